@@ -1,0 +1,16 @@
+# Helpers shared by every folder's CMakeLists.txt.
+include(GoogleTest)
+
+# tn_add_tests(<name> SOURCES a_test.cpp ... LIBS lib ... [ENV VAR=value ...])
+# Builds one test executable per library and registers its cases with CTest.
+function(tn_add_tests name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE TN_TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata")
+  set(env QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 ${T_ENV})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,30 @@
+// Text encodings and narrow name fields.
+//
+// Inside the programs text is UTF-8. File formats that hold UTF-16 use UTF-16LE; fixed
+// narrow name fields (256 or 260 bytes) hold UTF-8 cut at a character boundary. Invalid
+// input sequences become U+FFFD; nothing here throws.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tn {
+
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+// The longest prefix of `utf8` of at most maxBytes bytes that ends on a character boundary.
+std::string_view Utf8Prefix(std::string_view utf8, std::size_t maxBytes);
+
+// Fills field[0..fieldBytes) with at most fieldBytes-1 bytes of `text` (cut at a character
+// boundary) and zero-pads the rest, so the field always ends with a NUL.
+void WriteNameField(std::string_view text, char* field, std::size_t fieldBytes);
+// The text of a narrow field up to its first NUL (or all fieldBytes when it has none).
+std::string ReadNameField(const char* field, std::size_t fieldBytes);
+
+// Case-blind comparison of ASCII letters (command-line switches, file extensions).
+bool EqualsNoCase(std::string_view a, std::string_view b);
+std::string ToLowerAscii(std::string_view s);
+
+}  // namespace tn

@@ -1,0 +1,182 @@
+#include "platform/base/settings.h"
+
+#include "platform/base/fileio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/tn_settings_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldXdg_ = old;
+        ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    }
+    void TearDown() override {
+        if (oldXdg_)
+            ::setenv("XDG_CONFIG_HOME", oldXdg_->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+        tn::fault::Reset();
+        fs::remove_all(dir_);
+    }
+    static std::string Slurp(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path dir_;
+    std::optional<std::string> oldXdg_;
+};
+
+TEST_F(Settings, DefaultPathFollowsXdgConfigHome) {
+    EXPECT_EQ(tn::SettingsStore::DefaultPath("post"), dir_ / "Tarnovalis" / "post.xml");
+    ::setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+    const char* home = std::getenv("HOME");
+    if (home) {
+        EXPECT_EQ(tn::SettingsStore::DefaultPath("post"), fs::path(home) / ".config/Tarnovalis/post.xml");
+    }
+}
+
+TEST_F(Settings, RoundTripThroughRealFile) {
+    const fs::path file = tn::SettingsStore::DefaultPath("pre");
+    const uint8_t blob[] = {0x00, 0xFF, 0x10, 0xAB};
+    const std::string tricky = "  a <b> & \"c\"\r\n\tGie\xC3\x9F ";
+    {
+        tn::SettingsStore s(file);
+        EXPECT_EQ(s.load(), tn::SettingsStore::LoadStatus::Missing);
+        s.setDword("Software\\Window", "Width", 4294967295u);
+        s.setString("Software/Window", "Title", tricky);
+        s.setString("Software\\Window", "Blank", "  ");
+        s.setBinary("Software\\Window\\Layout", "State", blob, sizeof blob);
+        s.setBinary("Software\\Window\\Layout", "Empty", nullptr, 0);
+        s.createKey("Software\\Recent");
+        std::string error;
+        ASSERT_TRUE(s.save(&error)) << error; // creates the Tarnovalis folder
+    }
+    tn::SettingsStore t(file);
+    ASSERT_EQ(t.load(), tn::SettingsStore::LoadStatus::Ok);
+    uint32_t dw = 0;
+    EXPECT_TRUE(t.getDword("software\\WINDOW", "width", dw)); // case-blind keys and names
+    EXPECT_EQ(dw, 4294967295u);
+    std::string text;
+    EXPECT_TRUE(t.getString("Software\\Window", "Title", text));
+    EXPECT_EQ(text, tricky);
+    EXPECT_TRUE(t.getString("Software\\Window", "Blank", text));
+    EXPECT_EQ(text, "  ");
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(t.getBinary("Software\\Window\\Layout", "State", bytes));
+    EXPECT_EQ(bytes, std::vector<uint8_t>(blob, blob + sizeof blob));
+    EXPECT_TRUE(t.getBinary("Software\\Window\\Layout", "Empty", bytes));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_TRUE(t.keyExists("Software\\Recent"));
+    EXPECT_EQ(t.subKeys("Software"), (std::vector<std::string>{"Window", "Recent"}));
+    EXPECT_EQ(t.valueNames("Software\\Window"), (std::vector<std::string>{"Width", "Title", "Blank"}));
+    EXPECT_NE(Slurp(file).find("00ff10ab"), std::string::npos); // binary as hex text
+}
+
+TEST_F(Settings, TypesAreKeptApartAndOverwriteReplaces) {
+    tn::SettingsStore s(dir_ / "x.xml");
+    s.setDword("K", "V", 5);
+    std::string text = "unchanged";
+    EXPECT_FALSE(s.getString("K", "V", text));
+    EXPECT_EQ(text, "unchanged");
+    EXPECT_EQ(s.valueType("K", "V"), tn::SettingsStore::Type::Dword);
+    s.setString("K", "v", "now text");
+    EXPECT_EQ(s.valueType("K", "V"), tn::SettingsStore::Type::String);
+    EXPECT_EQ(s.valueNames("K").size(), 1u);
+    EXPECT_EQ(s.valueType("K", "Missing"), tn::SettingsStore::Type::None);
+    EXPECT_EQ(s.valueType("NoKey", "V"), tn::SettingsStore::Type::None);
+}
+
+TEST_F(Settings, DeleteValuesAndWholeSubtrees) {
+    tn::SettingsStore s(dir_ / "x.xml");
+    s.setDword("A\\B\\C", "deep", 1);
+    s.setDword("A", "top", 2);
+    s.setDword("A\\D", "other", 3);
+    EXPECT_TRUE(s.deleteValue("A", "TOP"));
+    EXPECT_FALSE(s.deleteValue("A", "top"));
+    EXPECT_TRUE(s.deleteKey("a\\b"));
+    EXPECT_FALSE(s.keyExists("A\\B\\C"));
+    EXPECT_FALSE(s.deleteKey("A\\B"));
+    EXPECT_FALSE(s.deleteKey(""));
+    EXPECT_EQ(s.subKeys("A"), std::vector<std::string>{"D"});
+    EXPECT_TRUE(s.valueNames("A").empty());
+    EXPECT_TRUE(s.keyExists("A\\D"));
+}
+
+TEST_F(Settings, DamagedFileIsReportedAndKeptAside) {
+    const fs::path file = dir_ / "solver.xml";
+    const char* damaged[] = {
+        "<TarnovalisSettings><key name=\"A\">", // cut short
+        "<Other/>",                             // not ours
+        "<TarnovalisSettings><value name=\"N\" type=\"dword\">12x</value></TarnovalisSettings>",
+        "<TarnovalisSettings><value name=\"N\" type=\"binary\">abc</value></TarnovalisSettings>",
+    };
+    for (const char* content : damaged) {
+        SCOPED_TRACE(content);
+        fs::remove(file.string() + ".damaged");
+        std::ofstream(file) << content;
+        tn::SettingsStore s(file);
+        std::string error;
+        EXPECT_EQ(s.load(&error), tn::SettingsStore::LoadStatus::Damaged);
+        EXPECT_NE(error.find("solver.xml"), std::string::npos) << error;
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(Slurp(file.string() + ".damaged"), content);
+        // The store starts empty and a save does not touch the kept copy.
+        EXPECT_TRUE(s.subKeys("").empty());
+        s.setDword("A", "N", 1);
+        ASSERT_TRUE(s.save());
+        EXPECT_EQ(Slurp(file.string() + ".damaged"), content);
+    }
+    // A second damaged file does not overwrite the first kept copy.
+    std::ofstream(file) << "<broken";
+    tn::SettingsStore s(file);
+    EXPECT_EQ(s.load(), tn::SettingsStore::LoadStatus::Damaged);
+    EXPECT_EQ(Slurp(file.string() + ".damaged.1"), "<broken");
+}
+
+// A file from a newer program may hold value types and elements we do not know.
+TEST_F(Settings, UnknownTypesAreKeptNotTakenForDamage) {
+    const fs::path file = dir_ / "newer.xml";
+    std::ofstream(file)
+        << "<TarnovalisSettings version=\"2\"><key name=\"K\">"
+           "<value name=\"Q\" type=\"qword\">1</value><value name=\"D\" type=\"dword\">7</value>"
+           "<future/></key></TarnovalisSettings>";
+    tn::SettingsStore s(file);
+    ASSERT_EQ(s.load(), tn::SettingsStore::LoadStatus::Ok);
+    EXPECT_EQ(s.valueType("K", "Q"), tn::SettingsStore::Type::None);
+    uint32_t d = 0;
+    EXPECT_TRUE(s.getDword("K", "D", d));
+    EXPECT_EQ(d, 7u);
+    s.setDword("K", "D", 8);
+    ASSERT_TRUE(s.save());
+    const std::string text = Slurp(file);
+    EXPECT_NE(text.find("qword"), std::string::npos);
+    EXPECT_NE(text.find("<future"), std::string::npos);
+}
+
+TEST_F(Settings, FailedSaveKeepsPreviousFile) {
+    const fs::path file = dir_ / "launcher.xml";
+    tn::SettingsStore s(file);
+    s.setDword("K", "V", 1);
+    ASSERT_TRUE(s.save());
+    const std::string before = Slurp(file);
+    s.setDword("K", "V", 2);
+    tn::fault::Inject(tn::fault::Op::Rename, 1);
+    std::string error;
+    EXPECT_FALSE(s.save(&error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(Slurp(file), before);
+}
+
+} // namespace

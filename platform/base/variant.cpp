@@ -208,6 +208,14 @@ bool Variant::toDouble(double& out) const {
 }
 
 bool Variant::toFloat(float& out) const {
+    // Text goes straight to float: through double it could round twice, and the largest
+    // float's shortest text ("3.4028235e+38") lies just above FLT_MAX as a double.
+    if (type_ == Type::Text) {
+        float f = 0;
+        if (!ParseFloat(s_, f)) return false;
+        out = f;
+        return true;
+    }
     double d = 0;
     if (!toDouble(d)) return false;
     if (std::isfinite(d) && std::fabs(d) > FLT_MAX) return false;

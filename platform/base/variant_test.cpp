@@ -1,3 +1,4 @@
+#include <cfloat>
 #include "platform/base/variant.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,10 @@ TEST(Variant, FloatRangeAndInt32Limits) {
     EXPECT_EQ(f, 1);
     EXPECT_TRUE(Variant::fromText("0.25").toFloat(f));
     EXPECT_EQ(f, 0.25f);
+    // The largest float's shortest text must come back as that float, not fail.
+    EXPECT_TRUE(Variant::fromText("3.4028235e+38").toFloat(f));
+    EXPECT_EQ(f, FLT_MAX);
+    EXPECT_FALSE(Variant::fromText("1e39").toFloat(f));
     int32_t i = 0;
     EXPECT_TRUE(Variant::fromDouble(2147483647.4).toInt32(i));
     EXPECT_EQ(i, 2147483647);

@@ -1,7 +1,8 @@
-#include <cfloat>
 #include "platform/base/variant.h"
 
 #include <gtest/gtest.h>
+
+#include <cfloat>
 
 #include <cmath>
 #include <optional>

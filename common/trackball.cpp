@@ -3,24 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-TMatrix MakeRotationMatrix(float angle, Float3& axis) {
-    VecNormalize(axis);
-    const float rad = angle * (3.1415927f / 180.0f);
-    const float c = std::cos(rad), s = std::sin(rad), t = 1.0f - c;
-    const float x = axis.x, y = axis.y, z = axis.z;
-    TMatrix r;
-    r.m[0] = x * x * t + c;
-    r.m[1] = x * y * t + z * s;
-    r.m[2] = x * z * t - y * s;
-    r.m[4] = x * y * t - z * s;
-    r.m[5] = y * y * t + c;
-    r.m[6] = y * z * t + x * s;
-    r.m[8] = x * z * t + y * s;
-    r.m[9] = y * z * t - x * s;
-    r.m[10] = z * z * t + c;
-    return r;
-}
-
 Float3 CTrackBall::lift(TrackPoint p) const {
     const float w = float(width), h = float(height);
     // A view not yet sized has no sphere: every point lifts to the centre, so drags do nothing.

@@ -12,11 +12,6 @@
 
 #include "common/vecmath.h"
 
-// The matrix glRotatef(angle, axis) multiplies with, in the same storage order; angle in
-// degrees. Normalises `axis` in place first. A zero axis stays zero and gives cos(angle) on
-// the diagonal, so the identity for angle 0 (what a drag whose two points coincide needs).
-TMatrix MakeRotationMatrix(float angle, Float3& axis);
-
 // A window point: x to the right, y downwards, in pixels.
 struct TrackPoint {
     int32_t x = 0;

@@ -1,0 +1,228 @@
+// Access layer of the materials databases (.tdb): the only way programs reach them.
+//
+// A connection opens an enciphered database file with the installation's database key; a
+// query names one of the fixed statements by its kind and carries typed parameters; a
+// record set walks the rows of a result and returns columns by name. No caller writes
+// SQL: the statement texts live in archive.cpp, keyed by the kind.
+//
+//   kinds    run by          result
+//   1 - 39   OpenRecordSet   a record set positioned on its first row (or at the end)
+//   40       -               names no statement; never validates
+//   41 - 68  Execute         true when the statement ran
+//
+// Text parameters are always bound to the statement, never written into its text, so
+// names, memos, patterns and password verifiers are stored and compared unchanged; the
+// search patterns of kinds 6 and 30 match a literal '%' or '_' literally.
+//
+// Ownership: OpenArchiveConnection and OpenRecordSet return objects the caller deletes
+// (CSafePtr<>); a record set must be deleted before its connection. Every object is used
+// on the thread that made it. No exception leaves these classes.
+//
+// Errors: a statement of OpenRecordSet that the engine cannot prepare goes to the error
+// reporter with the caption "Error" (a message box once the GUI hooks one in with
+// SetArchiveErrorReporter; the debug output until then); a failing Execute or a failed
+// column conversion goes to the debug output only.
+#pragma once
+
+#include "platform/base/variant.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Variant types of the query parameters and columns (the numbers of the OLE types).
+namespace tn::db {
+enum VarType : int {
+    VT_EMPTY = 0,
+    VT_I4 = 3,
+    VT_R4 = 4,
+    VT_R8 = 5,
+    VT_DATE = 7,
+    VT_BSTR = 8,
+    VT_BOOL = 11,
+    VT_I8 = 20,
+};
+// The variant type of a value as this layer sees it: an integer is VT_I4 when it fits 32
+// bits, else VT_I8; every float is VT_R4 (it is narrowed when written into a statement).
+VarType VarTypeOf(const tn::Variant& v);
+} // namespace tn::db
+
+class CArchiveQuery {
+public:
+    CArchiveQuery() = default;
+    virtual ~CArchiveQuery() = default;
+
+    // Parameters of the current kind; -1 for kind 40 and every number outside 1 to 68.
+    virtual int GetParamCount() const;
+    // The type the current kind expects at `index`; VT_EMPTY where it expects none.
+    virtual tn::db::VarType GetParamType(int index) const;
+
+    // Sets the kind, then takes one argument per parameter by its expected type: int for
+    // VT_I4, double (narrowed to float) for VT_R4, const char* UTF-8 text for VT_BSTR (null
+    // gives an empty text), int for VT_BOOL (its low byte decides). Returns Validate().
+    int Format(int kind, ...);
+    // Copies `value` to `index`; index == count appends; a larger index changes nothing.
+    void SetParam(const tn::Variant& value, int index);
+    tn::Variant GetParam(int index) const; // empty where the list has none
+    int GetKind() const { return m_kind; }
+    // 1 when the kind has a statement and every parameter has the expected type, else 0.
+    int Validate() const;
+
+private:
+    int m_kind = 0;
+    std::vector<tn::Variant> m_params;
+};
+
+class CArchiveRecordSet {
+public:
+    virtual ~CArchiveRecordSet() = default;
+
+    // The value of the current row's column of that name (case-blind; the last match
+    // wins). False for a missing column and a NULL value (`out` empty then).
+    virtual bool GetFieldValue(tn::Variant& out, const char* column) = 0;
+    virtual int64_t GetRecordCount() const = 0; // rows counted at creation
+    virtual bool IsEOF() const = 0;
+    // Steps to the next row: 100 (a row), 101 (the end) or an engine error code; an
+    // error also ends the walk (IsEOF becomes true).
+    virtual int MoveNext() = 0;
+    // Back to the first row; the count is not recomputed.
+    virtual int Requery() = 0;
+
+    // Typed column getters: 0, "" or 0.0 when the column is missing or NULL.
+    int GetMatId() { return GetIntColumn("MAT_ID"); }
+    int GetHtcId() { return GetIntColumn("HTC_ID"); }
+    int GetMdbId() { return GetIntColumn("MDB_ID"); }
+    int GetNmsId() { return GetIntColumn("NMS_ID"); }
+    int GetPrpCount() { return GetIntColumn("PRP_CNT"); }
+    int GetPrpId() { return GetIntColumn("PRP_ID"); }
+    int GetAlsId() { return GetIntColumn("ALS_ID"); }
+    int GetDatId() { return GetIntColumn("DAT_ID"); }
+    int GetNmId() { return GetIntColumn("NM_ID"); }
+    int GetMatOrigin() { return GetIntColumn("MAT_ORIGIN"); }
+    int GetHprpCount() { return GetIntColumn("HPRP_CNT"); }
+    int GetHprpId() { return GetIntColumn("HPRP_ID"); }
+    int GetNmNmsId() { return GetIntColumn("TB_NM.NMS_ID"); }
+    int GetMatMatId() { return GetIntColumn("TB_MAT.MAT_ID"); }
+    int GetMat1MatId() { return GetIntColumn("TB_MAT_1.MAT_ID"); }
+    int GetHdatIdCount() { return GetIntColumn("HDAT_ID_CNT"); }
+    int GetHdatId() { return GetIntColumn("HDAT_ID"); }
+    int GetDatIdAgain() { return GetIntColumn("DAT_ID"); }
+    int GetLvlId() { return GetIntColumn("LVL_ID"); }
+    int GetMdbParentId() { return GetIntColumn("MDB_PARENT_ID"); }
+    int GetHprtId() { return GetIntColumn("HPRT_ID"); }
+    std::string GetUsrName() { return GetTextColumn("USR_NAME"); }
+    // The stored verifier, or the password itself in databases of earlier versions: only
+    // for comparing, never for showing or logging.
+    std::string GetUsrPwd() { return GetTextColumn("USR_PWD"); }
+    std::string GetMdbName() { return GetTextColumn("MDB_NAME"); }
+    std::string GetNmsName() { return GetTextColumn("NMS_NAME"); }
+    std::string GetAlsName() { return GetTextColumn("ALS_NAME"); }
+    std::string GetNmName() { return GetTextColumn("NM_NAME"); }
+    std::string GetMatMemo() { return GetTextColumn("MAT_MEMO"); }
+    std::string GetUsrMemo() { return GetTextColumn("USR_MEMO"); }
+    std::string GetPrpName() { return GetTextColumn("PRP_NAME"); }
+    std::string GetHtcMemo() { return GetTextColumn("HTC_MEMO"); }
+    std::string GetHprpName() { return GetTextColumn("HPRP_NAME"); }
+    std::string GetNmNmName() { return GetTextColumn("TB_NM.NM_NAME"); }
+    std::string GetNm1NmName() { return GetTextColumn("TB_NM_1.NM_NAME"); }
+    float GetGrpX() { return GetFloatColumn("GRP_X"); }
+    float GetGrpY() { return GetFloatColumn("GRP_Y"); }
+    float GetMaxValue() { return GetFloatColumn("MAX_VALUE"); }
+    int64_t GetMatDate() { return GetDateColumn("MAT_DATE"); }
+    int64_t GetHtcDate() { return GetDateColumn("HTC_DATE"); }
+
+    // 0 when the column is missing, NULL or not convertible to a 32-bit integer.
+    int GetIntColumn(const char* column);
+    // "" when missing or NULL; other types in their text form.
+    std::string GetTextColumn(const char* column);
+    // 0.0 when missing or NULL; text is read as a C-locale decimal number.
+    float GetFloatColumn(const char* column);
+    // Seconds since 1970-01-01 00:00:00 UTC of the column's US English date text, taken
+    // as local time; 0 when missing, not text, unparsable or before 1970.
+    int64_t GetDateColumn(const char* column);
+};
+
+class CArchiveConnection {
+public:
+    virtual CArchiveRecordSet* OpenRecordSet(const CArchiveQuery* query) = 0;
+    // True when the statement of an execute kind (41 to 68) ran. False, with nothing run,
+    // for no query, a query that does not validate or a kind without an execute statement;
+    // false with the engine's text on the debug output when the engine fails it.
+    virtual bool Execute(const CArchiveQuery* query) = 0;
+    virtual ~CArchiveConnection() = default;
+    // Engine result codes: 0 is success.
+    virtual int BeginTrans() = 0;
+    virtual int CommitTrans() = 0;
+    virtual int Rollback() = 0;
+};
+
+class CArchiveRecordSetDB : public CArchiveRecordSet {
+public:
+    // Takes over `statement` and fetches the first row.
+    CArchiveRecordSetDB(sqlite3_stmt* statement, int64_t count);
+    ~CArchiveRecordSetDB() override;
+    CArchiveRecordSetDB(const CArchiveRecordSetDB&) = delete;
+    CArchiveRecordSetDB& operator=(const CArchiveRecordSetDB&) = delete;
+
+    bool GetFieldValue(tn::Variant& out, const char* column) override;
+    int64_t GetRecordCount() const override { return m_stmt ? m_count : 0; }
+    bool IsEOF() const override { return m_eof; }
+    int MoveNext() override;
+    int Requery() override;
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+    int64_t m_count = 0;
+    bool m_eof = true;
+};
+
+class CArchiveConnectionDB : public CArchiveConnection {
+public:
+    CArchiveConnectionDB() = default;
+    ~CArchiveConnectionDB() override;
+    CArchiveConnectionDB(const CArchiveConnectionDB&) = delete;
+    CArchiveConnectionDB& operator=(const CArchiveConnectionDB&) = delete;
+
+    int SetHandle(sqlite3* db); // takes ownership; returns 1
+    sqlite3* GetHandle() const { return m_db; }
+
+    CArchiveRecordSet* OpenRecordSet(const CArchiveQuery* query) override;
+    bool Execute(const CArchiveQuery* query) override;
+    int BeginTrans() override;
+    int CommitTrans() override;
+    int Rollback() override;
+
+private:
+    void ShowLastError();
+    sqlite3* m_db = nullptr;
+};
+
+// Opens a materials database with the installation's database key. Null when no key can
+// be had, or (with "ConnectDB Failure!\n" on the debug output) when the file is missing or
+// cannot be opened. A wrong key shows only at the first statement.
+CArchiveConnection* OpenArchiveConnection(const std::filesystem::path& path);
+CArchiveConnection* OpenArchiveConnectionWithKey(const std::filesystem::path& path, std::string_view key);
+// The engine handle of the file opened through the cipher layer, the cipher attached
+// when `key` is not empty. Null when no file exists at `path` (the engine is not asked);
+// otherwise whatever the engine returned, also together with an error (the caller closes it).
+sqlite3* OpenEncryptedDatabase(const std::filesystem::path& path, std::string_view key);
+
+// Where record-set statement errors go: text and caption ("Error"). The default writes
+// them to the debug output; the GUI installs a message box. An empty function restores
+// the default.
+using ArchiveErrorReporter = std::function<void(const std::string& text, const std::string& caption)>;
+void SetArchiveErrorReporter(ArchiveErrorReporter reporter);
+
+// The statement of a query and the texts bound to its '?' places, in order; empty when
+// the query is absent, does not validate or its kind lies outside [firstKind, lastKind].
+struct ArchiveStatement {
+    std::string sql;
+    std::vector<std::string> texts;
+};
+ArchiveStatement BuildArchiveStatement(const CArchiveQuery* query, int firstKind, int lastKind);

@@ -595,20 +595,6 @@ int BindTexts(sqlite3_stmt* st, const std::vector<std::string>& texts) {
     return SQLITE_OK;
 }
 
-// Days since 1970-01-01 to a proleptic Gregorian date (H. Hinnant's algorithm).
-void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = static_cast<int64_t>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y += m <= 2;
-}
-
 } // namespace
 
 // ---- CArchiveQuery --------------------------------------------------------------------
@@ -734,21 +720,15 @@ int64_t CArchiveRecordSet::GetDateColumn(const char* column) {
     v.toText(text);
     double ole = 0;
     if (!tn::ParseDateUS(text, ole)) return 0;
-    // OLE date: days since 1899-12-30, the fraction the time of day.
-    int64_t days = static_cast<int64_t>(std::floor(ole));
-    int64_t seconds = std::llround((ole - static_cast<double>(days)) * 86400.0);
-    if (seconds >= 86400) ++days, seconds -= 86400;
-    int64_t year = 0;
-    unsigned month = 0, day = 0;
-    CivilFromDays(days - 25569, year, month, day);
-    if (year < 1900) return 0;
+    tn::CivilTime c;
+    if (!tn::OleDateToCivil(ole, c) || c.year < 1900) return 0;
     std::tm tm{};
-    tm.tm_year = static_cast<int>(year - 1900);
-    tm.tm_mon = static_cast<int>(month) - 1;
-    tm.tm_mday = static_cast<int>(day);
-    tm.tm_hour = static_cast<int>(seconds / 3600);
-    tm.tm_min = static_cast<int>(seconds / 60 % 60);
-    tm.tm_sec = static_cast<int>(seconds % 60);
+    tm.tm_year = static_cast<int>(c.year - 1900);
+    tm.tm_mon = static_cast<int>(c.month) - 1;
+    tm.tm_mday = static_cast<int>(c.day);
+    tm.tm_hour = c.hour;
+    tm.tm_min = c.minute;
+    tm.tm_sec = c.second;
     tm.tm_isdst = -1; // the C library decides on daylight-saving time
     const std::time_t t = std::mktime(&tm);
     return t < 0 ? 0 : static_cast<int64_t>(t);

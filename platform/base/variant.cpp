@@ -345,8 +345,8 @@ bool ParseDateUS(std::string_view text, double& oleDate) {
     return true;
 }
 
-std::string FormatDateUS(double oleDate) {
-    if (!std::isfinite(oleDate)) return {};
+bool OleDateToCivil(double oleDate, CivilTime& out) {
+    if (!std::isfinite(oleDate)) return false;
     double days = std::trunc(oleDate);
     // Whole seconds of the time of day, rounded; a time that rounds up to midnight moves to
     // the next day (away from 1899-12-30 for negative dates).
@@ -355,17 +355,25 @@ std::string FormatDateUS(double oleDate) {
         secs -= 86400;
         days += oleDate < 0 ? -1 : 1;
     }
-    int64_t y = 0;
-    unsigned m = 0, d = 0;
-    CivilFromDays(static_cast<int64_t>(days) - kOleToUnixDays, y, m, d);
-    const int h = static_cast<int>(secs / 3600), mi = static_cast<int>(secs / 60 % 60),
-              se = static_cast<int>(secs % 60);
-    const int h12 = h % 12 == 0 ? 12 : h % 12;
-    const char* ampm = h < 12 ? "AM" : "PM";
+    CivilFromDays(static_cast<int64_t>(days) - kOleToUnixDays, out.year, out.month, out.day);
+    out.hour = static_cast<int>(secs / 3600);
+    out.minute = static_cast<int>(secs / 60 % 60);
+    out.second = static_cast<int>(secs % 60);
+    return true;
+}
+
+std::string FormatDateUS(double oleDate) {
+    CivilTime t;
+    if (!OleDateToCivil(oleDate, t)) return {};
+    const bool dayZero = t.year == 1899 && t.month == 12 && t.day == 30;
+    const bool midnight = t.hour == 0 && t.minute == 0 && t.second == 0;
+    const int h12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
+    const char* ampm = t.hour < 12 ? "AM" : "PM";
+    const auto y = static_cast<long long>(t.year);
     // As en-US does: the date alone at midnight, the time alone on day zero.
-    if (days == 0 && secs != 0) return FormatC("%d:%02d:%02d %s", h12, mi, se, ampm);
-    if (secs == 0) return FormatC("%u/%u/%lld", m, d, static_cast<long long>(y));
-    return FormatC("%u/%u/%lld %d:%02d:%02d %s", m, d, static_cast<long long>(y), h12, mi, se, ampm);
+    if (dayZero && !midnight) return FormatC("%d:%02d:%02d %s", h12, t.minute, t.second, ampm);
+    if (midnight) return FormatC("%u/%u/%lld", t.month, t.day, y);
+    return FormatC("%u/%u/%lld %d:%02d:%02d %s", t.month, t.day, y, h12, t.minute, t.second, ampm);
 }
 
 } // namespace tn

@@ -51,4 +51,13 @@ private:
 bool ParseDateUS(std::string_view text, double& oleDate);
 std::string FormatDateUS(double oleDate);  // "12/16/2026 2:05:00 PM" as en-US does
 
+// The calendar date and time of day of an OLE date, to the nearest second (a time that
+// rounds up to midnight moves to the next day). False for a non-finite date.
+struct CivilTime {
+    int64_t year = 0;
+    unsigned month = 0, day = 0;
+    int hour = 0, minute = 0, second = 0;
+};
+bool OleDateToCivil(double oleDate, CivilTime& out);
+
 }  // namespace tn

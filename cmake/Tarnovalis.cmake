@@ -11,6 +11,7 @@ function(tn_add_tests name)
   set(env QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 ${T_ENV})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
 endfunction()

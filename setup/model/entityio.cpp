@@ -1,0 +1,105 @@
+#include "setup/model/entityio.h"
+
+#include "common/filezif.h"
+#include "platform/base/text.h"
+
+#include <cstring>
+
+void RecordWriter::raw(const void* p, std::size_t n) {
+    if (!ok_) return;
+    if (n == 0) return;
+    if (f_ == nullptr || ZifWrite(p, n, 1, f_) != 1) {
+        ok_ = false;
+        return;
+    }
+    bytes_ += static_cast<long long>(n);
+}
+
+void RecordWriter::u32(uint32_t u) {
+    const unsigned char b[4] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
+                                static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)};
+    raw(b, 4);
+}
+
+void RecordWriter::i32(int32_t v) {
+    u32(static_cast<uint32_t>(v));
+}
+
+void RecordWriter::f32(float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    u32(u);
+}
+
+void RecordWriter::vec3(const Float3& v) {
+    f32(v.x);
+    f32(v.y);
+    f32(v.z);
+}
+
+void RecordWriter::matrix(const matrix_t& m) {
+    for (float v : m.m)
+        f32(v);
+}
+
+void RecordWriter::name(std::string_view text) {
+    char field[kEntityNameField];
+    tn::WriteNameField(text, field, sizeof field);
+    raw(field, sizeof field);
+}
+
+bool RecordReader::raw(void* p, std::size_t n) {
+    if (n == 0) return ok_;
+    if (!ok_ || f_ == nullptr || ZifRead(p, n, 1, f_) != 1) {
+        ok_ = false;
+        std::memset(p, 0, n);
+        return false;
+    }
+    bytes_ += static_cast<long long>(n);
+    return true;
+}
+
+uint32_t RecordReader::u32() {
+    unsigned char b[4];
+    raw(b, 4);
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+int32_t RecordReader::i32() {
+    return static_cast<int32_t>(u32());
+}
+
+float RecordReader::f32() {
+    const uint32_t u = u32();
+    float v;
+    std::memcpy(&v, &u, 4);
+    return v;
+}
+
+Float3 RecordReader::vec3() {
+    Float3 v;
+    v.x = f32();
+    v.y = f32();
+    v.z = f32();
+    return v;
+}
+
+void RecordReader::matrix(matrix_t& m) {
+    for (float& v : m.m)
+        v = f32();
+}
+
+std::string RecordReader::name() {
+    char field[kEntityNameField];
+    if (!raw(field, sizeof field)) return std::string();
+    std::string text = tn::ReadNameField(field, sizeof field);
+    if (tn::Utf16ToUtf8(tn::Utf8ToUtf16(text)) != text) text.clear();
+    return text;
+}
+
+void RecordReader::account(long long nested) {
+    if (nested < 0)
+        ok_ = false;
+    else
+        bytes_ += nested;
+}

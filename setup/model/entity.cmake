@@ -1,6 +1,5 @@
 # Entities of the casting model, their shapes, material records and the entity pool.
 add_library(tn_setup_entity STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/entityio.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/entitymaterial.cpp
   ${CMAKE_CURRENT_LIST_DIR}/entity.cpp

@@ -67,14 +67,14 @@ int32_t DisplayFlagsForMode(int32_t mode) {
 
 // ---- origin -----------------------------------------------------------------------------
 
-void COriginFrame::save(RecordWriter& w) const {
+void COriginFrame::save(BlockWriter& w) const {
     w.vec3(position);
     w.vec3(xAxis);
     w.vec3(yAxis);
     w.vec3(zAxis);
 }
 
-void COriginFrame::load(RecordReader& r) {
+void COriginFrame::load(BlockReader& r) {
     position = r.vec3();
     xAxis = r.vec3();
     yAxis = r.vec3();
@@ -107,7 +107,7 @@ void CEntityBase::applyFlagsField(int32_t value) {
 }
 
 long long CEntityBase::load(ZIF_FILE* f, float version, const ReadProgress& progress) {
-    RecordReader r(f);
+    BlockReader r(f);
     stamp = r.i32();
     id = r.i32();
     name = r.name();
@@ -129,7 +129,7 @@ long long CEntityBase::load(ZIF_FILE* f, float version, const ReadProgress& prog
 
 int CEntityBase::saveBase(ZIF_FILE* f) {
     displayFlags |= kDisplayFlagsMarker;
-    RecordWriter w(f);
+    BlockWriter w(f);
     w.i32(stamp);
     w.i32(id);
     w.name(name);
@@ -286,7 +286,7 @@ void CEntity::translate(const Float3& offset) {
 }
 
 int CEntity::saveShapes(ZIF_FILE* f) {
-    RecordWriter w(f);
+    BlockWriter w(f);
     w.i32(static_cast<int32_t>(shapes.size()));
     for (const auto& s : shapes) {
         w.i32(s->kind);
@@ -302,7 +302,7 @@ int CEntity::save(ZIF_FILE* f, float version) {
 }
 
 int CEntity::saveOld(ZIF_FILE* f, float version) {
-    RecordWriter w(f);
+    BlockWriter w(f);
     w.i32(stamp);
     w.i32(id);
     w.name(name);
@@ -330,7 +330,7 @@ long long CEntity::load(ZIF_FILE* f, float version, const ReadProgress& progress
 
 namespace {
 // Reads `count` shapes as triangle surfaces (whatever kind the file names) into `out`.
-bool readShapes(RecordReader& r, int32_t count, bool withKind, int32_t stamp, float version,
+bool readShapes(BlockReader& r, int32_t count, bool withKind, int32_t stamp, float version,
                 const ReadProgress& progress, std::vector<std::unique_ptr<CShape>>& out) {
     if (count < 0) return false;
     for (int32_t i = 0; i < count; ++i) {
@@ -350,7 +350,7 @@ bool readShapes(RecordReader& r, int32_t count, bool withKind, int32_t stamp, fl
 } // namespace
 
 long long CEntity::loadNew(ZIF_FILE* f, float version, const ReadProgress& progress) {
-    RecordReader r(f);
+    BlockReader r(f);
     r.account(CEntityBase::load(f, version, progress));
     if (!r.ok()) return -1;
     area = 0.0f;
@@ -368,7 +368,7 @@ long long CEntity::loadNew(ZIF_FILE* f, float version, const ReadProgress& progr
 }
 
 long long CEntity::loadOld(ZIF_FILE* f, float version, const ReadProgress& progress) {
-    RecordReader r(f);
+    BlockReader r(f);
     stamp = r.i32();
     id = r.i32();
     name = r.name();
@@ -421,7 +421,7 @@ CTextXML* CEntity::writeSummary(CElem* parent, float version) {
 }
 
 int CEntity::writeMeshEntityRecord(ZIF_FILE* f) const {
-    RecordWriter w(f);
+    BlockWriter w(f);
     w.i32(id);
     w.i32(type);
     w.i32(CEntityTypeNames::meshMaterialCode(type, part));
@@ -445,7 +445,7 @@ CEntityCoil::~CEntityCoil() = default;
 
 int CEntityCoil::saveBase(ZIF_FILE* f) {
     if (CEntityBase::saveBase(f) == 0 || saveShapes(f) == 0) return 0;
-    RecordWriter w(f);
+    BlockWriter w(f);
     w.i32(1); // block version
     if (!w.ok() || pipe->Save(f, kEntityVersion) == 0) return 0;
     w.i32(value2);
@@ -462,7 +462,7 @@ int CEntityCoil::save(ZIF_FILE* f, float version) {
 }
 
 long long CEntityCoil::load(ZIF_FILE* f, float version, const ReadProgress& progress) {
-    RecordReader r(f);
+    BlockReader r(f);
     r.account(CEntity::load(f, version, progress));
     if (!r.ok() || version <= kEntityOldVersion) return r.ok() ? r.bytes() : -1;
     (void)r.i32(); // block version
@@ -535,7 +535,7 @@ CEntityIHIngot::~CEntityIHIngot() = default;
 
 int CEntityIHIngot::saveBase(ZIF_FILE* f) {
     if (CEntityBase::saveBase(f) == 0 || saveShapes(f) == 0) return 0;
-    RecordWriter w(f);
+    BlockWriter w(f);
     w.i32(value1);
     if (!w.ok()) return 0;
     for (const CInput* in : {&input2, &input3, &input4, &input1})
@@ -548,7 +548,7 @@ int CEntityIHIngot::save(ZIF_FILE* f, float version) {
 }
 
 long long CEntityIHIngot::load(ZIF_FILE* f, float version, const ReadProgress& progress) {
-    RecordReader r(f);
+    BlockReader r(f);
     r.account(CEntity::load(f, version, progress));
     if (!r.ok() || version <= kEntityOldVersion) return r.ok() ? r.bytes() : -1;
     value1 = r.i32();

@@ -46,7 +46,7 @@
 #pragma once
 
 #include "common/vecmath.h"
-#include "setup/model/entityio.h"
+#include "setup/model/blockio.h"
 #include "setup/model/entitymaterial.h"
 #include "setup/model/initcond.h"
 #include "setup/model/input.h"
@@ -135,8 +135,8 @@ struct COriginFrame {
     Float3 zAxis{0.0f, 0.0f, 1.0f};
     int32_t colorMode = 2;
 
-    void save(RecordWriter& w) const;
-    void load(RecordReader& r);
+    void save(BlockWriter& w) const;
+    void load(BlockReader& r);
 };
 
 class CEntityBase {

@@ -178,7 +178,7 @@ TEST(EntityRecord, FlagsFieldWithoutMarkerIsADisplayMode) {
         ASSERT_TRUE(file.write(
             [&](ZIF_FILE* f) {
                 if (e.saveBase(f) == 0) return false;
-                RecordWriter w(f);
+                BlockWriter w(f);
                 w.i32(0);
                 w.i32(0);
                 return w.ok();

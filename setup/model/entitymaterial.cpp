@@ -2,10 +2,10 @@
 
 #include "common/textxml.h"
 #include "platform/base/numfmt.h"
-#include "setup/model/entityio.h"
+#include "setup/model/blockio.h"
 
 int CMaterialInfo::save(ZIF_FILE* f) const {
-    RecordWriter w(f);
+    BlockWriter w(f);
     w.i32(assigned);
     if (assigned != 0) {
         w.i32(databaseIndex);
@@ -29,7 +29,7 @@ int CMaterialInfo::save(ZIF_FILE* f) const {
 }
 
 long long CMaterialInfo::load(ZIF_FILE* f, float version) {
-    RecordReader r(f);
+    BlockReader r(f);
     CMaterialInfo m;
     m.assigned = r.i32();
     if (r.ok() && m.assigned != 0) {

@@ -411,7 +411,7 @@ float CGeomEntityPool::getCastingVolume() const {
 // ---- files --------------------------------------------------------------------------------
 
 int CGeomEntityPool::writeMeshEntityList(ZIF_FILE* f) const {
-    RecordWriter w(f);
+    BlockWriter w(f);
     const auto n = static_cast<int32_t>(entities.size());
     w.i32(n);
     w.i32(n);
@@ -427,7 +427,7 @@ int CGeomEntityPool::writeMeshEntityList(ZIF_FILE* f) const {
 }
 
 int CGeomEntityPool::saveEntities(ZIF_FILE* f, float version) {
-    RecordWriter w(f);
+    BlockWriter w(f);
     w.i32(static_cast<int32_t>(entities.size()));
     w.i32(highestId);
     if (!w.ok()) return 0;
@@ -444,7 +444,7 @@ int CGeomEntityPool::saveEntities(ZIF_FILE* f, float version) {
 
 long long CGeomEntityPool::load(ZIF_FILE* f, float version, const ReadProgress& progress,
                                 long long& bytesRead, bool newLayout) {
-    RecordReader r(f);
+    BlockReader r(f);
     const int32_t count = r.i32();
     if (!r.ok() || count < 0) return -1;
     long long running = bytesRead + r.bytes();

@@ -434,7 +434,7 @@ TEST_F(EntityPool, UnknownClassKindOneIsRejectedAndOthersReadPlain) {
     for (int32_t kind : {1, 7}) {
         ZifTemp file("kinds");
         ASSERT_TRUE(file.write([&](ZIF_FILE* f) {
-            RecordWriter w(f);
+            BlockWriter w(f);
             w.i32(1);
             w.i32(1);
             w.i32(kind);

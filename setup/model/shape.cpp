@@ -130,7 +130,7 @@ void CTriMesh::UpdateBounds(Float3& max, Float3& min) {
 }
 
 long long CTriMesh::Load(ZIF_FILE* f, float /*version*/, const ReadProgress& progress) {
-    RecordReader r(f);
+    BlockReader r(f);
     const int32_t value = r.i32();
     const Float3 mx = r.vec3();
     const Float3 mn = r.vec3();
@@ -190,7 +190,7 @@ long long CTriMesh::Load(ZIF_FILE* f, float /*version*/, const ReadProgress& pro
 }
 
 int CTriMesh::Save(ZIF_FILE* f, float /*version*/) const {
-    RecordWriter w(f);
+    BlockWriter w(f);
     w.i32(shapeValue);
     w.vec3(boxMax);
     w.vec3(boxMin);
@@ -334,7 +334,7 @@ int32_t CTriMesh::FindFeature(const Float3& direction, Float3& point, int32_t& i
 CSHPipe::~CSHPipe() = default;
 
 long long CSHPipe::Load(ZIF_FILE* f, float /*version*/, const ReadProgress& /*progress*/) {
-    RecordReader r(f);
+    BlockReader r(f);
     const int32_t value = r.i32();
     const Float3 mx = r.vec3();
     const Float3 mn = r.vec3();
@@ -355,7 +355,7 @@ long long CSHPipe::Load(ZIF_FILE* f, float /*version*/, const ReadProgress& /*pr
 }
 
 int CSHPipe::Save(ZIF_FILE* f, float /*version*/) const {
-    RecordWriter w(f);
+    BlockWriter w(f);
     w.i32(shapeValue);
     w.vec3(boxMax);
     w.vec3(boxMin);

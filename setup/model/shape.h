@@ -22,7 +22,7 @@
 #pragma once
 
 #include "common/vecmath.h"
-#include "setup/model/entityio.h"
+#include "setup/model/blockio.h"
 
 #include <cstdint>
 #include <vector>

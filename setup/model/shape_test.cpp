@@ -80,7 +80,7 @@ TEST(TriMesh, ShortRecordFailsAndHugeCountAllocatesNothing) {
     // A vertex count of 2^31-1 with no data behind it.
     ASSERT_TRUE(file.write(
         [&](ZIF_FILE* f) {
-            RecordWriter w(f);
+            BlockWriter w(f);
             w.i32(0);
             w.vec3(Float3());
             w.vec3(Float3());

@@ -8,10 +8,19 @@ function(tn_add_tests name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE TN_TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata")
-  set(env QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 ${T_ENV})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     NO_PRETTY_VALUES
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
+  # The environment is set by a script CTest runs after discovery: a list passed through
+  # the discovery's PROPERTIES loses all but its first item.
+  set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  foreach(e IN LISTS T_ENV)
+    string(APPEND env ";${e}")
+  endforeach()
+  set(envfile ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake)
+  file(WRITE ${envfile}
+    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${envfile})
 endfunction()

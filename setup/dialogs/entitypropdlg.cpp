@@ -1,0 +1,236 @@
+#include "setup/dialogs/entitypropdlg.h"
+
+#include "common/ddxunits.h"
+#include "platform/ui/ddx.h"
+#include "setup/dialogs/entityrepair.h"
+#include "setup/model/entity.h"
+#include "setup/model/unit.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using tn::ui::Ctl;
+using tn::ui::DlgItem;
+using tn::ui::IDC_STATIC;
+
+namespace {
+
+QString propertiesTitle(const QString& name) {
+    return name + QStringLiteral("'s Properties");
+}
+
+const DlgItem kGeneralItems[] = {
+    {Ctl::Static, IDC_STATIC, "Name", 7, 10, 50, 8},
+    {Ctl::Edit, IDC_ENTITY_NAME, "", 60, 8, 130, 12},
+    {Ctl::Static, IDC_STATIC, "Type", 7, 28, 50, 8},
+    {Ctl::Edit, IDC_ENTITY_TYPE, "", 60, 26, 130, 12, tn::ui::DS_READONLY},
+    {Ctl::Static, IDC_STATIC, "Volume", 7, 46, 50, 8},
+    {Ctl::Edit, IDC_ENTITY_VOLUME, "", 60, 44, 130, 12, tn::ui::DS_READONLY | tn::ui::DS_RIGHT},
+    {Ctl::Static, IDC_STATIC, "Area", 7, 64, 50, 8},
+    {Ctl::Edit, IDC_ENTITY_AREA, "", 60, 62, 130, 12, tn::ui::DS_READONLY | tn::ui::DS_RIGHT},
+    {Ctl::Static, IDC_STATIC, "V/A", 7, 82, 50, 8},
+    {Ctl::Edit, IDC_ENTITY_VA, "", 60, 80, 130, 12, tn::ui::DS_READONLY | tn::ui::DS_RIGHT},
+    {Ctl::Static, IDC_STATIC, "Weight", 7, 100, 50, 8},
+    {Ctl::Edit, IDC_ENTITY_WEIGHT, "", 60, 98, 130, 12, tn::ui::DS_READONLY | tn::ui::DS_RIGHT},
+};
+
+const DlgItem kICItems[] = {
+    {Ctl::Static, IDC_STATIC, "Initial Temperature", 7, 10, 80, 8},
+    {Ctl::Edit, IDC_ENTITY_INIT_TEMP, "", 90, 8, 100, 12, tn::ui::DS_RIGHT},
+};
+
+const DlgItem kRepairItems[] = {
+    {Ctl::Check, IDC_REPAIR_WINDING, "Reverse Winding Direction", 7, 10, 180, 10},
+    {Ctl::Check, IDC_REPAIR_NORMAL, "Reverse Normal", 7, 26, 180, 10},
+    {Ctl::Check, IDC_REPAIR_AUTO, "Auto-Repair", 7, 42, 180, 10, tn::ui::DS_HIDDEN},
+    {Ctl::Check, IDC_REPAIR_CRACK, "Crack Repair", 7, 58, 180, 10, tn::ui::DS_HIDDEN},
+    {Ctl::Edit, IDC_REPAIR_REFFACE, "", 7, 74, 60, 12, tn::ui::DS_HIDDEN | tn::ui::DS_NUMBER},
+};
+
+constexpr int kPageCx = 200;
+constexpr int kPageCy = 120;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+CEntityTabPage::CEntityTabPage(const QString& title, int cx, int cy, std::span<const DlgItem> items,
+                               CEntityTabSheet* sheet)
+    : tn::ui::Dialog(title, cx, cy, items, sheet), sheet_(sheet) {
+    // Lives inside the sheet's tab, not as a window of its own.
+    setWindowFlags(Qt::Widget);
+}
+
+void CEntityTabPage::OnOK() {
+    sheet_->onOk();
+}
+
+void CEntityTabPage::OnCancel() {
+    sheet_->onCancel();
+}
+
+CEntityTabSheet::CEntityTabSheet(const QString& title, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(title);
+    tabs_ = new QTabWidget(this);
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    ok_->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs_);
+    layout->addLayout(buttons);
+    connect(ok_, &QPushButton::clicked, this, [this] { onOk(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { onCancel(); });
+}
+
+void CEntityTabSheet::addPage(CEntityTabPage* page) {
+    pages_.push_back(page);
+    page->setMinimumSize(page->MapDialogRect(0, 0, kPageCx, kPageCy).size());
+    tabs_->addTab(page, page->windowTitle());
+}
+
+void CEntityTabSheet::initPages() {
+    if (initialised_) return;
+    initialised_ = true;
+    for (CEntityTabPage* p : pages_)
+        p->initPage();
+}
+
+int CEntityTabSheet::DoModal() {
+    initPages();
+    result_ = tn::ui::IDCANCEL;
+    exec();
+    return result_;
+}
+
+void CEntityTabSheet::Create() {
+    initPages();
+    show();
+}
+
+void CEntityTabSheet::onOk() {
+    for (CEntityTabPage* p : pages_) {
+        if (!p->UpdateData(true)) {
+            tabs_->setCurrentWidget(p);
+            return;
+        }
+    }
+    for (CEntityTabPage* p : pages_)
+        p->apply();
+    result_ = tn::ui::IDOK;
+    done(tn::ui::IDOK);
+}
+
+void CEntityTabSheet::onCancel() {
+    result_ = tn::ui::IDCANCEL;
+    done(tn::ui::IDCANCEL);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CEntityGeneralTab::CEntityGeneralTab(CEntity& entity, CEntityTabSheet* sheet)
+    : CEntityTabPage(QStringLiteral("General"), kPageCx, kPageCy, kGeneralItems, sheet), entity_(entity) {
+    name = QString::fromStdString(entity.name);
+    typeName = CEntityTypeNames::instance().getName(entity.type, entity.part);
+    const float vol = entity.getVolume();
+    const float ar = entity.getArea();
+    volume = vol / 1e9f; // mm^3 -> m^3 for the unit-aware exchange
+    area = ar / 1e6f;    // mm^2 -> m^2
+    va = ar == 0.0f ? 0.0f : vol / ar;
+    weight = entity.material.assigned ? vol / 1e9f * entity.material.density : 0.0f;
+    On(tn::ui::Notify::EditChange, IDC_ENTITY_NAME,
+       [this] { sheet_->setWindowTitle(propertiesTitle(GetDlgItemText(IDC_ENTITY_NAME))); });
+}
+
+void CEntityGeneralTab::DoDataExchange(tn::ui::DataExchange& dx) {
+    tn::ui::DDX_Text(dx, IDC_ENTITY_NAME, name);
+    if (dx.m_bSaveAndValidate) return; // only the name goes back to the entity
+    tn::ui::DDX_Text(dx, IDC_ENTITY_TYPE, typeName);
+    DDX_UnitFloat(dx, IDC_ENTITY_VOLUME, volume, QTY_VOLUME);
+    DDX_UnitFloat(dx, IDC_ENTITY_AREA, area, QTY_AREA);
+    tn::ui::DDX_Text(dx, IDC_ENTITY_VA, va);
+    DDX_UnitFloat(dx, IDC_ENTITY_WEIGHT, weight, QTY_MASS);
+}
+
+void CEntityGeneralTab::apply() {
+    entity_.name = name.toStdString();
+}
+
+CEntityICTab::CEntityICTab(CEntity& entity, CEntityTabSheet* sheet)
+    : CEntityTabPage(QStringLiteral("IC"), kPageCx, kPageCy, kICItems, sheet), entity_(entity) {
+    temperature = entity.initialCondition.temperature;
+}
+
+void CEntityICTab::DoDataExchange(tn::ui::DataExchange& dx) {
+    DDX_UnitFloat(dx, IDC_ENTITY_INIT_TEMP, temperature, QTY_TEMPERATURE);
+}
+
+void CEntityICTab::apply() {
+    entity_.initialCondition.temperature = temperature;
+}
+
+CEntityRepairTab::CEntityRepairTab(CEntity& entity, CEntityTabSheet* sheet)
+    : CEntityTabPage(QStringLiteral("Repair"), kPageCx, kPageCy, kRepairItems, sheet), entity_(entity) {}
+
+void CEntityRepairTab::DoDataExchange(tn::ui::DataExchange& dx) {
+    tn::ui::DDX_Check(dx, IDC_REPAIR_AUTO, autoRepair);
+    tn::ui::DDX_Check(dx, IDC_REPAIR_NORMAL, reverseNormal);
+    tn::ui::DDX_Check(dx, IDC_REPAIR_WINDING, reverseWinding);
+    tn::ui::DDX_Check(dx, IDC_REPAIR_CRACK, crackRepair);
+    tn::ui::DDX_Text(dx, IDC_REPAIR_REFFACE, referenceFace);
+}
+
+int32_t CEntityRepairTab::repairFlags() const {
+    int32_t flags = 0;
+    if (autoRepair) flags |= entityrepair::kRepairAuto;
+    if (reverseNormal) flags |= entityrepair::kRepairReverseNormal;
+    if (reverseWinding) flags |= entityrepair::kRepairReverseWinding;
+    if (crackRepair) flags |= entityrepair::kRepairCrack;
+    return flags;
+}
+
+void CEntityRepairTab::apply() {
+    entityrepair::reverseNormals(entity_, repairFlags());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CEntityTabPage* createTab(CEntity& entity, int index, CEntityTabSheet* sheet) {
+    switch (index) {
+    case 0:
+        return new CEntityGeneralTab(entity, sheet);
+    case 1:
+        return new CEntityICTab(entity, sheet);
+    default:
+        return nullptr;
+    }
+}
+
+CEntityTabSheet* CreatePropertiesSheet(CEntity& entity, QWidget* parent) {
+    auto* sheet = new CEntityTabSheet(propertiesTitle(QString::fromStdString(entity.name)), parent);
+    for (int i = 0; i < entity.getTabCount(); ++i)
+        if (CEntityTabPage* page = createTab(entity, i, sheet)) sheet->addPage(page);
+    return sheet;
+}
+
+CEntityTabSheet* CreateRepairSheet(CEntity& entity, QWidget* parent) {
+    auto* sheet = new CEntityTabSheet(
+        QStringLiteral("Repair %1's Surface").arg(QString::fromStdString(entity.name)), parent);
+    sheet->addPage(new CEntityRepairTab(entity, sheet));
+    return sheet;
+}
+
+int openPropertiesDialog(CEntity& entity, QWidget* parent) {
+    std::unique_ptr<CEntityTabSheet> sheet(CreatePropertiesSheet(entity, parent));
+    return sheet->DoModal();
+}
+
+int openRepairDialog(CEntity& entity, QWidget* parent) {
+    std::unique_ptr<CEntityTabSheet> sheet(CreateRepairSheet(entity, parent));
+    return sheet->DoModal();
+}

@@ -533,6 +533,12 @@ int ZifWriteFileHeader(std::FILE* file, int64_t lastTail) {
 ZIF_FILE* ZifOpen(const std::filesystem::path& path, int mode, int compressed, int lock) {
     std::FILE* f = std::fopen(path.c_str(), mode == ZIF_READ ? "rb" : "wb");
     if (!f) return nullptr;
+    // fopen opens a folder for reading here; it is no file to read.
+    struct stat st {};
+    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        return nullptr;
+    }
     if (mode != ZIF_READ) {
         ZIF_FILE* zf = OpenWrite(f, compressed, lock, nullptr);
         if (!zf) std::fclose(f);

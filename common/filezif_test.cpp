@@ -517,6 +517,9 @@ TEST_F(ZifTest, WriteStreamRefusesReadingAndSeeking) {
     EXPECT_EQ(c, 'x');
     EXPECT_EQ(ZifClose(zf), 0);
     EXPECT_EQ(ZifOpen(dir / "missing", ZIF_READ, 0, 0), nullptr);
+    // A folder is no file: opening it fails as it does for writing.
+    EXPECT_EQ(ZifOpen(dir.path(), ZIF_READ, 0, 0), nullptr);
+    EXPECT_EQ(ZifOpen(dir.path(), ZIF_WRITE, 1, 0), nullptr);
 }
 
 TEST_F(ZifTest, FailedWritesAreReported) {

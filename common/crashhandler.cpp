@@ -79,6 +79,8 @@ char g_note[1024]; // set by the terminate handler before it aborts
 std::atomic<bool> g_installed{false};
 std::atomic<int> g_crashing{0};
 std::atomic<pid_t> g_dumpTid{0};
+std::atomic<pid_t> g_crashTid{0};
+std::atomic<bool> g_requestPosted{false};
 bool g_dumpThreadReady = false;
 sem_t g_requestSem;
 sem_t g_doneSem;
@@ -542,13 +544,34 @@ void* DumpThreadMain(void*) {
     return nullptr;
 }
 
+// Hands the request to the dump thread (once) and waits for the dump. `complete` is false
+// when the capture on the crashed thread was cut short: its frames are left out.
+void DispatchCrash(bool complete) {
+    if (g_requestPosted.exchange(true)) return;
+    if (!complete) g_request.frameCount = 0;
+    if (g_dumpThreadReady) {
+        sem_post(&g_requestSem);
+        while (sem_wait(&g_doneSem) != 0 && errno == EINTR) {
+        }
+    } else {
+        WriteCrashDump(g_request); // no dump thread: best effort on this stack
+    }
+}
+
 void CrashExceptionFilter(int sig, siginfo_t* info, void* context) {
     if (CurrentTid() == g_dumpTid.load()) _exit(128 + sig); // the dump writer itself failed
     int expected = 0;
     if (!g_crashing.compare_exchange_strong(expected, 1)) {
+        if (CurrentTid() == g_crashTid.load()) {
+            // The handler itself faulted (a backtrace over a broken stack): waiting here
+            // would hang the process, so dump what was captured and end.
+            DispatchCrash(false);
+            _exit(128 + g_request.signo);
+        }
         for (;;)
             pause(); // another thread is writing the dump; the process ends with it
     }
+    g_crashTid.store(CurrentTid());
     DebugLine("Exception handler %lX\n", static_cast<unsigned long>(sig));
     g_request.signo = sig;
     if (info) g_request.info = *info;
@@ -558,13 +581,7 @@ void CrashExceptionFilter(int sig, siginfo_t* info, void* context) {
     }
     g_request.tid = CurrentTid();
     g_request.frameCount = backtrace(g_request.frames, kMaxFrames);
-    if (g_dumpThreadReady) {
-        sem_post(&g_requestSem);
-        while (sem_wait(&g_doneSem) != 0 && errno == EINTR) {
-        }
-    } else {
-        WriteCrashDump(g_request); // no dump thread: best effort on this stack
-    }
+    DispatchCrash(true);
     _exit(128 + sig);
 }
 

@@ -27,6 +27,18 @@ __attribute__((no_sanitize("undefined"))) void NullWrite() {
     *g_null = 1;
 }
 
+#if defined(__x86_64__)
+// Aborts with a frame pointer that points nowhere: unwinding this frame for the backtrace
+// faults inside the crash handler itself.
+__attribute__((noinline, optimize("no-omit-frame-pointer"))) void AbortWithBrokenFrame() {
+    asm volatile("mov $0x10, %%rbp\n\t"
+                 "and $-16, %%rsp\n\t"
+                 "mov $6, %%edi\n\t"
+                 "call raise@PLT" ::
+                     : "memory");
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -37,6 +49,9 @@ int main(int argc, char** argv) {
     if (!std::strcmp(mode, "throw")) throw std::runtime_error("molten metal everywhere");
     if (!std::strcmp(mode, "abort")) std::abort();
     if (!std::strcmp(mode, "fpe")) std::raise(SIGFPE);
+#if defined(__x86_64__)
+    if (!std::strcmp(mode, "brokenframe")) AbortWithBrokenFrame();
+#endif
     if (!std::strcmp(mode, "worker")) {
         // A worker faults while the main thread waits: both threads are in the dump.
         std::mutex m;

@@ -63,8 +63,19 @@ protected:
         char* argv[] = {arg0.data(), arg1.data(), nullptr};
         pid_t pid = 0;
         if (posix_spawn(&pid, child.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+        // A handler that hangs must fail the test, not stall the suite.
         int status = 0;
-        if (waitpid(pid, &status, 0) != pid) return -1;
+        for (int i = 0;; ++i) {
+            const pid_t r = waitpid(pid, &status, WNOHANG);
+            if (r == pid) break;
+            if (r < 0) return -1;
+            if (i == 3000) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return -2;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
         // The stand-in mailer runs detached: wait a little for its record, so that it is
         // read before the next run and never written after the folder has gone.
@@ -161,6 +172,18 @@ TEST_F(CrashHandlerTest, WorkerCrashRecordsTheWaitingMainThread) {
     EXPECT_EQ(text.find("did not answer", other), std::string::npos);
     EXPECT_NE(text.find("tn_crash_child(", other), std::string::npos) << "main thread's frames missing";
 }
+
+#if defined(__x86_64__)
+TEST_F(CrashHandlerTest, AFaultInsideTheHandlerStillEndsTheProcessWithADump) {
+    // The crashed thread's backtrace faults over a broken frame: the process must not hang.
+    EXPECT_EQ(RunChild("brokenframe"), 128 + SIGABRT);
+    const std::string text = ReadAll(DumpFolder() / "tn_crash_child.dmp");
+    EXPECT_NE(text.find("signal: 6 (SIGABRT)"), std::string::npos);
+    EXPECT_NE(text.find("end of dump\n"), std::string::npos);
+    EXPECT_EQ(MailerArgs(),
+              (std::vector<std::string>{"-Desc", (DumpFolder() / "tn_crash_child.dmp").string()}));
+}
+#endif
 
 TEST_F(CrashHandlerTest, LaterDumpsAreNumberedAndNeverWriteThroughAnExistingName) {
     // A link planted under the first name must not be followed: the dump goes to 001.

@@ -52,7 +52,10 @@ public:
 };
 
 QPointer<CSplashWnd> g_splash;
-SplashFilter* g_filter = nullptr;
+SplashFilter* g_filter = nullptr; // installed with the first splash window, then kept
+// The key whose shortcut offer closed the splash window: its key press, which follows at
+// once, is dropped too. 0 for none.
+int g_dropKeyPress = 0;
 
 void CentreOnScreen(QWidget* w) {
     const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
@@ -196,11 +199,6 @@ CSplashWnd* OpenSplash() {
 void CloseSplash() {
     CSplashWnd* w = g_splash.data();
     g_splash = nullptr;
-    if (g_filter) {
-        qApp->removeEventFilter(g_filter);
-        delete g_filter;
-        g_filter = nullptr;
-    }
     if (!w) return;
     QApplication::restoreOverrideCursor();
     w->hide();
@@ -315,8 +313,10 @@ void Open(QWidget* parent, const QPixmap& bitmap, bool withTexts, const QString&
     CSplashWnd* w =
         withTexts ? new CSplashWnd(parent, bitmap, modulePath, name) : new CSimpleSplashWnd(parent, bitmap);
     g_splash = w;
-    g_filter = new SplashFilter;
-    qApp->installEventFilter(g_filter);
+    if (!g_filter) {
+        g_filter = new SplashFilter;
+        qApp->installEventFilter(g_filter);
+    }
     w->show();
     w->raise();
     w->update();
@@ -346,9 +346,24 @@ void TNCHROME_CloseSplashWnd(uint32_t milliseconds) {
 }
 
 int32_t TNCHROME_PreTranslateAppMessage(QObject*, QEvent* event) {
-    if (!g_splash || !event) return 0;
+    if (!event) return 0;
+    if (g_dropKeyPress && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        const bool drop =
+            event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == g_dropKeyPress;
+        g_dropKeyPress = 0;
+        if (drop) return 1;
+    }
+    if (!g_splash) return 0;
     bool close = false;
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // A key is offered as a shortcut before it is pressed, and a shortcut that takes it
+        // leaves no key press: close here, keep the shortcut from firing (accepted) and drop
+        // the key press that follows.
+        event->accept();
+        g_dropKeyPress = static_cast<QKeyEvent*>(event)->key();
+        close = true;
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::NonClientAreaMouseButtonPress: {
         const auto b = static_cast<QMouseEvent*>(event)->button();

@@ -30,7 +30,8 @@ TNCHROME_API void TNCHROME_OpenSplashWnd(QWidget* parent, const QPixmap& bitmap,
 TNCHROME_API void TNCHROME_CloseSplashWnd(uint32_t milliseconds);
 // Called first by the program's event pre-translation (an application event filter). While
 // a splash window is open, a mouse button or key press closes it and the result is 1: the
-// program drops the event. Anything else returns 0.
+// program drops the event (a key is caught when it is offered as a shortcut, so that no
+// shortcut fires either). Anything else returns 0.
 TNCHROME_API int32_t TNCHROME_PreTranslateAppMessage(QObject* receiver, QEvent* event);
 // The modal about box.
 TNCHROME_API void TNCHROME_OpenAboutDlg(const QPixmap& bitmap, const char16_t* modulePath,

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <chrono>
@@ -113,6 +115,43 @@ TEST_F(ChromeTest, KeysAndClicksCloseTheSplashAndAreSwallowed) {
     QApplication::sendEvent(&other, &press);
     Spin(1);
     EXPECT_EQ(OpenSplashes(), 0);
+}
+
+TEST_F(ChromeTest, AShortcutKeyClosesTheSplashAndNeitherFiresNorIsPassedOn) {
+    // A key bound to a shortcut (here F5, no modifier key pressed before it) is offered as a
+    // shortcut first and never arrives as a key press when the shortcut takes it.
+    struct KeyCounter : QWidget {
+        int keys = 0;
+        void keyPressEvent(QKeyEvent*) override { ++keys; }
+    } w;
+    int fired = 0;
+    auto* action = new QAction(&w);
+    action->setShortcut(QKeySequence(Qt::Key_F5));
+    QObject::connect(action, &QAction::triggered, [&] { ++fired; });
+    w.addAction(action);
+    w.setFocusPolicy(Qt::StrongFocus);
+    w.show();
+    auto activate = [&] {
+        w.activateWindow();
+        w.setFocus();
+        return QTest::qWaitForWindowActive(&w);
+    };
+    ASSERT_TRUE(activate());
+    QTest::keyClick(&w, Qt::Key_F5);
+    ASSERT_EQ(fired, 1); // the shortcut works without a splash
+
+    TNCHROME_OpenSplashWnd(nullptr, Bitmap(50, 50));
+    ASSERT_TRUE(activate()); // the program's window keeps the focus
+    ASSERT_EQ(OpenSplashes(), 1);
+    QTest::keyClick(&w, Qt::Key_F5);
+    Spin(1);
+    EXPECT_EQ(OpenSplashes(), 0);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(w.keys, 0);
+
+    QTest::keyClick(&w, Qt::Key_F5); // and afterwards all is as before
+    EXPECT_EQ(fired, 2);
+    EXPECT_EQ(w.keys, 0);
 }
 
 TEST_F(ChromeTest, SplashWithTextsShowsNameAndTheProgramsVersion) {

@@ -2,8 +2,8 @@
 #include "libs/viewpoint/viewpoint.h"
 
 #include "libs/viewpoint/vppool.h"
-#include "platform/base/debuglog.h"
 #include "platform/base/text.h"
+#include "platform/ui/messagebox.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,12 +20,14 @@ namespace {
 std::atomic<ViewpointMessageFn> g_messageHandler{nullptr};
 }
 
-void ShowMessage(const char* text, const char* caption) {
+void ShowMessage(const char* text, const char* caption, bool information) {
     if (ViewpointMessageFn h = g_messageHandler.load()) {
         h(text, caption);
         return;
     }
-    tn::DebugOutF("%s: %s\n", caption, text);
+    // The platform's message box: shown to a user on a display, logged in runs without one.
+    tn::ui::MessageBox(nullptr, QString::fromUtf8(text), QString::fromUtf8(caption),
+                       tn::ui::MB_OK | (information ? tn::ui::MB_ICONINFORMATION : 0u));
 }
 
 std::u16string_view NameOf(const char16_t (&name)[kViewpointNameUnits]) {

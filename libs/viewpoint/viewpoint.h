@@ -120,7 +120,8 @@ public:
 };
 
 // Messages to the user (duplicate names, failed registry writes) go through this handler;
-// without one they go to the debug log. Text and caption are UTF-8.
+// without one they go to the platform's message box (logged in a run without a display).
+// Text and caption are UTF-8.
 using ViewpointMessageFn = void (*)(const char* text, const char* caption);
 
 VIEWPOINT_API CViewportManager* Create_ViewpointManager();

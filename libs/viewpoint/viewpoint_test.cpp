@@ -134,6 +134,14 @@ TEST_F(ViewpointTest, AddRefusesTakenNamesAndNotifiesOnChanges) {
     Destroy_ViewpointManager(m);
 }
 
+TEST_F(ViewpointTest, WithoutAHandlerTheRefusalGoesToThePlatformMessageBox) {
+    // No handler and no application object: the platform's message service logs it.
+    Viewpoint_SetMessageHandler(nullptr);
+    EXPECT_EQ(Viewpoint_Add(u"North(+y)", kMatrix, 0, 0, 1), 0);
+    EXPECT_TRUE(g_messages.empty());
+    EXPECT_EQ(FlatNames(), kStandard);
+}
+
 TEST_F(ViewpointTest, RenameToATakenNameIsRefusedSoDeleteRemovesOnlyOne) {
     Recorder a;
     Viewpoint_Attach(&a);
@@ -339,7 +347,7 @@ TEST_F(ViewpointTest, HandWrittenFileKeepsOnlyCompleteElements) {
                        viewport("Exp", "<metricmode>1.25e+001</metricmode>") + // %d reads 1
                        viewport("NoMode", "<metricmode>4</metricmode>") +      // name taken
                        viewport("West(-x)", "") +                              // name taken
-                       "<viewport><name>Big</name><id/><array>\r\n1.250000e+001\r\n2</array>"
+                       "<viewport><name>Big</name><id/><array>\r\n1.250000e+001\r\n2\r\n1e99\r\n4</array>"
                        "<scale_factor/><panoffset/><center/></viewport>" +
                        "<section><name>NoId</name>" + sectionBody +
                        "<flipclipfree>1</flipclipfree></section>"
@@ -363,7 +371,9 @@ TEST_F(ViewpointTest, HandWrittenFileKeepsOnlyCompleteElements) {
     ASSERT_EQ(Viewpoint_GetViewpoint(&v), 1);
     EXPECT_EQ(v.array[0], 12.5f);
     EXPECT_EQ(v.array[1], 2.0f);
-    EXPECT_EQ(v.array[2], 0.0f);
+    EXPECT_EQ(v.array[2], 0.0f); // a number no float holds reads 0, the next ones still read
+    EXPECT_EQ(v.array[3], 4.0f);
+    EXPECT_EQ(v.array[4], 0.0f);
     CrossSection_SelectCurrent(u"NoId", nullptr);
     CROSSSECTION s{};
     ASSERT_EQ(CrossSection_GetCrossSection(&s), 1);

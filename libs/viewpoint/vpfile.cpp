@@ -44,6 +44,10 @@ template <class T> void ReadNumbers(std::string_view text, T* out, int count) {
         if (p < end && *p == '+') ++p;
         T value{};
         auto [next, ec] = std::from_chars(p, end, value);
+        if (ec == std::errc::result_out_of_range) { // a number, but none a float holds: stays 0
+            p = next;
+            continue;
+        }
         if (ec != std::errc()) return;
         out[i] = value;
         p = next;

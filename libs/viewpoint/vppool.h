@@ -24,8 +24,9 @@ void SetName(char16_t (&name)[kViewpointNameUnits], std::u16string_view text);
 std::u16string_view CutName(std::u16string_view text);
 std::u16string_view ArgName(const char16_t* text); // null reads as ""
 
-// Tells the user; UTF-8 text and caption.
-void ShowMessage(const char* text, const char* caption);
+// Tells the user (OK button only; with the information icon when asked); UTF-8 text and
+// caption.
+void ShowMessage(const char* text, const char* caption, bool information = false);
 extern const char* const kDuplicateNameText;
 
 // Storage, selection and notification shared by both lists.

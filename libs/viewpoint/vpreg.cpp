@@ -74,7 +74,7 @@ int SaveReg(tn::SettingsStore& storeRef, const char* key) {
     }
     std::string error;
     if (!store->save(&error)) {
-        ShowMessage(error.c_str(), "Error");
+        ShowMessage(error.c_str(), "Error", true);
         return 0;
     }
     return 1;

@@ -19,7 +19,6 @@ namespace tn::db {
 class ARACrypt {
 public:
     ARACrypt();
-    virtual ~ARACrypt() = default;
 
     // Seeds from `keyText`, then ciphers each byte of `input` up to its first zero byte into
     // the same index of `output`; nothing else of `output` is written.
@@ -31,6 +30,7 @@ public:
     // Ciphers one byte in place; a byte equal to its key-stream byte stays as it is, so the
     // output never holds a zero byte for a non-zero input.
     virtual void CipherByte(uint8_t& byte);
+    virtual ~ARACrypt() = default;
 
     uint32_t registerA() const { return a_; }
     uint32_t registerB() const { return b_; }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -108,7 +110,7 @@ TEST(InstallationData, DamagedFilesAreRejectedWithoutShowingValues) {
         {"lower-case salt", "Salt7 = " + good.salts[7],
          "Salt7 = " + std::string(good.salts[7]).replace(0, 1, "a")},
         {"missing salt", "Salt31 = " + good.salts[31], ""},
-        {"odd key digits", "KeyString = " + good.keyString, "KeyString = " + good.keyString + "A"},
+        {"key digit that is not hex", "KeyString = " + good.keyString, "KeyString = " + good.keyString + "G"},
         {"unknown name", "PassPhrase", "Passphrase"},
     };
     std::ifstream in(shipped);
@@ -137,6 +139,30 @@ TEST(InstallationData, DamagedFilesAreRejectedWithoutShowingValues) {
     EXPECT_EQ(data.passPhrase, good.passPhrase);
     EXPECT_EQ(data.salts, good.salts);
     std::filesystem::remove_all(dir);
+}
+
+TEST(InstallationData, OddLastKeyDigitIsIgnored) {
+    std::size_t length = 0;
+    ASSERT_EQ(GetDatabaseKey(nullptr, length), 1);
+    const std::string key = DecipherStoredKey();
+    InstallationData good;
+    ASSERT_TRUE(LoadInstallationData(InstallationDataFile(), good, nullptr));
+    std::ifstream in(InstallationDataFile());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string line = "KeyString = " + good.keyString;
+    const auto at = text.find(line);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + line.size(), "7");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("tn_db_settings_odd_" + std::to_string(getpid()) + ".conf");
+    std::ofstream(file, std::ios::binary) << text;
+
+    setenv("TARNOVALIS_MATDB_CONFIG", file.c_str(), 1);
+    ReloadInstallationData();
+    EXPECT_EQ(DecipherStoredKey(), key);
+    unsetenv("TARNOVALIS_MATDB_CONFIG");
+    ReloadInstallationData();
+    std::filesystem::remove(file);
 }
 
 TEST(InstallationData, EnvironmentNamesAnotherFileAndNoKeyWithoutIt) {

@@ -94,48 +94,49 @@ public:
     // Back to the first row; the count is not recomputed.
     virtual int Requery() = 0;
 
-    // Typed column getters: 0, "" or 0.0 when the column is missing or NULL.
-    int GetMatId() { return GetIntColumn("MAT_ID"); }
-    int GetHtcId() { return GetIntColumn("HTC_ID"); }
-    int GetMdbId() { return GetIntColumn("MDB_ID"); }
-    int GetNmsId() { return GetIntColumn("NMS_ID"); }
-    int GetPrpCount() { return GetIntColumn("PRP_CNT"); }
-    int GetPrpId() { return GetIntColumn("PRP_ID"); }
-    int GetAlsId() { return GetIntColumn("ALS_ID"); }
-    int GetDatId() { return GetIntColumn("DAT_ID"); }
-    int GetNmId() { return GetIntColumn("NM_ID"); }
-    int GetMatOrigin() { return GetIntColumn("MAT_ORIGIN"); }
-    int GetHprpCount() { return GetIntColumn("HPRP_CNT"); }
-    int GetHprpId() { return GetIntColumn("HPRP_ID"); }
-    int GetNmNmsId() { return GetIntColumn("TB_NM.NMS_ID"); }
-    int GetMatMatId() { return GetIntColumn("TB_MAT.MAT_ID"); }
-    int GetMat1MatId() { return GetIntColumn("TB_MAT_1.MAT_ID"); }
-    int GetHdatIdCount() { return GetIntColumn("HDAT_ID_CNT"); }
-    int GetHdatId() { return GetIntColumn("HDAT_ID"); }
-    int GetDatIdAgain() { return GetIntColumn("DAT_ID"); }
-    int GetLvlId() { return GetIntColumn("LVL_ID"); }
-    int GetMdbParentId() { return GetIntColumn("MDB_PARENT_ID"); }
-    int GetHprtId() { return GetIntColumn("HPRT_ID"); }
-    std::string GetUsrName() { return GetTextColumn("USR_NAME"); }
+    // Typed column getters (virtual, in this order after Requery): 0, "" or 0.0 when the
+    // column is missing or NULL.
+    virtual int GetMatId() { return GetIntColumn("MAT_ID"); }
+    virtual int GetHtcId() { return GetIntColumn("HTC_ID"); }
+    virtual int GetMdbId() { return GetIntColumn("MDB_ID"); }
+    virtual int GetNmsId() { return GetIntColumn("NMS_ID"); }
+    virtual int GetPrpCount() { return GetIntColumn("PRP_CNT"); }
+    virtual int GetPrpId() { return GetIntColumn("PRP_ID"); }
+    virtual int GetAlsId() { return GetIntColumn("ALS_ID"); }
+    virtual int GetDatId() { return GetIntColumn("DAT_ID"); }
+    virtual int GetNmId() { return GetIntColumn("NM_ID"); }
+    virtual int GetMatOrigin() { return GetIntColumn("MAT_ORIGIN"); }
+    virtual int GetHprpCount() { return GetIntColumn("HPRP_CNT"); }
+    virtual int GetHprpId() { return GetIntColumn("HPRP_ID"); }
+    virtual int GetNmNmsId() { return GetIntColumn("TB_NM.NMS_ID"); }
+    virtual int GetMatMatId() { return GetIntColumn("TB_MAT.MAT_ID"); }
+    virtual int GetMat1MatId() { return GetIntColumn("TB_MAT_1.MAT_ID"); }
+    virtual int GetHdatIdCount() { return GetIntColumn("HDAT_ID_CNT"); }
+    virtual int GetHdatId() { return GetIntColumn("HDAT_ID"); }
+    virtual int GetDatIdAgain() { return GetIntColumn("DAT_ID"); }
+    virtual int GetLvlId() { return GetIntColumn("LVL_ID"); }
+    virtual int GetMdbParentId() { return GetIntColumn("MDB_PARENT_ID"); }
+    virtual int GetHprtId() { return GetIntColumn("HPRT_ID"); }
+    virtual std::string GetUsrName() { return GetTextColumn("USR_NAME"); }
     // The stored verifier, or the password itself in databases of earlier versions: only
     // for comparing, never for showing or logging.
-    std::string GetUsrPwd() { return GetTextColumn("USR_PWD"); }
-    std::string GetMdbName() { return GetTextColumn("MDB_NAME"); }
-    std::string GetNmsName() { return GetTextColumn("NMS_NAME"); }
-    std::string GetAlsName() { return GetTextColumn("ALS_NAME"); }
-    std::string GetNmName() { return GetTextColumn("NM_NAME"); }
-    std::string GetMatMemo() { return GetTextColumn("MAT_MEMO"); }
-    std::string GetUsrMemo() { return GetTextColumn("USR_MEMO"); }
-    std::string GetPrpName() { return GetTextColumn("PRP_NAME"); }
-    std::string GetHtcMemo() { return GetTextColumn("HTC_MEMO"); }
-    std::string GetHprpName() { return GetTextColumn("HPRP_NAME"); }
-    std::string GetNmNmName() { return GetTextColumn("TB_NM.NM_NAME"); }
-    std::string GetNm1NmName() { return GetTextColumn("TB_NM_1.NM_NAME"); }
-    float GetGrpX() { return GetFloatColumn("GRP_X"); }
-    float GetGrpY() { return GetFloatColumn("GRP_Y"); }
-    float GetMaxValue() { return GetFloatColumn("MAX_VALUE"); }
-    int64_t GetMatDate() { return GetDateColumn("MAT_DATE"); }
-    int64_t GetHtcDate() { return GetDateColumn("HTC_DATE"); }
+    virtual std::string GetUsrPwd() { return GetTextColumn("USR_PWD"); }
+    virtual std::string GetMdbName() { return GetTextColumn("MDB_NAME"); }
+    virtual std::string GetNmsName() { return GetTextColumn("NMS_NAME"); }
+    virtual std::string GetAlsName() { return GetTextColumn("ALS_NAME"); }
+    virtual std::string GetNmName() { return GetTextColumn("NM_NAME"); }
+    virtual std::string GetMatMemo() { return GetTextColumn("MAT_MEMO"); }
+    virtual std::string GetUsrMemo() { return GetTextColumn("USR_MEMO"); }
+    virtual std::string GetPrpName() { return GetTextColumn("PRP_NAME"); }
+    virtual std::string GetHtcMemo() { return GetTextColumn("HTC_MEMO"); }
+    virtual std::string GetHprpName() { return GetTextColumn("HPRP_NAME"); }
+    virtual std::string GetNmNmName() { return GetTextColumn("TB_NM.NM_NAME"); }
+    virtual std::string GetNm1NmName() { return GetTextColumn("TB_NM_1.NM_NAME"); }
+    virtual float GetGrpX() { return GetFloatColumn("GRP_X"); }
+    virtual float GetGrpY() { return GetFloatColumn("GRP_Y"); }
+    virtual float GetMaxValue() { return GetFloatColumn("MAX_VALUE"); }
+    virtual int64_t GetMatDate() { return GetDateColumn("MAT_DATE"); }
+    virtual int64_t GetHtcDate() { return GetDateColumn("HTC_DATE"); }
 
     // 0 when the column is missing, NULL or not convertible to a 32-bit integer.
     int GetIntColumn(const char* column);

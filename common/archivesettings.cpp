@@ -33,8 +33,9 @@ bool IsGuidText(std::string_view s) {
     return true;
 }
 
+// Hex digits only; an odd count is allowed (the decoder ignores the last digit).
 bool IsHexText(std::string_view s) {
-    if (s.empty() || s.size() % 2 != 0) return false;
+    if (s.empty()) return false;
     for (char c : s)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
     return true;
@@ -68,7 +69,7 @@ bool LoadInstallationData(const std::filesystem::path& file, InstallationData& o
         const std::string_view name = Trim(l.substr(0, eq));
         const std::string_view value = Trim(l.substr(eq + 1));
         if (name == "KeyString") {
-            if (!IsHexText(value)) return fail("KeyString is not an even number of hex digits");
+            if (!IsHexText(value)) return fail("KeyString is not a text of hex digits");
             data.keyString.assign(value);
             haveKey = true;
         } else if (name == "PassPhrase") {

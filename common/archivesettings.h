@@ -7,7 +7,8 @@
 // another file (tests, site overrides).
 //
 //   line            meaning
-//   KeyString = h   the enciphered database key: an even number of hex digits
+//   KeyString = h   the enciphered database key: hex digits, two per byte (an odd last
+//                   digit is ignored)
 //   PassPhrase = t  the pass phrase that deciphers it (blanks around it are dropped)
 //   Salt0 .. Salt31 the 32 salt texts, each a GUID in upper-case text form
 //                   (8-4-4-4-12 hex digits)

@@ -35,6 +35,7 @@ const char* const kEncryptError = "SQLite3 Encrypt Error: AES Context Cannot Cre
 const char* const kBeginRekeyError =
     "Error beginning rekey transaction. Make sure that the current encryption key is correct.";
 const char* const kRekeyPageError = "Error while rekeying database page. Transaction Canceled.";
+const char* const kRekeyCommitError = "Could not commit rekey transaction.";
 
 void Wipe(std::vector<uint8_t>& v) {
     if (!v.empty()) OPENSSL_cleanse(v.data(), v.size());
@@ -73,6 +74,9 @@ struct CodecFile {
     // read back that way until the keys are swapped.
     bool tracking = false;
     std::map<int64_t, int64_t> written;
+    // Set by the first write or truncation of the file during a rekey: with the cache kept
+    // from spilling, the engine changes the file only when it commits.
+    bool committing = false;
     // Temporary files: a random key and the size the engine believes the file has (the
     // physical file is padded to whole blocks).
     uint8_t tempKey[kPageKeySize] = {};
@@ -228,6 +232,7 @@ int MainRead(CodecFile* f, void* out, int amount, sqlite3_int64 offset) {
 }
 
 int MainWrite(CodecFile* f, const void* data, int amount, sqlite3_int64 offset) {
+    if (f->tracking) f->committing = true;
     if (g_writeFault.load() > 0 && g_writeFault.fetch_sub(1) == 1) return SQLITE_IOERR_WRITE;
     CodecContext* c = f->ctx.get();
     if (!c || (!c->hasWriteKey && !f->tracking))
@@ -389,6 +394,7 @@ int ioTruncate(sqlite3_file* file, sqlite3_int64 size) {
         if (rc == SQLITE_OK) f->logicalSize = std::min<int64_t>(f->logicalSize, size);
         return rc;
     }
+    if (f->tracking) f->committing = true;
     int rc = f->real->pMethods->xTruncate(f->real, size);
     if (rc == SQLITE_OK && f->tracking) {
         // Blocks cut off are gone; rewritten later they are tracked again.
@@ -794,15 +800,17 @@ int RekeyDatabase(sqlite3* db, const char* dbName, const void* key, int keyLengt
     }
     Exec(db, "PRAGMA cache_spill=OFF");
     f->written.clear();
+    f->committing = false;
     f->tracking = true;
     rc = Exec(db, "VACUUM " + QuoteIdentifier(schema));
     f->tracking = false;
     Exec(db, spill ? "PRAGMA cache_spill=ON" : "PRAGMA cache_spill=OFF");
     if (rc != SQLITE_OK) {
         // 6. The engine rolled the transaction back; bring back what it wrote meanwhile.
+        const bool committing = f->committing;
         RestoreWrittenBlocks(f);
         restoreKeys();
-        SetConnectionError(db, rc, kRekeyPageError);
+        SetConnectionError(db, rc, committing ? kRekeyCommitError : kRekeyPageError);
         return rc;
     }
     f->written.clear();

@@ -71,6 +71,7 @@ int KeyDatabase(sqlite3* db, const char* dbName, const void* key, int keyLength)
 // with the connection's error message set to one of
 //   "Error beginning rekey transaction. Make sure that the current encryption key is correct."
 //   "Error while rekeying database page. Transaction Canceled."
+//   "Could not commit rekey transaction."  (the file could not be written)
 // and the keys as they were before the call.
 int RekeyDatabase(sqlite3* db, const char* dbName, const void* key, int keyLength);
 

@@ -350,6 +350,7 @@ TEST_F(CodecFile, RekeyFailingInTheMiddleOfItsWritesLeavesTheOldDatabase) {
         InjectMainWriteFault(nth);
         EXPECT_NE(RekeyDatabase(db, "main", "after", 5), SQLITE_OK);
         InjectMainWriteFault(0);
+        EXPECT_STREQ(sqlite3_errmsg(db), "Could not commit rekey transaction.");
         Close(db);
         db = Open("before");
         EXPECT_EQ(Scalar(db, "SELECT count(*) FROM t"), "600");

@@ -26,5 +26,7 @@ std::string ReadNameField(const char* field, std::size_t fieldBytes);
 // Case-blind comparison of ASCII letters (command-line switches, file extensions).
 bool EqualsNoCase(std::string_view a, std::string_view b);
 std::string ToLowerAscii(std::string_view s);
+// `s` without the blanks and tabs around it.
+std::string_view TrimBlanks(std::string_view s);
 
 }  // namespace tn

@@ -17,14 +17,6 @@ constexpr double kMaxOleDate = 2958466.0; // exclusive: 9999-12-31 24:00
 // Days from 1899-12-30 to 1970-01-01.
 constexpr int64_t kOleToUnixDays = 25569;
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // Rounds half to even, as OLE does when a float becomes an integer.
 bool RoundToInt64(double v, int64_t& out) {
     if (!std::isfinite(v)) return false;
@@ -172,9 +164,9 @@ bool Variant::toInt64(int64_t& out) const {
         return RoundToInt64(d_, out);
     case Type::Text: {
         // Exact integers first so large values keep every digit; then "2.5" and the like.
-        if (ParseInt64(Trim(s_), out)) return true;
+        if (ParseInt64(TrimBlanks(s_), out)) return true;
         double d = 0;
-        return ParseDouble(Trim(s_), d) && RoundToInt64(d, out);
+        return ParseDouble(TrimBlanks(s_), d) && RoundToInt64(d, out);
     }
     }
     return false;
@@ -202,7 +194,7 @@ bool Variant::toDouble(double& out) const {
         out = d_;
         return true;
     case Type::Text:
-        return ParseDouble(Trim(s_), out);
+        return ParseDouble(TrimBlanks(s_), out);
     }
     return false;
 }
@@ -237,7 +229,7 @@ bool Variant::toBool(bool& out) const {
         out = d_ != 0.0;
         return true;
     case Type::Text: {
-        const std::string_view t = Trim(s_);
+        const std::string_view t = TrimBlanks(s_);
         if (EqualsNoCase(t, "True")) {
             out = true;
             return true;
@@ -316,7 +308,7 @@ bool Variant::operator==(const Variant& o) const {
 }
 
 bool ParseDateUS(std::string_view text, double& oleDate) {
-    Scanner sc{Trim(text)};
+    Scanner sc{TrimBlanks(text)};
     int a = 0, b = 0, c = 0;
     double date = 0;
     const std::size_t start = sc.i;

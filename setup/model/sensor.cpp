@@ -43,14 +43,6 @@ std::string FirstChars(std::string_view s, std::size_t chars) {
     return std::string(s.substr(0, pos));
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // A set-up text line holds one name: line breaks inside it would shift every later record.
 std::string OneLine(std::string s) {
     std::replace(s.begin(), s.end(), '\n', ' ');
@@ -310,7 +302,7 @@ SensorImportResult CSensorList::importCsv(const std::filesystem::path& path) {
         float xyz[3] = {0.0f, 0.0f, 0.0f};
         bool damaged = false;
         for (std::size_t c = 0; c < 3 && c + 1 < fields.size(); ++c) {
-            const std::string_view field = Trim(fields[c + 1]);
+            const std::string_view field = tn::TrimBlanks(fields[c + 1]);
             if (field.empty()) continue; // an empty cell is a missing coordinate
             if (!tn::ParseFloat(field, xyz[c]) || !std::isfinite(xyz[c])) {
                 result.damaged.push_back(tn::FormatC("line %d: \"%.*s\" is not a coordinate", lineNo,

@@ -5,6 +5,7 @@
 #include "setup/model/entitymaterial.h"
 #include "setup/model/property.h"
 #include "setup/persist/xmltable.h"
+#include "platform/base/text.h"
 
 #include <array>
 #include <cctype>
@@ -28,14 +29,6 @@ constexpr std::pair<int32_t, const char*> kPropertyNames[] = {
 constexpr int32_t kFluidOrder[4] = {CHL_PROP_DENSITY, CHL_PROP_SPECIFIC_HEAT, CHL_PROP_CONDUCTIVITY,
                                     CHL_PROP_VISCOSITY};
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool GetInt(const CElem* e, std::string_view name, int32_t& out) {
     return VariantGetInt(e->GetAttribute(name), out);
 }
@@ -57,7 +50,7 @@ MediaMaterials& Materials() {
 
 int32_t ChlPropertyNameToIndex(std::string_view name) {
     for (const auto& [index, text] : kPropertyNames)
-        if (SameNoCase(name, text)) return index;
+        if (tn::EqualsNoCase(name, text)) return index;
     return CHL_PROP_NONE;
 }
 
@@ -102,7 +95,7 @@ int CChlProperty::writeXml(CElem* parent) const {
 }
 
 int CChlProperty::readXml(const CElem* elem) {
-    if (elem == nullptr || !SameNoCase(elem->GetName(), kPropertyElement)) return 0;
+    if (elem == nullptr || !tn::EqualsNoCase(elem->GetName(), kPropertyElement)) return 0;
     std::string name;
     int32_t constant = 0;
     if (!VariantGetText(elem->GetAttribute("NAME"), name)) return 0;
@@ -228,7 +221,7 @@ int CChlMedia::writeXml(CElem* parent) const {
 }
 
 int CChlMedia::readXml(const CElem* elem) {
-    if (elem == nullptr || !SameNoCase(elem->GetName(), kMediaElement)) return 0;
+    if (elem == nullptr || !tn::EqualsNoCase(elem->GetName(), kMediaElement)) return 0;
     int32_t newType = 0;
     if (!GetInt(elem, "TYPE", newType)) return 0;
     switch (newType) {

@@ -1,6 +1,7 @@
 #include "setup/process/chswitch.h"
 
 #include "common/xmlelem.h"
+#include "platform/base/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,14 +11,6 @@ namespace {
 
 constexpr const char* kSwitchElement = "CHL_SWITCH";
 constexpr const char* kMediaElement = "CHL_MEDIA";
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 bool GetFloat(const CElem* e, std::string_view name, float& out) {
     return VariantGetFloat(e->GetAttribute(name), out);
@@ -52,7 +45,7 @@ int CChlSwitch::writeXml(CElem* parent) const {
 }
 
 int CChlSwitch::readXml(const CElem* elem) {
-    if (elem == nullptr || !SameNoCase(elem->GetName(), kSwitchElement)) return 0;
+    if (elem == nullptr || !tn::EqualsNoCase(elem->GetName(), kSwitchElement)) return 0;
     int32_t kind = 0;
     float flux = 0.0f, inlet = 0.0f, outlet = 0.0f;
     if (!VariantGetInt(elem->GetAttribute("TYPE"), kind)) return 0;
@@ -61,7 +54,7 @@ int CChlSwitch::readXml(const CElem* elem) {
         return 0;
     const CElem* mediaElem = nullptr;
     for (const CElem* child : elem->GetChildren()) {
-        if (SameNoCase(child->GetName(), kMediaElement)) {
+        if (tn::EqualsNoCase(child->GetName(), kMediaElement)) {
             mediaElem = child;
             break;
         }

@@ -118,16 +118,16 @@ TEST_F(EntityPool, RetypingRenumbersAndCycleEventsFollowTheEntities) {
     pool.sortAndRenumber();
     EXPECT_EQ(mold->id, 3);
     CCycEvt evt;
-    evt.entities = {channel->id, mold->id};
-    evt.otherEntities = {cast->id};
-    doc.cycle.events.push_back(evt);
+    evt.targets = {channel->id, mold->id};
+    evt.resetTempTargets = {cast->id};
+    doc.cycle.events.push_back(std::make_unique<CCycEvt>(evt));
 
     Select({mold});
     EXPECT_EQ(pool.setSelectedType(ENTITY_CAST, PART_RUNNER), 0);
     EXPECT_EQ(mold->id, 2); // CAST sorts before CHANNEL now
     EXPECT_EQ(channel->id, 3);
-    EXPECT_EQ(doc.cycle.events[0].entities, (std::vector<int32_t>{channel->id, mold->id}));
-    EXPECT_EQ(doc.cycle.events[0].otherEntities, (std::vector<int32_t>{cast->id}));
+    EXPECT_EQ(doc.cycle.events[0]->targets, (std::vector<int32_t>{channel->id, mold->id}));
+    EXPECT_EQ(doc.cycle.events[0]->resetTempTargets, (std::vector<int32_t>{cast->id}));
     ExpectNumbered();
 }
 
@@ -181,8 +181,8 @@ TEST_F(EntityPool, MergeAndSmashRestoreEntities) {
     CEntity* d = Add("D", ENTITY_MOLD, PART_NONE, 30);
     pool.sortAndRenumber();
     CCycEvt evt;
-    evt.entities = {b->id, c->id, d->id}; // 2, 3, 4
-    doc.cycle.events.push_back(evt);
+    evt.targets = {b->id, c->id, d->id}; // 2, 3, 4
+    doc.cycle.events.push_back(std::make_unique<CCycEvt>(evt));
     Select({a, b, c});
 
     const std::vector<CEntity*> list{b, c};
@@ -195,7 +195,7 @@ TEST_F(EntityPool, MergeAndSmashRestoreEntities) {
     EXPECT_FALSE(CEntitySelection::Instance().contains(b)); // left the pool, left the selection
     ExpectNumbered();
     // B and C became A (1); D moved from 4 to 2.
-    EXPECT_EQ(doc.cycle.events[0].entities, (std::vector<int32_t>{1, 1, 2}));
+    EXPECT_EQ(doc.cycle.events[0]->targets, (std::vector<int32_t>{1, 1, 2}));
 
     EXPECT_EQ(pool.smashMergedEntity(a), 0);
     EXPECT_EQ(a->name, "A");

@@ -459,3 +459,11 @@ bool VariantGetText(const tn::Variant& value, std::string& out) {
     }
     return value.toText(out);
 }
+
+bool ReadIntAttr(const CElem* elem, std::string_view name, int32_t& out) {
+    return elem != nullptr && VariantGetInt(elem->GetAttribute(name), out);
+}
+
+bool ReadFloatAttr(const CElem* elem, std::string_view name, float& out) {
+    return elem != nullptr && VariantGetFloat(elem->GetAttribute(name), out);
+}

@@ -215,3 +215,7 @@ bool VariantGetFloat(const tn::Variant& value, float& out, bool* malformed = nul
 bool VariantGetInt(const tn::Variant& value, int32_t& out, bool* malformed = nullptr);
 // The value as text (text unchanged, numbers in the C locale); false for an empty value.
 bool VariantGetText(const tn::Variant& value, std::string& out);
+// An attribute of `elem` through the readers above: true when present and converted;
+// otherwise (also for a null element) `out` is unchanged.
+bool ReadIntAttr(const CElem* elem, std::string_view name, int32_t& out);
+bool ReadFloatAttr(const CElem* elem, std::string_view name, float& out);

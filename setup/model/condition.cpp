@@ -69,14 +69,6 @@ void SetBoolTextAttr(CElem* elem, std::string_view name, bool value) {
     XmlSetTextAttr(elem, name, value ? "TRUE" : "FALSE");
 }
 
-bool ReadIntAttr(const CElem* elem, std::string_view name, int32_t& out) {
-    return elem != nullptr && VariantGetInt(elem->GetAttribute(name), out);
-}
-
-bool ReadFloatAttr(const CElem* elem, std::string_view name, float& out) {
-    return elem != nullptr && VariantGetFloat(elem->GetAttribute(name), out);
-}
-
 bool ReadBoolAttr(const CElem* elem, std::string_view name, bool& out) {
     if (elem == nullptr) return false;
     const tn::Variant v = elem->GetAttribute(name);

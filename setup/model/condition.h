@@ -92,8 +92,7 @@ const ConditionKindInfo* FindConditionKindByElement(std::string_view element);
 // XML attribute helpers shared by the condition readers and writers. The readers return
 // true when the attribute was present and converted; otherwise the target is unchanged.
 void SetBoolTextAttr(CElem* elem, std::string_view name, bool value); // "TRUE"/"FALSE"
-bool ReadIntAttr(const CElem* elem, std::string_view name, int32_t& out);
-bool ReadFloatAttr(const CElem* elem, std::string_view name, float& out);
+// (ReadIntAttr and ReadFloatAttr come with the element tree, common/xmlelem.h.)
 bool ReadBoolAttr(const CElem* elem, std::string_view name, bool& out);
 // Integer-list TABLE under `elem` (the first child named TABLE); false when there is none.
 bool ReadIdListTable(const CElem* elem, std::vector<int>& out);

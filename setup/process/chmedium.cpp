@@ -29,13 +29,6 @@ constexpr std::pair<int32_t, const char*> kPropertyNames[] = {
 constexpr int32_t kFluidOrder[4] = {CHL_PROP_DENSITY, CHL_PROP_SPECIFIC_HEAT, CHL_PROP_CONDUCTIVITY,
                                     CHL_PROP_VISCOSITY};
 
-bool GetInt(const CElem* e, std::string_view name, int32_t& out) {
-    return VariantGetInt(e->GetAttribute(name), out);
-}
-bool GetFloat(const CElem* e, std::string_view name, float& out) {
-    return VariantGetFloat(e->GetAttribute(name), out);
-}
-
 // The shared predefined records and their loader; user-interface thread only.
 struct MediaMaterials {
     ChlMaterialLoader loader;
@@ -99,10 +92,10 @@ int CChlProperty::readXml(const CElem* elem) {
     std::string name;
     int32_t constant = 0;
     if (!VariantGetText(elem->GetAttribute("NAME"), name)) return 0;
-    if (!GetInt(elem, "CONST", constant)) return 0;
+    if (!ReadIntAttr(elem, "CONST", constant)) return 0;
     if (constant == 1) {
         float v = 0.0f;
-        if (!GetFloat(elem, "VALUE", v)) return 0;
+        if (!ReadFloatAttr(elem, "VALUE", v)) return 0;
         value = v;
     } else {
         const CElem* t = elem->FindChild(kTableElement);
@@ -223,7 +216,7 @@ int CChlMedia::writeXml(CElem* parent) const {
 int CChlMedia::readXml(const CElem* elem) {
     if (elem == nullptr || !tn::EqualsNoCase(elem->GetName(), kMediaElement)) return 0;
     int32_t newType = 0;
-    if (!GetInt(elem, "TYPE", newType)) return 0;
+    if (!ReadIntAttr(elem, "TYPE", newType)) return 0;
     switch (newType) {
     case kTypeNone:
     case kTypeWater:
@@ -254,7 +247,7 @@ int CChlMedia::readXml(const CElem* elem) {
     }
     case kTypeConstantHtc: {
         float htc = 0.0f;
-        if (!GetFloat(elem, "CONST_HTC", htc)) return 0;
+        if (!ReadFloatAttr(elem, "CONST_HTC", htc)) return 0;
         constantHtc = htc;
         break;
     }

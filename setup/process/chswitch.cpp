@@ -12,10 +12,6 @@ namespace {
 constexpr const char* kSwitchElement = "CHL_SWITCH";
 constexpr const char* kMediaElement = "CHL_MEDIA";
 
-bool GetFloat(const CElem* e, std::string_view name, float& out) {
-    return VariantGetFloat(e->GetAttribute(name), out);
-}
-
 // The list order: kind first (time switches before sensor switches), then getTimeOn.
 bool SwitchBefore(const std::unique_ptr<CChlSwitch>& a, const std::unique_ptr<CChlSwitch>& b) {
     if (a->getKind() != b->getKind()) return a->getKind() < b->getKind();
@@ -49,8 +45,8 @@ int CChlSwitch::readXml(const CElem* elem) {
     int32_t kind = 0;
     float flux = 0.0f, inlet = 0.0f, outlet = 0.0f;
     if (!VariantGetInt(elem->GetAttribute("TYPE"), kind)) return 0;
-    if (!GetFloat(elem, "FLUX", flux) || !GetFloat(elem, "TEMP_INLET", inlet) ||
-        !GetFloat(elem, "TEMP_OUTLET", outlet))
+    if (!ReadFloatAttr(elem, "FLUX", flux) || !ReadFloatAttr(elem, "TEMP_INLET", inlet) ||
+        !ReadFloatAttr(elem, "TEMP_OUTLET", outlet))
         return 0;
     const CElem* mediaElem = nullptr;
     for (const CElem* child : elem->GetChildren()) {
@@ -67,11 +63,11 @@ int CChlSwitch::readXml(const CElem* elem) {
 
     float on = 0.0f, second = 0.0f;
     if (kind == kKindSensor) {
-        if (!GetFloat(elem, "TIME_ON", on) || !GetFloat(elem, "RANGE", second)) return 0;
+        if (!ReadFloatAttr(elem, "TIME_ON", on) || !ReadFloatAttr(elem, "RANGE", second)) return 0;
         setTimeOn(on);
         setRange(second);
     } else if (kind == kKindTime) {
-        if (!GetFloat(elem, "TIME_ON", on) || !GetFloat(elem, "TIME_OFF", second)) return 0;
+        if (!ReadFloatAttr(elem, "TIME_ON", on) || !ReadFloatAttr(elem, "TIME_OFF", second)) return 0;
         setTimeOn(on);
         setTimeOff(second);
     } else {

@@ -1,6 +1,6 @@
 #include "libs/viewpoint/viewpoint.h"
 
-#include "common/xmlelem.h"
+#include "common/io/xmlelem.h"
 #include "platform/base/settings.h"
 #include "platform/base/text.h"
 #include "platform/tnbase/subject.h"

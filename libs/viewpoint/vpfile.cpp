@@ -19,7 +19,7 @@
 // Every child is required exactly once (id of a section excepted); an element that misses
 // one or repeats one is dropped. Numbers that do not parse read as 0; names are compared
 // exactly. The type attributes are for the reader's information and ignored on reading.
-#include "common/xmlelem.h"
+#include "common/io/xmlelem.h"
 #include "libs/viewpoint/vppool.h"
 #include "platform/base/numfmt.h"
 #include "platform/base/text.h"

@@ -9,7 +9,7 @@
 // default, so the dialogs never run without units.
 #pragma once
 
-#include "setup/model/unit.h"
+#include "common/units/unit.h"
 
 namespace tn {
 class SettingsStore;

@@ -2,7 +2,7 @@
 
 #include "platform/gl/glapi.h"
 #include "setup/dialogs/entitygeom.h"
-#include "setup/model/entity.h"
+#include "setup/model/entity/entity.h"
 
 namespace entitydraw {
 

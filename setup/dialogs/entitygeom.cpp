@@ -1,7 +1,7 @@
 #include "setup/dialogs/entitygeom.h"
 
 #include "setup/dialogs/entitydraw.h"
-#include "setup/model/entity.h"
+#include "setup/model/entity/entity.h"
 
 #include <algorithm>
 #include <cmath>

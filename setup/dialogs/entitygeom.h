@@ -2,8 +2,8 @@
 // as it is, a pipe tessellated into a closed tube, and the edge lists drawn over surfaces.
 #pragma once
 
-#include "common/vecmath.h"
-#include "setup/model/shape.h"
+#include "common/math/vecmath.h"
+#include "setup/model/entity/shape.h"
 
 #include <cstdint>
 #include <functional>

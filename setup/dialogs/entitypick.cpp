@@ -1,7 +1,7 @@
 #include "setup/dialogs/entitypick.h"
 
 #include "platform/gl/glapi.h"
-#include "setup/model/entity.h"
+#include "setup/model/entity/entity.h"
 
 namespace entitypick {
 

@@ -8,7 +8,7 @@
 // An empty range has its last name one below its first.
 #pragma once
 
-#include "common/vecmath.h"
+#include "common/math/vecmath.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #include "setup/dialogs/entitypropdlg.h"
 
-#include "common/ddxunits.h"
+#include "common/controls/ddxunits.h"
 #include "platform/ui/ddx.h"
 #include "setup/dialogs/entityrepair.h"
-#include "setup/model/entity.h"
-#include "setup/model/unit.h"
+#include "setup/model/entity/entity.h"
+#include "common/units/unit.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "setup/dialogs/entitypropdlg.h"
 #include "setup/dialogs/testmesh.h"
 
-#include "common/ddxunits.h"
+#include "common/controls/ddxunits.h"
 #include "platform/ui/messagebox.h"
-#include "setup/model/unit.h"
+#include "common/units/unit.h"
 
 #include <QApplication>
 #include <QCheckBox>

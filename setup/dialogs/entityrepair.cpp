@@ -1,7 +1,7 @@
 #include "setup/dialogs/entityrepair.h"
 
-#include "setup/model/entity.h"
-#include "setup/model/entitypool.h"
+#include "setup/model/entity/entity.h"
+#include "setup/model/entity/entitypool.h"
 
 #include <algorithm>
 #include <map>

@@ -1,6 +1,6 @@
 #include "setup/dialogs/entityrepair.h"
 #include "setup/dialogs/testmesh.h"
-#include "setup/model/entitypool.h"
+#include "setup/model/entity/entitypool.h"
 
 #include <gtest/gtest.h>
 

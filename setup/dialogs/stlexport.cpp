@@ -2,7 +2,7 @@
 
 #include "platform/base/fileio.h"
 #include "platform/base/text.h"
-#include "setup/model/entity.h"
+#include "setup/model/entity/entity.h"
 
 #include <cstring>
 #include <vector>

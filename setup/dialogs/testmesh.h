@@ -1,7 +1,7 @@
 // Small test geometry shared by the entity drawing, export and repair tests.
 #pragma once
 
-#include "setup/model/entity.h"
+#include "setup/model/entity/entity.h"
 
 #include <memory>
 

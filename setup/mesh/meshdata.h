@@ -13,7 +13,7 @@
 // | appliedMin/Max| the applied mould box                                     | 0       |
 #pragma once
 
-#include "common/vecmath.h"
+#include "common/math/vecmath.h"
 
 #include <cstdint>
 

@@ -28,7 +28,7 @@
 // the gate pool must be rebuilt (findGates again) whenever the mesh changes or is destroyed.
 #pragma once
 
-#include "common/vecmath.h"
+#include "common/math/vecmath.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "setup/persist/xmltable.h"
 
-#include "common/xmlelem.h"
+#include "common/io/xmlelem.h"
 #include "platform/base/debuglog.h"
 #include "platform/base/numfmt.h"
 

@@ -12,7 +12,7 @@
 // number. Exponents of any width and either case of E are accepted.
 #pragma once
 
-#include "common/vecmath.h"
+#include "common/math/vecmath.h"
 
 #include <string>
 #include <string_view>

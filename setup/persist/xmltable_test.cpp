@@ -1,6 +1,6 @@
 #include "setup/persist/xmltable.h"
 
-#include "common/xmlelem.h"
+#include "common/io/xmlelem.h"
 #include "setup/persist/dependency.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "setup/process/chmedium.h"
 
-#include "common/xmlelem.h"
+#include "common/io/xmlelem.h"
 #include "platform/base/numfmt.h"
-#include "setup/model/entitymaterial.h"
-#include "setup/model/property.h"
+#include "setup/model/entity/entitymaterial.h"
+#include "setup/model/values/property.h"
 #include "setup/persist/xmltable.h"
 #include "platform/base/text.h"
 

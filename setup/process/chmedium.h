@@ -37,7 +37,7 @@
 // (temperature in C, value) pairs.
 #pragma once
 
-#include "common/vecmath.h"
+#include "common/math/vecmath.h"
 #include "platform/base/variant.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // records, and a trip of an element tree through a real XML file.
 #pragma once
 
-#include "common/xmlelem.h"
-#include "setup/model/entitymaterial.h"
+#include "common/io/xmlelem.h"
+#include "setup/model/entity/entitymaterial.h"
 #include "setup/process/chmedium.h"
 
 #include <gtest/gtest.h>

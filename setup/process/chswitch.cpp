@@ -1,6 +1,6 @@
 #include "setup/process/chswitch.h"
 
-#include "common/xmlelem.h"
+#include "common/io/xmlelem.h"
 #include "platform/base/text.h"
 
 #include <algorithm>

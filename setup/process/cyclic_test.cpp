@@ -1,8 +1,8 @@
 #include "setup/process/cyclic.h"
 
-#include "setup/model/entity.h"
-#include "setup/model/prepentity.h"
-#include "setup/model/simentity.h"
+#include "setup/model/entity/entity.h"
+#include "setup/model/simentity/prepentity.h"
+#include "setup/model/simentity/simentity.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "setup/process/hpdc.h"
 
-#include "common/textxml.h"
-#include "common/xmlelem.h"
+#include "common/io/textxml.h"
+#include "common/io/xmlelem.h"
 #include "platform/base/debuglog.h"
 #include "platform/base/numfmt.h"
-#include "setup/model/blockio.h"
-#include "setup/model/condition.h"
-#include "setup/model/entitymaterial.h"
-#include "setup/model/prepentity.h"
+#include "setup/model/values/blockio.h"
+#include "setup/model/conditions/condition.h"
+#include "setup/model/entity/entitymaterial.h"
+#include "setup/model/simentity/prepentity.h"
 #include "setup/persist/setupfile.h"
 
 #include <cmath>

@@ -43,9 +43,9 @@
 //   "<dx> <dy> <dz>\n", the active profile in the input's record form (x in cm).
 #pragma once
 
-#include "common/vecmath.h"
-#include "setup/model/gate.h"
-#include "setup/model/input.h"
+#include "common/math/vecmath.h"
+#include "setup/model/gates/gate.h"
+#include "setup/model/values/input.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,12 +1,12 @@
 #include "setup/process/hpdc.h"
 
-#include "common/textxml.h"
-#include "common/xmlelem.h"
+#include "common/io/textxml.h"
+#include "common/io/xmlelem.h"
 #include "platform/base/fileio.h"
-#include "setup/model/blockio.h"
-#include "setup/model/entitymaterial.h"
-#include "setup/model/prepentity.h"
-#include "setup/model/testsupport.h"
+#include "setup/model/values/blockio.h"
+#include "setup/model/entity/entitymaterial.h"
+#include "setup/model/simentity/prepentity.h"
+#include "setup/model/testkit/testsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 #include "setup/mesh/orthomesh.h"
-#include "setup/model/entity.h"
-#include "setup/model/entitypool.h"
+#include "setup/model/entity/entity.h"
+#include "setup/model/entity/entitypool.h"
 
 #include <cmath>
 #include <memory>

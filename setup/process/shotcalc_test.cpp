@@ -3,10 +3,10 @@
 #include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 #include "setup/mesh/orthomesh.h"
-#include "setup/model/entity.h"
-#include "setup/model/entitymaterial.h"
-#include "setup/model/entitypool.h"
-#include "setup/model/prepentity.h"
+#include "setup/model/entity/entity.h"
+#include "setup/model/entity/entitymaterial.h"
+#include "setup/model/entity/entitypool.h"
+#include "setup/model/simentity/prepentity.h"
 
 #include <gtest/gtest.h>
 

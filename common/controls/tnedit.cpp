@@ -1,0 +1,11 @@
+#include "common/controls/tnedit.h"
+
+#include "platform/ui/ownermsg.h"
+
+#include <QKeyEvent>
+
+void CTnEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        tn::ui::SendOwnerMessage(tn::ui::MainWindow(), notifyMessage, 0, 0);
+    QLineEdit::keyPressEvent(event);
+}

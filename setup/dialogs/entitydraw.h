@@ -19,6 +19,7 @@
 // depth buffer for a selected entity, which is its purpose.
 #pragma once
 
+#include "setup/dialogs/entitygeom.h"
 #include <cstdint>
 
 class CEntity;
@@ -36,8 +37,8 @@ constexpr int32_t kFlagOrientation = 0x4000;
 constexpr int32_t kFlagOffsetFill = 0x100000;
 
 // Two faces meeting at a crease sharper than this (degrees between their normals) make a
-// feature edge.
-constexpr float kFeatureAngle = 30.0f;
+// feature edge; the edge finder owns the value.
+constexpr float kFeatureAngle = entitygeom::kFeatureAngle;
 
 // Draws the entity. `edgesOnly`: only the feature edges in the entity's colour (fast redraw
 // while the view moves). `twoSided` with `pass` 1: the second pass of a two-sided redraw, in

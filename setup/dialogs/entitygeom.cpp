@@ -1,6 +1,5 @@
 #include "setup/dialogs/entitygeom.h"
 
-#include "setup/dialogs/entitydraw.h"
 #include "setup/model/entity/entity.h"
 
 #include <algorithm>
@@ -101,7 +100,7 @@ std::vector<std::pair<int32_t, int32_t>> CollectEdges(const MeshView& m, EdgeKin
     }
     std::sort(halves.begin(), halves.end(),
               [](const Half& x, const Half& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
-    const float cosFeature = static_cast<float>(std::cos(entitydraw::kFeatureAngle * M_PI / 180.0));
+    const float cosFeature = static_cast<float>(std::cos(kFeatureAngle * M_PI / 180.0));
     std::vector<std::pair<int32_t, int32_t>> out;
     for (std::size_t i = 0; i < halves.size();) {
         std::size_t j = i + 1;

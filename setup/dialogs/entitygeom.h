@@ -14,6 +14,10 @@ class CEntity;
 
 namespace entitygeom {
 
+// Two faces meeting at a crease sharper than this (degrees between their normals) make a
+// feature edge.
+constexpr float kFeatureAngle = 30.0f;
+
 // Vertices and triangles of one piece of geometry (not owned).
 struct MeshView {
     const std::vector<TriVertex>* vertices = nullptr;

@@ -15,6 +15,9 @@ root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.pat
 FORBIDDEN_UP = {
     'platform/': ('common/', 'libs/', 'setup/', 'compute/', 'view/'),
     'common/': ('libs/', 'setup/', 'compute/', 'view/'),
+    'libs/': ('setup/', 'compute/', 'view/'),
+    # The solver links no pre-processor library.
+    'compute/': ('setup/', 'view/'),
 }
 # Folders whose code must stay Qt-free (drawing with GL is allowed).
 QT_FREE = (

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -501,4 +502,29 @@ TEST(DefaultHtcTable, DeliveredTableGivesPublishedValuesByProcessAndPair) {
     for (const Case& k : cases)
         EXPECT_EQ(GetTaskHtc(k.process, k.a, k.b), k.value) << k.process << ": " << k.a << "-" << k.b;
     ResetDefaultHtcTable();
+}
+
+TEST_F(DeliveredFiles, BuildToolReportsBadUsageAndLeavesTheOldFileOnAFailedStatement) {
+    const fs::path tool = kBin / "tnmatdb_build";
+    const fs::path out = dir_ / "built.tdb";
+    const fs::path good = dir_ / "good.sql", bad = dir_ / "bad.sql";
+    std::ofstream(good) << "CREATE TABLE TB_NMS (NMS_ID INTEGER PRIMARY KEY, NMS_NAME TEXT);\n"
+                           "INSERT INTO TB_NMS VALUES (1, 'Commercial Name');\n";
+    std::ofstream(bad) << "INSERT INTO TB_MISSING VALUES (1);\n";
+    auto run = [&](const std::vector<std::string>& args) {
+        return tn::RunProcess(tool, args, std::chrono::seconds(60));
+    };
+    EXPECT_EQ(run({}).exitCode, 2);
+    tn::RunResult ok = run({out.string(), good.string()});
+    ASSERT_EQ(ok.exitCode, 0) << ok.err;
+    Connection c(OpenArchiveConnection(out));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(Query(*c, 9)->GetNmsName(), kCommercial);
+    c.reset();
+    const auto size = fs::file_size(out);
+    tn::RunResult failed = run({out.string(), good.string(), bad.string()});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.err.find("statement 3 failed"), std::string::npos) << failed.err;
+    EXPECT_EQ(fs::file_size(out), size);
+    EXPECT_FALSE(fs::exists(dir_ / "built.tdb.building"));
 }

@@ -75,10 +75,10 @@ struct SectionEntry {
 
 // The sections after the scheme line, in file order.
 const SectionEntry kSections[] = {
-    {"[DOMAIN_BOUNDARY_CONDITION]", nullptr},
-    {"[GATE]", nullptr},
-    {"[PARTICLE_TRACING]", nullptr},
-    {"[POURING_BASIN]", nullptr},
+    {"[DOMAIN_BOUNDARY_CONDITION]", ReadDomainBoundaryConditions},
+    {"[GATE]", ReadGates},
+    {"[PARTICLE_TRACING]", ReadParticleTracing},
+    {"[POURING_BASIN]", ReadPouringBasin},
     {"[VISCOSITY]", nullptr},
     {"[TURBULENCE]", nullptr},
     {"[SURFACE_TENSION]", nullptr},

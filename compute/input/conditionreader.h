@@ -57,5 +57,13 @@ void ReadEndCondition(ConditionContext& ctx);
 void ReadOutputConditions(ConditionContext& ctx);
 void ReadMaterials(ConditionContext& ctx);
 void SetAirProperties(MaterialSettings& m);
+void ReadDomainBoundaryConditions(ConditionContext& ctx);
+void ReadGates(ConditionContext& ctx);
+void ReadParticleTracing(ConditionContext& ctx);
+void ReadPouringBasin(ConditionContext& ctx);
+// The inflow velocity and condition magnitude of gate g (1-based) from its tables at the
+// current time, filling rate and ambient temperature; velocity gates take the tables' values,
+// height and pressure gates flow along their face normal.
+void EvaluateGateInflow(InputState& state, int g);
 
 }  // namespace tn::compute

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "compute/input/controlsettings.h"
+#include "compute/input/inflowsettings.h"
 #include "compute/input/materialsettings.h"
 #include "compute/input/runsettings.h"
 
@@ -16,6 +17,7 @@ struct InputState {
     EndCondition End;
     OutputConditions Outputs;
     MaterialSettings Materials;
+    InflowSettings Inflow;
     MeshEntities Mesh;
     CastEntities Cast;
     ModuleSwitches Modules;

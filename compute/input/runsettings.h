@@ -85,7 +85,8 @@ struct RunDefaults {
     int32_t ParticleTracingOn = 0;
     float WallAdhesionAngle = 0.0f;
     int32_t FacePrescribedFlow[6] = {};
-    float BodyForce[3] = {};
+    float BodyForce[3] = {}; // gravity and other body forces, cm/s²
+    float FillingRate = 0.0f;
     float RotationAngle = 0.0f;
     float RotationSpeed = 0.0f;
     float BasinState[3] = {};

@@ -7,32 +7,13 @@
 
 #include <functional>
 
+using tn::compute::test::RunSection;
+
 using namespace tn::compute;
 using tn::compute::test::SetupBytes;
 using tn::compute::test::TempProject;
 
 namespace {
-
-using Writer = std::function<void(SetupBytes&)>;
-using Reader = void (*)(ConditionContext&);
-
-// Reads what `write` produces in `binary` form; the reader must consume all of it.
-std::string RunSection(bool binary, const Writer& write, Reader reader, InputState& s, const char* tag = "010008",
-                bool restarting = false) {
-    SetupBytes w(binary);
-    write(w);
-    TempProject p(binary ? "sec_b" : "sec_t");
-    SetupReader in(w.str(), binary, "t.prp");
-    std::snprintf(s.Header.VersionTag, 7, "%s", tag);
-    ConditionContext ctx;
-    ctx.in = &in;
-    ctx.state = &s;
-    ctx.paths = &p.paths();
-    ctx.restarting = restarting;
-    reader(ctx);
-    EXPECT_TRUE(in.AtEnd()) << "bytes left after the section";
-    return p.Log();
-}
 
 void WriteControl(SetupBytes& w, int runMode, int scheme, float relax, float heatWeight, float conv, float implicity,
                   int obstacle) {

@@ -5,7 +5,10 @@
 #include "compute/input/conditionreader.h"
 #include "compute/output/projectfile.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <functional>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -113,5 +116,26 @@ private:
     std::filesystem::path dir_;
     ProjectPaths paths_;
 };
+
+using Writer = std::function<void(SetupBytes&)>;
+using Reader = void (*)(ConditionContext&);
+
+// Reads what `write` produces in `binary` form; the reader must consume all of it.
+inline std::string RunSection(bool binary, const Writer& write, Reader reader, InputState& s, const char* tag = "010008",
+                bool restarting = false) {
+    SetupBytes w(binary);
+    write(w);
+    TempProject p(binary ? "sec_b" : "sec_t");
+    SetupReader in(w.str(), binary, "t.prp");
+    std::snprintf(s.Header.VersionTag, 7, "%s", tag);
+    ConditionContext ctx;
+    ctx.in = &in;
+    ctx.state = &s;
+    ctx.paths = &p.paths();
+    ctx.restarting = restarting;
+    reader(ctx);
+    if (!in.AtEnd()) ADD_FAILURE() << "bytes left after the section";
+    return p.Log();
+}
 
 }  // namespace tn::compute::test

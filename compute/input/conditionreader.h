@@ -1,0 +1,69 @@
+// The condition reader: every section of the set-up file, in its fixed order, into the
+// input state, each echoed into the run log.
+//
+// The order is the format: no section carries a key the reader checks, every section is
+// present (a feature that is off still holds its switch), and every reader consumes exactly
+// its own values. The text form opens each section with a label line (never compared); the
+// binary form has no labels.
+//
+// Failure contract: a section that cannot be read throws InputError ("<file>: <section>:
+// <item>: <what>") out of the section reader; ReadSimulationConditions passes it on and
+// ReadSolverInput turns it into its failed result. Nothing here stops the process.
+#pragma once
+
+#include "compute/input/infolog.h"
+#include "compute/input/inputstate.h"
+#include "compute/input/setupreader.h"
+
+#include <cstring>
+
+class CElem;
+
+namespace tn::compute {
+
+struct ProjectPaths;
+
+// What every section reader works with.
+struct ConditionContext {
+    SetupReader* in = nullptr;
+    InputState* state = nullptr;
+    const ProjectPaths* paths = nullptr; // null: no run log
+    bool restarting = false;
+    const CElem* xml = nullptr;          // root of the XML companion, or null
+
+    // The section echo: mode 1 (silent on restart).
+    InfoLog Log() const { return InfoLog(paths, 1, restarting); }
+    // True when the set-up file's version tag sorts below `tag`.
+    bool VersionBelow(const char* tag) const { return std::strcmp(state->Header.VersionTag, tag) < 0; }
+};
+
+// Reads one table: dependency and count, then count (x, y) pairs; fills the guards and turns
+// the percent abscissae of dependencies 1 and 2 into fractions. `item` names it in errors.
+void ReadPropertyTable(SetupReader& in, float lowBound, PropertyTable& table, const char* item);
+// The abscissae and values of a table as the echo shows them: each line opened by
+// `firstPrefix` before the first number ("\t\t%14.5e"), "  %14.5e" before the others.
+void EchoTableValues(InfoLog* log, const char* firstFormat, const PropertyTable& table);
+
+// The companion "<base path>.pxm", or null when it is missing or not well-formed.
+CElem* LoadConditionXml(const ProjectPaths& paths);
+
+// The driver: banners, solver control, materials, the scheme line, then every section.
+// Throws InputError when a section cannot be read.
+void ReadSimulationConditions(ConditionContext& ctx);
+
+// Section readers, in file order.
+void ReadSolverControl(ConditionContext& ctx);
+void ReadEndCondition(ConditionContext& ctx);
+void ReadOutputConditions(ConditionContext& ctx);
+void ReadMaterials(ConditionContext& ctx);
+void SetAirProperties(MaterialSettings& m);
+void ReadDomainBoundaryConditions(ConditionContext& ctx);
+void ReadGates(ConditionContext& ctx);
+void ReadParticleTracing(ConditionContext& ctx);
+void ReadPouringBasin(ConditionContext& ctx);
+// The inflow velocity and condition magnitude of gate g (1-based) from its tables at the
+// current time, filling rate and ambient temperature; velocity gates take the tables' values,
+// height and pressure gates flow along their face normal.
+void EvaluateGateInflow(InputState& state, int g);
+
+}  // namespace tn::compute

@@ -1,0 +1,27 @@
+// Everything the solver's input side reads, one struct per topic; the run loops read it
+// afterwards. Reset by value-initialising (each topic's defaults are its member defaults).
+#pragma once
+
+#include "compute/input/controlsettings.h"
+#include "compute/input/inflowsettings.h"
+#include "compute/input/materialsettings.h"
+#include "compute/input/runsettings.h"
+
+namespace tn::compute {
+
+struct InputState {
+    SetupHeader Header;
+    ResultTags Tags;
+    RunDefaults Run;
+    SolverControl Control;
+    EndCondition End;
+    OutputConditions Outputs;
+    MaterialSettings Materials;
+    InflowSettings Inflow;
+    MeshEntities Mesh;
+    CastEntities Cast;
+    ModuleSwitches Modules;
+    RunSwitches Switches;
+};
+
+}  // namespace tn::compute

@@ -7,6 +7,9 @@
 #include "common/db/newkeys.h"
 #include "common/db/ownerpwd.h"
 #include "platform/base/process.h"
+#include "setup/model/contacts/heattrans.h"
+#include "setup/model/entity/entity.h"
+#include "setup/model/entity/entitymaterial.h"
 #include "setup/model/fluid/defaulthtc.h"
 
 #include <gtest/gtest.h>
@@ -527,4 +530,41 @@ TEST_F(DeliveredFiles, BuildToolReportsBadUsageAndLeavesTheOldFileOnAFailedState
     EXPECT_NE(failed.err.find("statement 3 failed"), std::string::npos) << failed.err;
     EXPECT_EQ(fs::file_size(out), size);
     EXPECT_FALSE(fs::exists(dir_ / "built.tdb.building"));
+}
+
+// A contact's database coefficient, looked up the way the pre-processor does it.
+TEST_F(DeliveredDatabase, ContactLookupReadsTheDeliveredCurvesByProcessKind) {
+    auto material = [](int id) {
+        CMaterialInfo m;
+        m.assigned = 1;
+        m.databaseKind = 0;
+        m.databaseIndex = id;
+        return m;
+    };
+    const CMaterialInfo a356 = material(1), die = material(9), sand = material(11), resin = material(12);
+    struct Case {
+        int type;
+        const CMaterialInfo* mould;
+        float solid, liquid;
+        int result;
+    } cases[] = {
+        {0, &sand, 400, 800, HTC_LOOKUP_OK},    {0, &die, 800, 2500, HTC_LOOKUP_OK},
+        {1, &die, 1500, 4000, HTC_LOOKUP_OK},   {2, &die, 4000, 40000, HTC_LOOKUP_OK},
+        {2, &sand, 0, 0, HTC_LOOKUP_NO_RECORD}, // no high-pressure curve against sand
+    };
+    for (const Case& k : cases) {
+        std::vector<Float2> table;
+        const int rc = LookupDefaultHTC(table, k.type, HtcSide{ENTITY_CAST, &a356}, HtcSide{ENTITY_MOLD, k.mould},
+                                        general_.get(), false);
+        ASSERT_EQ(rc, k.result) << k.type << " " << k.mould->databaseIndex;
+        if (rc != HTC_LOOKUP_OK) continue;
+        ASSERT_EQ(table.size(), 4u);
+        EXPECT_FLOAT_EQ(table.front().y, k.solid);
+        EXPECT_FLOAT_EQ(table.back().y, k.liquid);
+        EXPECT_FLOAT_EQ(table[1].x, 555.0f); // A356 solidus
+        EXPECT_FLOAT_EQ(table[2].x, 615.0f); // A356 liquidus
+    }
+    std::vector<Float2> none;
+    EXPECT_EQ(LookupDefaultHTC(none, 0, HtcSide{ENTITY_MOLD, &sand}, HtcSide{ENTITY_MOLD, &resin}, general_.get(), false),
+              HTC_LOOKUP_NO_RECORD);
 }

@@ -56,7 +56,8 @@ int COrthoMesh::allocateGrid(int32_t cx, int32_t cy, int32_t cz) {
     }
     std::vector<int32_t>().swap(cells);
     // The product is formed in 64 bits and checked against what an allocation can hold.
-    const uint64_t total = uint64_t(n[0] + 2) * uint64_t(n[1] + 2) * uint64_t(n[2] + 2);
+    const unsigned __int128 total =
+        (unsigned __int128)(n[0] + 2LL) * (unsigned __int128)(n[1] + 2LL) * (unsigned __int128)(n[2] + 2LL);
     bool ok = total <= std::numeric_limits<size_t>::max() / sizeof(int32_t) / 2;
     if (ok) {
         try {

@@ -93,6 +93,9 @@ public:
     long long load(ZIF_FILE* f);
     // Adds the "MeshData" section under `parent`.
     void writeSummary(CElem* parent) const;
+    // Draws the boxes and faces displayFlags selects into the current GL context, lighting
+    // off (meshdraw.cpp, tn_setup_meshdraw).
+    void drawBoxes() const;
 
     // The 508 bytes of the project-file record.
     void toBytes(uint8_t out[kMeshDataRecordSize]) const;
@@ -117,6 +120,3 @@ private:
     void computeBox(const MouldRecord& rec, Float3& mn, Float3& mx) const;
     void recomputeDomain(int32_t wasDefined);
 };
-
-// Box drawing in plain GL 1.1 into the current context (meshdraw.cpp, tn_setup_meshdraw).
-void DrawMeshDataBoxes(const CMeshData& data);

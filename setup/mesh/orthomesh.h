@@ -231,6 +231,17 @@ public:
     int writeMeshGrid(ZIF_FILE* f) const;
     int readMeshFileGrid(ZIF_FILE* f);
 
+    // ---- drawing into the current GL context (meshdraw.cpp, tn_setup_meshdraw) ------------
+    void DrawEntityCells(const CEntity& entity, int fastMoving, int clipEnabled, int sectionOnly,
+                         uint32_t highlightColor);
+    void drawEntityFaces(int32_t number) const;
+    void drawEntityEdges(int32_t number) const;
+    void drawEntityFaceOutlines(int32_t number) const;
+    void drawEntityEdgePoints(int32_t number) const;
+    void drawSegments() const;
+    void updateSectionCells(const float plane[4]);
+    void drawSectionCells(const float plane[4], int outline);
+
     // ---- gate finder (gatefinder.cpp, tn_setup_gates) --------------------------------------
     using CastLookup = std::function<bool(int32_t entity, int32_t* part)>;
     int findGates(CGatePool& pool, const CastLookup& isCast);

@@ -31,20 +31,17 @@ float SolverFlux(float flux) {
     return flux >= kUnset ? flux : flux * kFluxToSolver;
 }
 
-// The step table of the switches of one kind, in list order, with the closing row.
+// The step table of the switches of one kind, in list order, with the closing row. A time
+// switch flows from its on to its off time; a sensor switch from T_w - R up to T_w, which its
+// getTimeOff and getTimeOn answer.
 std::vector<Row> StepRows(const CChlController& list, int kind) {
     std::vector<Row> rows;
     for (const auto& sw : list.switches()) {
         if (sw->getKind() != kind) continue;
-        const float f = SolverFlux(sw->getFlux());
-        if (kind == CChlSwitch::kKindTime)
-            rows.push_back({sw->getTimeOn(), 0, 0.0f, 0.0f, 0.0f});
-        else
-            rows.push_back({sw->getTimeOff(), 0, 0.0f, 0.0f, 0.0f}); // T_w - R
-        if (kind == CChlSwitch::kKindTime)
-            rows.push_back({sw->getTimeOff(), 1, f, sw->getInletTemperature(), sw->getOutletTemperature()});
-        else
-            rows.push_back({sw->getTimeOn(), 1, f, sw->getInletTemperature(), sw->getOutletTemperature()});
+        const bool time = kind == CChlSwitch::kKindTime;
+        rows.push_back({time ? sw->getTimeOn() : sw->getTimeOff(), 0, 0.0f, 0.0f, 0.0f});
+        rows.push_back({time ? sw->getTimeOff() : sw->getTimeOn(), 1, SolverFlux(sw->getFlux()),
+                        sw->getInletTemperature(), sw->getOutletTemperature()});
     }
     rows.push_back({kUnset, 0, 0.0f, 0.0f, 0.0f});
     return rows;

@@ -128,10 +128,10 @@ TEST_F(SimEntities, ChannelTwinsGetDefaultsAndFollowRetyping) {
     Update();
     CPrepEntity* twin = pool().findByNumber(1);
     ASSERT_NE(twin->channel, nullptr);
-    EXPECT_EQ(twin->channel->area, 40.0f);
+    EXPECT_EQ(twin->channel->surfaceArea, 40.0f);
     EXPECT_EQ(twin->channel->volume, 12.0f);
     EXPECT_EQ(twin->channel->sectionArea, 0.0f);
-    EXPECT_EQ(twin->channel->entity, -1);
+    EXPECT_EQ(twin->channel->entityNumber, -1);
     // The channel's initial condition is the model entity's, set to a constant 25 C.
     EXPECT_EQ(pipe->initialCondition.temperature, 25.0f);
     EXPECT_EQ(pipe->initialCondition.temperatureConstant, 1);
@@ -157,7 +157,7 @@ TEST_F(SimEntities, ChannelTwinsGetDefaultsAndFollowRetyping) {
     pipe->type = ENTITY_CHANNEL;
     Update();
     ASSERT_NE(twin->channel, nullptr);
-    EXPECT_EQ(twin->channel->area, 40.0f);
+    EXPECT_EQ(twin->channel->surfaceArea, 40.0f);
     EXPECT_EQ(twin->channel->volume, 15.0f);
     EXPECT_EQ(loads.size(), 1u); // defaults only for a new twin
 }

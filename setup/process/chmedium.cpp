@@ -2,7 +2,7 @@
 
 #include "common/io/xmlelem.h"
 #include "platform/base/numfmt.h"
-#include "setup/model/entity/entitymaterial.h"
+#include "setup/persist/materialinfo.h"
 #include "setup/model/values/property.h"
 #include "setup/persist/xmltable.h"
 #include "platform/base/text.h"

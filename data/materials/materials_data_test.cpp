@@ -9,7 +9,7 @@
 #include "platform/base/process.h"
 #include "setup/model/contacts/heattrans.h"
 #include "setup/model/entity/entity.h"
-#include "setup/model/entity/entitymaterial.h"
+#include "setup/persist/materialinfo.h"
 #include "setup/model/fluid/defaulthtc.h"
 
 #include <gtest/gtest.h>

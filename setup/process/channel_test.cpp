@@ -1,7 +1,7 @@
 #include "setup/process/channel.h"
 
 #include "common/io/filezif.h"
-#include "setup/model/entity/entitymaterial.h"
+#include "setup/persist/materialinfo.h"
 #include "setup/persist/setupfile.h"
 #include "setup/process/chmediumtest.h"
 

@@ -4,7 +4,7 @@
 #include "platform/base/debuglog.h"
 #include "platform/base/numfmt.h"
 #include "platform/base/text.h"
-#include "setup/model/entity/entitymaterial.h"
+#include "setup/persist/materialinfo.h"
 #include "setup/model/values/property.h"
 #include "setup/persist/xmltable.h"
 

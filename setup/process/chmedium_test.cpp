@@ -85,7 +85,7 @@ TEST_F(MediaTest, NewMediumIsWaterWithTheWaterProperties) {
     EXPECT_EQ(m.direction[1], 0.0f);
     EXPECT_EQ(m.direction[2], -1.0f);
     ASSERT_NE(m.material(), nullptr);
-    EXPECT_EQ(m.material()->databaseIndex, 26);
+    EXPECT_EQ(m.material()->materialId, 26);
     // One-point curves become constants, the others tables.
     EXPECT_EQ(m.density.propertyIndex, 0);
     EXPECT_EQ(m.density.isConstant, 1);

@@ -30,7 +30,7 @@
 #pragma once
 
 #include "setup/model/gates/castdevice.h"
-#include "setup/model/entity/entitymaterial.h"
+#include "setup/persist/materialinfo.h"
 #include "setup/model/values/initcond.h"
 #include "setup/process/channel.h"
 

@@ -30,6 +30,9 @@ struct ConditionContext {
     const ProjectPaths* paths = nullptr; // null: no run log
     bool restarting = false;
     const CElem* xml = nullptr;          // root of the XML companion, or null
+    // Files the readers create beside the results are retried this often, this far apart.
+    int fileRetries = 10;
+    int fileRetryDelayMs = 1000;
 
     // The section echo: mode 1 (silent on restart).
     InfoLog Log() const { return InfoLog(paths, 1, restarting); }
@@ -65,5 +68,22 @@ void ReadPouringBasin(ConditionContext& ctx);
 // current time, filling rate and ambient temperature; velocity gates take the tables' values,
 // height and pressure gates flow along their face normal.
 void EvaluateGateInflow(InputState& state, int g);
+void ReadViscosityModel(ConditionContext& ctx);
+void ReadTurbulenceModel(ConditionContext& ctx);
+void ReadSurfaceTension(ConditionContext& ctx);
+void ReadShrinkageModel(ConditionContext& ctx);
+void ReadMicrostructureModel(ConditionContext& ctx);
+void ReadSensors(ConditionContext& ctx);
+void ReadGravityForce(ConditionContext& ctx);
+void ReadRotationalForce(ConditionContext& ctx);
+void ReadElectroMagneticForce(ConditionContext& ctx);
+
+// Writes `bytes` as the new file `name` of the result folder (atomically), retrying
+// ctx.fileRetries times; throws InputError naming the file when it never succeeds.
+void CreateResultSideFile(ConditionContext& ctx, const char* extension, std::string_view bytes);
+// An XML attribute as a float: false when absent; a value that does not convert is an
+// input error naming the element and the attribute.
+bool XmlFloatAttr(const CElem* elem, const char* name, float& out);
+bool XmlIntAttr(const CElem* elem, const char* name, int32_t& out);
 
 }  // namespace tn::compute

@@ -5,6 +5,7 @@
 #include "compute/input/controlsettings.h"
 #include "compute/input/inflowsettings.h"
 #include "compute/input/materialsettings.h"
+#include "compute/input/modelsettings.h"
 #include "compute/input/runsettings.h"
 
 namespace tn::compute {
@@ -18,6 +19,7 @@ struct InputState {
     OutputConditions Outputs;
     MaterialSettings Materials;
     InflowSettings Inflow;
+    ModelSettings Models;
     MeshEntities Mesh;
     CastEntities Cast;
     ModuleSwitches Modules;

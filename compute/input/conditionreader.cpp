@@ -129,7 +129,7 @@ const SectionEntry kSections[] = {
     {"[GRAVITY_FORCE]", ReadGravityForce},
     {"[ROTATIONAL_FORCE]", ReadRotationalForce},
     {"electro-magnetic force", ReadElectroMagneticForce},
-    {"[CYCLIC_CASTING]", nullptr},
+    {"[CYCLIC_CASTING]", ReadCyclicCasting},
     {"[CHANNEL]", nullptr},
     {"[OUTLET]", nullptr},
     {"[PLUNGER]", nullptr},

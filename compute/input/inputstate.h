@@ -3,6 +3,7 @@
 #pragma once
 
 #include "compute/input/controlsettings.h"
+#include "compute/input/cyclicsettings.h"
 #include "compute/input/inflowsettings.h"
 #include "compute/input/materialsettings.h"
 #include "compute/input/modelsettings.h"
@@ -20,6 +21,7 @@ struct InputState {
     MaterialSettings Materials;
     InflowSettings Inflow;
     ModelSettings Models;
+    CyclicCastingState Cyclic;
     MeshEntities Mesh;
     CastEntities Cast;
     ModuleSwitches Modules;

@@ -130,7 +130,7 @@ const SectionEntry kSections[] = {
     {"[ROTATIONAL_FORCE]", ReadRotationalForce},
     {"electro-magnetic force", ReadElectroMagneticForce},
     {"[CYCLIC_CASTING]", ReadCyclicCasting},
-    {"[CHANNEL]", nullptr},
+    {"[CHANNEL]", ReadChannels},
     {"[OUTLET]", nullptr},
     {"[PLUNGER]", nullptr},
     {"[HPDC_BISCUIT_GRAVITY]", nullptr},

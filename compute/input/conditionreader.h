@@ -78,6 +78,7 @@ void ReadGravityForce(ConditionContext& ctx);
 void ReadRotationalForce(ConditionContext& ctx);
 void ReadElectroMagneticForce(ConditionContext& ctx);
 void ReadCyclicCasting(ConditionContext& ctx);
+void ReadChannels(ConditionContext& ctx);
 
 // Writes `bytes` as the new file `name` of the result folder (atomically), retrying
 // ctx.fileRetries times; throws InputError naming the file when it never succeeds.

@@ -2,6 +2,7 @@
 // afterwards. Reset by value-initialising (each topic's defaults are its member defaults).
 #pragma once
 
+#include "compute/input/channelsettings.h"
 #include "compute/input/controlsettings.h"
 #include "compute/input/cyclicsettings.h"
 #include "compute/input/inflowsettings.h"
@@ -22,6 +23,7 @@ struct InputState {
     InflowSettings Inflow;
     ModelSettings Models;
     CyclicCastingState Cyclic;
+    ChannelSettings Channels;
     MeshEntities Mesh;
     CastEntities Cast;
     ModuleSwitches Modules;

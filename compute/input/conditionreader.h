@@ -79,6 +79,11 @@ void ReadRotationalForce(ConditionContext& ctx);
 void ReadElectroMagneticForce(ConditionContext& ctx);
 void ReadCyclicCasting(ConditionContext& ctx);
 void ReadChannels(ConditionContext& ctx);
+void ReadOutlets(ConditionContext& ctx);
+void ReadPlunger(ConditionContext& ctx);
+void ReadBiscuitGravity(ConditionContext& ctx);
+// The shot direction as azimuth in [0, 2π) and inclination from +z (radians).
+void ComputePlungerAngles(float x, float y, float z, float* inclination, float* azimuth);
 
 // Writes `bytes` as the new file `name` of the result folder (atomically), retrying
 // ctx.fileRetries times; throws InputError naming the file when it never succeeds.

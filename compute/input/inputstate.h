@@ -5,6 +5,7 @@
 #include "compute/input/channelsettings.h"
 #include "compute/input/controlsettings.h"
 #include "compute/input/cyclicsettings.h"
+#include "compute/input/hpdcsettings.h"
 #include "compute/input/inflowsettings.h"
 #include "compute/input/materialsettings.h"
 #include "compute/input/modelsettings.h"
@@ -24,6 +25,7 @@ struct InputState {
     ModelSettings Models;
     CyclicCastingState Cyclic;
     ChannelSettings Channels;
+    HpdcSettings Hpdc;
     MeshEntities Mesh;
     CastEntities Cast;
     ModuleSwitches Modules;

@@ -56,6 +56,7 @@ struct MeshEntities {
     int32_t IMAX = 0, JMAX = 0, KMAX = 0;
     std::vector<float> Dx, Dy, Dz;          // cell widths (cm), 1-based like the node indices
     std::vector<int32_t> EntityOfNode;      // NGRID + 1 entries
+    std::vector<float> CutCellVolume;       // NGRID + 1 volume fractions, empty without cut cells
 };
 
 struct CastEntities {

@@ -82,6 +82,15 @@ void ReadChannels(ConditionContext& ctx);
 void ReadOutlets(ConditionContext& ctx);
 void ReadPlunger(ConditionContext& ctx);
 void ReadBiscuitGravity(ConditionContext& ctx);
+void ReadRolls(ConditionContext& ctx);
+void ReadStalks(ConditionContext& ctx);
+void ReadVolumeGates(ConditionContext& ctx);
+void ReadSpeciesTransfer(ConditionContext& ctx);
+void ReadBackFlow(ConditionContext& ctx);
+void ReadBackPressure(ConditionContext& ctx);
+void ReadInductionHeating(ConditionContext& ctx);
+void ReadOxideInclusionTracking(ConditionContext& ctx);
+void ReadFastHeatSolver(ConditionContext& ctx);
 // The shot direction as azimuth in [0, 2π) and inclination from +z (radians).
 void ComputePlungerAngles(float x, float y, float z, float* inclination, float* azimuth);
 

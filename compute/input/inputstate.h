@@ -9,6 +9,7 @@
 #include "compute/input/inflowsettings.h"
 #include "compute/input/materialsettings.h"
 #include "compute/input/modelsettings.h"
+#include "compute/input/processsettings.h"
 #include "compute/input/runsettings.h"
 
 namespace tn::compute {
@@ -26,6 +27,7 @@ struct InputState {
     CyclicCastingState Cyclic;
     ChannelSettings Channels;
     HpdcSettings Hpdc;
+    ProcessSettings Process;
     MeshEntities Mesh;
     CastEntities Cast;
     ModuleSwitches Modules;

@@ -91,6 +91,13 @@ void ReadBackPressure(ConditionContext& ctx);
 void ReadInductionHeating(ConditionContext& ctx);
 void ReadOxideInclusionTracking(ConditionContext& ctx);
 void ReadFastHeatSolver(ConditionContext& ctx);
+void ReadAdditionalPouring(ConditionContext& ctx);
+void ReadVariableAirTemperature(ConditionContext& ctx);
+void ReadFillingEndCriterion(ConditionContext& ctx);
+void ReadOxideInclusionAux(ConditionContext& ctx);
+void ReadFilters(ConditionContext& ctx);
+void ReadCentrifugalCasting(ConditionContext& ctx);
+void ReadFastFlow(ConditionContext& ctx);
 // The shot direction as azimuth in [0, 2π) and inclination from +z (radians).
 void ComputePlungerAngles(float x, float y, float z, float* inclination, float* azimuth);
 

@@ -50,6 +50,7 @@ struct GateEntityRecord {
     float Origin[3] = {};
     float Radius = 0.0f;
     int32_t Static = 0;
+    bool PlacedByXml = false; // origin and radius came from a centrifugal GATE element
 };
 
 struct OxideSettings {

@@ -57,6 +57,7 @@ struct MeshEntities {
     std::vector<float> Dx, Dy, Dz;          // cell widths (cm), 1-based like the node indices
     std::vector<int32_t> EntityOfNode;      // NGRID + 1 entries
     std::vector<float> CutCellVolume;       // NGRID + 1 volume fractions, empty without cut cells
+    float Origin[3] = {};                   // domain origin (mm)
 };
 
 struct CastEntities {
@@ -127,6 +128,7 @@ struct ModuleSwitches {
     int32_t CastIronOn = 0;
     int32_t CastIronAltMode = 0;
     int32_t ExothermCount = 0;
+    int32_t CentrifugalOn = 0;
     int32_t AirInCastOn = 0;
     int32_t AirInCastCalculate = 0;
 };

@@ -151,7 +151,7 @@ const SectionEntry kSections[] = {
     {"[FILTER]", ReadFilters},
     {"[CENTRIFUGAL_CASTING]", ReadCentrifugalCasting},
     {"[FAST_FLOW]", ReadFastFlow},
-    {"[FLOATING EXOTHERMIC]", nullptr},
+    {"[FLOATING EXOTHERMIC]", ReadFloatingExotherm},
     {"[SEGREGATION_MODEL]", nullptr},
     {"[INIT_DISTRIBUTION]", nullptr},
     {"[MOLD_EROSION]", nullptr},

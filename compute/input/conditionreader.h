@@ -98,6 +98,7 @@ void ReadOxideInclusionAux(ConditionContext& ctx);
 void ReadFilters(ConditionContext& ctx);
 void ReadCentrifugalCasting(ConditionContext& ctx);
 void ReadFastFlow(ConditionContext& ctx);
+void ReadFloatingExotherm(ConditionContext& ctx);
 // The shot direction as azimuth in [0, 2π) and inclination from +z (radians).
 void ComputePlungerAngles(float x, float y, float z, float* inclination, float* azimuth);
 

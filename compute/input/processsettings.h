@@ -89,6 +89,17 @@ struct FastFlowSettings {
     int32_t Level = 2147483647;
 };
 
+// A floating exothermic definition: kind 1 combustion heat (cal/(cm²·s)) or 2 temperature
+// (°C) against time shifted by the start time, or 3 adiabatic; the entities it covers.
+struct FloatExothermRecord {
+    int32_t Kind = 1;
+    int32_t EntityFlagCount = 0;
+    std::vector<int32_t> EntityFlags; // per entity 0..E
+    PropertyTable Heat;
+    float StartTime = 0.0f;
+    PropertyTable Second; // kind 2: a one-point table of 0.1
+};
+
 struct ProcessSettings {
     int32_t RollMode = 0, RollFrame = 0;
     std::vector<RollRecord> Rolls;           // 1..R
@@ -115,6 +126,8 @@ struct ProcessSettings {
     std::vector<FilterRecord> Filters;
     CentrifugalSettings Centrifugal;
     FastFlowSettings FastFlow;
+    int32_t FloatExothermOn = 0;
+    std::vector<FloatExothermRecord> FloatExotherms; // 1..count
 };
 
 }  // namespace tn::compute

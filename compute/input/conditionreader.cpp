@@ -3,7 +3,12 @@
 #include "common/io/xmlelem.h"
 #include "compute/output/projectfile.h"
 
+#include "platform/base/fileio.h"
+
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 #include <string>
 
 namespace tn::compute {
@@ -59,6 +64,42 @@ void EchoTableValues(InfoLog* log, const char* firstFormat, const PropertyTable&
     }
 }
 
+void CreateResultSideFile(ConditionContext& ctx, const char* extension, std::string_view bytes) {
+    if (ctx.paths == nullptr) return;
+    const std::string name = ctx.paths->resultFolder + "/" + ctx.paths->projectName + extension;
+    const std::filesystem::path path = ctx.paths->Resolve(name);
+    std::string why;
+    for (int attempt = 0;; ++attempt) {
+        if (tn::WriteFileAtomic(path, bytes.data(), bytes.size(), &why)) return;
+        if (attempt >= ctx.fileRetries) throw InputError(name + ": cannot be created: " + why);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ctx.fileRetryDelayMs));
+    }
+}
+
+namespace {
+
+template <class T, class Convert>
+bool XmlAttr(const CElem* elem, const char* name, T& out, Convert convert) {
+    if (elem == nullptr) return false;
+    const tn::Variant v = elem->GetAttribute(name);
+    if (v.isEmpty()) return false;
+    bool malformed = false;
+    if (!convert(v, out, &malformed))
+        throw InputError("XML companion: element " + elem->GetName() + ": attribute " + name +
+                         ": the value does not convert to a number");
+    return true;
+}
+
+} // namespace
+
+bool XmlFloatAttr(const CElem* elem, const char* name, float& out) {
+    return XmlAttr(elem, name, out, [](const tn::Variant& v, float& o, bool* m) { return VariantGetFloat(v, o, m); });
+}
+
+bool XmlIntAttr(const CElem* elem, const char* name, int32_t& out) {
+    return XmlAttr(elem, name, out, [](const tn::Variant& v, int32_t& o, bool* m) { return VariantGetInt(v, o, m); });
+}
+
 CElem* LoadConditionXml(const ProjectPaths& paths) {
     if (paths.basePath.empty()) return nullptr;
     return CElem::Load(paths.Resolve(paths.basePath + ".pxm"));
@@ -79,38 +120,38 @@ const SectionEntry kSections[] = {
     {"[GATE]", ReadGates},
     {"[PARTICLE_TRACING]", ReadParticleTracing},
     {"[POURING_BASIN]", ReadPouringBasin},
-    {"[VISCOSITY]", nullptr},
-    {"[TURBULENCE]", nullptr},
-    {"[SURFACE_TENSION]", nullptr},
-    {"[SHRINKAGE_MODEL]", nullptr},
-    {"[MICROSTRUCTURE_MODEL]", nullptr},
-    {"[SENSOR]", nullptr},
-    {"[GRAVITY_FORCE]", nullptr},
-    {"[ROTATIONAL_FORCE]", nullptr},
-    {"electro-magnetic force", nullptr},
-    {"[CYCLIC_CASTING]", nullptr},
-    {"[CHANNEL]", nullptr},
-    {"[OUTLET]", nullptr},
-    {"[PLUNGER]", nullptr},
-    {"[HPDC_BISCUIT_GRAVITY]", nullptr},
+    {"[VISCOSITY]", ReadViscosityModel},
+    {"[TURBULENCE]", ReadTurbulenceModel},
+    {"[SURFACE_TENSION]", ReadSurfaceTension},
+    {"[SHRINKAGE_MODEL]", ReadShrinkageModel},
+    {"[MICROSTRUCTURE_MODEL]", ReadMicrostructureModel},
+    {"[SENSOR]", ReadSensors},
+    {"[GRAVITY_FORCE]", ReadGravityForce},
+    {"[ROTATIONAL_FORCE]", ReadRotationalForce},
+    {"electro-magnetic force", ReadElectroMagneticForce},
+    {"[CYCLIC_CASTING]", ReadCyclicCasting},
+    {"[CHANNEL]", ReadChannels},
+    {"[OUTLET]", ReadOutlets},
+    {"[PLUNGER]", ReadPlunger},
+    {"[HPDC_BISCUIT_GRAVITY]", ReadBiscuitGravity},
     {"[STOPPER]", nullptr},
-    {"[ROLL]", nullptr},
-    {"[STALK]", nullptr},
-    {"[VOLUME_GATE]", nullptr},
-    {"[SPECIES_TRANSFER]", nullptr},
-    {"[BACK_FLOW]", nullptr},
-    {"[BACK_PRESSURE]", nullptr},
-    {"induction heating", nullptr},
-    {"[OXIDE_INCLUSION_TRACKING]", nullptr},
-    {"[FAST_HEAT_SOLVER]", nullptr},
-    {"[ADDITIONAL_POURING]", nullptr},
-    {"[VARIABLE_AIR_TEMPERATURE]", nullptr},
-    {"[FILLING_END_CRITERION]", nullptr},
-    {"[OXIDE_INCLUSION_TRACKING_AUX]", nullptr},
-    {"[FILTER]", nullptr},
-    {"[CENTRIFUGAL_CASTING]", nullptr},
-    {"[FAST_FLOW]", nullptr},
-    {"[FLOATING EXOTHERMIC]", nullptr},
+    {"[ROLL]", ReadRolls},
+    {"[STALK]", ReadStalks},
+    {"[VOLUME_GATE]", ReadVolumeGates},
+    {"[SPECIES_TRANSFER]", ReadSpeciesTransfer},
+    {"[BACK_FLOW]", ReadBackFlow},
+    {"[BACK_PRESSURE]", ReadBackPressure},
+    {"induction heating", ReadInductionHeating},
+    {"[OXIDE_INCLUSION_TRACKING]", ReadOxideInclusionTracking},
+    {"[FAST_HEAT_SOLVER]", ReadFastHeatSolver},
+    {"[ADDITIONAL_POURING]", ReadAdditionalPouring},
+    {"[VARIABLE_AIR_TEMPERATURE]", ReadVariableAirTemperature},
+    {"[FILLING_END_CRITERION]", ReadFillingEndCriterion},
+    {"[OXIDE_INCLUSION_TRACKING_AUX]", ReadOxideInclusionAux},
+    {"[FILTER]", ReadFilters},
+    {"[CENTRIFUGAL_CASTING]", ReadCentrifugalCasting},
+    {"[FAST_FLOW]", ReadFastFlow},
+    {"[FLOATING EXOTHERMIC]", ReadFloatingExotherm},
     {"[SEGREGATION_MODEL]", nullptr},
     {"[INIT_DISTRIBUTION]", nullptr},
     {"[MOLD_EROSION]", nullptr},

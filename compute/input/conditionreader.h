@@ -30,6 +30,9 @@ struct ConditionContext {
     const ProjectPaths* paths = nullptr; // null: no run log
     bool restarting = false;
     const CElem* xml = nullptr;          // root of the XML companion, or null
+    // Files the readers create beside the results are retried this often, this far apart.
+    int fileRetries = 10;
+    int fileRetryDelayMs = 1000;
 
     // The section echo: mode 1 (silent on restart).
     InfoLog Log() const { return InfoLog(paths, 1, restarting); }
@@ -65,5 +68,46 @@ void ReadPouringBasin(ConditionContext& ctx);
 // current time, filling rate and ambient temperature; velocity gates take the tables' values,
 // height and pressure gates flow along their face normal.
 void EvaluateGateInflow(InputState& state, int g);
+void ReadViscosityModel(ConditionContext& ctx);
+void ReadTurbulenceModel(ConditionContext& ctx);
+void ReadSurfaceTension(ConditionContext& ctx);
+void ReadShrinkageModel(ConditionContext& ctx);
+void ReadMicrostructureModel(ConditionContext& ctx);
+void ReadSensors(ConditionContext& ctx);
+void ReadGravityForce(ConditionContext& ctx);
+void ReadRotationalForce(ConditionContext& ctx);
+void ReadElectroMagneticForce(ConditionContext& ctx);
+void ReadCyclicCasting(ConditionContext& ctx);
+void ReadChannels(ConditionContext& ctx);
+void ReadOutlets(ConditionContext& ctx);
+void ReadPlunger(ConditionContext& ctx);
+void ReadBiscuitGravity(ConditionContext& ctx);
+void ReadRolls(ConditionContext& ctx);
+void ReadStalks(ConditionContext& ctx);
+void ReadVolumeGates(ConditionContext& ctx);
+void ReadSpeciesTransfer(ConditionContext& ctx);
+void ReadBackFlow(ConditionContext& ctx);
+void ReadBackPressure(ConditionContext& ctx);
+void ReadInductionHeating(ConditionContext& ctx);
+void ReadOxideInclusionTracking(ConditionContext& ctx);
+void ReadFastHeatSolver(ConditionContext& ctx);
+void ReadAdditionalPouring(ConditionContext& ctx);
+void ReadVariableAirTemperature(ConditionContext& ctx);
+void ReadFillingEndCriterion(ConditionContext& ctx);
+void ReadOxideInclusionAux(ConditionContext& ctx);
+void ReadFilters(ConditionContext& ctx);
+void ReadCentrifugalCasting(ConditionContext& ctx);
+void ReadFastFlow(ConditionContext& ctx);
+void ReadFloatingExotherm(ConditionContext& ctx);
+// The shot direction as azimuth in [0, 2π) and inclination from +z (radians).
+void ComputePlungerAngles(float x, float y, float z, float* inclination, float* azimuth);
+
+// Writes `bytes` as the new file `name` of the result folder (atomically), retrying
+// ctx.fileRetries times; throws InputError naming the file when it never succeeds.
+void CreateResultSideFile(ConditionContext& ctx, const char* extension, std::string_view bytes);
+// An XML attribute as a float: false when absent; a value that does not convert is an
+// input error naming the element and the attribute.
+bool XmlFloatAttr(const CElem* elem, const char* name, float& out);
+bool XmlIntAttr(const CElem* elem, const char* name, int32_t& out);
 
 }  // namespace tn::compute

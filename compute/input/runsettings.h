@@ -45,12 +45,19 @@ struct ResultTags {
     unsigned char AuxFilePresence[110] = {};
 };
 
-// Entity tables of the mesh (entity numbers 1..EntityCount; index 0 unused).
+// Entity tables of the mesh (entity numbers 1..EntityCount; index 0 unused; pseudo-entities
+// of cycle media follow the real ones) and the grid the sprayed area is summed over: nodes
+// n = i + IMAX·(j−1) + IMAX·JMAX·(k−1), 1-based, one ghost layer on each side.
 struct MeshEntities {
     int32_t EntityCount = 0;
     std::vector<int32_t> EntityMaterial;
     std::vector<int32_t> EntityType;
     bool CutCellsRead = false;
+    int32_t IMAX = 0, JMAX = 0, KMAX = 0;
+    std::vector<float> Dx, Dy, Dz;          // cell widths (cm), 1-based like the node indices
+    std::vector<int32_t> EntityOfNode;      // NGRID + 1 entries
+    std::vector<float> CutCellVolume;       // NGRID + 1 volume fractions, empty without cut cells
+    float Origin[3] = {};                   // domain origin (mm)
 };
 
 struct CastEntities {
@@ -121,6 +128,7 @@ struct ModuleSwitches {
     int32_t CastIronOn = 0;
     int32_t CastIronAltMode = 0;
     int32_t ExothermCount = 0;
+    int32_t CentrifugalOn = 0;
     int32_t AirInCastOn = 0;
     int32_t AirInCastCalculate = 0;
 };

@@ -271,7 +271,12 @@ void WriteProject(const TempProject& p, bool binary) {
     w.Label("[HEAT_TRANSFER_COEFFICIENT]").I(0).I(0).Table(-1, {{0, 1}});
     w.Label("[DOMAIN_BOUNDARY_CONDITION]").I(1).I(1).I(1).I(1).I(1).I(1);
     w.Label("[GATE]").I(0).Label("[PARTICLE_TRACING]").I(0).Label("[POURING_BASIN]").I(0);
-    w.Label("[VISCOSITY]").I(0);
+    w.Label("[VISCOSITY]").I(0).Label("[TURBULENCE]").I(0).Label("[SURFACE_TENSION]").I(0);
+    w.Label("[SHRINKAGE_MODEL]").I(0).F(0.5f).Label("[MICROSTRUCTURE_MODEL]").I(0).I(0).Label("[SENSOR]").I(0);
+    w.Label("[GRAVITY_FORCE]").F(0).F(0).F(0).Label("[ROTATIONAL_FORCE]").I(0).Label("[EMF]").F(0).F(0).F(0);
+    w.Label("[CYCLIC_CASTING]").I(0).Label("[CHANNEL]").I(0);
+    w.Label("[OUTLET]").I(0).Label("[PLUNGER]").I(0).Label("[HPDC_BISCUIT_GRAVITY]").I(0);
+    w.Label("[STOPPER]").I(0);
     std::string file = binary ? BinaryHeader("010008") : "010008\n0\n[VERSION]\n[MESH_FILE]\nP.msh\n";
     p.Write("P.prp", file + w.str());
     p.Write("P.pxm", "<TARNOVALIS><ENTITY_INITIAL_CONDITION/></TARNOVALIS>");
@@ -292,7 +297,7 @@ TEST(SolverInput, ReadsUpToTheFirstSectionThisBuildCannotRead) {
         hooks.initGateCells = [&](InputState&) { ++hooksRun; };
         std::string error;
         EXPECT_FALSE(ReadSolverInput(args, s, hooks, &error));
-        EXPECT_EQ(error, "P.prp: [VISCOSITY]: section: this solver build cannot read this section yet");
+        EXPECT_EQ(error, "P.prp: [STOPPER]: section: this solver build cannot read this section yet");
         EXPECT_EQ(hooksRun, 0);
         EXPECT_EQ(s.Control.AnalysisRunMode, 3);
         EXPECT_EQ(s.Run.InitialTemperatureScheme, 1);

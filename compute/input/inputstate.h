@@ -5,6 +5,7 @@
 #include "compute/input/controlsettings.h"
 #include "compute/input/inflowsettings.h"
 #include "compute/input/materialsettings.h"
+#include "compute/input/modulesettings.h"
 #include "compute/input/runsettings.h"
 
 namespace tn::compute {
@@ -22,6 +23,7 @@ struct InputState {
     CastEntities Cast;
     ModuleSwitches Modules;
     RunSwitches Switches;
+    OptionalModules Optional;
 };
 
 }  // namespace tn::compute

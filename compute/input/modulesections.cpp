@@ -70,7 +70,7 @@ void ReadSegregationModel(ConditionContext& ctx) {
         }
         seg.DendriteArmSpacing = in.Float("SDAS");
         in.Int("pour count"); // the pours used are those of [ADDITIONAL_POURING]
-        const int32_t pours = std::max(0, st.Optional.Links.AdditionalPourCount);
+        const int32_t pours = std::max(0, st.Process.PourCount);
         seg.PourCount = pours;
         if (pours > 0) {
             seg.SolutePourConcentration.assign(size * (static_cast<std::size_t>(pours) + 1), 0.0f);
@@ -180,8 +180,8 @@ void ReadInitialDistribution(ConditionContext& ctx) {
     // A filling run brings the cast's own fields, unless some cycle runs heat only.
     bool heatOnlyCycle = false;
     if (st.Modules.CyclicCastingOn == 1)
-        for (int c = 1; c <= st.Optional.Links.CycleCount; ++c)
-            if (st.Optional.Links.CycleAnalysisType[c] == 4) heatOnlyCycle = true;
+        for (int c = 1; c <= st.Cyclic.CycleCount; ++c)
+            if (st.Cyclic.CycleRunMode[c] == 4) heatOnlyCycle = true;
     const bool keepCast =
         st.Control.AnalysisRunMode == 4 || st.Switches.SolidificationRunRaised != 0 || heatOnlyCycle;
     d.FlowFieldsFlag = 0;
@@ -383,7 +383,7 @@ void ReadPinVents(ConditionContext& ctx) {
             ReadPropertyTable(in, kTimeLowBound, dropped, "vent table");
         }
     }
-    if (st.Optional.Links.BackPressureOn == 0) enabled = 0;
+    if (st.Process.BackPressureOn == 0) enabled = 0;
     pv.On = enabled;
     pv.Count = count;
     InfoLog log = ctx.Log();

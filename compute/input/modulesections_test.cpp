@@ -46,7 +46,7 @@ TEST(SegregationSection, OneSoluteRaisesASolidificationRunAndKeepsPourRows) {
         r.state.Control.HeatTimeWeight = 0.95f;
         r.state.Control.HeatRelaxationFactor = 1.3f;
         r.state.Modules.AdditionalPouringOn = 1;
-        r.state.Optional.Links.AdditionalPourCount = 2;
+        r.state.Process.PourCount = 2;
         r.Side(".con", "0 2\n0 7.0\n10 7.5\n");
         const std::string log = r.Section(binary, [](SetupBytes& w) { OneSolute(w, 2); }, ReadSegregationModel);
         const SegregationSettings& seg = r.state.Optional.Segregation;
@@ -188,7 +188,7 @@ TEST(PinVentSection, SameNodeForEveryThreadCountAndNoCastIsAnError) {
     EXPECT_EQ(NearestCastNode(s, between), 3 + 1 * 6 + 1 * 30 + 1); // (4,2,2)
     ModuleRun r("pvnone");
     SeedGrid(r.state, 99);
-    r.state.Optional.Links.BackPressureOn = 1;
+    r.state.Process.BackPressureOn = 1;
     EXPECT_THROW(r.Section(true, [](SetupBytes& w) {
                      w.I(1).I(1).I(1).F(0).F(0).F(0).F(1).F(0).F(0).F(0).I(0);
                  }, ReadPinVents),

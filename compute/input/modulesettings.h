@@ -272,18 +272,11 @@ struct StopperSettings {
     std::vector<StopperRecord> Stoppers; // 1..Count
 };
 
-// Values of other sections and of the mesh that these readers consult or change. Their own
-// sections store them here, so each module reader sees one place.
+// Values of the mesh and of the cycle model that these readers consult, beyond those the
+// other sections keep in their own records (cycles, pours, back pressure, gravity).
 struct SectionLinks {
-    int32_t CycleCount = 0;
-    std::vector<int32_t> CycleAnalysisType; // 1..CycleCount; 4 = heat-only cycle
     int32_t CycleSettings[2] = {};          // copied into the presets
-    int32_t AdditionalPourCount = 0;
-    int32_t BackPressureOn = 0;
-    int32_t BackPressureCellUpdate = 0;
-    float InitialVoidPressure = 0.0f;       // dyn/cm²
-    int32_t RealFlowOn = 0;
-    float Gravity[3] = {};                  // cm/s²
+    int32_t RealFlowOn = 0;                 // set by the packed mesh reader
 };
 
 // The grid as the pin vents are placed on it: nodes 1..IMAX etc. with the ghost layer,

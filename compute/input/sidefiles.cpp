@@ -108,7 +108,7 @@ void ReadFeedingFlow(ConditionContext& ctx) {
     if (st.Optional.Segregation.SoluteCount > 0) st.Modules.FeedingFlowOn = 1;
     if (st.Modules.FeedingFlowOn == 1) {
         ControlSettingsForSolutes(st);
-        std::copy(st.Optional.Links.Gravity, st.Optional.Links.Gravity + 3, f.BuoyancyGravity);
+        std::copy(st.Models.Gravity.G, st.Models.Gravity.G + 3, f.BuoyancyGravity);
         f.Tolerance = 0.1f * st.Control.FillingTolerance;
     }
     InfoLog log = ctx.Log();

@@ -57,7 +57,7 @@ TEST(FeedingStayAndSolidFractionFiles, SideFilesSwitchModules) {
     ModuleRun r("fed");
     r.state.Control.AnalysisRunMode = 4;
     r.state.Control.FillingTolerance = 0.001f;
-    r.state.Optional.Links.Gravity[2] = -980.0f;
+    r.state.Models.Gravity.G[2] = -980.0f;
     r.Side(".fed", "0.02\n");
     r.Side(".sta", "");
     r.Side(".fsr", "Enable 1\nModel 2\nTm 660\nk 0.13\nTe 577\n");

@@ -231,7 +231,7 @@ void ReadCycleEntityPresets(ConditionContext& ctx, const CElem* root) {
     if (root == nullptr) return;
     InputState& st = *ctx.state;
     CycleEntityPresetSettings& pr = st.Optional.Presets;
-    const int cycles = std::max(0, st.Optional.Links.CycleCount);
+    const int cycles = std::max(0, st.Cyclic.CycleCount);
     const int entities = std::max(0, st.Mesh.EntityCount);
     const float refT = st.Run.ReferenceTemperature;
     pr.Cycles.assign(static_cast<std::size_t>(cycles) + 1, {});
@@ -775,7 +775,7 @@ void ReadAirEntrapmentSettings(ConditionContext& ctx, const CElem* root) {
     if (st.Control.AnalysisRunMode == 4) {
         ae.On = 0;
     } else if (ae.On == 1) {
-        SectionLinks& links = st.Optional.Links;
+        ProcessSettings& links = st.Process;
         if (links.BackPressureOn == 0) {
             links.BackPressureOn = 1;
             links.BackPressureCellUpdate = 0;

@@ -77,7 +77,7 @@ TEST(MisrunAndStressElements, RunModeOneSwitchesThemOff) {
 TEST(CycleEntityPresetElement, TablesPairsAndDynamicLists) {
     ModuleRun r("pre");
     SeedEntities(r.state, {1, 2, 2});
-    r.state.Optional.Links.CycleCount = 2;
+    r.state.Cyclic.CycleCount = 2;
     r.Xml("<TARNOVALIS><CYCLE_ENTITY_PRESET ENABLE=\"1\"><CYCLE NO=\"2\">"
           "<ENTITY_PRESET ID=\"2\"><INIT_TEMP CONSTANT=\"1\" VALUE=\"200\"/>"
           "<HTC ENTITYID=\"3\" CONSTANT=\"1\" VALUE=\"41870\"/>"
@@ -224,8 +224,8 @@ TEST(AirEntrapment, ElementSideFileAndBackPressure) {
     EXPECT_EQ(Read(s, ReadAirEntrapmentSettings),
               "[Air Entrapment Module]\n\tEnabled\n\tCoefficient Co: 3.5\n\tCritical Pressure : 50000\n\n");
     EXPECT_EQ(s.state.Optional.AirEntrapment.FieldCount, 2);
-    EXPECT_EQ(s.state.Optional.Links.BackPressureOn, 1);
-    EXPECT_EQ(s.state.Optional.Links.BackPressureCellUpdate, 0);
+    EXPECT_EQ(s.state.Process.BackPressureOn, 1);
+    EXPECT_EQ(s.state.Process.BackPressureCellUpdate, 0);
     EXPECT_FLOAT_EQ(s.state.End.FillingEndFraction, 0.9999f);
     s.state.Control.AnalysisRunMode = 4;
     Read(s, ReadAirEntrapmentSettings);

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tn::compute {
 
@@ -68,6 +69,9 @@ void ControlSettingsForSolutes(InputState& st);
 // The interior node of a cast entity nearest to `point` (cm, mesh coordinates); the first in
 // k, j, i order wins a tie, whatever the thread count. 0 when the grid has no cast node.
 int64_t NearestCastNode(const InputState& st, const float point[3]);
+// The same over a mask of the cast nodes (one byte per node, 1..NGRID), made once for many vents.
+std::vector<uint8_t> CastNodeMask(const InputState& st);
+int64_t NearestCastNode(const GridGeometry& g, const uint8_t* cast, const float point[3]);
 
 // Whitespace-separated items of a side file as fscanf reads them: a label word of any
 // length, a whole number, a number. After the first item that does not read, every further

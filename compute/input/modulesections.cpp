@@ -303,46 +303,102 @@ void ReadFlowTracing(ConditionContext& ctx) {
     LogPrintfW(&log, "\n");
 }
 
-int64_t NearestCastNode(const InputState& st, const float point[3]) {
+std::vector<uint8_t> CastNodeMask(const InputState& st) {
     const GridGeometry& g = st.Optional.Grid;
     const auto& material = st.Mesh.EntityMaterial;
-    const int imax = g.IMAX, jmax = g.JMAX, kmax = g.KMAX;
-    const int64_t ij = static_cast<int64_t>(imax) * jmax;
-    // Each thread keeps its best (distance², node); the node number orders ties as the
-    // k, j, i loop meets them, so every thread count chooses the same node.
-    float bestD = std::numeric_limits<float>::infinity();
-    int64_t bestN = 0;
-#pragma omp parallel
+    std::vector<uint8_t> mask(g.NodeEntity.size(), 0);
+    for (std::size_t n = 0; n < g.NodeEntity.size(); ++n) {
+        const int32_t e = g.NodeEntity[n];
+        mask[n] = e >= 0 && static_cast<std::size_t>(e) < material.size() && material[e] == 1;
+    }
+    return mask;
+}
+
+namespace {
+
+// The interior index whose centre lies nearest to `x` along one axis (centres ascend).
+int NearestIndex(const std::vector<float>& centre, int lo, int hi, float x) {
+    const auto first = centre.begin() + lo, last = centre.begin() + hi + 1;
+    const int i = static_cast<int>(std::lower_bound(first, last, x) - centre.begin());
+    if (i > hi) return hi;
+    if (i > lo && x - centre[i - 1] <= centre[i] - x) return i - 1;
+    return i;
+}
+
+struct Best {
+    float d = std::numeric_limits<float>::infinity();
+    int64_t n = 0;
+};
+
+// The nearest cast node inside the index box, ties to the smallest node number.
+Best ScanBox(const GridGeometry& g, const uint8_t* cast, const float point[3], const int lo[3], const int hi[3]) {
+    const int64_t imax = g.IMAX, ij = static_cast<int64_t>(g.IMAX) * g.JMAX;
+    const int64_t nodes = int64_t(hi[0] - lo[0] + 1) * (hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1);
+    Best best;
+#pragma omp parallel if (nodes > (int64_t(1) << 18))
     {
-        float myD = std::numeric_limits<float>::infinity();
-        int64_t myN = 0;
+        Best my;
 #pragma omp for schedule(static) nowait
-        for (int k = 2; k <= kmax - 1; ++k) {
+        for (int k = lo[2]; k <= hi[2]; ++k) {
             const float dz = g.CellCentreZ[k] - point[2];
-            for (int j = 2; j <= jmax - 1; ++j) {
+            if (dz * dz > my.d) continue;
+            for (int j = lo[1]; j <= hi[1]; ++j) {
                 const float dy = g.CellCentreY[j] - point[1];
                 const float dyz = dy * dy + dz * dz;
-                const int64_t row = static_cast<int64_t>(j - 1) * imax + static_cast<int64_t>(k - 1) * ij;
-                for (int i = 2; i <= imax - 1; ++i) {
-                    const int64_t n = i + row;
-                    const int32_t e = g.NodeEntity[n];
-                    if (e < 0 || static_cast<std::size_t>(e) >= material.size() || material[e] != 1) continue;
+                if (dyz > my.d) continue;
+                const int64_t row = (j - 1) * imax + (k - 1) * ij;
+                const uint8_t* c = cast + row;
+                for (int i = lo[0]; i <= hi[0]; ++i) {
+                    if (!c[i]) continue;
                     const float dx = g.CellCentreX[i] - point[0];
                     const float d = dx * dx + dyz;
-                    if (d < myD) {
-                        myD = d;
-                        myN = n;
+                    if (d < my.d) {
+                        my.d = d;
+                        my.n = i + row;
                     }
                 }
             }
         }
 #pragma omp critical(tn_pin_vent_nearest)
-        if (myN != 0 && (myD < bestD || (myD == bestD && myN < bestN))) {
-            bestD = myD;
-            bestN = myN;
-        }
+        if (my.n != 0 && (my.d < best.d || (my.d == best.d && my.n < best.n))) best = my;
     }
-    return bestN;
+    return best;
+}
+
+} // namespace
+
+int64_t NearestCastNode(const GridGeometry& g, const uint8_t* cast, const float point[3]) {
+    const std::vector<float>* centre[3] = {&g.CellCentreX, &g.CellCentreY, &g.CellCentreZ};
+    const int last[3] = {g.IMAX - 1, g.JMAX - 1, g.KMAX - 1};
+    if (last[0] < 2 || last[1] < 2 || last[2] < 2) return 0;
+    int mid[3];
+    for (int a = 0; a < 3; ++a) mid[a] = NearestIndex(*centre[a], 2, last[a], point[a]);
+    // Boxes of doubling size around the point: once every node outside the box lies strictly
+    // farther than the best inside, the box holds the answer, ties included.
+    for (int half = 1;; half *= 2) {
+        int lo[3], hi[3];
+        bool whole = true;
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::max(2, mid[a] - half);
+            hi[a] = std::min(last[a], mid[a] + half);
+            whole = whole && lo[a] == 2 && hi[a] == last[a];
+        }
+        const Best best = ScanBox(g, cast, point, lo, hi);
+        if (whole) return best.n;
+        if (best.n == 0) continue;
+        float bound = std::numeric_limits<float>::infinity();
+        for (int a = 0; a < 3; ++a) {
+            const std::vector<float>& c = *centre[a];
+            if (lo[a] > 2) bound = std::min(bound, point[a] - c[lo[a] - 1]);
+            if (hi[a] < last[a]) bound = std::min(bound, c[hi[a] + 1] - point[a]);
+        }
+        if (bound > 0.0f && bound * bound > best.d) return best.n;
+    }
+}
+
+int64_t NearestCastNode(const InputState& st, const float point[3]) {
+    const std::vector<uint8_t> mask = CastNodeMask(st);
+    return mask.empty() ? 0 : NearestCastNode(st.Optional.Grid, mask.data(), point);
 }
 
 void ReadPinVents(ConditionContext& ctx) {
@@ -364,6 +420,8 @@ void ReadPinVents(ConditionContext& ctx) {
         pv.Node.assign(static_cast<std::size_t>(count) + 1, 0);
         CountReaderBytes(2 * 4 * (static_cast<int64_t>(count) + 1));
     }
+    std::vector<uint8_t> cast;
+    if (count > 0) cast = CastNodeMask(st);
     for (int v = 1; v <= count; ++v) {
         in.Int("vent identifier");
         float pos[3];
@@ -376,7 +434,7 @@ void ReadPinVents(ConditionContext& ctx) {
         pv.Area[v] = 0.01f * area;
         float point[3];
         for (int a = 0; a < 3; ++a) point[a] = 0.1f * (pos[a] - st.Optional.Grid.MeshOrigin[a]);
-        pv.Node[v] = NearestCastNode(st, point);
+        pv.Node[v] = cast.empty() ? 0 : NearestCastNode(st.Optional.Grid, cast.data(), point);
         if (pv.Node[v] == 0) in.Fail("vent position", "the model has no cast cell to place the vent on");
         if (tableFlag != 0) {
             PropertyTable dropped;

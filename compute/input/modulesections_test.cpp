@@ -235,3 +235,39 @@ TEST(ModuleSections, DamagedSectionsAreCleanInputErrors) {
             EXPECT_THROW(r.Section(binary, c.write, c.reader), InputError) << c.what << " binary " << binary;
         }
 }
+
+TEST(PinVentSection, NearestNodeAgreesWithAPlainScanOnAnUnevenGrid) {
+    // Uneven spacing, a scattered cast mask and points on, between and outside the nodes.
+    InputState s;
+    SeedEntities(s, {1, 2});
+    GridGeometry& g = s.Optional.Grid;
+    g.IMAX = 13;
+    g.JMAX = 9;
+    g.KMAX = 11;
+    uint32_t seed = 12345;
+    auto rnd = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (auto* c : {&g.CellCentreX, &g.CellCentreY, &g.CellCentreZ}) {
+        c->assign(14, 0.0f);
+        float x = 0.0f;
+        for (int i = 1; i <= 13; ++i) (*c)[i] = x += 0.5f + float(rnd() % 3) * 0.25f;
+    }
+    g.NodeEntity.assign(13 * 9 * 11 + 1, 2);
+    for (auto& e : g.NodeEntity) e = rnd() % 7 == 0 ? 1 : 2;
+    const std::vector<uint8_t> mask = CastNodeMask(s);
+    for (int t = 0; t < 300; ++t) {
+        const float p[3] = {float(rnd() % 80) * 0.125f - 1.0f, float(rnd() % 60) * 0.125f - 1.0f,
+                            float(rnd() % 70) * 0.125f - 1.0f};
+        float bestD = 1e30f;
+        int64_t bestN = 0;
+        for (int k = 2; k <= 10; ++k)
+            for (int j = 2; j <= 8; ++j)
+                for (int i = 2; i <= 12; ++i) {
+                    const int64_t n = i + (j - 1) * 13 + (k - 1) * 13 * 9;
+                    if (!mask[n]) continue;
+                    const float dx = g.CellCentreX[i] - p[0], dy = g.CellCentreY[j] - p[1], dz = g.CellCentreZ[k] - p[2];
+                    const float d = dx * dx + (dy * dy + dz * dz);
+                    if (d < bestD) bestD = d, bestN = n;
+                }
+        ASSERT_EQ(NearestCastNode(g, mask.data(), p), bestN) << p[0] << " " << p[1] << " " << p[2];
+    }
+}

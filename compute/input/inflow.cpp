@@ -116,8 +116,11 @@ void EvaluateGateInflow(InputState& s, int g) {
         int cast = 0;
         for (int e = 1; e <= s.Mesh.EntityCount && e < static_cast<int>(s.Mesh.EntityMaterial.size()); ++e)
             if (s.Mesh.EntityMaterial[e] == 1) cast = e;
+        // Without a cast entity the melt has no density to drive the gate with.
+        if (cast == 0)
+            throw InputError("[GATE]: gate " + std::to_string(g) + ": a pressure gate needs a cast entity in the model");
         float density = 0.0f;
-        if (cast > 0 && cast < static_cast<int>(s.Materials.Entities.size())) {
+        if (cast < static_cast<int>(s.Materials.Entities.size())) {
             const PropertyTable& d = s.Materials.Entities[cast].Density;
             const int kind = c.ThermalFilling.dependency;
             const float meltArg = kind == 0 ? static_cast<float>(s.Run.SimTime) : kind == 1 ? s.Run.FillingRate : arg;

@@ -171,6 +171,8 @@ TEST(EvaluateGateInflow, VelocityHeightAndPressure) {
     c.Flow[2] = constant(1013250.0f + 2.5f * 5000.0f);
     EvaluateGateInflow(s, 1);
     EXPECT_NEAR(r.Velocity[0], -100.0f, 1e-2); // X+ face flows towards -x
+    s.Mesh.EntityMaterial = {0, 2}; // no cast entity: no melt density to drive the gate
+    EXPECT_THROW(EvaluateGateInflow(s, 1), InputError);
 }
 
 TEST(ParticleTracing, SourcesSettingsAndDefaults) {

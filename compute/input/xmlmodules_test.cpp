@@ -232,3 +232,40 @@ TEST(AirEntrapment, ElementSideFileAndBackPressure) {
     EXPECT_EQ(s.state.Optional.AirEntrapment.On, 0);
     EXPECT_EQ(s.state.Optional.AirEntrapment.FieldCount, 2);
 }
+
+TEST(ModuleRunModes, FillingOnlyAndSolidificationOnlySwitchTheirModulesOff) {
+    const char* xml =
+        "<TARNOVALIS><THERMAL_STRESS ENABLE=\"1\"/><MISRUN ENABLE=\"1\"/><CHILL_TRACING ENABLE=\"1\"/>"
+        "<SOLID_FRACTION ENABLE=\"1\" TYPE=\"LINEAR\"/><GAS_ENTRAPMENT ENABLE=\"1\"/>"
+        "<CORE_GAS ENABLE=\"1\"><CORE UUID=\"2\" PERMEABILITY=\"1\" POROSITY=\"0.4\"><BINDER WEIGHT_FRACTION=\"0.03\" "
+        "DECOMPOSITION_RATE=\"1\" BINDING_ENERGY=\"1\" GAS_VISCOSITY=\"1\" GAS_CONSTANT=\"1\"/></CORE></CORE_GAS>"
+        "</TARNOVALIS>";
+    struct Module {
+        const char* name;
+        void (*reader)(ConditionContext&, const CElem*);
+        int32_t (*on)(const InputState&);
+        bool offInMode1, offInMode4;
+    } modules[] = {
+        {"thermal stress", ReadThermalStress, [](const InputState& s) { return s.Optional.Stress.On; }, true, false},
+        {"misrun", ReadMisrun, [](const InputState& s) { return s.Optional.Misrun.On; }, true, false},
+        {"chill tracing", ReadChillTracing, [](const InputState& s) { return s.Optional.Chill.On; }, true, false},
+        {"solid fraction", ReadAdvancedSolidFraction, [](const InputState& s) { return s.Optional.AdvSolid.On; }, true,
+         false},
+        {"shrinkage volume", ReadShrinkageVolumeModule,
+         [](const InputState& s) { return s.Switches.ShrinkageVolumeOn; }, true, false},
+        {"core gas", ReadCoreGas, [](const InputState& s) { return s.Optional.CoreGas.On; }, true, false},
+        {"air entrapment", ReadAirEntrapmentSettings,
+         [](const InputState& s) { return s.Optional.AirEntrapment.On; }, false, true},
+    };
+    for (int mode : {1, 3, 4})
+        for (const Module& m : modules) {
+            ModuleRun r("modes");
+            SeedEntities(r.state, {1, 2});
+            r.state.Modules.PlungerCount = 1;
+            r.state.Control.AnalysisRunMode = mode;
+            r.Xml(xml);
+            Read(r, m.reader);
+            const bool off = (mode == 1 && m.offInMode1) || (mode == 4 && m.offInMode4);
+            EXPECT_EQ(m.on(r.state), off ? 0 : 1) << m.name << " in run mode " << mode;
+        }
+}

@@ -117,8 +117,8 @@ void BM_MemoryTriad(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_MemoryTriad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadBinaryStl)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadAsciiStl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBinaryStl)->Unit(benchmark::kMillisecond)->UseRealTime(); // the read runs on a worker
+BENCHMARK(BM_ReadAsciiStl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,7 @@
 #include "setup/model/entity/geomimport.h"
 
 #include "platform/base/fileio.h"
+#include "platform/base/settings.h"
 #include "platform/tnboot/tnboot.h"
 #include "setup/model/entity/cycleevents.h"
 #include "setup/model/entity/entitypool.h"
@@ -87,6 +88,16 @@ bool ImportGeometryFiles(CGeomEntityPool& pool, IImportHost& host, const std::ve
         if (importDir.empty() || importDir.back() != '/') importDir += '/';
     }
     return true;
+}
+
+void WriteImportDir(tn::SettingsStore& store, const std::string& importDir) {
+    if (!importDir.empty()) store.setString(kSettingsKey, kImportDirValue, importDir);
+}
+
+std::string ReadImportDir(const tn::SettingsStore& store) {
+    std::string dir;
+    store.getString(kSettingsKey, kImportDirValue, dir);
+    return dir;
 }
 
 bool CanExportStl(const std::vector<CEntity*>& selection) {

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace tn {
+class SettingsStore;
+}
+
 class CEntity;
 class CGeomEntityPool;
 class IShapeProgress;
@@ -66,6 +70,13 @@ int ImportGeometryFile(CGeomEntityPool& pool, IImportHost& host, const std::file
 // trailing '/', or stays empty.
 bool ImportGeometryFiles(CGeomEntityPool& pool, IImportHost& host,
                          const std::vector<std::filesystem::path>& files, std::string& importDir);
+
+// The folder of the last import: "Settings" / "ImportDir" of the pre-processor's settings (the
+// import dialog's initial folder). Written only for a non-empty folder.
+constexpr const char* kSettingsKey = "Settings";
+constexpr const char* kImportDirValue = "ImportDir";
+void WriteImportDir(tn::SettingsStore& store, const std::string& importDir);
+std::string ReadImportDir(const tn::SettingsStore& store);
 
 // Export: the update rule (exactly one selected entity with at least one shape).
 bool CanExportStl(const std::vector<CEntity*>& selection);

@@ -1,6 +1,7 @@
 #include "setup/model/entity/geomimport.h"
 
 #include "platform/base/process.h"
+#include "platform/base/settings.h"
 #include "platform/tnboot/tnboot.h"
 #include "setup/model/entity/cycleevents.h"
 #include "setup/model/entity/entitypool.h"
@@ -155,6 +156,15 @@ TEST_F(GeomImport, SelectionImportsInOrderConvertingStepFilesPrivately) {
     EXPECT_EQ(Names(pool), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_FLOAT_EQ(pool.entities[1]->volume, 1000.0f);
     EXPECT_EQ(importDir, dir_.path().string() + "/");
+    // Kept in the settings file for the next import's dialog, and read back from the file.
+    tn::SettingsStore store(dir_.path() / "tnsetup.xml");
+    WriteImportDir(store, importDir);
+    WriteImportDir(store, "");
+    ASSERT_TRUE(store.save());
+    tn::SettingsStore again(dir_.path() / "tnsetup.xml");
+    ASSERT_EQ(again.load(), tn::SettingsStore::LoadStatus::Ok);
+    EXPECT_EQ(ReadImportDir(again), importDir);
+    fs::remove(dir_.path() / "tnsetup.xml");
     EXPECT_EQ(Listing(dir_.path()), before); // no b.stl beside the input, nothing removed
     EXPECT_TRUE(host.shown.empty());
 }

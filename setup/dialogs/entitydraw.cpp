@@ -31,9 +31,11 @@ void bothFacesNoCull() {
 }
 
 void triangles(const entitygeom::MeshView& m, bool markedOnly) {
+    const std::vector<char> marked = markedOnly ? m.markedFlags() : std::vector<char>();
     glBegin(GL_TRIANGLES);
-    for (const TriFace& t : *m.faces) {
-        if (markedOnly && !(t.flags & kFacePicked)) continue;
+    for (std::size_t i = 0; i < m.faces->size(); ++i) {
+        const TriFace& t = (*m.faces)[i];
+        if (markedOnly && !marked[i]) continue;
         glNormal3f(t.normal.x, t.normal.y, t.normal.z);
         for (int32_t v : t.v) {
             const Float3& p = (*m.vertices)[v].p;

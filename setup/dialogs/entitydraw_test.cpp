@@ -202,7 +202,7 @@ TEST_F(EntityDrawTest, VerticesAsPoints) {
 
 TEST_F(EntityDrawTest, MarkedTrianglesRedWithMagentaOutline) {
     auto shape = testmesh::Square(5);
-    shape->triangles[0].flags |= kFacePicked; // the lower right half
+    shape->boxFaces = {0}; // the lower right half
     auto e = Entity(std::move(shape), 4, 0x000000);
     e->displayFlags |= kFlagMarked;
     Draw(*e);

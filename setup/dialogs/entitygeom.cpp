@@ -22,8 +22,8 @@ void TessellatePipe(float r, float R, float L, std::vector<TriVertex>& verts, st
         }
     auto idx = [](int ring, int i) { return ring * n + (i % n); };
     auto quad = [&](int a, int b, int c, int d) { // a-b-c-d counter-clockwise seen from outside
-        faces.push_back(TriFace{{a, b, c}, {}, {-1, -1, -1}, 0});
-        faces.push_back(TriFace{{a, c, d}, {}, {-1, -1, -1}, 0});
+        faces.push_back(TriFace{{}, {a, b, c}, {0, 0, 0}, 0});
+        faces.push_back(TriFace{{}, {a, c, d}, {0, 0, 0}, 0});
     };
     const bool hollow = r > 0.0f;
     for (int i = 0; i < n; ++i) {
@@ -41,8 +41,8 @@ void TessellatePipe(float r, float R, float L, std::vector<TriVertex>& verts, st
         const int bottom = top + 1;
         verts.push_back({Float3(0, 0, 0), 0});
         for (int i = 0; i < n; ++i) {
-            faces.push_back(TriFace{{top, idx(1, i), idx(1, i + 1)}, {}, {-1, -1, -1}, 0});
-            faces.push_back(TriFace{{bottom, idx(0, i + 1), idx(0, i)}, {}, {-1, -1, -1}, 0});
+            faces.push_back(TriFace{{}, {top, idx(1, i), idx(1, i + 1)}, {0, 0, 0}, 0});
+            faces.push_back(TriFace{{}, {bottom, idx(0, i + 1), idx(0, i)}, {0, 0, 0}, 0});
         }
     }
     for (TriFace& t : faces) {
@@ -58,14 +58,31 @@ void pipeMesh(const CSHPipe& pipe, const matrix_t* matrix, const MeshFn& fn) {
     std::vector<TriVertex> verts;
     std::vector<TriFace> faces;
     TessellatePipe(pipe.innerRadius(), pipe.outerRadius(), pipe.length(), verts, faces);
-    fn(MeshView{&verts, &faces}, matrix);
+    fn(MeshView{&verts, &faces, nullptr}, matrix);
 }
 
 } // namespace
 
+std::vector<char> MeshView::markedFlags() const {
+    std::vector<char> flags(faces ? faces->size() : 0, 0);
+    if (!marked) return flags;
+    for (uint32_t own : *marked) {
+        if (own < flags.size() && (*faces)[own].index == own) {
+            flags[own] = 1;
+            continue;
+        }
+        for (std::size_t i = 0; i < flags.size(); ++i)
+            if ((*faces)[i].index == own) {
+                flags[i] = 1;
+                break;
+            }
+    }
+    return flags;
+}
+
 void ForEachShapeMesh(const CShape& shape, const MeshFn& fn) {
     if (const auto* tri = dynamic_cast<const CTriMesh*>(&shape))
-        fn(MeshView{&tri->vertices, &tri->triangles}, nullptr);
+        fn(MeshView{&tri->vertices, &tri->triangles, &tri->boxFaces}, nullptr);
     else if (const auto* pipe = dynamic_cast<const CSHPipe*>(&shape))
         pipeMesh(*pipe, &pipe->matrix, fn);
 }
@@ -100,6 +117,7 @@ std::vector<std::pair<int32_t, int32_t>> CollectEdges(const MeshView& m, EdgeKin
     }
     std::sort(halves.begin(), halves.end(),
               [](const Half& x, const Half& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+    const std::vector<char> marked = m.markedFlags();
     const float cosFeature = static_cast<float>(std::cos(kFeatureAngle * M_PI / 180.0));
     std::vector<std::pair<int32_t, int32_t>> out;
     for (std::size_t i = 0; i < halves.size();) {
@@ -122,10 +140,10 @@ std::vector<std::pair<int32_t, int32_t>> CollectEdges(const MeshView& m, EdgeKin
             }
             break;
         case EdgeKind::MarkedOutline: {
-            std::size_t marked = 0;
+            std::size_t count_marked = 0;
             for (std::size_t k = i; k < j; ++k)
-                if (faces[halves[k].face].flags & kFacePicked) ++marked;
-            take = marked > 0 && (marked < count || count == 1);
+                if (marked[halves[k].face]) ++count_marked;
+            take = count_marked > 0 && (count_marked < count || count == 1);
             break;
         }
         }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/math/vecmath.h"
-#include "setup/model/entity/shape.h"
+#include "setup/model/entity/trimesh.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +22,9 @@ constexpr float kFeatureAngle = 30.0f;
 struct MeshView {
     const std::vector<TriVertex>* vertices = nullptr;
     const std::vector<TriFace>* faces = nullptr;
+    // Own indices of the marked triangles (the faces on the owner's box); none for a pipe.
+    const std::vector<uint32_t>* marked = nullptr;
+    std::vector<char> markedFlags() const;
 };
 
 // Segments around a pipe's circumference.

@@ -4,6 +4,7 @@
 #include "setup/model/entity/entitypool.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -17,10 +18,16 @@ Float3 faceNormal(const std::vector<TriVertex>& v, const TriFace& t) {
     return VecNormalize(n);
 }
 
+using Adjacency = std::vector<std::array<int32_t, 3>>;
+
 void reverseWinding(TriFace& t) {
     std::swap(t.v[1], t.v[2]);
+}
+
+void reverseWinding(TriFace& t, std::array<int32_t, 3>& adjacent) {
+    reverseWinding(t);
     // Edge j runs from v[j] to v[j+1]: reversing turns edges 0 and 2 into each other.
-    std::swap(t.adjacent[0], t.adjacent[2]);
+    std::swap(adjacent[0], adjacent[2]);
 }
 
 // Merges vertices at exactly the same position (the first one of each position stays) and
@@ -48,21 +55,22 @@ void weldVertices(CTriMesh& m) {
 }
 
 // adjacent[j]: the triangle across edge j, -1 for an open or non-manifold edge.
-void rebuildAdjacency(CTriMesh& m) {
+Adjacency rebuildAdjacency(const CTriMesh& m) {
+    Adjacency adjacent(m.triangles.size(), {-1, -1, -1});
     std::map<std::pair<int32_t, int32_t>, std::vector<std::pair<int32_t, int>>> edges;
     for (std::size_t i = 0; i < m.triangles.size(); ++i) {
-        TriFace& t = m.triangles[i];
+        const TriFace& t = m.triangles[i];
         for (int j = 0; j < 3; ++j) {
-            t.adjacent[j] = -1;
             const int32_t a = t.v[j], b = t.v[(j + 1) % 3];
             edges[{std::min(a, b), std::max(a, b)}].emplace_back(static_cast<int32_t>(i), j);
         }
     }
     for (const auto& [key, uses] : edges) {
         if (uses.size() != 2) continue;
-        m.triangles[uses[0].first].adjacent[uses[0].second] = uses[1].first;
-        m.triangles[uses[1].first].adjacent[uses[1].second] = uses[0].first;
+        adjacent[uses[0].first][uses[0].second] = uses[1].first;
+        adjacent[uses[1].first][uses[1].second] = uses[0].first;
     }
+    return adjacent;
 }
 
 // True when triangle t runs its edge j in the same direction as triangle u runs the shared
@@ -92,7 +100,7 @@ double signedVolume(const CTriMesh& m, const std::vector<int32_t>& faces) {
 // Walks each connected part from its first triangle, turning neighbours to agree with it,
 // then turns a part whose enclosed volume is negative (wound inward) around.
 void orientConsistently(CTriMesh& m) {
-    rebuildAdjacency(m);
+    Adjacency adjacent = rebuildAdjacency(m);
     const std::size_t n = m.triangles.size();
     std::vector<char> seen(n, 0);
     std::vector<int32_t> stack, part;
@@ -106,16 +114,16 @@ void orientConsistently(CTriMesh& m) {
             stack.pop_back();
             part.push_back(f);
             for (int j = 0; j < 3; ++j) {
-                const int32_t g = m.triangles[f].adjacent[j];
+                const int32_t g = adjacent[f][j];
                 if (g < 0 || seen[g]) continue;
-                if (sameDirection(m.triangles[f], j, m.triangles[g])) reverseWinding(m.triangles[g]);
+                if (sameDirection(m.triangles[f], j, m.triangles[g])) reverseWinding(m.triangles[g], adjacent[g]);
                 seen[g] = 1;
                 stack.push_back(g);
             }
         }
         if (signedVolume(m, part) < 0.0)
             for (int32_t f : part)
-                reverseWinding(m.triangles[f]);
+                reverseWinding(m.triangles[f], adjacent[f]);
     }
     for (TriFace& t : m.triangles)
         t.normal = faceNormal(m.vertices, t);
@@ -129,10 +137,7 @@ void ReverseShape(CShape& shape, int32_t flags) {
     // A zero move keeps the untransformed geometry, so resetTransformation undoes the repair
     // like any other transformation.
     m->Translate(Float3());
-    if (flags & kRepairCrack) {
-        weldVertices(*m);
-        rebuildAdjacency(*m);
-    }
+    if (flags & kRepairCrack) weldVertices(*m);
     if (flags & kRepairAuto) orientConsistently(*m);
     if (flags & kRepairReverseWinding)
         for (TriFace& t : m->triangles)
@@ -140,8 +145,8 @@ void ReverseShape(CShape& shape, int32_t flags) {
     if (flags & kRepairReverseNormal)
         for (TriFace& t : m->triangles)
             t.normal = Float3(-t.normal.x, -t.normal.y, -t.normal.z);
-    Float3 mx, mn;
-    m->UpdateBounds(mx, mn);
+    // The arrays were edited in place: edges, area, volume and bounds follow them.
+    m->Rebuild();
 }
 
 int reverseNormals(CEntity& entity, int32_t flags) {

@@ -42,7 +42,8 @@ TEST(EntityRepair, ReverseNormalAndWindingEachChangeTheirOwnPart) {
         EXPECT_EQ(Mesh(e).triangles[i].v[1], before.triangles[i].v[2]);
         EXPECT_EQ(Mesh(e).triangles[i].normal.x, -before.triangles[i].normal.x);
     }
-    EXPECT_EQ(e.volume, volume);
+    // Both changes point the normals inward: the enclosed volume is signed.
+    EXPECT_EQ(e.volume, -volume);
 
     // Undone like any other transformation.
     e.resetTransformation();
@@ -92,9 +93,8 @@ TEST(EntityRepair, CrackRepairMergesCoincidentVertices) {
     EXPECT_EQ(Mesh(e).vertices.size(), 8u);
     EXPECT_EQ(Mesh(e).triangles.size(), 12u);
     EXPECT_EQ(e.area, area);
-    for (const TriFace& t : Mesh(e).triangles)
-        for (int32_t a : t.adjacent)
-            EXPECT_GE(a, 0); // closed now: every edge has its neighbour
+    EXPECT_TRUE(Mesh(e).openEdges.empty()); // closed now: every edge has its neighbour
+    EXPECT_EQ(Mesh(e).edgeList.size(), 18u);
 }
 
 TEST(EntityRepair, AllEntitiesFormReversesEveryShapeOfThePool) {

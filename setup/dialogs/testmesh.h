@@ -28,7 +28,7 @@ inline std::unique_ptr<CTriMesh> Cube(float h) {
     auto m = std::make_unique<CTriMesh>();
     std::vector<TriVertex> v;
     for (int i = 0; i < 8; ++i)
-        v.push_back({Float3(i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h), i});
+        v.push_back({Float3(i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h), static_cast<uint32_t>(i)});
     const int q[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     std::vector<TriFace> f;
     for (const auto& s : q) {

@@ -169,9 +169,9 @@ int COrthoMesh::voxeliseEntities(const std::vector<CEntity*>& list, int subdivis
                     t.normal[2] = f.normal.z;
                     for (int q = 0; q < 3; ++q) {
                         t.face[q] = f.v[q];
-                        t.face[3 + q] = f.adjacent[q];
+                        t.face[3 + q] = f.edges[q];
                     }
-                    t.face[6] = f.flags;
+                    t.face[6] = static_cast<int32_t>(f.index);
                     const Float3* p[3] = {&tm->vertices[size_t(f.v[0])].p, &tm->vertices[size_t(f.v[1])].p,
                                           &tm->vertices[size_t(f.v[2])].p};
                     float* dst[3] = {t.A, t.B, t.C};

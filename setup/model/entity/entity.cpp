@@ -269,9 +269,8 @@ Float3 axisVector(int axis) {
 } // namespace
 
 void CEntity::rotate(int axis, const Float3& centre, float angle) {
-    const Float3 a = axisVector(axis);
     for (auto& s : shapes)
-        s->Rotate(a, centre, -angle);
+        s->Rotate(axis, centre, -angle);
     modified = 1;
     recomputeFromShapes();
 }
@@ -286,12 +285,20 @@ void CEntity::translate(const Float3& offset) {
     if (shapes.empty()) updateBoxCorners();
 }
 
+namespace {
+// A mesh writes its own record (with the file version's layout); other shapes the common one.
+int saveShape(const CShape& s, ZIF_FILE* f, float version) {
+    if (const auto* m = dynamic_cast<const CTriMesh*>(&s)) return m->Save(f, version);
+    return s.Save(f);
+}
+} // namespace
+
 int CEntity::saveShapes(ZIF_FILE* f) {
     BlockWriter w(f);
     w.i32(static_cast<int32_t>(shapes.size()));
     for (const auto& s : shapes) {
         w.i32(s->kind);
-        if (!w.ok() || s->Save(f, kEntityVersion) == 0) return 0;
+        if (!w.ok() || saveShape(*s, f, saveVersion_) == 0) return 0;
     }
     w.i32(hpdcVolumeType);
     return w.ok() ? 1 : 0;
@@ -299,7 +306,10 @@ int CEntity::saveShapes(ZIF_FILE* f) {
 
 int CEntity::save(ZIF_FILE* f, float version) {
     if (version <= kEntityOldVersion) return saveOld(f, version);
-    return CEntityBase::saveBase(f) != 0 && saveShapes(f) != 0 ? 1 : 0;
+    saveVersion_ = version;
+    const int ok = CEntityBase::saveBase(f) != 0 && saveShapes(f) != 0 ? 1 : 0;
+    saveVersion_ = kEntityVersion;
+    return ok;
 }
 
 int CEntity::saveOld(ZIF_FILE* f, float version) {
@@ -320,7 +330,7 @@ int CEntity::saveOld(ZIF_FILE* f, float version) {
     w.vec3(boxMin);
     w.i32(static_cast<int32_t>(shapes.size()));
     for (const auto& s : shapes)
-        if (!w.ok() || s->Save(f, kEntityOldVersion) == 0) return 0;
+        if (!w.ok() || saveShape(*s, f, kEntityOldVersion) == 0) return 0;
     if (version >= 1.005f) origin.save(w);
     return w.ok() ? 1 : 0;
 }
@@ -448,7 +458,7 @@ int CEntityCoil::saveBase(ZIF_FILE* f) {
     if (CEntityBase::saveBase(f) == 0 || saveShapes(f) == 0) return 0;
     BlockWriter w(f);
     w.i32(1); // block version
-    if (!w.ok() || pipe->Save(f, kEntityVersion) == 0) return 0;
+    if (!w.ok() || pipe->Save(f) == 0) return 0;
     w.i32(value2);
     w.i32(value3);
     if (!w.ok() || input2.save(f, kEntityVersion) == 0) return 0;
@@ -459,7 +469,11 @@ int CEntityCoil::saveBase(ZIF_FILE* f) {
 }
 
 int CEntityCoil::save(ZIF_FILE* f, float version) {
-    return version <= kEntityOldVersion ? saveOld(f, version) : saveBase(f);
+    if (version <= kEntityOldVersion) return saveOld(f, version);
+    saveVersion_ = version;
+    const int ok = saveBase(f);
+    saveVersion_ = kEntityVersion;
+    return ok;
 }
 
 long long CEntityCoil::load(ZIF_FILE* f, float version, const ReadProgress& progress) {
@@ -469,7 +483,8 @@ long long CEntityCoil::load(ZIF_FILE* f, float version, const ReadProgress& prog
     (void)r.i32(); // block version
     auto newPipe = std::make_unique<CSHPipe>();
     if (!r.ok()) return -1;
-    r.account(newPipe->Load(f, version, progress));
+    long long pipeBytes = 0;
+    r.account(newPipe->Load(f, pipeBytes) ? pipeBytes : -1);
     if (!r.ok()) return -1;
     pipe = std::move(newPipe);
     innerRadius = pipe->dims[0];
@@ -545,7 +560,11 @@ int CEntityIHIngot::saveBase(ZIF_FILE* f) {
 }
 
 int CEntityIHIngot::save(ZIF_FILE* f, float version) {
-    return version <= kEntityOldVersion ? saveOld(f, version) : saveBase(f);
+    if (version <= kEntityOldVersion) return saveOld(f, version);
+    saveVersion_ = version;
+    const int ok = saveBase(f);
+    saveVersion_ = kEntityVersion;
+    return ok;
 }
 
 long long CEntityIHIngot::load(ZIF_FILE* f, float version, const ReadProgress& progress) {

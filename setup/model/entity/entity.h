@@ -50,7 +50,7 @@
 #include "setup/persist/materialinfo.h"
 #include "setup/model/values/initcond.h"
 #include "setup/model/values/input.h"
-#include "setup/model/entity/shape.h"
+#include "setup/model/entity/trimesh.h"
 
 #include <cstdint>
 #include <memory>
@@ -259,6 +259,8 @@ protected:
     long long loadOld(ZIF_FILE* f, float version, const ReadProgress& progress);
     // Shape list and hpdcVolumeType of the new layout.
     int saveShapes(ZIF_FILE* f);
+    // The version the running save writes: the mesh record's layout follows it.
+    float saveVersion_ = kEntityVersion;
     int saveOld(ZIF_FILE* f, float version);
     void copyTransformToShapes();
 };

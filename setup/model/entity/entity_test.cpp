@@ -298,12 +298,14 @@ TEST(Entity, TransformsMarkModifiedAndResetRestores) {
     e.translate(Float3(10, 0, 0));
     EXPECT_EQ(e.modified, 1);
     EXPECT_EQ(e.boxMin.x, 10.0f);
-    e.rotate(2, Float3(10, 0, 0), -90.0f); // rotates by +90 degrees about z
-    EXPECT_NEAR(e.boxMin.x, 8.0f, 1e-5);
-    EXPECT_NEAR(e.boxMax.y, 1.0f, 1e-5);
-    e.resetTransformation();
+    // The mesh turns by the negated angle, x' = cx + (y - cy) s, y' = cy - (x - cx) s: the
+    // corner (11, 0) goes to (10, -1), (10, 2) to (12, 0).
+    e.rotate(2, Float3(10, 0, 0), -90.0f);
+    EXPECT_NEAR(e.boxMax.x, 12.0f, 1e-5);
+    EXPECT_NEAR(e.boxMin.y, -1.0f, 1e-5);
+    e.resetTransformation(); // undoes the last change, the rotation
     EXPECT_EQ(e.modified, 0);
-    EXPECT_EQ(e.boxMin.x, 0.0f);
+    EXPECT_EQ(e.boxMin.x, 10.0f);
     e.mirror(1);
     EXPECT_EQ(e.modified, 1);
     EXPECT_EQ(e.boxMin.y, -2.0f);
@@ -320,14 +322,15 @@ TEST(Entity, PickedFaceAreaIsPerRegionAndFeatureNeedsOneShape) {
     CEntity e;
     EXPECT_EQ(e.getPickedFaceArea(), 0.0f);
     auto a = OneTriangle(0);
-    a->triangles[0].flags = kFacePicked;
-    a->features = {{Float3(1, 0, 0), Float3(3, 0, 0)}};
+    a->boxFaces = {0};
+    a->BuildFacePatches();
     e.addShape(std::move(a));
     Float3 p;
     int32_t idx = -1;
     EXPECT_EQ(e.findShapeFeature(Float3(1, 0, 0), p, idx), 1);
     auto b = OneTriangle(5);
-    b->triangles[0].flags = kFacePicked;
+    b->boxFaces = {0};
+    b->BuildFacePatches();
     e.addShape(std::move(b));
     EXPECT_FLOAT_EQ(e.getPickedFaceArea(), 1.0f); // 2 square mm over 2 regions
     EXPECT_EQ(e.findShapeFeature(Float3(1, 0, 0), p, idx), 0);

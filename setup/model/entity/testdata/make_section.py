@@ -33,8 +33,9 @@ def material():
 def trimesh():
     verts = [(0, 0, 0), (4, 0, 0), (0, 3, 0)]
     out = i32(0) + vec(4, 3, 0) + vec(0, 0, 0) + i32(len(verts))
-    out += b''.join(vec(*v) + i32(0) for v in verts)
-    out += i32(1) + i32(0) + i32(1) + i32(2) + vec(0, 0, 1) + i32(-1) * 3 + i32(0)
+    out += b''.join(vec(*v) + i32(k) for k, v in enumerate(verts))
+    # one triangle: normal, vertex indices, edge indices (0,1) (1,2) (0,2), own index
+    out += i32(1) + vec(0, 0, 1) + i32(0) + i32(1) + i32(2) + i32(0) + i32(1) + i32(2) + i32(0)
     return out
 
 def cinput(dep, qty, pts):

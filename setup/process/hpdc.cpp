@@ -7,7 +7,7 @@
 #include "setup/model/values/blockio.h"
 #include "setup/model/conditions/condition.h"
 #include "setup/persist/materialinfo.h"
-#include "setup/model/simentity/prepentity.h"
+#include "setup/persist/prepentity.h"
 #include "setup/persist/setupfile.h"
 
 #include <cmath>
@@ -125,7 +125,7 @@ CHPDC::~CHPDC() {
 
 float CHPDC::getPouringTemperature() const {
     if (inlet != nullptr) return inlet->getConstantTemperature();
-    if (sleeveEntity != nullptr) return sleeveEntity->initialCondition().temperature;
+    if (sleeveEntity != nullptr) return sleeveEntity->getInit().temperature;
     return 0.0f;
 }
 
@@ -133,7 +133,7 @@ void CHPDC::setPouringTemperature(float temperature) {
     if (inlet != nullptr) {
         inlet->setConstantTemperature(temperature);
     } else if (sleeveEntity != nullptr) {
-        CInit& init = sleeveEntity->initialCondition();
+        CInit& init = sleeveEntity->getInit();
         init.temperature = temperature;
         init.temperatureConstant = 1;
     }

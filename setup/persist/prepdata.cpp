@@ -35,6 +35,7 @@
 #include "setup/model/vents/pinvent.h"
 #include "setup/model/vents/tilting.h"
 #include "setup/persist/meshquery.h"
+#include "setup/process/chmedium.h"
 #include "setup/process/cyclic.h"
 #include "setup/process/hpdc.h"
 
@@ -114,6 +115,10 @@ CPrepData::CPrepData()
     sensorList->setSimEntities(simEntityPool.get());
     links.exothermic = exotherm.get();
     links.renumbered = [this](const std::map<int32_t, int32_t>& oldToNew) { floatExotherm->renumber(oldToNew); };
+    // The predefined channel media come from the materials database, as every material does.
+    SetChlMediaMaterialLoader([](CMaterialInfo& out, int32_t id, std::string_view spec) {
+        return out.MIAI_GetConnection(id, spec, {});
+    });
     // Sleeve definitions are pruned against this project's own EXOTHERMIC entities.
     exotherm->setExothermicSource([this] { return simEntityPool->numbersOfType(ENTITY_EXOTHERMIC); });
 }

@@ -51,6 +51,8 @@
 //   | simEntityPool             | simulation entities                          | empty                   |
 //   | sensorList                | sensors                                      | empty                   |
 //
+// Making a set-up data installs the materials-database loader of the predefined channel media.
+//
 // Ownership: every object a member names is owned here; the destructor deletes the cyclic
 // casting model first (its events refer to the simulation entities), then the simulation
 // entities, contacts, gates and sensors, then the conditions, the mesh file name last.

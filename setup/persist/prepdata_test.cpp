@@ -15,6 +15,7 @@
 #include "setup/model/simentity/simentity.h"
 #include "setup/persist/materialdbtest.h"
 #include "setup/persist/testmodels.h"
+#include "setup/process/chmedium.h"
 #include "setup/process/hpdc.h"
 
 #include <gtest/gtest.h>
@@ -201,4 +202,17 @@ TEST_F(PrepData, InletValuesAndCastPropertiesAndMaterials) {
     EXPECT_EQ(p.lowPressure->meltMaterial, &table);
     EXPECT_EQ(p.hpdc->shot->material, &table);
     p.applyCastMaterial(&m->entity(1)->material);
+}
+
+TEST_F(PrepData, ChannelMediaComeFromTheMaterialsDatabase) {
+    ResetChlMediaMaterials();
+    CPrepData prep;
+    std::shared_ptr<CMaterialInfo> water = GetChlMediaMaterial(CChlMedia::kTypeWater);
+    ASSERT_NE(water, nullptr);
+    EXPECT_EQ(water->name, "Water");
+    EXPECT_EQ(water->materialId, 26);
+    EXPECT_FLOAT_EQ(water->curves[0][0].y, 998.2f);
+    EXPECT_EQ(GetChlMediaMaterial(CChlMedia::kTypeOil)->assigned, 0); // 27 is not in this database
+    ResetChlMediaMaterials();
+    SetChlMediaMaterialLoader(nullptr);
 }

@@ -1,6 +1,8 @@
 #include "setup/persist/prepdata.h"
 
+#include "common/io/xmlelem.h"
 #include "platform/base/debuglog.h"
+#include "platform/base/variant.h"
 #include "setup/model/castproc/lowpressure.h"
 #include "setup/model/castproc/shrinkage.h"
 #include "setup/model/conditions/condition.h"
@@ -215,4 +217,25 @@ TEST_F(PrepData, ChannelMediaComeFromTheMaterialsDatabase) {
     EXPECT_EQ(GetChlMediaMaterial(CChlMedia::kTypeOil)->assigned, 0); // 27 is not in this database
     ResetChlMediaMaterials();
     SetChlMediaMaterialLoader(nullptr);
+}
+
+TEST_F(PrepData, TwoGateEntitiesGiveNoSingleInlet) {
+    auto m = MakeDieCastingModel();
+    CEntity* second = m->entities.createEntity("Gate 2", nullptr);
+    second->type = ENTITY_CAST;
+    second->part = PART_GATE;
+    second->id = 5;
+    m->update();
+    EXPECT_EQ(m->prep.getUniqueGate(), nullptr);
+    EXPECT_EQ(m->prep.hpdc->inlet, nullptr);
+    EXPECT_EQ(m->prep.lowPressure->gates.size(), 2u); // both gate entities, in pool order
+}
+
+TEST(PrepDataXml, VariantAttributeIsCopiedAndTheValueCleared) {
+    CElem e("E");
+    tn::Variant v = tn::Variant::fromInt(7);
+    XmlAddVariantAttribute(&e, "N", v);
+    EXPECT_TRUE(v.isEmpty());
+    ASSERT_EQ(e.GetAttributes().size(), 1u);
+    EXPECT_FALSE(e.GetAttribute("N").isEmpty());
 }

@@ -112,6 +112,7 @@ CPrepData::CPrepData()
       simEntityPool(std::make_unique<CSimEntityPool>()),
       sensorList(std::make_unique<CSensorList>()) {
     simEntityPool->meshFlag = 1;
+    contactPool->meshFlag = 1;
     sensorList->setSimEntities(simEntityPool.get());
     links.exothermic = exotherm.get();
     links.renumbered = [this](const std::map<int32_t, int32_t>& oldToNew) { floatExotherm->renumber(oldToNew); };

@@ -7,6 +7,7 @@
 #include "setup/model/castproc/shrinkage.h"
 #include "setup/model/conditions/condition.h"
 #include "setup/model/conditions/endcond.h"
+#include "setup/model/conditions/outputcond.h"
 #include "setup/model/conditions/switchconds.h"
 #include "setup/model/contacts/boundary.h"
 #include "setup/model/contacts/contactpool.h"
@@ -64,6 +65,10 @@ TEST(PrepDataDefaults, EveryConditionIsOwnedWithItsDefaultsAndFoundByItsKey) {
     EXPECT_EQ(prep.shrinkage->mode, 0);
     EXPECT_FLOAT_EQ(prep.shrinkage->criticalFraction, 0.5f);
     EXPECT_EQ(prep.cloneChannelsForCycles + prep.channelModel + prep.constantMaterialScope, 0);
+    EXPECT_EQ(prep.simEntityPool->meshFlag, 1);
+    EXPECT_EQ(prep.contactPool->meshFlag, 1);
+    EXPECT_EQ(prep.outputLists->intermediate, 0);
+    EXPECT_EQ(prep.outputXml->intermediate, 1);
     EXPECT_TRUE(prep.allMaterialsAssigned()); // no simulation entities
     EXPECT_EQ(prep.estimateFillingTime(), 0.0f);
     EXPECT_EQ(prep.ending->estimatedFillingTime, 0.0f);

@@ -59,6 +59,11 @@ TEST(PrepDataDefaults, EveryConditionIsOwnedWithItsDefaultsAndFoundByItsKey) {
         EXPECT_EQ(c->getName(), key);
     }
     EXPECT_EQ(prep.findCondition("ADDITIONAL_POURING"), nullptr);
+    // Every keyed kind of the model's table of condition kinds has its one object here.
+    int count = 0;
+    const ConditionKindInfo* kinds = ConditionKinds(&count);
+    for (int i = 0; i < count; ++i)
+        if (kinds[i].key != nullptr) EXPECT_NE(prep.findCondition(kinds[i].key), nullptr) << kinds[i].key;
     EXPECT_EQ(prep.gasEntrapment->enable, 0);
     EXPECT_FLOAT_EQ(prep.gasEntrapment->c0, 0.6f);
     EXPECT_FLOAT_EQ(prep.gasEntrapment->criticalPressure, 40000.0f);

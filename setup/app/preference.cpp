@@ -22,6 +22,10 @@ void CRegistryHelper::loadPreferences(const tn::SettingsStore& store, CPreferenc
     u.setUnitSystem(ReadChoice(store, "Unit_System", CUnit::SYSTEM_CGS, CUnit::SYSTEM_ENGLISH));
     u.setMeasureUnit(ReadChoice(store, "Unit_Measure", CUnit::MEASURE_MM, CUnit::MEASURE_INCH));
     u.setImporterUnit(ReadChoice(store, "Unit_Importer", CUnit::MEASURE_MM, CUnit::MEASURE_INCH));
+    uint32_t v = 0;
+    prefs.backgroundColor = store.getDword(CRegistryHelper::kSection, "Background_color", v) ? (v & 0xFFFFFF) : 0x996666;
+    prefs.gradientBackground =
+        store.getDword(CRegistryHelper::kSection, "Background_gradient", v) ? (v != 0 ? 1 : 0) : 1;
 }
 
 void CRegistryHelper::savePreferences(tn::SettingsStore& store, const CPreference& prefs) {
@@ -29,4 +33,6 @@ void CRegistryHelper::savePreferences(tn::SettingsStore& store, const CPreferenc
     store.setDword(kSection, "Unit_System", static_cast<uint32_t>(u.getUnitSystem()));
     store.setDword(kSection, "Unit_Measure", static_cast<uint32_t>(u.getMeasureUnit()));
     store.setDword(kSection, "Unit_Importer", static_cast<uint32_t>(u.getImporterUnit()));
+    store.setDword(kSection, "Background_color", prefs.backgroundColor);
+    store.setDword(kSection, "Background_gradient", static_cast<uint32_t>(prefs.gradientBackground));
 }

@@ -60,3 +60,31 @@ TEST(Preference, OutOfRangeValueReadsAsDefault) {
     EXPECT_EQ(prefs.unit().getMeasureUnit(), 0);
     EXPECT_EQ(&CPreference::Instance(), &CPreference::Instance());
 }
+
+TEST(Preference, BackgroundValuesRoundTripWithTheirDefaults) {
+    CPreference fresh;
+    EXPECT_EQ(fresh.backgroundColor, 0xFFFFFFu);
+    EXPECT_EQ(fresh.gradientBackground, 1);
+    EXPECT_FALSE(fresh.outlinesOnWhite());
+    const auto file = TempFile("background");
+    {
+        tn::SettingsStore empty(TempFile("background_empty"));
+        CPreference prefs;
+        CRegistryHelper::loadPreferences(empty, prefs);
+        EXPECT_EQ(prefs.backgroundColor, 0x996666u);
+        EXPECT_EQ(prefs.gradientBackground, 1);
+        tn::SettingsStore store(file);
+        prefs.backgroundColor = 0xFFFFFF;
+        prefs.gradientBackground = 0;
+        CRegistryHelper::savePreferences(store, prefs);
+        ASSERT_TRUE(store.save());
+    }
+    tn::SettingsStore store(file);
+    ASSERT_EQ(store.load(), tn::SettingsStore::LoadStatus::Ok);
+    CPreference back;
+    CRegistryHelper::loadPreferences(store, back);
+    EXPECT_EQ(back.backgroundColor, 0xFFFFFFu);
+    EXPECT_EQ(back.gradientBackground, 0);
+    EXPECT_TRUE(back.outlinesOnWhite());
+    std::filesystem::remove(file);
+}

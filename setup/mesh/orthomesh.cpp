@@ -1,6 +1,97 @@
 #include "setup/mesh/orthomesh.h"
 
+#include "platform/base/usermsg.h"
+#include "setup/model/entity/entitypool.h"
+
 #include <algorithm>
+#include <limits>
+#include <new>
+
+const float kDirectionNormals[6][3] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+
+COrthoMesh::COrthoMesh(CGeomEntityPool* pool) : entityPool(pool) {
+    reset();
+}
+
+COrthoMesh::~COrthoMesh() {
+    for (auto& m : domainFaceMaps)
+        std::vector<int32_t>().swap(m);
+    for (int a = 0; a < 3; ++a)
+        allocatedN[a] = 0;
+    // The generated entities exist only for this mesh.
+    if (entityPool != nullptr) {
+        if (mouldEntity.get() != nullptr) entityPool->removeEntityKeepTemplate(mouldEntity.get());
+        if (cavityEntity.get() != nullptr) entityPool->removeEntity(cavityEntity.get());
+    }
+    mouldEntity = nullptr;
+    cavityEntity = nullptr;
+}
+
+void COrthoMesh::reset() {
+    mouldEntity = nullptr;
+    cavityEntity = nullptr;
+    for (int a = 0; a < 3; ++a) {
+        n[a] = 0;
+        size[a].clear();
+        node[a].clear();
+    }
+    cells.clear();
+    for (auto& m : domainFaceMaps)
+        m.clear();
+    for (float& p : sectionPlane)
+        p = 0.0f;
+    cutCellsValid = 0;
+    meshedVolumes.clear();
+    cutCells = std::make_unique<MeshParamInfo>();
+    subdivision = 3;
+}
+
+int COrthoMesh::allocateGrid(int32_t cx, int32_t cy, int32_t cz) {
+    const int32_t req[3] = {cx, cy, cz};
+    for (int a = 0; a < 3; ++a) {
+        n[a] = req[a] <= 0 ? 1 : req[a];
+        allocatedN[a] = n[a];
+        std::vector<float>().swap(size[a]);
+        std::vector<float>().swap(node[a]);
+    }
+    std::vector<int32_t>().swap(cells);
+    // The product is formed in 64 bits and checked against what an allocation can hold.
+    const unsigned __int128 total =
+        (unsigned __int128)(n[0] + 2LL) * (unsigned __int128)(n[1] + 2LL) * (unsigned __int128)(n[2] + 2LL);
+    bool ok = total <= std::numeric_limits<size_t>::max() / sizeof(int32_t) / 2;
+    if (ok) {
+        try {
+            for (int a = 0; a < 3; ++a) {
+                size[a].assign(size_t(n[a]), 0.0f);
+                node[a].assign(size_t(n[a]) + 1, 0.0f);
+            }
+            cells.assign(size_t(total), 0);
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        } catch (const std::length_error&) {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        std::vector<int32_t>().swap(cells);
+        tn::ShowUserMessage(59418, "Fail to allocate memory.", 0);
+        return 0;
+    }
+    return 1;
+}
+
+void COrthoMesh::fillCells(int32_t value) {
+    std::fill(cells.begin(), cells.end(), value);
+}
+
+void COrthoMesh::accumulateNodes() {
+    for (int a = 0; a < 3; ++a) {
+        if (node[a].empty()) continue;
+        node[a][0] = minCoord[a];
+        for (int32_t i = 0; i < n[a]; ++i)
+            node[a][size_t(i) + 1] = node[a][size_t(i)] + size[a][size_t(i)];
+    }
+}
 
 bool COrthoMesh::setAxis(int axis, const std::vector<float>& nodes) {
     if (axis < 0 || axis > 2 || nodes.size() < 2) return false;
@@ -27,6 +118,8 @@ bool COrthoMesh::setUniformAxis(int axis, float minimum, float cellSize, int32_t
 
 void COrthoMesh::allocateCells() {
     cells.assign(cellArraySize(), 0);
+    for (int a = 0; a < 3; ++a)
+        allocatedN[a] = n[a];
 }
 
 void COrthoMesh::clear() {
@@ -73,4 +166,45 @@ void COrthoMesh::fillBox(int32_t i0, int32_t j0, int32_t k0, int32_t i1, int32_t
         for (int32_t j = j0; j < j1; ++j)
             for (int32_t k = k0; k < k1; ++k)
                 cells[cellIndex(i, j, k)] = entity;
+}
+
+int32_t COrthoMesh::getGeneratedMouldNumber() const {
+    return mouldEntity.get() != nullptr ? mouldEntity->id : -1;
+}
+
+float COrthoMesh::getEntityVolume(int32_t number) const {
+    auto it = meshedVolumes.find(number);
+    return it == meshedVolumes.end() ? 0.0f : it->second;
+}
+
+void COrthoMesh::getEntityCellBounds(int32_t number, float mn[3], float mx[3]) const {
+    for (int a = 0; a < 3; ++a) {
+        mn[a] = 3.4028235e38f;
+        mx[a] = -3.4028235e38f;
+    }
+    if (cells.empty()) return;
+    for (int32_t i = 0; i < n[0]; ++i)
+        for (int32_t j = 0; j < n[1]; ++j) {
+            const int32_t* row = &cells[cellIndex(i, j, 0)];
+            for (int32_t k = 0; k < n[2]; ++k) {
+                if (row[k] != number) continue;
+                const float p[3] = {node[0][size_t(i)], node[1][size_t(j)], node[2][size_t(k)]};
+                for (int a = 0; a < 3; ++a) {
+                    mn[a] = std::min(mn[a], p[a]);
+                    mx[a] = std::max(mx[a], p[a]);
+                }
+            }
+        }
+}
+
+bool COrthoMesh::getCellSizeRange(float smallest[3], float largest[3]) const {
+    for (int a = 0; a < 3; ++a) {
+        smallest[a] = 3.4028235e38f;
+        largest[a] = -3.4028235e38f;
+        for (float s : size[a]) {
+            smallest[a] = std::min(smallest[a], s);
+            largest[a] = std::max(largest[a], s);
+        }
+    }
+    return true;
 }

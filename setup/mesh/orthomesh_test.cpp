@@ -81,3 +81,106 @@ TEST(OrthoMesh, ClearEmptiesEverything) {
     m.allocateCells();
     EXPECT_TRUE(m.cells.empty());
 }
+
+// ---- grid storage and queries -------------------------------------------------------------
+
+#include "platform/base/usermsg.h"
+#include "setup/model/entity/entitypool.h"
+
+TEST(OrthoMesh, AllocateGridTurnsZeroCountsIntoOne) {
+    COrthoMesh m;
+    ASSERT_EQ(m.allocateGrid(0, 5, 0), 1);
+    EXPECT_EQ(m.nx(), 1);
+    EXPECT_EQ(m.ny(), 5);
+    EXPECT_EQ(m.nz(), 1);
+    EXPECT_EQ(m.allocatedN[1], 5);
+    EXPECT_EQ(m.cells.size(), size_t(3 * 7 * 3));
+    EXPECT_EQ(m.cellIndex(-1, -1, -1), 0u);
+    EXPECT_EQ(m.cellIndex(m.nx(), m.ny(), m.nz()), m.cells.size() - 1);
+    // Guard slots of the axis arrays.
+    m.minCoord[0] = 2.0f;
+    m.size[0][0] = 3.0f;
+    m.accumulateNodes();
+    EXPECT_EQ(m.nodeAt(0, -1), 2.0f - 1e10f);
+    EXPECT_EQ(m.nodeAt(0, 1), 5.0f);
+    EXPECT_EQ(m.nodeAt(0, 2), 0.0f);
+    EXPECT_EQ(m.sizeAt(0, -1), 0.0f);
+    EXPECT_EQ(m.sizeAt(0, 1), 0.0f);
+}
+
+TEST(OrthoMesh, FillCellsReachesTheBorder) {
+    COrthoMesh m;
+    m.allocateGrid(2, 3, 4);
+    m.fillCells(7);
+    for (int32_t v : m.cells)
+        ASSERT_EQ(v, 7);
+}
+
+TEST(OrthoMesh, FailedAllocationShowsTheMessageAndLeavesNoCells) {
+    tn::UserMessageRecorder rec;
+    COrthoMesh m;
+    // (2^31)^3 cells cannot be addressed at all.
+    EXPECT_EQ(m.allocateGrid(2147483645, 2147483645, 2147483645), 0);
+    EXPECT_TRUE(m.cells.empty());
+    EXPECT_EQ(m.nx(), 2147483645);
+    ASSERT_EQ(rec.ids(), std::vector<unsigned>{59418});
+    EXPECT_EQ(rec.records()[0].text, "Fail to allocate memory.");
+}
+
+TEST(OrthoMesh, QueriesWithoutDataGiveTheirNeutralValues) {
+    COrthoMesh m;
+    m.allocateGrid(2, 2, 2);
+    EXPECT_EQ(m.getEntityVolume(5), 0.0f);
+    EXPECT_EQ(m.getGeneratedMouldNumber(), -1);
+    float mn[3], mx[3];
+    m.getEntityCellBounds(5, mn, mx);
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_EQ(mn[a], 3.4028235e38f);
+        EXPECT_EQ(mx[a], -3.4028235e38f);
+    }
+    EXPECT_EQ(m.subdivision, 3);
+    EXPECT_EQ(m.thresholdRatio, 0.02f);
+    EXPECT_EQ(m.generationTime, -1.0f);
+    ASSERT_NE(m.cutCells, nullptr);
+}
+
+TEST(OrthoMesh, CellBoundsAreLowerNodesAndSizeRangePerAxis) {
+    COrthoMesh m;
+    m.setAxis(0, {0.0f, 1.0f, 3.0f, 6.0f});
+    m.setAxis(1, {0.0f, 2.0f});
+    m.setAxis(2, {0.0f, 5.0f, 6.0f});
+    m.allocateCells();
+    m.setCell(1, 0, 0, 4);
+    m.setCell(2, 0, 1, 4);
+    float mn[3], mx[3];
+    m.getEntityCellBounds(4, mn, mx);
+    EXPECT_EQ(mn[0], 1.0f);
+    EXPECT_EQ(mx[0], 3.0f); // lower node of the highest cell
+    EXPECT_EQ(mx[2], 5.0f);
+    float lo[3], hi[3];
+    EXPECT_TRUE(m.getCellSizeRange(lo, hi));
+    EXPECT_EQ(lo[0], 1.0f);
+    EXPECT_EQ(hi[0], 3.0f);
+    EXPECT_EQ(lo[2], 1.0f);
+    EXPECT_EQ(hi[2], 5.0f);
+}
+
+TEST(OrthoMesh, DestroyingTheMeshRemovesItsGeneratedEntities) {
+    CGeomEntityPool pool;
+    CEntity* mould = pool.createGeneratedEntity("Mold(Generated)", Float3(0, 0, 0), Float3(1, 1, 1));
+    auto cavity = std::make_unique<CEntity>();
+    CEntity* cav = cavity.get();
+    cav->name = "Cavity(Generated)";
+    pool.addEntity(std::move(cavity));
+    pool.sortAndRenumber();
+    ASSERT_EQ(pool.entities.size(), 2u);
+    {
+        COrthoMesh m(&pool);
+        m.mouldEntity = mould;
+        m.cavityEntity = cav;
+        EXPECT_EQ(m.getGeneratedMouldNumber(), mould->id);
+        COrthoMesh moved(std::move(m)); // the moved-from mesh no longer owns them
+    }
+    EXPECT_TRUE(pool.entities.empty());
+    EXPECT_NE(pool.templateEntity, nullptr); // the mould's material is kept for the next one
+}

@@ -8,8 +8,6 @@
 
 #include <utility>
 
-CChannel::~CChannel() = default;
-
 CPrepEntity::CPrepEntity(int32_t number_, int32_t kind_, int32_t part_, std::string name_, CPrepDataLinks* owner,
                          CInit* initSource_, CEntity* entity_)
     : number(number_), name(std::move(name_)), initSource(initSource_), entity(entity_) {
@@ -145,7 +143,7 @@ long long CPrepEntity::load(ZIF_FILE* f, float version) {
     if (channelFlag != 0 && channelFlag != 1) return damaged("channel flag");
     if (channelFlag == 1) {
         ch = channel ? std::make_unique<CChannel>(*channel) : std::make_unique<CChannel>();
-        const long long cb = ch->load(f, version);
+        const long long cb = ch->load(f, version, &m);
         if (cb < 0) return damaged("channel");
         counted += cb;
     }

@@ -15,7 +15,8 @@
 // | init          | own initial condition, used only without initSource         | default  |
 // | initSource    | the model entity's initial condition (borrowed) or null     | ctor     |
 // | entity        | the model entity (borrowed) or null for the air             | ctor     |
-// | channel       | cooling channel, held exactly while kind is CHANNEL (5)     | -        |
+// | channel       | cooling channel (setup/process/channel.h), held exactly     | -        |
+// |               | while kind is CHANNEL (5)                                   |          |
 // | devices       | the process object of a CAST part (castdevice.h): plunger   | -        |
 // |               | (3), pouring basin (4), stopper (6), feeder (7), gate (8),  |          |
 // |               | filter (9)                                                  |          |
@@ -42,6 +43,7 @@
 #include "setup/model/gates/castdevice.h"
 #include "setup/model/values/initcond.h"
 #include "setup/persist/materialinfo.h"
+#include "setup/process/channel.h"
 
 #include <cstdint>
 #include <functional>
@@ -61,25 +63,6 @@ struct ZIF_FILE;
 struct CPrepDataLinks {
     CExothermicCondition* exothermic = nullptr;
     std::function<void(const std::map<int32_t, int32_t>& oldToNew)> renumbered;
-};
-
-// The cooling-channel data of a CHANNEL entity, as far as the entities need it; the channel
-// model of the process folder replaces it with its full record. Geometry in mm, mm^2, mm^3.
-class CChannel {
-public:
-    CChannel() = default;
-    virtual ~CChannel();
-
-    std::string name;    // empty until the channel dialog names it
-    int32_t entity = -1; // entity number, -1 until assigned
-    float volume = 0.0f;
-    float area = 0.0f;        // surface area
-    float sectionArea = 0.0f; // picked cross-section area
-
-    // The channel's project record: none yet beyond its presence flag (its owner writes the
-    // flag); the full channel record takes this place.
-    int save(ZIF_FILE*, float) const { return 1; }
-    long long load(ZIF_FILE*, float) { return 0; }
 };
 
 class CPrepEntity {

@@ -253,7 +253,7 @@ TEST_F(EntityPool, EmptyPoolQueries) {
 TEST_F(EntityPool, BoundsReachTheMeshSettings) {
     Add("a", ENTITY_CAST, PART_CAVITY, 0);
     Add("b", ENTITY_MOLD, PART_NONE, 5);
-    mesh.moldThickness[1] = 10.0f;
+    mesh.liveMould.wallThickness[1] = mesh.previewMould.wallThickness[1] = 10.0f;
     pool.updateBounds();
     EXPECT_EQ(pool.boxMin.x, 0.0f);
     EXPECT_EQ(pool.boxMax.x, 6.0f);

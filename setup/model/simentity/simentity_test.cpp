@@ -128,10 +128,10 @@ TEST_F(SimEntities, ChannelTwinsGetDefaultsAndFollowRetyping) {
     Update();
     CPrepEntity* twin = pool().findByNumber(1);
     ASSERT_NE(twin->channel, nullptr);
-    EXPECT_EQ(twin->channel->area, 40.0f);
+    EXPECT_EQ(twin->channel->surfaceArea, 40.0f);
     EXPECT_EQ(twin->channel->volume, 12.0f);
     EXPECT_EQ(twin->channel->sectionArea, 0.0f);
-    EXPECT_EQ(twin->channel->entity, -1);
+    EXPECT_EQ(twin->channel->entityNumber, -1);
     // The channel's initial condition is the model entity's, set to a constant 25 C.
     EXPECT_EQ(pipe->initialCondition.temperature, 25.0f);
     EXPECT_EQ(pipe->initialCondition.temperatureConstant, 1);
@@ -158,7 +158,7 @@ TEST_F(SimEntities, ChannelTwinsGetDefaultsAndFollowRetyping) {
     pipe->material.name = "kept";
     Update();
     ASSERT_NE(twin->channel, nullptr);
-    EXPECT_EQ(twin->channel->area, 40.0f);
+    EXPECT_EQ(twin->channel->surfaceArea, 40.0f);
     EXPECT_EQ(twin->channel->volume, 15.0f);
     EXPECT_EQ(pipe->material.name, "kept"); // defaults only for a new twin
 }

@@ -13,25 +13,6 @@ bool Usable(const COrthoMesh& m) {
 
 } // namespace
 
-float MeshVolumeOf(const COrthoMesh& mesh, const std::vector<int32_t>& numbers) {
-    if (numbers.empty() || !Usable(mesh)) return 0.0f;
-    std::vector<int32_t> sorted(numbers);
-    std::sort(sorted.begin(), sorted.end());
-    double sum = 0.0;
-    for (int32_t i = 0; i < mesh.n[0]; ++i)
-        for (int32_t j = 0; j < mesh.n[1]; ++j) {
-            const double dxy = double(mesh.size[0][size_t(i)]) * mesh.size[1][size_t(j)];
-            for (int32_t k = 0; k < mesh.n[2]; ++k)
-                if (std::binary_search(sorted.begin(), sorted.end(), mesh.cellAt(i, j, k)))
-                    sum += dxy * mesh.size[2][size_t(k)];
-        }
-    return float(sum);
-}
-
-float MeshEntityVolume(const COrthoMesh& mesh, int32_t number) {
-    return MeshVolumeOf(mesh, {number});
-}
-
 void MeshContactFaces(const COrthoMesh& mesh, int32_t a, int32_t b, const Float3& d, float& area, Float3& vector) {
     area = 0.0f;
     vector = Float3(0.0f, 0.0f, 0.0f);

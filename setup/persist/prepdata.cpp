@@ -354,7 +354,10 @@ void CPrepData::update(const CGeomEntityPool* entityPool, COrthoMesh* mesh, uint
         }
 
     // 10-13: volumes and the melt weight.
-    castVolume = MeshVolumeOf(*mesh, castNumbers);
+    double cast = 0.0;
+    for (int32_t number : castNumbers)
+        cast += mesh->getEntityVolume(number);
+    castVolume = float(cast);
     const float vc = pool.getCastingVolume();
     const float t = hpdc->getPouringTemperature();
     const CMaterialInfo* melt = hpdc->shot->material;

@@ -37,6 +37,17 @@ CMaterialInfo Material(const char* name, int32_t id, float density, float solidu
     return m;
 }
 
+// The meshed volume of every entity number, as the mesh generator and the mesh reader keep
+// them: here the sums of whole cells.
+void TakeVolumes(COrthoMesh& mesh) {
+    mesh.meshedVolumes.clear();
+    for (int32_t i = 0; i < mesh.n[0]; ++i)
+        for (int32_t j = 0; j < mesh.n[1]; ++j)
+            for (int32_t k = 0; k < mesh.n[2]; ++k)
+                mesh.meshedVolumes[mesh.cellAt(i, j, k)] +=
+                    mesh.size[0][size_t(i)] * mesh.size[1][size_t(j)] * mesh.size[2][size_t(k)];
+}
+
 } // namespace
 
 CEntity* TestModel::entity(int32_t number) const {
@@ -59,6 +70,7 @@ std::unique_ptr<TestModel> MakeSandModel() {
     Box(m->mesh, 6, 6, 6);
     m->mesh.fillBox(0, 0, 0, 6, 6, 6, 2);
     m->mesh.fillBox(2, 2, 2, 4, 6, 4, 1);
+    TakeVolumes(m->mesh);
     auto sensor = std::make_unique<CSensor>();
     sensor->position = Float3(30.0f, 40.0f, 30.0f);
     m->prep.sensorList->addSensor(std::move(sensor), true);
@@ -84,6 +96,7 @@ std::unique_ptr<TestModel> MakeDieCastingModel() {
     m->mesh.fillBox(0, 1, 1, 2, 3, 3, 1);
     m->mesh.fillBox(2, 1, 1, 3, 3, 3, 2);
     m->mesh.fillBox(3, 1, 1, 6, 3, 3, 3);
+    TakeVolumes(m->mesh);
     m->prep.hpdc->plunger->enable = 1;
     m->update();
     return m;

@@ -38,8 +38,6 @@ DESIGNED_PAIRS = {
     ('libs/viewpoint/viewpoint', 'libs/viewpoint/vppool'),
     ('platform/ui/ddx', 'platform/ui/dialog'),
     ('setup/model/pouring/addpouring', 'setup/model/pouring/segregation'),
-    ('setup/model/simentity/floatexo', 'setup/model/simentity/prepdata'),
-    ('setup/model/simentity/prepdata', 'setup/model/simentity/simentity'),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)

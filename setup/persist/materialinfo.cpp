@@ -191,7 +191,8 @@ int CMaterialInfo::writeText(CSetupFile& f, int count) const {
     if (assigned == 0) {
         // The reader always takes a name line and the property lines: write the placeholder
         // the binary form has.
-        const CMaterialInfo none;
+        CMaterialInfo none;
+        none.dependency = dependency;
         f.text("%s\n", kNone);
         TextProps s{f};
         WriteProperties(none, s, count);
@@ -206,7 +207,8 @@ int CMaterialInfo::writeText(CSetupFile& f, int count) const {
 void CMaterialInfo::writeBinary(CSetupFile& f, int count) const {
     count = ClipCount(count);
     if (assigned == 0) {
-        const CMaterialInfo none;
+        CMaterialInfo none;
+        none.dependency = dependency;
         f.putName(kNone, kEntityNameField);
         BinaryProps s{f};
         WriteProperties(none, s, count);

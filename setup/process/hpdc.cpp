@@ -7,7 +7,7 @@
 #include "setup/model/values/blockio.h"
 #include "setup/model/conditions/condition.h"
 #include "setup/persist/materialinfo.h"
-#include "setup/model/simentity/prepentity.h"
+#include "setup/persist/prepentity.h"
 #include "setup/persist/setupfile.h"
 
 #include <cmath>
@@ -41,19 +41,7 @@ Float3 PlungerDirectionVector(int index) {
 }
 
 float MaterialDensityAt(const CMaterialInfo& material, float t) {
-    const std::vector<Float2>& c = material.curves[0];
-    if (c.empty()) return 0.0f;
-    if (c.size() == 1 || t <= c.front().x) return c.front().y;
-    if (t >= c.back().x) return c.back().y;
-    for (size_t i = 1; i < c.size(); ++i) {
-        if (t > c[i].x) continue;
-        if (t == c[i].x) return c[i].y;
-        const Float2& a = c[i - 1];
-        const Float2& b = c[i];
-        // Equal x of neighbours (a step) cannot be met here: t lies strictly between them.
-        return a.y + (b.y - a.y) * (t - a.x) / (b.x - a.x);
-    }
-    return c.back().y;
+    return material.curves[CMaterialInfo::kDensityCurve].empty() ? 0.0f : PropertyCurve_Evaluate(material, t);
 }
 
 bool MaterialUsable(const CMaterialInfo* material) {
@@ -125,7 +113,7 @@ CHPDC::~CHPDC() {
 
 float CHPDC::getPouringTemperature() const {
     if (inlet != nullptr) return inlet->getConstantTemperature();
-    if (sleeveEntity != nullptr) return sleeveEntity->initialCondition().temperature;
+    if (sleeveEntity != nullptr) return sleeveEntity->getInit().temperature;
     return 0.0f;
 }
 
@@ -133,7 +121,7 @@ void CHPDC::setPouringTemperature(float temperature) {
     if (inlet != nullptr) {
         inlet->setConstantTemperature(temperature);
     } else if (sleeveEntity != nullptr) {
-        CInit& init = sleeveEntity->initialCondition();
+        CInit& init = sleeveEntity->getInit();
         init.temperature = temperature;
         init.temperatureConstant = 1;
     }

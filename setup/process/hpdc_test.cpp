@@ -5,7 +5,7 @@
 #include "platform/base/fileio.h"
 #include "setup/model/values/blockio.h"
 #include "setup/persist/materialinfo.h"
-#include "setup/model/simentity/prepentity.h"
+#include "setup/persist/prepentity.h"
 #include "setup/model/testkit/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +32,9 @@ constexpr int32_t kCast = 1;
 constexpr int32_t kSleevePart = 3;
 
 std::unique_ptr<CPrepEntity> SleeveEntity(float temperature) {
-    CInit init;
-    init.temperature = temperature;
-    return std::make_unique<CPrepEntity>(4, kCast, kSleevePart, "Sleeve", nullptr, &init, nullptr);
+    auto e = std::make_unique<CPrepEntity>(4, kCast, kSleevePart, "Sleeve", nullptr, nullptr, nullptr);
+    e->init.temperature = temperature;
+    return e;
 }
 
 CMaterialInfo Material(std::vector<Float2> density) {
@@ -438,12 +438,12 @@ TEST(Hpdc, PouringTemperature) {
     EXPECT_EQ(h.getPouringTemperature(), 0.0f);
 
     auto sleeve = SleeveEntity(650.0f);
-    sleeve->ownInit.temperatureConstant = 0;
+    sleeve->init.temperatureConstant = 0;
     h.sleeveEntity = sleeve.get();
     EXPECT_EQ(h.getPouringTemperature(), 650.0f);
     h.setPouringTemperature(690.0f);
-    EXPECT_EQ(sleeve->initialCondition().temperature, 690.0f);
-    EXPECT_EQ(sleeve->initialCondition().temperatureConstant, 1);
+    EXPECT_EQ(sleeve->getInit().temperature, 690.0f);
+    EXPECT_EQ(sleeve->getInit().temperatureConstant, 1);
 
     // The inlet wins over the sleeve entity.
     CGate gate(0, 1);
@@ -453,7 +453,7 @@ TEST(Hpdc, PouringTemperature) {
     EXPECT_EQ(h.getPouringTemperature(), 705.0f);
     h.setPouringTemperature(710.0f);
     EXPECT_EQ(gate.tempConst, 710.0f);
-    EXPECT_EQ(sleeve->initialCondition().temperature, 690.0f);
+    EXPECT_EQ(sleeve->getInit().temperature, 690.0f);
 
     CXGate inside(9);
     h.inlet = &inside;

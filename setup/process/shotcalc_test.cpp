@@ -6,7 +6,7 @@
 #include "setup/model/entity/entity.h"
 #include "setup/persist/materialinfo.h"
 #include "setup/model/entity/entitypool.h"
-#include "setup/model/simentity/prepentity.h"
+#include "setup/persist/prepentity.h"
 
 #include <gtest/gtest.h>
 

@@ -32,6 +32,8 @@
 
 class CElem;
 class CGate;
+class CGateObj;
+class CMaterialInfo;
 class CSetupFile;
 class CTextXML;
 struct ZIF_FILE;
@@ -76,10 +78,13 @@ public:
     virtual ~CLPDC();
 
     CBackFlow backFlow;
-    std::vector<CGate*> gates;
+    // The inlets (boundary gates and the gate objects of CAST GATE entities; not owned) and
+    // the cast material the melt is made of (not owned; null until the set-up gives one).
+    std::vector<CGateObj*> gates;
+    const CMaterialInfo* meltMaterial = nullptr;
 
     void clearGates() { gates.clear(); }
-    void addGate(CGate* gate) {
+    void addGate(CGateObj* gate) {
         if (gate != nullptr) gates.push_back(gate);
     }
 };

@@ -155,7 +155,7 @@ TEST(LowPressure, Summaries) {
 TEST(LowPressure, GateListIsNotOwnedAndSkipsNull) {
     CLPDC lp;
     EXPECT_EQ(lp.backFlow.type, 0);
-    auto* gate = reinterpret_cast<CGate*>(&lp); // any address: the record never dereferences it
+    auto* gate = reinterpret_cast<CGateObj*>(&lp); // any address: the record never dereferences it
     lp.addGate(gate);
     lp.addGate(nullptr);
     EXPECT_EQ(lp.gates.size(), 1u);

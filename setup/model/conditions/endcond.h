@@ -27,6 +27,10 @@ public:
 
     float value = 100.0f;
     int32_t type = 1;
+    // Set by the set-up data, in no record: the cast material's solidus (C) and the last
+    // filling-time estimate (s).
+    float solidusTemperature = 0.0f;
+    float estimatedFillingTime = 0.0f;
 
     void writeText(CSetupFile& f) const;
     void writeBinary(CSetupFile& f) const;

@@ -4,7 +4,7 @@
 #include "setup/model/values/blockio.h"
 #include "setup/model/fluid/defaulthtc.h"
 #include "setup/model/entity/entity.h"
-#include "setup/model/simentity/prepentity.h"
+#include "setup/persist/prepentity.h"
 #include "setup/model/simentity/simentity.h"
 #include "common/units/unit.h"
 
@@ -12,7 +12,7 @@
 #include <system_error>
 
 const CMaterialInfo& ContactMaterial(const CPrepEntity& entity) {
-    return entity.modelEntity ? entity.modelEntity->material : entity.material;
+    return entity.getMaterialInfo();
 }
 
 int LookupDefaultHTC(std::vector<Float2>& table, int type, const CPrepEntity* first,
@@ -21,8 +21,8 @@ int LookupDefaultHTC(std::vector<Float2>& table, int type, const CPrepEntity* fi
         table.assign(1, Float2(1e10f, 1e10f));
         return HTC_LOOKUP_OTHER_DATABASE;
     }
-    return LookupDefaultHTC(table, type, HtcSide{first->type, &ContactMaterial(*first)},
-                            HtcSide{second->type, &ContactMaterial(*second)}, connection, checkOnly);
+    return LookupDefaultHTC(table, type, HtcSide{first->kind, &ContactMaterial(*first)},
+                            HtcSide{second->kind, &ContactMaterial(*second)}, connection, checkOnly);
 }
 
 CBoundary::CBoundary(int32_t first, int32_t second, int castingType, const CSimEntityPool* pool)
@@ -31,7 +31,7 @@ CBoundary::CBoundary(int32_t first, int32_t second, int castingType, const CSimE
     const CPrepEntity* a = getFirstEntity();
     const CPrepEntity* b = getSecondEntity();
     if (a && b)
-        htc = std::make_unique<CHeatTransCoeff>(GetTaskHtc(castingType, a->type, b->type));
+        htc = std::make_unique<CHeatTransCoeff>(GetTaskHtc(castingType, a->kind, b->kind));
     else
         htc = std::make_unique<CHeatTransCoeff>();
 }
@@ -115,13 +115,13 @@ std::string CBoundary::getPairTypeName() const {
     const CPrepEntity* a = getFirstEntity();
     const CPrepEntity* b = getSecondEntity();
     const CEntityTypeNames& names = CEntityTypeNames::instance();
-    return (a ? names.typeAt(a->type) : std::string()) + "-" + (b ? names.typeAt(b->type) : std::string());
+    return (a ? names.typeAt(a->kind) : std::string()) + "-" + (b ? names.typeAt(b->kind) : std::string());
 }
 
 void CBoundary::fixCastCastHtc() {
     const CPrepEntity* a = getFirstEntity();
     const CPrepEntity* b = getSecondEntity();
-    if (a && b && a->type == ENTITY_CAST && b->type == ENTITY_CAST) htc->setUserConstant(kCastCastHtc);
+    if (a && b && a->kind == ENTITY_CAST && b->kind == ENTITY_CAST) htc->setUserConstant(kCastCastHtc);
 }
 
 int CBoundary::save(ZIF_FILE* f) const {

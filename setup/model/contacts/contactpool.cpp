@@ -5,7 +5,7 @@
 #include "setup/model/values/blockio.h"
 #include "setup/model/fluid/defaulthtc.h"
 #include "setup/model/entity/entity.h"
-#include "setup/model/simentity/prepentity.h"
+#include "setup/persist/prepentity.h"
 #include "setup/model/simentity/simentity.h"
 
 #include <algorithm>
@@ -111,16 +111,16 @@ void CContactPool::updateContacts(const CSimEntityPool& simEntities, const COrth
             if (touches[at(a, b)] || touches[at(b, a)]) touches[at(a, b)] = touches[at(b, a)] = 1;
     if (n > 0)
         for (const CPrepEntity* e : byNumber)
-            if (e && e->type == ENTITY_CAST) touches[at(0, e->number)] = touches[at(e->number, 0)] = 1;
+            if (e && e->kind == ENTITY_CAST) touches[at(0, e->number)] = touches[at(e->number, 0)] = 1;
 
     for (int32_t a = 0; a < n; ++a) {
         for (int32_t b = a + 1; b < n; ++b) {
             if (!touches[at(a, b)]) continue;
             const CPrepEntity* ea = byNumber[std::size_t(a)];
             const CPrepEntity* eb = byNumber[std::size_t(b)];
-            if (!ea || !eb || find(ea->modelLink, eb->modelLink)) continue;
+            if (!ea || !eb || find(ea->entityId, eb->entityId)) continue;
             auto contact =
-                std::make_unique<CBoundary>(ea->modelLink, eb->modelLink, castingType, &simEntities);
+                std::make_unique<CBoundary>(ea->entityId, eb->entityId, castingType, &simEntities);
             // Seen from the higher number's cells: for the air that includes the faces on
             // the domain boundary, which no air cell sees.
             contact->area = static_cast<float>(std::max(sharedArea[at(a, b)], sharedArea[at(b, a)]));
@@ -137,7 +137,7 @@ void CContactPool::updateContacts(const CSimEntityPool& simEntities, const COrth
         const CPrepEntity* y = b->getSecondEntity();
         if (!x || !y || (meshRead && !touching(x, y))) return true;
         if (!b->canUseDatabaseHTC() && IsDatabaseHtcType(b->htc->type))
-            b->htc->setUserConstant(x->type == ENTITY_CAST && y->type == ENTITY_CAST ? kCastCastHtc
+            b->htc->setUserConstant(x->kind == ENTITY_CAST && y->kind == ENTITY_CAST ? kCastCastHtc
                                                                                      : kFallbackHtc);
         return false;
     });
@@ -163,7 +163,7 @@ void CContactPool::setDefaultHtcs(int castingType) {
     for (const auto& b : contacts) {
         const CPrepEntity* x = b->getFirstEntity();
         const CPrepEntity* y = b->getSecondEntity();
-        if (x && y) b->htc->setUserConstant(GetTaskHtc(castingType, x->type, y->type));
+        if (x && y) b->htc->setUserConstant(GetTaskHtc(castingType, x->kind, y->kind));
     }
 }
 

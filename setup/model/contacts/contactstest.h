@@ -12,8 +12,8 @@
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/entity/entityselect.h"
 #include "setup/model/contacts/heattrans.h"
-#include "setup/model/simentity/prepdata.h"
-#include "setup/model/simentity/prepentity.h"
+#include "setup/model/testkit/entityowner.h"
+#include "setup/persist/prepentity.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -128,12 +128,12 @@ protected:
         if (materialIndex > 0) e->material = Material(0, materialIndex);
         return e;
     }
-    void Update(int32_t meshFlag = 0) { prep.simEntities.updateEntities(&model, &prep, meshFlag, false); }
+    void Update(int32_t meshFlag = 0) { prep.simEntities.updateEntities(&model, &prep.links, meshFlag, false); }
     CPrepEntity* Sim(const CEntity* e) const { return prep.simEntities.findByStamp(e->stamp); }
     const CSimEntityPool& sims() const { return prep.simEntities; }
 
     CGeomEntityPool model;
-    CPrepData prep;
+    testsupport::EntityOwner prep;
 };
 
 } // namespace contactstest

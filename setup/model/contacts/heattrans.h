@@ -140,6 +140,8 @@ public:
     float gapValue4 = 0.0f;
     CPolyData table;
     int32_t gapKind = 0;
+    // The cast material's solidus (C), set by the set-up data; in no record.
+    float solidusTemperature = 0.0f;
 
     int save(ZIF_FILE* f) const;
     long long load(ZIF_FILE* f);

@@ -3,8 +3,8 @@
 #include "common/io/xmlelem.h"
 #include "platform/base/text.h"
 #include "setup/model/entity/entity.h"
-#include "setup/model/simentity/prepdata.h"
-#include "setup/model/simentity/prepentity.h"
+#include "setup/model/simentity/simentity.h"
+#include "setup/persist/prepentity.h"
 #include "setup/model/values/property.h"
 
 #include <string>
@@ -21,7 +21,7 @@ std::unique_ptr<CProperty> DefaultProperty(const char* name) {
 }
 
 bool IsPowderEntity(const CPrepEntity& s) {
-    return s.type == ENTITY_CAST && s.part == PART_OVERFLOW;
+    return s.kind == ENTITY_CAST && s.part == PART_OVERFLOW;
 }
 
 constexpr const char* kHeatFluxName = "HEAT_FLUX";
@@ -87,11 +87,11 @@ CFloatExotherm& CFloatExothermCondition::getExotherm(int32_t entity) {
     return records.try_emplace(entity, entity).first->second;
 }
 
-bool CFloatExothermCondition::syncEntities(const CPrepData* setupData) {
+bool CFloatExothermCondition::syncEntities(const CSimEntityPool* setupData) {
     if (setupData == nullptr) return false;
     bool changed = false;
     std::vector<int32_t> wanted;
-    for (const auto& s : setupData->simEntities.entities)
+    for (const auto& s : setupData->entities)
         if (IsPowderEntity(*s)) wanted.push_back(s->number);
     for (int32_t n : wanted)
         if (records.try_emplace(n, n).second) changed = true;
@@ -118,13 +118,13 @@ void CFloatExothermCondition::renumber(const std::map<int32_t, int32_t>& oldToNe
     records = std::move(moved);
 }
 
-int CFloatExothermCondition::writeXml(CElem* parent, int forSetup, const CPrepData* setupData) {
+int CFloatExothermCondition::writeXml(CElem* parent, int forSetup, const CSimEntityPool* setupData) {
     syncEntities(setupData);
     if (parent == nullptr) return 0;
     CElem* e = XmlAddElement(kElement, parent);
     SetBoolTextAttr(e, "ENABLE", enable);
     if (setupData != nullptr) {
-        for (const auto& s : setupData->simEntities.entities)
+        for (const auto& s : setupData->entities)
             if (IsPowderEntity(*s)) WriteRecord(e, getExotherm(s->number), forSetup);
     } else {
         for (const auto& kv : records)
@@ -133,7 +133,7 @@ int CFloatExothermCondition::writeXml(CElem* parent, int forSetup, const CPrepDa
     return 1;
 }
 
-int CFloatExothermCondition::readXml(const CElem* elem, const CPrepData*) {
+int CFloatExothermCondition::readXml(const CElem* elem, const CSimEntityPool*) {
     if (elem == nullptr || elem->GetName() != kElement) return 0;
     ReadBoolAttr(elem, "ENABLE", enable);
     records.clear();

@@ -38,7 +38,7 @@
 #include <memory>
 
 class CElem;
-class CPrepData;
+class CSimEntityPool;
 class CProperty;
 
 class CFloatExotherm {
@@ -76,19 +76,19 @@ public:
     std::map<int32_t, CFloatExotherm> records;
     bool enable = false;
 
-    // Adds a default record for every CAST/OVERFLOW twin of the set-up data that has none and
-    // erases every record whose entity is no longer one; true when anything changed. Without
-    // set-up data nothing changes.
-    bool syncEntities(const CPrepData* setupData);
+    // Adds a default record for every CAST/OVERFLOW entity of the set-up's simulation entities
+    // that has none and erases every record whose entity is no longer one; true when anything
+    // changed. Without entities nothing changes.
+    bool syncEntities(const CSimEntityPool* entities);
     // The record of an entity number, created with defaults when absent.
     CFloatExotherm& getExotherm(int32_t entity);
     // Moves records of renumbered entities to their new numbers all at once. A record that
     // does not move loses its number to a moved one (its entity is gone).
     void renumber(const std::map<int32_t, int32_t>& oldToNew);
 
-    // Syncs (with set-up data), then appends the element under `parent`: 1, or 0 without a
-    // parent. Without set-up data every record is written in number order.
-    int writeXml(CElem* parent, int forSetup, const CPrepData* setupData);
+    // Syncs (with the simulation entities), then appends the element under `parent`: 1, or 0
+    // without a parent. Without entities every record is written in number order.
+    int writeXml(CElem* parent, int forSetup, const CSimEntityPool* entities);
     // 1 after reading the element, 0 (nothing changed) for another element or none.
-    int readXml(const CElem* elem, const CPrepData* setupData);
+    int readXml(const CElem* elem, const CSimEntityPool* entities);
 };

@@ -3,7 +3,7 @@
 #include "common/io/xmlelem.h"
 #include "setup/model/testkit/conditiontest.h"
 #include "setup/model/entity/entitypool.h"
-#include "setup/model/simentity/prepdata.h"
+#include "setup/model/testkit/entityowner.h"
 #include "setup/model/values/property.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +30,11 @@ protected:
         e->id = id;
         return e;
     }
-    void Update() { prep.simEntities.updateEntities(&model, &prep, 0, false); }
+    void Update() { prep.simEntities.updateEntities(&model, &prep.links, 0, false); }
     CFloatExothermCondition& cond() { return prep.floatExotherm; }
 
     CGeomEntityPool model;
-    CPrepData prep;
+    testsupport::EntityOwner prep;
 };
 
 TEST_F(FloatExotherm, RecordsFollowTheOverflowEntities) {
@@ -44,17 +44,17 @@ TEST_F(FloatExotherm, RecordsFollowTheOverflowEntities) {
     Add("Riser", ENTITY_CAST, PART_OVERFLOW, 4);
     Update();
     cond().records.emplace(3, CFloatExotherm(3)); // a mould holds no powder
-    EXPECT_TRUE(cond().syncEntities(&prep));
+    EXPECT_TRUE(cond().syncEntities(&prep.simEntities));
     ASSERT_EQ(cond().records.size(), 2u);
     EXPECT_EQ(cond().records.count(2), 1u);
     EXPECT_EQ(cond().records.at(4).entity, 4);
-    EXPECT_FALSE(cond().syncEntities(&prep));
+    EXPECT_FALSE(cond().syncEntities(&prep.simEntities));
 
     // Turning an overflow into a runner and writing drops its record.
     over->part = PART_RUNNER;
     Update();
     CElem root("ROOT");
-    cond().writeXml(&root, 0, &prep);
+    cond().writeXml(&root, 0, &prep.simEntities);
     EXPECT_EQ(cond().records.size(), 1u);
     const CElem* e = root.FindChild("FLOAT_EXOTHERM_CONDITION");
     ASSERT_NE(e, nullptr);
@@ -67,13 +67,13 @@ TEST_F(FloatExotherm, ModelWithoutOverflowsWritesOnlyEnable) {
     Update();
     cond().enable = true;
     CElem root("ROOT");
-    EXPECT_EQ(cond().writeXml(&root, 1, &prep), 1);
+    EXPECT_EQ(cond().writeXml(&root, 1, &prep.simEntities), 1);
     const CElem* e = root.FindChild("FLOAT_EXOTHERM_CONDITION");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(condtest::AttrNames(e), std::vector<std::string>{"ENABLE"});
     EXPECT_EQ(Attr(e, "ENABLE"), "TRUE");
     EXPECT_TRUE(e->GetChildren().empty());
-    EXPECT_EQ(cond().writeXml(nullptr, 0, &prep), 0);
+    EXPECT_EQ(cond().writeXml(nullptr, 0, &prep.simEntities), 0);
 }
 
 TEST_F(FloatExotherm, PropertiesByFormAndTypeAndRoundTripThroughAFile) {
@@ -87,12 +87,12 @@ TEST_F(FloatExotherm, PropertiesByFormAndTypeAndRoundTripThroughAFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typeName);
         CGeomEntityPool pool;
-        CPrepData data;
+        testsupport::EntityOwner data;
         CEntity* over = pool.createEntity("Overflow", nullptr);
         over->type = ENTITY_CAST;
         over->part = PART_OVERFLOW;
         over->id = 5;
-        data.simEntities.updateEntities(&pool, &data, 0, false);
+        data.simEntities.updateEntities(&pool, &data.links, 0, false);
         CFloatExothermCondition& fc = data.floatExotherm;
         fc.enable = true;
         CFloatExotherm& r = fc.getExotherm(5);
@@ -106,7 +106,7 @@ TEST_F(FloatExotherm, PropertiesByFormAndTypeAndRoundTripThroughAFile) {
 
         for (int forSetup = 0; forSetup < 2; ++forSetup) {
             CElem root("ROOT");
-            fc.writeXml(&root, forSetup, &data);
+            fc.writeXml(&root, forSetup, &data.simEntities);
             auto back = ThroughFile(root);
             const CElem* e = back->FindChild("FLOAT_EXOTHERM_CONDITION");
             ASSERT_NE(e, nullptr);
@@ -123,7 +123,7 @@ TEST_F(FloatExotherm, PropertiesByFormAndTypeAndRoundTripThroughAFile) {
 
             if (forSetup == 0) {
                 CFloatExothermCondition read;
-                ASSERT_EQ(read.readXml(e, &data), 1);
+                ASSERT_EQ(read.readXml(e, &data.simEntities), 1);
                 EXPECT_TRUE(read.enable);
                 ASSERT_EQ(read.records.size(), 1u);
                 const CFloatExotherm& b = read.records.at(5);
@@ -196,12 +196,12 @@ TEST_F(FloatExotherm, CopiesAreDeepAndRecordsMoveWithRenumberedEntities) {
     Add("Over A", ENTITY_CAST, PART_OVERFLOW, 2);
     Add("Over B", ENTITY_CAST, PART_OVERFLOW, 3);
     Update();
-    cond().syncEntities(&prep);
+    cond().syncEntities(&prep.simEntities);
     cond().getExotherm(2).startTime = 4.0f;
     cond().getExotherm(3).startTime = 6.0f;
     model.removeEntity(first); // the overflows become 1 and 2
     Update();
-    cond().syncEntities(&prep);
+    cond().syncEntities(&prep.simEntities);
     ASSERT_EQ(cond().records.size(), 2u);
     EXPECT_EQ(cond().records.at(1).startTime, 4.0f);
     EXPECT_EQ(cond().records.at(1).entity, 1);

@@ -8,7 +8,7 @@
 #include "setup/mesh/orthomesh.h"
 #include "setup/model/values/blockio.h"
 #include "setup/model/entity/entity.h"
-#include "setup/model/simentity/prepentity.h"
+#include "setup/persist/prepentity.h"
 #include "setup/model/simentity/simentity.h"
 #include "setup/persist/setupfile.h"
 
@@ -160,9 +160,9 @@ void CSensorList::assignParent(CSensor& sensor) const {
     const CPrepEntity* e =
         simEntities_->findByNumber(mesh_->cellAt(sensor.cell[0], sensor.cell[1], sensor.cell[2]));
     if (e == nullptr) return;
-    sensor.parentType = e->type;
+    sensor.parentType = e->kind;
     sensor.parentPart = e->part;
-    sensor.parentText = CEntityTypeNames::instance().getName(e->type, e->part);
+    sensor.parentText = CEntityTypeNames::instance().getName(e->kind, e->part);
 }
 
 void CSensorList::updateCells() {

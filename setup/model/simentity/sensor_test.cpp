@@ -6,7 +6,7 @@
 #include "platform/gl/offscreen.h"
 #include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entitypool.h"
-#include "setup/model/simentity/prepdata.h"
+#include "setup/model/testkit/entityowner.h"
 #include "setup/model/testkit/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ protected:
         CEntity* mould = model.createEntity("Mould", nullptr);
         mould->type = ENTITY_MOLD;
         mould->id = 2;
-        prep.simEntities.updateEntities(&model, &prep, 1, false);
+        prep.simEntities.updateEntities(&model, &prep.links, 1, false);
         ASSERT_TRUE(mesh.setAxis(0, {0.0f, 10.0f, 15.0f, 30.0f}));
         ASSERT_TRUE(mesh.setUniformAxis(1, 0.0f, 10.0f, 2));
         ASSERT_TRUE(mesh.setUniformAxis(2, 0.0f, 10.0f, 2));
@@ -84,7 +84,7 @@ protected:
     }
 
     CGeomEntityPool model;
-    CPrepData prep;
+    testsupport::EntityOwner prep;
     COrthoMesh mesh;
 };
 
@@ -226,7 +226,7 @@ TEST_F(Sensors, ProjectBlockRoundTripAndDamage) {
     ASSERT_TRUE(file.write([&](ZIF_FILE* f) { return list().save(f) == 1; }, 0));
     const long long size = 4 + 3 * (256 + 8 + 256 + 16 + 24 + 12 + 4);
 
-    CPrepData other;
+    testsupport::EntityOwner other;
     other.sensors.setMesh(&mesh);
     ASSERT_EQ(file.read([&](ZIF_FILE* f) { return other.sensors.load(f); }), size);
     const auto& read = other.sensors.sensors();
@@ -329,8 +329,8 @@ TEST_F(Sensors, CsvExportAndImport) {
     for (const char* text :
          {"NAME, X, Y, Z\nLow,14,5\nAir,5,5,5\nFar,99,5,5\n\nHigh,25,15,19,extra",
           "NAME, X, Y, Z\r\nLow,14,5\r\nAir,5,5,5\r\nFar,99,5,5\r\n\r\nHigh,25,15,19,extra\r\n"}) {
-        CPrepData fresh;
-        fresh.simEntities.updateEntities(&model, &fresh, 1, false);
+        testsupport::EntityOwner fresh;
+        fresh.simEntities.updateEntities(&model, &fresh.links, 1, false);
         fresh.sensors.setMesh(&mesh);
         WriteAll(path, text);
         r = fresh.sensors.importCsv(path);

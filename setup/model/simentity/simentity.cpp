@@ -2,8 +2,8 @@
 
 #include "platform/base/debuglog.h"
 #include "setup/model/entity/entitypool.h"
-#include "setup/model/simentity/prepdata.h"
-#include "setup/model/simentity/prepentity.h"
+#include "setup/model/devices/sleeve.h"
+#include "setup/persist/prepentity.h"
 
 #include <algorithm>
 #include <map>
@@ -56,7 +56,7 @@ void CSimEntityPool::addEntity(std::unique_ptr<CPrepEntity> prepEntity) {
 
 CPrepEntity* CSimEntityPool::findByStamp(int32_t stamp) const {
     for (const auto& s : entities)
-        if (s->modelLink == stamp) return s.get();
+        if (s->entityId == stamp) return s.get();
     return nullptr;
 }
 
@@ -69,29 +69,25 @@ CPrepEntity* CSimEntityPool::findByNumber(int32_t number) const {
 std::vector<CPrepEntity*> CSimEntityPool::getEntitiesOfKind(int32_t type, int32_t part) const {
     std::vector<CPrepEntity*> out;
     for (const auto& s : entities)
-        if (s->type == type && s->part == part) out.push_back(s.get());
+        if (s->kind == type && s->part == part) out.push_back(s.get());
     return out;
 }
 
 std::vector<int32_t> CSimEntityPool::numbersOfType(int32_t type) const {
     std::vector<int32_t> out;
     for (const auto& s : entities)
-        if (s->type == type) out.push_back(s->number);
+        if (s->kind == type) out.push_back(s->number);
     return out;
 }
 
-void CSimEntityPool::updateEntities(const CGeomEntityPool* entityPool, CPrepData* prepData, int32_t meshFlag_,
+void CSimEntityPool::updateEntities(const CGeomEntityPool* entityPool, CPrepDataLinks* owner, int32_t meshFlag_,
                                     bool sortByNumber) {
     tn::DebugOut("CSimEntityPool::updateEntities()============ \n");
     meshFlag = meshFlag_;
     static const std::vector<std::unique_ptr<CEntity>> kNone;
     const auto& model = entityPool != nullptr ? entityPool->entities : kNone;
 
-    CExothermicCondition* exo = nullptr;
-    if (prepData != nullptr)
-        exo = &prepData->exothermic;
-    else if (CPrepData* active = GetActivePrepData())
-        exo = &active->exothermic;
+    CExothermicCondition* exo = owner != nullptr ? owner->exothermic : nullptr;
 
     std::map<int32_t, int32_t> oldToNew;
     for (const auto& e : model) {
@@ -99,34 +95,33 @@ void CSimEntityPool::updateEntities(const CGeomEntityPool* entityPool, CPrepData
         if (s != nullptr && s->number != e->id) oldToNew[s->number] = e->id;
     }
     if (exo != nullptr) RenumberSleeves(*exo, oldToNew);
-    if (prepData != nullptr) prepData->floatExotherm.renumber(oldToNew);
+    if (owner != nullptr && owner->renumbered) owner->renumbered(oldToNew);
 
     for (const auto& up : model) {
         CEntity& e = *up;
         CPrepEntity* s = e.stamp != 0 ? findByStamp(e.stamp) : nullptr;
         if (s == nullptr) {
-            auto created = std::make_unique<CPrepEntity>(e.id, e.type, e.part, e.name, prepData,
-                                                         &e.initialCondition, &e);
+            auto created =
+                std::make_unique<CPrepEntity>(e.id, e.type, e.part, e.name, owner, &e.initialCondition, &e);
             s = created.get();
-            if (s->type == ENTITY_CHANNEL) {
-                s->getCommercialName();
+            if (s->kind == ENTITY_CHANNEL) {
+                s->setDefaultMaterial();
                 TakeChannelGeometry(*s->channel, e);
             }
             entities.push_back(std::move(created));
         } else {
             s->setModelEntity(&e);
             s->setNumber(e.id);
-            if (prepData != nullptr) s->prepData = prepData;
-            s->setType(e.type);
+            s->setKind(e.type, owner);
             s->setSubKind(e.part);
             s->name = e.name;
-            if (s->type == ENTITY_CHANNEL) {
+            if (s->kind == ENTITY_CHANNEL) {
                 if (!s->channel) s->channel = std::make_unique<CChannel>();
                 if (s->channel->surfaceArea != e.getArea() || s->channel->volume != e.getVolume())
                     TakeChannelGeometry(*s->channel, e);
             }
         }
-        if (exo != nullptr) exo->entityTypeChanged(s->number, s->type);
+        if (exo != nullptr) exo->entityTypeChanged(s->number, s->kind);
     }
 
     if (sortByNumber)
@@ -136,12 +131,25 @@ void CSimEntityPool::updateEntities(const CGeomEntityPool* entityPool, CPrepData
     std::unordered_set<int32_t> stamps;
     for (const auto& e : model)
         stamps.insert(e->stamp);
+    // The air is made anew, but keeps what the user set on it (its material and the ambient
+    // temperature); only a first air gets the defaults.
+    std::unique_ptr<CPrepEntity> oldAir;
+    for (auto& s : entities)
+        if (s->entityId == 0 && s->entity == nullptr && s->kind == ENTITY_NOTYPE && !oldAir) oldAir = std::move(s);
     std::erase_if(entities, [&](const std::unique_ptr<CPrepEntity>& s) {
-        return s->modelLink == 0 || stamps.count(s->modelLink) == 0;
+        return !s || s->entityId == 0 || stamps.count(s->entityId) == 0;
     });
 
-    entities.push_back(
-        std::make_unique<CPrepEntity>(0, ENTITY_NOTYPE, PART_NONE, "Air", prepData, nullptr, nullptr));
+    auto air = std::make_unique<CPrepEntity>(0, ENTITY_NOTYPE, PART_NONE, "Air", owner, nullptr, nullptr);
+    if (oldAir && oldAir->material.assigned != 0) {
+        air->material = oldAir->material;
+        air->material.permeability = oldAir->material.permeability;
+        air->init = oldAir->init;
+    } else {
+        air->setDefaultMaterial(); // again while the database could not give it
+        if (oldAir) air->init = oldAir->init;
+    }
+    entities.push_back(std::move(air));
     tn::DebugOut("Air is added.\n");
     tn::DebugOutF("mesh=%d, ent=%d, sim_ent=%d\n", meshFlag, int(model.size()), int(entities.size()));
     tn::DebugOut("==================================\n");

@@ -3,9 +3,10 @@
 #include "common/io/xmlelem.h"
 #include "platform/base/debuglog.h"
 #include "setup/model/entity/entitypool.h"
-#include "setup/model/simentity/prepdata.h"
-#include "setup/model/simentity/prepentity.h"
+#include "setup/model/testkit/entityowner.h"
+#include "setup/persist/prepentity.h"
 #include "setup/model/testkit/testsupport.h"
+#include "setup/persist/materialdbtest.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,12 @@ class SimEntities : public ::testing::Test {
 protected:
     void SetUp() override {
         CEntitySelection::Instance().clear();
-        prep.materialLoader = [this](CMaterialInfo& m, int32_t index, std::string_view column) {
-            loads.push_back({index, std::string(column)});
-            m.assigned = 1;
-            m.materialId = index;
-            m.name = "Water";
-            return true;
-        };
+        SetGeneralDatabasePathSource([this] { return db.path(); });
     }
-    void TearDown() override { CEntitySelection::Instance().clear(); }
+    void TearDown() override {
+        SetGeneralDatabasePathSource(nullptr);
+        CEntitySelection::Instance().clear();
+    }
 
     CEntity* Add(const char* name, int32_t type, int32_t part, int32_t id) {
         CEntity* e = model.createEntity(name, nullptr);
@@ -37,7 +35,7 @@ protected:
         e->id = id;
         return e;
     }
-    void Update(bool sort = false, int32_t mesh = 0) { pool().updateEntities(&model, &prep, mesh, sort); }
+    void Update(bool sort = false, int32_t mesh = 0) { pool().updateEntities(&model, &prep.links, mesh, sort); }
     CSimEntityPool& pool() { return prep.simEntities; }
     std::vector<int32_t> Numbers() const {
         std::vector<int32_t> n;
@@ -53,8 +51,9 @@ protected:
     }
 
     CGeomEntityPool model;
-    CPrepData prep;
-    std::vector<std::pair<int32_t, std::string>> loads;
+    testsupport::EntityOwner prep;
+    // The general database: material 195 is the default of new channels and the air.
+    setuptest::MaterialDb db{"simentity", "tqmat2.tdb"};
 };
 
 TEST_F(SimEntities, EmptyModelLeavesOnlyTheAirAndUpdatingTwiceKeepsIt) {
@@ -64,18 +63,19 @@ TEST_F(SimEntities, EmptyModelLeavesOnlyTheAirAndUpdatingTwiceKeepsIt) {
         const CPrepEntity& air = *pool().at(0);
         EXPECT_EQ(air.number, 0);
         EXPECT_EQ(air.name, "Air");
-        EXPECT_EQ(air.type, ENTITY_NOTYPE);
+        EXPECT_EQ(air.kind, ENTITY_NOTYPE);
         EXPECT_EQ(air.part, PART_NONE);
-        EXPECT_EQ(air.modelLink, 0);
-        EXPECT_EQ(air.modelEntity, nullptr);
+        EXPECT_EQ(air.entityId, 0);
+        EXPECT_EQ(air.entity, nullptr);
     }
-    pool().updateEntities(nullptr, &prep, 0, true);
+    pool().updateEntities(nullptr, &prep.links, 0, true);
     EXPECT_EQ(pool().size(), 1u);
 }
 
 TEST_F(SimEntities, TwinsFollowTheirEntitiesAndTheAirComesLast) {
     CEntity* cast = Add("Cast", ENTITY_CAST, PART_CAVITY, 1);
     CEntity* mold = Add("Mold", ENTITY_MOLD, PART_NONE, 2);
+    Update(false, 1); // the first air loads its default material
     tn::DebugCapture log;
     Update(false, 1);
     EXPECT_EQ(log.text(), "CSimEntityPool::updateEntities()============ \nAir is added.\n"
@@ -84,9 +84,9 @@ TEST_F(SimEntities, TwinsFollowTheirEntitiesAndTheAirComesLast) {
     ASSERT_EQ(Numbers(), (std::vector<int32_t>{1, 2, 0}));
     CPrepEntity* castTwin = pool().findByStamp(cast->stamp);
     ASSERT_NE(castTwin, nullptr);
-    EXPECT_EQ(castTwin->modelEntity, cast);
+    EXPECT_EQ(castTwin->entity, cast);
     EXPECT_EQ(castTwin->name, "Cast");
-    castTwin->materialRecord().name = "A356"; // settings survive the updates below
+    castTwin->getMaterialInfo().name = "A356"; // settings survive the updates below
 
     // Renumber and rename: the same twins carry the new numbers.
     cast->id = 2;
@@ -96,10 +96,10 @@ TEST_F(SimEntities, TwinsFollowTheirEntitiesAndTheAirComesLast) {
     Update(true);
     ASSERT_EQ(Numbers(), (std::vector<int32_t>{1, 2, 0}));
     EXPECT_EQ(pool().findByNumber(2), castTwin);
-    EXPECT_EQ(pool().findByNumber(1)->modelLink, mold->stamp);
+    EXPECT_EQ(pool().findByNumber(1)->entityId, mold->stamp);
     EXPECT_EQ(castTwin->name, "Casting");
     EXPECT_EQ(castTwin->part, PART_RUNNER);
-    EXPECT_EQ(castTwin->materialRecord().name, "A356");
+    EXPECT_EQ(castTwin->getMaterialInfo().name, "A356");
     EXPECT_EQ(pool().getEntitiesOfKind(ENTITY_CAST, PART_RUNNER), std::vector<CPrepEntity*>{castTwin});
     EXPECT_TRUE(pool().getEntitiesOfKind(ENTITY_CAST, PART_CAVITY).empty());
 
@@ -113,7 +113,7 @@ TEST_F(SimEntities, TwinsFollowTheirEntitiesAndTheAirComesLast) {
 TEST_F(SimEntities, TwinsWithoutAModelEntityAreDroppedAtTheNextUpdate) {
     Add("Cast", ENTITY_CAST, PART_CAVITY, 1);
     pool().addEntity(
-        std::make_unique<CPrepEntity>(7, ENTITY_MOLD, PART_NONE, "Generated", &prep, nullptr, nullptr));
+        std::make_unique<CPrepEntity>(7, ENTITY_MOLD, PART_NONE, "Generated", &prep.links, nullptr, nullptr));
     pool().addEntity(nullptr);
     Update();
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{1, 0}));
@@ -135,10 +135,10 @@ TEST_F(SimEntities, ChannelTwinsGetDefaultsAndFollowRetyping) {
     // The channel's initial condition is the model entity's, set to a constant 25 C.
     EXPECT_EQ(pipe->initialCondition.temperature, 25.0f);
     EXPECT_EQ(pipe->initialCondition.temperatureConstant, 1);
-    EXPECT_EQ(&twin->initialCondition(), &pipe->initialCondition);
-    EXPECT_EQ(loads, (std::vector<std::pair<int32_t, std::string>>{{195, "Commercial Name"}}));
+    EXPECT_EQ(&twin->getInit(), &pipe->initialCondition);
     EXPECT_EQ(pipe->material.materialId, 195);
-    EXPECT_EQ(&twin->materialRecord(), &pipe->material);
+    EXPECT_EQ(pipe->material.specName, "Commercial Name");
+    EXPECT_EQ(&twin->getMaterialInfo(), &pipe->material);
 
     // Unchanged geometry stays as it is (a dialog may have edited the section area).
     twin->channel->sectionArea = 3.0f;
@@ -153,13 +153,14 @@ TEST_F(SimEntities, ChannelTwinsGetDefaultsAndFollowRetyping) {
     pipe->type = ENTITY_MOLD;
     Update();
     EXPECT_EQ(twin->channel, nullptr);
-    EXPECT_EQ(twin->type, ENTITY_MOLD);
+    EXPECT_EQ(twin->kind, ENTITY_MOLD);
     pipe->type = ENTITY_CHANNEL;
+    pipe->material.name = "kept";
     Update();
     ASSERT_NE(twin->channel, nullptr);
     EXPECT_EQ(twin->channel->surfaceArea, 40.0f);
     EXPECT_EQ(twin->channel->volume, 15.0f);
-    EXPECT_EQ(loads.size(), 1u); // defaults only for a new twin
+    EXPECT_EQ(pipe->material.name, "kept"); // defaults only for a new twin
 }
 
 TEST_F(SimEntities, CastPartDevicesKeepTheirSettingsUntilThePartChanges) {
@@ -208,15 +209,15 @@ TEST_F(SimEntities, ProjectBlockRoundTripAndDamage) {
     basin->initialCondition.temperature = 700.0f;
     twin.devices.basin->meltAmount = 40.0f;
     testsupport::ZifTemp file("prepentity");
-    ASSERT_TRUE(file.write([&](ZIF_FILE* f) { return twin.save(f) == 1; }, 0));
+    ASSERT_TRUE(file.write([&](ZIF_FILE* f) { return twin.save(f, 1.02f) == 1; }, 0));
 
     CGeomEntityPool otherModel;
     CEntity* copy = otherModel.createEntity("Basin", nullptr);
     copy->type = ENTITY_CAST;
     copy->part = PART_BASIN;
     copy->id = 1;
-    CPrepData other;
-    other.simEntities.updateEntities(&otherModel, &other, 0, false);
+    testsupport::EntityOwner other;
+    other.simEntities.updateEntities(&otherModel, &other.links, 0, false);
     CPrepEntity& back = *other.simEntities.findByNumber(1);
     const long long n = file.read([&](ZIF_FILE* f) { return back.load(f, 1.02f); });
     EXPECT_GT(n, 0); // the material record does not count its names
@@ -231,12 +232,12 @@ TEST_F(SimEntities, ProjectBlockRoundTripAndDamage) {
     const auto size = std::filesystem::file_size(file.path());
     for (std::uintmax_t cut : {std::uintmax_t(2), size / 2, size - 4}) {
         SCOPED_TRACE(cut);
-        CPrepData fresh;
-        fresh.simEntities.updateEntities(&otherModel, &fresh, 0, false);
+        testsupport::EntityOwner fresh;
+        fresh.simEntities.updateEntities(&otherModel, &fresh.links, 0, false);
         copy->material = CMaterialInfo();
         copy->initialCondition.temperature = 25.0f;
         ZifTemp part("prepentity_cut");
-        ASSERT_TRUE(part.write([&](ZIF_FILE* f) { return twin.save(f) == 1; }, 0));
+        ASSERT_TRUE(part.write([&](ZIF_FILE* f) { return twin.save(f, 1.02f) == 1; }, 0));
         part.truncate(cut);
         CPrepEntity& t = *fresh.simEntities.findByNumber(1);
         EXPECT_EQ(part.read([&](ZIF_FILE* f) { return t.load(f, 1.02f); }), -1);
@@ -246,12 +247,12 @@ TEST_F(SimEntities, ProjectBlockRoundTripAndDamage) {
     }
 }
 
-TEST_F(SimEntities, ChannelWithoutMaterialLoaderKeepsNoMaterial) {
-    prep.materialLoader = nullptr;
+TEST_F(SimEntities, ChannelWithoutDatabaseKeepsNoMaterial) {
+    SetGeneralDatabasePathSource([] { return std::filesystem::path(); });
     Add("Pipe", ENTITY_CHANNEL, PART_NONE, 1);
     tn::DebugCapture log;
     Update();
-    EXPECT_EQ(pool().findByNumber(1)->materialRecord().assigned, 0);
+    EXPECT_EQ(pool().findByNumber(1)->getMaterialInfo().assigned, 0);
     EXPECT_NE(log.text().find("material 195 not loaded"), std::string::npos);
 }
 
@@ -307,18 +308,26 @@ TEST_F(SimEntities, SleeveOfADeletedEntityNeverPassesToItsSuccessor) {
     EXPECT_EQ(prep.exothermic.getDefCopy(1).burnTime, 777.0f);
 }
 
-TEST_F(SimEntities, TwinWithoutSetupDataUsesTheActiveOne) {
-    CPrepData active;
-    SetActivePrepDataSource([&active] { return &active; });
-    {
-        CPrepEntity sleeve(4, ENTITY_EXOTHERMIC, PART_NONE, "S", nullptr, nullptr, nullptr);
-        EXPECT_EQ(active.exothermic.definitions.size(), 1u);
-        sleeve.setType(ENTITY_MOLD);
-        EXPECT_TRUE(active.exothermic.definitions.empty());
-    }
-    SetActivePrepDataSource(nullptr);
-    CPrepEntity orphan(4, ENTITY_EXOTHERMIC, PART_NONE, "S", nullptr, nullptr, nullptr);
-    EXPECT_TRUE(active.exothermic.definitions.empty());
+TEST_F(SimEntities, TwinWithoutSetupDataLeavesEveryExothermicConditionAlone) {
+    // Never the active project's condition: that may belong to another project.
+    CPrepEntity sleeve(4, ENTITY_EXOTHERMIC, PART_NONE, "S", nullptr, nullptr, nullptr);
+    EXPECT_TRUE(prep.exothermic.definitions.empty());
+    sleeve.setKind(ENTITY_MOLD, &prep.links);
+    sleeve.setKind(ENTITY_EXOTHERMIC, &prep.links);
+    EXPECT_EQ(SleeveIds(), std::vector<int32_t>{4});
+}
+
+TEST_F(SimEntities, TheAirKeepsTheAmbientTemperatureAndMaterialAcrossUpdates) {
+    Update();
+    CPrepEntity* air = pool().findByNumber(0);
+    EXPECT_EQ(air->material.materialId, 195);
+    air->init.temperature = 40.0f;
+    air->material.name = "user's air";
+    Add("Cast", ENTITY_CAST, PART_CAVITY, 1);
+    Update();
+    air = pool().findByNumber(0);
+    EXPECT_EQ(air->init.temperature, 40.0f);
+    EXPECT_EQ(air->material.name, "user's air");
 }
 
 TEST_F(SimEntities, ExothermicXmlPrunesAgainstThisProjectsTwins) {

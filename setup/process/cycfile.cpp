@@ -20,8 +20,8 @@
 //   4 20.000000 5.000000            <- kind, time, duration
 //   0                               <- entity count (targets travel in the XML)
 //   25.000000 20.000000 0.100000    <- spray: temperature, flux cm^3/s, 0.1
-//   <water record, 7 curves>       <- the materials database's material 26 (its placeholder
-//                                      when the database cannot supply it)
+//   <water record, 7 curves>        <- the materials database's material 26 (its
+//                                      placeholder when the database cannot supply it)
 //   -1                              <- target pairs: none
 //   7 ... 0 / 30.000000 1.000000 / -1   <- blow: temperature, HTC cal/(cm^2 s K)
 // A disabled section is the single value 0. Events of a kind outside 1..8 are left out: the

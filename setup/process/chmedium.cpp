@@ -4,8 +4,8 @@
 #include "platform/base/debuglog.h"
 #include "platform/base/numfmt.h"
 #include "platform/base/text.h"
-#include "setup/persist/materialinfo.h"
 #include "setup/model/values/property.h"
+#include "setup/persist/materialinfo.h"
 #include "setup/persist/xmltable.h"
 
 #include <array>
@@ -143,7 +143,9 @@ std::shared_ptr<CMaterialInfo> GetChlMediaMaterial(int32_t type) {
         // becomes reachable later is read; filled in place so every medium's reference sees it.
         const int32_t id = CChlMedia::kMaterialIds[type];
         CMaterialInfo loaded;
-        if (m.loader && m.loader(loaded, id, "Commercial Name") && loaded.assigned != 0)
+        const bool found = m.loader ? m.loader(loaded, id, "Commercial Name")
+                                    : loaded.MIAI_GetConnection(id, "Commercial Name", {});
+        if (found && loaded.assigned != 0)
             *record = std::move(loaded);
         else
             tn::DebugOutF("channel medium: database material %d could not be loaded\n", id);

@@ -12,11 +12,11 @@
 //   |   5  | "Variable HTC"   | direction, htcTable       | -                    |
 //
 // The predefined materials (types 0 to 2) are one shared CMaterialInfo per type, made and
-// loaded on first use through the loader installed with SetChlMediaMaterialLoader and kept
-// for the program's run; a medium only holds a weak reference to it. Without a loader (or
-// when the load fails) the shared record stays unassigned, the failure goes to the debug
-// output and the load is tried again at the next use; a medium of that type reports failure
-// when written rather than write empty tables.
+// loaded on first use (from the materials database with CMaterialInfo::MIAI_GetConnection, or
+// through a loader installed with SetChlMediaMaterialLoader) and kept for the program's run;
+// a medium only holds a weak reference to it. When the load fails the shared record stays
+// unassigned, the failure goes to the debug output and the load is tried again at the next
+// use; a medium of that type reports failure when written rather than write empty tables.
 //
 // Element CHL_MEDIA (child of CHL_SWITCH); attributes and children by type:
 //   <CHL_MEDIA TYPE="3">                       <- -1..2: nothing more written by the medium,
@@ -97,7 +97,8 @@ public:
 // when it could not be loaded. The same shape as the set-up data's material loader.
 using ChlMaterialLoader = std::function<bool(CMaterialInfo& out, int32_t id, std::string_view column)>;
 
-// Installs the loader the shared predefined records are filled with on their first use.
+// Installs a loader the shared predefined records are filled with in place of the materials
+// database (tests, a shell with a database of its own); null goes back to the database.
 void SetChlMediaMaterialLoader(ChlMaterialLoader loader);
 // Drops the shared predefined records, so that the next use makes and loads them again;
 // media that referred to them lose the reference (writing makes the record again). For tests

@@ -131,6 +131,11 @@ TEST_F(MediaTest, PredefinedMediaWriteTheSharedRecordNotTheirOwnProperties) {
 }
 
 TEST_F(MediaTest, UnreachableDatabaseIsReportedAndRetried) {
+    // No loader and no general database (not even one installed beside the program).
+    struct NoGeneralDb {
+        NoGeneralDb() { SetGeneralDatabasePathSource([] { return std::filesystem::path(); }); }
+        ~NoGeneralDb() { SetGeneralDatabasePathSource(nullptr); }
+    } noDb;
     SetChlMediaMaterialLoader(nullptr);
     ResetChlMediaMaterials();
     CChlMedia m;

@@ -20,7 +20,8 @@
 //   4 20.000000 5.000000            <- kind, time, duration
 //   0                               <- entity count (targets travel in the XML)
 //   25.000000 20.000000 0.100000    <- spray: temperature, flux cm^3/s, 0.1
-//   <water record, 7 curves>
+//   <water record, 7 curves>        <- the materials database's material 26 (its
+//                                      placeholder when the database cannot supply it)
 //   -1                              <- target pairs: none
 //   7 ... 0 / 30.000000 1.000000 / -1   <- blow: temperature, HTC cal/(cm^2 s K)
 // A disabled section is the single value 0. Events of a kind outside 1..8 are left out: the
@@ -36,6 +37,7 @@
 #include "setup/model/entity/entity.h"
 #include "setup/model/values/blockio.h"
 #include "setup/model/values/property.h"
+#include "setup/persist/materialinfo.h"
 #include "setup/persist/setupfile.h"
 #include "setup/persist/tablereaders.h"
 
@@ -53,16 +55,12 @@ constexpr float kHtcFromSolver = 41870.0f;   // cal/(cm^2 s K) -> W/(m^2 K)
 constexpr int32_t kWaterId = 26;
 constexpr int32_t kAirId = 195;
 constexpr int kSprayCurves = 7;
+constexpr const char* kSpecification = "Commercial Name";
 constexpr std::size_t kLegacyBlockBytes = 96;
 constexpr int64_t kMinEventBytes = 20; // id, kind, time, duration, reserved
 
 constexpr const char* kXmlKindNames[] = {"NULL",    "DISASSEMBLE", "DIE_OPEN", "EJECT",   "SPRAY",
                                          "COOLING", "DIE_CLOSE",   "AIR_BLOW", "LEADTIME"};
-
-CCycMaterialWriters& MaterialWriters() {
-    static CCycMaterialWriters w;
-    return w;
-}
 
 float Convert(float v, float factor) {
     return v >= kUnset ? v : v * factor;
@@ -144,13 +142,16 @@ template <class Sink> bool WriteEventRecord(const CCycEvt& e, float time, Sink s
         s.x(Convert(spray.flux, kFluxToSolver), "%f ");
         s.x(0.1f, "%f\n");
         // Always the water record: the event's own medium reaches the solver through the XML.
-        const auto& writer = MaterialWriters().setupRecord;
-        if (!f.ok()) return false;
-        if (!writer || !writer(f, binary, kWaterId, kSprayCurves)) {
-            tn::DebugOutF("[CYCLIC_CASTING]: the water record (material %d) could not be written\n",
-                          kWaterId);
-            return false;
-        }
+        // Without it the record's placeholder keeps the layout the solver reads.
+        CMaterialInfo water;
+        if (!water.MIAI_GetConnection(kWaterId, kSpecification, {}))
+            tn::DebugOutF(
+                "[CYCLIC_CASTING]: the materials database does not supply the water record (material %d)\n",
+                kWaterId);
+        if (binary)
+            water.writeBinary(f, kSprayCurves);
+        else
+            water.writeText(f, kSprayCurves);
         s.i(-1, "%d\n");
     } else if (e.kind == CYCEVT_AIR_BLOW) {
         const tagBLOW_DATA blow = e.blow ? *e.blow : tagBLOW_DATA{};
@@ -194,10 +195,6 @@ template <class Sink> bool WriteSection(const CCycle& c, Sink s, CSetupFile& f) 
 }
 
 } // namespace
-
-void SetCycMaterialWriters(CCycMaterialWriters writers) {
-    MaterialWriters() = std::move(writers);
-}
 
 // ---- project record ----
 
@@ -570,9 +567,11 @@ void CCycEvt::writeSprayXml(CElem* event) const {
     const int32_t id = spray ? spray->media : 0;
     XmlSetTextAttr(media, "TYPE", id == kAirId ? "AIR" : "WATER");
     if (id != 0) {
-        const auto& writer = MaterialWriters().propertiesXml;
-        if (!writer || !writer(media, id))
-            tn::DebugOutF("CYCLIC_CASTING: the property curves of material %d could not be written\n", id);
+        // An empty record (the database cannot supply the medium) writes no curves.
+        CMaterialInfo material;
+        if (!material.MIAI_GetConnection(id, kSpecification, {}))
+            tn::DebugOutF("CYCLIC_CASTING: the materials database does not supply material %d\n", id);
+        material.writePropertiesXml(media);
     }
 }
 

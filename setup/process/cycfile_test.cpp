@@ -4,6 +4,8 @@
 #include "common/io/textxml.h"
 #include "common/io/xmlelem.h"
 #include "setup/model/entity/entity.h"
+#include "setup/persist/materialdbtest.h"
+#include "setup/persist/materialinfo.h"
 #include "setup/persist/setupfile.h"
 
 #include <gtest/gtest.h>
@@ -99,31 +101,19 @@ std::vector<EventRow> Rows(const CCycle& c) {
     return rows;
 }
 
-// Stand-in materials database: the water record as a count and the first curves' constants.
-bool StandInRecord(CSetupFile& f, bool binary, int32_t id, int curves) {
-    if (id != 26) return false;
-    if (binary) {
-        f.putInt(curves);
-        for (int k = 0; k < curves; ++k)
-            f.putFloat(1000.0f + float(k));
-    } else {
-        f.text("%d\n", curves);
-        for (int k = 0; k < curves; ++k)
-            f.text("%e\n", 1000.0 + k);
-    }
-    return f.ok();
-}
-
-bool StandInProperties(CElem* parent, int32_t id) {
-    CElem* p = XmlAddElement("PROPERTY", parent);
-    XmlSetIntAttr(p, "ID", id);
-    return true;
-}
-
+// A real materials database as the general one: water (26) with seven constants, and 195.
 class CycFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetCycMaterialWriters({StandInRecord, StandInProperties}); }
-    void TearDown() override { SetCycMaterialWriters({}); }
+    void SetUp() override {
+        db_ = std::make_unique<setuptest::MaterialDb>("cyc", "tqmat2.tdb");
+        const fs::path p = db_->path();
+        SetGeneralDatabasePathSource([p] { return p; });
+    }
+    void TearDown() override {
+        SetGeneralDatabasePathSource(nullptr);
+        db_.reset();
+    }
+    std::unique_ptr<setuptest::MaterialDb> db_;
 };
 
 std::string WriteSection(const CCycle& c, bool binary, CElem* companion = nullptr, bool* ok = nullptr) {
@@ -140,13 +130,19 @@ std::string WriteSection(const CCycle& c, bool binary, CElem* companion = nullpt
     return ss.str();
 }
 
-// The text form split at white space after the title line, every token as a number.
+constexpr double kNameToken = -7777.0; // a material name, in either form
+
+// The text form split at white space after the title line, every token as a number (a word
+// that is not one is a material name).
 std::vector<double> TextValues(const std::string& text) {
     std::vector<double> v;
     std::istringstream in(text.substr(text.find('\n') + 1));
     std::string tok;
-    while (in >> tok)
-        v.push_back(std::strtod(tok.c_str(), nullptr));
+    while (in >> tok) {
+        char* end = nullptr;
+        const double d = std::strtod(tok.c_str(), &end);
+        v.push_back(*end == '\0' ? d : kNameToken);
+    }
     return v;
 }
 
@@ -184,10 +180,16 @@ std::vector<double> BinaryValues(const std::string& bin) {
         if (kind == 4) {
             for (int k = 0; k < 3; ++k)
                 v.push_back(f());
-            const int32_t curves = i();
-            v.push_back(curves);
-            for (int k = 0; k < curves; ++k)
-                v.push_back(f());
+            // The water record: a 256-byte name, then 7 curves of dependency, count, pairs.
+            pos += 256;
+            v.push_back(kNameToken);
+            for (int k = 0; k < 7; ++k) {
+                v.push_back(i());
+                const int32_t n = i();
+                v.push_back(n);
+                for (int p = 0; p < 2 * n; ++p)
+                    v.push_back(f());
+            }
             v.push_back(i());
         } else if (kind == 7) {
             v.push_back(f());
@@ -428,18 +430,34 @@ TEST_F(CycFileTest, SectionTextAndBinaryCarryOneValueSequence) {
     ASSERT_EQ(t.size(), b.size()) << text;
     for (std::size_t k = 0; k < t.size(); ++k)
         EXPECT_NEAR(t[k], b[k], 1e-6 * std::max(1.0, std::abs(b[k]))) << k;
+    // The water record as the material record writes it for seven curves.
+    CMaterialInfo water;
+    ASSERT_TRUE(water.MIAI_GetConnection(26, "Commercial Name", {}));
+    std::string waterText;
+    {
+        const fs::path p = TempPath("water");
+        std::FILE* f = std::fopen(p.c_str(), "wb");
+        CSetupFile sf(f);
+        water.writeText(sf, 7);
+        std::fclose(f);
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        waterText = ss.str();
+        fs::remove(p);
+    }
+    EXPECT_EQ(waterText.substr(0, 6), "Water\n");
     EXPECT_EQ(text, "[CYCLIC_CASTING]\n"
                     "1 2 5 4 \n"
                     "4\n"
                     "6 10.000000 0.000000\n0\n"
                     "4 20.000000 5.000000\n0\n"
-                    "25.000000 20.000000 0.100000\n"
-                    "7\n1.000000e+03\n1.001000e+03\n1.002000e+03\n1.003000e+03\n1.004000e+03\n1.005000e+03\n"
-                    "1.006000e+03\n"
-                    "-1\n"
-                    "7 26.000000 2.000000\n0\n"
-                    "30.000000 1.000000\n-1\n"
-                    "8 28.000000 4.000000\n0\n");
+                    "25.000000 20.000000 0.100000\n" +
+                        waterText +
+                        "-1\n"
+                        "7 26.000000 2.000000\n0\n"
+                        "30.000000 1.000000\n-1\n"
+                        "8 28.000000 4.000000\n0\n");
     // The Lead Time event's written time is computed, not stored.
     EXPECT_EQ(c.events[3]->time, 28.0f);
     CCycle before = SampleModel();
@@ -465,7 +483,7 @@ TEST_F(CycFileTest, SectionEdgeCases) {
     *Add(c, CYCEVT_SPRAY, 0.0f, 1.0f, 1)->spray = {195, 20.0f, 1e10f};
     *Add(c, CYCEVT_AIR_BLOW, 2.0f, 1.0f, 2)->blow = {0, 1e10f, 20.0f, 0.0f};
     const std::string text = WriteSection(c, false);
-    EXPECT_NE(text.find("20.000000 10000000000.000000 0.100000\n7\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("20.000000 10000000000.000000 0.100000\nWater\n"), std::string::npos) << text;
     EXPECT_NE(text.find("20.000000 10000000000.000000\n-1\n"), std::string::npos) << text;
 
     // A Lead Time event first in the list is written with its own time (0 after a sort).
@@ -488,21 +506,31 @@ TEST_F(CycFileTest, SectionEdgeCases) {
     EXPECT_EQ(BinaryValues(WriteSection(zero, true)), (std::vector<double>{1, 1, 4, 1, 2, 2, 0, 0}));
 }
 
-TEST_F(CycFileTest, SectionFailsWithoutTheWaterRecord) {
-    SetCycMaterialWriters({});
+TEST_F(CycFileTest, SectionKeepsItsLayoutWithoutTheDatabase) {
+    SetGeneralDatabasePathSource([] { return fs::path(); }); // none, not even beside the program
     CCycle c = SampleModel();
-    bool ok = true;
-    WriteSection(c, false, nullptr, &ok);
-    EXPECT_FALSE(ok);
-    WriteSection(c, true, nullptr, &ok);
-    EXPECT_FALSE(ok);
-    // Without a spray the section needs no material.
-    CCycle plain;
-    plain.enable = 1;
-    plain.runModes = {{1, 1, 0}};
-    Add(plain, CYCEVT_DIE_OPEN, 1.0f, 0.0f, 1);
-    WriteSection(plain, true, nullptr, &ok);
+    bool ok = false;
+    const std::string text = WriteSection(c, false, nullptr, &ok);
     EXPECT_TRUE(ok);
+    EXPECT_NE(text.find("0.100000\nNone\n"), std::string::npos) << text;
+    const std::string bin = WriteSection(c, true, nullptr, &ok);
+    EXPECT_TRUE(ok);
+    const std::vector<double> t = TextValues(text), b = BinaryValues(bin);
+    ASSERT_EQ(t.size(), b.size());
+    for (std::size_t k = 0; k < t.size(); ++k)
+        EXPECT_NEAR(t[k], b[k], 1e-6 * std::max(1.0, std::abs(b[k]))) << k;
+}
+
+TEST_F(CycFileTest, SectionReportsAFailedFile) {
+    CCycle c = SampleModel();
+    const fs::path p = TempPath("ro");
+    std::FILE* f = std::fopen(p.c_str(), "wb");
+    std::fclose(f);
+    f = std::fopen(p.c_str(), "rb"); // writes fail
+    CSetupFile sf(f);
+    EXPECT_FALSE(c.writeText(sf));
+    std::fclose(f);
+    fs::remove(p);
 }
 
 TEST_F(CycFileTest, BinaryWriterAddsTheElementWhenEnabled) {
@@ -591,7 +619,9 @@ TEST_F(CycFileTest, ElementSprayHtcAndMedia) {
     const CElem* media = sprayEvt->FindChild("SPRAY")->FindChild("MEDIA");
     VariantGetText(media->GetAttribute("TYPE"), text);
     EXPECT_EQ(text, "AIR");
-    ASSERT_EQ(media->GetChildren().size(), 1u); // the air record's curves
+    // The curves of material 195 (density, liquidus, solidus in the test database).
+    ASSERT_EQ(media->GetChildren().size(), 3u);
+    EXPECT_EQ(media->GetChildren()[0]->GetName(), "PROPERTY");
     const CElem* blowEvt = cc->GetChildren()[2];
     float flux = -1.0f;
     ReadFloatAttr(blowEvt->FindChild("SPRAY")->FindChild("CONTROL"), "VOLUME_FLUX", flux);

@@ -33,7 +33,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,19 +43,6 @@ class CSetupFile;
 class CSimEntityPool;
 class CTextXML;
 struct ZIF_FILE;
-
-// The materials database's share of the cyclic casting files, installed by the set-up
-// persistence (SetCycMaterialWriters):
-//   setupRecord   writes the set-up record of database material `id` (its name line and the
-//                 first `curves` property curves), text or binary, into `f`; false when the
-//                 database could not supply the material or the write failed;
-//   propertiesXml appends the PROPERTY children of material `id` under `parent`; false when
-//                 the material could not be supplied (nothing is then appended).
-struct CCycMaterialWriters {
-    std::function<bool(CSetupFile& f, bool binary, int32_t id, int curves)> setupRecord;
-    std::function<bool(CElem* parent, int32_t id)> propertiesXml;
-};
-void SetCycMaterialWriters(CCycMaterialWriters writers);
 
 // What the legacy conversion needs of one model entity: its number, type and the cycle-event
 // reference of old projects (set to -1 by the conversion).
@@ -182,7 +168,7 @@ public:
     // ---- set-up section ----
     // One event record in text or binary (see CCycle::writeText). `time` is the value written
     // for the event's time (the Lead Time event's is computed by the section writer). False
-    // when the water record of a spray could not be written or the sink failed.
+    // when the file failed.
     bool writeText(CSetupFile& f, float time) const;
     bool writeBinary(CSetupFile& f, float time) const;
 
@@ -280,8 +266,9 @@ public:
     // Text and binary forms with the same values in the same order (the binary one without
     // the title); the binary writer also puts the element CYCLIC_CASTING under `companion`
     // (when given) while the section is enabled. The model is not changed: the Lead Time
-    // event's computed time is written, not stored. False when a spray's water record could
-    // not be written or the file failed; the set-up writer then stops.
+    // event's computed time is written, not stored. A spray carries the water record of the
+    // materials database (its placeholder when the database cannot supply it, so the layout
+    // holds). False when the file failed; the set-up writer then stops.
     bool writeText(CSetupFile& f) const;
     bool writeBinary(CSetupFile& f, CElem* companion) const;
     // The time written for a Lead Time event at `index` of the list in the set-up section:

@@ -35,6 +35,7 @@ constexpr const char* kType = "type";
 constexpr const char* kDword = "dword";
 constexpr const char* kString = "string";
 constexpr const char* kBinary = "binary";
+constexpr int kMaxKeyDepth = 256;
 // String values come back byte for byte: a blank-only value is kept and "\r\n" stays.
 constexpr unsigned kParseFlags = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
 
@@ -89,12 +90,17 @@ bool FromHex(std::string_view s, std::vector<uint8_t>& out) {
 // Checks every key and value below `node`; the first fault found goes to `why`. Elements and
 // value types this version does not know are kept and ignored, so a file written by a newer
 // program is not taken for damaged.
-bool Validate(pugi::xml_node node, std::string& why) {
+// Keys nest no deeper than the element tree reads, so a damaged file cannot exhaust the stack.
+bool Validate(pugi::xml_node node, std::string& why, int depth = 0) {
     for (pugi::xml_node child : node.children()) {
         if (child.type() != pugi::node_element) continue;
         const std::string_view element = child.name();
         if (element == kKey) {
-            if (!Validate(child, why)) return false;
+            if (depth >= kMaxKeyDepth) {
+                why = "keys nested deeper than " + std::to_string(kMaxKeyDepth);
+                return false;
+            }
+            if (!Validate(child, why, depth + 1)) return false;
         } else if (element == kValue) {
             const std::string_view type = child.attribute(kType).value();
             const std::string_view text = child.text().get();

@@ -145,6 +145,37 @@ TEST_F(Settings, DamagedFileIsReportedAndKeptAside) {
     EXPECT_EQ(Slurp(file.string() + ".damaged.1"), "<broken");
 }
 
+// Nesting is checked before it can exhaust the stack; the limit is the element tree's.
+TEST_F(Settings, DeepNestingIsDamage) {
+    const fs::path file = dir_ / "deep.xml";
+    auto nested = [](int depth) {
+        std::string s = "<TarnovalisSettings>";
+        for (int i = 0; i < depth; ++i)
+            s += "<key name=\"k\">";
+        s += "<value name=\"N\" type=\"dword\">7</value>";
+        for (int i = 0; i < depth; ++i)
+            s += "</key>";
+        return s + "</TarnovalisSettings>";
+    };
+    const struct {
+        int depth;
+        bool ok;
+    } cases[] = {{256, true}, {257, false}, {30000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        fs::remove(file.string() + ".damaged");
+        std::ofstream(file) << nested(c.depth);
+        tn::SettingsStore s(file);
+        std::string error;
+        EXPECT_EQ(s.load(&error),
+                  c.ok ? tn::SettingsStore::LoadStatus::Ok : tn::SettingsStore::LoadStatus::Damaged);
+        EXPECT_EQ(fs::exists(file.string() + ".damaged"), !c.ok);
+        if (!c.ok) {
+            EXPECT_NE(error.find("nested deeper than 256"), std::string::npos) << error;
+        }
+    }
+}
+
 // A file from a newer program may hold value types and elements we do not know.
 TEST_F(Settings, UnknownTypesAreKeptNotTakenForDamage) {
     const fs::path file = dir_ / "newer.xml";

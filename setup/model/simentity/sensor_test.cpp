@@ -251,6 +251,28 @@ TEST_F(Sensors, ProjectBlockRoundTripAndDamage) {
     EXPECT_EQ(other.sensors.nextId(), 6);
 }
 
+// The stored ID gives the next sensor's ID and name: one leaving no room for them is damage.
+TEST_F(Sensors, StoredIdsLeavingNoRoomAreDamage) {
+    for (int32_t id : {2147483645, 2147483646, 2147483647}) {
+        SCOPED_TRACE(id);
+        CPrepData src;
+        CSensor* s = src.sensors.addSensor(std::make_unique<CSensor>(), true);
+        s->ID = id;
+        ZifTemp file("sensorids");
+        ASSERT_TRUE(file.write([&](ZIF_FILE* f) { return src.sensors.save(f) == 1; }, 0));
+        CPrepData other;
+        const long long n = file.read([&](ZIF_FILE* f) { return other.sensors.load(f); });
+        if (id == 2147483645) {
+            EXPECT_GT(n, 0);
+            CSensor* next = other.sensors.addSensor(std::make_unique<CSensor>(), true);
+            EXPECT_EQ(next->name, "Sensor2147483647");
+        } else {
+            EXPECT_EQ(n, -1);
+            EXPECT_TRUE(other.sensors.sensors().empty());
+        }
+    }
+}
+
 TEST_F(Sensors, ReadsAndWritesTheBlockOfAnIndependentWriter) {
     // sensors_block.bin comes from testdata/make_sensors.py, built from the layout.
     const auto fixture = std::filesystem::path(TN_TESTDATA_DIR) / "sensors_block.bin";

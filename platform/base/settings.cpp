@@ -51,9 +51,12 @@ std::vector<std::string_view> SplitKey(std::string_view key) {
     return parts;
 }
 
+// Names and texts are stored as XML can carry them (tn::XmlSafeText), and looked up the same
+// way, so what was set is found again and the file stays readable by any XML parser.
 pugi::xml_node FindChild(pugi::xml_node parent, const char* element, std::string_view name) {
+    const std::string safe = XmlSafeText(name);
     for (pugi::xml_node n = parent.child(element); n; n = n.next_sibling(element))
-        if (EqualsNoCase(n.attribute(kName).value(), name)) return n;
+        if (EqualsNoCase(n.attribute(kName).value(), safe)) return n;
     return {};
 }
 
@@ -149,7 +152,7 @@ struct SettingsStore::Impl {
             pugi::xml_node c = FindChild(n, kKey, part);
             if (!c) {
                 c = n.append_child(kKey);
-                c.append_attribute(kName) = std::string(part).c_str();
+                c.append_attribute(kName) = XmlSafeText(part).c_str();
             }
             n = c;
         }
@@ -165,7 +168,7 @@ struct SettingsStore::Impl {
         pugi::xml_node v = FindChild(k, kValue, name);
         if (!v) {
             v = k.append_child(kValue);
-            v.append_attribute(kName) = std::string(name).c_str();
+            v.append_attribute(kName) = XmlSafeText(name).c_str();
             v.append_attribute(kType);
         }
         while (v.first_child())
@@ -272,7 +275,7 @@ void SettingsStore::setDword(std::string_view key, std::string_view name, uint32
 }
 
 void SettingsStore::setString(std::string_view key, std::string_view name, std::string_view value) {
-    d_->setValue(key, name, kString).text().set(std::string(value).c_str());
+    d_->setValue(key, name, kString).text().set(XmlSafeText(value).c_str());
 }
 
 void SettingsStore::setBinary(std::string_view key, std::string_view name, const void* data,

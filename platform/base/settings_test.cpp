@@ -1,6 +1,7 @@
 #include "platform/base/settings.h"
 
 #include "platform/base/fileio.h"
+#include "platform/base/process.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,26 @@ TEST_F(Settings, DamagedFileIsReportedAndKeptAside) {
     tn::SettingsStore s(file);
     EXPECT_EQ(s.load(), tn::SettingsStore::LoadStatus::Damaged);
     EXPECT_EQ(Slurp(file.string() + ".damaged.1"), "<broken");
+}
+
+// Texts XML cannot carry are stored as it can, so an independent parser reads the file,
+// and what was set is found under the same name again.
+TEST_F(Settings, FileIsReadableByAnIndependentParser) {
+    const fs::path file = dir_ / "odd.xml";
+    tn::SettingsStore s(file);
+    s.setString("Key\x01", "Name\xe9", "a\x01]]>\xe9");
+    std::string got;
+    ASSERT_TRUE(s.getString("Key\x01", "Name\xe9", got));
+    EXPECT_EQ(got, "a]]>\xef\xbf\xbd");
+    ASSERT_TRUE(s.save());
+    const tn::RunResult lint =
+        tn::RunProcess("xmllint", {"--noout", file.string()}, std::chrono::seconds(30));
+    if (!lint.started) GTEST_SKIP() << "xmllint not usable: " << lint.error;
+    EXPECT_EQ(lint.exitCode, 0) << lint.err;
+    tn::SettingsStore back(file);
+    ASSERT_EQ(back.load(), tn::SettingsStore::LoadStatus::Ok);
+    ASSERT_TRUE(back.getString("Key", "Name\xef\xbf\xbd", got));
+    EXPECT_EQ(got, "a]]>\xef\xbf\xbd");
 }
 
 // Nesting is checked before it can exhaust the stack; the limit is the element tree's.

@@ -1,6 +1,7 @@
 #include "common/controls/ddxunits.h"
 
 #include "common/controls/numedit.h"
+#include "platform/base/nonfinite_cases.h"
 #include "platform/base/numfmt.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialog.h"
@@ -15,6 +16,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 using namespace tn::ui;
 
@@ -123,7 +126,9 @@ TEST_F(DdxUnitsTest, SmallValuesKeepTheirDigitsAndSurviveAnUneditedSave) {
 TEST_F(DdxUnitsTest, JunkFailsTheExchangeAndKeepsTheDialogOpen) {
     unit.setUnitSystem(CUnit::SYSTEM_SI);
     Open();
-    for (const char* junk : {"abc", "", "1.5.2", "12x"}) {
+    std::vector<const char*> junks = {"abc", "", "1.5.2", "12x"};
+    junks.insert(junks.end(), std::begin(tn::testcases::kNonFiniteTexts), std::end(tn::testcases::kNonFiniteTexts));
+    for (const char* junk : junks) {
         rec.records.clear();
         Type(IDC_VALUE, junk);
         QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);

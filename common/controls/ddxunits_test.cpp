@@ -3,6 +3,7 @@
 #include "common/controls/numedit.h"
 #include "platform/base/nonfinite_cases.h"
 #include "platform/base/numfmt.h"
+#include "platform/base/process.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/fonts.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 #include <vector>
 
 using namespace tn::ui;
@@ -222,9 +224,22 @@ TEST(Wildcard, MatchTable) {
         EXPECT_EQ(WildcardMatch(text, pattern), match) << text << " " << pattern;
 }
 
+// The program folder is a temporary one of this test's own: a real materials database beside
+// the test program is never looked at, let alone deleted.
 TEST(GeneralDatabase, FoundBesideTheProgramElseMessage) {
-    const std::filesystem::path file = ProgramFolder() / "tqmat2.tdb";
-    std::filesystem::remove(file);
+    char tmpl[] = "/tmp/tn_gendb_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::filesystem::path folder = tmpl;
+    tn::SetProgramDirForTests(folder);
+    struct Restore {
+        std::filesystem::path folder;
+        ~Restore() {
+            tn::SetProgramDirForTests({});
+            std::filesystem::remove_all(folder);
+        }
+    } restore{folder};
+    ASSERT_EQ(ProgramFolder(), folder);
+    const std::filesystem::path file = folder / "tqmat2.tdb";
     std::filesystem::path found = "untouched";
     EXPECT_EQ(FindGeneralDatabase(found), 1);
     EXPECT_EQ(found, "untouched");
@@ -238,7 +253,6 @@ TEST(GeneralDatabase, FoundBesideTheProgramElseMessage) {
     EXPECT_EQ(FindGeneralDatabase(found), 0);
     EXPECT_EQ(found, file);
     EXPECT_EQ(GetMaterialDatabasePath(), file);
-    std::filesystem::remove(file);
 }
 
 TEST(SharedFonts, TahomaOrNearestSansAtCharacterHeight12) {

@@ -43,6 +43,7 @@ public:
     float xyz[3] = {1, 2, 3};
     float pair[2] = {5, 5};
     float length = 25.4f;
+    int lengthKind = 13; // 13 length, 14 area, 15 volume
     float flow = 0.001f;
 
 protected:
@@ -51,7 +52,7 @@ protected:
         DDX_UnitFloatRange(dx, IDC_RANGE, pressure, QTY_PRESSURE, 1e8f, 0.0f);
         DDX_FloatTriple(dx, IDC_TRIPLE, xyz);
         DDX_FloatPair(dx, IDC_PAIR, pair);
-        DDX_LengthInch(dx, IDC_LENGTH, length, 13);
+        DDX_LengthInch(dx, IDC_LENGTH, length, lengthKind);
         DDX_FlowPerMinute(dx, IDC_FLOW, flow);
     }
 };
@@ -129,7 +130,8 @@ TEST_F(DdxUnitsTest, JunkFailsTheExchangeAndKeepsTheDialogOpen) {
     unit.setUnitSystem(CUnit::SYSTEM_SI);
     Open();
     std::vector<const char*> junks = {"abc", "", "1.5.2", "12x"};
-    junks.insert(junks.end(), std::begin(tn::testcases::kNonFiniteTexts), std::end(tn::testcases::kNonFiniteTexts));
+    junks.insert(junks.end(), std::begin(tn::testcases::kNonFiniteTexts),
+                 std::end(tn::testcases::kNonFiniteTexts));
     for (const char* junk : junks) {
         rec.records.clear();
         Type(IDC_VALUE, junk);
@@ -139,6 +141,23 @@ TEST_F(DdxUnitsTest, JunkFailsTheExchangeAndKeepsTheDialogOpen) {
         ASSERT_EQ(rec.records.size(), 1u) << junk;
         EXPECT_EQ(rec.records[0].text, "Please enter a number.");
         EXPECT_EQ(dlg.focusWidget(), dlg.GetDlgItem(IDC_VALUE));
+    }
+}
+
+// A value outside the control's range is clamped when shown: below the minimum to the
+// minimum, above the maximum to the maximum.
+TEST_F(DdxUnitsTest, ShownValueIsClampedToTheRange) {
+    unit.setUnitSystem(CUnit::SYSTEM_CGS);
+    const struct {
+        float stored, clamped;
+        const char* shown;
+    } cases[] = {{-5.0f, 0.0f, "0.00000"}, {2e8f, 1e8f, "1000000000.00000"}, {0.0f, 0.0f, "0.00000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        dlg.pressure = c.stored;
+        dlg.UpdateData(false);
+        EXPECT_EQ(dlg.pressure, c.clamped);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_RANGE), c.shown);
     }
 }
 
@@ -209,6 +228,26 @@ TEST_F(DdxUnitsTest, LengthInInchesAndFlowInLitresPerMinute) {
     unit.setMeasureUnit(CUnit::MEASURE_MM);
     dlg.UpdateData(false);
     EXPECT_EQ(dlg.GetDlgItemText(IDC_LENGTH), "50.8");
+}
+
+// Lengths, areas and volumes each have their own inch factor.
+TEST_F(DdxUnitsTest, InchFactorsOfLengthAreaAndVolume) {
+    unit.setMeasureUnit(CUnit::MEASURE_INCH);
+    const struct {
+        int kind;
+        float perInch;
+    } cases[] = {{13, 25.4f}, {14, 645.16f}, {15, 16387.063f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        dlg.lengthKind = c.kind;
+        dlg.length = c.perInch;
+        if (!dlg.isVisible()) Open();
+        dlg.UpdateData(false);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_LENGTH), "1");
+        Type(IDC_LENGTH, "2");
+        ASSERT_TRUE(dlg.UpdateData(true));
+        EXPECT_FLOAT_EQ(dlg.length, 2.0f * c.perInch);
+    }
 }
 
 TEST(Wildcard, MatchTable) {

@@ -389,7 +389,7 @@ TEST_F(EntityPool, MeshEntityListInNumberOrder) {
 }
 
 TEST_F(EntityPool, SectionRoundTripKeepsClassesAndStamps) {
-    for (float version : {1.02f, 1.009f}) {
+    for (float version : {1.02f, 1.01f, 1.009f}) {
         CGeomEntityPool src;
         CEntity* plain = src.createEntity("plain", Triangle(0));
         plain->type = ENTITY_MOLD;
@@ -505,8 +505,7 @@ TEST_F(EntityPool, ShortSectionLeavesThePoolAsItWas) {
 
 TEST_F(EntityPool, ReadsASectionWrittenByAnIndependentWriter) {
     // section_v102.bin comes from testdata/make_section.py, built from the record tables.
-    ZIF_FILE* f =
-        ZifOpen(std::filesystem::path(TN_TESTDATA_DIR) / "section_v102.bin", ZIF_READ, 0, 0);
+    ZIF_FILE* f = ZifOpen(std::filesystem::path(TN_TESTDATA_DIR) / "section_v102.bin", ZIF_READ, 0, 0);
     ASSERT_NE(f, nullptr);
     long long total = 0;
     const long long n = pool.loadEntities(f, 1.02f, {}, total);

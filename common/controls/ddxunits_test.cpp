@@ -1,7 +1,9 @@
 #include "common/controls/ddxunits.h"
 
 #include "common/controls/numedit.h"
+#include "platform/base/nonfinite_cases.h"
 #include "platform/base/numfmt.h"
+#include "platform/base/process.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/fonts.h"
@@ -15,6 +17,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
+#include <unistd.h>
+#include <vector>
 
 using namespace tn::ui;
 
@@ -38,6 +43,7 @@ public:
     float xyz[3] = {1, 2, 3};
     float pair[2] = {5, 5};
     float length = 25.4f;
+    int lengthKind = 13; // 13 length, 14 area, 15 volume
     float flow = 0.001f;
 
 protected:
@@ -46,7 +52,7 @@ protected:
         DDX_UnitFloatRange(dx, IDC_RANGE, pressure, QTY_PRESSURE, 1e8f, 0.0f);
         DDX_FloatTriple(dx, IDC_TRIPLE, xyz);
         DDX_FloatPair(dx, IDC_PAIR, pair);
-        DDX_LengthInch(dx, IDC_LENGTH, length, 13);
+        DDX_LengthInch(dx, IDC_LENGTH, length, lengthKind);
         DDX_FlowPerMinute(dx, IDC_FLOW, flow);
     }
 };
@@ -123,7 +129,10 @@ TEST_F(DdxUnitsTest, SmallValuesKeepTheirDigitsAndSurviveAnUneditedSave) {
 TEST_F(DdxUnitsTest, JunkFailsTheExchangeAndKeepsTheDialogOpen) {
     unit.setUnitSystem(CUnit::SYSTEM_SI);
     Open();
-    for (const char* junk : {"abc", "", "1.5.2", "12x"}) {
+    std::vector<const char*> junks = {"abc", "", "1.5.2", "12x"};
+    junks.insert(junks.end(), std::begin(tn::testcases::kNonFiniteTexts),
+                 std::end(tn::testcases::kNonFiniteTexts));
+    for (const char* junk : junks) {
         rec.records.clear();
         Type(IDC_VALUE, junk);
         QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
@@ -132,6 +141,23 @@ TEST_F(DdxUnitsTest, JunkFailsTheExchangeAndKeepsTheDialogOpen) {
         ASSERT_EQ(rec.records.size(), 1u) << junk;
         EXPECT_EQ(rec.records[0].text, "Please enter a number.");
         EXPECT_EQ(dlg.focusWidget(), dlg.GetDlgItem(IDC_VALUE));
+    }
+}
+
+// A value outside the control's range is clamped when shown: below the minimum to the
+// minimum, above the maximum to the maximum.
+TEST_F(DdxUnitsTest, ShownValueIsClampedToTheRange) {
+    unit.setUnitSystem(CUnit::SYSTEM_CGS);
+    const struct {
+        float stored, clamped;
+        const char* shown;
+    } cases[] = {{-5.0f, 0.0f, "0.00000"}, {2e8f, 1e8f, "1000000000.00000"}, {0.0f, 0.0f, "0.00000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        dlg.pressure = c.stored;
+        dlg.UpdateData(false);
+        EXPECT_EQ(dlg.pressure, c.clamped);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_RANGE), c.shown);
     }
 }
 
@@ -204,6 +230,26 @@ TEST_F(DdxUnitsTest, LengthInInchesAndFlowInLitresPerMinute) {
     EXPECT_EQ(dlg.GetDlgItemText(IDC_LENGTH), "50.8");
 }
 
+// Lengths, areas and volumes each have their own inch factor.
+TEST_F(DdxUnitsTest, InchFactorsOfLengthAreaAndVolume) {
+    unit.setMeasureUnit(CUnit::MEASURE_INCH);
+    const struct {
+        int kind;
+        float perInch;
+    } cases[] = {{13, 25.4f}, {14, 645.16f}, {15, 16387.063f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        dlg.lengthKind = c.kind;
+        dlg.length = c.perInch;
+        if (!dlg.isVisible()) Open();
+        dlg.UpdateData(false);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_LENGTH), "1");
+        Type(IDC_LENGTH, "2");
+        ASSERT_TRUE(dlg.UpdateData(true));
+        EXPECT_FLOAT_EQ(dlg.length, 2.0f * c.perInch);
+    }
+}
+
 TEST(Wildcard, MatchTable) {
     const std::tuple<const char*, const char*, bool> cases[] = {
         {"MOLD_1", "MOLD*", true}, {"ab", "a?", true},
@@ -217,20 +263,22 @@ TEST(Wildcard, MatchTable) {
         EXPECT_EQ(WildcardMatch(text, pattern), match) << text << " " << pattern;
 }
 
+// The program folder is a temporary one of this test's own: a real materials database beside
+// the test program is never looked at, let alone deleted.
 TEST(GeneralDatabase, FoundBesideTheProgramElseMessage) {
-    const std::filesystem::path file = ProgramFolder() / "tqmat2.tdb";
-    // The build delivers the real database here: set it aside and put it back afterwards.
-    const std::filesystem::path aside = ProgramFolder() / "tqmat2.tdb.aside";
-    std::error_code ec;
-    std::filesystem::rename(file, aside, ec);
+    char tmpl[] = "/tmp/tn_gendb_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::filesystem::path folder = tmpl;
+    tn::SetProgramDirForTests(folder);
     struct Restore {
-        std::filesystem::path from, to;
+        std::filesystem::path folder;
         ~Restore() {
-            std::error_code e;
-            if (std::filesystem::exists(from, e)) std::filesystem::rename(from, to, e);
+            tn::SetProgramDirForTests({});
+            std::filesystem::remove_all(folder);
         }
-    } restore{aside, file};
-    std::filesystem::remove(file);
+    } restore{folder};
+    ASSERT_EQ(ProgramFolder(), folder);
+    const std::filesystem::path file = folder / "tqmat2.tdb";
     std::filesystem::path found = "untouched";
     EXPECT_EQ(FindGeneralDatabase(found), 1);
     EXPECT_EQ(found, "untouched");
@@ -244,7 +292,6 @@ TEST(GeneralDatabase, FoundBesideTheProgramElseMessage) {
     EXPECT_EQ(FindGeneralDatabase(found), 0);
     EXPECT_EQ(found, file);
     EXPECT_EQ(GetMaterialDatabasePath(), file);
-    std::filesystem::remove(file);
 }
 
 TEST(SharedFonts, TahomaOrNearestSansAtCharacterHeight12) {

@@ -101,7 +101,8 @@ TEST(InstallationData, DamagedFilesAreRejectedWithoutShowingValues) {
     std::string error;
     ASSERT_TRUE(LoadInstallationData(shipped, good, &error)) << error;
 
-    const auto dir = std::filesystem::temp_directory_path() / "tn_db_settings_test";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tn_db_settings_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     struct Case {
         const char* what;

@@ -706,7 +706,7 @@ float CArchiveRecordSet::GetFloatColumn(const char* column) {
         if (i < t.size() && t[i] == '+') ++i;
         double d = 0;
         std::from_chars(t.data() + i, t.data() + t.size(), d);
-        return static_cast<float>(d);
+        return std::isfinite(d) ? static_cast<float>(d) : 0.0f; // "nan", "inf": no number
     }
     float out = 0.0f;
     if (!v.toFloat(out)) tn::DebugOutF("Column %s does not convert to a float\n", column);

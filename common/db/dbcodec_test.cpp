@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -52,9 +53,16 @@ constexpr std::string_view kMarker = "PLAIN-MARKER-7f3a";
 
 class CodecFile : public ::testing::Test {
 protected:
+    // One flat folder per test: a parameterised test's name holds '/', which must not make a
+    // nested folder that the clean-up would leave behind.
+    static std::string FolderName() {
+        std::string name = "tn_dbcodec_" + std::to_string(getpid()) + "_" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        return name;
+    }
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tn_dbcodec_" + std::to_string(getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / FolderName();
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         file_ = dir_ / "materials.tdb";
@@ -63,6 +71,11 @@ protected:
         for (sqlite3* db : open_)
             sqlite3_close_v2(db);
         fs::remove_all(dir_);
+        // Nothing of this test stays in the temporary folder, not even a parent folder.
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const fs::path stem = fs::temp_directory_path() / ("tn_dbcodec_" + std::to_string(getpid()) + "_" +
+                                                           name.substr(0, name.find('/')));
+        EXPECT_FALSE(fs::exists(stem)) << stem;
     }
 
     sqlite3* Open(std::string_view key) {

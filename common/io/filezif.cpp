@@ -55,8 +55,24 @@ int64_t GetI64(const unsigned char* p) {
 
 enum class FrameRead { Ok, End, Damaged };
 
+// zlib expands at most about 1:1032, so no stream position can lie further than this many
+// times the file's size; a frame claiming more is damaged.
+constexpr int64_t kMaxExpansion = 1100;
+
+// True when a stream offset read from a frame can be real for a file of `fileSize` bytes.
+// Checked before any arithmetic on it, so sums of offsets and block sizes cannot overflow.
+bool PlausibleOffset(int64_t offset, int64_t fileSize) {
+    return offset >= 0 && fileSize >= 0 && offset / kMaxExpansion <= fileSize;
+}
+
+int64_t FileSizeOf(std::FILE* f) {
+    struct stat st {};
+    return fstat(fileno(f), &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
 // Reads a 24-byte frame with the given tag at the current file position. End when the file
-// ends before the frame starts, Damaged for a partial frame or a wrong tag.
+// ends before the frame starts, Damaged for a partial frame, a wrong tag or an offset the
+// file cannot hold.
 FrameRead ReadFrame(std::FILE* f, const char* tag, Frame& fr) {
     unsigned char b[ZIF_FRAME_SIZE];
     const std::size_t n = std::fread(b, 1, sizeof b, f);
@@ -65,6 +81,7 @@ FrameRead ReadFrame(std::FILE* f, const char* tag, Frame& fr) {
     fr.usize = GetU32(b + 8);
     fr.csize = GetU32(b + 12);
     fr.offset = GetI64(b + 16);
+    if (!PlausibleOffset(fr.offset, FileSizeOf(f))) return FrameRead::Damaged;
     return FrameRead::Ok;
 }
 
@@ -342,7 +359,9 @@ public:
 
     // Reads the tail frame at `pos`; false when it is not there.
     bool readTailAt(int64_t pos, Frame& fr) {
-        if (pos < static_cast<int64_t>(ZIF_HEADER_SIZE) || fseeko(file, pos, SEEK_SET) != 0) return false;
+        if (pos < static_cast<int64_t>(ZIF_HEADER_SIZE) || pos > fileSizeTotal() ||
+            fseeko(file, pos, SEEK_SET) != 0)
+            return false;
         return ReadFrame(file, kTailTag, fr) == FrameRead::Ok;
     }
 
@@ -432,7 +451,10 @@ public:
         int64_t len = 0;
         if (compressed == 1) {
             Frame fr;
-            if (readTailAt(lastTail, fr)) len = fr.offset + fr.usize;
+            if (readTailAt(lastTail, fr))
+                len = fr.offset + fr.usize;
+            else if (lastTail != 0)
+                fail(ZIF_ERR_DAMAGED);
         } else {
             struct stat st {};
             if (fstat(fileno(file), &st) == 0) len = st.st_size;

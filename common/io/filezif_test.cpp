@@ -655,3 +655,47 @@ TEST_F(ZifTest, FileClassTurnsFailuresIntoExceptions) {
     EXPECT_EQ(g.Read(buf, 200), 50u);
     EXPECT_THROW(g.Read(buf, 10), CFileException);
 }
+
+// Stream offsets in frames come from the file: one that no file of this size can reach is
+// damage, found before any arithmetic on it (sums of such offsets overflowed before).
+TEST_F(ZifTest, ImpossibleFrameOffsetsAreDamage) {
+    const std::vector<Bytes> blocks = {Pattern(500, 1), Pattern(300, 2), Pattern(200, 3)};
+    std::vector<std::size_t> dataAt;
+    const Bytes good = BuildZif(blocks, &dataAt);
+    // Frame offsets of block i: head at dataAt[i] - 8, tail 16 bytes after the tail tag.
+    auto setOffsets = [&](Bytes f, std::size_t block, int64_t v) {
+        const std::size_t head = dataAt[block] - 8;
+        uLongf clen = static_cast<uLongf>(GetLE(f, dataAt[block] - 12, 4));
+        const std::size_t tail = dataAt[block] + clen + 16;
+        for (int i = 0; i < 8; ++i) {
+            f[head + i] = static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i));
+            f[tail + i] = static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i));
+        }
+        return f;
+    };
+    struct Case {
+        const char* name;
+        Bytes file;
+        int32_t seekBack;
+    };
+    const Case cases[] = {
+        {"last block near the top", setOffsets(good, 2, INT64_MAX - 50), 0},
+        {"last block far beyond the file", setOffsets(good, 2, int64_t(1) << 40), 10},
+        {"last block negative", setOffsets(good, 2, INT64_MIN + 1), 10},
+        {"first block negative", setOffsets(good, 0, INT64_MIN + 1), 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path p = dir / "offsets.zif";
+        WriteAll(p, c.file);
+        ZIF_FILE* zf = ZifOpen(p, ZIF_READ, 0, 0);
+        ASSERT_NE(zf, nullptr);
+        if (c.seekBack == 0) {
+            EXPECT_EQ(ZifGetLength(zf), 0);
+            EXPECT_EQ(ZifError(zf), ZIF_ERR_DAMAGED);
+        }
+        EXPECT_EQ(ZifSeek(zf, c.seekBack, SEEK_END), -1);
+        EXPECT_EQ(ZifError(zf), ZIF_ERR_DAMAGED);
+        ZifClose(zf);
+    }
+}

@@ -9,6 +9,7 @@
 #include "platform/base/debuglog.h"
 #include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
+#include "platform/base/text.h"
 
 namespace {
 
@@ -38,15 +39,17 @@ bool IsNameChar(unsigned char c) {
     return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 bool IsXmlName(std::string_view s) {
-    if (s.empty() || !IsNameStart(static_cast<unsigned char>(s[0]))) return false;
+    if (s.empty() || !IsNameStart(static_cast<unsigned char>(s[0])) || !tn::IsValidUtf8(s)) return false;
     return std::all_of(s.begin() + 1, s.end(),
                        [](char c) { return IsNameChar(static_cast<unsigned char>(c)); });
 }
 
 // Escapes text for element content or a double-quoted attribute value. Characters XML
 // would change on reading (CR, and in attributes TAB and LF) become character references;
-// '>' is escaped as well so that "]]>" never appears in content.
-void AppendEscaped(std::string& out, std::string_view s, bool attribute) {
+// '>' is escaped as well so that "]]>" never appears in content. What XML cannot carry at
+// all follows tn::XmlSafeText, so every file we write is readable by any XML parser.
+void AppendEscaped(std::string& out, std::string_view raw, bool attribute) {
+    const std::string s = tn::XmlSafeText(raw);
     for (char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
@@ -81,14 +84,7 @@ void AppendEscaped(std::string& out, std::string_view s, bool attribute) {
                 out += ch;
             break;
         default:
-            if (c < 0x20) {
-                // Not representable in XML 1.0; kept as a reference our reader restores.
-                out += "&#";
-                out += std::to_string(c);
-                out += ';';
-            } else {
-                out += ch;
-            }
+            out += ch;
         }
     }
 }
@@ -153,7 +149,8 @@ struct CElemIo {
             out += "<![CDATA[";
             // "]]>" cannot stand inside a section: it is split over two adjacent sections,
             // which the reader joins again.
-            std::string_view t = c->GetText();
+            const std::string safe = tn::XmlSafeText(c->GetText());
+            std::string_view t = safe;
             for (std::size_t pos; (pos = t.find("]]>")) != std::string_view::npos;) {
                 out.append(t.substr(0, pos + 2));
                 out += "]]><![CDATA[";

@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include "platform/base/process.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -96,9 +98,10 @@ TEST_F(XmlTest, SavedFileHasDeclarationAndTabIndentation) {
 }
 
 TEST_F(XmlTest, HostileTextSurvivesRoundTrip) {
-    const std::string texts[] = {"&<>\"'",         "a]]>b",       "]]>",
-                                 "line1\nline2\n", "\ttabbed ",   "  lead and trail  ",
-                                 "Ü€𝄞 utf-8",      "ctl\x01\x1f", "&amp; not an entity",
+    const std::string texts[] = {"&<>\"'",       "a]]>b",
+                                 "]]>",          "line1\nline2\n",
+                                 "\ttabbed ",    "  lead and trail  ",
+                                 "Ü€𝄞 utf-8",    "&amp; not an entity",
                                  "<![CDATA[x]]>"};
     CSafePtr<CElem> root(new CElem("ROOT"));
     for (const std::string& t : texts) {
@@ -118,6 +121,52 @@ TEST_F(XmlTest, HostileTextSurvivesRoundTrip) {
     CSafePtr<CElem> back(CElem::Load(p));
     ASSERT_TRUE(back);
     ExpectSameTree(root.get(), back.get());
+}
+
+// What XML cannot carry never reaches the file: controls are dropped, a byte that is not
+// UTF-8 becomes U+FFFD, so an independent parser reads every file we write.
+TEST_F(XmlTest, TextXmlCannotCarryIsMadeReadable) {
+    const struct {
+        std::string raw, saved;
+    } cases[] = {
+        {"a\x01"
+         "b",
+         "ab"},
+        {"ctl\x01\x1f\x7f", "ctl\x7f"},
+        {"caf\xe9", "caf\xef\xbf\xbd"},
+        {"x]]>\x01\xe9y", "x]]>\xef\xbf\xbdy"},
+        {"a\xef\xbf\xbe"
+         "b",
+         "ab"}, // U+FFFE is no XML character
+    };
+    CSafePtr<CElem> root(new CElem("ROOT"));
+    for (const auto& c : cases) {
+        CElem* e = XmlAddElement("ITEM", root.get());
+        e->SetText(c.raw);
+        XmlSetTextAttr(e, "NAME", c.raw);
+        e->AddCData(new CElemCData(e, c.raw));
+    }
+    const fs::path p = dir / "odd.vpx";
+    ASSERT_TRUE(root->Save(p));
+    const tn::RunResult lint = tn::RunProcess("xmllint", {"--noout", p.string()}, std::chrono::seconds(30));
+    if (!lint.started) GTEST_SKIP() << "xmllint not usable: " << lint.error;
+    EXPECT_EQ(lint.exitCode, 0) << lint.err;
+    CSafePtr<CElem> back(CElem::Load(p));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->GetChildren().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const CElem* e = back->GetChildren()[i];
+        EXPECT_EQ(e->GetText(), cases[i].saved);
+        std::string name;
+        ASSERT_TRUE(VariantGetText(e->GetAttribute("NAME"), name));
+        EXPECT_EQ(name, cases[i].saved);
+        ASSERT_EQ(e->GetCData().size(), 1u);
+        EXPECT_EQ(e->GetCData()[0]->GetText(), cases[i].saved);
+    }
+    // A name that is not UTF-8 cannot be written at all.
+    CElem bad("N\xe9");
+    EXPECT_FALSE(bad.Save(dir / "bad.xml"));
 }
 
 TEST_F(XmlTest, NumbersAreWrittenInCLocaleAndReadBackExactly) {

@@ -59,10 +59,10 @@ std::string ValueText(const dq::value_type& v) {
     return {};
 }
 
-// Attribute value text: valid UTF-8 (broken sequences become U+FFFD), markup characters
-// and line breaks as references, other control characters (not allowed in XML) dropped.
+// Attribute value text: what XML can carry (tn::XmlSafeText, the rule of every XML file we
+// write), markup characters and line breaks as references.
 std::string EscapeAttr(const std::string& raw) {
-    const std::string text = tn::Utf16ToUtf8(tn::Utf8ToUtf16(raw));
+    const std::string text = tn::XmlSafeText(raw);
     std::string out;
     out.reserve(text.size());
     for (char ch : text) {
@@ -90,7 +90,7 @@ std::string EscapeAttr(const std::string& raw) {
             out += "&#13;";
             break;
         default:
-            if (c >= 0x20) out += ch;
+            out += ch;
         }
     }
     return out;

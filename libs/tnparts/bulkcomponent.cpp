@@ -50,7 +50,9 @@ double LeadingDouble(const std::u16string& text) {
     // Characters beyond ASCII cannot be part of a number; any stop-character will do.
     for (char16_t c : text)
         narrow.push_back(c < 0x80 ? char(c) : '\x01');
-    return cLocale ? strtod_l(narrow.c_str(), nullptr, cLocale) : 0.0;
+    const double d = cLocale ? strtod_l(narrow.c_str(), nullptr, cLocale) : 0.0;
+    // "nan" and "inf" are read by strtod but name no value a component may hold.
+    return std::isnan(d) || (std::isinf(d) && narrow.find_first_of("iI") != std::string::npos) ? 0.0 : d;
 }
 
 float NarrowToFloat(double d) {

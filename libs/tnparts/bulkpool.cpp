@@ -1,6 +1,7 @@
 #include "libs/tnparts/bulkpool.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -66,8 +67,9 @@ struct PlannedRecord {
     bool sameFile;         // the component was loaded from the target itself
 };
 
-std::vector<uint8_t> RecordBytes(const CBulkComponentBase& c, const std::string& traitText,
-                                 const std::vector<uint8_t>& data) {
+// A record up to and including its data size; the data block follows it.
+std::vector<uint8_t> RecordHeadBytes(const CBulkComponentBase& c, const std::string& traitText,
+                                     uint32_t dataSize) {
     char guidText[40];
     CXGuid(c.getGuid()).ToString(guidText);
     tn::ByteWriter out;
@@ -75,9 +77,34 @@ std::vector<uint8_t> RecordBytes(const CBulkComponentBase& c, const std::string&
     out.nameField(tn::Utf16ToUtf8(c.getName()), kNameFieldSize);
     out.u32(uint32_t(traitText.size()));
     out.bytes(traitText.data(), traitText.size());
-    out.u32(uint32_t(data.size()));
-    out.bytes(data.data(), data.size());
+    out.u32(dataSize);
     return std::move(out.data());
+}
+
+// Copies a component's data block from its file to `out`. The size comes from a file that
+// may be damaged: it is checked against the bytes the source holds before anything is read,
+// and the block moves in bounded pieces, so a false size costs no memory. BULK_SAVE_OK or
+// the failure's result.
+int CopyData(const CBulkComponentBase& c, std::FILE* out) {
+    constexpr std::size_t kChunk = std::size_t(1) << 20;
+    const int64_t position = c.getDataPosition();
+    const int64_t size = c.getDataSize();
+    if (size == 0) return BULK_SAVE_OK;
+    if (position < 0 || size < 0 || c.getFilePath().empty()) return BULK_SAVE_DATA_UNREADABLE;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(
+        std::fopen(tn::Utf16ToUtf8(c.getFilePath()).c_str(), "rb"), &std::fclose);
+    if (!in || fseeko(in.get(), 0, SEEK_END) != 0) return BULK_SAVE_DATA_UNREADABLE;
+    const int64_t fileSize = ftello(in.get());
+    if (fileSize < 0 || position > fileSize || size > fileSize - position) return BULK_SAVE_DATA_UNREADABLE;
+    if (fseeko(in.get(), off_t(position), SEEK_SET) != 0) return BULK_SAVE_DATA_UNREADABLE;
+    std::vector<uint8_t> chunk(std::min<std::size_t>(kChunk, std::size_t(size)));
+    for (int64_t left = size; left > 0;) {
+        const std::size_t n = std::min<std::size_t>(chunk.size(), std::size_t(left));
+        if (std::fread(chunk.data(), 1, n, in.get()) != n) return BULK_SAVE_DATA_UNREADABLE;
+        if (tn::Write(out, chunk.data(), n) != n) return BULK_SAVE_CANNOT_WRITE;
+        left -= int64_t(n);
+    }
+    return BULK_SAVE_OK;
 }
 
 } // namespace
@@ -124,21 +151,20 @@ int CBulkPool::saveBulkFile(const std::u16string& path) {
         std::vector<CBulkComponentBase::Place> places;
         places.reserve(plan.size());
         int64_t offset = int64_t(kBulkHeaderSize);
-        std::vector<uint8_t> data;
         for (const PlannedRecord& record : plan) {
             CBulkComponentBase& c = *record.component;
-            data.assign(std::size_t(std::max(c.getDataSize(), 0)), 0);
-            if (!c.readData(data.data(), data.size())) return BULK_SAVE_DATA_UNREADABLE;
-            const std::vector<uint8_t> bytes = RecordBytes(c, record.traitText, data);
-            if (tn::Write(out.file(), bytes.data(), bytes.size()) != bytes.size())
-                return BULK_SAVE_CANNOT_WRITE;
+            if (c.getDataSize() < 0) return BULK_SAVE_DATA_UNREADABLE;
+            const uint32_t dataSize = uint32_t(c.getDataSize());
+            const std::vector<uint8_t> head = RecordHeadBytes(c, record.traitText, dataSize);
+            if (tn::Write(out.file(), head.data(), head.size()) != head.size()) return BULK_SAVE_CANNOT_WRITE;
+            if (const int copied = CopyData(c, out.file()); copied != BULK_SAVE_OK) return copied;
             CBulkComponentBase::Place place;
             place.traitPosition = offset + int64_t(kGuidFieldSize + kNameFieldSize + 4);
             place.traitLength = int32_t(record.traitText.size());
             place.dataPosition = place.traitPosition + place.traitLength + 4;
-            place.dataSize = int32_t(data.size());
+            place.dataSize = int32_t(dataSize);
             places.push_back(place);
-            offset += int64_t(bytes.size());
+            offset += int64_t(head.size()) + int64_t(dataSize);
         }
         if (!out.commit()) return BULK_SAVE_CANNOT_WRITE;
 

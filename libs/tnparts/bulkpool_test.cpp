@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include "libs/tnparts/bulkwriter_testutil.h"
@@ -451,6 +452,27 @@ TEST_F(BulkPool, SaveFailuresLeaveTheTargetUntouched) {
         ASSERT_EQ(pool.loadBulkFile(u16(source)), BULK_LOAD_OK);
         c.spoil(pool, source);
         EXPECT_EQ(pool.saveBulkFile(u16(target)), c.result);
+        EXPECT_TRUE(targetIsOld());
+        EXPECT_TRUE(onlyTargetAndSources());
+    }
+
+    // A damaged record claiming 2 GiB of data in a small file is refused before any of it
+    // is held: the peak memory of the process hardly moves.
+    {
+        BulkFileBuilder b;
+        b.header();
+        RawRecord r = TracerRecord(1, 0.5, 1.0, Positions(3, 1.0f));
+        r.dataSize = uint32_t(INT32_MAX);
+        b.record(r);
+        b.write(file("claims.tqb"));
+        CBulkPool pool;
+        ASSERT_EQ(pool.loadBulkFile(u16(file("claims.tqb"))), BULK_LOAD_OK);
+        ASSERT_EQ(pool.size(), 1u);
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        EXPECT_EQ(pool.saveBulkFile(u16(target)), BULK_SAVE_DATA_UNREADABLE);
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64L * 1024) << "kB";
         EXPECT_TRUE(targetIsOld());
         EXPECT_TRUE(onlyTargetAndSources());
     }

@@ -1,9 +1,17 @@
 #include "libs/tnparts/xguid.h"
 
+#include <sys/random.h>
+
+#include <bitset>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
+#include <mutex>
+#include <random>
+#include <thread>
 
 namespace {
 
@@ -45,6 +53,77 @@ bool ParseGuidText(const char* text, XGUID& out) {
     for (int i = 0; i < 8; ++i)
         out.Data4[i] = static_cast<uint8_t>(value(16 + 2 * i, 2));
     return true;
+}
+
+// The time and random draw of one new identifier.
+struct Stamp {
+    time_t seconds;
+    int millisecond;
+    uint16_t draw;
+};
+
+constexpr int kDrawRange = 32768;
+// Past this many identifiers in one millisecond, finding an unused draw gets slow: wait for
+// the next millisecond instead.
+constexpr int kDrawsPerMillisecond = kDrawRange / 2;
+
+// 15 random bits from the system's random source, taken in batches to spare system calls.
+// Called with the generator's lock held.
+uint16_t RandomDraw() {
+    static uint16_t pool[256];
+    static std::size_t left = 0;
+    if (left == 0) {
+        std::size_t got = 0;
+        auto* bytes = reinterpret_cast<unsigned char*>(pool);
+        while (got < sizeof pool) {
+            const ssize_t n = getrandom(bytes + got, sizeof pool - got, 0);
+            if (n > 0) {
+                got += std::size_t(n);
+            } else if (n < 0 && errno != EINTR) {
+                // No random source (a very old kernel): the draws stay distinct within the
+                // process through the check below, only less random across processes.
+                static std::mt19937 fallback(std::random_device{}());
+                for (; got < sizeof pool; ++got)
+                    bytes[got] = static_cast<unsigned char>(fallback());
+            }
+        }
+        left = std::size(pool);
+    }
+    return static_cast<uint16_t>(pool[--left] % kDrawRange);
+}
+
+// Identifiers name components in bulk files, so two made at once must differ: within one
+// millisecond every draw is fresh. Across processes the draws are random, so a clash needs
+// the same millisecond and the same 15 bits.
+Stamp NextStamp() {
+    static std::mutex lock;
+    static int64_t currentMs = -1;
+    static std::bitset<kDrawRange> used;
+    static int usedCount = 0;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            // The clock is read under the lock: a thread holding an older reading would
+            // otherwise reset the draws of a millisecond already in use.
+            timespec now{};
+            clock_gettime(CLOCK_REALTIME, &now);
+            const int64_t ms = int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+            if (ms != currentMs) {
+                currentMs = ms;
+                used.reset();
+                usedCount = 0;
+            }
+            if (usedCount < kDrawsPerMillisecond) {
+                uint16_t draw = RandomDraw();
+                while (used.test(draw))
+                    draw = RandomDraw();
+                used.set(draw);
+                ++usedCount;
+                return {now.tv_sec, int(now.tv_nsec / 1000000), draw};
+            }
+        }
+        std::this_thread::yield();
+    }
 }
 
 } // namespace
@@ -123,23 +202,18 @@ bool CXGuid::ToString(char* buffer) const {
 }
 
 bool CXGuid::Create(XGUID& guid) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const time_t seconds = now.tv_sec;
+    const Stamp stamp = NextStamp();
+    const time_t seconds = stamp.seconds;
     tm utc{};
     gmtime_r(&seconds, &utc);
     // Eight 16-bit values in memory order, each little-endian: year, month, day, hour,
-    // minute, second, millisecond and a 15-bit draw of rand() (the range the stored
-    // identifiers have always had; glibc's rand() is wider).
+    // minute, second, millisecond and a 15-bit random draw (the range the stored
+    // identifiers have always had).
     const uint16_t words[8] = {
-        static_cast<uint16_t>(utc.tm_year + 1900),
-        static_cast<uint16_t>(utc.tm_mon + 1),
-        static_cast<uint16_t>(utc.tm_mday),
-        static_cast<uint16_t>(utc.tm_hour),
-        static_cast<uint16_t>(utc.tm_min),
-        static_cast<uint16_t>(utc.tm_sec),
-        static_cast<uint16_t>(now.tv_nsec / 1000000),
-        static_cast<uint16_t>(std::rand() % 32768),
+        static_cast<uint16_t>(utc.tm_year + 1900), static_cast<uint16_t>(utc.tm_mon + 1),
+        static_cast<uint16_t>(utc.tm_mday),        static_cast<uint16_t>(utc.tm_hour),
+        static_cast<uint16_t>(utc.tm_min),         static_cast<uint16_t>(utc.tm_sec),
+        static_cast<uint16_t>(stamp.millisecond),  stamp.draw,
     };
     guid.Data1 = uint32_t(words[0]) | (uint32_t(words[1]) << 16);
     guid.Data2 = words[2];

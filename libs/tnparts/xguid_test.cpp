@@ -6,8 +6,10 @@
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/process.h"
@@ -164,4 +166,27 @@ TEST(XGuidCreate, HoldsCurrentUtcTimeAndRandomDraw) {
     XGUID other{};
     EXPECT_TRUE(CXGuid::Create(other));
     EXPECT_NE(CXGuid(other), CXGuid::XGuidNull());
+}
+
+// Identifiers made in one burst by several threads all differ: many land in the same
+// millisecond, where only the random draw tells them apart.
+TEST(XGuidCreate, BurstFromFourThreadsHasNoDuplicates) {
+    constexpr int kThreads = 4, kEach = 25000;
+    std::vector<std::vector<XGUID>> made(kThreads, std::vector<XGUID>(kEach));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&made, t] {
+            for (XGUID& g : made[t])
+                CXGuid::Create(g);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    std::set<std::string> texts;
+    for (const auto& list : made)
+        for (const XGUID& g : list) {
+            char text[40];
+            CXGuid(g).ToString(text);
+            texts.insert(text);
+        }
+    EXPECT_EQ(texts.size(), std::size_t(kThreads * kEach));
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -339,25 +340,27 @@ TEST_F(ViewpointTest, HandWrittenFileKeepsOnlyCompleteElements) {
                                     "<flipoffset_x>1</flipoffset_x><flipoffset_y>0</flipoffset_y>"
                                     "<flipoffset_z>1</flipoffset_z><direction>4</direction><mat>" +
                                     nums + "</mat><freesection>1</freesection>";
-    Write("h.vpx", "<?xml version='1.0'?><tarnovalis><version>1</version>" +
-                       viewport("NoMode", "") +                                // loads, mode 0
-                       viewport("NoCentre", "", false) +                       // dropped
-                       viewport("TwoNames", "<name>again</name>") +            // dropped
-                       viewport("BadCase", "<Metricmode>3</Metricmode>") +     // loads, mode 0
-                       viewport("Exp", "<metricmode>1.25e+001</metricmode>") + // %d reads 1
-                       viewport("NoMode", "<metricmode>4</metricmode>") +      // name taken
-                       viewport("West(-x)", "") +                              // name taken
-                       "<viewport><name>Big</name><id/><array>\r\n1.250000e+001\r\n2\r\n1e99\r\n4</array>"
-                       "<scale_factor/><panoffset/><center/></viewport>" +
-                       "<section><name>NoId</name>" + sectionBody +
-                       "<flipclipfree>1</flipclipfree></section>"
-                       "<section><name>NoFlip</name><id>1</id>" +
-                       sectionBody +
-                       "</section>"
-                       "<other/></tarnovalis>");
+    Write("h.vpx",
+          "<?xml version='1.0'?><tarnovalis><version>1</version>" + viewport("NoMode", "") + // loads, mode 0
+              viewport("NoCentre", "", false) +                                              // dropped
+              viewport("TwoNames", "<name>again</name>") +                                   // dropped
+              viewport("BadCase", "<Metricmode>3</Metricmode>") +                            // loads, mode 0
+              viewport("Exp", "<metricmode>1.25e+001</metricmode>") +                        // %d reads 1
+              viewport("NoMode", "<metricmode>4</metricmode>") +                             // name taken
+              viewport("West(-x)", "") +                                                     // name taken
+              "<viewport><name>Big</name><id/><array>\r\n1.250000e+001\r\n2\r\n1e99\r\n4</array>"
+              "<scale_factor/><panoffset/><center/></viewport>"
+              "<viewport><name>NotFinite</name><id/><array>1 nan 3</array><scale_factor>inf</scale_factor>"
+              "<panoffset>-inf 2</panoffset><center>1 NaN 2</center></viewport>" +
+              "<section><name>NoId</name>" + sectionBody +
+              "<flipclipfree>1</flipclipfree></section>"
+              "<section><name>NoFlip</name><id>1</id>" +
+              sectionBody +
+              "</section>"
+              "<other/></tarnovalis>");
     ASSERT_EQ(Viewpoint_LoadFile(Path("h.vpx").c_str()), 1);
     std::vector<std::string> expect = kStandard;
-    for (const char* n : {"NoMode", "BadCase", "Exp", "Big"})
+    for (const char* n : {"NoMode", "BadCase", "Exp", "Big", "NotFinite"})
         expect.push_back(n);
     EXPECT_EQ(FlatNames(), expect);
     EXPECT_EQ(SectionNames(), std::vector<std::string>{"NoId"});
@@ -374,6 +377,17 @@ TEST_F(ViewpointTest, HandWrittenFileKeepsOnlyCompleteElements) {
     EXPECT_EQ(v.array[2], 0.0f); // a number no float holds reads 0, the next ones still read
     EXPECT_EQ(v.array[3], 4.0f);
     EXPECT_EQ(v.array[4], 0.0f);
+    // "nan" and "inf" are no numbers: reading stops there, as at any other text.
+    Viewpoint_SelectCurrent(u"NotFinite", nullptr);
+    ASSERT_EQ(Viewpoint_GetViewpoint(&v), 1);
+    EXPECT_EQ(v.array[0], 1.0f);
+    EXPECT_EQ(v.array[1], 0.0f);
+    EXPECT_EQ(v.array[2], 0.0f);
+    EXPECT_TRUE(std::isfinite(v.scale_factor));
+    for (float x : v.panoffset)
+        EXPECT_TRUE(std::isfinite(x));
+    for (float x : v.center)
+        EXPECT_TRUE(std::isfinite(x));
     CrossSection_SelectCurrent(u"NoId", nullptr);
     CROSSSECTION s{};
     ASSERT_EQ(CrossSection_GetCrossSection(&s), 1);

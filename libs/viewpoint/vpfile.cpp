@@ -26,6 +26,7 @@
 #include "platform/tnbase/subject.h"
 
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -48,7 +49,7 @@ template <class T> void ReadNumbers(std::string_view text, T* out, int count) {
             p = next;
             continue;
         }
-        if (ec != std::errc()) return;
+        if (ec != std::errc() || !std::isfinite(value)) return; // "nan" and "inf" are no numbers here
         out[i] = value;
         p = next;
     }

@@ -4,8 +4,10 @@
 
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <locale.h>
 #include <system_error>
+#include <type_traits>
 
 namespace tn {
 
@@ -46,12 +48,17 @@ std::string_view DropPlus(std::string_view s) {
     return s;
 }
 
+// Only finite numbers: "nan" and "inf" parse as floating-point text, but no value of the
+// model may hold them (comparisons and sorting break on NaN).
 template <class T> bool ParseWhole(std::string_view text, T& out) {
     const std::string_view s = DropPlus(Trim(text));
     if (s.empty()) return false;
     T v{};
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || end != s.data() + s.size()) return false;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(v)) return false;
+    }
     out = v;
     return true;
 }

@@ -20,7 +20,8 @@ std::string VFormatC(const char* fmt, std::va_list args);
 // fprintf in the C locale; returns what fprintf returns (negative on failure).
 int FPrintfC(std::FILE* f, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
-// False (and `out` unchanged) for empty, partial ("12abc") or out-of-range text.
+// False (and `out` unchanged) for empty, partial ("12abc") or out-of-range text, and for
+// text naming no finite number ("nan", "inf").
 bool ParseDouble(std::string_view text, double& out);
 bool ParseFloat(std::string_view text, float& out);
 bool ParseInt32(std::string_view text, int32_t& out);

@@ -1,5 +1,8 @@
 #include "platform/base/numfmt.h"
 
+#include "platform/base/nonfinite_cases.h"
+#include "platform/base/variant.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -91,6 +94,22 @@ TEST(NumFmt, ParseDoubleAcceptsWholeTextOnly) {
     EXPECT_TRUE(tn::ParseFloat("0.1", f));
     EXPECT_EQ(f, 0.1f);
     EXPECT_FALSE(tn::ParseFloat("1e39", f));
+}
+
+TEST(NumFmt, NonFiniteTextIsNoNumber) {
+    for (const char* text : tn::testcases::kNonFiniteTexts) {
+        SCOPED_TRACE(text);
+        double d = -99;
+        float f = -99;
+        EXPECT_FALSE(tn::ParseDouble(text, d));
+        EXPECT_FALSE(tn::ParseFloat(text, f));
+        EXPECT_EQ(d, -99);
+        EXPECT_EQ(f, -99);
+        // Variants convert text through the same parser (attribute values, settings, cells).
+        const tn::Variant v = tn::Variant::fromText(text);
+        EXPECT_FALSE(v.toDouble(d));
+        EXPECT_FALSE(v.toFloat(f));
+    }
 }
 
 TEST(NumFmt, ParseIntegersRejectRangeAndFraction) {

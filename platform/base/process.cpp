@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -369,7 +370,21 @@ bool OpenWithDesktop(std::string_view pathOrUrl, std::string* error) {
     return StartDetached("xdg-open", {arg}, error);
 }
 
+namespace {
+std::mutex programDirLock;
+std::filesystem::path programDirOverride;
+} // namespace
+
+void SetProgramDirForTests(const std::filesystem::path& dir) {
+    std::lock_guard<std::mutex> guard(programDirLock);
+    programDirOverride = dir;
+}
+
 std::filesystem::path ProgramDir() {
+    {
+        std::lock_guard<std::mutex> guard(programDirLock);
+        if (!programDirOverride.empty()) return programDirOverride;
+    }
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::path() : exe.parent_path();

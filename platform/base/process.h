@@ -72,5 +72,9 @@ bool OpenWithDesktop(std::string_view pathOrUrl, std::string* error = nullptr);
 
 // The folder of the running program (from /proc/self/exe); programs find each other there.
 std::filesystem::path ProgramDir();
+// Tests point the program folder at a temporary folder of their own, so that no file a
+// test writes or deletes there can touch one placed beside the real program. Empty: the
+// real folder again.
+void SetProgramDirForTests(const std::filesystem::path& dir);
 
 }  // namespace tn

@@ -35,6 +35,7 @@ constexpr const char* kType = "type";
 constexpr const char* kDword = "dword";
 constexpr const char* kString = "string";
 constexpr const char* kBinary = "binary";
+constexpr int kMaxKeyDepth = 256;
 // String values come back byte for byte: a blank-only value is kept and "\r\n" stays.
 constexpr unsigned kParseFlags = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
 
@@ -50,9 +51,12 @@ std::vector<std::string_view> SplitKey(std::string_view key) {
     return parts;
 }
 
+// Names and texts are stored as XML can carry them (tn::XmlSafeText), and looked up the same
+// way, so what was set is found again and the file stays readable by any XML parser.
 pugi::xml_node FindChild(pugi::xml_node parent, const char* element, std::string_view name) {
+    const std::string safe = XmlSafeText(name);
     for (pugi::xml_node n = parent.child(element); n; n = n.next_sibling(element))
-        if (EqualsNoCase(n.attribute(kName).value(), name)) return n;
+        if (EqualsNoCase(n.attribute(kName).value(), safe)) return n;
     return {};
 }
 
@@ -89,12 +93,17 @@ bool FromHex(std::string_view s, std::vector<uint8_t>& out) {
 // Checks every key and value below `node`; the first fault found goes to `why`. Elements and
 // value types this version does not know are kept and ignored, so a file written by a newer
 // program is not taken for damaged.
-bool Validate(pugi::xml_node node, std::string& why) {
+// Keys nest no deeper than the element tree reads, so a damaged file cannot exhaust the stack.
+bool Validate(pugi::xml_node node, std::string& why, int depth = 0) {
     for (pugi::xml_node child : node.children()) {
         if (child.type() != pugi::node_element) continue;
         const std::string_view element = child.name();
         if (element == kKey) {
-            if (!Validate(child, why)) return false;
+            if (depth >= kMaxKeyDepth) {
+                why = "keys nested deeper than " + std::to_string(kMaxKeyDepth);
+                return false;
+            }
+            if (!Validate(child, why, depth + 1)) return false;
         } else if (element == kValue) {
             const std::string_view type = child.attribute(kType).value();
             const std::string_view text = child.text().get();
@@ -143,7 +152,7 @@ struct SettingsStore::Impl {
             pugi::xml_node c = FindChild(n, kKey, part);
             if (!c) {
                 c = n.append_child(kKey);
-                c.append_attribute(kName) = std::string(part).c_str();
+                c.append_attribute(kName) = XmlSafeText(part).c_str();
             }
             n = c;
         }
@@ -159,7 +168,7 @@ struct SettingsStore::Impl {
         pugi::xml_node v = FindChild(k, kValue, name);
         if (!v) {
             v = k.append_child(kValue);
-            v.append_attribute(kName) = std::string(name).c_str();
+            v.append_attribute(kName) = XmlSafeText(name).c_str();
             v.append_attribute(kType);
         }
         while (v.first_child())
@@ -266,7 +275,7 @@ void SettingsStore::setDword(std::string_view key, std::string_view name, uint32
 }
 
 void SettingsStore::setString(std::string_view key, std::string_view name, std::string_view value) {
-    d_->setValue(key, name, kString).text().set(std::string(value).c_str());
+    d_->setValue(key, name, kString).text().set(XmlSafeText(value).c_str());
 }
 
 void SettingsStore::setBinary(std::string_view key, std::string_view name, const void* data,

@@ -1,6 +1,7 @@
 #include "platform/base/settings.h"
 
 #include "platform/base/fileio.h"
+#include "platform/base/process.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,57 @@ TEST_F(Settings, DamagedFileIsReportedAndKeptAside) {
     tn::SettingsStore s(file);
     EXPECT_EQ(s.load(), tn::SettingsStore::LoadStatus::Damaged);
     EXPECT_EQ(Slurp(file.string() + ".damaged.1"), "<broken");
+}
+
+// Texts XML cannot carry are stored as it can, so an independent parser reads the file,
+// and what was set is found under the same name again.
+TEST_F(Settings, FileIsReadableByAnIndependentParser) {
+    const fs::path file = dir_ / "odd.xml";
+    tn::SettingsStore s(file);
+    s.setString("Key\x01", "Name\xe9", "a\x01]]>\xe9");
+    std::string got;
+    ASSERT_TRUE(s.getString("Key\x01", "Name\xe9", got));
+    EXPECT_EQ(got, "a]]>\xef\xbf\xbd");
+    ASSERT_TRUE(s.save());
+    const tn::RunResult lint =
+        tn::RunProcess("xmllint", {"--noout", file.string()}, std::chrono::seconds(30));
+    if (!lint.started) GTEST_SKIP() << "xmllint not usable: " << lint.error;
+    EXPECT_EQ(lint.exitCode, 0) << lint.err;
+    tn::SettingsStore back(file);
+    ASSERT_EQ(back.load(), tn::SettingsStore::LoadStatus::Ok);
+    ASSERT_TRUE(back.getString("Key", "Name\xef\xbf\xbd", got));
+    EXPECT_EQ(got, "a]]>\xef\xbf\xbd");
+}
+
+// Nesting is checked before it can exhaust the stack; the limit is the element tree's.
+TEST_F(Settings, DeepNestingIsDamage) {
+    const fs::path file = dir_ / "deep.xml";
+    auto nested = [](int depth) {
+        std::string s = "<TarnovalisSettings>";
+        for (int i = 0; i < depth; ++i)
+            s += "<key name=\"k\">";
+        s += "<value name=\"N\" type=\"dword\">7</value>";
+        for (int i = 0; i < depth; ++i)
+            s += "</key>";
+        return s + "</TarnovalisSettings>";
+    };
+    const struct {
+        int depth;
+        bool ok;
+    } cases[] = {{256, true}, {257, false}, {30000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        fs::remove(file.string() + ".damaged");
+        std::ofstream(file) << nested(c.depth);
+        tn::SettingsStore s(file);
+        std::string error;
+        EXPECT_EQ(s.load(&error),
+                  c.ok ? tn::SettingsStore::LoadStatus::Ok : tn::SettingsStore::LoadStatus::Damaged);
+        EXPECT_EQ(fs::exists(file.string() + ".damaged"), !c.ok);
+        if (!c.ok) {
+            EXPECT_NE(error.find("nested deeper than 256"), std::string::npos) << error;
+        }
+    }
 }
 
 // A file from a newer program may hold value types and elements we do not know.

@@ -14,6 +14,16 @@ namespace tn {
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
+// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+// Windows-1252 (the code page older projects stored names in) to UTF-8. Never fails: the
+// five bytes that code page leaves unassigned map to the C1 controls of the same value.
+std::string Windows1252ToUtf8(std::string_view text);
+// Text as XML 1.0 can carry it, the one rule for every XML file we write: broken UTF-8
+// sequences become U+FFFD, characters XML forbids (controls other than tab, line feed and
+// carriage return; U+FFFE, U+FFFF) are dropped.
+std::string XmlSafeText(std::string_view text);
+
 // The longest prefix of `utf8` of at most maxBytes bytes that ends on a character boundary.
 std::string_view Utf8Prefix(std::string_view utf8, std::size_t maxBytes);
 

@@ -78,3 +78,27 @@ TEST(Text, CaseBlindAsciiOnly) {
 }
 
 } // namespace
+
+TEST(Text, ValidityCodePageAndXmlSafety) {
+    const struct {
+        std::string in;
+        bool valid;
+        std::string cp1252, xml;
+    } cases[] = {
+        {"plain", true, "plain", "plain"},
+        {"caf\xc3\xa9", true, "caf\xc3\x83\xc2\xa9", "caf\xc3\xa9"},
+        {"caf\xe9", false, "caf\xc3\xa9", "caf\xef\xbf\xbd"},
+        {"\x80\x81\x9f", false, "\xe2\x82\xac\xc2\x81\xc5\xb8", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        {"\xef\xbf\xbd", true, "\xc3\xaf\xc2\xbf\xc2\xbd", "\xef\xbf\xbd"},
+        {"t\tl\nc\r\x01\x1f\x7f", true, "t\tl\nc\r\x01\x1f\x7f", "t\tl\nc\r\x7f"},
+        {"\xed\xa0\x80", false, "\xc3\xad\xc2\xa0\xe2\x82\xac", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        {"\xef\xbf\xbe|\xef\xbf\xbf", true, "\xc3\xaf\xc2\xbf\xc2\xbe|\xc3\xaf\xc2\xbf\xc2\xbf", "|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(tn::IsValidUtf8(c.in), c.valid);
+        EXPECT_EQ(tn::Windows1252ToUtf8(c.in), c.cp1252);
+        EXPECT_TRUE(tn::IsValidUtf8(tn::Windows1252ToUtf8(c.in)));
+        EXPECT_EQ(tn::XmlSafeText(c.in), c.xml);
+    }
+}

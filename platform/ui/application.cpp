@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/base/process.h"
+
 namespace tn::ui {
 
 namespace {
@@ -39,10 +41,13 @@ int Application::Run() {
 }
 
 std::filesystem::path ProgramFolder() {
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return std::filesystem::current_path(ec);
-    return exe.parent_path();
+    // One notion of the program folder, so tests can move it (tn::SetProgramDirForTests).
+    std::filesystem::path dir = tn::ProgramDir();
+    if (dir.empty()) {
+        std::error_code ec;
+        dir = std::filesystem::current_path(ec);
+    }
+    return dir;
 }
 
 } // namespace tn::ui

@@ -1,6 +1,8 @@
 #include "platform/ui/ddx.h"
 #include "platform/ui/dialog.h"
 
+#include "platform/base/nonfinite_cases.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,6 +10,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <vector>
 
 using namespace tn::ui;
 
@@ -160,7 +165,9 @@ TEST_F(DialogTest, RangeFailureShowsFrameworkMessageFocusesControlAndKeepsDialog
 }
 
 TEST_F(DialogTest, JunkTextFailsInsteadOfBecomingZero) {
-    const char* junk[] = {"abc", "", "1.5x", "--1"};
+    std::vector<const char*> junk = {"abc", "", "1.5x", "--1"};
+    junk.insert(junk.end(), std::begin(tn::testcases::kNonFiniteTexts),
+                std::end(tn::testcases::kNonFiniteTexts));
     for (const char* text : junk) {
         rec.records.clear();
         TypeInto(IDC_RATIO, "0.125");

@@ -11,6 +11,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -65,7 +66,8 @@ bool VariantGetVector3(const tn::Variant& value, float out[3]) {
         if (p < end && *p == '+') ++p; // a sign that from_chars does not take
         float v = 0.0f;
         const auto r = std::from_chars(p, end, v);
-        if (r.ec != std::errc()) break; // the rest keep what they held, as a scan leaves them
+        // The rest keep what they held, as a scan leaves them; "nan" and "inf" are no numbers.
+        if (r.ec != std::errc() || !std::isfinite(v)) break;
         out[i] = v;
         p = r.ptr;
     }

@@ -83,6 +83,11 @@ constexpr const char* kTextSlicedEntity = "Sliced Entity :\nDefine Number = %d\n
 constexpr const char* kTextLowSpeedTooShortExcluded = "Because Low speed length is shorter than effectiv low "
                                                       "speed length(%gcm),\nCavity will be filled in hight "
                                                       "speed.";
+// A shot that cannot be calculated says so and names the missing value; the id is 0: the
+// message is this program's own, not one of the string table.
+constexpr int32_t kMsgShotNotCalculated = 0;
+constexpr const char* kTextShotNotCalculated =
+    "The shot was not calculated: %s.\nThe inlet keeps its inflow.";
 constexpr const char* kTextShotLog =
     "Effective Sleeve Length = %f cm, Effective Low Speed Length = %f cm\nExcluded Volume = %f cm^3, "
     "Excluded "

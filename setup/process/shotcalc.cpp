@@ -93,6 +93,11 @@ bool Small(float v) {
     return v < kHpdcSmall;
 }
 
+// A guard that stops the calculation: the user learns why, the inlet keeps its inflow.
+void NotCalculated(const ShotCalcContext& c, const char* why) {
+    Show(c, kMsgShotNotCalculated, tn::FormatC(kTextShotNotCalculated, why));
+}
+
 } // namespace
 
 std::function<float(int32_t, int32_t)> MeshSlicedVolume(const COrthoMesh& mesh,
@@ -132,9 +137,12 @@ void CHPDC::calculateShot(const ShotCalcContext& context, int32_t clippedPlaneCo
     const float L = sleeve->length;
     // Every length below divides by the sleeve section and length: without them there is no
     // shot to compute, and the inlet keeps its inflow.
-    if (Small(r * kHpdcPi * r) || Small(std::fabs(L))) {
-        tn::DebugOut(
-            "sleeve without diameter or length: inlet unchanged\n==================================\n");
+    if (Small(r * kHpdcPi * r)) {
+        NotCalculated(context, "the sleeve diameter is zero");
+        return;
+    }
+    if (Small(std::fabs(L))) {
+        NotCalculated(context, "the sleeve length is zero");
         return;
     }
     const float A = (r * kHpdcPi * r) / 100.0f;
@@ -142,7 +150,7 @@ void CHPDC::calculateShot(const ShotCalcContext& context, int32_t clippedPlaneCo
     if (sleeve->biscuitInDomain != 1 && k == 0) {
         const float Ag = inlet->getArea();
         if (Small(Ag)) {
-            tn::DebugOut("inlet without area: inlet unchanged\n==================================\n");
+            NotCalculated(context, "the inlet area is zero");
             return;
         }
         Y = A / (Ag / 100.0f);
@@ -174,8 +182,7 @@ void CHPDC::calculateShot(const ShotCalcContext& context, int32_t clippedPlaneCo
 
     if (mode == 1) {
         if (points.empty()) {
-            tn::DebugOut(
-                "multi-step profile without points: inlet unchanged\n==================================\n");
+            NotCalculated(context, "the shot profile has no points");
             return;
         }
         const float S = excluded(nullptr);
@@ -201,8 +208,7 @@ void CHPDC::calculateShot(const ShotCalcContext& context, int32_t clippedPlaneCo
             for (size_t i = 0; i < moved.size(); ++i) {
                 // A speed of zero never reaches the next position: no time table exists.
                 if (std::fabs(moved[i].y) < kHpdcSmall) {
-                    tn::DebugOut(
-                        "multi-step speed of zero: inlet unchanged\n==================================\n");
+                    NotCalculated(context, "a speed of the shot profile is zero");
                     return;
                 }
                 float t;
@@ -248,7 +254,7 @@ void CHPDC::calculateShot(const ShotCalcContext& context, int32_t clippedPlaneCo
     if (Small(std::fabs(vL))) {
         // The transition time would be infinite.
         log.close();
-        tn::DebugOut("low speed of zero: inlet unchanged\n==================================\n");
+        NotCalculated(context, "the low speed is zero");
         return;
     }
     const float tT = Is / vL;

@@ -1,5 +1,6 @@
 #include "setup/process/hpdc.h"
 
+#include "platform/base/debuglog.h"
 #include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 #include "setup/mesh/orthomesh.h"
@@ -267,19 +268,63 @@ TEST_F(ShotCalc, NothingChangesWithoutWork) {
     h_.inlet = &gate_;
     h_.sleeveEntity = &sleeve;
     h_.calculateShot(context_, 0);
-    h_.sleeveEntity = nullptr;
-    // Sizes the formulas divide by: no bore, an inlet without area, a low speed of zero.
-    h_.sleeve->diameter = 0.0f;
-    h_.calculateShot(context_, 0);
-    h_.sleeve->diameter = 20.0f;
-    gate_.area = 0.0f;
-    h_.calculateShot(context_, 0);
-    gate_.area = 100.0f;
-    h_.shot->setTwoStageProfile(0.0f, 4.0f, 350.0f, 0.05f);
-    h_.calculateShot(context_, 0);
     EXPECT_EQ(gate_.getConstantInput(), 1.5f);
-    EXPECT_EQ(gate_.flowSel, 3);
     EXPECT_TRUE(messages_.empty());
+}
+
+// A value the formulas divide by is missing: the inlet keeps its inflow and the user is told
+// which value it is.
+TEST_F(ShotCalc, MissingValuesAreNamed) {
+    struct Case {
+        const char* missing;
+        void (*spoil)(CHPDC&, CGate&);
+    } cases[] = {
+        {"the sleeve diameter is zero", [](CHPDC& h, CGate&) { h.sleeve->diameter = 0.0f; }},
+        {"the sleeve length is zero", [](CHPDC& h, CGate&) { h.sleeve->length = 0.0f; }},
+        {"the inlet area is zero", [](CHPDC&, CGate& g) { g.area = 0.0f; }},
+        {"the low speed is zero",
+         [](CHPDC& h, CGate&) { h.shot->setTwoStageProfile(0.0f, 4.0f, 350.0f, 0.05f); }},
+        {"the shot profile has no points",
+         [](CHPDC& h, CGate&) {
+             Points none;
+             h.setShotSpeedPoints(1, none);
+         }},
+        {"a speed of the shot profile is zero",
+         [](CHPDC& h, CGate&) {
+             Points stops{{0.35f, 0.5f}, {0.5f, 0.0f}};
+             h.setShotSpeedPoints(1, stops);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        CHPDC h;
+        h.sleeve->diameter = 20.0f;
+        h.sleeve->length = 400.0f;
+        h.shot->material = &material_;
+        h.shot->meltWeight = h_.shot->meltWeight;
+        h.shot->setTwoStageProfile(0.3f, 4.0f, 350.0f, 0.05f);
+        CGate gate{0, 1};
+        gate.area = 100.0f;
+        gate.setConstantInput(1.5f);
+        h.inlet = &gate;
+        c.spoil(h, gate);
+        messages_.clear();
+        h.calculateShot(context_, 0);
+        EXPECT_EQ(gate.getConstantInput(), 1.5f);
+        EXPECT_EQ(gate.flowSel, 3);
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].first, kMsgShotNotCalculated);
+        EXPECT_EQ(messages_[0].second, "The shot was not calculated: " + std::string(c.missing) +
+                                           ".\nThe inlet keeps its inflow.");
+    }
+    // Without a user the message goes to the log.
+    tn::DebugCapture captured;
+    ShotCalcContext quiet;
+    quiet.logPath = context_.logPath;
+    h_.sleeve->diameter = 0.0f;
+    h_.inlet = &gate_;
+    h_.calculateShot(quiet, 0);
+    EXPECT_NE(captured.text().find("the sleeve diameter is zero"), std::string::npos) << captured.text();
 }
 
 } // namespace

@@ -87,7 +87,8 @@ TEST(LowPressure, BackFlowRecordOverVersions) {
         {BackFlow(1, 5, 6, 7), 1.02f, 4, 4, true}, // only type 2 stores its values
         {BackFlow(2, 0.5f, 0.25f, 3.5f), 1.02f, 16, 16, true},
         {BackFlow(2, 0.5f, 0.25f, 3.5f), 1.007f, 16, 16, true},
-        {BackFlow(2, 0.5f, 0.25f, 3.5f), 1.005f, 16, 0, false}, // older files have no record
+        {BackFlow(2, 0.5f, 0.25f, 3.5f), 1.006f, 16, 0, false}, // older files have no record
+        {BackFlow(2, 0.5f, 0.25f, 3.5f), 1.005f, 16, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "type " << c.saved.type << " version " << c.version);

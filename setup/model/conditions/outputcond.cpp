@@ -8,6 +8,7 @@
 #include "setup/persist/xmltable.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -40,6 +41,7 @@ COutputCond::COutputCond(int intermediateArg) : CCondition(kKey), intermediate(i
 int COutputCond::addOutputPoint(int list, float value) {
     if (list < 0 || list > 2) return 0;
     if (list < 2 && !(value >= 0.0f && value <= 100.0f)) return 0;
+    if (!std::isfinite(value)) return 0; // a NaN would leave the list unsorted
     std::vector<float>& l = lists[list];
     l.push_back(value);
     std::stable_sort(l.begin(), l.end());

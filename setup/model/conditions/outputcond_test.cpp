@@ -5,6 +5,9 @@
 #include "setup/model/testkit/conditiontest.h"
 #include "setup/persist/setupfile.h"
 
+#include <cmath>
+#include <limits>
+
 using condtest::Attr;
 using Floats = std::vector<float>;
 
@@ -33,6 +36,12 @@ TEST(OutputCond, AddOutputPoint) {
     EXPECT_EQ(c.addOutputPoint(0, 50), 1);
     EXPECT_EQ(c.addOutputPoint(0, 25), 1);
     EXPECT_EQ(c.lists[0], (Floats{0, 25, 50, 50, 100}));
+    // No value that is not finite enters a list (a NaN would leave it unsorted).
+    for (float bad :
+         {std::nanf(""), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()})
+        for (int list = 0; list < 3; ++list)
+            EXPECT_EQ(c.addOutputPoint(list, bad), 0) << list << " " << bad;
+    EXPECT_EQ(c.lists[2], (Floats{30, 120}));
 
     COutputCond d(0);
     d.assignLists(c);

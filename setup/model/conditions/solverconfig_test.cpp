@@ -90,7 +90,8 @@ TEST(SolverConfig, ProjectBlocksOverVersions) {
     };
     const Version versions[] = {{1.003f, 8, 84, false, false, true}, {1.004f, 16, 84, true, false, true},
                                 {1.005f, 16, 96, true, true, true},  {1.007f, 16, 96, true, true, true},
-                                {1.009f, 16, 96, true, true, false}, {1.02f, 16, 96, true, true, false}};
+                                {1.008f, 16, 96, true, true, false}, {1.009f, 16, 96, true, true, false},
+                                {1.02f, 16, 96, true, true, false}};
     CTask t;
     t.analysisType = 3;
     t.transient = 1;

@@ -1,12 +1,11 @@
 #include "setup/model/contacts/boundary.h"
 
 #include "common/io/textxml.h"
-#include "setup/model/values/blockio.h"
-#include "setup/model/fluid/defaulthtc.h"
+#include "common/units/unit.h"
 #include "setup/model/entity/entity.h"
 #include "setup/persist/prepentity.h"
 #include "setup/model/simentity/simentity.h"
-#include "common/units/unit.h"
+#include "setup/model/values/blockio.h"
 
 #include <filesystem>
 #include <system_error>
@@ -80,9 +79,12 @@ const std::vector<Float2>& CBoundary::getHTCTable(int& dependency) {
 
 int CBoundary::lookupDatabaseHTC(std::vector<Float2>* table) const {
     if (!IsDatabaseHtcType(htc->type)) return HTC_LOOKUP_NOT_DATABASE;
+    // Without a table the lookup still runs in full, into a scratch table: the caller asks
+    // whether a record exists (-3) and whether the database opens (-5), not only whether
+    // the materials could pair.
     std::vector<Float2> scratch;
     return LookupDefaultHTC(table ? *table : scratch, htc->type, getFirstEntity(), getSecondEntity(),
-                            BorrowMaterialConnection(), table == nullptr);
+                            BorrowMaterialConnection(), false);
 }
 
 bool CBoundary::canUseDatabaseHTC() const {

@@ -107,8 +107,19 @@ TEST_F(Boundary, DatabaseUsability) {
     auto b = Make(cast, mold);
     EXPECT_TRUE(b->canUseDatabaseHTC());
     std::vector<Float2> t;
-    b->htc->type = HTC_DB_GRAVITY;
-    EXPECT_EQ(b->lookupDatabaseHTC(nullptr), 0) << "check only: different general materials";
+    // Without a table the code is the full lookup's: found, no record, database missing.
+    AddHtc(1, 2, {{1, 550.0f, 1500.0f}});
+    const struct {
+        int type;
+        bool databaseThere;
+        int code;
+    } lookups[] = {{HTC_DB_GRAVITY, true, 0}, {HTC_DB_LOW_PRESSURE, true, -3}, {HTC_DB_GRAVITY, false, -5}};
+    for (const auto& l : lookups) {
+        SCOPED_TRACE(l.code);
+        if (!l.databaseThere) SetGeneralDatabasePathSource([] { return std::filesystem::path(); });
+        b->htc->type = l.type;
+        EXPECT_EQ(b->lookupDatabaseHTC(nullptr), l.code);
+    }
     b->htc->type = HTC_USER_TIME;
     EXPECT_EQ(b->lookupDatabaseHTC(&t), -1);
 

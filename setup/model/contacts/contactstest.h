@@ -6,6 +6,7 @@
 
 #include "common/db/aracrypt.h"
 #include "common/db/archive.h"
+#include "platform/base/numfmt.h"
 #include "setup/model/fluid/defaulthtc.h"
 #include "setup/model/entity/entity.h"
 #include "setup/persist/materialinfo.h"
@@ -75,13 +76,14 @@ protected:
     void AddHtc(int mat1, int mat2, const std::vector<std::tuple<int, float, float>>& rows) {
         static int next = 0;
         const int id = ++next;
-        std::ostringstream sql;
-        sql << "INSERT INTO TB_HTC (HTC_ID, HPRT_ID1, HPRT_ID2) VALUES (" << id << ", " << mat1 * 10 << ", "
-            << mat2 * 10 << ");";
+        // Numbers in the C locale: the program's locale may write a decimal comma.
+        std::string sql = tn::FormatC("INSERT INTO TB_HTC (HTC_ID, HPRT_ID1, HPRT_ID2) VALUES (%d, %d, %d);",
+                                      id, mat1 * 10, mat2 * 10);
         for (const auto& [prop, x, y] : rows)
-            sql << "INSERT INTO TB_HDAT (HTC_ID, HPRP_ID, GRP_X, GRP_Y) VALUES (" << id << ", " << prop
-                << ", " << x << ", " << y << ");";
-        Exec(sql.str());
+            sql += tn::FormatC(
+                "INSERT INTO TB_HDAT (HTC_ID, HPRP_ID, GRP_X, GRP_Y) VALUES (%d, %d, %.9g, %.9g);", id, prop,
+                double(x), double(y));
+        Exec(sql);
     }
 
     static CMaterialInfo Material(int kind, int index) {

@@ -29,7 +29,7 @@
 // | 288    | 4    | int32 meshGenerated                                              |
 // | 292    | 24   | float32[3] boxMax, float32[3] boxMin                             |
 // | 316    | 48   | origin position, X, Y and Z axes (float32[3] each)               |
-// | 364    | ...  | material record (entitymaterial.h)                               |
+// | 364    | ...  | material record (materialinfo.h)                                |
 // then (CEntity) int32 shape count, per shape int32 kind and the shape's record (shape.h),
 // int32 hpdcVolumeType; then the coil's or the ingot's block (see their classes).
 //

@@ -164,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
     Versions, EntityRoundTrip,
     ::testing::Values(VersionCase{1.02f, true, true, true}, VersionCase{1.01f, true, true, true},
                       VersionCase{1.009f, true, true, false}, VersionCase{1.005f, true, true, false},
-                      VersionCase{1.003f, true, false, false}, VersionCase{1.0f, false, false, false}));
+                      VersionCase{1.004f, true, false, false}, VersionCase{1.003f, true, false, false},
+                      VersionCase{1.001f, true, false, false}, VersionCase{1.0f, false, false, false}));
 
 TEST(EntityRecord, FlagsFieldWithoutMarkerIsADisplayMode) {
     const struct {

@@ -450,6 +450,11 @@ long long CGeomEntityPool::load(ZIF_FILE* f, float version, const ReadProgress& 
     long long running = bytesRead + r.bytes();
     if (progress) progress(running);
     const int32_t highest = r.i32();
+    if (r.ok() && highest == std::numeric_limits<int32_t>::max()) {
+        // A generated entity takes the number after the highest: none would be left.
+        tn::DebugOutF("CGeomEntityPool::loadEntities: highest entity number %d\n", highest);
+        return -1;
+    }
     std::vector<std::unique_ptr<CEntity>> read;
     int32_t highestStamp = 0;
     for (int32_t i = 0; i < count && r.ok(); ++i) {
@@ -472,6 +477,11 @@ long long CGeomEntityPool::load(ZIF_FILE* f, float version, const ReadProgress& 
             progress ? ReadProgress([&](long long b) { progress(base + b); }) : ReadProgress();
         r.account(e->load(f, version, nested));
         if (!r.ok()) break;
+        if (e->stamp == std::numeric_limits<int32_t>::max()) {
+            // The next stamp would not fit: a damaged record, not a real project.
+            tn::DebugOutF("CGeomEntityPool::loadEntities: entity %d has the stamp %d\n", i + 1, e->stamp);
+            return -1;
+        }
         e->sortPriority = priorityOf(e->type);
         highestStamp = std::max(highestStamp, e->stamp);
         read.push_back(std::move(e));

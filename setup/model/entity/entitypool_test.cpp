@@ -389,7 +389,7 @@ TEST_F(EntityPool, MeshEntityListInNumberOrder) {
 }
 
 TEST_F(EntityPool, SectionRoundTripKeepsClassesAndStamps) {
-    for (float version : {1.02f, 1.009f}) {
+    for (float version : {1.02f, 1.01f, 1.009f}) {
         CGeomEntityPool src;
         CEntity* plain = src.createEntity("plain", Triangle(0));
         plain->type = ENTITY_MOLD;
@@ -459,6 +459,37 @@ TEST_F(EntityPool, UnknownClassKindOneIsRejectedAndOthersReadPlain) {
     }
 }
 
+// A stamp or number read from a file must leave room for the next one.
+TEST_F(EntityPool, NumbersLeavingNoRoomAreDamage) {
+    const struct {
+        int32_t highest, stamp;
+        bool ok;
+    } cases[] = {{2147483646, 2147483646, true}, {2147483647, 5, false}, {1, 2147483647, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        ZifTemp file("stamps");
+        ASSERT_TRUE(file.write([&](ZIF_FILE* f) {
+            BlockWriter w(f);
+            w.i32(1);
+            w.i32(c.highest);
+            w.i32(kEntityKindPlain);
+            CEntity e;
+            e.name = "e";
+            e.stamp = c.stamp;
+            return w.ok() && e.save(f, 1.02f) == 1;
+        }));
+        CGeomEntityPool dst;
+        long long total = 0;
+        const long long n = file.read([&](ZIF_FILE* f) { return dst.loadEntities(f, 1.02f, {}, total); });
+        EXPECT_EQ(n > 0, c.ok);
+        EXPECT_EQ(dst.entities.size(), c.ok ? 1u : 0u);
+        if (c.ok) {
+            EXPECT_EQ(dst.highestId, 2147483646);
+            EXPECT_EQ(dst.createEntity("next", nullptr)->stamp, 2147483647);
+        }
+    }
+}
+
 TEST_F(EntityPool, ShortSectionLeavesThePoolAsItWas) {
     CGeomEntityPool src;
     src.createEntity("a", Triangle(0));
@@ -474,8 +505,7 @@ TEST_F(EntityPool, ShortSectionLeavesThePoolAsItWas) {
 
 TEST_F(EntityPool, ReadsASectionWrittenByAnIndependentWriter) {
     // section_v102.bin comes from testdata/make_section.py, built from the record tables.
-    ZIF_FILE* f =
-        ZifOpen(std::filesystem::path(TN_TESTDATA_DIR) / "section_v102.bin", ZIF_READ, 0, 0);
+    ZIF_FILE* f = ZifOpen(std::filesystem::path(TN_TESTDATA_DIR) / "section_v102.bin", ZIF_READ, 0, 0);
     ASSERT_NE(f, nullptr);
     long long total = 0;
     const long long n = pool.loadEntities(f, 1.02f, {}, total);

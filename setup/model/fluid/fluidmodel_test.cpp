@@ -1,9 +1,9 @@
 #include "setup/model/fluid/fluidmodel.h"
 
 #include "common/io/textxml.h"
+#include "setup/model/testkit/testsupport.h"
 #include "setup/model/values/blockio.h"
 #include "setup/model/values/polydata.h"
-#include "setup/model/testkit/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -166,29 +166,33 @@ TEST(FluidModels, ProjectBlocksRoundTrip) {
 
     ZifTemp file("fluid_models");
     ASSERT_TRUE(file.write([&](ZIF_FILE* f) { return visco.save(f) + turb.save(f) + surf.save(f) == 3; }));
-    CViscoMdl visco2;
-    CTurbulMdl turb2;
-    CSurTenMdl surf2;
-    long long sizes[3] = {};
-    file.read([&](ZIF_FILE* f) {
-        sizes[0] = visco2.load(f, 1.02f);
-        sizes[1] = turb2.load(f);
-        sizes[2] = surf2.load(f);
-        return 0;
-    });
-    EXPECT_EQ(sizes[0], 100);
-    EXPECT_EQ(sizes[1], 24);
-    EXPECT_EQ(sizes[2], 28);
-    EXPECT_EQ(visco2.reserved, 17);
-    EXPECT_EQ(TextOf(visco2), TextOf(visco));
-    EXPECT_EQ(BinaryOf(visco2), BinaryOf(visco));
-    EXPECT_EQ(SummaryOf(visco2), SummaryOf(visco));
-    EXPECT_EQ(TextOf(turb2), TextOf(turb));
-    EXPECT_EQ(SummaryOf(turb2), SummaryOf(turb));
-    EXPECT_EQ(turb2.constType, 3);
-    EXPECT_EQ(surf2.stored, 0.9f);
-    EXPECT_EQ(surf2.type, 4);
-    EXPECT_EQ(SummaryOf(surf2), SummaryOf(surf));
+    // 1.002 is the first version with the whole viscosity record.
+    for (float version : {1.002f, 1.02f}) {
+        SCOPED_TRACE(version);
+        CViscoMdl visco2;
+        CTurbulMdl turb2;
+        CSurTenMdl surf2;
+        long long sizes[3] = {};
+        file.read([&](ZIF_FILE* f) {
+            sizes[0] = visco2.load(f, version);
+            sizes[1] = turb2.load(f);
+            sizes[2] = surf2.load(f);
+            return 0;
+        });
+        EXPECT_EQ(sizes[0], 100);
+        EXPECT_EQ(sizes[1], 24);
+        EXPECT_EQ(sizes[2], 28);
+        EXPECT_EQ(visco2.reserved, 17);
+        EXPECT_EQ(TextOf(visco2), TextOf(visco));
+        EXPECT_EQ(BinaryOf(visco2), BinaryOf(visco));
+        EXPECT_EQ(SummaryOf(visco2), SummaryOf(visco));
+        EXPECT_EQ(TextOf(turb2), TextOf(turb));
+        EXPECT_EQ(SummaryOf(turb2), SummaryOf(turb));
+        EXPECT_EQ(turb2.constType, 3);
+        EXPECT_EQ(surf2.stored, 0.9f);
+        EXPECT_EQ(surf2.type, 4);
+        EXPECT_EQ(SummaryOf(surf2), SummaryOf(surf));
+    }
 }
 
 // Blocks as older versions wrote them: a version 1.001 viscosity block holds the integers

@@ -222,6 +222,37 @@ TEST(CastDeviceBlock, RoundTripAndVersionGates) {
     CCastPartDevices none;
     EXPECT_EQ(old.read([&](ZIF_FILE* f) { return none.load(f, 1.002f, 1, "S"); }), 0);
     EXPECT_FALSE(none.basin);
+
+    // Each device's flag joins at its own version: a block of absent devices holds one flag
+    // per device the version knows. The exact versions and the ones before them.
+    const struct {
+        float version;
+        int flags;
+    } versions[] = {{1.002f, 0}, {1.003f, 1}, {1.004f, 1}, {1.005f, 2}, {1.006f, 3},
+                    {1.007f, 4}, {1.008f, 4}, {1.009f, 5}, {1.02f, 5}};
+    for (const auto& v : versions) {
+        SCOPED_TRACE(v.version);
+        ZifTemp flags("castdevices_flags");
+        ASSERT_TRUE(flags.write(
+            [&](ZIF_FILE* f) {
+                BlockWriter w(f);
+                for (int i = 0; i < v.flags; ++i)
+                    w.i32(0);
+                w.i32(0x55); // the next block
+                return w.ok();
+            },
+            0));
+        CCastPartDevices plain;
+        int32_t after = 0;
+        EXPECT_EQ(flags.read([&](ZIF_FILE* f) {
+            const long long r = plain.load(f, v.version, 1, "S");
+            BlockReader rd(f);
+            after = rd.i32();
+            return r;
+        }),
+                  4 * v.flags);
+        EXPECT_EQ(after, 0x55);
+    }
 }
 
 TEST(CastDeviceBlock, DamagedBlocksChangeNothing) {

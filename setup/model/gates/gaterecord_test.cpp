@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using testsupport::SameValues;
 using testsupport::ZifTemp;
@@ -321,15 +322,27 @@ struct DieCastingLog : IGateDieCastingSink {
 // An old-layout gate block: a constant-velocity picked inlet, then the die-casting values
 // L1.. (Li = i), U = 77 and the padding as the version has them, the particle block and,
 // from 1.005, the outlet.
-bool WriteLegacy(ZIF_FILE* f, float version, int32_t status) {
+// With `heightType`, the inlet gives its height (fluid type 2) instead: a table from 1.001
+// when the type is not 0, else the constant 4.5.
+bool WriteLegacy(ZIF_FILE* f, float version, int32_t status, std::optional<int32_t> heightType = {}) {
     BlockWriter w(f);
     w.i32(1);           // enable
     w.name("Old gate"); // name
     w.i32(status);
-    for (int i = 0; i < 6; ++i)
-        w.i32(0); // thermal, thermal 2, fluid, velocity, pressure, height types
-    w.i32(1);     // velocity constant flag
-    w.f32(0.0f), w.f32(0.0f), w.f32(0.3f);
+    w.i32(0), w.i32(0);            // thermal, thermal 2
+    w.i32(heightType ? 2 : 0);     // fluid
+    w.i32(0), w.i32(0);            // velocity, pressure types
+    w.i32(heightType.value_or(0)); // height type
+    if (!heightType) {
+        w.i32(1); // velocity constant flag
+        w.f32(0.0f), w.f32(0.0f), w.f32(0.3f);
+    } else if (version >= 1.001f && *heightType != 0) {
+        CPolyData t;
+        t.setPoints(std::vector<Float2>{{0.0f, 1.0f}, {2.0f, 3.0f}});
+        if (!w.ok() || t.save(f) == 0) return false;
+    } else {
+        w.f32(4.5f);
+    }
     w.i32(1);         // temperature flag
     w.f32(690.0f);    // temperature
     w.i32(0);         // direct pouring
@@ -362,8 +375,9 @@ TEST(GateBlock, LegacyLayoutsByVersion) {
         long long dieCastingBytes;
         bool outlet;
     };
-    const Case cases[] = {
-        {1.0f, 48, false}, {1.001f, 56, false}, {1.002f, 56, false}, {1.005f, 88, true}, {1.009f, 88, true}};
+    const Case cases[] = {// Each version where the layout changes and the one before it.
+                          {1.0f, 48, false},   {1.001f, 56, false}, {1.002f, 56, false}, {1.003f, 88, false},
+                          {1.004f, 88, false}, {1.005f, 88, true},  {1.008f, 88, true},  {1.009f, 88, true}};
     const long long head = 4 + 256 + 4 + 24 + 4 + 12 + 4 + 4 + 20;
     for (const Case& c : cases) {
         ZifTemp file("gate_legacy");
@@ -384,6 +398,29 @@ TEST(GateBlock, LegacyLayoutsByVersion) {
         EXPECT_EQ(dc.shot, (std::vector<float>{5.0f, 11.0f, c.version >= 1.001f ? 0.14f : 0.0f}));
         EXPECT_EQ(dc.phases, (std::vector<float>{8.0f, 10.0f, 7.0f, 11.0f}));
     }
+    // The height: before 1.001 always a constant, from 1.001 a table unless its type is 0.
+    const struct {
+        float version;
+        int32_t heightType;
+        bool table;
+    } heights[] = {{1.0f, 1, false}, {1.001f, 1, true}, {1.001f, 0, false}, {1.009f, 1, true}};
+    for (const auto& c : heights) {
+        SCOPED_TRACE(c.version);
+        ZifTemp file("gate_legacy_height");
+        ASSERT_TRUE(
+            file.write([&](ZIF_FILE* f) { return WriteLegacy(f, c.version, kGateInlet, c.heightType); }, 0));
+        CGate g(0, 5);
+        const long long n =
+            file.read([&](ZIF_FILE* f) { return g.loadLegacy(f, c.version, nullptr, kOrigin); });
+        EXPECT_EQ(n, static_cast<long long>(std::filesystem::file_size(file.path())));
+        EXPECT_EQ(g.particle.enable, 1); // the rest of the record is in step
+        if (c.table) {
+            EXPECT_EQ(g.heightTable.getPoints().size(), 2u);
+        } else {
+            EXPECT_EQ(g.heightConst, 4.5f);
+        }
+    }
+
     // Only the picked inlet hands its values to the die-casting model.
     ZifTemp file("gate_legacy_plain");
     ASSERT_TRUE(file.write([&](ZIF_FILE* f) { return WriteLegacy(f, 1.005f, kGateInlet); }));
@@ -432,6 +469,25 @@ TEST(GatePool, BlockFillsTheGatesOfTheMeshInOrder) {
     again.add(std::make_unique<CGate>(0, 0));
     EXPECT_EQ(file.read([&](ZIF_FILE* f) { return again.load(f, 1.02f, kOrigin); }), -1);
     EXPECT_EQ(again.at(0)->name, "No Name");
+
+    // The layout switches after 1.009: a 1.009 block is the old record, a 1.01 block the new.
+    for (float version : {1.009f, 1.01f}) {
+        SCOPED_TRACE(version);
+        ZifTemp layout("gate_pool_layout");
+        ASSERT_TRUE(layout.write(
+            [&](ZIF_FILE* f) {
+                if (version > 1.009f) return written.save(f, version, kOrigin) == 1;
+                BlockWriter w(f);
+                w.i32(1);
+                return w.ok() && WriteLegacy(f, version, kGateInlet);
+            },
+            0));
+        CGatePool one;
+        one.add(std::make_unique<CGate>(0, 0));
+        EXPECT_EQ(layout.read([&](ZIF_FILE* f) { return one.load(f, version, kOrigin); }),
+                  static_cast<long long>(std::filesystem::file_size(layout.path())));
+        EXPECT_EQ(one.at(0)->name, version > 1.009f ? "G0" : "Old gate");
+    }
 }
 
 TEST(GateObject, InsideGateRecordAndBlock) {

@@ -127,10 +127,12 @@ int CAdvPouring::readXml(const CElem* elem, CMassTransfer& segregation) {
         int32_t id = 0;
         float time = 0.0f;
         bool change = false;
+        bool damagedTime = false;
         ReadIntAttr(pour, "ID", id);
-        ReadFloatAttr(pour, "TIME", time);
+        VariantGetFloat(pour->GetAttribute("TIME"), time, &damagedTime);
         ReadBoolAttr(pour, "ENABLE_SOLUTE_CONCENTRATION_CHANGE", change);
-        if (!std::isfinite(time)) continue; // a damaged time: the pouring is dropped
+        // A damaged time ("nan", "inf", not a number): the pouring is dropped.
+        if (damagedTime || !std::isfinite(time)) continue;
         if (findPouringTime(time) == pouringTimes.end()) {
             pouringTimes.push_back(PouringTime{id - 1, time, change ? 1 : 0});
             std::stable_sort(pouringTimes.begin(), pouringTimes.end(),

@@ -208,22 +208,19 @@ int CMassTransfer::save(ZIF_FILE* f, float version) const {
 long long CMassTransfer::load(ZIF_FILE* f, float version) {
     if (version < kVersionRecord) return 0;
     BlockReader r(f);
-    long long nameBytes = 0;
     const int32_t count = r.i32();
     if (!r.ok() || count < 0) return -1;
     // The count only bounds the loop: species are made as far as the stream holds data.
     std::vector<std::unique_ptr<CSpecies>> list;
     for (int32_t i = 0; i < count; ++i) {
-        char field[kNameBytes];
-        if (f == nullptr || ZifRead(field, sizeof field, 1, f) != 1) return -1;
-        nameBytes += static_cast<long long>(sizeof field);
+        std::string name = r.name();
         const float co = r.f32();
         const float k = r.f32();
         const float ds = r.f32();
         const float dl = r.f32();
         if (!r.ok()) return -1;
         auto s = std::make_unique<CSpecies>();
-        s->name = tn::ReadNameField(field, sizeof field);
+        s->name = std::move(name);
         s->setValues(co, k, ds, dl);
         list.push_back(std::move(s));
     }
@@ -234,7 +231,7 @@ long long CMassTransfer::load(ZIF_FILE* f, float version) {
     }
     species_ = std::move(list);
     enable = en;
-    return r.bytes() + nameBytes;
+    return r.bytes();
 }
 
 int CMassTransfer::writeXml(CElem* parent) const {

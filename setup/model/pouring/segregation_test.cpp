@@ -231,7 +231,29 @@ TEST_P(SegregationBlock, RoundTrip) {
     EXPECT_EQ(r.species()[1]->solutalExpansion, 1.1e-4f); // comes from the condition XML only
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, SegregationBlock, ::testing::Values(1.005f, 1.007f, 1.01f, 1.02f, 1.03f));
+INSTANTIATE_TEST_SUITE_P(Versions, SegregationBlock,
+                         ::testing::Values(1.005f, 1.006f, 1.007f, 1.01f, 1.02f, 1.03f));
+
+// Older projects hold names in the Windows code page: they read as that, never empty, and
+// the rest of the record is kept.
+TEST(Segregation, LegacyCodePageNamesAreDecoded) {
+    testsupport::ZifTemp file("segregation_cp1252");
+    CMassTransfer m = TwoSpecies();
+    m.species()[0]->name = "Kupfer \xe9\x80"; // as a Windows program stored it
+    m.species()[1]->name = "Si \xc3\xa9";     // UTF-8 stays as it is
+    ASSERT_TRUE(file.write([&](ZIF_FILE* f) { return m.save(f, 1.02f) == 1; }, 1));
+    CMassTransfer r;
+    ASSERT_GT(file.read([&](ZIF_FILE* f) { return r.load(f, 1.02f); }), 0);
+    ASSERT_EQ(r.speciesCount(), 2);
+    EXPECT_EQ(r.species()[0]->name, "Kupfer \xc3\xa9\xe2\x82\xac");
+    EXPECT_EQ(r.species()[0]->partitionCoefficient, 0.17f);
+    EXPECT_EQ(r.species()[1]->name, "Si \xc3\xa9");
+    CElem root("ROOT");
+    ASSERT_EQ(r.writeXml(&root), 1);
+    auto back = condtest::ThroughFile(root);
+    EXPECT_EQ(Attr(back->FindChild("SEGREGATION_MODEL")->GetChildren()[0], "NAME"),
+              "Kupfer \xc3\xa9\xe2\x82\xac");
+}
 
 TEST(Segregation, DamagedBlockLeavesTheModelUnchanged) {
     testsupport::ZifTemp file("segregation_bad");

@@ -6,10 +6,10 @@
 #include "platform/base/numfmt.h"
 #include "platform/base/text.h"
 #include "setup/mesh/orthomesh.h"
-#include "setup/model/values/blockio.h"
 #include "setup/model/entity/entity.h"
 #include "setup/persist/prepentity.h"
 #include "setup/model/simentity/simentity.h"
+#include "setup/model/values/blockio.h"
 #include "setup/persist/setupfile.h"
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 
 namespace {
 
@@ -230,6 +231,9 @@ long long CSensorList::load(ZIF_FILE* f) {
             c = r.i32();
         s->current = r.i32();
         if (!r.ok()) return -1; // a short block: keep the list as it was
+        // The next sensor takes the ID after the largest and is named after the one after
+        // that: an ID leaving no room for both is damage.
+        if (s->ID > std::numeric_limits<int32_t>::max() - 2) return -1;
         largest = std::max(largest, s->ID);
         read.push_back(std::move(s));
     }

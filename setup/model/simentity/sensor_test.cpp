@@ -251,6 +251,46 @@ TEST_F(Sensors, ProjectBlockRoundTripAndDamage) {
     EXPECT_EQ(other.sensors.nextId(), 6);
 }
 
+// A name from an older project, in the Windows code page, reads as that code page.
+TEST_F(Sensors, LegacyCodePageNamesAreDecoded) {
+    CPrepData src;
+    CSensor* s = src.sensors.addSensor(std::make_unique<CSensor>(), true);
+    s->name = "Sonde \xe4\x96";
+    s->parentText = "Form \xfc";
+    s->position = Float3(1, 2, 3);
+    ZifTemp file("sensorcp");
+    ASSERT_TRUE(file.write([&](ZIF_FILE* f) { return src.sensors.save(f) == 1; }, 0));
+    CPrepData other;
+    ASSERT_GT(file.read([&](ZIF_FILE* f) { return other.sensors.load(f); }), 0);
+    ASSERT_EQ(other.sensors.sensors().size(), 1u);
+    const CSensor& back = *other.sensors.sensors()[0];
+    EXPECT_EQ(back.name, "Sonde \xc3\xa4\xe2\x80\x93");
+    EXPECT_EQ(back.parentText, "Form \xc3\xbc");
+    EXPECT_EQ(back.position.z, 3.0f);
+}
+
+// The stored ID gives the next sensor's ID and name: one leaving no room for them is damage.
+TEST_F(Sensors, StoredIdsLeavingNoRoomAreDamage) {
+    for (int32_t id : {2147483645, 2147483646, 2147483647}) {
+        SCOPED_TRACE(id);
+        CPrepData src;
+        CSensor* s = src.sensors.addSensor(std::make_unique<CSensor>(), true);
+        s->ID = id;
+        ZifTemp file("sensorids");
+        ASSERT_TRUE(file.write([&](ZIF_FILE* f) { return src.sensors.save(f) == 1; }, 0));
+        CPrepData other;
+        const long long n = file.read([&](ZIF_FILE* f) { return other.sensors.load(f); });
+        if (id == 2147483645) {
+            EXPECT_GT(n, 0);
+            CSensor* next = other.sensors.addSensor(std::make_unique<CSensor>(), true);
+            EXPECT_EQ(next->name, "Sensor2147483647");
+        } else {
+            EXPECT_EQ(n, -1);
+            EXPECT_TRUE(other.sensors.sensors().empty());
+        }
+    }
+}
+
 TEST_F(Sensors, ReadsAndWritesTheBlockOfAnIndependentWriter) {
     // sensors_block.bin comes from testdata/make_sensors.py, built from the layout.
     const auto fixture = std::filesystem::path(TN_TESTDATA_DIR) / "sensors_block.bin";

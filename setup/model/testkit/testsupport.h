@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/io/filezif.h"
+#include "platform/base/numfmt.h"
 #include "setup/persist/setupfile.h"
 
 #include <gtest/gtest.h>
@@ -62,14 +63,18 @@ inline ::testing::AssertionResult SameValues(const std::string& text, const std:
         if (isFloat) {
             float b;
             std::memcpy(&b, binary.data() + pos, 4);
-            const double t = std::strtod(tok.c_str(), nullptr);
+            double t = 0;
+            if (!tn::ParseDouble(tok, t)) // the C locale's reading, whatever the process's is
+                return ::testing::AssertionFailure()
+                       << "token " << index << " \"" << tok << "\" is no number";
             if (!(std::fabs(b - t) <= 1e-6 * std::fabs(t) + 1e-30))
                 return ::testing::AssertionFailure()
                        << "token " << index << ": text " << tok << " binary " << b;
         } else {
             int32_t b;
             std::memcpy(&b, binary.data() + pos, 4);
-            if (b != std::atoi(tok.c_str()))
+            int32_t t = 0;
+            if (!tn::ParseInt32(tok, t) || b != t)
                 return ::testing::AssertionFailure()
                        << "token " << index << ": text " << tok << " binary " << b;
         }

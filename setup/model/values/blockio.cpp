@@ -110,12 +110,15 @@ bool BlockReader::pairs(int32_t count, std::vector<Float2>& out) {
     return ok_;
 }
 
+std::string DecodeNameField(const char* field, std::size_t size) {
+    const std::string text = tn::ReadNameField(field, size);
+    return tn::IsValidUtf8(text) ? text : tn::Windows1252ToUtf8(text);
+}
+
 std::string BlockReader::name() {
     char field[kEntityNameField];
     if (!raw(field, sizeof field)) return std::string();
-    std::string text = tn::ReadNameField(field, sizeof field);
-    if (tn::Utf16ToUtf8(tn::Utf8ToUtf16(text)) != text) text.clear();
-    return text;
+    return DecodeNameField(field, sizeof field);
 }
 
 void BlockReader::account(long long nested) {

@@ -47,6 +47,11 @@ private:
     bool ok_ = true;
 };
 
+// The text of a narrow name field up to its first zero, as UTF-8. Older projects stored
+// names in the Windows code page: a field that is not valid UTF-8 is read as Windows-1252,
+// which never fails, so no name comes back empty. Every reader of a name field uses this.
+std::string DecodeNameField(const char* field, std::size_t size);
+
 class BlockReader {
 public:
     explicit BlockReader(ZIF_FILE* f) : f_(f) {}
@@ -61,8 +66,7 @@ public:
     void matrix(matrix_t& m);
     // Reads `count` (x, y) pairs; fails for a negative count or a stream that ends early.
     bool pairs(int32_t count, std::vector<Float2>& out);
-    // A 256-byte narrow field, the text up to the first zero; text that is not valid UTF-8
-    // (a damaged or foreign file) reads as an empty name.
+    // A 256-byte narrow field through DecodeNameField.
     std::string name();
     bool raw(void* p, std::size_t n);
     // Adds the bytes a nested loader reported; a negative count marks the reader failed.

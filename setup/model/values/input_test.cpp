@@ -1,8 +1,8 @@
 #include "setup/model/values/input.h"
 
 #include "common/io/textxml.h"
-#include "setup/model/testkit/testsupport.h"
 #include "common/units/unit.h"
+#include "setup/model/testkit/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +197,7 @@ TEST(Input, ProjectBlockVersions) {
         bool extra;
         bool cyclic;
     } const cases[] = {{1.005f, 12 + 24, false, false},
+                       {1.008f, 12 + 24, false, false},
                        {1.009f, 12 + 24 + 4, true, false},
                        {1.01f, 12 + 24 + 16, true, true},
                        {1.02f, 12 + 24 + 16, true, true}};

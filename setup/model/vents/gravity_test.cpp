@@ -1,8 +1,8 @@
 #include "setup/model/vents/gravity.h"
 
 #include "common/io/textxml.h"
-#include "setup/model/values/blockio.h"
 #include "setup/model/testkit/conditiontest.h"
+#include "setup/model/values/blockio.h"
 
 namespace {
 
@@ -52,12 +52,16 @@ TEST(GravityForce, ProjectRecordRoundTripAndShortBlock) {
     g.setDirection(CGravityForce::PLUS_Z);
     g.magnitude = 4.5f;
     ASSERT_TRUE(file.write([&](ZIF_FILE* f) { return g.save(f) == 1; }, 0));
-    CGravityForce back;
-    EXPECT_EQ(file.read([&](ZIF_FILE* f) { return back.load(f, 1.02f); }), 24);
-    EXPECT_EQ(back.enable, 1);
-    EXPECT_EQ(back.direction, 5);
-    EXPECT_EQ(back.magnitude, 4.5f);
-    EXPECT_TRUE(VecEqual(back.vector, Float3(0, 0, 1)));
+    // 1.009 is the first version with the full record.
+    for (float version : {1.009f, 1.02f}) {
+        SCOPED_TRACE(version);
+        CGravityForce back;
+        EXPECT_EQ(file.read([&](ZIF_FILE* f) { return back.load(f, version); }), 24);
+        EXPECT_EQ(back.enable, 1);
+        EXPECT_EQ(back.direction, 5);
+        EXPECT_EQ(back.magnitude, 4.5f);
+        EXPECT_TRUE(VecEqual(back.vector, Float3(0, 0, 1)));
+    }
 
     file.truncate(20);
     CGravityForce untouched;

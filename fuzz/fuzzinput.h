@@ -1,0 +1,41 @@
+// What every harness shares: the readers under test take files, so each input is first
+// written to a file of this process's own (under $TMPDIR, which scripts/fuzz points at a
+// folder it removes afterwards).
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace tnfuzz {
+
+inline const std::filesystem::path& WorkDir() {
+    static const std::filesystem::path dir = [] {
+        std::filesystem::path d =
+            std::filesystem::temp_directory_path() / ("tn_fuzz_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+// `name` in the work folder, holding the input.
+inline std::filesystem::path InputFile(const char* name, const uint8_t* data, std::size_t size) {
+    const std::filesystem::path p = WorkDir() / name;
+    std::FILE* f = std::fopen(p.c_str(), "wb");
+    if (f == nullptr) std::abort(); // the harness itself is broken, not the reader
+    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+    return p;
+}
+
+// A broken promise of the code under test: libFuzzer reports the abort as a finding.
+inline void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+} // namespace tnfuzz

@@ -219,6 +219,17 @@ TEST(Wildcard, MatchTable) {
 
 TEST(GeneralDatabase, FoundBesideTheProgramElseMessage) {
     const std::filesystem::path file = ProgramFolder() / "tqmat2.tdb";
+    // The build delivers the real database here: set it aside and put it back afterwards.
+    const std::filesystem::path aside = ProgramFolder() / "tqmat2.tdb.aside";
+    std::error_code ec;
+    std::filesystem::rename(file, aside, ec);
+    struct Restore {
+        std::filesystem::path from, to;
+        ~Restore() {
+            std::error_code e;
+            if (std::filesystem::exists(from, e)) std::filesystem::rename(from, to, e);
+        }
+    } restore{aside, file};
     std::filesystem::remove(file);
     std::filesystem::path found = "untouched";
     EXPECT_EQ(FindGeneralDatabase(found), 1);

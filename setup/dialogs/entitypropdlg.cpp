@@ -142,7 +142,9 @@ CEntityGeneralTab::CEntityGeneralTab(CEntity& entity, CEntityTabSheet* sheet)
     volume = vol / 1e9f; // mm^3 -> m^3 for the unit-aware exchange
     area = ar / 1e6f;    // mm^2 -> m^2
     va = ar == 0.0f ? 0.0f : vol / ar;
-    weight = entity.material.assigned ? vol / 1e9f * entity.material.density : 0.0f;
+    // The density at the entity's initial temperature; no weight without a density curve.
+    const bool dense = entity.material.assigned && !entity.material.curves[CMaterialInfo::kDensityCurve].empty();
+    weight = dense ? vol / 1e9f * PropertyCurve_Evaluate(entity.material, entity.initialCondition.temperature) : 0.0f;
     On(tn::ui::Notify::EditChange, IDC_ENTITY_NAME,
        [this] { sheet_->setWindowTitle(propertiesTitle(GetDlgItemText(IDC_ENTITY_NAME))); });
 }

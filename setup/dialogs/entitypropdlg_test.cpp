@@ -27,7 +27,7 @@ std::unique_ptr<CEntity> Runner() {
     e->part = PART_RUNNER;
     e->addShape(testmesh::Cube(5)); // 1000 mm^3, 600 mm^2
     e->material.assigned = 1;
-    e->material.density = 7000.0f;
+    e->material.curves[CMaterialInfo::kDensityCurve] = {Float2(0.0f, 7000.0f)};
     return e;
 }
 

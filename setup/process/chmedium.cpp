@@ -1,11 +1,12 @@
 #include "setup/process/chmedium.h"
 
 #include "common/io/xmlelem.h"
+#include "platform/base/debuglog.h"
 #include "platform/base/numfmt.h"
-#include "setup/model/entity/entitymaterial.h"
+#include "platform/base/text.h"
+#include "setup/persist/materialinfo.h"
 #include "setup/model/values/property.h"
 #include "setup/persist/xmltable.h"
-#include "platform/base/text.h"
 
 #include <array>
 #include <cctype>
@@ -136,15 +137,16 @@ std::shared_ptr<CMaterialInfo> GetChlMediaMaterial(int32_t type) {
     if (type < CChlMedia::kTypeWater || type > CChlMedia::kTypeAir) return nullptr;
     MediaMaterials& m = Materials();
     std::shared_ptr<CMaterialInfo>& record = m.records[size_t(type)];
-    if (!record) {
-        // Made once per run even when the database cannot be read: the record then stays
-        // unassigned with empty curves, and is not looked up again.
-        record = std::make_shared<CMaterialInfo>();
-        if (m.loader) {
-            CMaterialInfo loaded;
-            if (m.loader(loaded, CChlMedia::kMaterialIds[type], "Commercial Name"))
-                *record = std::move(loaded);
-        }
+    if (!record) record = std::make_shared<CMaterialInfo>();
+    if (record->assigned == 0) {
+        // Looked up again at every use until the database supplies it, so a database that
+        // becomes reachable later is read; filled in place so every medium's reference sees it.
+        const int32_t id = CChlMedia::kMaterialIds[type];
+        CMaterialInfo loaded;
+        if (m.loader && m.loader(loaded, id, "Commercial Name") && loaded.assigned != 0)
+            *record = std::move(loaded);
+        else
+            tn::DebugOutF("channel medium: database material %d could not be loaded\n", id);
     }
     return record;
 }
@@ -153,7 +155,8 @@ std::shared_ptr<CMaterialInfo> GetChlMediaMaterial(int32_t type) {
 
 CChlMedia::CChlMedia() {
     setType(kTypeWater);
-    if (auto water = databaseMaterial.lock()) {
+    // Only a record the database supplied: an unassigned one has nothing to give.
+    if (auto water = databaseMaterial.lock(); water && water->assigned != 0) {
         density.loadFromMaterial(*water, CHL_PROP_DENSITY);
         specificHeat.loadFromMaterial(*water, CHL_PROP_SPECIFIC_HEAT);
         conductivity.loadFromMaterial(*water, CHL_PROP_CONDUCTIVITY);
@@ -183,15 +186,18 @@ int CChlMedia::writeXml(CElem* parent) const {
     switch (type) {
     case kTypeWater:
     case kTypeOil:
-    case kTypeAir:
-        if (auto record = databaseMaterial.lock()) {
-            for (int32_t index : kFluidOrder) {
-                CChlProperty p;
-                p.loadFromMaterial(*record, index);
-                p.writeXml(e);
-            }
+    case kTypeAir: {
+        // The shared record of the type (looked up again when it could not be loaded before);
+        // without it the solver would get empty tables, so the caller is told instead.
+        const std::shared_ptr<CMaterialInfo> record = GetChlMediaMaterial(type);
+        if (!record || record->assigned == 0) return 0;
+        for (int32_t index : kFluidOrder) {
+            CChlProperty p;
+            p.loadFromMaterial(*record, index);
+            p.writeXml(e);
         }
         break;
+    }
     case kTypeUserDefined:
         density.writeXml(e);
         specificHeat.writeXml(e);

@@ -14,7 +14,9 @@
 // The predefined materials (types 0 to 2) are one shared CMaterialInfo per type, made and
 // loaded on first use through the loader installed with SetChlMediaMaterialLoader and kept
 // for the program's run; a medium only holds a weak reference to it. Without a loader (or
-// when the load fails) the shared record stays unassigned with empty curves.
+// when the load fails) the shared record stays unassigned, the failure goes to the debug
+// output and the load is tried again at the next use; a medium of that type reports failure
+// when written rather than write empty tables.
 //
 // Element CHL_MEDIA (child of CHL_SWITCH); attributes and children by type:
 //   <CHL_MEDIA TYPE="3">                       <- -1..2: nothing more written by the medium,
@@ -98,11 +100,11 @@ using ChlMaterialLoader = std::function<bool(CMaterialInfo& out, int32_t id, std
 // Installs the loader the shared predefined records are filled with on their first use.
 void SetChlMediaMaterialLoader(ChlMaterialLoader loader);
 // Drops the shared predefined records, so that the next use makes and loads them again;
-// media that referred to them lose the reference (they then write no properties). For tests
+// media that referred to them lose the reference (writing makes the record again). For tests
 // and for a shell that switches to another materials database.
 void ResetChlMediaMaterials();
-// The shared record of a predefined type (0 water, 1 oil, 2 air), made and loaded on first
-// use; null for every other type.
+// The shared record of a predefined type (0 water, 1 oil, 2 air), made on first use and
+// loaded then, or at a later use while it is still unassigned; null for every other type.
 std::shared_ptr<CMaterialInfo> GetChlMediaMaterial(int32_t type);
 
 class CChlMedia {
@@ -123,7 +125,9 @@ public:
     CChlMedia(const CChlMedia&) = default;
     CChlMedia& operator=(const CChlMedia&) = default;
 
-    // Appends a CHL_MEDIA element under `parent`. 1, or 0 for a null parent.
+    // Appends a CHL_MEDIA element under `parent`. 1; 0 for a null parent, and for a
+    // predefined type whose database record cannot be had (the element then holds TYPE only,
+    // never empty tables).
     virtual int writeXml(CElem* parent) const;
     // 1 when the element was taken; 0 and the medium unchanged otherwise (see the header).
     virtual int readXml(const CElem* elem);

@@ -85,7 +85,7 @@ TEST_F(MediaTest, NewMediumIsWaterWithTheWaterProperties) {
     EXPECT_EQ(m.direction[1], 0.0f);
     EXPECT_EQ(m.direction[2], -1.0f);
     ASSERT_NE(m.material(), nullptr);
-    EXPECT_EQ(m.material()->databaseIndex, 26);
+    EXPECT_EQ(m.material()->materialId, 26);
     // One-point curves become constants, the others tables.
     EXPECT_EQ(m.density.propertyIndex, 0);
     EXPECT_EQ(m.density.isConstant, 1);
@@ -130,35 +130,38 @@ TEST_F(MediaTest, PredefinedMediaWriteTheSharedRecordNotTheirOwnProperties) {
     EXPECT_EQ(other.material(), m.material());
 }
 
-TEST_F(MediaTest, UnreachableDatabaseLeavesEmptyRecordsAndTables) {
+TEST_F(MediaTest, UnreachableDatabaseIsReportedAndRetried) {
     SetChlMediaMaterialLoader(nullptr);
     ResetChlMediaMaterials();
     CChlMedia m;
     ASSERT_NE(m.material(), nullptr);
     EXPECT_EQ(m.material()->assigned, 0);
-    EXPECT_EQ(m.density.propertyIndex, 0);
-    EXPECT_EQ(m.density.isConstant, 0);
-    EXPECT_TRUE(m.density.table.empty());
+    EXPECT_EQ(m.density.propertyIndex, -1); // nothing to take from
+    // Writing a predefined medium without its record reports failure and writes no tables.
+    CElem root("ROOT");
+    EXPECT_EQ(m.writeXml(&root), 0);
+    const CElem* e = root.FindChild("CHL_MEDIA");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(Attr(e, "TYPE"), "0");
+    EXPECT_TRUE(e->GetChildren().empty());
 
-    // Air fails to load in the stand-in database: made once, unassigned, not retried.
+    // Air is not in the stand-in database: still unassigned, still reported.
     SetChlMediaMaterialLoader(chltest::LoadStandInMaterial);
     m.setType(CChlMedia::kTypeAir);
-    ASSERT_NE(m.material(), nullptr);
     EXPECT_EQ(m.material()->assigned, 0);
-    CElem root("ROOT");
-    m.writeXml(&root);
-    const CElem* e = root.FindChild("CHL_MEDIA");
-    ASSERT_EQ(e->GetChildren().size(), 4u);
-    for (const CElem* p : e->GetChildren()) {
-        EXPECT_EQ(Attr(p, "CONST"), "0");
-        ASSERT_NE(p->FindChild("TABLE"), nullptr);
-    }
-    // Water was made while there was no loader: it is not looked up again.
+    CElem air("ROOT");
+    EXPECT_EQ(m.writeXml(&air), 0);
+    // Water is looked up again at its next use and reaches the medium made before.
     CChlMedia later;
-    EXPECT_EQ(later.material()->assigned, 0);
+    EXPECT_EQ(later.material()->assigned, 1);
+    m.setType(CChlMedia::kTypeWater);
+    EXPECT_EQ(m.material(), later.material());
+    CElem water("ROOT");
+    EXPECT_EQ(m.writeXml(&water), 1);
+    EXPECT_EQ(water.FindChild("CHL_MEDIA")->GetChildren().size(), 4u);
 }
 
-TEST_F(MediaTest, DroppedSharedRecordWritesNoProperties) {
+TEST_F(MediaTest, DroppedSharedRecordIsMadeAgainForWriting) {
     CChlMedia m;
     ResetChlMediaMaterials();
     EXPECT_EQ(m.material(), nullptr);
@@ -166,7 +169,7 @@ TEST_F(MediaTest, DroppedSharedRecordWritesNoProperties) {
     ASSERT_EQ(m.writeXml(&root), 1);
     const CElem* e = root.FindChild("CHL_MEDIA");
     EXPECT_EQ(Attr(e, "TYPE"), "0");
-    EXPECT_TRUE(e->GetChildren().empty());
+    EXPECT_EQ(e->GetChildren().size(), 4u);
 }
 
 TEST_F(MediaTest, EveryTypeRoundTripsThroughAFile) {
@@ -175,7 +178,8 @@ TEST_F(MediaTest, EveryTypeRoundTripsThroughAFile) {
         CChlMedia written = UserMedium();
         written.setType(type);
         CElem root("ROOT");
-        ASSERT_EQ(written.writeXml(&root), 1);
+        // Air is not in the stand-in database: reported, the element still carries its type.
+        ASSERT_EQ(written.writeXml(&root), type == 2 ? 0 : 1);
         auto back = ThroughFile(root);
 
         // The reader starts from a medium of another type and keeps what the type does not

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/io/xmlelem.h"
-#include "setup/model/entity/entitymaterial.h"
+#include "setup/persist/materialinfo.h"
 #include "setup/process/chmedium.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ inline bool LoadStandInMaterial(CMaterialInfo& out, int32_t id, std::string_view
     if (column != "Commercial Name") return false;
     if (id == 26) {
         out.assigned = 1;
-        out.databaseIndex = 26;
+        out.materialId = 26;
         out.name = "Water";
         out.curves[0] = {{20.0f, 998.2f}};
         out.curves[1] = {{0.0f, 4217.0f}, {100.0f, 4216.0f}};
@@ -31,7 +31,7 @@ inline bool LoadStandInMaterial(CMaterialInfo& out, int32_t id, std::string_view
     }
     if (id == 27) {
         out.assigned = 1;
-        out.databaseIndex = 27;
+        out.materialId = 27;
         out.name = "Oil";
         out.curves[0] = {{20.0f, 870.0f}};
         out.curves[1] = {{20.0f, 1900.0f}};

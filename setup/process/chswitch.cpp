@@ -36,8 +36,8 @@ int CChlSwitch::writeXml(CElem* parent) const {
     XmlSetFloatAttr(e, "FLUX", getFlux());
     XmlSetFloatAttr(e, "TEMP_INLET", getInletTemperature());
     XmlSetFloatAttr(e, "TEMP_OUTLET", getOutletTemperature());
-    medium.writeXml(e);
-    return 1;
+    // The element is complete either way; 0 tells the caller the medium's data is missing.
+    return medium.writeXml(e);
 }
 
 int CChlSwitch::readXml(const CElem* elem) {

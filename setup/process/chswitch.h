@@ -64,8 +64,8 @@ public:
     // Nothing when given itself.
     virtual CChlSwitch& assign(const CChlSwitch& other) = 0;
 
-    // Appends a CHL_SWITCH element (with the medium's CHL_MEDIA) under `parent`. 1, or 0 for
-    // a null parent.
+    // Appends a CHL_SWITCH element (with the medium's CHL_MEDIA) under `parent`. 1; 0 for a
+    // null parent or when the medium could not write its data (CChlMedia::writeXml).
     int writeXml(CElem* parent) const;
     // 1 when the element was taken; 0 and the switch unchanged otherwise.
     int readXml(const CElem* elem);

@@ -33,12 +33,38 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CElem;
+class CSetupFile;
 class CSimEntityPool;
+class CTextXML;
+struct ZIF_FILE;
+
+// The materials database's share of the cyclic casting files, installed by the set-up
+// persistence (SetCycMaterialWriters):
+//   setupRecord   writes the set-up record of database material `id` (its name line and the
+//                 first `curves` property curves), text or binary, into `f`; false when the
+//                 database could not supply the material or the write failed;
+//   propertiesXml appends the PROPERTY children of material `id` under `parent`; false when
+//                 the material could not be supplied (nothing is then appended).
+struct CCycMaterialWriters {
+    std::function<bool(CSetupFile& f, bool binary, int32_t id, int curves)> setupRecord;
+    std::function<bool(CElem* parent, int32_t id)> propertiesXml;
+};
+void SetCycMaterialWriters(CCycMaterialWriters writers);
+
+// What the legacy conversion needs of one model entity: its number, type and the cycle-event
+// reference of old projects (set to -1 by the conversion).
+struct CCycLegacyEntity {
+    int32_t number = 0;
+    int32_t type = 0;
+    int32_t cycleEventRef = -1;
+};
 
 enum CycEvtKind : int32_t {
     CYCEVT_NONE = 0,        // "No Event"
@@ -102,6 +128,16 @@ inline int32_t PairSecond(int32_t value) {
     return (value >> 16) & 0xFFFF;
 }
 
+// Condition XML helpers of the die controls and event kinds.
+// CONTROL by sensor under `event` from `control`.
+void WriteSensorControlXml(CElem* event, const tagSENSOR_CONTROL& control);
+// The controls of a Die Open / Die Close EVENT: every CONTROL child in order, the last
+// deciding; an event without CONTROL gives a switched-off control.
+tagSOLID_CONTROL ReadSolidControlXml(const CElem* event);
+tagSENSOR_CONTROL ReadSensorControlXml(const CElem* event);
+// TYPE as one of the nine names, else its leading integer (0 outside 0..8); 0 when absent.
+int32_t ReadEventTypeXml(const CElem* event);
+
 class CCycEvt {
 public:
     // A Spraying event always gets a spray record and an Air-Blowing event a blow record (all
@@ -133,6 +169,32 @@ public:
     void renumberEntities(const std::map<int32_t, int32_t>& oldToNew);
     // Replaces every number found in `merged` by `target`, in both lists (pairs half by half).
     void mergeEntities(const std::vector<int32_t>& merged, int32_t target);
+
+    // ---- project record (cycfile.cpp) ----
+    // One event record: id, kind, time, duration, the spray (kind 4) or blow (kind 7) record,
+    // reserved. save: 1, or 0 when the stream failed. load: the bytes read, or -1 for a short
+    // record (the event is then unspecified; the model's loader drops it).
+    int save(ZIF_FILE* f) const;
+    long long load(ZIF_FILE* f);
+    // The "CycleEvent" summary element under `parent`.
+    void writeSummary(CTextXML* parent) const;
+
+    // ---- set-up section ----
+    // One event record in text or binary (see CCycle::writeText). `time` is the value written
+    // for the event's time (the Lead Time event's is computed by the section writer). False
+    // when the water record of a spray could not be written or the sink failed.
+    bool writeText(CSetupFile& f, float time) const;
+    bool writeBinary(CSetupFile& f, float time) const;
+
+    // ---- condition XML ----
+    void writeTargetEntityXml(CElem* event) const;
+    void writeResetTempEntityXml(CElem* event) const;
+    void writeTargetEntityPairXml(CElem* event) const;
+    void writeSprayXml(CElem* event) const;
+    void readTargetEntityXml(const CElem* event);
+    void readResetTempEntityXml(const CElem* event);
+    void readTargetEntityPairXml(const CElem* event);
+    void readSprayXml(const CElem* event);
 
     int32_t kind = CYCEVT_NONE;
     float time = 0.0f;
@@ -195,6 +257,45 @@ public:
     void renumberEntities(const std::map<int32_t, int32_t>& oldToNew);
     void mergeEntities(const std::vector<int32_t>& merged, int32_t target);
 
+    // ---- project record and summary (cycfile.cpp) ----
+    // Writes the record of the set-up block for project version `version`: the cycle count,
+    // then (with cycles) the run flags, the events, nextEventId and, from 1.02, enable. 1, or
+    // 0 when the stream failed.
+    int save(ZIF_FILE* f, float version) const;
+    // Reads the record into this (freshly made) model. Returns the bytes read, or -1 for a
+    // damaged record (a count that cannot fit in the bytes left, a short read): the model is
+    // then left as it was. A cycle count above 100 is read through and dropped (no cycles, no
+    // events) so the following records stay in step.
+    long long load(ZIF_FILE* f, float version);
+    // The event count, the events and nextEventId; appends without sorting. Bytes read, or -1.
+    long long loadEvents(ZIF_FILE* f);
+    // Targets from the entities' cycle-event references (old projects), every entity's
+    // reference reset to -1, Die Close events given every mould, inserted and attached entity,
+    // and Air-Blowing events turned into HTC sprays.
+    void convertLegacyEvents(std::vector<CCycLegacyEntity>& entities, float version);
+    // The "Cyclic Casting" summary element under `parent`.
+    void writeSummary(CTextXML* parent, float version) const;
+
+    // ---- section [CYCLIC_CASTING] of the solver set-up file ----
+    // Text and binary forms with the same values in the same order (the binary one without
+    // the title); the binary writer also puts the element CYCLIC_CASTING under `companion`
+    // (when given) while the section is enabled. The model is not changed: the Lead Time
+    // event's computed time is written, not stored. False when a spray's water record could
+    // not be written or the file failed; the set-up writer then stops.
+    bool writeText(CSetupFile& f) const;
+    bool writeBinary(CSetupFile& f, CElem* companion) const;
+    // The time written for a Lead Time event at `index` of the list in the set-up section:
+    // the end of the event before it, or its own time when it is first.
+    float setupLeadTime(std::size_t index) const;
+
+    // ---- element CYCLIC_CASTING of the condition XML ----
+    // Appends the element under `parent`; with `rebuildCooling` the Air Cooling events are
+    // rebuilt from the sprays first (the condition file does; the companion does not).
+    void writeXml(CElem* parent, bool rebuildCooling);
+    // Replaces the events, leadTimeLast, both controls and (when the table fits) the
+    // intermediate flags from an element named CYCLIC_CASTING; nothing for another element.
+    void readXml(const CElem* elem);
+
     tagSOLID_CONTROL solidControl;
     tagSENSOR_CONTROL sensorControl;
     int32_t enable = 0;
@@ -205,6 +306,11 @@ public:
     std::vector<tagRUN_MODE> runModes;
 
 private:
+    // The element CYCLIC_CASTING of the model as it stands, Lead Time events at `leadTime`.
+    void writeXmlElement(CElem* parent, float leadTime) const;
+    // The TIME of Lead Time events in the element: the latest start of the other events
+    // (never below 0) while leadTimeLast is 1, else 0.
+    float xmlLeadTime() const;
     // Takes every Air Cooling event out (deleting it) and returns their ids in list order.
     std::vector<int32_t> takeOutCooling();
     void addCooling(float start, float length, std::vector<int32_t>& recycled, std::size_t& used);

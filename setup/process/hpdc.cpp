@@ -6,7 +6,7 @@
 #include "platform/base/numfmt.h"
 #include "setup/model/values/blockio.h"
 #include "setup/model/conditions/condition.h"
-#include "setup/model/entity/entitymaterial.h"
+#include "setup/persist/materialinfo.h"
 #include "setup/model/simentity/prepentity.h"
 #include "setup/persist/setupfile.h"
 

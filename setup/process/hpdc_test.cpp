@@ -4,7 +4,7 @@
 #include "common/io/xmlelem.h"
 #include "platform/base/fileio.h"
 #include "setup/model/values/blockio.h"
-#include "setup/model/entity/entitymaterial.h"
+#include "setup/persist/materialinfo.h"
 #include "setup/model/simentity/prepentity.h"
 #include "setup/model/testkit/testsupport.h"
 

@@ -4,7 +4,7 @@
 #include "platform/base/numfmt.h"
 #include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entity.h"
-#include "setup/model/entity/entitymaterial.h"
+#include "setup/persist/materialinfo.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/simentity/prepentity.h"
 

@@ -82,7 +82,7 @@ int CBoundary::lookupDatabaseHTC(std::vector<Float2>* table) const {
     if (!IsDatabaseHtcType(htc->type)) return HTC_LOOKUP_NOT_DATABASE;
     std::vector<Float2> scratch;
     return LookupDefaultHTC(table ? *table : scratch, htc->type, getFirstEntity(), getSecondEntity(),
-                            HtcConnection(), table == nullptr);
+                            BorrowMaterialConnection(), table == nullptr);
 }
 
 bool CBoundary::canUseDatabaseHTC() const {
@@ -93,16 +93,16 @@ bool CBoundary::canUseDatabaseHTC() const {
     const CMaterialInfo& m2 = ContactMaterial(*b);
     // A side without a material has no database record to pair.
     if (!m1.assigned || !m2.assigned) return false;
-    if (m1.databaseKind != m2.databaseKind) return false;
-    if (m1.databaseKind == 1) {
+    if (m1.userDatabase != m2.userDatabase) return false;
+    if (m1.userDatabase == 1) {
         std::error_code ec;
         const std::filesystem::path p1(m1.databasePath), p2(m2.databasePath);
         if (m1.databasePath.empty() || !std::filesystem::exists(p1, ec)) return false;
         if (p1 != p2 && !std::filesystem::equivalent(p1, p2, ec)) return false;
-    } else if (m1.databaseKind != 0) {
+    } else if (m1.userDatabase != 0) {
         return false;
     }
-    return m1.databaseIndex != m2.databaseIndex;
+    return m1.materialId != m2.materialId;
 }
 
 std::string CBoundary::getPairName() const {

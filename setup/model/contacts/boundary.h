@@ -70,7 +70,7 @@ public:
     // opened leaves the table empty.
     const std::vector<Float2>& getHTCTable(int& dependency);
     // For types 0-2 the database lookup for the two entities through the program's
-    // connection (HtcConnection), into `table` or, without one, into a scratch table (only
+    // connection (BorrowMaterialConnection), into `table` or, without one, into a scratch table (only
     // the code counts); -1 for the user types.
     int lookupDatabaseHTC(std::vector<Float2>* table) const;
     // True when both entities exist, their materials come from the same database (both the

@@ -115,7 +115,7 @@ TEST_F(Boundary, DatabaseUsability) {
     // The model entity's material counts, not the simulation entity's own.
     Sim(mold)->material = contactstest::MaterialDb::Material(0, 1);
     EXPECT_TRUE(b->canUseDatabaseHTC());
-    mold->material.databaseIndex = 1;
+    mold->material.materialId = 1;
     EXPECT_FALSE(b->canUseDatabaseHTC()) << "same material";
     b->htc->type = HTC_DB_GRAVITY;
     EXPECT_EQ(b->lookupDatabaseHTC(&t), -2);
@@ -230,10 +230,10 @@ TEST_F(Boundary, LookupUsesTheProgramsConnection) {
     ASSERT_NE(conn, nullptr);
     SetGeneralDatabasePathSource([] { return std::filesystem::path(); }); // no file to open
     CArchiveConnection* raw = conn.get();
-    SetHtcConnectionSource([raw] { return raw; });
+    SetBorrowedConnectionSource([raw] { return raw; });
     auto b = Make(cast, mold);
     b->htc->type = HTC_DB_GRAVITY;
     int dependency = 0;
     EXPECT_EQ(P(b->getHTCTable(dependency)), (std::vector<std::pair<float, float>>{{500.0f, 900.0f}}));
-    SetHtcConnectionSource(nullptr);
+    SetBorrowedConnectionSource(nullptr);
 }

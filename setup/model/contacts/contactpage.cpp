@@ -1,7 +1,7 @@
 #include "setup/model/contacts/contactpage.h"
 
 #include "setup/model/contacts/boundary.h"
-#include "setup/model/entity/entitymaterial.h"
+#include "setup/persist/materialinfo.h"
 #include "common/units/unit.h"
 #include "setup/model/values/vardata.h"
 
@@ -66,7 +66,7 @@ HtcDatabaseState GetHtcDatabaseState(const std::vector<const CBoundary*>& contac
 }
 
 bool ApplyCoatingMaterial(CCoating& coating, const CMaterialInfo& material) {
-    if (material.groupName != "Coating") return false;
+    if (material.alloySystemName != "Coating") return false;
     coating.name = material.name;
     const auto& curve = material.curves[CMaterialInfo::kConductivityCurve];
     coating.conductivity = curve.size() == 1 ? curve.front().y : 0.0f;

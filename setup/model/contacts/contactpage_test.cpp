@@ -156,7 +156,7 @@ TEST(ContactPage, CoatingFromDatabaseMaterial) {
     coating.conductivity = 3.0f;
     CMaterialInfo sand;
     sand.name = "Silica sand";
-    sand.groupName = "Sand";
+    sand.alloySystemName = "Sand";
     EXPECT_FALSE(ApplyCoatingMaterial(coating, sand));
     EXPECT_EQ(coating.name, "Mine");
     EXPECT_EQ(coating.conductivity, 3.0f);
@@ -164,7 +164,7 @@ TEST(ContactPage, CoatingFromDatabaseMaterial) {
 
     CMaterialInfo wash;
     wash.name = "Zircon wash";
-    wash.groupName = "Coating";
+    wash.alloySystemName = "Coating";
     wash.curves[CMaterialInfo::kConductivityCurve] = {{1e10f, 0.75f}};
     ASSERT_TRUE(ApplyCoatingMaterial(coating, wash));
     EXPECT_EQ(coating.name, "Zircon wash");

@@ -173,8 +173,8 @@ TEST_F(ContactPool, DatabaseCoefficientThatNoLongerAppliesBecomesUserConstant) {
     EXPECT_EQ(castMold->htc->type, HTC_DB_GRAVITY) << "different materials of the general database";
     EXPECT_EQ(castGate->htc->type, HTC_DB_HIGH_PRESSURE) << "materials 1 and 3 are different";
 
-    mold->material.databaseIndex = 1;
-    gate->material.databaseIndex = 1;
+    mold->material.materialId = 1;
+    gate->material.materialId = 1;
     pool.updateContacts(sims(), &m, 0, false);
     EXPECT_EQ(castMold->htc->type, HTC_USER_CONSTANT);
     EXPECT_EQ(castMold->htc->isConstant, 1);

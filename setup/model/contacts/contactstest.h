@@ -8,7 +8,7 @@
 #include "common/db/archive.h"
 #include "setup/model/fluid/defaulthtc.h"
 #include "setup/model/entity/entity.h"
-#include "setup/model/entity/entitymaterial.h"
+#include "setup/persist/materialinfo.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/entity/entityselect.h"
 #include "setup/model/contacts/heattrans.h"
@@ -60,7 +60,7 @@ protected:
     }
     void TearDown() override {
         SetGeneralDatabasePathSource(nullptr);
-        SetHtcConnectionSource(nullptr);
+        SetBorrowedConnectionSource(nullptr);
         std::filesystem::remove_all(dir_);
     }
 
@@ -87,8 +87,8 @@ protected:
     static CMaterialInfo Material(int kind, int index) {
         CMaterialInfo m;
         m.assigned = 1;
-        m.databaseKind = kind;
-        m.databaseIndex = index;
+        m.userDatabase = kind;
+        m.materialId = index;
         m.name = "material " + std::to_string(index);
         return m;
     }

@@ -7,7 +7,7 @@
 #include "platform/base/process.h"
 #include "setup/model/values/blockio.h"
 #include "setup/model/entity/entity.h"
-#include "setup/model/entity/entitymaterial.h"
+#include "setup/persist/materialinfo.h"
 #include "common/units/unit.h"
 
 #include <memory>
@@ -29,16 +29,6 @@ bool ReadTable(BlockReader& r, CPolyData& table) {
     const long long n = table.load(r.stream());
     r.account(n);
     return n >= 0;
-}
-
-std::function<std::filesystem::path()>& PathSource() {
-    static std::function<std::filesystem::path()> source;
-    return source;
-}
-
-std::function<CArchiveConnection*()>& ConnectionSource() {
-    static std::function<CArchiveConnection*()> source;
-    return source;
 }
 
 } // namespace
@@ -237,24 +227,6 @@ long long CAirGap::load(ZIF_FILE* f) {
 
 // ---- database lookup ----
 
-void SetGeneralDatabasePathSource(std::function<std::filesystem::path()> source) {
-    PathSource() = std::move(source);
-}
-
-std::filesystem::path GeneralDatabasePath() {
-    if (PathSource()) return PathSource()();
-    std::filesystem::path candidate = tn::ProgramDir() / "tqmat2.tdb";
-    std::error_code ec;
-    return std::filesystem::is_regular_file(candidate, ec) ? candidate : std::filesystem::path();
-}
-
-void SetHtcConnectionSource(std::function<CArchiveConnection*()> source) {
-    ConnectionSource() = std::move(source);
-}
-
-CArchiveConnection* HtcConnection() {
-    return ConnectionSource() ? ConnectionSource()() : nullptr;
-}
 
 int LookupDefaultHTC(std::vector<Float2>& table, int type, const HtcSide& first, const HtcSide& second,
                      CArchiveConnection* connection, bool checkOnly) {
@@ -265,12 +237,12 @@ int LookupDefaultHTC(std::vector<Float2>& table, int type, const HtcSide& first,
     const CMaterialInfo none;
     const CMaterialInfo& m1 = first.material ? *first.material : none;
     const CMaterialInfo& m2 = second.material ? *second.material : none;
-    if (m1.databaseKind != m2.databaseKind || (m1.databaseKind != 0 && m1.databaseKind != 1)) {
+    if (m1.userDatabase != m2.userDatabase || (m1.userDatabase != 0 && m1.userDatabase != 1)) {
         table.assign(1, Float2(1e10f, 1e10f));
         return HTC_LOOKUP_OTHER_DATABASE;
     }
-    const bool general = m1.databaseKind == 0;
-    if (m1.databaseIndex == m2.databaseIndex) {
+    const bool general = m1.userDatabase == 0;
+    if (m1.materialId == m2.materialId) {
         table.emplace_back(1e10f, 0.0f);
         return HTC_LOOKUP_SAME_MATERIAL;
     }
@@ -293,7 +265,7 @@ int LookupDefaultHTC(std::vector<Float2>& table, int type, const HtcSide& first,
 
     bool appended = false;
     CArchiveQuery pairQuery;
-    pairQuery.Format(4, m1.databaseIndex, m2.databaseIndex);
+    pairQuery.Format(4, m1.materialId, m2.materialId);
     std::unique_ptr<CArchiveRecordSet> pairs(db->OpenRecordSet(&pairQuery));
     if (pairs && !pairs->IsEOF()) {
         const int htcId = pairs->GetHtcId();

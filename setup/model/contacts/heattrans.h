@@ -155,14 +155,8 @@ enum HtcLookupResult : int32_t {
     HTC_LOOKUP_CANNOT_OPEN = -5, // table unchanged
 };
 
-// Where the model finds the general materials database and the connection open on it (the
-// active document's, or the process-wide one). The program installs both; without them the
-// path is "tqmat2.tdb" in the program's folder when that file exists (else empty) and there
-// is no open connection, so lookups open the file themselves.
-void SetGeneralDatabasePathSource(std::function<std::filesystem::path()> source);
-std::filesystem::path GeneralDatabasePath();
-void SetHtcConnectionSource(std::function<CArchiveConnection*()> source);
-CArchiveConnection* HtcConnection();
+// The general materials database and the connection open on it come from the material
+// record's sources (setup/persist/materialinfo.h: GeneralDatabasePath, BorrowMaterialConnection).
 
 // One side of a contact for the lookup: its entity type and its material (the model
 // entity's material, or the simulation entity's own).

@@ -144,7 +144,8 @@ int CEntityBase::saveBase(ZIF_FILE* f) {
     w.vec3(boxMin);
     origin.save(w);
     if (!w.ok()) return 0;
-    return material.save(f);
+    // An unassigned material writes its flag only and reports 0.
+    return material.save(f) == 1 || material.assigned == 0 ? 1 : 0;
 }
 
 void CEntityBase::writeSummaryItems(CTextXML* item) {

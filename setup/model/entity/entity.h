@@ -47,7 +47,7 @@
 
 #include "common/math/vecmath.h"
 #include "setup/model/values/blockio.h"
-#include "setup/model/entity/entitymaterial.h"
+#include "setup/persist/materialinfo.h"
 #include "setup/model/values/initcond.h"
 #include "setup/model/values/input.h"
 #include "setup/model/entity/shape.h"

@@ -55,11 +55,11 @@ void FillEntity(CEntity& e) {
     e.origin.zAxis = Float3(0, 0, -1);
     e.addShape(OneTriangle(10));
     e.material.assigned = 1;
-    e.material.databaseIndex = 42;
+    e.material.materialId = 42;
     e.material.name = "AC4C";
-    e.material.groupName = "Aluminium";
+    e.material.alloySystemName = "Aluminium";
     e.material.curves[2] = {Float2(20, 150), Float2(600, 120)};
-    e.material.propertyKinds[10] = 5;
+    e.material.dependency[10] = 5;
     e.material.databasePath = "/data/general.tdb";
 }
 
@@ -147,12 +147,12 @@ TEST_P(EntityRoundTrip, KeepsTheFieldsOfItsVersion) {
     EXPECT_EQ(back.origin.zAxis.z, c.hasOrigin ? -1.0f : 1.0f);
     EXPECT_EQ(back.material.assigned, c.hasMaterial ? 1 : 0);
     if (c.hasMaterial) {
-        EXPECT_EQ(back.material.databaseIndex, 42);
+        EXPECT_EQ(back.material.materialId, 42);
         EXPECT_EQ(back.material.name, "AC4C");
-        EXPECT_EQ(back.material.groupName, "Aluminium");
+        EXPECT_EQ(back.material.alloySystemName, "Aluminium");
         ASSERT_EQ(back.material.curves[2].size(), 2u);
         EXPECT_EQ(back.material.curves[2][1].y, 120.0f);
-        EXPECT_EQ(back.material.propertyKinds[10], 5);
+        EXPECT_EQ(back.material.dependency[10], 5);
         EXPECT_EQ(back.material.databasePath, "/data/general.tdb");
     }
     if (c.version <= kEntityOldVersion) {
@@ -361,7 +361,7 @@ TEST(Entity, SummaryItemsOfBothLayouts) {
     CTextXML::WriteText(root.get(), 0, text);
     const std::string expectNew = "    [Entity]\n    ID : 3\n    Name : Cavity\n    Type : CAST(RUNNER)\n"
                                   "    Mesh Generated : TRUE\n    Max : 11, 2, 0\n    Min : 10, 0, 0\n"
-                                  "    Material ID : 42\n";
+                                  "\n        [Material]\n        Material ID : 42\n";
     EXPECT_NE(text.find(expectNew), std::string::npos) << text;
     const std::string expectOld = "    [Entity]\n    ID : 3\n    Name : Cavity\n    Type : CAST(RUNNER)\n"
                                   "    Meshed : TRUE\n    HPDC Volume Type : TRUE\n    Max : 11, 2, 0\n"

@@ -324,7 +324,7 @@ TEST_F(EntityPool, GeneratedEntitiesInheritTheRemovedOnesMaterial) {
     EXPECT_EQ(g->id, 1);
     EXPECT_EQ(g->boxCorners.size(), 8u);
     g->material.assigned = 1;
-    g->material.databaseIndex = 77;
+    g->material.materialId = 77;
     g->initialCondition.temperature = 250.0f;
     Select({g});
     EXPECT_TRUE(pool.removeEntityKeepTemplate(g));
@@ -333,7 +333,7 @@ TEST_F(EntityPool, GeneratedEntitiesInheritTheRemovedOnesMaterial) {
     EXPECT_TRUE(pool.removeEntityKeepTemplate(nullptr)); // true in every case
 
     CEntity* again = pool.createGeneratedEntity("mold box", Float3(), Float3(1, 1, 1));
-    EXPECT_EQ(again->material.databaseIndex, 77);
+    EXPECT_EQ(again->material.materialId, 77);
     EXPECT_EQ(again->initialCondition.temperature, 250.0f);
     EXPECT_EQ(again->stamp, 2);
     EXPECT_TRUE(pool.removeEntity(again));
@@ -481,7 +481,8 @@ TEST_F(EntityPool, ReadsASectionWrittenByAnIndependentWriter) {
     const long long n = pool.loadEntities(f, 1.02f, {}, total);
     EXPECT_EQ(ZifRead(&total, 1, 1, f), 0u); // the whole file was the section
     ZifClose(f);
-    ASSERT_EQ(n, 2236);
+    // The material record counts its flag, id, curve counts and points, not its names.
+    ASSERT_EQ(n, 1124);
     ASSERT_EQ(pool.entities.size(), 2u);
     const CEntity& riser = *pool.entities[0];
     EXPECT_EQ(riser.name, "Riser \u00fc");
@@ -489,10 +490,10 @@ TEST_F(EntityPool, ReadsASectionWrittenByAnIndependentWriter) {
     EXPECT_EQ(riser.color, 0x00A5BED6u);
     EXPECT_EQ(riser.part, PART_OVERFLOW);
     EXPECT_EQ(riser.origin.position.z, 7.0f);
-    EXPECT_EQ(riser.material.databaseIndex, 195);
-    EXPECT_EQ(riser.material.commercialName, "A356");
+    EXPECT_EQ(riser.material.materialId, 195);
+    EXPECT_EQ(riser.material.specName, "A356");
     EXPECT_EQ(riser.material.curves[CMaterialInfo::kConductivityCurve][1].y, 110.0f);
-    EXPECT_EQ(riser.material.propertyKinds[10], 110);
+    EXPECT_EQ(riser.material.dependency[10], 110);
     EXPECT_EQ(riser.material.databasePath, "/opt/tarnovalis/general.tdb");
     EXPECT_FLOAT_EQ(riser.area, 6.0f);
     EXPECT_EQ(riser.shapes[0]->ownerStamp, 5);

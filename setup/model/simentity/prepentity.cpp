@@ -15,8 +15,6 @@ std::function<CPrepData*()>& ActiveSource() {
 
 } // namespace
 
-CChannel::~CChannel() = default;
-
 void SetActivePrepDataSource(std::function<CPrepData*()> source) {
     ActiveSource() = std::move(source);
 }

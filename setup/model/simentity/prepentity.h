@@ -1,6 +1,6 @@
 // CPrepEntity: the set-up's twin of one model entity (or of the air), the object the solver
-// set-up writes in place of the model entity. CChannel: the cooling-channel record that a
-// twin of type CHANNEL carries.
+// set-up writes in place of the model entity. A twin of type CHANNEL carries a cooling
+// channel (setup/process/channel.h).
 //
 // A twin is linked to its model entity by the entity's creation stamp (`modelLink`), which
 // survives renumbering; `number` follows the model entity's id and is 0 for the air. The
@@ -30,8 +30,9 @@
 #pragma once
 
 #include "setup/model/gates/castdevice.h"
-#include "setup/model/entity/entitymaterial.h"
+#include "setup/persist/materialinfo.h"
 #include "setup/model/values/initcond.h"
+#include "setup/process/channel.h"
 
 #include <cstdint>
 #include <functional>
@@ -41,19 +42,6 @@
 class CEntity;
 class CPrepData;
 struct ZIF_FILE;
-
-// The cooling-channel data of a CHANNEL twin. Geometry in model units (mm, mm^2, mm^3).
-class CChannel {
-public:
-    CChannel() = default;
-    virtual ~CChannel();
-
-    std::string name;    // empty until the channel dialog names it
-    int32_t entity = -1; // entity number, -1 until assigned
-    float volume = 0.0f;
-    float area = 0.0f;        // surface area
-    float sectionArea = 0.0f; // picked cross-section area
-};
 
 // Where a twin without set-up data finds the set-up data of the active project; the shell
 // installs it. Without a source such twins leave the sleeve definitions alone.

@@ -13,7 +13,7 @@
 namespace {
 
 void TakeChannelGeometry(CChannel& channel, const CEntity& e) {
-    channel.area = e.getArea();
+    channel.surfaceArea = e.getArea();
     channel.volume = e.getVolume();
     channel.sectionArea = e.getPickedFaceArea();
 }
@@ -122,7 +122,7 @@ void CSimEntityPool::updateEntities(const CGeomEntityPool* entityPool, CPrepData
             s->name = e.name;
             if (s->type == ENTITY_CHANNEL) {
                 if (!s->channel) s->channel = std::make_unique<CChannel>();
-                if (s->channel->area != e.getArea() || s->channel->volume != e.getVolume())
+                if (s->channel->surfaceArea != e.getArea() || s->channel->volume != e.getVolume())
                     TakeChannelGeometry(*s->channel, e);
             }
         }

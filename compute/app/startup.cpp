@@ -1,0 +1,62 @@
+#include "compute/app/startup.h"
+
+#include "platform/base/process.h"
+#include "platform/base/settings.h"
+
+#include <system_error>
+
+namespace tn::compute {
+
+StartupWordsT StartupWords;
+
+void ResetStartupWords() {
+    StartupWords.launcher.clear();
+    StartupWords.interactive = 1;
+    StartupWords.commandLineProject = 0;
+    StartupWords.restartSwitch = 1;
+    StartupWords.saveOnStop = 0;
+    for (int& s : StartupWords.saveSwitches) s = 0;
+    StartupWords.threadCount = 0;
+}
+
+std::string ApplyCommandLine(const CCommandLineInfoEx& info, bool launcherLive) {
+    if (info.fileName.empty()) return {};
+    StartupWords.threadCount = info.coreCount;
+    StartupWords.commandLineProject = 1;
+    if (!info.launcher.empty() && launcherLive) {
+        StartupWords.launcher = info.launcher;
+        StartupWords.interactive = 0;
+        StartupWords.restartSwitch = info.restart;
+        StartupWords.saveOnStop = info.saveRestart;
+        StartupWords.saveSwitches[0] = info.saveHistory;
+        StartupWords.saveSwitches[1] = info.saveProgress;
+        StartupWords.saveSwitches[2] = info.saveRestartFile;
+    } else {
+        StartupWords.interactive = 1;
+        StartupWords.launcher.clear();
+    }
+    return info.fileName;
+}
+
+int RunUpdater(const std::filesystem::path& programPath, const std::string& updater, const std::string& config) {
+    std::filesystem::path dir = programPath.parent_path();
+    std::filesystem::path updaterPath = dir / updater;
+    std::filesystem::path configPath = dir / config;
+    std::error_code ec;
+    if (!std::filesystem::exists(updaterPath, ec) || !std::filesystem::exists(configPath, ec)) return 0;
+    // An argument vector, never a shell line: paths with blanks or quotes pass unchanged.
+    if (!StartDetached(updaterPath, {configPath.string(), "-app", programPath.string()})) return 0;
+    return 1;
+}
+
+std::string StoreMainPath(SettingsStore& settings) {
+    std::error_code ec;
+    std::string current = std::filesystem::current_path(ec).string();
+    settings.setString("Paths", "MainPath", current);
+    settings.save();
+    std::string back;
+    settings.getString("Paths", "MainPath", back);
+    return back;
+}
+
+} // namespace tn::compute

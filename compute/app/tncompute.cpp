@@ -1,0 +1,6 @@
+// tncompute: the solver program. Everything but the choice of the dialog front end lives in
+// the run-control library.
+#include "compute/app/dialog/dialogfrontend.h"
+#include "compute/app/tncompute_main.h"
+
+int main(int argc, char** argv) { return tn::compute::TncomputeMain(argc, argv, &tn::compute::RunDialogFrontEnd); }

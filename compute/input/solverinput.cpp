@@ -1,0 +1,300 @@
+#include "compute/input/solverinput.h"
+
+#include "common/io/filezif.h"
+#include "compute/input/conditionreader.h"
+#include "compute/input/infolog.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace tn::compute {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string AscTime(std::time_t now) {
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[64];
+    if (asctime_r(&tm, buf) == nullptr) return "\n";
+    return buf;
+}
+
+} // namespace
+
+ProjectPaths MakeProjectPaths(const SolverInputArgs& args) {
+    ProjectPaths p;
+    p.projectName = args.projectName;
+    p.projectFolder = args.projectFolder;
+    p.compressed = args.compressed;
+    p.basePath = args.projectName;
+    p.resultFolder = p.basePath + "_Res";
+    const std::string setup = p.basePath + (p.compressed ? ".prpx" : ".prp");
+    if (std::FILE* f = std::fopen(p.Resolve(setup).c_str(), "r")) {
+        std::fclose(f);
+        std::error_code ec; // an existing folder is no error
+        std::filesystem::create_directory(p.Resolve(p.resultFolder), ec);
+    }
+    OpenRunLog(p, args.restarting, args.now ? args.now : std::time(nullptr));
+    return p;
+}
+
+void OpenRunLog(const ProjectPaths& paths, bool restarting, std::time_t now) {
+    const std::string date = AscTime(now);
+    InfoLog log(&paths, 0, restarting, restarting ? "at" : "wt");
+    if (!restarting) {
+        LogPartBanner(&log, 0, "Simulation Date and Time");
+        LogPrintf(&log, "The current date and time are: %s\n", date.c_str());
+    } else {
+        LogPrintf(&log, "\n");
+        LogPrintf(&log, "%s\n", "// Simulation is restarted.");
+        LogPrintf(&log, "The current date and time are: %s", date.c_str());
+    }
+}
+
+void SetSolverDefaults(InputState& state) {
+    std::snprintf(state.Header.VersionTag, sizeof state.Header.VersionTag, "%s", "010004");
+    state.Tags = ResultTags{};
+    state.Run = RunDefaults{};
+    state.Control = SolverControl{};
+    state.End = EndCondition{};
+    state.Outputs = OutputConditions{};
+    state.Materials.Air = AirProperties{};
+}
+
+void ParseProjectHeader(std::string& data, const std::string& fileName, SetupHeader& header, InfoLog* echo) {
+    char first[7] = {};
+    std::memcpy(first, data.data(), std::min<std::size_t>(6, data.size()));
+    bool malformed = false;
+    for (int i = 0; i < 6; ++i)
+        if (!IsDigit(first[i])) malformed = true;
+    int encoding = 0;
+    if (!malformed && std::strcmp(first, "010005") >= 0 && data.size() >= 8) {
+        const char two[3] = {data[6], data[7], '\0'};
+        if (std::atoi(two) == 1) encoding = 1;
+    }
+    // A text header decides that the rest is text: Windows line ends read as plain ones.
+    if (encoding == 0) DropCarriageReturns(data);
+    SetupReader in(data, encoding, fileName);
+    in.SetSection("header");
+    // A header line is one of at least two characters; blank lines are passed over.
+    const auto skipLine = [&in]() {
+        for (;;) {
+            const std::string_view piece = in.GetLine(80);
+            if (piece.empty()) in.Fail("header line", "the header ends early");
+            if (piece.size() >= 2) return;
+        }
+    };
+    const auto setTag = [&header](std::string_view word) {
+        std::memset(header.VersionTag, 0, sizeof header.VersionTag);
+        std::memcpy(header.VersionTag, word.data(), std::min<std::size_t>(6, word.size()));
+    };
+    if (malformed) {
+        for (int i = 0; i < 3; ++i)
+            skipLine();
+        in.GetLine(256); // the stored mesh file name: not used
+        setTag("010001");
+    } else if (std::strcmp(first, "010005") < 0) {
+        setTag(in.Word("version tag"));
+        skipLine();
+        LogPrintf(echo, "\t%s\n", header.VersionTag);
+        skipLine();
+        in.GetLine(256);
+    } else if (encoding == 1) {
+        char tag[7] = {}, field[2], mesh[256];
+        in.Bytes(tag, 6, "version tag");
+        in.Bytes(field, 2, "encoding");
+        in.Bytes(mesh, 256, "mesh file name");
+        setTag(tag);
+        LogPrintf(echo, " File Version\n");
+        LogPrintf(echo, "\t%s\n", header.VersionTag);
+        LogPrintf(echo, " Mesh File Name\n");
+    } else {
+        setTag(in.Word("version tag"));
+        in.Int("encoding");
+        skipLine();
+        skipLine();
+        in.GetLine(256);
+        LogPrintf(echo, " File Version\n");
+        LogPrintf(echo, "\t%s\n", header.VersionTag);
+        LogPrintf(echo, " Mesh File Name\n");
+    }
+    header.Encoding = encoding;
+    header.SectionsOffset = in.position();
+}
+
+void ReadProjectHeader(const ProjectPaths& paths, std::string& data, InputState& state, InfoLog* echo) {
+    SetupHeader& h = state.Header;
+    h.SetupFilePath = paths.basePath + (paths.compressed ? ".prpx" : ".prp");
+    std::ifstream f(paths.Resolve(h.SetupFilePath), std::ios::binary);
+    if (!f) throw InputError(h.SetupFilePath + ": header: file: cannot be opened");
+    data.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    if (f.bad()) throw InputError(h.SetupFilePath + ": header: file: cannot be read");
+    ParseProjectHeader(data, h.SetupFilePath, h, echo);
+    h.MeshFilePath = (std::filesystem::path(paths.projectFolder) /
+                      (paths.projectName + (paths.compressed ? ".mshx" : ".msh")))
+                         .string();
+}
+
+void BuildCastEntityList(InputState& state) {
+    const MeshEntities& m = state.Mesh;
+    CastEntities& c = state.Cast;
+    c.CastEntityList.assign(static_cast<std::size_t>(std::max(0, m.EntityCount)) + 1, 0);
+    int n = 0;
+    for (int j = 1; j <= m.EntityCount; ++j) {
+        const int material = j < static_cast<int>(m.EntityMaterial.size()) ? m.EntityMaterial[j] : 0;
+        const int type = j < static_cast<int>(m.EntityType.size()) ? m.EntityType[j] : 0;
+        if (material == 1) {
+            c.CastEntityList[++n] = j;
+            if (type == 1) c.MainCavityEntity = j;
+        }
+        if (material == 2) c.MoldEntity = j;
+    }
+    c.CastEntityCount = n;
+}
+
+void DeriveRunSwitches(InputState& s) {
+    SolverControl& c = s.Control;
+    const ModuleSwitches& mod = s.Modules;
+    RunSwitches& sw = s.Switches;
+    if (c.AnalysisRunMode == 1 || c.AnalysisRunMode == 2 || c.AnalysisRunMode == 4) c.SolidCellObstacle = 0;
+    if (mod.CyclicCastingOn) {
+        sw.ProcessType = 1;
+    } else if (mod.AdditionalPouringOn) {
+        sw.ProcessType = 2;
+        c.SolidCellObstacle = 1;
+    } else {
+        sw.ProcessType = 0;
+    }
+    if (mod.FeedingFlowOn) {
+        c.SolidCellObstacle = 1;
+        if (c.AnalysisRunMode == 4) sw.SolidificationRunRaised = 1;
+        c.AnalysisRunMode = 3;
+        c.HeatTimeWeight = std::min(0.9f, c.HeatTimeWeight);
+        c.HeatRelaxationFactor = std::min(c.HeatRelaxationFactor, 1.0f);
+    }
+    c.HeatImplicityFactor = 1.0f;
+    sw.InflowKind = mod.PlungerCount >= 1 ? 3 : (mod.BasinPresent ? 2 : 1);
+    const int gates = mod.GateConditionKind.empty() ? 0 : static_cast<int>(mod.GateConditionKind.size()) - 1;
+    const int volumeGates =
+        mod.VolumeGateFlowKind.empty() ? 0 : static_cast<int>(mod.VolumeGateFlowKind.size()) - 1;
+    sw.GatePressureFlag = 0;
+    for (int i = 1; i <= gates; ++i)
+        if (mod.GateConditionKind[i] == 1) sw.GatePressureFlag = 1;
+    for (int i = 1; i <= volumeGates; ++i)
+        if (mod.VolumeGateFlowKind[i] != 0) sw.GatePressureFlag = 1;
+    ModuleSwitches& m = s.Modules;
+    if (sw.InflowKind != 1 || gates + volumeGates == 0 || sw.GatePressureFlag == 1 || c.AnalysisRunMode == 4 ||
+        (c.AnalysisRunMode == 3 && sw.SolidificationRunRaised == 1))
+        m.FastFlowOn = 0;
+    if (m.CastIronOn) {
+        sw.StayTimeOn = 1;
+        if (m.CastIronAltMode == 0 && s.End.EndType != 0 && s.End.EndType != 3) {
+            s.End.EndType = 3;
+            s.End.EndTemperature = 300.0f;
+        }
+        c.HeatRelaxationFactor = 0.5f;
+        c.HeatRelaxationWorking = 0.5f;
+    }
+    sw.ShrinkageVolumeOn = (s.Run.ShrinkageModelMode != 0 && c.AnalysisRunMode != 1) ? 1 : 0;
+    if (m.ExothermCount >= 1) {
+        m.AirInCastOn = 1;
+        m.AirInCastCalculate = 1;
+    } else if (m.AirInCastOn == 0) {
+        m.AirInCastCalculate = 0;
+    }
+    sw.AirInCastOnStart = m.AirInCastOn;
+    sw.AirInCastCalculateStart = m.AirInCastCalculate;
+}
+
+namespace {
+
+void Run(const std::function<void(InputState&)>& step, InputState& state) {
+    if (step) step(state);
+}
+
+} // namespace
+
+bool ReadSolverInput(const SolverInputArgs& args, InputState& state, const SolverInputHooks& hooks,
+                     std::string* error) {
+    try {
+        const ProjectPaths paths = MakeProjectPaths(args);
+        SetSolverDefaults(state);
+        std::string data;
+        {
+            InfoLog echo(&paths, 1, args.restarting);
+            ReadProjectHeader(paths, data, state, &echo);
+        }
+        const std::string& meshPath = state.Header.MeshFilePath;
+        char probe[7] = {};
+        if (ZIF_FILE* zf = ZifOpen(meshPath, 1, 0, 0)) {
+            ZifRead(probe, 1, 6, zf);
+            ZifClose(zf);
+        }
+        {
+            InfoLog echo(&paths, 1, args.restarting);
+            LogPrintfW(&echo, "\t%s \n\n\n", meshPath.c_str());
+        }
+        std::FILE* rlt = OpenProjectFile(paths, kFileResultProject, "wt", -1);
+        bool binaryMesh = true;
+        for (int i = 0; i < 6; ++i)
+            if (!IsDigit(probe[i])) binaryMesh = false;
+        if (hooks.readMesh) {
+            if (!binaryMesh) {
+                // The pre-processor may still be writing the mesh; wait for it, within limits.
+                int tries = 0;
+                while (!std::filesystem::exists(meshPath)) {
+                    if (++tries > args.meshOpenRetries) {
+                        if (rlt) std::fclose(rlt);
+                        throw InputError(meshPath + ": mesh: file: cannot be opened");
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(args.meshRetryDelayMs));
+                }
+            }
+            std::string meshError;
+            const bool ok = hooks.readMesh(state, meshPath, binaryMesh, rlt, &meshError);
+            if (!ok) {
+                if (rlt) std::fclose(rlt);
+                throw InputError(meshPath + ": mesh: " + meshError);
+            }
+        }
+        if (rlt) std::fclose(rlt);
+        BuildCastEntityList(state);
+
+        SetupReader in(std::string_view(data), state.Header.Encoding, state.Header.SetupFilePath);
+        in.seek(state.Header.SectionsOffset);
+        ConditionContext ctx;
+        ctx.in = &in;
+        ctx.state = &state;
+        ctx.paths = &paths;
+        ctx.restarting = args.restarting;
+        ReadSimulationConditions(ctx);
+
+        DeriveRunSwitches(state);
+        if (state.Mesh.CutCellsRead) Run(hooks.extendCutCellsAtInlets, state);
+        Run(hooks.initGateCells, state);
+        Run(hooks.buildGridToCell, state);
+        Run(hooks.buildFlowCellFractions, state);
+        Run(hooks.initCellStates, state);
+        if (!args.restarting) Run(hooks.checkDiskSpace, state);
+        Run(hooks.buildContactPlanes, state);
+        Run(hooks.allocateFieldsAndReportGrid, state);
+        Run(hooks.writeResultVariables, state);
+        Run(hooks.buildGateFaceCells, state);
+        return true;
+    } catch (const InputError& e) {
+        if (error) *error = e.what();
+        return false;
+    } catch (const std::bad_alloc&) {
+        if (error) *error = "not enough memory for the set-up data";
+        return false;
+    }
+}
+
+}  // namespace tn::compute

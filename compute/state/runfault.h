@@ -1,0 +1,16 @@
+// A fault that ends a run: bad input, no memory. Thrown inside the solver thread and caught at
+// its entry, which logs it and reports the error to the front end. It never leaves the
+// solver's own (static) libraries.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tn::compute {
+
+class RunFault : public std::runtime_error {
+public:
+    explicit RunFault(const std::string& what) : std::runtime_error(what) {}
+};
+
+} // namespace tn::compute

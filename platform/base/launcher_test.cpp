@@ -1,0 +1,106 @@
+#include "platform/base/launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace tn {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string SocketPath(const char* tag) {
+    return "/tmp/tn_launch_" + std::to_string(::getpid()) + "_" + tag;
+}
+
+struct Pair {
+    LauncherListener listener;
+    std::unique_ptr<LauncherChannel> launcher, solver;
+    explicit Pair(const char* tag) {
+        ::unlink(SocketPath(tag).c_str());
+        EXPECT_TRUE(listener.Listen(SocketPath(tag)));
+        std::thread t([&] { launcher = listener.Accept(5s); });
+        solver = LauncherChannel::Connect(SocketPath(tag));
+        t.join();
+    }
+};
+
+TEST(LauncherChannel, NestedSendIsAnsweredBeforeTheOuterReply) {
+    Pair p("nested");
+    ASSERT_TRUE(p.launcher && p.solver);
+    std::vector<std::string> order;
+    // The solver's command handler announces the action (a nested send) before it replies.
+    p.solver->SetHandler([&](const LauncherFrame& f) -> int64_t {
+        EXPECT_EQ(f.kind, FrameKind::Message);
+        EXPECT_EQ(f.dwData, 1075u);
+        order.push_back("command " + std::to_string(f.wParam));
+        uint8_t rec[24] = {3, 0, 0, 0, 0, 0, 0, 0, 10};
+        auto r = p.solver->SendCopyData(77, 1075, rec, sizeof rec);
+        EXPECT_EQ(r.value_or(-1), 1);
+        order.push_back("announced");
+        return 0;
+    });
+    p.launcher->SetHandler([&](const LauncherFrame& f) -> int64_t {
+        EXPECT_EQ(f.kind, FrameKind::CopyData);
+        EXPECT_EQ(f.wParam, 77);
+        EXPECT_EQ(f.data.size(), 24u);
+        order.push_back("report " + std::to_string(f.data[8]));
+        return 1;
+    });
+    std::optional<int64_t> reply;
+    std::thread launcherSide([&] { reply = p.launcher->SendMessage(1075, 53); });
+    for (int i = 0; i < 200 && !reply && order.size() < 3; ++i) {
+        p.solver->ServePending();
+        std::this_thread::sleep_for(5ms);
+    }
+    launcherSide.join();
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(*reply, 0);
+    EXPECT_EQ(order, (std::vector<std::string>{"command 53", "report 10", "announced"}));
+}
+
+TEST(LauncherChannel, PeerThatStopsAnsweringIsTreatedAsGone) {
+    Pair p("silent");
+    ASSERT_TRUE(p.solver);
+    p.solver->SetReplyTimeout(200ms);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(p.solver->SendMessage(1075, 1).has_value()); // the launcher never reads
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_FALSE(p.solver->Live());
+    EXPECT_FALSE(p.solver->SendMessage(1075, 2).has_value());
+}
+
+TEST(LauncherChannel, ClosedPeerAndGarbageEndTheChannel) {
+    Pair p("garbage");
+    ASSERT_TRUE(p.launcher && p.solver);
+    const uint8_t junk[24] = {0xff, 0xff, 0xff, 0x7f, 9};
+    ASSERT_EQ(::send(p.launcher->fd(), junk, sizeof junk, 0), 24);
+    EXPECT_FALSE(p.solver->ServePending());
+    EXPECT_FALSE(p.solver->Live());
+
+    Pair q("closed");
+    q.launcher->Close();
+    EXPECT_FALSE(q.solver->SendMessage(1075, 51).has_value());
+}
+
+TEST(LauncherChannel, ForeignUserIsRefusedOnBothEnds) {
+    ::unlink(SocketPath("foreign").c_str());
+    LauncherListener listener;
+    ASSERT_TRUE(listener.Listen(SocketPath("foreign")));
+    launcher_fault::InjectPeerUid(::geteuid() + 1);
+    std::unique_ptr<LauncherChannel> accepted;
+    std::thread t([&] { accepted = listener.Accept(300ms); });
+    std::string why;
+    auto c = LauncherChannel::Connect(SocketPath("foreign"), &why);
+    t.join();
+    launcher_fault::ResetPeerUid();
+    EXPECT_EQ(c, nullptr);
+    EXPECT_NE(why.find("another user"), std::string::npos);
+    EXPECT_EQ(accepted, nullptr);
+    EXPECT_EQ(LauncherChannel::Connect("/nonexistent/socket"), nullptr);
+}
+
+} // namespace
+} // namespace tn

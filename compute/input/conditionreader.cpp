@@ -1,5 +1,7 @@
 #include "compute/input/conditionreader.h"
 
+#include "compute/input/modulereaders.h"
+
 #include "common/io/xmlelem.h"
 #include "compute/output/projectfile.h"
 
@@ -134,7 +136,7 @@ const SectionEntry kSections[] = {
     {"[OUTLET]", ReadOutlets},
     {"[PLUNGER]", ReadPlunger},
     {"[HPDC_BISCUIT_GRAVITY]", ReadBiscuitGravity},
-    {"[STOPPER]", nullptr},
+    {"[STOPPER]", ReadStopperSection},
     {"[ROLL]", ReadRolls},
     {"[STALK]", ReadStalks},
     {"[VOLUME_GATE]", ReadVolumeGates},
@@ -152,12 +154,12 @@ const SectionEntry kSections[] = {
     {"[CENTRIFUGAL_CASTING]", ReadCentrifugalCasting},
     {"[FAST_FLOW]", ReadFastFlow},
     {"[FLOATING EXOTHERMIC]", ReadFloatingExotherm},
-    {"[SEGREGATION_MODEL]", nullptr},
-    {"[INIT_DISTRIBUTION]", nullptr},
-    {"[MOLD_EROSION]", nullptr},
-    {"[PARTING_GAP_THICKNESS]", nullptr},
-    {"[FLOW_TRACING]", nullptr},
-    {"[PIN_VENT]", nullptr},
+    {"[SEGREGATION_MODEL]", ReadSegregationModel},
+    {"[INIT_DISTRIBUTION]", ReadInitialDistribution},
+    {"[MOLD_EROSION]", ReadMoldErosionAndSandTracing},
+    {"[PARTING_GAP_THICKNESS]", ReadPartingGapThickness},
+    {"[FLOW_TRACING]", ReadFlowTracing},
+    {"[PIN_VENT]", ReadPinVents},
 };
 
 // Step 5: which initial temperature a solidification-only run starts from.
@@ -208,6 +210,8 @@ void ReadSimulationConditions(ConditionContext& ctx) {
     }
     ctx.in->SetSection("end of file");
     if (!ctx.in->AtEnd()) ctx.in->Fail("trailing data", "bytes are left after the last section");
+    if (ctx.xml != nullptr) ReadXmlModules(ctx, ctx.xml);
+    ReadSideFileModules(ctx);
 }
 
 }  // namespace tn::compute

@@ -11,34 +11,14 @@
 // ReadSolverInput turns it into its failed result. Nothing here stops the process.
 #pragma once
 
-#include "compute/input/infolog.h"
-#include "compute/input/inputstate.h"
-#include "compute/input/setupreader.h"
+#include "compute/input/conditioncontext.h"
 
-#include <cstring>
 
 class CElem;
 
 namespace tn::compute {
 
 struct ProjectPaths;
-
-// What every section reader works with.
-struct ConditionContext {
-    SetupReader* in = nullptr;
-    InputState* state = nullptr;
-    const ProjectPaths* paths = nullptr; // null: no run log
-    bool restarting = false;
-    const CElem* xml = nullptr;          // root of the XML companion, or null
-    // Files the readers create beside the results are retried this often, this far apart.
-    int fileRetries = 10;
-    int fileRetryDelayMs = 1000;
-
-    // The section echo: mode 1 (silent on restart).
-    InfoLog Log() const { return InfoLog(paths, 1, restarting); }
-    // True when the set-up file's version tag sorts below `tag`.
-    bool VersionBelow(const char* tag) const { return std::strcmp(state->Header.VersionTag, tag) < 0; }
-};
 
 // Reads one table: dependency and count, then count (x, y) pairs; fills the guards and turns
 // the percent abscissae of dependencies 1 and 2 into fractions. `item` names it in errors.

@@ -10,6 +10,7 @@
 #include "compute/input/materialsettings.h"
 #include "compute/input/modelsettings.h"
 #include "compute/input/processsettings.h"
+#include "compute/input/modulesettings.h"
 #include "compute/input/runsettings.h"
 
 namespace tn::compute {
@@ -32,6 +33,7 @@ struct InputState {
     CastEntities Cast;
     ModuleSwitches Modules;
     RunSwitches Switches;
+    OptionalModules Optional;
 };
 
 }  // namespace tn::compute

@@ -284,7 +284,7 @@ void WriteProject(const TempProject& p, bool binary) {
 
 } // namespace
 
-TEST(SolverInput, ReadsUpToTheFirstSectionThisBuildCannotRead) {
+TEST(SolverInput, AFileEndingEarlyNamesTheSectionBeingRead) {
     for (bool binary : {false, true}) {
         TempProject p(binary ? "drv_b" : "drv_t");
         WriteProject(p, binary);
@@ -297,7 +297,7 @@ TEST(SolverInput, ReadsUpToTheFirstSectionThisBuildCannotRead) {
         hooks.initGateCells = [&](InputState&) { ++hooksRun; };
         std::string error;
         EXPECT_FALSE(ReadSolverInput(args, s, hooks, &error));
-        EXPECT_EQ(error, "P.prp: [STOPPER]: section: this solver build cannot read this section yet");
+        EXPECT_EQ(error, "P.prp: [ROLL]: roll count: the file ends early");
         EXPECT_EQ(hooksRun, 0);
         EXPECT_EQ(s.Control.AnalysisRunMode, 3);
         EXPECT_EQ(s.Run.InitialTemperatureScheme, 1);

@@ -537,8 +537,8 @@ TEST_F(DeliveredDatabase, ContactLookupReadsTheDeliveredCurvesByProcessKind) {
     auto material = [](int id) {
         CMaterialInfo m;
         m.assigned = 1;
-        m.databaseKind = 0;
-        m.databaseIndex = id;
+        m.userDatabase = 0;
+        m.materialId = id;
         return m;
     };
     const CMaterialInfo a356 = material(1), die = material(9), sand = material(11), resin = material(12);
@@ -556,7 +556,7 @@ TEST_F(DeliveredDatabase, ContactLookupReadsTheDeliveredCurvesByProcessKind) {
         std::vector<Float2> table;
         const int rc = LookupDefaultHTC(table, k.type, HtcSide{ENTITY_CAST, &a356}, HtcSide{ENTITY_MOLD, k.mould},
                                         general_.get(), false);
-        ASSERT_EQ(rc, k.result) << k.type << " " << k.mould->databaseIndex;
+        ASSERT_EQ(rc, k.result) << k.type << " " << k.mould->materialId;
         if (rc != HTC_LOOKUP_OK) continue;
         ASSERT_EQ(table.size(), 4u);
         EXPECT_FLOAT_EQ(table.front().y, k.solid);

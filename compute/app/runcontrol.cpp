@@ -115,13 +115,23 @@ void FrontEndLink::Close() {
 void PauseGate::Prepare() {
     std::lock_guard g(lock_);
     resumed_ = false;
+    pausing_ = true;
 }
 
 void PauseGate::PauseSelf() {
     std::unique_lock g(lock_);
+    pausing_ = true;
     if (!resumed_) RunState = RUNMODE_PAUSE;
     cv_.wait(g, [&] { return resumed_; });
     resumed_ = false;
+    pausing_ = false;
+}
+
+void PauseGate::WakeIfPausing() {
+    std::lock_guard g(lock_);
+    if (!pausing_) return;
+    resumed_ = true;
+    cv_.notify_all();
 }
 
 void PauseGate::Resume() {

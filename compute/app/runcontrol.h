@@ -135,11 +135,15 @@ public:
     void PauseSelf();
     // Front end: wakes the paused thread (also one that has acknowledged but not yet paused).
     void Resume();
+    // Front end: wakes the thread only when it is paused or about to pause (a new request must
+    // be looked at); a running thread is left alone.
+    void WakeIfPausing();
 
 private:
     std::mutex lock_;
     std::condition_variable cv_;
     bool resumed_ = false;
+    bool pausing_ = false;
 };
 extern PauseGate SolverPause;
 

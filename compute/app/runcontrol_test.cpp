@@ -205,7 +205,7 @@ TEST_F(RunControl, PauseSaveWhilePausedDeclinedStopThenConfirmedStop) {
     EXPECT_EQ(JoinSolverThread(), 8);
     EXPECT_GE(scripted::ClosedFiles.load(), 1);
     InOrder(capture.text(),
-            {"SA_PAUSE\n", "WM_RECEIVE_ACTIVE : ZELQ_GetRunMode()(RUNMODE_RUN), ZELQ_GetInterrupt()(TQ_PAUSE), CURR_ACTION(SA_PAUSE)\n",
+            {"SA_PAUSE\n", "WM_RECEIVE_ACTIVE : ZELQ_GetRunMode()(RUNMODE_RUN), ZELQ_GetInterrupt()(NO_INTERRUPT), CURR_ACTION(SA_PAUSE)\n",
              "SA_SAVE\n", "WM_RECEIVE_ACTIVE : ZELQ_GetRunMode()(RUNMODE_PAUSE), ZELQ_GetInterrupt()(NO_INTERRUPT), CURR_ACTION(SA_SAVE)\n",
              "SA_EXIT\n", "WM_RECEIVE_ACTIVE : ZELQ_GetRunMode()(RUNMODE_PAUSE), ZELQ_GetInterrupt()(NO_INTERRUPT), CURR_ACTION(SA_EXIT)\n",
              "SA_EXIT\n", "WM_CLOSE : ZELQ_GetRunMode()(RUNMODE_PAUSE), ZELQ_GetInterrupt()(TQ_EXIT), CURR_ACTION(SA_EXIT)\n"});
@@ -356,7 +356,9 @@ TEST_F(RunControl, StressOfPauseResumeSaveAndStop) {
         default: if (state == RUNMODE_PAUSE) core.RequestResume(); break;
         }
         // Every request is acknowledged: a lost resume would hang here.
-        ASSERT_TRUE(Pump([&] { return Idle(); }, 10s)) << "request " << i;
+        ASSERT_TRUE(Pump([&] { return Idle(); }, 10s))
+            << "request " << i << " state " << RunStateName(RunState.load()) << " interrupt "
+            << InterruptName(InterruptRequest.load()) << " action " << ActionName(CurrentAction.load());
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 300));
     }
     core.RequestStop();

@@ -1,5 +1,6 @@
 #include "compute/app/scriptedrun.h"
 
+#include "compute/app/startup.h"
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
 
@@ -59,7 +60,7 @@ void Loop() {
         StatusRecord.time = 0.01f * s;
         StatusRecord.timeStep = 0.01f;
         StatusRecord.filling = Facts().fillingFraction;
-        StatusRecord.threads = 1;
+        StatusRecord.threads = StartupWords.threadCount.load();
         FrontEnd.Send(WM_PROGRESS_PRJ, 2, reinterpret_cast<intptr_t>(&StatusRecord));
         if (s == Current.steps) endMet = 1;
         ProcessInterrupt();

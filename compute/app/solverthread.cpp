@@ -260,8 +260,8 @@ void ProcessInterrupt() {
         case TQ_PAUSE: {
             int64_t t0 = NowSeconds();
             SolverPause.Prepare();
+            TakeRequest(TQ_PAUSE); // before the acknowledgement: a new pause after it is a new request
             SendReceiveActive(TQ_PAUSE);
-            TakeRequest(TQ_PAUSE);
             SolverPause.PauseSelf();
             RunStartTime += NowSeconds() - t0;
             ApplyThreadCount();

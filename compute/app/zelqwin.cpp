@@ -286,12 +286,13 @@ void CZelqwinCore::SetAction(int action) {
 void CZelqwinCore::RequestStop() {
     SetAction(SA_EXIT);
     InterruptRequest = TQ_EXIT;
-    if (RunState.load() == RUNMODE_PAUSE) ResumeSolverThread();
+    WakeForRequest();
 }
 
 void CZelqwinCore::RequestPause() {
     SetAction(SA_PAUSE);
     InterruptRequest = TQ_PAUSE;
+    WakeForRequest(); // a pause asked of a paused run is taken and acknowledged again
     view_.SetItemText(IDC_START, SolverString(109));
     threadCountLock = 0;
 }
@@ -307,7 +308,16 @@ void CZelqwinCore::RequestResume() {
 void CZelqwinCore::RequestSave() {
     SetAction(SA_SAVE);
     InterruptRequest = TQ_SAVE;
-    if (RunState.load() == RUNMODE_PAUSE) ResumeSolverThread();
+    WakeForRequest();
+}
+
+void CZelqwinCore::WakeForRequest() {
+    // The thread may have acknowledged a pause and not yet be paused (the run state still
+    // says running): it is woken all the same, or it would sleep on the new request.
+    if (RunState.load() == RUNMODE_PAUSE)
+        ResumeSolverThread();
+    else
+        SolverPause.WakeIfPausing();
 }
 
 void CZelqwinCore::ResumeSolverThread() {

@@ -173,6 +173,7 @@ private:
     intptr_t OnSaveOptionPrj(intptr_t lParam);
     void EndDialog(int code);
     void UpdateCoreSelection();
+    void WakeForRequest();
 
     ZelqwinView& view_;
     LauncherChannel* launcher_ = nullptr;

@@ -1,0 +1,258 @@
+#!/usr/bin/env python3
+"""tncompute as a process: a launcher peer written from the protocol's tables, and runs
+without a display. Usage: tncompute_process_test.py <tncompute_scripted>"""
+import os
+import random
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROGRAM = None
+
+COPYDATA, MESSAGE, REPLY = 1, 2, 3
+START, END, ACTION_START, ACTION_END, INFO = 1, 2, 3, 4, 5
+HEADER = struct.Struct('<IIqQ')
+
+
+class Peer:
+    """The launcher's end: one listening socket, one accepted connection."""
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, 'launcher.sock')
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(self.path)
+        self.listener.listen(1)
+        self.listener.settimeout(20)
+        self.conn = None
+        self.reports = []  # (wParam, kind, value, pid, payload)
+
+    def accept(self):
+        self.conn, _ = self.listener.accept()
+        self.conn.settimeout(20)
+        cred = self.conn.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED, struct.calcsize('3i'))
+        pid, uid, gid = struct.unpack('3i', cred)
+        assert uid == os.geteuid(), 'solver runs as another user'
+        return pid
+
+    def _read(self, n):
+        data = b''
+        while len(data) < n:
+            chunk = self.conn.recv(n - len(data))
+            if not chunk:
+                raise EOFError
+            data += chunk
+        return data
+
+    def read_frame(self):
+        length, kind, wparam, dwdata = HEADER.unpack(self._read(HEADER.size))
+        payload = self._read(length - 20)
+        return kind, wparam, dwdata, payload
+
+    def write_frame(self, kind, wparam, dwdata, payload=b''):
+        self.conn.sendall(HEADER.pack(20 + len(payload), kind, wparam, dwdata) + payload)
+
+    def take_report(self, frame):
+        kind, wparam, dwdata, payload = frame
+        assert kind == COPYDATA and dwdata == 1075, frame
+        assert len(payload) in (24, 104), len(payload)
+        rkind, value, pid = struct.unpack('<qqq', payload[:24])
+        assert len(payload) == (104 if rkind == INFO else 24)
+        self.reports.append((wparam, rkind, value, pid, payload[24:]))
+        return self.reports[-1]
+
+    def serve_one(self, reply=1):
+        """Reads one report and answers it."""
+        report = self.take_report(self.read_frame())
+        self.write_frame(REPLY, reply, 0)
+        return report
+
+    def command(self, code, as_record=False):
+        """Sends a command and serves reports until its reply; returns the reports seen meanwhile."""
+        if as_record:
+            self.write_frame(COPYDATA, 0, 1075, struct.pack('<qqq', code, 0, os.getpid()))
+        else:
+            self.write_frame(MESSAGE, code, 1075)
+        seen = []
+        while True:
+            frame = self.read_frame()
+            if frame[0] == REPLY:
+                return frame[1], seen
+            seen.append(self.take_report(frame))
+            self.write_frame(REPLY, 1, 0)
+
+    def serve_until(self, kind, value=None):
+        while True:
+            r = self.serve_one()
+            if r[1] == kind and (value is None or r[2] == value):
+                return r
+
+    def close(self):
+        if self.conn:
+            self.conn.close()
+        self.listener.close()
+
+
+class Run:
+    def __init__(self, test, steps, step_ms, launcher=None, extra=(), env=None, project='demo.prpx'):
+        self.folder = test.folder
+        args = [PROGRAM, '-ignore_update']
+        if project is not None:
+            args += ['-file', os.path.join(self.folder, project)]
+        if launcher:
+            args += ['-handle', launcher.path]
+        args += list(extra)
+        e = dict(os.environ)
+        e.pop('DISPLAY', None)
+        e.pop('WAYLAND_DISPLAY', None)
+        e['XDG_CONFIG_HOME'] = os.path.join(self.folder, 'config')
+        e['HOME'] = self.folder
+        e['TN_SCRIPT_STEPS'] = str(steps)
+        e['TN_SCRIPT_STEP_MS'] = str(step_ms)
+        e.update(env or {})
+        self.proc = subprocess.Popen(args, env=e, stderr=subprocess.PIPE, cwd=self.folder)
+
+    def wait(self, limit=60):
+        _, err = self.proc.communicate(timeout=limit)
+        return self.proc.returncode, err.decode('utf-8', 'replace')
+
+
+class ProcessTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix='tncompute_')
+        self.folder = self.tmp.name
+        os.makedirs(os.path.join(self.folder, 'demo_Res'))
+        with open(os.path.join(self.folder, 'demo.prpx'), 'w') as f:
+            f.write('set-up')
+        self.peer = Peer(self.folder)
+
+    def tearDown(self):
+        self.peer.close()
+        self.tmp.cleanup()
+
+    def test_report_order_of_a_completed_run(self):
+        run = Run(self, 20, 2, self.peer, ['-core', '2'])
+        pid = self.peer.accept()
+        self.assertEqual(pid, run.proc.pid)
+        end = self.peer.serve_until(END)
+        self.assertEqual(run.wait()[0], 0)
+        kinds = [(r[1], r[2]) for r in self.peer.reports]
+        self.assertEqual(kinds[0], (ACTION_START, 3))
+        self.assertEqual(kinds[1][0], START)
+        self.assertNotEqual(kinds[1][1], 0)
+        self.assertEqual(kinds[2][0], INFO)
+        self.assertEqual(kinds[3], (ACTION_END, 4))
+        self.assertEqual(end[1:3], (END, 7))
+        self.assertEqual(end[0], 0, 'SOLCMD_END goes without a sender')
+        window = kinds[1][1]
+        for r in self.peer.reports[:-1]:
+            self.assertEqual(r[0], window)
+            self.assertEqual(r[3], run.proc.pid)
+        infos = [r for r in self.peer.reports if r[1] == INFO]
+        self.assertEqual(len(infos), 21)
+        fields = struct.unpack('<iiiffifffiiffffffffi', infos[-1][4])
+        self.assertEqual(fields[0], 0)  # no special flags
+        self.assertEqual(fields[1], 20)  # step
+        self.assertTrue(all(v == 0 for v in fields[9:19]))
+        self.assertEqual(fields[19], 2)  # thread count
+
+    def test_commands_at_random_moments(self):
+        run = Run(self, 100000, 1, self.peer, ['-save_tqf'])
+        self.peer.accept()
+        self.peer.serve_until(ACTION_END, 4)
+        rnd = random.Random(7)
+        paused = False
+        for i in range(25):
+            for _ in range(0 if paused else rnd.randrange(0, 4)):  # a paused run reports nothing
+                self.peer.serve_one()
+            code = (54 if paused else 52) if rnd.random() < 0.6 else 53
+            reply, seen = self.peer.command(code, as_record=(i % 3 == 0))
+            self.assertEqual(reply, 0)
+            expected = {52: 12, 53: 10, 54: 5}[code]
+            self.assertIn((ACTION_START, expected), [(r[1], r[2]) for r in seen],
+                          'the announcement comes before the reply')
+            self.peer.serve_until(ACTION_END, expected)
+            if code != 53:
+                paused = not paused
+        reply, _ = self.peer.command(55)  # unknown: nothing happens
+        self.assertEqual(reply, 0)
+        reply, seen = self.peer.command(51)
+        self.assertIn((ACTION_START, 11), [(r[1], r[2]) for r in seen])
+        self.peer.serve_until(ACTION_END, 11)
+        end = self.peer.serve_until(END)
+        self.assertEqual(end[2], 8)
+        self.assertEqual(run.wait()[0], 2)
+
+    def test_command_sent_while_a_report_is_pending(self):
+        run = Run(self, 100000, 1, self.peer)
+        self.peer.accept()
+        self.peer.serve_until(ACTION_END, 4)
+        frame = self.peer.read_frame()  # a report the solver now waits on
+        self.peer.take_report(frame)
+        reply, seen = self.peer.command(52)  # served while its report is pending
+        self.assertEqual(reply, 0)
+        self.assertIn((ACTION_START, 12), [(r[1], r[2]) for r in seen])
+        self.peer.write_frame(REPLY, 1, 0)  # now the pending report's reply
+        self.peer.serve_until(ACTION_END, 12)
+        reply, _ = self.peer.command(51)
+        self.peer.serve_until(END, 8)
+        self.assertEqual(run.wait()[0], 2)
+
+    def test_peer_that_stops_answering_is_left_behind(self):
+        run = Run(self, 30, 2, self.peer, env={'TARNOVALIS_LAUNCHER_TIMEOUT_MS': '300'})
+        self.peer.accept()
+        self.peer.read_frame()  # never answered
+        code, err = run.wait()
+        self.assertEqual(code, 0, err)
+
+    def test_foreign_user_gets_nothing(self):
+        run = Run(self, 3, 0, self.peer, env={'TN_SCRIPT_FOREIGN_PEER': '1'})
+        self.peer.accept()
+        with self.assertRaises(EOFError):
+            self.peer.read_frame()
+        code, err = run.wait()
+        self.assertEqual(code, 0, err)
+        self.assertIn('another user', err)
+
+    def test_sigterm_stops_with_8(self):
+        run = Run(self, 100000, 1, self.peer)
+        self.peer.accept()
+        self.peer.serve_until(ACTION_END, 4)
+        run.proc.send_signal(signal.SIGTERM)
+        self.peer.serve_until(ACTION_END, 11)
+        end = self.peer.serve_until(END)
+        self.assertEqual(end[2], 8)
+        self.assertEqual(run.wait()[0], 2)
+
+    def test_without_a_display_bad_starts_end_cleanly(self):
+        with open(os.path.join(self.folder, 'demo.txt'), 'w') as f:
+            f.write('x')
+        cases = [(None, 'no set-up file'), ('missing.prpx', 'not found'), ('demo.txt', 'Invalid file format.')]
+        for project, text in cases:
+            run = Run(self, 3, 0, project=project)
+            code, err = run.wait()
+            self.assertEqual(code, 1, project)
+            self.assertIn(text, err)
+
+    def test_without_a_display_status_lines_and_sigterm(self):
+        run = Run(self, 100000, 1)
+        time.sleep(0.5)
+        run.proc.send_signal(signal.SIGTERM)
+        code, err = run.wait()
+        self.assertEqual(code, 2)
+        lines = [l for l in err.splitlines() if l.startswith('Iteration : ')]
+        self.assertTrue(lines, err[:2000])
+        self.assertIn('Filling Rate : ', lines[-1])
+        self.assertIn(' hour ', lines[-1])
+        run = Run(self, 3, 0)
+        code, err = run.wait()
+        self.assertEqual(code, 0, err)
+
+
+if __name__ == '__main__':
+    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)

@@ -1,0 +1,37 @@
+#include "platform/tnlangsel/mlinterface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+namespace tn {
+namespace {
+
+TEST(LanguageChooser, OffersTheLanguageFilesAndStoresTheChoice) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("tn_lang_" + std::to_string(::getpid()));
+    fs::create_directories(root / "bin");
+    fs::create_directories(root / "lang");
+    std::ofstream(root / "lang" / "Korean.lng") << "x";
+    std::ofstream(root / "lang" / "notes.txt") << "x";
+    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+
+    CMLInterface ml;
+    EXPECT_EQ(ml.Choose("Korean"), 0); // not initialised
+    EXPECT_EQ(ml.Init("Tarnovalis", "tncompute", root / "bin" / "tncompute"), 1);
+    EXPECT_EQ(ml.Languages(), (std::vector<std::string>{"English", "Korean"}));
+    EXPECT_EQ(ml.Chosen(), "English");
+    EXPECT_EQ(ml.Choose("Klingon"), 0);
+    EXPECT_EQ(ml.Choose("Korean"), 1);
+    CMLInterface again;
+    again.Init("Tarnovalis", "tncompute", root / "bin" / "tncompute");
+    EXPECT_EQ(again.Chosen(), "Korean");
+    EXPECT_EQ(ml.Release(), 1);
+    EXPECT_EQ(ml.Browse(nullptr, nullptr), 0);
+    fs::remove_all(root);
+}
+
+} // namespace
+} // namespace tn

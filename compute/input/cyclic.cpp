@@ -62,7 +62,8 @@ void CheckEntity(SetupReader* in, const Work& w, int e, const char* item) {
     throw InputError(std::string("XML companion: element CYCLIC_CASTING: ") + item + ": " + what);
 }
 
-// Sum of the faces between mould cells and cells of another cast or mould entity.
+} // namespace
+
 double SprayedArea(const MeshEntities& m) {
     const int I = m.IMAX, J = m.JMAX, K = m.KMAX;
     if (I < 1 || J < 1 || K < 1 || m.EntityOfNode.size() < static_cast<std::size_t>(I) * J * K + 1) return 0.0;
@@ -90,6 +91,8 @@ double SprayedArea(const MeshEntities& m) {
             }
     return area;
 }
+
+namespace {
 
 PropertyTable Constant(float v) {
     PropertyTable t;

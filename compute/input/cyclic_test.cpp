@@ -32,10 +32,12 @@ InputState Model(const std::vector<int>& materials) {
 }
 
 struct Event {
+    Event(int k, float s, float d, std::vector<int> e = {}, float t = 25, float h = 0.01f)
+        : kind(k), start(s), duration(d), entities(std::move(e)), temperature(t), htc(h) {}
     int kind;
     float start, duration;
     std::vector<int> entities;
-    float temperature = 25, htc = 0.01f;
+    float temperature, htc;
     int pairCount = -1;
     std::vector<std::pair<int, int>> pairs;
 };

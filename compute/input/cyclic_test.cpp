@@ -213,10 +213,13 @@ TEST(CyclicCasting, SprayMediumNeedsASprayedArea) {
     }
 }
 
-TEST(CyclicCasting, MoreThanFourMediaIsAnInputError) {
+TEST(CyclicCasting, TooManyMediaNoCyclesOrUnknownEntitiesAreInputErrors) {
     std::vector<Event> events(5, Event{7, 1, 1, {}});
     InputState s = Model({1, 2});
     EXPECT_THROW(RunSection(false, [&](SetupBytes& w) { WriteSchedule(w, 1, events); }, ReadCyclicCasting, s),
+                 InputError);
+    InputState none = Model({1, 2});
+    EXPECT_THROW(RunSection(false, [&](SetupBytes& w) { WriteSchedule(w, 0, {{2, 1, 1, {2}}}); }, ReadCyclicCasting, none),
                  InputError);
     InputState bad = Model({1, 2});
     EXPECT_THROW(RunSection(true, [&](SetupBytes& w) { WriteSchedule(w, 1, {{2, 1, 1, {7}}}); }, ReadCyclicCasting, bad),

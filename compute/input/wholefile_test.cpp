@@ -129,6 +129,10 @@ TEST(WholeFile, TextAndBinaryGiveTheSameStateAndEcho) {
         SetupBytes w(binary);
         WriteProject(w);
         TempProject p(binary ? "whole_b" : "whole_t");
+        // Seeds for the fuzz harness: the mode byte, then the file.
+        if (const char* seeds = std::getenv("TN_FUZZ_SEED_DIR"))
+            std::ofstream(std::filesystem::path(seeds) / (binary ? "whole_binary" : "whole_text"), std::ios::binary)
+                << static_cast<char>(binary ? 1 : 0) << w.str();
         logs[binary] = ReadAll(w.str(), binary, states[binary], &p);
         ASSERT_EQ(logs[binary].rfind("error", 0), std::string::npos) << logs[binary];
     }

@@ -82,6 +82,10 @@ void ReadFloatingExotherm(ConditionContext& ctx);
 // The shot direction as azimuth in [0, 2π) and inclination from +z (radians).
 void ComputePlungerAngles(float x, float y, float z, float* inclination, float* azimuth);
 
+// Sum of the face areas between mould cells and cells of another cast or mould entity
+// (cm²), over the grid in node order so the sum is the same on every run.
+double SprayedArea(const MeshEntities& mesh);
+
 // Writes `bytes` as the new file `name` of the result folder (atomically), retrying
 // ctx.fileRetries times; throws InputError naming the file when it never succeeds.
 void CreateResultSideFile(ConditionContext& ctx, const char* extension, std::string_view bytes);

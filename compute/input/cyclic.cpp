@@ -62,7 +62,8 @@ void CheckEntity(SetupReader* in, const Work& w, int e, const char* item) {
     throw InputError(std::string("XML companion: element CYCLIC_CASTING: ") + item + ": " + what);
 }
 
-// Sum of the faces between mould cells and cells of another cast or mould entity.
+} // namespace
+
 double SprayedArea(const MeshEntities& m) {
     const int I = m.IMAX, J = m.JMAX, K = m.KMAX;
     if (I < 1 || J < 1 || K < 1 || m.EntityOfNode.size() < static_cast<std::size_t>(I) * J * K + 1) return 0.0;
@@ -90,6 +91,8 @@ double SprayedArea(const MeshEntities& m) {
             }
     return area;
 }
+
+namespace {
 
 PropertyTable Constant(float v) {
     PropertyTable t;
@@ -336,10 +339,14 @@ void ReadSetupSection(ConditionContext& ctx, Work& w) {
     c.Enabled = in.Int("cyclic casting");
     if (!(c.Enabled > 0)) return;
     c.CycleCount = in.Count("cycle count", 2, 4);
+    if (c.CycleCount < 1) in.Fail("cycle count", "cyclic casting is on but the schedule has no cycle");
     c.CycleRunMode.assign(static_cast<std::size_t>(c.CycleCount) + 1, 0);
     for (int i = 1; i <= c.CycleCount; ++i)
         c.CycleRunMode[i] = in.Int("analysis type");
     const int32_t events = in.Count("event count", 2, 4);
+    // The end times of every stage of every cycle are kept: bound them to what a run can use.
+    if (static_cast<uint64_t>(c.CycleCount) * (static_cast<uint64_t>(events) + 1) > 100000000u)
+        in.Fail("event count", "cycles times stages exceed 100 000 000");
     Allocate(s, w, events + 1);
     for (int st = 2; st <= w.S; ++st) {
         const int kind = in.Int("event kind");
@@ -426,6 +433,8 @@ void ApplyXml(ConditionContext& ctx, Work& w) {
         if (c.CycleCount < 1)
             throw InputError("XML companion: element CYCLIC_CASTING: the schedule is enabled but the set-up file "
                              "gives no cycles");
+        if (static_cast<uint64_t>(c.CycleCount) * (static_cast<uint64_t>(nXml) + 1) > 100000000u)
+            throw InputError("XML companion: element CYCLIC_CASTING: cycles times stages exceed 100 000 000");
         c.Enabled = 1;
         Allocate(s, w, nXml + 1);
         c.IntermediateFlag.assign(static_cast<std::size_t>(c.CycleCount) + 1, 0);

@@ -32,10 +32,12 @@ InputState Model(const std::vector<int>& materials) {
 }
 
 struct Event {
+    Event(int k, float s, float d, std::vector<int> e = {}, float t = 25, float h = 0.01f)
+        : kind(k), start(s), duration(d), entities(std::move(e)), temperature(t), htc(h) {}
     int kind;
     float start, duration;
     std::vector<int> entities;
-    float temperature = 25, htc = 0.01f;
+    float temperature, htc;
     int pairCount = -1;
     std::vector<std::pair<int, int>> pairs;
 };
@@ -211,10 +213,13 @@ TEST(CyclicCasting, SprayMediumNeedsASprayedArea) {
     }
 }
 
-TEST(CyclicCasting, MoreThanFourMediaIsAnInputError) {
+TEST(CyclicCasting, TooManyMediaNoCyclesOrUnknownEntitiesAreInputErrors) {
     std::vector<Event> events(5, Event{7, 1, 1, {}});
     InputState s = Model({1, 2});
     EXPECT_THROW(RunSection(false, [&](SetupBytes& w) { WriteSchedule(w, 1, events); }, ReadCyclicCasting, s),
+                 InputError);
+    InputState none = Model({1, 2});
+    EXPECT_THROW(RunSection(false, [&](SetupBytes& w) { WriteSchedule(w, 0, {{2, 1, 1, {2}}}); }, ReadCyclicCasting, none),
                  InputError);
     InputState bad = Model({1, 2});
     EXPECT_THROW(RunSection(true, [&](SetupBytes& w) { WriteSchedule(w, 1, {{2, 1, 1, {7}}}); }, ReadCyclicCasting, bad),

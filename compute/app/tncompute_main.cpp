@@ -35,7 +35,6 @@ int TncomputeMain(int argc, char** argv, DialogFrontEnd dialog) {
             launcher->SetReplyTimeout(std::chrono::milliseconds(std::atoi(limit)));
     }
     std::string project = ApplyCommandLine(info, launcher != nullptr);
-    if (!launcher) launcher.reset();
 
     SettingsStore settings(SettingsStore::DefaultPath("tncompute"));
     settings.load();

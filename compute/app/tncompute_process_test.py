@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """tncompute as a process: a launcher peer written from the protocol's tables, and runs
-without a display. Usage: tncompute_process_test.py <tncompute_scripted>"""
+without a display. Usage: tncompute_process_test.py <tncompute_scripted> [<tncompute>]"""
 import os
 import random
 import signal
@@ -13,6 +13,7 @@ import time
 import unittest
 
 PROGRAM = None
+REAL = None  # the program itself, for the cases that need no run loop
 
 COPYDATA, MESSAGE, REPLY = 1, 2, 3
 START, END, ACTION_START, ACTION_END, INFO = 1, 2, 3, 4, 5
@@ -98,9 +99,9 @@ class Peer:
 
 
 class Run:
-    def __init__(self, test, steps, step_ms, launcher=None, extra=(), env=None, project='demo.prpx'):
+    def __init__(self, test, steps, step_ms, launcher=None, extra=(), env=None, project='demo.prpx', program=None):
         self.folder = test.folder
-        args = [PROGRAM, '-ignore_update']
+        args = [program or PROGRAM, '-ignore_update']
         if project is not None:
             args += ['-file', os.path.join(self.folder, project)]
         if launcher:
@@ -232,11 +233,12 @@ class ProcessTest(unittest.TestCase):
         with open(os.path.join(self.folder, 'demo.txt'), 'w') as f:
             f.write('x')
         cases = [(None, 'no set-up file'), ('missing.prpx', 'not found'), ('demo.txt', 'Invalid file format.')]
-        for project, text in cases:
-            run = Run(self, 3, 0, project=project)
-            code, err = run.wait()
-            self.assertEqual(code, 1, project)
-            self.assertIn(text, err)
+        for program in [PROGRAM] + ([REAL] if REAL else []):
+            for project, text in cases:
+                run = Run(self, 3, 0, project=project, program=program)
+                code, err = run.wait()
+                self.assertEqual(code, 1, project)
+                self.assertIn(text, err)
 
     def test_without_a_display_status_lines_and_sigterm(self):
         run = Run(self, 100000, 1)
@@ -255,4 +257,6 @@ class ProcessTest(unittest.TestCase):
 
 if __name__ == '__main__':
     PROGRAM = os.path.abspath(sys.argv.pop(1))
+    if len(sys.argv) > 1 and not sys.argv[1].startswith('ProcessTest'):
+        REAL = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)

@@ -12,7 +12,7 @@
 namespace tn::compute {
 
 CHyperLink::CHyperLink(QWidget* parent) : QLabel(parent) {
-    setCursor(Qt::PointingHandCursor);
+    // No link cursor of its own: the system cursor shows over the link.
     ApplyFont();
 }
 

@@ -160,6 +160,11 @@ const SectionEntry kSections[] = {
     {"[PIN_VENT]", nullptr},
 };
 
+// Module readers that take only the XML companion, in their fixed order, run when it loaded;
+// side-file readers always run. The module readers add their entries here.
+const SectionReader kXmlOnlyReaders[] = {nullptr};
+const SectionReader kSideFileReaders[] = {nullptr};
+
 // Step 5: which initial temperature a solidification-only run starts from.
 void DecideInitialTemperatureScheme(ConditionContext& ctx) {
     if (ctx.xml == nullptr) return;
@@ -208,6 +213,11 @@ void ReadSimulationConditions(ConditionContext& ctx) {
     }
     ctx.in->SetSection("end of file");
     if (!ctx.in->AtEnd()) ctx.in->Fail("trailing data", "bytes are left after the last section");
+    if (ctx.xml != nullptr)
+        for (SectionReader r : kXmlOnlyReaders)
+            if (r != nullptr) r(ctx);
+    for (SectionReader r : kSideFileReaders)
+        if (r != nullptr) r(ctx);
 }
 
 }  // namespace tn::compute

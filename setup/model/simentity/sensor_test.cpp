@@ -253,14 +253,14 @@ TEST_F(Sensors, ProjectBlockRoundTripAndDamage) {
 
 // A name from an older project, in the Windows code page, reads as that code page.
 TEST_F(Sensors, LegacyCodePageNamesAreDecoded) {
-    CPrepData src;
+    testsupport::EntityOwner src;
     CSensor* s = src.sensors.addSensor(std::make_unique<CSensor>(), true);
     s->name = "Sonde \xe4\x96";
     s->parentText = "Form \xfc";
     s->position = Float3(1, 2, 3);
     ZifTemp file("sensorcp");
     ASSERT_TRUE(file.write([&](ZIF_FILE* f) { return src.sensors.save(f) == 1; }, 0));
-    CPrepData other;
+    testsupport::EntityOwner other;
     ASSERT_GT(file.read([&](ZIF_FILE* f) { return other.sensors.load(f); }), 0);
     ASSERT_EQ(other.sensors.sensors().size(), 1u);
     const CSensor& back = *other.sensors.sensors()[0];
@@ -273,12 +273,12 @@ TEST_F(Sensors, LegacyCodePageNamesAreDecoded) {
 TEST_F(Sensors, StoredIdsLeavingNoRoomAreDamage) {
     for (int32_t id : {2147483645, 2147483646, 2147483647}) {
         SCOPED_TRACE(id);
-        CPrepData src;
+        testsupport::EntityOwner src;
         CSensor* s = src.sensors.addSensor(std::make_unique<CSensor>(), true);
         s->ID = id;
         ZifTemp file("sensorids");
         ASSERT_TRUE(file.write([&](ZIF_FILE* f) { return src.sensors.save(f) == 1; }, 0));
-        CPrepData other;
+        testsupport::EntityOwner other;
         const long long n = file.read([&](ZIF_FILE* f) { return other.sensors.load(f); });
         if (id == 2147483645) {
             EXPECT_GT(n, 0);

@@ -389,7 +389,9 @@ TEST_F(EntityPool, MeshEntityListInNumberOrder) {
 }
 
 TEST_F(EntityPool, SectionRoundTripKeepsClassesAndStamps) {
-    for (float version : {1.02f, 1.01f, 1.009f}) {
+    // The writer writes the newest entity layout (or the old one up to 1.009): the versions it
+    // can write are the ones a round trip checks.
+    for (float version : {1.02f, 1.009f}) {
         CGeomEntityPool src;
         CEntity* plain = src.createEntity("plain", Triangle(0));
         plain->type = ENTITY_MOLD;

@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <type_traits>
 #include <utility>
 
@@ -118,7 +119,8 @@ void ReadLeadingFloat(const CElem* elem, std::string_view name, float& out) {
     if (p < end && *p == '+') ++p;
     float v = 0.0f;
     const auto r = std::from_chars(p, end, v);
-    if (r.ec == std::errc()) out = v;
+    // Non-finite numbers never enter the model.
+    if (r.ec == std::errc() && std::isfinite(v)) out = v;
 }
 
 std::vector<int> SortedUnique(const std::vector<int32_t>& list) {

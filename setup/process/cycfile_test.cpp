@@ -8,6 +8,8 @@
 #include "setup/persist/materialinfo.h"
 #include "setup/persist/setupfile.h"
 
+#include "platform/base/nonfinite_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -697,6 +699,15 @@ TEST_F(CycFileTest, ElementReaderEdgeCases) {
         CCycle d = read("<CYCLIC_CASTING><EVENT ID=\"1\" TYPE=\"DIE_CLOSE\">"
                         "<CONTROL TYPE=\"BY_SENSOR\" SENSOR_I=\"4\"/></EVENT></CYCLIC_CASTING>");
         EXPECT_EQ(d.sensorControl, (tagSENSOR_CONTROL{1, 4, 0, 0, 0.0f, 0}));
+        // A target that is not a finite number is no target.
+        for (const char* bad : tn::testcases::kNonFiniteTexts) {
+            const std::string xml = std::string("<CYCLIC_CASTING><EVENT ID=\"1\" TYPE=\"DIE_CLOSE\">"
+                                                "<CONTROL TYPE=\"BY_SENSOR\" SENSOR_I=\"4\" SENSOR_J=\"5\" "
+                                                "SENSOR_K=\"6\" TARGET_VALUE=\"") +
+                                    bad + "\"/></EVENT></CYCLIC_CASTING>";
+            CCycle n = read(xml.c_str());
+            EXPECT_EQ(n.sensorControl.targetValue, 0.0f) << bad;
+        }
     }
     // Another element name leaves the model alone.
     {

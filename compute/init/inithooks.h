@@ -12,6 +12,9 @@ struct InitHooks {
     std::function<void(int)> CheckDiskSpaceForProgressResult;
     std::function<void(int)> PrintTQRVer010002;
     std::function<void()> ApplyGatePressureBC;
+    std::function<void()> ApplyThermalDomainBC;
+    std::function<void()> ApplyInitialDistribution;
+    std::function<void()> InitCycleEntPreset;
 };
 
 extern InitHooks InitSteps;

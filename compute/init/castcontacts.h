@@ -29,6 +29,8 @@ struct EntityCellRecord {
     std::vector<float> GateEndTime;  // as GateType
     std::vector<float> Spare;        // entity -1..EntityCount at index entity + 1
     std::vector<float> ContactArea;  // entity -1..EntityCount at index entity + 1 (cm²)
+    float EntityMeltVolume = 0.0f;   // gate entities: melt held at the start
+    int16_t EntityLinkIndex = 0;     // gate-entity record, filter or channel of the entity
     int32_t PlaneTotal() const { return int32_t(PlaneNode.empty() ? 0 : PlaneNode.size() - 1); }
 };
 

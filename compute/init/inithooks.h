@@ -15,6 +15,7 @@ struct InitHooks {
     std::function<void()> ApplyThermalDomainBC;
     std::function<void()> ApplyInitialDistribution;
     std::function<void()> InitCycleEntPreset;
+    std::function<void(int node)> UpdateCellProperties;
 };
 
 extern InitHooks InitSteps;

@@ -1,6 +1,8 @@
 #include "compute/init/fieldalloc.h"
 
+#include "compute/init/castcontacts.h"
 #include "compute/input/flowcells.h"
+#include "compute/input/solverinput.h"
 #include "compute/input/infolog.h"
 #include "compute/input/meshreader.h"
 
@@ -98,6 +100,20 @@ GridReportResult AllocateFieldsAndReportGrid(InputState& s, const ProjectPaths& 
     log.Close();
     AllocateFieldStore(FieldStoreFlagsOf(s), g.IMAX, g.JMAX, g.KMAX, ncell, eon.data(), mat.data(), int32_t(mat.size()));
     return r;
+}
+
+void InstallInitHooks(SolverInputHooks& hooks, const SolverInputArgs& args, std::function<ContactInputs()> contacts,
+                      std::function<GridReportInputs()> report) {
+    ProjectPaths paths;
+    paths.projectName = paths.basePath = args.projectName;
+    paths.projectFolder = args.projectFolder;
+    paths.resultFolder = args.projectName + "_Res";
+    paths.compressed = args.compressed;
+    const bool restarting = args.restarting;
+    hooks.buildContactPlanes = [contacts](InputState& s) { BuildCastCellsAndContacts(s, contacts ? contacts() : ContactInputs{}); };
+    hooks.allocateFieldsAndReportGrid = [paths, restarting, report](InputState& s) {
+        AllocateFieldsAndReportGrid(s, paths, restarting, report ? report() : GridReportInputs{});
+    };
 }
 
 }  // namespace tn::compute

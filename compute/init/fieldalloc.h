@@ -11,6 +11,8 @@
 #include "compute/input/inputstate.h"
 #include "compute/state/fieldstore.h"
 
+#include <functional>
+
 namespace tn::compute {
 
 struct ProjectPaths;
@@ -32,5 +34,14 @@ struct GridReportResult {
 };
 GridReportResult AllocateFieldsAndReportGrid(InputState& state, const ProjectPaths& paths, bool restarting,
                                              const GridReportInputs& in);
+
+struct SolverInputArgs;
+struct SolverInputHooks;
+struct ContactInputs;
+// Fills the driver's contact and field steps for one run: the cast cells and contacts from
+// `contacts()`, then the field store and its chapter with the values of `report()` (both
+// given by the gate set-up; null: none).
+void InstallInitHooks(SolverInputHooks& hooks, const SolverInputArgs& args, std::function<ContactInputs()> contacts,
+                      std::function<GridReportInputs()> report);
 
 }  // namespace tn::compute

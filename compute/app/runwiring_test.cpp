@@ -1,0 +1,50 @@
+// The solver's steps behind the run-control hooks: a bad set-up file ends the run with the
+// reader's message, and a run mode whose loop is missing says so instead of ending quietly.
+#include "compute/app/runwiring.h"
+
+#include "compute/app/solverthread.h"
+#include "compute/input/inputstate.h"
+#include "compute/state/runfault.h"
+#include "compute/state/solverstate.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace tn::compute {
+namespace {
+
+TEST(RunWiring, InputErrorsAndMissingLoopsEndTheRunWithTheirMessage) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tn_runwiring_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "P_Res");
+    std::ofstream(dir / "P.prp") << "01"; // a header that ends early
+    InstallRunHooks();
+    ProjectName = "P";
+    ProjectFolder = dir.string();
+    ResultFolder = (dir / "P_Res").string();
+    CompressedProject = 0;
+    RestartRun = 0;
+    try {
+        Hooks.readSolverInput();
+        ADD_FAILURE() << "no error";
+    } catch (const RunFault& e) {
+        EXPECT_NE(std::string(e.what()).find("P.prp: header"), std::string::npos) << e.what();
+    }
+    RunInput().Control.AnalysisRunMode = 1;
+    EXPECT_EQ(Hooks.facts().runMode, 1);
+    try {
+        Hooks.runFillingOnly();
+        ADD_FAILURE() << "no error";
+    } catch (const RunFault& e) {
+        EXPECT_STREQ(e.what(), "RunFillingOnly is not available in this build.");
+    }
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace tn::compute

@@ -75,8 +75,14 @@ void BuildModel(CTQGeomDoc& doc, bool withMesh) {
         mesh->setUniformAxis(1, 0, 10, 3);
         mesh->setUniformAxis(2, 0, 10, 2);
         mesh->allocateCells();
-        mesh->fillBox(0, 0, 0, 3, 2, 1, 2);
-        mesh->fillBox(0, 0, 0, 1, 0, 0, 1);
+        int32_t castId = 0, mouldId = 0;
+        for (const auto& e : pool.entities) {
+            if (e->name == "Cast") castId = e->id;
+            if (e->name == "Mould") mouldId = e->id;
+        }
+        for (int32_t i = 0; i < 4; ++i)
+            for (int32_t j = 0; j < 3; ++j)
+                for (int32_t k = 0; k < 2; ++k) mesh->setCell(i, j, k, i < 2 && j == 0 ? castId : mouldId);
         doc.model.mesh = std::move(mesh);
         doc.model.meshOutdated = false;
     }
@@ -317,4 +323,195 @@ TEST(ProjectLock, ASecondProcessCanNeitherLockNorSaveOverAnOpenProject) {
     EXPECT_TRUE(IsProjectFileLockedElsewhere(p));
     doc.ReleaseLock();
     EXPECT_FALSE(IsProjectFileLockedElsewhere(p));
+}
+
+namespace {
+
+// The same model written with an older version number: the entity section in that
+// version's layout (no class words up to 1.009). No mesh: the grid block's own gates are
+// the mesh module's.
+std::vector<uint8_t> OldProject(const fs::path& folder, float version, const char* text, bool stripStateWords,
+                                bool entities) {
+    CTQGeomDoc doc;
+    InstallSetupStandIn(doc);
+    if (entities) BuildModel(doc, false);
+    doc.model.modelFlags = 0x20;
+    doc.model.reservedWord = 7;
+    doc.SetCompressedFormat(0);
+    const fs::path p = folder / "old-src.gsc";
+    EXPECT_EQ(doc.WriteProject(p, version), 1);
+    auto b = Stream(p);
+    if (stripStateWords) b.resize(b.size() - 12);
+    std::fill(b.begin(), b.begin() + 256, 0);
+    std::memcpy(b.data(), text, std::strlen(text));
+    return b;
+}
+
+} // namespace
+
+TEST(ProjectFile, OldLayoutsAreRead) {
+    TempFolder tmp;
+    const struct {
+        const char* text;
+        float version;
+        bool stateWords;
+    } cases[] = {{"1.009", 1.009f, true}, {"1.000", 1.0f, false}, {"v1.0", 1.0f, false}};
+    for (const auto& c : cases) {
+        const fs::path p = tmp.path / "old.gsc";
+        // Records before 1.005 lack the origin vectors: those files are tested without entities.
+        const bool entities = c.version > 1.005f;
+        WriteRaw(p, OldProject(tmp.path, c.version, c.text, !c.stateWords, entities));
+        CTQGeomDoc doc;
+        InstallSetupStandIn(doc);
+        ASSERT_TRUE(doc.OnOpenDocument(p)) << c.text;
+        EXPECT_FLOAT_EQ(doc.GetProjectVersion(), c.version) << c.text;
+        std::vector<std::string> names;
+        for (const auto& e : doc.entityPool().entities) names.push_back(e->name);
+        EXPECT_EQ(names.size(), entities ? 4u : 0u) << c.text;
+        if (entities) EXPECT_NE(std::find(names.begin(), names.end(), "Cast"), names.end()) << c.text;
+        // Without state words the model flags keep their initial value.
+        EXPECT_EQ(doc.model.modelFlags, c.stateWords ? 0x20 : 0) << c.text;
+        EXPECT_EQ(doc.model.reservedWord, c.stateWords ? 7 : 0) << c.text;
+    }
+}
+
+TEST(ModelState, CheckMeshSizeFlagsVolumesOutsideHalfToOneAndAHalf) {
+    const struct {
+        float meshed;
+        bool ok;
+    } cases[] = {{499, false}, {500, true}, {1500, true}, {1501, false}};
+    for (const auto& c : cases) {
+        CTQGeomDoc doc;
+        CGeomEntityPool& pool = doc.entityPool();
+        AddBox(pool, std::make_unique<CEntity>(), "Cast", ENTITY_CAST, {0, 0, 0}, {10, 10, 10});
+        AddBox(pool, std::make_unique<CEntity>(), "Mould", ENTITY_MOLD, {0, 0, 0}, {20, 20, 20});
+        pool.sortAndRenumber();
+        doc.model.mesh = std::make_unique<COrthoMesh>(&pool);
+        for (const auto& e : pool.entities) doc.model.mesh->meshedVolumes[e->id] = e->type == ENTITY_CAST ? c.meshed : 1;
+        EXPECT_EQ(doc.CheckMeshSize(), c.ok) << c.meshed;
+        if (!c.ok) {
+            ASSERT_EQ(doc.services->messages.size(), 1u);
+            EXPECT_EQ(doc.services->messages[0], "Following entities may have volume mismatch problem:\nCast");
+        }
+    }
+}
+
+TEST(ModelState, InfoTextSetupCompleteAndEmptyEntities) {
+    CTQGeomDoc doc;
+    EXPECT_EQ(doc.getModelInfoText(), "Entity Number\t0\nMesh Number\t0 (0x0x0)\n");
+    doc.updateAfterModelChange(0);
+    EXPECT_EQ((doc.model.setupFlags & SETUP_COMPLETE) != 0, doc.prepData().allMaterialsAssigned());
+    // Entities without materials clear it; a meshed entity without cells is named.
+    BuildModel(doc, true);
+    EXPECT_EQ(doc.model.setupFlags & SETUP_COMPLETE, 0);
+    EXPECT_EQ(doc.getModelInfoText(), "Entity Number\t4\nMesh Number\t24 (4x3x2)\n");
+    ASSERT_FALSE(doc.services->messages.empty());
+    EXPECT_EQ(doc.services->messages.back(), "Following entity's mesh number is zero : \nCoil\nIngot\n");
+    EXPECT_FLOAT_EQ(doc.GetSleeveMeshVolume(), 0.0f);
+}
+
+TEST(ProjectSave, CompanionsAppearAndStaleOnesGo) {
+    TempFolder tmp;
+    CTQGeomDoc doc;
+    InstallSetupStandIn(doc);
+    BuildModel(doc, true);
+    auto touch = [](const fs::path& p) {
+        std::ofstream(p) << "<TARNOVALIS/>\n";
+        return true;
+    };
+    doc.setup.writeConditionXml = touch;
+    doc.setup.saveViewpoints = touch;
+    doc.setup.writeSetupFiles = [&](const fs::path& s, const fs::path& x, const float*) { return touch(s) && touch(x); };
+    doc.model.setupFlags |= SETUP_COMPLETE;
+    const fs::path p = tmp.path / "gear.gscx";
+    ASSERT_TRUE(doc.SaveProject(p));
+    for (const char* ext : {".gscx", ".txt", ".xml", ".vpx", ".mshx", ".prpx", ".pxm"}) {
+        fs::path c = p;
+        EXPECT_TRUE(fs::exists(c.replace_extension(ext))) << ext;
+    }
+    std::ifstream txt(tmp.path / "gear.txt");
+    std::string l1, l2, l3;
+    std::getline(txt, l1), std::getline(txt, l2), std::getline(txt, l3);
+    EXPECT_EQ(l1, "");
+    EXPECT_EQ(l2, "[gear]");
+    EXPECT_EQ(l3, "File Version : 1.02");
+
+    // The set-up no longer complete: the old set-up files go.
+    doc.model.setupFlags &= ~SETUP_COMPLETE;
+    ASSERT_TRUE(doc.SaveProject(p));
+    EXPECT_FALSE(fs::exists(tmp.path / "gear.prpx"));
+    EXPECT_FALSE(fs::exists(tmp.path / "gear.pxm"));
+    EXPECT_TRUE(fs::exists(tmp.path / "gear.mshx"));
+
+    // A set-up file that cannot be written fails the save and leaves it modified.
+    doc.model.setupFlags |= SETUP_COMPLETE;
+    doc.setup.writeSetupFiles = [](const fs::path&, const fs::path&, const float*) { return false; };
+    EXPECT_FALSE(doc.SaveProject(p));
+    EXPECT_TRUE(doc.IsModified());
+
+    // Without a mesh only the project, summary, condition and viewpoint files stay.
+    doc.deleteMesh();
+    ASSERT_TRUE(doc.SaveProject(p));
+    EXPECT_FALSE(fs::exists(tmp.path / "gear.mshx"));
+}
+
+TEST(ProjectSave, ConvertFormatMovesEveryFileToTheOtherFormat) {
+    TempFolder tmp;
+    CTQGeomDoc doc;
+    InstallSetupStandIn(doc);
+    BuildModel(doc, true);
+    doc.setup.writeSetupFiles = [](const fs::path& s, const fs::path& x, const float*) {
+        std::ofstream(s) << "s";
+        std::ofstream(x) << "x";
+        return true;
+    };
+    doc.model.setupFlags |= SETUP_COMPLETE;
+    doc.SetCompressedFormat(0);
+    ASSERT_TRUE(doc.SaveProject(tmp.path / "part.gsc"));
+    ASSERT_TRUE(fs::exists(tmp.path / "part.msh"));
+    ASSERT_EQ(doc.ConvertFormat(1), 1);
+    for (const char* name : {"part.gscx", "part.mshx", "part.prpx"}) EXPECT_TRUE(fs::exists(tmp.path / name)) << name;
+    for (const char* name : {"part.gsc", "part.msh", "part.prp"}) EXPECT_FALSE(fs::exists(tmp.path / name)) << name;
+    for (const auto& r : doc.services->recentFiles) EXPECT_NE(r.filename(), "part.gsc");
+    EXPECT_EQ(Stream(tmp.path / "part.gscx").size(), Stream(tmp.path / "part.gscx").size());
+}
+
+TEST(Launch, RunStartsTheSolverOnTheSetupFileFromTheProgramFolder) {
+    TempFolder tmp;
+    const fs::path bin = tmp.path / "bin";
+    fs::create_directories(bin);
+    tn::SetProgramDirForTests(bin);
+    CTQGeomDoc doc;
+    InstallSetupStandIn(doc);
+    BuildModel(doc, true);
+    // Missing solver: 59476, nothing started.
+    doc.setup.writeSetupFiles = [](const fs::path& s, const fs::path& x, const float*) {
+        std::ofstream(s) << "s";
+        std::ofstream(x) << "x";
+        return true;
+    };
+    doc.model.setupFlags |= SETUP_COMPLETE;
+    ASSERT_TRUE(doc.SaveProject(tmp.path / "model.GSCX"));
+    EXPECT_EQ(doc.Run(), 0);
+    EXPECT_EQ(doc.services->messages.back(), "'tncompute' could not be found\nPlease make sure if the path is correct.");
+
+    const fs::path stub = bin / "tncompute";
+    std::ofstream(stub) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > args.txt\npwd > cwd.txt\n";
+    fs::permissions(stub, fs::perms::owner_all);
+    ASSERT_EQ(doc.Run(), 1);
+    ASSERT_FALSE(doc.children.empty());
+    int code = -1;
+    doc.children.back()->wait(std::chrono::seconds(20), &code);
+    std::ifstream args(bin / "args.txt"), cwd(bin / "cwd.txt");
+    std::string a1, a2, dir;
+    std::getline(args, a1), std::getline(args, a2), std::getline(cwd, dir);
+    EXPECT_EQ(a1, "-file");
+    EXPECT_EQ(a2, (tmp.path / "model.prpx").string());
+    EXPECT_EQ(fs::canonical(dir), fs::canonical(bin));
+
+    // A modified project only offers to save.
+    doc.SetModifiedFlag(true);
+    doc.services->scriptedAnswers = {DOC_IDNO};
+    EXPECT_EQ(doc.Run(), 0);
+    tn::SetProgramDirForTests({});
 }

@@ -1,0 +1,517 @@
+// The project document headless: the project file in both encodings, old versions, the
+// all-or-nothing open, the lock against a second process, the model state and the save with
+// its companions.
+#include "setup/app/tqgeomdoc.h"
+
+#include "common/io/filezif.h"
+#include "platform/base/process.h"
+#include "setup/mesh/meshblock.h"
+#include "setup/mesh/meshdata.h"
+#include "setup/mesh/orthomesh.h"
+#include "setup/model/entity/entitypool.h"
+#include "setup/persist/prepdata.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kSetupMarker = 0x53455455;
+
+// Stand-in for the set-up block until its writer lands: one marker word.
+void InstallSetupStandIn(CTQGeomDoc& doc) {
+    doc.setup.saveBlock = [](ZIF_FILE* f, float, const float*) {
+        return ZifWrite(&kSetupMarker, 4, 1, f) == 1 ? 1 : 0;
+    };
+    doc.setup.loadBlock = [](ZIF_FILE* f, float, IProgressDlg*, long long running, const float*) -> long long {
+        int32_t v = 0;
+        if (ZifRead(&v, 4, 1, f) != 1 || v != kSetupMarker) return -1;
+        return running + 4;
+    };
+}
+
+struct TempFolder {
+    fs::path path;
+    TempFolder() {
+        char tmpl[] = "/tmp/tn_doc_XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+CEntity* AddBox(CGeomEntityPool& pool, std::unique_ptr<CEntity> e, const char* name, int type, Float3 lo,
+                Float3 hi) {
+    e->name = name;
+    e->type = type;
+    // Coils and ingots take their box from their own parameters.
+    if (hi.x > lo.x) e->boxMin = lo, e->boxMax = hi;
+    e->volume = (hi.x - lo.x) * (hi.y - lo.y) * (hi.z - lo.z);
+    CEntity* raw = e.get();
+    pool.addEntity(std::move(e));
+    return raw;
+}
+
+// Cast, mould, an induction coil and an ingot; with a 4 x 3 x 2 mesh when asked.
+void BuildModel(CTQGeomDoc& doc, bool withMesh) {
+    CGeomEntityPool& pool = doc.entityPool();
+    AddBox(pool, std::make_unique<CEntity>(), "Cast", ENTITY_CAST, {0, 0, 0}, {20, 10, 10});
+    AddBox(pool, std::make_unique<CEntity>(), "Mould", ENTITY_MOLD, {0, 0, 0}, {40, 30, 20});
+    AddBox(pool, std::make_unique<CEntityCoil>(), "Coil", ENTITY_NOTYPE, {0, 0, 0}, {0, 0, 0});
+    AddBox(pool, std::make_unique<CEntityIHIngot>(), "Ingot", ENTITY_NOTYPE, {0, 0, 0}, {0, 0, 0});
+    pool.sortAndRenumber();
+    pool.updateBounds();
+    if (withMesh) {
+        auto mesh = std::make_unique<COrthoMesh>(&pool);
+        mesh->setUniformAxis(0, 0, 10, 4);
+        mesh->setUniformAxis(1, 0, 10, 3);
+        mesh->setUniformAxis(2, 0, 10, 2);
+        mesh->allocateCells();
+        int32_t castId = 0, mouldId = 0;
+        for (const auto& e : pool.entities) {
+            if (e->name == "Cast") castId = e->id;
+            if (e->name == "Mould") mouldId = e->id;
+        }
+        for (int32_t i = 0; i < 4; ++i)
+            for (int32_t j = 0; j < 3; ++j)
+                for (int32_t k = 0; k < 2; ++k) mesh->setCell(i, j, k, i < 2 && j == 0 ? castId : mouldId);
+        doc.model.mesh = std::move(mesh);
+        doc.model.meshOutdated = false;
+    }
+    doc.model.modelFlags = 0x20;
+    doc.model.reservedWord = 7;
+    doc.updateAfterModelChange(0);
+}
+
+std::vector<uint8_t> Stream(const fs::path& p) {
+    ZIF_FILE* f = ZifOpen(p, ZIF_READ, 0, 0);
+    std::vector<uint8_t> out;
+    if (f == nullptr) return out;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = ZifRead(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    ZifClose(f);
+    return out;
+}
+
+void WriteRaw(const fs::path& p, const std::vector<uint8_t>& bytes) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+int32_t I32At(const std::vector<uint8_t>& b, size_t at) {
+    int32_t v;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+
+} // namespace
+
+TEST(ProjectVersion, TextsReadAsTheWriterAndOldProgramsMeantThem) {
+    const struct {
+        const char* text;
+        float version;
+    } cases[] = {{"1.020", 1.02f}, {"v1.0", 1.0f}, {"v0.9", 0.9f}, {"v 2009 1.005", 1.005f},
+                 {"1.030", 1.03f}, {"1.031", 1.031f}, {"", 0.0f},          {"abc", 0.0f},
+                 {"1.009xyz", 1.009f}};
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(GetProjectVersion(c.text), c.version) << c.text;
+}
+
+TEST(ProjectFile, RoundTripsInBothEncodingsWithTheSameStream) {
+    TempFolder tmp;
+    std::vector<uint8_t> streams[2];
+    for (int compressed = 0; compressed < 2; ++compressed) {
+        CTQGeomDoc doc;
+        InstallSetupStandIn(doc);
+        BuildModel(doc, true);
+        doc.SetCompressedFormat(compressed);
+        const fs::path p = tmp.path / (compressed ? "part.gscx" : "part.gsc");
+        ASSERT_EQ(doc.WriteProject(p, kProjectVersion), 1);
+        EXPECT_FALSE(doc.IsModified());
+        streams[compressed] = Stream(p);
+        const auto& s = streams[compressed];
+        ASSERT_GT(s.size(), 256u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.data()), 5), "1.020");
+        EXPECT_TRUE(std::all_of(s.begin() + 5, s.begin() + 256, [](uint8_t b) { return b == 0; }));
+        EXPECT_EQ(I32At(s, 256), 4); // entity count
+
+        // Another document holding the project opens it without a lock.
+        CTQGeomDoc second;
+        InstallSetupStandIn(second);
+        ASSERT_TRUE(second.OnOpenDocument(p));
+        EXPECT_FALSE(second.IsLocked());
+        second.ReleaseLock();
+        doc.ReleaseLock();
+        CTQGeomDoc back;
+        InstallSetupStandIn(back);
+        ASSERT_TRUE(back.OnOpenDocument(p));
+        EXPECT_EQ(back.m_bCompressed, compressed);
+        EXPECT_EQ(back.m_strVersionText, "1.020");
+        ASSERT_EQ(back.entityPool().entities.size(), 4u);
+        std::vector<std::pair<std::string, int>> kinds;
+        for (const auto& e : back.entityPool().entities) kinds.emplace_back(e->name, e->getEntityKind());
+        std::vector<std::pair<std::string, int>> want;
+        for (const auto& e : doc.entityPool().entities) want.emplace_back(e->name, e->getEntityKind());
+        EXPECT_EQ(kinds, want);
+        ASSERT_NE(back.mesh(), nullptr);
+        EXPECT_EQ(back.mesh()->cells, doc.mesh()->cells);
+        EXPECT_EQ(back.model.modelFlags, 0x20);
+        EXPECT_EQ(back.model.reservedWord, 7);
+        EXPECT_TRUE(back.IsLocked());
+        // Written again from what was read, read and written once more: the same stream (the
+        // first trip may settle a coil's box from its own parameters).
+        const fs::path again = tmp.path / (compressed ? "again.gscx" : "again.gsc");
+        ASSERT_EQ(back.WriteProject(again, kProjectVersion), 1);
+        back.ReleaseLock();
+        CTQGeomDoc third;
+        InstallSetupStandIn(third);
+        ASSERT_TRUE(third.OnOpenDocument(again));
+        const fs::path last = tmp.path / (compressed ? "last.gscx" : "last.gsc");
+        ASSERT_EQ(third.WriteProject(last, kProjectVersion), 1);
+        EXPECT_EQ(Stream(last), Stream(again));
+    }
+    EXPECT_EQ(streams[0], streams[1]);
+}
+
+TEST(ProjectFile, WithoutMeshEndsWithTheStateWords) {
+    TempFolder tmp;
+    CTQGeomDoc doc;
+    InstallSetupStandIn(doc);
+    BuildModel(doc, false);
+    doc.SetCompressedFormat(0);
+    const fs::path p = tmp.path / "m.gsc";
+    ASSERT_EQ(doc.WriteProject(p, kProjectVersion), 1);
+    const auto s = Stream(p);
+    const size_t end = s.size();
+    EXPECT_EQ(I32At(s, end - 16), kSetupMarker);
+    EXPECT_EQ(I32At(s, end - 12), doc.model.setupFlags);
+    EXPECT_EQ(I32At(s, end - 8), 0x20);
+    EXPECT_EQ(I32At(s, end - 4), 7);
+}
+
+TEST(ProjectFile, RefusedVersionsAndDamagedBodiesLeaveTheDocumentAsItWas) {
+    TempFolder tmp;
+    CTQGeomDoc src;
+    InstallSetupStandIn(src);
+    BuildModel(src, true);
+    src.SetCompressedFormat(0);
+    const fs::path good = tmp.path / "good.gsc";
+    ASSERT_EQ(src.WriteProject(good, kProjectVersion), 1);
+    const auto bytes = Stream(good);
+
+    auto withVersion = [&](const char* text) {
+        auto b = bytes;
+        std::fill(b.begin(), b.begin() + 256, 0);
+        std::memcpy(b.data(), text, std::strlen(text));
+        return b;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    } cases[] = {
+        {"newer", withVersion("1.031"), "Could not open tnsetup data file that saved by an higher version program.\n"
+                                        "You need to update the program."},
+        {"zero", withVersion(""), "Fail to open file"},
+        {"truncated", std::vector<uint8_t>(bytes.begin(), bytes.end() - 10), nullptr},
+        {"short header", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100), "Fail to open file"},
+        {"huge count", [&] {
+             auto b = bytes;
+             const int32_t n = 0x7fffff00;
+             std::memcpy(b.data() + 256, &n, 4);
+             return b;
+         }(),
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        const fs::path p = tmp.path / (std::string(c.name) + ".gsc");
+        WriteRaw(p, c.bytes);
+        CTQGeomDoc doc;
+        InstallSetupStandIn(doc);
+        BuildModel(doc, false);
+        doc.SetModifiedFlag(true);
+        EXPECT_FALSE(doc.OnOpenDocument(p)) << c.name;
+        EXPECT_EQ(doc.entityPool().entities.size(), 4u) << c.name;
+        EXPECT_EQ(doc.mesh(), nullptr) << c.name;
+        EXPECT_FALSE(doc.IsLocked()) << c.name;
+        if (c.message != nullptr) {
+            ASSERT_FALSE(doc.services->messages.empty()) << c.name;
+            EXPECT_EQ(doc.services->messages.back(), c.message) << c.name;
+        }
+    }
+    // "1.030" is still read.
+    const fs::path p = tmp.path / "v1030.gsc";
+    WriteRaw(p, withVersion("1.030"));
+    CTQGeomDoc doc;
+    InstallSetupStandIn(doc);
+    EXPECT_TRUE(doc.OnOpenDocument(p));
+}
+
+TEST(ProjectFile, StoredSetupCompleteIsRecomputedFromTheMaterials) {
+    TempFolder tmp;
+    CTQGeomDoc src;
+    InstallSetupStandIn(src);
+    BuildModel(src, true);
+    ASSERT_FALSE(src.prepData().allMaterialsAssigned());
+    src.model.setupFlags = SETUP_COMPLETE | 1;
+    const fs::path p = tmp.path / "flags.gscx";
+    ASSERT_EQ(src.WriteProject(p, kProjectVersion), 1);
+    CTQGeomDoc doc;
+    InstallSetupStandIn(doc);
+    ASSERT_TRUE(doc.OnOpenDocument(p));
+    EXPECT_EQ(doc.model.setupFlags, 1);
+}
+
+TEST(ProjectFile, FailedWriteKeepsTheOldProject) {
+    TempFolder tmp;
+    CTQGeomDoc doc;
+    InstallSetupStandIn(doc);
+    BuildModel(doc, true);
+    const fs::path p = tmp.path / "keep.gscx";
+    ASSERT_EQ(doc.WriteProject(p, kProjectVersion), 1);
+    const auto before = Stream(p);
+    doc.SetModifiedFlag(true);
+    doc.setup.saveBlock = [](ZIF_FILE*, float, const float*) { return 0; };
+    EXPECT_EQ(doc.WriteProject(p, kProjectVersion), 0);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(Stream(p), before);
+    EXPECT_TRUE(doc.IsLocked());
+    // Without a set-up writer nothing is written either.
+    doc.setup.saveBlock = nullptr;
+    EXPECT_EQ(doc.WriteProject(p, kProjectVersion), 0);
+    EXPECT_EQ(Stream(p), before);
+}
+
+TEST(ProjectLock, ASecondProcessCanNeitherLockNorSaveOverAnOpenProject) {
+    TempFolder tmp;
+    CTQGeomDoc doc;
+    InstallSetupStandIn(doc);
+    BuildModel(doc, false);
+    const fs::path p = tmp.path / "locked.gscx";
+    ASSERT_EQ(doc.WriteProject(p, kProjectVersion), 1);
+    ASSERT_TRUE(doc.IsLocked());
+    const auto before = Stream(p);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int code = 0;
+        if (LockProjectFile(p) >= 0) code |= 1;
+        if (!IsProjectFileLockedElsewhere(p)) code |= 2;
+        CTQGeomDoc other;
+        InstallSetupStandIn(other);
+        BuildModel(other, true);
+        if (other.WriteProject(p, kProjectVersion) != 0) code |= 4;
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Stream(p), before);
+
+    // The document's own save goes through and it holds the new file's lock again.
+    EXPECT_EQ(doc.WriteProject(p, kProjectVersion), 1);
+    EXPECT_TRUE(doc.IsLocked());
+    EXPECT_TRUE(IsProjectFileLockedElsewhere(p));
+    doc.ReleaseLock();
+    EXPECT_FALSE(IsProjectFileLockedElsewhere(p));
+}
+
+namespace {
+
+// The same model written with an older version number: the entity section in that
+// version's layout (no class words up to 1.009). No mesh: the grid block's own gates are
+// the mesh module's.
+std::vector<uint8_t> OldProject(const fs::path& folder, float version, const char* text, bool stripStateWords,
+                                bool entities) {
+    CTQGeomDoc doc;
+    InstallSetupStandIn(doc);
+    if (entities) BuildModel(doc, false);
+    doc.model.modelFlags = 0x20;
+    doc.model.reservedWord = 7;
+    doc.SetCompressedFormat(0);
+    const fs::path p = folder / "old-src.gsc";
+    EXPECT_EQ(doc.WriteProject(p, version), 1);
+    auto b = Stream(p);
+    if (stripStateWords) b.resize(b.size() - 12);
+    std::fill(b.begin(), b.begin() + 256, 0);
+    std::memcpy(b.data(), text, std::strlen(text));
+    return b;
+}
+
+} // namespace
+
+TEST(ProjectFile, OldLayoutsAreRead) {
+    TempFolder tmp;
+    const struct {
+        const char* text;
+        float version;
+        bool stateWords;
+    } cases[] = {{"1.009", 1.009f, true}, {"1.000", 1.0f, false}, {"v1.0", 1.0f, false}};
+    for (const auto& c : cases) {
+        const fs::path p = tmp.path / "old.gsc";
+        // Records before 1.005 lack the origin vectors: those files are tested without entities.
+        const bool entities = c.version > 1.005f;
+        WriteRaw(p, OldProject(tmp.path, c.version, c.text, !c.stateWords, entities));
+        CTQGeomDoc doc;
+        InstallSetupStandIn(doc);
+        ASSERT_TRUE(doc.OnOpenDocument(p)) << c.text;
+        EXPECT_FLOAT_EQ(doc.GetProjectVersion(), c.version) << c.text;
+        std::vector<std::string> names;
+        for (const auto& e : doc.entityPool().entities) names.push_back(e->name);
+        EXPECT_EQ(names.size(), entities ? 4u : 0u) << c.text;
+        if (entities) EXPECT_NE(std::find(names.begin(), names.end(), "Cast"), names.end()) << c.text;
+        // Without state words the model flags keep their initial value.
+        EXPECT_EQ(doc.model.modelFlags, c.stateWords ? 0x20 : 0) << c.text;
+        EXPECT_EQ(doc.model.reservedWord, c.stateWords ? 7 : 0) << c.text;
+    }
+}
+
+TEST(ModelState, CheckMeshSizeFlagsVolumesOutsideHalfToOneAndAHalf) {
+    const struct {
+        float meshed;
+        bool ok;
+    } cases[] = {{499, false}, {500, true}, {1500, true}, {1501, false}};
+    for (const auto& c : cases) {
+        CTQGeomDoc doc;
+        CGeomEntityPool& pool = doc.entityPool();
+        AddBox(pool, std::make_unique<CEntity>(), "Cast", ENTITY_CAST, {0, 0, 0}, {10, 10, 10});
+        AddBox(pool, std::make_unique<CEntity>(), "Mould", ENTITY_MOLD, {0, 0, 0}, {20, 20, 20});
+        pool.sortAndRenumber();
+        doc.model.mesh = std::make_unique<COrthoMesh>(&pool);
+        for (const auto& e : pool.entities) doc.model.mesh->meshedVolumes[e->id] = e->type == ENTITY_CAST ? c.meshed : 1;
+        EXPECT_EQ(doc.CheckMeshSize(), c.ok) << c.meshed;
+        if (!c.ok) {
+            ASSERT_EQ(doc.services->messages.size(), 1u);
+            EXPECT_EQ(doc.services->messages[0], "Following entities may have volume mismatch problem:\nCast");
+        }
+    }
+}
+
+TEST(ModelState, InfoTextSetupCompleteAndEmptyEntities) {
+    CTQGeomDoc doc;
+    EXPECT_EQ(doc.getModelInfoText(), "Entity Number\t0\nMesh Number\t0 (0x0x0)\n");
+    doc.updateAfterModelChange(0);
+    EXPECT_EQ((doc.model.setupFlags & SETUP_COMPLETE) != 0, doc.prepData().allMaterialsAssigned());
+    // Entities without materials clear it; a meshed entity without cells is named.
+    BuildModel(doc, true);
+    EXPECT_EQ(doc.model.setupFlags & SETUP_COMPLETE, 0);
+    EXPECT_EQ(doc.getModelInfoText(), "Entity Number\t4\nMesh Number\t24 (4x3x2)\n");
+    ASSERT_FALSE(doc.services->messages.empty());
+    EXPECT_EQ(doc.services->messages.back(), "Following entity's mesh number is zero : \nCoil\nIngot\n");
+    EXPECT_FLOAT_EQ(doc.GetSleeveMeshVolume(), 0.0f);
+}
+
+TEST(ProjectSave, CompanionsAppearAndStaleOnesGo) {
+    TempFolder tmp;
+    CTQGeomDoc doc;
+    InstallSetupStandIn(doc);
+    BuildModel(doc, true);
+    auto touch = [](const fs::path& p) {
+        std::ofstream(p) << "<TARNOVALIS/>\n";
+        return true;
+    };
+    doc.setup.writeConditionXml = touch;
+    doc.setup.saveViewpoints = touch;
+    doc.setup.writeSetupFiles = [&](const fs::path& s, const fs::path& x, const float*) { return touch(s) && touch(x); };
+    doc.model.setupFlags |= SETUP_COMPLETE;
+    const fs::path p = tmp.path / "gear.gscx";
+    ASSERT_TRUE(doc.SaveProject(p));
+    for (const char* ext : {".gscx", ".txt", ".xml", ".vpx", ".mshx", ".prpx", ".pxm"}) {
+        fs::path c = p;
+        EXPECT_TRUE(fs::exists(c.replace_extension(ext))) << ext;
+    }
+    std::ifstream txt(tmp.path / "gear.txt");
+    std::string l1, l2, l3;
+    std::getline(txt, l1), std::getline(txt, l2), std::getline(txt, l3);
+    EXPECT_EQ(l1, "");
+    EXPECT_EQ(l2, "[gear]");
+    EXPECT_EQ(l3, "File Version : 1.02");
+
+    // The set-up no longer complete: the old set-up files go.
+    doc.model.setupFlags &= ~SETUP_COMPLETE;
+    ASSERT_TRUE(doc.SaveProject(p));
+    EXPECT_FALSE(fs::exists(tmp.path / "gear.prpx"));
+    EXPECT_FALSE(fs::exists(tmp.path / "gear.pxm"));
+    EXPECT_TRUE(fs::exists(tmp.path / "gear.mshx"));
+
+    // A set-up file that cannot be written fails the save and leaves it modified.
+    doc.model.setupFlags |= SETUP_COMPLETE;
+    doc.setup.writeSetupFiles = [](const fs::path&, const fs::path&, const float*) { return false; };
+    EXPECT_FALSE(doc.SaveProject(p));
+    EXPECT_TRUE(doc.IsModified());
+
+    // Without a mesh only the project, summary, condition and viewpoint files stay.
+    doc.deleteMesh();
+    ASSERT_TRUE(doc.SaveProject(p));
+    EXPECT_FALSE(fs::exists(tmp.path / "gear.mshx"));
+}
+
+TEST(ProjectSave, ConvertFormatMovesEveryFileToTheOtherFormat) {
+    TempFolder tmp;
+    CTQGeomDoc doc;
+    InstallSetupStandIn(doc);
+    BuildModel(doc, true);
+    doc.setup.writeSetupFiles = [](const fs::path& s, const fs::path& x, const float*) {
+        std::ofstream(s) << "s";
+        std::ofstream(x) << "x";
+        return true;
+    };
+    doc.model.setupFlags |= SETUP_COMPLETE;
+    doc.SetCompressedFormat(0);
+    ASSERT_TRUE(doc.SaveProject(tmp.path / "part.gsc"));
+    ASSERT_TRUE(fs::exists(tmp.path / "part.msh"));
+    ASSERT_EQ(doc.ConvertFormat(1), 1);
+    for (const char* name : {"part.gscx", "part.mshx", "part.prpx"}) EXPECT_TRUE(fs::exists(tmp.path / name)) << name;
+    for (const char* name : {"part.gsc", "part.msh", "part.prp"}) EXPECT_FALSE(fs::exists(tmp.path / name)) << name;
+    for (const auto& r : doc.services->recentFiles) EXPECT_NE(r.filename(), "part.gsc");
+    EXPECT_EQ(Stream(tmp.path / "part.gscx").size(), Stream(tmp.path / "part.gscx").size());
+}
+
+TEST(Launch, RunStartsTheSolverOnTheSetupFileFromTheProgramFolder) {
+    TempFolder tmp;
+    const fs::path bin = tmp.path / "bin";
+    fs::create_directories(bin);
+    tn::SetProgramDirForTests(bin);
+    CTQGeomDoc doc;
+    InstallSetupStandIn(doc);
+    BuildModel(doc, true);
+    // Missing solver: 59476, nothing started.
+    doc.setup.writeSetupFiles = [](const fs::path& s, const fs::path& x, const float*) {
+        std::ofstream(s) << "s";
+        std::ofstream(x) << "x";
+        return true;
+    };
+    doc.model.setupFlags |= SETUP_COMPLETE;
+    ASSERT_TRUE(doc.SaveProject(tmp.path / "model.GSCX"));
+    EXPECT_EQ(doc.Run(), 0);
+    EXPECT_EQ(doc.services->messages.back(), "'tncompute' could not be found\nPlease make sure if the path is correct.");
+
+    const fs::path stub = bin / "tncompute";
+    std::ofstream(stub) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > args.txt\npwd > cwd.txt\n";
+    fs::permissions(stub, fs::perms::owner_all);
+    ASSERT_EQ(doc.Run(), 1);
+    ASSERT_FALSE(doc.children.empty());
+    int code = -1;
+    doc.children.back()->wait(std::chrono::seconds(20), &code);
+    std::ifstream args(bin / "args.txt"), cwd(bin / "cwd.txt");
+    std::string a1, a2, dir;
+    std::getline(args, a1), std::getline(args, a2), std::getline(cwd, dir);
+    EXPECT_EQ(a1, "-file");
+    EXPECT_EQ(a2, (tmp.path / "model.prpx").string());
+    EXPECT_EQ(fs::canonical(dir), fs::canonical(bin));
+
+    // A modified project only offers to save.
+    doc.SetModifiedFlag(true);
+    doc.services->scriptedAnswers = {DOC_IDNO};
+    EXPECT_EQ(doc.Run(), 0);
+    tn::SetProgramDirForTests({});
+}

@@ -188,19 +188,6 @@ TEST(ProcessOutlets, OtherTypesAndUnconnectedRegions) {
     EXPECT_EQ(ch.work[ch.node(3)], 0);  // no pressure outlet: the marks are left alone
 }
 
-TEST(ProcessOutlets, BackPressureTakesOverTheOutlets) {
-    Channel ch(3);
-    ch.AddOutlet(1, 1);
-    static int calls;
-    calls = 0;
-    Hooks.BPModule = [] { ++calls; };
-    Proc.BackPressureOn = 1;
-    Proc.VoidPressure = 5.0f;
-    SpecialModule_First();
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(ch.p[ch.node(1)], -7.0f);
-}
-
 TEST(ProcessHooks, AnUnfilledHookEndsTheRunByName) {
     Channel ch(2);
     Proc.AirEntrapmentOn = 1;

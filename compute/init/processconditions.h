@@ -37,3 +37,23 @@ void UpdateOverflowCells();
 int32_t FloodVoidRegion(int32_t startNode, int32_t* count, int32_t* nodeList, int32_t* marks, int32_t* outletFlags);
 
 } // namespace tn::compute
+
+namespace tn::compute {
+
+// Back pressure: the step driver and its stages.
+void BPModule();
+void SetOutletBoundaryBP(const int32_t* previousLabels);
+void MarkVoidCells();
+int32_t LabelGasRegions();
+void AirPkSetP();
+void SetVentRegions(const int32_t* labels);
+// Gas velocity (cm/s) out of a vent at absolute pressure p into pe: a polytropic gas whose
+// density is airDensity at ambient, the speed capped at sonic above the critical ratio.
+float VentVelocity(float p, float pe, float airDensity);
+
+inline constexpr float kPolytropicRatio = 0.122807f;
+inline constexpr float kPressureChangeLimit = 1.1f;
+inline constexpr float kPressureCap = 10132500.0f;
+inline constexpr float kPressureMin = 1.0f;
+
+} // namespace tn::compute

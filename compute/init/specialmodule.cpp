@@ -159,7 +159,7 @@ void SpecialModule_First() {
     ProcessStepState& s = Proc;
     if (s.FillingFinished == 0) {
         if (s.BackPressureOn != 0) {
-            TN_CALL_HOOK(BPModule);
+            BPModule();
         } else {
             SetVoidPressure();
             if (s.OutletCount > 0) UpdateOverflowCells();

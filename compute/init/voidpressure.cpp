@@ -12,7 +12,8 @@ void SetVoidPressure() {
     const int16_t* lj = s.CastListJ;
     const int16_t* lk = s.CastListK;
     const int32_t* g2c = s.GridToCell;
-    const float ffull = s.FFull, pv = s.VoidPressure;
+    // With back pressure the void pressure is absolute; cells hold pressure relative to ambient.
+    const float ffull = s.FFull, pv = s.BackPressureOn != 0 ? s.VoidPressure - s.AmbientPressure : s.VoidPressure;
     float* p = Pressure;
     const float* f = FluidFraction;
 #pragma omp parallel for schedule(static) if (count > 4096)

@@ -98,10 +98,39 @@ struct ProcessStepState {
 };
 extern ProcessStepState Proc;
 
+// Gas regions of the back-pressure model. The per-region tables grow with the region count
+// (entries 0..count), so a step never runs out of region numbers, however small the grid.
+struct GasRegionTables {
+    int32_t Count = 0, CountOld = 0;
+    std::vector<int32_t> Cells;
+    std::vector<float> Pressure, VoidVolume, PressureOld, VoidVolumeOld, Floor, Ceiling, GapOutflow;
+    std::vector<int32_t> TrappedRegionStatus; // status of the previous regions, for air entrapment
+    // Grows every table to hold region numbers 0..n.
+    void Reserve(int32_t n);
+};
+extern GasRegionTables GasRegions;
+
+// Back-pressure inputs: views of grid data and the vents of the set-up.
+struct BackPressureInputs {
+    float* CellVolume = nullptr;          // per flow cell, cm3
+    int32_t* EntityOfNode = nullptr;      // per grid node
+    int32_t* EntityMaterial = nullptr;    // per entity
+    float InitialVoidPressure = 1013250.0f;
+    float AirDensity = 0.0012f;           // g/cm3 at ambient pressure
+    float TimeStep = 0.0f;
+    int32_t BackPressureCellUpdate = 1;
+    int32_t PinVentOn = 0, PinVentCount = 0;
+    std::vector<int32_t> PinVentNode;     // 1..count
+    std::vector<float> PinVentArea;       // 1..count, cm2
+    int32_t PartingGapOn = 0;
+    std::vector<int32_t> PartingGapCell;  // 1..count, flow cells
+    std::vector<float> PartingGapArea;    // 1..count, cm2
+};
+extern BackPressureInputs BackPressure;
+
 // Stages of other parts of the solver. An unfilled hook ends the run with
 // RunFault("<name> is not available in this build.").
 struct ProcessHooks {
-    void (*BPModule)() = nullptr;
     void (*AirTrapModule_First)(int) = nullptr;
     void (*SelectGravitySweepAxes)() = nullptr;
     void (*UpdateCentrifugal)() = nullptr;

@@ -175,7 +175,7 @@ void AirPkSetP() {
 #pragma omp for schedule(static)
         for (int32_t m = 1; m <= count; ++m) {
             const int32_t n = s.CastListI[m] + s.IMAX * (s.CastListJ[m] - 1) + s.IJMAX * (s.CastListK[m] - 1);
-            if (bp.EntityMaterial[bp.EntityOfNode[n]] != 1) continue;
+            if (s.EntityMaterial[s.EntityOfNode[n]] != 1) continue;
             const int32_t c = s.GridToCell[n];
             const int32_t cur = GasRegionOfCell[c], old = GasRegionWork[c];
             if (cur < 1 || old < 1) continue; // label 0 is no region: no overlap to record

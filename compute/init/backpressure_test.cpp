@@ -61,8 +61,8 @@ struct Box {
         OutletFloat = outF.data(), OutletVentVelocity = outV.data(), OutletVentArea = outA.data();
         OutletGasRegion = outGas.data(), PinVentRegion = pinRegion.data(), PinVentVelocity = pinV.data();
         BackPressure.CellVolume = vol.data();
-        BackPressure.EntityOfNode = entityOfNode.data();
-        BackPressure.EntityMaterial = material;
+        Proc.EntityOfNode = entityOfNode.data();
+        Proc.EntityMaterial = material;
         BackPressure.TimeStep = 1e-3f;
         BackPressure.AirDensity = 0.0012f;
         Proc.BackPressureOn = 1;

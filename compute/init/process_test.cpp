@@ -301,3 +301,42 @@ TEST(ProcessRotation, NoMatchingRowLeavesGravityAndStopsTheFrame) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProcessFastFlow, JetLinesRunFromInflowFacesToTheFirstMouldCell) {
+    struct Case {
+        int code, marking;
+        std::vector<int> marked; // i of the marked cells in the row j = k = 2
+    } cases[] = {
+        {4, 1, {2, 3, 4}},  // the runner up to the first mould cell
+        {3, 1, {}},         // not an inflow face
+        {4, 0, {}},         // marking off
+    };
+    for (const Case& c : cases) {
+        Channel ch(6);
+        std::vector<int32_t> entity(Proc.NGRID + 1, 0), faces(Proc.JMAX * Proc.KMAX + 1, 0);
+        std::vector<uint8_t> mark(Proc.NCELL + 1, 9), toggle(Proc.NCELL + 1, 9);
+        int32_t material[2] = {0, 1};
+        for (int i = 2; i <= 4; ++i) entity[ch.node(i)] = 1;
+        entity[ch.node(6)] = 1; // cast again beyond the mould cell at i = 5
+        Proc.EntityOfNode = entity.data(), Proc.EntityMaterial = material;
+        faces[2 + Proc.JMAX * 1] = c.code;
+        FaceCodeXMin = faces.data();
+        JetLineMark = mark.data(), JetLineToggle = toggle.data();
+        Proc.Gates = {InflowFace{}, InflowFace{1, 1, 1, 1, 1}};
+        Proc.FastFlowOn = 1, Proc.FastFlowJetMarking = c.marking, Proc.FastFlowState = 1;
+        Proc.FastFlowCriticalF = 0.7f, Proc.FastFlowInterval = 3;
+        InitFastFlow();
+        std::vector<int> got;
+        for (int i = 1; i <= Proc.IMAX; ++i)
+            if (mark[ch.node(i)]) got.push_back(i);
+        EXPECT_EQ(got, c.marked);
+        EXPECT_EQ(toggle, mark);
+        EXPECT_EQ(Proc.FastFlowState, 0);
+        EXPECT_EQ(Proc.FastFlowInterval, 5);
+        EXPECT_EQ(Proc.FastFlowCriticalF, 0.3f);
+    }
+}
+
+} // namespace

@@ -32,6 +32,8 @@ void RotateGravity();
 
 // Void pressure of the non-full cast cells (OpenMP over the extended cast list).
 void SetVoidPressure();
+// Jet lines of the gates and gate entities, fast-flow state 0, interval 5 and critical F 0.3.
+void InitFastFlow();
 // Overflow and pressure outlets.
 void UpdateOverflowCells();
 int32_t FloodVoidRegion(int32_t startNode, int32_t* count, int32_t* nodeList, int32_t* marks, int32_t* outletFlags);

@@ -29,6 +29,17 @@ struct RotationRows {
     std::vector<float> Bp, Speed, AxisX, AxisY, AxisZ, Angle; // n + 2 entries with guards
 };
 
+// An inflow face of a gate: face direction 1..6 and the rectangle as two ranges of interior
+// cell numbers (first low, second low, first high, second high), as the outlets hold them.
+struct InflowFace {
+    int32_t Face = 0, A0 = 0, B0 = 0, A1 = -1, B1 = -1;
+};
+// A gate entity's inflow: direction kind 1..6 (+x, -x, +y, -y, +z, -z) and its cells.
+struct GateEntityInflow {
+    int32_t Kind = 0;
+    std::vector<int16_t> I, J, K; // from index 0
+};
+
 struct ProcessStepState {
     // Grid (views of arrays owned by the grid set-up; never freed here).
     int32_t IMAX = 0, JMAX = 0, KMAX = 0, IJMAX = 0, NGRID = 0, NCELL = 0;
@@ -43,6 +54,10 @@ struct ProcessStepState {
     int16_t* OpenCastK = nullptr;
     int32_t CastCellCount = 0;
     int32_t PartialCellCount = 0;
+    int32_t* EntityOfNode = nullptr;   // per grid node
+    int32_t* EntityMaterial = nullptr; // per entity
+    std::vector<InflowFace> Gates;     // 1..GateCount
+    std::vector<GateEntityInflow> GateEntities;
     float FEmpty = 1.0e-4f, FFull = 0.9999f;
 
     // Step.
@@ -113,8 +128,6 @@ extern GasRegionTables GasRegions;
 // Back-pressure inputs: views of grid data and the vents of the set-up.
 struct BackPressureInputs {
     float* CellVolume = nullptr;          // per flow cell, cm3
-    int32_t* EntityOfNode = nullptr;      // per grid node
-    int32_t* EntityMaterial = nullptr;    // per entity
     float InitialVoidPressure = 1013250.0f;
     float AirDensity = 0.0012f;           // g/cm3 at ambient pressure
     float TimeStep = 0.0f;

@@ -53,6 +53,12 @@ void SetVentRegions(const int32_t* labels);
 // density is airDensity at ambient, the speed capped at sonic above the critical ratio.
 float VentVelocity(float p, float pe, float airDensity);
 
+// Centrifugal casting: the set-up, the rotation step and its speed lookup (bisection, first
+// key >= x, ties to the lower row).
+void InitCentrifugal();
+void UpdateCentrifugal();
+float CentrifugalSpeedAt(float x);
+
 inline constexpr float kPolytropicRatio = 0.122807f;
 inline constexpr float kPressureChangeLimit = 1.1f;
 inline constexpr float kPressureCap = 10132500.0f;

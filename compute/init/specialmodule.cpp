@@ -170,7 +170,7 @@ void SpecialModule_First() {
     if (s.HeatOnly == 0 && s.AirEntrapmentOn == 1) TN_CALL_HOOK(AirTrapModule_First, 0);
     if (s.RotationOn == 1 && s.RotationDone == 0) RotateGravity();
     if (s.CentrifugalOn == 1) {
-        TN_CALL_HOOK(UpdateCentrifugal);
+        UpdateCentrifugal();
         if (s.PouringActive == 1 && s.StaticGateOn == 1) {
             TN_CALL_HOOK(VfConvJ_CentRev);
             RebuildPartialCells();

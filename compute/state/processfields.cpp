@@ -9,6 +9,7 @@ namespace tn::compute {
 ProcessStepState Proc;
 ProcessHooks Hooks;
 GasRegionTables GasRegions;
+CentrifugalState Centrifugal;
 BackPressureInputs BackPressure;
 
 void GasRegionTables::Reserve(int32_t n) {

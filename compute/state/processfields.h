@@ -141,12 +141,39 @@ struct BackPressureInputs {
 };
 extern BackPressureInputs BackPressure;
 
+// Centrifugal casting: settings as the reader stores them (centre in cm less the mesh origin,
+// unit axis, speeds in rad/s with guard rows) and the state the restart carries.
+struct CentrifugalGate {
+    float Direction[3] = {};
+    float Origin[3] = {};
+    float Radius = 0.0f;
+    int32_t Static = 0; // flagged static by the reader (off the rotation axis)
+};
+struct CentrifugalState {
+    float Centre[3] = {};
+    float Axis[3] = {};
+    PropertyTable Table; // dependency: 0 time, 1 filling, 2 solidification, 4 angle, 5 steps
+    std::vector<int32_t> Entities;          // 1..count
+    int32_t StaticGateCount = 0;
+    float Relaxation = 0.45f, SafetyFactor = 1.5f, TransitionTime = 0.1f;
+    std::vector<CentrifugalGate> Gates;     // gate-entity records 1..GateEntityCount
+    int32_t GateCount = 0, EntityCount = 0;
+    float TimeStep = 0.0f;
+    // State.
+    std::vector<int32_t> RotatingEntityFlag; // 0..EntityCount
+    float Speed = 0.0f, Angle = 0.0f, Omega[3] = {};
+    int32_t Done = 0, LastRow = 0, GatesPresent = 0;
+    float PouringStopTimer = 0.0f, StaticGateStepLimit = 1e10f, PouringEndTime = -1.0f;
+    float GateDirection[3] = {};
+    int8_t* GateStreamMask = nullptr; // 0..NCELL, owned by the mask set-up
+};
+extern CentrifugalState Centrifugal;
+
 // Stages of other parts of the solver. An unfilled hook ends the run with
 // RunFault("<name> is not available in this build.").
 struct ProcessHooks {
     void (*AirTrapModule_First)(int) = nullptr;
     void (*SelectGravitySweepAxes)() = nullptr;
-    void (*UpdateCentrifugal)() = nullptr;
     void (*VfConvJ_CentRev)() = nullptr;
     void (*BC_S_SMAC)() = nullptr;
     void (*BC_S)() = nullptr;
@@ -154,6 +181,7 @@ struct ProcessHooks {
     void (*Chkfield)() = nullptr;
     void (*PetaCal)() = nullptr;
     void (*SetSGProtectGate)() = nullptr;
+    void (*BuildGateStreamMask)() = nullptr;
     void (*PlungerStep)() = nullptr;
     void (*UpdateStoppers)() = nullptr;
     void (*CycleEntPresetModule)() = nullptr;

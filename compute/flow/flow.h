@@ -1,0 +1,21 @@
+// The flow kernels. Plain routines over the field store and the flow fields (flowfields.h);
+// none takes arguments, each opens its own OpenMP loops.
+#pragma once
+
+namespace tn::compute {
+
+// Classifies the cast cells by melt content (SurfaceFlag 0 holds melt, 8 empty) and gives each
+// partly filled cell the direction 1..6 of its melt-side neighbour (7: none or a tie).
+void PetaCal();
+
+// Free-surface velocity conditions: conserved, non-conserved and mixed schemes.
+void BC_S_SMAC();
+void BC_S();
+void BC_S_MIX();
+// Runs the scheme FlowSet.SurfScheme selects (the non-conserved one only while filling).
+void ApplySurfaceVelocityCondition();
+
+// Ghost-layer values of the six domain faces and the border cells' extrapolated F and P.
+void BC_D();
+
+}  // namespace tn::compute

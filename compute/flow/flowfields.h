@@ -1,0 +1,83 @@
+// State of the flow kernels that the field store does not hold: the grid's cell map and cell
+// states, cut-cell area fractions, cell widths, the full cast-cell list, the list counts and
+// the run settings the kernels test. Arrays are flat, 1-based with a spare entry 0 (flow cells
+// 0..NCELL, grid nodes 0..NGRID, widths 0..IMAX etc.), owned by whoever set them up (the
+// initialisation in a run, the test harness in tests); the kernels only read and write them.
+//
+// Names the flow kernels share with other parts of the solver (the field store's names hold):
+//
+// | flow kernels here             | flow (other half)         | heat                       |
+// |-------------------------------|---------------------------|----------------------------|
+// | CastCellListI/J/K, NCASTCELL  | CastCellI/J/K (NCAST)     | CastCellI/J/K              |
+// | CastCellI/J/K, CastCellCount  | OpenCellI/J/K             | OpenCastI/J/K              |
+// | FluidCellI/J/K                | FluidCellI/J/K            | FluidNodeI/J/K             |
+// | PartialCellI/J/K              | SurfaceCellI/J/K (NSURFACE) | PartialNodeI/J/K         |
+// | WallCellI/J/K                 | BorderCellI/J/K (NBORDER) | WallNodeI/J/K              |
+// | Pressure / PressureWork       | P / PBackup               |                            |
+// | WorkField                     | PN                        |                            |
+// | VelocityUOld (V, W)           | UN (VN, WN)               |                            |
+// | CellCenterU (V, W)            | UC (VC, WC)               |                            |
+// | CoefEast, CoefWest ...        | CoefXP, CoefXM ...        |                            |
+// | FaceCodeXMin .. FaceCodeZMax  | FaceCodeXM .. FaceCodeZP  |                            |
+// | SoluteConcentration           | SoluteConc                |                            |
+// | AreaFractionX (Y, Z)          | AreaFracX (Y, Z)          |                            |
+// | CellWidthX (Y, Z)             | DELX (DELY, DELZ)         |                            |
+// | HeatCapacity                  | RhoCp                     | EffectiveHeatCapacity      |
+//
+// Shared storage that survives no stage: WorkA = CoefSource, WorkB = CoefEast, WorkC = CoefWest
+// (the same arrays as VelocityCopyU/V/W), EffectiveViscosity = HeatContent.
+#pragma once
+
+#include <cstdint>
+
+namespace tn::compute {
+
+// Cell map and states.
+extern int32_t* GridToCell;      // NGRID + 1: flow cell of a node, 0 for none
+extern int16_t* CellState;       // NCELL + 1
+extern int32_t* EntityOfNode;    // NGRID + 1
+extern int32_t* EntityMaterial;  // entity table: material code (1 cast alloy)
+// Open fraction of a cell's +x, +y, +z face (1 without cut cells), NCELL + 1.
+extern float* AreaFractionX;
+extern float* AreaFractionY;
+extern float* AreaFractionZ;
+// Cell widths (cm) by index: CellWidthX[1..IMAX] etc.
+extern float* CellWidthX;
+extern float* CellWidthY;
+extern float* CellWidthZ;
+
+// Every cast cell (then the ghost nodes next to them, which no flow kernel walks).
+extern int16_t* CastCellListI;
+extern int16_t* CastCellListJ;
+extern int16_t* CastCellListK;
+
+// List counts and the run's settings as the flow kernels read them.
+struct FlowCounts {
+    int32_t NCASTCELL = 0;
+    int32_t CastCellCount = 0;     // open cast cells (state >= 0)
+    int32_t FluidCellCount = 0;
+    int32_t PartialCellCount = 0;  // surface cells
+    int32_t WallCellCount = 0;     // border cells
+};
+extern FlowCounts FlowLists;
+
+struct FlowSettings {
+    int SolidCellObstacle = 0;  // 1: solid cells are flow obstacles
+    int FaceSymmetry[6] = {0, 0, 0, 0, 0, 0};  // X-, X+, Y-, Y+, Z-, Z+: 1 symmetry
+    int SurfScheme = 1;         // 1 conserved, 2 non-conserved, 3 mixed
+    int Filled = 0;             // 1 once filling has ended
+    int VolumeGateCount = 0;
+    int AnalysisRunMode = 1;    // above 1 the run solves heat
+    int CellCenteredSolver = 1;
+    int SoluteCount = 0;
+};
+extern FlowSettings FlowSet;
+
+// Scratch views over the coefficient arrays; valid after BindFlowViews.
+extern float* WorkA;
+extern float* WorkB;
+extern float* WorkC;
+// Points the scratch views at their shared storage (call after the store is allocated).
+void BindFlowViews();
+
+}  // namespace tn::compute

@@ -18,4 +18,11 @@ void ApplySurfaceVelocityCondition();
 // Ghost-layer values of the six domain faces and the border cells' extrapolated F and P.
 void BC_D();
 
+// Conditions of the assembled pressure equation that its cells do not see: the piston's mass
+// source, zero gradient across symmetry faces and at the one treated outlet. Runs on the
+// calling thread after the coefficients (CoefCentre still their sum) are filled.
+void SetPressureCoefficients();
+// Ghost pressures matching those zero gradients, after a pressure sweep.
+void SetGhostPressures();
+
 }  // namespace tn::compute

@@ -9,6 +9,7 @@
 #include "compute/state/solverstate.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct FlowBox {
     std::vector<int32_t> gridToCell, entityOfNode, entityMaterial{0, 1, 2};
     std::vector<int16_t> cellState;
     std::vector<float> F, U, V, W, P, visc, solid, dens, temp, rhocp, uc, vc, wc, ax, ay, az;
-    std::vector<float> coefSource, coefEast, coefWest, solute;
+    std::vector<float> coefSource, coefEast, coefWest, coefNorth, coefSouth, coefTop, coefBottom, coefCentre, solute;
     std::vector<float> dx, dy, dz;
     std::vector<int8_t> flag;
     std::vector<int16_t> castI, castJ, castK, openI, openJ, openK, partI, partJ, partK, wallI, wallJ, wallK;
@@ -39,7 +40,7 @@ struct FlowBox {
                     cellState[Node(i, j, k)] = 1;
                 }
         F = U = V = W = P = visc = solid = dens = temp = rhocp = uc = vc = wc = cells(0.0f);
-        coefSource = coefEast = coefWest = cells(0.0f);
+        coefSource = coefEast = coefWest = coefNorth = coefSouth = coefTop = coefBottom = coefCentre = cells(0.0f);
         ax = ay = az = cells(1.0f);
         solute.assign(size_t(solutes) * ngrid + 1, 0.0f);
         flag.assign(ngrid + 1, 8);
@@ -60,6 +61,9 @@ struct FlowBox {
         RebuildLists();
     }
     ~FlowBox() {
+        OutletRecord = nullptr;
+        OutletType = nullptr;
+        Piston = PistonState{};
         FlowLists = FlowCounts{};
         FieldSizes = FieldStoreSizes{};
     }
@@ -120,6 +124,11 @@ struct FlowBox {
         CoefSource = coefSource.data();
         CoefEast = coefEast.data();
         CoefWest = coefWest.data();
+        CoefNorth = coefNorth.data();
+        CoefSouth = coefSouth.data();
+        CoefTop = coefTop.data();
+        CoefBottom = coefBottom.data();
+        CoefCentre = coefCentre.data();
         FaceCodeXMin = fcXm.data();
         FaceCodeXMax = fcXp.data();
         FaceCodeYMin = fcYm.data();
@@ -127,6 +136,13 @@ struct FlowBox {
         FaceCodeZMin = fcZm.data();
         FaceCodeZMax = fcZp.data();
         BindFlowViews();
+    }
+
+    // Every neighbour coefficient 1, the centre their sum.
+    void UnitCoefficients() {
+        for (auto* a : {&coefEast, &coefWest, &coefNorth, &coefSouth, &coefTop, &coefBottom})
+            std::fill(a->begin(), a->end(), 1.0f);
+        std::fill(coefCentre.begin(), coefCentre.end(), 6.0f);
     }
 
     // Lists in k-j-i order from the current states and fluid fractions.

@@ -70,8 +70,31 @@ struct FlowSettings {
     int AnalysisRunMode = 1;    // above 1 the run solves heat
     int CellCenteredSolver = 1;
     int SoluteCount = 0;
+    int OutletCount = 0;
+    float TimeStep = 0.0f;      // DELT, s
 };
 extern FlowSettings FlowSet;
+
+// Outlets as their set-up keeps them: OutletRecord[o][1] face direction 1..6, [2]..[4] the
+// first and [3]..[5] the second range of the rectangle in interior numbers (grid index - 1);
+// OutletType[o] 0 continuous outflow, 1 exposed to air, 2 pressure by table. o = 1..OutletCount.
+extern float** OutletRecord;
+extern int32_t* OutletType;
+
+// The piston face of a plunger: columns 1..ColumnCount, each a node offset and the index along
+// the piston axis of the cell the face is in; the travel of the face into that cell (cm) and
+// the widths of the cells along the axis (by index).
+struct PistonState {
+    int PlungerCount = 0;
+    int Moving = 0;            // 1 in a step in which the piston moves
+    int FaceDirection = 1;     // 1..6
+    int32_t ColumnCount = 0;
+    int32_t* ColumnBase = nullptr;
+    int32_t* ColumnIndex = nullptr;
+    float* ColumnTravel = nullptr;
+    float* CellWidth = nullptr;
+};
+extern PistonState Piston;
 
 // Scratch views over the coefficient arrays; valid after BindFlowViews.
 extern float* WorkA;

@@ -25,4 +25,12 @@ void SetPressureCoefficients();
 // Ghost pressures matching those zero gradients, after a pressure sweep.
 void SetGhostPressures();
 
+// Gate inflow: brings gate g's condition up to date (and caps the next step at a fifth of the
+// current interval of each time table), then writes the velocities and melt of its ghost cells.
+void UpdateGateInflow(int g);
+void ApplyVelocityGateInflow(int g);
+void ApplyPressureGateInflow(int g);
+// The gate pass: resets the step cap and inflow rate, then applies every gate by its kind.
+void ApplyGatePressureBC();
+
 }  // namespace tn::compute

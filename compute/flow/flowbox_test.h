@@ -19,7 +19,7 @@ struct FlowBox {
     int imax, jmax, kmax, ngrid;
     std::vector<int32_t> gridToCell, entityOfNode, entityMaterial{0, 1, 2};
     std::vector<int16_t> cellState;
-    std::vector<float> F, U, V, W, P, visc, solid, dens, temp, rhocp, uc, vc, wc, ax, ay, az;
+    std::vector<float> F, fold, U, V, W, P, visc, solid, dens, temp, rhocp, uc, vc, wc, ax, ay, az;
     std::vector<float> coefSource, coefEast, coefWest, coefNorth, coefSouth, coefTop, coefBottom, coefCentre, solute;
     std::vector<float> dx, dy, dz;
     std::vector<int8_t> flag;
@@ -39,7 +39,7 @@ struct FlowBox {
                     entityOfNode[Node(i, j, k)] = 1;
                     cellState[Node(i, j, k)] = 1;
                 }
-        F = U = V = W = P = visc = solid = dens = temp = rhocp = uc = vc = wc = cells(0.0f);
+        F = fold = U = V = W = P = visc = solid = dens = temp = rhocp = uc = vc = wc = cells(0.0f);
         coefSource = coefEast = coefWest = coefNorth = coefSouth = coefTop = coefBottom = coefCentre = cells(0.0f);
         ax = ay = az = cells(1.0f);
         solute.assign(size_t(solutes) * ngrid + 1, 0.0f);
@@ -64,6 +64,8 @@ struct FlowBox {
         OutletRecord = nullptr;
         OutletType = nullptr;
         Piston = PistonState{};
+        GateFlow = GateFlowState{};
+        GateConditionHook = nullptr;
         FlowLists = FlowCounts{};
         FieldSizes = FieldStoreSizes{};
     }
@@ -107,6 +109,7 @@ struct FlowBox {
         CellWidthY = dy.data();
         CellWidthZ = dz.data();
         FluidFraction = F.data();
+        FluidFractionOld = fold.data();
         VelocityU = U.data();
         VelocityV = V.data();
         VelocityW = W.data();

@@ -22,6 +22,8 @@ FlowSettings FlowSet;
 float** OutletRecord = nullptr;
 int32_t* OutletType = nullptr;
 PistonState Piston;
+GateFlowState GateFlow;
+void (*GateConditionHook)(int) = nullptr;
 float* WorkA = nullptr;
 float* WorkB = nullptr;
 float* WorkC = nullptr;

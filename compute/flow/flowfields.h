@@ -96,6 +96,32 @@ struct PistonState {
 };
 extern PistonState Piston;
 
+// A gate as the inflow kernels see it. Record: [1] face 1..6, [2]..[4] first and [3]..[5]
+// second range in interior numbers, [6..8] inflow velocity, [10] condition magnitude, [11] mean
+// value, [12] normal component applied last, [13] mean pressure, [14] mean normal velocity.
+// TimeTables: the breakpoints of the gate's component tables over time (x[0..n+1]), null for a
+// table over something else.
+struct FlowGate {
+    float* Record = nullptr;
+    int Kind = 0;         // 0 velocity, 1 pressure, 2 head
+    uint8_t Open = 1;
+    const float* TimeTables[3] = {nullptr, nullptr, nullptr};
+    int TimeTableCount[3] = {0, 0, 0};  // n of each time table
+};
+struct GateFlowState {
+    int GateCount = 0;
+    FlowGate* Gates = nullptr;  // 1..GateCount
+    float InflowRate = 0.0f;    // cm3/s
+    float GateTimeStepCap = 1.0e10f;
+    float PouredVolume = 0.0f;
+    int BackFlowMode = 0;       // 0 disabled, 1 enabled, 2 by the gate pressure
+    double SimTime = 0.0;
+};
+extern GateFlowState GateFlow;
+// Evaluates gate g's condition tables into Record[6..8] and [10] (the condition reader's
+// evaluation with the sensor temperature as argument 7); set by the run's set-up.
+extern void (*GateConditionHook)(int g);
+
 // Scratch views over the coefficient arrays; valid after BindFlowViews.
 extern float* WorkA;
 extern float* WorkB;

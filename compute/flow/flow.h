@@ -33,4 +33,9 @@ void ApplyPressureGateInflow(int g);
 // The gate pass: resets the step cap and inflow rate, then applies every gate by its kind.
 void ApplyGatePressureBC();
 
+// Empty cast cells next to melt take the mean viscosity and density of their wet neighbours.
+void SetPropV();
+// Wall and empty-cell velocity conditions before a momentum predictor.
+void SlipWall();
+
 }  // namespace tn::compute

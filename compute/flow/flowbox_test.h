@@ -17,7 +17,7 @@ namespace tn::compute::testkit {
 
 struct FlowBox {
     int imax, jmax, kmax, ngrid;
-    std::vector<int32_t> gridToCell, entityOfNode, entityMaterial{0, 1, 2};
+    std::vector<int32_t> gridToCell, entityOfNode, entityMaterial{0, 1, 2, 2}, entityType{0, 0, 0, 16};
     std::vector<int16_t> cellState;
     std::vector<float> F, fold, U, V, W, P, visc, solid, dens, temp, rhocp, uc, vc, wc, ax, ay, az;
     std::vector<float> coefSource, coefEast, coefWest, coefNorth, coefSouth, coefTop, coefBottom, coefCentre, solute;
@@ -80,9 +80,9 @@ struct FlowBox {
         entityOfNode[Node(i, j, k)] = 1;
         cellState[Node(i, j, k)] = state;
     }
-    // Closes an interior node (a core): entity 2, state -1.
-    void Close(int i, int j, int k) {
-        entityOfNode[Node(i, j, k)] = 2;
+    // Closes an interior node (a core, entity 2; entity 3 is a gate entity): state -1.
+    void Close(int i, int j, int k, int entity = 2) {
+        entityOfNode[Node(i, j, k)] = entity;
         cellState[Node(i, j, k)] = -1;
     }
     void FillBy(const std::function<float(int, int, int)>& f) {
@@ -102,6 +102,7 @@ struct FlowBox {
         CellState = cellState.data();
         EntityOfNode = entityOfNode.data();
         EntityMaterial = entityMaterial.data();
+        EntityType = entityType.data();
         AreaFractionX = ax.data();
         AreaFractionY = ay.data();
         AreaFractionZ = az.data();

@@ -8,6 +8,7 @@ int32_t* GridToCell = nullptr;
 int16_t* CellState = nullptr;
 int32_t* EntityOfNode = nullptr;
 int32_t* EntityMaterial = nullptr;
+int32_t* EntityType = nullptr;
 float* AreaFractionX = nullptr;
 float* AreaFractionY = nullptr;
 float* AreaFractionZ = nullptr;

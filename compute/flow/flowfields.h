@@ -37,6 +37,7 @@ extern int32_t* GridToCell;      // NGRID + 1: flow cell of a node, 0 for none
 extern int16_t* CellState;       // NCELL + 1
 extern int32_t* EntityOfNode;    // NGRID + 1
 extern int32_t* EntityMaterial;  // entity table: material code (1 cast alloy)
+extern int32_t* EntityType;      // entity table: type code (16 gate entity)
 // Open fraction of a cell's +x, +y, +z face (1 without cut cells), NCELL + 1.
 extern float* AreaFractionX;
 extern float* AreaFractionY;
@@ -72,6 +73,8 @@ struct FlowSettings {
     int SoluteCount = 0;
     int OutletCount = 0;
     float TimeStep = 0.0f;      // DELT, s
+    float SlipFactor = 0.4f;    // share of the melt's tangential velocity kept in the wall layer
+    int PlungerEntity = -1;     // the piston's entity (its wall cells keep their velocities); -1 none
 };
 extern FlowSettings FlowSet;
 

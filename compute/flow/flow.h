@@ -1,0 +1,41 @@
+// The flow kernels. Plain routines over the field store and the flow fields (flowfields.h);
+// none takes arguments, each opens its own OpenMP loops.
+#pragma once
+
+namespace tn::compute {
+
+// Classifies the cast cells by melt content (SurfaceFlag 0 holds melt, 8 empty) and gives each
+// partly filled cell the direction 1..6 of its melt-side neighbour (7: none or a tie).
+void PetaCal();
+
+// Free-surface velocity conditions: conserved, non-conserved and mixed schemes.
+void BC_S_SMAC();
+void BC_S();
+void BC_S_MIX();
+// Runs the scheme FlowSet.SurfScheme selects (the non-conserved one only while filling).
+void ApplySurfaceVelocityCondition();
+
+// Ghost-layer values of the six domain faces and the border cells' extrapolated F and P.
+void BC_D();
+
+// Conditions of the assembled pressure equation that its cells do not see: the piston's mass
+// source, zero gradient across symmetry faces and at the one treated outlet. Runs on the
+// calling thread after the coefficients (CoefCentre still their sum) are filled.
+void SetPressureCoefficients();
+// Ghost pressures matching those zero gradients, after a pressure sweep.
+void SetGhostPressures();
+
+// Gate inflow: brings gate g's condition up to date (and caps the next step at a fifth of the
+// current interval of each time table), then writes the velocities and melt of its ghost cells.
+void UpdateGateInflow(int g);
+void ApplyVelocityGateInflow(int g);
+void ApplyPressureGateInflow(int g);
+// The gate pass: resets the step cap and inflow rate, then applies every gate by its kind.
+void ApplyGatePressureBC();
+
+// Empty cast cells next to melt take the mean viscosity and density of their wet neighbours.
+void SetPropV();
+// Wall and empty-cell velocity conditions before a momentum predictor.
+void SlipWall();
+
+}  // namespace tn::compute

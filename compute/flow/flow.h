@@ -38,4 +38,8 @@ void SetPropV();
 // Wall and empty-cell velocity conditions before a momentum predictor.
 void SlipWall();
 
+// The cell-centred pressure stage after filling: assembles and iterates the pressure equation
+// over the cells holding melt, fixes the level, and corrects face and cell-centred velocities.
+void CalP_SOR_Fend();
+
 }  // namespace tn::compute

@@ -21,9 +21,10 @@ struct FlowBox {
     std::vector<int16_t> cellState;
     std::vector<float> F, fold, U, V, W, P, visc, solid, dens, temp, rhocp, uc, vc, wc, ax, ay, az;
     std::vector<float> coefSource, coefEast, coefWest, coefNorth, coefSouth, coefTop, coefBottom, coefCentre, solute;
-    std::vector<float> dx, dy, dz;
+    std::vector<float> dx, dy, dz, lxp, lxm, lyp, lym, lzp, lzm, work;
+    std::vector<int32_t> indexList, evenList, oddList;
     std::vector<int8_t> flag;
-    std::vector<int16_t> castI, castJ, castK, openI, openJ, openK, partI, partJ, partK, wallI, wallJ, wallK;
+    std::vector<int16_t> castI, castJ, castK, fluidI, fluidJ, fluidK, openI, openJ, openK, partI, partJ, partK, wallI, wallJ, wallK;
     std::vector<int32_t> fcXm, fcXp, fcYm, fcYp, fcZm, fcZp;
 
     FlowBox(int nx, int ny, int nz, float h = 1.0f, int solutes = 0)
@@ -47,6 +48,10 @@ struct FlowBox {
         dx.assign(imax + 1, h);
         dy.assign(jmax + 1, h);
         dz.assign(kmax + 1, h);
+        work = cells(0.0f);
+        indexList.assign(ngrid + 1, 0);
+        evenList = oddList = indexList;
+        SetLaplace();
         fcXm.assign(jmax * kmax + 1, 0);
         fcXp = fcXm;
         fcYm.assign(imax * kmax + 1, 0);
@@ -66,6 +71,7 @@ struct FlowBox {
         Piston = PistonState{};
         GateFlow = GateFlowState{};
         GateConditionHook = nullptr;
+        PressureIter = PressureCounters{};
         FlowLists = FlowCounts{};
         FieldSizes = FieldStoreSizes{};
     }
@@ -89,6 +95,28 @@ struct FlowBox {
         for (int k = 1; k <= kmax; ++k)
             for (int j = 1; j <= jmax; ++j)
                 for (int i = 1; i <= imax; ++i) F[Node(i, j, k)] = f(i, j, k);
+    }
+
+    // Second-difference weights from the widths (ghost widths equal their neighbours').
+    void SetLaplace() {
+        auto fill = [](const std::vector<float>& d, std::vector<float>& p, std::vector<float>& m) {
+            const int n = int(d.size()) - 1;
+            p.assign(n + 1, 0.0f);
+            m.assign(n + 1, 0.0f);
+            for (int i = 2; i < n; ++i) {
+                p[i] = 2.0f / (d[i] * (d[i] + d[i + 1]));
+                m[i] = 2.0f / (d[i] * (d[i - 1] + d[i]));
+            }
+        };
+        fill(dx, lxp, lxm);
+        fill(dy, lyp, lym);
+        fill(dz, lzp, lzm);
+        LaplaceCoefXPlus = lxp.data();
+        LaplaceCoefXMinus = lxm.data();
+        LaplaceCoefYPlus = lyp.data();
+        LaplaceCoefYMinus = lym.data();
+        LaplaceCoefZPlus = lzp.data();
+        LaplaceCoefZMinus = lzm.data();
     }
 
     void Bind() {
@@ -125,6 +153,10 @@ struct FlowBox {
         CellCenterW = wc.data();
         SoluteConcentration = solute.data();
         SurfaceFlag = flag.data();
+        WorkField = work.data();
+        WorkIndexList = indexList.data();
+        EvenCastList = evenList.data();
+        OddCastList = oddList.data();
         CoefSource = coefSource.data();
         CoefEast = coefEast.data();
         CoefWest = coefWest.data();
@@ -151,7 +183,7 @@ struct FlowBox {
 
     // Lists in k-j-i order from the current states and fluid fractions.
     void RebuildLists() {
-        castI = castJ = castK = openI = openJ = openK = partI = partJ = partK = wallI = wallJ = wallK = {0};
+        castI = castJ = castK = fluidI = fluidJ = fluidK = openI = openJ = openK = partI = partJ = partK = wallI = wallJ = wallK = {0};
         const float fe = EmptyFractionLimit, ff = FullFractionLimit;
         for (int k = 2; k < kmax; ++k)
             for (int j = 2; j < jmax; ++j)
@@ -161,6 +193,7 @@ struct FlowBox {
                     if (cast) Push(castI, castJ, castK, i, j, k);
                     if (cast && cellState[c] >= 0) {
                         Push(openI, openJ, openK, i, j, k);
+                        if (F[c] >= fe) Push(fluidI, fluidJ, fluidK, i, j, k);
                         if (F[c] >= fe && F[c] < ff) Push(partI, partJ, partK, i, j, k);
                     }
                     if (cellState[c] < 0) {
@@ -179,6 +212,10 @@ struct FlowBox {
         PartialCellI = partI.data();
         PartialCellJ = partJ.data();
         PartialCellK = partK.data();
+        FluidCellI = fluidI.data();
+        FluidCellJ = fluidJ.data();
+        FluidCellK = fluidK.data();
+        FlowLists.FluidCellCount = int(fluidI.size()) - 1;
         WallCellI = wallI.data();
         WallCellJ = wallJ.data();
         WallCellK = wallK.data();

@@ -47,6 +47,15 @@ extern float* CellWidthX;
 extern float* CellWidthY;
 extern float* CellWidthZ;
 
+// Second-difference weights by index: XPlus[i] = 2/(dx(i)·(dx(i)+dx(i+1))), XMinus[i] =
+// 2/(dx(i)·(dx(i-1)+dx(i))), likewise y and z.
+extern float* LaplaceCoefXPlus;
+extern float* LaplaceCoefXMinus;
+extern float* LaplaceCoefYPlus;
+extern float* LaplaceCoefYMinus;
+extern float* LaplaceCoefZPlus;
+extern float* LaplaceCoefZMinus;
+
 // Every cast cell (then the ghost nodes next to them, which no flow kernel walks).
 extern int16_t* CastCellListI;
 extern int16_t* CastCellListJ;
@@ -59,6 +68,8 @@ struct FlowCounts {
     int32_t FluidCellCount = 0;
     int32_t PartialCellCount = 0;  // surface cells
     int32_t WallCellCount = 0;     // border cells
+    int32_t EvenCastCount = 0;     // red/black lists of the pressure equation's cells
+    int32_t OddCastCount = 0;
 };
 extern FlowCounts FlowLists;
 
@@ -74,9 +85,23 @@ struct FlowSettings {
     int OutletCount = 0;
     float TimeStep = 0.0f;      // DELT, s
     float SlipFactor = 0.4f;    // share of the melt's tangential velocity kept in the wall layer
-    int PlungerEntity = -1;     // the piston's entity (its wall cells keep their velocities); -1 none
+    int PlungerEntity = -1;
+    int SolvingScheme = 1;           // 1 red/black SOR, else relaxed Jacobi
+    float FillingRelaxation = 1.8f;  // ω
+    float FeedingFlowTolerance = 0.0f;
+    int FillingMaxIterations = 100;
+    int UseOmpReduction = 1;     // the piston's entity (its wall cells keep their velocities); -1 none
 };
 extern FlowSettings FlowSet;
+
+// Iteration counts of the pressure solves: this call's ("iter(F)"), the run's total
+// ("all(F)"), and the solves stopped by their iteration limit before converging.
+struct PressureCounters {
+    int IterationCount = 0;
+    int64_t IterationTotal = 0;
+    int64_t UnconvergedSolves = 0;
+};
+extern PressureCounters PressureIter;
 
 // Outlets as their set-up keeps them: OutletRecord[o][1] face direction 1..6, [2]..[4] the
 // first and [3]..[5] the second range of the rectangle in interior numbers (grid index - 1);

@@ -88,6 +88,7 @@ TEST(PetaCal, OneAndManyThreadsAgree) {
     omp_set_num_threads(8);
     PetaCal();
     EXPECT_EQ(one, box.flag);
+    omp_set_num_threads(2);
 }
 
 }  // namespace

@@ -515,3 +515,21 @@ TEST(Launch, RunStartsTheSolverOnTheSetupFileFromTheProgramFolder) {
     EXPECT_EQ(doc.Run(), 0);
     tn::SetProgramDirForTests({});
 }
+
+TEST(ProjectDocument, ClosingAsksOnlyForAModifiedModelWithEntities) {
+    TempFolder tmp;
+    CTQGeomDoc doc;
+    InstallSetupStandIn(doc);
+    doc.SetModifiedFlag(true);
+    EXPECT_TRUE(doc.SaveModified()); // no entity: no question
+    EXPECT_TRUE(doc.services->messages.empty());
+    BuildModel(doc, false);
+    ASSERT_EQ(doc.WriteProject(tmp.path / "close.gscx", kProjectVersion), 1);
+    doc.SetModifiedFlag(true);
+    doc.services->scriptedAnswers = {DOC_IDCANCEL, DOC_IDNO, DOC_IDYES};
+    EXPECT_FALSE(doc.SaveModified());
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(doc.SaveModified()); // Yes saves
+    EXPECT_FALSE(doc.IsModified());
+}

@@ -533,3 +533,20 @@ TEST(ProjectDocument, ClosingAsksOnlyForAModifiedModelWithEntities) {
     EXPECT_TRUE(doc.SaveModified()); // Yes saves
     EXPECT_FALSE(doc.IsModified());
 }
+
+TEST(Launch, ExportAsciiPrpReportsAFailedWriteAndOffersToShowTheFile) {
+    TempFolder tmp;
+    CTQGeomDoc doc;
+    const fs::path out = tmp.path / "setup.prp";
+    // No text writer yet, or a failing one: 59409.
+    EXPECT_EQ(doc.ExportAsciiPrp(out), 0);
+    EXPECT_EQ(doc.services->messages.back().rfind("Fail to write the Simulation Condition file.", 0), 0u);
+    doc.setup.writeTextSetup = [](const fs::path& p, const float*) {
+        std::ofstream(p) << "[SETUP]\n";
+        return true;
+    };
+    doc.services->scriptedAnswers = {DOC_IDNO};
+    EXPECT_EQ(doc.ExportAsciiPrp(out), 1);
+    EXPECT_EQ(doc.services->messages.back(), "Do you want see '" + out.string() + "' now?");
+    EXPECT_TRUE(fs::exists(out));
+}

@@ -515,3 +515,38 @@ TEST(Launch, RunStartsTheSolverOnTheSetupFileFromTheProgramFolder) {
     EXPECT_EQ(doc.Run(), 0);
     tn::SetProgramDirForTests({});
 }
+
+TEST(ProjectDocument, ClosingAsksOnlyForAModifiedModelWithEntities) {
+    TempFolder tmp;
+    CTQGeomDoc doc;
+    InstallSetupStandIn(doc);
+    doc.SetModifiedFlag(true);
+    EXPECT_TRUE(doc.SaveModified()); // no entity: no question
+    EXPECT_TRUE(doc.services->messages.empty());
+    BuildModel(doc, false);
+    ASSERT_EQ(doc.WriteProject(tmp.path / "close.gscx", kProjectVersion), 1);
+    doc.SetModifiedFlag(true);
+    doc.services->scriptedAnswers = {DOC_IDCANCEL, DOC_IDNO, DOC_IDYES};
+    EXPECT_FALSE(doc.SaveModified());
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(doc.SaveModified()); // Yes saves
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST(Launch, ExportAsciiPrpReportsAFailedWriteAndOffersToShowTheFile) {
+    TempFolder tmp;
+    CTQGeomDoc doc;
+    const fs::path out = tmp.path / "setup.prp";
+    // No text writer yet, or a failing one: 59409.
+    EXPECT_EQ(doc.ExportAsciiPrp(out), 0);
+    EXPECT_EQ(doc.services->messages.back().rfind("Fail to write the Simulation Condition file.", 0), 0u);
+    doc.setup.writeTextSetup = [](const fs::path& p, const float*) {
+        std::ofstream(p) << "[SETUP]\n";
+        return true;
+    };
+    doc.services->scriptedAnswers = {DOC_IDNO};
+    EXPECT_EQ(doc.ExportAsciiPrp(out), 1);
+    EXPECT_EQ(doc.services->messages.back(), "Do you want see '" + out.string() + "' now?");
+    EXPECT_TRUE(fs::exists(out));
+}

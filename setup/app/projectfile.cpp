@@ -246,6 +246,7 @@ void CTQGeomDoc::adoptModel(ProjectModel&& fresh) {
     model.modelFlags = fresh.modelFlags;
     model.reservedWord = fresh.reservedWord;
     model.meshOutdated = fresh.meshOutdated;
+    model.entityPool->setDocument(this);
 }
 
 bool CTQGeomDoc::OnOpenDocument(const fs::path& path) {

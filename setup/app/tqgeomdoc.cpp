@@ -64,7 +64,15 @@ ProjectModel::~ProjectModel() {
     meshData.reset();
 }
 
-CTQGeomDoc::CTQGeomDoc(DocServices* svc) : services(svc != nullptr ? svc : &defaultServices_) {}
+CTQGeomDoc::CTQGeomDoc(DocServices* svc) : services(svc != nullptr ? svc : &defaultServices_) {
+    model.entityPool->setDocument(this);
+}
+
+void CTQGeomDoc::onEntitiesRenumbered(const std::map<int32_t, int32_t>& oldToNew) {
+    if (model.prepData->links.renumbered) model.prepData->links.renumbered(oldToNew);
+}
+
+CCycle* CTQGeomDoc::getCycle() { return model.prepData->cycle.get(); }
 
 CTQGeomDoc::~CTQGeomDoc() { ReleaseLock(); }
 

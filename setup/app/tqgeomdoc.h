@@ -30,6 +30,7 @@
 #pragma once
 
 #include "setup/mesh/meshgen.h"
+#include "setup/model/entity/entitypool.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -125,10 +126,15 @@ struct ProjectModel {
     bool meshOutdated = true;
 };
 
-class CTQGeomDoc {
+class CTQGeomDoc : public IEntityPoolDocument {
 public:
     explicit CTQGeomDoc(DocServices* services = nullptr);
-    ~CTQGeomDoc();
+    ~CTQGeomDoc() override;
+
+    // What the entity pool tells its document: renumbered entities move the set-up's records
+    // that refer to them by number.
+    void onEntitiesRenumbered(const std::map<int32_t, int32_t>& oldToNew) override;
+    CCycle* getCycle() override;
     CTQGeomDoc(const CTQGeomDoc&) = delete;
     CTQGeomDoc& operator=(const CTQGeomDoc&) = delete;
 

@@ -38,6 +38,7 @@
 #include "setup/process/chmedium.h"
 #include "setup/process/cyclic.h"
 #include "setup/process/hpdc.h"
+#include "setup/persist/entitypresets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,12 +111,17 @@ CPrepData::CPrepData()
       contactPool(std::make_unique<CContactPool>()),
       gatePool(std::make_unique<CGatePool>()),
       simEntityPool(std::make_unique<CSimEntityPool>()),
-      sensorList(std::make_unique<CSensorList>()) {
+      sensorList(std::make_unique<CSensorList>()),
+      entityPresets(std::make_unique<CEntityPresetCondition>()) {
     simEntityPool->meshFlag = 1;
     contactPool->meshFlag = 1;
     sensorList->setSimEntities(simEntityPool.get());
     links.exothermic = exotherm.get();
-    links.renumbered = [this](const std::map<int32_t, int32_t>& oldToNew) { floatExotherm->renumber(oldToNew); };
+    // Presets name entities by number, so they follow a renumbering as the riser powder does.
+    links.renumbered = [this](const std::map<int32_t, int32_t>& oldToNew) {
+        floatExotherm->renumber(oldToNew);
+        entityPresets->renumber(oldToNew);
+    };
     // The predefined channel media come from the materials database, as every material does.
     SetChlMediaMaterialLoader([](CMaterialInfo& out, int32_t id, std::string_view spec) {
         return out.MIAI_GetConnection(id, spec, {});

@@ -50,6 +50,7 @@
 //   | gatePool                  | gates and outlets                            | empty                   |
 //   | simEntityPool             | simulation entities                          | empty                   |
 //   | sensorList                | sensors                                      | empty                   |
+//   | entityPresets             | entity presets of cyclic casting             | empty, switched off     |
 //
 // Making a set-up data installs the materials-database loader of the predefined channel media.
 //
@@ -114,6 +115,7 @@ class CAirCondition;
 class CExothermicCondition;
 class CChillTracingCondition;
 class CDirSolidCond;
+class CEntityPresetCondition;
 class CMisrun;
 class CContactPool;
 class CGatePool;
@@ -225,6 +227,7 @@ public:
     std::unique_ptr<CGatePool> gatePool;
     std::unique_ptr<CSimEntityPool> simEntityPool;
     std::unique_ptr<CSensorList> sensorList;
+    std::unique_ptr<CEntityPresetCondition> entityPresets;
 
     // What the simulation entities need of this set-up data (its exothermic conditions).
     CPrepDataLinks links;

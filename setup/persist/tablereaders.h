@@ -7,7 +7,7 @@
 //   ]]></TABLE>
 // The text up to the first "\n" found from the second character on is the header and is
 // dropped (the whole text when there is none). A row is a run of characters ended by "\n";
-// text after the last "\n" is not read, and empty rows give nothing.
+// a last row without its "\n" is read too, and empty rows give nothing.
 //
 // | parser            | one row                                                            |
 // | ParseIntLines     | "%d"; a row without a number repeats the row before (0 first)      |

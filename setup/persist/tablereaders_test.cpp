@@ -18,14 +18,14 @@ std::unique_ptr<CElem> Parse(std::string_view xml) {
 
 } // namespace
 
-TEST(TableReaders, IntRowsRepeatTheLastNumberAndDropTheUnendedRow) {
+TEST(TableReaders, IntRowsRepeatTheLastNumberAndReadTheUnendedRow) {
     struct Case {
         const char* text;
         std::vector<int32_t> want;
     };
     const Case cases[] = {
         {"|  VALUES  |\n3\n7\n", {3, 7}},
-        {"|  VALUES  |\nx\n4\n\n\nabc\n9", {0, 4, 4}}, // "9" has no line end
+        {"|  VALUES  |\nx\n4\n\n\nabc\n9", {0, 4, 4, 9}}, // "9" has no line end
         {"\n|  VALUES  |\n5\n", {5}},                  // a line end ahead of the header
         {"no header line", {}},
         {"|h|\n-12\n+3\n99999999999\n", {-12, 3, 3}}, // out of range repeats

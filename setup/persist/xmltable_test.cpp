@@ -5,37 +5,53 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <memory>
 
-TEST(XmlTable, BodyRule) {
+// One table for both bad-row rules: the property nodes repeat the previous row, the
+// presets' point list gives (0, 0). Rows that scan read the same under both.
+TEST(XmlTable, BodyRuleUnderBothBadRowRules) {
     struct Case {
         const char* what;
         const char* body;
-        std::vector<Float2> want;
+        std::vector<Float2> repeat; // ParsePointLines
+        std::vector<Float2> zero;   // ParsePointListText
     } const cases[] = {
-        {"plain", "|  XI  |  YI  |\n1 2\n3 4\n", {{1, 2}, {3, 4}}},
-        {"last row without newline", "|h|\n1 2\n3 4", {{1, 2}}},
-        {"empty lines and tabs", "|h|\n\n1\t2\n\n", {{1, 2}}},
-        {"missing y", "|h|\n5\n", {{5, 0}}},
-        {"exponent forms", "|h|\n1.0E+001 2.5e-001\n1.0e+1 -2E2\n", {{10, 0.25f}, {10, -200}}},
-        {"header only", "|h|\n", {}},
-        {"no newline at all", "|h| 1 2", {}},
-        {"leading newline is part of the header", "\n|h|\n1 2\n", {{1, 2}}},
-        {"CRLF", "|h|\r\n1 2\r\n", {{1, 2}}},
-        {"junk row skipped", "|h|\nabc 1\n1 2\n", {{1, 2}}},
+        {"plain", "|  XI  |  YI  |\n1 2\n3 4\n", {{1, 2}, {3, 4}}, {{1, 2}, {3, 4}}},
+        {"presets' example", "|h|\n0 500\n10 480\n", {{0, 500}, {10, 480}}, {{0, 500}, {10, 480}}},
+        {"last row without newline is read", "|h|\n1 2\n3 4", {{1, 2}, {3, 4}}, {{1, 2}, {3, 4}}},
+        {"empty lines and tabs", "|h|\n\n1\t2\n\n", {{1, 2}}, {{1, 2}}},
+        {"missing y", "|h|\n1 2\n5\n", {{1, 2}, {5, 2}}, {{1, 2}, {5, 0}}},
+        {"unreadable row", "|h|\n1 2\nabc 1\n3 4\n", {{1, 2}, {1, 2}, {3, 4}}, {{1, 2}, {0, 0}, {3, 4}}},
+        {"unreadable first row", "|h|\n?\n", {{0, 0}}, {{0, 0}}},
+        {"exponent forms", "|h|\n1.0E+001 2.5e-001\n1.0e+1 -2E2\n+3 +4\n",
+         {{10, 0.25f}, {10, -200}, {3, 4}}, {{10, 0.25f}, {10, -200}, {3, 4}}},
+        {"header only", "|h|\n", {}, {}},
+        {"no newline at all", "|h| 1 2", {}, {}},
+        {"empty", "", {}, {}},
+        {"leading newline ahead of the header", "\n|h|\n1 2\n", {{1, 2}}, {{1, 2}}},
+        {"CRLF", "|h|\r\n1 2\r\n", {{1, 2}}, {{1, 2}}},
+    };
+    auto same = [](const std::vector<Float2>& got, const std::vector<Float2>& want, const char* what) {
+        ASSERT_EQ(got.size(), want.size()) << what;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_FLOAT_EQ(got[i].x, want[i].x) << what << " row " << i;
+            EXPECT_FLOAT_EQ(got[i].y, want[i].y) << what << " row " << i;
+        }
     };
     for (const Case& c : cases) {
-        std::vector<Float2> out;
-        ReadTableBodyPairs(c.body, out);
-        ASSERT_EQ(out.size(), c.want.size()) << c.what;
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            EXPECT_FLOAT_EQ(out[i].x, c.want[i].x) << c.what;
-            EXPECT_FLOAT_EQ(out[i].y, c.want[i].y) << c.what;
-        }
+        std::vector<Float2> repeat, zero;
+        ParsePointLines(c.body, repeat);
+        ParsePointListText(c.body, zero);
+        same(repeat, c.repeat, c.what);
+        same(zero, c.zero, c.what);
+        std::list<Float2> zeroList;
+        ParsePointListTextToList(c.body, zeroList);
+        same(std::vector<Float2>(zeroList.begin(), zeroList.end()), c.zero, c.what);
     }
     std::vector<float> list;
-    ReadTableBodyList("|  VALUES  |\n1.5\n-2\n3", list);
-    EXPECT_EQ(list, (std::vector<float>{1.5f, -2}));
+    ParseFloatLines("|  VALUES  |\n1.5\nx\n-2\n3", list);
+    EXPECT_EQ(list, (std::vector<float>{1.5f, 1.5f, -2, 3}));
 }
 
 TEST(XmlTable, ReadsOnlyTableElementsAndAppends) {
@@ -51,6 +67,17 @@ TEST(XmlTable, ReadsOnlyTableElementsAndAppends) {
     XmlNode_ReadTable(doc->GetChildren()[2], out);
     XmlNode_ReadTable(nullptr, out);
     EXPECT_EQ(out.size(), 2u);
+    // A TABLE without CDATA is an empty table under every reader.
+    std::vector<float> floats = {1};
+    std::vector<int32_t> ints = {1};
+    ReadPropertyTableFloats(doc->GetChildren()[2], floats);
+    ReadPropertyTableElement(doc->GetChildren()[2], ints);
+    ReadPropertyTablePoints(doc->GetChildren()[2], out);
+    EXPECT_EQ(floats.size(), 1u);
+    EXPECT_EQ(ints.size(), 1u);
+    EXPECT_EQ(out.size(), 2u);
+    ReadPropertyTableElement(doc->GetChildren()[0], ints);
+    EXPECT_EQ(ints, (std::vector<int32_t>{1, 1}));
 }
 
 TEST(XmlTable, DependencyNames) {
@@ -76,4 +103,17 @@ TEST(XmlTable, AttributeHelpersKeepOrderAndTypes) {
     float v = 0;
     EXPECT_TRUE(VariantGetFloat(e.GetAttribute("VALUE"), v));
     EXPECT_EQ(v, 0.1f);
+}
+
+TEST(XmlTable, StringAndHtTypeAttributes) {
+    CElem e("CYCLE");
+    XmlSetHtTypeAttr(&e, 1);
+    XmlElem_AppendString(&e, "DEPENDENCY", "TIME");
+    std::string xml;
+    ASSERT_TRUE(e.SaveToString(xml));
+    EXPECT_NE(xml.find("HT_TYPE=\"1\" DEPENDENCY=\"TIME\""), std::string::npos) << xml;
+    std::string text;
+    EXPECT_TRUE(Variant_GetString(e.GetAttribute("HT_TYPE"), text));
+    EXPECT_EQ(text, "1");
+    EXPECT_FALSE(Variant_GetString(e.GetAttribute("ABSENT"), text));
 }

@@ -175,8 +175,9 @@ TEST(LargeCasting, ReadingRules) {
     EXPECT_EQ(c.rangeType(), 1);
     c.readXml(ch[1]);
     EXPECT_EQ(c.rangeType(), -1);
-    ASSERT_EQ(c.readXml(ch[2]), 1); // a PROPERTY that does not convert leaves the flux
-    EXPECT_EQ(c.heatFlux.values.size(), 2u);
+    // An ID that does not convert counts as absent; the VALUE still makes the flux a constant.
+    ASSERT_EQ(c.readXml(ch[2]), 1);
+    EXPECT_EQ(c.heatFlux.values.size(), 1u);
     EXPECT_TRUE(c.exothermicEnable);
     EXPECT_EQ(c.readXml(ch[3]), 0);
     EXPECT_TRUE(c.fastFlowEnable);

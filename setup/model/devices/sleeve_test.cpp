@@ -202,8 +202,9 @@ TEST(ExothermicCondition, ReadingRules) {
     EXPECT_EQ(d.ignitionTemperature, 500.0f);
     EXPECT_EQ(d.heatRate, 3.5f); // names compared case-blind; OTHER ignored
     EXPECT_EQ(d.dependency, 1);
-    ASSERT_EQ(d.heatTable.size(), 2u); // the row without its line end is not read
+    ASSERT_EQ(d.heatTable.size(), 3u); // the row without its line end is read too
     EXPECT_EQ(d.heatTable[1].y, 2.0f);
+    EXPECT_EQ(d.heatTable[2].y, 3.0f);
     const CExothermDef& e = c.definitions[1];
     EXPECT_EQ(e.heatRate, 2.4f);
     EXPECT_EQ(e.dependency, 0);

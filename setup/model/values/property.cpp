@@ -96,38 +96,34 @@ CElem* WritePropertyXml(CElem* parent, const CProperty& property) {
 
 bool CProperty::readXml(const CElem* elem) {
     if (elem == nullptr) return false;
-    CProperty p(*this);
     for (const CElemAttr* a : elem->GetAttributes()) {
         const std::string& attr = a->GetName();
+        // An attribute that does not convert counts as absent: the member keeps its value.
         if (attr == "ID") {
-            bool bad = false;
-            if (!VariantGetInt(a->GetValue(), p.ID, &bad) && bad) return false;
+            VariantGetInt(a->GetValue(), ID);
         } else if (attr == "NAME") {
-            VariantGetText(a->GetValue(), p.name);
+            VariantGetText(a->GetValue(), name);
         } else if (attr == "VALUE") {
             float v = 0.0f;
-            bool bad = false;
-            if (VariantGetFloat(a->GetValue(), v, &bad)) {
-                if (p.values.empty()) p.values.emplace_back();
-                p.values.front() = PropertyPair(0.0f, v);
-            } else if (bad) {
-                return false;
-            }
+            // A constant replaces the whole list, so it reads back as exactly one pair even
+            // over a property that held a table.
+            if (VariantGetFloat(a->GetValue(), v)) values.assign(1, PropertyPair(0.0f, v));
         } else if (attr == "DEPENDENCY") {
             std::string text;
-            VariantGetText(a->GetValue(), text);
-            p.dependency = DependencyFromName(text);
-            p.values.clear();
-            const std::vector<CElem*>& children = elem->GetChildren();
+            Variant_GetString(a->GetValue(), text);
             std::vector<Float2> rows;
-            if (!children.empty()) XmlNode_ReadTable(children.front(), rows);
+            const std::vector<CElem*>& children = elem->GetChildren();
+            if (!children.empty()) ReadPropertyTablePoints(children.front(), rows);
+            values.clear();
+            dependency = DependencyFromName(text);
             for (const Float2& r : rows)
-                p.values.emplace_back(PropertyPair(r.x, r.y));
+                values.emplace_back(PropertyPair(r.x, r.y));
         }
     }
-    *this = std::move(p);
     return true;
 }
+
+void ReadPropertyXml(const CElem* elem, CProperty& property) { property.readXml(elem); }
 
 void InputToProperty(CProperty& property, const CInput& input) {
     switch (input.quantity) {

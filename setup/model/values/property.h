@@ -47,11 +47,15 @@ public:
 
     bool isConstant() const { return values.size() == 1; }
 
-    // Fills the property from a PROPERTY element, walking its attributes in document order.
-    // Returns false, leaving the property unchanged, when ID or VALUE does not convert to a
-    // number. Unknown attributes are ignored; absent ones keep the member's value.
+    // Fills the property from a PROPERTY element, walking its attributes in document order:
+    // ID, NAME; VALUE makes the property the constant (0, v); DEPENDENCY reads the first
+    // child TABLE into the list (empty without one) and sets the dependency. Unknown
+    // attributes, and attributes that do not convert, are ignored. False only for no element.
     bool readXml(const CElem* elem);
 };
+
+// The PROPERTY reader of the condition files, templates and channel elements.
+void ReadPropertyXml(const CElem* elem, CProperty& property);
 
 // Quantity names of the XML (19 named ids). False, `name` untouched, for an unnamed id.
 bool GetQuantityName(int id, std::string& name);

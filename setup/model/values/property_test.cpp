@@ -156,11 +156,12 @@ TEST(Property, ReadingRules) {
     ASSERT_TRUE(p.readXml(el[0]));
     EXPECT_EQ(p.ID, 4);
     EXPECT_EQ(p.dependency, 2);
-    // The last row lacks its "\n" and is lost; a lone number reads with y = 0.
-    ASSERT_EQ(p.values.size(), 3u);
+    // A lone number keeps the previous row's y; the last row without its "\n" is still read.
+    ASSERT_EQ(p.values.size(), 4u);
     EXPECT_EQ(PairAt(p, 0), PropertyPair(1, 2));
-    EXPECT_EQ(PairAt(p, 1), PropertyPair(3, 0));
+    EXPECT_EQ(PairAt(p, 1), PropertyPair(3, 2));
     EXPECT_EQ(PairAt(p, 2), PropertyPair(45, 0.6f));
+    EXPECT_EQ(PairAt(p, 3), PropertyPair(7, 8));
 
     CProperty q;
     ASSERT_TRUE(q.readXml(el[1]));
@@ -172,9 +173,10 @@ TEST(Property, ReadingRules) {
     ASSERT_EQ(r.values.size(), 1u);
     EXPECT_EQ(PairAt(r, 0), PropertyPair(0, 2.5f));
 
-    CProperty s = Prop(5, "HEIGHT", 0, {{0, 1}});
-    EXPECT_FALSE(s.readXml(el[3]));
-    EXPECT_FALSE(s.readXml(el[4]));
+    // Attributes that do not convert count as absent; the others still apply.
+    CProperty s = Prop(5, "HEIGHT", 0, {{4, 7}, {5, 8}});
+    EXPECT_TRUE(s.readXml(el[3]));
+    EXPECT_TRUE(s.readXml(el[4]));
     EXPECT_EQ(s.ID, 5);
     EXPECT_EQ(PairAt(s, 0), PropertyPair(0, 1));
 }

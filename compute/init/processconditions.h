@@ -58,6 +58,9 @@ float VentVelocity(float p, float pe, float airDensity);
 void InitCentrifugal();
 void UpdateCentrifugal();
 float CentrifugalSpeedAt(float x);
+// The stream cells below the gates: straight runs at set-up, static-gate cylinders each step.
+void BuildGateStreamMask();
+void SetSGProtectGate();
 
 inline constexpr float kPolytropicRatio = 0.122807f;
 inline constexpr float kPressureChangeLimit = 1.1f;

@@ -184,7 +184,7 @@ void SpecialModule_First() {
             }
             TN_CALL_HOOK(Chkfield);
             TN_CALL_HOOK(PetaCal);
-            TN_CALL_HOOK(SetSGProtectGate);
+            SetSGProtectGate();
         }
     }
     if (s.FillingFinished == 0) {

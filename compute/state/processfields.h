@@ -165,7 +165,11 @@ struct CentrifugalState {
     int32_t Done = 0, LastRow = 0, GatesPresent = 0;
     float PouringStopTimer = 0.0f, StaticGateStepLimit = 1e10f, PouringEndTime = -1.0f;
     float GateDirection[3] = {};
-    int8_t* GateStreamMask = nullptr; // 0..NCELL, owned by the mask set-up
+    int8_t* GateStreamMask = nullptr; // 0..NCELL, MaskStore once the mask set-up ran
+    std::vector<int8_t> MaskStore;
+    const float* CellCentreX = nullptr;  // cell centres by grid index, cm
+    const float* CellCentreY = nullptr;
+    const float* CellCentreZ = nullptr;
 };
 extern CentrifugalState Centrifugal;
 
@@ -180,8 +184,6 @@ struct ProcessHooks {
     void (*BC_S_MIX)() = nullptr;
     void (*Chkfield)() = nullptr;
     void (*PetaCal)() = nullptr;
-    void (*SetSGProtectGate)() = nullptr;
-    void (*BuildGateStreamMask)() = nullptr;
     void (*PlungerStep)() = nullptr;
     void (*UpdateStoppers)() = nullptr;
     void (*CycleEntPresetModule)() = nullptr;

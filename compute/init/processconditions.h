@@ -62,6 +62,14 @@ float CentrifugalSpeedAt(float x);
 void BuildGateStreamMask();
 void SetSGProtectGate();
 
+// Tilting start, stoppers and the entities emptied after filling.
+void InitTilting();
+void InitStoppers();
+void UpdateStoppers();
+void BuildRemovedEntityList();
+// Wall-cell and open-cell lists after cells opened or closed (stoppers, piston).
+void RebuildOpenCellLists();
+
 inline constexpr float kPolytropicRatio = 0.122807f;
 inline constexpr float kPressureChangeLimit = 1.1f;
 inline constexpr float kPressureCap = 10132500.0f;

@@ -73,7 +73,7 @@ void InitCentrifugal() {
         c.GatesPresent = 0;
     } else {
         c.GatesPresent = 1;
-        TN_CALL_HOOK(BuildGateStreamMask);
+        BuildGateStreamMask();
     }
     c.PouringStopTimer = 0.0f;
     if (s.StaticGateOn == 1 && gateEntities >= 1) {

@@ -1,4 +1,5 @@
 #include "compute/init/processconditions.h"
+#include "compute/state/fieldstore.h"
 #include "compute/state/runfault.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ PropertyTable Speeds(int kind, std::vector<float> key, std::vector<float> speed)
 
 struct Mould {
     std::vector<int8_t> mask;
+    std::vector<int32_t> work = std::vector<int32_t>(11, 0);
     Mould(std::vector<float> key, std::vector<float> speed, float ax, float ay, float az) {
         Proc = ProcessStepState{};
         Hooks = ProcessHooks{};
@@ -31,6 +33,7 @@ struct Mould {
         Proc.NCELL = 10;
         mask.assign(11, 1);
         Centrifugal.GateStreamMask = mask.data();
+        WorkIndexList = work.data();
         Centrifugal.Table = Speeds(0, key, speed);
         Centrifugal.Axis[0] = ax, Centrifugal.Axis[1] = ay, Centrifugal.Axis[2] = az;
         Centrifugal.EntityCount = 3;
@@ -82,11 +85,9 @@ TEST(Centrifugal, PausesUpToATenthOfASecondKeepThePour) {
     for (const Case& c : cases) {
         Mould m({1.0f}, {5.0f}, 0, 0, 1);
         Centrifugal.GateCount = 1;
-        static int built;
-        built = 0;
-        Hooks.BuildGateStreamMask = [] { ++built; };
         InitCentrifugal();
-        EXPECT_EQ(built, 1);
+        EXPECT_EQ(m.mask[5], 0); // the set-up rebuilt the mask: no gate faces here
+        m.mask.assign(11, 1);
         Proc.InflowRate = 1.0f;
         UpdateCentrifugal();
         EXPECT_EQ(Proc.PouringActive, 1);
@@ -97,8 +98,8 @@ TEST(Centrifugal, PausesUpToATenthOfASecondKeepThePour) {
     }
     Mould m({1.0f}, {0.0f}, 0, 0, 1);
     Centrifugal.GateCount = 1;
-    Hooks.BuildGateStreamMask = [] {};
     InitCentrifugal();
+    m.mask.assign(11, 1);
     Proc.InflowRate = 1.0f;
     UpdateCentrifugal();
     EXPECT_EQ(Proc.PouringActive, 0); // no speed: the mask goes at once
@@ -137,7 +138,6 @@ TEST(Centrifugal, OnlyTheGatesFlaggedStaticTurn) {
     Centrifugal.Gates[2].Origin[0] = 5.0f, Centrifugal.Gates[2].Static = 1;
     Centrifugal.Gates[2].Direction[0] = 1.0f;
     Centrifugal.TimeStep = 1.5707963f;
-    Hooks.BuildGateStreamMask = [] {};
     InitCentrifugal();
     UpdateCentrifugal();
     EXPECT_EQ(Centrifugal.Gates[1].Origin[0], 5.0f);

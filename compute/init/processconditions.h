@@ -58,6 +58,17 @@ float VentVelocity(float p, float pe, float airDensity);
 void InitCentrifugal();
 void UpdateCentrifugal();
 float CentrifugalSpeedAt(float x);
+// The stream cells below the gates: straight runs at set-up, static-gate cylinders each step.
+void BuildGateStreamMask();
+void SetSGProtectGate();
+
+// Tilting start, stoppers and the entities emptied after filling.
+void InitTilting();
+void InitStoppers();
+void UpdateStoppers();
+void BuildRemovedEntityList();
+// Wall-cell and open-cell lists after cells opened or closed (stoppers, piston).
+void RebuildOpenCellLists();
 
 inline constexpr float kPolytropicRatio = 0.122807f;
 inline constexpr float kPressureChangeLimit = 1.1f;

@@ -184,12 +184,12 @@ void SpecialModule_First() {
             }
             TN_CALL_HOOK(Chkfield);
             TN_CALL_HOOK(PetaCal);
-            TN_CALL_HOOK(SetSGProtectGate);
+            SetSGProtectGate();
         }
     }
     if (s.FillingFinished == 0) {
         if (s.PlungerCount > 0) TN_CALL_HOOK(PlungerStep);
-        if (s.StopperCount > 0) TN_CALL_HOOK(UpdateStoppers);
+        if (s.StopperCount > 0) UpdateStoppers();
     }
     if (s.AnalysisRunMode != 1 && s.CycleEntityPresetOn == 1 && s.CycleNumber >= 1 &&
         s.CycleNumber < static_cast<int32_t>(s.CycleGiven.size()) && s.CycleGiven[s.CycleNumber] == 1)

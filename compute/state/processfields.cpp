@@ -10,6 +10,7 @@ ProcessStepState Proc;
 ProcessHooks Hooks;
 GasRegionTables GasRegions;
 CentrifugalState Centrifugal;
+EntityState Entities;
 BackPressureInputs BackPressure;
 
 void GasRegionTables::Reserve(int32_t n) {

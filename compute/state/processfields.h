@@ -165,9 +165,36 @@ struct CentrifugalState {
     int32_t Done = 0, LastRow = 0, GatesPresent = 0;
     float PouringStopTimer = 0.0f, StaticGateStepLimit = 1e10f, PouringEndTime = -1.0f;
     float GateDirection[3] = {};
-    int8_t* GateStreamMask = nullptr; // 0..NCELL, owned by the mask set-up
+    int8_t* GateStreamMask = nullptr; // 0..NCELL, MaskStore once the mask set-up ran
+    std::vector<int8_t> MaskStore;
+    const float* CellCentreX = nullptr;  // cell centres by grid index, cm
+    const float* CellCentreY = nullptr;
+    const float* CellCentreZ = nullptr;
 };
 extern CentrifugalState Centrifugal;
+
+// Stoppers, tilting start and the entities emptied after filling.
+struct StopperRecord {
+    int32_t Entity = 0, Open = 0, Mode = 0; // mode 0 by time, 1 by the fill of its targets
+    std::vector<int32_t> Targets;           // 1..count
+    float Threshold = 0.0f;                 // s, or a fraction 0..1
+};
+struct EntityState {
+    int32_t EntityCount = 0;
+    std::vector<std::vector<int32_t>> Nodes; // grid nodes per entity 0..EntityCount
+    std::vector<float> CastVolume;           // per entity, cm3
+    std::vector<int32_t> Type;               // per entity
+    float* CellVolume = nullptr;             // per flow cell
+    int32_t SoluteCount = 0, CellCenteredSolver = 0;
+    int32_t NCASTCELLMIN = 0, CastListCount = 0, WallCellCount = 0;
+    std::vector<StopperRecord> Stoppers;     // 1..StopperCount
+    uint8_t StoppersInitialised = 0;
+    std::vector<int32_t> RemovedEntityList;  // 1..count
+    int32_t RemovedEntityCount = 0, RemovedEntitiesPresent = 0;
+    std::vector<int32_t> GateEntityNumbers;  // gate-entity records 1..count
+    float RotationStartAngle = 0.0f;
+};
+extern EntityState Entities;
 
 // Stages of other parts of the solver. An unfilled hook ends the run with
 // RunFault("<name> is not available in this build.").
@@ -180,11 +207,9 @@ struct ProcessHooks {
     void (*BC_S_MIX)() = nullptr;
     void (*Chkfield)() = nullptr;
     void (*PetaCal)() = nullptr;
-    void (*SetSGProtectGate)() = nullptr;
-    void (*BuildGateStreamMask)() = nullptr;
     void (*PlungerStep)() = nullptr;
-    void (*UpdateStoppers)() = nullptr;
     void (*CycleEntPresetModule)() = nullptr;
+    void (*SetPropV)() = nullptr;
 };
 extern ProcessHooks Hooks;
 

@@ -1,0 +1,206 @@
+#include "compute/heat/conductance.h"
+
+#include "compute/heat/properties.h"
+
+#include <cmath>
+
+namespace tn::compute {
+
+namespace {
+
+enum class Kernel { Plain, Cycle, Event };
+
+struct FaceInputs {
+    const HeatModel& m;
+    int32_t ne; // entity count
+    float airK;
+    bool turb;
+};
+
+inline int32_t MaterialOf(const HeatModel& m, int32_t p) { return m.Entities[p].Material; }
+
+inline float FirstConductivity(const HeatModel& m, int32_t p) {
+    const PropertyTable& t = m.Entities[p].Conductivity;
+    return t.y.size() > 1 ? t.y[1] : 0.0f;
+}
+
+// The melt side's conductivity under the wall law.
+inline float WallConductivity(const HeatModel& m, int32_t node, int32_t cell, float w, bool floor) {
+    const HeatGrid& g = m.G;
+    const HeatLinks& l = m.L;
+    const float yplus = l.WallYPlus[cell];
+    if (yplus < 11.63f) return g.Conductivity[node];
+    const float prr = g.Viscosity[cell] * g.SpecificHeat[node] / (g.Conductivity[node] * l.TurbulentPrandtl);
+    const float p = 9.24f * (std::pow(prr, 0.75f) - 1.0f) * (1.0f + 0.28f * std::exp(-0.007f * prr));
+    const float tplus = l.TurbulentPrandtl * (std::log(9.793f * yplus) / l.Kappa + p);
+    const float h = std::pow(l.CMu, 0.25f) * g.Density[node] * std::sqrt(l.TurbulentEnergy[cell]) *
+                    g.SpecificHeat[node] / tplus;
+    float k = h * w;
+    if (floor && k < 1e-10f) k = 1e-10f;
+    return k;
+}
+
+inline float KeyOf(const HeatModel& m, int dep, float temp) {
+    switch (dep) {
+    case 1: return m.L.FillingRatio;
+    case 2: return m.S.SolidifiedRatio;
+    case 3: return temp;
+    default: return m.L.CycleTime;
+    }
+}
+
+// G of the face between a and b; `channelTable` is set when a channel needs its table value.
+template <Kernel K>
+inline float Face(const FaceInputs& in, int32_t a, int32_t b, float wa, float wb, bool& channelTable) {
+    const HeatModel& m = in.m;
+    const HeatGrid& g = m.G;
+    const HeatLinks& l = m.L;
+    const int32_t ca = g.GridToCell[a], cb = g.GridToCell[b];
+    int32_t pa = g.EntityOfNode[a], pb = g.EntityOfNode[b];
+    const int32_t ma = MaterialOf(m, pa), mb = MaterialOf(m, pb);
+    int32_t ea = ma == 1 ? l.WetFlag[ca] : ma;
+    int32_t eb = mb == 1 ? l.WetFlag[cb] : mb;
+    float ta = 0.0f, tb = 0.0f;
+    if (in.turb) {
+        ta = g.SpecificHeat[a] * l.EddyViscosity[ca] / l.TurbulentPrandtl;
+        tb = g.SpecificHeat[b] * l.EddyViscosity[cb] / l.TurbulentPrandtl;
+    }
+    if (ea != eb) {
+        if (ea == 0)
+            wa = 0.0f;
+        else if (eb == 0)
+            wb = 0.0f;
+    }
+    float ka = g.Conductivity[a] + ta, kb = g.Conductivity[b] + tb;
+    if (in.turb) {
+        if (ea == 1 && eb > 1)
+            ka = WallConductivity(m, a, ca, wa, K == Kernel::Plain);
+        else if (eb == 1 && ea > 1)
+            kb = WallConductivity(m, b, cb, wb, K == Kernel::Plain);
+    }
+    if constexpr (K != Kernel::Event) {
+        if (mb != eb) { pb = 0; eb = 0; kb = in.airK; }
+        if (ma != ea) { pa = 0; ea = 0; ka = in.airK; }
+    } else {
+        const std::size_t slots = static_cast<std::size_t>(l.StageSlots);
+        auto state = [&](int32_t p, int32_t q) {
+            return l.ContactState[(static_cast<std::size_t>(p) * in.ne + q) * slots + l.StageCounter];
+        };
+        if (state(pa, pb) == 0) { pb = 0; eb = 0; kb = in.airK; wb = 0.0f; }
+        if (state(pa, pb) > 1) {
+            pb = l.StageMediumEntity[l.CurrentStage];
+            eb = l.StageMediumMaterial[l.CurrentStage];
+            kb = FirstConductivity(m, pb);
+            wb = 0.0f;
+        }
+        if (eb != MaterialOf(m, pb)) { pb = 0; eb = 0; kb = in.airK; }
+    }
+    float r = 0.0f;
+    if (pa != pb) {
+        const float tref = m.S.ReferenceTemperature;
+        const float tA = g.Temperature[a] + tref, tB = g.Temperature[b] + tref;
+        float h = 0.0f;
+        if (l.Htc != nullptr) {
+            const PropertyTable& t = l.Htc[static_cast<std::size_t>(pa) * in.ne + pb];
+            const float temp = (ea == 1) ? (eb == 1 ? tB : tA) : (eb == 1 ? tB : 0.5f * (tA + tB));
+            h = Lookup(t, KeyOf(m, t.dependency, temp));
+        }
+        if (l.ChannelCount > 0) {
+            const bool ca5 = MaterialOf(m, pa) == 5, cb5 = MaterialOf(m, pb) == 5;
+            if (ca5 != cb5) {
+                const int32_t ch = ca5 ? pa : pb;
+                h = l.ChannelHtc[ch];
+                if (ca5) wa = 0.0f; else wb = 0.0f;
+                if (l.ChannelTableMode != nullptr && l.ChannelTableMode[ch] != 0) channelTable = true;
+            }
+        }
+        if (l.CyclePresetEnabled == 1) {
+            const std::size_t at =
+                (static_cast<std::size_t>(l.CurrentCycle) * in.ne + pa) * in.ne + static_cast<std::size_t>(pb);
+            if (l.CycleHtcPresetFlag[at] == 1) {
+                const PropertyTable& t = l.CycleHtcPresetTable[at];
+                const float temp = (ea != 0 && eb != 0) ? 0.5f * (tA + tB) : (ea != 0 ? tB : (eb != 0 ? tA : tB));
+                h = Lookup(t, KeyOf(m, t.dependency, temp));
+            }
+        }
+        r = h <= 1e-10f ? 1e10f : 1.0f / h;
+    }
+    const float sum = 0.5f * wa / ka + 0.5f * wb / kb + r;
+    // A face with no resistance at all is an open contact between air half-cells.
+    return sum > 0.0f ? 1.0f / sum : 0.0f;
+}
+
+FaceInputs InputsOf(const HeatModel& m) {
+    return FaceInputs{m, static_cast<int32_t>(m.Entities.size()), FirstConductivity(m, 0),
+                      m.L.TurbulenceModel != 0 && m.S.FillingFinished == 0};
+}
+
+bool ChannelFault(bool any, std::string* error) {
+    if (any && error) *error = "ChannelTableValue is not available in this build.";
+    return !any;
+}
+
+template <Kernel K>
+bool LowerFaces(HeatModel& m, std::string* error) {
+    const HeatGrid& g = m.G;
+    HeatLinks& l = m.L;
+    const FaceInputs in = InputsOf(m);
+    int anyTable = 0;
+#pragma omp parallel for schedule(static) reduction(| : anyTable)
+    for (int k = 2; k <= g.KMAX; ++k) {
+        bool table = false;
+        for (int j = 2; j <= g.JMAX; ++j) {
+            for (int i = 2; i <= g.IMAX; ++i) {
+                const int32_t n = g.Node(i, j, k);
+                const float gx = Face<K>(in, n, n - 1, g.DX[i], g.DX[i - 1], table);
+                const float gy = Face<K>(in, n, n - g.IMAX, g.DY[j], g.DY[j - 1], table);
+                const float gz = Face<K>(in, n, n - g.IJMAX, g.DZ[k], g.DZ[k - 1], table);
+                if constexpr (K == Kernel::Plain) {
+                    l.FaceHtcX[n] = gx;
+                    l.FaceHtcY[n] = gy;
+                    l.FaceHtcZ[n] = gz;
+                } else {
+                    l.FaceHtcX[n] = gx / g.DX[i];
+                    l.FaceHtcXPlus[n - 1] = gx / g.DX[i - 1];
+                    l.FaceHtcY[n] = gy / g.DY[j];
+                    l.FaceHtcYPlus[n - g.IMAX] = gy / g.DY[j - 1];
+                    l.FaceHtcZ[n] = gz / g.DZ[k];
+                    l.FaceHtcZPlus[n - g.IJMAX] = gz / g.DZ[k - 1];
+                }
+            }
+        }
+        anyTable |= table ? 1 : 0;
+    }
+    return ChannelFault(anyTable != 0, error);
+}
+
+} // namespace
+
+bool CalResist(HeatModel& m, std::string* error) { return LowerFaces<Kernel::Plain>(m, error); }
+bool CalResistC(HeatModel& m, std::string* error) { return LowerFaces<Kernel::Cycle>(m, error); }
+
+bool CalResistCEvent(HeatModel& m, std::string* error) {
+    const HeatGrid& g = m.G;
+    HeatLinks& l = m.L;
+    const FaceInputs in = InputsOf(m);
+    int anyTable = 0;
+#pragma omp parallel for schedule(static) reduction(| : anyTable)
+    for (int k = 2; k <= g.KMAX - 1; ++k) {
+        bool table = false;
+        for (int j = 2; j <= g.JMAX - 1; ++j) {
+            for (int i = 2; i <= g.IMAX - 1; ++i) {
+                const int32_t n = g.Node(i, j, k);
+                l.FaceHtcX[n] = Face<Kernel::Event>(in, n, n - 1, g.DX[i], g.DX[i - 1], table) / g.DX[i];
+                l.FaceHtcXPlus[n] = Face<Kernel::Event>(in, n, n + 1, g.DX[i], g.DX[i + 1], table) / g.DX[i];
+                l.FaceHtcY[n] = Face<Kernel::Event>(in, n, n - g.IMAX, g.DY[j], g.DY[j - 1], table) / g.DY[j];
+                l.FaceHtcYPlus[n] = Face<Kernel::Event>(in, n, n + g.IMAX, g.DY[j], g.DY[j + 1], table) / g.DY[j];
+                l.FaceHtcZ[n] = Face<Kernel::Event>(in, n, n - g.IJMAX, g.DZ[k], g.DZ[k - 1], table) / g.DZ[k];
+                l.FaceHtcZPlus[n] = Face<Kernel::Event>(in, n, n + g.IJMAX, g.DZ[k], g.DZ[k + 1], table) / g.DZ[k];
+            }
+        }
+        anyTable |= table ? 1 : 0;
+    }
+    return ChannelFault(anyTable != 0, error);
+}
+
+}  // namespace tn::compute

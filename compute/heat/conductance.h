@@ -1,0 +1,28 @@
+// Thermal face conductances. For the face between node a and its neighbour b,
+//   G = 1 / (0.5·wa/Ka + 0.5·wb/Kb + R),
+// the two half-cells in series with the interface resistance R = 1/h (0 inside one entity,
+// 1e10 for h <= 1e-10). An air half-cell facing another material, a cooling channel's side and
+// a spray medium carry no resistance of their own (width 0); melt next to a wall takes the
+// log-law wall function while the filling is turbulent. A face whose terms are all 0 (an open
+// contact between two air half-cells) gets G = 0.
+//
+// | kernel           | nodes          | faces                  | stores                         |
+// |------------------|----------------|------------------------|--------------------------------|
+// | CalResist        | 2..max         | i−1, j−1, k−1           | FaceHtcX/Y/Z[n] = G            |
+// | CalResistC       | 2..max         | i−1, j−1, k−1           | G/width on both nodes          |
+// | CalResistCEvent  | interior       | all six, from n's side | G/own width, one-sided         |
+#pragma once
+
+#include "compute/heat/heatfields.h"
+
+#include <string>
+
+namespace tn::compute {
+
+// Returns false with "ChannelTableValue is not available in this build." when a channel
+// needs its table coefficient (cooling channel control); otherwise fills the link arrays.
+bool CalResist(HeatModel& m, std::string* error);
+bool CalResistC(HeatModel& m, std::string* error);
+bool CalResistCEvent(HeatModel& m, std::string* error);
+
+}  // namespace tn::compute

@@ -1,0 +1,115 @@
+#include "compute/heat/conductance.h"
+#include "compute/heat/enthalpy.h"
+#include "compute/heat/heatharness.h"
+#include "compute/heat/properties.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tn::compute {
+namespace {
+
+// Cast block 3..6 in a mould on 8³ nodes of 1 cm, properties evaluated at 700 / 200 / 20 °C:
+// alloy K 0.2 (liquid), mould K 0.08, air K 6e-5.
+struct Faces : ::testing::Test {
+    HeatHarness h{8, 8, 8, 1.0f, 3, 6};
+    void SetUp() override {
+        std::string log;
+        SetupEnthalpyCurves(h.model, log);
+        h.SetTemperatures(700.0f, 200.0f, 20.0f);
+        SetIniProperties(h.model);
+    }
+    float Gx(int i, int j, int k) {
+        std::string err;
+        EXPECT_TRUE(CalResist(h.model, &err)) << err;
+        return h.htcX[h.model.G.Node(i, j, k)];
+    }
+};
+
+TEST_F(Faces, SeriesResistanceByCase) {
+    const float kc = 0.2f, km = 0.08f, ka = 6e-5f;
+    // Mould–mould: one entity, no interface.
+    EXPECT_FLOAT_EQ(Gx(3, 2, 4), 1.0f / (0.5f / km + 0.5f / km));
+    // Melt (i = 3) facing mould (i = 2) with h = 0.05.
+    h.SetHtc(1, 2, 0.05f);
+    EXPECT_FLOAT_EQ(Gx(3, 4, 4), 1.0f / (0.5f / km + 0.5f / kc + 1.0f / 0.05f));
+    // No coefficient between melt and mould: R = 1e10.
+    h.SetHtc(1, 2, 1e-10f);
+    EXPECT_FLOAT_EQ(Gx(3, 4, 4), 1.0f / (0.5f / km + 0.5f / kc + 1e10f));
+    // A dry cast node turns into air: its half-cell drops out, the mould–air coefficient holds.
+    h.wetFlag[h.gridToCell[h.model.G.Node(3, 4, 4)]] = 0;
+    h.SetHtc(0, 2, 0.002f);
+    EXPECT_FLOAT_EQ(Gx(3, 4, 4), 1.0f / (0.5f / km + 1.0f / 0.002f));
+    // Dry next to wet cast node: a cast–air interface, the dry half-cell gone.
+    h.SetHtc(0, 1, 0.01f);
+    EXPECT_FLOAT_EQ(Gx(4, 4, 4), 1.0f / (0.5f / kc + 1.0f / 0.01f));
+    // Two dry cast nodes: air on both sides, no interface.
+    h.wetFlag[h.gridToCell[h.model.G.Node(4, 4, 4)]] = 0;
+    EXPECT_FLOAT_EQ(Gx(4, 4, 4), 1.0f / (0.5f / ka + 0.5f / ka));
+}
+
+TEST_F(Faces, WallLawFromItsThresholdAndOnlyWhileFilling) {
+    HeatLinks& l = h.model.L;
+    std::vector<float> eddy(h.viscosity.size(), 0.0f), k(h.viscosity.size(), 4.0f), yplus(h.viscosity.size());
+    l.EddyViscosity = eddy.data();
+    l.TurbulentEnergy = k.data();
+    l.WallYPlus = yplus.data();
+    l.TurbulenceModel = 1;
+    h.SetHtc(1, 2, 0.05f);
+    const int32_t melt = h.model.G.Node(3, 4, 4);
+    const float km = 0.08f, kc = h.conductivity[melt];
+    for (float& y : yplus) y = 11.62f;
+    EXPECT_FLOAT_EQ(Gx(3, 4, 4), 1.0f / (0.5f / km + 0.5f / kc + 20.0f));
+    for (float& y : yplus) y = 11.63f;
+    const float prr = h.viscosity[h.gridToCell[melt]] * h.specificHeat[melt] / (kc * l.TurbulentPrandtl);
+    const float p = 9.24f * (std::pow(prr, 0.75f) - 1.0f) * (1.0f + 0.28f * std::exp(-0.007f * prr));
+    const float tplus = l.TurbulentPrandtl * (std::log(9.793f * 11.63f) / l.Kappa + p);
+    const float hw = std::pow(0.09f, 0.25f) * h.density[melt] * 2.0f * h.specificHeat[melt] / tplus;
+    EXPECT_NEAR(Gx(3, 4, 4), 1.0f / (0.5f / km + 0.5f / hw + 20.0f), 1e-6f);
+    h.model.S.FillingFinished = 1;
+    EXPECT_FLOAT_EQ(Gx(3, 4, 4), 1.0f / (0.5f / km + 0.5f / kc + 20.0f));
+}
+
+TEST_F(Faces, CyclicLayoutDividesByEachNodesWidth) {
+    for (int i = 1; i <= 8; ++i) h.dx[i] = 0.5f + 0.25f * static_cast<float>(i);
+    h.SetHtc(1, 2, 0.05f);
+    std::string err;
+    ASSERT_TRUE(CalResist(h.model, &err));
+    const std::vector<float> g = h.htcX;
+    ASSERT_TRUE(CalResistC(h.model, &err));
+    for (int i = 2; i <= 8; ++i) {
+        const int32_t n = h.model.G.Node(i, 4, 4);
+        EXPECT_FLOAT_EQ(h.htcX[n], g[n] / h.dx[i]) << i;
+        EXPECT_FLOAT_EQ(h.htcXPlus[n - 1], g[n] / h.dx[i - 1]) << i;
+    }
+}
+
+TEST_F(Faces, OpenContactInADieEventIsFiniteAndChannelTablesAreAHook) {
+    // Contact state 0 everywhere: every node sees air across every face; all finite.
+    std::vector<int8_t> contact(9, 0);
+    h.model.L.ContactState = contact.data();
+    h.model.L.StageSlots = 1;
+    std::string err;
+    ASSERT_TRUE(CalResistCEvent(h.model, &err));
+    for (int32_t n = 1; n <= h.model.G.NGRID; ++n) {
+        EXPECT_TRUE(std::isfinite(h.htcX[n]));
+        EXPECT_TRUE(std::isfinite(h.htcXPlus[n]));
+    }
+
+    std::vector<float> chHtc(3, 0.0f);
+    std::vector<uint8_t> mode(3, 0);
+    h.model.Entities[2].Material = 5;
+    chHtc[2] = 0.1f;
+    h.model.L.ChannelCount = 1;
+    h.model.L.ChannelHtc = chHtc.data();
+    h.model.L.ChannelTableMode = mode.data();
+    // The channel side carries only its film: melt half-cell plus 1/h.
+    EXPECT_FLOAT_EQ(Gx(3, 4, 4), 1.0f / (0.5f / h.conductivity[h.model.G.Node(3, 4, 4)] + 10.0f));
+    mode[2] = 1;
+    EXPECT_FALSE(CalResist(h.model, &err));
+    EXPECT_EQ(err, "ChannelTableValue is not available in this build.");
+}
+
+} // namespace
+} // namespace tn::compute

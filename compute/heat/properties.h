@@ -1,0 +1,48 @@
+// Material properties by temperature: the table look-up, the heat capacity of mushy cast
+// nodes, and the three evaluations of the grid (once before the run, every heat step, one
+// node).
+//
+// Temperatures for the tables are ReferenceTemperature + the stored value; the solid-fraction
+// models work on absolute °C as well, through the current ReferenceTemperature.
+#pragma once
+
+#include "compute/heat/heatfields.h"
+
+#include <string>
+
+namespace tn::compute {
+
+// Table value at `value`: a one-point table gives its value; otherwise the first m >= 1 with
+// x[m] >= value (m = n + 1 when none), linear between m − 1 and m with 1e-10 added to the
+// width. At or below x[0] the result is v[0] (= v[1] for a property table). Bisects in place.
+float Lookup(const float* x, const float* v, int32_t n, float value);
+inline float Lookup(const PropertyTable& t, float value) {
+    return t.x.empty() ? 0.0f : Lookup(t.x.data(), t.y.data(), t.count, value);
+}
+
+// Checks the solid-fraction model and sets its eutectic fraction. Refuses (false, `error`
+// holds the run-log line) an unknown model code, SCHEIL or LEVER with k = 1, SCHEIL with
+// Tm = TL, LEVER with Tm = Te and a GRAPH model without a table: each would divide by zero
+// in every mushy node.
+bool PrepareSolidFractionModel(SolidFractionModel& sf, std::string* error);
+
+// Mean volumetric heat capacity of a cast node with solid fraction fs and heat content h.
+float MushyCapacity(const HeatModel& m, float fs, float h);
+
+// Every grid node's viscosity and density, and (unless RunMode 1) specific heat,
+// conductivity and heat capacity.
+void SetIniProperties(HeatModel& m);
+
+// The per-step evaluation: property stage, viscosity-model stage, misrun stage.
+// Returns false (with `error`) when the run needs a cut-cell shear rate, which this build
+// lacks.
+bool SetProperties(HeatModel& m, std::string* error);
+
+// One node as SetIniProperties, with the cast node's solid fraction iterated from its
+// temperature.
+void UpdateCellProperties(HeatModel& m, int32_t node);
+
+// Shear rate of the flow cell at node (i, j, k) from the face velocities; at least 1e-10.
+float ViscosityShearRate(const HeatModel& m, int i, int j, int k);
+
+}  // namespace tn::compute

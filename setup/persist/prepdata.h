@@ -82,6 +82,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CAdvPouring;
 class CSurfaceDefect;
@@ -125,6 +126,8 @@ class CGateObj;
 class CGeomEntityPool;
 class COrthoMesh;
 class CElem;
+class CSetupFile;
+class CChannel;
 
 namespace pre {
 class ICondition;
@@ -182,6 +185,25 @@ public:
 
     // The keyed condition with this key (exact), or null. Every keyed member is registered.
     pre::ICondition* findCondition(std::string_view key) const;
+
+    // Solver set-up file (setupwriter.cpp): the header and every section in file order. The
+    // binary writer also fills the companion root (when given). False / 0 when nothing or
+    // only part could be written; setupWriteError then says why.
+    bool writeBinary(CSetupFile& f, const Float3& origin, CElem* companion);
+    int writeText(CSetupFile& f, const Float3& origin);
+    // The section of a keyed condition in either encoding (setupsections.cpp); false when the
+    // key is unknown, the class does not match it, or (companion-only keys) no root is given.
+    bool writeConditionSection(const pre::ICondition* condition, CSetupFile& f, int32_t binary,
+                               CElem* companionRoot);
+    std::string setupWriteError;
+    // ADVANCED_CHANNEL_INFO (VERSION 2) under `parent`, one CHANNEL per channel entity
+    // (pxmwriter.cpp). Reading takes VERSION 2 and the older form without VERSION; with
+    // `imported` the channels read are appended there and the set-up is left unchanged.
+    CElem* writeAdvancedChannelXml(CElem* parent);
+    void readAdvancedChannelXml(const CElem* elem, std::vector<std::unique_ptr<CChannel>>* imported);
+    // The companion's elements after cast iron and core gas, up to the entity initial
+    // conditions.
+    void writeCompanionElements(CElem* root);
 
     std::unique_ptr<CAdvPouring> additionalPouring;
     std::unique_ptr<CSurfaceDefect> oxideInclusion;

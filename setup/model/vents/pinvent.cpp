@@ -239,9 +239,15 @@ int CPinVentPool::readXml(const CElem* elem) {
 
 namespace {
 
-template <class Sink> void WritePinVents(const CPinVentPool& pool, int32_t backPressureEnable, Sink s) {
+// The text form always carries the count (0 while disabled), as its reader always takes one;
+// the binary form carries it only when enabled.
+template <class Sink> void WritePinVents(const CPinVentPool& pool, int32_t backPressureEnable, Sink s,
+                                         bool countAlways) {
     s.i(backPressureEnable, "%d\n");
-    if (backPressureEnable != 1) return;
+    if (backPressureEnable != 1) {
+        if (countAlways) s.i(0, "%d\n");
+        return;
+    }
     s.i(pool.size(), "%d\n");
     for (const auto& v : pool.vents()) {
         s.i(1, "%d ");
@@ -260,9 +266,9 @@ template <class Sink> void WritePinVents(const CPinVentPool& pool, int32_t backP
 
 void CPinVentPool::writeText(CSetupFile& f, int32_t backPressureEnable) const {
     f.text("%s\n", kSection);
-    WritePinVents(*this, backPressureEnable, SetupTextSink{f});
+    WritePinVents(*this, backPressureEnable, SetupTextSink{f}, true);
 }
 
 void CPinVentPool::writeBinary(CSetupFile& f, int32_t backPressureEnable) const {
-    WritePinVents(*this, backPressureEnable, SetupBinarySink{f});
+    WritePinVents(*this, backPressureEnable, SetupBinarySink{f}, false);
 }

@@ -215,7 +215,8 @@ TEST(PinVentSetup, RecordOnlyWithBackPressure) {
         auto [text, bin] = condtest::BothForms(
             [&](CSetupFile& f, bool b) { b ? pool.writeBinary(f, bp) : pool.writeText(f, bp); });
         EXPECT_EQ(bin, condtest::Int32(bp));
-        EXPECT_EQ(text, "[PIN_VENT]\n" + std::to_string(bp) + "\n");
+        // The text form keeps its count (0) so that its reader, which always takes one, stays in step.
+        EXPECT_EQ(text, "[PIN_VENT]\n" + std::to_string(bp) + "\n0\n");
     }
     auto [text, bin] = condtest::BothForms(
         [&](CSetupFile& f, bool b) { b ? pool.writeBinary(f, 1) : pool.writeText(f, 1); });

@@ -1,0 +1,187 @@
+// The set-up file as the solver reads it: the models built in code are written in both
+// encodings and read back through the solver's own reader library, which must consume every
+// byte of every section.
+#include "setup/persist/prepdata.h"
+
+#include "compute/input/conditionreader.h"
+#include "compute/input/setupreader.h"
+#include "compute/input/solverinput.h"
+#include "setup/model/simentity/simentity.h"
+#include "common/io/xmlelem.h"
+#include "setup/persist/setupfile.h"
+#include "setup/process/channel.h"
+#include "setup/persist/testmodels.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using namespace tn::compute;
+
+namespace {
+
+// The whole file as bytes, written by the set-up data in one encoding.
+std::string Write(CPrepData& d, bool binary, bool* ok = nullptr) {
+    const auto path = std::filesystem::temp_directory_path() / ("tn_setupwriter_" + std::to_string(::getpid()));
+    std::FILE* fp = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(fp, nullptr);
+    CSetupFile f(fp);
+    const bool written = binary ? d.writeBinary(f, Float3(), nullptr) : d.writeText(f, Float3()) == 1;
+    std::fclose(fp);
+    if (ok) *ok = written;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::filesystem::remove(path);
+    return ss.str();
+}
+
+// The solver's reading of the file: header, every section, nothing left over. Returns the
+// error text, or empty.
+std::string ReadBack(const TestModel& model, std::string data, bool binary, InputState& s) {
+    const CPrepData& d = model.prep;
+    SetSolverDefaults(s);
+    const int n = static_cast<int>(d.simEntityPool->size());
+    s.Mesh.EntityCount = n - 1;
+    s.Mesh.EntityMaterial.assign(std::size_t(n), 0);
+    s.Mesh.EntityType.assign(std::size_t(n), 0);
+    for (const auto& e : d.simEntityPool->entities)
+        if (e->number >= 0 && e->number < n) {
+            s.Mesh.EntityMaterial[std::size_t(e->number)] = e->kind;
+            s.Mesh.EntityType[std::size_t(e->number)] = e->part + 1; // the mesh file counts parts from 1
+        }
+    // The grid as the solver's mesh reader gives it: widths in cm, nodes 1-based, x fastest.
+    const COrthoMesh& mesh = model.mesh;
+    s.Mesh.IMAX = mesh.nx();
+    s.Mesh.JMAX = mesh.ny();
+    s.Mesh.KMAX = mesh.nz();
+    std::vector<float>* widths[3] = {&s.Mesh.Dx, &s.Mesh.Dy, &s.Mesh.Dz};
+    for (int a = 0; a < 3; ++a) {
+        widths[a]->assign(std::size_t(mesh.n[a]) + 2, 0.0f);
+        for (int c = 0; c < mesh.n[a]; ++c)
+            (*widths[a])[std::size_t(c) + 1] = mesh.size[a][std::size_t(c)] / 10.0f;
+    }
+    s.Mesh.EntityOfNode.assign(std::size_t(mesh.nx()) * mesh.ny() * mesh.nz() + 1, 0);
+    for (int k = 0; k < mesh.nz(); ++k)
+        for (int j = 0; j < mesh.ny(); ++j)
+            for (int i = 0; i < mesh.nx(); ++i)
+                s.Mesh.EntityOfNode[std::size_t(i + 1) + std::size_t(mesh.nx()) * (j + std::size_t(mesh.ny()) * k)] =
+                    mesh.cellAt(i, j, k);
+    BuildCastEntityList(s);
+    try {
+        ParseProjectHeader(data, "P.prp", s.Header, nullptr);
+        EXPECT_EQ(s.Header.Encoding, binary ? 1 : 0);
+        SetupReader in(std::string_view(data), s.Header.Encoding, "P.prp");
+        in.seek(s.Header.SectionsOffset);
+        ConditionContext ctx;
+        ctx.in = &in;
+        ctx.state = &s;
+        ReadSimulationConditions(ctx);
+    } catch (const InputError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(SetupWriter, EverythingOffProjectReadsToItsEndInBothEncodings) {
+    for (auto make : {MakeSandModel, MakeDieCastingModel}) {
+        auto m = make();
+        m->prep.meshFileName = "P.mshx";
+        for (bool binary : {false, true}) {
+            bool ok = false;
+            const std::string data = Write(m->prep, binary, &ok);
+            if (const char* dump = std::getenv("TN_DUMP_SETUP")) std::ofstream(dump, std::ios::binary) << data;
+            ASSERT_TRUE(ok) << m->prep.setupWriteError;
+            InputState s;
+            EXPECT_EQ(ReadBack(*m, data, binary, s), "") << (binary ? "binary" : "text");
+        }
+    }
+}
+
+TEST(SetupWriter, BinaryHeaderHoldsTagFlagAndMeshName) {
+    auto m = MakeSandModel();
+    m->prep.meshFileName = "P.mshx";
+    const std::string data = Write(m->prep, true);
+    ASSERT_GE(data.size(), 264u);
+    EXPECT_EQ(data.substr(0, 8), std::string("010008" "1\0", 8));
+    EXPECT_EQ(data.substr(8, 7), std::string("P.mshx\0", 7));
+    EXPECT_EQ(data.substr(15, 249), std::string(249, '\0'));
+    const std::string text = Write(m->prep, false);
+    EXPECT_EQ(text.rfind("010008\n0\n[VERSION]\n[MESH_FILE]\nP.mshx\n", 0), 0u);
+}
+
+TEST(SetupWriter, EmptyMeshNameWritesNothingAndSaysWhy) {
+    auto m = MakeSandModel();
+    m->prep.meshFileName.clear();
+    for (bool binary : {false, true}) {
+        bool ok = true;
+        EXPECT_EQ(Write(m->prep, binary, &ok), "");
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(m->prep.setupWriteError, "Before write data file, save msh first");
+    }
+}
+
+TEST(SetupCompanion, ElementsInOrderAndWellFormed) {
+    auto m = MakeSandModel();
+    m->prep.meshFileName = "P.mshx";
+    CSafePtr<CElem> root(XmlAddElement("TARNOVALIS", nullptr));
+    const auto path = std::filesystem::temp_directory_path() / ("tn_setupcompanion_" + std::to_string(::getpid()));
+    std::FILE* fp = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    CSetupFile f(fp);
+    ASSERT_TRUE(m->prep.writeBinary(f, Float3(), root.get()));
+    std::fclose(fp);
+    std::filesystem::remove(path);
+    std::vector<std::string> names;
+    for (const CElem* c : root->GetChildren())
+        names.push_back(c->GetName());
+    // Cyclic casting and misrun are off; the entity preset element is not written yet.
+    const std::vector<std::string> expected = {"CENTRIFUGAL_CASTING", "CAST_IRON", "CORE_GAS", "ADVANCED_CHANNEL_INFO",
+                                               "GAS_ENTRAPMENT", "AIR_IN_CAST", "EXOTHERM_MODEL", "CHILL_TRACING",
+                                               "DIRECTIONAL_SOLIDIFICATION", "ENTITY_INITIAL_CONDITION",
+                                               "OUTPUT_CONDITION", "FLOAT_EXOTHERM_CONDITION"};
+    EXPECT_EQ(names, expected);
+    const CElem* channels = root->FindChild("ADVANCED_CHANNEL_INFO");
+    ASSERT_NE(channels, nullptr);
+    EXPECT_TRUE(channels->GetChildren().empty());
+    int32_t version = 0;
+    EXPECT_TRUE(ReadIntAttr(channels, "VERSION", version));
+    EXPECT_EQ(version, 2);
+    const CElem* init = root->FindChild("ENTITY_INITIAL_CONDITION");
+    ASSERT_NE(init, nullptr);
+    ASSERT_FALSE(init->GetChildren().empty());
+    // The air entity is listed under its own name, with number 0.
+    std::string airName;
+    for (const CElem* item : init->GetChildren()) {
+        int32_t id = -1;
+        ReadIntAttr(item, "ID", id);
+        if (id == 0) VariantGetText(item->GetAttribute("NAME"), airName);
+    }
+    EXPECT_EQ(airName, "Air");
+    // An independent parser accepts the saved file.
+    const auto pxm = std::filesystem::temp_directory_path() / ("tn_setupcompanion_" + std::to_string(::getpid()) + ".pxm");
+    ASSERT_TRUE(root->Save(pxm));
+    const std::string cmd = "xmllint --noout '" + pxm.string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::filesystem::remove(pxm);
+}
+
+TEST(SetupCompanion, AdvancedChannelReadIgnoresOtherVersions) {
+    auto m = MakeSandModel();
+    CSafePtr<CElem> info(CElem::LoadFromString(
+        "<ADVANCED_CHANNEL_INFO VERSION=\"3\"><CHANNEL ENTITY=\"1\"/></ADVANCED_CHANNEL_INFO>"));
+    ASSERT_TRUE(info);
+    std::vector<std::unique_ptr<CChannel>> imported;
+    m->prep.readAdvancedChannelXml(info.get(), &imported);
+    EXPECT_TRUE(imported.empty());
+    CSafePtr<CElem> wrong(CElem::LoadFromString("<advanced_channel_info VERSION=\"2\"/>"));
+    m->prep.readAdvancedChannelXml(wrong.get(), &imported);
+    EXPECT_TRUE(imported.empty());
+}

@@ -48,6 +48,14 @@ struct TempFolder {
     }
 };
 
+// The program folder of a test: an empty folder, so no delivered materials database gives the
+// model's entities their default materials.
+struct NoDatabaseProgramFolder {
+    TempFolder folder;
+    NoDatabaseProgramFolder() { tn::SetProgramDirForTests(folder.path); }
+    ~NoDatabaseProgramFolder() { tn::SetProgramDirForTests({}); }
+};
+
 CEntity* AddBox(CGeomEntityPool& pool, std::unique_ptr<CEntity> e, const char* name, int type, Float3 lo,
                 Float3 hi) {
     e->name = name;
@@ -255,6 +263,7 @@ TEST(ProjectFile, RefusedVersionsAndDamagedBodiesLeaveTheDocumentAsItWas) {
 }
 
 TEST(ProjectFile, StoredSetupCompleteIsRecomputedFromTheMaterials) {
+    NoDatabaseProgramFolder noDatabase;
     TempFolder tmp;
     CTQGeomDoc src;
     InstallSetupStandIn(src);
@@ -397,6 +406,7 @@ TEST(ModelState, CheckMeshSizeFlagsVolumesOutsideHalfToOneAndAHalf) {
 }
 
 TEST(ModelState, InfoTextSetupCompleteAndEmptyEntities) {
+    NoDatabaseProgramFolder noDatabase;
     CTQGeomDoc doc;
     EXPECT_EQ(doc.getModelInfoText(), "Entity Number\t0\nMesh Number\t0 (0x0x0)\n");
     doc.updateAfterModelChange(0);

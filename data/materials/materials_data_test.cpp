@@ -166,7 +166,7 @@ TEST_F(DeliveredDatabase, EveryReadingKindRunsAndFindsRows) {
 }
 
 TEST_F(DeliveredDatabase, PreProcessorFindsTheMaterialsItLoadsById) {
-    // Cooling and spray media by their fixed ids, under the name specification it asks for.
+    // Cooling and spray media by their fixed ids, under the naming standard it asks for.
     const std::map<int, std::string> media = {{26, "Water"}, {27, "Oil"}, {195, "Air"}};
     for (const auto& [id, name] : media) {
         RecordSet rs = Query(*general_, 2, id, kCommercial);
@@ -307,7 +307,7 @@ TEST_F(DeliveredDatabase, NamesCategoriesAndReferenceRowsAreComplete) {
     ASSERT_FALSE(specs.empty());
     EXPECT_EQ(specs.front(), kCommercial);
 
-    // Every material is named under every specification and sits in an existing category
+    // Every material is named under every naming standard and sits in an existing category
     // below the top level.
     for (int id : MaterialIds()) {
         RecordSet names = Query(*general_, 32, id);
@@ -438,7 +438,7 @@ TEST_F(DeliveredFiles, UserDatabaseFromTheTemplateKeepsKeysUniqueAndStoresOnlyAV
     EXPECT_TRUE(Edit(*c, 57, a, 1, 25.0, 2700.0));
     EXPECT_TRUE(Edit(*c, 65, a, 1, "Copy's name"));
     EXPECT_TRUE(Edit(*c, 59, 2, "2026-12-17", "memo", a));
-    EXPECT_EQ(Query(*c, 36, a, b, 1, 1)->GetRecordCount(), 2); // two names of a under spec 1
+    EXPECT_EQ(Query(*c, 36, a, b, 1, 1)->GetRecordCount(), 2); // two names of a under naming standard 1
 
     // Deleting the newest material: its key is never handed out again.
     for (int kind : {45, 46, 47, 48})

@@ -105,7 +105,7 @@ CREATE TABLE TB_USR (
   USR_MEMO TEXT
 );
 
--- Name specifications. "Commercial Name" is the one the pre-processor loads its default
+-- Naming standards. "Commercial Name" is the one the pre-processor loads its default
 -- materials under (water, oil, air of cooling channels and sprays).
 INSERT INTO TB_NMS (NMS_ID, NMS_NAME) VALUES
   (1, 'Commercial Name'),

@@ -548,7 +548,7 @@ int SelectMaterialFromDatabase(CMaterialInfo& record, const fs::path& path, int 
         tn::DebugOutF("SelectMaterialFromDatabase(): no connection for material %d\n", id);
         return 0;
     }
-    // The chosen id and specification are taken only with the material they name.
+    // The chosen id and naming standard are taken only with the material they name.
     CMaterialInfo loaded(record);
     loaded.assigned = 0;
     if (loaded.loadFromDatabase(id, spec, c.conn) == 0 || loaded.assigned == 0) {

@@ -29,7 +29,7 @@
 //   binary  256-byte name, per property int32 dep, int32 n, n float32 pairs; empty and
 //           one-point curves as one point at x = 1e10.
 // Project-file record: int32 assigned (0 ends it), int32 id, 256-byte name, alloy system,
-// specification, 11 curves (int32 n + pairs, single points keep their x), from version
+// naming standard, 11 curves (int32 n + pairs, single points keep their x), from version
 // 1.003 11 int32 user-set flags, from 1.005 11 int32 dependencies and the 256-byte path.
 //
 // Database loads bind every id and name as a statement parameter (the access layer holds the
@@ -110,7 +110,7 @@ public:
     // name or an empty curve (the output is then unchanged).
     int toProperty(CProperty& out, int index) const;
 
-    // Loads material `id` under the specification with a connection of its own (the path's
+    // Loads material `id` under the naming standard with a connection of its own (the path's
     // database, or the general database, borrowed when one is open). True when a material
     // was loaded; false (record unchanged) when no connection, no record set or no row.
     bool MIAI_GetConnection(int32_t id, std::string_view spec, const std::filesystem::path& path);
@@ -158,7 +158,7 @@ CArchiveConnection* BorrowMaterialConnection();
 
 // The material-selection dialog: runs modally with the database path and user flag; returns
 // the dialog result (1 for OK) and, after OK, the chosen id (negative: none) and
-// specification.
+// naming standard.
 using MaterialSelectionDialog =
     std::function<int(const std::filesystem::path& path, int userDatabase, int32_t& id, std::string& spec)>;
 void SetMaterialSelectionDialog(MaterialSelectionDialog dialog);

@@ -300,12 +300,12 @@ TEST(MaterialInfo, LoadsFromAnEncipheredDatabase) {
     EXPECT_EQ(m.getPropertyStatus(0), 1);
     EXPECT_EQ(m.getPropertyStatus(32), 1);
 
-    // The other specification names the same material by its other name.
+    // The other naming standard names the same material by its other name.
     CMaterialInfo jis;
     EXPECT_EQ(jis.loadFromDatabase(195, "JIS", conn.get()), 1);
     EXPECT_EQ(jis.name, "ADC-JIS");
 
-    // No row (unknown id, or a specification the material has no name under): unchanged.
+    // No row (unknown id, or a naming standard the material has no name under): unchanged.
     for (auto [id, spec] : {std::pair<int, const char*>{999, "Commercial Name"}, {26, "JIS"},
                             {195, "Commercial Name' OR '1'='1"}}) {
         CMaterialInfo none;

@@ -56,7 +56,7 @@ constexpr float kHtcFromSolver = 41870.0f;   // cal/(cm^2 s K) -> W/(m^2 K)
 constexpr int32_t kWaterId = 26;
 constexpr int32_t kAirId = 195;
 constexpr int kSprayCurves = 7;
-constexpr const char* kSpecification = "Commercial Name";
+constexpr const char* kNameStandard = "Commercial Name";
 constexpr std::size_t kLegacyBlockBytes = 96;
 constexpr int64_t kMinEventBytes = 20; // id, kind, time, duration, reserved
 
@@ -146,7 +146,7 @@ template <class Sink> bool WriteEventRecord(const CCycEvt& e, float time, Sink s
         // Always the water record: the event's own medium reaches the solver through the XML.
         // Without it the record's placeholder keeps the layout the solver reads.
         CMaterialInfo water;
-        if (!water.MIAI_GetConnection(kWaterId, kSpecification, {}))
+        if (!water.MIAI_GetConnection(kWaterId, kNameStandard, {}))
             tn::DebugOutF(
                 "[CYCLIC_CASTING]: the materials database does not supply the water record (material %d)\n",
                 kWaterId);
@@ -571,7 +571,7 @@ void CCycEvt::writeSprayXml(CElem* event) const {
     if (id != 0) {
         // An empty record (the database cannot supply the medium) writes no curves.
         CMaterialInfo material;
-        if (!material.MIAI_GetConnection(id, kSpecification, {}))
+        if (!material.MIAI_GetConnection(id, kNameStandard, {}))
             tn::DebugOutF("CYCLIC_CASTING: the materials database does not supply material %d\n", id);
         material.writePropertiesXml(media);
     }

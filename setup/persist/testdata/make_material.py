@@ -3,7 +3,7 @@
 material record each, in the layout of its file version, built field by field from the
 record table independently of the C++ writer, followed by the int32 sentinel 0x7777.
 
-The record: assigned 1, id 195, name "AC4CH \u00fc", alloy system "Al-Si", specification
+The record: assigned 1, id 195, name "AC4CH \u00fc", alloy system "Al-Si", naming standard
 "Commercial Name"; curve 0 (20, 2700) (600, 2500), curve 3 the single point (25, 615), the
 other curves empty; from 1.003 the user-set flags (1 for curve 3); from 1.005 the
 dependencies (0 for curve 6, else 3) and the database path "/elsewhere/tqmat2.tdb".

@@ -164,6 +164,23 @@ long long CTriMesh::Load(ZIF_FILE* f, float version, const std::function<void(lo
     return Load(f, progress ? &sink : nullptr, running, version) ? running : -1;
 }
 
+// The 16-byte vertex records of both layouts (x, y, z, tag), written in chunks.
+static void PutVertices(BlockWriter& w, const std::vector<tagVertex>& vertices, std::vector<unsigned char>& buf) {
+    for (std::size_t i = 0; i < vertices.size(); i += kChunk) {
+        const std::size_t k = std::min(kChunk, vertices.size() - i);
+        buf.assign(k * 16, 0);
+        for (std::size_t j = 0; j < k; ++j) {
+            unsigned char* b = buf.data() + j * 16;
+            const tagVertex& v = vertices[i + j];
+            putF32(b, v.p.x);
+            putF32(b + 4, v.p.y);
+            putF32(b + 8, v.p.z);
+            putU32(b + 12, v.tag);
+        }
+        w.raw(buf.data(), buf.size());
+    }
+}
+
 int CTriMesh::Save(ZIF_FILE* f, float version) const {
     BlockWriter w(f);
     w.u32(colour);
@@ -172,19 +189,7 @@ int CTriMesh::Save(ZIF_FILE* f, float version) const {
     std::vector<unsigned char> buf;
     if (version >= 1.02f) {
         w.i32(static_cast<int32_t>(vertices.size()));
-        for (std::size_t i = 0; i < vertices.size(); i += kChunk) {
-            const std::size_t k = std::min(kChunk, vertices.size() - i);
-            buf.assign(k * 16, 0);
-            for (std::size_t j = 0; j < k; ++j) {
-                unsigned char* b = buf.data() + j * 16;
-                const tagVertex& v = vertices[i + j];
-                putF32(b, v.p.x);
-                putF32(b + 4, v.p.y);
-                putF32(b + 8, v.p.z);
-                putU32(b + 12, v.tag);
-            }
-            w.raw(buf.data(), buf.size());
-        }
+        PutVertices(w, vertices, buf);
         w.i32(static_cast<int32_t>(triangles.size()));
         for (std::size_t i = 0; i < triangles.size(); i += kChunk) {
             const std::size_t k = std::min(kChunk, triangles.size() - i);
@@ -225,19 +230,7 @@ int CTriMesh::Save(ZIF_FILE* f, float version) const {
         w.raw(buf.data(), buf.size());
     }
     w.i32(static_cast<int32_t>(vertices.size()));
-    for (std::size_t i = 0; i < vertices.size(); i += kChunk) {
-        const std::size_t k = std::min(kChunk, vertices.size() - i);
-        buf.assign(k * 16, 0);
-        for (std::size_t j = 0; j < k; ++j) {
-            unsigned char* b = buf.data() + j * 16;
-            const tagVertex& v = vertices[i + j];
-            putF32(b, v.p.x);
-            putF32(b + 4, v.p.y);
-            putF32(b + 8, v.p.z);
-            putU32(b + 12, v.tag);
-        }
-        w.raw(buf.data(), buf.size());
-    }
+    PutVertices(w, vertices, buf);
     const std::vector<unsigned char> zeros((kOldLists - 1) * 4, 0); // 999 empty lists
     w.raw(zeros.data(), zeros.size());
     return w.ok() ? 1 : 0;

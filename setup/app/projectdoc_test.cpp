@@ -377,7 +377,9 @@ TEST(ProjectFile, OldLayoutsAreRead) {
         std::vector<std::string> names;
         for (const auto& e : doc.entityPool().entities) names.push_back(e->name);
         EXPECT_EQ(names.size(), entities ? 4u : 0u) << c.text;
-        if (entities) EXPECT_NE(std::find(names.begin(), names.end(), "Cast"), names.end()) << c.text;
+        if (entities) {
+            EXPECT_NE(std::find(names.begin(), names.end(), "Cast"), names.end()) << c.text;
+        }
         // Without state words the model flags keep their initial value.
         EXPECT_EQ(doc.model.modelFlags, c.stateWords ? 0x20 : 0) << c.text;
         EXPECT_EQ(doc.model.reservedWord, c.stateWords ? 7 : 0) << c.text;

@@ -63,7 +63,9 @@ TEST(PrepDataDefaults, EveryConditionIsOwnedWithItsDefaultsAndFoundByItsKey) {
     int count = 0;
     const ConditionKindInfo* kinds = ConditionKinds(&count);
     for (int i = 0; i < count; ++i)
-        if (kinds[i].key != nullptr) EXPECT_NE(prep.findCondition(kinds[i].key), nullptr) << kinds[i].key;
+        if (kinds[i].key != nullptr) {
+            EXPECT_NE(prep.findCondition(kinds[i].key), nullptr) << kinds[i].key;
+        }
     EXPECT_EQ(prep.gasEntrapment->enable, 0);
     EXPECT_FLOAT_EQ(prep.gasEntrapment->c0, 0.6f);
     EXPECT_FLOAT_EQ(prep.gasEntrapment->criticalPressure, 40000.0f);
@@ -103,7 +105,9 @@ TEST_F(PrepData, SandModelWithAndWithoutAMesh) {
     // The cast material's constant solidus reaches the contacts and the end condition.
     EXPECT_FLOAT_EQ(p.ending->solidusTemperature, 555.0f);
     for (const auto& b : p.contactPool->contacts)
-        if (b->airGap) EXPECT_FLOAT_EQ(b->airGap->solidusTemperature, 555.0f);
+        if (b->airGap) {
+            EXPECT_FLOAT_EQ(b->airGap->solidusTemperature, 555.0f);
+        }
     // The air got the default material and temperature.
     EXPECT_TRUE(p.allMaterialsAssigned());
     EXPECT_EQ(p.findPrepEntity(ENTITY_NOTYPE, PART_NONE)->getMaterialInfo().materialId, 195);

@@ -46,9 +46,7 @@ namespace {
 constexpr float kUnset = 1e10f;
 constexpr float kHtcToCgs = 2.388345e-5f; // W/(m^2 K) to cal/(cm^2 s K)
 
-constexpr int32_t kTypeCast = 1;
 constexpr int32_t kTypeChannel = 5;
-constexpr int32_t kPartGate = 8;
 
 // One writer for both encodings: the text form formats each value with its printf format,
 // the binary form writes it as int32 or float32.

@@ -8,6 +8,7 @@
 #include "compute/input/solverinput.h"
 #include "setup/model/simentity/simentity.h"
 #include "common/io/xmlelem.h"
+#include "setup/persist/entitypresets.h"
 #include "setup/persist/setupfile.h"
 #include "setup/process/channel.h"
 #include "setup/persist/testmodels.h"
@@ -131,6 +132,10 @@ TEST(SetupWriter, EmptyMeshNameWritesNothingAndSaysWhy) {
 TEST(SetupCompanion, ElementsInOrderAndWellFormed) {
     auto m = MakeSandModel();
     m->prep.meshFileName = "P.mshx";
+    m->prep.entityPresets->enable = true;
+    auto cycle = std::make_unique<CEntityPresetCycle>();
+    cycle->cycleNo = 1;
+    m->prep.entityPresets->cycles.push_back(std::move(cycle));
     CSafePtr<CElem> root(XmlAddElement("TARNOVALIS", nullptr));
     const auto path = std::filesystem::temp_directory_path() / ("tn_setupcompanion_" + std::to_string(::getpid()));
     std::FILE* fp = std::fopen(path.c_str(), "wb");
@@ -142,10 +147,11 @@ TEST(SetupCompanion, ElementsInOrderAndWellFormed) {
     std::vector<std::string> names;
     for (const CElem* c : root->GetChildren())
         names.push_back(c->GetName());
-    // Cyclic casting and misrun are off; the entity preset element is not written yet.
+    // Cyclic casting and misrun are off.
     const std::vector<std::string> expected = {"CENTRIFUGAL_CASTING", "CAST_IRON", "CORE_GAS", "ADVANCED_CHANNEL_INFO",
                                                "GAS_ENTRAPMENT", "AIR_IN_CAST", "EXOTHERM_MODEL", "CHILL_TRACING",
-                                               "DIRECTIONAL_SOLIDIFICATION", "ENTITY_INITIAL_CONDITION",
+                                               "DIRECTIONAL_SOLIDIFICATION", "CYCLE_ENTITY_PRESET",
+                                               "ENTITY_INITIAL_CONDITION",
                                                "OUTPUT_CONDITION", "FLOAT_EXOTHERM_CONDITION"};
     EXPECT_EQ(names, expected);
     const CElem* channels = root->FindChild("ADVANCED_CHANNEL_INFO");
@@ -154,6 +160,14 @@ TEST(SetupCompanion, ElementsInOrderAndWellFormed) {
     int32_t version = 0;
     EXPECT_TRUE(ReadIntAttr(channels, "VERSION", version));
     EXPECT_EQ(version, 2);
+    // The entity presets travel as in the condition file.
+    const CElem* presets = root->FindChild("CYCLE_ENTITY_PRESET");
+    ASSERT_NE(presets, nullptr);
+    std::string enable;
+    VariantGetText(presets->GetAttribute("ENABLE"), enable);
+    EXPECT_EQ(enable, "TRUE");
+    ASSERT_EQ(presets->GetChildren().size(), 1u);
+    EXPECT_EQ(presets->GetChildren()[0]->GetName(), "CYCLE");
     const CElem* init = root->FindChild("ENTITY_INITIAL_CONDITION");
     ASSERT_NE(init, nullptr);
     ASSERT_FALSE(init->GetChildren().empty());

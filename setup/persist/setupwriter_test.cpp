@@ -199,3 +199,86 @@ TEST(SetupCompanion, AdvancedChannelReadIgnoresOtherVersions) {
     m->prep.readAdvancedChannelXml(wrong.get(), &imported);
     EXPECT_TRUE(imported.empty());
 }
+
+namespace {
+
+// The cyclic golden model (channels 3 and 4) and its ADVANCED_CHANNEL_INFO as text.
+std::unique_ptr<TestModel> CyclicModel() {
+    for (const GoldenModel& g : GoldenModels())
+        if (std::string(g.name) == "cyclic") return g.make();
+    return nullptr;
+}
+
+const CChannel* ChannelOf(const TestModel& m, int32_t number) {
+    const CPrepEntity* e = m.prep.simEntityPool->findByNumber(number);
+    return e != nullptr ? e->channel.get() : nullptr;
+}
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+    const std::size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+}
+
+} // namespace
+
+TEST(SetupCompanion, AdvancedChannelReadModes) {
+    auto m = CyclicModel();
+    ASSERT_TRUE(m);
+    CSafePtr<CElem> root(XmlAddElement("R", nullptr));
+    ASSERT_NE(m->prep.writeAdvancedChannelXml(root.get()), nullptr);
+    std::string xml;
+    ASSERT_TRUE(root->SaveToString(xml));
+    const CChannel* before3 = ChannelOf(*m, 3);
+    const CChannel* before4 = ChannelOf(*m, 4);
+    auto read = [&](const std::string& text, std::vector<std::unique_ptr<CChannel>>* imported) {
+        CSafePtr<CElem> r(CElem::LoadFromString(text));
+        ASSERT_TRUE(r);
+        m->prep.readAdvancedChannelXml(r->FindChild("ADVANCED_CHANNEL_INFO"), imported);
+    };
+
+    // Import: both channels listed, the set-up untouched.
+    std::vector<std::unique_ptr<CChannel>> imported;
+    read(xml, &imported);
+    ASSERT_EQ(imported.size(), 2u);
+    EXPECT_EQ(imported[0]->entityNumber, 3);
+    EXPECT_EQ(imported[1]->entityNumber, 4);
+    EXPECT_EQ(imported[1]->controlType, 1);
+    EXPECT_EQ(ChannelOf(*m, 3), before3);
+
+    // A channel naming no CHANNEL entity changes nothing.
+    read(Replace(Replace(xml, "ENTITY_ID=\"3\"", "ENTITY_ID=\"9\""), "ENTITY_ID=\"4\"", "ENTITY_ID=\"1\""), nullptr);
+    EXPECT_EQ(ChannelOf(*m, 3), before3);
+    EXPECT_EQ(ChannelOf(*m, 4), before4);
+
+    // Condition-file load: the channel read replaces the entity's.
+    read(Replace(xml, "VOLUME=\"6000\"", "VOLUME=\"7000\""), nullptr);
+    ASSERT_NE(ChannelOf(*m, 3), nullptr);
+    EXPECT_FLOAT_EQ(ChannelOf(*m, 3)->volume, 7000.0f);
+
+    // The older form: every switch of the named channel takes the medium values; a value
+    // that does not convert counts as missing (0).
+    struct Case {
+        const char* htc;
+        float want;
+    };
+    for (const Case& k : {Case{"2500", 2500.0f}, Case{"warm", 0.0f}}) {
+        read(std::string("<R><ADVANCED_CHANNEL_INFO><C NAME=\"Cool1\" CONSTANT_HTC=\"") + k.htc +
+                 "\" DIR_X=\"0\" DIR_Y=\"1\" DIR_Z=\"0\"><TABLE TYPE=\"XY_PAIR\"><![CDATA[|  XI  |  YI  |\n"
+                 "0 1000\n10 2000\n]]></TABLE></C></ADVANCED_CHANNEL_INFO></R>",
+             nullptr);
+        const CChannel* c = ChannelOf(*m, 3);
+        ASSERT_NE(c, nullptr);
+        ASSERT_FALSE(c->controller.switches().empty());
+        for (const auto& sw : c->controller.switches()) {
+            EXPECT_FLOAT_EQ(sw->medium.constantHtc, k.want) << k.htc;
+            EXPECT_FLOAT_EQ(sw->medium.direction[1], 1.0f);
+            ASSERT_EQ(sw->medium.htcTable.size(), 2u);
+            EXPECT_FLOAT_EQ(sw->medium.htcTable[1].y, 2000.0f);
+        }
+        // The other channel is not named: its medium keeps its default.
+        for (const auto& sw : ChannelOf(*m, 4)->controller.switches())
+            EXPECT_NE(sw->medium.constantHtc, k.want);
+    }
+}

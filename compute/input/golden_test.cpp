@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -144,6 +145,14 @@ void CheckDieCasting(const InputState& s) {
     EXPECT_GT(s.Hpdc.Plunger.Setting, 0);
     EXPECT_EQ(s.Hpdc.Plunger.Speed.count, 3);
     EXPECT_EQ(s.Hpdc.BiscuitFlag, 0);
+    // Records whose two forms order their values apart land in the same places.
+    EXPECT_EQ(s.Models.Viscosity.Code, 3);
+    const float visc[6] = {35.0f, 0.45f, 0.005f, 0.75f, 1.5f, 2.5f};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(s.Models.Viscosity.P[i], visc[i], 1e-6f * 35.0f) << i;
+    EXPECT_EQ(s.Models.Microstructure.ParametricOn, 1);
+    const float micro[7] = {2.4e-5f, 3e-5f, -6.5f, 0.13f, 7.0f, 4e-8f, 5.5f};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_NEAR(s.Models.Microstructure.Parametric[i], micro[i], 1e-6f * std::fabs(micro[i])) << i;
 }
 
 void CheckSegregation(const InputState& s) {

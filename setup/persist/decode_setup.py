@@ -140,6 +140,18 @@ def check_order(sections):
     return found
 
 
+def binary_order(label, tokens):
+    """The two records whose binary form orders the values apart from the text: the viscosity
+    record (text: code Nu n NuInf Lambda low high; binary: code low high Nu n NuInf Lambda) and
+    the parametric microstructure record (text: enable GT D slope k C0 dist SDAS; binary:
+    enable GT C0 D slope k dist SDAS)."""
+    if label.startswith("VISCOSITY") and len(tokens) == 7:
+        return [tokens[i] for i in (0, 5, 6, 1, 2, 3, 4)]
+    if label.startswith("MICROSTRUCTURE") and tokens and tokens[0][1] == "1" and len(tokens) >= 8:
+        return [tokens[i] for i in (0, 1, 5, 2, 3, 4, 6, 7)] + tokens[8:]
+    return tokens
+
+
 def decode_binary(data, sections):
     """Walks the binary with the text's value kinds; returns [(label, [values])]."""
     if data[:6] != b"010008" or data[6:8] != b"1\0":
@@ -159,6 +171,7 @@ def decode_binary(data, sections):
             if len(tokens) != 2 or tokens[1][1] != "0":
                 raise DecodeError("[PIN_VENT] off holds more than enable and count 0")
             tokens = tokens[:1]
+        tokens = binary_order(label, tokens)
         for kind, tok in tokens:
             if kind == "s":
                 size = 260 if label == "IC_DISTRIBUTION" else 256

@@ -4,6 +4,7 @@
 #include "setup/model/gates/gate.h"
 #include "setup/model/simentity/sensor.h"
 #include "setup/model/castproc/fluidset.h"
+#include "setup/model/castproc/microstructure.h"
 #include "setup/model/simentity/simentity.h"
 #include "setup/model/pouring/addpouring.h"
 #include "setup/model/pouring/segregation.h"
@@ -203,6 +204,17 @@ std::unique_ptr<TestModel> GoldenDieCasting() {
     std::vector<std::pair<float, float>> steps = {{0.05f, 0.2f}, {0.15f, 0.4f}, {0.25f, 3.5f}};
     h.setShotSpeedPoints(1, steps);
     h.plunger->movingDirection = 1;
+    // Semi-solid metal: the two records whose text and binary forms order their values apart.
+    CViscoMdl& v = m->prep.fluid->viscosity;
+    v.nonNewtonian = 1;
+    v.model = 3;
+    v.carreauLow = 1.5f;
+    v.carreauHigh = 2.5f;
+    CMicParam& p = m->prep.microstructure->param;
+    p.enable = 1;
+    p.useDefaults = 0;
+    p.current = {2.4e-7f, 7.0f, 3e-9f, -6.5f, 0.13f, 4e-10f, 5.5f};
+    m->prep.microstructure->determin.enable = 1;
     m->prep.meshFileName = "diecast.mshx";
     return m;
 }

@@ -51,7 +51,8 @@ std::unique_ptr<TestModel> MakeDieCastingModel();
 //   |             | 4: controlled by sensor "Sensor01"); cyclic casting over two cycles    |
 //   |             | (Die Open 10 s for 5 s, Die Close 40 s, Lead Time 15 s), channels      |
 //   |             | expanded over the cycles                                               |
-//   | diecast     | the die-casting model with its plunger and a three-step shot profile   |
+//   | diecast     | the die-casting model with its plunger and a three-step shot profile;  |
+//   |             | Carreau viscosity and both microstructure models on                    |
 //   | segregation | the sand model with two species, two additional pourings (the second   |
 //   |             | changing the solutes), back pressure with two pin vents and            |
 //   |             | centrifugal casting naming the cast and one identifier with no entity  |

@@ -2,6 +2,18 @@
 // outlets, the pouring basin. Text and binary carry the same values in the same order.
 #include "setup/persist/prepdata.h"
 
+#include "common/io/xmlelem.h"
+#include "setup/model/castproc/fluidset.h"
+#include "setup/model/castproc/largecasting.h"
+#include "setup/model/conditions/condition.h"
+#include "setup/model/conditions/coregas.h"
+#include "setup/model/conditions/switchconds.h"
+#include "setup/model/devices/initdist.h"
+#include "setup/model/devices/particletrace.h"
+#include "setup/model/pouring/castiron.h"
+#include "setup/model/pouring/segregation.h"
+#include "setup/model/vents/centrifugal.h"
+#include "setup/model/vents/pinvent.h"
 #include "setup/model/contacts/boundary.h"
 #include "setup/model/contacts/contactpool.h"
 #include "setup/model/entity/entity.h"
@@ -203,4 +215,75 @@ TEST(SetupSections, OnlyTheFirstPouringBasinIsWritten) {
     basins[1]->devices.basin->writeText(secondRecord.file());
     EXPECT_NE(firstRecord.str(), secondRecord.str());
     EXPECT_EQ(written.str(), "[POURING_BASIN]\n" + firstRecord.str());
+}
+
+namespace {
+
+// A condition of no particular class that carries a given key.
+class Impostor : public CCondition {
+public:
+    explicit Impostor(std::string key) : CCondition(std::move(key)) {}
+};
+
+} // namespace
+
+TEST(SetupSections, ConditionSectionsDispatchByExactKeyAndClass) {
+    auto m = MakeSandModel();
+    CPrepData& d = m->prep;
+    CSafePtr<CElem> root(XmlAddElement("TARNOVALIS", nullptr));
+    struct Case {
+        const pre::ICondition* condition;
+        bool companion;
+        bool result;
+        const char* text; // the start of the text form; null: nothing written
+    };
+    const Impostor segregationKey("SEGREGATION_MODEL"), castIronKey("CAST_IRON"), lowerCase("flow_tracing"),
+        unknown("ROLL");
+    const Case cases[] = {
+        {d.centrifugal.get(), true, true, "[CENTRIFUGAL_CASTING]\n0\n"},
+        {d.largeCasting.get(), true, true, "[FAST_FLOW]\n0\n[EXOTHERMIC]\n0\n"},
+        {d.segregation.get(), true, true, "[SEGREGATION_MODEL]\n0\n"},
+        {d.icDistribution.get(), true, true, "[IC_DISTRIBUTION]\n0\n"},
+        {d.moldErosion.get(), true, true, "[MOLD_EROSION]\n0\n"},
+        {d.flowTracing.get(), true, true, "[FLOW_TRACING]\n0\n"},
+        {d.particleTracing.get(), true, true, "0\n"},
+        {d.pinVents.get(), true, true, "[PIN_VENT]\n0\n0\n"},
+        {d.castIron.get(), true, true, ""},
+        {d.coreGas.get(), true, true, ""},
+        {d.castIron.get(), false, false, nullptr},
+        {d.coreGas.get(), false, false, nullptr},
+        {&segregationKey, true, false, nullptr},
+        {&castIronKey, true, false, nullptr},
+        {&lowerCase, true, false, nullptr},
+        {&unknown, true, false, nullptr},
+        {nullptr, true, false, nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.condition ? k.condition->getName() : std::string("null"));
+        Capture t, b;
+        EXPECT_EQ(d.writeConditionSection(k.condition, t.file(), 0, k.companion ? root.get() : nullptr), k.result);
+        EXPECT_EQ(d.writeConditionSection(k.condition, b.file(), 1, k.companion ? root.get() : nullptr), k.result);
+        if (k.text == nullptr) {
+            EXPECT_EQ(t.str(), "");
+            EXPECT_EQ(b.str(), "");
+        } else {
+            EXPECT_EQ(t.str(), k.text);
+        }
+    }
+}
+
+TEST(SetupSections, PinVentsFollowTheBackPressureFlag) {
+    auto m = MakeSandModel();
+    CPrepData& d = m->prep;
+    auto binary = [&] {
+        Capture b;
+        d.writeConditionSection(d.pinVents.get(), b.file(), 1, nullptr);
+        return b.str();
+    };
+    const std::string off = binary();
+    ASSERT_EQ(off.size(), 4u);
+    EXPECT_EQ(off, std::string("\0\0\0\0", 4));
+    // Back pressure on and no vents: int32 1, int32 0.
+    d.fluid->backPressure.enable = 1;
+    EXPECT_EQ(binary(), std::string("\1\0\0\0\0\0\0\0", 8));
 }

@@ -116,6 +116,15 @@ TEST(SetupWriter, BinaryHeaderHoldsTagFlagAndMeshName) {
     EXPECT_EQ(data.substr(15, 249), std::string(249, '\0'));
     const std::string text = Write(m->prep, false);
     EXPECT_EQ(text.rfind("010008\n0\n[VERSION]\n[MESH_FILE]\nP.mshx\n", 0), 0u);
+
+    // A name of more than 255 bytes is cut at a character boundary; the field ends with NUL.
+    std::string longName;
+    for (int i = 0; i < 130; ++i) longName += "\xc3\xa9"; // 260 bytes of two-byte characters
+    m->prep.meshFileName = longName;
+    const std::string cut = Write(m->prep, true);
+    ASSERT_GE(cut.size(), 264u);
+    EXPECT_EQ(cut.substr(8, 254), longName.substr(0, 254));
+    EXPECT_EQ(cut.substr(262, 2), std::string("\0\0", 2));
 }
 
 TEST(SetupWriter, EmptyMeshNameWritesNothingAndSaysWhy) {

@@ -3,6 +3,7 @@
 // its companions.
 #include "setup/app/tqgeomdoc.h"
 
+#include "common/io/xmlelem.h"
 #include "common/io/filezif.h"
 #include "platform/base/process.h"
 #include "setup/mesh/meshblock.h"
@@ -467,6 +468,31 @@ TEST(ProjectSave, CompanionsAppearAndStaleOnesGo) {
     EXPECT_FALSE(fs::exists(tmp.path / "gear.mshx"));
 }
 
+TEST(ProjectSave, BuiltInWritersSaveTheSetupPairAndTheTextExport) {
+    TempFolder tmp;
+    CTQGeomDoc doc;
+    InstallSetupStandIn(doc);
+    BuildModel(doc, true);
+    doc.model.setupFlags |= SETUP_COMPLETE;
+    const fs::path p = tmp.path / "gear.gscx";
+    ASSERT_TRUE(doc.SaveProject(p)) << (doc.services->messages.empty() ? "" : doc.services->messages.back());
+    std::ifstream setup(tmp.path / "gear.prpx", std::ios::binary);
+    char head[8] = {};
+    setup.read(head, 8);
+    EXPECT_EQ(std::string(head, 8), std::string("010008" "1\0", 8));
+    CSafePtr<CElem> root(CElem::Load(tmp.path / "gear.pxm"));
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->GetName(), "TARNOVALIS");
+
+    doc.services->scriptedAnswers = {DOC_IDNO};
+    const fs::path out = tmp.path / "gear export.prp";
+    ASSERT_EQ(doc.ExportAsciiPrp(out), 1);
+    std::ifstream text(out);
+    std::string line;
+    std::getline(text, line);
+    EXPECT_EQ(line, "010008");
+}
+
 TEST(ProjectSave, ConvertFormatMovesEveryFileToTheOtherFormat) {
     TempFolder tmp;
     CTQGeomDoc doc;
@@ -550,7 +576,7 @@ TEST(Launch, ExportAsciiPrpReportsAFailedWriteAndOffersToShowTheFile) {
     TempFolder tmp;
     CTQGeomDoc doc;
     const fs::path out = tmp.path / "setup.prp";
-    // No text writer yet, or a failing one: 59409.
+    // A set-up that cannot be written (no mesh file name yet): 59409.
     EXPECT_EQ(doc.ExportAsciiPrp(out), 0);
     EXPECT_EQ(doc.services->messages.back().rfind("Fail to write the Simulation Condition file.", 0), 0u);
     doc.setup.writeTextSetup = [](const fs::path& p, const float*) {

@@ -196,6 +196,22 @@ public:
     bool writeConditionSection(const pre::ICondition* condition, CSetupFile& f, int32_t binary,
                                CElem* companionRoot);
     std::string setupWriteError;
+    // The sections the set-up data assembles from its pools, one call each, in either
+    // encoding: [MATERIAL] (text; the binary one is part of writeBinary), the heat-transfer
+    // matrix, [GATE] (inlets, repeated over the cyclic model's cycles), [OUTLET] and the
+    // text [POURING_BASIN]. The int results are 1. writeRest* write sections 9 to 48 (the
+    // binary one also fills the companion, when given); false with setupWriteError set when
+    // a channel stops the write or the file fails.
+    int writeMaterialText(CSetupFile& f);
+    int writeHtcText(CSetupFile& f);
+    void writeHtcBinary(CSetupFile& f);
+    int writeGateText(CSetupFile& f, const Float3& origin);
+    void writeGateBinary(CSetupFile& f, const Float3& origin);
+    void writeOutletText(CSetupFile& f, const Float3& origin);
+    void writeOutletBinary(CSetupFile& f, const Float3& origin);
+    void writePouringBasinText(CSetupFile& f);
+    bool writeRestText(CSetupFile& f, const Float3& origin);
+    bool writeRestBinary(CSetupFile& f, const Float3& origin, CElem* companion);
     // ADVANCED_CHANNEL_INFO (VERSION 2) under `parent`, one CHANNEL per channel entity
     // (pxmwriter.cpp). Reading takes VERSION 2 and the older form without VERSION; with
     // `imported` the channels read are appended there and the set-up is left unchanged.

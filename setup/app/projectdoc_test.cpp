@@ -9,6 +9,8 @@
 #include "setup/mesh/meshdata.h"
 #include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entitypool.h"
+#include "setup/model/conditions/endcond.h"
+#include "setup/model/simentity/simentity.h"
 #include "setup/persist/prepdata.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +31,8 @@ void InstallSetupStandIn(CTQGeomDoc& doc) {
     doc.setup.saveBlock = [](ZIF_FILE* f, float, const float*) {
         return ZifWrite(&kSetupMarker, 4, 1, f) == 1 ? 1 : 0;
     };
-    doc.setup.loadBlock = [](ZIF_FILE* f, float, IProgressDlg*, long long running, const float*) -> long long {
+    doc.setup.loadBlock = [](CPrepData&, ZIF_FILE* f, float, IProgressDlg*, long long running,
+                             const float*) -> long long {
         int32_t v = 0;
         if (ZifRead(&v, 4, 1, f) != 1 || v != kSetupMarker) return -1;
         return running + 4;
@@ -186,6 +189,44 @@ TEST(ProjectFile, RoundTripsInBothEncodingsWithTheSameStream) {
         EXPECT_EQ(Stream(last), Stream(again));
     }
     EXPECT_EQ(streams[0], streams[1]);
+}
+
+TEST(ProjectFile, SetupBlockTravelsThroughTheProjectFileWithTheRealPersistence) {
+    TempFolder tmp;
+    NoDatabaseProgramFolder noDatabase;
+    CTQGeomDoc doc; // the document's own set-up persistence, no stand-in
+    BuildModel(doc, true);
+    doc.prepData().ending->value = 42.5f;
+    doc.prepData().cloneChannelsForCycles = 1;
+    doc.prepData().channelModel = 1;
+    const fs::path p = tmp.path / "setup.gscx";
+    ASSERT_EQ(doc.WriteProject(p, kProjectVersion), 1);
+    doc.ReleaseLock();
+
+    CTQGeomDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(p));
+    EXPECT_FLOAT_EQ(back.prepData().ending->value, 42.5f);
+    EXPECT_EQ(back.prepData().cloneChannelsForCycles, 1);
+    EXPECT_EQ(back.prepData().channelModel, 1);
+    EXPECT_EQ(back.prepData().simEntityPool->size(), doc.prepData().simEntityPool->size());
+    const fs::path again = tmp.path / "again.gscx";
+    ASSERT_EQ(back.WriteProject(again, kProjectVersion), 1);
+    back.ReleaseLock();
+    CTQGeomDoc third;
+    ASSERT_TRUE(third.OnOpenDocument(again));
+    const fs::path last = tmp.path / "last.gscx";
+    ASSERT_EQ(third.WriteProject(last, kProjectVersion), 1);
+    EXPECT_TRUE(Stream(last) == Stream(again));
+
+    // A project cut inside its set-up block is refused whole.
+    auto bytes = Stream(last);
+    bytes.resize(bytes.size() - 400);
+    const fs::path cut = tmp.path / "cut.gsc";
+    WriteRaw(cut, bytes);
+    third.ReleaseLock();
+    CTQGeomDoc refused;
+    EXPECT_FALSE(refused.OnOpenDocument(cut));
+    EXPECT_TRUE(refused.entityPool().entities.empty());
 }
 
 TEST(ProjectFile, WithoutMeshEndsWithTheStateWords) {

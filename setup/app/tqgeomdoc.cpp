@@ -66,6 +66,7 @@ ProjectModel::~ProjectModel() {
 
 CTQGeomDoc::CTQGeomDoc(DocServices* svc) : services(svc != nullptr ? svc : &defaultServices_) {
     model.entityPool->setDocument(this);
+    InstallSetupPersistence(*this);
 }
 
 void CTQGeomDoc::onEntitiesRenumbered(const std::map<int32_t, int32_t>& oldToNew) {

@@ -3,11 +3,27 @@
 #include "setup/app/tqgeomdoc.h"
 
 #include "setup/model/entity/entitypool.h"
+#include "setup/persist/conditionloader.h"
 #include "setup/persist/prepdata.h"
 
 namespace {
 
 Float3 MinCorner(const float box[6]) { return Float3{box[0], box[1], box[2]}; }
+
+// The loader's view of the document; the path is the project's (the result copy goes beside it).
+ConditionDocument ConditionView(CTQGeomDoc& d) {
+    ConditionDocument c;
+    c.entityPool = &d.entityPool();
+    c.mesh = d.mesh();
+    c.prepData = &d.prepData();
+    c.projectPath = d.GetPathName();
+    c.compressed = d.m_bCompressed;
+    c.setModified = [&d] { d.SetModifiedFlag(true); };
+    c.setSetupComplete = [&d] { d.model.setupFlags |= SETUP_COMPLETE; };
+    c.warn = [&d](const std::string& text) { d.services->MessageBox(text, DOC_MB_OK); };
+    // The property bar belongs to the frame: without one (headless) nothing is refreshed.
+    return c;
+}
 
 } // namespace
 
@@ -22,5 +38,28 @@ void InstallSetupPersistence(CTQGeomDoc& doc) {
     };
     doc.setup.writeSummary = [d](CElem* root, float version, const float box[6]) {
         d->prepData().writeSummary(root, version, MinCorner(box));
+    };
+    // The document says "could not be read" for a file that is there but not ours; a missing
+    // file (a project saved before its first condition file) is no fault.
+    doc.setup.readConditionXml = [d](const std::filesystem::path& path) {
+        ConditionDocument view = ConditionView(*d);
+        CConditionPool pool(&view);
+        CConditionLoader loader(pool);
+        const int result = loader.readXml(path);
+        std::error_code ec;
+        if (result != 0 && std::filesystem::exists(path, ec))
+            d->services->MessageBox("The condition file " + path.string() + " could not be read.", DOC_MB_OK);
+        return result;
+    };
+    doc.setup.writeConditionXml = [d](const std::filesystem::path& path) {
+        ConditionDocument view = ConditionView(*d);
+        CConditionPool pool(&view);
+        CConditionLoader loader(pool);
+        const int result = loader.writeXml(path);
+        // A failed result copy does not fail the save: the user hears of it here.
+        if (result == 0)
+            for (const std::string& m : loader.messages)
+                d->services->MessageBox(m, DOC_MB_OK);
+        return result == 0;
     };
 }

@@ -1,7 +1,9 @@
-// libFuzzer harness: the condition XML reader over arbitrary text, applied to a set-up that
-// has a simulation entity, an outlet-free gate pool and no mesh, then written again.
+// libFuzzer harness: the condition XML reader and the template import over arbitrary text,
+// applied to an empty set-up without a mesh, then written again.
 #include "common/io/xmlelem.h"
 #include "fuzz/fuzzinput.h"
+#include "setup/mesh/meshblock.h"
+#include "setup/mesh/meshdata.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/persist/conditionloader.h"
 #include "setup/persist/prepdata.h"
@@ -19,6 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CConditionLoader loader(pool);
     const int result = loader.readXml(path);
     tnfuzz::Check(result >= 0 && result <= 2);
+    CTnBlock blocks;
+    CMeshData meshData;
+    doc.blocks = &blocks;
+    doc.meshData = &meshData;
+    const int imported = loader.importTemplate(path);
+    tnfuzz::Check(imported >= 0 && imported <= 2);
     CSafePtr<CElem> tree(loader.buildTree(false));
     std::string text;
     tree->SaveToString(text); // may refuse text that is not UTF-8: only no crash counts

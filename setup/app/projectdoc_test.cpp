@@ -5,6 +5,7 @@
 
 #include "common/io/filezif.h"
 #include "platform/base/process.h"
+#include "platform/base/settings.h"
 #include "setup/mesh/meshblock.h"
 #include "setup/mesh/meshdata.h"
 #include "setup/mesh/orthomesh.h"
@@ -227,6 +228,40 @@ TEST(ProjectFile, SetupBlockTravelsThroughTheProjectFileWithTheRealPersistence) 
     CTQGeomDoc refused;
     EXPECT_FALSE(refused.OnOpenDocument(cut));
     EXPECT_TRUE(refused.entityPool().entities.empty());
+}
+
+TEST(ConditionTemplate, DocumentCommandsAskConfirmAndKeepTheFolder) {
+    TempFolder tmp;
+    NoDatabaseProgramFolder noDatabase;
+    CTQGeomDoc empty;
+    EXPECT_EQ(empty.ExportConditionTemplate(tmp.path / "none.gst"), -1); // no mesh: nothing
+    EXPECT_FALSE(fs::exists(tmp.path / "none.gst"));
+
+    CTQGeomDoc doc;
+    BuildModel(doc, true);
+    const fs::path gst = tmp.path / "sub" / "part.gst";
+    fs::create_directories(gst.parent_path());
+    ASSERT_EQ(doc.ExportConditionTemplate(gst), 0);
+    ASSERT_TRUE(fs::exists(gst));
+
+    tn::SettingsStore settings(tmp.path / "tnsetup.xml");
+    doc.SetModifiedFlag(false);
+    doc.services->scriptedAnswers = {DOC_IDNO};
+    doc.services->messages.clear();
+    EXPECT_EQ(doc.ImportConditionTemplate(gst, &settings), -1);
+    EXPECT_FALSE(doc.IsModified());
+    ASSERT_EQ(doc.services->messages.size(), 1u);
+    EXPECT_EQ(doc.services->messages[0],
+              "The several simulation conditions are going to be replaced by the imported conditions.\nDo you want "
+              "to continue?");
+    std::string folder;
+    EXPECT_TRUE(settings.getString("Settings", "ImportDir", folder));
+    EXPECT_EQ(folder, gst.parent_path().string() + "/");
+
+    doc.services->messages.clear();
+    EXPECT_EQ(doc.ImportConditionTemplate(gst, nullptr), 0);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.services->messages.back(), "The simulation conditions are successfully imported.");
 }
 
 TEST(ProjectFile, WithoutMeshEndsWithTheStateWords) {

@@ -2,11 +2,18 @@
 // set-up's part of the text summary and the condition XML file beside the project.
 #include "setup/app/tqgeomdoc.h"
 
+#include "platform/base/settings.h"
 #include "setup/model/entity/entitypool.h"
+#include "setup/model/entity/geomimport.h"
 #include "setup/persist/conditionloader.h"
 #include "setup/persist/prepdata.h"
 
 namespace {
+
+constexpr const char* kTemplateImportQuestion =
+    "The several simulation conditions are going to be replaced by the imported conditions.\nDo you want to "
+    "continue?";
+constexpr const char* kTemplateImported = "The simulation conditions are successfully imported.";
 
 Float3 MinCorner(const float box[6]) { return Float3{box[0], box[1], box[2]}; }
 
@@ -15,6 +22,8 @@ ConditionDocument ConditionView(CTQGeomDoc& d) {
     ConditionDocument c;
     c.entityPool = &d.entityPool();
     c.mesh = d.mesh();
+    c.blocks = &d.blocks();
+    c.meshData = &d.meshData();
     c.prepData = &d.prepData();
     c.projectPath = d.GetPathName();
     c.compressed = d.m_bCompressed;
@@ -62,4 +71,38 @@ void InstallSetupPersistence(CTQGeomDoc& doc) {
                 d->services->MessageBox(m, DOC_MB_OK);
         return result == 0;
     };
+}
+
+int CTQGeomDoc::ExportConditionTemplate(const std::filesystem::path& path) {
+    if (!model.mesh) return -1;
+    ConditionDocument view = ConditionView(*this);
+    CConditionPool pool(&view);
+    CConditionLoader loader(pool);
+    const int result = loader.writeTemplate(path);
+    for (const std::string& m : loader.messages)
+        services->MessageBox(m, DOC_MB_OK);
+    return result;
+}
+
+int CTQGeomDoc::ImportConditionTemplate(const std::filesystem::path& path, tn::SettingsStore* settings) {
+    if (!model.mesh) return -1;
+    if (settings != nullptr) {
+        std::string folder = path.parent_path().string();
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+        WriteImportDir(*settings, folder);
+    }
+    if (model.entityPool->entities.empty()) return -1;
+    if (services->MessageBox(kTemplateImportQuestion, DOC_MB_YESNO) != DOC_IDYES) return -1;
+    ConditionDocument view = ConditionView(*this);
+    CConditionPool pool(&view);
+    CConditionLoader loader(pool);
+    const int result = loader.importTemplate(path);
+    for (const std::string& m : loader.messages)
+        services->MessageBox(m, DOC_MB_OK);
+    if (result == 0)
+        services->MessageBox(kTemplateImported, DOC_MB_OK);
+    else
+        services->MessageBox("The template " + path.string() + " could not be read.", DOC_MB_OK);
+    SetModifiedFlag(true);
+    return result;
 }

@@ -51,6 +51,7 @@ class CElem;
 class CTQGeomDoc;
 namespace tn {
 class Process;
+class SettingsStore;
 }
 struct ZIF_FILE;
 
@@ -203,6 +204,16 @@ public:
     bool SaveProject(const std::filesystem::path& path);
     int WriteSummary(const std::filesystem::path& path, float version);
     bool WriteMeshFile(const std::filesystem::path& path);
+
+    // ---- condition templates (setuphooks.cpp) ---------------------------------------------
+    // Command 32988 with the path the user chose: nothing (-1) without a mesh; else the
+    // template is written: 0 written, 1 not (the reason shown).
+    int ExportConditionTemplate(const std::filesystem::path& path);
+    // Command 32818 with the ".gst" file the user chose: nothing (-1) without a mesh or
+    // without entities; asks 59828 and does nothing (-1) on No; else imports, shows 59829
+    // when the result is 0 and marks the document modified whatever the result. The file's
+    // folder is kept as "Settings"/"ImportDir" in `settings` when given.
+    int ImportConditionTemplate(const std::filesystem::path& path, tn::SettingsStore* settings);
 
     // ---- other programs (launch.cpp) ------------------------------------------------------
     // 1 when the solver was started; 0 otherwise (the reason shown).

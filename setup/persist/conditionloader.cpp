@@ -29,11 +29,13 @@
 #include "setup/model/pouring/castiron.h"
 #include "setup/model/pouring/segregation.h"
 #include "setup/model/simentity/floatexo.h"
+#include "setup/model/simentity/sensor.h"
 #include "setup/model/simentity/simentity.h"
 #include "setup/model/vents/centrifugal.h"
 #include "setup/model/vents/pinvent.h"
 #include "setup/persist/entitypresets.h"
 #include "setup/persist/prepdata.h"
+#include "setup/process/channel.h"
 #include "setup/process/cyclic.h"
 #include "setup/process/hpdc.h"
 
@@ -263,6 +265,17 @@ void CConditionLoader::refreshAfterRead(int32_t flags) {
     if (doc_.mesh == nullptr) return;
     // Sets the mark only; clearing it is the model update's business.
     if (doc_.prepData->allMaterialsAssigned() && doc_.setSetupComplete) doc_.setSetupComplete();
+}
+
+void CConditionLoader::clearStaleSensorReferences() {
+    CPrepData& p = *doc_.prepData;
+    for (const auto& e : p.simEntityPool->entities) {
+        if (!e->channel || e->channel->refSensorId < 0) continue;
+        bool found = false;
+        for (const auto& s : p.sensorList->sensors())
+            found = found || s->ID == e->channel->refSensorId;
+        if (!found) e->channel->refSensorId = -1;
+    }
 }
 
 bool CompressFileInPlace(const fs::path& path, int compressed) {

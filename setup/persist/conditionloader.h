@@ -46,7 +46,9 @@
 #include <vector>
 
 class CGeomEntityPool;
+class CMeshData;
 class COrthoMesh;
+class CTnBlock;
 class CPrepData;
 class CElem;
 namespace pre {
@@ -58,6 +60,8 @@ class ICondition;
 struct ConditionDocument {
     CGeomEntityPool* entityPool = nullptr;
     COrthoMesh* mesh = nullptr; // null without a mesh
+    CTnBlock* blocks = nullptr;  // the mesh blocks (templates rebuild them)
+    CMeshData* meshData = nullptr; // mesh settings: the domain's base position
     CPrepData* prepData = nullptr;
     std::filesystem::path projectPath;
     int compressed = 1; // the project's format flag
@@ -104,6 +108,16 @@ public:
     int writeXml(const std::filesystem::path& path);
     int readXml(const std::filesystem::path& path);
     void refreshAfterRead(int32_t flags);
+
+    // Condition templates (conditiontemplate.cpp). writeTemplate: 0 written, 1 not (the old
+    // file stays). importTemplate: 0 applied, 1 no file or not XML, 2 wrong root or no
+    // AUTO_REPORT (nothing changed for 1 and 2). Both leave what the user should hear of
+    // (materials from a user database or not found) in `messages`.
+    int writeTemplate(const std::filesystem::path& path);
+    int importTemplate(const std::filesystem::path& path);
+    // After the sensors were replaced: channels whose reference sensor is gone lose it (the
+    // channel writer then refuses until the user chooses one).
+    void clearStaleSensorReferences();
 
     // The whole tree of writeXml (the caller owns it); `copyResult` makes the result copy of
     // the initial-distribution condition beside the project.

@@ -6,7 +6,17 @@
 #include "common/io/filezif.h"
 #include "common/io/xmlelem.h"
 #include "platform/base/process.h"
+#include "setup/mesh/meshblock.h"
+#include "setup/mesh/meshdata.h"
 #include "setup/model/castproc/fluidset.h"
+#include "setup/model/castproc/microstructure.h"
+#include "setup/model/castproc/shrinkage.h"
+#include "setup/model/conditions/endcond.h"
+#include "setup/model/conditions/outputcond.h"
+#include "setup/model/contacts/boundary.h"
+#include "setup/model/contacts/contactpool.h"
+#include "setup/model/contacts/heattrans.h"
+#include "setup/model/vents/gravity.h"
 #include "setup/model/conditions/switchconds.h"
 #include "setup/model/devices/initdist.h"
 #include "setup/model/entity/entity.h"
@@ -236,4 +246,169 @@ sys.stdout.buffer.write(out)
         EXPECT_TRUE(Slurp(p) == bytes) << size;
     }
     EXPECT_FALSE(CompressFileInPlace(dir_ / "none", 1));
+}
+
+// ---- condition templates ---------------------------------------------------------------------
+
+namespace {
+
+std::string XPath(const fs::path& p, const std::string& expr) {
+    const tn::RunResult r = tn::RunProcess("xmllint", {"--xpath", expr, p.string()}, std::chrono::seconds(30));
+    EXPECT_TRUE(r.started) << r.error;
+    std::string out = r.out;
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+// The sand model with a channel entity and the contacts CAST-MOULD twice, MOULD-CAST,
+// MOULD-MOULD and CAST-AIR, each a user constant of its own.
+void TemplateSource(TestModel& m) {
+    CEntity* channel = m.entities.createEntity("Channel", nullptr);
+    channel->type = ENTITY_CHANNEL;
+    channel->id = 3;
+    const int32_t cast = m.entity(1)->stamp, mould = m.entity(2)->stamp, air = 0;
+    const std::pair<int32_t, int32_t> pairs[] = {{cast, mould}, {cast, mould}, {mould, cast}, {mould, mould}, {cast, air}};
+    auto& contacts = m.prep.contactPool->contacts;
+    contacts.clear();
+    float value = 100.0f;
+    for (const auto& [a, b] : pairs) {
+        auto c = std::make_unique<CBoundary>(a, b, 0, m.prep.simEntityPool.get());
+        c->htc->setUserConstant(value);
+        value += 100.0f;
+        contacts.push_back(std::move(c));
+    }
+}
+
+} // namespace
+
+TEST_F(ConditionXml, TemplateExportNamesKindsAndFirstPairs) {
+    auto m = MakeSandModel();
+    TemplateSource(*m);
+    m->prep.outputLists->lists[0].clear();
+    m->prep.outputLists->lists[1].clear();
+    m->prep.outputLists->lists[2] = {1.0f, 2.5f};
+    const fs::path p = dir_ / "part.gst";
+    ConditionDocument d = View(*m);
+    CConditionPool pool(&d);
+    CConditionLoader loader(pool);
+    ASSERT_EQ(loader.writeTemplate(p), 0);
+    Lint(p);
+    EXPECT_EQ(XPath(p, "count(/TARNOVALIS/AUTO_REPORT/ENTITY)"), "2");
+    EXPECT_EQ(XPath(p, "count(/TARNOVALIS/AUTO_REPORT/CONTACT)"), "3");
+    EXPECT_EQ(XPath(p, "string(/TARNOVALIS/AUTO_REPORT/CONTACT[2]/@FIRST_NEIGHBOR)"), "MOULD");
+    EXPECT_EQ(XPath(p, "string(/TARNOVALIS/AUTO_REPORT/CONTACT[3]/@SECOND_NEIGHBOR)"), "AIR");
+    EXPECT_EQ(XPath(p, "string(/TARNOVALIS/AUTO_REPORT/ENTITY[2]/@MATERIAL)"), "2");
+    EXPECT_EQ(XPath(p, "count(/TARNOVALIS/AUTO_REPORT/MATERIAL)"), "2");
+    EXPECT_EQ(XPath(p, "string(/TARNOVALIS/AUTO_REPORT/OUTPUT/@TYPE)"), "TIME");
+    EXPECT_EQ(XPath(p, "string(/TARNOVALIS/AUTO_REPORT/OUTPUT/@ID)"), "3");
+    EXPECT_EQ(XPath(p, "count(/TARNOVALIS/AUTO_REPORT/INLET)"), "1");
+    EXPECT_EQ(XPath(p, "string(/TARNOVALIS/AUTO_REPORT/THIXO_MODEL/@ENABLE)"), "FALSE");
+    EXPECT_EQ(XPath(p, "count(/TARNOVALIS/AUTO_REPORT/THIXO_MODEL/@TYPE)"), "0");
+    // The elements in their order, UNIT first and ADDITIONAL_POURING last.
+    EXPECT_EQ(XPath(p, "name(/TARNOVALIS/AUTO_REPORT/*[1])"), "UNIT");
+    EXPECT_EQ(XPath(p, "name(/TARNOVALIS/AUTO_REPORT/*[last()])"), "ADDITIONAL_POURING");
+
+    // Imported into a model with several CAST entities: every one takes the CAST temperature
+    // and material; the mould's material (not in the database) is reported, not fatal.
+    auto target = MakeDieCastingModel();
+    for (const auto& e : target->entities.entities)
+        e->initialCondition.temperature = 20.0f;
+    ConditionDocument td = View(*target);
+    CConditionPool tpool(&td);
+    CConditionLoader importer(tpool);
+    ASSERT_EQ(importer.importTemplate(p), 0);
+    int casts = 0;
+    for (const auto& e : target->entities.entities) {
+        if (e->type != ENTITY_CAST) continue;
+        ++casts;
+        EXPECT_EQ(e->initialCondition.temperature, 700.0f) << e->name;
+        EXPECT_EQ(e->material.name, "AC4CH") << e->name;
+    }
+    EXPECT_EQ(casts, 3);
+    EXPECT_FALSE(importer.messages.empty());
+    // The CAST-MOULD contact takes the later of the two pair elements (MOULD-CAST: 300).
+    int reached = 0;
+    for (const auto& b : target->prep.contactPool->contacts) {
+        const CPrepEntity* a = b->getFirstEntity();
+        const CPrepEntity* c = b->getSecondEntity();
+        if (!a || !c || a->kind == c->kind) continue;
+        if ((a->kind == ENTITY_CAST && c->kind == ENTITY_MOLD) || (a->kind == ENTITY_MOLD && c->kind == ENTITY_CAST)) {
+            ++reached;
+            EXPECT_EQ(b->htc->type, HTC_USER_CONSTANT);
+            ASSERT_FALSE(b->htc->input.points.empty());
+            EXPECT_FLOAT_EQ(b->htc->input.points[0].y, 300.0f);
+        }
+    }
+    EXPECT_GT(reached, 0);
+    EXPECT_EQ(target->prep.outputLists->lists[2], (std::vector<float>{1.0f, 2.5f}));
+}
+
+TEST_F(ConditionXml, TemplateImportEdgeCases) {
+    auto m = MakeSandModel();
+    m->prep.fluid->viscosity.model = CViscoMdl::CARREAU;
+    m->prep.fluid->viscosity.carreauNu = 12.0f;
+    const float carreauBefore = m->prep.fluid->viscosity.carreauNu;
+    CTnBlock blocks;
+    CMeshData meshData;
+    meshData.domainMin = Float3{5.0f, -2.0f, 0.0f};
+    const std::string body =
+        "<UNIT TYPE=\"MKS\" MEASUREMENT=\"MM\"/>"
+        "<ENTITY ID=\"7\" TYPE=\"MOLD\" MATERIAL=\"0\" VOLUME2=\"999\"><PROPERTY ID=\"1\" NAME=\"TEMPERATURE\" "
+        "VALUE=\"250\"/></ENTITY>"
+        "<ENVIRONMENT GRAVITY=\"0 0 -9.81\" TEMPERATURE=\"nonsense\"/>"
+        "<GRID FACTOR=\"1.3\" MAX_RATIO=\"2.5\" BASE_POSITION=\"100 100 100\">"
+        "<BLOCK ID=\"1\" TYPE=\"X_DIR\" START=\"15\" END=\"40\" DIVIDE_NUMBER=\"5\"/>"
+        "<BLOCK ID=\"2\" TYPE=\"W_DIR\" START=\"0\" END=\"1\"/>"
+        "<BLOCK ID=\"3\" TYPE=\"X_DIR\" START=\"20\" END=\"30\"/></GRID>"
+        "<OUTPUT ID=\"1\" TYPE=\"FILLING_RATIO\"><TABLE TYPE=\"LIST\"><![CDATA[|  VALUES  |\n150\n50\n25\n]]></TABLE>"
+        "</OUTPUT>"
+        "<THIXO_MODEL ENABLE=\"TRUE\" TYPE=\"BINGHAM\" RANGE_LOWER=\"1\" RANGE_UPPER=\"2\" NU=\"3\" TAU=\"4\"/>"
+        "<SHRINKAGE_MODEL ENABLE=\"TRUE\" CRITICAL_SOLID_FRACTION_FOR_PARAMETRIC_MODEL=\"x\"/>"
+        "<ENDING TYPE=\"TIME\" VALUE=\"12.5\"/>"
+        "<MICROSTRUCTURE_MODEL><DETERMINISTIC_MODEL ENABLE=\"TRUE\"/></MICROSTRUCTURE_MODEL>"
+        "<TURBULENCE_MODEL ENABLE=\"TRUE\"/>";
+    const fs::path p = Fixture("edges.gst", Report(body));
+    const float volumeBefore = m->mesh.getEntityVolume(7);
+    ConditionDocument d = View(*m);
+    d.blocks = &blocks;
+    d.meshData = &meshData;
+    CConditionPool pool(&d);
+    ASSERT_EQ(CConditionLoader(pool).importTemplate(p), 0);
+
+    EXPECT_EQ(m->entity(2)->initialCondition.temperature, 250.0f); // "MOLD" names the mould kind
+    EXPECT_EQ(m->entity(1)->initialCondition.temperature, 700.0f);
+    EXPECT_EQ(m->mesh.getEntityVolume(7), volumeBefore); // VOLUME2 is not applied
+    EXPECT_EQ(m->prep.gravity->direction, 4);
+    EXPECT_FLOAT_EQ(m->prep.gravity->magnitude, 9.81f);
+    ASSERT_EQ(blocks.axisBlocks[0].size(), 1u); // the overlapping block is discarded
+    EXPECT_FLOAT_EQ(blocks.axisBlocks[0][0]->start, 10.0f);
+    EXPECT_FLOAT_EQ(blocks.axisBlocks[0][0]->end, 35.0f);
+    EXPECT_EQ(blocks.axisBlocks[0][0]->fixed, 1);
+    EXPECT_FLOAT_EQ(blocks.axisBlocks[0][0]->growthFactor, 1.3f);
+    EXPECT_TRUE(blocks.axisBlocks[1].empty());
+    EXPECT_EQ(m->prep.outputLists->lists[0], (std::vector<float>{25.0f, 50.0f}));
+    EXPECT_EQ(m->prep.fluid->viscosity.model, CViscoMdl::BINGHAM);
+    EXPECT_EQ(m->prep.fluid->viscosity.binghamTau, 4.0f);
+    EXPECT_EQ(m->prep.fluid->viscosity.carreauNu, carreauBefore);
+    EXPECT_EQ(m->prep.shrinkage->mode, 2);
+    EXPECT_EQ(m->prep.shrinkage->criticalFraction, CShrinkageMdl().criticalFraction);
+    EXPECT_EQ(m->prep.ending->type, 0);
+    EXPECT_FLOAT_EQ(m->prep.ending->value, 12.5f);
+    EXPECT_EQ(m->prep.microstructure->determin.enable, 0);
+    EXPECT_EQ(m->prep.fluid->turbulence.enable, 0);
+
+    // Gravity direction codes and the frame's result codes.
+    const struct {
+        const char* g;
+        int code;
+        float magnitude;
+    } cases[] = {{"0 -9.81 0.1", 6, 9.8105097f}, {"0 0 0", 1, 0.0f}, {"9.81", 1, 9.81f}};
+    for (const auto& c : cases) {
+        const fs::path q = Fixture("g.gst", Report(std::string("<ENVIRONMENT GRAVITY=\"") + c.g + "\"/>"));
+        ASSERT_EQ(CConditionLoader(pool).importTemplate(q), 0);
+        EXPECT_EQ(m->prep.gravity->direction, c.code) << c.g;
+        EXPECT_NEAR(m->prep.gravity->magnitude, c.magnitude, 1e-5f) << c.g;
+    }
+    EXPECT_EQ(CConditionLoader(pool).importTemplate(dir_ / "none.gst"), 1);
+    EXPECT_EQ(CConditionLoader(pool).importTemplate(Fixture("r.gst", Report("", "tarnovalis"))), 2);
 }

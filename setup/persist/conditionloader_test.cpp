@@ -17,6 +17,8 @@
 #include "setup/model/contacts/contactpool.h"
 #include "setup/model/contacts/heattrans.h"
 #include "setup/model/vents/gravity.h"
+#include "setup/model/simentity/sensor.h"
+#include "setup/process/channel.h"
 #include "setup/model/conditions/switchconds.h"
 #include "setup/model/devices/initdist.h"
 #include "setup/model/entity/entity.h"
@@ -409,6 +411,31 @@ TEST_F(ConditionXml, TemplateImportEdgeCases) {
         EXPECT_EQ(m->prep.gravity->direction, c.code) << c.g;
         EXPECT_NEAR(m->prep.gravity->magnitude, c.magnitude, 1e-5f) << c.g;
     }
+    // Sensors from ID 1 replace the model's; a channel naming a sensor that is gone loses it.
+    auto& twin = *m->prep.simEntityPool->at(0);
+    twin.channel = std::make_unique<CChannel>();
+    twin.channel->refSensorId = m->prep.sensorList->sensors().front()->ID;
+    // A CAST-MOULD table over time of three entries gives the user time type.
+    const std::string sensorsAndContact =
+        "<SENSOR ID=\"1\" NAME=\"S1\" POS=\"30 35 30\"/><SENSOR ID=\"2\" NAME=\"out\" POS=\"1000 0 0\"/>"
+        "<CONTACT ID=\"1\" FIRST_NEIGHBOR=\"CAST\" SECOND_NEIGHBOR=\"MOULD\"><PROPERTY ID=\"1\" NAME=\"HTC\" "
+        "VALUE=\"0\" DEPENDENCY=\"TIME\"><TABLE TYPE=\"XY_PAIR\"><![CDATA[|      XI         YI      |\n"
+        "0 1000\n1 2000\n2 3000\n]]></TABLE></PROPERTY></CONTACT>";
+    ASSERT_EQ(CConditionLoader(pool).importTemplate(Fixture("s.gst", Report(sensorsAndContact))), 0);
+    ASSERT_EQ(m->prep.sensorList->sensors().size(), 1u);
+    EXPECT_EQ(m->prep.sensorList->sensors()[0]->name, "S1");
+    EXPECT_EQ(twin.channel->refSensorId, -1);
+    int tables = 0;
+    for (const auto& b : m->prep.contactPool->contacts) {
+        const CPrepEntity* a = b->getFirstEntity();
+        const CPrepEntity* c = b->getSecondEntity();
+        if (a == nullptr || c == nullptr || a->kind + c->kind != ENTITY_CAST + ENTITY_MOLD || a->kind == c->kind) continue;
+        ++tables;
+        EXPECT_EQ(b->htc->type, HTC_USER_TIME);
+        EXPECT_EQ(b->htc->input.points.size(), 3u);
+    }
+    EXPECT_GT(tables, 0);
+
     EXPECT_EQ(CConditionLoader(pool).importTemplate(dir_ / "none.gst"), 1);
     EXPECT_EQ(CConditionLoader(pool).importTemplate(Fixture("r.gst", Report("", "tarnovalis"))), 2);
 }

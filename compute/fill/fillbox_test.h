@@ -13,7 +13,8 @@ namespace tn::compute::testkit {
 
 struct FillBox : FlowBox {
     std::vector<float> volFrac, cellVol, rec, un, vn, wn;
-    std::vector<uint8_t> wet;
+    std::vector<int16_t> wet;
+    std::vector<float> heat, turbK, turbE, turbV;
     std::vector<int16_t> ghostI, ghostJ, ghostK; // open ghost cells, appended to the open list
     static inline int FrontWrites = 0;
 
@@ -23,6 +24,7 @@ struct FillBox : FlowBox {
         cellVol = cells(h * h * h);
         rec = un = vn = wn = cells(0.0f);
         wet.assign(ngrid + 1, 0);
+        heat = turbK = turbE = turbV = cells(0.0f);
         Fill = FillState{};
         Sweep = GravitySweepFrame{};
         RunTime() = 0.0;
@@ -36,6 +38,7 @@ struct FillBox : FlowBox {
         Fill = FillState{};
         FillHooks = FillHookTable{};
         VelocityUOld = VelocityVOld = VelocityWOld = nullptr;
+        HeatContent = TurbulentKineticEnergy = TurbDissipation = TurbulentViscosity = nullptr;
     }
 
     void BindFill() {
@@ -43,6 +46,10 @@ struct FillBox : FlowBox {
         Fill.CellVolume = cellVol.data();
         Fill.FluidFractionRec = rec.data();
         Fill.WetFlag = wet.data();
+        HeatContent = heat.data();
+        TurbulentKineticEnergy = turbK.data();
+        TurbDissipation = turbE.data();
+        TurbulentViscosity = turbV.data();
         VelocityUOld = un.data();
         VelocityVOld = vn.data();
         VelocityWOld = wn.data();
@@ -60,6 +67,12 @@ struct FillBox : FlowBox {
         CastCellJ = openJ.data();
         CastCellK = openK.data();
         Fill.OpenAllCount = int(openI.size()) - 1;
+        // Lists the kernels rebuild in place get room for every node.
+        for (auto* v : {&fluidI, &fluidJ, &fluidK, &partI, &partJ, &partK, &wallI, &wallJ, &wallK})
+            v->resize(size_t(ngrid) + 1, 0);
+        FluidCellI = fluidI.data(), FluidCellJ = fluidJ.data(), FluidCellK = fluidK.data();
+        PartialCellI = partI.data(), PartialCellJ = partJ.data(), PartialCellK = partK.data();
+        WallCellI = wallI.data(), WallCellJ = wallJ.data(), WallCellK = wallK.data();
     }
 
     // A gate on the X- face over the rows j0..j1, k0..k1: its ghost cells open and listed.

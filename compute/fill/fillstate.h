@@ -65,7 +65,7 @@ struct FillState {
     float* VolumeFrac = nullptr;
     float* CellVolume = nullptr;
     float* FluidFractionRec = nullptr;
-    uint8_t* WetFlag = nullptr;
+    int16_t* WetFlag = nullptr;
     // Open cast cells including the ghost layer's (entries NOPEN+1..OpenAllCount of the open list).
     int32_t OpenAllCount = 0;
     // Cells closed by the cut-cell set-up (grid nodes, 1..BlockedCount).
@@ -78,6 +78,9 @@ struct FillState {
     int VofPacking = 1; // 0 full, 1 limited, else none
     int SimTarget = 1;  // run mode 1..5
     int GravityShrinkOn = 1;
+    int ModuleCarryOn = 0; // OXIDE_ON, AIRENTRAP_ON, FLOWTRACE_ON or CASTIRON_ON
+    int AirEntrapOn = 0;
+    std::vector<float> SoluteInit{0.0f}, SolutePartition{0.0f}; // per solute 1..NSOLUTE
     PlungerFaceState Plunger;
     std::vector<VolumeGateCells> VolumeGates{VolumeGateCells{}}; // 1..NVOLGATE
 };
@@ -87,6 +90,20 @@ extern FillState Fill;
 // RunFault("<name> is not available in this build.").
 struct FillHookTable {
     void (*write_filling_event)(const float* recorded, const float* fraction) = nullptr;
+    void (*CheckDiskSpaceForProgressResult)(int kind) = nullptr;
+    void (*PrintTQRVer010002)(int kind) = nullptr;
+    void (*WriteSensorFile)() = nullptr;
+    void (*WriteStepOutputs)() = nullptr;
+    void (*SetBetanCavity)() = nullptr;
+    void (*AirTrapModule_First)(int caller) = nullptr;
+    // Marks the cycle's result file of `type` as written (opened for append and closed).
+    void (*OpenAuxResultFileMarked)(int type) = nullptr;
+    // The oxide, air-entrapment, flow-tracing and cast-iron fields of a cell filled from its
+    // q full neighbours (grid nodes and flow cells, in face order), when one of them is on.
+    void (*CarryModuleFields)(int32_t node, int32_t cell, const int32_t* nbNodes, const int32_t* nbCells,
+                              int q) = nullptr;
+    // One line (with its newline) appended to the run log.
+    void (*RunLogLine)(const char* line) = nullptr;
 };
 extern FillHookTable FillHooks;
 

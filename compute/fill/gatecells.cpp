@@ -103,6 +103,13 @@ void ConvertHeadToVelocity(InputState& s, int g) {
     t.y[std::size_t(t.count) + 1] = t.y[std::size_t(t.count)];
 }
 
+void CloseGates() {
+    for (std::size_t g = 1; g < GateOpen.size(); ++g)
+        GateOpen[g] = 0;
+    for (std::size_t v = 1; v < GateSetup.VolGateInflowOn.size(); ++v)
+        GateSetup.VolGateInflowOn[v] = 0;
+}
+
 void InitGateCells(InputState& s) {
     const SolverGrid& g = MeshGrid;
     GateSetupState& st = GateSetup;

@@ -30,10 +30,13 @@ struct GateSetupState {
     std::vector<std::vector<int16_t>> GateEntityList;   // per gate 1..NGATE: entities 1..count ascending
     std::vector<std::vector<int16_t>> OutletEntityList; // per outlet 1..NOUTLET, likewise
     std::vector<int16_t> VolGateInflowOn;               // per volume gate 1..NVOLGATE
+    std::vector<int16_t> VolGateEndFlag;                // per volume gate: 1 once filling has ended
 };
 extern GateSetupState GateSetup;
 
 void InitGateCells(InputState& state);
+// Shuts every gate and volume gate (end of filling, or inflow stopped under rotation).
+void CloseGates();
 // A head gate g: the table of its face's normal component turns from heads (cm) into inflow
 // velocities sqrt(2·|g|·|h|) (Torricelli), signed into the domain; the gate becomes a velocity gate.
 void ConvertHeadToVelocity(InputState& state, int g);

@@ -89,6 +89,26 @@ struct FillBox : FlowBox {
         Relist();
     }
 
+    // An outlet of `type` over the whole X+ face: ghost cells open (state 1), face code 3.
+    std::vector<float> outletRec;
+    std::vector<float*> outletRows;
+    std::vector<int32_t> outletTypes;
+    void OutletXPlus(int type) {
+        for (int k = 2; k < kmax; ++k)
+            for (int j = 2; j < jmax; ++j) {
+                OpenGhost(imax, j, k, 1);
+                ghostI.push_back(int16_t(imax)), ghostJ.push_back(int16_t(j)), ghostK.push_back(int16_t(k));
+                fcXp[j + jmax * (k - 1)] = 3;
+            }
+        outletRec = {0, 2, 1, 1, float(jmax - 2), float(kmax - 2)};
+        outletRows = {nullptr, outletRec.data()};
+        outletTypes = {0, type};
+        OutletRecord = outletRows.data();
+        OutletType = outletTypes.data();
+        FlowSet.OutletCount = 1;
+        Relist();
+    }
+
     // Melt in the interior open cells (cm3), summed in double.
     double InteriorMelt() const {
         double s = 0.0;

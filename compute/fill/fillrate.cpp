@@ -203,13 +203,13 @@ void UpdateFillingRate() {
         if (f.NPLUNGER > 0) {
             float s = 0.0f;
             const int sl = f.PLUNGER_SLEEVE;
-            if (sl >= 0 && sl < int(f.EntityNodes.size()))
-                for (int32_t m : f.EntityNodes[std::size_t(sl)]) {
+            if (sl >= 0 && sl < int(Fill.Entities.size()))
+                for (int32_t m : Fill.Entities[std::size_t(sl)].Nodes) {
                     const int32_t n = GridToCell[m];
                     if (CellState[n] > 0) s += F[n] * vol[n];
                 }
             const float ev =
-                sl >= 0 && sl < int(f.EntityVolume.size()) ? f.EntityVolume[std::size_t(sl)] : 0.0f;
+                sl >= 0 && sl < int(Fill.Entities.size()) ? Fill.Entities[std::size_t(sl)].Volume : 0.0f;
             f.SLEEVE_FILL = (s - f.PLUNGER_FRONT_MELT_SLEEVE) / (ev + kGuard);
         }
         // 6
@@ -241,8 +241,8 @@ void UpdateFillingRate() {
         if (f.BASIN_ON > 0 && f.BASIN_MODE == 0) {
             if (f.BASIN_SETTLED == 1 && f.ROT_ON == 1) f.FILLED = 1, f.FILL_END_CODE = 4;
             const int be = f.BASIN_ENTITY;
-            const float out = be >= 0 && be < int(f.EntityInflowRate.size())
-                                  ? std::fabs(f.EntityInflowRate[std::size_t(be)])
+            const float out = be >= 0 && be < int(Fill.Entities.size())
+                                  ? std::fabs(Fill.Entities[std::size_t(be)].InflowRate)
                                   : 0.0f;
             if (out * FlowSet.TimeStep / f.BASIN_VOLUME < FMIN && f.BASIN_FEEDING == 0) {
                 ++f.BASIN_CALM;
@@ -347,7 +347,7 @@ void UpdateFillingRate() {
     if (test) {
         const int be = f.BASIN_ENTITY;
         const float basinRate =
-            be >= 0 && be < int(f.EntityInflowRate.size()) ? f.EntityInflowRate[std::size_t(be)] : 0.0f;
+            be >= 0 && be < int(Fill.Entities.size()) ? Fill.Entities[std::size_t(be)].InflowRate : 0.0f;
         if ((f.INFLOW_RATE > FMIN && f.FILL_RATE > 0.5f) ||
             (f.INFLOW_RATE < FMIN && std::fabs(basinRate) < FMIN)) {
             f.SOLIDIFIED = 1;
@@ -396,8 +396,8 @@ void UpdateFillingRate() {
             const int32_t imax = FieldSizes.IMAX, ij = FieldSizes.IJMAX;
             for (std::size_t r = 1; r < f.EndFillResetEntity.size(); ++r) {
                 const int ent = f.EndFillResetEntity[r];
-                if (ent < 0 || ent >= int(f.EntityNodes.size())) continue;
-                for (int32_t m : f.EntityNodes[std::size_t(ent)]) {
+                if (ent < 0 || ent >= int(Fill.Entities.size())) continue;
+                for (int32_t m : Fill.Entities[std::size_t(ent)].Nodes) {
                     const int32_t n = GridToCell[m];
                     if (EntityType[ent] != 3) {
                         FluidFractionOld[n] = FluidFraction[n] = 0.0f;

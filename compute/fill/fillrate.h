@@ -79,9 +79,7 @@ struct FillingState {
     OutputListState OutFill, OutSolid, OutTime, OutTemp;
     OutputListState CycleFill, CycleSolid, CycleTime;
     int CycleOutputOn = 0;
-    // Per entity (0..count): grid nodes, open volume and net inflow rate (the melt balance).
-    std::vector<std::vector<int32_t>> EntityNodes{{}};
-    std::vector<float> EntityVolume{0.0f}, EntityInflowRate{0.0f};
+    // Per-entity nodes, volumes and inflow rates are the melt balance's (Balance.Entities).
     std::vector<int32_t> EndFillResetEntity{0}; // 1..count
     // Gate cells of the gate faces (1..count): node, code, face, gate; thermal-after per gate.
     std::vector<int32_t> GateCellNode{0}, GateCellCode{0}, GateCellFace{0}, GateCellGate{0};

@@ -1,3 +1,4 @@
+#include "compute/fill/balance.h"
 #include "compute/fill/fillbox_test.h"
 #include "compute/fill/fillrate.h"
 #include "compute/fill/gatecells.h"
@@ -41,6 +42,7 @@ struct Calls {
 struct FillCase : FillBox {
     explicit FillCase(const std::function<float(int, int, int)>& f, int n = 10) : FillBox(n, n, n) {
         Filling = FillingState{};
+        Balance = BalanceState{};
         Filling.CAVITY_VOLUME = float(n * n * n);
         Filling.NACTIVE = n * n * n;
         Filling.SOLID_TARGET = 2.0f; // solidification never ends here
@@ -87,13 +89,15 @@ TEST(UpdateFillingRate, EndCodes) {
         {"calm basin for 5 steps: code 5", kHalf,
          [] {
              Filling.BASIN_ON = 1, Filling.BASIN_ENTITY = 1, Filling.BASIN_VOLUME = 10.0f;
-             Filling.EntityInflowRate = {0.0f, 1e-3f};
+             Fill.Entities.assign(2, EntityRecord{});
+             Fill.Entities[1].InflowRate = 1e-3f;
          },
          5, 1, 5, 0.5f},
         {"calm basin for 4 steps goes on", kHalf,
          [] {
              Filling.BASIN_ON = 1, Filling.BASIN_ENTITY = 1, Filling.BASIN_VOLUME = 10.0f;
-             Filling.EntityInflowRate = {0.0f, 1e-3f};
+             Fill.Entities.assign(2, EntityRecord{});
+             Fill.Entities[1].InflowRate = 1e-3f;
          },
          4, 0, 0, 0.5f},
         {"rotation done, nearly full: code 6", kOneEmpty, [] { Filling.ROT_ON = 1, Filling.ROT_DONE = 1; }, 1,

@@ -58,6 +58,16 @@ struct PlungerFaceState {
     int32_t NPLUNGERFACE = 0;
     std::vector<int32_t> PlungerFaceBase, PlungerFaceAxis; // 1..NPLUNGERFACE
     std::vector<float> PlungerFaceArea;
+    std::vector<float> PlungerFaceCover; // share of the face cell's width the piston has not covered
+};
+
+// One entity's cast nodes and contact faces (faces of all contact groups one after another).
+struct EntityRecord {
+    std::vector<int32_t> Nodes;               // grid nodes, from index 0
+    std::vector<int16_t> FaceI, FaceJ, FaceK; // contact faces, from index 0
+    std::vector<int8_t> FlagX, FlagY, FlagZ;  // 0 none, 1 upper face, 2 lower face, 3 both
+    int8_t WasFull = 0, IsFull = 0;
+    float MeltVolume = 0.0f, Volume = 0.0f, InflowRate = 0.0f;
 };
 
 struct FillState {
@@ -82,6 +92,7 @@ struct FillState {
     int AirEntrapOn = 0;
     std::vector<float> SoluteInit{0.0f}, SolutePartition{0.0f}; // per solute 1..NSOLUTE
     PlungerFaceState Plunger;
+    std::vector<EntityRecord> Entities{EntityRecord{}};          // 0..NENTITY
     std::vector<VolumeGateCells> VolumeGates{VolumeGateCells{}}; // 1..NVOLGATE
 };
 extern FillState Fill;

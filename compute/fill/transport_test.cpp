@@ -185,6 +185,7 @@ TEST(VfConvJ, NoFrontWriteInRunMode4AndClockFloors) {
 
 TEST(VfConvJ, OneAndEightThreadsGiveTheSameBits) {
     std::vector<float> result[2], flux[2];
+    const int threads = omp_get_max_threads();
     for (int r = 0; r < 2; ++r) {
         omp_set_num_threads(r == 0 ? 1 : 8);
         FillBox box(16, 12, 10);
@@ -202,7 +203,7 @@ TEST(VfConvJ, OneAndEightThreadsGiveTheSameBits) {
         result[r] = box.F;
         flux[r] = box.wn;
     }
-    omp_set_num_threads(omp_get_num_procs());
+    omp_set_num_threads(threads);
     ASSERT_EQ(result[0].size(), result[1].size());
     EXPECT_EQ(0, std::memcmp(result[0].data(), result[1].data(), result[0].size() * sizeof(float)));
     EXPECT_EQ(0, std::memcmp(flux[0].data(), flux[1].data(), flux[0].size() * sizeof(float)));

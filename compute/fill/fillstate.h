@@ -128,6 +128,9 @@ float* RunGravity();
     ((::tn::compute::FillHooks.name) ? ::tn::compute::FillHooks.name(__VA_ARGS__)                            \
                                      : ::tn::compute::MissingFillHook(#name))
 
+// Closes the cast cells without volume (open volume fraction <= 1e-4) and the open cells whose
+// six faces are all closed, and lists them in Fill.BlockedNode (sized on each call).
+void BlockClosedCells();
 // Recomputes the gravity sweep frame from the current gravity vector.
 void SelectGravitySweepAxes();
 // Moves the melt fraction over one step with the step's velocities (leaves the face melt

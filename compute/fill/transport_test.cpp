@@ -210,3 +210,46 @@ TEST(VfConvJ, OneAndEightThreadsGiveTheSameBits) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BlockClosedCells, ClosesEmptyAndSealedCellsOnceInListOrder) {
+    FillBox box(4, 3, 3);
+    box.volFrac[box.Cell(2, 3, 3)] = 1e-4f;   // exactly the limit: closed, faces shut
+    box.volFrac[box.Cell(5, 3, 3)] = 1.1e-4f; // just above: stays open
+    // (3,2,2) keeps a face to (2,2,2) only; (2,2,2) is visited first and stays, so (3,2,2)
+    // stays open too.
+    box.ax[box.Cell(3, 2, 2)] = 0.0f, box.ay[box.Cell(3, 2, 2)] = 0.0f, box.az[box.Cell(3, 2, 2)] = 0.0f;
+    box.ay[box.Cell(3, 1, 2)] = 0.0f, box.az[box.Cell(3, 2, 1)] = 0.0f;
+    // (5,4,4) has every face below 1e-4.
+    const int c = box.Cell(5, 4, 4);
+    box.ax[c] = box.ay[c] = box.az[c] = 5e-5f;
+    box.ax[box.Cell(4, 4, 4)] = box.ay[box.Cell(5, 3, 4)] = box.az[box.Cell(5, 4, 3)] = 5e-5f;
+    box.cellState[box.Cell(4, 2, 2)] = 0; // state 0 with volume: left alone
+    box.Relist();
+    BlockClosedCells();
+    EXPECT_EQ(Fill.BlockedCount, 2);
+    EXPECT_EQ(Fill.BlockedNode[1], box.Node(2, 3, 3));
+    EXPECT_EQ(Fill.BlockedNode[2], box.Node(5, 4, 4));
+    EXPECT_EQ(box.cellState[box.Cell(2, 3, 3)], -1);
+    EXPECT_EQ(box.ax[box.Cell(1, 3, 3)], 0.0f);
+    EXPECT_EQ(box.az[box.Cell(2, 3, 3)], 0.0f);
+    EXPECT_EQ(box.cellState[box.Cell(5, 3, 3)], 1);
+    EXPECT_EQ(box.cellState[box.Cell(3, 2, 2)], 1);
+    EXPECT_EQ(box.cellState[box.Cell(4, 2, 2)], 0);
+}
+
+// A blocked cell takes the melt-weighted mean of its open neighbours' start fractions.
+TEST(VfConvJ, BlockedCellsFollowTheirNeighbours) {
+    FillBox box(3, 3, 3);
+    box.FillBy([](int, int, int k) { return k == 2 ? 1.0f : (k == 3 ? 0.5f : 0.0f); });
+    box.Close(3, 3, 3, 1);
+    box.Relist();
+    Fill.BlockedNode = {0, box.Node(3, 3, 3)};
+    Fill.BlockedCount = 1;
+    VfConvJ();
+    // Open neighbours: below 1, four sides 0.5, above 0: (1 + 4 * 0.25) / (1 + 2).
+    EXPECT_NEAR(box.F[box.Cell(3, 3, 3)], 2.0f / 3.0f, 1e-6f);
+}
+
+} // namespace

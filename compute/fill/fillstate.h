@@ -94,6 +94,8 @@ struct FillState {
     PlungerFaceState Plunger;
     std::vector<EntityRecord> Entities{EntityRecord{}};          // 0..NENTITY
     std::vector<VolumeGateCells> VolumeGates{VolumeGateCells{}}; // 1..NVOLGATE
+    // When set, VfConvJ adds the wall time of its passes 1..15 to entries 1..15 (benchmarks).
+    double* PassSeconds = nullptr;
 };
 extern FillState Fill;
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <omp.h>
 
 namespace tn::compute {
 
@@ -236,17 +237,29 @@ void VfConvJ() {
     float* PN = WorkField;
     const float* fold = FluidFractionOld;
     const float* vol = Fill.CellVolume;
+    double* pass = Fill.PassSeconds;
+    double mark = pass ? omp_get_wtime() : 0.0;
+    // Adds the time since the last mark to pass p (only while a benchmark asks).
+    const auto lap = [&](int p) {
+        if (!pass) return;
+        const double now = omp_get_wtime();
+        pass[p] += now - mark;
+        mark = now;
+    };
 
     // 1
     std::memset(VelocityUOld, 0, sizeof(float) * size_t(ncell + 1));
     std::memset(VelocityVOld, 0, sizeof(float) * size_t(ncell + 1));
     std::memset(VelocityWOld, 0, sizeof(float) * size_t(ncell + 1));
     std::memcpy(FluidFractionOld, F, sizeof(float) * size_t(ncell + 1));
+    lap(1);
     // 2, 3, 4
     FaceFluxes(g, nopenall);
+    lap(2);
     if (Fill.Plunger.NPLUNGER > 0) PlungerFluxes(g);
     if (FlowSet.VolumeGateCount > 0) VolumeGateFluxes(g);
-        // 5
+    lap(4);
+    // 5
 #pragma omp parallel for schedule(static)
     for (int32_t e = 1; e <= nopen; ++e) {
         const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
@@ -255,6 +268,7 @@ void VfConvJ() {
                           VelocityWOld[GridToCell[m - g.ij]];
         F[c] = fold[c] - net / vol[c];
     }
+    lap(5);
     // 6: sequential, one cell's clip updates its neighbours' working copy.
     std::memcpy(PN, F, sizeof(float) * size_t(ncell + 1));
     for (int32_t e = 1; e <= nopen; ++e) {
@@ -275,6 +289,7 @@ void VfConvJ() {
             GiveToNeighbours(nb, ex * vol[c], F, PN);
     }
     CopyPnToF(ncell);
+    lap(6);
     // 7
 #pragma omp parallel for schedule(static)
     for (int32_t e = 1; e <= nopen; ++e) {
@@ -299,6 +314,7 @@ void VfConvJ() {
         }
     }
     CopyPnToF(ncell);
+    lap(7);
     // 8: sequential, as 6.
     const int32_t ncast = FlowLists.NCASTCELL;
     if (Fill.VofPacking == 0 || Fill.VofPacking == 1) {
@@ -318,6 +334,7 @@ void VfConvJ() {
         }
         CopyPnToF(ncell);
     }
+    lap(8);
     // 9
 #pragma omp parallel for schedule(static)
     for (int32_t e = 1; e <= ncast; ++e) {
@@ -332,6 +349,7 @@ void VfConvJ() {
         if (enclosed) PN[c] = 1.0f;
     }
     CopyPnToF(ncell);
+    lap(9);
     // 10
     const int32_t nborder = FlowLists.WallCellCount;
 #pragma omp parallel for schedule(static)
@@ -349,6 +367,7 @@ void VfConvJ() {
         PN[c] = n > 0 ? s / (float(n) + kGuard) : all / 6.0f;
     }
     CopyPnToF(ncell);
+    lap(10);
     // 11
     for (int32_t b = 1; b <= Fill.BlockedCount; ++b) {
         const int32_t m = Fill.BlockedNode[b], c = GridToCell[m];
@@ -362,6 +381,7 @@ void VfConvJ() {
         PN[c] = sw > kGuard ? swf / (sw + kGuard) : 0.0f;
     }
     CopyPnToF(ncell);
+    lap(11);
     // 12
     for (int k = 1; k <= g.kmax; ++k)
         for (int j = 1; j <= g.jmax; ++j) {
@@ -384,14 +404,17 @@ void VfConvJ() {
             const int32_t c = GridToCell[g.Node(i, j, g.kmax)], d = GridToCell[g.Node(i, j, g.kmax - 1)];
             if (c > 0 && d > 0) F[c] = F[d];
         }
+    lap(12);
     // 13
     for (int32_t n = 1; n <= Fill.GateCellCount; ++n)
         F[Fill.GateCellList[n]] = 1.0f;
     // 14
     RunTime() = std::max(RunTime(), 1e-10);
     FlowSet.TimeStep = std::max(FlowSet.TimeStep, 1e-10f);
+    lap(14);
     // 15
     if (Fill.SimTarget != 4) TN_FILL_HOOK(write_filling_event, Fill.FluidFractionRec, F);
+    lap(15);
 }
 
 } // namespace tn::compute

@@ -48,6 +48,7 @@ extern GravitySweepFrame Sweep;
 // contact group in order (a cell listed in two groups appears twice).
 struct VolumeGateCells {
     std::vector<int32_t> Nodes; // grid nodes, from index 0
+    int Gate = 0;               // its gate record (GateFlow.Gates), for the inflow velocity
 };
 
 // The plunger's face as its inlet set-up leaves it (columns 1..NPLUNGERFACE).

@@ -104,8 +104,20 @@ void HeatHarness::Rebuild() {
                 lj.push_back(j);
                 lk.push_back(k);
             }
-    g.NCELL = cells;
-    g.NCAST = g.NCASTALL = cells;
+    g.NCAST = cells;
+    // Outer nodes of cast material (gate and outlet faces) get flow cells after the inner ones.
+    for (int k = 1; k <= nk; ++k)
+        for (int j = 1; j <= nj; ++j)
+            for (int i = 1; i <= ni; ++i) {
+                const int32_t n = g.Node(i, j, k);
+                const bool outer = i == 1 || i == ni || j == 1 || j == nj || k == 1 || k == nk;
+                if (!outer || model.Entities[static_cast<std::size_t>(entityOfNode[n])].Material != 1) continue;
+                gridToCell[n] = ++cells;
+                castI.push_back(static_cast<int16_t>(i));
+                castJ.push_back(static_cast<int16_t>(j));
+                castK.push_back(static_cast<int16_t>(k));
+            }
+    g.NCELL = g.NCASTALL = cells;
     g.NREDNODE = static_cast<int32_t>(redI.size()) - 1;
     g.NBLACKNODE = static_cast<int32_t>(blackI.size()) - 1;
     const std::size_t cellSlots = static_cast<std::size_t>(cells) + 1;

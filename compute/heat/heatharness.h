@@ -29,7 +29,7 @@ public:
 
     HeatModel model;
 
-    // Renumbers the flow cells (interior nodes of material 1), rebuilds the cast, red/black
+    // Renumbers the flow cells (interior nodes of material 1, then outer ones), rebuilds the cast, red/black
     // and fluid lists, the coordinates and the interface table, and binds every array.
     void Rebuild();
 

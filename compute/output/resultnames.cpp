@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <unistd.h>
 
 namespace tn::compute {
@@ -60,6 +61,22 @@ std::FILE* OpenMode(const std::string& name, const char* mode) {
 }
 
 }  // namespace
+
+void RunLogLine(const std::string& text) {
+    // Packing threads log too.
+    static std::mutex lock;
+    std::lock_guard<std::mutex> guard(lock);
+    std::FILE* f = OpenProjectFile(4, "at", -1);
+    if (!f) return;
+    std::fputs(text.c_str(), f);
+    if (text.empty() || text.back() != '\n') std::fputc('\n', f);
+    std::fclose(f);
+}
+
+void OutputFail(const std::string& text) {
+    RunLogLine(text);
+    throw OutputFault(text);
+}
 
 std::filesystem::path ResultPath(const std::string& name) { return Out.Paths.Resolve(name); }
 

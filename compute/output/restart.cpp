@@ -807,6 +807,7 @@ void ResumeFromRestart() {
     std::fclose(f);
     if (Out.PlungerCount >= 1) ReadPlungerLog();
     RestoreStateAfterRestart();
+    Out.RunStartClock = Out.LastProgressClock = WallClockSeconds();
 }
 
 int TruncateTracerFile(int type, int64_t position, int32_t recordBytes) {

@@ -2,6 +2,8 @@
 #include "compute/output/outputfixture_test.h"
 #include "compute/output/packjobs.h"
 #include "compute/output/steprecords.h"
+#include "platform/base/numfmt.h"
+#include "platform/base/process.h"
 
 #include <gtest/gtest.h>
 
@@ -370,4 +372,98 @@ TEST_F(OutputFixture, EndOfRunRemovesEmptyAndEventFiles) {
     const float t = AccumulateElapsedTime();
     EXPECT_GE(t, 104.5f);
     EXPECT_LT(t, 200.0f);
+}
+
+namespace {
+
+// A binary mesh of the fixture's grid: widths in mm, every interior cell of entity 1 (cast).
+void WriteMesh(const std::filesystem::path& p, const std::vector<float>& dx, const std::vector<float>& dy,
+               const std::vector<float>& dz) {
+    std::string b = "010003";
+    auto i32 = [&](int32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); };
+    auto f32 = [&](float v) { b.append(reinterpret_cast<const char*>(&v), 4); };
+    i32(1);
+    i32(1);
+    i32(1);
+    i32(3);
+    i32(3);
+    i32(3);
+    for (const auto* d : {&dx, &dy, &dz})
+        for (int i = 2; i <= 4; ++i) f32((*d)[i] * 10.0f);
+    b.append(27, '\x01');
+    i32(1);
+    i32(1);
+    i32(1);
+    i32(1);
+    i32(0);
+    b.append(256, '\0');
+    std::string name = "plate";
+    name.resize(256, '\0');
+    b += name;
+    i32(0xffffff);
+    i32(0);
+    f32(0);
+    f32(0);
+    f32(0);
+    ASSERT_TRUE(tn::WriteFileAtomic(p, b.data(), b.size()));
+}
+
+}  // namespace
+
+TEST_F(OutputFixture, IndependentReaderDecodesWhatTheWritersWrote) {
+    Randomise();
+    WriteMesh(dir / "case.mshx", dx, dy, dz);
+    std::vector<int32_t> si = {0, 1}, sj = {0, 1}, sk = {0, 1};
+    Out.SensorI = si.data();
+    Out.SensorJ = sj.data();
+    Out.SensorK = sk.data();
+    Out.SensorCount = 1;
+    Out.SensorFileEnabled = 1;
+    Out.CyclicRun = 1; // all six sensor quantities
+    ResultVariables v;
+    v.LiquidusTemp = 615;
+    WriteResultVariables(v);
+    CreateFillFrontFile();
+    InitCellEventFiles();
+    for (float& f : cellFields[2]) f = 0.0f; // FillFrontFraction: all empty before
+    Out.TimeStep = 0.01f;
+    for (int step = 1; step <= 3; ++step) {
+        Out.StepNumber = step;
+        Out.TotalTime = Out.CycleTime = 0.01f * step + 2.47f;
+        Out.FillingFinished = step == 3;
+        write_filling_event(Out.FillFrontFraction, Out.FluidFraction);
+        WriteSensorFile();
+        WriteStepOutputs();
+    }
+    PrintTQRVer010002(1);
+    std::filesystem::copy_file(Res("case0001_001.tqr"), Res("keep.tqr"));
+    Out.PackedFormat = 1;
+    Out.ProgressFrameCount = 0;
+    PrintTQRVer010002(1);
+    ASSERT_TRUE(WaitPackingJobsDone(std::chrono::seconds(30)));
+    Out.PackedFormat = 0;
+    std::filesystem::rename(Res("keep.tqr"), Res("case0001_001.tqr"));
+    WriteHistoryResultFile(1, 0);
+
+    double volume = 0;
+    for (int m = 1; m <= Out.NCAST; ++m) volume += cellVolume[m];
+    std::string fill;
+    for (int m = 1; m <= Out.NCAST; ++m) fill += tn::FormatC("%s%.9g", m > 1 ? "," : "", Out.FluidFraction[m]);
+    std::string flags;
+    const auto tvf = Bytes(Res("case0001.tvf"));
+    for (std::size_t r = 6; r + 36 <= tvf.size(); r += 36) flags += tn::FormatC("%s%d", r > 6 ? "," : "", Get<int32_t>(tvf, r + 16));
+    float firstFill = kNoEvent;
+    for (std::size_t r = 6; r + 36 <= tvf.size(); r += 36)
+        if (Get<int32_t>(tvf, r + 4) == 2 && Get<int32_t>(tvf, r + 8) == 2 && Get<int32_t>(tvf, r + 12) == 2 &&
+            Get<int32_t>(tvf, r + 16) == 1)
+            firstFill = Get<float>(tvf, r);
+    const std::string json = tn::FormatC(
+        "{\"ncast\": 27, \"cast_volume\": %.9g, \"run_mode\": %d, \"fill\": [%s], \"temperature0\": %.9g, "
+        "\"tvf_flags\": [%s], \"steps\": 3, \"time_step\": %.9g, \"fill_time0\": %.9g}",
+        volume, Out.RunMode, fill.c_str(), Out.Temperature[node(2, 2, 2)] + Out.ReferenceTemperature, flags.c_str(),
+        Out.TimeStep, firstFill);
+    ASSERT_TRUE(tn::WriteFileAtomic(dir / "expect.json", json.data(), json.size()));
+    const auto script = std::filesystem::path(TN_SOURCE_DIR) / "tnresults_check.py";
+    const auto r = tn::RunProcess("python3", {script.string(), dir.string()}, std::chrono::seconds(120));
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
 }

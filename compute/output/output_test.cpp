@@ -1,5 +1,7 @@
 #include "common/io/filezif.h"
 #include "compute/output/outputfixture_test.h"
+#include "compute/init/inithooks.h"
+#include "compute/output/outputhooks.h"
 #include "compute/output/packjobs.h"
 #include "compute/output/steprecords.h"
 #include "platform/base/numfmt.h"
@@ -466,4 +468,16 @@ TEST_F(OutputFixture, IndependentReaderDecodesWhatTheWritersWrote) {
     const auto script = std::filesystem::path(TN_SOURCE_DIR) / "tnresults_check.py";
     const auto r = tn::RunProcess("python3", {script.string(), dir.string()}, std::chrono::seconds(120));
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+}
+
+TEST_F(OutputFixture, InitialisationStepsReachTheWriters) {
+    InstallOutputHooks();
+    CallInitStep(InitSteps.CheckDiskSpaceForProgressResult, "CheckDiskSpaceForProgressResult", 2);
+    CallInitStep(InitSteps.PrintTQRVer010002, "PrintTQRVer010002", 0);
+    EXPECT_TRUE(std::filesystem::exists(Res("case0001_001.tqr")));
+    Out.FreeDiskBytes = [] { return 0.0; };
+    Out.AskOkCancel = [](const std::string&) { return false; };
+    EXPECT_THROW(CallInitStep(InitSteps.CheckDiskSpaceForProgressResult, "CheckDiskSpaceForProgressResult", 2),
+                 OutputStopped);
+    InitSteps = InitHooks{};
 }

@@ -28,6 +28,13 @@ public:
     using RunFault::RunFault;
 };
 
+// The user chose Cancel at a disk-space check where the caller has no result to return: the
+// run ends through its normal end path, not as an error.
+class OutputStopped : public RunFault {
+public:
+    using RunFault::RunFault;
+};
+
 inline constexpr float kNoEvent = -1e-10f; // a per-cell event result that was never recorded
 
 struct OutputState {

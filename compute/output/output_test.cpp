@@ -8,6 +8,7 @@
 #include "platform/base/process.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <chrono>
 #include <cmath>
@@ -480,4 +481,36 @@ TEST_F(OutputFixture, InitialisationStepsReachTheWriters) {
     EXPECT_THROW(CallInitStep(InitSteps.CheckDiskSpaceForProgressResult, "CheckDiskSpaceForProgressResult", 2),
                  OutputStopped);
     InitSteps = InitHooks{};
+}
+
+TEST_F(OutputFixture, OneAndEightThreadsWriteTheSameFrame) {
+    Randomise();
+    Out.RealFlowModule = 1;
+    omp_set_num_threads(1);
+    PrintTQRVer010002(1);
+    omp_set_num_threads(8);
+    Out.ProgressFrameCount = 0;
+    std::filesystem::rename(Res("case0001_001.tqr"), Res("one.tqr"));
+    PrintTQRVer010002(1);
+    EXPECT_EQ(Bytes(Res("one.tqr")), Bytes(Res("case0001_001.tqr")));
+}
+
+TEST_F(OutputFixture, AirPressureResultPackedUnderItsPackedName) {
+    EXPECT_FALSE(QueuePackingJob(Res("case.aem"), Res("case.aemx"), 1)); // no .aem, no job
+    const std::string body(100000, 'a');
+    ASSERT_TRUE(tn::WriteFileAtomic(Res("case.aem"), body.data(), body.size()));
+    ASSERT_TRUE(QueuePackingJob(Res("case.aem"), Res("case.aemx"), 1));
+    ASSERT_TRUE(WaitPackingJobsDone(std::chrono::seconds(30)));
+    EXPECT_FALSE(std::filesystem::exists(Res("case.aem")));
+    ZIF_FILE* zf = ZifOpen(Res("case.aemx"), ZIF_READ, 0, 0);
+    ASSERT_NE(zf, nullptr);
+    EXPECT_EQ(ZifGetLength(zf), 100000);
+    ZifClose(zf);
+    // A failed rename of the container keeps the plain file.
+    ASSERT_TRUE(tn::WriteFileAtomic(Res("case.aem"), body.data(), body.size()));
+    tn::fault::Inject(tn::fault::Op::Rename, 1, true);
+    EXPECT_EQ(CompressResultFileThread(Res("case.aem"), Res("case2.aemx"), 1), 1);
+    tn::fault::Reset();
+    EXPECT_TRUE(std::filesystem::exists(Res("case.aem")));
+    EXPECT_FALSE(std::filesystem::exists(Res("case2.aemx")));
 }

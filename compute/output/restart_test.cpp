@@ -223,6 +223,43 @@ TEST_F(RestartFixture, WriteReadWriteIsByteIdenticalWithEveryModule) {
     EXPECT_EQ(Bytes(Res("case.mid")), first);
 }
 
+TEST_F(RestartFixture, ResumedRunKeepsWritingItsOlderTag) {
+    RichSetup();
+    WriteSideFiles();
+    for (const char* tag : {"010009", "010010", "010013", "010016"}) {
+        SCOPED_TRACE(tag);
+        std::strcpy(Out.RestartWriteVersion, tag);
+        Out.WrittenFilesSaved = std::string(tag) >= "010011" ? 100 : 11;
+        Scramble(30.0f);
+        Out.RunStartClock = Out.LastProgressClock = 0;
+        WriteRestartFile();
+        const auto first = Bytes(Res("case.mid"));
+        EXPECT_EQ(std::string(first.begin(), first.begin() + 6), tag);
+        Scramble(40.0f);
+        int served = 0;
+        uint32_t step = 0;
+        Out.ServeStopOrPause = [&] { ++served; };
+        Out.SendStatus = [&](const uint32_t* w) { step = w[0]; };
+        ResumeFromRestart();
+        EXPECT_EQ(served, 1);
+        EXPECT_EQ(step, 33u);
+        Out.RunStartClock = Out.LastProgressClock = 0;
+        WriteRestartFile();
+        EXPECT_EQ(Bytes(Res("case.mid")), first);
+    }
+}
+
+TEST_F(RestartFixture, PeriodicSaveOnlyOnceTheRunHasBegun) {
+    EXPECT_TRUE(SaveRestartIfStarted());
+    EXPECT_FALSE(std::filesystem::exists(Res("case.mid")));
+    Out.FillingRatio = 0.1f;
+    EXPECT_TRUE(SaveRestartIfStarted());
+    EXPECT_TRUE(std::filesystem::exists(Res("case.mid")));
+    Out.FreeDiskBytes = [] { return 0.0; };
+    Out.AskOkCancel = [](const std::string&) { return false; };
+    EXPECT_FALSE(SaveRestart());
+}
+
 TEST_F(RestartFixture, OlderTagsFromTheGeneratorReadBack) {
     const std::filesystem::path gen = std::filesystem::path(TN_TESTDATA_DIR) / "make_restart.py";
     for (const char* tag : {"010009", "010011", "010012", "010013", "010014", "010015", "010016"}) {

@@ -131,6 +131,7 @@ struct FillingState {
     int32_t FilledCount = 0;
     const float* CellVolume = nullptr;  // per flow cell
     float* FluidFractionRecord = nullptr;  // reference of the fill-front records, per flow cell
+    int16_t* WetFlag = nullptr;            // per flow cell, 1 while it holds melt
     float ReferenceTemperature = -273.0f;
     float LiquidHeatContent = 0.0f;  // HLIQ, HSOL
     float SolidHeatContent = 0.0f;

@@ -1,6 +1,8 @@
 // Construction, services, companion names and the small model operations of the document.
 #include "setup/app/tqgeomdoc.h"
 
+#include "setup/model/entity/cycleevents.h"
+
 #include "platform/base/debuglog.h"
 #include "platform/base/process.h"
 #include "setup/mesh/meshblock.h"
@@ -84,10 +86,21 @@ CTQGeomDoc::CTQGeomDoc(DocServices* svc) : services(svc != nullptr ? svc : &defa
         return false;
     };
     InstallSetupPersistence(*this);
+    numberTracker = std::make_unique<CEntityNumberTracker>();
+    numberTracker->snapshot(*model.entityPool);
+    setup.validateCycleEvents = [this] {
+        ValidateCycleEvents();
+        numberTracker->snapshot(*model.entityPool);
+    };
 }
 
-void CTQGeomDoc::onEntitiesRenumbered(const std::map<int32_t, int32_t>& oldToNew) {
-    if (model.prepData->links.renumbered) model.prepData->links.renumbered(oldToNew);
+void CTQGeomDoc::onEntitiesRenumbered(const std::map<int32_t, int32_t>&) {
+    // The simulation entities' update moves the set-up's records by the entities' stamps, once
+    // (renumbering them here as well would move them twice). The pool reports only the numbers
+    // that changed; the events need every entity's move to drop the numbers of deleted ones.
+    const bool coversAll = numberTracker->knowsAll(*model.entityPool);
+    RemapCycleEventEntities(numberTracker->completeMap(*model.entityPool), coversAll);
+    ValidateCycleEvents();
 }
 
 CCycle* CTQGeomDoc::getCycle() { return model.prepData->cycle.get(); }

@@ -164,7 +164,12 @@ TEST(ProjectFile, RoundTripsInBothEncodingsWithTheSameStream) {
         doc.ReleaseLock();
         CTQGeomDoc back;
         InstallSetupStandIn(back);
+        tn::SettingsStore settings(p.parent_path() / "settings.ini");
+        back.settings = &settings;
         ASSERT_TRUE(back.OnOpenDocument(p));
+        std::string openDir;
+        settings.getString("Settings", "OpenDir", openDir);
+        EXPECT_EQ(openDir, fs::absolute(p).parent_path().string());
         EXPECT_EQ(back.m_bCompressed, compressed);
         EXPECT_EQ(back.m_strVersionText, "1.020");
         ASSERT_EQ(back.entityPool().entities.size(), 4u);

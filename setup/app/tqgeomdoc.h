@@ -260,6 +260,8 @@ public:
     DocServices* services;
     MeshSchemeSettings scheme;
     CArchiveConnection* materialConnection = nullptr;
+    // The pre-processor's settings ("Settings"/"OpenDir" after every open); null headless.
+    tn::SettingsStore* settings = nullptr;
     // The preferences' unit system (0 MKS, 1 CGS, 2 BTU), written into the mesh file.
     int unitSystem = 1;
     // Programs started by Run and the mesh editor (not waited for; reaped when the document goes).

@@ -3,6 +3,8 @@
 // its companions.
 #include "setup/app/tqgeomdoc.h"
 
+#include "setup/model/devices/initdist.h"
+
 #include "common/io/xmlelem.h"
 #include "common/io/filezif.h"
 #include "platform/base/process.h"
@@ -588,9 +590,13 @@ TEST(ProjectSave, ConvertFormatMovesEveryFileToTheOtherFormat) {
     doc.SetCompressedFormat(0);
     ASSERT_TRUE(doc.SaveProject(tmp.path / "part.gsc"));
     ASSERT_TRUE(fs::exists(tmp.path / "part.msh"));
+    // The project's copy of an initial-condition result in the old format.
+    std::ofstream(tmp.path / "part.tqr") << "r";
+    doc.prepData().icDistribution->localCopyName = "part.tqr";
     ASSERT_EQ(doc.ConvertFormat(1), 1);
     for (const char* name : {"part.gscx", "part.mshx", "part.prpx"}) EXPECT_TRUE(fs::exists(tmp.path / name)) << name;
-    for (const char* name : {"part.gsc", "part.msh", "part.prp"}) EXPECT_FALSE(fs::exists(tmp.path / name)) << name;
+    for (const char* name : {"part.gsc", "part.msh", "part.prp", "part.tqr"})
+        EXPECT_FALSE(fs::exists(tmp.path / name)) << name;
     for (const auto& r : doc.services->recentFiles) EXPECT_NE(r.filename(), "part.gsc");
     EXPECT_EQ(Stream(tmp.path / "part.gscx").size(), Stream(tmp.path / "part.gscx").size());
 }

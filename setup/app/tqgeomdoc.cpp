@@ -8,6 +8,7 @@
 #include "setup/mesh/meshblock.h"
 #include "setup/mesh/meshdata.h"
 #include "setup/mesh/orthomesh.h"
+#include "setup/model/devices/initdist.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/gates/gate.h"
 #include "setup/model/simentity/sensor.h"
@@ -147,6 +148,10 @@ int CTQGeomDoc::ConvertFormat(int target) {
     if (services->MessageBox(question, DOC_MB_YESNO) != DOC_IDYES) return 0;
     const fs::path oldProject = m_path, oldMesh = GetMeshFileName(), oldCut = GetCutCellFileName(),
                    oldSetup = GetSetupFileName();
+    // The project's copy of the initial-condition result goes with the old format too.
+    fs::path oldCopy;
+    if (const CICDistribution* ic = model.prepData->icDistribution.get(); ic != nullptr && !ic->localCopyName.empty())
+        oldCopy = oldProject.parent_path() / fs::u8path(ic->localCopyName);
     const int oldFormat = m_bCompressed;
     SetCompressedFormat(target);
     fs::path next = oldProject;
@@ -158,6 +163,7 @@ int CTQGeomDoc::ConvertFormat(int target) {
     std::error_code ec;
     for (const fs::path& p : {oldProject, oldMesh, oldCut, oldSetup})
         if (p != next) fs::remove(p, ec);
+    if (!oldCopy.empty() && oldCopy != CICDistribution::CopyPath(next, target == 1)) fs::remove(oldCopy, ec);
     services->RemoveRecentFile(oldProject);
     return 1;
 }

@@ -6,6 +6,8 @@
 #include "compute/input/conditionreader.h"
 #include "compute/input/setupreader.h"
 #include "compute/input/solverinput.h"
+#include "setup/model/pouring/segregation.h"
+#include "setup/model/simentity/sensor.h"
 #include "setup/model/simentity/simentity.h"
 #include "common/io/xmlelem.h"
 #include "setup/persist/entitypresets.h"
@@ -73,6 +75,21 @@ std::string ReadBack(const TestModel& model, std::string data, bool binary, Inpu
             for (int i = 0; i < mesh.nx(); ++i)
                 s.Mesh.EntityOfNode[std::size_t(i + 1) + std::size_t(mesh.nx()) * (j + std::size_t(mesh.ny()) * k)] =
                     mesh.cellAt(i, j, k);
+    // The grid as the pin-vent placement sees it: centres in cm, nodes 1-based.
+    GridGeometry& g = s.Optional.Grid;
+    g.IMAX = mesh.nx();
+    g.JMAX = mesh.ny();
+    g.KMAX = mesh.nz();
+    std::vector<float>* centres[3] = {&g.CellCentreX, &g.CellCentreY, &g.CellCentreZ};
+    for (int a = 0; a < 3; ++a) {
+        centres[a]->assign(std::size_t(mesh.n[a]) + 1, 0.0f);
+        float at = 0.0f;
+        for (int c = 0; c < mesh.n[a]; ++c) {
+            (*centres[a])[std::size_t(c) + 1] = (at + mesh.size[a][std::size_t(c)] / 2.0f) / 10.0f;
+            at += mesh.size[a][std::size_t(c)];
+        }
+    }
+    g.NodeEntity = s.Mesh.EntityOfNode;
     BuildCastEntityList(s);
     try {
         ParseProjectHeader(data, "P.prp", s.Header, nullptr);
@@ -289,5 +306,21 @@ TEST(SetupCompanion, AdvancedChannelReadModes) {
         // The other channel is not named: its medium keeps its default.
         for (const auto& sw : ChannelOf(*m, 4)->controller.switches())
             EXPECT_NE(sw->medium.constantHtc, k.want);
+    }
+}
+
+TEST(SetupWriter, NamesWithBlanksReadBackInBothEncodings) {
+    for (const GoldenModel& g : GoldenModels()) {
+        if (std::string(g.name) != "segregation") continue;
+        auto m = g.make();
+        m->prep.sensorList->sensors().front()->name = "Top Sensor";
+        m->prep.segregation->species().front()->name = "Cu Mg";
+        for (bool binary : {false, true}) {
+            bool ok = false;
+            const std::string data = Write(m->prep, binary, &ok);
+            ASSERT_TRUE(ok) << m->prep.setupWriteError;
+            InputState s;
+            EXPECT_EQ(ReadBack(*m, data, binary, s), "") << (binary ? "binary" : "text");
+        }
     }
 }

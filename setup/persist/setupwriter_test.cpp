@@ -6,6 +6,7 @@
 #include "compute/input/conditionreader.h"
 #include "compute/input/setupreader.h"
 #include "compute/input/solverinput.h"
+#include "setup/model/gates/gate.h"
 #include "setup/model/pouring/segregation.h"
 #include "setup/model/simentity/sensor.h"
 #include "setup/model/simentity/simentity.h"
@@ -322,5 +323,33 @@ TEST(SetupWriter, NamesWithBlanksReadBackInBothEncodings) {
             InputState s;
             EXPECT_EQ(ReadBack(*m, data, binary, s), "") << (binary ? "binary" : "text");
         }
+    }
+}
+
+TEST(SetupWriter, OutletPressureByStrokeReachesTheSolverInCentimetres) {
+    auto m = MakeSandModel();
+    m->prep.meshFileName = "P.mshx";
+    CGate* g = m->prep.gatePool->at(0);
+    ASSERT_NE(g, nullptr);
+    g->status = kGateOutlet;
+    g->outlet.kind = 2;
+    g->outlet.pressure.dependency = 6;
+    g->outlet.pressure.clearPoints();
+    g->outlet.pressure.appendPoint(0.1f, 101325.0f); // 0.1 m of stroke
+    g->outlet.pressure.appendPoint(0.2f, 202650.0f);
+    for (bool binary : {false, true}) {
+        const std::string data = Write(m->prep, binary);
+        if (!binary) {
+            EXPECT_NE(data.find("[OUTLET]\n1\n"), std::string::npos);
+            EXPECT_NE(data.find(" 6 2 1.000000e+02 "), std::string::npos) << "x in mm";
+        }
+        InputState s;
+        ASSERT_EQ(ReadBack(*m, data, binary, s), "");
+        ASSERT_EQ(s.Hpdc.OutletCount, 1);
+        const PropertyTable& t = s.Hpdc.Outlets[1].Pressure;
+        ASSERT_EQ(t.dependency, 6);
+        ASSERT_GE(t.x.size(), 3u);
+        EXPECT_NEAR(t.x[1], 10.0f, 1e-4f);
+        EXPECT_NEAR(t.x[2], 20.0f, 1e-4f);
     }
 }

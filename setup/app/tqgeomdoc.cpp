@@ -83,6 +83,7 @@ CTQGeomDoc::CTQGeomDoc(DocServices* svc) : services(svc != nullptr ? svc : &defa
         services->MessageBox(error, DOC_MB_OK);
         return false;
     };
+    InstallSetupPersistence(*this);
 }
 
 void CTQGeomDoc::onEntitiesRenumbered(const std::map<int32_t, int32_t>& oldToNew) {

@@ -439,3 +439,24 @@ TEST_F(ConditionXml, TemplateImportEdgeCases) {
     EXPECT_EQ(CConditionLoader(pool).importTemplate(dir_ / "none.gst"), 1);
     EXPECT_EQ(CConditionLoader(pool).importTemplate(Fixture("r.gst", Report("", "tarnovalis"))), 2);
 }
+
+TEST_F(ConditionXml, WithoutAMeshAndAFailedResultCopy) {
+    auto m = MakeSandModel();
+    const fs::path result = dir_ / "old.tqr";
+    std::ofstream(result) << "result";
+    m->prep.icDistribution->enable = true;
+    m->prep.icDistribution->inputRef = result.string();
+    ConditionDocument d = View(*m);
+    d.mesh = nullptr;
+    d.projectPath = dir_ / "no-such-folder" / "part.gscx"; // the copy beside it cannot be made
+    CConditionPool pool(&d);
+    CConditionLoader loader(pool);
+    const fs::path p = dir_ / "nomesh.xml";
+    ASSERT_EQ(loader.writeXml(p), 0);
+    ASSERT_EQ(loader.messages.size(), 1u);
+    EXPECT_NE(loader.messages[0].find("Failed to copy"), std::string::npos);
+    EXPECT_EQ(XPath(p, "count(//ADV_MESH_INFO)"), "0");
+    EXPECT_EQ(XPath(p, "count(//MISRUN)"), "0");
+    EXPECT_EQ(XPath(p, "count(/TARNOVALIS/AUTO_REPORT/ENTITY[@VOLUME2!='0'])"), "0");
+    EXPECT_EQ(XPath(p, "string(//IC_DISTRIBUTION/@INPUT_REF)"), result.string());
+}

@@ -269,6 +269,8 @@ TEST_F(PrepBlock, OlderBlocksFromAnIndependentWriter) {
         EXPECT_EQ(prep.channelModel, 1);
         EXPECT_EQ(prep.cloneChannelsForCycles, 1); // from 1.011 only
         EXPECT_EQ(prep.lowPressure->backFlow.type, c.backFlowType);
-        if (c.backFlowType == 2) EXPECT_FLOAT_EQ(prep.lowPressure->backFlow.delay, 3.5f);
+        if (c.backFlowType == 2) {
+            EXPECT_FLOAT_EQ(prep.lowPressure->backFlow.delay, 3.5f);
+        }
     }
 }

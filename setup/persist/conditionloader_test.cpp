@@ -184,7 +184,7 @@ TEST_F(ConditionXml, ElementEdgeCases) {
         "<IC_DISTRIBUTION TYPE=\"SOMETHING\"/>"
         "<ENTITY_INITIAL_CONDITION><ENTITY ID=\"0\"><INIT_TEMP VALUE=\"30\"/></ENTITY>"
         "<ENTITY ID=\"1\"><INIT_TEMP VALUE=\"700\"/></ENTITY><ENTITY ID=\"2\"><INIT_TEMP VALUE=\"200\"/></ENTITY>"
-        "<ENTITY ID=\"2\"/></ENTITY_INITIAL_CONDITION>";
+        "<ENTITY ID=\"2\"/><ENTITY ID=\"7\"><INIT_TEMP/></ENTITY></ENTITY_INITIAL_CONDITION>";
     m->prep.icDistribution->type = 0;
     ASSERT_EQ(Read(*m, Fixture("edges.xml", Report(body))), 0);
     ASSERT_EQ(species.size(), 1u);

@@ -14,6 +14,7 @@
 #include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/conditions/endcond.h"
+#include "setup/model/conditions/switchconds.h"
 #include "setup/model/simentity/simentity.h"
 #include "setup/persist/prepdata.h"
 
@@ -208,12 +209,23 @@ TEST(ProjectFile, SetupBlockTravelsThroughTheProjectFileWithTheRealPersistence) 
     doc.prepData().ending->value = 42.5f;
     doc.prepData().cloneChannelsForCycles = 1;
     doc.prepData().channelModel = 1;
+    doc.prepData().moldErosion->enable = true; // kept in the condition file only
     const fs::path p = tmp.path / "setup.gscx";
-    ASSERT_EQ(doc.WriteProject(p, kProjectVersion), 1);
+    ASSERT_TRUE(doc.SaveProject(p));
+    ASSERT_TRUE(fs::exists(tmp.path / "setup.xml"));
+    const tn::RunResult lint =
+        tn::RunProcess("xmllint", {"--noout", (tmp.path / "setup.xml").string()}, std::chrono::seconds(30));
+    EXPECT_EQ(lint.exitCode, 0) << lint.err;
     doc.ReleaseLock();
 
     CTQGeomDoc back;
     ASSERT_TRUE(back.OnOpenDocument(p));
+    // The condition file was read: neither refused nor taken for one of an older version.
+    for (const std::string& m : back.services->messages) {
+        EXPECT_EQ(m.find("could not be read"), std::string::npos) << m;
+        EXPECT_EQ(m.find("How to set the initial conditions"), std::string::npos) << m;
+    }
+    EXPECT_TRUE(back.prepData().moldErosion->enable);
     EXPECT_FLOAT_EQ(back.prepData().ending->value, 42.5f);
     EXPECT_EQ(back.prepData().cloneChannelsForCycles, 1);
     EXPECT_EQ(back.prepData().channelModel, 1);

@@ -63,8 +63,8 @@ std::unique_ptr<MomentumBox> HalfFilled(int n) {
 
 void Report(benchmark::State& state, double updatesPerCall, double bytesPerUpdate) {
     const double updates = updatesPerCall * double(state.iterations());
-    state.counters["cell_updates/s"] = benchmark::Counter(updates, benchmark::Counter::kIsRate);
-    state.counters["effective_GB/s"] = benchmark::Counter(updates * bytesPerUpdate / 1.0e9, benchmark::Counter::kIsRate);
+    state.counters["cell_updates"] = benchmark::Counter(updates, benchmark::Counter::kIsRate);
+    state.counters["effective_GB"] = benchmark::Counter(updates * bytesPerUpdate / 1.0e9, benchmark::Counter::kIsRate);
     state.counters["triad_GB/s"] = Triad(Threads(state));
 }
 

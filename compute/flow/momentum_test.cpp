@@ -229,6 +229,69 @@ TEST(ImplicitMomentum, NoSweepsLeaveThePreparedVelocitiesAndSymmetryKeepsGateCel
     EXPECT_EQ(box.coefWest[box.Cell(2, 2, 3)], 0.0f);
 }
 
+// A full box with one solute after filling: melt 50 K above the liquidus (600), β = 1e-4 from
+// a one-point table, buoyancy gravity −980 along z, the solute at its reference.
+struct Solidifying : MomentumBox {
+    std::vector<float> expansion{0.0f, 0.02f}, reference{0.0f, 3.0f};
+    Solidifying(int solutes, float fs, float sdas) : MomentumBox(3, 3, 4, 1.0f, 1) {
+        FillBy([](int, int, int) { return 1.0f; });
+        RebuildLists();
+        Uniform(0.0f, 0.0f, 0.0f);
+        std::fill(temp.begin(), temp.end(), 650.0f + 273.0f);
+        std::fill(solid.begin(), solid.end(), fs);
+        std::fill(solute.begin(), solute.end(), 3.0f);
+        FlowSet.SoluteCount = solutes;
+        FlowSet.Filled = 1;
+        MomentumSet.Gravity[2] = 0.0f;
+        MomentumSet.DendriteArmSpacing = sdas;
+        MomentumSet.SoluteExpansionCoef = expansion.data();
+        MomentumSet.SoluteReference = reference.data();
+        FlowSet.FillingMaxIterations = 0;
+    }
+};
+
+TEST(MomentumSourceTerms, BuoyancyAndMushDragAfterFilling) {
+    const float dt = 1.0e-3f, buoyancy = 50.0f * dt * 1.0e-4f * 980.0f;
+    auto drag = [&](float fs) {
+        const float K = std::pow(1.0f - fs, 3.0f) / (fs * fs * (180.0f / (0.01f * 0.01f)) * (std::atan(100.0f * (fs - 0.7f)) / 3.1415927f + 0.5f));
+        return 0.05f / K * dt / 7.0f;
+    };
+    struct Case {
+        int solutes;
+        float fs, sdas, source, centre;
+    } cases[] = {
+        {0, 0.8f, 0.01f, 0.0f, 0.0f},             // no solutes: neither buoyancy nor drag
+        {1, 0.7f, 0.01f, buoyancy, 0.0f},         // at the critical fraction: no drag (strict)
+        {1, 0.71f, 0.01f, buoyancy, drag(0.71f)}, // just above: factor about 0.75
+        {1, 0.8f, 0.0f, buoyancy, 0.0f},          // no arm spacing: no drag
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fs);
+        Solidifying box(c.solutes, c.fs, c.sdas);
+        SolveMomentumImplicitFilled();
+        const int P = box.Cell(3, 3, 3);
+        EXPECT_NEAR(box.coefSource[P], c.source, 1e-7f);
+        const float neighbours = box.coefWest[P] + box.coefEast[P] + box.coefSouth[P] + box.coefNorth[P] + box.coefBottom[P] +
+                                 box.coefTop[P];
+        EXPECT_NEAR(box.coefCentre[P] - 1.0f - neighbours, c.centre, 1e-4f * (1.0f + c.centre));
+    }
+    // The explicit predictor adds the same buoyancy to the face velocity.
+    Solidifying box(1, 0.0f, 0.0f);
+    PredictMomentumLaminar();
+    EXPECT_NEAR(box.W[box.Cell(3, 3, 3)], buoyancy, 1e-7f);
+    // The feeding form: buoyancy as a force on the cell, and mush damping from any solid.
+    Solidifying feed(1, 0.1f, 0.01f);
+    FlowSet.CellCenteredSolver = 1;
+    FillEffectiveViscosity();
+    CalPhi_Feed(3, CellCenterW, CellCenterSavedW);
+    const int P = feed.Cell(3, 3, 3);
+    EXPECT_NEAR(feed.coefSource[P], 7.0f * 980.0f * 1.0e-4f * 50.0f, 1e-3f);
+    const float K = std::pow(0.9f, 3.0f) / (0.01f * (180.0f / 1.0e-4f) * (std::atan(100.0f * (0.1f - 0.7f)) / 3.1415927f + 0.5f));
+    const float plain = 7.0f / dt + feed.coefEast[P] + feed.coefWest[P] + feed.coefNorth[P] + feed.coefSouth[P] + feed.coefTop[P] +
+                        feed.coefBottom[P];
+    EXPECT_NEAR(1.0f / feed.coefCentre[P], plain + 0.05f / K, 1e-3f * plain);
+}
+
 // ---------------------------------------------------------------- explicit predictor
 
 TEST(ExplicitMomentum, CourantCutRepeatsTheSweepAndMovesTheClockBack) {

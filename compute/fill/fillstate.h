@@ -49,6 +49,7 @@ extern GravitySweepFrame Sweep;
 struct VolumeGateCells {
     std::vector<int32_t> Nodes; // grid nodes, from index 0
     int Gate = 0;               // its gate record (GateFlow.Gates), for the inflow velocity
+    int Entity = 0;             // its entity
 };
 
 // The plunger's face as its inlet set-up leaves it (columns 1..NPLUNGERFACE).
@@ -64,9 +65,10 @@ struct PlungerFaceState {
 
 // One entity's cast nodes and contact faces (faces of all contact groups one after another).
 struct EntityRecord {
-    std::vector<int32_t> Nodes;               // grid nodes, from index 0
-    std::vector<int16_t> FaceI, FaceJ, FaceK; // contact faces, from index 0
-    std::vector<int8_t> FlagX, FlagY, FlagZ;  // 0 none, 1 upper face, 2 lower face, 3 both
+    std::vector<int32_t> Nodes;                         // grid nodes, from index 0
+    std::vector<int16_t> FaceI, FaceJ, FaceK;           // contact faces, from index 0
+    std::vector<int8_t> FlagX, FlagY, FlagZ;            // 0 none, 1 upper face, 2 lower face, 3 both
+    std::vector<int32_t> ContactNeighbour, ContactGate; // per contact group: entity (-1 a gate) and gate
     int8_t WasFull = 0, IsFull = 0;
     float MeltVolume = 0.0f, Volume = 0.0f, InflowRate = 0.0f;
 };
@@ -93,7 +95,11 @@ struct FillState {
     int AirEntrapOn = 0;
     std::vector<float> SoluteInit{0.0f}, SolutePartition{0.0f}; // per solute 1..NSOLUTE
     PlungerFaceState Plunger;
-    std::vector<EntityRecord> Entities{EntityRecord{}};          // 0..NENTITY
+    std::vector<EntityRecord> Entities{EntityRecord{}}; // 0..NENTITY
+    std::vector<float> EntityDensity{0.0f};             // first value of each entity's density table
+    const float* XI = nullptr;                          // cell centres by index (cm)
+    const float* YJ = nullptr;
+    const float* ZK = nullptr;
     std::vector<VolumeGateCells> VolumeGates{VolumeGateCells{}}; // 1..NVOLGATE
     // When set, VfConvJ adds the wall time of its passes 1..15 to entries 1..15 (benchmarks).
     double* PassSeconds = nullptr;

@@ -300,7 +300,13 @@ void CheckBasinPour(float target) {
 }
 
 void CloseBasinGateFaces() {
-    const EntityRecord& b = BasinEntity();
+    BasinEntity();
+    CloseGatesOfEntity(Filling.BASIN_ENTITY, false);
+}
+
+void CloseGatesOfEntity(int entity, bool clearCellCentred) {
+    if (entity < 0 || entity >= int(Fill.Entities.size())) return;
+    const EntityRecord& b = Fill.Entities[size_t(entity)];
     const int32_t imax = FieldSizes.IMAX, jmax = FieldSizes.JMAX;
     if (GateFlow.GateCount > 0)
         for (size_t g = 0; g < b.ContactNeighbour.size(); ++g) {
@@ -326,8 +332,9 @@ void CloseBasinGateFaces() {
             GateFlow.Gates[n].Open = 0;
         }
     for (size_t v = 1; v < Fill.VolumeGates.size(); ++v) {
-        if (!VolumeGateBesideBasin(Fill.VolumeGates[v])) continue;
         const int ent = Fill.VolumeGates[v].Entity;
+        if (std::find(b.ContactNeighbour.begin(), b.ContactNeighbour.end(), ent) == b.ContactNeighbour.end())
+            continue;
         if (ent >= 0 && ent < int(Fill.Entities.size()))
             for (int32_t m : Fill.Entities[size_t(ent)].Nodes) {
                 const int32_t c = GridToCell[m];
@@ -337,6 +344,7 @@ void CloseBasinGateFaces() {
                 VelocityU[GridToCell[m - 1]] = 0.0f;
                 VelocityV[GridToCell[m - imax]] = 0.0f;
                 VelocityW[GridToCell[m - FieldSizes.IJMAX]] = 0.0f;
+                if (clearCellCentred) CellCenterU[c] = CellCenterV[c] = CellCenterW[c] = 0.0f;
             }
         if (v < GateSetup.VolGateInflowOn.size()) GateSetup.VolGateInflowOn[v] = 0;
     }

@@ -39,6 +39,10 @@ float FindSettleLevel(float volume, int imin, int imax, int jmin, int jmax, int 
 float TrimBasinSurface();
 float AdjustPouringBasinVolume();
 void CloseBasinGateFaces();
+// Closes the gates among an entity's contact regions (face codes 4 in their boxes become 0,
+// their inflow switch off) and empties the volume gates beside it; with clearCellCentred the
+// emptied cells' cell-centred velocities are cleared too.
+void CloseGatesOfEntity(int entity, bool clearCellCentred);
 void UpdatePouringBasin();
 
 } // namespace tn::compute

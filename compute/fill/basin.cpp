@@ -304,7 +304,7 @@ void CloseBasinGateFaces() {
     CloseGatesOfEntity(Filling.BASIN_ENTITY, false);
 }
 
-void CloseGatesOfEntity(int entity, bool clearCellCentred) {
+void CloseGatesOfEntity(int entity, bool clearCellCentred, bool resetFlow) {
     if (entity < 0 || entity >= int(Fill.Entities.size())) return;
     const EntityRecord& b = Fill.Entities[size_t(entity)];
     const int32_t imax = FieldSizes.IMAX, jmax = FieldSizes.JMAX;
@@ -339,6 +339,7 @@ void CloseGatesOfEntity(int entity, bool clearCellCentred) {
             for (int32_t m : Fill.Entities[size_t(ent)].Nodes) {
                 const int32_t c = GridToCell[m];
                 FluidFraction[c] = FluidFractionOld[c] = 0.0f;
+                if (!resetFlow) continue;
                 SurfaceFlag[c] = 8;
                 VelocityU[c] = VelocityV[c] = VelocityW[c] = 0.0f;
                 VelocityU[GridToCell[m - 1]] = 0.0f;

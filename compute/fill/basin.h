@@ -40,9 +40,10 @@ float TrimBasinSurface();
 float AdjustPouringBasinVolume();
 void CloseBasinGateFaces();
 // Closes the gates among an entity's contact regions (face codes 4 in their boxes become 0,
-// their inflow switch off) and empties the volume gates beside it; with clearCellCentred the
-// emptied cells' cell-centred velocities are cleared too.
-void CloseGatesOfEntity(int entity, bool clearCellCentred);
+// their inflow switch off) and empties the volume gates beside it. resetFlow: the emptied
+// cells also lose their velocities and become empty surface cells (with clearCellCentred their
+// cell-centred velocities too); without it only F and its start copy are cleared.
+void CloseGatesOfEntity(int entity, bool clearCellCentred, bool resetFlow = true);
 void UpdatePouringBasin();
 
 } // namespace tn::compute

@@ -60,6 +60,7 @@ struct PlungerFaceState {
     int NPLUNGER = 0, PLUNGER_MODE = 1, PLUNGER_SLEEVE = 0, PLUNGER_PISTON = 0, NCHANNEL = 0;
     float PLUNGER_FILLRATE = 0.0f, PLUNGER_TMELT = 0.0f, PLUNGER_HOLD = 0.0f, PLUNGER_MAX_STROKE = 0.0f;
     float PLUNGER_VX = 0.0f, PLUNGER_VY = 0.0f, PLUNGER_VZ = 0.0f;
+    float SleeveTemperature = 0.0f; // the sleeve entity's initial temperature (absolute)
     // Geometry.
     int PLUNGER_DIR = 0; // 1..6
     int PLUNGER_SIGN = 0;

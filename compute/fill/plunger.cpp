@@ -16,6 +16,13 @@
 
 namespace tn::compute {
 
+namespace tn_plunger_detail {
+std::string NegativeStroke(float stroke) {
+    return "Warning: plunger: the melt volume exceeds the cast volume (stroke " + std::to_string(stroke) +
+           " cm); the piston stays at its start.\n";
+}
+} // namespace tn_plunger_detail
+
 namespace {
 
 inline int32_t NodeOf(int i, int j, int k) {
@@ -424,29 +431,11 @@ float CorrectInitialFill() {
     return v;
 }
 
-void InitPlungerInlet() {
+namespace {
+
+// Steps 4 to 8 of the set-up, shared with the heat-only set-up: axis, face lines, channels.
+void BuildPlungerGeometry(const EntityRecord& sleeve, const int lo[3], const int hi[3], float vs) {
     PlungerFaceState& p = Fill.Plunger;
-    FillingState& f = Filling;
-    EntityRecord& sleeve = EntityChecked(p.PLUNGER_SLEEVE, "sleeve");
-    EntityChecked(p.PLUNGER_PISTON, "piston");
-    p.PLUNGER_STARTED = p.PLUNGER_MOVING = 0;
-    p.PLUNGER_END_TIME = 0.0f;
-    // 2
-    int lo[3] = {10000000, 10000000, 10000000}, hi[3] = {0, 0, 0};
-    float vs = 0.0f;
-    for (int k = 2; k < FieldSizes.KMAX; ++k)
-        for (int j = 2; j < FieldSizes.JMAX; ++j)
-            for (int i = 2; i < FieldSizes.IMAX; ++i) {
-                const int32_t m = NodeOf(i, j, k);
-                if (!InSleeve(m)) continue;
-                const int pt[3] = {i, j, k};
-                for (int a = 0; a < 3; ++a)
-                    lo[a] = std::min(lo[a], pt[a]), hi[a] = std::max(hi[a], pt[a]);
-                vs += Fill.CellVolume[GridToCell[m]];
-            }
-    // 3
-    f.PLUNGER_FRONT_MELT_SLEEVE = 0.0f;
-    Balance.PLUNGER_FRONT_MELT = 0.0f;
     // 4
     const float v[3] = {p.PLUNGER_VX, p.PLUNGER_VY, p.PLUNGER_VZ};
     for (int a = 0; a < 3; ++a) {
@@ -477,6 +466,34 @@ void InitPlungerInlet() {
     p.PLUNGER_AREA = 0.0f;
     for (int32_t n = 1; n <= p.NPLUNGERFACE; ++n)
         p.PLUNGER_AREA += p.PlungerFaceArea[size_t(n)];
+}
+
+} // namespace
+
+void InitPlungerInlet() {
+    PlungerFaceState& p = Fill.Plunger;
+    FillingState& f = Filling;
+    EntityRecord& sleeve = EntityChecked(p.PLUNGER_SLEEVE, "sleeve");
+    EntityChecked(p.PLUNGER_PISTON, "piston");
+    p.PLUNGER_STARTED = p.PLUNGER_MOVING = 0;
+    p.PLUNGER_END_TIME = 0.0f;
+    // 2
+    int lo[3] = {10000000, 10000000, 10000000}, hi[3] = {0, 0, 0};
+    float vs = 0.0f;
+    for (int k = 2; k < FieldSizes.KMAX; ++k)
+        for (int j = 2; j < FieldSizes.JMAX; ++j)
+            for (int i = 2; i < FieldSizes.IMAX; ++i) {
+                const int32_t m = NodeOf(i, j, k);
+                if (!InSleeve(m)) continue;
+                const int pt[3] = {i, j, k};
+                for (int a = 0; a < 3; ++a)
+                    lo[a] = std::min(lo[a], pt[a]), hi[a] = std::max(hi[a], pt[a]);
+                vs += Fill.CellVolume[GridToCell[m]];
+            }
+    // 3
+    f.PLUNGER_FRONT_MELT_SLEEVE = 0.0f;
+    Balance.PLUNGER_FRONT_MELT = 0.0f;
+    BuildPlungerGeometry(sleeve, lo, hi, vs);
     p.PLUNGER_COURANT = 0.5f;
     // 10
     if (p.PLUNGER_MODE == 1) {
@@ -518,6 +535,124 @@ void InitPlungerInlet() {
     } else if (p.PLUNGER_MODE == 2) {
         p.PLUNGER_START_TIME = 1e10f;
     }
+    std::copy(FluidFraction, FluidFraction + FieldSizes.NCELL + 1, FluidFractionOld);
+}
+
+} // namespace tn::compute
+
+namespace tn::compute {
+
+void PlungerEntSolid() {
+    PlungerFaceState& p = Fill.Plunger;
+    FillingState& f = Filling;
+    EntityRecord& sleeve = EntityChecked(p.PLUNGER_SLEEVE, "sleeve");
+    EntityChecked(p.PLUNGER_PISTON, "piston");
+    p.PLUNGER_STARTED = p.PLUNGER_MOVING = 0;
+    p.PLUNGER_END_TIME = 0.0f;
+    // 2
+    int lo[3] = {10000000, 10000000, 10000000}, hi[3] = {0, 0, 0};
+    float vs = 0.0f, vc = 0.0f;
+    for (int k = 1; k <= FieldSizes.KMAX; ++k)
+        for (int j = 1; j <= FieldSizes.JMAX; ++j)
+            for (int i = 1; i <= FieldSizes.IMAX; ++i) {
+                const int32_t m = NodeOf(i, j, k), c = GridToCell[m];
+                const int e = EntityOfNode[m];
+                if (EntityMaterial[e] == 1 && EntityType[e] != 16) vc += Fill.CellVolume[c];
+                if (!InSleeve(m)) continue;
+                const int pt[3] = {i, j, k};
+                for (int a = 0; a < 3; ++a)
+                    lo[a] = std::min(lo[a], pt[a]), hi[a] = std::max(hi[a], pt[a]);
+                vs += Fill.CellVolume[c];
+            }
+    // 3
+    BuildPlungerGeometry(sleeve, lo, hi, vs);
+    // 4
+    const float ts = p.SleeveTemperature - f.TREF;
+    for (int32_t m = 1; m <= FieldSizes.NGRID; ++m) {
+        const int e = EntityOfNode[m];
+        if (EntityMaterial[e] != 1 || EntityType[e] == 4 || EntityType[e] == 16) continue;
+        FluidFraction[GridToCell[m]] = 1.0f;
+        Temperature[m] = ts;
+    }
+    // 5
+    float stroke = (vc - vs * p.PLUNGER_FILLRATE) / (p.PLUNGER_AREA + kGuard);
+    if (stroke < 0.0f) {
+        TN_FILL_HOOK(RunLogLine, tn_plunger_detail::NegativeStroke(stroke).c_str());
+        stroke = 0.0f;
+    }
+    p.PLUNGER_STROKE = std::min(stroke, p.PLUNGER_MAX_STROKE);
+    // 6, 7: the piston covers exactly PLUNGER_STROKE of each line, counted from its face (the
+    // face between the piston's own cell and the first melt cell); the front cell is full and
+    // its covered part is what the melt balance leaves out (F x cover x area).
+    const int axis = Axis();
+    const bool plus = Plus();
+    const int lastInterior =
+        (axis == 0 ? FieldSizes.IMAX : (axis == 1 ? FieldSizes.JMAX : FieldSizes.KMAX)) - 1;
+    for (int32_t n = 1; n <= p.NPLUNGERFACE; ++n) {
+        const int first = p.PlungerFaceFirst[size_t(n)];
+        if (first < 1 || (!plus && first <= 1)) continue;
+        p.PlungerFaceAxis[size_t(n)] = -1;
+        float s = 0.0f;
+        bool front = false;
+        const int32_t base = p.PlungerFaceBase[size_t(n)];
+        for (int a = first; plus ? a <= lastInterior : a >= 2; a += plus ? 1 : -1) {
+            const int32_t m = LineNode(base, a), c = GridToCell[m];
+            const float w = p.PlungerAxisWidth[size_t(a)];
+            s += w;
+            if (EntityMaterial[EntityOfNode[m]] != 1) continue;
+            if (s <= p.PLUNGER_STROKE && !front) {
+                EntityOfNode[m] = p.PLUNGER_PISTON;
+                CellState[c] = -5;
+                FluidFraction[c] = 0.0f;
+                continue;
+            }
+            FluidFraction[c] = 1.0f;
+            Temperature[m] = ts;
+            if (!front) {
+                front = true;
+                p.PlungerFaceCover[size_t(n)] = p.PLUNGER_STROKE + w - s;
+                p.PlungerFaceAxis[size_t(n)] = a;
+            }
+        }
+    }
+    // 8
+    if (GateFlow.GateCount > 0) CloseGatesOfEntity(p.PLUNGER_SLEEVE, false, false);
+    // 9: the cooling channel is carried through the piston by the stroke.
+    if (p.PISTON_CHANNEL == 1) {
+        const int step = plus ? 1 : -1;
+        for (int32_t mline = 1; mline <= p.NPISTONCHANNEL; ++mline) {
+            const int32_t base = p.PistonChannelBase[size_t(mline)];
+            float t = 0.0f;
+            for (int a = p.PistonChannelFront[size_t(mline)] + step;
+                 plus ? a <= p.PLUNGER_END_PLANE : a >= p.PLUNGER_END_PLANE; a += step) {
+                const int32_t m = LineNode(base, a);
+                if (EntityOfNode[m] != p.PLUNGER_PISTON) continue;
+                const float w = p.PlungerAxisWidth[size_t(a)];
+                t += w;
+                const int32_t behind = LineNode(base, a - step);
+                if (t > p.PLUNGER_STROKE) {
+                    const float cover = p.PLUNGER_STROKE - t + w;
+                    p.PistonChannelCover[size_t(mline)] = cover;
+                    p.PistonChannelFront[size_t(mline)] = a;
+                    if (cover >= 0.5f * w) EntityOfNode[m] = EntityOfNode[behind];
+                    break;
+                }
+                EntityOfNode[m] = EntityOfNode[behind];
+            }
+        }
+    }
+    // 10: volume gates beside the sleeve were handled with the gates above when gates exist.
+    if (GateFlow.GateCount == 0) CloseGatesOfEntity(p.PLUNGER_SLEEVE, false, false);
+    // 11, 12, 13
+    p.PLUNGER_STARTED = 1;
+    p.PLUNGER_START_TIME = float(RunTime()) + p.PLUNGER_HOLD;
+    float melt = 0.0f, vol = 0.0f;
+    for (int32_t m : sleeve.Nodes) {
+        const int32_t c = GridToCell[m];
+        vol += Fill.CellVolume[c];
+        if (CellState[c] > 0) melt += FluidFraction[c] * Fill.CellVolume[c];
+    }
+    f.SLEEVE_FILL = melt / (1e-10f + vol);
     std::copy(FluidFraction, FluidFraction + FieldSizes.NCELL + 1, FluidFractionOld);
 }
 

@@ -22,5 +22,10 @@ void FindPistonChannels();
 float FloodFillSleeve(float sleeveVolume, int32_t& r);
 void FillLevelPlane(int32_t r);
 float CorrectInitialFill();
+// Heat-only runs: the casting starts full and the piston stands at the end of its stroke.
+// The stroke is the travel at which the melt left, counted as the melt balance counts it (the
+// covered part of each front cell is not melt), equals the poured volume; a negative travel
+// (more melt than cast) is clamped to 0 with a run-log warning.
+void PlungerEntSolid();
 
 } // namespace tn::compute

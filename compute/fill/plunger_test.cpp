@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace tn::compute;
@@ -148,6 +149,95 @@ TEST(InitPlungerInlet, SleeveWithoutCellsSkipsItsFillWithAnError) {
     EXPECT_EQ(Fill.Plunger.NPLUNGERFACE, 0);
     Fill.Plunger.PLUNGER_PISTON = 12;
     EXPECT_THROW(InitPlungerInlet(), RunFault);
+}
+
+} // namespace
+
+namespace {
+
+// Melt as the melt balance counts it: cast cells less the covered part of each front cell.
+double BalancedMelt(const FillBox& box) {
+    double s = box.InteriorMelt();
+    const PlungerFaceState& p = Fill.Plunger;
+    for (int n = 1; n <= p.NPLUNGERFACE; ++n) {
+        const int a = p.PlungerFaceAxis[size_t(n)];
+        if (a < 1) continue;
+        const int node = p.PlungerFaceBase[size_t(n)] + a;
+        s -= double(box.F[size_t(node)]) * p.PlungerFaceCover[size_t(n)] * p.PlungerFaceArea[size_t(n)];
+    }
+    return s;
+}
+
+struct StrokeCase {
+    const char* name;
+    float fillRate;
+    float stroke;
+    int pistonCells; // sleeve cells of each line that became piston
+    float cover;
+};
+
+TEST(PlungerEntSolid, PistonLeavesExactlyThePouredMelt) {
+    const StrokeCase cases[] = {
+        {"three widths", 0.5f, 3.0f, 3, 0.0f},
+        {"two and a half widths", 31.5f / 54.0f, 2.5f, 2, 0.5f},
+        {"more melt than cast: no stroke", 1.5f, 0.0f, 0, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SleeveBox box;
+        Fill.Plunger.PLUNGER_FILLRATE = c.fillRate;
+        Fill.Plunger.PLUNGER_MAX_STROKE = 100.0f;
+        Fill.Plunger.SleeveTemperature = 973.0f;
+        PlungerEntSolid();
+        EXPECT_NEAR(Fill.Plunger.PLUNGER_STROKE, c.stroke, 1e-5f);
+        const int front = 4 + c.pistonCells;
+        for (int i = 4; i < front; ++i) {
+            EXPECT_EQ(box.cellState[box.Cell(i, 3, 3)], -5) << i;
+            EXPECT_EQ(box.entityOfNode[box.Node(i, 3, 3)], 5) << i;
+            EXPECT_EQ(box.F[box.Cell(i, 3, 3)], 0.0f);
+        }
+        EXPECT_EQ(Fill.Plunger.PlungerFaceAxis[1], front);
+        EXPECT_NEAR(Fill.Plunger.PlungerFaceCover[1], c.cover, 1e-5f);
+        EXPECT_EQ(box.F[box.Cell(front, 3, 3)], 1.0f);
+        EXPECT_FLOAT_EQ(box.temp[box.Node(9, 3, 3)], 973.0f + 273.0f);
+        const double poured = std::min(double(c.fillRate) * 54.0, 54.0);
+        EXPECT_NEAR(BalancedMelt(box), poured, 1e-4);
+        EXPECT_EQ(box.log.size(), c.stroke == 0.0f ? 1u : 0u);
+        EXPECT_EQ(Fill.Plunger.PLUNGER_STARTED, 1);
+    }
+}
+
+TEST(PlungerEntSolid, ChannelIsCarriedThroughThePistonByTheStroke) {
+    FillBox box(12, 3, 3);
+    box.entityMaterial = {0, 1, 2, 2, 1, 3, 5};
+    box.entityType = {0, 0, 0, 16, 4, 0, 0};
+    box.Bind();
+    box.BindFill();
+    Filling = FillingState{};
+    Balance = BalanceState{};
+    Fill.Entities.assign(7, EntityRecord{});
+    for (int k = 2; k <= 4; ++k)
+        for (int j = 2; j <= 4; ++j)
+            for (int i = 2; i <= 13; ++i) {
+                if (i <= 5) {
+                    box.Close(i, j, k, 5);
+                } else {
+                    box.entityOfNode[box.Node(i, j, k)] = 4;
+                    Fill.Entities[4].Nodes.push_back(box.Node(i, j, k));
+                }
+            }
+    box.entityOfNode[box.Node(2, 3, 3)] = 6; // the channel's leading cell, 3 cells behind the face
+    PlungerFaceState& p = Fill.Plunger;
+    p.NPLUNGER = 1, p.PLUNGER_SLEEVE = 4, p.PLUNGER_PISTON = 5, p.NCHANNEL = 1, p.PLUNGER_VX = 1.0f;
+    p.PLUNGER_FILLRATE = 1.0f - 12.6f / 72.0f, p.PLUNGER_MAX_STROKE = 100.0f;
+    box.Relist();
+    PlungerEntSolid();
+    EXPECT_NEAR(p.PLUNGER_STROKE, 1.4f, 1e-5f);
+    ASSERT_EQ(p.NPISTONCHANNEL, 1);
+    EXPECT_EQ(box.entityOfNode[box.Node(3, 3, 3)], 6);
+    EXPECT_EQ(box.entityOfNode[box.Node(4, 3, 3)], 5); // 0.4 of a width: not carried into it
+    EXPECT_EQ(p.PistonChannelFront[1], 4);
+    EXPECT_NEAR(p.PistonChannelCover[1], 0.4f, 1e-5f);
 }
 
 } // namespace

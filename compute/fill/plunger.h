@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace tn::compute {
 
@@ -27,5 +28,25 @@ float CorrectInitialFill();
 // covered part of each front cell is not melt), equals the poured volume; a negative travel
 // (more melt than cast) is clamped to 0 with a run-log warning.
 void PlungerEntSolid();
+
+// The die stages of a cyclic run (events 0..NCYCLE_EVENT; kind 0 casting, 2 die open, 5
+// cooling, 6 die close; control 0 by time, 2 by solidification, 7 by sensor) and the die
+// entity that touches the sleeve most.
+struct CycleEventState {
+    int NCYCLE = 0, NCYCLE_EVENT = 0;
+    std::vector<int> Kind, Control, Wait, Compare; // 0..NCYCLE_EVENT
+    std::vector<float> Time, Duration, Target;     // 0..NCYCLE_EVENT
+    int CYCLE_SENSOR_I = 0, CYCLE_SENSOR_J = 0, CYCLE_SENSOR_K = 0;
+    int32_t CYCLE_SENSOR_NODE = 0;
+    float CYCLE_SENSOR_TEMP = 0.0f;
+    int NSLEEVEDIE = 0;
+    int SleeveDieEntity[2] = {0, 0};
+};
+extern CycleEventState CycleEvents;
+
+// Finds the sleeve's die entity and moves a die-open or die-close event that waits for a
+// sensor temperature or the solid fraction onto the event before it. A sensor cell outside
+// the grid is refused (RunFault naming it).
+void InitCycleSleeveEvents();
 
 } // namespace tn::compute

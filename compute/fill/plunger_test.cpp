@@ -241,3 +241,49 @@ TEST(PlungerEntSolid, ChannelIsCarriedThroughThePistonByTheStroke) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(InitCycleSleeveEvents, SensorAndSolidWaitsMoveToTheCastingStage) {
+    SleeveBox box;
+    // Mould entity 2 touches the sleeve on its +y side, entity 3 (a gate entity, material 2)
+    // on fewer faces.
+    for (int i = 4; i <= 9; ++i)
+        for (int k = 2; k <= 4; ++k)
+            box.entityOfNode[box.Node(i, 5, k)] = 2;
+    box.entityOfNode[box.Node(5, 3, 5)] = 3;
+    Filling.CYCLIC_ON = 1, Filling.CYCLE_NO = 1, Filling.END_TIME = 30.0f;
+    CycleEventState& c = CycleEvents;
+    c = CycleEventState{};
+    c.NCYCLE = 3, c.NCYCLE_EVENT = 4;
+    // 0 casting, 1 die open by sensor, 2 cooling, 3 die close by sensor, 4 die open by solid.
+    c.Kind = {0, 2, 5, 6, 2};
+    c.Control = {0, 7, 0, 7, 2};
+    c.Compare = {0, 1, 0, 2, 0};
+    c.Target = {0, 600, 0, 450, 0.9f};
+    c.Time = {0, 5, 6, 7, 8};
+    c.Duration = {5, 1, 1, 1, 1};
+    c.CYCLE_SENSOR_I = 5, c.CYCLE_SENSOR_J = 3, c.CYCLE_SENSOR_K = 3;
+    box.temp[box.Node(5, 3, 3)] = 800.0f;
+    InitCycleSleeveEvents();
+    EXPECT_EQ(c.NSLEEVEDIE, 1);
+    EXPECT_EQ(c.SleeveDieEntity[1], 2);
+    EXPECT_EQ(c.Wait, (std::vector<int>{7, 0, 7, 0, 0}));
+    EXPECT_EQ(c.Compare[0], 1);
+    EXPECT_EQ(c.Target[0], 600.0f);
+    EXPECT_EQ(c.Target[2], 450.0f);
+    EXPECT_FLOAT_EQ(c.CYCLE_SENSOR_TEMP, 800.0f - 273.0f);
+    EXPECT_EQ(c.Time, (std::vector<float>{1e10f, 1e10f, 1e10f, 1e10f, 1e10f}));
+    EXPECT_EQ(Filling.END_TIME, 1e10f);
+    EXPECT_EQ(c.Control[4], 2); // by solidification: only the last cycle transfers it
+    // The last cycle transfers a solid-fraction wait when the event before is the casting stage.
+    c.Kind = {0, 2}, c.Control = {0, 2}, c.Target = {0, 0.95f}, c.NCYCLE_EVENT = 1;
+    Filling.CYCLE_NO = 3;
+    InitCycleSleeveEvents();
+    EXPECT_EQ(c.Wait[0], 2);
+    EXPECT_FLOAT_EQ(c.Target[0], 0.95f);
+    c.Kind = {0, 2}, c.Control = {0, 7}, c.CYCLE_SENSOR_K = 40;
+    EXPECT_THROW(InitCycleSleeveEvents(), RunFault);
+}
+
+} // namespace

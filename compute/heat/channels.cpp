@@ -42,6 +42,7 @@ void UpdateChannelState(HeatModel& m) {
     const float tref = s.ReferenceTemperature;
     const std::size_t ne = m.Entities.size();
     if (ch.ChannelHtc.size() != ne) {
+        m.S.AllocatedBytes += static_cast<int64_t>(4 * ne * sizeof(float));
         ch.ChannelHtc.assign(ne, 0.0f);
         ch.ChannelFluxLimit.assign(ne, 0.0f);
         ch.EntityFixedTemperature.assign(ne, 0.0f);

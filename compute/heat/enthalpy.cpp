@@ -23,7 +23,9 @@ std::vector<float> Products(const HeatEntity& e) {
     return q;
 }
 
-void StoreCurve(PropertyTable& curve, std::vector<float> t, std::vector<float> c) {
+// Keeps a curve (temperatures and capacities) and counts its memory in the run's total.
+void StoreCurve(int64_t& allocated, PropertyTable& curve, std::vector<float> t, std::vector<float> c) {
+    allocated += static_cast<int64_t>((t.size() + c.size()) * sizeof(float));
     curve.dependency = 3;
     curve.count = static_cast<int32_t>(t.size()) - 2;
     curve.x = std::move(t);
@@ -117,7 +119,7 @@ void CastEntityCurve(HeatModel& m, HeatEntity& e, std::string& log) {
         a.LiquidusCapacity = cl;
         a.SolidusEnthalpy = hs;
         a.LiquidusEnthalpy = hl;
-        StoreCurve(e.Curve, std::move(pt), std::move(pc));
+        StoreCurve(m.S.AllocatedBytes, e.Curve, std::move(pt), std::move(pc));
     }
     if (a.InvariantSolidFraction > 0.0f) {
         a.InvariantEnthalpy = c * lat * (1.0f - a.InvariantSolidFraction) + a.SolidusEnthalpy;
@@ -183,7 +185,7 @@ void SetupEnthalpyCurves(HeatModel& m, std::string& log) {
                 prev = cp.x[i];
                 log += tn::FormatC("%15e %15e %15e\n", pt[i], pc[i], h);
             }
-            StoreCurve(e.Curve, std::move(pt), std::move(pc));
+            StoreCurve(m.S.AllocatedBytes, e.Curve, std::move(pt), std::move(pc));
         } else if (e.Material == 1 && e.CurveTwoPoint == 0 && e.Curve.count > 0) {
             for (int i = 1; i <= e.Curve.count + 1; ++i) {
                 const float t = e.Curve.x[i], c = e.Curve.y[i];

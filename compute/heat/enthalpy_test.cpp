@@ -80,6 +80,8 @@ TEST(EnthalpyCurves, CurvePointsAroundTheFreezingRange) {
     EXPECT_FLOAT_EQ(c.y[3], m.Alloy.LiquidusCapacity);
     // Enthalpy rises monotonically along the curve.
     for (int i = 1; i < 6; ++i) EXPECT_LT(c.y[i] * (c.x[i] + 273.0f), c.y[i + 1] * (c.x[i + 1] + 273.0f)) << i;
+    // The curve's two arrays are counted in the run's memory total (air has one point: none).
+    EXPECT_EQ(m.S.AllocatedBytes, static_cast<int64_t>(2 * 7 * sizeof(float)));
 }
 
 TEST(EnthalpyCurves, PointOnTheSolidusIsReplacedNotDuplicated) {

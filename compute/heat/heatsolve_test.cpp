@@ -175,6 +175,40 @@ TEST(HeatSolve, CompositeWallIsPiecewiseLinearWithTheSeriesFlux) {
     }
 }
 
+TEST(HeatSolve, BodiesInContactMeetAtTheEffusivityMean) {
+    // Two semi-infinite bodies at 500 and 100 °C with a large interface coefficient: the
+    // interface stays at (e1·T1 + e2·T2)/(e1 + e2), e = √(kρc), until the heat reaches the ends.
+    const int n = 200;
+    const float w = 0.02f;
+    HeatHarness h{n + 2, 3, 3, w, 0, -1};
+    h.model.Entities.resize(4);
+    h.model.Entities[2] = Solid(7.8f, 0.12f, 0.08f);
+    h.model.Entities[3] = Solid(2.7f, 0.22f, 0.5f);
+    std::vector<int> ent(n);
+    for (int q = 0; q < n; ++q) ent[q] = q < n / 2 ? 2 : 3;
+    MakeBar(h, ent, std::vector<float>(n, w));
+    h.SetHtc(2, 3, 1e8f);
+    Prepare(h);
+    h.SetTemperatures(0.0f, 0.0f, 0.0f);
+    const float tref = h.model.S.ReferenceTemperature;
+    for (int q = 0; q < n; ++q) h.temperature[h.model.G.Node(q + 2, 2, 2)] = (ent[q] == 2 ? 500.0f : 100.0f) - tref;
+    SetIniProperties(h.model);
+    h.model.S.TimeStep = 0.0025f;
+    h.model.S.HeatTolerance = 1e-9f;
+    h.model.S.HeatMaxIterations = 500;
+    Steps(h, 100);
+    // Interface temperature from the two face nodes by continuity of the flux.
+    const int32_t a = h.model.G.Node(n / 2 + 1, 2, 2), b = a + 1;
+    const double ga = 0.08 / (0.5 * w), gb = 0.5 / (0.5 * w);
+    const double ti = (ga * (h.temperature[a] + tref) + gb * (h.temperature[b] + tref)) / (ga + gb);
+    const double e1 = std::sqrt(0.08 * 7.8 * 0.12), e2 = std::sqrt(0.5 * 2.7 * 0.22);
+    const double want = (e1 * 500.0 + e2 * 100.0) / (e1 + e2);
+    EXPECT_NEAR(ti, want, 4.0) << ti;
+    // The far ends have not moved yet.
+    EXPECT_NEAR(h.temperature[h.model.G.Node(2, 2, 2)] + tref, 500.0f, 1.0f);
+    EXPECT_NEAR(h.temperature[h.model.G.Node(n + 1, 2, 2)] + tref, 100.0f, 1.0f);
+}
+
 // Cast block 4..7 mushy at 590 °C in a mould at 500 °C, every face adiabatic.
 struct Insulated : ::testing::Test {
     HeatHarness h{10, 10, 10, 1.0f, 4, 7};

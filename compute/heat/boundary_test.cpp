@@ -218,6 +218,38 @@ TEST_F(Bc, ConvectiveCoefficientsBySchemeAndPlunger) {
     EXPECT_EQ(h.coefE[w], 9.0f);
 }
 
+TEST_F(Bc, CyclicRunsAddConvectionToTheNodeLinksAndPickTheStageKernel) {
+    HeatGrid& g = h.model.G;
+    HeatScalars& s = h.model.S;
+    HeatLinks& l = h.model.L;
+    s.RunMode = 3;
+    s.SolidificationOnly = 0;
+    s.CyclicRun = 1;
+    std::fill(h.velU.begin(), h.velU.end(), 5.0f);
+    h.velU[0] = 0.0f;
+    const std::vector<int32_t> kinds = {0, 0, 2};
+    l.StageKind = kinds.data();
+    l.CurrentStage = 1; // the casting stage
+    const int32_t n = g.Node(4, 5, 5);
+    CalResistC(h.model);
+    const float plain = h.htcX[n];
+    SetFD(h.model);
+    const float cw = (h.capacity[n - 1] + h.capacity[n]) / 2.0f;
+    EXPECT_FLOAT_EQ(h.htcX[n], plain + cw * 5.0f);
+    // A die-event stage with every contact open: the cast face toward the mould sees air.
+    const std::size_t ne = h.model.Entities.size();
+    std::vector<int8_t> contact(ne * ne, 0);
+    l.ContactState = contact.data();
+    l.StageSlots = 1;
+    l.StageCounter = 0;
+    l.CurrentStage = 2;
+    s.RunMode = 4;
+    h.SetHtc(0, 1, 0.01f);
+    SetFD(h.model);
+    const int32_t face = g.Node(3, 5, 5); // cast node next to the mould at i = 2
+    EXPECT_FLOAT_EQ(h.htcX[face], 1.0f / (0.5f / h.conductivity[face] + 100.0f) / 1.0f);
+}
+
 TEST(Channels, ThermostatsAndIntervals) {
     // Cooling 180/200: off until 200, on until 180 or below. Heating 200/180 the reverse.
     struct Step { float sensor; int cooling; int heating; };

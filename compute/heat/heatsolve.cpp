@@ -37,12 +37,14 @@ inline void FaceCoefficients(const HeatModel& m, int i, int j, int k, int32_t n,
     st.width[0] = st.width[1] = dx;
     st.width[2] = st.width[3] = dy;
     st.width[4] = st.width[5] = dz;
-    st.a[0] = l.FaceHtcX[n] / dx;
-    st.a[1] = l.FaceHtcX[n + 1] / dx;
-    st.a[2] = l.FaceHtcY[n] / dy;
-    st.a[3] = l.FaceHtcY[n + g.IMAX] / dy;
-    st.a[4] = l.FaceHtcZ[n] / dz;
-    st.a[5] = l.FaceHtcZ[n + g.IJMAX] / dz;
+    // One division per axis: the sweeps are bound by the arithmetic, not by memory.
+    const float rx = 1.0f / dx, ry = 1.0f / dy, rz = 1.0f / dz;
+    st.a[0] = l.FaceHtcX[n] * rx;
+    st.a[1] = l.FaceHtcX[n + 1] * rx;
+    st.a[2] = l.FaceHtcY[n] * ry;
+    st.a[3] = l.FaceHtcY[n + g.IMAX] * ry;
+    st.a[4] = l.FaceHtcZ[n] * rz;
+    st.a[5] = l.FaceHtcZ[n + g.IJMAX] * rz;
 }
 
 // Per-node layout of cyclic runs (already per unit volume).

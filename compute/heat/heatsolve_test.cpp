@@ -327,6 +327,34 @@ TEST(HeatSolve, IsolatedNodeReachesBOverTheDiagonalInOneSweep) {
     EXPECT_FLOAT_EQ(h.temperature[n], b / (h.capacity[n] + 0.01f * 2.0f));
 }
 
+TEST(HeatSolve, ActiveNodesEmptyCastAndVolumeGates) {
+    HeatHarness h{8, 8, 8, 1.0f, 3, 6};
+    h.model.Entities[2] = Solid(7.8f, 0.12f, 0.08f);
+    Prepare(h);
+    h.SetTemperatures(700.0f, 300.0f, 20.0f);
+    SetIniProperties(h.model);
+    HeatScalars& s = h.model.S;
+    s.TimeStep = 0.5f;
+    const int32_t n = h.model.G.Node(4, 4, 4);
+    h.fluidFraction[h.gridToCell[n]] = 0.0f;
+    Steps(h, 1);
+    EXPECT_EQ(h.active[n], 0); // an empty cast node waits for the air routines
+    EXPECT_EQ(h.active[n + 1], 1);
+    EXPECT_EQ(h.active[1], 0);  // air
+    s.AirInCastTemperature = 1;
+    Steps(h, 1);
+    EXPECT_EQ(h.active[n], 1);
+    // The cast is a volume gate: its filled nodes are held at the inflow temperature.
+    h.model.Entities[1].Type = 16;
+    h.model.Ch.GateEntityCount = 1;
+    h.model.Ch.GateEntity = {0, 1};
+    h.model.Ch.GateInflow = {PropertyTable{}, MakeTable({0.0f}, {650.0f}, -1e-10f)};
+    Steps(h, 1);
+    EXPECT_FLOAT_EQ(h.temperature[n + 1] + s.ReferenceTemperature, 650.0f);
+    EXPECT_EQ(h.active[n + 1], 0);
+    EXPECT_EQ(h.active[n], 1); // the empty one is not filled: not held
+}
+
 TEST(HeatSolve, StopRules) {
     // A step already at rest: the residual is 0 at once, one iteration.
     HeatHarness h{6, 6, 6, 1.0f, 3, 4};

@@ -136,7 +136,8 @@ template <bool PerNode> void DomainFaces(HeatModel& m) {
             const int32_t n = bd.InletNode[q];
             const int side = bd.InletSide[q];
             const int32_t w = bd.InletGate[q];
-            if (side < 1 || side > 6 || w < 1 || w > bd.GateCount) continue;
+            if (side < 1 || side > 6 || w < 1 || w > bd.GateCount || static_cast<std::size_t>(w) >= bd.Gates->size())
+                continue;
             const GateCondition& gc = (*bd.Gates)[static_cast<std::size_t>(w)];
             const int32_t o = n + OuterStep(g, side);
             const float width = SideWidth(g, side);
@@ -202,7 +203,8 @@ template <bool PerNode> void DomainFaces(HeatModel& m) {
 
     // Pass 3: open outlets are adiabatic.
     if (bd.Outlets != nullptr) {
-        for (int32_t q = 1; q <= bd.OutletCount; ++q) {
+        const int32_t outlets = std::min<int32_t>(bd.OutletCount, static_cast<int32_t>(bd.Outlets->size()) - 1);
+        for (int32_t q = 1; q <= outlets; ++q) {
             const OutletRecord& r = (*bd.Outlets)[static_cast<std::size_t>(q)];
             const int side = r.Extent[1];
             if (side < 1 || side > 6) continue;
@@ -262,7 +264,8 @@ void SetFD(HeatModel& m) {
         for (int32_t q = 1; q <= bd.InletCellCount; ++q) {
             const int side = bd.InletSide[q];
             const int32_t w = bd.InletGate[q];
-            if (side < 1 || side > 6 || w < 1 || w > bd.GateCount) continue;
+            if (side < 1 || side > 6 || w < 1 || w > bd.GateCount || static_cast<std::size_t>(w) >= bd.Gates->size())
+                continue;
             if (bd.InletCellCode[q] != 4 || (*bd.Gates)[static_cast<std::size_t>(w)].ThermalAfterType != 0) continue;
             const int32_t o = bd.InletNode[q] + OuterStep(g, side);
             const int32_t c = g.GridToCell[o];

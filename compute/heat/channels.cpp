@@ -3,6 +3,7 @@
 #include "compute/heat/properties.h"
 #include "compute/state/runfault.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -53,7 +54,8 @@ void UpdateChannelState(HeatModel& m) {
         ch.ChannelFluxLimit[e] = 0.0f;
         ch.ChannelOutletTemperature[e] = 0.0f;
     }
-    const int32_t nc = ch.Records != nullptr ? ch.ChannelCount : 0;
+    const int32_t nc =
+        ch.Records != nullptr ? std::min<int32_t>(ch.ChannelCount, static_cast<int32_t>(ch.Records->size()) - 1) : 0;
     ch.ChannelOfEntity.assign(ne, 0);
     ch.On.assign(static_cast<std::size_t>(nc) + 1, 0);
     ch.CurrentMode.resize(static_cast<std::size_t>(nc) + 1, 0);
@@ -96,7 +98,9 @@ void UpdateChannelState(HeatModel& m) {
         ch.CurrentMode[static_cast<std::size_t>(c)] = mode;
         ch.CurrentInterval[static_cast<std::size_t>(c)] = k;
     }
-    for (int32_t r = 1; r <= ch.GateEntityCount; ++r) {
+    const int32_t gates = std::min<int32_t>(
+        ch.GateEntityCount, static_cast<int32_t>(std::min(ch.GateEntity.size(), ch.GateInflow.size())) - 1);
+    for (int32_t r = 1; r <= gates; ++r) {
         const int32_t e = ch.GateEntity[static_cast<std::size_t>(r)];
         const PropertyTable& t = ch.GateInflow[static_cast<std::size_t>(r)];
         if (e < 1 || static_cast<std::size_t>(e) >= ne || t.empty()) continue;

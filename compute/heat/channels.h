@@ -32,4 +32,4 @@ void UpdateChannelState(HeatModel& m);
 // Coefficient of channel c's current table at the channel node (i, j, k).
 float ChannelTableValue(const HeatModel& m, int32_t c, int i, int j, int k);
 
-}  // namespace tn::compute
+} // namespace tn::compute

@@ -18,7 +18,8 @@ std::vector<float> Products(const HeatEntity& e) {
     const int n = cp.count;
     std::vector<float> q(static_cast<std::size_t>(n) + 2);
     q[0] = rho.y[0] * cp.y[0];
-    for (int m = 1; m <= n; ++m) q[m] = Lookup(rho, cp.x[m]) * cp.y[m];
+    for (int m = 1; m <= n; ++m)
+        q[m] = Lookup(rho, cp.x[m]) * cp.y[m];
     q[n + 1] = rho.y[static_cast<std::size_t>(rho.count) + 1] * cp.y[n + 1];
     return q;
 }
@@ -46,10 +47,12 @@ void CastEntityCurve(HeatModel& m, HeatEntity& e, std::string& log) {
         if (x[k] > tl - eps) ++above;
     }
     int j = 0;
-    while (j <= n && !(x[j] >= ts + eps)) ++j;
+    while (j <= n && !(x[j] >= ts + eps))
+        ++j;
     if (j < 1) j = 1;
     int r = n + 1;
-    while (r > 0 && !(x[r] <= tl - eps)) --r;
+    while (r > 0 && !(x[r] <= tl - eps))
+        --r;
     const int w = std::fabs(x[j - 1] - ts) < eps ? 1 : 0;
     const int xx = std::fabs(x[r + 1] - tl) < eps ? 1 : 0;
     const float u = q[j - 1], v = q[r + 1];
@@ -151,10 +154,11 @@ void SetupEnthalpyCurves(HeatModel& m, std::string& log) {
             firstCast = k;
             first = a;
             firstTref = m.S.ReferenceTemperature;
-        } else if (a.SolidusCapacity != first.SolidusCapacity || a.LiquidusCapacity != first.LiquidusCapacity ||
-                   a.SolidusEnthalpy != first.SolidusEnthalpy || a.LiquidusEnthalpy != first.LiquidusEnthalpy ||
-                   a.LiquidusRel != first.LiquidusRel || a.SolidusRel != first.SolidusRel ||
-                   m.S.ReferenceTemperature != firstTref) {
+        } else if (a.SolidusCapacity != first.SolidusCapacity ||
+                   a.LiquidusCapacity != first.LiquidusCapacity ||
+                   a.SolidusEnthalpy != first.SolidusEnthalpy ||
+                   a.LiquidusEnthalpy != first.LiquidusEnthalpy || a.LiquidusRel != first.LiquidusRel ||
+                   a.SolidusRel != first.SolidusRel || m.S.ReferenceTemperature != firstTref) {
             differ = true;
         }
     }
@@ -162,7 +166,8 @@ void SetupEnthalpyCurves(HeatModel& m, std::string& log) {
         int last = -1;
         for (int k = 0; k < count; ++k)
             if (m.Entities[k].Material == 1 && HasTables(m.Entities[k])) last = k;
-        log += tn::FormatC(" Warning: the cast entities differ; the enthalpy constants of entity %d are used.\n", last);
+        log += tn::FormatC(
+            " Warning: the cast entities differ; the enthalpy constants of entity %d are used.\n", last);
     }
 
     const float tref = m.S.ReferenceTemperature;
@@ -204,4 +209,4 @@ void SetupEnthalpyCurves(HeatModel& m, InfoLog* log) {
     if (log != nullptr) log->Write(text);
 }
 
-}  // namespace tn::compute
+} // namespace tn::compute

@@ -34,7 +34,8 @@ void Steps(HeatHarness& h, int steps) {
 // A bar along x: n interior nodes, one node across, the given entity per interior node.
 void MakeBar(HeatHarness& h, const std::vector<int>& entity, const std::vector<float>& width) {
     HeatGrid& g = h.model.G;
-    for (int32_t n = 1; n <= g.NGRID; ++n) h.entityOfNode[n] = 0;
+    for (int32_t n = 1; n <= g.NGRID; ++n)
+        h.entityOfNode[n] = 0;
     for (std::size_t q = 0; q < entity.size(); ++q) {
         const int i = static_cast<int>(q) + 2;
         h.entityOfNode[g.Node(i, 2, 2)] = entity[q];
@@ -185,13 +186,15 @@ TEST(HeatSolve, BodiesInContactMeetAtTheEffusivityMean) {
     h.model.Entities[2] = Solid(7.8f, 0.12f, 0.08f);
     h.model.Entities[3] = Solid(2.7f, 0.22f, 0.5f);
     std::vector<int> ent(n);
-    for (int q = 0; q < n; ++q) ent[q] = q < n / 2 ? 2 : 3;
+    for (int q = 0; q < n; ++q)
+        ent[q] = q < n / 2 ? 2 : 3;
     MakeBar(h, ent, std::vector<float>(n, w));
     h.SetHtc(2, 3, 1e8f);
     Prepare(h);
     h.SetTemperatures(0.0f, 0.0f, 0.0f);
     const float tref = h.model.S.ReferenceTemperature;
-    for (int q = 0; q < n; ++q) h.temperature[h.model.G.Node(q + 2, 2, 2)] = (ent[q] == 2 ? 500.0f : 100.0f) - tref;
+    for (int q = 0; q < n; ++q)
+        h.temperature[h.model.G.Node(q + 2, 2, 2)] = (ent[q] == 2 ? 500.0f : 100.0f) - tref;
     SetIniProperties(h.model);
     h.model.S.TimeStep = 0.0025f;
     h.model.S.HeatTolerance = 1e-9f;
@@ -319,7 +322,8 @@ TEST(HeatSolve, IsolatedNodeReachesBOverTheDiagonalInOneSweep) {
     const int32_t n = h.model.G.Node(2, 2, 2);
     h.diagonal[n] = -0.01f;
     h.source[n] = 0.3f;
-    for (int32_t q = 1; q <= h.model.G.NGRID; ++q) h.enthalpy[q] = h.capacity[q] * h.temperature[q];
+    for (int32_t q = 1; q <= h.model.G.NGRID; ++q)
+        h.enthalpy[q] = h.capacity[q] * h.temperature[q];
     SetHeatWS(h.model);
     const float b = h.source[n];
     EXPECT_FLOAT_EQ(b, (0.3f) * 2.0f + h.enthalpy[n]);
@@ -340,7 +344,7 @@ TEST(HeatSolve, ActiveNodesEmptyCastAndVolumeGates) {
     Steps(h, 1);
     EXPECT_EQ(h.active[n], 0); // an empty cast node waits for the air routines
     EXPECT_EQ(h.active[n + 1], 1);
-    EXPECT_EQ(h.active[1], 0);  // air
+    EXPECT_EQ(h.active[1], 0); // air
     s.AirInCastTemperature = 1;
     Steps(h, 1);
     EXPECT_EQ(h.active[n], 1);
@@ -386,5 +390,5 @@ TEST(HeatSolve, StopRules) {
     EXPECT_EQ(h.model.S.HeatIterations, 1);
 }
 
-}  // namespace
-}  // namespace tn::compute
+} // namespace
+} // namespace tn::compute

@@ -1,5 +1,6 @@
 #include "compute/heat/conductance.h"
 
+#include "compute/heat/channels.h"
 #include "compute/heat/properties.h"
 
 #include <cmath>
@@ -42,16 +43,16 @@ inline float WallConductivity(const HeatModel& m, int32_t node, int32_t cell, fl
 
 inline float KeyOf(const HeatModel& m, int dep, float temp) {
     switch (dep) {
-    case 1: return m.L.FillingRatio;
+    case 1: return m.S.FillingRatio;
     case 2: return m.S.SolidifiedRatio;
     case 3: return temp;
-    default: return m.L.CycleTime;
+    default: return m.S.CycleTime;
     }
 }
 
-// G of the face between a and b; `channelTable` is set when a channel needs its table value.
+// G of the face between a and b.
 template <Kernel K>
-inline float Face(const FaceInputs& in, int32_t a, int32_t b, float wa, float wb, bool& channelTable) {
+inline float Face(const FaceInputs& in, int32_t a, int32_t b, float wa, float wb) {
     const HeatModel& m = in.m;
     const HeatGrid& g = m.G;
     const HeatLinks& l = m.L;
@@ -105,13 +106,20 @@ inline float Face(const FaceInputs& in, int32_t a, int32_t b, float wa, float wb
             const float temp = (ea == 1) ? (eb == 1 ? tB : tA) : (eb == 1 ? tB : 0.5f * (tA + tB));
             h = Lookup(t, KeyOf(m, t.dependency, temp));
         }
-        if (l.ChannelCount > 0) {
+        if (m.Ch.ChannelCount > 0) {
             const bool ca5 = MaterialOf(m, pa) == 5, cb5 = MaterialOf(m, pb) == 5;
             if (ca5 != cb5) {
-                const int32_t ch = ca5 ? pa : pb;
-                h = l.ChannelHtc[ch];
+                const int32_t ent = ca5 ? pa : pb;
+                h = m.Ch.ChannelHtc[static_cast<std::size_t>(ent)];
                 if (ca5) wa = 0.0f; else wb = 0.0f;
-                if (l.ChannelTableMode != nullptr && l.ChannelTableMode[ch] != 0) channelTable = true;
+                const int32_t c = m.Ch.ChannelOfEntity[static_cast<std::size_t>(ent)];
+                if (c > 0 && m.Ch.On[static_cast<std::size_t>(c)] == 1 &&
+                    m.Ch.CurrentMode[static_cast<std::size_t>(c)] == 4) {
+                    const int32_t node = ca5 ? a : b;
+                    const int i = (node - 1) % g.IMAX + 1, j = (node - 1) / g.IMAX % g.JMAX + 1,
+                              k = (node - 1) / g.IJMAX + 1;
+                    h = ChannelTableValue(m, c, i, j, k);
+                }
             }
         }
         if (l.CyclePresetEnabled == 1) {
@@ -135,26 +143,19 @@ FaceInputs InputsOf(const HeatModel& m) {
                       m.L.TurbulenceModel != 0 && m.S.FillingFinished == 0};
 }
 
-bool ChannelFault(bool any, std::string* error) {
-    if (any && error) *error = "ChannelTableValue is not available in this build.";
-    return !any;
-}
-
 template <Kernel K>
-bool LowerFaces(HeatModel& m, std::string* error) {
+void LowerFaces(HeatModel& m) {
     const HeatGrid& g = m.G;
     HeatLinks& l = m.L;
     const FaceInputs in = InputsOf(m);
-    int anyTable = 0;
-#pragma omp parallel for schedule(static) reduction(| : anyTable)
+#pragma omp parallel for schedule(static)
     for (int k = 2; k <= g.KMAX; ++k) {
-        bool table = false;
         for (int j = 2; j <= g.JMAX; ++j) {
             for (int i = 2; i <= g.IMAX; ++i) {
                 const int32_t n = g.Node(i, j, k);
-                const float gx = Face<K>(in, n, n - 1, g.DX[i], g.DX[i - 1], table);
-                const float gy = Face<K>(in, n, n - g.IMAX, g.DY[j], g.DY[j - 1], table);
-                const float gz = Face<K>(in, n, n - g.IJMAX, g.DZ[k], g.DZ[k - 1], table);
+                const float gx = Face<K>(in, n, n - 1, g.DX[i], g.DX[i - 1]);
+                const float gy = Face<K>(in, n, n - g.IMAX, g.DY[j], g.DY[j - 1]);
+                const float gz = Face<K>(in, n, n - g.IJMAX, g.DZ[k], g.DZ[k - 1]);
                 if constexpr (K == Kernel::Plain) {
                     l.FaceHtcX[n] = gx;
                     l.FaceHtcY[n] = gy;
@@ -169,38 +170,32 @@ bool LowerFaces(HeatModel& m, std::string* error) {
                 }
             }
         }
-        anyTable |= table ? 1 : 0;
     }
-    return ChannelFault(anyTable != 0, error);
 }
 
 } // namespace
 
-bool CalResist(HeatModel& m, std::string* error) { return LowerFaces<Kernel::Plain>(m, error); }
-bool CalResistC(HeatModel& m, std::string* error) { return LowerFaces<Kernel::Cycle>(m, error); }
+void CalResist(HeatModel& m) { LowerFaces<Kernel::Plain>(m); }
+void CalResistC(HeatModel& m) { LowerFaces<Kernel::Cycle>(m); }
 
-bool CalResistCEvent(HeatModel& m, std::string* error) {
+void CalResistCEvent(HeatModel& m) {
     const HeatGrid& g = m.G;
     HeatLinks& l = m.L;
     const FaceInputs in = InputsOf(m);
-    int anyTable = 0;
-#pragma omp parallel for schedule(static) reduction(| : anyTable)
+#pragma omp parallel for schedule(static)
     for (int k = 2; k <= g.KMAX - 1; ++k) {
-        bool table = false;
         for (int j = 2; j <= g.JMAX - 1; ++j) {
             for (int i = 2; i <= g.IMAX - 1; ++i) {
                 const int32_t n = g.Node(i, j, k);
-                l.FaceHtcX[n] = Face<Kernel::Event>(in, n, n - 1, g.DX[i], g.DX[i - 1], table) / g.DX[i];
-                l.FaceHtcXPlus[n] = Face<Kernel::Event>(in, n, n + 1, g.DX[i], g.DX[i + 1], table) / g.DX[i];
-                l.FaceHtcY[n] = Face<Kernel::Event>(in, n, n - g.IMAX, g.DY[j], g.DY[j - 1], table) / g.DY[j];
-                l.FaceHtcYPlus[n] = Face<Kernel::Event>(in, n, n + g.IMAX, g.DY[j], g.DY[j + 1], table) / g.DY[j];
-                l.FaceHtcZ[n] = Face<Kernel::Event>(in, n, n - g.IJMAX, g.DZ[k], g.DZ[k - 1], table) / g.DZ[k];
-                l.FaceHtcZPlus[n] = Face<Kernel::Event>(in, n, n + g.IJMAX, g.DZ[k], g.DZ[k + 1], table) / g.DZ[k];
+                l.FaceHtcX[n] = Face<Kernel::Event>(in, n, n - 1, g.DX[i], g.DX[i - 1]) / g.DX[i];
+                l.FaceHtcXPlus[n] = Face<Kernel::Event>(in, n, n + 1, g.DX[i], g.DX[i + 1]) / g.DX[i];
+                l.FaceHtcY[n] = Face<Kernel::Event>(in, n, n - g.IMAX, g.DY[j], g.DY[j - 1]) / g.DY[j];
+                l.FaceHtcYPlus[n] = Face<Kernel::Event>(in, n, n + g.IMAX, g.DY[j], g.DY[j + 1]) / g.DY[j];
+                l.FaceHtcZ[n] = Face<Kernel::Event>(in, n, n - g.IJMAX, g.DZ[k], g.DZ[k - 1]) / g.DZ[k];
+                l.FaceHtcZPlus[n] = Face<Kernel::Event>(in, n, n + g.IJMAX, g.DZ[k], g.DZ[k + 1]) / g.DZ[k];
             }
         }
-        anyTable |= table ? 1 : 0;
     }
-    return ChannelFault(anyTable != 0, error);
 }
 
 }  // namespace tn::compute

@@ -175,15 +175,57 @@ float ViscosityShearRate(const HeatModel& m, int i, int j, int k) {
     return std::max(r, 1e-10f);
 }
 
-bool SetProperties(HeatModel& m, std::string* error) {
+float ViscosityShearRateCut(const HeatModel& m, int i, int j, int k) {
+    const HeatGrid& g = m.G;
+    const HeatScalars& s = m.S;
+    const int32_t n = g.Node(i, j, k);
+    const int32_t c = g.GridToCell[n];
+    const int32_t stride[3] = {1, g.IMAX, g.IJMAX};
+    const float* vel[3] = {g.VelocityU, g.VelocityV, g.VelocityW};
+    const float* centre[3] = {g.CellVelocityU, g.CellVelocityV, g.CellVelocityW};
+    const float* area[3] = {g.AreaFractionX, g.AreaFractionY, g.AreaFractionZ};
+    const float* width[3] = {g.DX, g.DY, g.DZ};
+    const int idx[3] = {i, j, k};
+    // A face is closed toward a neighbour outside the flow or with (almost) no open area; a
+    // neighbour of state −4 that holds melt stays open.
+    auto open = [&](int32_t nbCell, float frac) {
+        if (frac < 1e-6f) return false;
+        const int16_t st = g.CellState[nbCell];
+        return st >= 0 || (st == -4 && g.FluidFraction[nbCell] >= s.WetThreshold);
+    };
+    float d[3][3]; // d[comp][axis]
+    for (int a = 0; a < 3; ++a) {
+        const int32_t cl = g.GridToCell[n - stride[a]], ch = g.GridToCell[n + stride[a]];
+        const bool openLo = open(cl, area[a][cl]), openHi = open(ch, area[a][c]);
+        const float* w = width[a];
+        const int x = idx[a];
+        for (int comp = 0; comp < 3; ++comp) {
+            if (comp == a) {
+                d[comp][a] = (vel[comp][c] - vel[comp][cl]) / w[x];
+                continue;
+            }
+            const float own = centre[comp][c];
+            // Face value: 0 on a closed face (wall), the cell's own value toward an empty
+            // neighbour, else the width-weighted mean of the two centres.
+            auto face = [&](bool op, int32_t nb, float wNb) {
+                if (!op) return 0.0f;
+                if (g.FluidFraction[nb] < s.WetThreshold) return own;
+                return (centre[comp][nb] * w[x] + own * wNb) / (w[x] + wNb);
+            };
+            d[comp][a] = (face(openHi, ch, w[x + 1]) - face(openLo, cl, w[x - 1])) / w[x];
+        }
+    }
+    const float s01 = d[0][1] + d[1][0], s02 = d[0][2] + d[2][0], s12 = d[1][2] + d[2][1];
+    const float r = std::sqrt(2.0f * d[0][0] * d[0][0] + 2.0f * d[1][1] * d[1][1] + 2.0f * d[2][2] * d[2][2] +
+                              s01 * s01 + s02 * s02 + s12 * s12);
+    return std::max(r, 1e-10f);
+}
+
+void SetProperties(HeatModel& m) {
     HeatGrid& g = m.G;
     const HeatScalars& s = m.S;
     const float tref = s.ReferenceTemperature;
     const bool stage2 = s.ViscosityModel != 0 && s.RunMode != 4;
-    if (stage2 && s.CutCellMesh != 0) {
-        if (error) *error = "ViscosityShearRateCut is not available in this build.";
-        return false;
-    }
 
     if (s.RunMode != 1) {
         const float fc = s.GravityCriticalFs;
@@ -257,7 +299,8 @@ bool SetProperties(HeatModel& m, std::string* error) {
                 continue;
             }
             float rate = 1e-10f;
-            if (!OuterNode(g, i, j, k) && g.FluidFraction[c] >= s.FullThreshold) rate = ViscosityShearRate(m, i, j, k);
+            if (!OuterNode(g, i, j, k) && g.FluidFraction[c] >= s.FullThreshold)
+                rate = s.CutCellMesh != 0 ? ViscosityShearRateCut(m, i, j, k) : ViscosityShearRate(m, i, j, k);
             switch (model) {
             case 4: mu = p[0] * std::pow(clampRate(rate), p[1] - 1.0f); break;
             case 5: mu = p[0] / (1.0f + std::pow(clampRate(rate * mu) / p[2], p[1] - 1.0f)); break;
@@ -286,7 +329,6 @@ bool SetProperties(HeatModel& m, std::string* error) {
             g.Viscosity[c] = fs < fc ? std::min(mmax, (150.0f / (1.0f / fs + 1e-10f - 1.0f / fc) + 1.0f) * muL) : mmax;
         }
     }
-    return true;
 }
 
 void UpdateCellProperties(HeatModel& m, int32_t n) {

@@ -121,7 +121,7 @@ TEST_F(Block, EmptyCastNodeTakesAirPropertiesAndKeepsItsCapacity) {
     h.fluidFraction[h.gridToCell[n]] = 0.0f;
     const float cm = h.capacity[n];
     std::string err;
-    ASSERT_TRUE(SetProperties(h.model, &err));
+    SetProperties(h.model);
     EXPECT_FLOAT_EQ(h.density[n], 0.0012f);
     EXPECT_FLOAT_EQ(h.conductivity[n], 6e-5f);
     EXPECT_FLOAT_EQ(h.viscosity[h.gridToCell[n]], 1.8e-4f);
@@ -132,7 +132,7 @@ TEST_F(Block, EmptyCastNodeTakesAirPropertiesAndKeepsItsCapacity) {
 TEST_F(Block, FullyLiquidCastNodeUsesTheCurveNotCl) {
     const int32_t n = CastNode();
     std::string err;
-    ASSERT_TRUE(SetProperties(h.model, &err));
+    SetProperties(h.model);
     EXPECT_FLOAT_EQ(h.capacity[n], Lookup(h.model.Entities[1].Curve, 700.0f));
     EXPECT_NE(h.capacity[n], h.model.Alloy.LiquidusCapacity);
 }
@@ -147,7 +147,7 @@ TEST_F(Block, ViscosityModelsAndMisrun) {
     s.ViscosityRange[0] = 1.0f;
     s.ViscosityRange[1] = 100.0f;
     std::string err;
-    ASSERT_TRUE(SetProperties(h.model, &err));
+    SetProperties(h.model);
     // At rest the shear rate is 1e-10, raised to rmin = 1: mu = mu0.
     EXPECT_FLOAT_EQ(h.viscosity[h.gridToCell[CastNode()]], 2.0f);
     // A shear flow u = 4·y (cm/s) gives g = 4 on inner cells: mu = 2·4^-0.5 = 1.
@@ -155,7 +155,7 @@ TEST_F(Block, ViscosityModelsAndMisrun) {
         if (h.gridToCell[n] != 0) h.velU[h.gridToCell[n]] = 4.0f * static_cast<float>((n - 1) / 8 % 8);
     h.velU[0] = 0.0f;
     EXPECT_NEAR(ViscosityShearRate(h.model, 4, 4, 4), 4.0f, 1e-5f);
-    ASSERT_TRUE(SetProperties(h.model, &err));
+    SetProperties(h.model);
     EXPECT_NEAR(h.viscosity[h.gridToCell[h.model.G.Node(4, 4, 4)]], 1.0f, 1e-5f);
 
     // Misrun type 3: fs at or above the critical fraction gives the factor times the liquidus
@@ -167,14 +167,9 @@ TEST_F(Block, ViscosityModelsAndMisrun) {
     s.GravityCriticalFs = 0.5f;
     const int32_t c = h.gridToCell[CastNode()];
     h.solidFraction[c] = 0.7f;
-    ASSERT_TRUE(SetProperties(h.model, &err));
+    SetProperties(h.model);
     const float muL = Lookup(h.model.Entities[1].Viscosity, 615.0f);
     EXPECT_FLOAT_EQ(h.viscosity[c], 50.0f * muL);
-
-    s.CutCellMesh = 1;
-    s.ViscosityModel = 4;
-    EXPECT_FALSE(SetProperties(h.model, &err));
-    EXPECT_EQ(err, "ViscosityShearRateCut is not available in this build.");
 }
 
 TEST_F(Block, UpdateCellPropertiesFindsTheConsistentSolidFraction) {
@@ -205,9 +200,9 @@ TEST_F(Block, OneAndManyThreadsGiveTheSameBits) {
     std::string err;
     const int threads = omp_get_max_threads();
     omp_set_num_threads(1);
-    ASSERT_TRUE(SetProperties(h.model, &err));
+    SetProperties(h.model);
     omp_set_num_threads(threads > 1 ? threads : 4);
-    ASSERT_TRUE(SetProperties(other.model, &err));
+    SetProperties(other.model);
     omp_set_num_threads(threads);
     EXPECT_EQ(h.capacity, other.capacity);
     EXPECT_EQ(h.enthalpy, other.enthalpy);

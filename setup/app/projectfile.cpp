@@ -206,7 +206,7 @@ bool CTQGeomDoc::ReadBody(IProgressDlg* progress, const fs::path& path) {
     float box[6];
     ModelBox(pool, box);
     if (!setup.loadBlock) return fail(f, "no reader for the set-up block");
-    const long long s = setup.loadBlock(f, version, progress, running, box);
+    const long long s = setup.loadBlock(*fresh.prepData, f, version, progress, running, box);
     if (s < 0) return fail(f, "set-up block");
     running = s;
 
@@ -260,6 +260,13 @@ bool CTQGeomDoc::OnOpenDocument(const fs::path& path) {
     services->AddRecentFile(m_path);
     m_modified = false;
     takeLock();
+    // Lists whose stored counts differ from the rebuilt model were read as far as they match.
+    if (!model.prepData->loadWarnings.empty()) {
+        std::string text;
+        for (const std::string& w : model.prepData->loadWarnings)
+            text += w + "\n";
+        services->MessageBox(text, DOC_MB_OK);
+    }
     LoadConditionXml(CompanionName(".xml"));
     const fs::path vpx = CompanionName(".vpx");
     if (setup.loadViewpoints && fs::exists(vpx, ec)) setup.loadViewpoints(vpx);

@@ -10,6 +10,7 @@
 #include "setup/model/gates/gate.h"
 #include "setup/model/simentity/sensor.h"
 #include "setup/persist/prepdata.h"
+#include "setup/persist/setuppair.h"
 
 #include <cfloat>
 
@@ -66,6 +67,23 @@ ProjectModel::~ProjectModel() {
 
 CTQGeomDoc::CTQGeomDoc(DocServices* svc) : services(svc != nullptr ? svc : &defaultServices_) {
     model.entityPool->setDocument(this);
+    // The set-up file writers of this build: the pair is saved as one (both new or both old);
+    // the reason of a failure is shown before the save reports it.
+    setup.writeSetupFiles = [this](const fs::path& setupPath, const fs::path& pxm, const float domainMin[3]) {
+        std::string error;
+        const Float3 origin(domainMin[0], domainMin[1], domainMin[2]);
+        if (WriteSetupFilePair(*model.prepData, setupPath, pxm, origin, &error)) return true;
+        services->MessageBox(error, DOC_MB_OK);
+        return false;
+    };
+    setup.writeTextSetup = [this](const fs::path& path, const float domainMin[3]) {
+        std::string error;
+        const Float3 origin(domainMin[0], domainMin[1], domainMin[2]);
+        if (WriteSetupTextFile(*model.prepData, path, origin, &error)) return true;
+        services->MessageBox(error, DOC_MB_OK);
+        return false;
+    };
+    InstallSetupPersistence(*this);
 }
 
 void CTQGeomDoc::onEntitiesRenumbered(const std::map<int32_t, int32_t>& oldToNew) {

@@ -48,8 +48,10 @@ class COrthoMesh;
 class IProgressDlg;
 class CArchiveConnection;
 class CElem;
+class CTQGeomDoc;
 namespace tn {
 class Process;
+class SettingsStore;
 }
 struct ZIF_FILE;
 
@@ -79,9 +81,11 @@ public:
 // Hooks to the set-up persistence that other modules deliver. Empty hooks mean "not
 // available": the document then refuses what needs them (see each).
 struct SetupHooks {
-    // Field 9 of the project file. save: 1 written, 0 failed. load: bytes read, -1 damaged.
+    // Field 9 of the project file. save: 1 written, 0 failed. load (into the set-up data of
+    // the model being read): the running count plus the bytes read, -1 damaged.
     std::function<int(ZIF_FILE*, float version, const float box[6])> saveBlock;
-    std::function<long long(ZIF_FILE*, float version, IProgressDlg*, long long running, const float box[6])>
+    std::function<long long(CPrepData& target, ZIF_FILE*, float version, IProgressDlg*, long long running,
+                            const float box[6])>
         loadBlock;
     // The condition XML (".xml"): read on open (a result the loader reports; the open goes
     // on), written on save (true when written).
@@ -106,6 +110,10 @@ constexpr int32_t SETUP_COMPLETE = 4;
 constexpr int32_t MODEL_HAS_CHANNEL = 0x100;
 constexpr float kProjectVersion = 1.02f;
 constexpr float kNewestReadableVersion = 1.0301f;
+
+// Fills the hooks of the set-up block, its summary and the condition XML with the set-up
+// persistence (setuphooks.cpp); the document's constructor calls it.
+void InstallSetupPersistence(CTQGeomDoc& doc);
 
 // The version number of a project's version text (see projectfile.cpp).
 float GetProjectVersion(const std::string& versionText);
@@ -196,6 +204,16 @@ public:
     bool SaveProject(const std::filesystem::path& path);
     int WriteSummary(const std::filesystem::path& path, float version);
     bool WriteMeshFile(const std::filesystem::path& path);
+
+    // ---- condition templates (setuphooks.cpp) ---------------------------------------------
+    // Command 32988 with the path the user chose: nothing (-1) without a mesh; else the
+    // template is written: 0 written, 1 not (the reason shown).
+    int ExportConditionTemplate(const std::filesystem::path& path);
+    // Command 32818 with the ".gst" file the user chose: nothing (-1) without a mesh or
+    // without entities; asks 59828 and does nothing (-1) on No; else imports, shows 59829
+    // when the result is 0 and marks the document modified whatever the result. The file's
+    // folder is kept as "Settings"/"ImportDir" in `settings` when given.
+    int ImportConditionTemplate(const std::filesystem::path& path, tn::SettingsStore* settings);
 
     // ---- other programs (launch.cpp) ------------------------------------------------------
     // 1 when the solver was started; 0 otherwise (the reason shown).

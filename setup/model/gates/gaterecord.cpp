@@ -562,6 +562,7 @@ long long CGatePool::load(ZIF_FILE* f, float version, const Float3& origin, IGat
     BlockReader r(f);
     const int32_t count = r.i32();
     if (!r.ok() || count < 0) return -1;
+    storedCount = count;
     std::vector<CGate> loaded;
     std::vector<DeferredDieCasting> dc;
     loaded.reserve(gates_.size());

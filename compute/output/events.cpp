@@ -1,0 +1,372 @@
+// Sensor file, cell-event and fill-front files, end-of-run clean-up.
+#include "compute/output/frames.h"
+#include "compute/output/outputstate.h"
+#include "compute/output/resultnames.h"
+#include "compute/output/steprecords.h"
+#include "platform/base/fileio.h"
+#include "platform/base/numfmt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace tn::compute {
+
+namespace {
+
+inline float At(const float* a, int i) { return a ? a[i] : 0.0f; }
+
+// Creates a file holding only `bytes` (written beside and renamed).
+void CreateWithBytes(const std::string& name, const void* bytes, std::size_t size) {
+    std::string err;
+    if (!WriteFileAtomic(ResultPath(name), bytes, size, &err)) OutputFail("Result file " + name + " could not be created: " + err);
+}
+
+std::string AuxName(int code, int number) {
+    std::string name;
+    MakeAuxResultFileName(code, number, name, 0);
+    return name;
+}
+
+void SensorQuantities(unsigned char q[6]) {
+    std::memset(q, 0, 6);
+    q[0] = 1;
+    if (Out.CyclicRun == 1) {
+        std::memset(q, 1, 6);
+    } else if (Out.RunMode != 4) {
+        q[1] = q[2] = q[3] = q[4] = 1;
+        if (Out.RunMode != 1) q[5] = 1;
+    } else {
+        q[5] = 1;
+    }
+}
+
+std::string SensorHeader(const unsigned char q[6]) {
+    std::string h;
+    if (std::strncmp(Out.SensorFormatTag, "010001", 6) == 0) {
+        h += FormatC("%s\n", std::string(Out.ProjectTitle, strnlen(Out.ProjectTitle, 100)).c_str());
+        h += FormatC("%s\n", "010001");
+        h += FormatC("%d\n", Out.SensorCount);
+        for (int s = 1; s <= Out.SensorCount; ++s) {
+            h += FormatC("%d %d %d %d ", s, Out.SensorI[s], Out.SensorJ[s], Out.SensorK[s]);
+            h += FormatC("%d ", 100);
+            for (int b = 0; b < 100; ++b) h += FormatC("%d ", b < 6 ? q[b] : 0);
+            h += "\n";
+        }
+        return h;
+    }
+    h.append(Out.SensorFormatTag, 6);
+    h.append(Out.ProjectTitle, 100);
+    auto i32 = [&](int32_t v) { h.append(reinterpret_cast<const char*>(&v), 4); };
+    i32(Out.SensorCount);
+    for (int s = 1; s <= Out.SensorCount; ++s) {
+        i32(s);
+        i32(Out.SensorI[s]);
+        i32(Out.SensorJ[s]);
+        i32(Out.SensorK[s]);
+        i32(100);
+        char flags[100] = {};
+        std::memcpy(flags, q, 6);
+        h.append(flags, 100);
+    }
+    return h;
+}
+
+}  // namespace
+
+void WriteSensorFile() {
+    unsigned char q[6];
+    SensorQuantities(q);
+    const std::string name = AuxName(51, -1);
+    if (Out.StepNumber == 1 && Out.CurrentCycle == 1) {
+        const std::string h = SensorHeader(q);
+        CreateWithBytes(name, h.data(), h.size());
+    }
+    std::vector<unsigned char> rec;
+    auto put = [&](const void* p, std::size_t n) {
+        rec.insert(rec.end(), static_cast<const unsigned char*>(p), static_cast<const unsigned char*>(p) + n);
+    };
+    const float head[3] = {Out.TotalTime, Out.FillingRatio, Out.SolidifiedRatio};
+    put(head, 12);
+    const unsigned char cycle = static_cast<unsigned char>(Out.CurrentCycle & 0xff);
+    unsigned char stage = 0;
+    if (Out.CyclicRun == 1 && Out.StageKind) stage = static_cast<unsigned char>(Out.StageKind[std::min(Out.CurrentStage, Out.StageCount)] & 0xff);
+    put(&cycle, 1);
+    put(&stage, 1);
+    const int ijmax = Out.IMAX * Out.JMAX;
+    for (int s = 1; s <= Out.SensorCount; ++s) {
+        const int n = Out.SensorI[s] + 1 + Out.IMAX * Out.SensorJ[s] + ijmax * Out.SensorK[s];
+        const int c = CellOfNode(n);
+        float v[6];
+        v[0] = At(Out.FluidFraction, c);
+        const int cx = Out.SensorI[s] == 1 ? c : CellOfNode(n - 1);
+        const int cy = Out.SensorJ[s] == 1 ? c : CellOfNode(n - Out.IMAX);
+        const int cz = Out.SensorK[s] == 1 ? c : CellOfNode(n - ijmax);
+        v[1] = 0.5f * (At(Out.VelocityU, c) + At(Out.VelocityU, cx));
+        v[2] = 0.5f * (At(Out.VelocityV, c) + At(Out.VelocityV, cy));
+        v[3] = 0.5f * (At(Out.VelocityW, c) + At(Out.VelocityW, cz));
+        const bool inRange = n >= 0 && n <= Out.NGRID;
+        const bool core = inRange && Out.CoreEntity && Out.EntityOfNode && Out.CoreEntity[Out.EntityOfNode[n]];
+        if (Out.CoreGasModel == 1 && inRange && (core || Out.FillingFinished == 1))
+            v[4] = At(Out.CoreGasPressure, n);
+        else
+            v[4] = At(Out.Pressure, c);
+        v[5] = inRange ? Out.ReferenceTemperature + At(Out.Temperature, n) : 0.0f;
+        for (int k = 0; k < 6; ++k)
+            if (q[k]) put(&v[k], 4);
+    }
+    AppendRecords f(OpenAuxResultFileMarked(51, "ab", Out.WrittenFiles, -1), name);
+    f.Write(rec.data(), rec.size());
+    f.Close();
+}
+
+void ConvertSensorFileVersion() {
+    if (Out.SensorFileEnabled != 1) return;
+    const std::string name = AuxName(51, -1);
+    if (std::FILE* f = std::fopen(ResultPath(name).c_str(), "rb")) {
+        std::fclose(f);
+        return;
+    }
+    // A resumed run whose sensor file is gone gets a new file with its header rather than
+    // waiting for the file without end.
+    unsigned char q[6];
+    SensorQuantities(q);
+    const std::string h = SensorHeader(q);
+    CreateWithBytes(name, h.data(), h.size());
+    RunLogLine("The sensor file " + name + " was missing; it was created again with its header.");
+}
+
+void CreateFillFrontFile() {
+    Out.WrittenFiles[ResultTypeToEnableIndex(70)] = 1;
+    CreateWithBytes(AuxName(70, Out.CurrentCycle), Out.ResultFormatTag, 6);
+}
+
+namespace {
+
+struct Rec36 {
+    float time;
+    int32_t i, j, k, flag;
+    unsigned char zero[16];
+};
+struct Rec20 {
+    float time;
+    int32_t i, j, k, flag;
+};
+struct Rec16 {
+    float value;
+    int32_t i, j, k;
+};
+static_assert(sizeof(Rec36) == 36 && sizeof(Rec20) == 20 && sizeof(Rec16) == 16);
+
+// Record buffers of the event passes, kept between steps so a pass allocates nothing once
+// they have grown.
+std::vector<Rec36> FillRecords;
+std::vector<Rec20> SeqRecords;
+std::vector<Rec16> EventRecords[6]; // ttl, tts, tmp, tms, tme, tgr
+
+template <class R> void Append(int code, int number, const std::vector<R>& recs) {
+    const std::string name = AuxName(code, number);
+    AppendRecords f(OpenAuxResultFileMarked(code, "ab", Out.WrittenFiles, number), name);
+    if (!recs.empty()) f.Write(recs.data(), recs.size() * sizeof(R));
+    f.Close();
+}
+
+}  // namespace
+
+void write_filling_event(float* previous, const float* current) {
+    float* buf = FrameFillBuffer();
+    for (int c = 0; c <= Out.NCELL; ++c) buf[c] = current ? current[c] : 0.0f;
+    if (Out.PlungerCount > 0) BuildFrameFillBuffer(current);
+    FillRecords.clear();
+    const float wet = Out.WetThreshold;
+    const int imax = Out.IMAX, ijmax = Out.IMAX * Out.JMAX;
+    for (int m = 1; m <= Out.NCAST; ++m) {
+        const int n = CastCellNode(m);
+        const int c = CellOfNode(n);
+        const float t = buf[c], v = previous ? previous[c] : 0.0f;
+        if (t < wet) {
+            if (Out.VelocityU && At(Out.FluidFraction, CellOfNode(n + 1)) < wet) Out.VelocityU[c] = 0;
+            if (Out.VelocityV && At(Out.FluidFraction, CellOfNode(n + imax)) < wet) Out.VelocityV[c] = 0;
+            if (Out.VelocityW && At(Out.FluidFraction, CellOfNode(n + ijmax)) < wet) Out.VelocityW[c] = 0;
+        }
+        Rec36 r{Out.TotalTime, Out.CastCellI[m], Out.CastCellJ[m], Out.CastCellK[m], 1, {}};
+        if (t >= 0.5f && v <= 0.5f) {
+            FillRecords.push_back(r);
+        } else if (v >= 0.5f && t < 0.5f) {
+            r.flag = 0;
+            FillRecords.push_back(r);
+        }
+        if (Out.StepNumber == 1 && Out.PouringCupCount > 0 && Out.EntityType &&
+            Out.EntityType[Out.EntityOfNode[n]] == Out.PouringCupEntityType && t >= 0.5f) {
+            r.flag = 1;
+            FillRecords.push_back(r);
+        }
+    }
+    Append(70, Out.CurrentCycle, FillRecords);
+    if (previous)
+        for (int c = 0; c <= Out.NCELL; ++c) previous[c] = buf[c];
+}
+
+float CellTemperatureGradient(int n, int i, int j, int k) {
+    const float* T = Out.Temperature;
+    const float wet = Out.WetThreshold;
+    auto counts = [&](int nb) {
+        const int c = CellOfNode(nb);
+        return Out.WetFlag && Out.WetFlag[c] == 1 && At(Out.FluidFraction, c) > wet;
+    };
+    auto axis = [&](int idx, int limit, int s, const float* D) {
+        if (!D) return 0.0f;
+        const bool lo = idx > 2 && counts(n - s);
+        const bool hi = idx < limit && counts(n + s);
+        float g = 0.0f;
+        if (lo) g += (T[n - s] - T[n]) / (D[idx - 1] + D[idx]);
+        if (hi) g -= (T[n + s] - T[n]) / (D[idx + 1] + D[idx]);
+        return g * static_cast<float>(3 - (lo ? 1 : 0) - (hi ? 1 : 0));
+    };
+    const float gx = axis(i, Out.IMAX - 1, 1, Out.DX);
+    const float gy = axis(j, Out.JMAX - 1, Out.IMAX, Out.DY);
+    const float gz = axis(k, Out.KMAX - 1, Out.IMAX * Out.JMAX, Out.DZ);
+    return std::sqrt(gx * gx + gy * gy + gz * gz);
+}
+
+void WriteCellEventRecords() {
+    if (Out.SolidificationOnly == 1) Out.SolidificationComplete = 1;
+    SeqRecords.clear();
+    for (auto& e : EventRecords) e.clear();
+    double S = 0.0, V = 0.0;
+    const float wet = Out.WetThreshold, crit = Out.CriticalSolidFraction;
+    const bool crossings = Out.ShrinkageModel == 1 || Out.MicrostructureModel == 1;
+    const bool drains = Out.GravityShrinkageOn == 1 && Out.FillingFinished == 1;
+    auto melt = [](float f, float s) { return (1 - s) * f / (1 - f * s); };
+    for (int m = 1; m <= Out.NCAST; ++m) {
+        const int n = CastCellNode(m);
+        const int c = CellOfNode(n);
+        const int e = Out.EntityOfNode[n];
+        const float F = At(Out.FluidFraction, c);
+        if (Out.EntityMaterial[e] != 1 || F < wet) continue;
+        const int type = Out.EntityType ? Out.EntityType[e] : 0;
+        if (type == 4) continue;
+        const float H = Out.Temperature[n] * At(Out.EffectiveHeatCapacity, n);
+        const float sf = At(Out.SolidFraction, c);
+        const Rec16 at{Out.TotalTime, Out.CastCellI[m], Out.CastCellJ[m], Out.CastCellK[m]};
+        if (type != 5 && type != 16) {
+            const double mv = static_cast<double>(At(Out.CellVolume, c)) * F;
+            V += mv;
+            if (H > Out.SolidusEnthalpy) {
+                Out.SolidificationComplete = 0;
+                S += sf * mv;
+            } else {
+                S += mv;
+            }
+        }
+        const float Hold = At(Out.OldEnthalpy, n);
+        if (crossings) {
+            if (Hold >= Out.LiquidusEnthalpy && H < Out.LiquidusEnthalpy) EventRecords[0].push_back(at);
+            if (Hold >= Out.SolidusEnthalpy && H < Out.SolidusEnthalpy) EventRecords[1].push_back(at);
+        }
+        const float p = At(Out.PreviousSolidFraction, c);
+        if (drains && F < Out.FullThreshold) {
+            const float Mo = melt(At(Out.FluidFractionOld, c), p), Mn = melt(F, sf);
+            if (Mo >= 0.5f && Mn < 0.5f) EventRecords[2].push_back(at);
+            if (Mo >= 1.0f && Mn < 1.0f) EventRecords[3].push_back(at);
+            if (Mo > 0.0f && Mn <= 0.0f) EventRecords[4].push_back(at);
+            if (Out.FluidFractionOld) Out.FluidFractionOld[c] = F;
+        }
+        if (p <= crit && crit < sf) {
+            if (Out.ShrinkageModel == 1)
+                EventRecords[5].push_back(Rec16{CellTemperatureGradient(n, at.i, at.j, at.k), at.i, at.j, at.k});
+            SeqRecords.push_back(Rec20{Out.TotalTime, at.i, at.j, at.k, 1});
+        } else if (sf <= crit && crit < p) {
+            SeqRecords.push_back(Rec20{Out.TotalTime, at.i, at.j, at.k, 0});
+        }
+    }
+    Append(71, Out.CurrentCycle, SeqRecords);
+    for (int k = 0; k < 6; ++k) Append(4 + k, -1, EventRecords[k]);
+    if (Out.StageFilesEnabled == 1) {
+        for (int s = 1; s <= Out.StageFileCount; ++s) {
+            SeqRecords.clear();
+            const float sv = Out.StageSolidFraction[s];
+            for (int m = 1; m <= Out.NCAST; ++m) {
+                const int n = CastCellNode(m);
+                const int c = CellOfNode(n);
+                const int e = Out.EntityOfNode[n];
+                if (Out.EntityMaterial[e] != 1 || At(Out.FluidFraction, c) < wet) continue;
+                if (Out.EntityType && Out.EntityType[e] == 4) continue;
+                const float p = At(Out.PreviousSolidFraction, c), sf = At(Out.SolidFraction, c);
+                if (p <= sv && sv < sf)
+                    SeqRecords.push_back(Rec20{Out.TotalTime, Out.CastCellI[m], Out.CastCellJ[m], Out.CastCellK[m], 1});
+                else if (sf <= sv && sv < p)
+                    SeqRecords.push_back(Rec20{Out.TotalTime, Out.CastCellI[m], Out.CastCellJ[m], Out.CastCellK[m], 0});
+            }
+            const std::string name = MakeCycleStageFileName(s, Out.CurrentCycle);
+            AppendRecords f(OpenCycleStageFile("ab", s, Out.WrittenFiles, Out.CurrentCycle), name);
+            if (!SeqRecords.empty()) f.Write(SeqRecords.data(), SeqRecords.size() * sizeof(Rec20));
+            f.Close();
+        }
+    }
+    if (V < 1e-10) V = 1e10;
+    Out.SolidifiedRatio = static_cast<float>(S / V);
+    if (Out.PreviousSolidFraction && Out.SolidFraction)
+        std::copy(Out.SolidFraction, Out.SolidFraction + Out.NCELL + 1, Out.PreviousSolidFraction);
+}
+
+void InitCellEventFiles() {
+    std::vector<unsigned char> tcs(Out.ResultFormatTag, Out.ResultFormatTag + 6);
+    std::vector<unsigned char> tgr;
+    for (int m = 1; m <= Out.NCAST; ++m) {
+        const int n = CastCellNode(m);
+        const int c = CellOfNode(n);
+        if (Out.EntityMaterial[Out.EntityOfNode[n]] != 1) continue;
+        if (!(At(Out.FluidFraction, c) > Out.WetThreshold && At(Out.SolidFraction, c) > Out.CriticalSolidFraction)) continue;
+        const int i = Out.CastCellI[m], j = Out.CastCellJ[m], k = Out.CastCellK[m];
+        if (Out.ShrinkageModel == 1) {
+            const Rec16 g{CellTemperatureGradient(n, i, j, k), i, j, k};
+            tgr.insert(tgr.end(), reinterpret_cast<const unsigned char*>(&g), reinterpret_cast<const unsigned char*>(&g) + 16);
+        }
+        const Rec20 r{Out.TotalTime, i, j, k, 1};
+        tcs.insert(tcs.end(), reinterpret_cast<const unsigned char*>(&r), reinterpret_cast<const unsigned char*>(&r) + 20);
+    }
+    Out.WrittenFiles[ResultTypeToEnableIndex(71)] = 1;
+    CreateWithBytes(AuxName(71, Out.CurrentCycle), tcs.data(), tcs.size());
+    Out.WrittenFiles[ResultTypeToEnableIndex(9)] = 1;
+    CreateWithBytes(AuxName(9, -1), tgr.data(), tgr.size());
+    if (Out.StageFilesEnabled == 1)
+        for (int s = 1; s <= Out.StageFileCount && s <= 29; ++s) {
+            Out.WrittenFiles[80 + s] = 1;
+            CreateWithBytes(MakeCycleStageFileName(s, Out.CurrentCycle), Out.ResultFormatTag, 6);
+        }
+}
+
+void RemoveEmptyResultFiles() {
+    auto removeIfEmpty = [](int code, int number) {
+        if (!Out.WrittenFiles[ResultTypeToEnableIndex(code)]) return;
+        std::error_code ec;
+        const auto p = ResultPath(AuxName(code, number));
+        const auto size = std::filesystem::file_size(p, ec);
+        if (!ec && size <= 6) std::filesystem::remove(p, ec);
+    };
+    removeIfEmpty(50, -1);
+    removeIfEmpty(70, Out.CurrentCycle);
+    removeIfEmpty(71, Out.CurrentCycle);
+    removeIfEmpty(51, -1);
+    for (int code : {4, 5, 6, 8, 7, 9})
+        if (Out.WrittenFiles[ResultTypeToEnableIndex(code)]) {
+            std::error_code ec;
+            std::filesystem::remove(ResultPath(AuxName(code, -1)), ec);
+        }
+    removeIfEmpty(52, -1);
+    if (Out.StageFilesEnabled == 1)
+        for (int s = 1; s <= Out.StageFileCount; ++s) {
+            std::error_code ec;
+            std::filesystem::remove(ResultPath(MakeCycleStageFileName(s, Out.CurrentCycle)), ec);
+        }
+}
+
+float AccumulateElapsedTime() {
+    if (Out.LastProgressClock == Out.RunStartClock) Out.LastProgressClock = WallClockSeconds();
+    Out.ElapsedComputeTime += static_cast<float>(Out.LastProgressClock - Out.RunStartClock);
+    return Out.ElapsedComputeTime;
+}
+
+}  // namespace tn::compute

@@ -1,0 +1,7 @@
+#include "compute/output/outputstate.h"
+
+namespace tn::compute {
+
+OutputState Out;
+
+}  // namespace tn::compute

@@ -2,7 +2,9 @@
 #include "setup/app/tqgeomdoc.h"
 
 #include "platform/base/settings.h"
+#include "setup/mesh/meshdata.h"
 #include "setup/mesh/orthomesh.h"
+#include "setup/persist/materialinfo.h"
 #include "setup/model/entity/cycleevents.h"
 #include "setup/model/entity/entity.h"
 #include "setup/model/entity/geomimport.h"
@@ -170,4 +172,90 @@ TEST(GeometryCommands, WithAMeshImportAsksForATemplateNotGeometry) {
     // Import Mesh asks first; No changes nothing.
     services.scriptedAnswers = {DOC_IDNO};
     EXPECT_EQ(doc.OnImportMesh(dir.path / "none.mshx"), -1);
+}
+
+// The pre-processor's main road without windows: import, type, materials, mould, mesh, save,
+// reopen, run.
+TEST(EndToEnd, ImportMeshSaveReopenAndRun) {
+    TempDir dir;
+    WriteBoxStl(dir.path / "plate.stl", 0, 0, 0, 40);
+    WriteBoxStl(dir.path / "sprue.stl", 10, 10, 40, 20); // its top is the model's top
+    DocServices services;
+    CTQGeomDoc doc(&services);
+    ASSERT_TRUE(doc.OnImport({dir.path / "plate.stl", dir.path / "sprue.stl"}, nullptr));
+    ASSERT_EQ(Names(doc), (std::vector<std::string>{"plate", "sprue"}));
+    const auto material = [](const char* name, int32_t id, float density, float solidus) {
+        CMaterialInfo m;
+        m.assigned = 1;
+        m.materialId = id;
+        m.name = name;
+        m.alloySystemName = "Test";
+        m.specName = "Commercial Name";
+        m.curves[CMaterialInfo::kDensityCurve] = {Float2(25.0f, density)};
+        if (solidus > 0.0f) m.curves[CMaterialInfo::kSolidusCurve] = {Float2(0.0f, solidus)};
+        return m;
+    };
+    for (const char* name : {"plate", "sprue"}) {
+        CEntity* e = Named(doc, name);
+        e->type = ENTITY_CAST;
+        e->part = std::string(name) == "plate" ? PART_CAVITY : PART_GATE;
+        e->material = material("AC4CH", 195, 2700.0f, 555.0f);
+        e->initialCondition.temperature = 700.0f;
+    }
+    doc.entityPool().sortAndRenumber();
+    doc.entityPool().updateBounds();
+    doc.updateAfterModelChange(0);
+
+    // A sand box 10 mm around the casting, open at the top where the sprue ends.
+    CMeshData& md = doc.meshData();
+    MouldRecord mould = md.liveMould;
+    mould.domainType = 1;
+    mould.mouldType = 0;
+    for (int f = 0; f < 6; ++f) mould.wallThickness[f] = 10.0f;
+    mould.wallThickness[5] = 0.0f;
+    mould.gateFace[5] = 1;
+    md.setMouldRecord(mould, 2);
+    md.domainMin = md.moldMin;
+    md.domainMax = md.moldMax;
+    for (int a = 0; a < 3; ++a) md.sizes.uniformSize[a] = 5.0f;
+    ASSERT_NE(doc.generateMesh(0, 0, 0, 0.02f, 1), 0);
+    ASSERT_NE(doc.mesh(), nullptr);
+    for (const auto& e : doc.entityPool().entities)
+        if (e->type == ENTITY_MOLD) e->material = material("Silica sand", 12, 1600.0f, 0.0f);
+    doc.RecomputeStateFlags();
+
+    const fs::path project = dir.path / "part.gscx";
+    ASSERT_TRUE(doc.SaveProject(project)) << (services.messages.empty() ? "" : services.messages.back());
+    for (const char* ext : {".gscx", ".txt", ".xml", ".mshx"}) {
+        fs::path p = project;
+        p.replace_extension(ext);
+        EXPECT_TRUE(fs::exists(p)) << p;
+    }
+    const bool complete = (doc.model.setupFlags & SETUP_COMPLETE) != 0;
+    for (const char* ext : {".prpx", ".pxm"}) {
+        fs::path p = project;
+        p.replace_extension(ext);
+        EXPECT_EQ(fs::exists(p), complete) << p;
+    }
+    doc.ReleaseLock();
+
+    DocServices services2;
+    CTQGeomDoc back(&services2);
+    ASSERT_TRUE(back.OnOpenDocument(project));
+    ASSERT_EQ(back.entityPool().entities.size(), doc.entityPool().entities.size());
+    for (std::size_t i = 0; i < doc.entityPool().entities.size(); ++i) {
+        const CEntity& a = *doc.entityPool().entities[i];
+        const CEntity& b = *back.entityPool().entities[i];
+        EXPECT_EQ(a.name, b.name);
+        EXPECT_EQ(a.id, b.id);
+        EXPECT_EQ(a.type, b.type);
+        EXPECT_EQ(a.material.name, b.material.name);
+    }
+    ASSERT_NE(back.mesh(), nullptr);
+    for (int a = 0; a < 3; ++a) EXPECT_EQ(back.mesh()->n[a], doc.mesh()->n[a]);
+    int differing = 0;
+    for (int32_t i = 0; i < doc.mesh()->n[0]; ++i)
+        for (int32_t j = 0; j < doc.mesh()->n[1]; ++j)
+            for (int32_t k = 0; k < doc.mesh()->n[2]; ++k) differing += back.mesh()->cellAt(i, j, k) != doc.mesh()->cellAt(i, j, k);
+    EXPECT_EQ(differing, 0);
 }

@@ -254,6 +254,8 @@ void CTQGeomDoc::adoptModel(ProjectModel&& fresh) {
     model.reservedWord = fresh.reservedWord;
     model.meshOutdated = fresh.meshOutdated;
     model.entityPool->setDocument(this);
+    // The replaced model goes with `fresh`; its pool must not report to this document.
+    if (fresh.entityPool) fresh.entityPool->setDocument(nullptr);
 }
 
 bool CTQGeomDoc::OnOpenDocument(const fs::path& path) {

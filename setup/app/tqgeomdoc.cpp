@@ -96,6 +96,7 @@ CTQGeomDoc::CTQGeomDoc(DocServices* svc) : services(svc != nullptr ? svc : &defa
 }
 
 void CTQGeomDoc::onEntitiesRenumbered(const std::map<int32_t, int32_t>&) {
+    if (!numberTracker) return;
     // The simulation entities' update moves the set-up's records by the entities' stamps, once
     // (renumbering them here as well would move them twice). The pool reports only the numbers
     // that changed; the events need every entity's move to drop the numbers of deleted ones.
@@ -106,7 +107,12 @@ void CTQGeomDoc::onEntitiesRenumbered(const std::map<int32_t, int32_t>&) {
 
 CCycle* CTQGeomDoc::getCycle() { return model.prepData->cycle.get(); }
 
-CTQGeomDoc::~CTQGeomDoc() { ReleaseLock(); }
+CTQGeomDoc::~CTQGeomDoc() {
+    // The mesh's destructor removes its generated mould from the pool; a document half torn
+    // down must not hear of that renumbering.
+    if (model.entityPool) model.entityPool->setDocument(nullptr);
+    ReleaseLock();
+}
 
 fs::path CTQGeomDoc::CompanionName(const char* extension) const {
     if (m_path.empty()) return {};

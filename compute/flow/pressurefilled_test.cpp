@@ -5,6 +5,7 @@
 #include <omp.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace tn::compute;
 using tn::compute::testkit::FlowBox;
@@ -114,22 +115,30 @@ TEST(PressureAfterFilling, CellCentredGradientAtAnEmptyNeighbourAndClosedSides) 
 }
 
 TEST(PressureAfterFilling, OneAndManyThreadsGiveTheSameBits) {
+    // Threads 1 and 8 with the parallel reductions, and the plain loop on the calling thread.
+    struct Run {
+        int threads, reduction;
+    };
     for (int scheme : {1, 0}) {
         std::vector<float> p1, u1;
-        for (int threads : {1, 3}) {
+        bool first = true;
+        for (Run r : {Run{1, 1}, Run{8, 1}, Run{8, 0}}) {
+            SCOPED_TRACE(::testing::Message() << scheme << " " << r.threads << " " << r.reduction);
             FullBox box(9);
             FlowSet.SolvingScheme = scheme;
+            FlowSet.UseOmpReduction = r.reduction;
             FlowSet.FeedingFlowTolerance = 1e-5f;
-            FlowSet.FillingMaxIterations = 40;
-            omp_set_num_threads(threads);
+            FlowSet.FillingMaxIterations = 12;  // eight threads on a shared machine: few regions
+            omp_set_num_threads(r.threads);
             CalP_SOR_Fend();
-            if (threads == 1) {
+            if (first) {
                 p1 = box.P;
                 u1 = box.uc;
             } else {
-                EXPECT_EQ(p1, box.P);
-                EXPECT_EQ(u1, box.uc);
+                EXPECT_EQ(0, std::memcmp(p1.data(), box.P.data(), p1.size() * sizeof(float)));
+                EXPECT_EQ(0, std::memcmp(u1.data(), box.uc.data(), u1.size() * sizeof(float)));
             }
+            first = false;
         }
     }
     omp_set_num_threads(2);

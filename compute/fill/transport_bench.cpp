@@ -5,11 +5,12 @@
 // thread (6, 8, 11 and the ghost and gate passes), which bounds the speed-up. Also one melt
 // balance step. Built by CI, run by hand.
 //
-// Not here yet: the turbulence step and the whole flow step (CalFlow and the pressure stage
-// come with the flow driver).
+// Also one k-epsilon step of at most 5 outer iterations. Not here yet: the whole
+// flow step (CalFlow and the pressure stage come with the flow driver).
 #include "compute/fill/balance.h"
 #include "compute/fill/fillbox_test.h"
 #include "compute/fill/fillrate.h"
+#include "compute/fill/turbulence.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,6 +96,40 @@ void BM_MeltVolumeBalance(benchmark::State& state) {
         benchmark::Counter(double(int64_t(n) * n * n), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_MeltVolumeBalance)->Args({100, 1})->Args({100, 0})->Unit(benchmark::kMillisecond);
+
+void BM_TurbKnE(benchmark::State& state) {
+    const int n = int(state.range(0));
+    omp_set_num_threads(Threads(state));
+    FillBox box(n, n, n);
+    Prepare(box);
+    std::vector<float> om(size_t(box.ngrid) + 1, 0.0f), yp = om;
+    TurbOmega = om.data(), YPlus = yp.data();
+    std::fill(box.dens.begin(), box.dens.end(), 2.5f);
+    std::fill(box.visc.begin(), box.visc.end(), 0.01f);
+    std::fill(box.turbK.begin(), box.turbK.end(), 10.0f);
+    std::fill(box.turbE.begin(), box.turbE.end(), 100.0f);
+    Turb = TurbulenceSettings{};
+    SetTurbulenceConstants(0);
+    Turb.TURB_MAXITER = 5;
+    Turb.FLOW_TOL = 0.0f; // the relative test never passes: 5 iterations unless the norms stall
+    Filling = FillingState{};
+    for (auto _ : state) {
+        box.un = box.turbK, box.vn = box.turbE;
+        box.BindFill();
+        TurbKnE();
+        benchmark::DoNotOptimize(box.turbK.data());
+    }
+    TurbOmega = YPlus = nullptr;
+    state.counters["cells/s"] =
+        benchmark::Counter(double(int64_t(n) * n * n), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["threads"] = Threads(state);
+}
+BENCHMARK(BM_TurbKnE)
+    ->Args({100, 1})
+    ->Args({100, 0})
+    ->Args({200, 1})
+    ->Args({200, 0})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Triad(benchmark::State& state) {
     const size_t n = size_t(32) << 20;

@@ -253,3 +253,62 @@ TEST(VfConvJ, BlockedCellsFollowTheirNeighbours) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(VfConvJ, PlungerFaceFluxReplacesTheFaceFlux) {
+    const struct { float fold, expect; } cases[] = {{1.0f, 0.2f}, {0.05f, 0.05f}};
+    for (const auto& c : cases) {
+        FillBox box(4, 3, 3);
+        box.F[box.Cell(2, 3, 3)] = c.fold;
+        box.U[box.Cell(2, 3, 3)] = c.fold == 1.0f ? 50.0f : 500.0f; // |Q| = 0.2 or 2 cell volumes
+        PlungerFaceState& p = Fill.Plunger;
+        p.NPLUNGER = 1, p.PLUNGER_DIR = 1, p.PLUNGER_SIGN = 1, p.NPLUNGERFACE = 1;
+        p.PlungerFaceBase = {0, box.Node(1, 3, 3) - 1};
+        p.PlungerFaceAxis = {0, 3};
+        p.PlungerFaceArea = {0, c.fold == 1.0f ? 0.4f : 0.4f};
+        box.Relist();
+        box.Step();
+        // The face between (2,3,3) and (3,3,3): Q = DELT x area x U of the cell behind it.
+        EXPECT_NEAR(box.un[box.Cell(2, 3, 3)], c.expect, 1e-6f);
+    }
+}
+
+TEST(VfConvJ, VolumeGateCellsAreFullSources) {
+    FillBox box(4, 4, 4);
+    const int c = box.Cell(3, 3, 3);
+    box.entityOfNode[box.Node(3, 3, 3)] = 3; // the gate entity
+    box.cellState[c] = -4;
+    box.F[c] = 1.0f;
+    box.U[c] = 100.0f, box.U[box.Cell(2, 3, 3)] = -30.0f;
+    box.W[c] = -300.0f;
+    FlowSet.VolumeGateCount = 1;
+    Fill.VolumeGates.resize(2);
+    Fill.VolumeGates[1].Nodes = {box.Node(3, 3, 3)};
+    box.Relist();
+    box.Step();
+    EXPECT_FLOAT_EQ(box.un[c], 1.0f);                  // limited to the gate cell's volume
+    EXPECT_FLOAT_EQ(box.un[box.Cell(2, 3, 3)], -0.3f); // its -x face, from the neighbour's velocity
+    EXPECT_FLOAT_EQ(box.wn[c], -1.0f);
+    EXPECT_FLOAT_EQ(box.F[box.Cell(4, 3, 3)], 1.0f - 1.1e-4f); // received a full cell, opened above
+}
+
+TEST(VfConvJ, PackingFullVersusLimited) {
+    for (int packing : {0, 1, 2}) {
+        SCOPED_TRACE(packing);
+        FillBox box(3, 3, 3);
+        box.FillBy([](int, int, int) { return 0.9f; });
+        Fill.VofPacking = packing;
+        box.Relist();
+        box.Step();
+        // Every cell is a wet surface cell with no empty neighbour: full packing fills them
+        // in list order (the last one keeps its 1; earlier ones give to later ones), limited
+        // packing leaves surface cells, other values switch packing off.
+        EXPECT_EQ(box.F[box.Cell(4, 4, 4)], packing == 0 ? 1.0f : 0.9f);
+        if (packing != 0) {
+            EXPECT_EQ(box.F[box.Cell(2, 2, 2)], 0.9f);
+        }
+    }
+}
+
+} // namespace

@@ -40,6 +40,9 @@ void ResumeFromRestart();
 int ReadPlungerLog();
 int TruncateTracerFile(int type, int64_t position, int32_t recordBytes);
 void RestoreStateAfterRestart();
+// Places the temperature-controlled points of the channels again at the faces of their
+// entity's current extent (a channel carried by the piston has moved).
+void RelocatePlungerChannelPoints();
 // True for six ASCII digits from "010001" up to the newest tag.
 bool RestartTagSupported(const char* tag);
 

@@ -2,6 +2,7 @@
 // melt; the inflow rate and the gate's area-weighted means go back to the gate record.
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
+#include "compute/flow/flowstage.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
@@ -96,8 +97,9 @@ bool ValidFace(const float* rec, int& face) {
 
 void UpdateGateInflow(int g) {
     if (GateConditionHook == nullptr) throw RunFault("EvaluateGateInflow is not available in this build.");
-    GateConditionHook(g);
     const FlowGate& gate = GateFlow.Gates[g];
+    const float sensor = gate.SensorNode > 0 ? GateReferenceTemperature + Temperature[gate.SensorNode] : 0.0f;
+    GateConditionHook(g, sensor);
     const double t = GateFlow.SimTime;
     for (int c = 0; c < 3; ++c) {
         const float* b = gate.TimeTables[c];
@@ -196,13 +198,19 @@ void ApplyPressureGateInflow(int g) {
 
 void ApplyGatePressureBC() {
     GateFlow.GateTimeStepCap = 1.0e10f;
-    if (GateFlow.GateCount > 0) GateFlow.InflowRate = 0.0f;
-    for (int g = 1; g <= GateFlow.GateCount; ++g) {
-        if (GateFlow.Gates[g].Kind == 0)
-            ApplyVelocityGateInflow(g);
-        else
-            ApplyPressureGateInflow(g);
+    VolumeGates.TableStepCap = 1.0e10f;
+    if (GateFlow.GateCount > 0) {
+        GateFlow.InflowRate = 0.0f;
+        if (FlowStage.GatePressureFlag == 1) SetGateCellPressure();
+        for (int g = 1; g <= GateFlow.GateCount; ++g) {
+            if (GateFlow.Gates[g].Kind == 0)
+                ApplyVelocityGateInflow(g);
+            else
+                ApplyPressureGateInflow(g);
+        }
+        for (int32_t e = 1; e <= GateCells.Count; ++e) FluidFraction[GateCells.Cell[e]] = 1.0f;
     }
+    if (FlowSet.VolumeGateCount >= 1) UpdateVolumeGates();
 }
 
 }  // namespace tn::compute

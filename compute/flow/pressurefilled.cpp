@@ -5,6 +5,8 @@
 // threads. Jacobi is never over-relaxed (it diverges beyond ω = 1); SOR keeps ω.
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
+#include "compute/flow/flowstage.h"
+#include "compute/flow/pressuresweep.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
 
@@ -16,62 +18,7 @@
 
 namespace tn::compute {
 
-namespace {
-
-constexpr int32_t kBlock = 2048;
-
-struct BlockSums {
-    std::vector<double> delta, value;
-    void Reserve(int32_t n) {
-        const size_t blocks = static_cast<size_t>((n + kBlock - 1) / kBlock) + 1;
-        if (delta.size() < blocks) {
-            delta.resize(blocks);
-            value.resize(blocks);
-        }
-    }
-};
-BlockSums gSums;
-
-inline int32_t NodeOf(int i, int j, int k) {
-    return i + FieldSizes.IMAX * (j - 1) + FieldSizes.IJMAX * (k - 1);
-}
-
-// One update of the cell of node ijk, neighbours read from `from`; returns δ, adds p².
-inline float Update(int32_t ijk, const float* from, float omega, double& dd, double& pp) {
-    const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
-    const int32_t P = GridToCell[ijk];
-    const float sum = CoefEast[P] * from[GridToCell[ijk + 1]] + CoefWest[P] * from[GridToCell[ijk - 1]] +
-                      CoefNorth[P] * from[GridToCell[ijk + imax]] + CoefSouth[P] * from[GridToCell[ijk - imax]] +
-                      CoefTop[P] * from[GridToCell[ijk + ijmax]] + CoefBottom[P] * from[GridToCell[ijk - ijmax]];
-    const float delta = omega * ((sum + CoefSource[P]) * CoefCentre[P] - Pressure[P]);
-    Pressure[P] += delta;
-    dd += static_cast<double>(delta) * delta;
-    pp += static_cast<double>(Pressure[P]) * Pressure[P];
-    return delta;
-}
-
-// A sweep over a node list; adds the sums of its blocks, in block order, to dd and pp.
-void Sweep(const int32_t* list, int32_t n, const float* from, float omega, bool parallel, double& dd, double& pp) {
-    if (n <= 0) return;
-    const int32_t blocks = (n + kBlock - 1) / kBlock;
-    gSums.Reserve(n);
-    double* bd = gSums.delta.data();
-    double* bp = gSums.value.data();
-#pragma omp parallel for schedule(static) if (parallel)
-    for (int32_t b = 0; b < blocks; ++b) {
-        double d = 0.0, p = 0.0;
-        const int32_t hi = std::min(n, (b + 1) * kBlock);
-        for (int32_t l = b * kBlock + 1; l <= hi; ++l) Update(list[l], from, omega, d, p);
-        bd[b] = d;
-        bp[b] = p;
-    }
-    for (int32_t b = 0; b < blocks; ++b) {
-        dd += bd[b];
-        pp += bp[b];
-    }
-}
-
-}  // namespace
+using namespace pressure_detail;
 
 void CalP_SOR_Fend() {
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX, ncell = FieldSizes.NCELL;
@@ -157,7 +104,7 @@ void CalP_SOR_Fend() {
         }
         if (count >= maxIt) break;
     }
-    if (!converged && FlowSet.FeedingFlowTolerance > 0.0f) ++PressureIter.UnconvergedSolves;
+    if (!converged && FlowSet.FeedingFlowTolerance > 0.0f) NoteUnconvergedSolve("CalP_SOR_Fend");
     PressureIter.IterationTotal += count;
 
     // 7. Level: the first listed cell has pressure 0.

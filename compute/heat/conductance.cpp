@@ -1,5 +1,6 @@
 #include "compute/heat/conductance.h"
 
+#include "compute/heat/channels.h"
 #include "compute/heat/properties.h"
 
 #include <cmath>
@@ -17,7 +18,9 @@ struct FaceInputs {
     bool turb;
 };
 
-inline int32_t MaterialOf(const HeatModel& m, int32_t p) { return m.Entities[p].Material; }
+inline int32_t MaterialOf(const HeatModel& m, int32_t p) {
+    return m.Entities[p].Material;
+}
 
 inline float FirstConductivity(const HeatModel& m, int32_t p) {
     const PropertyTable& t = m.Entities[p].Conductivity;
@@ -42,16 +45,19 @@ inline float WallConductivity(const HeatModel& m, int32_t node, int32_t cell, fl
 
 inline float KeyOf(const HeatModel& m, int dep, float temp) {
     switch (dep) {
-    case 1: return m.L.FillingRatio;
-    case 2: return m.S.SolidifiedRatio;
-    case 3: return temp;
-    default: return m.L.CycleTime;
+    case 1:
+        return m.S.FillingRatio;
+    case 2:
+        return m.S.SolidifiedRatio;
+    case 3:
+        return temp;
+    default:
+        return m.S.CycleTime;
     }
 }
 
-// G of the face between a and b; `channelTable` is set when a channel needs its table value.
-template <Kernel K>
-inline float Face(const FaceInputs& in, int32_t a, int32_t b, float wa, float wb, bool& channelTable) {
+// G of the face between a and b.
+template <Kernel K> inline float Face(const FaceInputs& in, int32_t a, int32_t b, float wa, float wb) {
     const HeatModel& m = in.m;
     const HeatGrid& g = m.G;
     const HeatLinks& l = m.L;
@@ -79,21 +85,38 @@ inline float Face(const FaceInputs& in, int32_t a, int32_t b, float wa, float wb
             kb = WallConductivity(m, b, cb, wb, K == Kernel::Plain);
     }
     if constexpr (K != Kernel::Event) {
-        if (mb != eb) { pb = 0; eb = 0; kb = in.airK; }
-        if (ma != ea) { pa = 0; ea = 0; ka = in.airK; }
+        if (mb != eb) {
+            pb = 0;
+            eb = 0;
+            kb = in.airK;
+        }
+        if (ma != ea) {
+            pa = 0;
+            ea = 0;
+            ka = in.airK;
+        }
     } else {
         const std::size_t slots = static_cast<std::size_t>(l.StageSlots);
         auto state = [&](int32_t p, int32_t q) {
             return l.ContactState[(static_cast<std::size_t>(p) * in.ne + q) * slots + l.StageCounter];
         };
-        if (state(pa, pb) == 0) { pb = 0; eb = 0; kb = in.airK; wb = 0.0f; }
+        if (state(pa, pb) == 0) {
+            pb = 0;
+            eb = 0;
+            kb = in.airK;
+            wb = 0.0f;
+        }
         if (state(pa, pb) > 1) {
             pb = l.StageMediumEntity[l.CurrentStage];
             eb = l.StageMediumMaterial[l.CurrentStage];
             kb = FirstConductivity(m, pb);
             wb = 0.0f;
         }
-        if (eb != MaterialOf(m, pb)) { pb = 0; eb = 0; kb = in.airK; }
+        if (eb != MaterialOf(m, pb)) {
+            pb = 0;
+            eb = 0;
+            kb = in.airK;
+        }
     }
     float r = 0.0f;
     if (pa != pb) {
@@ -105,21 +128,32 @@ inline float Face(const FaceInputs& in, int32_t a, int32_t b, float wa, float wb
             const float temp = (ea == 1) ? (eb == 1 ? tB : tA) : (eb == 1 ? tB : 0.5f * (tA + tB));
             h = Lookup(t, KeyOf(m, t.dependency, temp));
         }
-        if (l.ChannelCount > 0) {
+        if (m.Ch.ChannelCount > 0) {
             const bool ca5 = MaterialOf(m, pa) == 5, cb5 = MaterialOf(m, pb) == 5;
             if (ca5 != cb5) {
-                const int32_t ch = ca5 ? pa : pb;
-                h = l.ChannelHtc[ch];
-                if (ca5) wa = 0.0f; else wb = 0.0f;
-                if (l.ChannelTableMode != nullptr && l.ChannelTableMode[ch] != 0) channelTable = true;
+                const int32_t ent = ca5 ? pa : pb;
+                h = m.Ch.ChannelHtc[static_cast<std::size_t>(ent)];
+                if (ca5)
+                    wa = 0.0f;
+                else
+                    wb = 0.0f;
+                const int32_t c = m.Ch.ChannelOfEntity[static_cast<std::size_t>(ent)];
+                if (c > 0 && m.Ch.On[static_cast<std::size_t>(c)] == 1 &&
+                    m.Ch.CurrentMode[static_cast<std::size_t>(c)] == 4) {
+                    const int32_t node = ca5 ? a : b;
+                    const int i = (node - 1) % g.IMAX + 1, j = (node - 1) / g.IMAX % g.JMAX + 1,
+                              k = (node - 1) / g.IJMAX + 1;
+                    h = ChannelTableValue(m, c, i, j, k);
+                }
             }
         }
         if (l.CyclePresetEnabled == 1) {
-            const std::size_t at =
-                (static_cast<std::size_t>(l.CurrentCycle) * in.ne + pa) * in.ne + static_cast<std::size_t>(pb);
+            const std::size_t at = (static_cast<std::size_t>(l.CurrentCycle) * in.ne + pa) * in.ne +
+                                   static_cast<std::size_t>(pb);
             if (l.CycleHtcPresetFlag[at] == 1) {
                 const PropertyTable& t = l.CycleHtcPresetTable[at];
-                const float temp = (ea != 0 && eb != 0) ? 0.5f * (tA + tB) : (ea != 0 ? tB : (eb != 0 ? tA : tB));
+                const float temp =
+                    (ea != 0 && eb != 0) ? 0.5f * (tA + tB) : (ea != 0 ? tB : (eb != 0 ? tA : tB));
                 h = Lookup(t, KeyOf(m, t.dependency, temp));
             }
         }
@@ -135,26 +169,18 @@ FaceInputs InputsOf(const HeatModel& m) {
                       m.L.TurbulenceModel != 0 && m.S.FillingFinished == 0};
 }
 
-bool ChannelFault(bool any, std::string* error) {
-    if (any && error) *error = "ChannelTableValue is not available in this build.";
-    return !any;
-}
-
-template <Kernel K>
-bool LowerFaces(HeatModel& m, std::string* error) {
+template <Kernel K> void LowerFaces(HeatModel& m) {
     const HeatGrid& g = m.G;
     HeatLinks& l = m.L;
     const FaceInputs in = InputsOf(m);
-    int anyTable = 0;
-#pragma omp parallel for schedule(static) reduction(| : anyTable)
+#pragma omp parallel for schedule(static)
     for (int k = 2; k <= g.KMAX; ++k) {
-        bool table = false;
         for (int j = 2; j <= g.JMAX; ++j) {
             for (int i = 2; i <= g.IMAX; ++i) {
                 const int32_t n = g.Node(i, j, k);
-                const float gx = Face<K>(in, n, n - 1, g.DX[i], g.DX[i - 1], table);
-                const float gy = Face<K>(in, n, n - g.IMAX, g.DY[j], g.DY[j - 1], table);
-                const float gz = Face<K>(in, n, n - g.IJMAX, g.DZ[k], g.DZ[k - 1], table);
+                const float gx = Face<K>(in, n, n - 1, g.DX[i], g.DX[i - 1]);
+                const float gy = Face<K>(in, n, n - g.IMAX, g.DY[j], g.DY[j - 1]);
+                const float gz = Face<K>(in, n, n - g.IJMAX, g.DZ[k], g.DZ[k - 1]);
                 if constexpr (K == Kernel::Plain) {
                     l.FaceHtcX[n] = gx;
                     l.FaceHtcY[n] = gy;
@@ -169,38 +195,36 @@ bool LowerFaces(HeatModel& m, std::string* error) {
                 }
             }
         }
-        anyTable |= table ? 1 : 0;
     }
-    return ChannelFault(anyTable != 0, error);
 }
 
 } // namespace
 
-bool CalResist(HeatModel& m, std::string* error) { return LowerFaces<Kernel::Plain>(m, error); }
-bool CalResistC(HeatModel& m, std::string* error) { return LowerFaces<Kernel::Cycle>(m, error); }
+void CalResist(HeatModel& m) {
+    LowerFaces<Kernel::Plain>(m);
+}
+void CalResistC(HeatModel& m) {
+    LowerFaces<Kernel::Cycle>(m);
+}
 
-bool CalResistCEvent(HeatModel& m, std::string* error) {
+void CalResistCEvent(HeatModel& m) {
     const HeatGrid& g = m.G;
     HeatLinks& l = m.L;
     const FaceInputs in = InputsOf(m);
-    int anyTable = 0;
-#pragma omp parallel for schedule(static) reduction(| : anyTable)
+#pragma omp parallel for schedule(static)
     for (int k = 2; k <= g.KMAX - 1; ++k) {
-        bool table = false;
         for (int j = 2; j <= g.JMAX - 1; ++j) {
             for (int i = 2; i <= g.IMAX - 1; ++i) {
                 const int32_t n = g.Node(i, j, k);
-                l.FaceHtcX[n] = Face<Kernel::Event>(in, n, n - 1, g.DX[i], g.DX[i - 1], table) / g.DX[i];
-                l.FaceHtcXPlus[n] = Face<Kernel::Event>(in, n, n + 1, g.DX[i], g.DX[i + 1], table) / g.DX[i];
-                l.FaceHtcY[n] = Face<Kernel::Event>(in, n, n - g.IMAX, g.DY[j], g.DY[j - 1], table) / g.DY[j];
-                l.FaceHtcYPlus[n] = Face<Kernel::Event>(in, n, n + g.IMAX, g.DY[j], g.DY[j + 1], table) / g.DY[j];
-                l.FaceHtcZ[n] = Face<Kernel::Event>(in, n, n - g.IJMAX, g.DZ[k], g.DZ[k - 1], table) / g.DZ[k];
-                l.FaceHtcZPlus[n] = Face<Kernel::Event>(in, n, n + g.IJMAX, g.DZ[k], g.DZ[k + 1], table) / g.DZ[k];
+                l.FaceHtcX[n] = Face<Kernel::Event>(in, n, n - 1, g.DX[i], g.DX[i - 1]) / g.DX[i];
+                l.FaceHtcXPlus[n] = Face<Kernel::Event>(in, n, n + 1, g.DX[i], g.DX[i + 1]) / g.DX[i];
+                l.FaceHtcY[n] = Face<Kernel::Event>(in, n, n - g.IMAX, g.DY[j], g.DY[j - 1]) / g.DY[j];
+                l.FaceHtcYPlus[n] = Face<Kernel::Event>(in, n, n + g.IMAX, g.DY[j], g.DY[j + 1]) / g.DY[j];
+                l.FaceHtcZ[n] = Face<Kernel::Event>(in, n, n - g.IJMAX, g.DZ[k], g.DZ[k - 1]) / g.DZ[k];
+                l.FaceHtcZPlus[n] = Face<Kernel::Event>(in, n, n + g.IJMAX, g.DZ[k], g.DZ[k + 1]) / g.DZ[k];
             }
         }
-        anyTable |= table ? 1 : 0;
     }
-    return ChannelFault(anyTable != 0, error);
 }
 
-}  // namespace tn::compute
+} // namespace tn::compute

@@ -15,14 +15,12 @@
 
 #include "compute/heat/heatfields.h"
 
-#include <string>
-
 namespace tn::compute {
 
-// Returns false with "ChannelTableValue is not available in this build." when a channel
-// needs its table coefficient (cooling channel control); otherwise fills the link arrays.
-bool CalResist(HeatModel& m, std::string* error);
-bool CalResistC(HeatModel& m, std::string* error);
-bool CalResistCEvent(HeatModel& m, std::string* error);
+// Fill the link arrays. A channel in a mode-4 interval that is on takes its coefficient from
+// ChannelTableValue at the channel node (UpdateChannelState must have run this step).
+void CalResist(HeatModel& m);
+void CalResistC(HeatModel& m);
+void CalResistCEvent(HeatModel& m);
 
-}  // namespace tn::compute
+} // namespace tn::compute

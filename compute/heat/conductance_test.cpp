@@ -1,3 +1,4 @@
+#include "compute/heat/channels.h"
 #include "compute/heat/conductance.h"
 #include "compute/heat/enthalpy.h"
 #include "compute/heat/heatharness.h"
@@ -21,8 +22,7 @@ struct Faces : ::testing::Test {
         SetIniProperties(h.model);
     }
     float Gx(int i, int j, int k) {
-        std::string err;
-        EXPECT_TRUE(CalResist(h.model, &err)) << err;
+        CalResist(h.model);
         return h.htcX[h.model.G.Node(i, j, k)];
     }
 };
@@ -59,9 +59,11 @@ TEST_F(Faces, WallLawFromItsThresholdAndOnlyWhileFilling) {
     h.SetHtc(1, 2, 0.05f);
     const int32_t melt = h.model.G.Node(3, 4, 4);
     const float km = 0.08f, kc = h.conductivity[melt];
-    for (float& y : yplus) y = 11.62f;
+    for (float& y : yplus)
+        y = 11.62f;
     EXPECT_FLOAT_EQ(Gx(3, 4, 4), 1.0f / (0.5f / km + 0.5f / kc + 20.0f));
-    for (float& y : yplus) y = 11.63f;
+    for (float& y : yplus)
+        y = 11.63f;
     const float prr = h.viscosity[h.gridToCell[melt]] * h.specificHeat[melt] / (kc * l.TurbulentPrandtl);
     const float p = 9.24f * (std::pow(prr, 0.75f) - 1.0f) * (1.0f + 0.28f * std::exp(-0.007f * prr));
     const float tplus = l.TurbulentPrandtl * (std::log(9.793f * 11.63f) / l.Kappa + p);
@@ -72,12 +74,16 @@ TEST_F(Faces, WallLawFromItsThresholdAndOnlyWhileFilling) {
 }
 
 TEST_F(Faces, CyclicLayoutDividesByEachNodesWidth) {
-    for (int i = 1; i <= 8; ++i) h.dx[i] = 0.5f + 0.25f * static_cast<float>(i);
+    for (int i = 1; i <= 8; ++i)
+        h.dx[i] = 0.5f + 0.25f * static_cast<float>(i);
     h.SetHtc(1, 2, 0.05f);
-    std::string err;
-    ASSERT_TRUE(CalResist(h.model, &err));
+    h.Rebuild();
+    h.SetTemperatures(700.0f, 200.0f, 20.0f);
+    SetIniProperties(h.model);
+    h.SetHtc(1, 2, 0.05f);
+    CalResist(h.model);
     const std::vector<float> g = h.htcX;
-    ASSERT_TRUE(CalResistC(h.model, &err));
+    CalResistC(h.model);
     for (int i = 2; i <= 8; ++i) {
         const int32_t n = h.model.G.Node(i, 4, 4);
         EXPECT_FLOAT_EQ(h.htcX[n], g[n] / h.dx[i]) << i;
@@ -85,30 +91,55 @@ TEST_F(Faces, CyclicLayoutDividesByEachNodesWidth) {
     }
 }
 
-TEST_F(Faces, OpenContactInADieEventIsFiniteAndChannelTablesAreAHook) {
+TEST_F(Faces, OpenContactInADieEventIsFinite) {
     // Contact state 0 everywhere: every node sees air across every face; all finite.
     std::vector<int8_t> contact(9, 0);
     h.model.L.ContactState = contact.data();
     h.model.L.StageSlots = 1;
-    std::string err;
-    ASSERT_TRUE(CalResistCEvent(h.model, &err));
+    CalResistCEvent(h.model);
     for (int32_t n = 1; n <= h.model.G.NGRID; ++n) {
         EXPECT_TRUE(std::isfinite(h.htcX[n]));
         EXPECT_TRUE(std::isfinite(h.htcXPlus[n]));
     }
+}
 
-    std::vector<float> chHtc(3, 0.0f);
-    std::vector<uint8_t> mode(3, 0);
+TEST_F(Faces, ChannelFaceCarriesTheFilmOrItsDistanceTable) {
+    // The mould becomes a channel (entity 2) with one interval: on, film 0.1, then a mode-4
+    // interval whose table runs along +x from x0 = 0.
     h.model.Entities[2].Material = 5;
-    chHtc[2] = 0.1f;
-    h.model.L.ChannelCount = 1;
-    h.model.L.ChannelHtc = chHtc.data();
-    h.model.L.ChannelTableMode = mode.data();
+    std::vector<ChannelRecord> recs(2);
+    ChannelRecord& r = recs[1];
+    r.Entity = 2;
+    r.Control = 0;
+    r.Stages = 2;
+    r.Active = {0, 1, 1, 0};
+    r.Kind = {0, 3, 4};
+    r.Bound = {-1e-10f, 10.0f, 20.0f, 1e10f};
+    r.Htc = {0.0f, 0.1f, 0.0f, 0.0f};
+    r.Flux = r.MeanTemperature = r.OutletTemperature = r.InletTemperature = {0.0f, 30.0f, 30.0f, 0.0f};
+    for (auto& v : r.Direction)
+        v.assign(3, 0.0f);
+    for (auto& v : r.Work)
+        v.assign(3, 0.0f);
+    r.Direction[0][2] = 1.0f;
+    r.StageTables.resize(3);
+    r.StageTables[2] = MakeTable({0.0f, 10.0f}, {0.0f, 1.0f}, -1e-10f);
+    r.StageTables[2].dependency = 6;
+    h.model.Ch.Records = &recs;
+    h.model.Ch.ChannelCount = 1;
+    const float kc = h.conductivity[h.model.G.Node(3, 4, 4)];
+    h.model.S.CycleTime = 5.0f;
+    UpdateChannelState(h.model);
     // The channel side carries only its film: melt half-cell plus 1/h.
-    EXPECT_FLOAT_EQ(Gx(3, 4, 4), 1.0f / (0.5f / h.conductivity[h.model.G.Node(3, 4, 4)] + 10.0f));
-    mode[2] = 1;
-    EXPECT_FALSE(CalResist(h.model, &err));
-    EXPECT_EQ(err, "ChannelTableValue is not available in this build.");
+    EXPECT_FLOAT_EQ(Gx(3, 4, 4), 1.0f / (0.5f / kc + 10.0f));
+    h.model.S.CycleTime = 15.0f;
+    UpdateChannelState(h.model);
+    // Channel node (2, 4, 4) sits at x = 0.5 cm (x measured from the lower domain face): h = 0.05.
+    EXPECT_FLOAT_EQ(h.model.G.XC[2], 0.5f);
+    EXPECT_FLOAT_EQ(Gx(3, 4, 4), 1.0f / (0.5f / kc + 1.0f / 0.05f));
+    // Upstream of the reference point the distance is mirrored.
+    r.Work[0][2] = 1.0f;
+    EXPECT_FLOAT_EQ(Gx(3, 4, 4), 1.0f / (0.5f / kc + 1.0f / 0.05f));
 }
 
 } // namespace

@@ -20,7 +20,12 @@
 // ReferenceTemperature, so every conversion reads the current value from HeatScalars.
 #pragma once
 
+#include "compute/input/channelsettings.h"
+#include "compute/input/hpdcsettings.h"
+#include "compute/input/inflowsettings.h"
 #include "compute/input/propertytable.h"
+
+#include <functional>
 
 #include <cstdint>
 #include <vector>
@@ -32,13 +37,13 @@ enum SolidFractionModelCode : int32_t { kSfLinear = 0, kSfScheil = 1, kSfLever =
 
 struct SolidFractionModel {
     int32_t Model = kSfLinear;
-    float Melting = 0.0f;    // Tm, °C
-    float Liquidus = 0.0f;   // TL, °C
-    float Solidus = 0.0f;    // TS, °C
-    float Partition = 0.0f;  // k
-    float Eutectic = 0.0f;   // Te, °C
+    float Melting = 0.0f;          // Tm, °C
+    float Liquidus = 0.0f;         // TL, °C
+    float Solidus = 0.0f;          // TS, °C
+    float Partition = 0.0f;        // k
+    float Eutectic = 0.0f;         // Te, °C
     float EutecticFraction = 0.0f; // fe, from PrepareSolidFractionModel
-    PropertyTable Graph;     // x = solid fraction, y = °C (GRAPH)
+    PropertyTable Graph;           // x = solid fraction, y = °C (GRAPH)
 };
 
 // One entity's properties (0 = air). Tables in the guarded 1-based form of PropertyTable.
@@ -51,13 +56,18 @@ struct HeatEntity {
     // the entity has none.
     PropertyTable Curve;
     int32_t CurveTwoPoint = 0;
+    int32_t Type = 0; // 16 a volume gate entity
+    // Variable air temperature of the entity's empty cast cells: a table over time (kind 0)
+    // or filling ratio (kind 1), and its current value (°C), which HeatWS writes.
+    PropertyTable AirTable;
+    float AirTemperature = 20.0f;
 };
 
 // The alloy's enthalpy constants (from SetupEnthalpyCurves).
 struct AlloyEnthalpy {
-    float SolidusCapacity = 0.0f, LiquidusCapacity = 0.0f;  // Cs, Cl
-    float SolidusEnthalpy = 0.0f, LiquidusEnthalpy = 0.0f;  // Hs, Hl
-    float SolidusRel = 0.0f, LiquidusRel = 0.0f;            // TS − Tref, TL − Tref
+    float SolidusCapacity = 0.0f, LiquidusCapacity = 0.0f; // Cs, Cl
+    float SolidusEnthalpy = 0.0f, LiquidusEnthalpy = 0.0f; // Hs, Hl
+    float SolidusRel = 0.0f, LiquidusRel = 0.0f;           // TS − Tref, TL − Tref
     float InvariantSolidFraction = 0.0f;
     float InvariantEnthalpy = 0.0f, InvariantCapacity = 0.0f;
 };
@@ -68,9 +78,12 @@ struct HeatScalars {
     float FullThreshold = 0.9999f;
     int32_t RunMode = 4;
     int32_t FillingFinished = 0;
+    int32_t SolidificationOnly = 0;
+    int32_t CyclicRun = 0;
     int32_t FeedingFlow = 0;
     float GravityCriticalFs = 0.5f;
     int32_t AirInCastTemperature = 0;
+    int32_t VariableAirTemperature = 0;
     int32_t ViscosityModel = 0;
     float ViscosityParam[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float ViscosityRange[2] = {0.0f, 1e10f}; // rmin, rmax
@@ -79,6 +92,28 @@ struct HeatScalars {
     int32_t MisrunModule = 0, MisrunType = 0;
     float MisrunViscosityFactor = 0.0f;
     int32_t CastEntity = 1;
+    // Time and filling state of the step (keys of the condition tables).
+    int32_t StepNumber = 1;
+    float TimeStep = 0.0f, CycleTime = 0.0f, FillingRatio = 0.0f;
+    // The heat solve: θ and ω of this step (set by HeatWS), its controls and counters.
+    float HeatImplicitness = 1.0f, HeatRelaxation = 1.0f, HeatRelaxationInput = 1.0f;
+    float HeatTolerance = 1e-4f;
+    int32_t HeatMaxIterations = 100;
+    int32_t HeatIterations = 0, HeatIterationTotal = 0;
+    float HeatStepFactor = 0.9f;
+    double HeatResidualReference = 1e-10;
+    float AirResidualReference = 1e-10f;
+    // Fast flow: in force this step, its level (5, or 2147483647 when off) and the jump (s).
+    int32_t FastFlowActive = 0, FastFlowLevel = 2147483647;
+    float FastFlowTimeJump = 0.0f;
+    // Air (entity 0) at its initial temperature, and the ambient of the domain faces (°C).
+    float AirDensity = 0.0012f, AirSpecificHeat = 0.24f;
+    float AirInitialTemperature = 20.0f, AmbientTemperature = 20.0f;
+    float ConvectionScheme = 1.0f; // below 0.5 central, else upwind
+    int32_t PlungerCount = 0;
+    int32_t MtskModel = 0, ShrinkageModel = 0, SoluteCount = 0;
+    int32_t CoreGasModel = 0, CoreGasFinished = 0;
+    int64_t AllocatedBytes = 0; // the run's memory total; the stages' own allocations add to it
 };
 
 // Borrowed arrays of the grid (see the table above).
@@ -87,25 +122,72 @@ struct HeatGrid {
     const float* DX = nullptr; // 1..IMAX, cm
     const float* DY = nullptr;
     const float* DZ = nullptr;
+    // Node centres (cm from the lower domain face) and face coordinates (XMesh[i] the face
+    // between i and i + 1).
+    const float* XC = nullptr;
+    const float* YC = nullptr;
+    const float* ZC = nullptr;
+    const float* XMesh = nullptr;
+    const float* YMesh = nullptr;
+    const float* ZMesh = nullptr;
     const int32_t* GridToCell = nullptr;
-    const int32_t* EntityOfNode = nullptr;
+    int32_t* EntityOfNode = nullptr; // SetFD turns a detached gate's outer node into air
     float* Temperature = nullptr;
     float* EffectiveHeatCapacity = nullptr;
     float* OldEnthalpy = nullptr;
+    float* OldTemperature = nullptr; // the Jacobi solve's previous iterate
     float* Density = nullptr;
     float* SpecificHeat = nullptr;
     float* Conductivity = nullptr;
-    float* Viscosity = nullptr;      // per cell
-    float* SolidFraction = nullptr;  // per cell
-    float* FluidFraction = nullptr;  // per cell
-    const float* VelocityU = nullptr; // per cell, on the face toward i+1
+    float* HeatSource = nullptr;        // HeatSource, cal/cm³/s; the assembly's right-hand side
+    float* HeatDiagonal = nullptr;      // HeatCoefDiag
+    uint8_t* HeatActive = nullptr;      // NodeHeatFlag
+    float* Viscosity = nullptr;         // per cell
+    float* SolidFraction = nullptr;     // per cell
+    float* FluidFraction = nullptr;     // per cell
+    float* CellTemperature = nullptr;   // per cell, the cast temperature before the solve
+    float* MassSolidFraction = nullptr; // per cell
+    int16_t* CellState = nullptr;       // per cell; −5 behind a plunger piston
+    const float* VelocityU = nullptr;   // per cell, on the face toward i+1
     const float* VelocityV = nullptr;
     const float* VelocityW = nullptr;
+    // Cut-cell mesh: cell-centred velocities and open area fractions of the faces toward +1.
+    const float* CellVelocityU = nullptr;
+    const float* CellVelocityV = nullptr;
+    const float* CellVelocityW = nullptr;
+    const float* AreaFractionX = nullptr;
+    const float* AreaFractionY = nullptr;
+    const float* AreaFractionZ = nullptr;
+    // Convective coefficients per flow cell toward i−1, i+1, j−1, j+1, k−1, k+1.
+    float* CoefWest = nullptr;
+    float* CoefEast = nullptr;
+    float* CoefSouth = nullptr;
+    float* CoefNorth = nullptr;
+    float* CoefBottom = nullptr;
+    float* CoefTop = nullptr;
     // Cast cell list: 1..NCAST inner cells, NCAST+1..NCASTALL its outer-layer entries.
     int32_t NCAST = 0, NCASTALL = 0;
-    const int32_t* CastCellI = nullptr;
-    const int32_t* CastCellJ = nullptr;
-    const int32_t* CastCellK = nullptr;
+    const int16_t* CastCellI = nullptr;
+    const int16_t* CastCellJ = nullptr;
+    const int16_t* CastCellK = nullptr;
+    // Fluid nodes (open cast nodes holding melt), rebuilt by the flow stage.
+    int32_t NFLUIDNODE = 0;
+    const int16_t* FluidNodeI = nullptr;
+    const int16_t* FluidNodeJ = nullptr;
+    const int16_t* FluidNodeK = nullptr;
+    // Red (i+j+k even) and black interior nodes of entities other than air and channels.
+    int32_t NREDNODE = 0, NBLACKNODE = 0;
+    const int32_t* RedNodeI = nullptr;
+    const int32_t* RedNodeJ = nullptr;
+    const int32_t* RedNodeK = nullptr;
+    const int32_t* BlackNodeI = nullptr;
+    const int32_t* BlackNodeJ = nullptr;
+    const int32_t* BlackNodeK = nullptr;
+    // Domain-face codes: 0 closed, 2 symmetry, 3 outlet, 4 gate inlet; X faces by
+    // j + (k−1)·JMAX, Y faces by i + (k−1)·IMAX, Z faces by i + (j−1)·IMAX.
+    const int32_t* FaceCode[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    const float* LiquidusDensity = nullptr; // per entity
+    float* SoluteConcentration = nullptr;   // solute s of cell c at (s−1)·NCELL + c
 
     int32_t Node(int i, int j, int k) const { return i + IMAX * (j - 1) + IJMAX * (k - 1); }
 };
@@ -121,19 +203,13 @@ struct HeatLinks {
     float* FaceHtcXPlus = nullptr;
     float* FaceHtcYPlus = nullptr;
     float* FaceHtcZPlus = nullptr;
-    const int16_t* WetFlag = nullptr;        // per cell, 1 while it holds melt
-    const float* EddyViscosity = nullptr;    // per cell; with turbulence only
+    int16_t* WetFlag = nullptr;           // per cell, 1 while it holds melt
+    const float* EddyViscosity = nullptr; // per cell; with turbulence only
     const float* TurbulentEnergy = nullptr;
     const float* WallYPlus = nullptr;
     int32_t TurbulenceModel = 0;
     float TurbulentPrandtl = 0.9f, CMu = 0.09f, Kappa = 0.4f;
-    float CycleTime = 0.0f, FillingRatio = 0.0f;
-    const PropertyTable* Htc = nullptr;      // HtcMatrix; null: no interface tables (h = 0)
-    // Cooling channels: film coefficient per entity, and per entity 1 when its current switch
-    // interval has mode 4 and it is on (the coefficient then comes from ChannelTableValue).
-    int32_t ChannelCount = 0;
-    const float* ChannelHtc = nullptr;
-    const uint8_t* ChannelTableMode = nullptr;
+    const PropertyTable* Htc = nullptr; // HtcMatrix; null: no interface tables (h = 0)
     // Per-cycle presets: [cycle][Pa][Pb] flat, cycle-major.
     int32_t CyclePresetEnabled = 0, CurrentCycle = 0;
     const uint8_t* CycleHtcPresetFlag = nullptr;
@@ -141,11 +217,92 @@ struct HeatLinks {
     // Die events: ContactState[(Pa * EntityCount + Pb) * StageSlots + StageCounter].
     const int8_t* ContactState = nullptr;
     int32_t StageSlots = 0, StageCounter = 0, CurrentStage = 0;
-    const int32_t* StageMediumEntity = nullptr;   // per stage
+    const int32_t* StageKind = nullptr;         // per stage; 0 the casting stage
+    const int32_t* StageMediumEntity = nullptr; // per stage
     const int32_t* StageMediumMaterial = nullptr;
+    // Cycle presets of the heat solve: CyclePresetFlags of the current cycle, 512 entries
+    // ([e] and [256 + e]); null when none apply.
+    const uint8_t* CyclePresetFlags = nullptr;
 };
 
-// Everything the property and enthalpy stages share.
+// The thermal conditions of the box faces, gates and outlets (input records, borrowed).
+struct HeatBoundary {
+    const DomainFace* Faces = nullptr;                 // 6, X−, X+, Y−, Y+, Z−, Z+
+    const std::vector<GateCondition>* Gates = nullptr; // 1..GateCount
+    int32_t GateCount = 0;
+    // Inflow cells, 1..InletCellCount: boundary node, side 1..6, the outer node's cell, code
+    // (4 inflow open) and gate.
+    int32_t InletCellCount = 0;
+    const int32_t* InletNode = nullptr;
+    const int32_t* InletSide = nullptr;
+    const int32_t* InletCell = nullptr;
+    const int32_t* InletCellCode = nullptr;
+    const int32_t* InletGate = nullptr;
+    const std::vector<OutletRecord>* Outlets = nullptr; // 1..OutletCount
+    int32_t OutletCount = 0;
+};
+
+// Cooling channels and volume gates. The per-entity values are owned here (0..EntityCount,
+// sized on the first UpdateChannelState); the channel records are the reader's, whose
+// thermostat state (Active[2]) this stage carries from step to step. A mode-4 interval keyed
+// by distance reads its upstream reference point from Work[0..2] of its record.
+struct HeatChannels {
+    std::vector<ChannelRecord>* Records = nullptr; // 1..ChannelCount
+    int32_t ChannelCount = 0;
+    std::vector<int32_t> On, CurrentMode, CurrentInterval; // per channel, written every step
+    std::vector<int32_t> ChannelOfEntity;                  // per entity, 0 none
+    std::vector<float> ChannelHtc, ChannelFluxLimit, EntityFixedTemperature, ChannelOutletTemperature;
+    // Volume gates: entity and inflow-temperature table (°C by time, filling or solidified ratio).
+    int32_t GateEntityCount = 0;
+    std::vector<int32_t> GateEntity;       // 1..GateEntityCount
+    std::vector<PropertyTable> GateInflow; // 1..GateEntityCount
+};
+
+// One exothermic entity: its nodes, its release table and the ignition time of every node
+// (negative while not ignited).
+struct ExothermEntity {
+    int32_t Entity = 0;
+    int32_t Kind = 0;   // 0 by time since ignition, 3 by the node's temperature, other: key 0
+    PropertyTable Heat; // cal/cm³/s
+    float IgnitionTemperature = 0.0f, BurnTime = 0.0f;
+    std::vector<int32_t> Nodes;
+    std::vector<float> IgnitionTime;
+};
+
+struct DirectionalSolidification {
+    int32_t On = 0;
+    int32_t Direction = 0; // 1 +x, 2 −x, 3 +y, 4 −y, 5 +z, 6 −z
+    float ZoneStart = 0.0f, ZoneEnd = 0.0f;
+    PropertyTable Velocity, Temperature, Htc; // velocity negated for 2, 4, 6 at set-up
+    float Displacement = 0.0f;
+    float TimeStepLimit = 1e10f;
+    float HeldTemperature = 0.0f; // DirSolTemperature, solver scale
+    uint8_t* Mask = nullptr;      // DirSolMask, per node
+};
+
+// Stages of other areas that the heat step calls by name. An empty one ends the run with
+// "<Name> is not available in this build." (RunFault).
+struct HeatModel;
+struct HeatHooks {
+    std::function<void(HeatModel&)> SetFloatExotherm;
+    std::function<void(HeatModel&)> CalHeatWS_FastFlow;
+    std::function<void(HeatModel&)> CalHeatWS_FastFlowKinetics;
+    std::function<void(HeatModel&)> CalMicroStructure;
+    std::function<void(HeatModel&)> CalShrinkage;
+    std::function<void(HeatModel&)> SetupSoluteBoundaries;
+    std::function<void(HeatModel&, int)> CalSpecWS;
+    int32_t FloatExothermOn = 0;
+};
+
+// Scratch of the solves: block sums and the air-cell lists, grown when needed, never in a
+// node loop.
+struct HeatWork {
+    std::vector<double> Block;
+    std::vector<int32_t> LatentNodeList, AirNodesEven, AirNodesOdd;
+    int32_t AirNodeCount = 0, AirNodesEvenCount = 0, AirNodesOddCount = 0;
+};
+
+// Everything the heat stages share.
 struct HeatModel {
     HeatScalars S;
     HeatLinks L;
@@ -153,6 +310,12 @@ struct HeatModel {
     SolidFractionModel Sf;
     std::vector<HeatEntity> Entities; // 0..EntityCount
     HeatGrid G;
+    HeatBoundary B;
+    HeatChannels Ch;
+    std::vector<ExothermEntity> Exotherms;
+    DirectionalSolidification Dir;
+    HeatHooks Hooks;
+    HeatWork W;
 };
 
-}  // namespace tn::compute
+} // namespace tn::compute

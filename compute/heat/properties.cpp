@@ -11,7 +11,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-inline float Clamp01(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
+inline float Clamp01(float x) {
+    return std::min(std::max(x, 0.0f), 1.0f);
+}
 
 inline bool OuterNode(const HeatGrid& g, int i, int j, int k) {
     return i == 1 || i == g.IMAX || j == 1 || j == g.JMAX || k == 1 || k == g.KMAX;
@@ -60,13 +62,14 @@ bool PrepareSolidFractionModel(SolidFractionModel& sf, std::string* error) {
     case kSfScheil:
         if (sf.Partition == 1.0f) return refuse("partition coefficient 1");
         if (sf.Melting == sf.Liquidus) return refuse("melting temperature equals the liquidus");
-        sf.EutecticFraction =
-            1.0f - std::pow((sf.Melting - sf.Eutectic) / (sf.Melting - sf.Liquidus), 1.0f / (sf.Partition - 1.0f));
+        sf.EutecticFraction = 1.0f - std::pow((sf.Melting - sf.Eutectic) / (sf.Melting - sf.Liquidus),
+                                              1.0f / (sf.Partition - 1.0f));
         return true;
     case kSfLever:
         if (sf.Partition == 1.0f) return refuse("partition coefficient 1");
         if (sf.Melting == sf.Eutectic) return refuse("melting temperature equals the eutectic");
-        sf.EutecticFraction = (sf.Liquidus - sf.Eutectic) / (1.0f - sf.Partition) / (sf.Melting - sf.Eutectic);
+        sf.EutecticFraction =
+            (sf.Liquidus - sf.Eutectic) / (1.0f - sf.Partition) / (sf.Melting - sf.Eutectic);
         return true;
     case kSfGraph:
         if (sf.Graph.empty() || sf.Graph.count < 1) return refuse("no solid fraction table");
@@ -175,15 +178,57 @@ float ViscosityShearRate(const HeatModel& m, int i, int j, int k) {
     return std::max(r, 1e-10f);
 }
 
-bool SetProperties(HeatModel& m, std::string* error) {
+float ViscosityShearRateCut(const HeatModel& m, int i, int j, int k) {
+    const HeatGrid& g = m.G;
+    const HeatScalars& s = m.S;
+    const int32_t n = g.Node(i, j, k);
+    const int32_t c = g.GridToCell[n];
+    const int32_t stride[3] = {1, g.IMAX, g.IJMAX};
+    const float* vel[3] = {g.VelocityU, g.VelocityV, g.VelocityW};
+    const float* centre[3] = {g.CellVelocityU, g.CellVelocityV, g.CellVelocityW};
+    const float* area[3] = {g.AreaFractionX, g.AreaFractionY, g.AreaFractionZ};
+    const float* width[3] = {g.DX, g.DY, g.DZ};
+    const int idx[3] = {i, j, k};
+    // A face is closed toward a neighbour outside the flow or with (almost) no open area; a
+    // neighbour of state −4 that holds melt stays open.
+    auto open = [&](int32_t nbCell, float frac) {
+        if (frac < 1e-6f) return false;
+        const int16_t st = g.CellState[nbCell];
+        return st >= 0 || (st == -4 && g.FluidFraction[nbCell] >= s.WetThreshold);
+    };
+    float d[3][3]; // d[comp][axis]
+    for (int a = 0; a < 3; ++a) {
+        const int32_t cl = g.GridToCell[n - stride[a]], ch = g.GridToCell[n + stride[a]];
+        const bool openLo = open(cl, area[a][cl]), openHi = open(ch, area[a][c]);
+        const float* w = width[a];
+        const int x = idx[a];
+        for (int comp = 0; comp < 3; ++comp) {
+            if (comp == a) {
+                d[comp][a] = (vel[comp][c] - vel[comp][cl]) / w[x];
+                continue;
+            }
+            const float own = centre[comp][c];
+            // Face value: 0 on a closed face (wall), the cell's own value toward an empty
+            // neighbour, else the width-weighted mean of the two centres.
+            auto face = [&](bool op, int32_t nb, float wNb) {
+                if (!op) return 0.0f;
+                if (g.FluidFraction[nb] < s.WetThreshold) return own;
+                return (centre[comp][nb] * w[x] + own * wNb) / (w[x] + wNb);
+            };
+            d[comp][a] = (face(openHi, ch, w[x + 1]) - face(openLo, cl, w[x - 1])) / w[x];
+        }
+    }
+    const float s01 = d[0][1] + d[1][0], s02 = d[0][2] + d[2][0], s12 = d[1][2] + d[2][1];
+    const float r = std::sqrt(2.0f * d[0][0] * d[0][0] + 2.0f * d[1][1] * d[1][1] + 2.0f * d[2][2] * d[2][2] +
+                              s01 * s01 + s02 * s02 + s12 * s12);
+    return std::max(r, 1e-10f);
+}
+
+void SetProperties(HeatModel& m) {
     HeatGrid& g = m.G;
     const HeatScalars& s = m.S;
     const float tref = s.ReferenceTemperature;
     const bool stage2 = s.ViscosityModel != 0 && s.RunMode != 4;
-    if (stage2 && s.CutCellMesh != 0) {
-        if (error) *error = "ViscosityShearRateCut is not available in this build.";
-        return false;
-    }
 
     if (s.RunMode != 1) {
         const float fc = s.GravityCriticalFs;
@@ -257,17 +302,26 @@ bool SetProperties(HeatModel& m, std::string* error) {
                 continue;
             }
             float rate = 1e-10f;
-            if (!OuterNode(g, i, j, k) && g.FluidFraction[c] >= s.FullThreshold) rate = ViscosityShearRate(m, i, j, k);
+            if (!OuterNode(g, i, j, k) && g.FluidFraction[c] >= s.FullThreshold)
+                rate =
+                    s.CutCellMesh != 0 ? ViscosityShearRateCut(m, i, j, k) : ViscosityShearRate(m, i, j, k);
             switch (model) {
-            case 4: mu = p[0] * std::pow(clampRate(rate), p[1] - 1.0f); break;
-            case 5: mu = p[0] / (1.0f + std::pow(clampRate(rate * mu) / p[2], p[1] - 1.0f)); break;
+            case 4:
+                mu = p[0] * std::pow(clampRate(rate), p[1] - 1.0f);
+                break;
+            case 5:
+                mu = p[0] / (1.0f + std::pow(clampRate(rate * mu) / p[2], p[1] - 1.0f));
+                break;
             case 3: {
                 const float lr = p[3] * clampRate(rate);
                 mu = p[2] + (p[0] - p[2]) * std::pow(1.0f + lr * lr, (p[1] - 1.0f) / 2.0f);
                 break;
             }
-            case 2: mu = mu * rate >= p[1] ? p[1] / rate + p[0] : p[0]; break;
-            default: break;
+            case 2:
+                mu = mu * rate >= p[1] ? p[1] / rate + p[0] : p[0];
+                break;
+            default:
+                break;
             }
             g.Viscosity[c] = mu;
         }
@@ -283,10 +337,10 @@ bool SetProperties(HeatModel& m, std::string* error) {
             const int32_t c = g.GridToCell[g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q])];
             const float fs = g.SolidFraction[c];
             if (c == 0 || !(fs > 0.0f)) continue;
-            g.Viscosity[c] = fs < fc ? std::min(mmax, (150.0f / (1.0f / fs + 1e-10f - 1.0f / fc) + 1.0f) * muL) : mmax;
+            g.Viscosity[c] =
+                fs < fc ? std::min(mmax, (150.0f / (1.0f / fs + 1e-10f - 1.0f / fc) + 1.0f) * muL) : mmax;
         }
     }
-    return true;
 }
 
 void UpdateCellProperties(HeatModel& m, int32_t n) {
@@ -330,4 +384,4 @@ void UpdateCellProperties(HeatModel& m, int32_t n) {
     if (c != 0) g.SolidFraction[c] = fs;
 }
 
-}  // namespace tn::compute
+} // namespace tn::compute

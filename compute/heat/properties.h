@@ -34,9 +34,7 @@ float MushyCapacity(const HeatModel& m, float fs, float h);
 void SetIniProperties(HeatModel& m);
 
 // The per-step evaluation: property stage, viscosity-model stage, misrun stage.
-// Returns false (with `error`) when the run needs a cut-cell shear rate, which this build
-// lacks.
-bool SetProperties(HeatModel& m, std::string* error);
+void SetProperties(HeatModel& m);
 
 // One node as SetIniProperties, with the cast node's solid fraction iterated from its
 // temperature.
@@ -45,4 +43,11 @@ void UpdateCellProperties(HeatModel& m, int32_t node);
 // Shear rate of the flow cell at node (i, j, k) from the face velocities; at least 1e-10.
 float ViscosityShearRate(const HeatModel& m, int i, int j, int k);
 
-}  // namespace tn::compute
+// The same on a cut-cell mesh: normal derivatives from the face velocities, cross derivatives
+// from the cell-centred velocities averaged to the faces by the cell widths. A face is closed
+// when the neighbour's CellState is negative (−4 holding melt excepted) or its open fraction
+// is below 1e-6; a closed face carries 0 (the wall), an open face toward an empty neighbour
+// the cell's own centre value.
+float ViscosityShearRateCut(const HeatModel& m, int i, int j, int k);
+
+} // namespace tn::compute

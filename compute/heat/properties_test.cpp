@@ -1,6 +1,6 @@
-#include "compute/heat/properties.h"
 #include "compute/heat/enthalpy.h"
 #include "compute/heat/heatharness.h"
+#include "compute/heat/properties.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +24,13 @@ TEST(Lookup, MatchesLinearInterpolationIncludingBothEnds) {
     const PropertyTable t = MakeTable(x, y);
     // At and below the low bound x[0] (the old search read v[-1] there), at points, between,
     // beyond the last point.
-    for (float v : {-273.0f, -500.0f, -1e9f, 99.0f, 100.0f, 150.0f, 200.0f, 333.0f, 400.0f, 650.0f, 700.0f, 701.0f,
-                    1e9f}) {
+    for (float v : {-273.0f, -500.0f, -1e9f, 99.0f, 100.0f, 150.0f, 200.0f, 333.0f, 400.0f, 650.0f, 700.0f,
+                    701.0f, 1e9f}) {
         EXPECT_NEAR(Lookup(t, v), Interp(x, y, v), 1e-5f) << v;
     }
     const PropertyTable one = MakeTable({50.0f}, {7.0f});
-    for (float v : {-300.0f, 50.0f, 1e6f}) EXPECT_EQ(Lookup(one, v), 7.0f);
+    for (float v : {-300.0f, 50.0f, 1e6f})
+        EXPECT_EQ(Lookup(one, v), 7.0f);
 }
 
 HeatModel ModelWithAlloy(int code) {
@@ -48,7 +49,10 @@ HeatModel ModelWithAlloy(int code) {
 
 TEST(MushyCapacity, SolidFractionModels) {
     const float h = 500.0f, fs = 0.3f;
-    struct Case { int code; float wantT; };
+    struct Case {
+        int code;
+        float wantT;
+    };
     const float fe = 1.0f - std::pow((660.0f - 577.0f) / (660.0f - 615.0f), 1.0f / (0.13f - 1.0f));
     const float a = (1.0f - 0.13f) * fs;
     const Case cases[] = {
@@ -75,7 +79,10 @@ TEST(MushyCapacity, SolidFractionModels) {
 }
 
 TEST(MushyCapacity, DividingModelsAreRefusedAtSetUp) {
-    struct Case { int code; float k, tm, te; };
+    struct Case {
+        int code;
+        float k, tm, te;
+    };
     const Case cases[] = {{9, 0.13f, 660.0f, 577.0f},
                           {kSfScheil, 1.0f, 660.0f, 577.0f},
                           {kSfScheil, 0.13f, 615.0f, 577.0f},
@@ -121,7 +128,7 @@ TEST_F(Block, EmptyCastNodeTakesAirPropertiesAndKeepsItsCapacity) {
     h.fluidFraction[h.gridToCell[n]] = 0.0f;
     const float cm = h.capacity[n];
     std::string err;
-    ASSERT_TRUE(SetProperties(h.model, &err));
+    SetProperties(h.model);
     EXPECT_FLOAT_EQ(h.density[n], 0.0012f);
     EXPECT_FLOAT_EQ(h.conductivity[n], 6e-5f);
     EXPECT_FLOAT_EQ(h.viscosity[h.gridToCell[n]], 1.8e-4f);
@@ -132,7 +139,7 @@ TEST_F(Block, EmptyCastNodeTakesAirPropertiesAndKeepsItsCapacity) {
 TEST_F(Block, FullyLiquidCastNodeUsesTheCurveNotCl) {
     const int32_t n = CastNode();
     std::string err;
-    ASSERT_TRUE(SetProperties(h.model, &err));
+    SetProperties(h.model);
     EXPECT_FLOAT_EQ(h.capacity[n], Lookup(h.model.Entities[1].Curve, 700.0f));
     EXPECT_NE(h.capacity[n], h.model.Alloy.LiquidusCapacity);
 }
@@ -147,7 +154,7 @@ TEST_F(Block, ViscosityModelsAndMisrun) {
     s.ViscosityRange[0] = 1.0f;
     s.ViscosityRange[1] = 100.0f;
     std::string err;
-    ASSERT_TRUE(SetProperties(h.model, &err));
+    SetProperties(h.model);
     // At rest the shear rate is 1e-10, raised to rmin = 1: mu = mu0.
     EXPECT_FLOAT_EQ(h.viscosity[h.gridToCell[CastNode()]], 2.0f);
     // A shear flow u = 4·y (cm/s) gives g = 4 on inner cells: mu = 2·4^-0.5 = 1.
@@ -155,7 +162,7 @@ TEST_F(Block, ViscosityModelsAndMisrun) {
         if (h.gridToCell[n] != 0) h.velU[h.gridToCell[n]] = 4.0f * static_cast<float>((n - 1) / 8 % 8);
     h.velU[0] = 0.0f;
     EXPECT_NEAR(ViscosityShearRate(h.model, 4, 4, 4), 4.0f, 1e-5f);
-    ASSERT_TRUE(SetProperties(h.model, &err));
+    SetProperties(h.model);
     EXPECT_NEAR(h.viscosity[h.gridToCell[h.model.G.Node(4, 4, 4)]], 1.0f, 1e-5f);
 
     // Misrun type 3: fs at or above the critical fraction gives the factor times the liquidus
@@ -167,14 +174,9 @@ TEST_F(Block, ViscosityModelsAndMisrun) {
     s.GravityCriticalFs = 0.5f;
     const int32_t c = h.gridToCell[CastNode()];
     h.solidFraction[c] = 0.7f;
-    ASSERT_TRUE(SetProperties(h.model, &err));
+    SetProperties(h.model);
     const float muL = Lookup(h.model.Entities[1].Viscosity, 615.0f);
     EXPECT_FLOAT_EQ(h.viscosity[c], 50.0f * muL);
-
-    s.CutCellMesh = 1;
-    s.ViscosityModel = 4;
-    EXPECT_FALSE(SetProperties(h.model, &err));
-    EXPECT_EQ(err, "ViscosityShearRateCut is not available in this build.");
 }
 
 TEST_F(Block, UpdateCellPropertiesFindsTheConsistentSolidFraction) {
@@ -195,7 +197,8 @@ TEST_F(Block, UpdateCellPropertiesFindsTheConsistentSolidFraction) {
 }
 
 TEST_F(Block, OneAndManyThreadsGiveTheSameBits) {
-    for (int32_t n = 1; n <= h.model.G.NGRID; ++n) h.temperature[n] += static_cast<float>(n % 17) * 3.0f;
+    for (int32_t n = 1; n <= h.model.G.NGRID; ++n)
+        h.temperature[n] += static_cast<float>(n % 17) * 3.0f;
     HeatHarness other{8, 8, 8, 1.0f, 3, 6};
     std::string log;
     SetupEnthalpyCurves(other.model, log);
@@ -205,9 +208,9 @@ TEST_F(Block, OneAndManyThreadsGiveTheSameBits) {
     std::string err;
     const int threads = omp_get_max_threads();
     omp_set_num_threads(1);
-    ASSERT_TRUE(SetProperties(h.model, &err));
+    SetProperties(h.model);
     omp_set_num_threads(threads > 1 ? threads : 4);
-    ASSERT_TRUE(SetProperties(other.model, &err));
+    SetProperties(other.model);
     omp_set_num_threads(threads);
     EXPECT_EQ(h.capacity, other.capacity);
     EXPECT_EQ(h.enthalpy, other.enthalpy);

@@ -30,6 +30,7 @@ FieldStoreFlags FieldStoreFlagsOf(const InputState& s) {
     f.CellCenteredSolver = o.Options.CellCenteredSolver;
     f.CoreGasOn = o.CoreGas.On;
     f.CoreGasBubbleTracking = o.CoreGas.GasBubbleTracking;
+    f.CoreNodeCount = FlowCells.CoreGasCellCount; // per-core-node fields, numbered by the flow cells' core pass
     f.StayTimeOn = s.Switches.StayTimeOn;
     f.AirEntrapmentOn = o.AirEntrapment.On;
     f.ThermalStressOn = o.Stress.On;

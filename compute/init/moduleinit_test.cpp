@@ -12,6 +12,7 @@
 #include "compute/state/solverstate.h"
 
 #include <gtest/gtest.h>
+#include <array>
 
 using namespace tn::compute;
 using namespace tn::compute::test;
@@ -104,4 +105,52 @@ TEST(ModuleInit, MisrunFileOnTheFirstCycleOnly) {
     m.s.Run.CycleNumber = 2;
     ASSERT_TRUE(InitMisrun(m.s, m.p.paths()));
     EXPECT_NE(TempProject::Read(file).find("0.5"), std::string::npos);
+}
+
+TEST(ModuleInit, CoreNodeListWithBothLayers) {
+    InputState s;
+    TempProject p{"coregas"};
+    MeshModel m;
+    m.resize(5, 4, 3, 2);
+    m.entities.push_back({3, 3, 0, "Core", "core", 0});
+    m.at(1, 1, 1) = 3, m.at(2, 1, 1) = 3; // core nodes (3, 3, 3) and (4, 3, 3)
+    m.at(0, 0, 0) = 1;
+    std::string error;
+    ASSERT_TRUE(ReadBinaryMeshBytes(Binary(m), MeshReadContext{}, s, nullptr, &error)) << error;
+    BuildCastEntityList(s);
+    s.Control.AnalysisRunMode = 3;
+    s.Models.Gravity.G[2] = -981.0f;
+    CoreGasSettings& cg = s.Optional.CoreGas;
+    cg.On = 1;
+    cg.CoreFlag.assign(4, 0), cg.CoreFlag[3] = 1;
+    cg.BinderDensity.assign(4, 0.0f), cg.BinderDensity[3] = 0.05f;
+    BuildGridToCell(s);
+    BuildFlowCellFractions(s);
+    InitCellStates(s);
+    BuildCastCellsAndContacts(s, ContactInputs{});
+    AllocateFieldsAndReportGrid(s, p.paths(), false, GridReportInputs{});
+    ASSERT_EQ(FlowCells.CoreGasCellCount, 36); // the core nodes and every node around them
+    CoreGasGrid2[5] = 3.0f;
+
+    InitCoreGas(s);
+    const CoreGasList& c = CoreGas;
+    EXPECT_EQ(c.CoreNodeListCount, 2);
+    EXPECT_EQ(c.CoreNodeListLower, 7);
+    EXPECT_EQ(c.CoreNodeListAll, 12);
+    const auto at = [&](int n) { return std::array<int, 3>{c.I[n], c.J[n], c.K[n]}; };
+    EXPECT_EQ(at(1), (std::array<int, 3>{3, 3, 3}));
+    EXPECT_EQ(at(3), (std::array<int, 3>{5, 3, 3})); // minus layer in k, j, i order
+    EXPECT_EQ(at(7), (std::array<int, 3>{4, 3, 4}));
+    EXPECT_EQ(at(8), (std::array<int, 3>{3, 3, 2})); // plus layer starts at the lowest k
+    EXPECT_EQ(at(12), (std::array<int, 3>{2, 3, 3}));
+    EXPECT_EQ(std::vector<int>(c.GrownBox, c.GrownBox + 6), (std::vector<int>{5, 2, 4, 2, 4, 2}));
+    EXPECT_FLOAT_EQ(CoreGasNode1[FlowCells.CoreGasGridToCell[MeshGrid.ijk(4, 3, 3)]], 0.05f);
+    EXPECT_EQ(CoreGasGrid2[5], 0.0f);
+    EXPECT_EQ(NodeHeatFlag[MeshGrid.ijk(2, 3, 3)], 1);
+    EXPECT_EQ(NodeHeatFlag[MeshGrid.ijk(6, 5, 4)], 0);
+    EXPECT_EQ(c.TimeWord, 1e10f);
+    // Gravity along -z: the cast box's maximum k; x and y take the minimum.
+    EXPECT_EQ(c.UpperBound[2], CastContacts.CastBoxCore[4]);
+    EXPECT_EQ(c.UpperBound[0], CastContacts.CastBoxCore[1]);
+    clear_memory();
 }

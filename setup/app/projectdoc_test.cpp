@@ -3,12 +3,19 @@
 // its companions.
 #include "setup/app/tqgeomdoc.h"
 
+#include "setup/model/devices/initdist.h"
+
+#include "common/io/xmlelem.h"
 #include "common/io/filezif.h"
 #include "platform/base/process.h"
+#include "platform/base/settings.h"
 #include "setup/mesh/meshblock.h"
 #include "setup/mesh/meshdata.h"
 #include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entitypool.h"
+#include "setup/model/conditions/endcond.h"
+#include "setup/model/conditions/switchconds.h"
+#include "setup/model/simentity/simentity.h"
 #include "setup/persist/prepdata.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +36,8 @@ void InstallSetupStandIn(CTQGeomDoc& doc) {
     doc.setup.saveBlock = [](ZIF_FILE* f, float, const float*) {
         return ZifWrite(&kSetupMarker, 4, 1, f) == 1 ? 1 : 0;
     };
-    doc.setup.loadBlock = [](ZIF_FILE* f, float, IProgressDlg*, long long running, const float*) -> long long {
+    doc.setup.loadBlock = [](CPrepData&, ZIF_FILE* f, float, IProgressDlg*, long long running,
+                             const float*) -> long long {
         int32_t v = 0;
         if (ZifRead(&v, 4, 1, f) != 1 || v != kSetupMarker) return -1;
         return running + 4;
@@ -159,7 +167,12 @@ TEST(ProjectFile, RoundTripsInBothEncodingsWithTheSameStream) {
         doc.ReleaseLock();
         CTQGeomDoc back;
         InstallSetupStandIn(back);
+        tn::SettingsStore settings(p.parent_path() / "settings.ini");
+        back.settings = &settings;
         ASSERT_TRUE(back.OnOpenDocument(p));
+        std::string openDir;
+        settings.getString("Settings", "OpenDir", openDir);
+        EXPECT_EQ(openDir, fs::absolute(p).parent_path().string());
         EXPECT_EQ(back.m_bCompressed, compressed);
         EXPECT_EQ(back.m_strVersionText, "1.020");
         ASSERT_EQ(back.entityPool().entities.size(), 4u);
@@ -186,6 +199,89 @@ TEST(ProjectFile, RoundTripsInBothEncodingsWithTheSameStream) {
         EXPECT_EQ(Stream(last), Stream(again));
     }
     EXPECT_EQ(streams[0], streams[1]);
+}
+
+TEST(ProjectFile, SetupBlockTravelsThroughTheProjectFileWithTheRealPersistence) {
+    TempFolder tmp;
+    NoDatabaseProgramFolder noDatabase;
+    CTQGeomDoc doc; // the document's own set-up persistence, no stand-in
+    BuildModel(doc, true);
+    doc.prepData().ending->value = 42.5f;
+    doc.prepData().cloneChannelsForCycles = 1;
+    doc.prepData().channelModel = 1;
+    doc.prepData().moldErosion->enable = true; // kept in the condition file only
+    const fs::path p = tmp.path / "setup.gscx";
+    ASSERT_TRUE(doc.SaveProject(p));
+    ASSERT_TRUE(fs::exists(tmp.path / "setup.xml"));
+    const tn::RunResult lint =
+        tn::RunProcess("xmllint", {"--noout", (tmp.path / "setup.xml").string()}, std::chrono::seconds(30));
+    EXPECT_EQ(lint.exitCode, 0) << lint.err;
+    doc.ReleaseLock();
+
+    CTQGeomDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(p));
+    // The condition file was read: neither refused nor taken for one of an older version.
+    for (const std::string& m : back.services->messages) {
+        EXPECT_EQ(m.find("could not be read"), std::string::npos) << m;
+        EXPECT_EQ(m.find("How to set the initial conditions"), std::string::npos) << m;
+    }
+    EXPECT_TRUE(back.prepData().moldErosion->enable);
+    EXPECT_FLOAT_EQ(back.prepData().ending->value, 42.5f);
+    EXPECT_EQ(back.prepData().cloneChannelsForCycles, 1);
+    EXPECT_EQ(back.prepData().channelModel, 1);
+    EXPECT_EQ(back.prepData().simEntityPool->size(), doc.prepData().simEntityPool->size());
+    const fs::path again = tmp.path / "again.gscx";
+    ASSERT_EQ(back.WriteProject(again, kProjectVersion), 1);
+    back.ReleaseLock();
+    CTQGeomDoc third;
+    ASSERT_TRUE(third.OnOpenDocument(again));
+    const fs::path last = tmp.path / "last.gscx";
+    ASSERT_EQ(third.WriteProject(last, kProjectVersion), 1);
+    EXPECT_TRUE(Stream(last) == Stream(again));
+
+    // A project cut inside its set-up block is refused whole.
+    auto bytes = Stream(last);
+    bytes.resize(bytes.size() - 400);
+    const fs::path cut = tmp.path / "cut.gsc";
+    WriteRaw(cut, bytes);
+    third.ReleaseLock();
+    CTQGeomDoc refused;
+    EXPECT_FALSE(refused.OnOpenDocument(cut));
+    EXPECT_TRUE(refused.entityPool().entities.empty());
+}
+
+TEST(ConditionTemplate, DocumentCommandsAskConfirmAndKeepTheFolder) {
+    TempFolder tmp;
+    NoDatabaseProgramFolder noDatabase;
+    CTQGeomDoc empty;
+    EXPECT_EQ(empty.ExportConditionTemplate(tmp.path / "none.gst"), -1); // no mesh: nothing
+    EXPECT_FALSE(fs::exists(tmp.path / "none.gst"));
+
+    CTQGeomDoc doc;
+    BuildModel(doc, true);
+    const fs::path gst = tmp.path / "sub" / "part.gst";
+    fs::create_directories(gst.parent_path());
+    ASSERT_EQ(doc.ExportConditionTemplate(gst), 0);
+    ASSERT_TRUE(fs::exists(gst));
+
+    tn::SettingsStore settings(tmp.path / "tnsetup.xml");
+    doc.SetModifiedFlag(false);
+    doc.services->scriptedAnswers = {DOC_IDNO};
+    doc.services->messages.clear();
+    EXPECT_EQ(doc.ImportConditionTemplate(gst, &settings), -1);
+    EXPECT_FALSE(doc.IsModified());
+    ASSERT_EQ(doc.services->messages.size(), 1u);
+    EXPECT_EQ(doc.services->messages[0],
+              "The several simulation conditions are going to be replaced by the imported conditions.\nDo you want "
+              "to continue?");
+    std::string folder;
+    EXPECT_TRUE(settings.getString("Settings", "ImportDir", folder));
+    EXPECT_EQ(folder, gst.parent_path().string() + "/");
+
+    doc.services->messages.clear();
+    EXPECT_EQ(doc.ImportConditionTemplate(gst, nullptr), 0);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.services->messages.back(), "The simulation conditions are successfully imported.");
 }
 
 TEST(ProjectFile, WithoutMeshEndsWithTheStateWords) {
@@ -467,6 +563,31 @@ TEST(ProjectSave, CompanionsAppearAndStaleOnesGo) {
     EXPECT_FALSE(fs::exists(tmp.path / "gear.mshx"));
 }
 
+TEST(ProjectSave, BuiltInWritersSaveTheSetupPairAndTheTextExport) {
+    TempFolder tmp;
+    CTQGeomDoc doc;
+    InstallSetupStandIn(doc);
+    BuildModel(doc, true);
+    doc.model.setupFlags |= SETUP_COMPLETE;
+    const fs::path p = tmp.path / "gear.gscx";
+    ASSERT_TRUE(doc.SaveProject(p)) << (doc.services->messages.empty() ? "" : doc.services->messages.back());
+    std::ifstream setup(tmp.path / "gear.prpx", std::ios::binary);
+    char head[8] = {};
+    setup.read(head, 8);
+    EXPECT_EQ(std::string(head, 8), std::string("010008" "1\0", 8));
+    CSafePtr<CElem> root(CElem::Load(tmp.path / "gear.pxm"));
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->GetName(), "TARNOVALIS");
+
+    doc.services->scriptedAnswers = {DOC_IDNO};
+    const fs::path out = tmp.path / "gear export.prp";
+    ASSERT_EQ(doc.ExportAsciiPrp(out), 1);
+    std::ifstream text(out);
+    std::string line;
+    std::getline(text, line);
+    EXPECT_EQ(line, "010008");
+}
+
 TEST(ProjectSave, ConvertFormatMovesEveryFileToTheOtherFormat) {
     TempFolder tmp;
     CTQGeomDoc doc;
@@ -481,9 +602,13 @@ TEST(ProjectSave, ConvertFormatMovesEveryFileToTheOtherFormat) {
     doc.SetCompressedFormat(0);
     ASSERT_TRUE(doc.SaveProject(tmp.path / "part.gsc"));
     ASSERT_TRUE(fs::exists(tmp.path / "part.msh"));
+    // The project's copy of an initial-condition result in the old format.
+    std::ofstream(tmp.path / "part.tqr") << "r";
+    doc.prepData().icDistribution->localCopyName = "part.tqr";
     ASSERT_EQ(doc.ConvertFormat(1), 1);
     for (const char* name : {"part.gscx", "part.mshx", "part.prpx"}) EXPECT_TRUE(fs::exists(tmp.path / name)) << name;
-    for (const char* name : {"part.gsc", "part.msh", "part.prp"}) EXPECT_FALSE(fs::exists(tmp.path / name)) << name;
+    for (const char* name : {"part.gsc", "part.msh", "part.prp", "part.tqr"})
+        EXPECT_FALSE(fs::exists(tmp.path / name)) << name;
     for (const auto& r : doc.services->recentFiles) EXPECT_NE(r.filename(), "part.gsc");
     EXPECT_EQ(Stream(tmp.path / "part.gscx").size(), Stream(tmp.path / "part.gscx").size());
 }
@@ -550,7 +675,7 @@ TEST(Launch, ExportAsciiPrpReportsAFailedWriteAndOffersToShowTheFile) {
     TempFolder tmp;
     CTQGeomDoc doc;
     const fs::path out = tmp.path / "setup.prp";
-    // No text writer yet, or a failing one: 59409.
+    // A set-up that cannot be written (no mesh file name yet): 59409.
     EXPECT_EQ(doc.ExportAsciiPrp(out), 0);
     EXPECT_EQ(doc.services->messages.back().rfind("Fail to write the Simulation Condition file.", 0), 0u);
     doc.setup.writeTextSetup = [](const fs::path& p, const float*) {

@@ -128,6 +128,8 @@ class COrthoMesh;
 class CElem;
 class CSetupFile;
 class CChannel;
+class IProgressDlg;
+struct ZIF_FILE;
 
 namespace pre {
 class ICondition;
@@ -196,6 +198,22 @@ public:
     bool writeConditionSection(const pre::ICondition* condition, CSetupFile& f, int32_t binary,
                                CElem* companionRoot);
     std::string setupWriteError;
+    // The sections the set-up data assembles from its pools, one call each, in either
+    // encoding: [MATERIAL] (text; the binary one is part of writeBinary), the heat-transfer
+    // matrix, [GATE] (inlets, repeated over the cyclic model's cycles), [OUTLET] and the
+    // text [POURING_BASIN]. The int results are 1. writeRest* write sections 9 to 48 (the
+    // binary one also fills the companion, when given); false with setupWriteError set when
+    // a channel stops the write or the file fails.
+    int writeMaterialText(CSetupFile& f);
+    int writeHtcText(CSetupFile& f);
+    void writeHtcBinary(CSetupFile& f);
+    int writeGateText(CSetupFile& f, const Float3& origin);
+    void writeGateBinary(CSetupFile& f, const Float3& origin);
+    void writeOutletText(CSetupFile& f, const Float3& origin);
+    void writeOutletBinary(CSetupFile& f, const Float3& origin);
+    void writePouringBasinText(CSetupFile& f);
+    bool writeRestText(CSetupFile& f, const Float3& origin);
+    bool writeRestBinary(CSetupFile& f, const Float3& origin, CElem* companion);
     // ADVANCED_CHANNEL_INFO (VERSION 2) under `parent`, one CHANNEL per channel entity
     // (pxmwriter.cpp). Reading takes VERSION 2 and the older form without VERSION; with
     // `imported` the channels read are appended there and the set-up is left unchanged.
@@ -204,6 +222,35 @@ public:
     // The companion's elements after cast iron and core gas, up to the entity initial
     // conditions.
     void writeCompanionElements(CElem* root);
+
+    // ---- set-up block of the project file (prepblock.cpp) --------------------------------
+    // The block has no header and no length: the order of its items is the format, and the
+    // file version decides which items a file holds. The lists are read into the pools the
+    // document rebuilt from the model before the block.
+    //   save:  items 1-38 in order (every gated item for the current version); 1, or 0 when
+    //          the stream failed.
+    //   load:  the items of `version`, replacing the values in memory (items the version
+    //          lacks keep theirs); the running byte count plus the bytes read (also shown
+    //          on `progress` at fixed points, which may be null), or -1 for a short or
+    //          damaged block, with loadError saying where. Counts read from the file that
+    //          differ from the pools add a line to loadWarnings.
+    // `modelMin` is the minimum corner of the model's bounding box (the gates' origin).
+    int save(ZIF_FILE* f, float version, const Float3& modelMin);
+    long long load(ZIF_FILE* f, float version, IProgressDlg* progress, long long running, const Float3& modelMin);
+    // The set-up's items of the text summary under `parent`.
+    void writeSummary(CElem* parent, float version, const Float3& modelMin);
+    // The three lists of the block. Writers return 1, or 0 when the stream failed; readers
+    // the bytes read, or -1.
+    int writePrepEntity(ZIF_FILE* f, float version);
+    long long readPrepEntity(ZIF_FILE* f, float version);
+    int writeBoundary(ZIF_FILE* f);
+    long long readBoundary(ZIF_FILE* f);
+    int writeGatePool(ZIF_FILE* f, float version, const Float3& modelMin);
+    long long readGatePool(ZIF_FILE* f, float version, const Float3& modelMin);
+    int writeBoundarySummary(CElem* parent);
+    void writeGateSummary(CElem* parent, float version, const Float3& modelMin);
+    std::string loadError;
+    std::vector<std::string> loadWarnings;
 
     std::unique_ptr<CAdvPouring> additionalPouring;
     std::unique_ptr<CSurfaceDefect> oxideInclusion;

@@ -12,6 +12,7 @@
 #include "setup/model/simentity/floatexo.h"
 #include "setup/model/simentity/sensor.h"
 #include "setup/model/simentity/simentity.h"
+#include "setup/persist/entitypresets.h"
 #include "setup/persist/xmltable.h"
 #include "setup/process/channel.h"
 #include "setup/process/chlexport.h"
@@ -134,5 +135,7 @@ void CPrepData::writeCompanionElements(CElem* root) {
     exotherm->writeXml(root);
     chillTracing->writeXml(root);
     directionalSolidification->writeXml(root, 1);
+    // The same element as in the condition XML file, written whether or not presets are on.
+    entityPresets->writeXml(root);
     WriteEntityInitialConditions(*this, root);
 }

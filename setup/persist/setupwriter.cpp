@@ -196,7 +196,6 @@ bool WriteRest(CPrepData& d, Out& o, const Float3& origin, CElem* companion, std
     const int32_t cycles = CycleCount(d);
     const float period = CyclePeriod(d);
     const std::vector<CastDeviceRef> devices = DeviceRefs(*d.simEntityPool);
-    (void)origin;
 
     // 9 particle tracing: the per-gate records, then the body.
     o.label("[PARTICLE_TRACING]");
@@ -303,6 +302,14 @@ bool WriteRest(CPrepData& d, Out& o, const Float3& origin, CElem* companion, std
     return f.ok();
 }
 
+// [MATERIAL]: the entity count and each simulation entity's record in pool order.
+void WriteMaterials(CPrepData& d, Out& o) {
+    o.label("[MATERIAL]");
+    o.i(static_cast<int32_t>(d.simEntityPool->size()));
+    for (const auto& e : d.simEntityPool->entities)
+        o.binary ? e->writeBinary(o.f) : e->writeText(o.f);
+}
+
 // The whole file; false (with the reason) when it could not be written.
 bool WriteSetup(CPrepData& d, CSetupFile& f, bool binary, const Float3& origin, CElem* companion,
                 std::string& error) {
@@ -329,10 +336,7 @@ bool WriteSetup(CPrepData& d, CSetupFile& f, bool binary, const Float3& origin, 
     binary ? d.ending->writeBinary(f) : d.ending->writeText(f);
     binary ? d.outputLists->writeBinary(f) : d.outputLists->writeText(f);
     // 5 materials
-    o.label("[MATERIAL]");
-    o.i(static_cast<int32_t>(d.simEntityPool->size()));
-    for (const auto& e : d.simEntityPool->entities)
-        binary ? e->writeBinary(f) : e->writeText(f);
+    WriteMaterials(d, o);
     // 6 heat transfer
     WriteHtc(d, o);
     // 7 domain faces
@@ -367,4 +371,56 @@ bool CPrepData::writeBinary(CSetupFile& f, const Float3& origin, CElem* companio
 int CPrepData::writeText(CSetupFile& f, const Float3& origin) {
     setupWriteError.clear();
     return WriteSetup(*this, f, false, origin, nullptr, setupWriteError) ? 1 : 0;
+}
+
+// The sections one by one, for callers that write a part of the file (each in file order
+// within the whole; the frame above calls the same code).
+int CPrepData::writeMaterialText(CSetupFile& f) {
+    Out o{f, false};
+    WriteMaterials(*this, o);
+    return 1;
+}
+
+int CPrepData::writeHtcText(CSetupFile& f) {
+    Out o{f, false};
+    WriteHtc(*this, o);
+    return 1;
+}
+
+void CPrepData::writeHtcBinary(CSetupFile& f) {
+    Out o{f, true};
+    WriteHtc(*this, o);
+}
+
+int CPrepData::writeGateText(CSetupFile& f, const Float3& origin) {
+    WriteGateSection(*gatePool, f, false, origin, CycleCount(*this), CyclePeriod(*this));
+    return 1;
+}
+
+void CPrepData::writeGateBinary(CSetupFile& f, const Float3& origin) {
+    WriteGateSection(*gatePool, f, true, origin, CycleCount(*this), CyclePeriod(*this));
+}
+
+void CPrepData::writeOutletText(CSetupFile& f, const Float3& origin) {
+    WriteOutletSection(*gatePool, f, false, origin);
+}
+
+void CPrepData::writeOutletBinary(CSetupFile& f, const Float3& origin) {
+    WriteOutletSection(*gatePool, f, true, origin);
+}
+
+void CPrepData::writePouringBasinText(CSetupFile& f) {
+    WritePouringBasinSection(DeviceRefs(*simEntityPool), f, false);
+}
+
+bool CPrepData::writeRestText(CSetupFile& f, const Float3& origin) {
+    setupWriteError.clear();
+    Out o{f, false};
+    return WriteRest(*this, o, origin, nullptr, setupWriteError);
+}
+
+bool CPrepData::writeRestBinary(CSetupFile& f, const Float3& origin, CElem* companion) {
+    setupWriteError.clear();
+    Out o{f, true};
+    return WriteRest(*this, o, origin, companion, setupWriteError);
 }

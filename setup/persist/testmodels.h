@@ -24,7 +24,10 @@
 #include "setup/model/entity/entitypool.h"
 #include "setup/persist/prepdata.h"
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 struct TestModel {
     CGeomEntityPool entities;
@@ -39,3 +42,25 @@ struct TestModel {
 
 std::unique_ptr<TestModel> MakeSandModel();
 std::unique_ptr<TestModel> MakeDieCastingModel();
+
+// The models of the golden set-up files (testdata/golden/<name>.prpx, .prp, .pxm), each with
+// the mesh file name "<name>.mshx":
+//   | name        | model                                                                  |
+//   | off         | the sand model, every optional feature off                             |
+//   | cyclic      | the sand model's grid with two CHANNEL entities (3: time-controlled,   |
+//   |             | 4: controlled by sensor "Sensor01"); cyclic casting over two cycles    |
+//   |             | (Die Open 10 s for 5 s, Die Close 40 s, Lead Time 15 s), channels      |
+//   |             | expanded over the cycles                                               |
+//   | diecast     | the die-casting model with its plunger and a three-step shot profile;  |
+//   |             | Carreau viscosity and both microstructure models on                    |
+//   | segregation | the sand model with two species, two additional pourings (the second   |
+//   |             | changing the solutes), back pressure with two pin vents and            |
+//   |             | centrifugal casting naming the cast and one identifier with no entity; |
+//   |             | exothermic heat 41870 W/m^2 from 5 s                                   |
+struct GoldenModel {
+    const char* name;
+    std::unique_ptr<TestModel> (*make)();
+};
+const std::vector<GoldenModel>& GoldenModels();
+// Writes the three golden files of `model` into `folder`; false with `error` set.
+bool WriteGoldenFiles(const GoldenModel& model, const std::filesystem::path& folder, std::string* error);

@@ -34,6 +34,9 @@ public:
     virtual ~CFluid();
 
     CBackPressure backPressure;
+    // The parting line of the die (condition XML only): switch and gap thickness (mm).
+    int32_t partingLine = 0;
+    float gapThickness = 0.0f;
     CViscoMdl viscosity;
     CSurTenMdl surfaceTension;
     CTurbulMdl turbulence;

@@ -180,6 +180,7 @@ long long CContactPool::load(ZIF_FILE* f) {
     BlockReader r(f);
     const int32_t written = r.i32();
     if (!r.ok() || written < 0) return -1;
+    storedCount = written;
     tn::DebugOutF("written=%d, contactPool->size()=%d\n", written, static_cast<int>(contacts.size()));
     // Every record is read into a scratch contact first, so a damaged list changes nothing.
     std::vector<std::unique_ptr<CBoundary>> read;

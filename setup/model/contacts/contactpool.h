@@ -69,6 +69,9 @@ public:
 
     std::vector<std::unique_ptr<CBoundary>> contacts;
     uint8_t meshFlag = 0;
+    // The count the last load found in the file (-1 before any), for the caller's warning
+    // when it differs from the pool.
+    int32_t storedCount = -1;
 };
 
 // The face-sharing of the mesh cells for `count` entity numbers (0 .. count-1): touches[e*count

@@ -108,6 +108,7 @@ fs::path CICDistribution::CopyPath(const fs::path& projectFile, bool compressedP
 }
 
 int CICDistribution::writeXml(CElem* parent, const fs::path& projectFile, bool compressedProject) {
+    copyError.clear();
     if (parent == nullptr) return 0;
     CElem* e = XmlAddElement(kElement, parent);
     SetBoolTextAttr(e, "ENABLE", enable);
@@ -122,10 +123,13 @@ int CICDistribution::writeXml(CElem* parent, const fs::path& projectFile, bool c
     // A reference to the project's own copy is only brought to the project's compression.
     if (!SameFile(source, copy) && !CopyFileAtomic(source, copy)) {
         tn::DebugOutF("Failed to copy %s to %s.", source.c_str(), copy.c_str());
+        copyError = "Failed to copy " + source.string() + " to " + copy.string() + ".";
         return 1;
     }
-    if (!ConvertResultCompression(copy, copy, compressedProject ? 1 : 0))
+    if (!ConvertResultCompression(copy, copy, compressedProject ? 1 : 0)) {
         tn::DebugOutF("Failed to compress %s.", copy.c_str());
+        copyError = "Failed to compress " + copy.string() + ".";
+    }
     localCopyName = copy.filename().string();
     return 1;
 }

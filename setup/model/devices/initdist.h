@@ -57,6 +57,9 @@ public:
     std::string localCopyName; // UTF-8 file name
     int32_t type = 1;
     bool enable = false;
+    // Set by writeXml: what the copy beside the project could not do ("" when nothing failed),
+    // for the caller to tell the user.
+    std::string copyError;
 
     // "NONE", "ALL", "CAVITY", "ALL_EXCEPT_CAVITY"; "" outside 0..3.
     static const char* TypeName(int32_t type);

@@ -59,6 +59,10 @@ template <class Sink> void WriteGateRecord(const CParticle& p, Sink s) {
         s.i(1, "%d ");
         break;
     default:
+        // No known normal: the solver still reads three counts, so spread across all axes.
+        s.i(n, "%d ");
+        s.i(n, "%d ");
+        s.i(n, "%d ");
         break;
     }
     // The solver divides every x and y of this step table by 100 for a filling span.

@@ -104,6 +104,17 @@ TEST(ParticleTrace, SectionBothForms) {
          "1 3 1 3 0 3 1.500000 -1.000000 4.000000 3.000000 1e+10 -1.000000\n"
          "1 3 3 1 0 3 1.500000 -1.000000 4.000000 3.000000 1e+10 -1.000000\n"
          "1\n1 50 3\n0 1 1.500000 4.000000\n"},
+        {"a direction outside 0-5 still writes three counts",
+         1,
+         0,
+         0,
+         10,
+         1,
+         2,
+         {7},
+         "[PARTICLE_TRACING]\n"
+         "1 3 3 3 0 3 0.000000 -1.000000 10.000000 2.000000 1e+10 -1.000000\n"
+         "1\n1 50 2\n0 1 0.000000 10.000000\n"},
         {"no inlet gates", 1, 0, 0, 10, 2, 2, {}, "[PARTICLE_TRACING]\n1\n2 50 2\n0 1 0.000000 10.000000\n"},
         {"a missing gate record is written switched off",
          1,

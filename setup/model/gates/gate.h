@@ -355,6 +355,8 @@ public:
     int save(ZIF_FILE* f, float version, const Float3& origin);
     long long load(ZIF_FILE* f, float version, const Float3& origin,
                    IGateDieCastingSink* dieCasting = nullptr);
+    // The count the last load found in the file (-1 before any).
+    int32_t storedCount = -1;
 
 private:
     std::vector<std::unique_ptr<CGate>> gates_;

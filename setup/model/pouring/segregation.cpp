@@ -27,7 +27,7 @@ float Cgs(float v, float factor) {
 struct TextOut {
     CSetupFile& f;
     SetupTextSink s{f};
-    void name(const std::string& n) { f.text("%s ", n.c_str()); }
+    void name(const std::string& n) { f.text("%s ", SetupTextWord(n).c_str()); }
 };
 struct BinaryOut {
     CSetupFile& f;
@@ -61,7 +61,7 @@ template <class Out> void WriteSpeciesLine(const CSpecies& sp, float conc, Out& 
 
 template <class Out> void WriteSegregation(const CMassTransfer& m, const CAdvPouring& pouring, Out out) {
     if (m.enable == 0 || m.speciesCount() == 0) {
-        out.s.i(0, "%d"); // no line end: the next label follows on this line
+        out.s.i(0, "%d\n"); // a line of its own, so the next label starts a line
         return;
     }
     const float sdas = Cgs(m.SDAS, 100.0f);

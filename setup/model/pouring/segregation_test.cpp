@@ -165,8 +165,8 @@ TEST(Segregation, SegregationSectionBothForms) {
         std::string text;
     };
     const Case cases[] = {
-        {"disabled", 0, true, &pouring, "0"},
-        {"no species", 1, false, &pouring, "0"},
+        {"disabled", 0, true, &pouring, "0\n"},
+        {"no species", 1, false, &pouring, "0\n"},
         {"no pourings", 1, true, &none, head + "0\n"},
         {"pouring disabled", 1, true, &disabledPouring, head + "0\n"},
         {"pourings", 1, true, &pouring,

@@ -1,0 +1,273 @@
+// ComputeTimeStep: the next step is the smallest of the convective, viscous, start, gravity,
+// time-weight, gate-table, static-gate, growth, heat, stalk and directional-solidification
+// limits (CGS units). Two parallel kernels make the passes over the cells; their maxima and
+// minima are merged under a critical section, so 1 and N threads give the same step.
+#include "compute/app/runloops.h"
+
+#include "compute/state/runfault.h"
+#include "compute/state/solverstate.h"
+#include "platform/base/numfmt.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace tn::compute {
+
+const char* TimeStepLimitName(int kind) {
+    switch (kind) {
+    case kLimitConvective: return "convective limit";
+    case kLimitStartValue: return "start value";
+    case kLimitViscous: return "viscous limit";
+    case kLimitGravity: return "gravity limit";
+    case kLimitGateTable: return "gate-table limit";
+    case kLimitStaticGate: return "static-gate limit";
+    case kLimitGrowth: return "growth limit";
+    case kLimitHeat: return "heat-conduction limit";
+    case kLimitMaxHeat: return "maximum heat time step";
+    case kLimitStalk: return "stalk limit";
+    case kLimitDirectional: return "directional-solidification limit";
+    default: return "unknown limit";
+    }
+}
+
+namespace {
+
+// Below this many cells a parallel region costs more than the pass itself.
+constexpr int32_t kParallelFrom = 4096;
+
+inline float H2(float dx, float dy, float dz) {
+    const float dx2 = dx * dx, dy2 = dy * dy, dz2 = dz * dz;
+    return dx2 * dy2 * dz2 / (dx2 * (dy2 + dz2) + dy2 * dz2);
+}
+
+} // namespace
+
+void FlowStepLimitKernel(float r[3], float* viscous) {
+    const RunFieldViews& f = RunFields;
+    const int32_t count = f.OpenCount ? *f.OpenCount : 0;
+    const int32_t imax = f.IMAX, ijmax = f.IMAX * f.JMAX;
+    const bool plain = SolverRun.RoughTimeStep || SolverRun.FillingFinished == 1;
+    const bool turb = SolverRun.TurbulenceOn != 0;
+    const float lo = EmptyFractionLimit;
+#pragma omp parallel if (count >= kParallelFrom)
+    {
+        float rx = 1e-10f, ry = 1e-10f, rz = 1e-10f, vis = 1e10f;
+#pragma omp for schedule(static) nowait
+        for (int32_t c = 1; c <= count; ++c) {
+            const int32_t i = f.OpenI[c], j = f.OpenJ[c], k = f.OpenK[c];
+            const int32_t node = i + imax * (j - 1) + ijmax * (k - 1);
+            const int32_t n = f.GridToCell[node];
+            const float dx = f.Dx[i], dy = f.Dy[j], dz = f.Dz[k];
+            float ax, ay, az;
+            if (plain) {
+                ax = std::fabs(f.U[n]) / (dx + 1e-10f);
+                ay = std::fabs(f.V[n]) / (dy + 1e-10f);
+                az = std::fabs(f.W[n]) / (dz + 1e-10f);
+            } else {
+                const float vf = f.OpenVolume[n] + 1e-10f;
+                ax = std::fabs(f.U[n]) * f.AreaX[n] / (dx + 1e-10f) / vf;
+                ay = std::fabs(f.V[n]) * f.AreaY[n] / (dy + 1e-10f) / vf;
+                az = std::fabs(f.W[n]) * f.AreaZ[n] / (dz + 1e-10f) / vf;
+            }
+            rx = std::max(rx, ax);
+            ry = std::max(ry, ay);
+            rz = std::max(rz, az);
+            if (f.CellState[n] >= 0 && f.FluidFraction[n] >= lo) {
+                const float mu = turb ? 2.0f * (f.Viscosity[n] + f.EddyViscosity[n]) : 2.0f * f.Viscosity[n];
+                vis = std::min(vis, H2(dx, dy, dz) * f.Density[node] / (mu + 1e-10f));
+            }
+        }
+#pragma omp critical(tn_flow_step_limit)
+        {
+            r[0] = std::max(r[0], rx);
+            r[1] = std::max(r[1], ry);
+            r[2] = std::max(r[2], rz);
+            *viscous = std::min(*viscous, vis);
+        }
+    }
+}
+
+void HeatStepLimitKernel(float* h) {
+    const RunFieldViews& f = RunFields;
+    const int32_t imax = f.IMAX, jmax = f.JMAX, kmax = f.KMAX, ijmax = f.IMAX * f.JMAX;
+    const float lo = EmptyFractionLimit;
+#pragma omp parallel if (f.NGRID >= kParallelFrom)
+    {
+        float local = 1e10f;
+#pragma omp for schedule(static) nowait
+        for (int32_t k = 2; k <= kmax - 1; ++k) {
+            for (int32_t j = 2; j <= jmax - 1; ++j) {
+                for (int32_t i = 2; i <= imax - 1; ++i) {
+                    const int32_t node = i + imax * (j - 1) + ijmax * (k - 1);
+                    const int32_t e = f.EntityOfNode[node];
+                    const int32_t mat = f.EntityMaterial[e];
+                    const bool conducts =
+                        (mat == 1 && f.FluidFraction[f.GridToCell[node]] >= lo) || mat >= 2;
+                    if (!conducts) continue;
+                    const float kmaxE = f.EntityMaxConductivity[e];
+                    const float limit = H2(f.Dx[i], f.Dy[j], f.Dz[k]) / (2.0f * kmaxE / (f.RhoCp[node] + 1e-10f));
+                    local = std::min(local, limit);
+                }
+            }
+        }
+#pragma omp critical(tn_heat_step_limit)
+        *h = std::min(*h, local);
+    }
+}
+
+namespace {
+
+// T = min(T, limit), remembering which limit holds the step.
+inline void Limit(float& t, float limit, int kind) {
+    if (limit < t) {
+        t = limit;
+        SolverRun.LastLimitKind = kind;
+    }
+}
+
+} // namespace
+
+void ComputeTimeStep() {
+    const float prev = SolverRun.TimeStep;
+    float r[3] = {1e-10f, 1e-10f, 1e-10f};
+    SolverRun.ViscousStepLimit = 1e10f;
+    float T = 1e10f;
+    SolverRun.LastLimitKind = kLimitConvective;
+
+    if (SolverRun.RunMode != 4) {
+        if (!(SolverRun.RunMode == 5 && SolverRun.FillingFinished == 1)) FlowStepLimitKernel(r, &SolverRun.ViscousStepLimit);
+        // Volume gates: the velocity on the gate cell's faces over the width beyond them.
+        const RunFieldViews& f = RunFields;
+        if (SolverRun.VolumeGateCount >= 1 && f.VolumeGates) {
+            const int32_t imax = f.IMAX, ijmax = f.IMAX * f.JMAX;
+            const float* vel[3] = {f.U, f.V, f.W};
+            const float* widths[3] = {f.Dx, f.Dy, f.Dz};
+            const int32_t stride[3] = {1, imax, ijmax};
+            for (int32_t g = 1; g <= SolverRun.VolumeGateCount && g < static_cast<int32_t>(f.VolumeGates->size()); ++g) {
+                const RunVolumeGate& vg = (*f.VolumeGates)[g];
+                for (std::size_t c = 0; c < vg.i.size(); ++c) {
+                    const int32_t idx[3] = {vg.i[c], vg.j[c], vg.k[c]};
+                    const int32_t node = idx[0] + imax * (idx[1] - 1) + ijmax * (idx[2] - 1);
+                    const int32_t n = f.GridToCell[node];
+                    const uint8_t code[3] = {vg.codeX[c], vg.codeY[c], vg.codeZ[c]};
+                    for (int a = 0; a < 3; ++a) {
+                        if (code[a] == 1 || code[a] == 3)
+                            r[a] = std::max(r[a], std::fabs(vel[a][n]) / (widths[a][idx[a] + 1] + 1e-10f));
+                        if (code[a] == 2 || code[a] == 3) {
+                            const int32_t below = f.GridToCell[node - stride[a]];
+                            r[a] = std::max(r[a], std::fabs(vel[a][below]) / (widths[a][idx[a] - 1] + 1e-10f));
+                        }
+                    }
+                }
+            }
+        }
+        // Plunger.
+        if (SolverRun.PlungerCount >= 1 && SolverRun.PlungerMoving && f.PlungerI) {
+            const int d = SolverRun.PlungerFaceDirection;
+            const int a = (d == 1 || d == 2) ? 0 : (d == 3 || d == 4) ? 1 : (d == 5 || d == 6) ? 2 : -1;
+            if (a >= 0) {
+                const std::vector<int16_t>* idx[3] = {f.PlungerI, f.PlungerJ, f.PlungerK};
+                const float* widths[3] = {f.Dx, f.Dy, f.Dz};
+                for (std::size_t c = 0; c < f.PlungerI->size(); ++c) {
+                    const float w = widths[a][(*idx[a])[c]];
+                    r[a] = std::max(r[a], SolverRun.PlungerSpeed / (w + 1e-10f) / 0.5f);
+                }
+            }
+        }
+        T = std::min({1.0f / (r[0] + 1e-10f), 1.0f / (r[1] + 1e-10f), 1.0f / (r[2] + 1e-10f)});
+        // Start value while nothing moves yet.
+        if (SolverRun.FillingFinished == 0 && T > 1e9f) {
+            float G = -1.0f;
+            for (std::size_t g = 1; g < SolverRun.GateInflowSpeed.size(); ++g) G = std::max(G, SolverRun.GateInflowSpeed[g]);
+            if (G < EmptyFractionLimit) {
+                T = EmptyFractionLimit;
+                SolverRun.LastLimitKind = kLimitStartValue;
+            }
+        }
+        T = std::min(T, 1e10f);
+        if (SolverRun.CellCenteredSolver) {
+            Limit(T, 10.0f * SolverRun.ViscousStepLimit, kLimitViscous);
+        } else if (SolverRun.FillingFinished == 1) {
+            Limit(T, 10.0f * SolverRun.ViscousStepLimit, kLimitViscous);
+            SolverRun.ImplicitViscousStep = 1;
+        } else {
+            SolverRun.ImplicitViscousStep = 0;
+            Limit(T, SolverRun.ViscousStepLimit, kLimitViscous);
+        }
+        // Time weight and the gravity limit of the first steps of pressure-driven pouring.
+        float W = SolverRun.VofTimeWeight;
+        if (SolverRun.StepCount <= 10) W = std::min(SolverRun.VofTimeWeight, 0.45f);
+        if (SolverRun.PressureGateFlag && SolverRun.StepCount <= 10) {
+            const float* g = SolverRun.Gravity;
+            const float mag = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+            float E;
+            if (mag <= EmptyFractionLimit) {
+                E = 1.01f;
+            } else {
+                int a = 0;
+                if (std::fabs(g[1]) > std::fabs(g[a])) a = 1;
+                if (std::fabs(g[2]) > std::fabs(g[a])) a = 2;
+                E = std::sqrt(SolverRun.LargestWidth[a] / std::fabs(g[a]));
+            }
+            Limit(T, E, kLimitGravity);
+        }
+        if (SolverRun.StaticGateOn) W = std::min(SolverRun.VofTimeWeight, SolverRun.RevolutionRelaxation);
+        T = T * W;
+        Limit(T, SolverRun.GateTableStepLimit, kLimitGateTable);
+        if (SolverRun.StaticGateOn && SolverRun.StaticGateInflow)
+            Limit(T, SolverRun.StaticGateStepLimit * SolverRun.RevolutionRelaxation, kLimitStaticGate);
+        if (SolverRun.FillingFinished == 1) Limit(T, 1.1f * prev, kLimitGrowth);
+        else if (SolverRun.StepCount <= 100) Limit(T, 1.2f * prev, kLimitGrowth);
+        if (SolverRun.RunMode == 1) {
+            SolverRun.TimeStep = T;
+            goto floor_check;
+        }
+    }
+    if (!((SolverRun.RunMode == 2 || SolverRun.RunMode == 5) && SolverRun.FillingFinished == 0)) {
+        // Heat phase.
+        float H = 1e10f;
+        HeatStepLimitKernel(&H);
+        H *= SolverRun.HeatTimeWeight;
+        const float flow = T;
+        switch (SolverRun.RunMode) {
+        case 4: T = H; break;
+        case 5:
+            SolverRun.HeatOnlyPhase = 1;
+            T = H;
+            break;
+        case 3: {
+            const int32_t open = RunFields.OpenCount ? *RunFields.OpenCount : 0;
+            if (open == 0) {
+                SolverRun.HeatOnlyPhase = 1;
+                T = H;
+            } else if (SolverRun.SolidificationDone == 0) {
+                T = std::min(H, flow);
+            } else {
+                T = H;
+            }
+            break;
+        }
+        default: T = H; break;
+        }
+        if (T == H) SolverRun.LastLimitKind = kLimitHeat;
+        Limit(T, SolverRun.MaxHeatTimeStep, kLimitMaxHeat);
+    }
+    for (int32_t s = 1; s <= SolverRun.StalkCount && s < static_cast<int32_t>(SolverRun.Stalks.size()); ++s)
+        Limit(T, SolverRun.Stalks[s].timeToRelease, kLimitStalk);
+    if (SolverRun.DirectionalSolidificationOn) Limit(T, SolverRun.DirSolStepLimit, kLimitDirectional);
+    SolverRun.TimeStep = T;
+
+floor_check:
+    // A step that stays below 1e-9 s makes no progress a user could wait for: after 1000 such
+    // calls in a row the run ends, naming the limit that held it.
+    if (SolverRun.TimeStep < 1e-9f) {
+        if (++SolverRun.SmallStepRun >= 1000)
+            throw RunFault(FormatC("The time step stayed below 1e-09 s for 1000 steps (%s, %.3e s at %.6e s).",
+                                   TimeStepLimitName(SolverRun.LastLimitKind), SolverRun.TimeStep, SolverRun.SimTime));
+    } else {
+        SolverRun.SmallStepRun = 0;
+    }
+}
+
+} // namespace tn::compute

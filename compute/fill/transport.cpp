@@ -1,0 +1,420 @@
+// Melt fraction transport: donor-acceptor fluxes from the start-of-step fractions through all
+// faces at once, one update, then repair passes that restore 0 and 1 at the limits, hand the
+// clipped melt to neighbouring surface cells, close pockets and refill ghost and gate cells.
+//
+// The face melt volumes stay in VelocityUOld/VOld/WOld after return (the bookkeeping and the
+// outflow sum read them), and WorkField keeps the working copy of F.
+#include "compute/fill/fillstate.h"
+#include "compute/flow/flowfields.h"
+#include "compute/state/fieldstore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <omp.h>
+
+namespace tn::compute {
+
+namespace {
+
+struct Grid {
+    int32_t imax, jmax, kmax, ij, ncell;
+    int32_t Node(int i, int j, int k) const { return i + imax * (j - 1) + ij * (k - 1); }
+};
+
+Grid CurrentGrid() {
+    return Grid{FieldSizes.IMAX, FieldSizes.JMAX, FieldSizes.KMAX, FieldSizes.IJMAX, FieldSizes.NCELL};
+}
+
+void CopyPnToF(int32_t ncell) {
+    std::memcpy(FluidFraction, WorkField, sizeof(float) * size_t(ncell + 1));
+}
+
+} // namespace
+
+// Flux of one face, written out once per axis below to keep the loops flat.
+static inline float DonorAcceptor(float vabs, int32_t D, int32_t A, int32_t DM, float vd, int sfLo) {
+    const float* fold = FluidFractionOld;
+    const int sf = SurfaceFlag[D];
+    int32_t ad = (sf == sfLo || sf == sfLo + 1) ? A : D;
+    if (fold[A] < FMIN || fold[DM] < FMIN) ad = A;
+    float fdm = std::max(fold[DM], fold[D]);
+    if (CellState[DM] > 0 && fold[DM] >= FMIN) fdm = std::max(fdm, FDMMIN);
+    float flux = fold[ad] * vabs + std::max(vabs * (fdm - fold[ad]) - (fdm - fold[D]) * vd, 0.0f);
+    flux = std::min(flux, fold[D] * vd);
+    return std::max(flux, 0.0f);
+}
+
+static void FaceFluxes(const Grid& g, int32_t nopenall) {
+    const float dt = FlowSet.TimeStep;
+#pragma omp parallel for schedule(static)
+    for (int32_t e = 1; e <= nopenall; ++e) {
+        const int i = CastCellI[e], j = CastCellJ[e], k = CastCellK[e];
+        const int32_t m = g.Node(i, j, k), c = GridToCell[m];
+        // x
+        if (CellState[GridToCell[m + 1]] >= 0) {
+            const float vx = VelocityU[c] * CellWidthY[j] * CellWidthZ[k] * dt * AreaFractionX[c];
+            if (std::fabs(vx) > 0.0f && AreaFractionX[c] > kFaceOpen) {
+                const bool pos = vx >= 0.0f;
+                const int d = pos ? i : i + 1, dm = pos ? std::max(i - 1, 1) : std::min(i + 2, int(g.imax));
+                const int32_t D = GridToCell[g.Node(d, j, k)], A = GridToCell[g.Node(pos ? i + 1 : i, j, k)];
+                const int32_t DM = GridToCell[g.Node(dm, j, k)];
+                const float vd = CellWidthX[d] * CellWidthY[j] * CellWidthZ[k] * Fill.VolumeFrac[D];
+                const float f = DonorAcceptor(std::fabs(vx), D, A, DM, vd, 1);
+                VelocityUOld[c] = pos ? f : -f;
+            }
+        }
+        // y
+        if (CellState[GridToCell[m + g.imax]] >= 0) {
+            const float vy = VelocityV[c] * CellWidthX[i] * CellWidthZ[k] * dt * AreaFractionY[c];
+            if (std::fabs(vy) > 0.0f && AreaFractionY[c] > kFaceOpen) {
+                const bool pos = vy >= 0.0f;
+                const int d = pos ? j : j + 1, dm = pos ? std::max(j - 1, 1) : std::min(j + 2, int(g.jmax));
+                const int32_t D = GridToCell[g.Node(i, d, k)], A = GridToCell[g.Node(i, pos ? j + 1 : j, k)];
+                const int32_t DM = GridToCell[g.Node(i, dm, k)];
+                const float vd = CellWidthX[i] * CellWidthY[d] * CellWidthZ[k] * Fill.VolumeFrac[D];
+                const float f = DonorAcceptor(std::fabs(vy), D, A, DM, vd, 3);
+                VelocityVOld[c] = pos ? f : -f;
+            }
+        }
+        // z
+        if (CellState[GridToCell[m + g.ij]] >= 0) {
+            const float vz = VelocityW[c] * CellWidthX[i] * CellWidthY[j] * dt * AreaFractionZ[c];
+            if (std::fabs(vz) > 0.0f && AreaFractionZ[c] > kFaceOpen) {
+                const bool pos = vz >= 0.0f;
+                const int d = pos ? k : k + 1, dm = pos ? std::max(k - 1, 1) : std::min(k + 2, int(g.kmax));
+                const int32_t D = GridToCell[g.Node(i, j, d)], A = GridToCell[g.Node(i, j, pos ? k + 1 : k)];
+                const int32_t DM = GridToCell[g.Node(i, j, dm)];
+                const float vd = CellWidthX[i] * CellWidthY[j] * CellWidthZ[d] * Fill.VolumeFrac[D];
+                const float f = DonorAcceptor(std::fabs(vz), D, A, DM, vd, 5);
+                VelocityWOld[c] = pos ? f : -f;
+            }
+        }
+    }
+}
+
+// Pass 3: the piston face replaces pass 2's flux with one drawn from the cell ahead of it.
+static void PlungerFluxes(const Grid& g) {
+    const PlungerFaceState& p = Fill.Plunger;
+    const float* vel;
+    float* flux;
+    int32_t stride;
+    switch (p.PLUNGER_DIR) {
+    case 1:
+    case 2:
+        vel = VelocityU, flux = VelocityUOld, stride = 1;
+        break;
+    case 3:
+    case 4:
+        vel = VelocityV, flux = VelocityVOld, stride = g.imax;
+        break;
+    case 5:
+    case 6:
+        vel = VelocityW, flux = VelocityWOld, stride = g.ij;
+        break;
+    default:
+        return;
+    }
+    const float* fold = FluidFractionOld;
+    const float* vol = Fill.CellVolume;
+    for (int32_t n = 1; n <= p.NPLUNGERFACE; ++n) {
+        const int32_t base = p.PlungerFaceBase[n], ax = p.PlungerFaceAxis[n];
+        const int32_t node = stride == 1 ? base + ax : base + stride * (ax - 1);
+        int32_t L, D;
+        if (p.PLUNGER_SIGN < 1) {
+            L = GridToCell[node], D = GridToCell[node + stride];
+        } else {
+            L = D = GridToCell[node - stride];
+        }
+        const float q = FlowSet.TimeStep * p.PlungerFaceArea[n] * vel[L];
+        const float qa = std::fabs(q);
+        float f = fold[D] * qa + std::max((qa - vol[D]) * (std::max(fold[D], FDMMIN) - fold[D]), 0.0f);
+        f = std::min(f, vol[D] * fold[D]);
+        f = std::max(f, 0.0f);
+        flux[L] = q < 0.0f ? -f : (q > 0.0f ? f : 0.0f);
+    }
+}
+
+// Pass 4: volume-gate cells are full sources; their faces carry what the velocity moves, at most
+// one gate cell's volume.
+static void VolumeGateFluxes(const Grid& g) {
+    const float dt = FlowSet.TimeStep;
+    const float* vol = Fill.CellVolume;
+    for (size_t v = 1; v < Fill.VolumeGates.size(); ++v) {
+        for (int32_t node : Fill.VolumeGates[v].Nodes) {
+            const int32_t k = (node - 1) / g.ij + 1, j = (node - 1 - (k - 1) * g.ij) / g.imax + 1;
+            const int32_t i = node - (j - 1) * g.imax - (k - 1) * g.ij;
+            const int32_t c = GridToCell[node];
+            const float widths[3] = {CellWidthY[j] * CellWidthZ[k], CellWidthZ[k] * CellWidthX[i],
+                                     CellWidthX[i] * CellWidthY[j]};
+            const int32_t strides[3] = {1, g.imax, g.ij};
+            const float* af[3] = {AreaFractionX, AreaFractionY, AreaFractionZ};
+            const float* vel[3] = {VelocityU, VelocityV, VelocityW};
+            float* out[3] = {VelocityUOld, VelocityVOld, VelocityWOld};
+            for (int a = 0; a < 3; ++a) {
+                const int32_t cm = GridToCell[node - strides[a]];
+                for (int32_t cell : {c, cm}) {
+                    const float q = dt * widths[a] * af[a][cell] * vel[a][cell];
+                    const float f = std::min(std::fabs(q), vol[c]);
+                    out[a][cell] = q < 0.0f ? -f : (q > 0.0f ? f : 0.0f);
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+// The six face neighbours of a cell in the order i+1, i-1, j+1, j-1, k+1, k-1, with the
+// open-area fraction of the shared face.
+struct Neighbours {
+    int32_t cell[6];
+    float area[6];
+    Neighbours(const Grid& g, int32_t m, int32_t c) {
+        const int32_t xm = GridToCell[m - 1], ym = GridToCell[m - g.imax], zm = GridToCell[m - g.ij];
+        cell[0] = GridToCell[m + 1], area[0] = AreaFractionX[c];
+        cell[1] = xm, area[1] = AreaFractionX[xm];
+        cell[2] = GridToCell[m + g.imax], area[2] = AreaFractionY[c];
+        cell[3] = ym, area[3] = AreaFractionY[ym];
+        cell[4] = GridToCell[m + g.ij], area[4] = AreaFractionZ[c];
+        cell[5] = zm, area[5] = AreaFractionZ[zm];
+    }
+};
+
+// Drains the missing melt `need` (cm3) from wet surface neighbours, none below FDONORMIN.
+inline void TakeFromNeighbours(const Neighbours& nb, float need, const float* F, float* PN) {
+    const float* vol = Fill.CellVolume;
+    int32_t take[6];
+    int n = 0;
+    float s = 0.0f;
+    for (int q = 0; q < 6; ++q) {
+        const int32_t x = nb.cell[q];
+        if (F[x] >= FDONORMIN && F[x] < FFULL && CellState[x] >= 1 && nb.area[q] > kFaceOpen &&
+            SurfaceFlag[x] != 0) {
+            take[n++] = x;
+            s += vol[x] * F[x];
+        }
+    }
+    if (n == 0) return;
+    const float b = std::min(std::fabs(need) / (s + kGuard), kShareCap);
+    for (int q = 0; q < n; ++q)
+        PN[take[q]] = std::max(PN[take[q]] - F[take[q]] * b, FDONORMIN);
+}
+
+// Hands the surplus melt `extra` (cm3) to wet surface neighbours by their free space.
+inline void GiveToNeighbours(const Neighbours& nb, float extra, const float* F, float* PN) {
+    const float* vol = Fill.CellVolume;
+    int32_t give[6];
+    int n = 0;
+    float s = 0.0f;
+    for (int q = 0; q < 6; ++q) {
+        const int32_t x = nb.cell[q];
+        if (F[x] >= FMIN && F[x] < FFULL && CellState[x] >= 1 && nb.area[q] > kFaceOpen &&
+            SurfaceFlag[x] != 0) {
+            give[n++] = x;
+            s += (FFULL - F[x]) * vol[x];
+        }
+    }
+    if (n == 0) return;
+    const float b = std::min(std::fabs(extra) / (s + kGuard), kShareCap);
+    for (int q = 0; q < n; ++q)
+        PN[give[q]] = std::min(PN[give[q]] + (FFULL - F[give[q]]) * b, kReceiveCap);
+}
+
+inline bool CastCandidate(int32_t m, int32_t c) {
+    const int32_t e = EntityOfNode[m];
+    if (EntityMaterial[e] != 1 || EntityType[e] == 16) return false;
+    return EntityType[e] != 13 || CellState[c] >= 0;
+}
+
+} // namespace
+
+void VfConvJ() {
+    const Grid g = CurrentGrid();
+    const int32_t ncell = g.ncell, nopen = FlowLists.CastCellCount;
+    const int32_t nopenall = std::max(nopen, Fill.OpenAllCount);
+    float* F = FluidFraction;
+    float* PN = WorkField;
+    const float* fold = FluidFractionOld;
+    const float* vol = Fill.CellVolume;
+    double* pass = Fill.PassSeconds;
+    double mark = pass ? omp_get_wtime() : 0.0;
+    // Adds the time since the last mark to pass p (only while a benchmark asks).
+    const auto lap = [&](int p) {
+        if (!pass) return;
+        const double now = omp_get_wtime();
+        pass[p] += now - mark;
+        mark = now;
+    };
+
+    // 1
+    std::memset(VelocityUOld, 0, sizeof(float) * size_t(ncell + 1));
+    std::memset(VelocityVOld, 0, sizeof(float) * size_t(ncell + 1));
+    std::memset(VelocityWOld, 0, sizeof(float) * size_t(ncell + 1));
+    std::memcpy(FluidFractionOld, F, sizeof(float) * size_t(ncell + 1));
+    lap(1);
+    // 2, 3, 4
+    FaceFluxes(g, nopenall);
+    lap(2);
+    if (Fill.Plunger.NPLUNGER > 0) PlungerFluxes(g);
+    if (FlowSet.VolumeGateCount > 0) VolumeGateFluxes(g);
+    lap(4);
+    // 5
+#pragma omp parallel for schedule(static)
+    for (int32_t e = 1; e <= nopen; ++e) {
+        const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
+        const float net = VelocityUOld[c] - VelocityUOld[GridToCell[m - 1]] + VelocityVOld[c] -
+                          VelocityVOld[GridToCell[m - g.imax]] + VelocityWOld[c] -
+                          VelocityWOld[GridToCell[m - g.ij]];
+        F[c] = fold[c] - net / vol[c];
+    }
+    lap(5);
+    // 6: sequential, one cell's clip updates its neighbours' working copy.
+    std::memcpy(PN, F, sizeof(float) * size_t(ncell + 1));
+    for (int32_t e = 1; e <= nopen; ++e) {
+        const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
+        float ex;
+        if (F[c] >= FFULL) {
+            PN[c] = 1.0f, ex = F[c] - 1.0f;
+        } else if (F[c] < FMIN) {
+            PN[c] = 0.0f, ex = F[c];
+        } else {
+            continue;
+        }
+        if (ex == 0.0f) continue;
+        const Neighbours nb(g, m, c);
+        if (ex < 0.0f)
+            TakeFromNeighbours(nb, ex * vol[c], F, PN);
+        else
+            GiveToNeighbours(nb, ex * vol[c], F, PN);
+    }
+    CopyPnToF(ncell);
+    lap(6);
+    // 7
+#pragma omp parallel for schedule(static)
+    for (int32_t e = 1; e <= nopen; ++e) {
+        const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
+        const Neighbours nb(g, m, c);
+        if (F[c] > FFULL) {
+            for (int q = 0; q < 6; ++q) {
+                const int32_t x = nb.cell[q];
+                if (nb.area[q] > kFaceOpen && F[x] < FMIN && CellState[x] >= 1) {
+                    PN[c] = F[c] - 1.1f * FMIN;
+                    break;
+                }
+            }
+        } else if (F[c] >= FMIN) {
+            const int32_t nodes[6] = {m + 1, m - 1, m + g.imax, m - g.imax, m + g.ij, m - g.ij};
+            bool wet = false;
+            for (int q = 0; q < 6 && !wet; ++q) {
+                const int32_t x = nb.cell[q];
+                wet = !(F[x] < FMIN || EntityMaterial[EntityOfNode[nodes[q]]] != 1 || CellState[x] == 2);
+            }
+            if (!wet) PN[c] = 0.0f;
+        }
+    }
+    CopyPnToF(ncell);
+    lap(7);
+    // 8: sequential, as 6.
+    const int32_t ncast = FlowLists.NCASTCELL;
+    if (Fill.VofPacking == 0 || Fill.VofPacking == 1) {
+        for (int32_t e = 1; e <= ncast; ++e) {
+            const int32_t m = g.Node(CastCellListI[e], CastCellListJ[e], CastCellListK[e]), c = GridToCell[m];
+            if (!CastCandidate(m, c) || F[c] >= FFULL) continue;
+            if (Fill.VofPacking == 0 ? fold[c] < FMIN : SurfaceFlag[c] != 0) continue;
+            const Neighbours nb(g, m, c);
+            bool reachesEmpty = false;
+            for (int q = 0; q < 6; ++q) {
+                const int32_t x = nb.cell[q];
+                reachesEmpty = reachesEmpty || (nb.area[q] > kFaceOpen && F[x] < FMIN && CellState[x] >= 0);
+            }
+            if (reachesEmpty) continue;
+            TakeFromNeighbours(nb, (1.0f - F[c]) * vol[c], F, PN);
+            PN[c] = 1.0f;
+        }
+        CopyPnToF(ncell);
+    }
+    lap(8);
+    // 9
+#pragma omp parallel for schedule(static)
+    for (int32_t e = 1; e <= ncast; ++e) {
+        const int32_t m = g.Node(CastCellListI[e], CastCellListJ[e], CastCellListK[e]), c = GridToCell[m];
+        if (!CastCandidate(m, c) || F[c] < FMIN || F[c] >= FFULL) continue;
+        const Neighbours nb(g, m, c);
+        bool enclosed = true;
+        for (int q = 0; q < 6 && enclosed; ++q) {
+            const int32_t x = nb.cell[q];
+            enclosed = nb.area[q] < kFaceOpen || F[x] >= FFULL || CellState[x] < 0;
+        }
+        if (enclosed) PN[c] = 1.0f;
+    }
+    CopyPnToF(ncell);
+    lap(9);
+    // 10
+    const int32_t nborder = FlowLists.WallCellCount;
+#pragma omp parallel for schedule(static)
+    for (int32_t e = 1; e <= nborder; ++e) {
+        const int32_t m = g.Node(WallCellI[e], WallCellJ[e], WallCellK[e]), c = GridToCell[m];
+        if (EntityMaterial[EntityOfNode[m]] == 1) continue;
+        const Neighbours nb(g, m, c);
+        float s = 0.0f, all = 0.0f;
+        int n = 0;
+        for (int q = 0; q < 6; ++q) {
+            const int32_t x = nb.cell[q];
+            all += F[x];
+            if (CellState[x] > 0) s += F[x], ++n;
+        }
+        PN[c] = n > 0 ? s / (float(n) + kGuard) : all / 6.0f;
+    }
+    CopyPnToF(ncell);
+    lap(10);
+    // 11
+    for (int32_t b = 1; b <= Fill.BlockedCount; ++b) {
+        const int32_t m = Fill.BlockedNode[b], c = GridToCell[m];
+        const Neighbours nb(g, m, c);
+        float sw = 0.0f, swf = 0.0f;
+        for (int q = 0; q < 6; ++q) {
+            const int32_t x = nb.cell[q];
+            const float w = CellState[x] > 0 ? fold[x] : 0.0f;
+            sw += w, swf += w * fold[x];
+        }
+        PN[c] = sw > kGuard ? swf / (sw + kGuard) : 0.0f;
+    }
+    CopyPnToF(ncell);
+    lap(11);
+    // 12
+    for (int k = 1; k <= g.kmax; ++k)
+        for (int j = 1; j <= g.jmax; ++j) {
+            const int32_t a = GridToCell[g.Node(1, j, k)], b = GridToCell[g.Node(2, j, k)];
+            if (a > 0 && b > 0) F[a] = F[b];
+            const int32_t c = GridToCell[g.Node(g.imax, j, k)], d = GridToCell[g.Node(g.imax - 1, j, k)];
+            if (c > 0 && d > 0) F[c] = F[d];
+        }
+    for (int k = 1; k <= g.kmax; ++k)
+        for (int i = 1; i <= g.imax; ++i) {
+            const int32_t a = GridToCell[g.Node(i, 1, k)], b = GridToCell[g.Node(i, 2, k)];
+            if (a > 0 && b > 0) F[a] = F[b];
+            const int32_t c = GridToCell[g.Node(i, g.jmax, k)], d = GridToCell[g.Node(i, g.jmax - 1, k)];
+            if (c > 0 && d > 0) F[c] = F[d];
+        }
+    for (int j = 1; j <= g.jmax; ++j)
+        for (int i = 1; i <= g.imax; ++i) {
+            const int32_t a = GridToCell[g.Node(i, j, 1)], b = GridToCell[g.Node(i, j, 2)];
+            if (a > 0 && b > 0) F[a] = F[b];
+            const int32_t c = GridToCell[g.Node(i, j, g.kmax)], d = GridToCell[g.Node(i, j, g.kmax - 1)];
+            if (c > 0 && d > 0) F[c] = F[d];
+        }
+    lap(12);
+    // 13
+    for (int32_t n = 1; n <= Fill.GateCellCount; ++n)
+        F[Fill.GateCellList[n]] = 1.0f;
+    // 14
+    RunTime() = std::max(RunTime(), 1e-10);
+    FlowSet.TimeStep = std::max(FlowSet.TimeStep, 1e-10f);
+    lap(14);
+    // 15
+    if (Fill.SimTarget != 4) TN_FILL_HOOK(write_filling_event, Fill.FluidFractionRec, F);
+    lap(15);
+}
+
+} // namespace tn::compute

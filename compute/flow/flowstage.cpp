@@ -1,0 +1,206 @@
+// The flow stage of one time step: momentum, boundary velocities, gate stage and pressure
+// iteration, repeated from saved fields while a filling pressure iteration rejects the step.
+//
+// A rejected stage repeats at most FlowStage.MaxRepetitions times and never with a step below
+// FlowStage.MinimumTimeStep: a melt that keeps breaking the Courant limit would otherwise hold
+// the run in an endless loop with a step shrinking towards zero. Either limit ends the run.
+#include "compute/flow/flow.h"
+#include "compute/flow/flowfields.h"
+#include "compute/flow/flowstage.h"
+#include "compute/state/fieldstore.h"
+#include "compute/state/runfault.h"
+#include "compute/state/solverstate.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace tn::compute {
+
+FlowStageHooks FlowHooks;
+FlowStageState FlowStage;
+GateCellTable GateCells;
+VolumeGateTable VolumeGates;
+FillingState Filling;
+BetanState Betan;
+
+namespace {
+
+template <class Fn> Fn Need(Fn fn, const char* name) {
+    if (fn == nullptr) throw RunFault(std::string(name) + " is not available in this build.");
+    return fn;
+}
+
+inline void CopyCells(float* to, const float* from) {
+    std::memcpy(to, from, sizeof(float) * (static_cast<size_t>(FieldSizes.NCELL) + 1));
+}
+
+// The surface-velocity condition of the run's scheme, then the domain faces.
+void BoundaryVelocities() {
+    ApplySurfaceVelocityCondition();
+    BC_D();
+}
+
+bool GateStageEachPass() { return FlowSet.Filled == 0 && FlowStage.GatePressureFlag == 1; }
+
+// A rejected pass: counts it and ends the run when a limit is reached.
+void CountRepetition() {
+    ++FlowStage.FlowRepeatCount;
+    char line[200];
+    if (FlowStage.FlowRepeatCount > FlowStage.MaxRepetitions) {
+        std::snprintf(line, sizeof line,
+                      "The flow stage was rejected %d times in one step at time %.6g s (step %.6g s): the run stops.",
+                      FlowStage.FlowRepeatCount, GateFlow.SimTime, double(FlowSet.TimeStep));
+    } else if (FlowSet.TimeStep < FlowStage.MinimumTimeStep) {
+        std::snprintf(line, sizeof line,
+                      "The time step fell to %.6g s, below the minimum %.6g s, at time %.6g s: the run stops.",
+                      double(FlowSet.TimeStep), double(FlowStage.MinimumTimeStep), GateFlow.SimTime);
+    } else {
+        return;
+    }
+    if (FlowHooks.RunLog) FlowHooks.RunLog(line);
+    throw RunFault(line);
+}
+
+void StaggeredStage() {
+    FlowStage.FlowRepeatCount = 0;
+    for (;;) {
+        FlowStage.FlowStepRejected = 0;
+        PressureIter.IterationCount = 0;
+        if (FlowStage.ImplicitMomentumFlag == 0) {
+            if (FlowStage.TurbulenceOn == 1)
+                Need(FlowHooks.PredictMomentumTurbulent, "PredictMomentumTurbulent")();
+            else
+                Need(FlowHooks.PredictMomentumLaminar, "PredictMomentumLaminar")();
+        } else if (FlowSet.Filled == 0) {
+            Need(FlowHooks.SolveMomentumImplicit, "SolveMomentumImplicit")();
+        } else {
+            Need(FlowHooks.SolveMomentumImplicitFilled, "SolveMomentumImplicitFilled")();
+        }
+        BoundaryVelocities();
+        if (GateStageEachPass()) ApplyGatePressureBC();
+        if (FlowSet.Filled == 0) {
+            if (FlowSet.SolvingScheme == 1)
+                SolvePressureSor();
+            else if (FlowSet.SolvingScheme == 0)
+                SolvePressureJacobi();
+        } else {
+            SolvePressureFilled();
+        }
+        if (FlowStage.FlowStepRejected != 1) break;
+        CountRepetition();
+        CopyCells(Pressure, PressureWork);
+        CopyCells(VelocityU, VelocityUOld);
+        CopyCells(VelocityV, VelocityVOld);
+        CopyCells(VelocityW, VelocityWOld);
+    }
+}
+
+void CellCentredStage() {
+    const int32_t ncell = FieldSizes.NCELL;
+    CopyCells(CellCenterSavedU, CellCenterU);
+    CopyCells(CellCenterSavedV, CellCenterV);
+    CopyCells(CellCenterSavedW, CellCenterW);
+    if (FlowSet.AnalysisRunMode != 1) SetPropV();
+    if (FlowStage.SurfaceTensionOn == 1) Need(FlowHooks.SurfTension, "SurfTension")();
+    if (FlowStage.TurbulenceOn == 1) {
+        for (int32_t c = 0; c <= ncell; ++c)
+            EffectiveViscosity[c] = CellState[c] < 0 ? 0.0f : Viscosity[c] + TurbulentViscosity[c];
+    } else if (EffectiveViscosity != Viscosity) {
+        CopyCells(EffectiveViscosity, Viscosity);
+    }
+    SlipWall();
+    CopyCells(VelocityUOld, VelocityU);
+    CopyCells(VelocityVOld, VelocityV);
+    CopyCells(VelocityWOld, VelocityW);
+    FlowStage.FlowRepeatCount = 0;
+    for (;;) {
+        FlowStage.FlowStepRejected = 0;
+        const bool feed = FlowStage.FeedingFlowOn == 1 && FlowSet.Filled == 1;
+        auto* phi = feed ? Need(FlowHooks.CalPhi_Feed, "CalPhi_Feed") : Need(FlowHooks.CalPhi, "CalPhi");
+        phi(1, CellCenterU, CellCenterSavedU);
+        phi(2, CellCenterV, CellCenterSavedV);
+        phi(3, CellCenterW, CellCenterSavedW);
+        InterpolateFaceVelocities();
+        BoundaryVelocities();
+        if (FlowSet.Filled == 1) {
+            CalP_SOR_Fend();
+        } else if (FlowStage.GatePressureFlag == 1) {
+            ApplyGatePressureBC();
+            if (FlowSet.Filled == 0)
+                CalP_SOR();
+            else
+                CalP_SOR_Fend();
+        } else {
+            CalP_SOR();
+        }
+        if (FlowStage.FlowStepRejected != 1) break;
+        CountRepetition();
+        CopyCells(Pressure, PressureWork);
+        CopyCells(VelocityU, VelocityUOld);
+        CopyCells(VelocityV, VelocityVOld);
+        CopyCells(VelocityW, VelocityWOld);
+        CopyCells(CellCenterU, CellCenterSavedU);
+        CopyCells(CellCenterV, CellCenterSavedV);
+        CopyCells(CellCenterW, CellCenterSavedW);
+    }
+}
+
+}  // namespace
+
+void InterpolateFaceVelocities() {
+    const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
+    const int32_t im1 = imax - 1, jm1 = FieldSizes.JMAX - 1, km1 = FieldSizes.KMAX - 1;
+    const int32_t n = FlowLists.CastCellCount;
+#pragma omp parallel for schedule(static)
+    for (int32_t l = 1; l <= n; ++l) {
+        const int i = CastCellI[l], j = CastCellJ[l], k = CastCellK[l];
+        const int32_t ijk = i + imax * (j - 1) + ijmax * (k - 1);
+        const int32_t P = GridToCell[ijk], E = GridToCell[ijk + 1], N = GridToCell[ijk + imax],
+                      T = GridToCell[ijk + ijmax];
+        if (CellState[E] > 0 && i != im1 && AreaFractionX[P] > 1.0e-6f) {
+            const float d = CellWidthX[i], dp = CellWidthX[i + 1];
+            VelocityU[P] = (CellCenterU[P] * dp + CellCenterU[E] * d) / (d + dp);
+        }
+        if (CellState[N] > 0 && j != jm1 && AreaFractionY[P] > 1.0e-6f) {
+            const float d = CellWidthY[j], dp = CellWidthY[j + 1];
+            VelocityV[P] = (CellCenterV[P] * dp + CellCenterV[N] * d) / (d + dp);
+        }
+        if (CellState[T] > 0 && k != km1 && AreaFractionZ[P] > 1.0e-6f) {
+            const float d = CellWidthZ[k], dp = CellWidthZ[k + 1];
+            VelocityW[P] = (CellCenterW[P] * dp + CellCenterW[T] * d) / (d + dp);
+        }
+    }
+}
+
+void CalFlow() {
+    if (FlowSet.Filled == 0 && FlowStage.GatePressureFlag == 0) ApplyGatePressureBC();
+    if (FlowSet.CellCenteredSolver == 1)
+        CellCentredStage();
+    else
+        StaggeredStage();
+    BoundaryVelocities();
+    if (GateStageEachPass()) ApplyGatePressureBC();
+}
+
+void NoteUnconvergedSolve(const char* solver) {
+    ++PressureIter.UnconvergedSolves;
+    if (FlowStage.UnconvergedWarned) return;
+    FlowStage.UnconvergedWarned = 1;
+    if (!FlowHooks.RunLog) return;
+    char line[240];
+    std::snprintf(line, sizeof line,
+                  "Warning: %s stopped at its iteration limit before converging (time %.6g s); further such "
+                  "solves are counted and reported at the end of the run.",
+                  solver, GateFlow.SimTime);
+    FlowHooks.RunLog(line);
+}
+
+std::string UnconvergedSummary() {
+    if (PressureIter.UnconvergedSolves == 0) return {};
+    return "Pressure solves stopped at their iteration limit before converging: " +
+           std::to_string(PressureIter.UnconvergedSolves) + ".";
+}
+
+}  // namespace tn::compute

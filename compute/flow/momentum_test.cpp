@@ -1,0 +1,782 @@
+#include "compute/flow/flow.h"
+#include "compute/flow/momentum.h"
+#include "compute/flow/momentumbox_test.h"
+#include "compute/state/runfault.h"
+
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using namespace tn::compute;
+using tn::compute::testkit::MomentumBox;
+
+namespace {
+
+// The kernels give the same bits on any number of threads (MomentumDeterminism); the other tests
+// run on one, so they do not wait on teams of a machine that is busy with other work.
+struct OneThread : ::testing::Environment {
+    void SetUp() override { omp_set_num_threads(1); }
+};
+const auto* const kOneThread = ::testing::AddGlobalTestEnvironment(new OneThread);
+
+// ---------------------------------------------------------------- property tables
+
+TEST(MomentumTables, GuardedValueInterpolatesAndClampsBelowTheFirstGuard) {
+    const float t[] = {-273.0f, 600.0f, 700.0f, 1.0e10f}, v[] = {2.0f, 2.0f, 4.0f, 4.0f};
+    const GuardedTable two{2, t, v};
+    const float one_t[] = {-273.0f, 600.0f, 1.0e10f}, one_v[] = {5.0f, 5.0f, 5.0f};
+    struct Case {
+        GuardedTable table;
+        float at, expect;
+    } cases[] = {
+        {two, 650.0f, 3.0f},      // between the points
+        {two, 600.0f, 2.0f},      // on a point
+        {two, 300.0f, 2.0f},      // between the lower guard and the first point
+        {two, -300.0f, 2.0f},     // below the first guard: the first value, not another cell's
+        {two, 5000.0f, 4.0f},     // above the last point
+        {{1, one_t, one_v}, -1000.0f, 5.0f},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(GuardedValue(c.table, c.at), c.expect, 1e-5f) << c.at;
+}
+
+// ---------------------------------------------------------------- surface tension
+
+// Exact volume fractions of a sphere of radius r about (cx, cy, cz) in cell coordinates.
+void FillSphere(MomentumBox& box, float cx, float cy, float cz, float r, bool inside = true) {
+    const int s = 8;
+    box.FillBy([&](int i, int j, int k) {
+        if (i == 1 || j == 1 || k == 1 || i == box.imax || j == box.jmax || k == box.kmax) return 0.0f;
+        int in = 0;
+        for (int a = 0; a < s; ++a)
+            for (int b = 0; b < s; ++b)
+                for (int c = 0; c < s; ++c) {
+                    const float x = box.xc[i] + (a + 0.5f) / s - 0.5f - cx, y = box.yc[j] + (b + 0.5f) / s - 0.5f - cy,
+                                z = box.zc[k] + (c + 0.5f) / s - 0.5f - cz;
+                    in += (x * x + y * y + z * z < r * r) == inside;
+                }
+        return float(in) / float(s * s * s);
+    });
+}
+
+// Closes the outer layer of the interior (a mould shell, whose nodes become wall cells) and
+// fills the cavity inside it up to a level surface in layer k = 4 holding `level`.
+void MouldWithLevel(MomentumBox& box, float level) {
+    for (int k = 2; k < box.kmax; ++k)
+        for (int j = 2; j < box.jmax; ++j)
+            for (int i = 2; i < box.imax; ++i)
+                if (i == 2 || j == 2 || k == 2 || i == box.imax - 1 || j == box.jmax - 1 || k == box.kmax - 1) box.Close(i, j, k);
+    box.FillBy([&](int i, int j, int k) {
+        if (box.cellState[box.Node(i, j, k)] < 0) return 0.0f;
+        return k < 4 ? 1.0f : k == 4 ? level : 0.0f;
+    });
+    box.RebuildLists();
+}
+
+TEST(SurfaceTension, FlatLevelSurfaceGivesNoForce) {
+    for (float level : {0.5f, 0.25f}) {
+        SCOPED_TRACE(level);
+        MomentumBox box(7, 7, 7);
+        MouldWithLevel(box, level);
+        ASSERT_EQ(FlowLists.PartialCellCount, 25);
+        MomentumSet.SurfaceTensionOn = 1;
+        SurfTension();
+        for (int n = 0; n <= box.ngrid; ++n) {
+            ASSERT_EQ(box.stx[n], 0.0f) << n;
+            ASSERT_EQ(box.sty[n], 0.0f) << n;
+            ASSERT_EQ(box.stz[n], 0.0f) << n;
+            ASSERT_EQ(box.uold[n], 0.0f);  // the borrowed normals end cleared
+        }
+    }
+}
+
+TEST(SurfaceTension, SphereHasCurvatureTwoOverR) {
+    const float R = 7.0f, sigma = 1500.0f;
+    MomentumBox box(22, 22, 22);
+    const float c = box.xc[12];
+    FillSphere(box, c, c, c, R);
+    box.RebuildLists();
+    MomentumSet.SurfaceTensionOn = 1;
+    SurfTension();
+    double sum = 0.0;
+    int count = 0;
+    for (int l = 1; l <= FlowLists.PartialCellCount; ++l) {
+        const int i = box.partI[l], j = box.partJ[l], k = box.partK[l], n = box.Cell(i, j, k);
+        const float fx = box.stx[n], fy = box.sty[n], fz = box.stz[n];
+        const float mag = std::sqrt(fx * fx + fy * fy + fz * fz);
+        if (mag == 0.0f) continue;
+        // Inward force is positive curvature.
+        const float inward = -(fx * (box.xc[i] - c) + fy * (box.yc[j] - c) + fz * (box.zc[k] - c));
+        sum += (inward >= 0 ? 1.0 : -1.0) * mag / (sigma * box.work[n]);
+        ++count;
+    }
+    ASSERT_GT(count, 100);
+    EXPECT_NEAR(sum / count, 2.0 / R, 0.1 * 2.0 / R);
+}
+
+TEST(SurfaceTension, CellsOutsideThePartialRangeAndFlatGradientsGetNoForce) {
+    MomentumBox box(5, 5, 5);
+    // One partly filled cell in a uniform half-full neighbourhood: all gradients vanish.
+    box.FillBy([](int, int, int) { return 0.5f; });
+    box.RebuildLists();
+    box.OnlySurfaceCell(4, 4, 4);
+    MomentumSet.SurfaceTensionOn = 1;
+    SurfTension();
+    EXPECT_EQ(box.stx[box.Cell(4, 4, 4)], 0.0f);
+    EXPECT_EQ(box.stz[box.Cell(4, 4, 4)], 0.0f);
+    EXPECT_EQ(box.work[box.Cell(4, 4, 4)], 0.0f);
+}
+
+TEST(SurfaceTension, WallAdhesionAngleBendsTheSurfaceAtTheWall) {
+    // c = tan θ: the angles 0 (adhesion excluded) and 90 give c = 0, so the walls copy the
+    // column heights and the level surface stays flat; 45° and −45° bend it at the wall.
+    for (float angle : {0.0f, 90.0f, 45.0f, -45.0f}) {
+        SCOPED_TRACE(angle);
+        MomentumBox box(7, 7, 7);
+        MouldWithLevel(box, 0.5f);
+        MomentumSet.SurfaceTensionOn = 1;
+        MomentumSet.WallAdhesionAngle = angle;
+        SurfTension();
+        const int beside = box.Cell(3, 5, 4), middle = box.Cell(5, 5, 4);
+        const float f = std::fabs(box.stx[beside]) + std::fabs(box.stz[beside]);
+        if (angle == 0.0f || angle == 90.0f) EXPECT_EQ(f, 0.0f);
+        else EXPECT_GT(f, 0.0f);
+        EXPECT_EQ(box.stx[middle], 0.0f);
+    }
+}
+
+// ---------------------------------------------------------------- implicit face solve
+
+TEST(ImplicitMomentum, FaceTestOfTheTwoVariants) {
+    for (bool filledVariant : {false, true}) {
+        SCOPED_TRACE(filledVariant);
+        MomentumBox box(4, 3, 3);
+        box.FillBy([](int, int, int) { return 0.6e-4f; });
+        box.RebuildLists();
+        MomentumSet.Gravity[0] = 100.0f;
+        const int P = box.Cell(2, 3, 3);
+        if (filledVariant) SolveMomentumImplicitFilled();
+        else SolveMomentumImplicit();
+        if (filledVariant) EXPECT_EQ(box.U[P], 0.0f);
+        else EXPECT_GT(box.U[P], 0.0f);  // 1.2e-4 together: takes part
+        EXPECT_EQ(box.U[box.Cell(5, 3, 3)], 0.0f);  // the last interior face never does
+    }
+}
+
+TEST(ImplicitMomentum, SchemeCoefficientSelectsCentralHybridOrUpwind) {
+    // z face of (3,3,3): cT = dt·(500 + 500)/2/1 = 0.5, cB = dt·(0 + 500)/2/1 = 0.25, and the
+    // diffusion coefficient along z is dt·ν/h² = 0.1 (ν = 700/7).
+    struct Case {
+        float alpha, top, bottom;
+    } cases[] = {{0.0f, -0.15f, 0.225f}, {1.0e-4f, 0.0f, 0.25f}, {0.5f, 0.0f, 0.25f}, {0.9999f, 0.0f, 0.25f}, {1.0f, 0.1f, 0.35f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alpha);
+        MomentumBox box(3, 3, 4);
+        box.FillBy([](int, int, int) { return 1.0f; });
+        std::fill(box.visc.begin(), box.visc.end(), 700.0f);
+        box.RebuildLists();
+        box.Uniform(0.0f, 0.0f, 0.0f);
+        box.W[box.Cell(3, 3, 3)] = 500.0f;
+        box.W[box.Cell(3, 3, 4)] = 500.0f;
+        MomentumSet.ConvectionSchemeCoef = c.alpha;
+        FlowSet.FillingMaxIterations = 0;
+        SolveMomentumImplicit();
+        const int P = box.Cell(3, 3, 3);
+        EXPECT_NEAR(box.coefTop[P], c.top, 1e-5f);
+        EXPECT_NEAR(box.coefBottom[P], c.bottom, 1e-5f);
+        EXPECT_EQ(box.W[P], 500.0f);  // no sweep: as prepared
+    }
+}
+
+TEST(ImplicitMomentum, LaminarWallFrictionAtYPlusOfExactly11_63) {
+    // z face between (3,3,3) and (3,3,4); cores on both x sides make two wall sides.
+    for (float yp : {11.63f, 11.64f}) {
+        SCOPED_TRACE(yp);
+        MomentumBox box(3, 3, 4);
+        box.FillBy([](int, int, int) { return 1.0f; });
+        for (int k = 2; k <= 5; ++k) box.Close(2, 3, k), box.Close(4, 3, k);
+        box.RebuildLists();
+        box.Uniform(0.0f, 0.0f, 0.0f);
+        std::fill(box.yplus.begin(), box.yplus.end(), yp);
+        std::fill(box.tke.begin(), box.tke.end(), 4.0f);
+        MomentumSet.TurbulenceOn = 1;
+        FlowSet.FillingMaxIterations = 0;
+        SolveMomentumImplicit();
+        const int P = box.Cell(3, 3, 3);
+        const float dt = FlowSet.TimeStep;
+        const float wall = yp > 11.63f ? 2.0f * dt * std::pow(0.09f, 0.25f) * 0.41f * 7.0f * 2.0f / std::log(9.793f * yp) / 1.0f
+                                       : 2.0f * dt * 0.05f / (1.0f * 1.0f);
+        const float neighbours = box.coefWest[P] + box.coefEast[P] + box.coefSouth[P] + box.coefNorth[P] + box.coefBottom[P] +
+                                 box.coefTop[P];
+        EXPECT_NEAR(box.coefCentre[P] - 1.0f - neighbours, wall, 1e-6f);
+    }
+}
+
+TEST(ImplicitMomentum, NoSweepsLeaveThePreparedVelocitiesAndSymmetryKeepsGateCells) {
+    MomentumBox box(3, 3, 3);
+    box.FillBy([](int, int, int) { return 1.0f; });
+    box.RebuildLists();
+    box.Uniform(1.0f, 2.0f, 3.0f);
+    FlowSet.FillingMaxIterations = 0;
+    FlowSet.FaceSymmetry[0] = 1;  // x min: folds the y and z systems at i = 2
+    box.fcXm[3 + box.jmax * (3 - 1)] = 4;  // the row j = 3, k = 3 is a gate
+    SolveMomentumImplicit();
+    EXPECT_EQ(box.W[box.Cell(3, 3, 3)], 3.0f);
+    // The z system is left: the gate row keeps its west coefficient, its neighbour row loses it.
+    EXPECT_GT(box.coefWest[box.Cell(2, 3, 3)], 0.0f);
+    EXPECT_EQ(box.coefWest[box.Cell(2, 2, 3)], 0.0f);
+}
+
+// A full box with one solute after filling: melt 50 K above the liquidus (600), β = 1e-4 from
+// a one-point table, buoyancy gravity −980 along z, the solute at its reference.
+struct Solidifying : MomentumBox {
+    std::vector<float> expansion{0.0f, 0.02f}, reference{0.0f, 3.0f};
+    Solidifying(int solutes, float fs, float sdas) : MomentumBox(3, 3, 4, 1.0f, 1) {
+        FillBy([](int, int, int) { return 1.0f; });
+        RebuildLists();
+        Uniform(0.0f, 0.0f, 0.0f);
+        std::fill(temp.begin(), temp.end(), 650.0f + 273.0f);
+        std::fill(solid.begin(), solid.end(), fs);
+        std::fill(solute.begin(), solute.end(), 3.0f);
+        FlowSet.SoluteCount = solutes;
+        FlowSet.Filled = 1;
+        MomentumSet.Gravity[2] = 0.0f;
+        MomentumSet.DendriteArmSpacing = sdas;
+        MomentumSet.SoluteExpansionCoef = expansion.data();
+        MomentumSet.SoluteReference = reference.data();
+        FlowSet.FillingMaxIterations = 0;
+    }
+};
+
+TEST(MomentumSourceTerms, BuoyancyAndMushDragAfterFilling) {
+    const float dt = 1.0e-3f, buoyancy = 50.0f * dt * 1.0e-4f * 980.0f;
+    auto drag = [&](float fs) {
+        const float K = std::pow(1.0f - fs, 3.0f) / (fs * fs * (180.0f / (0.01f * 0.01f)) * (std::atan(100.0f * (fs - 0.7f)) / 3.1415927f + 0.5f));
+        return 0.05f / K * dt / 7.0f;
+    };
+    struct Case {
+        int solutes;
+        float fs, sdas, source, centre;
+    } cases[] = {
+        {0, 0.8f, 0.01f, 0.0f, 0.0f},             // no solutes: neither buoyancy nor drag
+        {1, 0.7f, 0.01f, buoyancy, 0.0f},         // at the critical fraction: no drag (strict)
+        {1, 0.71f, 0.01f, buoyancy, drag(0.71f)}, // just above: factor about 0.75
+        {1, 0.8f, 0.0f, buoyancy, 0.0f},          // no arm spacing: no drag
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fs);
+        Solidifying box(c.solutes, c.fs, c.sdas);
+        SolveMomentumImplicitFilled();
+        const int P = box.Cell(3, 3, 3);
+        EXPECT_NEAR(box.coefSource[P], c.source, 1e-7f);
+        const float neighbours = box.coefWest[P] + box.coefEast[P] + box.coefSouth[P] + box.coefNorth[P] + box.coefBottom[P] +
+                                 box.coefTop[P];
+        EXPECT_NEAR(box.coefCentre[P] - 1.0f - neighbours, c.centre, 1e-4f * (1.0f + c.centre));
+    }
+    // The explicit predictor adds the same buoyancy to the face velocity.
+    Solidifying box(1, 0.0f, 0.0f);
+    PredictMomentumLaminar();
+    EXPECT_NEAR(box.W[box.Cell(3, 3, 3)], buoyancy, 1e-7f);
+    // The feeding form: buoyancy as a force on the cell, and mush damping from any solid.
+    Solidifying feed(1, 0.1f, 0.01f);
+    FlowSet.CellCenteredSolver = 1;
+    FillEffectiveViscosity();
+    CalPhi_Feed(3, CellCenterW, CellCenterSavedW);
+    const int P = feed.Cell(3, 3, 3);
+    EXPECT_NEAR(feed.coefSource[P], 7.0f * 980.0f * 1.0e-4f * 50.0f, 1e-3f);
+    const float K = std::pow(0.9f, 3.0f) / (0.01f * (180.0f / 1.0e-4f) * (std::atan(100.0f * (0.1f - 0.7f)) / 3.1415927f + 0.5f));
+    const float plain = 7.0f / dt + feed.coefEast[P] + feed.coefWest[P] + feed.coefNorth[P] + feed.coefSouth[P] + feed.coefTop[P] +
+                        feed.coefBottom[P];
+    EXPECT_NEAR(1.0f / feed.coefCentre[P], plain + 0.05f / K, 1e-3f * plain);
+}
+
+// ---------------------------------------------------------------- explicit predictor
+
+TEST(ExplicitMomentum, CourantCutRepeatsTheSweepAndMovesTheClockBack) {
+    MomentumBox box(4, 4, 4);
+    box.FillBy([](int, int, int) { return 1.0f; });
+    std::fill(box.visc.begin(), box.visc.end(), 0.0f);
+    box.RebuildLists();
+    const float dt = 1.0e-3f;
+    FlowSet.TimeStep = dt;
+    box.Uniform(2.0f / dt, 0.0f, 0.0f);  // two cells per step
+    MomentumSet.Gravity[2] = 0.0f;
+    MomentumSet.GatePressureFlag = 1;
+    static double moved;
+    moved = 0.0;
+    MoveRunClock = [](double d) { moved += d; };
+    PredictMomentumLaminar();
+    const float cut = 0.7f * dt / std::sqrt(2.0f);
+    EXPECT_FLOAT_EQ(FlowSet.TimeStep, cut);
+    EXPECT_NEAR(FlowSet.TimeStep / dt, 0.495f, 1e-3f);
+    EXPECT_NEAR(moved, double(cut) - dt, 1e-12);
+    EXPECT_EQ(MomentumIter.MomentumIterations, 2);
+    EXPECT_EQ(MomentumIter.StepRejected, 0);
+}
+
+TEST(ExplicitMomentum, EndlessCuttingEndsTheRun) {
+    struct Case {
+        int repeats;
+        float minimum;
+    } cases[] = {{1, 1.0e-7f}, {20, 0.9e-3f}};
+    for (const Case& c : cases) {
+        MomentumBox box(4, 4, 4);
+        box.FillBy([](int, int, int) { return 1.0f; });
+        box.RebuildLists();
+        FlowSet.TimeStep = 1.0e-3f;
+        box.Uniform(3000.0f, 0.0f, 0.0f);
+        MomentumSet.GatePressureFlag = 1;
+        MomentumSet.MaxStepRepeats = c.repeats;
+        MomentumSet.MinimumTimeStep = c.minimum;
+        MoveRunClock = [](double) {};
+        EXPECT_THROW(PredictMomentumLaminar(), RunFault);
+    }
+    // Without the clock hook a cut step cannot be made.
+    MomentumBox box(4, 4, 4);
+    box.FillBy([](int, int, int) { return 1.0f; });
+    box.RebuildLists();
+    box.Uniform(3000.0f, 0.0f, 0.0f);
+    MomentumSet.GatePressureFlag = 1;
+    try {
+        PredictMomentumLaminar();
+        ADD_FAILURE();
+    } catch (const RunFault& e) {
+        EXPECT_STREQ(e.what(), "MoveRunClock is not available in this build.");
+    }
+}
+
+TEST(ExplicitMomentum, FilterDecrementNeverReversesTheFlow) {
+    MomentumBox box(4, 3, 3);
+    box.FillBy([](int, int, int) { return 1.0f; });
+    box.entityType[1] = 7;
+    const FilterEntry filters[2] = {{}, {1, 1, {1.0e-9f, 1.0e-9f, 1.0e-9f}}};
+    std::vector<int32_t> index(box.entityMaterial.size(), 0);
+    index[1] = 1;
+    MomentumSet.FilterCount = 1;
+    MomentumSet.Filters = filters;
+    MomentumSet.EntityFilterIndex = index.data();
+    MomentumSet.Gravity[2] = 0.0f;
+    box.RebuildLists();
+    box.Uniform(10.0f, 0.0f, 0.0f);
+    PredictMomentumLaminar();
+    EXPECT_EQ(box.U[box.Cell(3, 3, 3)], 0.0f);
+}
+
+TEST(ExplicitMomentum, TurbulentEdgeTakesTheLogLawFromYPlus11_63) {
+    // Turbulent form with a core above the x face: the +z edge uses the wall law. A velocity that
+    // varies in z makes the edge viscosity show in the update.
+    for (float yp : {11.63f, 11.62f}) {
+        SCOPED_TRACE(yp);
+        MomentumBox box(4, 3, 3);
+        box.FillBy([](int, int, int) { return 1.0f; });
+        box.Close(3, 3, 4);
+        box.RebuildLists();
+        box.Uniform(0.0f, 0.0f, 0.0f);
+        box.U[box.Cell(3, 3, 3)] = 10.0f;
+        std::fill(box.yplus.begin(), box.yplus.end(), yp);
+        std::fill(box.tke.begin(), box.tke.end(), 100.0f);
+        MomentumSet.Gravity[2] = 0.0f;
+        MomentumSet.ConvectionSchemeCoef = 1.0f;
+        PredictMomentumTurbulent();
+        const float laminar = 0.05f / 7.0f;
+        const float log = 0.41f * std::pow(0.09f, 0.25f) * 10.0f * 1.0f / std::log(9.793f * yp);
+        const float nu = yp >= 11.63f ? log : laminar;
+        // Contribution of the +z edge: nu·(0 − 10)/1 over the width 1, times dt.
+        const float dt = FlowSet.TimeStep;
+        const float pn = 0.05f / 7.0f;
+        // Other terms: x (E, W zero neighbours) and y (open, quarter sums) and −z edge (open).
+        const float visc = (pn * (0.0f - 10.0f) - pn * (10.0f - 0.0f)) / 1.0f + (pn * (0.0f - 10.0f) - pn * (10.0f - 0.0f)) / 1.0f +
+                           (nu * (0.0f - 10.0f) - pn * (10.0f - 0.0f)) / 1.0f;
+        const float conv = 10.0f * (10.0f - 0.0f) / 1.0f;  // upwind, u > 0: u·(u_P − u_W)/h
+        EXPECT_NEAR(box.U[box.Cell(3, 3, 3)], 10.0f + dt * (visc - conv), 1e-5f);
+    }
+}
+
+// ---------------------------------------------------------------- cell-centred component solve
+
+struct CellCentred : MomentumBox {
+    CellCentred(int nx, int ny, int nz, float h = 1.0f) : MomentumBox(nx, ny, nz, h) {
+        FlowSet.CellCenteredSolver = 1;
+        FillBy([](int, int, int) { return 1.0f; });
+        RebuildLists();
+    }
+    void Prepare() {
+        FillEffectiveViscosity();
+        ucs = uc;
+        vcs = vc;
+        wcs = wc;
+    }
+};
+
+TEST(CellCentredMomentum, UnconvergedSolveCountsLimitPlusOne) {
+    CellCentred box(6, 6, 6);
+    for (int n = 0; n <= box.ngrid; ++n) box.uc[n] = float(n % 7);
+    box.Prepare();
+    FlowSet.TimeStep = 10.0f;
+    FlowSet.FillingMaxIterations = 3;
+    MomentumSet.FillingTolerance = 1.0e-12f;
+    CalPhi(1, CellCenterU, CellCenterSavedU);
+    EXPECT_EQ(MomentumIter.MomentumIterations, 4);
+    EXPECT_EQ(MomentumIter.UnconvergedSolves, 1);
+    FlowSet.FillingMaxIterations = 0;
+    CalPhi(2, CellCenterV, CellCenterSavedV);
+    EXPECT_EQ(MomentumIter.MomentumIterations, 5);
+}
+
+TEST(CellCentredMomentum, CellClosedOnBothAxisSidesTakesTheFaceMean) {
+    CellCentred box(5, 3, 3);
+    box.ax[box.Cell(3, 3, 3)] = 0.0f;  // +x face of (3,3,3) closed
+    box.ax[box.Cell(2, 3, 3)] = 0.0f;  // its -x face
+    box.U[box.Cell(2, 3, 3)] = 4.0f;
+    box.U[box.Cell(3, 3, 3)] = 6.0f;
+    box.Prepare();
+    CalPhi(1, CellCenterU, CellCenterSavedU);
+    EXPECT_EQ(box.uc[box.Cell(3, 3, 3)], 5.0f);
+}
+
+TEST(CellCentredMomentum, SurfaceCellHasNoViscousCouplingToEmptyNeighbourWhileFilling) {
+    for (int filled : {0, 1}) {
+        SCOPED_TRACE(filled);
+        CellCentred box(3, 3, 4);
+        box.FillBy([](int, int, int k) { return k <= 3 ? 1.0f : k == 4 ? 0.5f : 0.0f; });
+        box.RebuildLists();
+        box.flag[box.Cell(3, 3, 4)] = 5;
+        FlowSet.Filled = filled;
+        box.Prepare();
+        FlowSet.FillingMaxIterations = 0;
+        CalPhi(1, CellCenterU, CellCenterSavedU);
+        const float top = box.coefTop[box.Cell(3, 3, 4)];
+        if (filled) EXPECT_GT(top, 0.0f);
+        else EXPECT_EQ(top, 0.0f);
+    }
+}
+
+TEST(CellCentredMomentum, BoundaryTermsAtTheirEdges) {
+    // Wall law: y+ = 11.63 is laminar; the closed side loses its coefficient either way.
+    for (float yp : {11.63f, 12.0f}) {
+        CellCentred box(3, 3, 3);
+        box.Close(3, 3, 4);
+        box.RebuildLists();
+        std::fill(box.yplus.begin(), box.yplus.end(), yp);
+        std::fill(box.tke.begin(), box.tke.end(), 9.0f);
+        MomentumSet.TurbulenceOn = 1;
+        box.Prepare();
+        FlowSet.FillingMaxIterations = 0;
+        const int P = box.Cell(3, 3, 3);
+        CalPhi(1, CellCenterU, CellCenterSavedU);
+        EXPECT_EQ(box.coefTop[P], 0.0f);
+        const float rhoV = 7.0f;
+        const float sumNb = box.coefEast[P] + box.coefWest[P] + box.coefNorth[P] + box.coefSouth[P] + box.coefBottom[P];
+        const float wall = yp > 11.63f ? std::pow(0.09f, 0.25f) * 0.41f * 7.0f * 3.0f / std::log(9.793f * yp) : 0.05f / 1.0f;
+        EXPECT_NEAR(1.0f / box.coefCentre[P], rhoV / FlowSet.TimeStep + sumNb + wall, 1e-2f) << yp;
+    }
+    // Symmetry side keeps the coefficient at a gate node; piston covering its cell zeroes it.
+    CellCentred box(3, 3, 3);
+    FlowSet.FaceSymmetry[4] = 1;
+    box.fcZm[3 + box.imax * (3 - 1)] = 4;
+    std::vector<int32_t> base{0, box.Node(2, 2, 1)};
+    std::vector<int32_t> column{0, 2};
+    std::vector<float> travel{0, 1.0f}, width(box.kmax + 1, 1.0f);
+    Piston.PlungerCount = 1;
+    Piston.Moving = 1;
+    Piston.FaceDirection = 5;
+    Piston.ColumnCount = 1;
+    Piston.ColumnBase = base.data();
+    Piston.ColumnIndex = column.data();
+    Piston.ColumnTravel = travel.data();
+    Piston.CellWidth = width.data();
+    box.Prepare();
+    FlowSet.FillingMaxIterations = 0;
+    CalPhi(3, CellCenterW, CellCenterSavedW);
+    EXPECT_GT(box.coefBottom[box.Cell(3, 3, 2)], 0.0f);
+    EXPECT_EQ(box.coefBottom[box.Cell(3, 2, 2)], 0.0f);
+    const int piston = box.Cell(2, 2, 2);
+    EXPECT_EQ(box.coefEast[piston], 0.0f);
+    EXPECT_EQ(box.coefNorth[piston], 0.0f);
+    EXPECT_EQ(box.coefSource[piston], 0.0f);
+    EXPECT_GT(box.coefTop[piston], 0.0f);
+}
+
+TEST(CellCentredMomentum, MisrunResistanceOnlyWhileFillingForTypeTwo) {
+    struct Case {
+        int filled, type;
+        float fs;
+        bool acts;
+    } cases[] = {{0, 2, 0.5f, true}, {1, 2, 0.5f, false}, {0, 1, 0.5f, false}, {0, 3, 0.5f, false}, {0, 2, 0.01f, false}};
+    for (const Case& c : cases) {
+        CellCentred box(3, 3, 3);
+        std::fill(box.solid.begin(), box.solid.end(), c.fs);
+        MomentumSet.MisrunOn = 1;
+        MomentumSet.MisrunType = c.type;
+        MomentumSet.MisrunSdas = 0.01f;
+        FlowSet.Filled = c.filled;
+        box.Prepare();
+        FlowSet.FillingMaxIterations = 0;
+        CalPhi(1, CellCenterU, CellCenterSavedU);
+        const int P = box.Cell(3, 3, 3);
+        const float plain = 7.0f / FlowSet.TimeStep + box.coefEast[P] + box.coefWest[P] + box.coefNorth[P] + box.coefSouth[P] +
+                            box.coefTop[P] + box.coefBottom[P];
+        if (c.acts) EXPECT_GT(1.0f / box.coefCentre[P], plain * 1.01f);
+        else EXPECT_NEAR(1.0f / box.coefCentre[P], plain, plain * 1e-5f);
+    }
+}
+
+// ---------------------------------------------------------------- rotation on every path
+
+// For u = Ω×r at a cell, every path's rotation term is an acceleration of exactly Ω×(Ω×r).
+TEST(RotatingFrame, EveryPathAcceleratesByOmegaCrossOmegaCrossR) {
+    const float omega[3] = {0.5f, -1.2f, 2.0f};
+    enum Path { Explicit, Implicit, CellCentredRotation, CellCentredCentrifugal };
+    for (Path path : {Explicit, Implicit, CellCentredRotation, CellCentredCentrifugal}) {
+        SCOPED_TRACE(int(path));
+        MomentumBox box(5, 5, 5);
+        box.FillBy([](int, int, int) { return 1.0f; });
+        std::fill(box.visc.begin(), box.visc.end(), 0.0f);
+        box.RebuildLists();
+        FlowSet.CellCenteredSolver = 1;
+        const float centre[3] = {-3.0f, 1.0f, 2.5f};
+        MomentumSet.Gravity[2] = 0.0f;
+        if (path == CellCentredCentrifugal) {
+            MomentumSet.CentrifugalOn = 1;
+            std::copy(omega, omega + 3, MomentumSet.CentrifugalOmega);
+            std::copy(centre, centre + 3, MomentumSet.CentrifugalCentre);
+        } else {
+            MomentumSet.RotationOn = 1;
+            std::copy(omega, omega + 3, MomentumSet.AngularVelocity);
+            std::copy(centre, centre + 3, MomentumSet.RotationCentre);
+        }
+        const float dt = FlowSet.TimeStep;
+        float got[3];
+        const int Q = box.Cell(3, 4, 4);
+        // Velocity Ω×r of the cell (3,4,4), uniform around it.
+        const float rq[3] = {box.xc[3] - centre[0], box.yc[4] - centre[1], box.zc[4] - centre[2]};
+        const float wq[3] = {omega[1] * rq[2] - omega[2] * rq[1], omega[2] * rq[0] - omega[0] * rq[2],
+                             omega[0] * rq[1] - omega[1] * rq[0]};
+        const float eq[3] = {omega[1] * wq[2] - omega[2] * wq[1], omega[2] * wq[0] - omega[0] * wq[2],
+                             omega[0] * wq[1] - omega[1] * wq[0]};
+        box.Uniform(wq[0], wq[1], wq[2]);
+        if (path == Explicit || path == Implicit) {
+            if (path == Explicit) {
+                PredictMomentumLaminar();
+            } else {
+                MomentumSet.ConvectionSchemeCoef = 0.0f;
+                FlowSet.FillingMaxIterations = 1;
+                SolveMomentumImplicit();
+            }
+            const float* vel[3] = {box.U.data(), box.V.data(), box.W.data()};
+            for (int a = 0; a < 3; ++a) {
+                got[a] = (vel[a][Q] - wq[a]) / dt;
+                EXPECT_NEAR(got[a], eq[a], 2e-3f * (1.0f + std::fabs(eq[a]))) << a;
+            }
+            continue;
+        }
+        FlowSet.FillingMaxIterations = 0;
+        float* phi[3] = {CellCenterU, CellCenterV, CellCenterW};
+        float* phi0[3] = {CellCenterSavedU, CellCenterSavedV, CellCenterSavedW};
+        box.ucs = box.uc, box.vcs = box.vc, box.wcs = box.wc;
+        FillEffectiveViscosity();
+        for (int a = 0; a < 3; ++a) {
+            CalPhi(a + 1, phi[a], phi0[a]);
+            const float rhoV = 7.0f * box.volume[Q];
+            got[a] = (box.coefSource[Q] - rhoV / dt * phi0[a][Q]) / rhoV;
+            EXPECT_NEAR(got[a], eq[a], 1e-4f * (1.0f + std::fabs(eq[a]))) << a;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- physics: free fall
+
+TEST(MomentumPhysics, DetachedBlockFallsAtGTimesT) {
+    const float g = -980.0f, dt = 1.0e-3f;
+    const int steps = 3;
+    enum Path { Explicit, Implicit, CellCentredPath };
+    for (Path path : {Explicit, Implicit, CellCentredPath}) {
+        SCOPED_TRACE(int(path));
+        MomentumBox box(6, 6, 12);
+        // Block of 2..4 x 2..4 x 4..9 interior cells (grid 3..5, 3..5, 5..10), empty around it.
+        box.FillBy([](int i, int j, int k) { return i >= 3 && i <= 5 && j >= 3 && j <= 5 && k >= 5 && k <= 10 ? 1.0f : 0.0f; });
+        box.RebuildLists();
+        for (int l = 1; l <= FlowLists.FluidCellCount; ++l) {
+            const int i = box.fluidI[l], j = box.fluidJ[l], k = box.fluidK[l];
+            if (i == 3 || i == 5 || j == 3 || j == 5 || k == 5 || k == 10) box.flag[box.Cell(i, j, k)] = 7;
+            else box.flag[box.Cell(i, j, k)] = 0;
+        }
+        FlowSet.TimeStep = dt;
+        FlowSet.CellCenteredSolver = path == CellCentredPath ? 1 : 0;
+        MomentumSet.Gravity[2] = g;
+        for (int s = 0; s < steps; ++s) {
+            if (path == Explicit) PredictMomentumLaminar();
+            else if (path == Implicit) SolveMomentumImplicit();
+            else {
+                FillEffectiveViscosity();
+                box.wcs = box.wc;
+                CalPhi(3, CellCenterW, CellCenterSavedW);
+            }
+        }
+        const float expect = g * dt * steps;
+        const float w = path == CellCentredPath ? box.wc[box.Cell(4, 4, 6)] : box.W[box.Cell(4, 4, 6)];
+        EXPECT_NEAR(w, expect, 0.01f * std::fabs(expect));
+        if (path == CellCentredPath) {
+            double mean = 0.0;
+            for (int l = 1; l <= FlowLists.FluidCellCount; ++l)
+                mean += box.wc[box.Cell(box.fluidI[l], box.fluidJ[l], box.fluidK[l])];
+            EXPECT_NEAR(mean / FlowLists.FluidCellCount, expect, 0.01f * std::fabs(expect));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- physics: plane Poiseuille
+
+// Channel along x between closed planes at y (the ghost layers), driven by a body force G = Δp/(ρL),
+// on a graded grid of n cells across. Returns the largest error of the steady profile against
+// G·y(H − y)/(2ν), relative to its peak, with y and H measured from the ghost-cell centres where
+// the scheme holds zero velocity.
+double PoiseuilleError(int n, bool cellCentred) {
+    const float G = 8.0f, mu = 1.0f, rho = 1.0f;
+    MomentumBox box(4, n, 1);
+    // Smooth grading: widths from a stretched coordinate.
+    for (int j = 2; j <= n + 1; ++j) {
+        auto s = [&](float xi) { return xi + 0.08f * std::sin(2.0f * 3.1415927f * xi); };
+        box.dy[j] = s(float(j - 1) / n) - s(float(j - 2) / n);
+    }
+    box.dy[1] = box.dy[2];
+    box.dy[n + 2] = box.dy[n + 1];
+    box.Geometry();
+    box.FillBy([](int, int, int) { return 1.0f; });
+    std::fill(box.visc.begin(), box.visc.end(), mu);
+    std::fill(box.dens.begin(), box.dens.end(), rho);
+    box.RebuildLists();
+    MomentumSet.Gravity[0] = G;
+    MomentumSet.Gravity[2] = 0.0f;
+    box.Uniform(0.0f, 0.0f, 0.0f);
+    const float H = box.yc[n + 2] - box.yc[1];
+    float hmin = 1e9f;
+    for (int j = 2; j <= n + 1; ++j) hmin = std::min(hmin, box.dy[j]);
+    if (cellCentred) {
+        FlowSet.CellCenteredSolver = 1;
+        for (int d : {0, 1, 4, 5}) FlowSet.FaceSymmetry[d] = 1;
+        FlowSet.TimeStep = 1.0e4f;
+        FlowSet.FillingMaxIterations = 20000;
+        MomentumSet.FillingTolerance = 1.0e-30f;
+        FillEffectiveViscosity();
+        box.ucs = box.uc;
+        CalPhi(1, CellCenterU, CellCenterSavedU);
+    } else {
+        FlowSet.TimeStep = 0.2f * hmin * hmin * rho / mu;
+        const int steps = int(1.5f * H * H * rho / mu / FlowSet.TimeStep);
+        for (int s = 0; s < steps; ++s) {
+            PredictMomentumLaminar();
+            // Developed flow at the ends and mirror layers in z.
+            for (int j = 1; j <= box.jmax; ++j) {
+                const float u = box.U[box.Cell(3, j, 2)];
+                box.U[box.Cell(1, j, 2)] = box.U[box.Cell(5, j, 2)] = u;
+                for (int i = 1; i <= box.imax; ++i) box.U[box.Cell(i, j, 1)] = box.U[box.Cell(i, j, 3)] = box.U[box.Cell(i, j, 2)];
+            }
+        }
+    }
+    const float peak = G * H * H / (8.0f * mu / rho);
+    double worst = 0.0;
+    for (int j = 2; j <= n + 1; ++j) {
+        const float y = box.yc[j] - box.yc[1];
+        const float exact = G * y * (H - y) / (2.0f * mu / rho);
+        const float got = cellCentred ? box.uc[box.Cell(3, j, 2)] : box.U[box.Cell(3, j, 2)];
+        worst = std::max(worst, std::fabs(double(got) - exact) / peak);
+    }
+    return worst;
+}
+
+TEST(MomentumPhysics, PlanePoiseuilleProfileConvergesUnderRefinement) {
+    for (bool cellCentred : {false, true}) {
+        SCOPED_TRACE(cellCentred);
+        const double e8 = PoiseuilleError(8, cellCentred), e16 = PoiseuilleError(16, cellCentred),
+                     e32 = PoiseuilleError(32, cellCentred);
+        EXPECT_LT(e8, 0.05);
+        EXPECT_LT(e16, e8);
+        EXPECT_LT(e32, e16);
+        EXPECT_LT(e32, 0.01);
+    }
+}
+
+// ---------------------------------------------------------------- determinism
+
+struct BigBox : MomentumBox {
+    BigBox() : MomentumBox(24, 22, 20) {
+        const float c = xc[13];
+        for (int k = 1; k <= kmax; ++k)
+            for (int j = 1; j <= jmax; ++j)
+                for (int i = 1; i <= imax; ++i) {
+                    const int n = Cell(i, j, k);
+                    U[n] = std::sin(0.3f * i + 0.1f * j) * 20.0f;
+                    V[n] = std::cos(0.2f * j - 0.4f * k) * 15.0f;
+                    W[n] = std::sin(0.5f * k + 0.2f * i) * 10.0f;
+                    uc[n] = U[n] * 0.9f, vc[n] = V[n] * 0.8f, wc[n] = W[n] * 1.1f;
+                    visc[n] = 0.05f + 0.01f * float((i + j + k) % 5);
+                }
+        FillBy([&](int i, int j, int k) {
+            const float x = xc[i] - c, y = yc[j] - c, z = zc[k] - c;
+            const float d = std::sqrt(x * x + y * y + z * z) - 8.0f;
+            if (i == 1 || j == 1 || k == 1 || i == imax || j == jmax || k == kmax) return 0.0f;
+            return std::clamp(0.5f + d, 0.0f, 1.0f);  // melt around a bubble
+        });
+        Close(3, 3, 3);
+        RebuildLists();
+        for (int l = 1; l <= FlowLists.PartialCellCount; ++l) flag[Cell(partI[l], partJ[l], partK[l])] = 7;
+        MomentumSet.SurfaceTensionOn = 1;
+        MomentumSet.TurbulenceOn = 1;
+        std::fill(yplus.begin(), yplus.end(), 20.0f);
+        std::fill(tke.begin(), tke.end(), 4.0f);
+        FlowSet.TimeStep = 2.0e-3f;
+        FlowSet.FillingMaxIterations = 30;
+        MomentumSet.FillingTolerance = 1.0e-9f;
+    }
+    std::vector<float> Run(int which) {
+        switch (which) {
+        case 0:
+            SolveMomentumImplicit();
+            break;
+        case 1:
+            FlowSet.CellCenteredSolver = 1;
+            SurfTension();
+            FillEffectiveViscosity();
+            ucs = uc, vcs = vc, wcs = wc;
+            CalPhi(1, CellCenterU, CellCenterSavedU);
+            CalPhi(2, CellCenterV, CellCenterSavedV);
+            CalPhi(3, CellCenterW, CellCenterSavedW);
+            break;
+        default:
+            PredictMomentumTurbulent();
+            break;
+        }
+        std::vector<float> out;
+        for (auto* a : {&U, &V, &W, &uc, &vc, &wc, &stx, &sty, &stz}) out.insert(out.end(), a->begin(), a->end());
+        return out;
+    }
+};
+
+TEST(MomentumDeterminism, OneAndEightThreadsAndTheSerialSumsGiveTheSameBits) {
+    struct Config {
+        int threads, reduction;
+    } configs[] = {{1, 1}, {8, 1}, {8, 0}};
+    for (int which : {0, 1, 2}) {
+        SCOPED_TRACE(which);
+        std::vector<float> results[3];
+        int iterations[3];
+        for (int t = 0; t < 3; ++t) {
+            omp_set_num_threads(configs[t].threads);
+            BigBox box;
+            FlowSet.UseOmpReduction = configs[t].reduction;
+            results[t] = box.Run(which);
+            iterations[t] = MomentumIter.MomentumIterations;
+        }
+        omp_set_num_threads(1);
+        for (int t = 1; t < 3; ++t) {
+            ASSERT_EQ(results[0].size(), results[t].size());
+            EXPECT_EQ(0, std::memcmp(results[0].data(), results[t].data(), results[0].size() * sizeof(float))) << t;
+            EXPECT_EQ(iterations[0], iterations[t]) << t;
+        }
+    }
+}
+
+}  // namespace

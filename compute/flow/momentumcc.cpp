@@ -1,0 +1,290 @@
+// Cell-centred momentum: per component an implicit finite-volume equation for the cell-centred
+// velocity of every cell holding melt (transient, upwind convection by the face velocities,
+// diffusion with the effective viscosity, gravity), completed by the boundary terms and body
+// forces of PhiPreBound and solved by Jacobi sweeps.
+//
+// Residuals are summed over fixed blocks of the fluid-cell list in block order, so the sweep
+// count and the result are the same on any number of threads (and with or without the
+// reduction option, which only chose how the sum was formed).
+#include "compute/flow/flowfields.h"
+#include "compute/flow/momentum.h"
+#include "compute/flow/momentumcommon.h"
+#include "compute/state/fieldstore.h"
+#include "compute/state/solverstate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace tn::compute {
+
+using momentum::CoefSet;
+using momentum::NodeOf;
+using momentum::StrideOf;
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+std::vector<double> gPartial;
+
+int32_t* FaceCodeOf(int dir) {
+    int32_t* codes[6] = {FaceCodeXMin, FaceCodeXMax, FaceCodeYMin, FaceCodeYMax, FaceCodeZMin, FaceCodeZMax};
+    return codes[dir];
+}
+float* AreaOf(int axis) { return axis == 0 ? AreaFractionX : axis == 1 ? AreaFractionY : AreaFractionZ; }
+float* FaceVelocityOf(int axis) { return axis == 0 ? VelocityU : axis == 1 ? VelocityV : VelocityW; }
+
+// Face area normal to axis b of the cell at idx.
+inline float AreaNormal(int b, const int idx[3]) {
+    const float* w[3] = {CellWidthX, CellWidthY, CellWidthZ};
+    const int p = (b + 1) % 3, q = (b + 2) % 3;
+    return w[p][idx[p]] * w[q][idx[q]];
+}
+
+void Assemble(int comp, const float* phi, const float* phi0, bool feed) {
+    const int a = comp - 1;
+    const int32_t* g = GridToCell;
+    const float dt = FlowSet.TimeStep, fe = EmptyFractionLimit;
+    const MomentumSettings& m = MomentumSet;
+    const float gc = comp >= 1 && comp <= 3 ? m.Gravity[a] : 0.0f;
+    const bool surfaceRule = FlowSet.Filled == 0;
+    const CoefSet coef;
+    const int32_t nfluid = FlowLists.FluidCellCount;
+#pragma omp parallel for schedule(static) if (nfluid > momentum::kParallelMin)
+    for (int32_t l = 1; l <= nfluid; ++l) {
+        const int idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
+        const int32_t o = NodeOf(idx[0], idx[1], idx[2]), P = g[o];
+        const float rho = Density[o], muP = EffectiveViscosity[P], V = m.CellVolume[P];
+        const float* w[3] = {CellWidthX, CellWidthY, CellWidthZ};
+        float D[6];
+        for (int dir = 0; dir < 6; ++dir) {
+            const int b = dir / 2, sg = dir % 2 == 0 ? -1 : 1;
+            const int32_t Q = g[o + sg * StrideOf(b)];
+            const float* af = AreaOf(b);
+            const float open = sg > 0 ? af[P] : af[Q];
+            const float wP = w[b][idx[b]], wQ = w[b][idx[b] + sg];
+            const bool closed = CellState[Q] < 0 || open < 1.0e-6f;
+            const float muF = closed ? muP : (muP * wQ + EffectiveViscosity[Q] * wP) / (wP + wQ);
+            const float A = AreaNormal(b, idx);
+            D[dir] = 2.0f * muF * A / (wP + wQ);
+            if (surfaceRule && SurfaceFlag[P] != 0 && FluidFraction[Q] < fe && open > 1.0e-6f && CellState[Q] > 0) D[dir] = 0.0f;
+            const float flux = rho * A * open * FaceVelocityOf(b)[sg > 0 ? P : Q];
+            coef[dir][P] = (sg > 0 ? std::max(0.0f, -flux) : std::max(0.0f, flux)) + D[dir];
+        }
+        CoefCentre[P] = rho * V / dt;
+        CoefSource[P] = rho * V / dt * phi0[P] + gc * rho * V;
+        if (!feed || comp < 1 || comp > 3) continue;
+        // Feeding flow: mush damping on the diagonal, density variation and buoyancy as sources.
+        const int32_t L = EntityOfNode[o];
+        const float rhoL = m.EntityDensity[L];
+        const float fs = SolidFraction[P], sdas = m.DendriteArmSpacing;
+        if (fs > 0.0f && sdas > 0.0f) {
+            const float K = (1.0f - fs) * (1.0f - fs) * (1.0f - fs) /
+                            (fs * fs * (180.0f / (sdas * sdas)) * (std::atan(100.0f * (fs - m.CriticalSolidFraction)) / kPi + 0.5f));
+            CoefCentre[P] += V * (rho / rhoL) * muP / K;
+        }
+        float sRho = 0.0f;
+        for (int dir = 0; dir < 6; ++dir) {
+            const int b = dir / 2, sg = dir % 2 == 0 ? -1 : 1;
+            const int32_t qn = o + sg * StrideOf(b), Q = g[qn];
+            const float rs = EntityMaterial[EntityOfNode[qn]] == 1 ? Density[qn] : rho;
+            float ps;
+            if (b == a) {
+                ps = FaceVelocityOf(a)[sg > 0 ? P : Q];
+            } else {
+                const float wP = w[b][idx[b]], wQ = w[b][idx[b] + sg];
+                ps = (phi[P] * wQ + phi[Q] * wP) / (wP + wQ);
+            }
+            sRho += D[dir] * ps * (rs - rho);
+        }
+        sRho /= rhoL;
+        const float T = Temperature[o] + m.ReferenceTemperature;
+        const float gb = m.BuoyancyGravity[a];
+        float sT = -gb * rho * V * GuardedValue(m.ThermalExpansion[L], T) * (T - m.LiquidusTemperature[L]);
+        const int32_t ncell = FieldSizes.NCELL;
+        for (int s = 1; s <= FlowSet.SoluteCount; ++s)
+            sT += -gb * rho * V * m.SoluteExpansionCoef[s] * (SoluteConcentration[P + static_cast<size_t>(s - 1) * ncell] - m.SoluteReference[s]);
+        CoefSource[P] += sRho + sT;
+    }
+}
+
+void Solve(int comp, float* phi, float* phi0, bool feed) {
+    Assemble(comp, phi, phi0, feed);
+    PhiPreBound(comp);
+    const int32_t* g = GridToCell;
+    const CoefSet coef;
+    const int32_t nfluid = FlowLists.FluidCellCount;
+    const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
+    const int32_t off[6] = {-1, 1, -imax, imax, -ijmax, ijmax};
+    // Initial residual (and the diagonal turned into its inverse).
+    const double r0 = momentum::BlockSum(nfluid, gPartial, [&](int32_t l) {
+        const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
+        float s = 0.0f, acc = CoefSource[P];
+        for (int dir = 0; dir < 6; ++dir) {
+            s += coef[dir][P];
+        }
+        CoefCentre[P] = 1.0f / (CoefCentre[P] + s + 1.0e-10f);
+        for (int dir = 0; dir < 6; ++dir) acc += coef[dir][P] * phi[g[o + off[dir]]];
+        const float r = acc * CoefCentre[P] - phi[P];
+        return static_cast<double>(r) * r;
+    });
+    const int M = FlowSet.FillingMaxIterations;
+    const double tol = MomentumSet.FillingTolerance;
+    const size_t bytes = sizeof(float) * (static_cast<size_t>(FieldSizes.NCELL) + 1);
+    int sweeps = 0;
+    bool met = false;
+    float* pn = WorkField;
+    while (sweeps < M) {
+        ++sweeps;
+        std::memcpy(pn, phi, bytes);
+        const double e = momentum::BlockSum(nfluid, gPartial, [&](int32_t l) {
+            const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
+            float acc = CoefSource[P];
+            for (int dir = 0; dir < 6; ++dir) acc += coef[dir][P] * pn[g[o + off[dir]]];
+            const float r = acc * CoefCentre[P] - phi[P];
+            phi[P] += r;
+            return static_cast<double>(r) * r;
+        });
+        if (e <= tol * r0) {
+            met = true;
+            break;
+        }
+    }
+    if (M < 1) MomentumIter.MomentumIterations += 1;
+    else if (met) MomentumIter.MomentumIterations += sweeps;
+    else {
+        MomentumIter.MomentumIterations += M + 1;
+        ++MomentumIter.UnconvergedSolves;
+    }
+    // A cell closed on both sides along the axis takes the mean of those two face velocities.
+    if (comp < 1 || comp > 3) return;
+    const int a = comp - 1;
+    const int32_t sa = StrideOf(a);
+    const float* af = AreaOf(a);
+    const float* vel = FaceVelocityOf(a);
+#pragma omp parallel for schedule(static) if (nfluid > momentum::kParallelMin)
+    for (int32_t l = 1; l <= nfluid; ++l) {
+        const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
+        const int32_t Wc = g[o - sa], Ec = g[o + sa];
+        const bool plus = CellState[Ec] < 0 || af[P] < 1.0e-6f, minus = CellState[Wc] < 0 || af[Wc] < 1.0e-6f;
+        if (plus && minus) phi[P] = (vel[Wc] + vel[P]) / 2.0f;
+    }
+}
+
+}  // namespace
+
+void CalPhi(int component, float* phi, float* phi0) { Solve(component, phi, phi0, false); }
+void CalPhi_Feed(int component, float* phi, float* phi0) { Solve(component, phi, phi0, true); }
+
+void PhiPreBound(int component) {
+    const MomentumSettings& m = MomentumSet;
+    const int32_t* g = GridToCell;
+    const CoefSet coef;
+    const int32_t nfluid = FlowLists.FluidCellCount;
+    const bool known = component >= 1 && component <= 3;
+    const int a = component - 1;
+    float* cc[3] = {CellCenterU, CellCenterV, CellCenterW};
+
+    // 1-5: per fluid cell, each feature only when switched on.
+    const bool filters = known && m.FilterCount > 0, rotation = known && m.RotationOn == 1;
+    const bool wallLaw = known && m.TurbulenceOn == 1, tension = known && m.SurfaceTensionOn == 1;
+    const bool centrifugal = known && m.CentrifugalOn == 1;
+    const bool misrun = m.MisrunOn == 1 && FlowSet.Filled == 0 && m.MisrunType == 2;
+    if (filters || rotation || wallLaw || tension || centrifugal) {
+        const float cmu4 = std::pow(m.TurbCmu, 0.25f);
+        const float* force = a == 0 ? SurfaceTensionForceX : a == 1 ? SurfaceTensionForceY : SurfaceTensionForceZ;
+#pragma omp parallel for schedule(static) if (nfluid > momentum::kParallelMin)
+        for (int32_t l = 1; l <= nfluid; ++l) {
+            const int idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
+            const int32_t o = NodeOf(idx[0], idx[1], idx[2]), P = g[o];
+            const float rho = Density[o], V = m.CellVolume[P], muP = EffectiveViscosity[P];
+            if (filters) {
+                const int32_t L = EntityOfNode[o];
+                const int32_t f = m.EntityFilterIndex ? m.EntityFilterIndex[L] : 0;
+                if (EntityType[L] == 7 && f > 0 && m.Filters[f].Active) CoefCentre[P] += V * muP / m.Filters[f].Permeability[a];
+            }
+            const float u[3] = {cc[0][P], cc[1][P], cc[2][P]};
+            const float x[3] = {m.CellCentreX ? m.CellCentreX[idx[0]] : 0.0f, m.CellCentreY ? m.CellCentreY[idx[1]] : 0.0f,
+                                m.CellCentreZ ? m.CellCentreZ[idx[2]] : 0.0f};
+            if (rotation) {
+                const float r[3] = {x[0] - m.RotationCentre[0], x[1] - m.RotationCentre[1], x[2] - m.RotationCentre[2]};
+                CoefSource[P] += rho * V * RotationAcceleration(a, m.AngularVelocity, u, r);
+            }
+            if (wallLaw) {
+                // The log law only above y+ = 11.63 here.
+                const float yp = YPlus[P];
+                const bool log = yp > 11.63f;
+                const float tau = log ? cmu4 * m.TurbKappa * rho * std::sqrt(TurbulentKineticEnergy[P]) / std::log(9.793f * yp) : 0.0f;
+                const float* w[3] = {CellWidthX, CellWidthY, CellWidthZ};
+                for (int dir = 0; dir < 6; ++dir) {
+                    const int b = dir / 2;
+                    if (b == a) continue;
+                    const int32_t Q = g[o + (dir % 2 == 0 ? -1 : 1) * StrideOf(b)];
+                    if (CellState[Q] >= 0) continue;
+                    coef[dir][P] = 0.0f;
+                    const float A = AreaNormal(b, idx);
+                    CoefCentre[P] += log ? A * tau : A * muP / w[b][idx[b]];
+                }
+            }
+            if (tension) CoefSource[P] += AreaNormal(a, idx) * force[P] * m.VolumeFraction[P];
+            if (centrifugal && !(m.CentrifugalExclude == 1 && m.CentrifugalMark[P] > 0)) {
+                const float r[3] = {x[0] - m.CentrifugalCentre[0], x[1] - m.CentrifugalCentre[1], x[2] - m.CentrifugalCentre[2]};
+                CoefSource[P] += rho * V * RotationAcceleration(a, m.CentrifugalOmega, u, r);
+            }
+        }
+    }
+
+    // 6. Cells at a moving piston face: the coefficients across the axis and the source scaled by
+    // the uncovered share of the cell.
+    const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
+    if (Piston.PlungerCount > 0 && Piston.Moving == 1 && Piston.FaceDirection >= 1 && Piston.FaceDirection <= 6) {
+        const int axis = (Piston.FaceDirection - 1) / 2;
+        for (int32_t e = 1; e <= Piston.ColumnCount; ++e) {
+            const int32_t index = Piston.ColumnIndex[e];
+            const int32_t node = Piston.ColumnBase[e] + (axis == 0 ? index : axis == 1 ? imax * (index - 1) : ijmax * (index - 1));
+            if (EntityMaterial[EntityOfNode[node]] != 1) continue;
+            const float w = Piston.CellWidth[index];
+            const float f = (w - Piston.ColumnTravel[e]) / w;
+            const int32_t P = g[node];
+            for (int dir = 0; dir < 6; ++dir)
+                if (dir / 2 != axis) coef[dir][P] *= f;
+            CoefSource[P] *= f;
+        }
+    }
+
+    // 7. Misrun porous medium: Darcy and Forchheimer resistance of the mush while filling.
+    if (misrun) {
+        const float sdas2 = m.MisrunSdas * m.MisrunSdas, crit = m.GravityCriticalSolidFraction;
+#pragma omp parallel for schedule(static) if (nfluid > momentum::kParallelMin)
+        for (int32_t l = 1; l <= nfluid; ++l) {
+            const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
+            const float fs = SolidFraction[P];
+            if (fs <= 0.01f) continue;
+            const float K = std::max(1.0e-10f, (1.0f - fs) * (1.0f - fs) * (1.0f - fs) * sdas2 /
+                                                   (180.0f * fs * fs * (std::atan(100.0f * (fs - crit)) / kPi + 0.5f)));
+            const float speed = std::sqrt(cc[0][P] * cc[0][P] + cc[1][P] * cc[1][P] + cc[2][P] * cc[2][P]);
+            CoefCentre[P] += m.CellVolume[P] * (EffectiveViscosity[P] / K + m.ErgunCoef * Density[o] * speed / std::sqrt(K));
+        }
+    }
+
+    // 8. Symmetry sides: no coupling toward the face, except at gate-inflow nodes.
+    const int dims[3] = {FieldSizes.IMAX, FieldSizes.JMAX, FieldSizes.KMAX};
+    for (int dir = 0; dir < 6; ++dir) {
+        if (FlowSet.FaceSymmetry[dir] != 1) continue;
+        const int b = dir / 2;
+        const int layer = dir % 2 == 0 ? 2 : dims[b] - 1;
+        const int t1 = b == 0 ? 1 : 0, t2 = b == 2 ? 1 : 2;
+        const int32_t* codes = FaceCodeOf(dir);
+        for (int v = 1; v <= dims[t2]; ++v)
+            for (int u = 1; u <= dims[t1]; ++u) {
+                if (codes[u + dims[t1] * (v - 1)] == 4) continue;
+                int id[3];
+                id[b] = layer, id[t1] = u, id[t2] = v;
+                coef[dir][g[NodeOf(id[0], id[1], id[2])]] = 0.0f;
+            }
+    }
+}
+
+}  // namespace tn::compute

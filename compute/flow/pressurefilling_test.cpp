@@ -1,0 +1,344 @@
+#include "compute/flow/flow.h"
+#include "compute/flow/flowstage.h"
+#include "compute/flow/flowstage_test.h"
+#include "compute/state/runfault.h"
+
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace tn::compute;
+using tn::compute::testkit::StageBox;
+
+namespace {
+
+constexpr float kRho = 7.0f;
+constexpr float kG = 980.0f;
+
+// ---- Hydrostatic pressure at rest: one flow stage from rest under gravity ----------------------
+
+// Gravity alone as the momentum stage of either path.
+void GravityCellCentred(int component, float* velocity, float*) {
+    if (component != 3) return;
+    for (int32_t l = 1; l <= FlowLists.CastCellCount; ++l) {
+        const int32_t c = GridToCell[CastCellI[l] + FieldSizes.IMAX * (CastCellJ[l] - 1) +
+                                     FieldSizes.IJMAX * (CastCellK[l] - 1)];
+        if (FluidFraction[c] >= EmptyFractionLimit) velocity[c] += -kG * FlowSet.TimeStep;
+    }
+}
+void GravityStaggered() {
+    const int32_t n1 = FieldSizes.NCELL + 1;
+    std::copy(VelocityU, VelocityU + n1, VelocityUOld);
+    std::copy(VelocityV, VelocityV + n1, VelocityVOld);
+    std::copy(VelocityW, VelocityW + n1, VelocityWOld);
+    for (int32_t l = 1; l <= FlowLists.CastCellCount; ++l) {
+        const int k = CastCellK[l];
+        const int32_t n = CastCellI[l] + FieldSizes.IMAX * (CastCellJ[l] - 1) + FieldSizes.IJMAX * (k - 1);
+        if (k != FieldSizes.KMAX - 1 && CellState[GridToCell[n + FieldSizes.IJMAX]] >= 0)
+            VelocityW[GridToCell[n]] += -kG * FlowSet.TimeStep;
+    }
+}
+
+struct RestBox : StageBox {
+    RestBox(bool lShape) : StageBox(4, 3, 6, 0.5f) {
+        for (int k = 1; k <= kmax; ++k) dz[k] = 0.3f + 0.05f * float(k);  // graded in height
+        SetLaplace();
+        if (lShape)
+            for (int k = 5; k < kmax; ++k)
+                for (int j = 2; j < jmax; ++j)
+                    for (int i = 4; i < imax; ++i) Close(i, j, k);
+        for (int n = 1; n <= ngrid; ++n) {
+            dens[n] = kRho;
+            if (entityOfNode[n] == 1) F[n] = fold[n] = 1.0f;
+        }
+        RebuildLists();
+        PetaCal();
+        FlowSet.TimeStep = 0.002f;
+        FlowSet.FillingMaxIterations = 40000;
+        FlowSet.FeedingFlowTolerance = 1e-7f;
+        FlowStage.FillingTolerance = 1e-7f;
+        FlowHooks.CalPhi = &GravityCellCentred;
+        FlowHooks.PredictMomentumLaminar = &GravityStaggered;
+    }
+};
+
+TEST(FlowStagePhysics, HydrostaticPressureAtRestInABoxAndAnLShape) {
+    omp_set_num_threads(1);  // thousands of short sweeps: one thread is fastest on a busy machine
+    struct Case {
+        bool lShape;
+        int cellCentred, filled, scheme;
+    };
+    const Case cases[] = {{false, 1, 0, 1}, {true, 1, 0, 1}, {false, 1, 1, 1}, {true, 1, 1, 0},
+                          {false, 1, 0, 0}, {false, 0, 0, 1}, {true, 0, 0, 1}, {true, 0, 0, 0},
+                          {false, 0, 1, 1}, {true, 0, 1, 1}};
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(::testing::Message() << "L " << cs.lShape << " cc " << cs.cellCentred << " filled " << cs.filled
+                                          << " scheme " << cs.scheme);
+        RestBox box(cs.lShape);
+        FlowSet.CellCenteredSolver = cs.cellCentred;
+        FlowSet.Filled = cs.filled;
+        FlowSet.SolvingScheme = cs.scheme;
+        CalFlow();
+        double worstDp = 0.0, worstU = 0.0;
+        for (int k = 2; k < box.kmax; ++k)
+            for (int j = 2; j < box.jmax; ++j)
+                for (int i = 2; i < box.imax; ++i) {
+                    const int c = box.Cell(i, j, k);
+                    if (box.cellState[c] < 0) continue;
+                    for (float v : {box.U[c], box.V[c], box.W[c], box.uc[c], box.vc[c], box.wc[c]})
+                        worstU = std::max(worstU, double(std::fabs(v)));
+                    const int t = box.Cell(i, j, k + 1);
+                    if (k + 1 < box.kmax && box.cellState[t] >= 0) {
+                        const double expect = kRho * kG * 0.5 * (box.dz[k] + box.dz[k + 1]);
+                        worstDp = std::max(worstDp, std::fabs((box.P[c] - box.P[t]) - expect) / expect);
+                    }
+                    if (i + 1 < box.imax && box.cellState[box.Cell(i + 1, j, k)] >= 0) {
+                        EXPECT_NEAR(box.P[c], box.P[box.Cell(i + 1, j, k)], 1e-3 * kRho * kG);
+                    }
+                }
+        EXPECT_LT(worstDp, 2e-3);
+        EXPECT_LT(worstU, 2e-3 * kG * FlowSet.TimeStep);
+        EXPECT_EQ(FlowStage.FlowRepeatCount, 0);
+    }
+}
+
+// ---- Manufactured pressure on a graded cut-cell grid ------------------------------------------
+
+struct CutCellBox : StageBox {
+    std::vector<double> x, y, z;
+    CutCellBox() : StageBox(6, 5, 7, 1.0f) {
+        for (int i = 1; i <= imax; ++i) dx[i] = 0.4f + 0.15f * float(i % 4);
+        for (int j = 1; j <= jmax; ++j) dy[j] = 0.5f + 0.1f * float(j % 3);
+        for (int k = 1; k <= kmax; ++k) dz[k] = 0.3f + 0.04f * float(k);
+        SetLaplace();
+        auto centres = [](const std::vector<float>& d, std::vector<double>& c) {
+            c.assign(d.size(), 0.0);
+            for (size_t i = 2; i < d.size(); ++i) c[i] = c[i - 1] + 0.5 * (d[i - 1] + d[i]);
+        };
+        centres(dx, x);
+        centres(dy, y);
+        centres(dz, z);
+        for (int n = 1; n <= ngrid; ++n) {
+            dens[n] = kRho;
+            if (entityOfNode[n] == 1) F[n] = fold[n] = 1.0f;
+            ax[n] = 0.3f + 0.7f * float((n * 37) % 11) / 10.0f;
+            ay[n] = 0.3f + 0.7f * float((n * 53) % 13) / 12.0f;
+            az[n] = 0.3f + 0.7f * float((n * 71) % 7) / 6.0f;
+        }
+        RebuildLists();
+        PetaCal();
+        FlowSet.TimeStep = 0.01f;
+        FlowSet.FillingMaxIterations = 40000;
+        FlowSet.FeedingFlowTolerance = 1e-7f;
+        FlowStage.FillingTolerance = 1e-7f;
+        // Face velocities that the exact pressure's gradient removes.
+        const float* wid[3] = {dx.data(), dy.data(), dz.data()};
+        std::vector<float>* vel[3] = {&U, &V, &W};
+        const int stride[3] = {1, imax, imax * jmax};
+        for (int k = 2; k < kmax; ++k)
+            for (int j = 2; j < jmax; ++j)
+                for (int i = 2; i < imax; ++i) {
+                    const int idx[3] = {i, j, k};
+                    const int n = Node(i, j, k);
+                    for (int a = 0; a < 3; ++a) {
+                        const int last[3] = {imax - 1, jmax - 1, kmax - 1};
+                        if (idx[a] == last[a]) continue;
+                        const double h = 0.5 * (wid[a][idx[a]] + wid[a][idx[a] + 1]);
+                        (*vel[a])[n] = float(FlowSet.TimeStep / kRho * (Exact(n + stride[a]) - Exact(n)) / h);
+                    }
+                }
+    }
+    double Exact(int n) const {
+        const int i = (n - 1) % imax + 1, j = ((n - 1) % (imax * jmax)) / imax + 1, k = (n - 1) / (imax * jmax) + 1;
+        return 1000.0 * (std::sin(0.7 * x[i]) + 0.3 * x[i] * y[j] + 0.5 * z[k] * z[k]);
+    }
+};
+
+TEST(FlowStagePhysics, ManufacturedPressureOnAGradedCutCellGrid) {
+    omp_set_num_threads(1);  // thousands of short sweeps: one thread is fastest on a busy machine
+    for (int filled : {0, 1}) {
+        SCOPED_TRACE(filled);
+        CutCellBox box;
+        FlowSet.Filled = filled;
+        FlowSet.SolvingScheme = 1;
+        if (filled)
+            CalP_SOR_Fend();
+        else
+            CalP_SOR();
+        const int first = box.Cell(2, 2, 2);
+        double worst = 0.0, range = 0.0, worstDiv = 0.0;
+        for (int k = 2; k < box.kmax; ++k)
+            for (int j = 2; j < box.jmax; ++j)
+                for (int i = 2; i < box.imax; ++i) {
+                    const int n = box.Node(i, j, k);
+                    const double e = box.Exact(n) - box.Exact(box.Node(2, 2, 2));
+                    range = std::max(range, std::fabs(e));
+                    worst = std::max(worst, std::fabs((box.P[n] - box.P[first]) - e));
+                    const double div =
+                        (box.ax[n] * box.U[n] - box.ax[n - 1] * box.U[n - 1]) / box.dx[i] +
+                        (box.ay[n] * box.V[n] - box.ay[n - box.imax] * box.V[n - box.imax]) / box.dy[j] +
+                        (box.az[n] * box.W[n] - box.az[n - box.imax * box.jmax] * box.W[n - box.imax * box.jmax]) /
+                            box.dz[k];
+                    worstDiv = std::max(worstDiv, std::fabs(div));
+                }
+        EXPECT_LT(worst, 1e-4 * range);
+        EXPECT_LT(worstDiv, 1e-4 * FlowSet.TimeStep / kRho * range);
+    }
+}
+
+// ---- Determinism -------------------------------------------------------------------------------
+
+TEST(PressureWhileFilling, SameBitsOnOneAndEightThreadsWithAndWithoutReductions) {
+    std::vector<float> reference;
+    struct Run {
+        int threads, scheme, reduction;
+    };
+    for (int scheme : {1, 0}) {
+        bool first = true;
+        for (Run r : {Run{1, scheme, 1}, Run{8, scheme, 1}, Run{8, scheme, 0}, Run{3, scheme, 1}}) {
+            SCOPED_TRACE(::testing::Message() << r.threads << " " << r.scheme << " " << r.reduction);
+            omp_set_num_threads(r.threads);
+            CutCellBox box;
+            FlowSet.SolvingScheme = r.scheme;
+            FlowSet.UseOmpReduction = r.reduction;
+            FlowStage.FillingTolerance = 1e-4f;  // the stop depends on the residual's bits
+            FlowSet.FillingMaxIterations = 12;  // eight threads on a shared machine: few regions
+            CalP_SOR();
+            std::vector<float> all = box.P;
+            for (auto* f : {&box.U, &box.V, &box.W, &box.uc, &box.vc, &box.wc}) all.insert(all.end(), f->begin(), f->end());
+            all.push_back(float(PressureIter.IterationCount));
+            if (first)
+                reference = all;
+            else
+                EXPECT_TRUE(StageBox::SameBits(all, reference));
+            first = false;
+        }
+    }
+    omp_set_num_threads(1);  // thousands of short sweeps: one thread is fastest on a busy machine
+}
+
+// ---- The worked numbers ------------------------------------------------------------------------
+
+TEST(PressureWhileFilling, SurfaceCellPressureLiesBetweenFreeSurfaceAndMelt) {
+    StageBox box(3, 3, 3, 1.0f);
+    for (float& f : box.F) f = 0.5f;
+    box.RebuildLists();
+    const int c = box.Cell(2, 3, 3), e = box.Cell(3, 3, 3);
+    box.flag[c] = 2;
+    box.P[c] = 0.0f;
+    box.P[e] = 100.0f;
+    FlowSet.SolvingScheme = 7;  // no sweep: the surface step alone
+    FlowSet.TimeStep = 0.01f;
+    CalP_SOR();
+    EXPECT_NEAR(box.P[c], 33.3333f, 1e-3f);
+    EXPECT_EQ(PressureIter.IterationCount, 0);
+}
+
+TEST(PressureWhileFilling, CourantBreachCutsTheStepAndMovesTimeBack) {
+    for (int path : {0, 1, 2}) {
+        SCOPED_TRACE(path);
+        StageBox box(4, 3, 3, 0.5f);
+        for (int n = 1; n <= box.ngrid; ++n) {
+            box.F[n] = 0.5f;  // no full cell: the pressure stays 0 and the velocity as set
+            box.dens[n] = kRho;
+        }
+        box.RebuildLists();
+        FlowStage.GatePressureFlag = 1;
+        FlowSet.TimeStep = 0.01f;
+        GateFlow.SimTime = 1.0;
+        FlowStage.TotalTime = 5.0;
+        const int c = box.Cell(2, 3, 3);
+        box.U[c] = 4.0f * 0.5f / 0.01f;  // four cells in one step
+        box.W[box.Cell(3, 2, 2)] = 2.0f * 0.5f / 0.01f;
+        FlowSet.SolvingScheme = 1;
+        if (path == 0) CalP_SOR();
+        if (path == 1) SolvePressureSor();
+        if (path == 2) SolvePressureJacobi();
+        EXPECT_EQ(FlowStage.FlowStepRejected, 1);
+        EXPECT_FLOAT_EQ(FlowSet.TimeStep, 0.35f * 0.01f);
+        EXPECT_NEAR(GateFlow.SimTime, 1.0 - 0.65 * 0.01, 1e-7);
+        EXPECT_NEAR(FlowStage.TotalTime, 5.0 - 0.65 * 0.01, 1e-7);
+    }
+}
+
+TEST(PressureWhileFilling, GateCellPressureKeepsOneAtmosphere) {
+    struct Case {
+        float conditionExcess, speed, expect;
+        int kind;
+    };
+    // dp over 1 atm with the melt at rest; a fast melt behind the gate floors at 1 atm; a
+    // velocity gate in a pressure run has no condition pressure and takes the interior's.
+    for (Case cs : {Case{5000.0f, 0.0f, 5000.0f, 1}, Case{5000.0f, 100.0f, 0.0f, 1}, Case{5000.0f, 0.0f, 42.0f, 0}}) {
+        StageBox box(3, 3, 3, 1.0f);
+        for (float& d : box.dens) d = kRho;
+        std::vector<float> rec(16, 0.0f);
+        rec[10] = 1013250.0f + cs.conditionExcess;
+        std::vector<FlowGate> gates(2);
+        gates[1].Record = rec.data();
+        gates[1].Kind = cs.kind;
+        GateFlow.GateCount = 1;
+        GateFlow.Gates = gates.data();
+        box.AddGateCellXMin(3, 3, 1);
+        const int inner = box.Cell(2, 3, 3);
+        box.U[inner] = cs.speed;
+        box.U[box.Cell(1, 3, 3)] = cs.speed;
+        box.P[inner] = 42.0f;
+        SetGateCellPressure();
+        EXPECT_FLOAT_EQ(box.P[box.Cell(1, 3, 3)], cs.expect);
+    }
+}
+
+TEST(PressureWhileFilling, JacobiIsNeverOverRelaxed) {
+    omp_set_num_threads(1);  // thousands of short sweeps: one thread is fastest on a busy machine
+    CutCellBox box;
+    FlowSet.SolvingScheme = 0;
+    FlowSet.FillingRelaxation = 1.8f;
+    FlowStage.FillingTolerance = 0.0f;
+    FlowSet.FillingMaxIterations = 300;
+    CalP_SOR();
+    for (float p : box.P) ASSERT_TRUE(std::isfinite(p));
+    double worst = 0.0;
+    for (int n = 1; n <= box.ngrid; ++n)
+        if (box.entityOfNode[n] == 1) worst = std::max(worst, std::fabs(double(box.P[n])));
+    EXPECT_LT(worst, 1e5);  // over-relaxed Jacobi grows without bound here
+}
+
+std::vector<std::string> gLog;
+void RecordLog(const char* line) { gLog.emplace_back(line); }
+
+TEST(PressureWhileFilling, UnconvergedSolvesAreCountedAndWarnedOnce) {
+    gLog.clear();
+    CutCellBox box;
+    FlowHooks.RunLog = &RecordLog;
+    FlowSet.FillingMaxIterations = 3;
+    for (int call = 0; call < 3; ++call) CalP_SOR();
+    for (int call = 0; call < 2; ++call) SolvePressureSor();
+    EXPECT_EQ(PressureIter.UnconvergedSolves, 5);
+    ASSERT_EQ(gLog.size(), 1u);
+    EXPECT_NE(gLog[0].find("CalP_SOR stopped at its iteration limit"), std::string::npos);
+    EXPECT_EQ(UnconvergedSummary(), "Pressure solves stopped at their iteration limit before converging: 5.");
+}
+
+TEST(PressureAfterFillingStaggered, LevelAndSurfaceCellsAreInTheEquation) {
+    StageBox box(4, 3, 3, 1.0f);
+    for (int n = 1; n <= box.ngrid; ++n) {
+        box.dens[n] = kRho;
+        if (box.entityOfNode[n] == 1) box.F[n] = 1.0f;
+    }
+    box.F[box.Cell(4, 3, 4)] = 0.5f;  // a surface cell: in the equation after filling
+    box.RebuildLists();
+    box.W[box.Cell(3, 3, 3)] = 2.0f;
+    FlowSet.TimeStep = 0.01f;
+    FlowSet.FillingMaxIterations = 7;
+    FlowSet.FeedingFlowTolerance = 0.0f;  // no feeding flow: every call runs to the limit
+    SolvePressureFilled();
+    EXPECT_EQ(PressureIter.IterationCount, 7);
+    EXPECT_EQ(PressureIter.UnconvergedSolves, 0);
+    EXPECT_EQ(box.P[box.Cell(2, 2, 2)], 0.0f);
+    EXPECT_NE(box.P[box.Cell(4, 3, 4)], 0.0f);
+}
+
+}  // namespace

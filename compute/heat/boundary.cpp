@@ -1,0 +1,405 @@
+#include "compute/heat/boundary.h"
+
+#include "compute/heat/channels.h"
+#include "compute/heat/conductance.h"
+#include "compute/heat/properties.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tn::compute {
+
+namespace {
+
+inline float Clamp01(float x) {
+    return std::min(std::max(x, 0.0f), 1.0f);
+}
+
+// Outer neighbour offset of side s (1 X− … 6 Z+).
+inline int32_t OuterStep(const HeatGrid& g, int s) {
+    switch (s) {
+    case 1:
+        return -1;
+    case 2:
+        return 1;
+    case 3:
+        return -g.IMAX;
+    case 4:
+        return g.IMAX;
+    case 5:
+        return -g.IJMAX;
+    default:
+        return g.IJMAX;
+    }
+}
+
+// Width of the first or last interior layer of side s.
+inline float SideWidth(const HeatGrid& g, int s) {
+    switch (s) {
+    case 1:
+        return g.DX[2];
+    case 2:
+        return g.DX[g.IMAX - 1];
+    case 3:
+        return g.DY[2];
+    case 4:
+        return g.DY[g.JMAX - 1];
+    case 5:
+        return g.DZ[2];
+    default:
+        return g.DZ[g.KMAX - 1];
+    }
+}
+
+template <bool PerNode> inline void ZeroLink(const HeatModel& m, int32_t n, int s) {
+    const HeatGrid& g = m.G;
+    const HeatLinks& l = m.L;
+    switch (s) {
+    case 1:
+        l.FaceHtcX[n] = 0.0f;
+        break;
+    case 2:
+        (PerNode ? l.FaceHtcXPlus[n] : l.FaceHtcX[n + 1]) = 0.0f;
+        break;
+    case 3:
+        l.FaceHtcY[n] = 0.0f;
+        break;
+    case 4:
+        (PerNode ? l.FaceHtcYPlus[n] : l.FaceHtcY[n + g.IMAX]) = 0.0f;
+        break;
+    case 5:
+        l.FaceHtcZ[n] = 0.0f;
+        break;
+    case 6:
+        (PerNode ? l.FaceHtcZPlus[n] : l.FaceHtcZ[n + g.IJMAX]) = 0.0f;
+        break;
+    default:
+        break;
+    }
+}
+
+inline bool HasPoints(const PropertyTable& t) {
+    return !t.empty() && t.count >= 1;
+}
+
+// Capacity of the outer node of a gate at relative temperature t from its entity's curve
+// (or Cl / Cs in the two-point form).
+inline float GateCapacity(const HeatModel& m, int32_t e, float tAbs, float twoPointValue) {
+    const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
+    if (ent.CurveTwoPoint == 1 || ent.Curve.count == 0) return twoPointValue;
+    return Lookup(ent.Curve, tAbs);
+}
+
+template <bool PerNode> void DomainFaces(HeatModel& m) {
+    HeatGrid& g = m.G;
+    const HeatScalars& s = m.S;
+    const float tref = s.ReferenceTemperature;
+    float* T = g.Temperature;
+    float* C = g.EffectiveHeatCapacity;
+    const int im1 = g.IMAX - 1, jm1 = g.JMAX - 1, km1 = g.KMAX - 1;
+
+    // Pass 1: the box faces.
+    if (m.B.Faces != nullptr) {
+        for (int side = 1; side <= 6; ++side) {
+            const DomainFace& f = m.B.Faces[side - 1];
+            const int32_t* code = g.FaceCode[side - 1];
+            const int32_t step = OuterStep(g, side);
+            const float width = SideWidth(g, side);
+            const int axis = (side - 1) / 2;
+            const int na = axis == 0 ? g.KMAX : axis == 1 ? g.KMAX : g.JMAX; // outer loop
+            const int nb = axis == 0 ? g.JMAX : g.IMAX;                      // inner loop
+            const int stride = axis == 0 ? g.JMAX : g.IMAX;
+            for (int a = 1; a <= na; ++a) {
+                for (int b = 1; b <= nb; ++b) {
+                    int32_t n;
+                    if (axis == 0)
+                        n = g.Node(side == 1 ? 2 : im1, b, a);
+                    else if (axis == 1)
+                        n = g.Node(b, side == 3 ? 2 : jm1, a);
+                    else
+                        n = g.Node(b, a, side == 5 ? 2 : km1);
+                    const int32_t o = n + step;
+                    if (f.Symmetric != 0) {
+                        T[o] = T[n];
+                        C[o] = C[n];
+                        ZeroLink<PerNode>(m, n, side);
+                        const int32_t co = g.GridToCell[o], cn = g.GridToCell[n];
+                        if (s.SoluteCount > 0 && co != 0 &&
+                            m.Entities[static_cast<std::size_t>(g.EntityOfNode[n])].Material == 1) {
+                            g.SolidFraction[co] = g.SolidFraction[cn];
+                            if (g.MassSolidFraction != nullptr)
+                                g.MassSolidFraction[co] = g.MassSolidFraction[cn];
+                        }
+                        continue;
+                    }
+                    const int32_t fc = code != nullptr ? code[b + (a - 1) * stride] : 0;
+                    if (fc > 2) continue;
+                    switch (f.ThermalType) {
+                    case 0:
+                        T[o] = s.AmbientTemperature - tref;
+                        break;
+                    case 1:
+                        T[o] = T[n];
+                        ZeroLink<PerNode>(m, n, side);
+                        break;
+                    case 2:
+                        if (HasPoints(f.Thermal)) T[o] = ConditionValue(m, f.Thermal, n) - tref;
+                        break;
+                    case 3:
+                        if (HasPoints(f.Thermal)) {
+                            ZeroLink<PerNode>(m, n, side);
+                            g.HeatSource[n] += ConditionValue(m, f.Thermal, n) / width;
+                        }
+                        break;
+                    default:
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    // Pass 2: gate inlet faces.
+    const HeatBoundary& bd = m.B;
+    if (bd.GateCount > 0 && bd.Gates != nullptr) {
+        std::vector<int32_t>& latent = m.W.LatentNodeList;
+        latent.clear();
+        const AlloyEnthalpy& al = m.Alloy;
+        for (int32_t q = 1; q <= bd.InletCellCount; ++q) {
+            const int32_t n = bd.InletNode[q];
+            const int side = bd.InletSide[q];
+            const int32_t w = bd.InletGate[q];
+            if (side < 1 || side > 6 || w < 1 || w > bd.GateCount ||
+                static_cast<std::size_t>(w) >= bd.Gates->size())
+                continue;
+            const GateCondition& gc = (*bd.Gates)[static_cast<std::size_t>(w)];
+            const int32_t o = n + OuterStep(g, side);
+            const float width = SideWidth(g, side);
+            const int type = s.FillingFinished == 0 ? gc.ThermalFillingType : gc.ThermalAfterType;
+            const PropertyTable& tab = s.FillingFinished == 0 ? gc.ThermalFilling : gc.ThermalAfter;
+            if (type == 3) {
+                if (!HasPoints(tab)) continue;
+                ZeroLink<PerNode>(m, n, side);
+                g.HeatSource[n] += ConditionValue(m, tab, n) / width;
+                continue;
+            }
+            if (s.FillingFinished == 0) {
+                if (type != 2 || !HasPoints(tab)) continue;
+                const float tAbs = ConditionValue(m, tab, n);
+                T[o] = tAbs - tref;
+                const float t = T[o];
+                const int32_t e = g.EntityOfNode[o];
+                float fs;
+                if (t >= al.LiquidusRel) {
+                    fs = 0.0f;
+                    C[o] = GateCapacity(m, e, tAbs, al.LiquidusCapacity);
+                } else if (t <= al.SolidusRel) {
+                    fs = 1.0f;
+                    C[o] = GateCapacity(m, e, tAbs, al.SolidusCapacity);
+                } else {
+                    fs = (al.LiquidusRel - t) / (al.LiquidusRel - al.SolidusRel);
+                    C[o] = al.SolidusCapacity * fs + al.LiquidusCapacity * (1.0f - fs);
+                    latent.push_back(o);
+                }
+                const int32_t ic = bd.InletCell[q];
+                if (ic > 0 && ic <= g.NCELL) g.SolidFraction[ic] = fs;
+                continue;
+            }
+            switch (type) {
+            case 0:
+                g.EntityOfNode[o] = 0;
+                T[o] = s.AirInitialTemperature - tref;
+                C[o] = s.AirSpecificHeat * s.AirDensity;
+                g.OldEnthalpy[o] = T[o] * C[o];
+                break;
+            case 1:
+                T[o] = T[n];
+                ZeroLink<PerNode>(m, n, side);
+                break;
+            case 2:
+                if (HasPoints(tab)) T[o] = ConditionValue(m, tab, n) - tref;
+                break;
+            default:
+                break;
+            }
+        }
+        for (int32_t o : latent) {
+            const int32_t c = g.GridToCell[o];
+            for (int it = 0; it < 100; ++it) {
+                const float c0 = C[o];
+                const float h = T[o] * c0;
+                const float fs =
+                    Clamp01((al.LiquidusEnthalpy - h) / (al.LiquidusEnthalpy - al.SolidusEnthalpy));
+                if (c != 0) g.SolidFraction[c] = fs;
+                C[o] = MushyCapacity(m, fs, h);
+                if (std::fabs(c0 - C[o]) < 1e-6f) break;
+            }
+        }
+    }
+
+    // Pass 3: open outlets are adiabatic.
+    if (bd.Outlets != nullptr) {
+        const int32_t outlets =
+            std::min<int32_t>(bd.OutletCount, static_cast<int32_t>(bd.Outlets->size()) - 1);
+        for (int32_t q = 1; q <= outlets; ++q) {
+            const OutletRecord& r = (*bd.Outlets)[static_cast<std::size_t>(q)];
+            const int side = r.Extent[1];
+            if (side < 1 || side > 6) continue;
+            const int axis = (side - 1) / 2;
+            const int lim1 = axis == 0 ? g.JMAX : g.IMAX; // first tangential axis
+            const int lim2 = axis == 2 ? g.JMAX : g.KMAX; // second
+            const int a0 = std::max(1, r.Extent[2] + 1), a1 = std::min(lim1, r.Extent[4] + 1);
+            const int b0 = std::max(1, r.Extent[3] + 1), b1 = std::min(lim2, r.Extent[5] + 1);
+            const int32_t step = OuterStep(g, side);
+            for (int b = b0; b <= b1; ++b) {
+                for (int a = a0; a <= a1; ++a) {
+                    int32_t n;
+                    if (axis == 0)
+                        n = g.Node(side == 1 ? 2 : im1, a, b);
+                    else if (axis == 1)
+                        n = g.Node(a, side == 3 ? 2 : jm1, b);
+                    else
+                        n = g.Node(a, b, side == 5 ? 2 : km1);
+                    const int32_t p = n + step;
+                    if (g.CellState[g.GridToCell[p]] > 0) {
+                        T[p] = T[n];
+                        ZeroLink<PerNode>(m, n, side);
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+float ConditionValue(const HeatModel& m, const PropertyTable& t, int32_t n) {
+    if (t.count == 1) return t.y[1];
+    const HeatScalars& s = m.S;
+    float key;
+    switch (t.dependency) {
+    case 1:
+        key = s.FillingRatio;
+        break;
+    case 2:
+        key = s.SolidifiedRatio;
+        break;
+    case 3:
+        key = m.G.Temperature[n] + s.ReferenceTemperature;
+        break;
+    default:
+        key = s.CycleTime;
+        break;
+    }
+    return Lookup(t, key);
+}
+
+void ApplyThermalDomainBC(HeatModel& m) {
+    DomainFaces<false>(m);
+}
+void ApplyThermalFaceConditions(HeatModel& m) {
+    DomainFaces<true>(m);
+}
+
+void SetFD(HeatModel& m) {
+    HeatGrid& g = m.G;
+    HeatLinks& l = m.L;
+    const HeatScalars& s = m.S;
+    const HeatBoundary& bd = m.B;
+
+    UpdateChannelState(m);
+
+    if (s.FillingFinished == 1 && bd.GateCount > 0 && bd.Gates != nullptr) {
+        for (int32_t q = 1; q <= bd.InletCellCount; ++q) {
+            const int side = bd.InletSide[q];
+            const int32_t w = bd.InletGate[q];
+            if (side < 1 || side > 6 || w < 1 || w > bd.GateCount ||
+                static_cast<std::size_t>(w) >= bd.Gates->size())
+                continue;
+            if (bd.InletCellCode[q] != 4 || (*bd.Gates)[static_cast<std::size_t>(w)].ThermalAfterType != 0)
+                continue;
+            const int32_t o = bd.InletNode[q] + OuterStep(g, side);
+            const int32_t c = g.GridToCell[o];
+            if (c != 0) {
+                g.CellState[c] = -1;
+                l.WetFlag[c] = 0;
+            }
+            g.EntityOfNode[o] = 0;
+        }
+    }
+
+    const bool cyclic = s.CyclicRun != 0;
+    if (!cyclic)
+        CalResist(m);
+    else if (l.StageKind == nullptr || l.StageKind[l.CurrentStage] == 0)
+        CalResistC(m);
+    else
+        CalResistCEvent(m);
+
+    std::fill(g.HeatSource, g.HeatSource + g.NGRID + 1, 0.0f);
+    std::fill(g.HeatDiagonal, g.HeatDiagonal + g.NGRID + 1, 0.0f);
+
+    if (cyclic)
+        ApplyThermalFaceConditions(m);
+    else
+        ApplyThermalDomainBC(m);
+
+    if (!FlowActive(s)) return;
+    for (float* a : {g.CoefWest, g.CoefEast, g.CoefSouth, g.CoefNorth, g.CoefBottom, g.CoefTop})
+        std::fill(a, a + g.NCELL + 1, 0.0f);
+
+    const float* F = g.FluidFraction;
+    const float* C = g.EffectiveHeatCapacity;
+    const bool central = s.ConvectionScheme < 0.5f;
+    const bool plunger = s.PlungerCount > 0;
+#pragma omp parallel for schedule(static)
+    for (int32_t q = 1; q <= g.NFLUIDNODE; ++q) {
+        const int i = g.FluidNodeI[q], j = g.FluidNodeJ[q], k = g.FluidNodeK[q];
+        const int32_t n = g.Node(i, j, k);
+        const int32_t w = g.GridToCell[n];
+        const int32_t nb[6] = {n - 1, n + 1, n - g.IMAX, n + g.IMAX, n - g.IJMAX, n + g.IJMAX};
+        int32_t cn[6];
+        for (int d = 0; d < 6; ++d)
+            cn[d] = g.GridToCell[nb[d]];
+        const float* Dw[3] = {g.DX, g.DY, g.DZ};
+        const int idx[3] = {i, j, k};
+        const float* vel[3] = {g.VelocityU, g.VelocityV, g.VelocityW};
+        float coef[6];
+        for (int a = 0; a < 3; ++a) {
+            const float* D = Dw[a];
+            const int x = idx[a];
+            const int32_t lo = nb[2 * a], hi = nb[2 * a + 1];
+            const float cLo = (C[lo] * D[x] + C[n] * D[x - 1]) / (D[x - 1] + D[x]);
+            const float cHi = (C[hi] * D[x] + C[n] * D[x + 1]) / (D[x + 1] + D[x]);
+            const float phiLo = cLo * F[w] * F[cn[2 * a]] * vel[a][cn[2 * a]] / D[x];
+            const float phiHi = cHi * F[w] * F[cn[2 * a + 1]] * vel[a][w] / D[x];
+            if (central) {
+                coef[2 * a] = 0.5f * phiLo;
+                coef[2 * a + 1] = -0.5f * phiHi;
+            } else {
+                coef[2 * a] = std::max(phiLo, 0.0f);
+                coef[2 * a + 1] = std::max(-phiHi, 0.0f);
+            }
+        }
+        if (plunger)
+            for (int d = 0; d < 6; ++d)
+                if (g.CellState[cn[d]] == -5) coef[d] = 0.0f;
+        if (!cyclic) {
+            g.CoefWest[w] = coef[0];
+            g.CoefEast[w] = coef[1];
+            g.CoefSouth[w] = coef[2];
+            g.CoefNorth[w] = coef[3];
+            g.CoefBottom[w] = coef[4];
+            g.CoefTop[w] = coef[5];
+        } else {
+            l.FaceHtcX[n] += coef[0];
+            l.FaceHtcXPlus[n] += coef[1];
+            l.FaceHtcY[n] += coef[2];
+            l.FaceHtcYPlus[n] += coef[3];
+            l.FaceHtcZ[n] += coef[4];
+            l.FaceHtcZPlus[n] += coef[5];
+        }
+    }
+}
+
+} // namespace tn::compute

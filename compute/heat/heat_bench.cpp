@@ -1,0 +1,128 @@
+// Throughput of the heat step on a cast block in a mould filling 100³ (1 M) and 200³ (8 M)
+// nodes, at 1 thread and at all cores: node-updates per second and effective bytes per second
+// beside BM_Triad, the memory bandwidth of this machine measured in the same run. The
+// property evaluation and the face conductances, which sweep the whole grid every step, are
+// timed apart. Built by CI, run by hand.
+#include "compute/heat/boundary.h"
+#include "compute/heat/conductance.h"
+#include "compute/heat/enthalpy.h"
+#include "compute/heat/heatharness.h"
+#include "compute/heat/heatsolve.h"
+#include "compute/heat/heatstep.h"
+#include "compute/heat/properties.h"
+
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <memory>
+
+using namespace tn::compute;
+
+namespace {
+
+// A cube of n³ nodes: the cast in the middle half, mould around it, liquid cast at 700 °C.
+std::unique_ptr<HeatHarness> Block(int n) {
+    auto h = std::make_unique<HeatHarness>(n, n, n, 0.2f, n / 4, 3 * n / 4);
+    std::string log;
+    SetupEnthalpyCurves(h->model, log);
+    h->SetHtc(1, 2, 0.1f);
+    h->SetTemperatures(700.0f, 200.0f, 20.0f);
+    SetIniProperties(h->model);
+    HeatScalars& s = h->model.S;
+    s.TimeStep = 0.05f;
+    s.HeatTolerance = 0.0f;
+    s.HeatMaxIterations = 20;
+    return h;
+}
+
+// Second argument: threads, 0 for all cores.
+void Threads(benchmark::State& state) {
+    const int t = int(state.range(1));
+    omp_set_num_threads(t > 0 ? t : omp_get_num_procs());
+}
+
+void Report(benchmark::State& state, double nodeUpdates, double bytes) {
+    state.counters["node-updates/s"] =
+        benchmark::Counter(nodeUpdates, benchmark::Counter::kIsIterationInvariantRate);
+    state.SetBytesProcessed(int64_t(double(state.iterations()) * bytes));
+}
+
+// One heat-only step: properties, boundaries, assembly and 20 red/black iterations.
+void BM_HeatOnlyStep(benchmark::State& state) {
+    Threads(state);
+    auto h = Block(int(state.range(0)));
+    HeatModel& m = h->model;
+    int32_t iterations = 0;
+    for (auto _ : state) {
+        m.S.HeatStepFactor = 10.0f;
+        HeatWS(m);
+        iterations = m.S.HeatIterations;
+        benchmark::DoNotOptimize(h->temperature.data());
+    }
+    const double nodes = double(m.G.NREDNODE + m.G.NBLACKNODE);
+    // A sweep reads seven temperatures (six from cache), six links, source, diagonal, capacity
+    // and writes one temperature: about 11 floats per node from memory.
+    Report(state, nodes * iterations, nodes * iterations * 11.0 * 4.0);
+}
+BENCHMARK(BM_HeatOnlyStep)->ArgsProduct({{100, 200}, {1, 0}})->Unit(benchmark::kMillisecond);
+
+// One Jacobi step of the filling phase.
+void BM_JacobiFillingStep(benchmark::State& state) {
+    Threads(state);
+    auto h = Block(int(state.range(0)));
+    HeatModel& m = h->model;
+    m.S.SolidificationOnly = 0;
+    m.S.RunMode = 3;
+    int32_t iterations = 0;
+    for (auto _ : state) {
+        HeatWS(m);
+        iterations = m.S.HeatIterations;
+        benchmark::DoNotOptimize(h->temperature.data());
+    }
+    const double nodes = double(m.G.NGRID);
+    Report(state, nodes * iterations, nodes * iterations * 13.0 * 4.0);
+}
+BENCHMARK(BM_JacobiFillingStep)->ArgsProduct({{100, 200}, {1, 0}})->Unit(benchmark::kMillisecond);
+
+void BM_SetProperties(benchmark::State& state) {
+    Threads(state);
+    auto h = Block(int(state.range(0)));
+    for (auto _ : state) {
+        SetProperties(h->model);
+        benchmark::DoNotOptimize(h->capacity.data());
+    }
+    const double nodes = double(h->model.G.NGRID);
+    Report(state, nodes, nodes * 8.0 * 4.0);
+}
+BENCHMARK(BM_SetProperties)->ArgsProduct({{100, 200}, {1, 0}})->Unit(benchmark::kMillisecond);
+
+void BM_CalResist(benchmark::State& state) {
+    Threads(state);
+    auto h = Block(int(state.range(0)));
+    for (auto _ : state) {
+        CalResist(h->model);
+        benchmark::DoNotOptimize(h->htcX.data());
+    }
+    const double nodes = double(h->model.G.NGRID);
+    Report(state, nodes, nodes * 9.0 * 4.0);
+}
+BENCHMARK(BM_CalResist)->ArgsProduct({{100, 200}, {1, 0}})->Unit(benchmark::kMillisecond);
+
+// Machine limit measured in the same run.
+void BM_Triad(benchmark::State& state) {
+    Threads(state);
+    const size_t n = size_t(32) << 20;
+    std::vector<double> a(n, 1.0), b(n, 2.0), c(n, 3.0);
+    for (auto _ : state) {
+#pragma omp parallel for schedule(static)
+        for (size_t i = 0; i < n; ++i)
+            a[i] = b[i] + 3.0 * c[i];
+        benchmark::DoNotOptimize(a.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(n * 3 * sizeof(double)));
+}
+BENCHMARK(BM_Triad)->ArgsProduct({{0}, {1, 0}})->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

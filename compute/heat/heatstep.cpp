@@ -1,0 +1,141 @@
+#include "compute/heat/heatstep.h"
+
+#include "compute/heat/boundary.h"
+#include "compute/heat/heatsolve.h"
+#include "compute/heat/properties.h"
+#include "compute/state/runfault.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace tn::compute {
+
+bool ImplicitHeatStep(const HeatScalars& s) {
+    return s.SolidificationOnly != 0 || s.MtskModel == 1 ||
+           (s.FillingFinished == 1 && s.AirInCastTemperature == 1);
+}
+
+float AdaptHeatStepFactor(float factor, int32_t iterations, int32_t mtsk) {
+    if (iterations < 50)
+        factor *= 1.1f;
+    else if (iterations > 50)
+        factor *= 0.9f;
+    factor = std::max(std::min(factor, 200.0f), 0.9f);
+    if (mtsk == 1) factor = std::min(factor, 10.0f);
+    return factor;
+}
+
+int32_t FastFlowPassCount(const HeatScalars& s) {
+    if (s.FastFlowActive != 1 || s.FastFlowLevel <= 0 || s.StepNumber % s.FastFlowLevel != 0 ||
+        !(s.FastFlowTimeJump >= s.TimeStep))
+        return 0;
+    const double ratio =
+        std::floor(static_cast<double>(s.FastFlowTimeJump) / static_cast<double>(s.TimeStep));
+    const double cap = 2.0 * static_cast<double>(s.FastFlowLevel);
+    return static_cast<int32_t>(std::min(std::max(1.0, ratio), cap));
+}
+
+float EntityAirTemperature(const HeatModel& m, int32_t e) {
+    const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
+    const PropertyTable& t = ent.AirTable;
+    if (t.empty() || t.count < 1) return ent.AirTemperature;
+    if (t.count == 1) return t.y[1];
+    if (t.dependency == 0) return Lookup(t, m.S.CycleTime);
+    if (t.dependency == 1) return Lookup(t, m.S.FillingRatio);
+    return ent.AirTemperature;
+}
+
+void HeatWS(HeatModel& m) {
+    HeatScalars& s = m.S;
+    HeatGrid& g = m.G;
+    HeatHooks& hk = m.Hooks;
+
+    const bool implicit = ImplicitHeatStep(s);
+    if (implicit) {
+        s.HeatImplicitness = 1.0f;
+        s.HeatRelaxation = s.SolidificationOnly == 1 ? s.HeatRelaxationInput : 1.0f;
+    } else {
+        s.HeatImplicitness = 0.0f;
+        s.HeatRelaxation = 1.0f;
+    }
+
+    if (s.VariableAirTemperature == 1) {
+        for (std::size_t e = 1; e < m.Entities.size(); ++e)
+            m.Entities[e].AirTemperature = EntityAirTemperature(m, static_cast<int32_t>(e));
+        const float cmAir = s.AirSpecificHeat * s.AirDensity;
+        for (int32_t q = 1; q <= g.NCAST; ++q) {
+            const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
+            const int32_t c = g.GridToCell[n];
+            if (g.CellState[c] <= 0 || !(g.FluidFraction[c] < s.WetThreshold)) continue;
+            g.Temperature[n] = m.Entities[static_cast<std::size_t>(g.EntityOfNode[n])].AirTemperature -
+                               s.ReferenceTemperature;
+            if (s.RunMode > 1) {
+                g.EffectiveHeatCapacity[n] = cmAir;
+                g.OldEnthalpy[n] = cmAir * g.Temperature[n];
+            }
+        }
+    }
+
+    const int32_t passes = FastFlowPassCount(s);
+    if (passes > 0) {
+        int32_t total = 0;
+        for (int32_t p = 0; p < passes; ++p) {
+            SetProperties(m);
+            SetFD(m);
+            SetHeatWS(m);
+            if (s.MtskModel != 0)
+                CallHeatHook(hk.CalHeatWS_FastFlowKinetics, "CalHeatWS_FastFlowKinetics", m);
+            else
+                CallHeatHook(hk.CalHeatWS_FastFlow, "CalHeatWS_FastFlow", m);
+            total += s.HeatIterations;
+        }
+        s.HeatIterations = total;
+    } else {
+        SetProperties(m);
+        SetFD(m);
+        if (implicit) {
+            SetHeatWS(m);
+            if (s.MtskModel != 0)
+                CalHeatWS_Kinetics_OMP(m);
+            else
+                CalHeatWS_OMP(m);
+        } else {
+            CalHeatWS_Jap(m);
+            if (s.AirInCastTemperature == 1) {
+                SetHeatAir(m);
+                CalHeatAir_OMP(m);
+            }
+        }
+    }
+
+    if (s.RunMode != 2 && s.ShrinkageModel == 1) CallHeatHook(hk.CalShrinkage, "CalShrinkage", m);
+
+    if (s.SoluteCount >= 1 && s.SolidificationOnly == 0) {
+#pragma omp parallel for schedule(static)
+        for (int32_t q = 1; q <= g.NCAST; ++q) {
+            const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
+            const int32_t c = g.GridToCell[n];
+            const int32_t e = g.EntityOfNode[n];
+            const float f = g.FluidFraction[c];
+            g.MassSolidFraction[c] =
+                f > s.WetThreshold
+                    ? std::min(std::max(g.SolidFraction[c] * g.LiquidusDensity[e] / g.Density[n], 0.0f), 1.0f)
+                    : 0.0f;
+            if (f < s.WetThreshold)
+                for (int32_t sol = 1; sol <= s.SoluteCount; ++sol)
+                    g.SoluteConcentration[static_cast<std::size_t>(sol - 1) *
+                                              static_cast<std::size_t>(g.NCELL) +
+                                          c] = 0.0f;
+        }
+        CallHeatHook(hk.SetupSoluteBoundaries, "SetupSoluteBoundaries", m);
+        if (!hk.CalSpecWS) throw RunFault("CalSpecWS is not available in this build.");
+        for (int32_t sol = 1; sol <= s.SoluteCount; ++sol)
+            hk.CalSpecWS(m, sol);
+    }
+
+    if (implicit) s.HeatStepFactor = AdaptHeatStepFactor(s.HeatStepFactor, s.HeatIterations, s.MtskModel);
+    if (s.CoreGasModel == 1 && s.CoreGasFinished == 0) s.HeatStepFactor = std::min(s.HeatStepFactor, 1.0f);
+}
+
+} // namespace tn::compute

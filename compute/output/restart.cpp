@@ -820,17 +820,6 @@ void WriteRestartFile() {
         OutputFail("Restart file " + name + " could not be written: " + err + "; the previous one is kept.");
 }
 
-bool SaveRestart() {
-    if (!CheckDiskSpaceForRestart()) return false;
-    WriteRestartFile();
-    return true;
-}
-
-bool SaveRestartIfStarted() {
-    const bool begun = Out.FillingFinished ? Out.SolidifiedRatio > 0.0f : Out.FillingRatio > 0.0f;
-    return begun ? SaveRestart() : true;
-}
-
 void ReadRestartFile(std::FILE* f, int64_t size) {
     Walker w;
     w.reading = true;

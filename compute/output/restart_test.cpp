@@ -270,15 +270,11 @@ TEST_F(RestartFixture, ResumedRunKeepsWritingItsOlderTag) {
     }
 }
 
-TEST_F(RestartFixture, PeriodicSaveOnlyOnceTheRunHasBegun) {
-    EXPECT_TRUE(SaveRestartIfStarted());
-    EXPECT_FALSE(std::filesystem::exists(Res("case.mid")));
-    Out.FillingRatio = 0.1f;
-    EXPECT_TRUE(SaveRestartIfStarted());
-    EXPECT_TRUE(std::filesystem::exists(Res("case.mid")));
+TEST_F(RestartFixture, DiskCheckBeforeTheRestartFile) {
+    EXPECT_TRUE(CheckDiskSpaceForRestart());
     Out.FreeDiskBytes = [] { return 0.0; };
     Out.AskOkCancel = [](const std::string&) { return false; };
-    EXPECT_FALSE(SaveRestart());
+    EXPECT_FALSE(CheckDiskSpaceForRestart());
 }
 
 TEST_F(RestartFixture, OlderTagsFromTheGeneratorReadBack) {

@@ -1,8 +1,10 @@
 #include "common/io/filezif.h"
+#include "compute/app/runloops.h"
 #include "compute/init/inithooks.h"
 #include "compute/output/outputfixture_test.h"
 #include "compute/output/outputhooks.h"
 #include "compute/output/packjobs.h"
+#include "compute/output/restart.h"
 #include "compute/output/steprecords.h"
 #include "platform/base/numfmt.h"
 #include "platform/base/process.h"
@@ -528,4 +530,26 @@ TEST_F(OutputFixture, AirPressureResultPackedUnderItsPackedName) {
     tn::fault::Reset();
     EXPECT_TRUE(std::filesystem::exists(Res("case.aem")));
     EXPECT_FALSE(std::filesystem::exists(Res("case2.aemx")));
+}
+
+TEST_F(OutputFixture, RunLoopEntriesReachTheWriters) {
+    InstallRunLoopOutputs();
+    Randomise();
+    RunCalls.CheckDiskSpaceForProgressResult(0);
+    RunCalls.PrintTQRVer010002(1);
+    EXPECT_TRUE(std::filesystem::exists(Res("case0001_001.tqr")));
+    Out.ProgressFrameCount = 0;
+    WriteRestartFile();
+    const auto first = Bytes(Res("case.mid"));
+    Randomise(3);
+    std::FILE* f = std::fopen(Res("case.mid").c_str(), "rb");
+    char tag[6];
+    ASSERT_EQ(std::fread(tag, 1, 6, f), 6u);
+    RunCalls.ReadRestartFile(f);
+    std::fclose(f);
+    RunCalls.RestoreStateAfterRestart();
+    std::filesystem::remove(Res("case.mid"));
+    WriteRestartFile();
+    EXPECT_EQ(Bytes(Res("case.mid")), first);
+    ResetRunCalls();
 }

@@ -8,3 +8,13 @@ namespace tn::compute {
 void InstallOutputHooks();
 
 } // namespace tn::compute
+
+namespace tn::compute {
+
+// Fills the run loops' output entries (RunCalls: the disk checks, progress and history
+// frames, cell events and fill-front crossings, restart read, plunger-log trim, state restore,
+// background packing) and the solver thread's (restart, frames, clean-up, elapsed time) with
+// these writers. Out must describe the run's state when they run.
+void InstallRunLoopOutputs();
+
+} // namespace tn::compute

@@ -294,6 +294,22 @@ struct OutputState {
         float RotationSpeed = 0, AngularVelocity[3] = {};
         uint8_t RotationDone = 0;
         float CycleLength = 0; // StageEndTime[StageCount]
+        // Cooling channels' control points: a channel carried by the piston has moved, so its
+        // temperature-controlled points are placed again after a resume.
+        struct ChannelPoint {
+            int controlKind = 0, placement = 0, referenceKind = 0;
+            float direction[3] = {};
+            int node[3] = {};
+            float coord[3] = {};
+        };
+        struct Channel {
+            int entity = 0;
+            std::vector<ChannelPoint> points;
+        };
+        std::vector<Channel> Channels;
+        const float* XMesh = nullptr; // face coordinates by index, 0..IMAX
+        const float* YMesh = nullptr;
+        const float* ZMesh = nullptr;
         int PlungerInletClosed() const { return static_cast<int>(PlungerState[2]); }
     } R;
 
@@ -309,9 +325,6 @@ struct OutputState {
     std::function<double()> FreeDiskBytes;
     // The interrupt check inside the restore: serves only stop and pause.
     std::function<void()> ServeStopOrPause;
-    // Moves the control points of a cooling channel carried by the piston to where the
-    // channel's entity now lies (after a resume with PlungerChannel 1).
-    std::function<void()> RelocatePlungerChannelPoints;
 };
 
 extern OutputState Out;

@@ -464,7 +464,8 @@ void WalkState(Walker& w) {
                     if (w.reading && list)
                         for (int e = 1; e <= std::min(*counts[l], o.NCELL - 1); ++e)
                             if (list[e] < 1 || list[e] > bound[a])
-                                w.fail(FormatC("%s entry %d: index %d outside 1..%d", names[l], e, list[e], bound[a]));
+                                w.fail(FormatC("%s entry %d: index %d outside 1..%d", names[l], e, list[e],
+                                               bound[a]));
                 }
             }
         }
@@ -819,17 +820,6 @@ void WriteRestartFile() {
         OutputFail("Restart file " + name + " could not be written: " + err + "; the previous one is kept.");
 }
 
-bool SaveRestart() {
-    if (!CheckDiskSpaceForRestart()) return false;
-    WriteRestartFile();
-    return true;
-}
-
-bool SaveRestartIfStarted() {
-    const bool begun = Out.FillingFinished ? Out.SolidifiedRatio > 0.0f : Out.FillingRatio > 0.0f;
-    return begun ? SaveRestart() : true;
-}
-
 void ReadRestartFile(std::FILE* f, int64_t size) {
     Walker w;
     w.reading = true;
@@ -927,6 +917,40 @@ int ReadPlungerLog() {
     }
 }
 
+void RelocatePlungerChannelPoints() {
+    auto& r = Out.R;
+    const float* mesh[3] = {r.XMesh, r.YMesh, r.ZMesh};
+    for (auto& ch : r.Channels) {
+        int lo[3] = {10000, 10000, 10000}, hi[3] = {0, 0, 0};
+        for (int k = 2; k <= Out.KMAX - 1; ++k)
+            for (int j = 2; j <= Out.JMAX - 1; ++j)
+                for (int i = 2; i <= Out.IMAX - 1; ++i) {
+                    if (Out.EntityOfNode[i + Out.IMAX * (j - 1) + Out.IMAX * Out.JMAX * (k - 1)] != ch.entity)
+                        continue;
+                    const int idx[3] = {i, j, k};
+                    for (int a = 0; a < 3; ++a) {
+                        lo[a] = std::min(lo[a], idx[a]);
+                        hi[a] = std::max(hi[a], idx[a]);
+                    }
+                }
+        // Without a node of the channel's entity there is nowhere to place the points: they
+        // keep their positions rather than index the mesh coordinates at 10000 or -1.
+        if (hi[0] == 0) continue;
+        for (auto& p : ch.points) {
+            if (p.controlKind != 4 || p.placement == 1 || p.referenceKind != 6) continue;
+            for (int a = 0; a < 3; ++a) {
+                if (p.direction[a] > 0) {
+                    p.node[a] = lo[a];
+                    p.coord[a] = mesh[a] ? mesh[a][lo[a] - 1] : 0.0f;
+                } else {
+                    p.node[a] = hi[a];
+                    p.coord[a] = mesh[a] ? mesh[a][hi[a]] : 0.0f;
+                }
+            }
+        }
+    }
+}
+
 void RestoreStateAfterRestart() {
     if (Out.SensorFileEnabled == 1) ConvertSensorFileVersion();
     if (Out.RunMode != 4) {
@@ -950,11 +974,7 @@ void RestoreStateAfterRestart() {
     if (std::strncmp(Out.RestartFileVersion, "010015", 6) < 0 && Out.CurrentCycle > 1 && Out.CycleStartTime)
         for (int j = 1; j <= Out.CurrentCycle - 1; ++j)
             Out.CycleStartTime[j] = static_cast<float>(j) * Out.R.CycleLength;
-    if (Out.PlungerChannel == 1) {
-        if (!Out.RelocatePlungerChannelPoints)
-            OutputFail("RelocatePlungerChannelPoints is not available in this build.");
-        Out.RelocatePlungerChannelPoints();
-    }
+    if (Out.PlungerChannel == 1) RelocatePlungerChannelPoints();
 }
 
 } // namespace tn::compute

@@ -23,11 +23,6 @@ inline constexpr char kNewestRestartTag[] = "010017";
 bool CheckDiskSpaceForRestart();
 float RestartNeedMB();
 void WriteRestartFile();
-// The interrupt check's two saves: the disk check, then the file (false: the user chose to
-// stop at the disk check, nothing written). SaveRestartIfStarted saves only once the run has
-// begun: after filling when SolidifiedRatio > 0, before it when FillingRatio > 0.
-bool SaveRestart();
-bool SaveRestartIfStarted();
 std::string RestartFileName(); // the name the writer uses now
 
 // Reads blocks B2..B36 from `f` (positioned after the six-byte tag) for a file of
@@ -40,6 +35,9 @@ void ResumeFromRestart();
 int ReadPlungerLog();
 int TruncateTracerFile(int type, int64_t position, int32_t recordBytes);
 void RestoreStateAfterRestart();
+// Places the temperature-controlled points of the channels again at the faces of their
+// entity's current extent (a channel carried by the piston has moved).
+void RelocatePlungerChannelPoints();
 // True for six ASCII digits from "010001" up to the newest tag.
 bool RestartTagSupported(const char* tag);
 

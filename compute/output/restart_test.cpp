@@ -270,15 +270,11 @@ TEST_F(RestartFixture, ResumedRunKeepsWritingItsOlderTag) {
     }
 }
 
-TEST_F(RestartFixture, PeriodicSaveOnlyOnceTheRunHasBegun) {
-    EXPECT_TRUE(SaveRestartIfStarted());
-    EXPECT_FALSE(std::filesystem::exists(Res("case.mid")));
-    Out.FillingRatio = 0.1f;
-    EXPECT_TRUE(SaveRestartIfStarted());
-    EXPECT_TRUE(std::filesystem::exists(Res("case.mid")));
+TEST_F(RestartFixture, DiskCheckBeforeTheRestartFile) {
+    EXPECT_TRUE(CheckDiskSpaceForRestart());
     Out.FreeDiskBytes = [] { return 0.0; };
     Out.AskOkCancel = [](const std::string&) { return false; };
-    EXPECT_FALSE(SaveRestart());
+    EXPECT_FALSE(CheckDiskSpaceForRestart());
 }
 
 TEST_F(RestartFixture, OlderTagsFromTheGeneratorReadBack) {
@@ -418,4 +414,32 @@ TEST_F(RestartFixture, ScheduleAndCycleTimesRebuilt) {
     RestoreStateAfterRestart();
     EXPECT_EQ(starts[1], 10.0f);
     EXPECT_EQ(starts[3], 30.0f);
+}
+
+TEST_F(RestartFixture, PistonChannelPointsFollowTheirEntity) {
+    entityMaterial.push_back(5);
+    Out.EntityMaterial = entityMaterial.data();
+    Out.EntityCount = 2;
+    for (int i = 3; i <= 4; ++i)
+        entityOfNode[node(i, 3, 4)] = 2; // the channel's nodes
+    std::vector<float> mesh = {0, 1, 2, 3, 4, 5};
+    Out.R.XMesh = Out.R.YMesh = Out.R.ZMesh = mesh.data();
+    OutputState::Restart::ChannelPoint moved, fixed;
+    moved.controlKind = 4;
+    moved.referenceKind = 6;
+    moved.direction[0] = 1;  // low side along x
+    moved.direction[2] = -1; // high side along z
+    fixed = moved;
+    fixed.placement = 1;
+    Out.R.Channels = {{2, {moved, fixed}}};
+    Out.PlungerChannel = 1;
+    RestoreStateAfterRestart();
+    const auto& p = Out.R.Channels[0].points[0];
+    EXPECT_EQ(p.node[0], 3);
+    EXPECT_EQ(p.coord[0], 2.0f);
+    EXPECT_EQ(p.node[1], 3); // direction 0: the high side
+    EXPECT_EQ(p.coord[1], 3.0f);
+    EXPECT_EQ(p.node[2], 4);
+    EXPECT_EQ(p.coord[2], 4.0f);
+    EXPECT_EQ(Out.R.Channels[0].points[1].node[0], 0); // placement 1 stays
 }

@@ -69,12 +69,13 @@ struct Setup {
         Out.EntityType = entityType.data();
         Out.EntityCount = 1;
         Out.RunMode = 3;
-        for (float** f : {&Out.FluidFraction, &Out.FluidFractionOld, &Out.FillFrontFraction, &Out.SolidFraction,
-                          &Out.PreviousSolidFraction, &Out.Viscosity, &Out.VelocityU, &Out.VelocityV, &Out.VelocityW,
-                          &Out.Pressure, &Out.OldVelocityU, &Out.OldVelocityV, &Out.OldVelocityW})
+        for (float** f :
+             {&Out.FluidFraction, &Out.FluidFractionOld, &Out.FillFrontFraction, &Out.SolidFraction,
+              &Out.PreviousSolidFraction, &Out.Viscosity, &Out.VelocityU, &Out.VelocityV, &Out.VelocityW,
+              &Out.Pressure, &Out.OldVelocityU, &Out.OldVelocityV, &Out.OldVelocityW})
             *f = cell();
-        for (float** f : {&Out.Temperature, &Out.Density, &Out.EffectiveHeatCapacity, &Out.OldEnthalpy, &Out.SpecificHeat,
-                          &Out.Conductivity})
+        for (float** f : {&Out.Temperature, &Out.Density, &Out.EffectiveHeatCapacity, &Out.OldEnthalpy,
+                          &Out.SpecificHeat, &Out.Conductivity})
             *f = nodeField();
         state.assign(Out.NCELL + 1, 1);
         wet.assign(Out.NCELL + 1, 1);
@@ -82,14 +83,17 @@ struct Setup {
         Out.CellState = state.data();
         Out.WetFlag = wet.data();
         Out.SurfaceFlag = surface.data();
-        for (auto& l : lists) l.assign(Out.NCELL + 1, 0);
-        for (int a = 0; a < 12; ++a) Out.R.NodeLists[a] = lists[a].data();
+        for (auto& l : lists)
+            l.assign(Out.NCELL + 1, 0);
+        for (int a = 0; a < 12; ++a)
+            Out.R.NodeLists[a] = lists[a].data();
         Out.GateCount = 1;
         Out.PouringCupCount = 1;
         Out.R.EntityCellCount = {0, Out.NCELL};
         Out.SelectResultFields = [](int) {
             std::memset(Out.HistoryFieldSelection, 0, 110);
-            for (int s : {1, 3, 4, 5, 9}) Out.HistoryFieldSelection[s] = 2;
+            for (int s : {1, 3, 4, 5, 9})
+                Out.HistoryFieldSelection[s] = 2;
         };
         if (cyclicModules) {
             Out.CyclicRun = 1;
@@ -124,7 +128,7 @@ struct Setup {
     }
 };
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

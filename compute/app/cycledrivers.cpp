@@ -16,6 +16,8 @@
 
 namespace tn::compute {
 
+RunPlungerViews RunPlunger;
+
 
 namespace {
 
@@ -393,6 +395,79 @@ void RunHeatOnlyCycle() {
     CycleEnd();
 }
 
+void UpdateCastCellVolumes() {
+    const RunFieldViews& f = RunFields;
+    const int32_t imax = f.IMAX, jmax = f.JMAX, kmax = f.KMAX, ijmax = f.IMAX * f.JMAX;
+#pragma omp parallel for schedule(static) if (f.NGRID >= 4096)
+    for (int32_t k = 2; k <= kmax - 1; ++k)
+        for (int32_t j = 2; j <= jmax - 1; ++j)
+            for (int32_t i = 2; i <= imax - 1; ++i) {
+                const int32_t node = i + imax * (j - 1) + ijmax * (k - 1);
+                if (f.EntityMaterial[f.EntityOfNode[node]] != 1) continue;
+                const int32_t c = f.GridToCell[node];
+                f.CellVolume[c] = f.Dz[k] * f.Dy[j] * f.Dx[i] * (f.OpenVolume ? f.OpenVolume[c] : 1.0f);
+            }
+}
+
+void ResetPlungerForCycle() {
+    const RunFieldViews& f = RunFields;
+    const RunPlungerViews& p = RunPlunger;
+    const auto& nodes = *f.EntityNodes;
+    auto listOf = [&nodes](int32_t e) -> const std::vector<int32_t>* {
+        return e >= 0 && e < static_cast<int32_t>(nodes.size()) ? &nodes[e] : nullptr;
+    };
+    auto materialAt = [&f](int32_t node) { return f.EntityMaterial[f.EntityOfNode[node]]; };
+    if (const auto* sleeve = listOf(p.SleeveEntity)) {
+        for (int32_t node : *sleeve) {
+            if (f.EntityOfNode[node] == p.PistonEntity || materialAt(node) == 5) {
+                f.EntityOfNode[node] = p.SleeveEntity;
+                f.CellState[f.GridToCell[node]] = 1;
+            }
+        }
+    }
+    const auto* piston = listOf(p.PistonEntity);
+    if (p.PistonFlag == 1 && piston && !piston->empty())
+        for (int32_t node : *piston)
+            if (materialAt(node) == 5) f.EntityOfNode[node] = p.PistonEntity;
+    for (int32_t r : p.RelatedEntities) {
+        const auto* list = listOf(r);
+        if (!list || f.EntityMaterial[r] != 1) continue;
+        for (int32_t node : *list)
+            if (f.EntityOfNode[node] == p.PistonEntity) {
+                f.EntityOfNode[node] = r;
+                f.CellState[f.GridToCell[node]] = 1;
+            }
+    }
+    UpdateCastCellVolumes();
+    if (SolverRun.RunMode != 4 && !p.FaceNodeBase.empty()) {
+        const int d = SolverRun.PlungerFaceDirection;
+        const int sign = (d == 1 || d == 3 || d == 5) ? -1 : 1;
+        const int32_t stride = (d == 1 || d == 2) ? 1 : (d == 3 || d == 4) ? f.IMAX : f.IMAX * f.JMAX;
+        const int32_t count = (d == 1 || d == 2) ? f.IMAX : (d == 3 || d == 4) ? f.JMAX : f.KMAX;
+        auto nodeAt = [&](std::size_t c, int32_t index) {
+            return p.FaceNodeBase[c] + (stride == 1 ? index : (index - 1) * stride);
+        };
+        for (int32_t n = 1;; ++n) {
+            bool found = false;
+            for (std::size_t c = 0; c < p.FaceNodeBase.size(); ++c) {
+                const int32_t to = p.PistonSideIndex[c] + sign * n, from = p.FaceSideIndex[c] + sign * n;
+                if (to < 1 || to > count || from < 1 || from > count) continue;
+                const int32_t target = nodeAt(c, to);
+                if (f.EntityOfNode[target] != p.PistonEntity) continue;
+                f.Temperature[target] = f.Temperature[nodeAt(c, from)];
+                found = true;
+            }
+            if (!found) break;
+        }
+    }
+    if (f.VolumeGates)
+        for (std::size_t g = 1; g < f.VolumeGates->size(); ++g) {
+            const int32_t e = (*f.VolumeGates)[g].entity;
+            if (const auto* list = listOf(e))
+                for (int32_t node : *list) f.EntityOfNode[node] = e;
+        }
+}
+
 namespace {
 
 // The flow state of the next cycle: melt, velocities and pressure cleared, the cast cells
@@ -454,7 +529,11 @@ void RunCyclicCasting() {
         SolverRun.CurrentCycle = c + 1;
         SolverRun.RestartRun = 0;
         RestartRun = 0;
-        if (SolverRun.PlungerCount >= 1) TN_RUN(ResetPlungerForCycle);
+        if (SolverRun.PlungerCount >= 1) {
+            const std::size_t next = static_cast<std::size_t>(SolverRun.CurrentCycle);
+            SolverRun.RunMode = next < SolverRun.CycleRunMode.size() ? SolverRun.CycleRunMode[next] : 0;
+            TN_RUN(ResetPlungerForCycle);
+        }
         TN_RUN(InitGateCells);
         TN_RUN(InitCellStates);
         ResetCycleFlowState();

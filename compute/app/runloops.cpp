@@ -27,9 +27,14 @@ void ResetRunCalls() {
     RunCalls = RunLoopCalls{};
     RunCalls.ComputeTimeStep = &ComputeTimeStep;
     RunCalls.ProcessInterrupt = &ProcessInterrupt;
-    RunCalls.FinalizeResultInfoFile = [] { FinalizeResultInfoFile(); };
+    // A result project without its final keys would pass for a finished run: a failed
+    // rewrite (logged, the old file kept) ends the run with an error.
+    RunCalls.FinalizeResultInfoFile = [] {
+        if (!FinalizeResultInfoFile()) throw RunFault("The result project file could not be finalised.");
+    };
     RunCalls.RunBackPressureTool = &RunBackPressureTool;
     RunCalls.PrepareTurbulenceStep = &PrepareTurbulenceStep;
+    RunCalls.ResetPlungerForCycle = &ResetPlungerForCycle;
     RunCalls.AppendRunLog = [](const std::string& text) { AppendRunLog(text); };
 }
 

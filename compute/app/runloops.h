@@ -42,6 +42,7 @@ struct RunStalk {
 
 // A volume gate's entity cells with their face codes per axis (0 none, 1 upper, 2 lower, 3 both).
 struct RunVolumeGate {
+    int32_t entity = 0;
     std::vector<int16_t> i, j, k;
     std::vector<uint8_t> codeX, codeY, codeZ;
 };
@@ -160,7 +161,7 @@ struct RunFieldViews {
     const float* RhoCp = nullptr;         // per node
     const float *AreaX = nullptr, *AreaY = nullptr, *AreaZ = nullptr, *OpenVolume = nullptr; // per cell
     const float *Dx = nullptr, *Dy = nullptr, *Dz = nullptr;                                  // by index
-    const int32_t* EntityOfNode = nullptr;
+    int32_t* EntityOfNode = nullptr; // the plunger's reset gives nodes back to their entities
     const int32_t* EntityMaterial = nullptr;
     const int32_t* EntityType = nullptr;
     const float* EntityMaxConductivity = nullptr; // k_max per entity
@@ -175,6 +176,17 @@ struct RunFieldViews {
     // Plunger-face cells: i, j, k from index 0.
     const std::vector<int16_t> *PlungerI = nullptr, *PlungerJ = nullptr, *PlungerK = nullptr;
 };
+
+// What the plunger inlet set-up keeps for the reset between cycles: the sleeve and piston
+// entities, the piston flag, the sleeve's related entities, and per plunger-face cell its node
+// across the axis (node = base + a, a = index for face directions 1 and 2, (index - 1)·IMAX
+// for 3 and 4, (index - 1)·IMAX·JMAX for 5 and 6) with its face-side and piston-side indices.
+struct RunPlungerViews {
+    int32_t SleeveEntity = 0, PistonEntity = 0, PistonFlag = 0;
+    std::vector<int32_t> RelatedEntities;
+    std::vector<int32_t> FaceNodeBase, FaceSideIndex, PistonSideIndex;
+};
+extern RunPlungerViews RunPlunger;
 extern RunFieldViews RunFields;
 
 // The InterfaceCellList the loops rebuild after every fluid-fraction transport (from 1).
@@ -297,6 +309,9 @@ void EmptyVoidEntities();
 void PourCycle(bool transient);
 // The event scheduler of the cycle drivers: ends a controlled event and clips TimeStep.
 void ScheduleEvents();
+// The reset of the plunger and its sleeve before a further cycle, and its cell-volume pass.
+void ResetPlungerForCycle();
+void UpdateCastCellVolumes();
 // ReadRestartHeader: the cyclic driver's header read; RunFault when the file cannot be read.
 void ReadRestartHeader();
 

@@ -940,6 +940,41 @@ TEST_F(Cycles, TwoCyclesRunTheirDriversAndResetTheFlowButNotTheTemperatures) {
     EXPECT_TRUE(fs::exists(fs::path(ResultFolder) / "demo0001.tvf"));
 }
 
+TEST_F(Cycles, PlungerResetGivesNodesBackAndCarriesTemperaturesIntoThePiston) {
+    grid.entityMaterial = {0, 1, 2, 1, 5};
+    const int taken = grid.Node(3, 2, 2);
+    grid.entityOfNode[taken] = 4; // the piston took a sleeve node
+    grid.cellState[taken] = -1;
+    grid.vol[taken] = 0.0f;
+    grid.entityNodes.resize(5);
+    grid.entityNodes[4] = {grid.Node(3, 3, 2), grid.Node(4, 3, 2)};
+    for (int n : grid.entityNodes[4]) grid.entityOfNode[n] = 4;
+    auto& sleeve = grid.entityNodes[1]; // the piston's own nodes were never the sleeve's
+    sleeve.erase(std::remove(sleeve.begin(), sleeve.end(), grid.Node(3, 3, 2)), sleeve.end());
+    grid.T[grid.Node(2, 3, 2)] = 500.0f;
+    grid.Bind(); // the material table grew
+    RunPlunger = RunPlungerViews{};
+    RunPlunger.SleeveEntity = 1;
+    RunPlunger.PistonEntity = 4;
+    RunPlunger.FaceNodeBase = {grid.Node(0, 3, 2)};
+    RunPlunger.FaceSideIndex = {1};
+    RunPlunger.PistonSideIndex = {2};
+    SolverRun.PlungerFaceDirection = 2;
+    SolverRun.RunMode = 5;
+    ResetPlungerForCycle();
+    EXPECT_EQ(grid.entityOfNode[taken], 1);
+    EXPECT_EQ(grid.cellState[taken], 1);
+    EXPECT_FLOAT_EQ(grid.vol[taken], 1.0f);
+    EXPECT_FLOAT_EQ(grid.T[grid.Node(3, 3, 2)], 500.0f);
+    EXPECT_FLOAT_EQ(grid.T[grid.Node(4, 3, 2)], 500.0f);
+    EXPECT_FLOAT_EQ(grid.T[grid.Node(1, 3, 2)], 0.0f);
+    // A heat-only cycle carries nothing into the piston.
+    grid.T[grid.Node(3, 3, 2)] = grid.T[grid.Node(4, 3, 2)] = 0.0f;
+    SolverRun.RunMode = 4;
+    ResetPlungerForCycle();
+    EXPECT_FLOAT_EQ(grid.T[grid.Node(3, 3, 2)], 0.0f);
+}
+
 TEST_F(Cycles, OneCycleWritesItsEndLineAndNoReset) {
     SolverRun.CycleCount = 1;
     RunCyclicCasting();

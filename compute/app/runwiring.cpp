@@ -1,9 +1,13 @@
 #include "compute/app/runwiring.h"
 
+#include "compute/app/runloops.h"
 #include "compute/app/solverthread.h"
 #include "compute/app/startup.h"
 #include "compute/init/castcontacts.h"
 #include "compute/init/fieldalloc.h"
+#include "compute/init/initemp.h"
+#include "compute/init/processmodules.h"
+#include "compute/state/fieldstore.h"
 #include "compute/input/flowcells.h"
 #include "compute/input/inputstate.h"
 #include "compute/input/resultfields.h"
@@ -11,6 +15,8 @@
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -44,12 +50,177 @@ RunFacts InputFacts() {
     f.solidificationWithFlow = s.Switches.SolidificationRunRaised;
     f.endType = s.End.EndType;
     f.endValue = s.End.EndValue;
+    // While a loop runs, its run words are the truth.
+    f.stepCount = SolverRun.StepCount;
+    f.currentCycle = SolverRun.CurrentCycle;
+    f.endConditionMet = SolverRun.EndConditionMet;
+    f.fillingFinished = SolverRun.FillingFinished;
+    f.fillingFraction = SolverRun.FillingRate;
+    f.solidFraction = SolverRun.SolidifiedFraction;
     return f;
 }
 
-[[noreturn]] void Unavailable(const char* loop) {
-    throw RunFault(std::string(loop) + " is not available in this build.");
+std::vector<std::vector<int32_t>> g_entityNodes;
+
+// The run words of the loops from what the input side read.
+void LoadRunWords(const InputState& s) {
+    RunWords& r = SolverRun;
+    r = RunWords{};
+    r.ProcessType = s.Switches.ProcessType;
+    r.RunMode = s.Control.AnalysisRunMode;
+    r.RestartRun = RestartRun;
+    r.TimeStep = 1e10f;
+    r.VofTimeWeight = s.Control.VofTimeWeight;
+    r.HeatTimeWeightSetting = s.Control.HeatTimeWeight;
+    r.HeatTimeWeight = std::min(s.Control.HeatTimeWeight, 0.9f);
+    r.MaxHeatTimeStep = s.Control.MaxHeatTimeStep > 0.0f ? s.Control.MaxHeatTimeStep : 1e10f;
+    r.PressureGateFlag = s.Switches.GatePressureFlag;
+    r.CellCenteredSolver = s.Optional.Options.CellCenteredSolver;
+    r.RoughTimeStep = s.Optional.Options.RoughTimeStepOn;
+    r.SurfaceVelocityScheme = s.Optional.Options.SurfaceVelocityScheme;
+    for (int a = 0; a < 3; ++a) r.Gravity[a] = r.SavedGravity[a] = s.Models.Gravity.G[a];
+    for (int a = 0; a < 3; ++a) {
+        const std::vector<float>& w = a == 0 ? s.Mesh.Dx : a == 1 ? s.Mesh.Dy : s.Mesh.Dz;
+        const int32_t n = a == 0 ? s.Mesh.IMAX : a == 1 ? s.Mesh.JMAX : s.Mesh.KMAX;
+        for (int32_t i = 2; i <= n - 1 && i < static_cast<int32_t>(w.size()); ++i)
+            r.LargestWidth[a] = std::max(r.LargestWidth[a], w[i]);
+    }
+    r.GateInflowSpeed.assign(static_cast<std::size_t>(s.Inflow.GateCount) + 1, 0.0f);
+    r.GateActive.assign(static_cast<std::size_t>(s.Inflow.GateCount) + 1, 1);
+    r.MtskOn = s.Models.Microstructure.MtskOn;
+    r.ParametricMicroOn = s.Models.Microstructure.ParametricOn;
+    r.CastIronOn = s.Optional.CastIron.Enabled && !s.Optional.CastIron.PressureParameterOnly;
+    r.CastIronAlt = s.Modules.CastIronAltMode;
+    r.ViscosityModelOn = s.Models.Viscosity.Code != 0;
+    r.FlowTracingOn = s.Optional.FlowTracingOn;
+    r.TurbulenceOn = s.Models.Turbulence.Enabled;
+    r.TurbulenceModel = s.Models.Turbulence.Model;
+    r.BasinActive = s.Inflow.Basin.BasinPresent;
+    r.MoldErosionOn = s.Optional.Erosion.On;
+    r.MisrunOn = s.Optional.Misrun.On;
+    r.FastFlowLevel = s.Modules.FastFlowOn ? 5 : 2147483647;
+    r.ParticlesOn = s.Run.ParticleTracingOn;
+    r.OxideOn = s.Process.Oxide.Enabled;
+    r.AirEntrapmentOn = s.Optional.AirEntrapment.On;
+    r.ChillOn = s.Optional.Chill.On;
+    r.SandOn = s.Optional.Sand.On;
+    r.ThermalStressOn = s.Optional.Stress.On;
+    r.CoreGasOn = s.Optional.CoreGas.On;
+    r.FeedingFlowOn = s.Modules.FeedingFlowOn;
+    r.ShrinkageOn = s.Switches.ShrinkageVolumeOn;
+    r.SolutesOn = s.Process.SpeciesCount > 0;
+    r.PlungerCount = s.Modules.PlungerCount;
+    r.InitialDistributionCast = s.Optional.InitDistribution.Enabled;
+    r.VolumeGateCount = s.Process.VolumeGateCount;
+    r.VolumeGateActive.assign(static_cast<std::size_t>(s.Process.VolumeGateCount) + 1, 1);
+    r.VolumeGateDrained.assign(static_cast<std::size_t>(s.Process.VolumeGateCount) + 1, 0);
+    r.FilterCount = s.Process.FilterCount;
+    r.DirectionalSolidificationOn = s.Optional.DirSolid.On;
+    r.ReferenceTemperature = s.Run.ReferenceTemperature;
+    r.StalkCount = static_cast<int32_t>(s.Process.Stalks.size()) - 1;
+    if (r.StalkCount < 0) r.StalkCount = 0;
+    r.Stalks.assign(static_cast<std::size_t>(r.StalkCount) + 1, RunStalk{});
+    for (int32_t i = 1; i <= r.StalkCount; ++i) {
+        const StalkRecord& st = s.Process.Stalks[i];
+        r.Stalks[i] = RunStalk{st.Entity, 1, st.PressureOutTime, st.CriticalSolidFraction, st.AirTemperature, 1e10f};
+    }
+    r.ActiveStalks = r.StalkCount;
+    r.PourStart.assign(1, 0.0f);
+    for (int32_t i = 1; i <= s.Process.PourCount && i < static_cast<int32_t>(s.Process.PourTimes.size()); ++i)
+        r.PourStart.push_back(s.Process.PourTimes[i]);
+    r.PourStart.push_back(1e10f);
+    std::memcpy(r.ResultTag, s.Tags.ResultTag, 7);
+    std::memcpy(r.RestartWriteTag, s.Tags.RestartWriteTag, 7);
+    std::memcpy(r.RestartReadTag, s.Tags.RestartReadTag, 7);
+    // Cyclic casting.
+    const CyclicCastingState& c = s.Cyclic;
+    r.CyclicOn = c.Enabled;
+    if (c.Enabled) {
+        r.CycleCount = c.CycleCount;
+        r.CycleRunMode = c.CycleRunMode;
+        r.CycleEnd.assign(static_cast<std::size_t>(c.CycleCount) + 1, 0.0f);
+        r.EventCount = c.EventCount;
+        const std::size_t n = static_cast<std::size_t>(c.EventCount) + 1;
+        auto sized = [n](auto v, auto fill) {
+            v.resize(std::max(v.size(), n), fill);
+            return v;
+        };
+        r.EventKind = sized(c.EventKind, 0);
+        r.EventEnd = sized(c.EventEnd, 0.0f);
+        r.EventDuration = sized(c.EventDuration, 0.0f);
+        r.EventControl = sized(c.EventControl, 0);
+        r.EventControlSense = sized(c.EventControlSense, 0);
+        r.EventControlValue = sized(c.EventControlValue, 0.0f);
+        r.EventFlags.assign(n, 0);
+    }
 }
+
+// The array views of the loops over the field store, the flow cells and the mesh tables.
+void BindRunFieldViews(InputState& s) {
+    RunFieldViews& v = RunFields;
+    v = RunFieldViews{};
+    v.IMAX = FieldSizes.IMAX;
+    v.JMAX = FieldSizes.JMAX;
+    v.KMAX = FieldSizes.KMAX;
+    v.NGRID = FieldSizes.NGRID;
+    v.NCELL = FieldSizes.NCELL;
+    v.GridToCell = FlowCells.GridToCell.empty() ? nullptr : FlowCells.GridToCell.data();
+    v.CellState = FlowCells.CellState.empty() ? nullptr : FlowCells.CellState.data();
+    v.WetFlag = FlowCells.WetFlag.empty() ? nullptr : FlowCells.WetFlag.data();
+    v.CellVolume = FlowCells.CellVolume.empty() ? nullptr : FlowCells.CellVolume.data();
+    v.OpenVolume = FlowCells.CellVolumeFraction.empty() ? nullptr : FlowCells.CellVolumeFraction.data();
+    v.AreaX = FlowCells.CellFaceFractionX.empty() ? nullptr : FlowCells.CellFaceFractionX.data();
+    v.AreaY = FlowCells.CellFaceFractionY.empty() ? nullptr : FlowCells.CellFaceFractionY.data();
+    v.AreaZ = FlowCells.CellFaceFractionZ.empty() ? nullptr : FlowCells.CellFaceFractionZ.data();
+    v.FluidFraction = FluidFraction;
+    v.FluidFractionOld = FluidFractionOld;
+    v.FluidFractionWork = FluidFractionSaved;
+    v.SolidFraction = SolidFraction;
+    v.Temperature = Temperature;
+    v.U = VelocityU;
+    v.V = VelocityV;
+    v.W = VelocityW;
+    v.Pressure = Pressure;
+    v.CellCenterU = CellCenterU;
+    v.CellCenterV = CellCenterV;
+    v.CellCenterW = CellCenterW;
+    v.TurbK = TurbulentKineticEnergy;
+    v.TurbEps = TurbDissipation;
+    v.TurbKPrev = VelocityUOld; // the turbulence steps read k and ε of the step start there
+    v.TurbEpsPrev = VelocityVOld;
+    v.EddyViscosity = TurbulentViscosity;
+    v.Viscosity = Viscosity;
+    v.Density = Density;
+    v.RhoCp = HeatCapacity;
+    v.Dx = s.Mesh.Dx.empty() ? nullptr : s.Mesh.Dx.data();
+    v.Dy = s.Mesh.Dy.empty() ? nullptr : s.Mesh.Dy.data();
+    v.Dz = s.Mesh.Dz.empty() ? nullptr : s.Mesh.Dz.data();
+    v.EntityOfNode = s.Mesh.EntityOfNode.empty() ? nullptr : s.Mesh.EntityOfNode.data();
+    v.EntityMaterial = s.Mesh.EntityMaterial.empty() ? nullptr : s.Mesh.EntityMaterial.data();
+    v.EntityType = s.Mesh.EntityType.empty() ? nullptr : s.Mesh.EntityType.data();
+    // Grid nodes of every entity in grid order.
+    g_entityNodes.assign(static_cast<std::size_t>(std::max(s.Mesh.EntityCount, 0)) + 1, {});
+    for (std::size_t n = 1; n < s.Mesh.EntityOfNode.size(); ++n) {
+        const int32_t e = s.Mesh.EntityOfNode[n];
+        if (e >= 0 && e < static_cast<int32_t>(g_entityNodes.size())) g_entityNodes[e].push_back(static_cast<int32_t>(n));
+    }
+    v.EntityNodes = &g_entityNodes;
+}
+
+// A run loop behind the thread's hook: the run words and views first, then the loop.
+template <void (*Loop)()> void RunLoop() {
+    LoadRunWords(*g_input);
+    BindRunFieldViews(*g_input);
+    Loop();
+}
+
+void InstallRunCalls() {
+    ResetRunCalls();
+    RunCalls.InitProcessModules = [] { InitProcessModules(*g_input, ProcessModuleFlagsOf(*g_input)); };
+    RunCalls.SetIniTemp = [] { SetIniTemp(*g_input); };
+    RunCalls.InitCellStates = [] { InitCellStates(*g_input); };
+}
+
 
 } // namespace
 
@@ -59,14 +230,15 @@ void InstallRunHooks() {
     Hooks = SolverHooks{};
     Hooks.readSolverInput = &ReadInputStep;
     Hooks.facts = &InputFacts;
-    Hooks.runCyclicCasting = [] { Unavailable("RunCyclicCasting"); };
-    Hooks.runAdditionalPouringTransient = [] { Unavailable("RunAdditionalPouringTransient"); };
-    Hooks.runAdditionalPouring = [] { Unavailable("RunAdditionalPouring"); };
-    Hooks.runFillingOnly = [] { Unavailable("RunFillingOnly"); };
-    Hooks.runFillingWithHeat = [] { Unavailable("RunFillingWithHeat"); };
-    Hooks.runSolidificationWithFlow = [] { Unavailable("RunSolidificationWithFlow"); };
-    Hooks.runFillingAndSolidification = [] { Unavailable("RunFillingAndSolidification"); };
-    Hooks.runSolidificationOnly = [] { Unavailable("RunSolidificationOnly"); };
+    InstallRunCalls();
+    Hooks.runCyclicCasting = &RunLoop<&RunCyclicCasting>;
+    Hooks.runAdditionalPouringTransient = &RunLoop<&RunAdditionalPouringTransient>;
+    Hooks.runAdditionalPouring = &RunLoop<&RunAdditionalPouring>;
+    Hooks.runFillingOnly = &RunLoop<&RunFillingOnly>;
+    Hooks.runFillingWithHeat = &RunLoop<&RunFillingWithHeat>;
+    Hooks.runSolidificationWithFlow = &RunLoop<&RunSolidificationWithFlow>;
+    Hooks.runFillingAndSolidification = &RunLoop<&RunFillingAndSolidification>;
+    Hooks.runSolidificationOnly = &RunLoop<&RunSolidificationOnly>;
 }
 
 }  // namespace tn::compute

@@ -1,5 +1,5 @@
 // The solver's steps behind the run-control hooks: a bad set-up file ends the run with the
-// reader's message, and a run mode whose loop is missing says so instead of ending quietly.
+// reader's message, and a loop whose callee is missing says so instead of ending quietly.
 #include "compute/app/runwiring.h"
 
 #include "compute/app/solverthread.h"
@@ -35,13 +35,14 @@ TEST(RunWiring, InputErrorsAndMissingLoopsEndTheRunWithTheirMessage) {
     } catch (const RunFault& e) {
         EXPECT_NE(std::string(e.what()).find("P.prp: header"), std::string::npos) << e.what();
     }
-    RunInput().Control.AnalysisRunMode = 1;
-    EXPECT_EQ(Hooks.facts().runMode, 1);
+    RunInput().Control.AnalysisRunMode = 4;
+    EXPECT_EQ(Hooks.facts().runMode, 4);
+    // The loop runs; its first callee this build does not have ends the run by name.
     try {
-        Hooks.runFillingOnly();
+        Hooks.runSolidificationOnly();
         ADD_FAILURE() << "no error";
     } catch (const RunFault& e) {
-        EXPECT_STREQ(e.what(), "RunFillingOnly is not available in this build.");
+        EXPECT_STREQ(e.what(), "SetupEnthalpyCurves is not available in this build.");
     }
     std::filesystem::remove_all(dir);
 }

@@ -14,7 +14,7 @@ namespace tn::compute::testkit {
 struct FillBox : FlowBox {
     std::vector<float> volFrac, cellVol, rec, un, vn, wn;
     std::vector<int16_t> wet;
-    std::vector<float> heat, turbK, turbE, turbV;
+    std::vector<float> heat, turbK, turbE, turbV, xc, yc, zc, xf, yf, zf;
     std::vector<int16_t> ghostI, ghostJ, ghostK; // open ghost cells, appended to the open list
     static inline int FrontWrites = 0;
 
@@ -25,6 +25,20 @@ struct FillBox : FlowBox {
         rec = un = vn = wn = cells(0.0f);
         wet.assign(ngrid + 1, 0);
         heat = turbK = turbE = turbV = cells(0.0f);
+        // Cell centres: node 2 is the first interior cell, centred at h/2.
+        for (int i = 0; i <= imax; ++i)
+            xc.push_back((float(i) - 1.5f) * h);
+        for (int j = 0; j <= jmax; ++j)
+            yc.push_back((float(j) - 1.5f) * h);
+        for (int k = 0; k <= kmax; ++k)
+            zc.push_back((float(k) - 1.5f) * h);
+        // Face coordinates: the upper face of cell i.
+        for (int i = 0; i <= imax; ++i)
+            xf.push_back((float(i) - 1.0f) * h);
+        for (int j = 0; j <= jmax; ++j)
+            yf.push_back((float(j) - 1.0f) * h);
+        for (int k = 0; k <= kmax; ++k)
+            zf.push_back((float(k) - 1.0f) * h);
         Fill = FillState{};
         Sweep = GravitySweepFrame{};
         RunTime() = 0.0;
@@ -46,6 +60,8 @@ struct FillBox : FlowBox {
         Fill.CellVolume = cellVol.data();
         Fill.FluidFractionRec = rec.data();
         Fill.WetFlag = wet.data();
+        Fill.XI = xc.data(), Fill.YJ = yc.data(), Fill.ZK = zc.data();
+        Fill.XFace = xf.data(), Fill.YFace = yf.data(), Fill.ZFace = zf.data();
         HeatContent = heat.data();
         TurbulentKineticEnergy = turbK.data();
         TurbDissipation = turbE.data();

@@ -49,24 +49,48 @@ extern GravitySweepFrame Sweep;
 struct VolumeGateCells {
     std::vector<int32_t> Nodes; // grid nodes, from index 0
     int Gate = 0;               // its gate record (GateFlow.Gates), for the inflow velocity
+    int Entity = 0;             // its entity
 };
 
-// The plunger's face as its inlet set-up leaves it (columns 1..NPLUNGERFACE).
+// The plunger inlet: settings as the reader leaves them, the geometry its set-up builds (face
+// lines 1..NPLUNGERFACE along the motion axis, piston channel lines) and its run state. The
+// line arrays are sized on every set-up.
 struct PlungerFaceState {
-    int NPLUNGER = 0;
+    // Settings.
+    int NPLUNGER = 0, PLUNGER_MODE = 1, PLUNGER_SLEEVE = 0, PLUNGER_PISTON = 0, NCHANNEL = 0;
+    float PLUNGER_FILLRATE = 0.0f, PLUNGER_TMELT = 0.0f, PLUNGER_HOLD = 0.0f, PLUNGER_MAX_STROKE = 0.0f;
+    float PLUNGER_VX = 0.0f, PLUNGER_VY = 0.0f, PLUNGER_VZ = 0.0f;
+    float SleeveTemperature = 0.0f; // the sleeve entity's initial temperature (absolute)
+    // Geometry.
     int PLUNGER_DIR = 0; // 1..6
     int PLUNGER_SIGN = 0;
+    int PLUNGER_START_PLANE = 0, PLUNGER_END_PLANE = 0;
+    std::vector<float> PlungerAxisWidth;
+    int32_t PLUNGER_MAXFACE = 0;
     int32_t NPLUNGERFACE = 0;
-    std::vector<int32_t> PlungerFaceBase, PlungerFaceAxis; // 1..NPLUNGERFACE
+    std::vector<int32_t> PlungerFaceBase, PlungerFaceAxis, PlungerFaceFirst,
+        PlungerFaceLast; // 1..NPLUNGERFACE
     std::vector<float> PlungerFaceArea;
-    std::vector<float> PlungerFaceCover; // share of the face cell's width the piston has not covered
+    std::vector<float> PlungerFaceCover; // length of the front cell the piston covers (cm)
+    float PLUNGER_AREA = 0.0f;
+    int PISTON_CHANNEL = 0;
+    std::vector<int32_t> PistonChannelEntity;
+    int32_t NPISTONCHANNEL = 0;
+    std::vector<int32_t> PistonChannelBase, PistonChannelFront;
+    std::vector<float> PistonChannelCover;
+    // Run state.
+    int PLUNGER_STARTED = 0, PLUNGER_MOVING = 0;
+    float PLUNGER_START_TIME = 0.0f, PLUNGER_STROKE = 0.0f, PLUNGER_END_TIME = 0.0f, PLUNGER_COURANT = 0.5f;
+    // PLUNGER_FRONT_MELT is the melt balance's (Balance), PLUNGER_FRONT_MELT_SLEEVE the filling
+    // stage's (Filling).
 };
 
 // One entity's cast nodes and contact faces (faces of all contact groups one after another).
 struct EntityRecord {
-    std::vector<int32_t> Nodes;               // grid nodes, from index 0
-    std::vector<int16_t> FaceI, FaceJ, FaceK; // contact faces, from index 0
-    std::vector<int8_t> FlagX, FlagY, FlagZ;  // 0 none, 1 upper face, 2 lower face, 3 both
+    std::vector<int32_t> Nodes;                         // grid nodes, from index 0
+    std::vector<int16_t> FaceI, FaceJ, FaceK;           // contact faces, from index 0
+    std::vector<int8_t> FlagX, FlagY, FlagZ;            // 0 none, 1 upper face, 2 lower face, 3 both
+    std::vector<int32_t> ContactNeighbour, ContactGate; // per contact group: entity (-1 a gate) and gate
     int8_t WasFull = 0, IsFull = 0;
     float MeltVolume = 0.0f, Volume = 0.0f, InflowRate = 0.0f;
 };
@@ -93,7 +117,14 @@ struct FillState {
     int AirEntrapOn = 0;
     std::vector<float> SoluteInit{0.0f}, SolutePartition{0.0f}; // per solute 1..NSOLUTE
     PlungerFaceState Plunger;
-    std::vector<EntityRecord> Entities{EntityRecord{}};          // 0..NENTITY
+    std::vector<EntityRecord> Entities{EntityRecord{}}; // 0..NENTITY
+    std::vector<float> EntityDensity{0.0f};             // first value of each entity's density table
+    const float* XI = nullptr;                          // cell centres by index (cm)
+    const float* YJ = nullptr;
+    const float* ZK = nullptr;
+    const float* XFace = nullptr; // cell face coordinates by index (cm)
+    const float* YFace = nullptr;
+    const float* ZFace = nullptr;
     std::vector<VolumeGateCells> VolumeGates{VolumeGateCells{}}; // 1..NVOLGATE
     // When set, VfConvJ adds the wall time of its passes 1..15 to entries 1..15 (benchmarks).
     double* PassSeconds = nullptr;

@@ -110,6 +110,10 @@ void CloseGates() {
         GateSetup.VolGateInflowOn[v] = 0;
 }
 
+void SetGateOpen(int g, uint8_t open) {
+    if (g >= 1 && std::size_t(g) < GateOpen.size()) GateOpen[std::size_t(g)] = open;
+}
+
 void InitGateCells(InputState& s) {
     const SolverGrid& g = MeshGrid;
     GateSetupState& st = GateSetup;

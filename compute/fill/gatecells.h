@@ -37,6 +37,8 @@ extern GateSetupState GateSetup;
 void InitGateCells(InputState& state);
 // Shuts every gate and volume gate (end of filling, or inflow stopped under rotation).
 void CloseGates();
+// Opens or shuts gate g (1-based); a gate number outside the gates is ignored.
+void SetGateOpen(int g, uint8_t open);
 // A head gate g: the table of its face's normal component turns from heads (cm) into inflow
 // velocities sqrt(2·|g|·|h|) (Torricelli), signed into the domain; the gate becomes a velocity gate.
 void ConvertHeadToVelocity(InputState& state, int g);

@@ -135,6 +135,7 @@ struct FlowGate {
     uint8_t Open = 1;
     const float* TimeTables[3] = {nullptr, nullptr, nullptr};
     int TimeTableCount[3] = {0, 0, 0};  // n of each time table
+    int32_t SensorNode = 0;  // grid node of the base sensor (tables over its temperature), 0 none
 };
 struct GateFlowState {
     int GateCount = 0;
@@ -147,8 +148,11 @@ struct GateFlowState {
 };
 extern GateFlowState GateFlow;
 // Evaluates gate g's condition tables into Record[6..8] and [10] (the condition reader's
-// evaluation with the sensor temperature as argument 7); set by the run's set-up.
-extern void (*GateConditionHook)(int g);
+// evaluation, with the absolute temperature at the gate's base sensor node as the argument of
+// its tables over that temperature); set by the run's set-up.
+extern void (*GateConditionHook)(int g, float sensorTemperature);
+// Absolute temperature = stored temperature + this (the solver's reference temperature).
+extern float GateReferenceTemperature;
 
 // Scratch views over the coefficient arrays; valid after BindFlowViews.
 extern float* WorkA;

@@ -31,6 +31,7 @@ struct StageBox : FlowBox {
         FlowStage.Gravity[0] = FlowStage.Gravity[1] = 0.0f;
         FlowStage.Gravity[2] = -980.0f;
         BindStage();
+        ReserveLists();
     }
     ~StageBox() {
         FlowHooks = FlowStageHooks{};
@@ -39,6 +40,23 @@ struct StageBox : FlowBox {
         Betan = BetanState{};
         VolumeGates = VolumeGateTable{};
         GateCells = GateCellTable{};
+    }
+
+    // Lists in k-j-i order from the states and fractions, with room for every node (the stage
+    // rebuilds them in place, as the run's arrays sized at set-up allow).
+    void RebuildLists() {
+        FlowBox::RebuildLists();
+        ReserveLists();
+    }
+    void ReserveLists() {
+        for (auto* v : {&castI, &castJ, &castK, &fluidI, &fluidJ, &fluidK, &openI, &openJ, &openK, &partI, &partJ,
+                        &partK, &wallI, &wallJ, &wallK})
+            v->resize(ngrid + 1, 0);
+        CastCellListI = castI.data(), CastCellListJ = castJ.data(), CastCellListK = castK.data();
+        CastCellI = openI.data(), CastCellJ = openJ.data(), CastCellK = openK.data();
+        FluidCellI = fluidI.data(), FluidCellJ = fluidJ.data(), FluidCellK = fluidK.data();
+        PartialCellI = partI.data(), PartialCellJ = partJ.data(), PartialCellK = partK.data();
+        WallCellI = wallI.data(), WallCellJ = wallJ.data(), WallCellK = wallK.data();
     }
 
     void BindStage() {

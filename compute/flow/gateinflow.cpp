@@ -97,8 +97,9 @@ bool ValidFace(const float* rec, int& face) {
 
 void UpdateGateInflow(int g) {
     if (GateConditionHook == nullptr) throw RunFault("EvaluateGateInflow is not available in this build.");
-    GateConditionHook(g);
     const FlowGate& gate = GateFlow.Gates[g];
+    const float sensor = gate.SensorNode > 0 ? GateReferenceTemperature + Temperature[gate.SensorNode] : 0.0f;
+    GateConditionHook(g, sensor);
     const double t = GateFlow.SimTime;
     for (int c = 0; c < 3; ++c) {
         const float* b = gate.TimeTables[c];

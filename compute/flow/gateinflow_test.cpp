@@ -14,8 +14,10 @@ namespace {
 // What the condition evaluation gives this test's gate: velocity (x, y, z).
 float gTable[3] = {0, 0, 0};
 int gEvaluations = 0;
-void RecordingCondition(int g) {
+float gSensor = 0.0f;
+void RecordingCondition(int g, float sensorTemperature) {
     ++gEvaluations;
+    gSensor = sensorTemperature;
     float* rec = GateFlow.Gates[g].Record;
     for (int c = 0; c < 3; ++c) rec[6 + c] = gTable[c];
 }
@@ -152,6 +154,15 @@ TEST(GateInflow, TimeTableCapsTheStepAtAFifthOfItsInterval) {
     ApplyGatePressureBC();
     EXPECT_FLOAT_EQ(GateFlow.GateTimeStepCap, 0.4f);
     EXPECT_EQ(gEvaluations, 1);
+}
+
+TEST(GateInflow, ConditionSeesTheBaseSensorsAbsoluteTemperature) {
+    GateBox box(0);
+    box.gates[1].SensorNode = box.Node(3, 2, 2);
+    box.temp[box.Node(3, 2, 2)] = 900.0f;
+    GateReferenceTemperature = -273.0f;
+    ApplyGatePressureBC();
+    EXPECT_FLOAT_EQ(gSensor, 627.0f);
 }
 
 TEST(GateInflow, UnfilledConditionHookEndsTheRun) {

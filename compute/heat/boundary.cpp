@@ -11,29 +11,43 @@ namespace tn::compute {
 
 namespace {
 
-inline float Clamp01(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
+inline float Clamp01(float x) {
+    return std::min(std::max(x, 0.0f), 1.0f);
+}
 
 // Outer neighbour offset of side s (1 X− … 6 Z+).
 inline int32_t OuterStep(const HeatGrid& g, int s) {
     switch (s) {
-    case 1: return -1;
-    case 2: return 1;
-    case 3: return -g.IMAX;
-    case 4: return g.IMAX;
-    case 5: return -g.IJMAX;
-    default: return g.IJMAX;
+    case 1:
+        return -1;
+    case 2:
+        return 1;
+    case 3:
+        return -g.IMAX;
+    case 4:
+        return g.IMAX;
+    case 5:
+        return -g.IJMAX;
+    default:
+        return g.IJMAX;
     }
 }
 
 // Width of the first or last interior layer of side s.
 inline float SideWidth(const HeatGrid& g, int s) {
     switch (s) {
-    case 1: return g.DX[2];
-    case 2: return g.DX[g.IMAX - 1];
-    case 3: return g.DY[2];
-    case 4: return g.DY[g.JMAX - 1];
-    case 5: return g.DZ[2];
-    default: return g.DZ[g.KMAX - 1];
+    case 1:
+        return g.DX[2];
+    case 2:
+        return g.DX[g.IMAX - 1];
+    case 3:
+        return g.DY[2];
+    case 4:
+        return g.DY[g.JMAX - 1];
+    case 5:
+        return g.DZ[2];
+    default:
+        return g.DZ[g.KMAX - 1];
     }
 }
 
@@ -41,17 +55,32 @@ template <bool PerNode> inline void ZeroLink(const HeatModel& m, int32_t n, int 
     const HeatGrid& g = m.G;
     const HeatLinks& l = m.L;
     switch (s) {
-    case 1: l.FaceHtcX[n] = 0.0f; break;
-    case 2: (PerNode ? l.FaceHtcXPlus[n] : l.FaceHtcX[n + 1]) = 0.0f; break;
-    case 3: l.FaceHtcY[n] = 0.0f; break;
-    case 4: (PerNode ? l.FaceHtcYPlus[n] : l.FaceHtcY[n + g.IMAX]) = 0.0f; break;
-    case 5: l.FaceHtcZ[n] = 0.0f; break;
-    case 6: (PerNode ? l.FaceHtcZPlus[n] : l.FaceHtcZ[n + g.IJMAX]) = 0.0f; break;
-    default: break;
+    case 1:
+        l.FaceHtcX[n] = 0.0f;
+        break;
+    case 2:
+        (PerNode ? l.FaceHtcXPlus[n] : l.FaceHtcX[n + 1]) = 0.0f;
+        break;
+    case 3:
+        l.FaceHtcY[n] = 0.0f;
+        break;
+    case 4:
+        (PerNode ? l.FaceHtcYPlus[n] : l.FaceHtcY[n + g.IMAX]) = 0.0f;
+        break;
+    case 5:
+        l.FaceHtcZ[n] = 0.0f;
+        break;
+    case 6:
+        (PerNode ? l.FaceHtcZPlus[n] : l.FaceHtcZ[n + g.IJMAX]) = 0.0f;
+        break;
+    default:
+        break;
     }
 }
 
-inline bool HasPoints(const PropertyTable& t) { return !t.empty() && t.count >= 1; }
+inline bool HasPoints(const PropertyTable& t) {
+    return !t.empty() && t.count >= 1;
+}
 
 // Capacity of the outer node of a gate at relative temperature t from its entity's curve
 // (or Cl / Cs in the two-point form).
@@ -78,7 +107,7 @@ template <bool PerNode> void DomainFaces(HeatModel& m) {
             const float width = SideWidth(g, side);
             const int axis = (side - 1) / 2;
             const int na = axis == 0 ? g.KMAX : axis == 1 ? g.KMAX : g.JMAX; // outer loop
-            const int nb = axis == 0 ? g.JMAX : g.IMAX;                       // inner loop
+            const int nb = axis == 0 ? g.JMAX : g.IMAX;                      // inner loop
             const int stride = axis == 0 ? g.JMAX : g.IMAX;
             for (int a = 1; a <= na; ++a) {
                 for (int b = 1; b <= nb; ++b) {
@@ -98,14 +127,17 @@ template <bool PerNode> void DomainFaces(HeatModel& m) {
                         if (s.SoluteCount > 0 && co != 0 &&
                             m.Entities[static_cast<std::size_t>(g.EntityOfNode[n])].Material == 1) {
                             g.SolidFraction[co] = g.SolidFraction[cn];
-                            if (g.MassSolidFraction != nullptr) g.MassSolidFraction[co] = g.MassSolidFraction[cn];
+                            if (g.MassSolidFraction != nullptr)
+                                g.MassSolidFraction[co] = g.MassSolidFraction[cn];
                         }
                         continue;
                     }
                     const int32_t fc = code != nullptr ? code[b + (a - 1) * stride] : 0;
                     if (fc > 2) continue;
                     switch (f.ThermalType) {
-                    case 0: T[o] = s.AmbientTemperature - tref; break;
+                    case 0:
+                        T[o] = s.AmbientTemperature - tref;
+                        break;
                     case 1:
                         T[o] = T[n];
                         ZeroLink<PerNode>(m, n, side);
@@ -119,7 +151,8 @@ template <bool PerNode> void DomainFaces(HeatModel& m) {
                             g.HeatSource[n] += ConditionValue(m, f.Thermal, n) / width;
                         }
                         break;
-                    default: break;
+                    default:
+                        break;
                     }
                 }
             }
@@ -136,7 +169,9 @@ template <bool PerNode> void DomainFaces(HeatModel& m) {
             const int32_t n = bd.InletNode[q];
             const int side = bd.InletSide[q];
             const int32_t w = bd.InletGate[q];
-            if (side < 1 || side > 6 || w < 1 || w > bd.GateCount) continue;
+            if (side < 1 || side > 6 || w < 1 || w > bd.GateCount ||
+                static_cast<std::size_t>(w) >= bd.Gates->size())
+                continue;
             const GateCondition& gc = (*bd.Gates)[static_cast<std::size_t>(w)];
             const int32_t o = n + OuterStep(g, side);
             const float width = SideWidth(g, side);
@@ -184,7 +219,8 @@ template <bool PerNode> void DomainFaces(HeatModel& m) {
             case 2:
                 if (HasPoints(tab)) T[o] = ConditionValue(m, tab, n) - tref;
                 break;
-            default: break;
+            default:
+                break;
             }
         }
         for (int32_t o : latent) {
@@ -192,7 +228,8 @@ template <bool PerNode> void DomainFaces(HeatModel& m) {
             for (int it = 0; it < 100; ++it) {
                 const float c0 = C[o];
                 const float h = T[o] * c0;
-                const float fs = Clamp01((al.LiquidusEnthalpy - h) / (al.LiquidusEnthalpy - al.SolidusEnthalpy));
+                const float fs =
+                    Clamp01((al.LiquidusEnthalpy - h) / (al.LiquidusEnthalpy - al.SolidusEnthalpy));
                 if (c != 0) g.SolidFraction[c] = fs;
                 C[o] = MushyCapacity(m, fs, h);
                 if (std::fabs(c0 - C[o]) < 1e-6f) break;
@@ -202,7 +239,9 @@ template <bool PerNode> void DomainFaces(HeatModel& m) {
 
     // Pass 3: open outlets are adiabatic.
     if (bd.Outlets != nullptr) {
-        for (int32_t q = 1; q <= bd.OutletCount; ++q) {
+        const int32_t outlets =
+            std::min<int32_t>(bd.OutletCount, static_cast<int32_t>(bd.Outlets->size()) - 1);
+        for (int32_t q = 1; q <= outlets; ++q) {
             const OutletRecord& r = (*bd.Outlets)[static_cast<std::size_t>(q)];
             const int side = r.Extent[1];
             if (side < 1 || side > 6) continue;
@@ -239,16 +278,28 @@ float ConditionValue(const HeatModel& m, const PropertyTable& t, int32_t n) {
     const HeatScalars& s = m.S;
     float key;
     switch (t.dependency) {
-    case 1: key = s.FillingRatio; break;
-    case 2: key = s.SolidifiedRatio; break;
-    case 3: key = m.G.Temperature[n] + s.ReferenceTemperature; break;
-    default: key = s.CycleTime; break;
+    case 1:
+        key = s.FillingRatio;
+        break;
+    case 2:
+        key = s.SolidifiedRatio;
+        break;
+    case 3:
+        key = m.G.Temperature[n] + s.ReferenceTemperature;
+        break;
+    default:
+        key = s.CycleTime;
+        break;
     }
     return Lookup(t, key);
 }
 
-void ApplyThermalDomainBC(HeatModel& m) { DomainFaces<false>(m); }
-void ApplyThermalFaceConditions(HeatModel& m) { DomainFaces<true>(m); }
+void ApplyThermalDomainBC(HeatModel& m) {
+    DomainFaces<false>(m);
+}
+void ApplyThermalFaceConditions(HeatModel& m) {
+    DomainFaces<true>(m);
+}
 
 void SetFD(HeatModel& m) {
     HeatGrid& g = m.G;
@@ -262,8 +313,11 @@ void SetFD(HeatModel& m) {
         for (int32_t q = 1; q <= bd.InletCellCount; ++q) {
             const int side = bd.InletSide[q];
             const int32_t w = bd.InletGate[q];
-            if (side < 1 || side > 6 || w < 1 || w > bd.GateCount) continue;
-            if (bd.InletCellCode[q] != 4 || (*bd.Gates)[static_cast<std::size_t>(w)].ThermalAfterType != 0) continue;
+            if (side < 1 || side > 6 || w < 1 || w > bd.GateCount ||
+                static_cast<std::size_t>(w) >= bd.Gates->size())
+                continue;
+            if (bd.InletCellCode[q] != 4 || (*bd.Gates)[static_cast<std::size_t>(w)].ThermalAfterType != 0)
+                continue;
             const int32_t o = bd.InletNode[q] + OuterStep(g, side);
             const int32_t c = g.GridToCell[o];
             if (c != 0) {
@@ -305,7 +359,8 @@ void SetFD(HeatModel& m) {
         const int32_t w = g.GridToCell[n];
         const int32_t nb[6] = {n - 1, n + 1, n - g.IMAX, n + g.IMAX, n - g.IJMAX, n + g.IJMAX};
         int32_t cn[6];
-        for (int d = 0; d < 6; ++d) cn[d] = g.GridToCell[nb[d]];
+        for (int d = 0; d < 6; ++d)
+            cn[d] = g.GridToCell[nb[d]];
         const float* Dw[3] = {g.DX, g.DY, g.DZ};
         const int idx[3] = {i, j, k};
         const float* vel[3] = {g.VelocityU, g.VelocityV, g.VelocityW};
@@ -347,4 +402,4 @@ void SetFD(HeatModel& m) {
     }
 }
 
-}  // namespace tn::compute
+} // namespace tn::compute

@@ -36,4 +36,4 @@ inline bool FlowActive(const HeatScalars& s) {
     return !(s.RunMode == 4 || (s.RunMode == 5 && s.FillingFinished == 1) || s.SolidificationOnly == 1);
 }
 
-}  // namespace tn::compute
+} // namespace tn::compute

@@ -57,11 +57,11 @@ TEST_F(Bc, FaceTypesOnTheBoxFaces) {
     std::vector<int32_t> codeX(static_cast<std::size_t>(g.JMAX * g.KMAX) + 1, 0);
     codeX[4 + 3 * g.JMAX] = 3; // (j 4, k 4): an outlet position
     g.FaceCode[1] = codeX.data();
-    h.SetFace(1, 0);           // X− Normal: ambient
-    h.SetFace(2, 1);           // X+ Adiabatic
-    h.SetFace(3, 2, 450.0f);   // Y− Temperature
-    h.SetFace(4, 3, 0.5f);     // Y+ Heat-Flux
-    h.SetFace(5, 3, 0.25f);    // Z− Heat-Flux
+    h.SetFace(1, 0);         // X− Normal: ambient
+    h.SetFace(2, 1);         // X+ Adiabatic
+    h.SetFace(3, 2, 450.0f); // Y− Temperature
+    h.SetFace(4, 3, 0.5f);   // Y+ Heat-Flux
+    h.SetFace(5, 3, 0.25f);  // Z− Heat-Flux
     h.model.S.AmbientTemperature = 35.0f;
     // Z+ Temperature by the boundary node's own temperature: 2 × T.
     h.faces[5].Symmetric = 0;
@@ -164,7 +164,7 @@ TEST_F(Bc, AfterFillingANormalGateTurnsIntoAirAndAnAdiabaticOneStays) {
 TEST_F(Bc, OpenOutletsAreAdiabaticOnlyOverOpenCells) {
     HeatGrid& g = h.model.G;
     std::vector<OutletRecord> outlets(2);
-    outlets[1].Extent[1] = 1;                 // X−
+    outlets[1].Extent[1] = 1;                        // X−
     outlets[1].Extent[2] = outlets[1].Extent[4] = 3; // j 4
     outlets[1].Extent[3] = outlets[1].Extent[5] = 3; // k 4
     h.model.B.Outlets = &outlets;
@@ -195,7 +195,8 @@ TEST_F(Bc, ConvectiveCoefficientsBySchemeAndPlunger) {
     h.velU[0] = 0.0f;
     const int32_t n = g.Node(4, 4, 4);
     const int32_t w = h.gridToCell[n];
-    const float cw = (h.capacity[n - 1] + h.capacity[n]) / 2.0f, ce = (h.capacity[n + 1] + h.capacity[n]) / 2.0f;
+    const float cw = (h.capacity[n - 1] + h.capacity[n]) / 2.0f,
+                ce = (h.capacity[n + 1] + h.capacity[n]) / 2.0f;
     for (float scheme : {1.0f, 0.5f, 0.4999f}) {
         s.ConvectionScheme = scheme;
         SetFD(h.model);
@@ -218,10 +219,47 @@ TEST_F(Bc, ConvectiveCoefficientsBySchemeAndPlunger) {
     EXPECT_EQ(h.coefE[w], 9.0f);
 }
 
+TEST_F(Bc, CyclicRunsAddConvectionToTheNodeLinksAndPickTheStageKernel) {
+    HeatGrid& g = h.model.G;
+    HeatScalars& s = h.model.S;
+    HeatLinks& l = h.model.L;
+    s.RunMode = 3;
+    s.SolidificationOnly = 0;
+    s.CyclicRun = 1;
+    std::fill(h.velU.begin(), h.velU.end(), 5.0f);
+    h.velU[0] = 0.0f;
+    const std::vector<int32_t> kinds = {0, 0, 2};
+    l.StageKind = kinds.data();
+    l.CurrentStage = 1; // the casting stage
+    const int32_t n = g.Node(4, 5, 5);
+    CalResistC(h.model);
+    const float plain = h.htcX[n];
+    SetFD(h.model);
+    const float cw = (h.capacity[n - 1] + h.capacity[n]) / 2.0f;
+    EXPECT_FLOAT_EQ(h.htcX[n], plain + cw * 5.0f);
+    // A die-event stage with every contact open: the cast face toward the mould sees air.
+    const std::size_t ne = h.model.Entities.size();
+    std::vector<int8_t> contact(ne * ne, 0);
+    l.ContactState = contact.data();
+    l.StageSlots = 1;
+    l.StageCounter = 0;
+    l.CurrentStage = 2;
+    s.RunMode = 4;
+    h.SetHtc(0, 1, 0.01f);
+    SetFD(h.model);
+    const int32_t face = g.Node(3, 5, 5); // cast node next to the mould at i = 2
+    EXPECT_FLOAT_EQ(h.htcX[face], 1.0f / (0.5f / h.conductivity[face] + 100.0f) / 1.0f);
+}
+
 TEST(Channels, ThermostatsAndIntervals) {
     // Cooling 180/200: off until 200, on until 180 or below. Heating 200/180 the reverse.
-    struct Step { float sensor; int cooling; int heating; };
-    const Step steps[] = {{150, 0, 1}, {190, 0, 1}, {200, 1, 0}, {190, 1, 0}, {180, 0, 1}, {179, 0, 1}, {201, 1, 0}};
+    struct Step {
+        float sensor;
+        int cooling;
+        int heating;
+    };
+    const Step steps[] = {{150, 0, 1}, {190, 0, 1}, {200, 1, 0}, {190, 1, 0},
+                          {180, 0, 1}, {179, 0, 1}, {201, 1, 0}};
     int sc = 0, sh = 0;
     for (const Step& st : steps) {
         sc = ThermostatState(sc, st.sensor, 180.0f, 200.0f);
@@ -280,7 +318,8 @@ TEST(Channels, OffHoldsTheAmbientAndAFluxChannelTakesItsLimit) {
     CalResist(h.model);
     std::fill(h.source.begin(), h.source.end(), 0.0f);
     std::fill(h.diagonal.begin(), h.diagonal.end(), 0.0f);
-    for (int32_t n = 1; n <= h.model.G.NGRID; ++n) h.enthalpy[n] = h.capacity[n] * h.temperature[n];
+    for (int32_t n = 1; n <= h.model.G.NGRID; ++n)
+        h.enthalpy[n] = h.capacity[n] * h.temperature[n];
     const int32_t n = h.model.G.Node(3, 4, 4);
     const float aW = h.htcX[n] / 1.0f;
     ASSERT_GT((h.temperature[n] - (2.0f * (30.0f - tref) - (40.0f - tref))) * aW, 3.0f);
@@ -333,7 +372,8 @@ TEST(DirectionalSolidification, ZoneHoldsVoidNodesAndMoves) {
     std::string log;
     SetupEnthalpyCurves(h.model, log);
     for (int i = 2; i <= 7; ++i)
-        for (int k = 2; k <= 7; ++k) h.entityOfNode[g.Node(i, 2, k)] = 0;
+        for (int k = 2; k <= 7; ++k)
+            h.entityOfNode[g.Node(i, 2, k)] = 0;
     h.Rebuild();
     h.SetTemperatures(700.0f, 200.0f, 20.0f);
     SetIniProperties(h.model);
@@ -370,7 +410,8 @@ TEST(ShearRate, CutCellRateMatchesTheOpenGridAndSeesWalls) {
     HeatGrid& g = h.model.G;
     h.SetTemperatures(700.0f, 200.0f, 20.0f);
     const std::size_t cells = static_cast<std::size_t>(g.NCELL) + 1;
-    std::vector<float> ax(cells, 1.0f), ay(cells, 1.0f), az(cells, 1.0f), cu(cells), cv(cells, 0.0f), cw(cells, 0.0f);
+    std::vector<float> ax(cells, 1.0f), ay(cells, 1.0f), az(cells, 1.0f), cu(cells), cv(cells, 0.0f),
+        cw(cells, 0.0f);
     ax[0] = ay[0] = az[0] = 0.0f;
     for (int32_t n = 1; n <= g.NGRID; ++n)
         if (h.gridToCell[n] != 0) {
@@ -391,5 +432,5 @@ TEST(ShearRate, CutCellRateMatchesTheOpenGridAndSeesWalls) {
     EXPECT_NEAR(ViscosityShearRateCut(h.model, 4, 4, 4), 14.0f, 1e-4f);
 }
 
-}  // namespace
-}  // namespace tn::compute
+} // namespace
+} // namespace tn::compute

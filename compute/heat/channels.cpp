@@ -3,6 +3,7 @@
 #include "compute/heat/properties.h"
 #include "compute/state/runfault.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -42,6 +43,7 @@ void UpdateChannelState(HeatModel& m) {
     const float tref = s.ReferenceTemperature;
     const std::size_t ne = m.Entities.size();
     if (ch.ChannelHtc.size() != ne) {
+        m.S.AllocatedBytes += static_cast<int64_t>(4 * ne * sizeof(float));
         ch.ChannelHtc.assign(ne, 0.0f);
         ch.ChannelFluxLimit.assign(ne, 0.0f);
         ch.EntityFixedTemperature.assign(ne, 0.0f);
@@ -52,7 +54,9 @@ void UpdateChannelState(HeatModel& m) {
         ch.ChannelFluxLimit[e] = 0.0f;
         ch.ChannelOutletTemperature[e] = 0.0f;
     }
-    const int32_t nc = ch.Records != nullptr ? ch.ChannelCount : 0;
+    const int32_t nc = ch.Records != nullptr
+                           ? std::min<int32_t>(ch.ChannelCount, static_cast<int32_t>(ch.Records->size()) - 1)
+                           : 0;
     ch.ChannelOfEntity.assign(ne, 0);
     ch.On.assign(static_cast<std::size_t>(nc) + 1, 0);
     ch.CurrentMode.resize(static_cast<std::size_t>(nc) + 1, 0);
@@ -74,7 +78,9 @@ void UpdateChannelState(HeatModel& m) {
             r.Active[2] = ThermostatState(r.Active[2], key, At(r.Bound, 1, 1e10f), At(r.Bound, 2, 1e10f));
             k = 2;
         } else {
-            const float key = r.Control == 1 ? s.FillingRatio : r.Control == 2 ? s.SolidifiedRatio : s.CycleTime;
+            const float key = r.Control == 1   ? s.FillingRatio
+                              : r.Control == 2 ? s.SolidifiedRatio
+                                               : s.CycleTime;
             k = ChannelInterval(r, key);
         }
         const int32_t state = At(r.Active, k, 0);
@@ -86,7 +92,8 @@ void UpdateChannelState(HeatModel& m) {
             ch.ChannelOutletTemperature[e] = At(r.OutletTemperature, k, 0.0f) - tref;
             if (mode == 1) ch.ChannelFluxLimit[e] = At(r.Flux, k, 0.0f);
         } else if (state == 0) {
-            const float air = s.VariableAirTemperature == 1 ? m.Entities[e].AirTemperature : s.AmbientTemperature;
+            const float air =
+                s.VariableAirTemperature == 1 ? m.Entities[e].AirTemperature : s.AmbientTemperature;
             ch.EntityFixedTemperature[e] = air - tref;
             ch.ChannelHtc[e] = 0.001f;
             ch.ChannelOutletTemperature[e] = s.AmbientTemperature - tref;
@@ -95,11 +102,15 @@ void UpdateChannelState(HeatModel& m) {
         ch.CurrentMode[static_cast<std::size_t>(c)] = mode;
         ch.CurrentInterval[static_cast<std::size_t>(c)] = k;
     }
-    for (int32_t r = 1; r <= ch.GateEntityCount; ++r) {
+    const int32_t gates = std::min<int32_t>(
+        ch.GateEntityCount, static_cast<int32_t>(std::min(ch.GateEntity.size(), ch.GateInflow.size())) - 1);
+    for (int32_t r = 1; r <= gates; ++r) {
         const int32_t e = ch.GateEntity[static_cast<std::size_t>(r)];
         const PropertyTable& t = ch.GateInflow[static_cast<std::size_t>(r)];
         if (e < 1 || static_cast<std::size_t>(e) >= ne || t.empty()) continue;
-        const float key = t.dependency == 1 ? s.FillingRatio : t.dependency == 2 ? s.SolidifiedRatio : s.CycleTime;
+        const float key = t.dependency == 1   ? s.FillingRatio
+                          : t.dependency == 2 ? s.SolidifiedRatio
+                                              : s.CycleTime;
         ch.EntityFixedTemperature[e] = Lookup(t, key) - tref;
     }
 }
@@ -114,10 +125,18 @@ float ChannelTableValue(const HeatModel& m, int32_t c, int i, int j, int k) {
     const HeatGrid& g = m.G;
     float key = 0.0f;
     switch (t.dependency) {
-    case 0: key = s.CycleTime; break;
-    case 1: key = s.FillingRatio; break;
-    case 2: key = s.SolidifiedRatio; break;
-    case 3: key = g.Temperature[g.Node(i, j, k)] + s.ReferenceTemperature; break;
+    case 0:
+        key = s.CycleTime;
+        break;
+    case 1:
+        key = s.FillingRatio;
+        break;
+    case 2:
+        key = s.SolidifiedRatio;
+        break;
+    case 3:
+        key = g.Temperature[g.Node(i, j, k)] + s.ReferenceTemperature;
+        break;
     case 6: {
         const float d = (g.XC[i] - At(r.Work[0], w, 0.0f)) * At(r.Direction[0], w, 0.0f) +
                         (g.YC[j] - At(r.Work[1], w, 0.0f)) * At(r.Direction[1], w, 0.0f) +
@@ -125,9 +144,10 @@ float ChannelTableValue(const HeatModel& m, int32_t c, int i, int j, int k) {
         key = std::fabs(d);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return Lookup(t, key);
 }
 
-}  // namespace tn::compute
+} // namespace tn::compute

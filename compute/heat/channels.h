@@ -10,7 +10,8 @@
 //
 // Controls: 0 time, 1 filling ratio, 2 solidified ratio (control 1's rule with that key),
 // 3 thermostat on a sensor node (limit 1 the switch-off, limit 2 the switch-on temperature,
-// its state carried in Active[2]).
+// its state carried in Active[2]). A volume-gate table whose dependency is not 1 (filling)
+// or 2 (solidified ratio) is read at the time.
 #pragma once
 
 #include "compute/heat/heatfields.h"
@@ -31,4 +32,4 @@ void UpdateChannelState(HeatModel& m);
 // Coefficient of channel c's current table at the channel node (i, j, k).
 float ChannelTableValue(const HeatModel& m, int32_t c, int i, int j, int k);
 
-}  // namespace tn::compute
+} // namespace tn::compute

@@ -18,7 +18,9 @@ struct FaceInputs {
     bool turb;
 };
 
-inline int32_t MaterialOf(const HeatModel& m, int32_t p) { return m.Entities[p].Material; }
+inline int32_t MaterialOf(const HeatModel& m, int32_t p) {
+    return m.Entities[p].Material;
+}
 
 inline float FirstConductivity(const HeatModel& m, int32_t p) {
     const PropertyTable& t = m.Entities[p].Conductivity;
@@ -43,16 +45,19 @@ inline float WallConductivity(const HeatModel& m, int32_t node, int32_t cell, fl
 
 inline float KeyOf(const HeatModel& m, int dep, float temp) {
     switch (dep) {
-    case 1: return m.S.FillingRatio;
-    case 2: return m.S.SolidifiedRatio;
-    case 3: return temp;
-    default: return m.S.CycleTime;
+    case 1:
+        return m.S.FillingRatio;
+    case 2:
+        return m.S.SolidifiedRatio;
+    case 3:
+        return temp;
+    default:
+        return m.S.CycleTime;
     }
 }
 
 // G of the face between a and b.
-template <Kernel K>
-inline float Face(const FaceInputs& in, int32_t a, int32_t b, float wa, float wb) {
+template <Kernel K> inline float Face(const FaceInputs& in, int32_t a, int32_t b, float wa, float wb) {
     const HeatModel& m = in.m;
     const HeatGrid& g = m.G;
     const HeatLinks& l = m.L;
@@ -80,21 +85,38 @@ inline float Face(const FaceInputs& in, int32_t a, int32_t b, float wa, float wb
             kb = WallConductivity(m, b, cb, wb, K == Kernel::Plain);
     }
     if constexpr (K != Kernel::Event) {
-        if (mb != eb) { pb = 0; eb = 0; kb = in.airK; }
-        if (ma != ea) { pa = 0; ea = 0; ka = in.airK; }
+        if (mb != eb) {
+            pb = 0;
+            eb = 0;
+            kb = in.airK;
+        }
+        if (ma != ea) {
+            pa = 0;
+            ea = 0;
+            ka = in.airK;
+        }
     } else {
         const std::size_t slots = static_cast<std::size_t>(l.StageSlots);
         auto state = [&](int32_t p, int32_t q) {
             return l.ContactState[(static_cast<std::size_t>(p) * in.ne + q) * slots + l.StageCounter];
         };
-        if (state(pa, pb) == 0) { pb = 0; eb = 0; kb = in.airK; wb = 0.0f; }
+        if (state(pa, pb) == 0) {
+            pb = 0;
+            eb = 0;
+            kb = in.airK;
+            wb = 0.0f;
+        }
         if (state(pa, pb) > 1) {
             pb = l.StageMediumEntity[l.CurrentStage];
             eb = l.StageMediumMaterial[l.CurrentStage];
             kb = FirstConductivity(m, pb);
             wb = 0.0f;
         }
-        if (eb != MaterialOf(m, pb)) { pb = 0; eb = 0; kb = in.airK; }
+        if (eb != MaterialOf(m, pb)) {
+            pb = 0;
+            eb = 0;
+            kb = in.airK;
+        }
     }
     float r = 0.0f;
     if (pa != pb) {
@@ -111,7 +133,10 @@ inline float Face(const FaceInputs& in, int32_t a, int32_t b, float wa, float wb
             if (ca5 != cb5) {
                 const int32_t ent = ca5 ? pa : pb;
                 h = m.Ch.ChannelHtc[static_cast<std::size_t>(ent)];
-                if (ca5) wa = 0.0f; else wb = 0.0f;
+                if (ca5)
+                    wa = 0.0f;
+                else
+                    wb = 0.0f;
                 const int32_t c = m.Ch.ChannelOfEntity[static_cast<std::size_t>(ent)];
                 if (c > 0 && m.Ch.On[static_cast<std::size_t>(c)] == 1 &&
                     m.Ch.CurrentMode[static_cast<std::size_t>(c)] == 4) {
@@ -123,11 +148,12 @@ inline float Face(const FaceInputs& in, int32_t a, int32_t b, float wa, float wb
             }
         }
         if (l.CyclePresetEnabled == 1) {
-            const std::size_t at =
-                (static_cast<std::size_t>(l.CurrentCycle) * in.ne + pa) * in.ne + static_cast<std::size_t>(pb);
+            const std::size_t at = (static_cast<std::size_t>(l.CurrentCycle) * in.ne + pa) * in.ne +
+                                   static_cast<std::size_t>(pb);
             if (l.CycleHtcPresetFlag[at] == 1) {
                 const PropertyTable& t = l.CycleHtcPresetTable[at];
-                const float temp = (ea != 0 && eb != 0) ? 0.5f * (tA + tB) : (ea != 0 ? tB : (eb != 0 ? tA : tB));
+                const float temp =
+                    (ea != 0 && eb != 0) ? 0.5f * (tA + tB) : (ea != 0 ? tB : (eb != 0 ? tA : tB));
                 h = Lookup(t, KeyOf(m, t.dependency, temp));
             }
         }
@@ -143,8 +169,7 @@ FaceInputs InputsOf(const HeatModel& m) {
                       m.L.TurbulenceModel != 0 && m.S.FillingFinished == 0};
 }
 
-template <Kernel K>
-void LowerFaces(HeatModel& m) {
+template <Kernel K> void LowerFaces(HeatModel& m) {
     const HeatGrid& g = m.G;
     HeatLinks& l = m.L;
     const FaceInputs in = InputsOf(m);
@@ -175,8 +200,12 @@ void LowerFaces(HeatModel& m) {
 
 } // namespace
 
-void CalResist(HeatModel& m) { LowerFaces<Kernel::Plain>(m); }
-void CalResistC(HeatModel& m) { LowerFaces<Kernel::Cycle>(m); }
+void CalResist(HeatModel& m) {
+    LowerFaces<Kernel::Plain>(m);
+}
+void CalResistC(HeatModel& m) {
+    LowerFaces<Kernel::Cycle>(m);
+}
 
 void CalResistCEvent(HeatModel& m) {
     const HeatGrid& g = m.G;
@@ -198,4 +227,4 @@ void CalResistCEvent(HeatModel& m) {
     }
 }
 
-}  // namespace tn::compute
+} // namespace tn::compute

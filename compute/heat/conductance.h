@@ -23,4 +23,4 @@ void CalResist(HeatModel& m);
 void CalResistC(HeatModel& m);
 void CalResistCEvent(HeatModel& m);
 
-}  // namespace tn::compute
+} // namespace tn::compute

@@ -59,9 +59,11 @@ TEST_F(Faces, WallLawFromItsThresholdAndOnlyWhileFilling) {
     h.SetHtc(1, 2, 0.05f);
     const int32_t melt = h.model.G.Node(3, 4, 4);
     const float km = 0.08f, kc = h.conductivity[melt];
-    for (float& y : yplus) y = 11.62f;
+    for (float& y : yplus)
+        y = 11.62f;
     EXPECT_FLOAT_EQ(Gx(3, 4, 4), 1.0f / (0.5f / km + 0.5f / kc + 20.0f));
-    for (float& y : yplus) y = 11.63f;
+    for (float& y : yplus)
+        y = 11.63f;
     const float prr = h.viscosity[h.gridToCell[melt]] * h.specificHeat[melt] / (kc * l.TurbulentPrandtl);
     const float p = 9.24f * (std::pow(prr, 0.75f) - 1.0f) * (1.0f + 0.28f * std::exp(-0.007f * prr));
     const float tplus = l.TurbulentPrandtl * (std::log(9.793f * 11.63f) / l.Kappa + p);
@@ -72,7 +74,8 @@ TEST_F(Faces, WallLawFromItsThresholdAndOnlyWhileFilling) {
 }
 
 TEST_F(Faces, CyclicLayoutDividesByEachNodesWidth) {
-    for (int i = 1; i <= 8; ++i) h.dx[i] = 0.5f + 0.25f * static_cast<float>(i);
+    for (int i = 1; i <= 8; ++i)
+        h.dx[i] = 0.5f + 0.25f * static_cast<float>(i);
     h.SetHtc(1, 2, 0.05f);
     h.Rebuild();
     h.SetTemperatures(700.0f, 200.0f, 20.0f);
@@ -114,8 +117,10 @@ TEST_F(Faces, ChannelFaceCarriesTheFilmOrItsDistanceTable) {
     r.Bound = {-1e-10f, 10.0f, 20.0f, 1e10f};
     r.Htc = {0.0f, 0.1f, 0.0f, 0.0f};
     r.Flux = r.MeanTemperature = r.OutletTemperature = r.InletTemperature = {0.0f, 30.0f, 30.0f, 0.0f};
-    for (auto& v : r.Direction) v.assign(3, 0.0f);
-    for (auto& v : r.Work) v.assign(3, 0.0f);
+    for (auto& v : r.Direction)
+        v.assign(3, 0.0f);
+    for (auto& v : r.Work)
+        v.assign(3, 0.0f);
     r.Direction[0][2] = 1.0f;
     r.StageTables.resize(3);
     r.StageTables[2] = MakeTable({0.0f, 10.0f}, {0.0f, 1.0f}, -1e-10f);

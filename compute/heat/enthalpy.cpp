@@ -18,12 +18,15 @@ std::vector<float> Products(const HeatEntity& e) {
     const int n = cp.count;
     std::vector<float> q(static_cast<std::size_t>(n) + 2);
     q[0] = rho.y[0] * cp.y[0];
-    for (int m = 1; m <= n; ++m) q[m] = Lookup(rho, cp.x[m]) * cp.y[m];
+    for (int m = 1; m <= n; ++m)
+        q[m] = Lookup(rho, cp.x[m]) * cp.y[m];
     q[n + 1] = rho.y[static_cast<std::size_t>(rho.count) + 1] * cp.y[n + 1];
     return q;
 }
 
-void StoreCurve(PropertyTable& curve, std::vector<float> t, std::vector<float> c) {
+// Keeps a curve (temperatures and capacities) and counts its memory in the run's total.
+void StoreCurve(int64_t& allocated, PropertyTable& curve, std::vector<float> t, std::vector<float> c) {
+    allocated += static_cast<int64_t>((t.size() + c.size()) * sizeof(float));
     curve.dependency = 3;
     curve.count = static_cast<int32_t>(t.size()) - 2;
     curve.x = std::move(t);
@@ -44,10 +47,12 @@ void CastEntityCurve(HeatModel& m, HeatEntity& e, std::string& log) {
         if (x[k] > tl - eps) ++above;
     }
     int j = 0;
-    while (j <= n && !(x[j] >= ts + eps)) ++j;
+    while (j <= n && !(x[j] >= ts + eps))
+        ++j;
     if (j < 1) j = 1;
     int r = n + 1;
-    while (r > 0 && !(x[r] <= tl - eps)) --r;
+    while (r > 0 && !(x[r] <= tl - eps))
+        --r;
     const int w = std::fabs(x[j - 1] - ts) < eps ? 1 : 0;
     const int xx = std::fabs(x[r + 1] - tl) < eps ? 1 : 0;
     const float u = q[j - 1], v = q[r + 1];
@@ -117,7 +122,7 @@ void CastEntityCurve(HeatModel& m, HeatEntity& e, std::string& log) {
         a.LiquidusCapacity = cl;
         a.SolidusEnthalpy = hs;
         a.LiquidusEnthalpy = hl;
-        StoreCurve(e.Curve, std::move(pt), std::move(pc));
+        StoreCurve(m.S.AllocatedBytes, e.Curve, std::move(pt), std::move(pc));
     }
     if (a.InvariantSolidFraction > 0.0f) {
         a.InvariantEnthalpy = c * lat * (1.0f - a.InvariantSolidFraction) + a.SolidusEnthalpy;
@@ -149,10 +154,11 @@ void SetupEnthalpyCurves(HeatModel& m, std::string& log) {
             firstCast = k;
             first = a;
             firstTref = m.S.ReferenceTemperature;
-        } else if (a.SolidusCapacity != first.SolidusCapacity || a.LiquidusCapacity != first.LiquidusCapacity ||
-                   a.SolidusEnthalpy != first.SolidusEnthalpy || a.LiquidusEnthalpy != first.LiquidusEnthalpy ||
-                   a.LiquidusRel != first.LiquidusRel || a.SolidusRel != first.SolidusRel ||
-                   m.S.ReferenceTemperature != firstTref) {
+        } else if (a.SolidusCapacity != first.SolidusCapacity ||
+                   a.LiquidusCapacity != first.LiquidusCapacity ||
+                   a.SolidusEnthalpy != first.SolidusEnthalpy ||
+                   a.LiquidusEnthalpy != first.LiquidusEnthalpy || a.LiquidusRel != first.LiquidusRel ||
+                   a.SolidusRel != first.SolidusRel || m.S.ReferenceTemperature != firstTref) {
             differ = true;
         }
     }
@@ -160,7 +166,8 @@ void SetupEnthalpyCurves(HeatModel& m, std::string& log) {
         int last = -1;
         for (int k = 0; k < count; ++k)
             if (m.Entities[k].Material == 1 && HasTables(m.Entities[k])) last = k;
-        log += tn::FormatC(" Warning: the cast entities differ; the enthalpy constants of entity %d are used.\n", last);
+        log += tn::FormatC(
+            " Warning: the cast entities differ; the enthalpy constants of entity %d are used.\n", last);
     }
 
     const float tref = m.S.ReferenceTemperature;
@@ -183,7 +190,7 @@ void SetupEnthalpyCurves(HeatModel& m, std::string& log) {
                 prev = cp.x[i];
                 log += tn::FormatC("%15e %15e %15e\n", pt[i], pc[i], h);
             }
-            StoreCurve(e.Curve, std::move(pt), std::move(pc));
+            StoreCurve(m.S.AllocatedBytes, e.Curve, std::move(pt), std::move(pc));
         } else if (e.Material == 1 && e.CurveTwoPoint == 0 && e.Curve.count > 0) {
             for (int i = 1; i <= e.Curve.count + 1; ++i) {
                 const float t = e.Curve.x[i], c = e.Curve.y[i];
@@ -202,4 +209,4 @@ void SetupEnthalpyCurves(HeatModel& m, InfoLog* log) {
     if (log != nullptr) log->Write(text);
 }
 
-}  // namespace tn::compute
+} // namespace tn::compute

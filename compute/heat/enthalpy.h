@@ -33,4 +33,4 @@ void SetupEnthalpyCurves(HeatModel& m, std::string& log);
 // The same, writing the text to the run log.
 void SetupEnthalpyCurves(HeatModel& m, InfoLog* log);
 
-}  // namespace tn::compute
+} // namespace tn::compute

@@ -39,8 +39,8 @@ void ExpectLatentBalance(const HeatModel& m, float c, float lat, float u, float 
 
 TEST(EnthalpyCurves, TwoPointFormMovesTheReferenceTemperature) {
     // Specific heat only inside the freezing range and a rising product: no curve.
-    HeatModel m = WithCast(Alloy(MakeTable({20.0f}, {2.5f}), MakeTable({570.0f, 600.0f}, {0.2f, 0.25f}), 615.0f,
-                                 555.0f, 95.0f));
+    HeatModel m = WithCast(
+        Alloy(MakeTable({20.0f}, {2.5f}), MakeTable({570.0f, 600.0f}, {0.2f, 0.25f}), 615.0f, 555.0f, 95.0f));
     std::string log;
     SetupEnthalpyCurves(m, log);
     const float u = 2.5f * 0.2f, v = 2.5f * 0.25f;
@@ -71,7 +71,8 @@ TEST(EnthalpyCurves, CurvePointsAroundTheFreezingRange) {
     const PropertyTable& c = m.Entities[1].Curve;
     const std::vector<float> want = {-273.0f, 300.0f, 555.0f, 615.0f, 1503.0f, 1800.0f, 1e10f};
     ASSERT_EQ(c.x.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_FLOAT_EQ(c.x[i], want[i]) << i;
+    for (std::size_t i = 0; i < want.size(); ++i)
+        EXPECT_FLOAT_EQ(c.x[i], want[i]) << i;
     EXPECT_EQ(c.count, 5);
     // u = ρ(300)·cp(300), v = ρ(1800)·cp(1800), c = ρ(585).
     ExpectLatentBalance(m, Lookup(m.Entities[1].Density, 585.0f), 95.0f, 2.7f * 0.22f, 2.4f * 0.26f, 615.0f,
@@ -79,18 +80,23 @@ TEST(EnthalpyCurves, CurvePointsAroundTheFreezingRange) {
     EXPECT_FLOAT_EQ(c.y[2], m.Alloy.SolidusCapacity);
     EXPECT_FLOAT_EQ(c.y[3], m.Alloy.LiquidusCapacity);
     // Enthalpy rises monotonically along the curve.
-    for (int i = 1; i < 6; ++i) EXPECT_LT(c.y[i] * (c.x[i] + 273.0f), c.y[i + 1] * (c.x[i + 1] + 273.0f)) << i;
+    for (int i = 1; i < 6; ++i)
+        EXPECT_LT(c.y[i] * (c.x[i] + 273.0f), c.y[i + 1] * (c.x[i + 1] + 273.0f)) << i;
+    // The curve's two arrays are counted in the run's memory total (air has one point: none).
+    EXPECT_EQ(m.S.AllocatedBytes, static_cast<int64_t>(2 * 7 * sizeof(float)));
 }
 
 TEST(EnthalpyCurves, PointOnTheSolidusIsReplacedNotDuplicated) {
-    HeatModel m = WithCast(Alloy(MakeTable({20.0f}, {2.5f}), MakeTable({300.0f, 555.0f, 1800.0f}, {0.2f, 0.21f, 0.26f}),
-                                 615.0f, 555.0f, 95.0f));
+    HeatModel m =
+        WithCast(Alloy(MakeTable({20.0f}, {2.5f}), MakeTable({300.0f, 555.0f, 1800.0f}, {0.2f, 0.21f, 0.26f}),
+                       615.0f, 555.0f, 95.0f));
     std::string log;
     SetupEnthalpyCurves(m, log);
     const PropertyTable& c = m.Entities[1].Curve;
     const std::vector<float> want = {-273.0f, 300.0f, 555.0f, 615.0f, 1503.0f, 1800.0f, 1e10f};
     ASSERT_EQ(c.x.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_FLOAT_EQ(c.x[i], want[i]) << i;
+    for (std::size_t i = 0; i < want.size(); ++i)
+        EXPECT_FLOAT_EQ(c.x[i], want[i]) << i;
     // u is the product at the replaced point.
     ExpectLatentBalance(m, 2.5f, 95.0f, 2.5f * 0.21f, 2.5f * 0.26f, 615.0f, 555.0f);
 }
@@ -101,7 +107,8 @@ TEST(EnthalpyCurves, RunLogText) {
     m.Entities.resize(3);
     m.Entities[0].Density = MakeTable({20.0f}, {0.0012f}, 0.0f);
     m.Entities[0].SpecificHeat = MakeTable({20.0f}, {0.24f}, 0.0f);
-    m.Entities[1] = Alloy(MakeTable({20.0f}, {2.0f}, 0.0f), MakeTable({20.0f}, {0.25f}, 0.0f), 200.0f, 100.0f, 50.0f);
+    m.Entities[1] =
+        Alloy(MakeTable({20.0f}, {2.0f}, 0.0f), MakeTable({20.0f}, {0.25f}, 0.0f), 200.0f, 100.0f, 50.0f);
     m.Entities[2].Material = 2;
     m.Entities[2].Density = MakeTable({20.0f}, {1.0f}, 0.0f);
     m.Entities[2].SpecificHeat = MakeTable({100.0f, 300.0f}, {0.1f, 0.3f}, 0.0f);
@@ -127,10 +134,10 @@ TEST(EnthalpyCurves, RunLogText) {
 }
 
 TEST(EnthalpyCurves, DifferingCastEntitiesAreReported) {
-    HeatModel m = WithCast(Alloy(MakeTable({20.0f}, {2.5f}), MakeTable({300.0f, 1800.0f}, {0.2f, 0.26f}), 615.0f,
-                                 555.0f, 95.0f));
-    m.Entities.push_back(Alloy(MakeTable({20.0f}, {2.5f}), MakeTable({300.0f, 1800.0f}, {0.2f, 0.26f}), 640.0f,
-                               560.0f, 90.0f));
+    HeatModel m = WithCast(Alloy(MakeTable({20.0f}, {2.5f}), MakeTable({300.0f, 1800.0f}, {0.2f, 0.26f}),
+                                 615.0f, 555.0f, 95.0f));
+    m.Entities.push_back(Alloy(MakeTable({20.0f}, {2.5f}), MakeTable({300.0f, 1800.0f}, {0.2f, 0.26f}),
+                               640.0f, 560.0f, 90.0f));
     std::string log;
     SetupEnthalpyCurves(m, log);
     EXPECT_NE(log.find("Warning: the cast entities differ; the enthalpy constants of entity 2 are used."),

@@ -11,10 +11,14 @@ namespace {
 
 float KeyOf(const HeatScalars& s, int32_t kind) {
     switch (kind) {
-    case 0: return s.CycleTime;
-    case 1: return s.FillingRatio;
-    case 2: return s.SolidifiedRatio;
-    default: return 0.0f;
+    case 0:
+        return s.CycleTime;
+    case 1:
+        return s.FillingRatio;
+    case 2:
+        return s.SolidifiedRatio;
+    default:
+        return 0.0f;
     }
 }
 
@@ -62,7 +66,8 @@ void SetDirectionSol(HeatModel& m) {
     const float* c = axis == 0 ? g.XMesh : axis == 1 ? g.YMesh : g.ZMesh;
     const float* w = axis == 0 ? g.DX : axis == 1 ? g.DY : g.DZ;
     const int mx = axis == 0 ? g.IMAX : axis == 1 ? g.JMAX : g.KMAX;
-    for (int q = 2; q <= mx; ++q) d.TimeStepLimit = std::min(d.TimeStepLimit, w[q] / (std::fabs(v) + 1e-10f));
+    for (int q = 2; q <= mx; ++q)
+        d.TimeStepLimit = std::min(d.TimeStepLimit, w[q] / (std::fabs(v) + 1e-10f));
     if ((hi < c[1] && lo < c[1]) || (hi > c[mx - 1] && lo > c[mx - 1])) return;
     auto indexOf = [&](float x) {
         if (x < c[1]) return 2;
@@ -73,7 +78,8 @@ void SetDirectionSol(HeatModel& m) {
     };
     const int a0 = std::min(indexOf(lo), indexOf(hi)), a1 = std::max(indexOf(lo), indexOf(hi));
     d.HeldTemperature =
-        (d.Temperature.empty() ? 0.0f : Lookup(d.Temperature, KeyOf(s, d.Temperature.dependency))) - s.ReferenceTemperature;
+        (d.Temperature.empty() ? 0.0f : Lookup(d.Temperature, KeyOf(s, d.Temperature.dependency))) -
+        s.ReferenceTemperature;
     const float h = d.Htc.empty() ? 0.0f : Lookup(d.Htc, KeyOf(s, d.Htc.dependency));
     const float res = h <= 1e-10f ? 1e10f : 1.0f / h;
     int lo3[3] = {2, 2, 2}, hi3[3] = {g.IMAX - 1, g.JMAX - 1, g.KMAX - 1};
@@ -118,4 +124,4 @@ void SetDirectionSol(HeatModel& m) {
             }
 }
 
-}  // namespace tn::compute
+} // namespace tn::compute

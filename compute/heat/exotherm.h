@@ -18,4 +18,4 @@ namespace tn::compute {
 void SetExotherm(HeatModel& m);
 void SetDirectionSol(HeatModel& m);
 
-}  // namespace tn::compute
+} // namespace tn::compute

@@ -115,7 +115,8 @@ void BM_Triad(benchmark::State& state) {
     std::vector<double> a(n, 1.0), b(n, 2.0), c(n, 3.0);
     for (auto _ : state) {
 #pragma omp parallel for schedule(static)
-        for (size_t i = 0; i < n; ++i) a[i] = b[i] + 3.0 * c[i];
+        for (size_t i = 0; i < n; ++i)
+            a[i] = b[i] + 3.0 * c[i];
         benchmark::DoNotOptimize(a.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(n * 3 * sizeof(double)));

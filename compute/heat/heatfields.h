@@ -37,13 +37,13 @@ enum SolidFractionModelCode : int32_t { kSfLinear = 0, kSfScheil = 1, kSfLever =
 
 struct SolidFractionModel {
     int32_t Model = kSfLinear;
-    float Melting = 0.0f;    // Tm, °C
-    float Liquidus = 0.0f;   // TL, °C
-    float Solidus = 0.0f;    // TS, °C
-    float Partition = 0.0f;  // k
-    float Eutectic = 0.0f;   // Te, °C
+    float Melting = 0.0f;          // Tm, °C
+    float Liquidus = 0.0f;         // TL, °C
+    float Solidus = 0.0f;          // TS, °C
+    float Partition = 0.0f;        // k
+    float Eutectic = 0.0f;         // Te, °C
     float EutecticFraction = 0.0f; // fe, from PrepareSolidFractionModel
-    PropertyTable Graph;     // x = solid fraction, y = °C (GRAPH)
+    PropertyTable Graph;           // x = solid fraction, y = °C (GRAPH)
 };
 
 // One entity's properties (0 = air). Tables in the guarded 1-based form of PropertyTable.
@@ -65,9 +65,9 @@ struct HeatEntity {
 
 // The alloy's enthalpy constants (from SetupEnthalpyCurves).
 struct AlloyEnthalpy {
-    float SolidusCapacity = 0.0f, LiquidusCapacity = 0.0f;  // Cs, Cl
-    float SolidusEnthalpy = 0.0f, LiquidusEnthalpy = 0.0f;  // Hs, Hl
-    float SolidusRel = 0.0f, LiquidusRel = 0.0f;            // TS − Tref, TL − Tref
+    float SolidusCapacity = 0.0f, LiquidusCapacity = 0.0f; // Cs, Cl
+    float SolidusEnthalpy = 0.0f, LiquidusEnthalpy = 0.0f; // Hs, Hl
+    float SolidusRel = 0.0f, LiquidusRel = 0.0f;           // TS − Tref, TL − Tref
     float InvariantSolidFraction = 0.0f;
     float InvariantEnthalpy = 0.0f, InvariantCapacity = 0.0f;
 };
@@ -113,6 +113,7 @@ struct HeatScalars {
     int32_t PlungerCount = 0;
     int32_t MtskModel = 0, ShrinkageModel = 0, SoluteCount = 0;
     int32_t CoreGasModel = 0, CoreGasFinished = 0;
+    int64_t AllocatedBytes = 0; // the run's memory total; the stages' own allocations add to it
 };
 
 // Borrowed arrays of the grid (see the table above).
@@ -130,24 +131,24 @@ struct HeatGrid {
     const float* YMesh = nullptr;
     const float* ZMesh = nullptr;
     const int32_t* GridToCell = nullptr;
-    int32_t* EntityOfNode = nullptr;  // SetFD turns a detached gate's outer node into air
+    int32_t* EntityOfNode = nullptr; // SetFD turns a detached gate's outer node into air
     float* Temperature = nullptr;
     float* EffectiveHeatCapacity = nullptr;
     float* OldEnthalpy = nullptr;
-    float* OldTemperature = nullptr;  // the Jacobi solve's previous iterate
+    float* OldTemperature = nullptr; // the Jacobi solve's previous iterate
     float* Density = nullptr;
     float* SpecificHeat = nullptr;
     float* Conductivity = nullptr;
-    float* HeatSource = nullptr;      // HeatSource, cal/cm³/s; the assembly's right-hand side
-    float* HeatDiagonal = nullptr;    // HeatCoefDiag
-    uint8_t* HeatActive = nullptr;    // NodeHeatFlag
-    float* Viscosity = nullptr;      // per cell
-    float* SolidFraction = nullptr;  // per cell
-    float* FluidFraction = nullptr;  // per cell
+    float* HeatSource = nullptr;        // HeatSource, cal/cm³/s; the assembly's right-hand side
+    float* HeatDiagonal = nullptr;      // HeatCoefDiag
+    uint8_t* HeatActive = nullptr;      // NodeHeatFlag
+    float* Viscosity = nullptr;         // per cell
+    float* SolidFraction = nullptr;     // per cell
+    float* FluidFraction = nullptr;     // per cell
     float* CellTemperature = nullptr;   // per cell, the cast temperature before the solve
     float* MassSolidFraction = nullptr; // per cell
     int16_t* CellState = nullptr;       // per cell; −5 behind a plunger piston
-    const float* VelocityU = nullptr; // per cell, on the face toward i+1
+    const float* VelocityU = nullptr;   // per cell, on the face toward i+1
     const float* VelocityV = nullptr;
     const float* VelocityW = nullptr;
     // Cut-cell mesh: cell-centred velocities and open area fractions of the faces toward +1.
@@ -185,8 +186,8 @@ struct HeatGrid {
     // Domain-face codes: 0 closed, 2 symmetry, 3 outlet, 4 gate inlet; X faces by
     // j + (k−1)·JMAX, Y faces by i + (k−1)·IMAX, Z faces by i + (j−1)·IMAX.
     const int32_t* FaceCode[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    const float* LiquidusDensity = nullptr;  // per entity
-    float* SoluteConcentration = nullptr;    // solute s of cell c at (s−1)·NCELL + c
+    const float* LiquidusDensity = nullptr; // per entity
+    float* SoluteConcentration = nullptr;   // solute s of cell c at (s−1)·NCELL + c
 
     int32_t Node(int i, int j, int k) const { return i + IMAX * (j - 1) + IJMAX * (k - 1); }
 };
@@ -202,13 +203,13 @@ struct HeatLinks {
     float* FaceHtcXPlus = nullptr;
     float* FaceHtcYPlus = nullptr;
     float* FaceHtcZPlus = nullptr;
-    int16_t* WetFlag = nullptr;              // per cell, 1 while it holds melt
-    const float* EddyViscosity = nullptr;    // per cell; with turbulence only
+    int16_t* WetFlag = nullptr;           // per cell, 1 while it holds melt
+    const float* EddyViscosity = nullptr; // per cell; with turbulence only
     const float* TurbulentEnergy = nullptr;
     const float* WallYPlus = nullptr;
     int32_t TurbulenceModel = 0;
     float TurbulentPrandtl = 0.9f, CMu = 0.09f, Kappa = 0.4f;
-    const PropertyTable* Htc = nullptr;      // HtcMatrix; null: no interface tables (h = 0)
+    const PropertyTable* Htc = nullptr; // HtcMatrix; null: no interface tables (h = 0)
     // Per-cycle presets: [cycle][Pa][Pb] flat, cycle-major.
     int32_t CyclePresetEnabled = 0, CurrentCycle = 0;
     const uint8_t* CycleHtcPresetFlag = nullptr;
@@ -216,19 +217,18 @@ struct HeatLinks {
     // Die events: ContactState[(Pa * EntityCount + Pb) * StageSlots + StageCounter].
     const int8_t* ContactState = nullptr;
     int32_t StageSlots = 0, StageCounter = 0, CurrentStage = 0;
-    const int32_t* StageKind = nullptr;           // per stage; 0 the casting stage
-    const int32_t* StageMediumEntity = nullptr;   // per stage
+    const int32_t* StageKind = nullptr;         // per stage; 0 the casting stage
+    const int32_t* StageMediumEntity = nullptr; // per stage
     const int32_t* StageMediumMaterial = nullptr;
     // Cycle presets of the heat solve: CyclePresetFlags of the current cycle, 512 entries
     // ([e] and [256 + e]); null when none apply.
     const uint8_t* CyclePresetFlags = nullptr;
 };
 
-
 // The thermal conditions of the box faces, gates and outlets (input records, borrowed).
 struct HeatBoundary {
-    const DomainFace* Faces = nullptr;                  // 6, X−, X+, Y−, Y+, Z−, Z+
-    const std::vector<GateCondition>* Gates = nullptr;  // 1..GateCount
+    const DomainFace* Faces = nullptr;                 // 6, X−, X+, Y−, Y+, Z−, Z+
+    const std::vector<GateCondition>* Gates = nullptr; // 1..GateCount
     int32_t GateCount = 0;
     // Inflow cells, 1..InletCellCount: boundary node, side 1..6, the outer node's cell, code
     // (4 inflow open) and gate.
@@ -254,15 +254,15 @@ struct HeatChannels {
     std::vector<float> ChannelHtc, ChannelFluxLimit, EntityFixedTemperature, ChannelOutletTemperature;
     // Volume gates: entity and inflow-temperature table (°C by time, filling or solidified ratio).
     int32_t GateEntityCount = 0;
-    std::vector<int32_t> GateEntity;        // 1..GateEntityCount
-    std::vector<PropertyTable> GateInflow;  // 1..GateEntityCount
+    std::vector<int32_t> GateEntity;       // 1..GateEntityCount
+    std::vector<PropertyTable> GateInflow; // 1..GateEntityCount
 };
 
 // One exothermic entity: its nodes, its release table and the ignition time of every node
 // (negative while not ignited).
 struct ExothermEntity {
     int32_t Entity = 0;
-    int32_t Kind = 0; // 0 by time since ignition, 3 by the node's temperature, other: key 0
+    int32_t Kind = 0;   // 0 by time since ignition, 3 by the node's temperature, other: key 0
     PropertyTable Heat; // cal/cm³/s
     float IgnitionTemperature = 0.0f, BurnTime = 0.0f;
     std::vector<int32_t> Nodes;
@@ -318,4 +318,4 @@ struct HeatModel {
     HeatWork W;
 };
 
-}  // namespace tn::compute
+} // namespace tn::compute

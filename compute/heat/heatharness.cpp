@@ -34,8 +34,8 @@ HeatHarness::HeatHarness(int ni, int nj, int nk, float h, int c0, int c1) {
                 const bool cast = i >= c0 && i <= c1 && j >= c0 && j <= c1 && k >= c0 && k <= c1;
                 entityOfNode[g.Node(i, j, k)] = outer ? 0 : (cast ? 1 : 2);
             }
-    for (auto* v : {&temperature, &capacity, &enthalpy, &oldTemperature, &density, &specificHeat, &conductivity,
-                    &source, &diagonal, &htcX, &htcY, &htcZ, &htcXPlus, &htcYPlus, &htcZPlus})
+    for (auto* v : {&temperature, &capacity, &enthalpy, &oldTemperature, &density, &specificHeat,
+                    &conductivity, &source, &diagonal, &htcX, &htcY, &htcZ, &htcXPlus, &htcYPlus, &htcZPlus})
         v->assign(nodes, 0.0f);
     active.assign(nodes, 0);
     dirMask.assign(nodes, 0);
@@ -64,7 +64,8 @@ HeatHarness::HeatHarness(int ni, int nj, int nk, float h, int c0, int c1) {
     mould.Viscosity = MakeTable({20.0f}, {0.0f});
     model.Sf.Liquidus = alloy.Liquidus;
     model.Sf.Solidus = alloy.Solidus;
-    for (int s = 1; s <= 6; ++s) SetFace(s, 1);
+    for (int s = 1; s <= 6; ++s)
+        SetFace(s, 1);
     HeatScalars& sc = model.S;
     sc.RunMode = 4;
     sc.SolidificationOnly = 1;
@@ -79,8 +80,10 @@ void HeatHarness::Rebuild() {
     const int ni = g.IMAX, nj = g.JMAX, nk = g.KMAX;
     const std::size_t nodes = static_cast<std::size_t>(g.NGRID) + 1;
     gridToCell.assign(nodes, 0);
-    for (auto* v : {&castI, &castJ, &castK}) v->assign(1, 0);
-    for (auto* v : {&redI, &redJ, &redK, &blackI, &blackJ, &blackK}) v->assign(1, 0);
+    for (auto* v : {&castI, &castJ, &castK})
+        v->assign(1, 0);
+    for (auto* v : {&redI, &redJ, &redK, &blackI, &blackJ, &blackK})
+        v->assign(1, 0);
     int32_t cells = 0;
     for (int k = 1; k <= nk; ++k)
         for (int j = 1; j <= nj; ++j)
@@ -111,7 +114,8 @@ void HeatHarness::Rebuild() {
             for (int i = 1; i <= ni; ++i) {
                 const int32_t n = g.Node(i, j, k);
                 const bool outer = i == 1 || i == ni || j == 1 || j == nj || k == 1 || k == nk;
-                if (!outer || model.Entities[static_cast<std::size_t>(entityOfNode[n])].Material != 1) continue;
+                if (!outer || model.Entities[static_cast<std::size_t>(entityOfNode[n])].Material != 1)
+                    continue;
                 gridToCell[n] = ++cells;
                 castI.push_back(static_cast<int16_t>(i));
                 castJ.push_back(static_cast<int16_t>(j));
@@ -121,8 +125,8 @@ void HeatHarness::Rebuild() {
     g.NREDNODE = static_cast<int32_t>(redI.size()) - 1;
     g.NBLACKNODE = static_cast<int32_t>(blackI.size()) - 1;
     const std::size_t cellSlots = static_cast<std::size_t>(cells) + 1;
-    for (auto* v : {&viscosity, &solidFraction, &fluidFraction, &velU, &velV, &velW, &cellTemperature, &massSolid,
-                    &coefW, &coefE, &coefS, &coefN, &coefB, &coefT})
+    for (auto* v : {&viscosity, &solidFraction, &fluidFraction, &velU, &velV, &velW, &cellTemperature,
+                    &massSolid, &coefW, &coefE, &coefS, &coefN, &coefB, &coefT})
         v->assign(cellSlots, 0.0f);
     wetFlag.assign(cellSlots, 0);
     cellState.assign(cellSlots, 1);
@@ -138,10 +142,14 @@ void HeatHarness::Rebuild() {
         c.assign(static_cast<std::size_t>(n) + 2, 0.0f);
         mesh.assign(static_cast<std::size_t>(n) + 2, 0.0f);
         mesh[1] = 0.0f;
-        for (int q = 2; q <= n; ++q) mesh[static_cast<std::size_t>(q)] = mesh[static_cast<std::size_t>(q) - 1] + w[static_cast<std::size_t>(q)];
+        for (int q = 2; q <= n; ++q)
+            mesh[static_cast<std::size_t>(q)] =
+                mesh[static_cast<std::size_t>(q) - 1] + w[static_cast<std::size_t>(q)];
         c[2] = w[2] / 2.0f;
         for (int q = 3; q <= n; ++q)
-            c[static_cast<std::size_t>(q)] = c[static_cast<std::size_t>(q) - 1] + (w[static_cast<std::size_t>(q) - 1] + w[static_cast<std::size_t>(q)]) / 2.0f;
+            c[static_cast<std::size_t>(q)] =
+                c[static_cast<std::size_t>(q) - 1] +
+                (w[static_cast<std::size_t>(q) - 1] + w[static_cast<std::size_t>(q)]) / 2.0f;
         c[1] = -w[1] / 2.0f;
     };
     coords(dx, ni, xc, xmesh);
@@ -214,7 +222,8 @@ void HeatHarness::RefreshFluidList() {
     HeatGrid& g = model.G;
     int32_t q = 0;
     for (int32_t l = 1; l <= g.NCAST; ++l) {
-        const int32_t n = g.Node(castI[static_cast<std::size_t>(l)], castJ[static_cast<std::size_t>(l)], castK[static_cast<std::size_t>(l)]);
+        const int32_t n = g.Node(castI[static_cast<std::size_t>(l)], castJ[static_cast<std::size_t>(l)],
+                                 castK[static_cast<std::size_t>(l)]);
         if (fluidFraction[static_cast<std::size_t>(gridToCell[n])] < model.S.WetThreshold) continue;
         ++q;
         fluidI[static_cast<std::size_t>(q)] = castI[static_cast<std::size_t>(l)];
@@ -263,10 +272,11 @@ double HeatHarness::TotalHeat() const {
             for (int i = 2; i < g.IMAX; ++i) {
                 const int32_t n = g.Node(i, j, k);
                 if (entityOfNode[static_cast<std::size_t>(n)] == 0) continue;
-                sum += static_cast<double>(capacity[static_cast<std::size_t>(n)]) * temperature[static_cast<std::size_t>(n)] *
-                       dx[static_cast<std::size_t>(i)] * dy[static_cast<std::size_t>(j)] * dz[static_cast<std::size_t>(k)];
+                sum += static_cast<double>(capacity[static_cast<std::size_t>(n)]) *
+                       temperature[static_cast<std::size_t>(n)] * dx[static_cast<std::size_t>(i)] *
+                       dy[static_cast<std::size_t>(j)] * dz[static_cast<std::size_t>(k)];
             }
     return sum;
 }
 
-}  // namespace tn::compute
+} // namespace tn::compute

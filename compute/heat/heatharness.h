@@ -62,4 +62,4 @@ public:
     double TotalHeat() const;
 };
 
-}  // namespace tn::compute
+} // namespace tn::compute

@@ -14,7 +14,9 @@ namespace {
 
 constexpr int32_t kBlock = 2048;
 
-inline float Clamp01(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
+inline float Clamp01(float x) {
+    return std::min(std::max(x, 0.0f), 1.0f);
+}
 
 // Neighbour order W, E, S, N, B, T (n − 1, n + 1, n − IMAX, n + IMAX, n − IJMAX, n + IJMAX).
 struct Stencil {
@@ -37,12 +39,14 @@ inline void FaceCoefficients(const HeatModel& m, int i, int j, int k, int32_t n,
     st.width[0] = st.width[1] = dx;
     st.width[2] = st.width[3] = dy;
     st.width[4] = st.width[5] = dz;
-    st.a[0] = l.FaceHtcX[n] / dx;
-    st.a[1] = l.FaceHtcX[n + 1] / dx;
-    st.a[2] = l.FaceHtcY[n] / dy;
-    st.a[3] = l.FaceHtcY[n + g.IMAX] / dy;
-    st.a[4] = l.FaceHtcZ[n] / dz;
-    st.a[5] = l.FaceHtcZ[n + g.IJMAX] / dz;
+    // One division per axis: the sweeps are bound by the arithmetic, not by memory.
+    const float rx = 1.0f / dx, ry = 1.0f / dy, rz = 1.0f / dz;
+    st.a[0] = l.FaceHtcX[n] * rx;
+    st.a[1] = l.FaceHtcX[n + 1] * rx;
+    st.a[2] = l.FaceHtcY[n] * ry;
+    st.a[3] = l.FaceHtcY[n + g.IMAX] * ry;
+    st.a[4] = l.FaceHtcZ[n] * rz;
+    st.a[5] = l.FaceHtcZ[n + g.IJMAX] * rz;
 }
 
 // Per-node layout of cyclic runs (already per unit volume).
@@ -81,7 +85,7 @@ struct StepRules {
     bool channels = false;
     std::vector<uint8_t>* fluxChannel = nullptr; // per entity: material 5, on, flux-based
     bool dirsol = false;
-    bool dirAxis[3] = {false, false, false};     // axes whose held neighbours count (assembly, implicit sweeps)
+    bool dirAxis[3] = {false, false, false}; // axes whose held neighbours count (assembly, implicit sweeps)
 };
 
 StepRules RulesOf(HeatModel& m, std::vector<uint8_t>& flux) {
@@ -102,7 +106,8 @@ StepRules RulesOf(HeatModel& m, std::vector<uint8_t>& flux) {
     if (m.Dir.On != 0 && m.Dir.Mask != nullptr) {
         r.dirsol = true;
         const int d = m.Dir.Direction;
-        for (int a = 0; a < 3; ++a) r.dirAxis[a] = d < 1 || d > 6 || (d - 1) / 2 != a;
+        for (int a = 0; a < 3; ++a)
+            r.dirAxis[a] = d < 1 || d > 6 || (d - 1) / 2 != a;
     }
     return r;
 }
@@ -163,8 +168,9 @@ void HoldFixedNodes(HeatModel& m, bool alsoOld) {
                 const int32_t n = g.Node(i, j, k);
                 const int32_t e = g.EntityOfNode[n];
                 const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
-                const bool hold = (channels && ent.Material == 5) ||
-                                  (gates && ent.Type == 16 && g.FluidFraction[g.GridToCell[n]] >= s.WetThreshold);
+                const bool hold =
+                    (channels && ent.Material == 5) ||
+                    (gates && ent.Type == 16 && g.FluidFraction[g.GridToCell[n]] >= s.WetThreshold);
                 if (!hold) continue;
                 g.Temperature[n] = ch.EntityFixedTemperature[static_cast<std::size_t>(e)];
                 if (alsoOld) g.OldTemperature[n] = g.Temperature[n];
@@ -180,17 +186,20 @@ template <class Body> double ListSum(HeatWork& w, int32_t n, Body body) {
     for (int32_t b = 0; b < blocks; ++b) {
         double sum = 0.0;
         const int32_t hi = std::min(n, (b + 1) * kBlock);
-        for (int32_t q = b * kBlock + 1; q <= hi; ++q) sum += body(q);
+        for (int32_t q = b * kBlock + 1; q <= hi; ++q)
+            sum += body(q);
         part[b] = sum;
     }
     double total = 0.0;
-    for (int32_t b = 0; b < blocks; ++b) total += part[b];
+    for (int32_t b = 0; b < blocks; ++b)
+        total += part[b];
     return total;
 }
 
 // The latent rule: in or across the mushy range the capacity follows the enthalpy h.
 inline bool Mushy(const AlloyEnthalpy& a, float h0, float h) {
-    return (a.SolidusEnthalpy < h0 && h < a.LiquidusEnthalpy) || (a.SolidusEnthalpy < h && h0 < a.LiquidusEnthalpy);
+    return (a.SolidusEnthalpy < h0 && h < a.LiquidusEnthalpy) ||
+           (a.SolidusEnthalpy < h && h0 < a.LiquidusEnthalpy);
 }
 inline float FractionOf(const AlloyEnthalpy& a, float h) {
     return Clamp01((a.LiquidusEnthalpy - h) / (a.LiquidusEnthalpy - a.SolidusEnthalpy));
@@ -217,8 +226,8 @@ void LatentUpdate(HeatModel& m) {
 
 // One half-sweep of the implicit iteration over a colour list.
 template <bool Kinetics>
-double HalfSweep(HeatModel& m, const StepRules& r, bool flow, int32_t count, const int32_t* li, const int32_t* lj,
-                 const int32_t* lk) {
+double HalfSweep(HeatModel& m, const StepRules& r, bool flow, int32_t count, const int32_t* li,
+                 const int32_t* lj, const int32_t* lk) {
     HeatGrid& g = m.G;
     const HeatScalars& s = m.S;
     const float thdt = s.HeatImplicitness * s.TimeStep;
@@ -258,7 +267,8 @@ template <bool Kinetics> void Iterate(HeatModel& m) {
     if (s.HeatMaxIterations >= 1) {
         for (;;) {
             const double sr = HalfSweep<Kinetics>(m, r, flow, g.NREDNODE, g.RedNodeI, g.RedNodeJ, g.RedNodeK);
-            const double sb = HalfSweep<Kinetics>(m, r, flow, g.NBLACKNODE, g.BlackNodeI, g.BlackNodeJ, g.BlackNodeK);
+            const double sb =
+                HalfSweep<Kinetics>(m, r, flow, g.NBLACKNODE, g.BlackNodeI, g.BlackNodeJ, g.BlackNodeK);
             const double res = sr + sb;
             const float d = static_cast<float>(res - rprev);
             flips = dprev * d < 0.0f ? flips + 1 : 0;
@@ -324,16 +334,19 @@ void SetHeatWS(HeatModel& m) {
                 // diagonal included.
                 g.HeatDiagonal[n] = D;
                 const float sigma = NeighbourSum(st, T);
-                const float b = ((1.0f - theta) * (D * T[n] + sigma) - J + g.HeatSource[n]) * dt + g.OldEnthalpy[n];
+                const float b =
+                    ((1.0f - theta) * (D * T[n] + sigma) - J + g.HeatSource[n]) * dt + g.OldEnthalpy[n];
                 g.HeatSource[n] = b;
-                const float dT = (sigma * theta * dt + b) / (g.EffectiveHeatCapacity[n] - D * theta * dt) - T[n];
+                const float dT =
+                    (sigma * theta * dt + b) / (g.EffectiveHeatCapacity[n] - D * theta * dt) - T[n];
 
                 const bool wet = g.FluidFraction[c] >= s.WetThreshold;
                 bool active = e != 0 && (s.AirInCastTemperature == 1 || mat != 1 || wet);
                 if ((channels && mat == 5) || (gates && ent.Type == 16 && wet)) active = false;
                 if (preset != nullptr && e < 256) {
-                    const bool excluded = mat == 1 ? (wet ? (s.RunMode == 4 && preset[e] == 1) : preset[256 + e] == 1)
-                                                   : preset[e] == 1;
+                    const bool excluded =
+                        mat == 1 ? (wet ? (s.RunMode == 4 && preset[e] == 1) : preset[256 + e] == 1)
+                                 : preset[e] == 1;
                     if (excluded) {
                         g.HeatActive[n] = 0;
                         if (mat == 1 && c != 0) g.CellTemperature[c] = T[n];
@@ -357,11 +370,14 @@ void SetHeatWS(HeatModel& m) {
         plane[k] = sum;
     }
     double total = 0.0;
-    for (int k = 2; k <= g.KMAX - 1; ++k) total += plane[k];
+    for (int k = 2; k <= g.KMAX - 1; ++k)
+        total += plane[k];
     s.HeatResidualReference = std::max(total, 1e-10);
 }
 
-void CalHeatWS_OMP(HeatModel& m) { Iterate<false>(m); }
+void CalHeatWS_OMP(HeatModel& m) {
+    Iterate<false>(m);
+}
 
 void CalHeatWS_Kinetics_OMP(HeatModel& m) {
     Iterate<true>(m);
@@ -377,7 +393,8 @@ void CalHeatWS_Jap(HeatModel& m) {
     HeatScalars& s = m.S;
     std::vector<uint8_t> flux;
     StepRules r = RulesOf(m, flux);
-    for (bool& a : r.dirAxis) a = true; // every held neighbour counts here
+    for (bool& a : r.dirAxis)
+        a = true; // every held neighbour counts here
     const bool flow = FlowActive(s);
     const float dt = s.TimeStep, tref = s.ReferenceTemperature;
     const AlloyEnthalpy& al = m.Alloy;
@@ -425,8 +442,9 @@ void CalHeatWS_Jap(HeatModel& m) {
                     float J = 0.0f;
                     if (r.channels) ChannelRule(m, r, Told[n], st, D, J);
                     if (r.dirsol) DirSolRule(m, r.dirAxis, st, &J);
-                    const float tnew = (NeighbourSum(st, Told) * dt + (g.HeatSource[n] - J) * dt + g.OldEnthalpy[n]) /
-                                       (g.EffectiveHeatCapacity[n] - D * dt);
+                    const float tnew =
+                        (NeighbourSum(st, Told) * dt + (g.HeatSource[n] - J) * dt + g.OldEnthalpy[n]) /
+                        (g.EffectiveHeatCapacity[n] - D * dt);
                     T[n] = tnew;
                     if (mat == 1 && wetted) {
                         cnt += 1.0;
@@ -534,9 +552,9 @@ void CalHeatAir_OMP(HeatModel& m) {
             else
                 FaceCoefficients(m, i, j, k, n, st);
             if (r.channels) ChannelSweepRule(m, r, st);
-            const float dT =
-                (NeighbourSum(st, T) * dt + g.HeatSource[n]) / (g.EffectiveHeatCapacity[n] - g.HeatDiagonal[n] * dt) -
-                T[n];
+            const float dT = (NeighbourSum(st, T) * dt + g.HeatSource[n]) /
+                                 (g.EffectiveHeatCapacity[n] - g.HeatDiagonal[n] * dt) -
+                             T[n];
             T[n] += omega * dT;
             return static_cast<double>(std::fabs(dT));
         });
@@ -546,7 +564,8 @@ void CalHeatAir_OMP(HeatModel& m) {
     float dprev = 0.0f;
     int flips = 0;
     for (;;) {
-        const double res = sweep(w.AirNodesEven, w.AirNodesEvenCount) + sweep(w.AirNodesOdd, w.AirNodesOddCount);
+        const double res =
+            sweep(w.AirNodesEven, w.AirNodesEvenCount) + sweep(w.AirNodesOdd, w.AirNodesOddCount);
         if (s.HeatTolerance > res / s.AirResidualReference) break;
         if (it > 1 && std::fabs(1.0 - res / rprev) < 0.001) break;
         const float d = static_cast<float>(res - rprev);
@@ -558,4 +577,4 @@ void CalHeatAir_OMP(HeatModel& m) {
     }
 }
 
-}  // namespace tn::compute
+} // namespace tn::compute

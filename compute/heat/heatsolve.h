@@ -37,4 +37,4 @@ void CalHeatAir_OMP(HeatModel& m);
 // Runs a hook of the heat step, or ends the run naming it.
 void CallHeatHook(const std::function<void(HeatModel&)>& hook, const char* name, HeatModel& m);
 
-}  // namespace tn::compute
+} // namespace tn::compute

@@ -34,7 +34,8 @@ void Steps(HeatHarness& h, int steps) {
 // A bar along x: n interior nodes, one node across, the given entity per interior node.
 void MakeBar(HeatHarness& h, const std::vector<int>& entity, const std::vector<float>& width) {
     HeatGrid& g = h.model.G;
-    for (int32_t n = 1; n <= g.NGRID; ++n) h.entityOfNode[n] = 0;
+    for (int32_t n = 1; n <= g.NGRID; ++n)
+        h.entityOfNode[n] = 0;
     for (std::size_t q = 0; q < entity.size(); ++q) {
         const int i = static_cast<int>(q) + 2;
         h.entityOfNode[g.Node(i, 2, 2)] = entity[q];
@@ -175,6 +176,42 @@ TEST(HeatSolve, CompositeWallIsPiecewiseLinearWithTheSeriesFlux) {
     }
 }
 
+TEST(HeatSolve, BodiesInContactMeetAtTheEffusivityMean) {
+    // Two semi-infinite bodies at 500 and 100 °C with a large interface coefficient: the
+    // interface stays at (e1·T1 + e2·T2)/(e1 + e2), e = √(kρc), until the heat reaches the ends.
+    const int n = 200;
+    const float w = 0.02f;
+    HeatHarness h{n + 2, 3, 3, w, 0, -1};
+    h.model.Entities.resize(4);
+    h.model.Entities[2] = Solid(7.8f, 0.12f, 0.08f);
+    h.model.Entities[3] = Solid(2.7f, 0.22f, 0.5f);
+    std::vector<int> ent(n);
+    for (int q = 0; q < n; ++q)
+        ent[q] = q < n / 2 ? 2 : 3;
+    MakeBar(h, ent, std::vector<float>(n, w));
+    h.SetHtc(2, 3, 1e8f);
+    Prepare(h);
+    h.SetTemperatures(0.0f, 0.0f, 0.0f);
+    const float tref = h.model.S.ReferenceTemperature;
+    for (int q = 0; q < n; ++q)
+        h.temperature[h.model.G.Node(q + 2, 2, 2)] = (ent[q] == 2 ? 500.0f : 100.0f) - tref;
+    SetIniProperties(h.model);
+    h.model.S.TimeStep = 0.0025f;
+    h.model.S.HeatTolerance = 1e-9f;
+    h.model.S.HeatMaxIterations = 500;
+    Steps(h, 100);
+    // Interface temperature from the two face nodes by continuity of the flux.
+    const int32_t a = h.model.G.Node(n / 2 + 1, 2, 2), b = a + 1;
+    const double ga = 0.08 / (0.5 * w), gb = 0.5 / (0.5 * w);
+    const double ti = (ga * (h.temperature[a] + tref) + gb * (h.temperature[b] + tref)) / (ga + gb);
+    const double e1 = std::sqrt(0.08 * 7.8 * 0.12), e2 = std::sqrt(0.5 * 2.7 * 0.22);
+    const double want = (e1 * 500.0 + e2 * 100.0) / (e1 + e2);
+    EXPECT_NEAR(ti, want, 4.0) << ti;
+    // The far ends have not moved yet.
+    EXPECT_NEAR(h.temperature[h.model.G.Node(2, 2, 2)] + tref, 500.0f, 1.0f);
+    EXPECT_NEAR(h.temperature[h.model.G.Node(n + 1, 2, 2)] + tref, 100.0f, 1.0f);
+}
+
 // Cast block 4..7 mushy at 590 °C in a mould at 500 °C, every face adiabatic.
 struct Insulated : ::testing::Test {
     HeatHarness h{10, 10, 10, 1.0f, 4, 7};
@@ -285,12 +322,41 @@ TEST(HeatSolve, IsolatedNodeReachesBOverTheDiagonalInOneSweep) {
     const int32_t n = h.model.G.Node(2, 2, 2);
     h.diagonal[n] = -0.01f;
     h.source[n] = 0.3f;
-    for (int32_t q = 1; q <= h.model.G.NGRID; ++q) h.enthalpy[q] = h.capacity[q] * h.temperature[q];
+    for (int32_t q = 1; q <= h.model.G.NGRID; ++q)
+        h.enthalpy[q] = h.capacity[q] * h.temperature[q];
     SetHeatWS(h.model);
     const float b = h.source[n];
     EXPECT_FLOAT_EQ(b, (0.3f) * 2.0f + h.enthalpy[n]);
     CalHeatWS_OMP(h.model);
     EXPECT_FLOAT_EQ(h.temperature[n], b / (h.capacity[n] + 0.01f * 2.0f));
+}
+
+TEST(HeatSolve, ActiveNodesEmptyCastAndVolumeGates) {
+    HeatHarness h{8, 8, 8, 1.0f, 3, 6};
+    h.model.Entities[2] = Solid(7.8f, 0.12f, 0.08f);
+    Prepare(h);
+    h.SetTemperatures(700.0f, 300.0f, 20.0f);
+    SetIniProperties(h.model);
+    HeatScalars& s = h.model.S;
+    s.TimeStep = 0.5f;
+    const int32_t n = h.model.G.Node(4, 4, 4);
+    h.fluidFraction[h.gridToCell[n]] = 0.0f;
+    Steps(h, 1);
+    EXPECT_EQ(h.active[n], 0); // an empty cast node waits for the air routines
+    EXPECT_EQ(h.active[n + 1], 1);
+    EXPECT_EQ(h.active[1], 0); // air
+    s.AirInCastTemperature = 1;
+    Steps(h, 1);
+    EXPECT_EQ(h.active[n], 1);
+    // The cast is a volume gate: its filled nodes are held at the inflow temperature.
+    h.model.Entities[1].Type = 16;
+    h.model.Ch.GateEntityCount = 1;
+    h.model.Ch.GateEntity = {0, 1};
+    h.model.Ch.GateInflow = {PropertyTable{}, MakeTable({0.0f}, {650.0f}, -1e-10f)};
+    Steps(h, 1);
+    EXPECT_FLOAT_EQ(h.temperature[n + 1] + s.ReferenceTemperature, 650.0f);
+    EXPECT_EQ(h.active[n + 1], 0);
+    EXPECT_EQ(h.active[n], 1); // the empty one is not filled: not held
 }
 
 TEST(HeatSolve, StopRules) {
@@ -324,5 +390,5 @@ TEST(HeatSolve, StopRules) {
     EXPECT_EQ(h.model.S.HeatIterations, 1);
 }
 
-}  // namespace
-}  // namespace tn::compute
+} // namespace
+} // namespace tn::compute

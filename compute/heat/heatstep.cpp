@@ -12,7 +12,8 @@
 namespace tn::compute {
 
 bool ImplicitHeatStep(const HeatScalars& s) {
-    return s.SolidificationOnly != 0 || s.MtskModel == 1 || (s.FillingFinished == 1 && s.AirInCastTemperature == 1);
+    return s.SolidificationOnly != 0 || s.MtskModel == 1 ||
+           (s.FillingFinished == 1 && s.AirInCastTemperature == 1);
 }
 
 float AdaptHeatStepFactor(float factor, int32_t iterations, int32_t mtsk) {
@@ -29,7 +30,8 @@ int32_t FastFlowPassCount(const HeatScalars& s) {
     if (s.FastFlowActive != 1 || s.FastFlowLevel <= 0 || s.StepNumber % s.FastFlowLevel != 0 ||
         !(s.FastFlowTimeJump >= s.TimeStep))
         return 0;
-    const double ratio = std::floor(static_cast<double>(s.FastFlowTimeJump) / static_cast<double>(s.TimeStep));
+    const double ratio =
+        std::floor(static_cast<double>(s.FastFlowTimeJump) / static_cast<double>(s.TimeStep));
     const double cap = 2.0 * static_cast<double>(s.FastFlowLevel);
     return static_cast<int32_t>(std::min(std::max(1.0, ratio), cap));
 }
@@ -122,16 +124,18 @@ void HeatWS(HeatModel& m) {
                     : 0.0f;
             if (f < s.WetThreshold)
                 for (int32_t sol = 1; sol <= s.SoluteCount; ++sol)
-                    g.SoluteConcentration[static_cast<std::size_t>(sol - 1) * static_cast<std::size_t>(g.NCELL) + c] =
-                        0.0f;
+                    g.SoluteConcentration[static_cast<std::size_t>(sol - 1) *
+                                              static_cast<std::size_t>(g.NCELL) +
+                                          c] = 0.0f;
         }
         CallHeatHook(hk.SetupSoluteBoundaries, "SetupSoluteBoundaries", m);
         if (!hk.CalSpecWS) throw RunFault("CalSpecWS is not available in this build.");
-        for (int32_t sol = 1; sol <= s.SoluteCount; ++sol) hk.CalSpecWS(m, sol);
+        for (int32_t sol = 1; sol <= s.SoluteCount; ++sol)
+            hk.CalSpecWS(m, sol);
     }
 
     if (implicit) s.HeatStepFactor = AdaptHeatStepFactor(s.HeatStepFactor, s.HeatIterations, s.MtskModel);
     if (s.CoreGasModel == 1 && s.CoreGasFinished == 0) s.HeatStepFactor = std::min(s.HeatStepFactor, 1.0f);
 }
 
-}  // namespace tn::compute
+} // namespace tn::compute

@@ -37,4 +37,4 @@ int32_t FastFlowPassCount(const HeatScalars& s);
 // it at CycleTime, kind 1 at FillingRatio; another kind keeps the current value.
 float EntityAirTemperature(const HeatModel& m, int32_t e);
 
-}  // namespace tn::compute
+} // namespace tn::compute

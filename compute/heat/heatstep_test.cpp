@@ -13,7 +13,12 @@ namespace tn::compute {
 namespace {
 
 TEST(HeatStepFactor, WorkedNumbers) {
-    struct Case { float factor; int iterations; int mtsk; float want; };
+    struct Case {
+        float factor;
+        int iterations;
+        int mtsk;
+        float want;
+    };
     const Case cases[] = {
         {10.0f, 49, 0, 11.0f},   // fewer than 50: ×1.1
         {10.0f, 50, 0, 10.0f},   // exactly 50: unchanged
@@ -24,17 +29,23 @@ TEST(HeatStepFactor, WorkedNumbers) {
         {5.0f, 10, 1, 5.5f},
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(AdaptHeatStepFactor(c.factor, c.iterations, c.mtsk), c.want) << c.factor << " " << c.iterations;
+        EXPECT_FLOAT_EQ(AdaptHeatStepFactor(c.factor, c.iterations, c.mtsk), c.want)
+            << c.factor << " " << c.iterations;
 }
 
 TEST(HeatStepFactor, FastFlowPasses) {
-    struct Case { int active; int step; float jump; int want; };
+    struct Case {
+        int active;
+        int step;
+        float jump;
+        int want;
+    };
     const Case cases[] = {
-        {1, 10, 3.5f, 3},  // 3.5·dt on a step divisible by 5
+        {1, 10, 3.5f, 3},   // 3.5·dt on a step divisible by 5
         {1, 10, 40.0f, 10}, // capped at 2·level
-        {1, 10, 0.5f, 0},  // a jump below dt: the normal sequence
-        {1, 11, 3.5f, 0},  // step not divisible by the level
-        {0, 10, 3.5f, 0},  // fast flow not in force
+        {1, 10, 0.5f, 0},   // a jump below dt: the normal sequence
+        {1, 11, 3.5f, 0},   // step not divisible by the level
+        {0, 10, 3.5f, 0},   // fast flow not in force
         {1, 10, 1.0f, 1},
     };
     for (const Case& c : cases) {
@@ -82,7 +93,12 @@ struct Step : ::testing::Test {
 
 TEST_F(Step, ChoiceOfTheSolveAndTheFactor) {
     HeatScalars& s = h.model.S;
-    struct Case { int solOnly, filled, air, mtsk; float relaxIn; bool implicit; float relax; };
+    struct Case {
+        int solOnly, filled, air, mtsk;
+        float relaxIn;
+        bool implicit;
+        float relax;
+    };
     const Case cases[] = {
         {1, 1, 0, 0, 1.3f, true, 1.3f},  // heat only: the input's relaxation
         {0, 1, 1, 0, 1.3f, true, 1.0f},  // air in the cast after filling: implicit, ω = 1
@@ -133,7 +149,8 @@ TEST_F(Step, StagesOfOtherAreasRunInOrderAndMissingOnesEndTheRun) {
     h.fluidFraction[c] = 0.0f;
     h.solidFraction[h.gridToCell[h.model.G.Node(5, 5, 5)]] = 0.5f;
     HeatWS(h.model);
-    EXPECT_EQ(calls, (std::vector<std::string>{"CalShrinkage", "SetupSoluteBoundaries", "CalSpecWS 1", "CalSpecWS 2"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"CalShrinkage", "SetupSoluteBoundaries", "CalSpecWS 1",
+                                               "CalSpecWS 2"}));
     EXPECT_EQ(conc[c], 0.0f);
     EXPECT_EQ(conc[h.model.G.NCELL + c], 0.0f);
     EXPECT_EQ(h.massSolid[c], 0.0f);
@@ -185,5 +202,5 @@ TEST_F(Step, VariableAirTemperatureOfEmptyCastCells) {
     EXPECT_NE(h.capacity[n], cm);
 }
 
-}  // namespace
-}  // namespace tn::compute
+} // namespace
+} // namespace tn::compute

@@ -11,7 +11,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-inline float Clamp01(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
+inline float Clamp01(float x) {
+    return std::min(std::max(x, 0.0f), 1.0f);
+}
 
 inline bool OuterNode(const HeatGrid& g, int i, int j, int k) {
     return i == 1 || i == g.IMAX || j == 1 || j == g.JMAX || k == 1 || k == g.KMAX;
@@ -60,13 +62,14 @@ bool PrepareSolidFractionModel(SolidFractionModel& sf, std::string* error) {
     case kSfScheil:
         if (sf.Partition == 1.0f) return refuse("partition coefficient 1");
         if (sf.Melting == sf.Liquidus) return refuse("melting temperature equals the liquidus");
-        sf.EutecticFraction =
-            1.0f - std::pow((sf.Melting - sf.Eutectic) / (sf.Melting - sf.Liquidus), 1.0f / (sf.Partition - 1.0f));
+        sf.EutecticFraction = 1.0f - std::pow((sf.Melting - sf.Eutectic) / (sf.Melting - sf.Liquidus),
+                                              1.0f / (sf.Partition - 1.0f));
         return true;
     case kSfLever:
         if (sf.Partition == 1.0f) return refuse("partition coefficient 1");
         if (sf.Melting == sf.Eutectic) return refuse("melting temperature equals the eutectic");
-        sf.EutecticFraction = (sf.Liquidus - sf.Eutectic) / (1.0f - sf.Partition) / (sf.Melting - sf.Eutectic);
+        sf.EutecticFraction =
+            (sf.Liquidus - sf.Eutectic) / (1.0f - sf.Partition) / (sf.Melting - sf.Eutectic);
         return true;
     case kSfGraph:
         if (sf.Graph.empty() || sf.Graph.count < 1) return refuse("no solid fraction table");
@@ -300,17 +303,25 @@ void SetProperties(HeatModel& m) {
             }
             float rate = 1e-10f;
             if (!OuterNode(g, i, j, k) && g.FluidFraction[c] >= s.FullThreshold)
-                rate = s.CutCellMesh != 0 ? ViscosityShearRateCut(m, i, j, k) : ViscosityShearRate(m, i, j, k);
+                rate =
+                    s.CutCellMesh != 0 ? ViscosityShearRateCut(m, i, j, k) : ViscosityShearRate(m, i, j, k);
             switch (model) {
-            case 4: mu = p[0] * std::pow(clampRate(rate), p[1] - 1.0f); break;
-            case 5: mu = p[0] / (1.0f + std::pow(clampRate(rate * mu) / p[2], p[1] - 1.0f)); break;
+            case 4:
+                mu = p[0] * std::pow(clampRate(rate), p[1] - 1.0f);
+                break;
+            case 5:
+                mu = p[0] / (1.0f + std::pow(clampRate(rate * mu) / p[2], p[1] - 1.0f));
+                break;
             case 3: {
                 const float lr = p[3] * clampRate(rate);
                 mu = p[2] + (p[0] - p[2]) * std::pow(1.0f + lr * lr, (p[1] - 1.0f) / 2.0f);
                 break;
             }
-            case 2: mu = mu * rate >= p[1] ? p[1] / rate + p[0] : p[0]; break;
-            default: break;
+            case 2:
+                mu = mu * rate >= p[1] ? p[1] / rate + p[0] : p[0];
+                break;
+            default:
+                break;
             }
             g.Viscosity[c] = mu;
         }
@@ -326,7 +337,8 @@ void SetProperties(HeatModel& m) {
             const int32_t c = g.GridToCell[g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q])];
             const float fs = g.SolidFraction[c];
             if (c == 0 || !(fs > 0.0f)) continue;
-            g.Viscosity[c] = fs < fc ? std::min(mmax, (150.0f / (1.0f / fs + 1e-10f - 1.0f / fc) + 1.0f) * muL) : mmax;
+            g.Viscosity[c] =
+                fs < fc ? std::min(mmax, (150.0f / (1.0f / fs + 1e-10f - 1.0f / fc) + 1.0f) * muL) : mmax;
         }
     }
 }
@@ -372,4 +384,4 @@ void UpdateCellProperties(HeatModel& m, int32_t n) {
     if (c != 0) g.SolidFraction[c] = fs;
 }
 
-}  // namespace tn::compute
+} // namespace tn::compute

@@ -50,4 +50,4 @@ float ViscosityShearRate(const HeatModel& m, int i, int j, int k);
 // the cell's own centre value.
 float ViscosityShearRateCut(const HeatModel& m, int i, int j, int k);
 
-}  // namespace tn::compute
+} // namespace tn::compute

@@ -1,6 +1,6 @@
-#include "compute/heat/properties.h"
 #include "compute/heat/enthalpy.h"
 #include "compute/heat/heatharness.h"
+#include "compute/heat/properties.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +24,13 @@ TEST(Lookup, MatchesLinearInterpolationIncludingBothEnds) {
     const PropertyTable t = MakeTable(x, y);
     // At and below the low bound x[0] (the old search read v[-1] there), at points, between,
     // beyond the last point.
-    for (float v : {-273.0f, -500.0f, -1e9f, 99.0f, 100.0f, 150.0f, 200.0f, 333.0f, 400.0f, 650.0f, 700.0f, 701.0f,
-                    1e9f}) {
+    for (float v : {-273.0f, -500.0f, -1e9f, 99.0f, 100.0f, 150.0f, 200.0f, 333.0f, 400.0f, 650.0f, 700.0f,
+                    701.0f, 1e9f}) {
         EXPECT_NEAR(Lookup(t, v), Interp(x, y, v), 1e-5f) << v;
     }
     const PropertyTable one = MakeTable({50.0f}, {7.0f});
-    for (float v : {-300.0f, 50.0f, 1e6f}) EXPECT_EQ(Lookup(one, v), 7.0f);
+    for (float v : {-300.0f, 50.0f, 1e6f})
+        EXPECT_EQ(Lookup(one, v), 7.0f);
 }
 
 HeatModel ModelWithAlloy(int code) {
@@ -48,7 +49,10 @@ HeatModel ModelWithAlloy(int code) {
 
 TEST(MushyCapacity, SolidFractionModels) {
     const float h = 500.0f, fs = 0.3f;
-    struct Case { int code; float wantT; };
+    struct Case {
+        int code;
+        float wantT;
+    };
     const float fe = 1.0f - std::pow((660.0f - 577.0f) / (660.0f - 615.0f), 1.0f / (0.13f - 1.0f));
     const float a = (1.0f - 0.13f) * fs;
     const Case cases[] = {
@@ -75,7 +79,10 @@ TEST(MushyCapacity, SolidFractionModels) {
 }
 
 TEST(MushyCapacity, DividingModelsAreRefusedAtSetUp) {
-    struct Case { int code; float k, tm, te; };
+    struct Case {
+        int code;
+        float k, tm, te;
+    };
     const Case cases[] = {{9, 0.13f, 660.0f, 577.0f},
                           {kSfScheil, 1.0f, 660.0f, 577.0f},
                           {kSfScheil, 0.13f, 615.0f, 577.0f},
@@ -190,7 +197,8 @@ TEST_F(Block, UpdateCellPropertiesFindsTheConsistentSolidFraction) {
 }
 
 TEST_F(Block, OneAndManyThreadsGiveTheSameBits) {
-    for (int32_t n = 1; n <= h.model.G.NGRID; ++n) h.temperature[n] += static_cast<float>(n % 17) * 3.0f;
+    for (int32_t n = 1; n <= h.model.G.NGRID; ++n)
+        h.temperature[n] += static_cast<float>(n % 17) * 3.0f;
     HeatHarness other{8, 8, 8, 1.0f, 3, 6};
     std::string log;
     SetupEnthalpyCurves(other.model, log);

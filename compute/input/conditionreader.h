@@ -48,6 +48,9 @@ void ReadPouringBasin(ConditionContext& ctx);
 // current time, filling rate and ambient temperature; velocity gates take the tables' values,
 // height and pressure gates flow along their face normal.
 void EvaluateGateInflow(InputState& state, int g);
+// The same during the run: tables over the base sensor's temperature (argument kind 7) take the
+// absolute temperature at the sensor node.
+void EvaluateGateInflow(InputState& state, int g, float sensorTemperature);
 void ReadViscosityModel(ConditionContext& ctx);
 void ReadTurbulenceModel(ConditionContext& ctx);
 void ReadSurfaceTension(ConditionContext& ctx);

@@ -170,6 +170,12 @@ void CheckSegregation(const InputState& s) {
     EXPECT_EQ(s.Optional.PinVents.On, 1);
     EXPECT_EQ(s.Optional.PinVents.Count, 2);
     EXPECT_EQ(s.Process.Centrifugal.Enabled, 1);
+    // 41870 W/m^2 reaches the solver as 1 cal/(cm^2 s), starting at 5 s.
+    ASSERT_EQ(s.Process.FloatExothermOn, 1);
+    ASSERT_GE(s.Process.FloatExotherms.size(), 2u);
+    const PropertyTable& heat = s.Process.FloatExotherms[1].Heat;
+    ASSERT_GE(heat.y.size(), 2u);
+    EXPECT_NEAR(heat.y[1], 1.0f, 1e-5f);
     // The identifier with no entity is not in the list.
     EXPECT_EQ(s.Process.Centrifugal.Entities.size() >= 2 ? s.Process.Centrifugal.Entities[1] : -1, 1);
 }

@@ -31,13 +31,13 @@ void EchoPercentTable(InfoLog* l, const char* first, const PropertyTable& t) {
     LogPrintf(l, "\n");
 }
 
-// The argument of a gate table by its kind: time, filling rate or the ambient temperature;
-// other kinds take the argument of the table evaluated before.
-float GateArgument(const InputState& s, int kind, float previous) {
+// The argument of a gate table by its kind: time, filling rate or the temperature at the base
+// sensor (sensor); other kinds take the argument of the table evaluated before.
+float GateArgument(const InputState& s, int kind, float previous, float sensor) {
     switch (kind) {
     case 0: return static_cast<float>(s.Run.SimTime);
     case 1: return s.Run.FillingRate;
-    case 7: return s.Materials.Air.ReferenceTemperature;
+    case 7: return sensor;
     default: return previous;
     }
 }
@@ -89,7 +89,9 @@ void ReadDomainBoundaryConditions(ConditionContext& ctx) {
     LogPrintf(&log, "\n");
 }
 
-void EvaluateGateInflow(InputState& s, int g) {
+void EvaluateGateInflow(InputState& s, int g) { EvaluateGateInflow(s, g, s.Materials.Air.ReferenceTemperature); }
+
+void EvaluateGateInflow(InputState& s, int g, float sensorTemperature) {
     InflowSettings& f = s.Inflow;
     if (g < 1 || g > f.GateCount) return;
     GateRecord& r = f.Gates[g];
@@ -97,7 +99,7 @@ void EvaluateGateInflow(InputState& s, int g) {
     float v[3];
     float arg = 0.0f;
     for (int k = 0; k < 3; ++k) {
-        arg = GateArgument(s, c.Flow[k].dependency, arg);
+        arg = GateArgument(s, c.Flow[k].dependency, arg, sensorTemperature);
         v[k] = GateTableValue(c.Flow[k], arg);
     }
     for (int k = 0; k < 3; ++k)

@@ -175,6 +175,29 @@ TEST(EvaluateGateInflow, VelocityHeightAndPressure) {
     EXPECT_THROW(EvaluateGateInflow(s, 1), InputError);
 }
 
+TEST(EvaluateGateInflow, SensorTemperatureIsTheArgumentOfKindSeven) {
+    InputState s;
+    s.Inflow.GateCount = 1;
+    s.Inflow.Gates.resize(12);
+    s.Inflow.Conditions.resize(2);
+    GateCondition& c = s.Inflow.Conditions[1];
+    for (PropertyTable& t : c.Flow) {
+        t.count = 1;
+        t.x = {-1e-10f, 0, 1e10f};
+        t.y = {0, 0, 0};
+    }
+    PropertyTable& t = c.Flow[0];
+    t.dependency = 7;
+    t.count = 2;
+    t.x = {600, 600, 700, 700};
+    t.y = {10, 10, 30, 30};
+    s.Materials.Air.ReferenceTemperature = 20.0f;
+    EvaluateGateInflow(s, 1, 650.0f);
+    EXPECT_NEAR(s.Inflow.Gates[1].Velocity[0], 20.0f, 1e-3);
+    EvaluateGateInflow(s, 1);  // while reading: the ambient temperature, below the table
+    EXPECT_NEAR(s.Inflow.Gates[1].Velocity[0], 10.0f, 1e-3);
+}
+
 TEST(ParticleTracing, SourcesSettingsAndDefaults) {
     struct Case {
         int perGate;

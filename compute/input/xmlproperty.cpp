@@ -79,6 +79,9 @@ int DependencyCode(std::string_view text) {
                                           "ANGLE", "CYCLE",   "DISPLACEMENT",   "SENSOR"};
     for (int i = 0; i < 8; ++i)
         if (text == kNames[i]) return i;
+    // The pre-processor's condition files name the two ratios in full.
+    if (text == "FILLING_RATIO") return 1;
+    if (text == "SOLIDIFICATION_RATIO") return 2;
     return -1;
 }
 

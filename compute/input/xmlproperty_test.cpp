@@ -30,6 +30,11 @@ TEST(XmlProperty, ConstantsAndTables) {
     EXPECT_EQ(t.y, (std::vector<float>{7.5f, 7.5f, 7.5f}));
     t = Read("<PROPERTY DEPENDENCY=\"FILLING\"><TABLE>|F|V|\n50 1\n</TABLE></PROPERTY>");
     EXPECT_FLOAT_EQ(t.x[1], 0.5f);
+    // The pre-processor writes the ratios' full names.
+    t = Read("<PROPERTY DEPENDENCY=\"FILLING_RATIO\"><TABLE>|F|V|\n50 1\n</TABLE></PROPERTY>");
+    EXPECT_EQ(t.dependency, 1);
+    EXPECT_FLOAT_EQ(t.x[1], 0.5f);
+    EXPECT_EQ(DependencyCode("SOLIDIFICATION_RATIO"), 2);
     t = Read("<PROPERTY DEPENDENCY=\"time\" VALUE=\"3\"/>");
     EXPECT_EQ(t.dependency, -1);
     EXPECT_FLOAT_EQ(t.y[1], 3.0f);

@@ -15,12 +15,15 @@ namespace tn::compute {
 
 namespace {
 
-inline float At(const float* a, int i) { return a ? a[i] : 0.0f; }
+inline float At(const float* a, int i) {
+    return a ? a[i] : 0.0f;
+}
 
 // Creates a file holding only `bytes` (written beside and renamed).
 void CreateWithBytes(const std::string& name, const void* bytes, std::size_t size) {
     std::string err;
-    if (!WriteFileAtomic(ResultPath(name), bytes, size, &err)) OutputFail("Result file " + name + " could not be created: " + err);
+    if (!WriteFileAtomic(ResultPath(name), bytes, size, &err))
+        OutputFail("Result file " + name + " could not be created: " + err);
 }
 
 std::string AuxName(int code, int number) {
@@ -51,7 +54,8 @@ std::string SensorHeader(const unsigned char q[6]) {
         for (int s = 1; s <= Out.SensorCount; ++s) {
             h += FormatC("%d %d %d %d ", s, Out.SensorI[s], Out.SensorJ[s], Out.SensorK[s]);
             h += FormatC("%d ", 100);
-            for (int b = 0; b < 100; ++b) h += FormatC("%d ", b < 6 ? q[b] : 0);
+            for (int b = 0; b < 100; ++b)
+                h += FormatC("%d ", b < 6 ? q[b] : 0);
             h += "\n";
         }
         return h;
@@ -73,7 +77,7 @@ std::string SensorHeader(const unsigned char q[6]) {
     return h;
 }
 
-}  // namespace
+} // namespace
 
 void WriteSensorFile() {
     unsigned char q[6];
@@ -91,7 +95,8 @@ void WriteSensorFile() {
     put(head, 12);
     const unsigned char cycle = static_cast<unsigned char>(Out.CurrentCycle & 0xff);
     unsigned char stage = 0;
-    if (Out.CyclicRun == 1 && Out.StageKind) stage = static_cast<unsigned char>(Out.StageKind[std::min(Out.CurrentStage, Out.StageCount)] & 0xff);
+    if (Out.CyclicRun == 1 && Out.StageKind)
+        stage = static_cast<unsigned char>(Out.StageKind[std::min(Out.CurrentStage, Out.StageCount)] & 0xff);
     put(&cycle, 1);
     put(&stage, 1);
     const int ijmax = Out.IMAX * Out.JMAX;
@@ -107,7 +112,8 @@ void WriteSensorFile() {
         v[2] = 0.5f * (At(Out.VelocityV, c) + At(Out.VelocityV, cy));
         v[3] = 0.5f * (At(Out.VelocityW, c) + At(Out.VelocityW, cz));
         const bool inRange = n >= 0 && n <= Out.NGRID;
-        const bool core = inRange && Out.CoreEntity && Out.EntityOfNode && Out.CoreEntity[Out.EntityOfNode[n]];
+        const bool core =
+            inRange && Out.CoreEntity && Out.EntityOfNode && Out.CoreEntity[Out.EntityOfNode[n]];
         if (Out.CoreGasModel == 1 && inRange && (core || Out.FillingFinished == 1))
             v[4] = At(Out.CoreGasPressure, n);
         else
@@ -172,11 +178,12 @@ template <class R> void Append(int code, int number, const std::vector<R>& recs)
     f.Close();
 }
 
-}  // namespace
+} // namespace
 
 void write_filling_event(float* previous, const float* current) {
     float* buf = FrameFillBuffer();
-    for (int c = 0; c <= Out.NCELL; ++c) buf[c] = current ? current[c] : 0.0f;
+    for (int c = 0; c <= Out.NCELL; ++c)
+        buf[c] = current ? current[c] : 0.0f;
     if (Out.PlungerCount > 0) BuildFrameFillBuffer(current);
     FillRecords.clear();
     const float wet = Out.WetThreshold;
@@ -205,7 +212,8 @@ void write_filling_event(float* previous, const float* current) {
     }
     Append(70, Out.CurrentCycle, FillRecords);
     if (previous)
-        for (int c = 0; c <= Out.NCELL; ++c) previous[c] = buf[c];
+        for (int c = 0; c <= Out.NCELL; ++c)
+            previous[c] = buf[c];
 }
 
 float CellTemperatureGradient(int n, int i, int j, int k) {
@@ -233,7 +241,8 @@ float CellTemperatureGradient(int n, int i, int j, int k) {
 void WriteCellEventRecords() {
     if (Out.SolidificationOnly == 1) Out.SolidificationComplete = 1;
     SeqRecords.clear();
-    for (auto& e : EventRecords) e.clear();
+    for (auto& e : EventRecords)
+        e.clear();
     double S = 0.0, V = 0.0;
     const float wet = Out.WetThreshold, crit = Out.CriticalSolidFraction;
     const bool crossings = Out.ShrinkageModel == 1 || Out.MicrostructureModel == 1;
@@ -275,14 +284,16 @@ void WriteCellEventRecords() {
         }
         if (p <= crit && crit < sf) {
             if (Out.ShrinkageModel == 1)
-                EventRecords[5].push_back(Rec16{CellTemperatureGradient(n, at.i, at.j, at.k), at.i, at.j, at.k});
+                EventRecords[5].push_back(
+                    Rec16{CellTemperatureGradient(n, at.i, at.j, at.k), at.i, at.j, at.k});
             SeqRecords.push_back(Rec20{Out.TotalTime, at.i, at.j, at.k, 1});
         } else if (sf <= crit && crit < p) {
             SeqRecords.push_back(Rec20{Out.TotalTime, at.i, at.j, at.k, 0});
         }
     }
     Append(71, Out.CurrentCycle, SeqRecords);
-    for (int k = 0; k < 6; ++k) Append(4 + k, -1, EventRecords[k]);
+    for (int k = 0; k < 6; ++k)
+        Append(4 + k, -1, EventRecords[k]);
     if (Out.StageFilesEnabled == 1) {
         for (int s = 1; s <= Out.StageFileCount; ++s) {
             SeqRecords.clear();
@@ -295,9 +306,11 @@ void WriteCellEventRecords() {
                 if (Out.EntityType && Out.EntityType[e] == 4) continue;
                 const float p = At(Out.PreviousSolidFraction, c), sf = At(Out.SolidFraction, c);
                 if (p <= sv && sv < sf)
-                    SeqRecords.push_back(Rec20{Out.TotalTime, Out.CastCellI[m], Out.CastCellJ[m], Out.CastCellK[m], 1});
+                    SeqRecords.push_back(
+                        Rec20{Out.TotalTime, Out.CastCellI[m], Out.CastCellJ[m], Out.CastCellK[m], 1});
                 else if (sf <= sv && sv < p)
-                    SeqRecords.push_back(Rec20{Out.TotalTime, Out.CastCellI[m], Out.CastCellJ[m], Out.CastCellK[m], 0});
+                    SeqRecords.push_back(
+                        Rec20{Out.TotalTime, Out.CastCellI[m], Out.CastCellJ[m], Out.CastCellK[m], 0});
             }
             const std::string name = MakeCycleStageFileName(s, Out.CurrentCycle);
             AppendRecords f(OpenCycleStageFile("ab", s, Out.WrittenFiles, Out.CurrentCycle), name);
@@ -318,14 +331,18 @@ void InitCellEventFiles() {
         const int n = CastCellNode(m);
         const int c = CellOfNode(n);
         if (Out.EntityMaterial[Out.EntityOfNode[n]] != 1) continue;
-        if (!(At(Out.FluidFraction, c) > Out.WetThreshold && At(Out.SolidFraction, c) > Out.CriticalSolidFraction)) continue;
+        if (!(At(Out.FluidFraction, c) > Out.WetThreshold &&
+              At(Out.SolidFraction, c) > Out.CriticalSolidFraction))
+            continue;
         const int i = Out.CastCellI[m], j = Out.CastCellJ[m], k = Out.CastCellK[m];
         if (Out.ShrinkageModel == 1) {
             const Rec16 g{CellTemperatureGradient(n, i, j, k), i, j, k};
-            tgr.insert(tgr.end(), reinterpret_cast<const unsigned char*>(&g), reinterpret_cast<const unsigned char*>(&g) + 16);
+            tgr.insert(tgr.end(), reinterpret_cast<const unsigned char*>(&g),
+                       reinterpret_cast<const unsigned char*>(&g) + 16);
         }
         const Rec20 r{Out.TotalTime, i, j, k, 1};
-        tcs.insert(tcs.end(), reinterpret_cast<const unsigned char*>(&r), reinterpret_cast<const unsigned char*>(&r) + 20);
+        tcs.insert(tcs.end(), reinterpret_cast<const unsigned char*>(&r),
+                   reinterpret_cast<const unsigned char*>(&r) + 20);
     }
     Out.WrittenFiles[ResultTypeToEnableIndex(71)] = 1;
     CreateWithBytes(AuxName(71, Out.CurrentCycle), tcs.data(), tcs.size());
@@ -369,4 +386,4 @@ float AccumulateElapsedTime() {
     return Out.ElapsedComputeTime;
 }
 
-}  // namespace tn::compute
+} // namespace tn::compute

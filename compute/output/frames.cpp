@@ -35,12 +35,15 @@ int InteriorCount() {
 }
 
 void EnsureBuffers() {
-    if (Buf.ncast == Out.NCAST && Buf.ncell == Out.NCELL && Buf.ngrid == Out.NGRID && Buf.interior == InteriorCount())
+    if (Buf.ncast == Out.NCAST && Buf.ncell == Out.NCELL && Buf.ngrid == Out.NGRID &&
+        Buf.interior == InteriorCount())
         return;
     InitFrameBuffers();
 }
 
-inline float At(const float* a, int i) { return a ? a[i] : 0.0f; }
+inline float At(const float* a, int i) {
+    return a ? a[i] : 0.0f;
+}
 
 // Fills the block over the slot's space (2 cast cells, anything else interior nodes) with
 // value(n, c) and writes it with one call.
@@ -86,7 +89,8 @@ void WriteHeader(AtomicFile& file, const unsigned char* selection) {
     std::memcpy(h + 214, f, 16);
     const int32_t dims[3] = {Out.IMAX - 2, Out.JMAX - 2, Out.KMAX - 2};
     std::memcpy(h + 230, dims, 12);
-    if (tn::Write(file.file(), h, sizeof h) != sizeof h) throw std::system_error(errno ? errno : EIO, std::generic_category());
+    if (tn::Write(file.file(), h, sizeof h) != sizeof h)
+        throw std::system_error(errno ? errno : EIO, std::generic_category());
 }
 
 // The fill values of the plunger frames: other entities' cells 0 (cooling channels 1), the
@@ -94,7 +98,8 @@ void WriteHeader(AtomicFile& file, const unsigned char* selection) {
 void BuildFillBuffer(const float* current) {
     float* buf = Buf.fill.data();
     const int ncell = Out.NCELL;
-    for (int c = 0; c <= ncell; ++c) buf[c] = current ? current[c] : 0.0f;
+    for (int c = 0; c <= ncell; ++c)
+        buf[c] = current ? current[c] : 0.0f;
     const int ncast = Out.NCAST;
 #pragma omp parallel for schedule(static)
     for (int m = 1; m <= ncast; ++m) {
@@ -134,7 +139,8 @@ bool DiskCheck(const unsigned char* selection, bool progress) {
         if (sel[i] == 1) ++P;
         if (sel[i] == 2) ++Q;
     }
-    const float need = (static_cast<float>(Q) * Out.CavityCellCount + static_cast<float>(P) * Out.NGRID) * 4.0f / 1e6f;
+    const float need =
+        (static_cast<float>(Q) * Out.CavityCellCount + static_cast<float>(P) * Out.NGRID) * 4.0f / 1e6f;
     const float freeMB = FreeDiskMB();
     if (freeMB >= need) return true;
     const std::string text = DiskSpaceMessage(freeMB, need);
@@ -147,7 +153,7 @@ bool DiskCheck(const unsigned char* selection, bool progress) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 void InitFrameBuffers() {
     Buf.ncast = Out.NCAST;
@@ -155,14 +161,16 @@ void InitFrameBuffers() {
     Buf.ngrid = Out.NGRID;
     Buf.interior = InteriorCount();
     Buf.block.assign(std::max<std::size_t>({static_cast<std::size_t>(std::max(Out.NCAST, 0)),
-                                             static_cast<std::size_t>(Buf.interior), 1}),
+                                            static_cast<std::size_t>(Buf.interior), 1}),
                      0.0f);
     Buf.fill.assign(static_cast<std::size_t>(std::max(Out.NCELL, 0)) + 1, 0.0f);
     Buf.cellWork.assign(static_cast<std::size_t>(std::max(Out.NCELL, 0)) + 1, 0.0f);
     Buf.scratch.assign(static_cast<std::size_t>(std::max(Out.NGRID, 0)) + 1, 0.0f);
 }
 
-void FreeFrameBuffers() { Buf = FrameBuffers{}; }
+void FreeFrameBuffers() {
+    Buf = FrameBuffers{};
+}
 
 float* FrameFillBuffer() {
     EnsureBuffers();
@@ -199,8 +207,12 @@ std::string DiskSpaceMessage(float freeMB, float needMB) {
     return t;
 }
 
-bool CheckDiskSpaceForProgressResult() { return DiskCheck(Out.ProgressFieldSelection, true); }
-bool CheckDiskSpaceForHistoryResult() { return DiskCheck(Out.HistoryFieldSelection, false); }
+bool CheckDiskSpaceForProgressResult() {
+    return DiskCheck(Out.ProgressFieldSelection, true);
+}
+bool CheckDiskSpaceForHistoryResult() {
+    return DiskCheck(Out.HistoryFieldSelection, false);
+}
 
 int PrintTQRVer010002(int force) {
     if (!Out.SelectResultFields) OutputFail("SelectResultFields is not available in this build.");
@@ -282,7 +294,9 @@ int PrintTQRVer010002(int force) {
             return v ? v : 2;
         };
         for (int s = 0; s < Out.SoluteCount; ++s) {
-            const float* conc = Out.SoluteConcentration ? Out.SoluteConcentration + static_cast<std::size_t>(s) * Out.NCELL : nullptr;
+            const float* conc = Out.SoluteConcentration
+                                    ? Out.SoluteConcentration + static_cast<std::size_t>(s) * Out.NCELL
+                                    : nullptr;
             WriteBlock(file, space(), [&](int, int c) { return At(conc, c); });
         }
         if (Out.AirEntrapment == 1 && Out.AirEntrapmentFieldCount > 0 && Out.SolidificationOnly == 0) {
@@ -298,7 +312,8 @@ int PrintTQRVer010002(int force) {
             for (int a = 0; a < 3; ++a) {
                 const float* e = strain[a];
                 const int s = stride[a];
-                WriteBlock(file, space(), [&](int n, int c) { return 0.5f * (At(e, c) + At(e, CellOfNode(n - s))); });
+                WriteBlock(file, space(),
+                           [&](int n, int c) { return 0.5f * (At(e, c) + At(e, CellOfNode(n - s))); });
             }
             for (const float* f : {Out.StressX, Out.StressY, Out.StressZ, Out.VonMisesStress})
                 WriteBlock(file, space(), [&](int, int c) { return At(f, c); });
@@ -310,8 +325,10 @@ int PrintTQRVer010002(int force) {
                 const int m = Out.ChillCells[j];
                 if (m < 1 || m > Out.NCAST) continue;
                 const int c = CastCellFlowCell(m);
-                work[c] = (At(Out.SolidFraction, c) * At(Out.CellVolume, c) / Out.ChillFaceArea[j] * Out.SolidificationToFilm +
-                           Out.ChillFilmThickness[j]) * 10.0f;
+                work[c] = (At(Out.SolidFraction, c) * At(Out.CellVolume, c) / Out.ChillFaceArea[j] *
+                               Out.SolidificationToFilm +
+                           Out.ChillFilmThickness[j]) *
+                          10.0f;
             }
             WriteBlock(file, space(), [&](int, int c) { return work[c]; });
         }
@@ -332,7 +349,8 @@ enum class EventForm { R36, R20, R16 };
 
 void ReadEventFile(std::FILE* f, EventForm form) {
     float* s = Buf.scratch.data();
-    for (int m = 1; m <= Out.NCAST; ++m) s[CastCellNode(m)] = kNoEvent;
+    for (int m = 1; m <= Out.NCAST; ++m)
+        s[CastCellNode(m)] = kNoEvent;
     if (!f) return;
     std::fseek(f, 0, SEEK_END);
     const long size = std::ftell(f);
@@ -351,13 +369,15 @@ void ReadEventFile(std::FILE* f, EventForm form) {
         if (form != EventForm::R16) std::memcpy(&flag, r + 16, 4);
         if (flag != 1) continue;
         // Records name their cell by indices: only those inside the grid count.
-        if (ijk[0] < 1 || ijk[0] > Out.IMAX || ijk[1] < 1 || ijk[1] > Out.JMAX || ijk[2] < 1 || ijk[2] > Out.KMAX) continue;
+        if (ijk[0] < 1 || ijk[0] > Out.IMAX || ijk[1] < 1 || ijk[1] > Out.JMAX || ijk[2] < 1 ||
+            ijk[2] > Out.KMAX)
+            continue;
         const int n = ijk[0] + Out.IMAX * (ijk[1] - 1) + Out.IMAX * Out.JMAX * (ijk[2] - 1);
         s[n] = v;
     }
 }
 
-}  // namespace
+} // namespace
 
 void WriteHistoryResultFile(int number, int midRun) {
     (void)midRun; // the event scratch is a buffer of its own: Density is never touched
@@ -389,20 +409,26 @@ void WriteHistoryResultFile(int number, int midRun) {
         if (sel[3]) eventSlot(3, OpenAuxResultFile(3, "rb", number), EventForm::R20);
         for (int code = 4; code <= 9; ++code)
             if (sel[code]) eventSlot(code, OpenAuxResultFile(code, "rb", -1), EventForm::R16, code == 5);
-        if (sel[10]) WriteBlock(file, 2, [&](int, int c) {
-            return At(Out.RetainedMeltVolume, c) / (At(Out.RetainedMeltArea, c) + 1e-10f);
-        });
+        if (sel[10])
+            WriteBlock(file, 2, [&](int, int c) {
+                return At(Out.RetainedMeltVolume, c) / (At(Out.RetainedMeltArea, c) + 1e-10f);
+            });
         if (sel[11]) cellSlot(Out.GrainDensity);
         if (sel[12]) cellSlot(Out.RetainedMeltVolume);
         if (sel[13]) cellSlot(Out.RetainedMeltArea);
         if (sel[17]) cellSlot(Out.MoldErosionField);
-        if (sel[18] || sel[19] || sel[20] || sel[21] || sel[22] || sel[23] || sel[24] || sel[25] || sel[26] || sel[27]) {
+        if (sel[18] || sel[19] || sel[20] || sel[21] || sel[22] || sel[23] || sel[24] || sel[25] || sel[26] ||
+            sel[27]) {
             const auto& p = Out.CastIron;
             const float third = 0.33333334f;
-            const float a = std::pow(p.GraphiteFractionEutectoid, third), b = std::pow(p.GraphiteFractionStable, third);
-            struct Phases { float G, Cb, Fe, Pe; };
+            const float a = std::pow(p.GraphiteFractionEutectoid, third),
+                        b = std::pow(p.GraphiteFractionStable, third);
+            struct Phases {
+                float G, Cb, Fe, Pe;
+            };
             auto phases = [&](int c) {
-                const float X1 = At(Out.StableEutecticProgress, c), X2 = At(Out.MetastableEutecticProgress, c);
+                const float X1 = At(Out.StableEutecticProgress, c),
+                            X2 = At(Out.MetastableEutecticProgress, c);
                 const float X3 = At(Out.GraphiteGrowthProgress, c), X4 = At(Out.EutectoidProgress, c);
                 const float pp = b + (a - b) * X3;
                 const float X13 = X1 * X1 * X1, p3 = pp * pp * pp;
@@ -422,11 +448,19 @@ void WriteHistoryResultFile(int number, int midRun) {
                 const Phases f = phases(c);
                 const float gm = std::pow(f.G, p.MagnesiumExponent);
                 switch (which) {
-                case 0: return 100 * f.G + p.CarbideHardness * f.Cb + (37 * p.Silicon + 54) * f.Fe +
-                               (50 * (p.Manganese + p.Copper + p.Chromium + p.Molybdenum) + 223 + 20 * (v - 0.5f)) * f.Pe;
-                case 1: return p.CarbideTensileStrength * f.Cb + (1 - f.Cb) * (50 * (v - 0.5f) + (482.2f * f.Fe + 991.5f * f.Pe) * (1 - gm));
-                case 2: return p.CarbideYieldStrength * f.Cb + (1 - f.Cb) * ((1 - f.G) * (331.2f * f.Fe + 587.8f * f.Pe) + 35 * (v - 0.5f));
-                default: return (1 - f.Cb) * (26.2f * f.Fe + 5.61f * f.Pe) * (1 - gm);
+                case 0:
+                    return 100 * f.G + p.CarbideHardness * f.Cb + (37 * p.Silicon + 54) * f.Fe +
+                           (50 * (p.Manganese + p.Copper + p.Chromium + p.Molybdenum) + 223 +
+                            20 * (v - 0.5f)) *
+                               f.Pe;
+                case 1:
+                    return p.CarbideTensileStrength * f.Cb +
+                           (1 - f.Cb) * (50 * (v - 0.5f) + (482.2f * f.Fe + 991.5f * f.Pe) * (1 - gm));
+                case 2:
+                    return p.CarbideYieldStrength * f.Cb +
+                           (1 - f.Cb) * ((1 - f.G) * (331.2f * f.Fe + 587.8f * f.Pe) + 35 * (v - 0.5f));
+                default:
+                    return (1 - f.Cb) * (26.2f * f.Fe + 5.61f * f.Pe) * (1 - gm);
                 }
             };
             if (sel[18]) WriteBlock(file, 2, [&](int, int c) { return phases(c).G; });
@@ -438,13 +472,18 @@ void WriteHistoryResultFile(int number, int midRun) {
             auto Z = [&](int c) {
                 const float d = At(Out.InclusionDiameter, c);
                 const float r = d != 0 ? p.InitialInclusionDiameter / d : 0.0f;
-                return std::pow(p.InclusionFraction / p.ReferenceInclusionFraction * p.ReferenceNucleationDensity * r * r * r, 2.0f / 3.0f);
+                return std::pow(p.InclusionFraction / p.ReferenceInclusionFraction *
+                                    p.ReferenceNucleationDensity * r * r * r,
+                                2.0f / 3.0f);
             };
             const float wet = Out.WetThreshold;
-            if (sel[26]) WriteBlock(file, 2, [&](int, int c) {
-                return At(Out.FluidFraction, c) < wet ? 0.0f : Z(c) * std::cbrt(phases(c).G);
-            });
-            if (sel[27]) WriteBlock(file, 2, [&](int, int c) { return At(Out.FluidFraction, c) < wet ? 0.0f : Z(c) * 68.6f; });
+            if (sel[26])
+                WriteBlock(file, 2, [&](int, int c) {
+                    return At(Out.FluidFraction, c) < wet ? 0.0f : Z(c) * std::cbrt(phases(c).G);
+                });
+            if (sel[27])
+                WriteBlock(file, 2,
+                           [&](int, int c) { return At(Out.FluidFraction, c) < wet ? 0.0f : Z(c) * 68.6f; });
         }
         if (sel[29]) cellSlot(Out.ShrinkageVolume);
         if (Out.StageFilesEnabled == 1)
@@ -461,8 +500,8 @@ void WriteHistoryResultFile(int number, int midRun) {
         std::vector<double> volume(1000, 0.0);
         const auto& pts = Out.ChillPoints;
         for (std::size_t q = 0; q + 3 < pts.size(); q += 4) {
-            int node = Out.IMAX * Out.JMAX * (static_cast<int>(pts[q + 2]) - 1) + Out.IMAX * static_cast<int>(pts[q + 1]) +
-                       static_cast<int>(pts[q]) - Out.IMAX;
+            int node = Out.IMAX * Out.JMAX * (static_cast<int>(pts[q + 2]) - 1) +
+                       Out.IMAX * static_cast<int>(pts[q + 1]) + static_cast<int>(pts[q]) - Out.IMAX;
             node = std::clamp(node, 0, Out.NGRID);
             const int e = Out.EntityOfNode[node];
             if (e < 0 || e >= 1000 || Out.EntityMaterial[e] != 1) continue;
@@ -479,7 +518,8 @@ void WriteHistoryResultFile(int number, int midRun) {
     }
 }
 
-bool QueuePackingJob(const std::filesystem::path& source, const std::filesystem::path& target, int deleteSource) {
+bool QueuePackingJob(const std::filesystem::path& source, const std::filesystem::path& target,
+                     int deleteSource) {
     std::error_code ec;
     if (!std::filesystem::exists(source, ec)) return false;
     const uint64_t id = AddPackingJob();
@@ -496,7 +536,8 @@ bool QueuePackingJob(const std::filesystem::path& source, const std::filesystem:
     return true;
 }
 
-int CompressResultFileThread(const std::filesystem::path& source, const std::filesystem::path& target, int deleteSource) {
+int CompressResultFileThread(const std::filesystem::path& source, const std::filesystem::path& target,
+                             int deleteSource) {
     std::lock_guard<std::mutex> lock(PackingLock());
     std::FILE* in = std::fopen(source.c_str(), "rb");
     if (!in) {
@@ -539,4 +580,4 @@ int CompressResultFileThread(const std::filesystem::path& source, const std::fil
     return 0;
 }
 
-}  // namespace tn::compute
+} // namespace tn::compute

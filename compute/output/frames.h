@@ -45,9 +45,10 @@ float FreeDiskMB();
 
 // Background packing: queues a job that packs `source` into a container at `target` (both the
 // frame's path for frames). No job when the source does not exist. Returns whether queued.
-bool QueuePackingJob(const std::filesystem::path& source, const std::filesystem::path& target, int deleteSource);
+bool QueuePackingJob(const std::filesystem::path& source, const std::filesystem::path& target,
+                     int deleteSource);
 // The job itself (run on the job's thread; callable directly): 0 packed, 1 failed.
 int CompressResultFileThread(const std::filesystem::path& source, const std::filesystem::path& target,
                              int deleteSource);
 
-}  // namespace tn::compute
+} // namespace tn::compute

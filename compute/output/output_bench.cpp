@@ -30,7 +30,8 @@ struct Model {
         fields.emplace_back(size + 1);
         std::mt19937 rng(static_cast<unsigned>(fields.size()));
         std::uniform_real_distribution<float> u(0.0f, 1.0f);
-        for (float& v : fields.back()) v = u(rng);
+        for (float& v : fields.back())
+            v = u(rng);
         return fields.back().data();
     }
 
@@ -72,12 +73,12 @@ struct Model {
         Out.EntityType = entityType.data();
         Out.EntityCount = 1;
         Out.RunMode = 3;
-        for (float** f : {&Out.FluidFraction, &Out.FluidFractionOld, &Out.FillFrontFraction, &Out.SolidFraction,
-                          &Out.PreviousSolidFraction, &Out.Viscosity, &Out.VelocityU, &Out.VelocityV, &Out.VelocityW,
-                          &Out.Pressure})
+        for (float** f : {&Out.FluidFraction, &Out.FluidFractionOld, &Out.FillFrontFraction,
+                          &Out.SolidFraction, &Out.PreviousSolidFraction, &Out.Viscosity, &Out.VelocityU,
+                          &Out.VelocityV, &Out.VelocityW, &Out.Pressure})
             *f = field(Out.NCELL);
-        for (float** f : {&Out.Temperature, &Out.Density, &Out.EffectiveHeatCapacity, &Out.OldEnthalpy, &Out.SpecificHeat,
-                          &Out.Conductivity})
+        for (float** f : {&Out.Temperature, &Out.Density, &Out.EffectiveHeatCapacity, &Out.OldEnthalpy,
+                          &Out.SpecificHeat, &Out.Conductivity})
             *f = field(Out.NGRID);
         state.assign(Out.NCELL + 1, 1);
         wet.assign(Out.NCELL + 1, 1);
@@ -85,13 +86,16 @@ struct Model {
         Out.CellState = state.data();
         Out.WetFlag = wet.data();
         Out.SurfaceFlag = surface.data();
-        for (auto& l : lists) l.assign(Out.NCELL + 1, 0);
-        for (int a = 0; a < 12; ++a) Out.R.NodeLists[a] = lists[a].data();
+        for (auto& l : lists)
+            l.assign(Out.NCELL + 1, 0);
+        for (int a = 0; a < 12; ++a)
+            Out.R.NodeLists[a] = lists[a].data();
         Out.R.EntityCellCount = {0, 0};
         Out.FreeDiskBytes = [] { return 1e15; };
         Out.SelectResultFields = [](int) {
             std::memset(Out.ProgressFieldSelection, 0, 110);
-            for (int s = 1; s <= 5; ++s) Out.ProgressFieldSelection[s] = 2;
+            for (int s = 1; s <= 5; ++s)
+                Out.ProgressFieldSelection[s] = 2;
             Out.ProgressFieldSelection[6] = 1;
         };
         InitFrameBuffers();
@@ -112,7 +116,8 @@ double ZlibMBs() {
 }
 
 void Report(benchmark::State& state, double bytesPerIteration) {
-    state.counters["MB/s"] = benchmark::Counter(bytesPerIteration * state.iterations() / 1e6, benchmark::Counter::kIsRate);
+    state.counters["MB/s"] =
+        benchmark::Counter(bytesPerIteration * state.iterations() / 1e6, benchmark::Counter::kIsRate);
     state.counters["cells"] = Out.NCELL;
     state.counters["zlib_MB/s"] = ZlibMBs();
 }
@@ -127,7 +132,10 @@ void BM_PrintTQRVer010002(benchmark::State& state) {
     }
     Report(state, 242.0 + 4.0 * (5.0 * Out.NCAST + Out.NCELL));
 }
-BENCHMARK(BM_PrintTQRVer010002)->ArgsProduct({{100, 200}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PrintTQRVer010002)
+    ->ArgsProduct({{100, 200}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_WriteRestartFile(benchmark::State& state) {
     M.Build(static_cast<int>(state.range(0)));
@@ -140,6 +148,6 @@ void BM_WriteRestartFile(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteRestartFile)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

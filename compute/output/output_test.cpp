@@ -1,6 +1,6 @@
 #include "common/io/filezif.h"
-#include "compute/output/outputfixture_test.h"
 #include "compute/init/inithooks.h"
+#include "compute/output/outputfixture_test.h"
 #include "compute/output/outputhooks.h"
 #include "compute/output/packjobs.h"
 #include "compute/output/steprecords.h"
@@ -33,7 +33,7 @@ template <class T> T Get(const std::vector<uint8_t>& b, std::size_t at) {
     return v;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ResultNames, ProjectAndAuxiliaryNames) {
     Out = OutputState{};
@@ -62,11 +62,11 @@ TEST(ResultNames, ProjectAndAuxiliaryNames) {
         const char* name;
         int slot;
     } cases[] = {
-        {1, 1, 0, "case_Res/case0001.tvf", 2},  {70, 1, 0, "case_Res/case0001.tvf", 2},
-        {3, 2, 0, "case_Res/case0002.tcs", 3},  {71, 2, 0, "case_Res/case0002.tcs", 3},
-        {16, -1, 1, "case_Res/case.aemx", 14},  {16, -1, 0, "case_Res/case.aem", 14},
+        {1, 1, 0, "case_Res/case0001.tvf", 2},       {70, 1, 0, "case_Res/case0001.tvf", 2},
+        {3, 2, 0, "case_Res/case0002.tcs", 3},       {71, 2, 0, "case_Res/case0002.tcs", 3},
+        {16, -1, 1, "case_Res/case.aemx", 14},       {16, -1, 0, "case_Res/case.aem", 14},
         {76, -1, 0, "case_CoreGas_Res/case.cgp", 0}, {52, -1, 0, "case_Res/case.ctf", 52},
-        {9, -1, 0, "case_Res/case.tgr", 11},    {7, -1, 0, "case_Res/case.tms", 10},
+        {9, -1, 0, "case_Res/case.tgr", 11},         {7, -1, 0, "case_Res/case.tms", 10},
     };
     for (const auto& c : cases) {
         std::string a;
@@ -90,8 +90,8 @@ TEST_F(OutputFixture, ProgressFrameHasHeaderAndCountFreeBlocks) {
     ASSERT_EQ(b.size(), 242u + 4u * (27 + 27));
     EXPECT_EQ(std::string(b.begin(), b.begin() + 6), "010002");
     EXPECT_EQ(Get<int32_t>(b, 6), 100);
-    EXPECT_EQ(b[10], 2);  // slot 1
-    EXPECT_EQ(b[15], 1);  // slot 6
+    EXPECT_EQ(b[10], 2); // slot 1
+    EXPECT_EQ(b[15], 1); // slot 6
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[110])), "plate");
     EXPECT_EQ(Get<int32_t>(b, 210), 4);
     EXPECT_EQ(Get<float>(b, 214), 1.5f);
@@ -145,7 +145,8 @@ TEST_F(OutputFixture, PackedFrameUnpacksToThePlainFrame) {
     EXPECT_EQ(back, plain);
     // No temporary file stays beside it.
     int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir / "case_Res")) files += e.path().extension() == ".tqrx";
+    for (const auto& e : std::filesystem::directory_iterator(dir / "case_Res"))
+        files += e.path().extension() == ".tqrx";
     EXPECT_EQ(files, 1);
 }
 
@@ -184,7 +185,8 @@ TEST_F(OutputFixture, FailedAppendLeavesNoPartialRecord) {
 TEST_F(OutputFixture, DiskCheckMessageAndNoUserGoesOn) {
     EXPECT_EQ(DiskSpaceMessage(0.5f, 0.6f),
               " Space available on Disk :      0 Mbyte\n Space  required on Disk :    600 Kbyte\n\n"
-              " If you make an available space, Press 'OK' button.\n If you want to exit, Press 'CANCEL' button.\n");
+              " If you make an available space, Press 'OK' button.\n If you want to exit, Press 'CANCEL' "
+              "button.\n");
     Out.FreeDiskBytes = [] { return 10.0; };
     PrintTQRVer010002(0);
     EXPECT_TRUE(CheckDiskSpaceForProgressResult()); // no user: logged, OK taken
@@ -214,7 +216,8 @@ TEST_F(OutputFixture, DirectionHistoryIntervalsAddUpToTheStep) {
     const auto b = Bytes(Res("case.tlt"));
     ASSERT_EQ(b.size(), 3u * 24);
     float sum = 0;
-    for (int r = 0; r < 3; ++r) sum += Get<float>(b, 24 * r + 4);
+    for (int r = 0; r < 3; ++r)
+        sum += Get<float>(b, 24 * r + 4);
     EXPECT_FLOAT_EQ(sum, Out.TimeStep);
     EXPECT_FLOAT_EQ(Get<float>(b, 0), 0.1031f);
     // Rotated gravity about x by 0.1 rad stays a unit vector.
@@ -263,30 +266,36 @@ TEST_F(OutputFixture, ResultVariablesSpellings) {
     std::filesystem::remove(Res("case.rlt"));
     WriteResultVariables(v);
     rlt = ReadText(Res("case.rlt"));
-    EXPECT_NE(rlt.find("$SENSOR_COUNT = 1\n$SENSOR_001= 2 3 4 1.500000 2.500000 3.500000 S1\n"), std::string::npos);
+    EXPECT_NE(rlt.find("$SENSOR_COUNT = 1\n$SENSOR_001= 2 3 4 1.500000 2.500000 3.500000 S1\n"),
+              std::string::npos);
 }
 
 TEST_F(OutputFixture, LinearTemperatureGivesExactGradientOnGradedGrid) {
     // T = 3·x + 2·y − 5·z at the cell centres of the graded grid.
     auto centre = [](const std::vector<float>& d, int i) {
         double x = 0;
-        for (int q = 1; q < i; ++q) x += d[q];
+        for (int q = 1; q < i; ++q)
+            x += d[q];
         return x + 0.5 * d[i];
     };
     for (int k = 1; k <= kmax; ++k)
         for (int j = 1; j <= jmax; ++j)
             for (int i = 1; i <= imax; ++i)
-                Out.Temperature[node(i, j, k)] = static_cast<float>(3 * centre(dx, i) + 2 * centre(dy, j) - 5 * centre(dz, k));
-    for (int c = 0; c <= Out.NCELL; ++c) Out.FluidFraction[c] = 1.0f;
+                Out.Temperature[node(i, j, k)] =
+                    static_cast<float>(3 * centre(dx, i) + 2 * centre(dy, j) - 5 * centre(dz, k));
+    for (int c = 0; c <= Out.NCELL; ++c)
+        Out.FluidFraction[c] = 1.0f;
     Out.ShrinkageModel = 1;
     Out.SolidusEnthalpy = -1e30f; // every cell still above the solidus
     Out.CriticalSolidFraction = 0.5f;
-    for (int c = 1; c <= Out.NCELL; ++c) Out.SolidFraction[c] = 0.9f;
+    for (int c = 1; c <= Out.NCELL; ++c)
+        Out.SolidFraction[c] = 0.9f;
     WriteCellEventRecords();
     const auto b = Bytes(Res("case.tgr"));
     ASSERT_EQ(b.size(), 27u * 16);
     const float exact = std::sqrt(9.0f + 4.0f + 25.0f);
-    for (int r = 0; r < 27; ++r) EXPECT_NEAR(Get<float>(b, 16 * r), exact, 2e-5f * exact) << "record " << r;
+    for (int r = 0; r < 27; ++r)
+        EXPECT_NEAR(Get<float>(b, 16 * r), exact, 2e-5f * exact) << "record " << r;
     const auto tcs = Bytes(Res("case0001.tcs"));
     EXPECT_EQ(tcs.size(), 27u * 20); // appended to a file the set-up would have tagged
     EXPECT_FLOAT_EQ(Out.SolidifiedRatio, 0.9f);
@@ -330,7 +339,7 @@ TEST_F(OutputFixture, FillFrontRecordsAndHistorySlots) {
     EXPECT_FLOAT_EQ(Get<float>(h, 242 + 4), kNoEvent);
     const std::size_t slot5 = 242 + 4 * 4 * 27; // slots 1, 2, 3, 4 before it
     EXPECT_FLOAT_EQ(Get<float>(h, slot5 + 4 * 2), 9.0f);
-    EXPECT_FLOAT_EQ(Get<float>(h, slot5 + 4 * 3), 9.0f); // no record: also the total time
+    EXPECT_FLOAT_EQ(Get<float>(h, slot5 + 4 * 3), 9.0f);            // no record: also the total time
     EXPECT_FLOAT_EQ(Get<float>(h, 242 + 4 * 4 * 27 - 4), kNoEvent); // slot 4: no .ttl at all
 }
 
@@ -350,9 +359,9 @@ TEST_F(OutputFixture, SensorRecordsAndMissingFileOnResume) {
     const auto b = Bytes(Res("case.sen"));
     const std::size_t header = 6 + 100 + 4 + 2 * (20 + 100);
     ASSERT_EQ(b.size(), header + 2 * (14 + 2 * 8));
-    EXPECT_EQ(b[6 + 100 + 4 + 20 + 0], 1); // fill
-    EXPECT_EQ(b[6 + 100 + 4 + 20 + 1], 0); // no velocities in a heat-only run
-    EXPECT_EQ(b[6 + 100 + 4 + 20 + 5], 1); // temperature
+    EXPECT_EQ(b[6 + 100 + 4 + 20 + 0], 1);            // fill
+    EXPECT_EQ(b[6 + 100 + 4 + 20 + 1], 0);            // no velocities in a heat-only run
+    EXPECT_EQ(b[6 + 100 + 4 + 20 + 5], 1);            // temperature
     const int n = 1 + 1 + imax * 1 + imax * jmax * 1; // sensor 1: indices 1,1,1 → node (2,2,2)
     EXPECT_EQ(Get<float>(b, header + 14), Out.FluidFraction[gridToCell[n]]);
     std::filesystem::remove(Res("case.sen"));
@@ -392,7 +401,8 @@ void WriteMesh(const std::filesystem::path& p, const std::vector<float>& dx, con
     i32(3);
     i32(3);
     for (const auto* d : {&dx, &dy, &dz})
-        for (int i = 2; i <= 4; ++i) f32((*d)[i] * 10.0f);
+        for (int i = 2; i <= 4; ++i)
+            f32((*d)[i] * 10.0f);
     b.append(27, '\x01');
     i32(1);
     i32(1);
@@ -411,7 +421,7 @@ void WriteMesh(const std::filesystem::path& p, const std::vector<float>& dx, con
     ASSERT_TRUE(tn::WriteFileAtomic(p, b.data(), b.size()));
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(OutputFixture, IndependentReaderDecodesWhatTheWritersWrote) {
     Randomise();
@@ -428,7 +438,8 @@ TEST_F(OutputFixture, IndependentReaderDecodesWhatTheWritersWrote) {
     WriteResultVariables(v);
     CreateFillFrontFile();
     InitCellEventFiles();
-    for (float& f : cellFields[2]) f = 0.0f; // FillFrontFraction: all empty before
+    for (float& f : cellFields[2])
+        f = 0.0f; // FillFrontFraction: all empty before
     Out.TimeStep = 0.01f;
     for (int step = 1; step <= 3; ++step) {
         Out.StepNumber = step;
@@ -449,22 +460,25 @@ TEST_F(OutputFixture, IndependentReaderDecodesWhatTheWritersWrote) {
     WriteHistoryResultFile(1, 0);
 
     double volume = 0;
-    for (int m = 1; m <= Out.NCAST; ++m) volume += cellVolume[m];
+    for (int m = 1; m <= Out.NCAST; ++m)
+        volume += cellVolume[m];
     std::string fill;
-    for (int m = 1; m <= Out.NCAST; ++m) fill += tn::FormatC("%s%.9g", m > 1 ? "," : "", Out.FluidFraction[m]);
+    for (int m = 1; m <= Out.NCAST; ++m)
+        fill += tn::FormatC("%s%.9g", m > 1 ? "," : "", Out.FluidFraction[m]);
     std::string flags;
     const auto tvf = Bytes(Res("case0001.tvf"));
-    for (std::size_t r = 6; r + 36 <= tvf.size(); r += 36) flags += tn::FormatC("%s%d", r > 6 ? "," : "", Get<int32_t>(tvf, r + 16));
+    for (std::size_t r = 6; r + 36 <= tvf.size(); r += 36)
+        flags += tn::FormatC("%s%d", r > 6 ? "," : "", Get<int32_t>(tvf, r + 16));
     float firstFill = kNoEvent;
     for (std::size_t r = 6; r + 36 <= tvf.size(); r += 36)
-        if (Get<int32_t>(tvf, r + 4) == 2 && Get<int32_t>(tvf, r + 8) == 2 && Get<int32_t>(tvf, r + 12) == 2 &&
-            Get<int32_t>(tvf, r + 16) == 1)
+        if (Get<int32_t>(tvf, r + 4) == 2 && Get<int32_t>(tvf, r + 8) == 2 &&
+            Get<int32_t>(tvf, r + 12) == 2 && Get<int32_t>(tvf, r + 16) == 1)
             firstFill = Get<float>(tvf, r);
     const std::string json = tn::FormatC(
         "{\"ncast\": 27, \"cast_volume\": %.9g, \"run_mode\": %d, \"fill\": [%s], \"temperature0\": %.9g, "
         "\"tvf_flags\": [%s], \"steps\": 3, \"time_step\": %.9g, \"fill_time0\": %.9g}",
-        volume, Out.RunMode, fill.c_str(), Out.Temperature[node(2, 2, 2)] + Out.ReferenceTemperature, flags.c_str(),
-        Out.TimeStep, firstFill);
+        volume, Out.RunMode, fill.c_str(), Out.Temperature[node(2, 2, 2)] + Out.ReferenceTemperature,
+        flags.c_str(), Out.TimeStep, firstFill);
     ASSERT_TRUE(tn::WriteFileAtomic(dir / "expect.json", json.data(), json.size()));
     const auto script = std::filesystem::path(TN_SOURCE_DIR) / "tnresults_check.py";
     const auto r = tn::RunProcess("python3", {script.string(), dir.string()}, std::chrono::seconds(120));
@@ -478,8 +492,9 @@ TEST_F(OutputFixture, InitialisationStepsReachTheWriters) {
     EXPECT_TRUE(std::filesystem::exists(Res("case0001_001.tqr")));
     Out.FreeDiskBytes = [] { return 0.0; };
     Out.AskOkCancel = [](const std::string&) { return false; };
-    EXPECT_THROW(CallInitStep(InitSteps.CheckDiskSpaceForProgressResult, "CheckDiskSpaceForProgressResult", 2),
-                 OutputStopped);
+    EXPECT_THROW(
+        CallInitStep(InitSteps.CheckDiskSpaceForProgressResult, "CheckDiskSpaceForProgressResult", 2),
+        OutputStopped);
     InitSteps = InitHooks{};
 }
 

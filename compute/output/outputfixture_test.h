@@ -87,7 +87,8 @@ struct OutputFixture : ::testing::Test {
         Out.DY = dy.data();
         Out.DZ = dz.data();
         cellVolume.assign(Out.NCELL + 1, 0.0f);
-        for (int m = 1; m <= Out.NCAST; ++m) cellVolume[m] = dx[ci[m]] * dy[cj[m]] * dz[ck[m]];
+        for (int m = 1; m <= Out.NCAST; ++m)
+            cellVolume[m] = dx[ci[m]] * dy[cj[m]] * dz[ck[m]];
         Out.CellVolume = cellVolume.data();
         cellFields.reserve(64);
         nodeFields.reserve(64);
@@ -120,11 +121,13 @@ struct OutputFixture : ::testing::Test {
             std::memset(Out.ProgressFieldSelection, 0, 110);
             Out.ProgressFieldSelection[1] = 2;
             if (Out.RunMode != 4 && (force || !Out.FillingFinished)) {
-                for (int s = 2; s <= 5; ++s) Out.ProgressFieldSelection[s] = 2;
+                for (int s = 2; s <= 5; ++s)
+                    Out.ProgressFieldSelection[s] = 2;
             }
             Out.ProgressFieldSelection[6] = Out.RunMode == 1 ? 0 : 1;
             std::memset(Out.HistoryFieldSelection, 0, 110);
-            for (int s : {1, 2, 3, 4, 5, 9}) Out.HistoryFieldSelection[s] = 2;
+            for (int s : {1, 2, 3, 4, 5, 9})
+                Out.HistoryFieldSelection[s] = 2;
         };
         InitFrameBuffers();
     }
@@ -139,9 +142,11 @@ struct OutputFixture : ::testing::Test {
         std::mt19937 rng(seed);
         std::uniform_real_distribution<float> u(0.0f, 1.0f);
         for (auto& f : cellFields)
-            for (float& v : f) v = u(rng);
+            for (float& v : f)
+                v = u(rng);
         for (auto& f : nodeFields)
-            for (float& v : f) v = 300.0f + 700.0f * u(rng);
+            for (float& v : f)
+                v = 300.0f + 700.0f * u(rng);
     }
 
     std::filesystem::path Res(const std::string& name) const { return dir / "case_Res" / name; }
@@ -153,4 +158,4 @@ struct OutputFixture : ::testing::Test {
     int cellCount = 0;
 };
 
-}  // namespace tn::compute::test
+} // namespace tn::compute::test

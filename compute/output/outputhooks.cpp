@@ -8,9 +8,10 @@ namespace tn::compute {
 
 void InstallOutputHooks() {
     InitSteps.CheckDiskSpaceForProgressResult = [](int) {
-        if (!CheckDiskSpaceForProgressResult()) throw OutputStopped("The run was stopped at the disk-space check.");
+        if (!CheckDiskSpaceForProgressResult())
+            throw OutputStopped("The run was stopped at the disk-space check.");
     };
     InitSteps.PrintTQRVer010002 = [](int force) { PrintTQRVer010002(force); };
 }
 
-}  // namespace tn::compute
+} // namespace tn::compute

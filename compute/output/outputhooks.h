@@ -7,4 +7,4 @@ namespace tn::compute {
 // frame of the flow initialisation). A Cancel at the disk check throws OutputStopped.
 void InstallOutputHooks();
 
-}  // namespace tn::compute
+} // namespace tn::compute

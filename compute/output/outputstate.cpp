@@ -4,4 +4,4 @@ namespace tn::compute {
 
 OutputState Out;
 
-}  // namespace tn::compute
+} // namespace tn::compute

@@ -60,8 +60,8 @@ struct OutputState {
     const int16_t* CastCellI = nullptr; // 1..NCAST
     const int16_t* CastCellJ = nullptr;
     const int16_t* CastCellK = nullptr;
-    const int32_t* GridToCell = nullptr;   // 0..NGRID
-    int32_t* EntityOfNode = nullptr;       // 0..NGRID
+    const int32_t* GridToCell = nullptr;     // 0..NGRID
+    int32_t* EntityOfNode = nullptr;         // 0..NGRID
     const int32_t* EntityMaterial = nullptr; // by entity number
     const int32_t* EntityType = nullptr;
     int EntityCount = 0;
@@ -186,7 +186,8 @@ struct OutputState {
     float* InclusionDiameter = nullptr;
     struct CastIronParams {
         float GraphiteFractionEutectoid = 0, GraphiteFractionStable = 0, GraphiteFractionEutectoidMax = 0;
-        float MagnesiumExponent = 0, CarbideHardness = 0, CarbideTensileStrength = 0, CarbideYieldStrength = 0;
+        float MagnesiumExponent = 0, CarbideHardness = 0, CarbideTensileStrength = 0,
+              CarbideYieldStrength = 0;
         float Silicon = 0, Manganese = 0, Copper = 0, Chromium = 0, Molybdenum = 0;
         float InclusionFraction = 0, ReferenceInclusionFraction = 1, ReferenceNucleationDensity = 0;
         float InitialInclusionDiameter = 0;
@@ -206,7 +207,7 @@ struct OutputState {
     float CentrifugalDirection[3] = {0, 0, 1};
     float CentrifugalAngle = 0;
     int TiltRowCount = 0;
-    const float* TiltTableTime = nullptr;  // rows 1..TiltRowCount + 1
+    const float* TiltTableTime = nullptr; // rows 1..TiltRowCount + 1
     const float* TiltTableAngle = nullptr;
     const float* TiltAxisX = nullptr;
     const float* TiltAxisY = nullptr;
@@ -218,7 +219,7 @@ struct OutputState {
     const int32_t* SensorI = nullptr;
     const int32_t* SensorJ = nullptr;
     const int32_t* SensorK = nullptr;
-    const int32_t* StageKind = nullptr; // 1..StageCount
+    const int32_t* StageKind = nullptr;  // 1..StageCount
     const uint8_t* CoreEntity = nullptr; // per entity: 1 a core
 
     // Stage files (1..StageFileCount).
@@ -230,7 +231,7 @@ struct OutputState {
     struct Restart {
         std::vector<int32_t> StageReinsertDone; // 0..StageCount
         int CycleFillOutputIndex = 0, CycleSolidOutputIndex = 0, CycleTimeOutputIndex = 0;
-        uint32_t PouringCupState[11] = {};      // word 3: PouringCupInletClosed
+        uint32_t PouringCupState[11] = {}; // word 3: PouringCupInletClosed
         float EndTime = 0, FillingTarget = 0, SolidificationTarget = 0;
         std::vector<uint32_t> GateParams;       // 15 words per gate, gate g at (g - 1)·15
         std::vector<int32_t> ChannelThermostat; // 1..ChannelCount
@@ -238,39 +239,39 @@ struct OutputState {
         int StalkState = 0;
         std::vector<float> StalkPressureOutTime; // 1..StalkCount
         std::vector<int32_t> StalkPressureOutFlag;
-        std::vector<int16_t> GateEntityOpen;     // 1..GateEntityCount
-        uint32_t PlungerState[6] = {};           // words 1 PlungerFillRatio, 2 inlet closed, 3 PistonPosition
+        std::vector<int16_t> GateEntityOpen; // 1..GateEntityCount
+        uint32_t PlungerState[6] = {};       // words 1 PlungerFillRatio, 2 inlet closed, 3 PistonPosition
         int PlungerChannelCount = 0;
         std::vector<int32_t> PlungerChannelCells; // 0..PlungerChannelCount
         std::vector<float> PlungerChannelValues;
-        std::vector<float> StopperOpening;        // 1..StopperCount
+        std::vector<float> StopperOpening; // 1..StopperCount
         std::vector<int32_t> StopperOpened;
         int NOPENCAST = 0, NFLUIDNODE = 0, NPARTIALNODE = 0, NWALLNODE = 0;
-        int16_t* NodeLists[12] = {};              // OpenCast, FluidNode, PartialNode, WallNode: I, J, K
+        int16_t* NodeLists[12] = {}; // OpenCast, FluidNode, PartialNode, WallNode: I, J, K
         struct EntityFill {
             int16_t marker = 0;
             float value = 0, castVolume = 0, meltVolume = 0;
-            std::vector<uint8_t> marks;           // one per cell of the entity's list
+            std::vector<uint8_t> marks; // one per cell of the entity's list
         };
-        std::vector<int32_t> EntityCellCount;     // by entity number: cells in its list
-        std::vector<EntityFill> EntityFills;      // by entity number
-        std::vector<uint8_t> GateOpen;            // 1..GateCount
+        std::vector<int32_t> EntityCellCount; // by entity number: cells in its list
+        std::vector<EntityFill> EntityFills;  // by entity number
+        std::vector<uint8_t> GateOpen;        // 1..GateCount
         int32_t OxideReserved = 0;
-        uint32_t AdditionalPourState[5] = {};     // word 3: the table's entry count
-        std::vector<float> AdditionalPourTable;   // capacity: the set-up's table
+        uint32_t AdditionalPourState[5] = {};   // word 3: the table's entry count
+        std::vector<float> AdditionalPourTable; // capacity: the set-up's table
         std::vector<float> BackPressureRegionPressure, BackPressureRegionVolume; // capacity from the set-up
         int BackPressureRegionCount = 0;
         int32_t* BackPressureRegionOfCell = nullptr;
-        std::vector<float*> FlowTracingFields;    // FlowTracingCount fields per flow cell
-        float* CoreGasRegionA = nullptr;          // CoreGasRegionCount from slot 0
+        std::vector<float*> FlowTracingFields; // FlowTracingCount fields per flow cell
+        float* CoreGasRegionA = nullptr;       // CoreGasRegionCount from slot 0
         float* CoreGasRegionB = nullptr;
         float CoreGasScalar = 0;
-        float* CastIronFields[8] = {};            // StableEutecticStart etc. after the four progresses
+        float* CastIronFields[8] = {}; // StableEutecticStart etc. after the four progresses
         uint32_t CentrifugalState[10] = {};
         std::vector<float> CentrifugalGateEntity; // 3 per gate entity
         int PocketCount = 0;
         int32_t* PocketLabel = nullptr;
-        float* PocketShrinkage = nullptr;         // PocketCapacity from slot 0
+        float* PocketShrinkage = nullptr; // PocketCapacity from slot 0
         float* PocketMelt = nullptr;
         std::vector<std::vector<float>> ExothermIgnition; // per record: cells + 1
         int32_t ParticleReserved[2] = {};
@@ -279,12 +280,12 @@ struct OutputState {
         int32_t ParticleRecordBytes = 0;
         std::vector<int32_t> ParticleSourceFlags;
         int32_t ParticleStreamOn = 0;
-        std::vector<float> ParticlePoints;        // x, y, z per point
+        std::vector<float> ParticlePoints; // x, y, z per point
         int64_t ChillFilePos = 0;
         int32_t ChillRecordBytes = 0;
         std::vector<float> ChillTracePoints;
         float OxideInclusionMin[2] = {};
-        int32_t* FaceCodes[6] = {};               // x min, x max, y min, y max, z min, z max
+        int32_t* FaceCodes[6] = {}; // x min, x max, y min, y max, z min, z max
         struct Schedule {
             int enabled = 0;
             std::vector<float> table; // count + 1 entries: 0 .. 1e10
@@ -327,8 +328,11 @@ inline int CellOfNode(int n) {
     return (c < 0 || c > Out.NCELL) ? 0 : c;
 }
 inline int CastCellNode(int m) {
-    return Out.CastCellI[m] + Out.IMAX * (Out.CastCellJ[m] - 1) + Out.IMAX * Out.JMAX * (Out.CastCellK[m] - 1);
+    return Out.CastCellI[m] + Out.IMAX * (Out.CastCellJ[m] - 1) +
+           Out.IMAX * Out.JMAX * (Out.CastCellK[m] - 1);
 }
-inline int CastCellFlowCell(int m) { return CellOfNode(CastCellNode(m)); }
+inline int CastCellFlowCell(int m) {
+    return CellOfNode(CastCellNode(m));
+}
 
-}  // namespace tn::compute
+} // namespace tn::compute

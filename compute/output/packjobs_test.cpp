@@ -17,7 +17,8 @@ TEST(PackingJobs, WaitReturnsOnlyWhenEveryPackingThreadHasEnded) {
     std::atomic<bool> overlap{false};
     std::vector<std::thread> threads;
     std::vector<uint64_t> ids;
-    for (int i = 0; i < 4; ++i) ids.push_back(AddPackingJob());
+    for (int i = 0; i < 4; ++i)
+        ids.push_back(AddPackingJob());
     for (int i = 0; i < 4; ++i)
         threads.emplace_back([&, id = ids[i]] {
             {
@@ -34,7 +35,8 @@ TEST(PackingJobs, WaitReturnsOnlyWhenEveryPackingThreadHasEnded) {
     EXPECT_EQ(packed.load(), 4);
     EXPECT_FALSE(overlap.load());
     EXPECT_EQ(PackingJobCount(), 0);
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
 }
 
 TEST(PackingJobs, InitForgetsStaleJobs) {

@@ -29,9 +29,12 @@ TEST(ProjectFile, NamesByTypeAndCompression) {
         bool compressed;
         const char* name;
     } cases[] = {
-        {kFileRunLog, true, "A_Res/A.inf"},      {kFileResultProject, true, "A_Res/A.rltx"},
-        {kFileResultProject, false, "A_Res/A.rlt"}, {kFileRestart, false, "A_Res/A.mid"},
-        {kFilePlungerLog, false, "A_Res/A.plg"}, {kFileProgress, false, ""},
+        {kFileRunLog, true, "A_Res/A.inf"},
+        {kFileResultProject, true, "A_Res/A.rltx"},
+        {kFileResultProject, false, "A_Res/A.rlt"},
+        {kFileRestart, false, "A_Res/A.mid"},
+        {kFilePlungerLog, false, "A_Res/A.plg"},
+        {kFileProgress, false, ""},
         {3, false, ""},
     };
     for (const Case& c : cases)

@@ -64,7 +64,8 @@ struct Walker {
     }
 
     void flushStaged() {
-        if (staged && tn::Write(f, stage.get(), staged) != staged) throw std::system_error(errno ? errno : EIO, std::generic_category());
+        if (staged && tn::Write(f, stage.get(), staged) != staged)
+            throw std::system_error(errno ? errno : EIO, std::generic_category());
         std::memset(stage.get(), 0, staged);
         staged = 0;
     }
@@ -73,7 +74,8 @@ struct Walker {
     void put(const void* p, std::size_t b, bool flush = false) {
         if (flush || b > kRestartStaging || staged + b > kRestartStaging) {
             flushStaged();
-            if (b && tn::Write(f, p, b) != b) throw std::system_error(errno ? errno : EIO, std::generic_category());
+            if (b && tn::Write(f, p, b) != b)
+                throw std::system_error(errno ? errno : EIO, std::generic_category());
             return;
         }
         std::memcpy(stage.get() + staged, p, b);
@@ -89,12 +91,14 @@ struct Walker {
         flushStaged();
         while (b) {
             const std::size_t n = std::min(b, sizeof zero);
-            if (tn::Write(f, zero, n) != n) throw std::system_error(errno ? errno : EIO, std::generic_category());
+            if (tn::Write(f, zero, n) != n)
+                throw std::system_error(errno ? errno : EIO, std::generic_category());
             b -= n;
         }
     }
     void need(std::size_t b) {
-        if (static_cast<uint64_t>(left) < b) fail(FormatC("%zu bytes needed, %lld left", b, static_cast<long long>(left)));
+        if (static_cast<uint64_t>(left) < b)
+            fail(FormatC("%zu bytes needed, %lld left", b, static_cast<long long>(left)));
     }
     void get(void* p, std::size_t b) {
         need(b);
@@ -108,18 +112,24 @@ struct Walker {
     }
 
     void raw(void* p, std::size_t b) {
-        if (reading) get(p, b);
-        else put(p, b);
+        if (reading)
+            get(p, b);
+        else
+            put(p, b);
     }
     template <class T> void val(T& v) { raw(&v, sizeof v); }
     template <class T> void arr(T* p, std::size_t n) {
-        if (p) raw(p, n * sizeof(T));
-        else if (reading) skip(n * sizeof(T));
-        else putZeros(n * sizeof(T));
+        if (p)
+            raw(p, n * sizeof(T));
+        else if (reading)
+            skip(n * sizeof(T));
+        else
+            putZeros(n * sizeof(T));
     }
     template <class T> void vec(std::vector<T>& v, std::size_t n) {
         if (v.size() < n) {
-            if (reading) v.resize(n);
+            if (reading)
+                v.resize(n);
             else {
                 raw(v.data(), v.size() * sizeof(T));
                 putZeros((n - v.size()) * sizeof(T));
@@ -144,7 +154,9 @@ struct Walker {
     }
 };
 
-std::size_t N(int n) { return static_cast<std::size_t>(std::max(n, 0)); }
+std::size_t N(int n) {
+    return static_cast<std::size_t>(std::max(n, 0));
+}
 
 // Blocks B2 to B31.
 void WalkState(Walker& w) {
@@ -167,7 +179,8 @@ void WalkState(Walker& w) {
         }
     }
     w.block = "B3";
-    float computing = w.reading ? 0.0f : o.ElapsedComputeTime + static_cast<float>(o.LastProgressClock - o.RunStartClock);
+    float computing =
+        w.reading ? 0.0f : o.ElapsedComputeTime + static_cast<float>(o.LastProgressClock - o.RunStartClock);
     w.val(computing);
     if (w.reading) o.ElapsedComputeTime = computing;
     w.val(o.StepNumber);
@@ -261,9 +274,11 @@ void WalkState(Walker& w) {
         position(r.TimeOutput, o.CycleTime, o.TimeOutputIndex);
         position(r.SolidOutput, o.SolidifiedRatio, o.SolidOutputIndex);
         position(r.TemperatureOutput, o.MaxCastTemperature, o.TemperatureOutputIndex);
-        r.StatusColumnFlags = (o.CyclicRun ? 1 : 0) | (o.RotationalForce == 1 ? 2 : 0) | (o.PlungerCount > 0 ? 4 : 0) |
-                              (o.PouringCupCount > 0 ? 8 : 0) | (o.EndConditionType == 3 ? 16 : 0);
-        o.TotalTime = o.CycleTime + (o.CyclicRun == 1 && o.CycleStartTime ? o.CycleStartTime[o.CurrentCycle - 1] : 0.0f);
+        r.StatusColumnFlags = (o.CyclicRun ? 1 : 0) | (o.RotationalForce == 1 ? 2 : 0) |
+                              (o.PlungerCount > 0 ? 4 : 0) | (o.PouringCupCount > 0 ? 8 : 0) |
+                              (o.EndConditionType == 3 ? 16 : 0);
+        o.TotalTime = o.CycleTime +
+                      (o.CyclicRun == 1 && o.CycleStartTime ? o.CycleStartTime[o.CurrentCycle - 1] : 0.0f);
         if (o.SendStatus) {
             uint32_t sw[23] = {};
             const float t = o.ElapsedComputeTime;
@@ -303,9 +318,11 @@ void WalkState(Walker& w) {
         w.block = "B8";
         auto& pc = r.PouringCupState;
         if (w.from("010012")) {
-            for (auto& x : pc) w.val(x);
+            for (auto& x : pc)
+                w.val(x);
         } else if (w.from("010011")) {
-            for (int i = 0; i < 5; ++i) w.val(pc[i]);
+            for (int i = 0; i < 5; ++i)
+                w.val(pc[i]);
         } else {
             w.val(o.EndConditionType);
             w.val(r.EndTime);
@@ -325,7 +342,8 @@ void WalkState(Walker& w) {
     if (w.reading && o.EntityOfNode)
         for (std::size_t n = 0; n < ngrid; ++n)
             if (o.EntityOfNode[n] < 0 || o.EntityOfNode[n] > o.EntityCount)
-                w.fail(FormatC("EntityOfNode[%zu] = %d, the set-up has %d entities", n, o.EntityOfNode[n], o.EntityCount));
+                w.fail(FormatC("EntityOfNode[%zu] = %d, the set-up has %d entities", n, o.EntityOfNode[n],
+                               o.EntityCount));
     w.arr(o.FluidFraction, ncell);
     w.arr(o.Temperature, ngrid);
     w.arr(o.Density, ngrid);
@@ -360,8 +378,10 @@ void WalkState(Walker& w) {
         w.block = "B12";
         w.val(o.RotationAngle);
         w.val(r.RotationSpeed);
-        for (float& x : r.AngularVelocity) w.val(x);
-        for (float& x : o.Gravity) w.val(x);
+        for (float& x : r.AngularVelocity)
+            w.val(x);
+        for (float& x : o.Gravity)
+            w.val(x);
         if (w.from("010012")) w.val(r.RotationDone);
     }
     if (o.RunMode != 1) {
@@ -375,7 +395,8 @@ void WalkState(Walker& w) {
     }
     w.block = "B14";
     if (r.ChannelThermostat.size() < N(o.ChannelCount + 1)) r.ChannelThermostat.resize(N(o.ChannelCount + 1));
-    for (int c = 1; c <= o.ChannelCount; ++c) w.val(r.ChannelThermostat[c]);
+    for (int c = 1; c <= o.ChannelCount; ++c)
+        w.val(r.ChannelThermostat[c]);
     if (o.ShrinkageModel == 1 && o.RunMode > 2) {
         w.block = "B15";
         w.arr(o.RetainedMeltVolume, ncell);
@@ -406,14 +427,16 @@ void WalkState(Walker& w) {
     if (w.from("010009")) {
         w.block = "B19";
         r.GateEntityOpen.resize(std::max(r.GateEntityOpen.size(), N(o.GateEntityCount + 1)));
-        for (int g = 1; g <= o.GateEntityCount; ++g) w.val(r.GateEntityOpen[g]);
+        for (int g = 1; g <= o.GateEntityCount; ++g)
+            w.val(r.GateEntityOpen[g]);
         if (o.PlungerCount > 0) {
             w.arr(o.PlungerPartialAxisIndex, N(o.PlungerPartialCount + 1));
             if (w.reading && o.PlungerPartialAxisIndex)
                 for (int p = 1; p <= o.PlungerPartialCount; ++p)
                     if (o.PlungerPartialAxisIndex[p] < 0) w.fail("PlungerPartialAxisIndex below 0");
             w.arr(o.PlungerPartialCover, N(o.PlungerPartialCount + 1));
-            for (auto& x : r.PlungerState) w.val(x);
+            for (auto& x : r.PlungerState)
+                w.val(x);
             if (o.PlungerChannel == 1) {
                 w.vec(r.PlungerChannelCells, N(r.PlungerChannelCount + 1));
                 w.vec(r.PlungerChannelValues, N(r.PlungerChannelCount + 1));
@@ -433,7 +456,16 @@ void WalkState(Walker& w) {
             static const char* names[4] = {"NOPENCAST", "NFLUIDNODE", "NPARTIALNODE", "NWALLNODE"};
             for (int l = 0; l < 4; ++l) {
                 w.count(*counts[l], 0, o.NCELL, names[l]);
-                for (int a = 0; a < 3; ++a) w.arr(r.NodeLists[l * 3 + a], ncell);
+                const int bound[3] = {o.IMAX, o.JMAX, o.KMAX};
+                for (int a = 0; a < 3; ++a) {
+                    int16_t* list = r.NodeLists[l * 3 + a];
+                    w.arr(list, ncell);
+                    // Entries are grid indices the solver addresses nodes with.
+                    if (w.reading && list)
+                        for (int e = 1; e <= std::min(*counts[l], o.NCELL - 1); ++e)
+                            if (list[e] < 1 || list[e] > bound[a])
+                                w.fail(FormatC("%s entry %d: index %d outside 1..%d", names[l], e, list[e], bound[a]));
+                }
             }
         }
     }
@@ -451,7 +483,8 @@ void WalkState(Walker& w) {
             w.vec(ef.marks, N(cells));
         }
         r.GateOpen.resize(std::max(r.GateOpen.size(), N(o.GateCount + 1)));
-        for (int g = 1; g <= o.GateCount; ++g) w.val(r.GateOpen[g]);
+        for (int g = 1; g <= o.GateCount; ++g)
+            w.val(r.GateOpen[g]);
         if (o.OxideTracking > 0) {
             w.val(r.OxideReserved);
             w.arr(o.OxideInclusionField1, ncell);
@@ -461,7 +494,8 @@ void WalkState(Walker& w) {
             for (int i = 0; i < 5; ++i) {
                 if (i == 3) {
                     int e = static_cast<int>(r.AdditionalPourState[3]);
-                    w.count(e, 0, static_cast<int>(r.AdditionalPourTable.size()) - 1, "additional-pour table count");
+                    w.count(e, 0, static_cast<int>(r.AdditionalPourTable.size()) - 1,
+                            "additional-pour table count");
                     r.AdditionalPourState[3] = static_cast<uint32_t>(e);
                 } else {
                     w.val(r.AdditionalPourState[i]);
@@ -472,8 +506,11 @@ void WalkState(Walker& w) {
     }
     if (o.BackPressureModel == 1) {
         w.block = "B22";
-        const int cap = static_cast<int>(std::min(r.BackPressureRegionPressure.size(), r.BackPressureRegionVolume.size())) - 1;
-        w.count(r.BackPressureRegionCount, 0, w.reading ? cap : r.BackPressureRegionCount, "BackPressureRegionCount");
+        const int cap = static_cast<int>(std::min(r.BackPressureRegionPressure.size(),
+                                                  r.BackPressureRegionVolume.size())) -
+                        1;
+        w.count(r.BackPressureRegionCount, 0, w.reading ? cap : r.BackPressureRegionCount,
+                "BackPressureRegionCount");
         w.vec(r.BackPressureRegionPressure, N(r.BackPressureRegionCount + 1));
         w.vec(r.BackPressureRegionVolume, N(r.BackPressureRegionCount + 1));
         w.arr(r.BackPressureRegionOfCell, ncell);
@@ -497,7 +534,8 @@ void WalkState(Walker& w) {
         w.arr(o.InclusionDiameter, ncell);
         if (!o.CastIronPressureParameterOnly) {
             for (float* a : {o.StableEutecticProgress, o.MetastableEutecticProgress, o.GraphiteGrowthProgress,
-                             o.EutectoidProgress, r.CastIronFields[0], r.CastIronFields[1], r.CastIronFields[2], o.CoolingRate850})
+                             o.EutectoidProgress, r.CastIronFields[0], r.CastIronFields[1],
+                             r.CastIronFields[2], o.CoolingRate850})
                 w.arr(a, ncell);
         }
     }
@@ -507,9 +545,11 @@ void WalkState(Walker& w) {
     }
     if (o.CentrifugalModel == 1) {
         w.block = "B27";
-        for (auto& x : r.CentrifugalState) w.val(x);
+        for (auto& x : r.CentrifugalState)
+            w.val(x);
         if (o.CentrifugalPerGateEntity) w.vec(r.CentrifugalGateEntity, N(o.GateEntityCount) * 3);
-        for (float& x : o.Gravity) w.val(x);
+        for (float& x : o.Gravity)
+            w.val(x);
     }
     if (o.AirEntrapment == 1) {
         w.block = "B28";
@@ -526,7 +566,8 @@ void WalkState(Walker& w) {
     }
     if (o.RunMode != 1) {
         w.block = "B30";
-        for (auto& ig : r.ExothermIgnition) w.vec(ig, ig.size());
+        for (auto& ig : r.ExothermIgnition)
+            w.vec(ig, ig.size());
     }
     w.block = "B31";
     int L = o.WrittenFilesSaved + 1;
@@ -539,7 +580,9 @@ void WalkState(Walker& w) {
 
 const int kEmbedOrder[10] = {50, 70, 71, 4, 5, 6, 7, 8, 9, 52};
 
-int EmbedNumber(int code) { return (code == 70 || code == 71) ? Out.CurrentCycle : -1; }
+int EmbedNumber(int code) {
+    return (code == 70 || code == 71) ? Out.CurrentCycle : -1;
+}
 
 // One embedded file: i32 length and the bytes, copied in 1 MiB chunks (a missing file is an
 // entry of length 0).
@@ -598,14 +641,18 @@ void WalkTail(Walker& w) {
         const int slot = ResultTypeToEnableIndex(code);
         if (slot >= L || !o.WrittenFiles[slot]) continue;
         const std::string name = AuxName(code, EmbedNumber(code));
-        if (w.reading) TakeEmbedded(w, name);
-        else EmbedFile(w, name);
+        if (w.reading)
+            TakeEmbedded(w, name);
+        else
+            EmbedFile(w, name);
     }
     int32_t sensor = o.SensorFileEnabled;
     w.val(sensor);
     if (sensor == 1) {
-        if (w.reading) TakeEmbedded(w, AuxName(51, -1));
-        else EmbedFile(w, AuxName(51, -1));
+        if (w.reading)
+            TakeEmbedded(w, AuxName(51, -1));
+        else
+            EmbedFile(w, AuxName(51, -1));
     } else if (sensor != 0) {
         w.fail(FormatC("sensor flag %d", sensor));
     }
@@ -618,13 +665,16 @@ void WalkTail(Walker& w) {
         w.val(r.ParticleReserved[1]);
         r.ParticleReleasePos.resize(std::max(r.ParticleReleasePos.size(), N(o.GateCount + 1)));
         r.ParticleReleaseState.resize(std::max(r.ParticleReleaseState.size(), N(o.GateCount + 1)));
-        for (int g = 1; g <= o.GateCount; ++g) w.val(r.ParticleReleasePos[g]);
-        for (int g = 1; g <= o.GateCount; ++g) w.val(r.ParticleReleaseState[g]);
+        for (int g = 1; g <= o.GateCount; ++g)
+            w.val(r.ParticleReleasePos[g]);
+        for (int g = 1; g <= o.GateCount; ++g)
+            w.val(r.ParticleReleaseState[g]);
         if (w.from("010014")) {
             w.val(r.ParticleFilePos);
             w.val(r.ParticleRecordBytes);
             if (w.reading) {
-                if (r.ParticleFilePos < 0 || r.ParticleRecordBytes < 0) w.fail("particle file position below 0");
+                if (r.ParticleFilePos < 0 || r.ParticleRecordBytes < 0)
+                    w.fail("particle file position below 0");
                 w.trims.push_back({74, r.ParticleFilePos, r.ParticleRecordBytes});
             }
         }
@@ -637,7 +687,8 @@ void WalkTail(Walker& w) {
             w.val(r.ParticleStreamOn);
             if (w.reading) r.ParticleStreamOn = r.ParticleStreamOn != 0;
             int p = static_cast<int>(r.ParticlePoints.size() / 3);
-            w.count(p, 0, w.reading ? static_cast<int>(std::min<int64_t>(w.left / 12, INT32_MAX)) : p, "particle point count");
+            w.count(p, 0, w.reading ? static_cast<int>(std::min<int64_t>(w.left / 12, INT32_MAX)) : p,
+                    "particle point count");
             w.vec(r.ParticlePoints, N(p) * 3);
             if (w.reading) r.ParticlePoints.resize(N(p) * 3);
         }
@@ -645,8 +696,10 @@ void WalkTail(Walker& w) {
     w.block = "B34";
     for (int s = 1; s <= o.StageFileCount; ++s) {
         const std::string name = MakeCycleStageFileName(s, o.CurrentCycle);
-        if (w.reading) TakeEmbedded(w, name);
-        else EmbedFile(w, name);
+        if (w.reading)
+            TakeEmbedded(w, name);
+        else
+            EmbedFile(w, name);
     }
     if (w.from("010017")) {
         w.block = "B35";
@@ -660,7 +713,8 @@ void WalkTail(Walker& w) {
                 w.trims.push_back({77, r.ChillFilePos, r.ChillRecordBytes});
             }
             int p = static_cast<int>(r.ChillTracePoints.size() / 3);
-            w.count(p, 0, w.reading ? static_cast<int>(std::min<int64_t>(w.left / 12, INT32_MAX)) : p, "chill point count");
+            w.count(p, 0, w.reading ? static_cast<int>(std::min<int64_t>(w.left / 12, INT32_MAX)) : p,
+                    "chill point count");
             w.vec(r.ChillTracePoints, N(p) * 3);
             if (w.reading) r.ChillTracePoints.resize(N(p) * 3);
         }
@@ -699,7 +753,7 @@ void RestoreEmbedded(std::FILE* f, const Embedded& e) {
     if (!out.commit(&err)) OutputFail("Result file " + e.name + " could not be restored: " + err);
 }
 
-}  // namespace
+} // namespace
 
 std::string RestartFileName() {
     const std::string base = Out.Paths.resultFolder + "/" + Out.Paths.projectName;
@@ -752,7 +806,8 @@ void WriteRestartFile() {
         WalkTail(w);
     } catch (const std::system_error& e) {
         file.abandon();
-        OutputFail("Restart file " + name + " could not be written: " + e.what() + "; the previous one is kept.");
+        OutputFail("Restart file " + name + " could not be written: " + e.what() +
+                   "; the previous one is kept.");
     } catch (const Fault& f) {
         file.abandon();
         OutputFail(f.text);
@@ -760,7 +815,8 @@ void WriteRestartFile() {
         file.abandon();
         throw;
     }
-    if (!file.commit(&err)) OutputFail("Restart file " + name + " could not be written: " + err + "; the previous one is kept.");
+    if (!file.commit(&err))
+        OutputFail("Restart file " + name + " could not be written: " + err + "; the previous one is kept.");
 }
 
 bool SaveRestart() {
@@ -780,12 +836,15 @@ void ReadRestartFile(std::FILE* f, int64_t size) {
     w.tag = Out.RestartFileVersion;
     w.f = f;
     w.left = size - 6;
-    if (!RestartTagSupported(w.tag)) OutputFail("Restart file: its version tag is not one this solver reads.");
+    if (!RestartTagSupported(w.tag))
+        OutputFail("Restart file: its version tag is not one this solver reads.");
     try {
         WalkState(w);
         WalkTail(w);
-        for (const auto& e : w.embedded) RestoreEmbedded(f, e);
-        for (const auto& t : w.trims) TruncateTracerFile(t.type, t.pos, t.bytes);
+        for (const auto& e : w.embedded)
+            RestoreEmbedded(f, e);
+        for (const auto& t : w.trims)
+            TruncateTracerFile(t.type, t.pos, t.bytes);
     } catch (const Fault& fault) {
         OutputFail(fault.text + "; the run does not resume.");
     }
@@ -879,20 +938,23 @@ void RestoreStateAfterRestart() {
     const bool plungerClosed = Out.PlungerCount > 0 && Out.R.PlungerInletClosed() == 1;
     const bool cupClosed = Out.PouringCupCount > 0 && Out.R.PouringCupState[3] == 1;
     if (plungerClosed || cupClosed) {
-        const long sizes[6] = {static_cast<long>(Out.JMAX) * Out.KMAX, static_cast<long>(Out.JMAX) * Out.KMAX,
-                               static_cast<long>(Out.IMAX) * Out.KMAX, static_cast<long>(Out.IMAX) * Out.KMAX,
-                               static_cast<long>(Out.IMAX) * Out.JMAX, static_cast<long>(Out.IMAX) * Out.JMAX};
+        const long sizes[6] = {
+            static_cast<long>(Out.JMAX) * Out.KMAX, static_cast<long>(Out.JMAX) * Out.KMAX,
+            static_cast<long>(Out.IMAX) * Out.KMAX, static_cast<long>(Out.IMAX) * Out.KMAX,
+            static_cast<long>(Out.IMAX) * Out.JMAX, static_cast<long>(Out.IMAX) * Out.JMAX};
         for (int fc = 0; fc < 6; ++fc)
             if (int32_t* a = Out.R.FaceCodes[fc])
                 for (long i = 0; i <= sizes[fc]; ++i)
                     if (a[i] == 4) a[i] = 0;
     }
     if (std::strncmp(Out.RestartFileVersion, "010015", 6) < 0 && Out.CurrentCycle > 1 && Out.CycleStartTime)
-        for (int j = 1; j <= Out.CurrentCycle - 1; ++j) Out.CycleStartTime[j] = static_cast<float>(j) * Out.R.CycleLength;
+        for (int j = 1; j <= Out.CurrentCycle - 1; ++j)
+            Out.CycleStartTime[j] = static_cast<float>(j) * Out.R.CycleLength;
     if (Out.PlungerChannel == 1) {
-        if (!Out.RelocatePlungerChannelPoints) OutputFail("RelocatePlungerChannelPoints is not available in this build.");
+        if (!Out.RelocatePlungerChannelPoints)
+            OutputFail("RelocatePlungerChannelPoints is not available in this build.");
         Out.RelocatePlungerChannelPoints();
     }
 }
 
-}  // namespace tn::compute
+} // namespace tn::compute

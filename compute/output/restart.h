@@ -43,4 +43,4 @@ void RestoreStateAfterRestart();
 // True for six ASCII digits from "010001" up to the newest tag.
 bool RestartTagSupported(const char* tag);
 
-}  // namespace tn::compute
+} // namespace tn::compute

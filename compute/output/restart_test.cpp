@@ -23,8 +23,10 @@ struct RestartFixture : OutputFixture {
         Out.GateCount = 1;
         Out.PouringCupCount = 1;
         Out.R.EntityCellCount = {0, 27};
-        for (auto& l : lists) l.assign(Out.NCELL + 1, 0);
-        for (int a = 0; a < 12; ++a) Out.R.NodeLists[a] = lists[a].data();
+        for (auto& l : lists)
+            l.assign(Out.NCELL + 1, 0);
+        for (int a = 0; a < 12; ++a)
+            Out.R.NodeLists[a] = lists[a].data();
     }
 
     // Every module on, every table sized as a set-up would size it.
@@ -134,52 +136,70 @@ struct RestartFixture : OutputFixture {
         Out.InflowRate = next();
         Out.ReferenceTemperature = next();
         Out.FillEndTime = next();
-        for (auto* v : {&r.StageReinsertDone}) v->assign(5, static_cast<int32_t>(base));
-        for (float& c : cycleStart) c = next();
-        for (auto& w : r.PouringCupState) w = static_cast<uint32_t>(base) + 1;
+        for (auto* v : {&r.StageReinsertDone})
+            v->assign(5, static_cast<int32_t>(base));
+        for (float& c : cycleStart)
+            c = next();
+        for (auto& w : r.PouringCupState)
+            w = static_cast<uint32_t>(base) + 1;
         r.GateParams.assign(15, static_cast<uint32_t>(base) + 2);
         r.ChannelThermostat.assign(3, static_cast<int32_t>(base));
         r.MicroSubStep = next();
         r.StalkPressureOutTime.assign(3, next());
         r.StalkPressureOutFlag.assign(3, 1);
         r.GateEntityOpen.assign(3, 1);
-        for (auto& w : r.PlungerState) w = static_cast<uint32_t>(base) + 3;
+        for (auto& w : r.PlungerState)
+            w = static_cast<uint32_t>(base) + 3;
         r.StopperOpening.assign(3, next());
         r.StopperOpened.assign(3, 1);
         r.NOPENCAST = 27;
         r.NFLUIDNODE = static_cast<int>(base) % 27;
         for (auto& l : lists)
-            for (auto& v : l) v = static_cast<int16_t>(base);
-        for (auto& ef : r.EntityFills) ef = {};
+            for (auto& v : l)
+                v = static_cast<int16_t>(2 + static_cast<int>(base) % 3);
+        for (auto& ef : r.EntityFills)
+            ef = {};
         r.GateOpen.assign(2, 1);
-        for (auto& w : r.AdditionalPourState) w = 4;
-        for (float& v : r.AdditionalPourTable) v = next();
-        for (float& v : r.BackPressureRegionPressure) v = next();
-        for (float& v : r.BackPressureRegionVolume) v = next();
-        for (auto& v : regionOfCell) v = static_cast<int32_t>(base);
-        for (float& v : coreA) v = next();
+        for (auto& w : r.AdditionalPourState)
+            w = 4;
+        for (float& v : r.AdditionalPourTable)
+            v = next();
+        for (float& v : r.BackPressureRegionPressure)
+            v = next();
+        for (float& v : r.BackPressureRegionVolume)
+            v = next();
+        for (auto& v : regionOfCell)
+            v = static_cast<int32_t>(base);
+        for (float& v : coreA)
+            v = next();
         r.CoreGasScalar = next();
-        for (auto& w : r.CentrifugalState) w = static_cast<uint32_t>(base);
+        for (auto& w : r.CentrifugalState)
+            w = static_cast<uint32_t>(base);
         r.CentrifugalGateEntity.assign(6, next());
-        for (auto& v : pocketLabel) v = static_cast<int32_t>(base);
-        for (float& v : pocketShr) v = next();
+        for (auto& v : pocketLabel)
+            v = static_cast<int32_t>(base);
+        for (float& v : pocketShr)
+            v = next();
         for (auto& ig : r.ExothermIgnition)
-            for (float& v : ig) v = next();
+            for (float& v : ig)
+                v = next();
         r.ParticleReleasePos.assign(2, static_cast<int32_t>(base));
         r.ParticleReleaseState.assign(2, static_cast<int32_t>(base));
         r.ParticleFilePos = 0;
         r.ParticleRecordBytes = 0;
-        for (float& v : r.ParticlePoints) v = next();
-        for (float& v : r.ChillTracePoints) v = next();
+        for (float& v : r.ParticlePoints)
+            v = next();
+        for (float& v : r.ChillTracePoints)
+            v = next();
         r.OxideInclusionMin[0] = next();
         Randomise(static_cast<unsigned>(base));
     }
 
     void WriteSideFiles() {
         Out.StepNumber = 1;
-        WriteStepOutputs();     // .tlt, marked
-        CreateFillFrontFile();  // .tvf, marked
-        InitCellEventFiles();   // .tcs and .tgr, marked
+        WriteStepOutputs();    // .tlt, marked
+        CreateFillFrontFile(); // .tvf, marked
+        InitCellEventFiles();  // .tcs and .tgr, marked
         std::vector<int32_t> si = {0, 1}, sj = {0, 1}, sk = {0, 1};
         sensorI = si;
         sensorJ = sj;
@@ -190,13 +210,14 @@ struct RestartFixture : OutputFixture {
         Out.SensorCount = 1;
         WriteSensorFile();
         for (int s = 1; s <= Out.StageFileCount; ++s) {
-            std::ofstream(dir / MakeCycleStageFileName(s, Out.CurrentCycle), std::ios::binary) << "010002stage" << s;
+            std::ofstream(dir / MakeCycleStageFileName(s, Out.CurrentCycle), std::ios::binary)
+                << "010002stage" << s;
         }
     }
     std::vector<int32_t> sensorI, sensorJ, sensorK;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(RestartFixture, WriteReadWriteIsByteIdenticalWithEveryModule) {
     RichSetup();
@@ -264,7 +285,8 @@ TEST_F(RestartFixture, OlderTagsFromTheGeneratorReadBack) {
     const std::filesystem::path gen = std::filesystem::path(TN_TESTDATA_DIR) / "make_restart.py";
     for (const char* tag : {"010009", "010011", "010012", "010013", "010014", "010015", "010016"}) {
         SCOPED_TRACE(tag);
-        const auto r = tn::RunProcess("python3", {gen.string(), tag, Res("case.mid").string()}, std::chrono::seconds(60));
+        const auto r = tn::RunProcess("python3", {gen.string(), tag, Res("case.mid").string()},
+                                      std::chrono::seconds(60));
         ASSERT_EQ(r.exitCode, 0) << r.err;
         std::filesystem::remove(Res("case.tlt"));
         Scramble(5.0f);
@@ -286,10 +308,18 @@ TEST_F(RestartFixture, OlderTagsFromTheGeneratorReadBack) {
         EXPECT_FLOAT_EQ(Out.R.OxideInclusionMin[1], 600.0f);
         EXPECT_EQ(Out.WrittenFiles[1], 1);
         EXPECT_EQ(Bytes(Res("case.tlt")).size(), 24u);
-        if (std::string(tag) >= "010010") EXPECT_EQ(Out.R.PouringCupState[3], 1u); // inlet closed
-        if (std::string(tag) < "010011") EXPECT_EQ(Out.EndConditionType, 2);
-        if (std::string(tag) >= "010011") EXPECT_EQ(Out.R.EntityFills[1].marks.size(), 27u);
-        if (std::string(tag) >= "010012") EXPECT_EQ(Out.R.PouringCupState[10], 11u);
+        const std::string t = tag;
+        if (t >= "010010") {
+            EXPECT_EQ(Out.R.PouringCupState[3], 1u); // inlet closed
+        }
+        if (t < "010011") {
+            EXPECT_EQ(Out.EndConditionType, 2);
+        } else {
+            EXPECT_EQ(Out.R.EntityFills[1].marks.size(), 27u);
+        }
+        if (t >= "010012") {
+            EXPECT_EQ(Out.R.PouringCupState[10], 11u);
+        }
     }
 }
 
@@ -297,7 +327,9 @@ TEST_F(RestartFixture, MismatchesEndTheResumeNamingTheBlock) {
     WriteRestartFile();
     const auto good = Bytes(Res("case.mid"));
     auto expectRefused = [&](const std::vector<uint8_t>& bytes, const char* words) {
-        if (!bytes.empty()) ASSERT_TRUE(tn::WriteFileAtomic(Res("case.mid"), bytes.data(), bytes.size()));
+        if (!bytes.empty()) {
+            ASSERT_TRUE(tn::WriteFileAtomic(Res("case.mid"), bytes.data(), bytes.size()));
+        }
         try {
             ResumeFromRestart();
             ADD_FAILURE() << "resumed from a bad file: " << words;
@@ -311,6 +343,12 @@ TEST_F(RestartFixture, MismatchesEndTheResumeNamingTheBlock) {
     auto newer = good;
     std::memcpy(newer.data(), "010018", 6);
     expectRefused(newer, "010018");
+    Out.R.NOPENCAST = 3;
+    for (auto& l : lists)
+        std::fill(l.begin(), l.end(), int16_t(2));
+    lists[1][2] = 99; // a j index outside the grid
+    WriteRestartFile();
+    expectRefused(Bytes(Res("case.mid")), "NOPENCAST entry 2: index 99");
     Out.GateCount = 0; // the set-up has fewer gates than the file
     expectRefused(good, "GateCount 1");
     Out.GateCount = 1;
@@ -330,7 +368,8 @@ TEST_F(RestartFixture, FailedWriteKeepsTheLastRestartFile) {
         EXPECT_EQ(Bytes(Res("case.mid")), last);
     }
     int mids = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir / "case_Res")) mids += e.path().extension() != ".inf";
+    for (const auto& e : std::filesystem::directory_iterator(dir / "case_Res"))
+        mids += e.path().extension() != ".inf";
     EXPECT_EQ(mids, 1);
     Out.SequenceRestartSave = true;
     Out.ProgressFrameCount = 12;

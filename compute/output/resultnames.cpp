@@ -16,38 +16,67 @@ namespace {
 const char* ProjectExt(int code) {
     const bool p = Out.PackedFormat != 0;
     switch (code) {
-    case 1: return p ? ".tqrx" : ".tqr";
-    case 2: return p ? ".tqfx" : ".tqf";
-    case 4: return ".inf";
-    case 5: return p ? ".rltx" : ".rlt";
-    case 6: return ".mid";
-    case 7: return ".plg";
-    default: return nullptr;
+    case 1:
+        return p ? ".tqrx" : ".tqr";
+    case 2:
+        return p ? ".tqfx" : ".tqf";
+    case 4:
+        return ".inf";
+    case 5:
+        return p ? ".rltx" : ".rlt";
+    case 6:
+        return ".mid";
+    case 7:
+        return ".plg";
+    default:
+        return nullptr;
     }
 }
 
 const char* AuxExt(int code, int packed) {
     switch (code) {
-    case 1: case 70: return ".tvf";
-    case 3: case 71: return ".tcs";
-    case 4: return ".ttl";
-    case 5: return ".tts";
-    case 6: return ".tmp";
-    case 7: return ".tms";
-    case 8: return ".tme";
-    case 9: return ".tgr";
-    case 16: return packed == 1 ? ".aemx" : ".aem";
-    case 50: return ".tlt";
-    case 51: return ".sen";
-    case 52: return ".ctf";
-    case 72: return ".tvo";
-    case 73: return ".tvs";
-    case 74: return ".ptc";
-    case 75: return ".blk";
-    case 76: return ".cgp";
-    case 77: return ".clp";
-    case 78: return ".sdp";
-    default: return nullptr;
+    case 1:
+    case 70:
+        return ".tvf";
+    case 3:
+    case 71:
+        return ".tcs";
+    case 4:
+        return ".ttl";
+    case 5:
+        return ".tts";
+    case 6:
+        return ".tmp";
+    case 7:
+        return ".tms";
+    case 8:
+        return ".tme";
+    case 9:
+        return ".tgr";
+    case 16:
+        return packed == 1 ? ".aemx" : ".aem";
+    case 50:
+        return ".tlt";
+    case 51:
+        return ".sen";
+    case 52:
+        return ".ctf";
+    case 72:
+        return ".tvo";
+    case 73:
+        return ".tvs";
+    case 74:
+        return ".ptc";
+    case 75:
+        return ".blk";
+    case 76:
+        return ".cgp";
+    case 77:
+        return ".clp";
+    case 78:
+        return ".sdp";
+    default:
+        return nullptr;
     }
 }
 
@@ -60,7 +89,7 @@ std::FILE* OpenMode(const std::string& name, const char* mode) {
     return std::fopen(ResultPath(name).c_str(), m.c_str());
 }
 
-}  // namespace
+} // namespace
 
 void RunLogLine(const std::string& text) {
     // Packing threads log too.
@@ -78,7 +107,9 @@ void OutputFail(const std::string& text) {
     throw OutputFault(text);
 }
 
-std::filesystem::path ResultPath(const std::string& name) { return Out.Paths.Resolve(name); }
+std::filesystem::path ResultPath(const std::string& name) {
+    return Out.Paths.Resolve(name);
+}
 
 int MakeProjectFileName(std::string& out, int code, int number) {
     const char* ext = ProjectExt(code);
@@ -88,7 +119,8 @@ int MakeProjectFileName(std::string& out, int code, int number) {
     if (number < 1)
         out = dir + "/" + name + ext;
     else
-        out = dir + "/" + name + FormatC("%04d", number) + (code == 1 ? FormatC("_%03d", Out.CurrentCycle) : "") + ext;
+        out = dir + "/" + name + FormatC("%04d", number) +
+              (code == 1 ? FormatC("_%03d", Out.CurrentCycle) : "") + ext;
     return 1;
 }
 
@@ -109,23 +141,42 @@ int MakeAuxResultFileName(int code, int number, std::string& out, int packed) {
 
 int ResultTypeToEnableIndex(int code) {
     switch (code) {
-    case 1: case 70: return 2;
-    case 3: case 71: return 3;
-    case 4: return 6;
-    case 5: return 7;
-    case 6: return 8;
-    case 7: return 10;
-    case 8: return 9;
-    case 9: return 11;
-    case 16: return 14;
-    case 50: return 1;
-    case 51: return 4;
-    case 52: return 52;
-    case 72: return 12;
-    case 73: return 13;
-    case 74: return 5;
-    case 75: return 15;
-    default: return 0;
+    case 1:
+    case 70:
+        return 2;
+    case 3:
+    case 71:
+        return 3;
+    case 4:
+        return 6;
+    case 5:
+        return 7;
+    case 6:
+        return 8;
+    case 7:
+        return 10;
+    case 8:
+        return 9;
+    case 9:
+        return 11;
+    case 16:
+        return 14;
+    case 50:
+        return 1;
+    case 51:
+        return 4;
+    case 52:
+        return 52;
+    case 72:
+        return 12;
+    case 73:
+        return 13;
+    case 74:
+        return 5;
+    case 75:
+        return 15;
+    default:
+        return 0;
     }
 }
 
@@ -192,4 +243,4 @@ void AppendRecords::Fail(const char* what) {
     OutputFail("Result file " + name_ + " " + what + ": " + std::strerror(err ? err : EIO));
 }
 
-}  // namespace tn::compute
+} // namespace tn::compute

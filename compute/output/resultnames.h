@@ -68,4 +68,4 @@ private:
     long start_ = 0;
 };
 
-}  // namespace tn::compute
+} // namespace tn::compute

@@ -17,11 +17,14 @@ double WallClockSeconds() {
 
 float InitialCastTemperature(const CastTemperatureInputs& in) {
     float a = 25.0f, b = 25.0f;
-    for (float t : in.GateTemperatureMaxima) a = std::max(a, t);
+    for (float t : in.GateTemperatureMaxima)
+        a = std::max(a, t);
     if (in.HasPlunger) a = std::max(a, in.PlungerMeltTemperature);
     if (in.HasPouringCup) a = std::max(a, in.PouringCupMeltTemperature);
-    for (float t : in.GateEntityTemperatureMaxima) a = std::max(a, t);
-    for (float t : in.CastEntityInitialTemperatures) b = std::max(b, t);
+    for (float t : in.GateEntityTemperatureMaxima)
+        a = std::max(a, t);
+    for (float t : in.CastEntityInitialTemperatures)
+        b = std::max(b, t);
     const bool solidOnly = in.RunMode == 4 || (in.RunMode == 3 && in.RaisedFromSolidificationOnly == 1);
     if (in.InitialTemperatureScheme == 1 && solidOnly) return b;
     return std::max(a, b);
@@ -33,16 +36,20 @@ std::vector<std::string> ResultFieldNames(const std::vector<std::string>& solute
     if (Out.AirEntrapmentFieldCount > 0) {
         rows.push_back("Gas Entrapment");
         rows.push_back("Gas Pocket");
-        for (int r = 2; r < Out.AirEntrapmentFieldCount; ++r) rows.emplace_back();
+        for (int r = 2; r < Out.AirEntrapmentFieldCount; ++r)
+            rows.emplace_back();
     }
     if (Out.StressFieldCount > 0) {
         // The Greek sigma in UTF-8, as every text file of the suite.
-        for (const char* n : {"ex", "ey", "ez", "\xCF\x83x", "\xCF\x83y", "\xCF\x83z", "Von Mises Stress"}) rows.push_back(n);
-        for (int r = 7; r < Out.StressFieldCount; ++r) rows.emplace_back();
+        for (const char* n : {"ex", "ey", "ez", "\xCF\x83x", "\xCF\x83y", "\xCF\x83z", "Von Mises Stress"})
+            rows.push_back(n);
+        for (int r = 7; r < Out.StressFieldCount; ++r)
+            rows.emplace_back();
     }
     if (Out.ChillFieldCount > 0) {
         rows.push_back("Chill Thickness [mm]");
-        for (int r = 1; r < Out.ChillFieldCount; ++r) rows.emplace_back();
+        for (int r = 1; r < Out.ChillFieldCount; ++r)
+            rows.emplace_back();
     }
     return rows;
 }
@@ -57,11 +64,13 @@ void AppendText(int code, const std::string& text) {
     f.Close();
 }
 
-}  // namespace
+} // namespace
 
 int WriteResultVariables(const ResultVariables& v) {
     std::string t = "// Variables\n";
-    auto line = [&](const char* key, float value) { t += FormatC("%s %10.5e\n", key, static_cast<double>(value)); };
+    auto line = [&](const char* key, float value) {
+        t += FormatC("%s %10.5e\n", key, static_cast<double>(value));
+    };
     line("$LIQUIDUS_TEMP=", v.LiquidusTemp);
     line("$SOLIDUS__TEMP=", v.SolidusTemp);
     line("$CAST_TEMP_INI=", v.CastTempIni);
@@ -82,7 +91,8 @@ int WriteResultVariables(const ResultVariables& v) {
         line("$ATOMIC_LENGTH=", v.AtomicLength);
         line("$THERMAL_DIFFU=", v.ThermalDiffusivity);
     }
-    const int total = Out.SoluteCount + Out.AirEntrapmentFieldCount + Out.StressFieldCount + Out.ChillFieldCount;
+    const int total =
+        Out.SoluteCount + Out.AirEntrapmentFieldCount + Out.StressFieldCount + Out.ChillFieldCount;
     if (total > 0) {
         t += FormatC("$SOLUTES_COUNT= %d\n", total);
         const auto rows = ResultFieldNames(v.SoluteNames);
@@ -96,8 +106,9 @@ int WriteResultVariables(const ResultVariables& v) {
         t += FormatC("$SENSOR_COUNT = %d\n", static_cast<int>(v.Sensors.size()));
         int number = 0;
         for (const auto& s : v.Sensors)
-            t += FormatC("$SENSOR_%03d= %d %d %d %f %f %f %s\n", ++number, s.i, s.j, s.k, static_cast<double>(s.x),
-                         static_cast<double>(s.y), static_cast<double>(s.z), s.name.c_str());
+            t += FormatC("$SENSOR_%03d= %d %d %d %f %f %f %s\n", ++number, s.i, s.j, s.k,
+                         static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z),
+                         s.name.c_str());
     }
     if (Out.CyclicRun == 1) {
         t += FormatC("$CYCLE_COUNT= %d\n", Out.CycleCount);
@@ -107,7 +118,8 @@ int WriteResultVariables(const ResultVariables& v) {
         t += FormatC("$OXIDE_INCLUSION_FLUID_MIN= %f\n", static_cast<double>(v.OxideInclusionMin[0]));
         t += FormatC("$OXIDE_INCLUSION_TEMPERATURE_MIN= %f\n", static_cast<double>(v.OxideInclusionMin[1]));
     }
-    for (const auto& e : v.Entities) t += FormatC("$MATERIAL= %d %s %s\n", e.number, e.name.c_str(), "CATEGORY");
+    for (const auto& e : v.Entities)
+        t += FormatC("$MATERIAL= %d %s %s\n", e.number, e.name.c_str(), "CATEGORY");
     auto vec3 = [&](const char* key, const float* a) {
         t += FormatC("%s %10.5e %10.5e %10.5e\n", key, static_cast<double>(a[0]), static_cast<double>(a[1]),
                      static_cast<double>(a[2]));
@@ -119,7 +131,8 @@ int WriteResultVariables(const ResultVariables& v) {
     }
     if (Out.CentrifugalModel == 1) {
         float o[3];
-        for (int a = 0; a < 3; ++a) o[a] = 10.0f * v.CentrifugalOrigin[a] + v.MeshOrigin[a];
+        for (int a = 0; a < 3; ++a)
+            o[a] = 10.0f * v.CentrifugalOrigin[a] + v.MeshOrigin[a];
         vec3("$CENTRIFUGAL_ORIGIN=", o);
         vec3("$CENTRIFUGAL_VECTOR=", v.CentrifugalAxis);
     }
@@ -128,7 +141,8 @@ int WriteResultVariables(const ResultVariables& v) {
 }
 
 std::string ProgressHeader() {
-    std::string h = "   cycle     t_step            Time       iter(F)  all(F)   FR(%)   iter(H) all(H)   SF(%)    Cal.Time        Flowin";
+    std::string h = "   cycle     t_step            Time       iter(F)  all(F)   FR(%)   iter(H) all(H)   "
+                    "SF(%)    Cal.Time        Flowin";
     if (Out.RotationalForce == 1) h += "   Rot. Ang. ";
     if (Out.PlungerCount > 0) h += "   FR.Plunger    PistonMove ";
     if (Out.PouringCupCount > 0) h += "   FR.PCup ";
@@ -137,11 +151,12 @@ std::string ProgressHeader() {
 }
 
 std::string ProgressLine(int hours, int minutes, int seconds) {
-    std::string l = FormatC(" %7d    %.5e    %.5e %5d %7d   %7.3f %7d %7d   %7.3f   %2dh %3dm %3ds %11.3e", Out.StepNumber,
-                            static_cast<double>(Out.TimeStep), static_cast<double>(Out.TotalTime), Out.FlowIterations,
-                            Out.FlowIterationTotal, static_cast<double>(Out.FillingRatio * 100.0f), Out.HeatIterations,
-                            Out.HeatIterationTotal, static_cast<double>(Out.SolidifiedRatio * 100.0f), hours, minutes,
-                            seconds, static_cast<double>(Out.InflowRate));
+    std::string l =
+        FormatC(" %7d    %.5e    %.5e %5d %7d   %7.3f %7d %7d   %7.3f   %2dh %3dm %3ds %11.3e",
+                Out.StepNumber, static_cast<double>(Out.TimeStep), static_cast<double>(Out.TotalTime),
+                Out.FlowIterations, Out.FlowIterationTotal, static_cast<double>(Out.FillingRatio * 100.0f),
+                Out.HeatIterations, Out.HeatIterationTotal, static_cast<double>(Out.SolidifiedRatio * 100.0f),
+                hours, minutes, seconds, static_cast<double>(Out.InflowRate));
     auto col = [&](float v) { l += FormatC(" %10.6f ", static_cast<double>(v)); };
     if (Out.RotationalForce == 1) col(Out.RotationAngle * 180.0f / 3.1415927f);
     if (Out.PlungerCount > 0) {
@@ -208,7 +223,8 @@ namespace {
 void Normalise(const float in[3], float out[3]) {
     float len = std::sqrt(in[0] * in[0] + in[1] * in[1] + in[2] * in[2]);
     if (len < Out.WetThreshold) len = 1e10f;
-    for (int a = 0; a < 3; ++a) out[a] = in[a] / len;
+    for (int a = 0; a < 3; ++a)
+        out[a] = in[a] / len;
 }
 
 struct DirectionRecord {
@@ -216,7 +232,7 @@ struct DirectionRecord {
 };
 static_assert(sizeof(DirectionRecord) == 24);
 
-}  // namespace
+} // namespace
 
 void WriteStepOutputs() {
     WriteProgressLine();
@@ -233,7 +249,9 @@ void WriteStepOutputs() {
             const float T = Out.TiltTableTime[r];
             if (!(T > t0 && T < Out.CycleTime)) continue;
             DirectionRecord rec{};
-            rec.time = T + (Out.CyclicRun == 1 && Out.CycleStartTime ? Out.CycleStartTime[Out.CurrentCycle - 1] : 0.0f);
+            rec.time =
+                T +
+                (Out.CyclicRun == 1 && Out.CycleStartTime ? Out.CycleStartTime[Out.CurrentCycle - 1] : 0.0f);
             rec.interval = T - t0;
             intervals += rec.interval;
             t0 = T;
@@ -241,9 +259,11 @@ void WriteStepOutputs() {
             const float k[3] = {Out.TiltAxisX[r], Out.TiltAxisY[r], Out.TiltAxisZ[r]};
             const float* g = Out.BaseGravity;
             const float c = std::cos(th), s = std::sin(th), kd = k[0] * g[0] + k[1] * g[1] + k[2] * g[2];
-            const float cross[3] = {k[1] * g[2] - k[2] * g[1], k[2] * g[0] - k[0] * g[2], k[0] * g[1] - k[1] * g[0]};
+            const float cross[3] = {k[1] * g[2] - k[2] * g[1], k[2] * g[0] - k[0] * g[2],
+                                    k[0] * g[1] - k[1] * g[0]};
             float rot[3];
-            for (int a = 0; a < 3; ++a) rot[a] = c * g[a] + s * cross[a] + (1 - c) * kd * k[a];
+            for (int a = 0; a < 3; ++a)
+                rot[a] = c * g[a] + s * cross[a] + (1 - c) * kd * k[a];
             Normalise(rot, rec.dir);
             rec.angle = th;
             f.Put(rec);
@@ -251,7 +271,9 @@ void WriteStepOutputs() {
     }
     // The step's own record takes what the sub-steps left of the step, so the intervals of a
     // step always add up to its time step.
-    DirectionRecord rec{Out.TotalTime, static_cast<float>(static_cast<double>(Out.TimeStep) - intervals), Out.RotationAngle,
+    DirectionRecord rec{Out.TotalTime,
+                        static_cast<float>(static_cast<double>(Out.TimeStep) - intervals),
+                        Out.RotationAngle,
                         {dir[0], dir[1], dir[2]}};
     f.Put(rec);
     f.Close();
@@ -276,16 +298,13 @@ void WriteStepOutputs() {
     if (Out.PlungerCount >= 1) {
         std::string plg;
         MakeProjectFileName(plg, 7, -1);
-        std::FILE* pf = OpenProjectFile(7, "a+b", -1);
-        if (pf) {
-            AppendRecords p(pf, plg);
-            p.Put(static_cast<int32_t>(Out.CyclicRun == 1 ? Out.CurrentCycle : 1));
-            p.Put(Out.CycleTime);
-            p.Put(Out.TotalTime);
-            p.Put(Out.PistonPosition);
-            p.Close();
-        }
+        AppendRecords p(OpenProjectFile(7, "a+b", -1), plg);
+        p.Put(static_cast<int32_t>(Out.CyclicRun == 1 ? Out.CurrentCycle : 1));
+        p.Put(Out.CycleTime);
+        p.Put(Out.TotalTime);
+        p.Put(Out.PistonPosition);
+        p.Close();
     }
 }
 
-}  // namespace tn::compute
+} // namespace tn::compute

@@ -74,4 +74,4 @@ void RemoveEmptyResultFiles();
 float AccumulateElapsedTime();
 double WallClockSeconds();
 
-}  // namespace tn::compute
+} // namespace tn::compute

@@ -3,6 +3,8 @@
 // its companions.
 #include "setup/app/tqgeomdoc.h"
 
+#include "setup/model/devices/initdist.h"
+
 #include "common/io/xmlelem.h"
 #include "common/io/filezif.h"
 #include "platform/base/process.h"
@@ -12,6 +14,7 @@
 #include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/conditions/endcond.h"
+#include "setup/model/conditions/switchconds.h"
 #include "setup/model/simentity/simentity.h"
 #include "setup/persist/prepdata.h"
 
@@ -164,7 +167,12 @@ TEST(ProjectFile, RoundTripsInBothEncodingsWithTheSameStream) {
         doc.ReleaseLock();
         CTQGeomDoc back;
         InstallSetupStandIn(back);
+        tn::SettingsStore settings(p.parent_path() / "settings.ini");
+        back.settings = &settings;
         ASSERT_TRUE(back.OnOpenDocument(p));
+        std::string openDir;
+        settings.getString("Settings", "OpenDir", openDir);
+        EXPECT_EQ(openDir, fs::absolute(p).parent_path().string());
         EXPECT_EQ(back.m_bCompressed, compressed);
         EXPECT_EQ(back.m_strVersionText, "1.020");
         ASSERT_EQ(back.entityPool().entities.size(), 4u);
@@ -201,12 +209,23 @@ TEST(ProjectFile, SetupBlockTravelsThroughTheProjectFileWithTheRealPersistence) 
     doc.prepData().ending->value = 42.5f;
     doc.prepData().cloneChannelsForCycles = 1;
     doc.prepData().channelModel = 1;
+    doc.prepData().moldErosion->enable = true; // kept in the condition file only
     const fs::path p = tmp.path / "setup.gscx";
-    ASSERT_EQ(doc.WriteProject(p, kProjectVersion), 1);
+    ASSERT_TRUE(doc.SaveProject(p));
+    ASSERT_TRUE(fs::exists(tmp.path / "setup.xml"));
+    const tn::RunResult lint =
+        tn::RunProcess("xmllint", {"--noout", (tmp.path / "setup.xml").string()}, std::chrono::seconds(30));
+    EXPECT_EQ(lint.exitCode, 0) << lint.err;
     doc.ReleaseLock();
 
     CTQGeomDoc back;
     ASSERT_TRUE(back.OnOpenDocument(p));
+    // The condition file was read: neither refused nor taken for one of an older version.
+    for (const std::string& m : back.services->messages) {
+        EXPECT_EQ(m.find("could not be read"), std::string::npos) << m;
+        EXPECT_EQ(m.find("How to set the initial conditions"), std::string::npos) << m;
+    }
+    EXPECT_TRUE(back.prepData().moldErosion->enable);
     EXPECT_FLOAT_EQ(back.prepData().ending->value, 42.5f);
     EXPECT_EQ(back.prepData().cloneChannelsForCycles, 1);
     EXPECT_EQ(back.prepData().channelModel, 1);
@@ -583,9 +602,13 @@ TEST(ProjectSave, ConvertFormatMovesEveryFileToTheOtherFormat) {
     doc.SetCompressedFormat(0);
     ASSERT_TRUE(doc.SaveProject(tmp.path / "part.gsc"));
     ASSERT_TRUE(fs::exists(tmp.path / "part.msh"));
+    // The project's copy of an initial-condition result in the old format.
+    std::ofstream(tmp.path / "part.tqr") << "r";
+    doc.prepData().icDistribution->localCopyName = "part.tqr";
     ASSERT_EQ(doc.ConvertFormat(1), 1);
     for (const char* name : {"part.gscx", "part.mshx", "part.prpx"}) EXPECT_TRUE(fs::exists(tmp.path / name)) << name;
-    for (const char* name : {"part.gsc", "part.msh", "part.prp"}) EXPECT_FALSE(fs::exists(tmp.path / name)) << name;
+    for (const char* name : {"part.gsc", "part.msh", "part.prp", "part.tqr"})
+        EXPECT_FALSE(fs::exists(tmp.path / name)) << name;
     for (const auto& r : doc.services->recentFiles) EXPECT_NE(r.filename(), "part.gsc");
     EXPECT_EQ(Stream(tmp.path / "part.gscx").size(), Stream(tmp.path / "part.gscx").size());
 }

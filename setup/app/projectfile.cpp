@@ -3,6 +3,7 @@
 #include "setup/app/tqgeomdoc.h"
 
 #include "common/io/filezif.h"
+#include "platform/base/settings.h"
 #include "platform/base/debuglog.h"
 #include "setup/mesh/meshblock.h"
 #include "setup/mesh/meshdata.h"
@@ -111,6 +112,12 @@ int CTQGeomDoc::WriteProject(const fs::path& path, float version) {
     SetPathName(target, true);
     m_modified = false;
     takeLock();
+    // The open dialog's folder: the next open starts there.
+    if (settings != nullptr) {
+        std::string folder = m_path.parent_path().string();
+        if (folder.size() > 260) folder.resize(260);
+        settings->setString("Settings", "OpenDir", folder);
+    }
     return 1;
 }
 
@@ -260,6 +267,12 @@ bool CTQGeomDoc::OnOpenDocument(const fs::path& path) {
     services->AddRecentFile(m_path);
     m_modified = false;
     takeLock();
+    // The open dialog's folder: the next open starts there.
+    if (settings != nullptr) {
+        std::string folder = m_path.parent_path().string();
+        if (folder.size() > 260) folder.resize(260);
+        settings->setString("Settings", "OpenDir", folder);
+    }
     // Lists whose stored counts differ from the rebuilt model were read as far as they match.
     if (!model.prepData->loadWarnings.empty()) {
         std::string text;

@@ -1,11 +1,14 @@
 // Construction, services, companion names and the small model operations of the document.
 #include "setup/app/tqgeomdoc.h"
 
+#include "setup/model/entity/cycleevents.h"
+
 #include "platform/base/debuglog.h"
 #include "platform/base/process.h"
 #include "setup/mesh/meshblock.h"
 #include "setup/mesh/meshdata.h"
 #include "setup/mesh/orthomesh.h"
+#include "setup/model/devices/initdist.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/gates/gate.h"
 #include "setup/model/simentity/sensor.h"
@@ -84,10 +87,21 @@ CTQGeomDoc::CTQGeomDoc(DocServices* svc) : services(svc != nullptr ? svc : &defa
         return false;
     };
     InstallSetupPersistence(*this);
+    numberTracker = std::make_unique<CEntityNumberTracker>();
+    numberTracker->snapshot(*model.entityPool);
+    setup.validateCycleEvents = [this] {
+        ValidateCycleEvents();
+        numberTracker->snapshot(*model.entityPool);
+    };
 }
 
-void CTQGeomDoc::onEntitiesRenumbered(const std::map<int32_t, int32_t>& oldToNew) {
-    if (model.prepData->links.renumbered) model.prepData->links.renumbered(oldToNew);
+void CTQGeomDoc::onEntitiesRenumbered(const std::map<int32_t, int32_t>&) {
+    // The simulation entities' update moves the set-up's records by the entities' stamps, once
+    // (renumbering them here as well would move them twice). The pool reports only the numbers
+    // that changed; the events need every entity's move to drop the numbers of deleted ones.
+    const bool coversAll = numberTracker->knowsAll(*model.entityPool);
+    RemapCycleEventEntities(numberTracker->completeMap(*model.entityPool), coversAll);
+    ValidateCycleEvents();
 }
 
 CCycle* CTQGeomDoc::getCycle() { return model.prepData->cycle.get(); }
@@ -134,6 +148,10 @@ int CTQGeomDoc::ConvertFormat(int target) {
     if (services->MessageBox(question, DOC_MB_YESNO) != DOC_IDYES) return 0;
     const fs::path oldProject = m_path, oldMesh = GetMeshFileName(), oldCut = GetCutCellFileName(),
                    oldSetup = GetSetupFileName();
+    // The project's copy of the initial-condition result goes with the old format too.
+    fs::path oldCopy;
+    if (const CICDistribution* ic = model.prepData->icDistribution.get(); ic != nullptr && !ic->localCopyName.empty())
+        oldCopy = oldProject.parent_path() / fs::u8path(ic->localCopyName);
     const int oldFormat = m_bCompressed;
     SetCompressedFormat(target);
     fs::path next = oldProject;
@@ -145,6 +163,7 @@ int CTQGeomDoc::ConvertFormat(int target) {
     std::error_code ec;
     for (const fs::path& p : {oldProject, oldMesh, oldCut, oldSetup})
         if (p != next) fs::remove(p, ec);
+    if (!oldCopy.empty() && oldCopy != CICDistribution::CopyPath(next, target == 1)) fs::remove(oldCopy, ec);
     services->RemoveRecentFile(oldProject);
     return 1;
 }

@@ -47,8 +47,10 @@ class CTnBlock;
 class COrthoMesh;
 class IProgressDlg;
 class CArchiveConnection;
+class CEntity;
 class CElem;
 class CTQGeomDoc;
+class CEntityNumberTracker;
 namespace tn {
 class Process;
 class SettingsStore;
@@ -215,6 +217,28 @@ public:
     // folder is kept as "Settings"/"ImportDir" in `settings` when given.
     int ImportConditionTemplate(const std::filesystem::path& path, tn::SettingsStore* settings);
 
+    // ---- geometry import and export, cycle events (geomcommands.cpp) ----------------------
+    // Import with the files the user chose: without a mesh every file becomes an entity (STEP
+    // through the converter) and the last one's folder is kept as "Settings"/"ImportDir";
+    // with a mesh the first file is a condition template. False when a missing converter
+    // ended the command.
+    bool OnImport(const std::vector<std::filesystem::path>& files, tn::SettingsStore* settings);
+    // One geometry file as a new entity (also files dropped on the frame): 0 done or
+    // declined, 1 unreadable.
+    int ImportGeometryFile(const std::filesystem::path& path);
+    // Import Mesh: only with a mesh and after 61671 is answered Yes. 0 read, else non-zero.
+    int OnImportMesh(const std::filesystem::path& path);
+    // Export: the selected entities must be exactly one with a shape. 0 written, 1 failed
+    // (the reason shown), -1 disabled.
+    int OnExportStl(const std::vector<CEntity*>& selection, const std::filesystem::path& path);
+    int OnConditionTemplate(const std::filesystem::path& path) { return ExportConditionTemplate(path); }
+    // Cycle events against the entity types (message 61662 when events were deleted), and the
+    // events moved with a renumbering (every number once, from the value it held before).
+    void ValidateCycleEvents();
+    // coversAll: the map names every entity that existed before, so other numbers are dropped.
+    void RemapCycleEventEntities(const std::map<int32_t, int32_t>& oldToNew, bool coversAll = false);
+    bool IsEntityNameTaken(const std::string& name) const;
+
     // ---- other programs (launch.cpp) ------------------------------------------------------
     // 1 when the solver was started; 0 otherwise (the reason shown).
     int Run();
@@ -236,6 +260,8 @@ public:
     DocServices* services;
     MeshSchemeSettings scheme;
     CArchiveConnection* materialConnection = nullptr;
+    // The pre-processor's settings ("Settings"/"OpenDir" after every open); null headless.
+    tn::SettingsStore* settings = nullptr;
     // The preferences' unit system (0 MKS, 1 CGS, 2 BTU), written into the mesh file.
     int unitSystem = 1;
     // Programs started by Run and the mesh editor (not waited for; reaped when the document goes).
@@ -254,6 +280,10 @@ public:
     bool sensorDialogOpen = false;
     int propertyBarTab = -1;
     float variableMeshValues[2] = {1.0f, 2.0f};
+
+    // Entity numbers as the cycle events last saw them (after open, import and every
+    // renumbering), so a renumbering can tell moved entities from deleted ones.
+    std::unique_ptr<CEntityNumberTracker> numberTracker;
 
 private:
     void adoptModel(ProjectModel&& fresh);

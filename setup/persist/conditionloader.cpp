@@ -93,8 +93,15 @@ void ReadInitialConditions(CPrepData& p, const CElem* list) {
         if (x->GetName() != "ENTITY" || x->GetChildren().empty()) continue;
         int32_t id = -1;
         ReadIntAttr(x, "ID", id);
+        // A missing VALUE (or one that does not convert) gives 0.
+        float value = 0.0f;
+        ReadFloatAttr(x->GetChildren().front(), "VALUE", value);
         for (const auto& e : p.simEntityPool->entities)
-            if (e->number == id) e->getInit().readInitTempXml(x);
+            if (e->number == id) {
+                CInit& init = e->getInit();
+                init.temperatureConstant = 1;
+                init.temperature = value;
+            }
     }
 }
 

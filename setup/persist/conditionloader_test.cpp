@@ -184,7 +184,7 @@ TEST_F(ConditionXml, ElementEdgeCases) {
         "<IC_DISTRIBUTION TYPE=\"SOMETHING\"/>"
         "<ENTITY_INITIAL_CONDITION><ENTITY ID=\"0\"><INIT_TEMP VALUE=\"30\"/></ENTITY>"
         "<ENTITY ID=\"1\"><INIT_TEMP VALUE=\"700\"/></ENTITY><ENTITY ID=\"2\"><INIT_TEMP VALUE=\"200\"/></ENTITY>"
-        "<ENTITY ID=\"2\"/></ENTITY_INITIAL_CONDITION>";
+        "<ENTITY ID=\"2\"/><ENTITY ID=\"7\"><INIT_TEMP/></ENTITY></ENTITY_INITIAL_CONDITION>";
     m->prep.icDistribution->type = 0;
     ASSERT_EQ(Read(*m, Fixture("edges.xml", Report(body))), 0);
     ASSERT_EQ(species.size(), 1u);
@@ -438,4 +438,25 @@ TEST_F(ConditionXml, TemplateImportEdgeCases) {
 
     EXPECT_EQ(CConditionLoader(pool).importTemplate(dir_ / "none.gst"), 1);
     EXPECT_EQ(CConditionLoader(pool).importTemplate(Fixture("r.gst", Report("", "tarnovalis"))), 2);
+}
+
+TEST_F(ConditionXml, WithoutAMeshAndAFailedResultCopy) {
+    auto m = MakeSandModel();
+    const fs::path result = dir_ / "old.tqr";
+    std::ofstream(result) << "result";
+    m->prep.icDistribution->enable = true;
+    m->prep.icDistribution->inputRef = result.string();
+    ConditionDocument d = View(*m);
+    d.mesh = nullptr;
+    d.projectPath = dir_ / "no-such-folder" / "part.gscx"; // the copy beside it cannot be made
+    CConditionPool pool(&d);
+    CConditionLoader loader(pool);
+    const fs::path p = dir_ / "nomesh.xml";
+    ASSERT_EQ(loader.writeXml(p), 0);
+    ASSERT_EQ(loader.messages.size(), 1u);
+    EXPECT_NE(loader.messages[0].find("Failed to copy"), std::string::npos);
+    EXPECT_EQ(XPath(p, "count(//ADV_MESH_INFO)"), "0");
+    EXPECT_EQ(XPath(p, "count(//MISRUN)"), "0");
+    EXPECT_EQ(XPath(p, "count(/TARNOVALIS/AUTO_REPORT/ENTITY[@VOLUME2!='0'])"), "0");
+    EXPECT_EQ(XPath(p, "string(//IC_DISTRIBUTION/@INPUT_REF)"), result.string());
 }

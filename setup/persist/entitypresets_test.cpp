@@ -52,7 +52,7 @@ void FillTwoCycles(CEntityPresetCondition& c) {
         p->entityId = 2;
         p->hasInitTemp = true;
         p->initTemp.value = 250.1f + 0.1f * float(n);
-        p->htcs.push_back(Htc(3, false, 0, 1, {{0, 1500.3f}, {10.7f, 1200}, {1e-7f, 3.5e38f}}));
+        p->htcs.push_back(Htc(3, false, 0, 1, {{0, 1500.3f}, {10.7f, 1200}, {1e-7f, 3.4e38f}}));
         p->htcs.push_back(Htc(4, false, 0, 2, {{200, 800}, {600.25f, 450.125f}}));
         p->htcs.push_back(Htc(5, true, 0.1f, 1, {}));
         for (int d = 0; d < 2; ++d) {

@@ -4,15 +4,18 @@
 
 #include "common/io/filezif.h"
 #include "common/io/textxml.h"
+#include "setup/model/castproc/fluidset.h"
 #include "setup/model/castproc/lowpressure.h"
 #include "setup/model/castproc/shrinkage.h"
 #include "setup/model/conditions/endcond.h"
+#include "setup/model/conditions/outputcond.h"
 #include "setup/model/conditions/solverconfig.h"
 #include "setup/model/contacts/boundary.h"
 #include "setup/model/contacts/contactpool.h"
 #include "setup/model/gates/gate.h"
 #include "setup/model/simentity/sensor.h"
 #include "setup/model/simentity/simentity.h"
+#include "setup/model/vents/gravity.h"
 #include "setup/persist/materialdbtest.h"
 #include "setup/persist/testmodels.h"
 #include "setup/process/cyclic.h"
@@ -219,4 +222,55 @@ TEST_F(PrepBlock, SummaryHoldsTheSetupItemsInOrder) {
     EXPECT_NE(text.find("Gate Count : 1"), std::string::npos);
     EXPECT_LT(contacts, gates);
     EXPECT_NE(volume, std::string::npos);
+}
+
+// Blocks of an empty model written field by field by testdata/make_setupblock.py (not by our
+// writer): every item lands where its version puts it (the sentinel follows the last one),
+// and the defaults of the 16-byte group and of the items the version lacks hold.
+TEST_F(PrepBlock, OlderBlocksFromAnIndependentWriter) {
+    const struct {
+        const char* file;
+        float version;
+        int32_t backFlowType;
+    } cases[] = {{"setupblock_v1005.bin", 1.005f, 0}, {"setupblock_v1009.bin", 1.009f, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CPrepData prep;
+        prep.cloneChannelsForCycles = 1;
+        const float pressureBefore = prep.fluid->backPressure.initialPressure;
+        ZIF_FILE* f = ZifOpen(fs::path(TN_TESTDATA_DIR) / c.file, ZIF_READ, 0, 0);
+        ASSERT_NE(f, nullptr);
+        EXPECT_GT(prep.load(f, c.version, nullptr, 0, Float3{}), 0) << prep.loadError;
+        int32_t sentinel = 0;
+        EXPECT_EQ(ZifRead(&sentinel, 4, 1, f), 1u);
+        EXPECT_EQ(sentinel, 0x7777);
+        ZifClose(f);
+
+        EXPECT_EQ(prep.task->analysisType, 3);
+        EXPECT_EQ(prep.task->transient, 0);
+        EXPECT_EQ(prep.task->group, 1);
+        EXPECT_EQ(prep.task->processType, 4);
+        EXPECT_EQ(prep.solverConfig->fluidMethod, 1); // older projects run with SOR
+        EXPECT_EQ(prep.ending->type, 2);
+        EXPECT_FLOAT_EQ(prep.ending->value, 87.5f);
+        EXPECT_EQ(prep.outputLists->lists[2], (std::vector<float>{1.0f, 2.5f}));
+        EXPECT_EQ(prep.gravity->enable, 1);
+        EXPECT_EQ(prep.gravity->direction, 4);
+        EXPECT_FLOAT_EQ(prep.gravity->magnitude, 9.81f);
+        EXPECT_EQ(prep.fluid->viscosity.model, 2);
+        EXPECT_FLOAT_EQ(prep.fluid->viscosity.binghamTau, 4.0f);
+        EXPECT_EQ(prep.fluid->backPressure.initialPressure, pressureBefore); // from 1.01 only
+        EXPECT_EQ(prep.shrinkage->mode, 1);
+        EXPECT_FLOAT_EQ(prep.shrinkage->criticalFraction, 0.4f);
+        EXPECT_FLOAT_EQ(prep.solverConfig->fillingEndCriterion, 0.995f);
+        EXPECT_FLOAT_EQ(prep.oxideInclusion->aux[0], 0.001f);
+        EXPECT_FLOAT_EQ(prep.oxideInclusion->aux[1], 0.001f);
+        EXPECT_FLOAT_EQ(prep.castVolume, 16000.0f);
+        EXPECT_EQ(prep.channelModel, 1);
+        EXPECT_EQ(prep.cloneChannelsForCycles, 1); // from 1.011 only
+        EXPECT_EQ(prep.lowPressure->backFlow.type, c.backFlowType);
+        if (c.backFlowType == 2) {
+            EXPECT_FLOAT_EQ(prep.lowPressure->backFlow.delay, 3.5f);
+        }
+    }
 }

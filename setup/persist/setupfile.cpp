@@ -53,3 +53,12 @@ void CSetupFile::constantBinary(float value) {
     putFloat(1e10f);
     putFloat(value);
 }
+
+std::string SetupTextWord(std::string_view name) {
+    char field[256];
+    tn::WriteNameField(name, field, sizeof field);
+    std::string word(field);
+    for (char& c : word)
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') c = '_';
+    return word.empty() ? std::string("_") : word;
+}

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 class CSetupFile {
@@ -40,6 +41,11 @@ private:
     std::FILE* f_;
     bool ok_ = true;
 };
+
+// A name as the text form's readers take it: one word. Blanks, tabs and line breaks become
+// '_', an empty name "_", and the name is cut at a character boundary to 255 bytes like its
+// binary field; otherwise the reader would take the rest of the name for the next values.
+std::string SetupTextWord(std::string_view name);
 
 // Record sinks: a record written once through a template over these comes out as text or
 // binary with the same values in the same order. Each value carries its printf format for

@@ -75,3 +75,15 @@ TEST(SetupFile, FirstFailedWriteSticks) {
     none.text("x");
     EXPECT_FALSE(none.ok());
 }
+
+TEST(SetupFile, TextWordKeepsANameOneToken) {
+    const struct {
+        std::string name, word;
+    } cases[] = {{"Sensor01", "Sensor01"},
+                 {"Top Sensor", "Top_Sensor"},
+                 {"a\tb\r\nc", "a_b__c"},
+                 {"", "_"},
+                 {std::string(300, 'x'), std::string(255, 'x')}};
+    for (const auto& k : cases)
+        EXPECT_EQ(SetupTextWord(k.name), k.word) << k.name;
+}

@@ -5,6 +5,8 @@
 #include "common/math/vecmath.h"
 #include "platform/base/fileio.h"
 #include "setup/persist/testmodels.h"
+#include "setup/model/simentity/simentity.h"
+#include "setup/process/channel.h"
 
 #include <gtest/gtest.h>
 
@@ -139,4 +141,22 @@ TEST(SetupPair, TextExportReplacesOnlyAWholeFile) {
     EXPECT_TRUE(t.strays().empty());
     ASSERT_TRUE(WriteSetupTextFile(m->prep, out, Float3(), &error)) << error;
     EXPECT_EQ(Slurp(out).rfind("010008\n0\n[VERSION]\n[MESH_FILE]\nP.mshx\n", 0), 0u);
+}
+
+TEST(SetupPair, AChannelWithoutItsSensorStopsTheSaveAndNamesTheChannel) {
+    Folder t;
+    std::ofstream(t.dir / "P.prpx") << "old set-up";
+    std::ofstream(t.dir / "P.pxm") << "old companion";
+    std::unique_ptr<TestModel> m;
+    for (const GoldenModel& g : GoldenModels())
+        if (std::string(g.name) == "cyclic") m = g.make();
+    ASSERT_TRUE(m);
+    for (auto& e : m->prep.simEntityPool->entities)
+        if (e->channel && e->channel->controlType == 1) e->channel->refSensorId = 999;
+    std::string error;
+    EXPECT_FALSE(WriteSetupFilePair(m->prep, t.dir / "P.prpx", t.dir / "P.pxm", Float3(), &error));
+    EXPECT_NE(error.find("Cool2"), std::string::npos) << error;
+    EXPECT_EQ(Slurp(t.dir / "P.prpx"), "old set-up");
+    EXPECT_EQ(Slurp(t.dir / "P.pxm"), "old companion");
+    EXPECT_TRUE(t.strays().empty());
 }

@@ -6,6 +6,9 @@
 #include "compute/input/conditionreader.h"
 #include "compute/input/setupreader.h"
 #include "compute/input/solverinput.h"
+#include "setup/model/gates/gate.h"
+#include "setup/model/pouring/segregation.h"
+#include "setup/model/simentity/sensor.h"
 #include "setup/model/simentity/simentity.h"
 #include "common/io/xmlelem.h"
 #include "setup/persist/entitypresets.h"
@@ -73,6 +76,21 @@ std::string ReadBack(const TestModel& model, std::string data, bool binary, Inpu
             for (int i = 0; i < mesh.nx(); ++i)
                 s.Mesh.EntityOfNode[std::size_t(i + 1) + std::size_t(mesh.nx()) * (j + std::size_t(mesh.ny()) * k)] =
                     mesh.cellAt(i, j, k);
+    // The grid as the pin-vent placement sees it: centres in cm, nodes 1-based.
+    GridGeometry& g = s.Optional.Grid;
+    g.IMAX = mesh.nx();
+    g.JMAX = mesh.ny();
+    g.KMAX = mesh.nz();
+    std::vector<float>* centres[3] = {&g.CellCentreX, &g.CellCentreY, &g.CellCentreZ};
+    for (int a = 0; a < 3; ++a) {
+        centres[a]->assign(std::size_t(mesh.n[a]) + 1, 0.0f);
+        float at = 0.0f;
+        for (int c = 0; c < mesh.n[a]; ++c) {
+            (*centres[a])[std::size_t(c) + 1] = (at + mesh.size[a][std::size_t(c)] / 2.0f) / 10.0f;
+            at += mesh.size[a][std::size_t(c)];
+        }
+    }
+    g.NodeEntity = s.Mesh.EntityOfNode;
     BuildCastEntityList(s);
     try {
         ParseProjectHeader(data, "P.prp", s.Header, nullptr);
@@ -289,5 +307,49 @@ TEST(SetupCompanion, AdvancedChannelReadModes) {
         // The other channel is not named: its medium keeps its default.
         for (const auto& sw : ChannelOf(*m, 4)->controller.switches())
             EXPECT_NE(sw->medium.constantHtc, k.want);
+    }
+}
+
+TEST(SetupWriter, NamesWithBlanksReadBackInBothEncodings) {
+    for (const GoldenModel& g : GoldenModels()) {
+        if (std::string(g.name) != "segregation") continue;
+        auto m = g.make();
+        m->prep.sensorList->sensors().front()->name = "Top Sensor";
+        m->prep.segregation->species().front()->name = "Cu Mg";
+        for (bool binary : {false, true}) {
+            bool ok = false;
+            const std::string data = Write(m->prep, binary, &ok);
+            ASSERT_TRUE(ok) << m->prep.setupWriteError;
+            InputState s;
+            EXPECT_EQ(ReadBack(*m, data, binary, s), "") << (binary ? "binary" : "text");
+        }
+    }
+}
+
+TEST(SetupWriter, OutletPressureByStrokeReachesTheSolverInCentimetres) {
+    auto m = MakeSandModel();
+    m->prep.meshFileName = "P.mshx";
+    CGate* g = m->prep.gatePool->at(0);
+    ASSERT_NE(g, nullptr);
+    g->status = kGateOutlet;
+    g->outlet.kind = 2;
+    g->outlet.pressure.dependency = 6;
+    g->outlet.pressure.clearPoints();
+    g->outlet.pressure.appendPoint(0.1f, 101325.0f); // 0.1 m of stroke
+    g->outlet.pressure.appendPoint(0.2f, 202650.0f);
+    for (bool binary : {false, true}) {
+        const std::string data = Write(m->prep, binary);
+        if (!binary) {
+            EXPECT_NE(data.find("[OUTLET]\n1\n"), std::string::npos);
+            EXPECT_NE(data.find(" 6 2 1.000000e+02 "), std::string::npos) << "x in mm";
+        }
+        InputState s;
+        ASSERT_EQ(ReadBack(*m, data, binary, s), "");
+        ASSERT_EQ(s.Hpdc.OutletCount, 1);
+        const PropertyTable& t = s.Hpdc.Outlets[1].Pressure;
+        ASSERT_EQ(t.dependency, 6);
+        ASSERT_GE(t.x.size(), 3u);
+        EXPECT_NEAR(t.x[1], 10.0f, 1e-4f);
+        EXPECT_NEAR(t.x[2], 20.0f, 1e-4f);
     }
 }

@@ -4,6 +4,7 @@
 #include "setup/model/gates/gate.h"
 #include "setup/model/simentity/sensor.h"
 #include "setup/model/castproc/fluidset.h"
+#include "setup/model/castproc/largecasting.h"
 #include "setup/model/castproc/microstructure.h"
 #include "setup/model/simentity/simentity.h"
 #include "setup/model/pouring/addpouring.h"
@@ -256,6 +257,11 @@ std::unique_ptr<TestModel> GoldenSegregation() {
     c.rotation.axis = Float3(0.0f, 1.0f, 0.0f);
     c.rotation.angleInput.setConstant(600.0f);
     c.entities = {m->entity(1)->stamp, 987654};
+    // Exothermic heat of 41870 W/m^2 from 5 s: 1 cal/(cm^2 s) once the solver converts it.
+    CLargeCasting& large = *d.largeCasting;
+    large.exothermicEnable = true;
+    large.heatFlux.values = {boost::any(PropertyPair(0.0f, 41870.0f))};
+    large.startTime = 5.0f;
     d.meshFileName = "segregation.mshx";
     return m;
 }

@@ -55,7 +55,8 @@ std::unique_ptr<TestModel> MakeDieCastingModel();
 //   |             | Carreau viscosity and both microstructure models on                    |
 //   | segregation | the sand model with two species, two additional pourings (the second   |
 //   |             | changing the solutes), back pressure with two pin vents and            |
-//   |             | centrifugal casting naming the cast and one identifier with no entity  |
+//   |             | centrifugal casting naming the cast and one identifier with no entity; |
+//   |             | exothermic heat 41870 W/m^2 from 5 s                                   |
 struct GoldenModel {
     const char* name;
     std::unique_ptr<TestModel> (*make)();

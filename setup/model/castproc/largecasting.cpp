@@ -52,6 +52,9 @@ template <class Sink> void WriteLargeCasting(const CLargeCasting& c, Sink s) {
     if (c.exothermicEnable) {
         CInput flux;
         flux.fromProperty(c.heatFlux);
+        // The solver's reader of this section converts W/m^2 itself (/ 41870): converting
+        // here as well would make the flux 41870 times too small.
+        flux.convert = 0;
         WriteInput(s, flux);
         s.i(1, "%d ");
         s.x(c.startTime, "%f ");

@@ -47,6 +47,7 @@ CLargeCasting Exothermic(std::vector<PropertyPair> flux, int dependency, float s
 std::string FluxRecord(const CLargeCasting& c) {
     CInput in;
     in.fromProperty(c.heatFlux);
+    in.convert = 0; // in W/m^2: the solver converts
     return Form([&](CSetupFile& f) { in.writeText(f); });
 }
 
@@ -75,7 +76,7 @@ TEST(LargeCasting, SetupSections) {
         {"time range", protectOff,
          "[FAST_FLOW]\n1\n0.002000\n0 2 5.000000 1.000000 12.000000 0.000000\n0\n0\n[EXOTHERMIC]\n0\n"},
         {"constant flux", constFlux,
-         "[FAST_FLOW]\n0\n[EXOTHERMIC]\n1\n" + FluxRecord(constFlux) + "1 12.000000 0.000000\n"},
+         "[FAST_FLOW]\n0\n[EXOTHERMIC]\n1\n0 1 1e+10 5.000000e+03\n1 12.000000 0.000000\n"}, // W/m^2
         {"flux table", tableFlux,
          "[FAST_FLOW]\n0\n[EXOTHERMIC]\n1\n" + FluxRecord(tableFlux) + "1 0.500000 0.000000\n"},
     };
@@ -87,9 +88,10 @@ TEST(LargeCasting, SetupSections) {
         EXPECT_TRUE(SameValues(WithoutLabels(text), binary));
     }
     EXPECT_EQ(Form([](CSetupFile& f) { CLargeCasting().writeBinary(f); }), Bin().i(0).i(0).bytes);
-    // The flux goes out as a heat flux in the solver's units, a table with its dependency.
+    // The flux goes out in W/m^2 (the solver's reader of the section converts it), a table
+    // with its dependency.
     EXPECT_EQ(FluxRecord(tableFlux).substr(0, 4), "0 2 ");
-    EXPECT_NE(FluxRecord(constFlux), "0 1 1e+10 5.000000e+03\n"); // converted from SI
+    EXPECT_EQ(FluxRecord(tableFlux), "0 2 0.000000e+00 1.000000e+05 6.000000e+01 2.500000e+04\n");
 }
 
 // One table of configurations through the condition XML (a real file) and back: the

@@ -97,6 +97,12 @@ std::map<int32_t, int32_t> CEntityNumberTracker::completeMap(const CGeomEntityPo
     return map;
 }
 
+bool CEntityNumberTracker::knowsAll(const CGeomEntityPool& pool) const {
+    for (const auto& e : pool.entities)
+        if (e && idByStamp_.find(e->stamp) == idByStamp_.end()) return false;
+    return true;
+}
+
 bool IsEntityNameTaken(const CGeomEntityPool& pool, const std::string& name) {
     for (const auto& e : pool.entities)
         if (e && e->name == name) return true;

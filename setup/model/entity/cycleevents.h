@@ -42,6 +42,9 @@ public:
     // Old number -> current number of every entity present at the last snapshot and still in
     // the pool; then snapshots the current numbering.
     std::map<int32_t, int32_t> completeMap(const CGeomEntityPool& pool);
+    // True when every entity of the pool was there at the last snapshot: only then does the
+    // map cover every number an event can hold.
+    bool knowsAll(const CGeomEntityPool& pool) const;
 
 private:
     std::map<int32_t, int32_t> idByStamp_;

@@ -188,7 +188,16 @@ template <class Sink> void CGate::writeRecord(Sink& s, const Float3& origin, int
         s.i(outlet.kind, "%d");
         if (outlet.kind == 2) {
             s.lit(" ");
-            putPlain(s, outlet.pressure, 0, 0.0f);
+            if (outlet.pressure.dependency == 6 && outlet.pressure.convert == 1) {
+                // The outlet reader takes a stroke in mm (and makes cm of it), while the input
+                // writes metres as cm: a tenfold x gives the millimetres.
+                CInput mm = outlet.pressure;
+                for (Float2& p : mm.points)
+                    if (p.x < 1e10f) p.x *= 10.0f;
+                putPlain(s, mm, 0, 0.0f);
+            } else {
+                putPlain(s, outlet.pressure, 0, 0.0f);
+            }
         } else {
             s.lit("\n");
         }

@@ -27,7 +27,7 @@ float Cgs(float v, float factor) {
 struct TextOut {
     CSetupFile& f;
     SetupTextSink s{f};
-    void name(const std::string& n) { f.text("%s ", n.c_str()); }
+    void name(const std::string& n) { f.text("%s ", SetupTextWord(n).c_str()); }
 };
 struct BinaryOut {
     CSetupFile& f;

@@ -27,6 +27,22 @@ bool IsPowderEntity(const CPrepEntity& s) {
 constexpr const char* kHeatFluxName = "HEAT_FLUX";
 constexpr const char* kTemperatureName = "TEMPERATURE";
 
+// The solver takes the heat or temperature of a record only from a table over time, so in the
+// set-up companion a constant goes out as the two-point time table (0, v), (1e10, v); the
+// condition file keeps the constant as it is.
+void WriteProperty(CElem* parent, const CProperty& p, int forSetup) {
+    if (forSetup == 0 || !p.isConstant()) {
+        WritePropertyXml(parent, p);
+        return;
+    }
+    const PropertyPair* v = boost::any_cast<PropertyPair>(&p.values.front());
+    const float value = v != nullptr ? v->second : 0.0f;
+    CProperty table(p);
+    table.dependency = 0;
+    table.values = {boost::any(PropertyPair(0.0f, value)), boost::any(PropertyPair(1e10f, value))};
+    WritePropertyXml(parent, table);
+}
+
 void WriteRecord(CElem* parent, const CFloatExotherm& r, int forSetup) {
     CElem* e = XmlAddElement("FLOAT_EXOTHERM", parent);
     SetBoolTextAttr(e, "ENABLE", r.enable);
@@ -35,8 +51,8 @@ void WriteRecord(CElem* parent, const CFloatExotherm& r, int forSetup) {
     XmlSetTextAttr(e, "TYPE", FloatExothermTypeName(r.type));
     const bool flux = forSetup == 0 || r.type == CFloatExotherm::kFlux;
     const bool temperature = forSetup == 0 || r.type == CFloatExotherm::kTemperature;
-    if (flux) WritePropertyXml(e, *r.heatFlux);
-    if (temperature) WritePropertyXml(e, *r.temperature);
+    if (flux) WriteProperty(e, *r.heatFlux, forSetup);
+    if (temperature) WriteProperty(e, *r.temperature, forSetup);
 }
 
 } // namespace

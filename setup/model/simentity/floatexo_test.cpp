@@ -120,6 +120,16 @@ TEST_F(FloatExotherm, PropertiesByFormAndTypeAndRoundTripThroughAFile) {
                 props.push_back(Attr(p, "NAME"));
             EXPECT_EQ(props,
                       forSetup ? c.setupProps : (std::vector<std::string>{"HEAT_FLUX", "TEMPERATURE"}));
+            // The solver reads only time tables: in the companion the constant flux is one.
+            if (forSetup == 1 && c.type == 0) {
+                const CElem* heat = x->GetChildren()[0];
+                EXPECT_EQ(Attr(heat, "DEPENDENCY"), "TIME");
+                CProperty table;
+                ASSERT_TRUE(table.readXml(heat));
+                ASSERT_EQ(table.values.size(), 2u);
+                EXPECT_EQ(boost::any_cast<PropertyPair>(table.values[0]), (PropertyPair(0.0f, 5000.0f)));
+                EXPECT_EQ(boost::any_cast<PropertyPair>(table.values[1]), (PropertyPair(1e10f, 5000.0f)));
+            }
 
             if (forSetup == 0) {
                 CFloatExothermCondition read;

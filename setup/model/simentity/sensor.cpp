@@ -44,13 +44,6 @@ std::string FirstChars(std::string_view s, std::size_t chars) {
     return std::string(s.substr(0, pos));
 }
 
-// A set-up text line holds one name: line breaks inside it would shift every later record.
-std::string OneLine(std::string s) {
-    std::replace(s.begin(), s.end(), '\n', ' ');
-    std::replace(s.begin(), s.end(), '\r', ' ');
-    return s;
-}
-
 } // namespace
 
 CSensor::~CSensor() = default;
@@ -66,7 +59,7 @@ void CSensor::writeSetupRecord(CSetupFile& f, bool binary) const {
     } else {
         f.text("%d %d %d\n", cell[0] + 1, cell[1] + 1, cell[2] + 1);
         f.text("%f %f %f\n", double(position.x), double(position.y), double(position.z));
-        f.text("%s\n", OneLine(name).c_str());
+        f.text("%s\n", SetupTextWord(name).c_str());
     }
 }
 

@@ -325,7 +325,7 @@ TEST_F(Sensors, SetupSectionInBothForms) {
     s->name = "Two\nLines";
     const std::string text = testsupport::Text([&](CSetupFile& f) { list().writeSetupSection(f, false); });
     EXPECT_EQ(text, "[SENSOR]\n2\n2 1 1\n12.000000 5.000000 5.000000\nSensor01\n"
-                    "3 2 1\n29.500000 15.000000 0.250000\nTwo Lines\n");
+                    "3 2 1\n29.500000 15.000000 0.250000\nTwo_Lines\n"); // the text reader takes one word
     const std::string binary = testsupport::Text([&](CSetupFile& f) { list().writeSetupSection(f, true); });
     ASSERT_EQ(binary.size(), 4u + 2 * (24 + 256));
     const std::string firstRecord = "2\n2 1 1\n12.000000 5.000000 5.000000\n";

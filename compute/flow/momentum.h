@@ -1,14 +1,16 @@
 // The momentum stage of the flow solver: the explicit predictors and the implicit face solves of
 // the staggered path, the cell-centred component solves with their boundary terms, and the
 // surface-tension force they all read. The settings below are what these kernels read beyond
-// the field store and flowfields.h; the run's set-up (or a test) fills them and owns every
-// array they point to.
+// the field store, flowfields.h and the flow stage's state (flowstage.h: Gravity,
+// GatePressureFlag, TurbulenceOn, SurfaceTensionOn, FillingTolerance, CriticalSolidFraction,
+// the repetition limits and the gate-cell list); the run's set-up (or a test) fills them and
+// owns every array they point to.
 //
 // Names as the other half of the flow solver writes them:
 //
 // | here                         | also written as                 |
 // |------------------------------|---------------------------------|
-// | MomentumSet.Gravity          | GX, GY, GZ                      |
+// | FlowStage.Gravity            | GX, GY, GZ                      |
 // | MomentumSet.BuoyancyGravity  | GBX, GBY, GBZ                   |
 // | ConvectionSchemeCoef         | ALPHA                           |
 // | TurbCmu, TurbKappa           | CMU, KAPPA                      |
@@ -49,21 +51,16 @@ struct FilterEntry {
 };
 
 struct MomentumSettings {
-    float Gravity[3] = {0.0f, 0.0f, -980.0f};  // cm/s2, the current (turned) gravity
-    float BuoyancyGravity[3] = {0.0f, 0.0f, -980.0f};
+    float BuoyancyGravity[3] = {0.0f, 0.0f, -980.0f};  // cm/s2, taken at set-up
     float ConvectionSchemeCoef = 1.0f;  // 0 central, 1 fully upwind, between: hybrid
-    float FillingTolerance = 0.001f;
     float ReferenceTemperature = -273.0f;
-    int GatePressureFlag = 0;
-    int FeedingFlow = 0;
 
-    // Turbulence (fields YPlus, TurbulentKineticEnergy, TurbulentViscosity of the store).
-    int TurbulenceOn = 0;
+    // Turbulence constants of the active model (fields YPlus, TurbulentKineticEnergy and
+    // TurbulentViscosity of the store; switched by FlowStage.TurbulenceOn).
     float TurbCmu = 0.09f, TurbKappa = 0.41f;
 
-    // Surface tension: per entity its table of σ (dyn/cm) over temperature; the wall adhesion
-    // angle in degrees (0 when wall adhesion is excluded).
-    int SurfaceTensionOn = 0;
+    // Surface tension (switched by FlowStage.SurfaceTensionOn): per entity its table of σ (dyn/cm)
+    // over temperature; the wall adhesion angle in degrees (0 when wall adhesion is excluded).
     float WallAdhesionAngle = 0.0f;
     const GuardedTable* SurfaceTensionTable = nullptr;  // by entity
 
@@ -85,8 +82,8 @@ struct MomentumSettings {
     const FilterEntry* Filters = nullptr;
     const int32_t* EntityFilterIndex = nullptr;
 
-    // Solidification terms (after filling, with solutes).
-    float CriticalSolidFraction = 0.7f;
+    // Solidification terms (after filling, with solutes; the critical solid fraction is
+    // FlowStage.CriticalSolidFraction).
     float DendriteArmSpacing = 0.0f;  // cm
     const float* EntityDensity = nullptr;         // by entity, at the liquidus temperature
     const float* LiquidusTemperature = nullptr;   // by entity, absolute
@@ -101,31 +98,17 @@ struct MomentumSettings {
     // Cell-centred path: volume and open-volume fraction per flow cell.
     const float* CellVolume = nullptr;
     const float* VolumeFraction = nullptr;
-
-    // Gate cells 1..GateCellCount, six ints each at 6·e + 0..5: the gate's face direction 1..6,
-    // i, j, k, the gate cell and its interior neighbour (flow cells).
-    int32_t GateCellCount = 0;
-    const int32_t* GateCells = nullptr;
-
-    // A rejected explicit pass repeats at most this often, and the step never goes below
-    // MinimumTimeStep; either limit ends the run.
-    int MaxStepRepeats = 20;
-    float MinimumTimeStep = 1.0e-7f;
 };
 extern MomentumSettings MomentumSet;
 
-// What the momentum stage reports: passes or sweeps of the current call (MOM_ITER), whether the
-// explicit predictor cut the step, and the solves stopped by their iteration limit.
+// What the momentum stage reports: passes or sweeps of the current call (MOM_ITER) and whether
+// the explicit predictor cut the step. Solves stopped by their iteration limit go to
+// NoteUnconvergedSolve (flowstage.h), which warns once and counts them for the run.
 struct MomentumCounters {
     int32_t MomentumIterations = 0;
     int StepRejected = 0;
-    int64_t UnconvergedSolves = 0;
 };
 extern MomentumCounters MomentumIter;
-
-// Moves the run's clocks (TIME and TOTAL_TIME) by dt' - dt when a pass shortens the step; set by
-// the run control (unset, a cut step ends the run: "MoveRunClock is not available in this build.").
-extern void (*MoveRunClock)(double delta);
 
 // EffectiveViscosity = Viscosity (+ TurbulentViscosity with turbulence on), 0 in closed cells.
 void FillEffectiveViscosity();

@@ -3,6 +3,7 @@
 // same on every machine. Each figure is printed as cell updates per second and effective GB/s
 // (bytes per update below) beside the STREAM triad of this machine on the same threads,
 // measured in the same run. Built by CI, run by hand.
+#include "compute/flow/flowstage.h"
 #include "compute/flow/momentum.h"
 #include "compute/flow/momentumbox_test.h"
 #include "compute/testkit/streamtriad.h"
@@ -56,7 +57,7 @@ std::unique_ptr<MomentumBox> HalfFilled(int n) {
     for (int l = 1; l <= FlowLists.PartialCellCount; ++l) b.flag[b.Cell(b.partI[l], b.partJ[l], b.partK[l])] = 5;
     FlowSet.TimeStep = 1.0e-3f;
     FlowSet.FillingMaxIterations = kSweeps;
-    MomentumSet.FillingTolerance = 0.0f;  // never met: every call makes kSweeps sweeps
+    FlowStage.FillingTolerance = 0.0f;  // never met: every call makes kSweeps sweeps
     FlowSet.CellCenteredSolver = 1;
     return box;
 }
@@ -107,7 +108,7 @@ void BM_PredictMomentumLaminar(benchmark::State& state) {
 void BM_SurfTension(benchmark::State& state) {
     omp_set_num_threads(Threads(state));
     auto box = HalfFilled(int(state.range(0)));
-    MomentumSet.SurfaceTensionOn = 1;
+    FlowStage.SurfaceTensionOn = 1;
     for (auto _ : state) {
         SurfTension();
         benchmark::DoNotOptimize(SurfaceTensionForceZ);

@@ -1,4 +1,5 @@
 #include "compute/flow/flow.h"
+#include "compute/flow/flowstage.h"
 #include "compute/flow/momentum.h"
 #include "compute/flow/momentumbox_test.h"
 #include "compute/state/runfault.h"
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace tn::compute;
@@ -81,7 +83,7 @@ TEST(SurfaceTension, FlatLevelSurfaceGivesNoForce) {
         MomentumBox box(7, 7, 7);
         MouldWithLevel(box, level);
         ASSERT_EQ(FlowLists.PartialCellCount, 25);
-        MomentumSet.SurfaceTensionOn = 1;
+        FlowStage.SurfaceTensionOn = 1;
         SurfTension();
         for (int n = 0; n <= box.ngrid; ++n) {
             ASSERT_EQ(box.stx[n], 0.0f) << n;
@@ -98,7 +100,7 @@ TEST(SurfaceTension, SphereHasCurvatureTwoOverR) {
     const float c = box.xc[12];
     FillSphere(box, c, c, c, R);
     box.RebuildLists();
-    MomentumSet.SurfaceTensionOn = 1;
+    FlowStage.SurfaceTensionOn = 1;
     SurfTension();
     double sum = 0.0;
     int count = 0;
@@ -122,7 +124,7 @@ TEST(SurfaceTension, CellsOutsideThePartialRangeAndFlatGradientsGetNoForce) {
     box.FillBy([](int, int, int) { return 0.5f; });
     box.RebuildLists();
     box.OnlySurfaceCell(4, 4, 4);
-    MomentumSet.SurfaceTensionOn = 1;
+    FlowStage.SurfaceTensionOn = 1;
     SurfTension();
     EXPECT_EQ(box.stx[box.Cell(4, 4, 4)], 0.0f);
     EXPECT_EQ(box.stz[box.Cell(4, 4, 4)], 0.0f);
@@ -136,7 +138,7 @@ TEST(SurfaceTension, WallAdhesionAngleBendsTheSurfaceAtTheWall) {
         SCOPED_TRACE(angle);
         MomentumBox box(7, 7, 7);
         MouldWithLevel(box, 0.5f);
-        MomentumSet.SurfaceTensionOn = 1;
+        FlowStage.SurfaceTensionOn = 1;
         MomentumSet.WallAdhesionAngle = angle;
         SurfTension();
         const int beside = box.Cell(3, 5, 4), middle = box.Cell(5, 5, 4);
@@ -155,7 +157,7 @@ TEST(ImplicitMomentum, FaceTestOfTheTwoVariants) {
         MomentumBox box(4, 3, 3);
         box.FillBy([](int, int, int) { return 0.6e-4f; });
         box.RebuildLists();
-        MomentumSet.Gravity[0] = 100.0f;
+        FlowStage.Gravity[0] = 100.0f;
         const int P = box.Cell(2, 3, 3);
         if (filledVariant) SolveMomentumImplicitFilled();
         else SolveMomentumImplicit();
@@ -201,7 +203,7 @@ TEST(ImplicitMomentum, LaminarWallFrictionAtYPlusOfExactly11_63) {
         box.Uniform(0.0f, 0.0f, 0.0f);
         std::fill(box.yplus.begin(), box.yplus.end(), yp);
         std::fill(box.tke.begin(), box.tke.end(), 4.0f);
-        MomentumSet.TurbulenceOn = 1;
+        FlowStage.TurbulenceOn = 1;
         FlowSet.FillingMaxIterations = 0;
         SolveMomentumImplicit();
         const int P = box.Cell(3, 3, 3);
@@ -242,7 +244,7 @@ struct Solidifying : MomentumBox {
         std::fill(solute.begin(), solute.end(), 3.0f);
         FlowSet.SoluteCount = solutes;
         FlowSet.Filled = 1;
-        MomentumSet.Gravity[2] = 0.0f;
+        FlowStage.Gravity[2] = 0.0f;
         MomentumSet.DendriteArmSpacing = sdas;
         MomentumSet.SoluteExpansionCoef = expansion.data();
         MomentumSet.SoluteReference = reference.data();
@@ -302,48 +304,46 @@ TEST(ExplicitMomentum, CourantCutRepeatsTheSweepAndMovesTheClockBack) {
     const float dt = 1.0e-3f;
     FlowSet.TimeStep = dt;
     box.Uniform(2.0f / dt, 0.0f, 0.0f);  // two cells per step
-    MomentumSet.Gravity[2] = 0.0f;
-    MomentumSet.GatePressureFlag = 1;
-    static double moved;
-    moved = 0.0;
-    MoveRunClock = [](double d) { moved += d; };
+    FlowStage.Gravity[2] = 0.0f;
+    FlowStage.GatePressureFlag = 1;
+    GateFlow.SimTime = 1.0;
+    FlowStage.TotalTime = 2.0;
     PredictMomentumLaminar();
     const float cut = 0.7f * dt / std::sqrt(2.0f);
     EXPECT_FLOAT_EQ(FlowSet.TimeStep, cut);
     EXPECT_NEAR(FlowSet.TimeStep / dt, 0.495f, 1e-3f);
-    EXPECT_NEAR(moved, double(cut) - dt, 1e-12);
+    EXPECT_NEAR(GateFlow.SimTime, 1.0 + double(cut) - dt, 1e-12);
+    EXPECT_NEAR(FlowStage.TotalTime, 2.0 + double(cut) - dt, 1e-12);
     EXPECT_EQ(MomentumIter.MomentumIterations, 2);
     EXPECT_EQ(MomentumIter.StepRejected, 0);
 }
 
-TEST(ExplicitMomentum, EndlessCuttingEndsTheRun) {
+TEST(ExplicitMomentum, EndlessCuttingEndsTheRunWithALoggedError) {
     struct Case {
         int repeats;
         float minimum;
-    } cases[] = {{1, 1.0e-7f}, {20, 0.9e-3f}};
+        const char* says;
+    } cases[] = {{0, 1.0e-7f, "cut the step 1 times"}, {20, 0.9e-3f, "below the minimum"}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
         MomentumBox box(4, 4, 4);
         box.FillBy([](int, int, int) { return 1.0f; });
         box.RebuildLists();
         FlowSet.TimeStep = 1.0e-3f;
         box.Uniform(3000.0f, 0.0f, 0.0f);
-        MomentumSet.GatePressureFlag = 1;
-        MomentumSet.MaxStepRepeats = c.repeats;
-        MomentumSet.MinimumTimeStep = c.minimum;
-        MoveRunClock = [](double) {};
-        EXPECT_THROW(PredictMomentumLaminar(), RunFault);
-    }
-    // Without the clock hook a cut step cannot be made.
-    MomentumBox box(4, 4, 4);
-    box.FillBy([](int, int, int) { return 1.0f; });
-    box.RebuildLists();
-    box.Uniform(3000.0f, 0.0f, 0.0f);
-    MomentumSet.GatePressureFlag = 1;
-    try {
-        PredictMomentumLaminar();
-        ADD_FAILURE();
-    } catch (const RunFault& e) {
-        EXPECT_STREQ(e.what(), "MoveRunClock is not available in this build.");
+        FlowStage.GatePressureFlag = 1;
+        FlowStage.MaxRepetitions = c.repeats;
+        FlowStage.MinimumTimeStep = c.minimum;
+        static std::string logged;
+        logged.clear();
+        FlowHooks.RunLog = [](const char* line) { logged = line; };
+        try {
+            PredictMomentumLaminar();
+            ADD_FAILURE();
+        } catch (const RunFault& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            EXPECT_EQ(logged, e.what());
+        }
     }
 }
 
@@ -357,7 +357,7 @@ TEST(ExplicitMomentum, FilterDecrementNeverReversesTheFlow) {
     MomentumSet.FilterCount = 1;
     MomentumSet.Filters = filters;
     MomentumSet.EntityFilterIndex = index.data();
-    MomentumSet.Gravity[2] = 0.0f;
+    FlowStage.Gravity[2] = 0.0f;
     box.RebuildLists();
     box.Uniform(10.0f, 0.0f, 0.0f);
     PredictMomentumLaminar();
@@ -377,7 +377,7 @@ TEST(ExplicitMomentum, TurbulentEdgeTakesTheLogLawFromYPlus11_63) {
         box.U[box.Cell(3, 3, 3)] = 10.0f;
         std::fill(box.yplus.begin(), box.yplus.end(), yp);
         std::fill(box.tke.begin(), box.tke.end(), 100.0f);
-        MomentumSet.Gravity[2] = 0.0f;
+        FlowStage.Gravity[2] = 0.0f;
         MomentumSet.ConvectionSchemeCoef = 1.0f;
         PredictMomentumTurbulent();
         const float laminar = 0.05f / 7.0f;
@@ -416,10 +416,10 @@ TEST(CellCentredMomentum, UnconvergedSolveCountsLimitPlusOne) {
     box.Prepare();
     FlowSet.TimeStep = 10.0f;
     FlowSet.FillingMaxIterations = 3;
-    MomentumSet.FillingTolerance = 1.0e-12f;
+    FlowStage.FillingTolerance = 1.0e-12f;
     CalPhi(1, CellCenterU, CellCenterSavedU);
     EXPECT_EQ(MomentumIter.MomentumIterations, 4);
-    EXPECT_EQ(MomentumIter.UnconvergedSolves, 1);
+    EXPECT_EQ(PressureIter.UnconvergedSolves, 1);
     FlowSet.FillingMaxIterations = 0;
     CalPhi(2, CellCenterV, CellCenterSavedV);
     EXPECT_EQ(MomentumIter.MomentumIterations, 5);
@@ -461,7 +461,7 @@ TEST(CellCentredMomentum, BoundaryTermsAtTheirEdges) {
         box.RebuildLists();
         std::fill(box.yplus.begin(), box.yplus.end(), yp);
         std::fill(box.tke.begin(), box.tke.end(), 9.0f);
-        MomentumSet.TurbulenceOn = 1;
+        FlowStage.TurbulenceOn = 1;
         box.Prepare();
         FlowSet.FillingMaxIterations = 0;
         const int P = box.Cell(3, 3, 3);
@@ -537,7 +537,7 @@ TEST(RotatingFrame, EveryPathAcceleratesByOmegaCrossOmegaCrossR) {
         box.RebuildLists();
         FlowSet.CellCenteredSolver = 1;
         const float centre[3] = {-3.0f, 1.0f, 2.5f};
-        MomentumSet.Gravity[2] = 0.0f;
+        FlowStage.Gravity[2] = 0.0f;
         if (path == CellCentredCentrifugal) {
             MomentumSet.CentrifugalOn = 1;
             std::copy(omega, omega + 3, MomentumSet.CentrifugalOmega);
@@ -605,7 +605,7 @@ TEST(MomentumPhysics, DetachedBlockFallsAtGTimesT) {
         }
         FlowSet.TimeStep = dt;
         FlowSet.CellCenteredSolver = path == CellCentredPath ? 1 : 0;
-        MomentumSet.Gravity[2] = g;
+        FlowStage.Gravity[2] = g;
         for (int s = 0; s < steps; ++s) {
             if (path == Explicit) PredictMomentumLaminar();
             else if (path == Implicit) SolveMomentumImplicit();
@@ -648,8 +648,8 @@ double PoiseuilleError(int n, bool cellCentred) {
     std::fill(box.visc.begin(), box.visc.end(), mu);
     std::fill(box.dens.begin(), box.dens.end(), rho);
     box.RebuildLists();
-    MomentumSet.Gravity[0] = G;
-    MomentumSet.Gravity[2] = 0.0f;
+    FlowStage.Gravity[0] = G;
+    FlowStage.Gravity[2] = 0.0f;
     box.Uniform(0.0f, 0.0f, 0.0f);
     const float H = box.yc[n + 2] - box.yc[1];
     float hmin = 1e9f;
@@ -659,7 +659,7 @@ double PoiseuilleError(int n, bool cellCentred) {
         for (int d : {0, 1, 4, 5}) FlowSet.FaceSymmetry[d] = 1;
         FlowSet.TimeStep = 1.0e4f;
         FlowSet.FillingMaxIterations = 20000;
-        MomentumSet.FillingTolerance = 1.0e-30f;
+        FlowStage.FillingTolerance = 1.0e-30f;
         FillEffectiveViscosity();
         box.ucs = box.uc;
         CalPhi(1, CellCenterU, CellCenterSavedU);
@@ -723,13 +723,13 @@ struct BigBox : MomentumBox {
         Close(3, 3, 3);
         RebuildLists();
         for (int l = 1; l <= FlowLists.PartialCellCount; ++l) flag[Cell(partI[l], partJ[l], partK[l])] = 7;
-        MomentumSet.SurfaceTensionOn = 1;
-        MomentumSet.TurbulenceOn = 1;
+        FlowStage.SurfaceTensionOn = 1;
+        FlowStage.TurbulenceOn = 1;
         std::fill(yplus.begin(), yplus.end(), 20.0f);
         std::fill(tke.begin(), tke.end(), 4.0f);
         FlowSet.TimeStep = 2.0e-3f;
         FlowSet.FillingMaxIterations = 30;
-        MomentumSet.FillingTolerance = 1.0e-9f;
+        FlowStage.FillingTolerance = 1.0e-9f;
     }
     std::vector<float> Run(int which) {
         switch (which) {

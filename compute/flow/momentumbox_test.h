@@ -4,6 +4,7 @@
 #pragma once
 
 #include "compute/flow/flowbox_test.h"
+#include "compute/flow/flowstage.h"
 #include "compute/flow/momentum.h"
 
 #include <cmath>
@@ -33,14 +34,20 @@ struct MomentumBox : FlowBox {
         liquidus.assign(entities, 600.0f);
         MomentumSet = MomentumSettings{};
         MomentumIter = MomentumCounters{};
-        MoveRunClock = nullptr;
+        FlowStage = FlowStageState{};
+        FlowHooks = FlowStageHooks{};
+        GateCells = GateCellTable{};
+        FlowStage.Gravity[0] = FlowStage.Gravity[1] = 0.0f;
+        FlowStage.Gravity[2] = -980.0f;
         FlowSet.TimeStep = 1.0e-3f;
         BindMomentum();
     }
     ~MomentumBox() {
         MomentumSet = MomentumSettings{};
         MomentumIter = MomentumCounters{};
-        MoveRunClock = nullptr;
+        FlowStage = FlowStageState{};
+        FlowHooks = FlowStageHooks{};
+        GateCells = GateCellTable{};
     }
 
     // Cell volumes and centres from the widths (call again after changing them).

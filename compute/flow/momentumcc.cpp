@@ -7,6 +7,7 @@
 // count and the result are the same on any number of threads (and with or without the
 // reduction option, which only chose how the sum was formed).
 #include "compute/flow/flowfields.h"
+#include "compute/flow/flowstage.h"
 #include "compute/flow/momentum.h"
 #include "compute/flow/momentumcommon.h"
 #include "compute/state/fieldstore.h"
@@ -48,7 +49,7 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed) {
     const int32_t* g = GridToCell;
     const float dt = FlowSet.TimeStep, fe = EmptyFractionLimit;
     const MomentumSettings& m = MomentumSet;
-    const float gc = comp >= 1 && comp <= 3 ? m.Gravity[a] : 0.0f;
+    const float gc = comp >= 1 && comp <= 3 ? FlowStage.Gravity[a] : 0.0f;
     const bool surfaceRule = FlowSet.Filled == 0;
     const CoefSet coef;
     const int32_t nfluid = FlowLists.FluidCellCount;
@@ -82,7 +83,7 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed) {
         const float fs = SolidFraction[P], sdas = m.DendriteArmSpacing;
         if (fs > 0.0f && sdas > 0.0f) {
             const float K = (1.0f - fs) * (1.0f - fs) * (1.0f - fs) /
-                            (fs * fs * (180.0f / (sdas * sdas)) * (std::atan(100.0f * (fs - m.CriticalSolidFraction)) / kPi + 0.5f));
+                            (fs * fs * (180.0f / (sdas * sdas)) * (std::atan(100.0f * (fs - FlowStage.CriticalSolidFraction)) / kPi + 0.5f));
             CoefCentre[P] += V * (rho / rhoL) * muP / K;
         }
         float sRho = 0.0f;
@@ -131,7 +132,7 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
         return static_cast<double>(r) * r;
     });
     const int M = FlowSet.FillingMaxIterations;
-    const double tol = MomentumSet.FillingTolerance;
+    const double tol = FlowStage.FillingTolerance;
     const size_t bytes = sizeof(float) * (static_cast<size_t>(FieldSizes.NCELL) + 1);
     int sweeps = 0;
     bool met = false;
@@ -156,7 +157,7 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
     else if (met) MomentumIter.MomentumIterations += sweeps;
     else {
         MomentumIter.MomentumIterations += M + 1;
-        ++MomentumIter.UnconvergedSolves;
+        NoteUnconvergedSolve(feed ? "CalPhi_Feed" : "CalPhi");
     }
     // A cell closed on both sides along the axis takes the mean of those two face velocities.
     if (comp < 1 || comp > 3) return;
@@ -189,7 +190,7 @@ void PhiPreBound(int component) {
 
     // 1-5: per fluid cell, each feature only when switched on.
     const bool filters = known && m.FilterCount > 0, rotation = known && m.RotationOn == 1;
-    const bool wallLaw = known && m.TurbulenceOn == 1, tension = known && m.SurfaceTensionOn == 1;
+    const bool wallLaw = known && FlowStage.TurbulenceOn == 1, tension = known && FlowStage.SurfaceTensionOn == 1;
     const bool centrifugal = known && m.CentrifugalOn == 1;
     const bool misrun = m.MisrunOn == 1 && FlowSet.Filled == 0 && m.MisrunType == 2;
     if (filters || rotation || wallLaw || tension || centrifugal) {

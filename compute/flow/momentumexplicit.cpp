@@ -8,6 +8,7 @@
 // the step floored), and either bound ends the run with a fault instead of looping for ever.
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
+#include "compute/flow/flowstage.h"
 #include "compute/flow/momentum.h"
 #include "compute/flow/momentumcommon.h"
 #include "compute/state/fieldstore.h"
@@ -17,8 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace tn::compute {
 
@@ -115,7 +116,7 @@ void PredictFace(int a, const int idx[3], int32_t o, int32_t P, const PassContex
                   (hp[q] * dm[q] + hm[q] * dp[q] + x.alpha * sv * (hp[q] * dm[q] - hm[q] * dp[q]));
     }
     // 8.
-    float u = uP + x.dt * (visc + m.Gravity[a] - fux - fcross);
+    float u = uP + x.dt * (visc + FlowStage.Gravity[a] - fux - fcross);
     const float rhoF = (rhoP * hE + rhoE * hP) / (hsum + (Turbulent ? 1.0e-10f : 0.0f));
     const float muF = (Viscosity[E] * hP + Viscosity[P] * hE) / hsum;
     const int32_t L = EntityOfNode[o];
@@ -132,7 +133,7 @@ void PredictFace(int a, const int idx[3], int32_t o, int32_t P, const PassContex
     if (x.solidTerms) {
         const float rhoL = m.EntityDensity[L];
         const float fs = (SolidFraction[P] * hE + SolidFraction[E] * hP) / hsum;
-        const float sdas = m.DendriteArmSpacing, crit = m.CriticalSolidFraction;
+        const float sdas = m.DendriteArmSpacing, crit = FlowStage.CriticalSolidFraction;
         if (fs > crit && sdas > 0.0f) {
             const float K = (1.0f - fs) * (1.0f - fs) * (1.0f - fs) /
                             (fs * fs * (180.0f / (sdas * sdas)) * (std::atan(100.0f * (fs - crit)) / kPi + 0.5f));
@@ -181,7 +182,7 @@ void PredictFace(int a, const int idx[3], int32_t o, int32_t P, const PassContex
     }
     // 12. Surface tension.
     const float* force[3] = {SurfaceTensionForceX, SurfaceTensionForceY, SurfaceTensionForceZ};
-    if (m.SurfaceTensionOn == 1 && CellState[E] >= 0 && FluidFraction[E] >= x.fe && FluidFraction[P] >= x.fe)
+    if (FlowStage.SurfaceTensionOn == 1 && CellState[E] >= 0 && FluidFraction[E] >= x.fe && FluidFraction[P] >= x.fe)
         u += (force[a][P] * hE + force[a][E] * hP) / hsum * x.dt / (rhoF * hsum / 2.0f + 1.0e-10f);
     vel[a][P] = u;
 }
@@ -189,7 +190,7 @@ void PredictFace(int a, const int idx[3], int32_t o, int32_t P, const PassContex
 template <bool Turbulent>
 int Predict() {
     if (FlowSet.AnalysisRunMode != 1) SetPropV();
-    if (MomentumSet.SurfaceTensionOn == 1) SurfTension();
+    if (FlowStage.SurfaceTensionOn == 1) SurfTension();
     SlipWall();
     const int32_t ncell = FieldSizes.NCELL;
     const int32_t nopen = FlowLists.CastCellCount;
@@ -224,7 +225,7 @@ int Predict() {
             const int32_t o = NodeOf(idx[0], idx[1], idx[2]), P = g[o];
             for (int a = 0; a < 3; ++a) PredictFace<Turbulent>(a, idx, o, P, x);
         }
-        if (MomentumSet.GatePressureFlag != 1) break;
+        if (FlowStage.GatePressureFlag != 1) break;
         // Courant check.
         const float dt = FlowSet.TimeStep, fe = EmptyFractionLimit;
         const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
@@ -244,12 +245,24 @@ int Predict() {
         if (!violated) break;
         MomentumIter.StepRejected = 1;
         const float shorter = 0.7f * dt / std::sqrt(cmax);
-        if (pass >= MomentumSet.MaxStepRepeats || shorter < MomentumSet.MinimumTimeStep)
-            throw RunFault("The momentum predictor cut the time step " + std::to_string(pass) + " times, down to " +
-                           std::to_string(shorter) + " s: the flow does not settle.");
-        if (!MoveRunClock) throw RunFault("MoveRunClock is not available in this build.");
+        // The cut and the clocks move as in the pressure stage; the repetition is bounded.
+        char line[200];
+        line[0] = 0;
+        if (pass > FlowStage.MaxRepetitions)
+            std::snprintf(line, sizeof line,
+                          "The momentum predictor cut the step %d times at time %.6g s (step %.6g s): the run stops.", pass,
+                          GateFlow.SimTime, double(dt));
+        else if (shorter < FlowStage.MinimumTimeStep)
+            std::snprintf(line, sizeof line,
+                          "The time step fell to %.6g s, below the minimum %.6g s, at time %.6g s: the run stops.",
+                          double(shorter), double(FlowStage.MinimumTimeStep), GateFlow.SimTime);
+        if (line[0]) {
+            if (FlowHooks.RunLog) FlowHooks.RunLog(line);
+            throw RunFault(line);
+        }
+        GateFlow.SimTime += double(shorter) - double(dt);
+        FlowStage.TotalTime += double(shorter) - double(dt);
         FlowSet.TimeStep = shorter;
-        MoveRunClock(static_cast<double>(shorter) - dt);
     }
     MomentumIter.StepRejected = 0;
     return pass;

@@ -8,6 +8,7 @@
 // blocks, so the result has the same bits on any number of threads.
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
+#include "compute/flow/flowstage.h"
 #include "compute/flow/momentum.h"
 #include "compute/flow/momentumcommon.h"
 #include "compute/state/fieldstore.h"
@@ -70,14 +71,14 @@ void FaceSources(int a, const int idx[3], int32_t n, int32_t P, int32_t E, float
     // 3. Surface tension, as an acceleration: the face force over the face density and the
     // distance between the two centres.
     float* force[3] = {SurfaceTensionForceX, SurfaceTensionForceY, SurfaceTensionForceZ};
-    if (m.SurfaceTensionOn == 1 && CellState[E] >= 0 && FluidFraction[E] >= EmptyFractionLimit &&
+    if (FlowStage.SurfaceTensionOn == 1 && CellState[E] >= 0 && FluidFraction[E] >= EmptyFractionLimit &&
         FluidFraction[P] >= EmptyFractionLimit)
         S += (force[a][P] * hE + force[a][E] * hP) / (hP + hE) * dt / (rhoF * (hP + hE) / 2.0f + 1.0e-10f);
     // 4. Solidification terms (after filling only).
     if (FlowSet.SoluteCount > 0 && FlowSet.Filled == 1) {
         const float rhoL = m.EntityDensity[e];
         const float fs = (SolidFraction[P] * hE + SolidFraction[E] * hP) / (hP + hE);
-        const float sdas = m.DendriteArmSpacing, crit = m.CriticalSolidFraction;
+        const float sdas = m.DendriteArmSpacing, crit = FlowStage.CriticalSolidFraction;
         if (fs > crit && sdas > 0.0f) {
             const float theta = std::atan(100.0f * (fs - crit));
             const float K = (1.0f - fs) * (1.0f - fs) * (1.0f - fs) / (fs * fs * (180.0f / (sdas * sdas)) * (theta / kPi + 0.5f));
@@ -135,7 +136,7 @@ void SolveComponent(int a, bool filled) {
     const float* w[3] = {CellWidthX, CellWidthY, CellWidthZ};
     const CoefSet coef;
     float* U = vel[a];
-    const bool turbulent = MomentumSet.TurbulenceOn == 1;
+    const bool turbulent = FlowStage.TurbulenceOn == 1;
     const float cmu4 = std::pow(MomentumSet.TurbCmu, 0.25f);
     int cross[2], nc = 0;
     for (int b = 0; b < 3; ++b)
@@ -202,7 +203,7 @@ void SolveComponent(int a, bool filled) {
         FaceSources(a, idx, n, P, E, hP, hE, dt, S, C);
         // 7-8.
         CoefCentre[P] = 1.0f - C;
-        CoefSource[P] = dt * MomentumSet.Gravity[a] + old[a][P] + S;
+        CoefSource[P] = dt * FlowStage.Gravity[a] + old[a][P] + S;
         float sum = CoefSource[P];
         for (int dir = 0; dir < 6; ++dir) {
             const int32_t s = momentum::StrideOf(dir / 2);
@@ -239,7 +240,7 @@ void SolveComponent(int a, bool filled) {
 
     // Jacobi sweeps.
     const int m = FlowSet.FillingMaxIterations;
-    const float tol = MomentumSet.FillingTolerance;
+    const float tol = FlowStage.FillingTolerance;
     const int32_t* list = WorkIndexList;
     float* next = WorkField;
     int s = 0;
@@ -265,12 +266,12 @@ void SolveComponent(int a, bool filled) {
             break;
         }
     }
-    if (m >= 1 && !met) ++MomentumIter.UnconvergedSolves;
+    if (m >= 1 && !met) NoteUnconvergedSolve(filled ? "SolveMomentumImplicitFilled" : "SolveMomentumImplicit");
 }
 
 void SolveImplicit(bool filled) {
     if (FlowSet.AnalysisRunMode != 1) SetPropV();
-    if (MomentumSet.SurfaceTensionOn == 1) SurfTension();
+    if (FlowStage.SurfaceTensionOn == 1) SurfTension();
     FillEffectiveViscosity();
     SlipWall();
     const size_t bytes = sizeof(float) * (static_cast<size_t>(FieldSizes.NCELL) + 1);

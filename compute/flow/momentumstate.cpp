@@ -1,5 +1,6 @@
 // Settings and counters of the momentum stage, and the helpers its kernels share.
 #include "compute/flow/flowfields.h"
+#include "compute/flow/flowstage.h"
 #include "compute/flow/momentum.h"
 #include "compute/flow/momentumcommon.h"
 #include "compute/state/fieldstore.h"
@@ -10,7 +11,6 @@ namespace tn::compute {
 
 MomentumSettings MomentumSet;
 MomentumCounters MomentumIter;
-void (*MoveRunClock)(double) = nullptr;
 
 float GuardedValue(const GuardedTable& table, float t) {
     const int32_t n = table.Count;
@@ -31,7 +31,7 @@ float GuardedValue(const GuardedTable& table, float t) {
 
 void FillEffectiveViscosity() {
     const int32_t ncell = FieldSizes.NCELL;
-    const bool turbulent = MomentumSet.TurbulenceOn == 1;
+    const bool turbulent = FlowStage.TurbulenceOn == 1;
 #pragma omp parallel for schedule(static) if (ncell > momentum::kParallelMin)
     for (int32_t c = 0; c <= ncell; ++c) {
         if (CellState[c] < 0) EffectiveViscosity[c] = 0.0f;

@@ -7,6 +7,7 @@
 // stage copies the velocities into them afterwards), their copy in the VelocityCopy views and
 // the raw normal's length in WorkField.
 #include "compute/flow/flowfields.h"
+#include "compute/flow/flowstage.h"
 #include "compute/flow/momentum.h"
 #include "compute/flow/momentumcommon.h"
 #include "compute/state/fieldstore.h"
@@ -76,13 +77,16 @@ void SurfTension() {
     }
 
     // 4. Gate cells: the two heights across the gate's axis.
-    const int32_t* gates = MomentumSet.GateCells;
-    for (int32_t e = 1; e <= MomentumSet.GateCellCount; ++e) {
-        const int32_t* r = gates + 6 * e;
-        const int axis = (r[0] - 1) / 2;
-        const int32_t n = NodeOf(r[1], r[2], r[3]), c = g[n];
+    for (int32_t e = 1; e <= GateCells.Count; ++e) {
+        const int axis = (GateCells.Face[e] - 1) / 2;
+        const int32_t n = GateCells.Node[e] + (GateCells.Face[e] % 2 == 1 ? -stride[axis] : stride[axis]);
+        const int32_t c = g[n];
+        int idx[3];
+        idx[2] = (n - 1) / ijmax + 1;
+        idx[1] = (n - 1 - (idx[2] - 1) * ijmax) / imax + 1;
+        idx[0] = n - (idx[2] - 1) * ijmax - (idx[1] - 1) * imax;
         float h[3];
-        Heights(r[1], r[2], r[3], n, h[0], h[1], h[2]);
+        Heights(idx[0], idx[1], idx[2], n, h[0], h[1], h[2]);
         for (int a = 0; a < 3; ++a)
             if (a != axis) H[a][c] = h[a];
     }
@@ -159,10 +163,10 @@ void SurfTension() {
     }
 
     // 8. Gate cells take their interior neighbour's normal.
-    for (int32_t e = 1; e <= MomentumSet.GateCellCount; ++e) {
-        const int32_t* r = gates + 6 * e;
-        if (CellState[r[4]] > 0 && F[r[5]] > fe)
-            for (int a = 0; a < 3; ++a) nrm[a][r[4]] = nrm[a][r[5]];
+    for (int32_t e = 1; e <= GateCells.Count; ++e) {
+        const int32_t cell = GateCells.Cell[e], inner = GateCells.Inner[e];
+        if (CellState[cell] > 0 && F[inner] > fe)
+            for (int a = 0; a < 3; ++a) nrm[a][cell] = nrm[a][inner];
     }
 
     // 9. Copy of the normals.

@@ -144,3 +144,9 @@ inline float RotationAcceleration(int a, const float omega[3], const float u[3],
 }
 
 }  // namespace tn::compute
+
+namespace tn::compute {
+// Points the flow stage's momentum hooks at the routines above (the solver does this once
+// before its first step).
+void InstallMomentumHooks();
+}  // namespace tn::compute

@@ -1,6 +1,25 @@
 #include "compute/app/runwiring.h"
 
 #include "compute/app/runloops.h"
+#include "compute/app/runsync.h"
+#include "compute/fill/balance.h"
+#include "compute/fill/basin.h"
+#include "compute/fill/fillrate.h"
+#include "compute/fill/fillstate.h"
+#include "compute/fill/gatecells.h"
+#include "compute/fill/plunger.h"
+#include "compute/fill/turbulence.h"
+#include "compute/flow/flow.h"
+#include "compute/flow/flowstage.h"
+#include "compute/init/flowinit.h"
+#include "compute/init/moduleinit.h"
+#include "compute/init/pourinit.h"
+#include "compute/init/processconditions.h"
+#include "compute/init/setupsolver.h"
+#include "compute/output/frames.h"
+#include "compute/output/outputhooks.h"
+#include "compute/output/restart.h"
+#include "compute/output/steprecords.h"
 #include "compute/app/solverthread.h"
 #include "compute/app/startup.h"
 #include "compute/init/castcontacts.h"
@@ -210,15 +229,143 @@ void BindRunFieldViews(InputState& s) {
 // A run loop behind the thread's hook: the run words and views first, then the loop.
 template <void (*Loop)()> void RunLoop() {
     LoadRunWords(*g_input);
+    LoadAreaSettings(*g_input);
     BindRunFieldViews(*g_input);
     Loop();
 }
 
+// An area's routine between the copies of the run words into its state and back.
+template <void (*To)(), void (*From)(), void (*Routine)()> void Synced() {
+    To();
+    Routine();
+    From();
+}
+void ToFlowAndFill() {
+    SyncRunToProcess();
+    SyncRunToFlow();
+    SyncRunToFill();
+}
+void FromFlowAndFill() {
+    SyncFlowToRun();
+    SyncFillToRun();
+}
+void ToOutput() {
+    SyncRunToOutput();
+}
+void FromOutput() {
+    SyncOutputToRun();
+}
+void OutputStop(const char* what) {
+    throw RunFault(std::string("The run was stopped at the disk-space check for the ") + what + ".");
+}
+
 void InstallRunCalls() {
     ResetRunCalls();
+    // Initialisation.
     RunCalls.InitProcessModules = [] { InitProcessModules(*g_input, ProcessModuleFlagsOf(*g_input)); };
     RunCalls.SetIniTemp = [] { SetIniTemp(*g_input); };
     RunCalls.InitCellStates = [] { InitCellStates(*g_input); };
+    RunCalls.SetInitMatFlg = [] { SetInitMatFlg(); };
+    RunCalls.InitFlowFields = [] {
+        SyncRunToFlow();
+        InitFlowFields(*g_input, SolverRun.RestartRun != 0, SolverRun.FillingFinished != 0);
+        SyncFlowToRun();
+    };
+    RunCalls.SetupSolver = [] { SetupSolver(*g_input); };
+    RunCalls.SpecialModule_First = &Synced<&SyncRunToProcess, &SyncProcessToRun, &SpecialModule_First>;
+    RunCalls.InitGateCells = [] {
+        ToFlowAndFill();
+        InitGateCells(*g_input);
+        FromFlowAndFill();
+    };
+    RunCalls.InitGateCellsForPouring = [] {
+        ToFlowAndFill();
+        InitGateCellsForPouring(*g_input);
+        FromFlowAndFill();
+    };
+    // Flow.
+    RunCalls.BC_S_SMAC = &Synced<&SyncRunToFlow, &SyncFlowToRun, &BC_S_SMAC>;
+    RunCalls.BC_S = &Synced<&SyncRunToFlow, &SyncFlowToRun, &BC_S>;
+    RunCalls.BC_S_MIX = &Synced<&SyncRunToFlow, &SyncFlowToRun, &BC_S_MIX>;
+    RunCalls.BC_D = &Synced<&SyncRunToFlow, &SyncFlowToRun, &BC_D>;
+    RunCalls.ApplyGatePressureBC = &Synced<&SyncRunToFlow, &SyncFlowToRun, &ApplyGatePressureBC>;
+    RunCalls.Chkfield = &Synced<&SyncRunToFlow, &SyncFlowToRun, &Chkfield>;
+    RunCalls.PetaCal = &Synced<&SyncRunToFlow, &SyncFlowToRun, &PetaCal>;
+    RunCalls.CalFlow = &Synced<&ToFlowAndFill, &SyncFlowToRun, &CalFlow>;
+    RunCalls.UpdateFillingState = &Synced<&SyncRunToFlow, &SyncFlowToRun, &UpdateFillingState>;
+    RunCalls.SetGateSoluteConcentrations = [](int pour) {
+        SyncRunToFlow();
+        SetGateSoluteConcentrations(pour);
+        SyncFlowToRun();
+    };
+    // Free surface, inlets, outlets, turbulence.
+    RunCalls.VfConvJ = &Synced<&ToFlowAndFill, &SyncFlowToRun, &VfConvJ>;
+    RunCalls.UpdateMeltVolumeBalance = &Synced<&ToFlowAndFill, &SyncFlowToRun, &UpdateMeltVolumeBalance>;
+    RunCalls.TurbKnE = &Synced<&ToFlowAndFill, &SyncFlowToRun, &TurbKnE>;
+    RunCalls.TurbRNG = &Synced<&ToFlowAndFill, &SyncFlowToRun, &TurbRNG>;
+    RunCalls.TurbKnW = &Synced<&ToFlowAndFill, &SyncFlowToRun, &TurbKnW>;
+    RunCalls.UpdatePouringBasin = &Synced<&ToFlowAndFill, &FromFlowAndFill, &UpdatePouringBasin>;
+    RunCalls.CloseFilledOutlets = &Synced<&ToFlowAndFill, &FromFlowAndFill, &CloseFilledOutlets>;
+    RunCalls.UpdateFillingRate = &Synced<&ToFlowAndFill, &FromFlowAndFill, &UpdateFillingRate>;
+    RunCalls.InitPouringBasin = &Synced<&ToFlowAndFill, &FromFlowAndFill, &InitPouringBasin>;
+    RunCalls.InitPlungerInlet = &Synced<&ToFlowAndFill, &FromFlowAndFill, &InitPlungerInlet>;
+    RunCalls.FillPouringBasin = [](float volume) {
+        ToFlowAndFill();
+        FillPouringBasin(volume);
+        FromFlowAndFill();
+    };
+    RunCalls.AdjustPouringBasinVolume = [] {
+        ToFlowAndFill();
+        const float v = AdjustPouringBasinVolume();
+        FromFlowAndFill();
+        return v;
+    };
+    RunCalls.CloseBasinGateFaces = &Synced<&ToFlowAndFill, &FromFlowAndFill, &CloseBasinGateFaces>;
+    // Output.
+    RunCalls.WriteCellEventRecords = &Synced<&ToOutput, &FromOutput, &WriteCellEventRecords>;
+    RunCalls.CheckDiskSpaceForProgressResult = [](int) {
+        SyncRunToOutput();
+        if (!CheckDiskSpaceForProgressResult()) OutputStop("progress frames");
+    };
+    RunCalls.CheckDiskSpaceForHistoryResult = [](int) {
+        SyncRunToOutput();
+        if (!CheckDiskSpaceForHistoryResult()) OutputStop("history frames");
+    };
+    RunCalls.PrintTQRVer010002 = [](int keep) {
+        SyncRunToOutput();
+        PrintTQRVer010002(keep);
+        SyncOutputToRun();
+    };
+    RunCalls.WriteHistoryResultFile = [](int cycle, int flag) {
+        SyncRunToOutput();
+        WriteHistoryResultFile(cycle, flag);
+    };
+    RunCalls.ReadRestartFile = [](std::FILE* f) {
+        // The reader checks every block against the bytes left.
+        const long at = std::ftell(f);
+        std::fseek(f, 0, SEEK_END);
+        const long end = std::ftell(f);
+        std::fseek(f, at, SEEK_SET);
+        ReadRestartFile(f, end - at);
+    };
+    RunCalls.ReadPlungerLog = [] { ReadPlungerLog(); };
+    RunCalls.RestoreStateAfterRestart = &RestoreStateAfterRestart;
+    SetupSolverHooks.InitCellEventFiles = [] {
+        SyncRunToOutput();
+        InitCellEventFiles();
+    };
+    InstallOutputHooks();
+    // What the per-step process conditions call back into the flow and fill kernels.
+    ProcHooks.SelectGravitySweepAxes = [] {
+        SyncProcessToRun();
+        SelectGravitySweepAxes();
+    };
+    ProcHooks.BC_S_SMAC = &Synced<&SyncRunToFlow, &SyncFlowToRun, &BC_S_SMAC>;
+    ProcHooks.BC_S = &Synced<&SyncRunToFlow, &SyncFlowToRun, &BC_S>;
+    ProcHooks.BC_S_MIX = &Synced<&SyncRunToFlow, &SyncFlowToRun, &BC_S_MIX>;
+    ProcHooks.Chkfield = &Synced<&SyncRunToFlow, &SyncFlowToRun, &Chkfield>;
+    ProcHooks.PetaCal = &Synced<&SyncRunToFlow, &SyncFlowToRun, &PetaCal>;
+    ProcHooks.SetPropV = &Synced<&SyncRunToFlow, &SyncFlowToRun, &SetPropV>;
 }
 
 

@@ -2,6 +2,8 @@
 // reader's message, and a loop whose callee is missing says so instead of ending quietly.
 #include "compute/app/runwiring.h"
 
+#include "compute/app/runloops.h"
+
 #include "compute/app/solverthread.h"
 #include "compute/input/inputstate.h"
 #include "compute/state/runfault.h"
@@ -45,6 +47,28 @@ TEST(RunWiring, InputErrorsAndMissingLoopsEndTheRunWithTheirMessage) {
         EXPECT_STREQ(e.what(), "SetupEnthalpyCurves is not available in this build.");
     }
     std::filesystem::remove_all(dir);
+}
+
+// The filling-only loop with the wiring: the flow, fill and output callees are connected, the
+// heat stages are not (no heat model is built from the run's input in this build), so the loop
+// ends at its first heat callee by name instead of running on without it.
+TEST(RunWiring, FillingOnlyLoopNamesItsFirstMissingCallee) {
+    InstallRunHooks();
+    for (auto* filled : {RunCalls.CalFlow, RunCalls.VfConvJ, RunCalls.UpdateFillingRate, RunCalls.Chkfield,
+                         RunCalls.PetaCal, RunCalls.BC_D, RunCalls.UpdateMeltVolumeBalance})
+        EXPECT_NE(filled, nullptr);
+    EXPECT_NE(RunCalls.PrintTQRVer010002, nullptr);
+    EXPECT_EQ(RunCalls.SetIniProperties, nullptr);
+    // The input-side steps before it need a read project; here they are stood in for.
+    RunCalls.InitProcessModules = [] {};
+    RunCalls.SetIniTemp = [] {};
+    try {
+        Hooks.runFillingOnly();
+        ADD_FAILURE() << "no error";
+    } catch (const RunFault& e) {
+        EXPECT_STREQ(e.what(), "SetIniProperties is not available in this build.");
+    }
+    InstallRunHooks();
 }
 
 } // namespace

@@ -102,7 +102,7 @@ void StopRun(const RunFacts& f) {
     if (f.stepCount >= 1) save = StartupWords.interactive ? Ask(510, MB_YESNO | MB_ICONQUESTION) == IDYES
                                                           : StartupWords.saveOnStop != 0;
     if (save) {
-        SaveRestart();
+        SaveRestartOnHooks();
         if (StartupWords.interactive) Notice(SolverString(511));
     }
     if (Hooks.removeEmptyResultFiles) Hooks.removeEmptyResultFiles();
@@ -155,7 +155,7 @@ void SaveRequested(int prev) {
         add(506);
     }
     if (choice[2]) {
-        SaveRestart();
+        SaveRestartOnHooks();
         add(507);
     }
     if (kinds) {
@@ -207,20 +207,20 @@ void SendSaveOption(SaveOptionRecord* record) {
     FrontEnd.Send(WM_SAVEOPT_PRJ, 0, reinterpret_cast<intptr_t>(record));
 }
 
-void SaveRestart() {
+void SaveRestartOnHooks() {
     if (Hooks.checkDiskSpaceForRestart) Hooks.checkDiskSpaceForRestart(1);
     if (Hooks.writeRestartFile) Hooks.writeRestartFile();
 }
 
-void SaveRestartIfStarted() {
+void SaveRestartOnHooksIfStarted() {
     RunFacts f = Facts();
-    if (f.fillingFinished ? f.solidFraction > 0 : f.fillingFraction > 0) SaveRestart();
+    if (f.fillingFinished ? f.solidFraction > 0 : f.fillingFraction > 0) SaveRestartOnHooks();
 }
 
 void ProcessInterrupt() {
     if (ProgressResultMarker) {
         ProgressResultMarker = 0;
-        if (!Facts().endConditionMet) SaveRestartIfStarted();
+        if (!Facts().endConditionMet) SaveRestartOnHooksIfStarted();
     }
     int r = InterruptRequest.load();
     for (;;) {

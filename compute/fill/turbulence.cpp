@@ -12,7 +12,7 @@
 
 namespace tn::compute {
 
-TurbulenceSettings Turb;
+TurbulenceRunSettings Turb;
 
 namespace {
 
@@ -200,7 +200,7 @@ void KEpsilonStep(bool rng) {
 } // namespace
 
 void SetTurbulenceConstants(int model) {
-    TurbulenceSettings& t = Turb;
+    TurbulenceRunSettings& t = Turb;
     t.TURB_MODEL = model;
     if (model == 1) {
         t.CMU = 0.085f, t.SIGMA_K = t.SIGMA_E = 0.7179f, t.C1_EPS = 1.42f, t.C2_EPS = 1.68f,
@@ -411,7 +411,7 @@ void GenED(int pass) {
 }
 
 void SetInflowTurbulence() {
-    const TurbulenceSettings& t = Turb;
+    const TurbulenceRunSettings& t = Turb;
     const FillingState& f = Filling;
     const auto store = [&](int32_t cell, int32_t node, float k) {
         const float eps = t.CMU * k * std::sqrt(k) / t.TURB_LENGTH;

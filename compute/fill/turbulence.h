@@ -13,7 +13,7 @@
 
 namespace tn::compute {
 
-struct TurbulenceSettings {
+struct TurbulenceRunSettings {
     int TURB_MODEL = 0; // 0 k-epsilon, 1 RNG, 2 k-omega
     float CMU = 0.09f, SIGMA_K = 1.0f, SIGMA_E = 1.3f, C1_EPS = 1.44f, C2_EPS = 1.92f, KAPPA = 0.41f;
     float TURB_INTENSITY = 0.05f, TURB_LENGTH = 1.0f, MAX_EDDY_RATIO = 100000.0f;
@@ -23,7 +23,7 @@ struct TurbulenceSettings {
     int TURB_ITER = 0;
     std::vector<uint8_t> CellMark; // per flow cell, sized on first use
 };
-extern TurbulenceSettings Turb;
+extern TurbulenceRunSettings Turb;
 
 // The constants of model 0, 1 or 2 (the run loop's table).
 void SetTurbulenceConstants(int model);

@@ -17,7 +17,7 @@ namespace {
 // A full box whose ghost layer is open melt behind six symmetry faces: no wall anywhere.
 struct TurbBox : FillBox {
     TurbBox(int n, int model) : FillBox(n, n, n) {
-        Turb = TurbulenceSettings{};
+        Turb = TurbulenceRunSettings{};
         SetTurbulenceConstants(model);
         Filling = FillingState{};
         for (int k = 1; k <= kmax; ++k)

@@ -48,7 +48,7 @@ void AppendOpen(int32_t l, int32_t& count) {
 void RemoveEntities() {
     const int32_t ncell = FieldSizes.NCELL;
     for (int32_t c = 0; c <= ncell; ++c) FluidFractionSaved[c] = FluidFraction[c];
-    const float air = Betan.AirInitialTemperature - Filling.ReferenceTemperature;
+    const float air = Betan.AirInitialTemperature - FlowFilling.ReferenceTemperature;
     for (int r = 1; r <= Betan.RemovedEntityCount; ++r) {
         const int e = Betan.RemovedEntities[r];
         const int32_t count = Betan.EntityNodeCount[e];
@@ -58,7 +58,7 @@ void RemoveEntities() {
             for (int32_t l = 1; l <= count; ++l) {
                 const int32_t n = nodes[l], c = GridToCell[n];
                 FluidFractionOld[c] = FluidFraction[c] = 0.0f;
-                if (Filling.WetFlag) Filling.WetFlag[c] = 0;
+                if (FlowFilling.WetFlag) FlowFilling.WetFlag[c] = 0;
                 SolidFraction[c] = 0.0f;
                 Temperature[n] = air;
             }

@@ -169,7 +169,7 @@ TEST(SetBetanCavity, EndOfFillingClosesEmptiedAndEnclosedCellsAndRemovesOnce) {
     Betan.RemovedEntityCount = 1;
     Betan.RemovedEntities = removed.data();
     Betan.AirInitialTemperature = 30.0f;
-    Filling.ReferenceTemperature = -273.0f;
+    FlowFilling.ReferenceTemperature = -273.0f;
     FlowHooks.write_filling_event = &CountEvent;
     gEvents = 0;
     FlowSet.Filled = 1;

@@ -112,11 +112,11 @@ void CarryInto(const FieldList& list, int32_t count, bool parallel) {
 
 // Heat content and solid fraction of the carried heat block.
 void HeatFollowUps(int32_t count) {
-    const float hl = Filling.LiquidHeatContent, hs = Filling.SolidHeatContent;
+    const float hl = FlowFilling.LiquidHeatContent, hs = FlowFilling.SolidHeatContent;
     for (int32_t e = 1; e <= count; ++e) {
         const int32_t n = gScratch.node[e], c = GridToCell[n];
         HeatContent[n] = HeatCapacity[n] * Temperature[n];
-        if (Filling.MtskOn != 1) SolidFraction[c] = std::clamp((hl - HeatContent[n]) / (hl - hs), 0.0f, 1.0f);
+        if (FlowFilling.MtskOn != 1) SolidFraction[c] = std::clamp((hl - HeatContent[n]) / (hl - hs), 0.0f, 1.0f);
     }
 }
 
@@ -124,7 +124,7 @@ void HeatFields(FieldList& l) {
     l.Add(Temperature, true);
     l.Add(HeatCapacity, true);
     for (int s = 1; s <= FlowSet.SoluteCount; ++s) l.Add(SoluteConcentration + size_t(s - 1) * FieldSizes.NCELL, false);
-    if (Filling.MtskOn == 1) {
+    if (FlowFilling.MtskOn == 1) {
         l.Add(SolidFraction, false);
         l.Add(MtskField1, false);
         l.Add(MtskField2, false);
@@ -182,10 +182,10 @@ int32_t CollectOpenCells() {
 // The blocked cut cells: weights Fold of the marked neighbours.
 int32_t CollectBlockedCells() {
     const float* PN = WorkField;
-    gScratch.Reserve(static_cast<size_t>(Filling.BlockedCount));
+    gScratch.Reserve(static_cast<size_t>(FlowFilling.BlockedCount));
     int32_t count = 0;
-    for (int32_t l = 1; l <= Filling.BlockedCount; ++l) {
-        const int32_t n = Filling.BlockedNodes[l];
+    for (int32_t l = 1; l <= FlowFilling.BlockedCount; ++l) {
+        const int32_t n = FlowFilling.BlockedNodes[l];
         if (!NewlyWet(GridToCell[n])) continue;
         gScratch.node[++count] = n;
         int32_t nb[6];
@@ -242,14 +242,14 @@ void RebuildFluidLists() {
         const bool cast = EntityMaterial[e] == 1;
         const float f = FluidFraction[c];
         if (cast && f < fe) {
-            if (Filling.WetFlag) Filling.WetFlag[c] = 0;
-            if (Filling.AirTemperatureControl == 1 && Filling.AirTemperatureCalculated == 0 && Filling.EntityAirTemperature)
-                Temperature[n] = Filling.EntityAirTemperature[e] - Filling.ReferenceTemperature;
+            if (FlowFilling.WetFlag) FlowFilling.WetFlag[c] = 0;
+            if (FlowFilling.AirTemperatureControl == 1 && FlowFilling.AirTemperatureCalculated == 0 && FlowFilling.EntityAirTemperature)
+                Temperature[n] = FlowFilling.EntityAirTemperature[e] - FlowFilling.ReferenceTemperature;
             if (runMode > 1) {
-                HeatCapacity[n] = Filling.VoidDensity * Filling.VoidHeatCapacity;
+                HeatCapacity[n] = FlowFilling.VoidDensity * FlowFilling.VoidHeatCapacity;
                 HeatContent[n] = HeatCapacity[n] * Temperature[n];
                 SolidFraction[c] = 0.0f;
-                if (Filling.MtskOn == 1) MtskField1[c] = MtskField2[c] = 0.0f;
+                if (FlowFilling.MtskOn == 1) MtskField1[c] = MtskField2[c] = 0.0f;
             }
             if (FlowStage.TurbulenceOn == 1) {
                 TurbulentKineticEnergy[c] = 1.0e-10f;
@@ -257,9 +257,9 @@ void RebuildFluidLists() {
                 TurbulentViscosity[c] = 1.0e-10f;
             }
         }
-        if (cast && CellState[c] < 0 && f >= fe && Filling.WetFlag) Filling.WetFlag[c] = 1;
+        if (cast && CellState[c] < 0 && f >= fe && FlowFilling.WetFlag) FlowFilling.WetFlag[c] = 1;
         if (CellState[c] >= 0 && f >= fe) {
-            if (Filling.WetFlag) Filling.WetFlag[c] = 1;
+            if (FlowFilling.WetFlag) FlowFilling.WetFlag[c] = 1;
             ++nfluid;
             FluidCellI[nfluid] = int16_t(i);
             FluidCellJ[nfluid] = int16_t(j);
@@ -309,9 +309,9 @@ void CarryCellCentredVelocities() {
 }
 
 bool Excluded(int type) {
-    return (type == 5 && Filling.BasinPresent) || (type == 16 && FlowSet.VolumeGateCount >= 1) ||
-           (type == 4 && Filling.PlungerPresent) || (type == 7 && Filling.FiltersPresent) ||
-           (type == 13 && Filling.StoppersPresent);
+    return (type == 5 && FlowFilling.BasinPresent) || (type == 16 && FlowSet.VolumeGateCount >= 1) ||
+           (type == 4 && FlowFilling.PlungerPresent) || (type == 7 && FlowFilling.FiltersPresent) ||
+           (type == 13 && FlowFilling.StoppersPresent);
 }
 
 bool InGhostLayer(int i, int j, int k, int s) {
@@ -334,7 +334,7 @@ void SettlingFields(FieldList& l) {
         l.Add(TurbDissipation, false);
         l.Add(TurbulentViscosity, false);
     }
-    if (Filling.OxideOn == 1) {
+    if (FlowFilling.OxideOn == 1) {
         l.Add(OxideField1, false);
         l.Add(OxideField2, false);
     }
@@ -354,7 +354,7 @@ void SetNewVar() {
         }
     } else {
         Mark(true);
-        if (Filling.AirEntrapmentOn == 1 && filling) {
+        if (FlowFilling.AirEntrapmentOn == 1 && filling) {
             FieldList t;
             t.Add(Temperature, true);
             CarryBlock(t, true);
@@ -367,13 +367,13 @@ void SetNewVar() {
         t.Add(TurbulentViscosity, false);
         CarryBlock(t, false);
     }
-    if (Filling.OxideOn == 1) {
+    if (FlowFilling.OxideOn == 1) {
         FieldList o;
         o.Add(OxideField1, false);
         o.Add(OxideField2, false);
         CarryBlock(o, false);
     }
-    if (Filling.AirEntrapmentOn == 1) {
+    if (FlowFilling.AirEntrapmentOn == 1) {
         FieldList a;
         a.Add(AirEntrainment, false);
         a.Add(GasPocket, false);
@@ -391,7 +391,7 @@ void Chkfield() {
 void SetGateSoluteConcentrations(int pour) {
     const int32_t imax = FieldSizes.IMAX, jmax = FieldSizes.JMAX, kmax = FieldSizes.KMAX, ncell = FieldSizes.NCELL;
     const int ns = FlowSet.SoluteCount;
-    auto value = [&](int s) { return Filling.SolutePour[size_t(s - 1) * Filling.PourCount + pour]; };
+    auto value = [&](int s) { return FlowFilling.SolutePour[size_t(s - 1) * FlowFilling.PourCount + pour]; };
     int32_t* codes[6] = {FaceCodeXMin, FaceCodeXMax, FaceCodeYMin, FaceCodeYMax, FaceCodeZMin, FaceCodeZMax};
     const int32_t m[3] = {imax, jmax, kmax};
     for (int g = 1; g <= GateFlow.GateCount; ++g) {
@@ -413,7 +413,7 @@ void SetGateSoluteConcentrations(int pour) {
     for (int r = 1; r <= VolumeGates.Count; ++r) {
         const VolumeGate& vg = VolumeGates.Gates[r];
         const bool ended = vg.InflowOn == 0 || (vg.Control == 0 && GateFlow.SimTime > double(vg.StopValue)) ||
-                           (vg.Control == 1 && Filling.FillingRate > vg.StopValue);
+                           (vg.Control == 1 && FlowFilling.FillingRate > vg.StopValue);
         for (int32_t l = 1; l <= vg.Cells.NodeCount; ++l) {
             const int32_t c = GridToCell[vg.Cells.Nodes[l]];
             for (int q = 1; q <= ns; ++q) SoluteConcentration[size_t(q - 1) * ncell + c] = ended ? 0.0f : value(q);
@@ -423,7 +423,7 @@ void SetGateSoluteConcentrations(int pour) {
 
 void TrimOverfill() {
     const float fe = EmptyFractionLimit, ff = FullFractionLimit;
-    const float* vol = Filling.CellVolume;
+    const float* vol = FlowFilling.CellVolume;
     const int32_t ncast = FlowLists.NCASTCELL;
     gScratch.Reserve(static_cast<size_t>(ncast));
     int32_t listed = 0;
@@ -461,29 +461,29 @@ void TrimOverfill() {
 void UpdateFillingState() {
     const int32_t ncell = FieldSizes.NCELL, ncast = FlowLists.NCASTCELL;
     const float fe = EmptyFractionLimit;
-    const float* vol = Filling.CellVolume;
+    const float* vol = FlowFilling.CellVolume;
     float* F = FluidFraction;
 
     // 1. Volumes.
-    Filling.FilledCount = 0;
+    FlowFilling.FilledCount = 0;
     float melt = 0.0f, total = 0.0f;
     for (int32_t l = 1; l <= ncast; ++l) {
         const int32_t n = NodeOf(CastCellListI[l], CastCellListJ[l], CastCellListK[l]), c = GridToCell[n];
         const int e = EntityOfNode[n];
         if (EntityMaterial[e] != 1) continue;
-        ++Filling.FilledCount;
+        ++FlowFilling.FilledCount;
         const float v = F[c] * vol[c];
         if (!Excluded(EntityType[e])) melt += v;
         if (!(EntityType[e] == 16 && FlowSet.VolumeGateCount >= 1)) total += v;
     }
     if (melt < 1.0e-10f) melt = 0.0f;
-    Filling.MeltVolume = melt;
-    Filling.FillingRate = melt / (Filling.CavityVolume + 1.0e-10f);
-    if (Filling.FillingRate >= 1.0f) FlowSet.Filled = 1;
+    FlowFilling.MeltVolume = melt;
+    FlowFilling.FillingRate = melt / (FlowFilling.CavityVolume + 1.0e-10f);
+    if (FlowFilling.FillingRate >= 1.0f) FlowSet.Filled = 1;
     GateFlow.PouredVolume = total;
 
     // 2, 3. References, then the cast cells emptied.
-    for (int32_t c = 0; c <= ncell; ++c) Filling.FluidFractionRecord[c] = FluidFractionOld[c] = F[c];
+    for (int32_t c = 0; c <= ncell; ++c) FlowFilling.FluidFractionRecord[c] = FluidFractionOld[c] = F[c];
     for (int k = 2; k < FieldSizes.KMAX; ++k)
         for (int j = 2; j < FieldSizes.JMAX; ++j)
             for (int i = 2; i < FieldSizes.IMAX; ++i) {
@@ -503,7 +503,7 @@ void UpdateFillingState() {
     else
         order[0] = 0, order[1] = ag[1] > ag[2] ? 1 : 2;
     order[2] = 3 - order[0] - order[1];
-    const int* box = Filling.CavityBox;
+    const int* box = FlowFilling.CavityBox;
     const float* centre[3] = {VolumeGates.CellCentreX, VolumeGates.CellCentreY, VolumeGates.CellCentreZ};
     float ref[3];
     for (int a = 0; a < 3; ++a) ref[a] = centre[a][g[a] > 0.0f ? box[2 * a + 1] : box[2 * a]];
@@ -546,14 +546,14 @@ void UpdateFillingState() {
     if (V > poured) TrimOverfill();
     if (FlowSet.AnalysisRunMode != 4) {
         if (!FlowHooks.write_filling_event) throw RunFault("write_filling_event is not available in this build.");
-        FlowHooks.write_filling_event(Filling.FluidFractionRecord, F);
+        FlowHooks.write_filling_event(FlowFilling.FluidFractionRecord, F);
     }
 
     // 10. Carrying, sweep after sweep, from the cells that held melt into the covered ones.
     FieldList fields;
     SettlingFields(fields);
     gScratch.Reserve(static_cast<size_t>(ncast));
-    Filling.UnreachedCells = 0;
+    FlowFilling.UnreachedCells = 0;
     for (;;) {
         Mark(true);
         int32_t waiting = 0, resolved = 0;
@@ -609,7 +609,7 @@ void UpdateFillingState() {
             const int32_t c = GridToCell[gScratch.node[e]];
             FluidFractionOld[c] = F[c];
         }
-        Filling.UnreachedCells = count;
+        FlowFilling.UnreachedCells = count;
         if (FlowHooks.RunLog) {
             char line[160];
             std::snprintf(line, sizeof line,

@@ -21,16 +21,16 @@ struct WetBox : StageBox {
     std::vector<float> xc, yc, zc;
     WetBox(int nx, int ny, int nz) : StageBox(nx, ny, nz, 1.0f, 1) {
         wet.assign(ngrid + 1, 0);
-        Filling.WetFlag = wet.data();
+        FlowFilling.WetFlag = wet.data();
         for (auto* c : {&xc, &yc, &zc}) c->assign(std::max({imax, jmax, kmax}) + 1, 0.0f);
         for (size_t i = 1; i < xc.size(); ++i) xc[i] = yc[i] = zc[i] = float(i) - 1.5f;
         VolumeGates.CellCentreX = xc.data();
         VolumeGates.CellCentreY = yc.data();
         VolumeGates.CellCentreZ = zc.data();
-        Filling.LiquidHeatContent = 5000.0f;
-        Filling.SolidHeatContent = 1000.0f;
-        Filling.VoidDensity = 0.001f;
-        Filling.VoidHeatCapacity = 0.24f;
+        FlowFilling.LiquidHeatContent = 5000.0f;
+        FlowFilling.SolidHeatContent = 1000.0f;
+        FlowFilling.VoidDensity = 0.001f;
+        FlowFilling.VoidHeatCapacity = 0.24f;
         FlowSet.AnalysisRunMode = 2;
         for (float& t : temp) t = 20.0f;
         for (float& r : rhocp) r = 1.0f;
@@ -143,10 +143,10 @@ struct PourBox : WetBox {
                 temp[n] = 700.0f;
             }
         RebuildLists();
-        Filling.CavityBox[0] = 2, Filling.CavityBox[1] = imax - 1;
-        Filling.CavityBox[2] = 2, Filling.CavityBox[3] = jmax - 1;
-        Filling.CavityBox[4] = 2, Filling.CavityBox[5] = kmax - 1;
-        Filling.CavityVolume = 2 * 3 * 6;
+        FlowFilling.CavityBox[0] = 2, FlowFilling.CavityBox[1] = imax - 1;
+        FlowFilling.CavityBox[2] = 2, FlowFilling.CavityBox[3] = jmax - 1;
+        FlowFilling.CavityBox[4] = 2, FlowFilling.CavityBox[5] = kmax - 1;
+        FlowFilling.CavityVolume = 2 * 3 * 6;
         FlowHooks.write_filling_event = &CountEvent;
         FlowHooks.RunLog = &RecordLog;
         for (float& r : rhocp) r = 10.0f;  // a liquid pool: heat content above the liquidus
@@ -161,7 +161,7 @@ TEST(UpdateFillingState, MeltSettlesIntoALevelPoolAndCarriesItsValues) {
     UpdateFillingState();
     EXPECT_FLOAT_EQ(GateFlow.PouredVolume, poured);
     EXPECT_EQ(FlowSet.Filled, 0);
-    EXPECT_NEAR(Filling.FillingRate, poured / 36.0f, 1e-6f);
+    EXPECT_NEAR(FlowFilling.FillingRate, poured / 36.0f, 1e-6f);
     // Gravity -z: the first level covers both parts of the bottom layer (6 cells), the second
     // exceeds the poured volume and is trimmed to match it.
     double total = 0.0;
@@ -179,7 +179,7 @@ TEST(UpdateFillingState, MeltSettlesIntoALevelPoolAndCarriesItsValues) {
     EXPECT_FLOAT_EQ(box.temp[box.Node(2, 2, 3)], 700.0f);
     // The right part has no wet neighbour: the pool's mean, counted and logged.
     EXPECT_FLOAT_EQ(box.temp[box.Node(4, 3, 2)], 700.0f);
-    EXPECT_EQ(Filling.UnreachedCells, 6);
+    EXPECT_EQ(FlowFilling.UnreachedCells, 6);
     ASSERT_EQ(gLog.size(), 1u);
     EXPECT_EQ(FlowLists.FluidCellCount, 12);
 }
@@ -196,8 +196,8 @@ TEST(SetGateSoluteConcentrations, GateCellsAndVolumeGatesTakeThePoursValues) {
     GateFlow.GateCount = 1;
     GateFlow.Gates = gates.data();
     const std::vector<float> pours{0, 0.1f, 0.2f};  // solute 1, pours 1 and 2
-    Filling.PourCount = 2;
-    Filling.SolutePour = pours.data();
+    FlowFilling.PourCount = 2;
+    FlowFilling.SolutePour = pours.data();
     std::vector<int32_t> nodes{0, box.Node(4, 4, 4)};
     std::vector<VolumeGate> vgs(3);
     for (int r : {1, 2}) {

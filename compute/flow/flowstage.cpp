@@ -22,7 +22,7 @@ FlowStageHooks FlowHooks;
 FlowStageState FlowStage;
 GateCellTable GateCells;
 VolumeGateTable VolumeGates;
-FillingState Filling;
+FlowFillingState FlowFilling;
 BetanState Betan;
 
 namespace {

@@ -123,7 +123,7 @@ struct VolumeGateTable {
 extern VolumeGateTable VolumeGates;
 
 // Run quantities of the filling the bookkeeping reads and writes.
-struct FillingState {
+struct FlowFillingState {
     float FillingRate = 0.0f;
     float SolidRate = 0.0f;
     float MeltVolume = 0.0f;
@@ -150,7 +150,7 @@ struct FillingState {
     // Cells left without a wet neighbour by the settling (logged).
     int32_t UnreachedCells = 0;
 };
-extern FillingState Filling;
+extern FlowFillingState FlowFilling;
 
 // Entities and stoppers that SetBetanCavity reads.
 struct BetanState {

@@ -24,7 +24,7 @@ struct StageBox : FlowBox {
         tag.assign(ngrid + 1, 0);
         FlowStage = FlowStageState{};
         FlowHooks = FlowStageHooks{};
-        Filling = FillingState{};
+        FlowFilling = FlowFillingState{};
         Betan = BetanState{};
         VolumeGates = VolumeGateTable{};
         GateCells = GateCellTable{};
@@ -36,7 +36,7 @@ struct StageBox : FlowBox {
     ~StageBox() {
         FlowHooks = FlowStageHooks{};
         FlowStage = FlowStageState{};
-        Filling = FillingState{};
+        FlowFilling = FlowFillingState{};
         Betan = BetanState{};
         VolumeGates = VolumeGateTable{};
         GateCells = GateCellTable{};
@@ -72,8 +72,8 @@ struct StageBox : FlowBox {
         TurbulentViscosity = turbVisc.data();
         FluidFractionSaved = fsaved.data();
         CellTag = tag.data();
-        Filling.CellVolume = cellVolume.data();
-        Filling.FluidFractionRecord = frec.data();
+        FlowFilling.CellVolume = cellVolume.data();
+        FlowFilling.FluidFractionRecord = frec.data();
         BindGateCells();
     }
     void BindGateCells() {

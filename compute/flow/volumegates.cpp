@@ -83,7 +83,7 @@ float BalanceVelocity(int32_t node, int a, bool upper, const float d[3]) {
 void SetBalance(int r, const float vel[3], bool backFlowVariant) {
     const VolumeGate& vg = VolumeGates.Gates[r];
     const EntityContacts& ec = vg.Cells;
-    const bool cut = !backFlowVariant || Filling.FillingRate < 0.1f;
+    const bool cut = !backFlowVariant || FlowFilling.FillingRate < 0.1f;
     for (int32_t f = 1; f <= ec.FaceCount; ++f) {
         const int32_t n = NodeOf(ec.FaceI[f], ec.FaceJ[f], ec.FaceK[f]), c = GridToCell[n];
         const int idx[3] = {ec.FaceI[f], ec.FaceJ[f], ec.FaceK[f]};
@@ -122,9 +122,9 @@ void EvalVolumeGateCondition(int r) {
     if (vg.Control == 0)
         t = static_cast<float>(GateFlow.SimTime);
     else if (vg.Control == 1)
-        t = Filling.FillingRate;
+        t = FlowFilling.FillingRate;
     else if (vg.Control == 7)
-        t = Filling.ReferenceTemperature + Temperature[NodeOf(vg.Sensor[0], vg.Sensor[1], vg.Sensor[2])];
+        t = FlowFilling.ReferenceTemperature + Temperature[NodeOf(vg.Sensor[0], vg.Sensor[1], vg.Sensor[2])];
     const float q = TableValue(vg.TableCount, vg.TableX, vg.TableY, t);
     if (vg.Control == 0 && vg.TableX != nullptr) {
         for (int l = 1; l <= vg.TableCount + 1; ++l)
@@ -218,7 +218,7 @@ void UpdateVolumeGates() {
         EvalVolumeGateCondition(r);
         float u = rec[6], v = rec[7], w = rec[8];
         const double time = GateFlow.SimTime;
-        const bool stopped = vg.InflowOn == 0 || (vg.Control == 1 && Filling.FillingRate > vg.StopValue) ||
+        const bool stopped = vg.InflowOn == 0 || (vg.Control == 1 && FlowFilling.FillingRate > vg.StopValue) ||
                              (vg.Control == 0 && time > double(vg.StopValue));
         if (stopped) {
             for (int32_t f = 1; f <= vg.Cells.FaceCount; ++f)
@@ -256,14 +256,14 @@ void UpdateVolumeGates() {
         if (!stopped) {
             if (vg.EndFlag == 0 && FlowSet.AnalysisRunMode != 1 && vg.TempCount > 0) {
                 const float arg = vg.TempControl == 0   ? static_cast<float>(time)
-                                  : vg.TempControl == 1 ? Filling.FillingRate
-                                  : vg.TempControl == 2 ? Filling.SolidRate
+                                  : vg.TempControl == 1 ? FlowFilling.FillingRate
+                                  : vg.TempControl == 2 ? FlowFilling.SolidRate
                                                         : 0.0f;
                 const float tin = TableValue(vg.TempCount, vg.TempX, vg.TempY, arg);
                 for (int32_t l = 1; l <= vg.Cells.NodeCount; ++l) {
                     const int32_t n = vg.Cells.Nodes[l], c = GridToCell[n];
                     if (FluidFraction[c] < EmptyFractionLimit) continue;
-                    Temperature[n] = tin - Filling.ReferenceTemperature;
+                    Temperature[n] = tin - FlowFilling.ReferenceTemperature;
                     if (!FlowHooks.SetInflowHeatState) throw RunFault("SetInflowHeatState is not available in this build.");
                     FlowHooks.SetInflowHeatState(n, c);
                 }

@@ -124,7 +124,7 @@ TEST(VolumeGates, BalanceVelocityOfAFullNeighbourAndBackFlow) {
         box.F[n] = 1.0f;
         box.U[n] = -4.0f;
         GateFlow.BackFlowMode = cs.backFlow;
-        Filling.FillingRate = cs.fillRate;
+        FlowFilling.FillingRate = cs.fillRate;
         ApplyGatePressureBC();
         EXPECT_NEAR(box.U[box.Cell(2, 3, 3)], cs.expect, 1e-5f);
     }

@@ -35,7 +35,7 @@ struct Channel {
 
     explicit Channel(int n) : len(n) {
         Proc = ProcessStepState{};
-        Hooks = ProcessHooks{};
+        ProcHooks = ProcessHooks{};
         Proc.IMAX = n + 2, Proc.JMAX = 3, Proc.KMAX = 3;
         Proc.IJMAX = Proc.IMAX * 3;
         Proc.NGRID = Proc.IJMAX * 3;
@@ -269,7 +269,7 @@ TEST(ProcessRotation, TheEndIsTestedAgainstTheModesArgument) {
     Channel ch(1);
     static int reselect;
     reselect = 0;
-    Hooks.SelectGravitySweepAxes = [] { ++reselect; };
+    ProcHooks.SelectGravitySweepAxes = [] { ++reselect; };
     Proc.RotationOn = 1, Proc.RotationMode = 1, Proc.ShrinkageModelOn = 1;
     Proc.Rotation = Rows({0.5f, 1.0f}, {0.0f, 0.2f});
     Proc.RotationEndTime = 1.0f;

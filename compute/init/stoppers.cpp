@@ -68,7 +68,7 @@ void UpdateStoppers() {
     EntityState& e = Entities;
     int changed = 0;
     for (std::size_t i = 1; i < e.Stoppers.size(); ++i) {
-        StopperRecord& st = e.Stoppers[i];
+        ProcessStopperRecord& st = e.Stoppers[i];
         const int32_t before = st.Open;
         if (st.Mode == 0) {
             if (s.SimTime > st.Threshold) st.Open = 1;

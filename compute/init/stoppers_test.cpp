@@ -22,7 +22,7 @@ struct Line {
 
     Line() {
         Proc = ProcessStepState{};
-        Hooks = ProcessHooks{};
+        ProcHooks = ProcessHooks{};
         Entities = EntityState{};
         Proc.IMAX = 8, Proc.JMAX = 3, Proc.KMAX = 3, Proc.IJMAX = 24, Proc.NGRID = Proc.NCELL = 72;
         state.assign(73, -1), g2c.resize(73), entity.assign(73, 0), f.assign(73, 0.0f), vol.assign(73, 1.0f);
@@ -47,24 +47,24 @@ struct Line {
         WallCellI = wi.data(), WallCellJ = wj.data(), WallCellK = wk.data();
         FluidFraction = f.data();
         propCalls = 0;
-        Hooks.SetPropV = [] { ++propCalls; };
+        ProcHooks.SetPropV = [] { ++propCalls; };
         Proc.StopperCount = 2;
     }
     int node(int i) const { return i + Proc.IMAX + Proc.IJMAX; }
-    void Stoppers(StopperRecord a, StopperRecord b) {
+    void Stoppers(ProcessStopperRecord a, ProcessStopperRecord b) {
         a.Entity = 2, b.Entity = 3;
-        Entities.Stoppers = {StopperRecord{}, a, b};
+        Entities.Stoppers = {ProcessStopperRecord{}, a, b};
         InitStoppers();
     }
 };
 
-StopperRecord ByTime(float t) {
-    StopperRecord s;
+ProcessStopperRecord ByTime(float t) {
+    ProcessStopperRecord s;
     s.Threshold = t;
     return s;
 }
-StopperRecord ByFill(float fraction, std::vector<int32_t> targets = {0, 1}) {
-    StopperRecord s;
+ProcessStopperRecord ByFill(float fraction, std::vector<int32_t> targets = {0, 1}) {
+    ProcessStopperRecord s;
     s.Mode = 1, s.Threshold = fraction, s.Targets = std::move(targets);
     return s;
 }
@@ -72,7 +72,7 @@ StopperRecord ByFill(float fraction, std::vector<int32_t> targets = {0, 1}) {
 TEST(Stoppers, OpenStrictlyAfterTheirThreshold) {
     struct Case {
         const char* name;
-        StopperRecord rec;
+        ProcessStopperRecord rec;
         double time;
         float fill; // fluid fraction of the four target cells
         int open;

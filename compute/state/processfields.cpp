@@ -7,7 +7,7 @@
 namespace tn::compute {
 
 ProcessStepState Proc;
-ProcessHooks Hooks;
+ProcessHooks ProcHooks;
 GasRegionTables GasRegions;
 CentrifugalState Centrifugal;
 EntityState Entities;

@@ -174,7 +174,7 @@ struct CentrifugalState {
 extern CentrifugalState Centrifugal;
 
 // Stoppers, tilting start and the entities emptied after filling.
-struct StopperRecord {
+struct ProcessStopperRecord {
     int32_t Entity = 0, Open = 0, Mode = 0; // mode 0 by time, 1 by the fill of its targets
     std::vector<int32_t> Targets;           // 1..count
     float Threshold = 0.0f;                 // s, or a fraction 0..1
@@ -187,7 +187,7 @@ struct EntityState {
     float* CellVolume = nullptr;             // per flow cell
     int32_t SoluteCount = 0, CellCenteredSolver = 0;
     int32_t NCASTCELLMIN = 0, CastListCount = 0, WallCellCount = 0;
-    std::vector<StopperRecord> Stoppers;     // 1..StopperCount
+    std::vector<ProcessStopperRecord> Stoppers;     // 1..StopperCount
     uint8_t StoppersInitialised = 0;
     std::vector<int32_t> RemovedEntityList;  // 1..count
     int32_t RemovedEntityCount = 0, RemovedEntitiesPresent = 0;
@@ -211,13 +211,13 @@ struct ProcessHooks {
     void (*CycleEntPresetModule)() = nullptr;
     void (*SetPropV)() = nullptr;
 };
-extern ProcessHooks Hooks;
+extern ProcessHooks ProcHooks;
 
 // Throws RunFault("<name> is not available in this build.").
 [[noreturn]] void MissingHook(const char* name);
 
 // Calls a hook, or ends the run when it is not filled.
 #define TN_CALL_HOOK(name, ...) \
-    ((::tn::compute::Hooks.name) ? ::tn::compute::Hooks.name(__VA_ARGS__) : ::tn::compute::MissingHook(#name))
+    ((::tn::compute::ProcHooks.name) ? ::tn::compute::ProcHooks.name(__VA_ARGS__) : ::tn::compute::MissingHook(#name))
 
 } // namespace tn::compute

@@ -1,0 +1,51 @@
+// The flow kernels' copy of the run words. Kept apart from the other areas: the flow fields'
+// outlet table shares its name with the outlet records of the input and process headers.
+#include "compute/app/runsync.h"
+
+#include "compute/app/runloops.h"
+#include "compute/flow/flowfields.h"
+#include "compute/flow/flowstage.h"
+
+namespace tn::compute {
+
+void SetFlowReferenceTemperature(float t) {
+    FlowFilling.ReferenceTemperature = t;
+}
+
+float FlowTimeStep() {
+    return FlowSet.TimeStep;
+}
+
+void SyncRunToFlow() {
+    const RunWords& r = SolverRun;
+    FlowSet.TimeStep = r.TimeStep;
+    FlowSet.Filled = r.FillingFinished;
+    FlowSet.AnalysisRunMode = r.RunMode;
+    FlowSet.CellCenteredSolver = r.CellCenteredSolver;
+    FlowSet.SurfScheme = r.SurfaceVelocityScheme;
+    FlowSet.OutletCount = r.OutletCount;
+    FlowSet.VolumeGateCount = r.VolumeGateCount;
+    GateFlow.SimTime = r.SimTime;
+    FlowFilling.FillingRate = r.FillingRate;
+    FlowFilling.SolidRate = r.SolidifiedFraction;
+    FlowFilling.CavityVolume = r.CavityVolume;
+    FlowFilling.MeltVolume = r.TotalMeltVolume;
+}
+
+void SyncFlowToRun() {
+    RunWords& r = SolverRun;
+    // The flow stage may cut the step and move the clock with it.
+    r.TimeStep = FlowSet.TimeStep;
+    r.SimTime = static_cast<float>(GateFlow.SimTime);
+    r.TotalTime = r.SimTime;
+    r.FillingFinished = FlowSet.Filled;
+    r.InflowRate = GateFlow.InflowRate;
+    r.GateTableStepLimit = GateFlow.GateTimeStepCap;
+    r.FillingRate = FlowFilling.FillingRate;
+    r.CavityVolume = FlowFilling.CavityVolume;
+    r.TotalMeltVolume = FlowFilling.MeltVolume;
+    r.StepPressureIterations = PressureIter.IterationCount;
+    r.PressureIterationTotal = PressureIter.IterationTotal;
+}
+
+}  // namespace tn::compute

@@ -1,0 +1,39 @@
+// The flow kernels' copy of the run words: a step the flow stage cuts comes back to the loop
+// with the clock the stage moved.
+#include "compute/app/runsync.h"
+
+#include "compute/app/runloops.h"
+#include "compute/flow/flowfields.h"
+#include "compute/flow/flowstage.h"
+
+#include <gtest/gtest.h>
+
+namespace tn::compute {
+namespace {
+
+TEST(RunSync, FlowTakesTheStepAndGivesBackACutStepWithItsClock) {
+    SolverRun = RunWords{};
+    SolverRun.SimTime = 1.25f;
+    SolverRun.TimeStep = 0.01f;
+    SolverRun.RunMode = 5;
+    SyncRunToFlow();
+    EXPECT_EQ(FlowSet.TimeStep, 0.01f);
+    EXPECT_EQ(GateFlow.SimTime, 1.25);
+    EXPECT_EQ(FlowSet.AnalysisRunMode, 5);
+    EXPECT_EQ(FlowSet.Filled, 0);
+    // The flow stage halves the step and moves its clock back by the difference.
+    FlowSet.TimeStep = 0.005f;
+    GateFlow.SimTime = 1.245;
+    FlowSet.Filled = 1;
+    GateFlow.InflowRate = 12.0f;
+    PressureIter.IterationCount = 7;
+    SyncFlowToRun();
+    EXPECT_EQ(SolverRun.TimeStep, 0.005f);
+    EXPECT_FLOAT_EQ(SolverRun.SimTime, 1.245f);
+    EXPECT_EQ(SolverRun.FillingFinished, 1);
+    EXPECT_EQ(SolverRun.InflowRate, 12.0f);
+    EXPECT_EQ(SolverRun.StepPressureIterations, 7);
+}
+
+} // namespace
+} // namespace tn::compute

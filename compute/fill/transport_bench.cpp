@@ -108,7 +108,7 @@ void BM_TurbKnE(benchmark::State& state) {
     std::fill(box.visc.begin(), box.visc.end(), 0.01f);
     std::fill(box.turbK.begin(), box.turbK.end(), 10.0f);
     std::fill(box.turbE.begin(), box.turbE.end(), 100.0f);
-    Turb = TurbulenceSettings{};
+    Turb = TurbulenceRunSettings{};
     SetTurbulenceConstants(0);
     Turb.TURB_MAXITER = 5;
     Turb.FLOW_TOL = 0.0f; // the relative test never passes: 5 iterations unless the norms stall

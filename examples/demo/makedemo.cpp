@@ -193,6 +193,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "makedemo: the project could not be saved into %s\n", out.c_str());
         return 3;
     }
-    std::printf("%s\n", (out / (project + ".prpx")).c_str());
+    // The solver's set-up files are written only for a complete set-up.
+    const fs::path setupFile = out / (project + ".prpx");
+    if (!fs::exists(setupFile, ec)) {
+        std::fprintf(stderr, "makedemo: the set-up is not complete, so no solver set-up file was written\n");
+        return 3;
+    }
+    std::printf("%s\n", setupFile.c_str());
     return 0;
 }

@@ -416,7 +416,7 @@ void ResetPlungerForCycle() {
     auto listOf = [&nodes](int32_t e) -> const std::vector<int32_t>* {
         return e >= 0 && e < static_cast<int32_t>(nodes.size()) ? &nodes[e] : nullptr;
     };
-    auto materialAt = [&f](int32_t node) { return f.EntityMaterial[f.EntityOfNode[node]]; };
+    auto materialAt = [&](int32_t node) { return f.EntityMaterial[f.EntityOfNode[node]]; };
     if (const auto* sleeve = listOf(p.SleeveEntity)) {
         for (int32_t node : *sleeve) {
             if (f.EntityOfNode[node] == p.PistonEntity || materialAt(node) == 5) {

@@ -184,9 +184,12 @@ void ReadCentrifugalCasting(ConditionContext& ctx) {
                 if (child->GetName() == "GATE") {
                     int32_t uuid = 0, onAxis = 0;
                     float origin[3], radius = 0.0f;
-                    const bool all = GetIntAttribute(child, "UUID", &uuid) & GetVectorAttribute(child, "ORIGIN", origin) &
-                                     GetFloatAttribute(child, "RADIUS", &radius) &
-                                     GetIntAttribute(child, "ON_ROTATION_AXIS", &onAxis);
+                    // Every attribute is read, whichever are missing.
+                    const bool hasUuid = GetIntAttribute(child, "UUID", &uuid);
+                    const bool hasOrigin = GetVectorAttribute(child, "ORIGIN", origin);
+                    const bool hasRadius = GetFloatAttribute(child, "RADIUS", &radius);
+                    const bool hasAxis = GetIntAttribute(child, "ON_ROTATION_AXIS", &onAxis);
+                    const bool all = hasUuid && hasOrigin && hasRadius && hasAxis;
                     if (!all) continue;
                     for (int g = 1; g <= p.VolumeGateCount; ++g) {
                         GateEntityRecord& r = p.VolumeGates[g];

@@ -1,5 +1,7 @@
 #include "compute/app/runwiring.h"
 
+#include "compute/app/bindviews.h"
+
 #include "compute/app/runloops.h"
 #include "compute/app/runsync.h"
 #include "compute/fill/balance.h"
@@ -231,6 +233,10 @@ template <void (*Loop)()> void RunLoop() {
     LoadRunWords(*g_input);
     LoadAreaSettings(*g_input);
     BindRunFieldViews(*g_input);
+    BindFlowViews(*g_input);
+    BindProcessViews(*g_input);
+    BindHeatModel(*g_input);
+    BindOutputViews(*g_input);
     Loop();
 }
 
@@ -366,6 +372,10 @@ void InstallRunCalls() {
     ProcHooks.Chkfield = &Synced<&SyncRunToFlow, &SyncFlowToRun, &Chkfield>;
     ProcHooks.PetaCal = &Synced<&SyncRunToFlow, &SyncFlowToRun, &PetaCal>;
     ProcHooks.SetPropV = &Synced<&SyncRunToFlow, &SyncFlowToRun, &SetPropV>;
+    InstallFlowCalls();
+    InstallProcessCalls();
+    InstallHeatCalls();
+    InstallOutputCalls();
 }
 
 

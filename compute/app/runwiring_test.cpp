@@ -44,24 +44,27 @@ TEST(RunWiring, InputErrorsAndMissingLoopsEndTheRunWithTheirMessage) {
         Hooks.runSolidificationOnly();
         ADD_FAILURE() << "no error";
     } catch (const RunFault& e) {
-        EXPECT_STREQ(e.what(), "SetupEnthalpyCurves is not available in this build.");
+        // The heat stages are connected: the run gets past them to a callee of another area.
+        const std::string what = e.what();
+        EXPECT_NE(what.find(" is not available in this build."), std::string::npos) << what;
+        EXPECT_EQ(what.find("SetupEnthalpyCurves"), std::string::npos) << what;
     }
     std::filesystem::remove_all(dir);
 }
 
-// The filling-only loop with the wiring: the flow, fill and output callees are connected, the
-// heat stages are not (no heat model is built from the run's input in this build), so the loop
-// ends at its first heat callee by name instead of running on without it.
+// The filling-only loop with the wiring: the flow, fill, heat and output callees are
+// connected; a callee left unfilled ends the loop by name instead of letting it run on.
 TEST(RunWiring, FillingOnlyLoopNamesItsFirstMissingCallee) {
     InstallRunHooks();
     for (auto* filled : {RunCalls.CalFlow, RunCalls.VfConvJ, RunCalls.UpdateFillingRate, RunCalls.Chkfield,
-                         RunCalls.PetaCal, RunCalls.BC_D, RunCalls.UpdateMeltVolumeBalance})
+                         RunCalls.PetaCal, RunCalls.BC_D, RunCalls.UpdateMeltVolumeBalance, RunCalls.SetIniProperties,
+                         RunCalls.SetupEnthalpyCurves, RunCalls.HeatWS, RunCalls.HeatWSC})
         EXPECT_NE(filled, nullptr);
     EXPECT_NE(RunCalls.PrintTQRVer010002, nullptr);
-    EXPECT_EQ(RunCalls.SetIniProperties, nullptr);
     // The input-side steps before it need a read project; here they are stood in for.
     RunCalls.InitProcessModules = [] {};
     RunCalls.SetIniTemp = [] {};
+    RunCalls.SetIniProperties = nullptr;
     try {
         Hooks.runFillingOnly();
         ADD_FAILURE() << "no error";

@@ -100,13 +100,16 @@ template <Kernel K> inline float Face(const FaceInputs& in, int32_t a, int32_t b
         auto state = [&](int32_t p, int32_t q) {
             return l.ContactState[(static_cast<std::size_t>(p) * in.ne + q) * slots + l.StageCounter];
         };
-        if (state(pa, pb) == 0) {
+        // The state of the pair as it is: an interface parted in this stage is open to the
+        // ambient air (the die-event terms give it the ambient temperature), so it takes the
+        // entity–air coefficient even where the entity's air faces are sprayed.
+        const int8_t contact = state(pa, pb);
+        if (contact == 0) {
             pb = 0;
             eb = 0;
             kb = in.airK;
             wb = 0.0f;
-        }
-        if (state(pa, pb) > 1) {
+        } else if (contact > 1) {
             pb = l.StageMediumEntity[l.CurrentStage];
             eb = l.StageMediumMaterial[l.CurrentStage];
             kb = FirstConductivity(m, pb);

@@ -11,6 +11,11 @@
 // | CalResist        | 2..max         | i−1, j−1, k−1           | FaceHtcX/Y/Z[n] = G            |
 // | CalResistC       | 2..max         | i−1, j−1, k−1           | G/width on both nodes          |
 // | CalResistCEvent  | interior       | all six, from n's side | G/own width, one-sided         |
+//
+// In a die-event stage the neighbour is replaced by the contact state of the pair: 0 (parted)
+// air with the entity–air coefficient, the same ambient the die-event terms give that face; 2
+// the stage's medium. A parted interface is not re-tested against air, so it never takes the
+// medium's coefficient while the event terms see it at the ambient.
 #pragma once
 
 #include "compute/heat/heatfields.h"

@@ -103,6 +103,41 @@ TEST_F(Faces, OpenContactInADieEventIsFinite) {
     }
 }
 
+TEST_F(Faces, DieEventOpenedInterfaceSeesAirNotTheSprayMedium) {
+    // A spray medium (entity 3) in the current stage; the mould (2) is sprayed where it faces
+    // air (state 2 toward 0) and parted from the cast (state 0 toward 1).
+    h.model.Entities.resize(4);
+    HeatEntity& medium = h.model.Entities[3];
+    medium.Material = 7;
+    medium.Density = medium.SpecificHeat = medium.Viscosity = MakeTable({20.0f}, {1.0f});
+    medium.Conductivity = MakeTable({20.0f}, {0.0015f});
+    h.Rebuild();
+    h.SetTemperatures(700.0f, 200.0f, 20.0f);
+    SetIniProperties(h.model);
+    h.SetHtc(2, 0, 0.002f);
+    h.SetHtc(2, 3, 0.3f);
+    std::vector<int8_t> contact(16, 1);
+    auto set = [&](int a, int b, int8_t v) { contact[a * 4 + b] = contact[b * 4 + a] = v; };
+    set(1, 2, 0);
+    set(2, 0, 2);
+    std::vector<int32_t> mediumEntity{0, 3}, mediumMaterial{0, 7};
+    HeatLinks& l = h.model.L;
+    l.ContactState = contact.data();
+    l.StageSlots = 1;
+    l.StageCounter = 0;
+    l.CurrentStage = 1;
+    l.StageMediumEntity = mediumEntity.data();
+    l.StageMediumMaterial = mediumMaterial.data();
+    CalResistCEvent(h.model);
+    const float km = 0.08f;
+    // Mould node (2, 4, 4): toward the parted cast it sees air through the mould–air
+    // coefficient, as the die-event terms see the ambient there; toward the outer air node
+    // it faces the medium.
+    const int32_t n = h.model.G.Node(2, 4, 4);
+    EXPECT_FLOAT_EQ(h.htcXPlus[n], 1.0f / (0.5f / km + 1.0f / 0.002f));
+    EXPECT_FLOAT_EQ(h.htcX[n], 1.0f / (0.5f / km + 1.0f / 0.3f));
+}
+
 TEST_F(Faces, ChannelFaceCarriesTheFilmOrItsDistanceTable) {
     // The mould becomes a channel (entity 2) with one interval: on, film 0.1, then a mode-4
     // interval whose table runs along +x from x0 = 0.

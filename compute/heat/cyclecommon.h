@@ -2,6 +2,7 @@
 #pragma once
 
 #include "compute/heat/cycleheat.h"
+#include "compute/heat/heatkernel.h"
 #include "compute/heat/properties.h"
 
 #include <algorithm>
@@ -12,11 +13,12 @@
 
 namespace tn::compute::cycle {
 
-constexpr int32_t kBlock = 2048;
-
-// Neighbour slots W, E, S, N, B, T (n − 1, n + 1, n − IMAX, n + IMAX, n − IJMAX, n + IJMAX);
-// the die-event and channel rules visit them E, W, N, S, T, B.
-constexpr int kRuleOrder[6] = {1, 0, 3, 2, 5, 4};
+using heatkernel::Clamp01;
+using heatkernel::FractionOf;
+using heatkernel::HoldFixedNodes;
+using heatkernel::kBlock;
+using heatkernel::kRuleOrder;
+using heatkernel::Mushy;
 
 struct Links {
     int32_t nb[6];
@@ -53,18 +55,8 @@ inline float WeightedSum(const Links& s, const float t[6]) {
     return s.a[1] * t[1] + s.a[0] * t[0] + s.a[3] * t[3] + s.a[2] * t[2] + s.a[5] * t[5] + s.a[4] * t[4];
 }
 
-inline float Clamp01(float x) {
-    return std::min(std::max(x, 0.0f), 1.0f);
-}
-inline bool Mushy(const AlloyEnthalpy& a, float h0, float h) {
-    return (a.SolidusEnthalpy < h0 && h < a.LiquidusEnthalpy) ||
-           (a.SolidusEnthalpy < h && h0 < a.LiquidusEnthalpy);
-}
-inline float FractionOf(const AlloyEnthalpy& a, float h) {
-    return Clamp01((a.LiquidusEnthalpy - h) / (a.LiquidusEnthalpy - a.SolidusEnthalpy));
-}
 inline int32_t MaterialOf(const HeatModel& m, int32_t node) {
-    return m.Entities[static_cast<std::size_t>(m.G.EntityOfNode[node])].Material;
+    return heatkernel::MaterialOfNode(m, node);
 }
 
 // Per entity: 1 when it is a cooling channel switched on in flux-limited mode.
@@ -82,27 +74,8 @@ inline bool FluxChannels(const HeatModel& m, std::vector<uint8_t>& flux) {
     return true;
 }
 
-// The flux-limited channel rule: a channel face whose conductive flux stays below the limit
-// sees the coolant inlet temperature on the right-hand side; above it the face is charged the
-// limit. Either way the face leaves the link set.
 inline void ChannelRule(const HeatModel& m, const uint8_t* flux, float tn, Links& s, float& D, float& J) {
-    const HeatChannels& ch = m.Ch;
-    for (int r = 0; r < 6; ++r) {
-        const int d = kRuleOrder[r];
-        const int32_t e = m.G.EntityOfNode[s.nb[d]];
-        if (flux[e] == 0) continue;
-        const float a = s.a[d];
-        const float tin = 2.0f * ch.EntityFixedTemperature[static_cast<std::size_t>(e)] -
-                          ch.ChannelOutletTemperature[static_cast<std::size_t>(e)];
-        const float q = ch.ChannelFluxLimit[static_cast<std::size_t>(e)] / s.w[d];
-        if ((tn - tin) * a > q) {
-            D += a;
-            J += q;
-        } else {
-            J -= a * tin;
-        }
-        s.a[d] = 0.0f;
-    }
+    heatkernel::ChannelRule(m, flux, kRuleOrder, tn, s, D, J);
 }
 
 // What the die-event terms need, fixed for one call.
@@ -186,30 +159,6 @@ inline void EventNeighbours(const HeatModel& m, const EventTerms& ev, int32_t e,
 inline void PlainNeighbours(const float* T, const Links& s, float t[6]) {
     for (int d = 0; d < 6; ++d)
         t[d] = T[s.nb[d]];
-}
-
-// Channel and filled volume-gate nodes at their fixed temperature, before the node loops.
-inline void HoldFixedNodes(HeatModel& m, bool alsoOld) {
-    HeatGrid& g = m.G;
-    const HeatScalars& sc = m.S;
-    const HeatChannels& ch = m.Ch;
-    const bool sized = ch.EntityFixedTemperature.size() == m.Entities.size();
-    const bool channels = ch.ChannelCount > 0 && sized;
-    const bool gates = ch.GateEntityCount > 0 && sized;
-    if (!channels && !gates) return;
-#pragma omp parallel for schedule(static)
-    for (int k = 2; k <= g.KMAX - 1; ++k)
-        for (int j = 2; j <= g.JMAX - 1; ++j)
-            for (int i = 2; i <= g.IMAX - 1; ++i) {
-                const int32_t n = g.Node(i, j, k);
-                const int32_t e = g.EntityOfNode[n];
-                const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
-                const bool hold = (channels && ent.Material == 5) ||
-                                  (gates && ent.Type == 16 && g.FluidFraction[g.GridToCell[n]] >= sc.WetThreshold);
-                if (!hold) continue;
-                g.Temperature[n] = ch.EntityFixedTemperature[static_cast<std::size_t>(e)];
-                if (alsoOld) g.OldTemperature[n] = g.Temperature[n];
-            }
 }
 
 // Per entity: 1 when a removed insert comes back in the current die-close stage, which then

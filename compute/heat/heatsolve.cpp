@@ -2,6 +2,7 @@
 
 #include "compute/heat/boundary.h"
 #include "compute/heat/exotherm.h"
+#include "compute/heat/heatkernel.h"
 #include "compute/heat/properties.h"
 #include "compute/state/runfault.h"
 
@@ -12,17 +13,17 @@ namespace tn::compute {
 
 namespace {
 
-constexpr int32_t kBlock = 2048;
-
-inline float Clamp01(float x) {
-    return std::min(std::max(x, 0.0f), 1.0f);
-}
+using heatkernel::Clamp01;
+using heatkernel::FractionOf;
+using heatkernel::HoldFixedNodes;
+using heatkernel::kBlock;
+using heatkernel::Mushy;
 
 // Neighbour order W, E, S, N, B, T (n − 1, n + 1, n − IMAX, n + IMAX, n − IJMAX, n + IJMAX).
 struct Stencil {
     int32_t nb[6];
     float a[6];
-    float width[6]; // the node's own size along the neighbour's axis
+    float w[6]; // the node's own size along the neighbour's axis
 };
 
 // Face-layout coefficients per unit volume.
@@ -36,9 +37,9 @@ inline void FaceCoefficients(const HeatModel& m, int i, int j, int k, int32_t n,
     st.nb[4] = n - g.IJMAX;
     st.nb[5] = n + g.IJMAX;
     const float dx = g.DX[i], dy = g.DY[j], dz = g.DZ[k];
-    st.width[0] = st.width[1] = dx;
-    st.width[2] = st.width[3] = dy;
-    st.width[4] = st.width[5] = dz;
+    st.w[0] = st.w[1] = dx;
+    st.w[2] = st.w[3] = dy;
+    st.w[4] = st.w[5] = dz;
     // One division per axis: the sweeps are bound by the arithmetic, not by memory.
     const float rx = 1.0f / dx, ry = 1.0f / dy, rz = 1.0f / dz;
     st.a[0] = l.FaceHtcX[n] * rx;
@@ -113,28 +114,13 @@ StepRules RulesOf(HeatModel& m, std::vector<uint8_t>& flux) {
 }
 
 inline int32_t EntityMaterialOf(const HeatModel& m, int32_t node) {
-    return m.Entities[static_cast<std::size_t>(m.G.EntityOfNode[node])].Material;
+    return heatkernel::MaterialOfNode(m, node);
 }
 
 // The flux-limited channel rule of the assembly and the explicit solve: adds to D and J and
 // zeroes the channel's coefficient.
 inline void ChannelRule(const HeatModel& m, const StepRules& r, float tn, Stencil& st, float& D, float& J) {
-    const HeatGrid& g = m.G;
-    const HeatChannels& ch = m.Ch;
-    for (int d = 0; d < 6; ++d) {
-        const int32_t e = g.EntityOfNode[st.nb[d]];
-        if ((*r.fluxChannel)[static_cast<std::size_t>(e)] == 0) continue;
-        const float a = st.a[d];
-        const float tin = 2.0f * ch.EntityFixedTemperature[e] - ch.ChannelOutletTemperature[e];
-        const float q = ch.ChannelFluxLimit[e] / st.width[d];
-        if ((tn - tin) * a > q) {
-            D += a;
-            J += q;
-        } else {
-            J -= a * tin;
-        }
-        st.a[d] = 0.0f;
-    }
+    heatkernel::ChannelRule(m, r.fluxChannel->data(), heatkernel::kPlainOrder, tn, st, D, J);
 }
 
 inline void ChannelSweepRule(const HeatModel& m, const StepRules& r, Stencil& st) {
@@ -150,31 +136,6 @@ inline void DirSolRule(const HeatModel& m, const bool axes[3], Stencil& st, floa
         if (J != nullptr) *J -= st.a[d] * m.Dir.HeldTemperature;
         st.a[d] = 0.0f;
     }
-}
-
-// Channel and filled volume-gate nodes are held at their fixed temperature. Done before the
-// node loops so that no node reads a neighbour that the same loop is writing.
-void HoldFixedNodes(HeatModel& m, bool alsoOld) {
-    HeatGrid& g = m.G;
-    const HeatScalars& s = m.S;
-    const HeatChannels& ch = m.Ch;
-    const bool channels = ch.ChannelCount > 0 && ch.EntityFixedTemperature.size() == m.Entities.size();
-    const bool gates = ch.GateEntityCount > 0 && ch.EntityFixedTemperature.size() == m.Entities.size();
-    if (!channels && !gates) return;
-#pragma omp parallel for schedule(static)
-    for (int k = 2; k <= g.KMAX - 1; ++k)
-        for (int j = 2; j <= g.JMAX - 1; ++j)
-            for (int i = 2; i <= g.IMAX - 1; ++i) {
-                const int32_t n = g.Node(i, j, k);
-                const int32_t e = g.EntityOfNode[n];
-                const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
-                const bool hold =
-                    (channels && ent.Material == 5) ||
-                    (gates && ent.Type == 16 && g.FluidFraction[g.GridToCell[n]] >= s.WetThreshold);
-                if (!hold) continue;
-                g.Temperature[n] = ch.EntityFixedTemperature[static_cast<std::size_t>(e)];
-                if (alsoOld) g.OldTemperature[n] = g.Temperature[n];
-            }
 }
 
 // Sum over fixed blocks of list entries 1..n, block sums added in order.
@@ -194,15 +155,6 @@ template <class Body> double ListSum(HeatWork& w, int32_t n, Body body) {
     for (int32_t b = 0; b < blocks; ++b)
         total += part[b];
     return total;
-}
-
-// The latent rule: in or across the mushy range the capacity follows the enthalpy h.
-inline bool Mushy(const AlloyEnthalpy& a, float h0, float h) {
-    return (a.SolidusEnthalpy < h0 && h < a.LiquidusEnthalpy) ||
-           (a.SolidusEnthalpy < h && h0 < a.LiquidusEnthalpy);
-}
-inline float FractionOf(const AlloyEnthalpy& a, float h) {
-    return Clamp01((a.LiquidusEnthalpy - h) / (a.LiquidusEnthalpy - a.SolidusEnthalpy));
 }
 
 void LatentUpdate(HeatModel& m) {

@@ -24,6 +24,14 @@ inline float CurveOr(const HeatEntity& e, float tAbs, float fallback) {
     return e.Curve.count > 0 ? Lookup(e.Curve, tAbs) : fallback;
 }
 
+// A cast alloy in the two-point form keeps Cl and Cs outside its freezing range (what
+// MushyCapacity gave). Its curve, built straight from ρ·cp, carries no latent heat: taking it
+// for a liquid node would drop the latent heat from the node's enthalpy at the next
+// evaluation, heat lost from nowhere.
+inline float CastCurveOr(const HeatEntity& e, float tAbs, float fallback) {
+    return e.CurveTwoPoint != 0 ? fallback : CurveOr(e, tAbs, fallback);
+}
+
 // Heat capacity of a node of a solid (or air) entity, as the initial and single-node
 // evaluations give it: a one-point specific heat gives ρ1·cp1, else the curve.
 inline float SolidCapacity(const HeatEntity& e, float tAbs, float old) {
@@ -130,7 +138,7 @@ void SetIniProperties(HeatModel& m) {
                 if (e.Material == 1) {
                     const float fs = g.SolidFraction[c];
                     cm = MushyCapacity(m, fs, t * g.EffectiveHeatCapacity[n]);
-                    if (fs * (1.0f - fs) <= 0.0f) cm = CurveOr(e, tAbs, cm);
+                    if (fs * (1.0f - fs) <= 0.0f) cm = CastCurveOr(e, tAbs, cm);
                 } else {
                     cm = SolidCapacity(e, tAbs, g.EffectiveHeatCapacity[n]);
                 }
@@ -267,7 +275,7 @@ void SetProperties(HeatModel& m) {
                     float cm = g.EffectiveHeatCapacity[n];
                     if (mat == 1 && !empty) {
                         cm = MushyCapacity(m, fs, t * cm);
-                        if (fs * (1.0f - fs) <= 0.0f) cm = CurveOr(pe, tAbs, cm);
+                        if (fs * (1.0f - fs) <= 0.0f) cm = CastCurveOr(pe, tAbs, cm);
                     } else if (mat == 1) {
                         if (airCm) cm = CurveOr(m.Entities[0], tAbs, cm);
                     } else if (mat > 1 && pe.SpecificHeat.count > 1) {

@@ -144,6 +144,31 @@ TEST_F(Block, FullyLiquidCastNodeUsesTheCurveNotCl) {
     EXPECT_NE(h.capacity[n], h.model.Alloy.LiquidusCapacity);
 }
 
+TEST(TwoPointAlloy, LiquidAndSolidNodesKeepTheirLatentHeat) {
+    // Specific heat only inside the freezing range, ρ·cp rising: the two-point form, whose
+    // direct ρ·cp curve has no latent heat in it. Liquid nodes keep Cl, solid ones Cs, so the
+    // enthalpy of every node is the same before and after an evaluation.
+    HeatHarness h{8, 8, 8, 1.0f, 3, 6};
+    h.model.Entities[1].SpecificHeat = MakeTable({560.0f, 610.0f}, {0.22f, 0.26f});
+    std::string log;
+    SetupEnthalpyCurves(h.model, log);
+    ASSERT_EQ(h.model.Entities[1].CurveTwoPoint, 1);
+    ASSERT_GT(h.model.Entities[1].Curve.count, 0);
+    ASSERT_TRUE(PrepareSolidFractionModel(h.model.Sf, nullptr));
+    const AlloyEnthalpy& a = h.model.Alloy;
+    for (float cast : {700.0f, 400.0f}) {
+        h.SetTemperatures(cast, 200.0f, 20.0f);
+        const int32_t n = h.model.G.Node(4, 4, 4);
+        h.solidFraction[h.gridToCell[n]] = cast > 615.0f ? 0.0f : 1.0f;
+        const float expected = cast > 615.0f ? a.LiquidusCapacity : a.SolidusCapacity;
+        SetIniProperties(h.model);
+        EXPECT_FLOAT_EQ(h.capacity[n], expected) << cast;
+        SetProperties(h.model);
+        EXPECT_FLOAT_EQ(h.capacity[n], expected) << cast;
+        EXPECT_FLOAT_EQ(h.enthalpy[n], expected * h.temperature[n]) << cast;
+    }
+}
+
 TEST_F(Block, ViscosityModelsAndMisrun) {
     HeatScalars& s = h.model.S;
     s.RunMode = 3;

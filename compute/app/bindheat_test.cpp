@@ -1,0 +1,267 @@
+// The run's heat model over a real field store: a mesh read by the mesh reader, flow cells
+// and field store built by the initialisation, and the heat entries of the run calls driven in
+// the order of the solidification-only loop.
+#include "compute/app/bindheat.h"
+#include "compute/app/bindviews.h"
+#include "compute/app/runloops.h"
+#include "compute/fill/fillrate.h"
+#include "compute/heat/heatfields.h"
+#include "compute/init/fieldalloc.h"
+#include "compute/init/flowinit.h"
+#include "compute/init/setupsolver.h"
+#include "compute/input/flowcells.h"
+#include "compute/input/meshmodel_test.h"
+#include "compute/input/meshreader.h"
+#include "compute/input/testwriter_test.h"
+#include "compute/state/fieldstore.h"
+#include "compute/state/runfault.h"
+#include "compute/state/solverstate.h"
+
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <string>
+
+using namespace tn::compute;
+using namespace tn::compute::test;
+
+namespace {
+
+PropertyTable Table(std::vector<float> x, std::vector<float> y, float low = kTemperatureLowBound) {
+    PropertyTable t;
+    t.dependency = 3;
+    t.count = static_cast<int32_t>(x.size());
+    t.x.push_back(low);
+    t.y.push_back(y.front());
+    t.x.insert(t.x.end(), x.begin(), x.end());
+    t.y.insert(t.y.end(), y.begin(), y.end());
+    t.x.push_back(1e10f);
+    t.y.push_back(y.back());
+    return t;
+}
+PropertyTable Const(float v) { return Table({20.0f}, {v}); }
+
+// A 3×3×3 cast block (entity 1, A356-like) in a steel die block of 7×7×7 cells of 1 cm, the
+// domain faces adiabatic: the heat of the cast and the die together stays what it was. The
+// die's capacity is constant and the alloy may take the two-point form (constant Cs and Cl
+// outside its freezing range), so that Σ Cm·T·V is the heat content itself.
+struct SolidificationRun {
+    InputState s;
+    TempProject p{"bindheat"};
+    std::vector<int32_t> castNodes;
+
+    explicit SolidificationRun(bool twoPointAlloy = false) {
+        // The parallel loops over this small grid are short: on a shared machine, many workers
+        // waiting for a core between them make the run crawl. The bits do not depend on it.
+        omp_set_num_threads(2);
+        MeshModel mm;
+        mm.resize(7, 7, 7, 2);
+        for (int k = 2; k <= 4; ++k)
+            for (int j = 2; j <= 4; ++j)
+                for (int i = 2; i <= 4; ++i) mm.at(i, j, k) = 1;
+        std::string error;
+        EXPECT_TRUE(ReadBinaryMeshBytes(Binary(mm), MeshReadContext{}, s, nullptr, &error)) << error;
+        s.Control.AnalysisRunMode = 4;
+        s.Control.HeatTolerance = 1e-9f;
+        s.Control.HeatMaxIterations = 500;
+        s.Control.HeatRelaxationWorking = 1.0f;
+        s.Run.ReferenceTemperature = -273.0f;
+        MaterialSettings& m = s.Materials;
+        m.EntryCount = 3;
+        m.EntityCount = 2;
+        m.Entities.resize(3);
+        m.Entities[0].Density = Const(0.0012f);
+        m.Entities[0].SpecificHeat = Const(0.24f);
+        m.Entities[0].Conductivity = Const(6e-5f);
+        m.Entities[0].Viscosity = Const(1.8e-4f);
+        m.Entities[0].InitialTemperature = 25.0f;
+        EntityPropertyRecord& alloy = m.Entities[1];
+        alloy.Density = Table({500.0f, 700.0f}, {2.6f, 2.4f});
+        alloy.SpecificHeat = twoPointAlloy ? Table({560.0f, 610.0f}, {0.22f, 0.26f}) : Table({20.0f, 800.0f}, {0.23f, 0.26f});
+        alloy.Conductivity = Const(0.35f);
+        alloy.Viscosity = Const(0.02f);
+        alloy.Liquidus = 615.0f;
+        alloy.Solidus = 555.0f;
+        alloy.LatentHeat = 95.0f;
+        alloy.InitialTemperature = 700.0f;
+        EntityPropertyRecord& die = m.Entities[2];
+        die.Density = Const(7.8f);
+        die.SpecificHeat = Const(0.11f);
+        die.Conductivity = Const(0.08f);
+        die.Viscosity = Const(0.0f);
+        die.InitialTemperature = 200.0f;
+        m.Htc.assign(9, Const(0.0f));
+        m.HtcAt(1, 2) = m.HtcAt(2, 1) = Const(0.05f);
+        for (DomainFace& f : s.Inflow.Faces) {
+            f.ThermalType = 1;
+            f.Thermal = Const(0.0f);
+        }
+        BuildGridToCell(s);
+        BuildFlowCellFractions(s);
+        InitCellStates(s);
+        AllocateFieldsAndReportGrid(s, p.paths(), false, GridReportInputs{});
+        // The cast cell list of the contact set-up, k outer, j, i inner.
+        CastCellList = CastCellListStore{};
+        CastCellList.I.assign(1, 0), CastCellList.J.assign(1, 0), CastCellList.K.assign(1, 0);
+        for (int k = 2; k <= MeshGrid.KMAX - 1; ++k)
+            for (int j = 2; j <= MeshGrid.JMAX - 1; ++j)
+                for (int i = 2; i <= MeshGrid.IMAX - 1; ++i) {
+                    const int32_t n = MeshGrid.ijk(i, j, k);
+                    if (s.Mesh.EntityOfNode[n] != 1) continue;
+                    CastCellList.I.push_back(int16_t(i)), CastCellList.J.push_back(int16_t(j)), CastCellList.K.push_back(int16_t(k));
+                    castNodes.push_back(n);
+                    FlowCells.WetFlag[FlowCells.GridToCell[n]] = 1;
+                    FluidFraction[FlowCells.GridToCell[n]] = 1.0f;
+                }
+        CastCellList.NCASTCELL = CastCellList.NCASTCELLMIN = int32_t(castNodes.size());
+        SolverRun = RunWords{};
+        SolverRun.RunMode = 4;
+        SolverRun.HeatOnlyPhase = 1;
+        SolverRun.FillingFinished = 1;
+        SolverRun.ReferenceTemperature = s.Run.ReferenceTemperature;
+        SolverRun.HeatTimeWeight = 0.9f;
+        SolverRun.AirInitialTemperature = 25.0f;
+        ResetRunCalls();
+        InstallHeatCalls();
+        BindHeatModel(s);
+    }
+    ~SolidificationRun() {
+        RunHeatHooks() = HeatRunHooks{};
+        clear_memory();
+    }
+
+    // The initial temperatures by entity on the current scale.
+    void SetTemperatures() {
+        const float tref = s.Run.ReferenceTemperature;
+        for (int32_t n = 1; n <= MeshGrid.NGRID; ++n) {
+            const int32_t e = s.Mesh.EntityOfNode[n];
+            Temperature[n] = s.Materials.Entities[std::size_t(e)].InitialTemperature - tref;
+        }
+    }
+    // The pre-loop of the solidification-only loop as far as heat goes.
+    void PreLoop() {
+        RunCalls.SetupEnthalpyCurves();
+        SetTemperatures();
+        RunCalls.SetIniProperties();
+        SetupSolverHooks.InitialHeatState();
+    }
+    // Σ Cm·T·V over the interior nodes of the cast and the die.
+    double Heat() const {
+        double sum = 0.0;
+        for (int k = 2; k < MeshGrid.KMAX; ++k)
+            for (int j = 2; j < MeshGrid.JMAX; ++j)
+                for (int i = 2; i < MeshGrid.IMAX; ++i) {
+                    const int32_t n = MeshGrid.ijk(i, j, k);
+                    sum += double(HeatCapacity[n]) * Temperature[n] * s.Mesh.Dx[i] * s.Mesh.Dy[j] * s.Mesh.Dz[k];
+                }
+        return sum;
+    }
+    float MinCastSolid() const {
+        float f = 1.0f;
+        for (int32_t n : castNodes) f = std::min(f, SolidFraction[FlowCells.GridToCell[n]]);
+        return f;
+    }
+    void Step(float dt) {
+        SolverRun.TimeStep = dt;
+        RunCalls.HeatWS();
+        SolverRun.SimTime += dt;
+        SolverRun.StepCount += 1;
+    }
+};
+
+} // namespace
+
+TEST(BindHeat, SolidificationOnlyReachesFullSolidWithHeatKept) {
+    SolidificationRun r(true);
+    r.PreLoop();
+    // The model works on the field store's own arrays.
+    const HeatModel& m = RunHeatModel();
+    EXPECT_EQ(m.G.Temperature, Temperature);
+    EXPECT_EQ(m.G.EffectiveHeatCapacity, HeatCapacity);
+    EXPECT_EQ(m.G.NCAST, 27);
+    EXPECT_EQ(m.G.NREDNODE + m.G.NBLACKNODE, 7 * 7 * 7);
+    for (int32_t n : r.castNodes) ASSERT_EQ(SolidFraction[FlowCells.GridToCell[n]], 0.0f);
+    const double h0 = r.Heat();
+    const float castTemperature0 = Temperature[r.castNodes[13]];
+    int steps = 0;
+    while (r.MinCastSolid() < 1.0f && steps < 1000) {
+        r.Step(0.5f);
+        ++steps;
+    }
+    EXPECT_EQ(r.MinCastSolid(), 1.0f) << "after " << steps << " steps";
+    EXPECT_LT(steps, 1000);
+    EXPECT_NEAR(r.Heat() / h0, 1.0, 1e-5);
+    // Every cast node below the solidus, the die warmed from 200 °C, nothing above the melt.
+    const float tref = r.s.Run.ReferenceTemperature;
+    for (int32_t n : r.castNodes) EXPECT_LE(Temperature[n] + tref, 555.0f + 1e-3f);
+    EXPECT_LT(Temperature[r.castNodes[13]], castTemperature0);
+    EXPECT_GT(Temperature[MeshGrid.ijk(2, 2, 2)] + tref, 200.0f);
+    // The run words saw the implicit steps: iterations counted, the step factor adapted.
+    EXPECT_GT(SolverRun.HeatIterationTotal, steps);
+    EXPECT_NE(SolverRun.HeatTimeWeight, 0.9f);
+}
+
+TEST(BindHeat, TwoPointAlloyMovesTheReferenceTemperatureEverywhere) {
+    SolidificationRun r(true);
+    RunCalls.SetupEnthalpyCurves();
+    const float tref = RunHeatModel().S.ReferenceTemperature;
+    EXPECT_NE(tref, -273.0f);
+    EXPECT_EQ(RunHeatModel().Entities[1].CurveTwoPoint, 1);
+    EXPECT_EQ(SolverRun.ReferenceTemperature, tref);
+    EXPECT_EQ(r.s.Run.ReferenceTemperature, tref);
+    EXPECT_EQ(Filling.TREF, tref);
+    // Hl − Hs = ρ(mid)·L + (Cs + Cl)/2·(TL − TS) on the moved scale.
+    const AlloyEnthalpy& a = RunHeatModel().Alloy;
+    const float rhoMid = 2.6f - 0.2f * 85.0f / 200.0f; // ρ at (TL + TS)/2
+    EXPECT_NEAR(a.LiquidusEnthalpy - a.SolidusEnthalpy,
+                rhoMid * 95.0f + (a.SolidusCapacity + a.LiquidusCapacity) / 2 * 60.0f, 1e-2f);
+    EXPECT_FLOAT_EQ(a.LiquidusRel, 615.0f - tref);
+    // The initial state on the moved scale: the melt liquid, the heat content Cl·T.
+    r.SetTemperatures();
+    RunCalls.SetIniProperties();
+    SetupSolverHooks.InitialHeatState();
+    const int32_t n = r.castNodes[0];
+    EXPECT_EQ(SolidFraction[FlowCells.GridToCell[n]], 0.0f);
+    EXPECT_FLOAT_EQ(HeatContent[n], a.LiquidusCapacity * (700.0f - tref));
+}
+
+TEST(BindHeat, ModuleHooksRunOnlyWithTheirModule) {
+    int calls = 0;
+    {
+        // Shrinkage on without its routine: the step names what is missing.
+        SolidificationRun r;
+        r.s.Run.ShrinkageModelMode = 1;
+        BindHeatModel(r.s);
+        r.PreLoop();
+        try {
+            r.Step(0.1f);
+            ADD_FAILURE() << "no fault";
+        } catch (const RunFault& f) {
+            EXPECT_STREQ(f.what(), "CalShrinkage is not available in this build.");
+        }
+        // With the routine connected it runs once per step on the run's model.
+        RunHeatHooks().Module.CalShrinkage = [&calls](HeatModel& m) {
+            EXPECT_EQ(&m, &RunHeatModel());
+            ++calls;
+        };
+        BindHeatModel(r.s);
+        r.Step(0.1f);
+        r.Step(0.1f);
+        EXPECT_EQ(calls, 2);
+        // A cast-iron step without the module's routine.
+        try {
+            RunCalls.HeatWS_Iron();
+            ADD_FAILURE() << "no fault";
+        } catch (const RunFault& f) {
+            EXPECT_STREQ(f.what(), "HeatWS_Iron is not available in this build.");
+        }
+    }
+    // Modules off: the hook stays uncalled (the first test runs with every hook empty).
+    calls = 0;
+    SolidificationRun r;
+    RunHeatHooks().Module.CalShrinkage = [&calls](HeatModel&) { ++calls; };
+    BindHeatModel(r.s);
+    r.PreLoop();
+    r.Step(0.1f);
+    EXPECT_EQ(calls, 0);
+}

@@ -1,0 +1,92 @@
+// Pieces shared by the heat solves of both link layouts (heatsolve.cpp and the cycle*.cpp
+// kernels); internal to compute/heat. Each stencil type has nb[6], a[6] and w[6] (the node's
+// own width across each face) in the order n − 1, n + 1, n − IMAX, n + IMAX, n − IJMAX,
+// n + IJMAX.
+#pragma once
+
+#include "compute/heat/heatfields.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace tn::compute::heatkernel {
+
+// List entries per block of the fixed-block sums (the same bits on any thread count).
+constexpr int32_t kBlock = 2048;
+
+// Visiting orders of the six faces: plain, and the die-event and channel rules of the cycle
+// kernels (E, W, N, S, T, B). The order fixes the rounding of the sums the rules add to.
+constexpr int kPlainOrder[6] = {0, 1, 2, 3, 4, 5};
+constexpr int kRuleOrder[6] = {1, 0, 3, 2, 5, 4};
+
+inline float Clamp01(float x) {
+    return std::min(std::max(x, 0.0f), 1.0f);
+}
+
+// The latent rule: in or across the mushy range the capacity follows the enthalpy h.
+inline bool Mushy(const AlloyEnthalpy& a, float h0, float h) {
+    return (a.SolidusEnthalpy < h0 && h < a.LiquidusEnthalpy) ||
+           (a.SolidusEnthalpy < h && h0 < a.LiquidusEnthalpy);
+}
+// Solid fraction of a cast node from its enthalpy.
+inline float FractionOf(const AlloyEnthalpy& a, float h) {
+    return Clamp01((a.LiquidusEnthalpy - h) / (a.LiquidusEnthalpy - a.SolidusEnthalpy));
+}
+
+inline int32_t MaterialOfNode(const HeatModel& m, int32_t node) {
+    return m.Entities[static_cast<std::size_t>(m.G.EntityOfNode[node])].Material;
+}
+
+// The flux-limited channel rule: a channel face whose conductive flux stays below the limit
+// sees the coolant inlet temperature on the right-hand side; above it the face is charged the
+// limit. Either way the face leaves the link set. `flux` per entity: 1 for a channel switched
+// on in flux-limited mode.
+template <class Stencil>
+inline void ChannelRule(const HeatModel& m, const uint8_t* flux, const int (&order)[6], float tn, Stencil& s,
+                        float& D, float& J) {
+    const HeatChannels& ch = m.Ch;
+    for (int r = 0; r < 6; ++r) {
+        const int d = order[r];
+        const int32_t e = m.G.EntityOfNode[s.nb[d]];
+        if (flux[e] == 0) continue;
+        const float a = s.a[d];
+        const float tin = 2.0f * ch.EntityFixedTemperature[static_cast<std::size_t>(e)] -
+                          ch.ChannelOutletTemperature[static_cast<std::size_t>(e)];
+        const float q = ch.ChannelFluxLimit[static_cast<std::size_t>(e)] / s.w[d];
+        if ((tn - tin) * a > q) {
+            D += a;
+            J += q;
+        } else {
+            J -= a * tin;
+        }
+        s.a[d] = 0.0f;
+    }
+}
+
+// Channel and filled volume-gate nodes are held at their fixed temperature. Done before the
+// node loops so that no node reads a neighbour that the same loop is writing.
+inline void HoldFixedNodes(HeatModel& m, bool alsoOld) {
+    HeatGrid& g = m.G;
+    const HeatScalars& s = m.S;
+    const HeatChannels& ch = m.Ch;
+    const bool sized = ch.EntityFixedTemperature.size() == m.Entities.size();
+    const bool channels = ch.ChannelCount > 0 && sized;
+    const bool gates = ch.GateEntityCount > 0 && sized;
+    if (!channels && !gates) return;
+#pragma omp parallel for schedule(static)
+    for (int k = 2; k <= g.KMAX - 1; ++k)
+        for (int j = 2; j <= g.JMAX - 1; ++j)
+            for (int i = 2; i <= g.IMAX - 1; ++i) {
+                const int32_t n = g.Node(i, j, k);
+                const int32_t e = g.EntityOfNode[n];
+                const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
+                const bool hold = (channels && ent.Material == 5) ||
+                                  (gates && ent.Type == 16 && g.FluidFraction[g.GridToCell[n]] >= s.WetThreshold);
+                if (!hold) continue;
+                g.Temperature[n] = ch.EntityFixedTemperature[static_cast<std::size_t>(e)];
+                if (alsoOld) g.OldTemperature[n] = g.Temperature[n];
+            }
+}
+
+} // namespace tn::compute::heatkernel

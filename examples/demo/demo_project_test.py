@@ -159,6 +159,6 @@ if __name__ == "__main__":
     if len(sys.argv) < 4:
         print(__doc__)
         sys.exit(2)
-    BIN, DECODE, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
+    BIN, DECODE, WORK = (os.path.abspath(a) for a in sys.argv[1:4])
     os.makedirs(WORK, exist_ok=True)
     unittest.main(argv=sys.argv[:1] + sys.argv[4:])

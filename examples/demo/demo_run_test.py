@@ -77,6 +77,8 @@ class DemoRun(unittest.TestCase):
         run_headless(other, {"LC_ALL": "de_DE.UTF-8"})
         self.assertEqual(read_result_project(other), read_result_project(self.folder))
 
+
+class DemoRunWithLauncher(unittest.TestCase):
     def test_launcher_peer_sees_a_completed_run(self):
         spec = importlib.util.spec_from_file_location("tncompute_process_test", PEER_MODULE)
         peer_module = importlib.util.module_from_spec(spec)
@@ -95,20 +97,23 @@ class DemoRun(unittest.TestCase):
             self.assertEqual(peer.accept(), proc.pid)
             peer.conn.settimeout(RUN_LIMIT)
             end = peer.serve_until(peer_module.END)
-            self.assertEqual(proc.wait(timeout=RUN_LIMIT), 0)
+            status = proc.wait(timeout=RUN_LIMIT)
         finally:
             if proc.poll() is None:
                 proc.kill()
                 proc.wait()
             peer.close()
             drain.join(timeout=10)
-        self.assertEqual(end[1:3], (peer_module.END, 7), (err[0] if err else b"")[-2000:].decode("utf-8", "replace"))
+            proc.stderr.close()
+        tail = (err[0] if err else b"")[-2000:].decode("utf-8", "replace")
+        self.assertEqual(end[1:3], (peer_module.END, 7), tail)
+        self.assertEqual(status, 0, tail)
 
 
 if __name__ == "__main__":
     if len(sys.argv) < 5:
         print(__doc__)
         sys.exit(2)
-    BIN, CHECK, PEER_MODULE, WORK = sys.argv[1:5]
+    BIN, CHECK, PEER_MODULE, WORK = (os.path.abspath(a) for a in sys.argv[1:5])
     os.makedirs(WORK, exist_ok=True)
     unittest.main(argv=sys.argv[:1] + sys.argv[5:])

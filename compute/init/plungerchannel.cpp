@@ -25,6 +25,8 @@ template <int Dir> int32_t MoveRearFace(float d) {
     const int32_t S = axis == 0 ? 1 : (axis == 1 ? FieldSizes.IMAX : FieldSizes.IJMAX);
     const int32_t behind = towardsPlus ? -S : S;
     const int32_t step = towardsPlus ? 1 : -1;
+    const int32_t lastInterior =
+        (axis == 0 ? FieldSizes.IMAX : (axis == 1 ? FieldSizes.JMAX : FieldSizes.KMAX)) - 1;
     const bool heat = Proc.AnalysisRunMode != 1;
     const int32_t piston = p.PLUNGER_PISTON;
     const int32_t* base = p.PistonChannelBase.data();
@@ -37,6 +39,7 @@ template <int Dir> int32_t MoveRearFace(float d) {
 #pragma omp parallel for schedule(static) reduction(+ : advanced)
     for (int32_t r = 1; r <= count; ++r) {
         const int32_t o = index[r];
+        if (o < 2 || o > lastInterior) continue; // the rear face has left the mesh
         const float w = width[o];
         const float t = travel[r] + d;
         const bool advance = t >= w - kStrokeEpsilon;

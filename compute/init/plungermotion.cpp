@@ -100,6 +100,9 @@ template <int Dir> int32_t MoveFrontFace(float d, float s) {
 #pragma omp parallel for schedule(static) reduction(+ : advanced)
     for (int32_t r = 1; r <= count; ++r) {
         const int32_t o = index[r];
+        // A face that has reached the end of the mesh (or a line the set-up found no front
+        // for) stays where it is: its node would lie outside the column.
+        if (o < 2 || o > lastInterior) continue;
         const float w = width[o];
         float t = travel[r] + d;
         const bool cross = t >= w - kStrokeEpsilon;
@@ -200,6 +203,8 @@ void PlungerMove() {
     PlungerMotionState& m = PlungerMotion;
     const PlungerFaceState& p = Fill.Plunger;
     const PropertyTable& table = m.PistonTable;
+    // Without its speed table the piston would silently stand still.
+    if (table.count <= 0) throw RunFault("plunger: the piston speed table is empty");
     const float dt = FlowSet.TimeStep;
     const int kind = table.dependency;
     const auto key = [&](float time, float stroke) {

@@ -7,6 +7,7 @@
 #include "compute/fill/fillrate.h"
 #include "compute/fill/gatecells.h"
 #include "compute/fill/plunger.h"
+#include "compute/state/runfault.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -322,6 +323,22 @@ TEST(PlungerMove, TravelWithinACellAndBeyondOne) {
     EXPECT_EQ(b.cellState[size_t(b.At(4, 2, 2))], -5);
     EXPECT_EQ(b.cellState[size_t(b.At(5, 2, 2))], 1);
     EXPECT_EQ(FlowLists.FluidCellCount, 9 * 4);
+}
+
+TEST(PlungerMove, AStrokeLongerThanTheMeshStopsAtItsEnd) {
+    Sleeve b(2);
+    b.Steps(80); // 10.4 cm through a 6.3 cm mesh
+    for (int r = 1; r <= 9; ++r)
+        EXPECT_EQ(Fill.Plunger.PlungerFaceAxis[size_t(r)], 1);
+    EXPECT_EQ(PlungerMotion.PistonRearIndex[1], 1);
+    for (int u = 2; u <= 4; ++u)
+        for (int v = 2; v <= 4; ++v) {
+            EXPECT_EQ(b.cellState[size_t(b.At(L, u, v))], -5);
+            EXPECT_EQ(b.cellState[size_t(b.Node(1, u, v))], -1); // the ghost layer is left alone
+        }
+    // Without a speed table the piston cannot move: the run ends naming it.
+    PlungerMotion.PistonTable = PropertyTable{};
+    EXPECT_THROW(PlungerMove(), RunFault);
 }
 
 TEST(PlungerStep, StrokeClippedThenFillingEndsThreeStrokeDurationsLater) {

@@ -70,6 +70,21 @@ void BuildRemovedEntityList();
 // Wall-cell and open-cell lists after cells opened or closed (stoppers, piston).
 void RebuildOpenCellLists();
 
+// The die-casting piston. PlungerStep: the sleeve fill, the holding time, the stroke and the
+// end of filling three stroke durations after the stroke. PlungerMove: one step of the front
+// face along its axis (one parallel region per face direction). PlungerChnlMove: the rear face
+// hands the nodes it leaves back to the entity behind, and the ends of the cooling channels
+// travelling with the piston follow. They work on the plunger inlet set-up's geometry and
+// PlungerMotion; AdoptPlungerSetUp takes over the speed table and the set-up's start state
+// (call it after every plunger set-up).
+void PlungerStep();
+void PlungerMove();
+void PlungerChnlMove();
+void AdoptPlungerSetUp(const PlungerSettings& settings);
+// Piston speed (cm/s) at key x, scan b(i-1) < x <= b(i); false when no row matches.
+bool PistonSpeedAt(float x, float* v);
+inline constexpr float kStrokeEpsilon = 1.0e-6f;
+
 inline constexpr float kPolytropicRatio = 0.122807f;
 inline constexpr float kPressureChangeLimit = 1.1f;
 inline constexpr float kPressureCap = 10132500.0f;

@@ -188,7 +188,8 @@ void SpecialModule_First() {
         }
     }
     if (s.FillingFinished == 0) {
-        if (s.PlungerCount > 0) TN_CALL_HOOK(PlungerStep);
+        // The piston is built here: a filled hook (a test's double) takes its place.
+        if (s.PlungerCount > 0) ProcHooks.PlungerStep ? ProcHooks.PlungerStep() : PlungerStep();
         if (s.StopperCount > 0) UpdateStoppers();
     }
     if (s.AnalysisRunMode != 1 && s.CycleEntityPresetOn == 1 && s.CycleNumber >= 1 &&

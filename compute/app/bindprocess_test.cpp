@@ -1,0 +1,127 @@
+// The process state bound to a real run: a mesh read from its bytes, the flow cells, cell
+// lists and field store built by the input side, then the run calls as tncompute installs them.
+#include "compute/app/bindprocess.h"
+
+#include "compute/app/bindviews.h"
+#include "compute/app/runloops.h"
+#include "compute/app/runwiring.h"
+#include "compute/init/castcontacts.h"
+#include "compute/init/fieldalloc.h"
+#include "compute/init/flowinit.h"
+#include "compute/init/inithooks.h"
+#include "compute/input/flowcells.h"
+#include "compute/input/meshmodel_test.h"
+#include "compute/input/meshreader.h"
+#include "compute/input/solverinput.h"
+#include "compute/input/testwriter_test.h"
+#include "compute/state/fieldstore.h"
+#include "compute/state/processfields.h"
+#include "compute/state/runfault.h"
+#include "compute/state/solverstate.h"
+
+#include <gtest/gtest.h>
+
+namespace tn::compute {
+namespace {
+
+using test::MeshModel;
+using test::TempProject;
+
+int g_propCalls = 0;
+
+// A 6 x 4 x 3 box of 1 cm cells: cavity (entity 1) with a stopper (entity 3, type 13) across
+// x = 4, mould (entity 2) around none; filled in the run's own input.
+struct BoundRun {
+    TempProject p{"bindproc"};
+    BoundRun() {
+        InstallRunHooks();
+        InputState& s = RunInput();
+        s = InputState{};
+        MeshModel m;
+        m.resize(6, 4, 3, 1);
+        m.entities.push_back({3, 1, 13, "Stopper", "stopper", 0});
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 4; ++j) m.at(3, j, k) = 3;
+        std::string error;
+        EXPECT_TRUE(ReadBinaryMeshBytes(test::Binary(m), MeshReadContext{}, s, nullptr, &error)) << error;
+        s.Control.AnalysisRunMode = 1;
+        BuildCastEntityList(s);
+        BuildGridToCell(s);
+        BuildFlowCellFractions(s);
+        InitCellStates(s);
+        BuildCastCellsAndContacts(s, ContactInputs{});
+        AllocateFieldsAndReportGrid(s, p.paths(), false, GridReportInputs{});
+        InitSteps.ApplyGatePressureBC = [] {}; // no gate here; the flow binding owns the real one
+        InitFlowFields(s, false, false);
+        // Settings: a stopper opened after 0.5 s, a gauge void pressure.
+        s.Optional.Stoppers.Count = 1;
+        s.Optional.Stoppers.Stoppers.resize(2);
+        s.Optional.Stoppers.Stoppers[1].Entity = 3;
+        s.Optional.Stoppers.Stoppers[1].Mode = 0;
+        s.Optional.Stoppers.Stoppers[1].Threshold = 0.5f;
+        s.Run.VoidPressure = 500.0f;
+        SolverRun = RunWords{};
+        SolverRun.RunMode = 1;
+        SolverRun.TimeStep = 0.01f;
+        BindProcessViews(s);
+        ProcHooks.SetPropV = [] { ++g_propCalls; };
+    }
+    ~BoundRun() {
+        clear_memory();
+        InstallRunHooks();
+    }
+    int32_t Cell(int i, int j, int k) const { return FlowCells.GridToCell[FieldSizes.IMAX * (FieldSizes.JMAX * (k - 1) + j - 1) + i]; }
+};
+
+TEST(BindProcess, ViewsPointAtTheRunsStoresAndListsFollowTheInitialisation) {
+    BoundRun r;
+    const InputState& s = RunInput();
+    EXPECT_EQ(Proc.CellState, FlowCells.CellState.data());
+    EXPECT_EQ(Proc.GridToCell, FlowCells.GridToCell.data());
+    EXPECT_EQ(Proc.CastListI, CastCellList.I.data());
+    EXPECT_EQ(Proc.OpenCastI, CastCellI);
+    EXPECT_EQ(Proc.NCASTCELL, 6 * 4 * 3);
+    EXPECT_EQ(Proc.CastCellCount, CellLists.CastCellCount);
+    EXPECT_EQ(Proc.EntityOfNode, s.Mesh.EntityOfNode.data());
+    EXPECT_EQ(Entities.CellVolume, FlowCells.CellVolume.data());
+    EXPECT_EQ(Centrifugal.AreaY, FlowCells.CellFaceFractionY.data());
+    EXPECT_EQ(Proc.NCELL, FieldSizes.NCELL);
+    // Cell centres from the widths, the first interior cell starting at 0.
+    EXPECT_FLOAT_EQ(Centrifugal.CellCentreX[2], 0.5f);
+    EXPECT_FLOAT_EQ(Centrifugal.CellCentreX[4], 2.5f);
+    EXPECT_EQ(Entities.Nodes[3].size(), 12u);
+    EXPECT_FLOAT_EQ(Entities.CastVolume[3], 12.0f);
+
+    // The process set-ups through the run's own call: the stopper closes its cells.
+    const int32_t openBefore = CellLists.CastCellCount;
+    RunCalls.InitProcessModules();
+    EXPECT_EQ(FlowCells.CellState[r.Cell(5, 3, 3)], -3);
+    EXPECT_EQ(FlowCells.CellState[r.Cell(2, 2, 2)], 1);
+
+    // The first step after 0.5 s: empty cells at the void pressure, the stopper open, the open
+    // list rebuilt and its count handed back to the shared lists.
+    g_propCalls = 0;
+    SolverRun.SimTime = 0.6f;
+    RunCalls.SpecialModule_First();
+    EXPECT_EQ(g_propCalls, 1);
+    EXPECT_EQ(FlowCells.CellState[r.Cell(5, 3, 3)], 1);
+    EXPECT_FLOAT_EQ(Pressure[r.Cell(2, 2, 2)], 500.0f);
+    EXPECT_EQ(Proc.CastCellCount, 6 * 4 * 3);
+    EXPECT_EQ(CellLists.CastCellCount, Proc.CastCellCount);
+    EXPECT_GE(CellLists.CastCellCount, openBefore);
+}
+
+TEST(BindProcess, AirEntrapmentIsRefusedAtInitialisation) {
+    BoundRun r;
+    RunInput().Optional.AirEntrapment.On = 1;
+    BindProcessViews(RunInput());
+    try {
+        RunCalls.InitProcessModules();
+        ADD_FAILURE() << "accepted";
+    } catch (const RunFault& e) {
+        EXPECT_NE(std::string(e.what()).find("air entrapment"), std::string::npos) << e.what();
+    }
+}
+
+} // namespace
+} // namespace tn::compute

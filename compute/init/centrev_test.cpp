@@ -241,4 +241,37 @@ TEST(StaticGateTransport, OneAndEightThreadsGiveTheSameBits) {
     EXPECT_EQ(one.second, eight.second);
 }
 
+int g_surfaceCalls = 0;
+
+// The step prologue of a centrifugal run pouring under a static gate moves the stream's melt
+// with this library's transport unless a run puts another in the hook's place.
+TEST(StaticGateTransport, IsTheStepPrologueDefault) {
+    Mould m = Disc(24, 0.0f, 11.0f);
+    std::vector<int16_t> pi(m.f.size()), pj(m.f.size()), pk(m.f.size());
+    PartialCellI = pi.data(), PartialCellJ = pj.data(), PartialCellK = pk.data();
+    Proc.CentrifugalOn = 1, Proc.StaticGateOn = 1, Proc.InflowRate = 1.0f, Proc.FillingFinished = 1;
+    Proc.Gravity[2] = -980.0f;
+    CentrifugalState& c = Centrifugal;
+    c.Table.dependency = 0, c.Table.count = 1;
+    c.Table.x = {-1e-10f, 0.0f, 1e10f}, c.Table.y = {2.0f, 2.0f, 2.0f};
+    c.GatesPresent = 1;
+    c.Gates.assign(1, CentrifugalGate{});
+    c.RotatingEntityFlag.assign(3, 0);
+    ProcHooks.VfConvJ_CentRev = nullptr;
+    ProcHooks.Chkfield = [] { ++g_surfaceCalls; };
+    ProcHooks.PetaCal = [] { ++g_surfaceCalls; };
+    const double start = m.Melt();
+    const std::vector<float> before = m.f;
+    g_frontWrites = 0;
+    SpecialModule_First();
+    EXPECT_EQ(Proc.PouringActive, 1);
+    EXPECT_EQ(g_frontWrites, 1);   // the transport ran
+    EXPECT_EQ(g_surfaceCalls, 2);  // then the cell classification
+    EXPECT_NE(std::memcmp(before.data(), m.f.data(), before.size() * sizeof(float)), 0);
+    EXPECT_NEAR(m.Melt() + c.LostVolume, start, 1e-4 * start);
+    EXPECT_GT(Proc.PartialCellCount, 0);
+    ProcHooks.Chkfield = nullptr;
+    ProcHooks.PetaCal = nullptr;
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "compute/fill/basin.h"
 #include "compute/fill/fillstate.h"
 #include "compute/fill/plunger.h"
+#include "compute/flow/momentum.h"
 #include "compute/fill/ventsetup.h"
 #include "compute/init/castcontacts.h"
 #include "compute/init/cyclepreset.h"
@@ -48,12 +49,34 @@ void CentresOf(const std::vector<float>& w, int32_t n, std::vector<float>& out) 
     }
 }
 
-// The run's clock into the process state's own copies.
+// The run's clock into the process state's own copies, with the melt balance's volumes and the
+// piston stroke the conditions read.
 void SyncStepWords() {
     SyncRunToProcess();
     Proc.CycleNumber = SolverRun.CurrentCycle;
+    Proc.PouredVolume = Balance.POURED_VOLUME;
+    Proc.OutflowVolume = Balance.OUTFLOW_VOLUME;
+    Proc.PistonStroke = Fill.Plunger.PLUNGER_STROKE;
     Centrifugal.TimeStep = SolverRun.TimeStep;
     BackPressure.TimeStep = SolverRun.TimeStep;
+}
+
+// What the prologue decided for the rest of the step: the fast-flow switch and the static-gate
+// words of the time-step control, the rotating frame of the momentum stage.
+void PublishStepWords() {
+    RunWords& r = SolverRun;
+    r.FastFlowCurrentlyOn = Proc.FastFlowState == 1 ? 1 : 0;
+    r.StaticGateOn = Proc.CentrifugalOn == 1 && Proc.StaticGateOn == 1 ? 1 : 0;
+    r.StaticGateInflow = Proc.PouringActive;
+    r.RevolutionRelaxation = Centrifugal.Relaxation;
+    r.StaticGateStepLimit = Centrifugal.StaticGateStepLimit;
+    MomentumSettings& m = MomentumSet;
+    m.RotationOn = Proc.RotationOn;
+    std::copy(Proc.AngularVelocity, Proc.AngularVelocity + 3, m.AngularVelocity);
+    m.CentrifugalOn = Proc.CentrifugalOn;
+    std::copy(Centrifugal.Omega, Centrifugal.Omega + 3, m.CentrifugalOmega);
+    std::copy(Centrifugal.Centre, Centrifugal.Centre + 3, m.CentrifugalCentre);
+    m.CentrifugalMark = Centrifugal.GateStreamMask;
 }
 
 // Stages whose routines write lists or gravity: the process words before, lists and gravity
@@ -82,6 +105,7 @@ void SpecialModuleStep() {
     SyncStepWords();
     g_specialModule();
     PublishProcessLists();
+    PublishStepWords();
 }
 
 void InitFlowFieldsStep() {

@@ -5,6 +5,7 @@
 #include "compute/app/bindviews.h"
 #include "compute/app/runloops.h"
 #include "compute/app/runwiring.h"
+#include "compute/fill/balance.h"
 #include "compute/init/castcontacts.h"
 #include "compute/init/fieldalloc.h"
 #include "compute/init/flowinit.h"
@@ -109,6 +110,28 @@ TEST(BindProcess, ViewsPointAtTheRunsStoresAndListsFollowTheInitialisation) {
     EXPECT_EQ(Proc.CastCellCount, 6 * 4 * 3);
     EXPECT_EQ(CellLists.CastCellCount, Proc.CastCellCount);
     EXPECT_GE(CellLists.CastCellCount, openBefore);
+}
+
+// The fast-flow state of the set-up's table reaches the run loop once melt is pouring in and
+// none has left; a state of 2.7 counts as 2 and leaves it off.
+TEST(BindProcess, TheStepsFastFlowStateReachesTheRunLoop) {
+    struct Case {
+        float state, poured, outflow;
+        int on;
+    } cases[] = {{1.0f, 5.0f, 0.0f, 1}, {2.7f, 5.0f, 0.0f, 0}, {1.0f, 0.0f, 0.0f, 0}, {1.0f, 5.0f, 1.0f, 0}};
+    for (const Case& c : cases) {
+        BoundRun r;
+        InputState& s = RunInput();
+        s.Modules.FastFlowOn = 1;
+        PropertyTable& t = s.Process.FastFlow.Table;
+        t.dependency = 0, t.count = 1, t.x = {-1e-10f, 0.0f, 1e10f}, t.y = {c.state, c.state, c.state};
+        BindProcessViews(s);
+        Balance.POURED_VOLUME = c.poured, Balance.OUTFLOW_VOLUME = c.outflow;
+        SolverRun.InflowRate = 2.0f, SolverRun.SimTime = 0.1f;
+        RunCalls.SpecialModule_First();
+        EXPECT_EQ(SolverRun.FastFlowCurrentlyOn, c.on) << c.state << " " << c.poured << " " << c.outflow;
+        Balance.POURED_VOLUME = Balance.OUTFLOW_VOLUME = 0.0f;
+    }
 }
 
 TEST(BindProcess, AirEntrapmentIsRefusedAtInitialisation) {

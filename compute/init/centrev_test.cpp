@@ -274,4 +274,51 @@ TEST(StaticGateTransport, IsTheStepPrologueDefault) {
     ProcHooks.PetaCal = nullptr;
 }
 
+// A static gate above a 40 x 40 x 4 block pouring down z: its gate-entity cells (state -4,
+// full) in the bottom layer feed a stream cylinder of radius 1.5 x 5 cm. The mask takes the
+// empty cells of the cylinder reached from the gate, never a cell that held melt, and is the
+// same on one and on eight threads.
+TEST(StaticGateStreamMask, CylinderFromTheGateOnOneAndEightThreads) {
+    auto run = [](int threads) {
+        omp_set_num_threads(threads);
+        Mould m(40, 40, 4, [](int, int, int) { return true; });
+        CentrifugalState& c = Centrifugal;
+        c.RotatingEntityFlag.assign(3, 0);
+        CentrifugalGate gate;
+        gate.Origin[0] = gate.Origin[1] = 20.0f, gate.Origin[2] = 0.0f;
+        gate.Direction[2] = 1.0f;
+        gate.Radius = 5.0f;
+        c.Gates.assign(1, CentrifugalGate{});
+        c.Gates.push_back(gate);
+        std::fill(m.mask.begin(), m.mask.end(), int8_t{0});
+        for (int j = 2; j <= 41; ++j)
+            for (int i = 2; i <= 41; ++i) {
+                const float x = i - 1.5f - 20.0f, y = j - 1.5f - 20.0f;
+                if (x * x + y * y <= 9.0f) m.state[m.node(i, j, 2)] = -4, m.f[m.node(i, j, 2)] = 1.0f;
+            }
+        m.fold[m.node(22, 22, 4)] = 0.5f; // held melt at the start: not a stream cell
+        m.f[m.node(22, 22, 4)] = 0.5f;
+        SetSGProtectGate();
+        return m.mask;
+    };
+    const std::vector<int8_t> one = run(1), eight = run(8);
+    omp_set_num_threads(omp_get_num_procs());
+    EXPECT_EQ(one, eight);
+    Mould m(40, 40, 4, [](int, int, int) { return true; });
+    int inside = 0, outside = 0;
+    for (int k = 3; k <= 5; ++k)
+        for (int j = 2; j <= 41; ++j)
+            for (int i = 2; i <= 41; ++i) {
+                const float x = i - 1.5f - 20.0f, y = j - 1.5f - 20.0f;
+                const bool cylinder = std::sqrt(x * x + y * y) <= 7.5f && !(i == 22 && j == 22 && k == 4);
+                (cylinder ? inside : outside) += one[m.node(i, j, k)] == 1;
+                if (cylinder) {
+                    EXPECT_EQ(one[m.node(i, j, k)], 1) << i << " " << j << " " << k;
+                }
+            }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(one[m.node(22, 22, 4)], 0);
+}
+
 } // namespace

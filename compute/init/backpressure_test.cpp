@@ -30,7 +30,6 @@ struct Box {
 
     Box(int x, int y, int z) : nx(x), ny(y), nz(z) {
         Proc = ProcessStepState{};
-        ProcHooks = ProcessHooks{};
         GasRegions = GasRegionTables{};
         BackPressure = BackPressureInputs{};
         Proc.IMAX = nx + 2, Proc.JMAX = ny + 2, Proc.KMAX = nz + 2;

@@ -29,7 +29,6 @@ struct Mould {
     std::vector<int32_t> work = std::vector<int32_t>(11, 0);
     Mould(std::vector<float> key, std::vector<float> speed, float ax, float ay, float az) {
         Proc = ProcessStepState{};
-        ProcHooks = ProcessHooks{};
         Centrifugal = CentrifugalState{};
         Proc.NCELL = 10;
         mask.assign(11, 1);

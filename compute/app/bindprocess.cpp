@@ -360,10 +360,15 @@ void InstallProcessCalls() {
     };
 
     // What the step prologue calls back.
+    // The presets pick their block by the input's cycle number: the loop's current cycle.
     ProcHooks.CycleEntPresetModule = [] {
+        g_input->Run.CycleNumber = SolverRun.CurrentCycle;
         CycleEntPresetModule(*g_input, g_presetHeat, SolverRun.SimTime, SolverRun.TimeStep);
     };
-    InitSteps.InitCycleEntPreset = [] { InitCycleEntPreset(*g_input, g_presetHeat, SolverRun.SimTime, SolverRun.TimeStep); };
+    InitSteps.InitCycleEntPreset = [] {
+        g_input->Run.CycleNumber = SolverRun.CurrentCycle;
+        InitCycleEntPreset(*g_input, g_presetHeat, SolverRun.SimTime, SolverRun.TimeStep);
+    };
     ProcHooks.write_filling_event = [](float* recorded, const float* fraction) {
         SyncRunToOutput();
         write_filling_event(recorded, fraction);

@@ -7,6 +7,7 @@
 #include "compute/app/runwiring.h"
 #include "compute/fill/balance.h"
 #include "compute/init/castcontacts.h"
+#include "compute/init/cyclepreset.h"
 #include "compute/init/fieldalloc.h"
 #include "compute/init/flowinit.h"
 #include "compute/init/inithooks.h"
@@ -30,8 +31,8 @@ using test::TempProject;
 
 int g_propCalls = 0;
 
-// A 6 x 4 x 3 box of 1 cm cells: cavity (entity 1) with a stopper (entity 3, type 13) across
-// x = 4, mould (entity 2) around none; filled in the run's own input.
+// A 6 x 4 x 3 box of 1 cm cells: a mould layer (entity 2) at x = 1, the cavity (entity 1) with
+// a stopper (entity 3, type 13) across x = 4; filled in the run's own input.
 struct BoundRun {
     TempProject p{"bindproc"};
     BoundRun() {
@@ -42,7 +43,7 @@ struct BoundRun {
         m.resize(6, 4, 3, 1);
         m.entities.push_back({3, 1, 13, "Stopper", "stopper", 0});
         for (int k = 0; k < 3; ++k)
-            for (int j = 0; j < 4; ++j) m.at(3, j, k) = 3;
+            for (int j = 0; j < 4; ++j) m.at(3, j, k) = 3, m.at(0, j, k) = 2;
         std::string error;
         EXPECT_TRUE(ReadBinaryMeshBytes(test::Binary(m), MeshReadContext{}, s, nullptr, &error)) << error;
         s.Control.AnalysisRunMode = 1;
@@ -81,7 +82,7 @@ TEST(BindProcess, ViewsPointAtTheRunsStoresAndListsFollowTheInitialisation) {
     EXPECT_EQ(Proc.GridToCell, FlowCells.GridToCell.data());
     EXPECT_EQ(Proc.CastListI, CastCellList.I.data());
     EXPECT_EQ(Proc.OpenCastI, CastCellI);
-    EXPECT_EQ(Proc.NCASTCELL, 6 * 4 * 3);
+    EXPECT_EQ(Proc.NCASTCELL, 5 * 4 * 3);
     EXPECT_EQ(Proc.CastCellCount, CellLists.CastCellCount);
     EXPECT_EQ(Proc.EntityOfNode, s.Mesh.EntityOfNode.data());
     EXPECT_EQ(Entities.CellVolume, FlowCells.CellVolume.data());
@@ -97,7 +98,7 @@ TEST(BindProcess, ViewsPointAtTheRunsStoresAndListsFollowTheInitialisation) {
     const int32_t openBefore = CellLists.CastCellCount;
     RunCalls.InitProcessModules();
     EXPECT_EQ(FlowCells.CellState[r.Cell(5, 3, 3)], -3);
-    EXPECT_EQ(FlowCells.CellState[r.Cell(2, 2, 2)], 1);
+    EXPECT_EQ(FlowCells.CellState[r.Cell(3, 2, 2)], 1);
 
     // The first step after 0.5 s: empty cells at the void pressure, the stopper open, the open
     // list rebuilt and its count handed back to the shared lists.
@@ -106,8 +107,8 @@ TEST(BindProcess, ViewsPointAtTheRunsStoresAndListsFollowTheInitialisation) {
     RunCalls.SpecialModule_First();
     EXPECT_EQ(g_propCalls, 1);
     EXPECT_EQ(FlowCells.CellState[r.Cell(5, 3, 3)], 1);
-    EXPECT_FLOAT_EQ(Pressure[r.Cell(2, 2, 2)], 500.0f);
-    EXPECT_EQ(Proc.CastCellCount, 6 * 4 * 3);
+    EXPECT_FLOAT_EQ(Pressure[r.Cell(3, 2, 2)], 500.0f);
+    EXPECT_EQ(Proc.CastCellCount, 5 * 4 * 3);
     EXPECT_EQ(CellLists.CastCellCount, Proc.CastCellCount);
     EXPECT_GE(CellLists.CastCellCount, openBefore);
 }
@@ -132,6 +133,36 @@ TEST(BindProcess, TheStepsFastFlowStateReachesTheRunLoop) {
         EXPECT_EQ(SolverRun.FastFlowCurrentlyOn, c.on) << c.state << " " << c.poured << " " << c.outflow;
         Balance.POURED_VOLUME = Balance.OUTFLOW_VOLUME = 0.0f;
     }
+}
+
+// A cycle entity preset on the mould reaches the mould's temperatures through the step
+// prologue, for the cycle the loop is in.
+TEST(BindProcess, CyclePresetsApplyThroughTheStepPrologue) {
+    BoundRun r;
+    InputState& s = RunInput();
+    CycleEntityPresetSettings& p = s.Optional.Presets;
+    p.On = 1;
+    p.Cycles.resize(3);
+    CyclePresetRecord& rec = p.Cycles[2];
+    rec.Size(s.Mesh.EntityCount);
+    rec.CycleGiven = 1;
+    rec.TempGiven[2] = 1, rec.HtFlag2[2] = 1;
+    rec.TempTable[2].count = 1, rec.TempTable[2].x = {-1e-10f, 0.0f, 1e10f}, rec.TempTable[2].y = {300.0f, 300.0f, 300.0f};
+    BindProcessViews(s);
+    static CastHeatValues cast;
+    PresetHeat heat;
+    heat.Cast = &cast;
+    SetProcessPresetHeat(heat);
+    SolverRun.RunMode = 3;
+    const int32_t mould = FieldSizes.IMAX * (FieldSizes.JMAX + 1) + 2; // node (2, 2, 2)
+    Temperature[mould] = 0.0f;
+    SolverRun.CurrentCycle = 1; // no presets given for cycle 1
+    RunCalls.SpecialModule_First();
+    EXPECT_EQ(Temperature[mould], 0.0f);
+    SolverRun.CurrentCycle = 2;
+    RunCalls.SpecialModule_First();
+    EXPECT_FLOAT_EQ(Temperature[mould], 300.0f - s.Run.ReferenceTemperature);
+    SetProcessPresetHeat(PresetHeat{});
 }
 
 TEST(BindProcess, AirEntrapmentIsRefusedAtInitialisation) {

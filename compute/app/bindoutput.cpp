@@ -121,8 +121,9 @@ ResultVariables VariablesOf(const InputState& s) {
     std::copy(s.Mesh.Origin, s.Mesh.Origin + 3, v.MeshOrigin);
     for (int k = 1; k <= s.Process.SpeciesCount && k < static_cast<int>(s.Process.SpeciesNames.size()); ++k)
         v.SoluteNames.push_back(s.Process.SpeciesNames[static_cast<std::size_t>(k)]);
+    // Sensors 1..Count of the set-up's tables (entry 0 unused).
     const SensorSettings& sen = s.Models.Sensors;
-    for (int k = 0; k < sen.Count; ++k) {
+    for (int k = 1; k <= sen.Count; ++k) {
         auto at = [k](const auto& vec, auto dflt) {
             return static_cast<std::size_t>(k) < vec.size() ? vec[static_cast<std::size_t>(k)] : dflt;
         };
@@ -394,14 +395,14 @@ void BindOutputViews(InputState& s) {
     o.CoreLimit = StartupWords.threadCount.load();
     for (int a = 0; a < 3; ++a) o.BaseGravity[a] = o.Gravity[a] = s.Models.Gravity.G[a];
 
-    // Sensors: the set-up's interior indices from 1.
+    // Sensors 1..Count: 0-based indices of the padded grid, as the set-up holds them.
     const SensorSettings& sen = s.Models.Sensors;
     Tables.sensorI.assign(1, 0);
     Tables.sensorJ.assign(1, 0);
     Tables.sensorK.assign(1, 0);
-    const int sensors = std::min<int>({sen.Count, static_cast<int>(sen.I.size()), static_cast<int>(sen.J.size()),
-                                       static_cast<int>(sen.K.size())});
-    for (int k = 0; k < sensors; ++k) {
+    const int sensors = std::min<int>({sen.Count, static_cast<int>(sen.I.size()) - 1, static_cast<int>(sen.J.size()) - 1,
+                                       static_cast<int>(sen.K.size()) - 1});
+    for (int k = 1; k <= sensors; ++k) {
         Tables.sensorI.push_back(sen.I[static_cast<std::size_t>(k)]);
         Tables.sensorJ.push_back(sen.J[static_cast<std::size_t>(k)]);
         Tables.sensorK.push_back(sen.K[static_cast<std::size_t>(k)]);

@@ -145,6 +145,12 @@ TEST_F(BoundPlate, OutPointsAtTheRunsStateAndTheVariablesFollowTheHead) {
 // kernel's own state is ahead of the run words (filling ratio 0.5 there, 0.1 in the run
 // words), and what they write is read back by the independent reader.
 TEST_F(BoundPlate, FillStageStepWritesFramesAndRecordsTheReaderDecodes) {
+    // One sensor on node (3, 3, 2): the set-up's 0-based padded indices from table entry 1.
+    s.Run.SensorOn = 1;
+    s.Models.Sensors.Count = 1;
+    s.Models.Sensors.I = {0, 2};
+    s.Models.Sensors.J = {0, 2};
+    s.Models.Sensors.K = {0, 1};
     BindOutputViews(s);
     InstallOutputCalls();
     CreateFillFrontFile(); // as the filling loops create it before their first step
@@ -163,6 +169,7 @@ TEST_F(BoundPlate, FillStageStepWritesFramesAndRecordsTheReaderDecodes) {
     FillHooks.CheckDiskSpaceForProgressResult(2);
     FillHooks.PrintTQRVer010002(0);
     FillHooks.write_filling_event(recorded.data(), FluidFraction);
+    FillHooks.WriteSensorFile();
     FillHooks.WriteStepOutputs();
     EXPECT_EQ(SolverRun.ProgressWritten, 1);
     EXPECT_EQ(ProgressResultMarker, 1);
@@ -189,6 +196,11 @@ tvf = tnresults.read_records(res + "/case0001.tvf")
 assert len(tvf) == ncast // 2 and all(r[4] == 1 and r[3] == 2 for r in tvf), tvf
 tlt = tnresults.read_records(res + "/case.tlt")
 assert len(tlt) == 1 and tlt[0][0] == 0.25, tlt
+sen = tnresults.read_sensor(res + "/case.sen")
+assert sen["sensors"][0]["ijk"] == (2, 2, 1) and sen["sensors"][0]["quantities"] == [0, 1, 2, 3, 4, 5], sen
+rec = sen["records"]
+assert len(rec) == 1 and rec[0]["filling"] == 0.5 and rec[0]["values"][0][0] == 1.0, rec
+assert rec[0]["values"][0][5] == 700.0, rec
 inf = open(res + "/case.inf").read()
 assert "iter(F)  all(F)" in inf and "  50.000 " in inf, inf
 print("ok")
@@ -224,6 +236,41 @@ TEST_F(BoundPlate, CycleResetAndRebuiltListsReachTheWriters) {
     FillHooks.WriteStepOutputs();
     const std::string rlt = ReadText(Res("case.rlt"));
     EXPECT_NE(rlt.find("$FILL_END_TIME= 1.50000e+00\n$FILL_END_TIME= 2.50000e+00\n"), std::string::npos) << rlt;
+}
+
+// A restart written from the bound state is read back through the loops' entry: the reader
+// checks the blocks against the whole file, and the restored words reach the loops.
+TEST_F(BoundPlate, RestartWrittenFromTheRunReadsBackIntoTheLoops) {
+    BindOutputViews(s);
+    InstallOutputCalls();
+    const int n = Node(3, 3, 2);
+    FluidFraction[n] = 0.75f;
+    Temperature[n] = 950.0f;
+    SolverRun.StepCount = 7;
+    SolverRun.SimTime = SolverRun.TotalTime = 1.25f;
+    SolverRun.TimeStep = 0.002f;
+    SolverRun.FillingRate = 0.4f;
+    Hooks.writeRestartFile();
+    const std::filesystem::path mid = Res("case.mid");
+    ASSERT_TRUE(std::filesystem::exists(mid));
+
+    SolverRun = RunWords{};
+    SolverRun.RunMode = 2;
+    FluidFraction[n] = 0.0f;
+    Temperature[n] = 0.0f;
+    std::FILE* f = std::fopen(mid.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char tag[7] = {};
+    ASSERT_EQ(std::fread(tag, 1, 6, f), 6u); // as the loops' restart entry reads it
+    std::memcpy(SolverRun.RestartReadTag, tag, 7);
+    EXPECT_NO_THROW(RunCalls.ReadRestartFile(f));
+    std::fclose(f);
+    EXPECT_EQ(SolverRun.StepCount, 7);
+    EXPECT_EQ(SolverRun.SimTime, 1.25f);
+    EXPECT_EQ(SolverRun.TimeStep, 0.002f);
+    EXPECT_EQ(SolverRun.FillingRate, 0.4f);
+    EXPECT_EQ(FluidFraction[n], 0.75f);
+    EXPECT_EQ(Temperature[n], 950.0f);
 }
 
 // Without an entry the loops name the routine; every output entry the demo's loops reach is

@@ -474,7 +474,7 @@ void InstallOutputCalls() {
         SyncFillStageToOutput();
         PrintTQRVer010002(keep);
         ProgressResultMarker = 1;
-        SyncOutputToRun();
+        SolverRun.ProgressWritten = Out.ProgressFrameCount;
     };
     FillHooks.WriteSensorFile = [] {
         SyncFillStageToOutput();

@@ -6,6 +6,7 @@
 
 #include "compute/app/runloops.h"
 #include "compute/app/runsync.h"
+#include "compute/app/runwiring.h"
 #include "compute/app/solverthread.h"
 #include "compute/fill/fillrate.h"
 #include "compute/fill/fillstate.h"
@@ -271,6 +272,28 @@ TEST_F(BoundPlate, RestartWrittenFromTheRunReadsBackIntoTheLoops) {
     EXPECT_EQ(SolverRun.FillingRate, 0.4f);
     EXPECT_EQ(FluidFraction[n], 0.75f);
     EXPECT_EQ(Temperature[n], 950.0f);
+}
+
+// The cell-event pass of the run loops (through the run wiring's entry) gives the loops the
+// solidified fraction it found: half the melt of the plate solid.
+TEST_F(BoundPlate, CellEventPassGivesTheLoopsTheSolidifiedFraction) {
+    InstallRunHooks();
+    BindOutputViews(s);
+    InitCellEventFiles();
+    for (int m = 1; m <= ncast; ++m) {
+        const int n = Node(CastCellList.I[m], CastCellList.J[m], CastCellList.K[m]);
+        FluidFraction[n] = 1.0f;
+        SolidFraction[n] = CastCellList.K[m] == 2 ? 1.0f : 0.0f;
+        HeatCapacity[n] = 1.0f;
+        Temperature[n] = 900.0f;
+    }
+    Out.SolidusEnthalpy = 800.0f; // every cell above the solidus: not yet solid
+    SolverRun.RunMode = 5;
+    SolverRun.StepCount = 4;
+    SolverRun.SolidificationDone = 1;
+    RunCalls.WriteCellEventRecords();
+    EXPECT_FLOAT_EQ(SolverRun.SolidifiedFraction, 0.5f);
+    EXPECT_EQ(SolverRun.SolidificationDone, 0);
 }
 
 // Without an entry the loops name the routine; every output entry the demo's loops reach is

@@ -143,6 +143,9 @@ void SyncRunToOutput() {
 void SyncOutputToRun() {
     RunWords& r = SolverRun;
     r.ProgressWritten = Out.ProgressFrameCount;
+    // The cell-event pass decides the solidified fraction and whether the cast is solid.
+    r.SolidifiedFraction = Out.SolidifiedRatio;
+    r.SolidificationDone = Out.SolidificationComplete;
 }
 
 }  // namespace tn::compute

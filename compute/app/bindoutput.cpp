@@ -54,6 +54,7 @@ struct OutputTables {
     std::vector<uint8_t> coreEntity;                // per entity
     std::vector<int32_t> plungerBase, plungerAxis;  // 1..count
     std::vector<float> plungerCover;
+    std::vector<float> stageSolid;                  // 1..StageFileCount
 } Tables;
 
 const InputState* BoundInput = nullptr;
@@ -412,8 +413,21 @@ void BindOutputViews(InputState& s) {
     o.SensorJ = Tables.sensorJ.data();
     o.SensorK = Tables.sensorK.data();
     o.SensorFileEnabled = s.Run.SensorOn != 0 && o.SensorCount > 0 ? 1 : 0;
+    // Core entities of the core-gas model (its flag table by entity number).
     Tables.coreEntity.assign(static_cast<std::size_t>(std::max(s.Mesh.EntityCount, 0)) + 1, 0);
+    const CoreGasSettings& cg = s.Optional.CoreGas;
+    for (std::size_t e = 0; e < Tables.coreEntity.size() && e < cg.CoreFlag.size(); ++e)
+        Tables.coreEntity[e] = cg.On && cg.CoreFlag[e] != 0 ? 1 : 0;
     o.CoreEntity = Tables.coreEntity.data();
+
+    // Stage files: one per critical solid fraction of the multi-critical module (at most 29).
+    const MultiCriticalSolidFractionSettings& mc = s.Optional.MultiCrit;
+    Tables.stageSolid.assign(1, 0.0f);
+    for (int k = 1; k <= mc.Count && k < static_cast<int>(mc.Fractions.size()); ++k)
+        Tables.stageSolid.push_back(mc.Fractions[static_cast<std::size_t>(k)]);
+    o.StageFileCount = mc.On ? static_cast<int>(Tables.stageSolid.size()) - 1 : 0;
+    o.StageFilesEnabled = o.StageFileCount > 0 ? 1 : 0;
+    o.StageSolidFraction = Tables.stageSolid.data();
 
     // Cycles: the stages of one cycle and the start of every cycle on the run's time axis.
     const CyclicCastingState& c = s.Cyclic;
@@ -422,8 +436,12 @@ void BindOutputViews(InputState& s) {
     for (int e = 1; e <= o.StageCount && e < static_cast<int>(c.EventKind.size()); ++e)
         Tables.stageKind[static_cast<std::size_t>(e)] = c.EventKind[static_cast<std::size_t>(e)];
     o.StageKind = Tables.stageKind.data();
+    // The start of cycle c is the end of cycle c - 1 that the cycle driver records, so the
+    // writers read the driver's table itself (sized by the run words before any loop runs).
     Tables.cycleStart.assign(static_cast<std::size_t>(o.CycleCount) + 1, 0.0f);
     o.CycleStartTime = Tables.cycleStart.data();
+    if (o.CyclicRun == 1 && SolverRun.CycleEnd.size() >= static_cast<std::size_t>(o.CycleCount) + 1)
+        o.CycleStartTime = SolverRun.CycleEnd.data();
     o.R.CycleLength = c.Enabled && c.EventCount >= 1 && static_cast<std::size_t>(c.EventCount) < c.EventEnd.size()
                           ? c.EventEnd[static_cast<std::size_t>(c.EventCount)]
                           : 0.0f;

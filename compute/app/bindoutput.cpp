@@ -503,6 +503,7 @@ void InstallOutputCalls() {
         WriteStepOutputs();
     };
     FillHooks.OpenAuxResultFileMarked = [](int type) {
+        SyncFillStageToOutput(); // the file of the current cycle
         std::string name;
         MakeAuxResultFileName(type, Out.CurrentCycle, name, 0);
         AppendRecords f(OpenAuxResultFileMarked(type, "ab", Out.WrittenFiles, Out.CurrentCycle), name);

@@ -25,8 +25,20 @@ int32_t ShrinkageSubstepCount(const HeatModel& m, const SolidModules& sm) {
     return static_cast<int32_t>(std::min(n, static_cast<double>(std::max(sm.ShrinkageMaxSubsteps, 1))));
 }
 
+namespace {
+
+// Label and deficit tables for every cell and pocket number (pocket numbers never exceed NCAST).
+void SizeWork(const HeatGrid& g, SolidModules& sm, int32_t pocket) {
+    if (sm.W.Label.size() < CellSlots(g)) sm.W.Label.resize(CellSlots(g), 0);
+    const std::size_t need = static_cast<std::size_t>(std::max(g.NCAST, pocket)) + 1;
+    if (sm.W.Deficit.size() < need) sm.W.Deficit.resize(need, 0.0f);
+}
+
+} // namespace
+
 void CalShrinkagePocket(HeatModel& m, SolidModules& sm, int i, int j, int k, int32_t pocket, float r) {
     HeatGrid& g = m.G;
+    SizeWork(g, sm, pocket);
     const HeatScalars& s = m.S;
     int32_t* label = sm.W.Label.data();
     Box box;
@@ -99,6 +111,7 @@ void DrainShrinkagePocket(HeatModel& m, SolidModules& sm, int imin, int imax, in
                           int kmax, int32_t pocket) {
     HeatGrid& g = m.G;
     const HeatScalars& s = m.S;
+    SizeWork(g, sm, pocket);
     float D = sm.W.Deficit[static_cast<std::size_t>(pocket)];
     const float gx = sm.GravityX, gy = sm.GravityY, gz = sm.GravityZ;
     const float ux = -gx, uy = -gy, uz = -gz; // up
@@ -196,9 +209,7 @@ void CalShrinkage(HeatModel& m, SolidModules& sm) {
     HeatGrid& g = m.G;
     const HeatScalars& s = m.S;
     const std::size_t slots = CellSlots(g);
-    if (sm.W.Label.size() < slots) sm.W.Label.resize(slots);
-    if (sm.W.Deficit.size() < static_cast<std::size_t>(g.NCAST) + 1)
-        sm.W.Deficit.resize(static_cast<std::size_t>(g.NCAST) + 1);
+    SizeWork(g, sm, 0);
     int32_t* label = sm.W.Label.data();
     const float fc = s.GravityCriticalFs;
 

@@ -126,7 +126,7 @@ template <class Body> double BlockSum(std::vector<double>& part, int32_t n, bool
     const int32_t blocks = (n + kBlock - 1) / kBlock;
     if (part.size() < static_cast<std::size_t>(blocks)) part.resize(static_cast<std::size_t>(blocks));
     double* p = part.data();
-#pragma omp parallel for schedule(static) if (parallel)
+#pragma omp parallel for schedule(static) if (parallel && blocks > 1)
     for (int32_t b = 0; b < blocks; ++b) {
         double sum = 0.0;
         const int32_t hi = std::min(n, (b + 1) * kBlock);

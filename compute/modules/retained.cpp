@@ -32,7 +32,7 @@ void RetainedDiffuse(HeatModel& m, SolidModules& sm, int i, int j, int k, int32_
     });
     if (!(V > 0.0)) return;
     const float vf = static_cast<float>(V), af = static_cast<float>(A);
-#pragma omp parallel for schedule(static) if (par)
+#pragma omp parallel for schedule(static) if (par && count > kBlock)
     for (int32_t q = 0; q < count; ++q) {
         const int32_t c = g.GridToCell[qu[q]];
         if (!liquid(c)) continue;

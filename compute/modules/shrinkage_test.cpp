@@ -4,6 +4,7 @@
 #include "compute/heat/heatstep.h"
 #include "compute/heat/properties.h"
 #include "compute/modules/moduletestkit.h"
+#include "compute/state/runfault.h"
 
 #include <gtest/gtest.h>
 
@@ -396,6 +397,34 @@ TEST(Feeding, OneAndEightThreadsGiveTheSameBits) {
     EXPECT_EQ(std::memcmp(ra[0].data(), ra[1].data(), ra[0].size() * sizeof(float)), 0);
     EXPECT_EQ(std::memcmp(sv[0].data(), sv[1].data(), sv[0].size() * sizeof(float)), 0);
     EXPECT_EQ(std::memcmp(sfr[0].data(), sfr[1].data(), sfr[0].size() * sizeof(float)), 0);
+}
+
+} // namespace
+} // namespace tn::compute
+
+namespace tn::compute {
+namespace {
+
+TEST(Connect, HooksShareOneStateAndNameAFieldTheRunDidNotBind) {
+    HeatHarness h{5, 5, 5, 1.0f, 2, 4};
+    ConnectSolidificationModules(h.model);
+    SolidModules* first = SolidificationModules(h.model);
+    ASSERT_NE(first, nullptr);
+    ConnectSolidificationModules(h.model);
+    EXPECT_EQ(SolidificationModules(h.model), first);
+
+    h.SetTemperatures(600.0f, 20.0f, 20.0f);
+    try {
+        h.model.Hooks.CalShrinkage(h.model);
+        FAIL() << "ran without its fields";
+    } catch (const RunFault& e) {
+        EXPECT_STREQ(e.what(), "CalShrinkage: PreviousSolidFraction is not bound.");
+    }
+    h.model.S.SoluteCount = 2;
+    h.model.G.SoluteConcentration = h.temperature.data();
+    first->CellVolume = h.temperature.data();
+    first->PartitionCoefficient = {0.0f, 0.5f};
+    EXPECT_THROW(h.model.Hooks.CalSpecWS(h.model, 1), RunFault);
 }
 
 } // namespace

@@ -50,6 +50,7 @@ struct RunBox {
     std::vector<float> inflow;         // the gates' inflow rate of each step, cm3/s
 
     explicit RunBox(bool gate) {
+        clear_memory(); // a store left by an earlier test is not this run's
         InputState& s = RunInput();
         s = InputState{};
         MeshModel m;

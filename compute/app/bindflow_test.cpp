@@ -16,21 +16,28 @@
 #include "compute/init/castcontacts.h"
 #include "compute/init/fieldalloc.h"
 #include "compute/init/flowinit.h"
+#include "compute/init/inithooks.h"
 #include "compute/input/flowcells.h"
 #include "compute/input/inputstate.h"
 #include "compute/input/meshmodel_test.h"
 #include "compute/input/meshreader.h"
 #include "compute/input/solverinput.h"
 #include "compute/input/testwriter_test.h"
+#include "compute/output/packjobs.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
+#include "platform/base/process.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace tn::compute {
 namespace {
@@ -218,6 +225,91 @@ TEST(BindFlow, MeltAtRestKeepsHydrostaticPressureOnTheRunArrays) {
                     ASSERT_NEAR(dp, kRho * 980.0f, 0.002f * kRho * 980.0f) << i << " " << j << " " << k;
                 }
     }
+}
+
+} // namespace
+} // namespace tn::compute
+
+namespace tn::compute {
+namespace {
+
+// The demo casting (sprue, runner, ingate, plate in sand) written by makedemo in filling-only
+// mode, read by the solver's own input step and filled through the filling-only loop: the
+// velocity gate pours at its speed over its area, the cast's melt follows what was poured at
+// every step, and the loop ends with the end of filling. Run by the BindFlowDemoFilling CTest,
+// which names makedemo in TN_FLOW_DEMO_MAKER; the heat callees of the loop are stood in for.
+TEST(BindFlowDemo, DemoCastingFillsThroughTheInputAndTheFillingLoop) {
+    const char* maker = std::getenv("TN_FLOW_DEMO_MAKER");
+    if (!maker) GTEST_SKIP() << "TN_FLOW_DEMO_MAKER names no makedemo";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tn_bindflow_demo_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const auto made = tn::RunProcess(maker, {dir.string(), "10", "--run-mode", "1"}, std::chrono::seconds(300));
+    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+    clear_memory();
+    ProjectName = "demo";
+    ProjectFolder = dir.string();
+    ResultFolder = (dir / "demo_Res").string();
+    CompressedProject = 1;
+    RestartRun = 0;
+    InstallRunHooks();
+    ASSERT_NO_THROW(Hooks.readSolverInput());
+    InputState& s = RunInput();
+    ASSERT_EQ(s.Control.AnalysisRunMode, 1);
+    ASSERT_EQ(s.Inflow.GateCount, 1);
+    // Heat stand-ins: each node's density and each cell's viscosity from its entity's tables.
+    RunCalls.SetIniProperties = [] {
+        const InputState& in = RunInput();
+        for (int32_t n = 1; n <= FieldSizes.NGRID; ++n) {
+            const int e = in.Mesh.EntityOfNode[std::size_t(n)];
+            const PropertyTable& d = in.Materials.Entities[std::size_t(e)].Density;
+            const PropertyTable& v = in.Materials.Entities[std::size_t(e)].Viscosity;
+            Density[n] = d.count >= 1 ? d.y[1] : 1e-3f;
+            const int32_t c = FlowCells.GridToCell[std::size_t(n)];
+            if (c > 0) Viscosity[c] = v.count >= 1 ? v.y[1] : 0.01f;
+        }
+    };
+    InitSteps.ApplyThermalDomainBC = [] {};
+    InitSteps.UpdateCellProperties = [](int) {};
+    static std::vector<double> error, inflow;
+    error.clear(), inflow.clear();
+    static void (*balance)() = nullptr;
+    balance = RunCalls.UpdateMeltVolumeBalance;
+    RunCalls.UpdateMeltVolumeBalance = [] {
+        balance();
+        double melt = 0.0;
+        for (int32_t l = 1; l <= CastCellList.NCASTCELL; ++l) {
+            const int32_t c = FlowCells.GridToCell[std::size_t(
+                MeshGrid.ijk(CastCellList.I[std::size_t(l)], CastCellList.J[std::size_t(l)], CastCellList.K[std::size_t(l)]))];
+            melt += double(FluidFraction[c]) * FlowCells.CellVolume[std::size_t(c)];
+        }
+        error.push_back(melt - double(Balance.POURED_VOLUME));
+        inflow.push_back(SolverRun.InflowRate);
+    };
+    ASSERT_NO_THROW(Hooks.runFillingOnly());
+    // 50 cm/s over the 20 mm square gate.
+    ASSERT_GT(inflow.size(), 20u);
+    for (const double q : inflow) ASSERT_NEAR(q, 200.0, 0.01);
+    const double cavity = Filling.CAVITY_VOLUME;
+    EXPECT_NEAR(cavity, 352.0, 1.0); // plate, ingate, runner and sprue at 10 mm cells
+    // The cast's melt follows what was poured at every step: exactly but for the few steps in
+    // which the falling jet splashes in the runner, which the balance's correction closes
+    // again within a few steps.
+    int off = 0;
+    for (std::size_t n = 0; n < error.size(); ++n) {
+        ASSERT_LT(std::fabs(error[n]), 0.01 * cavity) << "step " << n;
+        off += std::fabs(error[n]) > 1e-3 * cavity;
+    }
+    EXPECT_LT(off, 10);
+    EXPECT_EQ(SolverRun.FillingFinished, 1);
+    EXPECT_EQ(SolverRun.EndConditionMet, 1);
+    EXPECT_GE(Balance.POURED_VOLUME, 0.95 * cavity);
+    EXPECT_NEAR(Balance.POURED_VOLUME, 200.0 * SolverRun.SimTime, 0.01 * cavity);
+    clear_memory();
+    InstallRunHooks();
+    WaitPackingJobsDone(std::chrono::seconds(60)); // the result frames are packed in the background
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 } // namespace

@@ -60,6 +60,8 @@ void UpdateCentrifugal();
 float CentrifugalSpeedAt(float x);
 // The stream cells below the gates: straight runs at set-up, static-gate cylinders each step.
 void BuildGateStreamMask();
+// The melt of the stream cells moved with the mould's rotation, then the field cleaned.
+void VfConvJ_CentRev();
 void SetSGProtectGate();
 
 // Tilting start, stoppers and the entities emptied after filling.

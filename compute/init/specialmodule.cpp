@@ -172,7 +172,11 @@ void SpecialModule_First() {
     if (s.CentrifugalOn == 1) {
         UpdateCentrifugal();
         if (s.PouringActive == 1 && s.StaticGateOn == 1) {
-            TN_CALL_HOOK(VfConvJ_CentRev);
+            // The transport of this library unless a run puts another in its place.
+            if (ProcHooks.VfConvJ_CentRev)
+                ProcHooks.VfConvJ_CentRev();
+            else
+                VfConvJ_CentRev();
             RebuildPartialCells();
             switch (s.SurfaceVelocityScheme) {
             case 1: TN_CALL_HOOK(BC_S_SMAC); break;

@@ -170,6 +170,22 @@ struct CentrifugalState {
     const float* CellCentreX = nullptr;  // cell centres by grid index, cm
     const float* CellCentreY = nullptr;
     const float* CellCentreZ = nullptr;
+    // The static-gate transport's views: open volume and +x/+y/+z face fractions per flow
+    // cell, cell widths by grid index, the closed cut cells (grid nodes 1..count).
+    const float* OpenVolume = nullptr;
+    const float* AreaX = nullptr;
+    const float* AreaY = nullptr;
+    const float* AreaZ = nullptr;
+    const float* Dx = nullptr;
+    const float* Dy = nullptr;
+    const float* Dz = nullptr;
+    const int32_t* ClosedCutCells = nullptr;
+    int32_t ClosedCutCellCount = 0;
+    int32_t VofPackingLimited = 1; // 0 full packing, 1 limited
+    // Melt the transport's clean-up dropped (surplus nobody took, deleted specks, surface
+    // openings) less what it created (deficits and packing filled from nothing), cm3; the run
+    // log gets the total when pouring ends.
+    double LostVolume = 0.0;
 };
 extern CentrifugalState Centrifugal;
 
@@ -242,6 +258,9 @@ struct ProcessHooks {
     void (*PlungerStep)() = nullptr;
     void (*CycleEntPresetModule)() = nullptr;
     void (*SetPropV)() = nullptr;
+    void (*write_filling_event)(float* recorded, const float* fraction) = nullptr;
+    // One line (with its newline) appended to the run log.
+    void (*RunLogLine)(const char* line) = nullptr;
 };
 extern ProcessHooks ProcHooks;
 

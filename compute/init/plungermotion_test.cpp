@@ -361,6 +361,8 @@ TEST(PlungerStep, StrokeClippedThenFillingEndsThreeStrokeDurationsLater) {
         EXPECT_EQ(m.PistonMoving, 1);
         b.Steps(1); // complete at t1 = 0.052 after the start at 0
         EXPECT_EQ(m.PistonMoving, 0);
+        EXPECT_EQ(Fill.Plunger.PLUNGER_MOVING, 0);
+        EXPECT_FLOAT_EQ(Fill.Plunger.PLUNGER_STROKE, 0.3f);
         EXPECT_EQ(Piston.Moving, 0);
         EXPECT_FLOAT_EQ(Proc.PistonStroke, 0.3f);
         if (!c.ends) {
@@ -411,8 +413,12 @@ TEST(PlungerStep, FullSleeveClosesItsGatesAndEmptiesGateEntities) {
     Proc.PouredVolume = 1.2f * target;
     PlungerStep();
     EXPECT_EQ(Proc.PouredVolume, target);
+    EXPECT_EQ(Balance.POURED_VOLUME, target);
     EXPECT_EQ(m.PlungerStarted, 1);
     EXPECT_FLOAT_EQ(m.PlungerStartTime, 1.25f);
+    // The inlet's own words follow.
+    EXPECT_EQ(Fill.Plunger.PLUNGER_STARTED, 1);
+    EXPECT_FLOAT_EQ(Fill.Plunger.PLUNGER_START_TIME, 1.25f);
     EXPECT_EQ(gates[1].Open, 0);
     for (int k = 2; k <= 4; ++k)
         for (int j = 2; j <= 4; ++j)

@@ -98,8 +98,6 @@ template <void (*Routine)()> void FillStep() {
 }
 
 void (*g_specialModule)() = nullptr;
-void (*g_initFlowFields)() = nullptr;
-void (*g_initProcessModules)() = nullptr;
 
 void SpecialModuleStep() {
     SyncStepWords();
@@ -108,18 +106,42 @@ void SpecialModuleStep() {
     PublishStepWords();
 }
 
-void InitFlowFieldsStep() {
-    g_initFlowFields();
+// The piston's motion takes over the speed table and the start state of every plunger set-up.
+void AdoptPlunger() {
+    if (Proc.PlungerCount > 0) AdoptPlungerSetUp(g_input->Hpdc.Plunger);
+}
+
+void InitProcessModulesBefore() {
+    SyncStepWords();
     BindProcessLists();
 }
 
-void InitProcessModulesStep() {
-    SyncStepWords();
-    BindProcessLists();
-    g_initProcessModules();
+void InitProcessModulesAfter() {
     BindProcessLists();
     SyncProcessToRun();
+    AdoptPlunger();
 }
+
+// A run call between what the process state needs before and after it. Installing again keeps
+// the first wrapper.
+template <void (**Prev)(), void (*Before)(), void (*After)()> void Around() {
+    Before();
+    (*Prev)();
+    After();
+}
+template <void (**Prev)(), void (*Before)(), void (*After)()> void Wrap(void (*&entry)()) {
+    if (!entry || entry == &Around<Prev, Before, After>) return;
+    *Prev = entry;
+    entry = &Around<Prev, Before, After>;
+}
+void Nothing() {}
+
+void (*g_initFlowFields)() = nullptr;
+void (*g_initProcessModules)() = nullptr;
+void (*g_initPlungerInlet)() = nullptr;
+void (*g_initPlungerInletVariant)() = nullptr;
+void (*g_restoreAfterRestart)() = nullptr;
+void (*g_initCellStates)() = nullptr;
 
 } // namespace
 
@@ -380,14 +402,12 @@ void InstallProcessCalls() {
         g_specialModule = RunCalls.SpecialModule_First;
         if (g_specialModule) RunCalls.SpecialModule_First = &SpecialModuleStep;
     }
-    if (RunCalls.InitFlowFields != &InitFlowFieldsStep) {
-        g_initFlowFields = RunCalls.InitFlowFields;
-        if (g_initFlowFields) RunCalls.InitFlowFields = &InitFlowFieldsStep;
-    }
-    if (RunCalls.InitProcessModules != &InitProcessModulesStep) {
-        g_initProcessModules = RunCalls.InitProcessModules;
-        if (g_initProcessModules) RunCalls.InitProcessModules = &InitProcessModulesStep;
-    }
+    Wrap<&g_initProcessModules, &InitProcessModulesBefore, &InitProcessModulesAfter>(RunCalls.InitProcessModules);
+    Wrap<&g_initFlowFields, &Nothing, &BindProcessLists>(RunCalls.InitFlowFields);
+    Wrap<&g_initCellStates, &Nothing, &BindProcessLists>(RunCalls.InitCellStates);
+    Wrap<&g_restoreAfterRestart, &Nothing, &BindProcessLists>(RunCalls.RestoreStateAfterRestart);
+    Wrap<&g_initPlungerInlet, &Nothing, &AdoptPlunger>(RunCalls.InitPlungerInlet);
+    Wrap<&g_initPlungerInletVariant, &Nothing, &AdoptPlunger>(RunCalls.InitPlungerInletVariant);
 }
 
 }  // namespace tn::compute

@@ -83,6 +83,7 @@ void PublishStepWords() {
 // after.
 template <void (*Routine)()> void ProcessStep() {
     SyncStepWords();
+    BindProcessLists();
     Routine();
     SyncProcessToRun();
     PublishProcessLists();
@@ -101,6 +102,7 @@ void (*g_specialModule)() = nullptr;
 
 void SpecialModuleStep() {
     SyncStepWords();
+    BindProcessLists(); // other stages may have rebuilt the lists since the last step
     g_specialModule();
     PublishProcessLists();
     PublishStepWords();

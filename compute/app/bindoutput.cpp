@@ -156,6 +156,30 @@ void LoadSchedule(OutputState::Restart::Schedule& to, const OutputList& from) {
     if (to.table.empty()) to.table = {0.0f, 1e10f};
 }
 
+// The filling-rate stage's list of output points from a set-up list (points 1..n, entry 0 the
+// start; the set-up's end guard is left out), read from its first point.
+void LoadFramePoints(OutputListState& to, const OutputList& from) {
+    const int n = from.Enabled ? std::min<int>(from.Count - 1, static_cast<int>(from.Values.size()) - 1) : 0;
+    to.On = n >= 1 ? 1 : 0;
+    to.Points.assign(1, 0.0f);
+    for (int k = 1; k <= n; ++k)
+        to.Points.push_back(from.Values[static_cast<std::size_t>(k)]);
+    to.Next = 1;
+    to.Written.assign(to.Points.size(), 0);
+}
+
+// The cyclic run's own output points apply to the cycles the set-up marks.
+void LoadCycleFramePoints(const InputState& s, int cycle) {
+    FillingState& f = Filling;
+    const CyclicCastingState& c = s.Cyclic;
+    LoadFramePoints(f.CycleFill, c.IntermediateFilling);
+    LoadFramePoints(f.CycleSolid, c.IntermediateSolid);
+    LoadFramePoints(f.CycleTime, c.IntermediateTime);
+    const bool marked = cycle >= 1 && static_cast<std::size_t>(cycle) < c.IntermediateFlag.size() &&
+                        c.IntermediateFlag[static_cast<std::size_t>(cycle)] != 0;
+    f.CycleOutputOn = c.Enabled && c.IntermediatePresent && marked ? 1 : 0;
+}
+
 // ---- Scalars of the fill kernel while its stage runs ------------------------------------------
 
 void SyncFillStageToOutput() {
@@ -222,6 +246,16 @@ void RestoredOutputToRun() {
     }
     if (o.FillEndTime < 1e9f) r.FillEndTime = o.FillEndTime;
     Proc.RotationAngle = o.RotationAngle;
+    // The filling-rate stage goes on from the output points the restored state has passed.
+    auto resume = [](OutputListState& l, int next) {
+        l.Next = std::max(1, next);
+        l.Written.assign(l.Points.size(), 0);
+        for (int k = 1; k < l.Next && k < static_cast<int>(l.Written.size()); ++k) l.Written[static_cast<std::size_t>(k)] = 1;
+    };
+    resume(Filling.OutFill, o.FillOutputIndex);
+    resume(Filling.OutSolid, o.SolidOutputIndex);
+    resume(Filling.OutTime, o.TimeOutputIndex);
+    resume(Filling.OutTemp, o.TemperatureOutputIndex);
 }
 
 void Stopped(const char* what) {
@@ -453,6 +487,12 @@ void BindOutputViews(InputState& s) {
     LoadSchedule(o.R.TimeOutput, s.Outputs.Time);
     LoadSchedule(o.R.TemperatureOutput, s.Outputs.Fourth);
     o.FillOutputIndex = o.SolidOutputIndex = o.TemperatureOutputIndex = o.TimeOutputIndex = 1;
+    // The same points drive the filling-rate stage, which writes a frame as each is passed.
+    LoadFramePoints(Filling.OutFill, s.Outputs.Filling);
+    LoadFramePoints(Filling.OutSolid, s.Outputs.Solid);
+    LoadFramePoints(Filling.OutTime, s.Outputs.Time);
+    LoadFramePoints(Filling.OutTemp, s.Outputs.Fourth);
+    LoadCycleFramePoints(s, 1);
     o.R.EndTime = s.End.EndType == 0 ? s.End.EndTime : 1e10f;
     o.R.FillingTarget = s.End.FillingEndFraction;
     o.R.SolidificationTarget = s.End.SolidEndFraction;
@@ -606,9 +646,13 @@ void ResetCycleExtras() {
     f.FILL_TRANSITION_DONE = f.SOLID_TRANSITION_DONE = 0;
     f.FILL_RATE = f.SOLID_RATE = f.MELT_VOLUME = 0.0f;
     f.FILL_END_TIME = f.SOLID_END_TIME = 0.0f;
-    for (OutputListState* l : {&f.CycleFill, &f.CycleSolid, &f.CycleTime}) {
-        l->Next = 1;
-        std::fill(l->Written.begin(), l->Written.end(), uint8_t{0});
+    if (BoundInput) {
+        LoadCycleFramePoints(*BoundInput, SolverRun.CurrentCycle);
+    } else {
+        for (OutputListState* l : {&f.CycleFill, &f.CycleSolid, &f.CycleTime}) {
+            l->Next = 1;
+            std::fill(l->Written.begin(), l->Written.end(), uint8_t{0});
+        }
     }
     // The writers' own once-per-cycle records.
     Out.FillEndTime = Out.SolidEndTime = 1e10f;

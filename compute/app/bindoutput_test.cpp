@@ -120,7 +120,12 @@ protected:
 };
 
 TEST_F(BoundPlate, OutPointsAtTheRunsStateAndTheVariablesFollowTheHead) {
+    s.Outputs.Filling = OutputList{1, 3, {0.0f, 0.25f, 0.5f, 1.1f}}; // two points and the guard
     WriteRunResultVariables(s);
+    // The filling-rate stage writes a frame as it passes each point of the set-up.
+    EXPECT_EQ(Filling.OutFill.On, 1);
+    EXPECT_EQ(Filling.OutFill.Points, (std::vector<float>{0.0f, 0.25f, 0.5f}));
+    EXPECT_EQ(Filling.OutSolid.On, 0);
     EXPECT_EQ(Out.FluidFraction, FluidFraction);
     EXPECT_EQ(Out.Temperature, Temperature);
     EXPECT_EQ(Out.VelocityU, VelocityU);
@@ -242,6 +247,7 @@ TEST_F(BoundPlate, CycleResetAndRebuiltListsReachTheWriters) {
 // A restart written from the bound state is read back through the loops' entry: the reader
 // checks the blocks against the whole file, and the restored words reach the loops.
 TEST_F(BoundPlate, RestartWrittenFromTheRunReadsBackIntoTheLoops) {
+    s.Outputs.Filling = OutputList{1, 3, {0.0f, 0.25f, 0.5f, 1.1f}};
     BindOutputViews(s);
     InstallOutputCalls();
     const int n = Node(3, 3, 2);
@@ -272,6 +278,8 @@ TEST_F(BoundPlate, RestartWrittenFromTheRunReadsBackIntoTheLoops) {
     EXPECT_EQ(SolverRun.FillingRate, 0.4f);
     EXPECT_EQ(FluidFraction[n], 0.75f);
     EXPECT_EQ(Temperature[n], 950.0f);
+    // Filling 0.4 has passed the point 0.25 but not 0.5: the frame at 0.5 is still due.
+    EXPECT_EQ(Filling.OutFill.Next, 2);
 }
 
 // The cell-event pass of the run loops (through the run wiring's entry) gives the loops the

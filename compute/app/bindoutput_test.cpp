@@ -160,6 +160,7 @@ TEST_F(BoundPlate, FillStageStepWritesFramesAndRecordsTheReaderDecodes) {
     BindOutputViews(s);
     InstallOutputCalls();
     CreateFillFrontFile(); // as the filling loops create it before their first step
+    std::ofstream(Res("case.tlt"), std::ios::binary) << "010002"; // the input step's gravity tag
     InitCellEventFiles();
     std::vector<float> recorded(FlowCells.NCELL + 1, 0.0f);
     for (int m = 1; m <= ncast; ++m) {

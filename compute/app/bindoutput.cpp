@@ -95,6 +95,18 @@ void SendStatusWords(const uint32_t* words) {
     FrontEnd.Send(WM_PROGRESS_PRJ, 2, reinterpret_cast<intptr_t>(&StatusRecord));
 }
 
+// A disk-space question to the user of an interactive run, through the front end's message
+// box: OK goes on, Cancel stops. A front end that gives no answer counts as OK.
+bool AskUserOkCancel(const std::string& text) {
+    constexpr unsigned kOkCancel = 0x1, kIconWarning = 0x30;
+    constexpr int kCancel = 2;
+    MessageRequestRec rec;
+    rec.text = text.c_str();
+    rec.type = kOkCancel | kIconWarning;
+    FrontEnd.Send(WM_ASK_PRJ, 0, reinterpret_cast<intptr_t>(&rec));
+    return rec.answer != kCancel;
+}
+
 ResultVariables VariablesOf(const InputState& s) {
     ResultVariables v;
     const int cast = CastEntityOf(s);
@@ -508,7 +520,9 @@ void BindOutputViews(InputState& s) {
     // Hooks into the rest of the solver.
     o.SelectResultFields = &SelectFields;
     o.SendStatus = &SendStatusWords;
-    o.AskOkCancel = nullptr; // no user question from the solver thread: the run log takes it
+    // Without a user the question's text goes to the run log and OK is taken.
+    o.AskOkCancel = nullptr;
+    if (StartupWords.interactive != 0) o.AskOkCancel = &AskUserOkCancel;
     InitFrameBuffers();
 
 }

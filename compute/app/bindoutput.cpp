@@ -55,6 +55,7 @@ struct OutputTables {
     std::vector<int32_t> plungerBase, plungerAxis;  // 1..count
     std::vector<float> plungerCover;
     std::vector<float> stageSolid;                  // 1..StageFileCount
+    std::vector<float> fillFront;                   // 0..NCELL when no other area keeps it
 } Tables;
 
 const InputState* BoundInput = nullptr;
@@ -368,7 +369,17 @@ void BindOutputViews(InputState& s) {
     // Fields of the store (a null one is a field this run does not have).
     o.FluidFraction = FluidFraction;
     o.FluidFractionOld = FluidFractionOld;
-    o.FillFrontFraction = FluidFractionSaved;
+    // The fill at the last fill-front pass, compared and replaced by every pass (the fill
+    // kernel's and the flow bookkeeping's) and carried by the restart: one array for all. An
+    // area that keeps its own has bound it already; otherwise the writers keep it.
+    float* front = Fill.FluidFractionRec ? Fill.FluidFractionRec : FlowFilling.FluidFractionRecord;
+    if (!front) {
+        Tables.fillFront.assign(static_cast<std::size_t>(std::max(o.NCELL, 0)) + 1, 0.0f);
+        front = Tables.fillFront.data();
+    }
+    if (!Fill.FluidFractionRec) Fill.FluidFractionRec = front;
+    if (!FlowFilling.FluidFractionRecord) FlowFilling.FluidFractionRecord = front;
+    o.FillFrontFraction = front;
     o.SolidFraction = SolidFraction;
     o.Viscosity = Viscosity;
     o.EddyViscosity = TurbulentViscosity;

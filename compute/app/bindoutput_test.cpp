@@ -137,6 +137,10 @@ TEST_F(BoundPlate, OutPointsAtTheRunsStateAndTheVariablesFollowTheHead) {
     EXPECT_EQ(Out.NGRID, kN * kN * kN);
     EXPECT_EQ(Out.CavityCellCount, ncast);
     EXPECT_EQ(std::string(Out.ProjectTitle), "plate");
+    // One fill-front record for the fill kernel's and the flow bookkeeping's passes and the restart.
+    ASSERT_NE(Out.FillFrontFraction, nullptr);
+    EXPECT_EQ(Fill.FluidFractionRec, Out.FillFrontFraction);
+    EXPECT_EQ(FlowFilling.FluidFractionRecord, Out.FillFrontFraction);
     const std::string rlt = ReadText(Res("case.rlt"));
     EXPECT_EQ(rlt.rfind("// Variables\n$LIQUIDUS_TEMP= 6.15000e+02\n$SOLIDUS__TEMP= 5.55000e+02\n"
                         "$CAST_TEMP_INI= 7.00000e+02\n$MOLD_TEMP_INI= 2.50000e+01\n",

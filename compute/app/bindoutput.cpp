@@ -32,6 +32,7 @@
 #include "compute/state/fieldstore.h"
 #include "compute/state/processfields.h"
 #include "compute/state/solverstate.h"
+#include "platform/base/numfmt.h"
 
 #include <algorithm>
 #include <cstring>
@@ -269,6 +270,21 @@ void RestoredOutputToRun() {
     resume(Filling.OutSolid, o.SolidOutputIndex);
     resume(Filling.OutTime, o.TimeOutputIndex);
     resume(Filling.OutTemp, o.TemperatureOutputIndex);
+}
+
+// The input step wrote the result project's head and variables anew; the end times the
+// interrupted run had recorded would be lost with them, and the resumed run does not record
+// them again: they follow the variables once more.
+void RestoredEndLines() {
+    std::string text;
+    if (Out.FillEndTime < 1e9f) text += FormatC("$FILL_END_TIME= %10.5e\n", static_cast<double>(Out.FillEndTime));
+    if (Out.SolidEndTime < 1e9f) text += FormatC("$SOLD_END_TIME= %10.5e\n", static_cast<double>(Out.SolidEndTime));
+    if (text.empty()) return;
+    std::string name;
+    MakeProjectFileName(name, kFileResultProject, -1);
+    AppendRecords f(OpenProjectFile(kFileResultProject, "at", -1), name);
+    f.Write(text.data(), text.size());
+    f.Close();
 }
 
 void Stopped(const char* what) {
@@ -608,6 +624,7 @@ void InstallOutputCalls() {
         std::fseek(f, at, SEEK_SET);
         ReadRestartFile(f, size);
         RestoredOutputToRun();
+        RestoredEndLines();
     };
 
     // Lists other stages build are bound again once they have run.

@@ -262,12 +262,14 @@ TEST_F(BoundPlate, RestartWrittenFromTheRunReadsBackIntoTheLoops) {
     SolverRun.SimTime = SolverRun.TotalTime = 1.25f;
     SolverRun.TimeStep = 0.002f;
     SolverRun.FillingRate = 0.4f;
+    Out.FillEndTime = 1.0f; // as recorded by the interrupted run
     Hooks.writeRestartFile();
     const std::filesystem::path mid = Res("case.mid");
     ASSERT_TRUE(std::filesystem::exists(mid));
 
     SolverRun = RunWords{};
     SolverRun.RunMode = 2;
+    WriteRunResultVariables(s); // the resumed run's input step writes the result project anew
     FluidFraction[n] = 0.0f;
     Temperature[n] = 0.0f;
     std::FILE* f = std::fopen(mid.c_str(), "rb");
@@ -285,6 +287,10 @@ TEST_F(BoundPlate, RestartWrittenFromTheRunReadsBackIntoTheLoops) {
     EXPECT_EQ(Temperature[n], 950.0f);
     // Filling 0.4 has passed the point 0.25 but not 0.5: the frame at 0.5 is still due.
     EXPECT_EQ(Filling.OutFill.Next, 2);
+    // The recorded filling end stays in the rewritten result project.
+    EXPECT_EQ(SolverRun.FillEndTime, 1.0f);
+    const std::string rlt = ReadText(Res("case.rlt"));
+    EXPECT_NE(rlt.find("$FILL_END_TIME= 1.00000e+00\n"), std::string::npos) << rlt;
 }
 
 // The cell-event pass of the run loops (through the run wiring's entry) gives the loops the

@@ -49,7 +49,7 @@ template <class V> auto* Data(V& v) {
 
 // Tables Out points at that the input does not keep in the form the writers read.
 struct OutputTables {
-    std::vector<int32_t> sensorI, sensorJ, sensorK; // 1..count, interior indices from 1
+    std::vector<int32_t> sensorI, sensorJ, sensorK; // 1..count, 0-based padded-grid indices
     std::vector<int32_t> stageKind;                 // 1..EventCount
     std::vector<float> cycleStart;                  // 0..CycleCount
     std::vector<uint8_t> coreEntity;                // per entity
@@ -61,7 +61,7 @@ struct OutputTables {
 
 const InputState* BoundInput = nullptr;
 
-// The stored solver temperature of the run's reference and the absolute one of an entity.
+// An entity's initial temperature (°C) as the set-up gives it; 0 for an entity it does not list.
 float EntityInitialTemperature(const InputState& s, int e) {
     const auto& ents = s.Materials.Entities;
     return e >= 0 && e < static_cast<int>(ents.size()) ? ents[static_cast<std::size_t>(e)].InitialTemperature : 0.0f;

@@ -28,7 +28,9 @@ struct Alloy {
         return (hl - t) / (hl - hs);
     }
     float Capacity(float fs) const {
-        if (fi > 0.0f) return fs < fi ? (ci * fs + (fi - fs) * cl) / fi : ((fs - fi) * cs + (1.0f - fs) * ci) / (1.0f - fi);
+        if (fi > 0.0f)
+            return fs < fi ? (ci * fs + (fi - fs) * cl) / fi
+                           : ((fs - fi) * cs + (1.0f - fs) * ci) / (1.0f - fi);
         return cs * fs + (1.0f - fs) * cl;
     }
 };
@@ -58,16 +60,18 @@ float MtskGrowthVelocity(const MtskSettings& s, float dT) {
 
 float MtskNucleationOffset(const MtskSettings& s) {
     if (s.NucleationLawId == 1)
-        return 0.5f * s.MaxNucleiDensity * CodyErf(-s.NucleationUndercooling / (1.4142135f * s.NucleationDeviation));
+        return 0.5f * s.MaxNucleiDensity *
+               CodyErf(-s.NucleationUndercooling / (1.4142135f * s.NucleationDeviation));
     if (s.NucleationLawId == 2)
-        return 0.5f * s.MaxNucleiDensity * std::tanh(-s.NucleationUndercooling / (1.25f * s.NucleationDeviation));
+        return 0.5f * s.MaxNucleiDensity *
+               std::tanh(-s.NucleationUndercooling / (1.25f * s.NucleationDeviation));
     return 0.0f;
 }
 
 void CalMicroStructure(HeatModel& m, MtskSettings& st) {
     HeatGrid& g = m.G;
     const AlloyEnthalpy& a = m.Alloy;
-    const Alloy al{a.LiquidusEnthalpy, a.SolidusEnthalpy, a.InvariantEnthalpy, a.SolidusRel,
+    const Alloy al{a.LiquidusEnthalpy, a.SolidusEnthalpy,  a.InvariantEnthalpy, a.SolidusRel,
                    a.SolidusCapacity,  a.LiquidusCapacity, a.InvariantCapacity, st.InvariantSolidFraction};
     const float dt = m.S.TimeStep;
     // A sub-step of 0 would never advance the enthalpy.

@@ -94,7 +94,9 @@ TEST(CalMicroStructure, SolidifiesAlongACoolingCurveWithinTheEquilibriumLimit) {
         const float limit = std::min(std::max((1000.0f - cell.Enthalpy()) / 100.0f, 0.0f), 1.0f);
         EXPECT_LE(fs, limit + 1e-5f) << step;
         EXPECT_GE(fs, fsPrev) << step;
-        if (fs > 1e-10f) EXPECT_GE(cell.density[size_t(cell.c)], nPrev) << step;
+        if (fs > 1e-10f) {
+            EXPECT_GE(cell.density[size_t(cell.c)], nPrev) << step;
+        }
         fsPrev = fs;
         nPrev = cell.density[size_t(cell.c)];
         // The temperature is the enthalpy over the capacity of the new solid fraction.
@@ -110,7 +112,8 @@ TEST(CalMicroStructure, FasterCoolingNucleatesMoreGrains) {
     for (int r = 0; r < 2; ++r) {
         Cell cell;
         const float rate = r == 0 ? 0.5f : 5.0f;
-        for (int step = 0; step < 2000 && cell.h.solidFraction[size_t(cell.c)] < 1.0f; ++step) cell.Cool(rate);
+        for (int step = 0; step < 2000 && cell.h.solidFraction[size_t(cell.c)] < 1.0f; ++step)
+            cell.Cool(rate);
         grains[r] = cell.density[size_t(cell.c)];
     }
     EXPECT_GT(grains[1], grains[0]);
@@ -144,6 +147,7 @@ TEST(CalMicroStructure, InvariantScalesTheUndercoolingBelowTheSolidus) {
     m.Alloy.InvariantEnthalpy = 950.0f;
     m.Alloy.InvariantCapacity = 1.0f;
     m.Alloy.SolidusRel = 960.0f;
-    for (int step = 0; step < 100 && cell.Enthalpy() > 905.0f; ++step) cell.Cool(1.0f);
+    for (int step = 0; step < 100 && cell.Enthalpy() > 905.0f; ++step)
+        cell.Cool(1.0f);
     EXPECT_GT(cell.h.solidFraction[size_t(cell.c)], 0.6f);
 }

@@ -242,4 +242,17 @@ float MtskGrowthVelocity(const MtskSettings& s, float dT);
 // The law's nuclei density at zero undercooling (0 for the power law).
 float MtskNucleationOffset(const MtskSettings& s);
 
+// One cell's step: solid fraction, grain density and radius, capacity from the enthalpy at the
+// start (h0) and after the heat iteration (h1); T = h1 / C where the kinetics ran. The trace,
+// when given, records the sub-steps (count, longest, largest solid gain, largest undercooling).
+struct MtskCell {
+    float fs = 0, N = 0, R = 0, C = 1, h0 = 0, h1 = 0, T = 0;
+};
+struct MtskTrace {
+    int32_t subSteps = 0;
+    float largestSubStep = 0, largestGrowth = 0, largestUndercooling = 0;
+};
+void MtskCellUpdate(const AlloyEnthalpy& alloy, const MtskSettings& s, float dt, MtskCell& cell,
+                    MtskTrace* trace);
+
 } // namespace tn::compute

@@ -59,6 +59,7 @@ void ReadInputStep() {
     // Without a user the disk-space question is answered by its default (go on).
     InstallDiskSpaceHook(hooks, args, StartupWords.interactive != 0, DiskSpaceQuestion{}, [] {});
     InstallInitHooks(hooks, args, nullptr, nullptr);
+    hooks.writeResultVariables = &WriteRunResultVariables;
     std::string error;
     if (!ReadSolverInput(args, *g_input, hooks, &error)) throw RunFault(error);
 }

@@ -1,11 +1,756 @@
+// The flow and fill kernels' views over the run's own arrays. The kernels were written against
+// flat globals (flowfields.h, flowstage.h, momentum.h, fillstate.h, fillrate.h); in a run these
+// point at the field store, the flow cells, the mesh grid, the cast-cell list and the input,
+// and the settings they test are taken from the input once per loop. Storage the input does
+// not keep in the kernels' layout (gate records, outlet rows, per-entity node lists, the
+// fill-front record) is built here and owned by this file.
+#include "compute/app/bindflow.h"
+#include "compute/app/bindflow_internal.h"
 #include "compute/app/bindviews.h"
 
+#include "compute/app/runloops.h"
+#include "compute/app/runsync.h"
+#include "compute/app/runwiring.h"
+#include "compute/fill/balance.h"
+#include "compute/fill/basin.h"
+#include "compute/fill/fillrate.h"
+#include "compute/fill/fillstate.h"
+#include "compute/fill/gatecells.h"
+#include "compute/fill/plunger.h"
+#include "compute/fill/turbulence.h"
+#include "compute/fill/ventsetup.h"
+#include "compute/flow/flow.h"
+#include "compute/flow/flowstage.h"
+#include "compute/flow/momentum.h"
+#include "compute/init/castcontacts.h"
+#include "compute/init/flowinit.h"
+#include "compute/init/flowtracing.h"
+#include "compute/init/inithooks.h"
+#include "compute/init/pourinit.h"
+#include "compute/input/conditionreader.h"
+#include "compute/input/flowcells.h"
 #include "compute/input/inputstate.h"
+#include "compute/input/meshreader.h"
+#include "compute/input/setupreader.h"
+#include "compute/state/fieldstore.h"
+#include "compute/state/runfault.h"
+#include "compute/state/solverstate.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
 
 namespace tn::compute {
 
-void BindFlowViews(InputState&) {}
+FlowHeatLinkTable FlowHeatLinks;
 
-void InstallFlowCalls() {}
+namespace {
+
+// Storage of the views that have no home in the input or the field store.
+struct FlowBindStore {
+    std::vector<int8_t> gateCellFace;
+    std::vector<float> fillRecord;  // the fill-front reference fractions, per flow cell
+    std::vector<std::vector<int32_t>> entityNodes;  // per entity: grid nodes 1..count
+    std::vector<const int32_t*> entityNodePointers;
+    std::vector<int32_t> entityNodeCount;
+    std::vector<int32_t> stopperEntity;
+    std::vector<uint8_t> stopperOpen;
+    std::vector<int16_t> gateEntityState;
+    std::vector<GuardedTable> surfaceTension, thermalExpansion;
+    std::vector<float> entityDensity, liquidus;
+    std::vector<FilterEntry> filters;
+    std::vector<int32_t> entityFilter;
+    std::vector<float> solutePour, soluteExpansion, soluteReference;
+    std::vector<float> entityAirTemperature;
+    std::vector<float> turbulenceMark;
+};
+FlowBindStore g_store;
+
+template <class T> T* DataOrNull(std::vector<T>& v) { return v.empty() ? nullptr : v.data(); }
+template <class T> const T* DataOrNull(const std::vector<T>& v) { return v.empty() ? nullptr : v.data(); }
+
+// Cell widths, second-difference weights and the cell map.
+void BindGrid(InputState& s) {
+    SolverGrid& g = MeshGrid;
+    flowbind::GridSource v;
+    v.gridToCell = DataOrNull(FlowCells.GridToCell);
+    v.cellState = DataOrNull(FlowCells.CellState);
+    v.entityOfNode = DataOrNull(s.Mesh.EntityOfNode);
+    v.entityMaterial = DataOrNull(s.Mesh.EntityMaterial);
+    v.entityType = DataOrNull(s.Mesh.EntityType);
+    v.areaX = DataOrNull(FlowCells.CellFaceFractionX);
+    v.areaY = DataOrNull(FlowCells.CellFaceFractionY);
+    v.areaZ = DataOrNull(FlowCells.CellFaceFractionZ);
+    v.dx = DataOrNull(g.dx), v.dy = DataOrNull(g.dy), v.dz = DataOrNull(g.dz);
+    v.xPlus = DataOrNull(g.dfpx), v.xMinus = DataOrNull(g.dfmx);
+    v.yPlus = DataOrNull(g.dfpy), v.yMinus = DataOrNull(g.dfmy);
+    v.zPlus = DataOrNull(g.dfpz), v.zMinus = DataOrNull(g.dfmz);
+    flowbind::SetGridViews(v);
+}
+
+// Outlet rows in the kernels' layout: [1] face, [2..5] the rectangle in interior numbers.
+void BindOutlets(const InputState& s) {
+    const int count = std::max(0, std::min<int>(s.Hpdc.OutletCount, int(s.Hpdc.Outlets.size()) - 1));
+    std::vector<std::array<float, 6>> rows(std::size_t(count) + 1, std::array<float, 6>{});
+    std::vector<int32_t> types(std::size_t(count) + 1, 0);
+    for (int o = 1; o <= count; ++o) {
+        const OutletRecord& r = s.Hpdc.Outlets[std::size_t(o)];
+        for (int q = 1; q <= 5; ++q) rows[std::size_t(o)][std::size_t(q)] = float(r.Extent[q]);
+        types[std::size_t(o)] = r.Type;
+    }
+    flowbind::SetOutlets(rows, types);
+    // The run words carry the count to every later copy into the flow settings.
+    SolverRun.OutletCount = count;
+}
+
+// Gate records of the inflow kernels, refreshed by their condition hook from the input's tables.
+void BindGates(InputState& s) {
+    const int n = std::max(0, std::min<int>(s.Inflow.GateCount, int(s.Inflow.Conditions.size()) - 1));
+    std::vector<flowbind::GateSource> gates(std::size_t(n) + 1);
+    const SolverGrid& grid = MeshGrid;
+    for (int g = 1; g <= n; ++g) {
+        const GateRecord& r = s.Inflow.Gates[std::size_t(g)];
+        const GateCondition& c = s.Inflow.Conditions[std::size_t(g)];
+        flowbind::GateSource& fg = gates[std::size_t(g)];
+        float* rec = fg.record.data();
+        rec[1] = r.Direction;
+        for (int q = 0; q < 4; ++q) rec[2 + q] = r.Extent[q];
+        for (int q = 0; q < 3; ++q) rec[6 + q] = r.Velocity[q];
+        rec[10] = r.Magnitude;
+        fg.kind = c.FlowKind;
+        fg.open = std::size_t(g) < GateOpen.size() ? GateOpen[std::size_t(g)] : uint8_t(1);
+        bool bySensor = false;
+        for (int a = 0; a < 3; ++a) {
+            const PropertyTable& t = c.Flow[a];
+            if (t.dependency == 7) bySensor = true;
+            if (t.dependency == 0 && t.count >= 1 && t.x.size() >= std::size_t(t.count) + 2) {
+                fg.timeTables[a] = t.x.data();
+                fg.timeTableCount[a] = t.count;
+            }
+        }
+        if (bySensor) {
+            const int i = c.SensorCell[0], j = c.SensorCell[1], k = c.SensorCell[2];
+            if (i < 1 || i > grid.IMAX || j < 1 || j > grid.JMAX || k < 1 || k > grid.KMAX)
+                throw RunFault("gate " + std::to_string(g) + ": its base sensor cell " + std::to_string(i) + ", " +
+                               std::to_string(j) + ", " + std::to_string(k) + " lies outside the grid");
+            fg.sensorNode = grid.ijk(i, j, k);
+        }
+    }
+    flowbind::SetGates(gates, s.Run.ReferenceTemperature, s.Process.BackFlowMode);
+}
+
+// The gate-cell list of the stage and the fill kernels from the input's gate face cells.
+void BindGateCells() {
+    GateFaceCellList& l = FlowCells.GateFaceCells;
+    const int32_t count = l.GhostCell.empty() ? 0 : l.Count;
+    g_store.gateCellFace.assign(std::size_t(count) + 1, 0);
+    for (int32_t q = 1; q <= count; ++q) g_store.gateCellFace[std::size_t(q)] = int8_t(l.Face[std::size_t(q)]);
+    GateCells.Count = count;
+    GateCells.Cell = DataOrNull(l.GhostCell);
+    GateCells.Inner = DataOrNull(l.InnerCell);
+    GateCells.Node = DataOrNull(l.InnerNode);
+    GateCells.Face = g_store.gateCellFace.data();
+    GateCells.Gate = DataOrNull(l.Gate);
+    Fill.GateCellList.assign(1, 0);
+    for (int32_t q = 1; q <= count; ++q) Fill.GateCellList.push_back(l.GhostCell[std::size_t(q)]);
+    Fill.GateCellCount = count;
+}
+
+// Grid nodes of every entity (interior and ghost layer, grid order).
+void BuildEntityNodes(const InputState& s) {
+    const int entities = std::max(s.Mesh.EntityCount, int(s.Mesh.EntityMaterial.size()) - 1);
+    auto& nodes = g_store.entityNodes;
+    nodes.assign(std::size_t(std::max(entities, 0)) + 1, std::vector<int32_t>{0});
+    for (std::size_t n = 1; n < s.Mesh.EntityOfNode.size(); ++n) {
+        const int32_t e = s.Mesh.EntityOfNode[n];
+        if (e >= 0 && e < int32_t(nodes.size())) nodes[std::size_t(e)].push_back(int32_t(n));
+    }
+    g_store.entityNodePointers.assign(nodes.size(), nullptr);
+    g_store.entityNodeCount.assign(nodes.size(), 0);
+    for (std::size_t e = 0; e < nodes.size(); ++e) {
+        g_store.entityNodePointers[e] = nodes[e].data();
+        g_store.entityNodeCount[e] = int32_t(nodes[e].size()) - 1;
+    }
+}
+
+void BindStage(const InputState& s) {
+    FlowStageState& st = FlowStage;
+    st.GatePressureFlag = s.Switches.GatePressureFlag;
+    st.TurbulenceOn = s.Models.Turbulence.Enabled;
+    st.FeedingFlowOn = s.Modules.FeedingFlowOn;
+    st.SurfaceTensionOn = s.Models.SurfaceTension.Enabled;
+    st.FillingTolerance = s.Control.FillingTolerance;
+    for (int a = 0; a < 3; ++a) st.Gravity[a] = SolverRun.Gravity[a];
+    // The solid shell of the gravity shrinkage model (the set-up's critical solid fraction).
+    st.CriticalSolidFraction = s.Run.GravityCriticalSolidFraction;
+}
+
+void BindSettings(const InputState& s) {
+    flowbind::SettingsSource f;
+    f.solidCellObstacle = s.Control.SolidCellObstacle;
+    for (int d = 0; d < 6; ++d) f.faceSymmetry[d] = s.Inflow.Faces[d].Symmetric != 0 ? 1 : 0;
+    f.surfScheme = s.Optional.Options.SurfaceVelocityScheme;
+    f.volumeGateCount = s.Process.VolumeGateCount;
+    f.runMode = s.Control.AnalysisRunMode;
+    f.cellCentred = s.Optional.Options.CellCenteredSolver;
+    f.soluteCount = s.Process.SpeciesCount;
+    f.slipFactor = s.Control.SlipFactor;
+    f.plungerEntity = s.Modules.PlungerCount > 0 ? s.Hpdc.Plunger.PistonEntity : -1;
+    f.solvingScheme = s.Control.SolvingScheme;
+    f.relaxation = s.Control.FillingRelaxation;
+    f.maxIterations = s.Control.FillingMaxIterations;
+    f.useOmpReduction = s.Optional.Options.UseOmpReduction;
+    flowbind::SetSettings(f);
+}
+
+void BindMomentum(const InputState& s) {
+    MomentumSettings& m = MomentumSet;
+    const SolverGrid& g = MeshGrid;
+    for (int a = 0; a < 3; ++a)
+        m.BuoyancyGravity[a] = s.Modules.FeedingFlowOn ? s.Optional.Feeding.BuoyancyGravity[a] : SolverRun.Gravity[a];
+    m.ConvectionSchemeCoef = s.Control.ConvectionSchemeCoef;
+    m.ReferenceTemperature = s.Run.ReferenceTemperature;
+    m.WallAdhesionAngle = s.Models.SurfaceTension.WallAdhesion == 1 ? s.Run.WallAdhesionAngle : 0.0f;
+    const std::size_t entities = s.Materials.Entities.size();
+    g_store.surfaceTension.assign(std::max<std::size_t>(entities, 1), GuardedTable{});
+    g_store.thermalExpansion.assign(std::max<std::size_t>(entities, 1), GuardedTable{});
+    g_store.entityDensity.assign(std::max<std::size_t>(entities, 1), 0.0f);
+    g_store.liquidus.assign(std::max<std::size_t>(entities, 1), 0.0f);
+    for (std::size_t e = 0; e < entities; ++e) {
+        const EntityPropertyRecord& r = s.Materials.Entities[e];
+        const auto guarded = [](const PropertyTable& t) {
+            return t.count >= 1 && t.x.size() >= std::size_t(t.count) + 2 && t.y.size() >= std::size_t(t.count) + 2
+                       ? GuardedTable{t.count, t.x.data(), t.y.data()}
+                       : GuardedTable{};
+        };
+        g_store.surfaceTension[e] = guarded(r.SurfaceTension);
+        g_store.thermalExpansion[e] = guarded(r.ThermalExpansion);
+        // The melt's density at its liquidus (temperatures of the tables are absolute).
+        g_store.liquidus[e] = r.Liquidus;
+        g_store.entityDensity[e] = r.Density.count >= 1 && !r.Density.x.empty() ? r.Density.At(r.Liquidus) : 0.0f;
+    }
+    m.SurfaceTensionTable = g_store.surfaceTension.data();
+    m.ThermalExpansion = g_store.thermalExpansion.data();
+    m.EntityDensity = g_store.entityDensity.data();
+    m.LiquidusTemperature = g_store.liquidus.data();
+    m.CentrifugalOn = s.Process.Centrifugal.Enabled;
+    for (int a = 0; a < 3; ++a) m.CentrifugalCentre[a] = s.Process.Centrifugal.Center[a];
+    m.RotationOn = s.Models.Rotation.Enabled;
+    for (int a = 0; a < 3; ++a) m.RotationCentre[a] = s.Models.Rotation.Origin[a];
+    m.CellCentreX = DataOrNull(g.xc);
+    m.CellCentreY = DataOrNull(g.yc);
+    m.CellCentreZ = DataOrNull(g.zc);
+    // Filters: the records in order and each entity's record number.
+    const int nf = std::max(0, std::min<int>(s.Process.FilterCount, int(s.Process.Filters.size()) - 1));
+    g_store.filters.assign(std::size_t(nf) + 1, FilterEntry{});
+    g_store.entityFilter.assign(std::max<std::size_t>(s.Mesh.EntityMaterial.size(), 1), 0);
+    for (int q = 1; q <= nf; ++q) {
+        const FilterRecord& r = s.Process.Filters[std::size_t(q)];
+        FilterEntry& e = g_store.filters[std::size_t(q)];
+        e.Active = r.Used;
+        e.Entity = r.Entity;
+        for (int a = 0; a < 3; ++a) e.Permeability[a] = r.Permeability[a];
+        if (r.Used && (r.Permeability[0] <= 0.0f || r.Permeability[1] <= 0.0f || r.Permeability[2] <= 0.0f))
+            throw RunFault("filter " + std::to_string(q) + " (entity " + std::to_string(r.Entity) +
+                           "): a filter needs a permeability above 0 along x, y and z");
+        if (r.Entity >= 0 && std::size_t(r.Entity) < g_store.entityFilter.size()) g_store.entityFilter[std::size_t(r.Entity)] = q;
+    }
+    m.FilterCount = nf;
+    m.Filters = g_store.filters.data();
+    m.EntityFilterIndex = g_store.entityFilter.data();
+    m.DendriteArmSpacing = s.Optional.Feeding.DendriteArmSpacing;
+    const int ns = s.Process.SpeciesCount;
+    g_store.soluteReference.assign(std::size_t(std::max(ns, 0)) + 1, 0.0f);
+    g_store.soluteExpansion.assign(std::size_t(std::max(ns, 0)) + 1, 0.0f);
+    for (int q = 1; q <= ns && q < int(s.Process.SpeciesConcentration.size()); ++q)
+        g_store.soluteReference[std::size_t(q)] = s.Process.SpeciesConcentration[std::size_t(q)];
+    m.SoluteReference = g_store.soluteReference.data();
+    m.SoluteExpansionCoef = g_store.soluteExpansion.data();
+    m.MisrunOn = s.Optional.Misrun.On;
+    m.MisrunType = s.Optional.Misrun.Type;
+    m.MisrunSdas = s.Optional.Misrun.Sdas;
+    m.ErgunCoef = s.Optional.Misrun.ErgunCoef;
+    m.GravityCriticalSolidFraction = s.Run.GravityCriticalSolidFraction;
+    m.CellVolume = DataOrNull(FlowCells.CellVolume);
+    m.VolumeFraction = DataOrNull(FlowCells.CellVolumeFraction);
+    MomentumIter = MomentumCounters{};
+}
+
+void BindFilling(const InputState& s) {
+    FlowFillingState& f = FlowFilling;
+    const std::size_t n1 = std::size_t(FieldSizes.NCELL) + 1;
+    g_store.fillRecord.assign(n1, 0.0f);
+    f.CellVolume = DataOrNull(FlowCells.CellVolume);
+    f.FluidFractionRecord = g_store.fillRecord.data();
+    f.WetFlag = DataOrNull(FlowCells.WetFlag);
+    f.ReferenceTemperature = s.Run.ReferenceTemperature;
+    f.VoidDensity = s.Materials.Air.Density;
+    f.VoidHeatCapacity = s.Materials.Air.SpecificHeat;
+    f.AirTemperatureControl = s.Process.VariableAirTemperatureOn;
+    f.OxideOn = s.Process.Oxide.Enabled;
+    f.AirEntrapmentOn = s.Optional.AirEntrapment.On;
+    f.FlowTraceOn = s.Optional.FlowTracingOn;
+    f.MtskOn = s.Models.Microstructure.MtskOn;
+    f.BasinPresent = s.Inflow.Basin.BasinPresent;
+    f.PlungerPresent = s.Modules.PlungerCount > 0 ? 1 : 0;
+    f.FiltersPresent = s.Process.FilterCount > 0 ? 1 : 0;
+    f.StoppersPresent = s.Optional.Stoppers.Count > 0 ? 1 : 0;
+    // Cavity box: imin, imax, jmin, jmax, kmin, kmax (the contact set-up keeps max before min).
+    const int16_t* b = CastContacts.CastBox;
+    if (b[0] >= b[1] && b[2] >= b[3] && b[4] >= b[5]) {
+        const int box[6] = {b[1], b[0], b[3], b[2], b[5], b[4]};
+        std::copy(box, box + 6, f.CavityBox);
+    }
+    const int pours = s.Process.PourCount;
+    f.PourCount = pours;
+    g_store.solutePour.clear();
+    f.SolutePour = nullptr;
+    // Air temperatures of the empty cells per entity (absolute), when set-up gives them.
+    const int entities = int(s.Mesh.EntityMaterial.size());
+    g_store.entityAirTemperature.assign(std::size_t(std::max(entities, 1)), s.Materials.Air.ReferenceTemperature);
+    for (int e = 0; e < entities && e < int(s.Process.AirTemperature.size()); ++e) {
+        const PropertyTable& t = s.Process.AirTemperature[std::size_t(e)];
+        if (t.count >= 1 && !t.y.empty()) g_store.entityAirTemperature[std::size_t(e)] = t.y[1];
+    }
+    f.EntityAirTemperature = g_store.entityAirTemperature.data();
+}
+
+void BindBetan(const InputState& s) {
+    BetanState& b = Betan;
+    b.EntityNodeCount = g_store.entityNodeCount.data();
+    b.EntityNodes = g_store.entityNodePointers.data();
+    const StopperSettings& st = s.Optional.Stoppers;
+    const int ns = std::max(0, std::min<int>(st.Count, int(st.Stoppers.size()) - 1));
+    g_store.stopperEntity.assign(std::size_t(ns) + 1, 0);
+    g_store.stopperOpen.assign(std::size_t(ns) + 1, 0);
+    for (int q = 1; q <= ns; ++q) {
+        g_store.stopperEntity[std::size_t(q)] = st.Stoppers[std::size_t(q)].Entity;
+        g_store.stopperOpen[std::size_t(q)] = uint8_t(st.Stoppers[std::size_t(q)].Open);
+    }
+    b.StopperCount = ns;
+    b.StopperEntity = g_store.stopperEntity.data();
+    b.StopperOpen = g_store.stopperOpen.data();
+    b.RealFlowOn = s.Optional.Links.RealFlowOn;
+    b.ClosedCutCellCount = CastCellList.ClosedCutCellCount;
+    b.ClosedCutCells = DataOrNull(CastCellList.ClosedCutCellList);
+    b.RemovalDone = 0;
+    const int ng = s.Process.VolumeGateCount;
+    g_store.gateEntityState.assign(std::size_t(std::max(ng, 0)) + 1, 1);
+    b.GateEntityCount = ng;
+    b.GateEntityState = g_store.gateEntityState.data();
+    b.AirInitialTemperature = s.Materials.Air.ReferenceTemperature;
+}
+
+void BindFill(const InputState& s) {
+    FillState& f = Fill;
+    const SolverGrid& g = MeshGrid;
+    f.VolumeFrac = DataOrNull(FlowCells.CellVolumeFraction);
+    f.CellVolume = DataOrNull(FlowCells.CellVolume);
+    f.FluidFractionRec = g_store.fillRecord.data();
+    f.WetFlag = DataOrNull(FlowCells.WetFlag);
+    f.VofPacking = s.Control.AnalysisRunMode == 4 ? 2 : (s.Optional.Options.VofPackingLimited ? 1 : 0);
+    f.SimTarget = s.Control.AnalysisRunMode;
+    f.ModuleCarryOn = (s.Process.Oxide.Enabled || s.Optional.AirEntrapment.On || s.Optional.FlowTracingOn ||
+                       (s.Optional.CastIron.Enabled && !s.Optional.CastIron.PressureParameterOnly))
+                          ? 1
+                          : 0;
+    f.AirEntrapOn = s.Optional.AirEntrapment.On;
+    const int ns = s.Process.SpeciesCount;
+    f.SoluteInit.assign(std::size_t(std::max(ns, 0)) + 1, 0.0f);
+    f.SolutePartition.assign(std::size_t(std::max(ns, 0)) + 1, 0.0f);
+    for (int q = 1; q <= ns; ++q) {
+        if (q < int(s.Process.SpeciesConcentration.size())) f.SoluteInit[std::size_t(q)] = s.Process.SpeciesConcentration[std::size_t(q)];
+        if (q < int(s.Process.SpeciesPartition.size())) f.SolutePartition[std::size_t(q)] = s.Process.SpeciesPartition[std::size_t(q)];
+    }
+    // Per entity: its grid nodes, its volume and the density of its melt.
+    const auto& nodes = g_store.entityNodes;
+    f.Entities.assign(nodes.size(), EntityRecord{});
+    f.EntityDensity.assign(nodes.size(), 0.0f);
+    for (std::size_t e = 0; e < nodes.size(); ++e) {
+        EntityRecord& r = f.Entities[e];
+        r.Nodes.assign(nodes[e].begin() + 1, nodes[e].end());
+        double volume = 0.0;
+        for (const int32_t n : r.Nodes) {
+            const int32_t c = FlowCells.GridToCell[std::size_t(n)];
+            if (c > 0) volume += FlowCells.CellVolume[std::size_t(c)];
+        }
+        r.Volume = float(volume);
+        if (e < CastContacts.EntityCellList.size()) {
+            const EntityCellRecord& cr = CastContacts.EntityCellList[e];
+            const int32_t planes = cr.PlaneTotal();
+            for (int32_t p = 1; p <= planes; ++p) {
+                r.FaceI.push_back(cr.PlaneI[std::size_t(p)]);
+                r.FaceJ.push_back(cr.PlaneJ[std::size_t(p)]);
+                r.FaceK.push_back(cr.PlaneK[std::size_t(p)]);
+                r.FlagX.push_back(int8_t(cr.PlaneMaskX[std::size_t(p)]));
+                r.FlagY.push_back(int8_t(cr.PlaneMaskY[std::size_t(p)]));
+                r.FlagZ.push_back(int8_t(cr.PlaneMaskZ[std::size_t(p)]));
+            }
+            for (int32_t q = 1; q <= cr.PartnerCount && q < int32_t(cr.Partners.size()); ++q) {
+                r.ContactNeighbour.push_back(cr.Partners[std::size_t(q)]);
+                r.ContactGate.push_back(q < int32_t(cr.PartnerSource.size()) ? cr.PartnerSource[std::size_t(q)] : 0);
+            }
+        }
+        if (e < s.Materials.Entities.size()) {
+            const PropertyTable& d = s.Materials.Entities[e].Density;
+            if (d.count >= 1 && d.y.size() > 1) f.EntityDensity[e] = d.y[1];
+        }
+    }
+    f.XI = DataOrNull(g.xc), f.YJ = DataOrNull(g.yc), f.ZK = DataOrNull(g.zc);
+    f.XFace = DataOrNull(g.x), f.YFace = DataOrNull(g.y), f.ZFace = DataOrNull(g.z);
+}
+
+void LoadOutputList(const OutputList& in, OutputListState& out) {
+    out = OutputListState{};
+    out.On = in.Enabled;
+    if (in.Values.size() >= 2) out.Points = in.Values;
+    out.Next = 1;
+    out.Written.assign(out.Points.size(), 0);
+}
+
+void BindFillingSettings(const InputState& s) {
+    FillingState& f = Filling;
+    f.NPLUNGER = s.Modules.PlungerCount;
+    f.BASIN_ON = s.Inflow.Basin.BasinPresent;
+    f.BASIN_ENTITY = s.Inflow.Basin.BasinEntity;
+    f.NFILTER = s.Process.FilterCount;
+    f.NSTOPPER = s.Optional.Stoppers.Count;
+    f.NVOLGATE = s.Process.VolumeGateCount;
+    f.ROT_ON = s.Models.Rotation.Enabled;
+    f.CENTRIFUGAL_ON = s.Process.Centrifugal.Enabled;
+    f.MISRUN_ON = s.Optional.Misrun.On;
+    f.SENSOR_ON = s.Models.Sensors.Count > 0 ? 1 : 0;
+    f.AIRTEMP_CTRL = s.Process.VariableAirTemperatureOn;
+    f.ADDPOUR_ON = s.Process.AdditionalPouringOn;
+    f.RHOVOID = s.Materials.Air.Density;
+    f.CPVOID = s.Materials.Air.SpecificHeat;
+    f.VoidInitialTemperature = s.Materials.Air.ReferenceTemperature;
+    // The cavity the filling rate is measured against: the cast cells less the inlet devices
+    // (basin, sleeve, volume-gate, porous and stopper entities), with their open volume.
+    {
+        const SolverGrid& g = MeshGrid;
+        const bool basin = s.Modules.BasinPresent > 0, plunger = s.Modules.PlungerCount > 0;
+        double cavity = 0.0;
+        for (int k = 2; k <= g.KM1; ++k)
+            for (int j = 2; j <= g.JM1; ++j)
+                for (int i = 2; i <= g.IM1; ++i) {
+                    const int32_t n = g.ijk(i, j, k), e = s.Mesh.EntityOfNode[std::size_t(n)];
+                    if (s.Mesh.EntityMaterial[std::size_t(e)] != 1) continue;
+                    const int t = s.Mesh.EntityType[std::size_t(e)];
+                    if ((t == 5 && basin) || (t == 4 && plunger) || (t == 16 && s.Process.VolumeGateCount > 0) ||
+                        (t == 7 && s.Process.FilterCount > 0) || (t == 13 && s.Optional.Stoppers.Count > 0))
+                        continue;
+                    const int32_t c = FlowCells.GridToCell[std::size_t(n)];
+                    if (c > 0) cavity += FlowCells.CellVolume[std::size_t(c)];
+                }
+        f.CAVITY_VOLUME = float(cavity);
+        SolverRun.CavityVolume = f.CAVITY_VOLUME;
+    }
+    LoadOutputList(s.Outputs.Filling, f.OutFill);
+    LoadOutputList(s.Outputs.Solid, f.OutSolid);
+    LoadOutputList(s.Outputs.Time, f.OutTime);
+    LoadOutputList(s.Outputs.Fourth, f.OutTemp);
+    // Balance: the cast entities and the correction the inlets call for.
+    Balance.CastEntity.assign(1, 0);
+    for (int q = 1; q <= s.Cast.CastEntityCount && q < int(s.Cast.CastEntityList.size()); ++q)
+        Balance.CastEntity.push_back(s.Cast.CastEntityList[std::size_t(q)]);
+    Balance.FASTFLOW_ON = s.Modules.FastFlowOn;
+    Balance.Stoppers.assign(1, StopperState{});
+    for (int q = 1; q <= s.Optional.Stoppers.Count && q < int(s.Optional.Stoppers.Stoppers.size()); ++q)
+        Balance.Stoppers.push_back(StopperState{s.Optional.Stoppers.Stoppers[std::size_t(q)].Entity,
+                                                s.Optional.Stoppers.Stoppers[std::size_t(q)].Open});
+    SelectVolumeCorrection();
+    // Turbulence model settings.
+    const TurbulenceSettings& t = s.Models.Turbulence;
+    if (t.Enabled) {
+        Turb.TURB_MODEL = t.Model;
+        SetTurbulenceConstants(t.Model);
+        Turb.TURB_INTENSITY = t.Intensity;
+        Turb.TURB_LENGTH = t.LengthScale;
+        Turb.FLOW_TOL = s.Control.FillingTolerance;
+        Turb.ALPHA = s.Control.ConvectionSchemeCoef;
+        CheckTurbulenceSettings();
+    }
+    VentSetup.Dx = DataOrNull(MeshGrid.dx);
+    VentSetup.Dy = DataOrNull(MeshGrid.dy);
+    VentSetup.Dz = DataOrNull(MeshGrid.dz);
+}
+
+} // namespace
+
+void RebindFlowLists() {
+    CastCellListStore& cl = CastCellList;
+    flowbind::ListSource l;
+    l.castI = DataOrNull(cl.I), l.castJ = DataOrNull(cl.J), l.castK = DataOrNull(cl.K);
+    l.ncast = cl.NCASTCELL;
+    l.open = CellLists.CastCellCount;
+    l.fluid = CellLists.FluidCellCount;
+    l.partial = CellLists.PartialCellCount;
+    l.wall = CellLists.WallCellCount;
+    l.even = FieldSizes.EvenCastCount;
+    l.odd = FieldSizes.OddCastCount;
+    flowbind::SetLists(l);
+    Fill.OpenAllCount = CellLists.CastListCount;
+    Betan.NCASTCELLMIN = cl.NCASTCELLMIN;
+    Betan.CastListCount = CellLists.CastListCount;
+    // The run loops' own views of the same lists.
+    RunFields.CastI = l.castI, RunFields.CastJ = l.castJ, RunFields.CastK = l.castK;
+    RunFields.CastCount = cl.NCASTCELL;
+    RunFields.OpenI = CastCellI, RunFields.OpenJ = CastCellJ, RunFields.OpenK = CastCellK;
+    RunFields.OpenCount = flowbind::OpenCountView();
+    FlowFilling.WetFlag = Fill.WetFlag = DataOrNull(FlowCells.WetFlag);
+}
+
+void BindFlowViews(InputState& s) {
+    if (s.Process.VolumeGateCount > 0)
+        throw RunFault("Volume gates are not available in this build.");
+    BindGrid(s);
+    BuildEntityNodes(s);
+    BindSettings(s);
+    BindOutlets(s);
+    BindGates(s);
+    BindGateCells();
+    BindStage(s);
+    BindMomentum(s);
+    BindFilling(s);
+    BindBetan(s);
+    BindFill(s);
+    BindFillingSettings(s);
+    RebindFlowLists();
+    // The loop's surface list of an earlier run is not this run's.
+    InterfaceCellList = InterfaceList{};
+    // The transport's sweep follows the gravity of the run words.
+    SyncRunToProcess();
+    SelectGravitySweepAxes();
+}
+
+namespace {
+
+// The surface cells: the run loop rebuilds its interface list after each transport step, the
+// flow and fill kernels rebuild theirs (the store's partial-cell list) in some stages. Each
+// flow routine starts from the loop's list and leaves its own back in it, so whichever side
+// rebuilt it last is what both see.
+void PartialFromLoop() {
+    const InterfaceList& l = InterfaceCellList;
+    if (l.I.empty() || PartialCellI == nullptr) return;
+    const int32_t n = std::min<int32_t>(l.Count, FieldSizes.NCELL);
+    std::copy(l.I.begin() + 1, l.I.begin() + 1 + n, PartialCellI + 1);
+    std::copy(l.J.begin() + 1, l.J.begin() + 1 + n, PartialCellJ + 1);
+    std::copy(l.K.begin() + 1, l.K.begin() + 1 + n, PartialCellK + 1);
+    flowbind::SetPartialCount(n);
+}
+void PartialToLoop() {
+    if (PartialCellI == nullptr) return;
+    InterfaceList& l = InterfaceCellList;
+    const int32_t n = flowbind::PartialCount();
+    if (int32_t(l.I.size()) < n + 1) l.I.resize(std::size_t(n) + 1), l.J.resize(std::size_t(n) + 1), l.K.resize(std::size_t(n) + 1);
+    std::copy(PartialCellI + 1, PartialCellI + 1 + n, l.I.begin() + 1);
+    std::copy(PartialCellJ + 1, PartialCellJ + 1 + n, l.J.begin() + 1);
+    std::copy(PartialCellK + 1, PartialCellK + 1 + n, l.K.begin() + 1);
+    l.Count = n;
+}
+
+// The run words into the flow and fill copies and back, around a flow routine.
+void ToFlow(bool heatContents = false) {
+    PartialFromLoop();
+    SyncRunToProcess();
+    SyncRunToFlow();
+    SyncRunToFill();
+    // Gravity may have turned (tilting) since the last step.
+    for (int a = 0; a < 3; ++a) FlowStage.Gravity[a] = SolverRun.Gravity[a];
+    if (!SolverRun.FeedingFlowOn)
+        for (int a = 0; a < 3; ++a) MomentumSet.BuoyancyGravity[a] = SolverRun.Gravity[a];
+    // The alloy's heat contents at liquidus and solidus, once the heat model has them.
+    if (heatContents && SolverRun.RunMode > 1) {
+        if (!FlowHeatLinks.AlloyHeatContents) throw RunFault("AlloyHeatContents is not available in this build.");
+        FlowHeatLinks.AlloyHeatContents(FlowFilling.LiquidHeatContent, FlowFilling.SolidHeatContent);
+    }
+}
+// withFill: the fill kernels decided something too (filled flag, rates, end flags); lists: the
+// routine rebuilds the cell lists (their counts go back to the initialisation's record).
+void FromFlow(bool withFill = false, bool lists = true) {
+    // The melt balance moves the fill kernels' clock when the inflow ran ahead of it; that move
+    // must reach the run words too (the flow copy of the clock would overwrite it).
+    if (RunTime() != double(SolverRun.SimTime)) flowbind::SetFlowClock(RunTime());
+    SyncFlowToRun();
+    if (withFill) SyncFillToRun();
+    if (!lists) return;
+    PartialToLoop();
+    // The lists the flow kernels rebuilt, for the initialisation's and the heat's readers.
+    flowbind::GetListCounts(CellLists.CastCellCount, CellLists.FluidCellCount, CellLists.PartialCellCount,
+                            CellLists.WallCellCount);
+}
+
+// Earlier entries of RunCalls that this file wraps (the lists they build are rebound after).
+void (*g_initFlowFields)() = nullptr;
+void (*g_setupSolver)() = nullptr;
+void (*g_initCellStates)() = nullptr;
+void (*g_initGateCells)() = nullptr;
+void (*g_initGateCellsForPouring)() = nullptr;
+
+// A cell filled at the end of filling takes the mean of its q full neighbours in the fields
+// of the modules that are on (oxide, air entrapment, flow tracing).
+void CarryModuleFieldsOfRun(int32_t, int32_t cell, const int32_t*, const int32_t* nbCells, int q) {
+    if (q <= 0) return;
+    const auto mean = [&](float* a) {
+        if (a == nullptr) return;
+        float sum = 0.0f;
+        for (int r = 0; r < q; ++r) sum += a[nbCells[r]];
+        a[cell] = sum / float(q);
+    };
+    if (FlowFilling.OxideOn == 1) {
+        mean(OxideField1);
+        mean(OxideField2);
+    }
+    if (FlowFilling.AirEntrapmentOn == 1) {
+        mean(AirEntrainment);
+        mean(GasPocket);
+    }
+    if (FlowFilling.FlowTraceOn == 1)
+        for (auto& field : FlowTracing.TracerFields)
+            if (std::size_t(cell) < field.size()) mean(field.data());
+}
+
+void InflowHeatState(int32_t node, int32_t) {
+    if (!FlowHeatLinks.UpdateCellProperties) throw RunFault("UpdateCellProperties is not available in this build.");
+    FlowHeatLinks.UpdateCellProperties(node);
+}
+
+} // namespace
+
+void flowbind::EvaluateRunGate(int g, float sensorTemperature, double simTime, float fillingRate, float velocity[3],
+                               float& magnitude, uint8_t& open) {
+    InputState& s = RunInput();
+    s.Run.SimTime = simTime;
+    s.Run.FillingRate = fillingRate;
+    try {
+        EvaluateGateInflow(s, g, sensorTemperature);
+    } catch (const InputError& e) {
+        throw RunFault(e.what());
+    }
+    if (g < 1 || g >= int(s.Inflow.Gates.size())) return;
+    const GateRecord& r = s.Inflow.Gates[std::size_t(g)];
+    for (int q = 0; q < 3; ++q) velocity[q] = r.Velocity[q];
+    magnitude = r.Magnitude;
+    open = std::size_t(g) < GateOpen.size() ? GateOpen[std::size_t(g)] : uint8_t(1);
+}
+
+void InstallFlowCalls() {
+    InstallMomentumHooks();
+    flowbind::InstallGateHook();
+    FlowHooks.SetInflowHeatState = &InflowHeatState;
+    FillHooks.SetBetanCavity = [] {
+        SyncRunToFlow();
+        SetBetanCavity();
+        SyncFlowToRun();
+    };
+    FillHooks.CarryModuleFields = &CarryModuleFieldsOfRun;
+    RunCalls.InitPlungerInletVariant = [] {
+        ToFlow();
+        PlungerEntSolid();
+        FromFlow(true);
+    };
+    // The initialisation's gate pass (after the face codes are set).
+    InitSteps.ApplyGatePressureBC = [] {
+        ToFlow();
+        ApplyGatePressureBC();
+        FromFlow(false, false); // runs inside the list set-up, before the lists are bound
+    };
+    // Flow-stage routines: the gravity and heat constants of the step, the lists back after.
+    RunCalls.CalFlow = [] {
+        ToFlow(true);
+        CalFlow();
+        FromFlow();
+    };
+    RunCalls.BC_S_SMAC = [] {
+        ToFlow();
+        BC_S_SMAC();
+        FromFlow();
+    };
+    RunCalls.BC_S = [] {
+        ToFlow();
+        BC_S();
+        FromFlow();
+    };
+    RunCalls.BC_S_MIX = [] {
+        ToFlow();
+        BC_S_MIX();
+        FromFlow();
+    };
+    RunCalls.BC_D = [] {
+        ToFlow();
+        BC_D();
+        FromFlow();
+    };
+    RunCalls.ApplyGatePressureBC = [] {
+        ToFlow();
+        ApplyGatePressureBC();
+        FromFlow();
+    };
+    RunCalls.Chkfield = [] {
+        ToFlow(true);
+        Chkfield();
+        FromFlow();
+    };
+    RunCalls.PetaCal = [] {
+        ToFlow();
+        PetaCal();
+        FromFlow();
+    };
+    RunCalls.VfConvJ = [] {
+        ToFlow();
+        VfConvJ();
+        FromFlow();
+    };
+    RunCalls.UpdateMeltVolumeBalance = [] {
+        ToFlow();
+        UpdateMeltVolumeBalance();
+        FromFlow();
+    };
+    RunCalls.UpdateFillingRate = [] {
+        ToFlow();
+        UpdateFillingRate();
+        FromFlow(true);
+    };
+    // Calls that rebuild the lists or the cell map: the views follow them.
+    g_initFlowFields = RunCalls.InitFlowFields;
+    if (g_initFlowFields)
+        RunCalls.InitFlowFields = [] {
+            g_initFlowFields();
+            RebindFlowLists();
+        };
+    g_setupSolver = RunCalls.SetupSolver;
+    if (g_setupSolver)
+        RunCalls.SetupSolver = [] {
+            g_setupSolver();
+            RebindFlowLists();
+            SyncRunToProcess();
+            SelectGravitySweepAxes();
+        };
+    g_initCellStates = RunCalls.InitCellStates;
+    if (g_initCellStates)
+        RunCalls.InitCellStates = [] {
+            g_initCellStates();
+            BindGrid(RunInput());
+            RebindFlowLists();
+        };
+    g_initGateCells = RunCalls.InitGateCells;
+    if (g_initGateCells)
+        RunCalls.InitGateCells = [] {
+            g_initGateCells();
+            BindGates(RunInput());
+            BindGateCells();
+            RebindFlowLists();
+        };
+    g_initGateCellsForPouring = RunCalls.InitGateCellsForPouring;
+    if (g_initGateCellsForPouring)
+        RunCalls.InitGateCellsForPouring = [] {
+            g_initGateCellsForPouring();
+            BindGates(RunInput());
+            BindGateCells();
+            RebindFlowLists();
+        };
+}
 
 }  // namespace tn::compute

@@ -41,6 +41,9 @@ struct HeatBinding {
     std::vector<int32_t> stageKind, stageMediumEntity, stageMediumMaterial;
     std::vector<int8_t> contact;
     bool exothermsBuilt = false;
+    // What the input lacks for heat; the first heat entry of the run ends with it, so a run
+    // that never reaches one (its stages stood in for) is not stopped by it.
+    std::string fault;
 };
 
 HeatBinding& B() {
@@ -101,7 +104,10 @@ void BindEntities(HeatBinding& b, const InputState& s, int32_t ne) {
     std::vector<uint8_t> used(static_cast<std::size_t>(ne), 0);
     for (std::size_t n = 1; n < s.Mesh.EntityOfNode.size(); ++n) {
         const int32_t e = s.Mesh.EntityOfNode[n];
-        if (e < 0 || e >= ne) throw RunFault("node " + std::to_string(n) + " has entity " + std::to_string(e) + " outside the model");
+        if (e < 0 || e >= ne) {
+            if (b.fault.empty()) b.fault = "node " + std::to_string(n) + " has entity " + std::to_string(e) + " outside the model";
+            continue;
+        }
         used[static_cast<std::size_t>(e)] = 1;
     }
     const float airInit = !mat.Entities.empty() ? mat.Entities[0].InitialTemperature : mat.Air.ReferenceTemperature;
@@ -125,10 +131,10 @@ void BindEntities(HeatBinding& b, const InputState& s, int32_t ne) {
             h.SpecificHeat = OnePoint(mat.Air.SpecificHeat);
             h.Conductivity = OnePoint(mat.Air.Conductivity);
             h.Viscosity = OnePoint(mat.Air.Viscosity);
-        } else if (used[static_cast<std::size_t>(e)] != 0) {
-            throw RunFault("entity " + std::to_string(e) + " has no material record");
         } else {
             // An entity without nodes (a medium of a die event without its record): air.
+            if (used[static_cast<std::size_t>(e)] != 0 && b.fault.empty())
+                b.fault = "entity " + std::to_string(e) + " has no material record";
             h.Density = m.Entities[0].Density;
             h.SpecificHeat = m.Entities[0].SpecificHeat;
             h.Conductivity = m.Entities[0].Conductivity;
@@ -171,7 +177,7 @@ void BindSolidFractionModel(HeatBinding& b, const InputState& s, int32_t cast) {
         }
     }
     std::string error;
-    if (!PrepareSolidFractionModel(sf, &error)) throw RunFault(error);
+    if (!PrepareSolidFractionModel(sf, &error) && b.fault.empty()) b.fault = error;
 }
 
 void BindScalars(HeatBinding& b, const InputState& s, int32_t cast) {
@@ -383,6 +389,7 @@ void CallOrFault(const std::function<void(HeatModel&)>& f, const char* name, Hea
 void Enter() {
     HeatBinding& b = B();
     if (b.input == nullptr) throw RunFault("the heat model is not bound to the run");
+    if (!b.fault.empty()) throw RunFault(b.fault);
     HeatScalars& s = b.model.S;
     SyncRunToHeat(s);
     s.HeatIterationTotal = SolverRun.HeatIterationTotal;
@@ -641,6 +648,7 @@ void BindHeatModel(InputState& s) {
     HeatBinding& b = B();
     b.input = &s;
     b.exothermsBuilt = false;
+    b.fault.clear();
     HeatModel& m = b.model;
     int32_t ne = std::max({s.Materials.EntryCount, s.Mesh.EntityCount + 1, 1});
     for (int32_t e : s.Mesh.EntityOfNode) ne = std::max(ne, e + 1);

@@ -265,3 +265,16 @@ TEST(BindHeat, ModuleHooksRunOnlyWithTheirModule) {
     r.Step(0.1f);
     EXPECT_EQ(calls, 0);
 }
+
+TEST(BindHeat, AnEntityWithoutItsMaterialEndsTheFirstHeatStageNamingIt) {
+    SolidificationRun r;
+    r.s.Materials.Entities.resize(2); // the die (entity 2) loses its record
+    r.s.Materials.EntryCount = 2;
+    ASSERT_NO_THROW(BindHeatModel(r.s)); // a run whose heat stages are stood in for still starts
+    try {
+        RunCalls.SetupEnthalpyCurves();
+        ADD_FAILURE() << "no fault";
+    } catch (const RunFault& f) {
+        EXPECT_STREQ(f.what(), "entity 2 has no material record");
+    }
+}

@@ -1,11 +1,424 @@
-#include "compute/app/bindviews.h"
+#include "compute/app/bindprocess.h"
 
+#include "compute/app/bindviews.h"
+#include "compute/app/runloops.h"
+#include "compute/app/runsync.h"
+#include "compute/fill/balance.h"
+#include "compute/fill/basin.h"
+#include "compute/fill/fillstate.h"
+#include "compute/fill/plunger.h"
+#include "compute/flow/momentum.h"
+#include "compute/fill/ventsetup.h"
+#include "compute/init/castcontacts.h"
+#include "compute/init/cyclepreset.h"
+#include "compute/init/flowinit.h"
+#include "compute/init/inithooks.h"
+#include "compute/init/moduleinit.h"
+#include "compute/init/processconditions.h"
+#include "compute/init/processmodules.h"
+#include "compute/input/flowcells.h"
 #include "compute/input/inputstate.h"
+#include "compute/output/steprecords.h"
+#include "compute/state/fieldstore.h"
+#include "compute/state/processfields.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace tn::compute {
 
-void BindProcessViews(InputState&) {}
+namespace {
 
-void InstallProcessCalls() {}
+InputState* g_input = nullptr;
+PresetHeat g_presetHeat;
+std::vector<float> g_centreX, g_centreY, g_centreZ;
+
+template <class T> T* DataOf(std::vector<T>& v) { return v.empty() ? nullptr : v.data(); }
+
+// Cell centres by grid index from the widths: the first interior node starts at 0 (mesh
+// coordinates less the origin, as the readers store the centrifugal centre and gate origins).
+void CentresOf(const std::vector<float>& w, int32_t n, std::vector<float>& out) {
+    out.assign(static_cast<std::size_t>(std::max(n, 0)) + 2, 0.0f);
+    if (n < 1 || static_cast<int32_t>(w.size()) <= n) return;
+    out[1] = -0.5f * w[1];
+    float edge = 0.0f;
+    for (int32_t i = 2; i <= n; ++i) {
+        out[static_cast<std::size_t>(i)] = edge + 0.5f * w[static_cast<std::size_t>(i)];
+        edge += w[static_cast<std::size_t>(i)];
+    }
+}
+
+// The run's clock into the process state's own copies, with the melt balance's volumes and the
+// piston stroke the conditions read.
+void SyncStepWords() {
+    SyncRunToProcess();
+    Proc.CycleNumber = SolverRun.CurrentCycle;
+    Proc.PouredVolume = Balance.POURED_VOLUME;
+    Proc.OutflowVolume = Balance.OUTFLOW_VOLUME;
+    Proc.PistonStroke = Fill.Plunger.PLUNGER_STROKE;
+    Centrifugal.TimeStep = SolverRun.TimeStep;
+    BackPressure.TimeStep = SolverRun.TimeStep;
+}
+
+// What the prologue decided for the rest of the step: the fast-flow switch and the static-gate
+// words of the time-step control, the rotating frame of the momentum stage.
+void PublishStepWords() {
+    RunWords& r = SolverRun;
+    r.FastFlowCurrentlyOn = Proc.FastFlowState == 1 ? 1 : 0;
+    r.StaticGateOn = Proc.CentrifugalOn == 1 && Proc.StaticGateOn == 1 ? 1 : 0;
+    r.StaticGateInflow = Proc.PouringActive;
+    r.RevolutionRelaxation = Centrifugal.Relaxation;
+    r.StaticGateStepLimit = Centrifugal.StaticGateStepLimit;
+    MomentumSettings& m = MomentumSet;
+    m.RotationOn = Proc.RotationOn;
+    std::copy(Proc.AngularVelocity, Proc.AngularVelocity + 3, m.AngularVelocity);
+    m.CentrifugalOn = Proc.CentrifugalOn;
+    std::copy(Centrifugal.Omega, Centrifugal.Omega + 3, m.CentrifugalOmega);
+    std::copy(Centrifugal.Centre, Centrifugal.Centre + 3, m.CentrifugalCentre);
+    m.CentrifugalMark = Centrifugal.GateStreamMask;
+}
+
+// Stages whose routines write lists or gravity: the process words before, lists and gravity
+// after.
+template <void (*Routine)()> void ProcessStep() {
+    SyncStepWords();
+    BindProcessLists();
+    Routine();
+    SyncProcessToRun();
+    PublishProcessLists();
+}
+
+// Fill-area set-ups that InitProcessModules calls, between the area's copies of the run words.
+template <void (*Routine)()> void FillStep() {
+    SyncRunToFlow();
+    SyncRunToFill();
+    Routine();
+    SyncFlowToRun();
+    SyncFillToRun();
+}
+
+void (*g_specialModule)() = nullptr;
+
+void SpecialModuleStep() {
+    SyncStepWords();
+    BindProcessLists(); // other stages may have rebuilt the lists since the last step
+    g_specialModule();
+    PublishProcessLists();
+    PublishStepWords();
+}
+
+// The piston's motion takes over the speed table and the start state of every plunger set-up.
+void AdoptPlunger() {
+    if (Proc.PlungerCount > 0) AdoptPlungerSetUp(g_input->Hpdc.Plunger);
+}
+
+void InitProcessModulesBefore() {
+    SyncStepWords();
+    BindProcessLists();
+}
+
+void InitProcessModulesAfter() {
+    BindProcessLists();
+    SyncProcessToRun();
+    AdoptPlunger();
+}
+
+// A run call between what the process state needs before and after it. Installing again keeps
+// the first wrapper.
+template <void (**Prev)(), void (*Before)(), void (*After)()> void Around() {
+    Before();
+    (*Prev)();
+    After();
+}
+template <void (**Prev)(), void (*Before)(), void (*After)()> void Wrap(void (*&entry)()) {
+    if (!entry || entry == &Around<Prev, Before, After>) return;
+    *Prev = entry;
+    entry = &Around<Prev, Before, After>;
+}
+void Nothing() {}
+
+void (*g_initFlowFields)() = nullptr;
+void (*g_initProcessModules)() = nullptr;
+void (*g_initPlungerInlet)() = nullptr;
+void (*g_initPlungerInletVariant)() = nullptr;
+void (*g_restoreAfterRestart)() = nullptr;
+void (*g_initCellStates)() = nullptr;
+
+} // namespace
+
+void SetProcessPresetHeat(const PresetHeat& heat) { g_presetHeat = heat; }
+
+void BindProcessLists() {
+    ProcessStepState& s = Proc;
+    s.IMAX = FieldSizes.IMAX, s.JMAX = FieldSizes.JMAX, s.KMAX = FieldSizes.KMAX;
+    s.IJMAX = FieldSizes.IJMAX, s.NGRID = FieldSizes.NGRID, s.NCELL = FieldSizes.NCELL;
+    s.CellState = DataOf(FlowCells.CellState);
+    s.GridToCell = DataOf(FlowCells.GridToCell);
+    s.CastListI = DataOf(CastCellList.I), s.CastListJ = DataOf(CastCellList.J), s.CastListK = DataOf(CastCellList.K);
+    s.NCASTCELL = CastCellList.NCASTCELL;
+    s.NCASTCELLEXT = std::max(CastCellList.NCASTCELLMIN, CastCellList.NCASTCELL);
+    s.OpenCastI = CastCellI, s.OpenCastJ = CastCellJ, s.OpenCastK = CastCellK;
+    s.CastCellCount = CellLists.CastCellCount;
+    s.PartialCellCount = CellLists.PartialCellCount;
+    EntityState& e = Entities;
+    e.NCASTCELLMIN = CastCellList.NCASTCELLMIN;
+    e.CastListCount = CellLists.CastListCount;
+    e.WallCellCount = CellLists.WallCellCount;
+    e.CellVolume = DataOf(FlowCells.CellVolume);
+    BackPressure.CellVolume = e.CellVolume;
+    CentrifugalState& c = Centrifugal;
+    c.OpenVolume = DataOf(FlowCells.CellVolumeFraction);
+    c.AreaX = DataOf(FlowCells.CellFaceFractionX);
+    c.AreaY = DataOf(FlowCells.CellFaceFractionY);
+    c.AreaZ = DataOf(FlowCells.CellFaceFractionZ);
+    c.ClosedCutCells = DataOf(CastCellList.ClosedCutCellList);
+    c.ClosedCutCellCount = c.ClosedCutCells ? CastCellList.ClosedCutCellCount : 0;
+}
+
+void PublishProcessLists() {
+    CellLists.CastCellCount = Proc.CastCellCount;
+    CellLists.PartialCellCount = Proc.PartialCellCount;
+    CellLists.CastListCount = Entities.CastListCount;
+    CellLists.WallCellCount = Entities.WallCellCount;
+}
+
+void BindProcessViews(InputState& in) {
+    g_input = &in;
+    Proc = ProcessStepState{};
+    Centrifugal = CentrifugalState{};
+    Entities = EntityState{};
+    GasRegions = GasRegionTables{};
+    BackPressure = BackPressureInputs{};
+    ProcessStepState& s = Proc;
+    const MeshEntities& mesh = in.Mesh;
+    BindProcessLists();
+    s.EntityOfNode = DataOf(in.Mesh.EntityOfNode);
+    s.EntityMaterial = DataOf(in.Mesh.EntityMaterial);
+    s.FEmpty = in.Run.EmptyFractionLimit, s.FFull = in.Run.FullFractionLimit;
+    s.AnalysisRunMode = in.Control.AnalysisRunMode;
+
+    // Gates: face and rectangle of each ordinary gate, and the contact cells of each volume gate.
+    const int32_t gates = std::min<int32_t>(in.Inflow.GateCount, static_cast<int32_t>(in.Inflow.Gates.size()) - 1);
+    s.Gates.assign(1, InflowFace{});
+    for (int32_t g = 1; g <= gates; ++g) {
+        const GateRecord& r = in.Inflow.Gates[static_cast<std::size_t>(g)];
+        s.Gates.push_back(InflowFace{static_cast<int32_t>(r.Direction), static_cast<int32_t>(r.Extent[0]),
+                                     static_cast<int32_t>(r.Extent[1]), static_cast<int32_t>(r.Extent[2]),
+                                     static_cast<int32_t>(r.Extent[3])});
+    }
+    const int32_t volumeGates =
+        std::min<int32_t>(in.Process.VolumeGateCount, static_cast<int32_t>(in.Process.VolumeGates.size()) - 1);
+    s.GateEntities.clear();
+    Entities.GateEntityNumbers.assign(1, 0);
+    for (int32_t g = 1; g <= volumeGates; ++g) {
+        const GateEntityRecord& r = in.Process.VolumeGates[static_cast<std::size_t>(g)];
+        Entities.GateEntityNumbers.push_back(r.Entity);
+        GateEntityInflow inflow;
+        inflow.Kind = r.FaceCode;
+        if (r.Entity >= 0 && static_cast<std::size_t>(r.Entity) < CastContacts.EntityCellList.size()) {
+            // The inflow face cells: the entity's contact planes towards the cast entities it
+            // feeds, partner by partner.
+            const EntityCellRecord& rec = CastContacts.EntityCellList[static_cast<std::size_t>(r.Entity)];
+            int32_t plane = 0;
+            for (int32_t q = 1; q <= rec.PartnerCount; ++q) {
+                const int32_t planes = q < static_cast<int32_t>(rec.PartnerPlaneCount.size()) ? rec.PartnerPlaneCount[static_cast<std::size_t>(q)] : 0;
+                const bool cast = q < static_cast<int32_t>(rec.Partners.size()) && rec.Partners[static_cast<std::size_t>(q)] > 0;
+                for (int32_t m = 0; m < planes; ++m) {
+                    const std::size_t at = static_cast<std::size_t>(++plane);
+                    if (!cast || plane > rec.PlaneTotal()) continue;
+                    inflow.I.push_back(rec.PlaneI[at]);
+                    inflow.J.push_back(rec.PlaneJ[at]);
+                    inflow.K.push_back(rec.PlaneK[at]);
+                }
+            }
+        }
+        s.GateEntities.push_back(std::move(inflow));
+    }
+
+    // Pressures and the pouring basin.
+    s.AmbientPressure = in.Run.AmbientPressure;
+    s.VoidPressure = in.Run.VoidPressure;
+    s.BackPressureOn = in.Process.BackPressureOn;
+    const PouringBasin& basin = in.Inflow.Basin;
+    s.BasinPresent = in.Modules.BasinPresent;
+    s.BasinPressureOn = basin.PressureOn;
+    s.BasinEntity = basin.BasinEntity;
+    s.BasinPressureTable = basin.Pressure;
+
+    // Entities: their grid nodes, types, cast volumes.
+    EntityState& e = Entities;
+    e.EntityCount = mesh.EntityCount;
+    e.Nodes.assign(static_cast<std::size_t>(std::max(mesh.EntityCount, 0)) + 1, {});
+    for (std::size_t n = 1; n < mesh.EntityOfNode.size(); ++n) {
+        const int32_t ent = mesh.EntityOfNode[n];
+        if (ent >= 0 && static_cast<std::size_t>(ent) < e.Nodes.size()) e.Nodes[static_cast<std::size_t>(ent)].push_back(static_cast<int32_t>(n));
+    }
+    e.Type = mesh.EntityType;
+    e.Type.resize(e.Nodes.size(), 0);
+    e.CastVolume.assign(e.Nodes.size(), 0.0f);
+    for (std::size_t ent = 1; ent < e.Nodes.size(); ++ent) {
+        if (ent >= mesh.EntityMaterial.size() || mesh.EntityMaterial[ent] != 1) continue;
+        double v = 0.0;
+        for (int32_t n : e.Nodes[ent]) {
+            const int32_t c = s.GridToCell ? s.GridToCell[n] : 0;
+            if (c > 0 && e.CellVolume) v += e.CellVolume[c];
+        }
+        e.CastVolume[ent] = static_cast<float>(v);
+    }
+    if (s.BasinEntity >= 1 && static_cast<std::size_t>(s.BasinEntity) < e.Nodes.size()) {
+        s.BasinNodes.assign(1, 0);
+        const std::vector<int32_t>& nodes = e.Nodes[static_cast<std::size_t>(s.BasinEntity)];
+        s.BasinNodes.insert(s.BasinNodes.end(), nodes.begin(), nodes.end());
+    }
+    e.SoluteCount = in.Process.SpeciesCount;
+    e.CellCenteredSolver = in.Optional.Options.CellCenteredSolver;
+    const StopperSettings& stoppers = in.Optional.Stoppers;
+    e.Stoppers.assign(1, ProcessStopperRecord{});
+    for (int32_t q = 1; q <= stoppers.Count && q < static_cast<int32_t>(stoppers.Stoppers.size()); ++q) {
+        const StopperRecord& r = stoppers.Stoppers[static_cast<std::size_t>(q)];
+        e.Stoppers.push_back(ProcessStopperRecord{r.Entity, r.Open, r.Mode, r.Targets, r.Threshold});
+        if (e.Stoppers.back().Targets.empty()) e.Stoppers.back().Targets.assign(1, 0);
+    }
+    s.StopperCount = static_cast<int32_t>(e.Stoppers.size()) - 1;
+
+    // Fast flow, gas pockets.
+    s.FastFlowOn = in.Modules.FastFlowOn;
+    s.FastFlowTable = in.Process.FastFlow.Table;
+    s.FastFlowJetMarking = in.Process.FastFlow.Option;
+    s.FastFlowInterval = s.FastFlowOn == 1 ? 5 : 2147483647;
+    s.AirEntrapmentOn = in.Optional.AirEntrapment.On;
+
+    // Tilting.
+    const RotationSettings& rot = in.Models.Rotation;
+    s.RotationOn = rot.Enabled;
+    s.RotationMode = rot.Kind;
+    s.Rotation.Count = rot.Count;
+    s.Rotation.Bp = rot.Bp, s.Rotation.Speed = rot.Speed, s.Rotation.Angle = rot.Angle;
+    s.Rotation.AxisX = rot.AxisX, s.Rotation.AxisY = rot.AxisY, s.Rotation.AxisZ = rot.AxisZ;
+    s.RotationFinalAngle = rot.FinalAngle;
+    s.RotationEndTime = rot.EndBreakpoint;
+    e.RotationStartAngle = rot.StartAngle;
+    s.ShrinkageModelOn = in.Run.ShrinkageModelMode != 0 ? 1 : 0;
+    std::copy(SolverRun.Gravity, SolverRun.Gravity + 3, s.Gravity);
+
+    // Centrifugal casting and the moving parts.
+    const CentrifugalSettings& cs = in.Process.Centrifugal;
+    CentrifugalState& c = Centrifugal;
+    s.CentrifugalOn = in.Modules.CentrifugalOn;
+    s.StaticGateOn = cs.StaticGateOn;
+    std::copy(cs.Center, cs.Center + 3, c.Centre);
+    std::copy(cs.Axis, cs.Axis + 3, c.Axis);
+    c.Table = cs.Speed;
+    c.Entities = cs.Entities;
+    if (c.Entities.empty()) c.Entities.assign(1, 0);
+    c.StaticGateCount = cs.StaticGateCount;
+    c.Relaxation = cs.Relaxation, c.SafetyFactor = cs.SafetyFactor, c.TransitionTime = cs.TransitionTime;
+    c.Gates.assign(1, CentrifugalGate{});
+    for (int32_t g = 1; g <= volumeGates; ++g) {
+        const GateEntityRecord& r = in.Process.VolumeGates[static_cast<std::size_t>(g)];
+        CentrifugalGate gate;
+        std::copy(r.Direction, r.Direction + 3, gate.Direction);
+        std::copy(r.Origin, r.Origin + 3, gate.Origin);
+        gate.Radius = r.Radius;
+        gate.Static = r.Static;
+        c.Gates.push_back(gate);
+    }
+    c.GateCount = std::max(gates, 0);
+    c.EntityCount = mesh.EntityCount;
+    CentresOf(mesh.Dx, mesh.IMAX, g_centreX);
+    CentresOf(mesh.Dy, mesh.JMAX, g_centreY);
+    CentresOf(mesh.Dz, mesh.KMAX, g_centreZ);
+    c.CellCentreX = g_centreX.data(), c.CellCentreY = g_centreY.data(), c.CellCentreZ = g_centreZ.data();
+    c.Dx = DataOf(in.Mesh.Dx), c.Dy = DataOf(in.Mesh.Dy), c.Dz = DataOf(in.Mesh.Dz);
+    c.VofPackingLimited = in.Optional.Options.VofPackingLimited;
+    s.SurfaceVelocityScheme = in.Optional.Options.SurfaceVelocityScheme;
+    s.PlungerCount = in.Modules.PlungerCount;
+
+    // Cycle entity presets: the cycle-given flag per cycle.
+    const CycleEntityPresetSettings& presets = in.Optional.Presets;
+    s.CycleEntityPresetOn = presets.On;
+    s.CycleGiven.assign(presets.Cycles.size(), 0);
+    for (std::size_t q = 1; q < presets.Cycles.size(); ++q) s.CycleGiven[q] = presets.Cycles[q].CycleGiven;
+    s.CycleNumber = SolverRun.CurrentCycle;
+
+    // Outlets.
+    s.OutletCount = std::min<int32_t>(in.Hpdc.OutletCount, static_cast<int32_t>(in.Hpdc.Outlets.size()) - 1);
+    if (s.OutletCount < 0) s.OutletCount = 0;
+    s.Outlets = in.Hpdc.Outlets;
+    s.PressureOutletPresent = 0;
+    for (int32_t o = 1; o <= s.OutletCount; ++o)
+        if (s.Outlets[static_cast<std::size_t>(o)].Type == 2) s.PressureOutletPresent = 1;
+
+    // Back pressure.
+    BackPressure.InitialVoidPressure = in.Process.InitialVoidPressure;
+    BackPressure.BackPressureCellUpdate = in.Process.BackPressureCellUpdate;
+    BackPressure.PartingGapOn = in.Optional.PartingGap.On;
+    BackPressure.PinVentOn = in.Optional.PinVents.On;
+    GasRegions.Reserve(16);
+}
+
+void InstallProcessCalls() {
+    // The set-ups of the process devices that InitProcessModules calls.
+    ProcessSteps.InitStoppers = &ProcessStep<&InitStoppers>;
+    ProcessSteps.InitTilting = &ProcessStep<&InitTilting>;
+    ProcessSteps.BuildRemovedEntityList = &ProcessStep<&BuildRemovedEntityList>;
+    ProcessSteps.InitFastFlow = &ProcessStep<&InitFastFlow>;
+    ProcessSteps.InitCentrifugal = &ProcessStep<&InitCentrifugal>;
+    ProcessSteps.InitMoldErosion = [] { InitMoldErosion(*g_input); };
+    ProcessSteps.InitThermalStress = [] { InitThermalStress(*g_input); };
+    // ... and those of the filling kernels.
+    ProcessSteps.BlockClosedCells = &FillStep<&BlockClosedCells>;
+    ProcessSteps.InitBackPressureVents = &FillStep<&InitBackPressureVents>;
+    ProcessSteps.InitPouringBasin = &FillStep<&InitPouringBasin>;
+    ProcessSteps.InitPlungerInlet = &FillStep<&InitPlungerInlet>;
+    ProcessSteps.CloseBasinGateFaces = &FillStep<&CloseBasinGateFaces>;
+    ProcessSteps.PlungerEntSolid = &FillStep<&PlungerEntSolid>;
+    ProcessSteps.SetOutletFlags = &FillStep<&SetOutletFlags>;
+    ProcessSteps.InitCycleSleeveEvents = &FillStep<&InitCycleSleeveEvents>;
+    ProcessSteps.FillPouringBasin = [](float volume) {
+        SyncRunToFlow();
+        SyncRunToFill();
+        FillPouringBasin(volume);
+        SyncFlowToRun();
+        SyncFillToRun();
+    };
+    ProcessSteps.AdjustPouringBasinVolume = [] {
+        SyncRunToFlow();
+        SyncRunToFill();
+        const float v = AdjustPouringBasinVolume();
+        SyncFlowToRun();
+        SyncFillToRun();
+        return v;
+    };
+
+    // What the step prologue calls back.
+    // The presets pick their block by the input's cycle number: the loop's current cycle.
+    ProcHooks.CycleEntPresetModule = [] {
+        g_input->Run.CycleNumber = SolverRun.CurrentCycle;
+        CycleEntPresetModule(*g_input, g_presetHeat, SolverRun.SimTime, SolverRun.TimeStep);
+    };
+    InitSteps.InitCycleEntPreset = [] {
+        g_input->Run.CycleNumber = SolverRun.CurrentCycle;
+        InitCycleEntPreset(*g_input, g_presetHeat, SolverRun.SimTime, SolverRun.TimeStep);
+    };
+    ProcHooks.write_filling_event = [](float* recorded, const float* fraction) {
+        SyncRunToOutput();
+        write_filling_event(recorded, fraction);
+    };
+    ProcHooks.RunLogLine = [](const char* line) { TN_FILL_HOOK(RunLogLine, line); };
+
+    // The run calls whose lists or words the process state must follow.
+    if (RunCalls.SpecialModule_First != &SpecialModuleStep) {
+        g_specialModule = RunCalls.SpecialModule_First;
+        if (g_specialModule) RunCalls.SpecialModule_First = &SpecialModuleStep;
+    }
+    Wrap<&g_initProcessModules, &InitProcessModulesBefore, &InitProcessModulesAfter>(RunCalls.InitProcessModules);
+    Wrap<&g_initFlowFields, &Nothing, &BindProcessLists>(RunCalls.InitFlowFields);
+    Wrap<&g_initCellStates, &Nothing, &BindProcessLists>(RunCalls.InitCellStates);
+    Wrap<&g_restoreAfterRestart, &Nothing, &BindProcessLists>(RunCalls.RestoreStateAfterRestart);
+    Wrap<&g_initPlungerInlet, &Nothing, &AdoptPlunger>(RunCalls.InitPlungerInlet);
+    Wrap<&g_initPlungerInletVariant, &Nothing, &AdoptPlunger>(RunCalls.InitPlungerInletVariant);
+}
 
 }  // namespace tn::compute

@@ -19,5 +19,8 @@ void InstallHeatCalls();
 // The result writers (Out).
 void BindOutputViews(InputState& input);
 void InstallOutputCalls();
+// The input driver's last-but-one step: the variables block after the result project's head
+// (binds Out first; the input step writes that head again on a resume, so the block follows).
+void WriteRunResultVariables(InputState& input);
 
 }  // namespace tn::compute

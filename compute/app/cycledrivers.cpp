@@ -2,6 +2,8 @@
 // event scheduler that ends controlled events and clips the step at event ends.
 #include "compute/app/runloops.h"
 
+#include "compute/app/runsteps.h"
+
 #include "compute/app/runcontrol.h"
 #include "compute/app/solverthread.h"
 #include "compute/state/runfault.h"
@@ -21,16 +23,7 @@ RunPlungerViews RunPlunger;
 
 namespace {
 
-[[noreturn]] void Unavailable(const char* name) {
-    throw RunFault(std::string(name) + " is not available in this build.");
-}
-template <class F, class... A> auto Invoke(F f, const char* name, A... a) {
-    if (!f) Unavailable(name);
-    return f(a...);
-}
-#define TN_RUN(name, ...) Invoke(RunCalls.name, #name __VA_OPT__(, ) __VA_ARGS__)
-
-int64_t NowStamp() { return static_cast<int64_t>(std::time(nullptr)); }
+using namespace runsteps;
 
 float CycleOffset() {
     const int32_t c = SolverRun.CurrentCycle - 1;
@@ -48,46 +41,6 @@ bool CastingEventCurrent() {
     return e >= 1 && e < static_cast<int32_t>(SolverRun.EventKind.size()) && SolverRun.EventKind[e] == 0;
 }
 
-void SurfaceVelocityCondition() {
-    switch (SolverRun.SurfaceVelocityScheme) {
-    case 1: TN_RUN(BC_S_SMAC); break;
-    case 2:
-        if (SolverRun.FillingFinished == 0) TN_RUN(BC_S);
-        break;
-    case 3: TN_RUN(BC_S_MIX); break;
-    default: break;
-    }
-}
-
-void CreateCycleCrossingFile() {
-    const std::string path = CrossingFileName(SolverRun.CurrentCycle);
-    std::string error;
-    if (!WriteFileAtomic(path, SolverRun.ResultTag, 6, &error))
-        throw RunFault("The fill-front file " + path + " cannot be created: " + error);
-}
-
-void CycleRestartEntry() {
-    if (SolverRun.RestartRun != 1) return;
-    const std::string path = ResultFolder + "/" + ProjectName + ".mid";
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw RunFault("The restart file " + path + " cannot be opened.");
-    char tag[6];
-    if (std::fread(tag, 1, 6, f) != 6) {
-        std::fclose(f);
-        throw RunFault("The restart file " + path + " is too short.");
-    }
-    std::memcpy(SolverRun.RestartReadTag, tag, 6);
-    try {
-        TN_RUN(ReadRestartFile, f);
-    } catch (...) {
-        std::fclose(f);
-        throw;
-    }
-    std::fclose(f);
-    if (SolverRun.PlungerCount >= 1) TN_RUN(ReadPlungerLog);
-    TN_RUN(RestoreStateAfterRestart);
-}
-
 // Casting start step 3 (and the same initialisation when filling starts later).
 void CastingEventInits() {
     if (SolverRun.BasinActive) TN_RUN(InitPouringBasin);
@@ -98,63 +51,11 @@ void CastingEventInits() {
 // Steps 5 to 9 of a cycle step: flow part, tracers, outlets, records, filling bookkeeping.
 // Returns true when the end condition holds.
 bool CycleStepBody(bool heatOnlyCycle) {
-    if (SolverRun.FillingFinished == 0) {
-        TN_RUN(CalFlow);
-        TN_RUN(VfConvJ);
-        RebuildInterfaceCellList();
-        SurfaceVelocityCondition();
-        TN_RUN(UpdateMeltVolumeBalance);
-        TN_RUN(Chkfield);
-        TN_RUN(PetaCal);
-    }
-    if (SolverRun.FillingFinished == 0) {
-        if (SolverRun.FlowTracingOn) TN_RUN(WriteFlowTracing);
-        if (SolverRun.TurbulenceOn) {
-            TN_RUN(PrepareTurbulenceStep);
-            StoreTurbulenceConstants(SolverRun.TurbulenceModel);
-            switch (SolverRun.TurbulenceModel) {
-            case 0: TN_RUN(TurbKnE); break;
-            case 1: TN_RUN(TurbRNG); break;
-            case 2: TN_RUN(TurbKnW); break;
-            default: break;
-            }
-        }
-        if (SolverRun.BasinActive) TN_RUN(UpdatePouringBasin);
-        if (SolverRun.MoldErosionOn) TN_RUN(UpdateMoldErosion);
-        if (SolverRun.MisrunOn) TN_RUN(UpdateMisrun);
-        if (SolverRun.FastFlowCurrentlyOn && SolverRun.FastFlowLevel > 0 && SolverRun.StepCount % SolverRun.FastFlowLevel == 0 &&
-            SolverRun.TimeStep <= SolverRun.FastFlowIncrement)
-            SolverRun.TimeStep += SolverRun.FastFlowIncrement;
-    }
-    if (SolverRun.HeatOnlyPhase == 0) {
-        if (SolverRun.ParticlesOn) {
-            TN_RUN(TraceParticlesStep);
-            TN_RUN(WriteTracerRecord, 74);
-        }
-        if (SolverRun.OxideOn) {
-            TN_RUN(TrackOxideInclusions);
-            TN_RUN(TransportOxideInclusions);
-        }
-        if (SolverRun.AirEntrapmentOn) TN_RUN(UpdateAirEntrapment);
-        if (SolverRun.ChillOn) {
-            TN_RUN(TraceChillStep);
-            TN_RUN(WriteTracerRecord, 77);
-        }
-        if (SolverRun.SandOn) {
-            TN_RUN(TraceSandStep);
-            TN_RUN(WriteTracerRecord, 78);
-        }
-    }
-    if (SolverRun.HeatOnlyPhase == 1 && SolverRun.ThermalStressOn) TN_RUN(UpdateThermalStress);
+    if (SolverRun.FillingFinished == 0) FlowAndTransport();
+    FillingModules();
+    TracerModules();
     if (SolverRun.FillingFinished == 0 && SolverRun.OutletCount >= 1) TN_RUN(CloseFilledOutlets);
-    if (SolverRun.RunMode != 1) {
-        if (SolverRun.ActiveStalks >= 1 && SolverRun.StalkCount >= 1) ReleaseStalks();
-        if (SolverRun.CoreGasOn && !(SolverRun.CoreGasLabelled && SolverRun.CoreGasProgressSinceLabel)) {
-            if (heatOnlyCycle) TN_RUN(UpdateCoreGasHeatPhase);
-            else TN_RUN(UpdateCoreGas);
-        }
-        TN_RUN(WriteCellEventRecords);
-    }
+    HeatPhaseRecords(heatOnlyCycle);
     TN_RUN(UpdateFillingRate);
     return SolverRun.EndConditionMet == 1;
 }
@@ -240,26 +141,13 @@ void RunCastingCycle() {
         SolverRun.FillingStarted = 1;
         CastingEventInits();
     }
-    TN_RUN(SetIniTemp);
-    TN_RUN(SetIniProperties);
-    TN_RUN(SetInitMatFlg);
-    TN_RUN(SetIniTemp);
-    TN_RUN(InitFlowFields);
-    SurfaceVelocityCondition();
-    TN_RUN(BC_D);
-    if (SolverRun.FillingFinished == 0 && SolverRun.PressureGateFlag) TN_RUN(ApplyGatePressureBC);
-    TN_RUN(Chkfield);
-    TN_RUN(PetaCal);
-    if (SolverRun.MtskOn) SolverRun.HeatTimeWeight = std::min(SolverRun.HeatTimeWeight, 10.0f);
-    TN_RUN(ComputeTimeStep);
-    SolverRun.MicrostructureStep = SolverRun.FillingFinished == 1 ? 0.2f * SolverRun.TimeStep / SolverRun.HeatTimeWeight : SolverRun.TimeStep;
-    TN_RUN(SetupSolver);
+    InitialFieldsAndStep();
     CycleAdvance();
     CycleClears();
     SolverRun.FillingFinished = 0;
     SolverRun.FillingRate = 0.0f;
-    CreateCycleCrossingFile();
-    CycleRestartEntry();
+    CreateCrossingFile();
+    RestartEntry();
 
     for (;;) {
         SolverRun.StepPasses = 0;
@@ -368,7 +256,7 @@ void RunHeatOnlyCycle() {
     SolverRun.TotalTime = SolverRun.SimTime + CycleOffset();
     CycleClears();
     SolverRun.FillingFinished = 1;
-    CycleRestartEntry();
+    RestartEntry();
 
     for (;;) {
         SolverRun.StepPasses = 0;

@@ -3,6 +3,8 @@
 // file, stalk release, turbulence block, pour cycle, shrinkage recount, end sequence).
 #include "compute/app/runloops.h"
 
+#include "compute/app/runsteps.h"
+
 #include "compute/app/runcontrol.h"
 #include "compute/app/solverthread.h"
 #include "compute/state/runfault.h"
@@ -44,19 +46,20 @@ struct CallsDefaults {
     CallsDefaults() { ResetRunCalls(); }
 } g_callsDefaults;
 
-[[noreturn]] void Unavailable(const char* name) {
+} // namespace
+
+namespace runsteps {
+
+void Unavailable(const char* name) {
     throw RunFault(std::string(name) + " is not available in this build.");
 }
 
-template <class F, class... A> auto Invoke(F f, const char* name, A... a) {
-    if (!f) Unavailable(name);
-    return f(a...);
-}
-#define TN_RUN(name, ...) Invoke(RunCalls.name, #name __VA_OPT__(, ) __VA_ARGS__)
-
 int64_t NowStamp() { return static_cast<int64_t>(std::time(nullptr)); }
 
-} // namespace
+} // namespace runsteps
+
+using runsteps::NowStamp;
+
 
 // ---------------------------------------------------------------------------------------------
 // Shared pieces
@@ -114,7 +117,7 @@ void StoreTurbulenceConstants(int model) {
     std::copy(k[model], k[model] + 6, SolverRun.TurbConstants);
 }
 
-namespace {
+namespace runsteps {
 
 // The turbulence block: the reset, then the constants and the model step.
 void TurbulenceBlock() {
@@ -156,6 +159,16 @@ void FastFlowIncrease() {
     if (!SolverRun.FastFlowCurrentlyOn || SolverRun.FastFlowLevel <= 0) return;
     if (SolverRun.StepCount % SolverRun.FastFlowLevel == 0 && SolverRun.FastFlowIncrement >= SolverRun.TimeStep)
         SolverRun.TimeStep += SolverRun.FastFlowIncrement;
+}
+
+void FlowAndTransport() {
+    TN_RUN(CalFlow);
+    TN_RUN(VfConvJ);
+    RebuildInterfaceCellList();
+    SurfaceVelocityCondition();
+    TN_RUN(UpdateMeltVolumeBalance);
+    TN_RUN(Chkfield);
+    TN_RUN(PetaCal);
 }
 
 // Step 5: the filling modules, while FillingFinished is 0.
@@ -216,13 +229,32 @@ void ApplyMtskLimit() {
     if (SolverRun.MtskOn) SolverRun.HeatTimeWeight = std::min(SolverRun.HeatTimeWeight, 10.0f);
 }
 
-} // namespace
+void InitialFieldsAndStep() {
+    TN_RUN(SetIniTemp);
+    TN_RUN(SetIniProperties);
+    TN_RUN(SetInitMatFlg);
+    TN_RUN(SetIniTemp);
+    TN_RUN(InitFlowFields);
+    SurfaceVelocityCondition();
+    TN_RUN(BC_D);
+    if (SolverRun.FillingFinished == 0 && SolverRun.PressureGateFlag == 1) TN_RUN(ApplyGatePressureBC);
+    TN_RUN(Chkfield);
+    TN_RUN(PetaCal);
+    ApplyMtskLimit();
+    TN_RUN(ComputeTimeStep);
+    SolverRun.MicrostructureStep = MicroByFilling();
+    TN_RUN(SetupSolver);
+}
+
+} // namespace runsteps
+
+using namespace runsteps;
 
 std::string CrossingFileName(int cycle) {
     return ResultFolder + "/" + ProjectName + FormatC("%04d", cycle) + ".tvf";
 }
 
-namespace {
+namespace runsteps {
 
 // Creates the cycle's crossing file anew, holding only the result format tag. A file that
 // cannot be written ends the run: the fill-front records would be lost without a word.
@@ -256,6 +288,10 @@ void RestartEntry() {
     if (SolverRun.PlungerCount >= 1) TN_RUN(ReadPlungerLog);
     TN_RUN(RestoreStateAfterRestart);
 }
+
+} // namespace runsteps
+
+namespace {
 
 void Stamps() {
     SolverRun.StartStamp = SolverRun.EndStamp = NowStamp();
@@ -303,20 +339,7 @@ void FillingSkeleton(const FillingTraits& t) {
     if (t.transient) SolverRun.FlowFieldsCleared = 0;
     TN_RUN(SetupEnthalpyCurves);
     TN_RUN(InitProcessModules);
-    TN_RUN(SetIniTemp);
-    TN_RUN(SetIniProperties);
-    TN_RUN(SetInitMatFlg);
-    TN_RUN(SetIniTemp);
-    TN_RUN(InitFlowFields);
-    SurfaceVelocityCondition();
-    TN_RUN(BC_D);
-    if (SolverRun.FillingFinished == 0 && SolverRun.PressureGateFlag == 1) TN_RUN(ApplyGatePressureBC);
-    TN_RUN(Chkfield);
-    TN_RUN(PetaCal);
-    ApplyMtskLimit();
-    TN_RUN(ComputeTimeStep);
-    SolverRun.MicrostructureStep = MicroByFilling();
-    TN_RUN(SetupSolver);
+    InitialFieldsAndStep();
     Advance();
     ClearRunTotalsAndFlags();
     CreateCrossingFile();
@@ -333,15 +356,7 @@ void FillingSkeleton(const FillingTraits& t) {
         TN_RUN(SpecialModule_First);
         HeatStep();
         if (!t.transient) {
-            if (SolverRun.FillingFinished == 0) {
-                TN_RUN(CalFlow);
-                TN_RUN(VfConvJ);
-                RebuildInterfaceCellList();
-                SurfaceVelocityCondition();
-                TN_RUN(UpdateMeltVolumeBalance);
-                TN_RUN(Chkfield);
-                TN_RUN(PetaCal);
-            }
+            if (SolverRun.FillingFinished == 0) FlowAndTransport();
         } else if (SolverRun.HeatOnlyPhase == 0) {
             const bool feedingSwitch = SolverRun.FeedingFlowOn && SolverRun.FillingFinished == 1;
             if (feedingSwitch) std::fill(SolverRun.Gravity, SolverRun.Gravity + 3, 0.0f);
@@ -400,13 +415,7 @@ void RunFillingOnly() {
     for (;;) {
         if (SolverRun.ViscosityModelOn) TN_RUN(SetProperties);
         TN_RUN(SpecialModule_First);
-        TN_RUN(CalFlow);
-        TN_RUN(VfConvJ);
-        RebuildInterfaceCellList();
-        SurfaceVelocityCondition();
-        TN_RUN(UpdateMeltVolumeBalance);
-        TN_RUN(Chkfield);
-        TN_RUN(PetaCal);
+        FlowAndTransport();
         FillingModules();
         TracerModules();
         if (SolverRun.FillingFinished == 0 && SolverRun.OutletCount >= 1) TN_RUN(CloseFilledOutlets);

@@ -132,13 +132,20 @@ void SyncRunToOutput() {
     Out.EndTemperatureReached = r.EndTemperatureReached;
     Out.InflowRate = r.InflowRate;
     Out.OutletOutflowVolume = r.OutletOutflow;
-    Out.FillEndTime = r.FillEndTime;
+    // FillEndTime stays the writers' own: it records whether the end line was written.
     Out.ReferenceTemperature = r.ReferenceTemperature;
+    Out.CurrentStage = r.CurrentEvent;
+    Out.StageCounter = r.StageCount;
+    std::copy(r.Gravity, r.Gravity + 3, Out.Gravity);
+    Out.RotationAngle = Proc.RotationAngle;
 }
 
 void SyncOutputToRun() {
     RunWords& r = SolverRun;
     r.ProgressWritten = Out.ProgressFrameCount;
+    // The cell-event pass decides the solidified fraction and whether the cast is solid.
+    r.SolidifiedFraction = Out.SolidifiedRatio;
+    r.SolidificationDone = Out.SolidificationComplete;
 }
 
 }  // namespace tn::compute

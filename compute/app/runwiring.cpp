@@ -56,9 +56,11 @@ void ReadInputStep() {
     args.restarting = RestartRun != 0;
     SolverInputHooks hooks;
     InstallGridHooks(hooks, args, VersionText);
+    hooks.initGateCells = [](InputState& st) { InitGateCells(st); }; // ghost gate nodes before the cell map
     // Without a user the disk-space question is answered by its default (go on).
     InstallDiskSpaceHook(hooks, args, StartupWords.interactive != 0, DiskSpaceQuestion{}, [] {});
     InstallInitHooks(hooks, args, nullptr, nullptr);
+    hooks.writeResultVariables = &WriteRunResultVariables;
     std::string error;
     if (!ReadSolverInput(args, *g_input, hooks, &error)) throw RunFault(error);
 }

@@ -340,6 +340,72 @@ void SettlingFields(FieldList& l) {
     }
 }
 
+// The cast-iron block over the cells of the scratch list 1..count: progress fields and solid
+// fraction by the inflow weights; the start markers (stable eutectic, metastable eutectic,
+// eutectoid) weighted by the neighbours' own markers, so only started neighbours count, and
+// only where the cell is at or below the marker's temperature (above the stable eutectic all
+// three are -1); then the inclusion diameter and the melt entry time.
+void CarryCastIron(int32_t count, bool parallel) {
+    if (FlowFilling.CastIronAlt == 0) {
+        FieldList plain;
+        plain.Add(SolidFraction, false);
+        plain.Add(CastIronField01, false);
+        plain.Add(CastIronField02, false);
+        plain.Add(CastIronField03, false);
+        plain.Add(CastIronField04, false);
+        CarryInto(plain, count, parallel);
+        float* markers[3] = {CastIronField09, CastIronField10, CastIronField11};
+        if (gScratch.mark.size() < gScratch.value.size()) gScratch.mark.resize(gScratch.value.size());
+        const float* limit = FlowFilling.CastIronLimit;
+        for (int f = 0; f < 3; ++f) {
+            float* x = markers[f];
+            if (x == nullptr) continue;
+            float* value = gScratch.value.data();
+            uint8_t* write = gScratch.mark.data();
+#pragma omp parallel for schedule(static) if (parallel)
+            for (int32_t e = 1; e <= count; ++e) {
+                const int32_t n = gScratch.node[e];
+                const float t = Temperature[n];
+                write[e] = 0;
+                if (t > limit[0]) {
+                    value[e] = -1.0f;
+                    write[e] = 1;
+                    continue;
+                }
+                if (t > limit[1] && f >= 1) continue;
+                if (t > limit[2] && f == 2) continue;
+                int32_t nb[6];
+                Neighbours(n, nb);
+                const float* w = &gScratch.weight[6 * e];
+                float sum = 0.0f, sw = 0.0f;
+                for (int s = 0; s < 6; ++s) {
+                    const float xn = x[GridToCell[nb[s]]];
+                    const float wp = std::max(w[s] * xn, 0.0f);
+                    sum += wp * xn;
+                    sw += wp;
+                }
+                if (sw > 1.0e-10f) {
+                    value[e] = sum / (sw + 1.0e-10f);
+                    write[e] = 1;
+                }
+            }
+            for (int32_t e = 1; e <= count; ++e)
+                if (write[e]) x[GridToCell[gScratch.node[e]]] = value[e];
+        }
+    }
+    FieldList always;
+    always.Add(CastIronField13, false);
+    always.Add(StayTimeField, false);
+    CarryInto(always, count, parallel);
+}
+
+void CarryCastIronBlock() {
+    int32_t count = CollectOpenCells();
+    CarryCastIron(count, true);
+    count = CollectBlockedCells();
+    CarryCastIron(count, false);
+}
+
 }  // namespace
 
 void SetNewVar() {
@@ -373,6 +439,7 @@ void SetNewVar() {
         o.Add(OxideField2, false);
         CarryBlock(o, false);
     }
+    if (FlowFilling.CastIronOn == 1) CarryCastIronBlock();
     if (FlowFilling.AirEntrapmentOn == 1) {
         FieldList a;
         a.Add(AirEntrainment, false);

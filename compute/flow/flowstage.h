@@ -149,6 +149,11 @@ struct FlowFillingState {
     const float* SolutePour = nullptr;
     // Cells left without a wet neighbour by the settling (logged).
     int32_t UnreachedCells = 0;
+    // Cast Iron Module: the carried fields (with CastIronAlt 1 only the two always present) and
+    // the solver-scale temperatures below which the start markers hold: stable eutectic,
+    // metastable eutectic, eutectoid.
+    int CastIronOn = 0, CastIronAlt = 0;
+    float CastIronLimit[3] = {0.0f, 0.0f, 0.0f};
 };
 extern FlowFillingState FlowFilling;
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <omp.h>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -28,7 +30,6 @@ struct Box {
 
     Box(int x, int y, int z) : nx(x), ny(y), nz(z) {
         Proc = ProcessStepState{};
-        ProcHooks = ProcessHooks{};
         GasRegions = GasRegionTables{};
         BackPressure = BackPressureInputs{};
         Proc.IMAX = nx + 2, Proc.JMAX = ny + 2, Proc.KMAX = nz + 2;
@@ -229,6 +230,35 @@ TEST(BackPressure, LabelsMatchAUnionFindOnRandomMasks) {
         }
         EXPECT_EQ(GasRegions.Count, regions);
     }
+}
+
+// 24 x 20 x 12 cells (every region forks) filling in random patches over six steps, with
+// an outlet open to the air: the gas regions, their pressures and the cell pressures are the
+// same bits on one and on eight threads.
+TEST(BackPressure, OneAndEightThreadsGiveTheSameBits) {
+    auto run = [](int threads) {
+        omp_set_num_threads(threads);
+        Box b(24, 20, 12);
+        b.AddOutlet(1, 0.5f);
+        std::mt19937 rng(11);
+        std::bernoulli_distribution fill(0.12);
+        std::vector<float> trace;
+        for (int step = 0; step < 6; ++step) {
+            for (int m = 1; m <= Proc.NCASTCELL; ++m) {
+                float& f = b.f[b.node(b.li[m], b.lj[m], b.lk[m])];
+                if (fill(rng)) f = std::min(1.0f, f + 0.6f);
+            }
+            BPModule();
+            for (int r = 1; r <= GasRegions.Count; ++r) trace.push_back(GasRegions.Pressure[r]);
+        }
+        trace.insert(trace.end(), b.p.begin(), b.p.end());
+        for (int32_t l : b.labels) trace.push_back(static_cast<float>(l));
+        return trace;
+    };
+    const std::vector<float> one = run(1), eight = run(8);
+    omp_set_num_threads(omp_get_num_procs());
+    ASSERT_EQ(one.size(), eight.size());
+    EXPECT_EQ(std::memcmp(one.data(), eight.data(), one.size() * sizeof(float)), 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "compute/init/processconditions.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace tn::compute {
@@ -49,6 +50,16 @@ inline void Rotate(const float R[3][3], float v[3]) {
     v[0] = R[0][0] * x + R[0][1] * y + R[0][2] * z;
     v[1] = R[1][0] * x + R[1][1] * y + R[1][2] * z;
     v[2] = R[2][0] * x + R[2][1] * y + R[2][2] * z;
+}
+
+// Pouring under the static gates has ended: the melt the transport's clean-up lost goes to the
+// run log.
+void ReportLostVolume() {
+    if (Proc.StaticGateOn != 1) return;
+    char line[160];
+    std::snprintf(line, sizeof line, "Static-gate transport: %.6g cm3 of melt lost while pouring (surplus and specks).\n",
+                  Centrifugal.LostVolume);
+    TN_CALL_HOOK(RunLogLine, line);
 }
 
 } // namespace
@@ -114,12 +125,14 @@ void UpdateCentrifugal() {
     if (c.Done == 1 && s.AnalysisRunMode != 1 && s.ShrinkageModelOn == 1) TN_CALL_HOOK(SelectGravitySweepAxes);
     if (c.GatesPresent == 1) {
         if (c.Speed < 1e-10f) {
+            if (s.PouringActive == 1) ReportLostVolume();
             s.PouringActive = 0;
             ClearMask();
         } else if (s.InflowRate < 1e-10f) {
             if (s.PouringActive == 1) {
                 c.PouringStopTimer += c.TimeStep;
                 if (c.PouringStopTimer > 0.1f) { // a fixed pause, not the pouring transition time
+                    ReportLostVolume();
                     s.PouringActive = 0;
                     ClearMask();
                 }

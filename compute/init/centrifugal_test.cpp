@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 using namespace tn::compute;
@@ -28,7 +29,6 @@ struct Mould {
     std::vector<int32_t> work = std::vector<int32_t>(11, 0);
     Mould(std::vector<float> key, std::vector<float> speed, float ax, float ay, float az) {
         Proc = ProcessStepState{};
-        ProcHooks = ProcessHooks{};
         Centrifugal = CentrifugalState{};
         Proc.NCELL = 10;
         mask.assign(11, 1);
@@ -104,6 +104,24 @@ TEST(Centrifugal, PausesUpToATenthOfASecondKeepThePour) {
     UpdateCentrifugal();
     EXPECT_EQ(Proc.PouringActive, 0); // no speed: the mask goes at once
     EXPECT_EQ(m.mask[5], 0);
+}
+
+std::vector<std::string> g_logLines;
+
+TEST(Centrifugal, TheEndOfPouringUnderStaticGatesLogsTheMeltTheTransportLost) {
+    Mould m({1.0f}, {5.0f}, 0, 0, 1);
+    Centrifugal.GateCount = 1;
+    InitCentrifugal();
+    Proc.StaticGateOn = 1;
+    Centrifugal.LostVolume = 0.25;
+    g_logLines.clear();
+    ProcHooks.RunLogLine = [](const char* line) { g_logLines.emplace_back(line); };
+    Proc.InflowRate = 1.0f;
+    UpdateCentrifugal();
+    Proc.InflowRate = 0.0f;
+    for (int s = 0; s < 20; ++s) UpdateCentrifugal(); // 0.2 s without inflow: one end of pouring
+    ASSERT_EQ(g_logLines.size(), 1u);
+    EXPECT_NE(g_logLines[0].find("0.25 cm3"), std::string::npos) << g_logLines[0];
 }
 
 TEST(Centrifugal, RotationMatchesRodriguesAndAFullTurnReturnsGravity) {

@@ -35,7 +35,6 @@ struct Channel {
 
     explicit Channel(int n) : len(n) {
         Proc = ProcessStepState{};
-        ProcHooks = ProcessHooks{};
         Proc.IMAX = n + 2, Proc.JMAX = 3, Proc.KMAX = 3;
         Proc.IJMAX = Proc.IMAX * 3;
         Proc.NGRID = Proc.IJMAX * 3;

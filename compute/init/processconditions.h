@@ -60,6 +60,8 @@ void UpdateCentrifugal();
 float CentrifugalSpeedAt(float x);
 // The stream cells below the gates: straight runs at set-up, static-gate cylinders each step.
 void BuildGateStreamMask();
+// The melt of the stream cells moved with the mould's rotation, then the field cleaned.
+void VfConvJ_CentRev();
 void SetSGProtectGate();
 
 // Tilting start, stoppers and the entities emptied after filling.
@@ -69,6 +71,21 @@ void UpdateStoppers();
 void BuildRemovedEntityList();
 // Wall-cell and open-cell lists after cells opened or closed (stoppers, piston).
 void RebuildOpenCellLists();
+
+// The die-casting piston. PlungerStep: the sleeve fill, the holding time, the stroke and the
+// end of filling three stroke durations after the stroke. PlungerMove: one step of the front
+// face along its axis (one parallel region per face direction). PlungerChnlMove: the rear face
+// hands the nodes it leaves back to the entity behind, and the ends of the cooling channels
+// travelling with the piston follow. They work on the plunger inlet set-up's geometry and
+// PlungerMotion; AdoptPlungerSetUp takes over the speed table and the set-up's start state
+// (call it after every plunger set-up).
+void PlungerStep();
+void PlungerMove();
+void PlungerChnlMove();
+void AdoptPlungerSetUp(const PlungerSettings& settings);
+// Piston speed (cm/s) at key x, scan b(i-1) < x <= b(i); false when no row matches.
+bool PistonSpeedAt(float x, float* v);
+inline constexpr float kStrokeEpsilon = 1.0e-6f;
 
 inline constexpr float kPolytropicRatio = 0.122807f;
 inline constexpr float kPressureChangeLimit = 1.1f;

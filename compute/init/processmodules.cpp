@@ -5,6 +5,7 @@
 #include "compute/input/flowcells.h"
 #include "compute/input/meshreader.h"
 #include "compute/state/fieldstore.h"
+#include "compute/state/runfault.h"
 
 #include <algorithm>
 #include <string>
@@ -20,6 +21,7 @@ ProcessModuleFlags ProcessModuleFlagsOf(const InputState& s) {
     f.RealFlowOn = o.Links.RealFlowOn;
     f.BackPressureOn = s.Process.BackPressureOn;
     f.StopperCount = o.Stoppers.Count;
+    f.RotationOn = s.Models.Rotation.Enabled;
     f.BasinPresent = s.Modules.BasinPresent;
     f.PlungerCount = s.Modules.PlungerCount;
     f.OutletCount = s.Hpdc.OutletCount;
@@ -52,6 +54,11 @@ EntityCellRecord* RecordOf(int e) {
 } // namespace
 
 void InitProcessModules(const InputState& s, const ProcessModuleFlags& f) {
+    // The gas-pocket model is not part of this build: a set-up that enables it is refused here,
+    // before anything is prepared, rather than failing at the first step.
+    if (f.AirEntrapmentOn == 1)
+        throw RunFault("The set-up enables air entrapment, which this build of the solver cannot compute. "
+                       "Switch the air entrapment module off and start the run again.");
     const SolverGrid& g = MeshGrid;
     ProcessModuleState& st = ProcessModules;
     if (f.RealFlowOn == 1) TN_STEP(BlockClosedCells);

@@ -147,3 +147,19 @@ TEST(ProcessModules, AMissingSetUpEndsTheRunByName) {
         EXPECT_STREQ(e.what(), "InitChillTracing is not available in this build.");
     }
 }
+
+TEST(ProcessModules, AirEntrapmentIsRefusedBeforeAnythingIsPrepared) {
+    Model m;
+    Recorder r;
+    m.s.Optional.AirEntrapment.On = 1;
+    m.s.Models.Rotation.Enabled = 1;
+    const ProcessModuleFlags f = ProcessModuleFlagsOf(m.s);
+    EXPECT_EQ(f.RotationOn, 1); // the tilting set-up follows the set-up's switch
+    try {
+        InitProcessModules(m.s, f);
+        FAIL() << "air entrapment was accepted";
+    } catch (const RunFault& e) {
+        EXPECT_NE(std::string(e.what()).find("air entrapment"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(r.calls.empty());
+}

@@ -172,7 +172,11 @@ void SpecialModule_First() {
     if (s.CentrifugalOn == 1) {
         UpdateCentrifugal();
         if (s.PouringActive == 1 && s.StaticGateOn == 1) {
-            TN_CALL_HOOK(VfConvJ_CentRev);
+            // The transport of this library unless a run puts another in its place.
+            if (ProcHooks.VfConvJ_CentRev)
+                ProcHooks.VfConvJ_CentRev();
+            else
+                VfConvJ_CentRev();
             RebuildPartialCells();
             switch (s.SurfaceVelocityScheme) {
             case 1: TN_CALL_HOOK(BC_S_SMAC); break;
@@ -188,7 +192,8 @@ void SpecialModule_First() {
         }
     }
     if (s.FillingFinished == 0) {
-        if (s.PlungerCount > 0) TN_CALL_HOOK(PlungerStep);
+        // The piston is built here: a filled hook (a test's double) takes its place.
+        if (s.PlungerCount > 0) ProcHooks.PlungerStep ? ProcHooks.PlungerStep() : PlungerStep();
         if (s.StopperCount > 0) UpdateStoppers();
     }
     if (s.AnalysisRunMode != 1 && s.CycleEntityPresetOn == 1 && s.CycleNumber >= 1 &&

@@ -22,7 +22,6 @@ struct Line {
 
     Line() {
         Proc = ProcessStepState{};
-        ProcHooks = ProcessHooks{};
         Entities = EntityState{};
         Proc.IMAX = 8, Proc.JMAX = 3, Proc.KMAX = 3, Proc.IJMAX = 24, Proc.NGRID = Proc.NCELL = 72;
         state.assign(73, -1), g2c.resize(73), entity.assign(73, 0), f.assign(73, 0.0f), vol.assign(73, 1.0f);

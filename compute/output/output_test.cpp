@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -270,6 +271,37 @@ TEST_F(OutputFixture, ResultVariablesSpellings) {
     rlt = ReadText(Res("case.rlt"));
     EXPECT_NE(rlt.find("$SENSOR_COUNT = 1\n$SENSOR_001= 2 3 4 1.500000 2.500000 3.500000 S1\n"),
               std::string::npos);
+}
+
+TEST_F(OutputFixture, LongFieldNameRowsEndOnCharacterBoundary) {
+    // 401 bytes of a name with two-byte characters: the row keeps "a" and 127 of them
+    // (255 bytes) and a NUL; a byte cut would leave half a character in the .rlt.
+    std::string name = "a";
+    for (int i = 0; i < 200; ++i)
+        name += "\xC3\xA9";
+    Out.SoluteCount = 2;
+    Out.ChillFieldCount = 1;
+    const auto rows = ResultFieldNames({name, "Cu"});
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(std::string(rows[0].data()), name.substr(0, 255));
+    EXPECT_TRUE(std::all_of(rows[0].begin() + 255, rows[0].end(), [](char c) { return c == 0; }));
+    EXPECT_EQ(std::string(rows[2].data()), "Chill Thickness [mm]");
+    ResultVariables v;
+    v.SoluteNames = {name, "Cu"};
+    WriteResultVariables(v);
+    // The independent reader decodes the line as UTF-8 without a replaced character.
+    const std::string code =
+        "import sys, json; sys.path.insert(0, sys.argv[1]); import tnresults; "
+        "k = tnresults.read_rlt(sys.argv[2])['keys']; "
+        "print(json.dumps([k['$SOLUTE_NAME01'], k['$SOLUTE_NAME02'], k['$SOLUTE_NAME03']]))";
+    const auto r = tn::RunProcess("python3", {"-c", code, TN_SOURCE_DIR, Res("case.rlt").string()},
+                                  std::chrono::seconds(60));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string expect = "[\"\\\"a";
+    for (int i = 0; i < 127; ++i)
+        expect += "\\u00e9";
+    expect += "\\\"\", \"\\\"Cu\\\"\", \"\\\"Chill Thickness [mm]\\\"\"]\n";
+    EXPECT_EQ(r.out, expect);
 }
 
 TEST_F(OutputFixture, LinearTemperatureGivesExactGradientOnGradedGrid) {

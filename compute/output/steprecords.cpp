@@ -3,6 +3,7 @@
 #include "compute/output/outputstate.h"
 #include "compute/output/resultnames.h"
 #include "platform/base/numfmt.h"
+#include "platform/base/text.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,26 +31,32 @@ float InitialCastTemperature(const CastTemperatureInputs& in) {
     return std::max(a, b);
 }
 
-std::vector<std::string> ResultFieldNames(const std::vector<std::string>& soluteNames) {
-    std::vector<std::string> rows(soluteNames.begin(), soluteNames.end());
-    rows.resize(static_cast<std::size_t>(Out.SoluteCount));
+std::vector<ResultFieldNameRow> ResultFieldNames(const std::vector<std::string>& soluteNames) {
+    std::vector<ResultFieldNameRow> rows;
+    auto add = [&rows](std::string_view text) {
+        ResultFieldNameRow row;
+        WriteNameField(text, row.data(), row.size());
+        rows.push_back(row);
+    };
+    for (int s = 0; s < Out.SoluteCount; ++s)
+        add(static_cast<std::size_t>(s) < soluteNames.size() ? std::string_view(soluteNames[s]) : std::string_view());
     if (Out.AirEntrapmentFieldCount > 0) {
-        rows.push_back("Gas Entrapment");
-        rows.push_back("Gas Pocket");
+        add("Gas Entrapment");
+        add("Gas Pocket");
         for (int r = 2; r < Out.AirEntrapmentFieldCount; ++r)
-            rows.emplace_back();
+            add({});
     }
     if (Out.StressFieldCount > 0) {
         // The Greek sigma in UTF-8, as every text file of the suite.
         for (const char* n : {"ex", "ey", "ez", "\xCF\x83x", "\xCF\x83y", "\xCF\x83z", "Von Mises Stress"})
-            rows.push_back(n);
+            add(n);
         for (int r = 7; r < Out.StressFieldCount; ++r)
-            rows.emplace_back();
+            add({});
     }
     if (Out.ChillFieldCount > 0) {
-        rows.push_back("Chill Thickness [mm]");
+        add("Chill Thickness [mm]");
         for (int r = 1; r < Out.ChillFieldCount; ++r)
-            rows.emplace_back();
+            add({});
     }
     return rows;
 }
@@ -97,9 +104,8 @@ int WriteResultVariables(const ResultVariables& v) {
         t += FormatC("$SOLUTES_COUNT= %d\n", total);
         const auto rows = ResultFieldNames(v.SoluteNames);
         for (int r = 1; r <= total; ++r) {
-            std::string name = static_cast<std::size_t>(r - 1) < rows.size() ? rows[r - 1] : std::string();
-            if (name.size() > 255) name.resize(255);
-            t += FormatC("$SOLUTE_NAME%02d= \"%s\" \n", r, name.c_str());
+            const char* name = static_cast<std::size_t>(r - 1) < rows.size() ? rows[r - 1].data() : "";
+            t += FormatC("$SOLUTE_NAME%02d= \"%s\" \n", r, name);
         }
     }
     if (std::strncmp(Out.SetupFormatTag, "010008", 6) >= 0 && !v.Sensors.empty()) {

@@ -5,6 +5,7 @@
 // fill-front files; the end-of-run clean-up.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,10 @@ struct CastTemperatureInputs {
 };
 float InitialCastTemperature(const CastTemperatureInputs& in);
 
-// The names of the module result fields (rows of 256 bytes in the .rlt, UTF-8 here).
-std::vector<std::string> ResultFieldNames(const std::vector<std::string>& soluteNames);
+// The names of the module result fields in frame order: rows of 256 bytes, each the UTF-8 text
+// cut at a character boundary to 255 bytes and padded with NULs, so a row always ends in one.
+using ResultFieldNameRow = std::array<char, 256>;
+std::vector<ResultFieldNameRow> ResultFieldNames(const std::vector<std::string>& soluteNames);
 
 // Appends the variables block to the result information file.
 int WriteResultVariables(const ResultVariables& v);

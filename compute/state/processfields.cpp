@@ -12,6 +12,7 @@ GasRegionTables GasRegions;
 CentrifugalState Centrifugal;
 EntityState Entities;
 BackPressureInputs BackPressure;
+PlungerMotionState PlungerMotion;
 
 void GasRegionTables::Reserve(int32_t n) {
     const size_t want = static_cast<size_t>(n) + 1;

@@ -170,6 +170,22 @@ struct CentrifugalState {
     const float* CellCentreX = nullptr;  // cell centres by grid index, cm
     const float* CellCentreY = nullptr;
     const float* CellCentreZ = nullptr;
+    // The static-gate transport's views: open volume and +x/+y/+z face fractions per flow
+    // cell, cell widths by grid index, the closed cut cells (grid nodes 1..count).
+    const float* OpenVolume = nullptr;
+    const float* AreaX = nullptr;
+    const float* AreaY = nullptr;
+    const float* AreaZ = nullptr;
+    const float* Dx = nullptr;
+    const float* Dy = nullptr;
+    const float* Dz = nullptr;
+    const int32_t* ClosedCutCells = nullptr;
+    int32_t ClosedCutCellCount = 0;
+    int32_t VofPackingLimited = 1; // 0 full packing, 1 limited
+    // Melt the transport's clean-up dropped (surplus nobody took, deleted specks, surface
+    // openings) less what it created (deficits and packing filled from nothing), cm3; the run
+    // log gets the total when pouring ends.
+    double LostVolume = 0.0;
 };
 extern CentrifugalState Centrifugal;
 
@@ -196,6 +212,39 @@ struct EntityState {
 };
 extern EntityState Entities;
 
+// The die-casting piston ([PLUNGER]): what its motion reads beyond the plunger inlet set-up,
+// and the state the restart carries. The stroke itself is Proc.PistonStroke; the motion copies
+// its state into the inlet set-up's own words (Fill.Plunger) after each change. The column views
+// point at the inlet set-up's own arrays (front face: index of the cell the face is in and
+// the travel into it; rear face likewise); the motion re-points them every step, so a later
+// set-up never leaves them dangling.
+struct PistonChannelEntry {
+    int32_t Kind = 0;       // 6: the end follows the piston
+    float Direction[3] = {}; // flow direction
+    int32_t Node[3] = {};   // grid indices of the channel end
+    float Coord[3] = {};    // its coordinates, cm
+};
+struct PistonChannelRecord {
+    int32_t Entity = 0, Kind = 0, Current = 0; // kind 4 with entries that may follow the piston
+    std::vector<PistonChannelEntry> Entries;   // 1..count
+};
+struct PlungerMotionState {
+    PropertyTable PistonTable; // cm/s by 0 time, 1 filling rate, 6 stroke (cm); guards 0, n+1
+    // State.
+    int32_t PlungerStarted = 0, PistonMoving = 0;
+    float PlungerStartTime = 0.0f, PlungerEndTime = 0.0f;
+    float PistonStepTravel = 0.0f, PistonNextSpeed = 0.0f;
+    // Views of the set-up's column arrays, 1..count.
+    int32_t PistonColumnCount = 0, PistonRearCount = 0;
+    int32_t* PistonColumnIndex = nullptr;
+    float* PistonColumnTravel = nullptr;
+    int32_t* PistonRearIndex = nullptr;
+    float* PistonRearTravel = nullptr;
+    // Cooling channels whose ends may follow the piston, 1..count.
+    std::vector<PistonChannelRecord> Channels;
+};
+extern PlungerMotionState PlungerMotion;
+
 // Stages of other parts of the solver. An unfilled hook ends the run with
 // RunFault("<name> is not available in this build.").
 struct ProcessHooks {
@@ -210,6 +259,9 @@ struct ProcessHooks {
     void (*PlungerStep)() = nullptr;
     void (*CycleEntPresetModule)() = nullptr;
     void (*SetPropV)() = nullptr;
+    void (*write_filling_event)(float* recorded, const float* fraction) = nullptr;
+    // One line (with its newline) appended to the run log.
+    void (*RunLogLine)(const char* line) = nullptr;
 };
 extern ProcessHooks ProcHooks;
 

@@ -1,28 +1,59 @@
 // makedemo: builds the bundled demo casting in code and saves it as a project.
 //
 // A gravity sand casting: a plate of 150 x 100 x 20 mm fed through an ingate and a runner from
-// a square sprue whose top meets the mould's top face (where the melt is poured), in a sand
-// mould box 30 mm wider than the casting on every side but the top. It meshes at the given
-// cell size, saves the project with its companions through the document's project save into
-// the output folder, and writes demo.json with the parameters the checker needs.
+// a square sprue whose top meets the mould's top face, where a velocity gate pours
+// AlSi7Mg0.3 (A356) from the delivered materials database at 700 C into resin-bonded silica
+// sand (30 mm of it around the casting on every side but the top). Sand, air and ambient at
+// 25 C, gravity -z, run mode 5 ending at full solidification, frames every 10 % of filling
+// and 20 % of solidification, shrinkage off. Everything is set through the document and the
+// set-up data as the pre-processor's dialogs set it; the project is meshed at the given cell
+// size and saved with its companions through the document's project save, and demo.json
+// repeats the parameters for the checker.
 //
-//   usage: makedemo <output folder> [cell size in mm, default 5]
+// The same generator makes the small fixture projects of the other run loops:
+//   --run-mode N          1 filling only, 2 filling with heat, 3 filling and solidification
+//                         with transient period, 4 solidification only, 5 (default) filling
+//                         and solidification
+//   --feeding-flow        with run mode 4: solidification with flow (the feeding-flow side
+//                         file "<project>.fed" beside the project switches it on)
+//   --pours T1,T2,...     additional pours starting at these times (s); every pour but the
+//                         last pours for 0.6 s, then the gate is shut until the next one
+//   --cycles N            cyclic casting: N casting cycles in a steel die (H13)
+//   --heat-only-cycles M  cyclic casting: M heat-only cycles before the casting cycles
+//   --text-setup          also exports the set-up file as text ("<project>.prp")
+//
+//   usage: makedemo <output folder> [cell size in mm, default 5] [options]
 //
 // The output folder must lie outside the source tree (a demo run never writes there).
-// Exit status: 0 saved, 1 bad arguments, 2 meshing failed, 3 the project could not be saved.
+// Exit status: 0 saved, 1 bad arguments, 2 meshing failed, 3 the project could not be saved,
+// 4 a material could not be read from the materials database.
 #include "setup/app/tqgeomdoc.h"
 #include "setup/mesh/meshdata.h"
 #include "setup/mesh/orthomesh.h"
+#include "setup/model/castproc/shrinkage.h"
+#include "setup/model/conditions/endcond.h"
+#include "setup/model/conditions/outputcond.h"
+#include "setup/model/conditions/solverconfig.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/entity/trimesh.h"
+#include "setup/model/fluid/defaulthtc.h"
+#include "setup/model/gates/gate.h"
+#include "setup/model/pouring/addpouring.h"
+#include "setup/model/simentity/simentity.h"
+#include "setup/model/vents/gravity.h"
+#include "setup/persist/prepdata.h"
+#include "setup/process/cyclic.h"
 
 #include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,20 +62,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The demo's numbers (mm, °C, cm/s); demo.json repeats them for the checker.
+// Materials of the delivered general database, chosen under "Commercial Name".
+constexpr const char* kNamingStandard = "Commercial Name";
+constexpr int32_t kAlloyId = 1;     // AlSi7Mg0.3 (A356)
+constexpr int32_t kSandId = 12;     // Silica sand, resin-bonded
+constexpr int32_t kDieSteelId = 9;  // H13 hot-work die steel (cyclic fixtures)
+
+// The demo's numbers (mm, C, cm/s); demo.json repeats them for the checker.
 struct DemoParameters {
     float cellSize = 5.0f;
     float plate[6] = {0, 0, 0, 150, 100, 20};
     float ingate[6] = {-20, 40, 0, 0, 60, 10};
     float runner[6] = {-60, 40, 0, -20, 60, 20};
     float sprue[6] = {-60, 40, 20, -40, 60, 100};
-    float wall = 30.0f; // sand around the casting, none above: the sprue opens on the top face
+    float wall = 30.0f; // mould around the casting, none above: the sprue opens on the top face
     float pouringTemperature = 700.0f;
     float ambientTemperature = 25.0f;
     float gateSpeed = 50.0f; // cm/s downwards through the sprue top
-    const char* alloy = "AlSi7Mg0.3 (A356)";
-    const char* mould = "Silica sand, resin bonded";
     int runMode = 5;
+    bool feedingFlow = false;
+    std::vector<float> pours;
+    float pourWindow = 0.6f; // s of inflow of each pour but the last
+    int castingCycles = 0;
+    int heatOnlyCycles = 0;
+    bool textSetup = false;
+
+    bool cyclic() const { return castingCycles + heatOnlyCycles > 0; }
 };
 
 // A closed box surface, counter-clockwise seen from outside.
@@ -94,10 +137,211 @@ bool InsideSourceTree(const fs::path& out) {
 #endif
 }
 
-bool WriteJson(const fs::path& file, const DemoParameters& p, const std::string& project) {
+bool ParseFloat(const char* text, float& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtof(text, &end);
+    return end != text && *end == '\0' && errno == 0 && std::isfinite(out);
+}
+
+bool ParseInt(const char* text, int lo, int hi, int& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || v < lo || v > hi) return false;
+    out = int(v);
+    return true;
+}
+
+// "2.5,6,9.5": ascending times from 0.1 s.
+bool ParseTimes(const char* text, std::vector<float>& out) {
+    std::string s = text;
+    size_t start = 0;
+    while (start <= s.size()) {
+        const size_t comma = s.find(',', start);
+        const std::string item = s.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        float t = 0.0f;
+        // A tenth of a second apart at least, so each pour has its own inflow window.
+        if (!ParseFloat(item.c_str(), t) || !(t >= 0.1f) || (!out.empty() && !(t >= out.back() + 0.1f))) return false;
+        out.push_back(t);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return !out.empty();
+}
+
+constexpr const char* kUsage =
+    "usage: makedemo <output folder> [cell size in mm, default 5] [--run-mode 1..5] [--feeding-flow]\n"
+    "                [--pours T1,T2,...] [--cycles N] [--heat-only-cycles M] [--text-setup]\n";
+
+// 0 when the arguments were taken; else the message has been printed.
+int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
+    std::vector<const char*> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "makedemo: %s needs %s\n", a.c_str(), what);
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (a == "--run-mode") {
+            const char* v = value("a run mode");
+            if (v == nullptr || !ParseInt(v, 1, 5, p.runMode)) {
+                std::fprintf(stderr, "makedemo: the run mode is 1, 2, 3, 4 or 5\n");
+                return 1;
+            }
+        } else if (a == "--feeding-flow") {
+            p.feedingFlow = true;
+        } else if (a == "--pours") {
+            const char* v = value("a list of times");
+            if (v == nullptr || !ParseTimes(v, p.pours)) {
+                std::fprintf(stderr, "makedemo: --pours takes times in seconds from 0.1 on, each 0.1 s after the last, e.g. 3,6\n");
+                return 1;
+            }
+        } else if (a == "--cycles" || a == "--heat-only-cycles") {
+            const char* v = value("a count");
+            int& target = a == "--cycles" ? p.castingCycles : p.heatOnlyCycles;
+            if (v == nullptr || !ParseInt(v, 0, CCycle::kMaxCycles, target)) {
+                std::fprintf(stderr, "makedemo: %s takes a count from 0 to %d\n", a.c_str(), CCycle::kMaxCycles);
+                return 1;
+            }
+        } else if (a == "--text-setup") {
+            p.textSetup = true;
+        } else if (a.rfind("--", 0) == 0) {
+            std::fprintf(stderr, "makedemo: unknown option %s\n%s", a.c_str(), kUsage);
+            return 1;
+        } else {
+            positional.push_back(argv[i]);
+        }
+    }
+    if (positional.empty() || positional.size() > 2) {
+        std::fprintf(stderr, "%s", kUsage);
+        return 1;
+    }
+    if (positional.size() == 2 && (!ParseFloat(positional[1], p.cellSize) || p.cellSize < 1.0f || p.cellSize > 20.0f)) {
+        std::fprintf(stderr, "makedemo: the cell size must be a number of millimetres from 1 to 20\n");
+        return 1;
+    }
+    if (p.feedingFlow && p.runMode != 4) {
+        std::fprintf(stderr, "makedemo: --feeding-flow is solidification with flow and needs --run-mode 4\n");
+        return 1;
+    }
+    if (p.cyclic() && (!p.pours.empty() || p.feedingFlow)) {
+        std::fprintf(stderr, "makedemo: a cyclic casting takes no additional pours and no feeding flow\n");
+        return 1;
+    }
+    if (p.cyclic() && p.castingCycles == 0) {
+        std::fprintf(stderr, "makedemo: a cyclic casting needs at least one casting cycle (--cycles)\n");
+        return 1;
+    }
+    out = positional[0];
+    return 0;
+}
+
+// The material a user picks in the entity's property dialog, from the general database.
+bool AssignMaterial(CEntity& e, int32_t id) {
+    CMaterialInfo m;
+    if (!m.MIAI_GetConnection(id, kNamingStandard, {})) {
+        std::fprintf(stderr, "makedemo: material %d for \"%s\" could not be read from the materials database %s\n", id,
+                     e.name.c_str(), GeneralDatabasePath().c_str());
+        return false;
+    }
+    e.material = m;
+    return true;
+}
+
+void SetInitialTemperature(CEntity& e, float t) {
+    e.initialCondition.temperature = t;
+    e.initialCondition.temperatureConstant = 1;
+    e.initialCondition.temperatureTableFlag = 0;
+}
+
+// The analysis type of the process-condition dialog for a run mode (CTask::runMode inverted).
+void SetRunMode(CTask& task, int runMode) {
+    static const int kAnalysis[6] = {0, 0, 2, 3, 1, 3};
+    task.analysisType = kAnalysis[runMode];
+    task.transient = runMode == 3 ? 1 : 0;
+}
+
+// The cycle table and die events of the cyclic fixtures: the die opens once the casting has
+// solidified, the casting is removed, the die is sprayed, closed, and waits before the next
+// shot.
+void SetCycles(CCycle& cycle, const CSimEntityPool& pool, const DemoParameters& p) {
+    cycle.enable = 1;
+    cycle.runModes.clear();
+    for (int c = 0; c < p.heatOnlyCycles; ++c) cycle.runModes.push_back(tagRUN_MODE{1, 0, 0});
+    for (int c = 0; c < p.castingCycles; ++c) cycle.runModes.push_back(tagRUN_MODE{1, 1, 0});
+    cycle.solidControl.enabled = 1;
+    cycle.solidControl.targetValue = 100.0f;
+    std::vector<int32_t> dies = pool.numbersOfType(ENTITY_MOLD), casts = pool.numbersOfType(ENTITY_CAST);
+    cycle.removeAllEvents();
+    auto add = [&](std::unique_ptr<CCycEvt> e, const std::vector<int32_t>& targets) {
+        e->id = cycle.takeFreshId();
+        e->targets = targets;
+        cycle.addEvent(std::move(e));
+    };
+    add(std::make_unique<CCycEvt>(CYCEVT_DIE_OPEN, 60.0f, 2.0f, &pool), dies);
+    add(std::make_unique<CCycEvt>(CYCEVT_REMOVE, 62.0f, 1.0f, &pool), casts);
+    add(std::make_unique<CCycEvt>(CYCEVT_SPRAY, 65.0f, 5.0f, tagSPRAY_DATA{CPrepEntity::kWaterMaterialId, 25.0f, 1e-5f},
+                                  &pool),
+        {});
+    add(std::make_unique<CCycEvt>(CYCEVT_DIE_CLOSE, 75.0f, 2.0f, &pool), dies);
+    add(std::make_unique<CCycEvt>(CYCEVT_LEAD_TIME, CCycle::kUnsetTime, 10.0f), {});
+    cycle.fillCoolingGaps();
+}
+
+// The inlet of the gate dialog: the boundary gate on the top face, velocity constant (the
+// pour's speed, m/s, into the mould) and the pouring temperature. Null when the mesh has no
+// single top gate.
+CGate* SetTopGate(CGatePool& gates, const DemoParameters& p) {
+    CGate* top = nullptr;
+    for (int i = 0; i < gates.size(); ++i) {
+        CGate* g = gates.at(i);
+        if (g->dirCode != 5) continue;
+        if (top != nullptr) return nullptr;
+        top = g;
+    }
+    if (top == nullptr) return nullptr;
+    top->status = kGateInlet;
+    top->name = "Sprue top";
+    top->thermalSel = 0;
+    top->afterSel = 12;
+    if (p.pours.empty()) {
+        top->flowSel = 3; // velocity, constant
+        top->setConstantInput(p.gateSpeed / 100.0f);
+    } else {
+        // A pour ends when its inflow stops: each pour but the last runs for the pour window
+        // and the gate is shut until the next pour's start; the last one pours to the end.
+        const float v = p.gateSpeed / 100.0f, ramp = 0.01f;
+        std::vector<Float2> table;
+        std::vector<float> starts{0.0f};
+        starts.insert(starts.end(), p.pours.begin(), p.pours.end());
+        for (size_t k = 0; k < starts.size(); ++k) {
+            table.emplace_back(starts[k], v);
+            if (k + 1 == starts.size()) break;
+            const float stop = std::min(starts[k] + p.pourWindow, starts[k + 1] - 2.0f * ramp);
+            table.emplace_back(stop, v);
+            table.emplace_back(stop + ramp, 0.0f);
+            table.emplace_back(starts[k + 1] - ramp, 0.0f);
+        }
+        table.emplace_back(starts.back() + 1e6f, v);
+        top->flowSel = 4; // velocity, table over time
+        top->setInputTable(int(table.size()), table.data(), 0);
+    }
+    top->setConstantTemperature(p.pouringTemperature);
+    top->applyInputType(true);
+    return top;
+}
+
+bool WriteJson(const fs::path& file, const DemoParameters& p, const std::string& project, float gateAreaMm2) {
     auto box = [](const float b[6]) {
         return tn::FormatC("[%.6g, %.6g, %.6g, %.6g, %.6g, %.6g]", b[0], b[1], b[2], b[3], b[4], b[5]);
     };
+    std::string pours = "[";
+    for (size_t i = 0; i < p.pours.size(); ++i) pours += tn::FormatC(i ? ", %.6g" : "%.6g", p.pours[i]);
+    pours += "]";
     std::string json = "{\n";
     json += "  \"project\": \"" + project + "\",\n";
     json += tn::FormatC("  \"cell_size_mm\": %.6g,\n", p.cellSize);
@@ -109,9 +353,16 @@ bool WriteJson(const fs::path& file, const DemoParameters& p, const std::string&
     json += tn::FormatC("  \"pouring_temperature_c\": %.6g,\n", p.pouringTemperature);
     json += tn::FormatC("  \"ambient_temperature_c\": %.6g,\n", p.ambientTemperature);
     json += tn::FormatC("  \"gate_speed_cm_s\": %.6g,\n", p.gateSpeed);
-    json += std::string("  \"alloy\": \"") + p.alloy + "\",\n";
-    json += std::string("  \"mould_material\": \"") + p.mould + "\",\n";
+    json += tn::FormatC("  \"gate_area_mm2\": %.6g,\n", gateAreaMm2);
+    json += "  \"alloy\": \"AlSi7Mg0.3 (A356)\",\n";
+    json += std::string("  \"mould_material\": \"") +
+            (p.cyclic() ? "H13 hot-work die steel" : "Silica sand, resin-bonded") + "\",\n";
     json += tn::FormatC("  \"run_mode\": %d,\n", p.runMode);
+    json += std::string("  \"feeding_flow\": ") + (p.feedingFlow ? "true" : "false") + ",\n";
+    json += "  \"pour_times_s\": " + pours + ",\n";
+    json += tn::FormatC("  \"pour_window_s\": %.6g,\n", p.pourWindow);
+    json += tn::FormatC("  \"casting_cycles\": %d,\n", p.castingCycles);
+    json += tn::FormatC("  \"heat_only_cycles\": %d,\n", p.heatOnlyCycles);
     json += "  \"gravity\": [0, 0, -1],\n";
     json += "  \"filling_frames_every\": 0.1,\n";
     json += "  \"solidification_frames_every\": 0.2,\n";
@@ -120,23 +371,18 @@ bool WriteJson(const fs::path& file, const DemoParameters& p, const std::string&
     return tn::WriteFileAtomic(file, json.data(), json.size(), &error);
 }
 
+// What the document told the user while the project was made.
+void PrintMessages(DocServices& services) {
+    for (const std::string& m : services.messages) std::fprintf(stderr, "makedemo: note: %s\n", m.c_str());
+    services.messages.clear();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: makedemo <output folder> [cell size in mm, default 5]\n");
-        return 1;
-    }
     DemoParameters p;
-    if (argc == 3) {
-        char* end = nullptr;
-        p.cellSize = std::strtof(argv[2], &end);
-        if (end == argv[2] || *end != '\0' || !(p.cellSize >= 1.0f && p.cellSize <= 20.0f)) {
-            std::fprintf(stderr, "makedemo: the cell size must be a number of millimetres from 1 to 20\n");
-            return 1;
-        }
-    }
-    const fs::path out = argv[1];
+    fs::path out;
+    if (ParseArguments(argc, argv, p, out) != 0) return 1;
     if (InsideSourceTree(out)) {
         std::fprintf(stderr, "makedemo: %s lies in the source tree; choose an output folder outside it\n",
                      out.c_str());
@@ -149,10 +395,21 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    CTQGeomDoc doc;
+    // As the pre-processor does at start-up: the default heat-transfer coefficients of new
+    // contacts, by process and entity types.
+    if (LoadDefaultHtcTable(DefaultHtcPath()) == 0)
+        std::fprintf(stderr, "makedemo: note: no default heat-transfer table in %s\n", DefaultHtcPath().c_str());
+
+    DocServices services;
+    CTQGeomDoc doc(&services);
+    // The process type first: the contacts made with the mesh take their coefficients by it.
+    CPrepData& setup = doc.prepData();
+    setup.task->processType = p.cyclic() ? 2 : 0; // "Metal Mold Casting" / "Sand Casting"
+    setup.task->group = p.cyclic() ? 1 : 0;
     CGeomEntityPool& pool = doc.entityPool();
+    // The sprue is part of the running system; the melt enters through the gate on its top.
     if (!AddCastPart(pool, "Plate", PART_CAVITY, p.plate) || !AddCastPart(pool, "Ingate", PART_INGATE, p.ingate) ||
-        !AddCastPart(pool, "Runner", PART_RUNNER, p.runner) || !AddCastPart(pool, "Sprue", PART_GATE, p.sprue)) {
+        !AddCastPart(pool, "Runner", PART_RUNNER, p.runner) || !AddCastPart(pool, "Sprue", PART_RUNNER, p.sprue)) {
         std::fprintf(stderr, "makedemo: the demo geometry could not be built\n");
         return 2;
     }
@@ -160,7 +417,7 @@ int main(int argc, char** argv) {
     pool.updateBounds();
     doc.updateAfterModelChange(0);
 
-    // Sand box around the casting; no wall on the top face, where the sprue opens.
+    // Mould box around the casting; no wall on the top face, where the sprue opens.
     CMeshData& md = doc.meshData();
     MouldRecord mould = md.liveMould;
     mould.domainType = 1;
@@ -177,28 +434,94 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Materials and initial temperatures, as the entity property dialog sets them.
+    for (const auto& e : pool.entities) {
+        if (e->type == ENTITY_CAST) {
+            if (!AssignMaterial(*e, kAlloyId)) return 4;
+            SetInitialTemperature(*e, p.pouringTemperature);
+        } else if (e->type == ENTITY_MOLD) {
+            if (!AssignMaterial(*e, p.cyclic() ? kDieSteelId : kSandId)) return 4;
+            SetInitialTemperature(*e, p.ambientTemperature);
+        }
+    }
+    doc.updateAfterModelChange(0);
+    setup.setAmbientTemperature(p.ambientTemperature);
+
+    // Process conditions.
+    SetRunMode(*setup.task, p.runMode);
+    setup.gravity->enable = 1;
+    setup.gravity->magnitude = 9.8f;
+    setup.gravity->setDirection(CGravityForce::MINUS_Z);
+    setup.ending->type = 1; // solid fraction, %
+    setup.ending->value = 100.0f;
+    setup.shrinkage->mode = 0;
+    for (auto& list : setup.outputLists->lists) list.clear();
+    for (int k = 1; k <= 10; ++k) setup.outputLists->addOutputPoint(0, 10.0f * float(k));
+    for (int k = 1; k <= 5; ++k) setup.outputLists->addOutputPoint(1, 20.0f * float(k));
+    if (!p.pours.empty()) {
+        setup.additionalPouring->enable = 1;
+        setup.additionalPouring->pouringTimes.clear();
+        for (size_t i = 0; i < p.pours.size(); ++i)
+            setup.additionalPouring->pouringTimes.push_back({int32_t(i), p.pours[i], 0});
+    }
+    if (p.cyclic()) SetCycles(*setup.cycle, *setup.simEntityPool, p);
+
+    CGate* gate = SetTopGate(*setup.gatePool, p);
+    if (gate == nullptr) {
+        std::fprintf(stderr, "makedemo: the mesh has no single gate on the mould's top face\n");
+        return 2;
+    }
+    setup.linkInlets();
+    setup.estimateFillingTime();
+    doc.RecomputeStateFlags();
+    if ((doc.model.setupFlags & SETUP_COMPLETE) == 0) {
+        for (const auto& s : setup.simEntityPool->entities)
+            if (s->getMaterialInfo().assigned == 0)
+                std::fprintf(stderr, "makedemo: \"%s\" has no material\n", s->name.c_str());
+        std::fprintf(stderr, "makedemo: the set-up is not complete\n");
+        return 3;
+    }
+
     const std::string project = "demo";
-    if (!WriteJson(out / "demo.json", p, project)) {
-        std::fprintf(stderr, "makedemo: cannot write %s\n", (out / "demo.json").c_str());
-        return 3;
-    }
-    // The project save writes the set-up block and the solver's set-up files through the
-    // document's set-up hooks; a build without them cannot make a runnable demo.
-    if (!doc.setup.saveBlock || !doc.setup.writeSetupFiles) {
-        std::fprintf(stderr, "makedemo: this build has no writer of the set-up block and set-up files; "
-                             "the project cannot be saved\n");
-        return 3;
-    }
     if (!doc.SaveProject(out / (project + ".gscx"))) {
+        PrintMessages(services);
         std::fprintf(stderr, "makedemo: the project could not be saved into %s\n", out.c_str());
         return 3;
     }
-    // The solver's set-up files are written only for a complete set-up.
+    // The save writes the solver's set-up files only for a complete set-up.
     const fs::path setupFile = out / (project + ".prpx");
-    if (!fs::exists(setupFile, ec)) {
-        std::fprintf(stderr, "makedemo: the set-up is not complete, so no solver set-up file was written\n");
+    if (!fs::exists(setupFile, ec) || !fs::exists(out / (project + ".pxm"), ec)) {
+        PrintMessages(services);
+        std::fprintf(stderr, "makedemo: the save wrote no solver set-up file\n");
         return 3;
     }
+    if (p.textSetup) {
+        PrintMessages(services);
+        services.scriptedAnswers = {DOC_IDNO}; // not "see it now"
+        const int written = doc.ExportAsciiPrp(out / (project + ".prp"));
+        services.scriptedAnswers.clear();
+        if (written == 0) {
+            PrintMessages(services);
+            std::fprintf(stderr, "makedemo: the text set-up file could not be written\n");
+            return 3;
+        }
+        services.messages.clear(); // only the question answered above
+    }
+    // Solidification with flow: the solver's feeding-flow side file (the secondary dendrite
+    // arm spacing, cm) raises run mode 4 to a run with flow.
+    if (p.feedingFlow) {
+        const std::string fed = "0.0143\n";
+        std::string error;
+        if (!tn::WriteFileAtomic(out / (project + ".fed"), fed.data(), fed.size(), &error)) {
+            std::fprintf(stderr, "makedemo: cannot write the feeding-flow file: %s\n", error.c_str());
+            return 3;
+        }
+    }
+    if (!WriteJson(out / "demo.json", p, project, gate->getArea())) {
+        std::fprintf(stderr, "makedemo: cannot write %s\n", (out / "demo.json").c_str());
+        return 3;
+    }
+    PrintMessages(services);
     std::printf("%s\n", setupFile.c_str());
     return 0;
 }

@@ -1,0 +1,316 @@
+// The flow and fill kernels on a run's own arrays: a small box read through the mesh reader and
+// set up by the input driver's grid steps (gate cells, cell map, fractions, states, contacts,
+// field store, gate face cells), then run through the run-loop wiring. Only the heat, process
+// and output callees of the loop are stood in for.
+#include "compute/app/bindflow.h"
+#include "compute/app/bindviews.h"
+
+#include "compute/app/runloops.h"
+#include "compute/app/runwiring.h"
+#include "compute/app/solverthread.h"
+#include "compute/fill/balance.h"
+#include "compute/fill/fillrate.h"
+#include "compute/fill/fillstate.h"
+#include "compute/fill/gatecells.h"
+#include "compute/flow/flowstage.h"
+#include "compute/init/castcontacts.h"
+#include "compute/init/fieldalloc.h"
+#include "compute/init/flowinit.h"
+#include "compute/init/inithooks.h"
+#include "compute/input/flowcells.h"
+#include "compute/input/inputstate.h"
+#include "compute/input/meshmodel_test.h"
+#include "compute/input/meshreader.h"
+#include "compute/input/solverinput.h"
+#include "compute/input/testwriter_test.h"
+#include "compute/output/packjobs.h"
+#include "compute/state/fieldstore.h"
+#include "compute/state/runfault.h"
+#include "compute/state/solverstate.h"
+#include "platform/base/process.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace tn::compute {
+namespace {
+
+using test::MeshModel;
+using test::TempProject;
+
+constexpr int NX = 4, NY = 3, NZ = 6; // interior cells of 1 cm
+constexpr float kRho = 2.4f;           // g/cm3
+constexpr float kGate = 10.0f;         // cm/s, upwards through the Z- face
+
+// A closed box of cast cells with (optionally) a velocity gate under cells i = 2..3, j = 2..3.
+struct RunBox {
+    TempProject project{"bindflow"};
+    std::vector<std::string> calls;
+    std::vector<double> balanceError;  // |melt - poured| after each balance, cm3
+    std::vector<float> inflow;         // the gates' inflow rate of each step, cm3/s
+
+    explicit RunBox(bool gate) {
+        clear_memory(); // a store left by an earlier test is not this run's
+        InputState& s = RunInput();
+        s = InputState{};
+        MeshModel m;
+        m.resize(NX, NY, NZ, 1);
+        m.entities = {{1, 1, 1, "Cavity", "part", 0x0000FF}, {2, 2, 0, "Mould", "sand", 0x204060}};
+        std::string error;
+        EXPECT_TRUE(ReadBinaryMeshBytes(test::Binary(m), MeshReadContext{}, s, nullptr, &error)) << error;
+        s.Control.AnalysisRunMode = 1;
+        s.Control.SolvingScheme = 1;
+        s.Control.FillingMaxIterations = 500;
+        s.Control.FillingTolerance = 1e-5f;
+        // A step weight that keeps the transport's Courant number below 1 to the end: with the
+        // default 0.9 the step may nearly double once the first 100 steps are past, and the
+        // transport then clips melt that the next balance puts back a step later.
+        s.Control.VofTimeWeight = 0.3f;
+        s.Models.Gravity.G[2] = -980.0f;
+        s.Run.BodyForce[2] = -980.0f;
+        s.End.EndType = 1; // the run ends with its filling
+        s.End.FillingEndFraction = 0.996f;
+        s.Inflow.Gates.assign(12, GateRecord{});
+        s.Inflow.Conditions.assign(2, GateCondition{});
+        s.Modules.GateConditionKind.assign(2, 0);
+        if (gate) {
+            s.Inflow.GateCount = 1;
+            GateRecord& r = s.Inflow.Gates[1];
+            r.Active = true;
+            r.Direction = 5.0f; // Z-
+            r.Extent[0] = 1, r.Extent[1] = 1, r.Extent[2] = 2, r.Extent[3] = 2;
+            GateCondition& c = s.Inflow.Conditions[1];
+            for (PropertyTable& t : c.Flow) t = PropertyTable{0, 1, {-1e-10f, 0.0f, 1e10f}, {0.0f, 0.0f, 0.0f}};
+            c.Flow[2].y = {kGate, kGate, kGate};
+        }
+        // The input driver's grid steps, in its order.
+        BuildCastEntityList(s);
+        InitGateCells(s);
+        BuildGridToCell(s);
+        BuildFlowCellFractions(s);
+        InitCellStates(s);
+        BuildCastCellsAndContacts(s, ContactInputs{});
+        AllocateFieldsAndReportGrid(s, project.paths(), false, GridReportInputs{});
+        BuildGateFaceCells(s);
+
+        ProjectName = "P";
+        ProjectFolder = project.dir().string();
+        ResultFolder = (project.dir() / "P_Res").string();
+        InstallRunHooks();
+        // Stand-ins for the heat, process and output callees (other areas of the solver).
+        RunCalls.InitProcessModules = [] {};
+        RunCalls.SetIniTemp = [] {};
+        RunCalls.SetIniProperties = [] {
+            for (int32_t n = 0; n <= FieldSizes.NGRID; ++n) Density[n] = kRho;
+            for (int32_t c = 0; c <= FieldSizes.NCELL; ++c) Viscosity[c] = 0.01f;
+        };
+        RunCalls.SpecialModule_First = [] {};
+        RunCalls.CheckDiskSpaceForProgressResult = [](int) {};
+        RunCalls.PrintTQRVer010002 = [](int) {};
+        RunCalls.CheckDiskSpaceForHistoryResult = [](int) {};
+        RunCalls.WriteHistoryResultFile = [](int, int) {};
+        RunCalls.RunBackPressureTool = [](int) {};
+        RunCalls.ProcessInterrupt = [] {};
+        FillHooks.write_filling_event = [](const float*, const float*) {};
+        FillHooks.RunLogLine = [](const char*) {};
+        FillHooks.OpenAuxResultFileMarked = [](int) {};
+        FillHooks.CheckDiskSpaceForProgressResult = [](int) {};
+        FillHooks.PrintTQRVer010002 = [](int) {};
+        FillHooks.WriteStepOutputs = [] {};
+        FillHooks.WriteSensorFile = [] {};
+        FlowHooks.write_filling_event = [](float*, float*) {};
+        FlowHooks.RunLog = [](const char*) {};
+    }
+    ~RunBox() {
+        InstallRunHooks();
+        clear_memory();
+    }
+
+    static int32_t Cell(int i, int j, int k) { return FlowCells.GridToCell[MeshGrid.ijk(i, j, k)]; }
+    // Melt in the cast cells (cm3), in double.
+    static double Melt() {
+        double v = 0.0;
+        for (int k = 2; k <= MeshGrid.KM1; ++k)
+            for (int j = 2; j <= MeshGrid.JM1; ++j)
+                for (int i = 2; i <= MeshGrid.IM1; ++i) {
+                    const int32_t c = Cell(i, j, k);
+                    v += double(FluidFraction[c]) * FlowCells.CellVolume[c];
+                }
+        return v;
+    }
+};
+
+// The whole filling loop on the run's arrays: the gate fills the box, the melt in the box
+// follows the poured volume every step, and the loop ends with the end of filling.
+TEST(BindFlow, GateFillsTheBoxThroughTheFillingLoopWithMeltEqualToPoured) {
+    RunBox box(true);
+    static RunBox* self;
+    self = &box;
+    static void (*balance)() = nullptr;
+    balance = RunCalls.UpdateMeltVolumeBalance;
+    RunCalls.UpdateMeltVolumeBalance = [] {
+        balance();
+        self->balanceError.push_back(std::fabs(RunBox::Melt() - double(Balance.POURED_VOLUME)));
+        self->inflow.push_back(SolverRun.InflowRate);
+    };
+    ASSERT_NO_THROW(Hooks.runFillingOnly());
+
+    // The gate cells of the run: four ghost cells under the gate, fed at the gate's speed
+    // through its condition tables (4 cm2 at 10 cm/s).
+    EXPECT_EQ(GateCells.Count, 4);
+    EXPECT_EQ(Fill.GateCellCount, 4);
+    for (const float q : box.inflow) ASSERT_NEAR(q, 4.0f * kGate, 1e-3f);
+    ASSERT_FALSE(box.balanceError.empty());
+    const double cavity = double(NX * NY * NZ);
+    for (std::size_t n = 0; n < box.balanceError.size(); ++n)
+        ASSERT_LT(box.balanceError[n], 1e-3 * cavity) << "step " << n;
+    // Filled: the loop ended on the end of filling, with the box full and nothing lost.
+    EXPECT_EQ(SolverRun.FillingFinished, 1);
+    EXPECT_EQ(SolverRun.EndConditionMet, 1);
+    EXPECT_GE(SolverRun.FillingRate, 0.996f);
+    EXPECT_NEAR(RunBox::Melt(), cavity, 0.01 * cavity);
+    // Filling ends once the cavity is nearly full and every cell is wet (the last pockets are
+    // filled then); the clock agrees with what the gate poured (4 cm2 at 10 cm/s).
+    EXPECT_GE(Balance.POURED_VOLUME, 0.95 * cavity);
+    EXPECT_NEAR(Balance.POURED_VOLUME, 4.0 * kGate * SolverRun.SimTime, 0.01 * cavity);
+}
+
+// A full box at rest after filling, on the cell-centred and the staggered path: the flow
+// stages keep the hydrostatic pressure and no velocity appears.
+TEST(BindFlow, MeltAtRestKeepsHydrostaticPressureOnTheRunArrays) {
+    for (const int cellCentred : {1, 0}) {
+        SCOPED_TRACE(cellCentred ? "cell-centred" : "staggered");
+        RunBox box(false);
+        InputState& s = RunInput();
+        s.Optional.Options.CellCenteredSolver = cellCentred;
+        s.Control.FillingTolerance = 1e-7f;
+        s.Control.FillingMaxIterations = 20000;
+        // The pre-loop part of a run with a full box at rest.
+        RunCalls.SetIniProperties();
+        for (int32_t c = 1; c <= FieldSizes.NCELL; ++c)
+            if (FlowCells.CellState[c] > 0) FluidFraction[c] = FluidFractionOld[c] = 1.0f;
+        SolverRun = RunWords{};
+        SolverRun.RunMode = 1;
+        SolverRun.FillingFinished = 1;
+        SolverRun.CellCenteredSolver = cellCentred;
+        SolverRun.SurfaceVelocityScheme = 1;
+        SolverRun.Gravity[2] = -980.0f;
+        SolverRun.TimeStep = 0.01f;
+        BindFlowViews(s);
+        RunCalls.InitFlowFields();
+        RunCalls.Chkfield();
+        RunCalls.PetaCal();
+        for (int step = 0; step < 5; ++step) {
+            SolverRun.TimeStep = 0.01f;
+            RunCalls.CalFlow();
+        }
+        float umax = 0.0f;
+        for (int32_t c = 1; c <= FieldSizes.NCELL; ++c)
+            if (FlowCells.CellState[c] > 0)
+                umax = std::max({umax, std::fabs(VelocityU[c]), std::fabs(VelocityV[c]), std::fabs(VelocityW[c])});
+        // No spurious flow beyond the solve's tolerance: a small share of one step's free fall.
+        EXPECT_LT(umax, 2e-3f * 980.0f * 0.01f);
+        // Δp = ρ·g·Δz between layers (1 cm apart), in every column.
+        for (int k = 2; k < MeshGrid.KM1; ++k)
+            for (int j = 2; j <= MeshGrid.JM1; ++j)
+                for (int i = 2; i <= MeshGrid.IM1; ++i) {
+                    const float dp = Pressure[RunBox::Cell(i, j, k)] - Pressure[RunBox::Cell(i, j, k + 1)];
+                    ASSERT_NEAR(dp, kRho * 980.0f, 0.002f * kRho * 980.0f) << i << " " << j << " " << k;
+                }
+    }
+}
+
+} // namespace
+} // namespace tn::compute
+
+namespace tn::compute {
+namespace {
+
+// The demo casting (sprue, runner, ingate, plate in sand) written by makedemo in filling-only
+// mode, read by the solver's own input step and filled through the filling-only loop: the
+// velocity gate pours at its speed over its area, the cast's melt follows what was poured at
+// every step, and the loop ends with the end of filling. Run by the BindFlowDemoFilling CTest,
+// which names makedemo in TN_FLOW_DEMO_MAKER; the heat callees of the loop are stood in for.
+TEST(BindFlowDemo, DemoCastingFillsThroughTheInputAndTheFillingLoop) {
+    const char* maker = std::getenv("TN_FLOW_DEMO_MAKER");
+    if (!maker) GTEST_SKIP() << "TN_FLOW_DEMO_MAKER names no makedemo";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tn_bindflow_demo_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const auto made = tn::RunProcess(maker, {dir.string(), "10", "--run-mode", "1"}, std::chrono::seconds(300));
+    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+    clear_memory();
+    ProjectName = "demo";
+    ProjectFolder = dir.string();
+    ResultFolder = (dir / "demo_Res").string();
+    CompressedProject = 1;
+    RestartRun = 0;
+    InstallRunHooks();
+    ASSERT_NO_THROW(Hooks.readSolverInput());
+    InputState& s = RunInput();
+    ASSERT_EQ(s.Control.AnalysisRunMode, 1);
+    ASSERT_EQ(s.Inflow.GateCount, 1);
+    // Heat stand-ins: each node's density and each cell's viscosity from its entity's tables.
+    RunCalls.SetIniProperties = [] {
+        const InputState& in = RunInput();
+        for (int32_t n = 1; n <= FieldSizes.NGRID; ++n) {
+            const int e = in.Mesh.EntityOfNode[std::size_t(n)];
+            const PropertyTable& d = in.Materials.Entities[std::size_t(e)].Density;
+            const PropertyTable& v = in.Materials.Entities[std::size_t(e)].Viscosity;
+            Density[n] = d.count >= 1 ? d.y[1] : 1e-3f;
+            const int32_t c = FlowCells.GridToCell[std::size_t(n)];
+            if (c > 0) Viscosity[c] = v.count >= 1 ? v.y[1] : 0.01f;
+        }
+    };
+    InitSteps.ApplyThermalDomainBC = [] {};
+    InitSteps.UpdateCellProperties = [](int) {};
+    static std::vector<double> error, inflow;
+    error.clear(), inflow.clear();
+    static void (*balance)() = nullptr;
+    balance = RunCalls.UpdateMeltVolumeBalance;
+    RunCalls.UpdateMeltVolumeBalance = [] {
+        balance();
+        double melt = 0.0;
+        for (int32_t l = 1; l <= CastCellList.NCASTCELL; ++l) {
+            const int32_t c = FlowCells.GridToCell[std::size_t(
+                MeshGrid.ijk(CastCellList.I[std::size_t(l)], CastCellList.J[std::size_t(l)], CastCellList.K[std::size_t(l)]))];
+            melt += double(FluidFraction[c]) * FlowCells.CellVolume[std::size_t(c)];
+        }
+        error.push_back(melt - double(Balance.POURED_VOLUME));
+        inflow.push_back(SolverRun.InflowRate);
+    };
+    ASSERT_NO_THROW(Hooks.runFillingOnly());
+    // 50 cm/s over the 20 mm square gate.
+    ASSERT_GT(inflow.size(), 20u);
+    for (const double q : inflow) ASSERT_NEAR(q, 200.0, 0.01);
+    const double cavity = Filling.CAVITY_VOLUME;
+    EXPECT_NEAR(cavity, 352.0, 1.0); // plate, ingate, runner and sprue at 10 mm cells
+    // The cast's melt follows what was poured at every step: exactly but for the few steps in
+    // which the falling jet splashes in the runner, which the balance's correction closes
+    // again within a few steps.
+    int off = 0;
+    for (std::size_t n = 0; n < error.size(); ++n) {
+        ASSERT_LT(std::fabs(error[n]), 0.01 * cavity) << "step " << n;
+        off += std::fabs(error[n]) > 1e-3 * cavity;
+    }
+    EXPECT_LT(off, 10);
+    EXPECT_EQ(SolverRun.FillingFinished, 1);
+    EXPECT_EQ(SolverRun.EndConditionMet, 1);
+    EXPECT_GE(Balance.POURED_VOLUME, 0.95 * cavity);
+    EXPECT_NEAR(Balance.POURED_VOLUME, 200.0 * SolverRun.SimTime, 0.01 * cavity);
+    clear_memory();
+    InstallRunHooks();
+    WaitPackingJobsDone(std::chrono::seconds(60)); // the result frames are packed in the background
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+} // namespace
+} // namespace tn::compute

@@ -1,0 +1,15 @@
+// The result writers' side of the run wiring beyond bindviews.h.
+#pragma once
+
+namespace tn::compute {
+
+// Points Out at the cell lists that initialisation calls build or rebuild (cast-cell list,
+// flow cells, node lists, the plunger's partly covered cells).
+void RebindOutputLists();
+// Between two cycles: what other areas own and the cycle driver does not reset itself (the
+// cast entities' volume sums and flag bytes, the tilting rotation, the filling bookkeeping's
+// end flags and the cycle's output read positions, the writers' end-time records, the six
+// per-node work arrays).
+void ResetCycleExtras();
+
+} // namespace tn::compute

@@ -1,0 +1,22 @@
+// The per-step process conditions over the run: their views of the field store, the flow
+// cells, the mesh tables and the cell lists, and their settings as the readers stored them.
+//
+// BindProcessViews (bindviews.h) loads everything once per run loop; BindProcessLists only the
+// list views and counts, which InitFlowFields, InitProcessModules and the stoppers rebuild.
+// After SpecialModule_First the counts the stoppers changed go back to the shared cell-list
+// counts, so the other areas walk the same lists.
+#pragma once
+
+namespace tn::compute {
+
+struct InputState;
+struct PresetHeat;
+
+void BindProcessLists();
+// Publishes the open-cell and wall-cell counts the process state keeps to CellLists.
+void PublishProcessLists();
+// The cast heat values the cycle entity presets use for filled cast cells in a solidification
+// run; the heat set-up provides them. Without them a preset that needs them ends the run.
+void SetProcessPresetHeat(const PresetHeat& heat);
+
+}  // namespace tn::compute

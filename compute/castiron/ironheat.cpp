@@ -1,0 +1,418 @@
+// The cast-iron heat stage: temperature form of the implicit heat equation with ρ·cp as the
+// capacity, the latent heat of the transformations as an explicit source, a Jacobi iteration.
+#include "compute/castiron/castiron.h"
+
+#include "compute/heat/boundary.h"
+#include "compute/heat/exotherm.h"
+#include "compute/heat/heatsolve.h"
+#include "compute/heat/heatstep.h"
+#include "compute/heat/properties.h"
+#include "compute/state/runfault.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tn::compute {
+
+namespace {
+
+// Neighbour order W, E, S, N, B, T.
+struct Stencil {
+    int32_t nb[6];
+    float a[6];
+    float width[6];
+};
+
+inline void FaceCoefficients(const HeatModel& m, int i, int j, int k, int32_t n, Stencil& st) {
+    const HeatGrid& g = m.G;
+    const HeatLinks& l = m.L;
+    st.nb[0] = n - 1;
+    st.nb[1] = n + 1;
+    st.nb[2] = n - g.IMAX;
+    st.nb[3] = n + g.IMAX;
+    st.nb[4] = n - g.IJMAX;
+    st.nb[5] = n + g.IJMAX;
+    const float dx = g.DX[i], dy = g.DY[j], dz = g.DZ[k];
+    st.width[0] = st.width[1] = dx;
+    st.width[2] = st.width[3] = dy;
+    st.width[4] = st.width[5] = dz;
+    const float rx = 1.0f / dx, ry = 1.0f / dy, rz = 1.0f / dz;
+    st.a[0] = l.FaceHtcX[n] * rx;
+    st.a[1] = l.FaceHtcX[n + 1] * rx;
+    st.a[2] = l.FaceHtcY[n] * ry;
+    st.a[3] = l.FaceHtcY[n + g.IMAX] * ry;
+    st.a[4] = l.FaceHtcZ[n] * rz;
+    st.a[5] = l.FaceHtcZ[n + g.IJMAX] * rz;
+}
+
+inline void AddAdvection(const HeatGrid& g, int32_t c, Stencil& st) {
+    st.a[0] += g.CoefWest[c];
+    st.a[1] += g.CoefEast[c];
+    st.a[2] += g.CoefSouth[c];
+    st.a[3] += g.CoefNorth[c];
+    st.a[4] += g.CoefBottom[c];
+    st.a[5] += g.CoefTop[c];
+}
+
+inline float NeighbourSum(const Stencil& st, const float* T) {
+    return st.a[1] * T[st.nb[1]] + st.a[5] * T[st.nb[5]] + st.a[0] * T[st.nb[0]] + st.a[4] * T[st.nb[4]] +
+           st.a[3] * T[st.nb[3]] + st.a[2] * T[st.nb[2]];
+}
+
+inline float CoefficientSum(const Stencil& st) {
+    return st.a[1] + st.a[3] + st.a[5] + st.a[0] + st.a[2] + st.a[4];
+}
+
+inline float Cube(float x) {
+    return x * x * x;
+}
+
+// Per entity: a cooling channel that is on and limited by its heat flux.
+void FluxChannels(const HeatModel& m, std::vector<uint8_t>& flux) {
+    const std::size_t ne = m.Entities.size();
+    flux.assign(ne, 0);
+    const HeatChannels& ch = m.Ch;
+    if (ch.ChannelCount <= 0 || ch.ChannelOfEntity.size() != ne) return;
+    for (std::size_t e = 0; e < ne; ++e) {
+        const int32_t c = ch.ChannelOfEntity[e];
+        if (m.Entities[e].Material == 5 && c > 0 && ch.On[static_cast<std::size_t>(c)] == 1 &&
+            ch.CurrentMode[static_cast<std::size_t>(c)] == 1)
+            flux[e] = 1;
+    }
+}
+
+inline void ChannelRule(const HeatModel& m, const uint8_t* flux, float tn, Stencil& st, float& D, float& J) {
+    const HeatChannels& ch = m.Ch;
+    for (int d = 0; d < 6; ++d) {
+        const int32_t e = m.G.EntityOfNode[st.nb[d]];
+        if (flux[e] == 0) continue;
+        const float a = st.a[d];
+        const float tin = 2.0f * ch.EntityFixedTemperature[e] - ch.ChannelOutletTemperature[e];
+        const float q = ch.ChannelFluxLimit[e] / st.width[d];
+        if ((tn - tin) * a > q) {
+            D += a;
+            J += q;
+        } else {
+            J -= a * tin;
+        }
+        st.a[d] = 0.0f;
+    }
+}
+
+// Channel and filled volume-gate nodes at their fixed temperature, before the node loops.
+void HoldFixedNodes(HeatModel& m) {
+    HeatGrid& g = m.G;
+    const HeatChannels& ch = m.Ch;
+    const bool sized = ch.EntityFixedTemperature.size() == m.Entities.size();
+    const bool channels = ch.ChannelCount > 0 && sized;
+    const bool gates = ch.GateEntityCount > 0 && sized;
+    if (!channels && !gates) return;
+#pragma omp parallel for schedule(static)
+    for (int k = 2; k <= g.KMAX - 1; ++k)
+        for (int j = 2; j <= g.JMAX - 1; ++j)
+            for (int i = 2; i <= g.IMAX - 1; ++i) {
+                const int32_t n = g.Node(i, j, k);
+                const int32_t e = g.EntityOfNode[n];
+                const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
+                if ((channels && ent.Material == 5) ||
+                    (gates && ent.Type == 16 && g.FluidFraction[g.GridToCell[n]] >= m.S.WetThreshold))
+                    g.Temperature[n] = ch.EntityFixedTemperature[static_cast<std::size_t>(e)];
+            }
+}
+
+void PlaneSums(HeatWork& w, int kmax) {
+    if (w.Block.size() < static_cast<std::size_t>(kmax) + 1)
+        w.Block.resize(static_cast<std::size_t>(kmax) + 1);
+}
+
+} // namespace
+
+void SetFD_ESH(HeatModel& m) {
+    SetFD(m);
+    const HeatScalars& s = m.S;
+    // The cast-iron step runs outside the casting cycles, where the convection is per cell.
+    if (!FlowActive(s) || s.CyclicRun != 0) return;
+    HeatGrid& g = m.G;
+    const float* F = g.FluidFraction;
+    const float* rho = g.Density;
+    const float* cp = g.SpecificHeat;
+    const bool central = s.ConvectionScheme < 0.5f;
+    const bool plunger = s.PlungerCount > 0;
+#pragma omp parallel for schedule(static)
+    for (int32_t q = 1; q <= g.NFLUIDNODE; ++q) {
+        const int i = g.FluidNodeI[q], j = g.FluidNodeJ[q], k = g.FluidNodeK[q];
+        const int32_t n = g.Node(i, j, k);
+        const int32_t w = g.GridToCell[n];
+        const int32_t nb[6] = {n - 1, n + 1, n - g.IMAX, n + g.IMAX, n - g.IJMAX, n + g.IJMAX};
+        int32_t cn[6];
+        for (int d = 0; d < 6; ++d)
+            cn[d] = g.GridToCell[nb[d]];
+        const float* Dw[3] = {g.DX, g.DY, g.DZ};
+        const int idx[3] = {i, j, k};
+        const float* vel[3] = {g.VelocityU, g.VelocityV, g.VelocityW};
+        const float cP = rho[n] * cp[n];
+        float coef[6];
+        for (int a = 0; a < 3; ++a) {
+            const float* D = Dw[a];
+            const int x = idx[a];
+            const int32_t lo = nb[2 * a], hi = nb[2 * a + 1];
+            const float cLo = (rho[lo] * cp[lo] * D[x] + cP * D[x - 1]) / (D[x - 1] + D[x]);
+            const float cHi = (rho[hi] * cp[hi] * D[x] + cP * D[x + 1]) / (D[x + 1] + D[x]);
+            const float phiLo = cLo * F[w] * F[cn[2 * a]] * vel[a][cn[2 * a]] / D[x];
+            const float phiHi = cHi * F[w] * F[cn[2 * a + 1]] * vel[a][w] / D[x];
+            if (central) {
+                coef[2 * a] = 0.5f * phiLo;
+                coef[2 * a + 1] = -0.5f * phiHi;
+            } else {
+                coef[2 * a] = std::max(phiLo, 0.0f);
+                coef[2 * a + 1] = std::max(-phiHi, 0.0f);
+            }
+        }
+        if (plunger)
+            for (int d = 0; d < 6; ++d)
+                if (g.CellState[cn[d]] == -5) coef[d] = 0.0f;
+        g.CoefWest[w] = coef[0];
+        g.CoefEast[w] = coef[1];
+        g.CoefSouth[w] = coef[2];
+        g.CoefNorth[w] = coef[3];
+        g.CoefBottom[w] = coef[4];
+        g.CoefTop[w] = coef[5];
+    }
+}
+
+void SetHeatWS_Iron(HeatModel& m, CastIronState& st) {
+    HeatGrid& g = m.G;
+    HeatScalars& s = m.S;
+    std::copy(g.Temperature, g.Temperature + g.NGRID + 1, g.OldTemperature);
+    if (m.Hooks.FloatExothermOn != 0) CallHeatHook(m.Hooks.SetFloatExotherm, "SetFloatExotherm", m);
+    SetExotherm(m);
+
+    std::vector<uint8_t> flux;
+    FluxChannels(m, flux);
+    const bool channels = m.Ch.ChannelCount > 0;
+    const bool fluxRule = channels && m.Ch.ChannelOfEntity.size() == m.Entities.size();
+    const bool gates = m.Ch.GateEntityCount > 0;
+    const bool flow = FlowActive(s);
+    HoldFixedNodes(m);
+    const float theta = s.HeatImplicitness, dt = s.TimeStep;
+    const uint8_t* preset = m.L.CyclePresetFlags;
+    const CastIronRecord& r = st.R;
+    const CastIronFields& f = st.F;
+    PlaneSums(m.W, g.KMAX);
+    double* plane = m.W.Block.data();
+    float* T = g.Temperature;
+    const float* Told = g.OldTemperature;
+#pragma omp parallel for schedule(static)
+    for (int k = 2; k <= g.KMAX - 1; ++k) {
+        double sum = 0.0;
+        for (int j = 2; j <= g.JMAX - 1; ++j) {
+            for (int i = 2; i <= g.IMAX - 1; ++i) {
+                const int32_t n = g.Node(i, j, k);
+                const int32_t c = g.GridToCell[n];
+                const int32_t e = g.EntityOfNode[n];
+                const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
+                const int32_t mat = ent.Material;
+                Stencil stn;
+                FaceCoefficients(m, i, j, k, n, stn);
+                if (flow && mat == 1 && g.FluidFraction[c] > s.WetThreshold) AddAdvection(g, c, stn);
+                float D = g.HeatDiagonal[n] - CoefficientSum(stn);
+                float J = 0.0f;
+                if (fluxRule) ChannelRule(m, flux.data(), T[n], stn, D, J);
+                const float sigma = NeighbourSum(stn, T);
+                const float rc = g.Density[n] * g.SpecificHeat[n];
+                float b = ((1.0f - theta) * (D * T[n] + sigma) - J + g.HeatSource[n]) * dt + rc * Told[n];
+                const bool wet = g.FluidFraction[c] >= s.WetThreshold;
+                if (mat == 1 && c != 0 && wet && Told[n] <= r.StableStartTemperature) {
+                    const float N = Cube(f.StableEutecticProgress[c]);
+                    const float N0 = Cube(f.StableEutecticProgressOld[c]);
+                    const float P = Told[n] <= r.MetastableStartTemperature
+                                        ? (1.0f - N) * Cube(f.MetastableEutecticProgress[c]) -
+                                              (1.0f - N0) * Cube(f.MetastableEutecticProgressOld[c])
+                                        : 0.0f;
+                    const float Q =
+                        Told[n] <= r.EutectoidTemperature
+                            ? std::max(0.0f,
+                                       FerriteFraction(r, f.StableEutecticProgress[c],
+                                                       f.GraphiteGrowthProgress[c], f.EutectoidProgress[c])) -
+                                  std::max(0.0f, FerriteFraction(r, f.StableEutecticProgressOld[c],
+                                                                 f.GraphiteGrowthProgressOld[c],
+                                                                 f.EutectoidProgressOld[c]))
+                            : 0.0f;
+                    b += (N - N0) * r.LatentHeatStable + P * r.LatentHeatMetastable + Q * r.LatentHeatFerrite;
+                }
+                g.HeatSource[n] = b;
+                g.HeatDiagonal[n] = rc - D * theta * dt;
+                const float dT = (sigma * theta * dt + b) / g.HeatDiagonal[n] - T[n];
+
+                bool active = e != 0 && (s.AirInCastTemperature == 1 || mat != 1 || wet);
+                if ((channels && mat == 5) || (gates && ent.Type == 16 && wet)) active = false;
+                if (preset != nullptr && e < 256) {
+                    const bool excluded =
+                        mat == 1 ? (wet ? (s.RunMode == 4 && preset[e] == 1) : preset[256 + e] == 1)
+                                 : preset[e] == 1;
+                    if (excluded) active = false;
+                }
+                g.HeatActive[n] = active ? 1 : 0;
+                if (mat == 1 && c != 0) g.CellTemperature[c] = T[n];
+                if (active) sum += static_cast<double>(std::fabs(dT));
+            }
+        }
+        plane[k] = sum;
+    }
+    double total = 0.0;
+    for (int k = 2; k <= g.KMAX - 1; ++k)
+        total += plane[k];
+    s.HeatResidualReference = std::max(total, 1e-10);
+}
+
+void CalHeatWS_Iron(HeatModel& m, CastIronState& st) {
+    HeatGrid& g = m.G;
+    HeatScalars& s = m.S;
+    std::vector<uint8_t> flux;
+    FluxChannels(m, flux);
+    const bool fluxRule = m.Ch.ChannelCount > 0 && m.Ch.ChannelOfEntity.size() == m.Entities.size();
+    const bool flow = FlowActive(s);
+    const float thdt = s.HeatImplicitness * s.TimeStep, omega = s.HeatRelaxation;
+    const CastIronFields& f = st.F;
+    PlaneSums(m.W, g.KMAX);
+    double* plane = m.W.Block.data();
+    float* T = g.Temperature;
+    float* copy = g.OldEnthalpy;
+
+    s.HeatIterations = 1;
+    double prev = s.HeatResidualReference;
+    double prevChange = 0.0;
+    int flips = 0;
+    if (s.HeatMaxIterations >= 1) {
+        for (;;) {
+            std::copy(T, T + g.NGRID + 1, copy);
+#pragma omp parallel for schedule(static)
+            for (int k = 2; k <= g.KMAX - 1; ++k) {
+                double sum = 0.0;
+                for (int j = 2; j <= g.JMAX - 1; ++j)
+                    for (int i = 2; i <= g.IMAX - 1; ++i) {
+                        const int32_t n = g.Node(i, j, k);
+                        if (g.HeatActive[n] != 1) continue;
+                        const int32_t c = g.GridToCell[n];
+                        const bool castWet =
+                            c != 0 && m.L.WetFlag[c] == 1 &&
+                            m.Entities[static_cast<std::size_t>(g.EntityOfNode[n])].Material == 1;
+                        Stencil stn;
+                        FaceCoefficients(m, i, j, k, n, stn);
+                        if (flow && castWet) AddAdvection(g, c, stn);
+                        if (fluxRule)
+                            for (int d = 0; d < 6; ++d)
+                                if (flux[static_cast<std::size_t>(g.EntityOfNode[stn.nb[d]])] != 0)
+                                    stn.a[d] = 0.0f;
+                        const float tstar =
+                            (thdt * NeighbourSum(stn, copy) + g.HeatSource[n]) / g.HeatDiagonal[n];
+                        sum += static_cast<double>(std::fabs(tstar - T[n]));
+                        T[n] += omega * (tstar - T[n]);
+                        if (castWet) {
+                            const float x1 = Cube(f.StableEutecticProgress[c]);
+                            g.SolidFraction[c] = std::clamp(
+                                x1 + (1.0f - x1) * Cube(f.MetastableEutecticProgress[c]), 0.0f, 1.0f);
+                        }
+                    }
+                plane[k] = sum;
+            }
+            double res = 0.0;
+            for (int k = 2; k <= g.KMAX - 1; ++k)
+                res += plane[k];
+            if (res / s.HeatResidualReference < static_cast<double>(s.HeatTolerance)) break;
+            if (s.HeatIterations > 1 && std::fabs(1.0 - res / prev) < 0.001) break;
+            const double change = res - prev;
+            flips = change * prevChange < 0.0 ? flips + 1 : 0;
+            if (flips > 5) break;
+            s.HeatIterations += 1;
+            if (s.HeatIterations > s.HeatMaxIterations) break;
+            prevChange = change;
+            prev = res;
+        }
+    }
+    s.HeatIterationTotal += s.HeatIterations;
+#pragma omp parallel for schedule(static)
+    for (int32_t n = 1; n <= g.NGRID; ++n)
+        copy[n] = g.EffectiveHeatCapacity[n] * g.OldTemperature[n];
+}
+
+void HeatWS_Iron(HeatModel& m, CastIronState& st) {
+    HeatScalars& s = m.S;
+    HeatGrid& g = m.G;
+    HeatHooks& hk = m.Hooks;
+    CastIronRecord& r = st.R;
+
+    if (s.SolidificationOnly == 0) {
+        s.HeatRelaxation = 1.0f;
+    } else {
+        s.HeatRelaxation = s.HeatRelaxationInput;
+        if (s.RunMode == 3) s.HeatStepFactor = st.HeatStepFactorInput;
+    }
+
+    if (s.VariableAirTemperature == 1) {
+        for (std::size_t e = 1; e < m.Entities.size(); ++e)
+            m.Entities[e].AirTemperature = EntityAirTemperature(m, static_cast<int32_t>(e));
+        const float cmAir = s.AirSpecificHeat * s.AirDensity;
+        for (int32_t q = 1; q <= g.NCAST; ++q) {
+            const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
+            const int32_t c = g.GridToCell[n];
+            if (g.CellState[c] <= 0 || !(g.FluidFraction[c] < s.WetThreshold)) continue;
+            g.Temperature[n] = m.Entities[static_cast<std::size_t>(g.EntityOfNode[n])].AirTemperature -
+                               s.ReferenceTemperature;
+            if (s.RunMode > 1) {
+                g.EffectiveHeatCapacity[n] = cmAir;
+                g.OldEnthalpy[n] = cmAir * g.Temperature[n];
+            }
+        }
+    }
+
+    SetProperties(m);
+    SetFD_ESH(m);
+    CalSGITrans(m, st);
+    StayTimeModule(m, st);
+    SetHeatWS_Iron(m, st);
+    CalHeatWS_Iron(m, st);
+    CalIronTime(m, st);
+    if (s.SolidifiedRatio > 0.9999f) r.TimeWeightFactor1 = r.TimeWeightFactor2;
+
+    if (s.RunMode != 2 && s.ShrinkageModel == 1) CallHeatHook(hk.CalShrinkage, "CalShrinkage", m);
+
+    if (s.SoluteCount >= 1 && s.SolidificationOnly == 0) {
+#pragma omp parallel for schedule(static)
+        for (int32_t q = 1; q <= g.NCAST; ++q) {
+            const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
+            const int32_t c = g.GridToCell[n];
+            const int32_t e = g.EntityOfNode[n];
+            const float fl = g.FluidFraction[c];
+            g.MassSolidFraction[c] =
+                fl > s.WetThreshold
+                    ? std::min(std::max(g.SolidFraction[c] * g.LiquidusDensity[e] / g.Density[n], 0.0f), 1.0f)
+                    : 0.0f;
+            if (fl < s.WetThreshold)
+                for (int32_t sol = 1; sol <= s.SoluteCount; ++sol)
+                    g.SoluteConcentration[static_cast<std::size_t>(sol - 1) *
+                                              static_cast<std::size_t>(g.NCELL) +
+                                          c] = 0.0f;
+        }
+        CallHeatHook(hk.SetupSoluteBoundaries, "SetupSoluteBoundaries", m);
+        if (!hk.CalSpecWS) throw RunFault("CalSpecWS is not available in this build.");
+        for (int32_t sol = 1; sol <= s.SoluteCount; ++sol)
+            hk.CalSpecWS(m, sol);
+    }
+
+    if (s.HeatImplicitness >= s.WetThreshold) {
+        if (s.SolidificationOnly == 1) {
+            const int32_t it = s.HeatIterations;
+            if (it < 50)
+                s.HeatStepFactor *= 1.1f;
+            else if (it > 50)
+                s.HeatStepFactor *= 0.9f;
+            s.HeatStepFactor = std::max(std::min(s.HeatStepFactor, 200.0f), 0.9f);
+        }
+        if (s.MtskModel == 1) s.HeatStepFactor = std::min(s.HeatStepFactor, 10.0f);
+    }
+    if (s.CoreGasModel == 1 && s.CoreGasFinished == 0) s.HeatStepFactor = std::min(s.HeatStepFactor, 1.0f);
+    s.HeatStepFactor = std::min(s.HeatStepFactor, r.TimeWeightFactor1);
+}
+
+} // namespace tn::compute

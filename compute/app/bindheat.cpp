@@ -1,15 +1,18 @@
 #include "compute/app/bindheat.h"
 
+#include "compute/app/bindflow.h"
 #include "compute/app/bindviews.h"
 #include "compute/app/runloops.h"
 #include "compute/app/runsync.h"
 #include "compute/app/solverthread.h"
 #include "compute/flow/flowfields.h"
+#include "compute/heat/boundary.h"
 #include "compute/heat/cycleheat.h"
 #include "compute/heat/enthalpy.h"
 #include "compute/heat/heatstep.h"
 #include "compute/heat/properties.h"
 #include "compute/init/flowinit.h"
+#include "compute/init/inithooks.h"
 #include "compute/init/setupsolver.h"
 #include "compute/init/solidinit.h"
 #include "compute/input/flowcells.h"
@@ -35,7 +38,7 @@ struct HeatBinding {
     InputState* input = nullptr;
     std::vector<float> dx, dy, dz, xc, yc, zc, xmesh, ymesh, zmesh;
     std::vector<PropertyTable> htc;
-    std::vector<float> liquidusDensity;
+    std::vector<float> liquidusDensity, maxConductivity;
     std::vector<int32_t> inletNode, inletSide, inletCell, inletCode, inletGate;
     std::vector<float> oldTemperature, massSolid;
     std::vector<int32_t> stageKind, stageMediumEntity, stageMediumMaterial;
@@ -685,6 +688,17 @@ void BindHeatModel(InputState& s) {
     const float tl = m.Entities[static_cast<std::size_t>(cast)].Liquidus;
     for (int32_t e = 0; e < ne; ++e) b.liquidusDensity[static_cast<std::size_t>(e)] = Lookup(m.Entities[static_cast<std::size_t>(e)].Density, tl);
 
+    // The time-step control's explicit conduction limit reads the largest conductivity of
+    // every entity.
+    b.maxConductivity.assign(static_cast<std::size_t>(ne), 0.0f);
+    for (int32_t e = 0; e < ne; ++e) {
+        const HeatEntity& h = m.Entities[static_cast<std::size_t>(e)];
+        float k = e < static_cast<int32_t>(s.Materials.Entities.size()) ? s.Materials.Entities[static_cast<std::size_t>(e)].MaxConductivity : 0.0f;
+        for (std::size_t q = 1; q + 1 < h.Conductivity.y.size(); ++q) k = std::max(k, h.Conductivity.y[q]);
+        b.maxConductivity[static_cast<std::size_t>(e)] = k;
+    }
+    RunFields.EntityMaxConductivity = b.maxConductivity.data();
+
     BindLinks(b, s, ne);
     BindInlets(b, s);
     BindChannels(b, s);
@@ -706,6 +720,29 @@ void InstallHeatCalls() {
     RunCalls.HeatWS_Iron = &StepHeatWS_Iron;
     RunCalls.HeatWS_IronAlt = &StepHeatWS_IronAlt;
     SetupSolverHooks.InitialHeatState = &StepInitialHeatState;
+    // The initial temperatures take the domain faces' conditions in the face layout, whatever
+    // the run; a pour's primed gate nodes are evaluated one by one.
+    InitSteps.ApplyThermalDomainBC = [] {
+        Enter();
+        ApplyThermalDomainBC(B().model);
+        Leave();
+    };
+    InitSteps.UpdateCellProperties = [](int node) {
+        Enter();
+        UpdateCellProperties(B().model, node);
+        Leave();
+    };
+    // What the flow and fill kernels take from the heat model.
+    FlowHeatLinks.UpdateCellProperties = [](int32_t node) {
+        Enter();
+        UpdateCellProperties(B().model, node);
+        Leave();
+    };
+    FlowHeatLinks.AlloyHeatContents = [](float& liquidus, float& solidus) {
+        const AlloyEnthalpy& a = B().model.Alloy;
+        liquidus = a.LiquidusEnthalpy;
+        solidus = a.SolidusEnthalpy;
+    };
 }
 
 }  // namespace tn::compute

@@ -8,6 +8,7 @@
 #include "compute/heat/heatfields.h"
 #include "compute/init/fieldalloc.h"
 #include "compute/init/flowinit.h"
+#include "compute/init/inithooks.h"
 #include "compute/init/setupsolver.h"
 #include "compute/input/flowcells.h"
 #include "compute/input/meshmodel_test.h"
@@ -50,7 +51,7 @@ struct SolidificationRun {
     TempProject p{"bindheat"};
     std::vector<int32_t> castNodes;
 
-    explicit SolidificationRun(bool twoPointAlloy = false) {
+    explicit SolidificationRun(bool twoPointAlloy = false, int runMode = 4) {
         // The parallel loops over this small grid are short: on a shared machine, many workers
         // waiting for a core between them make the run crawl. The bits do not depend on it.
         omp_set_num_threads(2);
@@ -61,7 +62,7 @@ struct SolidificationRun {
                 for (int i = 2; i <= 4; ++i) mm.at(i, j, k) = 1;
         std::string error;
         EXPECT_TRUE(ReadBinaryMeshBytes(Binary(mm), MeshReadContext{}, s, nullptr, &error)) << error;
-        s.Control.AnalysisRunMode = 4;
+        s.Control.AnalysisRunMode = runMode;
         s.Control.HeatTolerance = 1e-9f;
         s.Control.HeatMaxIterations = 500;
         s.Control.HeatRelaxationWorking = 1.0f;
@@ -115,9 +116,9 @@ struct SolidificationRun {
                 }
         CastCellList.NCASTCELL = CastCellList.NCASTCELLMIN = int32_t(castNodes.size());
         SolverRun = RunWords{};
-        SolverRun.RunMode = 4;
-        SolverRun.HeatOnlyPhase = 1;
-        SolverRun.FillingFinished = 1;
+        SolverRun.RunMode = runMode;
+        SolverRun.HeatOnlyPhase = runMode == 4 ? 1 : 0;
+        SolverRun.FillingFinished = runMode == 4 ? 1 : 0;
         SolverRun.ReferenceTemperature = s.Run.ReferenceTemperature;
         SolverRun.HeatTimeWeight = 0.9f;
         SolverRun.AirInitialTemperature = 25.0f;
@@ -277,4 +278,26 @@ TEST(BindHeat, AnEntityWithoutItsMaterialEndsTheFirstHeatStageNamingIt) {
     } catch (const RunFault& f) {
         EXPECT_STREQ(f.what(), "entity 2 has no material record");
     }
+}
+
+TEST(BindHeat, InitialTemperaturesTakeTheFaceConditionsInAFillingOnlyRun) {
+    // A filling-only run has no heat links, capacities or sources: the faces still set the
+    // outer layer's temperatures, which the viscosity and density are read at.
+    SolidificationRun r(false, 1);
+    ASSERT_EQ(HeatCoefIMinus, nullptr);
+    ASSERT_EQ(HeatCapacity, nullptr);
+    r.s.Inflow.Faces[0].ThermalType = 2;
+    r.s.Inflow.Faces[0].Thermal = Table({0.0f}, {300.0f}, kTimeLowBound);
+    r.s.Inflow.Faces[0].Thermal.dependency = 0;
+    r.s.Inflow.Faces[5].ThermalType = 3; // a heat flux has nowhere to go
+    r.s.Inflow.Faces[5].Thermal = Table({0.0f}, {1.0f}, kTimeLowBound);
+    r.s.Inflow.Faces[5].Thermal.dependency = 0;
+    BindHeatModel(r.s);
+    r.SetTemperatures();
+    InitSteps.ApplyThermalDomainBC();
+    const float tref = r.s.Run.ReferenceTemperature;
+    EXPECT_FLOAT_EQ(Temperature[MeshGrid.ijk(1, 4, 4)] + tref, 300.0f);
+    EXPECT_FLOAT_EQ(Temperature[MeshGrid.ijk(9, 4, 4)], Temperature[MeshGrid.ijk(8, 4, 4)]); // adiabatic
+    RunCalls.SetIniProperties();
+    EXPECT_FLOAT_EQ(Density[MeshGrid.ijk(2, 4, 4)], 7.8f);
 }

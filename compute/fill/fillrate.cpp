@@ -114,10 +114,13 @@ bool Advance(OutputListState& l, float value, bool falling, bool canStepBack) {
 void ClearFlowFields() {
     const int32_t ncell = FieldSizes.NCELL;
     const FillingState& f = Filling;
+    // A heat-only run has no flow fields to clear (the store leaves them out).
+    const bool pressure = Pressure != nullptr, centres = f.CCSOLVER == 1 && CellCenterU != nullptr,
+               eddy = f.TURB_ON == 1 && TurbulentViscosity != nullptr;
     for (int32_t n = 0; n <= ncell; ++n) {
-        Pressure[n] = 0.0f;
-        if (f.CCSOLVER == 1) CellCenterU[n] = CellCenterV[n] = CellCenterW[n] = 0.0f;
-        if (f.TURB_ON == 1) TurbulentViscosity[n] = 0.0f;
+        if (pressure) Pressure[n] = 0.0f;
+        if (centres) CellCenterU[n] = CellCenterV[n] = CellCenterW[n] = 0.0f;
+        if (eddy) TurbulentViscosity[n] = 0.0f;
         if (CellState[n] >= 0 && FluidFraction[n] >= FMIN) Fill.WetFlag[n] = 1;
     }
 }
@@ -388,8 +391,9 @@ void UpdateFillingRate() {
         f.OUTFLOW_RATE = f.INFLOW_RATE = f.VOL_ERROR = f.DT_SKIP = 0.0f;
         f.FILL_TRANSITION_DONE = 1;
         StopInflow();
-        for (int32_t n = 0; n <= ncell; ++n)
-            VelocityU[n] = VelocityV[n] = VelocityW[n] = 0.0f;
+        if (VelocityU != nullptr)
+            for (int32_t n = 0; n <= ncell; ++n)
+                VelocityU[n] = VelocityV[n] = VelocityW[n] = 0.0f;
         ClearFlowFields();
         if (f.ENDFILL_RESET_ON == 1) {
             std::copy(FluidFraction, FluidFraction + ncell + 1, Fill.FluidFractionRec);

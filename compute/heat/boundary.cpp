@@ -54,6 +54,8 @@ inline float SideWidth(const HeatGrid& g, int s) {
 template <bool PerNode> inline void ZeroLink(const HeatModel& m, int32_t n, int s) {
     const HeatGrid& g = m.G;
     const HeatLinks& l = m.L;
+    // A filling-only run has no links; its initial temperatures still take the faces' values.
+    if (l.FaceHtcX == nullptr) return;
     switch (s) {
     case 1:
         l.FaceHtcX[n] = 0.0f;
@@ -121,7 +123,7 @@ template <bool PerNode> void DomainFaces(HeatModel& m) {
                     const int32_t o = n + step;
                     if (f.Symmetric != 0) {
                         T[o] = T[n];
-                        C[o] = C[n];
+                        if (C != nullptr) C[o] = C[n];
                         ZeroLink<PerNode>(m, n, side);
                         const int32_t co = g.GridToCell[o], cn = g.GridToCell[n];
                         if (s.SoluteCount > 0 && co != 0 &&
@@ -148,7 +150,7 @@ template <bool PerNode> void DomainFaces(HeatModel& m) {
                     case 3:
                         if (HasPoints(f.Thermal)) {
                             ZeroLink<PerNode>(m, n, side);
-                            g.HeatSource[n] += ConditionValue(m, f.Thermal, n) / width;
+                            if (g.HeatSource != nullptr) g.HeatSource[n] += ConditionValue(m, f.Thermal, n) / width;
                         }
                         break;
                     default:
@@ -180,13 +182,14 @@ template <bool PerNode> void DomainFaces(HeatModel& m) {
             if (type == 3) {
                 if (!HasPoints(tab)) continue;
                 ZeroLink<PerNode>(m, n, side);
-                g.HeatSource[n] += ConditionValue(m, tab, n) / width;
+                if (g.HeatSource != nullptr) g.HeatSource[n] += ConditionValue(m, tab, n) / width;
                 continue;
             }
             if (s.FillingFinished == 0) {
                 if (type != 2 || !HasPoints(tab)) continue;
                 const float tAbs = ConditionValue(m, tab, n);
                 T[o] = tAbs - tref;
+                if (C == nullptr) continue; // filling only: the temperature is all there is
                 const float t = T[o];
                 const int32_t e = g.EntityOfNode[o];
                 float fs;
@@ -209,6 +212,7 @@ template <bool PerNode> void DomainFaces(HeatModel& m) {
             case 0:
                 g.EntityOfNode[o] = 0;
                 T[o] = s.AirInitialTemperature - tref;
+                if (C == nullptr) break;
                 C[o] = s.AirSpecificHeat * s.AirDensity;
                 g.OldEnthalpy[o] = T[o] * C[o];
                 break;

@@ -393,6 +393,8 @@ void Enter() {
     HeatBinding& b = B();
     if (b.input == nullptr) throw RunFault("the heat model is not bound to the run");
     if (!b.fault.empty()) throw RunFault(b.fault);
+    // Without a grid (the input step failed or allocated nothing) there is nothing to heat.
+    if (FieldSizes.NGRID <= 0 || Temperature == nullptr) throw RunFault("the heat model has no grid: no field store was allocated");
     HeatScalars& s = b.model.S;
     SyncRunToHeat(s);
     s.HeatIterationTotal = SolverRun.HeatIterationTotal;

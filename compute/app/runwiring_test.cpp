@@ -44,10 +44,8 @@ TEST(RunWiring, InputErrorsAndMissingLoopsEndTheRunWithTheirMessage) {
         Hooks.runSolidificationOnly();
         ADD_FAILURE() << "no error";
     } catch (const RunFault& e) {
-        // The heat stages are connected: the run gets past them to a callee of another area.
-        const std::string what = e.what();
-        EXPECT_NE(what.find(" is not available in this build."), std::string::npos) << what;
-        EXPECT_EQ(what.find("SetupEnthalpyCurves"), std::string::npos) << what;
+        // The heat stages are connected: the first of them refuses a run without a grid.
+        EXPECT_STREQ(e.what(), "the heat model has no grid: no field store was allocated");
     }
     std::filesystem::remove_all(dir);
 }

@@ -4,6 +4,8 @@
 #include "compute/app/bindheat.h"
 #include "compute/app/bindviews.h"
 #include "compute/app/runloops.h"
+#include "compute/app/runwiring.h"
+#include "compute/app/solverthread.h"
 #include "compute/fill/fillrate.h"
 #include "compute/heat/heatfields.h"
 #include "compute/init/fieldalloc.h"
@@ -14,14 +16,22 @@
 #include "compute/input/meshmodel_test.h"
 #include "compute/input/meshreader.h"
 #include "compute/input/testwriter_test.h"
+#include "compute/output/packjobs.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
+#include "platform/base/process.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 using namespace tn::compute;
 using namespace tn::compute::test;
@@ -300,4 +310,84 @@ TEST(BindHeat, InitialTemperaturesTakeTheFaceConditionsInAFillingOnlyRun) {
     EXPECT_FLOAT_EQ(Temperature[MeshGrid.ijk(9, 4, 4)], Temperature[MeshGrid.ijk(8, 4, 4)]); // adiabatic
     RunCalls.SetIniProperties();
     EXPECT_FLOAT_EQ(Density[MeshGrid.ijk(2, 4, 4)], 7.8f);
+}
+
+// The demo casting (A356 plate with its sprue, runner and ingate in resin-bonded sand) written
+// by makedemo in heat-only mode, read by the solver's own input step and run through the
+// solidification-only loop with every stage of the build: it solidifies, no node leaves the
+// range between the ambient and the pouring temperature, and the heat of cast and mould only
+// falls (the box faces lose heat to the ambient, nothing adds any). Run by the
+// BindHeatDemoSolidification CTest, which names makedemo in TN_HEAT_DEMO_MAKER.
+TEST(BindHeatDemo, DemoCastingSolidifiesThroughTheInputAndTheSolidificationLoop) {
+    const char* maker = std::getenv("TN_HEAT_DEMO_MAKER");
+    if (!maker) GTEST_SKIP() << "TN_HEAT_DEMO_MAKER names no makedemo";
+    omp_set_num_threads(2);
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tn_bindheat_demo_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const auto made = tn::RunProcess(maker, {dir.string(), "10", "--run-mode", "4"}, std::chrono::seconds(300));
+    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+    clear_memory();
+    ProjectName = "demo";
+    ProjectFolder = dir.string();
+    ResultFolder = (dir / "demo_Res").string();
+    CompressedProject = 1;
+    RestartRun = 0;
+    InstallRunHooks();
+    ASSERT_NO_THROW(Hooks.readSolverInput());
+    ASSERT_EQ(RunInput().Control.AnalysisRunMode, 4);
+
+    struct Record {
+        double heat;
+        float lo, hi;
+    };
+    static std::vector<Record> steps;
+    steps.clear();
+    static void (*heatStep)() = nullptr;
+    heatStep = RunCalls.HeatWS;
+    RunCalls.HeatWS = [] {
+        heatStep();
+        const InputState& in = RunInput();
+        const float tref = in.Run.ReferenceTemperature;
+        Record r{0.0, 1e10f, -1e10f};
+        for (int k = 2; k < MeshGrid.KMAX; ++k)
+            for (int j = 2; j < MeshGrid.JMAX; ++j)
+                for (int i = 2; i < MeshGrid.IMAX; ++i) {
+                    const int32_t n = MeshGrid.ijk(i, j, k);
+                    if (in.Mesh.EntityOfNode[std::size_t(n)] == 0) continue;
+                    r.heat += double(HeatCapacity[n]) * Temperature[n] * in.Mesh.Dx[std::size_t(i)] *
+                              in.Mesh.Dy[std::size_t(j)] * in.Mesh.Dz[std::size_t(k)];
+                    r.lo = std::min(r.lo, Temperature[n] + tref);
+                    r.hi = std::max(r.hi, Temperature[n] + tref);
+                }
+        steps.push_back(r);
+    };
+    ASSERT_NO_THROW(Hooks.runSolidificationOnly());
+    ASSERT_GT(steps.size(), 10u);
+    EXPECT_EQ(SolverRun.EndConditionMet, 1);
+    EXPECT_GE(SolverRun.SolidifiedFraction, 0.99f);
+    for (std::size_t n = 0; n < steps.size(); ++n) {
+        ASSERT_GE(steps[n].lo, 25.0f - 1.0f) << "step " << n;
+        ASSERT_LE(steps[n].hi, 700.0f + 1.0f) << "step " << n;
+        // A liquid cast node takes its capacity from the curve at the temperature the solve
+        // left (the capacity lags one step), which moves the sum by about 1e-4 of it in a step;
+        // heat from nowhere, such as a latent heat dropped, moves it by far more.
+        if (n > 0) {
+            ASSERT_LE(steps[n].heat, steps[n - 1].heat * (1.0 + 1e-3)) << "step " << n;
+        }
+    }
+    EXPECT_LT(steps.back().heat, steps.front().heat);
+    // The alloy's liquidus: no cast node above it at the end.
+    const InputState& in = RunInput();
+    const int32_t cast = in.Cast.CastEntityList.size() > 1 ? in.Cast.CastEntityList[1] : 1;
+    const float tl = in.Materials.Entities[std::size_t(cast)].Liquidus;
+    for (int32_t l = 1; l <= CastCellList.NCASTCELL; ++l) {
+        const int32_t n = MeshGrid.ijk(CastCellList.I[std::size_t(l)], CastCellList.J[std::size_t(l)], CastCellList.K[std::size_t(l)]);
+        ASSERT_LE(Temperature[n] + in.Run.ReferenceTemperature, tl) << "cast node " << n;
+    }
+    clear_memory();
+    InstallRunHooks();
+    WaitPackingJobsDone(std::chrono::seconds(60)); // the result frames are packed in the background
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }

@@ -32,6 +32,7 @@
 #include "compute/state/fieldstore.h"
 #include "compute/state/processfields.h"
 #include "compute/state/solverstate.h"
+#include "platform/base/numfmt.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,18 +49,19 @@ template <class V> auto* Data(V& v) {
 
 // Tables Out points at that the input does not keep in the form the writers read.
 struct OutputTables {
-    std::vector<int32_t> sensorI, sensorJ, sensorK; // 1..count, interior indices from 1
+    std::vector<int32_t> sensorI, sensorJ, sensorK; // 1..count, 0-based padded-grid indices
     std::vector<int32_t> stageKind;                 // 1..EventCount
     std::vector<float> cycleStart;                  // 0..CycleCount
     std::vector<uint8_t> coreEntity;                // per entity
     std::vector<int32_t> plungerBase, plungerAxis;  // 1..count
     std::vector<float> plungerCover;
     std::vector<float> stageSolid;                  // 1..StageFileCount
+    std::vector<float> fillFront;                   // 0..NCELL when no other area keeps it
 } Tables;
 
 const InputState* BoundInput = nullptr;
 
-// The stored solver temperature of the run's reference and the absolute one of an entity.
+// An entity's initial temperature (°C) as the set-up gives it; 0 for an entity it does not list.
 float EntityInitialTemperature(const InputState& s, int e) {
     const auto& ents = s.Materials.Entities;
     return e >= 0 && e < static_cast<int>(ents.size()) ? ents[static_cast<std::size_t>(e)].InitialTemperature : 0.0f;
@@ -93,6 +95,18 @@ void SendStatusWords(const uint32_t* words) {
     static_assert(sizeof(SolverStatusRecord) == 23 * 4);
     std::memcpy(&StatusRecord, words, sizeof StatusRecord);
     FrontEnd.Send(WM_PROGRESS_PRJ, 2, reinterpret_cast<intptr_t>(&StatusRecord));
+}
+
+// A disk-space question to the user of an interactive run, through the front end's message
+// box: OK goes on, Cancel stops. A front end that gives no answer counts as OK.
+bool AskUserOkCancel(const std::string& text) {
+    constexpr unsigned kOkCancel = 0x1, kIconWarning = 0x30;
+    constexpr int kCancel = 2;
+    MessageRequestRec rec;
+    rec.text = text.c_str();
+    rec.type = kOkCancel | kIconWarning;
+    FrontEnd.Send(WM_ASK_PRJ, 0, reinterpret_cast<intptr_t>(&rec));
+    return rec.answer != kCancel;
 }
 
 ResultVariables VariablesOf(const InputState& s) {
@@ -154,6 +168,30 @@ void LoadSchedule(OutputState::Restart::Schedule& to, const OutputList& from) {
     to.enabled = from.Enabled;
     to.table = from.Values;
     if (to.table.empty()) to.table = {0.0f, 1e10f};
+}
+
+// The filling-rate stage's list of output points from a set-up list (points 1..n, entry 0 the
+// start; the set-up's end guard is left out), read from its first point.
+void LoadFramePoints(OutputListState& to, const OutputList& from) {
+    const int n = from.Enabled ? std::min<int>(from.Count - 1, static_cast<int>(from.Values.size()) - 1) : 0;
+    to.On = n >= 1 ? 1 : 0;
+    to.Points.assign(1, 0.0f);
+    for (int k = 1; k <= n; ++k)
+        to.Points.push_back(from.Values[static_cast<std::size_t>(k)]);
+    to.Next = 1;
+    to.Written.assign(to.Points.size(), 0);
+}
+
+// The cyclic run's own output points apply to the cycles the set-up marks.
+void LoadCycleFramePoints(const InputState& s, int cycle) {
+    FillingState& f = Filling;
+    const CyclicCastingState& c = s.Cyclic;
+    LoadFramePoints(f.CycleFill, c.IntermediateFilling);
+    LoadFramePoints(f.CycleSolid, c.IntermediateSolid);
+    LoadFramePoints(f.CycleTime, c.IntermediateTime);
+    const bool marked = cycle >= 1 && static_cast<std::size_t>(cycle) < c.IntermediateFlag.size() &&
+                        c.IntermediateFlag[static_cast<std::size_t>(cycle)] != 0;
+    f.CycleOutputOn = c.Enabled && c.IntermediatePresent && marked ? 1 : 0;
 }
 
 // ---- Scalars of the fill kernel while its stage runs ------------------------------------------
@@ -222,6 +260,31 @@ void RestoredOutputToRun() {
     }
     if (o.FillEndTime < 1e9f) r.FillEndTime = o.FillEndTime;
     Proc.RotationAngle = o.RotationAngle;
+    // The filling-rate stage goes on from the output points the restored state has passed.
+    auto resume = [](OutputListState& l, int next) {
+        l.Next = std::max(1, next);
+        l.Written.assign(l.Points.size(), 0);
+        for (int k = 1; k < l.Next && k < static_cast<int>(l.Written.size()); ++k) l.Written[static_cast<std::size_t>(k)] = 1;
+    };
+    resume(Filling.OutFill, o.FillOutputIndex);
+    resume(Filling.OutSolid, o.SolidOutputIndex);
+    resume(Filling.OutTime, o.TimeOutputIndex);
+    resume(Filling.OutTemp, o.TemperatureOutputIndex);
+}
+
+// The input step wrote the result project's head and variables anew; the end times the
+// interrupted run had recorded would be lost with them, and the resumed run does not record
+// them again: they follow the variables once more.
+void RestoredEndLines() {
+    std::string text;
+    if (Out.FillEndTime < 1e9f) text += FormatC("$FILL_END_TIME= %10.5e\n", static_cast<double>(Out.FillEndTime));
+    if (Out.SolidEndTime < 1e9f) text += FormatC("$SOLD_END_TIME= %10.5e\n", static_cast<double>(Out.SolidEndTime));
+    if (text.empty()) return;
+    std::string name;
+    MakeProjectFileName(name, kFileResultProject, -1);
+    AppendRecords f(OpenProjectFile(kFileResultProject, "at", -1), name);
+    f.Write(text.data(), text.size());
+    f.Close();
 }
 
 void Stopped(const char* what) {
@@ -322,7 +385,17 @@ void BindOutputViews(InputState& s) {
     // Fields of the store (a null one is a field this run does not have).
     o.FluidFraction = FluidFraction;
     o.FluidFractionOld = FluidFractionOld;
-    o.FillFrontFraction = FluidFractionSaved;
+    // The fill at the last fill-front pass, compared and replaced by every pass (the fill
+    // kernel's and the flow bookkeeping's) and carried by the restart: one array for all. An
+    // area that keeps its own has bound it already; otherwise the writers keep it.
+    float* front = Fill.FluidFractionRec ? Fill.FluidFractionRec : FlowFilling.FluidFractionRecord;
+    if (!front) {
+        Tables.fillFront.assign(static_cast<std::size_t>(std::max(o.NCELL, 0)) + 1, 0.0f);
+        front = Tables.fillFront.data();
+    }
+    if (!Fill.FluidFractionRec) Fill.FluidFractionRec = front;
+    if (!FlowFilling.FluidFractionRecord) FlowFilling.FluidFractionRecord = front;
+    o.FillFrontFraction = front;
     o.SolidFraction = SolidFraction;
     o.Viscosity = Viscosity;
     o.EddyViscosity = TurbulentViscosity;
@@ -453,6 +526,12 @@ void BindOutputViews(InputState& s) {
     LoadSchedule(o.R.TimeOutput, s.Outputs.Time);
     LoadSchedule(o.R.TemperatureOutput, s.Outputs.Fourth);
     o.FillOutputIndex = o.SolidOutputIndex = o.TemperatureOutputIndex = o.TimeOutputIndex = 1;
+    // The same points drive the filling-rate stage, which writes a frame as each is passed.
+    LoadFramePoints(Filling.OutFill, s.Outputs.Filling);
+    LoadFramePoints(Filling.OutSolid, s.Outputs.Solid);
+    LoadFramePoints(Filling.OutTime, s.Outputs.Time);
+    LoadFramePoints(Filling.OutTemp, s.Outputs.Fourth);
+    LoadCycleFramePoints(s, 1);
     o.R.EndTime = s.End.EndType == 0 ? s.End.EndTime : 1e10f;
     o.R.FillingTarget = s.End.FillingEndFraction;
     o.R.SolidificationTarget = s.End.SolidEndFraction;
@@ -468,7 +547,9 @@ void BindOutputViews(InputState& s) {
     // Hooks into the rest of the solver.
     o.SelectResultFields = &SelectFields;
     o.SendStatus = &SendStatusWords;
-    o.AskOkCancel = nullptr; // no user question from the solver thread: the run log takes it
+    // Without a user the question's text goes to the run log and OK is taken.
+    o.AskOkCancel = nullptr;
+    if (StartupWords.interactive != 0) o.AskOkCancel = &AskUserOkCancel;
     InitFrameBuffers();
 
 }
@@ -543,6 +624,7 @@ void InstallOutputCalls() {
         std::fseek(f, at, SEEK_SET);
         ReadRestartFile(f, size);
         RestoredOutputToRun();
+        RestoredEndLines();
     };
 
     // Lists other stages build are bound again once they have run.
@@ -606,9 +688,13 @@ void ResetCycleExtras() {
     f.FILL_TRANSITION_DONE = f.SOLID_TRANSITION_DONE = 0;
     f.FILL_RATE = f.SOLID_RATE = f.MELT_VOLUME = 0.0f;
     f.FILL_END_TIME = f.SOLID_END_TIME = 0.0f;
-    for (OutputListState* l : {&f.CycleFill, &f.CycleSolid, &f.CycleTime}) {
-        l->Next = 1;
-        std::fill(l->Written.begin(), l->Written.end(), uint8_t{0});
+    if (BoundInput) {
+        LoadCycleFramePoints(*BoundInput, SolverRun.CurrentCycle);
+    } else {
+        for (OutputListState* l : {&f.CycleFill, &f.CycleSolid, &f.CycleTime}) {
+            l->Next = 1;
+            std::fill(l->Written.begin(), l->Written.end(), uint8_t{0});
+        }
     }
     // The writers' own once-per-cycle records.
     Out.FillEndTime = Out.SolidEndTime = 1e10f;

@@ -120,7 +120,12 @@ protected:
 };
 
 TEST_F(BoundPlate, OutPointsAtTheRunsStateAndTheVariablesFollowTheHead) {
+    s.Outputs.Filling = OutputList{1, 3, {0.0f, 0.25f, 0.5f, 1.1f}}; // two points and the guard
     WriteRunResultVariables(s);
+    // The filling-rate stage writes a frame as it passes each point of the set-up.
+    EXPECT_EQ(Filling.OutFill.On, 1);
+    EXPECT_EQ(Filling.OutFill.Points, (std::vector<float>{0.0f, 0.25f, 0.5f}));
+    EXPECT_EQ(Filling.OutSolid.On, 0);
     EXPECT_EQ(Out.FluidFraction, FluidFraction);
     EXPECT_EQ(Out.Temperature, Temperature);
     EXPECT_EQ(Out.VelocityU, VelocityU);
@@ -132,6 +137,10 @@ TEST_F(BoundPlate, OutPointsAtTheRunsStateAndTheVariablesFollowTheHead) {
     EXPECT_EQ(Out.NGRID, kN * kN * kN);
     EXPECT_EQ(Out.CavityCellCount, ncast);
     EXPECT_EQ(std::string(Out.ProjectTitle), "plate");
+    // One fill-front record for the fill kernel's and the flow bookkeeping's passes and the restart.
+    ASSERT_NE(Out.FillFrontFraction, nullptr);
+    EXPECT_EQ(Fill.FluidFractionRec, Out.FillFrontFraction);
+    EXPECT_EQ(FlowFilling.FluidFractionRecord, Out.FillFrontFraction);
     const std::string rlt = ReadText(Res("case.rlt"));
     EXPECT_EQ(rlt.rfind("// Variables\n$LIQUIDUS_TEMP= 6.15000e+02\n$SOLIDUS__TEMP= 5.55000e+02\n"
                         "$CAST_TEMP_INI= 7.00000e+02\n$MOLD_TEMP_INI= 2.50000e+01\n",
@@ -155,6 +164,7 @@ TEST_F(BoundPlate, FillStageStepWritesFramesAndRecordsTheReaderDecodes) {
     BindOutputViews(s);
     InstallOutputCalls();
     CreateFillFrontFile(); // as the filling loops create it before their first step
+    std::ofstream(Res("case.tlt"), std::ios::binary) << "010002"; // the input step's gravity tag
     InitCellEventFiles();
     std::vector<float> recorded(FlowCells.NCELL + 1, 0.0f);
     for (int m = 1; m <= ncast; ++m) {
@@ -242,6 +252,7 @@ TEST_F(BoundPlate, CycleResetAndRebuiltListsReachTheWriters) {
 // A restart written from the bound state is read back through the loops' entry: the reader
 // checks the blocks against the whole file, and the restored words reach the loops.
 TEST_F(BoundPlate, RestartWrittenFromTheRunReadsBackIntoTheLoops) {
+    s.Outputs.Filling = OutputList{1, 3, {0.0f, 0.25f, 0.5f, 1.1f}};
     BindOutputViews(s);
     InstallOutputCalls();
     const int n = Node(3, 3, 2);
@@ -251,12 +262,14 @@ TEST_F(BoundPlate, RestartWrittenFromTheRunReadsBackIntoTheLoops) {
     SolverRun.SimTime = SolverRun.TotalTime = 1.25f;
     SolverRun.TimeStep = 0.002f;
     SolverRun.FillingRate = 0.4f;
+    Out.FillEndTime = 1.0f; // as recorded by the interrupted run
     Hooks.writeRestartFile();
     const std::filesystem::path mid = Res("case.mid");
     ASSERT_TRUE(std::filesystem::exists(mid));
 
     SolverRun = RunWords{};
     SolverRun.RunMode = 2;
+    WriteRunResultVariables(s); // the resumed run's input step writes the result project anew
     FluidFraction[n] = 0.0f;
     Temperature[n] = 0.0f;
     std::FILE* f = std::fopen(mid.c_str(), "rb");
@@ -272,6 +285,12 @@ TEST_F(BoundPlate, RestartWrittenFromTheRunReadsBackIntoTheLoops) {
     EXPECT_EQ(SolverRun.FillingRate, 0.4f);
     EXPECT_EQ(FluidFraction[n], 0.75f);
     EXPECT_EQ(Temperature[n], 950.0f);
+    // Filling 0.4 has passed the point 0.25 but not 0.5: the frame at 0.5 is still due.
+    EXPECT_EQ(Filling.OutFill.Next, 2);
+    // The recorded filling end stays in the rewritten result project.
+    EXPECT_EQ(SolverRun.FillEndTime, 1.0f);
+    const std::string rlt = ReadText(Res("case.rlt"));
+    EXPECT_NE(rlt.find("$FILL_END_TIME= 1.00000e+00\n"), std::string::npos) << rlt;
 }
 
 // The cell-event pass of the run loops (through the run wiring's entry) gives the loops the

@@ -83,6 +83,7 @@ void PublishStepWords() {
 // after.
 template <void (*Routine)()> void ProcessStep() {
     SyncStepWords();
+    BindProcessLists();
     Routine();
     SyncProcessToRun();
     PublishProcessLists();
@@ -98,28 +99,51 @@ template <void (*Routine)()> void FillStep() {
 }
 
 void (*g_specialModule)() = nullptr;
-void (*g_initFlowFields)() = nullptr;
-void (*g_initProcessModules)() = nullptr;
 
 void SpecialModuleStep() {
     SyncStepWords();
+    BindProcessLists(); // other stages may have rebuilt the lists since the last step
     g_specialModule();
     PublishProcessLists();
     PublishStepWords();
 }
 
-void InitFlowFieldsStep() {
-    g_initFlowFields();
+// The piston's motion takes over the speed table and the start state of every plunger set-up.
+void AdoptPlunger() {
+    if (Proc.PlungerCount > 0) AdoptPlungerSetUp(g_input->Hpdc.Plunger);
+}
+
+void InitProcessModulesBefore() {
+    SyncStepWords();
     BindProcessLists();
 }
 
-void InitProcessModulesStep() {
-    SyncStepWords();
-    BindProcessLists();
-    g_initProcessModules();
+void InitProcessModulesAfter() {
     BindProcessLists();
     SyncProcessToRun();
+    AdoptPlunger();
 }
+
+// A run call between what the process state needs before and after it. Installing again keeps
+// the first wrapper.
+template <void (**Prev)(), void (*Before)(), void (*After)()> void Around() {
+    Before();
+    (*Prev)();
+    After();
+}
+template <void (**Prev)(), void (*Before)(), void (*After)()> void Wrap(void (*&entry)()) {
+    if (!entry || entry == &Around<Prev, Before, After>) return;
+    *Prev = entry;
+    entry = &Around<Prev, Before, After>;
+}
+void Nothing() {}
+
+void (*g_initFlowFields)() = nullptr;
+void (*g_initProcessModules)() = nullptr;
+void (*g_initPlungerInlet)() = nullptr;
+void (*g_initPlungerInletVariant)() = nullptr;
+void (*g_restoreAfterRestart)() = nullptr;
+void (*g_initCellStates)() = nullptr;
 
 } // namespace
 
@@ -193,11 +217,20 @@ void BindProcessViews(InputState& in) {
         GateEntityInflow inflow;
         inflow.Kind = r.FaceCode;
         if (r.Entity >= 0 && static_cast<std::size_t>(r.Entity) < CastContacts.EntityCellList.size()) {
+            // The inflow face cells: the entity's contact planes towards the cast entities it
+            // feeds, partner by partner.
             const EntityCellRecord& rec = CastContacts.EntityCellList[static_cast<std::size_t>(r.Entity)];
-            for (int32_t p = 1; p <= rec.PlaneTotal(); ++p) {
-                inflow.I.push_back(rec.PlaneI[static_cast<std::size_t>(p)]);
-                inflow.J.push_back(rec.PlaneJ[static_cast<std::size_t>(p)]);
-                inflow.K.push_back(rec.PlaneK[static_cast<std::size_t>(p)]);
+            int32_t plane = 0;
+            for (int32_t q = 1; q <= rec.PartnerCount; ++q) {
+                const int32_t planes = q < static_cast<int32_t>(rec.PartnerPlaneCount.size()) ? rec.PartnerPlaneCount[static_cast<std::size_t>(q)] : 0;
+                const bool cast = q < static_cast<int32_t>(rec.Partners.size()) && rec.Partners[static_cast<std::size_t>(q)] > 0;
+                for (int32_t m = 0; m < planes; ++m) {
+                    const std::size_t at = static_cast<std::size_t>(++plane);
+                    if (!cast || plane > rec.PlaneTotal()) continue;
+                    inflow.I.push_back(rec.PlaneI[at]);
+                    inflow.J.push_back(rec.PlaneJ[at]);
+                    inflow.K.push_back(rec.PlaneK[at]);
+                }
             }
         }
         s.GateEntities.push_back(std::move(inflow));
@@ -380,14 +413,12 @@ void InstallProcessCalls() {
         g_specialModule = RunCalls.SpecialModule_First;
         if (g_specialModule) RunCalls.SpecialModule_First = &SpecialModuleStep;
     }
-    if (RunCalls.InitFlowFields != &InitFlowFieldsStep) {
-        g_initFlowFields = RunCalls.InitFlowFields;
-        if (g_initFlowFields) RunCalls.InitFlowFields = &InitFlowFieldsStep;
-    }
-    if (RunCalls.InitProcessModules != &InitProcessModulesStep) {
-        g_initProcessModules = RunCalls.InitProcessModules;
-        if (g_initProcessModules) RunCalls.InitProcessModules = &InitProcessModulesStep;
-    }
+    Wrap<&g_initProcessModules, &InitProcessModulesBefore, &InitProcessModulesAfter>(RunCalls.InitProcessModules);
+    Wrap<&g_initFlowFields, &Nothing, &BindProcessLists>(RunCalls.InitFlowFields);
+    Wrap<&g_initCellStates, &Nothing, &BindProcessLists>(RunCalls.InitCellStates);
+    Wrap<&g_restoreAfterRestart, &Nothing, &BindProcessLists>(RunCalls.RestoreStateAfterRestart);
+    Wrap<&g_initPlungerInlet, &Nothing, &AdoptPlunger>(RunCalls.InitPlungerInlet);
+    Wrap<&g_initPlungerInletVariant, &Nothing, &AdoptPlunger>(RunCalls.InitPlungerInletVariant);
 }
 
 }  // namespace tn::compute

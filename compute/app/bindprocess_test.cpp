@@ -113,6 +113,24 @@ TEST(BindProcess, ViewsPointAtTheRunsStoresAndListsFollowTheInitialisation) {
     EXPECT_GE(CellLists.CastCellCount, openBefore);
 }
 
+// A gate-entity record's inflow cells are its contact planes towards the cast entities it
+// feeds: here entity 3 read as a gate entity feeding the cavity on both sides.
+TEST(BindProcess, GateEntityInflowCellsAreItsContactPlanesWithCastPartners) {
+    BoundRun r;
+    InputState& s = RunInput();
+    s.Process.VolumeGateCount = 1;
+    s.Process.VolumeGates.resize(2);
+    s.Process.VolumeGates[1].Entity = 3;
+    s.Process.VolumeGates[1].FaceCode = 1;
+    BindProcessViews(s);
+    ASSERT_EQ(Proc.GateEntities.size(), 1u);
+    const GateEntityInflow& g = Proc.GateEntities[0];
+    EXPECT_EQ(g.Kind, 1);
+    ASSERT_FALSE(g.I.empty());
+    for (std::size_t q = 0; q < g.I.size(); ++q) EXPECT_EQ(g.I[q], 5) << q;
+    EXPECT_EQ(Entities.GateEntityNumbers, (std::vector<int32_t>{0, 3}));
+}
+
 // The fast-flow state of the set-up's table reaches the run loop once melt is pouring in and
 // none has left; a state of 2.7 counts as 2 and leaves it off.
 TEST(BindProcess, TheStepsFastFlowStateReachesTheRunLoop) {

@@ -2,8 +2,6 @@
 // callees in the same order whichever driver runs it.
 #pragma once
 
-#include "compute/app/runloops.h"
-
 #include <cstdint>
 #include <string>
 
@@ -38,4 +36,5 @@ void RestartEntry();
 
 }  // namespace tn::compute::runsteps
 
+// Calls a RunCalls entry (runloops.h), ending the run when it is unfilled.
 #define TN_RUN(name, ...) ::tn::compute::runsteps::Invoke(RunCalls.name, #name __VA_OPT__(, ) __VA_ARGS__)

@@ -80,16 +80,16 @@ struct CastIronRecord {
     float GraphiteFractionEutectoidMax = 0.117f;
     float EutecticUndercooling = 2.5f;
     float MetastableUndercooling = 0.1f;
-    float LatentHeatStable = 293.724f;     // cal/cm³
-    float LatentHeatMetastable = 238.8f;   // cal/cm³
-    float LatentHeatFerrite = 365.364f;    // cal/cm³
+    float LatentHeatStable = 293.724f;   // cal/cm³
+    float LatentHeatMetastable = 238.8f; // cal/cm³
+    float LatentHeatFerrite = 365.364f;  // cal/cm³
     float StableReferenceUndercooling = 4.5f;
     float MetastableReferenceUndercooling = 1.1f;
     float EutectoidReferenceUndercooling = 11.8f;
     float Carbon = 3.51f, Silicon = 2.13f, Manganese = 0.03f, Phosphorus = 0.0f, Magnesium = 0.042f,
           Copper = 0.0f, Chromium = 0.0f, Molybdenum = 0.0f; // wt%
-    float ReferenceInclusionFraction = 70.0f; // ppm
-    float InclusionFraction = 70.0f;          // O + S, ppm
+    float ReferenceInclusionFraction = 70.0f;                // ppm
+    float InclusionFraction = 70.0f;                         // O + S, ppm
     float TimeWeightFactor1 = 2.0f;
     float TimeWeightFactor2 = 5.0f;
     float EutecticCarbon = 0.0f;
@@ -141,13 +141,13 @@ struct StayTimeInputs {
 // One floating exothermic powder.
 struct FloatExothermPowder {
     int32_t Active = 0;
-    int32_t Mode = 1;                 // 1 combustion heat, 2 temperature, 3 adiabatic
-    std::vector<uint8_t> EntityFlag;  // per entity 0..EntityCount
+    int32_t Mode = 1;                // 1 combustion heat, 2 temperature, 3 adiabatic
+    std::vector<uint8_t> EntityFlag; // per entity 0..EntityCount
     int32_t PointCount = 0;
-    std::vector<float> TimeTable;     // 0..PointCount+1, absolute s, guards at both ends
-    std::vector<float> ValueTable;    // cal/cm²/s (mode 1) or °C (mode 2)
+    std::vector<float> TimeTable;  // 0..PointCount+1, absolute s, guards at both ends
+    std::vector<float> ValueTable; // cal/cm²/s (mode 1) or °C (mode 2)
     float StartTime = 0.0f;
-    float LayerCoefficient = 0.1f;    // mode 2, cal/cm²/s/K
+    float LayerCoefficient = 0.1f; // mode 2, cal/cm²/s/K
 };
 
 // The scan frame along gravity: cross axes 1 and 2 and the marching axis 3, each with its
@@ -226,7 +226,9 @@ void SetFD_ESH(HeatModel& m);
 void SetHeatWS_Iron(HeatModel& m, CastIronState& st);
 void CalHeatWS_Iron(HeatModel& m, CastIronState& st);
 void HeatWS_Iron(HeatModel& m, CastIronState& st);
-inline void HeatWS_Iron(HeatModel& m) { HeatWS_Iron(m, CastIronRun()); }
+inline void HeatWS_Iron(HeatModel& m) {
+    HeatWS_Iron(m, CastIronRun());
+}
 
 // ---- Floating exothermic powder and MT-SK ---------------------------------------------------
 // The powders from the reader's records (tables in °C or cal/cm²/s against absolute time).
@@ -239,5 +241,18 @@ float MtskNucleiDensity(const MtskSettings& s, float dT);
 float MtskGrowthVelocity(const MtskSettings& s, float dT);
 // The law's nuclei density at zero undercooling (0 for the power law).
 float MtskNucleationOffset(const MtskSettings& s);
+
+// One cell's step: solid fraction, grain density and radius, capacity from the enthalpy at the
+// start (h0) and after the heat iteration (h1); T = h1 / C where the kinetics ran. The trace,
+// when given, records the sub-steps (count, longest, largest solid gain, largest undercooling).
+struct MtskCell {
+    float fs = 0, N = 0, R = 0, C = 1, h0 = 0, h1 = 0, T = 0;
+};
+struct MtskTrace {
+    int32_t subSteps = 0;
+    float largestSubStep = 0, largestGrowth = 0, largestUndercooling = 0;
+};
+void MtskCellUpdate(const AlloyEnthalpy& alloy, const MtskSettings& s, float dt, MtskCell& cell,
+                    MtskTrace* trace);
 
 } // namespace tn::compute

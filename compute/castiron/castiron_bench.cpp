@@ -45,14 +45,25 @@ std::unique_ptr<Block> MakeBlock(int n) {
     b->h->SetTemperatures(1160.0f, 300.0f, 20.0f); // in the stable eutectic range
     SetIniProperties(m);
     const size_t cells = size_t(m.G.NCELL) + 1;
-    for (auto& v : b->fields) v.assign(cells, 0.0f);
+    for (auto& v : b->fields)
+        v.assign(cells, 0.0f);
     CastIronFields& f = b->st.F;
-    float** p[14] = {&f.StableEutecticProgress, &f.MetastableEutecticProgress, &f.GraphiteGrowthProgress,
-                     &f.EutectoidProgress, &f.StableEutecticProgressOld, &f.MetastableEutecticProgressOld,
-                     &f.GraphiteGrowthProgressOld, &f.EutectoidProgressOld, &f.StableEutecticStart,
-                     &f.MetastableEutecticStart, &f.EutectoidStart, &f.CoolingRate850, &f.InclusionDiameter,
+    float** p[14] = {&f.StableEutecticProgress,
+                     &f.MetastableEutecticProgress,
+                     &f.GraphiteGrowthProgress,
+                     &f.EutectoidProgress,
+                     &f.StableEutecticProgressOld,
+                     &f.MetastableEutecticProgressOld,
+                     &f.GraphiteGrowthProgressOld,
+                     &f.EutectoidProgressOld,
+                     &f.StableEutecticStart,
+                     &f.MetastableEutecticStart,
+                     &f.EutectoidStart,
+                     &f.CoolingRate850,
+                     &f.InclusionDiameter,
                      &f.MeltEntryTime};
-    for (int q = 0; q < 14; ++q) *p[q] = b->fields[size_t(q)].data();
+    for (int q = 0; q < 14; ++q)
+        *p[q] = b->fields[size_t(q)].data();
     SetupCastIronParameters(b->st, m.S.ReferenceTemperature, m.G.NCELL);
     b->st.R.TimeWeightFactor1 = 1e9f;
     b->st.Stay.NOPENCAST = m.G.NCAST;

@@ -1,7 +1,10 @@
 // Set-up of the Cast Iron Module and its transformation kinetics.
-#include "compute/castiron/castiron.h"
 #include "compute/castiron/castiron_test.h"
+#include "compute/castiron/castiron.h"
+#include "compute/castiron/castironmodules.h"
+#include "compute/input/inputstate.h"
 #include "compute/input/modulesettings.h"
+#include "compute/state/fieldstore.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +16,8 @@ using tn::compute::testkit::IronBox;
 
 TEST(SetupCastIronParameters, DefaultCompositionGivesTheCharacteristicTemperatures) {
     CastIronState st;
-    std::vector<float> d(5, 9.0f), x(5, 9.0f), m1(5, 9.0f), m2(5, 9.0f), m3(5, 9.0f), rate(5, 9.0f), met(5, 9.0f);
+    std::vector<float> d(5, 9.0f), x(5, 9.0f), m1(5, 9.0f), m2(5, 9.0f), m3(5, 9.0f), rate(5, 9.0f),
+        met(5, 9.0f);
     st.F.InclusionDiameter = d.data();
     st.F.StableEutecticProgress = x.data();
     st.F.StableEutecticStart = m1.data();
@@ -48,9 +52,10 @@ TEST(SetupCastIronParameters, MagnesiumTable) {
     CastIronRecord r;
     const struct {
         float mg, value;
-    } cases[] = {{0.0f, 0.18f}, {0.0005f, 0.18f}, {0.001f, 0.18f}, {0.0035f, 0.20f},
-                 {0.033f, 0.95f}, {0.04f, 0.99f},  {0.5f, 0.99f}};
-    for (const auto& c : cases) EXPECT_NEAR(MagnesiumTableValue(r, c.mg), c.value, 1e-5f) << c.mg;
+    } cases[] = {{0.0f, 0.18f},   {0.0005f, 0.18f}, {0.001f, 0.18f}, {0.0035f, 0.20f},
+                 {0.033f, 0.95f}, {0.04f, 0.99f},   {0.5f, 0.99f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(MagnesiumTableValue(r, c.mg), c.value, 1e-5f) << c.mg;
     r.MgTableCount = 1;
     EXPECT_EQ(MagnesiumTableValue(r, 0.5f), r.MgTableY[1]);
 }
@@ -117,9 +122,9 @@ TEST(CalSGITrans, EachLawRunsOnlyInItsTemperatureRange) {
     const float tref = -273.0f;
     const struct {
         const char* what;
-        float t;          // solver scale
-        float metStart;   // the metastable marker of the cell
-        int advances[4];  // X1..X4
+        float t;         // solver scale
+        float metStart;  // the metastable marker of the cell
+        int advances[4]; // X1..X4
     } cases[] = {
         {"liquid", base.StableStartTemperature + 0.5f, -1.0f, {0, 0, 0, 0}},
         {"stable eutectic", base.StableStartTemperature - 1.0f, -1.0f, {1, 0, 0, 0}},
@@ -134,7 +139,8 @@ TEST(CalSGITrans, EachLawRunsOnlyInItsTemperatureRange) {
         b.fields[0][size_t(b.c)] = 0.5f; // some stable eutectic, so the growth laws have graphite
         b.st.F.MetastableEutecticStart[b.c] = k.metStart;
         float before[4];
-        for (int q = 0; q < 4; ++q) before[q] = b.fields[size_t(q)][size_t(b.c)];
+        for (int q = 0; q < 4; ++q)
+            before[q] = b.fields[size_t(q)][size_t(b.c)];
         CalSGITrans(b.h.model, b.st);
         for (int q = 0; q < 4; ++q) {
             EXPECT_EQ(b.fields[size_t(q + 4)][size_t(b.c)], before[q]); // the start-of-step copy
@@ -165,9 +171,11 @@ TEST(CalSGITrans, KineticsDoNotDependOnTheReferenceTemperature) {
             b.At(celsius);
             CalSGITrans(b.h.model, b.st);
         }
-        for (int q = 0; q < 4; ++q) x[s][q] = b.fields[size_t(q)][size_t(b.c)];
+        for (int q = 0; q < 4; ++q)
+            x[s][q] = b.fields[size_t(q)][size_t(b.c)];
     }
-    for (int q = 0; q < 4; ++q) EXPECT_NEAR(x[0][q], x[1][q], 1e-4f * std::max(1.0f, x[0][q])) << q;
+    for (int q = 0; q < 4; ++q)
+        EXPECT_NEAR(x[0][q], x[1][q], 1e-4f * std::max(1.0f, x[0][q])) << q;
 }
 
 TEST(CalIronTime, StayTimeCoarseningMarkersAndCoolingRate) {
@@ -179,7 +187,8 @@ TEST(CalIronTime, StayTimeCoarseningMarkersAndCoolingRate) {
     b.At(1300.0f);
     met[b.c] = 4.0f;
     CalIronTime(b.h.model, b.st);
-    EXPECT_FLOAT_EQ(b.st.F.InclusionDiameter[b.c], std::pow(r.WagnerConstant * 6.0f + std::pow(1.33f, 3.0f), 1.0f / 3.0f));
+    EXPECT_FLOAT_EQ(b.st.F.InclusionDiameter[b.c],
+                    std::pow(r.WagnerConstant * 6.0f + std::pow(1.33f, 3.0f), 1.0f / 3.0f));
     met[b.c] = 20.0f;
     CalIronTime(b.h.model, b.st);
     EXPECT_FLOAT_EQ(b.st.F.InclusionDiameter[b.c], 1.33f);
@@ -226,4 +235,39 @@ TEST(PhaseFractions, SplitTheSolidIntoGraphiteFerriteAndPearlite) {
     const IronPhases half = PhaseFractions(r, 1.0f, 0.0f, 1.0f, 0.5f);
     EXPECT_GT(half.Ferrite, 0.0f);
     EXPECT_NEAR(half.Graphite + half.Ferrite + half.Pearlite, 1.0f, 1e-5f);
+}
+
+TEST(PrepareCastIronRun, BuildsTheRunStateFromTheSettingsAndTheFieldStore) {
+    InputState in;
+    in.Optional.CastIron.Enabled = 1;
+    in.Optional.CastIron.GraphiteType = 1;
+    in.Control.HeatTimeWeight = 0.8f;
+    in.Models.Microstructure.NucleiFunction = 1;
+    in.Models.Microstructure.MaxNucleiDensity = 1000.0f;
+    in.Models.Microstructure.Undercooling = 4.0f;
+    in.Models.Microstructure.StdDeviation = 2.0f;
+    std::vector<std::vector<float>> store(14, std::vector<float>(6, 5.0f));
+    float** fields[14] = {&CastIronField01, &CastIronField02, &CastIronField03, &CastIronField04,
+                          &CastIronField05, &CastIronField06, &CastIronField07, &CastIronField08,
+                          &CastIronField09, &CastIronField10, &CastIronField11, &CastIronField12,
+                          &CastIronField13, &StayTimeField};
+    for (int q = 0; q < 14; ++q)
+        *fields[q] = store[size_t(q)].data();
+    CastIronState st;
+    std::string error;
+    ASSERT_TRUE(PrepareCastIronRun(in, -273.0f, 5, 2, st, &error)) << error;
+    EXPECT_NEAR(st.R.EutectoidTemperature, 771.845f + 273.0f, 1e-3f);
+    EXPECT_EQ(st.F.EutectoidStart, CastIronField11);
+    EXPECT_EQ(store[10][3], -1.0f);
+    EXPECT_EQ(store[12][3], 1.33f);
+    EXPECT_EQ(store[13][3], 0.0f);
+    EXPECT_EQ(st.HeatStepFactorInput, 0.8f);
+    // The offset is the law's density at zero undercooling: the law starts from 0 there.
+    EXPECT_NEAR(MtskNucleiDensity(st.Mtsk, 0.0f), 0.0f, 1e-3f);
+    EXPECT_LT(st.Mtsk.NucleationOffset, 0.0f);
+    in.Optional.CastIron.InclusionOS = -5.0f;
+    EXPECT_FALSE(PrepareCastIronRun(in, -273.0f, 5, 2, st, &error));
+    EXPECT_NE(error.find("O_S"), std::string::npos);
+    for (float** a : fields)
+        *a = nullptr;
 }

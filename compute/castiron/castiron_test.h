@@ -44,16 +44,27 @@ struct IronBox {
     // Sizes and binds the per-cell arrays to the harness's cell count.
     void Bind() {
         const size_t cells = size_t(h.model.G.NCELL) + 1;
-        for (auto& v : fields) v.assign(cells, 0.0f);
+        for (auto& v : fields)
+            v.assign(cells, 0.0f);
         grainRadius.assign(cells, 0.0f);
         grainDensity.assign(cells, 0.0f);
         CastIronFields& f = st.F;
-        float** p[14] = {&f.StableEutecticProgress, &f.MetastableEutecticProgress, &f.GraphiteGrowthProgress,
-                         &f.EutectoidProgress, &f.StableEutecticProgressOld, &f.MetastableEutecticProgressOld,
-                         &f.GraphiteGrowthProgressOld, &f.EutectoidProgressOld, &f.StableEutecticStart,
-                         &f.MetastableEutecticStart, &f.EutectoidStart, &f.CoolingRate850, &f.InclusionDiameter,
+        float** p[14] = {&f.StableEutecticProgress,
+                         &f.MetastableEutecticProgress,
+                         &f.GraphiteGrowthProgress,
+                         &f.EutectoidProgress,
+                         &f.StableEutecticProgressOld,
+                         &f.MetastableEutecticProgressOld,
+                         &f.GraphiteGrowthProgressOld,
+                         &f.EutectoidProgressOld,
+                         &f.StableEutecticStart,
+                         &f.MetastableEutecticStart,
+                         &f.EutectoidStart,
+                         &f.CoolingRate850,
+                         &f.InclusionDiameter,
                          &f.MeltEntryTime};
-        for (int q = 0; q < 14; ++q) *p[q] = fields[size_t(q)].data();
+        for (int q = 0; q < 14; ++q)
+            *p[q] = fields[size_t(q)].data();
         st.Mtsk.GrainRadius = grainRadius.data();
         st.Mtsk.GrainDensity = grainDensity.data();
     }
@@ -67,7 +78,8 @@ struct IronBox {
                 for (int i = 2; i < g.IMAX; ++i) {
                     const int32_t n = g.Node(i, j, k);
                     if (g.EntityOfNode[n] == 0) continue;
-                    sum += double(g.Density[n]) * g.SpecificHeat[n] * g.Temperature[n] * g.DX[i] * g.DY[j] * g.DZ[k];
+                    sum += double(g.Density[n]) * g.SpecificHeat[n] * g.Temperature[n] * g.DX[i] * g.DY[j] *
+                           g.DZ[k];
                 }
         return sum;
     }

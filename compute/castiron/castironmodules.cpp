@@ -1,5 +1,6 @@
 #include "compute/castiron/castironmodules.h"
 
+#include "compute/input/inputstate.h"
 #include "compute/state/fieldstore.h"
 
 namespace tn::compute {
@@ -33,6 +34,32 @@ void BindCastIronFieldStore(CastIronState& state) {
     f.MeltEntryTime = StayTimeField;
     state.Mtsk.GrainRadius = MtskField1;
     state.Mtsk.GrainDensity = MtskField2;
+}
+
+} // namespace tn::compute
+
+namespace tn::compute {
+
+bool PrepareCastIronRun(const InputState& in, float referenceTemperature, int32_t ncell, int32_t entityCount,
+                        CastIronState& state, std::string* error) {
+    if (!MakeCastIronRecord(in.Optional.CastIron, state.R, error)) return false;
+    BindCastIronFieldStore(state);
+    if (state.R.Enabled == 1) SetupCastIronParameters(state, referenceTemperature, ncell);
+    state.HeatStepFactorInput = in.Control.HeatTimeWeight;
+    state.Powder.On = in.Process.FloatExothermOn;
+    MakeFloatExothermPowders(in.Process.FloatExotherms, entityCount, state.Powder);
+    const MicrostructureSettings& ms = in.Models.Microstructure;
+    MtskSettings& mt = state.Mtsk;
+    mt.InvariantSolidFraction = ms.InvariantSolidFraction;
+    mt.NucleationLawId = ms.NucleiFunction;
+    mt.MaxNucleiDensity = ms.MaxNucleiDensity;
+    mt.NucleationUndercooling = ms.Undercooling;
+    mt.NucleationDeviation = ms.StdDeviation;
+    mt.GrowthLawId = ms.GrowthFunction;
+    mt.GrowthFactor1 = ms.GrowthFactor[0];
+    mt.GrowthFactor2 = ms.GrowthFactor[1];
+    mt.NucleationOffset = MtskNucleationOffset(mt);
+    return true;
 }
 
 } // namespace tn::compute

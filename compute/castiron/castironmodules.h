@@ -18,3 +18,19 @@ void ConnectCastIronModules(HeatModel& model, CastIronState& state);
 void BindCastIronFieldStore(CastIronState& state);
 
 } // namespace tn::compute
+
+namespace tn::compute {
+
+struct InputState;
+
+// The module's state for a run, once before the first step and after the enthalpy curves have
+// fixed the reference temperature: the record from the CAST_IRON settings (refusing what would
+// divide by zero, `error` names the item), the per-cell arrays bound to the field store and
+// set up for cells 0..ncell, the floating exothermic powders, the MT-SK settings and the heat
+// step factor's input value. The stay-time lists (open cast list, volume-gate entity nodes),
+// FlowTolerance, ParallelRegions, the powder's gravity scan frame and MicroSubStep (every step)
+// are the run binding's to set.
+bool PrepareCastIronRun(const InputState& in, float referenceTemperature, int32_t ncell, int32_t entityCount,
+                        CastIronState& state, std::string* error);
+
+} // namespace tn::compute

@@ -38,18 +38,22 @@ bool MakeCastIronRecord(const CastIronSettings& in, CastIronRecord& out, std::st
     r.TimeWeightFactor1 = in.SolidificationWeight;
     r.TimeWeightFactor2 = in.TransformationWeight;
     // The graphite type decides the manganese reference; the reader keeps a rounded copy.
-    r.ManganeseReference = in.GraphiteType == 1 ? 5.2384162f : in.GraphiteType == 2 ? 2.208f : in.GraphiteTypeConstant;
+    r.ManganeseReference = in.GraphiteType == 1   ? 5.2384162f
+                           : in.GraphiteType == 2 ? 2.208f
+                                                  : in.GraphiteTypeConstant;
     r.EutectoidTimeBase = in.EutectoidTime;
     if (r.Enabled == 1) {
         char line[160];
         if (!(r.InclusionFraction > 0.0f)) {
-            std::snprintf(line, sizeof line, "Cast Iron Module: inclusion fraction O_S must be positive (%g ppm).",
+            std::snprintf(line, sizeof line,
+                          "Cast Iron Module: inclusion fraction O_S must be positive (%g ppm).",
                           double(r.InclusionFraction));
             if (error) *error = line;
             return false;
         }
         if (!(r.InitialInclusionDiameter > 0.0f)) {
-            std::snprintf(line, sizeof line, "Cast Iron Module: inclusion diameter D0 must be positive (%g um).",
+            std::snprintf(line, sizeof line,
+                          "Cast Iron Module: inclusion diameter D0 must be positive (%g um).",
                           double(r.InitialInclusionDiameter));
             if (error) *error = line;
             return false;
@@ -62,7 +66,8 @@ bool MakeCastIronRecord(const CastIronSettings& in, CastIronRecord& out, std::st
 float GraphiteFraction(const CastIronRecord& r, float t, float referenceTemperature) {
     // The fit is in kelvin: the stored value is kelvin only at the default reference.
     const float kelvin = t + referenceTemperature + 273.0f;
-    const float q = (1.1f - 0.0016f * kelvin + r.Carbon) * (r.AusteniteDensity / r.GraphiteDensity) / (100.0f - r.Carbon);
+    const float q =
+        (1.1f - 0.0016f * kelvin + r.Carbon) * (r.AusteniteDensity / r.GraphiteDensity) / (100.0f - r.Carbon);
     return q / (1.0f + q);
 }
 
@@ -100,7 +105,8 @@ void SetupCastIronParameters(CastIronState& st, float referenceTemperature, int3
         r.StableReferenceTemperature = tst - r.StableReferenceUndercooling;
         r.MetastableStartTemperature = tmet - r.MetastableUndercooling;
         r.EutectoidReferenceTemperature = ted - r.EutectoidReferenceUndercooling;
-        const float bracket = r.ManganeseReference / std::pow(10.0f, r.ManganeseSlope * mn + r.ManganeseIntercept);
+        const float bracket =
+            r.ManganeseReference / std::pow(10.0f, r.ManganeseSlope * mn + r.ManganeseIntercept);
         r.EutectoidReferenceTime = r.EutectoidTimeBase * bracket * bracket;
         r.GraphiteFractionStable = GraphiteFraction(r, tst, tref);
         r.GraphiteFractionEutectoid = GraphiteFraction(r, ted, tref);
@@ -109,12 +115,14 @@ void SetupCastIronParameters(CastIronState& st, float referenceTemperature, int3
         for (float* a : {f.InclusionDiameter, f.StableEutecticProgress, f.MetastableEutecticProgress,
                          f.GraphiteGrowthProgress, f.EutectoidProgress, f.CoolingRate850})
             if (a) std::fill(a, a + cells, 0.0f);
-        for (float* a : {f.StableEutecticStart, f.MetastableEutecticStart, f.EutectoidStart, f.CoolingRate850})
+        for (float* a :
+             {f.StableEutecticStart, f.MetastableEutecticStart, f.EutectoidStart, f.CoolingRate850})
             if (a) std::fill(a, a + cells, -1.0f);
         r.MagnesiumExponent = MagnesiumTableValue(r, r.Magnesium);
     }
     r.ReferenceNucleationDensity = r.BaseNucleationDensity * r.NucleationFactor;
-    if (f.InclusionDiameter) std::fill(f.InclusionDiameter, f.InclusionDiameter + cells, r.InitialInclusionDiameter);
+    if (f.InclusionDiameter)
+        std::fill(f.InclusionDiameter, f.InclusionDiameter + cells, r.InitialInclusionDiameter);
     if (f.MeltEntryTime) std::fill(f.MeltEntryTime, f.MeltEntryTime + cells, 0.0f);
 }
 

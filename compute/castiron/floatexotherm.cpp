@@ -122,9 +122,11 @@ void SetFloatExotherm(HeatModel& m, FloatExothermState& st) {
         p.Active = s.CycleTime >= p.StartTime ? 1 : 0;
         if (p.Active == 0) continue;
         float q = 0.0f;
-        if (p.Mode != 3 && p.PointCount >= 1 && p.TimeTable.size() >= static_cast<std::size_t>(p.PointCount) + 2)
-            q = p.PointCount == 1 ? p.ValueTable[1]
-                                  : Lookup(p.TimeTable.data(), p.ValueTable.data(), p.PointCount, s.CycleTime);
+        if (p.Mode != 3 && p.PointCount >= 1 &&
+            p.TimeTable.size() >= static_cast<std::size_t>(p.PointCount) + 2)
+            q = p.PointCount == 1
+                    ? p.ValueTable[1]
+                    : Lookup(p.TimeTable.data(), p.ValueTable.data(), p.PointCount, s.CycleTime);
         std::fill(mark, mark + cells, uint8_t(0));
         const std::size_t flags = p.EntityFlag.size();
 #pragma omp parallel for schedule(static)
@@ -132,7 +134,8 @@ void SetFloatExotherm(HeatModel& m, FloatExothermState& st) {
             const int32_t n = g.Node(g.CastCellI[l], g.CastCellJ[l], g.CastCellK[l]);
             const int32_t e = g.EntityOfNode[n];
             const int32_t c = g.GridToCell[n];
-            if (static_cast<std::size_t>(e) >= flags || p.EntityFlag[static_cast<std::size_t>(e)] != 1) continue;
+            if (static_cast<std::size_t>(e) >= flags || p.EntityFlag[static_cast<std::size_t>(e)] != 1)
+                continue;
             if (Blocking(m.Entities[static_cast<std::size_t>(e)].Type) || m.L.WetFlag[c] != 1) continue;
             mark[c] = 1;
         }

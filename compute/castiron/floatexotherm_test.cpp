@@ -39,9 +39,12 @@ struct Riser {
         MakeFloatExothermPowders({FloatExothermRecord{}, rec}, 2, st);
         st.On = 1;
         st.Frame = {g.IMAX, 1, g.JMAX, g.IMAX, g.KMAX, g.IJMAX, g.KMAX, 2, -1};
-        for (float& f : h.htcX) f = 1.0f;
-        for (float& f : h.htcY) f = 1.0f;
-        for (float& f : h.htcZ) f = 1.0f;
+        for (float& f : h.htcX)
+            f = 1.0f;
+        for (float& f : h.htcY)
+            f = 1.0f;
+        for (float& f : h.htcZ)
+            f = 1.0f;
         m.S.FillingFinished = 1;
         m.S.CycleTime = 10.0f;
     }
@@ -49,7 +52,8 @@ struct Riser {
     int ZeroFaces() const {
         int z = 0;
         for (const auto* v : {&h.htcX, &h.htcY, &h.htcZ})
-            for (float f : *v) z += f == 0.0f ? 1 : 0;
+            for (float f : *v)
+                z += f == 0.0f ? 1 : 0;
         return z;
     }
 };
@@ -66,8 +70,8 @@ TEST(SetFloatExotherm, CombustionHeatEntersThroughTopAndStepFaces) {
     const HeatGrid& g = r.h.model.G;
     EXPECT_FLOAT_EQ(r.h.source[size_t(g.Node(2, 2, 4))], 0.5f);
     EXPECT_FLOAT_EQ(r.h.source[size_t(g.Node(3, 2, 4))], 1.0f); // its top and its side
-    EXPECT_EQ(r.h.htcZ[size_t(g.Node(4, 2, 4))], 0.0f);          // the face above (4, 2, 3)
-    EXPECT_EQ(r.h.htcX[size_t(g.Node(4, 2, 4))], 0.0f);          // between (3, 2, 4) and (4, 2, 4)
+    EXPECT_EQ(r.h.htcZ[size_t(g.Node(4, 2, 4))], 0.0f);         // the face above (4, 2, 3)
+    EXPECT_EQ(r.h.htcX[size_t(g.Node(4, 2, 4))], 0.0f);         // between (3, 2, 4) and (4, 2, 4)
 }
 
 TEST(SetFloatExotherm, NothingBeforeTheEndOfFillingOrTheStartTime) {

@@ -121,7 +121,8 @@ void HoldFixedNodes(HeatModel& m) {
 }
 
 void PlaneSums(HeatWork& w, int kmax) {
-    if (w.Block.size() < static_cast<std::size_t>(kmax) + 1) w.Block.resize(static_cast<std::size_t>(kmax) + 1);
+    if (w.Block.size() < static_cast<std::size_t>(kmax) + 1)
+        w.Block.resize(static_cast<std::size_t>(kmax) + 1);
 }
 
 } // namespace
@@ -230,8 +231,9 @@ void SetHeatWS_Iron(HeatModel& m, CastIronState& st) {
                                         : 0.0f;
                     const float Q =
                         Told[n] <= r.EutectoidTemperature
-                            ? std::max(0.0f, FerriteFraction(r, f.StableEutecticProgress[c],
-                                                             f.GraphiteGrowthProgress[c], f.EutectoidProgress[c])) -
+                            ? std::max(0.0f,
+                                       FerriteFraction(r, f.StableEutecticProgress[c],
+                                                       f.GraphiteGrowthProgress[c], f.EutectoidProgress[c])) -
                                   std::max(0.0f, FerriteFraction(r, f.StableEutecticProgressOld[c],
                                                                  f.GraphiteGrowthProgressOld[c],
                                                                  f.EutectoidProgressOld[c]))
@@ -245,8 +247,9 @@ void SetHeatWS_Iron(HeatModel& m, CastIronState& st) {
                 bool active = e != 0 && (s.AirInCastTemperature == 1 || mat != 1 || wet);
                 if ((channels && mat == 5) || (gates && ent.Type == 16 && wet)) active = false;
                 if (preset != nullptr && e < 256) {
-                    const bool excluded = mat == 1 ? (wet ? (s.RunMode == 4 && preset[e] == 1) : preset[256 + e] == 1)
-                                                   : preset[e] == 1;
+                    const bool excluded =
+                        mat == 1 ? (wet ? (s.RunMode == 4 && preset[e] == 1) : preset[256 + e] == 1)
+                                 : preset[e] == 1;
                     if (excluded) active = false;
                 }
                 g.HeatActive[n] = active ? 1 : 0;
@@ -291,21 +294,24 @@ void CalHeatWS_Iron(HeatModel& m, CastIronState& st) {
                         const int32_t n = g.Node(i, j, k);
                         if (g.HeatActive[n] != 1) continue;
                         const int32_t c = g.GridToCell[n];
-                        const bool castWet = c != 0 && m.L.WetFlag[c] == 1 &&
-                                             m.Entities[static_cast<std::size_t>(g.EntityOfNode[n])].Material == 1;
+                        const bool castWet =
+                            c != 0 && m.L.WetFlag[c] == 1 &&
+                            m.Entities[static_cast<std::size_t>(g.EntityOfNode[n])].Material == 1;
                         Stencil stn;
                         FaceCoefficients(m, i, j, k, n, stn);
                         if (flow && castWet) AddAdvection(g, c, stn);
                         if (fluxRule)
                             for (int d = 0; d < 6; ++d)
-                                if (flux[static_cast<std::size_t>(g.EntityOfNode[stn.nb[d]])] != 0) stn.a[d] = 0.0f;
-                        const float tstar = (thdt * NeighbourSum(stn, copy) + g.HeatSource[n]) / g.HeatDiagonal[n];
+                                if (flux[static_cast<std::size_t>(g.EntityOfNode[stn.nb[d]])] != 0)
+                                    stn.a[d] = 0.0f;
+                        const float tstar =
+                            (thdt * NeighbourSum(stn, copy) + g.HeatSource[n]) / g.HeatDiagonal[n];
                         sum += static_cast<double>(std::fabs(tstar - T[n]));
                         T[n] += omega * (tstar - T[n]);
                         if (castWet) {
                             const float x1 = Cube(f.StableEutecticProgress[c]);
-                            g.SolidFraction[c] =
-                                std::clamp(x1 + (1.0f - x1) * Cube(f.MetastableEutecticProgress[c]), 0.0f, 1.0f);
+                            g.SolidFraction[c] = std::clamp(
+                                x1 + (1.0f - x1) * Cube(f.MetastableEutecticProgress[c]), 0.0f, 1.0f);
                         }
                     }
                 plane[k] = sum;
@@ -351,8 +357,8 @@ void HeatWS_Iron(HeatModel& m, CastIronState& st) {
             const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
             const int32_t c = g.GridToCell[n];
             if (g.CellState[c] <= 0 || !(g.FluidFraction[c] < s.WetThreshold)) continue;
-            g.Temperature[n] =
-                m.Entities[static_cast<std::size_t>(g.EntityOfNode[n])].AirTemperature - s.ReferenceTemperature;
+            g.Temperature[n] = m.Entities[static_cast<std::size_t>(g.EntityOfNode[n])].AirTemperature -
+                               s.ReferenceTemperature;
             if (s.RunMode > 1) {
                 g.EffectiveHeatCapacity[n] = cmAir;
                 g.OldEnthalpy[n] = cmAir * g.Temperature[n];
@@ -384,8 +390,9 @@ void HeatWS_Iron(HeatModel& m, CastIronState& st) {
                     : 0.0f;
             if (fl < s.WetThreshold)
                 for (int32_t sol = 1; sol <= s.SoluteCount; ++sol)
-                    g.SoluteConcentration[static_cast<std::size_t>(sol - 1) * static_cast<std::size_t>(g.NCELL) + c] =
-                        0.0f;
+                    g.SoluteConcentration[static_cast<std::size_t>(sol - 1) *
+                                              static_cast<std::size_t>(g.NCELL) +
+                                          c] = 0.0f;
         }
         CallHeatHook(hk.SetupSoluteBoundaries, "SetupSoluteBoundaries", m);
         if (!hk.CalSpecWS) throw RunFault("CalSpecWS is not available in this build.");

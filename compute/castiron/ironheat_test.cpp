@@ -39,9 +39,10 @@ struct CoolingBlock : IronBox {
         for (int32_t q = 1; q <= g.NCAST; ++q) {
             const int32_t c = g.GridToCell[g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q])];
             const float x1 = st.F.StableEutecticProgress[c], x2 = st.F.MetastableEutecticProgress[c];
-            const IronPhases p = PhaseFractions(r, x1, x2, st.F.GraphiteGrowthProgress[c], st.F.EutectoidProgress[c]);
-            sum += double(p.StableEutectic) * r.LatentHeatStable + double(p.Carbide) * r.LatentHeatMetastable +
-                   double(p.Ferrite) * r.LatentHeatFerrite;
+            const IronPhases p =
+                PhaseFractions(r, x1, x2, st.F.GraphiteGrowthProgress[c], st.F.EutectoidProgress[c]);
+            sum += double(p.StableEutectic) * r.LatentHeatStable +
+                   double(p.Carbide) * r.LatentHeatMetastable + double(p.Ferrite) * r.LatentHeatFerrite;
         }
         return sum; // cells of 1 cm³
     }
@@ -61,7 +62,8 @@ TEST(HeatWS_Iron, CoolingIronPassesEutecticAndEutectoidReleasingTheKineticsLaten
         ++steps;
     }
     ASSERT_LT(steps, 4000);
-    for (int q = 0; q < 60; ++q) b.Step(); // let the eutectoid run
+    for (int q = 0; q < 60; ++q)
+        b.Step(); // let the eutectoid run
     // The stable eutectic runs until the metastable one takes over below its temperature.
     EXPECT_GT(b.st.F.StableEutecticProgress[c], 0.5f);
     EXPECT_GE(b.st.F.MetastableEutecticStart[c], b.st.F.StableEutecticStart[c]);
@@ -70,8 +72,9 @@ TEST(HeatWS_Iron, CoolingIronPassesEutecticAndEutectoidReleasingTheKineticsLaten
     EXPECT_GT(b.st.F.CoolingRate850[c], 0.0f);
     EXPECT_GT(b.st.F.EutectoidProgress[c], 0.0f);
     EXPECT_GT(b.st.F.InclusionDiameter[c], 1.33f); // coarsened while liquid
-    const IronPhases p = PhaseFractions(r, b.st.F.StableEutecticProgress[c], b.st.F.MetastableEutecticProgress[c],
-                                        b.st.F.GraphiteGrowthProgress[c], b.st.F.EutectoidProgress[c]);
+    const IronPhases p =
+        PhaseFractions(r, b.st.F.StableEutecticProgress[c], b.st.F.MetastableEutecticProgress[c],
+                       b.st.F.GraphiteGrowthProgress[c], b.st.F.EutectoidProgress[c]);
     EXPECT_NEAR(b.h.solidFraction[size_t(c)], p.Solid, 1e-6f);
     EXPECT_GT(p.Solid, 0.99f);
     EXPECT_GT(p.Ferrite, 0.0f);
@@ -126,7 +129,8 @@ TEST(SetFD_ESH, ConvectionCarriesDensityTimesSpecificHeat) {
     HeatScalars& s = b.h.model.S;
     s.RunMode = 3;
     s.SolidificationOnly = 0;
-    for (float& u : b.h.velU) u = 2.0f;
+    for (float& u : b.h.velU)
+        u = 2.0f;
     SetProperties(b.h.model);
     const HeatGrid& g = b.h.model.G;
     const int32_t n = g.Node(4, 3, 3), c = g.GridToCell[n], cw = g.GridToCell[n - 1];
@@ -146,7 +150,8 @@ TEST(HeatWS_Iron, OneAndEightThreadsGiveTheSameBits) {
     for (int r = 0; r < 2; ++r) {
         omp_set_num_threads(r == 0 ? 1 : 8);
         CoolingBlock b;
-        for (int q = 0; q < 40; ++q) b.Step();
+        for (int q = 0; q < 40; ++q)
+            b.Step();
         t[r] = b.h.temperature;
         x[r] = b.fields[0];
     }

@@ -101,12 +101,14 @@ void CalSGITrans(HeatModel& m, CastIronState& st) {
         const float d = f.InclusionDiameter[cell] / d0;
         if (r.StableStartTemperature >= T && T > r.MetastableEutecticTemperature && X1[cell] < 1.0f &&
             f.MetastableEutecticStart[cell] < 0.0f) {
-            const float tau = r.StableReferenceTime * std::exp(qr * (1.0f / tk - invStableRef)) * incl23 * d * d *
-                              r.StableReferenceUndercooling / (r.StableEutecticTemperature - T + 1e-10f);
+            const float tau = r.StableReferenceTime * std::exp(qr * (1.0f / tk - invStableRef)) * incl23 * d *
+                              d * r.StableReferenceUndercooling / (r.StableEutecticTemperature - T + 1e-10f);
             X1[cell] = JmakStep(X1[cell], r.StableStartFraction, tau, dt);
         }
-        if (T <= r.MetastableStartTemperature && X2[cell] < 1.0f && X1[cell] < 1.0f && f.EutectoidStart[cell] < 0.0f) {
-            const float under = r.MetastableReferenceUndercooling / (r.MetastableEutecticTemperature - T + 1e-10f);
+        if (T <= r.MetastableStartTemperature && X2[cell] < 1.0f && X1[cell] < 1.0f &&
+            f.EutectoidStart[cell] < 0.0f) {
+            const float under =
+                r.MetastableReferenceUndercooling / (r.MetastableEutecticTemperature - T + 1e-10f);
             const float tau = d * r.MetastableReferenceTime * incl13 *
                               std::pow(1.0f - Cube(X1[cell]), kThird) * under * under;
             const float x0 = r.MetastableStartFraction;
@@ -120,25 +122,25 @@ void CalSGITrans(HeatModel& m, CastIronState& st) {
         if (T <= r.MetastableStartTemperature && T > r.EutectoidTemperature && X3[cell] < 1.0f &&
             f.EutectoidStart[cell] < 0.0f) {
             const float gT = GraphiteFraction(r, T, tref);
-            const float cg = (T + tref - 1154.6f - 6.5f * si) * (1.5f - 0.216f * si) / (354.6f + 6.5f * si) + 2.1f -
-                             0.216f * si;
+            const float cg = (T + tref - 1154.6f - 6.5f * si) * (1.5f - 0.216f * si) / (354.6f + 6.5f * si) +
+                             2.1f - 0.216f * si;
             const float x13 = Cube(X1[cell]);
             const float S = std::pow(gT * x13, kThird), U = std::pow(r.GraphiteFractionStable * x13, kThird);
             const float kk = (ceut - cg) * rhoA;
             const float K = kk * kk / (100.0f * rhoG - cg * rhoA) / (100.0f * rhoG - rhoA * ceut);
-            const float tau = std::exp(qr * (1.0f / tk - invGrowthRef)) * incl23 * (S - U) * (S - U) * nref23 *
-                              0.3848347f * x0g * x0g / r.GrowthRateConstant / K;
+            const float tau = std::exp(qr * (1.0f / tk - invGrowthRef)) * incl23 * (S - U) * (S - U) *
+                              nref23 * 0.3848347f * x0g * x0g / r.GrowthRateConstant / K;
             X3[cell] = JmakStep(X3[cell], x0g, tau, dt);
         }
         if (T <= r.EutectoidTemperature && X4[cell] < 1.0f) {
             const float x13 = Cube(X1[cell]);
             const float p = b + (a - b) * X3old[cell];
-            const float rf = (std::pow(r.GraphiteFractionEutectoidMax * x13, kThird) -
-                              std::pow(Cube(p) * x13, kThird)) /
-                             (c - a);
+            const float rf =
+                (std::pow(r.GraphiteFractionEutectoidMax * x13, kThird) - std::pow(Cube(p) * x13, kThird)) /
+                (c - a);
             const float tau = r.EutectoidReferenceUndercooling / (r.EutectoidTemperature - T + 1e-10f) *
-                              r.EutectoidReferenceTime * std::exp(qr * (1.0f / tk - invEutectoidRef)) * incl23 *
-                              d * d * rf * rf;
+                              r.EutectoidReferenceTime * std::exp(qr * (1.0f / tk - invEutectoidRef)) *
+                              incl23 * d * d * rf * rf;
             X4[cell] = JmakStep(X4[cell], r.EutectoidStartFraction, tau, dt);
         }
     }
@@ -167,9 +169,11 @@ void CalIronTime(HeatModel& m, CastIronState& st) {
         if (T > r.StableStartTemperature && f.StableEutecticStart[c] < 0.0f)
             f.InclusionDiameter[c] = std::pow(r.WagnerConstant * ts + d03, kThird);
         if (T <= r.StableStartTemperature && f.StableEutecticStart[c] < 0.0f) f.StableEutecticStart[c] = ts;
-        if (T <= r.MetastableStartTemperature && f.MetastableEutecticStart[c] < 0.0f) f.MetastableEutecticStart[c] = ts;
+        if (T <= r.MetastableStartTemperature && f.MetastableEutecticStart[c] < 0.0f)
+            f.MetastableEutecticStart[c] = ts;
         if (T <= r.EutectoidTemperature && f.EutectoidStart[c] < 0.0f) f.EutectoidStart[c] = ts;
-        if (T <= t850 && f.CoolingRate850[c] < 0.0f) f.CoolingRate850[c] = std::fabs(g.OldTemperature[n] - T) / dt;
+        if (T <= t850 && f.CoolingRate850[c] < 0.0f)
+            f.CoolingRate850[c] = std::fabs(g.OldTemperature[n] - T) / dt;
     }
 }
 

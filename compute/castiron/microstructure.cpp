@@ -28,7 +28,9 @@ struct Alloy {
         return (hl - t) / (hl - hs);
     }
     float Capacity(float fs) const {
-        if (fi > 0.0f) return fs < fi ? (ci * fs + (fi - fs) * cl) / fi : ((fs - fi) * cs + (1.0f - fs) * ci) / (1.0f - fi);
+        if (fi > 0.0f)
+            return fs < fi ? (ci * fs + (fi - fs) * cl) / fi
+                           : ((fs - fi) * cs + (1.0f - fs) * ci) / (1.0f - fi);
         return cs * fs + (1.0f - fs) * cl;
     }
 };
@@ -58,21 +60,78 @@ float MtskGrowthVelocity(const MtskSettings& s, float dT) {
 
 float MtskNucleationOffset(const MtskSettings& s) {
     if (s.NucleationLawId == 1)
-        return 0.5f * s.MaxNucleiDensity * CodyErf(-s.NucleationUndercooling / (1.4142135f * s.NucleationDeviation));
+        return 0.5f * s.MaxNucleiDensity *
+               CodyErf(-s.NucleationUndercooling / (1.4142135f * s.NucleationDeviation));
     if (s.NucleationLawId == 2)
-        return 0.5f * s.MaxNucleiDensity * std::tanh(-s.NucleationUndercooling / (1.25f * s.NucleationDeviation));
+        return 0.5f * s.MaxNucleiDensity *
+               std::tanh(-s.NucleationUndercooling / (1.25f * s.NucleationDeviation));
     return 0.0f;
+}
+
+void MtskCellUpdate(const AlloyEnthalpy& a, const MtskSettings& st, float dt, MtskCell& cell,
+                    MtskTrace* trace) {
+    const Alloy al{a.LiquidusEnthalpy, a.SolidusEnthalpy,  a.InvariantEnthalpy, a.SolidusRel,
+                   a.SolidusCapacity,  a.LiquidusCapacity, a.InvariantCapacity, st.InvariantSolidFraction};
+    // A sub-step of 0 would never advance the enthalpy.
+    const float hmax = st.MicroSubStep > 0.0f ? st.MicroSubStep : dt;
+    const float shape = st.GrainShapeFactor, growthShape = st.GrowthShapeFactor;
+    float fs = cell.fs, N = cell.N, R = cell.R, C = cell.C;
+    const float h0 = cell.h0, h1 = cell.h1;
+    if (fs < 1.0f && h1 < al.hl) {
+        const float u = (h1 - h0) / dt;
+        if (h1 < h0) {
+            float t = h0, S = 0.0f;
+            bool growth = false;
+            float h = hmax, f = 0.0f, v = 0.0f, fsPrev = fs;
+            while (fs < 1.0f) {
+                h = hmax;
+                growth = false;
+                const float dT = al.Undercooling(t, fs, C);
+                if (dT > 0.0f) {
+                    v = MtskGrowthVelocity(st, dT);
+                    N = std::max(MtskNucleiDensity(st, dT), N);
+                    f = growthShape * v * N * R * R;
+                    if (f > 0.0f) h = std::min(0.1f / f, hmax);
+                    fsPrev = fs;
+                    fs = Clamp01(std::min(fs + h * f, al.Limit(t)));
+                    R = std::max(v * h, std::cbrt(fs / (shape * N)));
+                    C = al.Capacity(fs);
+                    growth = true;
+                    if (trace) {
+                        trace->largestUndercooling = std::max(trace->largestUndercooling, dT);
+                        trace->largestGrowth = std::max(trace->largestGrowth, fs - fsPrev);
+                    }
+                }
+                if (trace) {
+                    trace->subSteps += 1;
+                    trace->largestSubStep = std::max(trace->largestSubStep, h);
+                }
+                S += u * h;
+                t = h0 + S;
+                if (t <= h1) break;
+            }
+            if (growth && t < h1) {
+                const float hp = (h1 - (t - u * h)) / u;
+                fs = Clamp01(std::min(fsPrev + hp * f, al.Limit(h1)));
+                R = std::max(v * hp, std::cbrt(fs / (shape * N)));
+                C = al.Capacity(fs);
+                if (trace) trace->largestGrowth = std::max(trace->largestGrowth, fs - fsPrev);
+            }
+        }
+        cell.T = h1 / C;
+        if (fs <= 1e-10f) N = R = 0.0f;
+    } else if (fs > 0.0f && h1 > al.hl) {
+        fs = N = R = 0.0f;
+    }
+    cell.fs = fs;
+    cell.N = N;
+    cell.R = R;
+    cell.C = C;
 }
 
 void CalMicroStructure(HeatModel& m, MtskSettings& st) {
     HeatGrid& g = m.G;
-    const AlloyEnthalpy& a = m.Alloy;
-    const Alloy al{a.LiquidusEnthalpy, a.SolidusEnthalpy, a.InvariantEnthalpy, a.SolidusRel,
-                   a.SolidusCapacity,  a.LiquidusCapacity, a.InvariantCapacity, st.InvariantSolidFraction};
     const float dt = m.S.TimeStep;
-    // A sub-step of 0 would never advance the enthalpy.
-    const float hmax = st.MicroSubStep > 0.0f ? st.MicroSubStep : dt;
-    const float shape = st.GrainShapeFactor, growthShape = st.GrowthShapeFactor;
     float* GR = st.GrainRadius;
     float* GN = st.GrainDensity;
 #pragma omp parallel for schedule(static)
@@ -80,50 +139,20 @@ void CalMicroStructure(HeatModel& m, MtskSettings& st) {
         const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
         if (g.HeatActive[n] != 1) continue;
         const int32_t c = g.GridToCell[n];
-        float fs = g.SolidFraction[c], N = GN[c], R = GR[c];
-        float C = g.EffectiveHeatCapacity[n];
-        const float h0 = g.OldEnthalpy[n], h1 = C * g.Temperature[n];
-        if (fs < 1.0f && h1 < al.hl) {
-            const float u = (h1 - h0) / dt;
-            if (h1 < h0) {
-                float t = h0, S = 0.0f;
-                bool growth = false;
-                float h = hmax, f = 0.0f, v = 0.0f, fsPrev = fs;
-                while (fs < 1.0f) {
-                    h = hmax;
-                    growth = false;
-                    const float dT = al.Undercooling(t, fs, C);
-                    if (dT > 0.0f) {
-                        v = MtskGrowthVelocity(st, dT);
-                        N = std::max(MtskNucleiDensity(st, dT), N);
-                        f = growthShape * v * N * R * R;
-                        if (f > 0.0f) h = std::min(0.1f / f, hmax);
-                        fsPrev = fs;
-                        fs = Clamp01(std::min(fs + h * f, al.Limit(t)));
-                        R = std::max(v * h, std::cbrt(fs / (shape * N)));
-                        C = al.Capacity(fs);
-                        growth = true;
-                    }
-                    S += u * h;
-                    t = h0 + S;
-                    if (t <= h1) break;
-                }
-                if (growth && t < h1) {
-                    const float hp = (h1 - (t - u * h)) / u;
-                    fs = Clamp01(std::min(fsPrev + hp * f, al.Limit(h1)));
-                    R = std::max(v * hp, std::cbrt(fs / (shape * N)));
-                    C = al.Capacity(fs);
-                }
-            }
-            g.Temperature[n] = h1 / C;
-            if (fs <= 1e-10f) N = R = 0.0f;
-        } else if (fs > 0.0f && h1 > al.hl) {
-            fs = N = R = 0.0f;
-        }
-        g.SolidFraction[c] = fs;
-        GN[c] = N;
-        GR[c] = R;
-        g.EffectiveHeatCapacity[n] = C;
+        MtskCell cell;
+        cell.fs = g.SolidFraction[c];
+        cell.N = GN[c];
+        cell.R = GR[c];
+        cell.C = g.EffectiveHeatCapacity[n];
+        cell.h0 = g.OldEnthalpy[n];
+        cell.h1 = cell.C * g.Temperature[n];
+        cell.T = g.Temperature[n];
+        MtskCellUpdate(m.Alloy, st, dt, cell, nullptr);
+        g.Temperature[n] = cell.T;
+        g.SolidFraction[c] = cell.fs;
+        GN[c] = cell.N;
+        GR[c] = cell.R;
+        g.EffectiveHeatCapacity[n] = cell.C;
     }
 }
 

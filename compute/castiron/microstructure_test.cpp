@@ -94,7 +94,9 @@ TEST(CalMicroStructure, SolidifiesAlongACoolingCurveWithinTheEquilibriumLimit) {
         const float limit = std::min(std::max((1000.0f - cell.Enthalpy()) / 100.0f, 0.0f), 1.0f);
         EXPECT_LE(fs, limit + 1e-5f) << step;
         EXPECT_GE(fs, fsPrev) << step;
-        if (fs > 1e-10f) EXPECT_GE(cell.density[size_t(cell.c)], nPrev) << step;
+        if (fs > 1e-10f) {
+            EXPECT_GE(cell.density[size_t(cell.c)], nPrev) << step;
+        }
         fsPrev = fs;
         nPrev = cell.density[size_t(cell.c)];
         // The temperature is the enthalpy over the capacity of the new solid fraction.
@@ -110,7 +112,8 @@ TEST(CalMicroStructure, FasterCoolingNucleatesMoreGrains) {
     for (int r = 0; r < 2; ++r) {
         Cell cell;
         const float rate = r == 0 ? 0.5f : 5.0f;
-        for (int step = 0; step < 2000 && cell.h.solidFraction[size_t(cell.c)] < 1.0f; ++step) cell.Cool(rate);
+        for (int step = 0; step < 2000 && cell.h.solidFraction[size_t(cell.c)] < 1.0f; ++step)
+            cell.Cool(rate);
         grains[r] = cell.density[size_t(cell.c)];
     }
     EXPECT_GT(grains[1], grains[0]);
@@ -144,6 +147,43 @@ TEST(CalMicroStructure, InvariantScalesTheUndercoolingBelowTheSolidus) {
     m.Alloy.InvariantEnthalpy = 950.0f;
     m.Alloy.InvariantCapacity = 1.0f;
     m.Alloy.SolidusRel = 960.0f;
-    for (int step = 0; step < 100 && cell.Enthalpy() > 905.0f; ++step) cell.Cool(1.0f);
+    for (int step = 0; step < 100 && cell.Enthalpy() > 905.0f; ++step)
+        cell.Cool(1.0f);
     EXPECT_GT(cell.h.solidFraction[size_t(cell.c)], 0.6f);
+}
+
+TEST(MtskCellUpdate, SubStepsStayWithinTheirLimitsAndGrainsFollowTheLargestUndercooling) {
+    // A known cooling curve: 0.5 per 0.1 s from the liquidus to below the solidus, law 1
+    // (Gaussian nucleation), and the grain density is the law at the largest undercooling met.
+    AlloyEnthalpy a;
+    a.LiquidusEnthalpy = 1000.0f;
+    a.SolidusEnthalpy = 900.0f;
+    a.SolidusRel = 900.0f;
+    a.SolidusCapacity = a.LiquidusCapacity = 1.0f;
+    MtskSettings s;
+    s.NucleationLawId = 1;
+    s.MaxNucleiDensity = 1e5f;
+    s.NucleationUndercooling = 5.0f;
+    s.NucleationDeviation = 1.0f;
+    s.NucleationOffset = MtskNucleationOffset(s);
+    s.GrowthLawId = 1;
+    s.GrowthFactor1 = 1e-4f;
+    s.GrowthFactor2 = 1e-5f;
+    s.MicroSubStep = 0.02f;
+    MtskCell cell;
+    cell.h1 = 1000.0f;
+    MtskTrace trace;
+    for (int step = 0; step < 400 && cell.fs < 1.0f; ++step) {
+        cell.h0 = cell.h1; // the enthalpy the last step left
+        cell.h1 = cell.h0 - 0.5f;
+        MtskCellUpdate(a, s, 0.1f, cell, &trace);
+    }
+    EXPECT_EQ(cell.fs, 1.0f);
+    EXPECT_LE(trace.largestSubStep, 0.02f);
+    EXPECT_LE(trace.largestGrowth, 0.1f + 1e-6f);
+    EXPECT_GT(trace.subSteps, 400);
+    EXPECT_GT(trace.largestUndercooling, 0.0f);
+    EXPECT_FLOAT_EQ(cell.N, MtskNucleiDensity(s, trace.largestUndercooling));
+    const double want = 1e5 * (Phi((double(trace.largestUndercooling) - 5.0) / 1.0) - Phi(-5.0));
+    EXPECT_NEAR(cell.N, want, 1e-4 * want);
 }

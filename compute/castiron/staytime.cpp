@@ -46,8 +46,8 @@ void StayTimeModule(HeatModel& m, CastIronState& st) {
     }
 
     const std::size_t cells = static_cast<std::size_t>(g.NCELL) + 1;
-    for (auto* v : {&in.CoefE, &in.CoefW, &in.CoefN, &in.CoefS, &in.CoefT, &in.CoefB, &in.Diagonal, &in.Source,
-                    &in.Copy})
+    for (auto* v : {&in.CoefE, &in.CoefW, &in.CoefN, &in.CoefS, &in.CoefT, &in.CoefB, &in.Diagonal,
+                    &in.Source, &in.Copy})
         Grow(*v, cells);
     float *cE = in.CoefE.data(), *cW = in.CoefW.data(), *cN = in.CoefN.data(), *cS = in.CoefS.data(),
           *cT = in.CoefT.data(), *cB = in.CoefB.data(), *diag = in.Diagonal.data(), *src = in.Source.data(),
@@ -75,8 +75,9 @@ void StayTimeModule(HeatModel& m, CastIronState& st) {
             src[c] = 0.0f;
             continue;
         }
-        const int32_t nb[6] = {g.GridToCell[n + 1], g.GridToCell[n - 1], g.GridToCell[n + g.IMAX],
-                               g.GridToCell[n - g.IMAX], g.GridToCell[n + g.IJMAX], g.GridToCell[n - g.IJMAX]};
+        const int32_t nb[6] = {g.GridToCell[n + 1],       g.GridToCell[n - 1],
+                               g.GridToCell[n + g.IMAX],  g.GridToCell[n - g.IMAX],
+                               g.GridToCell[n + g.IJMAX], g.GridToCell[n - g.IJMAX]};
         float co[6] = {
             std::max(-g.VelocityU[c] * area(g.AreaFractionX, c) / g.DX[i], 0.0f),
             std::max(g.VelocityU[nb[1]] * area(g.AreaFractionX, nb[1]) / g.DX[i], 0.0f),
@@ -98,7 +99,12 @@ void StayTimeModule(HeatModel& m, CastIronState& st) {
         for (int side = 1; side <= 6; ++side) {
             if (bd.Faces[side - 1].Symmetric != 1) continue;
             const int32_t* code = g.FaceCode[side - 1];
-            float* coef = side == 1 ? cW : side == 2 ? cE : side == 3 ? cS : side == 4 ? cN : side == 5 ? cB : cT;
+            float* coef = side == 1   ? cW
+                          : side == 2 ? cE
+                          : side == 3 ? cS
+                          : side == 4 ? cN
+                          : side == 5 ? cB
+                                      : cT;
             const int axis = (side - 1) / 2;
             const int na = axis == 2 ? g.JMAX : g.KMAX;
             const int nb = axis == 0 ? g.JMAX : g.IMAX;
@@ -139,11 +145,12 @@ void StayTimeModule(HeatModel& m, CastIronState& st) {
             for (int32_t q = bl * kBlock + 1; q <= hi; ++q) {
                 const int32_t n = g.Node(g.FluidNodeI[q], g.FluidNodeJ[q], g.FluidNodeK[q]);
                 const int32_t c = g.GridToCell[n];
-                const float t = (cE[c] * h[g.GridToCell[n + 1]] + src[c] + cW[c] * h[g.GridToCell[n - 1]] +
-                                 cN[c] * h[g.GridToCell[n + g.IMAX]] + cS[c] * h[g.GridToCell[n - g.IMAX]] +
-                                 cT[c] * h[g.GridToCell[n + g.IJMAX]] + cB[c] * h[g.GridToCell[n - g.IJMAX]]) *
-                                    diag[c] -
-                                h[c];
+                const float t =
+                    (cE[c] * h[g.GridToCell[n + 1]] + src[c] + cW[c] * h[g.GridToCell[n - 1]] +
+                     cN[c] * h[g.GridToCell[n + g.IMAX]] + cS[c] * h[g.GridToCell[n - g.IMAX]] +
+                     cT[c] * h[g.GridToCell[n + g.IJMAX]] + cB[c] * h[g.GridToCell[n - g.IJMAX]]) *
+                        diag[c] -
+                    h[c];
                 met[c] = h[c] + 0.5f * t;
                 sum += static_cast<double>(t) * static_cast<double>(t);
             }

@@ -19,7 +19,8 @@ struct StayRow {
     StayRow(float u) {
         HeatModel& m = h.model;
         h.SetTemperatures(1300.0f, 600.0f, 20.0f);
-        for (float& v : h.velU) v = u;
+        for (float& v : h.velU)
+            v = u;
         met.assign(size_t(m.G.NCELL) + 1, 0.0f);
         st.F.MeltEntryTime = met.data();
         st.Stay.NOPENCAST = m.G.NCAST;
@@ -39,7 +40,8 @@ struct StayRow {
 
 TEST(StayTimeModule, EntryTimesMoveWithTheMeltAndAreConserved) {
     StayRow r(1.0f);
-    for (int i = 2; i <= 11; ++i) r.At(i) = i <= 5 ? 60.0f : 20.0f; // later melt upstream
+    for (int i = 2; i <= 11; ++i)
+        r.At(i) = i <= 5 ? 60.0f : 20.0f; // later melt upstream
     for (int step = 1; step <= 3; ++step) {
         const double before = r.Sum();
         StayTimeModule(r.h.model, r.st);
@@ -52,20 +54,24 @@ TEST(StayTimeModule, EntryTimesMoveWithTheMeltAndAreConserved) {
     }
     // The front (midway value 40) has moved about three cells downstream of 5.5.
     int front = 2;
-    while (front <= 11 && r.At(front) > 40.0f) ++front;
+    while (front <= 11 && r.At(front) > 40.0f)
+        ++front;
     EXPECT_GE(front, 7);
     EXPECT_LE(front, 10);
     // Melt of one age stays of that age whatever the flow.
     StayRow u(3.0f);
-    for (int i = 2; i <= 11; ++i) u.At(i) = 7.0f;
+    for (int i = 2; i <= 11; ++i)
+        u.At(i) = 7.0f;
     StayTimeModule(u.h.model, u.st);
-    for (int i = 2; i <= 11; ++i) EXPECT_NEAR(u.At(i), 7.0f, 1e-5f);
+    for (int i = 2; i <= 11; ++i)
+        EXPECT_NEAR(u.At(i), 7.0f, 1e-5f);
 }
 
 TEST(StayTimeModule, InflowStampsEmptyCellsAndHeatOnlySteps) {
     StayRow r(0.0f);
     HeatModel& m = r.h.model;
-    for (int i = 2; i <= 11; ++i) r.At(i) = 5.0f;
+    for (int i = 2; i <= 11; ++i)
+        r.At(i) = 5.0f;
     const int32_t inletCell = m.G.GridToCell[m.G.Node(2, 2, 2)];
     r.inlet[1] = inletCell;
     m.B.GateCount = 1;
@@ -105,7 +111,8 @@ TEST(StayTimeModule, SymmetryFaceCarriesNothingExceptAtGateInflow) {
         r.h.entityOfNode[size_t(m.G.Node(1, 2, 2))] = 1;
         r.h.Rebuild();
         r.h.SetTemperatures(1300.0f, 600.0f, 20.0f);
-        for (float& v : r.h.velU) v = 1.0f;
+        for (float& v : r.h.velU)
+            v = 1.0f;
         r.met.assign(size_t(m.G.NCELL) + 1, 0.0f);
         r.st.F.MeltEntryTime = r.met.data();
         r.st.Stay.NOPENCAST = m.G.NCAST;
@@ -130,7 +137,8 @@ TEST(StayTimeModule, OneAndEightThreadsGiveTheSameBits) {
     for (int t = 0; t < 2; ++t) {
         omp_set_num_threads(t == 0 ? 1 : 8);
         StayRow r(1.5f);
-        for (int i = 2; i <= 11; ++i) r.At(i) = float(i * i);
+        for (int i = 2; i <= 11; ++i)
+            r.At(i) = float(i * i);
         StayTimeModule(r.h.model, r.st);
         out[t] = r.met;
     }

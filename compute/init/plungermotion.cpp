@@ -22,6 +22,7 @@
 // hides the type from headers parsed after them.
 #include "compute/init/processconditions.h"
 
+#include "compute/fill/balance.h"
 #include "compute/fill/basin.h"
 #include "compute/fill/fillrate.h"
 #include "compute/fill/fillstate.h"
@@ -157,6 +158,19 @@ template <int Dir> int32_t MoveFrontFace(float d, float s) {
     return advanced;
 }
 
+// The plunger inlet's own words follow the motion's state, so the stages that read them (the
+// melt balance, the time-step control, the step's copy of the stroke) see the current piston.
+void PublishPlungerState() {
+    PlungerFaceState& p = Fill.Plunger;
+    const PlungerMotionState& m = PlungerMotion;
+    p.PLUNGER_STARTED = m.PlungerStarted;
+    p.PLUNGER_START_TIME = m.PlungerStartTime;
+    p.PLUNGER_MOVING = m.PistonMoving;
+    p.PLUNGER_END_TIME = m.PlungerEndTime;
+    p.PLUNGER_STROKE = Proc.PistonStroke;
+    Piston.Moving = m.PistonMoving;
+}
+
 // The wall, open and melt cell lists after cells turned into piston cells.
 void RebuildListsAfterPiston() {
     RebuildOpenCellLists();
@@ -280,14 +294,16 @@ void PlungerStep() {
             if (p.PISTON_CHANNEL == 1) PlungerChnlMove();
         }
     }
-    Piston.Moving = m.PistonMoving;
-    // 2: the poured volume never exceeds the sleeve's filling weight.
+    PublishPlungerState();
+    // 2: the poured volume never exceeds the sleeve's filling weight (the melt balance's
+    // poured volume with it).
     const int32_t sleeve = p.PLUNGER_SLEEVE;
     if (sleeve < 0 || sleeve >= static_cast<int32_t>(Fill.Entities.size()))
         throw RunFault("plunger: the sleeve entity " + std::to_string(sleeve) + " does not exist");
     const float target = p.PLUNGER_FILLRATE * Fill.Entities[static_cast<size_t>(sleeve)].Volume;
     if (target > s.PouredVolume) return;
     s.PouredVolume = target;
+    Balance.POURED_VOLUME = target;
     if (m.PlungerStarted == 1) return;
     // 3: the sleeve has just become full: its gates close, the piston waits the holding time,
     // and the gate entities are emptied.
@@ -295,6 +311,7 @@ void PlungerStep() {
     CloseGatesOfEntity(sleeve, centred, true);
     m.PlungerStarted = 1;
     m.PlungerStartTime = static_cast<float>(s.SimTime) + p.PLUNGER_HOLD;
+    PublishPlungerState();
     const int32_t imax = FieldSizes.IMAX, ij = FieldSizes.IJMAX;
     for (size_t g = 1; g < Fill.VolumeGates.size(); ++g) {
         const int32_t ent = Fill.VolumeGates[g].Entity;

@@ -2,6 +2,7 @@
 // hides the type from headers parsed after them.
 #include "compute/init/processconditions.h"
 
+#include "compute/fill/balance.h"
 #include "compute/fill/basin.h"
 #include "compute/fill/fillbox_test.h"
 #include "compute/fill/fillrate.h"
@@ -360,6 +361,8 @@ TEST(PlungerStep, StrokeClippedThenFillingEndsThreeStrokeDurationsLater) {
         EXPECT_EQ(m.PistonMoving, 1);
         b.Steps(1); // complete at t1 = 0.052 after the start at 0
         EXPECT_EQ(m.PistonMoving, 0);
+        EXPECT_EQ(Fill.Plunger.PLUNGER_MOVING, 0);
+        EXPECT_FLOAT_EQ(Fill.Plunger.PLUNGER_STROKE, 0.3f);
         EXPECT_EQ(Piston.Moving, 0);
         EXPECT_FLOAT_EQ(Proc.PistonStroke, 0.3f);
         if (!c.ends) {
@@ -410,8 +413,12 @@ TEST(PlungerStep, FullSleeveClosesItsGatesAndEmptiesGateEntities) {
     Proc.PouredVolume = 1.2f * target;
     PlungerStep();
     EXPECT_EQ(Proc.PouredVolume, target);
+    EXPECT_EQ(Balance.POURED_VOLUME, target);
     EXPECT_EQ(m.PlungerStarted, 1);
     EXPECT_FLOAT_EQ(m.PlungerStartTime, 1.25f);
+    // The inlet's own words follow.
+    EXPECT_EQ(Fill.Plunger.PLUNGER_STARTED, 1);
+    EXPECT_FLOAT_EQ(Fill.Plunger.PLUNGER_START_TIME, 1.25f);
     EXPECT_EQ(gates[1].Open, 0);
     for (int k = 2; k <= 4; ++k)
         for (int j = 2; j <= 4; ++j)
@@ -506,6 +513,90 @@ TEST(PlungerMove, OneAndEightThreadsGiveTheSameBits) {
                 << dir << " " << a;
         }
     }
+}
+
+// The inlet set-up in mode 1 half fills a sleeve (i 4..9 over 3 x 3, piston i 2..3, gravity
+// -z) and starts the piston after its holding time: the motion takes that state over.
+TEST(PlungerStep, TakesOverTheInletSetUpAndDisplacesTheMeltItMeets) {
+    FillBox box(8, 3, 3);
+    Proc = ProcessStepState{};
+    Entities = EntityState{};
+    PlungerMotion = PlungerMotionState{};
+    box.entityMaterial = {0, 1, 2, 2, 1, 3};
+    box.entityType = {0, 0, 0, 16, 4, 0};
+    box.Bind();
+    box.BindFill();
+    Filling = FillingState{};
+    Balance = BalanceState{};
+    Filling.TREF = -273.0f;
+    Proc.Gravity[2] = -981.0f;
+    Fill.Entities.assign(6, EntityRecord{});
+    Fill.EntityDensity = {0, 7, 0, 0, 7, 0};
+    for (int k = 2; k <= 4; ++k)
+        for (int j = 2; j <= 4; ++j)
+            for (int i = 2; i <= 9; ++i) {
+                if (i <= 3) {
+                    box.Close(i, j, k, 5);
+                } else {
+                    box.entityOfNode[size_t(box.Node(i, j, k))] = 4;
+                    Fill.Entities[4].Nodes.push_back(box.Node(i, j, k));
+                }
+            }
+    Fill.Entities[4].Volume = 54.0f;
+    PlungerFaceState& p = Fill.Plunger;
+    p.NPLUNGER = 1, p.PLUNGER_SLEEVE = 4, p.PLUNGER_PISTON = 5, p.PLUNGER_MODE = 1;
+    p.PLUNGER_FILLRATE = 0.5f, p.PLUNGER_TMELT = 953.0f, p.PLUNGER_HOLD = 0.2f, p.PLUNGER_VX = 1.0f;
+    p.PLUNGER_MAX_STROKE = 3.0f;
+    box.Relist();
+    std::vector<int16_t> fullI = box.castI, fullJ = box.castJ, fullK = box.castK;
+    ProcessStepState& s = Proc;
+    s.IMAX = box.imax, s.JMAX = box.jmax, s.KMAX = box.kmax, s.IJMAX = box.imax * box.jmax;
+    s.NGRID = s.NCELL = box.ngrid;
+    s.CellState = box.cellState.data(), s.GridToCell = box.gridToCell.data();
+    s.EntityOfNode = box.entityOfNode.data(), s.EntityMaterial = box.entityMaterial.data();
+    s.CastListI = fullI.data(), s.CastListJ = fullJ.data(), s.CastListK = fullK.data();
+    s.OpenCastI = box.openI.data(), s.OpenCastJ = box.openJ.data(), s.OpenCastK = box.openK.data();
+    s.NCASTCELL = s.NCASTCELLEXT = Entities.NCASTCELLMIN = FlowLists.NCASTCELL;
+    s.PlungerCount = 1;
+    InitPlungerInlet();
+    PlungerSettings settings;
+    settings.Speed = Sleeve::Table(0, {10.0f}, {0.0f});
+    AdoptPlungerSetUp(settings);
+    EXPECT_EQ(PlungerMotion.PlungerStarted, 1);
+    EXPECT_FLOAT_EQ(PlungerMotion.PlungerStartTime, 0.2f);
+    s.PouredVolume = Balance.POURED_VOLUME;
+    // Melt as the balance counts it, and the fill of each column (layer k = 2 full, 3 half).
+    const auto melt = [&] {
+        double m = 0.0;
+        for (int n = 1; n <= box.ngrid; ++n)
+            m += double(box.F[size_t(n)]) * box.cellVol[size_t(n)];
+        for (int r = 1; r <= p.NPLUNGERFACE; ++r) {
+            const int n = p.PlungerFaceBase[size_t(r)] + p.PlungerFaceAxis[size_t(r)];
+            m -= double(box.F[size_t(n)]) * p.PlungerFaceCover[size_t(r)] * p.PlungerFaceArea[size_t(r)];
+        }
+        return m;
+    };
+    double front = 0.0; // melt per cm of stroke
+    for (int r = 1; r <= p.NPLUNGERFACE; ++r)
+        front += double(box.F[size_t(p.PlungerFaceBase[size_t(r)] + 4)]) * p.PlungerFaceArea[size_t(r)];
+    EXPECT_NEAR(front, 4.5, 1e-4);
+    const double melt0 = melt();
+    FlowSet.TimeStep = 0.01f;
+    for (int step = 1; step <= 30; ++step) {
+        s.SimTime = 0.01 * step;
+        PlungerStep();
+        if (s.SimTime <= 0.2) {
+            EXPECT_EQ(s.PistonStroke, 0.0f) << "holding at " << s.SimTime;
+        }
+    }
+    EXPECT_NEAR(s.PistonStroke, 1.0f, 1e-5f); // ten steps of 0.1 cm after the holding time
+    EXPECT_NEAR(melt0 - melt(), 4.5 * s.PistonStroke, 1e-3);
+    EXPECT_EQ(box.cellState[size_t(box.Node(4, 3, 2))], -5);
+    EXPECT_EQ(box.cellState[size_t(box.Node(5, 3, 2))], 1);
+    Filling = FillingState{};
+    Balance = BalanceState{};
+    Proc = ProcessStepState{};
+    PlungerMotion = PlungerMotionState{};
 }
 
 TEST(SpecialModuleFirst, MovesThePistonWithoutAHook) {

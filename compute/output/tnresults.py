@@ -221,6 +221,10 @@ def read_records(path):
         skip, fmt = RECORDS[ext]
     b = read_container(path)
     size = struct.calcsize(fmt)
+    # The input step opens the gravity history with the six-digit gravity tag when gravity is
+    # set; the step records follow it. A 24-byte record stream tells the two forms apart.
+    if ext == ".tlt" and len(b) % size == 6 and b[:6].isdigit():
+        skip = 6
     body = b[skip:]
     if len(body) % size:
         raise ValueError("%s: %d bytes after the tag, not whole %d-byte records" % (path, len(body), size))

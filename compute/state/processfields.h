@@ -213,7 +213,8 @@ struct EntityState {
 extern EntityState Entities;
 
 // The die-casting piston ([PLUNGER]): what its motion reads beyond the plunger inlet set-up,
-// and the state the restart carries. The stroke itself is Proc.PistonStroke. The column views
+// and the state the restart carries. The stroke itself is Proc.PistonStroke; the motion copies
+// its state into the inlet set-up's own words (Fill.Plunger) after each change. The column views
 // point at the inlet set-up's own arrays (front face: index of the cell the face is in and
 // the travel into it; rear face likewise); the motion re-points them every step, so a later
 // set-up never leaves them dangling.

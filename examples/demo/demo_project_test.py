@@ -91,6 +91,14 @@ class DemoProject(unittest.TestCase):
         self.assertAlmostEqual(float(g[8]), self.demo["pouring_temperature_c"], places=3)
         self.assertAlmostEqual(self.demo["gate_area_mm2"], 20.0 * 20.0, places=3)
 
+    def test_reopened_and_saved_again_gives_the_solver_the_same_input(self):
+        again = os.path.join(WORK, "demo_reopened")
+        shutil.rmtree(again, ignore_errors=True)
+        r = run([os.path.join(BIN, "demo_reopen"), os.path.join(self.folder, "demo.gscx"),
+                 os.path.join(again, "demo.gscx")])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(input_facts(again), self.facts)
+
     def test_grid_covers_mould_box(self):
         # 150 + 60 + 2 x 30 by 100 + 2 x 30 by 100 + 30 mm at 10 mm cells, a border cell each side.
         self.assertEqual(one(self.facts, "grid"), "29 18 15")  # with the border cells

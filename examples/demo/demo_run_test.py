@@ -1,35 +1,75 @@
 #!/usr/bin/env python3
 """The whole demo through the solver: makedemo at 10 mm cells, tncompute without a display,
-then the checker over the results. Two further runs of the same project: one under a
-decimal-comma locale (the result project file must come out byte for byte the same), and one
-driven by a launcher peer (the socket protocol's end report must carry 7, a completed run).
+then the checker over the results. Further runs of the same project: one under a
+decimal-comma locale (the result project file must come out byte for byte the same), one on
+1 and one on 8 threads (every frame byte for byte the same; a difference is named by its
+field), and one driven by a launcher peer (the socket protocol's end report must carry 7, a
+completed run).
 
-Usage: demo_run_test.py <bin folder> <check_demo.py> <tncompute_process_test.py> <work folder>
+Usage: demo_run_test.py <bin folder> <check_demo.py> <tncompute_process_test.py> <tnresults.py> <work folder>
 """
 import importlib.util
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import threading
 import unittest
 
-BIN = CHECK = PEER_MODULE = WORK = None
+BIN = CHECK = PEER_MODULE = RESULTS = WORK = None
 CORES = "2"
 RUN_LIMIT = 3600  # seconds; a hung run fails the test instead of blocking CTest
 
 
 def read_result_project(folder):
     """The result project file's stream, unpacked when it is the packed form."""
-    spec = importlib.util.spec_from_file_location("check_demo", CHECK)
-    check = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(check)
+    check = load_module("check_demo", CHECK)
     res = os.path.join(folder, "demo_Res")
     for ext in (".rltx", ".rlt"):
         path = os.path.join(res, "demo" + ext)
         if os.path.exists(path):
             return check.read_container(path)
     raise AssertionError("no result project file in %s" % res)
+
+
+def load_module(name, path):
+    spec = importlib.util.spec_from_file_location(name, path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def frames(folder):
+    res = os.path.join(folder, "demo_Res")
+    return sorted(f for f in os.listdir(res) if f.endswith((".tqr", ".tqrx", ".tqf", ".tqfx")))
+
+
+def first_difference(folder_a, folder_b, name):
+    """Where two frames of the same name first differ: the result field (slot) and value index
+    as the independent reader decodes them, else the byte offset."""
+    results = load_module("tnresults", RESULTS)
+    a_path = os.path.join(folder_a, "demo_Res", name)
+    b_path = os.path.join(folder_b, "demo_Res", name)
+    try:
+        mesh = results.read_mesh(os.path.join(folder_a, "demo.mshx"))
+        ncast = len(results.cast_cells(mesh))
+        fa, fb = results.read_frame(a_path, ncast), results.read_frame(b_path, ncast)
+        for key in ("total_time", "time_step", "filling_ratio", "solidified_ratio"):
+            if fa[key] != fb[key]:
+                return "%s: header %s %r != %r" % (name, key, fa[key], fb[key])
+        for (slot, _, va), (_, _, vb) in zip(fa["blocks"], fb["blocks"]):
+            for i, (x, y) in enumerate(zip(va, vb)):
+                if struct.pack("<f", x) != struct.pack("<f", y):
+                    return "%s: field slot %s, value %d: %r != %r" % (name, slot, i, x, y)
+    except (ValueError, OSError, struct.error):
+        pass  # the bytes below still say where
+    with open(a_path, "rb") as f:
+        a = f.read()
+    with open(b_path, "rb") as f:
+        b = f.read()
+    at = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
+    return "%s: bytes differ from offset %d" % (name, at)
 
 
 def make(name):
@@ -52,8 +92,8 @@ def solver_env(folder, extra=None):
     return env
 
 
-def run_headless(folder, extra_env=None):
-    r = subprocess.run([os.path.join(BIN, "tncompute"), "-file", os.path.join(folder, "demo.prpx"), "-core", CORES],
+def run_headless(folder, extra_env=None, cores=CORES):
+    r = subprocess.run([os.path.join(BIN, "tncompute"), "-file", os.path.join(folder, "demo.prpx"), "-core", cores],
                        env=solver_env(folder, extra_env), cwd=folder, capture_output=True, text=True,
                        timeout=RUN_LIMIT)
     tail = "\n".join(r.stderr.splitlines()[-20:])
@@ -77,12 +117,27 @@ class DemoRun(unittest.TestCase):
         run_headless(other, {"LC_ALL": "de_DE.UTF-8"})
         self.assertEqual(read_result_project(other), read_result_project(self.folder))
 
+    def test_one_and_eight_threads_write_identical_frames(self):
+        runs = {}
+        for threads in ("1", "8"):
+            folder = make("run_threads%s" % threads)
+            run_headless(folder, {"OMP_NUM_THREADS": threads}, cores=threads)
+            runs[threads] = folder
+        names = frames(runs["1"])
+        self.assertTrue(names, "no frames written")
+        self.assertEqual(frames(runs["8"]), names)
+        for name in names:
+            with open(os.path.join(runs["1"], "demo_Res", name), "rb") as f:
+                one = f.read()
+            with open(os.path.join(runs["8"], "demo_Res", name), "rb") as f:
+                eight = f.read()
+            if one != eight:
+                self.fail(first_difference(runs["1"], runs["8"], name))
+
 
 class DemoRunWithLauncher(unittest.TestCase):
     def test_launcher_peer_sees_a_completed_run(self):
-        spec = importlib.util.spec_from_file_location("tncompute_process_test", PEER_MODULE)
-        peer_module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(peer_module)
+        peer_module = load_module("tncompute_process_test", PEER_MODULE)
         folder = make("run_peer")
         peer = peer_module.Peer(folder)
         peer.listener.settimeout(60)
@@ -111,9 +166,9 @@ class DemoRunWithLauncher(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 5:
+    if len(sys.argv) < 6:
         print(__doc__)
         sys.exit(2)
-    BIN, CHECK, PEER_MODULE, WORK = (os.path.abspath(a) for a in sys.argv[1:5])
+    BIN, CHECK, PEER_MODULE, RESULTS, WORK = (os.path.abspath(a) for a in sys.argv[1:6])
     os.makedirs(WORK, exist_ok=True)
-    unittest.main(argv=sys.argv[:1] + sys.argv[5:])
+    unittest.main(argv=sys.argv[:1] + sys.argv[6:])

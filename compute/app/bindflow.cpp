@@ -764,10 +764,12 @@ void InstallFlowCalls() {
     InstallMomentumHooks();
     flowbind::InstallGateHook();
     FlowHooks.SetInflowHeatState = &InflowHeatState;
+    // Called inside the filling-rate stage once it has decided the end of filling: the flow
+    // kernels take that decision (the run words still hold the step's start), and the stage's
+    // wrapper hands everything back to the run words after it.
     FillHooks.SetBetanCavity = [] {
-        SyncRunToFlow();
+        flowbind::SetFlowFilled(Filling.FILLED);
         SetBetanCavity();
-        SyncFlowToRun();
     };
     FillHooks.CarryModuleFields = &CarryModuleFieldsOfRun;
     RunCalls.InitPlungerInletVariant = [] {

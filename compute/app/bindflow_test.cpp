@@ -221,6 +221,28 @@ TEST(BindFlow, RunWithAVolumeGateEndsAtItsStartNamingIt) {
     EXPECT_EQ(SolverRun.StepCount, 0);
 }
 
+// At the end of filling in run mode 3 the filling stage closes the empty cells through the
+// flow kernels; they act on its decision, not on the run words of the step's start.
+TEST(BindFlow, EndOfFillingReachesTheCellStatesTheFillingStageAsksFor) {
+    RunBox box(false);
+    InputState& s = RunInput();
+    s.Control.AnalysisRunMode = 3;
+    SolverRun = RunWords{};
+    SolverRun.RunMode = 3;
+    SolverRun.Gravity[2] = -980.0f;
+    BindFlowViews(s);
+    RunCalls.InitFlowFields();
+    // The lower half holds melt, the upper half is empty.
+    for (int k = 2; k <= MeshGrid.KM1; ++k)
+        for (int j = 2; j <= MeshGrid.JM1; ++j)
+            for (int i = 2; i <= MeshGrid.IM1; ++i) FluidFraction[RunBox::Cell(i, j, k)] = k <= 4 ? 1.0f : 0.0f;
+    ASSERT_EQ(SolverRun.FillingFinished, 0);
+    Filling.FILLED = 1;
+    FillHooks.SetBetanCavity();
+    EXPECT_EQ(FlowCells.CellState[RunBox::Cell(2, 2, MeshGrid.KM1)], -1);
+    EXPECT_GE(FlowCells.CellState[RunBox::Cell(2, 2, 2)], 0);
+}
+
 // A full box at rest after filling, on the cell-centred and the staggered path: the flow
 // stages keep the hydrostatic pressure and no velocity appears.
 TEST(BindFlow, MeltAtRestKeepsHydrostaticPressureOnTheRunArrays) {

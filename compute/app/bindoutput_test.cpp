@@ -7,6 +7,8 @@
 #include "compute/app/runloops.h"
 #include "compute/app/runsync.h"
 #include "compute/app/runwiring.h"
+#include "compute/init/inithooks.h"
+#include "compute/output/packjobs.h"
 #include "compute/app/solverthread.h"
 #include "compute/fill/fillrate.h"
 #include "compute/fill/fillstate.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -334,6 +337,85 @@ TEST(OutputCalls, EveryOutputEntryIsFilled) {
     EXPECT_NE(RunCalls.ResetCycleExtras, nullptr);
     EXPECT_NE(Hooks.writeRestartFile, nullptr);
     EXPECT_NE(Hooks.removeEmptyResultFiles, nullptr);
+}
+
+// The demo casting in filling-only mode, read by the solver's input step and filled through the
+// filling-only loop with every output step on: the result folder it leaves passes the demo's
+// checker and the independent reader (frame sizes, a filling ratio that never falls, one
+// gravity-history record per step, the fill front of every cast cell, the history frame's
+// filling times). Run by the BindOutputDemoFilling CTest, which names makedemo in
+// TN_OUTPUT_DEMO_MAKER; the loop's heat callees are stood in for (this build has no heat model).
+TEST(BindOutputDemo, FillingRunLeavesResultsTheCheckerAndReaderAccept) {
+    const char* maker = std::getenv("TN_OUTPUT_DEMO_MAKER");
+    if (!maker) GTEST_SKIP() << "TN_OUTPUT_DEMO_MAKER names no makedemo";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tn_bindoutput_demo_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const auto made = tn::RunProcess(maker, {dir.string(), "10", "--run-mode", "1"}, std::chrono::seconds(300));
+    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+    clear_memory();
+    ProjectName = "demo";
+    ProjectFolder = dir.string();
+    ResultFolder = (dir / "demo_Res").string();
+    CompressedProject = 1;
+    RestartRun = 0;
+    InstallRunHooks();
+    ASSERT_NO_THROW(Hooks.readSolverInput());
+    RunCalls.SetIniProperties = [] {
+        const InputState& in = RunInput();
+        for (int32_t n = 1; n <= FieldSizes.NGRID; ++n) {
+            const int e = in.Mesh.EntityOfNode[std::size_t(n)];
+            const PropertyTable& d = in.Materials.Entities[std::size_t(e)].Density;
+            const PropertyTable& v = in.Materials.Entities[std::size_t(e)].Viscosity;
+            Density[n] = d.count >= 1 ? d.y[1] : 1e-3f;
+            const int32_t c = FlowCells.GridToCell[std::size_t(n)];
+            if (c > 0) Viscosity[c] = v.count >= 1 ? v.y[1] : 0.01f;
+        }
+    };
+    InitSteps.ApplyThermalDomainBC = [] {};
+    InitSteps.UpdateCellProperties = [](int) {};
+    ASSERT_NO_THROW(Hooks.runFillingOnly());
+    const int steps = SolverRun.StepCount;
+    clear_memory();
+    InstallRunHooks();
+    ASSERT_TRUE(WaitPackingJobsDone(std::chrono::seconds(120)));
+
+    const auto check = tn::RunProcess("python3", {TN_DEMO_CHECKER, dir.string()}, std::chrono::seconds(300));
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    const std::string code = R"PY(
+import glob, sys
+sys.path.insert(0, sys.argv[1])
+import tnresults as t
+d, steps = sys.argv[2], int(sys.argv[3])
+res = d + "/demo_Res"
+cells = t.cast_cells(t.read_mesh(d + "/demo.mshx"))
+frames = sorted(glob.glob(res + "/demo[0-9][0-9][0-9][0-9]_001.tqr*"))
+assert len(frames) >= 10, frames
+last = -1.0
+for p in frames:
+    f = t.read_frame(p, len(cells))
+    P = sum(1 for s in f["selection"][1:] if s == 1)
+    Q = sum(1 for s in f["selection"][1:] if s == 2)
+    assert f["size"] == 242 + 4 * (Q * len(cells) + P * f["ibar"] * f["jbar"] * f["kbar"]), p
+    assert f["filling_ratio"] >= last, (p, f["filling_ratio"], last)
+    last = f["filling_ratio"]
+assert last == 1.0, last
+keys = t.read_rlt(res + "/demo.rltx")["keys"]
+end = float(keys["$FILL_END_TIME"])
+tlt = t.read_records(res + "/demo.tlt")
+assert len(tlt) == steps and abs(tlt[-1][0] - end) < 1e-5 * end, (len(tlt), steps, tlt[-1], end)
+rising = {(r[1], r[2], r[3]) for r in t.read_records(res + "/demo0001.tvf") if r[4] == 1}
+assert len(rising) == len(cells), (len(rising), len(cells))
+times = t.frame_block(t.read_frame(glob.glob(res + "/demo0001.tqf*")[0], len(cells)), 1)
+assert len(times) == len(cells) and 0 < min(times) and max(times) <= end * (1 + 1e-5), (min(times), max(times), end)
+inf = open(res + "/demo.inf").read()
+assert inf.count("iter(F)  all(F)") == 1, "one progress-table header"
+print("ok")
+)PY";
+    const auto r = tn::RunProcess("python3", {"-c", code, TN_OUTPUT_DIR, dir.string(), std::to_string(steps)},
+                                  std::chrono::seconds(300));
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -20,11 +20,13 @@
 #include "compute/output/outputstate.h"
 #include "compute/output/steprecords.h"
 #include "compute/state/fieldstore.h"
+#include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
 #include "platform/base/process.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -345,6 +347,120 @@ TEST(OutputCalls, EveryOutputEntryIsFilled) {
 // gravity-history record per step, the fill front of every cast cell, the history frame's
 // filling times). Run by the BindOutputDemoFilling CTest, which names makedemo in
 // TN_OUTPUT_DEMO_MAKER; the loop's heat callees are stood in for (this build has no heat model).
+// The loop's heat callees this build does not have: density and viscosity from the entities'
+// first table values, no thermal boundary, no property update.
+void StandInHeatCallees() {
+    RunCalls.SetIniProperties = [] {
+        const InputState& in = RunInput();
+        for (int32_t n = 1; n <= FieldSizes.NGRID; ++n) {
+            const int e = in.Mesh.EntityOfNode[std::size_t(n)];
+            const PropertyTable& d = in.Materials.Entities[std::size_t(e)].Density;
+            const PropertyTable& v = in.Materials.Entities[std::size_t(e)].Viscosity;
+            Density[n] = d.count >= 1 ? d.y[1] : 1e-3f;
+            const int32_t c = FlowCells.GridToCell[std::size_t(n)];
+            if (c > 0) Viscosity[c] = v.count >= 1 ? v.y[1] : 0.01f;
+        }
+    };
+    InitSteps.ApplyThermalDomainBC = [] {};
+    InitSteps.UpdateCellProperties = [](int) {};
+}
+
+void StartDemoRun(const std::filesystem::path& dir, int restart) {
+    clear_memory();
+    ProjectName = "demo";
+    ProjectFolder = dir.string();
+    ResultFolder = (dir / "demo_Res").string();
+    CompressedProject = 1;
+    RestartRun = restart;
+    InstallRunHooks();
+    Hooks.readSolverInput();
+    StandInHeatCallees();
+}
+
+std::string FileBytes(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// One run of the demo in a process of its own (a run's state is the process's, as in
+// tncompute): TN_DEMO_PHASE_DIR names the project folder, TN_DEMO_PHASE_RESTART 1 resumes from
+// its restart file, TN_DEMO_PHASE_STOP n saves a restart after step n and stops there.
+TEST(BindOutputDemoPhase, Run) {
+    const char* dir = std::getenv("TN_DEMO_PHASE_DIR");
+    if (!dir) GTEST_SKIP() << "run by BindOutputDemo.StoppedAndResumedFillingEndsWithTheUninterruptedFrames";
+    const char* restart = std::getenv("TN_DEMO_PHASE_RESTART");
+    const char* stop = std::getenv("TN_DEMO_PHASE_STOP");
+    ASSERT_NO_THROW(StartDemoRun(dir, restart && std::string(restart) == "1" ? 1 : 0));
+    static int stopAt = 0;
+    stopAt = stop ? std::atoi(stop) : 0;
+    if (stopAt > 0)
+        RunCalls.ProcessInterrupt = [] {
+            if (SolverRun.StepCount < stopAt) return;
+            Hooks.checkDiskSpaceForRestart(1);
+            Hooks.writeRestartFile();
+            throw RunFault("stopped with a restart save");
+        };
+    if (stopAt > 0)
+        EXPECT_THROW(Hooks.runFillingOnly(), RunFault);
+    else
+        EXPECT_NO_THROW(Hooks.runFillingOnly());
+    ASSERT_TRUE(WaitPackingJobsDone(std::chrono::seconds(120)));
+    std::printf("steps %d\n", SolverRun.StepCount);
+}
+
+// A filling run stopped after a restart save resumes from the file in a new process and runs to
+// its end: the frames written before the stop are those of the run never stopped, and the
+// resumed run's result folder passes the demo's checker. (The frames after the stop are not
+// yet bitwise those of the whole run: the flow stage's own iteration state is not in the file.)
+TEST(BindOutputDemo, StoppedAndResumedFillingEndsWithTheUninterruptedFrames) {
+    const char* maker = std::getenv("TN_OUTPUT_DEMO_MAKER");
+    if (!maker) GTEST_SKIP() << "TN_OUTPUT_DEMO_MAKER names no makedemo";
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("tn_bindoutput_resume_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(base);
+    for (const char* name : {"whole", "resumed"}) {
+        const auto made = tn::RunProcess(maker, {(base / name).string(), "10", "--run-mode", "1"}, std::chrono::seconds(300));
+        ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+    }
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    auto phase = [&](const std::string& name, const char* restart, const char* stop) {
+        ::setenv("TN_DEMO_PHASE_DIR", (base / name).c_str(), 1);
+        ::setenv("TN_DEMO_PHASE_RESTART", restart, 1);
+        ::setenv("TN_DEMO_PHASE_STOP", stop, 1);
+        auto r = tn::RunProcess(self, {"--gtest_filter=BindOutputDemoPhase.Run"}, std::chrono::seconds(600));
+        ::unsetenv("TN_DEMO_PHASE_DIR");
+        return r;
+    };
+    const auto whole = phase("whole", "0", "0");
+    ASSERT_EQ(whole.exitCode, 0) << whole.out << whole.err;
+    const auto stopped = phase("resumed", "0", "60");
+    ASSERT_EQ(stopped.exitCode, 0) << stopped.out << stopped.err;
+    const auto resumed = phase("resumed", "1", "0");
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.out << resumed.err;
+    const auto check =
+        tn::RunProcess("python3", {TN_DEMO_CHECKER, (base / "resumed").string()}, std::chrono::seconds(300));
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    // The resumed run numbers its frames on from the file: the same frames as the whole run.
+    auto frameNames = [](const std::filesystem::path& res) {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(res))
+            if (e.path().filename().string().find(".tq") != std::string::npos) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(frameNames(base / "resumed" / "demo_Res"), frameNames(base / "whole" / "demo_Res"));
+    // Frames 1..3 were written before the stop at step 60.
+    for (int n = 1; n <= 3; ++n) {
+        const std::string name = "demo" + std::string(n < 10 ? "000" : "00") + std::to_string(n) + "_001.tqrx";
+        const std::string a = FileBytes(base / "whole" / "demo_Res" / name);
+        EXPECT_FALSE(a.empty()) << name;
+        EXPECT_EQ(a, FileBytes(base / "resumed" / "demo_Res" / name)) << name;
+    }
+    if (!HasFailure()) std::filesystem::remove_all(base);
+}
+
 TEST(BindOutputDemo, FillingRunLeavesResultsTheCheckerAndReaderAccept) {
     const char* maker = std::getenv("TN_OUTPUT_DEMO_MAKER");
     if (!maker) GTEST_SKIP() << "TN_OUTPUT_DEMO_MAKER names no makedemo";

@@ -252,6 +252,7 @@ void RestoredOutputToRun() {
     r.SolidifiedFraction = o.SolidifiedRatio;
     r.HeatTimeWeight = o.HeatStepFactor;
     r.PressureIterationTotal = o.FlowIterationTotal;
+    RestorePressureIterationTotal(o.FlowIterationTotal); // the pressure solve counts on from it
     r.HeatIterationTotal = o.HeatIterationTotal;
     r.FillingFinished = o.FillingFinished;
     r.SolidificationDone = o.SolidificationComplete;

@@ -389,7 +389,7 @@ std::string FileBytes(const std::filesystem::path& p) {
 // its restart file, TN_DEMO_PHASE_STOP n saves a restart after step n and stops there.
 TEST(BindOutputDemoPhase, Run) {
     const char* dir = std::getenv("TN_DEMO_PHASE_DIR");
-    if (!dir) GTEST_SKIP() << "run by BindOutputDemo.StoppedAndResumedFillingEndsWithTheUninterruptedFrames";
+    if (!dir) GTEST_SKIP() << "run by BindOutputDemo.StoppedFillingResumesFromItsRestartToResultsTheCheckerAccepts";
     const char* restart = std::getenv("TN_DEMO_PHASE_RESTART");
     const char* stop = std::getenv("TN_DEMO_PHASE_STOP");
     ASSERT_NO_THROW(StartDemoRun(dir, restart && std::string(restart) == "1" ? 1 : 0));
@@ -414,7 +414,7 @@ TEST(BindOutputDemoPhase, Run) {
 // its end: the frames written before the stop are those of the run never stopped, and the
 // resumed run's result folder passes the demo's checker. (The frames after the stop are not
 // yet bitwise those of the whole run: the flow stage's own iteration state is not in the file.)
-TEST(BindOutputDemo, StoppedAndResumedFillingEndsWithTheUninterruptedFrames) {
+TEST(BindOutputDemo, StoppedFillingResumesFromItsRestartToResultsTheCheckerAccepts) {
     const char* maker = std::getenv("TN_OUTPUT_DEMO_MAKER");
     if (!maker) GTEST_SKIP() << "TN_OUTPUT_DEMO_MAKER names no makedemo";
     const std::filesystem::path base =

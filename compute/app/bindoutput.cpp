@@ -232,6 +232,14 @@ template <void (**Prev)()> void Wrap(void (*&entry)()) {
     entry = &ThenRebind<Prev>;
 }
 
+// The filling bookkeeping a restart carries beside the run words: the melt poured through the
+// gates and let out through the outlets, and the highest cast temperature.
+void FillBookkeepingToOutput() {
+    Out.TotalGateInflow = Balance.POURED_VOLUME;
+    Out.OutflowVolume = Balance.OUTFLOW_VOLUME;
+    Out.MaxCastTemperature = Filling.MAX_TEMP;
+}
+
 // The run words a restart file restored into Out, back into the loops' state.
 void RestoredOutputToRun() {
     RunWords& r = SolverRun;
@@ -244,6 +252,7 @@ void RestoredOutputToRun() {
     r.SolidifiedFraction = o.SolidifiedRatio;
     r.HeatTimeWeight = o.HeatStepFactor;
     r.PressureIterationTotal = o.FlowIterationTotal;
+    RestorePressureIterationTotal(o.FlowIterationTotal); // the pressure solve counts on from it
     r.HeatIterationTotal = o.HeatIterationTotal;
     r.FillingFinished = o.FillingFinished;
     r.SolidificationDone = o.SolidificationComplete;
@@ -260,6 +269,9 @@ void RestoredOutputToRun() {
     }
     if (o.FillEndTime < 1e9f) r.FillEndTime = o.FillEndTime;
     Proc.RotationAngle = o.RotationAngle;
+    Balance.POURED_VOLUME = o.TotalGateInflow;
+    Balance.OUTFLOW_VOLUME = o.OutflowVolume;
+    Filling.MAX_TEMP = o.MaxCastTemperature;
     // The filling-rate stage goes on from the output points the restored state has passed.
     auto resume = [](OutputListState& l, int next) {
         l.Next = std::max(1, next);
@@ -642,6 +654,7 @@ void InstallOutputCalls() {
     };
     Hooks.writeRestartFile = [] {
         SyncRunToOutput();
+        FillBookkeepingToOutput();
         WriteRestartFile();
     };
     Hooks.checkDiskSpaceForHistoryResult = [](int) {

@@ -11,5 +11,8 @@ void RebindOutputLists();
 // end flags and the cycle's output read positions, the writers' end-time records, the six
 // per-node work arrays).
 void ResetCycleExtras();
+// The pressure solve's iteration total a restart file restored (apart: the flow fields' header
+// does not share a translation unit with the input settings).
+void RestorePressureIterationTotal(long long total);
 
 } // namespace tn::compute

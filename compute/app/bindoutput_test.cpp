@@ -7,6 +7,8 @@
 #include "compute/app/runloops.h"
 #include "compute/app/runsync.h"
 #include "compute/app/runwiring.h"
+#include "compute/init/inithooks.h"
+#include "compute/output/packjobs.h"
 #include "compute/app/solverthread.h"
 #include "compute/fill/fillrate.h"
 #include "compute/fill/fillstate.h"
@@ -18,11 +20,14 @@
 #include "compute/output/outputstate.h"
 #include "compute/output/steprecords.h"
 #include "compute/state/fieldstore.h"
+#include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
 #include "platform/base/process.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -334,6 +339,199 @@ TEST(OutputCalls, EveryOutputEntryIsFilled) {
     EXPECT_NE(RunCalls.ResetCycleExtras, nullptr);
     EXPECT_NE(Hooks.writeRestartFile, nullptr);
     EXPECT_NE(Hooks.removeEmptyResultFiles, nullptr);
+}
+
+// The demo casting in filling-only mode, read by the solver's input step and filled through the
+// filling-only loop with every output step on: the result folder it leaves passes the demo's
+// checker and the independent reader (frame sizes, a filling ratio that never falls, one
+// gravity-history record per step, the fill front of every cast cell, the history frame's
+// filling times). Run by the BindOutputDemoFilling CTest, which names makedemo in
+// TN_OUTPUT_DEMO_MAKER; the loop's heat callees are stood in for (this build has no heat model).
+// The loop's heat callees this build does not have: density and viscosity from the entities'
+// first table values, no thermal boundary, no property update.
+void StandInHeatCallees() {
+    RunCalls.SetIniProperties = [] {
+        const InputState& in = RunInput();
+        for (int32_t n = 1; n <= FieldSizes.NGRID; ++n) {
+            const int e = in.Mesh.EntityOfNode[std::size_t(n)];
+            const PropertyTable& d = in.Materials.Entities[std::size_t(e)].Density;
+            const PropertyTable& v = in.Materials.Entities[std::size_t(e)].Viscosity;
+            Density[n] = d.count >= 1 ? d.y[1] : 1e-3f;
+            const int32_t c = FlowCells.GridToCell[std::size_t(n)];
+            if (c > 0) Viscosity[c] = v.count >= 1 ? v.y[1] : 0.01f;
+        }
+    };
+    InitSteps.ApplyThermalDomainBC = [] {};
+    InitSteps.UpdateCellProperties = [](int) {};
+}
+
+void StartDemoRun(const std::filesystem::path& dir, int restart) {
+    clear_memory();
+    ProjectName = "demo";
+    ProjectFolder = dir.string();
+    ResultFolder = (dir / "demo_Res").string();
+    CompressedProject = 1;
+    RestartRun = restart;
+    InstallRunHooks();
+    Hooks.readSolverInput();
+    StandInHeatCallees();
+}
+
+std::string FileBytes(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// One run of the demo in a process of its own (a run's state is the process's, as in
+// tncompute): TN_DEMO_PHASE_DIR names the project folder, TN_DEMO_PHASE_RESTART 1 resumes from
+// its restart file, TN_DEMO_PHASE_STOP n saves a restart after step n and stops there.
+TEST(BindOutputDemoPhase, Run) {
+    const char* dir = std::getenv("TN_DEMO_PHASE_DIR");
+    if (!dir) GTEST_SKIP() << "run by BindOutputDemo.StoppedFillingResumesFromItsRestartToResultsTheCheckerAccepts";
+    const char* restart = std::getenv("TN_DEMO_PHASE_RESTART");
+    const char* stop = std::getenv("TN_DEMO_PHASE_STOP");
+    ASSERT_NO_THROW(StartDemoRun(dir, restart && std::string(restart) == "1" ? 1 : 0));
+    static int stopAt = 0;
+    stopAt = stop ? std::atoi(stop) : 0;
+    if (stopAt > 0)
+        RunCalls.ProcessInterrupt = [] {
+            if (SolverRun.StepCount < stopAt) return;
+            Hooks.checkDiskSpaceForRestart(1);
+            Hooks.writeRestartFile();
+            throw RunFault("stopped with a restart save");
+        };
+    if (stopAt > 0)
+        EXPECT_THROW(Hooks.runFillingOnly(), RunFault);
+    else
+        EXPECT_NO_THROW(Hooks.runFillingOnly());
+    ASSERT_TRUE(WaitPackingJobsDone(std::chrono::seconds(120)));
+    std::printf("steps %d\n", SolverRun.StepCount);
+}
+
+// A filling run stopped after a restart save resumes from the file in a new process and runs to
+// its end: the frames written before the stop are those of the run never stopped, and the
+// resumed run's result folder passes the demo's checker. (The frames after the stop are not
+// yet bitwise those of the whole run: the flow stage's own iteration state is not in the file.)
+TEST(BindOutputDemo, StoppedFillingResumesFromItsRestartToResultsTheCheckerAccepts) {
+    const char* maker = std::getenv("TN_OUTPUT_DEMO_MAKER");
+    if (!maker) GTEST_SKIP() << "TN_OUTPUT_DEMO_MAKER names no makedemo";
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("tn_bindoutput_resume_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(base);
+    for (const char* name : {"whole", "resumed"}) {
+        const auto made = tn::RunProcess(maker, {(base / name).string(), "10", "--run-mode", "1"}, std::chrono::seconds(300));
+        ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+    }
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    auto phase = [&](const std::string& name, const char* restart, const char* stop) {
+        ::setenv("TN_DEMO_PHASE_DIR", (base / name).c_str(), 1);
+        ::setenv("TN_DEMO_PHASE_RESTART", restart, 1);
+        ::setenv("TN_DEMO_PHASE_STOP", stop, 1);
+        auto r = tn::RunProcess(self, {"--gtest_filter=BindOutputDemoPhase.Run"}, std::chrono::seconds(600));
+        ::unsetenv("TN_DEMO_PHASE_DIR");
+        return r;
+    };
+    const auto whole = phase("whole", "0", "0");
+    ASSERT_EQ(whole.exitCode, 0) << whole.out << whole.err;
+    const auto stopped = phase("resumed", "0", "60");
+    ASSERT_EQ(stopped.exitCode, 0) << stopped.out << stopped.err;
+    const auto resumed = phase("resumed", "1", "0");
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.out << resumed.err;
+    const auto check =
+        tn::RunProcess("python3", {TN_DEMO_CHECKER, (base / "resumed").string()}, std::chrono::seconds(300));
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    // The resumed run numbers its frames on from the file: the same frames as the whole run.
+    auto frameNames = [](const std::filesystem::path& res) {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(res))
+            if (e.path().filename().string().find(".tq") != std::string::npos) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(frameNames(base / "resumed" / "demo_Res"), frameNames(base / "whole" / "demo_Res"));
+    // Frames 1..3 were written before the stop at step 60.
+    for (int n = 1; n <= 3; ++n) {
+        const std::string name = "demo" + std::string(n < 10 ? "000" : "00") + std::to_string(n) + "_001.tqrx";
+        const std::string a = FileBytes(base / "whole" / "demo_Res" / name);
+        EXPECT_FALSE(a.empty()) << name;
+        EXPECT_EQ(a, FileBytes(base / "resumed" / "demo_Res" / name)) << name;
+    }
+    if (!HasFailure()) std::filesystem::remove_all(base);
+}
+
+TEST(BindOutputDemo, FillingRunLeavesResultsTheCheckerAndReaderAccept) {
+    const char* maker = std::getenv("TN_OUTPUT_DEMO_MAKER");
+    if (!maker) GTEST_SKIP() << "TN_OUTPUT_DEMO_MAKER names no makedemo";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tn_bindoutput_demo_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const auto made = tn::RunProcess(maker, {dir.string(), "10", "--run-mode", "1"}, std::chrono::seconds(300));
+    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+    clear_memory();
+    ProjectName = "demo";
+    ProjectFolder = dir.string();
+    ResultFolder = (dir / "demo_Res").string();
+    CompressedProject = 1;
+    RestartRun = 0;
+    InstallRunHooks();
+    ASSERT_NO_THROW(Hooks.readSolverInput());
+    RunCalls.SetIniProperties = [] {
+        const InputState& in = RunInput();
+        for (int32_t n = 1; n <= FieldSizes.NGRID; ++n) {
+            const int e = in.Mesh.EntityOfNode[std::size_t(n)];
+            const PropertyTable& d = in.Materials.Entities[std::size_t(e)].Density;
+            const PropertyTable& v = in.Materials.Entities[std::size_t(e)].Viscosity;
+            Density[n] = d.count >= 1 ? d.y[1] : 1e-3f;
+            const int32_t c = FlowCells.GridToCell[std::size_t(n)];
+            if (c > 0) Viscosity[c] = v.count >= 1 ? v.y[1] : 0.01f;
+        }
+    };
+    InitSteps.ApplyThermalDomainBC = [] {};
+    InitSteps.UpdateCellProperties = [](int) {};
+    ASSERT_NO_THROW(Hooks.runFillingOnly());
+    const int steps = SolverRun.StepCount;
+    clear_memory();
+    InstallRunHooks();
+    ASSERT_TRUE(WaitPackingJobsDone(std::chrono::seconds(120)));
+
+    const auto check = tn::RunProcess("python3", {TN_DEMO_CHECKER, dir.string()}, std::chrono::seconds(300));
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    const std::string code = R"PY(
+import glob, sys
+sys.path.insert(0, sys.argv[1])
+import tnresults as t
+d, steps = sys.argv[2], int(sys.argv[3])
+res = d + "/demo_Res"
+cells = t.cast_cells(t.read_mesh(d + "/demo.mshx"))
+frames = sorted(glob.glob(res + "/demo[0-9][0-9][0-9][0-9]_001.tqr*"))
+assert len(frames) >= 10, frames
+last = -1.0
+for p in frames:
+    f = t.read_frame(p, len(cells))
+    P = sum(1 for s in f["selection"][1:] if s == 1)
+    Q = sum(1 for s in f["selection"][1:] if s == 2)
+    assert f["size"] == 242 + 4 * (Q * len(cells) + P * f["ibar"] * f["jbar"] * f["kbar"]), p
+    assert f["filling_ratio"] >= last, (p, f["filling_ratio"], last)
+    last = f["filling_ratio"]
+assert last == 1.0, last
+keys = t.read_rlt(res + "/demo.rltx")["keys"]
+end = float(keys["$FILL_END_TIME"])
+tlt = t.read_records(res + "/demo.tlt")
+assert len(tlt) == steps and abs(tlt[-1][0] - end) < 1e-5 * end, (len(tlt), steps, tlt[-1], end)
+rising = {(r[1], r[2], r[3]) for r in t.read_records(res + "/demo0001.tvf") if r[4] == 1}
+assert len(rising) == len(cells), (len(rising), len(cells))
+times = t.frame_block(t.read_frame(glob.glob(res + "/demo0001.tqf*")[0], len(cells)), 1)
+assert len(times) == len(cells) and 0 < min(times) and max(times) <= end * (1 + 1e-5), (min(times), max(times), end)
+inf = open(res + "/demo.inf").read()
+assert inf.count("iter(F)  all(F)") == 1, "one progress-table header"
+print("ok")
+)PY";
+    const auto r = tn::RunProcess("python3", {"-c", code, TN_OUTPUT_DIR, dir.string(), std::to_string(steps)},
+                                  std::chrono::seconds(300));
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 
 } // namespace

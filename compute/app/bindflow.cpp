@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,12 @@ struct FlowBindStore {
     std::vector<float> solutePour, soluteExpansion, soluteReference;
     std::vector<float> entityAirTemperature;
     std::vector<float> turbulenceMark;
+    // Volume gates: the kernels' records (by gate number), their contact-face masks and the run
+    // loop's view of the same faces.
+    std::vector<VolumeGate> volumeGates;
+    std::vector<std::array<float, 16>> volumeGateRecords;
+    std::vector<std::vector<int8_t>> maskX, maskY, maskZ;
+    std::vector<RunVolumeGate> runVolumeGates;
 };
 FlowBindStore g_store;
 
@@ -171,6 +178,119 @@ void BuildEntityNodes(const InputState& s) {
     for (std::size_t e = 0; e < nodes.size(); ++e) {
         g_store.entityNodePointers[e] = nodes[e].data();
         g_store.entityNodeCount[e] = int32_t(nodes[e].size()) - 1;
+    }
+}
+
+// Volume gates: each gate entity's cells stay full while it feeds and push melt through its
+// contact faces with the cavity, by its flow table along its direction (a face code when the
+// direction is an axis) or, placed by the centrifugal set-up, inside its sphere.
+void BindVolumeGates(const InputState& s) {
+    const int n = std::max(0, std::min<int>(s.Process.VolumeGateCount, int(s.Process.VolumeGates.size()) - 1));
+    auto& gates = g_store.volumeGates;
+    gates.assign(std::size_t(n) + 1, VolumeGate{});
+    g_store.volumeGateRecords.assign(std::size_t(std::max(s.Inflow.GateCount, 0) + n) + 1, std::array<float, 16>{});
+    g_store.maskX.assign(std::size_t(n) + 1, {}), g_store.maskY.assign(std::size_t(n) + 1, {}),
+        g_store.maskZ.assign(std::size_t(n) + 1, {});
+    g_store.runVolumeGates.assign(std::size_t(n) + 1, RunVolumeGate{});
+    const int entities = int(g_store.entityNodes.size());
+    for (int r = 1; r <= n; ++r) {
+        const GateEntityRecord& in = s.Process.VolumeGates[std::size_t(r)];
+        VolumeGate& vg = gates[std::size_t(r)];
+        if (in.Entity < 0 || in.Entity >= entities)
+            throw RunFault("volume gate " + std::to_string(r) + ": entity " + std::to_string(in.Entity) +
+                           " is not an entity of the model");
+        if (in.Flow.dependency == 7)
+            throw RunFault("volume gate " + std::to_string(r) + " (entity " + std::to_string(in.Entity) +
+                           "): a flow table over a sensor temperature needs a sensor cell, which volume gates have none of");
+        if (in.GateNumber < 1 || std::size_t(in.GateNumber) >= g_store.volumeGateRecords.size())
+            throw RunFault("volume gate " + std::to_string(r) + ": gate number " + std::to_string(in.GateNumber) +
+                           " outside the gates");
+        vg.GateNumber = in.GateNumber;
+        vg.InflowOn = std::size_t(r) < GateSetup.VolGateInflowOn.size() ? GateSetup.VolGateInflowOn[std::size_t(r)] : 1;
+        vg.EndFlag = 0;
+        vg.Entity = in.Entity;
+        vg.DirCode = in.FaceCode;
+        vg.Kind = in.FlowKind;
+        vg.Control = in.Flow.dependency;
+        const auto table = [](const PropertyTable& t, int& count, const float*& x, const float*& y) {
+            const bool ok = t.count >= 1 && t.x.size() >= std::size_t(t.count) + 2 && t.y.size() >= std::size_t(t.count) + 2;
+            count = ok ? t.count : 0;
+            x = ok ? t.x.data() : nullptr;
+            y = ok ? t.y.data() : nullptr;
+        };
+        table(in.Flow, vg.TableCount, vg.TableX, vg.TableY);
+        vg.TempControl = in.Thermal.dependency;
+        table(in.Thermal, vg.TempCount, vg.TempX, vg.TempY);
+        vg.StopValue = in.FlowStop > 0.0f ? in.FlowStop : 1.0e10f;
+        vg.Sphere = in.PlacedByXml ? 1 : 0;
+        float len = 0.0f;
+        for (int a = 0; a < 3; ++a) len += in.Direction[a] * in.Direction[a];
+        len = std::sqrt(len);
+        for (int a = 0; a < 3; ++a) vg.Dir[a] = len > 0.0f ? in.Direction[a] / len : 0.0f;
+        for (int a = 0; a < 3; ++a) vg.Centre[a] = in.Origin[a];
+        vg.Radius = in.Radius;
+        // The melt density at the gate's first inflow temperature (its own entity's table).
+        if (std::size_t(in.Entity) < s.Materials.Entities.size()) {
+            const PropertyTable& d = s.Materials.Entities[std::size_t(in.Entity)].Density;
+            const float tin = in.Thermal.count >= 1 && in.Thermal.y.size() > 1 ? in.Thermal.y[1] : 0.0f;
+            vg.Density = d.count >= 1 && !d.x.empty() ? d.At(tin) : 0.0f;
+        }
+        if (vg.Kind == 1 && !(vg.Density > 0.0f))
+            throw RunFault("volume gate " + std::to_string(r) + " (entity " + std::to_string(in.Entity) +
+                           "): a pressure condition needs a melt density above 0");
+        // Its cells and its contact faces with the cavity.
+        const std::vector<int32_t>& nodes = g_store.entityNodes[std::size_t(in.Entity)];
+        vg.Cells.NodeCount = int32_t(nodes.size()) - 1;
+        vg.Cells.Nodes = nodes.data();
+        RunVolumeGate& rv = g_store.runVolumeGates[std::size_t(r)];
+        rv.entity = in.Entity;
+        if (std::size_t(in.Entity) < CastContacts.EntityCellList.size()) {
+            const EntityCellRecord& cr = CastContacts.EntityCellList[std::size_t(in.Entity)];
+            const int32_t planes = cr.PlaneTotal();
+            auto& mx = g_store.maskX[std::size_t(r)];
+            auto& my = g_store.maskY[std::size_t(r)];
+            auto& mz = g_store.maskZ[std::size_t(r)];
+            mx.assign(std::size_t(planes) + 1, 0), my.assign(std::size_t(planes) + 1, 0), mz.assign(std::size_t(planes) + 1, 0);
+            for (int32_t p = 1; p <= planes; ++p) {
+                mx[std::size_t(p)] = int8_t(cr.PlaneMaskX[std::size_t(p)]);
+                my[std::size_t(p)] = int8_t(cr.PlaneMaskY[std::size_t(p)]);
+                mz[std::size_t(p)] = int8_t(cr.PlaneMaskZ[std::size_t(p)]);
+                rv.i.push_back(cr.PlaneI[std::size_t(p)]), rv.j.push_back(cr.PlaneJ[std::size_t(p)]),
+                    rv.k.push_back(cr.PlaneK[std::size_t(p)]);
+                rv.codeX.push_back(cr.PlaneMaskX[std::size_t(p)]), rv.codeY.push_back(cr.PlaneMaskY[std::size_t(p)]),
+                    rv.codeZ.push_back(cr.PlaneMaskZ[std::size_t(p)]);
+            }
+            vg.Cells.FaceCount = planes;
+            vg.Cells.FaceI = cr.PlaneI.data(), vg.Cells.FaceJ = cr.PlaneJ.data(), vg.Cells.FaceK = cr.PlaneK.data();
+            vg.Cells.FlagX = mx.data(), vg.Cells.FlagY = my.data(), vg.Cells.FlagZ = mz.data();
+        }
+    }
+    VolumeGateTable& t = VolumeGates;
+    t.Count = n;
+    t.Gates = gates.data();
+    t.Records = reinterpret_cast<float (*)[16]>(g_store.volumeGateRecords.data());
+    t.TableStepCap = t.RotatingGateStepCap = 1.0e10f;
+    for (int a = 0; a < 3; ++a) t.RotationCentre[a] = s.Process.Centrifugal.Center[a];
+    t.CellCentreX = DataOrNull(MeshGrid.xc);
+    t.CellCentreY = DataOrNull(MeshGrid.yc);
+    t.CellCentreZ = DataOrNull(MeshGrid.zc);
+    RunFields.VolumeGates = &g_store.runVolumeGates;
+    // Fill's view: the gate's cells (grid nodes from index 0) and its record.
+    Fill.VolumeGates.assign(std::size_t(n) + 1, VolumeGateCells{});
+    for (int r = 1; r <= n; ++r) {
+        VolumeGateCells& f = Fill.VolumeGates[std::size_t(r)];
+        const std::vector<int32_t>& nodes = g_store.entityNodes[std::size_t(gates[std::size_t(r)].Entity)];
+        f.Nodes.assign(nodes.begin() + 1, nodes.end());
+        f.Gate = gates[std::size_t(r)].GateNumber;
+        f.Entity = gates[std::size_t(r)].Entity;
+    }
+}
+
+// The inflow switches of the volume gates the fill kernels keep (closed at the end of filling).
+void SyncVolumeGateSwitches() {
+    for (int r = 1; r <= VolumeGates.Count; ++r) {
+        if (std::size_t(r) < GateSetup.VolGateInflowOn.size()) VolumeGates.Gates[r].InflowOn = GateSetup.VolGateInflowOn[std::size_t(r)];
+        if (std::size_t(r) < GateSetup.VolGateEndFlag.size()) VolumeGates.Gates[r].EndFlag = GateSetup.VolGateEndFlag[std::size_t(r)];
     }
 }
 
@@ -503,10 +623,13 @@ void RebindFlowLists() {
 }
 
 void BindFlowViews(InputState& s) {
-    if (s.Process.VolumeGateCount > 0)
-        throw RunFault("Volume gates are not available in this build.");
+    // A volume gate's inflow stalls at the first cell layer in this build (the flow stage
+    // overwrites the velocity of its contact faces, and the cell above stays a surface cell at
+    // zero pressure), so its pour would never fill the cavity: refused rather than run.
+    if (s.Process.VolumeGateCount > 0) throw RunFault("Volume gates are not available in this build.");
     BindGrid(s);
     BuildEntityNodes(s);
+    BindVolumeGates(s);
     BindSettings(s);
     BindOutlets(s);
     BindGates(s);
@@ -554,6 +677,7 @@ void PartialToLoop() {
 // The run words into the flow and fill copies and back, around a flow routine.
 void ToFlow(bool heatContents = false) {
     PartialFromLoop();
+    SyncVolumeGateSwitches();
     SyncRunToProcess();
     SyncRunToFlow();
     SyncRunToFill();
@@ -640,10 +764,12 @@ void InstallFlowCalls() {
     InstallMomentumHooks();
     flowbind::InstallGateHook();
     FlowHooks.SetInflowHeatState = &InflowHeatState;
+    // Called inside the filling-rate stage once it has decided the end of filling: the flow
+    // kernels take that decision (the run words still hold the step's start), and the stage's
+    // wrapper hands everything back to the run words after it.
     FillHooks.SetBetanCavity = [] {
-        SyncRunToFlow();
+        flowbind::SetFlowFilled(Filling.FILLED);
         SetBetanCavity();
-        SyncFlowToRun();
     };
     FillHooks.CarryModuleFields = &CarryModuleFieldsOfRun;
     RunCalls.InitPlungerInletVariant = [] {

@@ -66,6 +66,8 @@ int32_t* OpenCountView();
 int32_t PartialCount();
 // The flow kernels' copy of the run clock (the fill kernels keep theirs in the process state).
 void SetFlowClock(double t);
+// The flow kernels' filled flag (FlowSet.Filled).
+void SetFlowFilled(int filled);
 void SetPartialCount(int32_t n);
 // The gate hook of the kernels: calls EvaluateRunGate and stores its answer in the gate's record.
 void InstallGateHook();

@@ -56,13 +56,19 @@ struct RunBox {
     std::vector<double> balanceError;  // |melt - poured| after each balance, cm3
     std::vector<float> inflow;         // the gates' inflow rate of each step, cm3/s
 
-    explicit RunBox(bool gate) {
+    // gate: a velocity gate under the box; volumeGate: instead a gate entity (type 16) of two
+    // cells at the bottom corner that feeds upwards.
+    explicit RunBox(bool gate, bool volumeGate = false) {
         clear_memory(); // a store left by an earlier test is not this run's
         InputState& s = RunInput();
         s = InputState{};
         MeshModel m;
         m.resize(NX, NY, NZ, 1);
         m.entities = {{1, 1, 1, "Cavity", "part", 0x0000FF}, {2, 2, 0, "Mould", "sand", 0x204060}};
+        if (volumeGate) {
+            m.entities.push_back({3, 1, 16, "Gate", "inlet", 0x00FF00});
+            m.at(0, 0, 0) = m.at(1, 0, 0) = 3;
+        }
         std::string error;
         EXPECT_TRUE(ReadBinaryMeshBytes(test::Binary(m), MeshReadContext{}, s, nullptr, &error)) << error;
         s.Control.AnalysisRunMode = 1;
@@ -90,6 +96,21 @@ struct RunBox {
             for (PropertyTable& t : c.Flow) t = PropertyTable{0, 1, {-1e-10f, 0.0f, 1e10f}, {0.0f, 0.0f, 0.0f}};
             c.Flow[2].y = {kGate, kGate, kGate};
         }
+        if (volumeGate) {
+            s.Process.VolumeGateCount = 1;
+            s.Process.VolumeGates.assign(2, GateEntityRecord{});
+            GateEntityRecord& r = s.Process.VolumeGates[1];
+            r.Entity = 3;
+            r.FlowKind = 0;
+            r.GateNumber = int16_t(s.Inflow.GateCount + 1);
+            r.Flag = 1;
+            r.Direction[2] = 1.0f;
+            r.FaceCode = 5; // +z
+            r.Flow = PropertyTable{0, 1, {-1e-10f, 0.0f, 1e10f}, {kGate, kGate, kGate}};
+            r.FlowStop = 1e10f;
+            r.Thermal = PropertyTable{0, 1, {-273.0f, 0.0f, 1e10f}, {700.0f, 700.0f, 700.0f}};
+            s.Modules.VolumeGateFlowKind.assign(2, 0);
+        }
         // The input driver's grid steps, in its order.
         BuildCastEntityList(s);
         InitGateCells(s);
@@ -97,7 +118,9 @@ struct RunBox {
         BuildFlowCellFractions(s);
         InitCellStates(s);
         BuildCastCellsAndContacts(s, ContactInputs{});
-        AllocateFieldsAndReportGrid(s, project.paths(), false, GridReportInputs{});
+        GridReportInputs report;
+        report.GateEntityCount = s.Process.VolumeGateCount;
+        AllocateFieldsAndReportGrid(s, project.paths(), false, report);
         BuildGateFaceCells(s);
 
         ProjectName = "P";
@@ -134,12 +157,13 @@ struct RunBox {
     }
 
     static int32_t Cell(int i, int j, int k) { return FlowCells.GridToCell[MeshGrid.ijk(i, j, k)]; }
-    // Melt in the cast cells (cm3), in double.
+    // Melt in the cast cells but the gate entity's (cm3), in double.
     static double Melt() {
         double v = 0.0;
         for (int k = 2; k <= MeshGrid.KM1; ++k)
             for (int j = 2; j <= MeshGrid.JM1; ++j)
                 for (int i = 2; i <= MeshGrid.IM1; ++i) {
+                    if (RunInput().Mesh.EntityOfNode[std::size_t(MeshGrid.ijk(i, j, k))] == 3) continue;
                     const int32_t c = Cell(i, j, k);
                     v += double(FluidFraction[c]) * FlowCells.CellVolume[c];
                 }
@@ -164,11 +188,13 @@ TEST(BindFlow, GateFillsTheBoxThroughTheFillingLoopWithMeltEqualToPoured) {
 
     // The gate cells of the run: four ghost cells under the gate, fed at the gate's speed
     // through its condition tables (4 cm2 at 10 cm/s).
+    const double cavity = double(NX * NY * NZ);
+    const float rate = 4.0f * kGate;
     EXPECT_EQ(GateCells.Count, 4);
     EXPECT_EQ(Fill.GateCellCount, 4);
-    for (const float q : box.inflow) ASSERT_NEAR(q, 4.0f * kGate, 1e-3f);
-    ASSERT_FALSE(box.balanceError.empty());
-    const double cavity = double(NX * NY * NZ);
+    ASSERT_FALSE(box.inflow.empty());
+    for (const float q : box.inflow) ASSERT_NEAR(q, rate, 1e-3f);
+    EXPECT_NEAR(Filling.CAVITY_VOLUME, cavity, 1e-3);
     for (std::size_t n = 0; n < box.balanceError.size(); ++n)
         ASSERT_LT(box.balanceError[n], 1e-3 * cavity) << "step " << n;
     // Filled: the loop ended on the end of filling, with the box full and nothing lost.
@@ -177,9 +203,44 @@ TEST(BindFlow, GateFillsTheBoxThroughTheFillingLoopWithMeltEqualToPoured) {
     EXPECT_GE(SolverRun.FillingRate, 0.996f);
     EXPECT_NEAR(RunBox::Melt(), cavity, 0.01 * cavity);
     // Filling ends once the cavity is nearly full and every cell is wet (the last pockets are
-    // filled then); the clock agrees with what the gate poured (4 cm2 at 10 cm/s).
+    // filled then); the clock agrees with what the gate poured.
     EXPECT_GE(Balance.POURED_VOLUME, 0.95 * cavity);
-    EXPECT_NEAR(Balance.POURED_VOLUME, 4.0 * kGate * SolverRun.SimTime, 0.01 * cavity);
+    EXPECT_NEAR(Balance.POURED_VOLUME, rate * SolverRun.SimTime, 0.01 * cavity);
+}
+
+// A volume gate would pour without filling (its inflow stalls at the first layer), so a run
+// with one ends at its start, naming what it lacks.
+TEST(BindFlow, RunWithAVolumeGateEndsAtItsStartNamingIt) {
+    RunBox box(false, true);
+    try {
+        Hooks.runFillingOnly();
+        ADD_FAILURE() << "no error";
+    } catch (const RunFault& e) {
+        EXPECT_STREQ(e.what(), "Volume gates are not available in this build.");
+    }
+    EXPECT_EQ(SolverRun.StepCount, 0);
+}
+
+// At the end of filling in run mode 3 the filling stage closes the empty cells through the
+// flow kernels; they act on its decision, not on the run words of the step's start.
+TEST(BindFlow, EndOfFillingReachesTheCellStatesTheFillingStageAsksFor) {
+    RunBox box(false);
+    InputState& s = RunInput();
+    s.Control.AnalysisRunMode = 3;
+    SolverRun = RunWords{};
+    SolverRun.RunMode = 3;
+    SolverRun.Gravity[2] = -980.0f;
+    BindFlowViews(s);
+    RunCalls.InitFlowFields();
+    // The lower half holds melt, the upper half is empty.
+    for (int k = 2; k <= MeshGrid.KM1; ++k)
+        for (int j = 2; j <= MeshGrid.JM1; ++j)
+            for (int i = 2; i <= MeshGrid.IM1; ++i) FluidFraction[RunBox::Cell(i, j, k)] = k <= 4 ? 1.0f : 0.0f;
+    ASSERT_EQ(SolverRun.FillingFinished, 0);
+    Filling.FILLED = 1;
+    FillHooks.SetBetanCavity();
+    EXPECT_EQ(FlowCells.CellState[RunBox::Cell(2, 2, MeshGrid.KM1)], -1);
+    EXPECT_GE(FlowCells.CellState[RunBox::Cell(2, 2, 2)], 0);
 }
 
 // A full box at rest after filling, on the cell-centred and the staggered path: the flow

@@ -123,6 +123,7 @@ void GetListCounts(int32_t& open, int32_t& fluid, int32_t& partial, int32_t& wal
 
 int32_t* OpenCountView() { return &FlowLists.CastCellCount; }
 void SetFlowClock(double t) { GateFlow.SimTime = t; }
+void SetFlowFilled(int filled) { FlowSet.Filled = filled; }
 int32_t PartialCount() { return FlowLists.PartialCellCount; }
 void SetPartialCount(int32_t n) { FlowLists.PartialCellCount = n; }
 

@@ -48,6 +48,11 @@ void SyncProcessToRun() {
     RunWords& r = SolverRun;
     // Tilting turns gravity; the process conditions own it while they run.
     std::copy(Proc.Gravity, Proc.Gravity + 3, r.Gravity);
+    // The piston ends filling some stroke durations after its stroke; the loop must see it.
+    if (Proc.FillingFinished == 1) r.FillingFinished = 1;
+    // The time-step control limits the step by the moving piston's speed.
+    r.PlungerMoving = PlungerMotion.PistonMoving;
+    r.PlungerSpeed = PlungerMotion.PistonNextSpeed;
 }
 
 void SyncRunToFill() {

@@ -1,6 +1,7 @@
 // Floating exothermic powder on a stepped melt surface: the faces it acts on, the heat it
 // releases, a held temperature through the layer, insulation, and what blocks it.
 #include "compute/castiron/castiron.h"
+#include "compute/castiron/castironmodules.h"
 #include "compute/heat/heatharness.h"
 #include "compute/heat/properties.h"
 #include "compute/input/processsettings.h"
@@ -121,4 +122,26 @@ TEST(SetFloatExotherm, BlockingEntitiesAndFullColumnsGetNoPowder) {
     EXPECT_EQ(r.h.source[size_t(g.Node(5, 5, 3))], 0.0f);
     EXPECT_EQ(r.h.source[size_t(g.Node(5, 2, 3))], 0.0f);
     EXPECT_FLOAT_EQ(r.h.source[size_t(g.Node(5, 3, 3))], 0.5f);
+}
+
+TEST(ConnectCastIronModules, TheHeatStagesReachThePowderAndTheMicrostructure) {
+    Riser r(1, 0.5f);
+    HeatModel& m = r.h.model;
+    CastIronState st;
+    st.Powder = r.st;
+    std::vector<float> radius(size_t(m.G.NCELL) + 1, 0.0f), density(size_t(m.G.NCELL) + 1, 0.0f);
+    st.Mtsk.GrainRadius = radius.data();
+    st.Mtsk.GrainDensity = density.data();
+    m.Hooks.CalShrinkage = [](HeatModel&) {}; // another area's hook stays as it was
+    ConnectCastIronModules(m, st);
+    EXPECT_EQ(m.Hooks.FloatExothermOn, 1);
+    ASSERT_TRUE(m.Hooks.SetFloatExotherm);
+    ASSERT_TRUE(m.Hooks.CalMicroStructure);
+    EXPECT_TRUE(m.Hooks.CalShrinkage);
+    m.Hooks.SetFloatExotherm(m);
+    EXPECT_NEAR(r.SourceSum(), 20 * 0.5, 1e-5);
+    m.Hooks.CalMicroStructure(m); // runs over the model's cells without a fault
+    st.Powder.On = 0;
+    ConnectCastIronModules(m, st);
+    EXPECT_EQ(m.Hooks.FloatExothermOn, 0);
 }

@@ -10,6 +10,7 @@ Usage: demo_run_test.py <bin folder> <check_demo.py> <tncompute_process_test.py>
 """
 import importlib.util
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -31,6 +32,20 @@ def read_result_project(folder):
         if os.path.exists(path):
             return check.read_container(path)
     raise AssertionError("no result project file in %s" % res)
+
+
+# The run log's wall-clock columns: the progress table's computing time ("%2dh %3dm %3ds") and
+# any clock time or date a line carries.
+WALL_CLOCK = re.compile(r"\d+h\s+\d+m\s+\d+s|\d{1,2}:\d{2}:\d{2}|\d{4}[-/.]\d{1,2}[-/.]\d{1,2}"
+                        r"|(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)[ 0-9:]+")
+
+
+def run_log(folder):
+    """The run log (.inf) as lines with the wall-clock columns masked."""
+    path = os.path.join(folder, "demo_Res", "demo.inf")
+    with open(path, "rb") as f:
+        text = f.read().decode("utf-8", "replace")
+    return [WALL_CLOCK.sub("<clock>", line) for line in text.split("\n")]
 
 
 def load_module(name, path):
@@ -112,10 +127,27 @@ class DemoRun(unittest.TestCase):
         r = subprocess.run([sys.executable, CHECK, self.folder], capture_output=True, text=True, timeout=600)
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
 
+    decimal_comma_run = None
+
+    @classmethod
+    def decimal_comma_folder(cls):
+        """One run under the decimal-comma locale, shared by the tests that compare with it."""
+        if cls.decimal_comma_run is None:
+            folder = make("run_de")
+            run_headless(folder, {"LC_ALL": "de_DE.UTF-8"})
+            cls.decimal_comma_run = folder
+        return cls.decimal_comma_run
+
     def test_decimal_comma_locale_writes_the_same_result_project(self):
-        other = make("run_de")
-        run_headless(other, {"LC_ALL": "de_DE.UTF-8"})
+        other = self.decimal_comma_folder()
         self.assertEqual(read_result_project(other), read_result_project(self.folder))
+
+    def test_decimal_comma_locale_writes_the_same_run_log_but_its_clock(self):
+        other = self.decimal_comma_folder()
+        ours, theirs = run_log(self.folder), run_log(other)
+        self.assertEqual(len(theirs), len(ours))
+        for number, (a, b) in enumerate(zip(ours, theirs), 1):
+            self.assertEqual(b, a, "run log line %d differs beyond its wall-clock columns" % number)
 
     def test_one_and_eight_threads_write_identical_frames(self):
         runs = {}

@@ -1,0 +1,225 @@
+#!/usr/bin/env python3
+"""Every run loop to its end through the solver: one coarse makedemo fixture per loop kind
+(filling only, with heat, transient, solidification with and without flow, additional pours,
+casting cycles, heat-only cycles), each ending with exit status 0 and a result folder the
+independent reader decodes; and a coarse demo stopped by SIGTERM after a few frames with
+-save_restart, resumed with -restart, ending with the frames of an uninterrupted run.
+
+Usage: demo_loops_test.py <bin folder> <tnresults.py> <tncompute_process_test.py>
+                          <demo_run_test.py> <work folder> [unittest arguments]
+"""
+import importlib.util
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import threading
+import time
+import unittest
+
+BIN = RESULTS = PEER_MODULE = RUN_TEST = WORK = None
+CELL = "15"  # mm: a few hundred cast cells, enough for every loop's path
+CORES = "2"
+RUN_LIMIT = 1800  # seconds; a hung run fails the test instead of blocking CTest
+
+
+def load_module(name, path):
+    spec = importlib.util.spec_from_file_location(name, path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def make(name, *options):
+    out = os.path.join(WORK, name)
+    shutil.rmtree(out, ignore_errors=True)
+    r = subprocess.run([os.path.join(BIN, "makedemo"), out, CELL, *options], capture_output=True, text=True,
+                       timeout=600)
+    if r.returncode != 0:
+        raise AssertionError("makedemo %s failed (%d): %s" % (" ".join(options), r.returncode, r.stderr))
+    return out
+
+
+def solver_env(folder, extra=None):
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    env["XDG_CONFIG_HOME"] = os.path.join(folder, "config")
+    env["HOME"] = folder
+    env.setdefault("LC_ALL", "C")
+    env.update(extra or {})
+    return env
+
+
+def tail(text, lines=25):
+    return "\n".join(text.splitlines()[-lines:])
+
+
+def run_headless(folder):
+    r = subprocess.run([os.path.join(BIN, "tncompute"), "-ignore_update", "-file", os.path.join(folder, "demo.prpx"),
+                        "-core", CORES], env=solver_env(folder), cwd=folder, capture_output=True, text=True,
+                       timeout=RUN_LIMIT)
+    return r.returncode, r.stderr
+
+
+class LauncherRun:
+    """tncompute driven by the launcher peer (the switches -restart and -save_restart act only
+    under a launcher); a thread answers the reports until the end report."""
+
+    def __init__(self, folder, *switches):
+        peers = load_module("tncompute_process_test", PEER_MODULE)
+        self.END = peers.END
+        sock = os.path.join(folder, "launcher.sock")
+        if os.path.exists(sock):
+            os.unlink(sock)
+        self.peer = peers.Peer(folder)
+        self.peer.listener.settimeout(60)
+        args = [os.path.join(BIN, "tncompute"), "-ignore_update", "-file", os.path.join(folder, "demo.prpx"),
+                "-core", CORES, "-handle", self.peer.path, *switches]
+        self.proc = subprocess.Popen(args, env=solver_env(folder), cwd=folder, stderr=subprocess.PIPE)
+        self.err = []
+        self.end = None
+        self.drain = threading.Thread(target=lambda: self.err.append(self.proc.stderr.read()), daemon=True)
+        self.drain.start()
+        self.peer.accept()
+        self.peer.conn.settimeout(RUN_LIMIT)
+        self.server = threading.Thread(target=self._serve, daemon=True)
+        self.server.start()
+
+    def _serve(self):
+        try:
+            self.end = self.peer.serve_until(self.END)
+        except (EOFError, OSError, AssertionError):
+            pass
+
+    def wait(self):
+        try:
+            status = self.proc.wait(timeout=RUN_LIMIT)
+        finally:
+            if self.proc.poll() is None:
+                self.proc.kill()
+                self.proc.wait()
+            self.server.join(timeout=30)
+            self.peer.close()
+            self.drain.join(timeout=10)
+            self.proc.stderr.close()
+        return status, (self.err[0] if self.err else b"").decode("utf-8", "replace")
+
+
+def result_folder(folder):
+    res = os.path.join(folder, "demo_Res")
+    if not os.path.isdir(res):
+        raise AssertionError("no result folder in %s: %s" % (folder, sorted(os.listdir(folder))))
+    return res
+
+
+def frame_names(folder):
+    return sorted(f for f in os.listdir(result_folder(folder)) if f.endswith((".tqr", ".tqrx", ".tqf", ".tqfx")))
+
+
+def read_results(folder):
+    """Decodes the result folder with the independent reader; returns what it read."""
+    results = load_module("tnresults", RESULTS)
+    res = result_folder(folder)
+    rlt = [os.path.join(res, "demo" + e) for e in (".rltx", ".rlt") if os.path.exists(os.path.join(res, "demo" + e))]
+    if not rlt:
+        raise AssertionError("no result information file in %s: %s" % (res, sorted(os.listdir(res))))
+    info = results.read_rlt(rlt[0])
+    mesh = results.read_mesh(os.path.join(folder, "demo.mshx"))
+    ncast = len(results.cast_cells(mesh))
+    frames = frame_names(folder)
+    if not frames:
+        raise AssertionError("no frames in %s" % res)
+    decoded = []
+    for name in frames:
+        decoded.append((name, results.read_frame(os.path.join(res, name), ncast)))
+    if os.path.exists(os.path.join(res, "demo.sen")):
+        results.read_sensor(os.path.join(res, "demo.sen"))
+    return info, decoded
+
+
+class RunLoops(unittest.TestCase):
+    CASES = [
+        ("filling_only", ["--run-mode", "1"]),
+        ("filling_heat", ["--run-mode", "2"]),
+        ("transient", ["--run-mode", "3"]),
+        ("solidification", ["--run-mode", "4"]),
+        ("solidification_flow", ["--run-mode", "4", "--feeding-flow"]),
+        ("filling_solidification", ["--run-mode", "5"]),
+        ("pours", ["--pours", "3,6"]),
+        ("pours_transient", ["--run-mode", "3", "--pours", "3"]),
+        ("cycles", ["--cycles", "2"]),
+        ("heat_only_cycles", ["--heat-only-cycles", "1", "--cycles", "1"]),
+    ]
+
+    def test_each_loop_runs_to_its_end(self):
+        only = os.environ.get("TN_DEMO_LOOPS")  # a comma list of case names, for runs by hand
+        for name, options in self.CASES:
+            if only and name not in only.split(","):
+                continue
+            with self.subTest(name):
+                folder = make("loop_" + name, *options)
+                status, err = run_headless(folder)
+                self.assertEqual(status, 0, "%s: exit status %d\n%s" % (name, status, tail(err)))
+                info, frames = read_results(folder)
+                self.assertTrue(info["keys"], name)
+                last = frames[-1][1]
+                self.assertGreaterEqual(last["total_time"], 0.0)
+
+
+class StopAndResume(unittest.TestCase):
+    """A run stopped by SIGTERM with -save_restart and resumed with -restart writes the same
+    frames as a run that was never stopped (a difference is named by its field)."""
+
+    STOP_AFTER_FRAMES = 3
+
+    def test_resumed_run_ends_with_the_frames_of_an_uninterrupted_run(self):
+        whole = make("resume_whole")
+        status, err = run_headless(whole)
+        self.assertEqual(status, 0, tail(err))
+        reference = frame_names(whole)
+        self.assertGreater(len(reference), self.STOP_AFTER_FRAMES, reference)
+
+        folder = make("resume_stopped")
+        run = LauncherRun(folder, "-save_restart")
+        res = os.path.join(folder, "demo_Res")
+        deadline = time.monotonic() + RUN_LIMIT
+        while run.proc.poll() is None and time.monotonic() < deadline:
+            if os.path.isdir(res) and len(frame_names(folder)) >= self.STOP_AFTER_FRAMES:
+                break
+            time.sleep(0.05)
+        self.assertIsNone(run.proc.poll(), "the run ended before %d frames" % self.STOP_AFTER_FRAMES)
+        run.proc.send_signal(signal.SIGTERM)
+        status, err = run.wait()
+        self.assertEqual(status, 2, "stopped run: exit status %d\n%s" % (status, tail(err)))
+        stopped_frames = frame_names(folder)
+        self.assertLess(len(stopped_frames), len(reference), "the stop came after the last frame")
+        restart = [f for f in os.listdir(res) if f.endswith((".mid", ".midx"))]
+        self.assertTrue(restart, "no restart file after the stop: %s" % sorted(os.listdir(res)))
+
+        run = LauncherRun(folder, "-restart")
+        status, err = run.wait()
+        self.assertEqual(status, 0, "resumed run: exit status %d\n%s" % (status, tail(err)))
+        self.assertIsNotNone(run.end, "no end report")
+        self.assertEqual(run.end[2], 7, tail(err))
+
+        self.assertEqual(frame_names(folder), reference)
+        compare = load_module("demo_run_test", RUN_TEST)
+        compare.RESULTS = RESULTS
+        for name in reference:
+            with open(os.path.join(whole, "demo_Res", name), "rb") as f:
+                a = f.read()
+            with open(os.path.join(folder, "demo_Res", name), "rb") as f:
+                b = f.read()
+            if a != b:
+                self.fail(compare.first_difference(whole, folder, name))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 6:
+        print(__doc__)
+        sys.exit(2)
+    BIN, RESULTS, PEER_MODULE, RUN_TEST, WORK = (os.path.abspath(a) for a in sys.argv[1:6])
+    os.makedirs(WORK, exist_ok=True)
+    unittest.main(argv=sys.argv[:1] + sys.argv[6:])

@@ -186,7 +186,7 @@ TEST(ConditionSet, FreshModelWritesEverySectionInBothForms) {
     };
     auto [text, bin] = BothForms(write);
     EXPECT_EQ(text.rfind("[PROCESS_TYPE]\n0\n[RUN_MODE]\n1\n[SOLVING_SCHEME]", 0), 0u) << text;
-    EXPECT_NE(text.find("[END_CONDITION]\n1 1.000000e+02\n[OUTPUT_FILLING]\n10\n5.000000e+00\n"),
+    EXPECT_NE(text.find("[END_CONDITION]\n2 1.000000e+02\n[OUTPUT_FILLING]\n10\n5.000000e+00\n"),
               std::string::npos);
     EXPECT_NE(text.find("[OUTPUT_TIME]\n0\n[MOLD_EROSION]\n0\n"), std::string::npos);
     std::string values;

@@ -7,8 +7,20 @@
 
 namespace {
 
+// The solver numbers its end types apart from the model (0 time, 1 filling, 2 solid fraction,
+// 3 temperature): the set-up file carries the solver's number, or a run set to end at full
+// solidification would stop when the cavity is full.
+int32_t SolverEndType(int32_t modelType) {
+    switch (modelType) {
+    case 0: return 1;
+    case 1: return 2;
+    case 2: return 0;
+    default: return modelType;
+    }
+}
+
 template <class Sink> void WriteEnd(const CEndCond& c, Sink s) {
-    s.i(c.type, "%d ");
+    s.i(SolverEndType(c.type), "%d ");
     s.x(c.value, "%e\n");
 }
 

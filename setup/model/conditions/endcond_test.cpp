@@ -8,8 +8,18 @@ TEST(EndCond, SetupRecordBothForms) {
     CEndCond c;
     auto [text, bin] =
         condtest::BothForms([&](CSetupFile& f, bool b) { b ? c.writeBinary(f) : c.writeText(f); });
-    EXPECT_EQ(text, "1 1.000000e+02\n");
+    // The solver's numbering: a fresh model ends at full solidification (2), not at a full cavity (1).
+    EXPECT_EQ(text, "2 1.000000e+02\n");
     EXPECT_TRUE(testsupport::SameValues(text, bin));
+    const struct {
+        int32_t model, solver;
+    } types[] = {{0, 1}, {1, 2}, {2, 0}, {3, 3}};
+    for (const auto& t : types) {
+        c.type = t.model;
+        std::tie(text, bin) =
+            condtest::BothForms([&](CSetupFile& f, bool b) { b ? c.writeBinary(f) : c.writeText(f); });
+        EXPECT_EQ(text.substr(0, 2), std::to_string(t.solver) + " ") << t.model;
+    }
     c.type = 3;
     c.value = 1e10f; // an unset limit goes out unchanged
     std::tie(text, bin) =

@@ -180,7 +180,9 @@ def main(argv):
         previous = fr.filling
         F = fr.block(1)
         melt = sum(f * v for f, v in zip(F, mesh.volume)) if F else 0.0
-        if fill_end is not None and fr.time >= fill_end:
+        # $FILL_END_TIME carries six significant digits: the frame written at the end of
+        # filling may lie just below the printed value.
+        if fill_end is not None and fr.time >= fill_end * (1.0 - 1e-5):
             check(fr.filling == 1.0, "%s: filling ratio %g after the end of filling" % (name, fr.filling))
             check(F is not None and min(F) >= 0.9999, "%s: a cast cell below F 0.9999 after filling" % name)
             check(abs(melt - cavity) <= 0.001 * cavity,

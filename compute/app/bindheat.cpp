@@ -18,6 +18,7 @@
 #include "compute/input/flowcells.h"
 #include "compute/input/inputstate.h"
 #include "compute/input/meshreader.h"
+#include "compute/output/outputstate.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/runfault.h"
 
@@ -408,6 +409,14 @@ void Leave() {
     SyncHeatToRun(m.S);
     SolverRun.HeatTimeWeight = m.S.HeatStepFactor;
     if (m.Dir.On != 0) SolverRun.DirSolStepLimit = m.Dir.TimeStepLimit;
+    // The writers' step record and cell-event pass read the heat solve's figures and the
+    // alloy's solidus and liquidus from Out.
+    Out.HeatIterations = m.S.HeatIterations;
+    Out.HeatStepFactor = m.S.HeatStepFactor;
+    Out.SolidusEnthalpy = m.Alloy.SolidusEnthalpy;
+    Out.LiquidusEnthalpy = m.Alloy.LiquidusEnthalpy;
+    Out.SolidusCapacity = m.Alloy.SolidusCapacity;
+    Out.LiquidusCapacity = m.Alloy.LiquidusCapacity;
 }
 
 // A moved reference temperature reaches every holder of it before the initial temperatures.

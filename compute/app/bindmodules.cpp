@@ -11,6 +11,7 @@
 #include "compute/heat/heatfields.h"
 #include "compute/heat/properties.h"
 #include "compute/init/cyclepreset.h"
+#include "compute/init/processmodules.h"
 #include "compute/init/solidinit.h"
 #include "compute/input/flowcells.h"
 #include "compute/input/inputstate.h"
@@ -33,6 +34,8 @@ struct ModuleBinding {
     InputState* input = nullptr;
     std::vector<float> previousSolid, meanWidth, meltVolume, meltArea, shrinkVolume;
     std::vector<int32_t> label, labelOld;
+    // Cast iron: the fields of CastIronFields in their order, then the two MT-SK grain fields.
+    std::vector<float> iron[16];
     std::vector<HeatCapacityCurve> curves;
     CastHeatValues cast;
     PresetHeat preset;
@@ -157,6 +160,43 @@ void BuildPresetHeat(ModuleBinding& b) {
     b.preset.Curves = &b.curves;
 }
 
+// The module's arrays the store has no slot for in this run (the module switched on after
+// the store was sized), so the heat stage never writes through a null field. True when one
+// was supplied here.
+bool SupplyCastIronArrays(ModuleBinding& b, CastIronState& ci, const HeatModel& m) {
+    CastIronFields& f = ci.F;
+    float** slots[16] = {&f.InclusionDiameter, &f.StableEutecticProgress, &f.MetastableEutecticProgress,
+                         &f.GraphiteGrowthProgress, &f.EutectoidProgress, &f.StableEutecticProgressOld,
+                         &f.MetastableEutecticProgressOld, &f.GraphiteGrowthProgressOld, &f.EutectoidProgressOld,
+                         &f.StableEutecticStart, &f.MetastableEutecticStart, &f.EutectoidStart, &f.CoolingRate850,
+                         &f.MeltEntryTime, &ci.Mtsk.GrainRadius, &ci.Mtsk.GrainDensity};
+    bool supplied = false;
+    for (int q = 0; q < 16; ++q) {
+        const bool needed = q < 14 ? ci.R.Enabled == 1 : m.S.MtskModel != 0;
+        if (*slots[q] != nullptr || !needed) continue;
+        *slots[q] = CellArray<float>(nullptr, b.iron[q], true);
+        supplied = true;
+    }
+    return supplied;
+}
+
+// The results read the module's arrays.
+void PublishCastIronOut(const CastIronState& ci) {
+    const CastIronFields& f = ci.F;
+    Out.StableEutecticProgress = f.StableEutecticProgress;
+    Out.MetastableEutecticProgress = f.MetastableEutecticProgress;
+    Out.GraphiteGrowthProgress = f.GraphiteGrowthProgress;
+    Out.EutectoidProgress = f.EutectoidProgress;
+    Out.CoolingRate850 = f.CoolingRate850;
+    Out.InclusionDiameter = f.InclusionDiameter;
+    Out.MeltEntryTime = f.MeltEntryTime;
+    Out.R.CastIronFields[0] = f.StableEutecticStart;
+    Out.R.CastIronFields[1] = f.MetastableEutecticStart;
+    Out.R.CastIronFields[2] = f.EutectoidStart;
+    Out.GrainRadius = ci.Mtsk.GrainRadius;
+    Out.GrainDensity = ci.Mtsk.GrainDensity;
+}
+
 void PublishCastIronFlow(const CastIronState& ci, const InputState& s) {
     FlowFilling.CastIronOn = ci.R.Enabled;
     FlowFilling.CastIronAlt = s.Modules.CastIronAltMode;
@@ -179,7 +219,11 @@ void StepSetupEnthalpyCurves() {
     if (!PrepareCastIronRun(s, s.Run.ReferenceTemperature, FieldSizes.NCELL, entities, ci, &err))
         throw RunFault(err);
     BindCastIronFieldStore(ci);
+    // Arrays supplied here start as the set-up lays down the store's.
+    if (SupplyCastIronArrays(b, ci, m) && ci.R.Enabled == 1)
+        SetupCastIronParameters(ci, s.Run.ReferenceTemperature, FieldSizes.NCELL);
     ConnectCastIronModules(m);
+    PublishCastIronOut(ci);
     RunHeatHooks().Module.SetFloatExotherm = m.Hooks.SetFloatExotherm;
     RunHeatHooks().Module.CalMicroStructure = m.Hooks.CalMicroStructure;
     PublishCastIronFlow(ci, s);
@@ -259,9 +303,10 @@ void BindSolidModules(ModuleBinding& b, InputState& s, HeatModel& m) {
     sm.SoluteInflowTable = seg.SoluteConcTable;
 }
 
-void BindCastIron(InputState& s, HeatModel& m) {
+void BindCastIron(ModuleBinding& b, InputState& s, HeatModel& m) {
     CastIronState& ci = CastIronRun();
     BindCastIronFieldStore(ci);
+    SupplyCastIronArrays(b, ci, m);
     ConnectCastIronModules(m);
     StayTimeInputs& st = ci.Stay;
     st.FlowTolerance = s.Control.FillingTolerance;
@@ -276,20 +321,7 @@ void BindCastIron(InputState& s, HeatModel& m) {
             if (s.Mesh.EntityOfNode[n] == e) nodes.push_back(static_cast<int32_t>(n));
     }
     if (ci.R.Enabled == 1) PublishCastIronFlow(ci, s);
-    // The results read the module's arrays.
-    const CastIronFields& f = ci.F;
-    Out.StableEutecticProgress = f.StableEutecticProgress;
-    Out.MetastableEutecticProgress = f.MetastableEutecticProgress;
-    Out.GraphiteGrowthProgress = f.GraphiteGrowthProgress;
-    Out.EutectoidProgress = f.EutectoidProgress;
-    Out.CoolingRate850 = f.CoolingRate850;
-    Out.InclusionDiameter = f.InclusionDiameter;
-    Out.MeltEntryTime = f.MeltEntryTime;
-    Out.R.CastIronFields[0] = f.StableEutecticStart;
-    Out.R.CastIronFields[1] = f.MetastableEutecticStart;
-    Out.R.CastIronFields[2] = f.EutectoidStart;
-    Out.GrainRadius = ci.Mtsk.GrainRadius;
-    Out.GrainDensity = ci.Mtsk.GrainDensity;
+    PublishCastIronOut(ci);
 }
 
 }  // namespace
@@ -307,6 +339,7 @@ void BindSolidificationRun(InputState& s) {
         b.shrinkVolume.clear();
         b.label.clear();
         b.labelOld.clear();
+        for (auto& v : b.iron) v.clear();
     }
     b.input = &s;
     HeatModel& m = RunHeatModel();
@@ -320,7 +353,7 @@ void BindSolidificationRun(InputState& s) {
     keep.CalHeatWS_FastFlow = m.Hooks.CalHeatWS_FastFlow;
     keep.CalHeatWS_FastFlowKinetics = m.Hooks.CalHeatWS_FastFlowKinetics;
     BindSolidModules(b, s, m);
-    BindCastIron(s, m);
+    BindCastIron(b, s, m);
     keep.SetFloatExotherm = m.Hooks.SetFloatExotherm;
     keep.CalMicroStructure = m.Hooks.CalMicroStructure;
     PerStep();
@@ -341,6 +374,15 @@ void InstallModuleCalls() {
     wrap(RunCalls.HeatWS_Iron, b.heatWS_Iron, &Wrapped<&ModuleBinding::heatWS_Iron>);
     wrap(RunCalls.HeatWS_IronAlt, b.heatWS_IronAlt, &Wrapped<&ModuleBinding::heatWS_IronAlt>);
     RunHeatHooks().HeatWS_Iron = [](HeatModel& m) { HeatWS_Iron(m); };
+    // The module set-up of the run loops' initialisation: the record was read and its per-cell
+    // state laid down after the enthalpy curves; this lays the start state down again for the
+    // loop that follows (a second loop of the same run starts from the record, not from the
+    // first loop's progress).
+    ProcessSteps.SetupCastIronParameters = [] {
+        CastIronState& ci = CastIronRun();
+        if (ci.R.Enabled == 1 && MB().input != nullptr)
+            SetupCastIronParameters(ci, MB().input->Run.ReferenceTemperature, FieldSizes.NCELL);
+    };
 }
 
 }  // namespace tn::compute

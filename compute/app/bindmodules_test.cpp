@@ -6,6 +6,7 @@
 #include "compute/app/runloops.h"
 #include "compute/app/runwiring.h"
 #include "compute/app/solverthread.h"
+#include "compute/castiron/castiron.h"
 #include "compute/flow/flowstage.h"
 #include "compute/heat/heatfields.h"
 #include "compute/init/cyclepreset.h"
@@ -25,6 +26,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -175,4 +177,51 @@ TEST(BindModulesDemo, CastIronRefusalEndsTheRunAtSetUp) {
         EXPECT_NE(std::string(e.what()).find("O_S"), std::string::npos) << e.what();
     }
     EXPECT_EQ(heatSteps, 0);
+}
+
+// The Cast Iron Module switched on after the input step (the store has none of its fields):
+// the loop's heat step is the cast-iron one, over arrays set up from the record, and the flow
+// bookkeeping and the results see the same arrays and temperatures.
+TEST(BindModulesDemo, CastIronHeatStepRunsThroughTheSolidificationLoop) {
+    DemoRun demo("ironrun");
+    if (!std::getenv("TN_MODULES_DEMO_MAKER")) GTEST_SKIP() << "TN_MODULES_DEMO_MAKER names no makedemo";
+    ASSERT_TRUE(demo.ready);
+    InputState& in = RunInput();
+    in.Optional.CastIron.Enabled = 1;
+    static int ironSteps = 0, plainSteps = 0;
+    ironSteps = plainSteps = 0;
+    static void (*ironStep)() = nullptr;
+    static void (*plainStep)() = nullptr;
+    ironStep = RunCalls.HeatWS_Iron;
+    plainStep = RunCalls.HeatWS;
+    RunCalls.HeatWS = [] {
+        ++plainSteps;
+        plainStep();
+    };
+    RunCalls.HeatWS_Iron = [] {
+        ironStep();
+        ++ironSteps;
+    };
+    ASSERT_NO_THROW(Hooks.runSolidificationOnly());
+    EXPECT_GE(ironSteps, 1);
+    EXPECT_EQ(plainSteps, 0);
+
+    const CastIronState& ci = CastIronRun();
+    const float tref = in.Run.ReferenceTemperature;
+    EXPECT_EQ(ci.R.Enabled, 1);
+    // 1154 + 4·Si − 2·Mn °C on the solver scale.
+    EXPECT_NEAR(FlowFilling.CastIronLimit[0] + tref, 1154.0f + 4.0f * ci.R.Silicon - 2.0f * ci.R.Manganese, 1e-3f);
+    EXPECT_EQ(FlowFilling.CastIronLimit[1], ci.R.MetastableEutecticTemperature);
+    EXPECT_EQ(FlowFilling.CastIronLimit[2], ci.R.EutectoidTemperature);
+    EXPECT_EQ(FlowFilling.CastIronOn, 1);
+    ASSERT_NE(ci.F.InclusionDiameter, nullptr);
+    EXPECT_EQ(Out.InclusionDiameter, ci.F.InclusionDiameter);
+    EXPECT_EQ(Out.StableEutecticProgress, ci.F.StableEutecticProgress);
+    EXPECT_EQ(Out.R.CastIronFields[0], ci.F.StableEutecticStart);
+    // The demo's melt is far below the iron's eutectic: the stable eutectic has started in
+    // the cast cells (a start time, not the set-up's -1) and every temperature stays finite.
+    int started = 0;
+    for (int32_t c = 1; c <= FieldSizes.NCELL; ++c) started += ci.F.StableEutecticStart[c] >= 0.0f ? 1 : 0;
+    EXPECT_GT(started, 0);
+    for (int32_t n = 1; n <= FieldSizes.NGRID; ++n) ASSERT_TRUE(std::isfinite(Temperature[n])) << "node " << n;
 }

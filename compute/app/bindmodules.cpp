@@ -279,7 +279,11 @@ void BindSolidModules(ModuleBinding& b, InputState& s, HeatModel& m) {
     if (!expansion) sm.Expansion.clear();
 
     // Per cell.
-    Out.PreviousSolidFraction = CellArray(Out.PreviousSolidFraction, b.previousSolid, shrink);
+    // The results' array when another area keeps one, else this binding's (never a pointer
+    // left from an earlier run of this binding).
+    float* const kept = b.previousSolid.empty() ? nullptr : b.previousSolid.data();
+    Out.PreviousSolidFraction =
+        CellArray(Out.PreviousSolidFraction == kept ? nullptr : Out.PreviousSolidFraction, b.previousSolid, shrink);
     sm.PreviousSolidFraction = Out.PreviousSolidFraction;
     sm.CellVolume = FlowCells.CellVolume.empty() ? nullptr : FlowCells.CellVolume.data();
     sm.MeanCellWidth = CellArray(CellMeanWidth, b.meanWidth, shrink);
@@ -330,17 +334,9 @@ const PresetHeat& RunPresetHeat() { return MB().preset; }
 
 void BindSolidificationRun(InputState& s) {
     ModuleBinding& b = MB();
-    if (b.input != &s) {
-        // A new run: nothing of the last one's arrays carries over.
-        b.previousSolid.clear();
-        b.meanWidth.clear();
-        b.meltVolume.clear();
-        b.meltArea.clear();
-        b.shrinkVolume.clear();
-        b.label.clear();
-        b.labelOld.clear();
-        for (auto& v : b.iron) v.clear();
-    }
+    // Arrays kept here last from one bind to the next (a second loop of the run goes on with
+    // the first loop's values); the set-up steps lay every one of them down again at the start
+    // of a run.
     b.input = &s;
     HeatModel& m = RunHeatModel();
     ConnectSolidificationModules(m);

@@ -7,6 +7,7 @@
 #include "compute/app/runwiring.h"
 #include "compute/app/solverthread.h"
 #include "compute/castiron/castiron.h"
+#include "compute/fill/fillrate.h"
 #include "compute/flow/flowstage.h"
 #include "compute/heat/heatfields.h"
 #include "compute/init/cyclepreset.h"
@@ -62,6 +63,11 @@ struct DemoRun {
         RestartRun = 0;
         InstallRunHooks();
         Hooks.readSolverInput();
+        // A run before this one in the same process leaves the filling bookkeeping's end
+        // flags set (nothing clears them at the start of a run), which would end this run
+        // after its first step.
+        Filling.SOLIDIFIED = Filling.RUN_END = Filling.TIME_UP = Filling.TEMP_REACHED = 0;
+        Filling.SOLID_END_TIME = 0.0f;
         ready = RunInput().Control.AnalysisRunMode == 4;
     }
     ~DemoRun() {

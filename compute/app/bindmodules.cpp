@@ -359,7 +359,9 @@ void InstallModuleCalls() {
     ModuleBinding& b = MB();
     // Installed again after every InstallRunCalls: wrap what the heat binding put there, never
     // this binding's own wrapper.
+    // An empty entry stays empty, so the run loops still end with its "not available" fault.
     auto wrap = [](auto& slot, void (*&saved)(), void (*wrapper)()) {
+        if (slot == nullptr) return;
         if (slot != wrapper) saved = slot;
         slot = wrapper;
     };

@@ -1,5 +1,6 @@
 #include "compute/app/runwiring.h"
 
+#include "compute/app/bindmodules.h"
 #include "compute/app/bindviews.h"
 
 #include "compute/app/runloops.h"
@@ -238,6 +239,7 @@ template <void (*Loop)()> void RunLoop() {
     BindFlowViews(*g_input);
     BindProcessViews(*g_input);
     BindHeatModel(*g_input);
+    BindSolidificationRun(*g_input);
     BindOutputViews(*g_input);
     Loop();
 }
@@ -377,6 +379,7 @@ void InstallRunCalls() {
     InstallFlowCalls();
     InstallProcessCalls();
     InstallHeatCalls();
+    InstallModuleCalls();
     InstallOutputCalls();
 }
 

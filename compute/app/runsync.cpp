@@ -14,6 +14,14 @@ namespace tn::compute {
 
 void LoadAreaSettings(const InputState& in) {
     FillingState& f = Filling;
+    // A second run in the same process starts from no end: the filling stage's end flags and
+    // times of the previous run would end it after its first step (a restart restores its own).
+    f.FILLED = f.FILL_END_CODE = f.SOLIDIFIED = f.FLOW_DONE = 0;
+    f.FILL_TRANSITION_DONE = f.SOLID_TRANSITION_DONE = 0;
+    f.RUN_END = f.TIME_UP = f.TEMP_REACHED = 0;
+    f.FILL_END_TIME = f.SOLID_END_TIME = 0.0f;
+    f.FILL_RATE = 0.0f;
+    f.NFILLED = 0;
     const EndCondition& e = in.End;
     f.END_TYPE = e.EndType;
     f.END_TIME = e.EndType == 0 ? e.EndTime : 1e10f;

@@ -147,6 +147,8 @@ class DemoRun(unittest.TestCase):
         ours, theirs = run_log(self.folder), run_log(other)
         self.assertEqual(len(theirs), len(ours))
         for number, (a, b) in enumerate(zip(ours, theirs), 1):
+            # The two runs live in folders of their own; the log names them.
+            b = b.replace(other, self.folder)
             self.assertEqual(b, a, "run log line %d differs beyond its wall-clock columns" % number)
 
     def test_one_and_eight_threads_write_identical_frames(self):

@@ -126,7 +126,12 @@ void ScheduleEvents() {
         float d;
         if (t >= m) d = e == SolverRun.EventCount ? E - t : 2.0f * (E - t);
         else d = (E + m) / 2.0f - t;
-        SolverRun.TimeStep = std::min(std::max(1e-10f, d), SolverRun.TimeStep);
+        // Short of the event's end the clipped step must still move the clock: late in a
+        // cycle 1e-10 s is below the spacing of single-precision times and the event would
+        // never end. An event ended at t switches with the tiny step.
+        float least = 1e-10f;
+        if (t < E) least = std::max(least, std::nextafter(t, 2.0f * t + 1.0f) - t);
+        SolverRun.TimeStep = std::min(std::max(least, d), std::max(SolverRun.TimeStep, least));
     }
 }
 

@@ -845,6 +845,19 @@ TEST_F(Events, TimeControlledEventIsApproachedInTwoSteps) {
     EXPECT_NEAR(SolverRun.TimeStep, 0.005f, 1e-4f);
 }
 
+TEST_F(Events, LastStepsBeforeALateEventEndStillMoveTheClock) {
+    // Event 3 ends at 30 s; one single-precision spacing short of it a 1e-10 s step would leave
+    // the clock where it is, step after step.
+    SolverRun.CurrentEvent = 3;
+    for (const float t : {std::nextafter(30.0f, 0.0f), 30.0f - 2e-6f}) {
+        SolverRun.SimTime = t;
+        SolverRun.TimeStep = 1.5f;
+        ScheduleEvents();
+        EXPECT_GT(SolverRun.SimTime + SolverRun.TimeStep, t) << t;
+        EXPECT_LE(SolverRun.TimeStep, 30.0f - t + 1e-5f) << t;
+    }
+}
+
 TEST_F(Events, SensorControlledEventEndsWithATinyStepAndShiftsTheFollowingOnes) {
     SolverRun.CurrentEvent = 2;
     SolverRun.EventControl = {0, 0, 7, 0};

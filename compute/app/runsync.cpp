@@ -76,6 +76,9 @@ void SyncRunToFill() {
     f.INFLOW_RATE = r.InflowRate;
     f.OUTFLOW_RATE = r.OutletOutflow;
     f.BASIN_MODE = r.BasinMode;
+    // The cycle drivers end a cycle's last event by the run words; the filling stage's end
+    // flags must keep it, or the cycle never ends.
+    if (r.EndTimeReached == 1) f.TIME_UP = 1;
 }
 
 void SyncFillToRun() {

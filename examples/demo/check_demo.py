@@ -180,7 +180,9 @@ def main(argv):
         previous = fr.filling
         F = fr.block(1)
         melt = sum(f * v for f, v in zip(F, mesh.volume)) if F else 0.0
-        if fill_end is not None and fr.time >= fill_end:
+        # $FILL_END_TIME is text with six significant digits: the frame written at the end of
+        # filling may hold a time just below its rounded value.
+        if fill_end is not None and fr.time >= fill_end - 5e-6 * abs(fill_end):
             check(fr.filling == 1.0, "%s: filling ratio %g after the end of filling" % (name, fr.filling))
             check(F is not None and min(F) >= 0.9999, "%s: a cast cell below F 0.9999 after filling" % name)
             check(abs(melt - cavity) <= 0.001 * cavity,

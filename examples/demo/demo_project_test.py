@@ -65,7 +65,7 @@ class DemoProject(unittest.TestCase):
         self.assertEqual(one(f, "run_mode"), "5")
         self.assertEqual(one(f, "process_type"), "0")
         self.assertEqual(one(f, "solidification_with_flow"), "0")
-        self.assertEqual(one(f, "end"), "1 100")  # solid fraction 100 %
+        self.assertEqual(one(f, "end"), "2 100")  # solidified fraction 100 % (the solver's numbering)
         self.assertEqual(one(f, "additional_pours"), "0")
         self.assertEqual(one(f, "cycles"), "0")
         self.assertEqual(one(f, "frames_filling").split(), ["%g" % (k / 10) for k in range(1, 11)])

@@ -452,7 +452,10 @@ int main(int argc, char** argv) {
     setup.gravity->enable = 1;
     setup.gravity->magnitude = 9.8f;
     setup.gravity->setDirection(CGravityForce::MINUS_Z);
-    setup.ending->type = 1; // solid fraction, %
+    // The solver reads end type 2 as the solidified fraction (1 is the filling target); the
+    // pre-processor's own end-condition class numbers them differently, so the type is set in
+    // the solver's numbering for the run to reach full solidification.
+    setup.ending->type = 2; // solidified fraction, %
     setup.ending->value = 100.0f;
     setup.shrinkage->mode = 0;
     for (auto& list : setup.outputLists->lists) list.clear();

@@ -21,7 +21,7 @@ import unittest
 BIN = RESULTS = PEER_MODULE = RUN_TEST = WORK = None
 CELL = "15"  # mm: a few hundred cast cells, enough for every loop's path
 CORES = "2"
-RUN_LIMIT = 1800  # seconds; a hung run fails the test instead of blocking CTest
+RUN_LIMIT = 300  # seconds; a hung run fails the test instead of blocking CTest
 
 
 def load_module(name, path):
@@ -207,13 +207,18 @@ class StopAndResume(unittest.TestCase):
         self.assertEqual(frame_names(folder), reference)
         compare = load_module("demo_run_test", RUN_TEST)
         compare.RESULTS = RESULTS
-        for name in reference:
+        # Progress frames in time order first, the history frame (the end state) last.
+        differing = []
+        for name in sorted(reference, key=lambda n: (n.endswith((".tqf", ".tqfx")), n)):
             with open(os.path.join(whole, "demo_Res", name), "rb") as f:
                 a = f.read()
             with open(os.path.join(folder, "demo_Res", name), "rb") as f:
                 b = f.read()
             if a != b:
-                self.fail(compare.first_difference(whole, folder, name))
+                differing.append(name)
+        if differing:
+            self.fail("%s (differing frames: %s)" % (compare.first_difference(whole, folder, differing[0]),
+                                                     ", ".join(differing)))
 
 
 if __name__ == "__main__":

@@ -41,10 +41,11 @@ WALL_CLOCK = re.compile(r"\d+h\s+\d+m\s+\d+s|\d{1,2}:\d{2}:\d{2}|\d{4}[-/.]\d{1,
 
 
 def run_log(folder):
-    """The run log (.inf) as lines with the wall-clock columns masked."""
+    """The run log (.inf) as lines with the wall-clock columns and the run's own folder masked
+    (each run has a folder of its own)."""
     path = os.path.join(folder, "demo_Res", "demo.inf")
     with open(path, "rb") as f:
-        text = f.read().decode("utf-8", "replace")
+        text = f.read().decode("utf-8", "replace").replace(os.path.abspath(folder), "<folder>")
     return [WALL_CLOCK.sub("<clock>", line) for line in text.split("\n")]
 
 

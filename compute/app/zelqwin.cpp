@@ -254,7 +254,9 @@ void CZelqwinCore::OpenProject(const std::string& path) {
     }
     SetAction(SA_INIT);
     ResultFolder = resultFolder.string();
-    StartSolverThread(name, folder, restart);
+    // One run per process: a refused start ends as an error, or the front end would wait for
+    // an end that never comes.
+    if (!StartSolverThread(name, folder, restart)) OnEndPrj(true);
 }
 
 void CZelqwinCore::EnableControl(int which, bool enable) {

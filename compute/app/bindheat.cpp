@@ -496,7 +496,18 @@ void StepInitialHeatState() {
     HeatBinding& b = B();
     const HeatModel& m = b.model;
     const InputState& s = *b.input;
-    std::vector<HeatCapacityCurve> curves(m.Entities.size());
+    std::vector<HeatCapacityCurve> curves;
+    CastHeatValues cast;
+    BuildPresetHeatValues(m, s, curves, cast);
+    SetInitialSolidFractionAndHeatCapacity(s, curves, cast);
+    Leave();
+}
+
+} // namespace
+
+void BuildPresetHeatValues(const HeatModel& m, const InputState& s, std::vector<HeatCapacityCurve>& curves,
+                           CastHeatValues& cast) {
+    curves.assign(m.Entities.size(), HeatCapacityCurve{});
     for (std::size_t e = 0; e < m.Entities.size(); ++e) {
         const HeatEntity& h = m.Entities[e];
         HeatCapacityCurve& c = curves[e];
@@ -509,7 +520,7 @@ void StepInitialHeatState() {
             c.ExtraA = h.SpecificHeat.count + 2 - (h.Curve.count + 1);
         }
     }
-    CastHeatValues cast;
+    cast = CastHeatValues{};
     const AlloyEnthalpy& al = m.Alloy;
     cast.LiquidusTemperature = al.LiquidusRel;
     cast.SolidusTemperature = al.SolidusRel;
@@ -538,11 +549,7 @@ void StepInitialHeatState() {
         cast.CurveFs = sf.Graph.x;
         cast.CurveT = sf.Graph.y;
     }
-    SetInitialSolidFractionAndHeatCapacity(s, curves, cast);
-    Leave();
 }
-
-} // namespace
 
 HeatModel& RunHeatModel() { return B().model; }
 CycleHeat& RunCycleHeat() { return B().cycle; }

@@ -15,10 +15,14 @@
 #include "compute/heat/heatfields.h"
 
 #include <functional>
+#include <vector>
 
 namespace tn::compute {
 
 struct CycleHeat;
+struct CastHeatValues;
+struct HeatCapacityCurve;
+struct InputState;
 
 HeatModel& RunHeatModel();
 CycleHeat& RunCycleHeat();
@@ -31,6 +35,11 @@ struct HeatRunHooks {
     std::function<void(HeatModel&)> HeatWS_Iron, HeatWS_IronAlt;
 };
 HeatRunHooks& RunHeatHooks();
+
+// The cast alloy's heat values and every entity's heat-capacity curve, as the initial heat
+// state and the cycle presets take them (after SetupEnthalpyCurves).
+void BuildPresetHeatValues(const HeatModel& m, const InputState& s, std::vector<HeatCapacityCurve>& curves,
+                           CastHeatValues& cast);
 
 // The views of the model over the lists and arrays that change during a run (cast and fluid
 // lists, field-store arrays, module flags set by the solver set-up). Cheap: no node loop.

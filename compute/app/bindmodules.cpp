@@ -113,49 +113,7 @@ template <void (*ModuleBinding::*Slot)()> void Wrapped() {
 // The cast alloy's heat values and the curves of every entity, as the initial heat state
 // takes them.
 void BuildPresetHeat(ModuleBinding& b) {
-    const HeatModel& m = RunHeatModel();
-    const InputState& s = *b.input;
-    b.curves.assign(m.Entities.size(), HeatCapacityCurve{});
-    for (std::size_t e = 0; e < m.Entities.size(); ++e) {
-        const HeatEntity& h = m.Entities[e];
-        HeatCapacityCurve& c = b.curves[e];
-        c.Constant = h.CurveTwoPoint;
-        if (h.Curve.count > 0 && h.Curve.x.size() >= static_cast<std::size_t>(h.Curve.count) + 2) {
-            c.Temps = h.Curve.x;
-            c.Cm = h.Curve.y;
-            c.ExtraA = h.SpecificHeat.count + 2 - (h.Curve.count + 1);
-        }
-    }
-    CastHeatValues& cast = b.cast;
-    cast = CastHeatValues{};
-    const AlloyEnthalpy& al = m.Alloy;
-    cast.LiquidusTemperature = al.LiquidusRel;
-    cast.SolidusTemperature = al.SolidusRel;
-    cast.LiquidHeatCapacity = al.LiquidusCapacity;
-    cast.SolidHeatCapacity = al.SolidusCapacity;
-    cast.SolidusHeatContent = al.SolidusEnthalpy;
-    cast.LiquidusHeatContent = al.LiquidusEnthalpy;
-    const int32_t ce = m.S.CastEntity;
-    if (ce > 0 && static_cast<std::size_t>(ce) < m.Entities.size()) {
-        const HeatEntity& h = m.Entities[static_cast<std::size_t>(ce)];
-        const float melt = static_cast<std::size_t>(ce) < s.Materials.Entities.size()
-                               ? s.Materials.Entities[static_cast<std::size_t>(ce)].InitialTemperature
-                               : h.Liquidus;
-        cast.CastDensity = Lookup(h.Density, melt);
-        cast.CastSpecificHeat = Lookup(h.SpecificHeat, melt);
-    }
-    const SolidFractionModel& sf = m.Sf;
-    cast.Model = sf.Model;
-    cast.Melting = sf.Melting;
-    cast.Eutectic = sf.Eutectic;
-    cast.Partition = sf.Partition;
-    cast.Liquidus = sf.Liquidus;
-    cast.Solidus = sf.Solidus;
-    cast.EutecticFs = sf.Model == kSfScheil || sf.Model == kSfLever ? sf.EutecticFraction : 1.0f;
-    if (sf.Model == kSfGraph && sf.Graph.count >= 1) {
-        cast.CurveFs = sf.Graph.x;
-        cast.CurveT = sf.Graph.y;
-    }
+    BuildPresetHeatValues(RunHeatModel(), *b.input, b.curves, b.cast);
     b.preset.Cast = &b.cast;
     b.preset.Curves = &b.curves;
 }

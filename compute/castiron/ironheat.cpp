@@ -4,6 +4,7 @@
 
 #include "compute/heat/boundary.h"
 #include "compute/heat/exotherm.h"
+#include "compute/heat/heatkernel.h"
 #include "compute/heat/heatsolve.h"
 #include "compute/heat/heatstep.h"
 #include "compute/heat/properties.h"
@@ -17,51 +18,11 @@ namespace tn::compute {
 namespace {
 
 // Neighbour order W, E, S, N, B, T.
-struct Stencil {
-    int32_t nb[6];
-    float a[6];
-    float width[6];
-};
-
-inline void FaceCoefficients(const HeatModel& m, int i, int j, int k, int32_t n, Stencil& st) {
-    const HeatGrid& g = m.G;
-    const HeatLinks& l = m.L;
-    st.nb[0] = n - 1;
-    st.nb[1] = n + 1;
-    st.nb[2] = n - g.IMAX;
-    st.nb[3] = n + g.IMAX;
-    st.nb[4] = n - g.IJMAX;
-    st.nb[5] = n + g.IJMAX;
-    const float dx = g.DX[i], dy = g.DY[j], dz = g.DZ[k];
-    st.width[0] = st.width[1] = dx;
-    st.width[2] = st.width[3] = dy;
-    st.width[4] = st.width[5] = dz;
-    const float rx = 1.0f / dx, ry = 1.0f / dy, rz = 1.0f / dz;
-    st.a[0] = l.FaceHtcX[n] * rx;
-    st.a[1] = l.FaceHtcX[n + 1] * rx;
-    st.a[2] = l.FaceHtcY[n] * ry;
-    st.a[3] = l.FaceHtcY[n + g.IMAX] * ry;
-    st.a[4] = l.FaceHtcZ[n] * rz;
-    st.a[5] = l.FaceHtcZ[n + g.IJMAX] * rz;
-}
-
-inline void AddAdvection(const HeatGrid& g, int32_t c, Stencil& st) {
-    st.a[0] += g.CoefWest[c];
-    st.a[1] += g.CoefEast[c];
-    st.a[2] += g.CoefSouth[c];
-    st.a[3] += g.CoefNorth[c];
-    st.a[4] += g.CoefBottom[c];
-    st.a[5] += g.CoefTop[c];
-}
-
-inline float NeighbourSum(const Stencil& st, const float* T) {
-    return st.a[1] * T[st.nb[1]] + st.a[5] * T[st.nb[5]] + st.a[0] * T[st.nb[0]] + st.a[4] * T[st.nb[4]] +
-           st.a[3] * T[st.nb[3]] + st.a[2] * T[st.nb[2]];
-}
-
-inline float CoefficientSum(const Stencil& st) {
-    return st.a[1] + st.a[3] + st.a[5] + st.a[0] + st.a[2] + st.a[4];
-}
+using heatkernel::AddAdvection;
+using heatkernel::CoefficientSum;
+using heatkernel::FaceCoefficients;
+using heatkernel::NeighbourSum;
+using heatkernel::Stencil;
 
 inline float Cube(float x) {
     return x * x * x;
@@ -81,44 +42,6 @@ void FluxChannels(const HeatModel& m, std::vector<uint8_t>& flux) {
     }
 }
 
-inline void ChannelRule(const HeatModel& m, const uint8_t* flux, float tn, Stencil& st, float& D, float& J) {
-    const HeatChannels& ch = m.Ch;
-    for (int d = 0; d < 6; ++d) {
-        const int32_t e = m.G.EntityOfNode[st.nb[d]];
-        if (flux[e] == 0) continue;
-        const float a = st.a[d];
-        const float tin = 2.0f * ch.EntityFixedTemperature[e] - ch.ChannelOutletTemperature[e];
-        const float q = ch.ChannelFluxLimit[e] / st.width[d];
-        if ((tn - tin) * a > q) {
-            D += a;
-            J += q;
-        } else {
-            J -= a * tin;
-        }
-        st.a[d] = 0.0f;
-    }
-}
-
-// Channel and filled volume-gate nodes at their fixed temperature, before the node loops.
-void HoldFixedNodes(HeatModel& m) {
-    HeatGrid& g = m.G;
-    const HeatChannels& ch = m.Ch;
-    const bool sized = ch.EntityFixedTemperature.size() == m.Entities.size();
-    const bool channels = ch.ChannelCount > 0 && sized;
-    const bool gates = ch.GateEntityCount > 0 && sized;
-    if (!channels && !gates) return;
-#pragma omp parallel for schedule(static)
-    for (int k = 2; k <= g.KMAX - 1; ++k)
-        for (int j = 2; j <= g.JMAX - 1; ++j)
-            for (int i = 2; i <= g.IMAX - 1; ++i) {
-                const int32_t n = g.Node(i, j, k);
-                const int32_t e = g.EntityOfNode[n];
-                const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
-                if ((channels && ent.Material == 5) ||
-                    (gates && ent.Type == 16 && g.FluidFraction[g.GridToCell[n]] >= m.S.WetThreshold))
-                    g.Temperature[n] = ch.EntityFixedTemperature[static_cast<std::size_t>(e)];
-            }
-}
 
 void PlaneSums(HeatWork& w, int kmax) {
     if (w.Block.size() < static_cast<std::size_t>(kmax) + 1)
@@ -193,7 +116,7 @@ void SetHeatWS_Iron(HeatModel& m, CastIronState& st) {
     const bool fluxRule = channels && m.Ch.ChannelOfEntity.size() == m.Entities.size();
     const bool gates = m.Ch.GateEntityCount > 0;
     const bool flow = FlowActive(s);
-    HoldFixedNodes(m);
+    heatkernel::HoldFixedNodes(m, false);
     const float theta = s.HeatImplicitness, dt = s.TimeStep;
     const uint8_t* preset = m.L.CyclePresetFlags;
     const CastIronRecord& r = st.R;
@@ -217,7 +140,7 @@ void SetHeatWS_Iron(HeatModel& m, CastIronState& st) {
                 if (flow && mat == 1 && g.FluidFraction[c] > s.WetThreshold) AddAdvection(g, c, stn);
                 float D = g.HeatDiagonal[n] - CoefficientSum(stn);
                 float J = 0.0f;
-                if (fluxRule) ChannelRule(m, flux.data(), T[n], stn, D, J);
+                if (fluxRule) heatkernel::ChannelRule(m, flux.data(), heatkernel::kPlainOrder, T[n], stn, D, J);
                 const float sigma = NeighbourSum(stn, T);
                 const float rc = g.Density[n] * g.SpecificHeat[n];
                 float b = ((1.0f - theta) * (D * T[n] + sigma) - J + g.HeatSource[n]) * dt + rc * Told[n];

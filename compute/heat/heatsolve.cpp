@@ -20,35 +20,11 @@ using heatkernel::kBlock;
 using heatkernel::Mushy;
 
 // Neighbour order W, E, S, N, B, T (n − 1, n + 1, n − IMAX, n + IMAX, n − IJMAX, n + IJMAX).
-struct Stencil {
-    int32_t nb[6];
-    float a[6];
-    float w[6]; // the node's own size along the neighbour's axis
-};
-
-// Face-layout coefficients per unit volume.
-inline void FaceCoefficients(const HeatModel& m, int i, int j, int k, int32_t n, Stencil& st) {
-    const HeatGrid& g = m.G;
-    const HeatLinks& l = m.L;
-    st.nb[0] = n - 1;
-    st.nb[1] = n + 1;
-    st.nb[2] = n - g.IMAX;
-    st.nb[3] = n + g.IMAX;
-    st.nb[4] = n - g.IJMAX;
-    st.nb[5] = n + g.IJMAX;
-    const float dx = g.DX[i], dy = g.DY[j], dz = g.DZ[k];
-    st.w[0] = st.w[1] = dx;
-    st.w[2] = st.w[3] = dy;
-    st.w[4] = st.w[5] = dz;
-    // One division per axis: the sweeps are bound by the arithmetic, not by memory.
-    const float rx = 1.0f / dx, ry = 1.0f / dy, rz = 1.0f / dz;
-    st.a[0] = l.FaceHtcX[n] * rx;
-    st.a[1] = l.FaceHtcX[n + 1] * rx;
-    st.a[2] = l.FaceHtcY[n] * ry;
-    st.a[3] = l.FaceHtcY[n + g.IMAX] * ry;
-    st.a[4] = l.FaceHtcZ[n] * rz;
-    st.a[5] = l.FaceHtcZ[n + g.IJMAX] * rz;
-}
+using heatkernel::AddAdvection;
+using heatkernel::CoefficientSum;
+using heatkernel::FaceCoefficients;
+using heatkernel::NeighbourSum;
+using heatkernel::Stencil;
 
 // Per-node layout of cyclic runs (already per unit volume).
 inline void NodeCoefficients(const HeatModel& m, int i, int j, int k, int32_t n, Stencil& st) {
@@ -62,24 +38,6 @@ inline void NodeCoefficients(const HeatModel& m, int i, int j, int k, int32_t n,
     st.a[5] = l.FaceHtcZPlus[n];
 }
 
-inline void AddAdvection(const HeatGrid& g, int32_t c, Stencil& st) {
-    st.a[0] += g.CoefWest[c];
-    st.a[1] += g.CoefEast[c];
-    st.a[2] += g.CoefSouth[c];
-    st.a[3] += g.CoefNorth[c];
-    st.a[4] += g.CoefBottom[c];
-    st.a[5] += g.CoefTop[c];
-}
-
-// Σ a·T_nb in the order E, T, W, B, N, S.
-inline float NeighbourSum(const Stencil& st, const float* T) {
-    return st.a[1] * T[st.nb[1]] + st.a[5] * T[st.nb[5]] + st.a[0] * T[st.nb[0]] + st.a[4] * T[st.nb[4]] +
-           st.a[3] * T[st.nb[3]] + st.a[2] * T[st.nb[2]];
-}
-
-inline float CoefficientSum(const Stencil& st) {
-    return st.a[1] + st.a[3] + st.a[5] + st.a[0] + st.a[2] + st.a[4];
-}
 
 // What the step's rules need, prepared once per solve.
 struct StepRules {

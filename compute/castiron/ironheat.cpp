@@ -262,7 +262,6 @@ void CalHeatWS_Iron(HeatModel& m, CastIronState& st) {
 void HeatWS_Iron(HeatModel& m, CastIronState& st) {
     HeatScalars& s = m.S;
     HeatGrid& g = m.G;
-    HeatHooks& hk = m.Hooks;
     CastIronRecord& r = st.R;
 
     if (s.SolidificationOnly == 0) {
@@ -298,30 +297,7 @@ void HeatWS_Iron(HeatModel& m, CastIronState& st) {
     CalIronTime(m, st);
     if (s.SolidifiedRatio > 0.9999f) r.TimeWeightFactor1 = r.TimeWeightFactor2;
 
-    if (s.RunMode != 2 && s.ShrinkageModel == 1) CallHeatHook(hk.CalShrinkage, "CalShrinkage", m);
-
-    if (s.SoluteCount >= 1 && s.SolidificationOnly == 0) {
-#pragma omp parallel for schedule(static)
-        for (int32_t q = 1; q <= g.NCAST; ++q) {
-            const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
-            const int32_t c = g.GridToCell[n];
-            const int32_t e = g.EntityOfNode[n];
-            const float fl = g.FluidFraction[c];
-            g.MassSolidFraction[c] =
-                fl > s.WetThreshold
-                    ? std::min(std::max(g.SolidFraction[c] * g.LiquidusDensity[e] / g.Density[n], 0.0f), 1.0f)
-                    : 0.0f;
-            if (fl < s.WetThreshold)
-                for (int32_t sol = 1; sol <= s.SoluteCount; ++sol)
-                    g.SoluteConcentration[static_cast<std::size_t>(sol - 1) *
-                                              static_cast<std::size_t>(g.NCELL) +
-                                          c] = 0.0f;
-        }
-        CallHeatHook(hk.SetupSoluteBoundaries, "SetupSoluteBoundaries", m);
-        if (!hk.CalSpecWS) throw RunFault("CalSpecWS is not available in this build.");
-        for (int32_t sol = 1; sol <= s.SoluteCount; ++sol)
-            hk.CalSpecWS(m, sol);
-    }
+    ShrinkageAndSoluteStages(m);
 
     if (s.HeatImplicitness >= s.WetThreshold) {
         if (s.SolidificationOnly == 1) {

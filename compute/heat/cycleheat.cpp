@@ -13,7 +13,6 @@ namespace tn::compute {
 void HeatWSC(HeatModel& m, CycleHeat& cyc) {
     HeatScalars& s = m.S;
     HeatGrid& g = m.G;
-    HeatHooks& hk = m.Hooks;
     const bool event = m.L.StageKind != nullptr && m.L.StageKind[m.L.CurrentStage] != 0;
 
     bool implicit = s.SolidificationOnly != 0;
@@ -85,29 +84,7 @@ void HeatWSC(HeatModel& m, CycleHeat& cyc) {
         }
     }
 
-    if (s.RunMode != 2 && s.ShrinkageModel == 1) CallHeatHook(hk.CalShrinkage, "CalShrinkage", m);
-
-    if (s.SoluteCount >= 1 && s.SolidificationOnly == 0) {
-#pragma omp parallel for schedule(static)
-        for (int32_t q = 1; q <= g.NCAST; ++q) {
-            const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
-            const int32_t c = g.GridToCell[n];
-            const int32_t e = g.EntityOfNode[n];
-            const float f = g.FluidFraction[c];
-            g.MassSolidFraction[c] =
-                f > s.WetThreshold
-                    ? std::min(std::max(g.SolidFraction[c] * g.LiquidusDensity[e] / g.Density[n], 0.0f), 1.0f)
-                    : 0.0f;
-            if (f < s.WetThreshold)
-                for (int32_t sol = 1; sol <= s.SoluteCount; ++sol)
-                    g.SoluteConcentration[static_cast<std::size_t>(sol - 1) * static_cast<std::size_t>(g.NCELL) + c] =
-                        0.0f;
-        }
-        CallHeatHook(hk.SetupSoluteBoundaries, "SetupSoluteBoundaries", m);
-        if (!hk.CalSpecWS) throw RunFault("CalSpecWS is not available in this build.");
-        for (int32_t sol = 1; sol <= s.SoluteCount; ++sol)
-            hk.CalSpecWS(m, sol);
-    }
+    ShrinkageAndSoluteStages(m);
 
     // No MT-SK cap here: the cycle loops have no microstructure branch.
     if (implicit) s.HeatStepFactor = AdaptHeatStepFactor(s.HeatStepFactor, s.HeatIterations, 0);

@@ -202,6 +202,36 @@ void CallHeatHook(const std::function<void(HeatModel&)>& hook, const char* name,
     hook(m);
 }
 
+void ShrinkageAndSoluteStages(HeatModel& m) {
+    const HeatScalars& s = m.S;
+    HeatGrid& g = m.G;
+    const HeatHooks& hk = m.Hooks;
+    if (s.RunMode != 2 && s.ShrinkageModel == 1) CallHeatHook(hk.CalShrinkage, "CalShrinkage", m);
+
+    if (s.SoluteCount >= 1 && s.SolidificationOnly == 0) {
+#pragma omp parallel for schedule(static)
+        for (int32_t q = 1; q <= g.NCAST; ++q) {
+            const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
+            const int32_t c = g.GridToCell[n];
+            const int32_t e = g.EntityOfNode[n];
+            const float f = g.FluidFraction[c];
+            g.MassSolidFraction[c] =
+                f > s.WetThreshold
+                    ? std::min(std::max(g.SolidFraction[c] * g.LiquidusDensity[e] / g.Density[n], 0.0f), 1.0f)
+                    : 0.0f;
+            if (f < s.WetThreshold)
+                for (int32_t sol = 1; sol <= s.SoluteCount; ++sol)
+                    g.SoluteConcentration[static_cast<std::size_t>(sol - 1) *
+                                              static_cast<std::size_t>(g.NCELL) +
+                                          c] = 0.0f;
+        }
+        CallHeatHook(hk.SetupSoluteBoundaries, "SetupSoluteBoundaries", m);
+        if (!hk.CalSpecWS) throw RunFault("CalSpecWS is not available in this build.");
+        for (int32_t sol = 1; sol <= s.SoluteCount; ++sol)
+            hk.CalSpecWS(m, sol);
+    }
+}
+
 void SetHeatWS(HeatModel& m) {
     if (m.Hooks.FloatExothermOn != 0) CallHeatHook(m.Hooks.SetFloatExotherm, "SetFloatExotherm", m);
     SetExotherm(m);

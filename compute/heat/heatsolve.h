@@ -36,5 +36,8 @@ void CalHeatAir_OMP(HeatModel& m);
 
 // Runs a hook of the heat step, or ends the run naming it.
 void CallHeatHook(const std::function<void(HeatModel&)>& hook, const char* name, HeatModel& m);
+// After the heat solve: shrinkage (hook) and, with solutes outside a solidification-only run,
+// the mass solid fraction, emptied cells' concentrations and the solute solves (hooks).
+void ShrinkageAndSoluteStages(HeatModel& m);
 
 } // namespace tn::compute

@@ -109,30 +109,7 @@ void HeatWS(HeatModel& m) {
         }
     }
 
-    if (s.RunMode != 2 && s.ShrinkageModel == 1) CallHeatHook(hk.CalShrinkage, "CalShrinkage", m);
-
-    if (s.SoluteCount >= 1 && s.SolidificationOnly == 0) {
-#pragma omp parallel for schedule(static)
-        for (int32_t q = 1; q <= g.NCAST; ++q) {
-            const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
-            const int32_t c = g.GridToCell[n];
-            const int32_t e = g.EntityOfNode[n];
-            const float f = g.FluidFraction[c];
-            g.MassSolidFraction[c] =
-                f > s.WetThreshold
-                    ? std::min(std::max(g.SolidFraction[c] * g.LiquidusDensity[e] / g.Density[n], 0.0f), 1.0f)
-                    : 0.0f;
-            if (f < s.WetThreshold)
-                for (int32_t sol = 1; sol <= s.SoluteCount; ++sol)
-                    g.SoluteConcentration[static_cast<std::size_t>(sol - 1) *
-                                              static_cast<std::size_t>(g.NCELL) +
-                                          c] = 0.0f;
-        }
-        CallHeatHook(hk.SetupSoluteBoundaries, "SetupSoluteBoundaries", m);
-        if (!hk.CalSpecWS) throw RunFault("CalSpecWS is not available in this build.");
-        for (int32_t sol = 1; sol <= s.SoluteCount; ++sol)
-            hk.CalSpecWS(m, sol);
-    }
+    ShrinkageAndSoluteStages(m);
 
     if (implicit) s.HeatStepFactor = AdaptHeatStepFactor(s.HeatStepFactor, s.HeatIterations, s.MtskModel);
     if (s.CoreGasModel == 1 && s.CoreGasFinished == 0) s.HeatStepFactor = std::min(s.HeatStepFactor, 1.0f);

@@ -56,44 +56,16 @@ void SetFD_ESH(HeatModel& m) {
     // The cast-iron step runs outside the casting cycles, where the convection is per cell.
     if (!FlowActive(s) || s.CyclicRun != 0) return;
     HeatGrid& g = m.G;
-    const float* F = g.FluidFraction;
     const float* rho = g.Density;
     const float* cp = g.SpecificHeat;
     const bool central = s.ConvectionScheme < 0.5f;
     const bool plunger = s.PlungerCount > 0;
 #pragma omp parallel for schedule(static)
     for (int32_t q = 1; q <= g.NFLUIDNODE; ++q) {
-        const int i = g.FluidNodeI[q], j = g.FluidNodeJ[q], k = g.FluidNodeK[q];
-        const int32_t n = g.Node(i, j, k);
-        const int32_t w = g.GridToCell[n];
-        const int32_t nb[6] = {n - 1, n + 1, n - g.IMAX, n + g.IMAX, n - g.IJMAX, n + g.IJMAX};
-        int32_t cn[6];
-        for (int d = 0; d < 6; ++d)
-            cn[d] = g.GridToCell[nb[d]];
-        const float* Dw[3] = {g.DX, g.DY, g.DZ};
-        const int idx[3] = {i, j, k};
-        const float* vel[3] = {g.VelocityU, g.VelocityV, g.VelocityW};
-        const float cP = rho[n] * cp[n];
         float coef[6];
-        for (int a = 0; a < 3; ++a) {
-            const float* D = Dw[a];
-            const int x = idx[a];
-            const int32_t lo = nb[2 * a], hi = nb[2 * a + 1];
-            const float cLo = (rho[lo] * cp[lo] * D[x] + cP * D[x - 1]) / (D[x - 1] + D[x]);
-            const float cHi = (rho[hi] * cp[hi] * D[x] + cP * D[x + 1]) / (D[x + 1] + D[x]);
-            const float phiLo = cLo * F[w] * F[cn[2 * a]] * vel[a][cn[2 * a]] / D[x];
-            const float phiHi = cHi * F[w] * F[cn[2 * a + 1]] * vel[a][w] / D[x];
-            if (central) {
-                coef[2 * a] = 0.5f * phiLo;
-                coef[2 * a + 1] = -0.5f * phiHi;
-            } else {
-                coef[2 * a] = std::max(phiLo, 0.0f);
-                coef[2 * a + 1] = std::max(-phiHi, 0.0f);
-            }
-        }
-        if (plunger)
-            for (int d = 0; d < 6; ++d)
-                if (g.CellState[cn[d]] == -5) coef[d] = 0.0f;
+        const int32_t w = heatkernel::ConvectionCoefficients(
+            g, g.FluidNodeI[q], g.FluidNodeJ[q], g.FluidNodeK[q], [rho, cp](int32_t v) { return rho[v] * cp[v]; },
+            central, plunger, coef);
         g.CoefWest[w] = coef[0];
         g.CoefEast[w] = coef[1];
         g.CoefSouth[w] = coef[2];

@@ -2,6 +2,7 @@
 
 #include "compute/heat/channels.h"
 #include "compute/heat/conductance.h"
+#include "compute/heat/heatkernel.h"
 #include "compute/heat/properties.h"
 
 #include <algorithm>
@@ -352,7 +353,6 @@ void SetFD(HeatModel& m) {
     for (float* a : {g.CoefWest, g.CoefEast, g.CoefSouth, g.CoefNorth, g.CoefBottom, g.CoefTop})
         std::fill(a, a + g.NCELL + 1, 0.0f);
 
-    const float* F = g.FluidFraction;
     const float* C = g.EffectiveHeatCapacity;
     const bool central = s.ConvectionScheme < 0.5f;
     const bool plunger = s.PlungerCount > 0;
@@ -360,34 +360,9 @@ void SetFD(HeatModel& m) {
     for (int32_t q = 1; q <= g.NFLUIDNODE; ++q) {
         const int i = g.FluidNodeI[q], j = g.FluidNodeJ[q], k = g.FluidNodeK[q];
         const int32_t n = g.Node(i, j, k);
-        const int32_t w = g.GridToCell[n];
-        const int32_t nb[6] = {n - 1, n + 1, n - g.IMAX, n + g.IMAX, n - g.IJMAX, n + g.IJMAX};
-        int32_t cn[6];
-        for (int d = 0; d < 6; ++d)
-            cn[d] = g.GridToCell[nb[d]];
-        const float* Dw[3] = {g.DX, g.DY, g.DZ};
-        const int idx[3] = {i, j, k};
-        const float* vel[3] = {g.VelocityU, g.VelocityV, g.VelocityW};
         float coef[6];
-        for (int a = 0; a < 3; ++a) {
-            const float* D = Dw[a];
-            const int x = idx[a];
-            const int32_t lo = nb[2 * a], hi = nb[2 * a + 1];
-            const float cLo = (C[lo] * D[x] + C[n] * D[x - 1]) / (D[x - 1] + D[x]);
-            const float cHi = (C[hi] * D[x] + C[n] * D[x + 1]) / (D[x + 1] + D[x]);
-            const float phiLo = cLo * F[w] * F[cn[2 * a]] * vel[a][cn[2 * a]] / D[x];
-            const float phiHi = cHi * F[w] * F[cn[2 * a + 1]] * vel[a][w] / D[x];
-            if (central) {
-                coef[2 * a] = 0.5f * phiLo;
-                coef[2 * a + 1] = -0.5f * phiHi;
-            } else {
-                coef[2 * a] = std::max(phiLo, 0.0f);
-                coef[2 * a + 1] = std::max(-phiHi, 0.0f);
-            }
-        }
-        if (plunger)
-            for (int d = 0; d < 6; ++d)
-                if (g.CellState[cn[d]] == -5) coef[d] = 0.0f;
+        const int32_t w =
+            heatkernel::ConvectionCoefficients(g, i, j, k, [C](int32_t v) { return C[v]; }, central, plunger, coef);
         if (!cyclic) {
             g.CoefWest[w] = coef[0];
             g.CoefEast[w] = coef[1];

@@ -88,6 +88,45 @@ inline float CoefficientSum(const Stencil& st) {
     return st.a[1] + st.a[3] + st.a[5] + st.a[0] + st.a[2] + st.a[4];
 }
 
+// The convection coefficients of fluid node (i, j, k) towards its six neighbours (W, E, S, N,
+// B, T), central or upwind, with the face capacities interpolated from cap(node) (ρ·cp);
+// faces onto a piston cell (state −5) carry none when a plunger is on. Returns the node's cell.
+template <class Capacity>
+inline int32_t ConvectionCoefficients(const HeatGrid& g, int i, int j, int k, Capacity cap, bool central,
+                                      bool plunger, float (&coef)[6]) {
+    const float* F = g.FluidFraction;
+    const int32_t n = g.Node(i, j, k);
+    const int32_t w = g.GridToCell[n];
+    const int32_t nb[6] = {n - 1, n + 1, n - g.IMAX, n + g.IMAX, n - g.IJMAX, n + g.IJMAX};
+    int32_t cn[6];
+    for (int d = 0; d < 6; ++d)
+        cn[d] = g.GridToCell[nb[d]];
+    const float* Dw[3] = {g.DX, g.DY, g.DZ};
+    const int idx[3] = {i, j, k};
+    const float* vel[3] = {g.VelocityU, g.VelocityV, g.VelocityW};
+    const float cP = cap(n);
+    for (int a = 0; a < 3; ++a) {
+        const float* D = Dw[a];
+        const int x = idx[a];
+        const int32_t lo = nb[2 * a], hi = nb[2 * a + 1];
+        const float cLo = (cap(lo) * D[x] + cP * D[x - 1]) / (D[x - 1] + D[x]);
+        const float cHi = (cap(hi) * D[x] + cP * D[x + 1]) / (D[x + 1] + D[x]);
+        const float phiLo = cLo * F[w] * F[cn[2 * a]] * vel[a][cn[2 * a]] / D[x];
+        const float phiHi = cHi * F[w] * F[cn[2 * a + 1]] * vel[a][w] / D[x];
+        if (central) {
+            coef[2 * a] = 0.5f * phiLo;
+            coef[2 * a + 1] = -0.5f * phiHi;
+        } else {
+            coef[2 * a] = std::max(phiLo, 0.0f);
+            coef[2 * a + 1] = std::max(-phiHi, 0.0f);
+        }
+    }
+    if (plunger)
+        for (int d = 0; d < 6; ++d)
+            if (g.CellState[cn[d]] == -5) coef[d] = 0.0f;
+    return w;
+}
+
 // The flux-limited channel rule: a channel face whose conductive flux stays below the limit
 // sees the coolant inlet temperature on the right-hand side; above it the face is charged the
 // limit. Either way the face leaves the link set. `flux` per entity: 1 for a channel switched

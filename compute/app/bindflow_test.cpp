@@ -5,6 +5,7 @@
 #include "compute/app/bindflow.h"
 #include "compute/app/bindviews.h"
 
+#include "compute/app/demoproject_test.h"
 #include "compute/app/runloops.h"
 #include "compute/app/runwiring.h"
 #include "compute/app/solverthread.h"
@@ -302,19 +303,8 @@ namespace {
 TEST(BindFlowDemo, DemoCastingFillsThroughTheInputAndTheFillingLoop) {
     const char* maker = std::getenv("TN_FLOW_DEMO_MAKER");
     if (!maker) GTEST_SKIP() << "TN_FLOW_DEMO_MAKER names no makedemo";
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tn_bindflow_demo_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    const auto made = tn::RunProcess(maker, {dir.string(), "10", "--run-mode", "1"}, std::chrono::seconds(300));
-    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
-    clear_memory();
-    ProjectName = "demo";
-    ProjectFolder = dir.string();
-    ResultFolder = (dir / "demo_Res").string();
-    CompressedProject = 1;
-    RestartRun = 0;
-    InstallRunHooks();
-    ASSERT_NO_THROW(Hooks.readSolverInput());
+    std::filesystem::path dir;
+    ASSERT_TRUE(test::ReadDemoProject(maker, "tn_bindflow_demo", {"--run-mode", "1"}, dir));
     InputState& s = RunInput();
     ASSERT_EQ(s.Control.AnalysisRunMode, 1);
     ASSERT_EQ(s.Inflow.GateCount, 1);

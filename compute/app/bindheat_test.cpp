@@ -2,6 +2,7 @@
 // and field store built by the initialisation, and the heat entries of the run calls driven in
 // the order of the solidification-only loop.
 #include "compute/app/bindheat.h"
+#include "compute/app/demoproject_test.h"
 #include "compute/app/bindviews.h"
 #include "compute/app/runloops.h"
 #include "compute/app/runwiring.h"
@@ -322,19 +323,8 @@ TEST(BindHeatDemo, DemoCastingSolidifiesThroughTheInputAndTheSolidificationLoop)
     const char* maker = std::getenv("TN_HEAT_DEMO_MAKER");
     if (!maker) GTEST_SKIP() << "TN_HEAT_DEMO_MAKER names no makedemo";
     omp_set_num_threads(2);
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tn_bindheat_demo_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    const auto made = tn::RunProcess(maker, {dir.string(), "10", "--run-mode", "4"}, std::chrono::seconds(300));
-    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
-    clear_memory();
-    ProjectName = "demo";
-    ProjectFolder = dir.string();
-    ResultFolder = (dir / "demo_Res").string();
-    CompressedProject = 1;
-    RestartRun = 0;
-    InstallRunHooks();
-    ASSERT_NO_THROW(Hooks.readSolverInput());
+    std::filesystem::path dir;
+    ASSERT_TRUE(test::ReadDemoProject(maker, "tn_bindheat_demo", {"--run-mode", "4"}, dir));
     ASSERT_EQ(RunInput().Control.AnalysisRunMode, 4);
 
     struct Record {

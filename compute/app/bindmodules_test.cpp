@@ -1,6 +1,7 @@
 // The solidification modules and the Cast Iron Module through the run's real wiring: the demo
 // casting (makedemo, heat only) read by the solver input, a module switched on in the input
 // afterwards, and the solidification loop of the run control.
+#include "compute/app/demoproject_test.h"
 #include "compute/app/bindmodules.h"
 #include "compute/app/bindheat.h"
 #include "compute/app/runloops.h"
@@ -48,26 +49,11 @@ struct DemoRun {
         const char* maker = std::getenv("TN_MODULES_DEMO_MAKER");
         if (!maker) return;
         omp_set_num_threads(2);
-        dir = std::filesystem::temp_directory_path() / (std::string("tn_bindmodules_") + tag + "_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        const auto made = tn::RunProcess(maker, {dir.string(), "10", "--run-mode", "4"}, std::chrono::seconds(300));
-        if (made.exitCode != 0) {
-            ADD_FAILURE() << made.out << made.err;
+        const auto read = test::ReadDemoProject(maker, std::string("tn_bindmodules_") + tag, {"--run-mode", "4"}, dir);
+        if (!read) {
+            ADD_FAILURE() << read.message();
             return;
         }
-        clear_memory();
-        ProjectName = "demo";
-        ProjectFolder = dir.string();
-        ResultFolder = (dir / "demo_Res").string();
-        CompressedProject = 1;
-        RestartRun = 0;
-        InstallRunHooks();
-        Hooks.readSolverInput();
-        // A run before this one in the same process leaves the filling bookkeeping's end
-        // flags set (nothing clears them at the start of a run), which would end this run
-        // after its first step.
-        Filling.SOLIDIFIED = Filling.RUN_END = Filling.TIME_UP = Filling.TEMP_REACHED = 0;
-        Filling.SOLID_END_TIME = 0.0f;
         ready = RunInput().Control.AnalysisRunMode == 4;
     }
     ~DemoRun() {

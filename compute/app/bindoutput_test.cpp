@@ -2,6 +2,7 @@
 // input of a small plate are bound, the fill kernel's output steps write through the hooks,
 // and the independent reader decodes what they wrote.
 #include "compute/app/bindoutput.h"
+#include "compute/app/demoproject_test.h"
 #include "compute/app/bindviews.h"
 
 #include "compute/app/runloops.h"
@@ -464,19 +465,8 @@ TEST(BindOutputDemo, StoppedFillingResumesFromItsRestartToResultsTheCheckerAccep
 TEST(BindOutputDemo, FillingRunLeavesResultsTheCheckerAndReaderAccept) {
     const char* maker = std::getenv("TN_OUTPUT_DEMO_MAKER");
     if (!maker) GTEST_SKIP() << "TN_OUTPUT_DEMO_MAKER names no makedemo";
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tn_bindoutput_demo_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    const auto made = tn::RunProcess(maker, {dir.string(), "10", "--run-mode", "1"}, std::chrono::seconds(300));
-    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
-    clear_memory();
-    ProjectName = "demo";
-    ProjectFolder = dir.string();
-    ResultFolder = (dir / "demo_Res").string();
-    CompressedProject = 1;
-    RestartRun = 0;
-    InstallRunHooks();
-    ASSERT_NO_THROW(Hooks.readSolverInput());
+    std::filesystem::path dir;
+    ASSERT_TRUE(test::ReadDemoProject(maker, "tn_bindoutput_demo", {"--run-mode", "1"}, dir));
     RunCalls.SetIniProperties = [] {
         const InputState& in = RunInput();
         for (int32_t n = 1; n <= FieldSizes.NGRID; ++n) {

@@ -226,7 +226,8 @@ TEST_F(RunControl, SaveChoicesCancelledOrEmptyWriteNothingButAreAcknowledged) {
     EXPECT_EQ(view.saveDialogs, 2);
     EXPECT_EQ(scripted::HistoryWrites + scripted::ProgressWrites + scripted::RestartWrites, 0);
     EXPECT_TRUE(view.messages.empty());
-    EXPECT_EQ(RunState.load(), RUNMODE_RUN);
+    // The thread acknowledges before it leaves the save state, so the run goes on a moment later.
+    EXPECT_TRUE(Pump([&] { return RunState.load() == RUNMODE_RUN; }, 2s));
     // A progress result saved on request refreshes the restart file at the next look.
     view.save = {0, 1, 0, 0};
     core.RequestSave();

@@ -222,7 +222,9 @@ void BindVolumeGates(const InputState& s) {
         vg.TempControl = in.Thermal.dependency;
         table(in.Thermal, vg.TempCount, vg.TempX, vg.TempY);
         vg.StopValue = in.FlowStop > 0.0f ? in.FlowStop : 1.0e10f;
-        vg.Sphere = in.PlacedByXml ? 1 : 0;
+        // The set-up's companion places every gate entity in the centrifugal element, also when
+        // centrifugal casting is off; only a rotating mould restricts a gate to its sphere.
+        vg.Sphere = in.PlacedByXml && s.Process.Centrifugal.Enabled == 1 ? 1 : 0;
         float len = 0.0f;
         for (int a = 0; a < 3; ++a) len += in.Direction[a] * in.Direction[a];
         len = std::sqrt(len);
@@ -623,10 +625,6 @@ void RebindFlowLists() {
 }
 
 void BindFlowViews(InputState& s) {
-    // A volume gate's inflow stalls at the first cell layer in this build (the flow stage
-    // overwrites the velocity of its contact faces, and the cell above stays a surface cell at
-    // zero pressure), so its pour would never fill the cavity: refused rather than run.
-    if (s.Process.VolumeGateCount > 0) throw RunFault("Volume gates are not available in this build.");
     BindGrid(s);
     BuildEntityNodes(s);
     BindVolumeGates(s);

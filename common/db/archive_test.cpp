@@ -241,7 +241,8 @@ TEST_F(Archive, HeatTransferKindsAndColumnNameLookup) {
         {0, 0, 2, 1, 0, "", ""}, // material 1 has no name in set 2
     };
     for (const auto& c : lists) {
-        SCOPED_TRACE(testing::Message() << "kind 36 " << c.m0 << " " << c.m1 << " " << c.set0 << " " << c.set1);
+        SCOPED_TRACE(testing::Message()
+                     << "kind 36 " << c.m0 << " " << c.m1 << " " << c.set0 << " " << c.set1);
         auto list = Open(36, c.m0, c.m1, c.set0, c.set1);
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->GetRecordCount(), c.rows);

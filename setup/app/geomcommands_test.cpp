@@ -3,13 +3,13 @@
 
 #include "platform/base/settings.h"
 #include "setup/mesh/meshdata.h"
+#include "setup/mesh/orthomesh.h"
 #include "setup/model/conditions/solverconfig.h"
 #include "setup/model/contacts/contactpool.h"
-#include "setup/mesh/orthomesh.h"
-#include "setup/persist/materialinfo.h"
 #include "setup/model/entity/cycleevents.h"
 #include "setup/model/entity/entity.h"
 #include "setup/model/entity/geomimport.h"
+#include "setup/persist/materialinfo.h"
 #include "setup/persist/prepdata.h"
 #include "setup/process/cyclic.h"
 
@@ -52,10 +52,12 @@ void WriteBoxStl(const fs::path& p, float x0, float y0, float z0, float s) {
         const float* a = c[t[0]];
         const float* b = c[t[1]];
         const float* d = c[t[2]];
-        const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+        const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+                    v[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
         float normal[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
         const float len = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
-        for (float& x : normal) x /= len;
+        for (float& x : normal)
+            x /= len;
         out.write(reinterpret_cast<const char*>(normal), 12);
         for (int v : t) out.write(reinterpret_cast<const char*>(c[v]), 12);
         const uint16_t attr = 0;
@@ -241,14 +243,16 @@ TEST(EndToEnd, ImportMeshSaveReopenAndRun) {
     const CContactPool& contacts = *doc.prepData().contactPool;
     const auto pairsOf = [](const CContactPool& pool) {
         std::vector<std::pair<std::string, float>> out;
-        for (const auto& b : pool.contacts) out.emplace_back(b->getPairName(), b->htc->constantValue);
+        for (const auto& b : pool.contacts)
+            out.emplace_back(b->getPairName(), b->htc->constantValue);
         return out;
     };
     const auto pairs = pairsOf(contacts);
     const auto find = [&](const std::string& name) {
         return std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == name; });
     };
-    for (const std::string& m : services.messages) EXPECT_EQ(m.find("mesh number is zero"), std::string::npos) << m;
+    for (const std::string& m : services.messages)
+        EXPECT_EQ(m.find("mesh number is zero"), std::string::npos) << m;
     EXPECT_NE(find("Air-Mold(Generated)"), pairs.end());
     const auto castCast = find("plate-sprue");
     ASSERT_NE(castCast, pairs.end());
@@ -283,7 +287,8 @@ TEST(EndToEnd, ImportMeshSaveReopenAndRun) {
     }
     // The contacts rebuilt over the mesh read back are those saved, in order, with their
     // coefficients; the run mode is kept.
-    for (const std::string& m : services2.messages) EXPECT_EQ(m.find("contacts; the model has"), std::string::npos) << m;
+    for (const std::string& m : services2.messages)
+        EXPECT_EQ(m.find("contacts; the model has"), std::string::npos) << m;
     EXPECT_EQ(pairsOf(*back.prepData().contactPool), pairs);
     EXPECT_EQ(back.prepData().task->runMode(), 3);
     ASSERT_NE(back.mesh(), nullptr);

@@ -72,7 +72,8 @@ TEST(CellContacts, DomainFacesAreTheAirWhateverTheBorderHolds) {
         COrthoMesh m = Mesh(3, 2, 1);
         m.fillCells(border);
         for (int32_t i = 0; i < 3; ++i)
-            for (int32_t j = 0; j < 2; ++j) m.setCell(i, j, 0, i == 1 && j == 0 ? 1 : 2);
+            for (int32_t j = 0; j < 2; ++j)
+                m.setCell(i, j, 0, i == 1 && j == 0 ? 1 : 2);
         std::vector<uint8_t>& t = touches[border == 0];
         std::vector<double>& a = area[border == 0];
         t.assign(9, 0);

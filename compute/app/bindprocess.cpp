@@ -108,6 +108,27 @@ void SpecialModuleStep() {
     PublishStepWords();
 }
 
+// The plunger inlet set-up's settings as the [PLUNGER] reader left them, and the cooling-channel
+// records whose distance tables follow the piston (the heat stage reads the same records).
+void BindPlungerSettings(InputState& in) {
+    PlungerFaceState& p = Fill.Plunger;
+    const PlungerSettings& s = in.Hpdc.Plunger;
+    p.NPLUNGER = in.Modules.PlungerCount;
+    p.PLUNGER_MODE = s.Mode;
+    p.PLUNGER_SLEEVE = s.SleeveEntity;
+    p.PLUNGER_PISTON = s.PistonEntity;
+    p.PLUNGER_FILLRATE = s.FillRate;
+    p.PLUNGER_TMELT = s.MeltTemperature;
+    p.PLUNGER_HOLD = s.HoldingTime;
+    p.PLUNGER_MAX_STROKE = s.MaxStroke;
+    p.PLUNGER_VX = s.Direction[0], p.PLUNGER_VY = s.Direction[1], p.PLUNGER_VZ = s.Direction[2];
+    const std::size_t sleeve = static_cast<std::size_t>(std::max(s.SleeveEntity, 0));
+    p.SleeveTemperature = sleeve < in.Materials.Entities.size() ? in.Materials.Entities[sleeve].InitialTemperature : 0.0f;
+    p.NCHANNEL = in.Channels.ChannelCount;
+    PlungerMotion.Channels = &in.Channels.Channels;
+    PlungerMotion.ChannelCount = in.Channels.ChannelCount;
+}
+
 // The piston's motion takes over the speed table and the start state of every plunger set-up.
 void AdoptPlunger() {
     if (Proc.PlungerCount > 0) AdoptPlungerSetUp(g_input->Hpdc.Plunger);
@@ -334,6 +355,7 @@ void BindProcessViews(InputState& in) {
     c.VofPackingLimited = in.Optional.Options.VofPackingLimited;
     s.SurfaceVelocityScheme = in.Optional.Options.SurfaceVelocityScheme;
     s.PlungerCount = in.Modules.PlungerCount;
+    BindPlungerSettings(in);
 
     // Cycle entity presets: the cycle-given flag per cycle.
     const CycleEntityPresetSettings& presets = in.Optional.Presets;

@@ -238,20 +238,17 @@ void BindProcessViews(InputState& in) {
         GateEntityInflow inflow;
         inflow.Kind = r.FaceCode;
         if (r.Entity >= 0 && static_cast<std::size_t>(r.Entity) < CastContacts.EntityCellList.size()) {
-            // The inflow face cells: the entity's contact planes towards the cast entities it
-            // feeds, partner by partner.
+            // The inflow face cells: the entity's contact planes in its partner groups, every
+            // group (cast entities, outlets, gates) in partner order, as the contact set-up
+            // stores them.
             const EntityCellRecord& rec = CastContacts.EntityCellList[static_cast<std::size_t>(r.Entity)];
-            int32_t plane = 0;
-            for (int32_t q = 1; q <= rec.PartnerCount; ++q) {
-                const int32_t planes = q < static_cast<int32_t>(rec.PartnerPlaneCount.size()) ? rec.PartnerPlaneCount[static_cast<std::size_t>(q)] : 0;
-                const bool cast = q < static_cast<int32_t>(rec.Partners.size()) && rec.Partners[static_cast<std::size_t>(q)] > 0;
-                for (int32_t m = 0; m < planes; ++m) {
-                    const std::size_t at = static_cast<std::size_t>(++plane);
-                    if (!cast || plane > rec.PlaneTotal()) continue;
-                    inflow.I.push_back(rec.PlaneI[at]);
-                    inflow.J.push_back(rec.PlaneJ[at]);
-                    inflow.K.push_back(rec.PlaneK[at]);
-                }
+            const int32_t planes = std::min<int32_t>(
+                rec.PlaneTotal(), static_cast<int32_t>(std::min({rec.PlaneI.size(), rec.PlaneJ.size(), rec.PlaneK.size()})) - 1);
+            for (int32_t q = 1; q <= planes; ++q) {
+                const std::size_t at = static_cast<std::size_t>(q);
+                inflow.I.push_back(rec.PlaneI[at]);
+                inflow.J.push_back(rec.PlaneJ[at]);
+                inflow.K.push_back(rec.PlaneK[at]);
             }
         }
         s.GateEntities.push_back(std::move(inflow));

@@ -53,6 +53,9 @@ void CentresOf(const std::vector<float>& w, int32_t n, std::vector<float>& out) 
 // piston stroke the conditions read.
 void SyncStepWords() {
     SyncRunToProcess();
+    // The piston travels by this step's time step, which the flow's copy holds only from the
+    // flow stage on.
+    SyncRunToFlow();
     Proc.CycleNumber = SolverRun.CurrentCycle;
     Proc.PouredVolume = Balance.POURED_VOLUME;
     Proc.OutflowVolume = Balance.OUTFLOW_VOLUME;
@@ -60,6 +63,8 @@ void SyncStepWords() {
     Centrifugal.TimeStep = SolverRun.TimeStep;
     BackPressure.TimeStep = SolverRun.TimeStep;
 }
+
+void PublishPistonFront();
 
 // What the prologue decided for the rest of the step: the fast-flow switch and the static-gate
 // words of the time-step control, the rotating frame of the momentum stage.
@@ -77,6 +82,7 @@ void PublishStepWords() {
     std::copy(Centrifugal.Omega, Centrifugal.Omega + 3, m.CentrifugalOmega);
     std::copy(Centrifugal.Centre, Centrifugal.Centre + 3, m.CentrifugalCentre);
     m.CentrifugalMark = Centrifugal.GateStreamMask;
+    PublishPistonFront();
 }
 
 // Stages whose routines write lists or gravity: the process words before, lists and gravity
@@ -96,6 +102,30 @@ template <void (*Routine)()> void FillStep() {
     Routine();
     SyncFlowToRun();
     SyncFillToRun();
+}
+
+// The piston front cells (i, j, k of the cell each face column is in) for the time-step
+// control, which keeps the piston's travel per step within half a front cell.
+std::vector<int16_t> g_frontI, g_frontJ, g_frontK;
+
+void PublishPistonFront() {
+    const PlungerFaceState& p = Fill.Plunger;
+    const int32_t dir = p.PLUNGER_DIR;
+    if (Proc.PlungerCount < 1 || dir < 1 || dir > 6) return;
+    const int32_t imax = FieldSizes.IMAX, jmax = FieldSizes.JMAX;
+    const int32_t stride = dir <= 2 ? 1 : (dir <= 4 ? imax : imax * jmax);
+    const int32_t count = std::min<int32_t>(p.NPLUNGERFACE, static_cast<int32_t>(std::min(p.PlungerFaceBase.size(), p.PlungerFaceAxis.size())) - 1);
+    g_frontI.clear(), g_frontJ.clear(), g_frontK.clear();
+    for (int32_t r = 1; r <= count; ++r) {
+        const int32_t o = p.PlungerFaceAxis[static_cast<std::size_t>(r)];
+        const int32_t n = p.PlungerFaceBase[static_cast<std::size_t>(r)] + (stride == 1 ? o : stride * (o - 1));
+        const int32_t k = (n - 1) / (imax * jmax) + 1, j = (n - 1) % (imax * jmax) / imax + 1, i = (n - 1) % imax + 1;
+        g_frontI.push_back(static_cast<int16_t>(i));
+        g_frontJ.push_back(static_cast<int16_t>(j));
+        g_frontK.push_back(static_cast<int16_t>(k));
+    }
+    SolverRun.PlungerFaceDirection = dir;
+    RunFields.PlungerI = &g_frontI, RunFields.PlungerJ = &g_frontJ, RunFields.PlungerK = &g_frontK;
 }
 
 void (*g_specialModule)() = nullptr;

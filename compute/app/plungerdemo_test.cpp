@@ -5,6 +5,7 @@
 // hides the type from headers parsed after them.
 #include "compute/init/processconditions.h"
 
+#include "compute/app/bindheat.h"
 #include "compute/app/demoproject_test.h"
 #include "compute/app/runloops.h"
 #include "compute/app/runwiring.h"
@@ -12,6 +13,8 @@
 #include "compute/fill/balance.h"
 #include "compute/fill/fillrate.h"
 #include "compute/fill/fillstate.h"
+#include "compute/heat/channels.h"
+#include "compute/heat/properties.h"
 #include "compute/init/flowinit.h"
 #include "compute/input/flowcells.h"
 #include "compute/input/meshreader.h"
@@ -162,6 +165,15 @@ TEST(PlungerDemo, ShotPushesTheSleeveMeltIntoTheCavity) {
         EXPECT_EQ(z.end[q], a.end[q]);
         EXPECT_EQ(z.endIndex[q], a.endIndex[q]);
     }
+    // The heat stage measures the channel's coefficient from the moved tip: at the tip node,
+    // half a cell behind the tip face, the table's value at 0.5 cm.
+    const HeatModel& heat = RunHeatModel();
+    ASSERT_GE(heat.Ch.CurrentInterval.size(), 2u);
+    EXPECT_EQ(heat.Ch.CurrentInterval[1], 2);
+    EXPECT_EQ(heat.Ch.CurrentMode[1], 4);
+    const int tip = int(z.endIndex[0]), j = int(z.endIndex[1]), k = int(z.endIndex[2]);
+    EXPECT_FLOAT_EQ(ChannelTableValue(heat, 1, tip, j, k), Lookup(ch.StageTables[2], 0.5f));
+    EXPECT_NE(Lookup(ch.StageTables[2], 0.5f), Lookup(ch.StageTables[2], 6.5f));
     clear_memory();
     InstallRunHooks();
     WaitPackingJobsDone(std::chrono::seconds(60));

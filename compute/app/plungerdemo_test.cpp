@@ -17,8 +17,8 @@
 #include "compute/heat/properties.h"
 #include "compute/init/flowinit.h"
 #include "compute/input/flowcells.h"
-#include "compute/input/meshreader.h"
 #include "compute/input/inputstate.h"
+#include "compute/input/meshreader.h"
 #include "compute/output/packjobs.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/processfields.h"
@@ -81,7 +81,9 @@ void Record() {
 }
 
 // Piston speed of the project's table by stroke (cm, cm/s): 20 at 0, 50 from 3 on.
-float SpeedAt(float stroke) { return stroke <= 3.0f ? 20.0f + stroke / 3.0f * 30.0f : 50.0f; }
+float SpeedAt(float stroke) {
+    return stroke <= 3.0f ? 20.0f + stroke / 3.0f * 30.0f : 50.0f;
+}
 
 // The BindProcessDemoPlunger CTest names makedemo in TN_PROCESS_DEMO_MAKER.
 TEST(PlungerDemo, ShotPushesTheSleeveMeltIntoTheCavity) {

@@ -68,8 +68,8 @@ template <int Dir> int32_t MoveRearFace(float d) {
 // channel's reference end: the stages the solver set-up placed on the channel box.
 bool DistanceStage(const ChannelRecord& r, int32_t m) {
     const size_t w = static_cast<size_t>(m);
-    return w < r.Kind.size() && r.Kind[w] == 4 && w < r.StageTables.size() &&
-           r.StageTables[w].count != 1 && r.StageTables[w].dependency == 6;
+    return w < r.Kind.size() && r.Kind[w] == 4 && w < r.StageTables.size() && r.StageTables[w].count != 1 &&
+           r.StageTables[w].dependency == 6;
 }
 
 // Places the reference ends of the channels whose entity moves with the piston on the box of
@@ -95,7 +95,8 @@ void FollowPistonChannels() {
             p.PistonChannelEntity[static_cast<size_t>(ent)] == 0)
             continue;
         bool any = false;
-        for (int32_t w = 1; w <= ch.Stages && !any; ++w) any = DistanceStage(ch, w);
+        for (int32_t w = 1; w <= ch.Stages && !any; ++w)
+            any = DistanceStage(ch, w);
         if (!any) continue;
         int lo[3] = {10000, 10000, 10000}, hi[3] = {0, 0, 0};
         for (int kk = 2; kk <= kmax - 1; ++kk)

@@ -393,18 +393,20 @@ void PrintMessages(DocServices& services) {
 //   | entity  | type / part       | box (mm)                            |
 //   | Sleeve  | CAST / SLEEVE     | x -80..0,    y 0..30,   z 0..30     |
 //   | Plate   | CAST / CAVITY     | x 0..40,     y 0..30,   z 20..40    |
-//   | Piston  | INSERTED (H13)    | x -100..-80, y 0..30,   z 0..30     |
-//   | Cooling | CHANNEL           | x -120..-90, y 10..20,  z 10..20    |
+//   | Piston  | INSERTED (H13)    | x -110..-80, y 0..30,   z 0..30     |
+//   | Cooling | CHANNEL           | x -130..-100, y 10..20, z 10..20    |
 // The sleeve starts half full of A356 at 700 C, below the plate (biscuit 20 mm, so the stroke is
 // 60 mm); the piston rests 0.05 s, then pushes along +x at 20 cm/s and from 30 mm of stroke at
 // 50 cm/s. The cooling channel runs from the die's back wall into the piston; its coefficient
 // is a table by the distance from the channel's tip (flow towards -x), so the tip travels
-// with the piston. Die, piston and channel walls at 200 C. Coordinates lie on 5 and 10 mm cells.
+// with the piston. The tip stays two cells (at 10 mm) behind the piston face: the channel
+// takes over the piston's nodes half a cell after the face has passed them, so a tip only one
+// cell behind would reach the face's wall cell, where the face velocity is not kept. Die, piston and channel walls at 200 C. Coordinates lie on 5 and 10 mm cells.
 struct PlungerShot {
     float sleeve[6] = {-80, 0, 0, 0, 30, 30};
     float plate[6] = {0, 0, 20, 40, 30, 40};
-    float piston[6] = {-100, 0, 0, -80, 30, 30};
-    float channel[6] = {-120, 10, 10, -90, 20, 20};
+    float piston[6] = {-110, 0, 0, -80, 30, 30};
+    float channel[6] = {-130, 10, 10, -100, 20, 20};
     float fill = 0.5f;           // of the sleeve's volume
     float biscuit = 20.0f;       // mm
     float holdTime = 0.05f;      // s

@@ -240,6 +240,36 @@ void FillBookkeepingToOutput() {
     Out.MaxCastTemperature = Filling.MAX_TEMP;
 }
 
+// The node lists the restart carries are the flow stage's of the last step, with its counts.
+void ListCountsToOutput() {
+    int n[4];
+    GetFlowListCounts(n);
+    auto& r = Out.R;
+    r.NOPENCAST = n[0];
+    r.NFLUIDNODE = n[1];
+    r.NPARTIALNODE = n[2];
+    r.NWALLNODE = n[3];
+}
+
+void RestoredListCountsToFlow() {
+    const auto& r = Out.R;
+    const int n[4] = {r.NOPENCAST, r.NFLUIDNODE, r.NPARTIALNODE, r.NWALLNODE};
+    SetFlowListCounts(n);
+    CellLists.CastCellCount = n[0];
+    CellLists.FluidCellCount = n[1];
+    CellLists.PartialCellCount = n[2];
+    CellLists.WallCellCount = n[3];
+    // Every flow routine starts from the loop's surface list (the partly filled cells), which
+    // the last flow routine of the saved step had left equal to the stored one.
+    if (Out.RunMode == 4 || PartialCellI == nullptr) return;
+    InterfaceList& l = InterfaceCellList;
+    const int count = std::max(0, std::min(n[2], Out.NCELL));
+    l.I.assign(PartialCellI, PartialCellI + count + 1);
+    l.J.assign(PartialCellJ, PartialCellJ + count + 1);
+    l.K.assign(PartialCellK, PartialCellK + count + 1);
+    l.Count = count;
+}
+
 // The run words a restart file restored into Out, back into the loops' state.
 void RestoredOutputToRun() {
     RunWords& r = SolverRun;
@@ -452,6 +482,7 @@ void BindOutputViews(InputState& s) {
     o.EndConditionType = s.End.EndType;
     o.TurbulenceModel = s.Models.Turbulence.Enabled ? 1 : 0;
     o.CutCellMesh = s.Mesh.CutCellsRead ? 1 : 0;
+    o.CellCenteredSolver = s.Optional.Options.CellCenteredSolver != 0 ? 1 : 0;
     o.RealFlowModule = MeshGrid.RealFlow;
     o.RotationalForce = s.Models.Rotation.Enabled;
     o.PlungerCount = s.Modules.PlungerCount;
@@ -635,6 +666,7 @@ void InstallOutputCalls() {
         const long size = std::ftell(f);
         std::fseek(f, at, SEEK_SET);
         ReadRestartFile(f, size);
+        RestoredListCountsToFlow();
         RestoredOutputToRun();
         RestoredEndLines();
     };
@@ -655,6 +687,7 @@ void InstallOutputCalls() {
     Hooks.writeRestartFile = [] {
         SyncRunToOutput();
         FillBookkeepingToOutput();
+        ListCountsToOutput();
         WriteRestartFile();
     };
     Hooks.checkDiskSpaceForHistoryResult = [](int) {

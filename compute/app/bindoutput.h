@@ -14,5 +14,10 @@ void ResetCycleExtras();
 // The pressure solve's iteration total a restart file restored (apart: the flow fields' header
 // does not share a translation unit with the input settings).
 void RestorePressureIterationTotal(long long total);
+// The open, fluid, partly filled and wall node-list counts: the flow stage rebuilds the lists
+// every step and keeps the counts in its own copy (the initialisation's copy holds them as the
+// run began).
+void GetFlowListCounts(int counts[4]);
+void SetFlowListCounts(const int counts[4]);
 
 } // namespace tn::compute

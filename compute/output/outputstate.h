@@ -100,6 +100,8 @@ struct OutputState {
 
     // Module switches and counts.
     int EndConditionType = 0, TurbulenceModel = 0, CutCellMesh = 0, RealFlowModule = 0;
+    // The flow solves velocities at the cell centres too; they carry over from step to step.
+    int CellCenteredSolver = 0;
     int RotationalForce = 0, CentrifugalModel = 0, TiltMode = 0;
     int PlungerCount = 0, PouringCupCount = 0, PlungerAxis = 1, PlungerPartialCount = 0;
     int ShrinkageModel = 0, MicrostructureModel = 0, MtskModel = 0, GravityShrinkageOn = 0;

@@ -357,7 +357,9 @@ void WalkState(Walker& w) {
     w.vec(r.GateParams, N(o.GateCount) * 15);
     if (o.RunMode != 4) {
         w.block = "B11";
-        if (o.CutCellMesh == 1) {
+        // The cell-centred flow path (always taken on a cut-cell mesh) solves these and
+        // interpolates the face velocities from them: without them a resumed step differs.
+        if (o.CutCellMesh == 1 || o.CellCenteredSolver == 1) {
             w.arr(o.CellVelocityU, ncell);
             w.arr(o.CellVelocityV, ncell);
             w.arr(o.CellVelocityW, ncell);

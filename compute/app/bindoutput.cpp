@@ -238,6 +238,10 @@ void FillBookkeepingToOutput() {
     Out.TotalGateInflow = Balance.POURED_VOLUME;
     Out.OutflowVolume = Balance.OUTFLOW_VOLUME;
     Out.MaxCastTemperature = Filling.MAX_TEMP;
+    // The filling-end-handled and flow-fields-cleared flags: the end-of-filling reset and the
+    // clearing at the end of the flow phase are done once per filling, not again on a resume.
+    Out.SolidificationStarted = Filling.FILL_TRANSITION_DONE;
+    Out.PressureCleared = Filling.SOLID_TRANSITION_DONE;
 }
 
 // The node lists the restart carries are the flow stage's of the last step, with its counts.
@@ -302,6 +306,18 @@ void RestoredOutputToRun() {
     Balance.POURED_VOLUME = o.TotalGateInflow;
     Balance.OUTFLOW_VOLUME = o.OutflowVolume;
     Filling.MAX_TEMP = o.MaxCastTemperature;
+    FillingState& f = Filling;
+    r.FillingEndHandled = f.FILL_TRANSITION_DONE = o.SolidificationStarted;
+    r.FlowFieldsCleared = f.SOLID_TRANSITION_DONE = o.PressureCleared;
+    f.FLOW_DONE = r.RunMode == 3 ? o.PressureCleared : o.FillingFinished;
+    f.FILLED = o.FillingFinished;
+    f.SOLIDIFIED = o.SolidificationComplete;
+    // The previous step's rates, as the stage left them (its stall test compares with them).
+    f.FILL_RATE = f.FILL_RATE_LAST = o.FillingRatio;
+    f.SOLID_RATE = f.SOLID_RATE_PREV = o.SolidifiedRatio;
+    // The end times were recorded once; a resume records them again only if they were not.
+    f.FILL_END_TIME = o.FillEndTime < 1e9f ? o.FillEndTime : 0.0f;
+    f.SOLID_END_TIME = o.SolidEndTime < 1e9f ? o.SolidEndTime : 0.0f;
     // The filling-rate stage goes on from the output points the restored state has passed.
     auto resume = [](OutputListState& l, int next) {
         l.Next = std::max(1, next);

@@ -242,6 +242,15 @@ void FillBookkeepingToOutput() {
     // clearing at the end of the flow phase are done once per filling, not again on a resume.
     Out.SolidificationStarted = Filling.FILL_TRANSITION_DONE;
     Out.PressureCleared = Filling.SOLID_TRANSITION_DONE;
+    // The output positions: the next point of each list the filling stage fires frames from.
+    const FillingState& f = Filling;
+    Out.FillOutputIndex = f.OutFill.Next;
+    Out.SolidOutputIndex = f.OutSolid.Next;
+    Out.TimeOutputIndex = f.OutTime.Next;
+    Out.TemperatureOutputIndex = f.OutTemp.Next;
+    Out.R.CycleFillOutputIndex = f.CycleFill.Next;
+    Out.R.CycleSolidOutputIndex = f.CycleSolid.Next;
+    Out.R.CycleTimeOutputIndex = f.CycleTime.Next;
 }
 
 // The node lists the restart carries are the flow stage's of the last step, with its counts.
@@ -324,10 +333,19 @@ void RestoredOutputToRun() {
         l.Written.assign(l.Points.size(), 0);
         for (int k = 1; k < l.Next && k < static_cast<int>(l.Written.size()); ++k) l.Written[static_cast<std::size_t>(k)] = 1;
     };
-    resume(Filling.OutFill, o.FillOutputIndex);
-    resume(Filling.OutSolid, o.SolidOutputIndex);
-    resume(Filling.OutTime, o.TimeOutputIndex);
-    resume(Filling.OutTemp, o.TemperatureOutputIndex);
+    // The stage passes one point per step, so after a jump of the ratio (a run that starts
+    // full) it is behind the position the restored ratio gives: it goes on from its own.
+    const int* stored = o.R.StoredOutputIndex;
+    resume(Filling.OutFill, stored[0]);
+    resume(Filling.OutSolid, stored[1]);
+    resume(Filling.OutTime, stored[2]);
+    resume(Filling.OutTemp, stored[3]);
+    if (o.CyclicRun == 1) {
+        if (BoundInput) LoadCycleFramePoints(*BoundInput, r.CurrentCycle);
+        resume(Filling.CycleFill, o.R.CycleFillOutputIndex);
+        resume(Filling.CycleSolid, o.R.CycleSolidOutputIndex);
+        resume(Filling.CycleTime, o.R.CycleTimeOutputIndex);
+    }
 }
 
 // The input step wrote the result project's head and variables anew; the end times the
@@ -746,6 +764,14 @@ void ResetCycleExtras() {
     // The filling bookkeeping's end flags, markers and the read positions of the cycle's
     // intermediate-output tables.
     FillingState& f = Filling;
+    // The four once-per-run markers: the positions in the run's output lists (by filling,
+    // solidification, time within the cycle and temperature) start again at their first point,
+    // so every cycle writes its frames on the run's schedule.
+    for (OutputListState* l : {&f.OutFill, &f.OutSolid, &f.OutTime, &f.OutTemp}) {
+        l->Next = 1;
+        std::fill(l->Written.begin(), l->Written.end(), uint8_t{0});
+    }
+    f.FILL_RATE_LAST = f.SOLID_RATE_PREV = 0.0f;
     f.FILLED = f.SOLIDIFIED = f.RUN_END = f.TIME_UP = f.TEMP_REACHED = 0;
     f.FILL_TRANSITION_DONE = f.SOLID_TRANSITION_DONE = 0;
     f.FILL_RATE = f.SOLID_RATE = f.MELT_VOLUME = 0.0f;

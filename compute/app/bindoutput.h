@@ -8,8 +8,8 @@ namespace tn::compute {
 void RebindOutputLists();
 // Between two cycles: what other areas own and the cycle driver does not reset itself (the
 // cast entities' volume sums and flag bytes, the tilting rotation, the filling bookkeeping's
-// end flags and the cycle's output read positions, the writers' end-time records, the six
-// per-node work arrays).
+// end flags, the positions in the run's four output lists and in the cycle's three, the
+// writers' end-time records, the six per-node work arrays).
 void ResetCycleExtras();
 // The pressure solve's iteration total a restart file restored (apart: the flow fields' header
 // does not share a translation unit with the input settings).

@@ -233,6 +233,9 @@ struct OutputState {
     struct Restart {
         std::vector<int32_t> StageReinsertDone; // 0..StageCount
         int CycleFillOutputIndex = 0, CycleSolidOutputIndex = 0, CycleTimeOutputIndex = 0;
+        // The four output positions (filling, solid, time, temperature) as read, before the
+        // reader places them by the restored values.
+        int StoredOutputIndex[4] = {1, 1, 1, 1};
         uint32_t PouringCupState[11] = {}; // word 3: PouringCupInletClosed
         float EndTime = 0, FillingTarget = 0, SolidificationTarget = 0;
         std::vector<uint32_t> GateParams;       // 15 words per gate, gate g at (g - 1)·15

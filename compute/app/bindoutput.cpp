@@ -238,6 +238,49 @@ void FillBookkeepingToOutput() {
     Out.TotalGateInflow = Balance.POURED_VOLUME;
     Out.OutflowVolume = Balance.OUTFLOW_VOLUME;
     Out.MaxCastTemperature = Filling.MAX_TEMP;
+    // The filling-end-handled and flow-fields-cleared flags: the end-of-filling reset and the
+    // clearing at the end of the flow phase are done once per filling, not again on a resume.
+    Out.SolidificationStarted = Filling.FILL_TRANSITION_DONE;
+    Out.PressureCleared = Filling.SOLID_TRANSITION_DONE;
+    // The output positions: the next point of each list the filling stage fires frames from.
+    const FillingState& f = Filling;
+    Out.FillOutputIndex = f.OutFill.Next;
+    Out.SolidOutputIndex = f.OutSolid.Next;
+    Out.TimeOutputIndex = f.OutTime.Next;
+    Out.TemperatureOutputIndex = f.OutTemp.Next;
+    Out.R.CycleFillOutputIndex = f.CycleFill.Next;
+    Out.R.CycleSolidOutputIndex = f.CycleSolid.Next;
+    Out.R.CycleTimeOutputIndex = f.CycleTime.Next;
+}
+
+// The node lists the restart carries are the flow stage's of the last step, with its counts.
+void ListCountsToOutput() {
+    int n[4];
+    GetFlowListCounts(n);
+    auto& r = Out.R;
+    r.NOPENCAST = n[0];
+    r.NFLUIDNODE = n[1];
+    r.NPARTIALNODE = n[2];
+    r.NWALLNODE = n[3];
+}
+
+void RestoredListCountsToFlow() {
+    const auto& r = Out.R;
+    const int n[4] = {r.NOPENCAST, r.NFLUIDNODE, r.NPARTIALNODE, r.NWALLNODE};
+    SetFlowListCounts(n);
+    CellLists.CastCellCount = n[0];
+    CellLists.FluidCellCount = n[1];
+    CellLists.PartialCellCount = n[2];
+    CellLists.WallCellCount = n[3];
+    // Every flow routine starts from the loop's surface list (the partly filled cells), which
+    // the last flow routine of the saved step had left equal to the stored one.
+    if (Out.RunMode == 4 || PartialCellI == nullptr) return;
+    InterfaceList& l = InterfaceCellList;
+    const int count = std::max(0, std::min(n[2], Out.NCELL));
+    l.I.assign(PartialCellI, PartialCellI + count + 1);
+    l.J.assign(PartialCellJ, PartialCellJ + count + 1);
+    l.K.assign(PartialCellK, PartialCellK + count + 1);
+    l.Count = count;
 }
 
 // The run words a restart file restored into Out, back into the loops' state.
@@ -272,16 +315,37 @@ void RestoredOutputToRun() {
     Balance.POURED_VOLUME = o.TotalGateInflow;
     Balance.OUTFLOW_VOLUME = o.OutflowVolume;
     Filling.MAX_TEMP = o.MaxCastTemperature;
+    FillingState& f = Filling;
+    r.FillingEndHandled = f.FILL_TRANSITION_DONE = o.SolidificationStarted;
+    r.FlowFieldsCleared = f.SOLID_TRANSITION_DONE = o.PressureCleared;
+    f.FLOW_DONE = r.RunMode == 3 ? o.PressureCleared : o.FillingFinished;
+    f.FILLED = o.FillingFinished;
+    f.SOLIDIFIED = o.SolidificationComplete;
+    // The previous step's rates, as the stage left them (its stall test compares with them).
+    f.FILL_RATE = f.FILL_RATE_LAST = o.FillingRatio;
+    f.SOLID_RATE = f.SOLID_RATE_PREV = o.SolidifiedRatio;
+    // The end times were recorded once; a resume records them again only if they were not.
+    f.FILL_END_TIME = o.FillEndTime < 1e9f ? o.FillEndTime : 0.0f;
+    f.SOLID_END_TIME = o.SolidEndTime < 1e9f ? o.SolidEndTime : 0.0f;
     // The filling-rate stage goes on from the output points the restored state has passed.
     auto resume = [](OutputListState& l, int next) {
         l.Next = std::max(1, next);
         l.Written.assign(l.Points.size(), 0);
         for (int k = 1; k < l.Next && k < static_cast<int>(l.Written.size()); ++k) l.Written[static_cast<std::size_t>(k)] = 1;
     };
-    resume(Filling.OutFill, o.FillOutputIndex);
-    resume(Filling.OutSolid, o.SolidOutputIndex);
-    resume(Filling.OutTime, o.TimeOutputIndex);
-    resume(Filling.OutTemp, o.TemperatureOutputIndex);
+    // The stage passes one point per step, so after a jump of the ratio (a run that starts
+    // full) it is behind the position the restored ratio gives: it goes on from its own.
+    const int* stored = o.R.StoredOutputIndex;
+    resume(Filling.OutFill, stored[0]);
+    resume(Filling.OutSolid, stored[1]);
+    resume(Filling.OutTime, stored[2]);
+    resume(Filling.OutTemp, stored[3]);
+    if (o.CyclicRun == 1) {
+        if (BoundInput) LoadCycleFramePoints(*BoundInput, r.CurrentCycle);
+        resume(Filling.CycleFill, o.R.CycleFillOutputIndex);
+        resume(Filling.CycleSolid, o.R.CycleSolidOutputIndex);
+        resume(Filling.CycleTime, o.R.CycleTimeOutputIndex);
+    }
 }
 
 // The input step wrote the result project's head and variables anew; the end times the
@@ -452,6 +516,7 @@ void BindOutputViews(InputState& s) {
     o.EndConditionType = s.End.EndType;
     o.TurbulenceModel = s.Models.Turbulence.Enabled ? 1 : 0;
     o.CutCellMesh = s.Mesh.CutCellsRead ? 1 : 0;
+    o.CellCenteredSolver = s.Optional.Options.CellCenteredSolver != 0 ? 1 : 0;
     o.RealFlowModule = MeshGrid.RealFlow;
     o.RotationalForce = s.Models.Rotation.Enabled;
     o.PlungerCount = s.Modules.PlungerCount;
@@ -635,6 +700,7 @@ void InstallOutputCalls() {
         const long size = std::ftell(f);
         std::fseek(f, at, SEEK_SET);
         ReadRestartFile(f, size);
+        RestoredListCountsToFlow();
         RestoredOutputToRun();
         RestoredEndLines();
     };
@@ -655,6 +721,7 @@ void InstallOutputCalls() {
     Hooks.writeRestartFile = [] {
         SyncRunToOutput();
         FillBookkeepingToOutput();
+        ListCountsToOutput();
         WriteRestartFile();
     };
     Hooks.checkDiskSpaceForHistoryResult = [](int) {
@@ -697,6 +764,14 @@ void ResetCycleExtras() {
     // The filling bookkeeping's end flags, markers and the read positions of the cycle's
     // intermediate-output tables.
     FillingState& f = Filling;
+    // The four once-per-run markers: the positions in the run's output lists (by filling,
+    // solidification, time within the cycle and temperature) start again at their first point,
+    // so every cycle writes its frames on the run's schedule.
+    for (OutputListState* l : {&f.OutFill, &f.OutSolid, &f.OutTime, &f.OutTemp}) {
+        l->Next = 1;
+        std::fill(l->Written.begin(), l->Written.end(), uint8_t{0});
+    }
+    f.FILL_RATE_LAST = f.SOLID_RATE_PREV = 0.0f;
     f.FILLED = f.SOLIDIFIED = f.RUN_END = f.TIME_UP = f.TEMP_REACHED = 0;
     f.FILL_TRANSITION_DONE = f.SOLID_TRANSITION_DONE = 0;
     f.FILL_RATE = f.SOLID_RATE = f.MELT_VOLUME = 0.0f;

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -373,13 +374,33 @@ void RestoredOutputToRun() {
     }
 }
 
+// The end-time lines of the result project as the interrupted run left them (read before the
+// resumed run's input step writes its head and variables anew).
+std::vector<std::string> EarlierEndLines;
+
 // The input step wrote the result project's head and variables anew; the end times the
-// interrupted run had recorded would be lost with them, and the resumed run does not record
-// them again: they follow the variables once more.
+// interrupted run had recorded (one pair per cycle) follow them once more. The file keeps the
+// lines of the cycles before the resumed one and those of the resumed cycle the restart file
+// says were written; a line the file lacks comes from the restored end time.
 void RestoredEndLines() {
+    const int earlier = Out.CyclicRun == 1 ? std::max(0, Out.CurrentCycle - 1) : 0;
+    struct Key {
+        const char* text;
+        float restored;
+        int keep, kept = 0;
+    } keys[2] = {{"$FILL_END_TIME=", Out.FillEndTime, earlier + (Out.FillEndTime < 1e9f ? 1 : 0)},
+                 {"$SOLD_END_TIME=", Out.SolidEndTime, earlier + (Out.SolidEndTime < 1e9f ? 1 : 0)}};
     std::string text;
-    if (Out.FillEndTime < 1e9f) text += FormatC("$FILL_END_TIME= %10.5e\n", static_cast<double>(Out.FillEndTime));
-    if (Out.SolidEndTime < 1e9f) text += FormatC("$SOLD_END_TIME= %10.5e\n", static_cast<double>(Out.SolidEndTime));
+    for (const std::string& line : EarlierEndLines)
+        for (Key& k : keys)
+            if (line.compare(0, std::strlen(k.text), k.text) == 0 && k.kept < k.keep) {
+                text += line + "\n";
+                ++k.kept;
+            }
+    for (Key& k : keys)
+        if (k.kept < k.keep && k.restored < 1e9f)
+            text += FormatC("%s %10.5e\n", k.text, static_cast<double>(k.restored));
+    EarlierEndLines.clear();
     if (text.empty()) return;
     std::string name;
     MakeProjectFileName(name, kFileResultProject, -1);
@@ -657,6 +678,14 @@ void BindOutputViews(InputState& s) {
     if (StartupWords.interactive != 0) o.AskOkCancel = &AskUserOkCancel;
     InitFrameBuffers();
 
+}
+
+void KeepResultEndLines() {
+    EarlierEndLines.clear();
+    std::ifstream in(ResultFolder + "/" + ProjectName + (CompressedProject != 0 ? ".rltx" : ".rlt"));
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("$FILL_END_TIME=", 0) == 0 || line.rfind("$SOLD_END_TIME=", 0) == 0) EarlierEndLines.push_back(line);
 }
 
 void WriteRunResultVariables(InputState& s) {

@@ -123,6 +123,7 @@ template <bool Event, bool KeepLinks> struct CycleTerms {
             heatkernel::Gather(T, st, t);
         }
     }
+    float Weighted(const Stencil& st, const float*, const float (&t)[6]) const { return NodeLayout::Weighted(st, t); }
     void Held(int32_t n, const Stencil& st, float&) const {
         if constexpr (KeepLinks) {
             const HeatLinks& l = m.L;

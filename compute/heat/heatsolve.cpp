@@ -72,20 +72,27 @@ template <bool Kinetics> void Iterate(HeatModel& m) {
     std::vector<uint8_t> flux;
     const StepRules r = RulesOf(m, flux);
     const bool flow = FlowActive(s);
-    const float thdt = s.HeatImplicitness * s.TimeStep, omega = s.HeatRelaxation;
+    const float thdt = s.HeatImplicitness * s.TimeStep, omega = s.HeatRelaxation,
+                wetThreshold = s.WetThreshold;
     const float* T = g.Temperature;
-    heatkernel::RedBlackIterate(m, !Kinetics, [&](int i, int j, int k, int32_t n) {
-        Stencil st;
-        heatkernel::FaceCoefficients(m, i, j, k, n, st);
-        const int32_t c = g.GridToCell[n];
-        if (flow && heatkernel::MaterialOfNode(m, n) == 1) {
-            const bool melt = Kinetics ? (m.L.WetFlag[c] == 1) : (g.FluidFraction[c] >= s.WetThreshold);
-            if (melt) AddAdvection(g, c, st);
-        }
-        if (r.channels) ChannelSweepRule(m, r, st);
-        if (!Kinetics && r.dirsol) heatkernel::DirSolRule(m, r.dirAxis, st, nullptr);
-        return std::fabs(heatkernel::RelaxNode(g, n, heatkernel::NeighbourSum(st, T), thdt, omega));
-    });
+    const uint8_t* fluxOf = r.fluxChannel->data();
+    const bool channels = r.channels, dirsol = r.dirsol;
+    const bool* dirAxis = r.dirAxis;
+    heatkernel::RedBlackIterate(
+        m, !Kinetics,
+        [&m, &g, fluxOf, channels, dirsol, dirAxis, flow, thdt, omega, wetThreshold, T](int i, int j, int k,
+                                                                                        int32_t n) {
+            Stencil st;
+            heatkernel::FaceCoefficients(m, i, j, k, n, st);
+            const int32_t c = g.GridToCell[n];
+            if (flow && heatkernel::MaterialOfNode(m, n) == 1) {
+                const bool melt = Kinetics ? (m.L.WetFlag[c] == 1) : (g.FluidFraction[c] >= wetThreshold);
+                if (melt) AddAdvection(g, c, st);
+            }
+            if (channels) heatkernel::ChannelSweepRule(m, fluxOf, st);
+            if (!Kinetics && dirsol) heatkernel::DirSolRule(m, dirAxis, st, nullptr);
+            return std::fabs(heatkernel::RelaxNode(g, n, heatkernel::NeighbourSum(st, T), thdt, omega));
+        });
 }
 
 } // namespace

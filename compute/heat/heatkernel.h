@@ -311,6 +311,15 @@ inline void StartOfStepCellTemperature(HeatGrid& g) {
     }
 }
 
+// body(n) for every interior node, k planes in parallel; for updates that touch only node n.
+template <class Body> void ForInteriorNodes(const HeatGrid& g, const Body& body) {
+#pragma omp parallel for schedule(static)
+    for (int k = 2; k <= g.KMAX - 1; ++k)
+        for (int j = 2; j <= g.JMAX - 1; ++j)
+            for (int i = 2; i <= g.IMAX - 1; ++i)
+                body(g.Node(i, j, k));
+}
+
 // Channel and filled volume-gate nodes are held at their fixed temperature. Done before the
 // node loops so that no node reads a neighbour that the same loop is writing.
 inline void HoldFixedNodes(HeatModel& m, bool alsoOld) {
@@ -321,19 +330,15 @@ inline void HoldFixedNodes(HeatModel& m, bool alsoOld) {
     const bool channels = ch.ChannelCount > 0 && sized;
     const bool gates = ch.GateEntityCount > 0 && sized;
     if (!channels && !gates) return;
-#pragma omp parallel for schedule(static)
-    for (int k = 2; k <= g.KMAX - 1; ++k)
-        for (int j = 2; j <= g.JMAX - 1; ++j)
-            for (int i = 2; i <= g.IMAX - 1; ++i) {
-                const int32_t n = g.Node(i, j, k);
-                const int32_t e = g.EntityOfNode[n];
-                const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
-                const bool hold = (channels && ent.Material == 5) ||
-                                  (gates && ent.Type == 16 && g.FluidFraction[g.GridToCell[n]] >= s.WetThreshold);
-                if (!hold) continue;
-                g.Temperature[n] = ch.EntityFixedTemperature[static_cast<std::size_t>(e)];
-                if (alsoOld) g.OldTemperature[n] = g.Temperature[n];
-            }
+    ForInteriorNodes(g, [&](int32_t n) {
+        const int32_t e = g.EntityOfNode[n];
+        const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
+        const bool hold = (channels && ent.Material == 5) ||
+                          (gates && ent.Type == 16 && g.FluidFraction[g.GridToCell[n]] >= s.WetThreshold);
+        if (!hold) return;
+        g.Temperature[n] = ch.EntityFixedTemperature[static_cast<std::size_t>(e)];
+        if (alsoOld) g.OldTemperature[n] = g.Temperature[n];
+    });
 }
 
 } // namespace tn::compute::heatkernel

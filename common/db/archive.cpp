@@ -170,8 +170,12 @@ const char* const kMaterialColumns =
     "INNER JOIN TB_NM ON TB_MAT.MAT_ID = TB_NM.MAT_ID) "
     "INNER JOIN TB_NMS ON TB_NM.NMS_ID = TB_NMS.NMS_ID ";
 
+// The bare columns keep their names (GetMatId reads the last MAT_ID: the material of
+// HPRT_ID1); the qualified aliases are what GetMatMatId and GetMat1MatId read, since the
+// engine reports a plain column reference under its bare name only.
 const char* const kHtcPair =
-    "SELECT TB_HTC.*, TB_MAT_1.MAT_ID, TB_MAT.MAT_ID "
+    "SELECT TB_HTC.*, TB_MAT_1.MAT_ID, TB_MAT.MAT_ID, TB_MAT_1.MAT_ID AS \"TB_MAT_1.MAT_ID\", "
+    "TB_MAT.MAT_ID AS \"TB_MAT.MAT_ID\" "
     "FROM (TB_HTC INNER JOIN TB_MAT ON TB_HTC.HPRT_ID1 = TB_MAT.HPRT_ID) INNER JOIN TB_MAT AS TB_MAT_1 ON "
     "TB_HTC.HPRT_ID2 = TB_MAT_1.HPRT_ID ";
 
@@ -180,9 +184,14 @@ const char* const kNameFrom =
     "TB_NM.NMS_ID) INNER JOIN TB_ALS ON TB_MAT.ALS_ID = TB_ALS.ALS_ID ";
 
 void HeatTransferList(StatementBuilder& sb) {
+    // Each qualified column also under its qualified name (the getters of the two materials'
+    // ids, names and name sets read those), the bare ones kept for readers by bare name.
     sb << "SELECT TB_HTC.HTC_ID AS HTC_ID, Count(TB_HDAT.HDAT_ID) AS HDAT_ID_CNT, TB_MAT.MAT_ID, "
           "TB_NM.NM_NAME, "
-          "TB_MAT_1.MAT_ID, TB_NM_1.NM_NAME, TB_NM.NMS_ID, TB_NM_1.NMS_ID "
+          "TB_MAT_1.MAT_ID, TB_NM_1.NM_NAME, TB_NM.NMS_ID, TB_NM_1.NMS_ID, "
+          "TB_MAT.MAT_ID AS \"TB_MAT.MAT_ID\", TB_NM.NM_NAME AS \"TB_NM.NM_NAME\", "
+          "TB_MAT_1.MAT_ID AS \"TB_MAT_1.MAT_ID\", TB_NM_1.NM_NAME AS \"TB_NM_1.NM_NAME\", "
+          "TB_NM.NMS_ID AS \"TB_NM.NMS_ID\", TB_NM_1.NMS_ID AS \"TB_NM_1.NMS_ID\" "
        << "FROM ((TB_MAT AS TB_MAT_1 INNER JOIN (TB_MAT INNER JOIN (TB_HTC LEFT JOIN TB_HDAT ON "
           "TB_HTC.HTC_ID = "
           "TB_HDAT.HTC_ID) ON TB_MAT.HPRT_ID = TB_HTC.HPRT_ID1) ON TB_MAT_1.HPRT_ID = TB_HTC.HPRT_ID2) INNER "

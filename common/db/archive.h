@@ -108,6 +108,8 @@ public:
     virtual int GetMatOrigin() { return GetIntColumn("MAT_ORIGIN"); }
     virtual int GetHprpCount() { return GetIntColumn("HPRP_CNT"); }
     virtual int GetHprpId() { return GetIntColumn("HPRP_ID"); }
+    // The qualified names below are the aliases under which the heat-transfer statements
+    // (kinds 4, 33 and 36) return the columns of their two materials.
     virtual int GetNmNmsId() { return GetIntColumn("TB_NM.NMS_ID"); }
     virtual int GetMatMatId() { return GetIntColumn("TB_MAT.MAT_ID"); }
     virtual int GetMat1MatId() { return GetIntColumn("TB_MAT_1.MAT_ID"); }

@@ -212,18 +212,54 @@ TEST_F(Archive, HeatTransferKindsAndColumnNameLookup) {
     EXPECT_EQ(first->GetHprpId(), 1);
     EXPECT_FLOAT_EQ(first->GetGrpY(), 100.0f);
 
-    auto pair = Open(4, 1, 2);
-    ASSERT_NE(pair, nullptr);
-    ASSERT_FALSE(pair->IsEOF());
-    EXPECT_EQ(pair->GetMatId(), 1) << "the last MAT_ID column: the material of HPRT_ID1";
-    EXPECT_EQ(pair->GetMatMatId(), 0);
-    EXPECT_EQ(pair->GetMat1MatId(), 0);
+    // The pair's record by either order of the materials: the qualified getters read the two
+    // sides, the bare MAT_ID stays the material of HPRT_ID1.
+    for (int kind : {4, 33})
+        for (auto [a, b] : {std::pair{1, 2}, std::pair{2, 1}}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " (" << a << ", " << b << ")");
+            auto pair = Open(kind, a, b);
+            ASSERT_NE(pair, nullptr);
+            ASSERT_EQ(pair->GetRecordCount(), 1);
+            EXPECT_EQ(pair->GetHtcId(), 1);
+            EXPECT_EQ(pair->GetMatId(), 1) << "the last MAT_ID column: the material of HPRT_ID1";
+            EXPECT_EQ(pair->GetMatMatId(), 1);
+            EXPECT_EQ(pair->GetMat1MatId(), 2);
+        }
 
-    auto list = Open(36, 0, 0, 1, 1);
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->GetRecordCount(), 1);
-    EXPECT_EQ(list->GetHtcId(), 1);
-    EXPECT_EQ(list->GetHdatIdCount(), 3);
+    // The heat-transfer list names both materials in the asked name sets.
+    ASSERT_TRUE(Exec(65, 2, 2, "Gusslegierung"));
+    const struct {
+        int m0, m1, set0, set1;
+        int rows;
+        const char *name, *name1;
+    } lists[] = {
+        {0, 0, 1, 1, 1, "Mould steel", "Casting alloy"},
+        {0, 0, 1, 2, 1, "Mould steel", "Gusslegierung"},
+        {1, 0, 1, 2, 1, "Mould steel", "Gusslegierung"},
+        {0, 2, 1, 2, 1, "Mould steel", "Gusslegierung"},
+        {1, 2, 1, 1, 1, "Mould steel", "Casting alloy"},
+        {0, 0, 2, 1, 0, "", ""}, // material 1 has no name in set 2
+    };
+    for (const auto& c : lists) {
+        SCOPED_TRACE(testing::Message()
+                     << "kind 36 " << c.m0 << " " << c.m1 << " " << c.set0 << " " << c.set1);
+        auto list = Open(36, c.m0, c.m1, c.set0, c.set1);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetRecordCount(), c.rows);
+        if (c.rows == 0) continue;
+        EXPECT_EQ(list->GetHtcId(), 1);
+        EXPECT_EQ(list->GetHdatIdCount(), 3);
+        EXPECT_EQ(list->GetMatMatId(), 1);
+        EXPECT_EQ(list->GetMat1MatId(), 2);
+        EXPECT_EQ(list->GetNmNmName(), c.name);
+        EXPECT_EQ(list->GetNm1NmName(), c.name1);
+        EXPECT_EQ(list->GetNmNmsId(), c.set0);
+        tn::Variant set1;
+        ASSERT_TRUE(list->GetFieldValue(set1, "TB_NM_1.NMS_ID"));
+        int32_t v = 0;
+        EXPECT_TRUE(set1.toInt32(v));
+        EXPECT_EQ(v, c.set1);
+    }
 
     auto props = Open(25, 1);
     ASSERT_NE(props, nullptr);

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,67 @@ void FillBookkeepingToOutput() {
     Out.TotalGateInflow = Balance.POURED_VOLUME;
     Out.OutflowVolume = Balance.OUTFLOW_VOLUME;
     Out.MaxCastTemperature = Filling.MAX_TEMP;
+    // The filling-end-handled and flow-fields-cleared flags: the end-of-filling reset and the
+    // clearing at the end of the flow phase are done once per filling, not again on a resume.
+    Out.SolidificationStarted = Filling.FILL_TRANSITION_DONE;
+    Out.PressureCleared = Filling.SOLID_TRANSITION_DONE;
+    // The pour cycle: the next pour, whether one has just started, the smallest step so far
+    // (the step a pour starts with) and the pours' start times; the gates' active flags.
+    const RunWords& run = SolverRun;
+    if (Out.AdditionalPourCount > 0) {
+        auto& st = Out.R.AdditionalPourState;
+        st[0] = static_cast<uint32_t>(run.PourIndex);
+        st[1] = static_cast<uint32_t>(run.PourJustStarted);
+        st[2] = 0;
+        st[3] = static_cast<uint32_t>(Out.AdditionalPourCount);
+        std::memcpy(&st[4], &run.SmallestStep, 4);
+        auto& table = Out.R.AdditionalPourTable;
+        table.assign(static_cast<std::size_t>(Out.AdditionalPourCount) + 1, 0.0f);
+        for (std::size_t p = 1; p < table.size() && p < run.PourStart.size(); ++p) table[p] = run.PourStart[p];
+    }
+    for (int g = 1; g <= Out.GateCount && static_cast<std::size_t>(g) < run.GateActive.size() &&
+                    static_cast<std::size_t>(g) < Out.R.GateOpen.size();
+         ++g)
+        Out.R.GateOpen[static_cast<std::size_t>(g)] = run.GateActive[static_cast<std::size_t>(g)];
+    // The output positions: the next point of each list the filling stage fires frames from.
+    const FillingState& f = Filling;
+    Out.FillOutputIndex = f.OutFill.Next;
+    Out.SolidOutputIndex = f.OutSolid.Next;
+    Out.TimeOutputIndex = f.OutTime.Next;
+    Out.TemperatureOutputIndex = f.OutTemp.Next;
+    Out.R.CycleFillOutputIndex = f.CycleFill.Next;
+    Out.R.CycleSolidOutputIndex = f.CycleSolid.Next;
+    Out.R.CycleTimeOutputIndex = f.CycleTime.Next;
+}
+
+// The node lists the restart carries are the flow stage's of the last step, with its counts.
+void ListCountsToOutput() {
+    int n[4];
+    GetFlowListCounts(n);
+    auto& r = Out.R;
+    r.NOPENCAST = n[0];
+    r.NFLUIDNODE = n[1];
+    r.NPARTIALNODE = n[2];
+    r.NWALLNODE = n[3];
+}
+
+void RestoredListCountsToFlow() {
+    const auto& r = Out.R;
+    const int n[4] = {r.NOPENCAST, r.NFLUIDNODE, r.NPARTIALNODE, r.NWALLNODE};
+    SetFlowListCounts(n);
+    CellLists.CastCellCount = n[0];
+    CellLists.FluidCellCount = n[1];
+    CellLists.PartialCellCount = n[2];
+    CellLists.WallCellCount = n[3];
+    // Every flow routine starts from the loop's surface list (the partly filled cells), which
+    // the last flow routine of the saved step had left equal to the stored one.
+    if (Out.RunMode == 4 || PartialCellI == nullptr) return;
+    InterfaceList& l = InterfaceCellList;
+    const int count = std::max(0, std::min(n[2], Out.NCELL));
+    l.I.assign(PartialCellI, PartialCellI + count + 1);
+    l.J.assign(PartialCellJ, PartialCellJ + count + 1);
+    l.K.assign(PartialCellK, PartialCellK + count + 1);
+    l.Count = count;
 }
 
 // The run words a restart file restored into Out, back into the loops' state.
@@ -272,25 +334,73 @@ void RestoredOutputToRun() {
     Balance.POURED_VOLUME = o.TotalGateInflow;
     Balance.OUTFLOW_VOLUME = o.OutflowVolume;
     Filling.MAX_TEMP = o.MaxCastTemperature;
+    if (o.AdditionalPourCount > 0) {
+        const auto& st = o.R.AdditionalPourState;
+        r.PourIndex = std::max(1, static_cast<int32_t>(st[0]));
+        r.PourJustStarted = static_cast<int32_t>(st[1]);
+        std::memcpy(&r.SmallestStep, &st[4], 4);
+    }
+    for (std::size_t g = 1; g < r.GateActive.size() && g < o.R.GateOpen.size(); ++g) r.GateActive[g] = o.R.GateOpen[g];
+    FillingState& f = Filling;
+    r.FillingEndHandled = f.FILL_TRANSITION_DONE = o.SolidificationStarted;
+    r.FlowFieldsCleared = f.SOLID_TRANSITION_DONE = o.PressureCleared;
+    f.FLOW_DONE = r.RunMode == 3 ? o.PressureCleared : o.FillingFinished;
+    f.FILLED = o.FillingFinished;
+    f.SOLIDIFIED = o.SolidificationComplete;
+    // The previous step's rates, as the stage left them (its stall test compares with them).
+    f.FILL_RATE = f.FILL_RATE_LAST = o.FillingRatio;
+    f.SOLID_RATE = f.SOLID_RATE_PREV = o.SolidifiedRatio;
+    // The end times were recorded once; a resume records them again only if they were not.
+    f.FILL_END_TIME = o.FillEndTime < 1e9f ? o.FillEndTime : 0.0f;
+    f.SOLID_END_TIME = o.SolidEndTime < 1e9f ? o.SolidEndTime : 0.0f;
     // The filling-rate stage goes on from the output points the restored state has passed.
     auto resume = [](OutputListState& l, int next) {
         l.Next = std::max(1, next);
         l.Written.assign(l.Points.size(), 0);
         for (int k = 1; k < l.Next && k < static_cast<int>(l.Written.size()); ++k) l.Written[static_cast<std::size_t>(k)] = 1;
     };
-    resume(Filling.OutFill, o.FillOutputIndex);
-    resume(Filling.OutSolid, o.SolidOutputIndex);
-    resume(Filling.OutTime, o.TimeOutputIndex);
-    resume(Filling.OutTemp, o.TemperatureOutputIndex);
+    // The stage passes one point per step, so after a jump of the ratio (a run that starts
+    // full) it is behind the position the restored ratio gives: it goes on from its own.
+    const int* stored = o.R.StoredOutputIndex;
+    resume(Filling.OutFill, stored[0]);
+    resume(Filling.OutSolid, stored[1]);
+    resume(Filling.OutTime, stored[2]);
+    resume(Filling.OutTemp, stored[3]);
+    if (o.CyclicRun == 1) {
+        if (BoundInput) LoadCycleFramePoints(*BoundInput, r.CurrentCycle);
+        resume(Filling.CycleFill, o.R.CycleFillOutputIndex);
+        resume(Filling.CycleSolid, o.R.CycleSolidOutputIndex);
+        resume(Filling.CycleTime, o.R.CycleTimeOutputIndex);
+    }
 }
 
+// The end-time lines of the result project as the interrupted run left them (read before the
+// resumed run's input step writes its head and variables anew).
+std::vector<std::string> EarlierEndLines;
+
 // The input step wrote the result project's head and variables anew; the end times the
-// interrupted run had recorded would be lost with them, and the resumed run does not record
-// them again: they follow the variables once more.
+// interrupted run had recorded (one pair per cycle) follow them once more. The file keeps the
+// lines of the cycles before the resumed one and those of the resumed cycle the restart file
+// says were written; a line the file lacks comes from the restored end time.
 void RestoredEndLines() {
+    const int earlier = Out.CyclicRun == 1 ? std::max(0, Out.CurrentCycle - 1) : 0;
+    struct Key {
+        const char* text;
+        float restored;
+        int keep, kept = 0;
+    } keys[2] = {{"$FILL_END_TIME=", Out.FillEndTime, earlier + (Out.FillEndTime < 1e9f ? 1 : 0)},
+                 {"$SOLD_END_TIME=", Out.SolidEndTime, earlier + (Out.SolidEndTime < 1e9f ? 1 : 0)}};
     std::string text;
-    if (Out.FillEndTime < 1e9f) text += FormatC("$FILL_END_TIME= %10.5e\n", static_cast<double>(Out.FillEndTime));
-    if (Out.SolidEndTime < 1e9f) text += FormatC("$SOLD_END_TIME= %10.5e\n", static_cast<double>(Out.SolidEndTime));
+    for (const std::string& line : EarlierEndLines)
+        for (Key& k : keys)
+            if (line.compare(0, std::strlen(k.text), k.text) == 0 && k.kept < k.keep) {
+                text += line + "\n";
+                ++k.kept;
+            }
+    for (Key& k : keys)
+        if (k.kept < k.keep && k.restored < 1e9f)
+            text += FormatC("%s %10.5e\n", k.text, static_cast<double>(k.restored));
+    EarlierEndLines.clear();
     if (text.empty()) return;
     std::string name;
     MakeProjectFileName(name, kFileResultProject, -1);
@@ -452,6 +562,7 @@ void BindOutputViews(InputState& s) {
     o.EndConditionType = s.End.EndType;
     o.TurbulenceModel = s.Models.Turbulence.Enabled ? 1 : 0;
     o.CutCellMesh = s.Mesh.CutCellsRead ? 1 : 0;
+    o.CellCenteredSolver = s.Optional.Options.CellCenteredSolver != 0 ? 1 : 0;
     o.RealFlowModule = MeshGrid.RealFlow;
     o.RotationalForce = s.Models.Rotation.Enabled;
     o.PlungerCount = s.Modules.PlungerCount;
@@ -478,6 +589,9 @@ void BindOutputViews(InputState& s) {
     o.GateCount = s.Inflow.GateCount;
     o.ChannelCount = s.Channels.ChannelCount;
     o.StalkCount = std::max(0, static_cast<int>(s.Process.Stalks.size()) - 1);
+    // Additional pours: the pour cycle's state and the pours' start times (slots 0..count).
+    o.AdditionalPourCount = s.Switches.ProcessType == 2 ? std::max(0, s.Process.PourCount) : 0;
+    o.R.AdditionalPourTable.assign(static_cast<std::size_t>(o.AdditionalPourCount) + 1, 0.0f);
     o.CoreLimit = StartupWords.threadCount.load();
     for (int a = 0; a < 3; ++a) o.BaseGravity[a] = o.Gravity[a] = s.Models.Gravity.G[a];
 
@@ -566,6 +680,14 @@ void BindOutputViews(InputState& s) {
 
 }
 
+void KeepResultEndLines() {
+    EarlierEndLines.clear();
+    std::ifstream in(ResultFolder + "/" + ProjectName + (CompressedProject != 0 ? ".rltx" : ".rlt"));
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("$FILL_END_TIME=", 0) == 0 || line.rfind("$SOLD_END_TIME=", 0) == 0) EarlierEndLines.push_back(line);
+}
+
 void WriteRunResultVariables(InputState& s) {
     BindOutputViews(s);
     WriteResultVariables(VariablesOf(s));
@@ -635,6 +757,7 @@ void InstallOutputCalls() {
         const long size = std::ftell(f);
         std::fseek(f, at, SEEK_SET);
         ReadRestartFile(f, size);
+        RestoredListCountsToFlow();
         RestoredOutputToRun();
         RestoredEndLines();
     };
@@ -655,6 +778,7 @@ void InstallOutputCalls() {
     Hooks.writeRestartFile = [] {
         SyncRunToOutput();
         FillBookkeepingToOutput();
+        ListCountsToOutput();
         WriteRestartFile();
     };
     Hooks.checkDiskSpaceForHistoryResult = [](int) {
@@ -697,6 +821,14 @@ void ResetCycleExtras() {
     // The filling bookkeeping's end flags, markers and the read positions of the cycle's
     // intermediate-output tables.
     FillingState& f = Filling;
+    // The four once-per-run markers: the positions in the run's output lists (by filling,
+    // solidification, time within the cycle and temperature) start again at their first point,
+    // so every cycle writes its frames on the run's schedule.
+    for (OutputListState* l : {&f.OutFill, &f.OutSolid, &f.OutTime, &f.OutTemp}) {
+        l->Next = 1;
+        std::fill(l->Written.begin(), l->Written.end(), uint8_t{0});
+    }
+    f.FILL_RATE_LAST = f.SOLID_RATE_PREV = 0.0f;
     f.FILLED = f.SOLIDIFIED = f.RUN_END = f.TIME_UP = f.TEMP_REACHED = 0;
     f.FILL_TRANSITION_DONE = f.SOLID_TRANSITION_DONE = 0;
     f.FILL_RATE = f.SOLID_RATE = f.MELT_VOLUME = 0.0f;

@@ -246,8 +246,12 @@ TEST_F(BoundPlate, CycleResetAndRebuiltListsReachTheWriters) {
     Filling.FILLED = 1;
     SolverRun.SimTime = 1.5f;
     FillHooks.WriteStepOutputs();
+    Filling.OutFill.Next = Filling.OutTime.Next = 3;
     RunCalls.ResetCycleExtras();
     EXPECT_EQ(Filling.FILLED, 0);
+    // Every cycle writes its frames on the run's schedule from its first point.
+    EXPECT_EQ(Filling.OutFill.Next, 1);
+    EXPECT_EQ(Filling.OutTime.Next, 1);
     Filling.FILLED = 1;
     SolverRun.SimTime = 2.5f;
     FillHooks.WriteStepOutputs();
@@ -267,7 +271,12 @@ TEST_F(BoundPlate, RestartWrittenFromTheRunReadsBackIntoTheLoops) {
     SolverRun.StepCount = 7;
     SolverRun.SimTime = SolverRun.TotalTime = 1.25f;
     SolverRun.TimeStep = 0.002f;
-    SolverRun.FillingRate = 0.4f;
+    SolverRun.FillingRate = 0.6f;
+    // The filling stage fires one point per step: it has written the frame at 0.25 and the
+    // one at 0.5 is still due although the ratio has passed it.
+    Filling.OutFill.Next = 2;
+    Filling.OutFill.Written.assign(Filling.OutFill.Points.size(), 0);
+    Filling.OutFill.Written[1] = 1;
     Out.FillEndTime = 1.0f; // as recorded by the interrupted run
     Hooks.writeRestartFile();
     const std::filesystem::path mid = Res("case.mid");
@@ -288,11 +297,15 @@ TEST_F(BoundPlate, RestartWrittenFromTheRunReadsBackIntoTheLoops) {
     EXPECT_EQ(SolverRun.StepCount, 7);
     EXPECT_EQ(SolverRun.SimTime, 1.25f);
     EXPECT_EQ(SolverRun.TimeStep, 0.002f);
-    EXPECT_EQ(SolverRun.FillingRate, 0.4f);
+    EXPECT_EQ(SolverRun.FillingRate, 0.6f);
     EXPECT_EQ(FluidFraction[n], 0.75f);
     EXPECT_EQ(Temperature[n], 950.0f);
-    // Filling 0.4 has passed the point 0.25 but not 0.5: the frame at 0.5 is still due.
+    // The stage goes on from its own position, the frame at 0.5 still due; the reader's
+    // position by the ratio is past it.
     EXPECT_EQ(Filling.OutFill.Next, 2);
+    EXPECT_EQ(Filling.OutFill.Written[1], 1);
+    EXPECT_EQ(Filling.OutFill.Written[2], 0);
+    EXPECT_EQ(Out.FillOutputIndex, 3);
     // The recorded filling end stays in the rewritten result project.
     EXPECT_EQ(SolverRun.FillEndTime, 1.0f);
     const std::string rlt = ReadText(Res("case.rlt"));

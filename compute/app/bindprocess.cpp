@@ -53,6 +53,9 @@ void CentresOf(const std::vector<float>& w, int32_t n, std::vector<float>& out) 
 // piston stroke the conditions read.
 void SyncStepWords() {
     SyncRunToProcess();
+    // The piston travels by this step's time step, which the flow's copy holds only from the
+    // flow stage on.
+    SyncRunToFlow();
     Proc.CycleNumber = SolverRun.CurrentCycle;
     Proc.PouredVolume = Balance.POURED_VOLUME;
     Proc.OutflowVolume = Balance.OUTFLOW_VOLUME;
@@ -60,6 +63,8 @@ void SyncStepWords() {
     Centrifugal.TimeStep = SolverRun.TimeStep;
     BackPressure.TimeStep = SolverRun.TimeStep;
 }
+
+void PublishPistonFront();
 
 // What the prologue decided for the rest of the step: the fast-flow switch and the static-gate
 // words of the time-step control, the rotating frame of the momentum stage.
@@ -77,6 +82,7 @@ void PublishStepWords() {
     std::copy(Centrifugal.Omega, Centrifugal.Omega + 3, m.CentrifugalOmega);
     std::copy(Centrifugal.Centre, Centrifugal.Centre + 3, m.CentrifugalCentre);
     m.CentrifugalMark = Centrifugal.GateStreamMask;
+    PublishPistonFront();
 }
 
 // Stages whose routines write lists or gravity: the process words before, lists and gravity
@@ -98,6 +104,30 @@ template <void (*Routine)()> void FillStep() {
     SyncFillToRun();
 }
 
+// The piston front cells (i, j, k of the cell each face column is in) for the time-step
+// control, which keeps the piston's travel per step within half a front cell.
+std::vector<int16_t> g_frontI, g_frontJ, g_frontK;
+
+void PublishPistonFront() {
+    const PlungerFaceState& p = Fill.Plunger;
+    const int32_t dir = p.PLUNGER_DIR;
+    if (Proc.PlungerCount < 1 || dir < 1 || dir > 6) return;
+    const int32_t imax = FieldSizes.IMAX, jmax = FieldSizes.JMAX;
+    const int32_t stride = dir <= 2 ? 1 : (dir <= 4 ? imax : imax * jmax);
+    const int32_t count = std::min<int32_t>(p.NPLUNGERFACE, static_cast<int32_t>(std::min(p.PlungerFaceBase.size(), p.PlungerFaceAxis.size())) - 1);
+    g_frontI.clear(), g_frontJ.clear(), g_frontK.clear();
+    for (int32_t r = 1; r <= count; ++r) {
+        const int32_t o = p.PlungerFaceAxis[static_cast<std::size_t>(r)];
+        const int32_t n = p.PlungerFaceBase[static_cast<std::size_t>(r)] + (stride == 1 ? o : stride * (o - 1));
+        const int32_t k = (n - 1) / (imax * jmax) + 1, j = (n - 1) % (imax * jmax) / imax + 1, i = (n - 1) % imax + 1;
+        g_frontI.push_back(static_cast<int16_t>(i));
+        g_frontJ.push_back(static_cast<int16_t>(j));
+        g_frontK.push_back(static_cast<int16_t>(k));
+    }
+    SolverRun.PlungerFaceDirection = dir;
+    RunFields.PlungerI = &g_frontI, RunFields.PlungerJ = &g_frontJ, RunFields.PlungerK = &g_frontK;
+}
+
 void (*g_specialModule)() = nullptr;
 
 void SpecialModuleStep() {
@@ -106,6 +136,27 @@ void SpecialModuleStep() {
     g_specialModule();
     PublishProcessLists();
     PublishStepWords();
+}
+
+// The plunger inlet set-up's settings as the [PLUNGER] reader left them, and the cooling-channel
+// records whose distance tables follow the piston (the heat stage reads the same records).
+void BindPlungerSettings(InputState& in) {
+    PlungerFaceState& p = Fill.Plunger;
+    const PlungerSettings& s = in.Hpdc.Plunger;
+    p.NPLUNGER = in.Modules.PlungerCount;
+    p.PLUNGER_MODE = s.Mode;
+    p.PLUNGER_SLEEVE = s.SleeveEntity;
+    p.PLUNGER_PISTON = s.PistonEntity;
+    p.PLUNGER_FILLRATE = s.FillRate;
+    p.PLUNGER_TMELT = s.MeltTemperature;
+    p.PLUNGER_HOLD = s.HoldingTime;
+    p.PLUNGER_MAX_STROKE = s.MaxStroke;
+    p.PLUNGER_VX = s.Direction[0], p.PLUNGER_VY = s.Direction[1], p.PLUNGER_VZ = s.Direction[2];
+    const std::size_t sleeve = static_cast<std::size_t>(std::max(s.SleeveEntity, 0));
+    p.SleeveTemperature = sleeve < in.Materials.Entities.size() ? in.Materials.Entities[sleeve].InitialTemperature : 0.0f;
+    p.NCHANNEL = in.Channels.ChannelCount;
+    PlungerMotion.Channels = &in.Channels.Channels;
+    PlungerMotion.ChannelCount = in.Channels.ChannelCount;
 }
 
 // The piston's motion takes over the speed table and the start state of every plunger set-up.
@@ -217,20 +268,17 @@ void BindProcessViews(InputState& in) {
         GateEntityInflow inflow;
         inflow.Kind = r.FaceCode;
         if (r.Entity >= 0 && static_cast<std::size_t>(r.Entity) < CastContacts.EntityCellList.size()) {
-            // The inflow face cells: the entity's contact planes towards the cast entities it
-            // feeds, partner by partner.
+            // The inflow face cells: the entity's contact planes in its partner groups, every
+            // group (cast entities, outlets, gates) in partner order, as the contact set-up
+            // stores them.
             const EntityCellRecord& rec = CastContacts.EntityCellList[static_cast<std::size_t>(r.Entity)];
-            int32_t plane = 0;
-            for (int32_t q = 1; q <= rec.PartnerCount; ++q) {
-                const int32_t planes = q < static_cast<int32_t>(rec.PartnerPlaneCount.size()) ? rec.PartnerPlaneCount[static_cast<std::size_t>(q)] : 0;
-                const bool cast = q < static_cast<int32_t>(rec.Partners.size()) && rec.Partners[static_cast<std::size_t>(q)] > 0;
-                for (int32_t m = 0; m < planes; ++m) {
-                    const std::size_t at = static_cast<std::size_t>(++plane);
-                    if (!cast || plane > rec.PlaneTotal()) continue;
-                    inflow.I.push_back(rec.PlaneI[at]);
-                    inflow.J.push_back(rec.PlaneJ[at]);
-                    inflow.K.push_back(rec.PlaneK[at]);
-                }
+            const int32_t planes = std::min<int32_t>(
+                rec.PlaneTotal(), static_cast<int32_t>(std::min({rec.PlaneI.size(), rec.PlaneJ.size(), rec.PlaneK.size()})) - 1);
+            for (int32_t q = 1; q <= planes; ++q) {
+                const std::size_t at = static_cast<std::size_t>(q);
+                inflow.I.push_back(rec.PlaneI[at]);
+                inflow.J.push_back(rec.PlaneJ[at]);
+                inflow.K.push_back(rec.PlaneK[at]);
             }
         }
         s.GateEntities.push_back(std::move(inflow));
@@ -334,6 +382,7 @@ void BindProcessViews(InputState& in) {
     c.VofPackingLimited = in.Optional.Options.VofPackingLimited;
     s.SurfaceVelocityScheme = in.Optional.Options.SurfaceVelocityScheme;
     s.PlungerCount = in.Modules.PlungerCount;
+    BindPlungerSettings(in);
 
     // Cycle entity presets: the cycle-given flag per cycle.
     const CycleEntityPresetSettings& presets = in.Optional.Presets;

@@ -113,21 +113,31 @@ TEST(BindProcess, ViewsPointAtTheRunsStoresAndListsFollowTheInitialisation) {
     EXPECT_GE(CellLists.CastCellCount, openBefore);
 }
 
-// A gate-entity record's inflow cells are its contact planes towards the cast entities it
-// feeds: here entity 3 read as a gate entity feeding the cavity on both sides.
-TEST(BindProcess, GateEntityInflowCellsAreItsContactPlanesWithCastPartners) {
+// A gate-entity record's inflow cells are its contact planes in every partner group, in
+// partner order: here entity 3 read as a gate entity feeding the cavity on both sides, with
+// one more group towards an outlet (partner 0) appended to its record.
+TEST(BindProcess, GateEntityInflowCellsAreItsContactPlaneGroups) {
     BoundRun r;
     InputState& s = RunInput();
     s.Process.VolumeGateCount = 1;
     s.Process.VolumeGates.resize(2);
     s.Process.VolumeGates[1].Entity = 3;
     s.Process.VolumeGates[1].FaceCode = 1;
+    EntityCellRecord& rec = CastContacts.EntityCellList[3];
+    const int32_t castPlanes = rec.PlaneTotal();
+    ASSERT_GT(castPlanes, 0);
+    ++rec.PartnerCount;
+    rec.Partners.push_back(0), rec.PartnerSource.push_back(1), rec.PartnerPlaneCount.push_back(1);
+    rec.PlaneNode.push_back(0);
+    rec.PlaneI.push_back(5), rec.PlaneJ.push_back(5), rec.PlaneK.push_back(4);
     BindProcessViews(s);
     ASSERT_EQ(Proc.GateEntities.size(), 1u);
     const GateEntityInflow& g = Proc.GateEntities[0];
     EXPECT_EQ(g.Kind, 1);
-    ASSERT_FALSE(g.I.empty());
+    ASSERT_EQ(g.I.size(), std::size_t(castPlanes) + 1);
     for (std::size_t q = 0; q < g.I.size(); ++q) EXPECT_EQ(g.I[q], 5) << q;
+    EXPECT_EQ(g.J.back(), 5);
+    EXPECT_EQ(g.K.back(), 4);
     EXPECT_EQ(Entities.GateEntityNumbers, (std::vector<int32_t>{0, 3}));
 }
 

@@ -84,13 +84,15 @@ TEST(SolverUpdater, StartsOnlyWhenUpdaterAndConfigExist) {
     fs::path updater = root / "common" / "tnupdater";
     fs::path record = root / "args.txt";
     {
-        std::ofstream(updater) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record.string() << "'\n";
+        // Written under another name and renamed, so the record appears whole.
+        std::ofstream(updater) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record.string() << ".tmp'\nmv '"
+                               << record.string() << ".tmp' '" << record.string() << "'\n";
     }
     fs::permissions(updater, fs::perms::owner_all);
     EXPECT_EQ(RunUpdater(program, "../common/tnupdater", "../common/config.xml"), 0); // no config yet
     std::ofstream(root / "common" / "config.xml") << "<config/>";
     EXPECT_EQ(RunUpdater(program, "../common/tnupdater", "../common/config.xml"), 1);
-    for (int i = 0; i < 100 && !fs::exists(record); ++i) usleep(20000);
+    for (int i = 0; i < 500 && !fs::exists(record); ++i) usleep(20000);
     std::ifstream in(record);
     std::string a, b, c;
     std::getline(in, a);

@@ -138,7 +138,7 @@ void ScheduleEvents() {
 void RunCastingCycle() {
     SolverRun.CurrentEvent = 1;
     SolverRun.SimTime = 0.0f;
-    SolverRun.FillEndMarker = 0;
+    SolverRun.FillingEndHandled = 0;
     TN_RUN(SetupEnthalpyCurves);
     TN_RUN(InitProcessModules);
     SolverRun.FillingStarted = 0;
@@ -161,8 +161,8 @@ void RunCastingCycle() {
         if (SolverRun.EventKind[e] == 8) {
             SolverRun.HeatOnlyPhase = 1;
             SolverRun.FillingFinished = 1;
-            SolverRun.FillEndMarker = 1;
-            SolverRun.HeatOnlyMarker = 1;
+            SolverRun.FillingEndHandled = 1;
+            SolverRun.FlowFieldsCleared = 1;
         }
         if (!SolverRun.FillingStarted && CastingEventCurrent()) {
             SolverRun.FillingStarted = 1;
@@ -232,8 +232,8 @@ void RunHeatOnlyCycle() {
     SolverRun.CurrentEvent = 1;
     SolverRun.HeatOnlyPhase = 1;
     SolverRun.FillingFinished = 1;
-    SolverRun.FillEndMarker = 1;
-    SolverRun.HeatOnlyMarker = 1;
+    SolverRun.FillingEndHandled = 1;
+    SolverRun.FlowFieldsCleared = 1;
     SolverRun.InflowRate = 0.0f;
     SolverRun.SimTime = 0.0f;
     TN_RUN(SetupEnthalpyCurves);

@@ -450,6 +450,25 @@ void SolidificationClears() {
     SolverRun.FillingRate = 1.0f;
 }
 
+// UpdateFluidCellLists after the restart entry, whether or not the run resumed. On a resume the
+// saved step's own pass has already carried the cell-centred velocities into the cells that
+// turned wet, weighted by the velocities of that step's start, which the file does not hold: a
+// second carry would change them, so on a resume the pass only rebuilds the lists.
+void ListsAfterRestartEntry() {
+    const RunFieldViews& f = RunFields;
+    if (SolverRun.RestartRun != 1 || !SolverRun.CellCenteredSolver || !f.CellCenterU) {
+        TN_RUN(Chkfield);
+        return;
+    }
+    const std::size_t n = static_cast<std::size_t>(f.NCELL) + 1;
+    std::vector<float> kept[3] = {{f.CellCenterU, f.CellCenterU + n}, {f.CellCenterV, f.CellCenterV + n},
+                                  {f.CellCenterW, f.CellCenterW + n}};
+    TN_RUN(Chkfield);
+    std::copy(kept[0].begin(), kept[0].end(), f.CellCenterU);
+    std::copy(kept[1].begin(), kept[1].end(), f.CellCenterV);
+    std::copy(kept[2].begin(), kept[2].end(), f.CellCenterW);
+}
+
 void FeedingStepCap() {
     if (SolverRun.FeedingFlowOn && SolverRun.FillingFinished == 1 && SolverRun.StepCount < 10)
         SolverRun.TimeStep = std::min(SolverRun.TimeStep, 0.01f);
@@ -560,7 +579,7 @@ void RunSolidificationWithFlow() {
     TN_RUN(SetupSolver);
     SolidificationClears();
     RestartEntry();
-    TN_RUN(Chkfield);
+    ListsAfterRestartEntry();
     Stamps();
     for (;;) {
         SolverRun.StepPasses = 0;

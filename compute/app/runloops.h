@@ -129,7 +129,7 @@ struct RunWords {
     std::vector<float> EventEnd, EventDuration, EventControlValue;   // 0..EventCount
     std::vector<int32_t> EventFlags;                                 // 0..EventCount
     int32_t SensorI = 0, SensorJ = 0, SensorK = 0, SensorNode = 0;
-    int32_t FillingStarted = 0, InstantFillDone = 0, FillEndMarker = 0, HeatOnlyMarker = 0;
+    int32_t FillingStarted = 0, InstantFillDone = 0;
     int32_t SaveNowFlag = 0;
     char RestartWriteTag[7] = "010017";
     char RestartReadTag[7] = "010017";

@@ -76,6 +76,10 @@ void SyncRunToFill() {
     f.INFLOW_RATE = r.InflowRate;
     f.OUTFLOW_RATE = r.OutletOutflow;
     f.BASIN_MODE = r.BasinMode;
+    // The two one-time markers: the loops preset them (a run that starts filled, a lead time,
+    // a heat-only cycle, a resume) so that the stage does not do its resets again.
+    f.FILL_TRANSITION_DONE = r.FillingEndHandled;
+    f.SOLID_TRANSITION_DONE = r.FlowFieldsCleared;
     // The cycle drivers end a cycle's last event by the run words; the filling stage's end
     // flags must keep it, or the cycle never ends.
     if (r.EndTimeReached == 1) f.TIME_UP = 1;
@@ -92,6 +96,8 @@ void SyncFillToRun() {
     r.SolidificationDone = f.SOLIDIFIED;
     r.EndTimeReached = f.TIME_UP;
     r.EndTemperatureReached = f.TEMP_REACHED;
+    r.FillingEndHandled = f.FILL_TRANSITION_DONE;
+    r.FlowFieldsCleared = f.SOLID_TRANSITION_DONE;
     // A filling-only run ends with its filling, whatever end condition the set-up names.
     r.EndConditionMet = (f.RUN_END == 1 || (r.RunMode == 1 && f.FILLED == 1)) ? 1 : 0;
     if (f.FILLED == 1 && f.FILL_END_TIME > 0.0f) r.FillEndTime = f.FILL_END_TIME;

@@ -4,9 +4,9 @@
 
 #include "compute/heat/boundary.h"
 #include "compute/heat/exotherm.h"
-#include "compute/heat/heatkernel.h"
 #include "compute/heat/heatsolve.h"
 #include "compute/heat/heatstep.h"
+#include "compute/heat/heatsweep.h"
 #include "compute/heat/properties.h"
 #include "compute/state/runfault.h"
 
@@ -19,33 +19,13 @@ namespace {
 
 // Neighbour order W, E, S, N, B, T.
 using heatkernel::AddAdvection;
-using heatkernel::CoefficientSum;
 using heatkernel::FaceCoefficients;
+using heatkernel::FaceLayout;
 using heatkernel::NeighbourSum;
 using heatkernel::Stencil;
 
 inline float Cube(float x) {
     return x * x * x;
-}
-
-// Per entity: a cooling channel that is on and limited by its heat flux.
-void FluxChannels(const HeatModel& m, std::vector<uint8_t>& flux) {
-    const std::size_t ne = m.Entities.size();
-    flux.assign(ne, 0);
-    const HeatChannels& ch = m.Ch;
-    if (ch.ChannelCount <= 0 || ch.ChannelOfEntity.size() != ne) return;
-    for (std::size_t e = 0; e < ne; ++e) {
-        const int32_t c = ch.ChannelOfEntity[e];
-        if (m.Entities[e].Material == 5 && c > 0 && ch.On[static_cast<std::size_t>(c)] == 1 &&
-            ch.CurrentMode[static_cast<std::size_t>(c)] == 1)
-            flux[e] = 1;
-    }
-}
-
-
-void PlaneSums(HeatWork& w, int kmax) {
-    if (w.Block.size() < static_cast<std::size_t>(kmax) + 1)
-        w.Block.resize(static_cast<std::size_t>(kmax) + 1);
 }
 
 } // namespace
@@ -66,12 +46,7 @@ void SetFD_ESH(HeatModel& m) {
         const int32_t w = heatkernel::ConvectionCoefficients(
             g, g.FluidNodeI[q], g.FluidNodeJ[q], g.FluidNodeK[q], [rho, cp](int32_t v) { return rho[v] * cp[v]; },
             central, plunger, coef);
-        g.CoefWest[w] = coef[0];
-        g.CoefEast[w] = coef[1];
-        g.CoefSouth[w] = coef[2];
-        g.CoefNorth[w] = coef[3];
-        g.CoefBottom[w] = coef[4];
-        g.CoefTop[w] = coef[5];
+        heatkernel::StoreConvection(g, w, coef);
     }
 }
 
@@ -83,80 +58,57 @@ void SetHeatWS_Iron(HeatModel& m, CastIronState& st) {
     SetExotherm(m);
 
     std::vector<uint8_t> flux;
-    FluxChannels(m, flux);
-    const bool channels = m.Ch.ChannelCount > 0;
-    const bool fluxRule = channels && m.Ch.ChannelOfEntity.size() == m.Entities.size();
-    const bool gates = m.Ch.GateEntityCount > 0;
-    const bool flow = FlowActive(s);
+    const heatkernel::FaceTerms<false> terms(m, heatkernel::FluxChannels(m, flux), flux, nullptr);
     heatkernel::HoldFixedNodes(m, false);
-    const float theta = s.HeatImplicitness, dt = s.TimeStep;
-    const uint8_t* preset = m.L.CyclePresetFlags;
-    const CastIronRecord& r = st.R;
-    const CastIronFields& f = st.F;
-    PlaneSums(m.W, g.KMAX);
-    double* plane = m.W.Block.data();
+    const float theta = s.HeatImplicitness, dt = s.TimeStep, wetThreshold = s.WetThreshold;
+    const CastIronRecord* rec = &st.R;
+    const CastIronFields* fields = &st.F;
     float* T = g.Temperature;
     const float* Told = g.OldTemperature;
-#pragma omp parallel for schedule(static)
-    for (int k = 2; k <= g.KMAX - 1; ++k) {
-        double sum = 0.0;
-        for (int j = 2; j <= g.JMAX - 1; ++j) {
-            for (int i = 2; i <= g.IMAX - 1; ++i) {
-                const int32_t n = g.Node(i, j, k);
-                const int32_t c = g.GridToCell[n];
-                const int32_t e = g.EntityOfNode[n];
-                const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
-                const int32_t mat = ent.Material;
-                Stencil stn;
-                FaceCoefficients(m, i, j, k, n, stn);
-                if (flow && mat == 1 && g.FluidFraction[c] > s.WetThreshold) AddAdvection(g, c, stn);
-                float D = g.HeatDiagonal[n] - CoefficientSum(stn);
-                float J = 0.0f;
-                if (fluxRule) heatkernel::ChannelRule(m, flux.data(), heatkernel::kPlainOrder, T[n], stn, D, J);
-                const float sigma = NeighbourSum(stn, T);
-                const float rc = g.Density[n] * g.SpecificHeat[n];
-                float b = ((1.0f - theta) * (D * T[n] + sigma) - J + g.HeatSource[n]) * dt + rc * Told[n];
-                const bool wet = g.FluidFraction[c] >= s.WetThreshold;
-                if (mat == 1 && c != 0 && wet && Told[n] <= r.StableStartTemperature) {
-                    const float N = Cube(f.StableEutecticProgress[c]);
-                    const float N0 = Cube(f.StableEutecticProgressOld[c]);
-                    const float P = Told[n] <= r.MetastableStartTemperature
-                                        ? (1.0f - N) * Cube(f.MetastableEutecticProgress[c]) -
-                                              (1.0f - N0) * Cube(f.MetastableEutecticProgressOld[c])
-                                        : 0.0f;
-                    const float Q =
-                        Told[n] <= r.EutectoidTemperature
-                            ? std::max(0.0f,
-                                       FerriteFraction(r, f.StableEutecticProgress[c],
-                                                       f.GraphiteGrowthProgress[c], f.EutectoidProgress[c])) -
-                                  std::max(0.0f, FerriteFraction(r, f.StableEutecticProgressOld[c],
-                                                                 f.GraphiteGrowthProgressOld[c],
-                                                                 f.EutectoidProgressOld[c]))
-                            : 0.0f;
-                    b += (N - N0) * r.LatentHeatStable + P * r.LatentHeatMetastable + Q * r.LatentHeatFerrite;
-                }
-                g.HeatSource[n] = b;
-                g.HeatDiagonal[n] = rc - D * theta * dt;
-                const float dT = (sigma * theta * dt + b) / g.HeatDiagonal[n] - T[n];
-
-                bool active = e != 0 && (s.AirInCastTemperature == 1 || mat != 1 || wet);
-                if ((channels && mat == 5) || (gates && ent.Type == 16 && wet)) active = false;
-                if (preset != nullptr && e < 256) {
-                    const bool excluded =
-                        mat == 1 ? (wet ? (s.RunMode == 4 && preset[e] == 1) : preset[256 + e] == 1)
-                                 : preset[e] == 1;
-                    if (excluded) active = false;
-                }
-                g.HeatActive[n] = active ? 1 : 0;
-                if (mat == 1 && c != 0) g.CellTemperature[c] = T[n];
-                if (active) sum += static_cast<double>(std::fabs(dT));
+    const heatkernel::ActiveRule activeRule(m);
+    const double total = heatkernel::PlaneSum(
+        m.W, g,
+        [&m, &g, terms, activeRule, rec, fields, T, Told, theta, dt, wetThreshold](int i, int j, int k,
+                                                                                   int32_t n) -> double {
+            const CastIronRecord& r = *rec;
+            const CastIronFields& f = *fields;
+            const int32_t c = g.GridToCell[n];
+            const int32_t e = g.EntityOfNode[n];
+            const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
+            const int32_t mat = ent.Material;
+            Stencil stn;
+            float t[6], D, J, Qs;
+            heatkernel::NodeEquation<FaceLayout>(m, terms, i, j, k, n, c, e, mat, T, stn, t, D, J, Qs);
+            const float sigma = terms.Weighted(stn, T, t);
+            const float rc = g.Density[n] * g.SpecificHeat[n];
+            float b = ((1.0f - theta) * (D * T[n] + sigma) - J + g.HeatSource[n]) * dt + rc * Told[n];
+            const bool wet = g.FluidFraction[c] >= wetThreshold;
+            if (mat == 1 && c != 0 && wet && Told[n] <= r.StableStartTemperature) {
+                const float N = Cube(f.StableEutecticProgress[c]);
+                const float N0 = Cube(f.StableEutecticProgressOld[c]);
+                const float P = Told[n] <= r.MetastableStartTemperature
+                                    ? (1.0f - N) * Cube(f.MetastableEutecticProgress[c]) -
+                                          (1.0f - N0) * Cube(f.MetastableEutecticProgressOld[c])
+                                    : 0.0f;
+                const float Q = Told[n] <= r.EutectoidTemperature
+                                    ? std::max(0.0f, FerriteFraction(r, f.StableEutecticProgress[c],
+                                                                     f.GraphiteGrowthProgress[c],
+                                                                     f.EutectoidProgress[c])) -
+                                          std::max(0.0f, FerriteFraction(r, f.StableEutecticProgressOld[c],
+                                                                         f.GraphiteGrowthProgressOld[c],
+                                                                         f.EutectoidProgressOld[c]))
+                                    : 0.0f;
+                b += (N - N0) * r.LatentHeatStable + P * r.LatentHeatMetastable + Q * r.LatentHeatFerrite;
             }
-        }
-        plane[k] = sum;
-    }
-    double total = 0.0;
-    for (int k = 2; k <= g.KMAX - 1; ++k)
-        total += plane[k];
+            g.HeatSource[n] = b;
+            g.HeatDiagonal[n] = rc - D * theta * dt;
+            const float dT = (sigma * theta * dt + b) / g.HeatDiagonal[n] - T[n];
+
+            const bool active = activeRule(e, ent, wet);
+            g.HeatActive[n] = active ? 1 : 0;
+            if (mat == 1 && c != 0) g.CellTemperature[c] = T[n];
+            return active ? static_cast<double>(std::fabs(dT)) : 0.0;
+        });
     s.HeatResidualReference = std::max(total, 1e-10);
 }
 
@@ -164,13 +116,11 @@ void CalHeatWS_Iron(HeatModel& m, CastIronState& st) {
     HeatGrid& g = m.G;
     HeatScalars& s = m.S;
     std::vector<uint8_t> flux;
-    FluxChannels(m, flux);
-    const bool fluxRule = m.Ch.ChannelCount > 0 && m.Ch.ChannelOfEntity.size() == m.Entities.size();
+    const bool fluxRule = heatkernel::FluxChannels(m, flux);
     const bool flow = FlowActive(s);
     const float thdt = s.HeatImplicitness * s.TimeStep, omega = s.HeatRelaxation;
-    const CastIronFields& f = st.F;
-    PlaneSums(m.W, g.KMAX);
-    double* plane = m.W.Block.data();
+    const CastIronFields* fields = &st.F;
+    const uint8_t* fluxOf = flux.data();
     float* T = g.Temperature;
     float* copy = g.OldEnthalpy;
 
@@ -181,39 +131,31 @@ void CalHeatWS_Iron(HeatModel& m, CastIronState& st) {
     if (s.HeatMaxIterations >= 1) {
         for (;;) {
             std::copy(T, T + g.NGRID + 1, copy);
-#pragma omp parallel for schedule(static)
-            for (int k = 2; k <= g.KMAX - 1; ++k) {
-                double sum = 0.0;
-                for (int j = 2; j <= g.JMAX - 1; ++j)
-                    for (int i = 2; i <= g.IMAX - 1; ++i) {
-                        const int32_t n = g.Node(i, j, k);
-                        if (g.HeatActive[n] != 1) continue;
-                        const int32_t c = g.GridToCell[n];
-                        const bool castWet =
-                            c != 0 && m.L.WetFlag[c] == 1 &&
-                            m.Entities[static_cast<std::size_t>(g.EntityOfNode[n])].Material == 1;
-                        Stencil stn;
-                        FaceCoefficients(m, i, j, k, n, stn);
-                        if (flow && castWet) AddAdvection(g, c, stn);
-                        if (fluxRule)
-                            for (int d = 0; d < 6; ++d)
-                                if (flux[static_cast<std::size_t>(g.EntityOfNode[stn.nb[d]])] != 0)
-                                    stn.a[d] = 0.0f;
-                        const float tstar =
-                            (thdt * NeighbourSum(stn, copy) + g.HeatSource[n]) / g.HeatDiagonal[n];
-                        sum += static_cast<double>(std::fabs(tstar - T[n]));
-                        T[n] += omega * (tstar - T[n]);
-                        if (castWet) {
-                            const float x1 = Cube(f.StableEutecticProgress[c]);
-                            g.SolidFraction[c] = std::clamp(
-                                x1 + (1.0f - x1) * Cube(f.MetastableEutecticProgress[c]), 0.0f, 1.0f);
-                        }
+            const double res = heatkernel::PlaneSum(
+                m.W, g,
+                [&m, &g, fields, fluxOf, fluxRule, flow, thdt, omega, T, copy](int i, int j, int k,
+                                                                               int32_t n) -> double {
+                    const CastIronFields& f = *fields;
+                    if (g.HeatActive[n] != 1) return 0.0;
+                    const int32_t c = g.GridToCell[n];
+                    const bool castWet =
+                        c != 0 && m.L.WetFlag[c] == 1 &&
+                        m.Entities[static_cast<std::size_t>(g.EntityOfNode[n])].Material == 1;
+                    Stencil stn;
+                    FaceCoefficients(m, i, j, k, n, stn);
+                    if (flow && castWet) AddAdvection(g, c, stn);
+                    if (fluxRule) heatkernel::ChannelSweepRule(m, fluxOf, stn);
+                    const float tstar =
+                        (thdt * NeighbourSum(stn, copy) + g.HeatSource[n]) / g.HeatDiagonal[n];
+                    const double change = static_cast<double>(std::fabs(tstar - T[n]));
+                    T[n] += omega * (tstar - T[n]);
+                    if (castWet) {
+                        const float x1 = Cube(f.StableEutecticProgress[c]);
+                        g.SolidFraction[c] =
+                            std::clamp(x1 + (1.0f - x1) * Cube(f.MetastableEutecticProgress[c]), 0.0f, 1.0f);
                     }
-                plane[k] = sum;
-            }
-            double res = 0.0;
-            for (int k = 2; k <= g.KMAX - 1; ++k)
-                res += plane[k];
+                    return change;
+                });
             if (res / s.HeatResidualReference < static_cast<double>(s.HeatTolerance)) break;
             if (s.HeatIterations > 1 && std::fabs(1.0 - res / prev) < 0.001) break;
             const double change = res - prev;
@@ -233,7 +175,6 @@ void CalHeatWS_Iron(HeatModel& m, CastIronState& st) {
 
 void HeatWS_Iron(HeatModel& m, CastIronState& st) {
     HeatScalars& s = m.S;
-    HeatGrid& g = m.G;
     CastIronRecord& r = st.R;
 
     if (s.SolidificationOnly == 0) {
@@ -243,22 +184,7 @@ void HeatWS_Iron(HeatModel& m, CastIronState& st) {
         if (s.RunMode == 3) s.HeatStepFactor = st.HeatStepFactorInput;
     }
 
-    if (s.VariableAirTemperature == 1) {
-        for (std::size_t e = 1; e < m.Entities.size(); ++e)
-            m.Entities[e].AirTemperature = EntityAirTemperature(m, static_cast<int32_t>(e));
-        const float cmAir = s.AirSpecificHeat * s.AirDensity;
-        for (int32_t q = 1; q <= g.NCAST; ++q) {
-            const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
-            const int32_t c = g.GridToCell[n];
-            if (g.CellState[c] <= 0 || !(g.FluidFraction[c] < s.WetThreshold)) continue;
-            g.Temperature[n] = m.Entities[static_cast<std::size_t>(g.EntityOfNode[n])].AirTemperature -
-                               s.ReferenceTemperature;
-            if (s.RunMode > 1) {
-                g.EffectiveHeatCapacity[n] = cmAir;
-                g.OldEnthalpy[n] = cmAir * g.Temperature[n];
-            }
-        }
-    }
+    if (s.VariableAirTemperature == 1) VariableAirTemperature(m);
 
     SetProperties(m);
     SetFD_ESH(m);
@@ -272,14 +198,8 @@ void HeatWS_Iron(HeatModel& m, CastIronState& st) {
     ShrinkageAndSoluteStages(m);
 
     if (s.HeatImplicitness >= s.WetThreshold) {
-        if (s.SolidificationOnly == 1) {
-            const int32_t it = s.HeatIterations;
-            if (it < 50)
-                s.HeatStepFactor *= 1.1f;
-            else if (it > 50)
-                s.HeatStepFactor *= 0.9f;
-            s.HeatStepFactor = std::max(std::min(s.HeatStepFactor, 200.0f), 0.9f);
-        }
+        if (s.SolidificationOnly == 1)
+            s.HeatStepFactor = AdaptHeatStepFactor(s.HeatStepFactor, s.HeatIterations, 0);
         if (s.MtskModel == 1) s.HeatStepFactor = std::min(s.HeatStepFactor, 10.0f);
     }
     if (s.CoreGasModel == 1 && s.CoreGasFinished == 0) s.HeatStepFactor = std::min(s.HeatStepFactor, 1.0f);

@@ -5,6 +5,7 @@
 // the same step reads the convective coefficients of the thermal boundary stage, which the
 // shared work arrays would have lost.
 #include "compute/castiron/castiron.h"
+#include "compute/heat/boundary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +96,6 @@ void StayTimeModule(HeatModel& m, CastIronState& st) {
 
     // Nothing crosses a symmetry face except at gate-inflow positions.
     if (bd.Faces != nullptr) {
-        const int im1 = g.IMAX - 1, jm1 = g.JMAX - 1, km1 = g.KMAX - 1;
         for (int side = 1; side <= 6; ++side) {
             if (bd.Faces[side - 1].Symmetric != 1) continue;
             const int32_t* code = g.FaceCode[side - 1];
@@ -112,13 +112,7 @@ void StayTimeModule(HeatModel& m, CastIronState& st) {
             for (int a = 1; a <= na; ++a)
                 for (int b = 1; b <= nb; ++b) {
                     if (code != nullptr && code[b + (a - 1) * stride] == 4) continue;
-                    int32_t n;
-                    if (axis == 0)
-                        n = g.Node(side == 1 ? 2 : im1, b, a);
-                    else if (axis == 1)
-                        n = g.Node(b, side == 3 ? 2 : jm1, a);
-                    else
-                        n = g.Node(b, a, side == 5 ? 2 : km1);
+                    const int32_t n = FaceNode(g, side, b, a);
                     coef[g.GridToCell[n]] = 0.0f;
                 }
         }

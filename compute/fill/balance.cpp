@@ -441,6 +441,9 @@ void PlungerVOFCorrection() {
                 p.PlungerFaceBase[size_t(q)] +
                 (p.PLUNGER_DIR <= 2 ? ax
                                     : (p.PLUNGER_DIR <= 4 ? FieldSizes.IMAX : FieldSizes.IJMAX) * (ax - 1));
+            // Before the piston has moved, a column's front is the piston's own cell: a wall
+            // cell whose fraction mirrors the melt ahead, and whose melt M never counted.
+            if (EntityMaterial[EntityOfNode[node]] != 1) continue;
             const float melt =
                 F[GridToCell[node]] * p.PlungerFaceCover[size_t(q)] * p.PlungerFaceArea[size_t(q)];
             b.PLUNGER_FRONT_MELT += melt;

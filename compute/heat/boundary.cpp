@@ -99,7 +99,6 @@ template <bool PerNode> void DomainFaces(HeatModel& m) {
     const float tref = s.ReferenceTemperature;
     float* T = g.Temperature;
     float* C = g.EffectiveHeatCapacity;
-    const int im1 = g.IMAX - 1, jm1 = g.JMAX - 1, km1 = g.KMAX - 1;
 
     // Pass 1: the box faces.
     if (m.B.Faces != nullptr) {
@@ -114,13 +113,7 @@ template <bool PerNode> void DomainFaces(HeatModel& m) {
             const int stride = axis == 0 ? g.JMAX : g.IMAX;
             for (int a = 1; a <= na; ++a) {
                 for (int b = 1; b <= nb; ++b) {
-                    int32_t n;
-                    if (axis == 0)
-                        n = g.Node(side == 1 ? 2 : im1, b, a);
-                    else if (axis == 1)
-                        n = g.Node(b, side == 3 ? 2 : jm1, a);
-                    else
-                        n = g.Node(b, a, side == 5 ? 2 : km1);
+                    const int32_t n = FaceNode(g, side, b, a);
                     const int32_t o = n + step;
                     if (f.Symmetric != 0) {
                         T[o] = T[n];
@@ -258,13 +251,7 @@ template <bool PerNode> void DomainFaces(HeatModel& m) {
             const int32_t step = OuterStep(g, side);
             for (int b = b0; b <= b1; ++b) {
                 for (int a = a0; a <= a1; ++a) {
-                    int32_t n;
-                    if (axis == 0)
-                        n = g.Node(side == 1 ? 2 : im1, a, b);
-                    else if (axis == 1)
-                        n = g.Node(a, side == 3 ? 2 : jm1, b);
-                    else
-                        n = g.Node(a, b, side == 5 ? 2 : km1);
+                    const int32_t n = FaceNode(g, side, a, b);
                     const int32_t p = n + step;
                     if (g.CellState[g.GridToCell[p]] > 0) {
                         T[p] = T[n];
@@ -364,12 +351,7 @@ void SetFD(HeatModel& m) {
         const int32_t w =
             heatkernel::ConvectionCoefficients(g, i, j, k, [C](int32_t v) { return C[v]; }, central, plunger, coef);
         if (!cyclic) {
-            g.CoefWest[w] = coef[0];
-            g.CoefEast[w] = coef[1];
-            g.CoefSouth[w] = coef[2];
-            g.CoefNorth[w] = coef[3];
-            g.CoefBottom[w] = coef[4];
-            g.CoefTop[w] = coef[5];
+            heatkernel::StoreConvection(g, w, coef);
         } else {
             l.FaceHtcX[n] += coef[0];
             l.FaceHtcXPlus[n] += coef[1];

@@ -36,4 +36,17 @@ inline bool FlowActive(const HeatScalars& s) {
     return !(s.RunMode == 4 || (s.RunMode == 5 && s.FillingFinished == 1) || s.SolidificationOnly == 1);
 }
 
+// The boundary node of domain side `side` (1 X−, 2 X+, 3 Y−, 4 Y+, 5 Z−, 6 Z+) at in-plane
+// position (u, v): (j, k) on the X sides, (i, k) on the Y sides, (i, j) on the Z sides.
+inline int32_t FaceNode(const HeatGrid& g, int side, int u, int v) {
+    switch ((side - 1) / 2) {
+    case 0:
+        return g.Node(side == 1 ? 2 : g.IMAX - 1, u, v);
+    case 1:
+        return g.Node(u, side == 3 ? 2 : g.JMAX - 1, v);
+    default:
+        return g.Node(u, v, side == 5 ? 2 : g.KMAX - 1);
+    }
+}
+
 } // namespace tn::compute

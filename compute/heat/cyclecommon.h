@@ -2,7 +2,7 @@
 #pragma once
 
 #include "compute/heat/cycleheat.h"
-#include "compute/heat/heatkernel.h"
+#include "compute/heat/heatsweep.h"
 #include "compute/heat/properties.h"
 
 #include <algorithm>
@@ -13,70 +13,11 @@
 
 namespace tn::compute::cycle {
 
-using heatkernel::Clamp01;
 using heatkernel::FractionOf;
-using heatkernel::HoldFixedNodes;
-using heatkernel::kBlock;
 using heatkernel::kRuleOrder;
 using heatkernel::Mushy;
-
-struct Links {
-    int32_t nb[6];
-    float a[6];
-    float w[6]; // the node's own width across the face
-};
-
-inline void NodeLinks(const HeatModel& m, int i, int j, int k, int32_t n, Links& s) {
-    const HeatGrid& g = m.G;
-    const HeatLinks& l = m.L;
-    s.nb[0] = n - 1;
-    s.nb[1] = n + 1;
-    s.nb[2] = n - g.IMAX;
-    s.nb[3] = n + g.IMAX;
-    s.nb[4] = n - g.IJMAX;
-    s.nb[5] = n + g.IJMAX;
-    s.w[0] = s.w[1] = g.DX[i];
-    s.w[2] = s.w[3] = g.DY[j];
-    s.w[4] = s.w[5] = g.DZ[k];
-    s.a[0] = l.FaceHtcX[n];
-    s.a[1] = l.FaceHtcXPlus[n];
-    s.a[2] = l.FaceHtcY[n];
-    s.a[3] = l.FaceHtcYPlus[n];
-    s.a[4] = l.FaceHtcZ[n];
-    s.a[5] = l.FaceHtcZPlus[n];
-}
-
-inline float LinkSum(const Links& s) {
-    return s.a[1] + s.a[0] + s.a[3] + s.a[2] + s.a[5] + s.a[4];
-}
-
-// Σ a·t over the six faces with the neighbour temperatures t.
-inline float WeightedSum(const Links& s, const float t[6]) {
-    return s.a[1] * t[1] + s.a[0] * t[0] + s.a[3] * t[3] + s.a[2] * t[2] + s.a[5] * t[5] + s.a[4] * t[4];
-}
-
-inline int32_t MaterialOf(const HeatModel& m, int32_t node) {
-    return heatkernel::MaterialOfNode(m, node);
-}
-
-// Per entity: 1 when it is a cooling channel switched on in flux-limited mode.
-inline bool FluxChannels(const HeatModel& m, std::vector<uint8_t>& flux) {
-    const std::size_t ne = m.Entities.size();
-    flux.assign(ne, 0);
-    const HeatChannels& ch = m.Ch;
-    if (ch.ChannelCount <= 0 || ch.ChannelOfEntity.size() != ne) return false;
-    for (std::size_t e = 0; e < ne; ++e) {
-        const int32_t c = ch.ChannelOfEntity[e];
-        if (m.Entities[e].Material == 5 && c > 0 && ch.On[static_cast<std::size_t>(c)] == 1 &&
-            ch.CurrentMode[static_cast<std::size_t>(c)] == 1)
-            flux[e] = 1;
-    }
-    return true;
-}
-
-inline void ChannelRule(const HeatModel& m, const uint8_t* flux, float tn, Links& s, float& D, float& J) {
-    heatkernel::ChannelRule(m, flux, kRuleOrder, tn, s, D, J);
-}
+using heatkernel::NodeLayout;
+using heatkernel::Stencil;
 
 // What the die-event terms need, fixed for one call.
 struct EventTerms {
@@ -135,8 +76,8 @@ inline EventTerms EventTermsOf(const HeatModel& m, const CycleHeat& c) {
 // Neighbour temperatures of node n (entity e) under the die-event rules; `exposed` tells
 // whether a face meets the stage's medium. With `spray`, the sprayed faces leave the link set
 // (D += a) and their charge at tc °C is added to Qs.
-inline void EventNeighbours(const HeatModel& m, const EventTerms& ev, int32_t e, const float* T, Links& s,
-                            float t[6], bool spray, float tc, float& D, float& Qs, bool& exposed) {
+inline void EventNeighbours(const HeatModel& m, const EventTerms& ev, int32_t e, const float* T, Stencil& s,
+                            float (&t)[6], bool spray, float tc, float& D, float& Qs, bool& exposed) {
     exposed = false;
     for (int r = 0; r < 6; ++r) {
         const int d = kRuleOrder[r];
@@ -156,10 +97,45 @@ inline void EventNeighbours(const HeatModel& m, const EventTerms& ev, int32_t e,
     }
 }
 
-inline void PlainNeighbours(const float* T, const Links& s, float t[6]) {
-    for (int d = 0; d < 6; ++d)
-        t[d] = T[s.nb[d]];
-}
+// What the cycle solve adds to the shared assembly and Jacobi bodies: the die-event
+// neighbours (with `Event`; a sprayed face is charged at the node's temperature), and in the
+// assembly the links written back, since the iteration reads them from the arrays and the
+// faces taken out must be absent there too.
+template <bool Event, bool KeepLinks> struct CycleTerms {
+    static constexpr const int* kChannelOrder = kRuleOrder;
+    const HeatModel& m;
+    const EventTerms& ev;
+    bool channels;
+    const uint8_t* flux;
+    float tref;
+
+    CycleTerms(const HeatModel& model, const EventTerms& terms, bool fluxRule,
+               const std::vector<uint8_t>& fluxOf)
+        : m(model), ev(terms), channels(fluxRule), flux(fluxOf.data()), tref(model.S.ReferenceTemperature) {}
+
+    void Links(int32_t, int32_t, Stencil&) const {}
+    void Neighbours(int32_t n, int32_t e, const float* T, Stencil& st, float (&t)[6], float& D,
+                    float& Qs) const {
+        if constexpr (Event) {
+            bool exposed = false;
+            EventNeighbours(m, ev, e, T, st, t, true, T[n] + tref, D, Qs, exposed);
+        } else {
+            heatkernel::Gather(T, st, t);
+        }
+    }
+    float Weighted(const Stencil& st, const float*, const float (&t)[6]) const { return NodeLayout::Weighted(st, t); }
+    void Held(int32_t n, const Stencil& st, float&) const {
+        if constexpr (KeepLinks) {
+            const HeatLinks& l = m.L;
+            l.FaceHtcX[n] = st.a[0];
+            l.FaceHtcXPlus[n] = st.a[1];
+            l.FaceHtcY[n] = st.a[2];
+            l.FaceHtcYPlus[n] = st.a[3];
+            l.FaceHtcZ[n] = st.a[4];
+            l.FaceHtcZPlus[n] = st.a[5];
+        }
+    }
+};
 
 // Per entity: 1 when a removed insert comes back in the current die-close stage, which then
 // is marked done. Empty when nothing re-enters now.
@@ -180,6 +156,29 @@ inline std::vector<uint8_t> ReinsertNow(const HeatModel& m, CycleHeat& c, const 
     }
     c.StageReinsertDone[static_cast<std::size_t>(stage)] = 1;
     return back;
+}
+
+// The entities in `back` (per entity, from ReinsertNow) take their initial temperature. After
+// the implicit assembly they sit out this step's iteration; before the Jacobi sweeps they
+// start them from that temperature with its heat content, since the sweeps balance against
+// the heat content at the step start and would otherwise restore the heat the insert had
+// when it was taken out.
+inline void Reinsert(HeatModel& m, const CycleHeat& c, const std::vector<uint8_t>& back, bool jacobi) {
+    if (back.empty()) return;
+    HeatGrid& g = m.G;
+    const float tref = m.S.ReferenceTemperature;
+    const uint8_t* b = back.data();
+    heatkernel::ForInteriorNodes(g, [&](int32_t n) {
+        const int32_t e = g.EntityOfNode[n];
+        if (b[e] == 0) return;
+        g.Temperature[n] = c.EntityInitialTemperature[static_cast<std::size_t>(e)] - tref;
+        if (jacobi) {
+            g.OldTemperature[n] = g.Temperature[n];
+            g.OldEnthalpy[n] = g.EffectiveHeatCapacity[n] * g.Temperature[n];
+        } else {
+            g.HeatActive[n] = 0;
+        }
+    });
 }
 
 } // namespace tn::compute::cycle

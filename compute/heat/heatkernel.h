@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace tn::compute::heatkernel {
 
@@ -45,22 +46,26 @@ struct Stencil {
     float w[6]; // the node's own size along the neighbour's axis
 };
 
-// Face-layout coefficients per unit volume.
-inline void FaceCoefficients(const HeatModel& m, int i, int j, int k, int32_t n, Stencil& st) {
-    const HeatGrid& g = m.G;
-    const HeatLinks& l = m.L;
+// The neighbours of node (i, j, k) and the node's own widths.
+inline void StencilFrame(const HeatGrid& g, int i, int j, int k, int32_t n, Stencil& st) {
     st.nb[0] = n - 1;
     st.nb[1] = n + 1;
     st.nb[2] = n - g.IMAX;
     st.nb[3] = n + g.IMAX;
     st.nb[4] = n - g.IJMAX;
     st.nb[5] = n + g.IJMAX;
-    const float dx = g.DX[i], dy = g.DY[j], dz = g.DZ[k];
-    st.w[0] = st.w[1] = dx;
-    st.w[2] = st.w[3] = dy;
-    st.w[4] = st.w[5] = dz;
+    st.w[0] = st.w[1] = g.DX[i];
+    st.w[2] = st.w[3] = g.DY[j];
+    st.w[4] = st.w[5] = g.DZ[k];
+}
+
+// Face-layout coefficients per unit volume.
+inline void FaceCoefficients(const HeatModel& m, int i, int j, int k, int32_t n, Stencil& st) {
+    const HeatLinks& l = m.L;
+    const HeatGrid& g = m.G;
+    StencilFrame(g, i, j, k, n, st);
     // One division per axis: the sweeps are bound by the arithmetic, not by memory.
-    const float rx = 1.0f / dx, ry = 1.0f / dy, rz = 1.0f / dz;
+    const float rx = 1.0f / st.w[0], ry = 1.0f / st.w[2], rz = 1.0f / st.w[4];
     st.a[0] = l.FaceHtcX[n] * rx;
     st.a[1] = l.FaceHtcX[n + 1] * rx;
     st.a[2] = l.FaceHtcY[n] * ry;
@@ -87,6 +92,51 @@ inline float NeighbourSum(const Stencil& st, const float* T) {
 inline float CoefficientSum(const Stencil& st) {
     return st.a[1] + st.a[3] + st.a[5] + st.a[0] + st.a[2] + st.a[4];
 }
+
+// Per-node layout of cyclic runs: six links, already per unit volume.
+inline void NodeLinks(const HeatModel& m, int i, int j, int k, int32_t n, Stencil& st) {
+    const HeatLinks& l = m.L;
+    StencilFrame(m.G, i, j, k, n, st);
+    st.a[0] = l.FaceHtcX[n];
+    st.a[1] = l.FaceHtcXPlus[n];
+    st.a[2] = l.FaceHtcY[n];
+    st.a[3] = l.FaceHtcYPlus[n];
+    st.a[4] = l.FaceHtcZ[n];
+    st.a[5] = l.FaceHtcZPlus[n];
+}
+
+// The neighbour temperatures of a stencil, in stencil order.
+inline void Gather(const float* T, const Stencil& st, float (&t)[6]) {
+    for (int d = 0; d < 6; ++d)
+        t[d] = T[st.nb[d]];
+}
+
+// The two link layouts for the shared sweep bodies: how a node's stencil is read and the
+// order in which its sums are added. Each layout keeps its own order, since the order fixes
+// the rounding of every result.
+struct FaceLayout {
+    static void Load(const HeatModel& m, int i, int j, int k, int32_t n, Stencil& st) {
+        FaceCoefficients(m, i, j, k, n, st);
+    }
+    static float Sum(const Stencil& st) { return CoefficientSum(st); }
+    // Σ a·t in the order E, T, W, B, N, S (as NeighbourSum).
+    static float Weighted(const Stencil& st, const float (&t)[6]) {
+        return st.a[1] * t[1] + st.a[5] * t[5] + st.a[0] * t[0] + st.a[4] * t[4] + st.a[3] * t[3] +
+               st.a[2] * t[2];
+    }
+};
+
+struct NodeLayout {
+    static void Load(const HeatModel& m, int i, int j, int k, int32_t n, Stencil& st) {
+        NodeLinks(m, i, j, k, n, st);
+    }
+    static float Sum(const Stencil& st) { return st.a[1] + st.a[0] + st.a[3] + st.a[2] + st.a[5] + st.a[4]; }
+    // Σ a·t in the order E, W, N, S, T, B.
+    static float Weighted(const Stencil& st, const float (&t)[6]) {
+        return st.a[1] * t[1] + st.a[0] * t[0] + st.a[3] * t[3] + st.a[2] * t[2] + st.a[5] * t[5] +
+               st.a[4] * t[4];
+    }
+};
 
 // The convection coefficients of fluid node (i, j, k) towards its six neighbours (W, E, S, N,
 // B, T), central or upwind, with the face capacities interpolated from cap(node) (ρ·cp);
@@ -127,12 +177,27 @@ inline int32_t ConvectionCoefficients(const HeatGrid& g, int i, int j, int k, Ca
     return w;
 }
 
+// Per entity: 1 when it is a cooling channel switched on in flux-limited mode. False (and all
+// 0) when the run has no channels or the channel table does not cover the entities.
+inline bool FluxChannels(const HeatModel& m, std::vector<uint8_t>& flux) {
+    const std::size_t ne = m.Entities.size();
+    flux.assign(ne, 0);
+    const HeatChannels& ch = m.Ch;
+    if (ch.ChannelCount <= 0 || ch.ChannelOfEntity.size() != ne) return false;
+    for (std::size_t e = 0; e < ne; ++e) {
+        const int32_t c = ch.ChannelOfEntity[e];
+        if (m.Entities[e].Material == 5 && c > 0 && ch.On[static_cast<std::size_t>(c)] == 1 &&
+            ch.CurrentMode[static_cast<std::size_t>(c)] == 1)
+            flux[e] = 1;
+    }
+    return true;
+}
+
 // The flux-limited channel rule: a channel face whose conductive flux stays below the limit
 // sees the coolant inlet temperature on the right-hand side; above it the face is charged the
 // limit. Either way the face leaves the link set. `flux` per entity: 1 for a channel switched
 // on in flux-limited mode.
-template <class Stencil>
-inline void ChannelRule(const HeatModel& m, const uint8_t* flux, const int (&order)[6], float tn, Stencil& s,
+inline void ChannelRule(const HeatModel& m, const uint8_t* flux, const int* order, float tn, Stencil& s,
                         float& D, float& J) {
     const HeatChannels& ch = m.Ch;
     for (int r = 0; r < 6; ++r) {
@@ -153,6 +218,108 @@ inline void ChannelRule(const HeatModel& m, const uint8_t* flux, const int (&ord
     }
 }
 
+// The sweeps' side of the channel rule: the faces onto flux-limited channels leave the links
+// (the assembly charged them).
+inline void ChannelSweepRule(const HeatModel& m, const uint8_t* flux, Stencil& st) {
+    for (int d = 0; d < 6; ++d)
+        if (flux[static_cast<std::size_t>(m.G.EntityOfNode[st.nb[d]])] != 0) st.a[d] = 0.0f;
+}
+
+// Held directional-solidification neighbours along the chosen axes leave the links; with J,
+// their held temperature goes to the right-hand side.
+inline void DirSolRule(const HeatModel& m, const bool axes[3], Stencil& st, float* J) {
+    const uint8_t* mask = m.Dir.Mask;
+    for (int d = 0; d < 6; ++d) {
+        if (!axes[d / 2] || mask[st.nb[d]] != 1) continue;
+        if (J != nullptr) *J -= st.a[d] * m.Dir.HeldTemperature;
+        st.a[d] = 0.0f;
+    }
+}
+
+// Whether an assembled node takes part in the iteration: never air; a cast node only when
+// wet, unless the air of the cast is solved with it; never a held channel or filled
+// volume-gate node; never a node the cycle presets exclude (cast entities: when wet only in
+// run mode 4, when empty by their second flag). The run's switches are read once, so that
+// the node loops keep them in registers.
+struct ActiveRule {
+    bool airInCast, channels, gates, runMode4;
+    const uint8_t* preset;
+
+    explicit ActiveRule(const HeatModel& m)
+        : airInCast(m.S.AirInCastTemperature == 1), channels(m.Ch.ChannelCount > 0),
+          gates(m.Ch.GateEntityCount > 0), runMode4(m.S.RunMode == 4), preset(m.L.CyclePresetFlags) {}
+
+    bool operator()(int32_t e, const HeatEntity& ent, bool wet) const {
+        const int32_t mat = ent.Material;
+        bool active = e != 0 && (airInCast || mat != 1 || wet);
+        if ((channels && mat == 5) || (gates && ent.Type == 16 && wet)) active = false;
+        if (preset != nullptr && e < 256) {
+            const bool excluded =
+                mat == 1 ? (wet ? (runMode4 && preset[e] == 1) : preset[256 + e] == 1) : preset[e] == 1;
+            if (excluded) active = false;
+        }
+        return active;
+    }
+};
+
+// The six convection coefficients of fluid cell w (W, E, S, N, B, T) into the per-cell arrays.
+inline void StoreConvection(HeatGrid& g, int32_t w, const float (&coef)[6]) {
+    g.CoefWest[w] = coef[0];
+    g.CoefEast[w] = coef[1];
+    g.CoefSouth[w] = coef[2];
+    g.CoefNorth[w] = coef[3];
+    g.CoefBottom[w] = coef[4];
+    g.CoefTop[w] = coef[5];
+}
+
+// The plane sums of a k loop: `per` slots per plane, k = 0..KMAX.
+inline double* PlaneSlots(HeatWork& w, int kmax, std::size_t per = 1) {
+    const std::size_t need = per * (static_cast<std::size_t>(kmax) + 1);
+    if (w.Block.size() < need) w.Block.resize(need);
+    return w.Block.data();
+}
+
+// Σ body(i, j, k, n) over the interior nodes, k planes in parallel and their sums added in k
+// order, so the total has the same bits on any thread count.
+template <class Body> double PlaneSum(HeatWork& w, const HeatGrid& g, const Body& body) {
+    double* plane = PlaneSlots(w, g.KMAX);
+    const int imax = g.IMAX, jmax = g.JMAX, kmax = g.KMAX;
+#pragma omp parallel
+    {
+        // A copy per thread: its captured values stay in registers across the node stores.
+        const Body local = body;
+#pragma omp for schedule(static)
+        for (int k = 2; k <= kmax - 1; ++k) {
+            double sum = 0.0;
+            for (int j = 2; j <= jmax - 1; ++j)
+                for (int i = 2; i <= imax - 1; ++i)
+                    sum += local(i, j, k, g.Node(i, j, k));
+            plane[k] = sum;
+        }
+    }
+    double total = 0.0;
+    for (int k = 2; k <= kmax - 1; ++k)
+        total += plane[k];
+    return total;
+}
+
+// The cast temperature before a solve is the start-of-step temperature.
+inline void StartOfStepCellTemperature(HeatGrid& g) {
+    for (int32_t q = 1; q <= g.NCAST; ++q) {
+        const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
+        g.CellTemperature[g.GridToCell[n]] = g.Temperature[n];
+    }
+}
+
+// body(n) for every interior node, k planes in parallel; for updates that touch only node n.
+template <class Body> void ForInteriorNodes(const HeatGrid& g, const Body& body) {
+#pragma omp parallel for schedule(static)
+    for (int k = 2; k <= g.KMAX - 1; ++k)
+        for (int j = 2; j <= g.JMAX - 1; ++j)
+            for (int i = 2; i <= g.IMAX - 1; ++i)
+                body(g.Node(i, j, k));
+}
+
 // Channel and filled volume-gate nodes are held at their fixed temperature. Done before the
 // node loops so that no node reads a neighbour that the same loop is writing.
 inline void HoldFixedNodes(HeatModel& m, bool alsoOld) {
@@ -163,19 +330,15 @@ inline void HoldFixedNodes(HeatModel& m, bool alsoOld) {
     const bool channels = ch.ChannelCount > 0 && sized;
     const bool gates = ch.GateEntityCount > 0 && sized;
     if (!channels && !gates) return;
-#pragma omp parallel for schedule(static)
-    for (int k = 2; k <= g.KMAX - 1; ++k)
-        for (int j = 2; j <= g.JMAX - 1; ++j)
-            for (int i = 2; i <= g.IMAX - 1; ++i) {
-                const int32_t n = g.Node(i, j, k);
-                const int32_t e = g.EntityOfNode[n];
-                const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
-                const bool hold = (channels && ent.Material == 5) ||
-                                  (gates && ent.Type == 16 && g.FluidFraction[g.GridToCell[n]] >= s.WetThreshold);
-                if (!hold) continue;
-                g.Temperature[n] = ch.EntityFixedTemperature[static_cast<std::size_t>(e)];
-                if (alsoOld) g.OldTemperature[n] = g.Temperature[n];
-            }
+    ForInteriorNodes(g, [&](int32_t n) {
+        const int32_t e = g.EntityOfNode[n];
+        const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
+        const bool hold = (channels && ent.Material == 5) ||
+                          (gates && ent.Type == 16 && g.FluidFraction[g.GridToCell[n]] >= s.WetThreshold);
+        if (!hold) return;
+        g.Temperature[n] = ch.EntityFixedTemperature[static_cast<std::size_t>(e)];
+        if (alsoOld) g.OldTemperature[n] = g.Temperature[n];
+    });
 }
 
 } // namespace tn::compute::heatkernel

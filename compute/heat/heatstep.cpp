@@ -46,12 +46,27 @@ float EntityAirTemperature(const HeatModel& m, int32_t e) {
     return ent.AirTemperature;
 }
 
-void HeatWS(HeatModel& m) {
-    HeatScalars& s = m.S;
+void VariableAirTemperature(HeatModel& m) {
+    const HeatScalars& s = m.S;
     HeatGrid& g = m.G;
-    HeatHooks& hk = m.Hooks;
+    for (std::size_t e = 1; e < m.Entities.size(); ++e)
+        m.Entities[e].AirTemperature = EntityAirTemperature(m, static_cast<int32_t>(e));
+    const float cmAir = s.AirSpecificHeat * s.AirDensity;
+    for (int32_t q = 1; q <= g.NCAST; ++q) {
+        const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
+        const int32_t c = g.GridToCell[n];
+        if (g.CellState[c] <= 0 || !(g.FluidFraction[c] < s.WetThreshold)) continue;
+        g.Temperature[n] =
+            m.Entities[static_cast<std::size_t>(g.EntityOfNode[n])].AirTemperature - s.ReferenceTemperature;
+        if (s.RunMode > 1) {
+            g.EffectiveHeatCapacity[n] = cmAir;
+            g.OldEnthalpy[n] = cmAir * g.Temperature[n];
+        }
+    }
+}
 
-    const bool implicit = ImplicitHeatStep(s);
+void HeatStepFrame(HeatModel& m, bool implicit, int32_t mtsk, const HeatStepSolves& solves) {
+    HeatScalars& s = m.S;
     if (implicit) {
         s.HeatImplicitness = 1.0f;
         s.HeatRelaxation = s.SolidificationOnly == 1 ? s.HeatRelaxationInput : 1.0f;
@@ -60,22 +75,7 @@ void HeatWS(HeatModel& m) {
         s.HeatRelaxation = 1.0f;
     }
 
-    if (s.VariableAirTemperature == 1) {
-        for (std::size_t e = 1; e < m.Entities.size(); ++e)
-            m.Entities[e].AirTemperature = EntityAirTemperature(m, static_cast<int32_t>(e));
-        const float cmAir = s.AirSpecificHeat * s.AirDensity;
-        for (int32_t q = 1; q <= g.NCAST; ++q) {
-            const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
-            const int32_t c = g.GridToCell[n];
-            if (g.CellState[c] <= 0 || !(g.FluidFraction[c] < s.WetThreshold)) continue;
-            g.Temperature[n] = m.Entities[static_cast<std::size_t>(g.EntityOfNode[n])].AirTemperature -
-                               s.ReferenceTemperature;
-            if (s.RunMode > 1) {
-                g.EffectiveHeatCapacity[n] = cmAir;
-                g.OldEnthalpy[n] = cmAir * g.Temperature[n];
-            }
-        }
-    }
+    if (s.VariableAirTemperature == 1) VariableAirTemperature(m);
 
     const int32_t passes = FastFlowPassCount(s);
     if (passes > 0) {
@@ -83,11 +83,7 @@ void HeatWS(HeatModel& m) {
         for (int32_t p = 0; p < passes; ++p) {
             SetProperties(m);
             SetFD(m);
-            SetHeatWS(m);
-            if (s.MtskModel != 0)
-                CallHeatHook(hk.CalHeatWS_FastFlowKinetics, "CalHeatWS_FastFlowKinetics", m);
-            else
-                CallHeatHook(hk.CalHeatWS_FastFlow, "CalHeatWS_FastFlow", m);
+            solves.FastPass();
             total += s.HeatIterations;
         }
         s.HeatIterations = total;
@@ -95,24 +91,43 @@ void HeatWS(HeatModel& m) {
         SetProperties(m);
         SetFD(m);
         if (implicit) {
-            SetHeatWS(m);
-            if (s.MtskModel != 0)
-                CalHeatWS_Kinetics_OMP(m);
-            else
-                CalHeatWS_OMP(m);
+            solves.Implicit();
         } else {
-            CalHeatWS_Jap(m);
+            solves.Jacobi();
             if (s.AirInCastTemperature == 1) {
                 SetHeatAir(m);
-                CalHeatAir_OMP(m);
+                solves.Air();
             }
         }
     }
 
     ShrinkageAndSoluteStages(m);
 
-    if (implicit) s.HeatStepFactor = AdaptHeatStepFactor(s.HeatStepFactor, s.HeatIterations, s.MtskModel);
+    if (implicit) s.HeatStepFactor = AdaptHeatStepFactor(s.HeatStepFactor, s.HeatIterations, mtsk);
     if (s.CoreGasModel == 1 && s.CoreGasFinished == 0) s.HeatStepFactor = std::min(s.HeatStepFactor, 1.0f);
+}
+
+void HeatWS(HeatModel& m) {
+    const HeatScalars& s = m.S;
+    const HeatHooks& hk = m.Hooks;
+    HeatStepSolves solves;
+    solves.FastPass = [&] {
+        SetHeatWS(m);
+        if (s.MtskModel != 0)
+            CallHeatHook(hk.CalHeatWS_FastFlowKinetics, "CalHeatWS_FastFlowKinetics", m);
+        else
+            CallHeatHook(hk.CalHeatWS_FastFlow, "CalHeatWS_FastFlow", m);
+    };
+    solves.Implicit = [&] {
+        SetHeatWS(m);
+        if (s.MtskModel != 0)
+            CalHeatWS_Kinetics_OMP(m);
+        else
+            CalHeatWS_OMP(m);
+    };
+    solves.Jacobi = [&] { CalHeatWS_Jap(m); };
+    solves.Air = [&] { CalHeatAir_OMP(m); };
+    HeatStepFrame(m, ImplicitHeatStep(s), s.MtskModel, solves);
 }
 
 } // namespace tn::compute

@@ -37,4 +37,18 @@ int32_t FastFlowPassCount(const HeatScalars& s);
 // it at CycleTime, kind 1 at FillingRatio; another kind keeps the current value.
 float EntityAirTemperature(const HeatModel& m, int32_t e);
 
+// The solves of one heat step for HeatStepFrame: a fast-flow pass, the implicit solve, the
+// Jacobi solve of a filling step and the air of the empty cast (after SetHeatAir).
+struct HeatStepSolves {
+    std::function<void()> FastPass, Implicit, Jacobi, Air;
+};
+
+// The frame HeatWS and HeatWSC share, steps 1 to 8 above with the given scheme choice and
+// MT-SK flag of the factor cap.
+void HeatStepFrame(HeatModel& m, bool implicit, int32_t mtsk, const HeatStepSolves& solves);
+
+// A variable air temperature: every entity's air temperature now, and the empty open cast
+// nodes at their entity's (with the air's capacity unless RunMode 1).
+void VariableAirTemperature(HeatModel& m);
+
 } // namespace tn::compute

@@ -2,7 +2,7 @@
 // with the front face; a node it has passed half way through goes back to the entity behind
 // the piston (with its temperature), and once a rear column has advanced, the ends of the
 // channels inside entities moving with the piston are placed again on the box of their
-// entity's nodes.
+// entity's nodes, where the heat stage measures its distance tables from.
 // First: the flow headers declare a variable named like the outlet record type, which
 // hides the type from headers parsed after them.
 #include "compute/init/processconditions.h"
@@ -64,24 +64,40 @@ template <int Dir> int32_t MoveRearFace(float d) {
     return advanced;
 }
 
-// Places the ends of the channels whose entity moves with the piston on the box of that
-// entity's interior nodes: the lower face of the box where the flow runs towards +axis, the
-// upper face otherwise. A channel whose entity has no interior node keeps its ends.
+// A stage whose coefficient is a table along the channel, keyed by the distance from the
+// channel's reference end: the stages the solver set-up placed on the channel box.
+bool DistanceStage(const ChannelRecord& r, int32_t m) {
+    const size_t w = static_cast<size_t>(m);
+    return w < r.Kind.size() && r.Kind[w] == 4 && w < r.StageTables.size() && r.StageTables[w].count != 1 &&
+           r.StageTables[w].dependency == 6;
+}
+
+// Places the reference ends of the channels whose entity moves with the piston on the box of
+// that entity's interior nodes: the lower face of the box where the flow runs towards +axis,
+// the upper face otherwise (Work[0..2] the coordinates, Work[3..5] the grid indices, as the
+// solver set-up wrote them and the heat stage reads them). Every distance stage of such a
+// channel follows, not only the one in force: a stage coming into force later would measure
+// from where the piston tip stood at the start. A channel whose entity has no interior node
+// keeps its ends.
 void FollowPistonChannels() {
     const PlungerFaceState& p = Fill.Plunger;
     PlungerMotionState& m = PlungerMotion;
+    if (m.Channels == nullptr) return;
+    std::vector<ChannelRecord>& records = *m.Channels;
     const int32_t imax = FieldSizes.IMAX, jmax = FieldSizes.JMAX, kmax = FieldSizes.KMAX,
                   ij = FieldSizes.IJMAX;
     const float* face[3] = {Fill.XFace, Fill.YFace, Fill.ZFace};
-    for (size_t k = 1; k < m.Channels.size(); ++k) {
-        PistonChannelRecord& ch = m.Channels[k];
+    const int32_t count = std::min<int32_t>(m.ChannelCount, static_cast<int32_t>(records.size()) - 1);
+    for (int32_t k = 1; k <= count; ++k) {
+        ChannelRecord& ch = records[static_cast<size_t>(k)];
         const int32_t ent = ch.Entity;
         if (ent < 0 || static_cast<size_t>(ent) >= p.PistonChannelEntity.size() ||
             p.PistonChannelEntity[static_cast<size_t>(ent)] == 0)
             continue;
-        if (ch.Kind != 4 || ch.Current < 1 || static_cast<size_t>(ch.Current) >= ch.Entries.size()) continue;
-        PistonChannelEntry& e = ch.Entries[static_cast<size_t>(ch.Current)];
-        if (e.Kind != 6) continue;
+        bool any = false;
+        for (int32_t w = 1; w <= ch.Stages && !any; ++w)
+            any = DistanceStage(ch, w);
+        if (!any) continue;
         int lo[3] = {10000, 10000, 10000}, hi[3] = {0, 0, 0};
         for (int kk = 2; kk <= kmax - 1; ++kk)
             for (int j = 2; j <= jmax - 1; ++j)
@@ -92,13 +108,17 @@ void FollowPistonChannels() {
                         lo[a] = std::min(lo[a], idx[a]), hi[a] = std::max(hi[a], idx[a]);
                 }
         if (hi[0] == 0) continue;
-        for (int a = 0; a < 3; ++a) {
-            if (e.Direction[a] > 0.0f) {
-                e.Node[a] = lo[a];
-                e.Coord[a] = face[a] ? face[a][lo[a] - 1] : 0.0f;
-            } else {
-                e.Node[a] = hi[a];
-                e.Coord[a] = face[a] ? face[a][hi[a]] : 0.0f;
+        for (int32_t w = 1; w <= ch.Stages; ++w) {
+            if (!DistanceStage(ch, w)) continue;
+            const size_t at = static_cast<size_t>(w);
+            for (std::vector<float>& v : ch.Work)
+                if (v.size() <= at) v.resize(at + 1, 0.0f);
+            for (int a = 0; a < 3; ++a) {
+                const float d = at < ch.Direction[a].size() ? ch.Direction[a][at] : 0.0f;
+                const int32_t index = d > 0.0f ? lo[a] : hi[a];
+                const int32_t f = d > 0.0f ? lo[a] - 1 : hi[a];
+                ch.Work[a][at] = face[a] ? face[a][f] : 0.0f;
+                ch.Work[3 + a][at] = static_cast<float>(index);
             }
         }
     }

@@ -35,6 +35,7 @@ struct Sleeve : FillBox {
     int dir, axis;
     bool plus;
     std::vector<int16_t> fullI, fullJ, fullK;
+    std::vector<ChannelRecord> channels;
 
     explicit Sleeve(int direction)
         : FillBox((direction - 1) / 2 == 0 ? L : 3, (direction - 1) / 2 == 1 ? L : 3,
@@ -110,16 +111,21 @@ struct Sleeve : FillBox {
         settings.Speed = Table(0, {10.0f}, {0.0f});
         p.PLUNGER_STARTED = 1, p.PLUNGER_START_TIME = -1.0f;
         AdoptPlungerSetUp(settings);
-        // The channel inside the piston, its end following the piston.
-        PistonChannelRecord ch;
-        ch.Entity = 4, ch.Kind = 4, ch.Current = 1;
-        PistonChannelEntry e;
-        e.Kind = 6;
-        e.Direction[axis] = plus ? 1.0f : -1.0f;
-        e.Direction[(axis + 1) % 3] = 1.0f;
-        e.Direction[(axis + 2) % 3] = -1.0f;
-        ch.Entries = {PistonChannelEntry{}, e};
-        PlungerMotion.Channels = {PistonChannelRecord{}, ch};
+        // The channel inside the piston as the channel reader leaves it: stage 1 a distance
+        // table measured from the end the piston carries, stage 2 a constant coefficient.
+        ChannelRecord ch;
+        ch.Entity = 4, ch.Stages = 2;
+        ch.Kind = {0, 4, 3};
+        ch.StageTables.assign(3, PropertyTable{});
+        ch.StageTables[1] = Table(6, {0.1f, 0.2f}, {0.0f, 5.0f});
+        for (int a = 0; a < 3; ++a) ch.Direction[a].assign(3, 0.0f);
+        ch.Direction[axis][1] = plus ? 1.0f : -1.0f;
+        ch.Direction[(axis + 1) % 3][1] = 1.0f;
+        ch.Direction[(axis + 2) % 3][1] = -1.0f;
+        for (std::vector<float>& v : ch.Work) v.assign(3, -7.0f);
+        channels = {ChannelRecord{}, ch};
+        PlungerMotion.Channels = &channels;
+        PlungerMotion.ChannelCount = 1;
     }
     ~Sleeve() {
         PlungerMotion = PlungerMotionState{};
@@ -254,13 +260,17 @@ TEST(PlungerMove, SixDirectionsMoveCellsVolumesAndChannelConsistently) {
             for (int a = 0; a < 3; ++a)
                 lo[a] = std::min(lo[a], idx[a]), hi[a] = std::max(hi[a], idx[a]);
         }
-        const PistonChannelEntry& e = PlungerMotion.Channels[1].Entries[1];
+        // The heat stage measures the channel's distance table from there; the constant stage
+        // has no end to move.
+        const ChannelRecord& ch = b.channels[1];
         const float* faces[3] = {b.xf.data(), b.yf.data(), b.zf.data()};
         for (int a = 0; a < 3; ++a) {
-            const int want = e.Direction[a] > 0.0f ? lo[a] : hi[a];
-            EXPECT_EQ(e.Node[a], want) << "axis " << a;
-            EXPECT_EQ(e.Coord[a], e.Direction[a] > 0.0f ? faces[a][want - 1] : faces[a][want])
-                << "axis " << a;
+            const bool up = ch.Direction[a][1] > 0.0f;
+            const int want = up ? lo[a] : hi[a];
+            EXPECT_EQ(ch.Work[3 + a][1], float(want)) << "axis " << a;
+            EXPECT_EQ(ch.Work[a][1], up ? faces[a][want - 1] : faces[a][want]) << "axis " << a;
+            EXPECT_EQ(ch.Work[a][2], -7.0f);
+            EXPECT_EQ(ch.Work[3 + a][2], -7.0f);
         }
     }
 }
@@ -476,16 +486,11 @@ TEST(PlungerChnlMove, ChannelsNotMovingWithThePistonKeepTheirEnds) {
     Sleeve b(3);
     PlungerMotionState& m = PlungerMotion;
     Fill.Plunger.PistonChannelEntity[4] = 0;
-    const PistonChannelEntry before = m.Channels[1].Entries[1];
     m.PistonStepTravel = 0.7f;
     PlungerChnlMove();
     PlungerChnlMove();
     EXPECT_NE(m.PistonRearIndex[1], b.A(2)); // the rear face moved
-    const PistonChannelEntry& e = m.Channels[1].Entries[1];
-    for (int a = 0; a < 3; ++a) {
-        EXPECT_EQ(e.Node[a], before.Node[a]);
-        EXPECT_EQ(e.Coord[a], before.Coord[a]);
-    }
+    for (const std::vector<float>& v : b.channels[1].Work) EXPECT_EQ(v[1], -7.0f);
 }
 
 TEST(PlungerMove, OneAndEightThreadsGiveTheSameBits) {

@@ -30,7 +30,10 @@ struct ChannelRecord {
     std::vector<float> Bound, Htc, Flux, MeanTemperature, OutletTemperature, InletTemperature, FlowRate,
         Reynolds;                             // n + 2
     std::vector<float> Direction[3];          // n + 1
-    std::vector<float> Work[6];               // n + 1, for the heat solver
+    // n + 1, for the heat solver. A distance-table stage (kind 4, dependency 6) holds its
+    // reference end here: [0..2] the coordinates (cm), [3..5] the grid indices; the solver
+    // set-up places it on the channel's node box and the piston motion moves it.
+    std::vector<float> Work[6];
     std::vector<PropertyTable> StageTables;   // n + 1
 };
 

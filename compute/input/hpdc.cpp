@@ -3,6 +3,7 @@
 
 #include "compute/input/xmlproperty.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -130,6 +131,7 @@ void ReadPlunger(ConditionContext& ctx) {
         for (float& v : d)
             v = in.Float("shot direction");
         ComputePlungerAngles(d[0], d[1], d[2], &p.Inclination, &p.Azimuth);
+        std::copy(d, d + 3, p.Direction);
         ReadPairs(in, p.Speed, kTimeLowBound, false, "piston speed table");
 
         double volume = 0.0; // summed in node order

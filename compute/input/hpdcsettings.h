@@ -35,6 +35,7 @@ struct PlungerSettings {
     float MeltTemperature = 0.0f;
     int32_t SleeveEntity = 0;
     float Azimuth = 0.0f, Inclination = 0.0f;
+    float Direction[3] = {}; // the shot direction as read (the set-up's axis test uses it)
     PropertyTable Speed;
     float SleeveVolume = 0.0f;
     float FillRate = 0.0f;

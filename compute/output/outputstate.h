@@ -100,6 +100,8 @@ struct OutputState {
 
     // Module switches and counts.
     int EndConditionType = 0, TurbulenceModel = 0, CutCellMesh = 0, RealFlowModule = 0;
+    // The flow solves velocities at the cell centres too; they carry over from step to step.
+    int CellCenteredSolver = 0;
     int RotationalForce = 0, CentrifugalModel = 0, TiltMode = 0;
     int PlungerCount = 0, PouringCupCount = 0, PlungerAxis = 1, PlungerPartialCount = 0;
     int ShrinkageModel = 0, MicrostructureModel = 0, MtskModel = 0, GravityShrinkageOn = 0;
@@ -231,6 +233,9 @@ struct OutputState {
     struct Restart {
         std::vector<int32_t> StageReinsertDone; // 0..StageCount
         int CycleFillOutputIndex = 0, CycleSolidOutputIndex = 0, CycleTimeOutputIndex = 0;
+        // The four output positions (filling, solid, time, temperature) as read, before the
+        // reader places them by the restored values.
+        int StoredOutputIndex[4] = {1, 1, 1, 1};
         uint32_t PouringCupState[11] = {}; // word 3: PouringCupInletClosed
         float EndTime = 0, FillingTarget = 0, SolidificationTarget = 0;
         std::vector<uint32_t> GateParams;       // 15 words per gate, gate g at (g - 1)·15

@@ -264,7 +264,12 @@ void WalkState(Walker& w) {
         }
     }
     if (w.reading) {
-        // Output schedule positions from the restored values.
+        // The positions as the file holds them (this solver writes the filling stage's own,
+        // which passes one point per step), then as the restored values place them.
+        r.StoredOutputIndex[0] = o.FillOutputIndex;
+        r.StoredOutputIndex[1] = o.SolidOutputIndex;
+        r.StoredOutputIndex[2] = o.TimeOutputIndex;
+        r.StoredOutputIndex[3] = o.TemperatureOutputIndex;
         auto position = [](const OutputState::Restart::Schedule& s, float value, int& index) {
             if (!s.enabled) return;
             for (std::size_t i = 1; i < s.table.size(); ++i)
@@ -357,7 +362,9 @@ void WalkState(Walker& w) {
     w.vec(r.GateParams, N(o.GateCount) * 15);
     if (o.RunMode != 4) {
         w.block = "B11";
-        if (o.CutCellMesh == 1) {
+        // The cell-centred flow path (always taken on a cut-cell mesh) solves these and
+        // interpolates the face velocities from them: without them a resumed step differs.
+        if (o.CutCellMesh == 1 || o.CellCenteredSolver == 1) {
             w.arr(o.CellVelocityU, ncell);
             w.arr(o.CellVelocityV, ncell);
             w.arr(o.CellVelocityW, ncell);

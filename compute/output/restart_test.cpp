@@ -244,6 +244,38 @@ TEST_F(RestartFixture, WriteReadWriteIsByteIdenticalWithEveryModule) {
     EXPECT_EQ(Bytes(Res("case.mid")), first);
 }
 
+// The cell-centred flow path interpolates its face velocities from the cell-centre ones, so a
+// resumed run needs them whether or not the mesh has cut cells.
+TEST_F(RestartFixture, CellCentredVelocitiesTravelWithTheCellCentredSolver) {
+    float* cc[3] = {cellField(), cellField(), cellField()};
+    Out.CellVelocityU = cc[0];
+    Out.CellVelocityV = cc[1];
+    Out.CellVelocityW = cc[2];
+    const struct {
+        int cutCells, cellCentred;
+        bool carried;
+    } cases[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}, {1, 1, true}};
+    std::size_t plain = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cut cells " << c.cutCells << ", cell-centred " << c.cellCentred);
+        Out.CutCellMesh = c.cutCells;
+        Out.CellCenteredSolver = c.cellCentred;
+        for (int a = 0; a < 3; ++a)
+            for (int m = 0; m <= Out.NCELL; ++m) cc[a][m] = 0.5f * static_cast<float>(m) + static_cast<float>(a);
+        WriteRestartFile();
+        const std::size_t size = Bytes(Res("case.mid")).size();
+        if (!c.carried) {
+            plain = size;
+            continue;
+        }
+        EXPECT_EQ(size, plain + 3u * 4u * static_cast<std::size_t>(Out.NCELL));
+        for (int a = 0; a < 3; ++a) std::fill(cc[a], cc[a] + Out.NCELL + 1, -1.0f);
+        ResumeFromRestart();
+        for (int a = 0; a < 3; ++a)
+            for (int m = 0; m < Out.NCELL; ++m) ASSERT_EQ(cc[a][m], 0.5f * static_cast<float>(m) + static_cast<float>(a)) << a << " " << m;
+    }
+}
+
 TEST_F(RestartFixture, ResumedRunKeepsWritingItsOlderTag) {
     RichSetup();
     WriteSideFiles();

@@ -16,6 +16,7 @@
 // plain member here, so the restart writer reads and writes it directly.
 #pragma once
 
+#include "compute/input/channelsettings.h"
 #include "compute/input/hpdcsettings.h"
 #include "compute/input/propertytable.h"
 
@@ -218,16 +219,6 @@ extern EntityState Entities;
 // point at the inlet set-up's own arrays (front face: index of the cell the face is in and
 // the travel into it; rear face likewise); the motion re-points them every step, so a later
 // set-up never leaves them dangling.
-struct PistonChannelEntry {
-    int32_t Kind = 0;       // 6: the end follows the piston
-    float Direction[3] = {}; // flow direction
-    int32_t Node[3] = {};   // grid indices of the channel end
-    float Coord[3] = {};    // its coordinates, cm
-};
-struct PistonChannelRecord {
-    int32_t Entity = 0, Kind = 0, Current = 0; // kind 4 with entries that may follow the piston
-    std::vector<PistonChannelEntry> Entries;   // 1..count
-};
 struct PlungerMotionState {
     PropertyTable PistonTable; // cm/s by 0 time, 1 filling rate, 6 stroke (cm); guards 0, n+1
     // State.
@@ -240,8 +231,11 @@ struct PlungerMotionState {
     float* PistonColumnTravel = nullptr;
     int32_t* PistonRearIndex = nullptr;
     float* PistonRearTravel = nullptr;
-    // Cooling channels whose ends may follow the piston, 1..count.
-    std::vector<PistonChannelRecord> Channels;
+    // The cooling-channel records as the channel reader left them (1..ChannelCount), the same
+    // records the heat stage reads: the reference ends of their distance tables (Work[0..2]
+    // coordinates, Work[3..5] grid indices) follow the piston.
+    std::vector<ChannelRecord>* Channels = nullptr;
+    int32_t ChannelCount = 0;
 };
 extern PlungerMotionState PlungerMotion;
 

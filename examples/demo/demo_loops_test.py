@@ -2,8 +2,9 @@
 """Every run loop to its end through the solver: one coarse makedemo fixture per loop kind
 (filling only, with heat, transient, solidification with and without flow, additional pours,
 casting cycles, heat-only cycles), each ending with exit status 0 and a result folder the
-independent reader decodes; and a coarse demo stopped by SIGTERM after a few frames with
--save_restart, resumed with -restart, ending with the frames of an uninterrupted run.
+independent reader decodes; and runs stopped by SIGTERM with -save_restart and resumed with
+-restart (the 10 mm demo twice, a two-cycle casting in its second cycle), ending with the result
+folder of an uninterrupted run.
 
 Usage: demo_loops_test.py <bin folder> <tnresults.py> <tncompute_process_test.py>
                           <demo_run_test.py> <work folder> [unittest arguments]
@@ -12,10 +13,10 @@ import importlib.util
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import threading
-import time
 import unittest
 
 BIN = RESULTS = PEER_MODULE = RUN_TEST = WORK = None
@@ -31,10 +32,10 @@ def load_module(name, path):
     return module
 
 
-def make(name, *options):
+def make(name, *options, cell=None):
     out = os.path.join(WORK, name)
     shutil.rmtree(out, ignore_errors=True)
-    r = subprocess.run([os.path.join(BIN, "makedemo"), out, CELL, *options], capture_output=True, text=True,
+    r = subprocess.run([os.path.join(BIN, "makedemo"), out, cell or CELL, *options], capture_output=True, text=True,
                        timeout=600)
     if r.returncode != 0:
         raise AssertionError("makedemo %s failed (%d): %s" % (" ".join(options), r.returncode, r.stderr))
@@ -67,9 +68,13 @@ class LauncherRun:
     """tncompute driven by the launcher peer (the switches -restart and -save_restart act only
     under a launcher); a thread answers the reports until the end report."""
 
-    def __init__(self, folder, *switches):
+    def __init__(self, folder, *switches, stop_at_step=None, stop_at_report=None):
         peers = load_module("tncompute_process_test", PEER_MODULE)
+        self.peers = peers
         self.END = peers.END
+        self.stop_at_step = stop_at_step
+        self.stop_at_report = stop_at_report
+        self.stopped_at = None
         sock = os.path.join(folder, "launcher.sock")
         if os.path.exists(sock):
             os.unlink(sock)
@@ -89,9 +94,33 @@ class LauncherRun:
 
     def _serve(self):
         try:
-            self.end = self.peer.serve_until(self.END)
+            if self.stop_at_step is not None or self.stop_at_report is not None:
+                self._stop_at(self.stop_at_step, self.stop_at_report)
+            if self.end is None:
+                self.end = self.peer.serve_until(self.END)
         except (EOFError, OSError, AssertionError):
             pass
+
+    def _stop_at(self, step, count=None):
+        """SIGTERM while the answer to the progress report of the given step (or the count-th
+        progress report, for runs whose step count starts again each cycle) is held. The solver
+        thread waits for that answer, and for the front end at every later report, which takes
+        the signal before it serves the next one: the stop lands at the end of that step or the
+        next, however loaded the machine, and never after the run has ended."""
+        p = self.peers
+        seen = 0
+        while True:
+            report = self.peer.take_report(self.peer.read_frame())
+            seen += report[1] == p.INFO
+            if report[1] == p.INFO and (seen >= count if count else struct.unpack_from("<i", report[4], 4)[0] >= step):
+                self.stopped_at = struct.unpack_from("<i", report[4], 4)[0]
+                self.proc.send_signal(signal.SIGTERM)
+                self.peer.write_frame(p.REPLY, 1, 0)
+                return
+            self.peer.write_frame(p.REPLY, 1, 0)
+            if report[1] == self.END:
+                self.end = report
+                return
 
     def wait(self):
         try:
@@ -116,6 +145,11 @@ def result_folder(folder):
 
 def frame_names(folder):
     return sorted(f for f in os.listdir(result_folder(folder)) if f.endswith((".tqr", ".tqrx", ".tqf", ".tqfx")))
+
+
+def result_names(folder):
+    """The result files but the run log, whose clock columns and resume notes differ."""
+    return sorted(f for f in os.listdir(result_folder(folder)) if f != "demo.inf")
 
 
 def read_results(folder):
@@ -169,34 +203,43 @@ class RunLoops(unittest.TestCase):
 
 
 class StopAndResume(unittest.TestCase):
-    """A run stopped by SIGTERM with -save_restart and resumed with -restart writes the same
-    frames as a run that was never stopped (a difference is named by its field)."""
+    """A run stopped by SIGTERM with -save_restart and resumed with -restart (and -save_restart,
+    to be stopped again) leaves the result folder of a run that was never stopped: every file
+    byte for byte but the run log (a differing frame is named by its first differing field).
+    The 10 mm demo is stopped while it fills and again while it solidifies; a two-cycle casting
+    fixture is stopped in its second cycle."""
 
-    STOP_AFTER_FRAMES = 3
+    # name, makedemo options, cell size, stops: ("step", n) at the progress report of step n,
+    # ("report", n) at the n-th progress report of the run.
+    CASES = [
+        ("demo", [], "10", [("step", 60), ("step", 200)]),  # filling ends near step 190 of 246
+        ("cycles", ["--cycles", "2"], CELL, [("report", 200)]),
+    ]
 
-    def test_resumed_run_ends_with_the_frames_of_an_uninterrupted_run(self):
-        whole = make("resume_whole")
+    def test_resumed_run_ends_with_the_results_of_an_uninterrupted_run(self):
+        for name, options, cell, stops in self.CASES:
+            with self.subTest(name):
+                self.check(name, options, cell, stops)
+
+    def check(self, name, options, cell, stops):
+        whole = make("resume_%s_whole" % name, *options, cell=cell)
         status, err = run_headless(whole)
         self.assertEqual(status, 0, tail(err))
-        reference = frame_names(whole)
-        self.assertGreater(len(reference), self.STOP_AFTER_FRAMES, reference)
+        reference = result_names(whole)
 
-        folder = make("resume_stopped")
-        run = LauncherRun(folder, "-save_restart")
+        folder = make("resume_%s_stopped" % name, *options, cell=cell)
         res = os.path.join(folder, "demo_Res")
-        deadline = time.monotonic() + RUN_LIMIT
-        while run.proc.poll() is None and time.monotonic() < deadline:
-            if os.path.isdir(res) and len(frame_names(folder)) >= self.STOP_AFTER_FRAMES:
-                break
-            time.sleep(0.05)
-        self.assertIsNone(run.proc.poll(), "the run ended before %d frames" % self.STOP_AFTER_FRAMES)
-        run.proc.send_signal(signal.SIGTERM)
-        status, err = run.wait()
-        self.assertEqual(status, 2, "stopped run: exit status %d\n%s" % (status, tail(err)))
-        stopped_frames = frame_names(folder)
-        self.assertLess(len(stopped_frames), len(reference), "the stop came after the last frame")
-        restart = [f for f in os.listdir(res) if f.endswith((".mid", ".midx"))]
-        self.assertTrue(restart, "no restart file after the stop: %s" % sorted(os.listdir(res)))
+        switches = ("-save_restart",)
+        for kind, at in stops:
+            run = LauncherRun(folder, *switches, stop_at_step=at if kind == "step" else None,
+                              stop_at_report=at if kind == "report" else None)
+            status, err = run.wait()
+            self.assertIsNotNone(run.stopped_at, "no progress report %s %d\n%s" % (kind, at, tail(err)))
+            self.assertEqual(status, 2, "stopped run: exit status %d\n%s" % (status, tail(err)))
+            self.assertEqual(run.end[2], 8, tail(err))
+            self.assertLess(len(frame_names(folder)), len(frame_names(whole)), "the stop came after the last frame")
+            self.assertIn("demo.mid", os.listdir(res), "no restart file after the stop")
+            switches = ("-restart", "-save_restart")
 
         run = LauncherRun(folder, "-restart")
         status, err = run.wait()
@@ -204,21 +247,22 @@ class StopAndResume(unittest.TestCase):
         self.assertIsNotNone(run.end, "no end report")
         self.assertEqual(run.end[2], 7, tail(err))
 
-        self.assertEqual(frame_names(folder), reference)
+        self.assertEqual(result_names(folder), reference)
         compare = load_module("demo_run_test", RUN_TEST)
         compare.RESULTS = RESULTS
         # Progress frames in time order first, the history frame (the end state) last.
         differing = []
-        for name in sorted(reference, key=lambda n: (n.endswith((".tqf", ".tqfx")), n)):
-            with open(os.path.join(whole, "demo_Res", name), "rb") as f:
+        for file in sorted(reference, key=lambda n: (n.endswith((".tqf", ".tqfx")), n)):
+            with open(os.path.join(whole, "demo_Res", file), "rb") as f:
                 a = f.read()
-            with open(os.path.join(folder, "demo_Res", name), "rb") as f:
+            with open(os.path.join(res, file), "rb") as f:
                 b = f.read()
             if a != b:
-                differing.append(name)
-        if differing:
-            self.fail("%s (differing frames: %s)" % (compare.first_difference(whole, folder, differing[0]),
-                                                     ", ".join(differing)))
+                differing.append(file)
+        frames = [n for n in differing if n.endswith((".tqr", ".tqrx", ".tqf", ".tqfx"))]
+        if frames:
+            self.fail("%s (differing: %s)" % (compare.first_difference(whole, folder, frames[0]), ", ".join(differing)))
+        self.assertEqual(differing, [])
 
 
 if __name__ == "__main__":

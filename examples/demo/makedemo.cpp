@@ -24,6 +24,8 @@
 //   --volume-gate         fed by a volume gate instead of the top gate: a gate entity on the
 //                         sprue, inside a mould closed on top, pours at the gate speed
 //                         downwards into the sprue
+//   --plunger             a die-casting shot in place of the gravity casting (see
+//                         MakePlungerShot)
 //
 //   usage: makedemo <output folder> [cell size in mm, default 5] [options]
 //
@@ -45,6 +47,7 @@
 #include "setup/model/simentity/simentity.h"
 #include "setup/model/vents/gravity.h"
 #include "setup/persist/prepdata.h"
+#include "setup/process/hpdc.h"
 #include "setup/process/cyclic.h"
 
 #include "platform/base/fileio.h"
@@ -91,6 +94,7 @@ struct DemoParameters {
     bool textSetup = false;
     bool volumeGate = false;
     float volumeGateBox[6] = {-60, 40, 100, -40, 60, 120}; // on the sprue, as wide as it
+    bool plunger = false; // a die-casting shot (MakePlungerShot)
 
     bool cyclic() const { return castingCycles + heatOnlyCycles > 0; }
 };
@@ -178,7 +182,7 @@ bool ParseTimes(const char* text, std::vector<float>& out) {
 constexpr const char* kUsage =
     "usage: makedemo <output folder> [cell size in mm, default 5] [--run-mode 1..5] [--feeding-flow]\n"
     "                [--pours T1,T2,...] [--cycles N] [--heat-only-cycles M] [--text-setup]\n"
-    "                [--volume-gate]\n";
+    "                [--volume-gate] [--plunger]\n";
 
 // 0 when the arguments were taken; else the message has been printed.
 int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
@@ -200,6 +204,8 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
             }
         } else if (a == "--feeding-flow") {
             p.feedingFlow = true;
+        } else if (a == "--plunger") {
+            p.plunger = true;
         } else if (a == "--pours") {
             const char* v = value("a list of times");
             if (v == nullptr || !ParseTimes(v, p.pours)) {
@@ -232,6 +238,10 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
         std::fprintf(stderr, "makedemo: the cell size must be a number of millimetres from 1 to 20\n");
         return 1;
     }
+    if (p.plunger && (p.cyclic() || !p.pours.empty() || p.feedingFlow || p.runMode != 5)) {
+        std::fprintf(stderr, "makedemo: --plunger makes its own shot (filling with heat) and takes no run mode, pours, cycles or feeding flow\n");
+        return 1;
+    }
     if (p.feedingFlow && p.runMode != 4) {
         std::fprintf(stderr, "makedemo: --feeding-flow is solidification with flow and needs --run-mode 4\n");
         return 1;
@@ -240,8 +250,8 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
         std::fprintf(stderr, "makedemo: a cyclic casting takes no additional pours and no feeding flow\n");
         return 1;
     }
-    if (p.volumeGate && (p.cyclic() || !p.pours.empty())) {
-        std::fprintf(stderr, "makedemo: --volume-gate pours once: no cycles and no additional pours\n");
+    if (p.volumeGate && (p.cyclic() || !p.pours.empty() || p.plunger)) {
+        std::fprintf(stderr, "makedemo: --volume-gate pours once into the gravity casting: no cycles, additional pours or plunger\n");
         return 1;
     }
     if (p.cyclic() && p.castingCycles == 0) {
@@ -402,6 +412,168 @@ void PrintMessages(DocServices& services) {
     services.messages.clear();
 }
 
+// ---- --plunger: a die-casting shot ------------------------------------------------------------
+// A cold-chamber shot in an H13 die, gravity -z, run mode 2 (filling with heat):
+//   | entity  | type / part       | box (mm)                            |
+//   | Sleeve  | CAST / SLEEVE     | x -80..0,    y 0..30,   z 0..30     |
+//   | Plate   | CAST / CAVITY     | x 0..40,     y 0..30,   z 20..40    |
+//   | Piston  | INSERTED (H13)    | x -110..-80, y 0..30,   z 0..30     |
+//   | Cooling | CHANNEL           | x -130..-100, y 10..20, z 10..20    |
+// The sleeve starts half full of A356 at 700 C, below the plate (biscuit 20 mm, so the stroke is
+// 60 mm); the piston rests 0.05 s, then pushes along +x at 20 cm/s and from 30 mm of stroke at
+// 50 cm/s. The cooling channel runs from the die's back wall into the piston; its coefficient
+// is a table by the distance from the channel's tip (flow towards -x), so the tip travels
+// with the piston. The tip stays two cells (at 10 mm) behind the piston face: the channel
+// takes over the piston's nodes half a cell after the face has passed them, so a tip only one
+// cell behind would reach the face's wall cell, where the face velocity is not kept. Die, piston and channel walls at 200 C. Coordinates lie on 5 and 10 mm cells.
+struct PlungerShot {
+    float sleeve[6] = {-80, 0, 0, 0, 30, 30};
+    float plate[6] = {0, 0, 20, 40, 30, 40};
+    float piston[6] = {-110, 0, 0, -80, 30, 30};
+    float channel[6] = {-130, 10, 10, -100, 20, 20};
+    float fill = 0.5f;           // of the sleeve's volume
+    float biscuit = 20.0f;       // mm
+    float holdTime = 0.05f;      // s
+    float dieTemperature = 200.0f;
+};
+
+bool AddPart(CGeomEntityPool& pool, const char* name, EntityType type, int part, const float box[6]) {
+    std::unique_ptr<CTriMesh> shape = BoxShape(box);
+    if (!shape) return false;
+    CEntity* e = pool.createEntity(name, std::move(shape));
+    if (e == nullptr) return false;
+    e->type = type;
+    e->part = part;
+    return true;
+}
+
+int MakePlungerShot(const fs::path& out, const DemoParameters& p) {
+    const PlungerShot shot;
+    if (LoadDefaultHtcTable(DefaultHtcPath()) == 0)
+        std::fprintf(stderr, "makedemo: note: no default heat-transfer table in %s\n", DefaultHtcPath().c_str());
+    DocServices services;
+    CTQGeomDoc doc(&services);
+    CPrepData& setup = doc.prepData();
+    setup.task->processType = 4; // "High Pressure Die Casting"
+    setup.task->group = 1;
+    CGeomEntityPool& pool = doc.entityPool();
+    if (!AddPart(pool, "Sleeve", ENTITY_CAST, PART_SLEEVE, shot.sleeve) ||
+        !AddPart(pool, "Plate", ENTITY_CAST, PART_CAVITY, shot.plate) ||
+        !AddPart(pool, "Piston", ENTITY_INSERTED, PART_NONE, shot.piston) ||
+        !AddPart(pool, "Cooling", ENTITY_CHANNEL, PART_NONE, shot.channel)) {
+        std::fprintf(stderr, "makedemo: the die-casting geometry could not be built\n");
+        return 2;
+    }
+    pool.sortAndRenumber();
+    pool.updateBounds();
+    doc.updateAfterModelChange(0);
+
+    CMeshData& md = doc.meshData();
+    MouldRecord mould = md.liveMould;
+    mould.domainType = 1;
+    mould.mouldType = 0;
+    for (int f = 0; f < 6; ++f) mould.wallThickness[f] = 30.0f;
+    md.setMouldRecord(mould, 2);
+    md.domainMin = md.moldMin;
+    md.domainMax = md.moldMax;
+    for (int a = 0; a < 3; ++a) md.sizes.uniformSize[a] = p.cellSize;
+    if (doc.generateMesh(0, 0, 0, 0.02f, 1) == 0 || doc.mesh() == nullptr) {
+        std::fprintf(stderr, "makedemo: meshing at %.3g mm failed\n", p.cellSize);
+        return 2;
+    }
+
+    int32_t pistonId = -1;
+    const CMaterialInfo* alloy = nullptr;
+    for (const auto& e : pool.entities) {
+        if (e->type == ENTITY_CAST) {
+            if (!AssignMaterial(*e, kAlloyId)) return 4;
+            SetInitialTemperature(*e, p.pouringTemperature);
+            alloy = &e->material;
+        } else if (e->type == ENTITY_MOLD || e->type == ENTITY_INSERTED) {
+            if (!AssignMaterial(*e, kDieSteelId)) return 4;
+            SetInitialTemperature(*e, shot.dieTemperature);
+            if (e->type == ENTITY_INSERTED) pistonId = e->id;
+        }
+    }
+    doc.updateAfterModelChange(0);
+    setup.setAmbientTemperature(p.ambientTemperature);
+
+    SetRunMode(*setup.task, 2);
+    setup.gravity->enable = 1;
+    setup.gravity->magnitude = 9.8f;
+    setup.gravity->setDirection(CGravityForce::MINUS_Z);
+    setup.shrinkage->mode = 0;
+    for (auto& list : setup.outputLists->lists) list.clear();
+    for (int k = 1; k <= 10; ++k) setup.outputLists->addOutputPoint(0, 10.0f * float(k));
+
+    // The cooling channel: water from 0 to 100 s, its coefficient by the distance from the tip.
+    for (const auto& s : setup.simEntityPool->entities) {
+        if (s->kind != ENTITY_CHANNEL || !s->channel) continue;
+        CChannel& c = *s->channel;
+        c.enabled = 1;
+        c.controlType = 0;
+        auto sw = std::make_unique<CChlSwitchTime>();
+        sw->timeOn = 0.0f;
+        sw->timeOff = 100.0f;
+        sw->flux = 1e-5f;
+        sw->inletTemperature = 20.0f;
+        sw->outletTemperature = 25.0f;
+        sw->medium.setType(CChlMedia::kTypeVariableHtc);
+        sw->medium.direction[0] = -1.0f, sw->medium.direction[1] = 0.0f, sw->medium.direction[2] = 0.0f;
+        sw->medium.htcTable = {Float2(0.0f, 8000.0f), Float2(50.0f, 3000.0f)};
+        c.controller.addSwitch(std::move(sw));
+    }
+
+    // The shot: sleeve, melt charge, speed by stroke, the piston entity and its direction.
+    CHPDC& h = *setup.hpdc;
+    const float sleeveLength = shot.sleeve[3] - shot.sleeve[0];
+    const float sleeveVolume = sleeveLength * (shot.sleeve[4] - shot.sleeve[1]) * (shot.sleeve[5] - shot.sleeve[2]) * 1e-9f;
+    const float rho = alloy ? MaterialDensityAt(*alloy, p.pouringTemperature) : 0.0f;
+    if (!(rho > 0.0f) || pistonId < 0) {
+        std::fprintf(stderr, "makedemo: the alloy has no density or the piston no entity number\n");
+        return 3;
+    }
+    h.sleeve->length = sleeveLength;
+    h.sleeve->diameter = 2.0f * std::sqrt(30.0f * 30.0f / kHpdcPi);
+    h.sleeve->biscuitLength = shot.biscuit;
+    h.sleeve->biscuitInDomain = 1;
+    h.shot->meltWeight = shot.fill * sleeveVolume * rho;
+    h.shot->holdTime = shot.holdTime;
+    std::vector<std::pair<float, float>> speeds = {{0.0f, 0.2f}, {0.03f, 0.5f}};
+    h.setShotSpeedPoints(1, speeds);
+    h.plunger->enable = 1;
+    h.plunger->entityId = pistonId;
+    h.plunger->movingDirection = 1; // +x
+    h.plunger->sleeveInitialState = 0; // filled
+    setup.linkInlets();
+    doc.RecomputeStateFlags();
+    if ((doc.model.setupFlags & SETUP_COMPLETE) == 0) {
+        std::fprintf(stderr, "makedemo: the die-casting set-up is not complete\n");
+        return 3;
+    }
+    const std::string project = "demo";
+    if (!doc.SaveProject(out / (project + ".gscx"))) {
+        PrintMessages(services);
+        std::fprintf(stderr, "makedemo: the project could not be saved into %s\n", out.c_str());
+        return 3;
+    }
+    std::error_code ec;
+    const fs::path setupFile = out / (project + ".prpx");
+    if (!fs::exists(setupFile, ec)) {
+        PrintMessages(services);
+        std::fprintf(stderr, "makedemo: the save wrote no solver set-up file\n");
+        return 3;
+    }
+    if (p.textSetup) {
+        services.scriptedAnswers = {DOC_IDNO};
+        doc.ExportAsciiPrp(out / (project + ".prp"));
+        services.scriptedAnswers.clear();
+    }
+    PrintMessages(services);
+    std::printf("%s\n", setupFile.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -419,6 +591,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "makedemo: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
         return 1;
     }
+    if (p.plunger) return MakePlungerShot(out, p);
 
     // As the pre-processor does at start-up: the default heat-transfer coefficients of new
     // contacts, by process and entity types.

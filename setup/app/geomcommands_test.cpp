@@ -4,15 +4,19 @@
 #include "platform/base/settings.h"
 #include "setup/mesh/meshdata.h"
 #include "setup/mesh/orthomesh.h"
-#include "setup/persist/materialinfo.h"
+#include "setup/model/conditions/solverconfig.h"
+#include "setup/model/contacts/contactpool.h"
 #include "setup/model/entity/cycleevents.h"
 #include "setup/model/entity/entity.h"
 #include "setup/model/entity/geomimport.h"
+#include "setup/persist/materialinfo.h"
 #include "setup/persist/prepdata.h"
 #include "setup/process/cyclic.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -44,7 +48,16 @@ void WriteBoxStl(const fs::path& p, float x0, float y0, float z0, float s) {
     const uint32_t n = 12;
     out.write(reinterpret_cast<const char*>(&n), 4);
     for (const auto& t : f) {
-        const float normal[3] = {0, 0, 0};
+        // The facet's outward unit normal from its winding: the voxeliser reads it.
+        const float* a = c[t[0]];
+        const float* b = c[t[1]];
+        const float* d = c[t[2]];
+        const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+                    v[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+        float normal[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const float len = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+        for (float& x : normal)
+            x /= len;
         out.write(reinterpret_cast<const char*>(normal), 12);
         for (int v : t) out.write(reinterpret_cast<const char*>(c[v]), 12);
         const uint16_t attr = 0;
@@ -222,7 +235,28 @@ TEST(EndToEnd, ImportMeshSaveReopenAndRun) {
     ASSERT_NE(doc.mesh(), nullptr);
     for (const auto& e : doc.entityPool().entities)
         if (e->type == ENTITY_MOLD) e->material = material("Silica sand", 12, 1600.0f, 0.0f);
+    // Filling and solidification with the flow kept on after filling (run mode 3).
+    doc.prepData().task->analysisType = 3;
+    doc.prepData().task->transient = 1;
     doc.RecomputeStateFlags();
+    // The generated box mould fills the border layer; its outer faces still meet the air.
+    const CContactPool& contacts = *doc.prepData().contactPool;
+    const auto pairsOf = [](const CContactPool& pool) {
+        std::vector<std::pair<std::string, float>> out;
+        for (const auto& b : pool.contacts)
+            out.emplace_back(b->getPairName(), b->htc->constantValue);
+        return out;
+    };
+    const auto pairs = pairsOf(contacts);
+    const auto find = [&](const std::string& name) {
+        return std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == name; });
+    };
+    for (const std::string& m : services.messages)
+        EXPECT_EQ(m.find("mesh number is zero"), std::string::npos) << m;
+    EXPECT_NE(find("Air-Mold(Generated)"), pairs.end());
+    const auto castCast = find("plate-sprue");
+    ASSERT_NE(castCast, pairs.end());
+    EXPECT_EQ(castCast->second, kCastCastHtc) << "cast against cast";
 
     const fs::path project = dir.path / "part.gscx";
     ASSERT_TRUE(doc.SaveProject(project)) << (services.messages.empty() ? "" : services.messages.back());
@@ -251,6 +285,12 @@ TEST(EndToEnd, ImportMeshSaveReopenAndRun) {
         EXPECT_EQ(a.type, b.type);
         EXPECT_EQ(a.material.name, b.material.name);
     }
+    // The contacts rebuilt over the mesh read back are those saved, in order, with their
+    // coefficients; the run mode is kept.
+    for (const std::string& m : services2.messages)
+        EXPECT_EQ(m.find("contacts; the model has"), std::string::npos) << m;
+    EXPECT_EQ(pairsOf(*back.prepData().contactPool), pairs);
+    EXPECT_EQ(back.prepData().task->runMode(), 3);
     ASSERT_NE(back.mesh(), nullptr);
     for (int a = 0; a < 3; ++a) EXPECT_EQ(back.mesh()->n[a], doc.mesh()->n[a]);
     int differing = 0;

@@ -247,7 +247,7 @@ TEST_F(PrepBlock, OlderBlocksFromAnIndependentWriter) {
         ZifClose(f);
 
         EXPECT_EQ(prep.task->analysisType, 3);
-        EXPECT_EQ(prep.task->transient, 0);
+        EXPECT_EQ(prep.task->transient, 1); // as the independent writer stored it
         EXPECT_EQ(prep.task->group, 1);
         EXPECT_EQ(prep.task->processType, 4);
         EXPECT_EQ(prep.solverConfig->fluidMethod, 1); // older projects run with SOR

@@ -106,7 +106,9 @@ int CTask::save(ZIF_FILE* f) const {
 long long CTask::load(ZIF_FILE* f, float version) {
     BlockReader r(f);
     const int32_t analysis = r.i32();
-    r.i32(); // the transient flag is never taken from a project: every opened project starts without it
+    // The stored transient flag is the only record of the user's choice: dropping it turned
+    // run mode 3 into 5 at the next save.
+    const int32_t keepFlowing = r.i32();
     int32_t g = group, p = processType;
     if (version >= 1.004f) {
         g = r.i32();
@@ -114,7 +116,7 @@ long long CTask::load(ZIF_FILE* f, float version) {
     }
     if (!r.ok()) return -1;
     analysisType = analysis;
-    transient = 0;
+    transient = keepFlowing;
     group = g;
     processType = p;
     return r.bytes();

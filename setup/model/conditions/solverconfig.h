@@ -9,7 +9,8 @@
 //   Set-up text after "[PROCESS_TYPE]": "%d\n" process type, "[RUN_MODE]\n", "%d\n" run mode;
 //   binary: int32 process type, int32 run mode.
 //   Project block: int32 analysis, transient, group, process type; group and process type
-//   from version 1.004; transient is always 0 after a load.
+//   from version 1.004; the transient flag is read back as stored (the user's "continue the
+//   flow after filling" choice, run mode 3).
 //
 // CSolvCond: set-up solver-control block (nine labelled lines in text, 60 bytes in binary):
 //   fluid method | convergence fluid, heat | iterations fluid, heat | relaxation fluid, heat

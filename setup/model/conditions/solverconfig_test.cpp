@@ -125,7 +125,6 @@ TEST(SolverConfig, ProjectBlocksOverVersions) {
         CTask rt;
         rt.group = 1;
         rt.processType = 3;
-        rt.transient = 1;
         CSolvCond rs;
         rs.obstacle = 0;
         EXPECT_EQ(file.read([&](ZIF_FILE* f) {
@@ -135,7 +134,8 @@ TEST(SolverConfig, ProjectBlocksOverVersions) {
         }),
                   v.taskBytes + v.solvBytes);
         EXPECT_EQ(rt.analysisType, 3);
-        EXPECT_EQ(rt.transient, 0); // never taken from a project
+        EXPECT_EQ(rt.transient, 1); // stored in every version: run mode 3 survives a reopen
+        EXPECT_EQ(rt.runMode(), 3);
         EXPECT_EQ(rt.group, v.groupRead ? 2 : 1);
         EXPECT_EQ(rt.processType, v.groupRead ? 7 : 3);
         EXPECT_EQ(rs.slipFactor, -0.5f);

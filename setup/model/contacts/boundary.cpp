@@ -31,9 +31,16 @@ CBoundary::CBoundary(int32_t first, int32_t second, int castingType, const CSimE
     const CPrepEntity* a = getFirstEntity();
     const CPrepEntity* b = getSecondEntity();
     if (a && b)
-        htc = std::make_unique<CHeatTransCoeff>(GetTaskHtc(castingType, a->kind, b->kind));
+        htc = std::make_unique<CHeatTransCoeff>(DefaultContactHtc(castingType, a->kind, b->kind));
     else
         htc = std::make_unique<CHeatTransCoeff>();
+}
+
+float DefaultContactHtc(int castingType, int kind1, int kind2) {
+    // Two cast parts are one melt: no resistance, the same value a reopened project and the
+    // database lookup give them (the default table has no such pair and fell back to 25122).
+    if (kind1 == ENTITY_CAST && kind2 == ENTITY_CAST) return kCastCastHtc;
+    return GetTaskHtc(castingType, kind1, kind2);
 }
 
 CBoundary::~CBoundary() = default;

@@ -47,10 +47,14 @@ const CMaterialInfo& ContactMaterial(const CPrepEntity& entity);
 int LookupDefaultHTC(std::vector<Float2>& table, int type, const CPrepEntity* first,
                      const CPrepEntity* second, CArchiveConnection* connection, bool checkOnly);
 
+// The starting coefficient of a contact between entities of these types: kCastCastHtc
+// between two CAST entities, else the default table's value (GetTaskHtc).
+float DefaultContactHtc(int castingType, int kind1, int kind2);
+
 class CBoundary {
 public:
-    // When both entities exist the coefficient is a user constant with the default of the
-    // casting type and the two entity types (GetTaskHtc); otherwise a default coefficient.
+    // When both entities exist the coefficient is a user constant of DefaultContactHtc;
+    // otherwise a default coefficient.
     CBoundary(int32_t firstStamp, int32_t secondStamp, int castingType, const CSimEntityPool* simEntities);
     virtual ~CBoundary();
     CBoundary(const CBoundary&) = delete;

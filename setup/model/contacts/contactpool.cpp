@@ -26,8 +26,10 @@ long long ComputeCellContacts(const COrthoMesh& mesh, int32_t count, uint8_t* to
     const float* dy = mesh.size[1].data();
     const float* dz = mesh.size[2].data();
     const int32_t* c = mesh.cells.data();
-    // Strides of the cell array (border layer included): z innermost, x outermost. The border
-    // cells are 0, so a neighbour across a domain face reads as the air.
+    // Strides of the cell array (border layer included): z innermost, x outermost. A
+    // neighbour across a domain face is the air whatever the border holds: generation fills
+    // it with the generated mould or cavity, a mesh read back from a file with 0, and the
+    // contacts must not differ between the two.
     const std::ptrdiff_t sz = 1;
     const std::ptrdiff_t sy = nz + 2;
     const std::ptrdiff_t sx = std::ptrdiff_t(ny + 2) * (nz + 2);
@@ -48,11 +50,12 @@ long long ComputeCellContacts(const COrthoMesh& mesh, int32_t count, uint8_t* to
                 const double az = double(dx[i]) * dy[j];
                 const std::ptrdiff_t neighbour[6] = {idx - sx, idx - sy, idx - sz,
                                                      idx + sx, idx + sy, idx + sz};
+                const bool outside[6] = {i == 0, j == 0, k == 0, i == nx - 1, j == ny - 1, k == nz - 1};
                 const double faceArea[6] = {ax, ay, az, ax, ay, az};
                 uint8_t* trow = touches + std::size_t(e) * n;
                 double* arow = area + std::size_t(e) * n;
                 for (int q = 0; q < 6; ++q) {
-                    const uint32_t f = static_cast<uint32_t>(c[neighbour[q]]);
+                    const uint32_t f = outside[q] ? 0u : static_cast<uint32_t>(c[neighbour[q]]);
                     if (f >= n) continue; // a stale neighbour is counted as its own cell
                     trow[f] = 1;
                     arow[f] += faceArea[q];
@@ -163,7 +166,7 @@ void CContactPool::setDefaultHtcs(int castingType) {
     for (const auto& b : contacts) {
         const CPrepEntity* x = b->getFirstEntity();
         const CPrepEntity* y = b->getSecondEntity();
-        if (x && y) b->htc->setUserConstant(GetTaskHtc(castingType, x->kind, y->kind));
+        if (x && y) b->htc->setUserConstant(DefaultContactHtc(castingType, x->kind, y->kind));
     }
 }
 

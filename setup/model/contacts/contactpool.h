@@ -76,7 +76,8 @@ public:
 
 // The face-sharing of the mesh cells for `count` entity numbers (0 .. count-1): touches[e*count
 // + f] is 1 when a cell of e has a face on a cell of f (f 0 also for a face on the domain
-// boundary), area[e*count + f] the sum of those faces' areas seen from e's cells. Cells whose
-// number lies outside 0 .. count-1 are skipped; the result is the number of such cells.
+// boundary, whatever the border layer holds), area[e*count + f] the sum of those faces'
+// areas seen from e's cells. Cells whose number lies outside 0 .. count-1 are skipped; the
+// result is the number of such cells.
 // Both arrays must hold count*count entries and are zeroed first.
 long long ComputeCellContacts(const COrthoMesh& mesh, int32_t count, uint8_t* touches, double* area);

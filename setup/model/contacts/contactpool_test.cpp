@@ -63,6 +63,33 @@ TEST(CellContacts, FaceAreasPerAxis) {
     }
 }
 
+// Generation fills the border with the generated mould (mode 1) or cavity (mode 4), a mesh
+// read back from a file has 0 there: the domain faces are the air in both.
+TEST(CellContacts, DomainFacesAreTheAirWhateverTheBorderHolds) {
+    std::vector<uint8_t> touches[2];
+    std::vector<double> area[2];
+    for (int32_t border : {2, 0}) {
+        COrthoMesh m = Mesh(3, 2, 1);
+        m.fillCells(border);
+        for (int32_t i = 0; i < 3; ++i)
+            for (int32_t j = 0; j < 2; ++j)
+                m.setCell(i, j, 0, i == 1 && j == 0 ? 1 : 2);
+        std::vector<uint8_t>& t = touches[border == 0];
+        std::vector<double>& a = area[border == 0];
+        t.assign(9, 0);
+        a.assign(9, 0.0);
+        EXPECT_EQ(ComputeCellContacts(m, 3, t.data(), a.data()), 0);
+        EXPECT_EQ(t[2 * 3 + 0], 1) << "the mould's outer faces meet the air; border " << border;
+        // The mould's outer faces: x 2 rows of 12 on both ends, y 3 columns of 8 on both
+        // sides less the cast's, z 5 cells of 6 below and above.
+        EXPECT_EQ(a[2 * 3 + 0], 2 * 2 * 12.0 + (2 * 3 - 1) * 8.0 + 2 * 5 * 6.0) << "border " << border;
+        // Inside: two faces across x and two across y, each seen from both cells.
+        EXPECT_EQ(a[2 * 3 + 2], 2 * (2 * 12.0 + 2 * 8.0)) << "border " << border;
+    }
+    EXPECT_EQ(touches[0], touches[1]);
+    EXPECT_EQ(area[0], area[1]);
+}
+
 TEST(CellContacts, CellsOfUnknownEntitiesAreSkipped) {
     COrthoMesh m = Mesh(3, 1, 1);
     m.setCell(0, 0, 0, 1);
@@ -181,6 +208,36 @@ TEST_F(ContactPool, DatabaseCoefficientThatNoLongerAppliesBecomesUserConstant) {
     EXPECT_EQ(castMold->htc->constantValue, kFallbackHtc);
     EXPECT_EQ(castGate->htc->type, HTC_USER_CONSTANT);
     EXPECT_EQ(castGate->htc->constantValue, 1e10f);
+}
+
+// Two cast parts are one melt: a new contact between them, and the reset of the defaults,
+// give the same 1e10 a reopened project gives them, whatever the casting type's table holds.
+TEST_F(ContactPool, CastAgainstCastStartsWithoutResistance) {
+    CEntity* cast = Add("Cast", ENTITY_CAST, 1, 1);
+    CEntity* mold = Add("Mold", ENTITY_MOLD, 2, 2);
+    CEntity* gate = Add("Gate", ENTITY_CAST, 3, 3);
+    Update(1);
+    COrthoMesh m = Mesh(3, 1, 1);
+    m.setCell(0, 0, 0, 2);
+    m.setCell(1, 0, 0, 1);
+    m.setCell(2, 0, 0, 3);
+    const struct {
+        int castingType;
+        float castMold;
+    } cases[] = {{0, 500.0f}, {1, kFallbackHtc}, {5, 3000.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.castingType);
+        pool.clear();
+        pool.updateContacts(sims(), &m, c.castingType, false);
+        ASSERT_TRUE(Find(cast, gate) && Find(cast, mold));
+        EXPECT_EQ(Find(cast, gate)->htc->type, HTC_USER_CONSTANT);
+        EXPECT_EQ(Find(cast, gate)->htc->constantValue, kCastCastHtc);
+        EXPECT_EQ(Find(cast, mold)->htc->constantValue, c.castMold);
+    }
+    Find(cast, gate)->htc->setUserConstant(7.0f);
+    pool.setDefaultHtcs(0);
+    EXPECT_EQ(Find(cast, gate)->htc->constantValue, kCastCastHtc);
+    EXPECT_EQ(Find(cast, mold)->htc->constantValue, 500.0f);
 }
 
 TEST_F(ContactPool, SortByEntityNumbersAndResetDefaults) {

@@ -1,0 +1,305 @@
+// The sweep bodies shared by the ordinary heat solve (face layout) and the cycle heat solve
+// (six per-node links): the implicit assembly, the red/black iteration and the Jacobi
+// iteration of the filling steps.
+//
+// A body takes the layout (FaceLayout, NodeLayout) and a small terms object whose members
+// add what only one solve has, per node:
+//   Links(c, mat, st)                     coefficients added to the stencil (advection)
+//   Neighbours(n, e, T, st, t, D, Qs)     the neighbour temperatures t; may take faces out
+//                                         of the link set (D += a) and charge them (Qs)
+//   Held(n, st, J)                        after the channel rule: held neighbours, links kept
+//   channels, flux, kChannelOrder         the flux-limited channel rule (FluxChannels)
+// Everything is inlined: no virtual call and no allocation in the node loops.
+#pragma once
+
+#include "compute/heat/boundary.h"
+#include "compute/heat/heatkernel.h"
+#include "compute/heat/properties.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tn::compute::heatkernel {
+
+// Sum over fixed blocks of list entries 1..n, block sums added in order.
+template <class Body> double ListSum(HeatWork& w, int32_t n, const Body& body) {
+    const int32_t blocks = (n + kBlock - 1) / kBlock;
+    if (w.Block.size() < static_cast<std::size_t>(blocks)) w.Block.resize(static_cast<std::size_t>(blocks));
+    double* part = w.Block.data();
+#pragma omp parallel
+    {
+        // A copy per thread: its captured values stay in registers across the node stores.
+        const Body local = body;
+#pragma omp for schedule(static)
+        for (int32_t b = 0; b < blocks; ++b) {
+            double sum = 0.0;
+            const int32_t hi = std::min(n, (b + 1) * kBlock);
+            for (int32_t q = b * kBlock + 1; q <= hi; ++q)
+                sum += local(q);
+            part[b] = sum;
+        }
+    }
+    double total = 0.0;
+    for (int32_t b = 0; b < blocks; ++b)
+        total += part[b];
+    return total;
+}
+
+// Active cast nodes in or across the mushy range take their temperature from the enthalpy.
+inline void LatentUpdate(HeatModel& m) {
+    HeatGrid& g = m.G;
+    const AlloyEnthalpy& al = m.Alloy;
+#pragma omp parallel for schedule(static)
+    for (int32_t q = 1; q <= g.NCAST; ++q) {
+        const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
+        if (g.HeatActive[n] != 1 || MaterialOfNode(m, n) != 1) continue;
+        const int32_t c = g.GridToCell[n];
+        const float h = g.EffectiveHeatCapacity[n] * g.Temperature[n];
+        const float fs = FractionOf(al, h);
+        g.SolidFraction[c] = fs;
+        if (Mushy(al, g.OldEnthalpy[n], h)) {
+            const float cm = MushyCapacity(m, fs, h);
+            g.EffectiveHeatCapacity[n] = cm;
+            g.Temperature[n] = h / cm;
+        }
+    }
+}
+
+// One relaxed update of node n on the assembled equation, sigma = Σ a·T_nb; returns the
+// unrelaxed change.
+inline float RelaxNode(HeatGrid& g, int32_t n, float sigma, float thdt, float omega) {
+    float* T = g.Temperature;
+    const float dT =
+        (sigma * thdt + g.HeatSource[n]) / (g.EffectiveHeatCapacity[n] - g.HeatDiagonal[n] * thdt) - T[n];
+    T[n] += omega * dT;
+    return dT;
+}
+
+// The face-layout terms of the ordinary and cast-iron solves: advection in melt nodes (the
+// assembly counts a node as melt above WetThreshold, the Jacobi solve when it is wetted as
+// well) and, with `dirAxis`, the held directional-solidification neighbours along those axes.
+template <bool Jacobi> struct FaceTerms {
+    static constexpr const int* kChannelOrder = kPlainOrder;
+    const HeatModel& m;
+    bool flow;
+    bool channels;
+    const uint8_t* flux;
+    const bool* dirAxis;
+
+    FaceTerms(const HeatModel& model, bool fluxRule, const std::vector<uint8_t>& fluxOf, const bool* axes)
+        : m(model), flow(FlowActive(model.S)), channels(fluxRule), flux(fluxOf.data()), dirAxis(axes) {}
+
+    void Links(int32_t c, int32_t mat, Stencil& st) const {
+        if (!flow || mat != 1) return;
+        const float f = m.G.FluidFraction[c];
+        const bool melt =
+            Jacobi ? (c != 0 && m.L.WetFlag[c] == 1 && f >= m.S.WetThreshold) : f > m.S.WetThreshold;
+        if (melt) AddAdvection(m.G, c, st);
+    }
+    // The neighbours are read in place by Weighted.
+    void Neighbours(int32_t, int32_t, const float*, Stencil&, float (&)[6], float&, float&) const {}
+    float Weighted(const Stencil& st, const float* T, const float (&)[6]) const { return NeighbourSum(st, T); }
+    void Held(int32_t, Stencil& st, float& J) const {
+        if (dirAxis != nullptr) DirSolRule(m, dirAxis, st, &J);
+    }
+};
+
+// The equation of node n from the temperatures T: its stencil with the solve's own terms,
+// the neighbour temperatures t, the diagonal D, and the right-hand side terms J (channels,
+// held neighbours) and Qs (charged faces).
+template <class Layout, class Terms>
+inline void NodeEquation(const HeatModel& m, const Terms& terms, int i, int j, int k, int32_t n, int32_t c,
+                         int32_t e, int32_t mat, const float* T, Stencil& st, float (&t)[6], float& D,
+                         float& J, float& Qs) {
+    Layout::Load(m, i, j, k, n, st);
+    terms.Links(c, mat, st);
+    D = m.G.HeatDiagonal[n] - Layout::Sum(st);
+    J = 0.0f;
+    Qs = 0.0f;
+    terms.Neighbours(n, e, T, st, t, D, Qs);
+    if (terms.channels) ChannelRule(m, terms.flux, Terms::kChannelOrder, T[n], st, D, J);
+    terms.Held(n, st, J);
+}
+
+// The implicit assembly over the interior nodes: D and
+//   b = ((1 − θ)·(D·T + Σ a·T_nb) − J − Qs + S)·dt + H0
+// into HeatDiagonal and HeatSource (the sweeps solve this equation, the channel rule's
+// diagonal included), the active flags, the cast cell temperatures, and the first Jacobi
+// estimate: its residual is the reference, and a wet cast node it puts in or across the
+// mushy range takes the capacity of that estimate.
+template <class Layout, class Terms> void AssembleImplicit(HeatModel& m, const Terms& terms) {
+    HeatGrid& g = m.G;
+    HeatScalars& s = m.S;
+    HoldFixedNodes(m, false);
+    const float theta = s.HeatImplicitness, dt = s.TimeStep, omega = s.HeatRelaxation,
+                wetThreshold = s.WetThreshold;
+    const AlloyEnthalpy* al = &m.Alloy;
+    float* T = g.Temperature;
+    const ActiveRule activeRule(m);
+    const double total = PlaneSum(
+        m.W, g,
+        [&m, &g, terms, activeRule, al, T, theta, dt, omega, wetThreshold](int i, int j, int k,
+                                                                           int32_t n) -> double {
+            const int32_t c = g.GridToCell[n];
+            const int32_t e = g.EntityOfNode[n];
+            const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
+            const int32_t mat = ent.Material;
+            Stencil st;
+            float t[6], D, J, Qs;
+            NodeEquation<Layout>(m, terms, i, j, k, n, c, e, mat, T, st, t, D, J, Qs);
+            g.HeatDiagonal[n] = D;
+            const float sigma = terms.Weighted(st, T, t);
+            const float b =
+                ((1.0f - theta) * (D * T[n] + sigma) - J - Qs + g.HeatSource[n]) * dt + g.OldEnthalpy[n];
+            g.HeatSource[n] = b;
+            const float dT = (sigma * theta * dt + b) / (g.EffectiveHeatCapacity[n] - D * theta * dt) - T[n];
+
+            const bool wet = g.FluidFraction[c] >= wetThreshold;
+            const bool active = activeRule(e, ent, wet);
+            g.HeatActive[n] = active ? 1 : 0;
+            if (mat == 1 && c != 0) g.CellTemperature[c] = T[n];
+            if (!active) return 0.0;
+            if (mat == 1 && c != 0 && wet) {
+                const float hest = (omega * dT + T[n]) * g.EffectiveHeatCapacity[n];
+                if (Mushy(*al, g.OldEnthalpy[n], hest)) {
+                    const float fs = FractionOf(*al, hest);
+                    g.SolidFraction[c] = fs;
+                    g.EffectiveHeatCapacity[n] = MushyCapacity(m, fs, hest);
+                }
+            }
+            return static_cast<double>(std::fabs(dT));
+        });
+    s.HeatResidualReference = std::max(total, 1e-10);
+}
+
+// The implicit iteration: red/black half-sweeps over the colour lists, `node(i, j, k, n)`
+// updating one active node and returning |ΔT|; with `latent`, LatentUpdate after each pair.
+// Stops below HeatTolerance of the reference residual, on a stall (|1 − r/rprev| < 0.001),
+// after more than five turns of direction in a row, or beyond HeatMaxIterations.
+template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node) {
+    HeatGrid& g = m.G;
+    HeatScalars& s = m.S;
+    auto half = [&](int32_t count, const int32_t* li, const int32_t* lj, const int32_t* lk) {
+        return ListSum(m.W, count, [&g, node, li, lj, lk](int32_t q) -> double {
+            const int i = li[q], j = lj[q], k = lk[q];
+            const int32_t n = g.Node(i, j, k);
+            if (g.HeatActive[n] != 1) return 0.0;
+            return static_cast<double>(node(i, j, k, n));
+        });
+    };
+    s.HeatIterations = 1;
+    double rprev = s.HeatResidualReference;
+    float dprev = 0.0f;
+    int flips = 0;
+    if (s.HeatMaxIterations >= 1) {
+        for (;;) {
+            const double sr = half(g.NREDNODE, g.RedNodeI, g.RedNodeJ, g.RedNodeK);
+            const double sb = half(g.NBLACKNODE, g.BlackNodeI, g.BlackNodeJ, g.BlackNodeK);
+            const double res = sr + sb;
+            const float d = static_cast<float>(res - rprev);
+            flips = dprev * d < 0.0f ? flips + 1 : 0;
+            if (latent) LatentUpdate(m);
+            if (s.HeatTolerance > res / s.HeatResidualReference) break;
+            if (s.HeatIterations >= 2 && std::fabs(1.0 - res / rprev) < 0.001) break;
+            if (flips > 5) break;
+            s.HeatIterations += 1;
+            if (s.HeatIterations > s.HeatMaxIterations) break;
+            dprev = d;
+            rprev = res;
+        }
+    }
+    s.HeatIterationTotal += s.HeatIterations;
+}
+
+// The Jacobi iteration of the filling steps: every interior node from the previous iterate
+// of its neighbours, all terms at the new level, no relaxation; judged on the wetted cast
+// nodes, stopping when sqrt(count·ΣΔT²) <= HeatTolerance·0.001·Σ|T + Tref|, on a stall, after
+// more than five turns of direction or beyond HeatMaxIterations. Fixed nodes are held first.
+template <class Layout, class Terms> void JacobiIterate(HeatModel& m, const Terms& terms) {
+    HeatGrid& g = m.G;
+    HeatScalars& s = m.S;
+    HoldFixedNodes(m, false);
+    const float dt = s.TimeStep, tref = s.ReferenceTemperature;
+    const AlloyEnthalpy& al = m.Alloy;
+    const bool channels = m.Ch.ChannelCount > 0, gates = m.Ch.GateEntityCount > 0;
+    double* part = PlaneSlots(m.W, g.KMAX, 3);
+    float* T = g.Temperature;
+    const float* Told = g.OldTemperature;
+
+    s.HeatIterations = 1;
+    float rprev = 0.0f, dprev = 0.0f;
+    int flips = 0;
+    while (s.HeatIterations <= s.HeatMaxIterations) {
+        std::copy(T, T + g.NGRID + 1, g.OldTemperature);
+#pragma omp parallel
+        {
+            // A copy per thread: the terms stay in registers across the node stores.
+            const Terms local = terms;
+#pragma omp for schedule(static)
+            for (int k = 2; k <= g.KMAX - 1; ++k) {
+                double cnt = 0.0, sum2 = 0.0, ref = 0.0;
+                for (int j = 2; j <= g.JMAX - 1; ++j) {
+                    for (int i = 2; i <= g.IMAX - 1; ++i) {
+                        const int32_t n = g.Node(i, j, k);
+                        const int32_t c = g.GridToCell[n];
+                        const int32_t e = g.EntityOfNode[n];
+                        const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
+                        const int32_t mat = ent.Material;
+                        const bool wet = g.FluidFraction[c] >= s.WetThreshold;
+                        bool active = e != 0 && (mat != 1 || wet);
+                        if ((channels && mat == 5) || (gates && ent.Type == 16 && wet)) active = false;
+                        g.HeatActive[n] = active ? 1 : 0;
+                        if (!active) continue;
+                        Stencil st;
+                        float t[6], D, J, Qs;
+                        NodeEquation<Layout>(m, local, i, j, k, n, c, e, mat, Told, st, t, D, J, Qs);
+                        // J starts at +0, so it never becomes −0 and adding a zero charge keeps its bits.
+                        J += Qs;
+                        const float tnew =
+                            (local.Weighted(st, Told, t) * dt + (g.HeatSource[n] - J) * dt + g.OldEnthalpy[n]) /
+                            (g.EffectiveHeatCapacity[n] - D * dt);
+                        T[n] = tnew;
+                        if (mat == 1 && c != 0 && m.L.WetFlag[c] == 1) {
+                            cnt += 1.0;
+                            const double d = static_cast<double>(tnew - Told[n]);
+                            sum2 += d * d;
+                            ref += static_cast<double>(std::fabs(tref + tnew));
+                            const float h = g.EffectiveHeatCapacity[n] * tnew;
+                            const float fs = FractionOf(al, h);
+                            g.SolidFraction[c] = fs;
+                            if (Mushy(al, g.OldEnthalpy[n], h)) {
+                                const float cm = MushyCapacity(m, fs, h);
+                                g.EffectiveHeatCapacity[n] = cm;
+                                T[n] = h / cm;
+                            }
+                        }
+                    }
+                }
+                part[3 * k] = cnt;
+                part[3 * k + 1] = sum2;
+                part[3 * k + 2] = ref;
+            }
+        }
+        double cnt = 0.0, sum2 = 0.0, ref = 0.0;
+        for (int k = 2; k <= g.KMAX - 1; ++k) {
+            cnt += part[3 * k];
+            sum2 += part[3 * k + 1];
+            ref += part[3 * k + 2];
+        }
+        s.HeatResidualReference = ref;
+        const float res = static_cast<float>(std::sqrt(cnt * sum2));
+        flips = dprev * (res - rprev) < 0.0f ? flips + 1 : 0;
+        if (static_cast<double>(s.HeatTolerance) * 0.001 * ref >= static_cast<double>(res)) break;
+        if (s.HeatIterations >= 2 && std::fabs(1.0f - res / rprev) < 0.001f) break;
+        if (flips > 5) break;
+        dprev = res - rprev;
+        rprev = res;
+        s.HeatIterations += 1;
+    }
+    s.HeatIterationTotal += s.HeatIterations;
+}
+
+} // namespace tn::compute::heatkernel

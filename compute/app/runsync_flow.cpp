@@ -44,6 +44,8 @@ void SyncFlowToRun() {
     r.InflowRate = GateFlow.InflowRate;
     // The time tables of the face gates and of the volume gates bound the next step alike.
     r.GateTableStepLimit = std::min(GateFlow.GateTimeStepCap, VolumeGates.TableStepCap);
+    // A rotating mould's gate sphere moves: its cells bound the step of the static-gate pour.
+    r.StaticGateStepLimit = VolumeGates.RotatingGateStepCap;
     r.FillingRate = FlowFilling.FillingRate;
     r.CavityVolume = FlowFilling.CavityVolume;
     r.TotalMeltVolume = FlowFilling.MeltVolume;

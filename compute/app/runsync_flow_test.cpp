@@ -35,8 +35,8 @@ TEST(RunSync, FlowTakesTheStepAndGivesBackACutStepWithItsClock) {
     EXPECT_EQ(SolverRun.StepPressureIterations, 7);
 }
 
-// The next step is bounded by the time tables of the face gates and of the volume gates alike:
-// a volume gate's table interval of 2 s gives 0.4 s (its fifth) to the time-step control.
+// The next step is bounded by the time tables of the face gates and of the volume gates alike
+// (a volume gate's table interval of 2 s gives 0.4 s, its fifth), and by a moving gate sphere.
 TEST(RunSync, VolumeGateTablesBoundTheNextStepLikeTheFaceGates) {
     const struct {
         float face, volume, limit;
@@ -49,6 +49,11 @@ TEST(RunSync, VolumeGateTablesBoundTheNextStepLikeTheFaceGates) {
         EXPECT_EQ(SolverRun.GateTableStepLimit, c.limit) << c.face << " " << c.volume;
     }
     GateFlow.GateTimeStepCap = VolumeGates.TableStepCap = 1.0e10f;
+    // The step limit of a gate sphere moving with the mould reaches the static-gate limit.
+    VolumeGates.RotatingGateStepCap = 0.025f;
+    SyncFlowToRun();
+    EXPECT_EQ(SolverRun.StaticGateStepLimit, 0.025f);
+    VolumeGates.RotatingGateStepCap = 1.0e10f;
 }
 
 } // namespace

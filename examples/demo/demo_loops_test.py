@@ -185,6 +185,7 @@ class RunLoops(unittest.TestCase):
         ("pours_transient", ["--run-mode", "3", "--pours", "3"]),
         ("cycles", ["--cycles", "2"]),
         ("heat_only_cycles", ["--heat-only-cycles", "1", "--cycles", "1"]),
+        ("volume_gate", ["--volume-gate"]),  # filling and solidification fed by a gate entity
     ]
 
     def test_each_loop_runs_to_its_end(self):

@@ -573,6 +573,9 @@ void BindFillingSettings(const InputState& s) {
     LoadOutputList(s.Outputs.Solid, f.OutSolid);
     LoadOutputList(s.Outputs.Time, f.OutTime);
     LoadOutputList(s.Outputs.Fourth, f.OutTemp);
+    // A second run in the same process pours from nothing: the melt balance of an earlier run
+    // is not this run's (the inlet set-ups and a restart set their own after this).
+    Balance.POURED_VOLUME = Balance.OUTFLOW_VOLUME = 0.0f;
     // Balance: the cast entities and the correction the inlets call for.
     Balance.CastEntity.assign(1, 0);
     for (int q = 1; q <= s.Cast.CastEntityCount && q < int(s.Cast.CastEntityList.size()); ++q)

@@ -62,9 +62,6 @@ struct RunBox {
     // cells at the bottom corner that feeds upwards.
     explicit RunBox(bool gate, bool volumeGate = false) {
         clear_memory(); // a store left by an earlier test is not this run's
-        // Nor is an earlier test's melt balance (a process runs one simulation: nothing else
-        // clears it; the process set-up hands it on to the run words).
-        Balance.POURED_VOLUME = Balance.OUTFLOW_VOLUME = 0.0f;
         InputState& s = RunInput();
         s = InputState{};
         MeshModel m;
@@ -218,6 +215,9 @@ TEST(BindFlow, GateFillsTheBoxThroughTheFillingLoopWithMeltEqualToPoured) {
 // box follows what the gate poured at every step, and the loop ends with the end of filling.
 TEST(BindFlow, VolumeGateFillsTheBoxThroughTheFillingLoop) {
     RunBox box(false, true);
+    // What an earlier run in this process poured is not this run's.
+    Balance.POURED_VOLUME = 50.0f;
+    Balance.OUTFLOW_VOLUME = 3.0f;
     static RunBox* self;
     self = &box;
     static void (*balance)() = nullptr;

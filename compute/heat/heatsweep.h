@@ -88,15 +88,18 @@ template <bool Jacobi> struct FaceTerms {
     bool channels;
     const uint8_t* flux;
     const bool* dirAxis;
+    const float* fluid;
+    const int16_t* wetFlag;
+    float wetThreshold;
 
     FaceTerms(const HeatModel& model, bool fluxRule, const std::vector<uint8_t>& fluxOf, const bool* axes)
-        : m(model), flow(FlowActive(model.S)), channels(fluxRule), flux(fluxOf.data()), dirAxis(axes) {}
+        : m(model), flow(FlowActive(model.S)), channels(fluxRule), flux(fluxOf.data()), dirAxis(axes),
+          fluid(model.G.FluidFraction), wetFlag(model.L.WetFlag), wetThreshold(model.S.WetThreshold) {}
 
     void Links(int32_t c, int32_t mat, Stencil& st) const {
         if (!flow || mat != 1) return;
-        const float f = m.G.FluidFraction[c];
-        const bool melt =
-            Jacobi ? (c != 0 && m.L.WetFlag[c] == 1 && f >= m.S.WetThreshold) : f > m.S.WetThreshold;
+        const float f = fluid[c];
+        const bool melt = Jacobi ? (c != 0 && wetFlag[c] == 1 && f >= wetThreshold) : f > wetThreshold;
         if (melt) AddAdvection(m.G, c, st);
     }
     // The neighbours are read in place by Weighted.

@@ -22,11 +22,13 @@
 #include "compute/output/packjobs.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/processfields.h"
+#include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -176,6 +178,65 @@ TEST(PlungerDemo, ShotPushesTheSleeveMeltIntoTheCavity) {
     const int tip = int(z.endIndex[0]), j = int(z.endIndex[1]), k = int(z.endIndex[2]);
     EXPECT_FLOAT_EQ(ChannelTableValue(heat, 1, tip, j, k), Lookup(ch.StageTables[2], 0.5f));
     EXPECT_NE(Lookup(ch.StageTables[2], 0.5f), Lookup(ch.StageTables[2], 6.5f));
+    clear_memory();
+    InstallRunHooks();
+    WaitPackingJobsDone(std::chrono::seconds(60));
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+// ---- A shot stopped mid-stroke and resumed from its restart ------------------------------------
+
+float g_stopEnd[6], g_setUpEnd[6], g_resumedEnd[6];
+float g_stopStroke = 0.0f;
+void (*g_restore)() = nullptr;
+
+void ChannelEnd(float out[6]) {
+    const ChannelRecord& ch = RunInput().Channels.Channels[1];
+    for (int a = 0; a < 6; ++a) out[a] = ch.Work[a][2];
+}
+
+TEST(PlungerDemo, ShotStoppedMidStrokeResumesWithTheMovedChannelEnd) {
+    const char* maker = std::getenv("TN_PROCESS_DEMO_MAKER");
+    if (!maker) GTEST_SKIP() << "TN_PROCESS_DEMO_MAKER names no makedemo";
+    omp_set_num_threads(2);
+    std::filesystem::path dir;
+    ASSERT_TRUE(test::ReadDemoProject(maker, "tn_plunger_resume", {"--plunger"}, dir));
+    ChannelEnd(g_setUpEnd);
+    // Stop with a restart save once the piston has gone 2 cm: the channel's tip has moved.
+    RunCalls.ProcessInterrupt = [] {
+        if (Fill.Plunger.PLUNGER_STROKE < 2.0f) return;
+        ChannelEnd(g_stopEnd);
+        g_stopStroke = Fill.Plunger.PLUNGER_STROKE;
+        Hooks.checkDiskSpaceForRestart(1);
+        Hooks.writeRestartFile();
+        throw RunFault("stopped with a restart save");
+    };
+    EXPECT_THROW(Hooks.runFillingWithHeat(), RunFault);
+    ASSERT_GE(g_stopStroke, 2.0f);
+    ASSERT_GE(g_stopEnd[0] - g_setUpEnd[0], 1.0f);
+    ASSERT_TRUE(WaitPackingJobsDone(std::chrono::seconds(60)));
+
+    // Resume in the same folder: the input places the channel on its set-up cells, the restart
+    // on the cells the piston carried it to.
+    clear_memory();
+    ProjectName = "demo";
+    ProjectFolder = dir.string();
+    ResultFolder = (dir / "demo_Res").string();
+    CompressedProject = 1;
+    RestartRun = 1;
+    InstallRunHooks();
+    ASSERT_NO_THROW(Hooks.readSolverInput());
+    g_restore = RunCalls.RestoreStateAfterRestart;
+    RunCalls.RestoreStateAfterRestart = [] {
+        g_restore();
+        ChannelEnd(g_resumedEnd);
+    };
+    std::fill(g_resumedEnd, g_resumedEnd + 6, -1.0f);
+    RunCalls.ProcessInterrupt = [] { throw RunFault("one step is enough"); };
+    EXPECT_THROW(Hooks.runFillingWithHeat(), RunFault);
+    for (int a = 0; a < 6; ++a) EXPECT_EQ(g_resumedEnd[a], g_stopEnd[a]) << "component " << a;
+    RestartRun = 0;
     clear_memory();
     InstallRunHooks();
     WaitPackingJobsDone(std::chrono::seconds(60));

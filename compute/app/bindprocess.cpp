@@ -192,6 +192,15 @@ void AdoptPlunger() {
     KeepPlungerForCycleReset();
 }
 
+// A cyclic run sets the plunger up at each cycle's casting stage, after InitProcessModules: at
+// the start of a later cycle the plunger record still holds the previous shot's moved piston,
+// which must not replace what the reset keeps.
+void AdoptPlungerAfterInitProcessModules() {
+    if (Proc.PlungerCount < 1) return;
+    AdoptPlungerSetUp(g_input->Hpdc.Plunger);
+    if (SolverRun.CyclicOn != 1) KeepPlungerForCycleReset();
+}
+
 // The reset between cycles clears the entities' volume sums with their melt; the next cycle's
 // melt balance caps each entity's melt at its volume and the plunger its charge at the sleeve's,
 // so they are summed again from the cells as they stand before that cycle is set up.
@@ -216,7 +225,7 @@ void InitProcessModulesBefore() {
 void InitProcessModulesAfter() {
     BindProcessLists();
     SyncProcessToRun();
-    AdoptPlunger();
+    AdoptPlungerAfterInitProcessModules();
 }
 
 // A run call between what the process state needs before and after it. Installing again keeps

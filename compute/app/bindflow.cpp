@@ -222,7 +222,9 @@ void BindVolumeGates(const InputState& s) {
         vg.TempControl = in.Thermal.dependency;
         table(in.Thermal, vg.TempCount, vg.TempX, vg.TempY);
         vg.StopValue = in.FlowStop > 0.0f ? in.FlowStop : 1.0e10f;
-        vg.Sphere = in.PlacedByXml ? 1 : 0;
+        // The set-up's companion places every gate entity in the centrifugal element, also when
+        // centrifugal casting is off; only a rotating mould restricts a gate to its sphere.
+        vg.Sphere = in.PlacedByXml && s.Process.Centrifugal.Enabled == 1 ? 1 : 0;
         float len = 0.0f;
         for (int a = 0; a < 3; ++a) len += in.Direction[a] * in.Direction[a];
         len = std::sqrt(len);
@@ -571,6 +573,9 @@ void BindFillingSettings(const InputState& s) {
     LoadOutputList(s.Outputs.Solid, f.OutSolid);
     LoadOutputList(s.Outputs.Time, f.OutTime);
     LoadOutputList(s.Outputs.Fourth, f.OutTemp);
+    // A second run in the same process pours from nothing: the melt balance of an earlier run
+    // is not this run's (the inlet set-ups and a restart set their own after this).
+    Balance.POURED_VOLUME = Balance.OUTFLOW_VOLUME = 0.0f;
     // Balance: the cast entities and the correction the inlets call for.
     Balance.CastEntity.assign(1, 0);
     for (int q = 1; q <= s.Cast.CastEntityCount && q < int(s.Cast.CastEntityList.size()); ++q)
@@ -623,10 +628,6 @@ void RebindFlowLists() {
 }
 
 void BindFlowViews(InputState& s) {
-    // A volume gate's inflow stalls at the first cell layer in this build (the flow stage
-    // overwrites the velocity of its contact faces, and the cell above stays a surface cell at
-    // zero pressure), so its pour would never fill the cavity: refused rather than run.
-    if (s.Process.VolumeGateCount > 0) throw RunFault("Volume gates are not available in this build.");
     BindGrid(s);
     BuildEntityNodes(s);
     BindVolumeGates(s);

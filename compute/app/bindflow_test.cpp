@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -129,7 +130,8 @@ struct RunBox {
         ResultFolder = (project.dir() / "P_Res").string();
         InstallRunHooks();
         // Stand-ins for the heat, process and output callees (other areas of the solver).
-        RunCalls.InitProcessModules = [] {};
+        // The process set-up primes the volume gates' cells; the other process callees are stood in for.
+        if (!volumeGate) RunCalls.InitProcessModules = [] {};
         RunCalls.SetIniTemp = [] {};
         RunCalls.SetIniProperties = [] {
             for (int32_t n = 0; n <= FieldSizes.NGRID; ++n) Density[n] = kRho;
@@ -209,17 +211,38 @@ TEST(BindFlow, GateFillsTheBoxThroughTheFillingLoopWithMeltEqualToPoured) {
     EXPECT_NEAR(Balance.POURED_VOLUME, rate * SolverRun.SimTime, 0.01 * cavity);
 }
 
-// A volume gate would pour without filling (its inflow stalls at the first layer), so a run
-// with one ends at its start, naming what it lacks.
-TEST(BindFlow, RunWithAVolumeGateEndsAtItsStartNamingIt) {
+// A volume gate at the bottom corner fills the box through the filling loop: the melt in the
+// box follows what the gate poured at every step, and the loop ends with the end of filling.
+TEST(BindFlow, VolumeGateFillsTheBoxThroughTheFillingLoop) {
     RunBox box(false, true);
-    try {
-        Hooks.runFillingOnly();
-        ADD_FAILURE() << "no error";
-    } catch (const RunFault& e) {
-        EXPECT_STREQ(e.what(), "Volume gates are not available in this build.");
+    // What an earlier run in this process poured is not this run's.
+    Balance.POURED_VOLUME = 50.0f;
+    Balance.OUTFLOW_VOLUME = 3.0f;
+    static RunBox* self;
+    self = &box;
+    static void (*balance)() = nullptr;
+    balance = RunCalls.UpdateMeltVolumeBalance;
+    RunCalls.UpdateMeltVolumeBalance = [] {
+        balance();
+        self->balanceError.push_back(std::fabs(RunBox::Melt() - double(Balance.POURED_VOLUME)));
+        self->inflow.push_back(SolverRun.InflowRate);
+    };
+    ASSERT_NO_THROW(Hooks.runFillingOnly());
+    // The gate's two cells are not cavity; they stay full gate cells while it feeds upwards
+    // through their top faces (2 cm2 at 10 cm/s).
+    const double cavity = double(NX * NY * NZ - 2);
+    EXPECT_NEAR(Filling.CAVITY_VOLUME, cavity, 1e-3);
+    for (const int i : {2, 3}) {
+        EXPECT_EQ(FlowCells.CellState[RunBox::Cell(i, 2, 2)], -4);
+        EXPECT_EQ(FluidFraction[RunBox::Cell(i, 2, 2)], 1.0f);
     }
-    EXPECT_EQ(SolverRun.StepCount, 0);
+    ASSERT_FALSE(box.inflow.empty());
+    for (const float q : box.inflow) ASSERT_NEAR(q, 2.0f * kGate, 1e-3f);
+    for (std::size_t n = 0; n < box.balanceError.size(); ++n)
+        ASSERT_LT(box.balanceError[n], 1e-3 * cavity) << "step " << n;
+    EXPECT_EQ(SolverRun.FillingFinished, 1);
+    EXPECT_EQ(SolverRun.EndConditionMet, 1);
+    EXPECT_NEAR(RunBox::Melt(), cavity, 0.01 * cavity);
 }
 
 // At the end of filling in run mode 3 the filling stage closes the empty cells through the
@@ -356,6 +379,105 @@ TEST(BindFlowDemo, DemoCastingFillsThroughTheInputAndTheFillingLoop) {
     EXPECT_EQ(SolverRun.EndConditionMet, 1);
     EXPECT_GE(Balance.POURED_VOLUME, 0.95 * cavity);
     EXPECT_NEAR(Balance.POURED_VOLUME, 200.0 * SolverRun.SimTime, 0.01 * cavity);
+    clear_memory();
+    InstallRunHooks();
+    WaitPackingJobsDone(std::chrono::seconds(60)); // the result frames are packed in the background
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+} // namespace
+} // namespace tn::compute
+
+namespace tn::compute {
+namespace {
+
+// The demo casting fed by a volume gate (makedemo --volume-gate: a gate entity on the sprue,
+// inside a mould closed on top), read by the solver's own input step and filled through the
+// filling-only loop: the gate pours at its speed over its contact faces with the sprue, the
+// cast's melt follows what was poured, and the loop ends with the end of filling. Run by the
+// BindFlowDemoVolumeGate CTest, which names makedemo in TN_FLOW_DEMO_MAKER.
+TEST(BindFlowVolumeGateDemo, VolumeGateFillsTheDemoCastingThroughTheInputAndTheFillingLoop) {
+    const char* maker = std::getenv("TN_FLOW_DEMO_MAKER");
+    if (!maker) GTEST_SKIP() << "TN_FLOW_DEMO_MAKER names no makedemo";
+    std::filesystem::path dir;
+    ASSERT_TRUE(test::ReadDemoProject(maker, "tn_bindflow_volgate", {"--run-mode", "1", "--volume-gate"}, dir));
+    InputState& s = RunInput();
+    ASSERT_EQ(s.Inflow.GateCount, 0);
+    ASSERT_EQ(s.Process.VolumeGateCount, 1);
+    const int gateEntity = s.Process.VolumeGates[1].Entity;
+    ASSERT_EQ(s.Mesh.EntityType[std::size_t(gateEntity)], 16);
+    EXPECT_EQ(s.Process.VolumeGates[1].FaceCode, 6); // downwards into the sprue
+    // Heat stand-ins: each node's density and each cell's viscosity from its entity's tables.
+    RunCalls.SetIniProperties = [] {
+        const InputState& in = RunInput();
+        for (int32_t n = 1; n <= FieldSizes.NGRID; ++n) {
+            const int e = in.Mesh.EntityOfNode[std::size_t(n)];
+            const PropertyTable& d = in.Materials.Entities[std::size_t(e)].Density;
+            const PropertyTable& v = in.Materials.Entities[std::size_t(e)].Viscosity;
+            Density[n] = d.count >= 1 ? d.y[1] : 1e-3f;
+            const int32_t c = FlowCells.GridToCell[std::size_t(n)];
+            if (c > 0) Viscosity[c] = v.count >= 1 ? v.y[1] : 0.01f;
+        }
+    };
+    InitSteps.ApplyThermalDomainBC = [] {};
+    InitSteps.UpdateCellProperties = [](int) {};
+    static int gate;
+    gate = gateEntity;
+    struct Sample {
+        double time, melt, poured, inflow, gateMelt;
+    };
+    static std::vector<Sample> samples;
+    samples.clear();
+    static void (*balance)() = nullptr;
+    balance = RunCalls.UpdateMeltVolumeBalance;
+    RunCalls.UpdateMeltVolumeBalance = [] {
+        balance();
+        // The cast's melt apart from the gate's own cells, which stay full while it feeds.
+        double melt = 0.0, gateMelt = 0.0;
+        for (int32_t l = 1; l <= CastCellList.NCASTCELL; ++l) {
+            const int32_t n = MeshGrid.ijk(CastCellList.I[std::size_t(l)], CastCellList.J[std::size_t(l)],
+                                           CastCellList.K[std::size_t(l)]);
+            const int32_t c = FlowCells.GridToCell[std::size_t(n)];
+            const double v = double(FluidFraction[c]) * FlowCells.CellVolume[std::size_t(c)];
+            (RunInput().Mesh.EntityOfNode[std::size_t(n)] == gate ? gateMelt : melt) += v;
+        }
+        samples.push_back({SolverRun.SimTime, melt, double(Balance.POURED_VOLUME), double(SolverRun.InflowRate), gateMelt});
+    };
+    ASSERT_NO_THROW(Hooks.runFillingOnly());
+
+    const double cavity = Filling.CAVITY_VOLUME;
+    EXPECT_NEAR(cavity, 352.0, 1.0); // the demo's cavity; the gate entity is not part of it
+    ASSERT_GT(samples.size(), 20u);
+    const double gateVolume = samples.front().gateMelt;
+    EXPECT_NEAR(gateVolume, 2.0 * 2.0 * 2.0, 1e-3); // 20 x 20 x 20 mm, full while it feeds
+    // Every step: the gate pours 50 cm/s over its 20 mm square contact with the sprue, keeps
+    // its cells full, and the cast's melt follows what it poured, exactly but for the steps in
+    // which the falling jet splashes in the runner (as with the demo's top gate), which the
+    // balance's correction closes again within a few steps.
+    int off = 0;
+    double worst = 0.0;
+    for (std::size_t n = 0; n < samples.size(); ++n) {
+        const Sample& q = samples[n];
+        ASSERT_NEAR(q.inflow, 200.0, 0.01) << "step " << n;
+        ASSERT_NEAR(q.gateMelt, gateVolume, 1e-3) << "step " << n;
+        ASSERT_NEAR(q.poured, 200.0 * q.time, 0.01 * cavity) << "step " << n;
+        const double error = std::fabs(q.melt - q.poured);
+        ASSERT_LT(error, 0.01 * cavity) << "step " << n << " at " << q.time << " s";
+        worst = std::max(worst, error);
+        off += error > 1e-3 * cavity;
+    }
+    EXPECT_LT(off, 10) << samples.size() << " steps, worst " << worst << " cm3";
+    // The frames the demo checker reads (every 10 % of filling) hold the poured melt within 2 %.
+    for (int k = 1; k <= 9; ++k) {
+        const double at = 0.1 * k * cavity;
+        auto q = std::find_if(samples.begin(), samples.end(), [&](const Sample& x) { return x.poured >= at; });
+        ASSERT_NE(q, samples.end());
+        EXPECT_LE(std::fabs(q->melt - q->poured), 0.02 * q->poured) << k * 10 << " %";
+    }
+    EXPECT_EQ(SolverRun.FillingFinished, 1);
+    EXPECT_EQ(SolverRun.EndConditionMet, 1);
+    EXPECT_GE(Balance.POURED_VOLUME, 0.95 * cavity);
     clear_memory();
     InstallRunHooks();
     WaitPackingJobsDone(std::chrono::seconds(60)); // the result frames are packed in the background

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,24 @@ void FillBookkeepingToOutput() {
     // clearing at the end of the flow phase are done once per filling, not again on a resume.
     Out.SolidificationStarted = Filling.FILL_TRANSITION_DONE;
     Out.PressureCleared = Filling.SOLID_TRANSITION_DONE;
+    // The pour cycle: the next pour, whether one has just started, the smallest step so far
+    // (the step a pour starts with) and the pours' start times; the gates' active flags.
+    const RunWords& run = SolverRun;
+    if (Out.AdditionalPourCount > 0) {
+        auto& st = Out.R.AdditionalPourState;
+        st[0] = static_cast<uint32_t>(run.PourIndex);
+        st[1] = static_cast<uint32_t>(run.PourJustStarted);
+        st[2] = 0;
+        st[3] = static_cast<uint32_t>(Out.AdditionalPourCount);
+        std::memcpy(&st[4], &run.SmallestStep, 4);
+        auto& table = Out.R.AdditionalPourTable;
+        table.assign(static_cast<std::size_t>(Out.AdditionalPourCount) + 1, 0.0f);
+        for (std::size_t p = 1; p < table.size() && p < run.PourStart.size(); ++p) table[p] = run.PourStart[p];
+    }
+    for (int g = 1; g <= Out.GateCount && static_cast<std::size_t>(g) < run.GateActive.size() &&
+                    static_cast<std::size_t>(g) < Out.R.GateOpen.size();
+         ++g)
+        Out.R.GateOpen[static_cast<std::size_t>(g)] = run.GateActive[static_cast<std::size_t>(g)];
     // The output positions: the next point of each list the filling stage fires frames from.
     const FillingState& f = Filling;
     Out.FillOutputIndex = f.OutFill.Next;
@@ -316,6 +335,13 @@ void RestoredOutputToRun() {
     Balance.POURED_VOLUME = o.TotalGateInflow;
     Balance.OUTFLOW_VOLUME = o.OutflowVolume;
     Filling.MAX_TEMP = o.MaxCastTemperature;
+    if (o.AdditionalPourCount > 0) {
+        const auto& st = o.R.AdditionalPourState;
+        r.PourIndex = std::max(1, static_cast<int32_t>(st[0]));
+        r.PourJustStarted = static_cast<int32_t>(st[1]);
+        std::memcpy(&r.SmallestStep, &st[4], 4);
+    }
+    for (std::size_t g = 1; g < r.GateActive.size() && g < o.R.GateOpen.size(); ++g) r.GateActive[g] = o.R.GateOpen[g];
     FillingState& f = Filling;
     r.FillingEndHandled = f.FILL_TRANSITION_DONE = o.SolidificationStarted;
     r.FlowFieldsCleared = f.SOLID_TRANSITION_DONE = o.PressureCleared;
@@ -349,13 +375,33 @@ void RestoredOutputToRun() {
     }
 }
 
+// The end-time lines of the result project as the interrupted run left them (read before the
+// resumed run's input step writes its head and variables anew).
+std::vector<std::string> EarlierEndLines;
+
 // The input step wrote the result project's head and variables anew; the end times the
-// interrupted run had recorded would be lost with them, and the resumed run does not record
-// them again: they follow the variables once more.
+// interrupted run had recorded (one pair per cycle) follow them once more. The file keeps the
+// lines of the cycles before the resumed one and those of the resumed cycle the restart file
+// says were written; a line the file lacks comes from the restored end time.
 void RestoredEndLines() {
+    const int earlier = Out.CyclicRun == 1 ? std::max(0, Out.CurrentCycle - 1) : 0;
+    struct Key {
+        const char* text;
+        float restored;
+        int keep, kept = 0;
+    } keys[2] = {{"$FILL_END_TIME=", Out.FillEndTime, earlier + (Out.FillEndTime < 1e9f ? 1 : 0)},
+                 {"$SOLD_END_TIME=", Out.SolidEndTime, earlier + (Out.SolidEndTime < 1e9f ? 1 : 0)}};
     std::string text;
-    if (Out.FillEndTime < 1e9f) text += FormatC("$FILL_END_TIME= %10.5e\n", static_cast<double>(Out.FillEndTime));
-    if (Out.SolidEndTime < 1e9f) text += FormatC("$SOLD_END_TIME= %10.5e\n", static_cast<double>(Out.SolidEndTime));
+    for (const std::string& line : EarlierEndLines)
+        for (Key& k : keys)
+            if (line.compare(0, std::strlen(k.text), k.text) == 0 && k.kept < k.keep) {
+                text += line + "\n";
+                ++k.kept;
+            }
+    for (Key& k : keys)
+        if (k.kept < k.keep && k.restored < 1e9f)
+            text += FormatC("%s %10.5e\n", k.text, static_cast<double>(k.restored));
+    EarlierEndLines.clear();
     if (text.empty()) return;
     std::string name;
     MakeProjectFileName(name, kFileResultProject, -1);
@@ -545,6 +591,9 @@ void BindOutputViews(InputState& s) {
     o.GateCount = s.Inflow.GateCount;
     o.ChannelCount = s.Channels.ChannelCount;
     o.StalkCount = std::max(0, static_cast<int>(s.Process.Stalks.size()) - 1);
+    // Additional pours: the pour cycle's state and the pours' start times (slots 0..count).
+    o.AdditionalPourCount = s.Switches.ProcessType == 2 ? std::max(0, s.Process.PourCount) : 0;
+    o.R.AdditionalPourTable.assign(static_cast<std::size_t>(o.AdditionalPourCount) + 1, 0.0f);
     o.CoreLimit = StartupWords.threadCount.load();
     for (int a = 0; a < 3; ++a) o.BaseGravity[a] = o.Gravity[a] = s.Models.Gravity.G[a];
 
@@ -631,6 +680,14 @@ void BindOutputViews(InputState& s) {
     if (StartupWords.interactive != 0) o.AskOkCancel = &AskUserOkCancel;
     InitFrameBuffers();
 
+}
+
+void KeepResultEndLines() {
+    EarlierEndLines.clear();
+    std::ifstream in(ResultFolder + "/" + ProjectName + (CompressedProject != 0 ? ".rltx" : ".rlt"));
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("$FILL_END_TIME=", 0) == 0 || line.rfind("$SOLD_END_TIME=", 0) == 0) EarlierEndLines.push_back(line);
 }
 
 void WriteRunResultVariables(InputState& s) {

@@ -11,6 +11,9 @@ void RebindOutputLists();
 // end flags, the positions in the run's four output lists and in the cycle's three, the
 // writers' end-time records, the six per-node work arrays).
 void ResetCycleExtras();
+// Before a resumed run's input step writes the result project anew: its end-time lines, which
+// the restart entry puts back.
+void KeepResultEndLines();
 // The pressure solve's iteration total a restart file restored (apart: the flow fields' header
 // does not share a translation unit with the input settings).
 void RestorePressureIterationTotal(long long total);

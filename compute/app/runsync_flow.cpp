@@ -6,6 +6,8 @@
 #include "compute/flow/flowfields.h"
 #include "compute/flow/flowstage.h"
 
+#include <algorithm>
+
 namespace tn::compute {
 
 void SetFlowReferenceTemperature(float t) {
@@ -40,7 +42,10 @@ void SyncFlowToRun() {
     r.TotalTime = r.SimTime;
     r.FillingFinished = FlowSet.Filled;
     r.InflowRate = GateFlow.InflowRate;
-    r.GateTableStepLimit = GateFlow.GateTimeStepCap;
+    // The time tables of the face gates and of the volume gates bound the next step alike.
+    r.GateTableStepLimit = std::min(GateFlow.GateTimeStepCap, VolumeGates.TableStepCap);
+    // A rotating mould's gate sphere moves: its cells bound the step of the static-gate pour.
+    r.StaticGateStepLimit = VolumeGates.RotatingGateStepCap;
     r.FillingRate = FlowFilling.FillingRate;
     r.CavityVolume = FlowFilling.CavityVolume;
     r.TotalMeltVolume = FlowFilling.MeltVolume;

@@ -35,5 +35,26 @@ TEST(RunSync, FlowTakesTheStepAndGivesBackACutStepWithItsClock) {
     EXPECT_EQ(SolverRun.StepPressureIterations, 7);
 }
 
+// The next step is bounded by the time tables of the face gates and of the volume gates alike
+// (a volume gate's table interval of 2 s gives 0.4 s, its fifth), and by a moving gate sphere.
+TEST(RunSync, VolumeGateTablesBoundTheNextStepLikeTheFaceGates) {
+    const struct {
+        float face, volume, limit;
+    } cases[] = {{1.0e10f, 0.4f, 0.4f}, {0.2f, 0.4f, 0.2f}, {1.0e10f, 1.0e10f, 1.0e10f}};
+    for (const auto& c : cases) {
+        SolverRun = RunWords{};
+        GateFlow.GateTimeStepCap = c.face;
+        VolumeGates.TableStepCap = c.volume;
+        SyncFlowToRun();
+        EXPECT_EQ(SolverRun.GateTableStepLimit, c.limit) << c.face << " " << c.volume;
+    }
+    GateFlow.GateTimeStepCap = VolumeGates.TableStepCap = 1.0e10f;
+    // The step limit of a gate sphere moving with the mould reaches the static-gate limit.
+    VolumeGates.RotatingGateStepCap = 0.025f;
+    SyncFlowToRun();
+    EXPECT_EQ(SolverRun.StaticGateStepLimit, 0.025f);
+    VolumeGates.RotatingGateStepCap = 1.0e10f;
+}
+
 } // namespace
 } // namespace tn::compute

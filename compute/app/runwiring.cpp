@@ -1,6 +1,7 @@
 #include "compute/app/runwiring.h"
 
 #include "compute/app/bindmodules.h"
+#include "compute/app/bindoutput.h"
 #include "compute/app/bindviews.h"
 
 #include "compute/app/runloops.h"
@@ -62,6 +63,7 @@ void ReadInputStep() {
     InstallDiskSpaceHook(hooks, args, StartupWords.interactive != 0, DiskSpaceQuestion{}, [] {});
     InstallInitHooks(hooks, args, nullptr, nullptr);
     hooks.writeResultVariables = &WriteRunResultVariables;
+    if (RestartRun != 0) KeepResultEndLines();
     std::string error;
     if (!ReadSolverInput(args, *g_input, hooks, &error)) throw RunFault(error);
 }

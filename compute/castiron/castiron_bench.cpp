@@ -3,6 +3,7 @@
 // (1 M) and 200³ (8 M) nodes, at 1 thread and all cores, beside the STREAM triad of this
 // machine measured in the same run. Built by CI, run by hand.
 #include "compute/castiron/castiron.h"
+#include "compute/castiron/castiron_test.h"
 #include "compute/castiron/castironmodules.h"
 #include "compute/heat/enthalpy.h"
 #include "compute/heat/heatharness.h"
@@ -44,26 +45,7 @@ std::unique_ptr<Block> MakeBlock(int n) {
     b->h->SetHtc(1, 2, 0.1f);
     b->h->SetTemperatures(1160.0f, 300.0f, 20.0f); // in the stable eutectic range
     SetIniProperties(m);
-    const size_t cells = size_t(m.G.NCELL) + 1;
-    for (auto& v : b->fields)
-        v.assign(cells, 0.0f);
-    CastIronFields& f = b->st.F;
-    float** p[14] = {&f.StableEutecticProgress,
-                     &f.MetastableEutecticProgress,
-                     &f.GraphiteGrowthProgress,
-                     &f.EutectoidProgress,
-                     &f.StableEutecticProgressOld,
-                     &f.MetastableEutecticProgressOld,
-                     &f.GraphiteGrowthProgressOld,
-                     &f.EutectoidProgressOld,
-                     &f.StableEutecticStart,
-                     &f.MetastableEutecticStart,
-                     &f.EutectoidStart,
-                     &f.CoolingRate850,
-                     &f.InclusionDiameter,
-                     &f.MeltEntryTime};
-    for (int q = 0; q < 14; ++q)
-        *p[q] = b->fields[size_t(q)].data();
+    testkit::BindIronFields(b->st, b->fields, m.G.NCELL);
     SetupCastIronParameters(b->st, m.S.ReferenceTemperature, m.G.NCELL);
     b->st.R.TimeWeightFactor1 = 1e9f;
     b->st.Stay.NOPENCAST = m.G.NCAST;

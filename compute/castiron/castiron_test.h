@@ -15,6 +15,30 @@
 
 namespace tn::compute::testkit {
 
+// Sizes the module's fourteen per-cell arrays to ncell cells (all 0) and binds them.
+inline void BindIronFields(CastIronState& st, std::array<std::vector<float>, 14>& fields, int32_t ncell) {
+    const size_t cells = size_t(ncell) + 1;
+    for (auto& v : fields)
+        v.assign(cells, 0.0f);
+    CastIronFields& f = st.F;
+    float** p[14] = {&f.StableEutecticProgress,
+                     &f.MetastableEutecticProgress,
+                     &f.GraphiteGrowthProgress,
+                     &f.EutectoidProgress,
+                     &f.StableEutecticProgressOld,
+                     &f.MetastableEutecticProgressOld,
+                     &f.GraphiteGrowthProgressOld,
+                     &f.EutectoidProgressOld,
+                     &f.StableEutecticStart,
+                     &f.MetastableEutecticStart,
+                     &f.EutectoidStart,
+                     &f.CoolingRate850,
+                     &f.InclusionDiameter,
+                     &f.MeltEntryTime};
+    for (int q = 0; q < 14; ++q)
+        *p[q] = fields[size_t(q)].data();
+}
+
 struct IronBox {
     HeatHarness h;
     CastIronState st;
@@ -43,28 +67,10 @@ struct IronBox {
 
     // Sizes and binds the per-cell arrays to the harness's cell count.
     void Bind() {
+        BindIronFields(st, fields, h.model.G.NCELL);
         const size_t cells = size_t(h.model.G.NCELL) + 1;
-        for (auto& v : fields)
-            v.assign(cells, 0.0f);
         grainRadius.assign(cells, 0.0f);
         grainDensity.assign(cells, 0.0f);
-        CastIronFields& f = st.F;
-        float** p[14] = {&f.StableEutecticProgress,
-                         &f.MetastableEutecticProgress,
-                         &f.GraphiteGrowthProgress,
-                         &f.EutectoidProgress,
-                         &f.StableEutecticProgressOld,
-                         &f.MetastableEutecticProgressOld,
-                         &f.GraphiteGrowthProgressOld,
-                         &f.EutectoidProgressOld,
-                         &f.StableEutecticStart,
-                         &f.MetastableEutecticStart,
-                         &f.EutectoidStart,
-                         &f.CoolingRate850,
-                         &f.InclusionDiameter,
-                         &f.MeltEntryTime};
-        for (int q = 0; q < 14; ++q)
-            *p[q] = fields[size_t(q)].data();
         st.Mtsk.GrainRadius = grainRadius.data();
         st.Mtsk.GrainDensity = grainDensity.data();
     }

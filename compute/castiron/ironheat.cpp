@@ -60,49 +60,55 @@ void SetHeatWS_Iron(HeatModel& m, CastIronState& st) {
     std::vector<uint8_t> flux;
     const heatkernel::FaceTerms<false> terms(m, heatkernel::FluxChannels(m, flux), flux, nullptr);
     heatkernel::HoldFixedNodes(m, false);
-    const float theta = s.HeatImplicitness, dt = s.TimeStep;
-    const CastIronRecord& r = st.R;
-    const CastIronFields& f = st.F;
+    const float theta = s.HeatImplicitness, dt = s.TimeStep, wetThreshold = s.WetThreshold;
+    const CastIronRecord* rec = &st.R;
+    const CastIronFields* fields = &st.F;
     float* T = g.Temperature;
     const float* Told = g.OldTemperature;
-    const double total = heatkernel::PlaneSum(m.W, g, [&](int i, int j, int k, int32_t n) -> double {
-        const int32_t c = g.GridToCell[n];
-        const int32_t e = g.EntityOfNode[n];
-        const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
-        const int32_t mat = ent.Material;
-        Stencil stn;
-        float t[6], D, J, Qs;
-        heatkernel::NodeEquation<FaceLayout>(m, terms, i, j, k, n, c, e, mat, T, stn, t, D, J, Qs);
-        const float sigma = FaceLayout::Weighted(stn, t);
-        const float rc = g.Density[n] * g.SpecificHeat[n];
-        float b = ((1.0f - theta) * (D * T[n] + sigma) - J + g.HeatSource[n]) * dt + rc * Told[n];
-        const bool wet = g.FluidFraction[c] >= s.WetThreshold;
-        if (mat == 1 && c != 0 && wet && Told[n] <= r.StableStartTemperature) {
-            const float N = Cube(f.StableEutecticProgress[c]);
-            const float N0 = Cube(f.StableEutecticProgressOld[c]);
-            const float P = Told[n] <= r.MetastableStartTemperature
-                                ? (1.0f - N) * Cube(f.MetastableEutecticProgress[c]) -
-                                      (1.0f - N0) * Cube(f.MetastableEutecticProgressOld[c])
-                                : 0.0f;
-            const float Q =
-                Told[n] <= r.EutectoidTemperature
-                    ? std::max(0.0f, FerriteFraction(r, f.StableEutecticProgress[c],
-                                                     f.GraphiteGrowthProgress[c], f.EutectoidProgress[c])) -
-                          std::max(0.0f,
-                                   FerriteFraction(r, f.StableEutecticProgressOld[c],
-                                                   f.GraphiteGrowthProgressOld[c], f.EutectoidProgressOld[c]))
-                    : 0.0f;
-            b += (N - N0) * r.LatentHeatStable + P * r.LatentHeatMetastable + Q * r.LatentHeatFerrite;
-        }
-        g.HeatSource[n] = b;
-        g.HeatDiagonal[n] = rc - D * theta * dt;
-        const float dT = (sigma * theta * dt + b) / g.HeatDiagonal[n] - T[n];
+    const heatkernel::ActiveRule activeRule(m);
+    const double total = heatkernel::PlaneSum(
+        m.W, g,
+        [&m, &g, terms, activeRule, rec, fields, T, Told, theta, dt, wetThreshold](int i, int j, int k,
+                                                                                   int32_t n) -> double {
+            const CastIronRecord& r = *rec;
+            const CastIronFields& f = *fields;
+            const int32_t c = g.GridToCell[n];
+            const int32_t e = g.EntityOfNode[n];
+            const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
+            const int32_t mat = ent.Material;
+            Stencil stn;
+            float t[6], D, J, Qs;
+            heatkernel::NodeEquation<FaceLayout>(m, terms, i, j, k, n, c, e, mat, T, stn, t, D, J, Qs);
+            const float sigma = terms.Weighted(stn, T, t);
+            const float rc = g.Density[n] * g.SpecificHeat[n];
+            float b = ((1.0f - theta) * (D * T[n] + sigma) - J + g.HeatSource[n]) * dt + rc * Told[n];
+            const bool wet = g.FluidFraction[c] >= wetThreshold;
+            if (mat == 1 && c != 0 && wet && Told[n] <= r.StableStartTemperature) {
+                const float N = Cube(f.StableEutecticProgress[c]);
+                const float N0 = Cube(f.StableEutecticProgressOld[c]);
+                const float P = Told[n] <= r.MetastableStartTemperature
+                                    ? (1.0f - N) * Cube(f.MetastableEutecticProgress[c]) -
+                                          (1.0f - N0) * Cube(f.MetastableEutecticProgressOld[c])
+                                    : 0.0f;
+                const float Q = Told[n] <= r.EutectoidTemperature
+                                    ? std::max(0.0f, FerriteFraction(r, f.StableEutecticProgress[c],
+                                                                     f.GraphiteGrowthProgress[c],
+                                                                     f.EutectoidProgress[c])) -
+                                          std::max(0.0f, FerriteFraction(r, f.StableEutecticProgressOld[c],
+                                                                         f.GraphiteGrowthProgressOld[c],
+                                                                         f.EutectoidProgressOld[c]))
+                                    : 0.0f;
+                b += (N - N0) * r.LatentHeatStable + P * r.LatentHeatMetastable + Q * r.LatentHeatFerrite;
+            }
+            g.HeatSource[n] = b;
+            g.HeatDiagonal[n] = rc - D * theta * dt;
+            const float dT = (sigma * theta * dt + b) / g.HeatDiagonal[n] - T[n];
 
-        const bool active = heatkernel::AssembledActive(m, e, ent, wet);
-        g.HeatActive[n] = active ? 1 : 0;
-        if (mat == 1 && c != 0) g.CellTemperature[c] = T[n];
-        return active ? static_cast<double>(std::fabs(dT)) : 0.0;
-    });
+            const bool active = activeRule(e, ent, wet);
+            g.HeatActive[n] = active ? 1 : 0;
+            if (mat == 1 && c != 0) g.CellTemperature[c] = T[n];
+            return active ? static_cast<double>(std::fabs(dT)) : 0.0;
+        });
     s.HeatResidualReference = std::max(total, 1e-10);
 }
 
@@ -113,7 +119,8 @@ void CalHeatWS_Iron(HeatModel& m, CastIronState& st) {
     const bool fluxRule = heatkernel::FluxChannels(m, flux);
     const bool flow = FlowActive(s);
     const float thdt = s.HeatImplicitness * s.TimeStep, omega = s.HeatRelaxation;
-    const CastIronFields& f = st.F;
+    const CastIronFields* fields = &st.F;
+    const uint8_t* fluxOf = flux.data();
     float* T = g.Temperature;
     float* copy = g.OldEnthalpy;
 
@@ -124,25 +131,31 @@ void CalHeatWS_Iron(HeatModel& m, CastIronState& st) {
     if (s.HeatMaxIterations >= 1) {
         for (;;) {
             std::copy(T, T + g.NGRID + 1, copy);
-            const double res = heatkernel::PlaneSum(m.W, g, [&](int i, int j, int k, int32_t n) -> double {
-                if (g.HeatActive[n] != 1) return 0.0;
-                const int32_t c = g.GridToCell[n];
-                const bool castWet = c != 0 && m.L.WetFlag[c] == 1 &&
-                                     m.Entities[static_cast<std::size_t>(g.EntityOfNode[n])].Material == 1;
-                Stencil stn;
-                FaceCoefficients(m, i, j, k, n, stn);
-                if (flow && castWet) AddAdvection(g, c, stn);
-                if (fluxRule) heatkernel::ChannelSweepRule(m, flux.data(), stn);
-                const float tstar = (thdt * NeighbourSum(stn, copy) + g.HeatSource[n]) / g.HeatDiagonal[n];
-                const double change = static_cast<double>(std::fabs(tstar - T[n]));
-                T[n] += omega * (tstar - T[n]);
-                if (castWet) {
-                    const float x1 = Cube(f.StableEutecticProgress[c]);
-                    g.SolidFraction[c] =
-                        std::clamp(x1 + (1.0f - x1) * Cube(f.MetastableEutecticProgress[c]), 0.0f, 1.0f);
-                }
-                return change;
-            });
+            const double res = heatkernel::PlaneSum(
+                m.W, g,
+                [&m, &g, fields, fluxOf, fluxRule, flow, thdt, omega, T, copy](int i, int j, int k,
+                                                                               int32_t n) -> double {
+                    const CastIronFields& f = *fields;
+                    if (g.HeatActive[n] != 1) return 0.0;
+                    const int32_t c = g.GridToCell[n];
+                    const bool castWet =
+                        c != 0 && m.L.WetFlag[c] == 1 &&
+                        m.Entities[static_cast<std::size_t>(g.EntityOfNode[n])].Material == 1;
+                    Stencil stn;
+                    FaceCoefficients(m, i, j, k, n, stn);
+                    if (flow && castWet) AddAdvection(g, c, stn);
+                    if (fluxRule) heatkernel::ChannelSweepRule(m, fluxOf, stn);
+                    const float tstar =
+                        (thdt * NeighbourSum(stn, copy) + g.HeatSource[n]) / g.HeatDiagonal[n];
+                    const double change = static_cast<double>(std::fabs(tstar - T[n]));
+                    T[n] += omega * (tstar - T[n]);
+                    if (castWet) {
+                        const float x1 = Cube(f.StableEutecticProgress[c]);
+                        g.SolidFraction[c] =
+                            std::clamp(x1 + (1.0f - x1) * Cube(f.MetastableEutecticProgress[c]), 0.0f, 1.0f);
+                    }
+                    return change;
+                });
             if (res / s.HeatResidualReference < static_cast<double>(s.HeatTolerance)) break;
             if (s.HeatIterations > 1 && std::fabs(1.0 - res / prev) < 0.001) break;
             const double change = res - prev;

@@ -10,6 +10,19 @@ using namespace tn::compute;
 
 namespace {
 
+// The nucleation and growth laws of these cases: law 1 for both, at most 10⁵ nuclei around
+// 5 K of undercooling (deviation 1).
+void Laws(MtskSettings& s) {
+    s.NucleationLawId = 1;
+    s.MaxNucleiDensity = 1e5f;
+    s.NucleationUndercooling = 5.0f;
+    s.NucleationDeviation = 1.0f;
+    s.NucleationOffset = MtskNucleationOffset(s);
+    s.GrowthLawId = 1;
+    s.GrowthFactor1 = 1e-4f;
+    s.GrowthFactor2 = 1e-5f;
+}
+
 // One cast node with C = 1 (enthalpy = temperature): liquidus 1000, solidus 900, no invariant.
 struct Cell {
     HeatHarness h{3, 3, 3, 1.0f, 2, 2};
@@ -28,14 +41,7 @@ struct Cell {
         density.assign(size_t(m.G.NCELL) + 1, 0.0f);
         s.GrainRadius = radius.data();
         s.GrainDensity = density.data();
-        s.NucleationLawId = 1;
-        s.MaxNucleiDensity = 1e5f;
-        s.NucleationUndercooling = 5.0f;
-        s.NucleationDeviation = 1.0f;
-        s.NucleationOffset = MtskNucleationOffset(s);
-        s.GrowthLawId = 1;
-        s.GrowthFactor1 = 1e-4f;
-        s.GrowthFactor2 = 1e-5f;
+        Laws(s);
         m.S.TimeStep = 0.1f;
         s.MicroSubStep = 0.02f;
         h.active[size_t(n)] = 1;
@@ -161,14 +167,7 @@ TEST(MtskCellUpdate, SubStepsStayWithinTheirLimitsAndGrainsFollowTheLargestUnder
     a.SolidusRel = 900.0f;
     a.SolidusCapacity = a.LiquidusCapacity = 1.0f;
     MtskSettings s;
-    s.NucleationLawId = 1;
-    s.MaxNucleiDensity = 1e5f;
-    s.NucleationUndercooling = 5.0f;
-    s.NucleationDeviation = 1.0f;
-    s.NucleationOffset = MtskNucleationOffset(s);
-    s.GrowthLawId = 1;
-    s.GrowthFactor1 = 1e-4f;
-    s.GrowthFactor2 = 1e-5f;
+    Laws(s);
     s.MicroSubStep = 0.02f;
     MtskCell cell;
     cell.h1 = 1000.0f;

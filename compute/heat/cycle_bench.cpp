@@ -23,17 +23,9 @@ void BM_CycleHeatStep(benchmark::State& state) {
     const int threads = t > 0 ? t : omp_get_num_procs();
     omp_set_num_threads(threads);
     const int n = int(state.range(0));
-    auto h = std::make_unique<HeatHarness>(n, n, n, 0.2f, n / 4, 3 * n / 4);
-    std::string log;
-    SetupEnthalpyCurves(h->model, log);
-    h->SetHtc(1, 2, 0.1f);
-    h->SetTemperatures(700.0f, 200.0f, 20.0f);
-    SetIniProperties(h->model);
+    auto h = BenchBlock(n);
     HeatModel& m = h->model;
     m.S.CyclicRun = 1;
-    m.S.TimeStep = 0.05f;
-    m.S.HeatTolerance = 0.0f;
-    m.S.HeatMaxIterations = 20;
     CycleHeat cyc;
     int32_t iterations = 0;
     for (auto _ : state) {

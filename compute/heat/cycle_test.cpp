@@ -72,10 +72,7 @@ struct Cycle : ::testing::Test {
         h.SetHtc(2, 0, 0.1f);
         std::string log;
         SetupEnthalpyCurves(h.model, log);
-        h.SetTemperatures(590.0f, 500.0f, 20.0f);
-        for (int32_t n = 1; n <= h.model.G.NGRID; ++n)
-            if (h.gridToCell[n] != 0) UpdateCellProperties(h.model, n);
-        SetIniProperties(h.model);
+        Start(590.0f, 500.0f, 20.0f);
         HeatScalars& s = h.model.S;
         s.CyclicRun = 1;
         s.TimeStep = 0.5f;
@@ -105,6 +102,13 @@ struct Cycle : ::testing::Test {
         cyc.StageReinsertDone.assign(5, 0);
         cyc.EntityInitialTemperature = {20.0f, 590.0f, 500.0f, 25.0f, 300.0f};
     }
+    // Cast, mould and air temperatures (°C) with the properties and capacities that go with them.
+    void Start(float cast, float mould, float air) {
+        h.SetTemperatures(cast, mould, air);
+        for (int32_t n = 1; n <= h.model.G.NGRID; ++n)
+            if (h.gridToCell[n] != 0) UpdateCellProperties(h.model, n);
+        SetIniProperties(h.model);
+    }
     void Stage(int32_t st) {
         h.model.L.CurrentStage = st;
         h.model.L.StageCounter = st;
@@ -124,7 +128,8 @@ struct Cycle : ::testing::Test {
         }
     }
     float Celsius(int i, int j, int k) const {
-        return h.temperature[static_cast<std::size_t>(h.model.G.Node(i, j, k))] + h.model.S.ReferenceTemperature;
+        return h.temperature[static_cast<std::size_t>(h.model.G.Node(i, j, k))] +
+               h.model.S.ReferenceTemperature;
     }
 };
 
@@ -170,10 +175,7 @@ TEST_F(Cycle, StepFactorHasNoMicrostructureCapButTheCoreGasCap) {
 
 TEST_F(Cycle, SprayTakesItsChargeOffTheExposedFaces) {
     // Start the mould at 180 °C: every outer mould face pays ρw·r·(cw·75 + Lw)/w each second.
-    h.SetTemperatures(590.0f, 180.0f, 20.0f);
-    for (int32_t n = 1; n <= h.model.G.NGRID; ++n)
-        if (h.gridToCell[n] != 0) UpdateCellProperties(h.model, n);
-    SetIniProperties(h.model);
+    Start(590.0f, 180.0f, 20.0f);
     Stage(2);
     const double before = h.TotalHeat();
     Steps(1);
@@ -182,10 +184,7 @@ TEST_F(Cycle, SprayTakesItsChargeOffTheExposedFaces) {
     EXPECT_NEAR(before - h.TotalHeat(), charge, 1e-6 * before + 1e-3 * charge);
     // The same stage as air blowing exchanges nothing through adiabatic outer faces.
     SetUp();
-    h.SetTemperatures(590.0f, 180.0f, 20.0f);
-    for (int32_t n = 1; n <= h.model.G.NGRID; ++n)
-        if (h.gridToCell[n] != 0) UpdateCellProperties(h.model, n);
-    SetIniProperties(h.model);
+    Start(590.0f, 180.0f, 20.0f);
     cyc.StageAirBlowing[2] = 1;
     Stage(2);
     const double before2 = h.TotalHeat();
@@ -196,10 +195,7 @@ TEST_F(Cycle, SprayTakesItsChargeOffTheExposedFaces) {
 TEST_F(Cycle, MediumFloorHoldsOnlyTheExposedNodes) {
     // Everything at 20 °C under a 25 °C spray: the spray warms the surface, the implicit
     // sweeps keep the exposed nodes at 25 °C at least; inner nodes are not lifted.
-    h.SetTemperatures(20.0f, 20.0f, 20.0f);
-    for (int32_t n = 1; n <= h.model.G.NGRID; ++n)
-        if (h.gridToCell[n] != 0) UpdateCellProperties(h.model, n);
-    SetIniProperties(h.model);
+    Start(20.0f, 20.0f, 20.0f);
     Stage(2);
     Steps(1);
     for (int j = 2; j <= 9; ++j)
@@ -211,10 +207,7 @@ TEST_F(Cycle, MediumFloorHoldsOnlyTheExposedNodes) {
     EXPECT_LT(Celsius(3, 5, 5), 25.0f);
     // The casting stage has no floor: the same state stays at 20 °C.
     SetUp();
-    h.SetTemperatures(20.0f, 20.0f, 20.0f);
-    for (int32_t n = 1; n <= h.model.G.NGRID; ++n)
-        if (h.gridToCell[n] != 0) UpdateCellProperties(h.model, n);
-    SetIniProperties(h.model);
+    Start(20.0f, 20.0f, 20.0f);
     Steps(1);
     EXPECT_NEAR(Celsius(2, 5, 5), 20.0f, 1e-3f);
 }

@@ -123,6 +123,7 @@ template <bool Event, bool KeepLinks> struct CycleTerms {
             heatkernel::Gather(T, st, t);
         }
     }
+    float Weighted(const Stencil& st, const float*, const float (&t)[6]) const { return NodeLayout::Weighted(st, t); }
     void Held(int32_t n, const Stencil& st, float&) const {
         if constexpr (KeepLinks) {
             const HeatLinks& l = m.L;
@@ -167,21 +168,17 @@ inline void Reinsert(HeatModel& m, const CycleHeat& c, const std::vector<uint8_t
     HeatGrid& g = m.G;
     const float tref = m.S.ReferenceTemperature;
     const uint8_t* b = back.data();
-#pragma omp parallel for schedule(static)
-    for (int k = 2; k <= g.KMAX - 1; ++k)
-        for (int j = 2; j <= g.JMAX - 1; ++j)
-            for (int i = 2; i <= g.IMAX - 1; ++i) {
-                const int32_t n = g.Node(i, j, k);
-                const int32_t e = g.EntityOfNode[n];
-                if (b[e] == 0) continue;
-                g.Temperature[n] = c.EntityInitialTemperature[static_cast<std::size_t>(e)] - tref;
-                if (jacobi) {
-                    g.OldTemperature[n] = g.Temperature[n];
-                    g.OldEnthalpy[n] = g.EffectiveHeatCapacity[n] * g.Temperature[n];
-                } else {
-                    g.HeatActive[n] = 0;
-                }
-            }
+    heatkernel::ForInteriorNodes(g, [&](int32_t n) {
+        const int32_t e = g.EntityOfNode[n];
+        if (b[e] == 0) return;
+        g.Temperature[n] = c.EntityInitialTemperature[static_cast<std::size_t>(e)] - tref;
+        if (jacobi) {
+            g.OldTemperature[n] = g.Temperature[n];
+            g.OldEnthalpy[n] = g.EffectiveHeatCapacity[n] * g.Temperature[n];
+        } else {
+            g.HeatActive[n] = 0;
+        }
+    });
 }
 
 } // namespace tn::compute::cycle

@@ -11,7 +11,8 @@ namespace {
 // One node update on the assembled links; returns |ΔT|. Die-event neighbours follow the
 // stage's rules, and a node facing the spraying or blowing medium does not end below it.
 template <bool Event>
-inline float UpdateNode(HeatModel& m, const EventTerms& ev, int i, int j, int k, int32_t n, float thdt, float omega) {
+inline float UpdateNode(HeatModel& m, const EventTerms& ev, int i, int j, int k, int32_t n, float thdt,
+                        float omega) {
     HeatGrid& g = m.G;
     float* T = g.Temperature;
     Stencil st;
@@ -34,8 +35,9 @@ inline float UpdateNode(HeatModel& m, const EventTerms& ev, int i, int j, int k,
 
 template <bool Event> void RedBlack(HeatModel& m, const EventTerms& ev) {
     const float thdt = m.S.HeatImplicitness * m.S.TimeStep, omega = m.S.HeatRelaxation;
-    heatkernel::RedBlackIterate(m, true, [&](int i, int j, int k, int32_t n) {
-        return UpdateNode<Event>(m, ev, i, j, k, n, thdt, omega);
+    const EventTerms* terms = &ev;
+    heatkernel::RedBlackIterate(m, true, [&m, terms, thdt, omega](int i, int j, int k, int32_t n) {
+        return UpdateNode<Event>(m, *terms, i, j, k, n, thdt, omega);
     });
 }
 
@@ -81,7 +83,8 @@ template <bool Event> void Sequential(HeatModel& m, const EventTerms& ev) {
                 g.EffectiveHeatCapacity[n] = cm;
                 T[n] = h / cm;
             }
-            if (static_cast<double>(s.HeatTolerance) > static_cast<double>(r) / s.HeatResidualReference) break;
+            if (static_cast<double>(s.HeatTolerance) > static_cast<double>(r) / s.HeatResidualReference)
+                break;
             if (s.HeatIterations >= 2 && std::fabs(1.0f - r / rprev) < 0.001f) break;
             const float d = r - rprev;
             flips = dprev * d < 0.0f ? flips + 1 : 0;

@@ -20,21 +20,6 @@ using namespace tn::compute;
 
 namespace {
 
-// A cube of n³ nodes: the cast in the middle half, mould around it, liquid cast at 700 °C.
-std::unique_ptr<HeatHarness> Block(int n) {
-    auto h = std::make_unique<HeatHarness>(n, n, n, 0.2f, n / 4, 3 * n / 4);
-    std::string log;
-    SetupEnthalpyCurves(h->model, log);
-    h->SetHtc(1, 2, 0.1f);
-    h->SetTemperatures(700.0f, 200.0f, 20.0f);
-    SetIniProperties(h->model);
-    HeatScalars& s = h->model.S;
-    s.TimeStep = 0.05f;
-    s.HeatTolerance = 0.0f;
-    s.HeatMaxIterations = 20;
-    return h;
-}
-
 // Second argument: threads, 0 for all cores.
 void Threads(benchmark::State& state) {
     const int t = int(state.range(1));
@@ -50,7 +35,7 @@ void Report(benchmark::State& state, double nodeUpdates, double bytes) {
 // One heat-only step: properties, boundaries, assembly and 20 red/black iterations.
 void BM_HeatOnlyStep(benchmark::State& state) {
     Threads(state);
-    auto h = Block(int(state.range(0)));
+    auto h = BenchBlock(int(state.range(0)));
     HeatModel& m = h->model;
     int32_t iterations = 0;
     for (auto _ : state) {
@@ -69,7 +54,7 @@ BENCHMARK(BM_HeatOnlyStep)->ArgsProduct({{100, 200}, {1, 0}})->Unit(benchmark::k
 // One Jacobi step of the filling phase.
 void BM_JacobiFillingStep(benchmark::State& state) {
     Threads(state);
-    auto h = Block(int(state.range(0)));
+    auto h = BenchBlock(int(state.range(0)));
     HeatModel& m = h->model;
     m.S.SolidificationOnly = 0;
     m.S.RunMode = 3;
@@ -86,7 +71,7 @@ BENCHMARK(BM_JacobiFillingStep)->ArgsProduct({{100, 200}, {1, 0}})->Unit(benchma
 
 void BM_SetProperties(benchmark::State& state) {
     Threads(state);
-    auto h = Block(int(state.range(0)));
+    auto h = BenchBlock(int(state.range(0)));
     for (auto _ : state) {
         SetProperties(h->model);
         benchmark::DoNotOptimize(h->capacity.data());
@@ -98,7 +83,7 @@ BENCHMARK(BM_SetProperties)->ArgsProduct({{100, 200}, {1, 0}})->Unit(benchmark::
 
 void BM_CalResist(benchmark::State& state) {
     Threads(state);
-    auto h = Block(int(state.range(0)));
+    auto h = BenchBlock(int(state.range(0)));
     for (auto _ : state) {
         CalResist(h->model);
         benchmark::DoNotOptimize(h->htcX.data());

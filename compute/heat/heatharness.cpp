@@ -1,5 +1,10 @@
 #include "compute/heat/heatharness.h"
 
+#include "compute/heat/enthalpy.h"
+#include "compute/heat/properties.h"
+
+#include <string>
+
 namespace tn::compute {
 
 PropertyTable MakeTable(std::vector<float> x, std::vector<float> y, float low) {
@@ -277,6 +282,20 @@ double HeatHarness::TotalHeat() const {
                        dy[static_cast<std::size_t>(j)] * dz[static_cast<std::size_t>(k)];
             }
     return sum;
+}
+
+std::unique_ptr<HeatHarness> BenchBlock(int n) {
+    auto h = std::make_unique<HeatHarness>(n, n, n, 0.2f, n / 4, 3 * n / 4);
+    std::string log;
+    SetupEnthalpyCurves(h->model, log);
+    h->SetHtc(1, 2, 0.1f);
+    h->SetTemperatures(700.0f, 200.0f, 20.0f);
+    SetIniProperties(h->model);
+    HeatScalars& s = h->model.S;
+    s.TimeStep = 0.05f;
+    s.HeatTolerance = 0.0f;
+    s.HeatMaxIterations = 20;
+    return h;
 }
 
 } // namespace tn::compute

@@ -13,6 +13,7 @@
 
 #include "compute/heat/heatfields.h"
 
+#include <memory>
 #include <vector>
 
 namespace tn::compute {
@@ -61,5 +62,10 @@ public:
     // Σ H·V over the interior nodes of entities other than air.
     double TotalHeat() const;
 };
+
+// The benchmarks' block: n³ nodes of 0.2 cm, the cast in the middle half and mould around it
+// (interface 0.1), liquid cast at 700 °C in a 200 °C mould, enthalpy curves and properties
+// set, time step 0.05 s, a fixed 20 iterations.
+std::unique_ptr<HeatHarness> BenchBlock(int n);
 
 } // namespace tn::compute

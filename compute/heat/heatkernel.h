@@ -239,21 +239,28 @@ inline void DirSolRule(const HeatModel& m, const bool axes[3], Stencil& st, floa
 // Whether an assembled node takes part in the iteration: never air; a cast node only when
 // wet, unless the air of the cast is solved with it; never a held channel or filled
 // volume-gate node; never a node the cycle presets exclude (cast entities: when wet only in
-// run mode 4, when empty by their second flag).
-inline bool AssembledActive(const HeatModel& m, int32_t e, const HeatEntity& ent, bool wet) {
-    const HeatScalars& s = m.S;
-    const int32_t mat = ent.Material;
-    bool active = e != 0 && (s.AirInCastTemperature == 1 || mat != 1 || wet);
-    if ((m.Ch.ChannelCount > 0 && mat == 5) || (m.Ch.GateEntityCount > 0 && ent.Type == 16 && wet))
-        active = false;
-    const uint8_t* preset = m.L.CyclePresetFlags;
-    if (preset != nullptr && e < 256) {
-        const bool excluded =
-            mat == 1 ? (wet ? (s.RunMode == 4 && preset[e] == 1) : preset[256 + e] == 1) : preset[e] == 1;
-        if (excluded) active = false;
+// run mode 4, when empty by their second flag). The run's switches are read once, so that
+// the node loops keep them in registers.
+struct ActiveRule {
+    bool airInCast, channels, gates, runMode4;
+    const uint8_t* preset;
+
+    explicit ActiveRule(const HeatModel& m)
+        : airInCast(m.S.AirInCastTemperature == 1), channels(m.Ch.ChannelCount > 0),
+          gates(m.Ch.GateEntityCount > 0), runMode4(m.S.RunMode == 4), preset(m.L.CyclePresetFlags) {}
+
+    bool operator()(int32_t e, const HeatEntity& ent, bool wet) const {
+        const int32_t mat = ent.Material;
+        bool active = e != 0 && (airInCast || mat != 1 || wet);
+        if ((channels && mat == 5) || (gates && ent.Type == 16 && wet)) active = false;
+        if (preset != nullptr && e < 256) {
+            const bool excluded =
+                mat == 1 ? (wet ? (runMode4 && preset[e] == 1) : preset[256 + e] == 1) : preset[e] == 1;
+            if (excluded) active = false;
+        }
+        return active;
     }
-    return active;
-}
+};
 
 // The six convection coefficients of fluid cell w (W, E, S, N, B, T) into the per-cell arrays.
 inline void StoreConvection(HeatGrid& g, int32_t w, const float (&coef)[6]) {
@@ -274,18 +281,24 @@ inline double* PlaneSlots(HeatWork& w, int kmax, std::size_t per = 1) {
 
 // Σ body(i, j, k, n) over the interior nodes, k planes in parallel and their sums added in k
 // order, so the total has the same bits on any thread count.
-template <class Body> double PlaneSum(HeatWork& w, const HeatGrid& g, Body body) {
+template <class Body> double PlaneSum(HeatWork& w, const HeatGrid& g, const Body& body) {
     double* plane = PlaneSlots(w, g.KMAX);
-#pragma omp parallel for schedule(static)
-    for (int k = 2; k <= g.KMAX - 1; ++k) {
-        double sum = 0.0;
-        for (int j = 2; j <= g.JMAX - 1; ++j)
-            for (int i = 2; i <= g.IMAX - 1; ++i)
-                sum += body(i, j, k, g.Node(i, j, k));
-        plane[k] = sum;
+    const int imax = g.IMAX, jmax = g.JMAX, kmax = g.KMAX;
+#pragma omp parallel
+    {
+        // A copy per thread: its captured values stay in registers across the node stores.
+        const Body local = body;
+#pragma omp for schedule(static)
+        for (int k = 2; k <= kmax - 1; ++k) {
+            double sum = 0.0;
+            for (int j = 2; j <= jmax - 1; ++j)
+                for (int i = 2; i <= imax - 1; ++i)
+                    sum += local(i, j, k, g.Node(i, j, k));
+            plane[k] = sum;
+        }
     }
     double total = 0.0;
-    for (int k = 2; k <= g.KMAX - 1; ++k)
+    for (int k = 2; k <= kmax - 1; ++k)
         total += plane[k];
     return total;
 }
@@ -298,6 +311,15 @@ inline void StartOfStepCellTemperature(HeatGrid& g) {
     }
 }
 
+// body(n) for every interior node, k planes in parallel; for updates that touch only node n.
+template <class Body> void ForInteriorNodes(const HeatGrid& g, const Body& body) {
+#pragma omp parallel for schedule(static)
+    for (int k = 2; k <= g.KMAX - 1; ++k)
+        for (int j = 2; j <= g.JMAX - 1; ++j)
+            for (int i = 2; i <= g.IMAX - 1; ++i)
+                body(g.Node(i, j, k));
+}
+
 // Channel and filled volume-gate nodes are held at their fixed temperature. Done before the
 // node loops so that no node reads a neighbour that the same loop is writing.
 inline void HoldFixedNodes(HeatModel& m, bool alsoOld) {
@@ -308,19 +330,15 @@ inline void HoldFixedNodes(HeatModel& m, bool alsoOld) {
     const bool channels = ch.ChannelCount > 0 && sized;
     const bool gates = ch.GateEntityCount > 0 && sized;
     if (!channels && !gates) return;
-#pragma omp parallel for schedule(static)
-    for (int k = 2; k <= g.KMAX - 1; ++k)
-        for (int j = 2; j <= g.JMAX - 1; ++j)
-            for (int i = 2; i <= g.IMAX - 1; ++i) {
-                const int32_t n = g.Node(i, j, k);
-                const int32_t e = g.EntityOfNode[n];
-                const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
-                const bool hold = (channels && ent.Material == 5) ||
-                                  (gates && ent.Type == 16 && g.FluidFraction[g.GridToCell[n]] >= s.WetThreshold);
-                if (!hold) continue;
-                g.Temperature[n] = ch.EntityFixedTemperature[static_cast<std::size_t>(e)];
-                if (alsoOld) g.OldTemperature[n] = g.Temperature[n];
-            }
+    ForInteriorNodes(g, [&](int32_t n) {
+        const int32_t e = g.EntityOfNode[n];
+        const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
+        const bool hold = (channels && ent.Material == 5) ||
+                          (gates && ent.Type == 16 && g.FluidFraction[g.GridToCell[n]] >= s.WetThreshold);
+        if (!hold) return;
+        g.Temperature[n] = ch.EntityFixedTemperature[static_cast<std::size_t>(e)];
+        if (alsoOld) g.OldTemperature[n] = g.Temperature[n];
+    });
 }
 
 } // namespace tn::compute::heatkernel

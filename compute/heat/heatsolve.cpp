@@ -58,6 +58,19 @@ template <bool Jacobi> heatkernel::FaceTerms<Jacobi> TermsOf(const HeatModel& m,
     return heatkernel::FaceTerms<Jacobi>(m, r.channels, *r.fluxChannel, r.dirsol ? r.dirAxis : nullptr);
 }
 
+// The stencil of the air node at cast list entry q: the six per-node links in cyclic runs,
+// else the face layout. Returns the node.
+inline int32_t AirStencil(const HeatModel& m, bool cyclic, int32_t q, Stencil& st) {
+    const HeatGrid& g = m.G;
+    const int i = g.CastCellI[q], j = g.CastCellJ[q], k = g.CastCellK[q];
+    const int32_t n = g.Node(i, j, k);
+    if (cyclic)
+        NodeLinks(m, i, j, k, n, st);
+    else
+        FaceCoefficients(m, i, j, k, n, st);
+    return n;
+}
+
 // The exotherms, the floating powder and the held directional-solidification nodes of this
 // step, before the heat solve.
 void StepSources(HeatModel& m) {
@@ -72,20 +85,27 @@ template <bool Kinetics> void Iterate(HeatModel& m) {
     std::vector<uint8_t> flux;
     const StepRules r = RulesOf(m, flux);
     const bool flow = FlowActive(s);
-    const float thdt = s.HeatImplicitness * s.TimeStep, omega = s.HeatRelaxation;
+    const float thdt = s.HeatImplicitness * s.TimeStep, omega = s.HeatRelaxation,
+                wetThreshold = s.WetThreshold;
     const float* T = g.Temperature;
-    heatkernel::RedBlackIterate(m, !Kinetics, [&](int i, int j, int k, int32_t n) {
-        Stencil st;
-        heatkernel::FaceCoefficients(m, i, j, k, n, st);
-        const int32_t c = g.GridToCell[n];
-        if (flow && heatkernel::MaterialOfNode(m, n) == 1) {
-            const bool melt = Kinetics ? (m.L.WetFlag[c] == 1) : (g.FluidFraction[c] >= s.WetThreshold);
-            if (melt) AddAdvection(g, c, st);
-        }
-        if (r.channels) ChannelSweepRule(m, r, st);
-        if (!Kinetics && r.dirsol) heatkernel::DirSolRule(m, r.dirAxis, st, nullptr);
-        return std::fabs(heatkernel::RelaxNode(g, n, heatkernel::NeighbourSum(st, T), thdt, omega));
-    });
+    const uint8_t* fluxOf = r.fluxChannel->data();
+    const bool channels = r.channels, dirsol = r.dirsol;
+    const bool* dirAxis = r.dirAxis;
+    heatkernel::RedBlackIterate(
+        m, !Kinetics,
+        [&m, &g, fluxOf, channels, dirsol, dirAxis, flow, thdt, omega, wetThreshold, T](int i, int j, int k,
+                                                                                        int32_t n) {
+            Stencil st;
+            heatkernel::FaceCoefficients(m, i, j, k, n, st);
+            const int32_t c = g.GridToCell[n];
+            if (flow && heatkernel::MaterialOfNode(m, n) == 1) {
+                const bool melt = Kinetics ? (m.L.WetFlag[c] == 1) : (g.FluidFraction[c] >= wetThreshold);
+                if (melt) AddAdvection(g, c, st);
+            }
+            if (channels) heatkernel::ChannelSweepRule(m, fluxOf, st);
+            if (!Kinetics && dirsol) heatkernel::DirSolRule(m, dirAxis, st, nullptr);
+            return std::fabs(heatkernel::RelaxNode(g, n, heatkernel::NeighbourSum(st, T), thdt, omega));
+        });
 }
 
 } // namespace
@@ -177,14 +197,8 @@ void SetHeatAir(HeatModel& m) {
     float* T = g.Temperature;
     const int32_t* list = w.LatentNodeList.data();
     const double total = ListSum(w, w.AirNodeCount, [&](int32_t l) -> double {
-        const int32_t q = list[l];
-        const int i = g.CastCellI[q], j = g.CastCellJ[q], k = g.CastCellK[q];
-        const int32_t n = g.Node(i, j, k);
         Stencil st;
-        if (cyclic)
-            NodeLinks(m, i, j, k, n, st);
-        else
-            FaceCoefficients(m, i, j, k, n, st);
+        const int32_t n = AirStencil(m, cyclic, list[l], st);
         float D = -CoefficientSum(st);
         float J = 0.0f;
         if (r.channels) ChannelRule(m, r, T[n], st, D, J);
@@ -209,14 +223,8 @@ void CalHeatAir_OMP(HeatModel& m) {
     auto sweep = [&](const std::vector<int32_t>& list, int32_t count) {
         const int32_t* li = list.data();
         return ListSum(w, count, [&](int32_t l) -> double {
-            const int32_t q = li[l];
-            const int i = g.CastCellI[q], j = g.CastCellJ[q], k = g.CastCellK[q];
-            const int32_t n = g.Node(i, j, k);
             Stencil st;
-            if (cyclic)
-                NodeLinks(m, i, j, k, n, st);
-            else
-                FaceCoefficients(m, i, j, k, n, st);
+            const int32_t n = AirStencil(m, cyclic, li[l], st);
             if (r.channels) ChannelSweepRule(m, r, st);
             return static_cast<double>(
                 std::fabs(heatkernel::RelaxNode(g, n, NeighbourSum(st, T), dt, omega)));

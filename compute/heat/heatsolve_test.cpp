@@ -21,6 +21,18 @@ void Prepare(HeatHarness& h) {
     SetupEnthalpyCurves(h.model, log);
 }
 
+// Enthalpy curves, cast, mould and air temperatures (°C) with their properties, and the
+// solve's time step, tolerance and iteration limit.
+void Start(HeatHarness& h, float cast, float mould, float air, float dt, float tolerance,
+           int32_t iterations) {
+    Prepare(h);
+    h.SetTemperatures(cast, mould, air);
+    SetIniProperties(h.model);
+    h.model.S.TimeStep = dt;
+    h.model.S.HeatTolerance = tolerance;
+    h.model.S.HeatMaxIterations = iterations;
+}
+
 // Runs `steps` heat steps of the harness's time step.
 void Steps(HeatHarness& h, int steps) {
     HeatScalars& s = h.model.S;
@@ -61,12 +73,7 @@ TEST(HeatSolve, SemiInfiniteConductionFollowsErfc) {
     MakeBar(h, std::vector<int>(n, 2), std::vector<float>(n, 0.1f));
     h.SetHtc(0, 2, 1e8f);
     h.SetFace(1, 2, 100.0f);
-    Prepare(h);
-    h.SetTemperatures(0.0f, 500.0f, 500.0f);
-    SetIniProperties(h.model);
-    h.model.S.TimeStep = 0.02f;
-    h.model.S.HeatTolerance = 1e-8f;
-    h.model.S.HeatMaxIterations = 500;
+    Start(h, 0.0f, 500.0f, 500.0f, 0.02f, 1e-8f, 500);
     Steps(h, 500);
     const double alpha = 0.08 / (7.8 * 0.12), t = 10.0;
     double worst = 0.0;
@@ -107,12 +114,7 @@ TEST(HeatSolve, StefanFrontFollowsNeumann) {
     MakeBar(h, std::vector<int>(n, 1), std::vector<float>(n, 0.1f));
     h.SetHtc(0, 1, 1e8f);
     h.SetFace(1, 2, 400.0f);
-    Prepare(h);
-    h.SetTemperatures(661.5f, 0.0f, 661.5f);
-    SetIniProperties(h.model);
-    h.model.S.TimeStep = 0.05f;
-    h.model.S.HeatTolerance = 1e-8f;
-    h.model.S.HeatMaxIterations = 500;
+    Start(h, 661.5f, 0.0f, 661.5f, 0.05f, 1e-8f, 500);
     Steps(h, 400);
     // Front: where the solid fraction crosses 0.5.
     double front = -1.0;
@@ -150,12 +152,7 @@ TEST(HeatSolve, CompositeWallIsPiecewiseLinearWithTheSeriesFlux) {
     h.SetHtc(3, 4, 1e8f);
     h.SetFace(1, 2, 500.0f);
     h.SetFace(2, 2, 100.0f);
-    Prepare(h);
-    h.SetTemperatures(0.0f, 300.0f, 300.0f);
-    SetIniProperties(h.model);
-    h.model.S.TimeStep = 1e5f;
-    h.model.S.HeatTolerance = 1e-9f;
-    h.model.S.HeatMaxIterations = 2000;
+    Start(h, 0.0f, 300.0f, 300.0f, 1e5f, 1e-9f, 2000);
     Steps(h, 300);
     const float k[5] = {0, 0, 0.08f, 0.5f, 0.02f};
     // Resistance from the left face to each node centre, and in all.

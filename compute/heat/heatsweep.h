@@ -25,17 +25,22 @@
 namespace tn::compute::heatkernel {
 
 // Sum over fixed blocks of list entries 1..n, block sums added in order.
-template <class Body> double ListSum(HeatWork& w, int32_t n, Body body) {
+template <class Body> double ListSum(HeatWork& w, int32_t n, const Body& body) {
     const int32_t blocks = (n + kBlock - 1) / kBlock;
     if (w.Block.size() < static_cast<std::size_t>(blocks)) w.Block.resize(static_cast<std::size_t>(blocks));
     double* part = w.Block.data();
-#pragma omp parallel for schedule(static)
-    for (int32_t b = 0; b < blocks; ++b) {
-        double sum = 0.0;
-        const int32_t hi = std::min(n, (b + 1) * kBlock);
-        for (int32_t q = b * kBlock + 1; q <= hi; ++q)
-            sum += body(q);
-        part[b] = sum;
+#pragma omp parallel
+    {
+        // A copy per thread: its captured values stay in registers across the node stores.
+        const Body local = body;
+#pragma omp for schedule(static)
+        for (int32_t b = 0; b < blocks; ++b) {
+            double sum = 0.0;
+            const int32_t hi = std::min(n, (b + 1) * kBlock);
+            for (int32_t q = b * kBlock + 1; q <= hi; ++q)
+                sum += local(q);
+            part[b] = sum;
+        }
     }
     double total = 0.0;
     for (int32_t b = 0; b < blocks; ++b)
@@ -94,9 +99,9 @@ template <bool Jacobi> struct FaceTerms {
             Jacobi ? (c != 0 && m.L.WetFlag[c] == 1 && f >= m.S.WetThreshold) : f > m.S.WetThreshold;
         if (melt) AddAdvection(m.G, c, st);
     }
-    void Neighbours(int32_t, int32_t, const float* T, Stencil& st, float (&t)[6], float&, float&) const {
-        Gather(T, st, t);
-    }
+    // The neighbours are read in place by Weighted.
+    void Neighbours(int32_t, int32_t, const float*, Stencil&, float (&)[6], float&, float&) const {}
+    float Weighted(const Stencil& st, const float* T, const float (&)[6]) const { return NeighbourSum(st, T); }
     void Held(int32_t, Stencil& st, float& J) const {
         if (dirAxis != nullptr) DirSolRule(m, dirAxis, st, &J);
     }
@@ -129,39 +134,44 @@ template <class Layout, class Terms> void AssembleImplicit(HeatModel& m, const T
     HeatGrid& g = m.G;
     HeatScalars& s = m.S;
     HoldFixedNodes(m, false);
-    const float theta = s.HeatImplicitness, dt = s.TimeStep, omega = s.HeatRelaxation;
-    const AlloyEnthalpy& al = m.Alloy;
+    const float theta = s.HeatImplicitness, dt = s.TimeStep, omega = s.HeatRelaxation,
+                wetThreshold = s.WetThreshold;
+    const AlloyEnthalpy* al = &m.Alloy;
     float* T = g.Temperature;
-    const double total = PlaneSum(m.W, g, [&](int i, int j, int k, int32_t n) -> double {
-        const int32_t c = g.GridToCell[n];
-        const int32_t e = g.EntityOfNode[n];
-        const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
-        const int32_t mat = ent.Material;
-        Stencil st;
-        float t[6], D, J, Qs;
-        NodeEquation<Layout>(m, terms, i, j, k, n, c, e, mat, T, st, t, D, J, Qs);
-        g.HeatDiagonal[n] = D;
-        const float sigma = Layout::Weighted(st, t);
-        const float b =
-            ((1.0f - theta) * (D * T[n] + sigma) - J - Qs + g.HeatSource[n]) * dt + g.OldEnthalpy[n];
-        g.HeatSource[n] = b;
-        const float dT = (sigma * theta * dt + b) / (g.EffectiveHeatCapacity[n] - D * theta * dt) - T[n];
+    const ActiveRule activeRule(m);
+    const double total = PlaneSum(
+        m.W, g,
+        [&m, &g, terms, activeRule, al, T, theta, dt, omega, wetThreshold](int i, int j, int k,
+                                                                           int32_t n) -> double {
+            const int32_t c = g.GridToCell[n];
+            const int32_t e = g.EntityOfNode[n];
+            const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
+            const int32_t mat = ent.Material;
+            Stencil st;
+            float t[6], D, J, Qs;
+            NodeEquation<Layout>(m, terms, i, j, k, n, c, e, mat, T, st, t, D, J, Qs);
+            g.HeatDiagonal[n] = D;
+            const float sigma = terms.Weighted(st, T, t);
+            const float b =
+                ((1.0f - theta) * (D * T[n] + sigma) - J - Qs + g.HeatSource[n]) * dt + g.OldEnthalpy[n];
+            g.HeatSource[n] = b;
+            const float dT = (sigma * theta * dt + b) / (g.EffectiveHeatCapacity[n] - D * theta * dt) - T[n];
 
-        const bool wet = g.FluidFraction[c] >= s.WetThreshold;
-        const bool active = AssembledActive(m, e, ent, wet);
-        g.HeatActive[n] = active ? 1 : 0;
-        if (mat == 1 && c != 0) g.CellTemperature[c] = T[n];
-        if (!active) return 0.0;
-        if (mat == 1 && c != 0 && wet) {
-            const float hest = (omega * dT + T[n]) * g.EffectiveHeatCapacity[n];
-            if (Mushy(al, g.OldEnthalpy[n], hest)) {
-                const float fs = FractionOf(al, hest);
-                g.SolidFraction[c] = fs;
-                g.EffectiveHeatCapacity[n] = MushyCapacity(m, fs, hest);
+            const bool wet = g.FluidFraction[c] >= wetThreshold;
+            const bool active = activeRule(e, ent, wet);
+            g.HeatActive[n] = active ? 1 : 0;
+            if (mat == 1 && c != 0) g.CellTemperature[c] = T[n];
+            if (!active) return 0.0;
+            if (mat == 1 && c != 0 && wet) {
+                const float hest = (omega * dT + T[n]) * g.EffectiveHeatCapacity[n];
+                if (Mushy(*al, g.OldEnthalpy[n], hest)) {
+                    const float fs = FractionOf(*al, hest);
+                    g.SolidFraction[c] = fs;
+                    g.EffectiveHeatCapacity[n] = MushyCapacity(m, fs, hest);
+                }
             }
-        }
-        return static_cast<double>(std::fabs(dT));
-    });
+            return static_cast<double>(std::fabs(dT));
+        });
     s.HeatResidualReference = std::max(total, 1e-10);
 }
 
@@ -173,7 +183,7 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
     HeatGrid& g = m.G;
     HeatScalars& s = m.S;
     auto half = [&](int32_t count, const int32_t* li, const int32_t* lj, const int32_t* lk) {
-        return ListSum(m.W, count, [&](int32_t q) -> double {
+        return ListSum(m.W, count, [&g, node, li, lj, lk](int32_t q) -> double {
             const int i = li[q], j = lj[q], k = lk[q];
             const int32_t n = g.Node(i, j, k);
             if (g.HeatActive[n] != 1) return 0.0;
@@ -214,6 +224,7 @@ template <class Layout, class Terms> void JacobiIterate(HeatModel& m, const Term
     HoldFixedNodes(m, false);
     const float dt = s.TimeStep, tref = s.ReferenceTemperature;
     const AlloyEnthalpy& al = m.Alloy;
+    const bool channels = m.Ch.ChannelCount > 0, gates = m.Ch.GateEntityCount > 0;
     double* part = PlaneSlots(m.W, g.KMAX, 3);
     float* T = g.Temperature;
     const float* Told = g.OldTemperature;
@@ -223,51 +234,54 @@ template <class Layout, class Terms> void JacobiIterate(HeatModel& m, const Term
     int flips = 0;
     while (s.HeatIterations <= s.HeatMaxIterations) {
         std::copy(T, T + g.NGRID + 1, g.OldTemperature);
-#pragma omp parallel for schedule(static)
-        for (int k = 2; k <= g.KMAX - 1; ++k) {
-            double cnt = 0.0, sum2 = 0.0, ref = 0.0;
-            for (int j = 2; j <= g.JMAX - 1; ++j) {
-                for (int i = 2; i <= g.IMAX - 1; ++i) {
-                    const int32_t n = g.Node(i, j, k);
-                    const int32_t c = g.GridToCell[n];
-                    const int32_t e = g.EntityOfNode[n];
-                    const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
-                    const int32_t mat = ent.Material;
-                    const bool wet = g.FluidFraction[c] >= s.WetThreshold;
-                    bool active = e != 0 && (mat != 1 || wet);
-                    if ((m.Ch.ChannelCount > 0 && mat == 5) ||
-                        (m.Ch.GateEntityCount > 0 && ent.Type == 16 && wet))
-                        active = false;
-                    g.HeatActive[n] = active ? 1 : 0;
-                    if (!active) continue;
-                    Stencil st;
-                    float t[6], D, J, Qs;
-                    NodeEquation<Layout>(m, terms, i, j, k, n, c, e, mat, Told, st, t, D, J, Qs);
-                    // J starts at +0, so it never becomes −0 and adding a zero charge keeps its bits.
-                    J += Qs;
-                    const float tnew =
-                        (Layout::Weighted(st, t) * dt + (g.HeatSource[n] - J) * dt + g.OldEnthalpy[n]) /
-                        (g.EffectiveHeatCapacity[n] - D * dt);
-                    T[n] = tnew;
-                    if (mat == 1 && c != 0 && m.L.WetFlag[c] == 1) {
-                        cnt += 1.0;
-                        const double d = static_cast<double>(tnew - Told[n]);
-                        sum2 += d * d;
-                        ref += static_cast<double>(std::fabs(tref + tnew));
-                        const float h = g.EffectiveHeatCapacity[n] * tnew;
-                        const float fs = FractionOf(al, h);
-                        g.SolidFraction[c] = fs;
-                        if (Mushy(al, g.OldEnthalpy[n], h)) {
-                            const float cm = MushyCapacity(m, fs, h);
-                            g.EffectiveHeatCapacity[n] = cm;
-                            T[n] = h / cm;
+#pragma omp parallel
+        {
+            // A copy per thread: the terms stay in registers across the node stores.
+            const Terms local = terms;
+#pragma omp for schedule(static)
+            for (int k = 2; k <= g.KMAX - 1; ++k) {
+                double cnt = 0.0, sum2 = 0.0, ref = 0.0;
+                for (int j = 2; j <= g.JMAX - 1; ++j) {
+                    for (int i = 2; i <= g.IMAX - 1; ++i) {
+                        const int32_t n = g.Node(i, j, k);
+                        const int32_t c = g.GridToCell[n];
+                        const int32_t e = g.EntityOfNode[n];
+                        const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
+                        const int32_t mat = ent.Material;
+                        const bool wet = g.FluidFraction[c] >= s.WetThreshold;
+                        bool active = e != 0 && (mat != 1 || wet);
+                        if ((channels && mat == 5) || (gates && ent.Type == 16 && wet)) active = false;
+                        g.HeatActive[n] = active ? 1 : 0;
+                        if (!active) continue;
+                        Stencil st;
+                        float t[6], D, J, Qs;
+                        NodeEquation<Layout>(m, local, i, j, k, n, c, e, mat, Told, st, t, D, J, Qs);
+                        // J starts at +0, so it never becomes −0 and adding a zero charge keeps its bits.
+                        J += Qs;
+                        const float tnew =
+                            (local.Weighted(st, Told, t) * dt + (g.HeatSource[n] - J) * dt + g.OldEnthalpy[n]) /
+                            (g.EffectiveHeatCapacity[n] - D * dt);
+                        T[n] = tnew;
+                        if (mat == 1 && c != 0 && m.L.WetFlag[c] == 1) {
+                            cnt += 1.0;
+                            const double d = static_cast<double>(tnew - Told[n]);
+                            sum2 += d * d;
+                            ref += static_cast<double>(std::fabs(tref + tnew));
+                            const float h = g.EffectiveHeatCapacity[n] * tnew;
+                            const float fs = FractionOf(al, h);
+                            g.SolidFraction[c] = fs;
+                            if (Mushy(al, g.OldEnthalpy[n], h)) {
+                                const float cm = MushyCapacity(m, fs, h);
+                                g.EffectiveHeatCapacity[n] = cm;
+                                T[n] = h / cm;
+                            }
                         }
                     }
                 }
+                part[3 * k] = cnt;
+                part[3 * k + 1] = sum2;
+                part[3 * k + 2] = ref;
             }
-            part[3 * k] = cnt;
-            part[3 * k + 1] = sum2;
-            part[3 * k + 2] = ref;
         }
         double cnt = 0.0, sum2 = 0.0, ref = 0.0;
         for (int k = 2; k <= g.KMAX - 1; ++k) {

@@ -2,8 +2,9 @@
 """Every run loop to its end through the solver: one coarse makedemo fixture per loop kind
 (filling only, with heat, transient, solidification with and without flow, additional pours,
 casting cycles, heat-only cycles), each ending with exit status 0 and a result folder the
-independent reader decodes; and the 10 mm demo stopped twice by SIGTERM with -save_restart and
-resumed with -restart, ending with the result folder of an uninterrupted run.
+independent reader decodes; and runs stopped by SIGTERM with -save_restart and resumed with
+-restart (the 10 mm demo twice, a two-cycle casting in its second cycle), ending with the result
+folder of an uninterrupted run.
 
 Usage: demo_loops_test.py <bin folder> <tnresults.py> <tncompute_process_test.py>
                           <demo_run_test.py> <work folder> [unittest arguments]
@@ -67,11 +68,12 @@ class LauncherRun:
     """tncompute driven by the launcher peer (the switches -restart and -save_restart act only
     under a launcher); a thread answers the reports until the end report."""
 
-    def __init__(self, folder, *switches, stop_at_step=None):
+    def __init__(self, folder, *switches, stop_at_step=None, stop_at_report=None):
         peers = load_module("tncompute_process_test", PEER_MODULE)
         self.peers = peers
         self.END = peers.END
         self.stop_at_step = stop_at_step
+        self.stop_at_report = stop_at_report
         self.stopped_at = None
         sock = os.path.join(folder, "launcher.sock")
         if os.path.exists(sock):
@@ -92,22 +94,25 @@ class LauncherRun:
 
     def _serve(self):
         try:
-            if self.stop_at_step is not None:
-                self._stop_at(self.stop_at_step)
+            if self.stop_at_step is not None or self.stop_at_report is not None:
+                self._stop_at(self.stop_at_step, self.stop_at_report)
             if self.end is None:
                 self.end = self.peer.serve_until(self.END)
         except (EOFError, OSError, AssertionError):
             pass
 
-    def _stop_at(self, step):
-        """SIGTERM while the answer to the progress report of the given step is held. The solver
+    def _stop_at(self, step, count=None):
+        """SIGTERM while the answer to the progress report of the given step (or the count-th
+        progress report, for runs whose step count starts again each cycle) is held. The solver
         thread waits for that answer, and for the front end at every later report, which takes
         the signal before it serves the next one: the stop lands at the end of that step or the
         next, however loaded the machine, and never after the run has ended."""
         p = self.peers
+        seen = 0
         while True:
             report = self.peer.take_report(self.peer.read_frame())
-            if report[1] == p.INFO and struct.unpack_from("<i", report[4], 4)[0] >= step:
+            seen += report[1] == p.INFO
+            if report[1] == p.INFO and (seen >= count if count else struct.unpack_from("<i", report[4], 4)[0] >= step):
                 self.stopped_at = struct.unpack_from("<i", report[4], 4)[0]
                 self.proc.send_signal(signal.SIGTERM)
                 self.peer.write_frame(p.REPLY, 1, 0)
@@ -180,6 +185,7 @@ class RunLoops(unittest.TestCase):
         ("pours_transient", ["--run-mode", "3", "--pours", "3"]),
         ("cycles", ["--cycles", "2"]),
         ("heat_only_cycles", ["--heat-only-cycles", "1", "--cycles", "1"]),
+        ("volume_gate", ["--volume-gate"]),  # filling and solidification fed by a gate entity
     ]
 
     def test_each_loop_runs_to_its_end(self):
@@ -198,26 +204,38 @@ class RunLoops(unittest.TestCase):
 
 
 class StopAndResume(unittest.TestCase):
-    """The 10 mm demo stopped by SIGTERM with -save_restart while it fills, resumed with -restart
-    and -save_restart, stopped again while it solidifies and resumed to its end, leaves the
-    result folder of a run that was never stopped: every file byte for byte but the run log
-    (a differing frame is named by its first differing field)."""
+    """A run stopped by SIGTERM with -save_restart and resumed with -restart (and -save_restart,
+    to be stopped again) leaves the result folder of a run that was never stopped: every file
+    byte for byte but the run log (a differing frame is named by its first differing field).
+    The 10 mm demo is stopped while it fills and again while it solidifies; a two-cycle casting
+    fixture is stopped in its second cycle."""
 
-    STOPS = (60, 200)  # progress steps: filling ends near step 190 of the 246
+    # name, makedemo options, cell size, stops: ("step", n) at the progress report of step n,
+    # ("report", n) at the n-th progress report of the run.
+    CASES = [
+        ("demo", [], "10", [("step", 60), ("step", 200)]),  # filling ends near step 190 of 246
+        ("cycles", ["--cycles", "2"], CELL, [("report", 200)]),
+    ]
 
     def test_resumed_run_ends_with_the_results_of_an_uninterrupted_run(self):
-        whole = make("resume_whole", cell="10")
+        for name, options, cell, stops in self.CASES:
+            with self.subTest(name):
+                self.check(name, options, cell, stops)
+
+    def check(self, name, options, cell, stops):
+        whole = make("resume_%s_whole" % name, *options, cell=cell)
         status, err = run_headless(whole)
         self.assertEqual(status, 0, tail(err))
         reference = result_names(whole)
 
-        folder = make("resume_stopped", cell="10")
+        folder = make("resume_%s_stopped" % name, *options, cell=cell)
         res = os.path.join(folder, "demo_Res")
         switches = ("-save_restart",)
-        for stop in self.STOPS:
-            run = LauncherRun(folder, *switches, stop_at_step=stop)
+        for kind, at in stops:
+            run = LauncherRun(folder, *switches, stop_at_step=at if kind == "step" else None,
+                              stop_at_report=at if kind == "report" else None)
             status, err = run.wait()
-            self.assertEqual(run.stopped_at, stop, "no progress report of step %d\n%s" % (stop, tail(err)))
+            self.assertIsNotNone(run.stopped_at, "no progress report %s %d\n%s" % (kind, at, tail(err)))
             self.assertEqual(status, 2, "stopped run: exit status %d\n%s" % (status, tail(err)))
             self.assertEqual(run.end[2], 8, tail(err))
             self.assertLess(len(frame_names(folder)), len(frame_names(whole)), "the stop came after the last frame")
@@ -235,13 +253,13 @@ class StopAndResume(unittest.TestCase):
         compare.RESULTS = RESULTS
         # Progress frames in time order first, the history frame (the end state) last.
         differing = []
-        for name in sorted(reference, key=lambda n: (n.endswith((".tqf", ".tqfx")), n)):
-            with open(os.path.join(whole, "demo_Res", name), "rb") as f:
+        for file in sorted(reference, key=lambda n: (n.endswith((".tqf", ".tqfx")), n)):
+            with open(os.path.join(whole, "demo_Res", file), "rb") as f:
                 a = f.read()
-            with open(os.path.join(res, name), "rb") as f:
+            with open(os.path.join(res, file), "rb") as f:
                 b = f.read()
             if a != b:
-                differing.append(name)
+                differing.append(file)
         frames = [n for n in differing if n.endswith((".tqr", ".tqrx", ".tqf", ".tqfx"))]
         if frames:
             self.fail("%s (differing: %s)" % (compare.first_difference(whole, folder, frames[0]), ", ".join(differing)))

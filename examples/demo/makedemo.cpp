@@ -21,6 +21,9 @@
 //   --cycles N            cyclic casting: N casting cycles in a steel die (H13)
 //   --heat-only-cycles M  cyclic casting: M heat-only cycles before the casting cycles
 //   --text-setup          also exports the set-up file as text ("<project>.prp")
+//   --volume-gate         fed by a volume gate instead of the top gate: a gate entity on the
+//                         sprue, inside a mould closed on top, pours at the gate speed
+//                         downwards into the sprue
 //   --plunger             a die-casting shot in place of the gravity casting (see
 //                         MakePlungerShot); with --cycles N, N shots in a row
 //
@@ -89,6 +92,8 @@ struct DemoParameters {
     int castingCycles = 0;
     int heatOnlyCycles = 0;
     bool textSetup = false;
+    bool volumeGate = false;
+    float volumeGateBox[6] = {-60, 40, 100, -40, 60, 120}; // on the sprue, as wide as it
     bool plunger = false; // a die-casting shot (MakePlungerShot)
 
     bool cyclic() const { return castingCycles + heatOnlyCycles > 0; }
@@ -177,7 +182,7 @@ bool ParseTimes(const char* text, std::vector<float>& out) {
 constexpr const char* kUsage =
     "usage: makedemo <output folder> [cell size in mm, default 5] [--run-mode 1..5] [--feeding-flow]\n"
     "                [--pours T1,T2,...] [--cycles N] [--heat-only-cycles M] [--text-setup]\n"
-    "                [--plunger]\n";
+    "                [--volume-gate] [--plunger]\n";
 
 // 0 when the arguments were taken; else the message has been printed.
 int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
@@ -216,6 +221,8 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
             }
         } else if (a == "--text-setup") {
             p.textSetup = true;
+        } else if (a == "--volume-gate") {
+            p.volumeGate = true;
         } else if (a.rfind("--", 0) == 0) {
             std::fprintf(stderr, "makedemo: unknown option %s\n%s", a.c_str(), kUsage);
             return 1;
@@ -241,6 +248,10 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
     }
     if (p.cyclic() && (!p.pours.empty() || p.feedingFlow)) {
         std::fprintf(stderr, "makedemo: a cyclic casting takes no additional pours and no feeding flow\n");
+        return 1;
+    }
+    if (p.volumeGate && (p.cyclic() || !p.pours.empty() || p.plunger)) {
+        std::fprintf(stderr, "makedemo: --volume-gate pours once into the gravity casting: no cycles, additional pours or plunger\n");
         return 1;
     }
     if (p.cyclic() && p.castingCycles == 0) {
@@ -344,6 +355,19 @@ CGate* SetTopGate(CGatePool& gates, const DemoParameters& p) {
     top->setConstantTemperature(p.pouringTemperature);
     top->applyInputType(true);
     return top;
+}
+
+// The volume gate of the gate dialog: velocity constant (the pour's speed, m/s, along the
+// direction the mesh gives it, into the sprue) and the pouring temperature.
+CGateObj* SetVolumeGate(CSimEntityPool& pool, const DemoParameters& p) {
+    const std::vector<CPrepEntity*> gates = pool.getEntitiesOfKind(ENTITY_CAST, PART_GATE);
+    if (gates.size() != 1 || !gates.front()->devices.insideGate) return nullptr;
+    CXGate* g = gates.front()->devices.insideGate.get();
+    g->name = "Volume gate";
+    g->flowKind = 0;
+    g->velocity.setConstant(p.gateSpeed / 100.0f);
+    g->setConstantTemperature(p.pouringTemperature);
+    return g;
 }
 
 bool WriteJson(const fs::path& file, const DemoParameters& p, const std::string& project, float gateAreaMm2) {
@@ -593,6 +617,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "makedemo: the demo geometry could not be built\n");
         return 2;
     }
+    if (p.volumeGate && !AddCastPart(pool, "Volume gate", PART_GATE, p.volumeGateBox)) {
+        std::fprintf(stderr, "makedemo: the volume gate could not be built\n");
+        return 2;
+    }
     pool.sortAndRenumber();
     pool.updateBounds();
     doc.updateAfterModelChange(0);
@@ -605,6 +633,11 @@ int main(int argc, char** argv) {
     for (int f = 0; f < 6; ++f) mould.wallThickness[f] = p.wall;
     mould.wallThickness[5] = 0.0f;
     mould.gateFace[5] = 1;
+    if (p.volumeGate) {
+        // The gate entity feeds the sprue inside the mould: sand above it, no face gate.
+        mould.wallThickness[5] = p.wall;
+        mould.gateFace[5] = 0;
+    }
     md.setMouldRecord(mould, 2);
     md.domainMin = md.moldMin;
     md.domainMax = md.moldMax;
@@ -646,9 +679,10 @@ int main(int argc, char** argv) {
     }
     if (p.cyclic()) SetCycles(*setup.cycle, *setup.simEntityPool, p);
 
-    CGate* gate = SetTopGate(*setup.gatePool, p);
+    CGateObj* gate = p.volumeGate ? SetVolumeGate(*setup.simEntityPool, p) : SetTopGate(*setup.gatePool, p);
     if (gate == nullptr) {
-        std::fprintf(stderr, "makedemo: the mesh has no single gate on the mould's top face\n");
+        std::fprintf(stderr, p.volumeGate ? "makedemo: the volume gate entity has no gate of its own\n"
+                                          : "makedemo: the mesh has no single gate on the mould's top face\n");
         return 2;
     }
     setup.linkInlets();

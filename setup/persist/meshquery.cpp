@@ -17,7 +17,8 @@ void MeshContactFaces(const COrthoMesh& mesh, int32_t a, int32_t b, const Float3
     area = 0.0f;
     vector = Float3(0.0f, 0.0f, 0.0f);
     if (a == b || !Usable(mesh)) return;
-    double sums[3] = {0.0, 0.0, 0.0};
+    // Per axis: the face areas between a and b, and their sum signed by the side b lies on.
+    double sums[3] = {0.0, 0.0, 0.0}, signed_[3] = {0.0, 0.0, 0.0};
     for (int axis = 0; axis < 3; ++axis) {
         const int u = (axis + 1) % 3, v = (axis + 2) % 3;
         int32_t idx[3];
@@ -29,13 +30,31 @@ void MeshContactFaces(const COrthoMesh& mesh, int32_t a, int32_t b, const Float3
                     int32_t next[3] = {idx[0], idx[1], idx[2]};
                     ++next[axis];
                     const int32_t c2 = mesh.cellAt(next[0], next[1], next[2]);
-                    if ((c1 == a && c2 == b) || (c1 == b && c2 == a))
-                        sums[axis] += double(mesh.size[u][size_t(idx[u])]) * mesh.size[v][size_t(idx[v])];
+                    if (!((c1 == a && c2 == b) || (c1 == b && c2 == a))) continue;
+                    const double f = double(mesh.size[u][size_t(idx[u])]) * mesh.size[v][size_t(idx[v])];
+                    sums[axis] += f;
+                    signed_[axis] += c1 == a ? f : -f;
                 }
     }
-    vector = Float3(float(sums[0]), float(sums[1]), float(sums[2]));
-    const double len = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
-    const double w[3] = {len > 0 ? std::fabs(d.x) / len : 1.0, len > 0 ? std::fabs(d.y) / len : 1.0,
-                         len > 0 ? std::fabs(d.z) / len : 1.0};
+    // The mean normal from a towards b, snapped to an axis it nearly lies on: the way a gate
+    // entity pours into its neighbour.
+    const double len = std::sqrt(signed_[0] * signed_[0] + signed_[1] * signed_[1] + signed_[2] * signed_[2]);
+    double n[3] = {0.0, 0.0, 0.0};
+    if (len > 0.0)
+        for (int q = 0; q < 3; ++q)
+            n[q] = signed_[q] / len;
+    const double x = std::fabs(n[0]), y = std::fabs(n[1]), z = std::fabs(n[2]);
+    bool snapped = false;
+    if (y + z > 10000.0 * x) n[0] = 0.0, snapped = true;
+    if (x + z > 10000.0 * y) n[1] = 0.0, snapped = true;
+    if (x + y > 10000.0 * z) n[2] = 0.0, snapped = true;
+    const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (snapped && l > 0.0)
+        for (double& c : n)
+            c /= l;
+    vector = Float3(float(n[0]), float(n[1]), float(n[2]));
+    const double dl = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+    const double w[3] = {dl > 0 ? std::fabs(d.x) / dl : 1.0, dl > 0 ? std::fabs(d.y) / dl : 1.0,
+                         dl > 0 ? std::fabs(d.z) / dl : 1.0};
     area = float(sums[0] * w[0] + sums[1] * w[1] + sums[2] * w[2]);
 }

@@ -10,7 +10,8 @@
 
 class COrthoMesh;
 
-// The cell faces between the cells of entity a and those of entity b: `vector` gets the
-// per-axis sums of their areas, `area` their sum weighted by the direction d (each axis by
+// The cell faces between the cells of entity a and those of entity b: `vector` gets their
+// mean normal from a towards b (unit, snapped to an axis it nearly lies on; 0 without shared
+// faces), `area` the sum of their areas weighted by the direction d (each axis by
 // |d.axis| / |d|; unweighted for a zero direction). Both 0 when a equals b.
 void MeshContactFaces(const COrthoMesh& mesh, int32_t a, int32_t b, const Float3& d, float& area, Float3& vector);

@@ -1,4 +1,5 @@
 #include "setup/persist/prepdata.h"
+#include "setup/persist/meshquery.h"
 
 #include "common/io/xmlelem.h"
 #include "platform/base/debuglog.h"
@@ -124,6 +125,30 @@ TEST_F(PrepData, SandModelWithAndWithoutAMesh) {
     EXPECT_EQ(p.hpdc->sleeveEntity, sleeveMark); // left as it was
     EXPECT_EQ(p.hpdc->inlet, nullptr);
     EXPECT_FLOAT_EQ(p.castVolume, 16000.0f); // derived volumes keep their values
+}
+
+// A gate entity pours the way its shared faces face: the mean normal from the gate into its
+// neighbour, signed (the sleeve lies on the gate's -x side, the cavity on its +x side).
+TEST_F(PrepData, ContactFacesOfAGateEntityFaceFromItIntoItsNeighbour) {
+    auto m = MakeDieCastingModel();
+    struct Case {
+        int32_t a, b;
+        float x;
+    } cases[] = {{2, 1, -1.0f}, {2, 3, 1.0f}, {1, 2, 1.0f}, {3, 2, -1.0f}};
+    for (const Case& c : cases) {
+        float area = 0.0f;
+        Float3 normal;
+        MeshContactFaces(m->mesh, c.a, c.b, Float3(1.0f, 0.0f, 0.0f), area, normal);
+        EXPECT_FLOAT_EQ(area, 400.0f) << c.a << " " << c.b;
+        EXPECT_FLOAT_EQ(normal.x, c.x) << c.a << " " << c.b;
+        EXPECT_FLOAT_EQ(normal.y, 0.0f);
+        EXPECT_FLOAT_EQ(normal.z, 0.0f);
+    }
+    float area = 1.0f;
+    Float3 normal(1.0f, 1.0f, 1.0f);
+    MeshContactFaces(m->mesh, 1, 3, Float3(1.0f, 0.0f, 0.0f), area, normal); // no shared face
+    EXPECT_EQ(area, 0.0f);
+    EXPECT_EQ(normal.x, 0.0f);
 }
 
 TEST_F(PrepData, DieCastingLinksTheSleeveTheGateAndTheMeltWeight) {

@@ -7,6 +7,7 @@
 // the filling-rate stage, from the fill kernel's own state, which is ahead of the run words
 // until the stage returns.
 #include "compute/app/bindoutput.h"
+#include "compute/app/bindprocess.h"
 #include "compute/app/bindviews.h"
 
 #include "compute/app/runcontrol.h"
@@ -566,6 +567,7 @@ void BindOutputViews(InputState& s) {
     o.RealFlowModule = MeshGrid.RealFlow;
     o.RotationalForce = s.Models.Rotation.Enabled;
     o.PlungerCount = s.Modules.PlungerCount;
+    o.PlungerChannel = PistonCarriesChannel(s); // the restart keeps the carried channel's cells
     o.ShrinkageModel = s.Run.ShrinkageModelMode != 0 ? 1 : 0;
     o.MicrostructureModel = s.Run.MicrostructureModel;
     o.MtskModel = s.Models.Microstructure.MtskOn;

@@ -18,6 +18,7 @@
 #include "compute/init/processmodules.h"
 #include "compute/input/flowcells.h"
 #include "compute/input/inputstate.h"
+#include "compute/output/outputstate.h"
 #include "compute/output/steprecords.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/processfields.h"
@@ -159,12 +160,64 @@ void BindPlungerSettings(InputState& in) {
     PlungerMotion.ChannelCount = in.Channels.ChannelCount;
 }
 
+// What the reset between cycles needs of the set-up just run: per face line its base across
+// the axis, the first sleeve cell ahead of the piston (face side) and the piston's front cell
+// (piston side), both as placed here, before the piston moves; the channel flag; and the cast
+// entities the sleeve touches, which the piston may push into.
+void KeepPlungerForCycleReset() {
+    const PlungerFaceState& p = Fill.Plunger;
+    RunPlungerViews& r = RunPlunger;
+    r = RunPlungerViews{};
+    r.SleeveEntity = p.PLUNGER_SLEEVE;
+    r.PistonEntity = p.PLUNGER_PISTON;
+    r.PistonFlag = p.PISTON_CHANNEL;
+    if (p.PLUNGER_SLEEVE >= 1 && static_cast<std::size_t>(p.PLUNGER_SLEEVE) < Fill.Entities.size())
+        for (int32_t e : Fill.Entities[static_cast<std::size_t>(p.PLUNGER_SLEEVE)].ContactNeighbour)
+            if (e >= 1 && e != p.PLUNGER_SLEEVE && std::find(r.RelatedEntities.begin(), r.RelatedEntities.end(), e) == r.RelatedEntities.end())
+                r.RelatedEntities.push_back(e);
+    const std::size_t lines = std::min({p.PlungerFaceBase.size(), p.PlungerFaceFirst.size(), p.PlungerFaceAxis.size()});
+    for (int32_t n = 1; n <= p.NPLUNGERFACE && static_cast<std::size_t>(n) < lines; ++n) {
+        const std::size_t at = static_cast<std::size_t>(n);
+        if (p.PlungerFaceFirst[at] < 1) continue; // a line the piston does not reach
+        r.FaceNodeBase.push_back(p.PlungerFaceBase[at]);
+        r.FaceSideIndex.push_back(p.PlungerFaceFirst[at]);
+        r.PistonSideIndex.push_back(p.PlungerFaceAxis[at]);
+    }
+}
+
 // The piston's motion takes over the speed table and the start state of every plunger set-up.
 void AdoptPlunger() {
-    if (Proc.PlungerCount > 0) AdoptPlungerSetUp(g_input->Hpdc.Plunger);
+    if (Proc.PlungerCount < 1) return;
+    AdoptPlungerSetUp(g_input->Hpdc.Plunger);
+    KeepPlungerForCycleReset();
+}
+
+// A cyclic run sets the plunger up at each cycle's casting stage, after InitProcessModules: at
+// the start of a later cycle the plunger record still holds the previous shot's moved piston,
+// which must not replace what the reset keeps.
+void AdoptPlungerAfterInitProcessModules() {
+    if (Proc.PlungerCount < 1) return;
+    AdoptPlungerSetUp(g_input->Hpdc.Plunger);
+    if (SolverRun.CyclicOn != 1) KeepPlungerForCycleReset();
+}
+
+// The reset between cycles clears the entities' volume sums with their melt; the next cycle's
+// melt balance caps each entity's melt at its volume and the plunger its charge at the sleeve's,
+// so they are summed again from the cells as they stand before that cycle is set up.
+void SumEntityVolumesForNextCycle() {
+    if (SolverRun.CurrentCycle <= 1) return;
+    for (EntityRecord& e : Fill.Entities) {
+        double v = 0.0;
+        for (const int32_t n : e.Nodes) {
+            const int32_t c = FlowCells.GridToCell[static_cast<std::size_t>(n)];
+            if (c > 0) v += FlowCells.CellVolume[static_cast<std::size_t>(c)];
+        }
+        e.Volume = static_cast<float>(v);
+    }
 }
 
 void InitProcessModulesBefore() {
+    SumEntityVolumesForNextCycle();
     SyncStepWords();
     BindProcessLists();
 }
@@ -172,7 +225,7 @@ void InitProcessModulesBefore() {
 void InitProcessModulesAfter() {
     BindProcessLists();
     SyncProcessToRun();
-    AdoptPlunger();
+    AdoptPlungerAfterInitProcessModules();
 }
 
 // A run call between what the process state needs before and after it. Installing again keeps
@@ -189,6 +242,66 @@ template <void (**Prev)(), void (*Before)(), void (*After)()> void Wrap(void (*&
 }
 void Nothing() {}
 
+// The restart places the channel points of a channel the piston carries again on the channel's
+// restored cells. Its points are the input's channel stages (the stage's reference end:
+// coordinates in Work[0..2], grid indices in Work[3..5]); a distance-table stage (kind 4 over
+// distance, dependency 6) is one the piston moves, and what the restart placed goes back into
+// the records the heat stage and the piston motion read.
+bool ChannelStageMoves(const ChannelRecord& r, int32_t m) {
+    const std::size_t w = static_cast<std::size_t>(m);
+    return w < r.Kind.size() && r.Kind[w] == 4 && w < r.StageTables.size() && r.StageTables[w].count != 1 &&
+           r.StageTables[w].dependency == 6;
+}
+
+int32_t ChannelRecordCount() {
+    const ChannelSettings& c = g_input->Channels;
+    return std::min<int32_t>(c.ChannelCount, static_cast<int32_t>(c.Channels.size()) - 1);
+}
+
+void PutChannelPointsForRestore() {
+    auto& out = Out.R.Channels;
+    out.clear();
+    if (!g_input) return;
+    for (int32_t c = 1; c <= ChannelRecordCount(); ++c) {
+        const ChannelRecord& r = g_input->Channels.Channels[static_cast<std::size_t>(c)];
+        OutputState::Restart::Channel ch;
+        ch.entity = r.Entity;
+        for (int32_t m = 1; m <= r.Stages; ++m) {
+            const std::size_t w = static_cast<std::size_t>(m);
+            OutputState::Restart::ChannelPoint pt;
+            if (ChannelStageMoves(r, m)) pt.controlKind = 4, pt.referenceKind = 6;
+            for (int a = 0; a < 3; ++a) {
+                pt.direction[a] = w < r.Direction[a].size() ? r.Direction[a][w] : 0.0f;
+                pt.coord[a] = w < r.Work[a].size() ? r.Work[a][w] : 0.0f;
+                pt.node[a] = w < r.Work[3 + a].size() ? static_cast<int>(r.Work[3 + a][w]) : 0;
+            }
+            ch.points.push_back(pt);
+        }
+        out.push_back(std::move(ch));
+    }
+}
+
+void TakeChannelPointsAfterRestore() {
+    BindProcessLists();
+    if (!g_input) return;
+    const auto& placed = Out.R.Channels;
+    for (int32_t c = 1; c <= ChannelRecordCount() && static_cast<std::size_t>(c) <= placed.size(); ++c) {
+        ChannelRecord& r = g_input->Channels.Channels[static_cast<std::size_t>(c)];
+        const auto& points = placed[static_cast<std::size_t>(c - 1)].points;
+        for (int32_t m = 1; m <= r.Stages && static_cast<std::size_t>(m) <= points.size(); ++m) {
+            if (!ChannelStageMoves(r, m)) continue;
+            const std::size_t w = static_cast<std::size_t>(m);
+            const auto& pt = points[w - 1];
+            for (std::vector<float>& v : r.Work)
+                if (v.size() <= w) v.resize(w + 1, 0.0f);
+            for (int a = 0; a < 3; ++a) {
+                r.Work[a][w] = pt.coord[a];
+                r.Work[3 + a][w] = static_cast<float>(pt.node[a]);
+            }
+        }
+    }
+}
+
 void (*g_initFlowFields)() = nullptr;
 void (*g_initProcessModules)() = nullptr;
 void (*g_initPlungerInlet)() = nullptr;
@@ -199,6 +312,27 @@ void (*g_initCellStates)() = nullptr;
 } // namespace
 
 void SetProcessPresetHeat(const PresetHeat& heat) { g_presetHeat = heat; }
+
+int PistonCarriesChannel(const InputState& in) {
+    const MeshEntities& m = in.Mesh;
+    const int32_t piston = in.Hpdc.Plunger.PistonEntity;
+    if (in.Modules.PlungerCount < 1 || piston < 1 || in.Channels.ChannelCount < 1) return 0;
+    const int32_t imax = m.IMAX, jmax = m.JMAX, kmax = m.KMAX, ij = imax * jmax;
+    if (static_cast<int64_t>(m.EntityOfNode.size()) <= static_cast<int64_t>(ij) * kmax) return 0;
+    auto channel = [&](int32_t node) {
+        const int32_t e = m.EntityOfNode[static_cast<std::size_t>(node)];
+        return e >= 0 && static_cast<std::size_t>(e) < m.EntityMaterial.size() && m.EntityMaterial[static_cast<std::size_t>(e)] == 5;
+    };
+    for (int32_t k = 2; k <= kmax - 1; ++k)
+        for (int32_t j = 2; j <= jmax - 1; ++j)
+            for (int32_t i = 2; i <= imax - 1; ++i) {
+                const int32_t n = i + imax * (j - 1) + ij * (k - 1);
+                if (m.EntityOfNode[static_cast<std::size_t>(n)] != piston) continue;
+                if (channel(n - 1) || channel(n + 1) || channel(n - imax) || channel(n + imax) || channel(n - ij) || channel(n + ij))
+                    return 1;
+            }
+    return 0;
+}
 
 void BindProcessLists() {
     ProcessStepState& s = Proc;
@@ -465,7 +599,7 @@ void InstallProcessCalls() {
     Wrap<&g_initProcessModules, &InitProcessModulesBefore, &InitProcessModulesAfter>(RunCalls.InitProcessModules);
     Wrap<&g_initFlowFields, &Nothing, &BindProcessLists>(RunCalls.InitFlowFields);
     Wrap<&g_initCellStates, &Nothing, &BindProcessLists>(RunCalls.InitCellStates);
-    Wrap<&g_restoreAfterRestart, &Nothing, &BindProcessLists>(RunCalls.RestoreStateAfterRestart);
+    Wrap<&g_restoreAfterRestart, &PutChannelPointsForRestore, &TakeChannelPointsAfterRestore>(RunCalls.RestoreStateAfterRestart);
     Wrap<&g_initPlungerInlet, &Nothing, &AdoptPlunger>(RunCalls.InitPlungerInlet);
     Wrap<&g_initPlungerInletVariant, &Nothing, &AdoptPlunger>(RunCalls.InitPlungerInletVariant);
 }

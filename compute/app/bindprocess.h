@@ -18,5 +18,9 @@ void PublishProcessLists();
 // The cast heat values the cycle entity presets use for filled cast cells in a solidification
 // run; the heat set-up provides them. Without them a preset that needs them ends the run.
 void SetProcessPresetHeat(const PresetHeat& heat);
+// 1 when the set-up has a plunger whose piston touches a cooling-channel entity (material 5):
+// the piston then carries that channel, and the restart keeps the channel's moved cells. Taken
+// from the input alone, so a run that writes a restart and one that reads it agree on it.
+int PistonCarriesChannel(const InputState& in);
 
 }  // namespace tn::compute

@@ -22,11 +22,13 @@
 #include "compute/output/packjobs.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/processfields.h"
+#include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -176,6 +178,181 @@ TEST(PlungerDemo, ShotPushesTheSleeveMeltIntoTheCavity) {
     const int tip = int(z.endIndex[0]), j = int(z.endIndex[1]), k = int(z.endIndex[2]);
     EXPECT_FLOAT_EQ(ChannelTableValue(heat, 1, tip, j, k), Lookup(ch.StageTables[2], 0.5f));
     EXPECT_NE(Lookup(ch.StageTables[2], 0.5f), Lookup(ch.StageTables[2], 6.5f));
+    clear_memory();
+    InstallRunHooks();
+    WaitPackingJobsDone(std::chrono::seconds(60));
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+// ---- Casting cycles: the piston goes back between shots ---------------------------------------
+
+struct CycleShot {
+    std::vector<int32_t> entityOfNode; // at the cycle's plunger set-up
+    std::vector<int32_t> faceAxis;     // piston front per face line, after the set-up
+    double poured = 0.0;
+    double worstBalance = 0.0; // largest |melt - front - poured| / poured outside the stroke
+    double plateAtEnd = 0.0;   // melt in the plate at the last step of the shot
+    float stroke = 0.0f;
+    std::size_t firstStep = 0; // its first entry in g_steps
+};
+std::vector<CycleShot> g_cycles;
+void (*g_setUp)() = nullptr;
+void (*g_reset)() = nullptr;
+bool g_resetChecked = false;
+
+void CycleSetUp() {
+    CycleShot c;
+    c.entityOfNode = RunInput().Mesh.EntityOfNode;
+    g_setUp();
+    const PlungerFaceState& p = Fill.Plunger;
+    c.faceAxis.assign(p.PlungerFaceAxis.begin() + 1, p.PlungerFaceAxis.begin() + 1 + p.NPLUNGERFACE);
+    c.poured = Balance.POURED_VOLUME;
+    c.firstStep = g_steps.size();
+    g_cycles.push_back(c);
+}
+
+void CycleBalance() {
+    if (g_cycles.empty() || SolverRun.FillingFinished != 0) return g_balance();
+    Record();
+    const ShotStep& s = g_steps.back();
+    CycleShot& c = g_cycles.back();
+    c.stroke = s.stroke;
+    c.plateAtEnd = s.plate;
+    const bool shot = s.stroke > 0.0f && s.stroke < Fill.Plunger.PLUNGER_MAX_STROKE;
+    if (!shot) c.worstBalance = std::max(c.worstBalance, std::fabs(s.melt - s.front - c.poured) / c.poured);
+}
+
+// The reset between the cycles: every line of the piston starts the next shot at the
+// temperature of its front cell, the face that met the melt.
+void CycleReset() {
+    g_reset();
+    const InputState& in = RunInput();
+    const RunPlungerViews& r = RunPlunger;
+    ASSERT_FALSE(r.FaceNodeBase.empty());
+    ASSERT_EQ(SolverRun.PlungerFaceDirection, 1); // +x: the piston lies at lower i
+    int written = 0;
+    for (std::size_t c = 0; c < r.FaceNodeBase.size(); ++c) {
+        const int32_t front = r.FaceNodeBase[c] + r.PistonSideIndex[c];
+        ASSERT_EQ(in.Mesh.EntityOfNode[std::size_t(front)], r.PistonEntity);
+        for (int32_t i = r.PistonSideIndex[c] - 1; i >= 1; --i) {
+            const int32_t n = r.FaceNodeBase[c] + i;
+            if (in.Mesh.EntityOfNode[std::size_t(n)] != r.PistonEntity) break;
+            ASSERT_EQ(Temperature[n], Temperature[front]) << "line " << c << " at i " << i;
+            ++written;
+        }
+    }
+    EXPECT_GT(written, 0);
+    g_resetChecked = true;
+}
+
+TEST(PlungerDemo, EveryCycleShootsFromTheStartWithTheSleeveRefilled) {
+    const char* maker = std::getenv("TN_PROCESS_DEMO_MAKER");
+    if (!maker) GTEST_SKIP() << "TN_PROCESS_DEMO_MAKER names no makedemo";
+    omp_set_num_threads(2);
+    std::filesystem::path dir;
+    ASSERT_TRUE(test::ReadDemoProject(maker, "tn_plunger_cycles", {"--plunger", "--cycles", "2"}, dir));
+    ASSERT_EQ(RunInput().Modules.PlungerCount, 1);
+    g_steps.clear();
+    g_cycles.clear();
+    g_resetChecked = false;
+    g_setUp = RunCalls.InitPlungerInlet;
+    RunCalls.InitPlungerInlet = &CycleSetUp;
+    g_reset = RunCalls.ResetPlungerForCycle;
+    RunCalls.ResetPlungerForCycle = &CycleReset;
+    g_balance = RunCalls.UpdateMeltVolumeBalance;
+    RunCalls.UpdateMeltVolumeBalance = &CycleBalance;
+    ASSERT_NO_THROW(Hooks.runCyclicCasting());
+    EXPECT_TRUE(g_resetChecked);
+    ASSERT_EQ(g_cycles.size(), 2u);
+    const CycleShot &a = g_cycles[0], &b = g_cycles[1];
+    // The piston stands where it stood before the first shot, the sleeve and the plate hold
+    // their own cells again, and the set-up fills the sleeve with the same charge.
+    EXPECT_EQ(b.faceAxis, a.faceAxis);
+    // Every node belongs to the entity it belonged to before the first shot: sleeve, plate,
+    // piston and the cooling channel the piston carried.
+    int differ = 0;
+    for (std::size_t n = 0; n < a.entityOfNode.size(); ++n) differ += a.entityOfNode[n] != b.entityOfNode[n];
+    EXPECT_EQ(differ, 0);
+    const InputState& in = RunInput();
+    EXPECT_NEAR(a.poured, 0.5 * 72.0, 0.05);
+    EXPECT_DOUBLE_EQ(b.poured, a.poured);
+    // The piston's cooling channel starts the second shot where it started the first: its
+    // distance table measures from the tip the piston carried back.
+    ASSERT_LT(b.firstStep, g_steps.size());
+    const ShotStep &a0 = g_steps[a.firstStep], &b0 = g_steps[b.firstStep];
+    ASSERT_EQ(a0.stroke, 0.0f);
+    ASSERT_EQ(b0.stroke, 0.0f);
+    for (int q = 0; q < 3; ++q) {
+        EXPECT_EQ(b0.end[q], a0.end[q]) << "axis " << q;
+        EXPECT_EQ(b0.endIndex[q], a0.endIndex[q]) << "axis " << q;
+    }
+    // Each shot runs its full stroke, keeps melt = poured outside the stroke and ends with the
+    // sleeve's melt in the plate but the biscuit.
+    for (const CycleShot* c : {&a, &b}) {
+        EXPECT_FLOAT_EQ(c->stroke, in.Hpdc.Plunger.MaxStroke);
+        EXPECT_LT(c->worstBalance, 1e-3);
+        EXPECT_NEAR(c->plateAtEnd, c->poured - 18.0, 0.02 * c->poured);
+    }
+    clear_memory();
+    InstallRunHooks();
+    WaitPackingJobsDone(std::chrono::seconds(60));
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+// ---- A shot stopped mid-stroke and resumed from its restart ------------------------------------
+
+float g_stopEnd[6], g_setUpEnd[6], g_resumedEnd[6];
+float g_stopStroke = 0.0f;
+void (*g_restore)() = nullptr;
+
+void ChannelEnd(float out[6]) {
+    const ChannelRecord& ch = RunInput().Channels.Channels[1];
+    for (int a = 0; a < 6; ++a) out[a] = ch.Work[a][2];
+}
+
+TEST(PlungerDemo, ShotStoppedMidStrokeResumesWithTheMovedChannelEnd) {
+    const char* maker = std::getenv("TN_PROCESS_DEMO_MAKER");
+    if (!maker) GTEST_SKIP() << "TN_PROCESS_DEMO_MAKER names no makedemo";
+    omp_set_num_threads(2);
+    std::filesystem::path dir;
+    ASSERT_TRUE(test::ReadDemoProject(maker, "tn_plunger_resume", {"--plunger"}, dir));
+    ChannelEnd(g_setUpEnd);
+    // Stop with a restart save once the piston has gone 2 cm: the channel's tip has moved.
+    RunCalls.ProcessInterrupt = [] {
+        if (Fill.Plunger.PLUNGER_STROKE < 2.0f) return;
+        ChannelEnd(g_stopEnd);
+        g_stopStroke = Fill.Plunger.PLUNGER_STROKE;
+        Hooks.checkDiskSpaceForRestart(1);
+        Hooks.writeRestartFile();
+        throw RunFault("stopped with a restart save");
+    };
+    EXPECT_THROW(Hooks.runFillingWithHeat(), RunFault);
+    ASSERT_GE(g_stopStroke, 2.0f);
+    ASSERT_GE(g_stopEnd[0] - g_setUpEnd[0], 1.0f);
+    ASSERT_TRUE(WaitPackingJobsDone(std::chrono::seconds(60)));
+
+    // Resume in the same folder: the input places the channel on its set-up cells, the restart
+    // on the cells the piston carried it to.
+    clear_memory();
+    ProjectName = "demo";
+    ProjectFolder = dir.string();
+    ResultFolder = (dir / "demo_Res").string();
+    CompressedProject = 1;
+    RestartRun = 1;
+    InstallRunHooks();
+    ASSERT_NO_THROW(Hooks.readSolverInput());
+    g_restore = RunCalls.RestoreStateAfterRestart;
+    RunCalls.RestoreStateAfterRestart = [] {
+        g_restore();
+        ChannelEnd(g_resumedEnd);
+    };
+    std::fill(g_resumedEnd, g_resumedEnd + 6, -1.0f);
+    RunCalls.ProcessInterrupt = [] { throw RunFault("one step is enough"); };
+    EXPECT_THROW(Hooks.runFillingWithHeat(), RunFault);
+    for (int a = 0; a < 6; ++a) EXPECT_EQ(g_resumedEnd[a], g_stopEnd[a]) << "component " << a;
+    RestartRun = 0;
     clear_memory();
     InstallRunHooks();
     WaitPackingJobsDone(std::chrono::seconds(60));

@@ -25,7 +25,7 @@
 //                         sprue, inside a mould closed on top, pours at the gate speed
 //                         downwards into the sprue
 //   --plunger             a die-casting shot in place of the gravity casting (see
-//                         MakePlungerShot)
+//                         MakePlungerShot); with --cycles N, N shots in a row
 //
 //   usage: makedemo <output folder> [cell size in mm, default 5] [options]
 //
@@ -238,8 +238,8 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
         std::fprintf(stderr, "makedemo: the cell size must be a number of millimetres from 1 to 20\n");
         return 1;
     }
-    if (p.plunger && (p.cyclic() || !p.pours.empty() || p.feedingFlow || p.runMode != 5)) {
-        std::fprintf(stderr, "makedemo: --plunger makes its own shot (filling with heat) and takes no run mode, pours, cycles or feeding flow\n");
+    if (p.plunger && (p.heatOnlyCycles > 0 || !p.pours.empty() || p.feedingFlow || p.runMode != 5)) {
+        std::fprintf(stderr, "makedemo: --plunger makes its own shot (filling with heat, or casting cycles with --cycles) and takes no run mode, pours, heat-only cycles or feeding flow\n");
         return 1;
     }
     if (p.feedingFlow && p.runMode != 4) {
@@ -498,7 +498,13 @@ int MakePlungerShot(const fs::path& out, const DemoParameters& p) {
     doc.updateAfterModelChange(0);
     setup.setAmbientTemperature(p.ambientTemperature);
 
-    SetRunMode(*setup.task, 2);
+    // One shot fills with heat; cycles shoot, solidify and open the die each cycle.
+    SetRunMode(*setup.task, p.cyclic() ? 5 : 2);
+    if (p.cyclic()) {
+        setup.ending->type = 1; // solid fraction, %
+        setup.ending->value = 100.0f;
+        SetCycles(*setup.cycle, *setup.simEntityPool, p);
+    }
     setup.gravity->enable = 1;
     setup.gravity->magnitude = 9.8f;
     setup.gravity->setDirection(CGravityForce::MINUS_Z);

@@ -55,8 +55,6 @@ struct OutputTables {
     std::vector<int32_t> stageKind;                 // 1..EventCount
     std::vector<float> cycleStart;                  // 0..CycleCount
     std::vector<uint8_t> coreEntity;                // per entity
-    std::vector<int32_t> plungerBase, plungerAxis;  // 1..count
-    std::vector<float> plungerCover;
     std::vector<float> stageSolid;                  // 1..StageFileCount
     std::vector<float> fillFront;                   // 0..NCELL when no other area keeps it
 } Tables;
@@ -437,24 +435,20 @@ void RebindOutputLists() {
     int16_t* lists[12] = {CastCellI, CastCellJ, CastCellK, FluidCellI, FluidCellJ, FluidCellK,
                           PartialCellI, PartialCellJ, PartialCellK, WallCellI, WallCellJ, WallCellK};
     std::copy(lists, lists + 12, r.NodeLists);
-    // The plunger's partly covered cells: face bases, their axis index and the covered length.
-    const PlungerFaceState& p = Fill.Plunger;
-    const int faces = std::max(0, std::min<int>(p.NPLUNGERFACE, static_cast<int>(p.PlungerFaceBase.size()) - 1));
-    Tables.plungerBase.assign(1, 0);
-    Tables.plungerAxis.assign(1, 0);
-    Tables.plungerCover.assign(1, 0.0f);
-    for (int q = 1; q <= faces; ++q) {
-        const auto u = static_cast<std::size_t>(q);
-        Tables.plungerBase.push_back(p.PlungerFaceBase[u]);
-        Tables.plungerAxis.push_back(u < p.PlungerFaceFirst.size() ? p.PlungerFaceFirst[u] : 0);
-        Tables.plungerCover.push_back(u < p.PlungerFaceCover.size() ? p.PlungerFaceCover[u] : 0.0f);
-    }
-    o.PlungerPartialCount = faces;
-    o.PlungerPartialNodeBase = Tables.plungerBase.data();
-    o.PlungerPartialAxisIndex = Tables.plungerAxis.data();
-    o.PlungerPartialCover = Tables.plungerCover.data();
+    // The plunger's partly covered cells: face bases, the index of the cell each face column's
+    // piston front is in, and the length of it the piston covers. The views are the moving
+    // piston's own arrays, so frames and the restart see the piston where it is now.
+    PlungerFaceState& p = Fill.Plunger;
+    const int faces = std::max(0, p.NPLUNGERFACE);
+    const auto holds = [faces](const auto& v) { return v.size() > static_cast<std::size_t>(faces); };
+    const bool columns = holds(p.PlungerFaceBase) && holds(p.PlungerFaceAxis) && holds(p.PlungerFaceCover);
+    o.PlungerPartialCount = columns ? faces : 0;
+    o.PlungerPartialNodeBase = columns ? p.PlungerFaceBase.data() : nullptr;
+    o.PlungerPartialAxisIndex = columns ? p.PlungerFaceAxis.data() : nullptr;
+    o.PlungerPartialCover = columns ? p.PlungerFaceCover.data() : nullptr;
     o.PlungerAxisWidth = Data(p.PlungerAxisWidth);
     o.PlungerAxis = p.PLUNGER_DIR > 0 ? p.PLUNGER_DIR : 1;
+    o.R.PlungerChannelCount = std::max(0, p.NPISTONCHANNEL);
     if (!o.PlungerAxisWidth) o.PlungerPartialCount = 0;
 }
 
@@ -761,6 +755,8 @@ void InstallOutputCalls() {
         ReadRestartFile(f, size);
         RestoredListCountsToFlow();
         RestoredOutputToRun();
+        if (Out.PlungerCount > 0)
+            RestorePlungerMotion(Out.R.PlungerState, Out.R.PlungerChannelCells, Out.R.PlungerChannelValues);
         RestoredEndLines();
     };
 
@@ -781,6 +777,7 @@ void InstallOutputCalls() {
         SyncRunToOutput();
         FillBookkeepingToOutput();
         ListCountsToOutput();
+        if (Out.PlungerCount > 0) SavePlungerMotion(Out.R.PlungerState, Out.R.PlungerChannelCells, Out.R.PlungerChannelValues);
         WriteRestartFile();
     };
     Hooks.checkDiskSpaceForHistoryResult = [](int) {

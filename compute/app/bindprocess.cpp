@@ -24,7 +24,9 @@
 #include "compute/state/processfields.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace tn::compute {
@@ -602,6 +604,61 @@ void InstallProcessCalls() {
     Wrap<&g_restoreAfterRestart, &PutChannelPointsForRestore, &TakeChannelPointsAfterRestore>(RunCalls.RestoreStateAfterRestart);
     Wrap<&g_initPlungerInlet, &Nothing, &AdoptPlunger>(RunCalls.InitPlungerInlet);
     Wrap<&g_initPlungerInletVariant, &Nothing, &AdoptPlunger>(RunCalls.InitPlungerInletVariant);
+}
+
+
+void SavePlungerMotion(uint32_t words[6], std::vector<int32_t>& rearIndex, std::vector<float>& rearCover) {
+    const PlungerMotionState& m = PlungerMotion;
+    const PlungerFaceState& p = Fill.Plunger;
+    const auto put = [&](int w, float v) { std::memcpy(&words[w], &v, 4); };
+    put(0, m.PlungerStartTime);
+    put(1, Out.PlungerFillRatio);
+    words[2] = static_cast<uint32_t>(m.PlungerStarted); // the sleeve's gates close when it starts
+    put(3, Proc.PistonStroke);
+    words[4] = static_cast<uint32_t>(m.PistonMoving);
+    put(5, m.PlungerEndTime);
+    const std::size_t rear = static_cast<std::size_t>(std::max(p.NPISTONCHANNEL, 0)) + 1;
+    rearIndex.assign(rear, 0);
+    rearCover.assign(rear, 0.0f);
+    for (std::size_t c = 1; c < rear && c < p.PistonChannelFront.size() && c < p.PistonChannelCover.size(); ++c) {
+        rearIndex[c] = p.PistonChannelFront[c];
+        rearCover[c] = p.PistonChannelCover[c];
+    }
+}
+
+void RestorePlungerMotion(const uint32_t words[6], const std::vector<int32_t>& rearIndex,
+                          const std::vector<float>& rearCover) {
+    PlungerMotionState& m = PlungerMotion;
+    PlungerFaceState& p = Fill.Plunger;
+    const auto get = [&](int w) {
+        float v;
+        std::memcpy(&v, &words[w], 4);
+        return v;
+    };
+    m.PlungerStartTime = p.PLUNGER_START_TIME = get(0);
+    m.PlungerStarted = p.PLUNGER_STARTED = static_cast<int32_t>(words[2]);
+    Proc.PistonStroke = p.PLUNGER_STROKE = get(3);
+    m.PistonMoving = p.PLUNGER_MOVING = static_cast<int32_t>(words[4]);
+    m.PlungerEndTime = p.PLUNGER_END_TIME = get(5);
+    for (std::size_t c = 1; c < rearIndex.size() && c < rearCover.size() && c < p.PistonChannelFront.size() &&
+                            c < p.PistonChannelCover.size();
+         ++c) {
+        p.PistonChannelFront[c] = rearIndex[c];
+        p.PistonChannelCover[c] = rearCover[c];
+    }
+    // The speed the last step left for the time-step control, at the restored time and stroke.
+    const PropertyTable& t = m.PistonTable;
+    m.PistonNextSpeed = 0.0f;
+    if (m.PistonMoving == 1 && t.count > 1) {
+        const int kind = t.dependency;
+        const float key = kind == 0 ? static_cast<float>(SolverRun.SimTime)
+                                    : (kind == 1 ? SolverRun.FillingRate : (kind == 6 ? Proc.PistonStroke : 0.0f));
+        float v = 0.0f;
+        if (PistonSpeedAt(key, &v)) m.PistonNextSpeed = std::fabs(v);
+    }
+    SolverRun.PlungerMoving = m.PistonMoving;
+    SolverRun.PlungerSpeed = m.PistonNextSpeed;
+    PublishPistonFront();
 }
 
 }  // namespace tn::compute

@@ -7,6 +7,9 @@
 // counts, so the other areas walk the same lists.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 namespace tn::compute {
 
 struct InputState;
@@ -22,5 +25,11 @@ void SetProcessPresetHeat(const PresetHeat& heat);
 // the piston then carries that channel, and the restart keeps the channel's moved cells. Taken
 // from the input alone, so a run that writes a restart and one that reads it agree on it.
 int PistonCarriesChannel(const InputState& in);
+// The piston's motion state in the restart's six plunger words (start time, fill ratio, inlet
+// closed, stroke, moving, end time) and its rear columns (the channel cells it carries), and
+// back after a resume, so the shot goes on where it stopped.
+void SavePlungerMotion(uint32_t words[6], std::vector<int32_t>& rearIndex, std::vector<float>& rearCover);
+void RestorePlungerMotion(const uint32_t words[6], const std::vector<int32_t>& rearIndex,
+                          const std::vector<float>& rearCover);
 
 }  // namespace tn::compute

@@ -109,6 +109,7 @@ void BuildFillBuffer(const float* current) {
     }
     for (int p = 1; p <= Out.PlungerPartialCount; ++p) {
         const int a = Out.PlungerPartialAxisIndex[p];
+        if (a < 1) continue; // a face line the piston has no front on
         int off = a;
         if (Out.PlungerAxis == 3 || Out.PlungerAxis == 4) off = (a - 1) * Out.IMAX;
         if (Out.PlungerAxis == 5 || Out.PlungerAxis == 6) off = (a - 1) * Out.IMAX * Out.JMAX;

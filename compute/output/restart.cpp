@@ -440,7 +440,7 @@ void WalkState(Walker& w) {
             w.arr(o.PlungerPartialAxisIndex, N(o.PlungerPartialCount + 1));
             if (w.reading && o.PlungerPartialAxisIndex)
                 for (int p = 1; p <= o.PlungerPartialCount; ++p)
-                    if (o.PlungerPartialAxisIndex[p] < 0) w.fail("PlungerPartialAxisIndex below 0");
+                    if (o.PlungerPartialAxisIndex[p] < -1) w.fail("PlungerPartialAxisIndex below -1"); // -1: no front
             w.arr(o.PlungerPartialCover, N(o.PlungerPartialCount + 1));
             for (auto& x : r.PlungerState)
                 w.val(x);

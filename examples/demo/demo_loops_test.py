@@ -208,7 +208,7 @@ class StopAndResume(unittest.TestCase):
     to be stopped again) leaves the result folder of a run that was never stopped: every file
     byte for byte but the run log (a differing frame is named by its first differing field).
     The 10 mm demo is stopped while it fills and again while it solidifies; a two-cycle casting
-    fixture is stopped in its second cycle; the volume-gate fixture while it fills."""
+    fixture is stopped in its second cycle; the volume-gate and die-casting fixtures while they fill."""
 
     # name, makedemo options, cell size, stops: ("step", n) at the progress report of step n,
     # ("report", n) at the n-th progress report of the run.
@@ -216,6 +216,7 @@ class StopAndResume(unittest.TestCase):
         ("demo", [], "10", [("step", 60), ("step", 200)]),  # filling ends near step 190 of 246
         ("cycles", ["--cycles", "2"], CELL, [("report", 200)]),
         ("volume_gate", ["--volume-gate"], CELL, [("report", 40)]),
+        ("plunger", ["--plunger"], "10", [("report", 30)]),  # stopped during the shot
     ]
 
     def test_resumed_run_ends_with_the_results_of_an_uninterrupted_run(self):

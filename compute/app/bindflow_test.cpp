@@ -331,20 +331,7 @@ TEST(BindFlowDemo, DemoCastingFillsThroughTheInputAndTheFillingLoop) {
     InputState& s = RunInput();
     ASSERT_EQ(s.Control.AnalysisRunMode, 1);
     ASSERT_EQ(s.Inflow.GateCount, 1);
-    // Heat stand-ins: each node's density and each cell's viscosity from its entity's tables.
-    RunCalls.SetIniProperties = [] {
-        const InputState& in = RunInput();
-        for (int32_t n = 1; n <= FieldSizes.NGRID; ++n) {
-            const int e = in.Mesh.EntityOfNode[std::size_t(n)];
-            const PropertyTable& d = in.Materials.Entities[std::size_t(e)].Density;
-            const PropertyTable& v = in.Materials.Entities[std::size_t(e)].Viscosity;
-            Density[n] = d.count >= 1 ? d.y[1] : 1e-3f;
-            const int32_t c = FlowCells.GridToCell[std::size_t(n)];
-            if (c > 0) Viscosity[c] = v.count >= 1 ? v.y[1] : 0.01f;
-        }
-    };
-    InitSteps.ApplyThermalDomainBC = [] {};
-    InitSteps.UpdateCellProperties = [](int) {};
+    test::StandInHeatCallees();
     static std::vector<double> error, inflow;
     error.clear(), inflow.clear();
     static void (*balance)() = nullptr;
@@ -408,20 +395,7 @@ TEST(BindFlowVolumeGateDemo, VolumeGateFillsTheDemoCastingThroughTheInputAndTheF
     const int gateEntity = s.Process.VolumeGates[1].Entity;
     ASSERT_EQ(s.Mesh.EntityType[std::size_t(gateEntity)], 16);
     EXPECT_EQ(s.Process.VolumeGates[1].FaceCode, 6); // downwards into the sprue
-    // Heat stand-ins: each node's density and each cell's viscosity from its entity's tables.
-    RunCalls.SetIniProperties = [] {
-        const InputState& in = RunInput();
-        for (int32_t n = 1; n <= FieldSizes.NGRID; ++n) {
-            const int e = in.Mesh.EntityOfNode[std::size_t(n)];
-            const PropertyTable& d = in.Materials.Entities[std::size_t(e)].Density;
-            const PropertyTable& v = in.Materials.Entities[std::size_t(e)].Viscosity;
-            Density[n] = d.count >= 1 ? d.y[1] : 1e-3f;
-            const int32_t c = FlowCells.GridToCell[std::size_t(n)];
-            if (c > 0) Viscosity[c] = v.count >= 1 ? v.y[1] : 0.01f;
-        }
-    };
-    InitSteps.ApplyThermalDomainBC = [] {};
-    InitSteps.UpdateCellProperties = [](int) {};
+    test::StandInHeatCallees();
     static int gate;
     gate = gateEntity;
     struct Sample {

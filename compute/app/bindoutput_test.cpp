@@ -361,23 +361,6 @@ TEST(OutputCalls, EveryOutputEntryIsFilled) {
 // gravity-history record per step, the fill front of every cast cell, the history frame's
 // filling times). Run by the BindOutputDemoFilling CTest, which names makedemo in
 // TN_OUTPUT_DEMO_MAKER; the loop's heat callees are stood in for (this build has no heat model).
-// The loop's heat callees this build does not have: density and viscosity from the entities'
-// first table values, no thermal boundary, no property update.
-void StandInHeatCallees() {
-    RunCalls.SetIniProperties = [] {
-        const InputState& in = RunInput();
-        for (int32_t n = 1; n <= FieldSizes.NGRID; ++n) {
-            const int e = in.Mesh.EntityOfNode[std::size_t(n)];
-            const PropertyTable& d = in.Materials.Entities[std::size_t(e)].Density;
-            const PropertyTable& v = in.Materials.Entities[std::size_t(e)].Viscosity;
-            Density[n] = d.count >= 1 ? d.y[1] : 1e-3f;
-            const int32_t c = FlowCells.GridToCell[std::size_t(n)];
-            if (c > 0) Viscosity[c] = v.count >= 1 ? v.y[1] : 0.01f;
-        }
-    };
-    InitSteps.ApplyThermalDomainBC = [] {};
-    InitSteps.UpdateCellProperties = [](int) {};
-}
 
 void StartDemoRun(const std::filesystem::path& dir, int restart) {
     clear_memory();
@@ -388,7 +371,7 @@ void StartDemoRun(const std::filesystem::path& dir, int restart) {
     RestartRun = restart;
     InstallRunHooks();
     Hooks.readSolverInput();
-    StandInHeatCallees();
+    test::StandInHeatCallees();
 }
 
 std::string FileBytes(const std::filesystem::path& p) {

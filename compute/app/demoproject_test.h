@@ -46,4 +46,8 @@ inline ::testing::AssertionResult ReadDemoProject(const char* maker, const std::
     return ::testing::AssertionSuccess();
 }
 
+// The loop's heat callees a flow-only test stands in for: each node's density and each cell's
+// viscosity from its entity's first table values, no thermal boundary, no property update.
+void StandInHeatCallees();
+
 }  // namespace tn::compute::test

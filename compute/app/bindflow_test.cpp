@@ -366,11 +366,7 @@ TEST(BindFlowDemo, DemoCastingFillsThroughTheInputAndTheFillingLoop) {
     EXPECT_EQ(SolverRun.EndConditionMet, 1);
     EXPECT_GE(Balance.POURED_VOLUME, 0.95 * cavity);
     EXPECT_NEAR(Balance.POURED_VOLUME, 200.0 * SolverRun.SimTime, 0.01 * cavity);
-    clear_memory();
-    InstallRunHooks();
-    WaitPackingJobsDone(std::chrono::seconds(60)); // the result frames are packed in the background
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    test::EndDemoRun(dir);
 }
 
 } // namespace
@@ -452,11 +448,7 @@ TEST(BindFlowVolumeGateDemo, VolumeGateFillsTheDemoCastingThroughTheInputAndTheF
     EXPECT_EQ(SolverRun.FillingFinished, 1);
     EXPECT_EQ(SolverRun.EndConditionMet, 1);
     EXPECT_GE(Balance.POURED_VOLUME, 0.95 * cavity);
-    clear_memory();
-    InstallRunHooks();
-    WaitPackingJobsDone(std::chrono::seconds(60)); // the result frames are packed in the background
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    test::EndDemoRun(dir);
 }
 
 } // namespace

@@ -375,9 +375,5 @@ TEST(BindHeatDemo, DemoCastingSolidifiesThroughTheInputAndTheSolidificationLoop)
         const int32_t n = MeshGrid.ijk(CastCellList.I[std::size_t(l)], CastCellList.J[std::size_t(l)], CastCellList.K[std::size_t(l)]);
         ASSERT_LE(Temperature[n] + in.Run.ReferenceTemperature, tl) << "cast node " << n;
     }
-    clear_memory();
-    InstallRunHooks();
-    WaitPackingJobsDone(std::chrono::seconds(60)); // the result frames are packed in the background
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    test::EndDemoRun(dir);
 }

@@ -463,19 +463,7 @@ TEST(BindOutputDemo, FillingRunLeavesResultsTheCheckerAndReaderAccept) {
     if (!maker) GTEST_SKIP() << "TN_OUTPUT_DEMO_MAKER names no makedemo";
     std::filesystem::path dir;
     ASSERT_TRUE(test::ReadDemoProject(maker, "tn_bindoutput_demo", {"--run-mode", "1"}, dir));
-    RunCalls.SetIniProperties = [] {
-        const InputState& in = RunInput();
-        for (int32_t n = 1; n <= FieldSizes.NGRID; ++n) {
-            const int e = in.Mesh.EntityOfNode[std::size_t(n)];
-            const PropertyTable& d = in.Materials.Entities[std::size_t(e)].Density;
-            const PropertyTable& v = in.Materials.Entities[std::size_t(e)].Viscosity;
-            Density[n] = d.count >= 1 ? d.y[1] : 1e-3f;
-            const int32_t c = FlowCells.GridToCell[std::size_t(n)];
-            if (c > 0) Viscosity[c] = v.count >= 1 ? v.y[1] : 0.01f;
-        }
-    };
-    InitSteps.ApplyThermalDomainBC = [] {};
-    InitSteps.UpdateCellProperties = [](int) {};
+    test::StandInHeatCallees();
     ASSERT_NO_THROW(Hooks.runFillingOnly());
     const int steps = SolverRun.StepCount;
     clear_memory();

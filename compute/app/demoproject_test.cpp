@@ -4,6 +4,7 @@
 #include "compute/init/inithooks.h"
 #include "compute/input/flowcells.h"
 #include "compute/input/inputstate.h"
+#include "compute/output/packjobs.h"
 #include "compute/state/fieldstore.h"
 
 namespace tn::compute::test {
@@ -22,6 +23,14 @@ void StandInHeatCallees() {
     };
     InitSteps.ApplyThermalDomainBC = [] {};
     InitSteps.UpdateCellProperties = [](int) {};
+}
+
+void EndDemoRun(const std::filesystem::path& dir) {
+    clear_memory();
+    InstallRunHooks();
+    WaitPackingJobsDone(std::chrono::seconds(60));
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace tn::compute::test

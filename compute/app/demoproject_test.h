@@ -50,4 +50,8 @@ inline ::testing::AssertionResult ReadDemoProject(const char* maker, const std::
 // viscosity from its entity's first table values, no thermal boundary, no property update.
 void StandInHeatCallees();
 
+// Ends a demo run test: the run's memory freed, the run hooks as a fresh run finds them, the
+// background packing of its result frames waited for and its folder removed.
+void EndDemoRun(const std::filesystem::path& dir);
+
 }  // namespace tn::compute::test

@@ -178,11 +178,7 @@ TEST(PlungerDemo, ShotPushesTheSleeveMeltIntoTheCavity) {
     const int tip = int(z.endIndex[0]), j = int(z.endIndex[1]), k = int(z.endIndex[2]);
     EXPECT_FLOAT_EQ(ChannelTableValue(heat, 1, tip, j, k), Lookup(ch.StageTables[2], 0.5f));
     EXPECT_NE(Lookup(ch.StageTables[2], 0.5f), Lookup(ch.StageTables[2], 6.5f));
-    clear_memory();
-    InstallRunHooks();
-    WaitPackingJobsDone(std::chrono::seconds(60));
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    test::EndDemoRun(dir);
 }
 
 // ---- Casting cycles: the piston goes back between shots ---------------------------------------
@@ -294,11 +290,7 @@ TEST(PlungerDemo, EveryCycleShootsFromTheStartWithTheSleeveRefilled) {
         EXPECT_LT(c->worstBalance, 1e-3);
         EXPECT_NEAR(c->plateAtEnd, c->poured - 18.0, 0.02 * c->poured);
     }
-    clear_memory();
-    InstallRunHooks();
-    WaitPackingJobsDone(std::chrono::seconds(60));
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    test::EndDemoRun(dir);
 }
 
 // ---- A shot stopped mid-stroke and resumed from its restart ------------------------------------
@@ -353,11 +345,7 @@ TEST(PlungerDemo, ShotStoppedMidStrokeResumesWithTheMovedChannelEnd) {
     EXPECT_THROW(Hooks.runFillingWithHeat(), RunFault);
     for (int a = 0; a < 6; ++a) EXPECT_EQ(g_resumedEnd[a], g_stopEnd[a]) << "component " << a;
     RestartRun = 0;
-    clear_memory();
-    InstallRunHooks();
-    WaitPackingJobsDone(std::chrono::seconds(60));
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    test::EndDemoRun(dir);
 }
 
 } // namespace

@@ -44,58 +44,16 @@ template <bool Event> void RedBlack(HeatModel& m, const EventTerms& ev) {
 // Gauss-Seidel in natural order on the solver thread; mushy nodes take their temperature
 // from their enthalpy only after the whole pass.
 template <bool Event> void Sequential(HeatModel& m, const EventTerms& ev) {
-    HeatGrid& g = m.G;
-    HeatScalars& s = m.S;
-    HeatWork& w = m.W;
-    const AlloyEnthalpy& al = m.Alloy;
-    const float thdt = s.HeatImplicitness * s.TimeStep, omega = s.HeatRelaxation;
-    const std::size_t cap = static_cast<std::size_t>(g.NCAST) + 1;
-    if (w.LatentNodeList.size() < cap) w.LatentNodeList.resize(cap);
-    float* T = g.Temperature;
-    s.HeatIterations = 1;
-    if (s.HeatMaxIterations >= 1) {
-        float rprev = static_cast<float>(s.HeatResidualReference);
-        float dprev = 0.0f;
-        int flips = 0;
-        for (;;) {
-            float r = 0.0f;
-            int32_t listed = 0;
-            for (int k = 2; k <= g.KMAX - 1; ++k)
-                for (int j = 2; j <= g.JMAX - 1; ++j)
-                    for (int i = 2; i <= g.IMAX - 1; ++i) {
-                        const int32_t n = g.Node(i, j, k);
-                        if (g.HeatActive[n] != 1) continue;
-                        r += UpdateNode<Event>(m, ev, i, j, k, n, thdt, omega);
-                        const int32_t c = g.GridToCell[n];
-                        if (heatkernel::MaterialOfNode(m, n) != 1 || c == 0 || m.L.WetFlag[c] != 1) continue;
-                        const float h = g.EffectiveHeatCapacity[n] * T[n];
-                        if (Mushy(al, g.OldEnthalpy[n], h) && static_cast<std::size_t>(listed) + 1 < cap)
-                            w.LatentNodeList[static_cast<std::size_t>(++listed)] = n;
-                        else
-                            g.SolidFraction[c] = FractionOf(al, h);
-                    }
-            for (int32_t q = 1; q <= listed; ++q) {
-                const int32_t n = w.LatentNodeList[static_cast<std::size_t>(q)];
-                const float h = g.EffectiveHeatCapacity[n] * T[n];
-                const float fs = FractionOf(al, h);
-                g.SolidFraction[g.GridToCell[n]] = fs;
-                const float cm = MushyCapacity(m, fs, h);
-                g.EffectiveHeatCapacity[n] = cm;
-                T[n] = h / cm;
-            }
-            if (static_cast<double>(s.HeatTolerance) > static_cast<double>(r) / s.HeatResidualReference)
-                break;
-            if (s.HeatIterations >= 2 && std::fabs(1.0f - r / rprev) < 0.001f) break;
-            const float d = r - rprev;
-            flips = dprev * d < 0.0f ? flips + 1 : 0;
-            if (flips > 5) break;
-            s.HeatIterations += 1;
-            if (s.HeatIterations > s.HeatMaxIterations) break;
-            dprev = d;
-            rprev = r;
-        }
-    }
-    s.HeatIterationTotal += s.HeatIterations;
+    const float thdt = m.S.HeatImplicitness * m.S.TimeStep, omega = m.S.HeatRelaxation;
+    const EventTerms* terms = &ev;
+    heatkernel::SequentialIterate(
+        m,
+        [&m](int32_t n, int32_t c) {
+            return heatkernel::MaterialOfNode(m, n) == 1 && c != 0 && m.L.WetFlag[c] == 1;
+        },
+        [&m, terms, thdt, omega](int i, int j, int k, int32_t n) {
+            return UpdateNode<Event>(m, *terms, i, j, k, n, thdt, omega);
+        });
 }
 
 } // namespace

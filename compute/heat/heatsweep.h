@@ -217,6 +217,65 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
     s.HeatIterationTotal += s.HeatIterations;
 }
 
+// Gauss-Seidel in natural k, j, i order on the solver thread: `node(i, j, k, n)` updates one
+// active node and returns |ΔT|. A node `listable(n, c)` names (a wet cast node) is judged on its
+// new enthalpy: in or across the mushy range it is listed and takes its temperature from its
+// enthalpy only after the whole pass, otherwise it takes its solid fraction at once. Float
+// residuals; stops below HeatTolerance of the reference residual, on a stall, after more than
+// five turns of direction in a row, or beyond HeatMaxIterations.
+template <class Listable, class Node> void SequentialIterate(HeatModel& m, Listable listable, Node node) {
+    HeatGrid& g = m.G;
+    HeatScalars& s = m.S;
+    const AlloyEnthalpy& al = m.Alloy;
+    std::vector<int32_t>& latent = m.W.LatentNodeList;
+    const std::size_t cap = static_cast<std::size_t>(g.NCAST) + 1;
+    if (latent.size() < cap) latent.resize(cap);
+    float* T = g.Temperature;
+    s.HeatIterations = 1;
+    if (s.HeatMaxIterations >= 1) {
+        float rprev = static_cast<float>(s.HeatResidualReference);
+        float dprev = 0.0f;
+        int flips = 0;
+        for (;;) {
+            float r = 0.0f;
+            int32_t listed = 0;
+            for (int k = 2; k <= g.KMAX - 1; ++k)
+                for (int j = 2; j <= g.JMAX - 1; ++j)
+                    for (int i = 2; i <= g.IMAX - 1; ++i) {
+                        const int32_t n = g.Node(i, j, k);
+                        if (g.HeatActive[n] != 1) continue;
+                        r += node(i, j, k, n);
+                        const int32_t c = g.GridToCell[n];
+                        if (!listable(n, c)) continue;
+                        const float h = g.EffectiveHeatCapacity[n] * T[n];
+                        if (Mushy(al, g.OldEnthalpy[n], h) && static_cast<std::size_t>(listed) + 1 < cap)
+                            latent[static_cast<std::size_t>(++listed)] = n;
+                        else
+                            g.SolidFraction[c] = FractionOf(al, h);
+                    }
+            for (int32_t q = 1; q <= listed; ++q) {
+                const int32_t n = latent[static_cast<std::size_t>(q)];
+                const float h = g.EffectiveHeatCapacity[n] * T[n];
+                const float fs = FractionOf(al, h);
+                g.SolidFraction[g.GridToCell[n]] = fs;
+                const float cm = MushyCapacity(m, fs, h);
+                g.EffectiveHeatCapacity[n] = cm;
+                T[n] = h / cm;
+            }
+            if (static_cast<double>(s.HeatTolerance) > static_cast<double>(r) / s.HeatResidualReference) break;
+            if (s.HeatIterations >= 2 && std::fabs(1.0f - r / rprev) < 0.001f) break;
+            const float d = r - rprev;
+            flips = dprev * d < 0.0f ? flips + 1 : 0;
+            if (flips > 5) break;
+            s.HeatIterations += 1;
+            if (s.HeatIterations > s.HeatMaxIterations) break;
+            dprev = d;
+            rprev = r;
+        }
+    }
+    s.HeatIterationTotal += s.HeatIterations;
+}
+
 // The Jacobi iteration of the filling steps: every interior node from the previous iterate
 // of its neighbours, all terms at the new level, no relaxation; judged on the wetted cast
 // nodes, stopping when sqrt(count·ΣΔT²) <= HeatTolerance·0.001·Σ|T + Tref|, on a stall, after

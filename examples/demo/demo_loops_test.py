@@ -9,6 +9,7 @@ folder of an uninterrupted run.
 Usage: demo_loops_test.py <bin folder> <tnresults.py> <tncompute_process_test.py>
                           <demo_run_test.py> <work folder> [unittest arguments]
 """
+import functools
 import importlib.util
 import os
 import shutil
@@ -25,6 +26,7 @@ CORES = "2"
 RUN_LIMIT = 300  # seconds; a hung run fails the test instead of blocking CTest
 
 
+@functools.lru_cache(maxsize=None)
 def load_module(name, path):
     spec = importlib.util.spec_from_file_location(name, path)
     module = importlib.util.module_from_spec(spec)
@@ -43,14 +45,8 @@ def make(name, *options, cell=None):
 
 
 def solver_env(folder, extra=None):
-    env = dict(os.environ)
-    env.pop("DISPLAY", None)
-    env.pop("WAYLAND_DISPLAY", None)
-    env["XDG_CONFIG_HOME"] = os.path.join(folder, "config")
-    env["HOME"] = folder
-    env.setdefault("LC_ALL", "C")
-    env.update(extra or {})
-    return env
+    """The solver's environment of the whole-demo test: no display, settings in the folder."""
+    return load_module("demo_run_test", RUN_TEST).solver_env(folder, extra)
 
 
 def tail(text, lines=25):

@@ -802,9 +802,17 @@ void InstallOutputCalls() {
 }
 
 void ResetCycleExtras() {
-    // The cast entities' cell-list records: volume sums and per-cell flag bytes.
+    // The cast entities' cell-list records: melt and inflow cleared, flag bytes cleared, and the
+    // cavity volume summed again from the cells as the reset left them (the next cycle's melt
+    // balance caps each entity's melt at it and the plunger its charge at the sleeve's).
     for (auto& e : Fill.Entities) {
-        e.MeltVolume = e.Volume = e.InflowRate = 0.0f;
+        double v = 0.0;
+        for (const int32_t n : e.Nodes) {
+            const int32_t c = FlowCells.GridToCell[static_cast<std::size_t>(n)];
+            if (c > 0) v += FlowCells.CellVolume[static_cast<std::size_t>(c)];
+        }
+        e.Volume = static_cast<float>(v);
+        e.MeltVolume = e.InflowRate = 0.0f;
         e.WasFull = e.IsFull = 0;
     }
     for (auto& ef : Out.R.EntityFills) {

@@ -203,23 +203,7 @@ void AdoptPlungerAfterInitProcessModules() {
     if (SolverRun.CyclicOn != 1) KeepPlungerForCycleReset();
 }
 
-// The reset between cycles clears the entities' volume sums with their melt; the next cycle's
-// melt balance caps each entity's melt at its volume and the plunger its charge at the sleeve's,
-// so they are summed again from the cells as they stand before that cycle is set up.
-void SumEntityVolumesForNextCycle() {
-    if (SolverRun.CurrentCycle <= 1) return;
-    for (EntityRecord& e : Fill.Entities) {
-        double v = 0.0;
-        for (const int32_t n : e.Nodes) {
-            const int32_t c = FlowCells.GridToCell[static_cast<std::size_t>(n)];
-            if (c > 0) v += FlowCells.CellVolume[static_cast<std::size_t>(c)];
-        }
-        e.Volume = static_cast<float>(v);
-    }
-}
-
 void InitProcessModulesBefore() {
-    SumEntityVolumesForNextCycle();
     SyncStepWords();
     BindProcessLists();
 }

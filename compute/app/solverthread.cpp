@@ -1,12 +1,14 @@
 #include "compute/app/solverthread.h"
 
 #include "common/crash/crashhandler.h"
+#include "compute/app/runloops.h"
 #include "compute/app/startup.h"
 #include "compute/app/strings.h"
 #include "compute/output/packjobs.h"
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
 #include "platform/base/debuglog.h"
+#include "platform/base/numfmt.h"
 
 #include <chrono>
 #include <cstdio>
@@ -339,6 +341,11 @@ int SolverThreadProc() {
     } catch (const StopUnwind&) {
         clear_memory(); // the files are closed already; the arrays go back too
         return 8;
+    } catch (const RunDiverged& e) {
+        // The step in progress and the time it reaches.
+        fault =
+            FormatC("The run diverged at step %d, time %.6e s: %s.", static_cast<int>(SolverRun.StepCount),
+                    static_cast<double>(SolverRun.SimTime), e.what());
     } catch (const RunFault& e) {
         fault = e.what();
     } catch (const std::bad_alloc&) {

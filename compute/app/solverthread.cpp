@@ -1,7 +1,6 @@
 #include "compute/app/solverthread.h"
 
 #include "common/crash/crashhandler.h"
-#include "compute/app/runloops.h"
 #include "compute/app/startup.h"
 #include "compute/app/strings.h"
 #include "compute/output/packjobs.h"
@@ -343,9 +342,9 @@ int SolverThreadProc() {
         return 8;
     } catch (const RunDiverged& e) {
         // The step in progress and the time it reaches.
-        fault =
-            FormatC("The run diverged at step %d, time %.6e s: %s.", static_cast<int>(SolverRun.StepCount),
-                    static_cast<double>(SolverRun.SimTime), e.what());
+        const RunFacts f = Facts();
+        fault = FormatC("The run diverged at step %d, time %.6e s: %s.", f.stepCount,
+                        static_cast<double>(f.simTime), e.what());
     } catch (const RunFault& e) {
         fault = e.what();
     } catch (const std::bad_alloc&) {

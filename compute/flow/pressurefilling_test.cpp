@@ -7,6 +7,7 @@
 #include <omp.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,32 @@ TEST(FlowStagePhysics, HydrostaticPressureAtRestInABoxAndAnLShape) {
         EXPECT_LT(worstDp, 2e-3);
         EXPECT_LT(worstU, 2e-3 * kG * FlowSet.TimeStep);
         EXPECT_EQ(FlowStage.FlowRepeatCount, 0);
+    }
+}
+
+// Before, a NaN in the pressure equation ran every sweep to the iteration limit and the flow
+// went on with NaN pressures and velocities. Now the solve's residual ends the run, naming the
+// first cell of its list whose pressure is not finite, on every path.
+TEST(FlowStagePhysics, ANonFinitePressureEquationEndsTheRunNamingItsCell) {
+    struct Case {
+        int cellCentred, filled, scheme;
+    };
+    const Case cases[] = {{1, 0, 1}, {1, 0, 0}, {1, 1, 1}, {0, 0, 1}, {0, 0, 0}, {0, 1, 1}};
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "cc " << cs.cellCentred << " filled " << cs.filled << " scheme " << cs.scheme);
+        RestBox box(false);
+        FlowSet.CellCenteredSolver = cs.cellCentred;
+        FlowSet.Filled = cs.filled;
+        FlowSet.SolvingScheme = cs.scheme;
+        box.dens[box.Node(3, 2, 4)] = std::numeric_limits<float>::quiet_NaN();
+        try {
+            CalFlow();
+            ADD_FAILURE() << "no fault";
+        } catch (const RunDiverged& e) {
+            EXPECT_EQ(e.quantity(), "pressure solve residual");
+            EXPECT_EQ(e.i() * 100 + e.j() * 10 + e.k(), 324) << e.what();
+        }
     }
 }
 

@@ -7,10 +7,12 @@
 #include "compute/heat/heatsolve.h"
 #include "compute/heat/heatstep.h"
 #include "compute/heat/properties.h"
+#include "compute/state/runfault.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <omp.h>
 
 namespace tn::compute {
@@ -299,6 +301,26 @@ TEST_F(Insulated, OneAndEightThreadsGiveTheSameBits) {
         EXPECT_EQ(it1, it8);
     }
     omp_set_num_threads(threads);
+}
+
+// Before, a NaN temperature ran every solve to its iteration limit and the run wrote NaN
+// frames on. Now the solve's residual ends the run, naming the first such node (k, j, i order).
+TEST_F(Insulated, ANonFiniteTemperatureEndsTheRunNamingItsFirstNode) {
+    for (bool jacobi : {false, true}) {
+        SetUp();
+        if (jacobi) Jacobi();
+        const HeatGrid& g = h.model.G;
+        h.temperature[g.Node(2, 2, 8)] = std::numeric_limits<float>::infinity();
+        h.temperature[g.Node(5, 6, 5)] = std::numeric_limits<float>::quiet_NaN();
+        try {
+            Steps(h, 1);
+            ADD_FAILURE() << (jacobi ? "Jacobi" : "implicit") << ": no fault";
+        } catch (const RunDiverged& e) {
+            EXPECT_EQ(e.quantity(), "temperature");
+            EXPECT_EQ(e.i() * 100 + e.j() * 10 + e.k(), 565)
+                << (jacobi ? "Jacobi: " : "implicit: ") << e.what();
+        }
+    }
 }
 
 TEST(HeatSolve, IsolatedNodeReachesBOverTheDiagonalInOneSweep) {

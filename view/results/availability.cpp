@@ -13,7 +13,8 @@ namespace {
 // z, so the copy goes through small tiles to keep both sides in cache.
 void ScatterToGrid(const float* data, GridArray a, int nx, int ny, int nz) {
     constexpr int kTile = 16;
-#pragma omp parallel for schedule(static)
+    const bool large = static_cast<int64_t>(nx) * ny * nz >= 65536;
+#pragma omp parallel for schedule(static) if (large)
     for (int j = 0; j < ny; ++j)
         for (int i0 = 0; i0 < nx; i0 += kTile)
             for (int k0 = 0; k0 < nz; k0 += kTile) {
@@ -150,7 +151,8 @@ int CResultProject::CopyCellArray(GridArray* out, GridArray source) const {
     GridArray a = Alloc3DIntParallel(mesh->nx, mesh->ny, mesh->nz);
     if (!a) return 0;
     const int nx = mesh->nx, ny = mesh->ny, nz = mesh->nz;
-#pragma omp parallel for schedule(static)
+    const bool large = static_cast<int64_t>(nx) * ny * nz >= 65536;
+#pragma omp parallel for schedule(static) if (large)
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j)
             std::memcpy(&a[i][j][0], &source[i][j][0], sizeof(GridCell) * static_cast<std::size_t>(nz));

@@ -1,7 +1,6 @@
 #include "view/results/direction.h"
 
 #include "platform/base/fileio.h"
-#include "view/results/resultproject.h"
 
 #include <algorithm>
 #include <cctype>
@@ -189,10 +188,3 @@ float CDirection::GetAngleDegrees(float t, float start) const {
     return r.angle * 180.0f / 3.14159265f;
 }
 
-CDirection CDirectionOfProject() {
-    return theResultProject ? theResultProject->tiltSeries : CDirection();
-}
-
-CDirection CDirectionCentrifugalOfProject() {
-    return theResultProject ? theResultProject->centrifugalSeries : CDirection();
-}

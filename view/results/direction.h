@@ -40,7 +40,3 @@ public:
     float axis[3] = {1, 0, 0};
     float reference[3] = {0, 1, 0};
 };
-
-// Copies of the current result project's tilt and centrifugal series (empty without one).
-CDirection CDirectionOfProject();
-CDirection CDirectionCentrifugalOfProject();

@@ -1,7 +1,7 @@
 #include "view/results/eventdetector.h"
 
 #include "platform/base/debuglog.h"
-#include "view/results/postservices.h"
+#include "view/results/messagetarget.h"
 
 #include <poll.h>
 #include <sys/inotify.h>
@@ -55,8 +55,22 @@ bool CEventDetector::Start() {
     if (m_thread.joinable()) m_thread.join();
     m_stop.store(false);
     m_watched = m_folder;
+    m_watches.clear();
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    bool made = fd >= 0 && AddWatch(fd, m_watched);
+    if (made && m_subtree) {
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(m_watched, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_directory(ec)) AddWatch(fd, it->path().string());
+    }
+    if (!made) {
+        if (fd >= 0) close(fd);
+        m_exitCode.store(2);
+        return false;
+    }
     m_running.store(true);
-    m_thread = std::thread(&CEventDetector::Run, this);
+    m_thread = std::thread(&CEventDetector::Run, this, fd);
     return true;
 }
 
@@ -70,27 +84,15 @@ void CEventDetector::Stop() {
     if (m_thread.joinable()) m_thread.join();
 }
 
-void CEventDetector::Run() {
-    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    std::map<int, std::string> watches;
-    auto addWatch = [&](const std::string& dir) {
-        const int wd = inotify_add_watch(fd, dir.c_str(), kNameChanges | IN_ONLYDIR);
-        if (wd >= 0) watches[wd] = dir;
-        return wd >= 0;
-    };
-    bool made = fd >= 0 && addWatch(m_watched);
-    if (made && m_subtree) {
-        std::error_code ec;
-        for (auto it = std::filesystem::recursive_directory_iterator(m_watched, ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_directory(ec)) addWatch(it->path().string());
-    }
-    if (!made) {
-        if (fd >= 0) close(fd);
-        m_exitCode.store(2);
-        m_running.store(false);
-        return;
-    }
+bool CEventDetector::AddWatch(int fd, const std::string& dir) {
+    const int wd = inotify_add_watch(fd, dir.c_str(), kNameChanges | IN_ONLYDIR);
+    if (wd >= 0) m_watches[wd] = dir;
+    return wd >= 0;
+}
+
+void CEventDetector::Run(int fd) {
+    std::map<int, std::string>& watches = m_watches;
+    auto addWatch = [&](const std::string& dir) { return AddWatch(fd, dir); };
     tn::DebugOut("---------------Beginning of Thread---------------\n");
     alignas(inotify_event) char buffer[16384];
     int code = 0;

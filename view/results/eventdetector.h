@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -44,7 +45,9 @@ public:
 
     // 1 when the folder exists as a directory and the target window is valid.
     int CanWatch() const;
-    // Starts the thread when not running and CanWatch gives 1; true when it runs.
+    // Starts watching when not running and CanWatch gives 1: the watch is in place when Start
+    // returns, so no change after it is missed. True when it runs; false (exit code 2) when
+    // the notification cannot be made.
     bool Start();
     // Asks a running thread to end and waits until it has; nothing when stopped or when a
     // stop was already asked for.
@@ -56,7 +59,8 @@ public:
     int ExitCode() const { return m_exitCode.load(); }
 
 private:
-    void Run();
+    void Run(int fd);
+    bool AddWatch(int fd, const std::string& dir);
 
     mutable std::mutex m_threadLock; // guards m_thread and its start and join
     std::thread m_thread;
@@ -65,6 +69,7 @@ private:
     std::atomic<int> m_exitCode{-1};
     std::string m_folder;
     std::string m_watched;
+    std::map<int, std::string> m_watches; // watch descriptor -> folder; the thread's own while it runs
     int m_subtree = 0;
     tn::view::IMessageTarget* m_target = nullptr;
     uint32_t m_message = 0;

@@ -2,7 +2,7 @@
 
 #include "platform/base/debuglog.h"
 #include "platform/base/fileio.h"
-#include "view/results/postservices.h"
+#include "view/results/progress.h"
 
 #include <cstdio>
 #include <cstring>

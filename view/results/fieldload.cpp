@@ -151,7 +151,8 @@ int CResultProject::LoadFinalField(int type, GridArray* vofOut, GridArray* value
         if (!out.get()) return false;
         const float* f = fill ? fill->values.data() : nullptr;
         GridArray a = out.get();
-#pragma omp parallel for schedule(static)
+        const bool large = static_cast<int64_t>(nx) * ny * nz >= 65536;
+#pragma omp parallel for schedule(static) if (large)
         for (int i = 0; i < nx; ++i)
             for (int j = 0; j < ny; ++j)
                 for (int k = 0; k < nz; ++k) {

@@ -72,8 +72,9 @@ int CResultProject::LoadDerivedFinal(int type, GridArray& out) {
         Free3DIntParallel(out, nx, ny);
         return 0;
     };
+    const bool large = static_cast<int64_t>(nx) * ny * nz >= 65536;
     auto each = [&](auto cellValue) {
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (large)
         for (int i = 0; i < nx; ++i)
             for (int j = 0; j < ny; ++j)
                 for (int k = 0; k < nz; ++k)
@@ -236,7 +237,7 @@ int CResultProject::LoadDerivedFinal(int type, GridArray& out) {
         const int n[3] = {nx, ny, nz};
         // Pass 1: unit normals of the iso-surfaces (zero in cells that are not valid).
         std::vector<float> normal(3 * cells, 0.0f);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (large)
         for (int i = 0; i < nx; ++i)
             for (int j = 0; j < ny; ++j)
                 for (int k = 0; k < nz; ++k) {

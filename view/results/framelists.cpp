@@ -272,3 +272,11 @@ int CResultProject::CopyCutCellFileTo(const std::string& destination) const {
     const std::string path = FindCutCellFile(GetDirectory(), m_name, m_packed);
     return !path.empty() && CopyResultFileUnpacked(path, destination) ? 1 : 0;
 }
+
+CDirection CDirectionOfProject() {
+    return theResultProject ? theResultProject->tiltSeries : CDirection();
+}
+
+CDirection CDirectionCentrifugalOfProject() {
+    return theResultProject ? theResultProject->centrifugalSeries : CDirection();
+}

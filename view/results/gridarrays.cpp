@@ -36,7 +36,9 @@ T*** Allocate(int nx, int ny, int nz, bool parallel) {
         top[1 + s] = slabRows + 1;
     };
     if (parallel) {
-#pragma omp parallel for schedule(static)
+        // Small arrays are set up faster than threads start.
+        const bool large = sx * sy * sz >= 65536;
+#pragma omp parallel for schedule(static) if (large)
         for (long s = 0; s < slabs; ++s) {
             setUp(s);
             std::memset(static_cast<void*>(cells + static_cast<std::size_t>(s) * sy * sz), 0, sy * sz * sizeof(T));

@@ -3,6 +3,7 @@
 #include "platform/base/debuglog.h"
 #include "platform/base/usermsg.h"
 #include "view/results/postservices.h"
+#include "view/results/progress.h"
 #include "view/results/viewstrings.h"
 #include "view/results/zifin.h"
 
@@ -260,9 +261,10 @@ void CMesh::BuildEntityLists(const CEntitySet* entities) {
     const int32_t count = std::max(entityCount, 0);
     voxelCounts.clear();
     const int fixed = gIndexWorkers.load();
-    const int workers = std::max(1, fixed > 0 ? fixed : tn::view::LogicalProcessorCount());
     const int axis = SplitAxis(nx, ny, nz);
     const int n = Count(axis);
+    // One slab a worker at most: further workers would find their ranges empty.
+    const int workers = std::clamp(fixed > 0 ? fixed : tn::view::LogicalProcessorCount(), 1, std::max(n, 1));
     std::vector<Partial> parts(static_cast<std::size_t>(workers));
     for (Partial& p : parts) {
         p.cells.resize(static_cast<std::size_t>(count) + 1);
@@ -398,7 +400,8 @@ void CMesh::BuildEntityLists(const CEntitySet* entities) {
     if (entities && castCellCount > 0) {
         std::vector<std::vector<MeshCastCell>> perLayer(static_cast<std::size_t>(nz));
         const int layers = nz;
-#pragma omp parallel for schedule(static)
+        const bool large = static_cast<int64_t>(nx) * ny * nz >= 65536;
+#pragma omp parallel for schedule(static) if (large)
         for (int z = 0; z < layers; ++z)
             for (int y = 0; y < ny; ++y)
                 for (int x = 0; x < nx; ++x) {

@@ -2,7 +2,7 @@
 
 #include "view/results/entityset.h"
 #include "view/results/mesh.h"
-#include "view/results/postservices.h"
+#include "view/results/progress.h"
 #include "view/results/zifin.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "libs/tnparts/bulkpool.h"
 #include "platform/base/text.h"
-#include "view/results/postservices.h"
+#include "view/results/progress.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,8 @@
 // What the result layer needs of the post-processor's shell, as Qt-free interfaces the
 // program implements (tests install recording doubles):
 //
-//   IProgressSink    the status-bar progress bar of long reads ("Mesh Indexing..." ...)
-//   IMessageTarget   a window that receives posted messages (the folder watcher's 1147);
-//                    its PostMessage is called from the watch thread
+//   IProgressSink    the status-bar progress bar of long reads (progress.h)
+//   IMessageTarget   a window that receives posted messages (messagetarget.h)
 //   IResultHost      the main frame's part in opening a result project
 //   CResultDocData   what the field loader writes into the active result document:
 //                    velocities, the sequence event list, the particle handler, entity flags
@@ -18,49 +17,11 @@
 #include <vector>
 
 #include "view/results/eventfile.h"
+#include "view/results/messagetarget.h"
+#include "view/results/progress.h"
 #include "view/results/particles.h"
 
 namespace tn::view {
-
-class IProgressSink {
-public:
-    virtual ~IProgressSink();
-    // Shows the bar with `text` over 0..total at position 0.
-    virtual void Begin(const std::string& text, int64_t total) = 0;
-    virtual void SetPos(int64_t pos) = 0;
-    virtual void Step() = 0;
-    // Hides the bar and sets the status text to "Ready".
-    virtual void End() = 0;
-};
-
-// The process-wide sink (null: none). Readers call it on the thread they run on.
-void SetProgressSink(IProgressSink* sink);
-IProgressSink* GetProgressSink();
-
-// One progress bar from construction to destruction.
-class ProgressScope {
-public:
-    ProgressScope(const std::string& text, int64_t total);
-    ~ProgressScope();
-    ProgressScope(const ProgressScope&) = delete;
-    ProgressScope& operator=(const ProgressScope&) = delete;
-    void Step();
-    void SetPos(int64_t pos);
-    // Ends the bar early (the destructor then does nothing).
-    void End();
-
-private:
-    IProgressSink* m_sink;
-};
-
-class IMessageTarget {
-public:
-    virtual ~IMessageTarget();
-    // Whether the window still exists.
-    virtual bool IsWindow() const = 0;
-    // Queues the message for the window's thread and returns at once; thread-safe.
-    virtual void PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) = 0;
-};
 
 // The main frame's steps of the open sequence; every one does nothing by default.
 class IResultHost {

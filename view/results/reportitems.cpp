@@ -3,23 +3,23 @@
 #include "libs/tndossier/reportpool.h"
 #include "platform/base/numfmt.h"
 #include "platform/base/text.h"
-#include "view/results/resultproject.h"
+#include "view/results/entityset.h"
+#include "view/results/property.h"
 
 #include <cstring>
 #include <vector>
 
-int BuildReportItems(const std::string& projectPath) {
+int BuildReportItems(const std::string& projectPath, const CEntitySet* set, const CProperty* properties) {
     CReportPool& pool = CReportPool::instance();
     pool.removeAllReportItems();
     pool.setRootPath(projectPath);
 
-    const CResultProject* p = theResultProject;
     std::vector<dq::tagEntityType> entities;
     dq::tagEntityType record;
     std::memset(&record, 0, sizeof record);
-    if (p && p->entitySet)
-        for (int32_t i = 1; i <= p->entitySet->GetCount(); ++i) {
-            const CEntity* e = p->entitySet->Get(i);
+    if (set)
+        for (int32_t i = 1; i <= set->GetCount(); ++i) {
+            const CEntity* e = set->Get(i);
             record.id = i;
             record.type = e->type;
             record.subtype = e->kind;
@@ -29,7 +29,7 @@ int BuildReportItems(const std::string& projectPath) {
         }
     pool.addEntities(entities);
 
-    auto value = [&](const char* key) { return p && p->properties ? p->properties->FloatOr(key) : 0.0f; };
+    auto value = [&](const char* key) { return properties ? properties->FloatOr(key) : 0.0f; };
     const float pouring = value("POURING_TEMPERATURE"), mould = value("MOLD_TEMPERATURE");
     const float fillEnd = value("FILLING_END_TIME"), solidEnd = value("SOLIDIFICATION_END_TIME");
 

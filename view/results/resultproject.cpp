@@ -107,6 +107,11 @@ CResultProject::~CResultProject() {
     ejectPins.reset();
 }
 
+int BuildReportItems(const std::string& projectPath) {
+    const CResultProject* p = theResultProject;
+    return BuildReportItems(projectPath, p ? p->entitySet.get() : nullptr, p ? p->properties.get() : nullptr);
+}
+
 void CloseResultProject() {
     delete theResultProject;
     theResultProject = nullptr;

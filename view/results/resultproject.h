@@ -231,6 +231,11 @@ void CloseResultProject();
 // Switches the current project to another cycle; rebuilds its lists (returns 1).
 void SetCurrentCycle(int cycle);
 int RefreshResultLists();
+// Copies of the current project's tilt and centrifugal series (empty without a project).
+CDirection CDirectionOfProject();
+CDirection CDirectionCentrifugalOfProject();
+// Seeds the automatic report pool from the current project (reportitems.h). Returns 1.
+int BuildReportItems(const std::string& projectPath);
 // Linear interpolation over ascending abscissas, clamped to the first and last points (0 for
 // no point).
 float InterpolateLinear(const float* xs, const float* ys, int count, float x);

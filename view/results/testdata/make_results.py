@@ -296,13 +296,15 @@ def project_v2():
       0 filling time (c - 1) * 20 + 7.5 + 0.25 q (q: cast-cell index)
       1 fill state 0.49 in cast cell 0, 0.5 in cast cell 1, 1.0 elsewhere
       2 solidification time 100 + i + 2 j + 3 k;  3: 50 + q;  4: 60 + 2 q
-      5 emptying time, 8 temperature gradient (full grid), 10 nuclei density (0 in cast cell 0,
+      5 emptying time, 8 temperature gradient (full grid), 10 nuclei density (0 in cast cell 2,
       1e6 elsewhere), 16 mould erosion (q), 80 the first critical solid fraction's time;
       slot 28 of cycle 1 only.
     Progress frames (times out of name order): cast0001_001 at 5 s, cast0002_001 at 2 s,
     cast0003_002 at 25 s, cast0004_003 at 41 s, cast.tqrx at 45 s (no cycle in its name);
-    slots 0 (fill, cast cells), 1..3 velocity (cast cells), 4 pressure, 5 temperature (full
-    grid), 50 and 51 (the two named solute fields).
+    slots 0 (fill, cast cells), 1..3 velocity 3 (i + 1), 4 (j + 1), 12 (k + 1) (cast cells; the
+    same field as the version "010001" project stores per mesh cell), 4 pressure, 5 temperature
+    (full grid), 50 and 51 (the two named solute fields); cast0002_001 also slots 12 and 13
+    (full grid).
     """
     cast = cast_cells(SIZES_A, entity_a, (1, 3))
     index = {c: q for q, c in enumerate(cast)}
@@ -346,7 +348,7 @@ def project_v2():
             4: (2, lambda i, j, k: 60.0 + 2 * index[(i, j, k)]),
             5: (2, lambda i, j, k, c=c: value(c, 5, i, j, k)),
             8: (1, lambda i, j, k: 10.0 + i),
-            10: (2, lambda i, j, k: 0.0 if index[(i, j, k)] == 0 else 1.0e6),
+            10: (2, lambda i, j, k: 0.0 if index[(i, j, k)] == 2 else 1.0e6),
             16: (2, lambda i, j, k: float(index[(i, j, k)])),
             80: (2, lambda i, j, k, c=c: (c - 1) * CYCLE_TIME + 3.0),
         }
@@ -356,12 +358,16 @@ def project_v2():
         write(res + "cast%04d.tcs" % c, events([(c * CYCLE_TIME - 1.0, 2, 3, 2, 1)], 20))
 
     def progress(file, t):
-        return {0: (2, lambda i, j, k: 1.0), 1: (2, lambda i, j, k: 3.0), 2: (2, lambda i, j, k: 4.0),
-                3: (2, lambda i, j, k: 12.0 * (index[(i, j, k)] + 1)),
-                4: (2, lambda i, j, k, f=file: value(f, 4, i, j, k)),
-                5: (1, lambda i, j, k, f=file: value(f, 5, i, j, k)),
-                50: (2, lambda i, j, k, f=file: value(f, 50, i, j, k)),
-                51: (2, lambda i, j, k, f=file: value(f, 51, i, j, k))}
+        slots = {0: (2, lambda i, j, k: 1.0), 1: (2, lambda i, j, k: 3.0 * (i + 1)),
+                 2: (2, lambda i, j, k: 4.0 * (j + 1)), 3: (2, lambda i, j, k: 12.0 * (k + 1)),
+                 4: (2, lambda i, j, k, f=file: value(f, 4, i, j, k)),
+                 5: (1, lambda i, j, k, f=file: value(f, 5, i, j, k)),
+                 50: (2, lambda i, j, k, f=file: value(f, 50, i, j, k)),
+                 51: (2, lambda i, j, k, f=file: value(f, 51, i, j, k))}
+        if file == 12:
+            slots[12] = (1, lambda i, j, k: value(12, 12, i, j, k))
+            slots[13] = (1, lambda i, j, k: value(12, 13, i, j, k))
+        return slots
 
     for name, file, t in (("cast0001_001", 11, 5.0), ("cast0002_001", 12, 2.0), ("cast0003_002", 13, 25.0),
                           ("cast0004_003", 14, 41.0), ("cast", 15, 45.0)):
@@ -381,6 +387,13 @@ def project_v2():
         data = struct.pack("<%df" % (3 * count), *[float(100 * n + v) for v in range(3 * count)])
         recs.append(('SEQUENCE="%d";TIME="%f";FILLING_RATE="0.5";PARTICLE_COUNT="%d";' % (n, t, count), data))
     write(res + "cast0001.ptc", bulk_bytes(recs))
+    # Records whose data block is longer (5 triples for 2) and shorter (1 triple for 4) than
+    # their count, and one record without attributes.
+    odd = [('TIME="1.5";PARTICLE_COUNT="2";', struct.pack("<15f", *[float(v) for v in range(15)])),
+           ('TIME="2.5";PARTICLE_COUNT="4";', struct.pack("<3f", 7.0, 8.0, 9.0)),
+           ('SEQUENCE="2";', b"")]
+    write("particles/odd.ptc", bulk_bytes(odd))
+    write("particles/single.ptc", bulk_bytes([('TIME="0.75";PARTICLE_COUNT="1";', struct.pack("<3f", 1, 2, 3))]))
 
 
 def frames():

@@ -80,11 +80,11 @@ class DemoResult(unittest.TestCase):
         final = self.tn.read_frame(os.path.join(self.res, name), self.ncast)
         # The independent reader counts the flags from 1; the post-processor's slots from 0.
         self.assertEqual(self.data["final"]["slots"], final["selection"][1:101])
-        self.assertEqual(self.data["final"]["time"], f32(final["total_time"]))
+        self.assertEqual(f32(self.data["final"]["time"]), f32(final["total_time"]))
         filling = self.tn.frame_block(final, 1)
         self.assertEqual(len(self.data["filling_time"]), len(filling))
         for n, (ours, theirs) in enumerate(zip(self.data["filling_time"], filling)):
-            self.assertEqual(ours, f32(theirs), "cast cell %d" % n)
+            self.assertEqual(f32(ours), f32(theirs), "cast cell %d" % n)
 
     def test_progress_frames_temperature_and_speed(self):
         ext = os.path.splitext(self.project)[1].replace("rlt", "tqr")
@@ -96,14 +96,13 @@ class DemoResult(unittest.TestCase):
         for ours in self.data["frames"]:
             theirs = self.tn.read_frame(os.path.join(self.res, ours["name"]), self.ncast)
             self.assertEqual(ours["slots"], theirs["selection"][1:101], ours["name"])
-            self.assertEqual(ours["time"], f32(theirs["total_time"]))
-            self.assertEqual(ours["filled"], f32(theirs["filling_ratio"]))
-            self.assertEqual(ours["solid"], f32(theirs["solidified_ratio"]))
+            for key, theirs_key in (("time", "total_time"), ("filled", "filling_ratio"), ("solid", "solidified_ratio")):
+                self.assertEqual(f32(ours[key]), f32(theirs[theirs_key]), "%s %s" % (ours["name"], key))
             temperature = self.tn.frame_block(theirs, 6)
             if temperature is not None and "temperature" in ours:
                 self.assertEqual(len(ours["temperature"]), len(temperature))
                 for n, (a, b) in enumerate(zip(ours["temperature"], temperature)):
-                    self.assertEqual(a, f32(b), "%s cell %d" % (ours["name"], n))
+                    self.assertEqual(f32(a), f32(b), "%s cell %d" % (ours["name"], n))
             u, v, w = (self.tn.frame_block(theirs, s) for s in (2, 3, 4))
             if u is not None:
                 self.assertIn("speed", ours, ours["name"])

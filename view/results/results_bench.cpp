@@ -31,7 +31,9 @@ fs::path Work() {
     return dir;
 }
 
+// Made before the folder's name is first used, so the name outlives it.
 struct Cleanup {
+    Cleanup() { Work(); }
     ~Cleanup() {
         std::error_code ec;
         fs::remove_all(Work(), ec);

@@ -99,6 +99,7 @@ private:
     std::vector<int32_t> m_index;  // record index of a cut cell, -1 otherwise
     std::vector<CutCellRecord> m_records;
     int m_nx = 0, m_ny = 0, m_nz = 0;
+    bool m_hasGrid = false; // a grid was allocated or loaded (it may hold no cell)
 };
 
 extern "C" TNTESSEL_API aux_mesh_stream* AuxMesh_Create();

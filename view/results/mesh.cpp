@@ -141,14 +141,15 @@ int CMesh::ReadMeshFile(const std::string& path) {
         return 0;
     }
     const int64_t length = in.Length();
-    const int64_t nCells = static_cast<int64_t>(std::max(counts[0], 0)) * std::max(counts[1], 0) * std::max(counts[2], 0);
     const int32_t headCount = head[1];
     bool fits = counts[0] > 0 && counts[1] > 0 && counts[2] > 0 && counts[0] <= kMaxAxisCells &&
                 counts[1] <= kMaxAxisCells && counts[2] <= kMaxAxisCells;
+    // Axes of at most 32767 cells: the products below stay far inside 64 bits.
+    const int64_t nCells = fits ? static_cast<int64_t>(counts[0]) * counts[1] * counts[2] : 0;
     fits = fits && in.Pos() + 4 * (static_cast<int64_t>(counts[0]) + counts[1] + counts[2]) + nCells <= length;
     // The entity count sizes the per-entity tables: at most what the entity list could hold,
     // or the range of the cell bytes' numbers for files that end after the cells.
-    fits = fits && headCount >= 0 && (headCount <= 65535 || headCount * kEntityRecordBytes <= length);
+    fits = fits && headCount >= 0 && (headCount <= 65535 || int64_t(headCount) * kEntityRecordBytes <= length);
     if (!fits) {
         ShowError(tn::view::IDS_WRONG_FORMAT);
         return 0;

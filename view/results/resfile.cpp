@@ -43,18 +43,20 @@ int CResFile::Open(const std::string& p, const unsigned char defaultFlags[100], 
     const int64_t start = in.Pos();
     const int64_t length = in.Length();
     in.Close();
-    if (nx != gx || ny != gy || nz != gz) return 0;
-    const int64_t full = 4 * static_cast<int64_t>(nx) * ny * nz;
-    const int64_t cast = 4 * castCells;
-    int64_t offset = start;
+    if (nx != gx || ny != gy || nz != gz || nx < 0 || ny < 0 || nz < 0 || castCells < 0) return 0;
+    using Size = unsigned __int128;
+    const Size full = Size(4) * Size(nx) * Size(ny) * Size(nz);
+    const Size cast = Size(4) * Size(castCells);
+    Size offset = static_cast<Size>(start);
     for (int s = 0; s < 100; ++s) {
         slotOffsets[s] = 0;
         if (s >= slotCount || slotFlags[s] == 0) continue;
-        slotOffsets[s] = offset;
+        // Every slot's data must lie in the file: a short slot is never read.
+        if (offset > static_cast<Size>(length)) return 0;
+        slotOffsets[s] = static_cast<int64_t>(offset);
         offset += slotFlags[s] == 2 ? cast : full;
     }
-    // Every slot's data must lie in the file: a short slot is never read.
-    if (offset > length) return 0;
+    if (offset > static_cast<Size>(length)) return 0;
     return 1;
 }
 

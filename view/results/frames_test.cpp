@@ -378,3 +378,46 @@ TEST(ResultRecords, DefaultsAndTheUnpackedCopy) {
     EXPECT_FALSE(CopyResultFileUnpacked(Generated("mesh/none.mshx"), out.string()));
     fs::remove(out);
 }
+
+TEST(FrameLists, RefreshFollowsTheFolderAsTheSolverWritesIt) {
+    const fs::path dir = fs::temp_directory_path() / ("refresh_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "cast_Res");
+    fs::copy(Generated("v2/cast.mshx"), dir / "cast.mshx");
+    const fs::path res = dir / "cast_Res";
+    for (const char* f : {"cast.rltx", "cast0001.tqfx", "cast0001.tcs", "cast0001_001.tqrx"})
+        fs::copy(Generated(std::string("v2/cast_Res/") + f), res / f);
+    CResultProject p;
+    ASSERT_EQ(p.Load((res / "cast.rltx").string(), 0), 1);
+    EXPECT_EQ(p.cycleNumbers, std::vector<int32_t>{1});
+    EXPECT_EQ(p.progressFrames.size(), 1u);
+    EXPECT_EQ(p.sideFileFlags[kSideTvf], 0);
+
+    // The solver finishes a frame and a fill-front file, then the next cycle.
+    fs::copy(Generated("v2/cast_Res/cast0002_001.tqrx"), res / "cast0002_001.tqrx");
+    fs::copy(Generated("v2/cast_Res/cast0001.tvf"), res / "cast0001.tvf");
+    tn::UserMessageRecorder messages;
+    std::ofstream(res / "cast0003_002.tqrx") << "being written"; // refused now, no message
+    EXPECT_EQ(p.RefreshResultLists(), 1);
+    EXPECT_EQ(p.progressFrames.size(), 2u);
+    EXPECT_EQ(p.cycleFrames.size(), 2u);
+    EXPECT_EQ(p.sideFileFlags[kSideTvf], 1);
+    EXPECT_TRUE(messages.ids().empty());
+
+    fs::copy(Generated("v2/cast_Res/cast0002.tcs"), res / "cast0002.tcs");
+    fs::copy(Generated("v2/cast_Res/cast0002.tqfx"), res / "cast0002.tqfx");
+    fs::copy(Generated("v2/cast_Res/cast0003_002.tqrx"), res / "cast0003_002.tqrx", fs::copy_options::overwrite_existing);
+    p.SetCurrentCycle(2);
+    EXPECT_EQ(p.RefreshResultLists(), 1);
+    EXPECT_EQ(p.cycleNumbers, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(p.progressFrames.size(), 3u);
+    ASSERT_EQ(p.cycleFrames.size(), 1u);
+    ASSERT_TRUE(p.finalFrame);
+    // A cycle whose final file is gone: the latest cycle that has one becomes current.
+    fs::remove(res / "cast0002.tqfx");
+    p.RefreshResultLists();
+    EXPECT_EQ(p.currentCycle, 1);
+    ASSERT_TRUE(p.finalFrame);
+    EXPECT_EQ(fs::path(p.finalFrame->path).filename(), "cast0001.tqfx");
+    fs::remove_all(dir);
+}

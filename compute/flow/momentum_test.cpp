@@ -395,35 +395,48 @@ TEST(ExplicitMomentum, FilterDecrementNeverReversesTheFlow) {
     EXPECT_EQ(box.U[box.Cell(3, 3, 3)], 0.0f);
 }
 
-TEST(ExplicitMomentum, TurbulentEdgeTakesTheLogLawFromYPlus11_63) {
-    // Turbulent form with a core above the x face: the +z edge uses the wall law. A velocity that
-    // varies in z makes the edge viscosity show in the update.
+// Turbulent form with a core beside the face of P = (3, 3, 3) along axis a, on the + side of
+// b = a + 2 (mod 3): that edge uses the wall law from y+ = 11.63 on, the laminar viscosity
+// below. Only u_P is non-zero, so every edge viscosity shows in the update.
+class TurbulentEdge : public ::testing::TestWithParam<int> {};
+
+TEST_P(TurbulentEdge, TakesTheLogLawFromYPlus11_63) {
+    const int a = GetParam(), b = (a + 2) % 3, c = (a + 1) % 3;
     for (float yp : {11.63f, 11.62f}) {
         SCOPED_TRACE(yp);
-        MomentumBox box(4, 3, 3);
+        int dims[3] = {3, 3, 3};
+        dims[a] = 4;
+        MomentumBox box(dims[0], dims[1], dims[2]);
+        Grade(box);
         box.FillBy([](int, int, int) { return 1.0f; });
-        box.Close(3, 3, 4);
+        int core[3] = {3, 3, 3};
+        core[b] = 4;
+        box.Close(core[0], core[1], core[2]);
         box.RebuildLists();
         box.Uniform(0.0f, 0.0f, 0.0f);
-        box.U[box.Cell(3, 3, 3)] = 10.0f;
+        const int P = box.Cell(3, 3, 3);
+        Face(box, a)[P] = 10.0f;
         std::fill(box.yplus.begin(), box.yplus.end(), yp);
         std::fill(box.tke.begin(), box.tke.end(), 100.0f);
         FlowStage.Gravity[2] = 0.0f;
         MomentumSet.ConvectionSchemeCoef = 1.0f;
         PredictMomentumTurbulent();
-        const float laminar = 0.05f / 7.0f;
-        const float log = 0.41f * std::pow(0.09f, 0.25f) * 10.0f * 1.0f / std::log(9.793f * yp);
-        const float nu = yp >= 11.63f ? log : laminar;
-        // Contribution of the +z edge: nu·(0 − 10)/1 over the width 1, times dt.
-        const float dt = FlowSet.TimeStep;
-        const float pn = 0.05f / 7.0f;
-        // Other terms: x (E, W zero neighbours) and y (open, quarter sums) and −z edge (open).
-        const float visc = (pn * (0.0f - 10.0f) - pn * (10.0f - 0.0f)) / 1.0f + (pn * (0.0f - 10.0f) - pn * (10.0f - 0.0f)) / 1.0f +
-                           (nu * (0.0f - 10.0f) - pn * (10.0f - 0.0f)) / 1.0f;
-        const float conv = 10.0f * (10.0f - 0.0f) / 1.0f;  // upwind, u > 0: u·(u_P − u_W)/h
-        EXPECT_NEAR(box.U[box.Cell(3, 3, 3)], 10.0f + dt * (visc - conv), 1e-5f);
+        const std::vector<float> &wa = Widths(box, a), &wb = Widths(box, b), &wc = Widths(box, c);
+        const double pn = 0.05 / 7.0, hP = wa[3], hE = wa[4];
+        const double dL = 10.0 / hP, dR = -10.0 / hE;
+        // Across c both edges are open (quarter sums); across b the + edge is the wall.
+        const double hmc = (wc[2] + wc[3]) / 2, hpc = (wc[3] + wc[4]) / 2;
+        const double hmb = (wb[2] + wb[3]) / 2, hpb = (wb[3] + wb[4]) / 2;
+        const double wall = yp >= 11.63f ? 0.41 * std::pow(0.09, 0.25) * 10.0 * hpb / std::log(9.793 * yp) : pn;
+        const double visc = pn * (dR - dL) / ((hP + hE) / 2) + (pn * (-10.0 / hpc) - pn * (10.0 / hmc)) / wc[3] +
+                            (wall * (-10.0 / hpb) - pn * (10.0 / hmb)) / wb[3];
+        const double conv = 10.0 * dL;  // upwind, u > 0: u·(u_P − u_W)/h
+        EXPECT_NEAR(Face(box, a)[P], 10.0 + FlowSet.TimeStep * (visc - conv), 1e-5);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Axes, TurbulentEdge, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& i) { return AxisName(i.param); });
 
 // ---------------------------------------------------------------- cell-centred component solve
 

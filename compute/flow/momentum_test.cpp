@@ -469,16 +469,30 @@ TEST(CellCentredMomentum, UnconvergedSolveCountsLimitPlusOne) {
     EXPECT_EQ(MomentumIter.MomentumIterations, 5);
 }
 
-TEST(CellCentredMomentum, CellClosedOnBothAxisSidesTakesTheFaceMean) {
-    CellCentred box(5, 3, 3);
-    box.ax[box.Cell(3, 3, 3)] = 0.0f;  // +x face of (3,3,3) closed
-    box.ax[box.Cell(2, 3, 3)] = 0.0f;  // its -x face
-    box.U[box.Cell(2, 3, 3)] = 4.0f;
-    box.U[box.Cell(3, 3, 3)] = 6.0f;
+// Both faces of (3, 3, 3) along the component's axis closed: the mean of their velocities.
+class ClosedBothSides : public ::testing::TestWithParam<int> {};
+
+TEST_P(ClosedBothSides, CellTakesTheFaceMean) {
+    const int a = GetParam();
+    int dims[3] = {3, 3, 3};
+    dims[a] = 5;
+    CellCentred box(dims[0], dims[1], dims[2]);
+    Grade(box);
+    const int P = box.Cell(3, 3, 3), W = box.gridToCell[box.Node(3, 3, 3) - Stride(box, a)];
+    std::vector<float>& area = a == 0 ? box.ax : a == 1 ? box.ay : box.az;
+    area[P] = 0.0f;  // its + face
+    area[W] = 0.0f;  // its − face
+    Face(box, a)[W] = 4.0f;
+    Face(box, a)[P] = 6.0f;
     box.Prepare();
-    CalPhi(1, CellCenterU, CellCenterSavedU);
-    EXPECT_EQ(box.uc[box.Cell(3, 3, 3)], 5.0f);
+    float* arrays[3] = {CellCenterU, CellCenterV, CellCenterW};
+    float* saved[3] = {CellCenterSavedU, CellCenterSavedV, CellCenterSavedW};
+    CalPhi(a + 1, arrays[a], saved[a]);
+    EXPECT_EQ(arrays[a][P], 5.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Axes, ClosedBothSides, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& i) { return AxisName(i.param); });
 
 TEST(CellCentredMomentum, SurfaceCellHasNoViscousCouplingToEmptyNeighbourWhileFilling) {
     for (int filled : {0, 1}) {
@@ -961,6 +975,79 @@ INSTANTIATE_TEST_SUITE_P(Axes, ImplicitSweep,
                              return AxisName(std::get<0>(i.param)) + "_alpha" + std::to_string(int(10 * std::get<1>(i.param))) +
                                     (std::get<2>(i.param) ? "_turbulent" : "_laminar");
                          });
+
+// One Jacobi sweep of the cell-centred component solve with distinct densities, viscosities,
+// face velocities, start and current values on a grid graded differently along each axis: at
+// every cell away from the ghost layer φ takes (Σ a_nb·φ_nb + ρV/dt·φ0 + g·ρV) / (ρV/dt + Σ a_nb),
+// a_nb the upwind mass flux through the side plus its diffusion conductance.
+class CellCentredSweep : public ::testing::TestWithParam<int> {};
+
+TEST_P(CellCentredSweep, EachCellTakesItsUpwindUpdate) {
+    const int a = GetParam();
+    MomentumBox box(5, 6, 7);
+    Grade(box);
+    FlowSet.CellCenteredSolver = 1;
+    box.FillBy([](int, int, int) { return 1.0f; });
+    box.RebuildLists();
+    std::vector<float>* phi[3] = {&box.uc, &box.vc, &box.wc};
+    std::vector<float>* phi0[3] = {&box.ucs, &box.vcs, &box.wcs};
+    for (int k = 1; k <= box.kmax; ++k)
+        for (int j = 1; j <= box.jmax; ++j)
+            for (int i = 1; i <= box.imax; ++i) {
+                const int n = box.Node(i, j, k), c = box.Cell(i, j, k);
+                box.dens[n] = 6.5f + 0.1f * float((i + 2 * j + 3 * k) % 7);
+                box.visc[c] = 0.5f + 0.3f * float((3 * i + j + 2 * k) % 5);
+                box.flag[c] = 0;
+                for (int comp = 0; comp < 3; ++comp) {
+                    Face(box, comp)[c] = 20.0f * std::sin(1.1f * i + 0.6f * j * (comp + 1) + 0.3f * k + comp);
+                    (*phi[comp])[c] = 15.0f * std::cos(0.9f * i - 0.5f * j + 0.7f * k * (comp + 1));
+                    (*phi0[comp])[c] = (*phi[comp])[c] + 3.0f * std::sin(float(i * j + k + comp));
+                }
+            }
+    const std::vector<float> start = *phi[a];
+    const float g[3] = {120.0f, -75.0f, -980.0f};
+    std::copy(g, g + 3, FlowStage.Gravity);
+    const double dt = 2.0e-3;
+    FlowSet.TimeStep = float(dt);
+    FlowSet.FillingMaxIterations = 1;
+    FlowStage.FillingTolerance = 0.0f;
+    FillEffectiveViscosity();
+    float* arrays[3] = {CellCenterU, CellCenterV, CellCenterW};
+    float* saved[3] = {CellCenterSavedU, CellCenterSavedV, CellCenterSavedW};
+    CalPhi(a + 1, arrays[a], saved[a]);
+    int checked = 0;
+    for (int k = 3; k < box.kmax - 1; ++k)
+        for (int j = 3; j < box.jmax - 1; ++j)
+            for (int i = 3; i < box.imax - 1; ++i) {
+                const int idx[3] = {i, j, k};
+                const int o = box.Node(i, j, k), P = box.Cell(i, j, k);
+                const double rho = box.dens[o], volume = double(box.dx[i]) * box.dy[j] * box.dz[k];
+                double sum = 0.0, weighted = 0.0;
+                for (int b = 0; b < 3; ++b) {
+                    const std::vector<float>& w = Widths(box, b);
+                    const double area = volume / w[idx[b]];
+                    for (int side : {-1, 1}) {
+                        const int nb = box.gridToCell[o + side * Stride(box, b)];
+                        const double wn = w[idx[b] + side];
+                        const double mu = (box.visc[P] * wn + box.visc[nb] * w[idx[b]]) / (w[idx[b]] + wn);
+                        const double D = 2.0 * mu * area / (w[idx[b]] + wn);
+                        // The flux through the side: the face velocity stored at P (+) or at the neighbour (−).
+                        const double flux = rho * area * Face(box, b)[side > 0 ? P : nb];
+                        const double coef = (side > 0 ? std::max(0.0, -flux) : std::max(0.0, flux)) + D;
+                        sum += coef;
+                        weighted += coef * start[nb];
+                    }
+                }
+                const double transient = rho * volume / dt;
+                const double want = (weighted + transient * (*phi0[a])[P] + g[a] * rho * volume) / (transient + sum);
+                ASSERT_NEAR((*phi[a])[P], want, 1e-4 * (1.0 + std::fabs(want))) << i << " " << j << " " << k;
+                ++checked;
+            }
+    EXPECT_GT(checked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, CellCentredSweep, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& i) { return AxisName(i.param); });
 
 // ---------------------------------------------------------------- determinism
 

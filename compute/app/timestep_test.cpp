@@ -133,8 +133,10 @@ class TimeStepAxis : public TimeStepGraded, public ::testing::WithParamInterface
 // Rates per axis at the probe: 10 per s along the tested axis, 4 and 7 along the others.
 TEST_P(TimeStepAxis, ConvectiveRateOfEachComponentOverItsOwnWidth) {
     const int a = GetParam();
-    const float rate[3] = {a == 0 ? 10.0f : a == 1 ? 7.0f : 4.0f, a == 1 ? 10.0f : a == 2 ? 7.0f : 4.0f,
-                           a == 2 ? 10.0f : a == 0 ? 7.0f : 4.0f};
+    float rate[3];
+    rate[a] = 10.0f;
+    rate[(a + 1) % 3] = 4.0f;
+    rate[(a + 2) % 3] = 7.0f;
     const int n = ProbeNode();
     for (int b = 0; b < 3; ++b)
         grid.Velocity(b)[n] = -rate[b] * ProbeWidth(b);
@@ -218,7 +220,8 @@ TEST_P(VolumeGateFaces, RateOfEachFaceOverTheWidthBeyondIt) {
     EXPECT_FLOAT_EQ(SolverRun.TimeStep, 1.0f / rate);
 }
 
-INSTANTIATE_TEST_SUITE_P(Axes, VolumeGateFaces, ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Values(1, 2, 3)),
+INSTANTIATE_TEST_SUITE_P(Axes, VolumeGateFaces,
+                         ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Values(1, 2, 3)),
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& i) {
                              return std::string(AxisName(std::get<0>(i.param))) + "_code" +
                                     std::to_string(std::get<1>(i.param));
@@ -263,8 +266,10 @@ TEST_F(TimeStepGraded, GravityLimitAlongTheStrongestComponent) {
         float g[3];
         int axis;
     };
-    const Case cases[] = {{{-980.0f, 300.0f, 100.0f}, 0}, {{100.0f, -980.0f, 300.0f}, 1},
-                          {{300.0f, 100.0f, -980.0f}, 2}, {{0.0f, 500.0f, -500.0f}, 1},
+    const Case cases[] = {{{-980.0f, 300.0f, 100.0f}, 0},
+                          {{100.0f, -980.0f, 300.0f}, 1},
+                          {{300.0f, 100.0f, -980.0f}, 2},
+                          {{0.0f, 500.0f, -500.0f}, 1},
                           {{-500.0f, 0.0f, 500.0f}, 0}};
     SolverRun.PressureGateFlag = 1;
     SolverRun.StepCount = 5;

@@ -443,7 +443,8 @@ TEST_P(DirectionalZone, HoldsTheVoidNodesInItsSpanAndMoves) {
     EXPECT_EQ(htc, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Axes, DirectionalZone, ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Axes, DirectionalZone,
+                         ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Bool()),
                          [](const ::testing::TestParamInfo<std::tuple<int, bool>>& i) {
                              return std::string(1, "xyz"[std::get<0>(i.param)]) +
                                     (std::get<1>(i.param) ? "_forward" : "_backward");

@@ -250,7 +250,9 @@ TEST_P(HeatBar, BodiesInContactMeetAtTheEffusivityMean) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Axes, HeatBar, ::testing::Values(0, 1, 2),
-                         [](const ::testing::TestParamInfo<int>& i) { return std::string(1, "xyz"[i.param]); });
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return std::string(1, "xyz"[i.param]);
+                         });
 
 // Cast block 4..7 mushy at 590 °C in a mould at 500 °C, every face adiabatic, on a grid of
 // 9 × 10 × 11 nodes graded differently along x, y and z.
@@ -412,7 +414,8 @@ TEST_F(MovingMelt, CoefficientsOfTheSixFacesTakeEachAxisWidthsAndVelocities) {
     float* F = h.fluidFraction.data();
     float* C = h.capacity.data();
     // Distinct fractions, capacities and velocities, both signs.
-    const float frac[6] = {0.9f, 0.5f, 0.7f, 0.35f, 0.6f, 0.8f}, cap[6] = {0.7f, 0.9f, 0.55f, 1.2f, 0.65f, 1.05f};
+    const float frac[6] = {0.9f, 0.5f, 0.7f, 0.35f, 0.6f, 0.8f},
+                cap[6] = {0.7f, 0.9f, 0.55f, 1.2f, 0.65f, 1.05f};
     const float lowVel[3] = {4.0f, -3.0f, 2.5f}, ownVel[3] = {-6.0f, 5.0f, 1.5f};
     F[h.gridToCell[n]] = 0.95f;
     C[n] = 0.8f;
@@ -441,8 +444,10 @@ TEST_F(MovingMelt, CoefficientsOfTheSixFacesTakeEachAxisWidthsAndVelocities) {
             const double phiHi = cHi * 0.95 * frac[2 * a + 1] * ownVel[a] / d[x];
             const double wantLo = scheme < 0.5f ? 0.5 * phiLo : std::max(phiLo, 0.0);
             const double wantHi = scheme < 0.5f ? -0.5 * phiHi : std::max(-phiHi, 0.0);
-            EXPECT_NEAR(got[2 * a], wantLo, 1e-5 * (1.0 + std::fabs(wantLo))) << "xyz"[a] << " low " << scheme;
-            EXPECT_NEAR(got[2 * a + 1], wantHi, 1e-5 * (1.0 + std::fabs(wantHi))) << "xyz"[a] << " high " << scheme;
+            EXPECT_NEAR(got[2 * a], wantLo, 1e-5 * (1.0 + std::fabs(wantLo)))
+                << "xyz"[a] << " low " << scheme;
+            EXPECT_NEAR(got[2 * a + 1], wantHi, 1e-5 * (1.0 + std::fabs(wantHi)))
+                << "xyz"[a] << " high " << scheme;
         }
     }
 }
@@ -493,7 +498,9 @@ TEST_P(MovingMeltSolve, UpwindStepTakesHeatFromTheThreeLowerNeighbours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Solves, MovingMeltSolve, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Implicit" : "Jacobi"; });
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? "Implicit" : "Jacobi";
+                         });
 
 TEST(HeatSolve, IsolatedNodeReachesBOverTheDiagonalInOneSweep) {
     // θ = ω = 1 and no neighbour coefficients: T = b/(Cm − D·dt).

@@ -98,8 +98,10 @@ TEST_P(LinearShear, LinearFieldGivesItsExactRateOnTheGradedGrid) {
     // Interior nodes whose neighbours are all full cast cells.
     const int nodes[2][3] = {{4, 4, 5}, {3, 6, 3}};
     for (const auto& n : nodes) {
-        EXPECT_NEAR(ViscosityShearRate(s.h.model, n[0], n[1], n[2]), want, 1e-4 * want) << n[0] << n[1] << n[2];
-        EXPECT_NEAR(ViscosityShearRateCut(s.h.model, n[0], n[1], n[2]), want, 1e-4 * want) << n[0] << n[1] << n[2];
+        EXPECT_NEAR(ViscosityShearRate(s.h.model, n[0], n[1], n[2]), want, 1e-4 * want)
+            << n[0] << n[1] << n[2];
+        EXPECT_NEAR(ViscosityShearRateCut(s.h.model, n[0], n[1], n[2]), want, 1e-4 * want)
+            << n[0] << n[1] << n[2];
     }
 }
 
@@ -115,7 +117,9 @@ const Gradient kGradients[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Fields, LinearShear, ::testing::ValuesIn(kGradients),
-                         [](const ::testing::TestParamInfo<Gradient>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<Gradient>& i) {
+                             return std::string(i.param.name);
+                         });
 
 // The models besides the power law, in the general field: g = √18.75 ≈ 4.33 per s at the
 // node, mu the table viscosity of the property stage (0.01 P at 700 °C), the rate range
@@ -132,10 +136,20 @@ TEST(ViscosityModels, BinghamCarreauEllisAndEffective) {
     const Case cases[] = {
         {2, {0.05f, 0.02f}, 0, 0, [](double, double r) { return 0.02 / r + 0.05; }}, // mu·g ≥ τy
         {2, {0.05f, 1.0f}, 0, 0, [](double, double) { return 0.05; }},               // below τy
-        {3, {0.5f, 0.4f, 0.01f, 0.3f}, 0, 0,
+        {3,
+         {0.5f, 0.4f, 0.01f, 0.3f},
+         0,
+         0,
          [](double, double r) { return 0.01 + 0.49 * std::pow(1.0 + 0.09 * r * r, -0.3); }},
-        {5, {0.2f, 2.5f, 0.03f}, 0, 0, [](double mu, double r) { return 0.2 / (1.0 + std::pow(r * mu / 0.03, 1.5)); }},
-        {1, {3.0f, 0.4f}, 0.2f, 0.5f,
+        {5,
+         {0.2f, 2.5f, 0.03f},
+         0,
+         0,
+         [](double mu, double r) { return 0.2 / (1.0 + std::pow(r * mu / 0.03, 1.5)); }},
+        {1,
+         {3.0f, 0.4f},
+         0.2f,
+         0.5f,
          [](double mu, double) { return mu * ((std::atan(100.0 * 0.1) / M_PI + 0.5) * 3.0 + 1.0); }},
         {1, {3.0f, 0.4f}, 0.0f, 0.5f, [](double mu, double) { return mu; }}, // nothing solid yet
     };

@@ -662,7 +662,8 @@ TEST_F(BoxFrame, PartialPlungerCellAlongEachAxis) {
         const auto b = Bytes(Res(tn::FormatC("case%04d_001.tqr", d)));
         for (int m = 1; m <= kCells; ++m) {
             const float L = (*width[a])[idx[a]];
-            const float want = Node(m) == target ? (L - cover[1]) * Out.FluidFraction[m] / L : Out.FluidFraction[m];
+            const float want =
+                Node(m) == target ? (L - cover[1]) * Out.FluidFraction[m] / L : Out.FluidFraction[m];
             ASSERT_EQ(Value(b, 0, m), want) << d << " " << m;
         }
     }
@@ -680,7 +681,7 @@ TEST_F(BoxFrame, ModuleBlocksFollowTheNumberedSlots) {
     Out.GasPocket = cellField();
     Out.ThermalStressModel = 1;
     Out.StressFieldCount = 7;
-    float** stress[7] = {&Out.StrainX, &Out.StrainY, &Out.StrainZ, &Out.StressX,
+    float** stress[7] = {&Out.StrainX, &Out.StrainY, &Out.StrainZ,       &Out.StressX,
                          &Out.StressY, &Out.StressZ, &Out.VonMisesStress};
     for (float** f : stress)
         *f = cellField();
@@ -700,11 +701,13 @@ TEST_F(BoxFrame, ModuleBlocksFollowTheNumberedSlots) {
     for (int m = 1; m <= kCells; ++m) {
         const int n = Node(m);
         for (int s = 0; s < 2; ++s)
-            ASSERT_EQ(Value(b, 6 + s, m), solutes[static_cast<std::size_t>(s) * Out.NCELL + m]) << s << " " << m;
+            ASSERT_EQ(Value(b, 6 + s, m), solutes[static_cast<std::size_t>(s) * Out.NCELL + m])
+                << s << " " << m;
         ASSERT_EQ(Value(b, 8, m), Out.GasEntrapment[m] / Out.Density[n] * 100.0f) << m;
         ASSERT_EQ(Value(b, 9, m), Out.GasPocket[m] / Out.Density[n] * 100.0f) << m;
         for (int a = 0; a < 3; ++a)
-            ASSERT_EQ(Value(b, 10 + a, m), 0.5f * (strain[a][m] + strain[a][Below(m, a)])) << "xyz"[a] << " " << m;
+            ASSERT_EQ(Value(b, 10 + a, m), 0.5f * (strain[a][m] + strain[a][Below(m, a)]))
+                << "xyz"[a] << " " << m;
         for (int q = 3; q < 7; ++q)
             ASSERT_EQ(Value(b, 10 + q, m), (*stress[q])[m]) << q << " " << m;
     }

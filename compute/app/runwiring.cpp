@@ -2,6 +2,7 @@
 
 #include "compute/app/bindmodules.h"
 #include "compute/app/bindoutput.h"
+#include "compute/app/bindrestart.h"
 #include "compute/app/bindviews.h"
 
 #include "compute/app/runloops.h"
@@ -243,6 +244,7 @@ template <void (*Loop)()> void RunLoop() {
     BindHeatModel(*g_input);
     BindSolidificationRun(*g_input);
     BindOutputViews(*g_input);
+    BindRestartRecords(*g_input);
     Loop();
 }
 

@@ -244,7 +244,9 @@ int PrintTQRVer010002(int force) {
         for (int a = 0; a < 3; ++a) {
             if (!sel[2 + a]) continue;
             const int s = stride[a];
-            if (!coreGas && Out.CutCellMesh == 1) {
+            // The cell-centred flow path solves these velocities (the face ones are
+            // interpolated from them): the frames show what was solved.
+            if (!coreGas && Out.CellCenteredSolver == 1) {
                 const float* v = cellVel[a];
                 WriteBlock(file, sel[2 + a], [&](int, int c) { return At(v, c); });
                 continue;

@@ -204,7 +204,8 @@ class StopAndResume(unittest.TestCase):
     to be stopped again) leaves the result folder of a run that was never stopped: every file
     byte for byte but the run log (a differing frame is named by its first differing field).
     The 10 mm demo is stopped while it fills and again while it solidifies; a two-cycle casting
-    fixture is stopped in its second cycle; the volume-gate and die-casting fixtures while they fill."""
+    fixture is stopped in its second cycle; the volume-gate and die-casting fixtures while they fill;
+    one fixture per module with state of its own, where that state is not its start state."""
 
     # name, makedemo options, cell size, stops: ("step", n) at the progress report of step n,
     # ("report", n) at the n-th progress report of the run.
@@ -213,6 +214,14 @@ class StopAndResume(unittest.TestCase):
         ("cycles", ["--cycles", "2"], CELL, [("report", 200)]),
         ("volume_gate", ["--volume-gate"], CELL, [("report", 40)]),
         ("plunger", ["--plunger"], "10", [("report", 30)]),  # stopped during the shot
+        # The module fixtures fill by step 92 of about 135 (2.3 s), step 98 is near 10 s.
+        ("exotherm", ["--exotherm"], CELL, [("step", 110)]),  # sleeve burning (ignited, 60 s burn)
+        ("shrinkage", ["--shrinkage"], CELL, [("step", 130)]),  # the pocket has shrinkage of its own
+        ("back_pressure", ["--back-pressure"], CELL, [("step", 50)]),  # air regions compressed
+        ("stopper", ["--stopper"], CELL, [("step", 40)]),  # opened at 0.3 s, near step 18
+        ("stalk", ["--stalk"], CELL, [("step", 60)]),  # drained back at 1 s, refilled by the pour
+        ("centrifugal", ["--centrifugal"], CELL, [("step", 50)]),  # gravity turned with the mould
+        ("thermostat", ["--thermostat-channel"], CELL, [("step", 125)]),  # on, its sensor warming to off
     ]
 
     def test_resumed_run_ends_with_the_results_of_an_uninterrupted_run(self):

@@ -26,6 +26,7 @@
 //                         downwards into the sprue
 //   --plunger             a die-casting shot in place of the gravity casting (see
 //                         MakePlungerShot); with --cycles N, N shots in a row
+//   module options        one of the solver's modules on in the gravity demo (demomodules.cpp)
 //
 //   usage: makedemo <output folder> [cell size in mm, default 5] [options]
 //
@@ -49,6 +50,8 @@
 #include "setup/persist/prepdata.h"
 #include "setup/process/hpdc.h"
 #include "setup/process/cyclic.h"
+
+#include "examples/demo/demomodules.h"
 
 #include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
@@ -95,6 +98,7 @@ struct DemoParameters {
     bool volumeGate = false;
     float volumeGateBox[6] = {-60, 40, 100, -40, 60, 120}; // on the sprue, as wide as it
     bool plunger = false; // a die-casting shot (MakePlungerShot)
+    DemoModules modules;
 
     bool cyclic() const { return castingCycles + heatOnlyCycles > 0; }
 };
@@ -184,6 +188,11 @@ constexpr const char* kUsage =
     "                [--pours T1,T2,...] [--cycles N] [--heat-only-cycles M] [--text-setup]\n"
     "                [--volume-gate] [--plunger]\n";
 
+bool AnyModule(const DemoModules& m) {
+    return m.exotherm || m.shrinkage || m.backPressure || m.stopper || m.stalk || m.centrifugal || m.flowTracing ||
+           m.misrun || m.coreGas || m.thermostat || !m.initialDistribution.empty();
+}
+
 // 0 when the arguments were taken; else the message has been printed.
 int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
     std::vector<const char*> positional;
@@ -223,8 +232,10 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
             p.textSetup = true;
         } else if (a == "--volume-gate") {
             p.volumeGate = true;
+        } else if (const int taken = ParseModuleOption(argc, argv, i, p.modules); taken != 0) {
+            if (taken < 0) return 1;
         } else if (a.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "makedemo: unknown option %s\n%s", a.c_str(), kUsage);
+            std::fprintf(stderr, "makedemo: unknown option %s\n%s%s", a.c_str(), kUsage, kModuleUsage);
             return 1;
         } else {
             positional.push_back(argv[i]);
@@ -252,6 +263,10 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
     }
     if (p.volumeGate && (p.cyclic() || !p.pours.empty() || p.plunger)) {
         std::fprintf(stderr, "makedemo: --volume-gate pours once into the gravity casting: no cycles, additional pours or plunger\n");
+        return 1;
+    }
+    if (p.plunger && AnyModule(p.modules)) {
+        std::fprintf(stderr, "makedemo: the module options apply to the gravity demo, not to --plunger\n");
         return 1;
     }
     if (p.cyclic() && p.castingCycles == 0) {
@@ -612,8 +627,11 @@ int main(int argc, char** argv) {
     setup.task->group = p.cyclic() ? 1 : 0;
     CGeomEntityPool& pool = doc.entityPool();
     // The sprue is part of the running system; the melt enters through the gate on its top.
+    AdjustRunner(p.modules, p.runner);
     if (!AddCastPart(pool, "Plate", PART_CAVITY, p.plate) || !AddCastPart(pool, "Ingate", PART_INGATE, p.ingate) ||
-        !AddCastPart(pool, "Runner", PART_RUNNER, p.runner) || !AddCastPart(pool, "Sprue", PART_RUNNER, p.sprue)) {
+        !AddCastPart(pool, "Runner", PART_RUNNER, p.runner) ||
+        !AddCastPart(pool, "Sprue", SpruePart(p.modules), p.sprue) ||
+        !AddModuleEntities(pool, p.modules, p.runner)) {
         std::fprintf(stderr, "makedemo: the demo geometry could not be built\n");
         return 2;
     }
@@ -652,7 +670,7 @@ int main(int argc, char** argv) {
         if (e->type == ENTITY_CAST) {
             if (!AssignMaterial(*e, kAlloyId)) return 4;
             SetInitialTemperature(*e, p.pouringTemperature);
-        } else if (e->type == ENTITY_MOLD) {
+        } else if (e->type == ENTITY_MOLD || e->type == ENTITY_EXOTHERMIC) {
             if (!AssignMaterial(*e, p.cyclic() ? kDieSteelId : kSandId)) return 4;
             SetInitialTemperature(*e, p.ambientTemperature);
         }
@@ -685,6 +703,7 @@ int main(int argc, char** argv) {
                                           : "makedemo: the mesh has no single gate on the mould's top face\n");
         return 2;
     }
+    if (!ApplyModules(setup, p.modules)) return 3;
     setup.linkInlets();
     setup.estimateFillingTime();
     doc.RecomputeStateFlags();

@@ -642,9 +642,14 @@ void BindOutputViews(InputState& s) {
     // Hooks into the rest of the solver.
     o.SelectResultFields = &SelectFields;
     o.SendStatus = &SendStatusWords;
+    o.ServeStopOrPause = &ServeStopOrPause;
     // Without a user the question's text goes to the run log and OK is taken.
-    o.AskOkCancel = nullptr;
-    if (StartupWords.interactive != 0) o.AskOkCancel = &AskUserOkCancel;
+    o.AskOkCancel = [](const std::string& text) {
+        if (StartupWords.interactive != 0) return AskUserOkCancel(text);
+        RunLogLine(text);
+        return true;
+    };
+    o.FreeDiskBytes = &FreeResultFolderBytes;
     InitFrameBuffers();
 
 }

@@ -182,17 +182,16 @@ void BuildFrameFillBuffer(const float* current) {
     BuildFillBuffer(current);
 }
 
+double FreeResultFolderBytes() {
+    std::error_code ec;
+    auto dir = ResultPath(Out.Paths.resultFolder);
+    auto sp = std::filesystem::space(dir, ec);
+    if (ec) sp = std::filesystem::space(".", ec);
+    return ec ? 1e18 : static_cast<double>(sp.available);
+}
+
 float FreeDiskMB() {
-    double bytes;
-    if (Out.FreeDiskBytes) {
-        bytes = Out.FreeDiskBytes();
-    } else {
-        std::error_code ec;
-        auto dir = ResultPath(Out.Paths.resultFolder);
-        auto sp = std::filesystem::space(dir, ec);
-        if (ec) sp = std::filesystem::space(".", ec);
-        bytes = ec ? 1e18 : static_cast<double>(sp.available);
-    }
+    const double bytes = Out.FreeDiskBytes ? Out.FreeDiskBytes() : FreeResultFolderBytes();
     return static_cast<float>(bytes / 1000000.0) * 0.9f;
 }
 

@@ -16,7 +16,7 @@
 //   |                          | the plate's centre, so gravity turns with it                   |
 //   | --flow-tracing           | the flow-path tracers                                          |
 //   | --misrun                 | misrun prediction                                              |
-//   | --core-gas               | core gas (the demo has no core: the set-up runs with none)     |
+//   | --core-gas               | core gas, the sand mould taken as the core                     |
 //   | --thermostat-channel     | a heating channel in the sand under the plate (x 30..120,      |
 //   |                          | y 40..60, z -30..-15 mm): a thermostat on a sensor in the sand |
 //   |                          | between them (75, 50, -7.5) keeps it on up to 50 C, and on     |
@@ -216,7 +216,14 @@ bool ApplyModules(CPrepData& setup, const DemoModules& m) {
     }
     if (m.flowTracing) setup.flowTracing->enable = true;
     if (m.misrun) setup.misrun->enable = true;
-    if (m.coreGas) setup.coreGas->enable = 1;
+    if (m.coreGas) {
+        // The sand around the casting is the core whose binder gives off gas.
+        CPrepEntity* sand = OnlyOfKind(setup, ENTITY_MOLD, PART_NONE, "mould");
+        if (sand == nullptr) return false;
+        setup.coreGas->enable = 1;
+        setup.coreGas->clearCoreEntities();
+        setup.coreGas->coreEntities.push_back(sand->number);
+    }
     if (!m.initialDistribution.empty()) {
         setup.icDistribution->enable = true;
         setup.icDistribution->type = 1; // every entity

@@ -16,7 +16,7 @@ struct DemoModules {
     bool centrifugal = false;  // the mould spinning about the plate's x axis
     bool flowTracing = false;  // tracers of where the melt of each inlet goes
     bool misrun = false;       // misrun prediction
-    bool coreGas = false;      // gas of binder-bonded cores
+    bool coreGas = false;      // gas of the binder of the sand, taken as a core
     bool thermostat = false;   // a heating channel under the plate, on a thermostat
     std::string initialDistribution; // start from this progress result (fill and temperature)
 };

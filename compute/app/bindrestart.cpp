@@ -33,7 +33,6 @@
 #include "compute/app/bindheat.h"
 #include "compute/app/bindprocess.h"
 #include "compute/app/runloops.h"
-#include "compute/app/runwiring.h"
 // Before the flow fields, whose outlet rows share the name of the outlet record type.
 #include "compute/state/processfields.h"
 #include "compute/fill/fillstate.h"
@@ -83,6 +82,7 @@ float FloatOf(uint32_t w) {
 
 // Storage of records the modules keep in another form.
 struct Store {
+    const InputState* input = nullptr; // the run's, from BindRestartRecords
     std::vector<float> pocketShrinkage, pocketMelt;
     bool staticGateNoted = false;
 } S;
@@ -435,7 +435,7 @@ void RestoreBackPressure() {
 // The tracer fields 1..m the set-up laid down (it may have switched the module off).
 void ShareFlowTracing() {
     FlowTracingState& t = FlowTracing;
-    Out.FlowTracing = RunInput().Optional.FlowTracingOn;
+    Out.FlowTracing = S.input ? S.input->Optional.FlowTracingOn : 0;
     Out.FlowTracingCount = Out.FlowTracing == 1 ? t.TracerCount : 0;
     auto& fields = Out.R.FlowTracingFields;
     fields.assign(static_cast<std::size_t>(std::max(Out.FlowTracingCount, 0)), nullptr);
@@ -646,6 +646,7 @@ void BindRestartRecords(const InputState& s) {
     o.ExothermCount = std::max(0, std::min<int>(ex.Count, static_cast<int>(ex.Records.size()) - 1));
     o.PocketCapacity = static_cast<int>(Slots(CastCellList.NCASTCELL));
     o.R.StageReinsertDone = &RunCycleHeat().StageReinsertDone;
+    S.input = &s;
     S.staticGateNoted = false;
 }
 

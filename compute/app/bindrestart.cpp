@@ -5,29 +5,30 @@
 // | CycleStages        | the cycle heat's own re-insertion flags (shared, not copied)      |
 // | GateParams         | values 0..14 of every gate record of the flow stage               |
 // | GateOpen           | the gate-open bytes of the gate set-up, the flow gates, the loops |
-// | Rotation           | tilting speed, angular velocity, end latch; gravity              |
-// | ChannelThermostats | the thermostat state (Active[2]) of sensor-controlled channels   |
-// | Microstructure     | the MT-SK sub-step the loops hand the next heat step             |
-// | Stalks             | active stalks, each stalk's release flag and time to release     |
-// | GateEntities       | each volume gate's inflow switch (1) and end-of-filling flag (2) |
-// | Plunger            | the piston's motion and the rear columns of its channel          |
-// | Stoppers           | each stopper's opening threshold and open flag                   |
-// | EntityFills        | per cast entity: was-full latch, inflow rate, volume, melt       |
-// | AdditionalPours    | next pour, pour just started, smallest step, the pours' starts   |
-// | BackPressure       | the gas regions: count, pressures, void volumes, region of cells |
-// | FlowTracing        | the tracer fields the flow-tracing set-up laid down              |
-// | Centrifugal        | angle, speed, ω, pouring flag and timer, gate direction; gravity |
-// | ShrinkageVolume    | the pockets: count, labels, shrinkage and melt tables, result    |
-// | Exotherm           | every exothermic record's ignition time per node                 |
+// | Rotation           | tilting speed, angular velocity, end latch; gravity               |
+// | ChannelThermostats | the thermostat state (Active[2]) of sensor-controlled channels    |
+// | Microstructure     | the MT-SK sub-step the loops hand the next heat step              |
+// | Stalks             | active stalks, each stalk's release flag and time to release      |
+// | GateEntities       | each volume gate's inflow switch (1) and end-of-filling flag (2)  |
+// | Plunger            | the piston's motion and the rear columns of its channel           |
+// | Stoppers           | each stopper's opening threshold and open flag                    |
+// | EntityFills        | per cast entity: was-full latch, inflow rate, volume, melt        |
+// | AdditionalPours    | next pour, pour just started, smallest step, the pours' starts    |
+// | BackPressure       | the gas regions: count, pressures, void volumes, region of cells  |
+// | FlowTracing        | the tracer fields the flow-tracing set-up laid down               |
+// | Centrifugal        | angle, speed, ω, pouring flag and timer, gate direction; gravity  |
+// | ShrinkageVolume    | the pockets: count, labels, shrinkage and melt tables, result     |
+// | Exotherm           | every exothermic record's ignition time per node                  |
 //
 // Centrifugal words (B27, four bytes each): 0 angle turned (rad), 1 speed (rad/s), 2..4 ω,
-// 5 pouring active (int), 6 pouring stop timer (s), 7..9 the direction to the first static
-// gate. A volume gate's open word (B19) is 1 while it pours, plus 2 once filling has ended.
+// 5 pouring active (1) plus 2 when the pouring stream's mask is clear (int), 6 pouring stop
+// timer (s), 7..9 the direction to the first static gate. A volume gate's open word (B19) is 1 while it pours, plus 2 once filling has ended.
 // Stalks (B17): the state word is the count of stalks still pressurised; per stalk the time to
 // its release (the time-step limit it sets) and its pressurised flag.
 //
 // Not bound: the records of modules this build does not compute (oxide, core gas, air
-// entrapment, particle and chill tracing) and the pouring basin's, which its module binds.
+// entrapment, particle and chill tracing) and the pouring basin's, which comes with the
+// basin's binding to the run.
 #include "compute/app/bindrestart.h"
 
 #include "compute/app/bindheat.h"
@@ -457,7 +458,12 @@ void SaveCentrifugal() {
     w[0] = Word(c.Angle);
     w[1] = Word(c.Speed);
     for (int a = 0; a < 3; ++a) w[2 + a] = Word(c.Omega[a]);
-    w[5] = Word(static_cast<int32_t>(Proc.PouringActive));
+    // Without static gates the pouring stream's mask is only ever built at the set-up and
+    // cleared: whether it is clear now says all of it.
+    bool clear = true;
+    if (c.GateStreamMask)
+        for (std::size_t q = 0; q < Slots(Out.NCELL) && clear; ++q) clear = c.GateStreamMask[q] == 0;
+    w[5] = Word(static_cast<int32_t>(Proc.PouringActive) | (clear ? 2 : 0));
     w[6] = Word(c.PouringStopTimer);
     for (int a = 0; a < 3; ++a) w[7 + a] = Word(c.GateDirection[a]);
     auto& g = Out.R.CentrifugalGateEntity;
@@ -481,9 +487,9 @@ void PrepareCentrifugal() {
 void RestoreCentrifugal() {
     CentrifugalState& c = Centrifugal;
     const auto& w = Out.R.CentrifugalState;
-    const int32_t pouring = static_cast<int32_t>(w[5]);
-    if (pouring != 0 && pouring != 1)
-        Refuse(RestartRecord::Centrifugal, FormatC("(pouring flag %d) does not fit", pouring));
+    const int32_t flags = static_cast<int32_t>(w[5]);
+    if (flags < 0 || flags > 3) Refuse(RestartRecord::Centrifugal, FormatC("(pouring flags %d) do not fit", flags));
+    const int32_t pouring = flags & 1;
     c.Angle = FloatOf(w[0]);
     c.Speed = FloatOf(w[1]);
     for (int a = 0; a < 3; ++a) c.Omega[a] = FloatOf(w[2 + a]);
@@ -495,8 +501,7 @@ void RestoreCentrifugal() {
                     static_cast<std::size_t>(q) * 3 <= g.size();
          ++q)
         for (int a = 0; a < 3; ++a) c.Gates[static_cast<std::size_t>(q)].Origin[a] = g[static_cast<std::size_t>(q - 1) * 3 + a];
-    // The mould has stopped pouring: its stream mask is clear, as the first step would leave it.
-    if (pouring == 0 && c.GateStreamMask) std::fill(c.GateStreamMask, c.GateStreamMask + Slots(Out.NCELL), int8_t{0});
+    if ((flags & 2) && c.GateStreamMask) std::fill(c.GateStreamMask, c.GateStreamMask + Slots(Out.NCELL), int8_t{0});
     RestoreGravity();
 }
 

@@ -543,6 +543,8 @@ void RestoreShrinkageVolume() {
     SolidModules* sm = Pockets();
     if (!sm) return;
     const int n = Out.R.PocketCount;
+    if (n >= Out.PocketCapacity)
+        Refuse(RestartRecord::ShrinkageVolume, FormatC("(%d pockets, room for %d) does not fit", n, Out.PocketCapacity - 1));
     const std::size_t cells = Slots(Out.NCELL);
     for (std::size_t c = 0; c + 1 < cells; ++c)
         if (sm->PocketLabel[c] < -1 || sm->PocketLabel[c] > n)

@@ -1,8 +1,10 @@
 // A module record that the restart file or this build cannot give refuses the resume, naming the
-// module, before anything is read; a save refuses a record no binding fills.
+// module (before anything is read, for an older file or a module not built; after the read, for
+// a record of another set-up); a save refuses a record no binding fills.
 #include "compute/app/bindrestart.h"
 
 #include "compute/output/outputstate.h"
+#include "compute/state/processfields.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,19 @@ TEST(RestartRecords, ARecordTheFileOrTheBuildCannotGiveRefusesNamingItsModule) {
             EXPECT_NE(fault.find("the run does not resume"), std::string::npos) << fault;
         }
     }
+    // A record of another set-up: the stopper opened after 0.5 s, the set-up's opens after 0.3 s.
+    Out = OutputState{};
+    Entities.Stoppers = {ProcessStopperRecord{}, ProcessStopperRecord{3, 0, 0, {0}, 0.3f}};
+    Out.StopperCount = 1;
+    Out.R.StopperOpening = {0.0f, 0.5f};
+    Out.R.StopperOpened = {0, 1};
+    EXPECT_NE(Fault(&RestoreRestartRecords).find("the stoppers module (stopper 1 opens at 0.5 in the restart file, at 0.3 in the set-up)"),
+              std::string::npos);
+    Out.R.StopperOpening = {0.0f, 0.3f};
+    EXPECT_EQ(Fault(&RestoreRestartRecords), "");
+    EXPECT_EQ(Entities.Stoppers[1].Open, 1);
+    Entities = EntityState{};
+
     Out = OutputState{};
     Out.ChillTracing = 1;
     EXPECT_NE(Fault(&SaveRestartRecords).find("cannot save the state of the chill tracing module"), std::string::npos);

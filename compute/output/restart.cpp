@@ -90,6 +90,7 @@ struct Walker {
     // The write primitive: small items are staged, an item that does not fit goes out
     // directly after the staged bytes.
     void put(const void* p, std::size_t b, bool flush = false) {
+        if (b == 0 && !flush) return; // an empty table may have no storage at all
         if (flush || b > kRestartStaging || staged + b > kRestartStaging) {
             flushStaged();
             if (b && tn::Write(f, p, b) != b)

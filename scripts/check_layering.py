@@ -18,11 +18,14 @@ FORBIDDEN_UP = {
     'libs/': ('setup/', 'compute/', 'view/'),
     # The solver links no pre-processor library.
     'compute/': ('setup/', 'view/'),
+    # The post-processor links no pre-processor or solver library.
+    'view/': ('setup/', 'compute/'),
 }
 # Folders whose code must stay Qt-free (drawing with GL is allowed).
 QT_FREE = (
     'platform/base/', 'platform/gl/', 'common/io/', 'common/db/', 'common/math/', 'common/units/',
     'setup/model/', 'setup/persist/', 'setup/mesh/', 'setup/process/',
+    'view/app/core/',
 )
 # Solver and engine folders join the Qt-free list when they exist; only their dialog folders
 # may use Qt.

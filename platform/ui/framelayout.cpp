@@ -90,6 +90,7 @@ QDockWidget* CMDIFrameWnd::CreatePane(int id, const QString& caption, Qt::DockWi
         if (size.isValid())
             resizeDocks({dock}, {sideways ? size.width() : size.height()}, sideways ? Qt::Horizontal : Qt::Vertical);
     }
+    dock->show();
     panes_[id] = dock;
     connect(dock, &QDockWidget::visibilityChanged, this, [this, id](bool visible) {
         if (visible) EnsurePaneWindow(id);

@@ -21,6 +21,7 @@
 #include "platform/ui/ownermsg.h"
 
 #include <QDockWidget>
+#include <QKeyCombination>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -50,7 +51,7 @@ struct MenuEntry {
 };
 
 struct Accelerator {
-    int key; // a Qt key with its modifiers (Qt::CTRL | Qt::Key_O)
+    QKeyCombination key; // Qt::CTRL | Qt::Key_O
     int id;
 };
 

@@ -174,15 +174,15 @@ TEST(SubRecords, SectionKeepsWhatIsAbsentAndRescales) {
     EXPECT_EQ(s.equation[3], 2.0f);
 
     CSectionState r;
-    r.box = CBox{Float3(0, 0, 0), Float3(10, 10, 10)};
+    r.box = ::CBox(0, 0, 0, 10, 10, 10);
     r.clipOffset = Float3(5, 2, 10);
-    EXPECT_EQ(r.RescaleToBox(CBox{Float3(0, 0, 0), Float3(20, 40, 10)}), 1);
+    EXPECT_EQ(r.RescaleToBox(::CBox(0, 0, 0, 20, 40, 10)), 1);
     EXPECT_TRUE(VecEqual(r.clipOffset, Float3(10, 8, 10)));
-    EXPECT_EQ(r.RescaleToBox(CBox{Float3(0, 0, 0), Float3(20, 40, 10)}), 0);
+    EXPECT_EQ(r.RescaleToBox(::CBox(0, 0, 0, 20, 40, 10)), 0);
     CSectionState flat;
-    flat.box = CBox{Float3(0, 0, 0), Float3(10, 0, 10)}; // no extent along y
+    flat.box = ::CBox(0, 0, 0, 10, 0, 10); // no extent along y
     flat.clipOffset = Float3(5, 3, 5);
-    EXPECT_EQ(flat.RescaleToBox(CBox{Float3(0, 0, 0), Float3(20, 20, 20)}), 1);
+    EXPECT_EQ(flat.RescaleToBox(::CBox(0, 0, 0, 20, 20, 20)), 1);
     EXPECT_TRUE(VecEqual(flat.clipOffset, Float3(10, 3, 10)));
 }
 

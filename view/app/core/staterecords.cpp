@@ -15,6 +15,12 @@ bool MatEqual(const matrix_t& a, const matrix_t& b) {
     return true;
 }
 
+bool SameBox(const ::CBox& a, const ::CBox& b) {
+    for (int i = 0; i < 3; ++i)
+        if (a.lower[i] != b.lower[i] || a.upper[i] != b.upper[i]) return false;
+    return true;
+}
+
 } // namespace
 
 // ---- CWinState ----------------------------------------------------------------------------
@@ -270,6 +276,17 @@ void CEntityState::SetEntityFlags(const int32_t* values, int count) {
 
 // ---- CContourState ------------------------------------------------------------------------
 
+void CContourState::Init() {
+    static_cast<tagCONTOURINFO&>(*this) = tagCONTOURINFO();
+    mode = -1;
+    maxUser = 5.0f;
+    defaultBoundaryColor = 1;
+    upperColor = 0xFFFFFF;
+    lowerColor = 0x646464;
+    decimalAuto = 1;
+    decimalCount = 4;
+}
+
 int CContourState::Read(const CElem* e, const std::string&) {
     Init();
     XmlGetInt(mode, "mode", e);
@@ -344,6 +361,19 @@ bool CContourCurveState::IsEqual(const CContourCurveState& o) const {
 
 // ---- CVectorState -------------------------------------------------------------------------
 
+void CVectorState::Init() {
+    mode = type = colorType = lengthType = scaleType = skipX = skipY = skipZ = arrowType = lineWidth = 0;
+    vof = scaleFactor = fixedLength = arrowRatio = 0.0f;
+    vecColor = 0;
+}
+
+void CVectorState::Copy(const CVectorState& o) {
+    mode = o.mode, type = o.type, vof = o.vof, colorType = o.colorType, vecColor = o.vecColor;
+    lengthType = o.lengthType, scaleType = o.scaleType, scaleFactor = o.scaleFactor, fixedLength = o.fixedLength;
+    skipX = o.skipX, skipY = o.skipY, skipZ = o.skipZ, arrowType = o.arrowType, arrowRatio = o.arrowRatio;
+    lineWidth = o.lineWidth;
+}
+
 int CVectorState::Read(const CElem* e, const std::string&) {
     Init();
     XmlGetInt(mode, "mode", e);
@@ -395,7 +425,7 @@ bool CVectorState::IsEqual(const CVectorState& o) const {
 void CSectionState::Init() {
     clipDir = 0;
     clipOffset = Float3();
-    box = CBox();
+    box = ::CBox();
     flipClipX = flipClipY = flipClipZ = flipClipFree = 1;
     enable = show = freeSection = 0;
     equation[0] = 0, equation[1] = 0, equation[2] = 1, equation[3] = 0;
@@ -406,8 +436,9 @@ void CSectionState::Init() {
 int CSectionState::Read(const CElem* e, const std::string&) {
     XmlReadVector3Var(clipOffset, "clipOffset", e);
     XmlReadVector3Var(posPrev, "posPrev", e);
-    XmlReadVector3Var(box.boundMin, "boundMin", e);
-    XmlReadVector3Var(box.boundMax, "boundMax", e);
+    Float3 lo(box.lower[0], box.lower[1], box.lower[2]), hi(box.upper[0], box.upper[1], box.upper[2]);
+    if (XmlReadVector3Var(lo, "boundMin", e)) box.lower[0] = lo.x, box.lower[1] = lo.y, box.lower[2] = lo.z;
+    if (XmlReadVector3Var(hi, "boundMax", e)) box.upper[0] = hi.x, box.upper[1] = hi.y, box.upper[2] = hi.z;
     XmlGetBool(flipClipX, "flipClipX", e);
     XmlGetBool(flipClipY, "flipClipY", e);
     XmlGetBool(flipClipZ, "flipClipZ", e);
@@ -424,8 +455,8 @@ int CSectionState::Read(const CElem* e, const std::string&) {
 int CSectionState::Write(CElem* e, const std::string&) {
     XmlPutVector3(clipOffset, "clipOffset", e);
     XmlPutVector3(posPrev, "posPrev", e);
-    XmlPutVector3(box.boundMin, "boundMin", e);
-    XmlPutVector3(box.boundMax, "boundMax", e);
+    XmlPutVector3(Float3(box.lower[0], box.lower[1], box.lower[2]), "boundMin", e);
+    XmlPutVector3(Float3(box.upper[0], box.upper[1], box.upper[2]), "boundMax", e);
     XmlPutBool(flipClipX, "flipClipX", e);
     XmlPutBool(flipClipY, "flipClipY", e);
     XmlPutBool(flipClipZ, "flipClipZ", e);
@@ -440,25 +471,20 @@ int CSectionState::Write(CElem* e, const std::string&) {
 }
 
 bool CSectionState::IsEqual(const CSectionState& o) const {
-    return clipDir == o.clipDir && VecEqual(clipOffset, o.clipOffset) && VecEqual(box.boundMin, o.box.boundMin) &&
-           VecEqual(box.boundMax, o.box.boundMax) && flipClipX == o.flipClipX && flipClipY == o.flipClipY &&
+    return clipDir == o.clipDir && VecEqual(clipOffset, o.clipOffset) && SameBox(box, o.box) && flipClipX == o.flipClipX && flipClipY == o.flipClipY &&
            flipClipZ == o.flipClipZ && flipClipFree == o.flipClipFree && enable == o.enable && show == o.show &&
            freeSection == o.freeSection && std::equal(equation, equation + 4, o.equation) &&
            VecEqual(posPrev, o.posPrev) && MatEqual(matTransform, o.matTransform);
 }
 
-int CSectionState::RescaleToBox(const CBox& b) {
-    if (VecEqual(b.boundMin, box.boundMin) && VecEqual(b.boundMax, box.boundMax)) return 0;
+int CSectionState::RescaleToBox(const ::CBox& b) {
+    if (SameBox(b, box)) return 0;
     float* offset[3] = {&clipOffset.x, &clipOffset.y, &clipOffset.z};
-    const float oldMin[3] = {box.boundMin.x, box.boundMin.y, box.boundMin.z};
-    const float oldMax[3] = {box.boundMax.x, box.boundMax.y, box.boundMax.z};
-    const float newMin[3] = {b.boundMin.x, b.boundMin.y, b.boundMin.z};
-    const float newMax[3] = {b.boundMax.x, b.boundMax.y, b.boundMax.z};
     for (int a = 0; a < 3; ++a) {
-        const float extent = oldMax[a] - oldMin[a];
+        const float extent = box.upper[a] - box.lower[a];
         // Without an old extent there is no relative place to keep.
         if (extent == 0.0f) continue;
-        *offset[a] = newMin[a] + (newMax[a] - newMin[a]) * (*offset[a] - oldMin[a]) / extent;
+        *offset[a] = b.lower[a] + (b.upper[a] - b.lower[a]) * (*offset[a] - box.lower[a]) / extent;
     }
     box = b;
     return 1;

@@ -22,6 +22,8 @@
 #pragma once
 
 #include "view/app/core/store.h"
+#include "view/results/entityset.h"
+#include "view/results/postrecords.h"
 
 namespace tn::view {
 
@@ -172,31 +174,21 @@ public:
     std::vector<int32_t> flags;
 };
 
-class CContourState : public CStoreOf<CContourState> {
+// The contour settings of the shown result; its values are those of the contour entry it
+// derives from (mode, type, vof, countContour, maxValType, minValType, maxUser, minUser,
+// spectrumType, lineColor, style, defaultBoundaryColor, upperColor, lowerColor, decimalAuto,
+// decimalCount), so the contour code takes the record as an entry.
+class CContourState : public CStoreOf<CContourState>, public tagCONTOURINFO {
 public:
+    CContourState() : tagCONTOURINFO() { Init(); }
     int Read(const CElem* element, const std::string& folder) override;
     int Write(CElem* element, const std::string& folder) override;
     std::string GetName() const override { return "ContourState"; }
-    void Init() override { *this = CContourState(); }
-    void Copy(const CContourState& o) { *this = o; }
+    // mode -1, maxUser 5, defaultBoundaryColor 1, upperColor white, lowerColor
+    // RGB(100, 100, 100), decimalAuto 1, decimalCount 4; everything else 0.
+    void Init() override;
+    void Copy(const CContourState& o) { static_cast<tagCONTOURINFO&>(*this) = o; }
     bool IsEqual(const CContourState& o) const;
-
-    int32_t mode = -1;
-    int32_t type = 0;
-    float vof = 0.0f;
-    int32_t countContour = 0;
-    int32_t maxValType = 0;
-    int32_t minValType = 0;
-    float maxUser = 5.0f;
-    float minUser = 0.0f;
-    int32_t spectrumType = 0;
-    COLORREF lineColor = 0;
-    int32_t style = 0;
-    int32_t defaultBoundaryColor = 1;
-    COLORREF upperColor = 0xFFFFFF;
-    COLORREF lowerColor = 0x646464;
-    int32_t decimalAuto = 1;
-    int32_t decimalCount = 4;
 };
 
 class CContourCurveState : public CStoreOf<CContourCurveState> {
@@ -212,13 +204,14 @@ public:
     float param1 = 0.0f, param2 = 0.0f, param3 = 0.0f;
 };
 
-class CVectorState : public CStoreOf<CVectorState> {
+// The vector settings; the contour entry it also derives from is not saved.
+class CVectorState : public CStoreOf<CVectorState>, public tagCONTOURINFO {
 public:
     int Read(const CElem* element, const std::string& folder) override;
     int Write(CElem* element, const std::string& folder) override;
     std::string GetName() const override { return "VectorState"; }
-    void Init() override { *this = CVectorState(); }
-    void Copy(const CVectorState& o) { *this = o; }
+    void Init() override;
+    void Copy(const CVectorState& o);
     bool IsEqual(const CVectorState& o) const;
 
     int32_t mode = 0;
@@ -236,10 +229,6 @@ public:
     int32_t lineWidth = 0;
 };
 
-struct CBox {
-    Float3 boundMin, boundMax;
-};
-
 class CSectionState : public CStoreOf<CSectionState> {
 public:
     CSectionState() { Init(); }
@@ -252,11 +241,11 @@ public:
     bool IsEqual(const CSectionState& o) const;
     // Moves the cut to the same relative place in new bounds; 0 (nothing changed) when the
     // bounds are the record's. An axis without extent in the old bounds keeps its offset.
-    int RescaleToBox(const CBox& box);
+    int RescaleToBox(const ::CBox& box);
 
     int32_t clipDir = 0;
     Float3 clipOffset;
-    CBox box;
+    ::CBox box; // "boundMin" is its lower corner, "boundMax" its upper one
     int32_t flipClipX = 1, flipClipY = 1, flipClipZ = 1, flipClipFree = 1;
     int32_t enable = 0;
     int32_t show = 0;

@@ -304,8 +304,10 @@ void CMDIFrameWnd::Activated(QMdiSubWindow*) {
 
 void CMDIFrameWnd::SetTabsVisible(bool visible) {
     tabsVisible_ = visible;
-    if (auto* bar = mdi_->findChild<QTabBar*>()) bar->setVisible(visible && mdi_->viewMode() == QMdiArea::TabbedView &&
-                                                                  !mdi_->subWindowList().isEmpty());
+    if (auto* bar = mdi_->findChild<QTabBar*>()) {
+        bar->setExpanding(false);
+        bar->setVisible(visible && mdi_->viewMode() == QMdiArea::TabbedView && !mdi_->subWindowList().isEmpty());
+    }
 }
 
 // ---- menus --------------------------------------------------------------------------------

@@ -47,7 +47,9 @@ CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent) : QDialo
 }
 
 CPropertySheet::~CPropertySheet() {
-    for (CPropertyPage* p : pages_) {
+    // Pages that are members of a derived sheet are gone already.
+    for (const QPointer<CPropertyPage>& p : pages_) {
+        if (!p) continue;
         p->hide();
         p->setParent(nullptr);
     }
@@ -110,7 +112,7 @@ void CPropertySheet::PressButton(int id) {
 void CPropertySheet::OnOK() {
     for (size_t i = 0; i < pages_.size(); ++i) {
         CPropertyPage* p = pages_[i];
-        if (!p->HasWindow()) continue;
+        if (!p || !p->HasWindow()) continue;
         if (!p->OnApply()) {
             SetActivePage(int(i));
             return;

@@ -11,6 +11,7 @@
 #include "platform/ui/dialog.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 #include <map>
@@ -87,7 +88,7 @@ protected:
 private:
     QTabWidget* tabs_;
     QHBoxLayout* buttons_;
-    std::vector<CPropertyPage*> pages_;
+    std::vector<QPointer<CPropertyPage>> pages_;
     std::map<int, QPushButton*> buttonIds_;
     std::map<int, std::function<void()>> handlers_;
 };

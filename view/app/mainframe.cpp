@@ -115,6 +115,12 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings)
 CMainFrame::~CMainFrame() {
     alive_ = false;
     watcher_->Stop();
+    // The windows over the project go first, then the project itself.
+    for (CTQPostDoc* doc : OpenPostDocuments())
+        doc->OnCloseDocument();
+    for (QMdiSubWindow* w : MdiClient()->subWindowList())
+        delete w;
+    CloseResultProject();
     if (MainWindow() == this) SetMainWindow(nullptr);
     if (&ResultHost() == this) SetResultHost(nullptr);
 }

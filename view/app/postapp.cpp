@@ -99,6 +99,7 @@ bool CTQPostApp::InitInstance() {
     language_.Init("Tarnovalis", "tnview", self);
     // 6. The processors that size the parallel passes.
     tn::CSystemInfo::Instance().Refresh();
+    SetLogicalProcessorCount(tn::CSystemInfo::Instance().ProcessorCount());
     // 7. The user colour maps.
     if (ReadUserColorMaps(tn::GetProgramFolder() + "colormap.xml") == 1)
         tn::DebugOut("User ColorMap file is successfully loaded.\n");

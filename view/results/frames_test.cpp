@@ -300,3 +300,81 @@ TEST(OpenProject, TitleAndSkipFactors) {
     EXPECT_EQ(p.GetShortTitle(), d.substr(0, 8) + "..." + d.substr(d.size() - 15) + "cast");
     fs::remove_all(dir);
 }
+
+TEST(SlotData, CastCellChunksAndShortSlots) {
+    struct Case {
+        int64_t cells, size, chunks, rest;
+    } cases[] = {{45, 2, 22, 1}, {25000000, 1000000, 25, 0}, {7, 1, 7, 0}, {0, 1, 0, 0}};
+    for (const Case& c : cases) {
+        const CastChunks k = CastCellChunks(c.cells);
+        EXPECT_EQ(k.size, c.size) << c.cells;
+        EXPECT_EQ(k.chunks, c.chunks) << c.cells;
+        EXPECT_EQ(k.rest, c.rest) << c.cells;
+    }
+    auto set = EntitiesA();
+    CMesh mesh;
+    ASSERT_EQ(mesh.Load(Generated("mesh/a.msh"), "", set.get()), 1);
+    // Slot 1 (full grid) of the mixed frame lies 4 x 13 bytes after slot 0 (cast cells).
+    CMeshBasedData whole(Generated("frames/mixed.tqr"), 242 + 52, 1, set.get(), &mesh);
+    ASSERT_EQ(whole.Read(), 1);
+    EXPECT_EQ(whole.values[1 + 2 * (2 + 3 * 3)], Value(1, 1, 1, 2, 3));
+    CMeshBasedData cut(Generated("frames/truncated.tqr"), 242 + 52, 1, set.get(), &mesh);
+    EXPECT_EQ(cut.Read(), 0); // the file ends inside the slot
+    EXPECT_TRUE(cut.values.empty());
+    CMeshBasedData none(Generated("frames/mixed.tqr"), 0, 1, set.get(), &mesh);
+    EXPECT_EQ(none.Read(), 0);
+    CCavityBasedData full(1, 1, 0, &mesh, set.get(), Generated("frames/mixed.tqr"), 242 + 52, 1);
+    EXPECT_EQ(full.Read(), 1); // a full-grid slot: no values
+    EXPECT_TRUE(full.values.empty());
+    CCavityBasedData castSlot(1, 0, 0, &mesh, set.get(), Generated("frames/mixed.tqrx"), 242, 2);
+    ASSERT_EQ(castSlot.Read(), 1);
+    ASSERT_EQ(castSlot.values.size(), 13u);
+    const MeshCastCell c = mesh.castCells[12];
+    EXPECT_EQ(castSlot.values[12], Value(1, 0, c.x, c.y, c.z));
+}
+
+TEST(ResultRecords, DefaultsAndTheUnpackedCopy) {
+    CResultProject p;
+    const tagCONTOURINFO& leak = p.contour.finalEntries[44];
+    EXPECT_EQ(leak.maxValType, 2);
+    EXPECT_EQ(leak.maxUser, 0.1f);
+    EXPECT_EQ(leak.upperColor, 0x0000FFu);
+    EXPECT_EQ(p.contour.progressEntries[4].vof, 0.0001f);
+    EXPECT_EQ(p.contour.progressEntries[99].mode, 1);
+    EXPECT_EQ(p.contour.finalEntries[65].type, 65);
+    EXPECT_EQ(p.contour.finalEntries[0].countContour, 10);
+    EXPECT_STREQ(p.vectorInfo.fileText, "TQPost Vector Information File");
+    EXPECT_EQ(sizeof p.vectorInfo.fileText, 31u);
+    EXPECT_EQ(p.probabilisticDefect.criticalVolumeFraction, 0.5f);
+    EXPECT_EQ(p.leakArgs.coefficients[2], -2.4106021f);
+    EXPECT_EQ(p.leakArgs.fraction, 0.05f);
+    EXPECT_EQ(p.solderingArgs.threshold, 200.0f);
+    EXPECT_EQ(p.ejectPins->ejectingForce, 5000.0f);
+    EXPECT_EQ(p.ejectPins->reserved[1], 22000.0f);
+    EXPECT_EQ(p.microstructure.a, 1.0f);
+    EXPECT_EQ(p.animationStep, 10);
+    p.realShape.enabled = 1;
+    bool released = false;
+    {
+        tn::UserMessageRecorder messages;
+        EXPECT_EQ(p.ShowRealShapeFailure(1, [&] { released = true; }), 0);
+        EXPECT_EQ(p.ShowRealShapeFailure(0, [&] { released = true; }), 1);
+        ASSERT_EQ(messages.records().size(), 1u);
+        EXPECT_EQ(messages.records()[0].text, "RealShape Processing Failure");
+    }
+    EXPECT_TRUE(released);
+    EXPECT_EQ(p.realShape.enabled, 0);
+
+    const fs::path out = fs::temp_directory_path() / ("unpacked_" + std::to_string(::getpid()) + ".msh");
+    ASSERT_TRUE(CopyResultFileUnpacked(Generated("mesh/a_adv.mshx"), out.string()));
+    CMesh fromCopy;
+    auto set = EntitiesA();
+    ASSERT_EQ(fromCopy.Load(out.string(), "", set.get()), 1);
+    EXPECT_EQ(fromCopy.NodeArray(0)[0], -5.0f);
+    std::ifstream copy(out, std::ios::binary);
+    std::string head(8, '\0');
+    copy.read(head.data(), 8);
+    EXPECT_EQ(head.substr(0, 6), "010003"); // plain bytes, no container header
+    EXPECT_FALSE(CopyResultFileUnpacked(Generated("mesh/none.mshx"), out.string()));
+    fs::remove(out);
+}

@@ -371,3 +371,11 @@ int CResultProject::LoadRealShape() {
 int CResultProject::SaveRealShape() {
     return realShape.SaveFile(GetDirectory() + m_name + (m_packed ? ".fsx" : ".fse"), m_packed);
 }
+
+int CResultProject::ShowRealShapeFailure(int ok, const std::function<void()>& release) {
+    if (ok != 0) return 0;
+    tn::ShowUserMessage(0, "RealShape Processing Failure", kIconError);
+    realShape.enabled = 0;
+    if (release) release();
+    return 1;
+}

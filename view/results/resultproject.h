@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,6 +165,10 @@ public:
     int SaveEjectPins();
     int LoadRealShape();
     int SaveRealShape();
+    // After a RealShape recolouring: when ok is 0, shows "RealShape Processing Failure",
+    // switches RealShape off for the project, lets `release` drop the display data and
+    // returns 1; otherwise 0.
+    int ShowRealShapeFailure(int ok, const std::function<void()>& release);
 
     // Members read by the rest of the post-processor.
     std::vector<int32_t> castCellMask;

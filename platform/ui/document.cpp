@@ -112,7 +112,6 @@ CDocument* CDocTemplate::OpenDocumentFile(const char* path) {
     if (!ok) {
         RemoveDocument(doc);
         doc->template_ = nullptr;
-        doc->closing_ = true;
         if (doc->GetViews().empty())
             delete doc;
         else

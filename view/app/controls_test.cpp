@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 namespace tn::view {
@@ -148,6 +149,34 @@ TEST(StatusProgress, SitsRightOfItsLabelAndNeverWiderThan250) {
         EXPECT_GT(bar.geometry().left(), shortLeft);
         EXPECT_LE(bar.width(), 251);
     }
+    tn::ui::SetMainWindow(nullptr);
+}
+
+TEST(StatusProgress, TheResultLayersLongReadsShowInTheStatusBarFromAnyThread) {
+    tn::ui::CMDIFrameWnd frame;
+    const int indicators[] = {tn::ui::ID_SEPARATOR, CProgressBar::kStatusPane};
+    frame.SetIndicators(indicators);
+    frame.resize(900, 300);
+    frame.show();
+    tn::ui::SetMainWindow(&frame);
+    CStatusProgressSink sink;
+    sink.Begin("Mesh Indexing...", 200);
+    CProgressBar* bar = frame.statusBar()->findChild<CProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(frame.GetPaneText(0), "Mesh Indexing...");
+    sink.SetPos(100);
+    EXPECT_EQ(bar->GetPos(), 100);
+    // A worker's report reaches the bar through the window's thread.
+    std::thread worker([&] { sink.SetPos(150); });
+    worker.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->GetPos(), 150);
+    sink.Step();
+    EXPECT_EQ(bar->GetPos(), 151);
+    sink.End();
+    EXPECT_EQ(frame.statusBar()->findChild<CProgressBar*>(), nullptr);
+    EXPECT_EQ(frame.GetPaneText(0), "Ready");
     tn::ui::SetMainWindow(nullptr);
 }
 

@@ -514,9 +514,13 @@ void CMDIFrameWnd::dragEnterEvent(QDragEnterEvent* e) {
 
 void CMDIFrameWnd::dropEvent(QDropEvent* e) {
     activateWindow();
-    for (const QUrl& url : e->mimeData()->urls())
-        if (url.isLocalFile() && openDocument) openDocument(url.toLocalFile().toStdString());
+    OpenDroppedFiles(e->mimeData()->urls());
     e->acceptProposedAction();
+}
+
+void CMDIFrameWnd::OpenDroppedFiles(const QList<QUrl>& urls) {
+    for (const QUrl& url : urls)
+        if (url.isLocalFile() && openDocument) openDocument(url.toLocalFile().toStdString());
 }
 
 bool CMDIFrameWnd::OpenRecentFile(int index) {

@@ -13,7 +13,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -205,6 +207,26 @@ TEST_F(MainFrameTest, OpenProjectLoadsTheModelViewpointsOnlyAfterSuccess) {
     EXPECT_EQ(Frame().ViewportBar()->HasUserViewpoint("Kept"), 0);
     EXPECT_EQ(Frame().ViewportBar()->HasUserViewpoint("Gate side"), 1);
     EXPECT_EQ(Frame().ViewportBar()->GeneralGroup()->childCount(), 6);
+}
+
+TEST_F(MainFrameTest, AcceleratorsAndDroppedFilesReachTheirCommands) {
+    const std::string project = CopyProject(dir);
+    ASSERT_TRUE(Start());
+    CMainFrame& f = Frame();
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QTest::keyClick(f.windowHandle(), Qt::Key_O, Qt::ControlModifier); // "&Open Project\tCtrl+O"
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);                          // its dialog, cancelled
+    EXPECT_EQ(theResultProject, nullptr);
+    QTest::keyClick(f.windowHandle(), Qt::Key_Return, Qt::AltModifier); // Fullscreen
+    EXPECT_TRUE(f.IsFullScreen());
+
+    EXPECT_TRUE(f.acceptDrops());
+    f.OpenDroppedFiles({QUrl("https://example.org/x.rltx"), QUrl::fromLocalFile(QString::fromStdString(project))});
+    ASSERT_NE(theResultProject, nullptr);
+    EXPECT_EQ(f.ChildFrames().size(), 1u);
+    EXPECT_EQ(app->RecentFiles()[0], project);
 }
 
 TEST_F(MainFrameTest, HelpFileIsLookedForByLanguage) {

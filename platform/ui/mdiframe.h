@@ -195,7 +195,9 @@ public:
     bool OpenRecentFile(int index);
 
     // ---- owner messages (toolbar edits and spins) ----
-    void OnMessage(unsigned message, OwnerMessageHandler handler) { messages_.On(message, std::move(handler)); }
+    void OnMessage(unsigned message, OwnerMessageHandler handler) {
+        messages_.On(message, std::move(handler));
+    }
     intptr_t OnOwnerMessage(unsigned message, intptr_t wParam, intptr_t lParam) override;
 
 signals:

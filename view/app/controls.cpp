@@ -33,7 +33,8 @@ int CContextListCtrl::InsertCheckItem(int row, const QString& text, bool checked
 }
 
 void CContextListCtrl::SetCheck(int row, bool checked) {
-    if (QTreeWidgetItem* item = topLevelItem(row)) item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    if (QTreeWidgetItem* item = topLevelItem(row))
+        item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
 }
 
 bool CContextListCtrl::GetCheck(int row) const {
@@ -99,9 +100,9 @@ int GetFirstCheckedItem(const CContextListCtrl& list) {
 
 QMenu* CListCtrlEx::MakeContextMenu() {
     auto* menu = new QMenu(this);
-    const std::pair<const char*, unsigned> items[] = {{"Add...", 32982}, {"Delete", 32968}, {"Delete File", 32973},
-                                                      {"Top", 32971},    {"Up", 32969},     {"Down", 32970},
-                                                      {"Bottom", 32972}};
+    const std::pair<const char*, unsigned> items[] = {
+        {"Add...", 32982}, {"Delete", 32968}, {"Delete File", 32973}, {"Top", 32971},
+        {"Up", 32969},     {"Down", 32970},   {"Bottom", 32972}};
     // The commands go to the owner, as commands of its own.
     for (auto [text, id] : items)
         menu->addAction(text, this, [this, id = id] { tn::ui::SendToOwner(this, id, 0, 0); });
@@ -147,7 +148,8 @@ int CPicture::Load(const QString& path) {
 void CPicture::Render(QPainter& painter, int x, int y, int cx, int cy) const {
     if (image_.isNull()) return;
     painter.save();
-    if (painter.device()) painter.setClipRect(QRect(0, 0, painter.device()->width(), painter.device()->height()));
+    if (painter.device())
+        painter.setClipRect(QRect(0, 0, painter.device()->width(), painter.device()->height()));
     painter.drawImage(QRect(x, y, cx, cy), image_);
     painter.restore();
 }

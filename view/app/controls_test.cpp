@@ -62,7 +62,8 @@ TEST(ContextList, OneCheckAtATimeAndCommandsReachTheOwner) {
     list->OnMenuCommand(CContextListCtrl::kDelete);
     EXPECT_TRUE(owner.got.empty());
     list->OnMenuCommand(CContextListCtrl::kAdd);
-    list->SetItemState(1, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
+    list->SetItemState(1, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED,
+                       tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
     list->OnMenuCommand(CContextListCtrl::kEdit);
     list->OnMenuCommand(CContextListCtrl::kDeleteAll);
     ASSERT_EQ(owner.got.size(), 3u);
@@ -98,7 +99,7 @@ TEST(TextProgress, PaintsOnlyAValidRangeAndRepaintsOnlyWhenTheFillMoves) {
     blank.fill(Qt::magenta);
     QImage painted = blank;
     bar.render(&painted, QPoint(), QRegion(), QWidget::DrawChildren); // the control's own painting
-    EXPECT_EQ(painted, blank); // lower = upper: nothing drawn
+    EXPECT_EQ(painted, blank);                                        // lower = upper: nothing drawn
 
     bar.SetRange(0, 1000);
     bar.show();
@@ -251,7 +252,8 @@ TEST(Preview, LoadsPicturesAndSwapsWithTheAlternateOnAClick) {
     QImage red(40, 20, QImage::Format_RGB32), blue(20, 40, QImage::Format_RGB32);
     red.fill(Qt::red);
     blue.fill(Qt::blue);
-    const QString a = QString::fromStdString((dir / "a.jpg").string()), b = QString::fromStdString((dir / "b.bmp").string());
+    const QString a = QString::fromStdString((dir / "a.jpg").string()),
+                  b = QString::fromStdString((dir / "b.bmp").string());
     ASSERT_TRUE(red.save(a, "JPEG"));
     ASSERT_TRUE(blue.save(b, "BMP"));
     CPicture picture;
@@ -290,8 +292,8 @@ TEST(InPlaceControls, GridAndPreviewTakeTheirControlsPlaces) {
     EXPECT_TRUE(grid->HighlightChanged());
     int notes = 0;
     dlg.On(tn::ui::Notify::SelChange, 1259, [&] { ++notes; });
-    auto* item = grid->AddCategory("PostState")->AddChildItem(
-        new tn::ui::CPropertyGridItem(tn::ui::PropKind::Text, "imagePath", "a"));
+    auto* item = grid->AddCategory("PostState")
+                     ->AddChildItem(new tn::ui::CPropertyGridItem(tn::ui::PropKind::Text, "imagePath", "a"));
     grid->EditValue(item, "b");
     EXPECT_EQ(notes, 1);
     auto* preview = new CPreviewWnd;

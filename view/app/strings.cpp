@@ -22,7 +22,8 @@ const tn::ui::StringTable& TnviewStrings() {
         {IDS_RESULT_PATH_INVALID, "The result file path is invalid"},
         {IDS_BAR_EJECT_PIN, "Eject Pin"},
         {IDS_EDIT_VIEWPORT_NAME, "Edit User Viewport Name"},
-        {IDS_GSCX_OPEN_IN_TNSETUP, "'.gscx' file is already open in tnsetup. \nFirst, please close the tnsetup."},
+        {IDS_GSCX_OPEN_IN_TNSETUP,
+         "'.gscx' file is already open in tnsetup. \nFirst, please close the tnsetup."},
     };
     return table;
 }

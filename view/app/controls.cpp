@@ -127,6 +127,56 @@ int CPropGridCtrl::CreateInPlace(CPropGridCtrl* grid, tn::ui::Dialog* dialog) {
     return 1;
 }
 
+namespace {
+
+tn::ui::CPropertyGridItem* Item(CPropGridEntry* e) {
+    return reinterpret_cast<tn::ui::CPropertyGridItem*>(e);
+}
+CPropGridEntry* Entry(tn::ui::CPropertyGridItem* i) {
+    return reinterpret_cast<CPropGridEntry*>(i);
+}
+
+} // namespace
+
+CPropGridEntry* CStoreGrid::FindItem(const std::string& caption) {
+    return Entry(grid_->FindItem(QString::fromStdString(caption)));
+}
+
+CPropGridEntry* CStoreGrid::AddCategory(const std::string& caption) {
+    return Entry(grid_->AddCategory(QString::fromStdString(caption)));
+}
+
+CPropGridEntry* CStoreGrid::CreateTextItem(const std::string& caption, const std::string& value,
+                                           const std::string& description) {
+    return Entry(new tn::ui::CPropertyGridItem(tn::ui::PropKind::Text, QString::fromStdString(caption),
+                                               QString::fromStdString(value),
+                                               QString::fromStdString(description)));
+}
+
+void CStoreGrid::AddChild(CPropGridEntry* parent, CPropGridEntry* child) {
+    if (parent) Item(parent)->AddChildItem(Item(child));
+}
+
+void CStoreGrid::SetReadOnly(CPropGridEntry* item, bool readOnly) {
+    if (item) Item(item)->SetReadOnly(readOnly);
+}
+
+std::vector<CPropGridEntry*> CStoreGrid::Children(CPropGridEntry* item) {
+    std::vector<CPropGridEntry*> out;
+    if (item)
+        for (tn::ui::CPropertyGridItem* c : Item(item)->ChildItems())
+            out.push_back(Entry(c));
+    return out;
+}
+
+std::string CStoreGrid::Caption(CPropGridEntry* item) {
+    return item ? Item(item)->GetCaption().toStdString() : std::string();
+}
+
+std::string CStoreGrid::Value(CPropGridEntry* item) {
+    return item ? Item(item)->GetValue().toStdString() : std::string();
+}
+
 void CPEWnd::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(128, 128, 128));

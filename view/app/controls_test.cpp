@@ -1,4 +1,5 @@
 #include "view/app/controls.h"
+#include "view/app/core/state.h"
 #include "view/app/progress.h"
 #include "view/app/strings.h"
 
@@ -299,6 +300,25 @@ TEST(InPlaceControls, GridAndPreviewTakeTheirControlsPlaces) {
     auto* preview = new CPreviewWnd;
     EXPECT_EQ(CPreviewWnd::CreateInPlace(preview, &dlg), 1);
     EXPECT_EQ(dlg.GetDlgItem(1192), preview);
+}
+
+TEST(InPlaceControls, AStateListsItsSettingsInTheGrid) {
+    CPropGridCtrl grid;
+    CStoreGrid face(&grid);
+    CState state;
+    state.m_imagePath = "/runs/a.jpg";
+    state.m_docState.path = "/runs/a.rltx";
+    state.m_docState.desc = "first fill";
+    EXPECT_EQ(state.FillPropertyGrid(face, 1), 1);
+    tn::ui::CPropertyGridItem* doc = grid.FindItem("DocState");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->ChildItems().size(), 3u);
+    EXPECT_EQ(doc->ChildItems()[1]->GetCaption(), "Description");
+    EXPECT_EQ(doc->ChildItems()[1]->GetValue(), "first fill");
+    EXPECT_EQ(doc->ChildItems()[1]->GetDescription(), "This is Description.");
+    EXPECT_TRUE(doc->ChildItems()[0]->IsReadOnly());
+    EXPECT_EQ(grid.FindItem("imagePath")->GetValue(), "/runs/a.jpg");
+    EXPECT_EQ(state.UpdateFromPropertyGrid(face), 1);
 }
 
 } // namespace

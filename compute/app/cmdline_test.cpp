@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace tn::compute {
 namespace {
@@ -71,37 +69,6 @@ TEST(SolverCommandLine, WToIFollowsTheCRules) {
     EXPECT_EQ(WToI(""), 0);
     EXPECT_EQ(WToI("99999999999"), 2147483647);
     EXPECT_EQ(WToI("-99999999999"), -2147483647 - 1);
-}
-
-TEST(SolverUpdater, StartsOnlyWhenUpdaterAndConfigExist) {
-    namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / ("tn_upd_" + std::to_string(::getpid()));
-    fs::create_directories(root / "bin");
-    fs::create_directories(root / "common");
-    fs::path program = root / "bin" / "tncompute";
-    EXPECT_EQ(RunUpdater(program, "../common/tnupdater", "../common/config.xml"), 0);
-    // The stand-in updater records its arguments.
-    fs::path updater = root / "common" / "tnupdater";
-    fs::path record = root / "args.txt";
-    {
-        // Written under another name and renamed, so the record appears whole.
-        std::ofstream(updater) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record.string() << ".tmp'\nmv '"
-                               << record.string() << ".tmp' '" << record.string() << "'\n";
-    }
-    fs::permissions(updater, fs::perms::owner_all);
-    EXPECT_EQ(RunUpdater(program, "../common/tnupdater", "../common/config.xml"), 0); // no config yet
-    std::ofstream(root / "common" / "config.xml") << "<config/>";
-    EXPECT_EQ(RunUpdater(program, "../common/tnupdater", "../common/config.xml"), 1);
-    for (int i = 0; i < 500 && !fs::exists(record); ++i) usleep(20000);
-    std::ifstream in(record);
-    std::string a, b, c;
-    std::getline(in, a);
-    std::getline(in, b);
-    std::getline(in, c);
-    EXPECT_EQ(fs::path(a).filename(), "config.xml");
-    EXPECT_EQ(b, "-app");
-    EXPECT_EQ(c, program.string());
-    fs::remove_all(root);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "compute/app/startup.h"
 
-#include "platform/base/process.h"
 #include "platform/base/settings.h"
 
 #include <system_error>
@@ -36,17 +35,6 @@ std::string ApplyCommandLine(const CCommandLineInfoEx& info, bool launcherLive) 
         StartupWords.launcher.clear();
     }
     return info.fileName;
-}
-
-int RunUpdater(const std::filesystem::path& programPath, const std::string& updater, const std::string& config) {
-    std::filesystem::path dir = programPath.parent_path();
-    std::filesystem::path updaterPath = dir / updater;
-    std::filesystem::path configPath = dir / config;
-    std::error_code ec;
-    if (!std::filesystem::exists(updaterPath, ec) || !std::filesystem::exists(configPath, ec)) return 0;
-    // An argument vector, never a shell line: paths with blanks or quotes pass unchanged.
-    if (!StartDetached(updaterPath, {configPath.string(), "-app", programPath.string()})) return 0;
-    return 1;
 }
 
 std::string StoreMainPath(SettingsStore& settings) {

@@ -1,5 +1,5 @@
-// Start-up of the solver: the process-wide start-up words, the updater hand-over and the main
-// path in the settings store.
+// Start-up of the solver: the process-wide start-up words and the main path in the settings
+// store (the updater hand-over is platform/base/updater.h, shared by every program).
 //
 // The words are written once, before any front end or solver thread exists; afterwards only
 // the command-line project flag (cleared by the solver thread) and the thread count (the
@@ -36,10 +36,6 @@ void ResetStartupWords();
 // reached). Returns the project path to open, empty for none. Without a file name nothing is
 // taken: "handle", "core", "restart" and the save switches are ignored.
 std::string ApplyCommandLine(const CCommandLineInfoEx& info, bool launcherLive);
-
-// Starts the updater `<dir>/<updater>` with the arguments "<dir>/<config> -app <program>" when
-// both files exist beside the program's folder; 1 when it was started, else 0.
-int RunUpdater(const std::filesystem::path& programPath, const std::string& updater, const std::string& config);
 
 // Writes the current folder to "Paths"/"MainPath" and reads it back (the main path).
 std::string StoreMainPath(SettingsStore& settings);

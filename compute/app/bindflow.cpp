@@ -548,6 +548,9 @@ void BindFillingSettings(const InputState& s) {
     f.RHOVOID = s.Materials.Air.Density;
     f.CPVOID = s.Materials.Air.SpecificHeat;
     f.VoidInitialTemperature = s.Materials.Air.ReferenceTemperature;
+    // The open cast cells: the end of solidification allows one hundredth of one cell's share
+    // short of the target, so a run told to end at 100 % solid ends with every cell solid.
+    f.NACTIVE = std::max<int32_t>(FlowCells.GridCastCellCount, 1);
     // The cavity the filling rate is measured against: the cast cells less the inlet devices
     // (basin, sleeve, volume-gate, porous and stopper entities), with their open volume.
     {

@@ -206,9 +206,13 @@ TEST(BindFlow, GateFillsTheBoxThroughTheFillingLoopWithMeltEqualToPoured) {
     EXPECT_GE(SolverRun.FillingRate, 0.996f);
     EXPECT_NEAR(RunBox::Melt(), cavity, 0.01 * cavity);
     // Filling ends once the cavity is nearly full and every cell is wet (the last pockets are
-    // filled then); the clock agrees with what the gate poured.
-    EXPECT_GE(Balance.POURED_VOLUME, 0.95 * cavity);
-    EXPECT_NEAR(Balance.POURED_VOLUME, rate * SolverRun.SimTime, 0.01 * cavity);
+    // filled then); the clock agrees with what the gate poured, and the balance books the
+    // melt of the fill-up as poured too, so that it holds the melt in the box.
+    const double fillUp = double(Filling.FILL_UP_ADDED) - double(Filling.FILL_UP_REMOVED);
+    EXPECT_GT(fillUp, 0.0);
+    EXPECT_GE(Balance.POURED_VOLUME - fillUp, 0.95 * cavity);
+    EXPECT_NEAR(Balance.POURED_VOLUME - fillUp, rate * SolverRun.SimTime, 0.01 * cavity);
+    EXPECT_NEAR(Balance.POURED_VOLUME, RunBox::Melt(), 1e-3 * cavity);
 }
 
 // A volume gate at the bottom corner fills the box through the filling loop: the melt in the

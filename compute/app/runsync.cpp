@@ -22,6 +22,7 @@ void LoadAreaSettings(const InputState& in) {
     f.FILL_END_TIME = f.SOLID_END_TIME = 0.0f;
     f.FILL_RATE = 0.0f;
     f.NFILLED = 0;
+    f.NoMeltWarned = 0;
     const EndCondition& e = in.End;
     f.END_TYPE = e.EndType;
     f.END_TIME = e.EndType == 0 ? e.EndTime : 1e10f;

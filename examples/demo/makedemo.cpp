@@ -26,6 +26,10 @@
 //                         downwards into the sprue
 //   --plunger             a die-casting shot in place of the gravity casting (see
 //                         MakePlungerShot); with --cycles N, N shots in a row
+//   --cube A              a cube of A mm of A356 at 700 C in sand (A mm of it on every side),
+//                         solidification only (run mode 4), in place of the gravity casting
+//   --heat-criterion X    the heat solver's convergence criterion (default 0.01)
+//   --max-heat-step S     the heat solver's largest time step, s (default automatic)
 //
 //   usage: makedemo <output folder> [cell size in mm, default 5] [options]
 //
@@ -44,6 +48,7 @@
 #include "setup/model/fluid/defaulthtc.h"
 #include "setup/model/gates/gate.h"
 #include "setup/model/pouring/addpouring.h"
+#include "setup/model/simentity/sensor.h"
 #include "setup/model/simentity/simentity.h"
 #include "setup/model/vents/gravity.h"
 #include "setup/persist/prepdata.h"
@@ -95,6 +100,9 @@ struct DemoParameters {
     bool volumeGate = false;
     float volumeGateBox[6] = {-60, 40, 100, -40, 60, 120}; // on the sprue, as wide as it
     bool plunger = false; // a die-casting shot (MakePlungerShot)
+    float cube = 0.0f;    // edge of the solidification cube (MakeCube), mm; 0 none
+    float heatCriterion = 0.0f; // 0: the solver configuration's default
+    float maxHeatStep = 0.0f;   // 0: automatic
 
     bool cyclic() const { return castingCycles + heatOnlyCycles > 0; }
 };
@@ -182,7 +190,7 @@ bool ParseTimes(const char* text, std::vector<float>& out) {
 constexpr const char* kUsage =
     "usage: makedemo <output folder> [cell size in mm, default 5] [--run-mode 1..5] [--feeding-flow]\n"
     "                [--pours T1,T2,...] [--cycles N] [--heat-only-cycles M] [--text-setup]\n"
-    "                [--volume-gate] [--plunger]\n";
+    "                [--volume-gate] [--plunger] [--cube A] [--heat-criterion X] [--max-heat-step S]\n";
 
 // 0 when the arguments were taken; else the message has been printed.
 int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
@@ -223,6 +231,13 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
             p.textSetup = true;
         } else if (a == "--volume-gate") {
             p.volumeGate = true;
+        } else if (a == "--cube" || a == "--heat-criterion" || a == "--max-heat-step") {
+            const char* v = value("a number");
+            float& target = a == "--cube" ? p.cube : (a == "--heat-criterion" ? p.heatCriterion : p.maxHeatStep);
+            if (v == nullptr || !ParseFloat(v, target) || !(target > 0.0f)) {
+                std::fprintf(stderr, "makedemo: %s takes a positive number\n", a.c_str());
+                return 1;
+            }
         } else if (a.rfind("--", 0) == 0) {
             std::fprintf(stderr, "makedemo: unknown option %s\n%s", a.c_str(), kUsage);
             return 1;
@@ -252,6 +267,10 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
     }
     if (p.volumeGate && (p.cyclic() || !p.pours.empty() || p.plunger)) {
         std::fprintf(stderr, "makedemo: --volume-gate pours once into the gravity casting: no cycles, additional pours or plunger\n");
+        return 1;
+    }
+    if (p.cube > 0.0f && (p.cyclic() || !p.pours.empty() || p.plunger || p.volumeGate || p.feedingFlow)) {
+        std::fprintf(stderr, "makedemo: --cube makes its own solidification casting: no cycles, pours, plunger, volume gate or feeding flow\n");
         return 1;
     }
     if (p.cyclic() && p.castingCycles == 0) {
@@ -410,6 +429,110 @@ bool WriteJson(const fs::path& file, const DemoParameters& p, const std::string&
 void PrintMessages(DocServices& services) {
     for (const std::string& m : services.messages) std::fprintf(stderr, "makedemo: note: %s\n", m.c_str());
     services.messages.clear();
+}
+
+// The heat solver's criterion and largest step, when given (the solver configuration dialog).
+void ApplySolverOptions(CSolvCond& solver, const DemoParameters& p) {
+    if (p.heatCriterion > 0.0f) solver.convergence[1] = p.heatCriterion;
+    if (p.maxHeatStep > 0.0f) {
+        solver.maxTimeStepEnabled = 1;
+        solver.maxTimeStep = p.maxHeatStep;
+    }
+}
+
+// ---- --cube: a cube solidifying in sand -----------------------------------------------------
+// A cube of A356 at the pouring temperature, edge p.cube mm from the origin, in resin-bonded
+// silica sand p.cube mm thick on every side at the ambient temperature; run mode 4
+// (solidification only) to full solidification, frames every 20 % of solidification,
+// shrinkage off. Its centre solidifies last; the checker compares its solidification time
+// between solver settings.
+int MakeCube(const fs::path& out, const DemoParameters& p) {
+    if (LoadDefaultHtcTable(DefaultHtcPath()) == 0)
+        std::fprintf(stderr, "makedemo: note: no default heat-transfer table in %s\n", DefaultHtcPath().c_str());
+    DocServices services;
+    CTQGeomDoc doc(&services);
+    CPrepData& setup = doc.prepData();
+    setup.task->processType = 0; // "Sand Casting"
+    setup.task->group = 0;
+    CGeomEntityPool& pool = doc.entityPool();
+    const float box[6] = {0.0f, 0.0f, 0.0f, p.cube, p.cube, p.cube};
+    if (!AddCastPart(pool, "Cube", PART_CAVITY, box)) {
+        std::fprintf(stderr, "makedemo: the cube could not be built\n");
+        return 2;
+    }
+    pool.sortAndRenumber();
+    pool.updateBounds();
+    doc.updateAfterModelChange(0);
+    CMeshData& md = doc.meshData();
+    MouldRecord mould = md.liveMould;
+    mould.domainType = 1;
+    mould.mouldType = 0;
+    for (int f = 0; f < 6; ++f) mould.wallThickness[f] = p.cube, mould.gateFace[f] = 0;
+    md.setMouldRecord(mould, 2);
+    md.domainMin = md.moldMin;
+    md.domainMax = md.moldMax;
+    for (int a = 0; a < 3; ++a) md.sizes.uniformSize[a] = p.cellSize;
+    if (doc.generateMesh(0, 0, 0, 0.02f, 1) == 0 || doc.mesh() == nullptr) {
+        std::fprintf(stderr, "makedemo: meshing at %.3g mm failed\n", p.cellSize);
+        return 2;
+    }
+    for (const auto& e : pool.entities) {
+        if (e->type == ENTITY_CAST) {
+            if (!AssignMaterial(*e, kAlloyId)) return 4;
+            SetInitialTemperature(*e, p.pouringTemperature);
+        } else if (e->type == ENTITY_MOLD) {
+            if (!AssignMaterial(*e, kSandId)) return 4;
+            SetInitialTemperature(*e, p.ambientTemperature);
+        }
+    }
+    doc.updateAfterModelChange(0);
+    setup.setAmbientTemperature(p.ambientTemperature);
+    SetRunMode(*setup.task, 4);
+    setup.gravity->enable = 1;
+    setup.gravity->magnitude = 9.8f;
+    setup.gravity->setDirection(CGravityForce::MINUS_Z);
+    setup.ending->type = 1; // solid fraction, %
+    setup.ending->value = 100.0f;
+    setup.shrinkage->mode = 0;
+    for (auto& list : setup.outputLists->lists) list.clear();
+    for (int k = 1; k <= 5; ++k) setup.outputLists->addOutputPoint(1, 20.0f * float(k));
+    ApplySolverOptions(*setup.solverConfig, p);
+    // A sensor at the centre, as the sensor dialog places one: its temperature history shows
+    // when the centre passes the solidus.
+    {
+        const Float3 centre(0.5f * p.cube, 0.5f * p.cube, 0.5f * p.cube);
+        int32_t i = 0, j = 0, k = 0;
+        if (setup.sensorList->addSensorAtPoint(centre, i, j, k, true).first != 0) {
+            std::fprintf(stderr, "makedemo: no sensor can stand at the cube's centre\n");
+            return 2;
+        }
+        auto sensor = std::make_unique<CSensor>();
+        sensor->name = "Centre";
+        sensor->position = centre;
+        sensor->cell[0] = i, sensor->cell[1] = j, sensor->cell[2] = k;
+        setup.sensorList->addSensor(std::move(sensor), false);
+    }
+    doc.RecomputeStateFlags();
+    if ((doc.model.setupFlags & SETUP_COMPLETE) == 0) {
+        std::fprintf(stderr, "makedemo: the cube set-up is not complete\n");
+        return 3;
+    }
+    const std::string project = "demo";
+    if (!doc.SaveProject(out / (project + ".gscx"))) {
+        PrintMessages(services);
+        std::fprintf(stderr, "makedemo: the project could not be saved into %s\n", out.c_str());
+        return 3;
+    }
+    std::error_code ec;
+    const fs::path setupFile = out / (project + ".prpx");
+    if (!fs::exists(setupFile, ec)) {
+        PrintMessages(services);
+        std::fprintf(stderr, "makedemo: the save wrote no solver set-up file\n");
+        return 3;
+    }
+    PrintMessages(services);
+    std::printf("%s\n", setupFile.c_str());
+    return 0;
 }
 
 // ---- --plunger: a die-casting shot ------------------------------------------------------------
@@ -598,6 +721,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (p.plunger) return MakePlungerShot(out, p);
+    if (p.cube > 0.0f) return MakeCube(out, p);
 
     // As the pre-processor does at start-up: the default heat-transfer coefficients of new
     // contacts, by process and entity types.
@@ -671,6 +795,7 @@ int main(int argc, char** argv) {
     for (auto& list : setup.outputLists->lists) list.clear();
     for (int k = 1; k <= 10; ++k) setup.outputLists->addOutputPoint(0, 10.0f * float(k));
     for (int k = 1; k <= 5; ++k) setup.outputLists->addOutputPoint(1, 20.0f * float(k));
+    ApplySolverOptions(*setup.solverConfig, p);
     if (!p.pours.empty()) {
         setup.additionalPouring->enable = 1;
         setup.additionalPouring->pouringTimes.clear();

@@ -28,6 +28,10 @@
 //                         MakePlungerShot); with --cycles N, N shots in a row
 //   --cube A              a cube of A mm of A356 at 700 C in sand (A mm of it on every side),
 //                         solidification only (run mode 4), in place of the gravity casting
+//   --pressure-gate P     the top gate is a pressure gate at P Pa (absolute, as the gate dialog
+//                         takes it) instead of a velocity gate
+//   --fixed-face-temperature T
+//                         the domain's X- face is held at T C ("Constant Temp.")
 //   --heat-criterion X    the heat solver's convergence criterion (default 0.01)
 //   --max-heat-step S     the heat solver's largest time step, s (default automatic)
 //
@@ -46,6 +50,7 @@
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/entity/trimesh.h"
 #include "setup/model/fluid/defaulthtc.h"
+#include "setup/model/fluid/domainface.h"
 #include "setup/model/gates/gate.h"
 #include "setup/model/pouring/addpouring.h"
 #include "setup/model/simentity/sensor.h"
@@ -103,6 +108,9 @@ struct DemoParameters {
     float cube = 0.0f;    // edge of the solidification cube (MakeCube), mm; 0 none
     float heatCriterion = 0.0f; // 0: the solver configuration's default
     float maxHeatStep = 0.0f;   // 0: automatic
+    float gatePressure = -1.0f; // Pa absolute; below 0: a velocity gate
+    bool fixedFace = false;     // the X- face at fixedFaceTemperature
+    float fixedFaceTemperature = 0.0f;
 
     bool cyclic() const { return castingCycles + heatOnlyCycles > 0; }
 };
@@ -190,7 +198,8 @@ bool ParseTimes(const char* text, std::vector<float>& out) {
 constexpr const char* kUsage =
     "usage: makedemo <output folder> [cell size in mm, default 5] [--run-mode 1..5] [--feeding-flow]\n"
     "                [--pours T1,T2,...] [--cycles N] [--heat-only-cycles M] [--text-setup]\n"
-    "                [--volume-gate] [--plunger] [--cube A] [--heat-criterion X] [--max-heat-step S]\n";
+    "                [--volume-gate] [--plunger] [--cube A] [--heat-criterion X] [--max-heat-step S]\n"
+    "                [--pressure-gate P] [--fixed-face-temperature T]\n";
 
 // 0 when the arguments were taken; else the message has been printed.
 int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
@@ -231,6 +240,19 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
             p.textSetup = true;
         } else if (a == "--volume-gate") {
             p.volumeGate = true;
+        } else if (a == "--fixed-face-temperature") {
+            const char* v = value("a temperature in C");
+            if (v == nullptr || !ParseFloat(v, p.fixedFaceTemperature)) {
+                std::fprintf(stderr, "makedemo: --fixed-face-temperature takes a temperature in C\n");
+                return 1;
+            }
+            p.fixedFace = true;
+        } else if (a == "--pressure-gate") {
+            const char* v = value("a pressure in Pa");
+            if (v == nullptr || !ParseFloat(v, p.gatePressure) || p.gatePressure < 0.0f) {
+                std::fprintf(stderr, "makedemo: --pressure-gate takes a pressure in Pa from 0 on\n");
+                return 1;
+            }
         } else if (a == "--cube" || a == "--heat-criterion" || a == "--max-heat-step") {
             const char* v = value("a number");
             float& target = a == "--cube" ? p.cube : (a == "--heat-criterion" ? p.heatCriterion : p.maxHeatStep);
@@ -267,6 +289,10 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
     }
     if (p.volumeGate && (p.cyclic() || !p.pours.empty() || p.plunger)) {
         std::fprintf(stderr, "makedemo: --volume-gate pours once into the gravity casting: no cycles, additional pours or plunger\n");
+        return 1;
+    }
+    if (p.gatePressure >= 0.0f && (!p.pours.empty() || p.volumeGate || p.plunger || p.cube > 0.0f)) {
+        std::fprintf(stderr, "makedemo: --pressure-gate sets the top gate of the gravity casting: no pours, volume gate, plunger or cube\n");
         return 1;
     }
     if (p.cube > 0.0f && (p.cyclic() || !p.pours.empty() || p.plunger || p.volumeGate || p.feedingFlow)) {
@@ -349,7 +375,12 @@ CGate* SetTopGate(CGatePool& gates, const DemoParameters& p) {
     top->name = "Sprue top";
     top->thermalSel = 0;
     top->afterSel = 12;
-    if (p.pours.empty()) {
+    if (p.gatePressure >= 0.0f) {
+        top->flowSel = 6; // pressure, constant
+        top->applyInputType(true);
+        top->pressureConst = p.gatePressure;
+        top->constPressFlag = 1;
+    } else if (p.pours.empty()) {
         top->flowSel = 3; // velocity, constant
         top->setConstantInput(p.gateSpeed / 100.0f);
     } else {
@@ -408,6 +439,7 @@ bool WriteJson(const fs::path& file, const DemoParameters& p, const std::string&
     json += tn::FormatC("  \"ambient_temperature_c\": %.6g,\n", p.ambientTemperature);
     json += tn::FormatC("  \"gate_speed_cm_s\": %.6g,\n", p.gateSpeed);
     json += tn::FormatC("  \"gate_area_mm2\": %.6g,\n", gateAreaMm2);
+    if (p.gatePressure >= 0.0f) json += tn::FormatC("  \"gate_pressure_pa\": %.6g,\n", p.gatePressure);
     json += "  \"alloy\": \"AlSi7Mg0.3 (A356)\",\n";
     json += std::string("  \"mould_material\": \"") +
             (p.cyclic() ? "H13 hot-work die steel" : "Silica sand, resin-bonded") + "\",\n";
@@ -429,6 +461,15 @@ bool WriteJson(const fs::path& file, const DemoParameters& p, const std::string&
 void PrintMessages(DocServices& services) {
     for (const std::string& m : services.messages) std::fprintf(stderr, "makedemo: note: %s\n", m.c_str());
     services.messages.clear();
+}
+
+// The X- face's "Constant Temp." condition of the domain-face dialog, when asked for.
+void ApplyFaceOptions(CPrepData& setup, const DemoParameters& p) {
+    if (!p.fixedFace) return;
+    CPlaneBC& face = (*setup.domainFaces)[0];
+    face.thermalKind = CPlaneBC::CONSTANT_TEMP;
+    face.constTemperatureFlag = 1;
+    face.temperature = p.fixedFaceTemperature;
 }
 
 // The heat solver's criterion and largest step, when given (the solver configuration dialog).
@@ -497,6 +538,7 @@ int MakeCube(const fs::path& out, const DemoParameters& p) {
     for (auto& list : setup.outputLists->lists) list.clear();
     for (int k = 1; k <= 5; ++k) setup.outputLists->addOutputPoint(1, 20.0f * float(k));
     ApplySolverOptions(*setup.solverConfig, p);
+    ApplyFaceOptions(setup, p);
     // A sensor at the centre, as the sensor dialog places one: its temperature history shows
     // when the centre passes the solidus.
     {
@@ -796,6 +838,7 @@ int main(int argc, char** argv) {
     for (int k = 1; k <= 10; ++k) setup.outputLists->addOutputPoint(0, 10.0f * float(k));
     for (int k = 1; k <= 5; ++k) setup.outputLists->addOutputPoint(1, 20.0f * float(k));
     ApplySolverOptions(*setup.solverConfig, p);
+    ApplyFaceOptions(setup, p);
     if (!p.pours.empty()) {
         setup.additionalPouring->enable = 1;
         setup.additionalPouring->pouringTimes.clear();

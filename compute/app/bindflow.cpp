@@ -27,6 +27,7 @@
 #include "compute/init/flowtracing.h"
 #include "compute/init/inithooks.h"
 #include "compute/init/pourinit.h"
+#include "compute/init/processmodules.h"
 #include "compute/input/conditionreader.h"
 #include "compute/input/flowcells.h"
 #include "compute/input/inputstate.h"
@@ -169,10 +170,18 @@ void BuildEntityNodes(const InputState& s) {
     const int entities = std::max(s.Mesh.EntityCount, int(s.Mesh.EntityMaterial.size()) - 1);
     auto& nodes = g_store.entityNodes;
     nodes.assign(std::size_t(std::max(entities, 0)) + 1, std::vector<int32_t>{0});
-    for (std::size_t n = 1; n < s.Mesh.EntityOfNode.size(); ++n) {
-        const int32_t e = s.Mesh.EntityOfNode[n];
-        if (e >= 0 && e < int32_t(nodes.size())) nodes[std::size_t(e)].push_back(int32_t(n));
-    }
+    // The interior nodes only: the gate set-up gives a gate's outer (ghost) nodes the entity
+    // inside the face, and those ghost cells, held full while the gate pours, are no part of
+    // the entity's melt (a basin's refill would empty them and book the difference as poured).
+    const SolverGrid& g = MeshGrid;
+    for (int k = 2; k <= g.KM1; ++k)
+        for (int j = 2; j <= g.JM1; ++j)
+            for (int i = 2; i <= g.IM1; ++i) {
+                const int32_t n = g.ijk(i, j, k);
+                if (std::size_t(n) >= s.Mesh.EntityOfNode.size()) continue;
+                const int32_t e = s.Mesh.EntityOfNode[std::size_t(n)];
+                if (e >= 0 && e < int32_t(nodes.size())) nodes[std::size_t(e)].push_back(n);
+            }
     g_store.entityNodePointers.assign(nodes.size(), nullptr);
     g_store.entityNodeCount.assign(nodes.size(), 0);
     for (std::size_t e = 0; e < nodes.size(); ++e) {
@@ -531,11 +540,41 @@ void LoadOutputList(const OutputList& in, OutputListState& out) {
     out.Written.assign(out.Points.size(), 0);
 }
 
+// The pouring basin's settings as the kernels test them: its control, its target level, the
+// pressure mode of its void, what ends the pour of each gate that feeds it, and the settings
+// of the set-up of a run without filling.
+void BindBasin(const InputState& s) {
+    const PouringBasin& pb = s.Inflow.Basin;
+    const bool on = pb.BasinPresent > 0;
+    Balance.BASIN_CONTROL = on ? pb.Mode : 0;
+    Filling.BASIN_MODE = on ? pb.PressureOn : 0;
+    BasinState& b = Basin;
+    b.BASIN_FILL_TARGET = on ? pb.FillTarget : 0.0f;
+    b.BASIN_PREFILLED = b.BASIN_GATES_SHUT = b.BASIN_SHORT = 0;
+    b.BasinInletClosed = 0;
+    ProcessModules.BasinFillRatio = b.BASIN_FILL_TARGET;
+    // The set-up's word for the basin's kind: the control, whose type 1 (level kept) makes the
+    // basin's limit unbounded.
+    ProcessModules.BasinOptionWord = Balance.BASIN_CONTROL;
+    const int gates = std::max(0, s.Inflow.GateCount) + std::max(0, s.Process.VolumeGateCount);
+    b.GateEndKind.assign(std::size_t(gates) + 1, -1);
+    b.GateEndAt.assign(std::size_t(gates) + 1, 1e10f);
+    const int be = pb.BasinEntity;
+    if (!on || be < 1 || be >= int(CastContacts.EntityCellList.size())) return;
+    const EntityCellRecord& rec = CastContacts.EntityCellList[std::size_t(be)];
+    for (int n = 1; n <= gates && n < int(rec.GateType.size()) && n < int(rec.GateEndTime.size()); ++n) {
+        // 255: the gate does not feed the basin.
+        b.GateEndKind[std::size_t(n)] = rec.GateType[std::size_t(n)] == 255 ? -1 : rec.GateType[std::size_t(n)];
+        b.GateEndAt[std::size_t(n)] = rec.GateEndTime[std::size_t(n)];
+    }
+}
+
 void BindFillingSettings(const InputState& s) {
     FillingState& f = Filling;
     f.NPLUNGER = s.Modules.PlungerCount;
     f.BASIN_ON = s.Inflow.Basin.BasinPresent;
     f.BASIN_ENTITY = s.Inflow.Basin.BasinEntity;
+    BindBasin(s);
     f.NFILTER = s.Process.FilterCount;
     f.NSTOPPER = s.Optional.Stoppers.Count;
     f.NVOLGATE = s.Process.VolumeGateCount;

@@ -76,7 +76,7 @@ void SyncRunToFill() {
     f.SOLID_RATE = r.SolidifiedFraction;
     f.INFLOW_RATE = r.InflowRate;
     f.OUTFLOW_RATE = r.OutletOutflow;
-    f.BASIN_MODE = r.BasinMode;
+    f.BASIN_MODE = r.BasinPressureMode;
     // The two one-time markers: the loops preset them (a run that starts filled, a lead time,
     // a heat-only cycle, a resume) so that the stage does not do its resets again.
     f.FILL_TRANSITION_DONE = r.FillingEndHandled;

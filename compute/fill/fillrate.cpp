@@ -412,6 +412,11 @@ void UpdateFillingRate() {
         f.OUTFLOW_RATE = f.INFLOW_RATE = f.VOL_ERROR = f.DT_SKIP = 0.0f;
         f.FILL_TRANSITION_DONE = 1;
         StopInflow();
+        // The melt balance books the flow through the entities' faces only while filling; its
+        // last value would stand for good, and the end of solidification waits for the basin's
+        // to fall below FMIN: with the velocities cleared nothing flows any more.
+        for (EntityRecord& e : Fill.Entities)
+            e.InflowRate = 0.0f;
         if (VelocityU != nullptr)
             for (int32_t n = 0; n <= ncell; ++n)
                 VelocityU[n] = VelocityV[n] = VelocityW[n] = 0.0f;

@@ -28,6 +28,12 @@
 //                         MakePlungerShot); with --cycles N, N shots in a row
 //   --cube A              a cube of A mm of A356 at 700 C in sand (A mm of it on every side),
 //                         solidification only (run mode 4), in place of the gravity casting
+//   --basin K             a pouring basin of 20 x 20 x 60 mm on the sprue, its top gate the
+//                         inlet; K the basin's control: 1 level kept (refilled), 2 filled at
+//                         the start and drained, 3 filled through its gate up to its target
+//                         and shut, 4 its gate switched off and on by the level
+//   --basin-fill P        the basin's melt amount, % of the basin (default 100 for 1 and 2, 80
+//                         for 3 and 4): the start level, or the target of the gate's switching
 //   --pressure-gate P     the top gate is a pressure gate at P Pa (absolute, as the gate dialog
 //                         takes it) instead of a velocity gate
 //   --fixed-face-temperature T
@@ -109,6 +115,9 @@ struct DemoParameters {
     float heatCriterion = 0.0f; // 0: the solver configuration's default
     float maxHeatStep = 0.0f;   // 0: automatic
     float gatePressure = -1.0f; // Pa absolute; below 0: a velocity gate
+    int basin = 0;              // the basin's control 1..4; 0 none
+    float basinFill = -1.0f;    // % of the basin; below 0: by the control
+    float basinBox[6] = {-60, 40, 100, -40, 60, 160}; // on the sprue, as wide as it
     bool fixedFace = false;     // the X- face at fixedFaceTemperature
     float fixedFaceTemperature = 0.0f;
 
@@ -199,7 +208,7 @@ constexpr const char* kUsage =
     "usage: makedemo <output folder> [cell size in mm, default 5] [--run-mode 1..5] [--feeding-flow]\n"
     "                [--pours T1,T2,...] [--cycles N] [--heat-only-cycles M] [--text-setup]\n"
     "                [--volume-gate] [--plunger] [--cube A] [--heat-criterion X] [--max-heat-step S]\n"
-    "                [--pressure-gate P] [--fixed-face-temperature T]\n";
+    "                [--pressure-gate P] [--fixed-face-temperature T] [--basin 1..4] [--basin-fill P]\n";
 
 // 0 when the arguments were taken; else the message has been printed.
 int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
@@ -240,6 +249,18 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
             p.textSetup = true;
         } else if (a == "--volume-gate") {
             p.volumeGate = true;
+        } else if (a == "--basin") {
+            const char* v = value("a control 1..4");
+            if (v == nullptr || !ParseInt(v, 1, 4, p.basin)) {
+                std::fprintf(stderr, "makedemo: --basin takes the basin's control 1, 2, 3 or 4\n");
+                return 1;
+            }
+        } else if (a == "--basin-fill") {
+            const char* v = value("a percentage");
+            if (v == nullptr || !ParseFloat(v, p.basinFill) || !(p.basinFill > 0.0f) || p.basinFill > 100.0f) {
+                std::fprintf(stderr, "makedemo: --basin-fill takes a percentage above 0 up to 100\n");
+                return 1;
+            }
         } else if (a == "--fixed-face-temperature") {
             const char* v = value("a temperature in C");
             if (v == nullptr || !ParseFloat(v, p.fixedFaceTemperature)) {
@@ -291,6 +312,15 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
         std::fprintf(stderr, "makedemo: --volume-gate pours once into the gravity casting: no cycles, additional pours or plunger\n");
         return 1;
     }
+    if (p.basinFill > 0.0f && p.basin == 0) {
+        std::fprintf(stderr, "makedemo: --basin-fill needs --basin\n");
+        return 1;
+    }
+    if (p.basin > 0 && (p.cyclic() || !p.pours.empty() || p.volumeGate || p.plunger || p.cube > 0.0f)) {
+        std::fprintf(stderr, "makedemo: --basin sits on the gravity casting's sprue: no cycles, pours, volume gate, plunger or cube\n");
+        return 1;
+    }
+    if (p.basin > 0 && p.basinFill < 0.0f) p.basinFill = p.basin <= 2 ? 100.0f : 80.0f;
     if (p.gatePressure >= 0.0f && (!p.pours.empty() || p.volumeGate || p.plunger || p.cube > 0.0f)) {
         std::fprintf(stderr, "makedemo: --pressure-gate sets the top gate of the gravity casting: no pours, volume gate, plunger or cube\n");
         return 1;
@@ -449,6 +479,11 @@ bool WriteJson(const fs::path& file, const DemoParameters& p, const std::string&
     json += tn::FormatC("  \"pour_window_s\": %.6g,\n", p.pourWindow);
     json += tn::FormatC("  \"casting_cycles\": %d,\n", p.castingCycles);
     json += tn::FormatC("  \"heat_only_cycles\": %d,\n", p.heatOnlyCycles);
+    if (p.basin > 0) {
+        json += tn::FormatC("  \"basin_control\": %d,\n", p.basin);
+        json += tn::FormatC("  \"basin_fill_percent\": %.6g,\n", p.basinFill);
+        json += "  \"basin_mm\": " + box(p.basinBox) + ",\n";
+    }
     json += "  \"gravity\": [0, 0, -1],\n";
     json += "  \"filling_frames_every\": 0.1,\n";
     json += "  \"solidification_frames_every\": 0.2,\n";
@@ -783,6 +818,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "makedemo: the demo geometry could not be built\n");
         return 2;
     }
+    if (p.basin > 0 && !AddCastPart(pool, "Basin", PART_BASIN, p.basinBox)) {
+        std::fprintf(stderr, "makedemo: the pouring basin could not be built\n");
+        return 2;
+    }
     if (p.volumeGate && !AddCastPart(pool, "Volume gate", PART_GATE, p.volumeGateBox)) {
         std::fprintf(stderr, "makedemo: the volume gate could not be built\n");
         return 2;
@@ -854,6 +893,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     setup.linkInlets();
+    if (p.basin > 0) {
+        // The basin dialog: how the basin is fed (continuous, once, from a ladle, or the
+        // level switch that the dialog does not offer) and its melt amount.
+        const std::vector<CPrepEntity*> basins = setup.simEntityPool->getEntitiesOfKind(ENTITY_CAST, PART_BASIN);
+        if (basins.size() != 1 || !basins.front()->devices.basin) {
+            std::fprintf(stderr, "makedemo: the basin entity has no basin of its own\n");
+            return 2;
+        }
+        CPourBasin& b = *basins.front()->devices.basin;
+        b.feedingKind = p.basin - 1;
+        b.meltAmount = p.basinFill;
+    }
     setup.estimateFillingTime();
     doc.RecomputeStateFlags();
     if ((doc.model.setupFlags & SETUP_COMPLETE) == 0) {

@@ -587,6 +587,18 @@ void BindFillingSettings(const InputState& s) {
     f.RHOVOID = s.Materials.Air.Density;
     f.CPVOID = s.Materials.Air.SpecificHeat;
     f.VoidInitialTemperature = s.Materials.Air.ReferenceTemperature;
+    // What the end of filling empties: with solutes the cast entities of type 3, then the
+    // volume gates' entities. Left unset, a volume gate stayed full at its pouring temperature
+    // for good and kept the cast beside it from solidifying.
+    f.EndFillResetEntity.assign(1, 0);
+    if (s.Process.SpeciesCount >= 1)
+        for (int e = 1; e <= s.Mesh.EntityCount && e < int(s.Mesh.EntityMaterial.size()); ++e)
+            if (s.Mesh.EntityMaterial[std::size_t(e)] == 1 && e < int(s.Mesh.EntityType.size()) &&
+                s.Mesh.EntityType[std::size_t(e)] == 3)
+                f.EndFillResetEntity.push_back(e);
+    for (int r = 1; r <= s.Process.VolumeGateCount && r < int(s.Process.VolumeGates.size()); ++r)
+        f.EndFillResetEntity.push_back(s.Process.VolumeGates[std::size_t(r)].Entity);
+    f.ENDFILL_RESET_ON = f.EndFillResetEntity.size() > 1 ? 1 : 0;
     // The open cast cells: the end of solidification allows one hundredth of one cell's share
     // short of the target, so a run told to end at 100 % solid ends with every cell solid.
     f.NACTIVE = std::max<int32_t>(FlowCells.GridCastCellCount, 1);

@@ -209,6 +209,7 @@ void SyncFillStageToOutput() {
     Out.EndTimeReached = f.TIME_UP;
     Out.EndTemperatureReached = f.TEMP_REACHED;
     Out.TimeStep = FlowTimeStep();
+    PublishBasinToOutput();
 }
 
 // ---- The previous entries an output wrapper calls first --------------------------------------
@@ -561,6 +562,7 @@ void BindOutputViews(InputState& s) {
     o.RealFlowModule = MeshGrid.RealFlow;
     o.RotationalForce = s.Models.Rotation.Enabled;
     o.PlungerCount = s.Modules.PlungerCount;
+    o.PouringCupCount = s.Inflow.Basin.BasinPresent > 0 ? 1 : 0;
     o.PlungerChannel = PistonCarriesChannel(s); // the restart keeps the carried channel's cells
     o.ShrinkageModel = s.Run.ShrinkageModelMode != 0 ? 1 : 0;
     o.MicrostructureModel = s.Run.MicrostructureModel;
@@ -755,6 +757,7 @@ void InstallOutputCalls() {
         ReadRestartFile(f, size);
         RestoredListCountsToFlow();
         RestoredOutputToRun();
+        RestoreBasinFromOutput();
         if (Out.PlungerCount > 0)
             RestorePlungerMotion(Out.R.PlungerState, Out.R.PlungerChannelCells, Out.R.PlungerChannelValues);
         RestoredEndLines();
@@ -777,6 +780,7 @@ void InstallOutputCalls() {
         SyncRunToOutput();
         FillBookkeepingToOutput();
         ListCountsToOutput();
+        PublishBasinToOutput();
         if (Out.PlungerCount > 0) SavePlungerMotion(Out.R.PlungerState, Out.R.PlungerChannelCells, Out.R.PlungerChannelValues);
         WriteRestartFile();
     };

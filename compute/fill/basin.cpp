@@ -462,6 +462,14 @@ void InitPouringBasinHeatOnly() {
     f.BASIN_SETTLED = 1, f.BASIN_CALM = 0;
 }
 
+void RestoreBasinGates() {
+    if (Filling.BASIN_ON <= 0) return;
+    if (Basin.BasinInletClosed == 1)
+        CloseBasinGateFaces();
+    else if (Basin.BASIN_GATES_SHUT == 1)
+        SwitchBasinGates(0);
+}
+
 void UpdatePouringBasin() {
     BasinState& s = Basin;
     FillingState& f = Filling;

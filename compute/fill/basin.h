@@ -47,5 +47,8 @@ void CloseBasinGateFaces();
 // cell-centred velocities too); without it only F and its start copy are cleared.
 void CloseGatesOfEntity(int entity, bool clearCellCentred, bool resetFlow = true);
 void UpdatePouringBasin();
+// After a restart: the basin's own gates closed again when BasinInletClosed, or switched off
+// when the level had switched them off (BASIN_GATES_SHUT).
+void RestoreBasinGates();
 
 } // namespace tn::compute

@@ -204,7 +204,8 @@ class StopAndResume(unittest.TestCase):
     to be stopped again) leaves the result folder of a run that was never stopped: every file
     byte for byte but the run log (a differing frame is named by its first differing field).
     The 10 mm demo is stopped while it fills and again while it solidifies; a two-cycle casting
-    fixture is stopped in its second cycle; the volume-gate and die-casting fixtures while they fill."""
+    fixture is stopped in its second cycle; the volume-gate, die-casting and pouring-basin fixtures while
+    they fill."""
 
     # name, makedemo options, cell size, stops: ("step", n) at the progress report of step n,
     # ("report", n) at the n-th progress report of the run.
@@ -213,6 +214,9 @@ class StopAndResume(unittest.TestCase):
         ("cycles", ["--cycles", "2"], CELL, [("report", 200)]),
         ("volume_gate", ["--volume-gate"], CELL, [("report", 40)]),
         ("plunger", ["--plunger"], "10", [("report", 30)]),  # stopped during the shot
+        # A basin whose gate its level switches off and on: stopped while it pours, once with
+        # the gate on and once with it off, and resumed.
+        ("basin", ["--basin", "4"], "10", [("step", 150), ("step", 157)]),
     ]
 
     def test_resumed_run_ends_with_the_results_of_an_uninterrupted_run(self):

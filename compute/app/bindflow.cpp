@@ -552,7 +552,24 @@ void BindBasin(const InputState& s) {
     b.BASIN_FILL_TARGET = on ? pb.FillTarget : 0.0f;
     b.BASIN_PREFILLED = b.BASIN_GATES_SHUT = b.BASIN_SHORT = 0;
     b.BasinInletClosed = 0;
-    ProcessModules.BasinFillRatio = b.BASIN_FILL_TARGET;
+    // A run without filling places the melt at rest, by gravity from the bottom of the cast,
+    // as much as the ratio times the basin's volume; the melt amount of the basin is its own
+    // level, so the ratio asks for the casting full and the basin to that level (taken as the
+    // basin's share alone, the casting would start nearly empty).
+    ProcessModules.BasinFillRatio = 0.0f;
+    if (on) {
+        const SolverGrid& g = MeshGrid;
+        double basin = 0.0, rest = 0.0;
+        for (int k = 2; k <= g.KM1; ++k)
+            for (int j = 2; j <= g.JM1; ++j)
+                for (int i = 2; i <= g.IM1; ++i) {
+                    const int32_t n = g.ijk(i, j, k), e = s.Mesh.EntityOfNode[std::size_t(n)];
+                    const int32_t c = FlowCells.GridToCell[std::size_t(n)];
+                    if (s.Mesh.EntityMaterial[std::size_t(e)] != 1 || c <= 0) continue;
+                    (s.Mesh.EntityType[std::size_t(e)] == 5 ? basin : rest) += FlowCells.CellVolume[std::size_t(c)];
+                }
+        if (basin > 0.0) ProcessModules.BasinFillRatio = float((rest + double(b.BASIN_FILL_TARGET) * basin) / basin);
+    }
     // The set-up's word for the basin's kind: the control, whose type 1 (level kept) makes the
     // basin's limit unbounded.
     ProcessModules.BasinOptionWord = Balance.BASIN_CONTROL;

@@ -186,6 +186,15 @@ class PouringBasin(unittest.TestCase):
         results, mesh, cells, frames, hist = mesh_and_frames(folder)
         self.assertEqual(max(fr["filling_ratio"] for fr in frames), 1.0)
 
+    def test_run_without_filling_starts_with_the_casting_full_and_the_basin_at_its_level(self):
+        folder = run_ok(self, "basin_heat_only", "10", "--run-mode", "4", "--basin", "2", "--basin-fill", "50")
+        _, mesh, cells, frames, _ = mesh_and_frames(folder)
+        first = min(frames, key=lambda fr: fr["total_time"])
+        melt = melt_by_part(mesh, cells, results_block(first, 1))
+        # Half of the 24 cm3 basin; the 352 cm3 below it full.
+        self.assertAlmostEqual(melt["Basin"], 12.0, delta=0.05)
+        self.assertAlmostEqual(sum(v for k, v in melt.items() if k != "Basin"), CAVITY, delta=1e-3)
+
 
 def results_block(frame, slot):
     for s, _, values in frame["blocks"]:

@@ -909,6 +909,9 @@ void InstallFlowCalls() {
     RunCalls.UpdateFillingRate = [] {
         ToFlow();
         UpdateFillingRate();
+        // The melt the end-of-filling fill-up added counts as poured.
+        Balance.POURED_VOLUME += Filling.FILL_UP_UNBOOKED;
+        Filling.FILL_UP_UNBOOKED = 0.0f;
         FromFlow(true);
     };
     // Calls that rebuild the lists or the cell map: the views follow them.

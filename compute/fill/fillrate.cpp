@@ -1,6 +1,5 @@
 #include "compute/fill/fillrate.h"
 
-#include "compute/fill/balance.h"
 #include "compute/fill/fillstate.h"
 #include "compute/fill/gatecells.h"
 #include "compute/flow/flowfields.h"
@@ -65,8 +64,8 @@ void StopInflow() {
 }
 
 // Fill-up of test 1 (and of a finished rotation). The melt the fill-up adds never poured
-// through a gate: the run log says how much, and the melt balance books it as poured so that
-// poured volume and melt in the cast agree afterwards.
+// through a gate: the run log says how much, and FILL_UP_UNBOOKED hands it to the melt balance
+// to book as poured, so that poured volume and melt in the cast agree afterwards.
 void FillUp() {
     FillingState& f = Filling;
     const float measured = f.FILL_RATE;
@@ -76,7 +75,7 @@ void FillUp() {
         RebuildFluidList();
         f.FILL_RATE = 1.0f;
         const float net = f.FILL_UP_ADDED - f.FILL_UP_REMOVED;
-        Balance.POURED_VOLUME += net;
+        f.FILL_UP_UNBOOKED += net;
         // A fill-up that found nothing to do (a timed filling run takes its end back and
         // tests again each step) has nothing to tell.
         if (f.FILL_UP_ADDED > 0.0f || f.FILL_UP_REMOVED > 0.0f)

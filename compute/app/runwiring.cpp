@@ -144,6 +144,8 @@ void LoadRunWords(const InputState& s) {
     r.TurbulenceOn = s.Models.Turbulence.Enabled;
     r.TurbulenceModel = s.Models.Turbulence.Model;
     r.BasinActive = s.Inflow.Basin.BasinPresent;
+    r.BasinMode = s.Inflow.Basin.BasinPresent > 0 ? s.Inflow.Basin.Mode : 0;
+    r.BasinPressureMode = s.Inflow.Basin.BasinPresent > 0 ? s.Inflow.Basin.PressureOn : 0;
     r.MoldErosionOn = s.Optional.Erosion.On;
     r.MisrunOn = s.Optional.Misrun.On;
     r.FastFlowLevel = s.Modules.FastFlowOn ? 5 : 2147483647;
@@ -410,7 +412,9 @@ void InstallInputHooks(SolverInputHooks& hooks, const SolverInputArgs& args) {
     hooks.initGateCells = [](InputState& st) { InitGateCells(st); }; // ghost gate nodes before the cell map
     // Without a user the disk-space question is answered by its default (go on).
     InstallDiskSpaceHook(hooks, args, StartupWords.interactive != 0, DiskSpaceQuestion{}, [] {});
-    InstallInitHooks(hooks, args, nullptr, nullptr);
+    // The contact planes need to know what each gate and outlet touches: without it no entity
+    // has a gate among its contacts (a pouring basin could not close its own gates).
+    InstallInitHooks(hooks, args, [] { return ContactInputsOf(*g_input); }, nullptr);
     hooks.writeResultVariables = &WriteRunResultVariables;
 }
 

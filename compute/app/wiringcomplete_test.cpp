@@ -39,8 +39,6 @@ namespace {
 
 constexpr const char* kSecondaryPhysics =
     "Secondary physics in the solver: core and blow gas, air entrapment, erosion, misrun, thermal stress, oxide and tracers";
-constexpr const char* kPouringBasin =
-    "Results a casting engineer can trust: pouring basin, end of filling, converged heat solve, solidification times";
 
 // Entries that may stay empty, by table and name, with the issue that fills them.
 const std::map<std::string, const char*> kNotBuilt = {
@@ -68,7 +66,6 @@ const std::map<std::string, const char*> kNotBuilt = {
     {"Restart.air entrapment", kSecondaryPhysics},
     {"Restart.particle tracing", kSecondaryPhysics},
     {"Restart.chill tracing", kSecondaryPhysics},
-    {"Restart.pouring basin", kPouringBasin},
 };
 
 // Entries no set-up can reach, with why; not a Part to build.

@@ -51,6 +51,12 @@ void EvaluateGateInflow(InputState& state, int g);
 // The same during the run: tables over the base sensor's temperature (argument kind 7) take the
 // absolute temperature at the sensor node.
 void EvaluateGateInflow(InputState& state, int g, float sensorTemperature);
+// The highest absolute pressure (dyn/cm2) a pressure gate's three tables can give: the
+// length of the vector of each table's largest magnitude. 0 for another kind of gate.
+float GatePressureBound(const GateCondition& c);
+// False for a pressure gate whose pressure never exceeds the atmospheric 1013250 dyn/cm2: the
+// inflow speed sqrt(2 (p - patm) / rho) is 0 at every time, the gate pours nothing.
+bool GateCanPour(const GateCondition& c);
 void ReadViscosityModel(ConditionContext& ctx);
 void ReadTurbulenceModel(ConditionContext& ctx);
 void ReadSurfaceTension(ConditionContext& ctx);

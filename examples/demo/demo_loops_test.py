@@ -355,8 +355,9 @@ class StopAndResume(unittest.TestCase):
     byte for byte but the run log (a differing frame is named by its first differing field).
     The 10 mm demo is stopped while it fills and again while it solidifies (and its first resume
     is paused and stopped while it reads its restart file); a two-cycle casting
-    fixture is stopped in its second cycle; the volume-gate and die-casting fixtures while they fill;
-    one fixture per module with state of its own, where that state is not its start state."""
+    fixture is stopped in its second cycle; the volume-gate, die-casting and pouring-basin fixtures
+    while they fill; one fixture per module with state of its own, where that state is not its
+    start state."""
 
     # name, makedemo options, cell size, stops: ("step", n) at the progress report of step n,
     # ("report", n) at the n-th progress report of the run.
@@ -375,6 +376,9 @@ class StopAndResume(unittest.TestCase):
         ("stalk", ["--stalk"], CELL, [("step", 60)]),  # drained back at 1 s, refilled by the pour
         ("centrifugal", ["--centrifugal"], CELL, [("step", 50)]),  # gravity turned with the mould
         ("thermostat", ["--thermostat-channel"], CELL, [("step", 125)]),  # on, its sensor warming to off
+        # A basin whose gate its level switches off and on: stopped while it pours, once with
+        # the gate on and once with it off, and resumed.
+        ("basin", ["--basin", "4"], "10", [("step", 150), ("step", 157)]),
     ]
 
     def test_resumed_run_ends_with_the_results_of_an_uninterrupted_run(self):

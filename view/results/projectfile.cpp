@@ -9,6 +9,9 @@
 // | 4 | unit | not kept |
 // | 5 | entity count N | "%d" (a second number, the material count, is not read) |
 // | 6 ... | N groups of three lines | "%d%d%d" (number, type code, kind code), the name, "%d" colour |
+// The name is the physical line right after the numbers, whatever it holds: the solver writes
+// every name on a line of its own, so a blank one (an unnamed entity) or one holding "//" is a
+// name, not a line to pass over.
 // then "010000": "%e%e%e%e" liquidus, solidus, pouring and mould temperature, a skipped line,
 // the final and the progress default slot list ("n f1 ... fn");
 // "010001": 14 numbers, a skipped line, the two slot lists;
@@ -222,6 +225,19 @@ bool ReadDataLine(CTextLines& file, std::string& line) {
     return false;
 }
 
+bool ReadNameLine(CTextLines& file, std::string& line) {
+    std::string raw;
+    if (!file.ReadPhysical(raw)) return false;
+    std::size_t first = 0, last = raw.size();
+    while (first < last && (raw[first] == ' ' || raw[first] == '\t'))
+        ++first;
+    while (last > first && (raw[last - 1] == '\n' || raw[last - 1] == '\r' || raw[last - 1] == ' ' ||
+                            raw[last - 1] == '\t'))
+        --last;
+    line = raw.substr(first, last - first);
+    return true;
+}
+
 bool ReadVersionLine(CTextLines& file, char versionText[8]) {
     std::string line;
     if (!ReadDataLine(file, line)) return false;
@@ -293,7 +309,7 @@ void CResultProject::ReadCommonHeader(CTextLines& file, int version) {
                 if (e && got >= 3) e->kind = v[2];
             }
         }
-        if (ReadDataLine(file, line))
+        if (ReadNameLine(file, line))
             if (CEntity* e = entitySet->Get(current)) e->name = line;
         if (ReadDataLine(file, line)) {
             int32_t colour;
@@ -393,12 +409,20 @@ void CResultProject::ApplyKeyLine(const std::string& key, const std::string& val
         return;
     }
     if (key == "$MATERIAL") {
+        // The solver writes the whole name, blanks and all, then the word "CATEGORY"; the
+        // name is every word between the number and that closing word.
         Scanner s(value);
         int32_t number;
-        std::string first, second;
-        if (!s.Int(number) || !s.Word(first)) return;
-        std::string material = first;
-        if (s.Word(second) && second != "CATEGORY") material += " " + second;
+        std::string word;
+        std::vector<std::string> words;
+        if (!s.Int(number)) return;
+        while (s.Word(word))
+            words.push_back(word);
+        if (!words.empty() && words.back() == "CATEGORY") words.pop_back();
+        if (words.empty()) return;
+        std::string material = words.front();
+        for (std::size_t w = 1; w < words.size(); ++w)
+            material += " " + words[w];
         if (!entitySet || number < 0 || number > entitySet->GetCount()) return;
         entitySet->Get(number)->material = material;
         return;

@@ -97,6 +97,9 @@ public:
         return true;
     }
 
+    // Where the next scan starts.
+    std::size_t Position() const { return m_pos; }
+
 private:
     void SkipSpace() {
         while (m_pos < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_pos])))
@@ -116,6 +119,16 @@ int32_t LeadingInt(std::string_view text) {
     int32_t v = 0;
     Scanner(text).Int(v);
     return v;
+}
+
+// The text without the white space at either end.
+std::string Trimmed(std::string_view text) {
+    std::size_t first = 0, last = text.size();
+    while (first < last && std::isspace(static_cast<unsigned char>(text[first])))
+        ++first;
+    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1])))
+        --last;
+    return std::string(text.substr(first, last - first));
 }
 
 std::string WithoutBlanks(std::string_view text) {
@@ -228,13 +241,7 @@ bool ReadDataLine(CTextLines& file, std::string& line) {
 bool ReadNameLine(CTextLines& file, std::string& line) {
     std::string raw;
     if (!file.ReadPhysical(raw)) return false;
-    std::size_t first = 0, last = raw.size();
-    while (first < last && (raw[first] == ' ' || raw[first] == '\t'))
-        ++first;
-    while (last > first && (raw[last - 1] == '\n' || raw[last - 1] == '\r' || raw[last - 1] == ' ' ||
-                            raw[last - 1] == '\t'))
-        --last;
-    line = raw.substr(first, last - first);
+    line = Trimmed(raw);
     return true;
 }
 
@@ -410,19 +417,18 @@ void CResultProject::ApplyKeyLine(const std::string& key, const std::string& val
     }
     if (key == "$MATERIAL") {
         // The solver writes the whole name, blanks and all, then the word "CATEGORY"; the
-        // name is every word between the number and that closing word.
+        // name is the text between the number and that closing word.
         Scanner s(value);
         int32_t number;
-        std::string word;
-        std::vector<std::string> words;
         if (!s.Int(number)) return;
-        while (s.Word(word))
-            words.push_back(word);
-        if (!words.empty() && words.back() == "CATEGORY") words.pop_back();
-        if (words.empty()) return;
-        std::string material = words.front();
-        for (std::size_t w = 1; w < words.size(); ++w)
-            material += " " + words[w];
+        std::string material = Trimmed(value.substr(s.Position()));
+        constexpr std::string_view kClosing = "CATEGORY";
+        if (material.size() >= kClosing.size() &&
+            material.compare(material.size() - kClosing.size(), kClosing.size(), kClosing) == 0 &&
+            (material.size() == kClosing.size() ||
+             std::isspace(static_cast<unsigned char>(material[material.size() - kClosing.size() - 1]))))
+            material = Trimmed(material.substr(0, material.size() - kClosing.size()));
+        if (material.empty()) return;
         if (!entitySet || number < 0 || number > entitySet->GetCount()) return;
         entitySet->Get(number)->material = material;
         return;

@@ -155,7 +155,7 @@ TEST(ProjectFileKeys, EntityNamesAndMaterialsAsTheSolverWritesThem) {
     CTextLines lines("t\n1\n1\n4 4\n1 1 1\nPlate\n255\n2 1 2\n\n128\n3 2 0\n  Riser // top \r\n64\n"
                      "4 2 0\n//\n32\n\n// Variables\n"
                      "$MATERIAL= 1 AlSi7Mg0.3 (A356) CATEGORY\n"
-                     "$MATERIAL= 2 Silica sand, resin-bonded CATEGORY\n"
+                     "$MATERIAL= 2 Silica  sand, resin-bonded CATEGORY \r\n"
                      "$MATERIAL= 3 A356 T6\n"          // an older file's second name part
                      "$MATERIAL= 4 X CATEGORY CATEGORY\n"); // a name ending in the closing word
     p->ReadProjectV010002(lines);
@@ -165,7 +165,7 @@ TEST(ProjectFileKeys, EntityNamesAndMaterialsAsTheSolverWritesThem) {
         int type, colour;
     } rows[] = {
         {1, "Plate", "AlSi7Mg0.3 (A356)", 1, 255},
-        {2, "", "Silica sand, resin-bonded", 1, 128},
+        {2, "", "Silica  sand, resin-bonded", 1, 128},
         {3, "Riser // top", "A356 T6", 2, 64},
         {4, "//", "X CATEGORY", 2, 32},
     };

@@ -32,6 +32,8 @@ struct StopUnwind {};
 std::thread solverThread;
 std::atomic<bool> threadStarted{false};
 std::atomic<int> threadResult{0};
+// Set once the run's input is read: from then on the output writers know this run's files.
+bool inputRead = false;
 
 constexpr unsigned MB_OK = 0x0, MB_YESNO = 0x4, MB_DEFBUTTON2 = 0x100, MB_ICONQUESTION = 0x20;
 constexpr int IDYES = 6;
@@ -318,8 +320,10 @@ void ServeStopOrPause() {
 
 void RunSolver() {
     ResetFieldPointers();
+    inputRead = false;
     if (!Hooks.readSolverInput) throw RunFault("no input driver");
     Hooks.readSolverInput();
+    inputRead = true;
     RunFacts f = Facts();
     if (!RestartRun) {
         EndConditionInfo.flags |= f.flags & 31;
@@ -386,13 +390,19 @@ int SolverThreadProc() {
     } catch (const std::bad_alloc&) {
         fault = "out of memory";
     }
-    // A run-ending fault: said where the user and the launcher's log look, files closed, the
-    // arrays given back, then the front end learns of it.
+    // A run-ending fault: said where the user and the launcher's log look, files closed and the
+    // result folder tidied as at any end of a run (the frames written stay; the cell-event
+    // files and the files without a record go, so neither the post-processor nor a later run
+    // takes them for results), the arrays given back, then the front end learns of it.
     std::string line = "Error: " + fault + "\n";
     AppendRunLog("\n" + line);
     std::fputs(("tncompute: " + line).c_str(), stderr);
     WaitPackingJobsDone();
     CloseAllFiles();
+    if (inputRead) {
+        if (Hooks.removeEmptyResultFiles) Hooks.removeEmptyResultFiles();
+        if (Hooks.accumulateElapsedTime) Hooks.accumulateElapsedTime();
+    }
     clear_memory();
     FrontEnd.Post(WM_ERROR_PRJ);
     return 9;

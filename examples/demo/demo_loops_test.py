@@ -11,6 +11,7 @@ Usage: demo_loops_test.py <bin folder> <tnresults.py> <tncompute_process_test.py
 """
 import functools
 import importlib.util
+import json
 import math
 import os
 import re
@@ -232,7 +233,9 @@ class DivergedRun(unittest.TestCase):
     Before, max and min dropped the NaN from the time-step limits and the run wrote NaN frames
     to its end with exit status 0. Now it ends with exit status 1 and a run-log line naming the
     quantity, the step, the time and the first cell; the frames written before read back whole,
-    every value in them a number."""
+    every value in them a number. The result folder is tidied as at any end of a run: before,
+    the error path skipped the clean-up, leaving the cell-event files and tag-only files (a
+    solidification sequence without a record, which the post-processor offered as a result)."""
 
     DIVERGE_BELOW = "698"
     LINE = re.compile(r"Error: The run diverged at step (\d+), time (\S+) s: the (.+) is not a finite number, "
@@ -264,6 +267,21 @@ class DivergedRun(unittest.TestCase):
             self.assertLess(frame["total_time"], time, name)
             for slot, _, values in frame["blocks"]:
                 self.assertTrue(all(math.isfinite(v) for v in values), "%s: slot %s holds a non-number" % (name, slot))
+        res = result_folder(folder)
+        names = sorted(os.listdir(res))
+        self.assertEqual([n for n in names if n.endswith((".ttl", ".tts", ".tmp", ".tms", ".tme", ".tgr"))], [], names)
+        for n in names:
+            if n.endswith((".tvf", ".tcs", ".sen", ".tlt", ".ctf")):
+                self.assertGreater(os.path.getsize(os.path.join(res, n)), 6, n)
+        # The post-processor opens the folder and loads every frame on disk.
+        dump = subprocess.run([os.path.join(BIN, "tn_view_results_dump"), os.path.join(res, "demo.rltx")],
+                              capture_output=True, text=True, timeout=RUN_LIMIT, env=dict(os.environ, LC_ALL="C"))
+        self.assertEqual(dump.returncode, 0, dump.stderr)
+        data = json.loads(dump.stdout)
+        self.assertEqual(sorted(f["name"] for f in data["frames"]), [n for n in names if n.endswith(".tqrx")])
+        for f in data["frames"]:
+            self.assertEqual(f["failed"], [], f["name"])
+            self.assertIn(0, f["loaded"], f["name"])
 
 
 class MaterialGuards(unittest.TestCase):

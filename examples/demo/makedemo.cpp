@@ -26,6 +26,9 @@
 //                         downwards into the sprue
 //   --plunger             a die-casting shot in place of the gravity casting (see
 //                         MakePlungerShot); with --cycles N, N shots in a row
+//   --cell-sizes X,Y,Z    cells of X, Y and Z mm along each axis in place of the one size
+//   --entity-name OLD=NEW the entity named OLD renamed NEW (NEW may be empty), as the entity
+//                         dialog renames it
 //   --alloy NAME=VALUE,...
 //                         the alloy's property NAME replaced, as a user edits it in the
 //                         material dialog: liquidus, solidus (C), latent-heat (the database's
@@ -122,6 +125,8 @@ struct DemoParameters {
     float volumeGateBox[6] = {-60, 40, 100, -40, 60, 120}; // on the sprue, as wide as it
     bool plunger = false; // a die-casting shot (MakePlungerShot)
     std::vector<std::pair<std::string, float>> alloyChanges; // --alloy, in the order given
+    float axisCells[3] = {0, 0, 0};                          // --cell-sizes; 0: the cell size
+    std::vector<std::pair<std::string, std::string>> renames; // --entity-name, in the order given
     DemoModules modules;
     float cube = 0.0f;    // edge of the solidification cube (MakeCube), mm; 0 none
     float heatCriterion = 0.0f; // 0: the solver configuration's default
@@ -134,6 +139,7 @@ struct DemoParameters {
     float fixedFaceTemperature = 0.0f;
 
     bool cyclic() const { return castingCycles + heatOnlyCycles > 0; }
+    float cell(int axis) const { return axisCells[axis] > 0.0f ? axisCells[axis] : cellSize; }
 };
 
 // A closed box surface, counter-clockwise seen from outside.
@@ -278,12 +284,37 @@ bool ParseTimes(const char* text, std::vector<float>& out) {
     return !out.empty();
 }
 
+// "12,9,7": three cell sizes from 1 to 20 mm.
+bool ParseCellSizes(const char* text, float out[3]) {
+    std::string s = text;
+    size_t start = 0;
+    for (int a = 0; a < 3; ++a) {
+        const size_t comma = s.find(',', start);
+        if ((a < 2) != (comma != std::string::npos)) return false;
+        const std::string item = s.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!ParseFloat(item.c_str(), out[a]) || out[a] < 1.0f || out[a] > 20.0f) return false;
+        start = comma + 1;
+    }
+    return true;
+}
+
+// Renames the entities named `from` to `to`; false when none has that name.
+bool RenameEntity(CGeomEntityPool& pool, const std::string& from, const std::string& to) {
+    bool found = false;
+    for (const auto& e : pool.entities)
+        if (e->name == from) {
+            e->name = to;
+            found = true;
+        }
+    return found;
+}
+
 constexpr const char* kUsage =
     "usage: makedemo <output folder> [cell size in mm, default 5] [--run-mode 1..5] [--feeding-flow]\n"
     "                [--pours T1,T2,...] [--cycles N] [--heat-only-cycles M] [--text-setup]\n"
-    "                [--volume-gate] [--plunger] [--alloy NAME=VALUE,...] [--cube A] [--heat-criterion X]\n"
-    "                [--max-heat-step S] [--pressure-gate P] [--fixed-face-temperature T] [--basin 1..4]\n"
-    "                [--basin-fill P]\n";
+    "                [--volume-gate] [--plunger] [--alloy NAME=VALUE,...] [--cell-sizes X,Y,Z]\n"
+    "                [--entity-name OLD=NEW] [--cube A] [--heat-criterion X] [--max-heat-step S]\n"
+    "                [--pressure-gate P] [--fixed-face-temperature T] [--basin 1..4] [--basin-fill P]\n";
 
 bool AnyModule(const DemoModules& m) {
     return m.exotherm || m.shrinkage || m.backPressure || m.stopper || m.stalk || m.centrifugal || m.flowTracing ||
@@ -337,6 +368,20 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
                             "liquidus, solidus, latent-heat, critical-solid-fraction, viscosity-nan-below\n");
                 return 1;
             }
+        } else if (a == "--cell-sizes") {
+            const char* v = value("three sizes");
+            if (v == nullptr || !ParseCellSizes(v, p.axisCells)) {
+                std::fprintf(stderr, "makedemo: --cell-sizes takes three sizes from 1 to 20 mm, e.g. 12,9,7\n");
+                return 1;
+            }
+        } else if (a == "--entity-name") {
+            const char* v = value("OLD=NEW");
+            const char* eq = v ? std::strchr(v, '=') : nullptr;
+            if (eq == nullptr || eq == v) {
+                std::fprintf(stderr, "makedemo: --entity-name takes OLD=NEW, e.g. Ingate=Gate\n");
+                return 1;
+            }
+            p.renames.emplace_back(std::string(v, eq), std::string(eq + 1));
         } else if (const int taken = ParseModuleOption(argc, argv, i, p.modules); taken != 0) {
             if (taken < 0) return 1;
         } else if (a == "--basin") {
@@ -386,9 +431,9 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
         std::fprintf(stderr, "makedemo: the cell size must be a number of millimetres from 1 to 20\n");
         return 1;
     }
-    if (p.plunger && !p.alloyChanges.empty()) {
-        std::fprintf(stderr,
-                     "makedemo: --alloy changes the gravity casting's alloy, not the die-casting shot's\n");
+    if (p.plunger && (!p.alloyChanges.empty() || !p.renames.empty())) {
+        std::fprintf(stderr, "makedemo: --alloy and --entity-name change the gravity casting, not the "
+                             "die-casting shot\n");
         return 1;
     }
     if (p.plunger && (p.heatOnlyCycles > 0 || !p.pours.empty() || p.feedingFlow || p.runMode != 5)) {
@@ -775,7 +820,7 @@ int MakePlungerShot(const fs::path& out, const DemoParameters& p) {
     md.setMouldRecord(mould, 2);
     md.domainMin = md.moldMin;
     md.domainMax = md.moldMax;
-    for (int a = 0; a < 3; ++a) md.sizes.uniformSize[a] = p.cellSize;
+    for (int a = 0; a < 3; ++a) md.sizes.uniformSize[a] = p.cell(a);
     if (doc.generateMesh(0, 0, 0, 0.02f, 1) == 0 || doc.mesh() == nullptr) {
         std::fprintf(stderr, "makedemo: meshing at %.3g mm failed\n", p.cellSize);
         return 2;
@@ -948,7 +993,7 @@ int main(int argc, char** argv) {
     md.setMouldRecord(mould, 2);
     md.domainMin = md.moldMin;
     md.domainMax = md.moldMax;
-    for (int a = 0; a < 3; ++a) md.sizes.uniformSize[a] = p.cellSize;
+    for (int a = 0; a < 3; ++a) md.sizes.uniformSize[a] = p.cell(a);
     if (doc.generateMesh(0, 0, 0, 0.02f, 1) == 0 || doc.mesh() == nullptr) {
         std::fprintf(stderr, "makedemo: meshing at %.3g mm failed\n", p.cellSize);
         return 2;
@@ -996,6 +1041,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!ApplyModules(setup, p.modules)) return 3;
+    for (const auto& [from, to] : p.renames)
+        if (!RenameEntity(pool, from, to)) {
+            std::fprintf(stderr, "makedemo: no entity is named \"%s\"\n", from.c_str());
+            return 1;
+        }
     setup.linkInlets();
     if (p.basin > 0) {
         // The basin dialog: how the basin is fed (continuous, once, from a ladle, or the

@@ -280,17 +280,12 @@ void CZelqwinCore::OpenProject(const std::string& path) {
         RefuseProject("tncompute: " + why);
         return;
     }
-    const bool restartFile = fs::exists(resultFolder / (name + ".mid"), ec);
-    if (!StartupWords.interactive && StartupWords.restartSwitch && !restartFile) {
-        // "-restart" asks to go on: without a restart file there is nothing to go on from, and
-        // a run from the beginning is not what was asked for.
-        RefuseProject("tncompute: -restart: there is no restart file " + (resultFolder / (name + ".mid")).string() +
-                      " to resume; start the run without -restart to run it from the beginning.");
-        return;
-    }
-    // One solver per project: before anything of the result folder is written.
+    // One solver per project: the lock comes before anything of the result folder is written,
+    // and before a missing restart file is reported, so a second solver names the first. A
+    // folder that does not exist yet holds no run and is only made for a run that starts.
     static ResultFolderLock held;
-    if (held.fd < 0) {
+    auto takeLock = [&] {
+        if (held.fd >= 0) return true;
         ResultFolderLock lock = LockResultFolder(resultFolder, name);
         if (lock.fd < 0) {
             std::string text = "tncompute: " + absolute.string() + ": ";
@@ -301,10 +296,22 @@ void CZelqwinCore::OpenProject(const std::string& path) {
             else
                 text += lock.error + "; this run ends and leaves the results alone.";
             RefuseProject(text);
-            return;
+            return false;
         }
         held = lock;
+        return true;
+    };
+    const bool folderExists = fs::is_directory(resultFolder, ec);
+    if (folderExists && !takeLock()) return;
+    const bool restartFile = fs::exists(resultFolder / (name + ".mid"), ec);
+    if (!StartupWords.interactive && StartupWords.restartSwitch && !restartFile) {
+        // "-restart" asks to go on: without a restart file there is nothing to go on from, and
+        // a run from the beginning is not what was asked for.
+        RefuseProject("tncompute: -restart: there is no restart file " + (resultFolder / (name + ".mid")).string() +
+                      " to resume; start the run without -restart to run it from the beginning.");
+        return;
     }
+    if (!folderExists && !takeLock()) return;
     if (StartupWords.interactive) {
         if (restartFile && fs::exists(resultFolder / (name + ".inf"), ec)) {
             std::string text = SolverString(104);

@@ -628,13 +628,19 @@ bool ReadTextMeshBytes(std::string_view raw, const MeshReadContext& ctx, InputSt
 bool ReadBinaryMeshFile(const std::string& meshPath, const MeshReadContext& ctx, InputState& state,
                         std::FILE* resultProject, std::string* error) {
     std::string bytes;
+    const bool packed = IsPackedMeshFile(meshPath);
     if (!LoadContainer(meshPath, bytes)) {
         MeshReadContext c = ctx;
         ReportFault(c, std::filesystem::exists(meshPath) ? "packed mesh: its container is damaged" : "file: cannot be opened",
                     error);
         return false;
     }
-    return ReadBinaryMeshBytes(bytes, ctx, state, resultProject, error);
+    if (!ReadBinaryMeshBytes(bytes, ctx, state, resultProject, error)) {
+        // What the reader met inside a packed file is damage of the packed mesh.
+        if (packed && error) *error = "packed mesh: " + *error;
+        return false;
+    }
+    return true;
 }
 
 bool ReadTextMeshFile(const std::string& meshPath, const MeshReadContext& ctx, InputState& state,

@@ -7,6 +7,7 @@
 #include "compute/input/infolog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -394,15 +395,25 @@ bool ReadSolverInput(const SolverInputArgs& args, InputState& state, const Solve
     }
 }
 
+bool IsPackedMeshFile(const std::string& meshPath) {
+    // ".mshx" is only ever written packed; a packed file is known by its header, or by its
+    // first block's frame when the header itself is damaged.
+    std::string ext = std::filesystem::path(meshPath).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (ext == ".mshx") return true;
+    char head[32] = {};
+    std::size_t n = 0;
+    if (std::FILE* f = std::fopen(meshPath.c_str(), "rb")) {
+        n = std::fread(head, 1, sizeof head, f);
+        std::fclose(f);
+    }
+    return (n >= 8 && std::memcmp(head, "_zifile_", 8) == 0) || (n == 32 && std::memcmp(head + 24, "_z_head_", 8) == 0);
+}
+
 bool ProbeBinaryMesh(const std::string& meshPath) {
     // A packed mesh is always the binary form: damage inside it is a packed-mesh error, never
     // a reason to read its bytes as text.
-    char head[8] = {};
-    if (std::FILE* f = std::fopen(meshPath.c_str(), "rb")) {
-        const std::size_t n = std::fread(head, 1, sizeof head, f);
-        std::fclose(f);
-        if (n == sizeof head && std::memcmp(head, "_zifile_", 8) == 0) return true;
-    }
+    if (IsPackedMeshFile(meshPath)) return true;
     char probe[7] = {};
     if (ZIF_FILE* zf = ZifOpen(meshPath, 1, 0, 0)) {
         ZifRead(probe, 1, 6, zf);

@@ -93,8 +93,11 @@ struct InputFiles {
     SetupHeader header;
 };
 InputFiles LocateInputFiles(const SolverInputArgs& args, bool needMesh = true);
-// True when the mesh file is the binary form: a packed container, or plain bytes opening with
-// six digits.
+// True when the mesh file is packed: a ".mshx" file, or one whose header (or first block frame)
+// is the container's.
+bool IsPackedMeshFile(const std::string& meshPath);
+// True when the mesh file is the binary form: a packed file, or plain bytes opening with six
+// digits.
 bool ProbeBinaryMesh(const std::string& meshPath);
 // The companion, or null (with a run-log note) when there is none; InputError when it does not
 // parse.

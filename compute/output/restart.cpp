@@ -45,6 +45,7 @@ struct Walker {
     bool reading = false;
     const char* tag = kNewestRestartTag;
     const char* block = "B1";
+    std::string file = "restart file"; // how messages name the file
     std::FILE* f = nullptr;
     // Writing.
     std::unique_ptr<unsigned char[]> stage;
@@ -64,7 +65,7 @@ struct Walker {
     bool from(const char* v) const { return std::strncmp(tag, v, 6) >= 0; }
 
     [[noreturn]] void fail(const std::string& what) const {
-        throw Fault{FormatC("restart file, block %s: ", block) + what};
+        throw Fault{file + FormatC(", block %s: ", block) + what};
     }
 
     void flushStaged() {
@@ -827,6 +828,7 @@ void WriteRestartFile() {
     Walker w;
     w.reading = false;
     w.tag = Out.RestartWriteVersion;
+    w.file = "restart file " + name;
     w.f = file.file();
     w.stage.reset(new unsigned char[kRestartStaging]());
     try {
@@ -869,22 +871,23 @@ void ReadRestartFile(std::FILE* f, int64_t size) {
     w.tag = Out.RestartFileVersion;
     w.f = f;
     w.left = size - 6;
-    if (!RestartTagSupported(w.tag))
-        OutputFail("Restart file: its version tag is not one this solver reads.");
+    const std::string name = "Restart file " + Out.Paths.resultFolder + "/" + Out.Paths.projectName + ".mid";
+    w.file = "restart file " + Out.Paths.resultFolder + "/" + Out.Paths.projectName + ".mid";
+    if (!RestartTagSupported(w.tag)) OutputFail(name + ": its version tag is not one this solver reads.");
     // The blocks end where the trailer starts; every block is checked against its checksum and
     // the inputs against this run's before a single value is restored.
     const long at = std::ftell(f);
     RestartTrailer t;
     std::string why;
     const int found = ReadRestartTrailer(f, size, t, &why);
-    if (found < 0) OutputFail("Restart file: " + why + "; the run does not resume.");
+    if (found < 0) OutputFail(name + ": " + why + "; the run does not resume.");
     if (found > 0) {
-        if (!VerifyRestartSegments(f, t, &why)) OutputFail("Restart file: " + why + "; the run does not resume.");
+        if (!VerifyRestartSegments(f, t, &why)) OutputFail(name + ": " + why + "; the run does not resume.");
         if (CurrentRunIdentity.known && t.digest != CurrentRunIdentity.digest)
-            OutputFail("Restart file: it was written for another set-up or mesh; the run does not resume.");
+            OutputFail(name + ": it was written for another set-up or mesh; the run does not resume.");
         w.left = static_cast<int64_t>(t.bodyLength) - 6;
     }
-    if (at < 0 || std::fseek(f, at, SEEK_SET) != 0) OutputFail("Restart file: it cannot be read; the run does not resume.");
+    if (at < 0 || std::fseek(f, at, SEEK_SET) != 0) OutputFail(name + ": it cannot be read; the run does not resume.");
     try {
         WalkState(w);
         WalkTail(w);

@@ -204,8 +204,9 @@ RestartCheck CheckRestartFile(const std::filesystem::path& file, const std::stri
     const int found = ReadRestartTrailer(f, size, t, &reason);
     RestartCheck result = RestartCheck::Ok;
     if (found == 0) {
-        result = say(RestartCheck::Unchecked, "carries no checksum (an older solver wrote it), so it cannot be shown "
-                                              "to belong to this set-up; the run does not resume.");
+        result = say(RestartCheck::Unchecked, "carries no checksum (an older solver wrote it, or it was cut "
+                                              "short), so it cannot be shown to belong to this set-up; the run does "
+                                              "not resume.");
     } else if (found < 0) {
         result = say(RestartCheck::Damaged, "is damaged: " + reason + "; the run does not resume.");
     } else if (!VerifyRestartSegments(f, t, &reason)) {

@@ -160,8 +160,13 @@ bool CTQGeomDoc::SaveProject(const fs::path& path) {
     Staged staged;
     ZIF_FILE* project = BeginProjectWrite(target, kProjectVersion);
     if (project == nullptr) return false;
+    // The set-up data carries the stamp of the save its files belong to (a text export made
+    // while the model is unchanged carries it too).
+    const std::string previousStamp = model.prepData->saveStamp;
+    model.prepData->saveStamp = stamp;
     auto fail = [&] {
         ZifAbandon(project);
+        model.prepData->saveStamp = previousStamp;
         m_modified = true;
         return false;
     };
@@ -188,11 +193,8 @@ bool CTQGeomDoc::SaveProject(const fs::path& path) {
         if ((model.setupFlags & SETUP_COMPLETE) != 0 && setup.writeSetupFiles) {
             const float domainMin[3] = {model.meshData->domainMin.x, model.meshData->domainMin.y,
                                         model.meshData->domainMin.z};
-            const std::string previous = model.prepData->saveStamp;
-            model.prepData->saveStamp = stamp;
             const fs::path setupTemp = staged.Reserve(setupPath), pxmTemp = staged.Reserve(pxm);
             if (!setup.writeSetupFiles(setupTemp, pxmTemp, domainMin)) {
-                model.prepData->saveStamp = previous;
                 services->MessageBox(kSetupWriteFailed, DOC_MB_OK);
                 return fail();
             }
@@ -219,6 +221,7 @@ bool CTQGeomDoc::SaveProject(const fs::path& path) {
         m_modified = true;
         return false;
     }
+    if (!model.mesh) model.prepData->saveStamp.clear(); // no mesh of this save to pair with
     m_title = title.string();
     return true;
 }

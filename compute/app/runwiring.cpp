@@ -6,6 +6,7 @@
 #include "compute/app/bindviews.h"
 
 #include "compute/app/runloops.h"
+#include "compute/app/runpreflight.h"
 #include "compute/app/runsync.h"
 #include "compute/fill/balance.h"
 #include "compute/fill/basin.h"
@@ -35,6 +36,7 @@
 #include "compute/input/flowcells.h"
 #include "compute/input/inputstate.h"
 #include "compute/input/resultfields.h"
+#include "compute/input/setupreader.h"
 #include "compute/input/solverinput.h"
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
@@ -59,9 +61,12 @@ void ReadInputStep() {
     args.restarting = RestartRun != 0;
     SolverInputHooks hooks;
     InstallInputHooks(hooks, args);
+    PrepareRunInputs(args);
     if (RestartRun != 0) KeepResultEndLines();
     std::string error;
     if (!ReadSolverInput(args, *g_input, hooks, &error)) throw RunFault(error);
+    // A run from the beginning overwrites the results a restart file would go on from.
+    if (RestartRun == 0) DeleteRestartFile();
 }
 
 RunFacts InputFacts() {
@@ -432,6 +437,19 @@ void BindRunLoop() {
 
 void InstallRunHooks() {
     Hooks = SolverHooks{};
+    Hooks.checkInputFiles = [](const std::string& name, const std::string& folder, bool compressed, std::string* why) {
+        SolverInputArgs args;
+        args.projectName = name;
+        args.projectFolder = folder;
+        args.compressed = compressed;
+        try {
+            LocateInputFiles(args);
+            return true;
+        } catch (const InputError& e) {
+            if (why) *why = e.what();
+            return false;
+        }
+    };
     Hooks.readSolverInput = &ReadInputStep;
     Hooks.facts = &InputFacts;
     Hooks.fillFirstStatus = &FirstStatus;

@@ -3,7 +3,9 @@
 #include "common/crash/crashhandler.h"
 #include "compute/app/startup.h"
 #include "compute/app/strings.h"
+#include "compute/output/outputstate.h"
 #include "compute/output/packjobs.h"
+#include "compute/output/projectfile.h"
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
 #include "platform/base/debuglog.h"
@@ -113,6 +115,8 @@ void StopRun(const RunFacts& f, bool maySave = true) {
     if (Hooks.accumulateElapsedTime) Hooks.accumulateElapsedTime();
     WaitPackingJobsDone();
     CloseAllFiles();
+    // A resume stopped before its end lines were back keeps the result project it started from.
+    AbandonResultProject();
     FrontEnd.Send(WM_CLOSE);
     throw StopUnwind{};
 }
@@ -218,7 +222,18 @@ void SaveRestartOnHooks() {
 
 void SaveRestartOnHooksIfStarted() {
     RunFacts f = Facts();
-    if (f.fillingFinished ? f.solidFraction > 0 : f.fillingFraction > 0) SaveRestartOnHooks();
+    if (!(f.fillingFinished ? f.solidFraction > 0 : f.fillingFraction > 0)) return;
+    // Nobody asked for this save: a restart file that cannot be written (a nearly full disk)
+    // costs the run its resume point, not its results. The writer has put its one line into
+    // the run log and kept the previous file.
+    try {
+        if (StartupWords.interactive && Hooks.checkDiskSpaceForRestart) Hooks.checkDiskSpaceForRestart(1);
+        if (Hooks.writeRestartFile) Hooks.writeRestartFile();
+    } catch (const OutputStopped&) {
+        throw; // the user chose to stop at the disk-space question
+    } catch (const RunFault& e) {
+        std::fprintf(stderr, "tncompute: warning: %s\n", e.what());
+    }
 }
 
 void ProcessInterrupt() {
@@ -361,6 +376,10 @@ void RunSolver() {
         }
     }
     if (loop) loop();
+    // A resumed run commits its result project when its end lines are back; a loop that never
+    // restored one leaves the staged file to be put in place here.
+    std::string why;
+    if (!CommitResultProject(&why)) throw RunFault(why);
     RemoveSaveMarks();
     if (Facts().endConditionMet) DeleteRestartFile();
     WaitPackingJobsDone();
@@ -374,6 +393,7 @@ void RunSolver() {
 int SolverThreadProc() {
     CrashHandlerPrepareThread();
     std::string fault;
+    bool refused = false;
     try {
         RunSolver();
         return 7;
@@ -385,6 +405,9 @@ int SolverThreadProc() {
         const RunFacts f = Facts();
         fault = FormatC("The run diverged at step %d, time %.6e s: %s.", f.stepCount,
                         static_cast<double>(f.simTime), e.what());
+    } catch (const RunRefused& e) {
+        fault = e.what();
+        refused = true;
     } catch (const RunFault& e) {
         fault = e.what();
     } catch (const std::bad_alloc&) {
@@ -393,13 +416,15 @@ int SolverThreadProc() {
     // A run-ending fault: said where the user and the launcher's log look, files closed and the
     // result folder tidied as at any end of a run (the frames written stay; the cell-event
     // files and the files without a record go, so neither the post-processor nor a later run
-    // takes them for results), the arrays given back, then the front end learns of it.
+    // takes them for results), the arrays given back, then the front end learns of it. A
+    // half-assembled result project goes; the one before it stays.
+    AbandonResultProject();
     std::string line = "Error: " + fault + "\n";
-    AppendRunLog("\n" + line);
+    if (!refused) AppendRunLog("\n" + line);
     std::fputs(("tncompute: " + line).c_str(), stderr);
     WaitPackingJobsDone();
     CloseAllFiles();
-    if (inputRead) {
+    if (inputRead && !refused) { // a refused run leaves the folder as it found it
         if (Hooks.removeEmptyResultFiles) Hooks.removeEmptyResultFiles();
         if (Hooks.accumulateElapsedTime) Hooks.accumulateElapsedTime();
     }

@@ -27,7 +27,8 @@ void ReadPropertyTable(SetupReader& in, float lowBound, PropertyTable& table, co
 // `firstPrefix` before the first number ("\t\t%14.5e"), "  %14.5e" before the others.
 void EchoTableValues(InfoLog* log, const char* firstFormat, const PropertyTable& table);
 
-// The companion "<base path>.pxm", or null when it is missing or not well-formed.
+// The companion "<base path>.pxm", or null when it is missing. A companion that exists but does
+// not parse throws InputError naming the file, the line and the column.
 CElem* LoadConditionXml(const ProjectPaths& paths);
 
 // The driver: banners, solver control, materials, the scheme line, then every section.

@@ -64,8 +64,7 @@ def run_headless(folder):
 
 
 class LauncherRun:
-    """tncompute driven by the launcher peer (the switches -restart and -save_restart act only
-    under a launcher); a thread answers the reports until the end report."""
+    """tncompute driven by the launcher peer; a thread answers the reports until the end report."""
 
     def __init__(self, folder, *switches, stop_at_step=None, stop_at_report=None, pause_and_stop_restore=False):
         peers = load_module("tncompute_process_test", PEER_MODULE)
@@ -172,8 +171,9 @@ def frame_names(folder):
 
 
 def result_names(folder):
-    """The result files but the run log, whose clock columns and resume notes differ."""
-    return sorted(f for f in os.listdir(result_folder(folder)) if f != "demo.inf")
+    """The result files but the run log, whose clock columns and resume notes differ, and the
+    solver's lock, which names the process that held it."""
+    return sorted(f for f in os.listdir(result_folder(folder)) if f not in ("demo.inf", "demo.lock"))
 
 
 def read_results(folder):

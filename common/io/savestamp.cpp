@@ -10,7 +10,7 @@ std::string NewSaveStamp() {
     std::tm tm{};
     gmtime_r(&now, &tm);
     std::random_device rd;
-    char text[40];
+    char text[64]; // 25 characters in practice; room for any year the formatter could print
     std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02dZ-%08x", tm.tm_year + 1900, tm.tm_mon + 1,
                   tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<unsigned>(rd()));
     return text;

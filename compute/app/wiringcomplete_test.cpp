@@ -88,7 +88,7 @@ template <class T> bool Filled(const T& f) {
 // Every member of each table, in declaration order.
 std::vector<Entry> InstallTimeEntries() {
     std::vector<Entry> e = {
-        TN_ENTRY(Hooks, readSolverInput), TN_ENTRY(Hooks, facts), TN_ENTRY(Hooks, fillFirstStatus),
+        TN_ENTRY(Hooks, checkInputFiles), TN_ENTRY(Hooks, readSolverInput), TN_ENTRY(Hooks, facts), TN_ENTRY(Hooks, fillFirstStatus),
         TN_ENTRY(Hooks, runCyclicCasting), TN_ENTRY(Hooks, runAdditionalPouringTransient),
         TN_ENTRY(Hooks, runAdditionalPouring), TN_ENTRY(Hooks, runFillingOnly), TN_ENTRY(Hooks, runFillingWithHeat),
         TN_ENTRY(Hooks, runSolidificationWithFlow), TN_ENTRY(Hooks, runFillingAndSolidification),
@@ -98,7 +98,7 @@ std::vector<Entry> InstallTimeEntries() {
         TN_ENTRY(Hooks, writeProgressResultFile), TN_ENTRY(Hooks, removeEmptyResultFiles),
         TN_ENTRY(Hooks, accumulateElapsedTime), TN_ENTRY(Hooks, closeAllFiles),
     };
-    static_assert(sizeof(SolverHooks) == 20 * sizeof(void (*)()));
+    static_assert(sizeof(SolverHooks) == 21 * sizeof(void (*)()));
     const std::vector<Entry> calls = {
         TN_ENTRY(RunCalls, InitProcessModules), TN_ENTRY(RunCalls, SetIniTemp), TN_ENTRY(RunCalls, SetInitMatFlg),
         TN_ENTRY(RunCalls, InitFlowFields), TN_ENTRY(RunCalls, SetupSolver), TN_ENTRY(RunCalls, SpecialModule_First),

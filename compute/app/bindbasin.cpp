@@ -16,7 +16,7 @@
 // |       | 8    | BASIN_CALM, the end-of-filling test's count of calm steps     |
 // |       | 9    | 1 once the basin entity was found full (its melt is no longer balanced) |
 // |       | 10   | BASIN_FEEDING                                                |
-#include "compute/app/bindoutput.h"
+#include "compute/app/bindbasin.h"
 
 #include "compute/fill/basin.h"
 #include "compute/fill/fillrate.h"

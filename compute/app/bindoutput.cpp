@@ -7,6 +7,7 @@
 // the filling-rate stage, from the fill kernel's own state, which is ahead of the run words
 // until the stage returns.
 #include "compute/app/bindoutput.h"
+#include "compute/app/bindbasin.h"
 #include "compute/app/bindheat.h"
 #include "compute/app/bindprocess.h"
 #include "compute/app/bindrestart.h"

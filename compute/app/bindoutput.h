@@ -22,9 +22,5 @@ void RestorePressureIterationTotal(long long total);
 // run began).
 void GetFlowListCounts(int counts[4]);
 void SetFlowListCounts(const int counts[4]);
-// The pouring basin's state into the output's pouring-cup record (fill ratio, target and the
-// module's words), and back into the basin after a restart file was read (bindbasin.cpp).
-void PublishBasinToOutput();
-void RestoreBasinFromOutput();
 
 } // namespace tn::compute

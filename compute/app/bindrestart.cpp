@@ -32,7 +32,7 @@
 #include "compute/app/bindrestart.h"
 
 #include "compute/app/bindheat.h"
-#include "compute/app/bindoutput.h"
+#include "compute/app/bindbasin.h"
 #include "compute/app/bindprocess.h"
 #include "compute/app/runloops.h"
 // Before the flow fields, whose outlet rows share the name of the outlet record type.

@@ -76,9 +76,6 @@ class LauncherRun:
         self.stopped_at = None
         self.restore_step = None  # the step of the restore's status report
         self.reported_while_paused = None
-        sock = os.path.join(folder, "launcher.sock")
-        if os.path.exists(sock):
-            os.unlink(sock)
         self.peer = peers.Peer(folder)
         self.peer.listener.settimeout(60)
         args = [os.path.join(BIN, "tncompute"), "-ignore_update", "-file", os.path.join(folder, "demo.prpx"),

@@ -552,6 +552,12 @@ void InstallProcessCalls() {
     // A heat-only analysis goes on from the filling and solidified ratios of the file.
     InitSteps.ApplyInitialDistribution = [] {
         const InitialDistributionRates r = ApplyInitialDistribution(*g_input, Out.Paths);
+        if (r.missing) {
+            // Without its file the run starts as one without a distribution: the casting full
+            // of melt, not empty (an empty casting never solidifies and the run never ends).
+            SolverRun.InitialDistributionCast = 0;
+            InitialFullFill();
+        }
         if (!r.taken) return;
         SolverRun.FillingRate = Out.FillingRatio = r.FillingRate;
         SolverRun.SolidifiedFraction = Out.SolidifiedRatio = r.SolidificationRate; // the first frame says so

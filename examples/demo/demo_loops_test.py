@@ -331,6 +331,8 @@ class ModuleSetUps(unittest.TestCase):
         start = results.read_frame(os.path.join(res, frame), ncast)
 
         folder = make("setup_distribution", "--run-mode", "4", "--initial-distribution", os.path.join(res, frame))
+        # The first save of a new project puts the result's copy beside it, where the run reads it.
+        self.assertTrue(os.path.isfile(os.path.join(folder, "demo.tqrx")), sorted(os.listdir(folder)))
         status, err = run_headless(folder)
         self.assertEqual(status, 0, tail(err))
         frames = [results.read_frame(os.path.join(result_folder(folder), f), ncast)
@@ -345,6 +347,19 @@ class ModuleSetUps(unittest.TestCase):
         self.assertEqual(frames[0]["solidified_ratio"], start["solidified_ratio"])
         # It solidifies on from there, not from the pouring temperature.
         self.assertGreaterEqual(frames[1]["solidified_ratio"], start["solidified_ratio"])
+        self.assertEqual(frames[-1]["solidified_ratio"], 1.0)
+
+        # Its copy gone, the run says so and solidifies the casting full from the pouring
+        # temperature to its end, as a run without a distribution does.
+        os.remove(os.path.join(folder, "demo.tqrx"))
+        shutil.rmtree(result_folder(folder))
+        status, err = run_headless(folder)
+        self.assertEqual(status, 0, tail(err))
+        with open(os.path.join(result_folder(folder), "demo.inf"), encoding="utf-8", errors="replace") as f:
+            self.assertIn("initial distribution file demo.tqrx cannot be opened", f.read())
+        frames = [results.read_frame(os.path.join(result_folder(folder), f), ncast)
+                  for f in frame_names(folder) if f.endswith(".tqrx")]
+        self.assertEqual(frames[0]["filling_ratio"], 1.0)
         self.assertEqual(frames[-1]["solidified_ratio"], 1.0)
 
     def test_secondary_module_set_ups_run_before_their_steps(self):

@@ -78,6 +78,9 @@ void UpdateMoldErosion() {
             if (!(ck.sign * c[ck.axis] > 0.0f)) continue;
             const float a = ck.approach;
             c[ck.axis] = ck.replace;
+            // Melt leaving the wall's face does not wear it: the check takes its component but
+            // adds nothing (the angle polynomial would make the wear negative).
+            if (!(a > 0.0f)) continue;
             const int o1 = (ck.axis + 1) % 3, o2 = (ck.axis + 2) % 3;
             const float s = std::sqrt(a * a + c[o1] * c[o1] + c[o2] * c[o2]);
             if (!(s > 0.0f)) continue;

@@ -9,7 +9,10 @@
 //   σ_dd = (λ + 2μ) ε_dd + λ (ε_aa + ε_bb) − β ΔT,   β = E α / (1 − 2ν) = 3λ + 2μ times α
 // so a body heated expands and a clamped one cooled goes into tension. A face towards an
 // unfilled cell is traction-free (σ_dd = 0 there); a face towards a wall is held. Poisson
-// ratios at or above 0.5 (an incompressible solid has no finite λ) are taken as 0.499.
+// ratios at or above 0.5 (an incompressible solid has no finite λ) are taken as 0.499. Every
+// modulus over a width is taken as a product, never with a fixed guard beside it, so the
+// results do not depend on the unit of the elasticity table; the relative change of a sweep is
+// 0 for a field that stayed 0.
 //
 // Every loop is parallel over its list: each face is written by the cell that owns it, and the
 // sweep sums are taken in fixed blocks, so any thread count gives the same bits.
@@ -39,6 +42,18 @@ const float* Area(int d) {
 }
 int32_t Stride(int d) {
     return d == 0 ? 1 : d == 1 ? Sec.IMAX : Sec.IJMAX;
+}
+
+// x over (w / M): a difference over a width times a modulus. Written as a product: moduli in
+// dyn/cm² (10¹¹ and more) would put w / M below any fixed guard added to it.
+inline float Over(float x, float w, float M) {
+    return x * M / w;
+}
+
+// x over the series resistance r (a sum of width-over-modulus terms); nothing passes an
+// infinite resistance or none at all.
+inline float Series(float x, float r) {
+    return r > 0.0f && std::isfinite(r) ? x / r : 0.0f;
 }
 
 inline bool Active(int32_t c) {
@@ -162,8 +177,8 @@ void DirectionalSolve(int d, float& residual) {
         if (!Solved(c, q, d)) continue;
         const float wd = Width(d)[idx[d]], wq = Width(d)[idx[d] + 1];
         const float G = 2.0f / (wd + wq);
-        coefP[d][c] = G / (wq / normal[q] + kGuard);
-        coefM[d][c] = G / (wd / normal[c] + kGuard);
+        coefP[d][c] = G * Over(1.0f, wq, normal[q]);
+        coefM[d][c] = G * Over(1.0f, wd, normal[c]);
         // The normal stresses' cross terms and the thermal stress on both sides of the face.
         const auto strain = [&](const float* u, int e, int32_t node) {
             const int32_t x = Sec.GridToCell[node];
@@ -171,21 +186,29 @@ void DirectionalSolve(int d, float& residual) {
             return u[x] - u[xm];
         };
         const float wa = Width(a)[idx[a]], wb = Width(b)[idx[b]];
-        float s = G * (strain(ua, a, nq) / (wa / lame[q] + kGuard) + strain(ub, b, nq) / (wb / lame[q] + kGuard) -
-                       strain(ua, a, n) / (wa / lame[c] + kGuard) - strain(ub, b, n) / (wb / lame[c] + kGuard) -
+        float s = G * (Over(strain(ua, a, nq), wa, lame[q]) + Over(strain(ub, b, nq), wb, lame[q]) -
+                       Over(strain(ua, a, n), wa, lame[c]) - Over(strain(ub, b, n), wb, lame[c]) -
                        thermal[q] + thermal[c]);
-        // Shear along the two other axes.
+        // Shear along the two other axes. An edge of the face with an unfilled cell beside it
+        // lies on the free surface: it carries no shear, neither through the neighbour's
+        // displacement nor through the cross derivative.
         for (const int e : {a, b}) {
             const int32_t se = Stride(e);
             const float we = Width(e)[idx[e]];
             const float twoOver = 2.0f / we;
+            const auto filled = [&](int32_t node) {
+                const int32_t x = Sec.GridToCell[node];
+                return Active(x) && Wet(x);
+            };
+            const bool plusEdge = filled(n + se) && filled(nq + se);
+            const bool minusEdge = filled(n - se) && filled(nq - se);
             // Coefficients of the neighbours along e.
             const float Rc = we / PairShear(n, d);
             const float Rp = Width(e)[idx[e] + 1] / PairShear(n + se, d);
             const float Rm = Width(e)[idx[e] - 1] / PairShear(n - se, d);
-            coefP[e][c] = twoOver / (Rp + Rc + kGuard);
-            coefM[e][c] = twoOver / (Rc + Rm + kGuard);
-            // The cross derivative ∂u_e/∂d on the two e-faces of the d-face.
+            coefP[e][c] = plusEdge ? Series(twoOver, Rp + Rc) : 0.0f;
+            coefM[e][c] = minusEdge ? Series(twoOver, Rc + Rm) : 0.0f;
+            // The cross derivative ∂u_e/∂d on the two e-edges of the d-face.
             const auto P = [&](int32_t node) {
                 int ix[3];
                 Indices(node, ix);
@@ -193,8 +216,10 @@ void DirectionalSolve(int d, float& residual) {
             };
             const float* ue = Inc(e);
             const int32_t qe = nq - se, ce = n - se;
-            s += twoOver * ((ue[q] - ue[c]) / (P(nq) + P(n) + kGuard) -
-                            (ue[Sec.GridToCell[qe]] - ue[Sec.GridToCell[ce]]) / (P(qe) + P(ce) + kGuard));
+            const float upper = plusEdge ? Series(ue[q] - ue[c], P(nq) + P(n)) : 0.0f;
+            const float lower =
+                minusEdge ? Series(ue[Sec.GridToCell[qe]] - ue[Sec.GridToCell[ce]], P(qe) + P(ce)) : 0.0f;
+            s += twoOver * (upper - lower);
         }
         src[c] = s;
     }
@@ -246,7 +271,7 @@ void DirectionalSolve(int d, float& residual) {
         }
     }
     // 5. The relative change of the last sweep.
-    residual = static_cast<float>(std::sqrt(change / (1e-10 + size)));
+    residual = size > 0.0 ? static_cast<float>(std::sqrt(change / size)) : (change > 0.0 ? 1.0f : 0.0f);
 }
 
 } // namespace
@@ -338,7 +363,7 @@ void ThermalStressModule() {
             float add = -thermal[c];
             for (int d = 0; d < 3; ++d) {
                 const float modulus = d == s ? normal[c] : lame[c];
-                add += term[d] / (Width(d)[idx[d]] / modulus + kGuard);
+                add += Over(term[d], Width(d)[idx[d]], modulus);
             }
             stress[s][c] += add;
         }

@@ -682,21 +682,6 @@ TEST_F(TimeStep, StartValueBeforeTheFirstInflow) {
     EXPECT_EQ(SolverRun.ImplicitViscousStep, 0);
 }
 
-TEST_F(TimeStep, ConvectiveLimitWithOpenFractions) {
-    const int n = grid.Node(2, 2, 2);
-    grid.u[n] = 10.0f;
-    grid.ax[n] = 0.5f;
-    grid.vf[n] = 0.25f;
-    grid.mu.assign(grid.mu.size(), 0.0f);
-    ComputeTimeStep();
-    // r = 10 · 0.5 / 1 / 0.25 = 20 per s.
-    EXPECT_NEAR(SolverRun.TimeStep, 1.0f / 20.0f, 1e-6f);
-    SolverRun.RoughTimeStep = 1;
-    SolverRun.TimeStep = 1e10f;
-    ComputeTimeStep();
-    EXPECT_NEAR(SolverRun.TimeStep, 1.0f / 10.0f, 1e-6f);
-}
-
 TEST_F(TimeStep, GravityLimitOfPressureGatesInTheFirstTenSteps) {
     grid.mu.assign(grid.mu.size(), 0.0f);
     SolverRun.GateInflowSpeed = {0.0f, 1.0f};

@@ -98,10 +98,11 @@ void FillEndConditionInfo(const RunFacts& f) {
     EndConditionInfo = info;
 }
 
-void StopRun(const RunFacts& f) {
+// maySave: false while a restart file is being read, whose state is then half restored.
+void StopRun(const RunFacts& f, bool maySave = true) {
     bool save = false;
-    if (f.stepCount >= 1) save = StartupWords.interactive ? Ask(510, MB_YESNO | MB_ICONQUESTION) == IDYES
-                                                          : StartupWords.saveOnStop != 0;
+    if (f.stepCount >= 1 && maySave)
+        save = StartupWords.interactive ? Ask(510, MB_YESNO | MB_ICONQUESTION) == IDYES : StartupWords.saveOnStop != 0;
     if (save) {
         SaveRestartOnHooks();
         if (StartupWords.interactive) Notice(SolverString(511));
@@ -275,6 +276,41 @@ void ProcessInterrupt() {
             continue;
         default: // NO_INTERRUPT and the reserved TQ_SAVE_TQF
             SendReceiveActive(NO_INTERRUPT);
+            return;
+        }
+    }
+}
+
+void ServeStopOrPause() {
+    int r = InterruptRequest.load();
+    for (;;) {
+        switch (r) {
+        case TQ_EXIT: {
+            const int prev = RunState.load();
+            RunState = RUNMODE_PAUSE;
+            if (StartupWords.interactive && Ask(512, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES) {
+                TakeRequest(TQ_EXIT);
+                if (prev == RUNMODE_PAUSE) SolverPause.Prepare();
+                SendReceiveActive(TQ_EXIT);
+                Restore(prev);
+                r = InterruptRequest.load();
+                continue;
+            }
+            StopRun(Facts(), false);
+            return; // not reached
+        }
+        case TQ_PAUSE: {
+            const int64_t t0 = NowSeconds();
+            SolverPause.Prepare();
+            TakeRequest(TQ_PAUSE);
+            SendReceiveActive(TQ_PAUSE);
+            SolverPause.PauseSelf();
+            RunStartTime += NowSeconds() - t0;
+            ApplyThreadCount();
+            r = InterruptRequest.load();
+            continue;
+        }
+        default: // a save, the start or nothing: the first step's check serves it
             return;
         }
     }

@@ -25,6 +25,24 @@ bool RestartTagSupported(const char* tag) {
 
 namespace {
 
+// By RestartRecord. "since": a file older than it lacks the record, so a run with the module on
+// cannot resume from it; the records older files never held (and the Part reads them without)
+// say "010001".
+const RestartRecordInfo kRecords[kRestartRecordCount] = {
+    {"cyclic casting", "010001"},   {"gates", "010001"},
+    {"tilting", "010012"},          {"cooling channels", "010001"},
+    {"MT-SK microstructure", "010001"}, {"stalks", "010004"},
+    {"volume gates", "010009"},     {"plunger", "010009"},
+    {"stoppers", "010010"},         {"cast entities' fill", "010001"},
+    {"gates", "010001"},            {"oxide tracking", "010011"},
+    {"additional pouring", "010011"}, {"back pressure", "010001"},
+    {"flow tracing", "010001"},     {"core gas", "010001"},
+    {"centrifugal casting", "010001"}, {"air entrapment", "010001"},
+    {"shrinkage volume", "010016"}, {"exotherm", "010001"},
+    {"pouring basin", "010001"},    {"particle tracing", "010017"},
+    {"chill tracing", "010017"},
+};
+
 struct Fault {
     std::string text;
 };
@@ -72,6 +90,7 @@ struct Walker {
     // The write primitive: small items are staged, an item that does not fit goes out
     // directly after the staged bytes.
     void put(const void* p, std::size_t b, bool flush = false) {
+        if (b == 0 && !flush) return; // an empty table may have no storage at all
         if (flush || b > kRestartStaging || staged + b > kRestartStaging) {
             flushStaged();
             if (b && tn::Write(f, p, b) != b)
@@ -170,7 +189,10 @@ void WalkState(Walker& w) {
         w.val(o.StageCounter);
         if (w.reading && (o.CurrentCycle < 1 || o.CurrentCycle > o.CycleCount))
             w.fail(FormatC("CurrentCycle %d outside 1..%d", o.CurrentCycle, o.CycleCount));
-        if (w.from("010010")) w.vec(r.StageReinsertDone, N(o.StageCount + 1));
+        if (w.from("010010")) {
+            std::vector<int32_t> none;
+            w.vec(r.StageReinsertDone ? *r.StageReinsertDone : none, N(o.StageCount + 1));
+        }
         if (w.from("010015")) w.arr(o.CycleStartTime, N(o.CycleCount + 1));
         if (w.from("010016")) {
             w.val(r.CycleFillOutputIndex);
@@ -357,14 +379,14 @@ void WalkState(Walker& w) {
     w.arr(o.WetFlag, ncell);
     if (w.from("010003")) w.arr(o.FillFrontFraction, ncell);
     if (w.from("010006")) w.arr(o.FluidFractionOld, ncell);
-    w.block = "B10";
+    w.block = "B10 (gates)";
     if (w.from("010010")) w.count(o.GateCount, 0, o.GateCount, "GateCount");
     w.vec(r.GateParams, N(o.GateCount) * 15);
     if (o.RunMode != 4) {
         w.block = "B11";
         // The cell-centred flow path (always taken on a cut-cell mesh) solves these and
         // interpolates the face velocities from them: without them a resumed step differs.
-        if (o.CutCellMesh == 1 || o.CellCenteredSolver == 1) {
+        if (o.CellCenteredSolver == 1) {
             w.arr(o.CellVelocityU, ncell);
             w.arr(o.CellVelocityV, ncell);
             w.arr(o.CellVelocityW, ncell);
@@ -416,7 +438,7 @@ void WalkState(Walker& w) {
         w.val(r.MicroSubStep);
     }
     if (w.from("010004") && o.StalkCount > 0) {
-        w.block = "B17";
+        w.block = "B17 (stalks)";
         w.val(r.StalkState);
         r.StalkPressureOutTime.resize(std::max(r.StalkPressureOutTime.size(), N(o.StalkCount + 1)));
         r.StalkPressureOutFlag.resize(std::max(r.StalkPressureOutFlag.size(), N(o.StalkCount + 1)));
@@ -432,7 +454,7 @@ void WalkState(Walker& w) {
         w.val(o.SolidEndTime);
     }
     if (w.from("010009")) {
-        w.block = "B19";
+        w.block = "B19 (volume gates, plunger)";
         r.GateEntityOpen.resize(std::max(r.GateEntityOpen.size(), N(o.GateEntityCount + 1)));
         for (int g = 1; g <= o.GateEntityCount; ++g)
             w.val(r.GateEntityOpen[g]);
@@ -451,7 +473,7 @@ void WalkState(Walker& w) {
         }
     }
     if (w.from("010010")) {
-        w.block = "B20";
+        w.block = "B20 (stoppers)";
         r.StopperOpening.resize(std::max(r.StopperOpening.size(), N(o.StopperCount + 1)));
         r.StopperOpened.resize(std::max(r.StopperOpened.size(), N(o.StopperCount + 1)));
         for (int s = 1; s <= o.StopperCount; ++s) {
@@ -513,7 +535,7 @@ void WalkState(Walker& w) {
         }
     }
     if (o.BackPressureModel == 1) {
-        w.block = "B22";
+        w.block = "B22 (back pressure)";
         const int cap = static_cast<int>(std::min(r.BackPressureRegionPressure.size(),
                                                   r.BackPressureRegionVolume.size())) -
                         1;
@@ -524,13 +546,13 @@ void WalkState(Walker& w) {
         w.arr(r.BackPressureRegionOfCell, ncell);
     }
     if (o.FlowTracing == 1) {
-        w.block = "B23";
+        w.block = "B23 (flow tracing)";
         w.count(o.FlowTracingCount, o.FlowTracingCount, o.FlowTracingCount, "FlowTracingCount");
         for (int m = 0; m < o.FlowTracingCount; ++m)
             w.arr(m < static_cast<int>(r.FlowTracingFields.size()) ? r.FlowTracingFields[m] : nullptr, ncell);
     }
     if (o.CoreGasModel == 1) {
-        w.block = "B24";
+        w.block = "B24 (core gas)";
         w.arr(r.CoreGasRegionA, N(o.CoreGasRegionCount));
         w.arr(r.CoreGasRegionB, N(o.CoreGasRegionCount));
         w.arr(o.CoreGasInCast, ncell);
@@ -552,7 +574,7 @@ void WalkState(Walker& w) {
         w.arr(o.MeltEntryTime, ncell);
     }
     if (o.CentrifugalModel == 1) {
-        w.block = "B27";
+        w.block = "B27 (centrifugal casting)";
         for (auto& x : r.CentrifugalState)
             w.val(x);
         if (o.CentrifugalPerGateEntity) w.vec(r.CentrifugalGateEntity, N(o.GateEntityCount) * 3);
@@ -565,7 +587,7 @@ void WalkState(Walker& w) {
         w.arr(o.GasPocket, ncell);
     }
     if (w.from("010016") && o.ShrinkageVolumeOn == 1) {
-        w.block = "B29";
+        w.block = "B29 (shrinkage volume)";
         w.count(r.PocketCount, 0, o.PocketCapacity, "PocketCount");
         w.arr(r.PocketLabel, ncell);
         w.arr(o.ShrinkageVolume, ncell);
@@ -573,7 +595,7 @@ void WalkState(Walker& w) {
         w.arr(r.PocketMelt, N(o.PocketCapacity));
     }
     if (o.RunMode != 1) {
-        w.block = "B30";
+        w.block = "B30 (exotherm)";
         for (auto& ig : r.ExothermIgnition)
             w.vec(ig, ig.size());
     }
@@ -762,6 +784,41 @@ void RestoreEmbedded(std::FILE* f, const Embedded& e) {
 }
 
 } // namespace
+
+const RestartRecordInfo& RestartRecordOf(RestartRecord record) {
+    return kRecords[static_cast<int>(record)];
+}
+
+bool RestartRecordInUse(RestartRecord record) {
+    const OutputState& o = Out;
+    switch (record) {
+    case RestartRecord::CycleStages: return o.CyclicRun == 1;
+    case RestartRecord::GateParams: return o.GateCount > 0;
+    case RestartRecord::Rotation: return o.RotationalForce == 1;
+    case RestartRecord::ChannelThermostats: return o.ChannelCount > 0;
+    case RestartRecord::Microstructure: return o.MtskModel == 1 && o.RunMode > 2;
+    case RestartRecord::Stalks: return o.StalkCount > 0;
+    case RestartRecord::GateEntities: return o.GateEntityCount > 0;
+    case RestartRecord::Plunger: return o.PlungerCount > 0;
+    case RestartRecord::Stoppers: return o.StopperCount > 0;
+    case RestartRecord::EntityFills: return o.EntityCount > 0;
+    case RestartRecord::GateOpen: return o.GateCount > 0;
+    case RestartRecord::Oxide: return o.OxideTracking > 0;
+    case RestartRecord::AdditionalPours: return o.AdditionalPourCount > 0;
+    case RestartRecord::BackPressure: return o.BackPressureModel == 1;
+    case RestartRecord::FlowTracing: return o.FlowTracing == 1;
+    case RestartRecord::CoreGas: return o.CoreGasModel == 1;
+    case RestartRecord::Centrifugal: return o.CentrifugalModel == 1;
+    case RestartRecord::AirEntrapment: return o.AirEntrapment == 1;
+    case RestartRecord::ShrinkageVolume: return o.ShrinkageVolumeOn == 1;
+    case RestartRecord::Exotherm: return o.RunMode != 1 && o.ExothermCount > 0;
+    case RestartRecord::PouringBasin: return o.PouringCupCount > 0;
+    case RestartRecord::Particles: return o.ParticleTracing == 1;
+    case RestartRecord::Chill: return o.ChillTracing == 1;
+    case RestartRecord::Count: break;
+    }
+    return false;
+}
 
 std::string RestartFileName() {
     const std::string base = Out.Paths.resultFolder + "/" + Out.Paths.projectName;

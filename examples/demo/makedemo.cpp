@@ -32,6 +32,7 @@
 //                         unit), critical-solid-fraction as constants; viscosity-nan-below T
 //                         leaves the viscosity table without a number below T C (a material
 //                         that makes the run diverge once melt cools below T, for the tests)
+//   module options        one of the solver's modules on in the gravity demo (demomodules.cpp)
 //
 //   usage: makedemo <output folder> [cell size in mm, default 5] [options]
 //
@@ -55,6 +56,8 @@
 #include "setup/persist/prepdata.h"
 #include "setup/process/hpdc.h"
 #include "setup/process/cyclic.h"
+
+#include "examples/demo/demomodules.h"
 
 #include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
@@ -103,6 +106,7 @@ struct DemoParameters {
     float volumeGateBox[6] = {-60, 40, 100, -40, 60, 120}; // on the sprue, as wide as it
     bool plunger = false; // a die-casting shot (MakePlungerShot)
     std::vector<std::pair<std::string, float>> alloyChanges; // --alloy, in the order given
+    DemoModules modules;
 
     bool cyclic() const { return castingCycles + heatOnlyCycles > 0; }
 };
@@ -254,6 +258,11 @@ constexpr const char* kUsage =
     "                [--pours T1,T2,...] [--cycles N] [--heat-only-cycles M] [--text-setup]\n"
     "                [--volume-gate] [--plunger] [--alloy NAME=VALUE,...]\n";
 
+bool AnyModule(const DemoModules& m) {
+    return m.exotherm || m.shrinkage || m.backPressure || m.stopper || m.stalk || m.centrifugal || m.flowTracing ||
+           m.misrun || m.coreGas || m.thermostat || !m.initialDistribution.empty();
+}
+
 // 0 when the arguments were taken; else the message has been printed.
 int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
     std::vector<const char*> positional;
@@ -301,8 +310,10 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
                             "liquidus, solidus, latent-heat, critical-solid-fraction, viscosity-nan-below\n");
                 return 1;
             }
+        } else if (const int taken = ParseModuleOption(argc, argv, i, p.modules); taken != 0) {
+            if (taken < 0) return 1;
         } else if (a.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "makedemo: unknown option %s\n%s", a.c_str(), kUsage);
+            std::fprintf(stderr, "makedemo: unknown option %s\n%s%s", a.c_str(), kUsage, kModuleUsage);
             return 1;
         } else {
             positional.push_back(argv[i]);
@@ -335,6 +346,10 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
     }
     if (p.volumeGate && (p.cyclic() || !p.pours.empty() || p.plunger)) {
         std::fprintf(stderr, "makedemo: --volume-gate pours once into the gravity casting: no cycles, additional pours or plunger\n");
+        return 1;
+    }
+    if (p.plunger && AnyModule(p.modules)) {
+        std::fprintf(stderr, "makedemo: the module options apply to the gravity demo, not to --plunger\n");
         return 1;
     }
     if (p.cyclic() && p.castingCycles == 0) {
@@ -695,8 +710,11 @@ int main(int argc, char** argv) {
     setup.task->group = p.cyclic() ? 1 : 0;
     CGeomEntityPool& pool = doc.entityPool();
     // The sprue is part of the running system; the melt enters through the gate on its top.
+    AdjustRunner(p.modules, p.runner);
     if (!AddCastPart(pool, "Plate", PART_CAVITY, p.plate) || !AddCastPart(pool, "Ingate", PART_INGATE, p.ingate) ||
-        !AddCastPart(pool, "Runner", PART_RUNNER, p.runner) || !AddCastPart(pool, "Sprue", PART_RUNNER, p.sprue)) {
+        !AddCastPart(pool, "Runner", PART_RUNNER, p.runner) ||
+        !AddCastPart(pool, "Sprue", SpruePart(p.modules), p.sprue) ||
+        !AddModuleEntities(pool, p.modules, p.runner)) {
         std::fprintf(stderr, "makedemo: the demo geometry could not be built\n");
         return 2;
     }
@@ -736,7 +754,7 @@ int main(int argc, char** argv) {
             if (!AssignMaterial(*e, kAlloyId)) return 4;
             ApplyAlloyChanges(e->material, p);
             SetInitialTemperature(*e, p.pouringTemperature);
-        } else if (e->type == ENTITY_MOLD) {
+        } else if (e->type == ENTITY_MOLD || e->type == ENTITY_EXOTHERMIC) {
             if (!AssignMaterial(*e, p.cyclic() ? kDieSteelId : kSandId)) return 4;
             SetInitialTemperature(*e, p.ambientTemperature);
         }
@@ -769,6 +787,7 @@ int main(int argc, char** argv) {
                                           : "makedemo: the mesh has no single gate on the mould's top face\n");
         return 2;
     }
+    if (!ApplyModules(setup, p.modules)) return 3;
     setup.linkInlets();
     setup.estimateFillingTime();
     doc.RecomputeStateFlags();

@@ -26,13 +26,13 @@
 // Stalks (B17): the state word is the count of stalks still pressurised; per stalk the time to
 // its release (the time-step limit it sets) and its pressurised flag.
 //
-// Not bound: the records of modules this build does not compute (oxide, core gas, air
-// entrapment, particle and chill tracing) and the pouring basin's, which comes with the
-// basin's binding to the run.
+// The secondary physics' records (oxide, core gas, air entrapment, particle and chill tracing)
+// are bound in bindsecondary.cpp; the pouring basin's comes with the basin's binding to the run.
 #include "compute/app/bindrestart.h"
 
 #include "compute/app/bindheat.h"
 #include "compute/app/bindprocess.h"
+#include "compute/app/bindsecondary.h"
 #include "compute/app/runloops.h"
 // Before the flow fields, whose outlet rows share the name of the outlet record type.
 #include "compute/state/processfields.h"
@@ -614,18 +614,18 @@ const Binding kBindings[kRestartRecordCount] = {
     /* Stoppers */ {&SaveStoppers, &SaveStoppers, &RestoreStoppers},
     /* EntityFills */ {&SaveEntityFills, &SizeEntityFills, &RestoreEntityFills},
     /* GateOpen */ {&SaveGateOpen, &SaveGateOpen, &RestoreGateOpen},
-    /* Oxide */ {nullptr, nullptr, nullptr},
+    /* Oxide */ {&SaveOxideRecord, &SaveOxideRecord, &RestoreOxideRecord},
     /* AdditionalPours */ {&SaveAdditionalPours, &SaveAdditionalPours, &RestoreAdditionalPours},
     /* BackPressure */ {&SaveBackPressure, &PrepareBackPressure, &RestoreBackPressure},
     /* FlowTracing */ {&ShareFlowTracing, &ShareFlowTracing, &RestoreFlowTracing},
-    /* CoreGas */ {nullptr, nullptr, nullptr},
+    /* CoreGas */ {&SaveCoreGasRecord, &PrepareCoreGasRecord, &RestoreCoreGasRecord},
     /* Centrifugal */ {&SaveCentrifugal, &PrepareCentrifugal, &RestoreCentrifugal},
-    /* AirEntrapment */ {nullptr, nullptr, nullptr},
+    /* AirEntrapment */ {&ShareAirEntrapmentRecord, &ShareAirEntrapmentRecord, &ShareAirEntrapmentRecord},
     /* ShrinkageVolume */ {&SaveShrinkageVolume, &ShareShrinkageVolume, &RestoreShrinkageVolume},
     /* Exotherm */ {&SaveExotherm, &SizeExotherm, &RestoreExotherm},
     /* PouringBasin */ {nullptr, nullptr, nullptr},
-    /* Particles */ {nullptr, nullptr, nullptr},
-    /* Chill */ {nullptr, nullptr, nullptr},
+    /* Particles */ {&SaveParticleRecord, &PrepareParticleRecord, &RestoreParticleRecord},
+    /* Chill */ {&SaveChillRecord, &PrepareChillRecord, &RestoreChillRecord},
 };
 
 template <class F> void ForRecordsInUse(F f) {

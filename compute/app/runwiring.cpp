@@ -3,6 +3,7 @@
 #include "compute/app/bindmodules.h"
 #include "compute/app/bindoutput.h"
 #include "compute/app/bindrestart.h"
+#include "compute/app/bindsecondary.h"
 #include "compute/app/bindviews.h"
 
 #include "compute/app/runloops.h"
@@ -398,6 +399,7 @@ void InstallRunCalls() {
     InstallHeatCalls();
     InstallModuleCalls();
     InstallOutputCalls();
+    InstallSecondaryRestart();
 }
 
 
@@ -423,6 +425,7 @@ void BindRunLoop() {
     BindHeatModel(*g_input);
     BindSolidificationRun(*g_input);
     BindOutputViews(*g_input);
+    BindSecondaryRun(*g_input);
     BindRestartRecords(*g_input);
 }
 

@@ -54,11 +54,6 @@ EntityCellRecord* RecordOf(int e) {
 } // namespace
 
 void InitProcessModules(const InputState& s, const ProcessModuleFlags& f) {
-    // The gas-pocket model is not part of this build: a set-up that enables it is refused here,
-    // before anything is prepared, rather than failing at the first step.
-    if (f.AirEntrapmentOn == 1)
-        throw RunFault("The set-up enables air entrapment, which this build of the solver cannot compute. "
-                       "Switch the air entrapment module off and start the run again.");
     const SolverGrid& g = MeshGrid;
     ProcessModuleState& st = ProcessModules;
     if (f.RealFlowOn == 1) TN_STEP(BlockClosedCells);

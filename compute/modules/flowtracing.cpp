@@ -11,7 +11,11 @@
 #include "compute/modules/secondary.h"
 #include "compute/modules/secondarycommon.h"
 
+#include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
+
+#include <filesystem>
+#include <sstream>
 
 namespace tn::compute {
 
@@ -141,6 +145,32 @@ void WriteFlowTracing() {
         ft.FileWarned = 1;
         LogLine("Warning: " + ft.FilePath + " could not be written; its lines of the steps that follow may be missing.");
     }
+}
+
+bool ResumeFlowTracingFile(double cutTime, std::string* error) {
+    const std::string& path = FlowTracingGroups.FilePath;
+    std::vector<uint8_t> bytes;
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec)) return true;
+    if (!ReadFileBytes(path, bytes, error)) return false;
+    // The header, then the lines whose time the resumed run has not reached.
+    std::string kept;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::string line;
+    bool first = true;
+    while (std::getline(in, line)) {
+        double t = 0.0;
+        const std::string head = line.substr(0, line.find('\t'));
+        if (first || !ParseDouble(head, t) || t <= cutTime) kept += line + "\n";
+        first = false;
+    }
+    if (kept.size() == bytes.size()) return true;
+    std::string why;
+    if (!WriteFileAtomic(path, kept.data(), kept.size(), &why)) {
+        if (error) *error = path + " cannot be cut back: " + why;
+        return false;
+    }
+    return true;
 }
 
 } // namespace tn::compute

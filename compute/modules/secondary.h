@@ -411,6 +411,9 @@ struct FlowTracingView {
 extern FlowTracingView FlowTracingGroups;
 
 void WriteFlowTracing();
+// After a resume: "FlowTracing.dat" keeps its header and the lines of times up to `cutTime`;
+// false (with `error`) when the file cannot be read or rewritten.
+bool ResumeFlowTracingFile(double cutTime, std::string* error);
 
 // ---- Work arrays -----------------------------------------------------------------------------
 

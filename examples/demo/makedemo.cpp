@@ -260,7 +260,7 @@ constexpr const char* kUsage =
 
 bool AnyModule(const DemoModules& m) {
     return m.exotherm || m.shrinkage || m.backPressure || m.stopper || m.stalk || m.centrifugal || m.flowTracing ||
-           m.misrun || m.coreGas || m.thermostat || !m.initialDistribution.empty();
+           m.misrun || m.coreGas || m.thermostat || m.secondary || !m.initialDistribution.empty();
 }
 
 // 0 when the arguments were taken; else the message has been printed.
@@ -754,7 +754,7 @@ int main(int argc, char** argv) {
             if (!AssignMaterial(*e, kAlloyId)) return 4;
             ApplyAlloyChanges(e->material, p);
             SetInitialTemperature(*e, p.pouringTemperature);
-        } else if (e->type == ENTITY_MOLD || e->type == ENTITY_EXOTHERMIC) {
+        } else if (e->type == ENTITY_MOLD || e->type == ENTITY_EXOTHERMIC || e->type == ENTITY_ATTACHED) {
             if (!AssignMaterial(*e, p.cyclic() ? kDieSteelId : kSandId)) return 4;
             SetInitialTemperature(*e, p.ambientTemperature);
         }
@@ -812,6 +812,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "makedemo: the save wrote no solver set-up file\n");
         return 3;
     }
+    if (!CompleteCompanion((out / (project + ".pxm")).string(), p.modules)) return 3;
     if (p.textSetup) {
         PrintMessages(services);
         services.scriptedAnswers = {DOC_IDNO}; // not "see it now"

@@ -70,6 +70,10 @@ struct SecondaryStore {
     std::function<void()> initCoreGasArrays, initMisrun, initFlowTracing, initThermalStress, initMoldErosion;
     void (*writeRestartFile)() = nullptr;
     void (*readRestartFile)(std::FILE*) = nullptr;
+    void (*restoreStateAfterRestart)() = nullptr;
+    // The velocity arrays of the frames as the module-state file gave them, until the restore
+    // after the restart file has run.
+    std::vector<float> heldVelocity[3];
 } G;
 
 const InputState& Input() {
@@ -300,6 +304,7 @@ void SyncStep() {
     v.FlowPressure = Pressure;
     v.Viscosity = Viscosity;
     v.CellTemperatureOld = CellWorkA;
+    v.BlowGasU = VelocityUOld, v.BlowGasV = VelocityVOld, v.BlowGasW = VelocityWOld;
     v.Temperature = Temperature;
     v.Density = Density;
     v.HeatContent = HeatContent;
@@ -780,6 +785,8 @@ void SaveCoreGasSection(Section& s) {
     s.PutArray(cg.interfaceGas, Cells());
     s.PutArray(cg.gasDensity, Slots(cg.neighbourhoodNodeCount));
     s.PutArray(cg.binder, Slots(cg.neighbourhoodNodeCount));
+    // The velocities the frames show once filling is over (the blow gas's work arrays).
+    for (const float* a : {VelocityUOld, VelocityVOld, VelocityWOld}) s.PutArray(a, Cells());
 }
 bool LoadCoreGasSection(Section& s) {
     CoreGasState& cg = CoreGasModel;
@@ -790,6 +797,11 @@ bool LoadCoreGasSection(Section& s) {
     s.GetArray(cg.interfaceGas, Cells());
     s.GetArray(cg.gasDensity, Slots(cg.neighbourhoodNodeCount));
     s.GetArray(cg.binder, Slots(cg.neighbourhoodNodeCount));
+    // Put back once the restore has copied the flow's velocities over them.
+    for (auto& held : G.heldVelocity) {
+        held.assign(Cells(), 0.0f);
+        s.GetArray(held.data(), Cells());
+    }
     Out.CoreGasFinished = cg.shellClosed;
     SolverRun.CoreGasLabelled = cg.shellClosed;
     SolverRun.CoreGasProgressSinceLabel = cg.shellFinalWritten;
@@ -1042,7 +1054,24 @@ void ReadModuleState(const std::string& path) {
         if (kSections[q].on() && !taken[q]) Refuse(kSections[q].module, "is not in " + path);
 }
 
+namespace {
+
+void RestoreThenHeldVelocities() {
+    if (G.restoreStateAfterRestart) G.restoreStateAfterRestart();
+    float* to[3] = {VelocityUOld, VelocityVOld, VelocityWOld};
+    for (int a = 0; a < 3; ++a) {
+        std::vector<float>& held = G.heldVelocity[a];
+        if (to[a] && held.size() == Slots(FieldSizes.NCELL)) std::copy(held.begin(), held.end(), to[a]);
+        held.clear();
+    }
+}
+
+} // namespace
+
 void InstallSecondaryRestart() {
+    if (RunCalls.RestoreStateAfterRestart != nullptr && RunCalls.RestoreStateAfterRestart != &RestoreThenHeldVelocities)
+        G.restoreStateAfterRestart = RunCalls.RestoreStateAfterRestart;
+    if (RunCalls.RestoreStateAfterRestart != nullptr) RunCalls.RestoreStateAfterRestart = &RestoreThenHeldVelocities;
     if (Hooks.writeRestartFile != nullptr && Hooks.writeRestartFile != &RestartThenModuleState)
         G.writeRestartFile = Hooks.writeRestartFile;
     if (Hooks.writeRestartFile != nullptr) Hooks.writeRestartFile = &RestartThenModuleState;

@@ -54,9 +54,9 @@ void TraceBlowGas(float dt) {
     SecWork.EnsureCells(Sec.NCELL);
     const std::size_t slots = Slots(Sec.NCELL);
     std::copy(cg.meltGas, cg.meltGas + slots, cg.meltGasOld);
-    float* u = SecWork.FaceU.data();
-    float* v = SecWork.FaceV.data();
-    float* w = SecWork.FaceW.data();
+    float* u = Sec.BlowGasU ? Sec.BlowGasU : SecWork.FaceU.data();
+    float* v = Sec.BlowGasV ? Sec.BlowGasV : SecWork.FaceV.data();
+    float* w = Sec.BlowGasW ? Sec.BlowGasW : SecWork.FaceW.data();
     float* previous = SecWork.CellWorkReal.data();
     const CellListView& cl = Sec.CastCellList;
     const float crit = st.SolidShellCriticalFraction;

@@ -101,6 +101,9 @@ struct SecondaryView {
     const float* FlowPressure = nullptr;
     const float* Viscosity = nullptr;
     const float* CellTemperatureOld = nullptr;
+    // The blow gas's work velocities on the +x, +y, +z faces (the arrays the result frames show
+    // as the velocities once filling is over); null: the module keeps its own.
+    float *BlowGasU = nullptr, *BlowGasV = nullptr, *BlowGasW = nullptr;
 
     // Per grid node.
     const float* Temperature = nullptr;

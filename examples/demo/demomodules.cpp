@@ -187,7 +187,7 @@ bool ApplySecondaryModules(CPrepData& setup) {
     p.sourceDensity = 3;
     p.writePeriod = 2;
     p.totalGenerationStep = 20;
-    p.setRange(1, 0.0f, 60.0f); // by the filled fraction, from 0 to 60 %
+    p.setRange(1, 0.0f, 0.6f); // by the filled fraction, from 0 to 60 %
     return true;
 }
 

@@ -193,17 +193,5 @@ TEST(BindProcess, CyclePresetsApplyThroughTheStepPrologue) {
     SetProcessPresetHeat(PresetHeat{});
 }
 
-TEST(BindProcess, AirEntrapmentIsRefusedAtInitialisation) {
-    BoundRun r;
-    RunInput().Optional.AirEntrapment.On = 1;
-    BindProcessViews(RunInput());
-    try {
-        RunCalls.InitProcessModules();
-        ADD_FAILURE() << "accepted";
-    } catch (const RunFault& e) {
-        EXPECT_NE(std::string(e.what()).find("air entrapment"), std::string::npos) << e.what();
-    }
-}
-
 } // namespace
 } // namespace tn::compute

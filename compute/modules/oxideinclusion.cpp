@@ -205,6 +205,7 @@ void ImpingementPass(float* E, int32_t* mark) {
 } // namespace
 
 void DetectOxideEntrainment() {
+    SecWork.EnsureCells(Sec.NCELL);
     float* E = SecWork.CellWorkReal2.data();
     int32_t* mark = SecWork.CellWorkInt.data();
     const std::size_t slots = Slots(Sec.NCELL);

@@ -18,7 +18,6 @@
 #include "compute/input/testwriter_test.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/processfields.h"
-#include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
 
 #include <gtest/gtest.h>

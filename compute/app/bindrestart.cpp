@@ -27,10 +27,12 @@
 // its release (the time-step limit it sets) and its pressurised flag.
 //
 // The secondary physics' records (oxide, core gas, air entrapment, particle and chill tracing)
-// are bound in bindsecondary.cpp; the pouring basin's comes with the basin's binding to the run.
+// are bound in bindsecondary.cpp; the pouring basin's words are laid out beside its binding to
+// the run (bindbasin.cpp).
 #include "compute/app/bindrestart.h"
 
 #include "compute/app/bindheat.h"
+#include "compute/app/bindbasin.h"
 #include "compute/app/bindprocess.h"
 #include "compute/app/bindsecondary.h"
 #include "compute/app/runloops.h"
@@ -600,8 +602,7 @@ struct Binding {
     void (*restore)(); // the record into the live state, after a read
 };
 
-// By RestartRecord; an empty binding is a module this build does not compute (or the pouring
-// basin, which its module binds).
+// By RestartRecord; an empty binding is a module this build does not compute.
 const Binding kBindings[kRestartRecordCount] = {
     /* CycleStages */ {&ShareCycleStages, &ShareCycleStages, &RestoreCycleStages},
     /* GateParams */ {&SaveGateParams, &SaveGateParams, &RestoreGateParams},
@@ -623,7 +624,7 @@ const Binding kBindings[kRestartRecordCount] = {
     /* AirEntrapment */ {&ShareAirEntrapmentRecord, &ShareAirEntrapmentRecord, &ShareAirEntrapmentRecord},
     /* ShrinkageVolume */ {&SaveShrinkageVolume, &ShareShrinkageVolume, &RestoreShrinkageVolume},
     /* Exotherm */ {&SaveExotherm, &SizeExotherm, &RestoreExotherm},
-    /* PouringBasin */ {nullptr, nullptr, nullptr},
+    /* PouringBasin */ {&PublishBasinToOutput, &PublishBasinToOutput, &RestoreBasinFromOutput},
     /* Particles */ {&SaveParticleRecord, &PrepareParticleRecord, &RestoreParticleRecord},
     /* Chill */ {&SaveChillRecord, &PrepareChillRecord, &RestoreChillRecord},
 };

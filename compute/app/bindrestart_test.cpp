@@ -36,7 +36,8 @@ TEST(RestartRecords, ARecordTheFileOrTheBuildCannotGiveRefusesNamingItsModule) {
         {"010016", [] { Out.ShrinkageVolumeOn = 1; }, ""},
         {"010003", [] { Out.StalkCount = 1; }, "the stalks module is not in this restart file"},
         {"010016", [] { Out.ChillTracing = 1; }, "the chill tracing module is not in this restart file"},
-        {"010017", [] { Out.PouringCupCount = 1; }, "the pouring basin module cannot be restored by this build"},
+        {"010017", [] { Out.OxideTracking = 1; }, ""},
+        {"010017", [] { Out.PouringCupCount = 1; }, ""},
     };
     for (const auto& c : cases) {
         Out = OutputState{};
@@ -63,10 +64,6 @@ TEST(RestartRecords, ARecordTheFileOrTheBuildCannotGiveRefusesNamingItsModule) {
     EXPECT_EQ(Fault(&RestoreRestartRecords), "");
     EXPECT_EQ(Entities.Stoppers[1].Open, 1);
     Entities = EntityState{};
-
-    Out = OutputState{};
-    Out.PouringCupCount = 1;
-    EXPECT_NE(Fault(&SaveRestartRecords).find("cannot save the state of the pouring basin module"), std::string::npos);
     Out = OutputState{};
 }
 

@@ -26,8 +26,9 @@
 // Stalks (B17): the state word is the count of stalks still pressurised; per stalk the time to
 // its release (the time-step limit it sets) and its pressurised flag.
 //
-// The secondary physics' records (oxide, core gas, air entrapment, particle and chill tracing)
-// are bound in bindsecondary.cpp; the pouring basin's words are laid out beside its binding to
+// The secondary physics' records (oxide, core gas, air entrapment, particle and chill tracing,
+// and erosion, misrun, thermal stress and sand tracing, which only the modules' segment after
+// B36 carries) are bound in bindsecondary.cpp; the pouring basin's words are laid out beside its binding to
 // the run (bindbasin.cpp).
 #include "compute/app/bindrestart.h"
 
@@ -448,8 +449,14 @@ void ShareFlowTracing() {
             fields[static_cast<std::size_t>(m - 1)] = t.TracerFields[static_cast<std::size_t>(m)].data();
 }
 
+void SaveFlowTracing() {
+    ShareFlowTracing();
+    SaveFlowTracingState();
+}
+
 void RestoreFlowTracing() {
     ShareFlowTracing();
+    RestoreFlowTracingState();
 }
 
 // ---- Centrifugal casting -------------------------------------------------------------------------
@@ -618,7 +625,7 @@ const Binding kBindings[kRestartRecordCount] = {
     /* Oxide */ {&SaveOxideRecord, &SaveOxideRecord, &RestoreOxideRecord},
     /* AdditionalPours */ {&SaveAdditionalPours, &SaveAdditionalPours, &RestoreAdditionalPours},
     /* BackPressure */ {&SaveBackPressure, &PrepareBackPressure, &RestoreBackPressure},
-    /* FlowTracing */ {&ShareFlowTracing, &ShareFlowTracing, &RestoreFlowTracing},
+    /* FlowTracing */ {&SaveFlowTracing, &ShareFlowTracing, &RestoreFlowTracing},
     /* CoreGas */ {&SaveCoreGasRecord, &PrepareCoreGasRecord, &RestoreCoreGasRecord},
     /* Centrifugal */ {&SaveCentrifugal, &PrepareCentrifugal, &RestoreCentrifugal},
     /* AirEntrapment */ {&ShareAirEntrapmentRecord, &ShareAirEntrapmentRecord, &ShareAirEntrapmentRecord},
@@ -627,6 +634,10 @@ const Binding kBindings[kRestartRecordCount] = {
     /* PouringBasin */ {&PublishBasinToOutput, &PublishBasinToOutput, &RestoreBasinFromOutput},
     /* Particles */ {&SaveParticleRecord, &PrepareParticleRecord, &RestoreParticleRecord},
     /* Chill */ {&SaveChillRecord, &PrepareChillRecord, &RestoreChillRecord},
+    /* MoldErosion */ {&SaveErosionRecord, &PrepareModuleOnlyRecord, &RestoreErosionRecord},
+    /* Misrun */ {&SaveMisrunRecord, &PrepareModuleOnlyRecord, &RestoreMisrunRecord},
+    /* ThermalStress */ {&SaveStressRecord, &PrepareModuleOnlyRecord, &RestoreStressRecord},
+    /* SandTracing */ {&SaveSandRecord, &PrepareModuleOnlyRecord, &RestoreSandRecord},
 };
 
 template <class F> void ForRecordsInUse(F f) {
@@ -659,6 +670,7 @@ void BindRestartRecords(const InputState& s) {
 }
 
 void SaveRestartRecords() {
+    Out.R.ModuleState.clear();
     ForRecordsInUse([](RestartRecord r, const Binding& b) {
         if (!b.save)
             OutputFail("Restart file: this build cannot save the state of the " + std::string(RestartRecordOf(r).module) +

@@ -68,7 +68,6 @@ struct SecondaryStore {
     void (*vfConvJ)() = nullptr;
     void (*specialModuleFirst)() = nullptr;
     std::function<void()> initCoreGasArrays, initMisrun, initFlowTracing, initThermalStress, initMoldErosion;
-    void (*writeRestartFile)() = nullptr;
     void (*readRestartFile)(std::FILE*) = nullptr;
     void (*restoreStateAfterRestart)() = nullptr;
     // The velocity arrays of the frames as the module-state file gave them, until the restore
@@ -626,97 +625,20 @@ void InstallSecondaryCalls() {
     };
 }
 
-// ---- Restart records of the layout -------------------------------------------------------------
-
-void SaveOxideRecord() {
-    Out.OxideInclusionField1 = Oxide.OxideFilm;
-    Out.OxideInclusionField2 = Oxide.OxideInclusion;
-    Out.R.OxideReserved = 0;
-}
-
-void RestoreOxideRecord() {
-    SaveOxideRecord();
-}
-
-void SaveCoreGasRecord() {
-    const CoreGasState& cg = CoreGasModel;
-    Out.CoreGasRegionCount = cg.neighbourhoodNodeCount + 1;
-    Out.R.CoreGasRegionA = cg.gasDensity;
-    Out.R.CoreGasRegionB = cg.binder;
-    Out.CoreGasInCast = cg.meltGas;
-    Out.CoreGasOutCore = cg.interfaceGas;
-    Out.R.CoreGasScalar = cg.escapedGasTotal;
-}
-
-void PrepareCoreGasRecord() {
-    SaveCoreGasRecord();
-}
-
-void RestoreCoreGasRecord() {
-    CoreGasModel.escapedGasTotal = Out.R.CoreGasScalar;
-}
-
-void ShareAirEntrapmentRecord() {
-    Out.GasEntrapment = AirEntrapment.GasEntrapmentField;
-    Out.GasPocket = AirEntrapment.GasPocketField;
-}
-
-void SaveParticleRecord() {
-    auto& r = Out.R;
-    const TracerSet& set = ParticleSet;
-    r.ParticleReserved[0] = r.ParticleReserved[1] = 0;
-    r.ParticleReleasePos.assign(Slots(Out.GateCount), 0);
-    r.ParticleReleaseState.assign(Slots(Out.GateCount), 0);
-    r.ParticleFilePos = TracerStreams.ParticleStreamPosition;
-    r.ParticleRecordBytes = TracerStreams.ParticleStreamDataSize;
-    r.ParticleSourceFlags.assign(set.slots.begin(), set.slots.end());
-    r.ParticleStreamOn = set.fired;
-    r.ParticlePoints = set.positions;
-}
-
-void PrepareParticleRecord() {
-    auto& r = Out.R;
-    r.ParticleReleasePos.assign(Slots(Out.GateCount), 0);
-    r.ParticleReleaseState.assign(Slots(Out.GateCount), 0);
-    r.ParticleSourceFlags.assign(ParticleSet.slots.size(), 0);
-    r.ParticlePoints.clear();
-}
-
-void RestoreParticleRecord() {
-    const auto& r = Out.R;
-    TracerSet& set = ParticleSet;
-    for (std::size_t q = 0; q < set.slots.size() && q < r.ParticleSourceFlags.size(); ++q)
-        set.slots[q] = r.ParticleSourceFlags[q] == 1 ? 1 : 0;
-    set.fired = r.ParticleStreamOn != 0 ? 1 : 0;
-    set.positions = r.ParticlePoints;
-    TracerStreams.ParticleStreamPosition = r.ParticleFilePos;
-    TracerStreams.ParticleStreamDataSize = r.ParticleRecordBytes;
-}
-
-void SaveChillRecord() {
-    Out.R.ChillFilePos = TracerStreams.ChillStreamPosition;
-    Out.R.ChillRecordBytes = TracerStreams.ChillStreamDataSize;
-    Out.R.ChillTracePoints = ChillSet.positions;
-}
-
-void PrepareChillRecord() {
-    Out.R.ChillTracePoints.clear();
-}
-
-void RestoreChillRecord() {
-    ChillSet.positions = Out.R.ChillTracePoints;
-    TracerStreams.ChillStreamPosition = Out.R.ChillFilePos;
-    TracerStreams.ChillStreamDataSize = Out.R.ChillRecordBytes;
-}
-
-// ---- The module-state file ----------------------------------------------------------------------
+// ---- Restart: the records of the layout and the modules' own sections ----------------------------
+//
+// What the blocks have room for travels in the layout's records; the rest of a module's state
+// is one tagged section of Out.R.ModuleState, which the restart writer puts after B36 under the
+// trailer's checksums. Both are filled and taken by the same binding of the record table
+// (bindrestart.cpp), so there is one restart mechanism.
+//   header   "TNMODST" NUL, int32 version 1
+//   section  char[4] tag, int64 byte count, the bytes; one per module that is on
 
 namespace {
 
 constexpr char kStateMagic[8] = {'T', 'N', 'M', 'O', 'D', 'S', 'T', '\0'};
 constexpr int32_t kStateVersion = 1;
 
-// One module's section: appended to or taken from a byte buffer.
 struct Section {
     std::vector<unsigned char> bytes;
     std::size_t at = 0;
@@ -757,13 +679,6 @@ struct Section {
     }
 };
 
-struct ModuleSection {
-    char tag[4];
-    const char* module; // as a refusal names it
-    bool (*on)();
-    void (*save)(Section&);
-    bool (*load)(Section&);
-};
 
 std::size_t Cells() {
     return Slots(FieldSizes.NCELL);
@@ -876,7 +791,7 @@ bool LoadParticleSection(Section& s) {
 }
 
 bool ChillSectionOn() {
-    return SolverRun.ChillOn != 0 || Input().Optional.Chill.On == 1;
+    return SolverRun.ChillOn != 0 || (G.input != nullptr && G.input->Optional.Chill.On == 1);
 }
 void SaveChillSection(Section& s) {
     const ChillState& ch = Chill;
@@ -937,6 +852,16 @@ bool LoadFlowTracingSection(Section& s) {
     return true;
 }
 
+struct ModuleSection {
+    char tag[4];
+    const char* module; // as a refusal names it
+    bool (*on)();
+    void (*save)(Section&);
+    bool (*load)(Section&);
+};
+
+enum SectionIndex { kCoreGas, kErosion, kMisrun, kStress, kParticles, kChill, kSand, kFlowTracing };
+
 const ModuleSection kSections[] = {
     {{'C', 'O', 'R', 'E'}, "core gas", &CoreGasSectionOn, &SaveCoreGasSection, &LoadCoreGasSection},
     {{'E', 'R', 'O', 'S'}, "mould erosion", &ErosionSectionOn, &SaveErosionSection, &LoadErosionSection},
@@ -948,33 +873,198 @@ const ModuleSection kSections[] = {
     {{'F', 'T', 'R', 'C'}, "flow tracing", &FlowTracingSectionOn, &SaveFlowTracingSection, &LoadFlowTracingSection},
 };
 
-bool AnySectionOn() {
-    for (const ModuleSection& m : kSections)
-        if (m.on()) return true;
-    return false;
-}
-
 [[noreturn]] void Refuse(const char* module, const std::string& why) {
     OutputFail(std::string("Restart file: the state of the ") + module + " module " + why + "; the run does not resume.");
 }
 
-void RestartThenModuleState() {
-    G.writeRestartFile();
-    if (G.input == nullptr || !AnySectionOn()) return;
+// Appends the module's section when the module is on.
+void PutSection(SectionIndex q) {
+    const ModuleSection& m = kSections[q];
+    if (G.input == nullptr || !m.on()) return;
     SyncStep();
-    const std::string path = ModuleStateFileName(ResultPath(RestartFileName()).string());
-    std::string error;
-    if (!WriteModuleState(path, &error))
-        OutputFail("Module state " + path + " could not be written: " + error + "; the previous one is kept.");
+    Section s;
+    m.save(s);
+    std::vector<unsigned char>& out = Out.R.ModuleState;
+    if (out.empty()) {
+        out.assign(kStateMagic, kStateMagic + 8);
+        out.insert(out.end(), reinterpret_cast<const unsigned char*>(&kStateVersion),
+                   reinterpret_cast<const unsigned char*>(&kStateVersion) + 4);
+    }
+    const int64_t n = static_cast<int64_t>(s.bytes.size());
+    out.insert(out.end(), m.tag, m.tag + 4);
+    out.insert(out.end(), reinterpret_cast<const unsigned char*>(&n), reinterpret_cast<const unsigned char*>(&n) + 8);
+    out.insert(out.end(), s.bytes.begin(), s.bytes.end());
 }
 
-void ReadRestartThenModuleState(std::FILE* f) {
+// Puts the module's section back when the module is on; refuses the resume, naming the
+// module, when the file has none or it does not fit the set-up.
+void TakeSection(SectionIndex q) {
+    const ModuleSection& m = kSections[q];
+    if (G.input == nullptr || !m.on()) return;
+    SyncStep();
+    const std::vector<unsigned char>& bytes = Out.R.ModuleState;
+    if (bytes.empty()) Refuse(m.module, "is not in this restart file");
+    int32_t version = 0;
+    if (bytes.size() >= 12) std::memcpy(&version, bytes.data() + 8, 4);
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), kStateMagic, 8) != 0 || version != kStateVersion)
+        Refuse(m.module, "cannot be read from this restart file");
+    std::size_t at = 12;
+    while (at + 12 <= bytes.size()) {
+        int64_t n = 0;
+        std::memcpy(&n, bytes.data() + at + 4, 8);
+        const bool mine = std::memcmp(bytes.data() + at, m.tag, 4) == 0;
+        at += 12;
+        if (n < 0 || static_cast<uint64_t>(n) > bytes.size() - at) break;
+        if (mine) {
+            Section s;
+            s.bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(n)));
+            if (!m.load(s) || s.at != s.bytes.size()) Refuse(m.module, "does not fit the set-up");
+            return;
+        }
+        at += static_cast<std::size_t>(n);
+    }
+    Refuse(m.module, "is not in this restart file");
+}
+
+void CoreGasRecordFields() {
+    const CoreGasState& cg = CoreGasModel;
+    Out.CoreGasRegionCount = cg.neighbourhoodNodeCount + 1;
+    Out.R.CoreGasRegionA = cg.gasDensity;
+    Out.R.CoreGasRegionB = cg.binder;
+    Out.CoreGasInCast = cg.meltGas;
+    Out.CoreGasOutCore = cg.interfaceGas;
+    Out.R.CoreGasScalar = cg.escapedGasTotal;
+}
+
+} // namespace
+
+void SaveOxideRecord() {
+    Out.OxideInclusionField1 = Oxide.OxideFilm;
+    Out.OxideInclusionField2 = Oxide.OxideInclusion;
+    Out.R.OxideReserved = 0;
+}
+
+void RestoreOxideRecord() {
+    SaveOxideRecord();
+}
+
+void SaveCoreGasRecord() {
+    CoreGasRecordFields();
+    PutSection(kCoreGas);
+}
+
+void PrepareCoreGasRecord() {
+    CoreGasRecordFields();
+}
+
+void RestoreCoreGasRecord() {
+    CoreGasModel.escapedGasTotal = Out.R.CoreGasScalar;
+    TakeSection(kCoreGas);
+}
+
+void ShareAirEntrapmentRecord() {
+    Out.GasEntrapment = AirEntrapment.GasEntrapmentField;
+    Out.GasPocket = AirEntrapment.GasPocketField;
+}
+
+void SaveFlowTracingState() {
+    PutSection(kFlowTracing);
+}
+
+void RestoreFlowTracingState() {
+    TakeSection(kFlowTracing);
+}
+
+void SaveParticleRecord() {
+    auto& r = Out.R;
+    const TracerSet& set = ParticleSet;
+    r.ParticleReserved[0] = r.ParticleReserved[1] = 0;
+    r.ParticleReleasePos.assign(Slots(Out.GateCount), 0);
+    r.ParticleReleaseState.assign(Slots(Out.GateCount), 0);
+    r.ParticleFilePos = TracerStreams.ParticleStreamPosition;
+    r.ParticleRecordBytes = TracerStreams.ParticleStreamDataSize;
+    r.ParticleSourceFlags.assign(set.slots.begin(), set.slots.end());
+    r.ParticleStreamOn = set.fired;
+    r.ParticlePoints = set.positions;
+    PutSection(kParticles);
+}
+
+void PrepareParticleRecord() {
+    auto& r = Out.R;
+    r.ParticleReleasePos.assign(Slots(Out.GateCount), 0);
+    r.ParticleReleaseState.assign(Slots(Out.GateCount), 0);
+    r.ParticleSourceFlags.assign(ParticleSet.slots.size(), 0);
+    r.ParticlePoints.clear();
+}
+
+void RestoreParticleRecord() {
+    const auto& r = Out.R;
+    TracerSet& set = ParticleSet;
+    for (std::size_t q = 0; q < set.slots.size() && q < r.ParticleSourceFlags.size(); ++q)
+        set.slots[q] = r.ParticleSourceFlags[q] == 1 ? 1 : 0;
+    set.fired = r.ParticleStreamOn != 0 ? 1 : 0;
+    set.positions = r.ParticlePoints;
+    TracerStreams.ParticleStreamPosition = r.ParticleFilePos;
+    TracerStreams.ParticleStreamDataSize = r.ParticleRecordBytes;
+    TakeSection(kParticles);
+}
+
+void SaveChillRecord() {
+    Out.R.ChillFilePos = TracerStreams.ChillStreamPosition;
+    Out.R.ChillRecordBytes = TracerStreams.ChillStreamDataSize;
+    Out.R.ChillTracePoints = ChillSet.positions;
+    PutSection(kChill);
+}
+
+void PrepareChillRecord() {
+    Out.R.ChillTracePoints.clear();
+}
+
+void RestoreChillRecord() {
+    ChillSet.positions = Out.R.ChillTracePoints;
+    TracerStreams.ChillStreamPosition = Out.R.ChillFilePos;
+    TracerStreams.ChillStreamDataSize = Out.R.ChillRecordBytes;
+    // The grains' state goes with the positions just put back.
+    TakeSection(kChill);
+}
+
+void PrepareModuleOnlyRecord() {}
+
+void SaveErosionRecord() {
+    PutSection(kErosion);
+}
+void RestoreErosionRecord() {
+    TakeSection(kErosion);
+}
+void SaveMisrunRecord() {
+    PutSection(kMisrun);
+}
+void RestoreMisrunRecord() {
+    TakeSection(kMisrun);
+}
+void SaveStressRecord() {
+    PutSection(kStress);
+}
+void RestoreStressRecord() {
+    TakeSection(kStress);
+}
+void SaveSandRecord() {
+    PutSection(kSand);
+}
+void RestoreSandRecord() {
+    TakeSection(kSand);
+}
+
+// ---- Side files of a resume -----------------------------------------------------------------------
+
+namespace {
+
+// The result files the modules append to end where the stopped run was.
+void ReadRestartThenSideFiles(std::FILE* f) {
     G.readRestartFile(f);
     if (G.input == nullptr) return;
     SyncStep();
-    if (AnySectionOn())
-        ReadModuleState(
-            ModuleStateFileName(ResultPath(Out.Paths.resultFolder + "/" + Out.Paths.projectName + ".mid").string()));
     // The piston's travel of the next step counts from where the stopped run left it.
     G.lastStroke = Proc.PistonStroke;
     G.lastShiftStep = -1;
@@ -992,70 +1082,6 @@ void ReadRestartThenModuleState(std::FILE* f) {
     }
 }
 
-} // namespace
-
-std::string ModuleStateFileName(const std::string& restartName) {
-    const std::size_t dot = restartName.rfind('.');
-    const std::size_t slash = restartName.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return restartName + ".mds";
-    return restartName.substr(0, dot) + ".mds";
-}
-
-bool WriteModuleState(const std::string& path, std::string* error) {
-    std::vector<unsigned char> out(kStateMagic, kStateMagic + 8);
-    out.insert(out.end(), reinterpret_cast<const unsigned char*>(&kStateVersion),
-               reinterpret_cast<const unsigned char*>(&kStateVersion) + 4);
-    for (const ModuleSection& m : kSections) {
-        if (!m.on()) continue;
-        Section s;
-        m.save(s);
-        const int64_t n = static_cast<int64_t>(s.bytes.size());
-        out.insert(out.end(), m.tag, m.tag + 4);
-        out.insert(out.end(), reinterpret_cast<const unsigned char*>(&n), reinterpret_cast<const unsigned char*>(&n) + 8);
-        out.insert(out.end(), s.bytes.begin(), s.bytes.end());
-    }
-    return WriteFileAtomic(path, out.data(), out.size(), error);
-}
-
-void ReadModuleState(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!ReadFileBytes(path, bytes, &error)) {
-        for (const ModuleSection& m : kSections)
-            if (m.on()) Refuse(m.module, "is not beside the restart file (" + path + ": " + error + ")");
-        return;
-    }
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), kStateMagic, 8) != 0) {
-        for (const ModuleSection& m : kSections)
-            if (m.on()) Refuse(m.module, "cannot be read from " + path);
-        return;
-    }
-    std::size_t at = 12;
-    std::vector<bool> taken(std::size(kSections), false);
-    while (at + 12 <= bytes.size()) {
-        char tag[4];
-        int64_t n = 0;
-        std::memcpy(tag, bytes.data() + at, 4);
-        std::memcpy(&n, bytes.data() + at + 4, 8);
-        at += 12;
-        if (n < 0 || static_cast<uint64_t>(n) > bytes.size() - at) break;
-        for (std::size_t q = 0; q < std::size(kSections); ++q) {
-            const ModuleSection& m = kSections[q];
-            if (std::memcmp(tag, m.tag, 4) != 0 || !m.on()) continue;
-            Section s;
-            s.bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                           bytes.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(n)));
-            if (!m.load(s)) Refuse(m.module, "in " + path + " does not fit the set-up");
-            taken[q] = true;
-        }
-        at += static_cast<std::size_t>(n);
-    }
-    for (std::size_t q = 0; q < std::size(kSections); ++q)
-        if (kSections[q].on() && !taken[q]) Refuse(kSections[q].module, "is not in " + path);
-}
-
-namespace {
-
 void RestoreThenHeldVelocities() {
     if (G.restoreStateAfterRestart) G.restoreStateAfterRestart();
     float* to[3] = {VelocityUOld, VelocityVOld, VelocityWOld};
@@ -1072,12 +1098,9 @@ void InstallSecondaryRestart() {
     if (RunCalls.RestoreStateAfterRestart != nullptr && RunCalls.RestoreStateAfterRestart != &RestoreThenHeldVelocities)
         G.restoreStateAfterRestart = RunCalls.RestoreStateAfterRestart;
     if (RunCalls.RestoreStateAfterRestart != nullptr) RunCalls.RestoreStateAfterRestart = &RestoreThenHeldVelocities;
-    if (Hooks.writeRestartFile != nullptr && Hooks.writeRestartFile != &RestartThenModuleState)
-        G.writeRestartFile = Hooks.writeRestartFile;
-    if (Hooks.writeRestartFile != nullptr) Hooks.writeRestartFile = &RestartThenModuleState;
-    if (RunCalls.ReadRestartFile != nullptr && RunCalls.ReadRestartFile != &ReadRestartThenModuleState)
+    if (RunCalls.ReadRestartFile != nullptr && RunCalls.ReadRestartFile != &ReadRestartThenSideFiles)
         G.readRestartFile = RunCalls.ReadRestartFile;
-    if (RunCalls.ReadRestartFile != nullptr) RunCalls.ReadRestartFile = &ReadRestartThenModuleState;
+    if (RunCalls.ReadRestartFile != nullptr) RunCalls.ReadRestartFile = &ReadRestartThenSideFiles;
 }
 
 }  // namespace tn::compute

@@ -526,6 +526,46 @@ class SecondaryPhysics(unittest.TestCase):
             checked += 1
         self.assertGreater(checked, len(lines) // 2)
 
+    def test_the_modules_state_rides_in_the_restart_file_under_its_checksum(self):
+        """The modules' own state is the segment "MODULES" after the blocks, listed last in the
+        restart file's trailer, with no second file beside it: a byte changed in it refuses the
+        resume naming the segment, the file as written resumes."""
+        folder = make("modules_restart", "--modules")
+        run = LauncherRun(folder, "-save_restart", stop_at_step=60)
+        status, err = run.wait()
+        self.assertEqual(status, 2, tail(err))
+        res = result_folder(folder)
+        mid = os.path.join(res, "demo.mid")
+        with open(mid, "rb") as f:
+            data = f.read()
+        self.assertEqual(data[-4:], b"TNRE")
+        start = len(data) - struct.unpack_from("<I", data, len(data) - 8)[0]
+        self.assertEqual(data[start:start + 8], b"TNRSTRL1")
+        count = struct.unpack_from("<I", data, start + 8)[0]
+        segments = [(data[start + 12 + 32 * q:start + 24 + 32 * q].split(b"\0")[0].decode("ascii"),
+                     *struct.unpack_from("<QQ", data, start + 24 + 32 * q)) for q in range(count)]
+        self.assertEqual(segments[-1][0], "MODULES", segments[-3:])
+        self.assertEqual(segments[-1][1] + segments[-1][2], start)
+        self.assertFalse([n for n in os.listdir(res) if n.endswith(".mds")], "a module-state file beside the restart file")
+
+        def resume():
+            r = subprocess.run([os.path.join(BIN, "tncompute"), "-ignore_update", "-file", os.path.join(folder, "demo.prpx"),
+                                "-core", CORES, "-restart"], env=solver_env(folder), cwd=folder, capture_output=True,
+                               text=True, timeout=RUN_LIMIT)
+            return r.returncode, r.stderr
+
+        damaged = bytearray(data)
+        damaged[segments[-1][1] + segments[-1][2] // 2] ^= 0x10
+        with open(mid, "wb") as f:
+            f.write(damaged)
+        status, err = resume()
+        self.assertEqual(status, 1, tail(err))
+        self.assertIn("MODULES", err)
+        with open(mid, "wb") as f:
+            f.write(data)
+        status, err = resume()
+        self.assertEqual(status, 0, tail(err))
+
     def test_one_and_eight_threads_give_the_same_bits(self):
         one = self.run_fixture("modules_1", "1")
         eight = self.run_fixture("modules_8", "8")

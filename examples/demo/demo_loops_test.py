@@ -419,7 +419,8 @@ def same_result_file(a, b, name):
 class SecondaryPhysics(unittest.TestCase):
     """makedemo --modules: a sand core through the plate and every secondary-physics module on
     (core and blow gas, air entrapment, mould erosion with sand tracing, the misrun check,
-    thermal stress, particle tracing, oxide tracking, flow tracing). The run ends with exit
+    thermal stress, particle tracing, oxide tracking, flow tracing), and with --plunger the
+    shot's sleeve traced for chill flakes. The run ends with exit
     status 0; its frames carry the modules' items (the von Mises stress grows once the melt has
     stopped); its tracer files read back through the
     post-processor's particle handler as the layout says; the flow-tracing volumes add up to
@@ -526,6 +527,28 @@ class SecondaryPhysics(unittest.TestCase):
             checked += 1
         self.assertGreater(checked, len(lines) // 2)
 
+    def test_the_shot_sleeve_sheds_chill_flakes_that_read_back(self):
+        """makedemo --plunger --modules: the sleeve's chilled skin is traced; the run ends with
+        exit status 0 and its flakes, once the piston has broken them off, are records of the
+        .clp file that the post-processor's particle handler reads as written."""
+        folder = make("chill", "--plunger", "--modules", cell="5")
+        status, err = run_headless(folder)
+        self.assertEqual(status, 0, tail(err))
+        path = os.path.join(result_folder(folder), "demo0001.clp")
+        flakes = read_bulk(path)
+        self.assertGreater(len(flakes), 2)
+        self.assertGreater(flakes[-1][3], 0)
+        self.assertEqual([r[0] for r in flakes], sorted(r[0] for r in flakes))
+        self.assertEqual([r[3] for r in flakes], sorted(r[3] for r in flakes), "flakes are never removed")
+        dump = subprocess.run([os.path.join(BIN, "tn_view_results_dump"), "--particles", path], capture_output=True,
+                              text=True, timeout=120)
+        self.assertEqual(dump.returncode, 0, dump.stderr)
+        handled = json.loads(dump.stdout)
+        self.assertEqual([r["count"] for r in handled["records"]], [r[3] for r in flakes])
+        for mine, theirs in zip(flakes, handled["records"]):
+            for a, b in zip(theirs["positions"], mine[4]):
+                self.assertAlmostEqual(a, b, delta=1e-3 * max(1.0, abs(b)))
+
     def test_the_modules_state_rides_in_the_restart_file_under_its_checksum(self):
         """The modules' own state is the segment "MODULES" after the blocks, listed last in the
         restart file's trailer, with no second file beside it: a byte changed in it refuses the
@@ -611,6 +634,8 @@ class StopAndResume(unittest.TestCase):
         # Every secondary-physics module: stopped while it fills (tracers, core gas, erosion,
         # air) and again while it solidifies (thermal stress, core gas); filling ends at step 81.
         ("modules", ["--modules"], CELL, [("step", 60), ("step", 160)]),
+        # The shot's sleeve with chill tracing, stopped between two of its flake records.
+        ("chill", ["--plunger", "--modules"], "5", [("step", 107)]),
         # A basin whose gate its level switches off and on: stopped while it pours, once with
         # the gate on and once with it off, and resumed.
         ("basin", ["--basin", "4"], "10", [("step", 150), ("step", 157)]),

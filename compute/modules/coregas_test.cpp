@@ -1,6 +1,6 @@
 // Core gas and blow gas on a small box: a core block (entity 2) in cast melt or in void.
 #include "compute/modules/secondary.h"
-#include "compute/modules/secondarybox_test.h"
+#include "compute/modules/secondaryfixtures_test.h"
 
 #include <gtest/gtest.h>
 
@@ -9,111 +9,10 @@
 namespace tn::compute {
 namespace {
 
+using testkit::CoreFixture;
+using testkit::kEnergy;
+using testkit::kRate;
 using testkit::SecBox;
-
-constexpr float kRate = 4.25e10f, kEnergy = 32005.363f;
-
-// The box with the nodes of `core` (i1, i2, j1, j2, k1, k2) in core entity 2, its neighbourhood
-// numbered and listed as the core-gas set-up does, and the module pointed at arrays owned here.
-struct CoreFixture {
-    SecBox& b;
-    CoreGasSettings st;
-    std::vector<int32_t> index;
-    std::vector<int16_t> li{0}, lj{0}, lk{0};
-    std::vector<float> binder, rho, rhoOld, p, fx, fy, fz, melt, meltOld, iface;
-
-    CoreFixture(SecBox& box, const int core[6], float binderDensity = 1e-3f) : b(box) {
-        for (int k = core[4]; k <= core[5]; ++k)
-            for (int j = core[2]; j <= core[3]; ++j)
-                for (int i = core[0]; i <= core[1]; ++i) b.Set(i, j, k, 2, -1);
-        const std::size_t ne = b.entityMaterial.size();
-        for (auto* v : {&st.Permeability, &st.Porosity, &st.GasViscosity, &st.GasConstant, &st.BinderDensity,
-                        &st.DecompositionRate, &st.BindingEnergy, &st.CoreDensity, &st.BinderWeightFraction, &st.Mobility})
-            v->assign(ne, 0.0f);
-        st.CoreFlag.assign(ne, 0);
-        st.VentFlag.assign(ne, 0);
-        st.CoreFlag[2] = 1;
-        st.Permeability[2] = 1.515e-6f;
-        st.Porosity[2] = 0.39f;
-        st.GasViscosity[2] = 1.7e-4f;
-        st.Mobility[2] = st.Permeability[2] / st.GasViscosity[2];
-        st.GasConstant[2] = 4.94e6f;
-        st.DecompositionRate[2] = kRate;
-        st.BindingEnergy[2] = kEnergy;
-        st.BinderDensity[2] = binderDensity;
-        st.TimeWeight = 0.1f;
-        st.RelaxationFactor = 0.5f;
-        st.SolidShellCriticalFraction = 0.2f;
-        st.EscapeGasAtContact = 1;
-        st.On = 1;
-        const auto isCore = [&](int32_t n) { return b.entityOfNode[static_cast<std::size_t>(n)] == 2; };
-        const std::size_t n1 = static_cast<std::size_t>(b.ngrid) + 1;
-        index.assign(n1, 0);
-        int32_t count = 0;
-        for (int k = 1; k <= b.kmax; ++k)
-            for (int j = 1; j <= b.jmax; ++j)
-                for (int i = 1; i <= b.imax; ++i) {
-                    bool near = false;
-                    for (int c = -1; c <= 1 && !near; ++c)
-                        for (int bb = -1; bb <= 1 && !near; ++bb)
-                            for (int a = -1; a <= 1 && !near; ++a) {
-                                const int ii = i + a, jj = j + bb, kk = k + c;
-                                if (ii < 1 || jj < 1 || kk < 1 || ii > b.imax || jj > b.jmax || kk > b.kmax) continue;
-                                near = isCore(b.Node(ii, jj, kk));
-                            }
-                    if (near) index[static_cast<std::size_t>(b.Node(i, j, k))] = ++count;
-                }
-        std::vector<uint8_t> listed(n1, 0);
-        b.ForInterior([&](int i, int j, int k) {
-            if (!isCore(b.Node(i, j, k))) return;
-            li.push_back(int16_t(i)), lj.push_back(int16_t(j)), lk.push_back(int16_t(k));
-            listed[static_cast<std::size_t>(b.Node(i, j, k))] = 1;
-        });
-        const int32_t cores = static_cast<int32_t>(li.size()) - 1;
-        for (int k = core[4]; k <= core[5] + 1; ++k)
-            for (int j = core[2]; j <= core[3] + 1; ++j)
-                for (int i = core[0]; i <= core[1] + 1; ++i) {
-                    const int32_t n = b.Node(i, j, k);
-                    if (listed[static_cast<std::size_t>(n)]) continue;
-                    if (isCore(n - 1) || isCore(n - b.imax) || isCore(n - b.imax * b.jmax))
-                        li.push_back(int16_t(i)), lj.push_back(int16_t(j)), lk.push_back(int16_t(k));
-                }
-        binder.assign(static_cast<std::size_t>(count) + 1, 0.0f);
-        rho = rhoOld = binder;
-        for (int32_t q = 1; q <= cores; ++q) binder[static_cast<std::size_t>(index[static_cast<std::size_t>(b.Node(li[q], lj[q], lk[q]))])] = binderDensity;
-        for (auto* v : {&p, &fx, &fy, &fz, &melt, &meltOld, &iface}) v->assign(n1, 0.0f);
-        b.Bind();
-        CoreGasState& cg = CoreGasModel;
-        cg = CoreGasState{};
-        cg.Settings = &st;
-        cg.enabled = 1;
-        cg.coreNodeIndex = index.data();
-        cg.neighbourhoodNodeCount = count;
-        cg.listI = li.data(), cg.listJ = lj.data(), cg.listK = lk.data();
-        cg.coreListCount = cores;
-        cg.interfaceListCount = static_cast<int32_t>(li.size()) - 1;
-        cg.binder = binder.data(), cg.gasDensity = rho.data(), cg.gasDensityOld = rhoOld.data();
-        cg.coreGasPressure = p.data();
-        cg.faceVelocityX = fx.data(), cg.faceVelocityY = fy.data(), cg.faceVelocityZ = fz.data();
-        cg.meltGas = melt.data(), cg.meltGasOld = meltOld.data(), cg.interfaceGas = iface.data();
-        InitCoreGasState();
-        Sec.ReferencePressure = 1013250.0f;
-        Sec.ReferenceTemperature = -273.0f;
-        Sec.MaxIterationsFlow = 50;
-        Sec.ToleranceHeat = 1e-6f;
-        Sec.GravityCriticalFs = 0.7f;
-    }
-    float& Binder(int i, int j, int k) { return binder[static_cast<std::size_t>(index[static_cast<std::size_t>(b.Node(i, j, k))])]; }
-    float& Rho(int i, int j, int k) { return rho[static_cast<std::size_t>(index[static_cast<std::size_t>(b.Node(i, j, k))])]; }
-    // Every node at stored temperature t (kelvin with the default reference) since the step began.
-    void Temperature(float t) {
-        for (std::size_t n = 0; n < b.T.size(); ++n) {
-            b.T[n] = t;
-            b.heatCapacity[n] = 1.0f;
-            b.heatContent[n] = t;
-        }
-    }
-};
 
 float DecayRate(float kelvin) {
     return kRate * std::exp(-kEnergy / (1.985f * kelvin));

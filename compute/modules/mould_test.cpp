@@ -1,6 +1,6 @@
 // Mould erosion with sand tracing, the misrun check and thermal stress.
 #include "compute/modules/secondary.h"
-#include "compute/modules/secondarybox_test.h"
+#include "compute/modules/secondaryfixtures_test.h"
 
 #include "platform/base/debuglog.h"
 
@@ -13,41 +13,9 @@
 namespace tn::compute {
 namespace {
 
+using testkit::ErosionFixture;
 using testkit::SecBox;
-
-// The erosion module over the box's cast cells next to an entity-2 (mould) cell.
-struct ErosionFixture {
-    MoldErosionSettings st;
-    SandTracingSettings sand;
-    std::vector<int32_t> candidates{0};
-    std::vector<float> impact, released;
-
-    explicit ErosionFixture(SecBox& b) {
-        // BH^Kmatn = 1, no temperature dependency, s^1, Cme 1, θ alone.
-        const float p[9] = {1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
-        std::copy(p, p + 9, st.Params);
-        b.Bind();
-        const CellListView& cl = Sec.CastCellList;
-        for (int32_t q = 1; q <= cl.Count; ++q) {
-            const int32_t n = Sec.Node(cl.I[q], cl.J[q], cl.K[q]);
-            for (const int32_t d : {1, -1, b.imax, -b.imax, b.imax * b.jmax, -b.imax * b.jmax})
-                if (b.entityMaterial[static_cast<std::size_t>(b.entityOfNode[static_cast<std::size_t>(n + d)])] >= 2) {
-                    candidates.push_back(q);
-                    break;
-                }
-        }
-        impact.assign(b.F.size(), 0.0f);
-        released.assign(b.F.size(), 0.0f);
-        MoldErosion = MoldErosionState{};
-        MoldErosion.Settings = &st;
-        MoldErosion.ErosionCandidates = candidates.data();
-        MoldErosion.ErosionCandidateCount = static_cast<int32_t>(candidates.size()) - 1;
-        MoldErosion.ErosionImpact = impact.data();
-        MoldErosion.SandReleasedImpact = released.data();
-        MoldErosion.Sand = &sand;
-        SetupGrainSet(SandSet);
-    }
-};
+using testkit::StressFixture;
 
 TEST(MoldErosion, WallChecksTakeTheApproachComponentsInTheirOrder) {
     // Cell (3,2,2) between mould cells at x 2 and 4.
@@ -231,44 +199,6 @@ TEST(Misrun, ARegionWithoutAnInletNeverKeepsTheCastingOpen) {
     UpdateMisrun();
     EXPECT_EQ(f.sealed, 1) << "the closed stopper cell cuts the inlet off";
 }
-
-// Thermal stress on a cast block of 4·3·3 cells: E, ν and α constant, a uniform ΔT.
-struct StressFixture {
-    ThermalStressSettings st;
-    std::vector<float> f[13];
-    SecBox& b;
-    const float E = 7e11f, nu = 0.3f, alpha = 2e-5f, dT = -10.0f;
-
-    explicit StressFixture(SecBox& box) : b(box) {
-        const auto constant = [](float v) {
-            PropertyTable t;
-            t.count = 1;
-            t.x = {-273.0f, 0.0f, 1e10f};
-            t.y = {v, v, v};
-            return t;
-        };
-        st.On = 1;
-        st.Elasticity = constant(E);
-        st.PoissonRatio = constant(nu);
-        b.entities[1].ThermalExpansion = constant(alpha);
-        for (auto& a : f) a.assign(b.F.size(), 0.0f);
-        ThermalStressState& ts = ThermalStress;
-        ts = ThermalStressState{};
-        ts.Settings = &st;
-        float** p[13] = {&ts.DisplacementIncU, &ts.DisplacementIncV, &ts.DisplacementIncW, &ts.DisplacementX,
-                         &ts.DisplacementY, &ts.DisplacementZ, &ts.YoungModulus, &ts.PoissonRatio,
-                         &ts.ExpansionCoeff, &ts.StressXX, &ts.StressYY, &ts.StressZZ, &ts.VonMisesStress};
-        for (int q = 0; q < 13; ++q) *p[q] = f[q].data();
-        std::fill(b.T.begin(), b.T.end(), 1000.0f + dT);
-        std::fill(b.cellTold.begin(), b.cellTold.end(), 1000.0f);
-        Sec.IterationLimit = 400;
-        Sec.FillingTolerance = 1e-7f;
-    }
-    float Sxx(int i, int j, int k) const { return f[9][b.C(i, j, k)]; }
-    float Syy(int i, int j, int k) const { return f[10][b.C(i, j, k)]; }
-    float Szz(int i, int j, int k) const { return f[11][b.C(i, j, k)]; }
-    float Mises(int i, int j, int k) const { return f[12][b.C(i, j, k)]; }
-};
 
 TEST(ThermalStress, AClampedBlockCarriesTheFullThermalStressOnEveryAxis) {
     SecBox b(4, 3, 3);

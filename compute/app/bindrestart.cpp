@@ -28,8 +28,8 @@
 //
 // The secondary physics' records (oxide, core gas, air entrapment, particle and chill tracing,
 // and erosion, misrun, thermal stress and sand tracing, which only the modules' segment after
-// B36 carries) are bound in bindsecondary.cpp; the pouring basin's words are laid out beside its binding to
-// the run (bindbasin.cpp).
+// B36 carries) are bound in bindsecondary.cpp; the pouring basin's words are laid out beside
+// its binding to the run (bindbasin.cpp).
 #include "compute/app/bindrestart.h"
 
 #include "compute/app/bindheat.h"

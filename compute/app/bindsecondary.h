@@ -60,5 +60,4 @@ void RestoreStressRecord();
 void SaveSandRecord();
 void RestoreSandRecord();
 
-
-}  // namespace tn::compute
+} // namespace tn::compute

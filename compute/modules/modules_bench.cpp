@@ -69,7 +69,8 @@ int Threads(benchmark::State& state) {
 }
 
 void Report(benchmark::State& state, int threads, double updates, double bytes) {
-    state.counters["cell-updates/s"] = benchmark::Counter(updates, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["cell-updates/s"] =
+        benchmark::Counter(updates, benchmark::Counter::kIsIterationInvariantRate);
     state.SetBytesProcessed(int64_t(double(state.iterations()) * bytes));
     state.counters["triad-GB/s"] = testkit::StreamTriadGBs(threads);
 }
@@ -119,7 +120,8 @@ using testkit::SecBox;
 // Melt circulating in the x-z plane of the full box (a stream function 0 on the walls), with
 // the face fluxes of one step.
 void Circulate(SecBox& b, float strength) {
-    const float lx = b.x[static_cast<std::size_t>(b.imax - 1)], lz = b.z[static_cast<std::size_t>(b.kmax - 1)];
+    const float lx = b.x[static_cast<std::size_t>(b.imax - 1)],
+                lz = b.z[static_cast<std::size_t>(b.kmax - 1)];
     const auto psi = [&](int i, int k) {
         if (i <= 1 || i >= b.imax - 1 || k <= 1 || k >= b.kmax - 1) return 0.0f;
         return strength * std::sin(3.14159f * b.x[static_cast<std::size_t>(i)] / lx) *
@@ -214,7 +216,8 @@ void BM_UpdateMoldErosion(benchmark::State& state) {
     SecBox b(n, n, n, 0.2f);
     // A mould shell one cell thick round the melt.
     b.ForInterior([&](int i, int j, int k) {
-        if (i == 2 || j == 2 || k == 2 || i == b.imax - 1 || j == b.jmax - 1 || k == b.kmax - 1) b.Set(i, j, k, 2, -1);
+        if (i == 2 || j == 2 || k == 2 || i == b.imax - 1 || j == b.jmax - 1 || k == b.kmax - 1)
+            b.Set(i, j, k, 2, -1);
     });
     b.FillAll(1.0f);
     testkit::ErosionFixture f(b);
@@ -266,7 +269,8 @@ void BM_WriteFlowTracing(benchmark::State& state) {
     ft.FlowGroupField = {nullptr, g1.data(), g2.data()};
     ft.FlowGroupVolume = volumes.data();
     ft.FlowDominantGroup = dominant.data();
-    const auto file = std::filesystem::temp_directory_path() / ("tn_bench_flowtracing_" + std::to_string(::getpid()));
+    const auto file =
+        std::filesystem::temp_directory_path() / ("tn_bench_flowtracing_" + std::to_string(::getpid()));
     ft.FilePath = file.string();
     for (auto _ : state) {
         WriteFlowTracing();

@@ -26,10 +26,12 @@ struct CoreFixture {
     CoreFixture(SecBox& box, const int core[6], float binderDensity = 1e-3f) : b(box) {
         for (int k = core[4]; k <= core[5]; ++k)
             for (int j = core[2]; j <= core[3]; ++j)
-                for (int i = core[0]; i <= core[1]; ++i) b.Set(i, j, k, 2, -1);
+                for (int i = core[0]; i <= core[1]; ++i)
+                    b.Set(i, j, k, 2, -1);
         const std::size_t ne = b.entityMaterial.size();
         for (auto* v : {&st.Permeability, &st.Porosity, &st.GasViscosity, &st.GasConstant, &st.BinderDensity,
-                        &st.DecompositionRate, &st.BindingEnergy, &st.CoreDensity, &st.BinderWeightFraction, &st.Mobility})
+                        &st.DecompositionRate, &st.BindingEnergy, &st.CoreDensity, &st.BinderWeightFraction,
+                        &st.Mobility})
             v->assign(ne, 0.0f);
         st.CoreFlag.assign(ne, 0);
         st.VentFlag.assign(ne, 0);
@@ -59,7 +61,8 @@ struct CoreFixture {
                         for (int bb = -1; bb <= 1 && !near; ++bb)
                             for (int a = -1; a <= 1 && !near; ++a) {
                                 const int ii = i + a, jj = j + bb, kk = k + c;
-                                if (ii < 1 || jj < 1 || kk < 1 || ii > b.imax || jj > b.jmax || kk > b.kmax) continue;
+                                if (ii < 1 || jj < 1 || kk < 1 || ii > b.imax || jj > b.jmax || kk > b.kmax)
+                                    continue;
                                 near = isCore(b.Node(ii, jj, kk));
                             }
                     if (near) index[static_cast<std::size_t>(b.Node(i, j, k))] = ++count;
@@ -81,8 +84,11 @@ struct CoreFixture {
                 }
         binder.assign(static_cast<std::size_t>(count) + 1, 0.0f);
         rho = rhoOld = binder;
-        for (int32_t q = 1; q <= cores; ++q) binder[static_cast<std::size_t>(index[static_cast<std::size_t>(b.Node(li[q], lj[q], lk[q]))])] = binderDensity;
-        for (auto* v : {&p, &fx, &fy, &fz, &melt, &meltOld, &iface}) v->assign(n1, 0.0f);
+        for (int32_t q = 1; q <= cores; ++q)
+            binder[static_cast<std::size_t>(index[static_cast<std::size_t>(b.Node(li[q], lj[q], lk[q]))])] =
+                binderDensity;
+        for (auto* v : {&p, &fx, &fy, &fz, &melt, &meltOld, &iface})
+            v->assign(n1, 0.0f);
         b.Bind();
         CoreGasState& cg = CoreGasModel;
         cg = CoreGasState{};
@@ -104,8 +110,12 @@ struct CoreFixture {
         Sec.ToleranceHeat = 1e-6f;
         Sec.GravityCriticalFs = 0.7f;
     }
-    float& Binder(int i, int j, int k) { return binder[static_cast<std::size_t>(index[static_cast<std::size_t>(b.Node(i, j, k))])]; }
-    float& Rho(int i, int j, int k) { return rho[static_cast<std::size_t>(index[static_cast<std::size_t>(b.Node(i, j, k))])]; }
+    float& Binder(int i, int j, int k) {
+        return binder[static_cast<std::size_t>(index[static_cast<std::size_t>(b.Node(i, j, k))])];
+    }
+    float& Rho(int i, int j, int k) {
+        return rho[static_cast<std::size_t>(index[static_cast<std::size_t>(b.Node(i, j, k))])];
+    }
     // Every node at stored temperature t (kelvin with the default reference) since the step began.
     void Temperature(float t) {
         for (std::size_t n = 0; n < b.T.size(); ++n) {
@@ -132,7 +142,8 @@ struct ErosionFixture {
         for (int32_t q = 1; q <= cl.Count; ++q) {
             const int32_t n = Sec.Node(cl.I[q], cl.J[q], cl.K[q]);
             for (const int32_t d : {1, -1, b.imax, -b.imax, b.imax * b.jmax, -b.imax * b.jmax})
-                if (b.entityMaterial[static_cast<std::size_t>(b.entityOfNode[static_cast<std::size_t>(n + d)])] >= 2) {
+                if (b.entityMaterial[static_cast<std::size_t>(
+                        b.entityOfNode[static_cast<std::size_t>(n + d)])] >= 2) {
                     candidates.push_back(q);
                     break;
                 }
@@ -169,14 +180,17 @@ struct StressFixture {
         st.Elasticity = constant(E);
         st.PoissonRatio = constant(nu);
         b.entities[1].ThermalExpansion = constant(alpha);
-        for (auto& a : f) a.assign(b.F.size(), 0.0f);
+        for (auto& a : f)
+            a.assign(b.F.size(), 0.0f);
         ThermalStressState& ts = ThermalStress;
         ts = ThermalStressState{};
         ts.Settings = &st;
         float** p[13] = {&ts.DisplacementIncU, &ts.DisplacementIncV, &ts.DisplacementIncW, &ts.DisplacementX,
-                         &ts.DisplacementY, &ts.DisplacementZ, &ts.YoungModulus, &ts.PoissonRatio,
-                         &ts.ExpansionCoeff, &ts.StressXX, &ts.StressYY, &ts.StressZZ, &ts.VonMisesStress};
-        for (int q = 0; q < 13; ++q) *p[q] = f[q].data();
+                         &ts.DisplacementY,    &ts.DisplacementZ,    &ts.YoungModulus,     &ts.PoissonRatio,
+                         &ts.ExpansionCoeff,   &ts.StressXX,         &ts.StressYY,         &ts.StressZZ,
+                         &ts.VonMisesStress};
+        for (int q = 0; q < 13; ++q)
+            *p[q] = f[q].data();
         std::fill(b.T.begin(), b.T.end(), 1000.0f + dT);
         std::fill(b.cellTold.begin(), b.cellTold.end(), 1000.0f);
         Sec.IterationLimit = 400;

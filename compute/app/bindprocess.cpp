@@ -545,7 +545,7 @@ void InstallProcessCalls() {
         SolverRun.FlowTracingOn = g_input->Optional.FlowTracingOn; // no inlet to trace switches it off
     };
     ProcessSteps.InitMisrun = [] {
-        if (!InitMisrun(*g_input, Out.Paths))
+        if (!InitMisrun(*g_input, Out.Paths, SolverRun.RestartRun != 0))
             throw RunFault("The misrun file Misrun.dat cannot be written in " + Out.Paths.resultFolder + ".");
     };
     ProcessSteps.InitCoreGasArrays = [] { InitCoreGas(*g_input); };

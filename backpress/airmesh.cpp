@@ -21,7 +21,10 @@ struct ZifCloser {
 
 constexpr int64_t kEntityRecordBytes = 3 * 4 + 256 + 256 + 4;
 constexpr int32_t kMaxAxisCells = 65535; // cast cells and events carry 16-bit indices
-constexpr int32_t kMaxEntityNumber = 1 << 24;
+// Entity numbers run from 1 and grow by one per entity ever made in the project: a number this
+// far beyond the list's count is damage, and the bound keeps the entity set a file can ask for
+// small.
+constexpr int32_t kEntityNumberSlack = 65535;
 
 // Reads exactly `count` items or reports a short file.
 class Reader {
@@ -133,7 +136,7 @@ CMesh::ReadResult CMesh::Read(const std::string& path, std::string& error, void 
         if (!in.i32(number) || !in.i32(type) || !in.i32(kind) || !in.bytes(text, 256) || !in.bytes(name, 256) ||
             !in.i32(colour))
             return damaged("its entity list is short");
-        if (number < 0 || number > kMaxEntityNumber)
+        if (number < 0 || number > count + kEntityNumberSlack)
             return damaged("an entity number of " + std::to_string(number));
         records.push_back({number, type, kind, tn::ReadNameField(name, sizeof name)});
         highest = std::max(highest, number);

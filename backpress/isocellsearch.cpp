@@ -42,7 +42,7 @@ double OutflowSpeed(double p, double po) {
     return w > 0.0 ? std::sqrt(w) : 0.0; // air never flows into a region
 }
 
-CIsoCellSearch::CIsoCellSearch() : m_a(kInitialRegions), m_b(kInitialRegions) {}
+CIsoCellSearch::CIsoCellSearch() = default;
 CIsoCellSearch::~CIsoCellSearch() = default;
 
 void CIsoCellSearch::EnsureRegions(std::size_t n) {
@@ -75,10 +75,11 @@ void CIsoCellSearch::Initialize(const CMesh& mesh) {
         m_label[p] = 1;
         volume += CellVolume(c.x, c.y, c.z);
     }
-    // A second Initialize starts from clean tables too (only used records can hold anything).
-    const std::size_t used = std::min<std::size_t>(m_regionCount, m_a.size());
-    std::fill(m_a.begin(), m_a.begin() + std::ptrdiff_t(used), AirRegion{});
-    std::fill(m_b.begin(), m_b.begin() + std::ptrdiff_t(used), AirRegion{});
+    // Room for as many regions as the cavity can fall into, up to a first bound; more regions
+    // grow the tables (rarely: each needs a cell of its own). A second Initialize starts clean.
+    const std::size_t room = std::min(m_cast.size() + 2, kInitialRegions);
+    m_a.assign(room, AirRegion{});
+    m_b.assign(room, AirRegion{});
     m_a[1].volume = volume;
     m_a[1].pressure = kAtmosphere;
     m_regionCount = 2;

@@ -29,7 +29,7 @@
 //   3. A cell's pressure entry is the pressure of its region at the last Relabel while it held
 //      air; non-cast cells stay 0.
 //   4. Nothing is allocated per step once the region tables have grown to the largest number of
-//      regions met (the work list is sized to the grid).
+//      regions met (they start with room for 65,400; the work list is sized to the grid).
 #pragma once
 
 #include <cstdint>

@@ -411,7 +411,8 @@ TEST_F(Shapes, SectionDrawnOffscreenInTheEntitysEdgeColour) {
 }
 
 // A project saved by the pre-processor's document (path in TN_SHAPES_PROJECT): its entities
-// load and cut through the middle of the model's box give a closed outline per entity.
+// load, and a cut through the middle of the first entity lies on the plane, inside the model's
+// box, and draws in the default edge colour.
 TEST(RealProject, LoadsAndCutsAProjectSavedByTheDocument) {
     const char* path = std::getenv("TN_SHAPES_PROJECT");
     if (path == nullptr) GTEST_SKIP() << "TN_SHAPES_PROJECT names no project";
@@ -424,7 +425,9 @@ TEST(RealProject, LoadsAndCutsAProjectSavedByTheDocument) {
     ASSERT_GT(pool.size(), 0u);
     const CRange r = pool.getRange();
     ASSERT_LT(r.first.x, r.second.x);
-    float plane[4] = {0, 0, 1, -(r.first.z + r.second.z) / 2};
+    // Through the middle of the first entity (the casting of both projects).
+    const CRange first = pool.getEntity(0)->getRange();
+    float plane[4] = {0, 0, 1, -(first.first.z + first.second.z) / 2};
     pool.makeSection(plane);
     size_t segments = 0;
     for (const IEntityBase* e : pool) {

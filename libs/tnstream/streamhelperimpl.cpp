@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -465,9 +466,13 @@ int CStreamHelperImpl::LoadMesh(const std::string& path) {
     };
     w.skip(12);
     const int32_t nx = w.i32(), ny = w.i32(), nz = w.i32();
-    if (w.isShort() || nx < 0 || ny < 0 || nz < 0) return damaged("its cell counts are missing or negative");
+    if (w.isShort() || nx < 1 || ny < 1 || nz < 1) return damaged("its cell counts are missing or not positive");
+    // One byte per cell must be in the file: checked before the product can overflow.
+    const int64_t left = w.left();
+    if (nx > left || int64_t(nx) * ny > left || int64_t(nx) * ny > left / nz)
+        return damaged("it is shorter than its cells");
     const int64_t cells = int64_t(nx) * ny * nz;
-    if (4 * (int64_t(nx) + ny + nz) + cells > w.left()) return damaged("it is shorter than its cells");
+    if (4 * (int64_t(nx) + ny + nz) + cells > left) return damaged("it is shorter than its cells");
     w.skip(4 * (int64_t(nx) + ny + nz));
     Progress(10);
     // Cell codes of the padded grid: the entity number's byte first, then what it means.
@@ -505,10 +510,12 @@ int CStreamHelperImpl::LoadMesh(const std::string& path) {
             w.bytes(wide.data(), wide.size() * 4);
         }
     }
+    std::unordered_map<int32_t, bool> castByNumber;
+    for (const auto& [n, type] : records)
+        castByNumber.emplace(n, type == 1);
     auto castType = [&](int32_t number) {
-        for (const auto& [n, type] : records)
-            if (n == number) return type == 1;
-        return false;
+        const auto it = castByNumber.find(number);
+        return it != castByNumber.end() && it->second;
     };
     // A lookup table for the byte values, and for wide numbers while they are few.
     bool castByte[256] = {};

@@ -22,8 +22,8 @@ class Reader {
 public:
     explicit Reader(ZIF_FILE* f) : f_(f), length_(ZifGetLength(f)) {}
     bool bytes(void* out, std::size_t n) {
-        std::memset(out, 0, n);
         if (n == 0) return true;
+        std::memset(out, 0, n);
         if (int64_t(n) > left() || ZifRead(out, n, 1, f_) != 1) {
             std::memset(out, 0, n);
             ZifSeek(f_, 0, 2); // a short read ends the data

@@ -42,8 +42,8 @@ public:
         return v;
     }
     void bytes(void* out, std::size_t n) {
-        std::memset(out, 0, n);
         if (n == 0) return;
+        std::memset(out, 0, n);
         if (left() < int64_t(n) || ZifRead(out, n, 1, f_) != 1) {
             end();
             std::memset(out, 0, n);

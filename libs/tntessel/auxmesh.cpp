@@ -3,9 +3,9 @@
 #include "common/io/filezif.h"
 #include "platform/base/debuglog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <algorithm>
 #include <limits>
 #include <mutex>
 
@@ -46,8 +46,8 @@ bool aux_mesh_stream_ex::Inside(int i, int j, int k) const {
 }
 
 std::size_t aux_mesh_stream_ex::Position(int i, int j, int k) const {
-    return static_cast<std::size_t>(i) +
-           (static_cast<std::size_t>(j) + static_cast<std::size_t>(k) * m_ny) * static_cast<std::size_t>(m_nx);
+    return static_cast<std::size_t>(i) + (static_cast<std::size_t>(j) + static_cast<std::size_t>(k) * m_ny) *
+                                             static_cast<std::size_t>(m_nx);
 }
 
 void aux_mesh_stream_ex::GetCell(int i, int j, int k, CutCellRecord* out) {
@@ -141,7 +141,8 @@ bool aux_mesh_stream_ex::Save(const char* path, int tailValue, int packed) {
         for (int j = 0; ok && j < m_ny; ++j) {
             for (int k = 0; k < m_nz; ++k)
                 GetCell(i, j, k, &column[static_cast<std::size_t>(k)]);
-            if (m_nz > 0 && ZifWrite(column.data(), sizeof(CutCellRecord), column.size(), zf) != column.size())
+            if (m_nz > 0 &&
+                ZifWrite(column.data(), sizeof(CutCellRecord), column.size(), zf) != column.size())
                 ok = false;
         }
     const int32_t tail = tailValue;
@@ -169,7 +170,8 @@ bool aux_mesh_stream_ex::Load(const char* path, int* tailValue) {
     bool ok = ZifRead(head, 1, sizeof head, zf) == sizeof head && ZifRead(counts, 4, 3, zf) == 3;
     ok = ok && counts[0] >= 0 && counts[1] >= 0 && counts[2] >= 0;
     if (ok) {
-        const unsigned __int128 bytes = static_cast<unsigned __int128>(counts[0]) * counts[1] * counts[2] * 28u;
+        const unsigned __int128 bytes =
+            static_cast<unsigned __int128>(counts[0]) * counts[1] * counts[2] * 28u;
         ok = length >= 0 && kHeaderBytes + bytes <= static_cast<unsigned __int128>(length);
     }
     aux_mesh_stream_ex loaded;
@@ -181,7 +183,8 @@ bool aux_mesh_stream_ex::Load(const char* path, int* tailValue) {
         std::vector<CutCellRecord> column(cells ? static_cast<std::size_t>(counts[2]) : 0);
         for (int i = 0; ok && cells && i < counts[0]; ++i)
             for (int j = 0; ok && j < counts[1]; ++j) {
-                if (counts[2] > 0 && ZifRead(column.data(), sizeof(CutCellRecord), column.size(), zf) != column.size())
+                if (counts[2] > 0 &&
+                    ZifRead(column.data(), sizeof(CutCellRecord), column.size(), zf) != column.size())
                     ok = false;
                 else
                     loaded.SetRow(column.data(), i, j, counts[2]);

@@ -7,8 +7,8 @@
 CResFile::CResFile() = default;
 CResFile::~CResFile() = default;
 
-int CResFile::Open(const std::string& p, const unsigned char defaultFlags[100], int& count, int64_t castCells, int gx,
-                   int gy, int gz) {
+int CResFile::Open(const std::string& p, const unsigned char defaultFlags[100], int& count, int64_t castCells,
+                   int gx, int gy, int gz) {
     path = p;
     tn::view::ZifIn in(p);
     if (!in) return 0;
@@ -36,7 +36,8 @@ int CResFile::Open(const std::string& p, const unsigned char defaultFlags[100], 
     int32_t runCode;
     float f[4];
     int32_t grid[3];
-    if (!in.Read(title, sizeof title) || !in.I32(runCode) || !in.Read(f, sizeof f) || !in.Read(grid, sizeof grid))
+    if (!in.Read(title, sizeof title) || !in.I32(runCode) || !in.Read(f, sizeof f) ||
+        !in.Read(grid, sizeof grid))
         return 0;
     time = f[0], timeStep = f[1], filledFraction = f[2], solidifiedFraction = f[3];
     nx = grid[0], ny = grid[1], nz = grid[2];

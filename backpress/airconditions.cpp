@@ -151,18 +151,20 @@ void ReadAirConditions(const std::string& path, CIsoCellSearch& search, std::vec
     const std::filesystem::path file = tn::PathFromText(path);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
-        notes.push_back("no condition file " + path + ": the outlets stay closed and the parting-line vent off");
+        notes.push_back("no condition file " + path +
+                        ": the outlets stay closed and the parting-line vent off");
         return;
     }
     std::unique_ptr<CElem> root(CElem::Load(file));
     if (!root) {
-        notes.push_back("the condition file " + path + " cannot be read: the outlets stay closed and the "
+        notes.push_back("the condition file " + path +
+                        " cannot be read: the outlets stay closed and the "
                         "parting-line vent off");
         return;
     }
     if (root->GetName() != "TARNOVALIS") {
-        notes.push_back("the condition file " + path + " is no condition file (its root is " + root->GetName() +
-                        "): the outlets stay closed and the parting-line vent off");
+        notes.push_back("the condition file " + path + " is no condition file (its root is " +
+                        root->GetName() + "): the outlets stay closed and the parting-line vent off");
         return;
     }
     const CElem* report = nullptr;
@@ -179,8 +181,10 @@ void ReadAirConditions(const std::string& path, CIsoCellSearch& search, std::vec
             const tn::Variant gap = c->GetAttribute("GAP_THICKNESS");
             float g = 0;
             if (!gap.isEmpty()) {
-                if (gap.toFloat(g)) search.gapThickness = g;
-                else notes.push_back("PARTING_LINE: a GAP_THICKNESS that is not a number is ignored");
+                if (gap.toFloat(g))
+                    search.gapThickness = g;
+                else
+                    notes.push_back("PARTING_LINE: a GAP_THICKNESS that is not a number is ignored");
             }
         }
     }

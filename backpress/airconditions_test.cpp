@@ -20,7 +20,7 @@ TEST(ParseTableText, ReadsOnePointALineAndRepeatsThePreviousForOtherLines) {
     } cases[] = {
         {"|      XI         YI      |\n0.000000E+00 1.013250E+06\n1.000000E+00 2.026500E+06\n",
          {{0, 0}, {0, 1013250}, {1, 2026500}}},
-        {"\n\n1 2\n3 4", {{1, 2}}},               // leading line feeds; a last piece without one is not read
+        {"\n\n1 2\n3 4", {{1, 2}}}, // leading line feeds; a last piece without one is not read
         {"1 2\nx y\n5\n+6 7e1\r\n", {{1, 2}, {1, 2}, {1, 2}, {6, 70}}}, // one number is no point
         {"", {}},
     };
@@ -49,15 +49,17 @@ protected:
 
     std::vector<std::string> Read(const std::string& report, const char* root = "TARNOVALIS") {
         const std::string path = (dir / "case.xml").string();
-        std::ofstream(path) << "<?xml version='1.0'?><" << root << "><AUTO_REPORT VERSION=\"0\"/><AUTO_REPORT>"
-                            << report << "</AUTO_REPORT></" << root << ">";
+        std::ofstream(path) << "<?xml version='1.0'?><" << root
+                            << "><AUTO_REPORT VERSION=\"0\"/><AUTO_REPORT>" << report << "</AUTO_REPORT></"
+                            << root << ">";
         std::vector<std::string> notes;
         ReadAirConditions(path, search, notes);
         return notes;
     }
     static std::string Table(int points) {
-        std::string t = "<PROPERTY ID=\"18\" NAME=\"P\" VALUE=\"0\" DEPENDENCY=\"TIME\"><TABLE TYPE=\"XY_PAIR\"><![CDATA["
-                        "|      XI         YI      |\n";
+        std::string t =
+            "<PROPERTY ID=\"18\" NAME=\"P\" VALUE=\"0\" DEPENDENCY=\"TIME\"><TABLE TYPE=\"XY_PAIR\"><![CDATA["
+            "|      XI         YI      |\n";
         for (int i = 0; i < points; ++i)
             t += std::to_string(i) + ".0 " + std::to_string(1000 * (i + 1)) + ".0\n";
         return t + "]]></TABLE></PROPERTY>";
@@ -71,9 +73,14 @@ protected:
 TEST_F(AirConditions, OutletsTakeIdTypeDirectionRangeAndTheLastProperty) {
     const auto notes = Read(
         "<OUTLET NAME=\"a\" TYPE=\"ATMOSPHERE\" DIRECTION=\"+Z\" RANGE_BEGIN2I=\"2 3\" RANGE_END2I=\"3 4\">"
-        "<PROPERTY ID=\"18\" VALUE=\"5\"/>" + Table(2) + "</OUTLET>"
-        "<OUTLET ID=\"3\" TYPE=\"CONTINUOUS_FLOWOUT\" DIRECTION=\"sideways\">" + Table(3) + "</OUTLET>"
-        "<OUTLET ID=\"4\" TYPE=\"PREDEFINED_PRESSURE\" DIRECTION=\"-Y\" RANGE_BEGIN2I=\"1 1\" RANGE_END2I=\"5 3\">"
+        "<PROPERTY ID=\"18\" VALUE=\"5\"/>" +
+        Table(2) +
+        "</OUTLET>"
+        "<OUTLET ID=\"3\" TYPE=\"CONTINUOUS_FLOWOUT\" DIRECTION=\"sideways\">" +
+        Table(3) +
+        "</OUTLET>"
+        "<OUTLET ID=\"4\" TYPE=\"PREDEFINED_PRESSURE\" DIRECTION=\"-Y\" RANGE_BEGIN2I=\"1 1\" "
+        "RANGE_END2I=\"5 3\">"
         "<PROPERTY VALUE=\"2e6\"/></OUTLET>"
         "<OUTLET ID=\"0\"/><OUTLET ID=\"17\"/><OUTLET ID=\"x\"/>");
     EXPECT_EQ(notes.size(), 3u); // IDs 0, 17 and x

@@ -94,8 +94,8 @@ CMesh::ReadResult CMesh::Read(const std::string& path, std::string& error, void 
         return damaged("more cells than the tool can index");
     // The sizes and one byte per cell must be there before anything is allocated for them.
     if (in.left() < 4 * (int64_t(counts[0]) + counts[1] + counts[2]) + cells)
-        return damaged("it is shorter than its " + std::to_string(counts[0]) + " x " + std::to_string(counts[1]) +
-                       " x " + std::to_string(counts[2]) + " cells");
+        return damaged("it is shorter than its " + std::to_string(counts[0]) + " x " +
+                       std::to_string(counts[1]) + " x " + std::to_string(counts[2]) + " cells");
     nx = counts[0];
     ny = counts[1];
     nz = counts[2];
@@ -115,7 +115,8 @@ CMesh::ReadResult CMesh::Read(const std::string& path, std::string& error, void 
         for (int32_t j = 0; j < ny; ++j) {
             if (!in.bytes(row.data(), row.size())) return damaged("its cells are short");
             for (int32_t k = 0; k < nz; ++k)
-                entity[std::size_t(i) + std::size_t(nx) * (std::size_t(j) + std::size_t(ny) * std::size_t(k))] =
+                entity[std::size_t(i) +
+                       std::size_t(nx) * (std::size_t(j) + std::size_t(ny) * std::size_t(k))] =
                     row[std::size_t(k)];
         }
     // The pre-processor writes the list's count twice.
@@ -133,8 +134,8 @@ CMesh::ReadResult CMesh::Read(const std::string& path, std::string& error, void 
     for (int32_t n = 0; n < count; ++n) {
         int32_t number = 0, type = 0, kind = 0, colour = 0;
         char text[256], name[256];
-        if (!in.i32(number) || !in.i32(type) || !in.i32(kind) || !in.bytes(text, 256) || !in.bytes(name, 256) ||
-            !in.i32(colour))
+        if (!in.i32(number) || !in.i32(type) || !in.i32(kind) || !in.bytes(text, 256) ||
+            !in.bytes(name, 256) || !in.i32(colour))
             return damaged("its entity list is short");
         if (number < 0 || number > count + kEntityNumberSlack)
             return damaged("an entity number of " + std::to_string(number));
@@ -160,9 +161,11 @@ CMesh::ReadResult CMesh::Read(const std::string& path, std::string& error, void 
         std::vector<int32_t> wide(static_cast<std::size_t>(nz));
         for (int32_t i = 0; i < nx; ++i)
             for (int32_t j = 0; j < ny; ++j) {
-                if (!in.bytes(wide.data(), 4 * wide.size())) return damaged("its wide entity numbers are short");
+                if (!in.bytes(wide.data(), 4 * wide.size()))
+                    return damaged("its wide entity numbers are short");
                 for (int32_t k = 0; k < nz; ++k)
-                    entity[std::size_t(i) + std::size_t(nx) * (std::size_t(j) + std::size_t(ny) * std::size_t(k))] =
+                    entity[std::size_t(i) +
+                           std::size_t(nx) * (std::size_t(j) + std::size_t(ny) * std::size_t(k))] =
                         wide[std::size_t(k)];
             }
     }
@@ -176,7 +179,8 @@ void CMesh::Index() {
     for (int32_t k = 0; k < nz; ++k)
         for (int32_t j = 0; j < ny; ++j)
             for (int32_t i = 0; i < nx; ++i)
-                if (IsCast(EntityAt(i, j, k))) castCells.push_back({uint16_t(i), uint16_t(j), uint16_t(k), 0});
+                if (IsCast(EntityAt(i, j, k)))
+                    castCells.push_back({uint16_t(i), uint16_t(j), uint16_t(k), 0});
 }
 
 } // namespace tn::air

@@ -45,7 +45,8 @@ public:
     // Reads the mesh file (packed or plain) and builds the cast cell list. On failure `error`
     // says why and the mesh is left empty. `progress` receives the console lines
     // "Mesh File Reading...\n" and "Mesh Indexing...\n" (null: none).
-    ReadResult Read(const std::string& path, std::string& error, void (*progress)(const char* line) = nullptr);
+    ReadResult Read(const std::string& path, std::string& error,
+                    void (*progress)(const char* line) = nullptr);
 
     int32_t nx = 0, ny = 0, nz = 0;
     std::vector<float> size[3];  // cell sizes (mm) per axis

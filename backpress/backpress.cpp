@@ -110,8 +110,9 @@ void ReplayEvents(CIsoCellSearch& search, const tagEVENTITEM* events, std::size_
 
 int RunBackPressure(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     if (args.size() < 4) {
-        std::fputs("usage: tnbackpress <mesh (.mshx/.msh)> <sequence (.tvf)> <conditions (.xml)> <result (.aem)>\n",
-                   err);
+        std::fputs(
+            "usage: tnbackpress <mesh (.mshx/.msh)> <sequence (.tvf)> <conditions (.xml)> <result (.aem)>\n",
+            err);
         return kExitUsage;
     }
     try {

@@ -11,10 +11,10 @@ namespace tn::air {
 
 namespace {
 
-constexpr double kSmallestStep = 1e-10;        // s
+constexpr double kSmallestStep = 1e-10;                        // s
 constexpr double kTwoGammaOverGammaLess1 = 16.285714285714295; // gamma 1.14
 constexpr double kGammaLess1OverGamma = 0.12280701754385957;
-constexpr double kOutletAirDensity = 7.45e-4;  // g/cm³ at the vent pressure
+constexpr double kOutletAirDensity = 7.45e-4; // g/cm³ at the vent pressure
 constexpr double kLowestPressure = 10.0;
 constexpr double kHighestPressure = 1.01325e8; // 100 atmospheres
 constexpr std::size_t kInitialRegions = 65400;
@@ -175,8 +175,8 @@ void CIsoCellSearch::Step(double dt) {
                         g.volumeChange += OutflowSpeed(p, double(outlets[o].currentPressure)) *
                                           (g.outletArea[o] / 100.0) * 1000.0 * dt;
             if (partingEnabled != 0 && (g.contact & 2))
-                g.volumeChange +=
-                    OutflowSpeed(p, kAtmosphere) * (double(gapThickness) * g.partingLength / 100.0) * 1000.0 * dt;
+                g.volumeChange += OutflowSpeed(p, kAtmosphere) *
+                                  (double(gapThickness) * g.partingLength / 100.0) * 1000.0 * dt;
             // Isothermal: p V stays constant while the air of volume V takes V + dV. Air pressed
             // to nothing reads the highest pressure, not the lowest.
             const double room = g.volume + g.volumeChange;
@@ -213,8 +213,8 @@ void CIsoCellSearch::FloodRegion(uint32_t start, uint32_t r) {
     if (m_visited[start] != 0 || r == 0 || m_label[start] == 0) return;
     AirRegion g;
     double weighted = 0;
-    const std::ptrdiff_t step[6] = {1, -1, std::ptrdiff_t(m_sx), -std::ptrdiff_t(m_sx), std::ptrdiff_t(m_sxy),
-                                    -std::ptrdiff_t(m_sxy)};
+    const std::ptrdiff_t step[6] = {
+        1, -1, std::ptrdiff_t(m_sx), -std::ptrdiff_t(m_sx), std::ptrdiff_t(m_sxy), -std::ptrdiff_t(m_sxy)};
     m_visited[start] = 1;
     m_work[0] = start;
     std::size_t head = 0, tail = 1;

@@ -54,7 +54,7 @@ struct AirRegion {
     double volumeChange = 0; // mm³ added (emptied cells, vented air) or removed since the last Relabel
     double outletArea[kOutletCount] = {}; // mm²
     double partingLength = 0;             // mm
-    int32_t contact = 0;      // 1: touches an outlet; 2: touches a parting-line cell
+    int32_t contact = 0;                  // 1: touches an outlet; 2: touches a parting-line cell
 };
 
 struct AirOutlet {
@@ -116,7 +116,9 @@ private:
     std::size_t Padded(int i, int j, int k) const {
         return std::size_t(i + 1) + std::size_t(j + 1) * m_sx + std::size_t(k + 1) * m_sxy;
     }
-    bool InGrid(int i, int j, int k) const { return i >= 0 && j >= 0 && k >= 0 && i < m_nx && j < m_ny && k < m_nz; }
+    bool InGrid(int i, int j, int k) const {
+        return i >= 0 && j >= 0 && k >= 0 && i < m_nx && j < m_ny && k < m_nz;
+    }
     float CellVolume(int i, int j, int k) const { return m_dy[j] * m_dx[i] * m_dz[k]; }
     void FloodRegion(uint32_t start, uint32_t r);
     void EnsureRegions(std::size_t n);

@@ -34,7 +34,11 @@ void Build(CMesh& m, int nx, int ny, int nz, const std::string& map, std::vector
 TEST(IsoCellSearch, SeparateCavitiesAreRegionsNumberedInCastCellOrder) {
     CMesh m;
     // Two cavities in one z layer each: the upper-left one comes first in z, y, x order.
-    Build(m, 3, 2, 2, "mmc" "mmc" "cmm" "cmm");
+    Build(m, 3, 2, 2,
+          "mmc"
+          "mmc"
+          "cmm"
+          "cmm");
     CIsoCellSearch s;
     s.Initialize(m);
     EXPECT_EQ(s.RegionCount(), 3u);
@@ -161,7 +165,9 @@ TEST(IsoCellSearch, PartingLineCellsLieBetweenTwoMouldEntities) {
     CMesh m;
     // z layer 0: mould 3 | mould 4 side by side under the cavity; the mould cell at x = 2
     // touches only cast cells and mould of its own entity.
-    Build(m, 3, 1, 2, "mnm" "ccc");
+    Build(m, 3, 1, 2,
+          "mnm"
+          "ccc");
     CIsoCellSearch s;
     s.Initialize(m);
     s.MarkPartingLineCells(m);
@@ -169,7 +175,9 @@ TEST(IsoCellSearch, PartingLineCellsLieBetweenTwoMouldEntities) {
     EXPECT_EQ(s.LabelAt(1, 0, 0), kPartingLabel);
     EXPECT_EQ(s.LabelAt(2, 0, 0), kPartingLabel); // beside entity 4
     CMesh one;
-    Build(one, 3, 1, 2, "mmm" "ccc");
+    Build(one, 3, 1, 2,
+          "mmm"
+          "ccc");
     CIsoCellSearch t;
     t.Initialize(one);
     t.MarkPartingLineCells(one);
@@ -210,10 +218,10 @@ TEST(InterpolateTable, ClampsOutsideTheTableAndInterpolatesInside) {
         float want;
     } cases[] = {
         {3, 0.5f, 1500}, {3, 0.25f, 1250}, {3, 1.0f, 2000}, {3, 7.0f, 2000}, // after the last point
-        {3, 0.0f, 0},                                                       // at the first time
-        {3, -1.0f, 0},                                                      // before it
-        {1, 5.0f, 0},                                                       // one point: its pressure
-        {0, 5.0f, 42},                                                      // none: unchanged
+        {3, 0.0f, 0},                                                        // at the first time
+        {3, -1.0f, 0},                                                       // before it
+        {1, 5.0f, 0},                                                        // one point: its pressure
+        {0, 5.0f, 42},                                                       // none: unchanged
     };
     for (const Case& c : cases)
         EXPECT_NEAR(InterpolateTable(t, p, c.n, c.at, 42.0f), c.want, 1e-3) << c.n << " " << c.at;

@@ -70,10 +70,12 @@ int32_t AxisLookup_Find(float x, int axis, const VoxelGrid& g, const AxisLookup&
 
 void ScanLine_MergeCrossings(CScanLine& ray) {
     auto& c = ray.crossings;
-    std::stable_sort(c.begin(), c.end(), [](const ScanCrossing& a, const ScanCrossing& b) { return a.depth < b.depth; });
+    std::stable_sort(c.begin(), c.end(),
+                     [](const ScanCrossing& a, const ScanCrossing& b) { return a.depth < b.depth; });
     size_t out = 0;
     for (size_t i = 0; i < c.size(); ++i) {
-        if (out > 0 && c[out - 1].shapeId == c[i].shapeId && std::fabs(c[i].depth - c[out - 1].depth) < 1e-5f) {
+        if (out > 0 && c[out - 1].shapeId == c[i].shapeId &&
+            std::fabs(c[i].depth - c[out - 1].depth) < 1e-5f) {
             // A shared edge counts once; a fold (entering and leaving at one point) not at all.
             if (c[out - 1].leaving != c[i].leaving) --out;
             continue;
@@ -111,8 +113,8 @@ void ScanLine_MarkCells(CScanLine& ray, int32_t, int32_t* out, int32_t cellCount
     }
 }
 
-bool ScanTriangle_Project(const float normal[3], const int32_t ids[3], const float* A, const float* B, const float* C,
-                          int d, int u, int v, const VoxelGrid& g, ScanProjection& p) {
+bool ScanTriangle_Project(const float normal[3], const int32_t ids[3], const float* A, const float* B,
+                          const float* C, int d, int u, int v, const VoxelGrid& g, ScanProjection& p) {
     if (std::fabs(normal[d]) <= 1e-5f) return false;
     if (ids[0] == ids[1] || ids[1] == ids[2] || ids[0] == ids[2]) return false;
     const float* src[3] = {A, B, C};

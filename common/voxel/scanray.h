@@ -57,8 +57,8 @@ void ScanLine_MergeCrossings(CScanLine& ray);
 // Marks the cells of one ray into out[0..cellCount) (pre-set to 0 here) with the smallest id
 // the cell centre lies inside: forward, then backward for cells the forward pass left empty.
 // Ids range 1..shapeCount.
-void ScanLine_MarkCells(CScanLine& ray, int32_t shapeCount, int32_t* out, int32_t cellCount, const float* nodes,
-                        const float* sizes);
+void ScanLine_MarkCells(CScanLine& ray, int32_t shapeCount, int32_t* out, int32_t cellCount,
+                        const float* nodes, const float* sizes);
 
 // A triangle seen along ray axis d, in (u, v, d) coordinates, with what rasterising needs.
 struct ScanProjection {
@@ -70,8 +70,8 @@ struct ScanProjection {
 // False when the triangle gives no crossing along d: its stored normal lies in the ray's
 // plane (|normal[d]| <= 1e-5), two of its vertex ids are equal, its projected area is nil
 // (|N[d]| < 1e-8) or its (u, v) rectangle lies wholly outside the grid's.
-bool ScanTriangle_Project(const float normal[3], const int32_t ids[3], const float* A, const float* B, const float* C,
-                          int d, int u, int v, const VoxelGrid& grid, ScanProjection& p);
+bool ScanTriangle_Project(const float normal[3], const int32_t ids[3], const float* A, const float* B,
+                          const float* C, int d, int u, int v, const VoxelGrid& grid, ScanProjection& p);
 // The ray at (pu, pv) meets the triangle: on the inner side of every edge, edges included.
 // Inline: it runs once per ray and triangle.
 inline bool ScanProjection_Hits(const ScanProjection& p, float pu, float pv) {

@@ -57,7 +57,9 @@ public:
         }
     }
     // How many records of `bytes` each the rest of the file holds, at most `count`.
-    int64_t fit(int32_t count, int64_t bytes) const { return count <= 0 ? 0 : std::min<int64_t>(count, left() / bytes); }
+    int64_t fit(int32_t count, int64_t bytes) const {
+        return count <= 0 ? 0 : std::min<int64_t>(count, left() / bytes);
+    }
     bool atEnd() const { return left() <= 0; }
     // Bytes after the current position (the stream is shared by the loader's steps).
     int64_t left() const {
@@ -185,7 +187,9 @@ int CLoaderImpl::loadShape(IShape* shape, ZIF_FILE* file) {
     in.bytes(t.data(), t.size() * sizeof(tq::tagTriangle));
     const std::size_t have = surface->vertexCount();
     t.erase(std::remove_if(t.begin(), t.end(),
-                           [have](const tq::tagTriangle& x) { return x.v[0] >= have || x.v[1] >= have || x.v[2] >= have; }),
+                           [have](const tq::tagTriangle& x) {
+                               return x.v[0] >= have || x.v[1] >= have || x.v[2] >= have;
+                           }),
             t.end());
     surface->insertFace(t.data(), t.data() + t.size());
     return 0;

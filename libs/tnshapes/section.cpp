@@ -43,9 +43,12 @@ int CShapeTriSurface::makeShapeSection(float* plane) {
         const SectionCrossing c20{0, d[2] / (d[2] - d[0]), 2, 0};
         SectionSegment s;
         s.triangle = t.number;
-        if (e01 && e12) s.one = c01, s.two = c12;
-        else if (e12 && e20) s.one = c12, s.two = c20;
-        else s.one = c20, s.two = c01;
+        if (e01 && e12)
+            s.one = c01, s.two = c12;
+        else if (e12 && e20)
+            s.one = c12, s.two = c20;
+        else
+            s.one = c20, s.two = c01;
         m_segments.push_back(s);
         // The stored number is the triangle's position; a file that numbers otherwise still
         // draws the triangle it cut.
@@ -89,9 +92,12 @@ int CShapeTriSurface::drawShapeSection() {
     for (std::size_t i = 0; i < m_segments.size(); ++i) {
         if (!segmentPoints(i, p[0], p[1])) continue;
         for (const float* q : p) {
-            if (axis == 0) glVertex2f(q[2], q[1]);
-            else if (axis == 1) glVertex2f(q[0], q[2]);
-            else glVertex2f(q[0], q[1]);
+            if (axis == 0)
+                glVertex2f(q[2], q[1]);
+            else if (axis == 1)
+                glVertex2f(q[0], q[2]);
+            else
+                glVertex2f(q[0], q[1]);
         }
     }
     glEnd();

@@ -158,16 +158,16 @@ public:
     std::vector<tq::tagTriangle>::const_iterator end() const override;
     std::size_t size() const override;
     bool empty() const override;
-    int loadShape(ZIF_FILE* file) override;        // 0, nothing read
+    int loadShape(ZIF_FILE* file) override; // 0, nothing read
     unsigned int getIndex() const override;
     void setIndex(unsigned int index) override;
     void setColor(unsigned long color) override;
     unsigned long getColor() const override;
-    float getVolume() const override;              // not computed: 0
-    float getSurfaceArea() const override;         // not computed: 0
-    void drawShape() override;                     // draws nothing
-    int drawShapeSection() override;               // 1, nothing drawn
-    int makeShapeSection(float* plane) override;   // 1, nothing cut
+    float getVolume() const override;            // not computed: 0
+    float getSurfaceArea() const override;       // not computed: 0
+    void drawShape() override;                   // draws nothing
+    int drawShapeSection() override;             // 1, nothing drawn
+    int makeShapeSection(float* plane) override; // 1, nothing cut
     CRange getRange() const override;
     void setRange(CRange& range) override;
     // The i-th vertex; i must be below the vertex count.
@@ -195,7 +195,7 @@ class TNSHAPES_API CShapeTriSurface : public CShapeBase {
 public:
     CShapeTriSurface();
     ~CShapeTriSurface() override;
-    int loadShape(ZIF_FILE* file) override;      // 0 whatever was read
+    int loadShape(ZIF_FILE* file) override; // 0 whatever was read
     // Cuts with A x + B y + C z + D = 0: one segment per triangle that two edges cross. 0.
     int makeShapeSection(float* plane) override;
     // Draws the segments as GL_LINES in the caller's context, as 2-D points on the two axes

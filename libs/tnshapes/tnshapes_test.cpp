@@ -45,7 +45,8 @@ Mesh Box(const float lo[3], const float hi[3]) {
     Mesh m;
     for (int i = 0; i < 8; ++i)
         m.v.push_back({i & 1 ? hi[0] : lo[0], i & 2 ? hi[1] : lo[1], i & 4 ? hi[2] : lo[2], 0});
-    static const uint32_t q[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+    static const uint32_t q[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                     {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
     for (const auto& f : q) {
         m.tri(f[0], f[1], f[2]);
         m.tri(f[0], f[2], f[3]);
@@ -98,13 +99,13 @@ std::string Section(const std::string& version, const std::vector<EntitySpec>& e
     s.i(99);
     const float lo[3] = {-1, -2, -3}, hi[3] = {1, 2, 3};
     for (const EntitySpec& e : entities) {
-        s.i(1);      // class code
-        s.i(7);      // running number
+        s.i(1); // class code
+        s.i(7); // running number
         s.i(e.id);
         s.text(e.name);
         s.u(0x112233);
-        s.u(0x0F);   // style
-        s.f(1.0f);   // opacity
+        s.u(0x0F); // style
+        s.f(1.0f); // opacity
         s.i(1);
         s.i(e.type), s.i(e.part);
         s.i(0);
@@ -209,8 +210,14 @@ TEST_F(Shapes, LoaderAcceptsVersionsFromOnePointZeroTwo) {
 
 TEST_F(Shapes, EntitiesShapesAndRangesComeFromTheRecords) {
     const float lo[3] = {0, 0, 0}, hi[3] = {1, 1, 1};
-    const std::string bytes = Section(
-        "1.0301", {{3, "Gu\xC3\x9F" "form", 1, 2, {Box(lo, hi), Box(lo, hi)}, true}, {9, "Empty", 2, 0, {}, false}});
+    const std::string bytes = Section("1.0301", {{3,
+                                                  "Gu\xC3\x9F"
+                                                  "form",
+                                                  1,
+                                                  2,
+                                                  {Box(lo, hi), Box(lo, hi)},
+                                                  true},
+                                                 {9, "Empty", 2, 0, {}, false}});
     for (bool packed : {false, true}) {
         CEntityPool pool;
         ASSERT_EQ(pool.loadEntities(Write(bytes, packed)), 0);
@@ -282,12 +289,12 @@ TEST_F(Shapes, SectionOfOneTriangle) {
         size_t segments;
         float length;
     } cases[] = {
-        {{1, 2, 3}, 0, 0},        // wholly on one side
-        {{-1, 1, 1}, 1, -1},      // crossing, no vertex on the plane
-        {{0, 1, 2}, 1, 0},        // one vertex on the plane, the others on one side: a point
-        {{0, -1, 1}, 0, 0},       // one vertex on it, the others apart: three edges cross
-        {{0, 0, 0}, 0, 0},        // lying in the plane
-        {{0, 0, 1}, 1, 1},        // one edge in the plane: that edge
+        {{1, 2, 3}, 0, 0},   // wholly on one side
+        {{-1, 1, 1}, 1, -1}, // crossing, no vertex on the plane
+        {{0, 1, 2}, 1, 0},   // one vertex on the plane, the others on one side: a point
+        {{0, -1, 1}, 0, 0},  // one vertex on it, the others apart: three edges cross
+        {{0, 0, 0}, 0, 0},   // lying in the plane
+        {{0, 0, 1}, 1, 1},   // one edge in the plane: that edge
     };
     for (const Case& c : cases) {
         CShapeTriSurface s;
@@ -329,8 +336,9 @@ TEST_F(Shapes, SphereSectionPerimeterApproachesTwoPiR) {
         float p1[3], p2[3];
         for (size_t i = 0; i < s.sectionSegments().size(); ++i) {
             ASSERT_TRUE(s.segmentPoints(i, p1, p2));
-            perimeter += std::sqrt(double(p1[0] - p2[0]) * (p1[0] - p2[0]) + double(p1[1] - p2[1]) * (p1[1] - p2[1]) +
-                                   double(p1[2] - p2[2]) * (p1[2] - p2[2]));
+            perimeter +=
+                std::sqrt(double(p1[0] - p2[0]) * (p1[0] - p2[0]) + double(p1[1] - p2[1]) * (p1[1] - p2[1]) +
+                          double(p1[2] - p2[2]) * (p1[2] - p2[2]));
         }
         const double error = std::fabs(perimeter - 2 * M_PI * radius) / (2 * M_PI * radius);
         EXPECT_LT(error, last) << rings;
@@ -416,7 +424,8 @@ TEST_F(Shapes, SectionDrawnOffscreenInTheEntitysEdgeColour) {
 TEST(RealProject, LoadsAndCutsAProjectSavedByTheDocument) {
     const char* path = std::getenv("TN_SHAPES_PROJECT");
     if (path == nullptr) GTEST_SKIP() << "TN_SHAPES_PROJECT names no project";
-    const int expected = std::atoi(std::getenv("TN_SHAPES_ENTITIES") ? std::getenv("TN_SHAPES_ENTITIES") : "0");
+    const int expected =
+        std::atoi(std::getenv("TN_SHAPES_ENTITIES") ? std::getenv("TN_SHAPES_ENTITIES") : "0");
     CEntityPool pool;
     ASSERT_EQ(pool.loadEntities(fs::path(path).wstring()), 0);
     if (expected > 0) {

@@ -119,7 +119,8 @@ int CStreamHelperImpl::ReadRunLog(const std::string& setupPath) {
             maxField = MaxTemperatureField(line);
             continue;
         }
-        if (line.empty() || line.find("//") != std::string::npos || line.find("The") != std::string::npos) continue;
+        if (line.empty() || line.find("//") != std::string::npos || line.find("The") != std::string::npos)
+            continue;
         LogValues next = v;
         next.maxTemperatureRead = false;
         ReadDataLine(line, maxField, next);
@@ -168,8 +169,8 @@ bool CStreamHelperImpl::IsCompleted() const {
 }
 
 int CStreamHelperImpl::EstimateUsage(int32_t m, const bool shrinkage[2], const bool micro[2], int32_t species,
-                                     bool oxide, bool basin, bool plunger, int32_t fillTenths, bool turbulence,
-                                     int32_t surfaceTension) {
+                                     bool oxide, bool basin, bool plunger, int32_t fillTenths,
+                                     bool turbulence, int32_t surfaceTension) {
     uint8_t perOutput[100] = {}, single[100] = {};
     if (m != 4)
         for (int i = 1; i <= 5; ++i)
@@ -205,9 +206,12 @@ int CStreamHelperImpl::EstimateUsage(int32_t m, const bool shrinkage[2], const b
     const uint64_t nF = fillingOutputs.size(), nS = solidOutputs.size(), nT = timeOutputs.size();
     int64_t outputs = 0;
     for (int32_t mode : runModes) {
-        if (mode == 1 || mode == 2) outputs += int64_t(nF + nT);
-        else if (mode == 3 || mode == 5) outputs += int64_t(nF + nS + nT);
-        else if (mode == 4) outputs += int64_t(nS + nT);
+        if (mode == 1 || mode == 2)
+            outputs += int64_t(nF + nT);
+        else if (mode == 3 || mode == 5)
+            outputs += int64_t(nF + nS + nT);
+        else if (mode == 4)
+            outputs += int64_t(nS + nT);
     }
     if (basin || plunger) outputs += fillTenths;
     const uint64_t u = outputs > 0 ? uint64_t(outputs) : 0;
@@ -229,6 +233,7 @@ int CStreamHelperImpl::EstimateUsage(int32_t m, const bool shrinkage[2], const b
     memoryUsage = 7452 + (5 * notFilling + turb) * C * 4 / 1024 + notFilling * C * 4 / 1024 +
                   12 * notSolid * C * 2 / 1024 + 4 * notSolid * PC * 2 / 1024 +
                   ((11 + 2 * ox) * notSolid + 11 * notFilling + 4 * turb + 3 * tension) * PC * 4 / 1024 +
-                  notFilling * PT * 4 / 1024 + notSolid * PT * 2 / 1024 + (3 * notSolid + 11 * notFilling) * PT * 4 / 1024;
+                  notFilling * PT * 4 / 1024 + notSolid * PT * 2 / 1024 +
+                  (3 * notSolid + 11 * notFilling) * PT * 4 / 1024;
     return 0;
 }

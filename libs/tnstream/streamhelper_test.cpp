@@ -56,9 +56,9 @@ struct SetupOptions {
     int32_t endType = 1;
     float endValue = 100.0f;
     int filling = 10, solid = 0, time = 5;
-    std::vector<int32_t> cycles;    // cyclic casting run codes (empty: off)
-    int32_t cup = 0;                // pouring basin kind
-    float fillLimit = 0;            // pouring basin fill limit (%)
+    std::vector<int32_t> cycles; // cyclic casting run codes (empty: off)
+    int32_t cup = 0;             // pouring basin kind
+    float fillLimit = 0;         // pouring basin fill limit (%)
     std::string meshName = "case.mshx";
 };
 
@@ -76,28 +76,28 @@ std::string SetupFile(const SetupOptions& o, const char* version = "010008", con
         for (int k = 0; k < n; ++k)
             s.f(float(k));
     }
-    s.i(0);                       // materials (and so no heat-transfer matrix)
+    s.i(0); // materials (and so no heat-transfer matrix)
     for (int face = 0; face < 6; ++face)
-        s.i(1);                   // symmetric faces
-    s.i(0), s.i(0);               // no gates, particle tracing off
+        s.i(1);     // symmetric faces
+    s.i(0), s.i(0); // no gates, particle tracing off
     s.i(o.cup);
     if (o.cup != 0) s.f(o.fillLimit), s.i(0);
-    s.i(0), s.i(0), s.i(0);       // viscosity, turbulence, surface tension
-    s.i(0), s.f(0.5f);            // shrinkage
-    s.i(0), s.i(0), s.i(0);       // microstructure, sensors
+    s.i(0), s.i(0), s.i(0); // viscosity, turbulence, surface tension
+    s.i(0), s.f(0.5f);      // shrinkage
+    s.i(0), s.i(0), s.i(0); // microstructure, sensors
     s.f(0), s.f(0), s.f(-981), s.i(0), s.f(0), s.f(0), s.f(0);
     s.i(o.cycles.empty() ? 0 : 1);
     if (!o.cycles.empty()) {
         s.i(int32_t(o.cycles.size()));
         for (int32_t m : o.cycles)
             s.i(m);
-        s.i(1);                   // one event: die open
+        s.i(1); // one event: die open
         s.i(2), s.f(10), s.f(5), s.i(0);
     }
     for (int n = 0; n < 16; ++n) // channels ... variable air temperature
         s.i(0);
     s.i(1), s.f(0.995f), s.i(0), s.i(0);
-    s.i(0), s.i(0);               // filters: where the walk stops
+    s.i(0), s.i(0); // filters: where the walk stops
     return s.b;
 }
 
@@ -142,8 +142,10 @@ TEST_F(StreamHelper, AFreshHelperHasNothingAndWritesNothing) {
 TEST_F(StreamHelper, ReturnCodesOfTheSetupFile) {
     WriteSmallMesh();
     SetupOptions o;
-    std::ofstream(dir / "case_Res" / "case.inf") << "   cycle     t_step            Time       iter(F)  all(F)\n"
-                                                   "       3    1.0e-03    2.5e+00    12    345   55.000       0       0     0.000    0h   1m   5s   0.000e+00\n";
+    std::ofstream(dir / "case_Res" / "case.inf")
+        << "   cycle     t_step            Time       iter(F)  all(F)\n"
+           "       3    1.0e-03    2.5e+00    12    345   55.000       0       0     0.000    0h   1m   5s   "
+           "0.000e+00\n";
     struct Case {
         std::string bytes;
         int code;
@@ -195,11 +197,11 @@ TEST_F(StreamHelper, SetupValuesRunModesAndEstimates) {
         std::vector<int32_t> modes;
         uint64_t files;
     } cases[] = {
-        {{}, {1}, 18},                                              // 10 + 5 outputs + 3
-        {{1, 1, 100, 10, 0, 5, {1, 1}}, {1, 1}, 33},                // two cycles of run mode 1
+        {{}, {1}, 18},                               // 10 + 5 outputs + 3
+        {{1, 1, 100, 10, 0, 5, {1, 1}}, {1, 1}, 33}, // two cycles of run mode 1
         {{3, 1, 100, 10, 0, 5, {3, 3, 4}}, {3, 3, 4}, 15 + 15 + 5 + 3},
-        {{1, 1, 100, 10, 0, 5, {}, 2, 95.0f}, {1}, 18 + 9},         // fill tenths 9
-        {{1, 1, 100, 10, 0, 5, {}, 2, -15.0f}, {1}, 18 - 1},        // -1
+        {{1, 1, 100, 10, 0, 5, {}, 2, 95.0f}, {1}, 18 + 9},  // fill tenths 9
+        {{1, 1, 100, 10, 0, 5, {}, 2, -15.0f}, {1}, 18 - 1}, // -1
     };
     for (const Case& c : cases) {
         Write(dir / "case.prpx", SetupFile(c.o));
@@ -248,10 +250,20 @@ TEST_F(StreamHelper, MeshCountsCastCellsAndTheirShell) {
         std::vector<int> types;
         uint64_t cavity, pseudo;
     } cases[] = {
-        {3, 3, 3, [] { std::vector<uint8_t> c(27, 2); c[13] = 1; return c; }(), {1, 2}, 1, 27},
-        {1, 1, 1, {1}, {1}, 1, 27},                              // the shell lies in the margin
-        {2, 1, 1, {1, 2}, {1, 1}, 2, 2 + 3 * 4 * 3 - 2},        // two cast entities side by side
-        {2, 2, 1, {2, 255, 2, 2}, {2, 2}, 0, 1},                 // no cast: the 255 bytes
+        {3,
+         3,
+         3,
+         [] {
+             std::vector<uint8_t> c(27, 2);
+             c[13] = 1;
+             return c;
+         }(),
+         {1, 2},
+         1,
+         27},
+        {1, 1, 1, {1}, {1}, 1, 27},                      // the shell lies in the margin
+        {2, 1, 1, {1, 2}, {1, 1}, 2, 2 + 3 * 4 * 3 - 2}, // two cast entities side by side
+        {2, 2, 1, {2, 255, 2, 2}, {2, 2}, 0, 1},         // no cast: the 255 bytes
     };
     for (const Case& c : cases) {
         Write(dir / "m.mshx", Mesh(c.nx, c.ny, c.nz, c.cells, c.types));
@@ -283,24 +295,29 @@ std::vector<std::pair<std::string, float>> ReadLog(const fs::path& dir, const st
     EXPECT_EQ(s.ReadRunLog((dir / "case.prpx").string()), 0);
     std::vector<std::pair<std::string, float>> out;
     for (const auto& [name, value] : s.properties) {
-        if (std::holds_alternative<float>(value)) out.emplace_back(name, std::get<float>(value));
-        else *elapsed = std::get<int32_t>(value);
+        if (std::holds_alternative<float>(value))
+            out.emplace_back(name, std::get<float>(value));
+        else
+            *elapsed = std::get<int32_t>(value);
     }
     *maxRead = s.maxTemperatureRead;
     return out;
 }
 
 TEST_F(StreamHelper, RunLogGivesTheLastDataLine) {
-    const std::string head = "// echo\n   cycle     t_step            Time       iter(F)  all(F)   FR(%)   iter(H) "
-                             "all(H)   SF(%)    Cal.Time        Flowin";
-    const std::string line =
-        "     123    1.00000e-03    2.50000e+00    12     345    55.000       0       0     0.000    0h   1m   5s   "
-        "0.000e+00\n";
+    const std::string head =
+        "// echo\n   cycle     t_step            Time       iter(F)  all(F)   FR(%)   iter(H) "
+        "all(H)   SF(%)    Cal.Time        Flowin";
+    const std::string line = "     123    1.00000e-03    2.50000e+00    12     345    55.000       0       0 "
+                             "    0.000    0h   1m   5s   "
+                             "0.000e+00\n";
     int elapsed = 0;
     bool maxRead = false;
-    auto v = ReadLog(dir, head + "\n" + line + "// a comment 9 9 9\nThe filling ended.\n", &elapsed, &maxRead);
-    EXPECT_EQ(v, (std::vector<std::pair<std::string, float>>{
-                     {"TIME", 2.5f}, {"FILLING_RATIO", 55}, {"SOLIDIFICATION_RATIO", 0}, {"MAX_TEMPERATURE", 0}}));
+    auto v =
+        ReadLog(dir, head + "\n" + line + "// a comment 9 9 9\nThe filling ended.\n", &elapsed, &maxRead);
+    EXPECT_EQ(
+        v, (std::vector<std::pair<std::string, float>>{
+               {"TIME", 2.5f}, {"FILLING_RATIO", 55}, {"SOLIDIFICATION_RATIO", 0}, {"MAX_TEMPERATURE", 0}}));
     EXPECT_EQ(elapsed, 65);
     EXPECT_FALSE(maxRead);
     // A line cut after its sixth field keeps the rest of the line before.
@@ -345,11 +362,15 @@ TEST_F(StreamHelper, CompletionByEndCondition) {
         bool maxRead;
         bool completed;
     } cases[] = {
-        {1, 100, "FILLING_RATIO", 99.9f, false, false}, {1, 100, "FILLING_RATIO", 100.0f, false, true},
-        {0, 2.5f, "TIME", 2.5f, false, true},           {2, 50, "SOLIDIFICATION_RATIO", 49, false, false},
-        {3, 500, "MAX_TEMPERATURE", 480, true, true},   {3, 500, "MAX_TEMPERATURE", 520, true, false},
-        {3, 500, "MAX_TEMPERATURE", 0, false, false},   // no temperature reported yet
-        {7, 0, "TIME", 1e9f, false, false},             {1, NAN, "FILLING_RATIO", 100, false, false},
+        {1, 100, "FILLING_RATIO", 99.9f, false, false},
+        {1, 100, "FILLING_RATIO", 100.0f, false, true},
+        {0, 2.5f, "TIME", 2.5f, false, true},
+        {2, 50, "SOLIDIFICATION_RATIO", 49, false, false},
+        {3, 500, "MAX_TEMPERATURE", 480, true, true},
+        {3, 500, "MAX_TEMPERATURE", 520, true, false},
+        {3, 500, "MAX_TEMPERATURE", 0, false, false}, // no temperature reported yet
+        {7, 0, "TIME", 1e9f, false, false},
+        {1, NAN, "FILLING_RATIO", 100, false, false},
     };
     for (const Case& c : cases) {
         CStreamHelperImpl s;

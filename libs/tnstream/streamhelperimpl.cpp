@@ -438,8 +438,8 @@ int CStreamHelperImpl::ReadConditionFile(const std::string& path) {
     walkEnd = w.pos();
     walkShort = w.isShort();
     Progress(90);
-    EstimateUsage(k.runMode, k.shrinkage, k.micro, k.species, k.oxide, k.basin, k.plunger, k.fillTenths, k.turbulence,
-                  k.surfaceTension);
+    EstimateUsage(k.runMode, k.shrinkage, k.micro, k.species, k.oxide, k.basin, k.plunger, k.fillTenths,
+                  k.turbulence, k.surfaceTension);
     Progress(100);
     return 0;
 }
@@ -466,7 +466,8 @@ int CStreamHelperImpl::LoadMesh(const std::string& path) {
     };
     w.skip(12);
     const int32_t nx = w.i32(), ny = w.i32(), nz = w.i32();
-    if (w.isShort() || nx < 1 || ny < 1 || nz < 1) return damaged("its cell counts are missing or not positive");
+    if (w.isShort() || nx < 1 || ny < 1 || nz < 1)
+        return damaged("its cell counts are missing or not positive");
     // One byte per cell must be in the file: checked before the product can overflow.
     const int64_t left = w.left();
     if (nx > left || int64_t(nx) * ny > left || int64_t(nx) * ny > left / nz)
@@ -485,7 +486,8 @@ int CStreamHelperImpl::LoadMesh(const std::string& path) {
     Progress(20);
     const int32_t count = w.i32();
     w.i32();
-    if (w.isShort() || count < 0 || int64_t(count) * 528 > w.left()) return damaged("its entity list does not fit");
+    if (w.isShort() || count < 0 || int64_t(count) * 528 > w.left())
+        return damaged("its entity list does not fit");
     // Types by entity number (the record's own number: numbers may leave gaps).
     std::vector<std::pair<int32_t, int32_t>> records;
     records.reserve(std::size_t(count));

@@ -43,8 +43,9 @@ public:
     int LoadMesh(const std::string& path);
     int ReadRunLog(const std::string& setupPath);
     bool IsCompleted() const;
-    int EstimateUsage(int32_t runMode, const bool shrinkage[2], const bool micro[2], int32_t species, bool oxide,
-                      bool basin, bool plunger, int32_t fillTenths, bool turbulence, int32_t surfaceTension);
+    int EstimateUsage(int32_t runMode, const bool shrinkage[2], const bool micro[2], int32_t species,
+                      bool oxide, bool basin, bool plunger, int32_t fillTenths, bool turbulence,
+                      int32_t surfaceTension);
 
     using Value = std::variant<int32_t, float>;
     const Value* FindProperty(const char* name) const;

@@ -18,15 +18,19 @@ int main(int argc, char** argv) {
     std::printf("walk_end %lld\nwalk_short %d\n", static_cast<long long>(s.walkEnd), s.walkShort ? 1 : 0);
     std::printf("mesh %s\n", s.meshPath.c_str());
     std::printf("total %llu\npseudo_total %llu\ncavity %llu\npseudo_cavity %llu\n",
-                static_cast<unsigned long long>(s.totalVoxels), static_cast<unsigned long long>(s.pseudoTotalVoxels),
-                static_cast<unsigned long long>(s.cavityVoxels), static_cast<unsigned long long>(s.pseudoCavityVoxels));
+                static_cast<unsigned long long>(s.totalVoxels),
+                static_cast<unsigned long long>(s.pseudoTotalVoxels),
+                static_cast<unsigned long long>(s.cavityVoxels),
+                static_cast<unsigned long long>(s.pseudoCavityVoxels));
     std::printf("files %llu\ndisk %llu\nmemory %llu\nmesh_length %llu\n",
-                static_cast<unsigned long long>(s.resultFileCount), static_cast<unsigned long long>(s.diskUsage),
-                static_cast<unsigned long long>(s.memoryUsage), static_cast<unsigned long long>(s.meshFileLength));
+                static_cast<unsigned long long>(s.resultFileCount),
+                static_cast<unsigned long long>(s.diskUsage), static_cast<unsigned long long>(s.memoryUsage),
+                static_cast<unsigned long long>(s.meshFileLength));
     std::printf("run_modes");
     for (int32_t m : s.runModes)
         std::printf(" %d", m);
-    std::printf("\noutputs %zu %zu %zu\n", s.fillingOutputs.size(), s.solidOutputs.size(), s.timeOutputs.size());
+    std::printf("\noutputs %zu %zu %zu\n", s.fillingOutputs.size(), s.solidOutputs.size(),
+                s.timeOutputs.size());
     for (const auto& [name, value] : s.properties) {
         if (std::holds_alternative<int32_t>(value))
             std::printf("property %s %d\n", name.c_str(), std::get<int32_t>(value));

@@ -75,8 +75,9 @@ struct ColumnBuffers {
 int Mesher_EntityListMeshGenerate_subdiv(const MESHER_INFO* info, aux_mesh_stream* stream, uint32_t* labels,
                                          float* volumes, const std::vector<TRIANGLE_DATA>* triangles,
                                          const TRIMESH_DATA* trimesh, int s) {
-    if (!ValidInfo(info) || stream == nullptr || labels == nullptr || volumes == nullptr || triangles == nullptr ||
-        trimesh == nullptr || s < 1 || trimesh->labelCount < 0 || trimesh->entityCount < 0 ||
+    if (!ValidInfo(info) || stream == nullptr || labels == nullptr || volumes == nullptr ||
+        triangles == nullptr || trimesh == nullptr || s < 1 || trimesh->labelCount < 0 ||
+        trimesh->entityCount < 0 ||
         (trimesh->entityCount > 0 && (trimesh->labelOfEntity == nullptr || trimesh->counted == nullptr)))
         return 0;
     auto* ex = dynamic_cast<aux_mesh_stream_ex*>(stream);
@@ -191,11 +192,12 @@ int Mesher_EntityListMeshGenerate_subdiv(const MESHER_INFO* info, aux_mesh_strea
                     int64_t layer[6] = {0, 0, 0, 0, 0, 0}; // x-, y-, z-, x+, y+, z+
                     int32_t bestCounted = 0, bestUncounted = 0;
                     uint32_t bestCountedVotes = 0, bestUncountedVotes = 0;
-                    for (int a = 0; a < s; ++a)         // x sub-index
-                        for (int bb = 0; bb < s; ++bb)  // y sub-index
+                    for (int a = 0; a < s; ++a)           // x sub-index
+                        for (int bb = 0; bb < s; ++bb)    // y sub-index
                             for (int t = 0; t < s; ++t) { // z sub-index
                                 const size_t r = size_t(bb) * size_t(s) + size_t(a);
-                                const int32_t e = b.subLabels[r * size_t(nzs) + size_t(k) * size_t(s) + size_t(t)];
+                                const int32_t e =
+                                    b.subLabels[r * size_t(nzs) + size_t(k) * size_t(s) + size_t(t)];
                                 if (e == in.emptyIndex) {
                                     ++outside;
                                     continue;
@@ -211,12 +213,18 @@ int Mesher_EntityListMeshGenerate_subdiv(const MESHER_INFO* info, aux_mesh_strea
                                         bestCounted = L;
                                     }
                                     ++countedTotal;
-                                    if (a == 0) ++layer[0];
-                                    else if (a == s - 1) ++layer[3];
-                                    if (bb == 0) ++layer[1];
-                                    else if (bb == s - 1) ++layer[4];
-                                    if (t == 0) ++layer[2];
-                                    else if (t == s - 1) ++layer[5];
+                                    if (a == 0)
+                                        ++layer[0];
+                                    else if (a == s - 1)
+                                        ++layer[3];
+                                    if (bb == 0)
+                                        ++layer[1];
+                                    else if (bb == s - 1)
+                                        ++layer[4];
+                                    if (t == 0)
+                                        ++layer[2];
+                                    else if (t == s - 1)
+                                        ++layer[5];
                                 } else if (votes > bestUncountedVotes) {
                                     bestUncountedVotes = votes;
                                     bestUncounted = L;
@@ -255,8 +263,8 @@ int Mesher_EntityListMeshGenerate_subdiv(const MESHER_INFO* info, aux_mesh_strea
 }
 
 int Mesher_EntityListMeshGenerate_base(const MESHER_INFO* info, uint32_t* labels,
-                                       const std::vector<TRIANGLE_DATA>* triangles, const TRIMESH_DATA* trimesh,
-                                       int threePasses) {
+                                       const std::vector<TRIANGLE_DATA>* triangles,
+                                       const TRIMESH_DATA* trimesh, int threePasses) {
     if (!ValidInfo(info) || labels == nullptr || triangles == nullptr || trimesh == nullptr ||
         trimesh->entityCount < 0 || (trimesh->entityCount > 0 && trimesh->labelOfEntity == nullptr))
         return 0;
@@ -285,8 +293,10 @@ int Mesher_EntityListMeshGenerate_base(const MESHER_INFO* info, uint32_t* labels
                 if (!EntityOk(tm, t.entity)) continue;
                 ScanProjection p;
                 if (!ScanTriangle_Project(t.normal, t.vertexIds, t.A, t.B, t.C, d, u, v, g, p)) continue;
-                const int32_t u0 = AxisLookup_Find(p.minU, u, g, lookup), u1 = AxisLookup_Find(p.maxU, u, g, lookup);
-                const int32_t v0 = AxisLookup_Find(p.minV, v, g, lookup), v1 = AxisLookup_Find(p.maxV, v, g, lookup);
+                const int32_t u0 = AxisLookup_Find(p.minU, u, g, lookup),
+                              u1 = AxisLookup_Find(p.maxU, u, g, lookup);
+                const int32_t v0 = AxisLookup_Find(p.minV, v, g, lookup),
+                              v1 = AxisLookup_Find(p.maxV, v, g, lookup);
                 const bool leaving = t.normal[d] > 0.0f;
                 for (int32_t iv = v0; iv <= v1; ++iv) {
                     const float pv = g.nodes[v][iv] + g.sizes[v][iv] * 0.5f + 1e-5f;
@@ -328,12 +338,17 @@ int Mesher_EntityListMeshGenerate_base(const MESHER_INFO* info, uint32_t* labels
                 int32_t e = passIds[0][p];
                 if (passes == 3) {
                     const int32_t a = passIds[0][p], b = passIds[1][p], c = passIds[2][p];
-                    if (a == b) e = a;
-                    else if (b == c) e = b;
-                    else if (c == a) e = c;
-                    else continue;
+                    if (a == b)
+                        e = a;
+                    else if (b == c)
+                        e = b;
+                    else if (c == a)
+                        e = c;
+                    else
+                        continue;
                 }
-                if (e > 0 && e <= tm.entityCount) labels[LabelIndex(g, x, y, z)] = uint32_t(tm.labelOfEntity[e]);
+                if (e > 0 && e <= tm.entityCount)
+                    labels[LabelIndex(g, x, y, z)] = uint32_t(tm.labelOfEntity[e]);
             }
     }
     return 1;

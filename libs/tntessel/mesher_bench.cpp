@@ -44,8 +44,10 @@ struct Input {
         auto add = [&](const float* a, const float* b, const float* c) {
             TRIANGLE_DATA t{};
             std::memcpy(t.A, a, 12), std::memcpy(t.B, b, 12), std::memcpy(t.C, c, 12);
-            const float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-            const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+            const float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+                        e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+            const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                e1[0] * e2[1] - e1[1] * e2[0]};
             const float l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
             for (int k = 0; k < 3; ++k)
                 t.normal[k] = l > 0 ? n[k] / l : 0;

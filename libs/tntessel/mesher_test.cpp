@@ -41,7 +41,8 @@ struct Grid {
     }
     size_t cells() const { return size_t(info.count[0] + 2) * (info.count[1] + 2) * (info.count[2] + 2); }
     size_t at(int i, int j, int k) const {
-        return size_t(k + 1) + size_t(info.count[2] + 2) * (size_t(j + 1) + size_t(info.count[1] + 2) * size_t(i + 1));
+        return size_t(k + 1) +
+               size_t(info.count[2] + 2) * (size_t(j + 1) + size_t(info.count[1] + 2) * size_t(i + 1));
     }
 };
 
@@ -52,7 +53,8 @@ TRIANGLE_DATA Tri(const float a[3], const float b[3], const float c[3], int enti
     std::memcpy(t.C, c, 12);
     const float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     const float e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-    const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                        e1[0] * e2[1] - e1[1] * e2[0]};
     const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     for (int i = 0; i < 3; ++i)
         t.normal[i] = len > 0 ? n[i] / len : 0;
@@ -66,10 +68,12 @@ TRIANGLE_DATA Tri(const float a[3], const float b[3], const float c[3], int enti
 // An axis-aligned box with outward normals.
 void AddBox(std::vector<TRIANGLE_DATA>& out, const float lo[3], const float hi[3], int entity) {
     auto P = [&](int bits) {
-        return std::array<float, 3>{bits & 1 ? hi[0] : lo[0], bits & 2 ? hi[1] : lo[1], bits & 4 ? hi[2] : lo[2]};
+        return std::array<float, 3>{bits & 1 ? hi[0] : lo[0], bits & 2 ? hi[1] : lo[1],
+                                    bits & 4 ? hi[2] : lo[2]};
     };
     // Each face as four corners in counter-clockwise order seen from outside.
-    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     for (const auto& f : faces) {
         const auto a = P(f[0]), b = P(f[1]), c = P(f[2]), d = P(f[3]);
         out.push_back(Tri(a.data(), b.data(), c.data(), entity, int32_t(out.size()) * 3));
@@ -83,13 +87,15 @@ void AddSphere(std::vector<TRIANGLE_DATA>& out, const float c[3], float r, int e
     auto P = [&](int i, int j) {
         const double th = M_PI * i / rings, ph = 2 * M_PI * j / segs;
         return std::array<float, 3>{float(c[0] + r * std::sin(th) * std::cos(ph)),
-                                    float(c[1] + r * std::sin(th) * std::sin(ph)), float(c[2] + r * std::cos(th))};
+                                    float(c[1] + r * std::sin(th) * std::sin(ph)),
+                                    float(c[2] + r * std::cos(th))};
     };
     for (int i = 0; i < rings; ++i)
         for (int j = 0; j < segs; ++j) {
             const auto a = P(i, j), b = P(i + 1, j), d = P(i + 1, j + 1), e = P(i, j + 1);
             if (i > 0) out.push_back(Tri(a.data(), b.data(), e.data(), entity, int32_t(out.size()) * 3));
-            if (i < rings - 1) out.push_back(Tri(e.data(), b.data(), d.data(), entity, int32_t(out.size()) * 3));
+            if (i < rings - 1)
+                out.push_back(Tri(e.data(), b.data(), d.data(), entity, int32_t(out.size()) * 3));
         }
 }
 
@@ -100,8 +106,8 @@ struct MeshRun {
     int result = 0;
 };
 
-MeshRun Subdiv(const Grid& g, const std::vector<TRIANGLE_DATA>& tris, int s, int threads = 0, int32_t useFraction = 0,
-           float minFraction = 0, uint32_t preset = 0) {
+MeshRun Subdiv(const Grid& g, const std::vector<TRIANGLE_DATA>& tris, int s, int threads = 0,
+               int32_t useFraction = 0, float minFraction = 0, uint32_t preset = 0) {
     static const int32_t labelOf[3] = {0, 1, 2};
     static const uint8_t counted[3] = {0, 1, 0};
     const TRIMESH_DATA tm{2, labelOf, counted, 2};
@@ -113,7 +119,8 @@ MeshRun Subdiv(const Grid& g, const std::vector<TRIANGLE_DATA>& tris, int s, int
     r.volumes.assign(4, 0.0f);
     const int before = omp_get_max_threads();
     if (threads > 0) omp_set_num_threads(threads);
-    r.result = Mesher_EntityListMeshGenerate_subdiv(&info, r.stream.get(), r.labels.data(), r.volumes.data(), &tris, &tm, s);
+    r.result = Mesher_EntityListMeshGenerate_subdiv(&info, r.stream.get(), r.labels.data(), r.volumes.data(),
+                                                    &tris, &tm, s);
     omp_set_num_threads(before);
     return r;
 }
@@ -156,10 +163,12 @@ TEST(EntityListMesher, TopFaceAtFourTenthsOfACellGivesAThirdOfItsSubCells) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 2; ++j) {
             const float third = 1.0f / 3.0f;
-            const std::array<float, 7> want{third, third, 1, third, third, 0, third}, got = Cell(*run.stream, i, j, 1);
+            const std::array<float, 7> want{third, third, 1, third, third, 0, third},
+                got = Cell(*run.stream, i, j, 1);
             for (int f = 0; f < 7; ++f)
                 EXPECT_FLOAT_EQ(got[size_t(f)], want[size_t(f)]) << f;
-            EXPECT_EQ(Cell(*run.stream, i, j, 0), (std::array<float, 7>{1, 1, 1, 1, 1, 1, 1})); // stored as full
+            EXPECT_EQ(Cell(*run.stream, i, j, 0),
+                      (std::array<float, 7>{1, 1, 1, 1, 1, 1, 1})); // stored as full
             EXPECT_EQ(Cell(*run.stream, i, j, 2), (std::array<float, 7>{0, 0, 0, 0, 0, 0, 0}));
             EXPECT_EQ(run.labels[g.at(i, j, 0)], 1u);
             EXPECT_EQ(run.labels[g.at(i, j, 1)], 1u);
@@ -250,7 +259,9 @@ TEST(EntityListMesher, ProgressCallsOnlyTheCallbacksThatAreSet) {
         std::vector<uint32_t> labels(g.cells(), 0);
         std::vector<float> volumes(3, 0.0f);
         std::unique_ptr<aux_mesh_stream> stream(AuxMesh_Create());
-        ASSERT_EQ(Mesher_EntityListMeshGenerate_subdiv(&g.info, stream.get(), labels.data(), volumes.data(), &tris, &tm, 2), 1);
+        ASSERT_EQ(Mesher_EntityListMeshGenerate_subdiv(&g.info, stream.get(), labels.data(), volumes.data(),
+                                                       &tris, &tm, 2),
+                  1);
         ASSERT_EQ(Mesher_EntityListMeshGenerate_base(&g.info, labels.data(), &tris, &tm, 1), 1);
         if (full) {
             EXPECT_EQ(std::count(g_progress.begin(), g_progress.end(), 100), 1); // the last triangle, once

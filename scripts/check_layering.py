@@ -27,7 +27,7 @@ FORBIDDEN_UP = {
 # Folders whose code must stay Qt-free (drawing with GL is allowed).
 QT_FREE = (
     'platform/base/', 'platform/gl/', 'common/io/', 'common/db/', 'common/math/', 'common/units/',
-    'common/voxel/',
+    'common/voxel/', 'libs/tnstream/', 'libs/tntessel/', 'libs/tnshapes/',
     'setup/model/', 'setup/persist/', 'setup/mesh/', 'setup/process/',
     'view/results/', 'view/app/core/',
 )

@@ -31,6 +31,9 @@ int CShapeTriSurface::makeShapeSection(float* plane) {
     const float A = m_plane[0], B = m_plane[1], C = m_plane[2], D = m_plane[3];
     for (std::size_t pos = 0; pos < m_triangles.size(); ++pos) {
         const tq::tagTriangle& t = m_triangles[pos];
+        // The loader drops triangles naming a missing vertex; a host's insertFace may not.
+        if (t.v[0] >= m_vertices.size() || t.v[1] >= m_vertices.size() || t.v[2] >= m_vertices.size())
+            continue;
         float d[3];
         for (int c = 0; c < 3; ++c) {
             const tq::tagVertex& v = m_vertices[t.v[c]];

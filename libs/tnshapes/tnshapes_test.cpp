@@ -295,12 +295,13 @@ TEST_F(Shapes, SectionOfOneTriangle) {
         {{0, -1, 1}, 0, 0},  // one vertex on it, the others apart: three edges cross
         {{0, 0, 0}, 0, 0},   // lying in the plane
         {{0, 0, 1}, 1, 1},   // one edge in the plane: that edge
+        {{-1, 1, 7}, 0, 0},  // crossing, but its third vertex is not in the shape (7 marks it)
     };
     for (const Case& c : cases) {
         CShapeTriSurface s;
         const tq::tagVertex v[3] = {{0, 0, c.z[0], 0}, {1, 0, c.z[1], 0}, {0, 1, c.z[2], 0}};
         tq::tagTriangle t{};
-        t.v[0] = 0, t.v[1] = 1, t.v[2] = 2;
+        t.v[0] = 0, t.v[1] = 1, t.v[2] = c.z[2] == 7 ? 1000000 : 2;
         t.number = 0;
         s.insertVertex(v, v + 3);
         s.insertFace(&t, &t + 1);

@@ -118,7 +118,7 @@ std::string Section(const std::string& version, const std::vector<EntitySpec>& e
         s.i(e.material ? 1 : 0);
         if (e.material) {
             s.i(5);
-            s.text("alloy"), s.text("system"), s.text("spec");
+            s.text("alloy"), s.text("system"), s.text("grade");
             for (int c = 0; c < 11; ++c) {
                 s.i(2);
                 for (int p = 0; p < 4; ++p)

@@ -149,6 +149,21 @@ TEST_F(DefectParams, TextList) {
     EXPECT_EQ(ReadCombinedDefectParamsText((dir / "none").string(), nullptr, n), 0);
 }
 
+TEST_F(DefectParams, SampleListReadsAsText) {
+    // The shipped sample is a text list: the XML reader refuses it, the text reader takes it.
+    int32_t n = 0;
+    EXPECT_EQ(ReadCombinedDefectParams(TN_SAMPLE_CSP, nullptr, n), 0);
+    ASSERT_EQ(ReadCombinedDefectParamsText(TN_SAMPLE_CSP, nullptr, n), 1);
+    ASSERT_EQ(n, 3);
+    CombinedDefectParamSet s[3];
+    ASSERT_EQ(ReadCombinedDefectParamsText(TN_SAMPLE_CSP, s, n), 1);
+    for (const auto& set : s) {
+        EXPECT_FALSE(GetResultNameOrNone(set.resultA).empty()) << set.name;
+        EXPECT_FALSE(GetResultNameOrNone(set.resultB).empty()) << set.name;
+    }
+    EXPECT_EQ(GetDefaultCombinedDefectListPath("/opt/tn/bin"), "/opt/tn/bin/ParametricShrinkage.csp");
+}
+
 TEST(MaterialParams, MechanicalFile) {
     const auto dir = Scratch();
     const std::string p = (dir / "m.mch").string();

@@ -3,6 +3,8 @@
 //   label    nx ny nz threshold direction values.f32 out.i32 [slabs]    prints the count
 //   combined nx ny nz threshold a b c d K gate.f32 A B C out.f32     (an input "-" is absent)
 //   qsp      nx ny nz g inverse threshold values.f32 fraction.f32 entity.i32 out.f32
+//   files    2 3 4 folder         writes a.prd (value 100 i + 10 j + k), a.mch and a.mpf with
+//                                 the sets listed at the end of this file
 // The qsp grid is graded: dx = 1 + 0.1 i, dy = 2 + 0.05 j, dz = 0.5 + 0.2 k; entities 1 and
 // 3 are cast, 2 mould; entity 3 is hidden.
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "view/analysis/criteria/processaction.h"
 #include "view/analysis/criteria/qspcal.h"
 #include "view/analysis/monitors/isolated.h"
+#include "view/analysis/parameters/materialparams.h"
 
 namespace {
 
@@ -131,6 +134,45 @@ int main(int argc, char** argv) {
         Release3DInt(fraction, nx, ny);
         Release3DInt(out, nx, ny);
         return 0;
+    }
+    if (mode == "files" && argc >= 6) {
+        const std::string dir = argv[5];
+        GridArray v = Alloc3DInt(nx, ny, nz);
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j)
+                for (int k = 0; k < nz; ++k) v[i][j][k].f = 100.0f * i + 10.0f * j + k;
+        QspSettings s;
+        s.qspCriterion = 7;
+        s.defectPotential = 0.25f;
+        s.qspInverse = 1;
+        s.criticalVolumeFraction = 0.4f;
+        s.volumeShrinkage = 0.06f;
+        s.feedingRatio = 0.7f;
+        s.squeezingRatio = 0.9f;
+        const bool prd = WriteSavedQspResult(dir + "/a.prd", nx, ny, nz, s, v);
+        Release3DInt(v, nx, ny);
+        MechanicalParamLists mech;
+        CParamVickers hv;
+        hv.title = std::string(100, 'h'); // cut to 79 bytes
+        hv.a = 1.0f, hv.b = 2.0f, hv.c = 3.0f;
+        mech.vickers.push_back(hv);
+        CParamElongation el;
+        el.title = "elong\xC3\xA9";
+        el.a = 4.0f, el.b = 5.0f, el.c = 6.0f;
+        mech.elongation = {el, el};
+        MicrostructureParamLists micro;
+        CParamMLS mls;
+        mls.title = "mls";
+        mls.m = 2.0f, mls.a = 0.2f, mls.b = 0.3f, mls.c = 0.5f, mls.maxFactor = 0.8f, mls.minFactor = 0.1f;
+        micro.lengthScale.push_back(mls);
+        CParamSDAS sdas;
+        sdas.title = "sdas";
+        sdas.b = 2.0f;
+        sdas.n = 0.5f;
+        micro.sdas.push_back(sdas);
+        const bool ok = prd && WriteMechanicalParamFile(dir + "/a.mch", mech) &&
+                        WriteMicrostructureParamFile(dir + "/a.mpf", micro);
+        return ok ? 0 : 1;
     }
     std::fprintf(stderr, "usage: see the head of analysis_dump.cpp\n");
     return 2;

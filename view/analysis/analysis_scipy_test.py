@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The labelling against scipy.ndimage.label (26-connected) on random fields, for several
 worker counts and slab axes; the combined defect and the probabilistic ranking against numpy
-with their edge cases. Usage: analysis_scipy_test.py <tn_view_analysis_dump> <work folder>"""
+with their edge cases; the .prd, .mch and .mpf files read back with struct.
+Usage: analysis_scipy_test.py <tn_view_analysis_dump> <work folder>"""
 import os
 import subprocess
 import sys
@@ -175,6 +176,53 @@ for g, inverse in ((0.3, 0), (0.3, 1), (0.0, 0), (1.0, 0), (0.75, 1)):
     check(not np.any(np.isnan(got)), f'{tag}: NaN in the result')
     tv, ev = (float(x) for x in out.split())
     check(abs(tv - total) <= 1e-5 * total and abs(ev - excluded) <= 1e-5 * max(excluded, 1), f'{tag}: volumes')
+
+# The binary files read back by struct, independently of the readers.
+import struct
+run(['files', 2, 3, 4, WORK])
+with open(path('a.prd'), 'rb') as f:
+    b = f.read()
+check(len(b) == 16 + 4 * 24 + 12, f'.prd size {len(b)}')
+crit, g, inv, cvf = struct.unpack_from('<ifif', b, 0)
+check((crit, inv) == (7, 1) and abs(g - 0.25) < 1e-7 and abs(cvf - 0.4) < 1e-7, '.prd header')
+cells = struct.unpack_from('<24f', b, 16)
+want = [100 * i + 10 * j + k for i in range(2) for j in range(3) for k in range(4)]  # k fastest
+check(list(cells) == want, '.prd cell order')
+check(all(abs(x - y) < 1e-6 for x, y in zip(struct.unpack_from('<3f', b, 16 + 96), (0.06, 0.7, 0.9))), '.prd tail')
+
+
+def read_lists(b, layouts):
+    """layouts: struct formats of the records after the 80-byte title, one list each."""
+    version, = struct.unpack_from('<i', b, 0)
+    pos = 4
+    lists = []
+    for fmt in layouts:
+        n, = struct.unpack_from('<i', b, pos)
+        pos += 4
+        recs = []
+        for _ in range(n):
+            title = b[pos:pos + 80]
+            nums = struct.unpack_from('<' + fmt, b, pos + 80)
+            pos += 80 + struct.calcsize('<' + fmt)
+            recs.append((title, nums))
+        lists.append(recs)
+    return version, lists, pos
+
+
+with open(path('a.mch'), 'rb') as f:
+    b = f.read()
+version, (hv, ys, el), end = read_lists(b, ['3f', '3f', '3f'])
+check(version == 2 and end == len(b), '.mch version and size')
+check(len(hv) == 1 and len(ys) == 0 and len(el) == 2, '.mch counts')
+check(hv[0][0] == b'h' * 79 + b'\0' and hv[0][1] == (1.0, 2.0, 3.0), '.mch title cut to 79 bytes')
+check(el[1][0].rstrip(b'\0') == 'elong\u00e9'.encode() and el[1][1] == (4.0, 5.0, 6.0), '.mch elongation')
+with open(path('a.mpf'), 'rb') as f:
+    b = f.read()
+version, (mls, sdas), end = read_lists(b, ['6f', '2f'])
+check(version == 2 and end == len(b), '.mpf version and size')
+check(mls[0][0].rstrip(b'\0') == b'mls' and all(abs(x - y) < 1e-7 for x, y in zip(mls[0][1], (2, 0.2, 0.3, 0.5, 0.8, 0.1))),
+      '.mpf length scale')
+check(sdas[0][1] == (2.0, 0.5), '.mpf SDAS: b before n')
 
 if failures:
     print(f'{len(failures)} failure(s)')

@@ -118,6 +118,7 @@ int32_t ReadCombinedDefectParamsText(const std::string& path, CombinedDefectPara
 }
 
 int32_t WriteCombinedDefectParams(const std::string& path, const CombinedDefectParamSet* sets, int32_t count) {
+    if (count < 0 || (count > 0 && sets == nullptr)) return 0;
     CElem root("TARNOVALIS");
     CElem* section = root.AddChild(new CElem("COMBINED_DEFECT_PARAMETER"));
     for (int32_t i = 0; i < count; ++i) {

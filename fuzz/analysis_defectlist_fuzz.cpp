@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sets[n].resultA = 12345;
     if (n > 0) read(path.string(), sets.data(), n);
     tnfuzz::Check(sets[n].resultA == 12345);
-    for (int32_t i = 0; i < n; ++i) tnfuzz::Check(sets[i].name[1023] == 0);
+    for (int32_t i = 0; i < n; ++i)
+        tnfuzz::Check(sets[i].name[1023] == 0);
     return 0;
 }

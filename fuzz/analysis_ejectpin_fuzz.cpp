@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tnfuzz::Check(s.Pins().size() == 1 && s.Pins()[0]->m_name == "kept");
         return 0;
     }
-    for (const auto& p : s.Pins()) tnfuzz::Check(p->m_name.size() <= 4 * CEjectPinSet::kMaxNameChars);
+    for (const auto& p : s.Pins())
+        tnfuzz::Check(p->m_name.size() <= 4 * CEjectPinSet::kMaxNameChars);
     s.DistributeForce();
     const auto out = tnfuzz::WorkDir() / "out.ejp";
     std::filesystem::remove(out);

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MicrostructureParamLists l;
         if (ReadMicrostructureParamFile(path.string(), l)) {
             tnfuzz::Check(104 * l.lengthScale.size() + 88 * l.sdas.size() <= body);
-            for (const auto& p : l.lengthScale) tnfuzz::Check(p.title.size() < 80);
+            for (const auto& p : l.lengthScale)
+                tnfuzz::Check(p.title.size() < 80);
         }
     }
     return 0;

@@ -15,7 +15,9 @@
 
 namespace {
 
-int Side(int64_t cells) { return static_cast<int>(std::lround(std::cbrt(static_cast<double>(cells)))); }
+int Side(int64_t cells) {
+    return static_cast<int>(std::lround(std::cbrt(static_cast<double>(cells))));
+}
 
 // A smooth field with many separate bodies above 0.5.
 struct Field {
@@ -31,9 +33,11 @@ struct Field {
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
                 for (int k = 0; k < n; ++k)
-                    values[i][j][k].f = 0.5f + 0.5f * std::sin(0.37f * i) * std::sin(0.29f * j) * std::sin(0.41f * k);
+                    values[i][j][k].f =
+                        0.5f + 0.5f * std::sin(0.37f * i) * std::sin(0.29f * j) * std::sin(0.41f * k);
         std::vector<float> x(n + 1);
-        for (int i = 0; i <= n; ++i) x[i] = static_cast<float>(i);
+        for (int i = 0; i <= n; ++i)
+            x[i] = static_cast<float>(i);
         grid = AnalysisGrid::FromNodes(x, x, x);
         grid.kind = {0, 1};
         grid.entity.assign(grid.CellCount(), 1);
@@ -45,7 +49,8 @@ void Triad(benchmark::State& state) {
     std::vector<double> a(n), b(n, 1.0), c(n, 2.0);
     for (auto _ : state) {
 #pragma omp parallel for schedule(static)
-        for (long i = 0; i < static_cast<long>(n); ++i) a[i] = b[i] + 3.0 * c[i];
+        for (long i = 0; i < static_cast<long>(n); ++i)
+            a[i] = b[i] + 3.0 * c[i];
         benchmark::DoNotOptimize(a.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 3 * n * sizeof(double));
@@ -70,8 +75,12 @@ void LabelAndMeasure(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n * n * n);
 }
 BENCHMARK(LabelAndMeasure)
-    ->Args({1000000, 1})->Args({1000000, 0})->Args({8000000, 1})->Args({8000000, 0})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Args({1000000, 1})
+    ->Args({1000000, 0})
+    ->Args({8000000, 1})
+    ->Args({8000000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void CombinedDefect(benchmark::State& state) {
     gField.Make(Side(state.range(0)));
@@ -88,7 +97,8 @@ void CombinedDefect(benchmark::State& state) {
         action.SetGridSize(n, n, n);
         action.SetThreshold(0.5f);
         action.SetGateData(gate.data());
-        for (int t = 0; t < 3; ++t) action.AddInput(gField.values);
+        for (int t = 0; t < 3; ++t)
+            action.AddInput(gField.values);
         action.RunOnField(out, args);
         benchmark::DoNotOptimize(out[0][0]);
     }

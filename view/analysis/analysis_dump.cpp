@@ -43,7 +43,8 @@ GridArray ToGrid(const std::vector<float>& v, int nx, int ny, int nz) {
     std::size_t n = 0;
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j)
-            for (int k = 0; k < nz; ++k) a[i][j][k].f = v[n++];
+            for (int k = 0; k < nz; ++k)
+                a[i][j][k].f = v[n++];
     return a;
 }
 
@@ -51,7 +52,8 @@ std::vector<float> FromGrid(GridArray a, int nx, int ny, int nz) {
     std::vector<float> v;
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j)
-            for (int k = 0; k < nz; ++k) v.push_back(a[i][j][k].f);
+            for (int k = 0; k < nz; ++k)
+                v.push_back(a[i][j][k].f);
     return v;
 }
 
@@ -67,14 +69,17 @@ int main(int argc, char** argv) {
         CellLinkArray cells = Alloc3DCellLinks(nx, ny, nz);
         for (int i = 0; i < nx; ++i)
             for (int j = 0; j < ny; ++j)
-                for (int k = 0; k < nz; ++k) cells[i][j][k].eligible = 1;
+                for (int k = 0; k < nz; ++k)
+                    cells[i][j][k].eligible = 1;
         int32_t count = 0;
-        LabelIsolatedVolumes(cells, count, values, nullptr, nullptr, 0, nx, ny, nz, std::strtof(argv[5], nullptr),
-                             std::atoi(argv[6]), argc > 9 ? std::atoi(argv[9]) : 0);
+        LabelIsolatedVolumes(cells, count, values, nullptr, nullptr, 0, nx, ny, nz,
+                             std::strtof(argv[5], nullptr), std::atoi(argv[6]),
+                             argc > 9 ? std::atoi(argv[9]) : 0);
         std::vector<int32_t> out;
         for (int i = 0; i < nx; ++i)
             for (int j = 0; j < ny; ++j)
-                for (int k = 0; k < nz; ++k) out.push_back(cells[i][j][k].label);
+                for (int k = 0; k < nz; ++k)
+                    out.push_back(cells[i][j][k].label);
         Save(argv[8], out);
         std::printf("%d\n", count);
         Free3DCellLinks(cells, nx, ny);
@@ -94,7 +99,8 @@ int main(int argc, char** argv) {
         std::size_t m = 0;
         for (int i = 0; i < nx; ++i)
             for (int j = 0; j < ny; ++j)
-                for (int k = 0; k < nz; ++k) gate[i + static_cast<std::size_t>(nx) * (j + static_cast<std::size_t>(ny) * k)] = c[m++];
+                for (int k = 0; k < nz; ++k)
+                    gate[i + static_cast<std::size_t>(nx) * (j + static_cast<std::size_t>(ny) * k)] = c[m++];
         CProcessActionCombinedDefect action;
         action.SetGridSize(nx, ny, nz);
         action.SetThreshold(std::strtof(argv[5], nullptr));
@@ -107,26 +113,32 @@ int main(int argc, char** argv) {
         GridArray out = Alloc3DInt(nx, ny, nz);
         if (!action.RunOnField(out, args)) return 1;
         Save(argv[15], FromGrid(out, nx, ny, nz));
-        for (GridArray& a : in) Release3DInt(a, nx, ny);
+        for (GridArray& a : in)
+            Release3DInt(a, nx, ny);
         Release3DInt(out, nx, ny);
         return 0;
     }
     if (mode == "qsp" && argc >= 12) {
         std::vector<float> x(1, 0.0f), y(1, 0.0f), z(1, 0.0f);
-        for (int i = 0; i < nx; ++i) x.push_back(x.back() + 1.0f + 0.1f * i);
-        for (int j = 0; j < ny; ++j) y.push_back(y.back() + 2.0f + 0.05f * j);
-        for (int k = 0; k < nz; ++k) z.push_back(z.back() + 0.5f + 0.2f * k);
+        for (int i = 0; i < nx; ++i)
+            x.push_back(x.back() + 1.0f + 0.1f * i);
+        for (int j = 0; j < ny; ++j)
+            y.push_back(y.back() + 2.0f + 0.05f * j);
+        for (int k = 0; k < nz; ++k)
+            z.push_back(z.back() + 0.5f + 0.2f * k);
         AnalysisGrid grid = AnalysisGrid::FromNodes(x, y, z);
         grid.kind = {0, 1, 2, 1};
         const std::vector<int32_t> ent = Load<int32_t>(argv[10], n);
         std::size_t m = 0;
         for (int i = 0; i < nx; ++i)
             for (int j = 0; j < ny; ++j)
-                for (int k = 0; k < nz; ++k) grid.entity[grid.Flat(i, j, k)] = ent[m++];
+                for (int k = 0; k < nz; ++k)
+                    grid.entity[grid.Flat(i, j, k)] = ent[m++];
         GridArray values = ToGrid(Load<float>(argv[8], n), nx, ny, nz);
         GridArray fraction = ToGrid(Load<float>(argv[9], n), nx, ny, nz);
         GridArray out = Alloc3DInt(nx, ny, nz);
-        CQSPCal cal(values, fraction, std::strtof(argv[5], nullptr), std::atoi(argv[6]), std::strtof(argv[7], nullptr));
+        CQSPCal cal(values, fraction, std::strtof(argv[5], nullptr), std::atoi(argv[6]),
+                    std::strtof(argv[7], nullptr));
         cal.Run(out, grid, {0, 1, 1, 0});
         Save(argv[11], FromGrid(out, nx, ny, nz));
         std::printf("%.9g %.9g\n", cal.TotalVolume(), cal.ExcludedVolume());
@@ -140,7 +152,8 @@ int main(int argc, char** argv) {
         GridArray v = Alloc3DInt(nx, ny, nz);
         for (int i = 0; i < nx; ++i)
             for (int j = 0; j < ny; ++j)
-                for (int k = 0; k < nz; ++k) v[i][j][k].f = 100.0f * i + 10.0f * j + k;
+                for (int k = 0; k < nz; ++k)
+                    v[i][j][k].f = 100.0f * i + 10.0f * j + k;
         QspSettings s;
         s.qspCriterion = 7;
         s.defectPotential = 0.25f;

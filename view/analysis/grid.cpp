@@ -19,7 +19,8 @@ AnalysisGrid AnalysisGrid::FromNodes(std::vector<float> x, std::vector<float> y,
     g.node[2] = std::move(z);
     for (int a = 0; a < 3; ++a) {
         const std::vector<float>& n = g.node[a];
-        for (std::size_t i = 1; i < n.size(); ++i) g.size[a].push_back(n[i] - n[i - 1]);
+        for (std::size_t i = 1; i < n.size(); ++i)
+            g.size[a].push_back(n[i] - n[i - 1]);
     }
     g.nx = static_cast<int32_t>(g.size[0].size());
     g.ny = static_cast<int32_t>(g.size[1].size());
@@ -44,7 +45,8 @@ AnalysisGrid AnalysisGrid::FromMesh(const CMesh& mesh, const CEntitySet& entitie
     g.entity.resize(g.CellCount());
     for (int k = 0; k < g.nz; ++k)
         for (int j = 0; j < g.ny; ++j)
-            for (int i = 0; i < g.nx; ++i) g.entity[g.Flat(i, j, k)] = mesh.EntityAt(i, j, k);
+            for (int i = 0; i < g.nx; ++i)
+                g.entity[g.Flat(i, j, k)] = mesh.EntityAt(i, j, k);
     const int32_t count = entities.GetCount();
     g.kind.assign(static_cast<std::size_t>(std::max(count, 0)) + 1, 0);
     for (int32_t e = 1; e <= count; ++e)

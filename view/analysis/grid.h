@@ -11,14 +11,15 @@ class CEntitySet;
 
 struct AnalysisGrid {
     int32_t nx = 0, ny = 0, nz = 0;
-    std::vector<float> node[3]; // n + 1 coordinates per axis, mm
-    std::vector<float> size[3]; // n sizes per axis, mm
+    std::vector<float> node[3];  // n + 1 coordinates per axis, mm
+    std::vector<float> size[3];  // n sizes per axis, mm
     std::vector<int32_t> entity; // per cell, flat i + nx * (j + ny * k); 0 = none
     std::vector<int32_t> kind;   // per entity number: 1 cast, 2 mould, 0 other
 
     std::size_t Flat(int i, int j, int k) const {
         return static_cast<std::size_t>(i) +
-               static_cast<std::size_t>(nx) * (static_cast<std::size_t>(j) + static_cast<std::size_t>(ny) * k);
+               static_cast<std::size_t>(nx) *
+                   (static_cast<std::size_t>(j) + static_cast<std::size_t>(ny) * k);
     }
     std::size_t CellCount() const {
         return static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) * static_cast<std::size_t>(nz);

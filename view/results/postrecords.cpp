@@ -63,10 +63,13 @@ bool CEjectPinSet::RemovePin(CEjectPin* pin) {
     return true;
 }
 
-void CEjectPinSet::Clear() { m_pins.clear(); }
+void CEjectPinSet::Clear() {
+    m_pins.clear();
+}
 
 void CEjectPinSet::SetSelection(CEjectPin* pin) {
-    for (auto& p : m_pins) p->m_selected = p.get() == pin ? 1 : 0;
+    for (auto& p : m_pins)
+        p->m_selected = p.get() == pin ? 1 : 0;
 }
 
 namespace {

@@ -135,7 +135,7 @@ public:
 
 class CSolderingArgs : public IProcessArgs {
 public:
-    float solderingTemperature = 200.0f; // critical die temperature, deg C
+    float solderingTemperature = 200.0f;  // critical die temperature, deg C
     const CResFile* cycleFrame = nullptr; // not owned; null = chosen automatically
 };
 

@@ -13,7 +13,9 @@ namespace {
 struct Grid3 {
     int nx, ny, nz;
     GridArray a;
-    Grid3(int x, int y, int z, float v) : nx(x), ny(y), nz(z), a(Alloc3DInt(x, y, z)) { Fill3DFloat(a, v, x, y, z); }
+    Grid3(int x, int y, int z, float v) : nx(x), ny(y), nz(z), a(Alloc3DInt(x, y, z)) {
+        Fill3DFloat(a, v, x, y, z);
+    }
     ~Grid3() { Release3DInt(a, nx, ny); }
 };
 
@@ -52,8 +54,9 @@ TEST(CombinedDefect, Descriptions) {
     a.resultC = -1;
     a.expA = 0.5f;
     a.paramK = 2.0f;
-    EXPECT_EQ(DescribeDefectParameters(7, a, -1, 0),
-              t.GetFinalResultName(1) + " + " + t.GetFinalResultName(2) + " + None, a=0.5, b=1, c=1, d=1, K=2");
+    EXPECT_EQ(DescribeDefectParameters(7, a, -1, 0), t.GetFinalResultName(1) + " + " +
+                                                         t.GetFinalResultName(2) +
+                                                         " + None, a=0.5, b=1, c=1, d=1, K=2");
     EXPECT_EQ(DescribeDefectParameters(8, a, 7, 0.25f),
               "Defect Parameter = " + t.GetFinalResultName(7) + "(Porosity set),    Defect potential = 0.25");
     EXPECT_EQ(DescribeDefectParameters(9, a, 7, 0.25f), "");
@@ -94,7 +97,8 @@ TEST(QspCal, TwoEqualCellsAndExclusions) {
     EXPECT_FLOAT_EQ(cal.ExcludedVolume(), 6.0f);
     EXPECT_NEAR(out.a[1][0][0].f, CQSPCal::Curve(1.0f / 3.0f, 0.5f), 1e-6f);
     EXPECT_NEAR(out.a[0][0][0].f, CQSPCal::Curve(2.0f / 3.0f, 0.5f), 1e-6f);
-    for (int i : {2, 3, 4}) EXPECT_EQ(out.a[i][0][0].f, -1.0f) << i;
+    for (int i : {2, 3, 4})
+        EXPECT_EQ(out.a[i][0][0].f, -1.0f) << i;
     // Solidifying exactly at the end of filling is excluded; just after it, ranked.
     const float atEnd[5] = {2.0f, 2.0f, 5.0f, 5.0f, 2.0001f};
     CQSPCal cal2(values.a, fraction.a, 0.5f, 0, 0.5f, atEnd, 2.0f);
@@ -109,7 +113,8 @@ TEST(SavedQspResult, RoundTripLayoutAndRefusals) {
     Grid3 v(2, 3, 4, 0.0f), back(2, 3, 4, -5.0f);
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 4; ++k) v.a[i][j][k].f = 100.0f * i + 10.0f * j + k;
+            for (int k = 0; k < 4; ++k)
+                v.a[i][j][k].f = 100.0f * i + 10.0f * j + k;
     QspSettings s;
     s.qspCriterion = 7;
     s.defectPotential = 0.25f;

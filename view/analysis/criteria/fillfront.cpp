@@ -17,10 +17,13 @@ bool Fail(std::string* error, const std::string& why) {
 struct Padded {
     int nx, ny, nz; // interior counts
     int px, py, pz;
-    explicit Padded(const AnalysisGrid& g) : nx(g.nx), ny(g.ny), nz(g.nz), px(g.nx + 2), py(g.ny + 2), pz(g.nz + 2) {}
+    explicit Padded(const AnalysisGrid& g)
+        : nx(g.nx), ny(g.ny), nz(g.nz), px(g.nx + 2), py(g.ny + 2), pz(g.nz + 2) {}
     std::size_t Count() const { return static_cast<std::size_t>(px) * py * pz; }
     std::size_t P(int i, int j, int k) const { // padded indices 0 .. n + 1
-        return static_cast<std::size_t>(i) + static_cast<std::size_t>(px) * (static_cast<std::size_t>(j) + static_cast<std::size_t>(py) * k);
+        return static_cast<std::size_t>(i) +
+               static_cast<std::size_t>(px) *
+                   (static_cast<std::size_t>(j) + static_cast<std::size_t>(py) * k);
     }
     bool Interior(const FillFrontRecord& r) const {
         return r.i >= 2 && r.i <= nx + 1 && r.j >= 2 && r.j <= ny + 1 && r.k >= 2 && r.k <= nz + 1;
@@ -69,7 +72,8 @@ bool ReadFillFront(const std::string& path, std::vector<FillFrontRecord>& out, s
     std::FILE* f = std::fopen(path.c_str(), "r");
     if (f == nullptr) return Fail(error, "the fill-front file " + path + " cannot be opened");
     FillFrontRecord r;
-    while (std::fscanf(f, "%f%d%d%d%d", &r.time, &r.i, &r.j, &r.k, &r.flag) == 5) out.push_back(r);
+    while (std::fscanf(f, "%f%d%d%d%d", &r.time, &r.i, &r.j, &r.k, &r.flag) == 5)
+        out.push_back(r);
     std::fclose(f);
     return true;
 }
@@ -111,7 +115,8 @@ int CalculateRetainedCavity(const AnalysisGrid& grid, const std::string& tvfPath
     };
     auto labelAndKeep = [&]() {
         int32_t count = 0;
-        for (std::size_t p = 0; p < N; ++p) markerB[p] = markerA[p] == 0 ? 0 : -1;
+        for (std::size_t p = 0; p < N; ++p)
+            markerB[p] = markerA[p] == 0 ? 0 : -1;
         // x outermost, then y, then z, over the interior.
         for (int i = 1; i <= P.nx; ++i)
             for (int j = 1; j <= P.ny; ++j)
@@ -137,7 +142,8 @@ int CalculateRetainedCavity(const AnalysisGrid& grid, const std::string& tvfPath
             const int32_t L = markerB[p];
             if (L <= 0) continue;
             int f = 0;
-            for (const std::size_t q : {p - sx, p + sx, p - sy, p + sy, p - sz, p + sz}) f += markerB[q] != L;
+            for (const std::size_t q : {p - sx, p + sx, p - sy, p + sy, p - sz, p + sz})
+                f += markerB[q] != L;
             float dx, dy, dz;
             cellSize(p, dx, dy, dz);
             V[L] += (dy * dx * dz) / 1000.0f;
@@ -157,7 +163,8 @@ int CalculateRetainedCavity(const AnalysisGrid& grid, const std::string& tvfPath
         if (cur > prev) labelAndKeep();
         prev = cur;
         // Records outside the interior are not applied; the replay goes on past them.
-        while (next < records.size() && !P.Interior(records[next])) ++next;
+        while (next < records.size() && !P.Interior(records[next]))
+            ++next;
         if (next >= records.size()) break;
         const FillFrontRecord& r = records[next++];
         markerA[P.Of(r)] = r.flag != 0 ? kClosed : 0;
@@ -168,13 +175,16 @@ int CalculateRetainedCavity(const AnalysisGrid& grid, const std::string& tvfPath
     for (const std::vector<float>* src : {&value1, &value2})
         for (int k = 1; k <= P.nz; ++k)
             for (int j = 1; j <= P.ny; ++j)
-                for (int i = 1; i <= P.nx; ++i) out.push_back((*src)[P.P(i, j, k)]);
+                for (int i = 1; i <= P.nx; ++i)
+                    out.push_back((*src)[P.P(i, j, k)]);
     return WriteFloats(outPath, out, error) ? 1 : 0;
 }
 
-int CalculateSurfaceFolding(const AnalysisGrid& grid, const std::string& tvfPath, const std::vector<float>& fillingTime,
-                            float criticalTime, const std::string& outPath, std::string* error) {
-    if (fillingTime.size() < grid.CellCount()) return Fail(error, "the filling-time field does not cover the mesh");
+int CalculateSurfaceFolding(const AnalysisGrid& grid, const std::string& tvfPath,
+                            const std::vector<float>& fillingTime, float criticalTime,
+                            const std::string& outPath, std::string* error) {
+    if (fillingTime.size() < grid.CellCount())
+        return Fail(error, "the filling-time field does not cover the mesh");
     std::vector<FillFrontRecord> records;
     if (!ReadFillFront(tvfPath, records, error)) return 0;
     const Padded P(grid);
@@ -211,7 +221,8 @@ int CalculateSurfaceFolding(const AnalysisGrid& grid, const std::string& tvfPath
             while (top > 0) {
                 const int d = stack[--top];
                 const int x = d % 3, y = (d / 3) % 3, z = d / 9;
-                const int nb[6][3] = {{x - 1, y, z}, {x + 1, y, z}, {x, y - 1, z}, {x, y + 1, z}, {x, y, z - 1}, {x, y, z + 1}};
+                const int nb[6][3] = {{x - 1, y, z}, {x + 1, y, z}, {x, y - 1, z},
+                                      {x, y + 1, z}, {x, y, z - 1}, {x, y, z + 1}};
                 for (const auto& n : nb) {
                     if (n[0] < 0 || n[0] > 2 || n[1] < 0 || n[1] > 2 || n[2] < 0 || n[2] > 2) continue;
                     const int e = n[0] + 3 * n[1] + 9 * n[2];
@@ -226,7 +237,8 @@ int CalculateSurfaceFolding(const AnalysisGrid& grid, const std::string& tvfPath
     };
     std::size_t next = 0;
     auto nextRecord = [&](FillFrontRecord& r) {
-        while (next < records.size() && !P.Interior(records[next])) ++next;
+        while (next < records.size() && !P.Interior(records[next]))
+            ++next;
         if (next >= records.size()) return false;
         r = records[next++];
         return true;
@@ -251,6 +263,7 @@ int CalculateSurfaceFolding(const AnalysisGrid& grid, const std::string& tvfPath
     out.reserve(grid.CellCount());
     for (int k = 1; k <= P.nz; ++k)
         for (int j = 1; j <= P.ny; ++j)
-            for (int i = 1; i <= P.nx; ++i) out.push_back(value1[P.P(i, j, k)]);
+            for (int i = 1; i <= P.nx; ++i)
+                out.push_back(value1[P.P(i, j, k)]);
     return WriteFloats(outPath, out, error) ? 1 : 0;
 }

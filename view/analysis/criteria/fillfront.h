@@ -43,5 +43,6 @@ int CalculateRetainedCavity(const AnalysisGrid& grid, const std::string& tvfPath
                             const std::string& outPath, std::string* error = nullptr);
 // fillingTime: the final filling-time field, flat i + nx * (j + ny * k); it must hold every
 // cell of the grid.
-int CalculateSurfaceFolding(const AnalysisGrid& grid, const std::string& tvfPath, const std::vector<float>& fillingTime,
-                            float criticalTime, const std::string& outPath, std::string* error = nullptr);
+int CalculateSurfaceFolding(const AnalysisGrid& grid, const std::string& tvfPath,
+                            const std::vector<float>& fillingTime, float criticalTime,
+                            const std::string& outPath, std::string* error = nullptr);

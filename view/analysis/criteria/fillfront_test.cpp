@@ -82,7 +82,8 @@ TEST(SurfaceFolding, StreamsMeetingAfterTheCriticalTime) {
     EXPECT_EQ(Floats(out), (std::vector<float>(5, 0.0f)));
     // Every record at one time: the replay ends after its first phase, all zeros.
     std::vector<FillFrontRecord> same = kTwoStreams;
-    for (auto& r : same) r.time = 0.1f;
+    for (auto& r : same)
+        r.time = 0.1f;
     WriteBinary(src, same);
     ASSERT_EQ(CalculateSurfaceFolding(g, src, fill, 0.0f, out), 1);
     EXPECT_EQ(Floats(out), (std::vector<float>(5, 0.0f)));
@@ -128,12 +129,14 @@ TEST(RetainedCavity, ManyRegionsAtOneInstant) {
     g.kind = {0, 1};
     g.entity.assign(n, 1);
     std::vector<FillFrontRecord> recs;
-    for (int i = 0; i < n; i += 2) recs.push_back({1.0f, i + 2, 2, 2, 1});
+    for (int i = 0; i < n; i += 2)
+        recs.push_back({1.0f, i + 2, 2, 2, 1});
     recs.push_back({2.0f, 3, 2, 2, 1});
     WriteBinary(src, recs);
     ASSERT_EQ(CalculateRetainedCavity(g, src, 0.0f, out), 1);
     const std::vector<float> v = Floats(out);
-    for (int i = 3; i < n; i += 2) ASSERT_FLOAT_EQ(v[i], 0.001f) << i; // each its own 1 mm^3 region
+    for (int i = 3; i < n; i += 2)
+        ASSERT_FLOAT_EQ(v[i], 0.001f) << i; // each its own 1 mm^3 region
 }
 
 } // namespace

@@ -21,7 +21,8 @@ bool CProcessActionCombinedDefect::RunOnField(GridArray out, const IProcessArgs&
     for (int i = 0; i < m_nx; ++i)
         for (int j = 0; j < m_ny; ++j)
             for (int k = 0; k < m_nz; ++k) {
-                const float g = m_gate[static_cast<std::size_t>(i) + nx * (static_cast<std::size_t>(j) + ny * k)];
+                const float g =
+                    m_gate[static_cast<std::size_t>(i) + nx * (static_cast<std::size_t>(j) + ny * k)];
                 if (!(g >= t)) {
                     out[i][j][k].f = -1.0f;
                     continue;
@@ -59,9 +60,8 @@ std::string DescribeDefectParameters(int type, const CombinedDefectArgs& a, int3
         return s;
     }
     if (type == 8) {
-        const std::string criterion = qspCriterion == 7
-                                          ? types.GetFinalResultName(7) + "(" + a.name + ")"
-                                          : types.GetFinalResultName(qspCriterion);
+        const std::string criterion = qspCriterion == 7 ? types.GetFinalResultName(7) + "(" + a.name + ")"
+                                                        : types.GetFinalResultName(qspCriterion);
         return "Defect Parameter = " + criterion + FormatG(",    Defect potential = %g", defectPotential);
     }
     return {};

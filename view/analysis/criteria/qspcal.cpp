@@ -42,7 +42,8 @@ bool CQSPCal::Run(GridArray out, const AnalysisGrid& grid, const std::vector<int
         for (int j = 0; j < ny; ++j)
             for (int i = 0; i < nx; ++i) {
                 const int32_t e = grid.EntityAt(i, j, k);
-                if (e > 0 && grid.KindOf(e) == 1) cellsOf[e].push_back(static_cast<int32_t>(grid.Flat(i, j, k)));
+                if (e > 0 && grid.KindOf(e) == 1)
+                    cellsOf[e].push_back(static_cast<int32_t>(grid.Flat(i, j, k)));
             }
     for (std::size_t e = 1; e < entityCount; ++e) {
         const bool shown = e < entityFlags.size() && entityFlags[e] == 1;
@@ -68,7 +69,8 @@ bool CQSPCal::Run(GridArray out, const AnalysisGrid& grid, const std::vector<int
     });
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j)
-            for (int k = 0; k < nz; ++k) out[i][j][k].f = -1.0f;
+            for (int k = 0; k < nz; ++k)
+                out[i][j][k].f = -1.0f;
     float S = 0.0f;
     for (const Candidate& c : m_candidates) {
         S += grid.size[1][c.j] * grid.size[0][c.i] * grid.size[2][c.k];
@@ -100,11 +102,12 @@ bool ReadSavedQspResult(const std::string& path, int nx, int ny, int nz, QspSett
     if (out == nullptr || nx <= 0 || ny <= 0 || nz <= 0) return fail("no result grid is open");
     std::vector<uint8_t> bytes;
     if (!tn::ReadFileBytes(path, bytes, error)) return false;
-    const std::size_t cells = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) * static_cast<std::size_t>(nz);
+    const std::size_t cells =
+        static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) * static_cast<std::size_t>(nz);
     const std::size_t want = 16 + 4 * cells + 12;
     if (bytes.size() != want)
-        return fail("the saved result holds " + std::to_string(bytes.size()) + " bytes; the open mesh needs " +
-                    std::to_string(want));
+        return fail("the saved result holds " + std::to_string(bytes.size()) +
+                    " bytes; the open mesh needs " + std::to_string(want));
     const float g = Get<float>(bytes.data() + 4);
     if (!(g >= 0.0f && g <= 1.0f)) return fail("the saved defect potential lies outside 0 to 1");
     settings.qspCriterion = Get<int32_t>(bytes.data());
@@ -114,7 +117,8 @@ bool ReadSavedQspResult(const std::string& path, int nx, int ny, int nz, QspSett
     const uint8_t* p = bytes.data() + 16;
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j)
-            for (int k = 0; k < nz; ++k, p += 4) out[i][j][k].f = Get<float>(p);
+            for (int k = 0; k < nz; ++k, p += 4)
+                out[i][j][k].f = Get<float>(p);
     settings.volumeShrinkage = Get<float>(p);
     settings.feedingRatio = Get<float>(p + 4);
     settings.squeezingRatio = Get<float>(p + 8);
@@ -122,8 +126,8 @@ bool ReadSavedQspResult(const std::string& path, int nx, int ny, int nz, QspSett
     return true;
 }
 
-bool WriteSavedQspResult(const std::string& path, int nx, int ny, int nz, const QspSettings& s, GridArray values,
-                         std::string* error) {
+bool WriteSavedQspResult(const std::string& path, int nx, int ny, int nz, const QspSettings& s,
+                         GridArray values, std::string* error) {
     if (values == nullptr) return false;
     std::vector<uint8_t> b;
     b.reserve(28 + 4 * static_cast<std::size_t>(nx) * ny * nz);
@@ -133,7 +137,8 @@ bool WriteSavedQspResult(const std::string& path, int nx, int ny, int nz, const 
     Put(b, s.criticalVolumeFraction);
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j)
-            for (int k = 0; k < nz; ++k) Put(b, values[i][j][k].f);
+            for (int k = 0; k < nz; ++k)
+                Put(b, values[i][j][k].f);
     Put(b, s.volumeShrinkage);
     Put(b, s.feedingRatio);
     Put(b, s.squeezingRatio);

@@ -26,10 +26,17 @@ bool Invert3x3(float* m) {
     const float det = m[0] * c00 + m[1] * c01 + m[2] * c02;
     if (det == 0.0f) return false;
     const float r = 1.0f / det;
-    const float out[9] = {c00, c01, c02, m[7] * m[2] - m[8] * m[1], m[8] * m[0] - m[6] * m[2],
-                          m[6] * m[1] - m[7] * m[0], m[1] * m[5] - m[2] * m[4], m[2] * m[3] - m[0] * m[5],
+    const float out[9] = {c00,
+                          c01,
+                          c02,
+                          m[7] * m[2] - m[8] * m[1],
+                          m[8] * m[0] - m[6] * m[2],
+                          m[6] * m[1] - m[7] * m[0],
+                          m[1] * m[5] - m[2] * m[4],
+                          m[2] * m[3] - m[0] * m[5],
                           m[0] * m[4] - m[1] * m[3]};
-    for (int i = 0; i < 9; ++i) m[i] = out[i] * r;
+    for (int i = 0; i < 9; ++i)
+        m[i] = out[i] * r;
     return true;
 }
 
@@ -83,7 +90,8 @@ bool CEjectPinSet::DistributeForce(std::string* warning) {
         ++carrying;
     }
     if (carrying == 0) {
-        for (auto& p : m_pins) p->m_force = 0.0f, p->m_safetyFactor = 0.0f;
+        for (auto& p : m_pins)
+            p->m_force = 0.0f, p->m_safetyFactor = 0.0f;
         return true;
     }
     const float ub = ku / K, vb = kv / K;
@@ -105,7 +113,8 @@ bool CEjectPinSet::DistributeForce(std::string* warning) {
     bool solved = Invert3x3(M);
     float X[3] = {0, 0, 0};
     if (solved) {
-        for (int r = 0; r < 3; ++r) X[r] = M[3 * r] * rhs[0] + M[3 * r + 1] * rhs[1] + M[3 * r + 2] * rhs[2];
+        for (int r = 0; r < 3; ++r)
+            X[r] = M[3 * r] * rhs[0] + M[3 * r + 1] * rhs[1] + M[3 * r + 2] * rhs[2];
         solved = std::isfinite(X[0]) && std::isfinite(X[1]) && std::isfinite(X[2]);
     }
     if (!solved)
@@ -136,7 +145,8 @@ bool CEjectPinSet::MarkPinCells(const AnalysisGrid& grid, GridArray out) const {
     if (out == nullptr) return false;
     for (int i = 0; i < grid.nx; ++i)
         for (int j = 0; j < grid.ny; ++j)
-            for (int k = 0; k < grid.nz; ++k) out[i][j][k].f = 0.0f;
+            for (int k = 0; k < grid.nz; ++k)
+                out[i][j][k].f = 0.0f;
     const int32_t code = m_ejectDirection >= 0 && m_ejectDirection <= 5 ? m_ejectDirection : 2;
     const int axis = code / 2;
     const bool positive = code % 2 == 1;
@@ -168,7 +178,8 @@ namespace {
 bool ParseVector3(const std::string& text, float (&out)[3]) {
     float v[3];
     const int got = std::sscanf(text.c_str(), "%f%f%f", &v[0], &v[1], &v[2]);
-    for (int i = 0; i < std::max(got, 0); ++i) out[i] = v[i];
+    for (int i = 0; i < std::max(got, 0); ++i)
+        out[i] = v[i];
     return true;
 }
 
@@ -205,7 +216,9 @@ std::vector<std::string> Split(const std::string& text, const char* delimiters) 
     return out;
 }
 
-float NumberOf(const std::string& token) { return static_cast<float>(std::strtod(token.c_str(), nullptr)); }
+float NumberOf(const std::string& token) {
+    return static_cast<float>(std::strtod(token.c_str(), nullptr));
+}
 
 bool Fail(std::string* error, const std::string& why) {
     if (error != nullptr) *error = why;
@@ -284,7 +297,8 @@ bool CEjectPinSet::ReadXml(const std::string& path, std::string* error) {
         m_ejectDirection = mDirection;
         std::memcpy(m_ejectCenter, mCenter, sizeof mCenter);
     }
-    for (auto& p : pins) m_pins.push_back(std::move(p));
+    for (auto& p : pins)
+        m_pins.push_back(std::move(p));
     return true;
 }
 
@@ -293,12 +307,14 @@ bool CEjectPinSet::WriteXml(const std::string& path, std::string* error) const {
     if (fs::exists(path, ec)) {
         fs::path backup(path);
         backup.replace_extension(".ejpbak");
-        if (!fs::exists(backup, ec)) fs::copy_file(path, backup, ec); // a failed backup does not stop the save
+        if (!fs::exists(backup, ec))
+            fs::copy_file(path, backup, ec); // a failed backup does not stop the save
     }
     CElem root("TARNOVALIS");
     root.AddAttribute(new CElemAttr(&root, "VERSION", tn::Variant::fromInt(1), XmlValueType::I4));
     CElem* ej = root.AddChild(new CElem("EJECTION"));
-    ej->AddAttribute(new CElemAttr(ej, "EJECTING_FORCE", tn::Variant::fromDouble(m_ejectForce), XmlValueType::R4));
+    ej->AddAttribute(
+        new CElemAttr(ej, "EJECTING_FORCE", tn::Variant::fromDouble(m_ejectForce), XmlValueType::R4));
     ej->AddAttribute(
         new CElemAttr(ej, "EJECTING_DIRECTION", tn::Variant::fromInt(m_ejectDirection), XmlValueType::I4));
     ej->AddAttribute(new CElemAttr(ej, "EJECTING_CENTER", tn::Variant::fromText(Vector3Text(m_ejectCenter)),
@@ -308,9 +324,10 @@ bool CEjectPinSet::WriteXml(const std::string& path, std::string* error) const {
         CElem* e = root.AddChild(new CElem("EJECT_PIN"));
         e->AddAttribute(new CElemAttr(e, "ID", tn::Variant::fromInt(++n), XmlValueType::I4));
         e->AddAttribute(new CElemAttr(e, "NAME", tn::Variant::fromText(p->m_name), XmlValueType::Text));
+        e->AddAttribute(new CElemAttr(e, "POSITION", tn::Variant::fromText(Vector3Text(p->m_position)),
+                                      XmlValueType::Text));
         e->AddAttribute(
-            new CElemAttr(e, "POSITION", tn::Variant::fromText(Vector3Text(p->m_position)), XmlValueType::Text));
-        e->AddAttribute(new CElemAttr(e, "DIAMETER", tn::Variant::fromDouble(2.0f * p->m_radius), XmlValueType::R4));
+            new CElemAttr(e, "DIAMETER", tn::Variant::fromDouble(2.0f * p->m_radius), XmlValueType::R4));
         e->AddAttribute(new CElemAttr(e, "LENGTH", tn::Variant::fromDouble(p->m_length), XmlValueType::R4));
         e->AddAttribute(new CElemAttr(e, "FORCE", tn::Variant::fromDouble(p->m_force), XmlValueType::R4));
         e->AddAttribute(
@@ -336,12 +353,14 @@ bool CEjectPinSet::ImportCsv(const std::string& path, std::string* error) {
         auto pin = std::make_unique<CEjectPin>();
         pin->m_index = static_cast<int32_t>(n);
         pin->m_name = CutName(t[0]);
-        for (int a = 0; a < 3; ++a) pin->m_position[a] = NumberOf(t[1 + a]);
+        for (int a = 0; a < 3; ++a)
+            pin->m_position[a] = NumberOf(t[1 + a]);
         pin->m_radius = NumberOf(t[4]) * 0.5f;
         pin->m_length = NumberOf(t[5]);
         pins.push_back(std::move(pin));
     }
-    for (auto& p : pins) m_pins.push_back(std::move(p));
+    for (auto& p : pins)
+        m_pins.push_back(std::move(p));
     return true;
 }
 

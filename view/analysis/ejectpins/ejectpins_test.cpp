@@ -26,7 +26,8 @@ TEST(EjectPinForces, SquareSharesAndMoments) {
     for (auto [x, z] : {std::pair{-10.0f, -10.0f}, {10.0f, -10.0f}, {10.0f, 10.0f}, {-10.0f, 10.0f}})
         Pin(s, x, 50.0f, z, 8.0f, 100.0f);
     ASSERT_TRUE(s.DistributeForce());
-    for (const auto& p : s.Pins()) EXPECT_NEAR(p->m_force, 1250.0f, 1e-2f);
+    for (const auto& p : s.Pins())
+        EXPECT_NEAR(p->m_force, 1250.0f, 1e-2f);
     // Centre off the middle and pins of different stiffness: the forces balance F and its
     // moments about the centre.
     s.m_ejectCenter[0] = 3.0f;
@@ -122,7 +123,8 @@ TEST(EjectPinSet, NumberingAndSelection) {
     s.SetSelection(a);
     EXPECT_EQ(a->m_selected, 1);
     s.SetSelection(nullptr);
-    for (const auto& p : s.Pins()) EXPECT_EQ(p->m_selected, 0);
+    for (const auto& p : s.Pins())
+        EXPECT_EQ(p->m_selected, 0);
 }
 
 TEST(EjectPinCells, ColumnsAlongTheEjectingAxis) {
@@ -131,20 +133,22 @@ TEST(EjectPinCells, ColumnsAlongTheEjectingAxis) {
     g.kind = {0, 1, 2};
     for (int k = 0; k < 2; ++k)
         for (int j = 0; j < 4; ++j)
-            for (int i = 0; i < 3; ++i) g.entity[g.Flat(i, j, k)] = j >= 1 && !(i == 2 && k == 1) ? 1 : 2;
+            for (int i = 0; i < 3; ++i)
+                g.entity[g.Flat(i, j, k)] = j >= 1 && !(i == 2 && k == 1) ? 1 : 2;
     GridArray out = Alloc3DInt(3, 4, 2);
     Fill3DFloat(out, 9.0f, 3, 4, 2);
     CEjectPinSet s;
     Pin(s, g.Center(0, 0), 0, g.Center(0, 2), 8, 100)->m_safetyFactor = 1.5f;
     Pin(s, g.Center(0, 0), 0, g.Center(0, 2), 8, 100)->m_safetyFactor = 2.5f; // same column, later wins
     Pin(s, g.Center(2, 0), 0, g.Center(1, 2), 8, 100)->m_safetyFactor = 7.0f; // no cast in its column
-    Pin(s, -100.0f, 0, 1.0f, 8, 100)->m_safetyFactor = 8.0f;                 // outside
+    Pin(s, -100.0f, 0, 1.0f, 8, 100)->m_safetyFactor = 8.0f;                  // outside
     ASSERT_TRUE(s.MarkPinCells(g, out));
     EXPECT_EQ(out[0][3][0].f, 2.5f); // -Y: the highest cast cell
     float sum = 0.0f;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 4; ++j)
-            for (int k = 0; k < 2; ++k) sum += out[i][j][k].f;
+            for (int k = 0; k < 2; ++k)
+                sum += out[i][j][k].f;
     EXPECT_EQ(sum, 2.5f);
     s.m_ejectDirection = 3; // +Y: the lowest cast cell
     s.MarkPinCells(g, out);
@@ -213,11 +217,12 @@ TEST(EjectPinFile, ReadingRules) {
         int index0;
     } cases[] = {
         {"machine only, no attributes", "<EJECTION/>", true, 0, 5000.0f, 0, 0, 0},
-        {"no machine element", "<EJECT_PIN ID=\"4\" POSITION=\"1 2 3\" DIAMETER=\"6\"/>", true, 1, 77.0f, 0, 0, 3},
-        {"inherited values",
-         "<EJECT_PIN POSITION=\"1 2 3\" DIAMETER=\"6\"/><EJECT_PIN POSITION=\"5 6\"/>", true, 2, 77.0f, 3, 6, -1},
-        {"a number that does not convert", "<EJECT_PIN DIAMETER=\"6\"/><EJECT_PIN LENGTH=\"long\"/>", false, 0,
-         77.0f, 0, 0, 0},
+        {"no machine element", "<EJECT_PIN ID=\"4\" POSITION=\"1 2 3\" DIAMETER=\"6\"/>", true, 1, 77.0f, 0,
+         0, 3},
+        {"inherited values", "<EJECT_PIN POSITION=\"1 2 3\" DIAMETER=\"6\"/><EJECT_PIN POSITION=\"5 6\"/>",
+         true, 2, 77.0f, 3, 6, -1},
+        {"a number that does not convert", "<EJECT_PIN DIAMETER=\"6\"/><EJECT_PIN LENGTH=\"long\"/>", false,
+         0, 77.0f, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,24 +296,28 @@ TEST(ContactArea, TwoBoxesSharingAFace) {
     AnalysisGrid g = analysistest::Graded(4, 2, 3);
     for (int k = 0; k < 3; ++k)
         for (int j = 0; j < 2; ++j)
-            for (int i = 0; i < 4; ++i) g.entity[g.Flat(i, j, k)] = i < 2 ? 1 : 2;
+            for (int i = 0; i < 4; ++i)
+                g.entity[g.Flat(i, j, k)] = i < 2 ? 1 : 2;
     GridArray t = Alloc3DInt(4, 2, 3);
     Fill3DFloat(t, 300.0f, 4, 2, 3);
     float face = 0.0f;
     for (int k = 0; k < 3; ++k)
-        for (int j = 0; j < 2; ++j) face += g.size[1][j] * g.size[2][k];
+        for (int j = 0; j < 2; ++j)
+            face += g.size[1][j] * g.size[2][k];
     EXPECT_NEAR(ComputeContactArea(g, t, 250.0f, 1, 2), face, 1e-4f);
     EXPECT_EQ(ComputeContactArea(g, t, 300.0f, 1, 2), 0.0f); // not hotter
     t[1][0][0].f = NAN;
     EXPECT_NEAR(ComputeContactArea(g, t, 250.0f, 1, 2), face - g.size[1][0] * g.size[2][0], 1e-4f);
     for (int k = 0; k < 3; ++k)
-        for (int j = 0; j < 2; ++j) g.entity[g.Flat(0, j, k)] = g.entity[g.Flat(1, j, k)] = 257;
+        for (int j = 0; j < 2; ++j)
+            g.entity[g.Flat(0, j, k)] = g.entity[g.Flat(1, j, k)] = 257;
     EXPECT_EQ(ComputeContactArea(g, t, 250.0f, 1, 2), 0.0f);
     // A cell touching the other entity on two faces adds both.
     AnalysisGrid h = analysistest::Graded(2, 2, 1);
     h.entity = {1, 2, 2, 0};
     Fill3DFloat(t, 300.0f, 4, 2, 3);
-    EXPECT_FLOAT_EQ(ComputeContactArea(h, t, 0.0f, 1, 2), h.size[1][0] * h.size[2][0] + h.size[2][0] * h.size[0][0]);
+    EXPECT_FLOAT_EQ(ComputeContactArea(h, t, 0.0f, 1, 2),
+                    h.size[1][0] * h.size[2][0] + h.size[2][0] * h.size[0][0]);
     Release3DInt(t, 4, 2);
 }
 

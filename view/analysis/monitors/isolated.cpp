@@ -16,7 +16,7 @@ struct LabelSlab {
     GridSlab box{};
     int32_t offset = 0;
     int32_t regionCount = 0;
-    std::vector<Cell3> boundary;            // labelled cells of the slab's last plane
+    std::vector<Cell3> boundary;                      // labelled cells of the slab's last plane
     std::vector<std::pair<int32_t, int32_t>> touches; // (own number, neighbour's number)
 };
 
@@ -105,22 +105,24 @@ int32_t Find(std::vector<int32_t>& parent, int32_t x) {
 
 } // namespace
 
-int LabelIsolatedVolumes(CellLinkArray cells, int32_t& outCount, GridArray values, GridArray spare, GridArray mask,
-                         int32_t maskFlag, int32_t nx, int32_t ny, int32_t nz, float threshold, int32_t direction,
-                         int32_t slabCount) {
+int LabelIsolatedVolumes(CellLinkArray cells, int32_t& outCount, GridArray values, GridArray spare,
+                         GridArray mask, int32_t maskFlag, int32_t nx, int32_t ny, int32_t nz,
+                         float threshold, int32_t direction, int32_t slabCount) {
     (void)spare;
     outCount = 0;
     if (cells == nullptr || values == nullptr || nx <= 0 || ny <= 0 || nz <= 0) return 1;
     if (maskFlag != 0 && mask == nullptr) maskFlag = 0;
     const int P = slabCount > 0 ? slabCount : std::max(1, omp_get_max_threads());
     std::vector<LabelSlab> slabs(static_cast<std::size_t>(P));
-    for (int s = 0; s < P; ++s) SplitGridSlab(slabs[s].box, s, P, nx, ny, nz);
+    for (int s = 0; s < P; ++s)
+        SplitGridSlab(slabs[s].box, s, P, nx, ny, nz);
     const int axis = slabs[0].box.axis;
     const int32_t n = axis == 0 ? nx : axis == 1 ? ny : nz;
     const Candidates cand{cells, values, mask, maskFlag, threshold, direction};
 
 #pragma omp parallel for schedule(static, 1) num_threads(P)
-    for (int s = 0; s < P; ++s) FillSlab(slabs[s], cand, n);
+    for (int s = 0; s < P; ++s)
+        FillSlab(slabs[s], cand, n);
 
     int32_t total = 0;
     for (LabelSlab& s : slabs) {
@@ -197,7 +199,8 @@ int LabelIsolatedVolumes(CellLinkArray cells, int32_t& outCount, GridArray value
 }
 
 void MeasureIsolatedVolumes(std::vector<IsolatedVolume>& regions, GridArray primary, GridArray secondary,
-                            CellLinkArray cells, int32_t count, const AnalysisGrid& grid, const float* weight) {
+                            CellLinkArray cells, int32_t count, const AnalysisGrid& grid,
+                            const float* weight) {
     regions.assign(static_cast<std::size_t>(std::max(count, 0)), IsolatedVolume{});
     if (cells == nullptr || count <= 0) return;
     GridArray src = secondary != nullptr ? secondary : primary;
@@ -225,7 +228,8 @@ void MeasureIsolatedVolumes(std::vector<IsolatedVolume>& regions, GridArray prim
     for (std::size_t L = 0; L < regions.size(); ++L) {
         IsolatedVolume& r = regions[L];
         if (r.cellCount <= 0) continue;
-        for (int a = 0; a < 3; ++a) r.centroid[a] = static_cast<float>(sum[3 * L + a] / r.cellCount);
+        for (int a = 0; a < 3; ++a)
+            r.centroid[a] = static_cast<float>(sum[3 * L + a] / r.cellCount);
         const float v3 = 3.0f * r.volume;
         r.radius = std::pow(static_cast<float>(v3 / 12.566370614359172), 0.33333334f);
     }

@@ -24,7 +24,7 @@ struct IsolatedVolume {
     float minValue = 3.4028235e38f;
     float maxValue = -3.4028235e38f;
     float centroid[3] = {0.0f, 0.0f, 0.0f}; // mean of the cell centres
-    float radius = 0.0f;                     // of the sphere of equal volume
+    float radius = 0.0f;                    // of the sphere of equal volume
     int32_t label = -1;
 };
 
@@ -32,9 +32,9 @@ struct IsolatedVolume {
 // spare is carried and not read; mask: int cells, read only with maskFlag != 0. slabCount 0
 // means one slab per OpenMP thread. On return every candidate holds its body's number, every
 // other cell -1, and outCount the number of bodies. Returns 1.
-int LabelIsolatedVolumes(CellLinkArray cells, int32_t& outCount, GridArray values, GridArray spare, GridArray mask,
-                         int32_t maskFlag, int32_t nx, int32_t ny, int32_t nz, float threshold, int32_t direction,
-                         int32_t slabCount = 0);
+int LabelIsolatedVolumes(CellLinkArray cells, int32_t& outCount, GridArray values, GridArray spare,
+                         GridArray mask, int32_t maskFlag, int32_t nx, int32_t ny, int32_t nz,
+                         float threshold, int32_t direction, int32_t slabCount = 0);
 
 // One record per number 0 .. count - 1. Values come from secondary when given, else primary.
 // weight: the volume fraction of each cell (flat i + nx * (j + ny * k)), or null for full cells.

@@ -27,7 +27,9 @@ struct Field {
         CellLink fresh{-1, 0, 0, 1};
         Fill3DCellLinks(cells, fresh, nx, ny, nz);
         int32_t count = -7;
-        EXPECT_EQ(LabelIsolatedVolumes(cells, count, values, nullptr, mask, maskFlag, nx, ny, nz, t, direction, slabs), 1);
+        EXPECT_EQ(LabelIsolatedVolumes(cells, count, values, nullptr, mask, maskFlag, nx, ny, nz, t,
+                                       direction, slabs),
+                  1);
         return count;
     }
     int L(int i, int j, int k) const { return cells[i][j][k].label; }
@@ -37,7 +39,8 @@ TEST(IsolatedVolumes, BodiesAcrossSlabFaces) {
     // Cut along x (10 cells): a U through two slab faces, and two cubes meeting at one corner
     // that lies on a slab face.
     Field f(10, 4, 4);
-    for (int i = 0; i < 10; ++i) f.values[i][0][0].f = f.values[i][2][0].f = 1.0f;
+    for (int i = 0; i < 10; ++i)
+        f.values[i][0][0].f = f.values[i][2][0].f = 1.0f;
     f.values[9][1][0].f = 1.0f;
     f.values[4][3][3].f = 1.0f;
     f.values[5][2][2].f = 1.0f; // touches (4, 3, 3) at a corner only
@@ -56,16 +59,17 @@ TEST(IsolatedVolumes, BodiesAcrossSlabFaces) {
 
 TEST(IsolatedVolumes, TestsDirectionsAndMask) {
     Field f(3, 5, 2); // cut along y
-    for (int j = 0; j < 5; ++j) f.values[1][j][0].f = 1.0f;
+    for (int j = 0; j < 5; ++j)
+        f.values[1][j][0].f = 1.0f;
     f.values[2][2][1].f = NAN;
     const struct {
         float t;
         int direction, maskFlag, want;
     } cases[] = {
-        {0.5f, 0, 0, 1},  // the bar
-        {0.5f, 1, 0, 1},  // everything else (one body around the bar), NaN never
-        {0.5f, 2, 0, 0},  // no cell passes
-        {0.5f, 0, 1, 2},  // the mask cuts the bar in two
+        {0.5f, 0, 0, 1}, // the bar
+        {0.5f, 1, 0, 1}, // everything else (one body around the bar), NaN never
+        {0.5f, 2, 0, 0}, // no cell passes
+        {0.5f, 0, 1, 2}, // the mask cuts the bar in two
     };
     for (int j = 0; j < 5; ++j)
         if (j != 2) f.mask[1][j][0].i = 1;

@@ -6,11 +6,17 @@
 
 namespace {
 
-bool ReadWord(std::FILE* f, char (&word)[80]) { return std::fscanf(f, "%79s", word) == 1; }
+bool ReadWord(std::FILE* f, char (&word)[80]) {
+    return std::fscanf(f, "%79s", word) == 1;
+}
 
-bool Is(const char* word, const char* keyword) { return ::strcasecmp(word, keyword) == 0; }
+bool Is(const char* word, const char* keyword) {
+    return ::strcasecmp(word, keyword) == 0;
+}
 
-bool ReadVec(std::FILE* f, float (&v)[3]) { return std::fscanf(f, "%f%f%f", &v[0], &v[1], &v[2]) == 3; }
+bool ReadVec(std::FILE* f, float (&v)[3]) {
+    return std::fscanf(f, "%f%f%f", &v[0], &v[1], &v[2]) == 3;
+}
 
 void ReadAscii(std::vector<TRIANGLE_DATA>& list, std::FILE* f, std::string* warning) {
     // The first line names the solid.
@@ -27,13 +33,16 @@ void ReadAscii(std::vector<TRIANGLE_DATA>& list, std::FILE* f, std::string* warn
         if (Is(w, "ENDSOLID") || Is(w, "END")) return;
         TRIANGLE_DATA t{};
         t.flag = 1;
-        if (!Is(w, "facet") || !ReadWord(f, w) || !Is(w, "normal") || !ReadVec(f, t.normal)) return bad("no facet normal");
+        if (!Is(w, "facet") || !ReadWord(f, w) || !Is(w, "normal") || !ReadVec(f, t.normal))
+            return bad("no facet normal");
         const float s = t.normal[0] * t.normal[0] + t.normal[1] * t.normal[1] + t.normal[2] * t.normal[2];
         if (s > 0.0000001f) {
             const float r = std::sqrt(s);
-            for (float& c : t.normal) c /= r;
+            for (float& c : t.normal)
+                c /= r;
         }
-        if (!ReadWord(f, w) || !Is(w, "outer") || !ReadWord(f, w) || !Is(w, "loop")) return bad("no outer loop");
+        if (!ReadWord(f, w) || !Is(w, "outer") || !ReadWord(f, w) || !Is(w, "loop"))
+            return bad("no outer loop");
         float* v[3] = {t.v0, t.v1, t.v2};
         for (float* p : v) {
             float q[3];
@@ -82,7 +91,8 @@ int ReadStlTriangles(std::vector<TRIANGLE_DATA>& list, std::FILE* file, std::str
         uint8_t probe[128] = {};
         std::fseek(file, 84, SEEK_SET);
         const std::size_t got = std::fread(probe, 1, sizeof probe, file);
-        for (std::size_t i = 0; i < got && !binary; ++i) binary = probe[i] > 127;
+        for (std::size_t i = 0; i < got && !binary; ++i)
+            binary = probe[i] > 127;
     }
     std::rewind(file);
     if (binary)

@@ -19,11 +19,12 @@ std::string Ascii(const char* closing, float normalScale) {
     std::string t = "solid twin\n";
     for (const auto& f : kFacets) {
         char buf[512];
-        std::snprintf(buf, sizeof buf,
-                      "  facet normal %g %g %g\n    outer loop\n      vertex %g %g %g\n      vertex %g %g %g\n"
-                      "      vertex %g %g %g\n    endloop\n  endfacet\n",
-                      f[0] * normalScale, f[1] * normalScale, f[2] * normalScale, f[3], f[4], f[5], f[6], f[7], f[8],
-                      f[9], f[10], f[11]);
+        std::snprintf(
+            buf, sizeof buf,
+            "  facet normal %g %g %g\n    outer loop\n      vertex %g %g %g\n      vertex %g %g %g\n"
+            "      vertex %g %g %g\n    endloop\n  endfacet\n",
+            f[0] * normalScale, f[1] * normalScale, f[2] * normalScale, f[3], f[4], f[5], f[6], f[7], f[8],
+            f[9], f[10], f[11]);
         t += buf;
     }
     return t + closing;
@@ -84,7 +85,8 @@ TEST(StlReader, AsciiEndsAndFaults) {
         {"lower-case end then the name", Ascii("endsolid twin\nfacet normal 0 0 1\n", 1.0f), 2, false},
         {"END in capitals", Ascii("END\n", 1.0f), 2, false},
         {"no closing keyword", Ascii("", 1.0f), 2, false},
-        {"broken second facet", Ascii("", 1.0f).replace(Ascii("", 1.0f).rfind("vertex"), 6, "vertez"), 1, true},
+        {"broken second facet", Ascii("", 1.0f).replace(Ascii("", 1.0f).rfind("vertex"), 6, "vertez"), 1,
+         true},
         {"shorter than a binary header", "solid x\n", 0, false},
     };
     for (const auto& c : cases) {

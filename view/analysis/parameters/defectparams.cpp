@@ -13,7 +13,8 @@ std::string CutUtf8(const std::string& text, std::size_t maxBytes) {
     if (text.size() <= maxBytes) return text;
     std::size_t n = maxBytes;
     // Back off over continuation bytes to the start of the character that would be cut.
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n;
     return text.substr(0, n);
 }
 
@@ -25,7 +26,9 @@ void SetName(CombinedDefectParamSet& s, const std::string& name) {
     std::memcpy(s.name, cut.data(), cut.size());
 }
 
-int32_t ResultId(const std::string& name) { return CResultTypeHelper::GetInstance().FindFinalResultType(name); }
+int32_t ResultId(const std::string& name) {
+    return CResultTypeHelper::GetInstance().FindFinalResultType(name);
+}
 
 bool TextAttr(const CElem& e, const char* name, std::string& out) {
     const CElemAttr* a = e.FindAttribute(name);
@@ -61,8 +64,9 @@ int32_t ReadCombinedDefectParams(const std::string& path, CombinedDefectParamSet
         CombinedDefectParamSet s;
         std::string name, ra, rb, rc;
         allWell = allWell && e->FindAttribute("ID") != nullptr && TextAttr(*e, "NAME", name) &&
-                  TextAttr(*e, "RESULT_A", ra) && TextAttr(*e, "RESULT_B", rb) && FloatAttr(*e, "PARAM_K", s.paramK) &&
-                  FloatAttr(*e, "EXP_A", s.expA) && FloatAttr(*e, "EXP_B", s.expB) && FloatAttr(*e, "EXP_C", s.expC) &&
+                  TextAttr(*e, "RESULT_A", ra) && TextAttr(*e, "RESULT_B", rb) &&
+                  FloatAttr(*e, "PARAM_K", s.paramK) && FloatAttr(*e, "EXP_A", s.expA) &&
+                  FloatAttr(*e, "EXP_B", s.expB) && FloatAttr(*e, "EXP_C", s.expC) &&
                   FloatAttr(*e, "MAX_FACTOR", s.maxFactor) && FloatAttr(*e, "MIN_FACTOR", s.minFactor);
         if (!allWell) break;
         if (n >= capacity) break;
@@ -117,7 +121,8 @@ int32_t ReadCombinedDefectParamsText(const std::string& path, CombinedDefectPara
     return result;
 }
 
-int32_t WriteCombinedDefectParams(const std::string& path, const CombinedDefectParamSet* sets, int32_t count) {
+int32_t WriteCombinedDefectParams(const std::string& path, const CombinedDefectParamSet* sets,
+                                  int32_t count) {
     if (count < 0 || (count > 0 && sets == nullptr)) return 0;
     CElem root("TARNOVALIS");
     CElem* section = root.AddChild(new CElem("COMBINED_DEFECT_PARAMETER"));
@@ -151,7 +156,8 @@ std::string GetResultNameOrNone(int32_t id) {
 bool IsSameParamSet(const CombinedDefectParamSet& x, const CombinedDefectParamSet& y) {
     return x.resultA == y.resultA && x.resultB == y.resultB && x.resultC == y.resultC && x.expA == y.expA &&
            x.expB == y.expB && x.expC == y.expC && x.expD == y.expD && x.maxFactor == y.maxFactor &&
-           x.minFactor == y.minFactor && x.paramK == y.paramK && std::memcmp(x.name, y.name, sizeof x.name) == 0;
+           x.minFactor == y.minFactor && x.paramK == y.paramK &&
+           std::memcmp(x.name, y.name, sizeof x.name) == 0;
 }
 
 std::string FormatG(float value) {

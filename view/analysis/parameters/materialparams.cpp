@@ -45,7 +45,8 @@ struct Writer {
     }
     // Writes the title as stored and returns it.
     std::string Title(const std::string& title) {
-        const std::string cut = CutUtf8(title.substr(0, strnlen(title.c_str(), title.size())), kTitleBytes - 1);
+        const std::string cut =
+            CutUtf8(title.substr(0, strnlen(title.c_str(), title.size())), kTitleBytes - 1);
         uint8_t raw[kTitleBytes] = {};
         std::memcpy(raw, cut.data(), cut.size());
         Raw(raw, kTitleBytes);
@@ -58,7 +59,8 @@ template <class T, class F> void ReadList(Reader& r, std::vector<T>& out, std::s
     out.clear();
     if (!r.Has(4)) return;
     const int32_t n = r.Int();
-    for (int32_t i = 0; i < n && r.Has(recordSize); ++i) out.push_back(readOne());
+    for (int32_t i = 0; i < n && r.Has(recordSize); ++i)
+        out.push_back(readOne());
 }
 
 template <class T> T ReadABC(Reader& r) {
@@ -103,7 +105,8 @@ bool ReadMechanicalParamFile(const std::string& path, MechanicalParamLists& list
     return true;
 }
 
-bool ReadMicrostructureParamFile(const std::string& path, MicrostructureParamLists& lists, std::string* error) {
+bool ReadMicrostructureParamFile(const std::string& path, MicrostructureParamLists& lists,
+                                 std::string* error) {
     std::vector<uint8_t> bytes;
     if (!Load(path, bytes, error)) return false;
     Reader r{bytes, 4};
@@ -139,13 +142,15 @@ bool WriteMechanicalParamFile(const std::string& path, MechanicalParamLists& lis
     return tn::WriteFileAtomic(path, w.b.data(), w.b.size(), error);
 }
 
-bool WriteMicrostructureParamFile(const std::string& path, MicrostructureParamLists& lists, std::string* error) {
+bool WriteMicrostructureParamFile(const std::string& path, MicrostructureParamLists& lists,
+                                  std::string* error) {
     Writer w;
     w.Int(2);
     w.Int(static_cast<int32_t>(lists.lengthScale.size()));
     for (CParamMLS& p : lists.lengthScale) {
         p.title = w.Title(p.title);
-        for (float v : {p.m, p.a, p.b, p.c, p.maxFactor, p.minFactor}) w.Float(v);
+        for (float v : {p.m, p.a, p.b, p.c, p.maxFactor, p.minFactor})
+            w.Float(v);
     }
     w.Int(static_cast<int32_t>(lists.sdas.size()));
     for (CParamSDAS& p : lists.sdas) {

@@ -47,11 +47,13 @@ struct MicrostructureParamLists {
 
 // False (lists unchanged) when the file cannot be opened or has no header; otherwise the
 // lists are replaced by what the file holds.
-bool ReadMechanicalParamFile(const std::string& path, MechanicalParamLists& lists, std::string* error = nullptr);
+bool ReadMechanicalParamFile(const std::string& path, MechanicalParamLists& lists,
+                             std::string* error = nullptr);
 bool ReadMicrostructureParamFile(const std::string& path, MicrostructureParamLists& lists,
                                  std::string* error = nullptr);
 // Written through a temporary name; the titles in `lists` become the text as written.
-bool WriteMechanicalParamFile(const std::string& path, MechanicalParamLists& lists, std::string* error = nullptr);
+bool WriteMechanicalParamFile(const std::string& path, MechanicalParamLists& lists,
+                              std::string* error = nullptr);
 bool WriteMicrostructureParamFile(const std::string& path, MicrostructureParamLists& lists,
                                   std::string* error = nullptr);
 

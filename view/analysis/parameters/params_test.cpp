@@ -64,8 +64,8 @@ TEST_F(DefectParams, XmlReadingRules) {
     const std::string name1 = CResultTypeHelper::GetInstance().GetFinalResultName(1);
     auto args = [&](const std::string& extra, const std::string& drop = "") {
         const std::pair<const char*, std::string> attrs[] = {
-            {"ID", "1"},      {"NAME", "s"},  {"RESULT_A", name1}, {"RESULT_B", "none"},    {"PARAM_K", "2"},
-            {"EXP_A", "1"},   {"EXP_B", "1"}, {"EXP_C", "0.7"},    {"MAX_FACTOR", "1"},     {"MIN_FACTOR", "0"}};
+            {"ID", "1"},    {"NAME", "s"},  {"RESULT_A", name1}, {"RESULT_B", "none"}, {"PARAM_K", "2"},
+            {"EXP_A", "1"}, {"EXP_B", "1"}, {"EXP_C", "0.7"},    {"MAX_FACTOR", "1"},  {"MIN_FACTOR", "0"}};
         std::string e = "<ARGUMENTS";
         for (const auto& [k, v] : attrs)
             if (drop != k) e += std::string(" ") + k + "=\"" + v + "\"";
@@ -93,7 +93,8 @@ TEST_F(DefectParams, XmlReadingRules) {
     EXPECT_EQ(ReadAll(p).size(), 0u);
     // A name differing in case from the table's reads as none.
     std::string lower = name1;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     WriteText(p, doc("TARNOVALIS", args(" RESULT_A=\"" + lower + "\"", "RESULT_A")));
     v = ReadAll(p);
     ASSERT_EQ(v.size(), 1u);
@@ -234,9 +235,13 @@ TEST(MaterialParams, ExponentSum) {
     const struct {
         float a, b, c;
         bool ok;
-    } cases[] = {{0.2f, 0.3f, 0.5f, true}, {0.5f, 0.5f, 0.5f, false}, {0.01f, 0.78f, 0.21f, true},
-                 {0, 0, 0, false}, {0.3f, 0.3f, 0.4f, true}};
-    for (const auto& c : cases) EXPECT_EQ(IsExponentSumOne(c.a, c.b, c.c), c.ok) << c.a << " " << c.b << " " << c.c;
+    } cases[] = {{0.2f, 0.3f, 0.5f, true},
+                 {0.5f, 0.5f, 0.5f, false},
+                 {0.01f, 0.78f, 0.21f, true},
+                 {0, 0, 0, false},
+                 {0.3f, 0.3f, 0.4f, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsExponentSumOne(c.a, c.b, c.c), c.ok) << c.a << " " << c.b << " " << c.c;
 }
 
 } // namespace

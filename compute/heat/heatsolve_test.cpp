@@ -312,6 +312,30 @@ TEST_F(Insulated, ImplicitAndJacobiKeepTheHeat) {
     }
 }
 
+// Long steps at the default criterion: the mushy cast's iteration stops well before its
+// answer, so whatever the stop leaves undone must not show as heat lost or gained. The
+// cast gives its heat to the mould; the total stays, and the cast's temperature after the
+// steps agrees with the same steps solved to a tight criterion.
+TEST_F(Insulated, LongStepsAtTheDefaultCriterionKeepTheHeatOfTheMushyCast) {
+    const int32_t centre = h.model.G.Node(5, 5, 5);
+    float converged = 0.0f;
+    for (float tolerance : {1e-6f, 0.01f}) {
+        SetUp();
+        h.model.S.TimeStep = 20.0f;
+        h.model.S.HeatTolerance = tolerance;
+        h.model.S.HeatMaxIterations = 2000;
+        const double before = h.TotalHeat();
+        Steps(h, 5);
+        EXPECT_NEAR(h.TotalHeat() / before, 1.0, 5e-4) << "criterion " << tolerance;
+        const float t = h.temperature[centre] + h.model.S.ReferenceTemperature;
+        EXPECT_LT(t, 585.0f);
+        if (tolerance < 1e-3f)
+            converged = t;
+        else
+            EXPECT_NEAR(t, converged, 0.02f * (590.0f - converged)) << "criterion " << tolerance;
+    }
+}
+
 TEST_F(Insulated, ExothermAddsItsReleaseForEachBurningStep) {
     // Two mould nodes are an exothermic sleeve: 0.5 cal/cm³/s for a burn time of 1 s.
     h.model.Entities.push_back(Solid(1.2f, 0.3f, 0.01f));

@@ -78,6 +78,58 @@ inline float RelaxNode(HeatGrid& g, int32_t n, float sigma, float thdt, float om
     return dT;
 }
 
+// dT/dH of a cast node inside the mushy range at heat content h (temperature from the solid
+// fraction model over a small span of enthalpy); 0 on a plateau.
+inline float MushySlope(const HeatModel& m, float h) {
+    const AlloyEnthalpy& al = m.Alloy;
+    const float span = 1e-3f * (al.LiquidusEnthalpy - al.SolidusEnthalpy);
+    const float h1 = std::max(h - span, al.SolidusEnthalpy), h2 = std::min(h + span, al.LiquidusEnthalpy);
+    if (!(h2 > h1)) return 0.0f;
+    auto temperature = [&m, &al](float x) { return x / MushyCapacity(m, FractionOf(al, x), x); };
+    const float s = (temperature(h2) - temperature(h1)) / (h2 - h1);
+    return std::isfinite(s) && s > 0.0f ? s : 0.0f;
+}
+
+// RelaxNode for a node whose heat content lies inside the mushy range. There the secant
+// capacity Cm = H/T is several times smaller than dH/dT, so the plain update overshoots and
+// the latent rule pulls the node back by only a little each iteration: with long steps the
+// iteration meets its tolerance far from its answer and the cast loses heat that never
+// crossed its faces. Here the node's heat balance is linearised in its enthalpy (slope
+// dT/dH), the heat content moves by the relaxed change and Cm is set so that Cm·T carries
+// it to the latent update. The returned change is the plain update's, so the residual and
+// the stop rules measure what they measure for every other node.
+inline float RelaxMushyNode(const HeatModel& m, HeatGrid& g, int32_t n, float sigma, float thdt, float omega) {
+    float* T = g.Temperature;
+    const float cm = g.EffectiveHeatCapacity[n], d = g.HeatDiagonal[n] * thdt, t = T[n];
+    const float r = sigma * thdt + g.HeatSource[n] - (cm - d) * t;
+    const float plain = r / (cm - d);
+    const AlloyEnthalpy& al = m.Alloy;
+    const float slope = MushySlope(m, cm * t);
+    const float lin = 1.0f - d * slope; // at least 1 while the diagonal is not positive
+    if (!(lin > 0.5f)) {
+        T[n] += omega * plain;
+        return plain;
+    }
+    const float dh = r / lin;
+    float hn = cm * t + omega * dh, tn = t + omega * slope * dh;
+    // A change that leaves the range stops on its edge, where H and T agree; the next sweep
+    // goes on with the plain update of the liquid or the solid.
+    if (hn >= al.LiquidusEnthalpy) {
+        hn = al.LiquidusEnthalpy;
+        tn = al.LiquidusRel;
+    } else if (hn <= al.SolidusEnthalpy) {
+        hn = al.SolidusEnthalpy;
+        tn = al.SolidusRel;
+    }
+    if (!(std::fabs(tn) > 1e-3f)) {
+        T[n] += omega * plain;
+        return plain;
+    }
+    T[n] = tn;
+    g.EffectiveHeatCapacity[n] = hn / tn;
+    return plain;
+}
+
 // The face-layout terms of the ordinary and cast-iron solves: advection in melt nodes (the
 // assembly counts a node as melt above WetThreshold, the Jacobi solve when it is wetted as
 // well) and, with `dirAxis`, the held directional-solidification neighbours along those axes.

@@ -500,7 +500,7 @@ TEST_F(MovingMelt, CoefficientsOfTheSixFacesTakeEachAxisWidthsAndVelocities) {
 
 // One step of upwind advection through the implicit and the Jacobi solve: with the velocities
 // all positive each node takes heat from its three lower neighbours only, so the new field
-// follows node by node in increasing i, j, k from Cm·(T − T0) = dt·Σ a·(T_nb − T).
+// follows node by node in increasing i, j, k from Cm·T − H0 = dt·Σ a·(T_nb − T).
 class MovingMeltSolve : public MovingMelt, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(MovingMeltSolve, UpwindStepTakesHeatFromTheThreeLowerNeighbours) {
@@ -513,8 +513,12 @@ TEST_P(MovingMeltSolve, UpwindStepTakesHeatFromTheThreeLowerNeighbours) {
     const std::vector<float> before = h.temperature;
     HeatWS(h.model);
     EXPECT_EQ(s.HeatImplicitness, implicit ? 1.0f : 0.0f);
-    // The capacities of this step (liquid nodes keep theirs through the solve).
+    // The heat content of the step's start H0 = C0·T0 and the capacity the solve leaves C,
+    // so that C·T is the node's new heat content: C0 makes the advection coefficients.
     const std::vector<float>& C = h.capacity;
+    std::vector<double> C0(C.size(), 0.0);
+    for (std::size_t q = 0; q < C.size(); ++q)
+        if (before[q] != 0.0f) C0[q] = double(h.enthalpy[q]) / before[q];
     const HeatGrid& g = h.model.G;
     const float vel[3] = {3.0f, 5.0f, 2.0f};
     const double dt = s.TimeStep;
@@ -531,12 +535,12 @@ TEST_P(MovingMeltSolve, UpwindStepTakesHeatFromTheThreeLowerNeighbours) {
                     if (!Cast(lo)) continue;
                     const std::vector<float>& d = Widths(a);
                     const int x = idx[a];
-                    const double face = (C[lo] * d[x] + C[n] * d[x - 1]) / (d[x - 1] + d[x]);
+                    const double face = (C0[lo] * d[x] + C0[n] * d[x - 1]) / (d[x - 1] + d[x]);
                     const double coef = face * vel[a] / d[x];
                     sumA += coef;
                     sumAT += coef * want[lo];
                 }
-                want[n] = (C[n] * before[n] + dt * sumAT) / (C[n] + dt * sumA);
+                want[n] = (h.enthalpy[n] + dt * sumAT) / (C[n] + dt * sumA);
                 moved = std::max(moved, std::fabs(want[n] - before[n]));
                 EXPECT_NEAR(h.temperature[n], want[n], 2e-3) << i << " " << j << " " << k;
             }

@@ -90,34 +90,44 @@ inline float MushySlope(const HeatModel& m, float h) {
     return std::isfinite(s) && s > 0.0f ? s : 0.0f;
 }
 
-// RelaxNode for a node whose heat content lies inside the mushy range. There the secant
-// capacity Cm = H/T is several times smaller than dH/dT, so the plain update overshoots and
-// the latent rule pulls the node back by only a little each iteration: with long steps the
-// iteration meets its tolerance far from its answer and the cast loses heat that never
-// crossed its faces. Here the node's heat balance is linearised in its enthalpy (slope
-// dT/dH), the heat content moves by the relaxed change and Cm is set so that Cm·T carries
-// it to the latent update. The returned change is the plain update's, so the residual and
-// the stop rules measure what they measure for every other node.
-inline float RelaxMushyNode(const HeatModel& m, HeatGrid& g, int32_t n, float sigma, float thdt, float omega) {
+// dT/dH of a liquid (above) or solid cast node of entity e at relative temperature t, from
+// the heat content Cm(T)·T its capacity curve gives over one degree; 0 when it has none.
+inline float CurveSlope(const HeatEntity& e, float tref, float t, bool above) {
+    if (e.CurveTwoPoint != 0 || e.Curve.count < 1) return 0.0f;
+    const float a = above ? t : t - 1.0f, b = above ? t + 1.0f : t;
+    const float c = (Lookup(e.Curve, b + tref) * b - Lookup(e.Curve, a + tref) * a) / (b - a);
+    return std::isfinite(c) && c > 0.0f ? 1.0f / c : 0.0f;
+}
+
+// RelaxNode for a wet cast node, linearised in its heat content H with slope dT/dH. The plain
+// update holds the secant capacity Cm = H/T of the step's start as if H were Cm·T all along:
+// inside the mushy range that capacity is several times smaller than dH/dT, so each sweep
+// overshoots, the latent rule pulls the node back by only a little, and with long steps the
+// iteration meets its tolerance far from its answer, the cast losing heat that never crossed
+// its faces; in the liquid the curve's Cm falls with temperature, so the heat taken out is
+// added back when the next step takes Cm from the curve again. Here H moves by the relaxed
+// change and Cm is set so that Cm·T carries it to the latent update and the next step. A
+// change from inside the mushy range that leaves it stops on the edge it crosses, where H and
+// T agree (the slope inside is far smaller than outside, so going on would overshoot); the
+// next sweep goes on from there. The returned change is the plain update's, so the residual
+// and the stop rules measure what they measure for every other node.
+inline float RelaxOnSlope(const AlloyEnthalpy& al, HeatGrid& g, int32_t n, float sigma, float thdt, float omega,
+                          float slope, bool mushy) {
     float* T = g.Temperature;
     const float cm = g.EffectiveHeatCapacity[n], d = g.HeatDiagonal[n] * thdt, t = T[n];
-    const float r = sigma * thdt + g.HeatSource[n] - (cm - d) * t;
-    const float plain = r / (cm - d);
-    const AlloyEnthalpy& al = m.Alloy;
-    const float slope = MushySlope(m, cm * t);
+    const float plain = (sigma * thdt + g.HeatSource[n]) / (cm - d) - t; // as RelaxNode has it
+    const float r = plain * (cm - d);
     const float lin = 1.0f - d * slope; // at least 1 while the diagonal is not positive
-    if (!(lin > 0.5f)) {
+    if (!(slope > 0.0f || mushy) || !(lin > 0.5f)) {
         T[n] += omega * plain;
         return plain;
     }
     const float dh = r / lin;
     float hn = cm * t + omega * dh, tn = t + omega * slope * dh;
-    // A change that leaves the range stops on its edge, where H and T agree; the next sweep
-    // goes on with the plain update of the liquid or the solid.
-    if (hn >= al.LiquidusEnthalpy) {
+    if (mushy && hn >= al.LiquidusEnthalpy) {
         hn = al.LiquidusEnthalpy;
         tn = al.LiquidusRel;
-    } else if (hn <= al.SolidusEnthalpy) {
+    } else if (mushy && hn <= al.SolidusEnthalpy) {
         hn = al.SolidusEnthalpy;
         tn = al.SolidusRel;
     }

@@ -106,16 +106,7 @@ template <bool Kinetics> void Iterate(HeatModel& m) {
             const float sigma = heatkernel::NeighbourSum(st, T);
             // The latent update follows these sweeps only in the plain solve (the kinetics
             // solve takes its solid fraction from the microstructure model).
-            if (!Kinetics && melt) {
-                const AlloyEnthalpy& al = m.Alloy;
-                const float h = g.EffectiveHeatCapacity[n] * T[n];
-                const bool mushy = h > al.SolidusEnthalpy && h < al.LiquidusEnthalpy;
-                const float slope =
-                    mushy ? heatkernel::MushySlope(m, h)
-                          : heatkernel::CurveSlope(m.Entities[static_cast<std::size_t>(g.EntityOfNode[n])],
-                                                   m.S.ReferenceTemperature, T[n], h >= al.LiquidusEnthalpy);
-                return std::fabs(heatkernel::RelaxOnSlope(al, g, n, sigma, thdt, omega, slope, mushy));
-            }
+            if (!Kinetics && melt) return std::fabs(heatkernel::RelaxWetCastNode(m, g, n, sigma, thdt, omega));
             return std::fabs(heatkernel::RelaxNode(g, n, sigma, thdt, omega));
         });
 }

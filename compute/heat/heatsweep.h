@@ -140,6 +140,18 @@ inline float RelaxOnSlope(const AlloyEnthalpy& al, HeatGrid& g, int32_t n, float
     return plain;
 }
 
+// The update of a wet cast node in the implicit solves that run the latent rule after their
+// sweeps: RelaxOnSlope with the slope of its range.
+inline float RelaxWetCastNode(const HeatModel& m, HeatGrid& g, int32_t n, float sigma, float thdt, float omega) {
+    const AlloyEnthalpy& al = m.Alloy;
+    const float h = g.EffectiveHeatCapacity[n] * g.Temperature[n];
+    const bool mushy = h > al.SolidusEnthalpy && h < al.LiquidusEnthalpy;
+    const float slope = mushy ? MushySlope(m, h)
+                              : CurveSlope(m.Entities[static_cast<std::size_t>(g.EntityOfNode[n])],
+                                           m.S.ReferenceTemperature, g.Temperature[n], h >= al.LiquidusEnthalpy);
+    return RelaxOnSlope(al, g, n, sigma, thdt, omega, slope, mushy);
+}
+
 // The face-layout terms of the ordinary and cast-iron solves: advection in melt nodes (the
 // assembly counts a node as melt above WetThreshold, the Jacobi solve when it is wetted as
 // well) and, with `dirAxis`, the held directional-solidification neighbours along those axes.

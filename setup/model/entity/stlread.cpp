@@ -4,6 +4,7 @@
 #include "platform/base/debuglog.h"
 #include "setup/model/entity/shapeprogress.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <charconv>
@@ -266,10 +267,12 @@ int CTriMesh::ReadStlBinary(CTriMesh& mesh, std::FILE* f, IShapeProgress* progre
         progress->SetStep(static_cast<int>(step));
     }
     const float scale = s_unitImporter == 1 ? 25.4f : 1.0f;
-    constexpr std::size_t kBatch = 4096;
-    std::vector<unsigned char> buf(kBatch * 50);
+    // Facets are read in batches of at most 4096, never more than the file holds.
+    const std::size_t batch =
+        static_cast<std::size_t>(std::clamp<unsigned long long>(std::min<unsigned long long>(n, room), 1, 4096));
+    std::vector<unsigned char> buf(batch * 50);
     for (uint32_t i = 0; i < n;) {
-        const std::size_t want = std::min<std::size_t>(kBatch, n - i);
+        const std::size_t want = std::min<std::size_t>(batch, n - i);
         const std::size_t got = std::fread(buf.data(), 50, want, f); // whole facets only
         for (std::size_t k = 0; k < got; ++k, ++i) {
             const unsigned char* b = buf.data() + k * 50;

@@ -5,15 +5,16 @@
 // Input: byte 0 picks the encoding (bit 0) and whether the set-up starts with its header
 // (bit 1); bytes 1..4 are the length n of the binary mesh that follows (0, or more than the
 // input holds: a small built-in mesh of three entities instead); then the set-up bytes;
-// anything from "<TARNOVALIS" on is the XML companion. The companion's modules are read once
-// more when a section fails, so they are reached from any set-up. Every fault must end as an
-// InputError.
+// anything from "<?xml" or "<TARNOVALIS" on is the XML companion. The companion's modules are
+// read once more when a section fails, so they are reached from any set-up. Every fault must
+// end as an InputError.
 #include "common/io/xmlelem.h"
 #include "compute/input/conditionreader.h"
 #include "compute/input/meshreader.h"
 #include "compute/input/modulereaders.h"
 #include "compute/input/solverinput.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string bytes(rest);
     std::string xml;
-    const std::size_t at = bytes.find("<TARNOVALIS");
+    const std::size_t at = std::min(bytes.find("<?xml"), bytes.find("<TARNOVALIS"));
     if (at != std::string::npos) {
         xml = bytes.substr(at);
         bytes.resize(at);

@@ -2,8 +2,9 @@
 """Fails when an include points up the layers, when a Qt-free folder includes Qt, or when two
 files include each other (directly or through their headers).
 
-Layers, lowest first: platform/ < common/ < libs/ < setup/. The computational folders never
-include Qt, so they build and test on a machine without a display.
+Layers, lowest first: platform/ < common/ < libs/ < setup/; the solver (compute/) and the
+post-processor (view/) sit beside setup/ and use neither it nor each other. The computational
+folders never include Qt, so they build and test on a machine without a display.
 """
 import os
 import re
@@ -18,11 +19,14 @@ FORBIDDEN_UP = {
     'libs/': ('setup/', 'compute/', 'view/'),
     # The solver links no pre-processor library.
     'compute/': ('setup/', 'view/'),
+    # The post-processor reads result files; it links no pre-processor or solver library.
+    'view/': ('setup/', 'compute/'),
 }
 # Folders whose code must stay Qt-free (drawing with GL is allowed).
 QT_FREE = (
     'platform/base/', 'platform/gl/', 'common/io/', 'common/db/', 'common/math/', 'common/units/',
     'setup/model/', 'setup/persist/', 'setup/mesh/', 'setup/process/',
+    'view/results/', 'view/app/core/',
 )
 # Solver and engine folders join the Qt-free list when they exist; only their dialog folders
 # may use Qt.

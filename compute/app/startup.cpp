@@ -1,6 +1,5 @@
 #include "compute/app/startup.h"
 
-#include "platform/base/process.h"
 #include "platform/base/settings.h"
 
 #include <system_error>
@@ -23,30 +22,22 @@ std::string ApplyCommandLine(const CCommandLineInfoEx& info, bool launcherLive) 
     if (info.fileName.empty()) return {};
     StartupWords.threadCount = info.coreCount;
     StartupWords.commandLineProject = 1;
+    // The switches hold for every run that nobody is asked about: a launcher's, and a run
+    // without a display (which the program makes non-interactive after this). A plain run
+    // starts from the beginning; only "-restart" resumes.
+    StartupWords.restartSwitch = info.restart;
+    StartupWords.saveOnStop = info.saveRestart;
+    StartupWords.saveSwitches[0] = info.saveHistory;
+    StartupWords.saveSwitches[1] = info.saveProgress;
+    StartupWords.saveSwitches[2] = info.saveRestartFile;
     if (!info.launcher.empty() && launcherLive) {
         StartupWords.launcher = info.launcher;
         StartupWords.interactive = 0;
-        StartupWords.restartSwitch = info.restart;
-        StartupWords.saveOnStop = info.saveRestart;
-        StartupWords.saveSwitches[0] = info.saveHistory;
-        StartupWords.saveSwitches[1] = info.saveProgress;
-        StartupWords.saveSwitches[2] = info.saveRestartFile;
     } else {
         StartupWords.interactive = 1;
         StartupWords.launcher.clear();
     }
     return info.fileName;
-}
-
-int RunUpdater(const std::filesystem::path& programPath, const std::string& updater, const std::string& config) {
-    std::filesystem::path dir = programPath.parent_path();
-    std::filesystem::path updaterPath = dir / updater;
-    std::filesystem::path configPath = dir / config;
-    std::error_code ec;
-    if (!std::filesystem::exists(updaterPath, ec) || !std::filesystem::exists(configPath, ec)) return 0;
-    // An argument vector, never a shell line: paths with blanks or quotes pass unchanged.
-    if (!StartDetached(updaterPath, {configPath.string(), "-app", programPath.string()})) return 0;
-    return 1;
 }
 
 std::string StoreMainPath(SettingsStore& settings) {

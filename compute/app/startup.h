@@ -1,5 +1,5 @@
-// Start-up of the solver: the process-wide start-up words, the updater hand-over and the main
-// path in the settings store.
+// Start-up of the solver: the process-wide start-up words and the main path in the settings
+// store (the updater hand-over is platform/base/updater.h, shared by every program).
 //
 // The words are written once, before any front end or solver thread exists; afterwards only
 // the command-line project flag (cleared by the solver thread) and the thread count (the
@@ -22,8 +22,8 @@ struct StartupWordsT {
     std::string launcher; // socket path of the launcher, set only when it was live
     int interactive = 1;  // 0 with a live launcher: no questions, choices from the switches
     std::atomic<int> commandLineProject{0};
-    int restartSwitch = 1;
-    int saveOnStop = 0;
+    int restartSwitch = 1;           // "-restart": resume from the restart file (not asked)
+    int saveOnStop = 0;              // "-save_restart": a stopped run writes the restart file
     int saveSwitches[3] = {0, 0, 0}; // history, progress, restart file
     std::atomic<int> threadCount{0}; // 0: the OpenMP default
 };
@@ -34,12 +34,9 @@ void ResetStartupWords();
 
 // Fixes the start-up words from the command line (`launcherLive`: the "handle" socket was
 // reached). Returns the project path to open, empty for none. Without a file name nothing is
-// taken: "handle", "core", "restart" and the save switches are ignored.
+// taken: "handle", "core", "restart" and the save switches are ignored. The restart and save
+// switches are kept with or without a launcher: every run without a user reads them.
 std::string ApplyCommandLine(const CCommandLineInfoEx& info, bool launcherLive);
-
-// Starts the updater `<dir>/<updater>` with the arguments "<dir>/<config> -app <program>" when
-// both files exist beside the program's folder; 1 when it was started, else 0.
-int RunUpdater(const std::filesystem::path& programPath, const std::string& updater, const std::string& config);
 
 // Writes the current folder to "Paths"/"MainPath" and reads it back (the main path).
 std::string StoreMainPath(SettingsStore& settings);

@@ -6,6 +6,7 @@
 #include "platform/base/launcher.h"
 #include "platform/base/process.h"
 #include "platform/base/settings.h"
+#include "platform/base/updater.h"
 
 #include <chrono>
 #include <cstdio>
@@ -24,7 +25,7 @@ int TncomputeMain(int argc, char** argv, DialogFrontEnd dialog) {
     CCommandLineInfoEx info = ParseSolverCommandLine(args);
 
     std::filesystem::path self = ProgramDir() / "tncompute";
-    if (!info.ignoreUpdate && RunUpdater(self, "../common/tnupdater", "../common/config.xml") == 1) return 0;
+    if (!info.ignoreUpdate && LaunchUpdater(self) == 1) return 0;
 
     std::unique_ptr<LauncherChannel> launcher;
     if (!info.fileName.empty() && !info.launcher.empty()) {

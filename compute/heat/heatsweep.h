@@ -175,6 +175,7 @@ template <class Layout, class Terms> void AssembleImplicit(HeatModel& m, const T
             }
             return static_cast<double>(std::fabs(dT));
         });
+    if (!std::isfinite(total)) TemperatureDiverged(g);
     s.HeatResidualReference = std::max(total, 1e-10);
 }
 
@@ -194,18 +195,24 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
         });
     };
     s.HeatIterations = 1;
+    s.HeatSolveMet = 1;
     double rprev = s.HeatResidualReference;
     float dprev = 0.0f;
     int flips = 0;
     if (s.HeatMaxIterations >= 1) {
+        s.HeatSolveMet = 0;
         for (;;) {
             const double sr = half(g.NREDNODE, g.RedNodeI, g.RedNodeJ, g.RedNodeK);
             const double sb = half(g.NBLACKNODE, g.BlackNodeI, g.BlackNodeJ, g.BlackNodeK);
             const double res = sr + sb;
+            if (!std::isfinite(res)) TemperatureDiverged(g);
             const float d = static_cast<float>(res - rprev);
             flips = dprev * d < 0.0f ? flips + 1 : 0;
             if (latent) LatentUpdate(m);
-            if (s.HeatTolerance > res / s.HeatResidualReference) break;
+            if (s.HeatTolerance > res / s.HeatResidualReference) {
+                s.HeatSolveMet = 1;
+                break;
+            }
             if (s.HeatIterations >= 2 && std::fabs(1.0 - res / rprev) < 0.001) break;
             if (flips > 5) break;
             s.HeatIterations += 1;
@@ -232,7 +239,9 @@ template <class Listable, class Node> void SequentialIterate(HeatModel& m, Lista
     if (latent.size() < cap) latent.resize(cap);
     float* T = g.Temperature;
     s.HeatIterations = 1;
+    s.HeatSolveMet = 1;
     if (s.HeatMaxIterations >= 1) {
+        s.HeatSolveMet = 0;
         float rprev = static_cast<float>(s.HeatResidualReference);
         float dprev = 0.0f;
         int flips = 0;
@@ -262,7 +271,11 @@ template <class Listable, class Node> void SequentialIterate(HeatModel& m, Lista
                 g.EffectiveHeatCapacity[n] = cm;
                 T[n] = h / cm;
             }
-            if (static_cast<double>(s.HeatTolerance) > static_cast<double>(r) / s.HeatResidualReference) break;
+            if (!std::isfinite(r)) TemperatureDiverged(g);
+            if (static_cast<double>(s.HeatTolerance) > static_cast<double>(r) / s.HeatResidualReference) {
+                s.HeatSolveMet = 1;
+                break;
+            }
             if (s.HeatIterations >= 2 && std::fabs(1.0f - r / rprev) < 0.001f) break;
             const float d = r - rprev;
             flips = dprev * d < 0.0f ? flips + 1 : 0;
@@ -351,6 +364,7 @@ template <class Layout, class Terms> void JacobiIterate(HeatModel& m, const Term
             sum2 += part[3 * k + 1];
             ref += part[3 * k + 2];
         }
+        if (!std::isfinite(sum2 + ref)) TemperatureDiverged(g, Told);
         s.HeatResidualReference = ref;
         const float res = static_cast<float>(std::sqrt(cnt * sum2));
         flips = dprev * (res - rprev) < 0.0f ? flips + 1 : 0;

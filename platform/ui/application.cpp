@@ -1,5 +1,12 @@
 #include "platform/ui/application.h"
 
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/base/process.h"
@@ -8,7 +15,14 @@ namespace tn::ui {
 
 namespace {
 Application* g_app = nullptr;
+int g_signalWrite = -1;
+
+void OnTerminationSignal(int) {
+    // Only a write to the pipe: the event loop does the rest.
+    const char byte = 1;
+    if (g_signalWrite >= 0) (void)!::write(g_signalWrite, &byte, 1);
 }
+} // namespace
 
 Application::Application(int& argc, char** argv, const char* programName,
                          std::span<const CommandLineSwitch> programSwitches)
@@ -24,6 +38,32 @@ Application::Application(int& argc, char** argv, const char* programName,
 Application::~Application() {
     if (!interactive_) SetMessageService(nullptr);
     if (g_app == this) g_app = nullptr;
+    if (signalPipe_[0] >= 0) {
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
+        g_signalWrite = -1;
+        ::close(signalPipe_[0]);
+        ::close(signalPipe_[1]);
+    }
+}
+
+void Application::EndOnTerminationSignals() {
+    if (signalPipe_[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe_) != 0) return;
+    g_signalWrite = signalPipe_[1];
+    auto* notifier = new QSocketNotifier(signalPipe_[0], QSocketNotifier::Read, &Qt());
+    QObject::connect(notifier, &QSocketNotifier::activated, &Qt(), [this] {
+        char byte;
+        (void)!::read(signalPipe_[0], &byte, 1);
+        // The windows close as if the user closed them (layouts are saved), then the loop ends.
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 Application* Application::Instance() {

@@ -38,6 +38,10 @@ public:
     // InitInstance; when it succeeds the event loop, then ExitInstance. Returns the exit code.
     int Run();
 
+    // SIGTERM and SIGINT end the program as closing its windows does (ExitInstance runs and
+    // saves what the program keeps), instead of killing it on the spot.
+    void EndOnTerminationSignals();
+
 protected:
     // Start-up work; false ends the program (exit code 1) without entering the event loop.
     virtual bool InitInstance() { return true; }
@@ -49,6 +53,7 @@ private:
     CommandLineInfo commandLine_;
     bool interactive_ = true;
     LogMessageService logService_;
+    int signalPipe_[2] = {-1, -1};
 };
 
 // The folder of the running program (where the suite's programs find each other).

@@ -122,6 +122,8 @@ public:
 
     // Dialog units to pixels with this dialog's font.
     QRect MapDialogRect(int x, int y, int cx, int cy) const;
+    // The dialog's size from its table, in pixels.
+    QSize DialogSize() const { return MapDialogRect(0, 0, cx_, cy_).size(); }
 
 protected:
     virtual bool OnInitDialog();

@@ -1,0 +1,38 @@
+// A colour picker button: shows its colour as a swatch; a click opens the colour dialog
+// (commondlg.h) with the current colour, and a chosen colour is taken and announced.
+// Colours are 0x00BBGGRR values.
+#pragma once
+
+#include <QToolButton>
+
+#include <cstdint>
+
+class QColor;
+
+namespace tn::ui {
+
+QColor ColorFromRef(uint32_t color);
+uint32_t RefFromColor(const QColor& color);
+
+class CColorPicker : public QToolButton {
+    Q_OBJECT
+public:
+    explicit CColorPicker(QWidget* parent = nullptr);
+
+    uint32_t GetColor() const { return color_; }
+    // Sets the colour without announcing it.
+    void SetColor(uint32_t color);
+    // Opens the colour dialog; true when a colour was chosen (and announced).
+    bool Pick();
+
+signals:
+    void colorChanged(uint32_t color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    uint32_t color_ = 0;
+};
+
+} // namespace tn::ui

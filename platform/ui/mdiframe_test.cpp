@@ -1,0 +1,287 @@
+#include "platform/ui/document.h"
+#include "platform/ui/mdiframe.h"
+#include "platform/ui/recentfiles.h"
+
+#include "platform/base/settings.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+using namespace tn::ui;
+
+namespace {
+
+enum {
+    ID_DOC_CMD = 100,
+    ID_VIEW_CMD = 101,
+    ID_FRAME_CMD = 102,
+    ID_APP_CMD = 103,
+    ID_NOBODY = 104,
+    ID_BOTH = 105
+};
+
+struct Log {
+    std::vector<std::string> calls;
+};
+
+class TestView : public CView {
+public:
+    explicit TestView(Log* log) : log_(log) {
+        OnCommand(ID_VIEW_CMD, [this] { log_->calls.push_back("view"); });
+        OnCommand(ID_BOTH, [this] { log_->calls.push_back("view-both"); });
+    }
+    void OnUpdate(CView* sender, uint32_t hint, void*) override {
+        hints.push_back(hint);
+        senders.push_back(sender);
+    }
+    std::vector<uint32_t> hints;
+    std::vector<CView*> senders;
+
+private:
+    Log* log_;
+};
+
+class TestDoc : public CDocument {
+public:
+    explicit TestDoc(Log* log, bool openOk = true) : openOk_(openOk) {
+        OnCommand(ID_DOC_CMD, [log] { log->calls.push_back("doc"); });
+        OnCommand(ID_BOTH, [log] { log->calls.push_back("doc-both"); });
+    }
+    bool OnOpenDocument(const std::string&) override { return openOk_; }
+
+private:
+    bool openOk_;
+};
+
+const MenuEntry kMenuNone[] = {
+    {0, 0, "&File"},
+    {1, ID_APP_CMD, "&App"},
+    {1, ID_FILE_MRU_FILE1, "Recent File", MF_GRAYED},
+    {1, ID_APP_EXIT, "E&xit"},
+};
+const MenuEntry kMenuDoc[] = {
+    {0, 0, "&File"}, {1, ID_DOC_CMD, "&Doc"},
+    {1, 0, nullptr}, {1, ID_FILE_MRU_FILE1, "Recent File", MF_GRAYED},
+    {0, 0, "&View"}, {1, ID_VIEW_CMD, "&View\tCtrl+K"},
+    {1, 0, "Sub"},   {2, ID_NOBODY, "Nobody", MF_CHECKED},
+};
+const int kButtons[] = {ID_DOC_CMD, 0, ID_VIEW_CMD, ID_NOBODY};
+const int kButtons2[] = {ID_APP_CMD};
+const int kIndicators[] = {ID_SEPARATOR, 32956, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+
+struct FrameFixture : testing::Test {
+    Log log;
+    CCmdTarget app;
+    CMDIFrameWnd frame;
+    std::unique_ptr<CDocTemplate> tmpl;
+    bool openOk = true;
+
+    void SetUp() override {
+        app.OnCommand(ID_APP_CMD, [this] { log.calls.push_back("app"); });
+        frame.SetAppTarget(&app);
+        frame.OnCommand(ID_FRAME_CMD, [this] { log.calls.push_back("frame"); });
+        frame.DefineMenu(1, kMenuNone);
+        frame.DefineMenu(2, kMenuDoc);
+        frame.SetDefaultMenu(1);
+        frame.ShowMenu(1);
+        frame.AddToolBar(10, "Main", kButtons, Qt::TopToolBarArea, false);
+        frame.AddToolBar(11, "Second", kButtons2, Qt::TopToolBarArea, false);
+        frame.SetIndicators(kIndicators);
+        tmpl = std::make_unique<CDocTemplate>(
+            2, "\ntest\ntest", [this] { return new TestDoc(&log, openOk); }, [] { return new CMDIChildWnd; },
+            [this] { return new TestView(&log); });
+        tmpl->SetHost(&frame);
+        frame.resize(800, 600);
+        frame.show();
+    }
+    void TearDown() override { tmpl->CloseAllDocuments(); }
+};
+
+TEST_F(FrameFixture, CommandsTakeTheRouteViewDocumentFrameApplication) {
+    EXPECT_FALSE(frame.SendCommand(ID_VIEW_CMD)); // no view yet
+    EXPECT_TRUE(frame.SendCommand(ID_APP_CMD));
+    ASSERT_NE(tmpl->OpenDocumentFile(nullptr), nullptr);
+    for (int id : {ID_VIEW_CMD, ID_DOC_CMD, ID_FRAME_CMD, ID_APP_CMD, ID_BOTH})
+        EXPECT_TRUE(frame.SendCommand(id)) << id;
+    EXPECT_FALSE(frame.SendCommand(ID_NOBODY));
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"app", "view", "doc", "frame", "app", "view-both"}));
+}
+
+TEST_F(FrameFixture, UpdateRulesDecideAndUnhandledCommandsAreGrey) {
+    bool allowed = false;
+    frame.OnUpdate(ID_FRAME_CMD, [&](CCmdUI& ui) {
+        ui.Enable(allowed);
+        ui.SetCheck(allowed ? 1 : 0);
+    });
+    frame.UpdateCommandUI();
+    QAction* doc = frame.CommandAction(ID_DOC_CMD);
+    QAction* nobody = frame.FindMenuItem(2, ID_NOBODY);
+    ASSERT_TRUE(nobody);
+    EXPECT_FALSE(doc->isEnabled()); // no document: nobody handles it
+    EXPECT_FALSE(frame.SendCommand(ID_FRAME_CMD));
+    EXPECT_TRUE(log.calls.empty()); // a disabled command does not run
+    allowed = true;
+    EXPECT_TRUE(frame.SendCommand(ID_FRAME_CMD));
+    tmpl->OpenDocumentFile(nullptr);
+    frame.UpdateCommandUI();
+    EXPECT_TRUE(doc->isEnabled());
+    EXPECT_FALSE(nobody->isEnabled());
+    CCmdUI state = frame.QueryCommand(ID_FRAME_CMD);
+    EXPECT_TRUE(state.check_ && *state.check_ == 1);
+}
+
+TEST_F(FrameFixture, MenuFollowsTheActiveChildAndAcceleratorsRunCommands) {
+    EXPECT_EQ(frame.CurrentMenu(), 1);
+    ASSERT_NE(tmpl->OpenDocumentFile(nullptr), nullptr);
+    EXPECT_EQ(frame.CurrentMenu(), 2);
+    EXPECT_EQ(frame.menuBar()->actions().size(), 2);
+    const Accelerator acc[] = {{Qt::CTRL | Qt::Key_K, ID_VIEW_CMD}};
+    frame.SetAccelerators(acc);
+    frame.UpdateCommandUI();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QTest::keyClick(frame.windowHandle(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"view"}));
+    frame.MDIGetActive()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.MDIGetActive(), nullptr);
+    EXPECT_EQ(frame.CurrentMenu(), 1);
+}
+
+TEST_F(FrameFixture, DocumentsLiveAsLongAsTheirViewsAndHintsSkipTheSender) {
+    CDocument* doc = tmpl->OpenDocumentFile(nullptr);
+    ASSERT_TRUE(doc);
+    frame.SendCommand(ID_WINDOW_NEW);
+    ASSERT_EQ(doc->GetViews().size(), 2u);
+    EXPECT_EQ(frame.ChildFrames().size(), 2u);
+    auto* first = static_cast<TestView*>(doc->GetViews()[0]);
+    auto* second = static_cast<TestView*>(doc->GetViews()[1]);
+    first->hints.clear();
+    second->hints.clear();
+    doc->UpdateAllViews(first, MakeHint(9, 3));
+    EXPECT_TRUE(first->hints.empty());
+    ASSERT_EQ(second->hints.size(), 1u);
+    EXPECT_EQ(HintCode(second->hints[0]), 9);
+    EXPECT_EQ(HintArg(second->hints[0]), 3);
+    QPointer<CDocument> watch(doc);
+    first->GetParentFrame()->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(watch); // one view is left
+    second->GetParentFrame()->close();
+    for (int i = 0; i < 3 && watch; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(watch);
+    EXPECT_TRUE(tmpl->GetDocuments().empty());
+}
+
+TEST_F(FrameFixture, FailedOpenLeavesNothingBehind) {
+    openOk = false;
+    EXPECT_EQ(tmpl->OpenDocumentFile("/nowhere/x.rltx"), nullptr);
+    EXPECT_TRUE(tmpl->GetDocuments().empty());
+    EXPECT_TRUE(frame.ChildFrames().empty());
+}
+
+TEST_F(FrameFixture, RecentEntriesShowInTheMenuAndAFailedOneIsRemoved) {
+    CRecentFileList recent(4);
+    recent.Add("/a/one.rltx");
+    recent.Add("/a/two.rltx");
+    frame.SetRecentFileList(&recent);
+    std::vector<std::string> opened;
+    frame.openDocument = [&](const std::string& path) {
+        opened.push_back(path);
+        return path == "/a/two.rltx";
+    };
+    QMenu* file = frame.PopupMenu(1, 0);
+    emit file->aboutToShow();
+    QStringList texts;
+    for (QAction* a : file->actions())
+        if (a->isVisible()) texts << a->text();
+    EXPECT_EQ(texts, (QStringList{"&App", "&1 /a/two.rltx", "&2 /a/one.rltx", "E&xit"}));
+    EXPECT_TRUE(frame.SendCommand(ID_FILE_MRU_FILE1 + 1)); // "/a/one.rltx" fails
+    EXPECT_EQ(recent.GetCount(), 1);
+    EXPECT_EQ(recent[0], "/a/two.rltx");
+    EXPECT_TRUE(frame.OpenRecentFile(0));
+    EXPECT_EQ(opened, (std::vector<std::string>{"/a/one.rltx", "/a/two.rltx"}));
+    emit file->aboutToShow();
+    recent.Remove(0);
+    emit file->aboutToShow();
+    QAction* placeholder = frame.FindMenuItem(1, ID_FILE_MRU_FILE1);
+    ASSERT_TRUE(placeholder);
+    EXPECT_TRUE(placeholder->isVisible());
+    EXPECT_FALSE(placeholder->isEnabled());
+}
+
+TEST(RecentFiles, NewestFirstWithoutDuplicatesInTheStore) {
+    auto file = std::filesystem::temp_directory_path() / ("tn_mru_" + std::to_string(::getpid()) + ".xml");
+    tn::SettingsStore store(file);
+    CRecentFileList list(4);
+    for (const char* p : {"/r/1", "/r/2", "/r/3", "/r/4", "/r/5", "/r/3"})
+        list.Add(p);
+    ASSERT_EQ(list.GetCount(), 4);
+    EXPECT_EQ(list[0], "/r/3");
+    EXPECT_EQ(list[3], "/r/2");
+    list.WriteList(store);
+    CRecentFileList back(4);
+    back.ReadList(store);
+    EXPECT_EQ(back.GetCount(), 4);
+    EXPECT_EQ(back[1], "/r/5");
+    back.Remove(0);
+    back.WriteList(store);
+    std::string v;
+    EXPECT_FALSE(store.getString("Recent File List", "File4", v));
+}
+
+TEST_F(FrameFixture, StatusPanesByIdAndPreviewModes) {
+    EXPECT_EQ(frame.CommandToIndex(32956), 1);
+    EXPECT_EQ(frame.CommandToIndex(12345), -1);
+    frame.SetPaneWidth(1, 150);
+    QApplication::processEvents();
+    EXPECT_EQ(frame.GetItemRect(1).width(), 150);
+    EXPECT_EQ(frame.GetPaneText(0), "Ready");
+
+    QDockWidget* left = frame.CreatePane(1, "Left", Qt::LeftDockWidgetArea, QSize(150, 150));
+    frame.CreatePane(2, "Below", Qt::LeftDockWidgetArea, QSize(), left);
+    frame.ClosePane(2);
+    EXPECT_FALSE(frame.IsPaneClosed(1));
+    EXPECT_TRUE(frame.IsPaneClosed(2));
+    frame.SetPanesPreviewMode(true);
+    frame.SetCommandBarsPreviewMode(true);
+    EXPECT_TRUE(left->isHidden());
+    EXPECT_TRUE(frame.ToolBar(10)->isHidden());
+    EXPECT_FALSE(frame.menuBar()->isHidden());
+    EXPECT_FALSE(frame.IsPaneClosed(1)); // hidden for the preview, not closed
+    frame.SetPanesPreviewMode(false);
+    frame.SetCommandBarsPreviewMode(false);
+    EXPECT_FALSE(left->isHidden());
+    EXPECT_TRUE(frame.IsPaneClosed(2));
+    EXPECT_FALSE(frame.ToolBar(10)->isHidden());
+}
+
+TEST_F(FrameFixture, LayoutPartsAreSavedAndRestoredApart) {
+    QDockWidget* pane = frame.CreatePane(1, "Left", Qt::LeftDockWidgetArea, QSize(150, 150));
+    frame.ToolBar(11)->hide();
+    const QByteArray bars = frame.SaveCommandBarLayout();
+    frame.ClosePane(1);
+    const QByteArray docks = frame.SaveDockingLayout();
+    frame.ToolBar(11)->show();
+    frame.ShowPane(1);
+    ASSERT_TRUE(frame.LoadDockingLayout(docks));
+    EXPECT_TRUE(pane->isHidden());
+    EXPECT_FALSE(frame.ToolBar(11)->isHidden()); // the pane layout leaves the toolbars alone
+    ASSERT_TRUE(frame.LoadCommandBarLayout(bars));
+    EXPECT_TRUE(frame.ToolBar(11)->isHidden());
+    EXPECT_FALSE(frame.ToolBar(10)->isHidden());
+    EXPECT_FALSE(frame.LoadCommandBarLayout(QByteArray("garbage")));
+    EXPECT_FALSE(frame.LoadDockingLayout(QByteArray()));
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+#include "platform/ui/colorpicker.h"
+#include "platform/ui/commondlg.h"
+#include "platform/ui/fontmgr.h"
+#include "platform/ui/modeless.h"
+#include "platform/ui/propgrid.h"
+#include "platform/ui/propsheet.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace tn::ui;
+
+namespace {
+
+TEST(PropertyGrid, ItemsUnderCategoriesTakeEditsUnlessReadOnly) {
+    CPropertyGrid grid;
+    grid.HighlightChangedItems(true);
+    CPropertyGridItem* cat = grid.AddCategory("DocState");
+    auto* path = cat->AddChildItem(
+        new CPropertyGridItem(PropKind::Text, "Result File Path", "/a.rltx", "This is it."));
+    auto* fixed = cat->AddChildItem(new CPropertyGridItem(PropKind::Text, "Title", "t"));
+    auto* flag = cat->AddChildItem(new CPropertyGridItem(PropKind::Check, "Loop", "False"));
+    auto* pick = cat->AddChildItem(new CPropertyGridItem(PropKind::DropDown, "Mode", "A"));
+    pick->SetConstraints({"A", "B"});
+    fixed->SetReadOnly(true);
+    EXPECT_TRUE(cat->isExpanded());
+    EXPECT_EQ(grid.FindItem("Title"), fixed);
+    EXPECT_EQ(grid.FindItem("DocState"), cat);
+    EXPECT_EQ(grid.FindItem("missing"), nullptr);
+    EXPECT_EQ(path->toolTip(1), "This is it.");
+
+    QSignalSpy changed(&grid, &CPropertyGrid::valueChanged);
+    grid.EditValue(path, "/b.rltx");
+    grid.EditValue(fixed, "other");
+    grid.EditValue(path, "/b.rltx"); // no change, no signal
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(path->GetValue(), "/b.rltx");
+    EXPECT_TRUE(path->font(1).bold());
+    EXPECT_EQ(fixed->GetValue(), "t");
+    EXPECT_FALSE(fixed->flags() & Qt::ItemIsEditable);
+
+    flag->setCheckState(1, Qt::Checked); // the user's click on the box
+    EXPECT_TRUE(flag->GetBool());
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(cat->ChildItems().size(), 4u);
+}
+
+const DlgItem kPageItems[] = {
+    {Ctl::Edit, 1001, "", 7, 7, 60, 12},
+    {Ctl::Check, 1002, "Use", 7, 25, 60, 10},
+};
+
+class CountingPage : public CPropertyPage {
+public:
+    explicit CountingPage(const QString& t) : CPropertyPage(t, 150, 60, kPageItems) {}
+    bool OnInitDialog() override {
+        ++inits;
+        return CPropertyPage::OnInitDialog();
+    }
+    bool OnApply() override {
+        ++applies;
+        return accept;
+    }
+    int inits = 0, applies = 0;
+    bool accept = true;
+};
+
+TEST(PropertySheet, OnlyShownPagesApplyAndCustomButtonsRunTheirHandlers) {
+    CountingPage a(" A "), b(" B "), c(" C ");
+    CPropertySheet sheet("Preference");
+    sheet.AddPage(&a);
+    sheet.AddPage(&b);
+    sheet.AddPage(&c);
+    sheet.RemoveButtons();
+    int resets = 0;
+    sheet.AddButton("Set Default", 1152);
+    sheet.AddButton("OK", IDOK);
+    sheet.AddButton("Cancel", IDCANCEL);
+    sheet.SetDefaultButton(IDOK);
+    sheet.OnButton(1152, [&] { ++resets; });
+    EXPECT_TRUE(sheet.GetButton(IDOK)->isDefault());
+    sheet.Create();
+    EXPECT_TRUE(a.HasWindow());
+    EXPECT_FALSE(b.HasWindow());
+    sheet.SetActivePage(2);
+    EXPECT_TRUE(c.HasWindow());
+    EXPECT_EQ(c.inits, 1);
+    sheet.GetButton(1152)->click();
+    EXPECT_EQ(resets, 1);
+    c.accept = false;
+    sheet.SetActivePage(0);
+    sheet.GetButton(IDOK)->click();
+    EXPECT_EQ(sheet.result(), 0); // refused: still open, on the refusing page
+    EXPECT_EQ(sheet.GetActiveIndex(), 2);
+    c.accept = true;
+    sheet.GetButton(IDOK)->click();
+    EXPECT_EQ(sheet.result(), IDOK);
+    EXPECT_EQ(a.applies, 2);
+    EXPECT_EQ(b.applies, 0);
+    EXPECT_EQ(c.applies, 2);
+}
+
+TEST(PropertySheet, CancelAppliesNothingAndEscapeInAPageCancelsTheSheet) {
+    CountingPage a(" A ");
+    CPropertySheet sheet("S");
+    sheet.AddPage(&a);
+    int result = -1;
+    QTimer::singleShot(0, [&] {
+        QWidget* edit = a.GetDlgItem(1001);
+        edit->setFocus();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&a, &esc);
+    });
+    result = sheet.DoModal();
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(a.applies, 0);
+}
+
+TEST(CommonDialogs, FiltersDefaultExtensionsAndTheRecorder) {
+    EXPECT_EQ(QtFilter("Tarnovalis Result Files(*.rltx, *.rlt)|*.rltx;*.rlt|All Files(*.*)|*.*||"),
+              "Tarnovalis Result Files(*.rltx, *.rlt) (*.rltx *.rlt);;All Files(*.*) (*)");
+    EXPECT_EQ(WithDefaultExtension("/a/run", "*.sta"), "/a/run.sta");
+    EXPECT_EQ(WithDefaultExtension("/a/run.psta", "*.sta"), "/a/run.psta");
+    CommonDialogRecorder rec;
+    ScopedCommonDialogService use(&rec);
+    rec.ScriptFile("/x/views");
+    EXPECT_EQ(GetSaveFileName(nullptr, "*.xml", "Viewport XML files(*.xml)|*.xml||"), "/x/views.xml");
+    EXPECT_EQ(GetOpenFileName(nullptr, "", "A|*.a||"), ""); // script ran out: Cancel
+    ASSERT_EQ(rec.fileRequests.size(), 2u);
+    EXPECT_FALSE(rec.fileRequests[0].open);
+    EXPECT_TRUE(rec.fileRequests[0].flags & OFN_OVERWRITEPROMPT);
+}
+
+TEST(ColourPicker, TakesTheChosenColourAndAnnouncesIt) {
+    CommonDialogRecorder rec;
+    ScopedCommonDialogService use(&rec);
+    CColorPicker picker;
+    picker.SetColor(0x996666);
+    QSignalSpy spy(&picker, &CColorPicker::colorChanged);
+    rec.ScriptColor(std::nullopt);
+    EXPECT_FALSE(picker.Pick());
+    rec.ScriptColor(0xFF123456);
+    picker.click();
+    EXPECT_EQ(picker.GetColor(), 0x123456u);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(rec.colorRequests, (std::vector<uint32_t>{0x996666, 0x996666}));
+    EXPECT_EQ(RefFromColor(ColorFromRef(0x0000FF)), 0x0000FFu);
+    EXPECT_EQ(ColorFromRef(0x0000FF), QColor(255, 0, 0));
+}
+
+TEST(FontManager, TableScalesWithTheScreenAndRefusesUnknownNumbers) {
+    CFontMgr mgr; // the first manager of the test program is the global one
+    ASSERT_EQ(CFontMgr::Global(), &mgr);
+    mgr.Initialize(144.0);
+    LOGFONTW lf;
+    ASSERT_EQ(CFontMgr::GetLogFont(lf, 0), 1);
+    EXPECT_EQ(lf.lfHeight, -18);
+    EXPECT_EQ(lf.lfWeight, 400);
+    EXPECT_EQ(lf.lfOutPrecision, OUT_TT_PRECIS);
+    EXPECT_EQ(std::u16string(lf.lfFaceName), u"Tahoma");
+    ASSERT_EQ(CFontMgr::GetLogFont(lf, 1), 1);
+    EXPECT_EQ(lf.lfHeight, 150);
+    EXPECT_EQ(lf.lfCharSet, DEFAULT_CHARSET);
+    ASSERT_EQ(CFontMgr::GetLogFont(lf, 2), 1);
+    EXPECT_EQ(lf.lfUnderline, 1);
+    EXPECT_EQ(std::u16string(lf.lfFaceName), u"Arial");
+    mgr.Initialize(96.0);
+    CFontMgr::GetLogFont(lf, 0);
+    EXPECT_EQ(lf.lfHeight, -12);
+    EXPECT_EQ(ScaleToScreen(-12, 120.0), -15);
+
+    LOGFONTW untouched;
+    untouched.lfHeight = 77;
+    EXPECT_EQ(CFontMgr::GetLogFont(untouched, 9), 0);
+    EXPECT_EQ(untouched.lfHeight, 77);
+    EXPECT_EQ(mgr.GetOwnLogFont(untouched, 9), 0); // asking made no entry
+    LOGFONTW first, second;
+    first.lfHeight = 1;
+    second.lfHeight = 2;
+    mgr.SetLogFont(7, first);
+    mgr.SetLogFont(7, second);
+    mgr.GetOwnLogFont(lf, 7);
+    EXPECT_EQ(lf.lfHeight, 2);
+
+    // The fonts made from the table have the table's pixel height.
+    CFontMgr::GetLogFont(lf, 0);
+    QFont normal = CreateFontIndirect(lf);
+    EXPECT_EQ(normal.pixelSize(), 12);
+    lf.lfWeight = FW_BOLD;
+    EXPECT_EQ(CreateFontIndirect(lf).weight(), QFont::Bold);
+}
+
+class ToolDlg : public IModelessDialog {
+public:
+    int GetDialogId() const override { return 103; }
+    int creates = 0;
+
+protected:
+    QWidget* CreateWindow() override {
+        ++creates;
+        return new QWidget;
+    }
+};
+
+TEST(ModelessRegistry, CurrentDialogAndOwnerPointer) {
+    EXPECT_EQ(CurrentModelessDialogId(), -1);
+    IModelessDialog* owner = nullptr;
+    auto* dlg = new ToolDlg;
+    owner = dlg;
+    dlg->SetOwnerPointer(&owner);
+    dlg->Show();
+    dlg->Show();
+    EXPECT_EQ(dlg->creates, 1);
+    EXPECT_EQ(CurrentModelessDialogId(), 103);
+    EXPECT_TRUE(IsCurrentModelessDialog<ToolDlg>());
+    dlg->Close();
+    EXPECT_FALSE(IsCurrentModelessDialog<ToolDlg>());
+    delete dlg;
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(CurrentModelessDialogId(), -1);
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// Property sheets: pages of numbered controls under tabs, with buttons of the sheet's choice.
+//
+// A page's window (its controls) is made when the page is first shown; a page that was
+// never shown has no window and takes no part in OK. OK asks every page with a window to
+// apply (OnApply, in page order; a page that refuses keeps the sheet open on that page),
+// then closes the sheet with IDOK. Cancel closes it with IDCANCEL and applies nothing.
+// The sheet's buttons are given by the program (AddButton) after RemoveButtons; a button
+// other than OK and Cancel runs the handler registered for its id (OnButton).
+#pragma once
+
+#include "platform/ui/dialog.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class QHBoxLayout;
+class QPushButton;
+class QTabWidget;
+
+namespace tn::ui {
+
+class CPropertySheet;
+
+class CPropertyPage : public Dialog {
+    Q_OBJECT
+public:
+    CPropertyPage(const QString& title, int cx, int cy, std::span<const DlgItem> items);
+
+    // Makes the page's controls and runs OnInitDialog once.
+    void EnsureWindow();
+    bool HasWindow() const { return hasWindow_; }
+    void SetModified(bool modified = true) { modified_ = modified; }
+    bool IsModified() const { return modified_; }
+
+    // The sheet's OK: take the page's values; false keeps the sheet open.
+    virtual bool OnApply() { return true; }
+    virtual void OnSetActive() {}
+
+protected:
+    // Enter and Escape inside a page are the sheet's OK and Cancel.
+    void OnOK() override;
+    void OnCancel() override;
+
+private:
+    bool hasWindow_ = false;
+    bool modified_ = false;
+};
+
+class CPropertySheet : public QDialog {
+    Q_OBJECT
+public:
+    explicit CPropertySheet(const QString& caption, QWidget* parent = nullptr);
+    // Hands the pages back to their owner.
+    ~CPropertySheet() override;
+
+    // The sheet does not own its pages (they are usually members of the sheet's owner).
+    void AddPage(CPropertyPage* page);
+    int GetPageCount() const { return int(pages_.size()); }
+    CPropertyPage* GetPage(int index) const { return pages_.at(size_t(index)); }
+    int GetActiveIndex() const;
+    void SetActivePage(int index);
+    QTabWidget* Tabs() const { return tabs_; }
+
+    void RemoveButtons();
+    QPushButton* AddButton(const QString& text, int id);
+    QPushButton* GetButton(int id) const;
+    void SetDefaultButton(int id);
+    void OnButton(int id, std::function<void()> handler) { handlers_[id] = std::move(handler); }
+    // Presses button `id` (what a click does).
+    void PressButton(int id);
+
+    // Builds the sheet and runs it; returns IDOK or IDCANCEL.
+    int DoModal();
+    // Builds and shows the sheet without blocking (tests).
+    void Create();
+
+protected:
+    // The active page gets its window; false ends the sheet.
+    virtual bool OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel();
+    void reject() override { PressButton(IDCANCEL); }
+
+private:
+    QTabWidget* tabs_;
+    QHBoxLayout* buttons_;
+    std::vector<QPointer<CPropertyPage>> pages_;
+    std::map<int, QPushButton*> buttonIds_;
+    std::map<int, std::function<void()>> handlers_;
+};
+
+} // namespace tn::ui

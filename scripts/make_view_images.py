@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+"""Writes the post-processor's own pictures into view/app/res/ (run it again after changing it):
+
+  toolbar<N>.png   16x16 button images of toolbar N, one per button in button order
+  images186.png    the viewpoint tree's ten 16x16 images
+  logo246.tga      the logo the views draw (32-bit uncompressed TGA, bottom row first)
+  splash134.png    the splash picture; about205.png the about box picture
+  icon128.png, icon129.png   the main window's and the result windows' icons
+
+Every picture is drawn here from a small pixel font and plain shapes; nothing is taken from
+elsewhere. Only the Python standard library is used.
+"""
+import os
+import struct
+import sys
+import zlib
+
+FONT = {  # 3x5 glyphs, rows top to bottom, bits left to right
+    'A': ['010', '101', '111', '101', '101'], 'B': ['110', '101', '110', '101', '110'],
+    'C': ['011', '100', '100', '100', '011'], 'D': ['110', '101', '101', '101', '110'],
+    'E': ['111', '100', '110', '100', '111'], 'F': ['111', '100', '110', '100', '100'],
+    'G': ['011', '100', '101', '101', '011'], 'H': ['101', '101', '111', '101', '101'],
+    'I': ['111', '010', '010', '010', '111'], 'J': ['001', '001', '001', '101', '010'],
+    'K': ['101', '101', '110', '101', '101'], 'L': ['100', '100', '100', '100', '111'],
+    'M': ['101', '111', '111', '101', '101'], 'N': ['110', '101', '101', '101', '101'],
+    'O': ['010', '101', '101', '101', '010'], 'P': ['110', '101', '110', '100', '100'],
+    'Q': ['010', '101', '101', '110', '011'], 'R': ['110', '101', '110', '101', '101'],
+    'S': ['011', '100', '010', '001', '110'], 'T': ['111', '010', '010', '010', '010'],
+    'U': ['101', '101', '101', '101', '111'], 'V': ['101', '101', '101', '101', '010'],
+    'W': ['101', '101', '111', '111', '101'], 'X': ['101', '101', '010', '101', '101'],
+    'Y': ['101', '101', '010', '010', '010'], 'Z': ['111', '001', '010', '100', '111'],
+    '0': ['111', '101', '101', '101', '111'], '1': ['010', '110', '010', '010', '111'],
+    '2': ['110', '001', '010', '100', '111'], '3': ['110', '001', '010', '001', '110'],
+    '4': ['101', '101', '111', '001', '001'], '5': ['111', '100', '110', '001', '110'],
+    '6': ['011', '100', '110', '101', '010'], '7': ['111', '001', '010', '010', '010'],
+    '8': ['010', '101', '010', '101', '010'], '9': ['010', '101', '011', '001', '110'],
+    '+': ['000', '010', '111', '010', '000'], '-': ['000', '000', '111', '000', '000'],
+    '?': ['110', '001', '010', '000', '010'], '>': ['100', '010', '001', '010', '100'],
+    '<': ['001', '010', '100', '010', '001'], '|': ['010', '010', '010', '010', '010'],
+}
+
+# Command texts of the toolbar buttons; the button shows the initials of the words.
+TEXTS = {
+    32771: 'Open Project', 32866: 'Refresh', 32962: 'Auto Refresh', 57607: 'Print', 57609: 'Preview',
+    32852: 'Copy', 32829: 'Save Image', 57648: 'New Window', 57600: 'New Result', 57651: 'Tile H',
+    57652: 'Tile V', 32947: 'Final', 32948: 'Progress', 32946: 'Entity', 32935: 'Isolated', 32949: 'Viewpoint',
+    32915: 'Full Screen', 32805: 'Legend', 32861: 'Axis', 32857: 'Title', 61648: 'Rotation Tool', 57664: '?',
+    32782: 'Section', 33151: '+', 33152: '-', 32773: 'YZ', 32774: 'XZ', 32775: 'XY', 32772: 'Plane',
+    32794: 'Contour Only', 32837: 'Mesh', 32791: 'Flip', 32792: 'Reset', 32877: 'Free', 32924: 'Detail',
+    32848: 'Track', 32964: 'Measure', 32963: 'Line Data', 32908: 'Pick Seeds', 32806: '>', 32809: 'Stop',
+    32830: 'Record', 32810: '|<', 32808: '<', 32807: '>>', 32811: '>|', 32812: 'Loop', 32839: 'Option',
+    33149: 'Zoom In', 33150: 'Zoom Out', 32961: 'Fit', 32960: 'Reset View', 32959: 'Previous', 32958: 'Zoom Window',
+    32842: 'Axial', 32846: 'Right', 32845: 'Left', 32813: 'Spin', 32790: 'Fast Moving', 32966: 'Centrifugal',
+    32965: 'Gravity', 144: 'Viewpoint', 1225: 'Projection', 32834: 'Result', 32835: 'Mesh', 32836: 'Outline',
+    32851: 'Geometry', 274: 'Cast', 279: 'Mold', 278: 'Insert', 275: 'Attach', 276: 'Channel', 277: 'Exothermic',
+    32785: 'Contour', 32796: 'Vector', 32922: 'Segment', 32853: 'Inverse', 32984: 'Trim Below', 32815: 'Trim Above',
+    61582: 'Stream Animation', 32925: 'Setup Seeds', 32907: 'Clear Seeds', 32795: 'Streamline', 32793: 'Show Vector',
+    32824: 'With Contour', 32825: 'Sensor', 32879: 'Real Shape', 32884: 'Build', 33139: 'Machine',
+    33146: 'Install', 33138: 'Import', 33141: 'Delete All', 33143: 'Area', 33145: 'Show Hide',
+    32902: '+', 32903: '-', 32904: 'Load', 32905: 'Save', 61626: 'Project',
+}
+
+TOOLBARS = {  # toolbar id: (buttons with 0 as separator, colour)
+    128: ([32771, 0, 32866, 32962, 0, 57607, 57609, 0, 32852, 32829, 0, 57648, 57600, 57651, 57652, 0, 32947, 32948,
+           32946, 32935, 32949, 0, 32915, 0, 32805, 32861, 32857, 61648, 0, 57664], (40, 90, 170)),
+    135: ([32782, 0, 33151, 33152, 32773, 32774, 32775, 32772, 32794, 32837, 32791, 32792, 0, 32877, 0, 32831, 0,
+           32832, 32894, 0, 32924, 32848, 32964, 32963, 0, 32908], (30, 130, 60)),
+    141: ([32806, 32809, 32830, 0, 32810, 32808, 32807, 32811, 0, 32787, 0, 32838, 0, 32844, 32869, 0, 32812, 32839],
+          (170, 70, 30)),
+    177: ([33149, 33150, 32961, 32960, 32959, 32958, 32842, 32846, 32845, 0, 32813, 32790, 0, 32966, 32965, 0, 144,
+           1225, 0, 32834, 32835, 32836, 32851, 0, 274, 279, 278, 275, 276, 277], (110, 50, 150)),
+    130: ([32785, 32796, 0, 32922, 32853, 0, 32984, 32815, 0, 61582, 0, 32925, 32907, 32795, 0, 32793, 32824, 0, 32825],
+          (150, 40, 90)),
+    213: ([32879, 32884], (20, 120, 130)),
+    268: ([33139, 0, 33146, 33138, 33141, 0, 33143, 0, 33145], (120, 100, 20)),
+    228: ([32902, 32903, 32904, 32905, 61626], (40, 90, 170)),
+}
+# Controls that stand in the toolbars in place of buttons take no image.
+CONTROLS = {32787, 32838, 32844, 32869, 32831, 32832, 32894}
+
+
+def label(text):
+    if text in ('?', '+', '-', '>', '<', '>>', '|<', '>|'):
+        return text
+    words = [w for w in text.replace('-', ' ').split() if w]
+    if len(words) == 1:
+        w = words[0].upper()
+        return w[:2] if not w.isdigit() else w[-2:]
+    return ''.join(w[0] for w in words[:3]).upper()
+
+
+class Canvas:
+    def __init__(self, w, h, fill=(0, 0, 0, 0)):
+        self.w, self.h = w, h
+        self.px = [list(fill) for _ in range(w * h)]
+
+    def set(self, x, y, c):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.px[y * self.w + x] = list(c)
+
+    def rect(self, x0, y0, x1, y1, c):
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                self.set(x, y, c)
+
+    def text(self, x, y, s, c, scale=1):
+        for ch in s:
+            g = FONT.get(ch.upper())
+            if g:
+                for r, row in enumerate(g):
+                    for col, bit in enumerate(row):
+                        if bit == '1':
+                            self.rect(x + col * scale, y + r * scale, x + (col + 1) * scale, y + (r + 1) * scale, c)
+            x += 4 * scale
+
+    def blit(self, other, ox, oy):
+        for y in range(other.h):
+            for x in range(other.w):
+                self.set(ox + x, oy + y, other.px[y * other.w + x])
+
+    def png(self):
+        raw = b''.join(b'\x00' + bytes(v for p in self.px[y * self.w:(y + 1) * self.w] for v in p)
+                       for y in range(self.h))
+        def chunk(tag, data):
+            return struct.pack('>I', len(data)) + tag + data + struct.pack('>I', zlib.crc32(tag + data) & 0xFFFFFFFF)
+        return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', self.w, self.h, 8, 6, 0, 0, 0)) +
+                chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+
+    def tga(self):
+        header = struct.pack('<BBBHHBHHHHBB', 0, 0, 2, 0, 0, 0, 0, 0, self.w, self.h, 32, 8)
+        rows = []
+        for y in range(self.h - 1, -1, -1):  # bottom row first
+            rows.append(b''.join(bytes((p[2], p[1], p[0], p[3])) for p in self.px[y * self.w:(y + 1) * self.w]))
+        return header + b''.join(rows)
+
+
+def button(text, colour):
+    c = Canvas(16, 16)
+    dark = tuple(max(0, v - 60) for v in colour) + (255,)
+    c.rect(1, 1, 15, 15, dark)
+    c.rect(2, 2, 14, 14, colour + (255,))
+    s = label(text)
+    width = 4 * len(s) - 1
+    c.text(max(0, (16 - width) // 2), 5, s[:4], (255, 255, 255, 255))
+    return c
+
+
+def strip(buttons, colour):
+    images = [b for b in buttons if b and b not in CONTROLS]
+    c = Canvas(16 * len(images), 16)
+    for i, b in enumerate(images):
+        c.blit(button(TEXTS.get(b, str(b)), colour), 16 * i, 0)
+    return c
+
+
+def viewpoint_images():
+    c = Canvas(160, 16)
+    folder = (200, 160, 40, 255)
+    for i in range(2):  # groups: closed and open folder
+        c.rect(16 * i + 1, 4, 16 * i + 15, 14, folder)
+        c.rect(16 * i + 1, 2, 16 * i + 7, 4, folder)
+        if i == 1:
+            c.rect(16 * i + 3, 7, 16 * i + 15, 14, (240, 210, 90, 255))
+    for i in (2, 3):  # user viewpoint: an eye, the chosen one filled
+        x = 16 * i
+        c.rect(x + 2, 6, x + 14, 10, (60, 60, 60, 255))
+        c.rect(x + 3, 7, x + 13, 9, (255, 255, 255, 255) if i == 2 else (90, 160, 255, 255))
+        c.rect(x + 7, 6, x + 9, 10, (0, 0, 0, 255))
+    for i, s in enumerate(['-X', '+X', '-Y', '+Y', '-Z', '+Z']):  # the six directions
+        x = 16 * (4 + i)
+        c.rect(x + 1, 1, x + 15, 15, (70, 110, 160, 255))
+        c.text(x + 2, 5, s, (255, 255, 255, 255))
+    return c
+
+
+def logo():
+    c = Canvas(128, 32, (0, 0, 0, 0))
+    c.rect(0, 6, 20, 26, (200, 90, 30, 220))
+    c.rect(4, 10, 16, 22, (250, 190, 60, 230))
+    c.text(26, 6, 'TARNOVALIS', (255, 255, 255, 235), scale=2)
+    c.text(27, 7, 'TARNOVALIS', (40, 40, 40, 120), scale=2)
+    return c
+
+
+def picture(w, h, title, subtitle):
+    c = Canvas(w, h, (40, 60, 110, 255))
+    for y in range(h):
+        shade = 40 + (y * 80) // h
+        c.rect(0, y, w, y + 1, (shade // 2, shade, min(255, shade + 70), 255))
+    c.rect(20, 20, 60, 60, (200, 90, 30, 255))
+    c.rect(28, 28, 52, 52, (250, 190, 60, 255))
+    c.text(80, 24, title, (255, 255, 255, 255), scale=4)
+    c.text(80, 60, subtitle, (220, 230, 255, 255), scale=2)
+    return c
+
+
+def icon(text, colour):
+    c = Canvas(32, 32)
+    c.rect(1, 1, 31, 31, colour + (255,))
+    c.text(4, 11, text, (255, 255, 255, 255), scale=2)
+    return c
+
+
+def main():
+    root = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, '..', 'view', 'app', 'res')
+    os.makedirs(out, exist_ok=True)
+    files = {f'toolbar{i}.png': strip(b, col).png() for i, (b, col) in TOOLBARS.items()}
+    files['images186.png'] = viewpoint_images().png()
+    files['logo246.tga'] = logo().tga()
+    files['splash134.png'] = picture(400, 240, 'TNVIEW', 'TARNOVALIS POST').png()
+    files['about205.png'] = picture(400, 120, 'TNVIEW', 'TARNOVALIS').png()
+    files['icon128.png'] = icon('TV', (40, 90, 170)).png()
+    files['icon129.png'] = icon('RW', (170, 70, 30)).png()
+    for name, data in files.items():
+        with open(os.path.join(out, name), 'wb') as f:
+            f.write(data)
+
+
+if __name__ == '__main__':
+    main()

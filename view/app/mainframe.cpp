@@ -1,0 +1,518 @@
+#include "view/app/mainframe.h"
+
+#include "common/controls/spinctrl.h"
+#include "common/controls/tnedit.h"
+#include "common/gl/tgareader.h"
+#include "libs/viewpoint/viewpoint.h"
+#include "platform/base/debuglog.h"
+#include "platform/base/fileio.h"
+#include "platform/base/pathhelp.h"
+#include "platform/base/process.h"
+#include "platform/base/settings.h"
+#include "platform/tnlangsel/mlinterface.h"
+#include "platform/ui/colorpicker.h"
+#include "platform/ui/commondlg.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/ownermsg.h"
+#include "platform/ui/stringtable.h"
+#include "view/app/core/helpers.h"
+#include "view/app/core/preference.h"
+#include "view/app/global.h"
+#include "view/app/menus.h"
+#include "view/app/postdoc.h"
+#include "view/app/prefpages.h"
+#include "view/app/resources.h"
+#include "view/app/strings.h"
+#include "view/app/viewportbar.h"
+#include "view/results/eventdetector.h"
+#include "view/results/resultproject.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSlider>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace tn::view {
+
+using namespace tn::ui;
+
+namespace {
+
+constexpr const char* kSettings = "Settings";
+constexpr const char* kVersionUI = "VersionUI";
+constexpr const char* kCommandBarName = "tnview CommandBar";
+constexpr const char* kDockingPaneName = "tnview DockingPane";
+constexpr const char* kPlacementName = "WindowPlacement";
+
+// Pane toggles: command, pane.
+constexpr std::pair<int, int> kPaneToggles[] = {
+    {32947, CMainFrame::ID_PANE_FINAL},
+    {32948, CMainFrame::ID_PANE_PROGRESS},
+    {32946, CMainFrame::ID_PANE_ENTITY},
+    {32949, CMainFrame::ID_PANE_VIEWPOINT},
+};
+
+// The toolbar fields: id, width, message, right-aligned.
+struct EditField {
+    int id;
+    int width;
+    unsigned message;
+    bool right;
+};
+constexpr EditField kEdits[] = {
+    {32838, 70, 32899, false}, // animation value
+    {32844, 70, 32898, false}, // animation percent
+    {32831, 100, 32859, true}, // section position
+    {32832, 50, 32860, true},  // section cell index
+};
+// Spins: id, message, buddy.
+constexpr int kSpins[][3] = {{32869, 32898, 32844}, {32893, 32859, 32831}, {32894, 32858, 32832}};
+// The fields shown and hidden with their toolbar.
+constexpr int kSectionFields[] = {32831, 32832, 32894};
+constexpr int kAnimationFields[] = {32787, 32838, 32844, 32869};
+
+QByteArray Blob(const tn::SettingsStore* s, const char* name) {
+    std::vector<uint8_t> bytes;
+    if (!s || !s->getBinary(kSettings, name, bytes)) return {};
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+void PutBlob(tn::SettingsStore* s, const char* name, const QByteArray& data) {
+    if (s) s->setBinary(kSettings, name, data.constData(), size_t(data.size()));
+}
+
+// The pane windows of the result lists come with their own layer; until then each pane holds
+// an empty window of its id.
+QWidget* EmptyPane(int id) {
+    auto* w = new QWidget;
+    w->setObjectName(QString::number(id));
+    return w;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(tn::SettingsStore* settings)
+    : settings_(settings), watcher_(std::make_unique<CEventDetector>()) {
+    InitResources();
+    setObjectName("CMainFrame");
+    // The title never shows the document's name.
+    setWindowTitle(LoadString(IDS_APP_NAME));
+    setWindowIcon(QIcon(":/tnview/icon128.png"));
+    resize(1024, 768);
+    openWithDesktop = [](const std::string& path) { return tn::OpenWithDesktop(path); };
+    SetMainWindow(this);
+    SetResultHost(this);
+    RegisterCommands();
+}
+
+CMainFrame::~CMainFrame() {
+    alive_ = false;
+    watcher_->Stop();
+    // The windows over the project go first, then the project itself.
+    for (CTQPostDoc* doc : OpenPostDocuments())
+        doc->OnCloseDocument();
+    for (QMdiSubWindow* w : MdiClient()->subWindowList())
+        delete w;
+    CloseResultProject();
+    if (MainWindow() == this) SetMainWindow(nullptr);
+    if (&ResultHost() == this) SetResultHost(nullptr);
+}
+
+bool CMainFrame::LoadFrame() {
+    LoadLayout(kLayoutPlacement);
+    CreateControls();
+    SetIndicators(StatusIndicators());
+    statusBar()->setObjectName(QString::number(ID_VIEW_STATUS_BAR));
+    if (!CreateCommandBars()) return false;
+    LoadLayout(kLayoutCommandBars);
+    if (!InstallDockingPanes()) return false;
+    LoadLayout(kLayoutPanes);
+    // The command bars and pane captions take font entry 0.
+    menuBar()->setFont(Global().NormalFont());
+    for (QToolBar* bar : ToolBars())
+        bar->setFont(Global().NormalFont());
+    LoadLogo();
+    return true;
+}
+
+// ---- layout -------------------------------------------------------------------------------
+
+bool CMainFrame::LoadLayout(int flags) {
+    std::string version;
+    if (!settings_ || !settings_->getString(kSettings, kVersionUI, version) ||
+        version != GetUIVersionString())
+        return false; // a new interface version starts with the built-in layout
+    bool ok = true;
+    if (flags & kLayoutCommandBars) ok = LoadCommandBarLayout(Blob(settings_, kCommandBarName)) && ok;
+    if (flags & kLayoutPanes) ok = LoadDockingLayout(Blob(settings_, kDockingPaneName)) && ok;
+    if (flags & kLayoutPlacement) ok = LoadWindowPlacement(Blob(settings_, kPlacementName)) && ok;
+    return ok;
+}
+
+void CMainFrame::SaveLayout(int flags) {
+    if (!settings_) return;
+    settings_->setString(kSettings, kVersionUI, GetUIVersionString());
+    if (flags & kLayoutCommandBars) PutBlob(settings_, kCommandBarName, SaveCommandBarLayout());
+    if (flags & kLayoutPanes) PutBlob(settings_, kDockingPaneName, SaveDockingLayout());
+    if (flags & kLayoutPlacement) PutBlob(settings_, kPlacementName, SaveWindowPlacement());
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    SaveLayout(fullScreen_ || printPreviewLayout_ ? kLayoutPlacement : kLayoutAll);
+    CMDIFrameWnd::closeEvent(event);
+}
+
+void CMainFrame::ToggleFullScreen() {
+    fullScreen_ = !fullScreen_;
+    if (fullScreen_) {
+        SaveLayout(kLayoutCommandBars);
+        SetPanesPreviewMode(true);
+        SetCommandBarsPreviewMode(true);
+        SetTabsVisible(false);
+    } else {
+        SetPanesPreviewMode(false);
+        SetCommandBarsPreviewMode(false);
+        SetTabsVisible(true);
+    }
+}
+
+// ---- command bars -------------------------------------------------------------------------
+
+void CMainFrame::CreateControls() {
+    for (const EditField& f : kEdits) {
+        auto* edit = new CTnEdit(this);
+        edit->setObjectName(QString::number(f.id));
+        edit->setFixedSize(f.width, 23);
+        edit->notifyMessage = f.message;
+        edit->target = this;
+        edit->setFont(Global().NormalFont());
+        edit->setFrame(true);
+        if (f.right) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edit->hide();
+        controls_[f.id] = edit;
+    }
+    for (const auto& s : kSpins) {
+        auto* spin = new CTnSpinButtonCtrl(this);
+        spin->setObjectName(QString::number(s[0]));
+        spin->notifyMessage = unsigned(s[1]);
+        spin->setFixedSize(16, 23);
+        spin->SetBuddy(static_cast<QLineEdit*>(controls_[s[2]]));
+        spin->hide();
+        controls_[s[0]] = spin;
+    }
+    auto* slider = new QSlider(Qt::Horizontal, this);
+    slider->setObjectName("32787");
+    slider->setFixedSize(170, 23);
+    slider->setRange(0, 0);
+    // The slider's moves reach the frame as its command (handled with the animation fields).
+    connect(slider, &QSlider::valueChanged, this, [this] { SendCommand(32787); });
+    slider->hide();
+    controls_[32787] = slider;
+}
+
+QWidget* CMainFrame::ToolbarControl(int id) const {
+    auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+QWidget* CMainFrame::OnCreateControl(int, int id) {
+    // 32893 belongs to no toolbar: it stays a hidden window.
+    if (id == 32893) return nullptr;
+    return ToolbarControl(id);
+}
+
+QMenu* CMainFrame::OnCreateSplitMenu(int toolbarId, int id) {
+    if (toolbarId != 177) return nullptr;
+    static constexpr int kSplit[] = {144, 274, 275, 276, 277, 278, 279, 1225};
+    if (std::find(std::begin(kSplit), std::end(kSplit), id) == std::end(kSplit)) return nullptr;
+    // The drop-down menus of the view's commands; the result view fills them.
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QString::number(id));
+    splitMenus_[id] = menu;
+    return menu;
+}
+
+bool CMainFrame::CreateCommandBars() {
+    DefineMenu(128, Menu128());
+    DefineMenu(129, Menu129());
+    SetDefaultMenu(128);
+    ShowMenu(128);
+    for (const ToolBarTable& t : ToolBarTables()) {
+        QToolBar* bar = AddToolBar(t.id, LoadString(t.titleString), t.buttons, Qt::TopToolBarArea, t.newRow);
+        if (!bar) return false;
+        // The bar's images, one per button in order (fields and separators take none).
+        const QPixmap strip(QString(":/tnview/toolbar%1.png").arg(t.id));
+        int image = 0;
+        for (int b : t.buttons) {
+            if (b == 0 || ToolbarControl(b)) continue;
+            SetCommandIcon(b, QIcon(strip.copy(16 * image++, 0, 16, 16)));
+        }
+        for (QAction* a : bar->actions())
+            if (QWidget* w = bar->widgetForAction(a)) {
+                for (auto& [id, control] : controls_)
+                    if (control == w) controlActions_[id] = a;
+            }
+    }
+    SetAccelerators(Accelerators128());
+    return true;
+}
+
+void CMainFrame::OnToolBarVisibilityChanged(QToolBar* bar, bool visible) {
+    std::span<const int> fields;
+    if (bar->windowTitle() == LoadString(IDS_BAR_SECTION)) fields = kSectionFields;
+    if (bar->windowTitle() == LoadString(IDS_BAR_ANIMATION)) fields = kAnimationFields;
+    for (int id : fields)
+        if (auto it = controlActions_.find(id); it != controlActions_.end()) it->second->setVisible(visible);
+}
+
+// ---- panes --------------------------------------------------------------------------------
+
+bool CMainFrame::InstallDockingPanes() {
+    setDockOptions(dockOptions() & ~QMainWindow::AnimatedDocks);
+    QDockWidget* final = CreatePane(ID_PANE_FINAL, "Final Result", Qt::LeftDockWidgetArea, QSize(150, 150));
+    QDockWidget* progress =
+        CreatePane(ID_PANE_PROGRESS, "Progress Result", Qt::LeftDockWidgetArea, QSize(), final);
+    QDockWidget* viewpoint =
+        CreatePane(ID_PANE_VIEWPOINT, "Viewpoint", Qt::RightDockWidgetArea, QSize(180, 0));
+    QDockWidget* entity = CreatePane(ID_PANE_ENTITY, "Entities", Qt::BottomDockWidgetArea, QSize(0, 150));
+    if (!final || !progress || !viewpoint || !entity) return false;
+    for (QDockWidget* d : {final, progress, viewpoint, entity}) {
+        d->setFont(Global().NormalFont());
+        const int id = d->objectName().mid(4).toInt();
+        if (!d->widget()) d->setWidget(OnCreatePaneWindow(id));
+    }
+    return true;
+}
+
+QWidget* CMainFrame::OnCreatePaneWindow(int id) {
+    if (auto it = paneWindows_.find(id); it != paneWindows_.end() && it->second) return it->second;
+    QWidget* w = nullptr;
+    if (id == ID_PANE_VIEWPOINT) {
+        viewportBar_ = new CViewportBar;
+        w = viewportBar_;
+    } else if (id == ID_PANE_FINAL || id == ID_PANE_PROGRESS || id == ID_PANE_ENTITY) {
+        w = EmptyPane(id);
+    }
+    if (w) paneWindows_[id] = w;
+    return w;
+}
+
+CViewportBar* CMainFrame::ViewportBar() const {
+    return viewportBar_.data();
+}
+
+QWidget* CMainFrame::PaneWindow(int paneId) const {
+    auto it = paneWindows_.find(paneId);
+    return it == paneWindows_.end() ? nullptr : it->second.data();
+}
+
+void CMainFrame::TogglePane(int paneId) {
+    if (IsPaneClosed(paneId))
+        ShowPane(paneId);
+    else
+        ClosePane(paneId);
+}
+
+// ---- logo ---------------------------------------------------------------------------------
+
+void CMainFrame::LoadLogo() {
+    QFile file(":/tnview/logo246.tga");
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const QByteArray data = file.readAll();
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels;
+    // An unreadable logo leaves it empty: the views then draw none.
+    if (!ReadTGA(data.constData(), size_t(data.size()), &w, &h, &pixels)) return;
+    logoWidth_ = w;
+    logoHeight_ = h;
+    logo_ = std::move(pixels);
+}
+
+// ---- commands -----------------------------------------------------------------------------
+
+void CMainFrame::StopViews() {
+    UpdateAllPostDocuments(MakeHint(kHintStopTimers));
+}
+
+void CMainFrame::OnEnable(bool enabled) {
+    if (!enabled) {
+        // Every modal dialog runs with the views stopped.
+        StopViews();
+        tn::DebugOut("CMainFrame Disabled!\n");
+    } else {
+        tn::DebugOut("CMainFrame Enabled!\n");
+    }
+}
+
+void CMainFrame::RegisterCommands() {
+    auto always = [](CCmdUI& ui) { ui.Enable(true); };
+    OnCommand(32771, [this] { OnOpenProject(); });
+    OnUpdate(32771, always);
+    // Loading a state comes with the state files of the capture layer; until then the
+    // command is there but disabled.
+    OnCommand(32977, [] {});
+    OnUpdate(32977, [](CCmdUI& ui) { ui.Enable(false); });
+    OnCommand(32797, [this] { OnPreference(); });
+    OnUpdate(32797, always);
+    OnUpdate(ID_FILE_NEW, [this](CCmdUI& ui) { ui.Enable(theResultProject && MDIGetActive()); });
+    OnCommand(32915, [this] { ToggleFullScreen(); });
+    OnUpdate(32915, always);
+    for (auto [command, pane] : kPaneToggles) {
+        const int p = pane;
+        OnCommand(command, [this, p] { TogglePane(p); });
+        OnUpdate(command, [this, p](CCmdUI& ui) {
+            ui.Enable(true);
+            ui.SetCheck(!IsPaneClosed(p));
+        });
+    }
+    OnUpdate(144, [this](CCmdUI& ui) { ui.Enable(MDIGetActive() && GetActiveView()); });
+    OnCommand(32867, [this] { OnHelpContents(); });
+    OnUpdate(32867, always);
+    OnCommand(32967, [this] {
+        if (languageChooser) languageChooser->Browse(this, nullptr);
+    });
+    OnUpdate(32967, always);
+    OnCommand(32930, [this] { OnBackgroundColor(); });
+    OnUpdate(32930, always);
+    OnCommand(32931, [this] {
+        CPreference& pref = CPreference::Instance();
+        pref.m_bGradient = !pref.m_bGradient;
+        if (CDocument* doc = GetActiveDocument()) doc->UpdateAllViews(nullptr, MakeHint(kHintRedraw));
+    });
+    OnUpdate(32931, [](CCmdUI& ui) {
+        ui.Enable(true);
+        ui.SetCheck(CPreference::Instance().m_bGradient ? 1 : 0);
+    });
+    // Switching and building the model's real surface come with its geometry layer; until
+    // then both are there but disabled.
+    OnCommand(32879, [] {});
+    OnUpdate(32879, [](CCmdUI& ui) { ui.Enable(false); });
+    OnCommand(32884, [] {});
+    OnUpdate(32884, [](CCmdUI& ui) { ui.Enable(false); });
+}
+
+void CMainFrame::OnOpenProject() {
+    StopViews();
+    const QString path =
+        GetOpenFileName(this, "", "Tarnovalis Result Files(*.rltx, *.rlt)|*.rltx;*.rlt|All Files(*.*)|*.*||",
+                        OFN_HIDEREADONLY);
+    if (path.isEmpty()) return;
+    if (openProject) openProject(path.toStdString());
+}
+
+void CMainFrame::OnPreference() {
+    const bool singleColor = CPreference::Instance().m_bSequenceSingleColor;
+    CPrpSheetPref sheet(this);
+    if (sheet.DoModal() != IDOK) return;
+    const bool changed = CPreference::Instance().m_bSequenceSingleColor != singleColor;
+    for (CTQPostDoc* doc : OpenPostDocuments()) {
+        if (changed) doc->ReloadIfLoaded();
+        doc->Notify(kHintPreferences);
+    }
+}
+
+QString CMainFrame::UserLanguageName() {
+    return QLocale::languageToString(QLocale::system().language());
+}
+
+QString CMainFrame::HelpFilePath(const QString& programFolder, const QString& languageName) {
+    QString folder = programFolder;
+    if (!folder.endsWith('/')) folder += '/';
+    const bool korean = languageName.compare("Korean", Qt::CaseInsensitive) == 0;
+    return folder + (korean ? "../help/kor/" : "../help/eng/") + "tnview.pdf";
+}
+
+void CMainFrame::OnHelpContents() {
+    const QString path = HelpFilePath(QString::fromStdString(tn::GetProgramFolder()), UserLanguageName());
+    if (!tn::FileExists(path.toStdString())) {
+        AfxMessageBox(IDS_NO_HELP_FILE, MB_OK);
+        return;
+    }
+    // The reader is started with the path as one argument, never through a shell.
+    if (!openWithDesktop || !openWithDesktop(path.toStdString())) AfxMessageBox(IDS_NO_PDF_READER, MB_OK);
+}
+
+void CMainFrame::OnBackgroundColor() {
+    CPreference& pref = CPreference::Instance();
+    uint32_t color = pref.m_colBackground;
+    if (!ChooseColorDialog(this, color)) return;
+    pref.SetBackground(color);
+    if (CDocument* doc = GetActiveDocument()) doc->UpdateAllViews(nullptr, MakeHint(kHintPreferences));
+}
+
+// ---- documents and the result host --------------------------------------------------------
+
+void CMainFrame::UpdateFromDocument(int code) {
+    // 9: a project was opened; the animation slider spans its continuous steps.
+    if (code == 9) {
+        if (auto* slider = qobject_cast<QSlider*>(ToolbarControl(32787))) {
+            QSignalBlocker block(slider);
+            slider->setRange(0, theResultProject ? CPreference::Instance().m_nTotalFrame + 1 : 0);
+        }
+    }
+}
+
+void CMainFrame::StopFolderWatcher() {
+    watcher_->Stop();
+}
+
+void CMainFrame::StartFolderWatcher(const std::string& directory) {
+    watcher_->Stop();
+    watcher_->SetFolder(directory);
+    watcher_->SetTarget(this, kFolderChanged);
+    if (watcher_->CanWatch()) watcher_->Start();
+}
+
+void CMainFrame::PostMessage(uint32_t message, uintptr_t, intptr_t) {
+    // From the watcher's thread to the window's.
+    QMetaObject::invokeMethod(
+        this,
+        [this, message] {
+            if (message == kFolderChanged) ++folderChanges_;
+        },
+        Qt::QueuedConnection);
+}
+
+void CMainFrame::CloseDocumentWindows() {
+    for (CTQPostDoc* doc : OpenPostDocuments())
+        doc->OnCloseDocument();
+    // The closed windows and documents go now, before the old project is destroyed.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void CMainFrame::BeginWaitCursor() {
+    if (waitCursors_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CMainFrame::EndWaitCursor() {
+    if (waitCursors_ > 0 && --waitCursors_ == 0) QApplication::restoreOverrideCursor();
+}
+
+void CMainFrame::SetApplicationTitle(const std::string& title) {
+    setWindowTitle(title.empty()
+                       ? LoadString(IDS_APP_NAME)
+                       : QString("%1 - %2").arg(QString::fromStdString(title), LoadString(IDS_APP_NAME)));
+}
+
+void CMainFrame::AddToRecentFiles(const std::string& path) {
+    if (addRecentFile) addRecentFile(path);
+}
+
+void CMainFrame::NewResultDocument() {
+    if (newDocument) newDocument();
+}
+
+void CMainFrame::LoadViewState(const std::string& path) {
+    // The saved view state of a project is read by the result view's state files.
+    tn::DebugOutF("view state %s is applied by the result view\n", path.c_str());
+}
+
+} // namespace tn::view

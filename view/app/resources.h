@@ -1,0 +1,6 @@
+// Registers the program's pictures (":/tnview/...") once.
+#pragma once
+
+namespace tn::view {
+void InitResources();
+}

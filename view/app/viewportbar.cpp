@@ -1,0 +1,309 @@
+#include "view/app/viewportbar.h"
+
+#include "libs/viewpoint/viewpoint.h"
+#include "platform/base/text.h"
+#include "platform/ui/commondlg.h"
+#include "platform/ui/ddx.h"
+#include "platform/ui/mdiframe.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/ownermsg.h"
+#include "platform/ui/stringtable.h"
+#include "view/app/global.h"
+#include "view/app/strings.h"
+#include "view/results/resultproject.h"
+
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPixmap>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace tn::view {
+
+using namespace tn::ui;
+
+namespace {
+
+constexpr const char* kGeneral = "General Viewpoint";
+constexpr const char* kUser = "User Viewpoint";
+
+// The six directions: text, image, item data, the view's command.
+struct Direction {
+    const char* text;
+    int image;
+    int data;
+    int command;
+};
+const Direction kDirections[] = {
+    {"West(-x)", 4, 1001, 32799},  {"East(+x)", 5, 1000, 32798},     {"South(-y)", 6, 1004, 32801},
+    {"North(+y)", 7, 1002, 32800}, {"Backward(-z)", 8, 1006, 32803}, {"Forward(+z)", 9, 1005, 32802},
+};
+
+QIcon Image(int index) {
+    static const QPixmap strip(":/tnview/images186.png");
+    return QIcon(strip.copy(16 * index, 0, 16, 16));
+}
+
+std::u16string U16(const QString& s) {
+    return s.toStdU16String();
+}
+
+QTreeWidgetItem* Item(QTreeWidgetItem* parent, const QString& text, int image, int data) {
+    auto* item = new QTreeWidgetItem(parent, QStringList{text});
+    item->setIcon(0, Image(image));
+    item->setData(0, Qt::UserRole, data);
+    // The chosen item shows the "selected" image of its pair where it has one.
+    item->setData(0, Qt::UserRole + 1, image);
+    return item;
+}
+
+int DataOf(const QTreeWidgetItem* item) {
+    return item ? item->data(0, Qt::UserRole).toInt() : -1;
+}
+
+const DlgItem kSaveVPItems[] = {
+    {Ctl::Static, IDC_STATIC, "Input User Viewpoint Name", 7, 7, 150, 8},
+    {Ctl::Edit, CSaveVPDlg::IDC_NAME, "", 7, 18, 150, 14},
+    {Ctl::DefButton, IDOK, "OK", 50, 38, 50, 14},
+    {Ctl::Button, IDCANCEL, "Cancel", 107, 38, 50, 14},
+};
+
+const int kPaneButtons[] = {CViewportBar::ID_ADD, CViewportBar::ID_DELETE, CViewportBar::ID_LOAD,
+                            CViewportBar::ID_SAVE, CViewportBar::ID_SAVE_IN_PROJECT};
+const char* const kPaneTips[] = {"Add user viewpoint", "Delete user viewpoint", "Load user viewpoint",
+                                 "Save user viewpoint", "Save user viewpoint in this project"};
+
+} // namespace
+
+QString ModelViewpointPath(const QString& resultPath) {
+    const QFileInfo info(resultPath);
+    QString folder = info.path();
+    if (!folder.endsWith('/')) folder += '/';
+    return folder + "../" + info.completeBaseName() + ".vpx";
+}
+
+// ---- CSaveVPDlg ---------------------------------------------------------------------------
+
+CSaveVPDlg::CSaveVPDlg(QWidget* parent, int keepTitle)
+    : Dialog("Add User Viewpoint", 164, 58, kSaveVPItems, parent), m_bKeepTitle(keepTitle) {}
+
+bool CSaveVPDlg::OnInitDialog() {
+    if (!m_bKeepTitle) setWindowTitle(LoadString(IDS_EDIT_VIEWPORT_NAME));
+    return Dialog::OnInitDialog();
+}
+
+void CSaveVPDlg::DoDataExchange(DataExchange& dx) {
+    DDX_Text(dx, IDC_NAME, m_strName);
+}
+
+void CSaveVPDlg::OnOK() {
+    if (!UpdateData(true)) return;
+    if (m_strName.isEmpty()) {
+        AfxMessageBox(IDS_ENTER_VIEWPOINT_NAME, MB_OK);
+        GotoDlgCtrl(IDC_NAME);
+        return;
+    }
+    EndDialog(IDOK);
+}
+
+// ---- CViewportBar -------------------------------------------------------------------------
+
+CViewportBar::CViewportBar(QWidget* parent) : QWidget(parent) {
+    setObjectName(QString::number(kPaneId));
+    setFont(Global().NormalFont());
+    toolbar_ = new QToolBar(this);
+    toolbar_->setIconSize(QSize(16, 16));
+    const QPixmap strip(":/tnview/toolbar228.png");
+    for (size_t i = 0; i < std::size(kPaneButtons); ++i) {
+        const int id = kPaneButtons[i];
+        QAction* a = toolbar_->addAction(QIcon(strip.copy(16 * int(i), 0, 16, 16)), kPaneTips[i]);
+        a->setData(id);
+        connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    }
+    tree_ = new QTreeWidget(this);
+    tree_->setObjectName(QString::number(kTreeId));
+    tree_->setHeaderHidden(true);
+    tree_->setRootIsDecorated(true);
+    tree_->setIconSize(QSize(16, 16));
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        ChooseItem(item);
+        UpdateToolbar();
+    });
+    connect(tree_, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { ChooseItem(item); });
+    askName = [this](const QString& old) {
+        CSaveVPDlg dlg(this, 0);
+        dlg.m_strName = old;
+        return dlg.DoModal() == IDOK ? dlg.m_strName : QString();
+    };
+    FillTree();
+}
+
+CMDIFrameWnd* CViewportBar::Frame() const {
+    return qobject_cast<CMDIFrameWnd*>(MainWindow());
+}
+
+void CViewportBar::FillTree() {
+    QSignalBlocker block(tree_);
+    tree_->clear();
+    general_ = Item(nullptr, kGeneral, 0, kGroupData);
+    user_ = Item(nullptr, kUser, 0, kGroupData);
+    tree_->addTopLevelItem(general_);
+    tree_->addTopLevelItem(user_);
+    for (QTreeWidgetItem* group : {general_, user_}) {
+        QFont bold = group->font(0);
+        bold.setBold(true);
+        group->setFont(0, bold);
+    }
+    for (const Direction& d : kDirections)
+        Item(general_, d.text, d.image, d.data);
+    if (Viewpoint_BeginIteration()) {
+        VIEWPOINT vp;
+        while (Viewpoint_GetNext(&vp))
+            if (vp.userdefined == 1) Item(user_, QString::fromStdU16String(vp.name), 2, 0);
+    }
+    general_->setExpanded(true);
+    user_->setExpanded(true);
+    UpdateToolbar();
+}
+
+void CViewportBar::UpdateToolbar() {
+    for (QAction* a : toolbar_->actions())
+        if (a->data().isValid()) a->setEnabled(IsCommandEnabled(a->data().toInt()));
+}
+
+int CViewportBar::HasUserViewpoint(const QString& name) const {
+    for (int i = 0; user_ && i < user_->childCount(); ++i)
+        if (user_->child(i)->text(0) == name) return 1;
+    return 0;
+}
+
+void CViewportBar::AddUserViewpointItem(const QString& name) {
+    if (!user_ || HasUserViewpoint(name)) return;
+    const bool first = user_->childCount() == 0;
+    Item(user_, name, 2, 0);
+    if (first) user_->setExpanded(true);
+}
+
+void CViewportBar::ChooseItem(QTreeWidgetItem* item) {
+    // The image pair of a user viewpoint marks the chosen one.
+    for (int i = 0; user_ && i < user_->childCount(); ++i)
+        user_->child(i)->setIcon(0, Image(user_->child(i) == item ? 3 : 2));
+    CMDIFrameWnd* frame = Frame();
+    CView* view = frame ? frame->GetActiveView() : nullptr;
+    if (!item || !view) return;
+    const int data = DataOf(item);
+    if (data >= 0 && data <= 999) {
+        lastName_ = item->text(0);
+        SendOwnerMessage(view, kSelectUserViewpoint, reinterpret_cast<intptr_t>(&lastName_), 0);
+        return;
+    }
+    for (const Direction& d : kDirections)
+        if (d.data == data) frame->SendCommand(d.command);
+}
+
+QTreeWidgetItem* CViewportBar::SelectedUserItem() const {
+    QTreeWidgetItem* item = tree_->currentItem();
+    return item && item->parent() == user_ ? item : nullptr;
+}
+
+bool CViewportBar::IsCommandEnabled(int id) const {
+    switch (id) {
+    case ID_ADD: {
+        CMDIFrameWnd* frame = Frame();
+        return frame && frame->GetActiveView();
+    }
+    case ID_DELETE:
+    case ID_EDIT: {
+        QTreeWidgetItem* item = tree_->currentItem();
+        return item && item->text(0) != kGeneral && item->text(0) != kUser && item->parent() &&
+               item->parent()->text(0) != kGeneral;
+    }
+    case ID_SAVE_IN_PROJECT:
+        return theResultProject != nullptr;
+    default:
+        return true;
+    }
+}
+
+void CViewportBar::StopViews() {
+    // Every result view stops its timers before a file dialog opens.
+    if (CMDIFrameWnd* frame = Frame())
+        for (CMDIChildWnd* child : frame->ChildFrames())
+            if (CDocument* doc = child->GetActiveDocument()) doc->UpdateAllViews(nullptr, MakeHint(9));
+}
+
+void CViewportBar::OnCommand(int id) {
+    if (!IsCommandEnabled(id)) return;
+    switch (id) {
+    case ID_ADD:
+        if (CMDIFrameWnd* frame = Frame()) frame->SendCommand(32804);
+        break;
+    case ID_DELETE:
+        if (QTreeWidgetItem* item = SelectedUserItem()) {
+            Viewpoint_Del(U16(item->text(0)).c_str());
+            delete item;
+        }
+        break;
+    case ID_EDIT:
+        if (QTreeWidgetItem* item = SelectedUserItem()) {
+            const QString name = askName ? askName(item->text(0)) : QString();
+            if (name.isEmpty()) break;
+            if (Viewpoint_EditName(U16(item->text(0)).c_str(), U16(name).c_str())) item->setText(0, name);
+        }
+        break;
+    case ID_SAVE: {
+        StopViews();
+        const QString path = GetSaveFileName(this, "*.xml", "Viewport XML files(*.xml)|*.xml||");
+        if (!path.isEmpty()) Viewpoint_SaveFile(U16(path).c_str());
+        break;
+    }
+    case ID_LOAD: {
+        StopViews();
+        const QString path = GetOpenFileName(this, "*.xml", "Viewport XML files(*.xml)|*.xml||");
+        if (!path.isEmpty() && Viewpoint_LoadFile(U16(path).c_str()) == 1) FillTree();
+        break;
+    }
+    case ID_SAVE_IN_PROJECT: {
+        const QString path = ModelViewpointPath(QString::fromStdString(theResultProject->GetPath()));
+        // The pre-processor's file is replaced only when the user agrees, and a failed write
+        // is reported (the old file stays: the library writes through a temporary file).
+        if (QFileInfo::exists(path) &&
+            AfxMessageBox(QString("%1 exists.\nReplace its viewpoints with those of this window?").arg(path),
+                          MB_YESNO | MB_ICONQUESTION, IDNO) != IDYES)
+            break;
+        if (!Viewpoint_SaveFile(U16(path).c_str()))
+            AfxMessageBox(QString("The viewpoints could not be written to %1.").arg(path),
+                          MB_OK | MB_ICONERROR);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CViewportBar::contextMenuEvent(QContextMenuEvent* event) {
+    // Opened by the mouse, the item under the cursor is chosen first.
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        const QPoint inTree = tree_->viewport()->mapFromGlobal(event->globalPos());
+        if (QTreeWidgetItem* item = tree_->itemAt(inTree)) tree_->setCurrentItem(item);
+    }
+    QMenu menu(this);
+    const std::pair<const char*, int> items[] = {
+        {"&Add", ID_ADD}, {"&Delete", ID_DELETE}, {"&Edit", ID_EDIT}};
+    for (auto [text, id] : items) {
+        QAction* a = menu.addAction(text, this, [this, id = id] { OnCommand(id); });
+        a->setEnabled(IsCommandEnabled(id));
+    }
+    menu.exec(event->globalPos());
+}
+
+void CViewportBar::resizeEvent(QResizeEvent* event) {
+    const int barHeight = toolbar_->sizeHint().height();
+    toolbar_->setGeometry(0, 0, width(), barHeight);
+    tree_->setGeometry(0, barHeight + 3, width(), std::max(0, height() - barHeight - 3));
+    QWidget::resizeEvent(event);
+}
+
+} // namespace tn::view

@@ -1,0 +1,305 @@
+// Final results the loader computes from slots of the final file, the project's scalar
+// results and its coefficient sets.
+//
+// | type | result | from |
+// |------|--------|------|
+// | 4  | reciprocal interface velocity (s/cm) | gradient of slot 2 over valid neighbours |
+// | 5  | cooling rate (C/s) | (liquidus - solidus) / (slot 4 - cycle shift) |
+// | 12 | solute diffusion length (cm) | D x LF(4) |
+// | 13 | thermal diffusion length (cm) | slot 8 and LF(4) |
+// | 14 | capillarity length (cm) | LF(4) |
+// | 15 | combined length scale (cm) | LF(12)^a m LF(13)^b LF(14)^c |
+// | 17 | grain size (cm) | (6 / (N pi))^(1/3), N = slot 10 |
+// | 19-21 | hardness, tensile strength, elongation | a + b d^c (elongation a - b d^c, >= 0) |
+// | 22 | SDAS (cm) | b LF(18)^n |
+// | 31 | iso-solid-fraction curvature (1/cm) | divergence of the normals of slot 2 |
+// | 40 | mould erosion scaled to 0..1 | slot 16 |
+// LF(n) is final type n loaded by a nested call. A valid cell is a cast cell that passes the
+// mask of the final fill state. Cell sizes are millimetres (the factor 10 makes centimetres).
+// A cell whose formula gives infinity or not-a-number (a missing scalar result divides by
+// zero) holds -1 like a cell without a value.
+#include "view/results/resultproject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+class OwnedInput {
+public:
+    OwnedInput(int nx, int ny) : m_nx(nx), m_ny(ny) {}
+    ~OwnedInput() { Free3DIntParallel(a, m_nx, m_ny); }
+    OwnedInput(const OwnedInput&) = delete;
+    OwnedInput& operator=(const OwnedInput&) = delete;
+    GridArray a = nullptr;
+
+private:
+    int m_nx, m_ny;
+};
+
+float Finite(float v) {
+    return std::isfinite(v) ? v : -1.0f;
+}
+
+} // namespace
+
+int CResultProject::LoadDerivedFinal(int type, GridArray& out) {
+    const int nx = mesh->nx, ny = mesh->ny, nz = mesh->nz;
+    const int cycle = std::max(currentCycle, 0);
+    const float cycleTime = properties ? properties->FloatOr("CYCLE_TIME") : 0.0f;
+    const float timeStep = properties ? properties->FloatOr("TIME_STEP") : 0.0f;
+    const float shift = static_cast<float>(cycle - 1) * cycleTime;
+    const float critical = probabilisticDefect.criticalVolumeFraction;
+    const CProperty& prop = *properties;
+    const float* size[3] = {mesh->SizeArray(0), mesh->SizeArray(1), mesh->SizeArray(2)};
+    auto index = [&](int i, int j, int k) {
+        return static_cast<std::size_t>(i) +
+               static_cast<std::size_t>(nx) *
+                   (static_cast<std::size_t>(j) + static_cast<std::size_t>(ny) * k);
+    };
+
+    const CMeshBasedData* fill = GetVofField();
+    auto passes = [&](std::size_t p) { return !fill || fill->values[p] >= critical; };
+    auto valid = [&](int i, int j, int k) {
+        return entitySet && entitySet->TypeOf(mesh->EntityAt(i, j, k)) == 1 && passes(index(i, j, k));
+    };
+    auto nested = [&](int n, OwnedInput& in) { return LoadField(0, n, 0, &in.a, nullptr) == 1 && in.a; };
+
+    out = Alloc3DIntParallel(nx, ny, nz);
+    if (!out) return 0;
+    GridArray a = out;
+    auto fail = [&] {
+        Free3DIntParallel(out, nx, ny);
+        return 0;
+    };
+    const bool large = static_cast<int64_t>(nx) * ny * nz >= 65536;
+    auto each = [&](auto cellValue) {
+#pragma omp parallel for schedule(static) if (large)
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j)
+                for (int k = 0; k < nz; ++k)
+                    a[i][j][k].f = cellValue(i, j, k);
+    };
+
+    switch (type) {
+    case 4: {
+        auto t = GetMeshBasedData(0, 2, 0);
+        if (!t) return fail();
+        const float* tv = t->values.data();
+        each([&](int i, int j, int k) {
+            if (!valid(i, j, k)) return -1.0f;
+            const int c[3] = {i, j, k}, n[3] = {nx, ny, nz};
+            const float here = tv[index(i, j, k)];
+            float sum = 0.0f;
+            for (int axis = 0; axis < 3; ++axis) {
+                float g = 0.0f;
+                int count = 0;
+                int lo[3] = {i, j, k}, hi[3] = {i, j, k};
+                lo[axis] -= 1, hi[axis] += 1;
+                if (c[axis] > 0 && valid(lo[0], lo[1], lo[2])) {
+                    const float s = size[axis][c[axis] - 1] + size[axis][c[axis]];
+                    g = (tv[index(lo[0], lo[1], lo[2])] - here) / s * 10.0f;
+                    const float m = timeStep / s / 10.0f;
+                    if (m > std::fabs(g)) g = m;
+                    count = 1;
+                }
+                if (c[axis] < n[axis] - 1 && valid(hi[0], hi[1], hi[2])) {
+                    const float s = size[axis][c[axis] + 1] + size[axis][c[axis]];
+                    g = g - (tv[index(hi[0], hi[1], hi[2])] - here) / s * 10.0f;
+                    const float m = timeStep / s / 10.0f;
+                    if (m > std::fabs(g)) g = m;
+                    count += 1;
+                }
+                if (count == 1) g = 2.0f * g;
+                sum += g * g;
+            }
+            return Finite(std::sqrt(sum));
+        });
+        return 1;
+    }
+    case 5: {
+        auto t4 = GetMeshBasedData(0, 4, 0);
+        if (!t4) return fail();
+        const float range = prop.FloatOr("LIQUIDUS_TEMPERATURE") - prop.FloatOr("SOLIDUS_TEMPERATURE");
+        each([&](int i, int j, int k) {
+            const std::size_t p = index(i, j, k);
+            return passes(p) ? Finite(range / (t4->values[p] - shift)) : -1.0f;
+        });
+        return 1;
+    }
+    case 12: {
+        OwnedInput r(nx, ny);
+        if (!nested(4, r)) return fail();
+        const float D = prop.FloatOr("DIFFUSION_COEFF");
+        each(
+            [&](int i, int j, int k) { return passes(index(i, j, k)) ? Finite(D * r.a[i][j][k].f) : -1.0f; });
+        return 1;
+    }
+    case 13:
+    case 14: {
+        OwnedInput r(nx, ny);
+        std::unique_ptr<CMeshBasedData> gradient;
+        if (type == 13 && !(gradient = GetMeshBasedData(0, 8, 0))) return fail();
+        if (!nested(4, r)) return fail();
+        const float D = prop.FloatOr("DIFFUSION_COEFF"), k0 = prop.FloatOr("PARTITION_COEFF");
+        const float a0 = prop.FloatOr("INTER_ATOMIC_DISTANCE"), mL = prop.FloatOr("LIQUIDUS_SLOPE");
+        const float C0 = prop.FloatOr("INITIAL_SOLUTE_CONCENTRATION"),
+                    alpha = prop.FloatOr("THERMAL_DIFFUSIVITY");
+        const float gamma = prop.FloatOr("GIBBS_THOMSON_COEFF");
+        auto undercooling = [&](float R) {
+            float kv = 1.0f;
+            if (R >= 1e-10f) {
+                const float q = a0 / (D * R);
+                kv = (q + k0) / (q + 1.0f);
+            }
+            return (std::log(kv / k0) * kv + (1.0f - kv)) / (1.0f - k0) * mL * C0 * (kv - 1.0f) / kv;
+        };
+        if (type == 13)
+            each([&](int i, int j, int k) {
+                const std::size_t p = index(i, j, k);
+                if (!passes(p)) return -1.0f;
+                const float R = r.a[i][j][k].f;
+                const float L = undercooling(R) / gradient->values[p];
+                return Finite(std::min(L, alpha * R));
+            });
+        else
+            each([&](int i, int j, int k) {
+                if (!valid(i, j, k)) return -1.0f;
+                return Finite(gamma / undercooling(r.a[i][j][k].f));
+            });
+        return 1;
+    }
+    case 15: {
+        OwnedInput l12(nx, ny), l13(nx, ny), l14(nx, ny);
+        if (!nested(12, l12) || !nested(13, l13) || !nested(14, l14)) return fail();
+        const MicrostructureParams& c = microstructure;
+        each([&](int i, int j, int k) {
+            if (!passes(index(i, j, k))) return -1.0f;
+            return Finite(std::pow(l12.a[i][j][k].f, c.a) * c.m * std::pow(l13.a[i][j][k].f, c.b) *
+                          std::pow(l14.a[i][j][k].f, c.c));
+        });
+        return 1;
+    }
+    case 17:
+    case 19:
+    case 20:
+    case 21: {
+        auto nuclei = GetMeshBasedData(0, 10, 0);
+        if (!nuclei) return fail();
+        const MechanicalParams::Relation* rel = type == 19   ? &mechanical.hardness
+                                                : type == 20 ? &mechanical.tensile
+                                                             : &mechanical.elongation;
+        each([&](int i, int j, int k) {
+            const std::size_t p = index(i, j, k);
+            if (!passes(p)) return -1.0f;
+            const float N = nuclei->values[p];
+            if (type == 17 && N == 0.0f) return 0.0f;
+            const float d = std::pow(6.0f / (N * 3.141592f), 0.33333334f);
+            if (type == 17) return Finite(d);
+            if (type == 21) return Finite(std::max(rel->a - rel->b * std::pow(d, rel->c), 0.0f));
+            return Finite(rel->a + rel->b * std::pow(d, rel->c));
+        });
+        return 1;
+    }
+    case 22: {
+        OwnedInput lst(nx, ny);
+        if (!nested(18, lst)) return fail();
+        each([&](int i, int j, int k) {
+            if (!passes(index(i, j, k))) return -1.0f;
+            return Finite(microstructure.sdasB * std::pow(lst.a[i][j][k].f, microstructure.sdasN));
+        });
+        return 1;
+    }
+    case 40: {
+        auto erosion = GetMeshBasedData(0, 16, 0);
+        if (!erosion) return fail();
+        float lo = 3.4028235e38f, hi = -3.4028235e38f;
+        for (float v : erosion->values) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+        // A field of one value has no range to scale over: it reads 0 everywhere.
+        const float range = hi - lo;
+        each([&](int i, int j, int k) {
+            const float v = erosion->values[index(i, j, k)];
+            return range > 0.0f ? Finite((v - lo) / range) : 0.0f;
+        });
+        return 1;
+    }
+    case 31: {
+        auto t = GetMeshBasedData(0, 2, 0);
+        if (!t) return fail();
+        const float* tv = t->values.data();
+        const std::size_t cells = static_cast<std::size_t>(nx) * ny * nz;
+        std::vector<uint8_t> ok(cells);
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j)
+                for (int k = 0; k < nz; ++k)
+                    ok[index(i, j, k)] = valid(i, j, k) ? 1 : 0;
+        const int n[3] = {nx, ny, nz};
+        // Pass 1: unit normals of the iso-surfaces (zero in cells that are not valid).
+        std::vector<float> normal(3 * cells, 0.0f);
+#pragma omp parallel for schedule(static) if (large)
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j)
+                for (int k = 0; k < nz; ++k) {
+                    const std::size_t p = index(i, j, k);
+                    if (!ok[p]) continue;
+                    const int c[3] = {i, j, k};
+                    float e3[3];
+                    for (int axis = 0; axis < 3; ++axis) {
+                        float e = 0.0f;
+                        int count = 0;
+                        int lo[3] = {i, j, k}, hi[3] = {i, j, k};
+                        lo[axis] -= 1, hi[axis] += 1;
+                        if (c[axis] > 0 && ok[index(lo[0], lo[1], lo[2])]) {
+                            e = (tv[index(lo[0], lo[1], lo[2])] - tv[p]) /
+                                (size[axis][c[axis] - 1] + size[axis][c[axis]]);
+                            count = 1;
+                        }
+                        if (c[axis] < n[axis] - 1 && ok[index(hi[0], hi[1], hi[2])]) {
+                            e = e - (tv[index(hi[0], hi[1], hi[2])] - tv[p]) /
+                                        (size[axis][c[axis] + 1] + size[axis][c[axis]]);
+                            count += 1;
+                        }
+                        e3[axis] = count > 0 ? static_cast<float>(3 - count) * e : 0.0f;
+                    }
+                    const float len = std::sqrt(e3[0] * e3[0] + e3[1] * e3[1] + e3[2] * e3[2]);
+                    // A cell with no change around it has no surface through it: its normal is 0.
+                    for (int axis = 0; axis < 3; ++axis)
+                        normal[3 * p + axis] = len > 0.0f ? e3[axis] / len : 0.0f;
+                }
+        // Pass 2: the curvature, minus the divergence of the normals, never negative.
+        each([&](int i, int j, int k) {
+            const std::size_t p = index(i, j, k);
+            if (!ok[p]) return -1.0f;
+            const int c[3] = {i, j, k};
+            float total = 0.0f;
+            for (int axis = 0; axis < 3; ++axis) {
+                float e = 0.0f;
+                int count = 0;
+                int lo[3] = {i, j, k}, hi[3] = {i, j, k};
+                lo[axis] -= 1, hi[axis] += 1;
+                const float here = normal[3 * p + axis];
+                if (c[axis] > 0 && ok[index(lo[0], lo[1], lo[2])]) {
+                    e = (normal[3 * index(lo[0], lo[1], lo[2]) + axis] - here) /
+                        (size[axis][c[axis] - 1] + size[axis][c[axis]]) * 10.0f;
+                    count = 1;
+                }
+                if (c[axis] < n[axis] - 1 && ok[index(hi[0], hi[1], hi[2])]) {
+                    e = e - (normal[3 * index(hi[0], hi[1], hi[2]) + axis] - here) /
+                                (size[axis][c[axis] + 1] + size[axis][c[axis]]) * 10.0f;
+                    count += 1;
+                }
+                total += count > 0 ? static_cast<float>(3 - count) * e : 0.0f;
+            }
+            const float v = -total;
+            return Finite(v < 0.0f ? 0.0f : v);
+        });
+        return 1;
+    }
+    default:
+        return fail();
+    }
+}

@@ -1,0 +1,186 @@
+// Opens a result project headless, as the post-processor does, and prints what it read as
+// JSON for the demo's tests: the frame lists with their slots, every available result loaded,
+// and the values of a few results at the cast cells. With --watch it follows a folder until
+// its standard input ends and prints how many change messages arrived.
+//
+// Usage: tn_view_results_dump <project.rltx|.rlt>
+//        tn_view_results_dump --watch <folder>
+// The program takes the user's locale (as a GUI program does), so a run under a decimal-comma
+// locale shows that the readers do not depend on it.
+#include "platform/base/numfmt.h"
+#include "view/results/eventdetector.h"
+#include "view/results/messagetarget.h"
+#include "view/results/postservices.h"
+#include "view/results/resultproject.h"
+
+#include <atomic>
+#include <clocale>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Counter : public tn::view::IMessageTarget {
+public:
+    bool IsWindow() const override { return true; }
+    void PostMessage(uint32_t message, uintptr_t, intptr_t) override {
+        if (message == 1147) ++count;
+    }
+    std::atomic<int> count{0};
+};
+
+int Watch(const std::string& folder) {
+    Counter window;
+    CEventDetector detector;
+    detector.SetFolder(folder);
+    detector.SetWatchSubtree(1);
+    detector.SetTarget(&window, 1147);
+    if (!detector.Start()) {
+        std::fprintf(stderr, "cannot watch %s\n", folder.c_str());
+        return 1;
+    }
+    std::printf("watching\n");
+    std::fflush(stdout);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    detector.Stop();
+    std::printf("{\"messages\": %d}\n", window.count.load());
+    return 0;
+}
+
+std::string Number(float v) {
+    return tn::FormatC("%.9g", static_cast<double>(v));
+}
+
+std::string Flags(const CResFile& f) {
+    std::string s = "[";
+    for (int i = 0; i < 100; ++i)
+        s += (i ? "," : "") + std::to_string(i < f.slotCount ? f.slotFlags[i] : 0);
+    return s + "]";
+}
+
+// Values of an array at the cast cells, in the cast-cell order.
+std::string AtCastCells(const CMesh& mesh, GridArray a) {
+    std::string s = "[";
+    for (std::size_t n = 0; n < mesh.castCells.size(); ++n) {
+        const MeshCastCell& c = mesh.castCells[n];
+        s += (n ? "," : "") + Number(a[c.x][c.y][c.z].f);
+    }
+    return s + "]";
+}
+
+std::string AllCells(const CMesh& mesh, GridArray a) {
+    std::string s = "[";
+    bool first = true;
+    for (int k = 0; k < mesh.nz; ++k)
+        for (int j = 0; j < mesh.ny; ++j)
+            for (int i = 0; i < mesh.nx; ++i) {
+                s += (first ? "" : ",") + Number(a[i][j][k].f);
+                first = false;
+            }
+    return s + "]";
+}
+
+void Append(std::string& list, int value) {
+    list += (list.size() > 1 ? "," : "") + std::to_string(value);
+}
+
+std::string Quoted(const std::string& text) {
+    std::string s = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') s += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) {
+            s += tn::FormatC("\\u%04x", static_cast<unsigned char>(c));
+            continue;
+        }
+        s += c;
+    }
+    return s + "\"";
+}
+
+bool LaterLayer(int type) {
+    for (int t : {7, 8, 25, 26, 27, 28, 29, 30, 36, 37, 38, 39, 41, 42, 44})
+        if (t == type) return true;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    if (argc == 3 && std::string(argv[1]) == "--watch") return Watch(argv[2]);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tn_view_results_dump <project.rltx> | --watch <folder>\n");
+        return 2;
+    }
+    tn::view::CResultDocData doc;
+    tn::view::SetActivePostDoc(&doc);
+    if (!CResultProject::OpenProject(argv[1])) {
+        std::fprintf(stderr, "the project does not open\n");
+        return 1;
+    }
+    CResultProject& p = *theResultProject;
+    const CMesh& mesh = *p.mesh;
+    std::string out = "{";
+    out += "\"name\": \"" + p.GetName() + "\", \"version\": \"" + p.GetVersionText() + "\"";
+    out += tn::FormatC(", \"grid\": [%d, %d, %d], \"cast_cells\": %zu", mesh.nx, mesh.ny, mesh.nz,
+                       mesh.castCells.size());
+    out += ", \"cycles\": [";
+    for (std::size_t c = 0; c < p.cycleNumbers.size(); ++c)
+        out += (c ? "," : "") + std::to_string(p.cycleNumbers[c]);
+    out += "]";
+    // The entity set as the project file gave it, and the two direction series.
+    out += ", \"entities\": [";
+    for (int32_t e = 1; p.entitySet && e <= p.entitySet->GetCount(); ++e) {
+        const CEntity* entity = p.entitySet->Get(e);
+        out += tn::FormatC("%s{\"number\": %d, \"name\": ", e > 1 ? "," : "", e) + Quoted(entity->name) +
+               ", \"material\": " + Quoted(entity->material) + "}";
+    }
+    out += tn::FormatC("], \"tilt_records\": %zu, \"centrifugal_records\": %zu", p.tiltSeries.records.size(),
+                       p.centrifugalSeries.records.size());
+    if (p.finalFrame)
+        out += ", \"final\": {\"slots\": " + Flags(*p.finalFrame) +
+               ", \"time\": " + Number(p.finalFrame->time) + "}";
+
+    // Every available final result loads, except those of the layers that come later.
+    std::string finals = "[", failed = "[";
+    GridArray a = nullptr, b = nullptr;
+    for (int type = 0; type <= 64; ++type) {
+        if (!p.IsResultAvailable(type, 0, 0)) continue;
+        if (LaterLayer(type)) continue;
+        const bool ok = p.LoadField(0, type, 0, &a, &b) == 1;
+        Append(ok ? finals : failed, type);
+        if (ok && type == 0) out += ", \"filling_time\": " + AtCastCells(mesh, a);
+        Free3DIntParallel(a, mesh.nx, mesh.ny);
+        Free3DIntParallel(b, mesh.nx, mesh.ny);
+    }
+    out += ", \"final_loaded\": " + finals + "], \"final_failed\": " + failed + "]";
+
+    out += ", \"frames\": [";
+    for (std::size_t f = 0; f < p.cycleFrames.size(); ++f) {
+        const CResFile& file = *p.cycleFrames[f];
+        std::string name = file.path.substr(file.path.find_last_of('/') + 1);
+        out += std::string(f ? "," : "") + "{\"name\": \"" + name + "\", \"time\": " + Number(file.time) +
+               ", \"filled\": " + Number(file.filledFraction) +
+               ", \"solid\": " + Number(file.solidifiedFraction) + ", \"slots\": " + Flags(file);
+        std::string loaded = "[", missing = "[";
+        for (int type = 0; type <= 99; ++type) {
+            if (!p.IsResultAvailable(type, 1, static_cast<int>(f))) continue;
+            const bool ok = p.LoadField(1, type, static_cast<int>(f), &a, &b) == 1;
+            Append(ok ? loaded : missing, type);
+            if (ok && type == 0) out += ", \"temperature\": " + AllCells(mesh, b);
+            if (ok && type == 2) out += ", \"speed\": " + AtCastCells(mesh, b);
+            Free3DIntParallel(a, mesh.nx, mesh.ny);
+            Free3DIntParallel(b, mesh.nx, mesh.ny);
+        }
+        out += ", \"loaded\": " + loaded + "], \"failed\": " + missing + "]}";
+    }
+    out += "]}";
+    std::printf("%s\n", out.c_str());
+    CloseResultProject();
+    tn::view::SetActivePostDoc(nullptr);
+    return 0;
+}

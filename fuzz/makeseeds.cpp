@@ -386,7 +386,9 @@ void SolverFiles() {
         try {
             WriteRestartFile();
             const std::string mid = Slurp(folder / "case_Res" / "case.mid");
-            Put("restart_fuzz", cyclic ? "cyclic.mid" : "plain.mid", Byte(cyclic ? 2 : 0) + mid);
+            // The writer ends the file with its checksum trailer: the harness seals what it changes.
+            Put("restart_fuzz", cyclic ? "cyclic.mid" : "plain.mid", Byte(cyclic ? 6 : 4) + mid);
+            Put("restarttrailer_fuzz", cyclic ? "cyclic.mid" : "plain.mid", Byte(cyclic ? 3 : 1) + mid);
             Put("restartheader_fuzz", cyclic ? "cyclic.mid" : "plain.mid", mid.substr(0, 64));
             if (!cyclic) {
                 Out.SelectResultFields = [](int) {
@@ -480,7 +482,10 @@ void Runs() {
         }
         if ((ext == ".rltx" || ext == ".rlt") && once("resultproject", 2)) Put("resultproject_fuzz", tag, raw);
         if (ext == ".plg" && once("plungerlog", 2)) Put("plungerlog_fuzz", tag, Byte(0x28) + raw);
-        if (ext == ".mid" && once("restartfile", 2)) Put("restartheader_fuzz", tag, raw.substr(0, 64)); // the header
+        if (ext == ".mid" && once("restartfile", 2)) {
+            Put("restartheader_fuzz", tag, raw.substr(0, 64)); // the header
+            Put("restarttrailer_fuzz", tag, Byte(1) + raw);
+        }
         if (ext == ".tvf" && once("events", 2)) Put("restart_fuzz", tag, Byte(1) + raw);
         if (ext == ".vpx" && once("viewpoints")) Put("viewpoint_fuzz", tag, raw);
         if (ext == ".fed" && once("fed")) Put("sidefiles_fuzz", tag, Byte(0) + raw);

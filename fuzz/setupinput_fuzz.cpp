@@ -6,8 +6,8 @@
 // (bit 1); bytes 1..4 are the length n of the binary mesh that follows (0, or more than the
 // input holds: a small built-in mesh of three entities instead); then the set-up bytes;
 // anything from "<?xml" or "<TARNOVALIS" on is the XML companion. The companion's modules are
-// read once more when a section fails, so they are reached from any set-up. Every fault must
-// end as an InputError.
+// read once more when a section fails, so they are reached from any set-up; the save stamps of
+// header, mesh and companion are compared last. Every fault must end as an InputError.
 #include "common/io/xmlelem.h"
 #include "compute/input/conditionreader.h"
 #include "compute/input/meshreader.h"
@@ -92,14 +92,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ctx.in = &in;
         ReadSimulationConditions(ctx);
         DeriveRunSwitches(s);
-        return 0;
     } catch (const InputError&) {
-    }
-    if (root) {
-        try {
-            ReadXmlModules(ctx, root.get());
-        } catch (const InputError&) {
+        if (root) {
+            try {
+                ReadXmlModules(ctx, root.get());
+            } catch (const InputError&) {
+            }
         }
+    }
+    // The save stamps of header, mesh and companion, as the solver compares them.
+    try {
+        CheckSaveStamps(s, root.get(), "fuzz.pxm");
+    } catch (const InputError&) {
     }
     return 0;
 }

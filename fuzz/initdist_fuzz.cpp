@@ -1,5 +1,7 @@
-// The solver's reader of a progress result used as initial distribution. A 2x1x1 model is
-// prepared once; every input is written as "P.tqr" beside it and read.
+// The solver's reader of a progress result used as initial distribution. A 2 x 2 x 2 model of
+// two cast entities (eight cast cells, the grid of restartmodel.h, over which the seeds'
+// progress frames were written) is prepared once; every input is written as "P.tqr" beside it
+// and read. Entity 1 takes the fill fraction and the temperature from the file.
 #include "compute/init/castcontacts.h"
 #include "compute/init/fieldalloc.h"
 #include "compute/init/initdist.h"
@@ -22,13 +24,13 @@ namespace {
 std::string SmallMesh() {
     std::string s = "010002";
     const auto put = [&s](int32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); };
-    for (int32_t v : {0, 2, 1, 2, 1, 1}) put(v);
+    for (int32_t v : {0, 2, 1, 2, 2, 2}) put(v);
     const float w = 10.0f;
-    for (int i = 0; i < 4; ++i) s.append(reinterpret_cast<const char*>(&w), 4);
-    s += std::string("\1\2", 2);
-    put(2), put(2);
+    for (int i = 0; i < 6; ++i) s.append(reinterpret_cast<const char*>(&w), 4);
+    s += std::string("\1\1\1\1\2\2\2\2", 8);
+    put(2), put(1);
     for (int e = 1; e <= 2; ++e) {
-        put(e), put(e), put(e == 1 ? 1 : 0);
+        put(e), put(1), put(e == 1 ? 1 : 0);
         s += std::string(512, '\0');
         put(0);
     }

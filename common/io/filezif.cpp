@@ -55,6 +55,10 @@ int64_t GetI64(const unsigned char* p) {
 
 enum class FrameRead { Ok, End, Damaged };
 
+// Smallest buffer a stream sets up: tiny files and the first bytes of a write cost little,
+// and a plain file that grows while it is read is still read in useful steps.
+constexpr uint64_t kMinBuffer = 4096;
+
 // zlib expands at most about 1:1032, so no stream position can lie further than this many
 // times the file's size; a frame claiming more is damaged.
 constexpr int64_t kMaxExpansion = 1100;
@@ -98,25 +102,49 @@ public:
     explicit CZifBase(int64_t lastTail) : lastTail(lastTail) {}
     virtual ~CZifBase() = default;
 
+    // The buffers are sized to what the stream needs, not to a whole block up front: a
+    // program opening many small files (and a fuzzer) would otherwise pay 8 MiB per open.
+    // A plain read stream holds the file (at most a block); a compressed read stream grows
+    // to the blocks its frames announce; a write stream grows as data comes, up to a block.
     virtual int attach(std::FILE* f, int openMode, int isCompressed) {
-        if (!allocate(ZIF_BLOCK_SIZE)) return 0;
         file = f;
         mode = openMode;
         compressed = isCompressed;
+        if (mode == ZIF_READ && compressed != 1) {
+            const int64_t size = fileSizeTotal();
+            const uint64_t want = size < 0 ? ZIF_BLOCK_SIZE : static_cast<uint64_t>(size);
+            if (!allocateBlock(std::clamp<uint64_t>(want, kMinBuffer, ZIF_BLOCK_SIZE))) return 0;
+        }
         return 1;
     }
 
-    // Both buffers for blocks of `size` stream bytes; the compression buffer holds the
-    // worst case zlib can produce for them.
-    bool allocate(uint64_t size) {
-        const uLong bound = compressBound(static_cast<uLong>(size));
+    // The block buffer for `size` stream bytes; its content is not kept.
+    bool allocateBlock(uint64_t size) {
         std::unique_ptr<unsigned char[]> b(new (std::nothrow) unsigned char[size]);
-        std::unique_ptr<unsigned char[]> c(new (std::nothrow) unsigned char[bound]);
-        if (!b || !c) return false;
+        if (!b) return false;
         block = std::move(b);
-        cbuf = std::move(c);
         capacity = size;
-        cbufSize = bound;
+        return true;
+    }
+
+    // The compression buffer for `size` compressed bytes; its content is not kept.
+    bool allocateCompressed(uint64_t size) {
+        std::unique_ptr<unsigned char[]> c(new (std::nothrow) unsigned char[size]);
+        if (!c) return false;
+        cbuf = std::move(c);
+        cbufSize = size;
+        return true;
+    }
+
+    // Write streams: room for `size` stream bytes in the block buffer (at most a block),
+    // keeping the bytes gathered so far.
+    bool growBlock(uint64_t size) {
+        const uint64_t target = std::clamp<uint64_t>(std::max(size, 2 * capacity), kMinBuffer, ZIF_BLOCK_SIZE);
+        std::unique_ptr<unsigned char[]> b(new (std::nothrow) unsigned char[target]);
+        if (!b) return false;
+        if (cursor > 0) std::memcpy(b.get(), block.get(), cursor);
+        block = std::move(b);
+        capacity = target;
         return true;
     }
 
@@ -133,6 +161,11 @@ public:
     // One block of `n` stream bytes from `data`: head frame, zlib data, tail frame. Data
     // that does not compress into 4 MiB is split so no frame exceeds what readers accept.
     bool writeCompressedBlock(const unsigned char* data, std::size_t n) {
+        const uLong bound = compressBound(static_cast<uLong>(n));
+        if (cbufSize < bound && !allocateCompressed(bound)) {
+            fail(ZIF_ERR_WRITE);
+            return false;
+        }
         uLongf clen = static_cast<uLongf>(cbufSize);
         const int z = ZifCheckError(compress(cbuf.get(), &clen, data, static_cast<uLong>(n)));
         if (z != Z_OK) {
@@ -203,18 +236,20 @@ public:
     // decompresses it into the block buffer. False (with the error state set) on damage.
     bool readBlockBody(const Frame& fr) {
         if (fr.usize == 0 || fr.usize > kMaxReadBlock || fr.csize == 0 ||
-            fr.csize > compressBound(std::max<uLong>(fr.usize, capacity))) {
+            fr.csize > compressBound(std::max<uLong>(fr.usize, ZIF_BLOCK_SIZE))) {
             fail(ZIF_ERR_DAMAGED);
             return false;
         }
         if (fr.usize > capacity || fr.csize > cbufSize) {
-            // A frame may ask for a bigger block than we hold: only when the file still has
-            // its compressed bytes and zlib could expand them that far (about 1:1032).
+            // The buffers grow to what a frame asks for only when the file still has its
+            // compressed bytes and zlib could expand them that far (about 1:1032): a damaged
+            // frame never sizes memory beyond what the file can fill.
             if (fr.csize > fileSizeFrom() || fr.usize / 1100 > fr.csize) {
                 fail(ZIF_ERR_DAMAGED);
                 return false;
             }
-            if (!allocate(std::max<uint64_t>(fr.usize, capacity))) {
+            if ((fr.usize > capacity && !allocateBlock(fr.usize)) ||
+                (fr.csize > cbufSize && !allocateCompressed(fr.csize))) {
                 fail(ZIF_ERR_DAMAGED);
                 return false;
             }
@@ -626,11 +661,15 @@ std::size_t ZifWrite(const void* buffer, std::size_t size, std::size_t count, ZI
     std::size_t taken = 0;
     std::size_t committed = 0; // bytes of this call that reached the file
     while (taken < want) {
+        if (z->cursor == z->capacity && !z->growBlock(z->cursor + (want - taken))) {
+            z->fail(ZIF_ERR_WRITE); // no memory for the block: nothing more is taken
+            return committed / size;
+        }
         const std::size_t n = std::min<std::size_t>(z->capacity - z->cursor, want - taken);
         std::memcpy(z->block.get() + z->cursor, src + taken, n);
         z->cursor += n;
         taken += n;
-        if (z->cursor == z->capacity) {
+        if (z->cursor == ZIF_BLOCK_SIZE) {
             if (!z->writeBlock()) return committed / size;
             committed = taken;
         }

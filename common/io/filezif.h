@@ -62,7 +62,10 @@ enum ZifErrorKind {
 // truncated). compressed (writing only): 1 writes the header and blocks, anything else a plain
 // file. lock 1 takes an advisory region lock of the file's current length (the outcome does
 // not affect the open). Returns null when the file cannot be opened, the header cannot be
-// written or the buffers cannot be allocated.
+// written or (plain file read) the buffer cannot be allocated. Buffers follow the file: a
+// plain file is read through one buffer of its size (4 KiB to one block), a compressed one
+// through buffers of its largest block so far, and a write stream's buffer grows with the
+// data up to one block; memory that cannot be had later is a damaged read or a failed write.
 ZIF_FILE* ZifOpen(const std::filesystem::path& path, int mode, int compressed, int lock);
 
 // Like ZifOpen for writing, but the data goes to a temporary file beside `path` that

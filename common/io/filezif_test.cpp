@@ -602,6 +602,36 @@ TEST_F(ZifTest, FlushCompletesFileAndLaterWritesAppend) {
     EXPECT_TRUE(ReadAll(p) == BuildZif({a, b}));
 }
 
+// Buffers are sized to the file at the open and grow with what the file holds: a later block
+// larger than the first, and a plain file that grew after the open, still read whole.
+TEST_F(ZifTest, BuffersGrowWithBlocksAndFilesLargerThanAtTheOpen) {
+    const fs::path p = dir / "growing.zif";
+    const Bytes small = Pattern(10, 3), large = Pattern(300000, 4);
+    ZIF_FILE* w = ZifOpen(p, ZIF_WRITE, 1, 0);
+    ASSERT_NE(w, nullptr);
+    ZifWrite(small.data(), 1, small.size(), w);
+    ASSERT_EQ(ZifFlushBlock(w), 0); // a block of 10 bytes first
+    ZifWrite(large.data(), 1, large.size(), w);
+    ASSERT_EQ(ZifClose(w), 0);
+    Bytes both = small;
+    both.insert(both.end(), large.begin(), large.end());
+    ZIF_FILE* zf = ZifOpen(p, ZIF_READ, 0, 0);
+    ASSERT_NE(zf, nullptr);
+    EXPECT_TRUE(ReadZif(zf) == both);
+    ASSERT_EQ(ZifSeek(zf, 5, SEEK_SET), 0); // back into the small block, then across
+    EXPECT_TRUE(ReadZif(zf) == Bytes(both.begin() + 5, both.end()));
+    EXPECT_EQ(ZifError(zf), ZIF_OK);
+    ZifClose(zf);
+
+    const fs::path plain = dir / "grown.bin";
+    WriteAll(plain, small);
+    zf = ZifOpen(plain, ZIF_READ, 0, 0);
+    ASSERT_NE(zf, nullptr);
+    WriteAll(plain, both); // the writer went on after the reader opened the file
+    EXPECT_TRUE(ReadZif(zf) == both);
+    ZifClose(zf);
+}
+
 TEST_F(ZifTest, FileClassTurnsFailuresIntoExceptions) {
     EXPECT_THROW(CFileZIF(nullptr, "x"), CInvalidArgException);
 

@@ -22,10 +22,13 @@
 // text) and come back as text after a load. Numbers are written in the C locale, floats
 // with the fewest digits that read back to the same float.
 //
-// Text and attribute values are escaped so they read back unchanged (line ends, tabs and
-// control characters as character references); a CDATA section holding "]]>" is split over
-// two adjacent sections that the reader joins again. A CDATA section cannot escape CR: XML's
-// line-end rule turns it into LF.
+// Text and attribute values are escaped so that what XML can carry reads back unchanged
+// (CR, and in attribute values tab and LF, as character references); a CDATA section holding
+// "]]>" is split over two adjacent sections that the reader joins again. A CDATA section
+// cannot escape CR: XML's line-end rule turns it into LF. What XML cannot carry at all is not
+// kept (tn::XmlSafeText, applied to texts, attribute values and CDATA alike): other control
+// characters and U+FFFE, U+FFFF are dropped, and invalid UTF-8 sequences become U+FFFD, so a
+// saved file always loads again.
 //
 // What survives a load: element names without namespace prefix, attributes in order,
 // texts, CDATA sections. Whitespace-only text is dropped; with mixed content the last text

@@ -231,10 +231,14 @@ void ReadGates(ConditionContext& ctx) {
         r.Active = true;
         // The binary form holds the geometry as int32, the text form as "%f" numbers.
         r.Direction = in.binary() ? static_cast<float>(in.Int("direction")) : in.Float("direction");
-        const int dir = static_cast<int>(r.Direction);
-        if (dir < 1 || dir > 6) in.Fail("direction", "gate " + std::to_string(g) + " has no face direction 1..6");
-        for (float& e : r.Extent)
+        // Range before the cast: a text number past int (or no number) has no int value.
+        if (!(r.Direction >= 1.0f && r.Direction < 7.0f))
+            in.Fail("direction", "gate " + std::to_string(g) + " has no face direction 1..6");
+        for (float& e : r.Extent) {
             e = in.binary() ? static_cast<float>(in.Int("extent")) : in.Float("extent");
+            // Extents are cell indices: a text number beyond any grid would not cast to int.
+            if (!(std::fabs(e) < 1e9f)) in.Fail("extent", "gate " + std::to_string(g) + " has no cell index");
+        }
         c.FlowKind = in.Int("flow kind");
         for (PropertyTable& t : c.Flow)
             ReadPropertyTable(in, kTimeLowBound, t, "flow table");

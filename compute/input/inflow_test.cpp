@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace tn::compute;
 using tn::compute::test::RunSection;
 using tn::compute::test::SetupBytes;
@@ -112,23 +114,42 @@ TEST(Gates, RecordsAndEchoInBothEncodings) {
               "\t\t\t\tY Center Position(j) : 5\n\t\t\t\tZ Center Position(k) : 6\n\n\n");
 }
 
-TEST(Gates, NoGatesAndBadDirection) {
-    for (bool binary : {false, true}) {
+TEST(Gates, NoGatesAndBadGeometry) {
+    // Direction and extents, read as floats in text: out of range, past int or no number at all
+    // is refused before anything casts them.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        bool binary;
+        float direction, extent;
+        bool good;
+    } cases[] = {{true, 9, 0, false},      {false, 9, 0, false},      {false, 0.5f, 0, false},
+                 {false, 4e10f, 0, false}, {false, nan, 0, false},    {false, 2, 3e9f, false},
+                 {false, 2, nan, false},   {false, 2, -1e30f, false}, {false, 2, 3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.binary << " " << c.direction << " " << c.extent);
         InputState s;
-        EXPECT_EQ(RunSection(binary, [](SetupBytes& w) { w.Label("[GATE]").I(0); }, ReadGates, s),
-                  "[GATE]\n\tNumber of Gates =     0 \n\n");
-        EXPECT_THROW(RunSection(
-                         binary,
-                         [](SetupBytes& w) {
-                             w.Label("[GATE]").I(1);
-                             if (w.binary())
-                                 w.I(9).I(0).I(0).I(0).I(0);
-                             else
-                                 w.F(9).F(0).F(0).F(0).F(0);
-                             w.I(0).Table(0, {}).Table(0, {}).Table(0, {}).I(0).I(0).I(0);
-                         },
-                         ReadGates, s),
-                     InputError);
+        if (c.direction == 9) {
+            EXPECT_EQ(RunSection(
+                          c.binary, [](SetupBytes& w) { w.Label("[GATE]").I(0); }, ReadGates, s),
+                      "[GATE]\n\tNumber of Gates =     0 \n\n");
+        }
+        const auto run = [&] {
+            RunSection(
+                c.binary,
+                [&c](SetupBytes& w) {
+                    w.Label("[GATE]").I(1);
+                    if (w.binary())
+                        w.I(int32_t(c.direction)).I(0).I(0).I(0).I(0);
+                    else
+                        w.F(c.direction).F(0).F(c.extent).F(0).F(0);
+                    w.I(0).Table(0, {}).Table(0, {}).Table(0, {}).I(0).I(0).I(0);
+                },
+                ReadGates, s);
+        };
+        if (c.good)
+            EXPECT_NO_THROW(run());
+        else
+            EXPECT_THROW(run(), InputError);
     }
 }
 

@@ -107,7 +107,7 @@ struct Walker {
                 throw std::system_error(errno ? errno : EIO, std::generic_category());
             return;
         }
-        std::memcpy(stage.get() + staged, p, b);
+        if (b) std::memcpy(stage.get() + staged, p, b); // an empty array's data() may be null
         staged += b;
     }
     void putZeros(std::size_t b) {

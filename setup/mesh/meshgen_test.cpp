@@ -5,6 +5,7 @@
 #include "setup/mesh/meshdata.h"
 #include "setup/mesh/meshtestkit.h"
 #include "setup/mesh/progress.h"
+#include "setup/model/entity/shapetest.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,27 @@ TEST(MeshGeneration, ModeZeroVoxelisesOnlyTheCast) {
     EXPECT_TRUE(rec.ids().empty()); // one cast part: no warning
     EXPECT_EQ(d.doc.mesh->getEntityVolume(cast->id), 27.0f);
     EXPECT_GE(d.doc.mesh->generationTime, 0.0f);
+}
+
+// STL files whose facets carry zero normals gave a cast without a single cell: the scan lines
+// take their crossings from the normals. The reader now recomputes them from the vertices.
+TEST(MeshGeneration, CastReadFromAnStlWithZeroNormalsIsMeshed) {
+    std::unique_ptr<CTriMesh> box = meshkit::TriMesh(testshapes::Box(2, 2, 2, 5, 5, 5));
+    for (TriFace& t : box->triangles)
+        t.normal = Float3(0, 0, 0);
+    shapetest::TempDir dir("zeronormals");
+    shapetest::WriteFile(dir / "cast.stl", shapetest::BinaryStl(*box));
+    auto read = std::make_unique<CTriMesh>();
+    ASSERT_EQ(CTriMesh::ReadStl(*read, dir / "cast.stl"), 0);
+    Doc d;
+    d.Domain(8, 0, 0);
+    CEntity* cast = d.pool.createEntity("cast", std::move(read));
+    cast->type = ENTITY_CAST;
+    cast->part = PART_CAVITY;
+    d.pool.sortAndRenumber();
+    ASSERT_EQ(d.Run(), 1);
+    EXPECT_EQ(d.At(3, 3, 3), cast->id);
+    EXPECT_EQ(d.doc.mesh->getEntityVolume(cast->id), 27.0f);
 }
 
 TEST(MeshGeneration, ModeOneFillsTheRestWithTheGeneratedMould) {

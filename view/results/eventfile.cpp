@@ -76,7 +76,8 @@ bool CEventFile::ReadRecords(const std::string& path, int nx, int ny, int nz, bo
     const int64_t blocks = static_cast<int64_t>((count + kBlockRecords - 1) / kBlockRecords);
     std::unique_ptr<tn::view::ProgressScope> bar;
     if (progress) bar = std::make_unique<tn::view::ProgressScope>("Sequence File Reading...", blocks);
-    std::vector<unsigned char> block(kBlockRecords * recordSize);
+    // A block of records at a time, no larger than the file: a small file zeroes no large buffer.
+    std::vector<unsigned char> block(std::min(kBlockRecords, count) * recordSize);
     const float shift = static_cast<float>(m_cycleNumber - 1) * m_cycleDuration;
     std::size_t done = 0;
     while (done < count) {

@@ -251,8 +251,8 @@ int CResultProject::ReadProgressLog(std::FILE* file) {
 float InterpolateLinear(const float* xs, const float* ys, int count, float x) {
     if (count <= 0 || !xs || !ys) return 0.0f;
     // Before the first and after the last point the end values hold: nothing outside the
-    // points is read.
-    if (count == 1 || x <= xs[0]) return ys[0];
+    // points is read (a time that is no number, from a damaged file, is before the first).
+    if (count == 1 || !(x > xs[0])) return ys[0];
     if (x > xs[count - 1]) return ys[count - 1];
     const int i = static_cast<int>(std::lower_bound(xs, xs + count, x) - xs);
     return (x - xs[i - 1]) / (xs[i] - xs[i - 1] + 1e-10f) * (ys[i] - ys[i - 1]) + ys[i - 1];

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 using namespace resultstest;
 namespace fs = std::filesystem;
@@ -205,6 +206,8 @@ TEST(FrameLists, PlungerLogAndItsInterpolation) {
     EXPECT_FLOAT_EQ(p.PlungerTipPosition(1, 0.0f), 10.0f);
     EXPECT_FLOAT_EQ(p.PlungerTipPosition(1, 7.0f), 30.0f); // after the last
     EXPECT_EQ(p.PlungerTipPosition(2, 0.5f), 0.0f);        // no record of that cycle
+    // A time that is no number found no point before it and read the one before the first.
+    EXPECT_FLOAT_EQ(p.PlungerTipPosition(1, std::numeric_limits<float>::quiet_NaN()), 10.0f);
     const float x1[] = {4.0f}, y1[] = {9.0f};
     EXPECT_EQ(InterpolateLinear(x1, y1, 1, 100.0f), 9.0f);
 }

@@ -291,6 +291,10 @@ void CResultProject::ReadCommonHeader(CTextLines& file, int version) {
     if (!ReadDataLine(file, line)) return; // no entity count: no entity set
     int32_t n = 0;
     Scanner(line).Int(n);
+    // Every entity has a line of its own: a count beyond the bytes left is damage, and the
+    // records it names past them would be defaults anyway (a damaged count of two thousand
+    // million would otherwise allocate that many records).
+    n = static_cast<int32_t>(std::min<int64_t>(n, static_cast<int64_t>(file.Left())));
     entitySet = std::make_unique<CEntitySet>(std::max<int32_t>(n, 1));
     const int32_t count = entitySet->GetCount();
     int32_t current = -1; // the entity the name and colour lines of a "010002" group go to

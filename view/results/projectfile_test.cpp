@@ -147,6 +147,20 @@ TEST(ProjectFileKeys, EntityGroupsOfTheCurrentVersionGoByNumber) {
     EXPECT_EQ(p->entitySet->Get(1)->type, 0);
 }
 
+TEST(ProjectFileKeys, AnEntityCountBeyondTheFileMakesNoRecordsForIt) {
+    // A damaged count of two thousand million allocated that many records (the viewer froze
+    // or ran out of memory); the groups the file holds still load.
+    for (int version : {0, 2}) {
+        auto p = Fresh();
+        CTextLines lines("t\n1\n1\n2000000000 2\n1 1 1\ncasting\n255\n");
+        version == 0 ? p->ReadProjectV010000(lines) : p->ReadProjectV010002(lines);
+        ASSERT_TRUE(p->entitySet);
+        EXPECT_LT(p->entitySet->GetCount(), 100);
+        EXPECT_EQ(p->entitySet->Get(1)->name, "casting");
+        EXPECT_EQ(p->entitySet->Get(1)->type, 1);
+    }
+}
+
 // Names as the solver writes them: each on the line after its group's numbers, the material
 // whole and closed by "CATEGORY". Before, a blank name line was passed over (every later group
 // shifted by a line) and a material kept two words.

@@ -49,6 +49,8 @@ class CTextLines {
 public:
     explicit CTextLines(std::string text) : m_text(std::move(text)) {}
     bool ReadPhysical(std::string& line);
+    // Bytes not read yet: what a count read from the file can be checked against.
+    std::size_t Left() const { return m_text.size() - m_pos; }
 
 private:
     std::string m_text;

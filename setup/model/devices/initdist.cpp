@@ -8,10 +8,10 @@
 #include "setup/model/devices/resultprobe.h"
 #include "setup/persist/setupfile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <system_error>
-#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -20,6 +20,13 @@ namespace {
 const char* const kTypeNames[4] = {"NONE", "ALL", "CAVITY", "ALL_EXCEPT_CAVITY"};
 constexpr std::size_t kNameField = 260;
 constexpr std::size_t kCopyBuffer = 1 << 20;
+
+// A copy buffer for `bytes` (as far as known): at most kCopyBuffer, not cleared. A small result
+// costs no megabyte of zeroed memory.
+std::unique_ptr<char[]> CopyBuffer(int64_t bytes, std::size_t& size) {
+    size = static_cast<std::size_t>(std::clamp<int64_t>(bytes + 1, 4096, int64_t(kCopyBuffer)));
+    return std::unique_ptr<char[]>(new char[size]);
+}
 
 bool SameFile(const fs::path& a, const fs::path& b) {
     std::error_code ec;
@@ -33,11 +40,14 @@ bool CopyFileAtomic(const fs::path& from, const fs::path& to) {
     if (!in) return false;
     tn::AtomicFile out(to);
     if (!out.open()) return false;
-    std::vector<char> buf(kCopyBuffer);
+    std::error_code ec;
+    const auto length = fs::file_size(from, ec);
+    std::size_t size = 0;
+    const std::unique_ptr<char[]> buf = CopyBuffer(ec ? int64_t(kCopyBuffer) : int64_t(length), size);
     for (;;) {
-        const std::size_t n = std::fread(buf.data(), 1, buf.size(), in.get());
-        if (n > 0 && tn::Write(out.file(), buf.data(), n) != n) return false; // out abandons
-        if (n < buf.size()) break;
+        const std::size_t n = std::fread(buf.get(), 1, size, in.get());
+        if (n > 0 && tn::Write(out.file(), buf.get(), n) != n) return false; // out abandons
+        if (n < size) break;
     }
     if (std::ferror(in.get())) return false;
     return out.commit();
@@ -59,15 +69,20 @@ bool ConvertResultCompression(const fs::path& source, const fs::path& target, in
         ZifClose(in);
         return false;
     }
-    std::vector<char> buf(kCopyBuffer);
+    // Sized by the file on disk: a compressed stream is longer, and is then moved in several
+    // steps of that size.
+    std::error_code ec;
+    const auto length = fs::file_size(source, ec);
+    std::size_t size = 0;
+    const std::unique_ptr<char[]> buf = CopyBuffer(ec ? int64_t(kCopyBuffer) : int64_t(length), size);
     bool ok = true;
     for (;;) {
-        const std::size_t n = ZifRead(buf.data(), 1, buf.size(), in);
-        if (n > 0 && ZifWrite(buf.data(), 1, n, out) != n) {
+        const std::size_t n = ZifRead(buf.get(), 1, size, in);
+        if (n > 0 && ZifWrite(buf.get(), 1, n, out) != n) {
             ok = false;
             break;
         }
-        if (n < buf.size()) break;
+        if (n < size) break;
     }
     if (ZifError(in) != ZIF_OK) ok = false; // a damaged source is not passed on as complete
     ZifClose(in);

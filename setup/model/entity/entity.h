@@ -41,8 +41,11 @@
 // Mesh-file record, 528 bytes: int32 id, int32 type, int32 material code, 256-byte type name
 // ("CAST" for every part), 256-byte name, colour.
 //
-// Loaders return the bytes read, or -1 for a short or damaged record; the entity may then
-// hold part of the record and is to be discarded by the caller.
+// Loaders return a byte count, or -1 for a short or damaged record; the entity may then hold
+// part of the record and is to be discarded by the caller. The count is the bytes read except
+// those the material record leaves out of its own count (materialinfo.h: it counts its flag,
+// id and curves, not its three names, user-set flags, dependencies or path), so it serves the
+// progress display and is no stream position.
 #pragma once
 
 #include "common/math/vecmath.h"

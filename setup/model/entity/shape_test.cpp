@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 using testsupport::ZifTemp;
@@ -187,6 +188,36 @@ TEST(TriMesh, FeatureEdgeByFoldedAngleBetweenNormals) {
         EXPECT_EQ(m.featureEdges.size(), c.feature ? 1u : 0u) << c.degrees;
         EXPECT_EQ(m.openEdges.size(), 4u);
     }
+}
+
+TEST(TriMesh, NormalThatIsNoNumberMakesNoFeatureEdgeAndARecordGetsItRecomputed) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // The topology over a NaN normal: the fold is neither a feature edge nor a cast of NaN.
+    CTriMesh m;
+    m.SetGeometry({{Float3(0, 0, 0), 0}, {Float3(1, 0, 0), 0}, {Float3(0, 1, 0), 0}, {Float3(0, 0, 1), 0}},
+                  {TriFace{{}, {0, 1, 2}, {}, 0}, TriFace{{}, {0, 2, 3}, {}, 0}});
+    ASSERT_EQ(m.featureEdges.size(), 1u);
+    m.triangles[1].normal = Float3(nan, 0, 1);
+    m.BuildTopology();
+    EXPECT_TRUE(m.featureEdges.empty());
+    EXPECT_EQ(m.openEdges.size(), 4u);
+
+    // A project record with such normals (and zero ones from an earlier import) reads back
+    // with the normals its vertices give.
+    CTriMesh box = shapetest::Box(1, 1, 1);
+    const CTriMesh original = box;
+    box.triangles[0].normal = Float3(nan, 0, 1);
+    box.triangles[5].normal = Float3(0, 0, 0);
+    ZifTemp file("nannormal");
+    ASSERT_TRUE(file.write([&](ZIF_FILE* f) { return box.Save(f, 1.02f) == 1; }, 0));
+    CTriMesh back;
+    ASSERT_GT(file.read([&](ZIF_FILE* f) { return back.Load(f, 1.02f, {}); }), 0);
+    for (std::size_t i = 0; i < back.triangles.size(); ++i) {
+        const Float3 &p = back.triangles[i].normal, &q = original.triangles[i].normal;
+        EXPECT_TRUE(p.x == q.x && p.y == q.y && p.z == q.z) << i;
+    }
+    EXPECT_EQ(back.featureEdges.size(), 12u);
+    EXPECT_FLOAT_EQ(back.volume, 1.0f);
 }
 
 TEST(TriMesh, EdgeOfThreeTrianglesRecordsTheFirstAndTheThird) {

@@ -1,13 +1,16 @@
 // Reading ASCII and binary STL files into an empty triangle mesh.
 #include "setup/model/entity/trimesh.h"
 
+#include "platform/base/debuglog.h"
 #include "setup/model/entity/shapeprogress.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <thread>
 
@@ -51,15 +54,21 @@ bool readToken(std::FILE* f, std::string& tok) {
     return true;
 }
 
-enum class Num { Ok, End, Bad };
+enum class Num { Ok, NotFinite, End, Bad };
 
-// A float in the C locale's form; not a number, or not finite, is Bad.
+// A float in the C locale's form. A number that is NaN, infinite or beyond the float range is
+// NotFinite (`out` is then NaN); a token that is no number is Bad.
 Num readFloat(std::FILE* f, std::string& tok, float& out) {
     if (!readToken(f, tok)) return Num::End;
     std::string_view s(tok);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    if (ec != std::errc() || ptr != s.data() + s.size() || s.empty() || !std::isfinite(out)) return Num::Bad;
+    if (s.empty() || ptr != s.data() + s.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
+        return Num::Bad;
+    if (ec != std::errc() || !std::isfinite(out)) {
+        out = std::numeric_limits<float>::quiet_NaN();
+        return Num::NotFinite;
+    }
     return Num::Ok;
 }
 
@@ -88,6 +97,10 @@ float getF32(const unsigned char* b) {
 }
 
 void completeRead(CTriMesh& mesh, IShapeProgress* progress) {
+    // The mesher tells inside from outside by the normals: a facet without a usable one would
+    // leave its entity without cells.
+    if (const std::size_t repaired = mesh.RepairNormals())
+        tn::DebugOutF("STL: %zu facet normal(s) missing or not finite, recomputed from the vertices\n", repaired);
     mesh.BuildTopology(progress);
     mesh.ReleaseWeldTable();
     mesh.ComputeAreaAndVolume();
@@ -193,8 +206,11 @@ int CTriMesh::ReadStlAscii(CTriMesh& mesh, std::FILE* f, IShapeProgress* progres
         bool complete = readToken(f, tok); // "normal"
         Num r = Num::Ok;
         if (complete) {
-            for (float* c : {&n.x, &n.y, &n.z})
-                if (r == Num::Ok) r = readFloat(f, tok, *c);
+            for (float* c : {&n.x, &n.y, &n.z}) {
+                if (r != Num::Ok) break;
+                r = readFloat(f, tok, *c);
+                if (r == Num::NotFinite) r = Num::Ok; // left NaN: recomputed when the read completes
+            }
         }
         complete = complete && r == Num::Ok && readToken(f, tok) && readToken(f, tok); // outer loop
         for (int k = 0; k < 3 && complete; ++k) {
@@ -202,6 +218,7 @@ int CTriMesh::ReadStlAscii(CTriMesh& mesh, std::FILE* f, IShapeProgress* progres
             complete = readToken(f, tok); // "vertex"
             for (int j = 0; j < 3 && complete; ++j) {
                 r = readFloat(f, tok, p[j]);
+                if (r == Num::NotFinite) r = Num::Bad; // a vertex must be a finite number
                 complete = r == Num::Ok;
             }
             if (complete) t.v[k] = static_cast<int32_t>(mesh.WeldVertex(p[0], p[1], p[2], scale, true));
@@ -250,10 +267,12 @@ int CTriMesh::ReadStlBinary(CTriMesh& mesh, std::FILE* f, IShapeProgress* progre
         progress->SetStep(static_cast<int>(step));
     }
     const float scale = s_unitImporter == 1 ? 25.4f : 1.0f;
-    constexpr std::size_t kBatch = 4096;
-    std::vector<unsigned char> buf(kBatch * 50);
+    // Facets are read in batches of at most 4096, never more than the file holds.
+    const std::size_t batch =
+        static_cast<std::size_t>(std::clamp<unsigned long long>(std::min<unsigned long long>(n, room), 1, 4096));
+    std::vector<unsigned char> buf(batch * 50);
     for (uint32_t i = 0; i < n;) {
-        const std::size_t want = std::min<std::size_t>(kBatch, n - i);
+        const std::size_t want = std::min<std::size_t>(batch, n - i);
         const std::size_t got = std::fread(buf.data(), 50, want, f); // whole facets only
         for (std::size_t k = 0; k < got; ++k, ++i) {
             const unsigned char* b = buf.data() + k * 50;

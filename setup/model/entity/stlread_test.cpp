@@ -2,8 +2,12 @@
 #include "setup/model/entity/shapetest.h"
 #include "setup/model/entity/trimesh.h"
 
+#include "platform/base/debuglog.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <mutex>
 
 using shapetest::TempDir;
@@ -145,7 +149,7 @@ TEST(StlRead, WeldingIsByExactValueAsRead) {
     EXPECT_EQ(same.vertices.size(), 4u);
     EXPECT_EQ(same.openEdges.size(), 4u);
     EXPECT_EQ(same.triangles[0].normal.z, 1.0f); // (0, 0, 2) normalised
-    EXPECT_EQ(same.triangles[1].normal.z, 0.0f); // (0, 0, 0) stays
+    EXPECT_EQ(same.triangles[1].normal.z, 1.0f); // (0, 0, 0) recomputed from the vertices
 
     std::string apart = twoFacets;
     apart.replace(apart.find("vertex 1.0 0 0\nvertex 1 1"), 14, "vertex 1.00001 0 0");
@@ -181,7 +185,7 @@ TEST(StlRead, BadFilesFailWithoutGeometry) {
         "solid s\n" + facet +
             "facet normal 0 0 1\nouter loop\nvertex x 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
             "endloop\nendfacet\nendsolid\n", // not a number
-        "solid s\nfacet normal 0 0 1e999\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+        "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 1e999\nvertex 1 0 0\nvertex 0 1 0\n"
         "endloop\nendfacet\nendsolid\n", // out of range
         "",                              // empty
     };
@@ -213,4 +217,58 @@ TEST(StlRead, LongSolidNameAndOverlongTokensAreSkippedSafely) {
     ASSERT_EQ(Read(m, text), 0);
     EXPECT_EQ(m.triangles.size(), 12u);
     EXPECT_FLOAT_EQ(m.volume, 1000.0f);
+}
+
+// A facet normal that is NaN reached the topology, where the angle between two facets was cast
+// to int from NaN; a zero normal left the facet invisible to the mesher. Both are recomputed
+// from the vertices, so the fold between the two facets is a feature edge.
+TEST(StlRead, NormalThatIsNoNumberOrZeroIsRecomputedFromTheVertices) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    // Facet A in z = 0 with normal (0, 0, 1); facet B in x = 0 folded along their shared edge,
+    // whose vertices give (1, 0, 0).
+    const float a[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const float b[3][3] = {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    auto binary = [&](Float3 nb) {
+        std::string s(80, '\0');
+        shapetest::PutU32(s, 2);
+        const Float3 normals[2] = {Float3(0, 0, 1), nb};
+        const float(*corners[2])[3] = {a, b};
+        for (int f = 0; f < 2; ++f) {
+            for (float c : {normals[f].x, normals[f].y, normals[f].z})
+                shapetest::PutF32(s, c);
+            for (int k = 0; k < 3; ++k)
+                for (int q = 0; q < 3; ++q)
+                    shapetest::PutF32(s, corners[f][k][q]);
+            s.append(2, '\0');
+        }
+        return s;
+    };
+    auto text = [](const std::string& nb) {
+        return "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+               "endloop\nendfacet\nfacet normal " +
+               nb + "\nouter loop\nvertex 0 0 0\nvertex 0 1 0\nvertex 0 0 1\nendloop\nendfacet\nendsolid s\n";
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"binary (NaN, 0, 1)", binary(Float3(nan, 0, 1))},
+        {"binary (inf, 0, 0)", binary(Float3(inf, 0, 0))},
+        {"binary zero", binary(Float3(0, 0, 0))},
+        {"text (nan, 0, 1)", text("nan 0 1")},
+        {"text beyond the float range", text("0 0 1e999")},
+        {"text (-inf, 0, 0)", text("-inf 0 0")},
+    };
+    for (const auto& c : cases) {
+        tn::DebugCapture log;
+        CTriMesh m;
+        ASSERT_EQ(Read(m, c.bytes), 0) << c.what;
+        ASSERT_EQ(m.triangles.size(), 2u) << c.what;
+        EXPECT_EQ(m.triangles[0].normal.z, 1.0f) << c.what;
+        const Float3 n = m.triangles[1].normal;
+        EXPECT_TRUE(n.x == 1.0f && n.y == 0.0f && n.z == 0.0f) << c.what << ": " << n.x << " " << n.y << " " << n.z;
+        EXPECT_EQ(m.featureEdges.size(), 1u) << c.what;
+        EXPECT_EQ(m.openEdges.size(), 4u) << c.what;
+        EXPECT_NE(log.text().find("1 facet normal(s) missing or not finite"), std::string::npos) << c.what;
+    }
 }

@@ -146,6 +146,17 @@ void CTriMesh::Rebuild() {
     UpdateBounds();
 }
 
+std::size_t CTriMesh::RepairNormals() {
+    std::size_t repaired = 0;
+    for (tagTriangle& t : triangles) {
+        const Float3& n = t.normal;
+        if (std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z) && dot(n, n) > 1e-7f) continue;
+        t.normal = ComputeTriangleNormal(vertices[t.v[0]].p, vertices[t.v[1]].p, vertices[t.v[2]].p);
+        ++repaired;
+    }
+    return repaired;
+}
+
 void CTriMesh::BuildTopology(IShapeProgress* progress) {
     if (progress) progress->SetMessage("Analyzing Geometry...");
     edgeList.clear();
@@ -201,6 +212,9 @@ void CTriMesh::BuildTopology(IShapeProgress* progress) {
         const tagTriangle* b = tri(e.second);
         if (!a || !b) continue;
         const float d = dot(a->normal, b->normal);
+        // A normal that is no number (a degenerate triangle over non-finite vertices) tells
+        // nothing about the angle.
+        if (!std::isfinite(d)) continue;
         if (std::fabs(d - 1.0f) <= 1e-5f * std::fabs(d) || std::fabs(d + 1.0f) <= 1e-5f * std::fabs(d))
             continue;
         // Normals that are not unit length can give |d| > 1: clamp, so acos never yields NaN.

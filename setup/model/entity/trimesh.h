@@ -78,6 +78,10 @@ public:
     void AppendStlTriangles(std::vector<unsigned char>& out) const;
 
     // ---- STL reading ----------------------------------------------------------------------
+    // Facet normals are taken from the file and normalised; one that is zero or no finite
+    // number (NaN, infinite, beyond the float range) is recomputed from the facet's vertices
+    // by the right-hand rule, with a line on the debug output. A vertex that is no finite
+    // number fails a text file.
     // 0 read, 2 failed. Runs the reader on a worker thread and waits, as under the dialog.
     static int ReadStl(CTriMesh& mesh, const std::filesystem::path& path, IShapeProgress* progress = nullptr);
     // 0, or 11 when the file holds no readable facet.
@@ -98,6 +102,10 @@ public:
     // False (nothing changed) when a triangle names a vertex that does not exist.
     bool SetGeometry(std::vector<tagVertex> verts, std::vector<tagTriangle> faces);
     void BuildTopology(IShapeProgress* progress = nullptr);
+    // Recomputes from its vertices every stored normal that is not finite or too short to
+    // normalise (squared length not above 1e-7), as the readers take them from outside bytes;
+    // returns how many. A degenerate triangle keeps the zero normal its vertices give.
+    std::size_t RepairNormals();
     void ComputeAreaAndVolume();
     void ReleaseWeldTable();
     // Topology, area, volume and bounds again after the arrays were edited in place.

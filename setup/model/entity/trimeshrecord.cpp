@@ -2,6 +2,7 @@
 #include "setup/model/entity/trimesh.h"
 
 #include "common/io/filezif.h"
+#include "platform/base/debuglog.h"
 #include "setup/model/entity/shapeprogress.h"
 #include "setup/model/values/blockio.h"
 
@@ -151,6 +152,9 @@ int CTriMesh::Load(ZIF_FILE* f, IShapeProgress* progress, long long& running, fl
             }
         }
     }
+    // Projects saved from earlier STL imports may hold zero normals the mesher cannot use.
+    if (const std::size_t repaired = RepairNormals())
+        tn::DebugOutF("CTriMesh::Load: %zu normal(s) missing or not finite, recomputed from the vertices\n", repaired);
     BuildTopology(progress);
     ReleaseWeldTable();
     ComputeAreaAndVolume();

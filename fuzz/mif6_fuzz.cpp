@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<aux_mesh_stream_ex> back(static_cast<aux_mesh_stream_ex*>(AuxMesh_Create()));
     int tail2 = 0;
     tnfuzz::Check(back->Load(copy.c_str(), &tail2) && tail2 == tail);
+    if (static_cast<int64_t>(nx) * ny * nz == 0) return 0;
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j)
             for (int k = 0; k < nz; ++k) {

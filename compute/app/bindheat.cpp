@@ -181,7 +181,14 @@ void BindSolidFractionModel(HeatBinding& b, const InputState& s, int32_t cast) {
         }
     }
     std::string error;
-    if (!PrepareSolidFractionModel(sf, &error) && b.fault.empty()) b.fault = error;
+    if (!PrepareSolidFractionModel(sf, &error) && b.fault.empty()) {
+        const auto& records = s.Materials.Entities;
+        std::string name =
+            cast < static_cast<int32_t>(records.size()) ? records[static_cast<std::size_t>(cast)].Name : "";
+        while (!name.empty() && (name.back() == '\n' || name.back() == '\r' || name.back() == ' '))
+            name.pop_back();
+        b.fault = "The cast material \"" + name + "\" (entity " + std::to_string(cast) + "): " + error + ".";
+    }
 }
 
 void BindScalars(HeatBinding& b, const InputState& s, int32_t cast) {
@@ -433,6 +440,7 @@ void StepSetupEnthalpyCurves() {
     HeatModel& m = B().model;
     std::string text;
     SetupEnthalpyCurves(m, text);
+    text += MaterialGuardNotes(m);
     // The run log is best effort; a run does not stop for it.
     if (!text.empty()) AppendRunLog(text);
     Leave();

@@ -291,6 +291,28 @@ TEST(BindHeat, AnEntityWithoutItsMaterialEndsTheFirstHeatStageNamingIt) {
     }
 }
 
+// Te above Tm made Scheil's eutectic fraction NaN, and every mushy node's capacity with it; the
+// run now refuses the material at its first heat stage, naming it and the temperatures.
+TEST(BindHeat, ASolidFractionModelTheMaterialCannotTakeEndsTheFirstHeatStageNamingIt) {
+    SolidificationRun r;
+    r.s.Materials.Entities[1].Name = "A356 test\n";
+    AdvancedSolidFractionSettings& a = r.s.Optional.AdvSolid;
+    a.On = 1;
+    a.Model = 1;
+    a.Melting = 660.0f;
+    a.Partition = 0.13f;
+    a.Eutectic = 700.0f;
+    BindHeatModel(r.s);
+    try {
+        RunCalls.SetupEnthalpyCurves();
+        ADD_FAILURE() << "no fault";
+    } catch (const RunFault& f) {
+        EXPECT_STREQ(f.what(),
+                     "The cast material \"A356 test\" (entity 1): solid fraction model SCHEIL refused: "
+                     "eutectic temperature 700 C above the melting temperature 660 C.");
+    }
+}
+
 TEST(BindHeat, InitialTemperaturesTakeTheFaceConditionsInAFillingOnlyRun) {
     // A filling-only run has no heat links, capacities or sources: the faces still set the
     // outer layer's temperatures, which the viscosity and density are read at.

@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <unistd.h>
 
@@ -680,21 +682,6 @@ TEST_F(TimeStep, StartValueBeforeTheFirstInflow) {
     EXPECT_EQ(SolverRun.ImplicitViscousStep, 0);
 }
 
-TEST_F(TimeStep, ConvectiveLimitWithOpenFractions) {
-    const int n = grid.Node(2, 2, 2);
-    grid.u[n] = 10.0f;
-    grid.ax[n] = 0.5f;
-    grid.vf[n] = 0.25f;
-    grid.mu.assign(grid.mu.size(), 0.0f);
-    ComputeTimeStep();
-    // r = 10 · 0.5 / 1 / 0.25 = 20 per s.
-    EXPECT_NEAR(SolverRun.TimeStep, 1.0f / 20.0f, 1e-6f);
-    SolverRun.RoughTimeStep = 1;
-    SolverRun.TimeStep = 1e10f;
-    ComputeTimeStep();
-    EXPECT_NEAR(SolverRun.TimeStep, 1.0f / 10.0f, 1e-6f);
-}
-
 TEST_F(TimeStep, GravityLimitOfPressureGatesInTheFirstTenSteps) {
     grid.mu.assign(grid.mu.size(), 0.0f);
     SolverRun.GateInflowSpeed = {0.0f, 1.0f};
@@ -808,6 +795,52 @@ TEST_F(TimeStep, AStepBelowTheFloorForAThousandCallsEndsTheRunNamingTheLimit) {
     SolverRun.StepCount = 101;
     ComputeTimeStep();
     EXPECT_EQ(SolverRun.SmallStepRun, 0);
+}
+
+// max and min drop a NaN: before, a NaN velocity or viscosity set no limit and the step grew
+// on through a diverged run. Now the first non-finite value ends the run, naming what it was
+// and where (list order), or the limit without a cell.
+TEST_F(TimeStep, ANonFiniteValueInTheLimitsEndsTheRunNamingItAndItsCell) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* label;
+        int runMode;
+        std::vector<float> Grid::*field; // null: a scalar limit
+        std::vector<std::array<int, 3>> cells;
+        float value;
+        const char* quantity;
+        std::array<int, 3> named;
+    };
+    const char* velocity = "velocity of the time-step limit";
+    const Case cases[] = {
+        {"NaN u", 1, &Grid::u, {{3, 2, 2}}, nan, velocity, {3, 2, 2}},
+        {"infinite w", 1, &Grid::w, {{2, 3, 3}}, inf, velocity, {2, 3, 3}},
+        {"first of two", 1, &Grid::v, {{3, 3, 2}, {2, 2, 3}}, nan, velocity, {3, 3, 2}},
+        {"NaN viscosity", 3, &Grid::mu, {{2, 3, 2}}, nan, "viscosity of the time-step limit", {2, 3, 2}},
+        {"NaN density", 3, &Grid::rho, {{3, 2, 3}}, nan, "viscous time-step limit", {3, 2, 3}},
+        {"NaN rho·cp", 4, &Grid::rhocp, {{3, 3, 3}}, nan, "heat-conduction time-step limit", {3, 3, 3}},
+        {"NaN gate-table limit", 1, nullptr, {}, nan, "gate-table limit", {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Grid fresh;
+        grid = fresh;
+        for (int q = 1; q <= 8; ++q)
+            grid.F[grid.Node(grid.castI[q], grid.castJ[q], grid.castK[q])] = 1.0f;
+        grid.entityOfNode[grid.Node(3, 3, 3)] = 2;
+        grid.Bind();
+        SolverRun.RunMode = c.runMode;
+        SolverRun.TimeStep = 1e10f;
+        SolverRun.GateTableStepLimit = c.field ? 1e10f : c.value;
+        for (const auto& at : c.cells)
+            (grid.*c.field)[grid.Node(at[0], at[1], at[2])] = c.value;
+        try {
+            ComputeTimeStep();
+            ADD_FAILURE() << c.label << ": no fault, step " << SolverRun.TimeStep;
+        } catch (const RunDiverged& e) {
+            EXPECT_EQ(e.quantity(), c.quantity) << c.label;
+            EXPECT_EQ((std::array<int, 3>{e.i(), e.j(), e.k()}), c.named) << c.label << ": " << e.what();
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -78,6 +78,7 @@ RunFacts InputFacts() {
     f.endValue = s.End.EndValue;
     // While a loop runs, its run words are the truth.
     f.stepCount = SolverRun.StepCount;
+    f.simTime = SolverRun.SimTime;
     f.currentCycle = SolverRun.CurrentCycle;
     f.endConditionMet = SolverRun.EndConditionMet;
     f.fillingFinished = SolverRun.FillingFinished;

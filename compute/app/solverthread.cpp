@@ -7,6 +7,7 @@
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
 #include "platform/base/debuglog.h"
+#include "platform/base/numfmt.h"
 
 #include <chrono>
 #include <cstdio>
@@ -339,6 +340,11 @@ int SolverThreadProc() {
     } catch (const StopUnwind&) {
         clear_memory(); // the files are closed already; the arrays go back too
         return 8;
+    } catch (const RunDiverged& e) {
+        // The step in progress and the time it reaches.
+        const RunFacts f = Facts();
+        fault = FormatC("The run diverged at step %d, time %.6e s: %s.", f.stepCount,
+                        static_cast<double>(f.simTime), e.what());
     } catch (const RunFault& e) {
         fault = e.what();
     } catch (const std::bad_alloc&) {

@@ -25,6 +25,7 @@ struct RunFacts {
     int runMode = 0;     // 1..5
     int solidificationWithFlow = 0;
     int stepCount = 0;
+    float simTime = 0; // s, the end of the step in progress
     int currentCycle = 1;
     int endConditionMet = 0;
     int fillingFinished = 0;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 
 namespace tn::compute {
@@ -50,9 +51,13 @@ void FlowStepLimitKernel(float r[3], float* viscous) {
     const bool plain = SolverRun.RoughTimeStep || SolverRun.FillingFinished == 1;
     const bool turb = SolverRun.TurbulenceOn != 0;
     const float lo = EmptyFractionLimit;
+    // max and min drop a NaN, so a diverged cell would give no limit at all: every thread
+    // keeps the first list entry whose rates or viscous limit are not finite.
+    int32_t firstBad = INT32_MAX;
 #pragma omp parallel if (count >= kParallelFrom)
     {
         float rx = 1e-10f, ry = 1e-10f, rz = 1e-10f, vis = 1e10f;
+        int32_t bad = INT32_MAX;
 #pragma omp for schedule(static) nowait
         for (int32_t c = 1; c <= count; ++c) {
             const int32_t i = f.OpenI[c], j = f.OpenJ[c], k = f.OpenK[c];
@@ -73,10 +78,13 @@ void FlowStepLimitKernel(float r[3], float* viscous) {
             rx = std::max(rx, ax);
             ry = std::max(ry, ay);
             rz = std::max(rz, az);
+            float limit = 0.0f;
             if (f.CellState[n] >= 0 && f.FluidFraction[n] >= lo) {
                 const float mu = turb ? 2.0f * (f.Viscosity[n] + f.EddyViscosity[n]) : 2.0f * f.Viscosity[n];
-                vis = std::min(vis, H2(dx, dy, dz) * f.Density[node] / (mu + 1e-10f));
+                limit = H2(dx, dy, dz) * f.Density[node] / (mu + 1e-10f);
+                vis = std::min(vis, limit);
             }
+            if (!(ax + ay + az + limit <= FLT_MAX) && bad == INT32_MAX) bad = c;
         }
 #pragma omp critical(tn_flow_step_limit)
         {
@@ -84,17 +92,31 @@ void FlowStepLimitKernel(float r[3], float* viscous) {
             r[1] = std::max(r[1], ry);
             r[2] = std::max(r[2], rz);
             *viscous = std::min(*viscous, vis);
+            firstBad = std::min(firstBad, bad);
         }
     }
+    if (firstBad == INT32_MAX) return;
+    const int32_t i = f.OpenI[firstBad], j = f.OpenJ[firstBad], k = f.OpenK[firstBad];
+    const int32_t node = i + imax * (j - 1) + ijmax * (k - 1);
+    const int32_t n = f.GridToCell[node];
+    const bool speed = std::isfinite(f.U[n]) && std::isfinite(f.V[n]) && std::isfinite(f.W[n]);
+    const bool viscosity = std::isfinite(f.Viscosity[n]) && (!turb || std::isfinite(f.EddyViscosity[n]));
+    throw RunDiverged(!speed       ? "velocity of the time-step limit"
+                      : !viscosity ? "viscosity of the time-step limit"
+                                   : "viscous time-step limit",
+                      i, j, k);
 }
 
 void HeatStepLimitKernel(float* h) {
     const RunFieldViews& f = RunFields;
     const int32_t imax = f.IMAX, jmax = f.JMAX, kmax = f.KMAX, ijmax = f.IMAX * f.JMAX;
     const float lo = EmptyFractionLimit;
+    // A conductivity of 0 gives an infinite limit (no bound); only a NaN is a fault.
+    int32_t firstBad = INT32_MAX;
 #pragma omp parallel if (f.NGRID >= kParallelFrom)
     {
         float local = 1e10f;
+        int32_t bad = INT32_MAX;
 #pragma omp for schedule(static) nowait
         for (int32_t k = 2; k <= kmax - 1; ++k) {
             for (int32_t j = 2; j <= jmax - 1; ++j) {
@@ -108,18 +130,27 @@ void HeatStepLimitKernel(float* h) {
                     const float kmaxE = f.EntityMaxConductivity[e];
                     const float limit = H2(f.Dx[i], f.Dy[j], f.Dz[k]) / (2.0f * kmaxE / (f.RhoCp[node] + 1e-10f));
                     local = std::min(local, limit);
+                    if (std::isnan(limit) && bad == INT32_MAX) bad = node;
                 }
             }
         }
 #pragma omp critical(tn_heat_step_limit)
-        *h = std::min(*h, local);
+        {
+            *h = std::min(*h, local);
+            firstBad = std::min(firstBad, bad);
+        }
     }
+    if (firstBad == INT32_MAX) return;
+    const int32_t k = (firstBad - 1) / ijmax + 1, j = (firstBad - 1 - (k - 1) * ijmax) / imax + 1;
+    throw RunDiverged("heat-conduction time-step limit", firstBad - (j - 1) * imax - (k - 1) * ijmax, j, k);
 }
 
 namespace {
 
-// T = min(T, limit), remembering which limit holds the step.
+// T = min(T, limit), remembering which limit holds the step. A NaN limit would be passed over
+// by the comparison and leave the step unbounded: it ends the run.
 inline void Limit(float& t, float limit, int kind) {
+    if (std::isnan(limit)) throw RunDiverged(TimeStepLimitName(kind), 0, 0, 0);
     if (limit < t) {
         t = limit;
         SolverRun.LastLimitKind = kind;
@@ -152,12 +183,16 @@ void ComputeTimeStep() {
                     const int32_t n = f.GridToCell[node];
                     const uint8_t code[3] = {vg.codeX[c], vg.codeY[c], vg.codeZ[c]};
                     for (int a = 0; a < 3; ++a) {
+                        float up = 0.0f, down = 0.0f;
                         if (code[a] == 1 || code[a] == 3)
-                            r[a] = std::max(r[a], std::fabs(vel[a][n]) / (widths[a][idx[a] + 1] + 1e-10f));
+                            up = std::fabs(vel[a][n]) / (widths[a][idx[a] + 1] + 1e-10f);
                         if (code[a] == 2 || code[a] == 3) {
                             const int32_t below = f.GridToCell[node - stride[a]];
-                            r[a] = std::max(r[a], std::fabs(vel[a][below]) / (widths[a][idx[a] - 1] + 1e-10f));
+                            down = std::fabs(vel[a][below]) / (widths[a][idx[a] - 1] + 1e-10f);
                         }
+                        if (!(up + down <= FLT_MAX))
+                            throw RunDiverged("velocity of the time-step limit", idx[0], idx[1], idx[2]);
+                        r[a] = std::max({r[a], up, down});
                     }
                 }
             }
@@ -169,6 +204,8 @@ void ComputeTimeStep() {
             if (a >= 0) {
                 const std::vector<int16_t>* idx[3] = {f.PlungerI, f.PlungerJ, f.PlungerK};
                 const float* widths[3] = {f.Dx, f.Dy, f.Dz};
+                if (!std::isfinite(SolverRun.PlungerSpeed))
+                    throw RunDiverged("plunger speed of the time-step limit", 0, 0, 0);
                 for (std::size_t c = 0; c < f.PlungerI->size(); ++c) {
                     const float w = widths[a][(*idx[a])[c]];
                     r[a] = std::max(r[a], SolverRun.PlungerSpeed / (w + 1e-10f) / 0.5f);
@@ -259,6 +296,7 @@ void ComputeTimeStep() {
     SolverRun.TimeStep = T;
 
 floor_check:
+    if (std::isnan(SolverRun.TimeStep)) throw RunDiverged("time step", 0, 0, 0);
     // A step that stays below 1e-9 s makes no progress a user could wait for: after 1000 such
     // calls in a row the run ends, naming the limit that held it.
     if (SolverRun.TimeStep < 1e-9f) {

@@ -156,6 +156,7 @@ void CalHeatWS_Iron(HeatModel& m, CastIronState& st) {
                     }
                     return change;
                 });
+            if (!std::isfinite(res)) heatkernel::TemperatureDiverged(g);
             if (res / s.HeatResidualReference < static_cast<double>(s.HeatTolerance)) break;
             if (s.HeatIterations > 1 && std::fabs(1.0 - res / prev) < 0.001) break;
             const double change = res - prev;

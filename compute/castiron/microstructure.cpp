@@ -4,6 +4,7 @@
 #include "compute/castiron/castiron.h"
 
 #include "compute/init/cody_erf.h"
+#include "compute/state/solidfraction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,8 @@ struct Alloy {
     }
     float Limit(float t) const {
         if (fi > 1e-10f) return t > hi ? fi * (hl - t) / (hl - hi) : fi + (1.0f - fi) * (hi - t) / (hi - hs);
-        return (hl - t) / (hl - hs);
+        // Its callers clamp to 0..1, so the clamped rule gives them the same.
+        return EnthalpySolidFraction(hl, hs, t);
     }
     float Capacity(float fs) const {
         if (fi > 0.0f)

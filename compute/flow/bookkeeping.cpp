@@ -13,6 +13,7 @@
 #include "compute/flow/flowstage.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/runfault.h"
+#include "compute/state/solidfraction.h"
 #include "compute/state/solverstate.h"
 
 #include <algorithm>
@@ -116,7 +117,7 @@ void HeatFollowUps(int32_t count) {
     for (int32_t e = 1; e <= count; ++e) {
         const int32_t n = gScratch.node[e], c = GridToCell[n];
         HeatContent[n] = HeatCapacity[n] * Temperature[n];
-        if (FlowFilling.MtskOn != 1) SolidFraction[c] = std::clamp((hl - HeatContent[n]) / (hl - hs), 0.0f, 1.0f);
+        if (FlowFilling.MtskOn != 1) SolidFraction[c] = EnthalpySolidFraction(hl, hs, HeatContent[n]);
     }
 }
 

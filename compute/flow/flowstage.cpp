@@ -11,9 +11,11 @@
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace tn::compute {
@@ -195,6 +197,45 @@ void NoteUnconvergedSolve(const char* solver) {
                   "solves are counted and reported at the end of the run.",
                   solver, GateFlow.SimTime);
     FlowHooks.RunLog(line);
+}
+
+namespace {
+
+// The first node, in list order, whose cell holds a non-finite value in the first field that
+// has one; that field's name goes with it.
+template <class NodeAt>
+[[noreturn]] void ThrowAtFirstNonFinite(const char* quantity, int32_t count, NodeAt nodeAt,
+                                        std::initializer_list<SolveField> fields) {
+    const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
+    for (const SolveField& field : fields) {
+        if (field.values == nullptr) continue;
+        for (int32_t l = 1; l <= count; ++l) {
+            const int32_t node = nodeAt(l);
+            if (std::isfinite(field.values[GridToCell[node]]) || imax <= 0 || ijmax <= 0) continue;
+            const int32_t k = (node - 1) / ijmax + 1, j = (node - 1 - (k - 1) * ijmax) / imax + 1;
+            throw RunDiverged(quantity, node - (j - 1) * imax - (k - 1) * ijmax, j, k, field.name);
+        }
+    }
+    throw RunDiverged(quantity, 0, 0, 0);
+}
+
+} // namespace
+
+void SolveDiverged(const char* quantity, const int32_t* nodes, int32_t count, SolveField field,
+                   SolveField input) {
+    ThrowAtFirstNonFinite(
+        quantity, count, [nodes](int32_t l) { return nodes[l]; },
+        {field, input, {CoefSource, "equation's source"}, {CoefCentre, "equation's diagonal"}});
+}
+
+void SolveDivergedOnFluidCells(const char* quantity, SolveField field, SolveField input) {
+    const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
+    const auto nodeAt = [imax, ijmax](int32_t l) {
+        return FluidCellI[l] + imax * (FluidCellJ[l] - 1) + ijmax * (FluidCellK[l] - 1);
+    };
+    ThrowAtFirstNonFinite(
+        quantity, FlowLists.FluidCellCount, nodeAt,
+        {field, input, {CoefSource, "equation's source"}, {CoefCentre, "equation's diagonal"}});
 }
 
 std::string UnconvergedSummary() {

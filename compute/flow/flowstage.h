@@ -214,6 +214,17 @@ void SetGateSoluteConcentrations(int pour);
 
 // A solve stopped by its iteration limit: counted, the first one warned in the run log.
 void NoteUnconvergedSolve(const char* solver);
+// A solve whose residual came out NaN or infinite ends the run (RunDiverged) naming `quantity`
+// and the first cell, in list order, whose value in `field` is not finite, else in `input`
+// (per cell; may be empty), else in the solve's source or diagonal, with the name of the field
+// it was found in: over the node list nodes[1..count], or over the fluid-cell list.
+struct SolveField {
+    const float* values = nullptr;
+    const char* name = "";
+};
+[[noreturn]] void SolveDiverged(const char* quantity, const int32_t* nodes, int32_t count, SolveField field,
+                                SolveField input = {});
+[[noreturn]] void SolveDivergedOnFluidCells(const char* quantity, SolveField field, SolveField input = {});
 // The end-of-run line with the count of unconverged solves ("" when there was none).
 std::string UnconvergedSummary();
 

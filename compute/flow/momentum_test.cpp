@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace tn::compute;
@@ -23,6 +25,21 @@ struct OneThread : ::testing::Environment {
     void SetUp() override { omp_set_num_threads(1); }
 };
 const auto* const kOneThread = ::testing::AddGlobalTestEnvironment(new OneThread);
+
+// Widths graded differently along x, y and z (every axis its own pattern, ghosts included),
+// then the cell volumes, centres and second-difference weights.
+void Grade(MomentumBox& box) {
+    for (size_t i = 0; i < box.dx.size(); ++i) box.dx[i] = 0.5f + 0.15f * float(i % 4);
+    for (size_t j = 0; j < box.dy.size(); ++j) box.dy[j] = 0.9f - 0.12f * float((2 * j) % 5);
+    for (size_t k = 0; k < box.dz.size(); ++k) box.dz[k] = 0.4f + 0.2f * float((3 * k) % 4);
+    box.Geometry();
+}
+
+std::vector<float>& Face(MomentumBox& box, int a) { return a == 0 ? box.U : a == 1 ? box.V : box.W; }
+const std::vector<float>& Widths(const MomentumBox& box, int a) { return a == 0 ? box.dx : a == 1 ? box.dy : box.dz; }
+const std::vector<float>& Centres(const MomentumBox& box, int a) { return a == 0 ? box.xc : a == 1 ? box.yc : box.zc; }
+int Stride(const MomentumBox& box, int a) { return a == 0 ? 1 : a == 1 ? box.imax : box.imax * box.jmax; }
+std::string AxisName(int a) { return std::string(1, "xyz"[a]); }
 
 // ---------------------------------------------------------------- property tables
 
@@ -296,27 +313,41 @@ TEST(MomentumSourceTerms, BuoyancyAndMushDragAfterFilling) {
 
 // ---------------------------------------------------------------- explicit predictor
 
-TEST(ExplicitMomentum, CourantCutRepeatsTheSweepAndMovesTheClockBack) {
-    MomentumBox box(4, 4, 4);
+// A uniform velocity along one axis that crosses two of the narrowest cells of that axis per
+// step: C = 2 cuts the step to 0.7/√2 of itself, and the repeated sweep then passes.
+class CourantCut : public ::testing::TestWithParam<int> {};
+
+TEST_P(CourantCut, RepeatsTheSweepAndMovesTheClockBack) {
+    const int a = GetParam();
+    MomentumBox box(5, 6, 7);
+    Grade(box);
     box.FillBy([](int, int, int) { return 1.0f; });
     std::fill(box.visc.begin(), box.visc.end(), 0.0f);
     box.RebuildLists();
+    // The narrowest cell the check sees along the axis (its last interior cell has no wet
+    // neighbour beyond it).
+    const std::vector<float>& w = Widths(box, a);
+    const float narrow = *std::min_element(w.begin() + 2, w.end() - 2);
     const float dt = 1.0e-3f;
     FlowSet.TimeStep = dt;
-    box.Uniform(2.0f / dt, 0.0f, 0.0f);  // two cells per step
+    float vel[3] = {0.0f, 0.0f, 0.0f};
+    vel[a] = 2.0f * narrow / dt;
+    box.Uniform(vel[0], vel[1], vel[2]);
     FlowStage.Gravity[2] = 0.0f;
     FlowStage.GatePressureFlag = 1;
     GateFlow.SimTime = 1.0;
     FlowStage.TotalTime = 2.0;
     PredictMomentumLaminar();
     const float cut = 0.7f * dt / std::sqrt(2.0f);
-    EXPECT_FLOAT_EQ(FlowSet.TimeStep, cut);
-    EXPECT_NEAR(FlowSet.TimeStep / dt, 0.495f, 1e-3f);
-    EXPECT_NEAR(GateFlow.SimTime, 1.0 + double(cut) - dt, 1e-12);
-    EXPECT_NEAR(FlowStage.TotalTime, 2.0 + double(cut) - dt, 1e-12);
+    EXPECT_NEAR(FlowSet.TimeStep, cut, 1e-6f * cut);
+    EXPECT_NEAR(GateFlow.SimTime, 1.0 + double(FlowSet.TimeStep) - dt, 1e-12);
+    EXPECT_NEAR(FlowStage.TotalTime, 2.0 + double(FlowSet.TimeStep) - dt, 1e-12);
     EXPECT_EQ(MomentumIter.MomentumIterations, 2);
     EXPECT_EQ(MomentumIter.StepRejected, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Axes, CourantCut, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& i) { return AxisName(i.param); });
 
 TEST(ExplicitMomentum, EndlessCuttingEndsTheRunWithALoggedError) {
     struct Case {
@@ -364,35 +395,48 @@ TEST(ExplicitMomentum, FilterDecrementNeverReversesTheFlow) {
     EXPECT_EQ(box.U[box.Cell(3, 3, 3)], 0.0f);
 }
 
-TEST(ExplicitMomentum, TurbulentEdgeTakesTheLogLawFromYPlus11_63) {
-    // Turbulent form with a core above the x face: the +z edge uses the wall law. A velocity that
-    // varies in z makes the edge viscosity show in the update.
+// Turbulent form with a core beside the face of P = (3, 3, 3) along axis a, on the + side of
+// b = a + 2 (mod 3): that edge uses the wall law from y+ = 11.63 on, the laminar viscosity
+// below. Only u_P is non-zero, so every edge viscosity shows in the update.
+class TurbulentEdge : public ::testing::TestWithParam<int> {};
+
+TEST_P(TurbulentEdge, TakesTheLogLawFromYPlus11_63) {
+    const int a = GetParam(), b = (a + 2) % 3, c = (a + 1) % 3;
     for (float yp : {11.63f, 11.62f}) {
         SCOPED_TRACE(yp);
-        MomentumBox box(4, 3, 3);
+        int dims[3] = {3, 3, 3};
+        dims[a] = 4;
+        MomentumBox box(dims[0], dims[1], dims[2]);
+        Grade(box);
         box.FillBy([](int, int, int) { return 1.0f; });
-        box.Close(3, 3, 4);
+        int core[3] = {3, 3, 3};
+        core[b] = 4;
+        box.Close(core[0], core[1], core[2]);
         box.RebuildLists();
         box.Uniform(0.0f, 0.0f, 0.0f);
-        box.U[box.Cell(3, 3, 3)] = 10.0f;
+        const int P = box.Cell(3, 3, 3);
+        Face(box, a)[P] = 10.0f;
         std::fill(box.yplus.begin(), box.yplus.end(), yp);
         std::fill(box.tke.begin(), box.tke.end(), 100.0f);
         FlowStage.Gravity[2] = 0.0f;
         MomentumSet.ConvectionSchemeCoef = 1.0f;
         PredictMomentumTurbulent();
-        const float laminar = 0.05f / 7.0f;
-        const float log = 0.41f * std::pow(0.09f, 0.25f) * 10.0f * 1.0f / std::log(9.793f * yp);
-        const float nu = yp >= 11.63f ? log : laminar;
-        // Contribution of the +z edge: nu·(0 − 10)/1 over the width 1, times dt.
-        const float dt = FlowSet.TimeStep;
-        const float pn = 0.05f / 7.0f;
-        // Other terms: x (E, W zero neighbours) and y (open, quarter sums) and −z edge (open).
-        const float visc = (pn * (0.0f - 10.0f) - pn * (10.0f - 0.0f)) / 1.0f + (pn * (0.0f - 10.0f) - pn * (10.0f - 0.0f)) / 1.0f +
-                           (nu * (0.0f - 10.0f) - pn * (10.0f - 0.0f)) / 1.0f;
-        const float conv = 10.0f * (10.0f - 0.0f) / 1.0f;  // upwind, u > 0: u·(u_P − u_W)/h
-        EXPECT_NEAR(box.U[box.Cell(3, 3, 3)], 10.0f + dt * (visc - conv), 1e-5f);
+        const std::vector<float> &wa = Widths(box, a), &wb = Widths(box, b), &wc = Widths(box, c);
+        const double pn = 0.05 / 7.0, hP = wa[3], hE = wa[4];
+        const double dL = 10.0 / hP, dR = -10.0 / hE;
+        // Across c both edges are open (quarter sums); across b the + edge is the wall.
+        const double hmc = (wc[2] + wc[3]) / 2, hpc = (wc[3] + wc[4]) / 2;
+        const double hmb = (wb[2] + wb[3]) / 2, hpb = (wb[3] + wb[4]) / 2;
+        const double wall = yp >= 11.63f ? 0.41 * std::pow(0.09, 0.25) * 10.0 * hpb / std::log(9.793 * yp) : pn;
+        const double visc = pn * (dR - dL) / ((hP + hE) / 2) + (pn * (-10.0 / hpc) - pn * (10.0 / hmc)) / wc[3] +
+                            (wall * (-10.0 / hpb) - pn * (10.0 / hmb)) / wb[3];
+        const double conv = 10.0 * dL;  // upwind, u > 0: u·(u_P − u_W)/h
+        EXPECT_NEAR(Face(box, a)[P], 10.0 + FlowSet.TimeStep * (visc - conv), 1e-5);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Axes, TurbulentEdge, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& i) { return AxisName(i.param); });
 
 // ---------------------------------------------------------------- cell-centred component solve
 
@@ -425,16 +469,30 @@ TEST(CellCentredMomentum, UnconvergedSolveCountsLimitPlusOne) {
     EXPECT_EQ(MomentumIter.MomentumIterations, 5);
 }
 
-TEST(CellCentredMomentum, CellClosedOnBothAxisSidesTakesTheFaceMean) {
-    CellCentred box(5, 3, 3);
-    box.ax[box.Cell(3, 3, 3)] = 0.0f;  // +x face of (3,3,3) closed
-    box.ax[box.Cell(2, 3, 3)] = 0.0f;  // its -x face
-    box.U[box.Cell(2, 3, 3)] = 4.0f;
-    box.U[box.Cell(3, 3, 3)] = 6.0f;
+// Both faces of (3, 3, 3) along the component's axis closed: the mean of their velocities.
+class ClosedBothSides : public ::testing::TestWithParam<int> {};
+
+TEST_P(ClosedBothSides, CellTakesTheFaceMean) {
+    const int a = GetParam();
+    int dims[3] = {3, 3, 3};
+    dims[a] = 5;
+    CellCentred box(dims[0], dims[1], dims[2]);
+    Grade(box);
+    const int P = box.Cell(3, 3, 3), W = box.gridToCell[box.Node(3, 3, 3) - Stride(box, a)];
+    std::vector<float>& area = a == 0 ? box.ax : a == 1 ? box.ay : box.az;
+    area[P] = 0.0f;  // its + face
+    area[W] = 0.0f;  // its − face
+    Face(box, a)[W] = 4.0f;
+    Face(box, a)[P] = 6.0f;
     box.Prepare();
-    CalPhi(1, CellCenterU, CellCenterSavedU);
-    EXPECT_EQ(box.uc[box.Cell(3, 3, 3)], 5.0f);
+    float* arrays[3] = {CellCenterU, CellCenterV, CellCenterW};
+    float* saved[3] = {CellCenterSavedU, CellCenterSavedV, CellCenterSavedW};
+    CalPhi(a + 1, arrays[a], saved[a]);
+    EXPECT_EQ(arrays[a][P], 5.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Axes, ClosedBothSides, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& i) { return AxisName(i.param); });
 
 TEST(CellCentredMomentum, SurfaceCellHasNoViscousCouplingToEmptyNeighbourWhileFilling) {
     for (int filled : {0, 1}) {
@@ -532,6 +590,7 @@ TEST(RotatingFrame, EveryPathAcceleratesByOmegaCrossOmegaCrossR) {
     for (Path path : {Explicit, Implicit, CellCentredRotation, CellCentredCentrifugal}) {
         SCOPED_TRACE(int(path));
         MomentumBox box(5, 5, 5);
+        Grade(box);
         box.FillBy([](int, int, int) { return 1.0f; });
         std::fill(box.visc.begin(), box.visc.end(), 0.0f);
         box.RebuildLists();
@@ -588,116 +647,407 @@ TEST(RotatingFrame, EveryPathAcceleratesByOmegaCrossOmegaCrossR) {
 
 // ---------------------------------------------------------------- physics: free fall
 
-TEST(MomentumPhysics, DetachedBlockFallsAtGTimesT) {
+// A detached block falls at g·t along whichever axis gravity points, on every path, on a grid
+// graded differently along each axis. The block is 6 cells long along the fall and 3 across.
+class FreeFall : public ::testing::TestWithParam<std::tuple<int, int>> {};
+const char* const kPathNames[3] = {"explicit", "implicit", "cellcentred"};
+
+TEST_P(FreeFall, DetachedBlockFallsAtGTimesT) {
+    const auto [a, path] = GetParam();
+    enum Path { Explicit, Implicit, CellCentredPath };
     const float g = -980.0f, dt = 1.0e-3f;
     const int steps = 3;
-    enum Path { Explicit, Implicit, CellCentredPath };
-    for (Path path : {Explicit, Implicit, CellCentredPath}) {
-        SCOPED_TRACE(int(path));
-        MomentumBox box(6, 6, 12);
-        // Block of 2..4 x 2..4 x 4..9 interior cells (grid 3..5, 3..5, 5..10), empty around it.
-        box.FillBy([](int i, int j, int k) { return i >= 3 && i <= 5 && j >= 3 && j <= 5 && k >= 5 && k <= 10 ? 1.0f : 0.0f; });
-        box.RebuildLists();
-        for (int l = 1; l <= FlowLists.FluidCellCount; ++l) {
-            const int i = box.fluidI[l], j = box.fluidJ[l], k = box.fluidK[l];
-            if (i == 3 || i == 5 || j == 3 || j == 5 || k == 5 || k == 10) box.flag[box.Cell(i, j, k)] = 7;
-            else box.flag[box.Cell(i, j, k)] = 0;
+    int dims[3] = {6, 6, 6};
+    dims[a] = 12;
+    MomentumBox box(dims[0], dims[1], dims[2]);
+    Grade(box);
+    auto inBlock = [&](int i, int j, int k) {
+        const int idx[3] = {i, j, k};
+        for (int b = 0; b < 3; ++b) {
+            const int lo = b == a ? 5 : 3, hi = b == a ? 10 : 5;
+            if (idx[b] < lo || idx[b] > hi) return false;
         }
-        FlowSet.TimeStep = dt;
-        FlowSet.CellCenteredSolver = path == CellCentredPath ? 1 : 0;
-        FlowStage.Gravity[2] = g;
-        for (int s = 0; s < steps; ++s) {
-            if (path == Explicit) PredictMomentumLaminar();
-            else if (path == Implicit) SolveMomentumImplicit();
-            else {
-                FillEffectiveViscosity();
-                box.wcs = box.wc;
-                CalPhi(3, CellCenterW, CellCenterSavedW);
-            }
+        return true;
+    };
+    box.FillBy([&](int i, int j, int k) { return inBlock(i, j, k) ? 1.0f : 0.0f; });
+    box.RebuildLists();
+    for (int l = 1; l <= FlowLists.FluidCellCount; ++l) {
+        const int i = box.fluidI[l], j = box.fluidJ[l], k = box.fluidK[l];
+        const int idx[3] = {i, j, k};
+        bool edge = false;
+        for (int b = 0; b < 3; ++b) edge = edge || idx[b] == (b == a ? 5 : 3) || idx[b] == (b == a ? 10 : 5);
+        box.flag[box.Cell(i, j, k)] = edge ? 7 : 0;
+    }
+    FlowSet.TimeStep = dt;
+    FlowSet.CellCenteredSolver = path == CellCentredPath ? 1 : 0;
+    FlowStage.Gravity[0] = FlowStage.Gravity[1] = FlowStage.Gravity[2] = 0.0f;
+    FlowStage.Gravity[a] = g;
+    float* centred[3] = {CellCenterU, CellCenterV, CellCenterW};
+    float* saved[3] = {CellCenterSavedU, CellCenterSavedV, CellCenterSavedW};
+    std::vector<float>* cc[3] = {&box.uc, &box.vc, &box.wc};
+    std::vector<float>* ccs[3] = {&box.ucs, &box.vcs, &box.wcs};
+    for (int s = 0; s < steps; ++s) {
+        if (path == Explicit) PredictMomentumLaminar();
+        else if (path == Implicit) SolveMomentumImplicit();
+        else {
+            FillEffectiveViscosity();
+            *ccs[a] = *cc[a];
+            CalPhi(a + 1, centred[a], saved[a]);
         }
-        const float expect = g * dt * steps;
-        const float w = path == CellCentredPath ? box.wc[box.Cell(4, 4, 6)] : box.W[box.Cell(4, 4, 6)];
-        EXPECT_NEAR(w, expect, 0.01f * std::fabs(expect));
-        if (path == CellCentredPath) {
-            double mean = 0.0;
-            for (int l = 1; l <= FlowLists.FluidCellCount; ++l)
-                mean += box.wc[box.Cell(box.fluidI[l], box.fluidJ[l], box.fluidK[l])];
-            EXPECT_NEAR(mean / FlowLists.FluidCellCount, expect, 0.01f * std::fabs(expect));
-        }
+    }
+    const float expect = g * dt * steps;
+    int probe[3] = {4, 4, 4};
+    probe[a] = 6;
+    const int P = box.Cell(probe[0], probe[1], probe[2]);
+    const float v = path == CellCentredPath ? (*cc[a])[P] : Face(box, a)[P];
+    EXPECT_NEAR(v, expect, 0.01f * std::fabs(expect));
+    if (path == CellCentredPath) {
+        double mean = 0.0;
+        for (int l = 1; l <= FlowLists.FluidCellCount; ++l)
+            mean += (*cc[a])[box.Cell(box.fluidI[l], box.fluidJ[l], box.fluidK[l])];
+        EXPECT_NEAR(mean / FlowLists.FluidCellCount, expect, 0.01f * std::fabs(expect));
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Axes, FreeFall, ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Values(0, 1, 2)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& i) {
+                             return AxisName(std::get<0>(i.param)) + "_" + kPathNames[std::get<1>(i.param)];
+                         });
+
 // ---------------------------------------------------------------- physics: plane Poiseuille
 
-// Channel along x between closed planes at y (the ghost layers), driven by a body force G = Δp/(ρL),
-// on a graded grid of n cells across. Returns the largest error of the steady profile against
-// G·y(H − y)/(2ν), relative to its peak, with y and H measured from the ghost-cell centres where
-// the scheme holds zero velocity.
-double PoiseuilleError(int n, bool cellCentred) {
+// Channel along axis a between closed planes across axis b (the ghost layers), one cell deep
+// along the third axis, driven by a body force G = Δp/(ρL), graded smoothly across with n
+// cells (the other two axes of widths 0.7 and 1.3 cm). Returns the largest error of the steady
+// profile against G·y(H − y)/(2ν), relative to its peak, with y and H measured from the
+// ghost-cell centres where the scheme holds zero velocity.
+double PoiseuilleError(int a, int b, int n, bool cellCentred) {
+    const int c = 3 - a - b;
     const float G = 8.0f, mu = 1.0f, rho = 1.0f;
-    MomentumBox box(4, n, 1);
+    int dims[3];
+    dims[a] = 4, dims[b] = n, dims[c] = 1;
+    MomentumBox box(dims[0], dims[1], dims[2]);
+    std::vector<float>* width[3] = {&box.dx, &box.dy, &box.dz};
+    std::fill(width[a]->begin(), width[a]->end(), 0.7f);
+    std::fill(width[c]->begin(), width[c]->end(), 1.3f);
+    std::vector<float>& w = *width[b];
     // Smooth grading: widths from a stretched coordinate.
-    for (int j = 2; j <= n + 1; ++j) {
+    for (int q = 2; q <= n + 1; ++q) {
         auto s = [&](float xi) { return xi + 0.08f * std::sin(2.0f * 3.1415927f * xi); };
-        box.dy[j] = s(float(j - 1) / n) - s(float(j - 2) / n);
+        w[q] = s(float(q - 1) / n) - s(float(q - 2) / n);
     }
-    box.dy[1] = box.dy[2];
-    box.dy[n + 2] = box.dy[n + 1];
+    w[1] = w[2];
+    w[n + 2] = w[n + 1];
     box.Geometry();
     box.FillBy([](int, int, int) { return 1.0f; });
     std::fill(box.visc.begin(), box.visc.end(), mu);
     std::fill(box.dens.begin(), box.dens.end(), rho);
     box.RebuildLists();
-    FlowStage.Gravity[0] = G;
-    FlowStage.Gravity[2] = 0.0f;
+    FlowStage.Gravity[0] = FlowStage.Gravity[1] = FlowStage.Gravity[2] = 0.0f;
+    FlowStage.Gravity[a] = G;
     box.Uniform(0.0f, 0.0f, 0.0f);
-    const float H = box.yc[n + 2] - box.yc[1];
+    auto cell = [&](int pa, int pb, int pc) {
+        int idx[3];
+        idx[a] = pa, idx[b] = pb, idx[c] = pc;
+        return box.Cell(idx[0], idx[1], idx[2]);
+    };
+    const std::vector<float>& centre = Centres(box, b);
+    const float H = centre[n + 2] - centre[1];
     float hmin = 1e9f;
-    for (int j = 2; j <= n + 1; ++j) hmin = std::min(hmin, box.dy[j]);
+    for (int q = 2; q <= n + 1; ++q) hmin = std::min(hmin, w[q]);
+    std::vector<float>& flow = cellCentred ? (a == 0 ? box.uc : a == 1 ? box.vc : box.wc) : Face(box, a);
     if (cellCentred) {
         FlowSet.CellCenteredSolver = 1;
-        for (int d : {0, 1, 4, 5}) FlowSet.FaceSymmetry[d] = 1;
+        for (int d : {2 * a, 2 * a + 1, 2 * c, 2 * c + 1}) FlowSet.FaceSymmetry[d] = 1;
         FlowSet.TimeStep = 1.0e4f;
         FlowSet.FillingMaxIterations = 20000;
         FlowStage.FillingTolerance = 1.0e-30f;
         FillEffectiveViscosity();
-        box.ucs = box.uc;
-        CalPhi(1, CellCenterU, CellCenterSavedU);
+        float* centred[3] = {CellCenterU, CellCenterV, CellCenterW};
+        float* saved[3] = {CellCenterSavedU, CellCenterSavedV, CellCenterSavedW};
+        std::copy(flow.begin(), flow.end(), saved[a]);
+        CalPhi(a + 1, centred[a], saved[a]);
     } else {
         FlowSet.TimeStep = 0.2f * hmin * hmin * rho / mu;
         const int steps = int(1.5f * H * H * rho / mu / FlowSet.TimeStep);
         for (int s = 0; s < steps; ++s) {
             PredictMomentumLaminar();
-            // Developed flow at the ends and mirror layers in z.
-            for (int j = 1; j <= box.jmax; ++j) {
-                const float u = box.U[box.Cell(3, j, 2)];
-                box.U[box.Cell(1, j, 2)] = box.U[box.Cell(5, j, 2)] = u;
-                for (int i = 1; i <= box.imax; ++i) box.U[box.Cell(i, j, 1)] = box.U[box.Cell(i, j, 3)] = box.U[box.Cell(i, j, 2)];
+            // Developed flow at the ends and mirror layers across the third axis.
+            for (int q = 1; q <= n + 2; ++q) {
+                const float u = flow[cell(3, q, 2)];
+                flow[cell(1, q, 2)] = flow[cell(5, q, 2)] = u;
+                for (int p = 1; p <= 6; ++p) flow[cell(p, q, 1)] = flow[cell(p, q, 3)] = flow[cell(p, q, 2)];
             }
         }
     }
     const float peak = G * H * H / (8.0f * mu / rho);
     double worst = 0.0;
-    for (int j = 2; j <= n + 1; ++j) {
-        const float y = box.yc[j] - box.yc[1];
+    for (int q = 2; q <= n + 1; ++q) {
+        const float y = centre[q] - centre[1];
         const float exact = G * y * (H - y) / (2.0f * mu / rho);
-        const float got = cellCentred ? box.uc[box.Cell(3, j, 2)] : box.U[box.Cell(3, j, 2)];
-        worst = std::max(worst, std::fabs(double(got) - exact) / peak);
+        worst = std::max(worst, std::fabs(double(flow[cell(3, q, 2)]) - exact) / peak);
     }
     return worst;
 }
 
-TEST(MomentumPhysics, PlanePoiseuilleProfileConvergesUnderRefinement) {
-    for (bool cellCentred : {false, true}) {
-        SCOPED_TRACE(cellCentred);
-        const double e8 = PoiseuilleError(8, cellCentred), e16 = PoiseuilleError(16, cellCentred),
-                     e32 = PoiseuilleError(32, cellCentred);
-        EXPECT_LT(e8, 0.05);
-        EXPECT_LT(e16, e8);
-        EXPECT_LT(e32, e16);
-        EXPECT_LT(e32, 0.01);
-    }
+// Flow along x across y, along y across z and along z across x.
+class Poiseuille : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+
+TEST_P(Poiseuille, PlaneProfileConvergesUnderRefinement) {
+    const auto [a, cellCentred] = GetParam();
+    const int b = (a + 1) % 3;
+    const double e8 = PoiseuilleError(a, b, 8, cellCentred), e16 = PoiseuilleError(a, b, 16, cellCentred),
+                 e32 = PoiseuilleError(a, b, 32, cellCentred);
+    EXPECT_LT(e8, 0.05);
+    EXPECT_LT(e16, e8);
+    EXPECT_LT(e32, e16);
+    EXPECT_LT(e32, 0.01);
 }
+
+INSTANTIATE_TEST_SUITE_P(Axes, Poiseuille, ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& i) {
+                             return AxisName(std::get<0>(i.param)) + (std::get<1>(i.param) ? "_cellcentred" : "_staggered");
+                         });
+
+// ---------------------------------------------------------------- worked steps on a graded grid
+
+// A linear velocity field v = v0 + A·x on a grid graded differently along each axis: every
+// discrete derivative of the explicit predictor is exact, its viscous term vanishes, and each
+// face velocity advances by the material acceleration, u += dt·(g − (v·∇)u), whatever the
+// donor-cell weighting. Each face axis with central, hybrid and upwind weighting.
+class LinearField : public ::testing::TestWithParam<std::tuple<int, float>> {};
+
+TEST_P(LinearField, ExplicitPredictorGivesTheMaterialAcceleration) {
+    const auto [a, alpha] = GetParam();
+    const double v0[3] = {30.0, -40.0, 20.0};
+    const double A[3][3] = {{15.0, -20.0, 8.0}, {6.0, 12.0, -11.0}, {-9.0, 7.0, -25.0}};
+    const float g[3] = {12.0f, -7.5f, -9.8f};
+    MomentumBox box(5, 6, 7);
+    Grade(box);
+    box.FillBy([](int, int, int) { return 1.0f; });
+    std::fill(box.visc.begin(), box.visc.end(), 0.0f);
+    box.RebuildLists();
+    // Position of the face of component `comp` of cell (i, j, k), and the field there.
+    auto at = [&](int comp, int i, int j, int k, double (&x)[3]) {
+        const int idx[3] = {i, j, k};
+        for (int b = 0; b < 3; ++b) x[b] = Centres(box, b)[idx[b]] + (b == comp ? 0.5 * Widths(box, b)[idx[b]] : 0.0);
+    };
+    auto field = [&](int comp, const double (&x)[3]) { return v0[comp] + A[comp][0] * x[0] + A[comp][1] * x[1] + A[comp][2] * x[2]; };
+    for (int k = 1; k <= box.kmax; ++k)
+        for (int j = 1; j <= box.jmax; ++j)
+            for (int i = 1; i <= box.imax; ++i)
+                for (int comp = 0; comp < 3; ++comp) {
+                    double x[3];
+                    at(comp, i, j, k, x);
+                    Face(box, comp)[box.Cell(i, j, k)] = float(field(comp, x));
+                }
+    std::copy(g, g + 3, FlowStage.Gravity);
+    MomentumSet.ConvectionSchemeCoef = alpha;
+    const float dt = 5.0e-3f;
+    FlowSet.TimeStep = dt;
+    PredictMomentumLaminar();
+    const int last[3] = {box.imax - 1, box.jmax - 1, box.kmax - 1};
+    int checked = 0;
+    for (int k = 2; k < box.kmax; ++k)
+        for (int j = 2; j < box.jmax; ++j)
+            for (int i = 2; i < box.imax; ++i) {
+                const int idx[3] = {i, j, k};
+                if (idx[a] == last[a]) continue;  // the domain faces own the last face
+                double x[3];
+                at(a, i, j, k, x);
+                double want = g[a], scale = std::fabs(g[a]);
+                for (int b = 0; b < 3; ++b) {
+                    want -= field(b, x) * A[a][b];
+                    scale += std::fabs(field(b, x) * A[a][b]);
+                }
+                const double got = (Face(box, a)[box.Cell(i, j, k)] - field(a, x)) / dt;
+                ASSERT_NEAR(got, want, 1e-4 * scale + 0.02) << i << " " << j << " " << k;
+                ++checked;
+            }
+    EXPECT_GT(checked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, LinearField, ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Values(0.0f, 0.5f, 1.0f)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, float>>& i) {
+                             return AxisName(std::get<0>(i.param)) + "_alpha" + std::to_string(int(10 * std::get<1>(i.param)));
+                         });
+
+// One Jacobi sweep of the implicit predictor with distinct densities, viscosities and start
+// velocities on a grid graded differently along each axis. Each face of component a takes
+// (dt·g + u_P + Σ a_nb·u_nb) / (1 + Σ a_nb + walls), its coefficients from the diffusion number
+// of the face, the widths along and across the axis and the convection numbers of the six
+// sides; with turbulence the faces beside the closed ghost layer add their wall friction,
+// laminar or by the log law as y+ of the face falls either side of 11.63.
+class ImplicitSweep : public ::testing::TestWithParam<std::tuple<int, float, bool>> {};
+
+TEST_P(ImplicitSweep, EachFaceTakesItsSevenPointUpdate) {
+    const auto [a, alpha, turbulent] = GetParam();
+    MomentumBox box(5, 6, 7);
+    Grade(box);
+    box.FillBy([](int, int, int) { return 1.0f; });
+    box.RebuildLists();
+    for (int k = 1; k <= box.kmax; ++k)
+        for (int j = 1; j <= box.jmax; ++j)
+            for (int i = 1; i <= box.imax; ++i) {
+                const int n = box.Node(i, j, k), c = box.Cell(i, j, k);
+                box.dens[n] = 6.5f + 0.1f * float((i + 2 * j + 3 * k) % 7);
+                box.visc[c] = 10.0f + 4.0f * float((3 * i + j + 2 * k) % 5);
+                box.eddy[c] = 2.0f + float((i + 2 * k) % 3);
+                box.yplus[c] = 8.0f + 8.0f * float((i + j + k) % 2) + 0.5f * float(j % 3);
+                box.tke[c] = 4.0f + float(i % 3);
+                for (int comp = 0; comp < 3; ++comp)
+                    Face(box, comp)[c] = 5.0f * std::sin(1.3f * i + 0.7f * j * (comp + 1) + 0.4f * k + comp);
+            }
+    const std::vector<float> old[3] = {box.U, box.V, box.W};
+    const float g[3] = {120.0f, -75.0f, -980.0f};
+    std::copy(g, g + 3, FlowStage.Gravity);
+    MomentumSet.ConvectionSchemeCoef = alpha;
+    FlowStage.TurbulenceOn = turbulent ? 1 : 0;
+    const double dt = 5.0e-3;
+    FlowSet.TimeStep = float(dt);
+    FlowSet.FillingMaxIterations = 1;
+    SolveMomentumImplicit();
+    const int sa = Stride(box, a), last[3] = {box.imax - 1, box.jmax - 1, box.kmax - 1};
+    const std::vector<float>& wa = Widths(box, a);
+    auto mu = [&](int c) { return double(box.visc[c]) + (turbulent ? box.eddy[c] : 0.0f); };
+    int checked = 0, walls = 0;
+    for (int k = 2; k < box.kmax; ++k)
+        for (int j = 2; j < box.jmax; ++j)
+            for (int i = 2; i < box.imax; ++i) {
+                const int idx[3] = {i, j, k};
+                if (idx[a] == last[a]) continue;
+                const int o = box.Node(i, j, k), P = box.Cell(i, j, k), E = box.gridToCell[o + sa];
+                const double hP = wa[idx[a]], hE = wa[idx[a] + 1], h = (hP + hE) / 2;
+                const double D = dt * (mu(P) / box.dens[o] * hE + mu(E) / box.dens[o + sa] * hP) / (hP + hE);
+                // Wall friction of the face: the log law above y+ = 11.63, else laminar.
+                const double yp = (box.yplus[P] + box.yplus[E]) / 2.0;
+                const bool logLaw = yp > 11.63;
+                const double tau = logLaw ? dt * std::pow(0.09, 0.25) * 0.41 * box.dens[o] * std::sqrt(double(box.tke[P])) /
+                                                std::log(9.793 * yp)
+                                          : dt * box.visc[P];
+                // The six sides: diffusion, convection and the neighbour's start velocity.
+                double d[6], cv[6], nb[6], wall = 0.0;
+                d[0] = D / hP / h, d[1] = D / hE / h;
+                cv[0] = dt * (old[a][box.gridToCell[o - sa]] + old[a][P]) / 2 / h;
+                cv[1] = dt * (old[a][P] + old[a][E]) / 2 / h;
+                nb[0] = old[a][box.gridToCell[o - sa]], nb[1] = old[a][E];
+                for (int q = 0, b = 0; b < 3; ++b) {
+                    if (b == a) continue;
+                    const int sb = Stride(box, b), x = idx[b];
+                    const std::vector<float>& wb = Widths(box, b);
+                    const int s = 2 + 2 * q++;
+                    d[s] = D / wb[x] / ((wb[x - 1] + wb[x]) / 2), d[s + 1] = D / wb[x] / ((wb[x] + wb[x + 1]) / 2);
+                    cv[s] = dt * (old[b][box.gridToCell[o - sb]] + old[b][box.gridToCell[o - sb + sa]]) / 2 / wb[x];
+                    cv[s + 1] = dt * (old[b][P] + old[b][E]) / 2 / wb[x];
+                    nb[s] = old[a][box.gridToCell[o - sb]], nb[s + 1] = old[a][box.gridToCell[o + sb]];
+                    for (int side : {-sb, sb}) {
+                        if (!turbulent || box.cellState[box.gridToCell[o + side]] + box.cellState[box.gridToCell[o + sa + side]] >= 2)
+                            continue;
+                        wall += logLaw ? tau / wb[x] : tau / (wb[x] * wb[x]);
+                        ++walls;
+                    }
+                }
+                double sum = 0.0, weighted = 0.0;
+                for (int s = 0; s < 6; s += 2) {
+                    double lo, hi;
+                    if (alpha < 1e-4f) {
+                        lo = d[s] + cv[s] / 2, hi = d[s + 1] - cv[s + 1] / 2;
+                    } else if (alpha > 0.9999f) {
+                        lo = d[s] + std::max(cv[s], 0.0), hi = d[s + 1] + std::max(-cv[s + 1], 0.0);
+                    } else {
+                        lo = std::max(cv[s], std::max(d[s] + cv[s] / 2, 0.0));
+                        hi = std::max(-cv[s + 1], std::max(d[s + 1] - cv[s + 1] / 2, 0.0));
+                    }
+                    sum += lo + hi;
+                    weighted += lo * nb[s] + hi * nb[s + 1];
+                }
+                const double want = (dt * g[a] + old[a][P] + weighted) / (1.0 + sum + wall);
+                ASSERT_NEAR(Face(box, a)[P], want, 1e-4 * (1.0 + std::fabs(want))) << i << " " << j << " " << k;
+                ++checked;
+            }
+    EXPECT_GT(checked, 0);
+    EXPECT_EQ(walls > 0, turbulent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, ImplicitSweep,
+                         ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Values(0.0f, 0.5f, 1.0f), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, float, bool>>& i) {
+                             return AxisName(std::get<0>(i.param)) + "_alpha" + std::to_string(int(10 * std::get<1>(i.param))) +
+                                    (std::get<2>(i.param) ? "_turbulent" : "_laminar");
+                         });
+
+// One Jacobi sweep of the cell-centred component solve with distinct densities, viscosities,
+// face velocities, start and current values on a grid graded differently along each axis: at
+// every cell away from the ghost layer φ takes (Σ a_nb·φ_nb + ρV/dt·φ0 + g·ρV) / (ρV/dt + Σ a_nb),
+// a_nb the upwind mass flux through the side plus its diffusion conductance.
+class CellCentredSweep : public ::testing::TestWithParam<int> {};
+
+TEST_P(CellCentredSweep, EachCellTakesItsUpwindUpdate) {
+    const int a = GetParam();
+    MomentumBox box(5, 6, 7);
+    Grade(box);
+    FlowSet.CellCenteredSolver = 1;
+    box.FillBy([](int, int, int) { return 1.0f; });
+    box.RebuildLists();
+    std::vector<float>* phi[3] = {&box.uc, &box.vc, &box.wc};
+    std::vector<float>* phi0[3] = {&box.ucs, &box.vcs, &box.wcs};
+    for (int k = 1; k <= box.kmax; ++k)
+        for (int j = 1; j <= box.jmax; ++j)
+            for (int i = 1; i <= box.imax; ++i) {
+                const int n = box.Node(i, j, k), c = box.Cell(i, j, k);
+                box.dens[n] = 6.5f + 0.1f * float((i + 2 * j + 3 * k) % 7);
+                box.visc[c] = 0.5f + 0.3f * float((3 * i + j + 2 * k) % 5);
+                box.flag[c] = 0;
+                for (int comp = 0; comp < 3; ++comp) {
+                    Face(box, comp)[c] = 20.0f * std::sin(1.1f * i + 0.6f * j * (comp + 1) + 0.3f * k + comp);
+                    (*phi[comp])[c] = 15.0f * std::cos(0.9f * i - 0.5f * j + 0.7f * k * (comp + 1));
+                    (*phi0[comp])[c] = (*phi[comp])[c] + 3.0f * std::sin(float(i * j + k + comp));
+                }
+            }
+    const std::vector<float> start = *phi[a];
+    const float g[3] = {120.0f, -75.0f, -980.0f};
+    std::copy(g, g + 3, FlowStage.Gravity);
+    const double dt = 2.0e-3;
+    FlowSet.TimeStep = float(dt);
+    FlowSet.FillingMaxIterations = 1;
+    FlowStage.FillingTolerance = 0.0f;
+    FillEffectiveViscosity();
+    float* arrays[3] = {CellCenterU, CellCenterV, CellCenterW};
+    float* saved[3] = {CellCenterSavedU, CellCenterSavedV, CellCenterSavedW};
+    CalPhi(a + 1, arrays[a], saved[a]);
+    int checked = 0;
+    for (int k = 3; k < box.kmax - 1; ++k)
+        for (int j = 3; j < box.jmax - 1; ++j)
+            for (int i = 3; i < box.imax - 1; ++i) {
+                const int idx[3] = {i, j, k};
+                const int o = box.Node(i, j, k), P = box.Cell(i, j, k);
+                const double rho = box.dens[o], volume = double(box.dx[i]) * box.dy[j] * box.dz[k];
+                double sum = 0.0, weighted = 0.0;
+                for (int b = 0; b < 3; ++b) {
+                    const std::vector<float>& w = Widths(box, b);
+                    const double area = volume / w[idx[b]];
+                    for (int side : {-1, 1}) {
+                        const int nb = box.gridToCell[o + side * Stride(box, b)];
+                        const double wn = w[idx[b] + side];
+                        const double mu = (box.visc[P] * wn + box.visc[nb] * w[idx[b]]) / (w[idx[b]] + wn);
+                        const double D = 2.0 * mu * area / (w[idx[b]] + wn);
+                        // The flux through the side: the face velocity stored at P (+) or at the neighbour (−).
+                        const double flux = rho * area * Face(box, b)[side > 0 ? P : nb];
+                        const double coef = (side > 0 ? std::max(0.0, -flux) : std::max(0.0, flux)) + D;
+                        sum += coef;
+                        weighted += coef * start[nb];
+                    }
+                }
+                const double transient = rho * volume / dt;
+                const double want = (weighted + transient * (*phi0[a])[P] + g[a] * rho * volume) / (transient + sum);
+                ASSERT_NEAR((*phi[a])[P], want, 1e-4 * (1.0 + std::fabs(want))) << i << " " << j << " " << k;
+                ++checked;
+            }
+    EXPECT_GT(checked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, CellCentredSweep, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& i) { return AxisName(i.param); });
 
 // ---------------------------------------------------------------- determinism
 

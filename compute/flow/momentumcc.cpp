@@ -22,6 +22,7 @@
 namespace tn::compute {
 
 using momentum::CoefSet;
+using momentum::MomentumQuantity;
 using momentum::NodeOf;
 using momentum::StrideOf;
 
@@ -131,6 +132,9 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
         const float r = acc * CoefCentre[P] - phi[P];
         return static_cast<double>(r) * r;
     });
+    if (!std::isfinite(r0))
+        SolveDivergedOnFluidCells(MomentumQuantity(comp), {phi, "velocity"},
+                                  {EffectiveViscosity, "viscosity"});
     const int M = FlowSet.FillingMaxIterations;
     const double tol = FlowStage.FillingTolerance;
     const size_t bytes = sizeof(float) * (static_cast<size_t>(FieldSizes.NCELL) + 1);
@@ -148,6 +152,9 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
             phi[P] += r;
             return static_cast<double>(r) * r;
         });
+        if (!std::isfinite(e))
+            SolveDivergedOnFluidCells(MomentumQuantity(comp), {phi, "velocity"},
+                                      {EffectiveViscosity, "viscosity"});
         if (e <= tol * r0) {
             met = true;
             break;

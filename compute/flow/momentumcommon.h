@@ -55,4 +55,18 @@ template <class F> double BlockSum(int32_t n, std::vector<double>& partial, F&& 
 
 inline float Sign(float x) { return x >= 0.0f ? 1.0f : -1.0f; }
 
+// The run-log name of a momentum component's solve (1..3 the velocity components).
+inline const char* MomentumQuantity(int comp) {
+    switch (comp) {
+    case 1:
+        return "x-momentum solve residual";
+    case 2:
+        return "y-momentum solve residual";
+    case 3:
+        return "z-momentum solve residual";
+    default:
+        return "momentum solve residual";
+    }
+}
+
 }  // namespace tn::compute::momentum

@@ -238,6 +238,9 @@ void SolveComponent(int a, bool filled) {
         }
     }
 
+    if (!std::isfinite(r0))
+        SolveDiverged(momentum::MomentumQuantity(a + 1), WorkIndexList, count, {U, "velocity"},
+                      {EffectiveViscosity, "viscosity"});
     // Jacobi sweeps.
     const int m = FlowSet.FillingMaxIterations;
     const float tol = FlowStage.FillingTolerance;
@@ -261,6 +264,9 @@ void SolveComponent(int a, bool filled) {
         });
 #pragma omp parallel for schedule(static) if (count > momentum::kParallelMin)
         for (int32_t l = 1; l <= count; ++l) U[g[list[l]]] = next[g[list[l]]];
+        if (!std::isfinite(R))
+            SolveDiverged(momentum::MomentumQuantity(a + 1), list, count, {U, "velocity"},
+                          {EffectiveViscosity, "viscosity"});
         if (R <= r0 * tol) {
             met = true;
             break;

@@ -97,6 +97,8 @@ void CalP_SOR_Fend() {
             Sweep(WorkIndexList, n, WorkField, omega, FlowSet.UseOmpReduction == 1, dd, pp);
         }
         ++count;
+        if (!std::isfinite(dd + pp))
+            SolveDiverged("pressure solve residual", WorkIndexList, n, {Pressure, "pressure"});
         const float r = static_cast<float>(std::sqrt(dd / (1.0e-10 + pp)));
         if (r < FlowSet.FeedingFlowTolerance && count >= m) {
             converged = true;

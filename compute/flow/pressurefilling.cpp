@@ -13,6 +13,7 @@
 #include "compute/state/solverstate.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -136,6 +137,8 @@ void SolvePressureFilling(bool jacobi) {
             sd += d * d;
             sp += P[c] * P[c];
         }
+        if (!(sd + sp <= FLT_MAX))
+            SolveDiverged("pressure solve residual", WorkIndexList, m, {P, "pressure"});
         if (!gatePressure && volumeGates) ApplyGateEntityPressure();
         const float r = std::sqrt(sd / (1.0e-10f + sp));
         if (r < FlowStage.FillingTolerance && count >= minimum) {
@@ -219,6 +222,8 @@ void SolvePressureFilled() {
             sd += d * d;
             sp += P[c] * P[c];
         }
+        if (!(sd + sp <= FLT_MAX))
+            SolveDiverged("pressure solve residual", WorkIndexList, m, {P, "pressure"});
         const float r = std::sqrt(sd / (sp + 1.0e-10f));
         if (r < tol && count >= minimum) {
             converged = true;
@@ -329,6 +334,8 @@ void CalP_SOR() {
                 Sweep(WorkIndexList, m, WorkField, omega, FlowSet.UseOmpReduction == 1, dd, pp);
             }
             PressureIter.IterationCount = ++count;
+            if (!std::isfinite(dd + pp))
+                SolveDiverged("pressure solve residual", WorkIndexList, m, {P, "pressure"});
             if (!gatePressure && FlowSet.VolumeGateCount >= 1) ApplyGateEntityPressure();
             const float r = static_cast<float>(std::sqrt(dd / (1.0e-10 + pp)));
             if (r < FlowStage.FillingTolerance && count >= minimum) {

@@ -7,7 +7,9 @@
 #include <omp.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace tn::compute;
@@ -105,6 +107,32 @@ TEST(FlowStagePhysics, HydrostaticPressureAtRestInABoxAndAnLShape) {
     }
 }
 
+// Before, a NaN in the pressure equation ran every sweep to the iteration limit and the flow
+// went on with NaN pressures and velocities. Now the solve's residual ends the run, naming the
+// first cell of its list whose pressure is not finite, on every path.
+TEST(FlowStagePhysics, ANonFinitePressureEquationEndsTheRunNamingItsCell) {
+    struct Case {
+        int cellCentred, filled, scheme;
+    };
+    const Case cases[] = {{1, 0, 1}, {1, 0, 0}, {1, 1, 1}, {0, 0, 1}, {0, 0, 0}, {0, 1, 1}};
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "cc " << cs.cellCentred << " filled " << cs.filled << " scheme " << cs.scheme);
+        RestBox box(false);
+        FlowSet.CellCenteredSolver = cs.cellCentred;
+        FlowSet.Filled = cs.filled;
+        FlowSet.SolvingScheme = cs.scheme;
+        box.dens[box.Node(3, 2, 4)] = std::numeric_limits<float>::quiet_NaN();
+        try {
+            CalFlow();
+            ADD_FAILURE() << "no fault";
+        } catch (const RunDiverged& e) {
+            EXPECT_EQ(e.quantity(), "pressure solve residual");
+            EXPECT_EQ(e.i() * 100 + e.j() * 10 + e.k(), 324) << e.what();
+        }
+    }
+}
+
 // ---- Manufactured pressure on a graded cut-cell grid ------------------------------------------
 
 struct CutCellBox : StageBox {
@@ -188,6 +216,123 @@ TEST(FlowStagePhysics, ManufacturedPressureOnAGradedCutCellGrid) {
         EXPECT_LT(worstDiv, 1e-4 * FlowSet.TimeStep / kRho * range);
     }
 }
+
+// ---- Face density varying along every axis ----------------------------------------------------
+
+// A full box graded differently along x, y and z, closed all round by open ghost cells that hold
+// a linear pressure P = 100 + G·x, with no predicted velocity and a density 7 + r·x varying
+// along all three axes. The pressure inside stays linear, each face velocity along the
+// gradient becomes −dt·G/ρ(face) with the face density weighted by the widths (exactly ρ at
+// the face for a linear density), and a cell-centred one −dt·G/ρ(centre).
+struct DensityBox : StageBox {
+    std::vector<double> x[3];
+    double G[3] = {0.0, 0.0, 0.0};
+    const double r[3] = {0.3, -0.2, 0.25};
+    DensityBox(int axis) : StageBox(5, 4, 6, 1.0f) {
+        G[axis] = axis == 1 ? -1500.0 : 1000.0;
+        for (int i = 1; i <= imax; ++i) dx[i] = 0.4f + 0.15f * float(i % 4);
+        for (int j = 1; j <= jmax; ++j) dy[j] = 0.9f - 0.1f * float((2 * j) % 5);
+        for (int k = 1; k <= kmax; ++k) dz[k] = 0.3f + 0.2f * float((3 * k) % 4);
+        SetLaplace();
+        const std::vector<float>* w[3] = {&dx, &dy, &dz};
+        for (int a = 0; a < 3; ++a) {
+            x[a].assign(w[a]->size(), 0.0);
+            for (size_t i = 2; i < w[a]->size(); ++i) x[a][i] = x[a][i - 1] + 0.5 * ((*w[a])[i - 1] + (*w[a])[i]);
+        }
+        for (int k = 1; k <= kmax; ++k)
+            for (int j = 1; j <= jmax; ++j)
+                for (int i = 1; i <= imax; ++i) {
+                    const int n = Node(i, j, k);
+                    const int idx[3] = {i, j, k};
+                    const int outer = (i == 1 || i == imax) + (j == 1 || j == jmax) + (k == 1 || k == kmax);
+                    if (outer == 1) OpenGhost(i, j, k, 1);
+                    F[n] = fold[n] = 1.0f;
+                    flag[n] = 0;
+                    double rho = 7.0, p = 100.0;
+                    for (int a = 0; a < 3; ++a) {
+                        rho += r[a] * x[a][idx[a]];
+                        p += G[a] * x[a][idx[a]];
+                    }
+                    dens[n] = float(rho);
+                    if (outer == 1) P[n] = float(p);
+                }
+        RebuildLists();
+        PetaCal();
+        FlowSet.TimeStep = 0.01f;
+        FlowSet.FillingMaxIterations = 40000;
+        FlowSet.FeedingFlowTolerance = 1e-8f;
+        FlowStage.FillingTolerance = 1e-8f;
+        FlowSet.SolvingScheme = 1;
+    }
+    // Density at a point between node centres along axis a (linear).
+    double RhoAt(int i, int j, int k, int a, double offset) const {
+        const int idx[3] = {i, j, k};
+        double rho = 7.0;
+        for (int b = 0; b < 3; ++b) rho += r[b] * x[b][idx[b]];
+        return rho + r[a] * offset;
+    }
+};
+
+class FaceDensity : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(FaceDensity, CorrectionDividesByTheDensityAtEachFace) {
+    omp_set_num_threads(1);  // thousands of short sweeps: one thread is fastest on a busy machine
+    const auto [a, path] = GetParam();
+    DensityBox box(a);
+    enum { Sor, Jacobi, Filled, CellCentred, CellCentredFilled };
+    const bool centred = path == CellCentred || path == CellCentredFilled;
+    FlowSet.Filled = path == Filled || path == CellCentredFilled ? 1 : 0;
+    FlowSet.CellCenteredSolver = centred ? 1 : 0;
+    switch (path) {
+    case Sor: SolvePressureSor(); break;
+    case Jacobi: SolvePressureJacobi(); break;
+    case Filled: SolvePressureFilled(); break;
+    case CellCentred: CalP_SOR(); break;
+    default: CalP_SOR_Fend(); break;
+    }
+    const double dt = FlowSet.TimeStep;
+    const std::vector<float>* vel[3] = {&box.U, &box.V, &box.W};
+    const std::vector<float>* cc[3] = {&box.uc, &box.vc, &box.wc};
+    const std::vector<float>* w[3] = {&box.dx, &box.dy, &box.dz};
+    const int last[3] = {box.imax - 1, box.jmax - 1, box.kmax - 1};
+    const int stride[3] = {1, box.imax, box.imax * box.jmax};
+    int faces = 0;
+    for (int k = 2; k < box.kmax; ++k)
+        for (int j = 2; j < box.jmax; ++j)
+            for (int i = 2; i < box.imax; ++i) {
+                const int idx[3] = {i, j, k};
+                const int n = box.Node(i, j, k);
+                for (int b = 0; b < 3; ++b) {
+                    // The pressure inside is linear: its difference across every inner face.
+                    if (idx[b] != last[b]) {
+                        const double h = box.x[b][idx[b] + 1] - box.x[b][idx[b]];
+                        EXPECT_NEAR(box.P[n + stride[b]] - box.P[n], box.G[b] * h, 2e-3 * std::fabs(box.G[a]) * h + 1e-3)
+                            << i << " " << j << " " << k << " " << "xyz"[b];
+                    }
+                    if (idx[b] == last[b]) continue;
+                    const double face = box.RhoAt(i, j, k, b, 0.5 * (*w[b])[idx[b]]);
+                    const double want = -dt * box.G[b] / face;
+                    EXPECT_NEAR((*vel[b])[n], want, 1e-3 * std::fabs(dt * box.G[a] / 7.0))
+                        << i << " " << j << " " << k << " " << "xyz"[b];
+                    ++faces;
+                }
+                // Cell-centred velocities where the centred gradient sees no ghost.
+                bool inner = true;
+                for (int b = 0; b < 3; ++b) inner = inner && idx[b] > 2 && idx[b] < last[b];
+                if (!centred || !inner) continue;
+                for (int b = 0; b < 3; ++b)
+                    EXPECT_NEAR((*cc[b])[n], -dt * box.G[b] / box.RhoAt(i, j, k, b, 0.0), 1e-3 * std::fabs(dt * box.G[a] / 7.0))
+                        << i << " " << j << " " << k << " " << "xyz"[b];
+            }
+    EXPECT_GT(faces, 0);
+}
+
+const char* const kPressurePaths[5] = {"sor", "jacobi", "filled", "cellcentred", "cellcentredfilled"};
+
+INSTANTIATE_TEST_SUITE_P(Axes, FaceDensity, ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Values(0, 1, 2, 3, 4)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& i) {
+                             return std::string(1, "xyz"[std::get<0>(i.param)]) + "_" + kPressurePaths[std::get<1>(i.param)];
+                         });
 
 // ---- Determinism -------------------------------------------------------------------------------
 

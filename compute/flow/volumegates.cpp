@@ -245,8 +245,9 @@ void UpdateVolumeGates() {
                 const int32_t c = GridToCell[n];
                 FluidFraction[c] = FluidFractionOld[c] = 1.0f;
                 CellState[c] = -4;
+                // The cap must hold in every covered cell, not only in the last one listed.
                 VolumeGates.RotatingGateStepCap =
-                    std::min({CellWidthX[idx[0]] / (std::fabs(sv[0]) + 1.0e-10f),
+                    std::min({VolumeGates.RotatingGateStepCap, CellWidthX[idx[0]] / (std::fabs(sv[0]) + 1.0e-10f),
                               CellWidthY[idx[1]] / (std::fabs(sv[1]) + 1.0e-10f),
                               CellWidthZ[idx[2]] / (std::fabs(sv[2]) + 1.0e-10f)});
             }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -128,6 +129,73 @@ TEST(VolumeGates, BalanceVelocityOfAFullNeighbourAndBackFlow) {
         ApplyGatePressureBC();
         EXPECT_NEAR(box.U[box.Cell(2, 3, 3)], cs.expect, 1e-5f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A sphere gate of a rotating mould on a grid graded differently along x, y and z: its cells
+// bound the step by width / |velocity of the sphere centre| along each axis, and the bound is
+// the smallest over all covered cells, whichever of them comes last in the entity's list.
+TEST(VolumeGates, RotatingSphereCapIsTheSmallestOverItsCells) {
+    StageBox box(5, 4, 6, 1.0f);
+    box.dx = {0, 0.9f, 0.9f, 0.5f, 1.4f, 0.7f, 1.1f, 1.1f};
+    box.dy = {0, 0.6f, 0.6f, 1.2f, 0.35f, 0.8f, 0.8f};
+    box.dz = {0, 1.0f, 1.0f, 0.45f, 1.6f, 0.3f, 0.9f, 1.3f, 1.3f};
+    box.Bind();
+    std::vector<float> xc(box.imax + 1), yc(box.jmax + 1), zc(box.kmax + 1);
+    auto centres = [](const std::vector<float>& d, std::vector<float>& c) {
+        c[1] = -d[1] / 2.0f;
+        for (std::size_t i = 2; i < c.size(); ++i) c[i] = c[i - 1] + (d[i - 1] + d[i]) / 2.0f;
+    };
+    centres(box.dx, xc);
+    centres(box.dy, yc);
+    centres(box.dz, zc);
+    // The gate entity: i 3..5, j 3..4, k 3..5, listed from the top down so that the narrowest
+    // cells are not the last.
+    std::vector<int32_t> nodes{0};
+    for (int k = 5; k >= 3; --k)
+        for (int j = 4; j >= 3; --j)
+            for (int i = 5; i >= 3; --i) {
+                box.Close(i, j, k, 3);
+                nodes.push_back(box.Node(i, j, k));
+            }
+    box.RebuildLists();
+    float records[2][16] = {};
+    std::vector<float> tx{0, 0, 1e10f}, ty{5.0f, 5.0f, 5.0f};
+    std::vector<VolumeGate> vgs(2);
+    VolumeGate& g = vgs[1];
+    g.GateNumber = 1;
+    g.Entity = 3;
+    g.TableCount = 1;
+    g.TableX = tx.data();
+    g.TableY = ty.data();
+    g.Sphere = 1;
+    g.Centre[0] = 2.0f, g.Centre[1] = 1.0f, g.Centre[2] = -3.0f;
+    g.Radius = 100.0f;
+    g.Cells.NodeCount = int32_t(nodes.size()) - 1;
+    g.Cells.Nodes = nodes.data();
+    VolumeGates.Count = 1;
+    VolumeGates.Gates = vgs.data();
+    VolumeGates.Records = records;
+    VolumeGates.CellCentreX = xc.data();
+    VolumeGates.CellCentreY = yc.data();
+    VolumeGates.CellCentreZ = zc.data();
+    // Ω = (1, −2, 0.5) about the origin: the centre (2, 1, −3) moves at Ω × r = (5.5, 4, 5).
+    VolumeGates.AngularVelocity[0] = 1.0f, VolumeGates.AngularVelocity[1] = -2.0f, VolumeGates.AngularVelocity[2] = 0.5f;
+    FlowSet.VolumeGateCount = 1;
+    UpdateVolumeGates();
+    float expect = 1e10f;
+    for (int l = 1; l < int(nodes.size()); ++l) {
+        const int n = nodes[l], i = (n - 1) % box.imax + 1, j = (n - 1) / box.imax % box.jmax + 1,
+                  k = (n - 1) / (box.imax * box.jmax) + 1;
+        expect = std::min({expect, box.dx[i] / 5.5f, box.dy[j] / 4.0f, box.dz[k] / 5.0f});
+        EXPECT_EQ(box.F[box.Cell(i, j, k)], 1.0f);
+    }
+    EXPECT_NEAR(expect, 0.3f / 5.0f, 1e-7f);  // the z width 0.3 of layer 5 holds it
+    EXPECT_NEAR(VolumeGates.RotatingGateStepCap, expect, 1e-7f);
+    VolumeGates = VolumeGateTable{};
 }
 
 }  // namespace

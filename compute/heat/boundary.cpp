@@ -4,6 +4,7 @@
 #include "compute/heat/conductance.h"
 #include "compute/heat/heatkernel.h"
 #include "compute/heat/properties.h"
+#include "compute/state/solidfraction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +12,6 @@
 namespace tn::compute {
 
 namespace {
-
-inline float Clamp01(float x) {
-    return std::min(std::max(x, 0.0f), 1.0f);
-}
 
 // Outer neighbour offset of side s (1 X− … 6 Z+).
 inline int32_t OuterStep(const HeatGrid& g, int s) {
@@ -226,8 +223,7 @@ template <bool PerNode> void DomainFaces(HeatModel& m) {
             for (int it = 0; it < 100; ++it) {
                 const float c0 = C[o];
                 const float h = T[o] * c0;
-                const float fs =
-                    Clamp01((al.LiquidusEnthalpy - h) / (al.LiquidusEnthalpy - al.SolidusEnthalpy));
+                const float fs = EnthalpySolidFraction(al.LiquidusEnthalpy, al.SolidusEnthalpy, h);
                 if (c != 0) g.SolidFraction[c] = fs;
                 C[o] = MushyCapacity(m, fs, h);
                 if (std::fabs(c0 - C[o]) < 1e-6f) break;

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <tuple>
 
 namespace tn::compute {
 namespace {
@@ -365,45 +368,87 @@ TEST(AirCells, FullyWettedCavityHasNoAirCellsAndUniformAirStays) {
     EXPECT_NEAR(h.temperature[h.model.G.Node(4, 5, 4)], 300.0f - s.ReferenceTemperature, 1e-3f);
 }
 
-TEST(DirectionalSolidification, ZoneHoldsVoidNodesAndMoves) {
+// The zone moves along axis a (direction 2a+1 forward, 2a+2 backward) on 8³ nodes graded
+// differently along x, y and z; a void layer at index 2 of the next axis b lies beside the
+// mould, whose nodes at index 3 of b face it.
+class DirectionalZone : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+
+TEST_P(DirectionalZone, HoldsTheVoidNodesInItsSpanAndMoves) {
+    const auto [a, forward] = GetParam();
+    const int b = (a + 1) % 3;
     HeatHarness h{8, 8, 8, 1.0f, 3, 6};
     HeatGrid& g = h.model.G;
-    // Void (air) column x 2..7 at j = 2: beside the mould at j = 3.
+    h.dx = {0, 0.6f, 0.6f, 0.9f, 0.5f, 1.2f, 0.8f, 0.7f, 0.7f, 0};
+    h.dy = {0, 1.1f, 1.1f, 0.4f, 0.75f, 0.55f, 1.3f, 0.65f, 0.65f, 0};
+    h.dz = {0, 0.35f, 0.35f, 0.85f, 1.05f, 0.45f, 0.6f, 0.95f, 0.95f, 0};
+    const std::vector<float>* widths[3] = {&h.dx, &h.dy, &h.dz};
+    auto node = [&](int along, int across, int third) {
+        int idx[3];
+        idx[a] = along;
+        idx[b] = across;
+        idx[3 - a - b] = third;
+        return g.Node(idx[0], idx[1], idx[2]);
+    };
     std::string log;
     SetupEnthalpyCurves(h.model, log);
-    for (int i = 2; i <= 7; ++i)
-        for (int k = 2; k <= 7; ++k)
-            h.entityOfNode[g.Node(i, 2, k)] = 0;
+    for (int p = 2; p <= 7; ++p)
+        for (int q = 2; q <= 7; ++q)
+            h.entityOfNode[node(p, 2, q)] = 0;
     h.Rebuild();
     h.SetTemperatures(700.0f, 200.0f, 20.0f);
     SetIniProperties(h.model);
+    const std::vector<float>& mesh = a == 0 ? h.xmesh : a == 1 ? h.ymesh : h.zmesh;
     DirectionalSolidification& d = h.model.Dir;
     d.On = 1;
-    d.Direction = 6; // −z
-    d.ZoneStart = 2.0f;
-    d.ZoneEnd = 4.0f;
-    d.Velocity = MakeTable({0.0f}, {-1.0f}, -1e-10f);
+    d.Direction = 2 * a + (forward ? 1 : 2);
+    d.ZoneStart = mesh[3] + 0.1f;
+    d.ZoneEnd = mesh[5] - 0.1f;
+    const float v = forward ? 0.8f : -0.8f;
+    d.Velocity = MakeTable({0.0f}, {v}, -1e-10f);
     d.Temperature = MakeTable({0.0f}, {50.0f}, -1e-10f);
     d.Htc = MakeTable({0.0f}, {0.0f}, -1e-10f);
     h.model.S.TimeStep = 0.5f;
     CalResist(h.model);
     SetDirectionSol(h.model);
-    EXPECT_FLOAT_EQ(d.Displacement, -0.5f);
-    EXPECT_FLOAT_EQ(d.TimeStepLimit, 1.0f / (1.0f + 1e-10f));
+    EXPECT_FLOAT_EQ(d.Displacement, 0.5f * v);
+    // The narrowest cell along the moving axis, the outer layer's included (x 0.5, y 0.4, z 0.35).
+    const float narrow = *std::min_element(widths[a]->begin() + 2, widths[a]->begin() + 9);
+    EXPECT_FLOAT_EQ(d.TimeStepLimit, narrow / (0.8f + 1e-10f));
     EXPECT_FLOAT_EQ(d.HeldTemperature, 50.0f - h.model.S.ReferenceTemperature);
-    // Zone 1.5..3.5 cm along z: nodes k 3..4 (faces 1..2, 2..3, 3..4).
-    EXPECT_EQ(h.dirMask[g.Node(4, 2, 3)], 1);
-    EXPECT_EQ(h.dirMask[g.Node(4, 2, 6)], 0);
-    // HTC 0: the face conducts through the mould half cell plus 1e10.
-    EXPECT_FLOAT_EQ(h.htcY[g.Node(4, 3, 3)], 1.0f / (0.5f / h.conductivity[g.Node(4, 3, 3)] + 1e10f));
+    // The zone's ends and their node indices: c[m − 1] < x ≤ c[m].
+    auto indexOf = [&](float x) {
+        for (int m = 2; m <= 7; ++m)
+            if (mesh[m - 1] < x && x <= mesh[m]) return m;
+        return x <= mesh[1] ? 2 : 7;
+    };
+    const int a0 = indexOf(d.ZoneStart + d.Displacement), a1 = indexOf(d.ZoneEnd + d.Displacement);
+    ASSERT_LT(a0, a1);
+    for (int p = 2; p <= 7; ++p) {
+        const uint8_t held = p >= a0 && p <= a1 ? 1 : 0;
+        for (int q = 2; q <= 7; ++q) {
+            EXPECT_EQ(h.dirMask[node(p, 2, q)], held) << p << " " << q;
+            EXPECT_EQ(h.dirMask[node(p, 3, q)], 0) << p << " " << q;
+        }
+    }
+    // HTC 0: a face toward the held layer conducts through the node's own half cell plus 1e10.
+    const std::vector<float>& htc = b == 0 ? h.htcX : b == 1 ? h.htcY : h.htcZ;
+    const int32_t m = node(a0, 3, 4);
+    EXPECT_FLOAT_EQ(htc[m], 1.0f / ((*widths[b])[3] / 2.0f / h.conductivity[m] + 1e10f));
     // A zone moved past the grid holds nothing and keeps the boundary stage's coefficients.
-    d.Displacement = -100.0f;
+    d.Displacement = forward ? 100.0f : -100.0f;
     CalResist(h.model);
-    const std::vector<float> y = h.htcY;
+    const std::vector<float> before = htc;
     SetDirectionSol(h.model);
     EXPECT_EQ(std::count(h.dirMask.begin(), h.dirMask.end(), 1), 0);
-    EXPECT_EQ(h.htcY, y);
+    EXPECT_EQ(htc, before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Axes, DirectionalZone,
+                         ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& i) {
+                             return std::string(1, "xyz"[std::get<0>(i.param)]) +
+                                    (std::get<1>(i.param) ? "_forward" : "_backward");
+                         });
 
 TEST(ShearRate, CutCellRateMatchesTheOpenGridAndSeesWalls) {
     HeatHarness h{8, 8, 8, 1.0f, 2, 7};

@@ -5,8 +5,11 @@
 #pragma once
 
 #include "compute/heat/heatfields.h"
+#include "compute/state/runfault.h"
+#include "compute/state/solidfraction.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,6 +28,24 @@ inline float Clamp01(float x) {
     return std::min(std::max(x, 0.0f), 1.0f);
 }
 
+// A heat solve whose residual came out NaN or infinite ends the run: the first interior node,
+// in k, j, i order, whose temperature is not finite is the one named; in the previous iterate
+// `earlier` first when the sweep reads one (there the fault shows before it spreads), and
+// failing both the first with a non-finite heat capacity.
+[[noreturn]] inline void TemperatureDiverged(const HeatGrid& g, const float* earlier = nullptr) {
+    const struct {
+        const float* values;
+        const char* name;
+    } fields[] = {{earlier, ""}, {g.Temperature, ""}, {g.EffectiveHeatCapacity, "heat capacity"}};
+    for (const auto& field : fields)
+        for (int k = 2; field.values != nullptr && k <= g.KMAX - 1; ++k)
+            for (int j = 2; j <= g.JMAX - 1; ++j)
+                for (int i = 2; i <= g.IMAX - 1; ++i)
+                    if (!std::isfinite(field.values[g.Node(i, j, k)]))
+                        throw RunDiverged("temperature", i, j, k, field.name);
+    throw RunDiverged("temperature", 0, 0, 0);
+}
+
 // The latent rule: in or across the mushy range the capacity follows the enthalpy h.
 inline bool Mushy(const AlloyEnthalpy& a, float h0, float h) {
     return (a.SolidusEnthalpy < h0 && h < a.LiquidusEnthalpy) ||
@@ -32,7 +53,7 @@ inline bool Mushy(const AlloyEnthalpy& a, float h0, float h) {
 }
 // Solid fraction of a cast node from its enthalpy.
 inline float FractionOf(const AlloyEnthalpy& a, float h) {
-    return Clamp01((a.LiquidusEnthalpy - h) / (a.LiquidusEnthalpy - a.SolidusEnthalpy));
+    return EnthalpySolidFraction(a.LiquidusEnthalpy, a.SolidusEnthalpy, h);
 }
 
 inline int32_t MaterialOfNode(const HeatModel& m, int32_t node) {

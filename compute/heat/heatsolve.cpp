@@ -237,6 +237,7 @@ void CalHeatAir_OMP(HeatModel& m) {
     for (;;) {
         const double res =
             sweep(w.AirNodesEven, w.AirNodesEvenCount) + sweep(w.AirNodesOdd, w.AirNodesOddCount);
+        if (!std::isfinite(res)) heatkernel::TemperatureDiverged(g);
         if (s.HeatTolerance > res / s.AirResidualReference) break;
         if (it > 1 && std::fabs(1.0 - res / rprev) < 0.001) break;
         const float d = static_cast<float>(res - rprev);

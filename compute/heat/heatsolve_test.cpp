@@ -7,11 +7,16 @@
 #include "compute/heat/heatsolve.h"
 #include "compute/heat/heatstep.h"
 #include "compute/heat/properties.h"
+#include "compute/state/runfault.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <omp.h>
+#include <string>
 
 namespace tn::compute {
 namespace {
@@ -43,18 +48,56 @@ void Steps(HeatHarness& h, int steps) {
     }
 }
 
-// A bar along x: n interior nodes, one node across, the given entity per interior node.
-void MakeBar(HeatHarness& h, const std::vector<int>& entity, const std::vector<float>& width) {
-    HeatGrid& g = h.model.G;
-    for (int32_t n = 1; n <= g.NGRID; ++n)
-        h.entityOfNode[n] = 0;
-    for (std::size_t q = 0; q < entity.size(); ++q) {
-        const int i = static_cast<int>(q) + 2;
-        h.entityOfNode[g.Node(i, 2, 2)] = entity[q];
-        h.dx[i] = width[q];
+// The 1-D checks run along each axis of the grid: a bar of n interior nodes along axis `a`,
+// one node across, whose cross widths (0.37 and 0.61 cm, in axis order) differ from each other
+// and from the bar's own, so a width, stride or face taken from the wrong axis shows.
+class HeatBar : public ::testing::TestWithParam<int> {
+protected:
+    std::unique_ptr<HeatHarness> bar;
+    int a = 0;
+
+    // The harness for n interior nodes along the axis; entities are set before MakeBar.
+    HeatHarness& Make(int n, float width) {
+        a = GetParam();
+        int dims[3] = {3, 3, 3};
+        dims[a] = n + 2;
+        bar = std::make_unique<HeatHarness>(dims[0], dims[1], dims[2], width, 0, -1);
+        return *bar;
     }
-    h.Rebuild();
-}
+    std::vector<float>& Widths(int axis) { return axis == 0 ? bar->dx : axis == 1 ? bar->dy : bar->dz; }
+    // Grid node of bar entry q (0-based).
+    int32_t At(int q) const {
+        int idx[3] = {2, 2, 2};
+        idx[a] = q + 2;
+        return bar->model.G.Node(idx[0], idx[1], idx[2]);
+    }
+    // Centre coordinate of bar entry q along the bar.
+    double Centre(int q) const {
+        const std::vector<float>& c = a == 0 ? bar->xc : a == 1 ? bar->yc : bar->zc;
+        return c[static_cast<std::size_t>(q) + 2];
+    }
+    // Domain sides at the bar's two ends.
+    int LowSide() const { return 2 * a + 1; }
+    int HighSide() const { return 2 * a + 2; }
+
+    void MakeBar(const std::vector<int>& entity, const std::vector<float>& width) {
+        HeatHarness& h = *bar;
+        HeatGrid& g = h.model.G;
+        for (int32_t n = 1; n <= g.NGRID; ++n)
+            h.entityOfNode[n] = 0;
+        const float across[2] = {0.37f, 0.61f};
+        for (int b = 0, q = 0; b < 3; ++b)
+            if (b != a) {
+                std::vector<float>& w = Widths(b);
+                std::fill(w.begin(), w.end(), across[q++]);
+            }
+        for (std::size_t q = 0; q < entity.size(); ++q) {
+            h.entityOfNode[At(static_cast<int>(q))] = entity[q];
+            Widths(a)[q + 2] = width[q];
+        }
+        h.Rebuild();
+    }
+};
 
 HeatEntity Solid(float rho, float cp, float k) {
     HeatEntity e;
@@ -66,21 +109,20 @@ HeatEntity Solid(float rho, float cp, float k) {
     return e;
 }
 
-TEST(HeatSolve, SemiInfiniteConductionFollowsErfc) {
+TEST_P(HeatBar, SemiInfiniteConductionFollowsErfc) {
     const int n = 80;
-    HeatHarness h{n + 2, 3, 3, 0.1f, 0, -1};
+    HeatHarness& h = Make(n, 0.1f);
     h.model.Entities[2] = Solid(7.8f, 0.12f, 0.08f);
-    MakeBar(h, std::vector<int>(n, 2), std::vector<float>(n, 0.1f));
+    MakeBar(std::vector<int>(n, 2), std::vector<float>(n, 0.1f));
     h.SetHtc(0, 2, 1e8f);
-    h.SetFace(1, 2, 100.0f);
+    h.SetFace(LowSide(), 2, 100.0f);
     Start(h, 0.0f, 500.0f, 500.0f, 0.02f, 1e-8f, 500);
     Steps(h, 500);
     const double alpha = 0.08 / (7.8 * 0.12), t = 10.0;
     double worst = 0.0;
-    for (int i = 2; i <= 40; ++i) {
-        const double x = h.xc[i];
-        const double exact = 100.0 + 400.0 * std::erf(x / (2.0 * std::sqrt(alpha * t)));
-        const double got = h.temperature[h.model.G.Node(i, 2, 2)] + h.model.S.ReferenceTemperature;
+    for (int q = 0; q <= 38; ++q) {
+        const double exact = 100.0 + 400.0 * std::erf(Centre(q) / (2.0 * std::sqrt(alpha * t)));
+        const double got = h.temperature[At(q)] + h.model.S.ReferenceTemperature;
         worst = std::max(worst, std::fabs(got - exact));
     }
     EXPECT_LT(worst, 2.0); // 0.5 % of the step of 400 °C
@@ -99,30 +141,30 @@ double NeumannLambda(double st) {
     return 0.5 * (lo + hi);
 }
 
-TEST(HeatSolve, StefanFrontFollowsNeumann) {
+TEST_P(HeatBar, StefanFrontFollowsNeumann) {
     const int n = 100;
-    HeatHarness h{n + 2, 3, 3, 0.1f, 0, -1};
-    HeatEntity& a = h.model.Entities[1];
-    a.Density = MakeTable({20.0f}, {2.5f});
-    a.SpecificHeat = MakeTable({20.0f}, {0.25f});
-    a.Conductivity = MakeTable({20.0f}, {0.5f});
-    a.Liquidus = 661.0f;
-    a.Solidus = 659.0f;
-    a.LatentHeat = 95.0f;
+    HeatHarness& h = Make(n, 0.1f);
+    HeatEntity& a1 = h.model.Entities[1];
+    a1.Density = MakeTable({20.0f}, {2.5f});
+    a1.SpecificHeat = MakeTable({20.0f}, {0.25f});
+    a1.Conductivity = MakeTable({20.0f}, {0.5f});
+    a1.Liquidus = 661.0f;
+    a1.Solidus = 659.0f;
+    a1.LatentHeat = 95.0f;
     h.model.Sf.Liquidus = 661.0f;
     h.model.Sf.Solidus = 659.0f;
-    MakeBar(h, std::vector<int>(n, 1), std::vector<float>(n, 0.1f));
+    MakeBar(std::vector<int>(n, 1), std::vector<float>(n, 0.1f));
     h.SetHtc(0, 1, 1e8f);
-    h.SetFace(1, 2, 400.0f);
+    h.SetFace(LowSide(), 2, 400.0f);
     Start(h, 661.5f, 0.0f, 661.5f, 0.05f, 1e-8f, 500);
     Steps(h, 400);
     // Front: where the solid fraction crosses 0.5.
     double front = -1.0;
-    for (int i = 2; i < n; ++i) {
-        const float f0 = h.solidFraction[h.gridToCell[h.model.G.Node(i, 2, 2)]];
-        const float f1 = h.solidFraction[h.gridToCell[h.model.G.Node(i + 1, 2, 2)]];
+    for (int q = 0; q + 1 < n; ++q) {
+        const float f0 = h.solidFraction[h.gridToCell[At(q)]];
+        const float f1 = h.solidFraction[h.gridToCell[At(q + 1)]];
         if (f0 >= 0.5f && f1 < 0.5f) {
-            front = h.xc[i] + (f0 - 0.5) / (f0 - f1) * (h.xc[i + 1] - h.xc[i]);
+            front = Centre(q) + (f0 - 0.5) / (f0 - f1) * (Centre(q + 1) - Centre(q));
             break;
         }
     }
@@ -132,7 +174,7 @@ TEST(HeatSolve, StefanFrontFollowsNeumann) {
     EXPECT_NEAR(front, exact, 0.03 * exact) << front << " vs " << exact;
 }
 
-TEST(HeatSolve, CompositeWallIsPiecewiseLinearWithTheSeriesFlux) {
+TEST_P(HeatBar, CompositeWallIsPiecewiseLinearWithTheSeriesFlux) {
     // Three materials on a graded mesh, an interface coefficient between the first two.
     std::vector<int> ent;
     std::vector<float> w;
@@ -140,22 +182,22 @@ TEST(HeatSolve, CompositeWallIsPiecewiseLinearWithTheSeriesFlux) {
         ent.push_back(q < 6 ? 2 : q < 12 ? 3 : 4);
         w.push_back(0.1f + 0.02f * static_cast<float>(q));
     }
-    HeatHarness h{20, 3, 3, 0.1f, 0, -1};
+    HeatHarness& h = Make(18, 0.1f);
     h.model.Entities.resize(5);
     h.model.Entities[2] = Solid(7.8f, 0.12f, 0.08f);
     h.model.Entities[3] = Solid(2.7f, 0.22f, 0.5f);
     h.model.Entities[4] = Solid(1.5f, 0.25f, 0.02f);
-    MakeBar(h, ent, w);
+    MakeBar(ent, w);
     h.SetHtc(0, 2, 1e8f);
     h.SetHtc(0, 4, 1e8f);
     h.SetHtc(2, 3, 0.05f);
     h.SetHtc(3, 4, 1e8f);
-    h.SetFace(1, 2, 500.0f);
-    h.SetFace(2, 2, 100.0f);
+    h.SetFace(LowSide(), 2, 500.0f);
+    h.SetFace(HighSide(), 2, 100.0f);
     Start(h, 0.0f, 300.0f, 300.0f, 1e5f, 1e-9f, 2000);
     Steps(h, 300);
     const float k[5] = {0, 0, 0.08f, 0.5f, 0.02f};
-    // Resistance from the left face to each node centre, and in all.
+    // Resistance from the low face to each node centre, and in all.
     double r = 1e-8, total = 0.0;
     std::vector<double> atCentre(18);
     for (int q = 0; q < 18; ++q) {
@@ -168,50 +210,66 @@ TEST(HeatSolve, CompositeWallIsPiecewiseLinearWithTheSeriesFlux) {
     const double flux = 400.0 / total;
     for (int q = 0; q < 18; ++q) {
         const double want = 500.0 - flux * atCentre[q];
-        const double got = h.temperature[h.model.G.Node(q + 2, 2, 2)] + h.model.S.ReferenceTemperature;
+        const double got = h.temperature[At(q)] + h.model.S.ReferenceTemperature;
         EXPECT_NEAR(got, want, 0.05) << q;
     }
 }
 
-TEST(HeatSolve, BodiesInContactMeetAtTheEffusivityMean) {
+TEST_P(HeatBar, BodiesInContactMeetAtTheEffusivityMean) {
     // Two semi-infinite bodies at 500 and 100 °C with a large interface coefficient: the
     // interface stays at (e1·T1 + e2·T2)/(e1 + e2), e = √(kρc), until the heat reaches the ends.
     const int n = 200;
     const float w = 0.02f;
-    HeatHarness h{n + 2, 3, 3, w, 0, -1};
+    HeatHarness& h = Make(n, w);
     h.model.Entities.resize(4);
     h.model.Entities[2] = Solid(7.8f, 0.12f, 0.08f);
     h.model.Entities[3] = Solid(2.7f, 0.22f, 0.5f);
     std::vector<int> ent(n);
     for (int q = 0; q < n; ++q)
         ent[q] = q < n / 2 ? 2 : 3;
-    MakeBar(h, ent, std::vector<float>(n, w));
+    MakeBar(ent, std::vector<float>(n, w));
     h.SetHtc(2, 3, 1e8f);
     Prepare(h);
     h.SetTemperatures(0.0f, 0.0f, 0.0f);
     const float tref = h.model.S.ReferenceTemperature;
     for (int q = 0; q < n; ++q)
-        h.temperature[h.model.G.Node(q + 2, 2, 2)] = (ent[q] == 2 ? 500.0f : 100.0f) - tref;
+        h.temperature[At(q)] = (ent[q] == 2 ? 500.0f : 100.0f) - tref;
     SetIniProperties(h.model);
     h.model.S.TimeStep = 0.0025f;
     h.model.S.HeatTolerance = 1e-9f;
     h.model.S.HeatMaxIterations = 500;
     Steps(h, 100);
     // Interface temperature from the two face nodes by continuity of the flux.
-    const int32_t a = h.model.G.Node(n / 2 + 1, 2, 2), b = a + 1;
+    const int32_t ia = At(n / 2 - 1), ib = At(n / 2);
     const double ga = 0.08 / (0.5 * w), gb = 0.5 / (0.5 * w);
-    const double ti = (ga * (h.temperature[a] + tref) + gb * (h.temperature[b] + tref)) / (ga + gb);
+    const double ti = (ga * (h.temperature[ia] + tref) + gb * (h.temperature[ib] + tref)) / (ga + gb);
     const double e1 = std::sqrt(0.08 * 7.8 * 0.12), e2 = std::sqrt(0.5 * 2.7 * 0.22);
     const double want = (e1 * 500.0 + e2 * 100.0) / (e1 + e2);
     EXPECT_NEAR(ti, want, 4.0) << ti;
     // The far ends have not moved yet.
-    EXPECT_NEAR(h.temperature[h.model.G.Node(2, 2, 2)] + tref, 500.0f, 1.0f);
-    EXPECT_NEAR(h.temperature[h.model.G.Node(n + 1, 2, 2)] + tref, 100.0f, 1.0f);
+    EXPECT_NEAR(h.temperature[At(0)] + tref, 500.0f, 1.0f);
+    EXPECT_NEAR(h.temperature[At(n - 1)] + tref, 100.0f, 1.0f);
 }
 
-// Cast block 4..7 mushy at 590 °C in a mould at 500 °C, every face adiabatic.
+INSTANTIATE_TEST_SUITE_P(Axes, HeatBar, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return std::string(1, "xyz"[i.param]);
+                         });
+
+// Cast block 4..7 mushy at 590 °C in a mould at 500 °C, every face adiabatic, on a grid of
+// 9 × 10 × 11 nodes graded differently along x, y and z.
 struct Insulated : ::testing::Test {
-    HeatHarness h{10, 10, 10, 1.0f, 4, 7};
+    HeatHarness h{9, 10, 11, 1.0f, 4, 7};
+    Insulated() {
+        for (std::size_t i = 0; i < h.dx.size(); ++i)
+            h.dx[i] = 0.8f + 0.05f * static_cast<float>(i);
+        for (std::size_t j = 0; j < h.dy.size(); ++j)
+            h.dy[j] = 1.3f - 0.06f * static_cast<float>(j);
+        for (std::size_t k = 0; k < h.dz.size(); ++k)
+            h.dz[k] = 0.5f + 0.09f * static_cast<float>(k % 5);
+        h.Rebuild();
+    }
+    double Volume(int i, int j, int k) const { return double(h.dx[i]) * h.dy[j] * h.dz[k]; }
     void SetUp() override {
         h.model.Entities[1].Density = MakeTable({20.0f}, {2.5f});
         h.model.Entities[2] = Solid(7.8f, 0.12f, 0.08f);
@@ -275,7 +333,7 @@ TEST_F(Insulated, ExothermAddsItsReleaseForEachBurningStep) {
     const double before = h.TotalHeat();
     Steps(h, 12);
     // Released at CycleTime 0, 0.25, …, 1.0 (the burn time's end included): 5 steps.
-    const double added = 5 * 0.25 * 0.5 * 2.0;
+    const double added = 5 * 0.25 * 0.5 * (Volume(2, 2, 2) + Volume(2, 3, 2));
     EXPECT_NEAR(h.TotalHeat() - before, added, 2e-6 * before);
     EXPECT_EQ(h.model.Exotherms[0].IgnitionTime[0], 0.0f);
 }
@@ -300,6 +358,171 @@ TEST_F(Insulated, OneAndEightThreadsGiveTheSameBits) {
     }
     omp_set_num_threads(threads);
 }
+
+// Before, a NaN temperature ran every solve to its iteration limit and the run wrote NaN
+// frames on. Now the solve's residual ends the run, naming the first such node (k, j, i order).
+TEST_F(Insulated, ANonFiniteTemperatureEndsTheRunNamingItsFirstNode) {
+    for (bool jacobi : {false, true}) {
+        SetUp();
+        if (jacobi) Jacobi();
+        const HeatGrid& g = h.model.G;
+        h.temperature[g.Node(2, 2, 8)] = std::numeric_limits<float>::infinity();
+        h.temperature[g.Node(5, 6, 5)] = std::numeric_limits<float>::quiet_NaN();
+        try {
+            Steps(h, 1);
+            ADD_FAILURE() << (jacobi ? "Jacobi" : "implicit") << ": no fault";
+        } catch (const RunDiverged& e) {
+            EXPECT_EQ(e.quantity(), "temperature");
+            EXPECT_EQ(e.i() * 100 + e.j() * 10 + e.k(), 565)
+                << (jacobi ? "Jacobi: " : "implicit: ") << e.what();
+        }
+    }
+}
+
+// Melt moving through a cast block of 4 × 5 × 6 nodes (i 2..5, j 2..6, k 2..7) graded
+// differently along x, y and z, with velocity components along all three axes. Conduction is
+// all but off, so what the heat solve does to the block is advection alone.
+struct MovingMelt : ::testing::Test {
+    HeatHarness h{7, 8, 9, 1.0f, 0, -1};
+    static constexpr int kLast[3] = {5, 6, 7};
+
+    MovingMelt() {
+        h.dx = {0, 0.6f, 0.6f, 0.35f, 0.9f, 0.5f, 0.75f, 0.75f, 0};
+        h.dy = {0, 0.45f, 0.45f, 0.8f, 0.3f, 1.1f, 0.55f, 0.65f, 0.65f, 0};
+        h.dz = {0, 0.7f, 0.7f, 0.4f, 1.2f, 0.5f, 0.85f, 0.3f, 0.95f, 0.95f, 0};
+        HeatGrid& g = h.model.G;
+        for (int k = 2; k <= 8; ++k)
+            for (int j = 2; j <= 7; ++j)
+                for (int i = 2; i <= 6; ++i)
+                    h.entityOfNode[g.Node(i, j, k)] = i <= kLast[0] && j <= kLast[1] && k <= kLast[2] ? 1 : 2;
+        h.model.Entities[1].Conductivity = MakeTable({20.0f}, {1e-12f});
+        h.Rebuild();
+    }
+    const std::vector<float>& Widths(int a) const { return a == 0 ? h.dx : a == 1 ? h.dy : h.dz; }
+    int32_t Stride(int a) const { return a == 0 ? 1 : a == 1 ? h.model.G.IMAX : h.model.G.IJMAX; }
+    std::vector<float>& Velocity(int a) { return a == 0 ? h.velU : a == 1 ? h.velV : h.velW; }
+    bool Cast(int32_t n) const { return h.entityOfNode[n] == 1; }
+
+    // Liquid melt between 700 and 900 °C, a different temperature in every node.
+    void Start(float u, float v, float w) {
+        Prepare(h);
+        h.SetTemperatures(700.0f, 300.0f, 20.0f);
+        const HeatGrid& g = h.model.G;
+        for (int k = 2; k <= kLast[2]; ++k)
+            for (int j = 2; j <= kLast[1]; ++j)
+                for (int i = 2; i <= kLast[0]; ++i)
+                    h.temperature[g.Node(i, j, k)] +=
+                        static_cast<float>((7 * i + 13 * j * j + 29 * k + 3 * i * k) % 200);
+        std::fill(h.velU.begin(), h.velU.end(), u);
+        std::fill(h.velV.begin(), h.velV.end(), v);
+        std::fill(h.velW.begin(), h.velW.end(), w);
+        SetIniProperties(h.model);
+        HeatScalars& s = h.model.S;
+        s.RunMode = 3;
+        s.SolidificationOnly = 0;
+        s.TimeStep = 0.05f;
+        s.HeatTolerance = 1e-9f;
+        s.HeatMaxIterations = 500;
+    }
+};
+
+// The convective coefficients of one node, central and upwind, against the face capacities
+// (interpolated by the widths), fill fractions and face velocities of its six neighbours.
+TEST_F(MovingMelt, CoefficientsOfTheSixFacesTakeEachAxisWidthsAndVelocities) {
+    Start(0.0f, 0.0f, 0.0f);
+    HeatGrid& g = h.model.G;
+    const int idx[3] = {3, 4, 5};
+    const int32_t n = g.Node(idx[0], idx[1], idx[2]);
+    float* F = h.fluidFraction.data();
+    float* C = h.capacity.data();
+    // Distinct fractions, capacities and velocities, both signs.
+    const float frac[6] = {0.9f, 0.5f, 0.7f, 0.35f, 0.6f, 0.8f},
+                cap[6] = {0.7f, 0.9f, 0.55f, 1.2f, 0.65f, 1.05f};
+    const float lowVel[3] = {4.0f, -3.0f, 2.5f}, ownVel[3] = {-6.0f, 5.0f, 1.5f};
+    F[h.gridToCell[n]] = 0.95f;
+    C[n] = 0.8f;
+    for (int a = 0; a < 3; ++a) {
+        const int32_t lo = n - Stride(a), hi = n + Stride(a);
+        F[h.gridToCell[lo]] = frac[2 * a];
+        F[h.gridToCell[hi]] = frac[2 * a + 1];
+        C[lo] = cap[2 * a];
+        C[hi] = cap[2 * a + 1];
+        Velocity(a)[h.gridToCell[lo]] = lowVel[a];
+        Velocity(a)[h.gridToCell[n]] = ownVel[a];
+    }
+    h.RefreshFluidList();
+    for (float scheme : {0.4999f, 0.5f}) {
+        h.model.S.ConvectionScheme = scheme;
+        SetFD(h.model);
+        const int32_t c = h.gridToCell[n];
+        const float got[6] = {h.coefW[c], h.coefE[c], h.coefS[c], h.coefN[c], h.coefB[c], h.coefT[c]};
+        for (int a = 0; a < 3; ++a) {
+            const std::vector<float>& d = Widths(a);
+            const int x = idx[a];
+            const int32_t lo = n - Stride(a), hi = n + Stride(a);
+            const double cLo = (C[lo] * d[x] + C[n] * d[x - 1]) / (d[x - 1] + d[x]);
+            const double cHi = (C[hi] * d[x] + C[n] * d[x + 1]) / (d[x + 1] + d[x]);
+            const double phiLo = cLo * 0.95 * frac[2 * a] * lowVel[a] / d[x];
+            const double phiHi = cHi * 0.95 * frac[2 * a + 1] * ownVel[a] / d[x];
+            const double wantLo = scheme < 0.5f ? 0.5 * phiLo : std::max(phiLo, 0.0);
+            const double wantHi = scheme < 0.5f ? -0.5 * phiHi : std::max(-phiHi, 0.0);
+            EXPECT_NEAR(got[2 * a], wantLo, 1e-5 * (1.0 + std::fabs(wantLo)))
+                << "xyz"[a] << " low " << scheme;
+            EXPECT_NEAR(got[2 * a + 1], wantHi, 1e-5 * (1.0 + std::fabs(wantHi)))
+                << "xyz"[a] << " high " << scheme;
+        }
+    }
+}
+
+// One step of upwind advection through the implicit and the Jacobi solve: with the velocities
+// all positive each node takes heat from its three lower neighbours only, so the new field
+// follows node by node in increasing i, j, k from Cm·(T − T0) = dt·Σ a·(T_nb − T).
+class MovingMeltSolve : public MovingMelt, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MovingMeltSolve, UpwindStepTakesHeatFromTheThreeLowerNeighbours) {
+    const bool implicit = GetParam();
+    Start(3.0f, 5.0f, 2.0f);
+    HeatScalars& s = h.model.S;
+    s.ConvectionScheme = 1.0f;
+    s.FillingFinished = implicit ? 1 : 0;
+    s.AirInCastTemperature = implicit ? 1 : 0;
+    const std::vector<float> before = h.temperature;
+    HeatWS(h.model);
+    EXPECT_EQ(s.HeatImplicitness, implicit ? 1.0f : 0.0f);
+    // The capacities of this step (liquid nodes keep theirs through the solve).
+    const std::vector<float>& C = h.capacity;
+    const HeatGrid& g = h.model.G;
+    const float vel[3] = {3.0f, 5.0f, 2.0f};
+    const double dt = s.TimeStep;
+    std::vector<double> want(before.begin(), before.end());
+    double moved = 0.0;
+    for (int k = 2; k <= kLast[2]; ++k)
+        for (int j = 2; j <= kLast[1]; ++j)
+            for (int i = 2; i <= kLast[0]; ++i) {
+                const int32_t n = g.Node(i, j, k);
+                const int idx[3] = {i, j, k};
+                double sumA = 0.0, sumAT = 0.0;
+                for (int a = 0; a < 3; ++a) {
+                    const int32_t lo = n - Stride(a);
+                    if (!Cast(lo)) continue;
+                    const std::vector<float>& d = Widths(a);
+                    const int x = idx[a];
+                    const double face = (C[lo] * d[x] + C[n] * d[x - 1]) / (d[x - 1] + d[x]);
+                    const double coef = face * vel[a] / d[x];
+                    sumA += coef;
+                    sumAT += coef * want[lo];
+                }
+                want[n] = (C[n] * before[n] + dt * sumAT) / (C[n] + dt * sumA);
+                moved = std::max(moved, std::fabs(want[n] - before[n]));
+                EXPECT_NEAR(h.temperature[n], want[n], 2e-3) << i << " " << j << " " << k;
+            }
+    EXPECT_GT(moved, 20.0); // the melt really carried heat
+}
+
+INSTANTIATE_TEST_SUITE_P(Solves, MovingMeltSolve, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? "Implicit" : "Jacobi";
+                         });
 
 TEST(HeatSolve, IsolatedNodeReachesBOverTheDiagonalInOneSweep) {
     // θ = ω = 1 and no neighbour coefficients: T = b/(Cm − D·dt).

@@ -6,6 +6,7 @@
 #include "compute/state/runfault.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -30,10 +31,17 @@ int32_t FastFlowPassCount(const HeatScalars& s) {
     if (s.FastFlowActive != 1 || s.FastFlowLevel <= 0 || s.StepNumber % s.FastFlowLevel != 0 ||
         !(s.FastFlowTimeJump >= s.TimeStep))
         return 0;
-    const double ratio =
-        std::floor(static_cast<double>(s.FastFlowTimeJump) / static_cast<double>(s.TimeStep));
-    const double cap = 2.0 * static_cast<double>(s.FastFlowLevel);
-    return static_cast<int32_t>(std::min(std::max(1.0, ratio), cap));
+    // The quotient in float: 0.5 s over a step of 0.1 s is 5 passes (in double the float 0.1
+    // makes it 4.9999999). The cap 2·level is taken in 64 bits: the level is INT32_MAX while
+    // fast flow is off.
+    const float ratio = s.FastFlowTimeJump / s.TimeStep;
+    const int64_t cap = 2 * static_cast<int64_t>(s.FastFlowLevel);
+    int64_t passes = 1;
+    if (ratio >= static_cast<float>(cap))
+        passes = cap;
+    else if (ratio >= 1.0f)
+        passes = static_cast<int64_t>(ratio);
+    return static_cast<int32_t>(std::min<int64_t>(passes, INT32_MAX));
 }
 
 float EntityAirTemperature(const HeatModel& m, int32_t e) {

@@ -39,6 +39,7 @@ TEST(HeatStepFactor, FastFlowPasses) {
         int step;
         float jump;
         int want;
+        float dt = 1.0f;
     };
     const Case cases[] = {
         {1, 10, 3.5f, 3},   // 3.5·dt on a step divisible by 5
@@ -47,13 +48,16 @@ TEST(HeatStepFactor, FastFlowPasses) {
         {1, 11, 3.5f, 0},   // step not divisible by the level
         {0, 10, 3.5f, 0},   // fast flow not in force
         {1, 10, 1.0f, 1},
+        // The float quotient 0.5f / 0.1f is 5; the double one of the same floats 4.9999999
+        // gave 4 passes.
+        {1, 10, 0.5f, 5, 0.1f},
     };
     for (const Case& c : cases) {
         HeatScalars s;
         s.FastFlowActive = c.active;
         s.FastFlowLevel = 5;
         s.StepNumber = c.step;
-        s.TimeStep = 1.0f;
+        s.TimeStep = c.dt;
         s.FastFlowTimeJump = c.jump;
         EXPECT_EQ(FastFlowPassCount(s), c.want) << c.step << " " << c.jump;
     }

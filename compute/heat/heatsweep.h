@@ -175,6 +175,7 @@ template <class Layout, class Terms> void AssembleImplicit(HeatModel& m, const T
             }
             return static_cast<double>(std::fabs(dT));
         });
+    if (!std::isfinite(total)) TemperatureDiverged(g);
     s.HeatResidualReference = std::max(total, 1e-10);
 }
 
@@ -202,6 +203,7 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
             const double sr = half(g.NREDNODE, g.RedNodeI, g.RedNodeJ, g.RedNodeK);
             const double sb = half(g.NBLACKNODE, g.BlackNodeI, g.BlackNodeJ, g.BlackNodeK);
             const double res = sr + sb;
+            if (!std::isfinite(res)) TemperatureDiverged(g);
             const float d = static_cast<float>(res - rprev);
             flips = dprev * d < 0.0f ? flips + 1 : 0;
             if (latent) LatentUpdate(m);
@@ -262,6 +264,7 @@ template <class Listable, class Node> void SequentialIterate(HeatModel& m, Lista
                 g.EffectiveHeatCapacity[n] = cm;
                 T[n] = h / cm;
             }
+            if (!std::isfinite(r)) TemperatureDiverged(g);
             if (static_cast<double>(s.HeatTolerance) > static_cast<double>(r) / s.HeatResidualReference) break;
             if (s.HeatIterations >= 2 && std::fabs(1.0f - r / rprev) < 0.001f) break;
             const float d = r - rprev;
@@ -351,6 +354,7 @@ template <class Layout, class Terms> void JacobiIterate(HeatModel& m, const Term
             sum2 += part[3 * k + 1];
             ref += part[3 * k + 2];
         }
+        if (!std::isfinite(sum2 + ref)) TemperatureDiverged(g, Told);
         s.HeatResidualReference = ref;
         const float res = static_cast<float>(std::sqrt(cnt * sum2));
         flips = dprev * (res - rprev) < 0.0f ? flips + 1 : 0;

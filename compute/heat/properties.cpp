@@ -1,8 +1,10 @@
 #include "compute/heat/properties.h"
 
+#include "compute/state/solidfraction.h"
 #include "platform/base/numfmt.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace tn::compute {
@@ -11,12 +13,18 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-inline float Clamp01(float x) {
-    return std::min(std::max(x, 0.0f), 1.0f);
-}
-
 inline bool OuterNode(const HeatGrid& g, int i, int j, int k) {
     return i == 1 || i == g.IMAX || j == 1 || j == g.JMAX || k == 1 || k == g.KMAX;
+}
+
+// The model's capacity h / (T(fs) − Tref). Where the reference temperature lies among the
+// model's temperatures (the two-point form can move it there) the quotient has a pole: 0/0 at
+// T(fs) = Tref and a capacity of the wrong sign beside it. There the linear capacity stands in
+// (the set-up says so in the run log); everywhere else the quotient is kept as it is.
+inline float ModelCapacity(const AlloyEnthalpy& a, float fs, float h, float dT) {
+    const float cm = h / dT;
+    if (cm > 0.0f && cm <= FLT_MAX) return cm;
+    return a.SolidusCapacity * fs + a.LiquidusCapacity * (1.0f - fs);
 }
 
 // Heat capacity of a node from its entity's curve, or `fallback` when it has none.
@@ -59,20 +67,34 @@ float Lookup(const float* x, const float* v, int32_t n, float value) {
 }
 
 bool PrepareSolidFractionModel(SolidFractionModel& sf, std::string* error) {
-    auto refuse = [&](const char* why) {
-        if (error) *error = tn::FormatC(" Solid fraction model %d refused: %s\n", sf.Model, why);
+    static const char* const kNames[4] = {"LINEAR", "SCHEIL", "LEVER", "GRAPH"};
+    auto refuse = [&](const std::string& why) {
+        if (error) {
+            const bool known = sf.Model >= 0 && sf.Model <= 3;
+            *error = tn::FormatC("solid fraction model %s refused: %s",
+                                 known ? kNames[sf.Model] : std::to_string(sf.Model).c_str(), why.c_str());
+        }
         return false;
     };
     switch (sf.Model) {
     case kSfLinear:
         sf.EutecticFraction = 1.0f;
         return true;
-    case kSfScheil:
+    case kSfScheil: {
         if (sf.Partition == 1.0f) return refuse("partition coefficient 1");
         if (sf.Melting == sf.Liquidus) return refuse("melting temperature equals the liquidus");
-        sf.EutecticFraction = 1.0f - std::pow((sf.Melting - sf.Eutectic) / (sf.Melting - sf.Liquidus),
-                                              1.0f / (sf.Partition - 1.0f));
+        // A negative base has no real power: every mushy node would take a NaN capacity.
+        const float base = (sf.Melting - sf.Eutectic) / (sf.Melting - sf.Liquidus);
+        if (!(base >= 0.0f)) {
+            if (sf.Eutectic > sf.Melting)
+                return refuse(tn::FormatC("eutectic temperature %g C above the melting temperature %g C",
+                                          double(sf.Eutectic), double(sf.Melting)));
+            return refuse(tn::FormatC("melting temperature %g C below the liquidus %g C", double(sf.Melting),
+                                      double(sf.Liquidus)));
+        }
+        sf.EutecticFraction = 1.0f - std::pow(base, 1.0f / (sf.Partition - 1.0f));
         return true;
+    }
     case kSfLever:
         if (sf.Partition == 1.0f) return refuse("partition coefficient 1");
         if (sf.Melting == sf.Eutectic) return refuse("melting temperature equals the eutectic");
@@ -107,13 +129,54 @@ float MushyCapacity(const HeatModel& m, float fs, float h) {
             const float al = (1.0f - sf.Partition) * fs;
             t = (sf.Liquidus - sf.Melting * al) / (1.0f - al);
         }
-        return h / (t - tref);
+        return ModelCapacity(a, fs, h, t - tref);
     case kSfGraph:
         t = Lookup(sf.Graph, fs);
-        return h / (t - tref);
+        return ModelCapacity(a, fs, h, t - tref);
     default:
         return 0.0f;
     }
+}
+
+std::string MaterialGuardNotes(const HeatModel& m) {
+    bool cast = false;
+    for (const HeatEntity& e : m.Entities)
+        cast = cast || (e.Material == 1 && e.SpecificHeat.count >= 1 && e.Density.count >= 1);
+    if (!cast) return {};
+    std::string notes;
+    const AlloyEnthalpy& a = m.Alloy;
+    if (!(a.LiquidusEnthalpy - a.SolidusEnthalpy > 0.0f))
+        notes +=
+            tn::FormatC(" Warning: the cast alloy holds no heat between solidus and liquidus (Hs %g, Hl %g "
+                        "cal/cm3): its solid fraction is 1 below Hl and 0 from Hl on.\n",
+                        double(a.SolidusEnthalpy), double(a.LiquidusEnthalpy));
+    const SolidFractionModel& sf = m.Sf;
+    if (sf.Model == kSfScheil || sf.Model == kSfLever || sf.Model == kSfGraph) {
+        // T(fs) runs through these temperatures, monotone between them.
+        float lo = std::min(sf.Liquidus, sf.Solidus), hi = std::max(sf.Liquidus, sf.Solidus);
+        if (sf.Model != kSfGraph && sf.EutecticFraction > 0.0f && sf.EutecticFraction < 1.0f) {
+            lo = std::min(lo, sf.Eutectic);
+            hi = std::max(hi, sf.Eutectic);
+        }
+        if (sf.Model == kSfGraph)
+            for (int q = 1; q <= sf.Graph.count && q < static_cast<int>(sf.Graph.y.size()); ++q) {
+                lo = std::min(lo, sf.Graph.y[static_cast<std::size_t>(q)]);
+                hi = std::max(hi, sf.Graph.y[static_cast<std::size_t>(q)]);
+            }
+        const float tref = m.S.ReferenceTemperature;
+        if (tref >= lo && tref <= hi)
+            notes += tn::FormatC(
+                " Warning: the reference temperature %g C lies among the temperatures of the solid "
+                "fraction model (%g to %g C): where T(fs) - Tref gives no positive heat capacity, a "
+                "mushy node takes the linear one.\n",
+                double(tref), double(lo), double(hi));
+    }
+    if (m.S.FeedingFlow == 1 && !(m.S.GravityCriticalFs > 0.0f))
+        notes += tn::FormatC(
+            " Warning: the critical solid fraction is %g: the feeding viscosity of the mush keeps the "
+            "table value.\n",
+            double(m.S.GravityCriticalFs));
+    return notes;
 }
 
 void SetIniProperties(HeatModel& m) {
@@ -260,7 +323,9 @@ void SetProperties(HeatModel& m) {
                         float mu;
                         if (pe.Viscosity.count == 1 && feeding) {
                             mu = pe.Viscosity.y[1];
-                            if (fs > 0.0f && fs < 1.0f) {
+                            // A critical solid fraction of 0 puts every mush past it, where the
+                            // correction is off (and fs / fc has no value).
+                            if (fs > 0.0f && fs < 1.0f && fc > 0.0f) {
                                 const float b = 1.0f - (0.5f - std::atan(100.0f * (fs - fc)) / kPi) * fs / fc;
                                 mu = mu / (b * b);
                             }
@@ -381,7 +446,7 @@ void UpdateCellProperties(HeatModel& m, int32_t n) {
         cm = a.SolidusCapacity * fs + a.LiquidusCapacity * (1.0f - fs);
         for (int it = 0; it < 100; ++it) {
             const float h = t * cm;
-            fs = Clamp01((a.LiquidusEnthalpy - h) / (a.LiquidusEnthalpy - a.SolidusEnthalpy));
+            fs = EnthalpySolidFraction(a.LiquidusEnthalpy, a.SolidusEnthalpy, h);
             const float next = MushyCapacity(m, fs, h);
             const bool done = std::fabs(next - cm) < 1e-6f;
             cm = next;

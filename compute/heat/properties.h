@@ -21,13 +21,22 @@ inline float Lookup(const PropertyTable& t, float value) {
 }
 
 // Checks the solid-fraction model and sets its eutectic fraction. Refuses (false, `error`
-// holds the run-log line) an unknown model code, SCHEIL or LEVER with k = 1, SCHEIL with
-// Tm = TL, LEVER with Tm = Te and a GRAPH model without a table: each would divide by zero
-// in every mushy node.
+// says why, for the caller to name the material) an unknown model code, SCHEIL or LEVER with
+// k = 1, SCHEIL with Tm = TL or with Te above Tm (or Tm below TL), LEVER with Tm = Te and a
+// GRAPH model without a table: each would divide by zero or take the power of a negative
+// number in every mushy node.
 bool PrepareSolidFractionModel(SolidFractionModel& sf, std::string* error);
 
-// Mean volumetric heat capacity of a cast node with solid fraction fs and heat content h.
+// Mean volumetric heat capacity of a cast node with solid fraction fs and heat content h. For
+// SCHEIL, LEVER and GRAPH h / (T(fs) − Tref); where that gives no finite positive capacity
+// (Tref among the model's temperatures) the linear Cs·fs + Cl·(1 − fs).
 float MushyCapacity(const HeatModel& m, float fs, float h);
+
+// Run-log lines for the divisions the material tables make zero, once the enthalpy curves
+// are set up: no heat between solidus and liquidus (Hl = Hs), a reference temperature among
+// the solid-fraction model's temperatures, a critical solid fraction of 0 with feeding flow.
+// Empty when none applies or there is no cast alloy.
+std::string MaterialGuardNotes(const HeatModel& m);
 
 // Every grid node's viscosity and density, and (unless RunMode 1) specific heat,
 // conductivity and heat capacity.

@@ -1,11 +1,14 @@
 #include "compute/heat/enthalpy.h"
 #include "compute/heat/heatharness.h"
 #include "compute/heat/properties.h"
+#include "compute/state/solidfraction.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <omp.h>
+#include <string>
 
 namespace tn::compute {
 namespace {
@@ -83,18 +86,101 @@ TEST(MushyCapacity, DividingModelsAreRefusedAtSetUp) {
         int code;
         float k, tm, te;
     };
-    const Case cases[] = {{9, 0.13f, 660.0f, 577.0f},
-                          {kSfScheil, 1.0f, 660.0f, 577.0f},
-                          {kSfScheil, 0.13f, 615.0f, 577.0f},
-                          {kSfLever, 1.0f, 660.0f, 577.0f}};
-    for (const Case& c : cases) {
+    // Te above Tm (or Tm below TL) made Scheil's eutectic fraction the power of a negative
+    // number: NaN in every mushy node. Refused now, naming the temperatures.
+    const Case cases[] = {{9, 0.13f, 660.0f, 577.0f},         {kSfScheil, 1.0f, 660.0f, 577.0f},
+                          {kSfScheil, 0.13f, 615.0f, 577.0f}, {kSfLever, 1.0f, 660.0f, 577.0f},
+                          {kSfScheil, 0.13f, 660.0f, 700.0f}, {kSfScheil, 0.13f, 600.0f, 577.0f}};
+    const char* why[] = {"unknown model code",
+                         "partition coefficient 1",
+                         "melting temperature equals the liquidus",
+                         "partition coefficient 1",
+                         "eutectic temperature 700 C above the melting temperature 660 C",
+                         "melting temperature 600 C below the liquidus 615 C"};
+    for (std::size_t q = 0; q < std::size(cases); ++q) {
+        const Case& c = cases[q];
         HeatModel m = ModelWithAlloy(c.code);
         m.Sf.Partition = c.k;
         m.Sf.Melting = c.tm;
         m.Sf.Eutectic = c.te;
         std::string err;
         EXPECT_FALSE(PrepareSolidFractionModel(m.Sf, &err)) << c.code;
-        EXPECT_NE(err.find("refused"), std::string::npos);
+        EXPECT_NE(err.find("refused: " + std::string(why[q])), std::string::npos) << err;
+    }
+}
+
+// With the reference temperature among the model's temperatures (the two-point form can move
+// it there), h / (T(fs) − Tref) divided by zero at T(fs) = Tref and gave a negative capacity
+// beside it. The linear capacity stands in where the quotient is no finite positive number.
+TEST(MushyCapacity, AReferenceAmongTheModelTemperaturesTakesTheLinearCapacityAtThePole) {
+    HeatModel m = ModelWithAlloy(kSfGraph); // T(0.5) = 590 C
+    m.S.ReferenceTemperature = 590.0f;
+    struct Case {
+        float fs, h, want;
+    };
+    const Case cases[] = {
+        {0.5f, 500.0f, 0.6f * 0.5f + 0.8f * 0.5f}, // T(fs) = Tref
+        {0.7f, 500.0f, 0.6f * 0.7f + 0.8f * 0.3f}, // below Tref: negative quotient
+        {0.3f, 0.0f, 0.6f * 0.3f + 0.8f * 0.7f},   // no heat: a capacity of 0
+        {0.3f, 500.0f, 500.0f / 10.0f},            // T(0.3) = 600 C: the quotient stands
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(MushyCapacity(m, c.fs, c.h), c.want, 1e-4f * c.want) << c.fs << " " << c.h;
+}
+
+TEST(SolidFraction, FromEnthalpyWithAndWithoutHeatBetweenSolidusAndLiquidus) {
+    struct Case {
+        float hl, hs, h, want;
+    };
+    const Case cases[] = {
+        {200.0f, 100.0f, 150.0f, 0.5f},
+        {200.0f, 100.0f, 250.0f, 0.0f},
+        {200.0f, 100.0f, 50.0f, 1.0f},
+        // Hl = Hs (no latent heat over no freezing range) was 0/0 at Hl: a step there now.
+        {100.0f, 100.0f, 99.0f, 1.0f},
+        {100.0f, 100.0f, 100.0f, 0.0f},
+        {100.0f, 100.0f, 101.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EnthalpySolidFraction(c.hl, c.hs, c.h), c.want) << c.hl << " " << c.h;
+}
+
+// The set-up's run-log lines for the divisions a material table makes zero.
+TEST(MaterialGuardNotes, NameEachZeroDivisorOfTheMaterial) {
+    struct Case {
+        const char* label;
+        int model;
+        float tref, hs, hl, fc;
+        int feeding;
+        const char* note; // null: no line
+    };
+    const Case cases[] = {
+        {"plain alloy", kSfScheil, -273.0f, 100.0f, 200.0f, 0.5f, 1, nullptr},
+        {"Hl = Hs", kSfLinear, -273.0f, 100.0f, 100.0f, 0.5f, 0,
+         "holds no heat between solidus and liquidus"},
+        {"Tref among T(fs)", kSfGraph, 590.0f, 100.0f, 200.0f, 0.5f, 0,
+         "reference temperature 590 C lies among"},
+        {"Tref among T(fs), linear model", kSfLinear, 590.0f, 100.0f, 200.0f, 0.5f, 0, nullptr},
+        {"feeding with fc 0", kSfLinear, -273.0f, 100.0f, 200.0f, 0.0f, 1, "critical solid fraction is 0"},
+        {"fc 0 without feeding", kSfLinear, -273.0f, 100.0f, 200.0f, 0.0f, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        HeatModel m = ModelWithAlloy(c.model);
+        ASSERT_TRUE(PrepareSolidFractionModel(m.Sf, nullptr)) << c.label;
+        m.Entities.resize(2);
+        m.Entities[1].Material = 1;
+        m.Entities[1].Density = MakeTable({20.0f}, {2.4f});
+        m.Entities[1].SpecificHeat = MakeTable({20.0f}, {0.25f});
+        m.S.ReferenceTemperature = c.tref;
+        m.Alloy.SolidusEnthalpy = c.hs;
+        m.Alloy.LiquidusEnthalpy = c.hl;
+        m.S.GravityCriticalFs = c.fc;
+        m.S.FeedingFlow = c.feeding;
+        const std::string notes = MaterialGuardNotes(m);
+        if (c.note == nullptr)
+            EXPECT_EQ(notes, "") << c.label;
+        else
+            EXPECT_NE(notes.find(c.note), std::string::npos) << c.label << ": " << notes;
     }
 }
 
@@ -202,6 +288,27 @@ TEST_F(Block, ViscosityModelsAndMisrun) {
     SetProperties(h.model);
     const float muL = Lookup(h.model.Entities[1].Viscosity, 615.0f);
     EXPECT_FLOAT_EQ(h.viscosity[c], 50.0f * muL);
+}
+
+// With feeding flow the mush thickens towards the critical solid fraction fc by fs / fc; a
+// material with fc = 0 made that infinite (a viscosity of 0). Past fc the correction is off,
+// and with fc = 0 every mush is past it: the table value.
+TEST_F(Block, FeedingViscosityWithACriticalSolidFractionOfZeroKeepsTheTableValue) {
+    HeatScalars& s = h.model.S;
+    s.RunMode = 3;
+    s.FillingFinished = 1;
+    s.FeedingFlow = 1;
+    h.model.Entities[1].Viscosity = MakeTable({20.0f}, {0.01f}); // feeding flow takes a constant
+    const int32_t c = h.gridToCell[CastNode()];
+    h.solidFraction[c] = 0.3f;
+    const float mu0 = 0.01f;
+    s.GravityCriticalFs = 0.5f;
+    SetProperties(h.model);
+    const float b = 1.0f - (0.5f - std::atan(100.0f * (0.3f - 0.5f)) / 3.14159265358979f) * 0.3f / 0.5f;
+    EXPECT_FLOAT_EQ(h.viscosity[c], mu0 / (b * b));
+    s.GravityCriticalFs = 0.0f;
+    SetProperties(h.model);
+    EXPECT_EQ(h.viscosity[c], mu0);
 }
 
 TEST_F(Block, UpdateCellPropertiesFindsTheConsistentSolidFraction) {

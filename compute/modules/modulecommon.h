@@ -2,6 +2,7 @@
 #pragma once
 
 #include "compute/modules/solidmodules.h"
+#include "compute/state/solidfraction.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -11,10 +12,6 @@
 namespace tn::compute::modules {
 
 constexpr int32_t kBlock = 2048;
-
-inline float Clamp01(float x) {
-    return std::min(std::max(x, 0.0f), 1.0f);
-}
 
 inline std::size_t CellSlots(const HeatGrid& g) {
     return static_cast<std::size_t>(g.NCELL) + 1;
@@ -101,7 +98,7 @@ template <class Body> void RunSubsteps(HeatModel& m, SolidModules& sm, bool wetC
             if (wetCandidates ? !(ff >= wet) : !(ff > 0.0f)) continue;
             const float tc = g.CellTemperature[c];
             const float ts = tc + w * (g.Temperature[node] - tc);
-            sf[c] = Clamp01((hl - ts * g.EffectiveHeatCapacity[node]) / (hl - hs));
+            sf[c] = EnthalpySolidFraction(hl, hs, ts * g.EffectiveHeatCapacity[node]);
         }
         body(r);
         std::copy(sf, sf + slots, prev);

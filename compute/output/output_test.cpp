@@ -585,3 +585,132 @@ TEST_F(OutputFixture, RunLoopEntriesReachTheWriters) {
     EXPECT_EQ(Bytes(Res("case.mid")), first);
     ResetRunCalls();
 }
+
+namespace {
+
+// The writer on a padded grid of 6 × 7 × 8 nodes (4 × 5 × 6 interior nodes, all cast cells):
+// in the fixture's cube a stride or a count from the wrong axis could pass unseen.
+struct BoxFrame : OutputFixture {
+    BoxFrame() {
+        imax = 6;
+        jmax = 7;
+        kmax = 8;
+    }
+    static constexpr int kCells = 4 * 5 * 6;
+    // Value m (1-based) of body block `block` (0-based); every block here holds kCells floats,
+    // as the cast list and the interior nodes have the same size and order.
+    static float Value(const std::vector<uint8_t>& b, int block, int m) {
+        return Get<float>(b, 242 + 4 * (static_cast<std::size_t>(block) * kCells + m - 1));
+    }
+    int Stride(int a) const { return a == 0 ? 1 : a == 1 ? imax : imax * jmax; }
+    int Node(int m) const { return node(ci[m], cj[m], ck[m]); }
+    // The flow cell below cast cell m along axis a (0 beyond the interior).
+    int Below(int m, int a) const { return gridToCell[Node(m) - Stride(a)]; }
+};
+
+TEST_F(BoxFrame, VelocitySlotsMeanTheTwoFacesAlongTheirOwnAxis) {
+    Randomise();
+    Out.ReferenceTemperature = -273.0f;
+    PrintTQRVer010002(1);
+    const auto b = Bytes(Res("case0001_001.tqr"));
+    ASSERT_EQ(b.size(), 242u + 4u * 6 * kCells);
+    EXPECT_EQ(Get<int32_t>(b, 230), 4);
+    EXPECT_EQ(Get<int32_t>(b, 234), 5);
+    EXPECT_EQ(Get<int32_t>(b, 238), 6);
+    const float* vel[3] = {Out.VelocityU, Out.VelocityV, Out.VelocityW};
+    for (int m = 1; m <= kCells; ++m) {
+        for (int a = 0; a < 3; ++a)
+            ASSERT_EQ(Value(b, 1 + a, m), 0.5f * (vel[a][m] + vel[a][Below(m, a)])) << "xyz"[a] << " " << m;
+        ASSERT_EQ(Value(b, 5, m), Out.Temperature[Node(m)] - 273.0f) << m; // i fastest, then j, k
+    }
+    // Real-flow rule: a closed cell gives way to the open face of the pair, along each axis.
+    Out.RealFlowModule = 1;
+    for (int m = 1; m <= kCells; m += 7)
+        cellState[m] = 0;
+    PrintTQRVer010002(1);
+    const auto c = Bytes(Res("case0002_001.tqr"));
+    for (int m = 1; m <= kCells; ++m)
+        for (int a = 0; a < 3; ++a) {
+            const int below = Below(m, a);
+            float want = 0.5f * (vel[a][m] + vel[a][below]);
+            if (cellState[m] < 1) want = vel[a][below];
+            if (cellState[below] < 1) want = vel[a][m];
+            ASSERT_EQ(Value(c, 1 + a, m), want) << "xyz"[a] << " " << m;
+        }
+}
+
+// The fill slot of a plunger run: a partial plunger cell, found from its base node and its
+// index along the plunger axis, shows only its uncovered part; the axis of each face direction.
+TEST_F(BoxFrame, PartialPlungerCellAlongEachAxis) {
+    Randomise();
+    const std::vector<float>* width[3] = {&dx, &dy, &dz};
+    const int idx[3] = {3, 4, 5};
+    const int target = node(idx[0], idx[1], idx[2]);
+    for (int d = 1; d <= 6; ++d) {
+        const int a = (d - 1) / 2;
+        // Node = base + index along x, base + (index − 1)·stride along y and z.
+        std::vector<int32_t> base{0, target - (a == 0 ? idx[0] : (idx[a] - 1) * Stride(a))}, index{0, idx[a]};
+        std::vector<float> cover{0.0f, 0.3f * (*width[a])[idx[a]]};
+        Out.PlungerCount = 1;
+        Out.PlungerAxis = d;
+        Out.PlungerPartialCount = 1;
+        Out.PlungerPartialNodeBase = base.data();
+        Out.PlungerPartialAxisIndex = index.data();
+        Out.PlungerPartialCover = cover.data();
+        Out.PlungerAxisWidth = width[a]->data();
+        PrintTQRVer010002(1);
+        const auto b = Bytes(Res(tn::FormatC("case%04d_001.tqr", d)));
+        for (int m = 1; m <= kCells; ++m) {
+            const float L = (*width[a])[idx[a]];
+            const float want =
+                Node(m) == target ? (L - cover[1]) * Out.FluidFraction[m] / L : Out.FluidFraction[m];
+            ASSERT_EQ(Value(b, 0, m), want) << d << " " << m;
+        }
+    }
+}
+
+// Solutes, air entrapment and thermal stress after the numbered slots, in that order, the
+// strains as the mean of the two faces along their own axis.
+TEST_F(BoxFrame, ModuleBlocksFollowTheNumberedSlots) {
+    std::vector<float> solutes(2 * static_cast<std::size_t>(Out.NCELL) + 1);
+    Out.SoluteCount = 2;
+    Out.SoluteConcentration = solutes.data();
+    Out.AirEntrapment = 1;
+    Out.AirEntrapmentFieldCount = 2;
+    Out.GasEntrapment = cellField();
+    Out.GasPocket = cellField();
+    Out.ThermalStressModel = 1;
+    Out.StressFieldCount = 7;
+    float** stress[7] = {&Out.StrainX, &Out.StrainY, &Out.StrainZ,       &Out.StressX,
+                         &Out.StressY, &Out.StressZ, &Out.VonMisesStress};
+    for (float** f : stress)
+        *f = cellField();
+    Randomise();
+    for (std::size_t q = 0; q < solutes.size(); ++q)
+        solutes[q] = 0.01f * static_cast<float>(q);
+    const auto select = Out.SelectResultFields;
+    Out.SelectResultFields = [select](int force) {
+        select(force);
+        for (int s = 51; s <= 61; ++s)
+            Out.ProgressFieldSelection[s] = 2;
+    };
+    PrintTQRVer010002(1);
+    const auto b = Bytes(Res("case0001_001.tqr"));
+    ASSERT_EQ(b.size(), 242u + 4u * 17 * kCells);
+    const float* strain[3] = {Out.StrainX, Out.StrainY, Out.StrainZ};
+    for (int m = 1; m <= kCells; ++m) {
+        const int n = Node(m);
+        for (int s = 0; s < 2; ++s)
+            ASSERT_EQ(Value(b, 6 + s, m), solutes[static_cast<std::size_t>(s) * Out.NCELL + m])
+                << s << " " << m;
+        ASSERT_EQ(Value(b, 8, m), Out.GasEntrapment[m] / Out.Density[n] * 100.0f) << m;
+        ASSERT_EQ(Value(b, 9, m), Out.GasPocket[m] / Out.Density[n] * 100.0f) << m;
+        for (int a = 0; a < 3; ++a)
+            ASSERT_EQ(Value(b, 10 + a, m), 0.5f * (strain[a][m] + strain[a][Below(m, a)]))
+                << "xyz"[a] << " " << m;
+        for (int q = 3; q < 7; ++q)
+            ASSERT_EQ(Value(b, 10 + q, m), (*stress[q])[m]) << q << " " << m;
+    }
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // A small run for the writers: a 5×5×5 padded grid (3×3×3 interior nodes, all cast cells of
-// entity 1), graded cell widths, every field allocated in vectors owned here, in a fresh
-// result folder under the test's temporary directory.
+// entity 1; a derived fixture may set other dimensions in its constructor), graded cell
+// widths, every field allocated in vectors owned here, in a fresh result folder under the
+// test's temporary directory.
 #pragma once
 
 #include "compute/output/frames.h"
@@ -83,6 +84,10 @@ struct OutputFixture : ::testing::Test {
         dx = {0, 0.5f, 0.5f, 1.0f, 2.0f, 2.0f};
         dy = {0, 0.3f, 0.3f, 0.6f, 0.9f, 0.9f};
         dz = {0, 1.0f, 1.0f, 1.5f, 0.5f, 0.5f};
+        // A fixture of other dimensions keeps the last width beyond these.
+        dx.resize(imax + 1, dx.back());
+        dy.resize(jmax + 1, dy.back());
+        dz.resize(kmax + 1, dz.back());
         Out.DX = dx.data();
         Out.DY = dy.data();
         Out.DZ = dz.data();

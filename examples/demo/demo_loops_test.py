@@ -11,7 +11,9 @@ Usage: demo_loops_test.py <bin folder> <tnresults.py> <tncompute_process_test.py
 """
 import functools
 import importlib.util
+import math
 import os
+import re
 import shutil
 import signal
 import struct
@@ -197,6 +199,75 @@ class RunLoops(unittest.TestCase):
                 self.assertTrue(info["keys"], name)
                 last = frames[-1][1]
                 self.assertGreaterEqual(last["total_time"], 0.0)
+
+
+class DivergedRun(unittest.TestCase):
+    """A material that makes the run diverge: the alloy's viscosity table holds no number below
+    DIVERGE_BELOW C, so the flow turns to NaN once melt in contact with the sand cools below it.
+    Before, max and min dropped the NaN from the time-step limits and the run wrote NaN frames
+    to its end with exit status 0. Now it ends with exit status 1 and a run-log line naming the
+    quantity, the step, the time and the first cell; the frames written before read back whole,
+    every value in them a number."""
+
+    DIVERGE_BELOW = "698"
+    LINE = re.compile(r"Error: The run diverged at step (\d+), time (\S+) s: the (.+) is not a finite number, "
+                      r"first in cell \((\d+), (\d+), (\d+)\)(, in the [a-z ']+)?\.")
+
+    def test_a_diverged_run_stops_and_keeps_its_earlier_frames(self):
+        folder = make("diverged", "--run-mode", "2", "--alloy", "viscosity-nan-below=" + self.DIVERGE_BELOW)
+        status, err = run_headless(folder)
+        self.assertEqual(status, 1, "exit status %d\n%s" % (status, tail(err)))
+        with open(os.path.join(result_folder(folder), "demo.inf"), encoding="utf-8", errors="replace") as f:
+            log = f.read()
+        found = self.LINE.search(log)
+        self.assertIsNotNone(found, tail(log))
+        self.assertIn(found.group(0), err)
+        step, time, quantity = int(found.group(1)), float(found.group(2)), found.group(3)
+        self.assertGreater(step, 1)
+        self.assertIn(quantity, ("x-momentum solve residual", "y-momentum solve residual", "z-momentum solve residual",
+                                 "pressure solve residual", "viscosity of the time-step limit",
+                                 "velocity of the time-step limit"))
+        # The cell lies inside the grid (interior nodes run from 2 to the count + 1).
+        mesh = load_module("tnresults", RESULTS).read_mesh(os.path.join(folder, "demo.mshx"))
+        cell = tuple(int(found.group(g)) for g in (4, 5, 6))
+        for index, size in zip(cell, (mesh["ibar"], mesh["jbar"], mesh["kbar"])):
+            self.assertTrue(2 <= index <= size + 1, cell)
+        info, frames = read_results(folder)
+        self.assertTrue(info["keys"])
+        self.assertGreaterEqual(len(frames), 1)
+        for name, frame in frames:
+            self.assertLess(frame["total_time"], time, name)
+            for slot, _, values in frame["blocks"]:
+                self.assertTrue(all(math.isfinite(v) for v in values), "%s: slot %s holds a non-number" % (name, slot))
+
+
+class MaterialGuards(unittest.TestCase):
+    """Material tables that make a division of the heat model zero: an alloy without latent heat
+    over no freezing range (Hl = Hs, the solid fraction 0/0) and, with feeding flow, a critical
+    solid fraction of 0 (the feeding viscosity's fs / fc). Each run says so in its run log at
+    set-up, ends with exit status 0, and writes frames of numbers only."""
+
+    CASES = [
+        ("no_freezing_heat", ["--run-mode", "4", "--alloy", "latent-heat=0,liquidus=600,solidus=600"],
+         "holds no heat between solidus and liquidus"),
+        ("feeding_fc0", ["--run-mode", "4", "--feeding-flow", "--alloy", "critical-solid-fraction=0"],
+         "the critical solid fraction is 0"),
+    ]
+
+    def test_the_run_log_names_the_guard_and_the_results_stay_numbers(self):
+        for name, options, note in self.CASES:
+            with self.subTest(name):
+                folder = make("guard_" + name, *options)
+                status, err = run_headless(folder)
+                self.assertEqual(status, 0, "exit status %d\n%s" % (status, tail(err)))
+                with open(os.path.join(result_folder(folder), "demo.inf"), encoding="utf-8", errors="replace") as f:
+                    log = f.read()
+                self.assertIn(note, log)
+                _, frames = read_results(folder)
+                for frame_name, frame in frames:
+                    for slot, _, values in frame["blocks"]:
+                        self.assertTrue(all(math.isfinite(v) for v in values), "%s: slot %s" % (frame_name, slot))
+                self.assertEqual(frames[-1][1]["solidified_ratio"], 1.0)
 
 
 class StopAndResume(unittest.TestCase):

@@ -26,6 +26,12 @@
 //                         downwards into the sprue
 //   --plunger             a die-casting shot in place of the gravity casting (see
 //                         MakePlungerShot); with --cycles N, N shots in a row
+//   --alloy NAME=VALUE,...
+//                         the alloy's property NAME replaced, as a user edits it in the
+//                         material dialog: liquidus, solidus (C), latent-heat (the database's
+//                         unit), critical-solid-fraction as constants; viscosity-nan-below T
+//                         leaves the viscosity table without a number below T C (a material
+//                         that makes the run diverge once melt cools below T, for the tests)
 //
 //   usage: makedemo <output folder> [cell size in mm, default 5] [options]
 //
@@ -60,6 +66,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +102,7 @@ struct DemoParameters {
     bool volumeGate = false;
     float volumeGateBox[6] = {-60, 40, 100, -40, 60, 120}; // on the sprue, as wide as it
     bool plunger = false; // a die-casting shot (MakePlungerShot)
+    std::vector<std::pair<std::string, float>> alloyChanges; // --alloy, in the order given
 
     bool cyclic() const { return castingCycles + heatOnlyCycles > 0; }
 };
@@ -162,6 +170,68 @@ bool ParseInt(const char* text, int lo, int hi, int& out) {
     return true;
 }
 
+// The alloy properties --alloy may replace: name and curve index of the material record.
+struct AlloyProperty {
+    const char* name;
+    int curve;
+};
+constexpr AlloyProperty kAlloyProperties[] = {{"liquidus", 3},
+                                              {"solidus", 4},
+                                              {"latent-heat", 5},
+                                              {"critical-solid-fraction", 9},
+                                              {"viscosity-nan-below", 6}};
+constexpr int kViscosityCurve = 6;
+
+const AlloyProperty* FindAlloyProperty(const std::string& name) {
+    for (const AlloyProperty& a : kAlloyProperties)
+        if (name == a.name) return &a;
+    return nullptr;
+}
+
+// "latent-heat=0,solidus=615": known names, each with a number.
+bool ParseAlloyChanges(const char* text, std::vector<std::pair<std::string, float>>& out) {
+    std::string s = text;
+    size_t start = 0;
+    while (start <= s.size()) {
+        const size_t comma = s.find(',', start);
+        const std::string item =
+            s.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const size_t eq = item.find('=');
+        float v = 0.0f;
+        if (eq == std::string::npos || !FindAlloyProperty(item.substr(0, eq)) ||
+            !ParseFloat(item.substr(eq + 1).c_str(), v))
+            return false;
+        out.emplace_back(item.substr(0, eq), v);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return !out.empty();
+}
+
+// The alloy's viscosity at t (C) from its curve: a constant's value, else linear between the
+// points, the end values outside them.
+float ViscosityAt(const CMaterialInfo& m, float t) {
+    const std::vector<Float2>& c = m.curves[kViscosityCurve];
+    if (c.empty()) return 0.0f;
+    if (c.size() == 1 || t <= c.front().x) return c.front().y;
+    for (size_t i = 1; i < c.size(); ++i)
+        if (t <= c[i].x) return c[i - 1].y + (t - c[i - 1].x) / (c[i].x - c[i - 1].x) * (c[i].y - c[i - 1].y);
+    return c.back().y;
+}
+
+void ApplyAlloyChanges(CMaterialInfo& m, const DemoParameters& p) {
+    for (const auto& [name, value] : p.alloyChanges) {
+        const AlloyProperty* a = FindAlloyProperty(name);
+        if (a->curve != kViscosityCurve) {
+            m.setConstantProperty(a->curve, value);
+            continue;
+        }
+        const float mu = ViscosityAt(m, value);
+        m.setPropertyCurve(kViscosityCurve, {Float2(value - 100.0f, std::numeric_limits<float>::quiet_NaN()),
+                                             Float2(value, mu), Float2(value + 1000.0f, mu)});
+    }
+}
+
 // "2.5,6,9.5": ascending times from 0.1 s.
 bool ParseTimes(const char* text, std::vector<float>& out) {
     std::string s = text;
@@ -182,7 +252,7 @@ bool ParseTimes(const char* text, std::vector<float>& out) {
 constexpr const char* kUsage =
     "usage: makedemo <output folder> [cell size in mm, default 5] [--run-mode 1..5] [--feeding-flow]\n"
     "                [--pours T1,T2,...] [--cycles N] [--heat-only-cycles M] [--text-setup]\n"
-    "                [--volume-gate] [--plunger]\n";
+    "                [--volume-gate] [--plunger] [--alloy NAME=VALUE,...]\n";
 
 // 0 when the arguments were taken; else the message has been printed.
 int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
@@ -223,6 +293,14 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
             p.textSetup = true;
         } else if (a == "--volume-gate") {
             p.volumeGate = true;
+        } else if (a == "--alloy") {
+            const char* v = value("NAME=VALUE pairs");
+            if (v == nullptr || !ParseAlloyChanges(v, p.alloyChanges)) {
+                std::fprintf(
+                    stderr, "makedemo: --alloy takes NAME=VALUE pairs separated by commas; the names are "
+                            "liquidus, solidus, latent-heat, critical-solid-fraction, viscosity-nan-below\n");
+                return 1;
+            }
         } else if (a.rfind("--", 0) == 0) {
             std::fprintf(stderr, "makedemo: unknown option %s\n%s", a.c_str(), kUsage);
             return 1;
@@ -236,6 +314,11 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
     }
     if (positional.size() == 2 && (!ParseFloat(positional[1], p.cellSize) || p.cellSize < 1.0f || p.cellSize > 20.0f)) {
         std::fprintf(stderr, "makedemo: the cell size must be a number of millimetres from 1 to 20\n");
+        return 1;
+    }
+    if (p.plunger && !p.alloyChanges.empty()) {
+        std::fprintf(stderr,
+                     "makedemo: --alloy changes the gravity casting's alloy, not the die-casting shot's\n");
         return 1;
     }
     if (p.plunger && (p.heatOnlyCycles > 0 || !p.pours.empty() || p.feedingFlow || p.runMode != 5)) {
@@ -651,6 +734,7 @@ int main(int argc, char** argv) {
     for (const auto& e : pool.entities) {
         if (e->type == ENTITY_CAST) {
             if (!AssignMaterial(*e, kAlloyId)) return 4;
+            ApplyAlloyChanges(e->material, p);
             SetInitialTemperature(*e, p.pouringTemperature);
         } else if (e->type == ENTITY_MOLD) {
             if (!AssignMaterial(*e, p.cyclic() ? kDieSteelId : kSandId)) return 4;

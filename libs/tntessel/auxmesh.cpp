@@ -3,9 +3,9 @@
 #include "common/io/filezif.h"
 #include "platform/base/debuglog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <algorithm>
 #include <limits>
 #include <mutex>
 
@@ -46,13 +46,13 @@ bool aux_mesh_stream_ex::Inside(int i, int j, int k) const {
 }
 
 std::size_t aux_mesh_stream_ex::Position(int i, int j, int k) const {
-    return static_cast<std::size_t>(i) +
-           (static_cast<std::size_t>(j) + static_cast<std::size_t>(k) * m_ny) * static_cast<std::size_t>(m_nx);
+    return static_cast<std::size_t>(i) + (static_cast<std::size_t>(j) + static_cast<std::size_t>(k) * m_ny) *
+                                             static_cast<std::size_t>(m_nx);
 }
 
 void aux_mesh_stream_ex::GetCell(int i, int j, int k, CutCellRecord* out) {
     if (!out) return;
-    if (m_state.empty()) {
+    if (!m_hasGrid) {
         *out = Uniform(1.0f);
         return;
     }
@@ -88,11 +88,12 @@ bool aux_mesh_stream_ex::Allocate(int nx, int ny, int nz) {
     }
     m_records.clear();
     m_nx = nx, m_ny = ny, m_nz = nz;
+    m_hasGrid = true;
     return true;
 }
 
 void aux_mesh_stream_ex::SetRow(const CutCellRecord* records, int i, int j, int count) {
-    if (!records || m_state.empty() || !Inside(i, j, 0)) return;
+    if (!records || !m_hasGrid || !Inside(i, j, 0)) return;
     if (count > m_nz) count = m_nz;
     for (int k = 0; k < count; ++k) {
         const std::size_t p = Position(i, j, k);
@@ -120,7 +121,7 @@ long aux_mesh_stream_ex::CutCellCount() const {
 }
 
 bool aux_mesh_stream_ex::Save(const char* path, int tailValue, int packed) {
-    if (m_state.empty() || !path) return false;
+    if (!m_hasGrid || !path) return false;
     BeginUpdate(path, &tailValue, packed);
     m_path = path;
     ZIF_FILE* zf = ZifOpenReplace(std::filesystem::path(path), packed ? 1 : 0, 0);
@@ -133,12 +134,15 @@ bool aux_mesh_stream_ex::Save(const char* path, int tailValue, int packed) {
     std::memcpy(head + kHeaderText, "0001000", 7);
     const int32_t counts[3] = {m_nx, m_ny, m_nz};
     bool ok = ZifWrite(head, 1, sizeof head, zf) == sizeof head && ZifWrite(counts, 4, 3, zf) == 3;
-    std::vector<CutCellRecord> column(static_cast<std::size_t>(m_nz));
-    for (int i = 0; ok && i < m_nx; ++i)
+    // A grid without cells has no column to write (and its other counts may be huge).
+    const bool cells = !m_state.empty();
+    std::vector<CutCellRecord> column(cells ? static_cast<std::size_t>(m_nz) : 0);
+    for (int i = 0; ok && cells && i < m_nx; ++i)
         for (int j = 0; ok && j < m_ny; ++j) {
             for (int k = 0; k < m_nz; ++k)
                 GetCell(i, j, k, &column[static_cast<std::size_t>(k)]);
-            if (m_nz > 0 && ZifWrite(column.data(), sizeof(CutCellRecord), column.size(), zf) != column.size())
+            if (m_nz > 0 &&
+                ZifWrite(column.data(), sizeof(CutCellRecord), column.size(), zf) != column.size())
                 ok = false;
         }
     const int32_t tail = tailValue;
@@ -166,7 +170,8 @@ bool aux_mesh_stream_ex::Load(const char* path, int* tailValue) {
     bool ok = ZifRead(head, 1, sizeof head, zf) == sizeof head && ZifRead(counts, 4, 3, zf) == 3;
     ok = ok && counts[0] >= 0 && counts[1] >= 0 && counts[2] >= 0;
     if (ok) {
-        const unsigned __int128 bytes = static_cast<unsigned __int128>(counts[0]) * counts[1] * counts[2] * 28u;
+        const unsigned __int128 bytes =
+            static_cast<unsigned __int128>(counts[0]) * counts[1] * counts[2] * 28u;
         ok = length >= 0 && kHeaderBytes + bytes <= static_cast<unsigned __int128>(length);
     }
     aux_mesh_stream_ex loaded;
@@ -174,10 +179,12 @@ bool aux_mesh_stream_ex::Load(const char* path, int* tailValue) {
     if (ok) {
         std::fill(loaded.m_index.begin(), loaded.m_index.end(), -1);
         loaded.m_records.reserve(loaded.m_state.size() / 20);
-        std::vector<CutCellRecord> column(static_cast<std::size_t>(counts[2]));
-        for (int i = 0; ok && i < counts[0]; ++i)
+        const bool cells = !loaded.m_state.empty();
+        std::vector<CutCellRecord> column(cells ? static_cast<std::size_t>(counts[2]) : 0);
+        for (int i = 0; ok && cells && i < counts[0]; ++i)
             for (int j = 0; ok && j < counts[1]; ++j) {
-                if (counts[2] > 0 && ZifRead(column.data(), sizeof(CutCellRecord), column.size(), zf) != column.size())
+                if (counts[2] > 0 &&
+                    ZifRead(column.data(), sizeof(CutCellRecord), column.size(), zf) != column.size())
                     ok = false;
                 else
                     loaded.SetRow(column.data(), i, j, counts[2]);
@@ -191,6 +198,7 @@ bool aux_mesh_stream_ex::Load(const char* path, int* tailValue) {
     m_index.swap(loaded.m_index);
     m_records.swap(loaded.m_records);
     m_nx = counts[0], m_ny = counts[1], m_nz = counts[2];
+    m_hasGrid = true;
     if (haveTail && tailValue) *tailValue = tail;
     tn::DebugOutF("******** loaded, %ld are cut-cell\n", CutCellCount());
     return true;

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -64,13 +64,8 @@ TEST(AuxMeshClassify, LimitsThemselvesAreCutCells) {
     struct Case {
         float f;
         int expected;
-    } cases[] = {{0.0f, 0},
-                 {std::nextafter(0.001953125f, 0.0f), 0},
-                 {0.001953125f, 1},
-                 {0.5f, 1},
-                 {0.998046875f, 1},
-                 {std::nextafter(0.998046875f, 1.0f), 2},
-                 {1.0f, 2}};
+    } cases[] = {{0.0f, 0},         {std::nextafter(0.001953125f, 0.0f), 0}, {0.001953125f, 1}, {0.5f, 1},
+                 {0.998046875f, 1}, {std::nextafter(0.998046875f, 1.0f), 2}, {1.0f, 2}};
     for (const Case& c : cases)
         EXPECT_EQ(AuxMesh_Classify(c.f), c.expected) << c.f;
 }
@@ -81,7 +76,8 @@ TEST(AuxMeshStream, WithoutGridEveryCellIsFullAndSaveFails) {
     CutCellRecord r;
     s->GetCell(3, 4, 5, &r);
     EXPECT_TRUE(Same(r, CutCellRecord{1, 1, 1, 1, 1, 1, 1}));
-    const fs::path target = fs::temp_directory_path() / ("tntessel_never_" + std::to_string(::getpid()) + ".mif6");
+    const fs::path target =
+        fs::temp_directory_path() / ("tntessel_never_" + std::to_string(::getpid()) + ".mif6");
     { std::ofstream(target) << "old"; }
     EXPECT_FALSE(s->Save(target.c_str(), 3, 0));
     EXPECT_EQ(Bytes(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
@@ -110,12 +106,12 @@ TEST_F(AuxMeshFile, PlainSideFileHoldsTheRecordsInIJKOrder) {
     EXPECT_EQ(counts[2], 3);
     CutCellRecord recs[6];
     std::memcpy(recs, b.data() + 276, sizeof recs);
-    EXPECT_TRUE(Same(recs[0], CutCellRecord{}));                       // (0,0,0) empty
-    EXPECT_TRUE(Same(recs[1], col0[1]));                               // (0,0,1) cut
-    EXPECT_TRUE(Same(recs[2], CutCellRecord{1, 1, 1, 1, 1, 1, 1}));    // (0,0,2) full
-    EXPECT_TRUE(Same(recs[3], col1[0]));                               // (1,0,0) cut
-    EXPECT_TRUE(Same(recs[4], CutCellRecord{}));                       // below 2^-9: empty
-    EXPECT_TRUE(Same(recs[5], CutCellRecord{1, 1, 1, 1, 1, 1, 1}));    // above 1 - 2^-9: full
+    EXPECT_TRUE(Same(recs[0], CutCellRecord{}));                    // (0,0,0) empty
+    EXPECT_TRUE(Same(recs[1], col0[1]));                            // (0,0,1) cut
+    EXPECT_TRUE(Same(recs[2], CutCellRecord{1, 1, 1, 1, 1, 1, 1})); // (0,0,2) full
+    EXPECT_TRUE(Same(recs[3], col1[0]));                            // (1,0,0) cut
+    EXPECT_TRUE(Same(recs[4], CutCellRecord{}));                    // below 2^-9: empty
+    EXPECT_TRUE(Same(recs[5], CutCellRecord{1, 1, 1, 1, 1, 1, 1})); // above 1 - 2^-9: full
     int32_t tail;
     std::memcpy(&tail, b.data() + 276 + 6 * 28, 4);
     EXPECT_EQ(tail, 7);
@@ -165,7 +161,8 @@ TEST_F(AuxMeshFile, DamagedFilesAreRefusedAndTheStreamKeepsItsGrid) {
         std::vector<uint8_t> data;
     };
     std::vector<Case> cases;
-    cases.push_back({"cut inside the records", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 276 + 5 * 28)});
+    cases.push_back(
+        {"cut inside the records", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 276 + 5 * 28)});
     std::vector<uint8_t> huge = bytes;
     for (int a = 0; a < 3; ++a)
         PutI32(huge, 264 + 4 * a, 100000);
@@ -177,7 +174,8 @@ TEST_F(AuxMeshFile, DamagedFilesAreRefusedAndTheStreamKeepsItsGrid) {
 
     for (const Case& c : cases) {
         const fs::path bad = dir / "bad.mif6";
-        std::ofstream(bad, std::ios::binary).write(reinterpret_cast<const char*>(c.data.data()), c.data.size());
+        std::ofstream(bad, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.data.data()), c.data.size());
         Stream s = MakeStream();
         ASSERT_TRUE(s->Allocate(1, 1, 1));
         int tail = 99;
@@ -191,7 +189,8 @@ TEST_F(AuxMeshFile, DamagedFilesAreRefusedAndTheStreamKeepsItsGrid) {
     EXPECT_FALSE(missing->Load((dir / "none.mif6").c_str(), nullptr));
     // Without the tail value the records still load.
     const fs::path noTail = dir / "notail.mif6";
-    std::ofstream(noTail, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size() - 4);
+    std::ofstream(noTail, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size() - 4);
     Stream s = MakeStream();
     int tail = 5;
     EXPECT_TRUE(s->Load(noTail.c_str(), &tail));

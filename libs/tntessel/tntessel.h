@@ -95,10 +95,11 @@ private:
     std::size_t Position(int i, int j, int k) const;
 
     std::string m_path;
-    std::vector<uint8_t> m_state;  // 0 empty, 1 cut, 2 full
-    std::vector<int32_t> m_index;  // record index of a cut cell, -1 otherwise
+    std::vector<uint8_t> m_state; // 0 empty, 1 cut, 2 full
+    std::vector<int32_t> m_index; // record index of a cut cell, -1 otherwise
     std::vector<CutCellRecord> m_records;
     int m_nx = 0, m_ny = 0, m_nz = 0;
+    bool m_hasGrid = false; // a grid was allocated or loaded (it may hold no cell)
 };
 
 extern "C" TNTESSEL_API aux_mesh_stream* AuxMesh_Create();

@@ -22,9 +22,10 @@ void ScatterToGrid(const float* data, GridArray a, int nx, int ny, int nz) {
                 for (int i = i0; i < i1; ++i) {
                     GridCell* row = a[i][j];
                     for (int k = k0; k < k1; ++k)
-                        std::memcpy(&row[k], &data[static_cast<std::size_t>(i) +
-                                                   static_cast<std::size_t>(nx) *
-                                                       (static_cast<std::size_t>(j) + static_cast<std::size_t>(ny) * k)],
+                        std::memcpy(&row[k],
+                                    &data[static_cast<std::size_t>(i) +
+                                          static_cast<std::size_t>(nx) * (static_cast<std::size_t>(j) +
+                                                                          static_cast<std::size_t>(ny) * k)],
                                     4);
                 }
             }
@@ -79,7 +80,8 @@ int CResultProject::IsResultAvailable(int type, int kind, int frame) const {
         }
         if (!finalFrame) return 0;
         for (int s = 0; s < 100; ++s)
-            if (finalAvailability[type][s] && (s >= finalFrame->slotCount || finalFrame->slotFlags[s] == 0)) return 0;
+            if (finalAvailability[type][s] && (s >= finalFrame->slotCount || finalFrame->slotFlags[s] == 0))
+                return 0;
         return 1;
     }
     if (kind == 1 && frame >= 0 && frame < static_cast<int>(cycleFrames.size())) {
@@ -120,13 +122,15 @@ std::unique_ptr<CCavityBasedData> CResultProject::GetCavityBasedData(int kind, i
     else if (kind == 1 && frame >= 0 && frame < static_cast<int>(cycleFrames.size()))
         file = cycleFrames[static_cast<std::size_t>(frame)];
     if (!file || !mesh || slot < 0 || slot >= 100 || slot >= file->slotCount) return nullptr;
-    auto data = std::make_unique<CCavityBasedData>(kind, slot, kind == 0 ? 0 : frame, mesh.get(), entitySet.get(),
-                                                   file->path, file->slotOffsets[slot], file->slotFlags[slot]);
+    auto data =
+        std::make_unique<CCavityBasedData>(kind, slot, kind == 0 ? 0 : frame, mesh.get(), entitySet.get(),
+                                           file->path, file->slotOffsets[slot], file->slotFlags[slot]);
     if (data->Read() != 1) return nullptr;
     return data;
 }
 
-int CResultProject::LoadMeshBasedArray(GridArray& holder, int slot, const CResFile* file, int allocate) const {
+int CResultProject::LoadMeshBasedArray(GridArray& holder, int slot, const CResFile* file,
+                                       int allocate) const {
     std::unique_ptr<CMeshBasedData> data = GetMeshBasedDataOf(slot, file);
     if (!data) return 0;
     if (allocate == 1) holder = Alloc3DIntParallel(mesh->nx, mesh->ny, mesh->nz);

@@ -187,4 +187,3 @@ float CDirection::GetAngleDegrees(float t, float start) const {
     if (!GetAt(t, start, r)) return 0.0f;
     return r.angle * 180.0f / 3.14159265f;
 }
-

@@ -45,7 +45,8 @@ TEST(DirectionSeries, FileForms) {
         {"text with an incomplete record", "0.0 0.0 0.0 0 0 1\n1.0 1.0 0.5 0 1\n", 1},
         {"two binary records", Binary({{0, 0, 0, 0, 0, 1}, {1, 1, 0.5f, 0, 1, 0}}), 2},
         {"binary and 12 bytes", Binary({{0, 0, 0, 0, 0, 1}, {1, 1, 0.5f, 0, 1, 0}}, 12), 2},
-        {"a direction of length 2 stops", Binary({{0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 2}, {2, 0, 0, 1, 0, 0}}), 1},
+        {"a direction of length 2 stops",
+         Binary({{0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 2}, {2, 0, 0, 1, 0, 0}}), 1},
         {"any six digits", "999999" + Binary({{0, 0, 0, 1, 0, 0}}).substr(6), 1},
     };
     for (const Case& c : cases) {
@@ -87,7 +88,8 @@ TEST(DirectionSeries, WriteReadsBackAndSetsTheAngleFlag) {
     EXPECT_EQ(back.records[1].dir[2], -1.0f);
     EXPECT_EQ(back.angleVaries, 0);
     // Equal angles: the axis is normalise(normalise(d0 x d0) x reference), the zero vector.
-    EXPECT_EQ((std::array<float, 3>{back.axis[0], back.axis[1], back.axis[2]}), (std::array<float, 3>{0, 0, 0}));
+    EXPECT_EQ((std::array<float, 3>{back.axis[0], back.axis[1], back.axis[2]}),
+              (std::array<float, 3>{0, 0, 0}));
     fs::remove(p);
 }
 
@@ -109,14 +111,16 @@ TEST(DirectionSeries, LookupsAndInterpolation) {
 
     // 60 degrees apart: linear weights; 120 degrees apart: sine weights with acos(0.5).
     const float c60 = 0.5f, s60 = std::sqrt(3.0f) / 2.0f;
-    const DirectionRecord a = Rec(0, 0, 1, 0, 0), b60 = Rec(1, 0, c60, s60, 0), b120 = Rec(1, 0, -c60, s60, 0);
+    const DirectionRecord a = Rec(0, 0, 1, 0, 0), b60 = Rec(1, 0, c60, s60, 0),
+                          b120 = Rec(1, 0, -c60, s60, 0);
     const DirectionRecord m60 = CDirection::Interpolate(a, b60, 0.5f);
     const float lx = 0.5f * 1 + 0.5f * c60, ly = 0.5f * s60, len = std::sqrt(lx * lx + ly * ly);
     EXPECT_FLOAT_EQ(m60.dir[0], lx / len);
     EXPECT_FLOAT_EQ(m60.dir[1], ly / len);
     const DirectionRecord m120 = CDirection::Interpolate(a, b120, 0.25f);
     const float theta = std::acos(0.5f);
-    const float wa = std::sin(0.75f * theta) / std::sin(theta), wb = std::sin(0.25f * theta) / std::sin(theta);
+    const float wa = std::sin(0.75f * theta) / std::sin(theta),
+                wb = std::sin(0.25f * theta) / std::sin(theta);
     const float sx = wa - wb * c60, sy = wb * s60, slen = std::sqrt(sx * sx + sy * sy);
     EXPECT_FLOAT_EQ(m120.dir[0], sx / slen);
     EXPECT_FLOAT_EQ(m120.dir[1], sy / slen);

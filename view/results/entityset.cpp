@@ -41,21 +41,50 @@ std::string GetEntityTypeName(int32_t type, int32_t kind) {
         std::string text = LoadViewString(61510);
         unsigned kindId = 0;
         switch (kind) {
-        case 1: kindId = 61515; break;
-        case 2: kindId = 61516; break;
-        case 3: kindId = 61517; break;
-        case 4: kindId = 61526; break;
-        case 5: kindId = 61519; break;
-        case 6: kindId = 61520; break;
-        case 7: kindId = 61524; break;
-        case 10: kindId = 61514; break;
-        case 11: kindId = 61527; break;
-        case 12: kindId = 61528; break;
-        case 13: kindId = 61521; break;
-        case 14: kindId = 61529; break;
-        case 15: kindId = 61522; break;
-        case 16: kindId = 61523; break;
-        default: break;
+        case 1:
+            kindId = 61515;
+            break;
+        case 2:
+            kindId = 61516;
+            break;
+        case 3:
+            kindId = 61517;
+            break;
+        case 4:
+            kindId = 61526;
+            break;
+        case 5:
+            kindId = 61519;
+            break;
+        case 6:
+            kindId = 61520;
+            break;
+        case 7:
+            kindId = 61524;
+            break;
+        case 10:
+            kindId = 61514;
+            break;
+        case 11:
+            kindId = 61527;
+            break;
+        case 12:
+            kindId = 61528;
+            break;
+        case 13:
+            kindId = 61521;
+            break;
+        case 14:
+            kindId = 61529;
+            break;
+        case 15:
+            kindId = 61522;
+            break;
+        case 16:
+            kindId = 61523;
+            break;
+        default:
+            break;
         }
         if (kindId) text += "(" + LoadViewString(kindId) + ")";
         return text;

@@ -98,7 +98,7 @@ TEST_F(Watcher, StopsWithinAboutOneWait) {
     EXPECT_LT(took, 900ms);
     EXPECT_FALSE(detector.IsRunning());
     EXPECT_EQ(detector.ExitCode(), 0);
-    detector.Stop(); // stopped: nothing to wait for
+    detector.Stop();               // stopped: nothing to wait for
     ASSERT_TRUE(detector.Start()); // and it starts again
     std::ofstream(dir / "again.tqr") << "x";
     EXPECT_TRUE(WaitFor(1));

@@ -4,9 +4,9 @@
 #include "platform/base/fileio.h"
 #include "view/results/progress.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -110,8 +110,8 @@ bool CEventFile::ReadRecords(const std::string& path, int nx, int ny, int nz, bo
     }
     m_recordCount = out.size();
     if (m_skipped)
-        tn::DebugOutF("%s: %zu event records outside the %dx%dx%d grid skipped\n", path.c_str(), m_skipped, nx, ny,
-                      nz);
+        tn::DebugOutF("%s: %zu event records outside the %dx%dx%d grid skipped\n", path.c_str(), m_skipped,
+                      nx, ny, nz);
     return true;
 }
 

@@ -25,7 +25,7 @@
 #include <vector>
 
 struct tagEVENTITEM {
-    float time;      // seconds within the cycle
+    float time;       // seconds within the cycle
     uint16_t i, j, k; // zero-based cell indices
     uint16_t filled;  // 1 the cell filled, 0 it emptied
 };

@@ -44,8 +44,7 @@ private:
 };
 
 void Store(GridArray* out, OwnedGrid& grid) {
-    if (out)
-        *out = grid.release();
+    if (out) *out = grid.release();
 }
 
 } // namespace
@@ -84,7 +83,8 @@ int CResultProject::LoadProgressField(int type, int frame, GridArray* vofOut, Gr
         std::vector<float>* components[3] = {&doc->velocityU, &doc->velocityV, &doc->velocityW};
         for (auto* c : components)
             c->clear();
-        const bool oldLayout = std::strcmp(GetVersionText(), "010000") == 0 || std::strcmp(GetVersionText(), "010001") == 0;
+        const bool oldLayout =
+            std::strcmp(GetVersionText(), "010000") == 0 || std::strcmp(GetVersionText(), "010001") == 0;
         const std::size_t ncast = mesh->castCells.size();
         for (int a = 0; a < 3; ++a) {
             const int slot = 1 + a;
@@ -101,9 +101,10 @@ int CResultProject::LoadProgressField(int type, int frame, GridArray* vofOut, Gr
                 values.resize(ncast);
                 for (std::size_t n = 0; n < ncast; ++n) {
                     const MeshCastCell& c = mesh->castCells[n];
-                    values[n] = data->values[static_cast<std::size_t>(c.x) +
-                                             static_cast<std::size_t>(nx) *
-                                                 (static_cast<std::size_t>(c.y) + static_cast<std::size_t>(ny) * c.z)];
+                    values[n] =
+                        data->values[static_cast<std::size_t>(c.x) +
+                                     static_cast<std::size_t>(nx) * (static_cast<std::size_t>(c.y) +
+                                                                     static_cast<std::size_t>(ny) * c.z)];
                 }
             } else {
                 std::unique_ptr<CCavityBasedData> data = GetCavityBasedData(1, slot, frame);
@@ -157,8 +158,8 @@ int CResultProject::LoadFinalField(int type, GridArray* vofOut, GridArray* value
             for (int j = 0; j < ny; ++j)
                 for (int k = 0; k < nz; ++k) {
                     const std::size_t p = static_cast<std::size_t>(i) +
-                                          static_cast<std::size_t>(nx) *
-                                              (static_cast<std::size_t>(j) + static_cast<std::size_t>(ny) * k);
+                                          static_cast<std::size_t>(nx) * (static_cast<std::size_t>(j) +
+                                                                          static_cast<std::size_t>(ny) * k);
                     a[i][j][k].f = !f || f[p] >= critical ? value(p) : -1.0f;
                 }
         return true;

@@ -36,8 +36,7 @@ protected:
             if (c[n].x == i && c[n].y == j && c[n].z == k) return static_cast<int>(n);
         return -1;
     }
-    template <class F>
-    void ForCells(F f) {
+    template <class F> void ForCells(F f) {
         for (int i = 0; i < p->mesh->nx; ++i)
             for (int j = 0; j < p->mesh->ny; ++j)
                 for (int k = 0; k < p->mesh->nz; ++k)
@@ -111,10 +110,9 @@ TEST_F(Loaded, FailuresStoreNothing) {
         {1, 0, 2},  // a frame number equal to the number of frames
         {1, 12, 0}, // progress types 12 to 49
         {1, 3, 1},  // slot 12 missing in that frame
-        {0, 32, 0}, {0, 35, 0}, {0, 65, 0}, {0, -1, 0},
-        {0, 23, 0}, // slot 11 missing
-        {0, 33, 0}, // slot 13 missing
-        {0, 7, 0}, {0, 8, 0}, {0, 29, 0}, {0, 30, 0}, {0, 38, 0}, {0, 41, 0}, {0, 44, 0}, // later layers
+        {0, 32, 0}, {0, 35, 0}, {0, 65, 0}, {0, -1, 0}, {0, 23, 0},                         // slot 11 missing
+        {0, 33, 0},                                                                         // slot 13 missing
+        {0, 7, 0},  {0, 8, 0},  {0, 29, 0}, {0, 30, 0}, {0, 38, 0}, {0, 41, 0}, {0, 44, 0}, // later layers
         {2, 0, 0},
     };
     for (const Case& c : cases) {
@@ -146,7 +144,8 @@ TEST_F(Loaded, FinalTimesShiftIntoTheCycleAndFollowTheMask) {
         });
         Release();
         ASSERT_EQ(p->LoadField(0, 45, 0, &vof, nullptr), 1);
-        EXPECT_FLOAT_EQ(vof[p->mesh->castCells[5].x][p->mesh->castCells[5].y][p->mesh->castCells[5].z].f, 3.0f);
+        EXPECT_FLOAT_EQ(vof[p->mesh->castCells[5].x][p->mesh->castCells[5].y][p->mesh->castCells[5].z].f,
+                        3.0f);
         Release();
     }
     p->SetCurrentCycle(1);
@@ -194,7 +193,8 @@ TEST_F(Loaded, GradientOfTheSolidificationTime) {
 
     Open("lone/cast_Res/cast.rlt");
     ASSERT_EQ(p->LoadField(0, 4, 0, &vof, nullptr), 1);
-    ForCells([&](int i, int j, int k) { EXPECT_EQ(vof[i][j][k].f, (i == 1 && j == 1 && k == 1) ? 0.0f : -1.0f); });
+    ForCells(
+        [&](int i, int j, int k) { EXPECT_EQ(vof[i][j][k].f, (i == 1 && j == 1 && k == 1) ? 0.0f : -1.0f); });
 }
 
 TEST_F(Loaded, ComputedFinals) {

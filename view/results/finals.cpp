@@ -55,7 +55,8 @@ int CResultProject::LoadDerivedFinal(int type, GridArray& out) {
     const float* size[3] = {mesh->SizeArray(0), mesh->SizeArray(1), mesh->SizeArray(2)};
     auto index = [&](int i, int j, int k) {
         return static_cast<std::size_t>(i) +
-               static_cast<std::size_t>(nx) * (static_cast<std::size_t>(j) + static_cast<std::size_t>(ny) * k);
+               static_cast<std::size_t>(nx) *
+                   (static_cast<std::size_t>(j) + static_cast<std::size_t>(ny) * k);
     };
 
     const CMeshBasedData* fill = GetVofField();
@@ -131,7 +132,8 @@ int CResultProject::LoadDerivedFinal(int type, GridArray& out) {
         OwnedInput r(nx, ny);
         if (!nested(4, r)) return fail();
         const float D = prop.FloatOr("DIFFUSION_COEFF");
-        each([&](int i, int j, int k) { return passes(index(i, j, k)) ? Finite(D * r.a[i][j][k].f) : -1.0f; });
+        each(
+            [&](int i, int j, int k) { return passes(index(i, j, k)) ? Finite(D * r.a[i][j][k].f) : -1.0f; });
         return 1;
     }
     case 13:
@@ -142,7 +144,8 @@ int CResultProject::LoadDerivedFinal(int type, GridArray& out) {
         if (!nested(4, r)) return fail();
         const float D = prop.FloatOr("DIFFUSION_COEFF"), k0 = prop.FloatOr("PARTITION_COEFF");
         const float a0 = prop.FloatOr("INTER_ATOMIC_DISTANCE"), mL = prop.FloatOr("LIQUIDUS_SLOPE");
-        const float C0 = prop.FloatOr("INITIAL_SOLUTE_CONCENTRATION"), alpha = prop.FloatOr("THERMAL_DIFFUSIVITY");
+        const float C0 = prop.FloatOr("INITIAL_SOLUTE_CONCENTRATION"),
+                    alpha = prop.FloatOr("THERMAL_DIFFUSIVITY");
         const float gamma = prop.FloatOr("GIBBS_THOMSON_COEFF");
         auto undercooling = [&](float R) {
             float kv = 1.0f;
@@ -184,7 +187,7 @@ int CResultProject::LoadDerivedFinal(int type, GridArray& out) {
     case 21: {
         auto nuclei = GetMeshBasedData(0, 10, 0);
         if (!nuclei) return fail();
-        const MechanicalParams::Relation* rel = type == 19 ? &mechanical.hardness
+        const MechanicalParams::Relation* rel = type == 19   ? &mechanical.hardness
                                                 : type == 20 ? &mechanical.tensile
                                                              : &mechanical.elongation;
         each([&](int i, int j, int k) {
@@ -251,11 +254,13 @@ int CResultProject::LoadDerivedFinal(int type, GridArray& out) {
                         int lo[3] = {i, j, k}, hi[3] = {i, j, k};
                         lo[axis] -= 1, hi[axis] += 1;
                         if (c[axis] > 0 && ok[index(lo[0], lo[1], lo[2])]) {
-                            e = (tv[index(lo[0], lo[1], lo[2])] - tv[p]) / (size[axis][c[axis] - 1] + size[axis][c[axis]]);
+                            e = (tv[index(lo[0], lo[1], lo[2])] - tv[p]) /
+                                (size[axis][c[axis] - 1] + size[axis][c[axis]]);
                             count = 1;
                         }
                         if (c[axis] < n[axis] - 1 && ok[index(hi[0], hi[1], hi[2])]) {
-                            e = e - (tv[index(hi[0], hi[1], hi[2])] - tv[p]) / (size[axis][c[axis] + 1] + size[axis][c[axis]]);
+                            e = e - (tv[index(hi[0], hi[1], hi[2])] - tv[p]) /
+                                        (size[axis][c[axis] + 1] + size[axis][c[axis]]);
                             count += 1;
                         }
                         e3[axis] = count > 0 ? static_cast<float>(3 - count) * e : 0.0f;

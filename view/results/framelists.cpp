@@ -22,7 +22,8 @@ constexpr unsigned kIconError = 0x10;
 // Files of `dir` named prefix + anything + ext. The prefix and the extension are text, never
 // patterns; names of exactly that case come first, and only when there are none the names
 // that match without regard to case.
-std::vector<std::string> FindMatches(const std::string& dir, const std::string& prefix, const std::string& ext) {
+std::vector<std::string> FindMatches(const std::string& dir, const std::string& prefix,
+                                     const std::string& ext) {
     std::error_code ec;
     std::vector<std::string> exact, blind;
     for (const auto& entry : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {
@@ -102,8 +103,8 @@ int CResultProject::LoadFinalFrame(int report) {
     if (found && mesh) {
         auto file = std::make_unique<CResFile>();
         int count = finalSlotListCount;
-        const int ok = file->Open(path, finalDefaultFlags, count, static_cast<int64_t>(mesh->castCells.size()),
-                                  mesh->nx, mesh->ny, mesh->nz);
+        const int ok = file->Open(path, finalDefaultFlags, count,
+                                  static_cast<int64_t>(mesh->castCells.size()), mesh->nx, mesh->ny, mesh->nz);
         finalSlotListCount = count;
         if (ok)
             finalFrame = std::move(file);
@@ -123,19 +124,21 @@ int CResultProject::BuildProgressFrameList(int report) {
         if (!mesh) break;
         auto file = std::make_unique<CResFile>();
         int count = progressSlotListCount;
-        const int ok = file->Open(path, progressDefaultFlags, count, static_cast<int64_t>(mesh->castCells.size()),
-                                  mesh->nx, mesh->ny, mesh->nz);
+        const int ok = file->Open(path, progressDefaultFlags, count,
+                                  static_cast<int64_t>(mesh->castCells.size()), mesh->nx, mesh->ny, mesh->nz);
         progressSlotListCount = count;
         if (!ok) {
             if (report == 1) ReportRejected(path);
             continue;
         }
         std::string title = Title(path);
-        if (title.compare(0, m_name.size(), m_name) == 0 || tn::EqualsNoCase(title.substr(0, m_name.size()), m_name))
+        if (title.compare(0, m_name.size(), m_name) == 0 ||
+            tn::EqualsNoCase(title.substr(0, m_name.size()), m_name))
             title = title.substr(std::min(m_name.size(), title.size()));
         const std::size_t underscore = title.find('_');
         if (underscore != std::string::npos) {
-            const std::string second = title.substr(underscore + 1, title.find('_', underscore + 1) - underscore - 1);
+            const std::string second =
+                title.substr(underscore + 1, title.find('_', underscore + 1) - underscore - 1);
             file->cycleIndex = std::max(LeadingNumber(second) - 1, 0);
         }
         for (int s = 0; s < file->slotCount && s < 100; ++s)
@@ -143,7 +146,9 @@ int CResultProject::BuildProgressFrameList(int report) {
         progressFrames.push_back(std::move(file));
     }
     std::stable_sort(progressFrames.begin(), progressFrames.end(),
-                     [](const std::unique_ptr<CResFile>& a, const std::unique_ptr<CResFile>& b) { return a->time < b->time; });
+                     [](const std::unique_ptr<CResFile>& a, const std::unique_ptr<CResFile>& b) {
+                         return a->time < b->time;
+                     });
     AssignFrameCycles();
     SelectCycleFrames();
     return files.empty() ? 0 : 1;

@@ -64,7 +64,7 @@ TEST(FrameFile, RefusedFiles) {
         const char* name;
         int expectedCount; // the caller's count after the call
     } cases[] = {
-        {"frames/offbyone.tqr", 100}, // nx differs from the mesh by one cell
+        {"frames/offbyone.tqr", 100},  // nx differs from the mesh by one cell
         {"frames/count101.tqr", 7},    // more slots than the flag table
         {"frames/truncated.tqr", 100}, // the last slot ends past the file
         {"frames/short.tqr", 100},     // shorter than its header
@@ -84,7 +84,8 @@ TEST(FrameFile, RefusedFiles) {
 TEST(FrameFile, FinalTypeSlotsAndAvailabilityTables) {
     struct Case {
         int type, slot;
-    } slots[] = {{3, 8}, {6, 9}, {16, 10}, {23, 11}, {24, 12}, {43, 28}, {54, 17}, {64, 27}, {0, 89}, {65, 89}};
+    } slots[] = {{3, 8},   {6, 9},   {16, 10}, {23, 11}, {24, 12},
+                 {43, 28}, {54, 17}, {64, 27}, {0, 89},  {65, 89}};
     for (const Case& c : slots)
         EXPECT_EQ(FinalTypeSlot(c.type), c.slot) << c.type;
     AvailabilityTable t;
@@ -105,9 +106,9 @@ TEST(ResultAvailability, ByTheSlotsOfEachFrame) {
     // Final file: slots 0-5, 8, 10, 16, 28 (cycle 1), 80.
     struct Final {
         int type, available;
-    } finals[] = {{0, 1}, {1, 1}, {4, 1}, {31, 1}, {3, 1}, {7, 1}, {8, 1}, {9, 1}, {10, 0}, {11, 1}, {12, 1},
-                  {16, 1}, {17, 1}, {23, 0}, {43, 1}, {45, 1}, {46, 0}, {29, 1}, {30, 1}, {38, 1}, {39, 0},
-                  {37, 0}, {32, 0}, {25, 0}, {54, 0}};
+    } finals[] = {{0, 1},  {1, 1},  {4, 1},  {31, 1}, {3, 1},  {7, 1},  {8, 1},  {9, 1},  {10, 0},
+                  {11, 1}, {12, 1}, {16, 1}, {17, 1}, {23, 0}, {43, 1}, {45, 1}, {46, 0}, {29, 1},
+                  {30, 1}, {38, 1}, {39, 0}, {37, 0}, {32, 0}, {25, 0}, {54, 0}};
     for (const Final& f : finals)
         EXPECT_EQ(p.IsResultAvailable(f.type, 0, 0), f.available) << "final " << f.type;
     // Progress frames: slots 0-5, 50, 51.
@@ -223,8 +224,8 @@ TEST(FrameLists, SideFilesMatchTheProjectNameLiterally) {
     fs::create_directories(dir / "a[1]_Res");
     fs::copy(Generated("v2/cast_Res/cast.rltx"), dir / "a[1]_Res" / "a[1].rltx");
     fs::copy(Generated("v2/cast.mshx"), dir / "a[1].mshx");
-    std::ofstream(dir / "a[1]_Res" / "a1.rcm") << "x";      // a pattern would match this
-    std::ofstream(dir / "a[1]_Res" / "A[1]x.SFR") << "x";   // case-blind after no exact name
+    std::ofstream(dir / "a[1]_Res" / "a1.rcm") << "x";    // a pattern would match this
+    std::ofstream(dir / "a[1]_Res" / "A[1]x.SFR") << "x"; // case-blind after no exact name
     CResultProject p;
     ASSERT_EQ(p.Load((dir / "a[1]_Res" / "a[1].rltx").string(), 0), 1);
     EXPECT_EQ(p.GetName(), "a[1]");
@@ -247,8 +248,8 @@ TEST(OpenProject, OpensAPackedProjectWhoseMeshIsPlainInTheParentFolder) {
     ASSERT_TRUE(theResultProject->mesh);
     EXPECT_TRUE(messages.ids().empty());
     const std::vector<std::string> expected = {
-        "stop", "close", "title " + theResultProject->GetShortTitle(), "recent", "sensors", "document",
-        "update 9", "watch " + theResultProject->GetDirectory()};
+        "stop",     "close",    "title " + theResultProject->GetShortTitle(), "recent", "sensors",
+        "document", "update 9", "watch " + theResultProject->GetDirectory()};
     EXPECT_EQ(scope.host.calls, expected);
     EXPECT_EQ(tn::view::GetAppName(), theResultProject->GetShortTitle());
     // The contour defaults from the project's temperatures.
@@ -271,7 +272,8 @@ TEST(OpenProject, RefusalsLeaveWhatTheyMust) {
     // A version the reader does not know passes the pre-check and leaves no project.
     const fs::path odd = fs::path(Generated("v2/cast_Res/odd.rlt"));
     std::ofstream(odd) << "010003\nodd\n1\n1\n1\n1 1 1\ncasting\n255\n";
-    fs::copy_file(Generated("v2/cast.mshx"), fs::path(Generated("v2/odd.mshx")), fs::copy_options::overwrite_existing);
+    fs::copy_file(Generated("v2/cast.mshx"), fs::path(Generated("v2/odd.mshx")),
+                  fs::copy_options::overwrite_existing);
     {
         tn::UserMessageRecorder messages;
         EXPECT_EQ(CResultProject::OpenProject(odd.string()), 0);
@@ -288,7 +290,8 @@ TEST(OpenProject, RefusalsLeaveWhatTheyMust) {
 }
 
 TEST(OpenProject, TitleAndSkipFactors) {
-    const fs::path dir = fs::temp_directory_path() / ("a_folder_with_a_rather_long_name_" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("a_folder_with_a_rather_long_name_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "cast_Res");
     fs::copy(Generated("v2/cast_Res/cast.rltx"), dir / "cast_Res" / "cast.rltx");
@@ -377,4 +380,48 @@ TEST(ResultRecords, DefaultsAndTheUnpackedCopy) {
     EXPECT_EQ(head.substr(0, 6), "010003"); // plain bytes, no container header
     EXPECT_FALSE(CopyResultFileUnpacked(Generated("mesh/none.mshx"), out.string()));
     fs::remove(out);
+}
+
+TEST(FrameLists, RefreshFollowsTheFolderAsTheSolverWritesIt) {
+    const fs::path dir = fs::temp_directory_path() / ("refresh_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "cast_Res");
+    fs::copy(Generated("v2/cast.mshx"), dir / "cast.mshx");
+    const fs::path res = dir / "cast_Res";
+    for (const char* f : {"cast.rltx", "cast0001.tqfx", "cast0001.tcs", "cast0001_001.tqrx"})
+        fs::copy(Generated(std::string("v2/cast_Res/") + f), res / f);
+    CResultProject p;
+    ASSERT_EQ(p.Load((res / "cast.rltx").string(), 0), 1);
+    EXPECT_EQ(p.cycleNumbers, std::vector<int32_t>{1});
+    EXPECT_EQ(p.progressFrames.size(), 1u);
+    EXPECT_EQ(p.sideFileFlags[kSideTvf], 0);
+
+    // The solver finishes a frame and a fill-front file, then the next cycle.
+    fs::copy(Generated("v2/cast_Res/cast0002_001.tqrx"), res / "cast0002_001.tqrx");
+    fs::copy(Generated("v2/cast_Res/cast0001.tvf"), res / "cast0001.tvf");
+    tn::UserMessageRecorder messages;
+    std::ofstream(res / "cast0003_002.tqrx") << "being written"; // refused now, no message
+    EXPECT_EQ(p.RefreshResultLists(), 1);
+    EXPECT_EQ(p.progressFrames.size(), 2u);
+    EXPECT_EQ(p.cycleFrames.size(), 2u);
+    EXPECT_EQ(p.sideFileFlags[kSideTvf], 1);
+    EXPECT_TRUE(messages.ids().empty());
+
+    fs::copy(Generated("v2/cast_Res/cast0002.tcs"), res / "cast0002.tcs");
+    fs::copy(Generated("v2/cast_Res/cast0002.tqfx"), res / "cast0002.tqfx");
+    fs::copy(Generated("v2/cast_Res/cast0003_002.tqrx"), res / "cast0003_002.tqrx",
+             fs::copy_options::overwrite_existing);
+    p.SetCurrentCycle(2);
+    EXPECT_EQ(p.RefreshResultLists(), 1);
+    EXPECT_EQ(p.cycleNumbers, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(p.progressFrames.size(), 3u);
+    ASSERT_EQ(p.cycleFrames.size(), 1u);
+    ASSERT_TRUE(p.finalFrame);
+    // A cycle whose final file is gone: the latest cycle that has one becomes current.
+    fs::remove(res / "cast0002.tqfx");
+    p.RefreshResultLists();
+    EXPECT_EQ(p.currentCycle, 1);
+    ASSERT_TRUE(p.finalFrame);
+    EXPECT_EQ(fs::path(p.finalFrame->path).filename(), "cast0001.tqfx");
+    fs::remove_all(dir);
 }

@@ -11,12 +11,12 @@ namespace {
 // Layout: top[0] holds the row table; top[1 + s] points at slab s's rows (offset by one row),
 // the handle is top + 2 so that handle[-1] is slab 0. rows[0] is the first cell + 1, which
 // finds the cell block again on release.
-template <class T>
-T*** Allocate(int nx, int ny, int nz, bool parallel) {
+template <class T> T*** Allocate(int nx, int ny, int nz, bool parallel) {
     if (nx < 0 || ny < 0 || nz < 0) return nullptr;
     const std::size_t sx = static_cast<std::size_t>(nx) + 2, sy = static_cast<std::size_t>(ny) + 2,
                       sz = static_cast<std::size_t>(nz) + 2;
-    if (sy > std::numeric_limits<std::size_t>::max() / sx || sz > std::numeric_limits<std::size_t>::max() / (sx * sy) ||
+    if (sy > std::numeric_limits<std::size_t>::max() / sx ||
+        sz > std::numeric_limits<std::size_t>::max() / (sx * sy) ||
         sx * sy * sz > std::numeric_limits<std::size_t>::max() / sizeof(T))
         return nullptr;
     T* cells = new (std::nothrow) T[sx * sy * sz];
@@ -41,7 +41,8 @@ T*** Allocate(int nx, int ny, int nz, bool parallel) {
 #pragma omp parallel for schedule(static) if (large)
         for (long s = 0; s < slabs; ++s) {
             setUp(s);
-            std::memset(static_cast<void*>(cells + static_cast<std::size_t>(s) * sy * sz), 0, sy * sz * sizeof(T));
+            std::memset(static_cast<void*>(cells + static_cast<std::size_t>(s) * sy * sz), 0,
+                        sy * sz * sizeof(T));
         }
     } else {
         for (long s = 0; s < slabs; ++s)
@@ -50,8 +51,7 @@ T*** Allocate(int nx, int ny, int nz, bool parallel) {
     return top + 2;
 }
 
-template <class T>
-void Release(T***& a) {
+template <class T> void Release(T***& a) {
     if (!a) return;
     T*** top = a - 2;
     T** rows = top[0];
@@ -62,8 +62,7 @@ void Release(T***& a) {
     a = nullptr;
 }
 
-template <class T>
-void Fill(T*** a, const T& value, int nx, int ny, int nz) {
+template <class T> void Fill(T*** a, const T& value, int nx, int ny, int nz) {
     for (int i = -1; i <= nx; ++i)
         for (int j = -1; j <= ny; ++j) {
             T* row = a[i][j];

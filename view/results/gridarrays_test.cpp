@@ -70,19 +70,16 @@ TEST(GridArrays, SlabsTileTheLongestAxis) {
         int index, count, nx, ny, nz;
         GridSlab expected;
     } cases[] = {
-        {2, 4, 10, 6, 6, {5, 0, 0, 7, 6, 6, 0}},
-        {0, 3, 6, 6, 4, {0, 0, 0, 6, 2, 4, 1}},
-        {1, 3, 6, 6, 4, {0, 2, 0, 6, 4, 4, 1}},
-        {1, 2, 6, 6, 6, {0, 0, 3, 6, 6, 6, 2}},
+        {2, 4, 10, 6, 6, {5, 0, 0, 7, 6, 6, 0}}, {0, 3, 6, 6, 4, {0, 0, 0, 6, 2, 4, 1}},
+        {1, 3, 6, 6, 4, {0, 2, 0, 6, 4, 4, 1}},  {1, 2, 6, 6, 6, {0, 0, 3, 6, 6, 6, 2}},
         {7, 8, 3, 3, 5, {0, 0, 4, 3, 3, 5, 2}}, // more slabs than cells: some are empty
-        {6, 8, 3, 3, 5, {0, 0, 3, 3, 3, 4, 2}},
-        {5, 8, 3, 3, 5, {0, 0, 3, 3, 3, 3, 2}},
+        {6, 8, 3, 3, 5, {0, 0, 3, 3, 3, 4, 2}},  {5, 8, 3, 3, 5, {0, 0, 3, 3, 3, 3, 2}},
     };
     for (const Case& c : cases) {
         GridSlab s;
         EXPECT_EQ(SplitGridSlab(s, c.index, c.count, c.nx, c.ny, c.nz), 1);
         const int got[7] = {s.i0, s.j0, s.k0, s.i1, s.j1, s.k1, s.axis};
-        const int want[7] = {c.expected.i0, c.expected.j0, c.expected.k0, c.expected.i1,
+        const int want[7] = {c.expected.i0, c.expected.j0, c.expected.k0,  c.expected.i1,
                              c.expected.j1, c.expected.k1, c.expected.axis};
         for (int f = 0; f < 7; ++f)
             EXPECT_EQ(got[f], want[f]) << "slab " << c.index << "/" << c.count << " field " << f;

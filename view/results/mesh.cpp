@@ -141,14 +141,17 @@ int CMesh::ReadMeshFile(const std::string& path) {
         return 0;
     }
     const int64_t length = in.Length();
-    const int64_t nCells = static_cast<int64_t>(std::max(counts[0], 0)) * std::max(counts[1], 0) * std::max(counts[2], 0);
     const int32_t headCount = head[1];
     bool fits = counts[0] > 0 && counts[1] > 0 && counts[2] > 0 && counts[0] <= kMaxAxisCells &&
                 counts[1] <= kMaxAxisCells && counts[2] <= kMaxAxisCells;
-    fits = fits && in.Pos() + 4 * (static_cast<int64_t>(counts[0]) + counts[1] + counts[2]) + nCells <= length;
+    // Axes of at most 32767 cells: the products below stay far inside 64 bits.
+    const int64_t nCells = fits ? static_cast<int64_t>(counts[0]) * counts[1] * counts[2] : 0;
+    fits =
+        fits && in.Pos() + 4 * (static_cast<int64_t>(counts[0]) + counts[1] + counts[2]) + nCells <= length;
     // The entity count sizes the per-entity tables: at most what the entity list could hold,
     // or the range of the cell bytes' numbers for files that end after the cells.
-    fits = fits && headCount >= 0 && (headCount <= 65535 || headCount * kEntityRecordBytes <= length);
+    fits =
+        fits && headCount >= 0 && (headCount <= 65535 || int64_t(headCount) * kEntityRecordBytes <= length);
     if (!fits) {
         ShowError(tn::view::IDS_WRONG_FORMAT);
         return 0;
@@ -213,8 +216,9 @@ int CMesh::ReadMeshFile(const std::string& path) {
                     }
                 }
             }
-            if (negatives) tn::DebugOutF("%s: %lld cells with a negative entity number read as air\n", path.c_str(),
-                                         static_cast<long long>(negatives));
+            if (negatives)
+                tn::DebugOutF("%s: %lld cells with a negative entity number read as air\n", path.c_str(),
+                              static_cast<long long>(negatives));
         }
         if (!in.SeekTo(after)) return 1;
     }
@@ -328,13 +332,15 @@ void CMesh::BuildEntityLists(const CEntitySet* entities) {
                         if (!outward && !inward) continue;
                         const int* c1 = kEdges[k].c1;
                         const int* c2 = kEdges[k].c2;
-                        p.edges[idx].push_back(MeshEdgeSegment{node[0][x + c1[0]], node[1][y + c1[1]], node[2][z + c1[2]],
-                                                               node[0][x + c2[0]], node[1][y + c2[1]], node[2][z + c2[2]]});
+                        p.edges[idx].push_back(MeshEdgeSegment{node[0][x + c1[0]], node[1][y + c1[1]],
+                                                               node[2][z + c1[2]], node[0][x + c2[0]],
+                                                               node[1][y + c2[1]], node[2][z + c2[2]]});
                     }
                     for (int f = 0; f < 6; ++f)
                         if (cell[faceOff[f]] != e)
-                            p.faces[idx].push_back(MeshCellRecord{static_cast<int16_t>(x), static_cast<int16_t>(y),
-                                                                  static_cast<int16_t>(z), static_cast<int16_t>(f)});
+                            p.faces[idx].push_back(
+                                MeshCellRecord{static_cast<int16_t>(x), static_cast<int16_t>(y),
+                                               static_cast<int16_t>(z), static_cast<int16_t>(f)});
                 }
         }
         std::lock_guard<std::mutex> guard(lock);
@@ -390,8 +396,9 @@ void CMesh::BuildEntityLists(const CEntitySet* entities) {
         withoutRecord += p.withoutRecord;
     }
     if (withoutRecord)
-        tn::DebugOutF("mesh: %lld cells name an entity above the %d entities of the mesh; they count as air\n",
-                      static_cast<long long>(withoutRecord), count);
+        tn::DebugOutF(
+            "mesh: %lld cells name an entity above the %d entities of the mesh; they count as air\n",
+            static_cast<long long>(withoutRecord), count);
 
     // The cast-cell list in the solver's order (z outer, y, x inner): slot data of cast
     // cells follows this order value by value.
@@ -407,8 +414,8 @@ void CMesh::BuildEntityLists(const CEntitySet* entities) {
                 for (int x = 0; x < nx; ++x) {
                     const int32_t e = m_cells[CellIndex(x, y, z)];
                     if (e > 0 && e <= count && entities->TypeOf(e) == 1)
-                        perLayer[static_cast<std::size_t>(z)].push_back(
-                            MeshCastCell{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(z)});
+                        perLayer[static_cast<std::size_t>(z)].push_back(MeshCastCell{
+                            static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(z)});
                 }
         for (const auto& layer : perLayer)
             castCells.insert(castCells.end(), layer.begin(), layer.end());
@@ -468,10 +475,18 @@ int CountOf(const std::map<int32_t, int32_t>& m, int entity) {
 }
 } // namespace
 
-int CMesh::GetEntityFaceCount(int entity) const { return CountOf(faceCounts, entity); }
-int CMesh::GetEntityCellCount(int entity) const { return CountOf(cellCounts, entity); }
-int CMesh::GetEntityEdgeCount(int entity) const { return CountOf(edgeCounts, entity); }
-int CMesh::GetEntityVoxelCount(int entity) const { return CountOf(voxelCounts, entity); }
+int CMesh::GetEntityFaceCount(int entity) const {
+    return CountOf(faceCounts, entity);
+}
+int CMesh::GetEntityCellCount(int entity) const {
+    return CountOf(cellCounts, entity);
+}
+int CMesh::GetEntityEdgeCount(int entity) const {
+    return CountOf(edgeCounts, entity);
+}
+int CMesh::GetEntityVoxelCount(int entity) const {
+    return CountOf(voxelCounts, entity);
+}
 
 float CMesh::GetEntityVolumeSum(int entity, int typeCode, float* sum, GridArray field) const {
     float volume = 0.0f, weighted = 0.0f;

@@ -110,7 +110,8 @@ public:
 
 private:
     std::size_t CellIndex(int i, int j, int k) const {
-        return (static_cast<std::size_t>(i + 2) * static_cast<std::size_t>(ny + 4) + static_cast<std::size_t>(j + 2)) *
+        return (static_cast<std::size_t>(i + 2) * static_cast<std::size_t>(ny + 4) +
+                static_cast<std::size_t>(j + 2)) *
                    static_cast<std::size_t>(nz + 4) +
                static_cast<std::size_t>(k + 2);
     }

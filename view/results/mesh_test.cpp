@@ -31,7 +31,8 @@ TEST(ResultMesh, GridCellsAndOriginOfTheCurrentVersion) {
     EXPECT_EQ(m->nz, 4);
     EXPECT_EQ(m->entityCount, 3);
     // Sizes graded differently on each axis; nodes start at the origin (-5, 2.5, 100).
-    const float nodeX[] = {-5, 5, 25}, nodeY[] = {2.5f, 7.5f, 12.5f, 27.5f}, nodeZ[] = {100, 102, 106, 112, 120};
+    const float nodeX[] = {-5, 5, 25}, nodeY[] = {2.5f, 7.5f, 12.5f, 27.5f},
+                nodeZ[] = {100, 102, 106, 112, 120};
     for (int i = 0; i <= 2; ++i)
         EXPECT_FLOAT_EQ(m->NodeArray(0)[i], nodeX[i]);
     for (int j = 0; j <= 3; ++j)
@@ -74,15 +75,12 @@ TEST(ResultMesh, VersionsAndDamagedFiles) {
         unsigned message; // 0: none
         float originX;
     } cases[] = {
-        {"mesh/a_v0.msh", true, 0, 0.0f},       // no origin before "010003"
-        {"mesh/a_v2adv.msh", true, 0, 0.0f},    // the block after the entity list is not an origin
-        {"mesh/a_adv.mshx", true, 0, -5.0f},
-        {"mesh/a_short.msh", true, 0, 0.0f},    // ends after the cells
-        {"mesh/a_v1.msh", false, 59416, 0.0f},
-        {"mesh/a_letter.msh", false, 0, 0.0f},
+        {"mesh/a_v0.msh", true, 0, 0.0f},    // no origin before "010003"
+        {"mesh/a_v2adv.msh", true, 0, 0.0f}, // the block after the entity list is not an origin
+        {"mesh/a_adv.mshx", true, 0, -5.0f},     {"mesh/a_short.msh", true, 0, 0.0f}, // ends after the cells
+        {"mesh/a_v1.msh", false, 59416, 0.0f},   {"mesh/a_letter.msh", false, 0, 0.0f},
         {"mesh/a_cut.msh", false, 59410, 0.0f}, // its grid does not fit the file
-        {"mesh/a_huge.msh", false, 59410, 0.0f},
-        {"mesh/none.msh", false, 0, 0.0f},
+        {"mesh/a_huge.msh", false, 59410, 0.0f}, {"mesh/none.msh", false, 0, 0.0f},
     };
     for (const Case& c : cases) {
         tn::UserMessageRecorder messages;
@@ -162,14 +160,15 @@ TEST(ResultMesh, CellLookups) {
     struct Find {
         float coordinate;
         int axis, cell;
-    } finds[] = {{-5.0f, 0, -1}, {25.0f, 0, -1}, {0.0f, 0, 0},   {5.0f, 0, 1},   {24.9f, 0, 1},
+    } finds[] = {{-5.0f, 0, -1}, {25.0f, 0, -1}, {0.0f, 0, 0},    {5.0f, 0, 1},   {24.9f, 0, 1},
                  {7.5f, 1, 1},   {27.4f, 1, 2},  {100.0f, 2, -1}, {105.0f, 2, 1}, {119.0f, 2, 3}};
     for (const Find& f : finds)
         EXPECT_EQ(m->FindCellIndex(f.coordinate, f.axis), f.cell) << f.coordinate << " axis " << f.axis;
     struct Centre {
         int index, axis;
         float centre;
-    } centres[] = {{0, 0, 0.0f}, {1, 0, 15.0f}, {2, 0, 25.0f}, {-1, 0, -1.0f}, {0, 1, 5.0f}, {3, 1, 27.5f}, {0, 2, 101.0f}};
+    } centres[] = {{0, 0, 0.0f}, {1, 0, 15.0f}, {2, 0, 25.0f}, {-1, 0, -1.0f},
+                   {0, 1, 5.0f}, {3, 1, 27.5f}, {0, 2, 101.0f}};
     for (const Centre& c : centres)
         EXPECT_FLOAT_EQ(m->GetCellCenter(c.index, c.axis), c.centre) << c.index << " axis " << c.axis;
 }

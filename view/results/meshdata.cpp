@@ -10,8 +10,7 @@
 namespace {
 
 // Reads the cast-cell values from the open stream's position and hands value q to put(q, v).
-template <class Put>
-bool ReadCastCells(tn::view::ZifIn& in, int64_t n, Put put) {
+template <class Put> bool ReadCastCells(tn::view::ZifIn& in, int64_t n, Put put) {
     const CastChunks c = CastCellChunks(n);
     tn::view::ProgressScope bar("Data File Reading...", c.chunks);
     std::vector<float> buffer(static_cast<std::size_t>(std::max<int64_t>(c.size, 10)));
@@ -38,9 +37,10 @@ CastChunks CastCellChunks(int64_t n) {
     return c;
 }
 
-CMeshBasedData::CMeshBasedData(const std::string& p, int64_t offset, int kind, const CEntitySet* set, const CMesh* m)
-    : nx(m ? m->nxUse : 0), ny(m ? m->nyUse : 0), nz(m ? m->nzUse : 0), path(p), dataOffset(offset), entities(set),
-      mesh(m), slotKind(kind) {}
+CMeshBasedData::CMeshBasedData(const std::string& p, int64_t offset, int kind, const CEntitySet* set,
+                               const CMesh* m)
+    : nx(m ? m->nxUse : 0), ny(m ? m->nyUse : 0), nz(m ? m->nzUse : 0), path(p), dataOffset(offset),
+      entities(set), mesh(m), slotKind(kind) {}
 
 CMeshBasedData::~CMeshBasedData() = default;
 
@@ -71,19 +71,20 @@ int CMeshBasedData::Read() {
         const auto& cells = mesh->castCells;
         ok = ReadCastCells(in, static_cast<int64_t>(cells.size()), [&](int64_t q, float v) {
             const MeshCastCell& c = cells[static_cast<std::size_t>(q)];
-            values[static_cast<std::size_t>(c.x) + static_cast<std::size_t>(nx) *
-                                                        (static_cast<std::size_t>(c.y) + static_cast<std::size_t>(ny) * c.z)] = v;
+            values[static_cast<std::size_t>(c.x) +
+                   static_cast<std::size_t>(nx) *
+                       (static_cast<std::size_t>(c.y) + static_cast<std::size_t>(ny) * c.z)] = v;
         });
     }
     if (!ok) values.clear();
     return ok ? 1 : 0;
 }
 
-CCavityBasedData::CCavityBasedData(int main, int s, int f, const CMesh* m, const CEntitySet* set, const std::string& p,
-                                   int64_t offset, int kind)
+CCavityBasedData::CCavityBasedData(int main, int s, int f, const CMesh* m, const CEntitySet* set,
+                                   const std::string& p, int64_t offset, int kind)
     : mainType(main), slot(s), frame(f), slotKind(kind), nx(m ? m->nxUse : 0), ny(m ? m->nyUse : 0),
-      nz(m ? m->nzUse : 0), entityCount(set ? set->GetCount() : 0), path(p), dataOffset(offset), entities(set),
-      mesh(m) {}
+      nz(m ? m->nzUse : 0), entityCount(set ? set->GetCount() : 0), path(p), dataOffset(offset),
+      entities(set), mesh(m) {}
 
 CCavityBasedData::~CCavityBasedData() = default;
 
@@ -99,7 +100,8 @@ int CCavityBasedData::Read() {
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    const bool ok = ReadCastCells(in, n, [&](int64_t q, float v) { values[static_cast<std::size_t>(q)] = v; });
+    const bool ok =
+        ReadCastCells(in, n, [&](int64_t q, float v) { values[static_cast<std::size_t>(q)] = v; });
     if (!ok) values.clear();
     return ok ? 1 : 0;
 }

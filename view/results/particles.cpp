@@ -93,7 +93,8 @@ int CParticleHandler::Load(const std::string& path, float cycleTime, int cycle) 
         IBulkComponent* c = components[n];
         r.positions.assign(static_cast<std::size_t>(r.count) * 3, 0.0f);
         const std::u16string& source = c->getFilePath();
-        if (!source.empty() && tn::ToLowerAscii(tn::Utf16ToUtf8(source)) != tn::ToLowerAscii(tn::Utf16ToUtf8(openPath))) {
+        if (!source.empty() &&
+            tn::ToLowerAscii(tn::Utf16ToUtf8(source)) != tn::ToLowerAscii(tn::Utf16ToUtf8(openPath))) {
             file.reset(std::fopen(tn::Utf16ToUtf8(source).c_str(), "rb"));
             openPath = source;
         }

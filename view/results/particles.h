@@ -12,8 +12,8 @@
 #include <vector>
 
 struct ParticleFrameRecord {
-    float time = 0;          // seconds within the displayed cycle
-    int32_t count = 0;       // positions in the record
+    float time = 0;               // seconds within the displayed cycle
+    int32_t count = 0;            // positions in the record
     std::vector<float> positions; // count x 3: x, y, z in mm
 };
 

@@ -18,8 +18,8 @@
 
 #include "view/results/eventfile.h"
 #include "view/results/messagetarget.h"
-#include "view/results/progress.h"
 #include "view/results/particles.h"
+#include "view/results/progress.h"
 
 namespace tn::view {
 

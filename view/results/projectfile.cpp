@@ -167,10 +167,20 @@ const FloatKey kFloatKeys[] = {
 
 // The 14 numbers of a version "010001" file, in order (null: read, not kept).
 const char* const kV010001Numbers[14] = {
-    "LIQUIDUS_TEMPERATURE", "SOLIDUS_TEMPERATURE", "POURING_TEMPERATURE", "MOLD_TEMPERATURE",
-    "DIFFUSION_COEFF",      "UNDER_COOLING",       nullptr,               "TIME_STEP",
-    "TIME",                 "LIQUIDUS_SLOPE",      "PARTITION_COEFF",     "INITIAL_SOLUTE_CONCENTRATION",
-    "INTER_ATOMIC_DISTANCE", "THERMAL_DIFFUSIVITY",
+    "LIQUIDUS_TEMPERATURE",
+    "SOLIDUS_TEMPERATURE",
+    "POURING_TEMPERATURE",
+    "MOLD_TEMPERATURE",
+    "DIFFUSION_COEFF",
+    "UNDER_COOLING",
+    nullptr,
+    "TIME_STEP",
+    "TIME",
+    "LIQUIDUS_SLOPE",
+    "PARTITION_COEFF",
+    "INITIAL_SOLUTE_CONCENTRATION",
+    "INTER_ATOMIC_DISTANCE",
+    "THERMAL_DIFFUSIVITY",
 };
 
 void ScanThree(std::string_view value, float out[3]) {
@@ -202,7 +212,8 @@ bool ReadDataLine(CTextLines& file, std::string& line) {
         std::string text = raw.substr(first);
         const std::size_t comment = text.find("//");
         if (comment != std::string::npos) text.resize(comment);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '\t'))
+        while (!text.empty() &&
+               (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '\t'))
             text.pop_back();
         if (text.empty()) continue;
         line = std::move(text);
@@ -253,7 +264,7 @@ void CResultProject::ReadCommonHeader(CTextLines& file, int version) {
         Scanner(line).Int(geometry);
         properties->SetInt("GEOMETRY_TYPE", geometry);
     }
-    ReadDataLine(file, line); // unit, not kept
+    ReadDataLine(file, line);              // unit, not kept
     if (!ReadDataLine(file, line)) return; // no entity count: no entity set
     int32_t n = 0;
     Scanner(line).Int(n);
@@ -353,22 +364,27 @@ void CResultProject::ApplyKeyLine(const std::string& key, const std::string& val
             if (k.counted) ++counted;
             return;
         }
-    if (key.size() == 14 && key.compare(0, 12, "$SOLUTE_NAME") == 0 && std::isdigit(static_cast<unsigned char>(key[12])) &&
+    if (key.size() == 14 && key.compare(0, 12, "$SOLUTE_NAME") == 0 &&
+        std::isdigit(static_cast<unsigned char>(key[12])) &&
         std::isdigit(static_cast<unsigned char>(key[13]))) {
         const std::size_t q1 = value.find('"');
         const std::size_t q2 = q1 == std::string::npos ? q1 : value.find('"', q1 + 1);
         if (q2 == std::string::npos) return;
         std::string name = value.substr(q1 + 1, q2 - q1 - 1);
-        if (name == "Gas Entrapment") name = tn::view::LoadViewString(tn::view::IDS_GAS_ENTRAPMENT);
-        else if (name == "Gas Pocket") name = tn::view::LoadViewString(tn::view::IDS_GAS_POCKET);
-        CResultTypeHelper::GetInstance().SetProgressResultName(49 + (key[12] - '0') * 10 + (key[13] - '0'), name);
+        if (name == "Gas Entrapment")
+            name = tn::view::LoadViewString(tn::view::IDS_GAS_ENTRAPMENT);
+        else if (name == "Gas Pocket")
+            name = tn::view::LoadViewString(tn::view::IDS_GAS_POCKET);
+        CResultTypeHelper::GetInstance().SetProgressResultName(49 + (key[12] - '0') * 10 + (key[13] - '0'),
+                                                               name);
         return;
     }
     if (key.size() == 11 && key.compare(0, 8, "$SENSOR_") == 0) {
         ProjectSensorRecord r;
         r.number = LeadingInt(key.substr(8));
         Scanner s(value);
-        if (s.Int(r.i) && s.Int(r.j) && s.Int(r.k) && s.Float(r.x) && s.Float(r.y) && s.Float(r.z) && s.Word(r.name))
+        if (s.Int(r.i) && s.Int(r.j) && s.Int(r.k) && s.Float(r.x) && s.Float(r.y) && s.Float(r.z) &&
+            s.Word(r.name))
             sensors.push_back(r);
         return;
     }
@@ -443,7 +459,8 @@ float Undercooling(float k, float k0, float m, float c0) {
 } // namespace
 
 float CResultProject::ThermalDiffusionLength(float g, float r) const {
-    const float k0 = properties->FloatOr("PARTITION_COEFF"), a0 = properties->FloatOr("INTER_ATOMIC_DISTANCE");
+    const float k0 = properties->FloatOr("PARTITION_COEFF"),
+                a0 = properties->FloatOr("INTER_ATOMIC_DISTANCE");
     const float D = properties->FloatOr("DIFFUSION_COEFF"), m = properties->FloatOr("LIQUIDUS_SLOPE");
     const float c0 = properties->FloatOr("INITIAL_SOLUTE_CONCENTRATION");
     const float alpha = properties->FloatOr("THERMAL_DIFFUSIVITY");
@@ -458,7 +475,8 @@ float CResultProject::ThermalDiffusionLength(float g, float r) const {
 }
 
 float CResultProject::CapillarityLength(float r) const {
-    const float k0 = properties->FloatOr("PARTITION_COEFF"), a0 = properties->FloatOr("INTER_ATOMIC_DISTANCE");
+    const float k0 = properties->FloatOr("PARTITION_COEFF"),
+                a0 = properties->FloatOr("INTER_ATOMIC_DISTANCE");
     const float D = properties->FloatOr("DIFFUSION_COEFF"), m = properties->FloatOr("LIQUIDUS_SLOPE");
     const float c0 = properties->FloatOr("INITIAL_SOLUTE_CONCENTRATION");
     const float gamma = properties->FloatOr("GIBBS_THOMSON_COEFF");

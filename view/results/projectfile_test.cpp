@@ -4,8 +4,8 @@
 
 #include "platform/base/usermsg.h"
 #include "view/results/resultproject.h"
-#include "view/results/resulttypes.h"
 #include "view/results/results_testutil.h"
+#include "view/results/resulttypes.h"
 
 #include <cmath>
 
@@ -54,28 +54,27 @@ TEST(ProjectFileLines, CommentsBlanksAndLongLines) {
 TEST(ProjectFileKeys, TheKeyTable) {
     CResultTypeHelper::GetInstance().Initialize();
     auto p = Fresh();
-    CTextLines lines(std::string(kHeader2) +
-                     "$LIQUIDUS_TEMP= 6.15000e+02\n"
-                     "$LIQUIDUS_TEMP= 9.99000e+02\n"
-                     "$SOLIDUS_TEMP = 5 .5 5e+0 2\n"
-                     "$CYCLE_COUNT= 3\n"
-                     "$CYCLE_TIME= 2.0e1\n"
-                     "$SENSOR_COUNT = 2\n"
-                     "$SENSOR_002= 10 20 30 1.5 2.5 3.5 Probe\n"
-                     "$SENSOR_003= 10 20 30 1.5 2.5 3.5\n"
-                     "$SENSOR_0004= 1 2 3 1 2 3 Long\n"
-                     "$MATERIAL= 1 A356 CATEGORY\n"
-                     "$MATERIAL= 2 A356 T6\n"
-                     "$MATERIAL= 5 Steel CATEGORY\n"
-                     "$SOLUTE_NAME01= \"Gas Pocket\" \n"
-                     "$SOLUTE_NAME02= \"Si  content\" \n"
-                     "$CASTING_PROCESS= h p d c\n"
-                     "$CAST_IRON= Ductile\n"
-                     "$CENTRIFUGAL_VECTOR= 1.0e+00 0.0e+00\n"
-                     "$TILTING_ORIGIN= 1 2 3\n"
-                     "=5\n"
-                     "$NOEQUALS 5\n"
-                     "not a key= 3\n");
+    CTextLines lines(std::string(kHeader2) + "$LIQUIDUS_TEMP= 6.15000e+02\n"
+                                             "$LIQUIDUS_TEMP= 9.99000e+02\n"
+                                             "$SOLIDUS_TEMP = 5 .5 5e+0 2\n"
+                                             "$CYCLE_COUNT= 3\n"
+                                             "$CYCLE_TIME= 2.0e1\n"
+                                             "$SENSOR_COUNT = 2\n"
+                                             "$SENSOR_002= 10 20 30 1.5 2.5 3.5 Probe\n"
+                                             "$SENSOR_003= 10 20 30 1.5 2.5 3.5\n"
+                                             "$SENSOR_0004= 1 2 3 1 2 3 Long\n"
+                                             "$MATERIAL= 1 A356 CATEGORY\n"
+                                             "$MATERIAL= 2 A356 T6\n"
+                                             "$MATERIAL= 5 Steel CATEGORY\n"
+                                             "$SOLUTE_NAME01= \"Gas Pocket\" \n"
+                                             "$SOLUTE_NAME02= \"Si  content\" \n"
+                                             "$CASTING_PROCESS= h p d c\n"
+                                             "$CAST_IRON= Ductile\n"
+                                             "$CENTRIFUGAL_VECTOR= 1.0e+00 0.0e+00\n"
+                                             "$TILTING_ORIGIN= 1 2 3\n"
+                                             "=5\n"
+                                             "$NOEQUALS 5\n"
+                                             "not a key= 3\n");
     p->ReadProjectV010002(lines);
     EXPECT_EQ(Prop(*p, "LIQUIDUS_TEMPERATURE"), 615.0f); // the first value wins
     EXPECT_EQ(Prop(*p, "SOLIDUS_TEMPERATURE"), 555.0f);
@@ -85,7 +84,8 @@ TEST(ProjectFileKeys, TheKeyTable) {
     EXPECT_EQ(cycles, 3);
     ASSERT_EQ(p->sensors.size(), 1u);
     EXPECT_EQ(p->sensors[0].number, 2);
-    EXPECT_EQ((std::array<int, 3>{p->sensors[0].i, p->sensors[0].j, p->sensors[0].k}), (std::array<int, 3>{10, 20, 30}));
+    EXPECT_EQ((std::array<int, 3>{p->sensors[0].i, p->sensors[0].j, p->sensors[0].k}),
+              (std::array<int, 3>{10, 20, 30}));
     EXPECT_EQ((std::array<float, 3>{p->sensors[0].x, p->sensors[0].y, p->sensors[0].z}),
               (std::array<float, 3>{1.5f, 2.5f, 3.5f}));
     EXPECT_EQ(p->sensors[0].name, "Probe");
@@ -95,8 +95,9 @@ TEST(ProjectFileKeys, TheKeyTable) {
     EXPECT_EQ(CResultTypeHelper::GetInstance().GetSensorTypeName(51), "Si  content");
     EXPECT_EQ(p->castingProcess, 2);
     EXPECT_EQ(p->castIronKind, 2);
-    EXPECT_EQ((std::array<float, 3>{p->centrifugalVector[0], p->centrifugalVector[1], p->centrifugalVector[2]}),
-              (std::array<float, 3>{1, 0, 0}));
+    EXPECT_EQ(
+        (std::array<float, 3>{p->centrifugalVector[0], p->centrifugalVector[1], p->centrifugalVector[2]}),
+        (std::array<float, 3>{1, 0, 0}));
     EXPECT_EQ(p->tiltingOrigin[2], 3.0f);
     EXPECT_EQ(p->finalSlotListCount, 100);
     EXPECT_EQ(p->entitySet->Get(1)->name, "casting");
@@ -155,8 +156,8 @@ TEST(ProjectFileVersions, OlderVersionsAndTheirSlotLists) {
     // Entity 1 takes the second and third numbers; the first is ignored.
     EXPECT_EQ(v0->entitySet->Get(1)->type, 1);
     EXPECT_EQ(v0->finalSlotListCount, 3);
-    EXPECT_EQ((std::array<int, 4>{v0->finalDefaultFlags[0], v0->finalDefaultFlags[1], v0->finalDefaultFlags[2],
-                                  v0->finalDefaultFlags[3]}),
+    EXPECT_EQ((std::array<int, 4>{v0->finalDefaultFlags[0], v0->finalDefaultFlags[1],
+                                  v0->finalDefaultFlags[2], v0->finalDefaultFlags[3]}),
               (std::array<int, 4>{2, 2, 0, 0})); // a missing token counts as 0
     EXPECT_EQ(v0->progressSlotListCount, 4);
     EXPECT_EQ(v0->progressDefaultFlags[4], 0); // beyond the count
@@ -167,7 +168,8 @@ TEST(ProjectFileVersions, OlderVersionsAndTheirSlotLists) {
     EXPECT_EQ(Prop(*partial, "MOLD_TEMPERATURE"), 0.0f);
 
     auto v1 = Fresh();
-    CTextLines c("t\n1\n1\n1\n5 1 1\ncasting\n255\n615 555 700 250 1e-5 2 7 0.01 300 -6.5 0.13 7 3e-8 0.4\nskip\n0\n");
+    CTextLines c(
+        "t\n1\n1\n1\n5 1 1\ncasting\n255\n615 555 700 250 1e-5 2 7 0.01 300 -6.5 0.13 7 3e-8 0.4\nskip\n0\n");
     v1->ReadProjectV010001(c);
     EXPECT_EQ(v1->sideFileFlags[kSideMicrostructure], 1);
     EXPECT_EQ(Prop(*v1, "PARTITION_COEFF"), 0.13f);

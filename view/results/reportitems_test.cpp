@@ -48,11 +48,13 @@ TEST(ReportItems, SeededFromTheProjectAndNumberedResults) {
     EXPECT_FLOAT_EQ(analysis.attribute("SOLIDIFICATION_END_TIME").as_float(), 332.0f);
     std::vector<std::string> entities;
     for (pugi::xml_node e : root.children("ENTITY"))
-        entities.push_back(std::string(e.attribute("ID").as_string()) + " " + e.attribute("MATERIAL").as_string());
+        entities.push_back(std::string(e.attribute("ID").as_string()) + " " +
+                           e.attribute("MATERIAL").as_string());
     EXPECT_EQ(entities, (std::vector<std::string>{"1 AlSi7Mg0.3 (A356)", "2 Silica"}));
     std::vector<std::string> results;
     for (pugi::xml_node r : root.children("RESULT"))
-        results.push_back(std::string(r.attribute("TYPE").as_string()) + " " + r.attribute("INPUT_REF").as_string());
+        results.push_back(std::string(r.attribute("TYPE").as_string()) + " " +
+                          r.attribute("INPUT_REF").as_string());
     EXPECT_EQ(results, (std::vector<std::string>{"ANIMATION case1.avi", "PLOT image002.jpg"}));
 
     // A project without a pouring temperature: 0.
@@ -63,7 +65,11 @@ TEST(ReportItems, SeededFromTheProjectAndNumberedResults) {
     pool.saveReport("");
     pugi::xml_document again;
     ASSERT_TRUE(again.load_file((dir / "cast_Res" / "report" / "auto_report.xml").c_str()));
-    EXPECT_FLOAT_EQ(again.child("TARNOVALIS").child("AUTO_REPORT").child("CONDITION").attribute("MELTING_TEMPERATURE").as_float(),
+    EXPECT_FLOAT_EQ(again.child("TARNOVALIS")
+                        .child("AUTO_REPORT")
+                        .child("CONDITION")
+                        .attribute("MELTING_TEMPERATURE")
+                        .as_float(),
                     0.0f);
     CloseResultProject();
     fs::remove_all(dir);

@@ -7,8 +7,8 @@
 CResFile::CResFile() = default;
 CResFile::~CResFile() = default;
 
-int CResFile::Open(const std::string& p, const unsigned char defaultFlags[100], int& count, int64_t castCells, int gx,
-                   int gy, int gz) {
+int CResFile::Open(const std::string& p, const unsigned char defaultFlags[100], int& count, int64_t castCells,
+                   int gx, int gy, int gz) {
     path = p;
     tn::view::ZifIn in(p);
     if (!in) return 0;
@@ -36,25 +36,28 @@ int CResFile::Open(const std::string& p, const unsigned char defaultFlags[100], 
     int32_t runCode;
     float f[4];
     int32_t grid[3];
-    if (!in.Read(title, sizeof title) || !in.I32(runCode) || !in.Read(f, sizeof f) || !in.Read(grid, sizeof grid))
+    if (!in.Read(title, sizeof title) || !in.I32(runCode) || !in.Read(f, sizeof f) ||
+        !in.Read(grid, sizeof grid))
         return 0;
     time = f[0], timeStep = f[1], filledFraction = f[2], solidifiedFraction = f[3];
     nx = grid[0], ny = grid[1], nz = grid[2];
     const int64_t start = in.Pos();
     const int64_t length = in.Length();
     in.Close();
-    if (nx != gx || ny != gy || nz != gz) return 0;
-    const int64_t full = 4 * static_cast<int64_t>(nx) * ny * nz;
-    const int64_t cast = 4 * castCells;
-    int64_t offset = start;
+    if (nx != gx || ny != gy || nz != gz || nx < 0 || ny < 0 || nz < 0 || castCells < 0) return 0;
+    using Size = unsigned __int128;
+    const Size full = Size(4) * Size(nx) * Size(ny) * Size(nz);
+    const Size cast = Size(4) * Size(castCells);
+    Size offset = static_cast<Size>(start);
     for (int s = 0; s < 100; ++s) {
         slotOffsets[s] = 0;
         if (s >= slotCount || slotFlags[s] == 0) continue;
-        slotOffsets[s] = offset;
+        // Every slot's data must lie in the file: a short slot is never read.
+        if (offset > static_cast<Size>(length)) return 0;
+        slotOffsets[s] = static_cast<int64_t>(offset);
         offset += slotFlags[s] == 2 ? cast : full;
     }
-    // Every slot's data must lie in the file: a short slot is never read.
-    if (offset > length) return 0;
+    if (offset > static_cast<Size>(length)) return 0;
     return 1;
 }
 

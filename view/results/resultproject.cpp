@@ -68,7 +68,8 @@ std::string FindWithExtensions(const std::string& directory, const std::string& 
 std::string WithExtension(const std::string& path, const std::string& ext) {
     const std::size_t slash = path.find_last_of("/\\");
     const std::size_t dot = path.rfind('.');
-    const std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+    const std::string base =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
     return base + "." + ext;
 }
 
@@ -147,7 +148,8 @@ std::string CResultProject::FindMeshFile(const std::string& directory, const std
                        : FindWithExtensions(directory, name, ".msh", ".mshx");
 }
 
-std::string CResultProject::FindCutCellFile(const std::string& directory, const std::string& name, int packed) {
+std::string CResultProject::FindCutCellFile(const std::string& directory, const std::string& name,
+                                            int packed) {
     return packed == 1 ? FindWithExtensions(directory, name, ".mif6x", ".mif6")
                        : FindWithExtensions(directory, name, ".mif6", ".mif6x");
 }
@@ -181,7 +183,8 @@ std::string CResultProject::FindSideFile(const std::string& extension) const {
 int64_t CResultProject::CheckMeshHeader(const std::string& path, int packed) {
     std::string text;
     if (!ReadProjectText(path, text)) {
-        ShowError(tn::view::IDS_FAILED_TO_OPEN_FILE, tn::view::LoadViewString(tn::view::IDS_FAILED_TO_OPEN_FILE));
+        ShowError(tn::view::IDS_FAILED_TO_OPEN_FILE,
+                  tn::view::LoadViewString(tn::view::IDS_FAILED_TO_OPEN_FILE));
         return 0;
     }
     CTextLines lines(std::move(text));
@@ -199,7 +202,8 @@ int64_t CResultProject::CheckMeshHeader(const std::string& path, int packed) {
     const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string meshPath = name.empty() ? std::string() : FindMeshFile(dir, name, packed);
     if (meshPath.empty()) {
-        ShowError(tn::view::IDS_FAILED_TO_OPEN_MESH, tn::view::LoadViewString(tn::view::IDS_FAILED_TO_OPEN_MESH));
+        ShowError(tn::view::IDS_FAILED_TO_OPEN_MESH,
+                  tn::view::LoadViewString(tn::view::IDS_FAILED_TO_OPEN_MESH));
         return 0;
     }
     tn::view::ZifIn in(meshPath);
@@ -258,7 +262,8 @@ int CResultProject::Load(const std::string& path, int quiet) {
     std::string text;
     if (!ReadProjectText(path, text)) {
         if (!quiet)
-            ShowError(tn::view::IDS_FAILED_TO_OPEN_FILE, tn::view::LoadViewString(tn::view::IDS_FAILED_TO_OPEN_FILE));
+            ShowError(tn::view::IDS_FAILED_TO_OPEN_FILE,
+                      tn::view::LoadViewString(tn::view::IDS_FAILED_TO_OPEN_FILE));
         return 0;
     }
     CTextLines lines(std::move(text));
@@ -272,14 +277,16 @@ int CResultProject::Load(const std::string& path, int quiet) {
     else if (v == "010002")
         ReadProjectV010002(lines);
     else {
-        if (!quiet) ShowError(tn::view::IDS_WRONG_FORMAT, tn::view::LoadViewString(tn::view::IDS_WRONG_FORMAT));
+        if (!quiet)
+            ShowError(tn::view::IDS_WRONG_FORMAT, tn::view::LoadViewString(tn::view::IDS_WRONG_FORMAT));
         return 0;
     }
     if (quiet) return 1;
 
     const std::string meshPath = FindMeshFile(GetDirectory(), m_name, m_packed);
     if (meshPath.empty()) {
-        ShowError(tn::view::IDS_FAILED_TO_OPEN_MESH, tn::view::LoadViewString(tn::view::IDS_FAILED_TO_OPEN_MESH));
+        ShowError(tn::view::IDS_FAILED_TO_OPEN_MESH,
+                  tn::view::LoadViewString(tn::view::IDS_FAILED_TO_OPEN_MESH));
         return 0;
     }
     const std::string cutPath = FindCutCellFile(GetDirectory(), m_name, m_packed);
@@ -322,8 +329,8 @@ int CResultProject::BuildCastCellMask() {
         const int32_t e = mesh->EntityAt(c.x, c.y, c.z);
         if (entitySet && entitySet->TypeOf(e) == 1)
             castCellMask[static_cast<std::size_t>(c.x) +
-                         static_cast<std::size_t>(mesh->nx) * (static_cast<std::size_t>(c.y) +
-                                                               static_cast<std::size_t>(mesh->ny) * c.z)] = 1;
+                         static_cast<std::size_t>(mesh->nx) *
+                             (static_cast<std::size_t>(c.y) + static_cast<std::size_t>(mesh->ny) * c.z)] = 1;
     }
     return 1;
 }
@@ -335,7 +342,8 @@ void CResultProject::SetContourDefaults() {
     const float pouring = p ? p->FloatOr("POURING_TEMPERATURE") : 0.0f;
     const float flow = p ? p->FloatOr("OXIDE_INCLUSION_FLOW", 0.001f) : 0.001f;
     const float temperature = p ? p->FloatOr("OXIDE_INCLUSION_TEMPERATURE", 0.001f) : 0.001f;
-    auto set = [](tagCONTOURINFO& e, int type, float vof, int maxType, int minType, float maxUser, float minUser) {
+    auto set = [](tagCONTOURINFO& e, int type, float vof, int maxType, int minType, float maxUser,
+                  float minUser) {
         e.mode = 1;
         e.type = type;
         e.vof = vof;

@@ -63,10 +63,10 @@ struct ProjectSensorRecord {
 };
 
 struct PlungerLogRecord {
-    int32_t key = 0;     // the cycle of the record (1 outside cyclic runs)
-    float abscissa = 0;  // the time a lookup compares with
-    float total = 0;     // not used here
-    float position = 0;  // plunger tip position, cm
+    int32_t key = 0;    // the cycle of the record (1 outside cyclic runs)
+    float abscissa = 0; // the time a lookup compares with
+    float total = 0;    // not used here
+    float position = 0; // plunger tip position, cm
 };
 
 // The side-file flags, in their order.
@@ -182,7 +182,7 @@ public:
     std::unique_ptr<CMesh> mesh;
     std::vector<uint8_t> viewCellBuffer;
     std::unique_ptr<CProperty> properties;
-    std::vector<CResFile*> cycleFrames;                 // the current cycle's, in time order
+    std::vector<CResFile*> cycleFrames;                    // the current cycle's, in time order
     std::vector<std::unique_ptr<CResFile>> progressFrames; // all, sorted by time
     std::vector<int32_t> cycleNumbers;
     std::vector<ProjectSensorRecord> sensors;

@@ -43,8 +43,7 @@ struct Cleanup {
 void Put(std::string& b, const void* p, std::size_t n) {
     b.append(static_cast<const char*>(p), n);
 }
-template <class T>
-void Put(std::string& b, T v) {
+template <class T> void Put(std::string& b, T v) {
     Put(b, &v, sizeof v);
 }
 
@@ -86,8 +85,9 @@ struct Project {
         for (int a = 0; a < 3; ++a)
             Put(mesh, 0.0f);
         std::ofstream(dir / "cast.msh", std::ios::binary) << mesh;
-        std::ofstream(dir / "cast_Res" / "cast.rlt") << "010002\ncast\n1\n1\n2 2\n1 1 1\ncasting\n255\n2 2 0\nmould\n128\n"
-                                                        "$FIN_TIME_STEP= 1.0e-02\n";
+        std::ofstream(dir / "cast_Res" / "cast.rlt")
+            << "010002\ncast\n1\n1\n2 2\n1 1 1\ncasting\n255\n2 2 0\nmould\n128\n"
+               "$FIN_TIME_STEP= 1.0e-02\n";
         cast = static_cast<int64_t>(n) * n * (2 * n / 3 - n / 3);
         auto frame = [&](const fs::path& file, float time, const std::map<int, int>& slots) {
             std::string b = "010002";
@@ -184,7 +184,11 @@ void LoadFieldVelocityMagnitude(benchmark::State& state) {
     tn::view::SetActivePostDoc(nullptr);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(LoadFieldVelocityMagnitude)->Arg(1000000)->Arg(8000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadFieldVelocityMagnitude)
+    ->Arg(1000000)
+    ->Arg(8000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void ProgressFrameList(benchmark::State& state) {
     const fs::path dir = Work() / "frames";

@@ -113,12 +113,15 @@ int main(int argc, char** argv) {
     const CMesh& mesh = *p.mesh;
     std::string out = "{";
     out += "\"name\": \"" + p.GetName() + "\", \"version\": \"" + p.GetVersionText() + "\"";
-    out += tn::FormatC(", \"grid\": [%d, %d, %d], \"cast_cells\": %zu", mesh.nx, mesh.ny, mesh.nz, mesh.castCells.size());
+    out += tn::FormatC(", \"grid\": [%d, %d, %d], \"cast_cells\": %zu", mesh.nx, mesh.ny, mesh.nz,
+                       mesh.castCells.size());
     out += ", \"cycles\": [";
     for (std::size_t c = 0; c < p.cycleNumbers.size(); ++c)
         out += (c ? "," : "") + std::to_string(p.cycleNumbers[c]);
     out += "]";
-    if (p.finalFrame) out += ", \"final\": {\"slots\": " + Flags(*p.finalFrame) + ", \"time\": " + Number(p.finalFrame->time) + "}";
+    if (p.finalFrame)
+        out += ", \"final\": {\"slots\": " + Flags(*p.finalFrame) +
+               ", \"time\": " + Number(p.finalFrame->time) + "}";
 
     // Every available final result loads, except those of the layers that come later.
     std::string finals = "[", failed = "[";
@@ -139,8 +142,8 @@ int main(int argc, char** argv) {
         const CResFile& file = *p.cycleFrames[f];
         std::string name = file.path.substr(file.path.find_last_of('/') + 1);
         out += std::string(f ? "," : "") + "{\"name\": \"" + name + "\", \"time\": " + Number(file.time) +
-               ", \"filled\": " + Number(file.filledFraction) + ", \"solid\": " + Number(file.solidifiedFraction) +
-               ", \"slots\": " + Flags(file);
+               ", \"filled\": " + Number(file.filledFraction) +
+               ", \"solid\": " + Number(file.solidifiedFraction) + ", \"slots\": " + Flags(file);
         std::string loaded = "[", missing = "[";
         for (int type = 0; type <= 99; ++type) {
             if (!p.IsResultAvailable(type, 1, static_cast<int>(f))) continue;

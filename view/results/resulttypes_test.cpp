@@ -138,9 +138,16 @@ TEST(EntitySet, DefaultsAndTypeTexts) {
     struct Case {
         int type, kind;
         const char* text;
-    } cases[] = {{1, 1, "CAST(CAVITY)"}, {1, 4, "CAST(SLEEVE)"}, {1, 8, "CAST"},   {1, 16, "CAST(GATE)"},
-                 {0, 5, "AIR"},          {2, 1, "MOLD"},         {6, -1, "EXOTHERMIC"}, {7, 0, "FILTER"},
-                 {9, 1, ""},             {-1, 1, ""}};
+    } cases[] = {{1, 1, "CAST(CAVITY)"},
+                 {1, 4, "CAST(SLEEVE)"},
+                 {1, 8, "CAST"},
+                 {1, 16, "CAST(GATE)"},
+                 {0, 5, "AIR"},
+                 {2, 1, "MOLD"},
+                 {6, -1, "EXOTHERMIC"},
+                 {7, 0, "FILTER"},
+                 {9, 1, ""},
+                 {-1, 1, ""}};
     for (const Case& c : cases)
         EXPECT_EQ(GetEntityTypeName(c.type, c.kind), c.text) << c.type << "/" << c.kind;
 }

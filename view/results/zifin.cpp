@@ -42,7 +42,8 @@ bool ZifIn::SeekTo(int64_t pos) {
         origin = 0;
     }
     do {
-        const int32_t step = static_cast<int32_t>(std::min<int64_t>(distance, std::numeric_limits<int32_t>::max()));
+        const int32_t step =
+            static_cast<int32_t>(std::min<int64_t>(distance, std::numeric_limits<int32_t>::max()));
         if (ZifSeek(m_zf, step, origin) != 0) return false;
         distance -= step;
         origin = 1;

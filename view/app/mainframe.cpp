@@ -88,14 +88,6 @@ void PutBlob(tn::SettingsStore* s, const char* name, const QByteArray& data) {
     if (s) s->setBinary(kSettings, name, data.constData(), size_t(data.size()));
 }
 
-// The pane windows of the result lists come with their own layer; until then each pane holds
-// an empty window of its id.
-QWidget* EmptyPane(int id) {
-    auto* w = new QWidget;
-    w->setObjectName(QString::number(id));
-    return w;
-}
-
 } // namespace
 
 CMainFrame::CMainFrame(tn::SettingsStore* settings)
@@ -146,7 +138,8 @@ bool CMainFrame::LoadFrame() {
 
 bool CMainFrame::LoadLayout(int flags) {
     std::string version;
-    if (!settings_ || !settings_->getString(kSettings, kVersionUI, version) || version != GetUIVersionString())
+    if (!settings_ || !settings_->getString(kSettings, kVersionUI, version) ||
+        version != GetUIVersionString())
         return false; // a new interface version starts with the built-in layout
     bool ok = true;
     if (flags & kLayoutCommandBars) ok = LoadCommandBarLayout(Blob(settings_, kCommandBarName)) && ok;
@@ -276,8 +269,10 @@ void CMainFrame::OnToolBarVisibilityChanged(QToolBar* bar, bool visible) {
 bool CMainFrame::InstallDockingPanes() {
     setDockOptions(dockOptions() & ~QMainWindow::AnimatedDocks);
     QDockWidget* final = CreatePane(ID_PANE_FINAL, "Final Result", Qt::LeftDockWidgetArea, QSize(150, 150));
-    QDockWidget* progress = CreatePane(ID_PANE_PROGRESS, "Progress Result", Qt::LeftDockWidgetArea, QSize(), final);
-    QDockWidget* viewpoint = CreatePane(ID_PANE_VIEWPOINT, "Viewpoint", Qt::RightDockWidgetArea, QSize(180, 0));
+    QDockWidget* progress =
+        CreatePane(ID_PANE_PROGRESS, "Progress Result", Qt::LeftDockWidgetArea, QSize(), final);
+    QDockWidget* viewpoint =
+        CreatePane(ID_PANE_VIEWPOINT, "Viewpoint", Qt::RightDockWidgetArea, QSize(180, 0));
     QDockWidget* entity = CreatePane(ID_PANE_ENTITY, "Entities", Qt::BottomDockWidgetArea, QSize(0, 150));
     if (!final || !progress || !viewpoint || !entity) return false;
     for (QDockWidget* d : {final, progress, viewpoint, entity}) {
@@ -295,7 +290,7 @@ QWidget* CMainFrame::OnCreatePaneWindow(int id) {
         viewportBar_ = new CViewportBar;
         w = viewportBar_;
     } else if (id == ID_PANE_FINAL || id == ID_PANE_PROGRESS || id == ID_PANE_ENTITY) {
-        w = EmptyPane(id);
+        w = CreateResultPane(id);
     }
     if (w) paneWindows_[id] = w;
     return w;
@@ -393,12 +388,14 @@ void CMainFrame::RegisterCommands() {
     OnUpdate(32879, [](CCmdUI& ui) { ui.Enable(false); });
     OnCommand(32884, [] {});
     OnUpdate(32884, [](CCmdUI& ui) { ui.Enable(false); });
+    RegisterResultCommands();
 }
 
 void CMainFrame::OnOpenProject() {
     StopViews();
-    const QString path = GetOpenFileName(
-        this, "", "Tarnovalis Result Files(*.rltx, *.rlt)|*.rltx;*.rlt|All Files(*.*)|*.*||", OFN_HIDEREADONLY);
+    const QString path =
+        GetOpenFileName(this, "", "Tarnovalis Result Files(*.rltx, *.rlt)|*.rltx;*.rlt|All Files(*.*)|*.*||",
+                        OFN_HIDEREADONLY);
     if (path.isEmpty()) return;
     if (openProject) openProject(path.toStdString());
 }
@@ -453,6 +450,7 @@ void CMainFrame::UpdateFromDocument(int code) {
             slider->setRange(0, theResultProject ? CPreference::Instance().m_nTotalFrame + 1 : 0);
         }
     }
+    UpdateFromDocument(ActivePostDoc(), code);
 }
 
 void CMainFrame::StopFolderWatcher() {
@@ -493,8 +491,9 @@ void CMainFrame::EndWaitCursor() {
 }
 
 void CMainFrame::SetApplicationTitle(const std::string& title) {
-    setWindowTitle(title.empty() ? LoadString(IDS_APP_NAME)
-                                 : QString("%1 - %2").arg(QString::fromStdString(title), LoadString(IDS_APP_NAME)));
+    setWindowTitle(title.empty()
+                       ? LoadString(IDS_APP_NAME)
+                       : QString("%1 - %2").arg(QString::fromStdString(title), LoadString(IDS_APP_NAME)));
 }
 
 void CMainFrame::AddToRecentFiles(const std::string& path) {

@@ -1,9 +1,9 @@
 #include "common/controls/listctrl.h"
 
 #include "common/controls/ddxunits.h"
-#include "common/units/unit.h"
 #include "platform/base/numfmt.h"
 #include "platform/ui/ownermsg.h"
+#include "common/units/unit.h"
 
 #include <QAbstractItemView>
 #include <QContextMenuEvent>

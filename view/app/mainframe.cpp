@@ -487,9 +487,8 @@ void CMainFrame::EndWaitCursor() {
 }
 
 void CMainFrame::SetApplicationTitle(const std::string& title) {
-    setWindowTitle(title.empty()
-                       ? LoadString(IDS_APP_NAME)
-                       : QString("%1 - %2").arg(QString::fromStdString(title), LoadString(IDS_APP_NAME)));
+    setWindowTitle(title.empty() ? LoadString(IDS_APP_NAME)
+                                 : QString("%1 - %2").arg(QString::fromStdString(title), LoadString(IDS_APP_NAME)));
 }
 
 void CMainFrame::AddToRecentFiles(const std::string& path) {

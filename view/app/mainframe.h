@@ -112,6 +112,8 @@ public:
     // Both result panes for `doc` (null empties them).
     void RefreshResultPanes(CTQPostDoc* doc);
     CTQPostDoc* ActivePostDoc() const;
+    // The rules of the animation and section fields (enabled, emptied); run when idle.
+    void ApplyFieldStates();
     CRltABar* FinalResultBar() const;
     CRltBBar* ProgressResultBar() const;
     COutputBar* OutputBar() const;

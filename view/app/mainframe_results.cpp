@@ -24,6 +24,7 @@
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
 
+#include <QAbstractEventDispatcher>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -187,6 +188,7 @@ void CMainFrame::UpdateFromDocument(CTQPostDoc* doc, int code) {
         if (output) output->FillEjectPinList();
         break;
     }
+    ApplyFieldStates();
 }
 
 // ---- result selection ---------------------------------------------------------------------------
@@ -320,6 +322,33 @@ void CMainFrame::OnPositionMessage(int) {
 
 // ---- commands ---------------------------------------------------------------------------------
 
+void CMainFrame::ApplyFieldStates() {
+    // The slider and the animation fields follow the active view's document's controller.
+    CTQPostDoc* viewDoc = GetActiveView() ? ActivePostDoc() : nullptr;
+    const bool animated = viewDoc && viewDoc->m_pAniController;
+    for (int id : {32787, 32838, 32844, 32869}) {
+        QWidget* w = ToolbarControl(id);
+        if (!w) continue;
+        if (w->isEnabled() != animated) w->setEnabled(animated);
+        if (!GetActiveView()) {
+            if (auto* s = qobject_cast<QSlider*>(w); s && s->value() != 0) {
+                const QSignalBlocker block(s);
+                s->setValue(0);
+            }
+            SetTextIfChanged(w, "");
+        }
+    }
+    // The section fields while the active document's section is on and not free.
+    CTQPostDoc* doc = ActivePostDoc();
+    const bool section = theResultProject && doc && doc->m_section.IsActive() && !doc->m_section.IsFreeMode();
+    for (int id : {32831, 32832}) {
+        QWidget* w = ToolbarControl(id);
+        if (!w) continue;
+        if (w->isEnabled() != section) w->setEnabled(section);
+        if (!doc) SetTextIfChanged(w, "");
+    }
+}
+
 void CMainFrame::RegisterResultCommands() {
     auto disabled = [](CCmdUI& ui) { ui.Enable(false); };
     // Tools and parameter steps that come with later layers.
@@ -337,33 +366,10 @@ void CMainFrame::RegisterResultCommands() {
         auto* slider = qobject_cast<QSlider*>(ToolbarControl(32787));
         if (doc && doc->m_pAniController && slider) doc->m_pAniController->SetCurrent(slider->value());
     });
-    for (int id : {32787, 32838, 32844, 32869})
-        OnUpdate(id, [this, id](CCmdUI& ui) {
-            CTQPostDoc* doc = GetActiveView() ? ActivePostDoc() : nullptr;
-            const bool on = doc && doc->m_pAniController;
-            ui.Enable(on);
-            if (QWidget* w = ToolbarControl(id)) {
-                w->setEnabled(on);
-                if (!GetActiveView()) {
-                    if (auto* s = qobject_cast<QSlider*>(w)) {
-                        const QSignalBlocker block(s);
-                        s->setValue(0);
-                    }
-                    SetTextIfChanged(w, "");
-                }
-            }
-        });
-    for (int id : {32831, 32832})
-        OnUpdate(id, [this, id](CCmdUI& ui) {
-            CTQPostDoc* doc = ActivePostDoc();
-            const bool on =
-                theResultProject && doc && doc->m_section.IsActive() && !doc->m_section.IsFreeMode();
-            ui.Enable(on);
-            if (QWidget* w = ToolbarControl(id)) {
-                w->setEnabled(on);
-                if (!doc) SetTextIfChanged(w, "");
-            }
-        });
+    // The toolbar fields are controls of their own: their rules run when the program falls
+    // idle and after every document notification.
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+        connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { ApplyFieldStates(); });
 
     OnMessage(32899, [this](intptr_t, intptr_t) -> intptr_t {
         CTQPostDoc* doc = ActivePostDoc();

@@ -292,7 +292,8 @@ int CRltBBar::ResetList(CTQPostDoc* doc) {
     }
     const CResultProject* p = theResultProject;
     const int remembered = list_->GetSelectedRow();
-    const int P = p->currentCycle, D = doc->m_nCycle, T = GetSelectedType();
+    // A document showing cycle -1 (a frame stepped to by the animation) shows the current one.
+    const int P = p->currentCycle, D = doc->m_nCycle < 0 ? P : doc->m_nCycle, T = GetSelectedType();
     const int R = doc->m_nResultType == T && doc->m_nMainType == 1 ? doc->m_nFrame : -1;
     const QColor normal = list_->palette().color(QPalette::Text);
     bool metR = false;

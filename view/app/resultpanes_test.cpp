@@ -164,6 +164,15 @@ TEST_F(ResultPanes, ProgressPaneOffersTypesListsFramesAndChoosesOne) {
         grey += available ? 0 : 1;
     }
     EXPECT_GT(grey, 0);
+
+    // A document showing another cycle than the project's leaves no row selected.
+    types->setCurrentIndex(0);
+    doc->m_nCycle = 2;
+    pane->ResetList(doc);
+    EXPECT_EQ(pane->List()->GetSelectedRow(), -1);
+    doc->m_nCycle = -1; // the current cycle
+    pane->ResetList(doc);
+    EXPECT_EQ(pane->List()->GetSelectedRow(), doc->m_nFrame);
 }
 
 TEST_F(ResultPanes, ADerivedResultWithoutItsParameterStepKeepsTheShownResult) {
@@ -173,7 +182,8 @@ TEST_F(ResultPanes, ADerivedResultWithoutItsParameterStepKeepsTheShownResult) {
     messages.records.clear();
     EXPECT_EQ(Frame().SelectResult(0, 15, -1, -1), 0);
     ASSERT_EQ(messages.records.size(), 1u);
-    EXPECT_EQ(messages.records[0].text, "Combined Microstructure Length Scale is not available in this build.");
+    EXPECT_EQ(messages.records[0].text,
+              "Combined Microstructure Length Scale is not available in this build.");
     EXPECT_EQ(doc->m_nResultType, 0);
     // The tools of later layers are there and disabled.
     for (int id : {32788, 32789, 32818, 32819, 32855, 32854, 32864, 32825, 32950, 32925, 32870}) {

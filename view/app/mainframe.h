@@ -15,6 +15,7 @@
 #pragma once
 
 #include "platform/ui/mdiframe.h"
+#include "view/app/postdoc.h"
 #include "view/results/messagetarget.h"
 #include "view/results/postservices.h"
 
@@ -40,10 +41,9 @@ namespace tn::view {
 class COutputBar;
 class CRltABar;
 class CRltBBar;
-class CTQPostDoc;
 class CViewportBar;
 
-class CMainFrame : public tn::ui::CMDIFrameWnd, public IResultHost, public IMessageTarget {
+class CMainFrame : public tn::ui::CMDIFrameWnd, public IResultHost, public IMessageTarget, public IPostDocFrame {
     Q_OBJECT
 public:
     enum : int {
@@ -97,7 +97,9 @@ public:
 
     // ---- result selection, tools, the animation and section fields (mainframe_results.cpp)
     // A document's notification (the document's codes 0 to 11 and the panes' own).
-    void UpdateFromDocument(CTQPostDoc* doc, int code);
+    void UpdateFromDocument(CTQPostDoc* doc, int code) override;
+    int HasIsolatedVolumeTab() const override;
+    void FillIsolatedVolumeList() override;
     // Selects a result in the active document: kind 0 final, 1 progress. The parameter step
     // of a derived result runs first; 1 when the document shows the result.
     int SelectResult(int kind, int type, int frame, int cycle);

@@ -93,6 +93,15 @@ CTQPostDoc* CMainFrame::ActivePostDoc() const {
     return dynamic_cast<CTQPostDoc*>(GetActivePostDoc());
 }
 
+int CMainFrame::HasIsolatedVolumeTab() const {
+    const COutputBar* bar = OutputBar();
+    return bar ? bar->HasIsolatedVolumeTab() : 0;
+}
+
+void CMainFrame::FillIsolatedVolumeList() {
+    if (COutputBar* bar = OutputBar()) bar->FillIsolatedVolumeList();
+}
+
 void CMainFrame::FillSensorList() {
     if (COutputBar* bar = OutputBar()) bar->FillLists();
 }

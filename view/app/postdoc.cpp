@@ -2,8 +2,6 @@
 
 #include "view/app/core/preference.h"
 #include "view/app/legendpaint.h"
-#include "view/app/mainframe.h"
-#include "view/app/outputbar.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -46,8 +44,12 @@ void CTQPostDoc::UpdateAllViews(uint32_t hint) {
     tn::ui::CDocument::UpdateAllViews(nullptr, hint);
 }
 
+IPostDocFrame* PostDocFrame() {
+    return dynamic_cast<IPostDocFrame*>(tn::ui::MainWindow());
+}
+
 void CTQPostDoc::NotifyMainFrame(int code) {
-    if (auto* frame = dynamic_cast<CMainFrame*>(tn::ui::MainWindow())) frame->UpdateFromDocument(this, code);
+    if (IPostDocFrame* frame = PostDocFrame()) frame->UpdateFromDocument(this, code);
 }
 
 void CTQPostDoc::SetDocTitle(const std::string& title) {
@@ -56,13 +58,12 @@ void CTQPostDoc::SetDocTitle(const std::string& title) {
 }
 
 int CTQPostDoc::HasIsolatedVolumeTab() const {
-    auto* frame = dynamic_cast<CMainFrame*>(tn::ui::MainWindow());
-    return frame && frame->OutputBar() ? frame->OutputBar()->HasIsolatedVolumeTab() : 0;
+    const IPostDocFrame* frame = PostDocFrame();
+    return frame ? frame->HasIsolatedVolumeTab() : 0;
 }
 
 void CTQPostDoc::FillIsolatedVolumeList() {
-    auto* frame = dynamic_cast<CMainFrame*>(tn::ui::MainWindow());
-    if (frame && frame->OutputBar()) frame->OutputBar()->FillIsolatedVolumeList();
+    if (IPostDocFrame* frame = PostDocFrame()) frame->FillIsolatedVolumeList();
 }
 
 void CTQPostDoc::ReapplyAnimationPercent() {

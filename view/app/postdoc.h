@@ -35,6 +35,22 @@ enum : uint16_t {
     kHintEntityVisibility = 11,
 };
 
+class CTQPostDoc;
+
+// What the result documents ask of the main frame (which implements it).
+class IPostDocFrame {
+public:
+    virtual ~IPostDocFrame() = default;
+    // A document's notification code (0 to 11).
+    virtual void UpdateFromDocument(CTQPostDoc* doc, int code) = 0;
+    // The entity pane's isolated-volume tab.
+    virtual int HasIsolatedVolumeTab() const = 0;
+    virtual void FillIsolatedVolumeList() = 0;
+};
+
+// The main window as the documents' frame, or null.
+IPostDocFrame* PostDocFrame();
+
 class CTQPostDoc : public tn::ui::CDocument, public CPostDocCore {
     Q_OBJECT
 public:

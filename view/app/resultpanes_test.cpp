@@ -7,6 +7,7 @@
 #include "view/app/outputbar.h"
 #include "view/app/postdoc.h"
 #include "view/app/resultbars.h"
+#include "view/app/strings.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -261,6 +262,7 @@ TEST_F(ResultPanes, EntityPaneChecksFollowTheDocument) {
 }
 
 TEST(EntityPaneAlone, SortsNumbersAsNumbersAndTextsAsTexts) {
+    tn::ui::SetProgramStrings(&TnviewStrings());
     COutputBar pane(nullptr);
     tn::ui::ListCtrl* list = pane.Entities();
     for (const char* id : {"9", "10", "2"}) {

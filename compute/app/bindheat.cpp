@@ -561,6 +561,11 @@ void BuildPresetHeatValues(const HeatModel& m, const InputState& s, std::vector<
 
 HeatModel& RunHeatModel() { return B().model; }
 CycleHeat& RunCycleHeat() { return B().cycle; }
+
+std::vector<ExothermEntity>& RunExotherms() {
+    EnsureExotherms();
+    return B().model.Exotherms;
+}
 HeatRunHooks& RunHeatHooks() { return B().hooks; }
 
 void RefreshHeatViews() {

@@ -26,6 +26,9 @@ struct InputState;
 
 HeatModel& RunHeatModel();
 CycleHeat& RunCycleHeat();
+// The exothermic entities of the run with their ignition times, listed from the solver set-up
+// on first use (the first heat step, or a restart that puts their ignition times back).
+std::vector<ExothermEntity>& RunExotherms();
 
 struct HeatRunHooks {
     // Copied into the model's Hooks at every bind (CalShrinkage, SetupSoluteBoundaries,

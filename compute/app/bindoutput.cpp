@@ -7,7 +7,10 @@
 // the filling-rate stage, from the fill kernel's own state, which is ahead of the run words
 // until the stage returns.
 #include "compute/app/bindoutput.h"
+#include "compute/app/bindbasin.h"
+#include "compute/app/bindheat.h"
 #include "compute/app/bindprocess.h"
+#include "compute/app/bindrestart.h"
 #include "compute/app/bindviews.h"
 
 #include "compute/app/runcontrol.h"
@@ -19,6 +22,7 @@
 #include "compute/fill/fillrate.h"
 #include "compute/fill/fillstate.h"
 #include "compute/flow/flowstage.h"
+#include "compute/heat/cycleheat.h"
 #include "compute/init/flowinit.h"
 #include "compute/input/flowcells.h"
 #include "compute/input/inputstate.h"
@@ -209,6 +213,7 @@ void SyncFillStageToOutput() {
     Out.EndTimeReached = f.TIME_UP;
     Out.EndTemperatureReached = f.TEMP_REACHED;
     Out.TimeStep = FlowTimeStep();
+    PublishBasinToOutput();
 }
 
 // ---- The previous entries an output wrapper calls first --------------------------------------
@@ -242,24 +247,6 @@ void FillBookkeepingToOutput() {
     // clearing at the end of the flow phase are done once per filling, not again on a resume.
     Out.SolidificationStarted = Filling.FILL_TRANSITION_DONE;
     Out.PressureCleared = Filling.SOLID_TRANSITION_DONE;
-    // The pour cycle: the next pour, whether one has just started, the smallest step so far
-    // (the step a pour starts with) and the pours' start times; the gates' active flags.
-    const RunWords& run = SolverRun;
-    if (Out.AdditionalPourCount > 0) {
-        auto& st = Out.R.AdditionalPourState;
-        st[0] = static_cast<uint32_t>(run.PourIndex);
-        st[1] = static_cast<uint32_t>(run.PourJustStarted);
-        st[2] = 0;
-        st[3] = static_cast<uint32_t>(Out.AdditionalPourCount);
-        std::memcpy(&st[4], &run.SmallestStep, 4);
-        auto& table = Out.R.AdditionalPourTable;
-        table.assign(static_cast<std::size_t>(Out.AdditionalPourCount) + 1, 0.0f);
-        for (std::size_t p = 1; p < table.size() && p < run.PourStart.size(); ++p) table[p] = run.PourStart[p];
-    }
-    for (int g = 1; g <= Out.GateCount && static_cast<std::size_t>(g) < run.GateActive.size() &&
-                    static_cast<std::size_t>(g) < Out.R.GateOpen.size();
-         ++g)
-        Out.R.GateOpen[static_cast<std::size_t>(g)] = run.GateActive[static_cast<std::size_t>(g)];
     // The output positions: the next point of each list the filling stage fires frames from.
     const FillingState& f = Filling;
     Out.FillOutputIndex = f.OutFill.Next;
@@ -333,13 +320,6 @@ void RestoredOutputToRun() {
     Balance.POURED_VOLUME = o.TotalGateInflow;
     Balance.OUTFLOW_VOLUME = o.OutflowVolume;
     Filling.MAX_TEMP = o.MaxCastTemperature;
-    if (o.AdditionalPourCount > 0) {
-        const auto& st = o.R.AdditionalPourState;
-        r.PourIndex = std::max(1, static_cast<int32_t>(st[0]));
-        r.PourJustStarted = static_cast<int32_t>(st[1]);
-        std::memcpy(&r.SmallestStep, &st[4], 4);
-    }
-    for (std::size_t g = 1; g < r.GateActive.size() && g < o.R.GateOpen.size(); ++g) r.GateActive[g] = o.R.GateOpen[g];
     FillingState& f = Filling;
     r.FillingEndHandled = f.FILL_TRANSITION_DONE = o.SolidificationStarted;
     r.FlowFieldsCleared = f.SOLID_TRANSITION_DONE = o.PressureCleared;
@@ -556,11 +536,11 @@ void BindOutputViews(InputState& s) {
     o.SolidEndTime = 1e10f;
     o.EndConditionType = s.End.EndType;
     o.TurbulenceModel = s.Models.Turbulence.Enabled ? 1 : 0;
-    o.CutCellMesh = s.Mesh.CutCellsRead ? 1 : 0;
     o.CellCenteredSolver = s.Optional.Options.CellCenteredSolver != 0 ? 1 : 0;
     o.RealFlowModule = MeshGrid.RealFlow;
     o.RotationalForce = s.Models.Rotation.Enabled;
     o.PlungerCount = s.Modules.PlungerCount;
+    o.PouringCupCount = s.Inflow.Basin.BasinPresent > 0 ? 1 : 0;
     o.PlungerChannel = PistonCarriesChannel(s); // the restart keeps the carried channel's cells
     o.ShrinkageModel = s.Run.ShrinkageModelMode != 0 ? 1 : 0;
     o.MicrostructureModel = s.Run.MicrostructureModel;
@@ -640,7 +620,6 @@ void BindOutputViews(InputState& s) {
     o.R.CycleLength = c.Enabled && c.EventCount >= 1 && static_cast<std::size_t>(c.EventCount) < c.EventEnd.size()
                           ? c.EventEnd[static_cast<std::size_t>(c.EventCount)]
                           : 0.0f;
-    o.R.StageReinsertDone.assign(static_cast<std::size_t>(std::max(o.StageCount, 0)) + 1, 0);
 
     // Output schedules, restored positions start at the first entry.
     LoadSchedule(o.R.FillOutput, s.Outputs.Filling);
@@ -657,9 +636,6 @@ void BindOutputViews(InputState& s) {
     o.R.EndTime = s.End.EndType == 0 ? s.End.EndTime : 1e10f;
     o.R.FillingTarget = s.End.FillingEndFraction;
     o.R.SolidificationTarget = s.End.SolidEndFraction;
-    o.R.GateParams.assign(static_cast<std::size_t>(std::max(o.GateCount, 0)) * 15, 0u);
-    o.R.GateOpen.assign(static_cast<std::size_t>(std::max(o.GateCount, 0)) + 1, 1);
-    o.R.ChannelThermostat.assign(static_cast<std::size_t>(std::max(o.ChannelCount, 0)) + 1, 0);
 
     // Run clock and counters of a new run (a resumed run takes them from its restart file).
     o.ProgressFrameCount = 0;
@@ -669,9 +645,14 @@ void BindOutputViews(InputState& s) {
     // Hooks into the rest of the solver.
     o.SelectResultFields = &SelectFields;
     o.SendStatus = &SendStatusWords;
+    o.ServeStopOrPause = &ServeStopOrPause;
     // Without a user the question's text goes to the run log and OK is taken.
-    o.AskOkCancel = nullptr;
-    if (StartupWords.interactive != 0) o.AskOkCancel = &AskUserOkCancel;
+    o.AskOkCancel = [](const std::string& text) {
+        if (StartupWords.interactive != 0) return AskUserOkCancel(text);
+        RunLogLine(text);
+        return true;
+    };
+    o.FreeDiskBytes = &FreeResultFolderBytes;
     InitFrameBuffers();
 
 }
@@ -752,11 +733,11 @@ void InstallOutputCalls() {
         if (at < 0 || std::fseek(f, 0, SEEK_END) != 0) OutputFail("Restart file: it cannot be read; the run does not resume.");
         const long size = std::ftell(f);
         std::fseek(f, at, SEEK_SET);
+        PrepareRestartRecords();
         ReadRestartFile(f, size);
         RestoredListCountsToFlow();
         RestoredOutputToRun();
-        if (Out.PlungerCount > 0)
-            RestorePlungerMotion(Out.R.PlungerState, Out.R.PlungerChannelCells, Out.R.PlungerChannelValues);
+        RestoreRestartRecords();
         RestoredEndLines();
     };
 
@@ -777,7 +758,7 @@ void InstallOutputCalls() {
         SyncRunToOutput();
         FillBookkeepingToOutput();
         ListCountsToOutput();
-        if (Out.PlungerCount > 0) SavePlungerMotion(Out.R.PlungerState, Out.R.PlungerChannelCells, Out.R.PlungerChannelValues);
+        SaveRestartRecords();
         WriteRestartFile();
     };
     Hooks.checkDiskSpaceForHistoryResult = [](int) {
@@ -815,10 +796,6 @@ void ResetCycleExtras() {
         e.MeltVolume = e.InflowRate = 0.0f;
         e.WasFull = e.IsFull = 0;
     }
-    for (auto& ef : Out.R.EntityFills) {
-        ef.castVolume = ef.meltVolume = ef.value = 0.0f;
-        std::fill(ef.marks.begin(), ef.marks.end(), uint8_t{0});
-    }
     // The poured melt and the outlets' outflow of the melt balance.
     Balance.POURED_VOLUME = Balance.OUTFLOW_VOLUME = 0.0f;
     // Tilting: accumulated rotation 0.
@@ -852,6 +829,9 @@ void ResetCycleExtras() {
     Out.FillEndTime = Out.SolidEndTime = 1e10f;
     Out.FillOutputIndex = Out.SolidOutputIndex = Out.TemperatureOutputIndex = Out.TimeOutputIndex = 1;
     Out.R.CycleFillOutputIndex = Out.R.CycleSolidOutputIndex = Out.R.CycleTimeOutputIndex = 1;
+    // The die-close stages re-insert their inserts once per cycle.
+    std::vector<int32_t>& reinserted = RunCycleHeat().StageReinsertDone;
+    std::fill(reinserted.begin(), reinserted.end(), 0);
     // The six per-node work arrays: the heat stage's face coefficients, rebuilt every step.
     const std::size_t nodes = static_cast<std::size_t>(std::max(FieldSizes.NGRID, 0)) + 1;
     for (float* a : {HeatCoefIPlus, HeatCoefIMinus, HeatCoefJPlus, HeatCoefJMinus, HeatCoefKPlus, HeatCoefKMinus})

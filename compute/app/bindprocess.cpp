@@ -12,6 +12,8 @@
 #include "compute/init/castcontacts.h"
 #include "compute/init/cyclepreset.h"
 #include "compute/init/flowinit.h"
+#include "compute/init/flowtracing.h"
+#include "compute/init/initdist.h"
 #include "compute/init/inithooks.h"
 #include "compute/init/moduleinit.h"
 #include "compute/init/processconditions.h"
@@ -22,6 +24,7 @@
 #include "compute/output/steprecords.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/processfields.h"
+#include "compute/state/runfault.h"
 
 #include <algorithm>
 #include <cmath>
@@ -535,6 +538,24 @@ void InstallProcessCalls() {
     ProcessSteps.InitFastFlow = &ProcessStep<&InitFastFlow>;
     ProcessSteps.InitCentrifugal = &ProcessStep<&InitCentrifugal>;
     ProcessSteps.InitMoldErosion = [] { InitMoldErosion(*g_input); };
+    // The module set-ups that write into the result folder take its paths from the writers'.
+    ProcessSteps.InitFlowTracing = [] {
+        if (!InitFlowTracing(*g_input, Out.Paths, SolverRun.RestartRun != 0))
+            throw RunFault("The flow-tracing file FlowTracing.dat cannot be written in " + Out.Paths.resultFolder + ".");
+        SolverRun.FlowTracingOn = g_input->Optional.FlowTracingOn; // no inlet to trace switches it off
+    };
+    ProcessSteps.InitMisrun = [] {
+        if (!InitMisrun(*g_input, Out.Paths))
+            throw RunFault("The misrun file Misrun.dat cannot be written in " + Out.Paths.resultFolder + ".");
+    };
+    ProcessSteps.InitCoreGasArrays = [] { InitCoreGas(*g_input); };
+    // A heat-only analysis goes on from the filling and solidified ratios of the file.
+    InitSteps.ApplyInitialDistribution = [] {
+        const InitialDistributionRates r = ApplyInitialDistribution(*g_input, Out.Paths);
+        if (!r.taken) return;
+        SolverRun.FillingRate = Out.FillingRatio = r.FillingRate;
+        SolverRun.SolidifiedFraction = Out.SolidifiedRatio = r.SolidificationRate; // the first frame says so
+    };
     ProcessSteps.InitThermalStress = [] { InitThermalStress(*g_input); };
     // ... and those of the filling kernels.
     ProcessSteps.BlockClosedCells = &FillStep<&BlockClosedCells>;
@@ -548,6 +569,14 @@ void InstallProcessCalls() {
     ProcessSteps.FillPouringBasin = [](float volume) {
         SyncRunToFlow();
         SyncRunToFill();
+        // The set-up of a run without filling found the box of the cast and the basin's
+        // volume; the level fill and the trim work in the basin's own copy of them.
+        const int* box = ProcessModules.BasinBox; // max i, min i, max j, min j, max k, min k
+        Basin.BASIN_IMAX = box[0], Basin.BASIN_IMIN = box[1], Basin.BASIN_JMAX = box[2];
+        Basin.BASIN_JMIN = box[3], Basin.BASIN_KMAX = box[4], Basin.BASIN_KMIN = box[5];
+        Basin.BASIN_CAPACITY = ProcessModules.BasinCastVolume;
+        // The trim after the fill keeps the same amount: the casting full, the basin to its level.
+        Basin.BASIN_FILL_TARGET = ProcessModules.BasinFillRatio;
         FillPouringBasin(volume);
         SyncFlowToRun();
         SyncFillToRun();
@@ -576,6 +605,9 @@ void InstallProcessCalls() {
         write_filling_event(recorded, fraction);
     };
     ProcHooks.RunLogLine = [](const char* line) { TN_FILL_HOOK(RunLogLine, line); };
+    // The static-gate transport and the piston of this library (a test may put others in place).
+    ProcHooks.VfConvJ_CentRev = &VfConvJ_CentRev;
+    ProcHooks.PlungerStep = &PlungerStep;
 
     // The run calls whose lists or words the process state must follow.
     if (RunCalls.SpecialModule_First != &SpecialModuleStep) {

@@ -2,9 +2,11 @@
 
 #include "compute/app/bindmodules.h"
 #include "compute/app/bindoutput.h"
+#include "compute/app/bindrestart.h"
 #include "compute/app/bindviews.h"
 
 #include "compute/app/runloops.h"
+#include "compute/app/runpreflight.h"
 #include "compute/app/runsync.h"
 #include "compute/fill/balance.h"
 #include "compute/fill/basin.h"
@@ -34,6 +36,7 @@
 #include "compute/input/flowcells.h"
 #include "compute/input/inputstate.h"
 #include "compute/input/resultfields.h"
+#include "compute/input/setupreader.h"
 #include "compute/input/solverinput.h"
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
@@ -57,15 +60,13 @@ void ReadInputStep() {
     args.compressed = CompressedProject != 0;
     args.restarting = RestartRun != 0;
     SolverInputHooks hooks;
-    InstallGridHooks(hooks, args, VersionText);
-    hooks.initGateCells = [](InputState& st) { InitGateCells(st); }; // ghost gate nodes before the cell map
-    // Without a user the disk-space question is answered by its default (go on).
-    InstallDiskSpaceHook(hooks, args, StartupWords.interactive != 0, DiskSpaceQuestion{}, [] {});
-    InstallInitHooks(hooks, args, nullptr, nullptr);
-    hooks.writeResultVariables = &WriteRunResultVariables;
+    InstallInputHooks(hooks, args);
+    PrepareRunInputs(args);
     if (RestartRun != 0) KeepResultEndLines();
     std::string error;
     if (!ReadSolverInput(args, *g_input, hooks, &error)) throw RunFault(error);
+    // A run from the beginning overwrites the results a restart file would go on from.
+    if (RestartRun == 0) DeleteRestartFile();
 }
 
 RunFacts InputFacts() {
@@ -85,6 +86,31 @@ RunFacts InputFacts() {
     f.fillingFraction = SolverRun.FillingRate;
     f.solidFraction = SolverRun.SolidifiedFraction;
     return f;
+}
+
+// The first status record of a new run, from the input read: a heat-only analysis starts full,
+// the cycle count, the tilting range, the sleeve's reference fill, the hottest cast entity.
+void FirstStatus(SolverStatusRecord& r) {
+    const InputState& s = *g_input;
+    r.filling = s.Control.AnalysisRunMode == 4 ? 1.0f : 0.0f;
+    r.cycleCount = s.Cyclic.Enabled ? s.Cyclic.CycleCount : 1;
+    if (s.Models.Rotation.Enabled == 1) {
+        r.rotationBound1 = s.Models.Rotation.StartAngle;
+        r.rotationBound2 = s.Models.Rotation.FinalAngle;
+        r.rotationAngle = r.rotationBound1;
+    }
+    if (s.Modules.PlungerCount > 0) r.sleeveReference = s.Hpdc.Plunger.FillRate;
+    float hottest = 0.0f;
+    bool any = false;
+    for (int e = 1; e <= s.Mesh.EntityCount && e < static_cast<int>(s.Mesh.EntityMaterial.size()) &&
+                    e < static_cast<int>(s.Materials.Entities.size());
+         ++e)
+        if (s.Mesh.EntityMaterial[static_cast<std::size_t>(e)] == 1) {
+            const float t = s.Materials.Entities[static_cast<std::size_t>(e)].InitialTemperature;
+            hottest = any ? std::max(hottest, t) : t;
+            any = true;
+        }
+    r.maxTemperature = hottest;
 }
 
 std::vector<std::vector<int32_t>> g_entityNodes;
@@ -123,6 +149,8 @@ void LoadRunWords(const InputState& s) {
     r.TurbulenceOn = s.Models.Turbulence.Enabled;
     r.TurbulenceModel = s.Models.Turbulence.Model;
     r.BasinActive = s.Inflow.Basin.BasinPresent;
+    r.BasinMode = s.Inflow.Basin.BasinPresent > 0 ? s.Inflow.Basin.Mode : 0;
+    r.BasinPressureMode = s.Inflow.Basin.BasinPresent > 0 ? s.Inflow.Basin.PressureOn : 0;
     r.MoldErosionOn = s.Optional.Erosion.On;
     r.MisrunOn = s.Optional.Misrun.On;
     r.FastFlowLevel = s.Modules.FastFlowOn ? 5 : 2147483647;
@@ -236,14 +264,7 @@ void BindRunFieldViews(InputState& s) {
 
 // A run loop behind the thread's hook: the run words and views first, then the loop.
 template <void (*Loop)()> void RunLoop() {
-    LoadRunWords(*g_input);
-    LoadAreaSettings(*g_input);
-    BindRunFieldViews(*g_input);
-    BindFlowViews(*g_input);
-    BindProcessViews(*g_input);
-    BindHeatModel(*g_input);
-    BindSolidificationRun(*g_input);
-    BindOutputViews(*g_input);
+    BindRunLoop();
     Loop();
 }
 
@@ -391,10 +412,49 @@ void InstallRunCalls() {
 
 InputState& RunInput() { return *g_input; }
 
+void InstallInputHooks(SolverInputHooks& hooks, const SolverInputArgs& args) {
+    InstallGridHooks(hooks, args, VersionText);
+    hooks.initGateCells = [](InputState& st) { InitGateCells(st); }; // ghost gate nodes before the cell map
+    // Without a user the disk-space question is answered by its default (go on).
+    InstallDiskSpaceHook(hooks, args, StartupWords.interactive != 0, DiskSpaceQuestion{}, [] {});
+    // The contact planes need to know what each gate and outlet touches: without it no entity
+    // has a gate among its contacts (a pouring basin could not close its own gates).
+    InstallInitHooks(hooks, args, [] { return ContactInputsOf(*g_input); }, nullptr);
+    hooks.writeResultVariables = &WriteRunResultVariables;
+}
+
+void BindRunLoop() {
+    LoadRunWords(*g_input);
+    LoadAreaSettings(*g_input);
+    BindRunFieldViews(*g_input);
+    BindFlowViews(*g_input);
+    BindProcessViews(*g_input);
+    BindHeatModel(*g_input);
+    BindSolidificationRun(*g_input);
+    BindOutputViews(*g_input);
+    BindRestartRecords(*g_input);
+}
+
 void InstallRunHooks() {
     Hooks = SolverHooks{};
+    Hooks.checkInputFiles = [](const std::string& name, const std::string& folder, bool compressed, std::string* why) {
+        SolverInputArgs args;
+        args.projectName = name;
+        args.projectFolder = folder;
+        args.compressed = compressed;
+        try {
+            LocateInputFiles(args);
+            return true;
+        } catch (const InputError& e) {
+            if (why) *why = e.what();
+            return false;
+        }
+    };
     Hooks.readSolverInput = &ReadInputStep;
     Hooks.facts = &InputFacts;
+    Hooks.fillFirstStatus = &FirstStatus;
+    // Every writer opens and closes its file within the call: no stream stays open to close.
+    Hooks.closeAllFiles = [] {};
     InstallRunCalls();
     Hooks.runCyclicCasting = &RunLoop<&RunCyclicCasting>;
     Hooks.runAdditionalPouringTransient = &RunLoop<&RunAdditionalPouringTransient>;

@@ -12,5 +12,12 @@ struct InputState;
 void InstallRunHooks();
 // The input the run read (valid after the input step of the current run).
 InputState& RunInput();
+// What every run loop binds before it starts, from the input read: the run words, the views of
+// each area over the field store, the heat model, the writers and the restart's records.
+void BindRunLoop();
+// The input step's hooks as the program installs them (the mesh, grid, field and writer steps).
+struct SolverInputHooks;
+struct SolverInputArgs;
+void InstallInputHooks(SolverInputHooks& hooks, const SolverInputArgs& args);
 
 }  // namespace tn::compute

@@ -37,6 +37,10 @@ struct RunFacts {
 };
 
 struct SolverHooks {
+    // Front end, before it writes anything: true when the set-up file can be read and the mesh
+    // it names exists; false with the reason.
+    bool (*checkInputFiles)(const std::string& name, const std::string& folder, bool compressed,
+                            std::string* why) = nullptr;
     void (*readSolverInput)() = nullptr;
     RunFacts (*facts)() = nullptr;
     // The first status record's values (step 4.2 of RunSolver), from the run state.
@@ -80,6 +84,10 @@ bool SolverThreadStarted();
 int SolverThreadProc();
 void RunSolver();
 void ProcessInterrupt();
+// The interrupt check of a resume still reading its restart file: a stop ends the run without
+// saving (the file being read stays the one to resume from), a pause waits for the resume; a
+// save request waits for the first step's check, which serves it with the state restored.
+void ServeStopOrPause();
 void SaveRestartOnHooksIfStarted();
 void SaveRestartOnHooks();
 void SendReceiveActive(int taken);

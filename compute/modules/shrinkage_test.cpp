@@ -296,6 +296,30 @@ TEST_F(Column, SplitPocketsInheritByMeltAndAVanishedPocketWritesItsCells) {
     EXPECT_NEAR(f.shrinkVolume[f.Cell(2, 2, 5)], 0.5f, 1e-6f);
 }
 
+// Labels the pocket tables do not reach (labels and counts out of step, as a resume that
+// restored the labels without their tables left them) index nothing: no read past the tables,
+// and a label beyond them passes no shrinkage on.
+TEST_F(Column, LabelsBeyondThePocketTablesIndexNothing) {
+    sm.ShrinkageVolumeOn = 1;
+    m.S.GravityCriticalFs = 0.9f;
+    InitShrinkageVolume(m, sm);
+    for (int k = 2; k <= 6; ++k) {
+        f.volume[f.Cell(2, 2, k)] = 1.0f;
+        fs(k) = fs0(k) = 0.1f;
+    }
+    fs(4) = fs0(4) = 1.0f;
+    CalShrinkageVolume(m, sm);
+    ASSERT_EQ(sm.PocketCount, 2);
+    // The tables of one pocket under the labels of two.
+    sm.PocketCount = 1;
+    for (auto* t : {&sm.PocketMelt, &sm.PocketShrinkage, &sm.PocketDeficit, &sm.PocketLiquid})
+        t->assign(2, 0.0f);
+    sm.PocketShrinkage[1] = 3.0f;
+    fs(5) = fs0(5) = fs(6) = fs0(6) = 1.0f;
+    CalShrinkageVolume(m, sm);
+    for (int k = 5; k <= 6; ++k) EXPECT_EQ(f.shrinkVolume[f.Cell(2, 2, k)], 0.0f) << k;
+}
+
 // A cast cube solidifying in a mould through HeatWS, the shrinkage stage on its hook.
 struct Solidifying {
     HeatHarness h{10, 10, 10, 1.0f, 3, 7};

@@ -65,14 +65,16 @@ void LiqPokSetVol(HeatModel& m, SolidModules& sm) {
         for (int32_t q = 1; q <= g.NCAST; ++q) {
             const int32_t c = g.GridToCell[CastNode(g, q)];
             const int32_t p = old[c];
-            if (p > 0 && sv[c] < 1e-10f) sv[c] = sm.PocketShrinkageOld[static_cast<std::size_t>(p)];
+            if (p > 0 && p <= P && sv[c] < 1e-10f) sv[c] = sm.PocketShrinkageOld[static_cast<std::size_t>(p)];
         }
         return;
     }
     if (N == 0) return;
 
     // Which current pocket overlaps which previous one, as a sorted list of (n, p) pairs:
-    // a dense N × P matrix would grow with the square of the pocket count.
+    // a dense N × P matrix would grow with the square of the pocket count. A label beyond the
+    // tables (a state the labels and counts disagree on) is no pocket: it must never index
+    // them or alias another pair's key.
     std::vector<int64_t>& pairs = sm.W.Pairs;
     pairs.clear();
     const int64_t width = static_cast<int64_t>(P) + 1;
@@ -80,7 +82,7 @@ void LiqPokSetVol(HeatModel& m, SolidModules& sm) {
         const int32_t node = CastNode(g, q);
         const int32_t c = g.GridToCell[node];
         const int32_t n = label[c], p = old[c];
-        if (n <= 0 || p <= 0 || MaterialOf(m, node) != 1) continue;
+        if (n <= 0 || p <= 0 || n > N || p > P || MaterialOf(m, node) != 1) continue;
         const int64_t key = static_cast<int64_t>(n) * width + p;
         if (pairs.empty() || pairs.back() != key) pairs.push_back(key);
     }
@@ -110,11 +112,11 @@ void LiqPokSetVol(HeatModel& m, SolidModules& sm) {
     for (int32_t q = 1; q <= g.NCAST; ++q) {
         const int32_t c = g.GridToCell[CastNode(g, q)];
         const int32_t n = label[c];
-        if (n > 0 && sm.PocketShrinkage[static_cast<std::size_t>(n)] >= sm.PocketMelt[static_cast<std::size_t>(n)] &&
+        if (n > 0 && n <= N && sm.PocketShrinkage[static_cast<std::size_t>(n)] >= sm.PocketMelt[static_cast<std::size_t>(n)] &&
             sv[c] < 1e-10f)
             sv[c] = sm.PocketShrinkage[static_cast<std::size_t>(n)];
         const int32_t p = old[c];
-        if (p > 0 && kids[p] == 0 && sv[c] < 1e-10f) sv[c] = sm.PocketShrinkageOld[static_cast<std::size_t>(p)];
+        if (p > 0 && p <= P && kids[p] == 0 && sv[c] < 1e-10f) sv[c] = sm.PocketShrinkageOld[static_cast<std::size_t>(p)];
     }
 }
 
@@ -127,6 +129,7 @@ void CalShrinkageVolume(HeatModel& m, SolidModules& sm) {
         std::copy(label, label + slots, sm.PocketLabelOld);
         sm.PocketCountOld = sm.PocketCount;
         if (sm.PocketCount > 0) {
+            EnsurePockets(sm, sm.PocketCount);
             const auto n = static_cast<std::ptrdiff_t>(sm.PocketCount) + 1;
             sm.PocketMeltOld.assign(sm.PocketMelt.begin(), sm.PocketMelt.begin() + n);
             sm.PocketShrinkageOld.assign(sm.PocketShrinkage.begin(), sm.PocketShrinkage.begin() + n);

@@ -182,17 +182,16 @@ void BuildFrameFillBuffer(const float* current) {
     BuildFillBuffer(current);
 }
 
+double FreeResultFolderBytes() {
+    std::error_code ec;
+    auto dir = ResultPath(Out.Paths.resultFolder);
+    auto sp = std::filesystem::space(dir, ec);
+    if (ec) sp = std::filesystem::space(".", ec);
+    return ec ? 1e18 : static_cast<double>(sp.available);
+}
+
 float FreeDiskMB() {
-    double bytes;
-    if (Out.FreeDiskBytes) {
-        bytes = Out.FreeDiskBytes();
-    } else {
-        std::error_code ec;
-        auto dir = ResultPath(Out.Paths.resultFolder);
-        auto sp = std::filesystem::space(dir, ec);
-        if (ec) sp = std::filesystem::space(".", ec);
-        bytes = ec ? 1e18 : static_cast<double>(sp.available);
-    }
+    const double bytes = Out.FreeDiskBytes ? Out.FreeDiskBytes() : FreeResultFolderBytes();
     return static_cast<float>(bytes / 1000000.0) * 0.9f;
 }
 
@@ -244,7 +243,9 @@ int PrintTQRVer010002(int force) {
         for (int a = 0; a < 3; ++a) {
             if (!sel[2 + a]) continue;
             const int s = stride[a];
-            if (!coreGas && Out.CutCellMesh == 1) {
+            // The cell-centred flow path solves these velocities (the face ones are
+            // interpolated from them): the frames show what was solved.
+            if (!coreGas && Out.CellCenteredSolver == 1) {
                 const float* v = cellVel[a];
                 WriteBlock(file, sel[2 + a], [&](int, int c) { return At(v, c); });
                 continue;

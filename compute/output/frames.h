@@ -42,6 +42,9 @@ bool CheckDiskSpaceForHistoryResult();
 // The message of a disk check for free and needed space in MB (exposed for tests).
 std::string DiskSpaceMessage(float freeMB, float needMB);
 float FreeDiskMB();
+// The free bytes of the result folder's volume, as the file system gives them (1e18 when it
+// cannot tell).
+double FreeResultFolderBytes();
 
 // Background packing: queues a job that packs `source` into a container at `target` (both the
 // frame's path for frames). No job when the source does not exist. Returns whether queued.

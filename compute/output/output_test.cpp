@@ -126,6 +126,18 @@ TEST_F(OutputFixture, FlowSlotsFollowForceAndTheClosedCellRule) {
     PrintTQRVer010002(1);
     const auto d = Bytes(Res("case0004_001.tqr"));
     EXPECT_EQ(Get<float>(d, 242 + 4 * 4 * 27 + 4 * 6), 1000.0f + Out.Pressure[7]);
+    // The cell-centred flow path: the x, y and z slots hold the solved cell-centre velocities,
+    // not the mean of the face ones.
+    Out.CellCenteredSolver = 1;
+    float* cc[3] = {cellField(), cellField(), cellField()};
+    for (int a = 0; a < 3; ++a)
+        for (int m = 0; m <= Out.NCELL; ++m) cc[a][m] = 100.0f * static_cast<float>(a + 1) + static_cast<float>(m);
+    Out.CellVelocityU = cc[0], Out.CellVelocityV = cc[1], Out.CellVelocityW = cc[2];
+    PrintTQRVer010002(1);
+    const auto e = Bytes(Res("case0005_001.tqr"));
+    for (int a = 0; a < 3; ++a)
+        for (int m = 1; m <= 27; ++m)
+            ASSERT_EQ(Get<float>(e, 242 + 4 * 27 * (1 + a) + 4 * (m - 1)), cc[a][CastCellFlowCell(m)]) << a << " " << m;
 }
 
 TEST_F(OutputFixture, PackedFrameUnpacksToThePlainFrame) {

@@ -99,8 +99,9 @@ struct OutputState {
     float TiltStartAngle = 0, TiltEndAngle = 0;
 
     // Module switches and counts.
-    int EndConditionType = 0, TurbulenceModel = 0, CutCellMesh = 0, RealFlowModule = 0;
-    // The flow solves velocities at the cell centres too; they carry over from step to step.
+    int EndConditionType = 0, TurbulenceModel = 0, RealFlowModule = 0;
+    // The flow solves velocities at the cell centres too (always on a mesh with cut cells):
+    // the frames show them and the restart carries them.
     int CellCenteredSolver = 0;
     int RotationalForce = 0, CentrifugalModel = 0, TiltMode = 0;
     int PlungerCount = 0, PouringCupCount = 0, PlungerAxis = 1, PlungerPartialCount = 0;
@@ -231,7 +232,8 @@ struct OutputState {
     // hold count + 1 entries. Module values kept only by order are raw four-byte words; a
     // module that keeps no such value leaves them 0.
     struct Restart {
-        std::vector<int32_t> StageReinsertDone; // 0..StageCount
+        // The cycle heat's own die-close re-insertion flags, 0..StageCount (null: none kept).
+        std::vector<int32_t>* StageReinsertDone = nullptr;
         int CycleFillOutputIndex = 0, CycleSolidOutputIndex = 0, CycleTimeOutputIndex = 0;
         // The four output positions (filling, solid, time, temperature) as read, before the
         // reader places them by the restored values.

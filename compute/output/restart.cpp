@@ -2,6 +2,7 @@
 
 #include "compute/output/frames.h"
 #include "compute/output/outputstate.h"
+#include "compute/output/restarttrailer.h"
 #include "compute/output/resultnames.h"
 #include "compute/output/steprecords.h"
 #include "platform/base/fileio.h"
@@ -9,9 +10,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <system_error>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -24,6 +27,24 @@ bool RestartTagSupported(const char* tag) {
 }
 
 namespace {
+
+// By RestartRecord. "since": a file older than it lacks the record, so a run with the module on
+// cannot resume from it; the records older files never held (and the Part reads them without)
+// say "010001".
+const RestartRecordInfo kRecords[kRestartRecordCount] = {
+    {"cyclic casting", "010001"},   {"gates", "010001"},
+    {"tilting", "010012"},          {"cooling channels", "010001"},
+    {"MT-SK microstructure", "010001"}, {"stalks", "010004"},
+    {"volume gates", "010009"},     {"plunger", "010009"},
+    {"stoppers", "010010"},         {"cast entities' fill", "010001"},
+    {"gates", "010001"},            {"oxide tracking", "010011"},
+    {"additional pouring", "010011"}, {"back pressure", "010001"},
+    {"flow tracing", "010001"},     {"core gas", "010001"},
+    {"centrifugal casting", "010001"}, {"air entrapment", "010001"},
+    {"shrinkage volume", "010016"}, {"exotherm", "010001"},
+    {"pouring basin", "010001"},    {"particle tracing", "010017"},
+    {"chill tracing", "010017"},
+};
 
 struct Fault {
     std::string text;
@@ -42,10 +63,12 @@ struct Walker {
     bool reading = false;
     const char* tag = kNewestRestartTag;
     const char* block = "B1";
+    std::string file = "restart file"; // how messages name the file
     std::FILE* f = nullptr;
     // Writing.
     std::unique_ptr<unsigned char[]> stage;
     std::size_t staged = 0;
+    SegmentSums sums; // what the trailer records of each block
     // Reading.
     int64_t left = 0;
     std::vector<Embedded> embedded;
@@ -60,7 +83,7 @@ struct Walker {
     bool from(const char* v) const { return std::strncmp(tag, v, 6) >= 0; }
 
     [[noreturn]] void fail(const std::string& what) const {
-        throw Fault{FormatC("restart file, block %s: ", block) + what};
+        throw Fault{file + FormatC(", block %s: ", block) + what};
     }
 
     void flushStaged() {
@@ -72,6 +95,8 @@ struct Walker {
     // The write primitive: small items are staged, an item that does not fit goes out
     // directly after the staged bytes.
     void put(const void* p, std::size_t b, bool flush = false) {
+        if (b == 0 && !flush) return; // an empty table may have no storage at all
+        sums.Add(block, p, b);
         if (flush || b > kRestartStaging || staged + b > kRestartStaging) {
             flushStaged();
             if (b && tn::Write(f, p, b) != b)
@@ -83,6 +108,7 @@ struct Walker {
     }
     void putZeros(std::size_t b) {
         static const unsigned char zero[65536] = {};
+        sums.AddZeros(block, b);
         if (staged + b <= kRestartStaging) {
             std::memset(stage.get() + staged, 0, b);
             staged += b;
@@ -117,10 +143,24 @@ struct Walker {
         else
             put(p, b);
     }
-    template <class T> void val(T& v) { raw(&v, sizeof v); }
+    // A restored float that is not finite would go on as NaN through every later step.
+    template <class T> void finite(const T* p, std::size_t n) {
+        if constexpr (std::is_floating_point_v<T>) {
+            if (!reading) return;
+            for (std::size_t i = 0; i < n; ++i)
+                if (!std::isfinite(p[i]))
+                    fail(FormatC("value %zu of the block is %s", i, std::isnan(p[i]) ? "not a number" : "infinite"));
+        }
+    }
+    template <class T> void val(T& v) {
+        raw(&v, sizeof v);
+        finite(&v, 1);
+    }
     template <class T> void arr(T* p, std::size_t n) {
-        if (p)
+        if (p) {
             raw(p, n * sizeof(T));
+            finite(p, n);
+        }
         else if (reading)
             skip(n * sizeof(T));
         else
@@ -137,6 +177,7 @@ struct Walker {
             }
         }
         raw(v.data(), n * sizeof(T));
+        finite(v.data(), n);
     }
     // A count the file holds: checked against what the set-up allows.
     void count(int& v, int lo, int hi, const char* name) {
@@ -170,7 +211,10 @@ void WalkState(Walker& w) {
         w.val(o.StageCounter);
         if (w.reading && (o.CurrentCycle < 1 || o.CurrentCycle > o.CycleCount))
             w.fail(FormatC("CurrentCycle %d outside 1..%d", o.CurrentCycle, o.CycleCount));
-        if (w.from("010010")) w.vec(r.StageReinsertDone, N(o.StageCount + 1));
+        if (w.from("010010")) {
+            std::vector<int32_t> none;
+            w.vec(r.StageReinsertDone ? *r.StageReinsertDone : none, N(o.StageCount + 1));
+        }
         if (w.from("010015")) w.arr(o.CycleStartTime, N(o.CycleCount + 1));
         if (w.from("010016")) {
             w.val(r.CycleFillOutputIndex);
@@ -357,14 +401,14 @@ void WalkState(Walker& w) {
     w.arr(o.WetFlag, ncell);
     if (w.from("010003")) w.arr(o.FillFrontFraction, ncell);
     if (w.from("010006")) w.arr(o.FluidFractionOld, ncell);
-    w.block = "B10";
+    w.block = "B10 (gates)";
     if (w.from("010010")) w.count(o.GateCount, 0, o.GateCount, "GateCount");
     w.vec(r.GateParams, N(o.GateCount) * 15);
     if (o.RunMode != 4) {
         w.block = "B11";
         // The cell-centred flow path (always taken on a cut-cell mesh) solves these and
         // interpolates the face velocities from them: without them a resumed step differs.
-        if (o.CutCellMesh == 1 || o.CellCenteredSolver == 1) {
+        if (o.CellCenteredSolver == 1) {
             w.arr(o.CellVelocityU, ncell);
             w.arr(o.CellVelocityV, ncell);
             w.arr(o.CellVelocityW, ncell);
@@ -416,7 +460,7 @@ void WalkState(Walker& w) {
         w.val(r.MicroSubStep);
     }
     if (w.from("010004") && o.StalkCount > 0) {
-        w.block = "B17";
+        w.block = "B17 (stalks)";
         w.val(r.StalkState);
         r.StalkPressureOutTime.resize(std::max(r.StalkPressureOutTime.size(), N(o.StalkCount + 1)));
         r.StalkPressureOutFlag.resize(std::max(r.StalkPressureOutFlag.size(), N(o.StalkCount + 1)));
@@ -432,7 +476,7 @@ void WalkState(Walker& w) {
         w.val(o.SolidEndTime);
     }
     if (w.from("010009")) {
-        w.block = "B19";
+        w.block = "B19 (volume gates, plunger)";
         r.GateEntityOpen.resize(std::max(r.GateEntityOpen.size(), N(o.GateEntityCount + 1)));
         for (int g = 1; g <= o.GateEntityCount; ++g)
             w.val(r.GateEntityOpen[g]);
@@ -451,7 +495,7 @@ void WalkState(Walker& w) {
         }
     }
     if (w.from("010010")) {
-        w.block = "B20";
+        w.block = "B20 (stoppers)";
         r.StopperOpening.resize(std::max(r.StopperOpening.size(), N(o.StopperCount + 1)));
         r.StopperOpened.resize(std::max(r.StopperOpened.size(), N(o.StopperCount + 1)));
         for (int s = 1; s <= o.StopperCount; ++s) {
@@ -513,7 +557,7 @@ void WalkState(Walker& w) {
         }
     }
     if (o.BackPressureModel == 1) {
-        w.block = "B22";
+        w.block = "B22 (back pressure)";
         const int cap = static_cast<int>(std::min(r.BackPressureRegionPressure.size(),
                                                   r.BackPressureRegionVolume.size())) -
                         1;
@@ -524,13 +568,13 @@ void WalkState(Walker& w) {
         w.arr(r.BackPressureRegionOfCell, ncell);
     }
     if (o.FlowTracing == 1) {
-        w.block = "B23";
+        w.block = "B23 (flow tracing)";
         w.count(o.FlowTracingCount, o.FlowTracingCount, o.FlowTracingCount, "FlowTracingCount");
         for (int m = 0; m < o.FlowTracingCount; ++m)
             w.arr(m < static_cast<int>(r.FlowTracingFields.size()) ? r.FlowTracingFields[m] : nullptr, ncell);
     }
     if (o.CoreGasModel == 1) {
-        w.block = "B24";
+        w.block = "B24 (core gas)";
         w.arr(r.CoreGasRegionA, N(o.CoreGasRegionCount));
         w.arr(r.CoreGasRegionB, N(o.CoreGasRegionCount));
         w.arr(o.CoreGasInCast, ncell);
@@ -552,7 +596,7 @@ void WalkState(Walker& w) {
         w.arr(o.MeltEntryTime, ncell);
     }
     if (o.CentrifugalModel == 1) {
-        w.block = "B27";
+        w.block = "B27 (centrifugal casting)";
         for (auto& x : r.CentrifugalState)
             w.val(x);
         if (o.CentrifugalPerGateEntity) w.vec(r.CentrifugalGateEntity, N(o.GateEntityCount) * 3);
@@ -565,7 +609,7 @@ void WalkState(Walker& w) {
         w.arr(o.GasPocket, ncell);
     }
     if (w.from("010016") && o.ShrinkageVolumeOn == 1) {
-        w.block = "B29";
+        w.block = "B29 (shrinkage volume)";
         w.count(r.PocketCount, 0, o.PocketCapacity, "PocketCount");
         w.arr(r.PocketLabel, ncell);
         w.arr(o.ShrinkageVolume, ncell);
@@ -573,7 +617,7 @@ void WalkState(Walker& w) {
         w.arr(r.PocketMelt, N(o.PocketCapacity));
     }
     if (o.RunMode != 1) {
-        w.block = "B30";
+        w.block = "B30 (exotherm)";
         for (auto& ig : r.ExothermIgnition)
             w.vec(ig, ig.size());
     }
@@ -763,6 +807,41 @@ void RestoreEmbedded(std::FILE* f, const Embedded& e) {
 
 } // namespace
 
+const RestartRecordInfo& RestartRecordOf(RestartRecord record) {
+    return kRecords[static_cast<int>(record)];
+}
+
+bool RestartRecordInUse(RestartRecord record) {
+    const OutputState& o = Out;
+    switch (record) {
+    case RestartRecord::CycleStages: return o.CyclicRun == 1;
+    case RestartRecord::GateParams: return o.GateCount > 0;
+    case RestartRecord::Rotation: return o.RotationalForce == 1;
+    case RestartRecord::ChannelThermostats: return o.ChannelCount > 0;
+    case RestartRecord::Microstructure: return o.MtskModel == 1 && o.RunMode > 2;
+    case RestartRecord::Stalks: return o.StalkCount > 0;
+    case RestartRecord::GateEntities: return o.GateEntityCount > 0;
+    case RestartRecord::Plunger: return o.PlungerCount > 0;
+    case RestartRecord::Stoppers: return o.StopperCount > 0;
+    case RestartRecord::EntityFills: return o.EntityCount > 0;
+    case RestartRecord::GateOpen: return o.GateCount > 0;
+    case RestartRecord::Oxide: return o.OxideTracking > 0;
+    case RestartRecord::AdditionalPours: return o.AdditionalPourCount > 0;
+    case RestartRecord::BackPressure: return o.BackPressureModel == 1;
+    case RestartRecord::FlowTracing: return o.FlowTracing == 1;
+    case RestartRecord::CoreGas: return o.CoreGasModel == 1;
+    case RestartRecord::Centrifugal: return o.CentrifugalModel == 1;
+    case RestartRecord::AirEntrapment: return o.AirEntrapment == 1;
+    case RestartRecord::ShrinkageVolume: return o.ShrinkageVolumeOn == 1;
+    case RestartRecord::Exotherm: return o.RunMode != 1 && o.ExothermCount > 0;
+    case RestartRecord::PouringBasin: return o.PouringCupCount > 0;
+    case RestartRecord::Particles: return o.ParticleTracing == 1;
+    case RestartRecord::Chill: return o.ChillTracing == 1;
+    case RestartRecord::Count: break;
+    }
+    return false;
+}
+
 std::string RestartFileName() {
     const std::string base = Out.Paths.resultFolder + "/" + Out.Paths.projectName;
     return Out.SequenceRestartSave ? base + FormatC("%04d.mid", Out.ProgressFrameCount) : base + ".mid";
@@ -806,12 +885,28 @@ void WriteRestartFile() {
     Walker w;
     w.reading = false;
     w.tag = Out.RestartWriteVersion;
+    w.file = "restart file " + name;
     w.f = file.file();
     w.stage.reset(new unsigned char[kRestartStaging]());
     try {
         w.put(Out.RestartWriteVersion, 6);
         WalkState(w);
         WalkTail(w);
+        // The trailer goes into the same temporary file, so blocks and checksums are renamed
+        // into place together.
+        RestartTrailer t;
+        t.segments = w.sums.Segments();
+        t.bodyLength = w.sums.Length();
+        t.digest = CurrentRunIdentity.digest;
+        t.saveStamp = CurrentRunIdentity.saveStamp;
+        std::string log;
+        MakeProjectFileName(log, 4, -1);
+        std::error_code ec;
+        const auto logSize = std::filesystem::file_size(ResultPath(log), ec);
+        t.runLogLength = ec ? -1 : static_cast<int64_t>(logSize);
+        const std::string packed = PackRestartTrailer(t);
+        if (tn::Write(w.f, packed.data(), packed.size()) != packed.size())
+            throw std::system_error(errno ? errno : EIO, std::generic_category());
     } catch (const std::system_error& e) {
         file.abandon();
         OutputFail("Restart file " + name + " could not be written: " + e.what() +
@@ -833,8 +928,23 @@ void ReadRestartFile(std::FILE* f, int64_t size) {
     w.tag = Out.RestartFileVersion;
     w.f = f;
     w.left = size - 6;
-    if (!RestartTagSupported(w.tag))
-        OutputFail("Restart file: its version tag is not one this solver reads.");
+    const std::string name = "Restart file " + Out.Paths.resultFolder + "/" + Out.Paths.projectName + ".mid";
+    w.file = "restart file " + Out.Paths.resultFolder + "/" + Out.Paths.projectName + ".mid";
+    if (!RestartTagSupported(w.tag)) OutputFail(name + ": its version tag is not one this solver reads.");
+    // The blocks end where the trailer starts; every block is checked against its checksum and
+    // the inputs against this run's before a single value is restored.
+    const long at = std::ftell(f);
+    RestartTrailer t;
+    std::string why;
+    const int found = ReadRestartTrailer(f, size, t, &why);
+    if (found < 0) OutputFail(name + ": " + why + "; the run does not resume.");
+    if (found > 0) {
+        if (!VerifyRestartSegments(f, t, &why)) OutputFail(name + ": " + why + "; the run does not resume.");
+        if (CurrentRunIdentity.known && t.digest != CurrentRunIdentity.digest)
+            OutputFail(name + ": it was written for another set-up or mesh; the run does not resume.");
+        w.left = static_cast<int64_t>(t.bodyLength) - 6;
+    }
+    if (at < 0 || std::fseek(f, at, SEEK_SET) != 0) OutputFail(name + ": it cannot be read; the run does not resume.");
     try {
         WalkState(w);
         WalkTail(w);

@@ -41,4 +41,43 @@ void RelocatePlungerChannelPoints();
 // True for six ASCII digits from "010001" up to the newest tag.
 bool RestartTagSupported(const char* tag);
 
+// The module records the file carries beside the fields Out points at. Each is filled from
+// its module's live state before a write and put back after a read by one binding of the
+// run's wiring; a record whose module is on and that no binding serves is refused.
+enum class RestartRecord : int {
+    CycleStages,        // B2: the die-close re-insertion flags of the current cycle
+    GateParams,         // B10: the first fifteen values of every gate record
+    Rotation,           // B12: tilting
+    ChannelThermostats, // B14
+    Microstructure,     // B16: the MT-SK sub-step
+    Stalks,             // B17
+    GateEntities,       // B19: volume gates
+    Plunger,            // B19
+    Stoppers,           // B20
+    EntityFills,        // B21.1
+    GateOpen,           // B21.2
+    Oxide,              // B21.3, B36
+    AdditionalPours,    // B21.4
+    BackPressure,       // B22
+    FlowTracing,        // B23
+    CoreGas,            // B24
+    Centrifugal,        // B27
+    AirEntrapment,      // B28
+    ShrinkageVolume,    // B29
+    Exotherm,           // B30
+    PouringBasin,       // B8
+    Particles,          // B33
+    Chill,              // B35
+    Count
+};
+inline constexpr int kRestartRecordCount = static_cast<int>(RestartRecord::Count);
+
+struct RestartRecordInfo {
+    const char* module; // as a refusal names it
+    const char* since;  // the first file version that carries the record
+};
+const RestartRecordInfo& RestartRecordOf(RestartRecord record);
+// Whether the record's module is on in this run (the writer writes its block).
+bool RestartRecordInUse(RestartRecord record);
+
 } // namespace tn::compute

@@ -15,7 +15,7 @@ namespace {
 struct RestartFixture : OutputFixture {
     std::vector<int16_t> lists[12];
     std::vector<float> cycleStart, soluteField, pocketShr, pocketMelt, coreA, coreB, extra[12];
-    std::vector<int32_t> regionOfCell, pocketLabel, axisIndex;
+    std::vector<int32_t> regionOfCell, pocketLabel, axisIndex, reinsertDone;
     std::vector<float> cover;
 
     void SetUp() override {
@@ -35,6 +35,7 @@ struct RestartFixture : OutputFixture {
         Out.CycleCount = 3;
         Out.CurrentCycle = 2;
         Out.StageCount = 4;
+        Out.R.StageReinsertDone = &reinsertDone;
         cycleStart.assign(4, 0.0f);
         Out.CycleStartTime = cycleStart.data();
         Out.TurbulenceModel = 1;
@@ -42,7 +43,7 @@ struct RestartFixture : OutputFixture {
         Out.TurbulentDissipation = cellField();
         Out.WallYPlus = cellField();
         Out.EddyViscosity = cellField();
-        Out.CutCellMesh = 1;
+        Out.CellCenteredSolver = 1;
         Out.CellVelocityU = cellField();
         Out.CellVelocityV = cellField();
         Out.CellVelocityW = cellField();
@@ -136,8 +137,7 @@ struct RestartFixture : OutputFixture {
         Out.InflowRate = next();
         Out.ReferenceTemperature = next();
         Out.FillEndTime = next();
-        for (auto* v : {&r.StageReinsertDone})
-            v->assign(5, static_cast<int32_t>(base));
+        reinsertDone.assign(5, static_cast<int32_t>(base));
         for (float& c : cycleStart)
             c = next();
         for (auto& w : r.PouringCupState)
@@ -228,10 +228,14 @@ TEST_F(RestartFixture, WriteReadWriteIsByteIdenticalWithEveryModule) {
     const auto tlt = Bytes(Res("case.tlt"));
     ASSERT_GT(first.size(), 1000u);
     EXPECT_EQ(std::string(first.begin(), first.begin() + 6), "010017");
-    // Trailer: i32 2, two floats, i32 1.
+    // B36: i32 2, two floats, i32 1, then the checksum record whose length closes the file.
+    uint32_t record;
+    std::memcpy(&record, first.data() + first.size() - 8, 4);
+    ASSERT_LT(record, first.size());
+    const std::size_t end = first.size() - record;
     int32_t two, one;
-    std::memcpy(&two, first.data() + first.size() - 16, 4);
-    std::memcpy(&one, first.data() + first.size() - 4, 4);
+    std::memcpy(&two, first.data() + end - 16, 4);
+    std::memcpy(&one, first.data() + end - 4, 4);
     EXPECT_EQ(two, 2);
     EXPECT_EQ(one, 1);
 
@@ -244,21 +248,20 @@ TEST_F(RestartFixture, WriteReadWriteIsByteIdenticalWithEveryModule) {
     EXPECT_EQ(Bytes(Res("case.mid")), first);
 }
 
-// The cell-centred flow path interpolates its face velocities from the cell-centre ones, so a
-// resumed run needs them whether or not the mesh has cut cells.
+// The cell-centred flow path (the default, and the only one on a mesh with cut cells)
+// interpolates its face velocities from the cell-centre ones, so a resumed run needs them.
 TEST_F(RestartFixture, CellCentredVelocitiesTravelWithTheCellCentredSolver) {
     float* cc[3] = {cellField(), cellField(), cellField()};
     Out.CellVelocityU = cc[0];
     Out.CellVelocityV = cc[1];
     Out.CellVelocityW = cc[2];
     const struct {
-        int cutCells, cellCentred;
+        int cellCentred;
         bool carried;
-    } cases[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}, {1, 1, true}};
+    } cases[] = {{0, false}, {1, true}};
     std::size_t plain = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "cut cells " << c.cutCells << ", cell-centred " << c.cellCentred);
-        Out.CutCellMesh = c.cutCells;
+        SCOPED_TRACE(testing::Message() << "cell-centred " << c.cellCentred);
         Out.CellCenteredSolver = c.cellCentred;
         for (int a = 0; a < 3; ++a)
             for (int m = 0; m <= Out.NCELL; ++m) cc[a][m] = 0.5f * static_cast<float>(m) + static_cast<float>(a);

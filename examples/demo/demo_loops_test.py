@@ -11,6 +11,7 @@ Usage: demo_loops_test.py <bin folder> <tnresults.py> <tncompute_process_test.py
 """
 import functools
 import importlib.util
+import json
 import math
 import os
 import re
@@ -63,16 +64,18 @@ def run_headless(folder):
 
 
 class LauncherRun:
-    """tncompute driven by the launcher peer (the switches -restart and -save_restart act only
-    under a launcher); a thread answers the reports until the end report."""
+    """tncompute driven by the launcher peer; a thread answers the reports until the end report."""
 
-    def __init__(self, folder, *switches, stop_at_step=None, stop_at_report=None):
+    def __init__(self, folder, *switches, stop_at_step=None, stop_at_report=None, pause_and_stop_restore=False):
         peers = load_module("tncompute_process_test", PEER_MODULE)
         self.peers = peers
         self.END = peers.END
         self.stop_at_step = stop_at_step
         self.stop_at_report = stop_at_report
+        self.pause_and_stop_restore = pause_and_stop_restore
         self.stopped_at = None
+        self.restore_step = None  # the step of the restore's status report
+        self.reported_while_paused = None
         sock = os.path.join(folder, "launcher.sock")
         if os.path.exists(sock):
             os.unlink(sock)
@@ -92,6 +95,8 @@ class LauncherRun:
 
     def _serve(self):
         try:
+            if self.pause_and_stop_restore:
+                self._pause_and_stop_restore()
             if self.stop_at_step is not None or self.stop_at_report is not None:
                 self._stop_at(self.stop_at_step, self.stop_at_report)
             if self.end is None:
@@ -120,6 +125,26 @@ class LauncherRun:
                 self.end = report
                 return
 
+    def _pause_and_stop_restore(self):
+        """A resumed run reports the restored state before it reads the bulk of its restart file.
+        While that report is held, a pause is asked (the front end serves a command while the
+        solver waits on its report); the restore's check pauses the run at once, before any
+        step reports. A stop asked of the paused run then ends it there, without a save."""
+        p = self.peers
+        while True:
+            report = self.peer.take_report(self.peer.read_frame())
+            if report[1] == p.INFO:
+                break
+            self.peer.write_frame(p.REPLY, 1, 0)
+        self.restore_step = struct.unpack_from("<i", report[4], 4)[0]
+        self.peer.command(52)  # pause
+        seen = len(self.peer.reports)
+        self.peer.write_frame(p.REPLY, 1, 0)  # the held report
+        self.peer.serve_until(p.ACTION_END, 12)
+        self.reported_while_paused = [r for r in self.peer.reports[seen:] if r[1] == p.INFO]
+        self.peer.command(51)  # stop
+        self.end = self.peer.serve_until(self.END)
+
     def wait(self):
         try:
             status = self.proc.wait(timeout=RUN_LIMIT)
@@ -146,8 +171,9 @@ def frame_names(folder):
 
 
 def result_names(folder):
-    """The result files but the run log, whose clock columns and resume notes differ."""
-    return sorted(f for f in os.listdir(result_folder(folder)) if f != "demo.inf")
+    """The result files but the run log, whose clock columns and resume notes differ, and the
+    solver's lock, which names the process that held it."""
+    return sorted(f for f in os.listdir(result_folder(folder)) if f not in ("demo.inf", "demo.lock"))
 
 
 def read_results(folder):
@@ -207,7 +233,9 @@ class DivergedRun(unittest.TestCase):
     Before, max and min dropped the NaN from the time-step limits and the run wrote NaN frames
     to its end with exit status 0. Now it ends with exit status 1 and a run-log line naming the
     quantity, the step, the time and the first cell; the frames written before read back whole,
-    every value in them a number."""
+    every value in them a number. The result folder is tidied as at any end of a run: before,
+    the error path skipped the clean-up, leaving the cell-event files and tag-only files (a
+    solidification sequence without a record, which the post-processor offered as a result)."""
 
     DIVERGE_BELOW = "698"
     LINE = re.compile(r"Error: The run diverged at step (\d+), time (\S+) s: the (.+) is not a finite number, "
@@ -239,6 +267,21 @@ class DivergedRun(unittest.TestCase):
             self.assertLess(frame["total_time"], time, name)
             for slot, _, values in frame["blocks"]:
                 self.assertTrue(all(math.isfinite(v) for v in values), "%s: slot %s holds a non-number" % (name, slot))
+        res = result_folder(folder)
+        names = sorted(os.listdir(res))
+        self.assertEqual([n for n in names if n.endswith((".ttl", ".tts", ".tmp", ".tms", ".tme", ".tgr"))], [], names)
+        for n in names:
+            if n.endswith((".tvf", ".tcs", ".sen", ".tlt", ".ctf")):
+                self.assertGreater(os.path.getsize(os.path.join(res, n)), 6, n)
+        # The post-processor opens the folder and loads every frame on disk.
+        dump = subprocess.run([os.path.join(BIN, "tn_view_results_dump"), os.path.join(res, "demo.rltx")],
+                              capture_output=True, text=True, timeout=RUN_LIMIT, env=dict(os.environ, LC_ALL="C"))
+        self.assertEqual(dump.returncode, 0, dump.stderr)
+        data = json.loads(dump.stdout)
+        self.assertEqual(sorted(f["name"] for f in data["frames"]), [n for n in names if n.endswith(".tqrx")])
+        for f in data["frames"]:
+            self.assertEqual(f["failed"], [], f["name"])
+            self.assertIn(0, f["loaded"], f["name"])
 
 
 class MaterialGuards(unittest.TestCase):
@@ -270,26 +313,114 @@ class MaterialGuards(unittest.TestCase):
                 self.assertEqual(frames[-1][1]["solidified_ratio"], 1.0)
 
 
+class ModuleSetUps(unittest.TestCase):
+    """The set-ups the program installs run in a real run: the initial distribution starts a
+    solidification from a progress result of an earlier run; the flow-tracing, misrun and core-gas
+    set-ups run, and the run then stops at the first step of its module, which belongs to the
+    secondary physics not built yet (issue "Secondary physics in the solver: core and blow gas,
+    air entrapment, erosion, misrun, thermal stress, oxide and tracers")."""
+
+    def test_initial_distribution_starts_from_the_progress_result(self):
+        source = make("setup_source")
+        status, err = run_headless(source)
+        self.assertEqual(status, 0, tail(err))
+        results = load_module("tnresults", RESULTS)
+        mesh = results.read_mesh(os.path.join(source, "demo.mshx"))
+        ncast = len(results.cast_cells(mesh))
+        res = result_folder(source)
+        # The first frame past the end of filling: full, partly solid.
+        frame = next(f for f in frame_names(source) if f.endswith(".tqrx") and
+                     results.read_frame(os.path.join(res, f), ncast)["solidified_ratio"] > 0)
+        start = results.read_frame(os.path.join(res, frame), ncast)
+
+        folder = make("setup_distribution", "--run-mode", "4", "--initial-distribution", os.path.join(res, frame))
+        status, err = run_headless(folder)
+        self.assertEqual(status, 0, tail(err))
+        frames = [results.read_frame(os.path.join(result_folder(folder), f), ncast)
+                  for f in frame_names(folder) if f.endswith(".tqrx")]
+        # The first frame stores the fields the distribution laid down: the earlier run's fill
+        # and temperatures, everywhere, with its ratios.
+        blocks = dict((slot, values) for slot, _, values in frames[0]["blocks"])
+        expected = dict((slot, values) for slot, _, values in start["blocks"])
+        self.assertEqual(blocks[1], expected[1])
+        self.assertEqual(blocks[6], expected[6])
+        self.assertEqual(frames[0]["filling_ratio"], 1.0)
+        self.assertEqual(frames[0]["solidified_ratio"], start["solidified_ratio"])
+        # It solidifies on from there, not from the pouring temperature.
+        self.assertGreaterEqual(frames[1]["solidified_ratio"], start["solidified_ratio"])
+        self.assertEqual(frames[-1]["solidified_ratio"], 1.0)
+
+    def test_secondary_module_set_ups_run_before_their_steps(self):
+        cases = [  # option, the module's first step, the file its set-up writes, its header
+            ("--flow-tracing", "WriteFlowTracing", "FlowTracing.dat", "        Time\t     GATE-01"),
+            ("--misrun", "UpdateMisrun", "Misrun.dat", "Cycle\t Type\t        Time"),
+            ("--core-gas", "UpdateCoreGas", None, None),
+        ]
+        for option, step, name, header in cases:
+            with self.subTest(option):
+                folder = make("setup" + option.replace("-", "_"), option)
+                status, err = run_headless(folder)
+                self.assertNotEqual(status, 0, tail(err))
+                self.assertIn("%s is not available in this build." % step, err)
+                if name:
+                    with open(os.path.join(result_folder(folder), name)) as f:
+                        self.assertTrue(f.readline().startswith(header))
+
+
 class StopAndResume(unittest.TestCase):
     """A run stopped by SIGTERM with -save_restart and resumed with -restart (and -save_restart,
     to be stopped again) leaves the result folder of a run that was never stopped: every file
     byte for byte but the run log (a differing frame is named by its first differing field).
-    The 10 mm demo is stopped while it fills and again while it solidifies; a two-cycle casting
-    fixture is stopped in its second cycle; the volume-gate and die-casting fixtures while they fill."""
+    The 10 mm demo is stopped while it fills and again while it solidifies (and its first resume
+    is paused and stopped while it reads its restart file); a two-cycle casting
+    fixture is stopped in its second cycle; the volume-gate, die-casting and pouring-basin fixtures
+    while they fill; one fixture per module with state of its own, where that state is not its
+    start state."""
 
     # name, makedemo options, cell size, stops: ("step", n) at the progress report of step n,
     # ("report", n) at the n-th progress report of the run.
     CASES = [
-        ("demo", [], "10", [("step", 60), ("step", 200)]),  # filling ends near step 190 of 246
+        # filling ends near step 190 of 246; the resume after the first stop is paused and
+        # stopped while it reads its restart file
+        ("demo", [], "10", [("step", 60), ("restore", None), ("step", 200)]),
         ("cycles", ["--cycles", "2"], CELL, [("report", 200)]),
         ("volume_gate", ["--volume-gate"], CELL, [("report", 40)]),
         ("plunger", ["--plunger"], "10", [("report", 30)]),  # stopped during the shot
+        # The module fixtures fill by step 92 of about 135 (2.3 s), step 98 is near 10 s.
+        ("exotherm", ["--exotherm"], CELL, [("step", 110)]),  # sleeve burning (ignited, 60 s burn)
+        ("shrinkage", ["--shrinkage"], CELL, [("step", 130)]),  # the pocket has shrinkage of its own
+        ("back_pressure", ["--back-pressure"], CELL, [("step", 50)]),  # air regions compressed
+        ("stopper", ["--stopper"], CELL, [("step", 40)]),  # opened at 0.3 s, near step 18
+        ("stalk", ["--stalk"], CELL, [("step", 60)]),  # drained back at 1 s, refilled by the pour
+        ("centrifugal", ["--centrifugal"], CELL, [("step", 50)]),  # gravity turned with the mould
+        ("thermostat", ["--thermostat-channel"], CELL, [("step", 125)]),  # on, its sensor warming to off
+        # A basin whose gate its level switches off and on: stopped while it pours, once with
+        # the gate on and once with it off, and resumed.
+        ("basin", ["--basin", "4"], "10", [("step", 150), ("step", 157)]),
     ]
 
     def test_resumed_run_ends_with_the_results_of_an_uninterrupted_run(self):
         for name, options, cell, stops in self.CASES:
             with self.subTest(name):
                 self.check(name, options, cell, stops)
+
+    def stop_while_restoring(self, folder, whole):
+        """Paused and stopped while its restart file is read: the run ends at once, the restart
+        file and the frames stay as the earlier stop left them."""
+        res = os.path.join(folder, "demo_Res")
+        with open(os.path.join(res, "demo.mid"), "rb") as f:
+            before = f.read()
+        frames = frame_names(folder)
+        run = LauncherRun(folder, "-restart", "-save_restart", pause_and_stop_restore=True)
+        status, err = run.wait()
+        self.assertEqual(status, 2, "stopped while restoring: exit status %d\n%s" % (status, tail(err)))
+        self.assertIsNotNone(run.end, tail(err))
+        self.assertEqual(run.end[2], 8, tail(err))
+        self.assertGreater(run.restore_step, 0)
+        self.assertEqual(run.reported_while_paused, [], "a step ran before the pause")
+        with open(os.path.join(res, "demo.mid"), "rb") as f:
+            self.assertEqual(f.read(), before, "the restart file was written while it was read")
+        self.assertEqual(frame_names(folder), frames)
 
     def check(self, name, options, cell, stops):
         whole = make("resume_%s_whole" % name, *options, cell=cell)
@@ -301,6 +432,9 @@ class StopAndResume(unittest.TestCase):
         res = os.path.join(folder, "demo_Res")
         switches = ("-save_restart",)
         for kind, at in stops:
+            if kind == "restore":
+                self.stop_while_restoring(folder, whole)
+                continue
             run = LauncherRun(folder, *switches, stop_at_step=at if kind == "step" else None,
                               stop_at_report=at if kind == "report" else None)
             status, err = run.wait()

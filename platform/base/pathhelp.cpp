@@ -77,7 +77,8 @@ std::string MakeRelativePath(std::string_view file, std::string_view folder) {
     return rel;
 }
 
-std::size_t MakeRelativePath(std::string_view file, std::string_view folder, char* dest, std::size_t capacity) {
+std::size_t MakeRelativePath(std::string_view file, std::string_view folder, char* dest,
+                             std::size_t capacity) {
     std::string rel = MakeRelativePath(file, folder);
     return rel.empty() ? 0 : Deliver(rel, dest, capacity);
 }

@@ -17,13 +17,15 @@ namespace tn {
 
 // The relative path from `folder` (taken as a directory) to `file`, always starting with
 // "." or ".." ("./state.jpg"). Fails when either path is relative or empty.
-std::size_t MakeRelativePath(std::string_view file, std::string_view folder, char* dest, std::size_t capacity);
+std::size_t MakeRelativePath(std::string_view file, std::string_view folder, char* dest,
+                             std::size_t capacity);
 // Empty on failure.
 std::string MakeRelativePath(std::string_view file, std::string_view folder);
 
 // `relative` joined to the folder of the file `baseFile`, with "." and ".." resolved. Fails
 // when `baseFile` is relative or empty, or when `relative` is not relative.
-std::size_t MakeAbsolutePath(std::string_view relative, std::string_view baseFile, char* dest, std::size_t capacity);
+std::size_t MakeAbsolutePath(std::string_view relative, std::string_view baseFile, char* dest,
+                             std::size_t capacity);
 std::string MakeAbsolutePath(std::string_view relative, std::string_view baseFile);
 
 // 2 for an empty path, 1 for a relative path, 0 for an absolute one.

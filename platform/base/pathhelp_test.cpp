@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -91,8 +91,9 @@ TEST(PathHelpers, FileExistsTakesWildcardsInTheLastComponent) {
 TEST(SystemInfo, OneRecordPerProcessorBlockAndNeverACountOfZero) {
     namespace fs = std::filesystem;
     fs::path file = fs::temp_directory_path() / ("tn_cpuinfo_" + std::to_string(::getpid()));
-    std::ofstream(file) << "processor\t: 0\nmodel name\t: Test CPU\n\nprocessor\t: 1\nmodel name\t: Test CPU\n"
-                        << "processor\t: 2\nmodel name\t: Other\n\n\n";
+    std::ofstream(file)
+        << "processor\t: 0\nmodel name\t: Test CPU\n\nprocessor\t: 1\nmodel name\t: Test CPU\n"
+        << "processor\t: 2\nmodel name\t: Other\n\n\n";
     CSystemInfo info;
     info.Refresh(file.string());
     ASSERT_EQ(info.GetProcessorRecordCount(), 3);

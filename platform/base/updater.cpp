@@ -6,7 +6,8 @@
 
 namespace tn {
 
-int RunUpdater(const std::filesystem::path& programPath, const std::string& updater, const std::string& config) {
+int RunUpdater(const std::filesystem::path& programPath, const std::string& updater,
+               const std::string& config) {
     std::filesystem::path dir = programPath.parent_path();
     std::filesystem::path updaterPath = dir / updater;
     std::filesystem::path configPath = dir / config;

@@ -14,7 +14,8 @@ namespace tn {
 // Starts `<dir>/<updater>` with the arguments "<dir>/<config> -app <program>" (`dir` is the
 // folder of `programPath`) when both files exist; 1 when it was started, else 0 and nothing
 // was started. The arguments go as a vector, never through a shell.
-int RunUpdater(const std::filesystem::path& programPath, const std::string& updater, const std::string& config);
+int RunUpdater(const std::filesystem::path& programPath, const std::string& updater,
+               const std::string& config);
 
 // RunUpdater with the suite's places: "../common/tnupdater" and "../common/config.xml"
 // relative to the folder of `programPath`.

@@ -29,7 +29,8 @@ TEST(Updater, StartsOnlyWhenUpdaterAndConfigExist) {
     EXPECT_EQ(RunUpdater(program, "../common/tnupdater", "../common/config.xml"), 0); // no config yet
     std::ofstream(root / "common" / "config.xml") << "<config/>";
     EXPECT_EQ(RunUpdater(program, "../common/tnupdater", "../common/config.xml"), 1);
-    for (int i = 0; i < 500 && !fs::exists(record); ++i) usleep(20000);
+    for (int i = 0; i < 500 && !fs::exists(record); ++i)
+        usleep(20000);
     std::ifstream in(record);
     std::string a, b, c;
     std::getline(in, a);

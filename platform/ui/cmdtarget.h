@@ -41,7 +41,9 @@ class CCmdTarget {
 public:
     virtual ~CCmdTarget() = default;
 
-    void OnCommand(int id, CommandHandler handler) { commands_[{id, id}] = [h = std::move(handler)](int) { h(); }; }
+    void OnCommand(int id, CommandHandler handler) {
+        commands_[{id, id}] = [h = std::move(handler)](int) { h(); };
+    }
     void OnCommandRange(int first, int last, std::function<void(int)> handler) {
         commands_[{first, last}] = std::move(handler);
     }

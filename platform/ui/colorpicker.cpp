@@ -47,7 +47,8 @@ void CColorPicker::paintEvent(QPaintEvent*) {
     opt.icon = QIcon();
     p.drawComplexControl(QStyle::CC_ToolButton, opt);
     QRect swatch = rect().adjusted(4, 4, -4, -4);
-    p.fillRect(swatch, isEnabled() ? ColorFromRef(color_) : palette().color(QPalette::Disabled, QPalette::Button));
+    p.fillRect(swatch,
+               isEnabled() ? ColorFromRef(color_) : palette().color(QPalette::Disabled, QPalette::Button));
     p.setPen(palette().color(QPalette::Mid));
     p.drawRect(swatch.adjusted(0, 0, -1, -1));
 }

@@ -45,7 +45,8 @@ QString WithDefaultExtension(const QString& name, const QString& defaultExtensio
 QString QtCommonDialogService::GetFileName(const FileDialogRequest& r) {
     QFileDialog dialog(r.parent, QString(), r.fileName, QtFilter(r.filter));
     dialog.setAcceptMode(r.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(r.open && (r.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setFileMode(r.open && (r.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                               : QFileDialog::AnyFile);
     QFileDialog::Options options;
     if (!r.open && !(r.flags & OFN_OVERWRITEPROMPT)) options |= QFileDialog::DontConfirmOverwrite;
     dialog.setOptions(options);
@@ -53,7 +54,8 @@ QString QtCommonDialogService::GetFileName(const FileDialogRequest& r) {
     if (ext.startsWith("*.")) ext = ext.mid(2);
     if (!ext.isEmpty()) dialog.setDefaultSuffix(ext);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return r.open ? dialog.selectedFiles().front() : WithDefaultExtension(dialog.selectedFiles().front(), ext);
+    return r.open ? dialog.selectedFiles().front()
+                  : WithDefaultExtension(dialog.selectedFiles().front(), ext);
 }
 
 bool QtCommonDialogService::ChooseColor(QWidget* parent, uint32_t& color) {
@@ -98,7 +100,8 @@ ScopedCommonDialogService::~ScopedCommonDialogService() {
     g_service = previous_;
 }
 
-QString GetOpenFileName(QWidget* parent, const QString& defaultExtension, const QString& filter, unsigned flags) {
+QString GetOpenFileName(QWidget* parent, const QString& defaultExtension, const QString& filter,
+                        unsigned flags) {
     FileDialogRequest r;
     r.open = true;
     r.parent = parent;
@@ -108,8 +111,8 @@ QString GetOpenFileName(QWidget* parent, const QString& defaultExtension, const 
     return CommonDialogs().GetFileName(r);
 }
 
-QString GetSaveFileName(QWidget* parent, const QString& defaultExtension, const QString& filter, unsigned flags,
-                        const QString& fileName) {
+QString GetSaveFileName(QWidget* parent, const QString& defaultExtension, const QString& filter,
+                        unsigned flags, const QString& fileName) {
     FileDialogRequest r;
     r.open = false;
     r.parent = parent;

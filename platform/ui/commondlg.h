@@ -89,7 +89,8 @@ private:
 QString GetOpenFileName(QWidget* parent, const QString& defaultExtension, const QString& filter,
                         unsigned flags = OFN_HIDEREADONLY);
 QString GetSaveFileName(QWidget* parent, const QString& defaultExtension, const QString& filter,
-                        unsigned flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const QString& fileName = {});
+                        unsigned flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                        const QString& fileName = {});
 bool ChooseColorDialog(QWidget* parent, uint32_t& color);
 
 } // namespace tn::ui

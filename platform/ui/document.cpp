@@ -57,7 +57,8 @@ void CDocument::UpdateAllViews(CView* sender, uint32_t hint, void* pHint) {
     // A copy: a view may close itself while it updates.
     const std::vector<CView*> views = views_;
     for (CView* v : views)
-        if (v != sender && std::find(views_.begin(), views_.end(), v) != views_.end()) v->OnUpdate(sender, hint, pHint);
+        if (v != sender && std::find(views_.begin(), views_.end(), v) != views_.end())
+            v->OnUpdate(sender, hint, pHint);
 }
 
 void CDocument::OnCloseDocument() {
@@ -112,7 +113,6 @@ CDocument* CDocTemplate::OpenDocumentFile(const char* path) {
     if (!ok) {
         RemoveDocument(doc);
         doc->template_ = nullptr;
-        doc->closing_ = true;
         if (doc->GetViews().empty())
             delete doc;
         else

@@ -30,8 +30,12 @@ class CMDIChildWnd;
 constexpr uint32_t MakeHint(uint16_t code, uint16_t argument = 0) {
     return uint32_t(code) | (uint32_t(argument) << 16);
 }
-constexpr uint16_t HintCode(uint32_t hint) { return uint16_t(hint & 0xFFFF); }
-constexpr uint16_t HintArg(uint32_t hint) { return uint16_t(hint >> 16); }
+constexpr uint16_t HintCode(uint32_t hint) {
+    return uint16_t(hint & 0xFFFF);
+}
+constexpr uint16_t HintArg(uint32_t hint) {
+    return uint16_t(hint >> 16);
+}
 
 class CView : public QWidget, public CCmdTarget {
     Q_OBJECT

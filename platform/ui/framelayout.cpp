@@ -37,8 +37,10 @@ void CMDIFrameWnd::SetIndicators(std::span<const int> ids) {
             pane->setAlignment(Qt::AlignCenter);
             // The lock indicators are as wide as their texts; their key states are not known
             // to a program under every window system, so they show as released.
-            const char* text = id == ID_INDICATOR_CAPS ? "CAP" : id == ID_INDICATOR_NUM ? "NUM"
-                             : id == ID_INDICATOR_SCRL ? "SCRL" : nullptr;
+            const char* text = id == ID_INDICATOR_CAPS   ? "CAP"
+                               : id == ID_INDICATOR_NUM  ? "NUM"
+                               : id == ID_INDICATOR_SCRL ? "SCRL"
+                                                         : nullptr;
             pane->setFixedWidth(text ? pane->fontMetrics().horizontalAdvance(text) + 10 : 0);
             bar->addPermanentWidget(pane);
         }
@@ -88,7 +90,8 @@ QDockWidget* CMDIFrameWnd::CreatePane(int id, const QString& caption, Qt::DockWi
         addDockWidget(area, dock);
         const bool sideways = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
         if (size.isValid())
-            resizeDocks({dock}, {sideways ? size.width() : size.height()}, sideways ? Qt::Horizontal : Qt::Vertical);
+            resizeDocks({dock}, {sideways ? size.width() : size.height()},
+                        sideways ? Qt::Horizontal : Qt::Vertical);
     }
     dock->show();
     panes_[id] = dock;
@@ -174,7 +177,8 @@ QByteArray CMDIFrameWnd::SaveCommandBarLayout() const {
     out << kBarsMagic << qint32(bars.size());
     for (QToolBar* bar : bars) {
         auto before = barsBeforePreview_.find(bar);
-        const bool shown = barsPreview_ && before != barsBeforePreview_.end() ? before->second : !bar->isHidden();
+        const bool shown =
+            barsPreview_ && before != barsBeforePreview_.end() ? before->second : !bar->isHidden();
         out << bar->objectName() << qint32(toolBarArea(bar)) << toolBarBreak(bar) << shown;
     }
     return data;
@@ -185,7 +189,8 @@ bool CMDIFrameWnd::LoadCommandBarLayout(const QByteArray& data) {
     quint32 magic = 0;
     qint32 count = 0;
     in >> magic >> count;
-    if (in.status() != QDataStream::Ok || magic != kBarsMagic || count != qint32(toolbarOrder_.size())) return false;
+    if (in.status() != QDataStream::Ok || magic != kBarsMagic || count != qint32(toolbarOrder_.size()))
+        return false;
     struct Place {
         QToolBar* bar;
         Qt::ToolBarArea area;
@@ -199,8 +204,8 @@ bool CMDIFrameWnd::LoadCommandBarLayout(const QByteArray& data) {
         bool rowBreak = false, shown = true;
         in >> name >> area >> rowBreak >> shown;
         QToolBar* bar = findChild<QToolBar*>(name, Qt::FindDirectChildrenOnly);
-        const bool known = area == Qt::LeftToolBarArea || area == Qt::RightToolBarArea || area == Qt::TopToolBarArea ||
-                           area == Qt::BottomToolBarArea;
+        const bool known = area == Qt::LeftToolBarArea || area == Qt::RightToolBarArea ||
+                           area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
         if (in.status() != QDataStream::Ok || !bar || !known) return false;
         for (const Place& p : places)
             if (p.bar == bar) return false;

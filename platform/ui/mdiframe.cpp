@@ -84,9 +84,11 @@ CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : QMainWindow(parent) {
 
     // The framework's own commands.
     OnCommand(ID_WINDOW_NEW, [this] {
-        if (CDocument* doc = GetActiveDocument(); doc && doc->GetDocTemplate()) doc->GetDocTemplate()->CreateNewFrame(doc);
+        if (CDocument* doc = GetActiveDocument(); doc && doc->GetDocTemplate())
+            doc->GetDocTemplate()->CreateNewFrame(doc);
     });
-    OnUpdate(ID_WINDOW_NEW, [this](CCmdUI& ui) { ui.Enable(GetActiveDocument() && GetActiveDocument()->GetDocTemplate()); });
+    OnUpdate(ID_WINDOW_NEW,
+             [this](CCmdUI& ui) { ui.Enable(GetActiveDocument() && GetActiveDocument()->GetDocTemplate()); });
     OnCommand(ID_WINDOW_CASCADE, [this] {
         mdi_->setViewMode(QMdiArea::SubWindowView);
         mdi_->cascadeSubWindows();
@@ -130,7 +132,8 @@ CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : QMainWindow(parent) {
     OnCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(statusBar()->isHidden()); });
     OnUpdate(ID_VIEW_STATUS_BAR, [this](CCmdUI& ui) { ui.SetCheck(!statusBar()->isHidden()); });
     OnCommand(ID_APP_EXIT, [this] { close(); });
-    OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 15, [this](int id) { OpenRecentFile(id - ID_FILE_MRU_FILE1); });
+    OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 15,
+                   [this](int id) { OpenRecentFile(id - ID_FILE_MRU_FILE1); });
     OnUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 15, [this](CCmdUI& ui) {
         ui.Enable(recent_ && ui.m_nID - ID_FILE_MRU_FILE1 < recent_->GetCount());
     });
@@ -306,7 +309,8 @@ void CMDIFrameWnd::SetTabsVisible(bool visible) {
     tabsVisible_ = visible;
     if (auto* bar = mdi_->findChild<QTabBar*>()) {
         bar->setExpanding(false);
-        bar->setVisible(visible && mdi_->viewMode() == QMdiArea::TabbedView && !mdi_->subWindowList().isEmpty());
+        bar->setVisible(visible && mdi_->viewMode() == QMdiArea::TabbedView &&
+                        !mdi_->subWindowList().isEmpty());
     }
 }
 
@@ -348,7 +352,8 @@ void CMDIFrameWnd::DefineMenu(int menuId, std::span<const MenuEntry> entries) {
             const int id = e.id;
             connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
             allActions_.emplace(id, a);
-            if (auto it = commandActions_.find(id); it != commandActions_.end()) a->setIcon(it->second->icon());
+            if (auto it = commandActions_.find(id); it != commandActions_.end())
+                a->setIcon(it->second->icon());
         }
     }
 }
@@ -413,8 +418,8 @@ void CMDIFrameWnd::RefreshRecentItems(QMenu* menu) {
 
 // ---- toolbars and accelerators ------------------------------------------------------------
 
-QToolBar* CMDIFrameWnd::AddToolBar(int id, const QString& title, std::span<const int> buttons, Qt::ToolBarArea area,
-                                   bool newRow) {
+QToolBar* CMDIFrameWnd::AddToolBar(int id, const QString& title, std::span<const int> buttons,
+                                   Qt::ToolBarArea area, bool newRow) {
     auto* bar = new QToolBar(title, this);
     bar->setObjectName(QString("toolbar%1").arg(id));
     bar->setIconSize(QSize(16, 16));
@@ -441,7 +446,8 @@ QToolBar* CMDIFrameWnd::AddToolBar(int id, const QString& title, std::span<const
             bar->addAction(CommandAction(b));
         }
     }
-    connect(bar, &QToolBar::visibilityChanged, this, [this, bar](bool visible) { OnToolBarVisibilityChanged(bar, visible); });
+    connect(bar, &QToolBar::visibilityChanged, this,
+            [this, bar](bool visible) { OnToolBarVisibilityChanged(bar, visible); });
     return bar;
 }
 
@@ -514,9 +520,13 @@ void CMDIFrameWnd::dragEnterEvent(QDragEnterEvent* e) {
 
 void CMDIFrameWnd::dropEvent(QDropEvent* e) {
     activateWindow();
-    for (const QUrl& url : e->mimeData()->urls())
-        if (url.isLocalFile() && openDocument) openDocument(url.toLocalFile().toStdString());
+    OpenDroppedFiles(e->mimeData()->urls());
     e->acceptProposedAction();
+}
+
+void CMDIFrameWnd::OpenDroppedFiles(const QList<QUrl>& urls) {
+    for (const QUrl& url : urls)
+        if (url.isLocalFile() && openDocument) openDocument(url.toLocalFile().toStdString());
 }
 
 bool CMDIFrameWnd::OpenRecentFile(int index) {

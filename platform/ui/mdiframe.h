@@ -26,6 +26,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QUrl>
 
 #include <functional>
 #include <map>
@@ -188,11 +189,15 @@ public:
     // Shows `list` in place of the menu item ID_FILE_MRU_FILE1 of every menu.
     void SetRecentFileList(CRecentFileList* list) { recent_ = list; }
     void DragAcceptFiles(bool accept) { setAcceptDrops(accept); }
+    // What a drop of files does: each local file is opened in turn.
+    void OpenDroppedFiles(const QList<QUrl>& urls);
     // Opens a recent entry; a failed one is removed from the list.
     bool OpenRecentFile(int index);
 
     // ---- owner messages (toolbar edits and spins) ----
-    void OnMessage(unsigned message, OwnerMessageHandler handler) { messages_.On(message, std::move(handler)); }
+    void OnMessage(unsigned message, OwnerMessageHandler handler) {
+        messages_.On(message, std::move(handler));
+    }
     intptr_t OnOwnerMessage(unsigned message, intptr_t wParam, intptr_t lParam) override;
 
 signals:

@@ -20,7 +20,14 @@ using namespace tn::ui;
 
 namespace {
 
-enum { ID_DOC_CMD = 100, ID_VIEW_CMD = 101, ID_FRAME_CMD = 102, ID_APP_CMD = 103, ID_NOBODY = 104, ID_BOTH = 105 };
+enum {
+    ID_DOC_CMD = 100,
+    ID_VIEW_CMD = 101,
+    ID_FRAME_CMD = 102,
+    ID_APP_CMD = 103,
+    ID_NOBODY = 104,
+    ID_BOTH = 105
+};
 
 struct Log {
     std::vector<std::string> calls;
@@ -56,11 +63,16 @@ private:
 };
 
 const MenuEntry kMenuNone[] = {
-    {0, 0, "&File"}, {1, ID_APP_CMD, "&App"}, {1, ID_FILE_MRU_FILE1, "Recent File", MF_GRAYED}, {1, ID_APP_EXIT, "E&xit"},
+    {0, 0, "&File"},
+    {1, ID_APP_CMD, "&App"},
+    {1, ID_FILE_MRU_FILE1, "Recent File", MF_GRAYED},
+    {1, ID_APP_EXIT, "E&xit"},
 };
 const MenuEntry kMenuDoc[] = {
-    {0, 0, "&File"},   {1, ID_DOC_CMD, "&Doc"}, {1, 0, nullptr},          {1, ID_FILE_MRU_FILE1, "Recent File", MF_GRAYED},
-    {0, 0, "&View"},   {1, ID_VIEW_CMD, "&View\tCtrl+K"}, {1, 0, "Sub"}, {2, ID_NOBODY, "Nobody", MF_CHECKED},
+    {0, 0, "&File"}, {1, ID_DOC_CMD, "&Doc"},
+    {1, 0, nullptr}, {1, ID_FILE_MRU_FILE1, "Recent File", MF_GRAYED},
+    {0, 0, "&View"}, {1, ID_VIEW_CMD, "&View\tCtrl+K"},
+    {1, 0, "Sub"},   {2, ID_NOBODY, "Nobody", MF_CHECKED},
 };
 const int kButtons[] = {ID_DOC_CMD, 0, ID_VIEW_CMD, ID_NOBODY};
 const int kButtons2[] = {ID_APP_CMD};

@@ -38,7 +38,8 @@ public:
         return static_cast<CPropertyGridItem*>(grid_->itemFromIndex(index));
     }
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
         CPropertyGridItem* item = Item(index);
         if (!item || index.column() != 1 || item->IsReadOnly()) return nullptr;
         switch (item->Kind()) {
@@ -51,7 +52,8 @@ public:
         }
         case PropKind::Button: {
             auto* w = new ButtonEdit(parent);
-            QObject::connect(w->button, &QToolButton::clicked, grid_, [g = grid_, item] { emit g->buttonClicked(item); });
+            QObject::connect(w->button, &QToolButton::clicked, grid_,
+                             [g = grid_, item] { emit g->buttonClicked(item); });
             return w;
         }
         default:

@@ -24,7 +24,8 @@ TEST(PropertyGrid, ItemsUnderCategoriesTakeEditsUnlessReadOnly) {
     CPropertyGrid grid;
     grid.HighlightChangedItems(true);
     CPropertyGridItem* cat = grid.AddCategory("DocState");
-    auto* path = cat->AddChildItem(new CPropertyGridItem(PropKind::Text, "Result File Path", "/a.rltx", "This is it."));
+    auto* path = cat->AddChildItem(
+        new CPropertyGridItem(PropKind::Text, "Result File Path", "/a.rltx", "This is it."));
     auto* fixed = cat->AddChildItem(new CPropertyGridItem(PropKind::Text, "Title", "t"));
     auto* flag = cat->AddChildItem(new CPropertyGridItem(PropKind::Check, "Loop", "False"));
     auto* pick = cat->AddChildItem(new CPropertyGridItem(PropKind::DropDown, "Mode", "A"));

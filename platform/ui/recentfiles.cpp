@@ -28,7 +28,8 @@ void CRecentFileList::ReadList(const tn::SettingsStore& store) {
     files_.clear();
     for (int i = 1; i <= size_; ++i) {
         std::string path;
-        if (store.getString(section_, entry_ + std::to_string(i), path) && !path.empty()) files_.push_back(path);
+        if (store.getString(section_, entry_ + std::to_string(i), path) && !path.empty())
+            files_.push_back(path);
     }
 }
 

@@ -13,7 +13,8 @@ namespace tn::ui {
 
 class CRecentFileList {
 public:
-    explicit CRecentFileList(int size = 4, std::string section = "Recent File List", std::string entryPrefix = "File");
+    explicit CRecentFileList(int size = 4, std::string section = "Recent File List",
+                             std::string entryPrefix = "File");
 
     // Puts `path` first (made absolute); an entry of the same path moves up instead of
     // appearing twice; the oldest entry drops out when the list is full.

@@ -33,7 +33,8 @@ int CContextListCtrl::InsertCheckItem(int row, const QString& text, bool checked
 }
 
 void CContextListCtrl::SetCheck(int row, bool checked) {
-    if (QTreeWidgetItem* item = topLevelItem(row)) item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    if (QTreeWidgetItem* item = topLevelItem(row))
+        item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
 }
 
 bool CContextListCtrl::GetCheck(int row) const {
@@ -99,9 +100,9 @@ int GetFirstCheckedItem(const CContextListCtrl& list) {
 
 QMenu* CListCtrlEx::MakeContextMenu() {
     auto* menu = new QMenu(this);
-    const std::pair<const char*, unsigned> items[] = {{"Add...", 32982}, {"Delete", 32968}, {"Delete File", 32973},
-                                                      {"Top", 32971},    {"Up", 32969},     {"Down", 32970},
-                                                      {"Bottom", 32972}};
+    const std::pair<const char*, unsigned> items[] = {
+        {"Add...", 32982}, {"Delete", 32968}, {"Delete File", 32973}, {"Top", 32971},
+        {"Up", 32969},     {"Down", 32970},   {"Bottom", 32972}};
     // The commands go to the owner, as commands of its own.
     for (auto [text, id] : items)
         menu->addAction(text, this, [this, id = id] { tn::ui::SendToOwner(this, id, 0, 0); });
@@ -126,6 +127,56 @@ int CPropGridCtrl::CreateInPlace(CPropGridCtrl* grid, tn::ui::Dialog* dialog) {
     return 1;
 }
 
+namespace {
+
+tn::ui::CPropertyGridItem* Item(CPropGridEntry* e) {
+    return reinterpret_cast<tn::ui::CPropertyGridItem*>(e);
+}
+CPropGridEntry* Entry(tn::ui::CPropertyGridItem* i) {
+    return reinterpret_cast<CPropGridEntry*>(i);
+}
+
+} // namespace
+
+CPropGridEntry* CStoreGrid::FindItem(const std::string& caption) {
+    return Entry(grid_->FindItem(QString::fromStdString(caption)));
+}
+
+CPropGridEntry* CStoreGrid::AddCategory(const std::string& caption) {
+    return Entry(grid_->AddCategory(QString::fromStdString(caption)));
+}
+
+CPropGridEntry* CStoreGrid::CreateTextItem(const std::string& caption, const std::string& value,
+                                           const std::string& description) {
+    return Entry(new tn::ui::CPropertyGridItem(tn::ui::PropKind::Text, QString::fromStdString(caption),
+                                               QString::fromStdString(value),
+                                               QString::fromStdString(description)));
+}
+
+void CStoreGrid::AddChild(CPropGridEntry* parent, CPropGridEntry* child) {
+    if (parent) Item(parent)->AddChildItem(Item(child));
+}
+
+void CStoreGrid::SetReadOnly(CPropGridEntry* item, bool readOnly) {
+    if (item) Item(item)->SetReadOnly(readOnly);
+}
+
+std::vector<CPropGridEntry*> CStoreGrid::Children(CPropGridEntry* item) {
+    std::vector<CPropGridEntry*> out;
+    if (item)
+        for (tn::ui::CPropertyGridItem* c : Item(item)->ChildItems())
+            out.push_back(Entry(c));
+    return out;
+}
+
+std::string CStoreGrid::Caption(CPropGridEntry* item) {
+    return item ? Item(item)->GetCaption().toStdString() : std::string();
+}
+
+std::string CStoreGrid::Value(CPropGridEntry* item) {
+    return item ? Item(item)->GetValue().toStdString() : std::string();
+}
+
 void CPEWnd::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(128, 128, 128));
@@ -147,7 +198,8 @@ int CPicture::Load(const QString& path) {
 void CPicture::Render(QPainter& painter, int x, int y, int cx, int cy) const {
     if (image_.isNull()) return;
     painter.save();
-    if (painter.device()) painter.setClipRect(QRect(0, 0, painter.device()->width(), painter.device()->height()));
+    if (painter.device())
+        painter.setClipRect(QRect(0, 0, painter.device()->width(), painter.device()->height()));
     painter.drawImage(QRect(x, y, cx, cy), image_);
     painter.restore();
 }

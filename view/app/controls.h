@@ -5,6 +5,7 @@
 
 #include "platform/ui/listctrl.h"
 #include "platform/ui/propgrid.h"
+#include "view/app/core/propgridif.h"
 
 #include <QImage>
 #include <QPointer>
@@ -73,6 +74,24 @@ public:
     // Replaces the dialog's control 1259 by `grid` (once), with changed values highlighted;
     // the grid's notifications reach the dialog. 1.
     static int CreateInPlace(CPropGridCtrl* grid, tn::ui::Dialog* dialog);
+};
+
+// The face of a property grid window that the view-state records fill and read back.
+class CStoreGrid : public IPropGrid {
+public:
+    explicit CStoreGrid(tn::ui::CPropertyGrid* grid) : grid_(grid) {}
+    CPropGridEntry* FindItem(const std::string& caption) override;
+    CPropGridEntry* AddCategory(const std::string& caption) override;
+    CPropGridEntry* CreateTextItem(const std::string& caption, const std::string& value,
+                                   const std::string& description) override;
+    void AddChild(CPropGridEntry* parent, CPropGridEntry* child) override;
+    void SetReadOnly(CPropGridEntry* item, bool readOnly) override;
+    std::vector<CPropGridEntry*> Children(CPropGridEntry* item) override;
+    std::string Caption(CPropGridEntry* item) override;
+    std::string Value(CPropGridEntry* item) override;
+
+private:
+    tn::ui::CPropertyGrid* grid_;
 };
 
 // The outlook bar of the "Final Result" pane: folders of items.

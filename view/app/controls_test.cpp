@@ -1,4 +1,5 @@
 #include "view/app/controls.h"
+#include "view/app/core/state.h"
 #include "view/app/progress.h"
 #include "view/app/strings.h"
 
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 namespace tn::view {
@@ -61,7 +63,8 @@ TEST(ContextList, OneCheckAtATimeAndCommandsReachTheOwner) {
     list->OnMenuCommand(CContextListCtrl::kDelete);
     EXPECT_TRUE(owner.got.empty());
     list->OnMenuCommand(CContextListCtrl::kAdd);
-    list->SetItemState(1, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
+    list->SetItemState(1, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED,
+                       tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
     list->OnMenuCommand(CContextListCtrl::kEdit);
     list->OnMenuCommand(CContextListCtrl::kDeleteAll);
     ASSERT_EQ(owner.got.size(), 3u);
@@ -97,7 +100,7 @@ TEST(TextProgress, PaintsOnlyAValidRangeAndRepaintsOnlyWhenTheFillMoves) {
     blank.fill(Qt::magenta);
     QImage painted = blank;
     bar.render(&painted, QPoint(), QRegion(), QWidget::DrawChildren); // the control's own painting
-    EXPECT_EQ(painted, blank); // lower = upper: nothing drawn
+    EXPECT_EQ(painted, blank);                                        // lower = upper: nothing drawn
 
     bar.SetRange(0, 1000);
     bar.show();
@@ -148,6 +151,34 @@ TEST(StatusProgress, SitsRightOfItsLabelAndNeverWiderThan250) {
         EXPECT_GT(bar.geometry().left(), shortLeft);
         EXPECT_LE(bar.width(), 251);
     }
+    tn::ui::SetMainWindow(nullptr);
+}
+
+TEST(StatusProgress, TheResultLayersLongReadsShowInTheStatusBarFromAnyThread) {
+    tn::ui::CMDIFrameWnd frame;
+    const int indicators[] = {tn::ui::ID_SEPARATOR, CProgressBar::kStatusPane};
+    frame.SetIndicators(indicators);
+    frame.resize(900, 300);
+    frame.show();
+    tn::ui::SetMainWindow(&frame);
+    CStatusProgressSink sink;
+    sink.Begin("Mesh Indexing...", 200);
+    CProgressBar* bar = frame.statusBar()->findChild<CProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(frame.GetPaneText(0), "Mesh Indexing...");
+    sink.SetPos(100);
+    EXPECT_EQ(bar->GetPos(), 100);
+    // A worker's report reaches the bar through the window's thread.
+    std::thread worker([&] { sink.SetPos(150); });
+    worker.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->GetPos(), 150);
+    sink.Step();
+    EXPECT_EQ(bar->GetPos(), 151);
+    sink.End();
+    EXPECT_EQ(frame.statusBar()->findChild<CProgressBar*>(), nullptr);
+    EXPECT_EQ(frame.GetPaneText(0), "Ready");
     tn::ui::SetMainWindow(nullptr);
 }
 
@@ -222,7 +253,8 @@ TEST(Preview, LoadsPicturesAndSwapsWithTheAlternateOnAClick) {
     QImage red(40, 20, QImage::Format_RGB32), blue(20, 40, QImage::Format_RGB32);
     red.fill(Qt::red);
     blue.fill(Qt::blue);
-    const QString a = QString::fromStdString((dir / "a.jpg").string()), b = QString::fromStdString((dir / "b.bmp").string());
+    const QString a = QString::fromStdString((dir / "a.jpg").string()),
+                  b = QString::fromStdString((dir / "b.bmp").string());
     ASSERT_TRUE(red.save(a, "JPEG"));
     ASSERT_TRUE(blue.save(b, "BMP"));
     CPicture picture;
@@ -261,13 +293,32 @@ TEST(InPlaceControls, GridAndPreviewTakeTheirControlsPlaces) {
     EXPECT_TRUE(grid->HighlightChanged());
     int notes = 0;
     dlg.On(tn::ui::Notify::SelChange, 1259, [&] { ++notes; });
-    auto* item = grid->AddCategory("PostState")->AddChildItem(
-        new tn::ui::CPropertyGridItem(tn::ui::PropKind::Text, "imagePath", "a"));
+    auto* item = grid->AddCategory("PostState")
+                     ->AddChildItem(new tn::ui::CPropertyGridItem(tn::ui::PropKind::Text, "imagePath", "a"));
     grid->EditValue(item, "b");
     EXPECT_EQ(notes, 1);
     auto* preview = new CPreviewWnd;
     EXPECT_EQ(CPreviewWnd::CreateInPlace(preview, &dlg), 1);
     EXPECT_EQ(dlg.GetDlgItem(1192), preview);
+}
+
+TEST(InPlaceControls, AStateListsItsSettingsInTheGrid) {
+    CPropGridCtrl grid;
+    CStoreGrid face(&grid);
+    CState state;
+    state.m_imagePath = "/runs/a.jpg";
+    state.m_docState.path = "/runs/a.rltx";
+    state.m_docState.desc = "first fill";
+    EXPECT_EQ(state.FillPropertyGrid(face, 1), 1);
+    tn::ui::CPropertyGridItem* doc = grid.FindItem("DocState");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->ChildItems().size(), 3u);
+    EXPECT_EQ(doc->ChildItems()[1]->GetCaption(), "Description");
+    EXPECT_EQ(doc->ChildItems()[1]->GetValue(), "first fill");
+    EXPECT_EQ(doc->ChildItems()[1]->GetDescription(), "This is Description.");
+    EXPECT_TRUE(doc->ChildItems()[0]->IsReadOnly());
+    EXPECT_EQ(grid.FindItem("imagePath")->GetValue(), "/runs/a.jpg");
+    EXPECT_EQ(state.UpdateFromPropertyGrid(face), 1);
 }
 
 } // namespace

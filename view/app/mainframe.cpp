@@ -138,7 +138,8 @@ bool CMainFrame::LoadFrame() {
 
 bool CMainFrame::LoadLayout(int flags) {
     std::string version;
-    if (!settings_ || !settings_->getString(kSettings, kVersionUI, version) || version != GetUIVersionString())
+    if (!settings_ || !settings_->getString(kSettings, kVersionUI, version) ||
+        version != GetUIVersionString())
         return false; // a new interface version starts with the built-in layout
     bool ok = true;
     if (flags & kLayoutCommandBars) ok = LoadCommandBarLayout(Blob(settings_, kCommandBarName)) && ok;
@@ -268,8 +269,10 @@ void CMainFrame::OnToolBarVisibilityChanged(QToolBar* bar, bool visible) {
 bool CMainFrame::InstallDockingPanes() {
     setDockOptions(dockOptions() & ~QMainWindow::AnimatedDocks);
     QDockWidget* final = CreatePane(ID_PANE_FINAL, "Final Result", Qt::LeftDockWidgetArea, QSize(150, 150));
-    QDockWidget* progress = CreatePane(ID_PANE_PROGRESS, "Progress Result", Qt::LeftDockWidgetArea, QSize(), final);
-    QDockWidget* viewpoint = CreatePane(ID_PANE_VIEWPOINT, "Viewpoint", Qt::RightDockWidgetArea, QSize(180, 0));
+    QDockWidget* progress =
+        CreatePane(ID_PANE_PROGRESS, "Progress Result", Qt::LeftDockWidgetArea, QSize(), final);
+    QDockWidget* viewpoint =
+        CreatePane(ID_PANE_VIEWPOINT, "Viewpoint", Qt::RightDockWidgetArea, QSize(180, 0));
     QDockWidget* entity = CreatePane(ID_PANE_ENTITY, "Entities", Qt::BottomDockWidgetArea, QSize(0, 150));
     if (!final || !progress || !viewpoint || !entity) return false;
     for (QDockWidget* d : {final, progress, viewpoint, entity}) {
@@ -390,8 +393,9 @@ void CMainFrame::RegisterCommands() {
 
 void CMainFrame::OnOpenProject() {
     StopViews();
-    const QString path = GetOpenFileName(
-        this, "", "Tarnovalis Result Files(*.rltx, *.rlt)|*.rltx;*.rlt|All Files(*.*)|*.*||", OFN_HIDEREADONLY);
+    const QString path =
+        GetOpenFileName(this, "", "Tarnovalis Result Files(*.rltx, *.rlt)|*.rltx;*.rlt|All Files(*.*)|*.*||",
+                        OFN_HIDEREADONLY);
     if (path.isEmpty()) return;
     if (openProject) openProject(path.toStdString());
 }
@@ -487,8 +491,9 @@ void CMainFrame::EndWaitCursor() {
 }
 
 void CMainFrame::SetApplicationTitle(const std::string& title) {
-    setWindowTitle(title.empty() ? LoadString(IDS_APP_NAME)
-                                 : QString("%1 - %2").arg(QString::fromStdString(title), LoadString(IDS_APP_NAME)));
+    setWindowTitle(title.empty()
+                       ? LoadString(IDS_APP_NAME)
+                       : QString("%1 - %2").arg(QString::fromStdString(title), LoadString(IDS_APP_NAME)));
 }
 
 void CMainFrame::AddToRecentFiles(const std::string& path) {

@@ -13,9 +13,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <fstream>
 
@@ -49,13 +51,14 @@ TEST_F(MainFrameTest, UpdateRulesWithoutProjectWithProjectAndWithAResultWindow) 
     CMainFrame& f = Frame();
     // Rules that do not depend on the project.
     const std::vector<Rule> common = {
-        {32771, 1, -1}, {32797, 1, -1}, {32915, 1, -1}, {32947, 1, 1}, {32948, 1, 1}, {32946, 1, 1},
-        {32949, 1, 1},  {32867, 1, -1}, {32967, 1, -1}, {32930, 1, -1}, {32931, 1, 1},
-        {32977, 0, -1}, // state files come later: registered, disabled
+        {32771, 1, -1}, {32797, 1, -1}, {32915, 1, -1}, {32947, 1, 1},  {32948, 1, 1},
+        {32946, 1, 1},  {32949, 1, 1},  {32867, 1, -1}, {32967, 1, -1}, {32930, 1, -1},
+        {32931, 1, 1},  {32977, 0, -1}, // state files come later: registered, disabled
         {32879, 0, -1}, {32884, 0, -1}, // RealShape comes later: registered, disabled
     };
     ExpectRules(f, common, "no project");
-    ExpectRules(f, {{57600, 0, -1}, {144, 0, -1}, {32806, 0, -1}, {57648, 0, -1}, {57664, 1, -1}}, "no project");
+    ExpectRules(f, {{57600, 0, -1}, {144, 0, -1}, {32806, 0, -1}, {57648, 0, -1}, {57664, 1, -1}},
+                "no project");
     EXPECT_EQ(f.CurrentMenu(), 128);
 
     const std::string project = CopyProject(dir);
@@ -124,7 +127,7 @@ TEST_F(MainFrameTest, ClosingInFullScreenKeepsTheLayoutsOfNormalUse) {
     End();                      // closing in full screen saves only version and placement
     ASSERT_TRUE(Start());
     EXPECT_TRUE(Frame().IsPaneClosed(CMainFrame::ID_PANE_ENTITY)); // the panes of the last normal exit
-    EXPECT_FALSE(Frame().ToolBar(130)->isHidden());                 // the bars saved on entering
+    EXPECT_FALSE(Frame().ToolBar(130)->isHidden());                // the bars saved on entering
 }
 
 TEST_F(MainFrameTest, ANewInterfaceVersionDropsTheSavedLayout) {
@@ -188,7 +191,8 @@ TEST_F(MainFrameTest, OpenProjectLoadsTheModelViewpointsOnlyAfterSuccess) {
     ASSERT_TRUE(Start());
     const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     Viewpoint_Add(u"Gate side", m, 0, 0, 1);
-    ASSERT_EQ(Viewpoint_SaveFile(ModelViewpointPath(QString::fromStdString(project)).toStdU16String().c_str()), 1);
+    ASSERT_EQ(
+        Viewpoint_SaveFile(ModelViewpointPath(QString::fromStdString(project)).toStdU16String().c_str()), 1);
     Viewpoint_Clear();
     Viewpoint_Add(u"Kept", m, 0, 0, 1);
     Frame().ViewportBar()->FillTree();
@@ -205,6 +209,27 @@ TEST_F(MainFrameTest, OpenProjectLoadsTheModelViewpointsOnlyAfterSuccess) {
     EXPECT_EQ(Frame().ViewportBar()->HasUserViewpoint("Kept"), 0);
     EXPECT_EQ(Frame().ViewportBar()->HasUserViewpoint("Gate side"), 1);
     EXPECT_EQ(Frame().ViewportBar()->GeneralGroup()->childCount(), 6);
+}
+
+TEST_F(MainFrameTest, AcceleratorsAndDroppedFilesReachTheirCommands) {
+    const std::string project = CopyProject(dir);
+    ASSERT_TRUE(Start());
+    CMainFrame& f = Frame();
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QTest::keyClick(f.windowHandle(), Qt::Key_O, Qt::ControlModifier); // "&Open Project\tCtrl+O"
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);                        // its dialog, cancelled
+    EXPECT_EQ(theResultProject, nullptr);
+    QTest::keyClick(f.windowHandle(), Qt::Key_Return, Qt::AltModifier); // Fullscreen
+    EXPECT_TRUE(f.IsFullScreen());
+
+    EXPECT_TRUE(f.acceptDrops());
+    f.OpenDroppedFiles(
+        {QUrl("https://example.org/x.rltx"), QUrl::fromLocalFile(QString::fromStdString(project))});
+    ASSERT_NE(theResultProject, nullptr);
+    EXPECT_EQ(f.ChildFrames().size(), 1u);
+    EXPECT_EQ(app->RecentFiles()[0], project);
 }
 
 TEST_F(MainFrameTest, HelpFileIsLookedForByLanguage) {
@@ -278,7 +303,8 @@ bool HasColorIn(const QImage& image, const QRect& rect, QRgb color, int toleranc
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         for (int x = rect.left(); x <= rect.right(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - qRed(color)) <= tolerance && std::abs(c.green() - qGreen(color)) <= tolerance &&
+            if (std::abs(c.red() - qRed(color)) <= tolerance &&
+                std::abs(c.green() - qGreen(color)) <= tolerance &&
                 std::abs(c.blue() - qBlue(color)) <= tolerance)
                 return true;
         }
@@ -346,7 +372,8 @@ TEST_F(MainFrameTest, OffscreenPictureOfTheMainWindowWithoutAndWithAProject) {
     EXPECT_NEAR(got.green(), back.green(), 6);
     EXPECT_NEAR(got.blue(), back.blue(), 6);
     // Its top is lighter (the gradient of the preferences).
-    EXPECT_GT(withProject.pixelColor(view->mapTo(&f, QPoint(view->width() / 2, 1))).lightness(), got.lightness());
+    EXPECT_GT(withProject.pixelColor(view->mapTo(&f, QPoint(view->width() / 2, 1))).lightness(),
+              got.lightness());
     // The title names the project.
     EXPECT_TRUE(f.windowTitle().contains("tnview"));
 }

@@ -255,29 +255,51 @@ const MenuEntry kMenu129[] = {
 };
 
 const tn::ui::Accelerator kAccelerators[] = {
-    {Qt::ALT | Qt::Key_1, 32799},      {Qt::ALT | Qt::Key_2, 32798},        {Qt::ALT | Qt::Key_3, 32801},
-    {Qt::ALT | Qt::Key_4, 32800},      {Qt::ALT | Qt::Key_5, 32803},        {Qt::ALT | Qt::Key_6, 32802},
-    {Qt::Key_C, 32958},                {Qt::CTRL | Qt::Key_C, 32852},       {Qt::Key_F, 32961},
-    {Qt::Key_G, 32976},                {Qt::Key_H, 32977},                  {Qt::ALT | Qt::Key_I, 32816},
-    {Qt::ALT | Qt::Key_L, 32845},      {Qt::CTRL | Qt::Key_O, 32771},       {Qt::CTRL | Qt::Key_P, 57607},
-    {Qt::ALT | Qt::Key_P, 32817},      {Qt::Key_Q, 32939},                  {Qt::Key_R, 32960},
-    {Qt::ALT | Qt::Key_R, 32846},      {Qt::ALT | Qt::Key_U, 32804},        {Qt::Key_V, 32959},
-    {Qt::Key_F6, 57680},               {Qt::SHIFT | Qt::Key_F6, 57681},     {Qt::ALT | Qt::Key_Return, 32915},
-    {Qt::Key_W, 32923},                {Qt::Key_PageUp, 33150},             {Qt::Key_PageDown, 33149},
-    {Qt::Key_A, 33151},                {Qt::Key_Z, 33152},                  {Qt::SHIFT | Qt::Key_A, 33153},
+    {Qt::ALT | Qt::Key_1, 32799},
+    {Qt::ALT | Qt::Key_2, 32798},
+    {Qt::ALT | Qt::Key_3, 32801},
+    {Qt::ALT | Qt::Key_4, 32800},
+    {Qt::ALT | Qt::Key_5, 32803},
+    {Qt::ALT | Qt::Key_6, 32802},
+    {Qt::Key_C, 32958},
+    {Qt::CTRL | Qt::Key_C, 32852},
+    {Qt::Key_F, 32961},
+    {Qt::Key_G, 32976},
+    {Qt::Key_H, 32977},
+    {Qt::ALT | Qt::Key_I, 32816},
+    {Qt::ALT | Qt::Key_L, 32845},
+    {Qt::CTRL | Qt::Key_O, 32771},
+    {Qt::CTRL | Qt::Key_P, 57607},
+    {Qt::ALT | Qt::Key_P, 32817},
+    {Qt::Key_Q, 32939},
+    {Qt::Key_R, 32960},
+    {Qt::ALT | Qt::Key_R, 32846},
+    {Qt::ALT | Qt::Key_U, 32804},
+    {Qt::Key_V, 32959},
+    {Qt::Key_F6, 57680},
+    {Qt::SHIFT | Qt::Key_F6, 57681},
+    {Qt::ALT | Qt::Key_Return, 32915},
+    {Qt::Key_W, 32923},
+    {Qt::Key_PageUp, 33150},
+    {Qt::Key_PageDown, 33149},
+    {Qt::Key_A, 33151},
+    {Qt::Key_Z, 33152},
+    {Qt::SHIFT | Qt::Key_A, 33153},
     {Qt::SHIFT | Qt::Key_Z, 33154},
 };
 
-const int kBar128[] = {32771, 0, 32866, 32962, 0, 57607, 57609, 0, 32852, 32829, 0, 57648, 57600, 57651, 57652, 0, 32947,
-                       32948, 32946, 32935, 32949, 0, 32915, 0, 32805, 32861, 32857, 61648, 0, 57664};
+const int kBar128[] = {32771, 0,     32866, 32962, 0,     57607, 57609, 0,     32852, 32829,
+                       0,     57648, 57600, 57651, 57652, 0,     32947, 32948, 32946, 32935,
+                       32949, 0,     32915, 0,     32805, 32861, 32857, 61648, 0,     57664};
 const int kBar135[] = {32782, 0, 33151, 33152, 32773, 32774, 32775, 32772, 32794, 32837, 32791, 32792, 0,
-                       32877, 0, 32831, 0, 32832, 32894, 0, 32924, 32848, 32964, 32963, 0, 32908};
+                       32877, 0, 32831, 0,     32832, 32894, 0,     32924, 32848, 32964, 32963, 0,     32908};
 const int kBar141[] = {32806, 32809, 32830, 0, 32810, 32808, 32807, 32811, 0,
-                       32787, 0, 32838, 0, 32844, 32869, 0, 32812, 32839};
-const int kBar177[] = {33149, 33150, 32961, 32960, 32959, 32958, 32842, 32846, 32845, 0, 32813, 32790, 0, 32966, 32965,
-                       0, 144, 1225, 0, 32834, 32835, 32836, 32851, 0, 274, 279, 278, 275, 276, 277};
-const int kBar130[] = {32785, 32796, 0, 32922, 32853, 0, 32984, 32815, 0, 61582,
-                       0, 32925, 32907, 32795, 0, 32793, 32824, 0, 32825};
+                       32787, 0,     32838, 0, 32844, 32869, 0,     32812, 32839};
+const int kBar177[] = {33149, 33150, 32961, 32960, 32959, 32958, 32842, 32846, 32845, 0,
+                       32813, 32790, 0,     32966, 32965, 0,     144,   1225,  0,     32834,
+                       32835, 32836, 32851, 0,     274,   279,   278,   275,   276,   277};
+const int kBar130[] = {32785, 32796, 0,     32922, 32853, 0,     32984, 32815, 0,    61582,
+                       0,     32925, 32907, 32795, 0,     32793, 32824, 0,     32825};
 const int kBar213[] = {32879, 32884};
 const int kBar268[] = {33139, 0, 33146, 33138, 33141, 0, 33143, 0, 33145};
 
@@ -285,7 +307,7 @@ const int kBar268[] = {33139, 0, 33146, 33138, 33141, 0, 33143, 0, 33145};
 // other bar goes right of the bar before it in its row (Section, RealShape and Eject Pin in
 // the first row; View and Analysis in the second).
 const ToolBarTable kToolBars[] = {
-    {128, IDS_BAR_STANDARD, kBar128, false}, {135, IDS_BAR_SECTION, kBar135, false},
+    {128, IDS_BAR_STANDARD, kBar128, false},  {135, IDS_BAR_SECTION, kBar135, false},
     {213, IDS_BAR_REALSHAPE, kBar213, false}, {268, IDS_BAR_EJECT_PIN, kBar268, false},
     {141, IDS_BAR_ANIMATION, kBar141, true},  {177, IDS_BAR_VIEW, kBar177, false},
     {130, IDS_BAR_ANALYSIS, kBar130, false},

@@ -130,7 +130,8 @@ bool CTQPostApp::InitInstance() {
     frame_->openProject = frame_->openDocument;
     frame_->addRecentFile = [this](const std::string& path) { recent_.Add(path); };
     frame_->newDocument = [this] {
-        if (CDocument* doc = template_->OpenDocumentFile(nullptr)) SetActivePostDoc(static_cast<CTQPostDoc*>(doc));
+        if (CDocument* doc = template_->OpenDocumentFile(nullptr))
+            SetActivePostDoc(static_cast<CTQPostDoc*>(doc));
     };
     QObject::connect(frame_.get(), &CMDIFrameWnd::activeChildChanged, frame_.get(), [](CMDIChildWnd* child) {
         SetActivePostDoc(child ? dynamic_cast<CTQPostDoc*>(child->GetActiveDocument()) : nullptr);

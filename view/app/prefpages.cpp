@@ -192,7 +192,8 @@ void CDlgPreferenceColor2::Exchange(CPreference& r, int save) {
         CheckDlgButton(IDC_AUTO_COLOR, r.m_bRecognitionColor ? 1 : 0);
         CheckDlgButton(IDC_SINGLE_COLOR, r.m_bSequenceSingleColor ? 1 : 0);
         SetDlgItemInt(IDC_EDGE_WIDTH, r.m_nFreesurfaceLineWidth);
-        if (auto* spin = GetDlgItemAs<CTnSpinButtonCtrl>(IDC_EDGE_SPIN)) spin->SetPos(r.m_nFreesurfaceLineWidth);
+        if (auto* spin = GetDlgItemAs<CTnSpinButtonCtrl>(IDC_EDGE_SPIN))
+            spin->SetPos(r.m_nFreesurfaceLineWidth);
         UpdateDependents();
     }
 }
@@ -224,8 +225,9 @@ CPrpSheetPref::CPrpSheetPref(QWidget* parent) : CPropertySheet(LoadString(IDS_PR
     AddPage(&m_pageColor2);
     AddPage(&m_pageMisc);
     OnButton(ID_SET_DEFAULT, [this] {
-        for (CPrpPagePref* page : {static_cast<CPrpPagePref*>(&m_pageColor), static_cast<CPrpPagePref*>(&m_pageColor2),
-                                   static_cast<CPrpPagePref*>(&m_pageMisc)})
+        for (CPrpPagePref* page :
+             {static_cast<CPrpPagePref*>(&m_pageColor), static_cast<CPrpPagePref*>(&m_pageColor2),
+              static_cast<CPrpPagePref*>(&m_pageMisc)})
             if (page->HasWindow()) ResetPageToDefaults(*page);
     });
 }

@@ -38,8 +38,14 @@ private:
 class CDlgPreferenceColor : public CPrpPagePref {
     Q_OBJECT
 public:
-    enum : int { IDC_BACKGROUND = 1077, IDC_GRADIENT = 1090, IDC_EDGE = 1081, IDC_MESH = 1086, IDC_SURFACE = 1098,
-                 IDC_OPACITY = 1227 };
+    enum : int {
+        IDC_BACKGROUND = 1077,
+        IDC_GRADIENT = 1090,
+        IDC_EDGE = 1081,
+        IDC_MESH = 1086,
+        IDC_SURFACE = 1098,
+        IDC_OPACITY = 1227
+    };
     CDlgPreferenceColor();
     void Exchange(CPreference& record, int save) override;
 };
@@ -47,8 +53,15 @@ public:
 class CDlgPreferenceColor2 : public CPrpPagePref {
     Q_OBJECT
 public:
-    enum : int { IDC_AUTO_COLOR = 1267, IDC_SECTION_EDGE = 1084, IDC_FREESURFACE = 1096, IDC_EDGE_WIDTH = 1236,
-                 IDC_EDGE_SPIN = 1237, IDC_SINGLE_COLOR = 1239, IDC_SEQUENCE = 1093 };
+    enum : int {
+        IDC_AUTO_COLOR = 1267,
+        IDC_SECTION_EDGE = 1084,
+        IDC_FREESURFACE = 1096,
+        IDC_EDGE_WIDTH = 1236,
+        IDC_EDGE_SPIN = 1237,
+        IDC_SINGLE_COLOR = 1239,
+        IDC_SEQUENCE = 1093
+    };
     CDlgPreferenceColor2();
     void Exchange(CPreference& record, int save) override;
 

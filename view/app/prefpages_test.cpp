@@ -52,7 +52,8 @@ TEST_F(PrefSheet, SheetHasThreePagesAndItsOwnButtons) {
     EXPECT_TRUE(sheet.GetButton(tn::ui::IDOK)->isDefault());
     EXPECT_EQ(sheet.GetButton(tn::ui::IDCANCEL)->text(), "Cancel");
     // The pages show the record.
-    EXPECT_EQ(sheet.m_pageColor.GetDlgItemAs<CColorPicker>(CDlgPreferenceColor::IDC_BACKGROUND)->GetColor(), 0x202020u);
+    EXPECT_EQ(sheet.m_pageColor.GetDlgItemAs<CColorPicker>(CDlgPreferenceColor::IDC_BACKGROUND)->GetColor(),
+              0x202020u);
     EXPECT_EQ(sheet.m_pageColor.IsDlgButtonChecked(CDlgPreferenceColor::IDC_GRADIENT), 0);
     EXPECT_EQ(sheet.m_pageColor2.GetDlgItemText(CDlgPreferenceColor2::IDC_EDGE_WIDTH), "3");
     EXPECT_EQ(sheet.m_pageMisc.GetDlgItemText(CDlgPreferenceMisc::IDC_TEMPLATE), "/t/mine.pot");
@@ -65,7 +66,8 @@ TEST_F(PrefSheet, SetDefaultThenCancelChangesNothing) {
     sheet.Create();
     sheet.PressButton(CPrpSheetPref::ID_SET_DEFAULT);
     // The controls show the defaults ...
-    EXPECT_EQ(sheet.m_pageColor.GetDlgItemAs<CColorPicker>(CDlgPreferenceColor::IDC_BACKGROUND)->GetColor(), 0x996666u);
+    EXPECT_EQ(sheet.m_pageColor.GetDlgItemAs<CColorPicker>(CDlgPreferenceColor::IDC_BACKGROUND)->GetColor(),
+              0x996666u);
     EXPECT_EQ(sheet.m_pageColor.IsDlgButtonChecked(CDlgPreferenceColor::IDC_GRADIENT), 1);
     EXPECT_EQ(sheet.m_pageColor2.GetDlgItemText(CDlgPreferenceColor2::IDC_EDGE_WIDTH), "1");
     EXPECT_EQ(sheet.m_pageMisc.GetDlgItemText(CDlgPreferenceMisc::IDC_TEMPLATE), "");

@@ -193,7 +193,8 @@ void CStatusProgressSink::Pump() {
 
 void CStatusProgressSink::Begin(const std::string& text, int64_t total) {
     if (!OnWindowThread()) {
-        QMetaObject::invokeMethod(qApp, [this, text, total] { Begin(text, total); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [this, text, total] { Begin(text, total); }, Qt::BlockingQueuedConnection);
         return;
     }
     Bar b;
@@ -205,7 +206,8 @@ void CStatusProgressSink::Begin(const std::string& text, int64_t total) {
 
 void CStatusProgressSink::SetPos(int64_t pos) {
     if (!OnWindowThread()) {
-        QMetaObject::invokeMethod(qApp, [this, pos] { SetPos(pos); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [this, pos] { SetPos(pos); }, Qt::QueuedConnection);
         return;
     }
     if (bars_.empty()) return;
@@ -215,7 +217,8 @@ void CStatusProgressSink::SetPos(int64_t pos) {
 
 void CStatusProgressSink::Step() {
     if (!OnWindowThread()) {
-        QMetaObject::invokeMethod(qApp, [this] { Step(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [this] { Step(); }, Qt::QueuedConnection);
         return;
     }
     if (bars_.empty()) return;
@@ -225,7 +228,8 @@ void CStatusProgressSink::Step() {
 
 void CStatusProgressSink::End() {
     if (!OnWindowThread()) {
-        QMetaObject::invokeMethod(qApp, [this] { End(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [this] { End(); }, Qt::BlockingQueuedConnection);
         return;
     }
     if (!bars_.empty()) bars_.pop_back();

@@ -36,8 +36,8 @@ struct Direction {
     int command;
 };
 const Direction kDirections[] = {
-    {"West(-x)", 4, 1001, 32799},     {"East(+x)", 5, 1000, 32798},    {"South(-y)", 6, 1004, 32801},
-    {"North(+y)", 7, 1002, 32800},    {"Backward(-z)", 8, 1006, 32803}, {"Forward(+z)", 9, 1005, 32802},
+    {"West(-x)", 4, 1001, 32799},  {"East(+x)", 5, 1000, 32798},     {"South(-y)", 6, 1004, 32801},
+    {"North(+y)", 7, 1002, 32800}, {"Backward(-z)", 8, 1006, 32803}, {"Forward(+z)", 9, 1005, 32802},
 };
 
 QIcon Image(int index) {
@@ -130,7 +130,8 @@ CViewportBar::CViewportBar(QWidget* parent) : QWidget(parent) {
         ChooseItem(item);
         UpdateToolbar();
     });
-    connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { ChooseItem(item); });
+    connect(tree_, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { ChooseItem(item); });
     askName = [this](const QString& old) {
         CSaveVPDlg dlg(this, 0);
         dlg.m_strName = old;
@@ -273,7 +274,8 @@ void CViewportBar::OnCommand(int id) {
                           MB_YESNO | MB_ICONQUESTION, IDNO) != IDYES)
             break;
         if (!Viewpoint_SaveFile(U16(path).c_str()))
-            AfxMessageBox(QString("The viewpoints could not be written to %1.").arg(path), MB_OK | MB_ICONERROR);
+            AfxMessageBox(QString("The viewpoints could not be written to %1.").arg(path),
+                          MB_OK | MB_ICONERROR);
         break;
     }
     default:
@@ -288,7 +290,8 @@ void CViewportBar::contextMenuEvent(QContextMenuEvent* event) {
         if (QTreeWidgetItem* item = tree_->itemAt(inTree)) tree_->setCurrentItem(item);
     }
     QMenu menu(this);
-    const std::pair<const char*, int> items[] = {{"&Add", ID_ADD}, {"&Delete", ID_DELETE}, {"&Edit", ID_EDIT}};
+    const std::pair<const char*, int> items[] = {
+        {"&Add", ID_ADD}, {"&Delete", ID_DELETE}, {"&Edit", ID_EDIT}};
     for (auto [text, id] : items) {
         QAction* a = menu.addAction(text, this, [this, id = id] { OnCommand(id); });
         a->setEnabled(IsCommandEnabled(id));

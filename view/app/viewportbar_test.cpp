@@ -36,8 +36,9 @@ TEST_F(ViewpointPane, SixFixedDirectionsAndTheUserViewpoints) {
     EXPECT_EQ(tree->topLevelItem(0)->text(0), "General Viewpoint");
     EXPECT_EQ(tree->topLevelItem(1)->text(0), "User Viewpoint");
     EXPECT_TRUE(tree->topLevelItem(0)->font(0).bold());
-    EXPECT_EQ(Texts(bar.GeneralGroup()), (std::vector<std::string>{"West(-x)", "East(+x)", "South(-y)", "North(+y)",
-                                                                   "Backward(-z)", "Forward(+z)"}));
+    EXPECT_EQ(Texts(bar.GeneralGroup()),
+              (std::vector<std::string>{"West(-x)", "East(+x)", "South(-y)", "North(+y)", "Backward(-z)",
+                                        "Forward(+z)"}));
     const int data[] = {1001, 1000, 1004, 1002, 1006, 1005};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(bar.GeneralGroup()->child(i)->data(0, Qt::UserRole).toInt(), data[i]);

@@ -171,10 +171,11 @@ void CTransform::Copy(const CTransform& o) {
 }
 
 bool CTransform::IsEqual(const CTransform& o) const {
-    if (m_preset != o.m_preset || m_metricMode != o.m_metricMode || !m_trackBall.IsEqual(o.m_trackBall)) return false;
+    if (m_preset != o.m_preset || m_metricMode != o.m_metricMode || !m_trackBall.IsEqual(o.m_trackBall))
+        return false;
     if (m_preset == 1) return true;
-    return m_panOffsetX == o.m_panOffsetX && m_panOffsetY == o.m_panOffsetY && m_scaleFactor == o.m_scaleFactor &&
-           VecEqual(m_center, o.m_center);
+    return m_panOffsetX == o.m_panOffsetX && m_panOffsetY == o.m_panOffsetY &&
+           m_scaleFactor == o.m_scaleFactor && VecEqual(m_center, o.m_center);
 }
 
 int CTransform::FillPropertyGrid(IPropGrid& grid, int readOnly) {

@@ -12,8 +12,8 @@ TEST(ScaleLength, LabelFollowsTheDecadeOfTheLength) {
         float length;
         const char* label;
     } cases[] = {
-        {1500.0f, "150cm"}, {250.0f, "250mm"}, {5.0f, "5mm"},  {0.05f, "0.05mm"},
-        {0.5f, "0.5mm"},    {1.0f, "1.0mm"},   {0.0f, "0mm"},  {-3.0f, "0mm"},
+        {1500.0f, "150cm"}, {250.0f, "250mm"}, {5.0f, "5mm"}, {0.05f, "0.05mm"},
+        {0.5f, "0.5mm"},    {1.0f, "1.0mm"},   {0.0f, "0mm"}, {-3.0f, "0mm"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatScaleLength(c.length), c.label) << c.length;

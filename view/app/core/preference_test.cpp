@@ -37,11 +37,21 @@ TEST_F(PreferenceStore, FirstExitWritesEveryValueWithTheTemplateBesideTheProgram
         const char* name;
         uint32_t value;
     } written[] = {
-        {"Colors", "Background", 10053222}, {"Colors", "Mesh", 3289650},          {"Colors", "Edge", 8421504},
-        {"Colors", "SectionEdge", 0xFFFFFF}, {"Colors", "Sequence", 0xFF0000},     {"Colors", "SequenceSingleColor", 0},
-        {"Colors", "Gradient", 1},           {"Colors", "Surface", 12632256},      {"Colors", "FreesurfaceLine", 0},
-        {"Colors", "Opacity", 4},            {"Colors", "FreesurfaceLineWidth", 2}, {"Colors", "RecognitionColor", 1},
-        {"Animation", "TotalFrame", 50},     {"Contour", "DivisionNumber", 10},    {"Contour", "ColorMap", 0},
+        {"Colors", "Background", 10053222},
+        {"Colors", "Mesh", 3289650},
+        {"Colors", "Edge", 8421504},
+        {"Colors", "SectionEdge", 0xFFFFFF},
+        {"Colors", "Sequence", 0xFF0000},
+        {"Colors", "SequenceSingleColor", 0},
+        {"Colors", "Gradient", 1},
+        {"Colors", "Surface", 12632256},
+        {"Colors", "FreesurfaceLine", 0},
+        {"Colors", "Opacity", 4},
+        {"Colors", "FreesurfaceLineWidth", 2},
+        {"Colors", "RecognitionColor", 1},
+        {"Animation", "TotalFrame", 50},
+        {"Contour", "DivisionNumber", 10},
+        {"Contour", "ColorMap", 0},
     };
     for (const auto& w : written) {
         uint32_t v = 12345;
@@ -59,7 +69,7 @@ TEST_F(PreferenceStore, FlagsCountOnlyWhenStoredAsOneAndAreWrittenBackAsZeroOrOn
     store.setDword("Colors", "RecognitionColor", 1);
     store.setDword("Colors", "SequenceSingleColor", 0xFFFFFFFF);
     store.setDword("Colors", "Background", 0xC0C0C0);
-    store.setDword("Colors", "Opacity", 0);                  // outside 1..10
+    store.setDword("Colors", "Opacity", 0); // outside 1..10
     store.setDword("Colors", "FreesurfaceLineWidth", 1);
     CPreference pref;
     pref.LoadPreferences(store, "/p/");

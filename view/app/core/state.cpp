@@ -25,8 +25,8 @@ struct Parts {
 };
 
 Parts PartsOf(CState& s) {
-    return {&s.m_winState,  &s.m_resState,     &s.m_docState,  &s.m_transform,    &s.m_showState,
-            &s.m_legendState, &s.m_sectionState, &s.m_prefState, &s.m_aniState,    &s.m_entityState,
+    return {&s.m_winState,     &s.m_resState,          &s.m_docState,   &s.m_transform, &s.m_showState,
+            &s.m_legendState,  &s.m_sectionState,      &s.m_prefState,  &s.m_aniState,  &s.m_entityState,
             &s.m_contourState, &s.m_contourCurveState, &s.m_vectorState};
 }
 
@@ -140,8 +140,10 @@ int CState::Read(const CElem* element, const std::string& folder) {
         image = Absolute(image, m_folder);
         video = Absolute(video, m_folder);
     }
-    CStore* required[] = {t.win, t.res, preState ? nullptr : t.doc, t.camera, t.show, t.legend,
-                          t.section, t.pref, t.ani, t.entity, t.contour, t.vector};
+    CStore* required[] = {t.win,     t.res,     preState ? nullptr : t.doc,
+                          t.camera,  t.show,    t.legend,
+                          t.section, t.pref,    t.ani,
+                          t.entity,  t.contour, t.vector};
     for (CStore* part : required)
         if (part && part->ReadElement(element, folder) != 1) return 0;
 
@@ -171,8 +173,11 @@ int CState::Write(CElem* element, const std::string& folder) {
         if (!m_videoPath.empty()) XmlPutString(Relative(m_videoPath, m_folder), "videoPath", element);
     }
     Parts p = PartsOf(*this);
-    CStore* order[] = {p.win,     p.res, m_preState ? nullptr : p.doc, p.camera,  p.show,   p.legend, p.section,
-                       p.pref,    p.ani, p.entity,                     p.contour, p.curve, p.vector};
+    CStore* order[] = {p.win,     p.res,     m_preState ? nullptr : p.doc,
+                       p.camera,  p.show,    p.legend,
+                       p.section, p.pref,    p.ani,
+                       p.entity,  p.contour, p.curve,
+                       p.vector};
     for (CStore* part : order)
         if (part && part->WriteElement(element, folder) != 1) return 0;
     return 1;
@@ -183,8 +188,8 @@ int CState::FillPropertyGrid(IPropGrid& grid, int readOnly) {
     AddGridItem(grid.CreateTextItem("videoPath", m_videoPath, ""), grid, readOnly);
     int any = 0;
     Parts p = PartsOf(*this);
-    CStore* order[] = {p.win,  p.res,    p.doc,    p.camera, p.show,    p.legend, p.section,
-                       p.pref, p.ani,    p.entity, p.contour, p.curve, p.vector};
+    CStore* order[] = {p.win,  p.res, p.doc,    p.camera,  p.show,  p.legend, p.section,
+                       p.pref, p.ani, p.entity, p.contour, p.curve, p.vector};
     for (CStore* part : order)
         if (part->FillPropertyGrid(grid, readOnly)) any = 1;
     return any;
@@ -197,8 +202,8 @@ int CState::ReadGridItems(IPropGrid&, const std::vector<CPropGridEntry*>&) {
 int CState::UpdateFromPropertyGrid(IPropGrid& grid) {
     int any = CStore::UpdateFromPropertyGrid(grid) ? 1 : 0;
     Parts p = PartsOf(*this);
-    CStore* order[] = {p.win,  p.res,    p.doc,    p.camera, p.show,    p.legend, p.section,
-                       p.pref, p.ani,    p.entity, p.contour, p.curve, p.vector};
+    CStore* order[] = {p.win,  p.res, p.doc,    p.camera,  p.show,  p.legend, p.section,
+                       p.pref, p.ani, p.entity, p.contour, p.curve, p.vector};
     for (CStore* part : order)
         if (part->UpdateFromPropertyGrid(grid)) any = 1;
     return any;

@@ -45,29 +45,46 @@ TEST(SubRecordDefaults, WrittenAttributesOfFreshRecords) {
     auto section = [] { return std::make_unique<CSectionState>(); };
     auto entity = [] { return std::make_unique<CEntityState>(); };
     const Case cases[] = {
-        {win, "maximized", "true"},       {win, "width", "0"},
-        {res, "mainType", "-1"},          {res, "index", "0"},
-        {show, "showAxis", "true"},       {show, "showTitle", "true"},
-        {show, "showLogo", "true"},       {show, "showRotationTool", "false"},
-        {show, "showLegend", "true"},     {show, "showVecCont", "false"},
-        {show, "showRender", "true"},     {show, "showTrans", "true"},
-        {show, "showScale", "true"},      {show, "showShrinkageVolumeText", "true"},
-        {show, "showMesh", "false"},      {show, "fluidTransparency", "0.5"},
-        {show, "fluidTransParam", "0.75"}, {legend, "contourSegmented", "false"},
-        {legend, "legendAutoscale", "true"}, {pref, "gradBkgnd", "true"},
-        {ani, "framePerSecond", "5"},     {ani, "fps", "200"},
-        {contour, "mode", "-1"},          {contour, "maxUser", "5"},
-        {contour, "defaultBoundaryColor", "true"}, {contour, "decimalAuto", "true"},
-        {contour, "decimalCount", "4"},   {vec, "scaleFactor", "0"},
-        {vec, "lineWidth", "0"},          {section, "flipClipX", "true"},
-        {section, "enable", "false"},     {section, "clipDir", "0"},
+        {win, "maximized", "true"},
+        {win, "width", "0"},
+        {res, "mainType", "-1"},
+        {res, "index", "0"},
+        {show, "showAxis", "true"},
+        {show, "showTitle", "true"},
+        {show, "showLogo", "true"},
+        {show, "showRotationTool", "false"},
+        {show, "showLegend", "true"},
+        {show, "showVecCont", "false"},
+        {show, "showRender", "true"},
+        {show, "showTrans", "true"},
+        {show, "showScale", "true"},
+        {show, "showShrinkageVolumeText", "true"},
+        {show, "showMesh", "false"},
+        {show, "fluidTransparency", "0.5"},
+        {show, "fluidTransParam", "0.75"},
+        {legend, "contourSegmented", "false"},
+        {legend, "legendAutoscale", "true"},
+        {pref, "gradBkgnd", "true"},
+        {ani, "framePerSecond", "5"},
+        {ani, "fps", "200"},
+        {contour, "mode", "-1"},
+        {contour, "maxUser", "5"},
+        {contour, "defaultBoundaryColor", "true"},
+        {contour, "decimalAuto", "true"},
+        {contour, "decimalCount", "4"},
+        {vec, "scaleFactor", "0"},
+        {vec, "lineWidth", "0"},
+        {section, "flipClipX", "true"},
+        {section, "enable", "false"},
+        {section, "clipDir", "0"},
         {entity, "entityCount", "0"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<CStore> record = c.make();
         CElem root("r");
         ASSERT_EQ(record->WriteElement(&root, ""), 1);
-        EXPECT_EQ(Attr(root.GetChildren().at(0), c.attribute), c.text) << record->GetName() << " " << c.attribute;
+        EXPECT_EQ(Attr(root.GetChildren().at(0), c.attribute), c.text)
+            << record->GetName() << " " << c.attribute;
     }
     struct Colour {
         std::function<std::unique_ptr<CStore>()> make;
@@ -75,7 +92,7 @@ TEST(SubRecordDefaults, WrittenAttributesOfFreshRecords) {
         COLORREF value;
     };
     const Colour colours[] = {
-        {show, "fluidColor", 0xC0C0C0}, {pref, "colBkgnd", 0xFFFFFF},   {contour, "lineColor", 0},
+        {show, "fluidColor", 0xC0C0C0},    {pref, "colBkgnd", 0xFFFFFF},      {contour, "lineColor", 0},
         {contour, "upperColor", 0xFFFFFF}, {contour, "lowerColor", 0x646464}, {vec, "vecColor", 0},
     };
     for (const Colour& c : colours) {
@@ -263,9 +280,10 @@ TEST_F(StateFiles, OrdinaryStateRoundTripsWithRelativeMediaPaths) {
     std::vector<std::string> order;
     for (const CElem* c : post->GetChildren())
         order.push_back(c->GetName());
-    EXPECT_EQ(order, (std::vector<std::string>{"WinState", "ResState", "DocState", "Transform", "ShowState",
-                                               "LegendState", "SectionState", "PrefState", "AniState", "EntityState",
-                                               "ContourState", "ContourCurveState", "VectorState"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"WinState", "ResState", "DocState", "Transform", "ShowState",
+                                        "LegendState", "SectionState", "PrefState", "AniState", "EntityState",
+                                        "ContourState", "ContourCurveState", "VectorState"}));
 
     CState back;
     ASSERT_EQ(back.LoadFile(P("a/b/s.sta")), 1);

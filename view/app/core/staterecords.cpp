@@ -369,7 +369,8 @@ void CVectorState::Init() {
 
 void CVectorState::Copy(const CVectorState& o) {
     mode = o.mode, type = o.type, vof = o.vof, colorType = o.colorType, vecColor = o.vecColor;
-    lengthType = o.lengthType, scaleType = o.scaleType, scaleFactor = o.scaleFactor, fixedLength = o.fixedLength;
+    lengthType = o.lengthType, scaleType = o.scaleType, scaleFactor = o.scaleFactor,
+    fixedLength = o.fixedLength;
     skipX = o.skipX, skipY = o.skipY, skipZ = o.skipZ, arrowType = o.arrowType, arrowRatio = o.arrowRatio;
     lineWidth = o.lineWidth;
 }
@@ -414,10 +415,11 @@ int CVectorState::Write(CElem* e, const std::string&) {
 }
 
 bool CVectorState::IsEqual(const CVectorState& o) const {
-    return mode == o.mode && type == o.type && vof == o.vof && colorType == o.colorType && vecColor == o.vecColor &&
-           lengthType == o.lengthType && scaleType == o.scaleType && scaleFactor == o.scaleFactor &&
-           fixedLength == o.fixedLength && skipX == o.skipX && skipY == o.skipY && skipZ == o.skipZ &&
-           arrowType == o.arrowType && arrowRatio == o.arrowRatio && lineWidth == o.lineWidth;
+    return mode == o.mode && type == o.type && vof == o.vof && colorType == o.colorType &&
+           vecColor == o.vecColor && lengthType == o.lengthType && scaleType == o.scaleType &&
+           scaleFactor == o.scaleFactor && fixedLength == o.fixedLength && skipX == o.skipX &&
+           skipY == o.skipY && skipZ == o.skipZ && arrowType == o.arrowType && arrowRatio == o.arrowRatio &&
+           lineWidth == o.lineWidth;
 }
 
 // ---- CSectionState ------------------------------------------------------------------------
@@ -471,8 +473,9 @@ int CSectionState::Write(CElem* e, const std::string&) {
 }
 
 bool CSectionState::IsEqual(const CSectionState& o) const {
-    return clipDir == o.clipDir && VecEqual(clipOffset, o.clipOffset) && SameBox(box, o.box) && flipClipX == o.flipClipX && flipClipY == o.flipClipY &&
-           flipClipZ == o.flipClipZ && flipClipFree == o.flipClipFree && enable == o.enable && show == o.show &&
+    return clipDir == o.clipDir && VecEqual(clipOffset, o.clipOffset) && SameBox(box, o.box) &&
+           flipClipX == o.flipClipX && flipClipY == o.flipClipY && flipClipZ == o.flipClipZ &&
+           flipClipFree == o.flipClipFree && enable == o.enable && show == o.show &&
            freeSection == o.freeSection && std::equal(equation, equation + 4, o.equation) &&
            VecEqual(posPrev, o.posPrev) && MatEqual(matTransform, o.matTransform);
 }

@@ -141,7 +141,8 @@ void XmlPutVariant(std::string_view name, const tn::Variant& value, CElem* eleme
 }
 
 void XmlPutInt(int32_t value, std::string_view name, CElem* element) {
-    if (element) element->AddAttribute(new CElemAttr(element, name, tn::Variant::fromInt(value), XmlValueType::I4));
+    if (element)
+        element->AddAttribute(new CElemAttr(element, name, tn::Variant::fromInt(value), XmlValueType::I4));
 }
 
 void XmlPutFloat(float value, std::string_view name, CElem* element) {
@@ -154,7 +155,8 @@ void XmlPutBool(int value, std::string_view name, CElem* element) {
 }
 
 void XmlPutString(std::string_view text, std::string_view name, CElem* element) {
-    if (element) element->AddAttribute(new CElemAttr(element, name, tn::Variant::fromText(text), XmlValueType::Text));
+    if (element)
+        element->AddAttribute(new CElemAttr(element, name, tn::Variant::fromText(text), XmlValueType::Text));
 }
 
 int XmlGetInt(int32_t& out, std::string_view name, const CElem* element) {
@@ -226,8 +228,8 @@ void XmlPutVector4(const float v[4], std::string_view varname, CElem* element) {
 
 int XmlGetVector4(float out[4], const CElem* element) {
     float v[4];
-    if (!XmlGetFloat(v[0], "x", element) || !XmlGetFloat(v[1], "y", element) || !XmlGetFloat(v[2], "z", element) ||
-        !XmlGetFloat(v[3], "w", element))
+    if (!XmlGetFloat(v[0], "x", element) || !XmlGetFloat(v[1], "y", element) ||
+        !XmlGetFloat(v[2], "z", element) || !XmlGetFloat(v[3], "w", element))
         return 0;
     for (int i = 0; i < 4; ++i)
         out[i] = v[i];
@@ -260,7 +262,8 @@ void XmlPutColor(COLORREF color, std::string_view varname, CElem* element) {
 int XmlGetColor(COLORREF& out, const CElem* element) {
     tn::Variant r, g, b;
     int32_t ri = 0, gi = 0, bi = 0;
-    if (!GetAttr(element, "red", r) || !GetAttr(element, "green", g) || !GetAttr(element, "blue", b)) return 0;
+    if (!GetAttr(element, "red", r) || !GetAttr(element, "green", g) || !GetAttr(element, "blue", b))
+        return 0;
     if (!ToByte(r, ri) || !ToByte(g, gi) || !ToByte(b, bi)) return 0;
     out = COLORREF(ri) + COLORREF(gi) * 256 + COLORREF(bi) * 65536;
     return 1;

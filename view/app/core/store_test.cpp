@@ -77,10 +77,11 @@ TEST(Codec, ColourKeepsItsThreeBytesOnly) {
 }
 
 TEST(Codec, CompositeReadersTakeAllPartsOrNothing) {
-    CSafePtr<CElem> e(Parse("<e><vector3 varname='v' x='1' y='2'/><color varname='c' red='1' green='2' blue='300'/>"
-                            "<color varname='k' red='1' green='x' blue='3'/><vector4 varname='q' x='1' y='2' z='3' w='4'/>"
-                            "<rectangle varname='legendRect' left='1' right='2' top='3'/><size varname='window' x='4' y='5'/>"
-                            "<index3 x='1' y='2' z='3'/></e>"));
+    CSafePtr<CElem> e(Parse(
+        "<e><vector3 varname='v' x='1' y='2'/><color varname='c' red='1' green='2' blue='300'/>"
+        "<color varname='k' red='1' green='x' blue='3'/><vector4 varname='q' x='1' y='2' z='3' w='4'/>"
+        "<rectangle varname='legendRect' left='1' right='2' top='3'/><size varname='window' x='4' y='5'/>"
+        "<index3 x='1' y='2' z='3'/></e>"));
     ASSERT_TRUE(e);
     Float3 v(7, 8, 9);
     EXPECT_EQ(XmlReadVector3Var(v, "v", e.get()), 0); // no z: the whole vector stays
@@ -148,7 +149,8 @@ TEST(Codec, AttributesConvertOrCountAsMissing) {
 }
 
 TEST(Codec, VarnameMatchesExactly) {
-    CSafePtr<CElem> e(Parse("<e><color varname='Tint' red='1' green='2' blue='3'/><color red='4' green='5' blue='6'/></e>"));
+    CSafePtr<CElem> e(Parse(
+        "<e><color varname='Tint' red='1' green='2' blue='3'/><color red='4' green='5' blue='6'/></e>"));
     EXPECT_EQ(XmlFindVarElement("color", "tint", e.get()), nullptr);
     EXPECT_EQ(XmlFindVarElement("color", "", e.get()), nullptr); // no varname never matches
     EXPECT_NE(XmlFindVarElement("color", "Tint", e.get()), nullptr);
@@ -188,8 +190,9 @@ TEST_F(Files, SaveWritesTheEnvelopeAndAFailedWriteLeavesTheFileAlone) {
 }
 
 TEST_F(Files, ListKeepsTheRecordsThatReadAndSkipsOthers) {
-    std::ofstream(dir / "l.xml") << "<Tarnovalis><Samples><Sample count='1'/><Stranger/><Sample count='2'/></Samples>"
-                                    "</Tarnovalis>";
+    std::ofstream(dir / "l.xml")
+        << "<Tarnovalis><Samples><Sample count='1'/><Stranger/><Sample count='2'/></Samples>"
+           "</Tarnovalis>";
     CSampleList list;
     list.Add(std::make_unique<CSample>());
     ASSERT_EQ(list.LoadFile(Path("l.xml")), 1);

@@ -138,10 +138,10 @@ TEST_F(DocResult, UnavailableResultChangesNothingAndAFailedLoadResetsTheKind) {
     EXPECT_EQ(d.m_nMainType, -1);
     EXPECT_TRUE(messages.records().empty());
 
-    // A result the project lists but the loader cannot read (the solidification sequence of
+    // A result the project lists but the loader cannot read (the air entrapment sequence of
     // the current cycle): "Data loading is failed." in the title; a box for a fresh choice.
-    ASSERT_EQ(p->IsResultAvailable(30, 0, 0), 1);
-    EXPECT_EQ(d.SetCurrentResult(30, 0, -1, -1), 0);
+    ASSERT_EQ(p->IsResultAvailable(36, 0, 0), 1);
+    EXPECT_EQ(d.SetCurrentResult(36, 0, -1, -1), 0);
     EXPECT_EQ(d.m_nMainType, -1);
     EXPECT_EQ(d.m_nResultType, -1);
     EXPECT_EQ(d.m_pAniController, nullptr);
@@ -152,7 +152,7 @@ TEST_F(DocResult, UnavailableResultChangesNothingAndAFailedLoadResetsTheKind) {
 
     // While a controller drives the display, a failure only changes the title.
     ASSERT_EQ(d.SetCurrentResult(0, 0, -1, -1), 1);
-    EXPECT_EQ(d.SetCurrentResult(30, 0, -1, -1), 0);
+    EXPECT_EQ(d.SetCurrentResult(36, 0, -1, -1), 0);
     EXPECT_EQ(messages.ids().size(), 1u);
     EXPECT_EQ(d.m_pVOF, nullptr) << "the old arrays are already released";
 }

@@ -98,13 +98,16 @@ template <bool Kinetics> void Iterate(HeatModel& m) {
             Stencil st;
             heatkernel::FaceCoefficients(m, i, j, k, n, st);
             const int32_t c = g.GridToCell[n];
-            if (flow && heatkernel::MaterialOfNode(m, n) == 1) {
-                const bool melt = Kinetics ? (m.L.WetFlag[c] == 1) : (g.FluidFraction[c] >= wetThreshold);
-                if (melt) AddAdvection(g, c, st);
-            }
+            const bool cast = heatkernel::MaterialOfNode(m, n) == 1;
+            const bool melt = cast && (Kinetics ? (m.L.WetFlag[c] == 1) : (g.FluidFraction[c] >= wetThreshold));
+            if (flow && melt) AddAdvection(g, c, st);
             if (channels) heatkernel::ChannelSweepRule(m, fluxOf, st);
             if (!Kinetics && dirsol) heatkernel::DirSolRule(m, dirAxis, st, nullptr);
-            return std::fabs(heatkernel::RelaxNode(g, n, heatkernel::NeighbourSum(st, T), thdt, omega));
+            const float sigma = heatkernel::NeighbourSum(st, T);
+            // The latent update follows these sweeps only in the plain solve (the kinetics
+            // solve takes its solid fraction from the microstructure model).
+            if (!Kinetics && melt) return std::fabs(heatkernel::RelaxWetCastNode(m, g, n, sigma, thdt, omega));
+            return std::fabs(heatkernel::RelaxNode(g, n, sigma, thdt, omega));
         });
 }
 

@@ -312,6 +312,30 @@ TEST_F(Insulated, ImplicitAndJacobiKeepTheHeat) {
     }
 }
 
+// Long steps at the default criterion: the mushy cast's iteration stops well before its
+// answer, so whatever the stop leaves undone must not show as heat lost or gained. The
+// cast gives its heat to the mould; the total stays, and the cast's temperature after the
+// steps agrees with the same steps solved to a tight criterion.
+TEST_F(Insulated, LongStepsAtTheDefaultCriterionKeepTheHeatOfTheMushyCast) {
+    const int32_t centre = h.model.G.Node(5, 5, 5);
+    float converged = 0.0f;
+    for (float tolerance : {1e-6f, 0.01f}) {
+        SetUp();
+        h.model.S.TimeStep = 20.0f;
+        h.model.S.HeatTolerance = tolerance;
+        h.model.S.HeatMaxIterations = 2000;
+        const double before = h.TotalHeat();
+        Steps(h, 5);
+        EXPECT_NEAR(h.TotalHeat() / before, 1.0, 5e-4) << "criterion " << tolerance;
+        const float t = h.temperature[centre] + h.model.S.ReferenceTemperature;
+        EXPECT_LT(t, 585.0f);
+        if (tolerance < 1e-3f)
+            converged = t;
+        else
+            EXPECT_NEAR(t, converged, 0.02f * (590.0f - converged)) << "criterion " << tolerance;
+    }
+}
+
 TEST_F(Insulated, ExothermAddsItsReleaseForEachBurningStep) {
     // Two mould nodes are an exothermic sleeve: 0.5 cal/cm³/s for a burn time of 1 s.
     h.model.Entities.push_back(Solid(1.2f, 0.3f, 0.01f));
@@ -476,7 +500,7 @@ TEST_F(MovingMelt, CoefficientsOfTheSixFacesTakeEachAxisWidthsAndVelocities) {
 
 // One step of upwind advection through the implicit and the Jacobi solve: with the velocities
 // all positive each node takes heat from its three lower neighbours only, so the new field
-// follows node by node in increasing i, j, k from Cm·(T − T0) = dt·Σ a·(T_nb − T).
+// follows node by node in increasing i, j, k from Cm·T − H0 = dt·Σ a·(T_nb − T).
 class MovingMeltSolve : public MovingMelt, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(MovingMeltSolve, UpwindStepTakesHeatFromTheThreeLowerNeighbours) {
@@ -489,8 +513,12 @@ TEST_P(MovingMeltSolve, UpwindStepTakesHeatFromTheThreeLowerNeighbours) {
     const std::vector<float> before = h.temperature;
     HeatWS(h.model);
     EXPECT_EQ(s.HeatImplicitness, implicit ? 1.0f : 0.0f);
-    // The capacities of this step (liquid nodes keep theirs through the solve).
+    // The heat content of the step's start H0 = C0·T0 and the capacity the solve leaves C,
+    // so that C·T is the node's new heat content: C0 makes the advection coefficients.
     const std::vector<float>& C = h.capacity;
+    std::vector<double> C0(C.size(), 0.0);
+    for (std::size_t q = 0; q < C.size(); ++q)
+        if (before[q] != 0.0f) C0[q] = double(h.enthalpy[q]) / before[q];
     const HeatGrid& g = h.model.G;
     const float vel[3] = {3.0f, 5.0f, 2.0f};
     const double dt = s.TimeStep;
@@ -507,12 +535,12 @@ TEST_P(MovingMeltSolve, UpwindStepTakesHeatFromTheThreeLowerNeighbours) {
                     if (!Cast(lo)) continue;
                     const std::vector<float>& d = Widths(a);
                     const int x = idx[a];
-                    const double face = (C[lo] * d[x] + C[n] * d[x - 1]) / (d[x - 1] + d[x]);
+                    const double face = (C0[lo] * d[x] + C0[n] * d[x - 1]) / (d[x - 1] + d[x]);
                     const double coef = face * vel[a] / d[x];
                     sumA += coef;
                     sumAT += coef * want[lo];
                 }
-                want[n] = (C[n] * before[n] + dt * sumAT) / (C[n] + dt * sumA);
+                want[n] = (h.enthalpy[n] + dt * sumAT) / (C[n] + dt * sumA);
                 moved = std::max(moved, std::fabs(want[n] - before[n]));
                 EXPECT_NEAR(h.temperature[n], want[n], 2e-3) << i << " " << j << " " << k;
             }

@@ -78,6 +78,80 @@ inline float RelaxNode(HeatGrid& g, int32_t n, float sigma, float thdt, float om
     return dT;
 }
 
+// dT/dH of a cast node inside the mushy range at heat content h (temperature from the solid
+// fraction model over a small span of enthalpy); 0 on a plateau.
+inline float MushySlope(const HeatModel& m, float h) {
+    const AlloyEnthalpy& al = m.Alloy;
+    const float span = 1e-3f * (al.LiquidusEnthalpy - al.SolidusEnthalpy);
+    const float h1 = std::max(h - span, al.SolidusEnthalpy), h2 = std::min(h + span, al.LiquidusEnthalpy);
+    if (!(h2 > h1)) return 0.0f;
+    auto temperature = [&m, &al](float x) { return x / MushyCapacity(m, FractionOf(al, x), x); };
+    const float s = (temperature(h2) - temperature(h1)) / (h2 - h1);
+    return std::isfinite(s) && s > 0.0f ? s : 0.0f;
+}
+
+// dT/dH of a liquid (above) or solid cast node of entity e at relative temperature t, from
+// the heat content Cm(T)·T its capacity curve gives over one degree; 0 when it has none.
+inline float CurveSlope(const HeatEntity& e, float tref, float t, bool above) {
+    if (e.CurveTwoPoint != 0 || e.Curve.count < 1) return 0.0f;
+    const float a = above ? t : t - 1.0f, b = above ? t + 1.0f : t;
+    const float c = (Lookup(e.Curve, b + tref) * b - Lookup(e.Curve, a + tref) * a) / (b - a);
+    return std::isfinite(c) && c > 0.0f ? 1.0f / c : 0.0f;
+}
+
+// RelaxNode for a wet cast node, linearised in its heat content H with slope dT/dH. The plain
+// update holds the secant capacity Cm = H/T of the step's start as if H were Cm·T all along:
+// inside the mushy range that capacity is several times smaller than dH/dT, so each sweep
+// overshoots, the latent rule pulls the node back by only a little, and with long steps the
+// iteration meets its tolerance far from its answer, the cast losing heat that never crossed
+// its faces; in the liquid the curve's Cm falls with temperature, so the heat taken out is
+// added back when the next step takes Cm from the curve again. Here H moves by the relaxed
+// change and Cm is set so that Cm·T carries it to the latent update and the next step. A
+// change from inside the mushy range that leaves it stops on the edge it crosses, where H and
+// T agree (the slope inside is far smaller than outside, so going on would overshoot); the
+// next sweep goes on from there. The returned change is the plain update's, so the residual
+// and the stop rules measure what they measure for every other node.
+inline float RelaxOnSlope(const AlloyEnthalpy& al, HeatGrid& g, int32_t n, float sigma, float thdt, float omega,
+                          float slope, bool mushy) {
+    float* T = g.Temperature;
+    const float cm = g.EffectiveHeatCapacity[n], d = g.HeatDiagonal[n] * thdt, t = T[n];
+    const float plain = (sigma * thdt + g.HeatSource[n]) / (cm - d) - t; // as RelaxNode has it
+    const float r = plain * (cm - d);
+    const float lin = 1.0f - d * slope; // at least 1 while the diagonal is not positive
+    if (!(slope > 0.0f || mushy) || !(lin > 0.5f)) {
+        T[n] += omega * plain;
+        return plain;
+    }
+    const float dh = r / lin;
+    float hn = cm * t + omega * dh, tn = t + omega * slope * dh;
+    if (mushy && hn >= al.LiquidusEnthalpy) {
+        hn = al.LiquidusEnthalpy;
+        tn = al.LiquidusRel;
+    } else if (mushy && hn <= al.SolidusEnthalpy) {
+        hn = al.SolidusEnthalpy;
+        tn = al.SolidusRel;
+    }
+    if (!(std::fabs(tn) > 1e-3f)) {
+        T[n] += omega * plain;
+        return plain;
+    }
+    T[n] = tn;
+    g.EffectiveHeatCapacity[n] = hn / tn;
+    return plain;
+}
+
+// The update of a wet cast node in the implicit solves that run the latent rule after their
+// sweeps: RelaxOnSlope with the slope of its range.
+inline float RelaxWetCastNode(const HeatModel& m, HeatGrid& g, int32_t n, float sigma, float thdt, float omega) {
+    const AlloyEnthalpy& al = m.Alloy;
+    const float h = g.EffectiveHeatCapacity[n] * g.Temperature[n];
+    const bool mushy = h > al.SolidusEnthalpy && h < al.LiquidusEnthalpy;
+    const float slope = mushy ? MushySlope(m, h)
+                              : CurveSlope(m.Entities[static_cast<std::size_t>(g.EntityOfNode[n])],
+                                           m.S.ReferenceTemperature, g.Temperature[n], h >= al.LiquidusEnthalpy);
+    return RelaxOnSlope(al, g, n, sigma, thdt, omega, slope, mushy);
+}
+
 // The face-layout terms of the ordinary and cast-iron solves: advection in melt nodes (the
 // assembly counts a node as melt above WetThreshold, the Jacobi solve when it is wetted as
 // well) and, with `dirAxis`, the held directional-solidification neighbours along those axes.

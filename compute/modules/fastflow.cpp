@@ -81,6 +81,10 @@ template <bool Kinetics> void FastFlowIterate(HeatModel& m) {
                     if (dirAxis[d / 2] && m.Dir.Mask[nb[d]] == 1) a[d] = 0.0f;
             const float sum = a[1] * T[nb[1]] + a[0] * T[nb[0]] + a[3] * T[nb[3]] + a[2] * T[nb[2]] +
                               a[5] * T[nb[5]] + a[4] * T[nb[4]];
+            // As in the ordinary implicit step, the latent rule follows: a wet cast node moves by
+            // the slope of its heat content.
+            if (!Kinetics && wetCast && g.FluidFraction[c] >= s.WetThreshold)
+                return std::fabs(heatkernel::RelaxWetCastNode(m, g, n, sum, thdt, omega));
             const float dT = (sum * thdt + g.HeatSource[n]) / (g.EffectiveHeatCapacity[n] - g.HeatDiagonal[n] * thdt) -
                              T[n];
             T[n] += omega * dT;

@@ -349,11 +349,11 @@ TEST(ResultRecords, DefaultsAndTheUnpackedCopy) {
     EXPECT_STREQ(p.vectorInfo.fileText, "TQPost Vector Information File");
     EXPECT_EQ(sizeof p.vectorInfo.fileText, 31u);
     EXPECT_EQ(p.probabilisticDefect.criticalVolumeFraction, 0.5f);
-    EXPECT_EQ(p.leakArgs.coefficients[2], -2.4106021f);
-    EXPECT_EQ(p.leakArgs.fraction, 0.05f);
-    EXPECT_EQ(p.solderingArgs.threshold, 200.0f);
-    EXPECT_EQ(p.ejectPins->ejectingForce, 5000.0f);
-    EXPECT_EQ(p.ejectPins->reserved[1], 22000.0f);
+    EXPECT_EQ(p.leakArgs.c2, -2.410602f);
+    EXPECT_EQ(p.leakArgs.minVolume, 0.05f);
+    EXPECT_EQ(p.solderingArgs.solderingTemperature, 200.0f);
+    EXPECT_EQ(p.ejectPins->m_ejectForce, 5000.0f);
+    EXPECT_EQ(p.ejectPins->m_youngsModulus, 22000.0f);
     EXPECT_EQ(p.microstructure.a, 1.0f);
     EXPECT_EQ(p.animationStep, 10);
     p.realShape.enabled = 1;

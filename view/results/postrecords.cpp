@@ -64,8 +64,26 @@ void CIContour::SetDefaults(int divisions, int colorMap) {
 CEjectPinSet::CEjectPinSet() = default;
 CEjectPinSet::~CEjectPinSet() = default;
 
+CEjectPin* CEjectPinSet::AddPin() {
+    auto pin = std::make_unique<CEjectPin>();
+    pin->m_index = static_cast<int32_t>(m_pins.size());
+    m_pins.push_back(std::move(pin));
+    return m_pins.back().get();
+}
+
+bool CEjectPinSet::RemovePin(CEjectPin* pin) {
+    if (pin == nullptr) return false;
+    std::erase_if(m_pins, [pin](const std::unique_ptr<CEjectPin>& p) { return p.get() == pin; });
+    return true;
+}
+
 void CEjectPinSet::Clear() {
-    pins.clear();
+    m_pins.clear();
+}
+
+void CEjectPinSet::SetSelection(CEjectPin* pin) {
+    for (auto& p : m_pins)
+        p->m_selected = p.get() == pin ? 1 : 0;
 }
 
 namespace {

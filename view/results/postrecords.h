@@ -12,10 +12,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CMesh;
+class CResFile;
+struct AnalysisGrid;
+union GridCell;
 
 struct tagCONTOURINFO {
     int32_t mode;
@@ -112,44 +116,121 @@ struct MechanicalParams {
     Relation hardness, tensile, elongation;
 };
 
-struct CombinedDefectArgs {
-    int32_t index = -1;
-    float factors[5] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-    int32_t inputs[3] = {-1, -1, -1}; // final result types A, B, C
+// Argument records of the defect criteria (final result types 7, 42 and 44). The actions that
+// read them live in view/analysis/criteria; an action recognises its record by dynamic type.
+class IProcessArgs {
+public:
+    virtual ~IProcessArgs() = default;
 };
 
-struct CSolderingArgs {
-    float threshold = 200.0f;
+class CombinedDefectArgs : public IProcessArgs {
+public:
+    std::string name; // the chosen parameter set's title (UTF-8)
+    int32_t resultA = -1;
+    int32_t resultB = -1;
+    int32_t resultC = -1; // below 1: none
+    float expA = 1.0f;
+    float expB = 1.0f;
+    float expC = 1.0f;
+    float expD = 1.0f;
+    float paramK = 1.0f;
+    float minFactor = 0.0f; // carried for the legend, not used by the criterion
+    float maxFactor = 1.0f;
 };
 
-struct CLeakArgs {
-    struct Surface {
-        std::string path;
-        int32_t kind = 0; // 0, 1 or 2
-    };
-    std::vector<Surface> surfaces;
-    float coefficients[4] = {1.7233660f, 0.6463690f, -2.4106021f, 350.0f};
-    float limit = 20.0f;
-    float fraction = 0.05f;
+class CSolderingArgs : public IProcessArgs {
+public:
+    float solderingTemperature = 200.0f;  // critical die temperature, deg C
+    const CResFile* cycleFrame = nullptr; // not owned; null = chosen automatically
 };
 
-// The eject pins of a die casting. Until the eject-pin file is read the set stays empty and
-// is never written back: a project that did not read its pins must not replace the stored
-// file with this default set.
+// Media behind a machined surface.
+enum LeakMedium : int32_t { kLeakAir = 0, kLeakOil = 1, kLeakWater = 2 };
+
+class CLeakArgs : public IProcessArgs {
+public:
+    std::string shrinkageFile;               // result filter (.frx) marking the defect cells
+    std::vector<std::string> machiningParts; // STL files of the machined surfaces
+    std::vector<int32_t> machiningMedia;     // one LeakMedium per part
+    float c0 = 1.723366f;
+    float c1 = 0.646369f;
+    float c2 = -2.410602f;
+    float solderingTemperature = 350.0f;
+    const CResFile* solderingFrame = nullptr;
+    int32_t useShrinkageVolume = 0;
+    float maxDistance = 20.0f; // mm
+    float minVolume = 0.05f;   // cc
+    int32_t solderingMedium = kLeakAir;
+};
+
+// One eject pin. Units: mm, kg.
+struct CEjectPin {
+    int32_t m_index = 0; // 0-based; lists show it plus 1
+    uint8_t m_visible = 1;
+    uint8_t m_selected = 0;
+    float m_position[3] = {0.0f, 0.0f, 0.0f};
+    float m_length = 0.0f;
+    float m_radius = 0.0f; // files and dialogs carry the diameter
+    float m_force = 0.0f;
+    float m_safetyFactor = 0.0f;
+    std::string m_name; // UTF-8, at most 259 characters
+};
+
+// The eject pins of a die casting with the machine's ejecting force, direction code (0 -X,
+// 1 +X, 2 -Y, 3 +Y, 4 -Z, 5 +Z) and cylinder centre. The set owns its pins. Until the
+// eject-pin file is read the set stays empty and is never written back: a project that did
+// not read its pins must not replace the stored file with this default set.
+//
+// The force distribution, cell marks and files are the eject-pin layer's
+// (view/analysis/ejectpins/ejectpins.cpp); a caller of those links it.
 class CEjectPinSet {
 public:
+    static constexpr std::size_t kMaxNameChars = 259;
+
     CEjectPinSet();
     virtual ~CEjectPinSet();
-    void Clear();
 
-    float ejectingForce = 5000.0f;
-    int32_t ejectingDirection = 2;
-    float reserved[2] = {49.0f, 22000.0f};
-    float centre[3] = {0.0f, 0.0f, 0.0f};
-    // Pins; their record belongs to the eject-pin layer.
-    std::vector<std::vector<float>> pins;
+    CEjectPin* AddPin();
+    bool RemovePin(CEjectPin* pin);
+    void Clear();
+    void SetSelection(CEjectPin* pin);
+    const std::vector<std::unique_ptr<CEjectPin>>& Pins() const { return m_pins; }
+
+    // Forces and safety factors of every pin; true. When the pins cannot take moments (fewer
+    // than three, or all on one line across the ejecting axis: a singular system) the force is
+    // shared equally; pins without a length or diameter carry nothing and get safety factor 0;
+    // a direction code outside 0..5 is taken as 2. Each such case is said in `warning`.
+    bool DistributeForce(std::string* warning = nullptr);
+    // Zeroes the grid [nx][ny][nz], then stores each pin's safety factor in the cast cell it
+    // stands on: the column through the pin along the ejecting axis, its last cast cell
+    // against the ejecting direction (highest index for a negative direction, lowest for a
+    // positive one). False for a null grid.
+    bool MarkPinCells(const AnalysisGrid& grid, GridCell*** out) const;
+    // Appends the file's pins and takes its machine settings; on any failure (missing file,
+    // bad XML, another root, a number that does not convert) false, `error` says why, and the
+    // set is unchanged.
+    bool ReadXml(const std::string& path, std::string* error = nullptr);
+    // Keeps the file it replaces as ".ejpbak" (unless such a backup exists) and saves through
+    // a temporary name. False when the file cannot be written.
+    bool WriteXml(const std::string& path, std::string* error = nullptr) const;
+    // Appends the pins of a CSV file (name, x, y, z, diameter, length, one more field), all
+    // or nothing: on failure false, `error` says which line, and the set is unchanged.
+    bool ImportCsv(const std::string& path, std::string* error = nullptr);
+    // The Import command: the file's pins replace the set only when the whole file reads.
+    bool ReplaceWithCsv(const std::string& path, std::string* error = nullptr);
+    // The project's pin file: "<folder>/<name>.ejp" (case-blind); empty when there is none.
+    static std::string FindPinFile(const std::string& folder, const std::string& projectName);
+
+    float m_allowableStress = 49.0f; // kg/mm^2
+    float m_youngsModulus = 22000.0f;
+    float m_ejectCenter[3] = {0.0f, 0.0f, 0.0f};
+    float m_ejectForce = 5000.0f; // kg
+    int32_t m_ejectDirection = 2;
     bool readFromFile = false; // the set was read from the project's file
     bool modified = false;     // changed since then
+
+private:
+    std::vector<std::unique_ptr<CEjectPin>> m_pins;
 };
 
 // The RealShape geometry of a project. Its file reader and writer belong to the RealShape

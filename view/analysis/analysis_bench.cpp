@@ -1,0 +1,128 @@
+// Speed of the analyses at 1 M and 8 M cells, printed beside the machine's memory bandwidth
+// (the STREAM triad) measured in the same run: the isolated-volume labelling with measuring
+// on one thread and on all, the combined defect and the probabilistic ranking. Built, not run
+// as a test: tn_view_analysis_bench [--benchmark_filter=...].
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "view/analysis/criteria/processaction.h"
+#include "view/analysis/criteria/qspcal.h"
+#include "view/analysis/monitors/isolated.h"
+
+namespace {
+
+int Side(int64_t cells) {
+    return static_cast<int>(std::lround(std::cbrt(static_cast<double>(cells))));
+}
+
+// A smooth field with many separate bodies above 0.5.
+struct Field {
+    int n = 0;
+    GridArray values = nullptr;
+    AnalysisGrid grid;
+    void Make(int side) {
+        if (n == side) return;
+        if (values != nullptr) Release3DInt(values, n, n);
+        n = side;
+        values = Alloc3DInt(n, n, n);
+        Fill3DFloat(values, 0.0f, n, n, n);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                for (int k = 0; k < n; ++k)
+                    values[i][j][k].f =
+                        0.5f + 0.5f * std::sin(0.37f * i) * std::sin(0.29f * j) * std::sin(0.41f * k);
+        std::vector<float> x(n + 1);
+        for (int i = 0; i <= n; ++i)
+            x[i] = static_cast<float>(i);
+        grid = AnalysisGrid::FromNodes(x, x, x);
+        grid.kind = {0, 1};
+        grid.entity.assign(grid.CellCount(), 1);
+    }
+} gField;
+
+void Triad(benchmark::State& state) {
+    const std::size_t n = 8u << 20;
+    std::vector<double> a(n), b(n, 1.0), c(n, 2.0);
+    for (auto _ : state) {
+#pragma omp parallel for schedule(static)
+        for (long i = 0; i < static_cast<long>(n); ++i)
+            a[i] = b[i] + 3.0 * c[i];
+        benchmark::DoNotOptimize(a.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 3 * n * sizeof(double));
+}
+BENCHMARK(Triad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Arguments: cells, threads (0 = all).
+void LabelAndMeasure(benchmark::State& state) {
+    gField.Make(Side(state.range(0)));
+    const int n = gField.n;
+    const int slabs = state.range(1) > 0 ? static_cast<int>(state.range(1)) : omp_get_max_threads();
+    CellLinkArray cells = Alloc3DCellLinks(n, n, n);
+    std::vector<IsolatedVolume> regions;
+    for (auto _ : state) {
+        Fill3DCellLinks(cells, CellLink{-1, 0, 0, 1}, n, n, n);
+        int32_t count = 0;
+        LabelIsolatedVolumes(cells, count, gField.values, nullptr, nullptr, 0, n, n, n, 0.5f, 0, slabs);
+        MeasureIsolatedVolumes(regions, gField.values, nullptr, cells, count, gField.grid);
+        benchmark::DoNotOptimize(regions.data());
+    }
+    Free3DCellLinks(cells, n, n);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n * n * n);
+}
+BENCHMARK(LabelAndMeasure)
+    ->Args({1000000, 1})
+    ->Args({1000000, 0})
+    ->Args({8000000, 1})
+    ->Args({8000000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void CombinedDefect(benchmark::State& state) {
+    gField.Make(Side(state.range(0)));
+    const int n = gField.n;
+    std::vector<float> gate(gField.grid.CellCount(), 1.0f);
+    GridArray out = Alloc3DInt(n, n, n);
+    CombinedDefectArgs args;
+    args.expA = 0.5f;
+    args.expB = 1.5f;
+    args.expC = -0.3f;
+    args.expD = 0.8f;
+    for (auto _ : state) {
+        CProcessActionCombinedDefect action;
+        action.SetGridSize(n, n, n);
+        action.SetThreshold(0.5f);
+        action.SetGateData(gate.data());
+        for (int t = 0; t < 3; ++t)
+            action.AddInput(gField.values);
+        action.RunOnField(out, args);
+        benchmark::DoNotOptimize(out[0][0]);
+    }
+    Release3DInt(out, n, n);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n * n * n);
+}
+BENCHMARK(CombinedDefect)->Arg(1000000)->Arg(8000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Ranking(benchmark::State& state) {
+    gField.Make(Side(state.range(0)));
+    const int n = gField.n;
+    GridArray fraction = Alloc3DInt(n, n, n), out = Alloc3DInt(n, n, n);
+    Fill3DFloat(fraction, 1.0f, n, n, n);
+    for (auto _ : state) {
+        CQSPCal cal(gField.values, fraction, 0.3f, 0, 0.5f);
+        cal.Run(out, gField.grid, {0, 1});
+        benchmark::DoNotOptimize(out[0][0]);
+    }
+    Release3DInt(fraction, n, n);
+    Release3DInt(out, n, n);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n * n * n);
+}
+BENCHMARK(Ranking)->Arg(1000000)->Arg(8000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

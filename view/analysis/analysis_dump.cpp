@@ -1,0 +1,192 @@
+// Runs one analysis on raw arrays for the numpy/scipy comparison (analysis_scipy_test.py).
+// Arrays are C order [i][j][k] (k fastest), float32 or int32, little-endian.
+//   label    nx ny nz threshold direction values.f32 out.i32 [slabs]    prints the count
+//   combined nx ny nz threshold a b c d K gate.f32 A B C out.f32     (an input "-" is absent)
+//   qsp      nx ny nz g inverse threshold values.f32 fraction.f32 entity.i32 out.f32
+//   files    2 3 4 folder         writes a.prd (value 100 i + 10 j + k), a.mch and a.mpf with
+//                                 the sets listed at the end of this file
+// The qsp grid is graded: dx = 1 + 0.1 i, dy = 2 + 0.05 j, dz = 0.5 + 0.2 k; entities 1 and
+// 3 are cast, 2 mould; entity 3 is hidden.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "view/analysis/criteria/processaction.h"
+#include "view/analysis/criteria/qspcal.h"
+#include "view/analysis/monitors/isolated.h"
+#include "view/analysis/parameters/materialparams.h"
+
+namespace {
+
+template <class T> std::vector<T> Load(const char* path, std::size_t n) {
+    std::vector<T> v(n);
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr || std::fread(v.data(), sizeof(T), n, f) != n) {
+        std::fprintf(stderr, "cannot read %s\n", path);
+        std::exit(2);
+    }
+    std::fclose(f);
+    return v;
+}
+
+template <class T> void Save(const char* path, const std::vector<T>& v) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (f == nullptr || std::fwrite(v.data(), sizeof(T), v.size(), f) != v.size()) std::exit(2);
+    std::fclose(f);
+}
+
+GridArray ToGrid(const std::vector<float>& v, int nx, int ny, int nz) {
+    GridArray a = Alloc3DInt(nx, ny, nz);
+    Fill3DFloat(a, 0.0f, nx, ny, nz);
+    std::size_t n = 0;
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j)
+            for (int k = 0; k < nz; ++k)
+                a[i][j][k].f = v[n++];
+    return a;
+}
+
+std::vector<float> FromGrid(GridArray a, int nx, int ny, int nz) {
+    std::vector<float> v;
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j)
+            for (int k = 0; k < nz; ++k)
+                v.push_back(a[i][j][k].f);
+    return v;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5) return 2;
+    const std::string mode = argv[1];
+    const int nx = std::atoi(argv[2]), ny = std::atoi(argv[3]), nz = std::atoi(argv[4]);
+    const std::size_t n = static_cast<std::size_t>(nx) * ny * nz;
+    if (mode == "label" && argc >= 9) {
+        GridArray values = ToGrid(Load<float>(argv[7], n), nx, ny, nz);
+        CellLinkArray cells = Alloc3DCellLinks(nx, ny, nz);
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j)
+                for (int k = 0; k < nz; ++k)
+                    cells[i][j][k].eligible = 1;
+        int32_t count = 0;
+        LabelIsolatedVolumes(cells, count, values, nullptr, nullptr, 0, nx, ny, nz,
+                             std::strtof(argv[5], nullptr), std::atoi(argv[6]),
+                             argc > 9 ? std::atoi(argv[9]) : 0);
+        std::vector<int32_t> out;
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j)
+                for (int k = 0; k < nz; ++k)
+                    out.push_back(cells[i][j][k].label);
+        Save(argv[8], out);
+        std::printf("%d\n", count);
+        Free3DCellLinks(cells, nx, ny);
+        Release3DInt(values, nx, ny);
+        return 0;
+    }
+    if (mode == "combined" && argc >= 16) {
+        CombinedDefectArgs args;
+        args.expA = std::strtof(argv[6], nullptr);
+        args.expB = std::strtof(argv[7], nullptr);
+        args.expC = std::strtof(argv[8], nullptr);
+        args.expD = std::strtof(argv[9], nullptr);
+        args.paramK = std::strtof(argv[10], nullptr);
+        // The gate is flat with x fastest, as the project keeps it.
+        const std::vector<float> c = Load<float>(argv[11], n);
+        std::vector<float> gate(n);
+        std::size_t m = 0;
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j)
+                for (int k = 0; k < nz; ++k)
+                    gate[i + static_cast<std::size_t>(nx) * (j + static_cast<std::size_t>(ny) * k)] = c[m++];
+        CProcessActionCombinedDefect action;
+        action.SetGridSize(nx, ny, nz);
+        action.SetThreshold(std::strtof(argv[5], nullptr));
+        action.SetGateData(gate.data());
+        GridArray in[3] = {nullptr, nullptr, nullptr};
+        for (int t = 0; t < 3; ++t) {
+            if (std::strcmp(argv[12 + t], "-") != 0) in[t] = ToGrid(Load<float>(argv[12 + t], n), nx, ny, nz);
+            action.AddInput(in[t]);
+        }
+        GridArray out = Alloc3DInt(nx, ny, nz);
+        if (!action.RunOnField(out, args)) return 1;
+        Save(argv[15], FromGrid(out, nx, ny, nz));
+        for (GridArray& a : in)
+            Release3DInt(a, nx, ny);
+        Release3DInt(out, nx, ny);
+        return 0;
+    }
+    if (mode == "qsp" && argc >= 12) {
+        std::vector<float> x(1, 0.0f), y(1, 0.0f), z(1, 0.0f);
+        for (int i = 0; i < nx; ++i)
+            x.push_back(x.back() + 1.0f + 0.1f * i);
+        for (int j = 0; j < ny; ++j)
+            y.push_back(y.back() + 2.0f + 0.05f * j);
+        for (int k = 0; k < nz; ++k)
+            z.push_back(z.back() + 0.5f + 0.2f * k);
+        AnalysisGrid grid = AnalysisGrid::FromNodes(x, y, z);
+        grid.kind = {0, 1, 2, 1};
+        const std::vector<int32_t> ent = Load<int32_t>(argv[10], n);
+        std::size_t m = 0;
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j)
+                for (int k = 0; k < nz; ++k)
+                    grid.entity[grid.Flat(i, j, k)] = ent[m++];
+        GridArray values = ToGrid(Load<float>(argv[8], n), nx, ny, nz);
+        GridArray fraction = ToGrid(Load<float>(argv[9], n), nx, ny, nz);
+        GridArray out = Alloc3DInt(nx, ny, nz);
+        CQSPCal cal(values, fraction, std::strtof(argv[5], nullptr), std::atoi(argv[6]),
+                    std::strtof(argv[7], nullptr));
+        cal.Run(out, grid, {0, 1, 1, 0});
+        Save(argv[11], FromGrid(out, nx, ny, nz));
+        std::printf("%.9g %.9g\n", cal.TotalVolume(), cal.ExcludedVolume());
+        Release3DInt(values, nx, ny);
+        Release3DInt(fraction, nx, ny);
+        Release3DInt(out, nx, ny);
+        return 0;
+    }
+    if (mode == "files" && argc >= 6) {
+        const std::string dir = argv[5];
+        GridArray v = Alloc3DInt(nx, ny, nz);
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j)
+                for (int k = 0; k < nz; ++k)
+                    v[i][j][k].f = 100.0f * i + 10.0f * j + k;
+        QspSettings s;
+        s.qspCriterion = 7;
+        s.defectPotential = 0.25f;
+        s.qspInverse = 1;
+        s.criticalVolumeFraction = 0.4f;
+        s.volumeShrinkage = 0.06f;
+        s.feedingRatio = 0.7f;
+        s.squeezingRatio = 0.9f;
+        const bool prd = WriteSavedQspResult(dir + "/a.prd", nx, ny, nz, s, v);
+        Release3DInt(v, nx, ny);
+        MechanicalParamLists mech;
+        CParamVickers hv;
+        hv.title = std::string(100, 'h'); // cut to 79 bytes
+        hv.a = 1.0f, hv.b = 2.0f, hv.c = 3.0f;
+        mech.vickers.push_back(hv);
+        CParamElongation el;
+        el.title = "elong\xC3\xA9";
+        el.a = 4.0f, el.b = 5.0f, el.c = 6.0f;
+        mech.elongation = {el, el};
+        MicrostructureParamLists micro;
+        CParamMLS mls;
+        mls.title = "mls";
+        mls.m = 2.0f, mls.a = 0.2f, mls.b = 0.3f, mls.c = 0.5f, mls.maxFactor = 0.8f, mls.minFactor = 0.1f;
+        micro.lengthScale.push_back(mls);
+        CParamSDAS sdas;
+        sdas.title = "sdas";
+        sdas.b = 2.0f;
+        sdas.n = 0.5f;
+        micro.sdas.push_back(sdas);
+        const bool ok = prd && WriteMechanicalParamFile(dir + "/a.mch", mech) &&
+                        WriteMicrostructureParamFile(dir + "/a.mpf", micro);
+        return ok ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: see the head of analysis_dump.cpp\n");
+    return 2;
+}

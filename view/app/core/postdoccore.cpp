@@ -241,7 +241,7 @@ bool CPostDocCore::LoadAndApply() {
     ExchangeContourEntry(0, &entry);
     if (t == 42) {
         entry.minValType = 2;
-        entry.minUser = p->solderingArgs.threshold;
+        entry.minUser = p->solderingArgs.solderingTemperature;
     } else if (t == 44) {
         entry.spectrumType = 1;
         entry.maxUser = 0.1f;

@@ -26,7 +26,7 @@ FORBIDDEN_UP = {
 QT_FREE = (
     'platform/base/', 'platform/gl/', 'common/io/', 'common/db/', 'common/math/', 'common/units/',
     'setup/model/', 'setup/persist/', 'setup/mesh/', 'setup/process/',
-    'view/results/', 'view/app/core/',
+    'view/results/', 'view/app/core/', 'view/render/',
 )
 # Solver and engine folders join the Qt-free list when they exist; only their dialog folders
 # may use Qt.

@@ -5,6 +5,7 @@
 #include "view/app/core/anicon.h"
 #include "view/app/core/preference.h"
 #include "view/app/core/realshapeif.h"
+#include "view/app/core/streamline.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
 #include "view/results/viewstrings.h"
@@ -267,6 +268,7 @@ bool CPostDocCore::LoadAndApply() {
         CIVector vector = p->vectorInfo;
         ExchangeVectorSetting(1, &vector);
         BuildCellVectors();
+        RecomputeStreamlines(*this);
     } else if (m_nMainType == 0 && t == 7) {
         // The combined-defect record carries no correcting factors yet: the full range.
         ApplyRangeFractions(1.0f, 0.0f);

@@ -138,8 +138,8 @@ void CGLNavigator::DrawOverlay(uint32_t colour) {
         Draw();
         glBlendFunc(GL_SRC_ALPHA, GL_SRC_COLOR);
         if (fontBase_ >= 0) {
-            char text[32];
-            const int length = std::snprintf(text, sizeof text, "%d", int(stepAngle));
+            const std::string text = LabelText();
+            const int length = int(text.size());
             glColor4ub(uint8_t(colour & 0xFF), uint8_t((colour >> 8) & 0xFF), uint8_t((colour >> 16) & 0xFF),
                        127);
             const int x = left + (right - left) / 2 - int(std::floor(float(length) * 3.5f));
@@ -148,7 +148,7 @@ void CGLNavigator::DrawOverlay(uint32_t colour) {
             GLint listBase = 0;
             glGetIntegerv(GL_LIST_BASE, &listBase);
             glListBase(GLuint(fontBase_));
-            glCallLists(length, GL_UNSIGNED_BYTE, text);
+            glCallLists(length, GL_UNSIGNED_BYTE, text.data());
             glListBase(GLuint(listBase));
         }
     }
@@ -251,6 +251,12 @@ void CGLNavigator::DragTo(int x, int y) {
     bottom = savedBottom + (pressY - y);
     Clamp();
     Relative();
+}
+
+std::string CGLNavigator::LabelText() const {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", int(stepAngle));
+    return text;
 }
 
 void CGLNavigator::PostRegionMessage(int region) const {

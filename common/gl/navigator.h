@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "common/gl/axistriad.h"
@@ -63,6 +64,8 @@ public:
     void Clamp();
     void BeginDrag(int x, int y);
     void DragTo(int x, int y);
+    // The label: the step angle as a whole number ("%d").
+    std::string LabelText() const;
     // Posts the message of `region` (none for 0, 7 and 9).
     void PostRegionMessage(int region) const;
 

@@ -422,6 +422,8 @@ void CPostViewCore::RenderScene() {
     if (m_showState.showAxis) DrawAxis();
     if (m_showState.showLegend && m_pDoc && m_pDoc->IsResultDrawable() && m_pDoc->m_nMainType >= 0) {
         glBindTexture(GL_TEXTURE_1D, m_nColorTexture);
+        // The model passes leave culling on; the legend's quads are window overlays.
+        glDisable(GL_CULL_FACE);
         m_pDoc->m_legend.DrawLegend(m_nWidth, m_nHeight, TextEngine(), FontId(2));
         glMatrixMode(GL_MODELVIEW);
     }

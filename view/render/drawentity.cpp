@@ -96,7 +96,9 @@ void PushColor(std::vector<uint8_t>& c, uint32_t rgb, uint8_t a = 255) {
 uint32_t (*CDrawEntity::TickSource)() = SystemTicks;
 
 CDrawEntity::CDrawEntity(CPostDocCore* document, CPostViewCore* view, const CMesh* mesh)
-    : m_pDoc(document), m_pView(view), m_pMesh(mesh) {}
+    : m_pDoc(document), m_pView(view), m_pMesh(mesh) {
+    RefreshTypes();
+}
 
 CDrawEntity::~CDrawEntity() = default;
 

@@ -133,6 +133,8 @@ public:
     // The batches of the last surface pass, for the tests.
     const DrawBatch& CellFaceBatch() const { return m_cellFaces; }
     const DrawBatch& EntityFaceBatch() const { return m_entityFaces; }
+    const DrawBatch& VectorBatch() const { return m_vectors; }
+    const DrawBatch& SectionQuads(int axis) const { return m_sectionQuads[axis]; }
 
     CPostDocCore* m_pDoc;
     CPostViewCore* m_pView;

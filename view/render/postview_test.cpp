@@ -2,6 +2,7 @@
 // the hint reactions and the GL state each pass leaves.
 #include "view/render/render_testutil.h"
 
+#include "platform/base/debuglog.h"
 #include "platform/gl/glstate.h"
 #include "view/render/legend.h"
 
@@ -206,6 +207,143 @@ TEST_F(ViewTest, FrameShowsGradientLegendAndTriad) {
             if (std::abs(p[0] - bg[0]) > 20 || std::abs(p[2] - bg[2]) > 20) ++differing;
         }
     EXPECT_GT(differing, 20);
+}
+
+TEST_F(ViewTest, HintsAreTracedAndAnsweredAsTheTableSays) {
+    const GridSpec g = OneCell();
+    Open(WriteProject(TestFolder("hints"), g, {Temperature(g, [](int, int, int) { return 600.f; })}));
+    Show(0);
+    OffscreenView& v = View(200, 100);
+    tn::DebugCapture trace;
+    auto hint = [&](uint32_t code, uint32_t arg = 0) {
+        v.invalidations = 0;
+        v.lastErase = false;
+        return v.OnUpdateHint(code | (arg << 16));
+    };
+    // 0 and 4 redraw with erasing; the trace names code and argument.
+    EXPECT_TRUE(hint(0, 7));
+    EXPECT_EQ(v.invalidations, 1);
+    EXPECT_TRUE(v.lastErase);
+    EXPECT_NE(trace.text().find("UPDATE(0), PARAM(7)\n"), std::string::npos);
+    EXPECT_TRUE(hint(4));
+    EXPECT_EQ(v.invalidations, 1);
+    // 2: the section detail ends with its section; the base update never follows.
+    v.m_showState.sectionDetail = 1;
+    EXPECT_FALSE(hint(2));
+    EXPECT_EQ(v.m_showState.sectionDetail, 0);
+    EXPECT_EQ(v.invalidations, 1);
+    EXPECT_FALSE(hint(2));
+    EXPECT_EQ(v.invalidations, 0);
+    // 5: no direction series, so gravity holding ends.
+    v.m_showState.holdGravity = v.m_showState.setCentrifugal = 1;
+    EXPECT_TRUE(hint(5));
+    EXPECT_EQ(v.m_showState.holdGravity, 0);
+    EXPECT_EQ(v.m_showState.setCentrifugal, 0);
+    EXPECT_EQ(doc->m_bBusy, 0);
+    // 6: the new background becomes the clear colour.
+    CPreference::Instance().SetBackground(RGB(255, 0, 51));
+    EXPECT_TRUE(hint(6));
+    ASSERT_EQ(v.MakeCurrent(1), 1);
+    GLfloat clear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_FLOAT_EQ(clear[0], 1.0f);
+    EXPECT_FLOAT_EQ(clear[2], 0.2f);
+    // 7, 8, 9: timers.
+    v.StartTimers(kTimerStream);
+    EXPECT_EQ(v.m_nStreamPhase, 1);
+    for (int id : {kTimerPlay, kTimerSpin, kTimerTurn}) {
+        v.m_nTimerFlags |= id;
+        v.timers[id] = 1;
+    }
+    EXPECT_TRUE(hint(7));
+    EXPECT_FALSE(v.m_nTimerFlags & kTimerPlay);
+    EXPECT_EQ(v.timers.count(kTimerPlay), 0u);
+    v.m_showState.showStreamline = 1;
+    EXPECT_TRUE(hint(8));
+    EXPECT_EQ(v.m_showState.showStreamline, 0);
+    EXPECT_EQ(v.m_nStreamPhase, 0);
+    EXPECT_FALSE(v.m_nTimerFlags & kTimerStream);
+    EXPECT_EQ(v.invalidations, 1);
+    v.StartTimers(kTimerStream);
+    EXPECT_TRUE(hint(9));
+    EXPECT_EQ(v.m_nTimerFlags, int(kTimerTurn)); // only the animated turn goes on
+    EXPECT_EQ(v.timers.count(kTimerTurn), 1u);
+    EXPECT_EQ(v.timers.count(kTimerSpin), 0u);
+    // 10: section off.
+    v.m_showState.showClipOnly = 1;
+    EXPECT_TRUE(hint(10));
+    EXPECT_EQ(v.m_showState.showClipOnly, 0);
+    EXPECT_TRUE(v.lastErase);
+    // 11: the entity ranges come again from the field.
+    doc->m_pEntityMax[1] = -5.0f;
+    EXPECT_TRUE(hint(11));
+    EXPECT_FLOAT_EQ(doc->m_pEntityMax[1], 600.0f);
+    // Codes above 11: nothing but the base update.
+    EXPECT_TRUE(hint(12));
+    EXPECT_EQ(v.invalidations, 0);
+}
+
+TEST_F(ViewTest, VectorsAndStreamlinesOnlyForTheProgressVelocityResult) {
+    const GridSpec g = OneCell();
+    Open(WriteProject(TestFolder("novectors"), g, {Temperature(g, [](int, int, int) { return 600.f; })}));
+    Show(0);
+    OffscreenView& v = View(100, 100);
+    v.m_showState.showVector = v.m_showState.showStreamline = 1;
+    v.RenderFrame();
+    EXPECT_EQ(v.m_showState.showVector, 0);
+    EXPECT_EQ(v.m_showState.showStreamline, 0);
+}
+
+TEST_F(ViewTest, EveryPassLeavesTheSharedStateAsItFoundIt) {
+    const GridSpec g = OneCell();
+    Open(WriteProject(TestFolder("state"), g, {Temperature(g, [](int, int, int) { return 600.f; })}));
+    Show(0);
+    OffscreenView& v = View(200, 200);
+    v.m_showState.showMesh = v.m_showState.showOutline = v.m_showState.showSectionMesh = 1;
+    doc->m_section.SetActive(1);
+    doc->m_section.SetPlaneVisible(1);
+    doc->m_section.SetCut(0, 5.0f);
+    v.RenderFrame();
+    ASSERT_EQ(v.MakeCurrent(1), 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(v.m_dModelview);
+    // What each pass may set for itself (the next pass sets it again).
+    const std::vector<std::string> own = {"GL_LIGHTING",       "GL_CULL_FACE",
+                                          "GL_DEPTH_TEST",     "GL_BLEND",
+                                          "GL_BLEND_SRC",      "GL_BLEND_DST",
+                                          "GL_POLYGON_MODE",   "GL_CURRENT_COLOR",
+                                          "GL_CURRENT_NORMAL", "GL_CURRENT_TEXTURE_COORDS",
+                                          "GL_TEXTURE_1D"};
+    auto offsets = [] {
+        GLfloat f = 0, u = 0;
+        glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &f);
+        glGetFloatv(GL_POLYGON_OFFSET_UNITS, &u);
+        return std::make_tuple(f, u, bool(glIsEnabled(GL_POLYGON_OFFSET_FILL)),
+                               bool(glIsEnabled(GL_POLYGON_OFFSET_LINE)));
+    };
+    struct Pass {
+        const char* name;
+        std::function<void()> run;
+    } passes[] = {
+        {"surfaces", [&] { v.DrawSurfaces(0, 0); }},
+        {"outline", [&] { v.DrawOutline(0, 0); }},
+        {"transparent", [&] { v.DrawTransparent(0, 0); }},
+        {"mesh", [&] { v.DrawMesh(0, 0); }},
+        {"seeds", [&] { v.DrawSeedCells(); }},
+        {"sections", [&] { v.DrawSections(); }},
+    };
+    for (const Pass& p : passes) {
+        const tn::gl::GlState before = tn::gl::GlState::Capture();
+        const auto o = offsets();
+        p.run();
+        EXPECT_EQ(before.Diff(tn::gl::GlState::Capture(), own), "") << p.name;
+        EXPECT_EQ(offsets(), o) << p.name;
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << p.name;
+    }
+    // After the model no clip plane is left on.
+    v.DrawModel();
+    for (GLenum c : {GL_CLIP_PLANE0, GL_CLIP_PLANE1, GL_CLIP_PLANE2})
+        EXPECT_FALSE(glIsEnabled(c));
 }
 
 } // namespace

@@ -89,7 +89,7 @@ int StreamlineCellStep(const float P0[3], const float S[3], const float D[3], in
     // A full list ends the line quietly.
     auto room = [&](size_t more) {
         const size_t total = values.size() + more;
-        return total <= kMaxTotalPoints && total - lineStart <= kMaxLinePoints;
+        return total <= c.maxTotalPoints && total - lineStart <= c.maxLinePoints;
     };
     auto append = [&](const float q[3], float v) {
         points.insert(points.end(), q, q + 3);
@@ -221,7 +221,7 @@ StreamlineStats TraceStreamlines(const StreamlineContext& c, std::vector<float>&
             break;
         }
         if (values.size() > lineStart) lengths.push_back(int32_t(values.size() - lineStart));
-        if (values.size() >= kMaxTotalPoints) break;
+        if (values.size() >= c.maxTotalPoints) break;
     }
     tn::DebugOutF("OverTrail(%d), LineOut(%d), SameCell(%d),\nNotCast(%d), LowValue(%d), EndStream(%d)\n",
                   stats.overTrail, stats.lineOut, stats.sameCell, stats.notCast, stats.lowValue,

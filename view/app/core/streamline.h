@@ -37,6 +37,11 @@ namespace tn::view {
 
 class CPostDocCore;
 
+// Bounds of the lists: a line ends quietly at kMaxLinePoints points, and tracing stops once
+// all lines hold kMaxTotalPoints (about 128 MB of points and values).
+constexpr size_t kMaxLinePoints = 200000;
+constexpr size_t kMaxTotalPoints = 8000000;
+
 struct StreamSeedCell {
     int32_t i, j, k;
 };
@@ -53,17 +58,14 @@ struct StreamlineContext {
     float critical = 0.0f;
     const StreamSeedCell* seeds = nullptr;
     size_t seedCount = 0;
+    size_t maxLinePoints = kMaxLinePoints;
+    size_t maxTotalPoints = kMaxTotalPoints;
 };
 
 struct StreamlineStats {
     int overTrail = 0, lineOut = 0, sameCell = 0, notCast = 0, lowValue = 0, endStream = 0, tooLong = 0;
     int kept = 0, merged = 0;
 };
-
-// Bounds of the lists: a line ends quietly at kMaxLinePoints points, and tracing stops once
-// all lines hold kMaxTotalPoints.
-constexpr size_t kMaxLinePoints = 200000;
-constexpr size_t kMaxTotalPoints = 8000000;
 
 // The unit direction and the value at point P of cell `index` (start corner S, size D).
 void InterpolateCellVector(float direction[3], float* value, const float P[3], const float S[3],

@@ -8,6 +8,7 @@
                    its looks (271) and the hit masks of its regions (272), both 32-bit TGA
   splash134.png    the splash picture; about205.png the about box picture
   icon128.png, icon129.png   the main window's and the result windows' icons
+  icon131.png                the items of the "Final Result" pane
 
 Every picture is drawn here from a small pixel font and plain shapes; nothing is taken from
 elsewhere. Only the Python standard library is used.
@@ -302,6 +303,7 @@ def main():
     files['about205.png'] = picture(400, 120, 'TNVIEW', 'TARNOVALIS').png()
     files['icon128.png'] = icon('TV', (40, 90, 170)).png()
     files['icon129.png'] = icon('RW', (170, 70, 30)).png()
+    files['icon131.png'] = icon('FR', (40, 140, 70)).png()
     for name, data in files.items():
         with open(os.path.join(out, name), 'wb') as f:
             f.write(data)

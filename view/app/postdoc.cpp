@@ -1,6 +1,7 @@
 #include "view/app/postdoc.h"
 
 #include "view/app/core/preference.h"
+#include "view/app/legendpaint.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -26,6 +27,11 @@ QColor Qc(uint32_t c) {
 
 CTQPostDoc::CTQPostDoc() {
     Documents().push_back(this);
+    OnCommand(32785, [this] { OnContourSetting(); });
+    OnCommand(61675, [this] { OnContourCurve(); });
+    for (int id : {32785, 61675})
+        OnUpdate(id, [this](tn::ui::CCmdUI& ui) { ui.Enable(m_nResultType >= 0); });
+    NotifyMainFrame(0);
 }
 
 CTQPostDoc::~CTQPostDoc() {
@@ -34,14 +40,34 @@ CTQPostDoc::~CTQPostDoc() {
     if (GetActivePostDoc() == this) SetActivePostDoc(nullptr);
 }
 
-void CTQPostDoc::Notify(int code) {
-    UpdateAllViews(nullptr, tn::ui::MakeHint(uint16_t(code)));
-    ResultHost().UpdateFromDocument(code >= 1024 ? code - 1024 : code);
+void CTQPostDoc::UpdateAllViews(uint32_t hint) {
+    tn::ui::CDocument::UpdateAllViews(nullptr, hint);
 }
 
-int CTQPostDoc::ReloadIfLoaded() {
-    // No result is loaded into the document yet (the field loading comes with the view).
-    return 0;
+IPostDocFrame* PostDocFrame() {
+    return dynamic_cast<IPostDocFrame*>(tn::ui::MainWindow());
+}
+
+void CTQPostDoc::NotifyMainFrame(int code) {
+    if (IPostDocFrame* frame = PostDocFrame()) frame->UpdateFromDocument(this, code);
+}
+
+void CTQPostDoc::SetDocTitle(const std::string& title) {
+    CPostDocCore::SetDocTitle(title);
+    SetTitle(QString::fromStdString(title));
+}
+
+int CTQPostDoc::HasIsolatedVolumeTab() const {
+    const IPostDocFrame* frame = PostDocFrame();
+    return frame ? frame->HasIsolatedVolumeTab() : 0;
+}
+
+void CTQPostDoc::FillIsolatedVolumeList() {
+    if (IPostDocFrame* frame = PostDocFrame()) frame->FillIsolatedVolumeList();
+}
+
+void CTQPostDoc::ReapplyAnimationPercent() {
+    tn::ui::SendOwnerMessage(tn::ui::MainWindow(), 32898, 0, 0);
 }
 
 std::vector<CTQPostDoc*> OpenPostDocuments() {
@@ -90,6 +116,9 @@ void CTQPostView::paintEvent(QPaintEvent*) {
     } else {
         p.fillRect(rect(), back);
     }
+    // The legend of the shown result (the GL result view draws it in its overlay pass).
+    if (CTQPostDoc* doc = GetDocument(); doc && doc->m_nMainType >= 0 && !doc->m_bBusy)
+        PaintLegend(p, doc->m_legend, size(), Qc(pref.m_colText));
 }
 
 // ---- CChildFrame --------------------------------------------------------------------------

@@ -1,6 +1,5 @@
 #include "view/app/core/anicon.h"
 
-#include "view/app/core/postdoccore.h"
 #include "view/results/resultproject.h"
 
 #include <algorithm>
@@ -39,21 +38,23 @@ int CAniCon::Last() {
 
 int CContCon::GetCount() const {
     const CResultProject* p = theResultProject;
-    return p && m_pDoc->m_nMainType == 0 ? p->animationStep + 1 : 0;
+    return p && m_pDoc->AnimationKind() == 0 ? p->animationStep + 1 : 0;
 }
 
 int CContCon::GetCurrent() const {
-    const float mn = m_pDoc->m_legend.m_fMinimum, mx = m_pDoc->m_legend.m_fMaximum;
+    float mn = 0.0f, mx = 0.0f;
+    m_pDoc->AnimationRange(mn, mx);
     // A zero range has one place only (the quotient would be NaN).
     if (!(mx != mn)) return 0;
-    const float position = (m_pDoc->m_fCriticalValue - mn) * float(GetCount() - 1) / (mx - mn) + 0.1f;
+    const float position = (m_pDoc->AnimationValue() - mn) * float(GetCount() - 1) / (mx - mn) + 0.1f;
     return std::isfinite(position) ? int(position) : 0;
 }
 
 int CContCon::SetCurrent(int index) {
     const int n = GetCount();
     index = std::max(0, std::min(index, n - 1));
-    const float mn = m_pDoc->m_legend.m_fMinimum, mx = m_pDoc->m_legend.m_fMaximum;
+    float mn = 0.0f, mx = 0.0f;
+    m_pDoc->AnimationRange(mn, mx);
     float value;
     if (index == 0)
         value = mn;
@@ -65,18 +66,13 @@ int CContCon::SetCurrent(int index) {
 }
 
 int CContCon::SetValue(float value) {
-    const float mn = m_pDoc->m_legend.m_fMinimum, mx = m_pDoc->m_legend.m_fMaximum;
+    float mn = 0.0f, mx = 0.0f;
+    m_pDoc->AnimationRange(mn, mx);
     if (value < mn) value = mn;
     value = std::min(value, mx);
     int result = 0;
-    if (value != m_pDoc->m_fCriticalValue) {
-        m_pDoc->m_fCriticalValue = value;
-        m_pDoc->m_bBusy = 1;
-        if (!m_pDoc->events.empty())
-            m_pDoc->ChangeEventPos(value, m_pDoc->m_pRealShapeData.get());
-        else if (m_pDoc->particles.records.empty())
-            m_pDoc->UpdateRealShape(0, 1);
-        m_pDoc->m_bBusy = 0;
+    if (value != m_pDoc->AnimationValue()) {
+        m_pDoc->ShowAnimationValue(value);
         m_pDoc->UpdateAllViews(3);
         result = 1;
     }
@@ -85,11 +81,12 @@ int CContCon::SetValue(float value) {
 }
 
 float CContCon::GetValue() const {
-    return m_pDoc->m_fCriticalValue;
+    return m_pDoc->AnimationValue();
 }
 
 int CContCon::SetPercent(float percent) {
-    const float mn = m_pDoc->m_legend.m_fMinimum, mx = m_pDoc->m_legend.m_fMaximum;
+    float mn = 0.0f, mx = 0.0f;
+    m_pDoc->AnimationRange(mn, mx);
     float value;
     if (percent == 100.0f)
         value = mx;
@@ -101,9 +98,10 @@ int CContCon::SetPercent(float percent) {
 }
 
 float CContCon::GetPercent() const {
-    const float mn = m_pDoc->m_legend.m_fMinimum, mx = m_pDoc->m_legend.m_fMaximum;
+    float mn = 0.0f, mx = 0.0f;
+    m_pDoc->AnimationRange(mn, mx);
     if (!(mx != mn)) return 0.0f;
-    const float percent = (m_pDoc->m_fCriticalValue - mn) / (mx - mn) * 100.0f;
+    const float percent = (m_pDoc->AnimationValue() - mn) / (mx - mn) * 100.0f;
     return std::isfinite(percent) ? percent : 0.0f;
 }
 
@@ -115,14 +113,12 @@ int CDiscCon::GetCount() const {
 }
 
 int CDiscCon::GetCurrent() const {
-    return m_pDoc->m_nFrame;
+    return m_pDoc->AnimationFrame();
 }
 
 int CDiscCon::SetCurrent(int index) {
     if (index == GetCurrent()) return 0;
-    m_pDoc->m_bBusy = 1;
-    const int loaded = m_pDoc->SetCurrentResult(m_pDoc->m_nResultType, m_pDoc->m_nMainType, index, -1);
-    m_pDoc->m_bBusy = 0;
+    const int loaded = m_pDoc->ShowAnimationFrame(index);
     if (!loaded) return 0;
     m_pDoc->UpdateAllViews(3);
     m_pDoc->NotifyMainFrame(5);

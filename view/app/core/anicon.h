@@ -15,13 +15,32 @@
 // A zero range (minimum equal to maximum) has step 0 and 0 %.
 #pragma once
 
+#include <cstdint>
+
 namespace tn::view {
 
-class CPostDocCore;
+// What a controller reads and drives of its document (the result document implements it).
+class IAnimationTarget {
+public:
+    virtual ~IAnimationTarget() = default;
+    // The shown result's kind (0 final, 1 progress, -1 none), type and progress frame.
+    virtual int AnimationKind() const = 0;
+    virtual int AnimationFrame() const = 0;
+    // The current value (the critical value) and the legend range it moves in.
+    virtual float AnimationValue() const = 0;
+    virtual void AnimationRange(float& minimum, float& maximum) const = 0;
+    // Makes `value` current and rebuilds what shows it (the events replayed, or the display
+    // arrays), busy meanwhile.
+    virtual void ShowAnimationValue(float value) = 0;
+    // Loads progress frame `frame` of the shown type, busy meanwhile; 0 when it failed.
+    virtual int ShowAnimationFrame(int frame) = 0;
+    virtual void UpdateAllViews(uint32_t hint) = 0;
+    virtual void NotifyMainFrame(int code) = 0;
+};
 
 class CAniCon {
 public:
-    explicit CAniCon(CPostDocCore* doc) : m_pDoc(doc) {}
+    explicit CAniCon(IAnimationTarget* doc) : m_pDoc(doc) {}
     virtual ~CAniCon() = default;
     CAniCon(const CAniCon&) = delete;
     CAniCon& operator=(const CAniCon&) = delete;
@@ -43,7 +62,7 @@ public:
     virtual float GetPercent() const = 0;
 
 protected:
-    CPostDocCore* m_pDoc;
+    IAnimationTarget* m_pDoc;
 };
 
 class CContCon : public CAniCon {

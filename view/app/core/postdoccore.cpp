@@ -2,7 +2,6 @@
 
 #include "platform/base/debuglog.h"
 #include "platform/base/usermsg.h"
-#include "view/app/core/anicon.h"
 #include "view/app/core/preference.h"
 #include "view/app/core/realshapeif.h"
 #include "view/app/core/streamline.h"
@@ -325,6 +324,28 @@ void CPostDocCore::SetCycle(int cycle) {
     if (p->VersionNumber() > 10001 && cycle != p->currentCycle) p->SetCurrentCycle(cycle);
     UpdateAllViews(5);
     NotifyMainFrame(5);
+}
+
+void CPostDocCore::AnimationRange(float& minimum, float& maximum) const {
+    minimum = m_legend.m_fMinimum;
+    maximum = m_legend.m_fMaximum;
+}
+
+void CPostDocCore::ShowAnimationValue(float value) {
+    m_fCriticalValue = value;
+    m_bBusy = 1;
+    if (!events.empty())
+        ChangeEventPos(value, m_pRealShapeData.get());
+    else if (particles.records.empty())
+        UpdateRealShape(0, 1);
+    m_bBusy = 0;
+}
+
+int CPostDocCore::ShowAnimationFrame(int frame) {
+    m_bBusy = 1;
+    const int loaded = SetCurrentResult(m_nResultType, m_nMainType, frame, -1);
+    m_bBusy = 0;
+    return loaded;
 }
 
 tagCONTOURINFO CPostDocCore::DialogContourEntry() {

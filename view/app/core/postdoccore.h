@@ -26,6 +26,7 @@
 // arrays are haloed [i][j][k], every index -1 .. n.
 #pragma once
 
+#include "view/app/core/anicon.h"
 #include "view/app/core/section.h"
 #include "view/render/legend.h"
 #include "view/results/gridarrays.h"
@@ -42,7 +43,6 @@ class CResultProject;
 
 namespace tn::view {
 
-class CAniCon;
 class IRealShapeData;
 
 // The value at a point of the model.
@@ -75,7 +75,7 @@ struct ProcessOutputPath {
 std::string DocString(unsigned id);
 enum : unsigned { IDS_DATA_LOADING_FAILED = 59395 };
 
-class CPostDocCore : public CResultDocData {
+class CPostDocCore : public CResultDocData, public IAnimationTarget {
 public:
     // Sizes its arrays from the current result project (none: no entities, no mesh). The
     // program's document tells the main frame (code 0) once it is made.
@@ -143,9 +143,17 @@ public:
     // The shown result's entry with bit 2 of "style" from m_bSegmented (what the dialogs edit).
     tagCONTOURINFO DialogContourEntry();
 
+    // ---- what the animation controller drives ---------------------------------------------
+    int AnimationKind() const override { return m_nMainType; }
+    int AnimationFrame() const override { return m_nFrame; }
+    float AnimationValue() const override { return m_fCriticalValue; }
+    void AnimationRange(float& minimum, float& maximum) const override;
+    void ShowAnimationValue(float value) override;
+    int ShowAnimationFrame(int frame) override;
+
     // ---- notification sinks (the program's document routes them) -------------------------
-    virtual void UpdateAllViews(uint32_t hint) { (void)hint; }
-    virtual void NotifyMainFrame(int code);
+    void UpdateAllViews(uint32_t hint) override { (void)hint; }
+    void NotifyMainFrame(int code) override;
     virtual void SetDocTitle(const std::string& title) { m_title = title; }
     // The output pane's isolated-volume tab.
     virtual int HasIsolatedVolumeTab() const { return 0; }

@@ -3,6 +3,7 @@
 #include "common/io/xmlelem.h"
 #include "fuzz/fuzzinput.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,7 +33,13 @@ void Walk(const CElem* e) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view xml(reinterpret_cast<const char*>(data), size);
+    // The file reader that says where a document breaks agrees with the string reader.
+    const std::filesystem::path file = tnfuzz::InputFile("doc.xml", data, size);
+    std::string why;
+    std::unique_ptr<CElem> fromFile(CElem::Load(file, &why));
     std::unique_ptr<CElem> root(CElem::LoadFromString(xml));
+    tnfuzz::Check((fromFile != nullptr) == (root != nullptr));
+    tnfuzz::Check(fromFile != nullptr || !why.empty());
     if (!root) return 0;
     Walk(root.get());
     std::string saved;

@@ -376,6 +376,36 @@ CElem* CElem::Load(const std::filesystem::path& path) {
     return BuildTree(doc, r, path.c_str());
 }
 
+CElem* CElem::Load(const std::filesystem::path& path, std::string* error) {
+    auto fail = [&](const std::string& why) -> CElem* {
+        if (error) *error = why;
+        return nullptr;
+    };
+    std::vector<uint8_t> bytes;
+    std::string readError;
+    if (path.empty() || !tn::ReadFileBytes(path, bytes, &readError)) return fail("the file cannot be read");
+    pugi::xml_document doc;
+    const pugi::xml_parse_result r = doc.load_buffer(bytes.data(), bytes.size(), kParseFlags, pugi::encoding_auto);
+    if (!r) {
+        // Line and column (in characters) of the offset pugixml names.
+        const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(std::max<ptrdiff_t>(r.offset, 0)), bytes.size());
+        std::size_t line = 1, column = 1;
+        for (std::size_t i = 0; i < at; ++i) {
+            if (bytes[i] == '\n') {
+                ++line;
+                column = 1;
+            } else if ((bytes[i] & 0xC0) != 0x80) {
+                ++column;
+            }
+        }
+        return fail("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + r.description());
+    }
+    if (!doc.document_element()) return fail("it holds no element");
+    CElem* root = CElemIo::ReadNodes(doc.document_element(), nullptr, 0);
+    if (!root) return fail("elements are nested deeper than " + std::to_string(kMaxDepth));
+    return root;
+}
+
 CElem* CElem::LoadFromString(std::string_view xml) {
     pugi::xml_document doc;
     const pugi::xml_parse_result r =

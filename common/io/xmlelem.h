@@ -138,6 +138,9 @@ public:
     // The root of a new tree the caller owns, or null for an empty path, a missing or
     // unreadable file, a file that does not parse or nests deeper than kMaxDepth.
     static CElem* Load(const std::filesystem::path& path);
+    // Load that says why it failed: "line L, column C: <what pugixml found>", or why the file
+    // could not be taken at all.
+    static CElem* Load(const std::filesystem::path& path, std::string* error);
     static CElem* LoadFromString(std::string_view xml);
 
     // Deepest element nesting accepted by Load (guards the recursive tree walks).

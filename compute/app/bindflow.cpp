@@ -27,6 +27,7 @@
 #include "compute/init/flowtracing.h"
 #include "compute/init/inithooks.h"
 #include "compute/init/pourinit.h"
+#include "compute/init/processmodules.h"
 #include "compute/input/conditionreader.h"
 #include "compute/input/flowcells.h"
 #include "compute/input/inputstate.h"
@@ -169,10 +170,18 @@ void BuildEntityNodes(const InputState& s) {
     const int entities = std::max(s.Mesh.EntityCount, int(s.Mesh.EntityMaterial.size()) - 1);
     auto& nodes = g_store.entityNodes;
     nodes.assign(std::size_t(std::max(entities, 0)) + 1, std::vector<int32_t>{0});
-    for (std::size_t n = 1; n < s.Mesh.EntityOfNode.size(); ++n) {
-        const int32_t e = s.Mesh.EntityOfNode[n];
-        if (e >= 0 && e < int32_t(nodes.size())) nodes[std::size_t(e)].push_back(int32_t(n));
-    }
+    // The interior nodes only: the gate set-up gives a gate's outer (ghost) nodes the entity
+    // inside the face, and those ghost cells, held full while the gate pours, are no part of
+    // the entity's melt (a basin's refill would empty them and book the difference as poured).
+    const SolverGrid& g = MeshGrid;
+    for (int k = 2; k <= g.KM1; ++k)
+        for (int j = 2; j <= g.JM1; ++j)
+            for (int i = 2; i <= g.IM1; ++i) {
+                const int32_t n = g.ijk(i, j, k);
+                if (std::size_t(n) >= s.Mesh.EntityOfNode.size()) continue;
+                const int32_t e = s.Mesh.EntityOfNode[std::size_t(n)];
+                if (e >= 0 && e < int32_t(nodes.size())) nodes[std::size_t(e)].push_back(n);
+            }
     g_store.entityNodePointers.assign(nodes.size(), nullptr);
     g_store.entityNodeCount.assign(nodes.size(), 0);
     for (std::size_t e = 0; e < nodes.size(); ++e) {
@@ -531,11 +540,58 @@ void LoadOutputList(const OutputList& in, OutputListState& out) {
     out.Written.assign(out.Points.size(), 0);
 }
 
+// The pouring basin's settings as the kernels test them: its control, its target level, the
+// pressure mode of its void, what ends the pour of each gate that feeds it, and the settings
+// of the set-up of a run without filling.
+void BindBasin(const InputState& s) {
+    const PouringBasin& pb = s.Inflow.Basin;
+    const bool on = pb.BasinPresent > 0;
+    Balance.BASIN_CONTROL = on ? pb.Mode : 0;
+    Filling.BASIN_MODE = on ? pb.PressureOn : 0;
+    BasinState& b = Basin;
+    b.BASIN_FILL_TARGET = on ? pb.FillTarget : 0.0f;
+    b.BASIN_PREFILLED = b.BASIN_GATES_SHUT = b.BASIN_SHORT = 0;
+    b.BasinInletClosed = 0;
+    // A run without filling places the melt at rest, by gravity from the bottom of the cast,
+    // as much as the ratio times the basin's volume; the melt amount of the basin is its own
+    // level, so the ratio asks for the casting full and the basin to that level (taken as the
+    // basin's share alone, the casting would start nearly empty).
+    ProcessModules.BasinFillRatio = 0.0f;
+    if (on) {
+        const SolverGrid& g = MeshGrid;
+        double basin = 0.0, rest = 0.0;
+        for (int k = 2; k <= g.KM1; ++k)
+            for (int j = 2; j <= g.JM1; ++j)
+                for (int i = 2; i <= g.IM1; ++i) {
+                    const int32_t n = g.ijk(i, j, k), e = s.Mesh.EntityOfNode[std::size_t(n)];
+                    const int32_t c = FlowCells.GridToCell[std::size_t(n)];
+                    if (s.Mesh.EntityMaterial[std::size_t(e)] != 1 || c <= 0) continue;
+                    (s.Mesh.EntityType[std::size_t(e)] == 5 ? basin : rest) += FlowCells.CellVolume[std::size_t(c)];
+                }
+        if (basin > 0.0) ProcessModules.BasinFillRatio = float((rest + double(b.BASIN_FILL_TARGET) * basin) / basin);
+    }
+    // The set-up's word for the basin's kind: the control, whose type 1 (level kept) makes the
+    // basin's limit unbounded.
+    ProcessModules.BasinOptionWord = Balance.BASIN_CONTROL;
+    const int gates = std::max(0, s.Inflow.GateCount) + std::max(0, s.Process.VolumeGateCount);
+    b.GateEndKind.assign(std::size_t(gates) + 1, -1);
+    b.GateEndAt.assign(std::size_t(gates) + 1, 1e10f);
+    const int be = pb.BasinEntity;
+    if (!on || be < 1 || be >= int(CastContacts.EntityCellList.size())) return;
+    const EntityCellRecord& rec = CastContacts.EntityCellList[std::size_t(be)];
+    for (int n = 1; n <= gates && n < int(rec.GateType.size()) && n < int(rec.GateEndTime.size()); ++n) {
+        // 255: the gate does not feed the basin.
+        b.GateEndKind[std::size_t(n)] = rec.GateType[std::size_t(n)] == 255 ? -1 : rec.GateType[std::size_t(n)];
+        b.GateEndAt[std::size_t(n)] = rec.GateEndTime[std::size_t(n)];
+    }
+}
+
 void BindFillingSettings(const InputState& s) {
     FillingState& f = Filling;
     f.NPLUNGER = s.Modules.PlungerCount;
     f.BASIN_ON = s.Inflow.Basin.BasinPresent;
     f.BASIN_ENTITY = s.Inflow.Basin.BasinEntity;
+    BindBasin(s);
     f.NFILTER = s.Process.FilterCount;
     f.NSTOPPER = s.Optional.Stoppers.Count;
     f.NVOLGATE = s.Process.VolumeGateCount;
@@ -548,6 +604,21 @@ void BindFillingSettings(const InputState& s) {
     f.RHOVOID = s.Materials.Air.Density;
     f.CPVOID = s.Materials.Air.SpecificHeat;
     f.VoidInitialTemperature = s.Materials.Air.ReferenceTemperature;
+    // What the end of filling empties: with solutes the cast entities of type 3, then the
+    // volume gates' entities. Left unset, a volume gate stayed full at its pouring temperature
+    // for good and kept the cast beside it from solidifying.
+    f.EndFillResetEntity.assign(1, 0);
+    if (s.Process.SpeciesCount >= 1)
+        for (int e = 1; e <= s.Mesh.EntityCount && e < int(s.Mesh.EntityMaterial.size()); ++e)
+            if (s.Mesh.EntityMaterial[std::size_t(e)] == 1 && e < int(s.Mesh.EntityType.size()) &&
+                s.Mesh.EntityType[std::size_t(e)] == 3)
+                f.EndFillResetEntity.push_back(e);
+    for (int r = 1; r <= s.Process.VolumeGateCount && r < int(s.Process.VolumeGates.size()); ++r)
+        f.EndFillResetEntity.push_back(s.Process.VolumeGates[std::size_t(r)].Entity);
+    f.ENDFILL_RESET_ON = f.EndFillResetEntity.size() > 1 ? 1 : 0;
+    // The open cast cells: the end of solidification allows one hundredth of one cell's share
+    // short of the target, so a run told to end at 100 % solid ends with every cell solid.
+    f.NACTIVE = std::max<int32_t>(FlowCells.GridCastCellCount, 1);
     // The cavity the filling rate is measured against: the cast cells less the inlet devices
     // (basin, sleeve, volume-gate, porous and stopper entities), with their open volume.
     {
@@ -838,6 +909,9 @@ void InstallFlowCalls() {
     RunCalls.UpdateFillingRate = [] {
         ToFlow();
         UpdateFillingRate();
+        // The melt the end-of-filling fill-up added counts as poured.
+        Balance.POURED_VOLUME += Filling.FILL_UP_UNBOOKED;
+        Filling.FILL_UP_UNBOOKED = 0.0f;
         FromFlow(true);
     };
     // Calls that rebuild the lists or the cell map: the views follow them.

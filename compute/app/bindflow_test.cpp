@@ -206,9 +206,13 @@ TEST(BindFlow, GateFillsTheBoxThroughTheFillingLoopWithMeltEqualToPoured) {
     EXPECT_GE(SolverRun.FillingRate, 0.996f);
     EXPECT_NEAR(RunBox::Melt(), cavity, 0.01 * cavity);
     // Filling ends once the cavity is nearly full and every cell is wet (the last pockets are
-    // filled then); the clock agrees with what the gate poured.
-    EXPECT_GE(Balance.POURED_VOLUME, 0.95 * cavity);
-    EXPECT_NEAR(Balance.POURED_VOLUME, rate * SolverRun.SimTime, 0.01 * cavity);
+    // filled then); the clock agrees with what the gate poured, and the balance books the
+    // melt of the fill-up as poured too, so that it holds the melt in the box.
+    const double fillUp = double(Filling.FILL_UP_ADDED) - double(Filling.FILL_UP_REMOVED);
+    EXPECT_GT(fillUp, 0.0);
+    EXPECT_GE(Balance.POURED_VOLUME - fillUp, 0.95 * cavity);
+    EXPECT_NEAR(Balance.POURED_VOLUME - fillUp, rate * SolverRun.SimTime, 0.01 * cavity);
+    EXPECT_NEAR(Balance.POURED_VOLUME, RunBox::Melt(), 1e-3 * cavity);
 }
 
 // A volume gate at the bottom corner fills the box through the filling loop: the melt in the
@@ -228,13 +232,13 @@ TEST(BindFlow, VolumeGateFillsTheBoxThroughTheFillingLoop) {
         self->inflow.push_back(SolverRun.InflowRate);
     };
     ASSERT_NO_THROW(Hooks.runFillingOnly());
-    // The gate's two cells are not cavity; they stay full gate cells while it feeds upwards
-    // through their top faces (2 cm2 at 10 cm/s).
+    // The gate's two cells are not cavity; they are full gate cells while it feeds upwards
+    // through their top faces (2 cm2 at 10 cm/s), and the end of filling empties them.
     const double cavity = double(NX * NY * NZ - 2);
     EXPECT_NEAR(Filling.CAVITY_VOLUME, cavity, 1e-3);
     for (const int i : {2, 3}) {
         EXPECT_EQ(FlowCells.CellState[RunBox::Cell(i, 2, 2)], -4);
-        EXPECT_EQ(FluidFraction[RunBox::Cell(i, 2, 2)], 1.0f);
+        EXPECT_EQ(FluidFraction[RunBox::Cell(i, 2, 2)], 0.0f);
     }
     ASSERT_FALSE(box.inflow.empty());
     for (const float q : box.inflow) ASSERT_NEAR(q, 2.0f * kGate, 1e-3f);
@@ -364,8 +368,12 @@ TEST(BindFlowDemo, DemoCastingFillsThroughTheInputAndTheFillingLoop) {
     EXPECT_LT(off, 10);
     EXPECT_EQ(SolverRun.FillingFinished, 1);
     EXPECT_EQ(SolverRun.EndConditionMet, 1);
-    EXPECT_GE(Balance.POURED_VOLUME, 0.95 * cavity);
-    EXPECT_NEAR(Balance.POURED_VOLUME, 200.0 * SolverRun.SimTime, 0.01 * cavity);
+    // What the gate poured and what the end-of-filling fill-up added (the balance books both)
+    // make the cavity.
+    const double fillUp = double(Filling.FILL_UP_ADDED) - double(Filling.FILL_UP_REMOVED);
+    EXPECT_GE(Balance.POURED_VOLUME - fillUp, 0.95 * cavity);
+    EXPECT_NEAR(Balance.POURED_VOLUME - fillUp, 200.0 * SolverRun.SimTime, 0.01 * cavity);
+    EXPECT_NEAR(Balance.POURED_VOLUME, cavity, 1e-3 * cavity);
     test::EndDemoRun(dir);
 }
 

@@ -8,6 +8,7 @@
 #include "compute/app/runwiring.h"
 #include "compute/app/solverthread.h"
 #include "compute/fill/fillrate.h"
+#include "compute/heat/channels.h"
 #include "compute/heat/heatfields.h"
 #include "compute/init/fieldalloc.h"
 #include "compute/init/flowinit.h"
@@ -397,5 +398,66 @@ TEST(BindHeatDemo, DemoCastingSolidifiesThroughTheInputAndTheSolidificationLoop)
         const int32_t n = MeshGrid.ijk(CastCellList.I[std::size_t(l)], CastCellList.J[std::size_t(l)], CastCellList.K[std::size_t(l)]);
         ASSERT_LE(Temperature[n] + in.Run.ReferenceTemperature, tl) << "cast node " << n;
     }
+    test::EndDemoRun(dir);
+}
+
+// The demo with a heating channel under the plate on a thermostat (on at or below 30 C, off
+// from 50 C) whose reference sensor sits in the sand between them, on a grid of 12, 9 and 7 mm
+// cells, run through the solidification-only loop. The set-up gives the sensor's cell as the
+// padded grid's 0-based indices; the thermostat must switch on that cell's temperature. Before,
+// the heat step took those numbers as 1-based grid indices and watched the cell one lower on
+// every axis, which the plate warms later: the channel stayed on steps after its sensor had
+// passed 50 C.
+TEST(BindHeatDemo, ThermostatSwitchesOnTheTemperatureOfItsSensorCell) {
+    const char* maker = std::getenv("TN_HEAT_DEMO_MAKER");
+    if (!maker) GTEST_SKIP() << "TN_HEAT_DEMO_MAKER names no makedemo";
+    omp_set_num_threads(2);
+    std::filesystem::path dir;
+    ASSERT_TRUE(test::ReadDemoProject(maker, "tn_bindheat_thermostat",
+                                      {"--run-mode", "4", "--thermostat-channel", "--cell-sizes", "12,9,7"}, dir));
+    const InputState& in = RunInput();
+    ASSERT_EQ(in.Channels.ChannelCount, 1);
+    ASSERT_EQ(in.Channels.Channels[1].Control, 3);
+    ASSERT_EQ(in.Models.Sensors.Count, 1);
+    const int i = in.Models.Sensors.I[1], j = in.Models.Sensors.J[1], k = in.Models.Sensors.K[1];
+    // The sensor's own cell and the one the fault watched.
+    static int32_t intended, lower;
+    intended = MeshGrid.ijk(i + 1, j + 1, k + 1);
+    lower = MeshGrid.ijk(i, j, k);
+    ASSERT_NE(in.Mesh.EntityOfNode[std::size_t(intended)], 0);
+
+    struct Step {
+        float intended, lower; // sensor temperatures the step starts from (C)
+        int32_t on;            // the channel's state the step decided
+    };
+    static std::vector<Step> steps;
+    steps.clear();
+    static void (*heatStep)() = nullptr;
+    heatStep = RunCalls.HeatWS;
+    RunCalls.HeatWS = [] {
+        const float tref = RunInput().Run.ReferenceTemperature;
+        Step s{Temperature[intended] + tref, Temperature[lower] + tref, -1};
+        heatStep();
+        s.on = RunHeatModel().Ch.On[1];
+        steps.push_back(s);
+    };
+    ASSERT_NO_THROW(Hooks.runSolidificationOnly());
+    RunCalls.HeatWS = heatStep;
+    ASSERT_GT(steps.size(), 10u);
+
+    // The heating thermostat from its state before each step and the sensor cell's temperature.
+    int32_t state = 0;
+    bool switchedOff = false, apart = false;
+    for (std::size_t n = 0; n < steps.size(); ++n) {
+        const int32_t next = ThermostatState(state, steps[n].intended, 50.0f, 30.0f);
+        EXPECT_EQ(steps[n].on, next) << "step " << n << ": sensor cell at " << steps[n].intended << " C";
+        if (ThermostatState(state, steps[n].lower, 50.0f, 30.0f) != next) apart = true;
+        switchedOff = switchedOff || (state == 1 && next == 0);
+        state = next;
+    }
+    EXPECT_EQ(steps.front().on, 1); // the sand starts at 25 C
+    EXPECT_TRUE(switchedOff) << "the sensor never reached 50 C";
+    // The fixture tells the two cells apart: watching the lower one switches at another step.
+    EXPECT_TRUE(apart);
     test::EndDemoRun(dir);
 }

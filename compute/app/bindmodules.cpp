@@ -194,6 +194,10 @@ void StepSetupEnthalpyCurves() {
 void StepSetupSolver() {
     ModuleBinding& b = MB();
     if (b.setupSolver != nullptr) b.setupSolver();
+    // The cell-event pass compares with the solid fraction it saw last: at the start that is
+    // the initial state (a restart read after this replaces it with the stopped run's).
+    if (Out.PreviousSolidFraction != nullptr && SolidFraction != nullptr)
+        std::copy(SolidFraction, SolidFraction + FieldSizes.NCELL + 1, Out.PreviousSolidFraction);
     if (b.input == nullptr || !ShrinkageOn(*b.input)) return;
     RefreshHeatViews();
     HeatModel& m = RunHeatModel();
@@ -201,10 +205,6 @@ void StepSetupSolver() {
     // The solver set-up writes the mean widths into the store's array; this binding's own
     // array it leaves alone, so the widths are laid down here.
     InitRetainedMelt(m, sm, CellMeanWidth == nullptr ? b.meanWidth.data() : nullptr);
-    // The first step's shrinkage counts the solid formed since the initial state (a restart
-    // read after this replaces it with the stopped run's).
-    if (sm.PreviousSolidFraction != nullptr && SolidFraction != nullptr)
-        std::copy(SolidFraction, SolidFraction + FieldSizes.NCELL + 1, sm.PreviousSolidFraction);
     if (sm.ShrinkageVolumeOn == 1) InitShrinkageVolume(m, sm);
 }
 
@@ -238,10 +238,13 @@ void BindSolidModules(ModuleBinding& b, InputState& s, HeatModel& m) {
 
     // Per cell.
     // The results' array when another area keeps one, else this binding's (never a pointer
-    // left from an earlier run of this binding).
+    // left from an earlier run of this binding). Besides shrinkage, the cell-event pass of
+    // every run with heat needs it: without it each solid cell would count as newly solid at
+    // every step and its solidification time would become the run's last.
     float* const kept = b.previousSolid.empty() ? nullptr : b.previousSolid.data();
-    Out.PreviousSolidFraction =
-        CellArray(Out.PreviousSolidFraction == kept ? nullptr : Out.PreviousSolidFraction, b.previousSolid, shrink);
+    const bool events = s.Control.AnalysisRunMode != 1;
+    Out.PreviousSolidFraction = CellArray(Out.PreviousSolidFraction == kept ? nullptr : Out.PreviousSolidFraction,
+                                          b.previousSolid, shrink || events);
     sm.PreviousSolidFraction = Out.PreviousSolidFraction;
     sm.CellVolume = FlowCells.CellVolume.empty() ? nullptr : FlowCells.CellVolume.data();
     sm.MeanCellWidth = CellArray(CellMeanWidth, b.meanWidth, shrink);

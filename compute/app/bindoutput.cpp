@@ -7,6 +7,7 @@
 // the filling-rate stage, from the fill kernel's own state, which is ahead of the run words
 // until the stage returns.
 #include "compute/app/bindoutput.h"
+#include "compute/app/bindbasin.h"
 #include "compute/app/bindheat.h"
 #include "compute/app/bindprocess.h"
 #include "compute/app/bindrestart.h"
@@ -212,6 +213,7 @@ void SyncFillStageToOutput() {
     Out.EndTimeReached = f.TIME_UP;
     Out.EndTemperatureReached = f.TEMP_REACHED;
     Out.TimeStep = FlowTimeStep();
+    PublishBasinToOutput();
 }
 
 // ---- The previous entries an output wrapper calls first --------------------------------------
@@ -538,6 +540,7 @@ void BindOutputViews(InputState& s) {
     o.RealFlowModule = MeshGrid.RealFlow;
     o.RotationalForce = s.Models.Rotation.Enabled;
     o.PlungerCount = s.Modules.PlungerCount;
+    o.PouringCupCount = s.Inflow.Basin.BasinPresent > 0 ? 1 : 0;
     o.PlungerChannel = PistonCarriesChannel(s); // the restart keeps the carried channel's cells
     o.ShrinkageModel = s.Run.ShrinkageModelMode != 0 ? 1 : 0;
     o.MicrostructureModel = s.Run.MicrostructureModel;

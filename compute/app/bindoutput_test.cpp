@@ -118,6 +118,9 @@ protected:
         SolverRun = RunWords{};
         SolverRun.RunMode = 2;
         SolverRun.ReferenceTemperature = -273.0f;
+        // This plate binds no solidification modules: an array an earlier run in this process
+        // bound for its own cells is not this plate's.
+        Out.PreviousSolidFraction = nullptr;
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 

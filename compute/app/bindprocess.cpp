@@ -569,6 +569,14 @@ void InstallProcessCalls() {
     ProcessSteps.FillPouringBasin = [](float volume) {
         SyncRunToFlow();
         SyncRunToFill();
+        // The set-up of a run without filling found the box of the cast and the basin's
+        // volume; the level fill and the trim work in the basin's own copy of them.
+        const int* box = ProcessModules.BasinBox; // max i, min i, max j, min j, max k, min k
+        Basin.BASIN_IMAX = box[0], Basin.BASIN_IMIN = box[1], Basin.BASIN_JMAX = box[2];
+        Basin.BASIN_JMIN = box[3], Basin.BASIN_KMAX = box[4], Basin.BASIN_KMIN = box[5];
+        Basin.BASIN_CAPACITY = ProcessModules.BasinCastVolume;
+        // The trim after the fill keeps the same amount: the casting full, the basin to its level.
+        Basin.BASIN_FILL_TARGET = ProcessModules.BasinFillRatio;
         FillPouringBasin(volume);
         SyncFlowToRun();
         SyncFillToRun();

@@ -27,11 +27,12 @@
 // its release (the time-step limit it sets) and its pressurised flag.
 //
 // Not bound: the records of modules this build does not compute (oxide, core gas, air
-// entrapment, particle and chill tracing) and the pouring basin's, which comes with the
-// basin's binding to the run.
+// entrapment, particle and chill tracing). The pouring basin's words are laid out beside its
+// binding to the run (bindbasin.cpp).
 #include "compute/app/bindrestart.h"
 
 #include "compute/app/bindheat.h"
+#include "compute/app/bindbasin.h"
 #include "compute/app/bindprocess.h"
 #include "compute/app/runloops.h"
 // Before the flow fields, whose outlet rows share the name of the outlet record type.
@@ -600,8 +601,7 @@ struct Binding {
     void (*restore)(); // the record into the live state, after a read
 };
 
-// By RestartRecord; an empty binding is a module this build does not compute (or the pouring
-// basin, which its module binds).
+// By RestartRecord; an empty binding is a module this build does not compute.
 const Binding kBindings[kRestartRecordCount] = {
     /* CycleStages */ {&ShareCycleStages, &ShareCycleStages, &RestoreCycleStages},
     /* GateParams */ {&SaveGateParams, &SaveGateParams, &RestoreGateParams},
@@ -623,7 +623,7 @@ const Binding kBindings[kRestartRecordCount] = {
     /* AirEntrapment */ {nullptr, nullptr, nullptr},
     /* ShrinkageVolume */ {&SaveShrinkageVolume, &ShareShrinkageVolume, &RestoreShrinkageVolume},
     /* Exotherm */ {&SaveExotherm, &SizeExotherm, &RestoreExotherm},
-    /* PouringBasin */ {nullptr, nullptr, nullptr},
+    /* PouringBasin */ {&PublishBasinToOutput, &PublishBasinToOutput, &RestoreBasinFromOutput},
     /* Particles */ {nullptr, nullptr, nullptr},
     /* Chill */ {nullptr, nullptr, nullptr},
 };

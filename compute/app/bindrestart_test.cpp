@@ -36,7 +36,7 @@ TEST(RestartRecords, ARecordTheFileOrTheBuildCannotGiveRefusesNamingItsModule) {
         {"010016", [] { Out.ShrinkageVolumeOn = 1; }, ""},
         {"010003", [] { Out.StalkCount = 1; }, "the stalks module is not in this restart file"},
         {"010017", [] { Out.OxideTracking = 1; }, "the oxide tracking module cannot be restored by this build"},
-        {"010017", [] { Out.PouringCupCount = 1; }, "the pouring basin module cannot be restored by this build"},
+        {"010017", [] { Out.PouringCupCount = 1; }, ""},
     };
     for (const auto& c : cases) {
         Out = OutputState{};

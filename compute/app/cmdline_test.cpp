@@ -19,18 +19,18 @@ struct Case {
 TEST(SolverCommandLine, EdgeCases) {
     const Case cases[] = {
         {"capitals and dashes", {"-FILE", "a.prpx", "-Handle", "/s", "-CORE", "4"}, true, "a.prpx", "/s", 0, 0, 4, 1},
-        {"bare path", {"/work/a.prp"}, false, "/work/a.prp", "", 1, 1, 0, 1},
-        {"backslashes become slashes", {"-file", "C:\\p\\a.prpx"}, false, "C:/p/a.prpx", "", 1, 1, 0, 1},
-        {"file as last token", {"x.prp", "-file"}, false, "x.prp", "", 1, 1, 0, 1},
-        {"second file replaces the first", {"-file", "a.prp", "-file", "b.prp"}, false, "b.prp", "", 1, 1, 0, 1},
+        {"bare path", {"/work/a.prp"}, false, "/work/a.prp", "", 1, 0, 0, 1},
+        {"backslashes become slashes", {"-file", "C:\\p\\a.prpx"}, false, "C:/p/a.prpx", "", 1, 0, 0, 1},
+        {"file as last token", {"x.prp", "-file"}, false, "x.prp", "", 1, 0, 0, 1},
+        {"second file replaces the first", {"-file", "a.prp", "-file", "b.prp"}, false, "b.prp", "", 1, 0, 0, 1},
         {"file then handle", {"-file", "-handle", "/s"}, true, "", "", 1, 1, 0, 0},
         {"handle and core without file", {"-handle", "/s", "-core", "3"}, true, "", "", 1, 1, 0, 0},
         {"restart with a live handle", {"-file", "a.prp", "-handle", "/s", "-restart"}, true, "a.prp", "/s", 0, 1, 0, 1},
         {"no restart with a live handle", {"-file", "a.prp", "-handle", "/s"}, true, "a.prp", "/s", 0, 0, 0, 1},
         {"dead handle: interactive", {"-file", "a.prp", "-handle", "/gone", "-restart"}, false, "a.prp", "", 1, 1, 0, 1},
-        {"non-numeric core", {"-file", "a.prp", "-core", "many"}, false, "a.prp", "", 1, 1, 0, 1},
-        {"core with trailing text", {"-file", "a.prp", "-core", " 12abc"}, false, "a.prp", "", 1, 1, 12, 1},
-        {"unknown switch dropped", {"-verbose", "a.prp"}, false, "a.prp", "", 1, 1, 0, 1},
+        {"non-numeric core", {"-file", "a.prp", "-core", "many"}, false, "a.prp", "", 1, 0, 0, 1},
+        {"core with trailing text", {"-file", "a.prp", "-core", " 12abc"}, false, "a.prp", "", 1, 0, 12, 1},
+        {"unknown switch dropped", {"-verbose", "a.prp"}, false, "a.prp", "", 1, 0, 0, 1},
         {"empty value empties the path", {"a.prp", "-file", ""}, false, "", "", 1, 1, 0, 0},
     };
     for (const Case& c : cases) {
@@ -47,7 +47,9 @@ TEST(SolverCommandLine, EdgeCases) {
     ResetStartupWords();
 }
 
-TEST(SolverCommandLine, SaveSwitchesReachOnlyALauncherRun) {
+// A run without a display reads the switches as a launcher's run does: without "-restart" it
+// starts from the beginning, with "-save_restart" a stop writes the restart file.
+TEST(SolverCommandLine, RestartAndSaveSwitchesReachEveryRunWithAFile) {
     ResetStartupWords();
     auto info = ParseSolverCommandLine({"-file", "a.prp", "-handle", "/s", "-save_restart", "-SAVE_TQF", "-save_mid"});
     ApplyCommandLine(info, true);
@@ -57,7 +59,12 @@ TEST(SolverCommandLine, SaveSwitchesReachOnlyALauncherRun) {
     EXPECT_EQ(StartupWords.saveSwitches[2], 1);
     ResetStartupWords();
     ApplyCommandLine(info, false);
-    EXPECT_EQ(StartupWords.saveOnStop, 0);
+    EXPECT_EQ(StartupWords.saveOnStop, 1);
+    EXPECT_EQ(StartupWords.saveSwitches[2], 1);
+    EXPECT_EQ(StartupWords.restartSwitch, 0);
+    ResetStartupWords();
+    ApplyCommandLine(ParseSolverCommandLine({"-handle", "/s", "-save_restart"}), true);
+    EXPECT_EQ(StartupWords.saveOnStop, 0); // without a file nothing is taken
     ResetStartupWords();
 }
 

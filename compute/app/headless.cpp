@@ -126,6 +126,7 @@ FrontEndResult RunHeadless(const std::string& projectPath, LauncherChannel* laun
         if (fds[0].revents & POLLIN)
             FrontEnd.Serve([&](unsigned m, intptr_t w, intptr_t l) { return core.OnSolverMessage(m, w, l); });
         if (fds[2].fd >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) launcher->ServePending();
+        core.CheckLauncher();
         if (exitWanted && !core.ended && view.ItemEnabled(IDC_EXIT)) {
             exitWanted = false;
             core.OnExit();

@@ -78,6 +78,7 @@ protected:
     void SetUp() override {
         ResetRunControl();
         ResetStartupWords();
+        StartupWords.restartSwitch = 0; // as the command line without "-restart" leaves it
         ResetSolverThreadForTest();
         dir = fs::temp_directory_path() / ("tn_rc_" + std::to_string(::getpid()));
         fs::remove_all(dir);

@@ -7,6 +7,7 @@
 
 #include "compute/app/runcontrol.h"
 #include "compute/app/solverthread.h"
+#include "compute/output/projectfile.h"
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
 #include "platform/base/fileio.h"
@@ -287,6 +288,10 @@ void RestartEntry() {
     std::fclose(f);
     if (SolverRun.PlungerCount >= 1) TN_RUN(ReadPlungerLog);
     TN_RUN(RestoreStateAfterRestart);
+    // The resumed state is whole, end lines included: its result project replaces the one the
+    // stopped run left.
+    std::string why;
+    if (!CommitResultProject(&why)) throw RunFault(why);
 }
 
 } // namespace runsteps

@@ -103,7 +103,8 @@ struct RunWords {
     float PlungerSpeed = 0.0f, PlungerMeltTemperature = 0.0f;
     float CastInitialTemperature = 0.0f; // initial temperature of the last cast entity of type 1, °C
     int32_t InitialDistributionCast = 0, VolumeGateCount = 0, FilterCount = 0, StopperCount = 0;
-    int32_t BasinMode = 0;
+    int32_t BasinMode = 0;         // the basin's control: 1 level kept, 2 filled at the start, 3, 4
+    int32_t BasinPressureMode = 0; // 1: a pressure table acts on the basin's void
     float ReferenceTemperature = -273.0f, AirInitialTemperature = 25.0f;
     float TurbConstants[6] = {}; // σk, σε, Cμ, C1, C2, κ as last stored
 

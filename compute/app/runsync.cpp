@@ -22,6 +22,7 @@ void LoadAreaSettings(const InputState& in) {
     f.FILL_END_TIME = f.SOLID_END_TIME = 0.0f;
     f.FILL_RATE = 0.0f;
     f.NFILLED = 0;
+    f.NoMeltWarned = 0;
     const EndCondition& e = in.End;
     f.END_TYPE = e.EndType;
     f.END_TIME = e.EndType == 0 ? e.EndTime : 1e10f;
@@ -75,7 +76,7 @@ void SyncRunToFill() {
     f.SOLID_RATE = r.SolidifiedFraction;
     f.INFLOW_RATE = r.InflowRate;
     f.OUTFLOW_RATE = r.OutletOutflow;
-    f.BASIN_MODE = r.BasinMode;
+    f.BASIN_MODE = r.BasinPressureMode;
     // The two one-time markers: the loops preset them (a run that starts filled, a lead time,
     // a heat-only cycle, a resume) so that the stage does not do its resets again.
     f.FILL_TRANSITION_DONE = r.FillingEndHandled;

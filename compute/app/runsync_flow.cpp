@@ -32,6 +32,9 @@ void SyncRunToFlow() {
     FlowFilling.SolidRate = r.SolidifiedFraction;
     FlowFilling.CavityVolume = r.CavityVolume;
     FlowFilling.MeltVolume = r.TotalMeltVolume;
+    // The run words hold the inflow the run really has: zero once filling has ended, and
+    // what a restart file restored; the flow step sums it anew wherever gates pour.
+    GateFlow.InflowRate = r.InflowRate;
 }
 
 void SyncFlowToRun() {

@@ -6,6 +6,7 @@
 #include "compute/app/bindviews.h"
 
 #include "compute/app/runloops.h"
+#include "compute/app/runpreflight.h"
 #include "compute/app/runsync.h"
 #include "compute/fill/balance.h"
 #include "compute/fill/basin.h"
@@ -35,6 +36,7 @@
 #include "compute/input/flowcells.h"
 #include "compute/input/inputstate.h"
 #include "compute/input/resultfields.h"
+#include "compute/input/setupreader.h"
 #include "compute/input/solverinput.h"
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
@@ -59,9 +61,12 @@ void ReadInputStep() {
     args.restarting = RestartRun != 0;
     SolverInputHooks hooks;
     InstallInputHooks(hooks, args);
+    PrepareRunInputs(args);
     if (RestartRun != 0) KeepResultEndLines();
     std::string error;
     if (!ReadSolverInput(args, *g_input, hooks, &error)) throw RunFault(error);
+    // A run from the beginning overwrites the results a restart file would go on from.
+    if (RestartRun == 0) DeleteRestartFile();
 }
 
 RunFacts InputFacts() {
@@ -144,6 +149,8 @@ void LoadRunWords(const InputState& s) {
     r.TurbulenceOn = s.Models.Turbulence.Enabled;
     r.TurbulenceModel = s.Models.Turbulence.Model;
     r.BasinActive = s.Inflow.Basin.BasinPresent;
+    r.BasinMode = s.Inflow.Basin.BasinPresent > 0 ? s.Inflow.Basin.Mode : 0;
+    r.BasinPressureMode = s.Inflow.Basin.BasinPresent > 0 ? s.Inflow.Basin.PressureOn : 0;
     r.MoldErosionOn = s.Optional.Erosion.On;
     r.MisrunOn = s.Optional.Misrun.On;
     r.FastFlowLevel = s.Modules.FastFlowOn ? 5 : 2147483647;
@@ -410,7 +417,9 @@ void InstallInputHooks(SolverInputHooks& hooks, const SolverInputArgs& args) {
     hooks.initGateCells = [](InputState& st) { InitGateCells(st); }; // ghost gate nodes before the cell map
     // Without a user the disk-space question is answered by its default (go on).
     InstallDiskSpaceHook(hooks, args, StartupWords.interactive != 0, DiskSpaceQuestion{}, [] {});
-    InstallInitHooks(hooks, args, nullptr, nullptr);
+    // The contact planes need to know what each gate and outlet touches: without it no entity
+    // has a gate among its contacts (a pouring basin could not close its own gates).
+    InstallInitHooks(hooks, args, [] { return ContactInputsOf(*g_input); }, nullptr);
     hooks.writeResultVariables = &WriteRunResultVariables;
 }
 
@@ -428,6 +437,19 @@ void BindRunLoop() {
 
 void InstallRunHooks() {
     Hooks = SolverHooks{};
+    Hooks.checkInputFiles = [](const std::string& name, const std::string& folder, bool compressed, std::string* why) {
+        SolverInputArgs args;
+        args.projectName = name;
+        args.projectFolder = folder;
+        args.compressed = compressed;
+        try {
+            LocateInputFiles(args);
+            return true;
+        } catch (const InputError& e) {
+            if (why) *why = e.what();
+            return false;
+        }
+    };
     Hooks.readSolverInput = &ReadInputStep;
     Hooks.facts = &InputFacts;
     Hooks.fillFirstStatus = &FirstStatus;

@@ -3,7 +3,9 @@
 #include "common/crash/crashhandler.h"
 #include "compute/app/startup.h"
 #include "compute/app/strings.h"
+#include "compute/output/outputstate.h"
 #include "compute/output/packjobs.h"
+#include "compute/output/projectfile.h"
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
 #include "platform/base/debuglog.h"
@@ -32,6 +34,8 @@ struct StopUnwind {};
 std::thread solverThread;
 std::atomic<bool> threadStarted{false};
 std::atomic<int> threadResult{0};
+// Set once the run's input is read: from then on the output writers know this run's files.
+bool inputRead = false;
 
 constexpr unsigned MB_OK = 0x0, MB_YESNO = 0x4, MB_DEFBUTTON2 = 0x100, MB_ICONQUESTION = 0x20;
 constexpr int IDYES = 6;
@@ -111,6 +115,8 @@ void StopRun(const RunFacts& f, bool maySave = true) {
     if (Hooks.accumulateElapsedTime) Hooks.accumulateElapsedTime();
     WaitPackingJobsDone();
     CloseAllFiles();
+    // A resume stopped before its end lines were back keeps the result project it started from.
+    AbandonResultProject();
     FrontEnd.Send(WM_CLOSE);
     throw StopUnwind{};
 }
@@ -216,7 +222,18 @@ void SaveRestartOnHooks() {
 
 void SaveRestartOnHooksIfStarted() {
     RunFacts f = Facts();
-    if (f.fillingFinished ? f.solidFraction > 0 : f.fillingFraction > 0) SaveRestartOnHooks();
+    if (!(f.fillingFinished ? f.solidFraction > 0 : f.fillingFraction > 0)) return;
+    // Nobody asked for this save: a restart file that cannot be written (a nearly full disk)
+    // costs the run its resume point, not its results. The writer has put its one line into
+    // the run log and kept the previous file.
+    try {
+        if (StartupWords.interactive && Hooks.checkDiskSpaceForRestart) Hooks.checkDiskSpaceForRestart(1);
+        if (Hooks.writeRestartFile) Hooks.writeRestartFile();
+    } catch (const OutputStopped&) {
+        throw; // the user chose to stop at the disk-space question
+    } catch (const RunFault& e) {
+        std::fprintf(stderr, "tncompute: warning: %s\n", e.what());
+    }
 }
 
 void ProcessInterrupt() {
@@ -318,8 +335,10 @@ void ServeStopOrPause() {
 
 void RunSolver() {
     ResetFieldPointers();
+    inputRead = false;
     if (!Hooks.readSolverInput) throw RunFault("no input driver");
     Hooks.readSolverInput();
+    inputRead = true;
     RunFacts f = Facts();
     if (!RestartRun) {
         EndConditionInfo.flags |= f.flags & 31;
@@ -357,6 +376,10 @@ void RunSolver() {
         }
     }
     if (loop) loop();
+    // A resumed run commits its result project when its end lines are back; a loop that never
+    // restored one leaves the staged file to be put in place here.
+    std::string why;
+    if (!CommitResultProject(&why)) throw RunFault(why);
     RemoveSaveMarks();
     if (Facts().endConditionMet) DeleteRestartFile();
     WaitPackingJobsDone();
@@ -370,6 +393,7 @@ void RunSolver() {
 int SolverThreadProc() {
     CrashHandlerPrepareThread();
     std::string fault;
+    bool refused = false;
     try {
         RunSolver();
         return 7;
@@ -381,18 +405,29 @@ int SolverThreadProc() {
         const RunFacts f = Facts();
         fault = FormatC("The run diverged at step %d, time %.6e s: %s.", f.stepCount,
                         static_cast<double>(f.simTime), e.what());
+    } catch (const RunRefused& e) {
+        fault = e.what();
+        refused = true;
     } catch (const RunFault& e) {
         fault = e.what();
     } catch (const std::bad_alloc&) {
         fault = "out of memory";
     }
-    // A run-ending fault: said where the user and the launcher's log look, files closed, the
-    // arrays given back, then the front end learns of it.
+    // A run-ending fault: said where the user and the launcher's log look, files closed and the
+    // result folder tidied as at any end of a run (the frames written stay; the cell-event
+    // files and the files without a record go, so neither the post-processor nor a later run
+    // takes them for results), the arrays given back, then the front end learns of it. A
+    // half-assembled result project goes; the one before it stays.
+    AbandonResultProject();
     std::string line = "Error: " + fault + "\n";
-    AppendRunLog("\n" + line);
+    if (!refused) AppendRunLog("\n" + line);
     std::fputs(("tncompute: " + line).c_str(), stderr);
     WaitPackingJobsDone();
     CloseAllFiles();
+    if (inputRead && !refused) { // a refused run leaves the folder as it found it
+        if (Hooks.removeEmptyResultFiles) Hooks.removeEmptyResultFiles();
+        if (Hooks.accumulateElapsedTime) Hooks.accumulateElapsedTime();
+    }
     clear_memory();
     FrontEnd.Post(WM_ERROR_PRJ);
     return 9;

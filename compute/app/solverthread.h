@@ -37,6 +37,10 @@ struct RunFacts {
 };
 
 struct SolverHooks {
+    // Front end, before it writes anything: true when the set-up file can be read and the mesh
+    // it names exists; false with the reason.
+    bool (*checkInputFiles)(const std::string& name, const std::string& folder, bool compressed,
+                            std::string* why) = nullptr;
     void (*readSolverInput)() = nullptr;
     RunFacts (*facts)() = nullptr;
     // The first status record's values (step 4.2 of RunSolver), from the run state.

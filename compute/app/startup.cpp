@@ -22,14 +22,17 @@ std::string ApplyCommandLine(const CCommandLineInfoEx& info, bool launcherLive) 
     if (info.fileName.empty()) return {};
     StartupWords.threadCount = info.coreCount;
     StartupWords.commandLineProject = 1;
+    // The switches hold for every run that nobody is asked about: a launcher's, and a run
+    // without a display (which the program makes non-interactive after this). A plain run
+    // starts from the beginning; only "-restart" resumes.
+    StartupWords.restartSwitch = info.restart;
+    StartupWords.saveOnStop = info.saveRestart;
+    StartupWords.saveSwitches[0] = info.saveHistory;
+    StartupWords.saveSwitches[1] = info.saveProgress;
+    StartupWords.saveSwitches[2] = info.saveRestartFile;
     if (!info.launcher.empty() && launcherLive) {
         StartupWords.launcher = info.launcher;
         StartupWords.interactive = 0;
-        StartupWords.restartSwitch = info.restart;
-        StartupWords.saveOnStop = info.saveRestart;
-        StartupWords.saveSwitches[0] = info.saveHistory;
-        StartupWords.saveSwitches[1] = info.saveProgress;
-        StartupWords.saveSwitches[2] = info.saveRestartFile;
     } else {
         StartupWords.interactive = 1;
         StartupWords.launcher.clear();

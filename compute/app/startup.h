@@ -22,8 +22,8 @@ struct StartupWordsT {
     std::string launcher; // socket path of the launcher, set only when it was live
     int interactive = 1;  // 0 with a live launcher: no questions, choices from the switches
     std::atomic<int> commandLineProject{0};
-    int restartSwitch = 1;
-    int saveOnStop = 0;
+    int restartSwitch = 1;           // "-restart": resume from the restart file (not asked)
+    int saveOnStop = 0;              // "-save_restart": a stopped run writes the restart file
     int saveSwitches[3] = {0, 0, 0}; // history, progress, restart file
     std::atomic<int> threadCount{0}; // 0: the OpenMP default
 };
@@ -34,7 +34,8 @@ void ResetStartupWords();
 
 // Fixes the start-up words from the command line (`launcherLive`: the "handle" socket was
 // reached). Returns the project path to open, empty for none. Without a file name nothing is
-// taken: "handle", "core", "restart" and the save switches are ignored.
+// taken: "handle", "core", "restart" and the save switches are ignored. The restart and save
+// switches are kept with or without a launcher: every run without a user reads them.
 std::string ApplyCommandLine(const CCommandLineInfoEx& info, bool launcherLive);
 
 // Writes the current folder to "Paths"/"MainPath" and reads it back (the main path).

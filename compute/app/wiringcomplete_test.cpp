@@ -39,8 +39,6 @@ namespace {
 
 constexpr const char* kSecondaryPhysics =
     "Secondary physics in the solver: core and blow gas, air entrapment, erosion, misrun, thermal stress, oxide and tracers";
-constexpr const char* kPouringBasin =
-    "Results a casting engineer can trust: pouring basin, end of filling, converged heat solve, solidification times";
 
 // Entries that may stay empty, by table and name, with the issue that fills them.
 const std::map<std::string, const char*> kNotBuilt = {
@@ -68,7 +66,6 @@ const std::map<std::string, const char*> kNotBuilt = {
     {"Restart.air entrapment", kSecondaryPhysics},
     {"Restart.particle tracing", kSecondaryPhysics},
     {"Restart.chill tracing", kSecondaryPhysics},
-    {"Restart.pouring basin", kPouringBasin},
 };
 
 // Entries no set-up can reach, with why; not a Part to build.
@@ -91,7 +88,7 @@ template <class T> bool Filled(const T& f) {
 // Every member of each table, in declaration order.
 std::vector<Entry> InstallTimeEntries() {
     std::vector<Entry> e = {
-        TN_ENTRY(Hooks, readSolverInput), TN_ENTRY(Hooks, facts), TN_ENTRY(Hooks, fillFirstStatus),
+        TN_ENTRY(Hooks, checkInputFiles), TN_ENTRY(Hooks, readSolverInput), TN_ENTRY(Hooks, facts), TN_ENTRY(Hooks, fillFirstStatus),
         TN_ENTRY(Hooks, runCyclicCasting), TN_ENTRY(Hooks, runAdditionalPouringTransient),
         TN_ENTRY(Hooks, runAdditionalPouring), TN_ENTRY(Hooks, runFillingOnly), TN_ENTRY(Hooks, runFillingWithHeat),
         TN_ENTRY(Hooks, runSolidificationWithFlow), TN_ENTRY(Hooks, runFillingAndSolidification),
@@ -101,7 +98,7 @@ std::vector<Entry> InstallTimeEntries() {
         TN_ENTRY(Hooks, writeProgressResultFile), TN_ENTRY(Hooks, removeEmptyResultFiles),
         TN_ENTRY(Hooks, accumulateElapsedTime), TN_ENTRY(Hooks, closeAllFiles),
     };
-    static_assert(sizeof(SolverHooks) == 20 * sizeof(void (*)()));
+    static_assert(sizeof(SolverHooks) == 21 * sizeof(void (*)()));
     const std::vector<Entry> calls = {
         TN_ENTRY(RunCalls, InitProcessModules), TN_ENTRY(RunCalls, SetIniTemp), TN_ENTRY(RunCalls, SetInitMatFlg),
         TN_ENTRY(RunCalls, InitFlowFields), TN_ENTRY(RunCalls, SetupSolver), TN_ENTRY(RunCalls, SpecialModule_First),

@@ -4,6 +4,7 @@
 #include "compute/app/startup.h"
 #include "compute/app/strings.h"
 #include "compute/output/packjobs.h"
+#include "compute/output/resultlock.h"
 #include "compute/state/solverstate.h"
 #include "platform/base/debuglog.h"
 #include "platform/base/launcher.h"
@@ -148,6 +149,19 @@ int64_t CZelqwinCore::OnLauncherFrame(const LauncherFrame& f) {
     }
     // A command without a run to act on would never be acknowledged: it is ignored.
     if (!SolverThreadStarted() || RunState.load() == RUNMODE_NONE) return 0;
+    if (code < 51 || code > 54) return 0;
+    // One action at a time: a command that arrives while another is announced and not yet
+    // taken (a resume sent while the pause is being reported) waits for that one's end, or
+    // the thread would take the first and the second would be acknowledged and lost.
+    if (CurrentAction.load() != SA_NOTHING || !pendingCommands_.empty()) {
+        pendingCommands_.push_back(code);
+        return 0;
+    }
+    ApplyCommand(code);
+    return 0;
+}
+
+void CZelqwinCore::ApplyCommand(int64_t code) {
     switch (code) {
     case 51: RequestStop(); break;
     case 52: RequestPause(); break;
@@ -155,7 +169,30 @@ int64_t CZelqwinCore::OnLauncherFrame(const LauncherFrame& f) {
     case 54: RequestResume(); break;
     default: break;
     }
-    return 0;
+}
+
+void CZelqwinCore::RunPendingCommand() {
+    if (ended || RunState.load() == RUNMODE_NONE) {
+        pendingCommands_.clear();
+        return;
+    }
+    if (CurrentAction.load() != SA_NOTHING || pendingCommands_.empty()) return;
+    const int64_t code = pendingCommands_.front();
+    pendingCommands_.pop_front();
+    ApplyCommand(code);
+}
+
+void CZelqwinCore::CheckLauncher() {
+    if (launcher_ && !launcher_->Live()) launcherLost_ = true;
+    if (!launcherLost_ || ended || RunState.load() == RUNMODE_NONE) return;
+    if (CurrentAction.load() != SA_NOTHING || !pendingCommands_.empty()) return;
+    // A run paused by a launcher that has gone would wait for a resume nobody can send: it
+    // stops, with the restart file when "-save_restart" asked for one.
+    if (RunState.load() == RUNMODE_PAUSE || pausedByCommand_) {
+        std::fprintf(stderr, "tncompute: the launcher closed its connection while the run was paused: the run "
+                             "stops.\n");
+        RequestStop();
+    }
 }
 
 std::string CZelqwinCore::GetSolverVersionText() {
@@ -238,15 +275,52 @@ void CZelqwinCore::OpenProject(const std::string& path) {
 
     int restart = 0;
     fs::path resultFolder = fs::path(folder) / (name + "_Res");
-    if (fs::exists(resultFolder / (name + ".mid"), ec) && fs::exists(resultFolder / (name + ".inf"), ec)) {
-        if (StartupWords.interactive) {
+    std::string why;
+    if (Hooks.checkInputFiles && !Hooks.checkInputFiles(name, folder, CompressedProject != 0, &why)) {
+        RefuseProject("tncompute: " + why);
+        return;
+    }
+    // One solver per project: the lock comes before anything of the result folder is written,
+    // and before a missing restart file is reported, so a second solver names the first. A
+    // folder that does not exist yet holds no run and is only made for a run that starts.
+    static ResultFolderLock held;
+    auto takeLock = [&] {
+        if (held.fd >= 0) return true;
+        ResultFolderLock lock = LockResultFolder(resultFolder, name);
+        if (lock.fd < 0) {
+            std::string text = "tncompute: " + absolute.string() + ": ";
+            if (lock.holderPid > 0)
+                text += CFormat("another solver (process %ld) is computing this project; this run ends and leaves "
+                                "its results alone.",
+                                lock.holderPid);
+            else
+                text += lock.error + "; this run ends and leaves the results alone.";
+            RefuseProject(text);
+            return false;
+        }
+        held = lock;
+        return true;
+    };
+    const bool folderExists = fs::is_directory(resultFolder, ec);
+    if (folderExists && !takeLock()) return;
+    const bool restartFile = fs::exists(resultFolder / (name + ".mid"), ec);
+    if (!StartupWords.interactive && StartupWords.restartSwitch && !restartFile) {
+        // "-restart" asks to go on: without a restart file there is nothing to go on from, and
+        // a run from the beginning is not what was asked for.
+        RefuseProject("tncompute: -restart: there is no restart file " + (resultFolder / (name + ".mid")).string() +
+                      " to resume; start the run without -restart to run it from the beginning.");
+        return;
+    }
+    if (!folderExists && !takeLock()) return;
+    if (StartupWords.interactive) {
+        if (restartFile && fs::exists(resultFolder / (name + ".inf"), ec)) {
             std::string text = SolverString(104);
             std::string::size_type at = text.find("%s");
             text.replace(at, 2, name);
             restart = view_.MessageBox(text, MB_YESNO | MB_ICONQUESTION, IDNO) == IDYES;
-        } else {
-            restart = StartupWords.restartSwitch;
         }
+    } else {
+        restart = StartupWords.restartSwitch;
     }
     if (restart) {
         view_.SetItemText(IDC_START, SolverString(109));
@@ -257,6 +331,16 @@ void CZelqwinCore::OpenProject(const std::string& path) {
     // One run per process: a refused start ends as an error, or the front end would wait for
     // an end that never comes.
     if (!StartSolverThread(name, folder, restart)) OnEndPrj(true);
+}
+
+void CZelqwinCore::RefuseProject(const std::string& text) {
+    view_.MessageBox(text, MB_OK | MB_ICONSTOP, IDOK);
+    if (!StartupWords.interactive) {
+        error = 1;
+        EndDialog(IDCANCEL);
+    } else {
+        EnableControl(8, true);
+    }
 }
 
 void CZelqwinCore::EnableControl(int which, bool enable) {
@@ -300,6 +384,7 @@ void CZelqwinCore::RequestPause() {
 }
 
 void CZelqwinCore::RequestResume() {
+    pausedByCommand_ = false;
     SetAction(SA_RESUME);
     RunState = RUNMODE_RUN;
     ResumeSolverThread();
@@ -355,11 +440,16 @@ void CZelqwinCore::ReportActionEnd(unsigned message, intptr_t taken) {
         return;
     }
     DebugStateLine(prefix);
+    if (message == WM_RECEIVE_ACTIVE && action == SA_PAUSE) pausedByCommand_ = true;
     CurrentAction = SA_NOTHING;
     if (message != WM_CLOSE) {
         EnableControl(2, true);
         EnableControl(4, true);
         EnableControl(1, true);
+        RunPendingCommand();
+        CheckLauncher();
+    } else {
+        pendingCommands_.clear();
     }
 }
 
@@ -491,6 +581,7 @@ void CZelqwinCore::ShowProgress(const DisplayRecord& d) {
 
 void CZelqwinCore::OnEndPrj(bool failed) {
     DebugStateLine(failed ? "WM_ERROR_PRJ, " : "WM_END_PRJ, ");
+    pendingCommands_.clear();
     CurrentAction = SA_NOTHING;
     RunState = RUNMODE_NONE;
     EnableControl(2, false);

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 namespace tn {
@@ -126,12 +127,22 @@ public:
     // The connection id the reports carry as their sender ("the dialog window").
     static int64_t ConnectionId();
     void Report(int64_t kind, int64_t value, const DisplayRecord* info = nullptr, bool nullSender = false);
+    // A launcher command: carried out at once, or queued while another action is under way
+    // and carried out when that one has been acknowledged.
     int64_t OnLauncherFrame(const LauncherFrame& frame);
+    // After the launcher connection was served (and whenever an action ends): a launcher that
+    // has gone while the run is paused stops the run.
+    void CheckLauncher();
 
     // Non-widget steps of the dialog's initialisation (caption, packing locks, end condition,
     // the command-line project, SOLCMD_START, the core selection).
     void OnInitDialog(const std::string& projectPath);
+    // Opens the project: takes the result folder's lock (a project another solver computes is
+    // refused), settles the restart choice and starts the solver thread.
     void OpenProject(const std::string& path);
+    // A project that cannot be run: the text is shown (a run without a user: printed) and a run
+    // without a user ends as an error; nothing was started.
+    void RefuseProject(const std::string& text);
     void OnStart();
     void OnSave();
     void OnExit();
@@ -175,8 +186,14 @@ private:
     void UpdateCoreSelection();
     void WakeForRequest();
 
+    void ApplyCommand(int64_t code);
+    void RunPendingCommand();
+
     ZelqwinView& view_;
     LauncherChannel* launcher_ = nullptr;
+    std::deque<int64_t> pendingCommands_;
+    bool launcherLost_ = false;
+    bool pausedByCommand_ = false; // the last acknowledged action was a pause
 };
 
 // C-locale printf into a string (the user's locale never gives a decimal comma here).

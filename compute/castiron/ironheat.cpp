@@ -125,10 +125,12 @@ void CalHeatWS_Iron(HeatModel& m, CastIronState& st) {
     float* copy = g.OldEnthalpy;
 
     s.HeatIterations = 1;
+    s.HeatSolveMet = 1;
     double prev = s.HeatResidualReference;
     double prevChange = 0.0;
     int flips = 0;
     if (s.HeatMaxIterations >= 1) {
+        s.HeatSolveMet = 0;
         for (;;) {
             std::copy(T, T + g.NGRID + 1, copy);
             const double res = heatkernel::PlaneSum(
@@ -157,7 +159,10 @@ void CalHeatWS_Iron(HeatModel& m, CastIronState& st) {
                     return change;
                 });
             if (!std::isfinite(res)) heatkernel::TemperatureDiverged(g);
-            if (res / s.HeatResidualReference < static_cast<double>(s.HeatTolerance)) break;
+            if (res / s.HeatResidualReference < static_cast<double>(s.HeatTolerance)) {
+                s.HeatSolveMet = 1;
+                break;
+            }
             if (s.HeatIterations > 1 && std::fabs(1.0 - res / prev) < 0.001) break;
             const double change = res - prev;
             flips = change * prevChange < 0.0 ? flips + 1 : 0;
@@ -200,7 +205,7 @@ void HeatWS_Iron(HeatModel& m, CastIronState& st) {
 
     if (s.HeatImplicitness >= s.WetThreshold) {
         if (s.SolidificationOnly == 1)
-            s.HeatStepFactor = AdaptHeatStepFactor(s.HeatStepFactor, s.HeatIterations, 0);
+            s.HeatStepFactor = AdaptHeatStepFactor(s.HeatStepFactor, s.HeatIterations, 0, s.HeatSolveMet);
         if (s.MtskModel == 1) s.HeatStepFactor = std::min(s.HeatStepFactor, 10.0f);
     }
     if (s.CoreGasModel == 1 && s.CoreGasFinished == 0) s.HeatStepFactor = std::min(s.HeatStepFactor, 1.0f);

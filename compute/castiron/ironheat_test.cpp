@@ -90,8 +90,10 @@ TEST(HeatWS_Iron, StepFactorRules) {
         float factor, solidified, theta;
         int runMode, mtsk, coreGas;
         float expected;
+        float tolerance = 1e30f; // met on its first iteration
     } cases[] = {
         {"grows by 1.1 below 50 iterations", 1.0f, 0.0f, 1.0f, 4, 0, 0, 1.1f},
+        {"stopped by its iteration limit: shrinks by 0.9", 1.9f, 0.0f, 1.0f, 4, 0, 0, 1.71f, 0.0f},
         {"capped by TimeWeightFactor1", 1.9f, 0.0f, 1.0f, 4, 0, 0, 2.0f},
         {"solidified: the cap becomes TimeWeightFactor2", 1.9f, 1.0f, 1.0f, 4, 0, 0, 2.09f},
         {"MT-SK cap 10", 30.0f, 1.0f, 1.0f, 4, 1, 0, 5.0f},
@@ -103,7 +105,8 @@ TEST(HeatWS_Iron, StepFactorRules) {
         SCOPED_TRACE(k.what);
         CoolingBlock b;
         HeatScalars& s = b.h.model.S;
-        s.HeatMaxIterations = 1; // two iterations counted: below 50
+        s.HeatMaxIterations = 1; // two iterations at most: below 50
+        s.HeatTolerance = k.tolerance;
         s.HeatStepFactor = k.factor;
         s.SolidifiedRatio = k.solidified;
         s.HeatImplicitness = k.theta;
@@ -118,6 +121,7 @@ TEST(HeatWS_Iron, StepFactorRules) {
     CoolingBlock b;
     b.st.R.TimeWeightFactor1 = 50.0f;
     b.h.model.S.HeatMaxIterations = 1;
+    b.h.model.S.HeatTolerance = 1e30f;
     b.h.model.S.MtskModel = 1;
     b.h.model.S.HeatStepFactor = 30.0f;
     b.Step();

@@ -302,6 +302,7 @@ void CheckBasinPour(float target) {
 void CloseBasinGateFaces() {
     BasinEntity();
     CloseGatesOfEntity(Filling.BASIN_ENTITY, false);
+    Basin.BasinInletClosed = 1;
 }
 
 void CloseGatesOfEntity(int entity, bool clearCellCentred, bool resetFlow) {
@@ -461,6 +462,14 @@ void InitPouringBasinHeatOnly() {
     f.BASIN_SETTLED = 1, f.BASIN_CALM = 0;
 }
 
+void RestoreBasinGates() {
+    if (Filling.BASIN_ON <= 0) return;
+    if (Basin.BasinInletClosed == 1)
+        CloseBasinGateFaces();
+    else if (Basin.BASIN_GATES_SHUT == 1)
+        SwitchBasinGates(0);
+}
+
 void UpdatePouringBasin() {
     BasinState& s = Basin;
     FillingState& f = Filling;
@@ -483,6 +492,9 @@ void UpdatePouringBasin() {
         float x = 0.0f;
         int running = 0;
         for (int n = 1; n <= gates && n < int(s.GateEndKind.size()) && n < int(s.GateEndAt.size()); ++n) {
+            // A gate that does not feed the basin has no say in whether the basin still feeds
+            // (its end reads "never" and would keep the basin feeding for good).
+            if (s.GateEndKind[size_t(n)] < 0) continue;
             if (s.GateEndKind[size_t(n)] == 1)
                 x = f.FILL_RATE;
             else if (s.GateEndKind[size_t(n)] == 0)

@@ -19,9 +19,11 @@ struct BasinState {
     int BASIN_IMIN = 0, BASIN_IMAX = 0, BASIN_JMIN = 0, BASIN_JMAX = 0, BASIN_KMIN = 0, BASIN_KMAX = 0;
     int BASIN_LEVEL_I = 0, BASIN_LEVEL_J = 0, BASIN_LEVEL_K = 0;
     int BASIN_PREFILLED = 0, BASIN_GATES_SHUT = 0, BASIN_SHORT = 0;
+    int BasinInletClosed = 0; // 1 once the basin's own gates were closed for good
     int SettleLevelI = 0, SettleLevelJ = 0, SettleLevelK = 0;
     float PREF = 1013250.0f;
-    // Per gate 1..NGATE + NVOLGATE: what ends its pour (0 time, 1 filling rate) and when.
+    // Per gate 1..NGATE + NVOLGATE: what ends its pour (0 time, 1 filling rate, -1 the gate does
+    // not feed the basin) and when (1e10: never).
     std::vector<int> GateEndKind{0};
     std::vector<float> GateEndAt{0.0f};
     std::vector<uint8_t> Taken; // scratch of the level fills, per flow cell
@@ -45,5 +47,8 @@ void CloseBasinGateFaces();
 // cell-centred velocities too); without it only F and its start copy are cleared.
 void CloseGatesOfEntity(int entity, bool clearCellCentred, bool resetFlow = true);
 void UpdatePouringBasin();
+// After a restart: the basin's own gates closed again when BasinInletClosed, or switched off
+// when the level had switched them off (BASIN_GATES_SHUT).
+void RestoreBasinGates();
 
 } // namespace tn::compute

@@ -63,14 +63,29 @@ void StopInflow() {
     GateFlow.InflowRate = 0.0f;
 }
 
-// Fill-up of test 1 (and of a finished rotation).
+// Fill-up of test 1 (and of a finished rotation). The melt the fill-up adds never poured
+// through a gate: the run log says how much, and FILL_UP_UNBOOKED hands it to the melt balance
+// to book as poured, so that poured volume and melt in the cast agree afterwards.
 void FillUp() {
     FillingState& f = Filling;
+    const float measured = f.FILL_RATE;
     f.FILL_RATE = f.FILL_END;
     if (f.FILL_END >= f.FILL_UP_MIN) {
         FillRemainingCells();
         RebuildFluidList();
         f.FILL_RATE = 1.0f;
+        const float net = f.FILL_UP_ADDED - f.FILL_UP_REMOVED;
+        f.FILL_UP_UNBOOKED += net;
+        // A fill-up that found nothing to do (a timed filling run takes its end back and
+        // tests again each step) has nothing to tell.
+        if (f.FILL_UP_ADDED > 0.0f || f.FILL_UP_REMOVED > 0.0f)
+            LogLine(tn::FormatC("End of filling at %.5f s with the cavity %.3f %% full: the cells left unfilled were "
+                            "filled up from the melt around them with %.4f cm3 of melt (%.3f %% of the cavity) "
+                            "and %.4f cm3 were taken from pockets no melt could reach; the melt balance counts "
+                            "the difference, %.4f cm3, as poured.\n",
+                            RunTime(), double(100.0f * measured), double(f.FILL_UP_ADDED),
+                            double(100.0f * f.FILL_UP_ADDED / (f.CAVITY_VOLUME + kGuard)), double(f.FILL_UP_REMOVED),
+                            double(net)));
     }
 }
 
@@ -235,10 +250,15 @@ void UpdateFillingRate() {
         const float q = f.NPLUNGER > 0 ? f.SLEEVE_FILL : (f.BASIN_ON > 0 ? f.BASIN_FILL : 0.0f);
         if (f.NFILLED == 0 && f.NSTEP > 1000 && q < FMIN) {
             f.FILLED = 1, f.FILL_END_CODE = 3;
-            LogLine(
+            // The end-time rule below may take FILLED back and this test runs again next step:
+            // the warning is said once.
+            if (!f.NoMeltWarned) {
+                f.NoMeltWarned = 1;
+                LogLine(
                 tn::FormatC("Warning: no melt in the cavity after %lld steps; filling ends with the filling "
                             "rate at %.5f.\n",
                             static_cast<long long>(f.NSTEP), f.FILL_RATE));
+            }
         }
         // 7.3
         if (f.BASIN_ON > 0 && f.BASIN_MODE == 0) {
@@ -391,6 +411,11 @@ void UpdateFillingRate() {
         f.OUTFLOW_RATE = f.INFLOW_RATE = f.VOL_ERROR = f.DT_SKIP = 0.0f;
         f.FILL_TRANSITION_DONE = 1;
         StopInflow();
+        // The melt balance books the flow through the entities' faces only while filling; its
+        // last value would stand for good, and the end of solidification waits for the basin's
+        // to fall below FMIN: with the velocities cleared nothing flows any more.
+        for (EntityRecord& e : Fill.Entities)
+            e.InflowRate = 0.0f;
         if (VelocityU != nullptr)
             for (int32_t n = 0; n <= ncell; ++n)
                 VelocityU[n] = VelocityV[n] = VelocityW[n] = 0.0f;
@@ -506,6 +531,7 @@ void FillRemainingCells() {
     }
     // 3: layer by layer; a pass that fills nothing empties what is left.
     const int nsol = FlowSet.SoluteCount;
+    Filling.FILL_UP_ADDED = Filling.FILL_UP_REMOVED = 0.0f;
     while (ns > 0) {
         const int32_t len = ns;
         ns = 0;
@@ -560,6 +586,7 @@ void FillRemainingCells() {
                 }
                 if (Fill.ModuleCarryOn == 1) TN_FILL_HOOK(CarryModuleFields, m, n, qn, qc, q);
                 Pressure[n] = meanCell(Pressure);
+                Filling.FILL_UP_ADDED += (1.0f - F[n]) * Fill.CellVolume[n];
                 F[n] = 1.0f;
                 SurfaceFlag[n] = 0;
             }
@@ -571,6 +598,7 @@ void FillRemainingCells() {
         if (ns == len) {
             for (int32_t e = 1; e <= ns; ++e) {
                 const int32_t n = GridToCell[NodeOf(PartialCellI[e], PartialCellJ[e], PartialCellK[e])];
+                Filling.FILL_UP_REMOVED += F[n] * Fill.CellVolume[n];
                 F[n] = Pressure[n] = VelocityU[n] = VelocityV[n] = VelocityW[n] = 0.0f;
                 if (f.CCSOLVER == 1) CellCenterU[n] = CellCenterV[n] = CellCenterW[n] = 0.0f;
                 if (Fill.SimTarget != 1 && f.MTSK_ON == 1)

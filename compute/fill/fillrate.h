@@ -86,6 +86,12 @@ struct FillingState {
     std::vector<int32_t> GateThermalAfter{0};
     // Per-step files: the first failure of each is logged.
     uint8_t FillRateFileFailed = 0, MisrunFileFailed = 0;
+    // What the last fill-up of the end of filling did (cm3): melt added to the cells it filled
+    // and melt taken from the pockets it emptied.
+    float FILL_UP_ADDED = 0.0f, FILL_UP_REMOVED = 0.0f;
+    float FILL_UP_UNBOOKED = 0.0f; // their difference, until the melt balance has booked it
+    // The "no melt in the cavity" warning is written once per run.
+    uint8_t NoMeltWarned = 0;
 };
 extern FillingState Filling;
 

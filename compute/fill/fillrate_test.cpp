@@ -80,6 +80,8 @@ TEST(UpdateFillingRate, EndCodes) {
         {"empty cavity after 1001 steps: code 3, rate kept", kEmpty, [] { Filling.NSTEP = 1001; }, 1, 1, 3,
          0.0f},
         {"empty cavity at step 1000 goes on", kEmpty, [] { Filling.NSTEP = 1000; }, 1, 0, 0, 0.0f},
+        {"empty cavity of a timed filling run: the end is taken back, the warning said once", kEmpty,
+         [] { Filling.NSTEP = 1001, Fill.SimTarget = 1, Filling.END_TYPE = 0; }, 3, 0, 3, 0.0f},
         {"settled basin after rotation: code 4", kHalf,
          [] {
              Filling.BASIN_ON = 1, Filling.BASIN_SETTLED = 1, Filling.ROT_ON = 1, Filling.ROT_DONE = 1;

@@ -70,7 +70,9 @@ void UpdateChannelState(HeatModel& m) {
         ch.ChannelOfEntity[static_cast<std::size_t>(e)] = c;
         int32_t k;
         if (r.Control == 3) {
-            const int i = r.SensorCell[0], j = r.SensorCell[1], kk = r.SensorCell[2];
+            // The set-up gives the sensor cell as a sensor's 0-based indices of the padded grid
+            // (mesh cell + 1), as the sensor list does; the grid counts from 1.
+            const int i = r.SensorCell[0] + 1, j = r.SensorCell[1] + 1, kk = r.SensorCell[2] + 1;
             if (i < 1 || i > g.IMAX || j < 1 || j > g.JMAX || kk < 1 || kk > g.KMAX)
                 throw RunFault("Cooling channel " + std::to_string(c) + " has its sensor outside the grid.");
             if (r.Active.size() < 3) r.Active.resize(3, 0);

@@ -158,10 +158,16 @@ TEST_F(Cycle, StepFactorHasNoMicrostructureCapButTheCoreGasCap) {
     HeatScalars& s = h.model.S;
     s.MtskModel = 1; // not a branch of the cycle step
     s.HeatMaxIterations = 10;
+    s.HeatTolerance = 1e30f; // met on the first iteration
     s.HeatStepFactor = 20.0f;
     Steps(1);
-    EXPECT_EQ(s.HeatIterations, 11);
+    EXPECT_EQ(s.HeatIterations, 1);
     EXPECT_FLOAT_EQ(s.HeatStepFactor, 22.0f);
+    // A solve that runs out of iterations shortens the step instead.
+    s.HeatTolerance = 0.0f;
+    Steps(1);
+    EXPECT_EQ(s.HeatIterations, 11);
+    EXPECT_FLOAT_EQ(s.HeatStepFactor, 19.8f);
     s.CoreGasModel = 1;
     Steps(1);
     EXPECT_FLOAT_EQ(s.HeatStepFactor, 1.0f);

@@ -100,6 +100,9 @@ struct HeatScalars {
     float HeatTolerance = 1e-4f;
     int32_t HeatMaxIterations = 100;
     int32_t HeatIterations = 0, HeatIterationTotal = 0;
+    // 1 when the last implicit solve stopped on its tolerance; 0 when it stopped on a stall,
+    // a reversal or the iteration limit (the step factor grows only after a met tolerance).
+    int32_t HeatSolveMet = 1;
     float HeatStepFactor = 0.9f;
     double HeatResidualReference = 1e-10;
     float AirResidualReference = 1e-10f;

@@ -590,6 +590,7 @@ TEST(HeatSolve, StopRules) {
     h.model.S.TimeStep = 1.0f;
     Steps(h, 1);
     EXPECT_EQ(h.model.S.HeatIterations, 1);
+    EXPECT_EQ(h.model.S.HeatSolveMet, 1);
     // No sweep at all with a maximum below 1.
     h.model.S.HeatMaxIterations = 0;
     h.SetTemperatures(700.0f, 300.0f, 20.0f);
@@ -601,6 +602,7 @@ TEST(HeatSolve, StopRules) {
     h.SetTemperatures(700.0f, 300.0f, 20.0f);
     Steps(h, 1);
     EXPECT_EQ(h.model.S.HeatIterations, 4);
+    EXPECT_EQ(h.model.S.HeatSolveMet, 0); // the limit, not the tolerance, ended it
     // Jacobi: nothing wetted gives r = 0 and one sweep.
     h.model.S.HeatMaxIterations = 50;
     h.model.S.SolidificationOnly = 0;

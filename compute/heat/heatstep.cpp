@@ -17,11 +17,13 @@ bool ImplicitHeatStep(const HeatScalars& s) {
            (s.FillingFinished == 1 && s.AirInCastTemperature == 1);
 }
 
-float AdaptHeatStepFactor(float factor, int32_t iterations, int32_t mtsk) {
-    if (iterations < 50)
-        factor *= 1.1f;
-    else if (iterations > 50)
+float AdaptHeatStepFactor(float factor, int32_t iterations, int32_t mtsk, int32_t met) {
+    // A solve that stopped on a stall, a reversal or its iteration limit has not reached its
+    // tolerance: its answer depends on the step, so the step shrinks rather than grows.
+    if (met != 1 || iterations > 50)
         factor *= 0.9f;
+    else if (iterations < 50)
+        factor *= 1.1f;
     factor = std::max(std::min(factor, 200.0f), 0.9f);
     if (mtsk == 1) factor = std::min(factor, 10.0f);
     return factor;
@@ -111,7 +113,7 @@ void HeatStepFrame(HeatModel& m, bool implicit, int32_t mtsk, const HeatStepSolv
 
     ShrinkageAndSoluteStages(m);
 
-    if (implicit) s.HeatStepFactor = AdaptHeatStepFactor(s.HeatStepFactor, s.HeatIterations, mtsk);
+    if (implicit) s.HeatStepFactor = AdaptHeatStepFactor(s.HeatStepFactor, s.HeatIterations, mtsk, s.HeatSolveMet);
     if (s.CoreGasModel == 1 && s.CoreGasFinished == 0) s.HeatStepFactor = std::min(s.HeatStepFactor, 1.0f);
 }
 

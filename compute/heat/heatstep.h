@@ -26,9 +26,11 @@ void HeatWS(HeatModel& m);
 // True when this step is solved implicitly.
 bool ImplicitHeatStep(const HeatScalars& s);
 
-// The step factor after an implicit step of `iterations` iterations: ×1.1 below 50, ×0.9
-// above, then within [0.9, 200], and at most 10 with MT-SK.
-float AdaptHeatStepFactor(float factor, int32_t iterations, int32_t mtsk);
+// The step factor after an implicit step of `iterations` iterations: ×0.9 when the solve did
+// not meet its tolerance (`met` 0: it stopped on a stall, a reversal or the iteration limit)
+// or needed more than 50 iterations, ×1.1 when it met it in fewer than 50; then within
+// [0.9, 200], and at most 10 with MT-SK.
+float AdaptHeatStepFactor(float factor, int32_t iterations, int32_t mtsk, int32_t met = 1);
 
 // Passes of a fast-flow step; 0 when the step is not sub-cycled.
 int32_t FastFlowPassCount(const HeatScalars& s);

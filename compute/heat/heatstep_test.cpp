@@ -17,20 +17,24 @@ TEST(HeatStepFactor, WorkedNumbers) {
         float factor;
         int iterations;
         int mtsk;
+        int met; // the solve stopped on its tolerance
         float want;
     };
     const Case cases[] = {
-        {10.0f, 49, 0, 11.0f},   // fewer than 50: ×1.1
-        {10.0f, 50, 0, 10.0f},   // exactly 50: unchanged
-        {10.0f, 51, 0, 9.0f},    // more: ×0.9
-        {195.0f, 10, 0, 200.0f}, // 214.5 capped at 200
-        {0.95f, 80, 0, 0.9f},    // 0.855 raised to 0.9
-        {20.0f, 10, 1, 10.0f},   // MT-SK cap
-        {5.0f, 10, 1, 5.5f},
+        {10.0f, 49, 0, 1, 11.0f},   // fewer than 50: ×1.1
+        {10.0f, 50, 0, 1, 10.0f},   // exactly 50: unchanged
+        {10.0f, 51, 0, 1, 9.0f},    // more: ×0.9
+        {195.0f, 10, 0, 1, 200.0f}, // 214.5 capped at 200
+        {0.95f, 80, 0, 1, 0.9f},    // 0.855 raised to 0.9
+        {20.0f, 10, 1, 1, 10.0f},   // MT-SK cap
+        {5.0f, 10, 1, 1, 5.5f},
+        {10.0f, 12, 0, 0, 9.0f},    // stopped short of its tolerance in few iterations: ×0.9
+        {10.0f, 50, 0, 0, 9.0f},
+        {0.95f, 3, 0, 0, 0.9f},
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(AdaptHeatStepFactor(c.factor, c.iterations, c.mtsk), c.want)
-            << c.factor << " " << c.iterations;
+        EXPECT_FLOAT_EQ(AdaptHeatStepFactor(c.factor, c.iterations, c.mtsk, c.met), c.want)
+            << c.factor << " " << c.iterations << " met " << c.met;
 }
 
 TEST(HeatStepFactor, FastFlowPasses) {

@@ -195,10 +195,12 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
         });
     };
     s.HeatIterations = 1;
+    s.HeatSolveMet = 1;
     double rprev = s.HeatResidualReference;
     float dprev = 0.0f;
     int flips = 0;
     if (s.HeatMaxIterations >= 1) {
+        s.HeatSolveMet = 0;
         for (;;) {
             const double sr = half(g.NREDNODE, g.RedNodeI, g.RedNodeJ, g.RedNodeK);
             const double sb = half(g.NBLACKNODE, g.BlackNodeI, g.BlackNodeJ, g.BlackNodeK);
@@ -207,7 +209,10 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
             const float d = static_cast<float>(res - rprev);
             flips = dprev * d < 0.0f ? flips + 1 : 0;
             if (latent) LatentUpdate(m);
-            if (s.HeatTolerance > res / s.HeatResidualReference) break;
+            if (s.HeatTolerance > res / s.HeatResidualReference) {
+                s.HeatSolveMet = 1;
+                break;
+            }
             if (s.HeatIterations >= 2 && std::fabs(1.0 - res / rprev) < 0.001) break;
             if (flips > 5) break;
             s.HeatIterations += 1;
@@ -234,7 +239,9 @@ template <class Listable, class Node> void SequentialIterate(HeatModel& m, Lista
     if (latent.size() < cap) latent.resize(cap);
     float* T = g.Temperature;
     s.HeatIterations = 1;
+    s.HeatSolveMet = 1;
     if (s.HeatMaxIterations >= 1) {
+        s.HeatSolveMet = 0;
         float rprev = static_cast<float>(s.HeatResidualReference);
         float dprev = 0.0f;
         int flips = 0;
@@ -265,7 +272,10 @@ template <class Listable, class Node> void SequentialIterate(HeatModel& m, Lista
                 T[n] = h / cm;
             }
             if (!std::isfinite(r)) TemperatureDiverged(g);
-            if (static_cast<double>(s.HeatTolerance) > static_cast<double>(r) / s.HeatResidualReference) break;
+            if (static_cast<double>(s.HeatTolerance) > static_cast<double>(r) / s.HeatResidualReference) {
+                s.HeatSolveMet = 1;
+                break;
+            }
             if (s.HeatIterations >= 2 && std::fabs(1.0f - r / rprev) < 0.001f) break;
             const float d = r - rprev;
             flips = dprev * d < 0.0f ? flips + 1 : 0;

@@ -75,6 +75,50 @@ void Widen(int16_t box[6], int i, int j, int k) {
 
 } // namespace
 
+ContactInputs ContactInputsOf(const InputState& s) {
+    ContactInputs in;
+    const SolverGrid& g = MeshGrid;
+    const auto& eon = s.Mesh.EntityOfNode;
+    // Distinct entities over a face rectangle, scanned as FaceScan scans it.
+    const auto touched = [&](int face, const int box[4]) {
+        std::vector<int32_t> out;
+        if (face < 1 || face > 6) return out;
+        const int na = face <= 2 ? g.JM1 : g.IM1, nb = face <= 4 ? g.KM1 : g.JM1;
+        for (int b = std::max(2, box[1] + 1); b <= std::min(nb, box[3] + 1); ++b)
+            for (int a = std::max(2, box[0] + 1); a <= std::min(na, box[2] + 1); ++a) {
+                int i, j, k;
+                switch (face) {
+                case 1: case 2: i = face == 1 ? 2 : g.IM1, j = a, k = b; break;
+                case 3: case 4: i = a, j = face == 3 ? 2 : g.JM1, k = b; break;
+                default: i = a, j = b, k = face == 5 ? 2 : g.KM1; break;
+                }
+                const std::size_t n = std::size_t(g.ijk(i, j, k));
+                const int32_t e = n < eon.size() ? eon[n] : 0;
+                if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+            }
+        return out;
+    };
+    const int gates = std::max(0, std::min<int>(s.Inflow.GateCount, int(s.Inflow.Gates.size()) - 1));
+    in.GateEntities.assign(std::size_t(gates) + 1, {});
+    in.GateConditionType.assign(std::size_t(gates) + 1, std::array<int32_t, 3>{});
+    for (int gt = 1; gt <= gates; ++gt) {
+        const GateRecord& gr = s.Inflow.Gates[std::size_t(gt)];
+        const int box[4] = {int(gr.Extent[0]), int(gr.Extent[1]), int(gr.Extent[2]), int(gr.Extent[3])};
+        in.GateEntities[std::size_t(gt)] = touched(int(gr.Direction), box);
+        if (gt < int(s.Inflow.Conditions.size()))
+            for (int a = 0; a < 3; ++a)
+                in.GateConditionType[std::size_t(gt)][std::size_t(a)] = s.Inflow.Conditions[std::size_t(gt)].Flow[a].dependency;
+    }
+    const int outlets = std::max(0, std::min<int>(s.Hpdc.OutletCount, int(s.Hpdc.Outlets.size()) - 1));
+    in.OutletEntities.assign(std::size_t(outlets) + 1, {});
+    for (int o = 1; o <= outlets; ++o) {
+        const OutletRecord& out = s.Hpdc.Outlets[std::size_t(o)];
+        const int box[4] = {out.Extent[2], out.Extent[3], out.Extent[4], out.Extent[5]};
+        in.OutletEntities[std::size_t(o)] = touched(out.Extent[1], box);
+    }
+    return in;
+}
+
 void BuildCastCellsAndContacts(const InputState& s, const ContactInputs& in) {
     const SolverGrid& g = MeshGrid;
     const auto& eon = s.Mesh.EntityOfNode;

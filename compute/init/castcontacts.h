@@ -61,4 +61,9 @@ extern CastContactStore CastContacts;
 // does not fit the grid.
 void BuildCastCellsAndContacts(const InputState& state, const ContactInputs& in);
 
+// What the set-up's gates and outlets touch: per gate and outlet the entities of the first
+// interior layer over its rectangle (0 where the face lies on no entity), and per gate the
+// argument kind of each flow table (0 time, 1 filling rate ...), which says what ends its pour.
+ContactInputs ContactInputsOf(const InputState& state);
+
 }  // namespace tn::compute

@@ -2,12 +2,14 @@
 
 #include "compute/init/castcontacts.h"
 #include "compute/init/inithooks.h"
+#include "compute/input/conditionreader.h"
 #include "compute/input/flowcells.h"
 #include "compute/input/meshreader.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/runfault.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace tn::compute {
@@ -59,6 +61,27 @@ void InitProcessModules(const InputState& s, const ProcessModuleFlags& f) {
     if (f.AirEntrapmentOn == 1)
         throw RunFault("The set-up enables air entrapment, which this build of the solver cannot compute. "
                        "Switch the air entrapment module off and start the run again.");
+    // Melt comes in through the gates, the volume gates, a pouring basin or a plunger's
+    // sleeve. When the gates are the only way in and none of them can ever pour (pressure
+    // gates at or below the atmosphere), the run would fill nothing and end as if complete.
+    if (f.fillingRun && s.Inflow.GateCount > 0 && s.Process.VolumeGateCount <= 0 && f.BasinPresent <= 0 &&
+        f.PlungerCount <= 0) {
+        std::string gates;
+        bool anyPours = false;
+        for (int q = 1; q <= s.Inflow.GateCount && q < int(s.Inflow.Conditions.size()); ++q) {
+            const GateCondition& c = s.Inflow.Conditions[std::size_t(q)];
+            if (GateCanPour(c)) {
+                anyPours = true;
+                break;
+            }
+            gates += (gates.empty() ? "" : ", ") + std::string("gate ") + std::to_string(q) + " " +
+                     std::to_string(int(std::lround(double(GatePressureBound(c)) / 10.0))) + " Pa";
+        }
+        if (!anyPours)
+            throw RunFault("No gate can pour melt into the cavity: every gate is a pressure gate at or below the "
+                           "atmospheric 101325 Pa (" + gates + "). Give the gates' pressures as absolute pressures "
+                           "and start the run again.");
+    }
     const SolverGrid& g = MeshGrid;
     ProcessModuleState& st = ProcessModules;
     if (f.RealFlowOn == 1) TN_STEP(BlockClosedCells);

@@ -25,7 +25,7 @@ struct ChannelRecord {
     int32_t Stages = 0;
     float DiameterMm = 0.0f, LengthMm = 0.0f; // as read, for the echo and the XML stages
     std::vector<int32_t> Active;              // n + 2
-    int32_t SensorCell[3] = {};
+    int32_t SensorCell[3] = {};               // thermocouple cell, as read: 0-based, padded grid
     std::vector<int32_t> Kind;                // n + 1
     std::vector<float> Bound, Htc, Flux, MeanTemperature, OutletTemperature, InletTemperature, FlowRate,
         Reynolds;                             // n + 2

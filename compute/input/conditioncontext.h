@@ -21,6 +21,7 @@ struct ConditionContext {
     const ProjectPaths* paths = nullptr; // null: no run log
     bool restarting = false;
     const CElem* xml = nullptr;          // root of the XML companion, or null
+    bool companionChecked = false;       // the companion was looked for: a null xml means none
     // Files the readers create beside the results are retried this often, this far apart.
     int fileRetries = 10;
     int fileRetryDelayMs = 1000;

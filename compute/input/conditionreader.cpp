@@ -104,7 +104,15 @@ bool XmlIntAttr(const CElem* elem, const char* name, int32_t& out) {
 
 CElem* LoadConditionXml(const ProjectPaths& paths) {
     if (paths.basePath.empty()) return nullptr;
-    return CElem::Load(paths.Resolve(paths.basePath + ".pxm"));
+    const std::string name = paths.basePath + ".pxm";
+    std::error_code ec;
+    if (!std::filesystem::exists(paths.Resolve(name), ec)) return nullptr;
+    // A companion that is there but cannot be read would silently drop every setting it
+    // carries: the run stops and says where the file is broken.
+    std::string why;
+    CElem* root = CElem::Load(paths.Resolve(name), &why);
+    if (!root) throw InputError(name + ": " + why);
+    return root;
 }
 
 namespace {
@@ -190,7 +198,7 @@ void ReadSimulationConditions(ConditionContext& ctx) {
             if (owned) ctx.xml = nullptr;
         }
     } xml{ctx, {}};
-    if (ctx.xml == nullptr && ctx.paths != nullptr) {
+    if (ctx.xml == nullptr && ctx.paths != nullptr && !ctx.companionChecked) {
         xml.owned.reset(LoadConditionXml(*ctx.paths));
         ctx.xml = xml.owned.get();
     }

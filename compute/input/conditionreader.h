@@ -27,7 +27,8 @@ void ReadPropertyTable(SetupReader& in, float lowBound, PropertyTable& table, co
 // `firstPrefix` before the first number ("\t\t%14.5e"), "  %14.5e" before the others.
 void EchoTableValues(InfoLog* log, const char* firstFormat, const PropertyTable& table);
 
-// The companion "<base path>.pxm", or null when it is missing or not well-formed.
+// The companion "<base path>.pxm", or null when it is missing. A companion that exists but does
+// not parse throws InputError naming the file, the line and the column.
 CElem* LoadConditionXml(const ProjectPaths& paths);
 
 // The driver: banners, solver control, materials, the scheme line, then every section.
@@ -51,6 +52,12 @@ void EvaluateGateInflow(InputState& state, int g);
 // The same during the run: tables over the base sensor's temperature (argument kind 7) take the
 // absolute temperature at the sensor node.
 void EvaluateGateInflow(InputState& state, int g, float sensorTemperature);
+// The highest absolute pressure (dyn/cm2) a pressure gate's three tables can give: the
+// length of the vector of each table's largest magnitude. 0 for another kind of gate.
+float GatePressureBound(const GateCondition& c);
+// False for a pressure gate whose pressure never exceeds the atmospheric 1013250 dyn/cm2: the
+// inflow speed sqrt(2 (p - patm) / rho) is 0 at every time, the gate pours nothing.
+bool GateCanPour(const GateCondition& c);
 void ReadViscosityModel(ConditionContext& ctx);
 void ReadTurbulenceModel(ConditionContext& ctx);
 void ReadSurfaceTension(ConditionContext& ctx);

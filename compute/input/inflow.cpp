@@ -2,9 +2,13 @@
 // and heat enter and leave the computational box.
 #include "compute/input/conditionreader.h"
 
+#include "platform/base/numfmt.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tn::compute {
 
@@ -55,6 +59,59 @@ float GateTableValue(const PropertyTable& t, float a) {
 
 } // namespace
 
+namespace {
+
+// A face of fixed temperature holds its outer layer at that temperature; the cells inside
+// reach it only through the contact coefficient between their entity and the outer node's
+// (the air outside the box, as a rule: 20 W/m2K by default). Said at set-up, so that a face
+// that cannot hold its cells near the temperature is not a surprise at the end of the run.
+void LogFixedTemperatureFace(InfoLog* log, const InputState& s, int face, const char* name) {
+    const MeshEntities& m = s.Mesh;
+    const MaterialSettings& mat = s.Materials;
+    const int imax = m.IMAX, jmax = m.JMAX, kmax = m.KMAX;
+    if (imax < 3 || jmax < 3 || kmax < 3 || m.EntityOfNode.size() < std::size_t(imax) * jmax * kmax + 1) return;
+    const int axis = face / 2, extent[3] = {imax, jmax, kmax};
+    const int inner = face % 2 == 0 ? 2 : extent[axis] - 1, outer = face % 2 == 0 ? 1 : extent[axis];
+    std::vector<std::pair<int, int>> pairs; // (entity inside, entity outside)
+    int p[3];
+    const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
+    for (int u = 2; u < extent[a1]; ++u)
+        for (int v = 2; v < extent[a2]; ++v) {
+            p[a1] = u, p[a2] = v;
+            auto node = [&](int along) {
+                p[axis] = along;
+                return std::size_t(p[0] + imax * (p[1] - 1) + imax * jmax * (p[2] - 1));
+            };
+            const std::pair<int, int> e{m.EntityOfNode[node(inner)], m.EntityOfNode[node(outer)]};
+            if (e.first != e.second && std::find(pairs.begin(), pairs.end(), e) == pairs.end()) pairs.push_back(e);
+        }
+    for (const auto& [in, out] : pairs) {
+        if (in < 0 || out < 0 || in >= mat.EntryCount || out >= mat.EntryCount ||
+            mat.Htc.size() < std::size_t(mat.EntryCount) * std::size_t(mat.EntryCount))
+            continue;
+        const PropertyTable& t = mat.HtcAt(in, out);
+        float lo = 1e30f, hi = 0.0f;
+        for (int32_t i = 1; i <= t.count && i < int32_t(t.y.size()); ++i)
+            lo = std::min(lo, t.y[std::size_t(i)]), hi = std::max(hi, t.y[std::size_t(i)]);
+        if (hi <= 0.0f) lo = hi = 0.0f;
+        // The table is in cal/(cm2 s K) here; the user typed W/(m2 K).
+        const double w = 41868.0;
+        std::string entity = in < int(mat.Entities.size()) ? mat.Entities[std::size_t(in)].Name : std::string();
+        entity.erase(0, entity.find_first_not_of(" \t\r\n"));
+        entity.erase(entity.find_last_not_of(" \t\r\n") + 1);
+        if (!entity.empty()) entity = " (" + entity + ")";
+        const std::string value = lo == hi ? FormatC("%.4g W/m2K", double(lo) * w)
+                                           : FormatC("%.4g to %.4g W/m2K", double(lo) * w, double(hi) * w);
+        LogPrintfW(log,
+                   "\tNote: the %s face holds a fixed temperature only through the contact coefficient between "
+                   "entity %d%s and entity %d outside the face, %s; the cells at the face come no closer to the "
+                   "face's temperature than that coefficient lets them.\n",
+                   name, in, entity.c_str(), out, value.c_str());
+    }
+}
+
+} // namespace
+
 void ReadDomainBoundaryConditions(ConditionContext& ctx) {
     SetupReader& in = *ctx.in;
     InflowSettings& f = ctx.state->Inflow;
@@ -86,6 +143,8 @@ void ReadDomainBoundaryConditions(ConditionContext& ctx) {
     LogPrintf(&log, "[DOMAIN_BOUNDARY_CONDITION]\n");
     for (int d = 0; d < 6; ++d)
         LogPrintf(&log, "\t%s Boundary Condition : %s \n", kFace[d], f.Faces[d].Symmetric == 0 ? "Normal" : "Symmetry");
+    for (int d = 0; d < 6; ++d)
+        if (f.Faces[d].Symmetric == 0 && f.Faces[d].ThermalType == 2) LogFixedTemperatureFace(&log, *ctx.state, d, kFace[d]);
     LogPrintf(&log, "\n");
 }
 
@@ -136,6 +195,22 @@ void EvaluateGateInflow(InputState& s, int g, float sensorTemperature) {
     for (float& vk : r.Velocity)
         vk = 0.0f;
     if (dir >= 1 && dir <= 6) r.Velocity[(dir - 1) / 2] = (dir % 2 == 1) ? u : -u;
+}
+
+float GatePressureBound(const GateCondition& c) {
+    if (c.FlowKind != 1) return 0.0f;
+    double sum = 0.0;
+    for (const PropertyTable& t : c.Flow) {
+        double largest = 0.0;
+        for (int32_t i = 1; i <= t.count && i < static_cast<int32_t>(t.y.size()); ++i)
+            largest = std::max(largest, std::fabs(static_cast<double>(t.y[static_cast<std::size_t>(i)])));
+        sum += largest * largest;
+    }
+    return static_cast<float>(std::sqrt(sum));
+}
+
+bool GateCanPour(const GateCondition& c) {
+    return c.FlowKind != 1 || GatePressureBound(c) > 1013250.0f;
 }
 
 void ReadGates(ConditionContext& ctx) {
@@ -231,6 +306,15 @@ void ReadGates(ConditionContext& ctx) {
         }
     }
     if (n > 0) LogPrintf(l, "\n");
+    // A gauge pressure typed where the solver takes an absolute one leaves the gate at or below
+    // the atmosphere, and it pours nothing: said at set-up, not found at the end of the run.
+    for (int32_t g = 1; g <= n; ++g)
+        if (!GateCanPour(f.Conditions[g]))
+            LogPrintf(l,
+                      "Warning: gate %d is a pressure gate whose pressure never exceeds %.6g Pa (absolute), at or "
+                      "below the atmospheric 101325 Pa: it pours no melt. Give the gate's pressure as an "
+                      "absolute pressure.\n",
+                      g, double(GatePressureBound(f.Conditions[g])) / 10.0);
     LogPrintf(l, "\n");
 }
 

@@ -1,12 +1,15 @@
 #include "compute/input/meshreader.h"
 
 #include "common/io/filezif.h"
+#include "common/io/savestamp.h"
+#include "platform/base/numfmt.h"
 #include "compute/input/infolog.h"
 #include "compute/input/solverinput.h"
 
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -141,6 +144,27 @@ void SetSizes(SolverGrid& g, int32_t ibar, int32_t jbar, int32_t kbar) {
     g.IM1 = ibar + 1, g.JM1 = jbar + 1, g.KM1 = kbar + 1;
     g.IJ = g.IMAX * g.JMAX;
     g.NGRID = g.IJ * g.KMAX;
+}
+
+// Widths (mm) a mesher can give: a NaN, infinite, zero or negative width, or one far outside
+// any casting, would run on as NaN frames or steps that never end.
+constexpr float kMinWidthMm = 1e-4f, kMaxWidthMm = 1e5f;
+
+void CheckWidths(const std::vector<float>& d, int32_t nbar, const char* axis) {
+    for (int32_t i = 2; i <= nbar + 1; ++i) {
+        const float w = d[i];
+        if (std::isfinite(w) && w >= kMinWidthMm && w <= kMaxWidthMm) continue;
+        const std::string value = std::isnan(w) ? "not a number" : std::isinf(w) ? "infinite" : FormatC("%g mm", double(w));
+        throw MeshFault{"cell widths", FormatC("the width of cell %d of %d along %s is %s (widths lie between %g and %g mm)",
+                                               i - 1, nbar, axis, value.c_str(), double(kMinWidthMm),
+                                               double(kMaxWidthMm))};
+    }
+}
+
+void CheckAllWidths(const SolverGrid& g) {
+    CheckWidths(g.dx, g.IBAR, "x");
+    CheckWidths(g.dy, g.JBAR, "y");
+    CheckWidths(g.dz, g.KBAR, "z");
 }
 
 // Steps 9 to 14 for one axis once the widths (mm) sit in d[2..m1].
@@ -391,6 +415,9 @@ bool ReadBinaryMeshBytes(std::string_view bytes, const MeshReadContext& ctx, Inp
         BinaryIn in{bytes};
         WriteHeadBanner(&log);
         in.Raw(g.MeshTag, 6, "mesh tag");
+        for (int i = 0; i < 6; ++i)
+            if (g.MeshTag[i] < '0' || g.MeshTag[i] > '9')
+                Fault("mesh tag", "not six digits: the file is not a mesh, or its packing is damaged");
         std::snprintf(g.ResultTitle, sizeof g.ResultTitle, "%s", "// Tarnovalis operating File for tnview");
         const std::string written = "// Written by tncompute v" + ctx.versionText;
         for (const char* line : std::initializer_list<const char*>{g.ResultTitle, "// including file version, project name, entities information",
@@ -416,6 +443,7 @@ bool ReadBinaryMeshBytes(std::string_view bytes, const MeshReadContext& ctx, Inp
         in.Raw(&g.dx[2], 4u * ibar, "cell widths");
         in.Raw(&g.dy[2], 4u * jbar, "cell widths");
         in.Raw(&g.dz[2], 4u * kbar, "cell widths");
+        CheckAllWidths(g);
         BuildGridAndLog(g, &log);
 
         if (in.left() < nbar) Fault("cells", "the file ends early");
@@ -474,6 +502,9 @@ bool ReadBinaryMeshBytes(std::string_view bytes, const MeshReadContext& ctx, Inp
         } else if (count > 255) {
             Fault("_ADVMSH_ cells", "missing while more than 255 entities need them");
         }
+        // The stamp of the save that wrote the file follows the last block (older files end
+        // here).
+        m.SaveStamp = ParseSaveStampText(bytes.substr(in.pos, std::min<std::size_t>(in.left(), 64)));
         CheckCellEntities(state);
         PublishGrid(state);
 
@@ -542,6 +573,7 @@ bool ReadTextMeshBytes(std::string_view raw, const MeshReadContext& ctx, InputSt
             g.dy[j] = in.Float("cell widths");
         for (int k = 2; k <= g.KM1; ++k)
             g.dz[k] = in.Float("cell widths");
+        CheckAllWidths(g);
         BuildGridAndLog(g, &log);
 
         MeshEntities& m = state.Mesh;
@@ -596,12 +628,19 @@ bool ReadTextMeshBytes(std::string_view raw, const MeshReadContext& ctx, InputSt
 bool ReadBinaryMeshFile(const std::string& meshPath, const MeshReadContext& ctx, InputState& state,
                         std::FILE* resultProject, std::string* error) {
     std::string bytes;
+    const bool packed = IsPackedMeshFile(meshPath);
     if (!LoadContainer(meshPath, bytes)) {
         MeshReadContext c = ctx;
-        ReportFault(c, std::filesystem::exists(meshPath) ? "file: damaged container" : "file: cannot be opened", error);
+        ReportFault(c, std::filesystem::exists(meshPath) ? "packed mesh: its container is damaged" : "file: cannot be opened",
+                    error);
         return false;
     }
-    return ReadBinaryMeshBytes(bytes, ctx, state, resultProject, error);
+    if (!ReadBinaryMeshBytes(bytes, ctx, state, resultProject, error)) {
+        // What the reader met inside a packed file is damage of the packed mesh.
+        if (packed && error) *error = "packed mesh: " + *error;
+        return false;
+    }
+    return true;
 }
 
 bool ReadTextMeshFile(const std::string& meshPath, const MeshReadContext& ctx, InputState& state,

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 namespace tn::compute {
@@ -312,8 +311,9 @@ void ReadGravityForce(ConditionContext& ctx) {
         s.Run.GravityShrinkageOn = 0;
         s.Run.ShrinkageModelMode = 1;
     }
-    if (sum > 1e-6f && std::strcmp(s.Tags.GravityTag, "010002") == 0)
-        CreateResultSideFile(ctx, ".tlt", std::string_view(s.Tags.GravityTag, 6));
+    // The gravity history opens with its six-digit tag whatever the gravity: the result writer
+    // appends its records every step, and a reader takes a file without the tag for text.
+    CreateResultSideFile(ctx, ".tlt", std::string_view(s.Tags.GravityTag, 6));
 }
 
 void ReadRotationalForce(ConditionContext& ctx) {

@@ -186,9 +186,20 @@ TEST(Gravity, TiltFileAndShrinkageSwitch) {
         EXPECT_EQ(p.Log(), "[GRAVITY_FORCE]\n\tGravity for x-dir :    0.00000 \n\tGravity for y-dir :    0.00000 \n"
                            "\tGravity for z-dir : -981.00000 \n \n");
 
+        // Without gravity the history still opens with its tag: before, its records came first,
+        // and the post-processor read the file as text.
         InputState zero;
         zero.Run.ShrinkageModelMode = 1;
-        RunSection(binary, [](SetupBytes& w2) { w2.Label("[GRAVITY_FORCE]").F(0).F(0).F(0); }, ReadGravityForce, zero);
+        SetupBytes wz(binary);
+        wz.Label("[GRAVITY_FORCE]").F(0).F(0).F(0);
+        TempProject pz("nogravity");
+        SetupReader inz(wz.str(), binary, "t");
+        ConditionContext cz;
+        cz.in = &inz;
+        cz.state = &zero;
+        cz.paths = &pz.paths();
+        ReadGravityForce(cz);
+        EXPECT_EQ(TempProject::Read(pz.dir() / "P_Res" / "P.tlt"), "010002");
         EXPECT_EQ(zero.Run.GravityShrinkageOn, 0);
         InputState on;
         on.Run.ShrinkageModelMode = 1;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 namespace tn::compute {
@@ -223,9 +222,8 @@ void ReadCentrifugalCasting(ConditionContext& ctx) {
     LogPrintf(l, "[CENTRIFUGAL_CASTING]\n");
     LogPrintf(l, "\t%s\n", c.Enabled == 1 ? "Enabled" : "Disabled");
     if (c.Enabled == 1) {
-        const char* tag = s.Tags.ResultTag;
-        if (std::strcmp(tag, "010001") == 0) CreateResultSideFile(ctx, ".ctf", {});
-        if (std::strcmp(tag, "010002") == 0) CreateResultSideFile(ctx, ".ctf", std::string_view(tag, 6));
+        // The axis history opens with the result tag, as its reader expects of every such file.
+        CreateResultSideFile(ctx, ".ctf", std::string_view(s.Tags.ResultTag, 6));
         LogPrintf(l, "\tCenter = %f %f %f\n", double(c.Center[0]), double(c.Center[1]), double(c.Center[2]));
         LogPrintf(l, "\tVector = %f %f %f\n", double(c.Axis[0]), double(c.Axis[1]), double(c.Axis[2]));
         EchoStageTable(l, c.Speed);

@@ -29,8 +29,10 @@ struct SetupHeader {
     char VersionTag[7] = "010004";
     int32_t Encoding = 0;
     std::string SetupFilePath; // relative to the project folder
-    std::string MeshFilePath;  // "<project folder>/<name>.mshx" or ".msh"
+    std::string MeshFilePath;  // the mesh the header names in the project folder, else "<name>.mshx"/".msh"
     std::size_t SectionsOffset = 0; // where the first section starts in the loaded file
+    std::string StoredMeshName; // the mesh file name the save recorded (folders dropped)
+    std::string SaveStamp;      // the stamp of the save that wrote the file; empty for older files
 };
 
 struct ResultTags {
@@ -58,6 +60,7 @@ struct MeshEntities {
     std::vector<int32_t> EntityOfNode;      // NGRID + 1 entries
     std::vector<float> CutCellVolume;       // NGRID + 1 volume fractions, empty without cut cells
     float Origin[3] = {};                   // domain origin (mm)
+    std::string SaveStamp;                  // the stamp of the save that wrote the mesh file
 };
 
 struct CastEntities {

@@ -1,10 +1,14 @@
 #include "compute/input/solverinput.h"
 
 #include "common/io/filezif.h"
+#include "common/io/savestamp.h"
+#include "common/io/xmlelem.h"
 #include "compute/input/conditionreader.h"
 #include "compute/input/infolog.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -88,29 +92,36 @@ void ParseProjectHeader(std::string& data, const std::string& fileName, SetupHea
         for (;;) {
             const std::string_view piece = in.GetLine(80);
             if (piece.empty()) in.Fail("header line", "the header ends early");
-            if (piece.size() >= 2) return;
+            if (piece.size() >= 2) return piece;
         }
+    };
+    const auto keepMeshName = [&header](std::string_view line) {
+        header.StoredMeshName = StoredMeshFileName(line);
     };
     const auto setTag = [&header](std::string_view word) {
         std::memset(header.VersionTag, 0, sizeof header.VersionTag);
         std::memcpy(header.VersionTag, word.data(), std::min<std::size_t>(6, word.size()));
     };
+    header.StoredMeshName.clear();
+    header.SaveStamp.clear();
     if (malformed) {
         for (int i = 0; i < 3; ++i)
             skipLine();
-        in.GetLine(256); // the stored mesh file name: not used
+        keepMeshName(in.GetLine(256));
         setTag("010001");
     } else if (std::strcmp(first, "010005") < 0) {
         setTag(in.Word("version tag"));
         skipLine();
         LogPrintf(echo, "\t%s\n", header.VersionTag);
         skipLine();
-        in.GetLine(256);
+        keepMeshName(in.GetLine(256));
     } else if (encoding == 1) {
         char tag[7] = {}, field[2], mesh[256];
         in.Bytes(tag, 6, "version tag");
         in.Bytes(field, 2, "encoding");
         in.Bytes(mesh, 256, "mesh file name");
+        keepMeshName(std::string_view(mesh, strnlen(mesh, sizeof mesh)));
+        header.SaveStamp = SaveStampFromField(mesh);
         setTag(tag);
         LogPrintf(echo, " File Version\n");
         LogPrintf(echo, "\t%s\n", header.VersionTag);
@@ -119,8 +130,11 @@ void ParseProjectHeader(std::string& data, const std::string& fileName, SetupHea
         setTag(in.Word("version tag"));
         in.Int("encoding");
         skipLine();
-        skipLine();
-        in.GetLine(256);
+        // "[MESH_FILE]", with the save's stamp after it when a save wrote one.
+        std::string_view label = skipLine();
+        if (const auto at = label.find(kSaveStampKey); at != std::string_view::npos)
+            header.SaveStamp = ParseSaveStampText(label.substr(at));
+        keepMeshName(in.GetLine(256));
         LogPrintf(echo, " File Version\n");
         LogPrintf(echo, "\t%s\n", header.VersionTag);
         LogPrintf(echo, " Mesh File Name\n");
@@ -137,9 +151,34 @@ void ReadProjectHeader(const ProjectPaths& paths, std::string& data, InputState&
     data.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     if (f.bad()) throw InputError(h.SetupFilePath + ": header: file: cannot be read");
     ParseProjectHeader(data, h.SetupFilePath, h, echo);
-    h.MeshFilePath = (std::filesystem::path(paths.projectFolder) /
-                      (paths.projectName + (paths.compressed ? ".mshx" : ".msh")))
-                         .string();
+    h.MeshFilePath = ResolveMeshFile(paths, h.StoredMeshName);
+}
+
+std::string StoredMeshFileName(std::string_view line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+        line.remove_prefix(1);
+    // A name recorded on Windows may carry its folder: only the file name counts, and it is
+    // looked for beside the set-up file.
+    const auto cut = line.find_last_of("/\\");
+    if (cut != std::string_view::npos) line.remove_prefix(cut + 1);
+    if (line == "." || line == "..") return {};
+    return std::string(line);
+}
+
+std::string ResolveMeshFile(const ProjectPaths& paths, const std::string& storedName) {
+    const std::filesystem::path folder(paths.projectFolder);
+    const std::filesystem::path derived = folder / (paths.projectName + (paths.compressed ? ".mshx" : ".msh"));
+    std::error_code ec;
+    if (!storedName.empty()) {
+        // The save recorded the mesh it wrote beside this set-up file (a text export of a
+        // packed project names "<name>.mshx"): that is the mesh that belongs to it.
+        const std::filesystem::path named = folder / storedName;
+        if (std::filesystem::is_regular_file(named, ec)) return named.string();
+        if (!std::filesystem::exists(derived, ec)) return named.string();
+    }
+    return derived.string();
 }
 
 void BuildCastEntityList(InputState& state) {
@@ -221,9 +260,69 @@ void Run(const std::function<void(InputState&)>& step, InputState& state) {
 
 } // namespace
 
+InputFiles LocateInputFiles(const SolverInputArgs& args, bool needMesh) {
+    InputFiles f;
+    ProjectPaths p;
+    p.projectName = args.projectName;
+    p.projectFolder = args.projectFolder;
+    p.compressed = args.compressed;
+    p.basePath = args.projectName;
+    f.setupPath = p.basePath + (p.compressed ? ".prpx" : ".prp");
+    std::ifstream in(p.Resolve(f.setupPath), std::ios::binary);
+    if (!in) throw InputError(f.setupPath + ": header: file: cannot be opened");
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw InputError(f.setupPath + ": header: file: cannot be read");
+    ParseProjectHeader(data, f.setupPath, f.header, nullptr);
+    f.meshPath = ResolveMeshFile(p, f.header.StoredMeshName);
+    f.companionPath = p.Resolve(p.basePath + ".pxm").string();
+    // A save puts the mesh in place whole (written beside, then renamed): a missing one is
+    // missing, and the run says so before it writes anything.
+    std::error_code ec;
+    for (int tries = 0; needMesh && !std::filesystem::is_regular_file(f.meshPath, ec); ++tries) {
+        if (tries >= args.meshOpenRetries)
+            throw InputError(f.meshPath + ": mesh: file: does not exist (" + f.setupPath + " names it)");
+        std::this_thread::sleep_for(std::chrono::milliseconds(args.meshRetryDelayMs));
+    }
+    return f;
+}
+
+CElem* LoadCompanion(const ProjectPaths& paths, bool restarting) {
+    CElem* root = LoadConditionXml(paths);
+    if (!root) {
+        // The settings only the companion carries keep their defaults; the run says so.
+        InfoLog log(&paths, 0, restarting);
+        LogPrintf(&log, " NOTE: the XML companion %s.pxm is missing: the settings it carries keep their defaults.\n",
+                  paths.basePath.c_str());
+    }
+    return root;
+}
+
+void CheckSaveStamps(const InputState& state, const CElem* companion, const std::string& companionName) {
+    const std::string& setup = state.Header.SaveStamp;
+    std::string xml;
+    bool xmlStamped = false;
+    if (companion) {
+        if (const CElemAttr* a = companion->FindAttribute(kSaveStampKey)) xmlStamped = a->GetValueText(xml);
+    }
+    const std::string& mesh = state.Mesh.SaveStamp;
+    if (setup.empty() && !xmlStamped && mesh.empty()) return; // written before saves were stamped
+    const auto shown = [](const std::string& s) { return s.empty() ? std::string("none") : s; };
+    if (mesh != setup)
+        throw InputError(state.Header.MeshFilePath + ": mesh: it was written by another save (stamp " + shown(mesh) +
+                         ") than " + state.Header.SetupFilePath + " (stamp " + shown(setup) +
+                         "); save the project again so that they belong together");
+    if (companion && xml != setup)
+        throw InputError(companionName + ": it was written by another save (stamp " + shown(xml) + ") than " +
+                         state.Header.SetupFilePath + " (stamp " + shown(setup) +
+                         "); save the project again so that they belong together");
+}
+
 bool ReadSolverInput(const SolverInputArgs& args, InputState& state, const SolverInputHooks& hooks,
                      std::string* error) {
+    std::FILE* rlt = nullptr;
     try {
+        // Nothing is written before the set-up file and the mesh it names are known to exist.
+        const InputFiles files = LocateInputFiles(args, hooks.readMesh != nullptr);
         const ProjectPaths paths = MakeProjectPaths(args);
         SetSolverDefaults(state);
         std::string data;
@@ -231,40 +330,29 @@ bool ReadSolverInput(const SolverInputArgs& args, InputState& state, const Solve
             InfoLog echo(&paths, 1, args.restarting);
             ReadProjectHeader(paths, data, state, &echo);
         }
+        state.Header.MeshFilePath = files.meshPath;
         const std::string& meshPath = state.Header.MeshFilePath;
-        char probe[7] = {};
-        if (ZIF_FILE* zf = ZifOpen(meshPath, 1, 0, 0)) {
-            ZifRead(probe, 1, 6, zf);
-            ZifClose(zf);
-        }
+        const bool binaryMesh = ProbeBinaryMesh(meshPath);
         {
             InfoLog echo(&paths, 1, args.restarting);
             LogPrintfW(&echo, "\t%s \n\n\n", meshPath.c_str());
         }
-        std::FILE* rlt = OpenProjectFile(paths, kFileResultProject, "wt", -1);
-        bool binaryMesh = true;
-        for (int i = 0; i < 6; ++i)
-            if (!IsDigit(probe[i])) binaryMesh = false;
+        CSafePtr<CElem> companion(LoadCompanion(paths, args.restarting));
+        // The result project is assembled beside its target and renamed once its head and
+        // variables are complete (a resumed run: once its end lines are back, see
+        // CommitResultProject), so a run killed now leaves the previous one whole.
+        rlt = BeginResultProject(paths);
+        if (!rlt)
+            throw InputError(MakeProjectFileName(paths, kFileResultProject) + ": the result project cannot be created: " +
+                             std::strerror(errno));
         if (hooks.readMesh) {
-            if (!binaryMesh) {
-                // The pre-processor may still be writing the mesh; wait for it, within limits.
-                int tries = 0;
-                while (!std::filesystem::exists(meshPath)) {
-                    if (++tries > args.meshOpenRetries) {
-                        if (rlt) std::fclose(rlt);
-                        throw InputError(meshPath + ": mesh: file: cannot be opened");
-                    }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(args.meshRetryDelayMs));
-                }
-            }
             std::string meshError;
             const bool ok = hooks.readMesh(state, meshPath, binaryMesh, rlt, &meshError);
-            if (!ok) {
-                if (rlt) std::fclose(rlt);
-                throw InputError(meshPath + ": mesh: " + meshError);
-            }
+            if (!ok) throw InputError(meshPath + ": mesh: " + meshError);
         }
         if (rlt) std::fclose(rlt);
+        rlt = nullptr;
+        if (hooks.readMesh) CheckSaveStamps(state, companion.get(), paths.basePath + ".pxm");
         BuildCastEntityList(state);
 
         SetupReader in(std::string_view(data), state.Header.Encoding, state.Header.SetupFilePath);
@@ -274,6 +362,8 @@ bool ReadSolverInput(const SolverInputArgs& args, InputState& state, const Solve
         ctx.state = &state;
         ctx.paths = &paths;
         ctx.restarting = args.restarting;
+        ctx.xml = companion.get();
+        ctx.companionChecked = true;
         ReadSimulationConditions(ctx);
 
         DeriveRunSwitches(state);
@@ -287,14 +377,51 @@ bool ReadSolverInput(const SolverInputArgs& args, InputState& state, const Solve
         Run(hooks.allocateFieldsAndReportGrid, state);
         Run(hooks.writeResultVariables, state);
         Run(hooks.buildGateFaceCells, state);
+        if (!args.restarting) {
+            std::string why;
+            if (!CommitResultProject(&why)) throw InputError(why);
+        }
         return true;
     } catch (const InputError& e) {
+        if (rlt) std::fclose(rlt);
+        AbandonResultProject();
         if (error) *error = e.what();
         return false;
     } catch (const std::bad_alloc&) {
+        if (rlt) std::fclose(rlt);
+        AbandonResultProject();
         if (error) *error = "not enough memory for the set-up data";
         return false;
     }
+}
+
+bool IsPackedMeshFile(const std::string& meshPath) {
+    // ".mshx" is only ever written packed; a packed file is known by its header, or by its
+    // first block's frame when the header itself is damaged.
+    std::string ext = std::filesystem::path(meshPath).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (ext == ".mshx") return true;
+    char head[32] = {};
+    std::size_t n = 0;
+    if (std::FILE* f = std::fopen(meshPath.c_str(), "rb")) {
+        n = std::fread(head, 1, sizeof head, f);
+        std::fclose(f);
+    }
+    return (n >= 8 && std::memcmp(head, "_zifile_", 8) == 0) || (n == 32 && std::memcmp(head + 24, "_z_head_", 8) == 0);
+}
+
+bool ProbeBinaryMesh(const std::string& meshPath) {
+    // A packed mesh is always the binary form: damage inside it is a packed-mesh error, never
+    // a reason to read its bytes as text.
+    if (IsPackedMeshFile(meshPath)) return true;
+    char probe[7] = {};
+    if (ZIF_FILE* zf = ZifOpen(meshPath, 1, 0, 0)) {
+        ZifRead(probe, 1, 6, zf);
+        ZifClose(zf);
+    }
+    for (int i = 0; i < 6; ++i)
+        if (!IsDigit(probe[i])) return false;
+    return true;
 }
 
 }  // namespace tn::compute

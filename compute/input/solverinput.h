@@ -38,8 +38,9 @@ struct SolverInputArgs {
     bool compressed = false;   // a ".prpx" project
     bool restarting = false;
     std::time_t now = 0;       // the run's start time; 0: the clock's
-    // A text mesh file that does not open yet is retried this often, once a second.
-    int meshOpenRetries = 30;
+    // A mesh file that does not exist yet is looked for again this often (a save puts it in
+    // place whole, so by default it is not waited for).
+    int meshOpenRetries = 0;
     int meshRetryDelayMs = 1000;
 };
 
@@ -70,12 +71,45 @@ void ReadProjectHeader(const ProjectPaths& paths, std::string& data, InputState&
 // The header of set-up bytes already in `data` (a text file's CRs before LFs are dropped
 // here). Throws InputError for a header that ends early.
 void ParseProjectHeader(std::string& data, const std::string& fileName, SetupHeader& header, InfoLog* echo);
+// The mesh file name a set-up header line or field records, without folders and blanks; empty
+// when it holds none.
+std::string StoredMeshFileName(std::string_view line);
+// The mesh the run reads: the file the set-up header names, in the project folder, when it
+// exists; else "<name>.mshx" (".msh" for a plain project) when that exists; else the named file
+// (the one to report missing).
+std::string ResolveMeshFile(const ProjectPaths& paths, const std::string& storedName);
 // Step 8: cast entity list, main cavity and mould entity from the mesh's entity tables.
 void BuildCastEntityList(InputState& state);
 // Step 10: the switches that depend on several sections.
 void DeriveRunSwitches(InputState& state);
 
-// The driver; the XML companion is loaded and released inside.
+// The files of the run, found before anything is written: the set-up file's header, the mesh
+// it names (ResolveMeshFile) and the companion's path. Throws InputError when the set-up file
+// cannot be read or (with `needMesh`) the mesh does not exist.
+struct InputFiles {
+    std::string setupPath;     // relative to the project folder
+    std::string meshPath;      // as ResolveMeshFile gives it
+    std::string companionPath; // "<folder>/<name>.pxm", which may not exist
+    SetupHeader header;
+};
+InputFiles LocateInputFiles(const SolverInputArgs& args, bool needMesh = true);
+// True when the mesh file is packed: a ".mshx" file, or one whose header (or first block frame)
+// is the container's.
+bool IsPackedMeshFile(const std::string& meshPath);
+// True when the mesh file is the binary form: a packed file, or plain bytes opening with six
+// digits.
+bool ProbeBinaryMesh(const std::string& meshPath);
+// The companion, or null (with a run-log note) when there is none; InputError when it does not
+// parse.
+CElem* LoadCompanion(const ProjectPaths& paths, bool restarting);
+// Set-up file, companion and mesh carry one save's stamp, or none of them carries one; else
+// InputError naming the file that belongs to another save.
+void CheckSaveStamps(const InputState& state, const CElem* companion, const std::string& companionName);
+
+// The driver; the XML companion is loaded and released inside. Nothing is written when the
+// set-up file cannot be read or its mesh is missing; the result project is renamed into place
+// only when its head and variables are complete (a resumed run commits it once the restart
+// file has put its end lines back).
 bool ReadSolverInput(const SolverInputArgs& args, InputState& state, const SolverInputHooks& hooks,
                      std::string* error);
 

@@ -84,8 +84,17 @@ TEST(ProjectPaths, CompressedProjectNames) {
     std::string data;
     ReadProjectHeader(paths, data, s, nullptr);
     EXPECT_EQ(s.Header.SetupFilePath, "P.prpx");
-    EXPECT_EQ(s.Header.MeshFilePath, (p.dir() / "P.mshx").string());
     EXPECT_EQ(s.Header.Encoding, 1); // the header decides, whatever the extension
+    EXPECT_EQ(s.Header.StoredMeshName, "P.msh"); // the folder of a Windows path dropped
+    // The mesh the header names when it is there, else the project's own name, else the named
+    // one (to be reported missing).
+    EXPECT_EQ(s.Header.MeshFilePath, (p.dir() / "P.msh").string());
+    p.Write("P.mshx", "mesh");
+    ReadProjectHeader(paths, data, s, nullptr);
+    EXPECT_EQ(s.Header.MeshFilePath, (p.dir() / "P.mshx").string());
+    p.Write("P.msh", "mesh");
+    ReadProjectHeader(paths, data, s, nullptr);
+    EXPECT_EQ(s.Header.MeshFilePath, (p.dir() / "P.msh").string());
 }
 
 TEST(RunLog, NewRunAndRestartLines) {
@@ -288,6 +297,7 @@ TEST(SolverInput, AFileEndingEarlyNamesTheSectionBeingRead) {
     for (bool binary : {false, true}) {
         TempProject p(binary ? "drv_b" : "drv_t");
         WriteProject(p, binary);
+        p.Write("P_Res/P.rlt", "the previous run's result project");
         SolverInputArgs args;
         args.projectName = "P";
         args.projectFolder = p.dir().string();
@@ -309,7 +319,10 @@ TEST(SolverInput, AFileEndingEarlyNamesTheSectionBeingRead) {
         EXPECT_NE(log.find(" Special Module Part "), std::string::npos);
         EXPECT_NE(log.find("[Solidification Only Initial Tempterature Scheme]\n\tIC Temperature of Cast Entities\n"),
                   std::string::npos);
-        EXPECT_TRUE(std::filesystem::exists(p.dir() / "P_Res" / "P.rlt"));
+        // The head written before the fault was staged beside: the previous file stays whole.
+        EXPECT_EQ(p.Read(p.dir() / "P_Res" / "P.rlt"), "the previous run's result project");
+        for (const auto& e : std::filesystem::directory_iterator(p.dir() / "P_Res"))
+            EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
     }
 }
 
@@ -342,5 +355,6 @@ TEST(SolverInput, MissingTextMeshGivesUpAfterItsRetries) {
     InputState s;
     std::string error;
     EXPECT_FALSE(ReadSolverInput(args, s, hooks, &error));
-    EXPECT_EQ(error, (p.dir() / "P.msh").string() + ": mesh: file: cannot be opened");
+    EXPECT_EQ(error, (p.dir() / "P.msh").string() + ": mesh: file: does not exist (P.prp names it)");
+    EXPECT_FALSE(std::filesystem::exists(p.dir() / "P_Res" / "P.inf")); // refused before it wrote anything
 }

@@ -51,4 +51,18 @@ std::string MakeProjectFileName(const ProjectPaths& paths, int type, int cycle =
 // Null when the name cannot be formed or the open fails; the caller closes the stream.
 std::FILE* OpenProjectFile(const ProjectPaths& paths, int type, const char* mode, int cycle = -1);
 
+// The result project of a run is assembled beside its target and renamed over it only when
+// complete, so a run killed while it writes the head leaves the previous file whole.
+//   Idle -BeginResultProject-> Staged -CommitResultProject-> Idle (target replaced)
+//                                     -AbandonResultProject-> Idle (temporary removed)
+// While staged, every open of the target (OpenStagedPath) opens the temporary instead.
+// Returns the temporary opened for writing, null when it cannot be created.
+std::FILE* BeginResultProject(const ProjectPaths& paths);
+// Renames the temporary over the target; true when nothing was staged. False with `error`.
+bool CommitResultProject(std::string* error = nullptr);
+void AbandonResultProject();
+bool ResultProjectStaged();
+// `file` itself, or the staged temporary when `file` is the staged target.
+std::filesystem::path OpenStagedPath(const std::filesystem::path& file);
+
 }  // namespace tn::compute

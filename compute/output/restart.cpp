@@ -2,6 +2,7 @@
 
 #include "compute/output/frames.h"
 #include "compute/output/outputstate.h"
+#include "compute/output/restarttrailer.h"
 #include "compute/output/resultnames.h"
 #include "compute/output/steprecords.h"
 #include "platform/base/fileio.h"
@@ -9,9 +10,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <system_error>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -60,10 +63,12 @@ struct Walker {
     bool reading = false;
     const char* tag = kNewestRestartTag;
     const char* block = "B1";
+    std::string file = "restart file"; // how messages name the file
     std::FILE* f = nullptr;
     // Writing.
     std::unique_ptr<unsigned char[]> stage;
     std::size_t staged = 0;
+    SegmentSums sums; // what the trailer records of each block
     // Reading.
     int64_t left = 0;
     std::vector<Embedded> embedded;
@@ -78,7 +83,7 @@ struct Walker {
     bool from(const char* v) const { return std::strncmp(tag, v, 6) >= 0; }
 
     [[noreturn]] void fail(const std::string& what) const {
-        throw Fault{FormatC("restart file, block %s: ", block) + what};
+        throw Fault{file + FormatC(", block %s: ", block) + what};
     }
 
     void flushStaged() {
@@ -91,6 +96,7 @@ struct Walker {
     // directly after the staged bytes.
     void put(const void* p, std::size_t b, bool flush = false) {
         if (b == 0 && !flush) return; // an empty table may have no storage at all
+        sums.Add(block, p, b);
         if (flush || b > kRestartStaging || staged + b > kRestartStaging) {
             flushStaged();
             if (b && tn::Write(f, p, b) != b)
@@ -102,6 +108,7 @@ struct Walker {
     }
     void putZeros(std::size_t b) {
         static const unsigned char zero[65536] = {};
+        sums.AddZeros(block, b);
         if (staged + b <= kRestartStaging) {
             std::memset(stage.get() + staged, 0, b);
             staged += b;
@@ -136,10 +143,24 @@ struct Walker {
         else
             put(p, b);
     }
-    template <class T> void val(T& v) { raw(&v, sizeof v); }
+    // A restored float that is not finite would go on as NaN through every later step.
+    template <class T> void finite(const T* p, std::size_t n) {
+        if constexpr (std::is_floating_point_v<T>) {
+            if (!reading) return;
+            for (std::size_t i = 0; i < n; ++i)
+                if (!std::isfinite(p[i]))
+                    fail(FormatC("value %zu of the block is %s", i, std::isnan(p[i]) ? "not a number" : "infinite"));
+        }
+    }
+    template <class T> void val(T& v) {
+        raw(&v, sizeof v);
+        finite(&v, 1);
+    }
     template <class T> void arr(T* p, std::size_t n) {
-        if (p)
+        if (p) {
             raw(p, n * sizeof(T));
+            finite(p, n);
+        }
         else if (reading)
             skip(n * sizeof(T));
         else
@@ -156,6 +177,7 @@ struct Walker {
             }
         }
         raw(v.data(), n * sizeof(T));
+        finite(v.data(), n);
     }
     // A count the file holds: checked against what the set-up allows.
     void count(int& v, int lo, int hi, const char* name) {
@@ -863,12 +885,28 @@ void WriteRestartFile() {
     Walker w;
     w.reading = false;
     w.tag = Out.RestartWriteVersion;
+    w.file = "restart file " + name;
     w.f = file.file();
     w.stage.reset(new unsigned char[kRestartStaging]());
     try {
         w.put(Out.RestartWriteVersion, 6);
         WalkState(w);
         WalkTail(w);
+        // The trailer goes into the same temporary file, so blocks and checksums are renamed
+        // into place together.
+        RestartTrailer t;
+        t.segments = w.sums.Segments();
+        t.bodyLength = w.sums.Length();
+        t.digest = CurrentRunIdentity.digest;
+        t.saveStamp = CurrentRunIdentity.saveStamp;
+        std::string log;
+        MakeProjectFileName(log, 4, -1);
+        std::error_code ec;
+        const auto logSize = std::filesystem::file_size(ResultPath(log), ec);
+        t.runLogLength = ec ? -1 : static_cast<int64_t>(logSize);
+        const std::string packed = PackRestartTrailer(t);
+        if (tn::Write(w.f, packed.data(), packed.size()) != packed.size())
+            throw std::system_error(errno ? errno : EIO, std::generic_category());
     } catch (const std::system_error& e) {
         file.abandon();
         OutputFail("Restart file " + name + " could not be written: " + e.what() +
@@ -890,8 +928,23 @@ void ReadRestartFile(std::FILE* f, int64_t size) {
     w.tag = Out.RestartFileVersion;
     w.f = f;
     w.left = size - 6;
-    if (!RestartTagSupported(w.tag))
-        OutputFail("Restart file: its version tag is not one this solver reads.");
+    const std::string name = "Restart file " + Out.Paths.resultFolder + "/" + Out.Paths.projectName + ".mid";
+    w.file = "restart file " + Out.Paths.resultFolder + "/" + Out.Paths.projectName + ".mid";
+    if (!RestartTagSupported(w.tag)) OutputFail(name + ": its version tag is not one this solver reads.");
+    // The blocks end where the trailer starts; every block is checked against its checksum and
+    // the inputs against this run's before a single value is restored.
+    const long at = std::ftell(f);
+    RestartTrailer t;
+    std::string why;
+    const int found = ReadRestartTrailer(f, size, t, &why);
+    if (found < 0) OutputFail(name + ": " + why + "; the run does not resume.");
+    if (found > 0) {
+        if (!VerifyRestartSegments(f, t, &why)) OutputFail(name + ": " + why + "; the run does not resume.");
+        if (CurrentRunIdentity.known && t.digest != CurrentRunIdentity.digest)
+            OutputFail(name + ": it was written for another set-up or mesh; the run does not resume.");
+        w.left = static_cast<int64_t>(t.bodyLength) - 6;
+    }
+    if (at < 0 || std::fseek(f, at, SEEK_SET) != 0) OutputFail(name + ": it cannot be read; the run does not resume.");
     try {
         WalkState(w);
         WalkTail(w);

@@ -228,10 +228,14 @@ TEST_F(RestartFixture, WriteReadWriteIsByteIdenticalWithEveryModule) {
     const auto tlt = Bytes(Res("case.tlt"));
     ASSERT_GT(first.size(), 1000u);
     EXPECT_EQ(std::string(first.begin(), first.begin() + 6), "010017");
-    // Trailer: i32 2, two floats, i32 1.
+    // B36: i32 2, two floats, i32 1, then the checksum record whose length closes the file.
+    uint32_t record;
+    std::memcpy(&record, first.data() + first.size() - 8, 4);
+    ASSERT_LT(record, first.size());
+    const std::size_t end = first.size() - record;
     int32_t two, one;
-    std::memcpy(&two, first.data() + first.size() - 16, 4);
-    std::memcpy(&one, first.data() + first.size() - 4, 4);
+    std::memcpy(&two, first.data() + end - 16, 4);
+    std::memcpy(&one, first.data() + end - 4, 4);
     EXPECT_EQ(two, 2);
     EXPECT_EQ(one, 1);
 

@@ -37,4 +37,12 @@ private:
     int i_, j_, k_;
 };
 
+// A run refused before it wrote anything into the result folder (a restart file of another
+// set-up, a missing mesh): the reason goes to stderr and the front end, not into the run log,
+// whose content belongs to the run that wrote it.
+class RunRefused : public RunFault {
+public:
+    using RunFault::RunFault;
+};
+
 } // namespace tn::compute

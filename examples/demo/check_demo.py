@@ -2,9 +2,10 @@
 """Checks the results of the demo casting (scripts/demo) from the files alone.
 
 Reads, with the Python standard library only (the compressed container is decoded here with
-zlib): demo.json (what makedemo built), the mesh file demo.mshx (cast cells and their
-volumes), the result project demo_Res/demo.rlt(x) ($FILL_END_TIME), every progress frame
-demo_Res/demo####_###.tqr(x) and the history frame demo_Res/demo0001.tqf(x).
+zlib): demo.json (what makedemo built), the mesh file demo.mshx (cast cells, their volumes and
+entities), the result project demo_Res/demo.rlt(x) ($FILL_END_TIME), the run log
+demo_Res/demo.inf (the end-of-filling line), every progress frame demo_Res/demo####_###.tqr(x),
+the history frame demo_Res/demo0001.tqf(x) and the solidification records demo_Res/demo0001.tcs.
 
 Asserts:
   * each frame is exactly 242 + 4·(Q·NCAST + P·IBAR·JBAR·KBAR) bytes;
@@ -12,9 +13,17 @@ Asserts:
     with every cast cell at F >= 0.9999;
   * during filling the melt volume Σ F·V equals the poured volume (gate speed × gate area × t)
     within 2 %; the gate area is counted in the mesh (the cast cells of the top layer);
+  * filling ends when the gate has poured the cavity less what the end-of-filling fill-up
+    added (the run log's line): $FILL_END_TIME = (cavity − added + removed) / (speed × gate
+    area) within 1 %;
   * after filling the melt volume equals the cavity's within 0.1 %;
   * temperatures stay within 25..700 °C ± 1;
-  * every cast cell has a filling time, and every recorded solidification time is later.
+  * every cast cell has a filling time, and every recorded solidification time is later;
+  * every cast cell has a solidification time (slot 3, the critical solid fraction), they are
+    spread over the run (the last at least 1.2 times the first), the last cell to solidify lies
+    in the plate, and the plate solidifies later on average than the ingate, runner and sprue
+    that feed it;
+  * the solidification records hold one rise per cast cell.
 
 Usage: check_demo.py <demo folder>     exit status 0 when every check holds, else 1.
 """
@@ -82,15 +91,17 @@ class Mesh:
                     self.entity[(i, j, k)] = cells[base + k]
         count, _materials = struct.unpack_from("<2i", b, pos)
         pos += 8
-        self.material = {}
+        self.material, self.name = {}, {}
         for _ in range(count):
             e, m, _t = struct.unpack_from("<3i", b, pos)
+            self.name[e] = b[pos + 12 + 256:pos + 12 + 512].split(b"\0")[0].decode("utf-8", "replace")
             pos += 12 + 512 + 4
             self.material[e] = m
         # The cast list: cast nodes, k outermost, i fastest.
         self.cast = [(i, j, k) for k in range(self.kbar) for j in range(self.jbar) for i in range(self.ibar)
                      if self.material.get(self.entity[(i, j, k)]) == 1]
         self.volume = [self.dx[i] * self.dy[j] * self.dz[k] for (i, j, k) in self.cast]
+        self.part = [self.name.get(self.entity[c], "") for c in self.cast]
         top = self.kbar - 1
         self.gate_area = sum(self.dx[i] * self.dy[j] for (i, j, k) in self.cast if k == top)
 
@@ -130,6 +141,21 @@ class Frame:
         return None
 
 
+END_OF_FILLING = re.compile(r"End of filling at [-+0-9.e]+ s .*? with ([-+0-9.e]+) cm3 of melt .*? and "
+                            r"([-+0-9.e]+) cm3 were taken")
+
+
+def fill_up(folder, project):
+    """Melt (cm3) the end-of-filling fill-up added and took, from the run log's line (0, 0
+    without one)."""
+    path = os.path.join(folder, project + "_Res", project + ".inf")
+    if not os.path.exists(path):
+        return 0.0, 0.0
+    with open(path, "rb") as f:
+        m = END_OF_FILLING.search(f.read().decode("utf-8", "replace"))
+    return (float(m.group(1)), float(m.group(2))) if m else (0.0, 0.0)
+
+
 def frame_number(path):
     m = re.search(r"(\d{4})_(\d{3})\.tqrx?$", path)
     return (int(m.group(2)), int(m.group(1))) if m else (0, 0)
@@ -166,10 +192,17 @@ def main(argv):
                 fill_end = float(line.split("=", 1)[1])
     check(fill_end is not None, "no $FILL_END_TIME in the result project")
 
+    speed = float(demo["gate_speed_cm_s"])
+    if fill_end is not None and mesh.gate_area > 0:
+        added, removed = fill_up(folder, project)
+        expected = (cavity - added + removed) / (speed * mesh.gate_area)
+        check(abs(fill_end - expected) <= 0.01 * expected,
+              "filling ended at %.5g s; the gate pours the cavity %.6g cm3 less the %.6g cm3 the fill-up added "
+              "(and %.6g taken) in %.5g s" % (fill_end, cavity, added, removed, expected))
+
     paths = sorted(glob.glob(os.path.join(res, project + "[0-9][0-9][0-9][0-9]_[0-9][0-9][0-9].tqr*")),
                    key=frame_number)
     check(len(paths) >= 2, "fewer than two progress frames")
-    speed = float(demo["gate_speed_cm_s"])
     previous = -1.0
     for p in paths:
         fr = Frame(p, ncast, nodes)
@@ -201,14 +234,48 @@ def main(argv):
     if check(history is not None, "no history frame"):
         fr = Frame(history, ncast, nodes)
         check(fr.size == fr.expected, "history: %d bytes, expected %d" % (fr.size, fr.expected))
-        fill, solid = fr.block(1), fr.block(5)
+        fill, solid = fr.block(1), fr.block(3) or fr.block(5)
         if check(fill is not None, "history: no filling times"):
             check(all(t > 0 for t in fill), "history: a cast cell without a filling time")
             if solid is not None:
                 late = [(f, s) for f, s in zip(fill, solid) if s > 0 and s <= f]
                 check(not late, "history: %d solidification times not after filling" % len(late))
+        if solid is not None:
+            check_solidification(solid, mesh, check)
+
+    tcs = find(res, project + "0001", (".tcs",))
+    if tcs is not None:
+        records = read_container(tcs)[6:]
+        rises = {}
+        for pos in range(0, len(records) - len(records) % 20, 20):
+            _t, i, j, k, flag = struct.unpack_from("<f4i", records, pos)
+            if flag == 1:
+                rises[(i, j, k)] = rises.get((i, j, k), 0) + 1
+        check(len(rises) == ncast and all(n == 1 for n in rises.values()),
+              "solidification records: %d rises for %d cells of %d cast cells" % (sum(rises.values()), len(rises), ncast))
 
     return report(failures)
+
+
+def check_solidification(solid, mesh, check):
+    """Solidification times per cast cell (history slot 3): all present, spread over the run,
+    the plate (when the mesh names one) solidifying last."""
+    if not check(all(t > 0 for t in solid), "history: a cast cell without a solidification time"):
+        return
+    first, last = min(solid), max(solid)
+    check(last >= 1.2 * first, "history: solidification times %.5g..%.5g s, not spread over the run" % (first, last))
+    parts = {}
+    for name, t in zip(mesh.part, solid):
+        parts.setdefault(name, []).append(t)
+    if "Plate" not in parts:
+        return
+    latest = mesh.part[solid.index(last)]
+    check(latest == "Plate", "history: the last cell to solidify lies in %s, not in the plate" % latest)
+    plate = sum(parts["Plate"]) / len(parts["Plate"])
+    for name, times in parts.items():
+        if name != "Plate":
+            mean = sum(times) / len(times)
+            check(mean < plate, "history: %s solidifies at %.5g s on average, the plate at %.5g s" % (name, mean, plate))
 
 
 def report(failures):

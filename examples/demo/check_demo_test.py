@@ -67,9 +67,17 @@ def write_demo(folder, packed=False, **faults):
     wrap = pack if packed else (lambda b: b)
     with open(os.path.join(folder, "demo.mshx"), "wb") as f:
         f.write(wrap(mesh()))
-    fill_end = 1.5
+    # The gate pours 2 cm3/s into 3 cm3: 1.5 s, or 1.25 s when the fill-up adds 0.5 cm3.
+    added = faults.get("fill_up", 0.0)
+    fill_end = faults.get("fill_end", (3.0 - added) / 2.0)
     with open(os.path.join(res, "demo.rltx" if packed else "demo.rlt"), "wb") as f:
         f.write(wrap(b"// Variables\n$FILL_END_TIME= %.5e\n" % fill_end))
+    if added:
+        with open(os.path.join(res, "demo.inf"), "w") as f:
+            f.write("End of filling at %.5f s with the cavity 83.333 %% full: the cells left unfilled were filled up "
+                    "from the melt around them with %.4f cm3 of melt (16.667 %% of the cavity) and 0.0000 cm3 were "
+                    "taken from pockets no melt could reach; the melt balance counts the difference, %.4f cm3, as "
+                    "poured.\n" % (fill_end, added, added))
     T = [700.0, 25.0] * 3
     frames = [
         (0.5, 1 / 3, [0.0, 0.0, 1.0]),
@@ -87,9 +95,15 @@ def write_demo(folder, packed=False, **faults):
         b = frame(t, fill, F, TT, drop=4 if faults.get("short") and n == 2 else 0)
         with open(os.path.join(res, "demo%04d_001.tqr%s" % (n, "x" if packed else "")), "wb") as f:
             f.write(wrap(b))
-    solid = [3.0, 2.0, faults.get("early_solid", 4.0)]
+    solid = faults.get("solid", [3.0, 2.0, faults.get("early_solid", 4.0)])
     with open(os.path.join(res, "demo0001.tqf%s" % ("x" if packed else "")), "wb") as f:
         f.write(wrap(history([1.5, 1.0, 0.5], solid)))
+    # One rise past the critical solid fraction per cast cell (cast list k outermost: cells
+    # (2, 2, 2..4) in one-based padded indices), or a rise per cell at every step.
+    steps = faults.get("rises_per_cell", 1)
+    records = b"".join(struct.pack("<f4i", t, 2, 2, k, 1) for t in (3.0, 4.0, 5.0)[:steps] for k in (2, 3, 4))
+    with open(os.path.join(res, "demo0001.tcs"), "wb") as f:
+        f.write(b"010002" + records)
 
 
 def run(**kw):
@@ -109,6 +123,10 @@ def main():
         ("melt lost after filling", {"lost_melt": True}, 1, "below F 0.9999"),
         ("a temperature above the pour", {"hot": True}, 1, "temperatures"),
         ("solidified before filled", {"early_solid": 0.25}, 1, "solidification times not after"),
+        ("filling time within the melt the fill-up added", {"fill_up": 0.5}, 0, "all checks hold"),
+        ("filling ended early without a fill-up", {"fill_end": 1.25}, 1, "filling ended at"),
+        ("every cell solid at the run's end time", {"solid": [9.0, 9.0, 9.0]}, 1, "not spread over the run"),
+        ("a solidification record per solid cell and step", {"rises_per_cell": 3}, 1, "solidification records"),
     ]
     for name, kw, want_rc, want_text in cases:
         rc, out = run(**kw)

@@ -11,6 +11,7 @@ Usage: demo_loops_test.py <bin folder> <tnresults.py> <tncompute_process_test.py
 """
 import functools
 import importlib.util
+import json
 import math
 import os
 import re
@@ -63,8 +64,7 @@ def run_headless(folder):
 
 
 class LauncherRun:
-    """tncompute driven by the launcher peer (the switches -restart and -save_restart act only
-    under a launcher); a thread answers the reports until the end report."""
+    """tncompute driven by the launcher peer; a thread answers the reports until the end report."""
 
     def __init__(self, folder, *switches, stop_at_step=None, stop_at_report=None, pause_and_stop_restore=False):
         peers = load_module("tncompute_process_test", PEER_MODULE)
@@ -171,8 +171,9 @@ def frame_names(folder):
 
 
 def result_names(folder):
-    """The result files but the run log, whose clock columns and resume notes differ."""
-    return sorted(f for f in os.listdir(result_folder(folder)) if f != "demo.inf")
+    """The result files but the run log, whose clock columns and resume notes differ, and the
+    solver's lock, which names the process that held it."""
+    return sorted(f for f in os.listdir(result_folder(folder)) if f not in ("demo.inf", "demo.lock"))
 
 
 def read_results(folder):
@@ -232,7 +233,9 @@ class DivergedRun(unittest.TestCase):
     Before, max and min dropped the NaN from the time-step limits and the run wrote NaN frames
     to its end with exit status 0. Now it ends with exit status 1 and a run-log line naming the
     quantity, the step, the time and the first cell; the frames written before read back whole,
-    every value in them a number."""
+    every value in them a number. The result folder is tidied as at any end of a run: before,
+    the error path skipped the clean-up, leaving the cell-event files and tag-only files (a
+    solidification sequence without a record, which the post-processor offered as a result)."""
 
     DIVERGE_BELOW = "698"
     LINE = re.compile(r"Error: The run diverged at step (\d+), time (\S+) s: the (.+) is not a finite number, "
@@ -264,6 +267,21 @@ class DivergedRun(unittest.TestCase):
             self.assertLess(frame["total_time"], time, name)
             for slot, _, values in frame["blocks"]:
                 self.assertTrue(all(math.isfinite(v) for v in values), "%s: slot %s holds a non-number" % (name, slot))
+        res = result_folder(folder)
+        names = sorted(os.listdir(res))
+        self.assertEqual([n for n in names if n.endswith((".ttl", ".tts", ".tmp", ".tms", ".tme", ".tgr"))], [], names)
+        for n in names:
+            if n.endswith((".tvf", ".tcs", ".sen", ".tlt", ".ctf")):
+                self.assertGreater(os.path.getsize(os.path.join(res, n)), 6, n)
+        # The post-processor opens the folder and loads every frame on disk.
+        dump = subprocess.run([os.path.join(BIN, "tn_view_results_dump"), os.path.join(res, "demo.rltx")],
+                              capture_output=True, text=True, timeout=RUN_LIMIT, env=dict(os.environ, LC_ALL="C"))
+        self.assertEqual(dump.returncode, 0, dump.stderr)
+        data = json.loads(dump.stdout)
+        self.assertEqual(sorted(f["name"] for f in data["frames"]), [n for n in names if n.endswith(".tqrx")])
+        for f in data["frames"]:
+            self.assertEqual(f["failed"], [], f["name"])
+            self.assertIn(0, f["loaded"], f["name"])
 
 
 class MaterialGuards(unittest.TestCase):
@@ -355,8 +373,9 @@ class StopAndResume(unittest.TestCase):
     byte for byte but the run log (a differing frame is named by its first differing field).
     The 10 mm demo is stopped while it fills and again while it solidifies (and its first resume
     is paused and stopped while it reads its restart file); a two-cycle casting
-    fixture is stopped in its second cycle; the volume-gate and die-casting fixtures while they fill;
-    one fixture per module with state of its own, where that state is not its start state."""
+    fixture is stopped in its second cycle; the volume-gate, die-casting and pouring-basin fixtures
+    while they fill; one fixture per module with state of its own, where that state is not its
+    start state."""
 
     # name, makedemo options, cell size, stops: ("step", n) at the progress report of step n,
     # ("report", n) at the n-th progress report of the run.
@@ -375,6 +394,9 @@ class StopAndResume(unittest.TestCase):
         ("stalk", ["--stalk"], CELL, [("step", 60)]),  # drained back at 1 s, refilled by the pour
         ("centrifugal", ["--centrifugal"], CELL, [("step", 50)]),  # gravity turned with the mould
         ("thermostat", ["--thermostat-channel"], CELL, [("step", 125)]),  # on, its sensor warming to off
+        # A basin whose gate its level switches off and on: stopped while it pours, once with
+        # the gate on and once with it off, and resumed.
+        ("basin", ["--basin", "4"], "10", [("step", 150), ("step", 157)]),
     ]
 
     def test_resumed_run_ends_with_the_results_of_an_uninterrupted_run(self):

@@ -26,6 +26,9 @@
 //                         downwards into the sprue
 //   --plunger             a die-casting shot in place of the gravity casting (see
 //                         MakePlungerShot); with --cycles N, N shots in a row
+//   --cell-sizes X,Y,Z    cells of X, Y and Z mm along each axis in place of the one size
+//   --entity-name OLD=NEW the entity named OLD renamed NEW (NEW may be empty), as the entity
+//                         dialog renames it
 //   --alloy NAME=VALUE,...
 //                         the alloy's property NAME replaced, as a user edits it in the
 //                         material dialog: liquidus, solidus (C), latent-heat (the database's
@@ -33,6 +36,20 @@
 //                         leaves the viscosity table without a number below T C (a material
 //                         that makes the run diverge once melt cools below T, for the tests)
 //   module options        one of the solver's modules on in the gravity demo (demomodules.cpp)
+//   --cube A              a cube of A mm of A356 at 700 C in sand (A mm of it on every side),
+//                         solidification only (run mode 4), in place of the gravity casting
+//   --basin K             a pouring basin of 20 x 20 x 60 mm on the sprue, its top gate the
+//                         inlet; K the basin's control: 1 level kept (refilled), 2 filled at
+//                         the start and drained, 3 filled through its gate up to its target
+//                         and shut, 4 its gate switched off and on by the level
+//   --basin-fill P        the basin's melt amount, % of the basin (default 100 for 1 and 2, 80
+//                         for 3 and 4): the start level, or the target of the gate's switching
+//   --pressure-gate P     the top gate is a pressure gate at P Pa (absolute, as the gate dialog
+//                         takes it) instead of a velocity gate
+//   --fixed-face-temperature T
+//                         the domain's X- face is held at T C ("Constant Temp.")
+//   --heat-criterion X    the heat solver's convergence criterion (default 0.01)
+//   --max-heat-step S     the heat solver's largest time step, s (default automatic)
 //
 //   usage: makedemo <output folder> [cell size in mm, default 5] [options]
 //
@@ -49,8 +66,10 @@
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/entity/trimesh.h"
 #include "setup/model/fluid/defaulthtc.h"
+#include "setup/model/fluid/domainface.h"
 #include "setup/model/gates/gate.h"
 #include "setup/model/pouring/addpouring.h"
+#include "setup/model/simentity/sensor.h"
 #include "setup/model/simentity/simentity.h"
 #include "setup/model/vents/gravity.h"
 #include "setup/persist/prepdata.h"
@@ -106,9 +125,21 @@ struct DemoParameters {
     float volumeGateBox[6] = {-60, 40, 100, -40, 60, 120}; // on the sprue, as wide as it
     bool plunger = false; // a die-casting shot (MakePlungerShot)
     std::vector<std::pair<std::string, float>> alloyChanges; // --alloy, in the order given
+    float axisCells[3] = {0, 0, 0};                          // --cell-sizes; 0: the cell size
+    std::vector<std::pair<std::string, std::string>> renames; // --entity-name, in the order given
     DemoModules modules;
+    float cube = 0.0f;    // edge of the solidification cube (MakeCube), mm; 0 none
+    float heatCriterion = 0.0f; // 0: the solver configuration's default
+    float maxHeatStep = 0.0f;   // 0: automatic
+    float gatePressure = -1.0f; // Pa absolute; below 0: a velocity gate
+    int basin = 0;              // the basin's control 1..4; 0 none
+    float basinFill = -1.0f;    // % of the basin; below 0: by the control
+    float basinBox[6] = {-60, 40, 100, -40, 60, 160}; // on the sprue, as wide as it
+    bool fixedFace = false;     // the X- face at fixedFaceTemperature
+    float fixedFaceTemperature = 0.0f;
 
     bool cyclic() const { return castingCycles + heatOnlyCycles > 0; }
+    float cell(int axis) const { return axisCells[axis] > 0.0f ? axisCells[axis] : cellSize; }
 };
 
 // A closed box surface, counter-clockwise seen from outside.
@@ -253,10 +284,37 @@ bool ParseTimes(const char* text, std::vector<float>& out) {
     return !out.empty();
 }
 
+// "12,9,7": three cell sizes from 1 to 20 mm.
+bool ParseCellSizes(const char* text, float out[3]) {
+    std::string s = text;
+    size_t start = 0;
+    for (int a = 0; a < 3; ++a) {
+        const size_t comma = s.find(',', start);
+        if ((a < 2) != (comma != std::string::npos)) return false;
+        const std::string item = s.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!ParseFloat(item.c_str(), out[a]) || out[a] < 1.0f || out[a] > 20.0f) return false;
+        start = comma + 1;
+    }
+    return true;
+}
+
+// Renames the entities named `from` to `to`; false when none has that name.
+bool RenameEntity(CGeomEntityPool& pool, const std::string& from, const std::string& to) {
+    bool found = false;
+    for (const auto& e : pool.entities)
+        if (e->name == from) {
+            e->name = to;
+            found = true;
+        }
+    return found;
+}
+
 constexpr const char* kUsage =
     "usage: makedemo <output folder> [cell size in mm, default 5] [--run-mode 1..5] [--feeding-flow]\n"
     "                [--pours T1,T2,...] [--cycles N] [--heat-only-cycles M] [--text-setup]\n"
-    "                [--volume-gate] [--plunger] [--alloy NAME=VALUE,...]\n";
+    "                [--volume-gate] [--plunger] [--alloy NAME=VALUE,...] [--cell-sizes X,Y,Z]\n"
+    "                [--entity-name OLD=NEW] [--cube A] [--heat-criterion X] [--max-heat-step S]\n"
+    "                [--pressure-gate P] [--fixed-face-temperature T] [--basin 1..4] [--basin-fill P]\n";
 
 bool AnyModule(const DemoModules& m) {
     return m.exotherm || m.shrinkage || m.backPressure || m.stopper || m.stalk || m.centrifugal || m.flowTracing ||
@@ -310,8 +368,54 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
                             "liquidus, solidus, latent-heat, critical-solid-fraction, viscosity-nan-below\n");
                 return 1;
             }
+        } else if (a == "--cell-sizes") {
+            const char* v = value("three sizes");
+            if (v == nullptr || !ParseCellSizes(v, p.axisCells)) {
+                std::fprintf(stderr, "makedemo: --cell-sizes takes three sizes from 1 to 20 mm, e.g. 12,9,7\n");
+                return 1;
+            }
+        } else if (a == "--entity-name") {
+            const char* v = value("OLD=NEW");
+            const char* eq = v ? std::strchr(v, '=') : nullptr;
+            if (eq == nullptr || eq == v) {
+                std::fprintf(stderr, "makedemo: --entity-name takes OLD=NEW, e.g. Ingate=Gate\n");
+                return 1;
+            }
+            p.renames.emplace_back(std::string(v, eq), std::string(eq + 1));
         } else if (const int taken = ParseModuleOption(argc, argv, i, p.modules); taken != 0) {
             if (taken < 0) return 1;
+        } else if (a == "--basin") {
+            const char* v = value("a control 1..4");
+            if (v == nullptr || !ParseInt(v, 1, 4, p.basin)) {
+                std::fprintf(stderr, "makedemo: --basin takes the basin's control 1, 2, 3 or 4\n");
+                return 1;
+            }
+        } else if (a == "--basin-fill") {
+            const char* v = value("a percentage");
+            if (v == nullptr || !ParseFloat(v, p.basinFill) || !(p.basinFill > 0.0f) || p.basinFill > 100.0f) {
+                std::fprintf(stderr, "makedemo: --basin-fill takes a percentage above 0 up to 100\n");
+                return 1;
+            }
+        } else if (a == "--fixed-face-temperature") {
+            const char* v = value("a temperature in C");
+            if (v == nullptr || !ParseFloat(v, p.fixedFaceTemperature)) {
+                std::fprintf(stderr, "makedemo: --fixed-face-temperature takes a temperature in C\n");
+                return 1;
+            }
+            p.fixedFace = true;
+        } else if (a == "--pressure-gate") {
+            const char* v = value("a pressure in Pa");
+            if (v == nullptr || !ParseFloat(v, p.gatePressure) || p.gatePressure < 0.0f) {
+                std::fprintf(stderr, "makedemo: --pressure-gate takes a pressure in Pa from 0 on\n");
+                return 1;
+            }
+        } else if (a == "--cube" || a == "--heat-criterion" || a == "--max-heat-step") {
+            const char* v = value("a number");
+            float& target = a == "--cube" ? p.cube : (a == "--heat-criterion" ? p.heatCriterion : p.maxHeatStep);
+            if (v == nullptr || !ParseFloat(v, target) || !(target > 0.0f)) {
+                std::fprintf(stderr, "makedemo: %s takes a positive number\n", a.c_str());
+                return 1;
+            }
         } else if (a.rfind("--", 0) == 0) {
             std::fprintf(stderr, "makedemo: unknown option %s\n%s%s", a.c_str(), kUsage, kModuleUsage);
             return 1;
@@ -327,9 +431,9 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
         std::fprintf(stderr, "makedemo: the cell size must be a number of millimetres from 1 to 20\n");
         return 1;
     }
-    if (p.plunger && !p.alloyChanges.empty()) {
-        std::fprintf(stderr,
-                     "makedemo: --alloy changes the gravity casting's alloy, not the die-casting shot's\n");
+    if (p.plunger && (!p.alloyChanges.empty() || !p.renames.empty())) {
+        std::fprintf(stderr, "makedemo: --alloy and --entity-name change the gravity casting, not the "
+                             "die-casting shot\n");
         return 1;
     }
     if (p.plunger && (p.heatOnlyCycles > 0 || !p.pours.empty() || p.feedingFlow || p.runMode != 5)) {
@@ -350,6 +454,23 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
     }
     if (p.plunger && AnyModule(p.modules)) {
         std::fprintf(stderr, "makedemo: the module options apply to the gravity demo, not to --plunger\n");
+        return 1;
+    }
+    if (p.basinFill > 0.0f && p.basin == 0) {
+        std::fprintf(stderr, "makedemo: --basin-fill needs --basin\n");
+        return 1;
+    }
+    if (p.basin > 0 && (p.cyclic() || !p.pours.empty() || p.volumeGate || p.plunger || p.cube > 0.0f)) {
+        std::fprintf(stderr, "makedemo: --basin sits on the gravity casting's sprue: no cycles, pours, volume gate, plunger or cube\n");
+        return 1;
+    }
+    if (p.basin > 0 && p.basinFill < 0.0f) p.basinFill = p.basin <= 2 ? 100.0f : 80.0f;
+    if (p.gatePressure >= 0.0f && (!p.pours.empty() || p.volumeGate || p.plunger || p.cube > 0.0f)) {
+        std::fprintf(stderr, "makedemo: --pressure-gate sets the top gate of the gravity casting: no pours, volume gate, plunger or cube\n");
+        return 1;
+    }
+    if (p.cube > 0.0f && (p.cyclic() || !p.pours.empty() || p.plunger || p.volumeGate || p.feedingFlow)) {
+        std::fprintf(stderr, "makedemo: --cube makes its own solidification casting: no cycles, pours, plunger, volume gate or feeding flow\n");
         return 1;
     }
     if (p.cyclic() && p.castingCycles == 0) {
@@ -428,7 +549,12 @@ CGate* SetTopGate(CGatePool& gates, const DemoParameters& p) {
     top->name = "Sprue top";
     top->thermalSel = 0;
     top->afterSel = 12;
-    if (p.pours.empty()) {
+    if (p.gatePressure >= 0.0f) {
+        top->flowSel = 6; // pressure, constant
+        top->applyInputType(true);
+        top->pressureConst = p.gatePressure;
+        top->constPressFlag = 1;
+    } else if (p.pours.empty()) {
         top->flowSel = 3; // velocity, constant
         top->setConstantInput(p.gateSpeed / 100.0f);
     } else {
@@ -487,6 +613,7 @@ bool WriteJson(const fs::path& file, const DemoParameters& p, const std::string&
     json += tn::FormatC("  \"ambient_temperature_c\": %.6g,\n", p.ambientTemperature);
     json += tn::FormatC("  \"gate_speed_cm_s\": %.6g,\n", p.gateSpeed);
     json += tn::FormatC("  \"gate_area_mm2\": %.6g,\n", gateAreaMm2);
+    if (p.gatePressure >= 0.0f) json += tn::FormatC("  \"gate_pressure_pa\": %.6g,\n", p.gatePressure);
     json += "  \"alloy\": \"AlSi7Mg0.3 (A356)\",\n";
     json += std::string("  \"mould_material\": \"") +
             (p.cyclic() ? "H13 hot-work die steel" : "Silica sand, resin-bonded") + "\",\n";
@@ -496,6 +623,11 @@ bool WriteJson(const fs::path& file, const DemoParameters& p, const std::string&
     json += tn::FormatC("  \"pour_window_s\": %.6g,\n", p.pourWindow);
     json += tn::FormatC("  \"casting_cycles\": %d,\n", p.castingCycles);
     json += tn::FormatC("  \"heat_only_cycles\": %d,\n", p.heatOnlyCycles);
+    if (p.basin > 0) {
+        json += tn::FormatC("  \"basin_control\": %d,\n", p.basin);
+        json += tn::FormatC("  \"basin_fill_percent\": %.6g,\n", p.basinFill);
+        json += "  \"basin_mm\": " + box(p.basinBox) + ",\n";
+    }
     json += "  \"gravity\": [0, 0, -1],\n";
     json += "  \"filling_frames_every\": 0.1,\n";
     json += "  \"solidification_frames_every\": 0.2,\n";
@@ -508,6 +640,120 @@ bool WriteJson(const fs::path& file, const DemoParameters& p, const std::string&
 void PrintMessages(DocServices& services) {
     for (const std::string& m : services.messages) std::fprintf(stderr, "makedemo: note: %s\n", m.c_str());
     services.messages.clear();
+}
+
+// The X- face's "Constant Temp." condition of the domain-face dialog, when asked for.
+void ApplyFaceOptions(CPrepData& setup, const DemoParameters& p) {
+    if (!p.fixedFace) return;
+    CPlaneBC& face = (*setup.domainFaces)[0];
+    face.thermalKind = CPlaneBC::CONSTANT_TEMP;
+    face.constTemperatureFlag = 1;
+    face.temperature = p.fixedFaceTemperature;
+}
+
+// The heat solver's criterion and largest step, when given (the solver configuration dialog).
+void ApplySolverOptions(CSolvCond& solver, const DemoParameters& p) {
+    if (p.heatCriterion > 0.0f) solver.convergence[1] = p.heatCriterion;
+    if (p.maxHeatStep > 0.0f) {
+        solver.maxTimeStepEnabled = 1;
+        solver.maxTimeStep = p.maxHeatStep;
+    }
+}
+
+// ---- --cube: a cube solidifying in sand -----------------------------------------------------
+// A cube of A356 at the pouring temperature, edge p.cube mm from the origin, in resin-bonded
+// silica sand p.cube mm thick on every side at the ambient temperature; run mode 4
+// (solidification only) to full solidification, frames every 20 % of solidification,
+// shrinkage off. Its centre solidifies last; the checker compares its solidification time
+// between solver settings.
+int MakeCube(const fs::path& out, const DemoParameters& p) {
+    if (LoadDefaultHtcTable(DefaultHtcPath()) == 0)
+        std::fprintf(stderr, "makedemo: note: no default heat-transfer table in %s\n", DefaultHtcPath().c_str());
+    DocServices services;
+    CTQGeomDoc doc(&services);
+    CPrepData& setup = doc.prepData();
+    setup.task->processType = 0; // "Sand Casting"
+    setup.task->group = 0;
+    CGeomEntityPool& pool = doc.entityPool();
+    const float box[6] = {0.0f, 0.0f, 0.0f, p.cube, p.cube, p.cube};
+    if (!AddCastPart(pool, "Cube", PART_CAVITY, box)) {
+        std::fprintf(stderr, "makedemo: the cube could not be built\n");
+        return 2;
+    }
+    pool.sortAndRenumber();
+    pool.updateBounds();
+    doc.updateAfterModelChange(0);
+    CMeshData& md = doc.meshData();
+    MouldRecord mould = md.liveMould;
+    mould.domainType = 1;
+    mould.mouldType = 0;
+    for (int f = 0; f < 6; ++f) mould.wallThickness[f] = p.cube, mould.gateFace[f] = 0;
+    md.setMouldRecord(mould, 2);
+    md.domainMin = md.moldMin;
+    md.domainMax = md.moldMax;
+    for (int a = 0; a < 3; ++a) md.sizes.uniformSize[a] = p.cellSize;
+    if (doc.generateMesh(0, 0, 0, 0.02f, 1) == 0 || doc.mesh() == nullptr) {
+        std::fprintf(stderr, "makedemo: meshing at %.3g mm failed\n", p.cellSize);
+        return 2;
+    }
+    for (const auto& e : pool.entities) {
+        if (e->type == ENTITY_CAST) {
+            if (!AssignMaterial(*e, kAlloyId)) return 4;
+            SetInitialTemperature(*e, p.pouringTemperature);
+        } else if (e->type == ENTITY_MOLD) {
+            if (!AssignMaterial(*e, kSandId)) return 4;
+            SetInitialTemperature(*e, p.ambientTemperature);
+        }
+    }
+    doc.updateAfterModelChange(0);
+    setup.setAmbientTemperature(p.ambientTemperature);
+    SetRunMode(*setup.task, 4);
+    setup.gravity->enable = 1;
+    setup.gravity->magnitude = 9.8f;
+    setup.gravity->setDirection(CGravityForce::MINUS_Z);
+    setup.ending->type = 1; // solid fraction, %
+    setup.ending->value = 100.0f;
+    setup.shrinkage->mode = 0;
+    for (auto& list : setup.outputLists->lists) list.clear();
+    for (int k = 1; k <= 5; ++k) setup.outputLists->addOutputPoint(1, 20.0f * float(k));
+    ApplySolverOptions(*setup.solverConfig, p);
+    ApplyFaceOptions(setup, p);
+    // A sensor at the centre, as the sensor dialog places one: its temperature history shows
+    // when the centre passes the solidus.
+    {
+        const Float3 centre(0.5f * p.cube, 0.5f * p.cube, 0.5f * p.cube);
+        int32_t i = 0, j = 0, k = 0;
+        if (setup.sensorList->addSensorAtPoint(centre, i, j, k, true).first != 0) {
+            std::fprintf(stderr, "makedemo: no sensor can stand at the cube's centre\n");
+            return 2;
+        }
+        auto sensor = std::make_unique<CSensor>();
+        sensor->name = "Centre";
+        sensor->position = centre;
+        sensor->cell[0] = i, sensor->cell[1] = j, sensor->cell[2] = k;
+        setup.sensorList->addSensor(std::move(sensor), false);
+    }
+    doc.RecomputeStateFlags();
+    if ((doc.model.setupFlags & SETUP_COMPLETE) == 0) {
+        std::fprintf(stderr, "makedemo: the cube set-up is not complete\n");
+        return 3;
+    }
+    const std::string project = "demo";
+    if (!doc.SaveProject(out / (project + ".gscx"))) {
+        PrintMessages(services);
+        std::fprintf(stderr, "makedemo: the project could not be saved into %s\n", out.c_str());
+        return 3;
+    }
+    std::error_code ec;
+    const fs::path setupFile = out / (project + ".prpx");
+    if (!fs::exists(setupFile, ec)) {
+        PrintMessages(services);
+        std::fprintf(stderr, "makedemo: the save wrote no solver set-up file\n");
+        return 3;
+    }
+    PrintMessages(services);
+    std::printf("%s\n", setupFile.c_str());
+    return 0;
 }
 
 // ---- --plunger: a die-casting shot ------------------------------------------------------------
@@ -574,7 +820,7 @@ int MakePlungerShot(const fs::path& out, const DemoParameters& p) {
     md.setMouldRecord(mould, 2);
     md.domainMin = md.moldMin;
     md.domainMax = md.moldMax;
-    for (int a = 0; a < 3; ++a) md.sizes.uniformSize[a] = p.cellSize;
+    for (int a = 0; a < 3; ++a) md.sizes.uniformSize[a] = p.cell(a);
     if (doc.generateMesh(0, 0, 0, 0.02f, 1) == 0 || doc.mesh() == nullptr) {
         std::fprintf(stderr, "makedemo: meshing at %.3g mm failed\n", p.cellSize);
         return 2;
@@ -696,6 +942,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (p.plunger) return MakePlungerShot(out, p);
+    if (p.cube > 0.0f) return MakeCube(out, p);
 
     // As the pre-processor does at start-up: the default heat-transfer coefficients of new
     // contacts, by process and entity types.
@@ -716,6 +963,10 @@ int main(int argc, char** argv) {
         !AddCastPart(pool, "Sprue", SpruePart(p.modules), p.sprue) ||
         !AddModuleEntities(pool, p.modules, p.runner)) {
         std::fprintf(stderr, "makedemo: the demo geometry could not be built\n");
+        return 2;
+    }
+    if (p.basin > 0 && !AddCastPart(pool, "Basin", PART_BASIN, p.basinBox)) {
+        std::fprintf(stderr, "makedemo: the pouring basin could not be built\n");
         return 2;
     }
     if (p.volumeGate && !AddCastPart(pool, "Volume gate", PART_GATE, p.volumeGateBox)) {
@@ -742,7 +993,7 @@ int main(int argc, char** argv) {
     md.setMouldRecord(mould, 2);
     md.domainMin = md.moldMin;
     md.domainMax = md.moldMax;
-    for (int a = 0; a < 3; ++a) md.sizes.uniformSize[a] = p.cellSize;
+    for (int a = 0; a < 3; ++a) md.sizes.uniformSize[a] = p.cell(a);
     if (doc.generateMesh(0, 0, 0, 0.02f, 1) == 0 || doc.mesh() == nullptr) {
         std::fprintf(stderr, "makedemo: meshing at %.3g mm failed\n", p.cellSize);
         return 2;
@@ -773,6 +1024,8 @@ int main(int argc, char** argv) {
     for (auto& list : setup.outputLists->lists) list.clear();
     for (int k = 1; k <= 10; ++k) setup.outputLists->addOutputPoint(0, 10.0f * float(k));
     for (int k = 1; k <= 5; ++k) setup.outputLists->addOutputPoint(1, 20.0f * float(k));
+    ApplySolverOptions(*setup.solverConfig, p);
+    ApplyFaceOptions(setup, p);
     if (!p.pours.empty()) {
         setup.additionalPouring->enable = 1;
         setup.additionalPouring->pouringTimes.clear();
@@ -788,7 +1041,24 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!ApplyModules(setup, p.modules)) return 3;
+    for (const auto& [from, to] : p.renames)
+        if (!RenameEntity(pool, from, to)) {
+            std::fprintf(stderr, "makedemo: no entity is named \"%s\"\n", from.c_str());
+            return 1;
+        }
     setup.linkInlets();
+    if (p.basin > 0) {
+        // The basin dialog: how the basin is fed (continuous, once, from a ladle, or the
+        // level switch that the dialog does not offer) and its melt amount.
+        const std::vector<CPrepEntity*> basins = setup.simEntityPool->getEntitiesOfKind(ENTITY_CAST, PART_BASIN);
+        if (basins.size() != 1 || !basins.front()->devices.basin) {
+            std::fprintf(stderr, "makedemo: the basin entity has no basin of its own\n");
+            return 2;
+        }
+        CPourBasin& b = *basins.front()->devices.basin;
+        b.feedingKind = p.basin - 1;
+        b.meltAmount = p.basinFill;
+    }
     setup.estimateFillingTime();
     doc.RecomputeStateFlags();
     if ((doc.model.setupFlags & SETUP_COMPLETE) == 0) {

@@ -5,6 +5,7 @@
 
 #include "platform/base/process.h"
 #include "setup/mesh/meshdata.h"
+#include "setup/persist/prepdata.h"
 
 #include <algorithm>
 
@@ -73,7 +74,13 @@ int CTQGeomDoc::OnMeshEditor() {
 int CTQGeomDoc::ExportAsciiPrp(const fs::path& path) {
     const float domainMin[3] = {model.meshData->domainMin.x, model.meshData->domainMin.y,
                                 model.meshData->domainMin.z};
-    if (!setup.writeTextSetup || !setup.writeTextSetup(path, domainMin)) {
+    // The export belongs to the saved mesh only while the model is as it was saved: then it
+    // carries that save's stamp, else none (and the solver will not pair it with a stamped mesh).
+    const std::string stamp = model.prepData->saveStamp;
+    if (m_modified) model.prepData->saveStamp.clear();
+    const bool written = setup.writeTextSetup && setup.writeTextSetup(path, domainMin);
+    model.prepData->saveStamp = stamp;
+    if (!written) {
         services->MessageBox(kSetupWriteFailed, DOC_MB_OK);
         return 0;
     }

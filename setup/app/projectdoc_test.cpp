@@ -7,6 +7,8 @@
 
 #include "common/io/xmlelem.h"
 #include "common/io/filezif.h"
+#include "common/io/savestamp.h"
+#include "platform/base/fileio.h"
 #include "platform/base/process.h"
 #include "platform/base/settings.h"
 #include "setup/mesh/meshblock.h"
@@ -586,6 +588,89 @@ TEST(ProjectSave, BuiltInWritersSaveTheSetupPairAndTheTextExport) {
     std::string line;
     std::getline(text, line);
     EXPECT_EQ(line, "010008");
+}
+
+namespace {
+
+// The save stamp of each file the solver reads together, as the solver finds it.
+struct SolverFiles {
+    std::string setup, companion, mesh;
+    std::vector<uint8_t> setupBytes, companionBytes, meshBytes;
+    bool OneSave() const { return !setup.empty() && setup == companion && setup == mesh; }
+};
+
+SolverFiles ReadSolverFiles(const fs::path& dir, const std::string& name) {
+    SolverFiles f;
+    auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    f.setupBytes = bytes(dir / (name + ".prpx"));
+    f.companionBytes = bytes(dir / (name + ".pxm"));
+    f.meshBytes = bytes(dir / (name + ".mshx"));
+    if (f.setupBytes.size() >= 264) f.setup = SaveStampFromField(reinterpret_cast<const char*>(f.setupBytes.data()) + 8);
+    if (CSafePtr<CElem> root(CElem::Load(dir / (name + ".pxm"))); root)
+        if (const CElemAttr* a = root->FindAttribute(kSaveStampKey)) a->GetValueText(f.companion);
+    const std::vector<uint8_t> mesh = Stream(dir / (name + ".mshx"));
+    const std::string text(mesh.begin(), mesh.end());
+    if (const auto at = text.rfind(kSaveStampKey); at != std::string::npos) f.mesh = ParseSaveStampText(text.substr(at));
+    return f;
+}
+
+} // namespace
+
+// A save stopped at any of its renames (the Nth fails) leaves the set-up file, companion and
+// mesh exactly as they were, all three from the new save, or with stamps that differ, which
+// the solver refuses; it never leaves a temporary behind. A save that goes through stamps all
+// three alike.
+TEST(ProjectSave, ASaveStoppedAtAnyRenameLeavesTheOldFilesOrAMixtureTheSolverRefuses) {
+    TempFolder tmp;
+    CTQGeomDoc doc;
+    InstallSetupStandIn(doc);
+    BuildModel(doc, true);
+    doc.model.setupFlags |= SETUP_COMPLETE;
+    const fs::path p = tmp.path / "gear.gscx";
+    ASSERT_TRUE(doc.SaveProject(p));
+    SolverFiles before = ReadSolverFiles(tmp.path, "gear");
+    ASSERT_TRUE(before.OneSave()) << before.setup << " / " << before.companion << " / " << before.mesh;
+    int untouched = 0, refused = 0, saved = 0;
+    // A save renames about ten files (summary, condition XML, viewpoints and the staged ones):
+    // the last few rounds fail none of them.
+    for (int n = 1; n <= 16; ++n) {
+        SCOPED_TRACE(n);
+        doc.SetModifiedFlag(true);
+        tn::fault::Inject(tn::fault::Op::Rename, n);
+        const bool ok = doc.SaveProject(p);
+        tn::fault::Reset();
+        const SolverFiles after = ReadSolverFiles(tmp.path, "gear");
+        for (const auto& e : fs::directory_iterator(tmp.path))
+            EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+        if (ok) {
+            EXPECT_TRUE(after.OneSave());
+            EXPECT_NE(after.setup, before.setup);
+            ++saved;
+            before = after;
+            continue;
+        }
+        EXPECT_TRUE(doc.IsModified());
+        if (after.setupBytes == before.setupBytes && after.companionBytes == before.companionBytes &&
+            after.meshBytes == before.meshBytes) {
+            ++untouched;
+        } else if (after.OneSave()) {
+            // Only the project file's own rename failed: the solver's files are the new save's.
+            EXPECT_NE(after.setup, before.setup);
+        } else {
+            ++refused; // stamps that differ: the solver refuses the mixture
+
+            // The next save puts one whole save in place again.
+            ASSERT_TRUE(doc.SaveProject(p));
+            ASSERT_TRUE(ReadSolverFiles(tmp.path, "gear").OneSave());
+        }
+        before = ReadSolverFiles(tmp.path, "gear");
+    }
+    EXPECT_GT(saved, 0);
+    EXPECT_GT(untouched, 0);
+    EXPECT_GT(refused, 0);
 }
 
 TEST(ProjectSave, ConvertFormatMovesEveryFileToTheOtherFormat) {

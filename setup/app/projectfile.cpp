@@ -84,16 +84,26 @@ int WriteProjectStream(ZIF_FILE* f, CTQGeomDoc& doc, float version, const fs::pa
 int CTQGeomDoc::WriteProject(const fs::path& path, float version) {
     std::error_code ec;
     const fs::path target = fs::absolute(path, ec);
+    ZIF_FILE* f = BeginProjectWrite(target, version);
+    return f ? FinishProjectWrite(f, target) : 0;
+}
+
+ZIF_FILE* CTQGeomDoc::BeginProjectWrite(const fs::path& target, float version) {
     ZIF_FILE* f = ZifOpenReplace(target, m_bCompressed, 1);
     if (f == nullptr) {
         services->MessageBox("Could not write the project file " + target.string() + ".", DOC_MB_OK);
-        return 0;
+        return nullptr;
     }
     if (WriteProjectStream(f, *this, version, target) == 0 || ZifFlushBlock(f) != 0) {
         ZifAbandon(f);
         services->MessageBox("An error occurred while writing " + target.string() + ".", DOC_MB_OK);
-        return 0;
+        return nullptr;
     }
+    return f;
+}
+
+int CTQGeomDoc::FinishProjectWrite(ZIF_FILE* f, const fs::path& target) {
+    std::error_code ec;
     // The document's own lock stays until the rename; another holder of a lock on the target
     // (the same project open elsewhere) keeps its file.
     const bool ownTarget = IsLocked() && fs::equivalent(target, m_path, ec);

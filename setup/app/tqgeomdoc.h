@@ -160,6 +160,11 @@ public:
     // 1 written (beside, then renamed over `path`), 0 when it cannot be written; the old file
     // then survives and the document stays modified.
     int WriteProject(const std::filesystem::path& path, float version);
+    // WriteProject in two steps, so a save can put its other files in place between them: the
+    // project written into its temporary (null, with the message shown, when it cannot be), then
+    // renamed over `target` (1) or abandoned when another program holds the target (0).
+    ZIF_FILE* BeginProjectWrite(const std::filesystem::path& target, float version);
+    int FinishProjectWrite(ZIF_FILE* f, const std::filesystem::path& target);
     float GetProjectVersion() const { return ::GetProjectVersion(m_strVersionText); }
 
     // ---- lock (projectlock.cpp) -----------------------------------------------------------

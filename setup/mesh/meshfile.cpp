@@ -7,6 +7,7 @@
 #include "setup/mesh/meshfile.h"
 
 #include "common/io/filezif.h"
+#include "common/io/savestamp.h"
 #include "common/io/xmlelem.h"
 #include "platform/base/debuglog.h"
 #include "platform/base/usermsg.h"
@@ -257,7 +258,7 @@ int COrthoMesh::readMeshFileGrid(ZIF_FILE* f) {
 }
 
 bool WriteMeshFile(const std::filesystem::path& path, int compressed, const COrthoMesh& mesh,
-                   const CGeomEntityPool& pool, const CMeshData& data, int unitSystem) {
+                   const CGeomEntityPool& pool, const CMeshData& data, int unitSystem, const std::string& saveStamp) {
     ZIF_FILE* f = ZifOpenReplace(path, compressed, 0);
     if (f == nullptr) return false;
     const int32_t head[3] = {0, int32_t(pool.entities.size()), unitSystem};
@@ -270,6 +271,10 @@ bool WriteMeshFile(const std::filesystem::path& path, int compressed, const COrt
     const float dmin[3] = {data.domainMin.x, data.domainMin.y, data.domainMin.z};
     ok = ok && WriteAll(f, dmin, 12);
     ok = ok && mesh.saveAdvMesh(f) == 1;
+    if (ok && !saveStamp.empty()) {
+        const std::string stamp = SaveStampText(saveStamp);
+        ok = WriteAll(f, stamp.data(), stamp.size());
+    }
     if (!ok) {
         ZifAbandon(f);
         return false;

@@ -32,9 +32,10 @@ constexpr char kMeshFileTag[7] = "010003";
 constexpr char kAdvMeshMarker[9] = "_ADVMSH_";
 
 // Writes the mesh file through a temporary name; false when it cannot be written (the old
-// file then stays).
+// file then stays). A non-empty `saveStamp` follows the last block (common/io/savestamp.h).
 bool WriteMeshFile(const std::filesystem::path& path, int compressed, const COrthoMesh& mesh,
-                   const CGeomEntityPool& pool, const CMeshData& data, int unitSystem);
+                   const CGeomEntityPool& pool, const CMeshData& data, int unitSystem,
+                   const std::string& saveStamp = {});
 
 // CTQGeomDoc::readMeshFile (Import Mesh): 0 when the grid was read into the document's
 // mesh, else non-zero (different entity count, no mesh, different counts: message 61610,

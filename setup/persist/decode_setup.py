@@ -7,7 +7,9 @@ sequence each, and checks that
 
   * the binary header is the tag "010008", the flag "1" NUL and a 256-byte NUL-padded mesh
     name, and the text header is the five lines "010008", "0", "[VERSION]", "[MESH_FILE]",
-    mesh name;
+    mesh name; a save's stamp may sit in the name field from byte 216 ("SAVE_STAMP=..."), on
+    the "[MESH_FILE]" line after a blank and as the companion root's SAVE_STAMP attribute,
+    and where it does it is the same in all three;
   * the text's section labels come in the file order of the format (every section present,
     even when its feature is off);
   * the binary carries the text's values in the same order and nothing more: an integer
@@ -93,9 +95,13 @@ def text_sections(text):
     """The text twin as (label, [tokens...]) in file order after the five header lines; a
     name is one token (kind 's')."""
     lines = text.split("\n")
+    stamp = ""
+    if len(lines) > 3 and lines[3].startswith("[MESH_FILE] SAVE_STAMP="):
+        stamp = lines[3][len("[MESH_FILE] SAVE_STAMP="):]
+        lines[3] = "[MESH_FILE]"
     if lines[:4] != ["010008", "0", "[VERSION]", "[MESH_FILE]"] or len(lines) < 5:
         raise DecodeError("text header is not 010008 / 0 / [VERSION] / [MESH_FILE] / name")
-    mesh = lines[4]
+    mesh = (lines[4], stamp)
     sections = []
     for line in lines[5:]:
         if line.startswith("["):
@@ -160,8 +166,13 @@ def decode_binary(data, sections):
     if len(field) != 256 or b"\0" not in field:
         raise DecodeError("binary mesh-name field is short or not NUL-terminated")
     mesh = field.split(b"\0", 1)[0].decode("utf-8")
+    stamp = ""
+    if field[216:227] == b"SAVE_STAMP=" and len(mesh.encode("utf-8")) < 216:
+        stamp = field[227:].split(b"\0", 1)[0].decode("ascii")
+        field = field[:216] + b"\0" * 40
     if field[len(mesh.encode("utf-8")):] != b"\0" * (256 - len(mesh.encode("utf-8"))):
         raise DecodeError("binary mesh-name field is not NUL-padded")
+    mesh = (mesh, stamp)
     pos = 264
     out = []
     for label, tokens in sections:
@@ -287,6 +298,9 @@ def check_pair(folder, name):
         raise DecodeError("mesh names differ: %r and %r" % (mesh, text_mesh))
     check_fixed(values)
     check_companion(os.path.join(folder, name + ".pxm"), section(values, "MATERIAL")[0])
+    root_stamp = ET.parse(os.path.join(folder, name + ".pxm")).getroot().get("SAVE_STAMP", "")
+    if root_stamp != mesh[1]:
+        raise DecodeError("save stamps differ: %r in the set-up files, %r in the companion" % (mesh[1], root_stamp))
     return values
 
 

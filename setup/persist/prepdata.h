@@ -45,6 +45,7 @@
 //   | channelModel              | 0 constant HTC, 1 constant flux              | 0                       |
 //   | castVolume                | meshed volume of the CAST entities (mm^3)    | 0                       |
 //   | meshFileName              | mesh file beside the project                 | empty                   |
+//   | saveStamp                 | the stamp of the save writing the files      | empty (none written)    |
 //   | constantMaterialScope     | written as 0                                 | 0                       |
 //   | contactPool               | contacts, built over the mesh                | empty                   |
 //   | gatePool                  | gates and outlets                            | empty                   |
@@ -291,6 +292,9 @@ public:
     int32_t channelModel = 0;
     float castVolume = 0.0f;
     std::string meshFileName;
+    // The save stamp (common/io/savestamp.h) the set-up file and its companion carry; set by
+    // the project save for the files it writes, empty for files written outside a save.
+    std::string saveStamp;
     int32_t constantMaterialScope = 0;
     std::unique_ptr<CContactPool> contactPool;
     std::unique_ptr<CGatePool> gatePool;

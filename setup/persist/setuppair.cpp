@@ -1,5 +1,6 @@
 #include "setup/persist/setuppair.h"
 
+#include "common/io/savestamp.h"
 #include "common/io/xmlelem.h"
 #include "common/math/vecmath.h"
 #include "platform/base/fileio.h"
@@ -105,6 +106,7 @@ bool WriteSetupFilePair(CPrepData& data, const fs::path& setup, const fs::path& 
         return false;
     }
     CSafePtr<CElem> root(XmlAddElement("TARNOVALIS", nullptr));
+    if (!data.saveStamp.empty()) XmlSetTextAttr(root.get(), kSaveStampKey, data.saveStamp);
     fs::path setupTemp;
     if (!WriteTemporary(setup, setupTemp, error, [&](CSetupFile& f, std::string& reason) {
             const bool ok = data.writeBinary(f, origin, root.get());

@@ -4,6 +4,7 @@
 // encodings carry the same values in the same order.
 #include "setup/persist/prepdata.h"
 
+#include "common/io/savestamp.h"
 #include "common/io/xmlelem.h"
 #include "setup/model/castproc/fluidset.h"
 #include "setup/model/castproc/largecasting.h"
@@ -321,9 +322,17 @@ bool WriteSetup(CPrepData& d, CSetupFile& f, bool binary, const Float3& origin, 
     if (binary) {
         f.putBytes("010008", 6);
         f.putBytes("1", 2);
-        f.putName(d.meshFileName, 256);
+        // The save's stamp sits in the name field's padding, where no reader looks.
+        char field[256] = {};
+        tn::WriteNameField(d.meshFileName, field, sizeof field);
+        if (!d.saveStamp.empty()) PutSaveStampInField(field, d.saveStamp);
+        f.putBytes(field, sizeof field);
     } else {
-        f.text("010008\n0\n[VERSION]\n[MESH_FILE]\n");
+        f.text("010008\n0\n[VERSION]\n");
+        if (!d.saveStamp.empty() && d.saveStamp.size() <= kSaveStampMax)
+            f.text("[MESH_FILE] %s\n", SaveStampText(d.saveStamp).c_str());
+        else
+            f.text("[MESH_FILE]\n");
         char field[256];
         tn::WriteNameField(d.meshFileName, field, sizeof field);
         f.text("%s\n", field);

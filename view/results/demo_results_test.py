@@ -2,7 +2,8 @@
 """The demo's result read by the post-processor's result layer and by the independent reader
 (compute/output/tnresults.py): the same slots in every frame, the same filling times,
 progress temperatures and speeds; every available result loads; a decimal-comma locale reads
-the same values. Then a running solver's folder is watched and reports its changes.
+the same values. A small run's entity names, materials and gravity history read back as the
+solver wrote them. Then a running solver's folder is watched and reports its changes.
 
 Usage: demo_results_test.py <tn_view_results_dump> <tnresults.py> <demo run folder> <bin folder> <work folder>
 """
@@ -114,6 +115,47 @@ class DemoResult(unittest.TestCase):
         if not has_locale("de_DE.UTF-8"):
             self.skipTest("no de_DE.UTF-8 locale")
         self.assertEqual(dump(self.project, "de_DE.UTF-8"), self.text)
+
+
+class SolverProjectFile(unittest.TestCase):
+    """A run's result project read by the post-processor's layer: every entity's name and
+    material as the solver's run log echoes them from the mesh and the set-up file (an unnamed
+    entity, a name holding "//", a material of three words), and the gravity history whole.
+    Before, the blank name line of the unnamed entity was passed over, shifting every later
+    entity by a line, and a material kept two of its words."""
+
+    def test_names_materials_and_the_gravity_history_read_back(self):
+        folder = os.path.join(WORK, "names")
+        shutil.rmtree(folder, ignore_errors=True)
+        r = subprocess.run([os.path.join(BIN, "makedemo"), folder, "15", "--run-mode", "1", "--entity-name", "Ingate=",
+                            "--entity-name", "Runner=Runner // feeder"], capture_output=True, text=True, timeout=600)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder, "config"), HOME=folder, LC_ALL="C",
+                   OMP_WAIT_POLICY="passive")
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        run = subprocess.run([os.path.join(BIN, "tncompute"), "-file", os.path.join(folder, "demo.prpx"), "-core", "2"],
+                             env=env, cwd=folder, capture_output=True, text=True, timeout=900)
+        self.assertEqual(run.returncode, 0, run.stderr[-2000:])
+        res = os.path.join(folder, "demo_Res")
+        with open(os.path.join(res, "demo.inf"), encoding="utf-8", errors="replace") as f:
+            log = f.read().splitlines()
+        names = [l.split("Entity Name : ", 1)[1] for l in log if "\t\tEntity Name : " in l]
+        materials = [l.split("Material Name :  ", 1)[1] for l in log if "\tMaterial Name :  " in l]
+        self.assertIn("", names)
+        self.assertIn("Runner // feeder", names)
+        self.assertIn("Silica sand, resin-bonded", materials)
+        project = next(os.path.join(res, "demo" + e) for e in (".rltx", ".rlt") if os.path.exists(os.path.join(res, "demo" + e)))
+        data = json.loads(dump(project, "C"))
+        self.assertEqual([e["name"] for e in data["entities"]], names)
+        self.assertEqual([e["material"] for e in data["entities"]], materials)
+        # The gravity history: its tag, then every step's record, each read by both readers.
+        tn = load_module("tnresults", RESULTS)
+        tlt = os.path.join(res, "demo.tlt")
+        with open(tlt, "rb") as f:
+            self.assertEqual(f.read(6), b"010002")
+        self.assertGreater(data["tilt_records"], 0)
+        self.assertEqual(data["tilt_records"], len(tn.read_records(tlt)))
 
 
 class RunningSolver(unittest.TestCase):

@@ -9,6 +9,9 @@
 // | 4 | unit | not kept |
 // | 5 | entity count N | "%d" (a second number, the material count, is not read) |
 // | 6 ... | N groups of three lines | "%d%d%d" (number, type code, kind code), the name, "%d" colour |
+// The name is the physical line right after the numbers, whatever it holds: the solver writes
+// every name on a line of its own, so a blank one (an unnamed entity) or one holding "//" is a
+// name, not a line to pass over.
 // then "010000": "%e%e%e%e" liquidus, solidus, pouring and mould temperature, a skipped line,
 // the final and the progress default slot list ("n f1 ... fn");
 // "010001": 14 numbers, a skipped line, the two slot lists;
@@ -94,6 +97,9 @@ public:
         return true;
     }
 
+    // Where the next scan starts.
+    std::size_t Position() const { return m_pos; }
+
 private:
     void SkipSpace() {
         while (m_pos < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_pos])))
@@ -113,6 +119,16 @@ int32_t LeadingInt(std::string_view text) {
     int32_t v = 0;
     Scanner(text).Int(v);
     return v;
+}
+
+// The text without the white space at either end.
+std::string Trimmed(std::string_view text) {
+    std::size_t first = 0, last = text.size();
+    while (first < last && std::isspace(static_cast<unsigned char>(text[first])))
+        ++first;
+    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1])))
+        --last;
+    return std::string(text.substr(first, last - first));
 }
 
 std::string WithoutBlanks(std::string_view text) {
@@ -222,6 +238,13 @@ bool ReadDataLine(CTextLines& file, std::string& line) {
     return false;
 }
 
+bool ReadNameLine(CTextLines& file, std::string& line) {
+    std::string raw;
+    if (!file.ReadPhysical(raw)) return false;
+    line = Trimmed(raw);
+    return true;
+}
+
 bool ReadVersionLine(CTextLines& file, char versionText[8]) {
     std::string line;
     if (!ReadDataLine(file, line)) return false;
@@ -293,7 +316,7 @@ void CResultProject::ReadCommonHeader(CTextLines& file, int version) {
                 if (e && got >= 3) e->kind = v[2];
             }
         }
-        if (ReadDataLine(file, line))
+        if (ReadNameLine(file, line))
             if (CEntity* e = entitySet->Get(current)) e->name = line;
         if (ReadDataLine(file, line)) {
             int32_t colour;
@@ -393,12 +416,19 @@ void CResultProject::ApplyKeyLine(const std::string& key, const std::string& val
         return;
     }
     if (key == "$MATERIAL") {
+        // The solver writes the whole name, blanks and all, then the word "CATEGORY"; the
+        // name is the text between the number and that closing word.
         Scanner s(value);
         int32_t number;
-        std::string first, second;
-        if (!s.Int(number) || !s.Word(first)) return;
-        std::string material = first;
-        if (s.Word(second) && second != "CATEGORY") material += " " + second;
+        if (!s.Int(number)) return;
+        std::string material = Trimmed(value.substr(s.Position()));
+        constexpr std::string_view kClosing = "CATEGORY";
+        if (material.size() >= kClosing.size() &&
+            material.compare(material.size() - kClosing.size(), kClosing.size(), kClosing) == 0 &&
+            (material.size() == kClosing.size() ||
+             std::isspace(static_cast<unsigned char>(material[material.size() - kClosing.size() - 1]))))
+            material = Trimmed(material.substr(0, material.size() - kClosing.size()));
+        if (material.empty()) return;
         if (!entitySet || number < 0 || number > entitySet->GetCount()) return;
         entitySet->Get(number)->material = material;
         return;

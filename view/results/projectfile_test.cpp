@@ -147,6 +147,39 @@ TEST(ProjectFileKeys, EntityGroupsOfTheCurrentVersionGoByNumber) {
     EXPECT_EQ(p->entitySet->Get(1)->type, 0);
 }
 
+// Names as the solver writes them: each on the line after its group's numbers, the material
+// whole and closed by "CATEGORY". Before, a blank name line was passed over (every later group
+// shifted by a line) and a material kept two words.
+TEST(ProjectFileKeys, EntityNamesAndMaterialsAsTheSolverWritesThem) {
+    auto p = Fresh();
+    CTextLines lines("t\n1\n1\n4 4\n1 1 1\nPlate\n255\n2 1 2\n\n128\n3 2 0\n  Riser // top \r\n64\n"
+                     "4 2 0\n//\n32\n\n// Variables\n"
+                     "$MATERIAL= 1 AlSi7Mg0.3 (A356) CATEGORY\n"
+                     "$MATERIAL= 2 Silica  sand, resin-bonded CATEGORY \r\n"
+                     "$MATERIAL= 3 A356 T6\n"          // an older file's second name part
+                     "$MATERIAL= 4 X CATEGORY CATEGORY\n"); // a name ending in the closing word
+    p->ReadProjectV010002(lines);
+    struct Row {
+        int entity;
+        const char *name, *material;
+        int type, colour;
+    } rows[] = {
+        {1, "Plate", "AlSi7Mg0.3 (A356)", 1, 255},
+        {2, "", "Silica  sand, resin-bonded", 1, 128},
+        {3, "Riser // top", "A356 T6", 2, 64},
+        {4, "//", "X CATEGORY", 2, 32},
+    };
+    ASSERT_TRUE(p->entitySet);
+    for (const Row& r : rows) {
+        const CEntity* e = p->entitySet->Get(r.entity);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->name, r.name) << r.entity;
+        EXPECT_EQ(e->material, r.material) << r.entity;
+        EXPECT_EQ(e->type, r.type) << r.entity;
+        EXPECT_EQ(e->colour, r.colour) << r.entity;
+    }
+}
+
 TEST(ProjectFileVersions, OlderVersionsAndTheirSlotLists) {
     auto v0 = Fresh();
     CTextLines a("t\n1\n1\n1\n5 1 1\ncasting\n255\n700 560 720 200\nskip\n3 2 2\n4 1 1 1 1 1 1 1\n");

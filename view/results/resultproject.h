@@ -249,6 +249,9 @@ float InterpolateLinear(const float* xs, const float* ys, int count, float x);
 // tabs removed, everything from "//" on cut, trailing blanks and tabs cut; blank lines are
 // skipped. False at the end of the file.
 bool ReadDataLine(CTextLines& file, std::string& line);
+// The next physical line as an entity name: its line end and outer blanks dropped, nothing
+// skipped (a blank line is the empty name); false at the end of the file.
+bool ReadNameLine(CTextLines& file, std::string& line);
 // The first word of the first data line, at most seven characters; true when a line was read.
 bool ReadVersionLine(CTextLines& file, char versionText[8]);
 // The whole stream of a project file (packed or plain); false when it cannot be read.

@@ -88,6 +88,19 @@ void Append(std::string& list, int value) {
     list += (list.size() > 1 ? "," : "") + std::to_string(value);
 }
 
+std::string Quoted(const std::string& text) {
+    std::string s = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') s += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) {
+            s += tn::FormatC("\\u%04x", static_cast<unsigned char>(c));
+            continue;
+        }
+        s += c;
+    }
+    return s + "\"";
+}
+
 bool LaterLayer(int type) {
     for (int t : {7, 8, 25, 26, 27, 28, 29, 30, 36, 37, 38, 39, 41, 42, 44})
         if (t == type) return true;
@@ -119,6 +132,15 @@ int main(int argc, char** argv) {
     for (std::size_t c = 0; c < p.cycleNumbers.size(); ++c)
         out += (c ? "," : "") + std::to_string(p.cycleNumbers[c]);
     out += "]";
+    // The entity set as the project file gave it, and the two direction series.
+    out += ", \"entities\": [";
+    for (int32_t e = 1; p.entitySet && e <= p.entitySet->GetCount(); ++e) {
+        const CEntity* entity = p.entitySet->Get(e);
+        out += tn::FormatC("%s{\"number\": %d, \"name\": ", e > 1 ? "," : "", e) + Quoted(entity->name) +
+               ", \"material\": " + Quoted(entity->material) + "}";
+    }
+    out += tn::FormatC("], \"tilt_records\": %zu, \"centrifugal_records\": %zu", p.tiltSeries.records.size(),
+                       p.centrifugalSeries.records.size());
     if (p.finalFrame)
         out += ", \"final\": {\"slots\": " + Flags(*p.finalFrame) +
                ", \"time\": " + Number(p.finalFrame->time) + "}";

@@ -150,6 +150,7 @@ bool CZelqwinDlg::OnInitDialog() {
         launcherNotifier_ = new QSocketNotifier(launcher_->fd(), QSocketNotifier::Read, this);
         connect(launcherNotifier_, &QSocketNotifier::activated, this, [this] {
             if (!launcher_->ServePending()) launcherNotifier_->setEnabled(false);
+            core_.CheckLauncher();
         });
     }
     core_.SetLauncher(launcher_);

@@ -207,7 +207,10 @@ template <class Sink> void CGate::writeRecord(Sink& s, const Float3& origin, int
     if (fluidType >= 0 && fluidType <= 2) {
         CInput flow;
         buildFlowInput(flow);
-        putComponents(s, flow, dirCode, cycles, period);
+        // The face sign makes a velocity point into the domain; a pressure or a head is a
+        // magnitude (the solver takes the length of the three values), so it is written on the
+        // gate's axis as it is, never negated for the odd faces.
+        putComponents(s, flow, fluidType == 0 ? dirCode : dirCode - dirCode % 2, cycles, period);
     }
     s.i(2, "%d\n");
     CInput temp;

@@ -163,6 +163,36 @@ TEST(GateRecord, VelocityLiesOnTheGateAxisWithTheFaceSign) {
         << text;
 }
 
+// A pressure or a head is a magnitude: it lies on the gate's axis unsigned, whatever the face.
+TEST(GateRecord, PressureAndHeadKeepTheirSignOnEveryFace) {
+    struct Case {
+        int code, flowSel;
+        const char* lines;
+    };
+    // 2 atm absolute (202650 Pa, dyn/cm2 in the file) and a head of 0.1 m (cm in the file).
+    const Case cases[] = {
+        {2, 6, "1\n0 1 1e+10 0.000000e+00\n0 1 1e+10 2.026500e+06\n0 1 1e+10 0.000000e+00\n"},
+        {3, 6, "1\n0 1 1e+10 0.000000e+00\n0 1 1e+10 2.026500e+06\n0 1 1e+10 0.000000e+00\n"},
+        {5, 6, "1\n0 1 1e+10 0.000000e+00\n0 1 1e+10 0.000000e+00\n0 1 1e+10 2.026500e+06\n"},
+        {1, 9, "2\n0 1 1e+10 1.000000e+01\n0 1 1e+10 0.000000e+00\n0 1 1e+10 0.000000e+00\n"},
+    };
+    for (const Case& c : cases) {
+        CGate g(0, c.code);
+        g.status = kGateInlet;
+        g.flowSel = c.flowSel;
+        g.applyInputType(true);
+        if (c.flowSel == 6) {
+            g.pressureConst = 202650.0f;
+            g.constPressFlag = 1;
+        } else {
+            g.heightConst = 0.1f;
+        }
+        const std::string text = TextRecord(g);
+        EXPECT_NE(text.find(std::string("\n") + c.lines + "2\n"), std::string::npos) << c.code << "\n" << text;
+        EXPECT_TRUE(SameValues(text, BinaryRecord(g)));
+    }
+}
+
 TEST(GateRecord, OutletsWriteTheirKindAndOnlyPressureForKindTwo) {
     for (int kind : {0, 1}) {
         CGate g(0, 4);

@@ -1,0 +1,107 @@
+// The pouring basin's share of the result and restart files.
+//
+// The basin's set-up runs again before a resumed run reads its restart file, so what it
+// rebuilds from the geometry (capacity, box, the cells it filled and trimmed, the level it
+// reached) is not carried. What the steps changed is, in the pouring-cup record:
+//
+// | where | word | holds                                                        |
+// |-------|------|--------------------------------------------------------------|
+// | B3    |      | PouringCupFillRatio = BASIN_FILL, PouringCupFillTarget = BASIN_FILL_TARGET |
+// | B8    | 0    | BASIN_SETTLED                                                |
+// |       | 1    | BASIN_GATES_SHUT (control 4: the level switched the gates off) |
+// |       | 2    | BASIN_FILL (f32)                                             |
+// |       | 3    | 1 once the basin's own gates were closed for good            |
+// |       | 4    | the basin's limit (f32): 1e10 for a kept level, else 0       |
+// |       | 5..7 | the settle level i, j, k                                     |
+// |       | 8    | BASIN_CALM, the end-of-filling test's count of calm steps     |
+// |       | 9    | 1 once the basin entity was found full (its melt is no longer balanced) |
+// |       | 10   | BASIN_FEEDING                                                |
+#include "compute/app/bindbasin.h"
+
+#include "compute/fill/basin.h"
+#include "compute/fill/fillrate.h"
+#include "compute/fill/fillstate.h"
+#include "compute/init/processmodules.h"
+#include "compute/input/flowcells.h"
+#include "compute/output/outputstate.h"
+#include "compute/state/fieldstore.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tn::compute {
+
+namespace {
+
+uint32_t Word(int32_t v) { return static_cast<uint32_t>(v); }
+uint32_t Word(float v) {
+    uint32_t w = 0;
+    std::memcpy(&w, &v, 4);
+    return w;
+}
+int32_t Int(uint32_t w) { return static_cast<int32_t>(w); }
+float Real(uint32_t w) {
+    float v = 0.0f;
+    std::memcpy(&v, &w, 4);
+    return v;
+}
+
+EntityRecord* BasinRecord() {
+    const int be = Filling.BASIN_ENTITY;
+    return Filling.BASIN_ON > 0 && be >= 0 && be < int(Fill.Entities.size()) ? &Fill.Entities[std::size_t(be)]
+                                                                               : nullptr;
+}
+
+} // namespace
+
+void PublishBasinToOutput() {
+    if (Out.PouringCupCount <= 0) return;
+    const BasinState& b = Basin;
+    const FillingState& f = Filling;
+    Out.PouringCupFillRatio = f.BASIN_FILL;
+    Out.PouringCupFillTarget = b.BASIN_FILL_TARGET;
+    auto& w = Out.R.PouringCupState;
+    const EntityRecord* be = BasinRecord();
+    w[0] = Word(f.BASIN_SETTLED);
+    w[1] = Word(b.BASIN_GATES_SHUT);
+    w[2] = Word(f.BASIN_FILL);
+    w[3] = Word(b.BasinInletClosed);
+    w[4] = Word(ProcessModules.BasinLimit);
+    w[5] = Word(b.SettleLevelI), w[6] = Word(b.SettleLevelJ), w[7] = Word(b.SettleLevelK);
+    w[8] = Word(f.BASIN_CALM);
+    w[9] = Word(be ? int32_t(be->WasFull) : 0);
+    w[10] = Word(f.BASIN_FEEDING);
+}
+
+void RestoreBasinFromOutput() {
+    if (Out.PouringCupCount <= 0) return;
+    BasinState& b = Basin;
+    FillingState& f = Filling;
+    const auto& w = Out.R.PouringCupState;
+    f.BASIN_SETTLED = Int(w[0]);
+    b.BASIN_GATES_SHUT = Int(w[1]);
+    f.BASIN_FILL = Real(w[2]);
+    b.BasinInletClosed = Int(w[3]);
+    ProcessModules.BasinLimit = Real(w[4]);
+    b.SettleLevelI = Int(w[5]), b.SettleLevelJ = Int(w[6]), b.SettleLevelK = Int(w[7]);
+    f.BASIN_CALM = Int(w[8]);
+    f.BASIN_FEEDING = Int(w[10]);
+    if (EntityRecord* be = BasinRecord()) {
+        // The set-up booked its start content; the stopped run's melt is the cells' (as the
+        // balance left it at the end of its last step).
+        be->WasFull = be->IsFull = int8_t(Int(w[9]) != 0);
+        double melt = 0.0;
+        bool full = true;
+        for (const int32_t m : be->Nodes) {
+            const int32_t c = FlowCells.GridToCell[std::size_t(m)];
+            melt += double(FluidFraction[c]) * double(Fill.CellVolume[c]);
+            full = full && FluidFraction[c] >= FFULL;
+        }
+        be->IsFull = int8_t(full);
+        be->MeltVolume = full ? be->Volume : std::min(float(melt), be->Volume);
+    }
+    // The gates as the stopped run left them: shut for good, or switched off by the level.
+    RestoreBasinGates();
+}
+
+} // namespace tn::compute

@@ -1,0 +1,271 @@
+#!/usr/bin/env python3
+"""Damaged inputs never end with a quiet success: tncompute over a few dozen fixed damaged
+variants of a coarse makedemo project (set-up file, its text twin, packed and plain mesh,
+companion, restart file). Each run ends with a non-zero status and a message naming the
+damaged file, or with exit status 0 and the results of the clean run.
+
+Usage: demo_damaged_test.py <bin folder> <tnresults.py> <work folder> [unittest arguments]
+"""
+import importlib.util
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import unittest
+import zlib
+
+BIN = RESULTS = WORK = None
+CELL = "15"
+RUN_LIMIT = 120
+
+
+def env_for(folder):
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    env["XDG_CONFIG_HOME"] = os.path.join(folder, "config")
+    env["HOME"] = folder
+    env["OMP_WAIT_POLICY"] = "passive"
+    env.setdefault("LC_ALL", "C")
+    return env
+
+
+def solver(folder, setup, *switches):
+    return [os.path.join(BIN, "tncompute"), "-ignore_update", "-file", os.path.join(folder, setup), "-core", "2",
+            *switches]
+
+
+def run(folder, setup="demo.prpx", *switches):
+    r = subprocess.run(solver(folder, setup, *switches), env=env_for(folder), cwd=folder, capture_output=True,
+                       text=True, timeout=RUN_LIMIT)
+    return r.returncode, r.stderr
+
+
+def results(folder):
+    res = os.path.join(folder, "demo_Res")
+    out = {}
+    for n in sorted(os.listdir(res)):
+        if n in ("demo.inf", "demo.lock"):
+            continue
+        with open(os.path.join(res, n), "rb") as f:
+            out[n] = f.read()
+    return out
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def flip(data, at):
+    b = bytearray(data)
+    b[at] ^= 0x5A
+    return bytes(b)
+
+
+# ---- restart file: its trailer, so a damaged value can keep valid checksums --------------
+
+def trailer(data):
+    length = struct.unpack_from("<I", data, len(data) - 8)[0]
+    t = data[len(data) - length:]
+    count = struct.unpack_from("<I", t, 8)[0]
+    segments = []
+    for i in range(count):
+        at = 12 + 32 * i
+        name = t[at:at + 12].split(b"\0")[0].decode()
+        offset, size, crc = struct.unpack_from("<QQI", t, at + 12)
+        segments.append((name, offset, size, at))
+    return len(data) - length, segments
+
+
+def with_valid_sums(data):
+    """The file's trailer recomputed for its present bytes."""
+    start, segments = trailer(data)
+    t = bytearray(data[start:])
+    for name, offset, size, at in segments:
+        struct.pack_into("<I", t, at + 28, zlib.crc32(data[offset:offset + size]))
+    crc_at = len(t) - 12
+    struct.pack_into("<I", t, crc_at, zlib.crc32(bytes(t[:crc_at])))
+    return data[:start] + bytes(t)
+
+
+def nan_in_block(data, block):
+    _, segments = trailer(data)
+    offset = [s for s in segments if s[0] == block][0][1]
+    b = bytearray(data)
+    struct.pack_into("<f", b, offset, float("nan"))
+    return with_valid_sums(bytes(b))
+
+
+def swap_blocks(data, size=3072):
+    start, _ = trailer(data)
+    a, b = start // 3, 2 * start // 3
+    d = bytearray(data)
+    d[a:a + size], d[b:b + size] = data[b:b + size], data[a:a + size]
+    return bytes(d)
+
+
+class DamagedInputs(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.clean = os.path.join(WORK, "clean")
+        shutil.rmtree(cls.clean, ignore_errors=True)
+        r = subprocess.run([os.path.join(BIN, "makedemo"), cls.clean, CELL, "--text-setup"], capture_output=True,
+                           text=True, timeout=600)
+        assert r.returncode == 0, r.stderr
+        cls.pristine = os.path.join(WORK, "pristine")
+        shutil.rmtree(cls.pristine, ignore_errors=True)
+        shutil.copytree(cls.clean, cls.pristine)
+        code, err = run(cls.clean)
+        assert code == 0, err[-2000:]
+        cls.reference = results(cls.clean)
+        # A run stopped with a restart file, and one of another set-up.
+        cls.stopped = cls.stop(os.path.join(WORK, "stopped"), [])
+        cls.other = cls.stop(os.path.join(WORK, "other"), ["--run-mode", "3"])
+        loader = importlib.util.spec_from_file_location("tnresults", RESULTS)
+        cls.tnresults = importlib.util.module_from_spec(loader)
+        loader.loader.exec_module(cls.tnresults)
+
+    @classmethod
+    def stop(cls, folder, options):
+        shutil.rmtree(folder, ignore_errors=True)
+        if options:
+            r = subprocess.run([os.path.join(BIN, "makedemo"), folder, CELL, *options], capture_output=True,
+                               timeout=600)
+            assert r.returncode == 0
+        else:
+            shutil.copytree(cls.pristine, folder)
+        proc = subprocess.Popen(solver(folder, "demo.prpx", "-save_restart"), env=env_for(folder), cwd=folder,
+                                stderr=subprocess.PIPE, text=True)
+        for line in proc.stderr:
+            m = re.match(r"^Iteration : (\d+),", line)
+            if m and int(m.group(1)) >= 20:
+                os.kill(proc.pid, signal.SIGSTOP)
+                os.kill(proc.pid, signal.SIGTERM)
+                os.kill(proc.pid, signal.SIGCONT)
+                break
+        proc.stderr.read()
+        proc.stderr.close()
+        assert proc.wait(timeout=RUN_LIMIT) == 2
+        assert os.path.exists(os.path.join(folder, "demo_Res", "demo.mid"))
+        return folder
+
+    def variants(self):
+        mesh = "demo.mshx"
+        unpacked = self.tnresults.read_container(os.path.join(self.pristine, mesh))
+        ibar, jbar, kbar = struct.unpack_from("<3i", unpacked, 18)
+        widths = 30  # tag, three words, three counts
+        cells = widths + 4 * (ibar + jbar + kbar)
+
+        def width(axis, index, value):
+            at = widths + 4 * ([0, ibar, ibar + jbar][axis] + index)
+            b = bytearray(unpacked)
+            struct.pack_into("<f", b, at, value)
+            return ("demo.mshx", bytes(b))
+
+        def word(at, value):
+            b = bytearray(unpacked)
+            struct.pack_into("<i", b, at, value)
+            return ("demo.mshx", bytes(b))
+
+        def packed(change):
+            return ("demo.mshx", change(read(os.path.join(self.pristine, mesh))))
+
+        def setup(change, name="demo.prpx"):
+            return (name, change(read(os.path.join(self.pristine, name))))
+
+        def text_count(label, delta):
+            def change(data):
+                text = data.decode("utf-8")
+                at = text.index("[%s]" % label)
+                line_end = text.index("\n", at)
+                m = re.compile(r"-?\d+").search(text, line_end)
+                return (text[:m.start()] + str(int(m.group(0)) + delta) + text[m.end():]).encode("utf-8")
+            return setup(change, "demo.prp")
+
+        def restart(change, source=None):
+            return ("demo_Res/demo.mid", change(read(os.path.join(source or self.stopped, "demo_Res", "demo.mid"))))
+
+        return [
+            # name, (file, new bytes), set-up file to run, switches
+            ("set-up file empty", setup(lambda d: b""), "demo.prpx", ()),
+            ("set-up file cut after its tag", setup(lambda d: d[:6]), "demo.prpx", ()),
+            ("set-up file cut in its header", setup(lambda d: d[:200]), "demo.prpx", ()),
+            ("set-up file cut after its header", setup(lambda d: d[:268]), "demo.prpx", ()),
+            ("set-up file cut in half", setup(lambda d: d[:len(d) // 2]), "demo.prpx", ()),
+            ("set-up file missing its last word", setup(lambda d: d[:-4]), "demo.prpx", ()),
+            ("set-up file with bytes after its end", setup(lambda d: d + b"\0\0\0\0"), "demo.prpx", ()),
+            ("set-up file tag flipped", setup(lambda d: flip(d, 2)), "demo.prpx", ()),
+            ("set-up file process type flipped", setup(lambda d: d[:264] + struct.pack("<i", 7) + d[268:]), "demo.prpx",
+             ()),
+            ("text set-up material count + 1", text_count("MATERIAL", 1), "demo.prp", ()),
+            ("text set-up material count - 1", text_count("MATERIAL", -1), "demo.prp", ()),
+            ("text set-up gate count + 1", text_count("GATE", 1), "demo.prp", ()),
+            ("text set-up sensor count + 3", text_count("SENSOR", 3), "demo.prp", ()),
+            ("text set-up cut in half", setup(lambda d: d[:len(d) // 2], "demo.prp"), "demo.prp", ()),
+            ("packed mesh cut in half", packed(lambda d: d[:len(d) // 2]), "demo.prpx", ()),
+            ("packed mesh cut to its header", packed(lambda d: d[:24]), "demo.prpx", ()),
+            ("packed mesh data flipped", packed(lambda d: flip(d, len(d) // 2)), "demo.prpx", ()),
+            ("packed mesh header flipped", packed(lambda d: flip(d, 3)), "demo.prpx", ()),
+            ("packed mesh frame size flipped", packed(lambda d: flip(d, 24 + 9)), "demo.prpx", ()),
+            ("mesh width not a number (x)", width(0, 3, float("nan")), "demo.prpx", ()),
+            ("mesh width infinite (y)", width(1, 2, float("inf")), "demo.prpx", ()),
+            ("mesh width zero (z)", width(2, 1, 0.0), "demo.prpx", ()),
+            ("mesh width negative (x)", width(0, 0, -15.0), "demo.prpx", ()),
+            ("mesh width absurd (y)", width(1, 4, 1.0e9), "demo.prpx", ()),
+            ("mesh width tiny (z)", width(2, 5, 1.0e-9), "demo.prpx", ()),
+            ("mesh cell count flipped", word(18, ibar + 100000), "demo.prpx", ()),
+            ("mesh cell count zero", word(22, 0), "demo.prpx", ()),
+            ("mesh entity count flipped", word(cells + ibar * jbar * kbar, 99999), "demo.prpx", ()),
+            ("mesh cell entity outside the table", word(unpacked.index(b"_ADVMSH_") + 8, 200), "demo.prpx", ()),
+            ("mesh cut in half", ("demo.mshx", unpacked[:len(unpacked) // 2]), "demo.prpx", ()),
+            ("mesh unpacked, nothing changed", ("demo.mshx", unpacked), "demo.prpx", ()),
+            ("companion cut in half", setup(lambda d: d[:len(d) // 2], "demo.pxm"), "demo.prpx", ()),
+            ("companion empty", setup(lambda d: b"", "demo.pxm"), "demo.prpx", ()),
+            ("companion of binary junk", setup(lambda d: bytes(range(256)) * 4, "demo.pxm"), "demo.prpx", ()),
+            ("restart blocks swapped", restart(swap_blocks), "demo.prpx", ("-restart",)),
+            ("restart cut in half", restart(lambda d: d[:len(d) // 2]), "demo.prpx", ("-restart",)),
+            ("restart without its checksums", restart(lambda d: d[:trailer(d)[0]]), "demo.prpx", ("-restart",)),
+            ("restart body byte flipped", restart(lambda d: flip(d, trailer(d)[0] // 2)), "demo.prpx",
+             ("-restart",)),
+            ("restart checksum record flipped", restart(lambda d: flip(d, len(d) - 40)), "demo.prpx",
+             ("-restart",)),
+            ("restart value not a number, sums valid", restart(lambda d: nan_in_block(d, "B5")), "demo.prpx",
+             ("-restart",)),
+            ("restart tag of a newer solver", restart(lambda d: with_valid_sums(b"010099" + d[6:])), "demo.prpx",
+             ("-restart",)),
+            ("restart of another set-up", restart(lambda d: d, self.other), "demo.prpx", ("-restart",)),
+        ]
+
+    def test_every_variant_is_refused_naming_its_file_or_runs_as_the_clean_one(self):
+        for name, (file, data), setup, switches in self.variants():
+            with self.subTest(name):
+                folder = os.path.join(WORK, "variant")
+                shutil.rmtree(folder, ignore_errors=True)
+                shutil.copytree(self.stopped if "-restart" in switches else self.pristine, folder)
+                write(os.path.join(folder, file), data)
+                code, err = run(folder, setup, *switches)
+                if code == 0:
+                    self.assertEqual(results(folder), self.reference, "exit status 0 with other results")
+                else:
+                    shown = os.path.basename(file)
+                    self.assertIn(shown, err, "the message does not name %s:\n%s" % (shown, err[-1500:]))
+                    self.assertNotIn("Segmentation", err)
+                    self.assertGreater(code, 0, err[-1500:])  # an error status, not a signal
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 4:
+        print(__doc__)
+        sys.exit(2)
+    BIN, RESULTS, WORK = (os.path.abspath(a) for a in sys.argv[1:4])
+    os.makedirs(WORK, exist_ok=True)
+    unittest.main(argv=sys.argv[:1] + sys.argv[4:])

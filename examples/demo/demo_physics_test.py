@@ -1,0 +1,306 @@
+#!/usr/bin/env python3
+"""Results a casting engineer relies on, each through a whole solver run of a small makedemo
+fixture, with the figure it must give worked out here by hand:
+
+  * PouringBasin: a basin of 20 x 20 x 60 mm on the sprue under each of its four controls
+    (level kept, filled once, filled from a ladle to its target, switched by its level);
+  * GateThatCannotPour: a pressure gate typed as a gauge pressure, and one a little above the
+    atmosphere;
+  * HeatStepControl: a sand-cast cube whose heat solve never meets its criterion keeps its
+    smallest step factor; and its centre's solidification time against a converged run;
+  * EndOfSolidification: a run told to end at 100 % solid ends with every cast cell below the
+    solidus;
+  * FixedTemperatureFace: the run log names the coefficient a "Constant Temp." face acts
+    through.
+
+Usage: demo_physics_test.py <bin folder> <tnresults.py> <demo_run_test.py> <work folder>
+                            [unittest arguments]
+"""
+import functools
+import importlib.util
+import json
+import math
+import os
+import re
+import shutil
+import subprocess
+import sys
+import unittest
+
+BIN = RESULTS = RUN_TEST = WORK = None
+CORES = "2"
+RUN_LIMIT = 300  # seconds; a hung run fails the test instead of blocking CTest
+
+
+@functools.lru_cache(maxsize=None)
+def load_module(name, path):
+    spec = importlib.util.spec_from_file_location(name, path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def make(name, cell, *options):
+    out = os.path.join(WORK, name)
+    shutil.rmtree(out, ignore_errors=True)
+    r = subprocess.run([os.path.join(BIN, "makedemo"), out, cell, *options], capture_output=True, text=True,
+                       timeout=600)
+    if r.returncode != 0:
+        raise AssertionError("makedemo %s failed (%d): %s" % (" ".join(options), r.returncode, r.stderr))
+    return out
+
+
+@functools.lru_cache(maxsize=None)
+def run(name, cell, *options):
+    """makedemo and a headless run, once per fixture; the folder, exit status and stderr."""
+    folder = make(name, cell, *options)
+    env = load_module("demo_run_test", RUN_TEST).solver_env(folder)
+    r = subprocess.run([os.path.join(BIN, "tncompute"), "-ignore_update", "-file", os.path.join(folder, "demo.prpx"),
+                        "-core", CORES], env=env, cwd=folder, capture_output=True, text=True, timeout=RUN_LIMIT)
+    return folder, r.returncode, r.stderr
+
+
+def run_ok(test, name, cell, *options):
+    folder, status, err = run(name, cell, *options)
+    test.assertEqual(status, 0, "%s: exit status %d\n%s" % (name, status, "\n".join(err.splitlines()[-20:])))
+    return folder
+
+
+def run_log(folder):
+    with open(os.path.join(folder, "demo_Res", "demo.inf"), "rb") as f:
+        return f.read().decode("utf-8", "replace")
+
+
+def progress(folder):
+    """The progress table's lines as lists of numbers: step, step length, time, flow iterations,
+    their total, filling %, heat iterations, their total, solid %, the computing time (h, m, s),
+    inflow, then the optional columns in the header's order."""
+    rows = []
+    started = False
+    for line in run_log(folder).splitlines():
+        if "iter(F)  all(F)" in line:
+            started = True
+            continue
+        if not started:
+            continue
+        parts = line.split()
+        if not parts or not parts[0].isdigit():
+            continue
+        rows.append([float(p.rstrip("hms")) for p in parts])
+    return rows
+
+
+def mesh_and_frames(folder):
+    results = load_module("tnresults", RESULTS)
+    mesh = results.read_mesh(os.path.join(folder, "demo.mshx"))
+    cells = results.cast_cells(mesh)
+    res = os.path.join(folder, "demo_Res")
+    frames = sorted((f for f in os.listdir(res) if f.endswith((".tqr", ".tqrx"))))
+    decoded = [results.read_frame(os.path.join(res, f), len(cells)) for f in frames]
+    history = [f for f in os.listdir(res) if f.endswith((".tqf", ".tqfx"))]
+    hist = results.read_frame(os.path.join(res, history[0]), len(cells)) if history else None
+    return results, mesh, cells, decoded, hist
+
+
+def melt_by_part(mesh, cells, fractions):
+    """Melt (cm3) per entity name from per-cast-cell fluid fractions."""
+    out = {}
+    for ((i, j, k), volume), f in zip(cells, fractions):
+        name = mesh["entities"][mesh["cells"][(i, j, k)]]["name"]
+        out[name] = out.get(name, 0.0) + f * volume
+    return out
+
+
+# The 10 mm demo: plate 300 cm3, ingate 4, runner 16 and sprue 32 make the 352 cm3 cavity; the
+# top gate pours 50 cm/s over the 20 x 20 mm face it sits on: 200 cm3/s.
+CAVITY = 352.0
+INFLOW = 200.0
+# The basin on the sprue: 2 x 2 x 6 cells of 1 cm3.
+BASIN = 24.0
+COL_INFLOW, COL_CUP = 12, 13
+
+
+class PouringBasin(unittest.TestCase):
+    """Each control through a whole run (10 mm cells): the basin fills or is filled, the melt
+    reaches the cavity and the poured melt follows the basin's schedule."""
+
+    def fixture(self, control, *extra):
+        folder = run_ok(self, "basin_%d" % control, "10", "--basin", str(control), *extra)
+        rows = progress(folder)
+        self.assertTrue(rows, "no progress table")
+        return folder, rows
+
+    def test_level_kept_refills_the_basin_until_the_cavity_is_full(self):
+        folder, rows = self.fixture(1)
+        # Filled at the start to all but its top layer, 20 of 24 cm3, its own gate shut: the
+        # basin is back at that level after every step and the gate pours nothing.
+        self.assertAlmostEqual(rows[0][COL_CUP], 100.0 * 20.0 / BASIN, places=3)
+        filling = [r for r in rows if r[5] < 100.0]
+        self.assertTrue(all(r[COL_INFLOW] == 0.0 for r in rows))
+        self.assertTrue(all(abs(r[COL_CUP] - rows[0][COL_CUP]) < 1e-3 for r in filling))
+        results, mesh, cells, frames, hist = mesh_and_frames(folder)
+        self.assertEqual(max(fr["filling_ratio"] for fr in frames), 1.0)
+        self.assertIn("$FILL_END_TIME", results.read_rlt(os.path.join(folder, "demo_Res", "demo.rltx"))["keys"])
+
+    def test_basin_filled_once_drains_its_content_into_the_cavity(self):
+        folder, rows = self.fixture(2)
+        # Filled as for a kept level; the first step already lets a little through.
+        self.assertAlmostEqual(rows[0][COL_CUP], 100.0 * 20.0 / BASIN, delta=0.05)
+        self.assertTrue(all(r[COL_INFLOW] == 0.0 for r in rows))
+        _, mesh, cells, _, hist = mesh_and_frames(folder)
+        melt = melt_by_part(mesh, cells, results_block(hist, 2))
+        # The 20 cm3 it started with, all in the casting at the end; the cavity is 5.7 % full.
+        self.assertAlmostEqual(melt.get("Basin", 0.0), 0.0, delta=0.05)
+        self.assertAlmostEqual(sum(melt.values()), 20.0, delta=0.2)
+        self.assertAlmostEqual(rows[-1][5], 100.0 * 20.0 / CAVITY, delta=0.1)
+
+    def test_ladle_fills_the_basin_to_its_target_and_the_gate_stays_shut(self):
+        folder, rows = self.fixture(3)
+        # Empty at the start; the gate pours 200 cm3/s until the poured melt passes 80 % of
+        # the basin, 19.2 cm3, and is shut for good in the step after.
+        self.assertAlmostEqual(rows[0][COL_CUP], 100.0 * INFLOW * rows[0][1] / BASIN, places=3)
+        on = [i for i, r in enumerate(rows) if r[COL_INFLOW] > 0.0]
+        self.assertEqual(on, list(range(len(on))), "the gate opened again after it was shut")
+        poured = sum(rows[i][COL_INFLOW] * rows[i][1] for i in on)
+        self.assertGreater(poured, 0.8 * BASIN)
+        self.assertLessEqual(poured - rows[on[-1]][COL_INFLOW] * rows[on[-1]][1], 0.8 * BASIN)
+        # What it poured is in the casting, and part of it reached the cavity.
+        _, mesh, cells, _, hist = mesh_and_frames(folder)
+        melt = melt_by_part(mesh, cells, results_block(hist, 2))
+        self.assertAlmostEqual(sum(melt.values()), poured, delta=0.01 * poured)
+        self.assertGreater(sum(v for k, v in melt.items() if k != "Basin"), 1.0)
+
+    def test_level_switches_the_gate_off_above_its_target_and_on_below_nine_tenths(self):
+        folder, rows = self.fixture(4)
+        # The basin's level after each step decides the gate of the next: off once it passes
+        # 80 %, on again once it falls below 72 %.
+        filling = [r for r in rows if r[5] < 100.0]
+        shut, offs = False, 0
+        for before, after in zip(filling, filling[1:]):
+            if not shut and before[COL_CUP] > 80.0:
+                shut, offs = True, offs + 1
+            elif shut and 72.0 > before[COL_CUP]:
+                shut = False
+            self.assertEqual(after[COL_INFLOW], 0.0 if shut else INFLOW, "step %d" % after[0])
+        self.assertGreaterEqual(offs, 3)
+        results, mesh, cells, frames, hist = mesh_and_frames(folder)
+        self.assertEqual(max(fr["filling_ratio"] for fr in frames), 1.0)
+
+    def test_run_without_filling_starts_with_the_casting_full_and_the_basin_at_its_level(self):
+        folder = run_ok(self, "basin_heat_only", "10", "--run-mode", "4", "--basin", "2", "--basin-fill", "50")
+        _, mesh, cells, frames, _ = mesh_and_frames(folder)
+        first = min(frames, key=lambda fr: fr["total_time"])
+        melt = melt_by_part(mesh, cells, results_block(first, 1))
+        # Half of the 24 cm3 basin; the 352 cm3 below it full.
+        self.assertAlmostEqual(melt["Basin"], 12.0, delta=0.05)
+        self.assertAlmostEqual(sum(v for k, v in melt.items() if k != "Basin"), CAVITY, delta=1e-3)
+
+
+def results_block(frame, slot):
+    for s, _, values in frame["blocks"]:
+        if s == slot:
+            return values
+    raise AssertionError("no slot %s in the frame" % slot)
+
+
+class GateThatCannotPour(unittest.TestCase):
+    """A pressure gate pours sqrt(2 (p - 101325 Pa) / rho) into the domain (rho of A356 at
+    700 C: 2.40 g/cm3)."""
+
+    def test_gauge_pressure_is_named_at_set_up_and_the_run_ends_with_an_error(self):
+        folder, status, err = run("gauge_gate", "15", "--run-mode", "1", "--pressure-gate", "5000")
+        self.assertNotEqual(status, 0)
+        self.assertIn("No gate can pour melt into the cavity", err)
+        log = run_log(folder)
+        self.assertIn("Warning: gate 1 is a pressure gate whose pressure never exceeds 5000 Pa (absolute)", log)
+        # The pressure reaches the solver as written, in dyn/cm2 and unsigned on the top face.
+        self.assertIn("   5.00000e+04", log)
+        self.assertEqual(log.count("Warning: gate 1 is a pressure gate"), 1)
+
+    def test_gate_above_the_atmosphere_pours_at_its_bernoulli_speed(self):
+        folder = run_ok(self, "pressure_gate", "15", "--run-mode", "1", "--pressure-gate", "102000")
+        self.assertNotIn("is a pressure gate whose pressure never exceeds", run_log(folder))
+        with open(os.path.join(folder, "demo.json")) as f:
+            area = json.load(f)["gate_area_mm2"] / 100.0
+        speed = math.sqrt(2.0 * (1020000.0 - 1013250.0) / 2.40)  # 75.0 cm/s
+        first = progress(folder)[0]
+        self.assertAlmostEqual(first[COL_INFLOW], speed * area, delta=0.01 * speed * area)
+
+
+class HeatStepControl(unittest.TestCase):
+    """The heat-only step grows (x1.1) only after a solve that met its criterion and shrinks
+    (x0.9, down to 0.9) after one that stalled, turned back and forth or ran out of iterations."""
+
+    def factors(self, folder):
+        return [r[-2] for r in progress(folder)]
+
+    def test_a_solve_that_never_meets_its_criterion_keeps_the_smallest_factor(self):
+        # 1e-5 of the first estimate is below what float sums resolve: every solve stalls.
+        folder = run_ok(self, "cube_tight", "8", "--cube", "40", "--heat-criterion", "1e-5")
+        factors = self.factors(folder)
+        self.assertTrue(factors)
+        self.assertTrue(all(abs(f - 0.9) < 1e-6 for f in factors), factors[:10])
+
+    def test_a_solve_that_meets_its_criterion_lengthens_the_step(self):
+        folder = run_ok(self, "cube_default", "8", "--cube", "40")
+        factors = self.factors(folder)
+        self.assertAlmostEqual(factors[0], 0.99, places=5)
+        self.assertAlmostEqual(factors[1], 1.089, places=5)
+
+    @unittest.expectedFailure
+    def test_centre_solidification_time_does_not_depend_on_the_step(self):
+        """Known gap: with the default criterion (0.01) every solve meets it, the step grows to
+        tens of times the explicit limit and the centre passes the solidus 6-8 % early against
+        a converged run (criterion 1e-5, step at most 0.25 s); the step rule above cannot see
+        it. The test stands for the fix still owed."""
+        for size, cell in (("20", "4"), ("40", "8")):
+            default = run_ok(self, "cube%s_default" % size, cell, "--cube", size)
+            converged = run_ok(self, "cube%s_converged" % size, cell, "--cube", size, "--heat-criterion", "1e-5",
+                               "--max-heat-step", "0.25")
+            a, b = centre_crossing(default, 558.0), centre_crossing(converged, 558.0)
+            self.assertLess(abs(a / b - 1.0), 0.02, "%s mm cube: %.4g s against %.4g s" % (size, a, b))
+
+
+def centre_crossing(folder, level):
+    """When the centre sensor's temperature falls through `level`, interpolated in time."""
+    sensor = load_module("tnresults", RESULTS).read_sensor(os.path.join(folder, "demo_Res", "demo.sen"))
+    previous = None
+    for r in sensor["records"]:
+        t = r["values"][0][-1]
+        if previous and previous[1] >= level > t:
+            return previous[0] + (r["time"] - previous[0]) * (previous[1] - level) / (previous[1] - t)
+        previous = (r["time"], t)
+    raise AssertionError("the centre never fell below %g C" % level)
+
+
+class EndOfSolidification(unittest.TestCase):
+    def test_a_run_to_full_solidification_ends_with_every_cast_cell_below_the_solidus(self):
+        # The 10 mm demo: 352 cast cells, so the end allows 0.01 / 352 of the melt short of
+        # 100 %; the alloy's solidus is 555 C.
+        folder = run_ok(self, "demo_end", "10")
+        _, mesh, cells, frames, _ = mesh_and_frames(folder)
+        last = max(frames, key=lambda fr: fr["total_time"])
+        self.assertGreaterEqual(last["solidified_ratio"], 1.0 - 0.01 / len(cells))
+        temperatures = results_block(last, 6)
+        ibar, jbar = last["ibar"], last["jbar"]
+        hottest = max(temperatures[i + ibar * (j + jbar * k)] for (i, j, k), _ in cells)
+        self.assertLess(hottest, 555.0)
+
+
+class FixedTemperatureFace(unittest.TestCase):
+    def test_the_run_log_names_the_coefficient_the_face_acts_through(self):
+        # The X- face of a cube's sand box at 260 C: the sand meets the air outside the face
+        # through the default sand-air coefficient, 10 W/m2K.
+        folder = run_ok(self, "fixed_face", "10", "--cube", "20", "--fixed-face-temperature", "260")
+        lines = [l for l in run_log(folder).splitlines() if "holds a fixed temperature" in l]
+        self.assertEqual(len(lines), 1, lines)
+        self.assertRegex(lines[0], r"the X- face .* entity 2 \(Silica sand, resin-bonded\) and entity 0 .*, 10 W/m2K")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 5:
+        print(__doc__)
+        sys.exit(2)
+    BIN, RESULTS, RUN_TEST, WORK = (os.path.abspath(a) for a in sys.argv[1:5])
+    os.makedirs(WORK, exist_ok=True)
+    unittest.main(argv=sys.argv[:1] + sys.argv[5:])

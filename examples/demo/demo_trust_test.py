@@ -1,0 +1,477 @@
+#!/usr/bin/env python3
+"""Exit status 0 means "these results belong to this set-up": tncompute started as a process
+on coarse makedemo projects, one table of cases per behaviour.
+
+  CommandLine      a plain run starts from the beginning; -restart resumes only a restart
+                   file of this set-up and mesh; a run without a display honours -save_restart
+  OneSolver        a second solver on a project ends at once, names the holder, touches nothing
+  Companion        a damaged .pxm ends the run naming file, line and column; a missing one
+                   runs on with a note in the run log
+  BelongTogether   set-up file, companion and mesh from different saves are refused
+  Launcher         a resume sent while the pause is reported is not lost; a launcher that
+                   goes while the run is paused stops it (with a restart file on -save_restart)
+  DiskFaults       an automatic restart save that fails is a warning; a requested one fails
+                   the run; temporaries of killed writers go; the result project is written
+                   beside; a text set-up names the mesh the project has
+  RunLogAfterResume  a run killed and resumed lists every step once, with the inflow it had
+
+Usage: demo_trust_test.py <bin folder> <tncompute_process_test.py> <tnresults.py> <work folder>
+                          [unittest arguments]
+"""
+import importlib.util
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import threading
+import time
+import unittest
+
+BIN = PEER_MODULE = RESULTS = WORK = None
+CELL = "15"  # mm: a run of about a second
+RUN_LIMIT = 300
+
+
+def load_module(name, path):
+    spec = importlib.util.spec_from_file_location(name, path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def env_for(folder):
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    env["XDG_CONFIG_HOME"] = os.path.join(folder, "config")
+    env["HOME"] = folder
+    env["OMP_WAIT_POLICY"] = "passive"
+    env.setdefault("LC_ALL", "C")
+    return env
+
+
+_templates = {}
+
+
+def project(name, *options):
+    """A fresh copy of a makedemo project (each distinct option set is made once)."""
+    key = tuple(options)
+    if key not in _templates:
+        out = os.path.join(WORK, "template_%d" % len(_templates))
+        shutil.rmtree(out, ignore_errors=True)
+        r = subprocess.run([os.path.join(BIN, "makedemo"), out, CELL, *options], capture_output=True, text=True,
+                           timeout=600)
+        if r.returncode != 0:
+            raise AssertionError("makedemo failed: %s" % r.stderr)
+        _templates[key] = out
+    folder = os.path.join(WORK, name)
+    shutil.rmtree(folder, ignore_errors=True)
+    shutil.copytree(_templates[key], folder)
+    return folder
+
+
+def resave(folder, *options):
+    """The project saved again into its own folder (a new save stamp), results left alone."""
+    r = subprocess.run([os.path.join(BIN, "makedemo"), folder, CELL, *options], capture_output=True, text=True,
+                       timeout=600)
+    if r.returncode != 0:
+        raise AssertionError("makedemo failed: %s" % r.stderr)
+
+
+def solver(folder, *switches, setup="demo.prpx"):
+    return [os.path.join(BIN, "tncompute"), "-ignore_update", "-file", os.path.join(folder, setup), "-core", "2",
+            *switches]
+
+
+def run(folder, *switches, setup="demo.prpx", limit=RUN_LIMIT):
+    r = subprocess.run(solver(folder, *switches, setup=setup), env=env_for(folder), cwd=folder,
+                       capture_output=True, text=True, timeout=limit)
+    return r.returncode, r.stderr
+
+
+def run_until_step(folder, step, sig, *switches):
+    """Starts a headless run, and when its status line of `step` appears freezes it, sends
+    `sig` and lets it go on: the signal lands a few steps later however loaded the machine."""
+    proc = subprocess.Popen(solver(folder, *switches), env=env_for(folder), cwd=folder, stderr=subprocess.PIPE,
+                            text=True)
+    seen = []
+    pattern = re.compile(r"^Iteration : (\d+),")
+    for line in proc.stderr:
+        seen.append(line)
+        m = pattern.match(line)
+        if m and int(m.group(1)) >= step:
+            os.kill(proc.pid, signal.SIGSTOP)
+            os.kill(proc.pid, sig)
+            os.kill(proc.pid, signal.SIGCONT)
+            break
+    rest = proc.stderr.read()
+    proc.stderr.close()
+    proc.wait(timeout=RUN_LIMIT)
+    return proc.returncode, "".join(seen) + rest
+
+
+def results(folder):
+    """Result files but the run log and the lock: name -> bytes."""
+    res = os.path.join(folder, "demo_Res")
+    out = {}
+    for n in sorted(os.listdir(res)):
+        if n in ("demo.inf", "demo.lock"):
+            continue
+        with open(os.path.join(res, n), "rb") as f:
+            out[n] = f.read()
+    return out
+
+
+def snapshot(folder):
+    res = os.path.join(folder, "demo_Res")
+    if not os.path.isdir(res):
+        return None
+    out = {}
+    for n in sorted(os.listdir(res)):
+        if n == "demo.lock":
+            continue  # the lock, not a result: a refused run may open it
+        p = os.path.join(res, n)
+        with open(p, "rb") as f:
+            out[n] = (f.read(), os.stat(p).st_mtime_ns)
+    return out
+
+
+def run_log(folder):
+    with open(os.path.join(folder, "demo_Res", "demo.inf"), encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
+def progress_rows(folder):
+    """(step, inflow column) of every progress row of the run log."""
+    rows = []
+    for line in run_log(folder).splitlines():
+        m = re.match(r"^\s+(\d+)\s+\S+\s+\S+\s+\d+\s+\d+\s+\S+\s+\d+\s+\d+\s+\S+\s+\d+h\s+\d+m\s+\d+s\s+(\S+)", line)
+        if m:
+            rows.append((int(m.group(1)), m.group(2)))
+    return rows
+
+
+_reference = {}
+
+
+def reference(*options):
+    """The results of an uninterrupted run of the fixture."""
+    key = tuple(options)
+    if key not in _reference:
+        folder = project("reference_%d" % len(_reference), *options)
+        code, err = run(folder)
+        if code != 0:
+            raise AssertionError("reference run failed (%d): %s" % (code, err[-2000:]))
+        _reference[key] = (results(folder), progress_rows(folder))
+    return _reference[key]
+
+
+class Base(unittest.TestCase):
+    def assertSameResults(self, folder, *options):
+        want, _ = reference(*options)
+        got = results(folder)
+        self.assertEqual(sorted(got), sorted(want))
+        differing = [n for n in want if got[n] != want[n]]
+        self.assertEqual(differing, [], "files differ from the uninterrupted run")
+
+    def assertRefused(self, code, err, *words):
+        self.assertNotEqual(code, 0, err[-2000:])
+        for w in words:
+            self.assertIn(w, err)
+
+
+class CommandLine(Base):
+    def stopped(self, name):
+        folder = project(name)
+        code, err = run_until_step(folder, 10, signal.SIGTERM, "-save_restart")
+        self.assertEqual(code, 2, err[-2000:])
+        self.assertTrue(os.path.exists(os.path.join(folder, "demo_Res", "demo.mid")), "no restart file after the stop")
+        return folder
+
+    def test_switches_without_a_display(self):
+        cases = [
+            # name, how the folder is made, switches, exit status, words of the message
+            ("plain run after a stop starts from the beginning", "stopped", (), 0, ()),
+            ("-restart resumes the stopped run", "stopped", ("-restart",), 0, ()),
+            ("-restart without a restart file", "fresh", ("-restart",), 1, ("-restart", "demo.mid")),
+            ("-restart after the set-up was saved again", "resaved", ("-restart",), 1,
+             ("demo.mid", "another set-up or mesh")),
+            ("-restart of a restart file without a checksum", "unchecked", ("-restart",), 1,
+             ("demo.mid", "no checksum")),
+        ]
+        for name, kind, switches, status, words in cases:
+            with self.subTest(name):
+                folder = project(name.replace(" ", "_")) if kind == "fresh" else self.stopped(name.replace(" ", "_"))
+                mid = os.path.join(folder, "demo_Res", "demo.mid")
+                if kind == "resaved":
+                    resave(folder, "--run-mode", "3")
+                if kind == "unchecked":
+                    with open(mid, "rb") as f:
+                        data = f.read()
+                    length = struct.unpack_from("<I", data, len(data) - 8)[0]
+                    with open(mid, "wb") as f:
+                        f.write(data[:-length])  # the blocks as an older solver wrote them
+                before = snapshot(folder)
+                code, err = run(folder, *switches)
+                self.assertEqual(code, status, err[-2000:])
+                for w in words:
+                    self.assertIn(w, err)
+                if status != 0:
+                    self.assertEqual(snapshot(folder), before, "a refused run changed the result folder")
+                    continue
+                log = run_log(folder)
+                if "-restart" in switches:
+                    self.assertIn("// Simulation is restarted.", log)
+                else:
+                    self.assertNotIn("// Simulation is restarted.", log)
+                self.assertFalse(os.path.exists(mid), "a finished run leaves no restart file")
+                self.assertSameResults(folder)
+
+
+class OneSolver(Base):
+    def test_second_solver_on_a_project(self):
+        peers = load_module("tncompute_process_test", PEER_MODULE)
+        for name, switches in [("headless", ()), ("resuming", ("-restart", "-save_restart"))]:
+            with self.subTest(name):
+                folder = project("second_" + name)
+                peer = peers.Peer(folder)
+                first = subprocess.Popen(solver(folder, "-handle", peer.path), env=env_for(folder), cwd=folder,
+                                         stderr=subprocess.DEVNULL)
+                try:
+                    peer.accept()
+                    peer.serve_until(peers.ACTION_END, 4)
+                    reply, _ = peer.command(52)  # paused: the folder holds still
+                    peer.serve_until(peers.ACTION_END, 12)
+                    before = snapshot(folder)
+                    t0 = time.monotonic()
+                    code, err = run(folder, *switches, limit=30)
+                    self.assertLess(time.monotonic() - t0, 10, "the second solver did not end at once")
+                    self.assertEqual(code, 1, err)
+                    self.assertIn(os.path.join(folder, "demo.prpx"), err)
+                    self.assertIn("process %d" % first.pid, err)
+                    self.assertEqual(snapshot(folder), before, "the second solver touched the results")
+                    peer.command(51)
+                    peer.serve_until(peers.END)
+                    self.assertEqual(first.wait(timeout=60), 2)
+                finally:
+                    if first.poll() is None:
+                        first.kill()
+                        first.wait()
+                    peer.close()
+
+
+class Companion(Base):
+    def test_companion_damage(self):
+        cases = [
+            ("cut in an attribute", lambda x: x[:len(x) // 2], True),
+            ("an element never closed", lambda x: x.replace(b"</TARNOVALIS>", b""), True),
+            ("an element left open", lambda x: x.replace(b"/>", b">", 1), True),
+            ("a stray character in a name", lambda x: x.replace(b"<PROPERTY", b"<PROP\x01ERTY", 1), True),
+            ("empty file", lambda x: b"", True),
+            ("missing", None, False),
+        ]
+        for name, damage, refused in cases:
+            with self.subTest(name):
+                folder = project("pxm_" + name.replace(" ", "_"))
+                pxm = os.path.join(folder, "demo.pxm")
+                if damage is None:
+                    os.remove(pxm)
+                else:
+                    with open(pxm, "rb") as f:
+                        data = f.read()
+                    with open(pxm, "wb") as f:
+                        f.write(damage(data))
+                code, err = run(folder)
+                if refused:
+                    self.assertRefused(code, err, "demo.pxm")
+                    self.assertRegex(err, r"demo\.pxm: (line \d+, column \d+: |it holds no element)")
+                else:
+                    self.assertEqual(code, 0, err[-2000:])
+                    self.assertIn("the XML companion demo.pxm is missing", run_log(folder))
+
+
+class BelongTogether(Base):
+    def test_files_of_different_saves(self):
+        other = project("other_save", "--run-mode", "3")
+        cases = [("mesh", "demo.mshx"), ("companion", "demo.pxm"), ("set-up file", "demo.prpx")]
+        for name, file in cases:
+            with self.subTest(name):
+                folder = project("mixed_" + name.replace(" ", "_"))
+                shutil.copy(os.path.join(other, file), os.path.join(folder, file))
+                code, err = run(folder)
+                self.assertRefused(code, err, "another save", "save the project again")
+        with self.subTest("one save whole"):
+            folder = project("one_save")
+            code, err = run(folder)
+            self.assertEqual(code, 0, err[-2000:])
+            self.assertSameResults(folder)
+
+
+class Launcher(Base):
+    def test_conversation(self):
+        peers = load_module("tncompute_process_test", PEER_MODULE)
+        cases = [
+            # name, switches, what the peer does once the run is paused or pausing, end, status
+            ("resume while the pause is reported", (), "resume_nested", 7, 0),
+            ("launcher gone while paused", (), "close", None, 2),
+            ("launcher gone while paused, -save_restart", ("-save_restart",), "close", None, 2),
+        ]
+        for name, switches, act, end, status in cases:
+            with self.subTest(name):
+                folder = project("launcher_" + re.sub(r"\W+", "_", name))
+                peer = peers.Peer(folder)
+                proc = subprocess.Popen(solver(folder, "-handle", peer.path, *switches), env=env_for(folder),
+                                        cwd=folder, stderr=subprocess.PIPE)
+                drained = []
+                drain = threading.Thread(target=lambda: drained.append(proc.stderr.read()), daemon=True)
+                drain.start()
+                try:
+                    peer.accept()
+                    peer.conn.settimeout(60)
+                    peer.serve_until(peers.ACTION_END, 4)
+                    for _ in range(5):
+                        peer.serve_one()  # a few steps
+                    if act == "resume_nested":
+                        # Pause, and send the resume while the pause's announcement waits for its
+                        # answer: the solver must carry out both, in order.
+                        peer.write_frame(peers.MESSAGE, 52, 1075)
+                        while True:
+                            frame = peer.read_frame()
+                            if frame[0] == peers.REPLY:
+                                break
+                            report = peer.take_report(frame)
+                            if report[1:3] == (peers.ACTION_START, 12):
+                                reply, _ = peer.command(54)
+                                self.assertEqual(reply, 0)
+                            peer.write_frame(peers.REPLY, 1, 0)
+                        peer.serve_until(peers.ACTION_END, 12)
+                        peer.serve_until(peers.ACTION_END, 5)
+                        last = peer.serve_until(peers.END)
+                        self.assertEqual(last[2], end)
+                    else:
+                        reply, _ = peer.command(52)
+                        peer.serve_until(peers.ACTION_END, 12)
+                        peer.conn.close()
+                        peer.conn = None
+                    code = proc.wait(timeout=60)
+                    self.assertEqual(code, status)
+                    mid = os.path.exists(os.path.join(folder, "demo_Res", "demo.mid"))
+                    self.assertEqual(mid, "-save_restart" in switches)
+                    if act == "resume_nested":
+                        self.assertSameResults(folder)
+                finally:
+                    if proc.poll() is None:
+                        proc.kill()
+                        proc.wait()
+                    drain.join(timeout=10)
+                    proc.stderr.close()
+                    peer.close()
+
+
+class DiskFaults(Base):
+    def test_restart_file_that_cannot_be_written(self):
+        cases = [
+            # name, switches, stop it, exit status
+            ("automatic save after each frame", (), False, 0),
+            ("restart file asked for at the stop", ("-save_restart",), True, 1),
+        ]
+        for name, switches, stop, status in cases:
+            with self.subTest(name):
+                folder = project("nomid_" + name.split()[0])
+                blocker = os.path.join(folder, "demo_Res", "demo.mid")
+                os.makedirs(os.path.join(blocker, "in_the_way"))  # the restart file cannot take its name
+                if stop:
+                    code, err = run_until_step(folder, 10, signal.SIGTERM, *switches)
+                else:
+                    code, err = run(folder, *switches)
+                self.assertEqual(code, status, err[-2000:])
+                self.assertIn("demo.mid", err)
+                if status == 0:
+                    self.assertIn("warning", err)
+                    shutil.rmtree(blocker)
+                    self.assertSameResults(folder)
+                    lines = [l for l in run_log(folder).splitlines() if "demo.mid" in l]
+                    self.assertTrue(lines, "the failed save is not in the run log")
+
+    def test_temporaries_of_killed_writers_go(self):
+        folder = project("stale")
+        res = os.path.join(folder, "demo_Res")
+        os.makedirs(res)
+        stale = ["demo.rltx.tmp1a2b3c", "demo.mid.tmpabcdef", "demo0003_001.tqrx.tmp00ff00", "FlowTracing.dat.tmp"]
+        kept = ["notes.tmp", "demo.tmpl", "mine.rltx.tmpxyz"]
+        for n in stale + kept:
+            with open(os.path.join(res, n), "w") as f:
+                f.write("left behind")
+        code, err = run(folder)
+        self.assertEqual(code, 0, err[-2000:])
+        names = os.listdir(res)
+        for n in stale:
+            self.assertNotIn(n, names)
+        for n in kept:
+            self.assertIn(n, names)
+
+    def test_result_project_written_beside(self):
+        folder = project("rltx_beside")
+        code, err = run(folder)
+        self.assertEqual(code, 0, err[-2000:])
+        rltx = os.path.join(folder, "demo_Res", "demo.rltx")
+        with open(rltx, "rb") as f:
+            before = f.read()
+        # A mesh the reader refuses after the result project's head was begun.
+        sys.path.insert(0, os.path.dirname(RESULTS))
+        tnresults = load_module("tnresults", RESULTS)
+        mesh = bytearray(tnresults.read_container(os.path.join(folder, "demo.mshx")))
+        struct.pack_into("<f", mesh, 30 + 4 * 2, float("nan"))  # a width along x
+        with open(os.path.join(folder, "demo.mshx"), "wb") as f:
+            f.write(mesh)
+        code, err = run(folder)
+        self.assertRefused(code, err, "demo.mshx", "along x")
+        with open(rltx, "rb") as f:
+            self.assertEqual(f.read(), before)
+        self.assertEqual([n for n in os.listdir(os.path.dirname(rltx)) if ".tmp" in n], [])
+
+    def test_text_setup_names_the_mesh_the_project_has(self):
+        cases = [("the packed mesh it names", False, 0), ("its mesh missing", True, 1)]
+        for name, remove, status in cases:
+            with self.subTest(name):
+                folder = project("text_" + name.split()[1], "--text-setup")
+                if remove:
+                    os.remove(os.path.join(folder, "demo.mshx"))
+                t0 = time.monotonic()
+                code, err = run(folder, setup="demo.prp")
+                self.assertEqual(code, status, err[-2000:])
+                if remove:
+                    self.assertLess(time.monotonic() - t0, 10)
+                    self.assertIn("demo.mshx", err)
+                    self.assertFalse(os.path.exists(os.path.join(folder, "demo_Res")), "a refused run wrote")
+                else:
+                    self.assertTrue(os.path.getsize(os.path.join(folder, "demo_Res", "demo.rlt")) > 0)
+
+
+class RunLogAfterResume(Base):
+    def test_killed_and_resumed(self):
+        want = reference()[1]
+        for name, step in [("killed while filling", 50), ("killed while solidifying", 115)]:
+            with self.subTest(name):
+                folder = project("killed_%d" % step)
+                code, err = run_until_step(folder, step, signal.SIGKILL)
+                self.assertEqual(code, -signal.SIGKILL, err[-2000:])
+                code, err = run(folder, "-restart")
+                self.assertEqual(code, 0, err[-2000:])
+                rows = progress_rows(folder)
+                steps = [s for s, _ in rows]
+                self.assertEqual(len(steps), len(set(steps)), "a progress row is listed twice")
+                self.assertEqual(rows, want)  # every row once, with the run's own inflow
+                self.assertSameResults(folder)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 5:
+        print(__doc__)
+        sys.exit(2)
+    BIN, PEER_MODULE, RESULTS, WORK = (os.path.abspath(a) for a in sys.argv[1:5])
+    os.makedirs(WORK, exist_ok=True)
+    unittest.main(argv=sys.argv[:1] + sys.argv[5:])

@@ -7,10 +7,14 @@
 #include "view/app/postdoc.h"
 #include "view/app/samplelegend.h"
 
+#include "platform/base/debuglog.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
+
+#include <fstream>
 
 namespace tn::view::test {
 namespace {
@@ -166,6 +170,42 @@ TEST_F(ContourDialogs, CurveDialogPreviewsAndHandsOverItsFormula) {
     });
     Frame().SendCommand(61675);
     EXPECT_EQ(doc->m_legend.GetFormula()->GetType(), 2);
+}
+
+using ColorMapsAtStartUp = AppFixture;
+
+TEST_F(ColorMapsAtStartUp, ReadBesideTheProgramAndListedAfterTheBuiltInMaps) {
+    {
+        std::ofstream(dir / "bin" / "colormap.xml") << "<tarnovalis><ColorMapRoot>"
+                                                       "<ColorMap title=\"Second\"><ColorValue red=\"1\" "
+                                                       "green=\"2\" blue=\"3\" value=\"0\"/></ColorMap>"
+                                                       "<ColorMap title=\"First\"><ColorValue red=\"9\" "
+                                                       "green=\"9\" blue=\"9\" value=\"1\"/></ColorMap>"
+                                                       "</ColorMapRoot></tarnovalis>";
+    }
+    tn::DebugCapture trace;
+    ASSERT_TRUE(Start());
+    EXPECT_NE(trace.text().find("User ColorMap file is successfully loaded.\n"), std::string::npos);
+    ASSERT_NE(app->OpenDocumentFile(CopyProject(dir)), nullptr);
+    CTQPostDoc* doc = Frame().ActivePostDoc();
+    ASSERT_EQ(Frame().SelectResult(0, 0, -1, -1), 1);
+    QStringList maps;
+    QTimer::singleShot(0, [&] {
+        auto* d = dynamic_cast<CContourDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        auto* combo = d->GetDlgItemAs<QComboBox>(CContourDlg::IDC_COLOR_MAP);
+        for (int i = 0; i < combo->count(); ++i)
+            maps << combo->itemText(i);
+        combo->setCurrentIndex(7);
+        d->SendNotify(CContourDlg::IDC_COLOR_MAP, Notify::SelChange);
+        d->SendNotify(tn::ui::IDOK, Notify::Clicked);
+    });
+    Frame().SendCommand(32785);
+    EXPECT_EQ(maps, (QStringList{"BRW Spectrum", "BGR Spectrum", "Gray Spectrum", "Autumn Spectrum",
+                                 "BCGR Spectrum", "Thermograph Spectrum", "Second", "First"}));
+    EXPECT_EQ(doc->m_legend.m_nColorMap, 7);
+    EXPECT_EQ(doc->m_legend.m_stopColors[0], 0x090909u);
+    ClearUserColorMaps();
 }
 
 TEST_F(ContourDialogs, CommandsNeedAShownResult) {

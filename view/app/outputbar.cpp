@@ -326,6 +326,7 @@ bool COutputBar::eventFilter(QObject* watched, QEvent* event) {
 
 int COutputBar::HasIsolatedVolumeTab() const {
     const QString name = LoadString(IDS_TAB_ISOLATED_VOLUME);
+    if (name.isEmpty()) return 0;
     for (int t = 0; t < tabs_->count(); ++t)
         if (tabs_->tabText(t).contains(name)) return 1;
     return 0;
@@ -342,7 +343,7 @@ void COutputBar::ShowIsolatedVolumeTab() {
 
 void COutputBar::RemoveIsolatedVolumeTab() {
     const QString name = LoadString(IDS_TAB_ISOLATED_VOLUME);
-    for (int t = 0; t < tabs_->count(); ++t) {
+    for (int t = 0; t < tabs_->count() && !name.isEmpty(); ++t) {
         if (!tabs_->tabText(t).contains(name)) continue;
         const bool selected = tabs_->currentIndex() == t;
         tabs_->removeTab(t);

@@ -32,6 +32,12 @@ CTQPostDoc::~CTQPostDoc() {
     if (GetActivePostDoc() == this) SetActivePostDoc(nullptr);
 }
 
+bool CTQPostDoc::OnNewDocument() {
+    if (!tn::ui::CDocument::OnNewDocument()) return false;
+    SetTitle(QString::fromStdString(GetAppName()));
+    return true;
+}
+
 void CTQPostDoc::UpdateAllViews(uint32_t hint) {
     tn::ui::CDocument::UpdateAllViews(nullptr, hint);
 }

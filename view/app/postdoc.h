@@ -55,6 +55,9 @@ public:
     CTQPostDoc();
     ~CTQPostDoc() override;
 
+    // A new document is titled with the application's name.
+    bool OnNewDocument() override;
+
     using tn::ui::CDocument::UpdateAllViews;
     // The core's notifications: to this document's views, to the main frame with this
     // document, the title, the entity pane's isolated-volume tab.

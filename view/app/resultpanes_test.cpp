@@ -7,6 +7,8 @@
 #include "view/app/outputbar.h"
 #include "view/app/postdoc.h"
 #include "view/app/resultbars.h"
+#include "view/app/strings.h"
+#include "view/results/resulttypes.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -179,12 +181,22 @@ TEST_F(ResultPanes, ADerivedResultWithoutItsParameterStepKeepsTheShownResult) {
     CTQPostDoc* doc = OpenGenerated("v2");
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(Frame().SelectResult(0, 0, -1, -1), 1);
+    GridArray shown = doc->m_pVOF;
+    // Every type whose parameter dialog comes with the analysis layer.
+    for (int type : {7, 8, 15, 19, 20, 21, 22, 42, 44}) {
+        messages.records.clear();
+        EXPECT_EQ(Frame().SelectResult(0, type, -1, -1), 0) << type;
+        ASSERT_EQ(messages.records.size(), 1u) << type;
+        EXPECT_EQ(messages.records[0].text,
+                  QString::fromStdString(CResultTypeHelper::GetInstance().GetFinalResultName(type)) +
+                      " is not available in this build.");
+        EXPECT_EQ(doc->m_nResultType, 0) << type;
+        EXPECT_EQ(doc->m_nMainType, 0) << type;
+        EXPECT_EQ(doc->m_pVOF, shown) << type;
+    }
     messages.records.clear();
     EXPECT_EQ(Frame().SelectResult(0, 15, -1, -1), 0);
-    ASSERT_EQ(messages.records.size(), 1u);
-    EXPECT_EQ(messages.records[0].text,
-              "Combined Microstructure Length Scale is not available in this build.");
-    EXPECT_EQ(doc->m_nResultType, 0);
+    EXPECT_EQ(messages.records.at(0).text, "Combined Microstructure Length Scale is not available in this build.");
     // The tools of later layers are there and disabled.
     for (int id : {32788, 32789, 32818, 32819, 32855, 32854, 32864, 32825, 32950, 32870}) {
         tn::ui::CCmdUI ui = Frame().QueryCommand(id);
@@ -261,6 +273,7 @@ TEST_F(ResultPanes, EntityPaneChecksFollowTheDocument) {
 }
 
 TEST(EntityPaneAlone, SortsNumbersAsNumbersAndTextsAsTexts) {
+    tn::ui::SetProgramStrings(&TnviewStrings());
     COutputBar pane(nullptr);
     tn::ui::ListCtrl* list = pane.Entities();
     for (const char* id : {"9", "10", "2"}) {

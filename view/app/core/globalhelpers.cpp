@@ -1,6 +1,7 @@
 #include "view/app/core/globalhelpers.h"
 
 #include "platform/base/numfmt.h"
+#include "platform/base/usermsg.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -45,6 +46,10 @@ float AngleAtCenter(CPoint p0, CPoint p1, CPoint c) {
     float angle = std::acos(cosine) * 180.0f / 3.141592f;
     if (vx * uy - vy * ux < 0.0f) angle = -angle;
     return angle;
+}
+
+void ShowMessage(const std::string& /*title*/, const std::string& text) {
+    tn::ShowUserMessage(0, text, 0 /* MB_OK */);
 }
 
 std::string GetUserDataFolder() {

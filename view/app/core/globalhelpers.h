@@ -1,6 +1,6 @@
 // Small helpers shared by the post-processor's views, dialogs and legend: number texts, the
 // printf format of a value shown against a range, the signed angle of a mouse drag around a
-// centre and the per-user data folder. The bordered cell arrays that go with them are the
+// centre, a two-argument message box and the per-user data folder. The bordered cell arrays that go with them are the
 // result layer's Alloc3DIntParallel / Free3DIntParallel (view/results/gridarrays.h).
 #pragma once
 
@@ -31,6 +31,9 @@ std::string MakeValueFormat(float value, float range, int decimals);
 // or the turn exceeds 90 degrees (two mouse positions that far apart count as no turn);
 // negative when the turn goes clockwise in window coordinates (y down).
 float AngleAtCenter(CPoint p0, CPoint p1, CPoint center);
+
+// `text` in a message box with an OK button (the title is not shown).
+void ShowMessage(const std::string& title, const std::string& text);
 
 // The post-processor's per-user folder, "$XDG_DATA_HOME/Tarnovalis/tnview/" (XDG_DATA_HOME
 // unset or relative: "$HOME/.local/share"), made when missing; always ends with '/'. A folder

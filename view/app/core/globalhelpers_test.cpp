@@ -1,5 +1,7 @@
 #include "view/app/core/globalhelpers.h"
 
+#include "platform/base/usermsg.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,6 +30,11 @@ TEST(ValueFormat, WidthAndPrecisionFollowTheDecadesOfValueAndRange) {
         EXPECT_EQ(MakeValueFormat(c.value, c.range, c.decimals), c.format) << c.value << " " << c.range;
     EXPECT_EQ(FormatF(1.5), "1.500000");
     EXPECT_EQ(FormatInt(-42), "-42");
+    tn::UserMessageRecorder boxes;
+    ShowMessage("not shown", "Saved.");
+    ASSERT_EQ(boxes.records().size(), 1u);
+    EXPECT_EQ(boxes.records()[0].text, "Saved.");
+    EXPECT_EQ(boxes.records()[0].type, 0u) << "an OK box";
 }
 
 TEST(AngleAtCenter, SignedTurnUpToNinetyDegrees) {

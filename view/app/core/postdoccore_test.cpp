@@ -313,6 +313,24 @@ TEST_F(DocResult, CycleChooserMovesTheProjectNotTheShownResult) {
     EXPECT_EQ(d.codes, std::vector<int>{5});
 }
 
+TEST_F(DocResult, PhaseRatioIsTheVolumeWeightedMeanOverShownCastEntities) {
+    Open();
+    RecordingDoc& d = Doc();
+    ASSERT_EQ(d.SetCurrentResult(1, 0, -1, -1), 1);
+    // 0.25 in entity 1's cells, 1 in the ingate (entity 3, one cell of 20 x 5 x 8 mm).
+    ForCells(
+        [&](int i, int j, int k) { d.m_pVOF[i][j][k].f = p->mesh->EntityAt(i, j, k) == 3 ? 1.0f : 0.25f; });
+    d.ComputePhaseRatio(0, 1);
+    EXPECT_EQ(d.m_fPhaseRatio, 0.0f) << "only graphite, carbide, ferrite and pearlite";
+    d.ComputePhaseRatio(0, 55);
+    const float v1 = p->mesh->GetEntityVolumeSum(1, 1, nullptr, nullptr);
+    const float v3 = p->mesh->GetEntityVolumeSum(3, 1, nullptr, nullptr);
+    EXPECT_NEAR(d.m_fPhaseRatio, (0.25f * v1 + v3) / (v1 + v3), 1e-6f);
+    d.m_pEntityVisible[3] = 0;
+    d.ComputePhaseRatio(0, 57);
+    EXPECT_NEAR(d.m_fPhaseRatio, 0.25f, 1e-6f) << "hidden entities do not count";
+}
+
 TEST_F(DocResult, NotifyRoutesByCode) {
     Open();
     RecordingDoc& d = Doc();
@@ -345,6 +363,33 @@ TEST_F(DocResult, QueriesAndProcessOutputPaths) {
     EXPECT_EQ(d.m_processOutputPaths[2].path, "new") << "both entries of the id";
     EXPECT_EQ(d.GetProcessOutputPath(8), "b");
     EXPECT_EQ(d.GetProcessOutputPath(9), "");
+}
+
+TEST(ContourDefaults, AFreshTableAndItsExceptions) {
+    CIContour::SetPreferredDefaults(12, 3);
+    const CIContour c;
+    CIContour::SetPreferredDefaults(10, 0);
+    for (const tagCONTOURINFO& e : c.finalEntries) {
+        EXPECT_EQ(e.mode, 0);
+        EXPECT_EQ(e.countContour, 12) << "the preferred contour number";
+        EXPECT_EQ(e.spectrumType, 3);
+        EXPECT_EQ(e.decimalAuto, 1);
+        EXPECT_EQ(e.style, 1);
+        EXPECT_EQ(e.vof, 0.5f);
+    }
+    const tagCONTOURINFO& leak = c.finalEntries[44];
+    EXPECT_EQ(leak.maxValType, 2);
+    EXPECT_EQ(leak.minValType, 2);
+    EXPECT_EQ(leak.maxUser, 0.1f);
+    EXPECT_EQ(leak.minUser, 0.0f);
+    EXPECT_EQ(leak.defaultBoundaryColor, 0);
+    EXPECT_EQ(leak.upperColor, 0x0000FFu) << "red above";
+    EXPECT_EQ(leak.lowerColor, 0xFF0000u) << "blue below";
+    for (int t : {3, 4})
+        EXPECT_EQ(c.progressEntries[t].vof, 0.0001f) << t;
+    EXPECT_EQ(c.progressEntries[5].vof, 0.5f);
+    EXPECT_EQ(c.progressEntries[99].type, 99);
+    EXPECT_EQ(c.progressEntries[99].mode, 1);
 }
 
 TEST(DocWithoutProject, HasOneElementArraysAndLoadsNothing) {

@@ -106,28 +106,34 @@ TEST_F(DemoView, WindowShowsTheFrameTheViewDrawsOffScreen) {
         << Name(shown(w - 3, 0));
     EXPECT_TRUE(Near(shown(w - 3, h - 1), QColor(26, 26, 26), 3)) << Name(shown(w - 3, h - 1));
 
-    // The model: its box centre is covered (not the background's gradient) and shows what
-    // the independent frame shows there.
+    // The model: the middle of the largest cast entity is covered (it differs from the
+    // background of its row, the gradient being vertical) and shows what the independent
+    // frame shows there.
+    const CEntitySet& entities = *theResultProject->entitySet;
     const CMesh& mesh = *theResultProject->mesh;
-    const double centre[3] = {(mesh.bounds.lower[0] + mesh.bounds.upper[0]) * 0.5,
-                              (mesh.bounds.lower[1] + mesh.bounds.upper[1]) * 0.5,
-                              (mesh.bounds.lower[2] + mesh.bounds.upper[2]) * 0.5};
+    int largest = -1;
+    for (int e = 1; e <= entities.GetCount(); ++e)
+        if (entities.TypeOf(e) == 1 &&
+            (largest < 0 || mesh.GetEntityCellCount(e) > mesh.GetEntityCellCount(largest)))
+            largest = e;
+    ASSERT_GT(largest, 0);
+    const CBox& box = entities.Get(largest)->bounds;
+    const double centre[3] = {(box.lower[0] + box.upper[0]) * 0.5, (box.lower[1] + box.upper[1]) * 0.5,
+                              (box.lower[2] + box.upper[2]) * 0.5};
     double wx = 0, wy = 0, wz = 0;
     ASSERT_TRUE(gluProject(centre[0], centre[1], centre[2], ref.m_dModelview, ref.m_dProjection, ref.m_nViewport,
                            &wx, &wy, &wz));
     const int mx = int(wx), my = h - 1 - int(wy);
-    ASSERT_TRUE(mx > 0 && mx < w && my > 0 && my < h);
+    ASSERT_TRUE(mx > 2 && mx < w - 2 && my > 2 && my < h - 2);
     int model = 0, same = 0;
-    for (int dy = -20; dy <= 20; dy += 4)
-        for (int dx = -20; dx <= 20; dx += 4) {
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
             const QColor a = shown(mx + dx, my + dy), b = picture.pixelColor(mx + dx, my + dy);
             if (Near(a, b, 2)) ++same;
-            // A gradient pixel is grey-blue between the two background colours; the legend's
-            // temperature colours are saturated.
-            if (a.hsvSaturation() > 120) ++model;
+            if (!Near(a, shown(w - 3, my + dy), 30)) ++model;
         }
-    EXPECT_EQ(same, 121) << "the window's model differs from the off-screen frame";
-    EXPECT_GT(model, 60) << "no coloured model at the centre";
+    EXPECT_EQ(same, 25) << "the window's model differs from the off-screen frame";
+    EXPECT_EQ(model, 25) << "no model at the middle of entity " << largest;
 
     // The legend bar and the axis triad's corner agree too.
     const CRect r = doc->m_legend.LegendRect(h);

@@ -9,7 +9,7 @@
 #include "view/app/core/postdoccore.h"
 #include "view/app/core/preference.h"
 #include "view/render/legend.h"
-#include "view/render/postviewcore.h"
+#include "view/app/core/staterecords.h"
 #include "view/results/mesh.h"
 #include "view/results/particles.h"
 #include "view/results/resultproject.h"
@@ -95,8 +95,8 @@ void PushColor(std::vector<uint8_t>& c, uint32_t rgb, uint8_t a = 255) {
 
 uint32_t (*CDrawEntity::TickSource)() = SystemTicks;
 
-CDrawEntity::CDrawEntity(CPostDocCore* document, CPostViewCore* view, const CMesh* mesh)
-    : m_pDoc(document), m_pView(view), m_pMesh(mesh) {
+CDrawEntity::CDrawEntity(CPostDocCore* document, const DrawViewRef& view, const CMesh* mesh)
+    : m_pDoc(document), m_view(view), m_pMesh(mesh) {
     RefreshTypes();
 }
 
@@ -746,7 +746,7 @@ void CDrawEntity::DrawSectionContour(int singlePlane, float threshold, int final
 void CDrawEntity::DrawVectors(GridArray fill, GridArray value, const float* U, const float* V,
                               const float* W) {
     m_counts.vectors = m_counts.heads = 0;
-    if (!U || !V || !W || !m_pMesh || !m_pDoc || !m_pView) return;
+    if (!U || !V || !W || !m_pMesh || !m_pDoc || !m_view.modelview || !m_view.show) return;
     const CResultProject* p = theResultProject;
     if (!p) return;
     CPostDocCore& d = *m_pDoc;
@@ -759,9 +759,9 @@ void CDrawEntity::DrawVectors(GridArray fill, GridArray value, const float* U, c
     const float h = float(meanSize / 3.0) * p->vectorScale;
 
     double p0[3], p1[3];
-    gluUnProject(0, 0, 0, m_pView->m_dModelview, m_pView->m_dProjection, m_pView->m_nViewport, &p0[0], &p0[1],
+    gluUnProject(0, 0, 0, m_view.modelview, m_view.projection, m_view.viewport, &p0[0], &p0[1],
                  &p0[2]);
-    gluUnProject(0, 0, 1, m_pView->m_dModelview, m_pView->m_dProjection, m_pView->m_nViewport, &p1[0], &p1[1],
+    gluUnProject(0, 0, 1, m_view.modelview, m_view.projection, m_view.viewport, &p1[0], &p1[1],
                  &p1[2]);
     float eye[3] = {float(p1[0] - p0[0]), float(p1[1] - p0[1]), float(p1[2] - p0[2])};
     {
@@ -775,7 +775,7 @@ void CDrawEntity::DrawVectors(GridArray fill, GridArray value, const float* U, c
     if (gBase == 0.0f) return;
 
     const CVXSection& section = d.m_section;
-    const CShowState& show = m_pView->m_showState;
+    const CShowState& show = *m_view.show;
     const bool sectionDisplay = show.sectionDetail || show.showClipOnly;
     const int axis = std::clamp(section.Axis(), 0, 2);
     int index[3] = {0, 0, 0};

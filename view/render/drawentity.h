@@ -45,7 +45,16 @@ class GLUquadric;
 namespace tn::view {
 
 class CPostDocCore;
-class CPostViewCore;
+struct CShowState;
+
+// What the drawer reads of its view: the last frame's matrices and viewport, and the display
+// switches (all owned by the view, which outlives its drawer).
+struct DrawViewRef {
+    const double* modelview = nullptr;  // 16
+    const double* projection = nullptr; // 16
+    const int* viewport = nullptr;      // 4
+    const CShowState* show = nullptr;
+};
 
 // One batch of GL_QUADS or GL_LINES: positions, optional normals, optional corner values
 // with their texture coordinates, optional colours.
@@ -70,7 +79,7 @@ public:
     // The "no value" mark of the corner work area.
     static constexpr float kNoValue = -1e-10f;
 
-    CDrawEntity(CPostDocCore* document, CPostViewCore* view, const CMesh* mesh);
+    CDrawEntity(CPostDocCore* document, const DrawViewRef& view, const CMesh* mesh);
     virtual ~CDrawEntity();
     CDrawEntity(const CDrawEntity&) = delete;
     CDrawEntity& operator=(const CDrawEntity&) = delete;
@@ -137,7 +146,7 @@ public:
     const DrawBatch& SectionQuads(int axis) const { return m_sectionQuads[axis]; }
 
     CPostDocCore* m_pDoc;
-    CPostViewCore* m_pView;
+    DrawViewRef m_view;
     const CMesh* m_pMesh;
     float m_fMaximum = 0.0f, m_fMinimum = 0.0f, m_fRange = 1.0f;
     float m_fTexUpper = 1.0f, m_fTexLower = 0.0f, m_fTexSpan = 1.0f;

@@ -77,7 +77,8 @@ void CPostViewCore::SetOffscreen(int on) {
 int CPostViewCore::OnCreate(CPostDocCore* document) {
     m_pDoc = document;
     if (CGLView::OnCreate() == -1) return -1;
-    m_pDrawEntity = std::make_unique<CDrawEntity>(document, this, ProjectMesh());
+    m_pDrawEntity = std::make_unique<CDrawEntity>(
+        document, DrawViewRef{m_dModelview, m_dProjection, m_nViewport, &m_showState}, ProjectMesh());
     return 0;
 }
 

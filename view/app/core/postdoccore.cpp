@@ -4,7 +4,6 @@
 #include "platform/base/usermsg.h"
 #include "view/app/core/preference.h"
 #include "view/app/core/realshapeif.h"
-#include "view/app/core/streamline.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
 #include "view/results/viewstrings.h"

@@ -82,8 +82,7 @@ int StreamlineCellStep(const float P[3], const float S[3], const float D[3], int
 StreamlineStats TraceStreamlines(const StreamlineContext& context, std::vector<float>& points,
                                  std::vector<float>& values, std::vector<int32_t>& lengths);
 
-// Document operations (progress velocity results only; the lists are appended to).
-void RecomputeStreamlines(CPostDocCore& doc);
-void ClearStreamlines(CPostDocCore& doc);
+// RecomputeStreamlines and ClearStreamlines, the document's operations on these lists, are
+// declared with the document (postdoccore.h).
 
 } // namespace tn::view

@@ -311,7 +311,6 @@ void CTQPostView::OnInitialUpdate() {
     tn::ui::CView::OnInitialUpdate();
     OnSize(PixelWidth(), PixelHeight());
     CPostViewCore::OnInitialUpdate();
-    // The tool's textures were made in InitRotationTool; a new context makes them again.
     Invalidate(true);
 }
 

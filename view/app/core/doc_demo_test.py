@@ -18,8 +18,8 @@ import numpy as np
 
 DUMP = RESULTS = RUN = WORK = None
 F = np.float32
-# Final results whose data come with later layers (side files, events, analyses).
-LATER = {7, 8, 25, 26, 27, 28, 29, 30, 36, 37, 38, 39, 41, 42, 44}
+# Final results whose data come with later layers (side files, analyses).
+LATER = {7, 8, 25, 26, 27, 28, 36, 37, 38, 39, 41, 42, 44}
 
 
 def load_module(name, path):
@@ -86,6 +86,40 @@ class DemoDocument(unittest.TestCase):
                 self.assertEqual(r["ok"], 1, "kind %d type %d" % (kind, type_))
         self.assertEqual(self.results[(0, 0, -1)]["ok"], 1)
         self.assertEqual(self.results[(1, 0, 0)]["ok"], 1)
+
+    def test_sequences_replay_the_cycles_events(self):
+        res = os.path.join(RUN, "demo_Res")
+        n = self.nx * self.ny * self.nz
+        for type_, ext, time_type in ((29, ".tvf", 0), (30, ".tcs", 1)):
+            r = self.results[(0, type_, -1)]
+            self.assertEqual(r["ok"], 1, type_)
+            records = self.tn.read_records(os.path.join(res, "demo0001" + ext))
+            # Solver numbering: the first interior cell is 2.
+            events = [(F(t), i - 2, j - 2, k - 2, flag) for t, i, j, k, flag in records
+                      if 0 <= i - 2 < self.nx and 0 <= j - 2 < self.ny and 0 <= k - 2 < self.nz]
+            self.assertGreater(len(events), 0, type_)
+            self.assertEqual(r["events"], len(events))
+            times = np.array([e[0] for e in events], dtype=F)
+            self.assertTrue(np.all(np.diff(times) >= 0), "events in time order")
+
+            def replay(until):
+                state = np.zeros(n, dtype=F)
+                for t, i, j, k, flag in events:
+                    if t > until:
+                        break
+                    state[i + self.nx * (j + self.ny * k)] = F(1) if flag else F(0)
+                return state
+
+            # Loaded, the sequence stands at its end: every event applied, the filled cells
+            # coloured by the filling or solidification time.
+            self.assertEqual(F(r["critical"]), times.max())
+            self.assertEqual([F(r["legend"][0]), F(r["legend"][1])], [times.max(), times.min()])
+            np.testing.assert_array_equal(self.array(0, type_, -1, "frac"), replay(times.max()))
+            np.testing.assert_array_equal(self.array(0, type_, -1, "value"), self.array(0, time_type, -1, "value"))
+            # Moved back to the middle of its range, the later events are undone.
+            mid = F(r["mid"])
+            self.assertTrue(times.min() < mid < times.max())
+            np.testing.assert_array_equal(self.array(0, type_, -1, "midfrac"), replay(mid))
 
     def test_filling_time_ranges_and_display_fractions(self):
         r = self.results[(0, 0, -1)]

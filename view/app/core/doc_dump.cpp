@@ -151,6 +151,12 @@ int main(int argc, char** argv) {
                 Num(doc.m_legend.m_fMaximum).c_str(), Num(doc.m_legend.m_fMinimum).c_str(),
                 Num(doc.m_fCriticalValue).c_str(), List(doc.m_pEntityVisible).c_str(),
                 List(doc.m_pEntityDisplay).c_str());
+            // A sequence moved back from its end to the middle of its range replays backward.
+            if (kind == 0 && !doc.events.empty() && doc.m_pAniController) {
+                doc.m_pAniController->SetPercent(50.0f);
+                WriteArray(stem + "_midfrac.f32", doc.m_pDisplayFraction, nx, ny, nz);
+                std::printf(", \"events\": %d, \"mid\": %s", doc.EventCount(), Num(doc.m_fCriticalValue).c_str());
+            }
         }
         std::printf("}");
     };

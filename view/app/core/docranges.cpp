@@ -30,11 +30,14 @@ tagCONTOURINFO* ProjectEntry(CResultProject* p, int mode, int type) {
 }
 
 // Per-thread entity ranges merged after the pass: min and max are exact, so any thread count
-// gives the same result.
-struct RangeScratch {
-    std::vector<float> max, min, tmax, tmin;
-    std::vector<uint8_t> reached;
-};
+// gives the same result. Each thread's four arrays (max, min, and the unreached cells' max and
+// min) lie in one block of whole cache lines with a line between blocks, so no two threads
+// write the same line.
+constexpr size_t kLineFloats = 16;
+
+size_t ScratchStride(size_t entities) {
+    return (4 * entities + kLineFloats - 1) / kLineFloats * kLineFloats + kLineFloats;
+}
 
 } // namespace
 
@@ -100,55 +103,65 @@ int CPostDocCore::ComputeEntityRanges() {
         cast[e] = IsCast(int(e)) ? 1 : 0;
 
     const int threads = std::max(1, omp_get_max_threads());
-    std::vector<RangeScratch> scratch(static_cast<size_t>(threads));
-    for (RangeScratch& s : scratch) {
-        s.max.assign(n, kLowest);
-        s.min.assign(n, kHighest);
-        s.tmax.assign(n, -1e20f);
-        s.tmin.assign(n, 1e20f);
-        s.reached.assign(1, 0);
+    const size_t stride = ScratchStride(n);
+    std::vector<float> scratch(size_t(threads) * stride);
+    for (int t = 0; t < threads; ++t) {
+        float* b = scratch.data() + size_t(t) * stride;
+        std::fill(b, b + n, kLowest);
+        std::fill(b + n, b + 2 * n, kHighest);
+        std::fill(b + 2 * n, b + 3 * n, -1e20f);
+        std::fill(b + 3 * n, b + 4 * n, 1e20f);
     }
     const int mainType = m_nMainType;
     const float critical = m_fCriticalValue;
     GridArray vof = m_pVOF, value = m_pValue;
     const int nx = m_nx, ny = m_ny, nz = m_nz;
     const int entities = m_nEntities;
-#pragma omp parallel for schedule(static) num_threads(threads)
-    for (int i = 0; i < nx; ++i) {
-        RangeScratch& s = scratch[size_t(omp_get_thread_num())];
-        for (int j = 0; j < ny; ++j)
-            for (int k = 0; k < nz; ++k) {
-                const int e = mesh->EntityAt(i, j, k);
-                if (e < 0 || e > entities) continue;
-                if (mainType == 0) {
-                    if (!cast[size_t(e)]) continue;
-                    const float g = vof[i][j][k].f;
-                    if (g >= 0.0f) {
-                        s.max[size_t(e)] = std::max(s.max[size_t(e)], g);
-                        s.min[size_t(e)] = std::min(s.min[size_t(e)], g);
+    const uint8_t* isCast = cast.data();
+    bool reached = false;
+#pragma omp parallel num_threads(threads) reduction(|| : reached)
+    {
+        float* smax = scratch.data() + size_t(omp_get_thread_num()) * stride;
+        float* smin = smax + n;
+        float* tmax = smax + 2 * n;
+        float* tmin = smax + 3 * n;
+#pragma omp for schedule(static)
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j) {
+                const GridCell* f = vof ? vof[i][j] : nullptr;
+                const GridCell* v = value ? value[i][j] : nullptr;
+                for (int k = 0; k < nz; ++k) {
+                    const int e = mesh->EntityAt(i, j, k);
+                    if (e < 0 || e > entities) continue;
+                    const bool castCell = isCast[e] != 0;
+                    if (mainType == 0) {
+                        const float g = f[k].f;
+                        if (castCell && g >= 0.0f) {
+                            smax[e] = std::max(smax[e], g);
+                            smin[e] = std::min(smin[e], g);
+                        }
+                        continue;
                     }
-                    continue;
-                }
-                const float v = value[i][j][k].f;
-                if (!cast[size_t(e)] || (vof && vof[i][j][k].f >= critical)) {
-                    s.max[size_t(e)] = std::max(s.max[size_t(e)], v);
-                    s.min[size_t(e)] = std::min(s.min[size_t(e)], v);
-                    if (cast[size_t(e)]) s.reached[0] = 1;
-                } else {
-                    s.tmax[size_t(e)] = std::max(s.tmax[size_t(e)], v);
-                    s.tmin[size_t(e)] = std::min(s.tmin[size_t(e)], v);
+                    const float x = v[k].f;
+                    if (!castCell || (f && f[k].f >= critical)) {
+                        smax[e] = std::max(smax[e], x);
+                        smin[e] = std::min(smin[e], x);
+                        reached = reached || castCell;
+                    } else {
+                        tmax[e] = std::max(tmax[e], x);
+                        tmin[e] = std::min(tmin[e], x);
+                    }
                 }
             }
     }
-    bool reached = false;
     std::vector<float> tmax(n, -1e20f), tmin(n, 1e20f);
-    for (const RangeScratch& s : scratch) {
-        reached = reached || s.reached[0];
+    for (int t = 0; t < threads; ++t) {
+        const float* b = scratch.data() + size_t(t) * stride;
         for (size_t e = 0; e < n; ++e) {
-            m_pEntityMax[e] = std::max(m_pEntityMax[e], s.max[e]);
-            m_pEntityMin[e] = std::min(m_pEntityMin[e], s.min[e]);
-            tmax[e] = std::max(tmax[e], s.tmax[e]);
-            tmin[e] = std::min(tmin[e], s.tmin[e]);
+            m_pEntityMax[e] = std::max(m_pEntityMax[e], b[e]);
+            m_pEntityMin[e] = std::min(m_pEntityMin[e], b[n + e]);
+            tmax[e] = std::max(tmax[e], b[2 * n + e]);
+            tmin[e] = std::min(tmin[e], b[3 * n + e]);
         }
     }
     // Before the melt reaches the display fraction anywhere, the ranges come from the cells

@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 namespace tn::view::test {
 namespace {
@@ -138,10 +142,10 @@ TEST_F(DocResult, UnavailableResultChangesNothingAndAFailedLoadResetsTheKind) {
     EXPECT_EQ(d.m_nMainType, -1);
     EXPECT_TRUE(messages.records().empty());
 
-    // A result the project lists but the loader cannot read (the solidification sequence of
+    // A result the project lists but the loader cannot read (the air entrapment sequence of
     // the current cycle): "Data loading is failed." in the title; a box for a fresh choice.
-    ASSERT_EQ(p->IsResultAvailable(30, 0, 0), 1);
-    EXPECT_EQ(d.SetCurrentResult(30, 0, -1, -1), 0);
+    ASSERT_EQ(p->IsResultAvailable(36, 0, 0), 1);
+    EXPECT_EQ(d.SetCurrentResult(36, 0, -1, -1), 0);
     EXPECT_EQ(d.m_nMainType, -1);
     EXPECT_EQ(d.m_nResultType, -1);
     EXPECT_EQ(d.m_pAniController, nullptr);
@@ -152,9 +156,35 @@ TEST_F(DocResult, UnavailableResultChangesNothingAndAFailedLoadResetsTheKind) {
 
     // While a controller drives the display, a failure only changes the title.
     ASSERT_EQ(d.SetCurrentResult(0, 0, -1, -1), 1);
-    EXPECT_EQ(d.SetCurrentResult(30, 0, -1, -1), 0);
+    EXPECT_EQ(d.SetCurrentResult(36, 0, -1, -1), 0);
     EXPECT_EQ(messages.ids().size(), 1u);
     EXPECT_EQ(d.m_pVOF, nullptr) << "the old arrays are already released";
+}
+
+TEST_F(DocResult, ASequenceWithoutEventsIsEmptyWithTheRangeZeroToZero) {
+    // The project copied with its solidification sequences holding the tag alone.
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tn_doc_noevents_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(Generated("v2"), dir, fs::copy_options::recursive);
+    for (const auto& f : fs::directory_iterator(dir / "cast_Res"))
+        if (f.path().extension() == ".tcs") std::ofstream(f.path(), std::ios::binary | std::ios::trunc) << "010002";
+    ASSERT_EQ(CResultProject::OpenProject((dir / "cast_Res" / "cast.rltx").string()), 1);
+    p = theResultProject;
+    RecordingDoc& d = Doc();
+    ASSERT_EQ(d.SetCurrentResult(30, 0, -1, -1), 1);
+    EXPECT_EQ(d.EventCount(), 0);
+    for (size_t e = 1; e < d.m_pEntityMax.size(); ++e) {
+        EXPECT_EQ(d.m_pEntityMax[e], 0.0f) << e;
+        EXPECT_EQ(d.m_pEntityMin[e], 0.0f) << e;
+    }
+    ForCells([&](int i, int j, int k) { EXPECT_EQ(d.m_pVOF[i][j][k].f, 0.0f); });
+    // The filling sequence of the same project still has its events.
+    ASSERT_EQ(d.SetCurrentResult(29, 0, -1, -1), 1);
+    EXPECT_GT(d.EventCount(), 0);
+    doc.reset();
+    CloseResultProject();
+    fs::remove_all(dir);
 }
 
 TEST_F(DocResult, ReloadKeepsOrClearsTheResult) {

@@ -7,6 +7,7 @@
 #include "platform/ui/colorpicker.h"
 #include "view/app/core/anicon.h"
 #include "view/app/postdoc.h"
+#include "view/app/postview.h"
 #include "view/app/resultbars.h"
 
 #include <QComboBox>

@@ -361,7 +361,7 @@ void CMainFrame::ApplyFieldStates() {
 void CMainFrame::RegisterResultCommands() {
     auto disabled = [](CCmdUI& ui) { ui.Enable(false); };
     // Tools and parameter steps that come with later layers.
-    for (int id : {32788, 32789, 32818, 32819, 32855, 32854, 32864, 32825, 32950, 32925, 32870}) {
+    for (int id : {32788, 32789, 32818, 32819, 32855, 32854, 32864, 32825, 32950, 32870}) {
         OnCommand(id, [] {});
         OnUpdate(id, disabled);
     }

@@ -17,6 +17,7 @@
 #include "view/app/global.h"
 #include "view/app/mainframe.h"
 #include "view/app/postdoc.h"
+#include "view/app/postview.h"
 #include "view/app/strings.h"
 #include "view/app/viewportbar.h"
 #include "view/render/legend.h"

@@ -1,8 +1,6 @@
-// The result document and the result view as far as the shell needs them now: a document
-// per result window over the open result project, holding the shown result's data and rules
-// (core/postdoccore.h) and routing its notifications to its views and the main frame; views
-// that paint the background of the preferences, the legend of a shown result and take the
-// document's hints. The result drawing and most commands come with the rendering layer.
+// The result document: one per result window over the open result project, holding the shown
+// result's data and rules (core/postdoccore.h) and routing its notifications to its views
+// (postview.h) and the main frame.
 //
 // Hints to the views (UpdateAllViews, low 16 bits): 0 redraw, 1 section plane, 2 section
 // about to go, 3 result kind, 4 section reset, 5 result loaded, 6 preferences, 7 stop
@@ -80,28 +78,6 @@ public:
 std::vector<CTQPostDoc*> OpenPostDocuments();
 // Sends `hint` to the views of every open result document.
 void UpdateAllPostDocuments(uint32_t hint);
-
-class CTQPostView : public tn::ui::CView, public tn::ui::MessageTarget {
-    Q_OBJECT
-public:
-    CTQPostView();
-
-    CTQPostDoc* GetDocument() const { return static_cast<CTQPostDoc*>(tn::ui::CView::GetDocument()); }
-    void OnUpdate(tn::ui::CView* sender, uint32_t hint, void* pHint) override;
-    intptr_t OnOwnerMessage(unsigned message, intptr_t wParam, intptr_t lParam) override;
-
-    // How often the view was told to stop its timers (hint 9).
-    int StopCount() const { return stops_; }
-    // The name of the last user viewpoint the viewpoints pane chose.
-    const QString& ChosenViewpoint() const { return chosen_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    int stops_ = 0;
-    QString chosen_;
-};
 
 class CChildFrame : public tn::ui::CMDIChildWnd {
     Q_OBJECT

@@ -266,6 +266,7 @@ bool CPostDocCore::LoadAndApply() {
         CIVector vector = p->vectorInfo;
         ExchangeVectorSetting(1, &vector);
         BuildCellVectors();
+        RecomputeStreamlines(*this);
     } else if (m_nMainType == 0 && t == 7) {
         // The combined-defect record carries no correcting factors yet: the full range.
         ApplyRangeFractions(1.0f, 0.0f);

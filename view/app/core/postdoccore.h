@@ -234,4 +234,9 @@ protected:
     int m_nx = 0, m_ny = 0, m_nz = 0;
 };
 
+// The streamlines of a progress velocity result (core/streamline.h traces them): traced again
+// from the document's seeds over its cell vectors, or emptied.
+void RecomputeStreamlines(CPostDocCore& doc);
+void ClearStreamlines(CPostDocCore& doc);
+
 } // namespace tn::view

@@ -32,6 +32,25 @@ public:
     // Sets the cut position of `axis` (0 to 2).
     void SetCut(int axis, float position);
 
+    // ---- the view's side (view/render/sectionplane.cpp) -----------------------------------
+    // Takes a copy of `state` fitted to this section's box; with `clamp` 1 the cut is held to
+    // the box (the frame follows); a hidden plane ends any drag.
+    void Apply(const CSectionState& state, int clamp);
+    // Outside free mode: the cut follows the frame's translation, held to the box.
+    void UpdateCutFromMatrix();
+    // With a GL context current: multiplies the current matrix by the translation to the box
+    // centre and the plane's frame.
+    void ApplyPlaneTransform() const;
+    // The clip plane in model coordinates (loaded as clip plane 0 under the plane's frame and
+    // read back); marks the section changed when a coefficient moved by 1e-5 or more.
+    void ComputeClipPlane(double out[4]);
+    // Clip planes 0, 1, 2 at the cuts, each keeping its axis' side (flip 1: at or above).
+    void SetCellClipPlanes() const;
+    // While active: each plane whose cut can clip the mesh box [minimum, maximum].
+    void EnableCellClipPlanes(const float minimum[3], const float maximum[3]) const;
+    // The translucent square, its frame and centre cross, when active and shown.
+    void DrawPlane() const;
+
     int Axis() const { return m_state.clipDir; }
     float Cut(int axis) const;
     int IsActive() const { return m_state.enable; }

@@ -469,6 +469,23 @@ class RunLogAfterResume(Base):
                 self.assertEqual(rows, want)  # every row once, with the run's own inflow
                 self.assertSameResults(folder)
 
+    def test_frame_left_plain_by_a_kill_is_packed_when_the_run_resumes(self):
+        folder = project("plain_frame")
+        code, err = run_until_step(folder, 50, signal.SIGKILL)
+        self.assertEqual(code, -signal.SIGKILL, err[-2000:])
+        # A frame is written plain under its packed name and packed in place afterwards: as a
+        # kill between the two leaves it.
+        res = os.path.join(folder, "demo_Res")
+        name = sorted(n for n in os.listdir(res) if n.endswith(".tqrx"))[-1]
+        sys.path.insert(0, os.path.dirname(RESULTS))
+        tnresults = load_module("tnresults", RESULTS)
+        plain = tnresults.read_container(os.path.join(res, name))
+        with open(os.path.join(res, name), "wb") as f:
+            f.write(plain)
+        code, err = run(folder, "-restart")
+        self.assertEqual(code, 0, err[-2000:])
+        self.assertSameResults(folder)
+
 
 if __name__ == "__main__":
     if len(sys.argv) < 5:

@@ -41,7 +41,8 @@ void PackFramesLeftPlain(const std::filesystem::path& folder) {
         if ((ext != ".tqrx" && ext != ".tqfx") || !it->is_regular_file(ec)) continue;
         char head[8] = {};
         std::ifstream(it->path(), std::ios::binary).read(head, sizeof head);
-        if (std::memcmp(head, "_zifile_", sizeof head) != 0) CompressResultFileThread(it->path(), it->path(), 1);
+        if (std::memcmp(head, "_zifile_", sizeof head) != 0)
+            CompressResultFileThread(it->path(), it->path(), 1);
     }
 }
 

@@ -123,7 +123,9 @@ std::string MakeDemo(const fs::path& folder, const std::string& cell, const char
     return (folder / "demo.prpx").string();
 }
 
-int Threads(const benchmark::State& state) { return state.range(1) == 0 ? AvailableCores() : int(state.range(1)); }
+int Threads(const benchmark::State& state) {
+    return state.range(1) == 0 ? AvailableCores() : int(state.range(1));
+}
 
 // Arguments: cell size in micrometres, threads (0: every core), stage (0 filling, 1 solidification).
 void BM_Scale(benchmark::State& state) {
@@ -134,16 +136,16 @@ void BM_Scale(benchmark::State& state) {
     // About 1 KB a node at most; a machine that has less does not run the size at all.
     const long need = static_cast<long>(nodesGuess * 1024.0), have = MemAvailableBytes();
     if (have >= 0 && need > have) {
-        const std::string text = "needs about " + std::to_string(need >> 20) + " MB, " + std::to_string(have >> 20) +
-                                 " MB available: this size is skipped";
+        const std::string text = "needs about " + std::to_string(need >> 20) + " MB, " +
+                                 std::to_string(have >> 20) + " MB available: this size is skipped";
         state.SkipWithError(text.c_str());
         return;
     }
     char cell[32];
     std::snprintf(cell, sizeof cell, "%.3f", cellMm);
-    const fs::path folder = fs::temp_directory_path() /
-                            ("tn_scale_bench_" + std::to_string(::getpid()) + "_" + std::to_string(state.range(0)) +
-                             (heat ? "_heat" : "_flow"));
+    const fs::path folder =
+        fs::temp_directory_path() / ("tn_scale_bench_" + std::to_string(::getpid()) + "_" +
+                                     std::to_string(state.range(0)) + (heat ? "_heat" : "_flow"));
     std::string why;
     const std::string project = MakeDemo(folder, cell, heat ? "4" : "1", &why);
     if (project.empty()) {
@@ -158,13 +160,16 @@ void BM_Scale(benchmark::State& state) {
         g_window = Window{};
         ResetSolverThreadForTest();
         ResetPeakResident();
-        std::vector<std::string> words{"tncompute", "-file", project, "-core", std::to_string(threads), "-ignore_update"};
+        std::vector<std::string> words{"tncompute",     "-file", project, "-core", std::to_string(threads),
+                                       "-ignore_update"};
         std::vector<char*> argv;
-        for (auto& w : words) argv.push_back(w.data());
+        for (auto& w : words)
+            argv.push_back(w.data());
         argv.push_back(nullptr);
         int argc = static_cast<int>(words.size());
         status = TncomputeMain(argc, argv.data(), nullptr);
-        const double s = g_window.steps ? std::chrono::duration<double>(g_window.t1 - g_window.t0).count() : 0.0;
+        const double s =
+            g_window.steps ? std::chrono::duration<double>(g_window.t1 - g_window.t0).count() : 0.0;
         state.SetIterationTime(s > 0 ? s : 1e-9);
     }
     const long peak = PeakResidentBytes();
@@ -222,7 +227,8 @@ BENCHMARK(BM_Scale)->Apply(ScaleArgs)->Iterations(1)->UseManualTime()->Unit(benc
 void BM_Triad(benchmark::State& state) {
     const int threads = state.range(0) == 0 ? AvailableCores() : int(state.range(0));
     double gbs = 0.0;
-    for (auto _ : state) gbs = testkit::StreamTriadGBs(threads);
+    for (auto _ : state)
+        gbs = testkit::StreamTriadGBs(threads);
     state.counters["threads"] = threads;
     state.counters["triad_GBs"] = gbs;
 }

@@ -69,8 +69,9 @@ ThreadChoice ChooseThreadCount(bool given, int requested, int available) {
         std::snprintf(text, sizeof text, "-core %d is not a thread count: the run uses the %d %s it may use.",
                       requested, available, cores);
     else
-        std::snprintf(text, sizeof text, "-core %d asks for more than the %d %s this run may use: it uses %d.",
-                      requested, available, cores, available);
+        std::snprintf(text, sizeof text,
+                      "-core %d asks for more than the %d %s this run may use: it uses %d.", requested,
+                      available, cores, available);
     c.note = text;
     return c;
 }

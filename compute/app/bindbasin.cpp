@@ -14,7 +14,8 @@
 // |       | 4    | the basin's limit (f32): 1e10 for a kept level, else 0       |
 // |       | 5..7 | the settle level i, j, k                                     |
 // |       | 8    | BASIN_CALM, the end-of-filling test's count of calm steps     |
-// |       | 9    | 1 once the basin entity was found full (its melt is no longer balanced) |
+// |       | 9    | 1 once the basin entity was found full (its melt is no longer balanced); |
+// |       |      | read back from files without the entity fills only, which carry it |
 // |       | 10   | BASIN_FEEDING                                                |
 #include "compute/app/bindbasin.h"
 
@@ -87,18 +88,21 @@ void RestoreBasinFromOutput() {
     f.BASIN_CALM = Int(w[8]);
     f.BASIN_FEEDING = Int(w[10]);
     if (EntityRecord* be = BasinRecord()) {
-        // The set-up booked its start content; the stopped run's melt is the cells' (as the
-        // balance left it at the end of its last step).
-        be->WasFull = be->IsFull = int8_t(Int(w[9]) != 0);
-        double melt = 0.0;
         bool full = true;
-        for (const int32_t m : be->Nodes) {
-            const int32_t c = FlowCells.GridToCell[std::size_t(m)];
-            melt += double(FluidFraction[c]) * double(Fill.CellVolume[c]);
-            full = full && FluidFraction[c] >= FFULL;
-        }
+        for (const int32_t m : be->Nodes) full = full && FluidFraction[FlowCells.GridToCell[std::size_t(m)]] >= FFULL;
         be->IsFull = int8_t(full);
-        be->MeltVolume = full ? be->Volume : std::min(float(melt), be->Volume);
+        // Files from "010011" bring the basin's booked melt back with every cast entity's (the
+        // entity fills), as the stopped run held it: summed again here it would differ in its
+        // last bits, and the first step's balance with it. Older files: the cells' melt.
+        if (std::strncmp(Out.RestartFileVersion, "010011", 6) < 0) {
+            be->WasFull = int8_t(Int(w[9]) != 0);
+            float melt = 0.0f;
+            for (const int32_t m : be->Nodes) {
+                const int32_t c = FlowCells.GridToCell[std::size_t(m)];
+                melt += FluidFraction[c] * Fill.CellVolume[c];
+            }
+            be->MeltVolume = full ? be->Volume : std::min(melt, be->Volume);
+        }
     }
     // The gates as the stopped run left them: shut for good, or switched off by the level.
     RestoreBasinGates();

@@ -2,6 +2,7 @@
 
 #include "compute/app/bindheat.h"
 #include "compute/app/bindprocess.h"
+#include "compute/app/bindsecondary.h"
 #include "compute/app/runloops.h"
 #include "compute/castiron/castiron.h"
 #include "compute/castiron/castironmodules.h"
@@ -342,6 +343,8 @@ void InstallModuleCalls() {
         if (ci.R.Enabled == 1 && MB().input != nullptr)
             SetupCastIronParameters(ci, MB().input->Run.ReferenceTemperature, FieldSizes.NCELL);
     };
+    // The secondary physics: their steps, set-ups and the air-pocket passes.
+    InstallSecondaryCalls();
 }
 
 }  // namespace tn::compute

@@ -558,6 +558,8 @@ void BindOutputViews(InputState& s) {
     o.FlowTracing = s.Optional.FlowTracingOn;
     o.OxideTracking = s.Process.Oxide.Enabled;
     o.MoldErosion = s.Optional.Erosion.On;
+    o.MisrunCheck = s.Optional.Misrun.On;
+    o.SandTracing = s.Optional.Sand.On;
     o.CastIronEnabled = s.Optional.CastIron.Enabled;
     o.CastIronPressureParameterOnly = s.Optional.CastIron.PressureParameterOnly;
     o.StayTimeEnabled = s.Switches.StayTimeOn;

@@ -545,13 +545,19 @@ void InstallProcessCalls() {
         SolverRun.FlowTracingOn = g_input->Optional.FlowTracingOn; // no inlet to trace switches it off
     };
     ProcessSteps.InitMisrun = [] {
-        if (!InitMisrun(*g_input, Out.Paths))
+        if (!InitMisrun(*g_input, Out.Paths, SolverRun.RestartRun != 0))
             throw RunFault("The misrun file Misrun.dat cannot be written in " + Out.Paths.resultFolder + ".");
     };
     ProcessSteps.InitCoreGasArrays = [] { InitCoreGas(*g_input); };
     // A heat-only analysis goes on from the filling and solidified ratios of the file.
     InitSteps.ApplyInitialDistribution = [] {
         const InitialDistributionRates r = ApplyInitialDistribution(*g_input, Out.Paths);
+        if (r.missing) {
+            // Without its file the run starts as one without a distribution: the casting full
+            // of melt, not empty (an empty casting never solidifies and the run never ends).
+            SolverRun.InitialDistributionCast = 0;
+            InitialFullFill();
+        }
         if (!r.taken) return;
         SolverRun.FillingRate = Out.FillingRatio = r.FillingRate;
         SolverRun.SolidifiedFraction = Out.SolidifiedRatio = r.SolidificationRate; // the first frame says so

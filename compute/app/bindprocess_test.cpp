@@ -18,7 +18,6 @@
 #include "compute/input/testwriter_test.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/processfields.h"
-#include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
 
 #include <gtest/gtest.h>
@@ -191,18 +190,6 @@ TEST(BindProcess, CyclePresetsApplyThroughTheStepPrologue) {
     RunCalls.SpecialModule_First();
     EXPECT_FLOAT_EQ(Temperature[mould], 300.0f - s.Run.ReferenceTemperature);
     SetProcessPresetHeat(PresetHeat{});
-}
-
-TEST(BindProcess, AirEntrapmentIsRefusedAtInitialisation) {
-    BoundRun r;
-    RunInput().Optional.AirEntrapment.On = 1;
-    BindProcessViews(RunInput());
-    try {
-        RunCalls.InitProcessModules();
-        ADD_FAILURE() << "accepted";
-    } catch (const RunFault& e) {
-        EXPECT_NE(std::string(e.what()).find("air entrapment"), std::string::npos) << e.what();
-    }
 }
 
 } // namespace

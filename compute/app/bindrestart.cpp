@@ -26,14 +26,16 @@
 // Stalks (B17): the state word is the count of stalks still pressurised; per stalk the time to
 // its release (the time-step limit it sets) and its pressurised flag.
 //
-// Not bound: the records of modules this build does not compute (oxide, core gas, air
-// entrapment, particle and chill tracing). The pouring basin's words are laid out beside its
-// binding to the run (bindbasin.cpp).
+// The secondary physics' records (oxide, core gas, air entrapment, particle and chill tracing,
+// and erosion, misrun, thermal stress and sand tracing, which only the modules' segment after
+// B36 carries) are bound in bindsecondary.cpp; the pouring basin's words are laid out beside
+// its binding to the run (bindbasin.cpp).
 #include "compute/app/bindrestart.h"
 
 #include "compute/app/bindheat.h"
 #include "compute/app/bindbasin.h"
 #include "compute/app/bindprocess.h"
+#include "compute/app/bindsecondary.h"
 #include "compute/app/runloops.h"
 // Before the flow fields, whose outlet rows share the name of the outlet record type.
 #include "compute/state/processfields.h"
@@ -447,8 +449,14 @@ void ShareFlowTracing() {
             fields[static_cast<std::size_t>(m - 1)] = t.TracerFields[static_cast<std::size_t>(m)].data();
 }
 
+void SaveFlowTracing() {
+    ShareFlowTracing();
+    SaveFlowTracingState();
+}
+
 void RestoreFlowTracing() {
     ShareFlowTracing();
+    RestoreFlowTracingState();
 }
 
 // ---- Centrifugal casting -------------------------------------------------------------------------
@@ -614,18 +622,22 @@ const Binding kBindings[kRestartRecordCount] = {
     /* Stoppers */ {&SaveStoppers, &SaveStoppers, &RestoreStoppers},
     /* EntityFills */ {&SaveEntityFills, &SizeEntityFills, &RestoreEntityFills},
     /* GateOpen */ {&SaveGateOpen, &SaveGateOpen, &RestoreGateOpen},
-    /* Oxide */ {nullptr, nullptr, nullptr},
+    /* Oxide */ {&SaveOxideRecord, &SaveOxideRecord, &RestoreOxideRecord},
     /* AdditionalPours */ {&SaveAdditionalPours, &SaveAdditionalPours, &RestoreAdditionalPours},
     /* BackPressure */ {&SaveBackPressure, &PrepareBackPressure, &RestoreBackPressure},
-    /* FlowTracing */ {&ShareFlowTracing, &ShareFlowTracing, &RestoreFlowTracing},
-    /* CoreGas */ {nullptr, nullptr, nullptr},
+    /* FlowTracing */ {&SaveFlowTracing, &ShareFlowTracing, &RestoreFlowTracing},
+    /* CoreGas */ {&SaveCoreGasRecord, &PrepareCoreGasRecord, &RestoreCoreGasRecord},
     /* Centrifugal */ {&SaveCentrifugal, &PrepareCentrifugal, &RestoreCentrifugal},
-    /* AirEntrapment */ {nullptr, nullptr, nullptr},
+    /* AirEntrapment */ {&ShareAirEntrapmentRecord, &ShareAirEntrapmentRecord, &ShareAirEntrapmentRecord},
     /* ShrinkageVolume */ {&SaveShrinkageVolume, &ShareShrinkageVolume, &RestoreShrinkageVolume},
     /* Exotherm */ {&SaveExotherm, &SizeExotherm, &RestoreExotherm},
     /* PouringBasin */ {&PublishBasinToOutput, &PublishBasinToOutput, &RestoreBasinFromOutput},
-    /* Particles */ {nullptr, nullptr, nullptr},
-    /* Chill */ {nullptr, nullptr, nullptr},
+    /* Particles */ {&SaveParticleRecord, &PrepareParticleRecord, &RestoreParticleRecord},
+    /* Chill */ {&SaveChillRecord, &PrepareChillRecord, &RestoreChillRecord},
+    /* MoldErosion */ {&SaveErosionRecord, &PrepareModuleOnlyRecord, &RestoreErosionRecord},
+    /* Misrun */ {&SaveMisrunRecord, &PrepareModuleOnlyRecord, &RestoreMisrunRecord},
+    /* ThermalStress */ {&SaveStressRecord, &PrepareModuleOnlyRecord, &RestoreStressRecord},
+    /* SandTracing */ {&SaveSandRecord, &PrepareModuleOnlyRecord, &RestoreSandRecord},
 };
 
 template <class F> void ForRecordsInUse(F f) {
@@ -658,6 +670,7 @@ void BindRestartRecords(const InputState& s) {
 }
 
 void SaveRestartRecords() {
+    Out.R.ModuleState.clear();
     ForRecordsInUse([](RestartRecord r, const Binding& b) {
         if (!b.save)
             OutputFail("Restart file: this build cannot save the state of the " + std::string(RestartRecordOf(r).module) +

@@ -35,7 +35,8 @@ TEST(RestartRecords, ARecordTheFileOrTheBuildCannotGiveRefusesNamingItsModule) {
         {"010015", [] { Out.ShrinkageVolumeOn = 1; }, "the shrinkage volume module is not in this restart file"},
         {"010016", [] { Out.ShrinkageVolumeOn = 1; }, ""},
         {"010003", [] { Out.StalkCount = 1; }, "the stalks module is not in this restart file"},
-        {"010017", [] { Out.OxideTracking = 1; }, "the oxide tracking module cannot be restored by this build"},
+        {"010016", [] { Out.ChillTracing = 1; }, "the chill tracing module is not in this restart file"},
+        {"010017", [] { Out.OxideTracking = 1; }, ""},
         {"010017", [] { Out.PouringCupCount = 1; }, ""},
     };
     for (const auto& c : cases) {
@@ -63,10 +64,6 @@ TEST(RestartRecords, ARecordTheFileOrTheBuildCannotGiveRefusesNamingItsModule) {
     EXPECT_EQ(Fault(&RestoreRestartRecords), "");
     EXPECT_EQ(Entities.Stoppers[1].Open, 1);
     Entities = EntityState{};
-
-    Out = OutputState{};
-    Out.ChillTracing = 1;
-    EXPECT_NE(Fault(&SaveRestartRecords).find("cannot save the state of the chill tracing module"), std::string::npos);
     Out = OutputState{};
 }
 

@@ -3,6 +3,7 @@
 #include "compute/app/bindmodules.h"
 #include "compute/app/bindoutput.h"
 #include "compute/app/bindrestart.h"
+#include "compute/app/bindsecondary.h"
 #include "compute/app/bindviews.h"
 
 #include "compute/app/runloops.h"
@@ -405,6 +406,7 @@ void InstallRunCalls() {
     InstallHeatCalls();
     InstallModuleCalls();
     InstallOutputCalls();
+    InstallSecondaryRestart();
 }
 
 
@@ -432,6 +434,7 @@ void BindRunLoop() {
     BindHeatModel(*g_input);
     BindSolidificationRun(*g_input);
     BindOutputViews(*g_input);
+    BindSecondaryRun(*g_input);
     BindRestartRecords(*g_input);
 }
 

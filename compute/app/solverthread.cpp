@@ -178,6 +178,27 @@ void SaveRequested(int prev) {
     Restore(prev);
 }
 
+// The start: the end condition for the front end, the start acknowledged, and in a dialog
+// opened without a project the wait for Start. True when the thread waited and the request
+// must be looked at again.
+bool TakeStart() {
+    FillEndConditionInfo(Facts());
+    const bool waitForStart = StartupWords.interactive && !StartupWords.commandLineProject;
+    if (waitForStart) SolverPause.Prepare();
+    SendInitPrj();
+    std::this_thread::yield();
+    TakeRequest(TQ_INIT);
+    if (waitForStart) {
+        SolverPause.PauseSelf();
+        ApplyThreadCount();
+        return true;
+    }
+    int one = 1;
+    StartupWords.commandLineProject.compare_exchange_strong(one, 0);
+    SendReceiveActive(NO_INTERRUPT);
+    return false;
+}
+
 } // namespace
 
 void ApplyThreadCount() {
@@ -246,24 +267,12 @@ void ProcessInterrupt() {
     int r = InterruptRequest.load();
     for (;;) {
         switch (r) {
-        case TQ_INIT: {
-            FillEndConditionInfo(Facts());
-            bool waitForStart = StartupWords.interactive && !StartupWords.commandLineProject;
-            if (waitForStart) SolverPause.Prepare();
-            SendInitPrj();
-            std::this_thread::yield();
-            TakeRequest(TQ_INIT);
-            if (waitForStart) {
-                SolverPause.PauseSelf();
-                ApplyThreadCount();
+        case TQ_INIT:
+            if (TakeStart()) {
                 r = InterruptRequest.load();
                 continue;
             }
-            int one = 1;
-            StartupWords.commandLineProject.compare_exchange_strong(one, 0);
-            SendReceiveActive(NO_INTERRUPT);
             return;
-        }
         case TQ_EXIT: {
             int prev = RunState.load();
             RunState = RUNMODE_PAUSE;
@@ -329,7 +338,14 @@ void ServeStopOrPause() {
             r = InterruptRequest.load();
             continue;
         }
-        default: // a save, the start or nothing: the first step's check serves it
+        case TQ_INIT:
+            // The start is taken here, as at any first check: the front end holds the commands
+            // that came during the start until it is acknowledged, and a pause or stop among
+            // them is then served here, before the bulk of the file is read.
+            TakeStart();
+            r = InterruptRequest.load();
+            continue;
+        default: // a save or nothing: a save now would write over the file being read
             return;
         }
     }

@@ -84,9 +84,10 @@ bool SolverThreadStarted();
 int SolverThreadProc();
 void RunSolver();
 void ProcessInterrupt();
-// The interrupt check of a resume still reading its restart file: a stop ends the run without
-// saving (the file being read stays the one to resume from), a pause waits for the resume; a
-// save request waits for the first step's check, which serves it with the state restored.
+// The interrupt check of a resume still reading its restart file, its first check: the start
+// is taken, a stop ends the run without saving (the file being read stays the one to resume
+// from), a pause waits for the resume; a save request waits for the first step's check, which
+// serves it with the state restored.
 void ServeStopOrPause();
 void SaveRestartOnHooksIfStarted();
 void SaveRestartOnHooks();

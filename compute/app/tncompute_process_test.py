@@ -3,6 +3,7 @@
 without a display. Usage: tncompute_process_test.py <tncompute_scripted> [<tncompute>]"""
 import os
 import random
+import shutil
 import signal
 import socket
 import struct
@@ -21,10 +22,13 @@ HEADER = struct.Struct('<IIqQ')
 
 
 class Peer:
-    """The launcher's end: one listening socket, one accepted connection."""
+    """The launcher's end: one listening socket, one accepted connection. The socket lives in a
+    short folder of its own: a socket address holds about 100 bytes, less than a project folder
+    deep in a build tree may take."""
 
-    def __init__(self, folder):
-        self.path = os.path.join(folder, 'launcher.sock')
+    def __init__(self, folder=None):
+        self.home = tempfile.mkdtemp(prefix='tnpeer', dir='/tmp' if os.path.isdir('/tmp') else None)
+        self.path = os.path.join(self.home, 'launcher.sock')
         self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         self.listener.bind(self.path)
         self.listener.listen(1)
@@ -96,6 +100,7 @@ class Peer:
         if self.conn:
             self.conn.close()
         self.listener.close()
+        shutil.rmtree(self.home, ignore_errors=True)
 
 
 class Run:

@@ -37,36 +37,8 @@
 namespace tn::compute {
 namespace {
 
-constexpr const char* kSecondaryPhysics =
-    "Secondary physics in the solver: core and blow gas, air entrapment, erosion, misrun, thermal stress, oxide and tracers";
-
-// Entries that may stay empty, by table and name, with the issue that fills them.
-const std::map<std::string, const char*> kNotBuilt = {
-    {"RunCalls.WriteFlowTracing", kSecondaryPhysics},
-    {"RunCalls.UpdateMoldErosion", kSecondaryPhysics},
-    {"RunCalls.UpdateMisrun", kSecondaryPhysics},
-    {"RunCalls.TraceParticlesStep", kSecondaryPhysics},
-    {"RunCalls.InitParticles", kSecondaryPhysics},
-    {"RunCalls.TrackOxideInclusions", kSecondaryPhysics},
-    {"RunCalls.TransportOxideInclusions", kSecondaryPhysics},
-    {"RunCalls.UpdateAirEntrapment", kSecondaryPhysics},
-    {"RunCalls.TraceChillStep", kSecondaryPhysics},
-    {"RunCalls.TraceSandStep", kSecondaryPhysics},
-    {"RunCalls.WriteTracerRecord", kSecondaryPhysics},
-    {"RunCalls.UpdateThermalStress", kSecondaryPhysics},
-    {"RunCalls.UpdateCoreGas", kSecondaryPhysics},
-    {"RunCalls.UpdateCoreGasHeatPhase", kSecondaryPhysics},
-    {"ProcessSteps.InitParticles", kSecondaryPhysics},
-    {"ProcessSteps.ClearGasPocketField", kSecondaryPhysics},
-    {"ProcessSteps.InitChillTracing", kSecondaryPhysics},
-    {"ProcHooks.AirTrapModule_First", kSecondaryPhysics},
-    {"FillHooks.AirTrapModule_First", kSecondaryPhysics},
-    {"Restart.oxide tracking", kSecondaryPhysics},
-    {"Restart.core gas", kSecondaryPhysics},
-    {"Restart.air entrapment", kSecondaryPhysics},
-    {"Restart.particle tracing", kSecondaryPhysics},
-    {"Restart.chill tracing", kSecondaryPhysics},
-};
+// Entries that may stay empty, by table and name, with the issue that fills them; none now.
+const std::map<std::string, const char*> kNotBuilt = {};
 
 // Entries no set-up can reach, with why; not a Part to build.
 const std::map<std::string, const char*> kUnreachable = {

@@ -63,6 +63,7 @@ InitialDistributionRates ApplyInitialDistribution(InputState& s, const ProjectPa
     ZIF_FILE* zf = std::filesystem::exists(path) ? ZifOpen(path, 1, 0, 0) : nullptr;
     if (!zf) {
         d.Enabled = 0;
+        rates.missing = true;
         InfoLog log(&paths, 0, false);
         LogPrintf(&log, " WARNING: the initial distribution file %s cannot be opened; the run starts without it.\n",
                   name.c_str());

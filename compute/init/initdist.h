@@ -26,6 +26,7 @@ struct ProjectPaths;
 
 struct InitialDistributionRates {
     bool taken = false;
+    bool missing = false; // the file could not be opened: the run starts as one without it
     float FillingRate = 0.0f, SolidificationRate = 0.0f;
 };
 

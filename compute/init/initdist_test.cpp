@@ -113,7 +113,7 @@ TEST(InitialDistribution, LaterCyclesKeepTheMouldAndWithoutField6OnlyTheFraction
 TEST(InitialDistribution, MissingAnotherMeshOrShortFiles) {
     {
         Model m;
-        ApplyInitialDistribution(m.s, m.p.paths());
+        EXPECT_TRUE(ApplyInitialDistribution(m.s, m.p.paths()).missing);
         EXPECT_EQ(m.s.Optional.InitDistribution.Enabled, 0);
         EXPECT_NE(m.p.Log().find("WARNING: the initial distribution file P.tqr cannot be opened"), std::string::npos);
     }

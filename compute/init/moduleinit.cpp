@@ -58,10 +58,13 @@ void InitThermalStress(const InputState& s) {
     }
 }
 
-bool InitMisrun(const InputState& s, const ProjectPaths& paths) {
+bool InitMisrun(const InputState& s, const ProjectPaths& paths, bool restartRun) {
     Misrun = MisrunDetection{};
     if (s.Run.CycleNumber != 1) return true; // later cycles append to the file of the first
     const std::filesystem::path target = paths.Resolve(paths.resultFolder + "/Misrun.dat");
+    std::error_code exists;
+    // A resumed run goes on with the lines the stopped run wrote.
+    if (restartRun && std::filesystem::exists(target, exists)) return true;
     std::filesystem::path temp = target;
     temp += ".tmp";
     std::FILE* f = std::fopen(temp.c_str(), "w");

@@ -41,8 +41,9 @@ extern CoreGasList CoreGas;
 
 void SetInitMatFlg();
 void InitThermalStress(const InputState& state);
-// Returns false when the header of "Misrun.dat" cannot be written (the old file stays).
-bool InitMisrun(const InputState& state, const ProjectPaths& paths);
+// Returns false when the header of "Misrun.dat" cannot be written (the old file stays). A
+// resumed run keeps the file and its lines (the header is written only where none exists).
+bool InitMisrun(const InputState& state, const ProjectPaths& paths, bool restartRun = false);
 void InitMoldErosion(const InputState& state);
 // Throws RunFault for a core node without a core node number.
 void InitCoreGas(const InputState& state);

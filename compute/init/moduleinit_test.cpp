@@ -105,6 +105,10 @@ TEST(ModuleInit, MisrunFileOnTheFirstCycleOnly) {
     m.s.Run.CycleNumber = 2;
     ASSERT_TRUE(InitMisrun(m.s, m.p.paths()));
     EXPECT_NE(TempProject::Read(file).find("0.5"), std::string::npos);
+    // A resumed first cycle keeps the lines its stopped run wrote.
+    m.s.Run.CycleNumber = 1;
+    ASSERT_TRUE(InitMisrun(m.s, m.p.paths(), true));
+    EXPECT_NE(TempProject::Read(file).find("0.5"), std::string::npos);
 }
 
 TEST(ModuleInit, CoreNodeListWithBothLayers) {

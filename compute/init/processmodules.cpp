@@ -56,11 +56,6 @@ EntityCellRecord* RecordOf(int e) {
 } // namespace
 
 void InitProcessModules(const InputState& s, const ProcessModuleFlags& f) {
-    // The gas-pocket model is not part of this build: a set-up that enables it is refused here,
-    // before anything is prepared, rather than failing at the first step.
-    if (f.AirEntrapmentOn == 1)
-        throw RunFault("The set-up enables air entrapment, which this build of the solver cannot compute. "
-                       "Switch the air entrapment module off and start the run again.");
     // Melt comes in through the gates, the volume gates, a pouring basin or a plunger's
     // sleeve. When the gates are the only way in and none of them can ever pour (pressure
     // gates at or below the atmosphere), the run would fill nothing and end as if complete.

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace tn::compute;
 using namespace tn::compute::test;
 
@@ -148,18 +150,19 @@ TEST(ProcessModules, AMissingSetUpEndsTheRunByName) {
     }
 }
 
-TEST(ProcessModules, AirEntrapmentIsRefusedBeforeAnythingIsPrepared) {
+TEST(ProcessModules, AirEntrapmentLaysItsFieldsDownAfterTheOtherSetUps) {
     Model m;
     Recorder r;
     m.s.Optional.AirEntrapment.On = 1;
+    m.s.Optional.Misrun.On = 1;
     m.s.Models.Rotation.Enabled = 1;
     const ProcessModuleFlags f = ProcessModuleFlagsOf(m.s);
     EXPECT_EQ(f.RotationOn, 1); // the tilting set-up follows the set-up's switch
-    try {
-        InitProcessModules(m.s, f);
-        FAIL() << "air entrapment was accepted";
-    } catch (const RunFault& e) {
-        EXPECT_NE(std::string(e.what()).find("air entrapment"), std::string::npos) << e.what();
-    }
-    EXPECT_TRUE(r.calls.empty());
+    InitProcessModules(m.s, f);
+    const auto at = [&](const char* name) {
+        return std::find(r.calls.begin(), r.calls.end(), name) - r.calls.begin();
+    };
+    ASSERT_LT(at("ClearGasPocketField"), static_cast<long>(r.calls.size())) << "the gas-pocket fields are cleared";
+    EXPECT_LT(at("InitTilting"), at("ClearGasPocketField"));
+    EXPECT_LT(at("ClearGasPocketField"), at("InitMisrun")) << "the misrun set-up comes last";
 }

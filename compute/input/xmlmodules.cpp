@@ -760,10 +760,14 @@ void ReadAirEntrapmentSettings(ConditionContext& ctx, const CElem* root) {
             GetFloatAttribute(c, "CRITICAL_PRESSURE", &ae.CriticalPressure);
         }
     }
+    // A side file beside the project switches the module (and with it back pressure) on: the
+    // run log names it, so the switch is never silent.
+    std::string enabledBy;
     if (ae.On == 0) {
         ae.FieldCount = 0;
         std::string text;
         if (LoadSideFile(ctx, ".air", text)) {
+            enabledBy = FindSideFile(ctx, ".air").string();
             ae.On = 1;
             ae.FieldCount = 2;
             ae.C0 = 2.0f;
@@ -788,6 +792,7 @@ void ReadAirEntrapmentSettings(ConditionContext& ctx, const CElem* root) {
     InfoLog log = ctx.Log();
     LogPrintfW(&log, "[Air Entrapment Module]\n");
     LogPrintfW(&log, "\t%s\n", OnOff(ae.On != 0));
+    if (ae.On == 1 && !enabledBy.empty()) LogPrintfW(&log, "\tair entrapment enabled by %s\n", enabledBy.c_str());
     if (ae.On == 1) {
         LogPrintfW(&log, "\tCoefficient Co: %g\n", double(ae.C0));
         LogPrintfW(&log, "\tCritical Pressure : %g\n", double(ae.CriticalPressure));

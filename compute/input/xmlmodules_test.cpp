@@ -221,8 +221,12 @@ TEST(AirEntrapment, ElementSideFileAndBackPressure) {
     s.state.End.FillingEndFraction = 0.995f;
     s.Xml("<TARNOVALIS/>");
     s.Side(".air", "C0 3.5\r\nPc 50000\r\n");
-    EXPECT_EQ(Read(s, ReadAirEntrapmentSettings),
-              "[Air Entrapment Module]\n\tEnabled\n\tCoefficient Co: 3.5\n\tCritical Pressure : 50000\n\n");
+    // The side file switches the module (and back pressure) on unasked, so the log names it.
+    const std::string log = Read(s, ReadAirEntrapmentSettings);
+    const std::size_t named = log.find("\tair entrapment enabled by ");
+    ASSERT_NE(named, std::string::npos) << log;
+    EXPECT_EQ(log.substr(0, named), "[Air Entrapment Module]\n\tEnabled\n");
+    EXPECT_NE(log.find(".air\n\tCoefficient Co: 3.5\n\tCritical Pressure : 50000\n\n", named), std::string::npos) << log;
     EXPECT_EQ(s.state.Optional.AirEntrapment.FieldCount, 2);
     EXPECT_EQ(s.state.Process.BackPressureOn, 1);
     EXPECT_EQ(s.state.Process.BackPressureCellUpdate, 0);

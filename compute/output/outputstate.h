@@ -117,6 +117,7 @@ struct OutputState {
     int CastIronEnabled = 0, CastIronPressureParameterOnly = 0, StayTimeEnabled = 0;
     int ShrinkageVolumeOn = 0, PocketCapacity = 0, OxideTracking = 0, AdditionalPourCount = 0;
     int ParticleTracing = 0, ExothermCount = 0, CentrifugalPerGateEntity = 0, PlungerChannel = 0;
+    int MisrunCheck = 0, SandTracing = 0;
 
     // Fields per flow cell (0..NCELL).
     float* FluidFraction = nullptr;
@@ -292,6 +293,9 @@ struct OutputState {
         int32_t ChillRecordBytes = 0;
         std::vector<float> ChillTracePoints;
         float OxideInclusionMin[2] = {};
+        // The modules' own state the blocks have no room for, one tagged section per module
+        // (compute/app/bindsecondary.h); written after B36 as the segment "MODULES".
+        std::vector<unsigned char> ModuleState;
         int32_t* FaceCodes[6] = {}; // x min, x max, y min, y max, z min, z max
         struct Schedule {
             int enabled = 0;

@@ -43,12 +43,16 @@ const RestartRecordInfo kRecords[kRestartRecordCount] = {
     {"centrifugal casting", "010001"}, {"air entrapment", "010001"},
     {"shrinkage volume", "010016"}, {"exotherm", "010001"},
     {"pouring basin", "010001"},    {"particle tracing", "010017"},
-    {"chill tracing", "010017"},
+    {"chill tracing", "010017"},    {"mould erosion", "010017"},
+    {"misrun", "010017"},           {"thermal stress", "010017"},
+    {"sand tracing", "010017"},
 };
 
 struct Fault {
     std::string text;
 };
+
+constexpr const char* kModuleSegment = "MODULES";
 
 // One file of the result folder carried inside the restart file.
 struct Embedded {
@@ -837,6 +841,10 @@ bool RestartRecordInUse(RestartRecord record) {
     case RestartRecord::PouringBasin: return o.PouringCupCount > 0;
     case RestartRecord::Particles: return o.ParticleTracing == 1;
     case RestartRecord::Chill: return o.ChillTracing == 1;
+    case RestartRecord::MoldErosion: return o.MoldErosion == 1;
+    case RestartRecord::Misrun: return o.MisrunCheck == 1;
+    case RestartRecord::ThermalStress: return o.ThermalStressModel == 1;
+    case RestartRecord::SandTracing: return o.SandTracing == 1;
     case RestartRecord::Count: break;
     }
     return false;
@@ -892,6 +900,10 @@ void WriteRestartFile() {
         w.put(Out.RestartWriteVersion, 6);
         WalkState(w);
         WalkTail(w);
+        if (!Out.R.ModuleState.empty()) {
+            w.block = kModuleSegment;
+            w.put(Out.R.ModuleState.data(), Out.R.ModuleState.size(), true);
+        }
         // The trailer goes into the same temporary file, so blocks and checksums are renamed
         // into place together.
         RestartTrailer t;
@@ -936,6 +948,9 @@ void ReadRestartFile(std::FILE* f, int64_t size) {
     const long at = std::ftell(f);
     RestartTrailer t;
     std::string why;
+    int64_t moduleAt = -1;
+    std::size_t moduleBytes = 0;
+    Out.R.ModuleState.clear();
     const int found = ReadRestartTrailer(f, size, t, &why);
     if (found < 0) OutputFail(name + ": " + why + "; the run does not resume.");
     if (found > 0) {
@@ -943,11 +958,28 @@ void ReadRestartFile(std::FILE* f, int64_t size) {
         if (CurrentRunIdentity.known && t.digest != CurrentRunIdentity.digest)
             OutputFail(name + ": it was written for another set-up or mesh; the run does not resume.");
         w.left = static_cast<int64_t>(t.bodyLength) - 6;
+        // The modules' segment, when there is one, is the last before the trailer.
+        for (std::size_t q = 0; q < t.segments.size(); ++q) {
+            const RestartSegment& m = t.segments[q];
+            if (m.block != kModuleSegment) continue;
+            if (q + 1 != t.segments.size() || m.offset < 6 || m.offset + m.length != t.bodyLength ||
+                m.length > static_cast<uint64_t>(INT32_MAX))
+                OutputFail(name + ": its modules' segment is not where it belongs; the run does not resume.");
+            moduleAt = static_cast<int64_t>(m.offset);
+            moduleBytes = static_cast<std::size_t>(m.length);
+            w.left = moduleAt - 6;
+        }
     }
     if (at < 0 || std::fseek(f, at, SEEK_SET) != 0) OutputFail(name + ": it cannot be read; the run does not resume.");
     try {
         WalkState(w);
         WalkTail(w);
+        if (moduleAt >= 0) {
+            Out.R.ModuleState.resize(moduleBytes);
+            if (std::fseek(f, static_cast<long>(moduleAt), SEEK_SET) != 0 ||
+                std::fread(Out.R.ModuleState.data(), 1, moduleBytes, f) != moduleBytes)
+                throw Fault{w.file + ": its modules' segment cannot be read"};
+        }
         for (const auto& e : w.embedded)
             RestoreEmbedded(f, e);
         for (const auto& t : w.trims)

@@ -3,6 +3,10 @@
 // One layout walk serves the writer and the reader, so both agree block by block; the reader
 // adds the legacy extras A, B and C of older files.
 //
+// After B36's terminator, where a reader that stops there never looks, the segment "MODULES"
+// carries Out.R.ModuleState (the modules' state the blocks have no room for); the trailer's
+// checksums cover it like every block, and it is renamed into place with them.
+//
 // Writer: staged through one 2 MiB buffer, written beside the target, flushed and renamed over
 // it, so a failure keeps the previous restart file. Reader: every count read from the file is
 // checked against the set-up and every length against the bytes left; a mismatch names the
@@ -68,6 +72,11 @@ enum class RestartRecord : int {
     PouringBasin,       // B8
     Particles,          // B33
     Chill,              // B35
+    // Modules whose state only the segment after B36 carries.
+    MoldErosion,
+    Misrun,
+    ThermalStress,
+    SandTracing,
     Count
 };
 inline constexpr int kRestartRecordCount = static_cast<int>(RestartRecord::Count);

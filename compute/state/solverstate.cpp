@@ -196,6 +196,9 @@ void clear_memory() {
 
 int DeleteRestartFile() {
     std::filesystem::path file = std::filesystem::path(ResultFolder) / (ProjectName + ".mid");
+    // The module state beside it belongs to it and goes with it.
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(ResultFolder) / (ProjectName + ".mds"), ec);
     if (::unlink(file.c_str()) != 0) return errno;
     return 0;
 }

@@ -109,8 +109,9 @@ extern std::string ResultFolder;
 extern std::string ProjectName;
 extern std::string ProjectFolder;
 
-// Deletes "<ResultFolder>/<ProjectName>.mid". 0 on success, else the errno of the failed
-// deletion (ENOENT when there is none); nothing else changes.
+// Deletes "<ResultFolder>/<ProjectName>.mid" and the module state "<ProjectName>.mds" beside
+// it. 0 on success, else the errno of the failed deletion of the restart file (ENOENT when
+// there is none); nothing else changes.
 int DeleteRestartFile();
 
 } // namespace tn::compute

@@ -76,9 +76,6 @@ class LauncherRun:
         self.stopped_at = None
         self.restore_step = None  # the step of the restore's status report
         self.reported_while_paused = None
-        sock = os.path.join(folder, "launcher.sock")
-        if os.path.exists(sock):
-            os.unlink(sock)
         self.peer = peers.Peer(folder)
         self.peer.listener.settimeout(60)
         args = [os.path.join(BIN, "tncompute"), "-ignore_update", "-file", os.path.join(folder, "demo.prpx"),
@@ -316,9 +313,7 @@ class MaterialGuards(unittest.TestCase):
 class ModuleSetUps(unittest.TestCase):
     """The set-ups the program installs run in a real run: the initial distribution starts a
     solidification from a progress result of an earlier run; the flow-tracing, misrun and core-gas
-    set-ups run, and the run then stops at the first step of its module, which belongs to the
-    secondary physics not built yet (issue "Secondary physics in the solver: core and blow gas,
-    air entrapment, erosion, misrun, thermal stress, oxide and tracers")."""
+    set-ups run and their modules' steps follow them to the end of the run."""
 
     def test_initial_distribution_starts_from_the_progress_result(self):
         source = make("setup_source")
@@ -334,6 +329,8 @@ class ModuleSetUps(unittest.TestCase):
         start = results.read_frame(os.path.join(res, frame), ncast)
 
         folder = make("setup_distribution", "--run-mode", "4", "--initial-distribution", os.path.join(res, frame))
+        # The first save of a new project puts the result's copy beside it, where the run reads it.
+        self.assertTrue(os.path.isfile(os.path.join(folder, "demo.tqrx")), sorted(os.listdir(folder)))
         status, err = run_headless(folder)
         self.assertEqual(status, 0, tail(err))
         frames = [results.read_frame(os.path.join(result_folder(folder), f), ncast)
@@ -350,21 +347,273 @@ class ModuleSetUps(unittest.TestCase):
         self.assertGreaterEqual(frames[1]["solidified_ratio"], start["solidified_ratio"])
         self.assertEqual(frames[-1]["solidified_ratio"], 1.0)
 
-    def test_secondary_module_set_ups_run_before_their_steps(self):
-        cases = [  # option, the module's first step, the file its set-up writes, its header
-            ("--flow-tracing", "WriteFlowTracing", "FlowTracing.dat", "        Time\t     GATE-01"),
-            ("--misrun", "UpdateMisrun", "Misrun.dat", "Cycle\t Type\t        Time"),
-            ("--core-gas", "UpdateCoreGas", None, None),
+        # Its copy gone, the run says so and solidifies the casting full from the pouring
+        # temperature to its end, as a run without a distribution does.
+        os.remove(os.path.join(folder, "demo.tqrx"))
+        shutil.rmtree(result_folder(folder))
+        status, err = run_headless(folder)
+        self.assertEqual(status, 0, tail(err))
+        with open(os.path.join(result_folder(folder), "demo.inf"), encoding="utf-8", errors="replace") as f:
+            self.assertIn("initial distribution file demo.tqrx cannot be opened", f.read())
+        frames = [results.read_frame(os.path.join(result_folder(folder), f), ncast)
+                  for f in frame_names(folder) if f.endswith(".tqrx")]
+        self.assertEqual(frames[0]["filling_ratio"], 1.0)
+        self.assertEqual(frames[-1]["solidified_ratio"], 1.0)
+
+    def test_secondary_module_set_ups_and_steps_run_to_the_end(self):
+        cases = [  # option, the file its set-up writes, its header
+            ("--flow-tracing", "FlowTracing.dat", "        Time\t     GATE-01"),
+            ("--misrun", "Misrun.dat", "Cycle\t Type\t        Time"),
+            ("--core-gas", None, None),
         ]
-        for option, step, name, header in cases:
+        for option, name, header in cases:
             with self.subTest(option):
                 folder = make("setup" + option.replace("-", "_"), option)
                 status, err = run_headless(folder)
-                self.assertNotEqual(status, 0, tail(err))
-                self.assertIn("%s is not available in this build." % step, err)
+                self.assertEqual(status, 0, tail(err))
                 if name:
                     with open(os.path.join(result_folder(folder), name)) as f:
                         self.assertTrue(f.readline().startswith(header))
+
+
+# ---- Tracer files: the bulk data layout -------------------------------------------------------
+
+def read_bulk(path):
+    """The records of a tracer file: (sequence, time, filling rate, count, positions) in file order,
+    read from the layout itself (magic, int32 4096; identifier and name fields of 256 bytes, the
+    attribute text with its length, the data size, count x (x, y, z) float32 in mm)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:16] != b"_TQBULKDATAFILE_" or struct.unpack_from("<i", data, 16)[0] != 4096:
+        raise AssertionError("%s: no bulk data header" % path)
+    records, pos = [], 20
+    while pos < len(data):
+        name = data[pos + 256:pos + 512].split(b"\0")[0].decode("ascii")
+        length = struct.unpack_from("<i", data, pos + 512)[0]
+        text = data[pos + 516:pos + 516 + length].split(b"\0")[0].decode("ascii")
+        size = struct.unpack_from("<i", data, pos + 516 + length)[0]
+        values = struct.unpack_from("<%df" % (size // 4), data, pos + 520 + length)
+        traits = dict(item.split("=", 1) for item in text.split(";") if item)
+        traits = dict((k, v.strip('"')) for k, v in traits.items())
+        count = int(traits["PARTICLE_COUNT"])
+        if name != "PARTICLE_TRACE" or size != 12 * count:
+            raise AssertionError("%s: record at %d: %s, %d bytes for %d tracers" % (path, pos, name, size, count))
+        records.append((int(traits["SEQUENCE"]), float(traits["TIME"]), float(traits["FILLING_RATE"]), count,
+                        list(values)))
+        pos += 520 + length + size
+    return records
+
+
+def masked_bulk(path):
+    """A tracer file's bytes with every record's identifier cleared: the identifiers are new on
+    every run, everything else must repeat."""
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    pos = 20
+    while pos + 520 <= len(data):
+        data[pos:pos + 256] = bytes(256)
+        length = struct.unpack_from("<i", data, pos + 512)[0]
+        size = struct.unpack_from("<i", data, pos + 516 + length)[0]
+        pos += 520 + length + size
+    return bytes(data)
+
+
+def same_result_file(a, b, name):
+    """Whether two result files agree: tracer files apart from their record identifiers."""
+    if name.endswith((".ptc", ".clp", ".sdp")):
+        return masked_bulk(a) == masked_bulk(b)
+    with open(a, "rb") as f:
+        x = f.read()
+    with open(b, "rb") as f:
+        return x == f.read()
+
+
+class SecondaryPhysics(unittest.TestCase):
+    """makedemo --modules: a sand core through the plate and every secondary-physics module on
+    (core and blow gas, air entrapment, mould erosion with sand tracing, the misrun check,
+    thermal stress, particle tracing, oxide tracking, flow tracing), and with --plunger the
+    shot's sleeve traced for chill flakes. The run ends with exit
+    status 0; its frames carry the modules' items (the von Mises stress grows once the melt has
+    stopped); its tracer files read back through the
+    post-processor's particle handler as the layout says; the flow-tracing volumes add up to
+    the melt the run log reports; and 1 and 8 threads give the same bits."""
+
+    PROGRESS_ITEMS = [15, 16, 17, 18, 19]  # flow tracking, oxide, folded oxide, core gas in, out
+
+    def run_fixture(self, name, cores=CORES):
+        folder = make(name, "--modules")
+        r = subprocess.run([os.path.join(BIN, "tncompute"), "-ignore_update", "-file", os.path.join(folder, "demo.prpx"),
+                            "-core", cores], env=solver_env(folder, {"OMP_NUM_THREADS": cores}), cwd=folder,
+                           capture_output=True, text=True, timeout=RUN_LIMIT)
+        self.assertEqual(r.returncode, 0, tail(r.stderr))
+        return folder
+
+    def test_the_modules_run_to_the_end_and_their_results_read_back(self):
+        folder = self.run_fixture("modules")
+        res = result_folder(folder)
+        results = load_module("tnresults", RESULTS)
+        mesh = results.read_mesh(os.path.join(folder, "demo.mshx"))
+        ncast = len(results.cast_cells(mesh))
+        frames = [(f, results.read_frame(os.path.join(res, f), ncast)) for f in frame_names(folder)
+                  if f.endswith(".tqrx")]
+        self.assertGreater(len(frames), 3)
+        # Every progress frame carries the modules' fixed items; filling frames the two air fields,
+        # solidification frames the seven stress fields after them.
+        seen = {}
+        for name, frame in frames:
+            blocks = dict((slot, values) for slot, _, values in frame["blocks"])
+            for item in self.PROGRESS_ITEMS:
+                self.assertIn(item, blocks, name)
+                seen[item] = max(seen.get(item, 0.0), max(blocks[item]))
+            # While the melt flows: the two air fields, then the seven stress fields; once it has
+            # stopped, the stress fields alone.
+            modules = [slot for slot in blocks if str(slot).startswith("module")]
+            self.assertIn(len(modules), (9, 7), name)
+            seen["stress"] = max(seen.get("stress", 0.0), max(blocks["module%d" % len(modules)]))
+            if len(modules) == 9:
+                seen["air"] = max(seen.get("air", 0.0), max(blocks["module1"]))
+        for item in [15, 16, 18, 19, "air", "stress"]:
+            self.assertGreater(seen.get(item, 0.0), 0.0, "item %s stays 0 in every frame" % item)
+        history = results.read_frame(os.path.join(res, "demo0001.tqfx"), ncast)
+        erosion = dict((slot, values) for slot, _, values in history["blocks"]).get(17)
+        self.assertIsNotNone(erosion, "the history frame has no mould erosion")
+        self.assertGreater(max(erosion), 0.0)
+
+        # Tracer files: the particle and sand streams, their sequences shared and increasing.
+        particles = read_bulk(os.path.join(res, "demo0001.ptc"))
+        sand = read_bulk(os.path.join(res, "demo0001.sdp"))
+        self.assertGreater(len(particles), 5)
+        self.assertGreater(len(sand), 1)
+        self.assertFalse(os.path.exists(os.path.join(res, "demo0001.clp")), "no chill without a shot sleeve")
+        sequences = sorted(r[0] for r in particles + sand)
+        self.assertEqual(len(set(sequences)), len(sequences), "a sequence number used twice")
+        for records in (particles, sand):
+            self.assertEqual([r[0] for r in records], sorted(r[0] for r in records))
+            counts = [r[3] for r in records]
+            self.assertEqual(counts, sorted(counts), "tracers are never removed")
+        # Through the post-processor's particle handler (libs/tnparts underneath): the same
+        # records, and each particle born at the first record that holds it.
+        dump = subprocess.run([os.path.join(BIN, "tn_view_results_dump"), "--particles",
+                               os.path.join(res, "demo0001.ptc")], capture_output=True, text=True, timeout=120)
+        self.assertEqual(dump.returncode, 0, dump.stderr)
+        handled = json.loads(dump.stdout)
+        self.assertEqual(len(handled["records"]), len(particles))
+        for mine, theirs in zip(particles, handled["records"]):
+            self.assertEqual(theirs["count"], mine[3])
+            self.assertAlmostEqual(theirs["time"], mine[1], places=5)
+            self.assertEqual(len(theirs["positions"]), 3 * mine[3])
+            for a, b in zip(theirs["positions"], mine[4]):
+                self.assertAlmostEqual(a, b, delta=1e-3 * max(1.0, abs(b)))
+        self.assertEqual(handled["max_count"], particles[-1][3])
+        born = {}
+        for record in particles:
+            for p in range(record[3]):
+                born.setdefault(p, record[1])
+        self.assertEqual(len(handled["births"]), len(born))
+        for index, time in handled["births"]:
+            self.assertAlmostEqual(time, born[index], places=5)
+
+        # FlowTracing.dat: per filling step the groups' melt volumes, adding up to the melt of
+        # the run log's step table (filled percent of the cavity's empty volume).
+        with open(os.path.join(res, "demo.inf"), encoding="utf-8", errors="replace") as f:
+            log = f.read()
+        cavity = float(re.search(r"Volume of Emp Cell\s*=\s*(\S+) cm\^3", log).group(1))
+        filled = {}
+        table = log[log.index("   cycle     t_step"):]
+        for line in table.splitlines()[1:]:
+            parts = line.split()
+            if len(parts) > 6 and re.fullmatch(r"\d+", parts[0]):
+                filled[float(parts[2])] = float(parts[5])
+        with open(os.path.join(res, "FlowTracing.dat")) as f:
+            lines = f.read().splitlines()
+        self.assertTrue(lines[0].lstrip().startswith("Time"))
+        checked = 0
+        for line in lines[1:]:
+            values = [float(v) for v in line.split("\t")]
+            time, volumes = values[0], values[1:]
+            near = [t for t in filled if abs(t - time) <= 1e-5 * max(1.0, time)]
+            if not near:
+                continue
+            melt = filled[near[0]] / 100.0 * cavity
+            self.assertAlmostEqual(sum(volumes), melt, delta=2e-3 * melt + 0.02, msg="at %g s" % time)
+            checked += 1
+        self.assertGreater(checked, len(lines) // 2)
+
+    def test_the_shot_sleeve_sheds_chill_flakes_that_read_back(self):
+        """makedemo --plunger --modules: the sleeve's chilled skin is traced; the run ends with
+        exit status 0 and its flakes, once the piston has broken them off, are records of the
+        .clp file that the post-processor's particle handler reads as written."""
+        folder = make("chill", "--plunger", "--modules", cell="5")
+        status, err = run_headless(folder)
+        self.assertEqual(status, 0, tail(err))
+        path = os.path.join(result_folder(folder), "demo0001.clp")
+        flakes = read_bulk(path)
+        self.assertGreater(len(flakes), 2)
+        self.assertGreater(flakes[-1][3], 0)
+        self.assertEqual([r[0] for r in flakes], sorted(r[0] for r in flakes))
+        self.assertEqual([r[3] for r in flakes], sorted(r[3] for r in flakes), "flakes are never removed")
+        dump = subprocess.run([os.path.join(BIN, "tn_view_results_dump"), "--particles", path], capture_output=True,
+                              text=True, timeout=120)
+        self.assertEqual(dump.returncode, 0, dump.stderr)
+        handled = json.loads(dump.stdout)
+        self.assertEqual([r["count"] for r in handled["records"]], [r[3] for r in flakes])
+        for mine, theirs in zip(flakes, handled["records"]):
+            for a, b in zip(theirs["positions"], mine[4]):
+                self.assertAlmostEqual(a, b, delta=1e-3 * max(1.0, abs(b)))
+
+    def test_the_modules_state_rides_in_the_restart_file_under_its_checksum(self):
+        """The modules' own state is the segment "MODULES" after the blocks, listed last in the
+        restart file's trailer, with no second file beside it: a byte changed in it refuses the
+        resume naming the segment, the file as written resumes."""
+        folder = make("modules_restart", "--modules")
+        run = LauncherRun(folder, "-save_restart", stop_at_step=60)
+        status, err = run.wait()
+        self.assertEqual(status, 2, tail(err))
+        res = result_folder(folder)
+        mid = os.path.join(res, "demo.mid")
+        with open(mid, "rb") as f:
+            data = f.read()
+        self.assertEqual(data[-4:], b"TNRE")
+        start = len(data) - struct.unpack_from("<I", data, len(data) - 8)[0]
+        self.assertEqual(data[start:start + 8], b"TNRSTRL1")
+        count = struct.unpack_from("<I", data, start + 8)[0]
+        segments = [(data[start + 12 + 32 * q:start + 24 + 32 * q].split(b"\0")[0].decode("ascii"),
+                     *struct.unpack_from("<QQ", data, start + 24 + 32 * q)) for q in range(count)]
+        self.assertEqual(segments[-1][0], "MODULES", segments[-3:])
+        self.assertEqual(segments[-1][1] + segments[-1][2], start)
+        self.assertFalse([n for n in os.listdir(res) if n.endswith(".mds")], "a module-state file beside the restart file")
+
+        def resume():
+            r = subprocess.run([os.path.join(BIN, "tncompute"), "-ignore_update", "-file", os.path.join(folder, "demo.prpx"),
+                                "-core", CORES, "-restart"], env=solver_env(folder), cwd=folder, capture_output=True,
+                               text=True, timeout=RUN_LIMIT)
+            return r.returncode, r.stderr
+
+        damaged = bytearray(data)
+        damaged[segments[-1][1] + segments[-1][2] // 2] ^= 0x10
+        with open(mid, "wb") as f:
+            f.write(damaged)
+        status, err = resume()
+        self.assertEqual(status, 1, tail(err))
+        self.assertIn("MODULES", err)
+        with open(mid, "wb") as f:
+            f.write(data)
+        status, err = resume()
+        self.assertEqual(status, 0, tail(err))
+
+    def test_one_and_eight_threads_give_the_same_bits(self):
+        one = self.run_fixture("modules_1", "1")
+        eight = self.run_fixture("modules_8", "8")
+        names = result_names(one)
+        self.assertEqual(names, result_names(eight))
+        compare = load_module("demo_run_test", RUN_TEST)
+        compare.RESULTS = RESULTS
+        differing = [n for n in names if n != "demo.inf" and
+                     not same_result_file(os.path.join(one, "demo_Res", n), os.path.join(eight, "demo_Res", n), n)]
+        frames = [n for n in differing if n.endswith((".tqr", ".tqrx", ".tqf", ".tqfx"))]
+        if frames:
+            self.fail("%s (differing: %s)" % (compare.first_difference(one, eight, frames[0]), ", ".join(differing)))
+        self.assertEqual(differing, [])
 
 
 class StopAndResume(unittest.TestCase):
@@ -394,6 +643,11 @@ class StopAndResume(unittest.TestCase):
         ("stalk", ["--stalk"], CELL, [("step", 60)]),  # drained back at 1 s, refilled by the pour
         ("centrifugal", ["--centrifugal"], CELL, [("step", 50)]),  # gravity turned with the mould
         ("thermostat", ["--thermostat-channel"], CELL, [("step", 125)]),  # on, its sensor warming to off
+        # Every secondary-physics module: stopped while it fills (tracers, core gas, erosion,
+        # air) and again while it solidifies (thermal stress, core gas); filling ends at step 81.
+        ("modules", ["--modules"], CELL, [("step", 60), ("step", 160)]),
+        # The shot's sleeve with chill tracing, stopped between two of its flake records.
+        ("chill", ["--plunger", "--modules"], "5", [("step", 107)]),
         # A basin whose gate its level switches off and on: stopped while it pours, once with
         # the gate on and once with it off, and resumed.
         ("basin", ["--basin", "4"], "10", [("step", 150), ("step", 157)]),
@@ -457,11 +711,7 @@ class StopAndResume(unittest.TestCase):
         # Progress frames in time order first, the history frame (the end state) last.
         differing = []
         for file in sorted(reference, key=lambda n: (n.endswith((".tqf", ".tqfx")), n)):
-            with open(os.path.join(whole, "demo_Res", file), "rb") as f:
-                a = f.read()
-            with open(os.path.join(res, file), "rb") as f:
-                b = f.read()
-            if a != b:
+            if not same_result_file(os.path.join(whole, "demo_Res", file), os.path.join(res, file), file):
                 differing.append(file)
         frames = [n for n in differing if n.endswith((".tqr", ".tqrx", ".tqf", ".tqfx"))]
         if frames:

@@ -23,12 +23,19 @@
 //   |                          | again at or below 30 C                                         |
 //   | --initial-distribution F | starts from the progress result F (fill and temperature of     |
 //   |                          | every entity; F must come from a run of the same mesh)         |
+//   | --modules                | a sand core through the plate (x 60..90, y 35..65, z 0..20) and |
+//   |                          | every secondary-physics module on: core gas with blow gas      |
+//   |                          | tracing, air entrapment, mould erosion with sand tracing, the  |
+//   |                          | misrun check, thermal stress, particle tracing from the gate,  |
+//   |                          | oxide tracking, flow tracing (chill tracing needs a plunger:   |
+//   |                          | with --plunger the shot gets it)                               |
 #include "examples/demo/demomodules.h"
 
 #include "setup/model/castproc/fluidset.h"
 #include "setup/model/castproc/shrinkage.h"
 #include "setup/model/conditions/coregas.h"
 #include "setup/model/conditions/switchconds.h"
+#include "setup/model/devices/particletrace.h"
 #include "setup/model/devices/initdist.h"
 #include "setup/model/devices/sleeve.h"
 #include "setup/model/entity/entitypool.h"
@@ -39,6 +46,8 @@
 #include "setup/persist/prepdata.h"
 #include "setup/persist/prepentity.h"
 #include "setup/process/channel.h"
+
+#include "common/io/xmlelem.h"
 
 #include <cstdio>
 #include <cstring>
@@ -53,6 +62,13 @@ const Float3 kChannelSensor(75.0f, 50.0f, -7.5f);
 constexpr float kStopperLength = 10.0f; // mm at the runner's ingate end
 constexpr float kStopperOpens = 0.3f;   // s
 constexpr float kStalkOut = 1.0f;       // s
+const float kCore[6] = {60, 35, 0, 90, 65, 20};
+// Thermal stress of the cast alloy: Young's modulus (dyn/cm²) and Poisson's ratio.
+constexpr const char* kElasticity = "7.0e11";
+constexpr const char* kPoisson = "0.33";
+// Sand tracing: a grain per critical impact (the erosion's unit), 0.3 mm grains.
+constexpr const char* kCriticalImpact = "2e-6";
+constexpr const char* kGrainDiameter = "0.3";
 
 std::unique_ptr<CTriMesh> Box(const float b[6]) {
     std::vector<TriVertex> verts;
@@ -99,14 +115,15 @@ CPrepEntity* OnlyOfKind(const CPrepData& setup, int type, int part, const char* 
 const char* const kModuleUsage =
     "                [--exotherm] [--shrinkage] [--back-pressure] [--stopper] [--stalk] [--centrifugal]\n"
     "                [--flow-tracing] [--misrun] [--core-gas] [--thermostat-channel]\n"
-    "                [--initial-distribution <progress result>]\n";
+    "                [--initial-distribution <progress result>] [--modules]\n";
 
 int ParseModuleOption(int argc, char** argv, int& i, DemoModules& m) {
     const std::string a = argv[i];
     bool* flags[] = {&m.exotherm, &m.shrinkage, &m.backPressure, &m.stopper, &m.stalk,
-                     &m.centrifugal, &m.flowTracing, &m.misrun, &m.coreGas, &m.thermostat};
+                     &m.centrifugal, &m.flowTracing, &m.misrun, &m.coreGas, &m.thermostat, &m.secondary};
     const char* names[] = {"--exotherm", "--shrinkage", "--back-pressure", "--stopper", "--stalk",
-                           "--centrifugal", "--flow-tracing", "--misrun", "--core-gas", "--thermostat-channel"};
+                           "--centrifugal", "--flow-tracing", "--misrun", "--core-gas", "--thermostat-channel",
+                           "--modules"};
     for (std::size_t k = 0; k < sizeof names / sizeof names[0]; ++k)
         if (a == names[k]) {
             *flags[k] = true;
@@ -138,8 +155,43 @@ bool AddModuleEntities(CGeomEntityPool& pool, const DemoModules& m, const float 
         if (!Add(pool, "Stopper", ENTITY_CAST, PART_STOPPER, box)) return false;
     }
     if (m.thermostat && !Add(pool, "Cooling", ENTITY_CHANNEL, PART_NONE, kChannel)) return false;
+    // An attached part: painted after the casting, so the core keeps its cells; sand.
+    if (m.secondary && !Add(pool, "Core", ENTITY_ATTACHED, PART_NONE, kCore)) return false;
     return true;
 }
+
+namespace {
+
+// Every secondary-physics module of the set-up on, as their dialogs switch them on.
+bool ApplySecondaryModules(CPrepData& setup) {
+    CPrepEntity* core = nullptr;
+    for (const auto& e : setup.simEntityPool->entities)
+        if (e->name == "Core") core = e.get();
+    if (core != nullptr) {
+        setup.coreGas->enable = 1;
+        setup.coreGas->clearCoreEntities();
+        setup.coreGas->coreEntities.push_back(core->number);
+        // A binder that gives its gas off from about 400 K: in a fixture of a few cells the
+        // core's gas then reaches the melt before the casting has frozen round it.
+        setup.coreGas->bindingEnergy = 20000.0f;
+        setup.coreGas->weightFraction = 0.05f;
+    }
+    setup.gasEntrapment->enable = 1;
+    setup.moldErosion->enable = true;
+    setup.misrun->enable = true;
+    setup.flowTracing->enable = true;
+    setup.oxideInclusion->enable = 1;
+    setup.chillTracing->enable = 1;
+    CParticleTrace& p = *setup.particleTracing;
+    p.enable = 1;
+    p.sourceDensity = 3;
+    p.writePeriod = 2;
+    p.totalGenerationStep = 20;
+    p.setRange(1, 0.0f, 0.6f); // by the filled fraction, from 0 to 60 %
+    return true;
+}
+
+} // namespace
 
 bool ApplyModules(CPrepData& setup, const DemoModules& m) {
     if (m.exotherm) {
@@ -214,6 +266,7 @@ bool ApplyModules(CPrepData& setup, const DemoModules& m) {
         sw->medium.setType(CChlMedia::kTypeConstantHtc);
         c.controller.addSwitch(std::move(sw));
     }
+    if (m.secondary && !ApplySecondaryModules(setup)) return false;
     if (m.flowTracing) setup.flowTracing->enable = true;
     if (m.misrun) setup.misrun->enable = true;
     if (m.coreGas) {
@@ -228,6 +281,38 @@ bool ApplyModules(CPrepData& setup, const DemoModules& m) {
         setup.icDistribution->enable = true;
         setup.icDistribution->type = 1; // every entity
         setup.icDistribution->inputRef = m.initialDistribution;
+    }
+    return true;
+}
+
+bool CompleteCompanion(const std::string& companion, const DemoModules& m) {
+    if (!m.secondary) return true;
+    std::unique_ptr<CElem> root(CElem::Load(companion));
+    if (!root) {
+        std::fprintf(stderr, "makedemo: the XML companion %s cannot be read\n", companion.c_str());
+        return false;
+    }
+    // The pre-processor writes neither element; the solver reads both from the companion.
+    const auto attr = [](CElem* e, const char* name, const char* text) {
+        e->AddAttribute(new CElemAttr(e, name, tn::Variant::fromText(text), XmlValueType::Text));
+    };
+    auto* stress = new CElem("THERMAL_STRESS");
+    attr(stress, "ENABLE", "TRUE");
+    for (const auto& [name, value] : {std::pair{"ELASTICITY", kElasticity}, std::pair{"POISSON_RATIO", kPoisson}}) {
+        auto* prop = new CElem("PROPERTY");
+        attr(prop, "NAME", name);
+        attr(prop, "VALUE", value);
+        stress->AddChild(prop);
+    }
+    root->AddChild(stress);
+    auto* sand = new CElem("SAND_TRACING");
+    attr(sand, "ENABLE", "1");
+    attr(sand, "CRITICAL_IMPACT", kCriticalImpact);
+    attr(sand, "STANDARD_DIAMETER", kGrainDiameter);
+    root->AddChild(sand);
+    if (!root->Save(companion)) {
+        std::fprintf(stderr, "makedemo: the XML companion %s cannot be written\n", companion.c_str());
+        return false;
     }
     return true;
 }

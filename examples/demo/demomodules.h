@@ -18,6 +18,7 @@ struct DemoModules {
     bool misrun = false;       // misrun prediction
     bool coreGas = false;      // gas of the binder of the sand, taken as a core
     bool thermostat = false;   // a heating channel under the plate, on a thermostat
+    bool secondary = false;    // a sand core in the plate and every secondary-physics module on
     std::string initialDistribution; // start from this progress result (fill and temperature)
 };
 
@@ -35,3 +36,7 @@ bool AddModuleEntities(CGeomEntityPool& pool, const DemoModules& m, const float 
 // The modules' settings once the model is meshed and has its materials. False (with a message
 // printed) when one cannot be set.
 bool ApplyModules(CPrepData& setup, const DemoModules& m);
+// What the saved project's XML companion "<project>.pxm" needs beside what the pre-processor
+// writes (the thermal stress and sand tracing elements of --modules). False (with a message
+// printed) when the companion cannot be read or written.
+bool CompleteCompanion(const std::string& companion, const DemoModules& m);

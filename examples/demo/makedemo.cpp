@@ -25,7 +25,8 @@
 //                         sprue, inside a mould closed on top, pours at the gate speed
 //                         downwards into the sprue
 //   --plunger             a die-casting shot in place of the gravity casting (see
-//                         MakePlungerShot); with --cycles N, N shots in a row
+//                         MakePlungerShot); with --cycles N, N shots in a row; with
+//                         --modules, chill tracing of the shot's sleeve
 //   --cell-sizes X,Y,Z    cells of X, Y and Z mm along each axis in place of the one size
 //   --entity-name OLD=NEW the entity named OLD renamed NEW (NEW may be empty), as the entity
 //                         dialog renames it
@@ -63,6 +64,7 @@
 #include "setup/model/conditions/endcond.h"
 #include "setup/model/conditions/outputcond.h"
 #include "setup/model/conditions/solverconfig.h"
+#include "setup/model/conditions/switchconds.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/entity/trimesh.h"
 #include "setup/model/fluid/defaulthtc.h"
@@ -318,7 +320,7 @@ constexpr const char* kUsage =
 
 bool AnyModule(const DemoModules& m) {
     return m.exotherm || m.shrinkage || m.backPressure || m.stopper || m.stalk || m.centrifugal || m.flowTracing ||
-           m.misrun || m.coreGas || m.thermostat || !m.initialDistribution.empty();
+           m.misrun || m.coreGas || m.thermostat || m.secondary || !m.initialDistribution.empty();
 }
 
 // 0 when the arguments were taken; else the message has been printed.
@@ -453,8 +455,12 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
         std::fprintf(stderr, "makedemo: --volume-gate pours once into the gravity casting: no cycles, additional pours or plunger\n");
         return 1;
     }
-    if (p.plunger && AnyModule(p.modules)) {
-        std::fprintf(stderr, "makedemo: the module options apply to the gravity demo, not to --plunger\n");
+    // With --plunger, --modules alone: the shot's sleeve traced for chill flakes.
+    DemoModules others = p.modules;
+    others.secondary = false;
+    if (p.plunger && AnyModule(others)) {
+        std::fprintf(stderr, "makedemo: the module options apply to the gravity demo; with --plunger only --modules, "
+                             "which traces the chill flakes of the shot's sleeve\n");
         return 1;
     }
     if (p.basinFill > 0.0f && p.basin == 0) {
@@ -896,6 +902,8 @@ int MakePlungerShot(const fs::path& out, const DemoParameters& p) {
     h.plunger->entityId = pistonId;
     h.plunger->movingDirection = 1; // +x
     h.plunger->sleeveInitialState = 0; // filled
+    // The sleeve's chilled skin, broken off by the piston and carried into the casting.
+    if (p.modules.secondary) setup.chillTracing->enable = 1;
     setup.linkInlets();
     doc.RecomputeStateFlags();
     if ((doc.model.setupFlags & SETUP_COMPLETE) == 0) {
@@ -1006,7 +1014,7 @@ int main(int argc, char** argv) {
             if (!AssignMaterial(*e, kAlloyId)) return 4;
             ApplyAlloyChanges(e->material, p);
             SetInitialTemperature(*e, p.pouringTemperature);
-        } else if (e->type == ENTITY_MOLD || e->type == ENTITY_EXOTHERMIC) {
+        } else if (e->type == ENTITY_MOLD || e->type == ENTITY_EXOTHERMIC || e->type == ENTITY_ATTACHED) {
             if (!AssignMaterial(*e, p.cyclic() ? kDieSteelId : kSandId)) return 4;
             SetInitialTemperature(*e, p.ambientTemperature);
         }
@@ -1083,6 +1091,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "makedemo: the save wrote no solver set-up file\n");
         return 3;
     }
+    if (!CompleteCompanion((out / (project + ".pxm")).string(), p.modules)) return 3;
     if (p.textSetup) {
         PrintMessages(services);
         services.scriptedAnswers = {DOC_IDNO}; // not "see it now"

@@ -34,16 +34,46 @@ uint64_t GetU64(const uint8_t* p) {
     return v;
 }
 
-bool MakeAddress(const std::string& path, sockaddr_un& addr, std::string* error) {
-    std::memset(&addr, 0, sizeof addr);
-    addr.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof addr.sun_path) {
-        if (error) *error = "socket path empty or too long";
-        return false;
+// A socket's address. A path too long for sun_path (a project deep in a long folder) is
+// reached through its folder: the folder is opened and the address names the socket through
+// /proc/self/fd, which the kernel resolves like the folder itself. The folder stays open while
+// the address is in use.
+struct SocketAddress {
+    sockaddr_un addr{};
+    int folderFd = -1;
+    SocketAddress() = default;
+    SocketAddress(const SocketAddress&) = delete;
+    SocketAddress& operator=(const SocketAddress&) = delete;
+    ~SocketAddress() {
+        if (folderFd >= 0) ::close(folderFd);
     }
-    std::memcpy(addr.sun_path, path.data(), path.size());
-    return true;
-}
+    bool Set(const std::string& path, std::string* error) {
+        addr.sun_family = AF_UNIX;
+        if (path.empty()) {
+            if (error) *error = "socket path empty";
+            return false;
+        }
+        std::string name = path;
+        if (path.size() >= sizeof addr.sun_path) {
+            const std::size_t slash = path.find_last_of('/');
+            const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+            const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+            folderFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (folderFd < 0) {
+                if (error) *error = std::strerror(errno);
+                return false;
+            }
+            name = "/proc/self/fd/" + std::to_string(folderFd) + "/" + leaf;
+            if (leaf.empty() || name.size() >= sizeof addr.sun_path) {
+                if (error) *error = "socket name too long";
+                return false;
+            }
+        }
+        std::memcpy(addr.sun_path, name.data(), name.size());
+        return true;
+    }
+    sockaddr* get() { return reinterpret_cast<sockaddr*>(&addr); }
+};
 
 // Waits until fd is readable or the deadline passes; false on timeout or error.
 bool WaitReadable(int fd, std::chrono::steady_clock::time_point deadline) {
@@ -77,14 +107,14 @@ void ResetPeerUid() { peerInjected = false; }
 } // namespace launcher_fault
 
 std::unique_ptr<LauncherChannel> LauncherChannel::Connect(const std::string& socketPath, std::string* error) {
-    sockaddr_un addr;
-    if (!MakeAddress(socketPath, addr, error)) return nullptr;
+    SocketAddress addr;
+    if (!addr.Set(socketPath, error)) return nullptr;
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         if (error) *error = std::strerror(errno);
         return nullptr;
     }
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    if (::connect(fd, addr.get(), sizeof addr.addr) != 0) {
         if (error) *error = std::strerror(errno);
         ::close(fd);
         return nullptr;
@@ -243,15 +273,15 @@ LauncherListener::~LauncherListener() {
 }
 
 bool LauncherListener::Listen(const std::string& socketPath, std::string* error) {
-    sockaddr_un addr;
-    if (!MakeAddress(socketPath, addr, error)) return false;
+    SocketAddress addr;
+    if (!addr.Set(socketPath, error)) return false;
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         if (error) *error = std::strerror(errno);
         return false;
     }
     mode_t old = ::umask(0077);
-    int r = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    int r = ::bind(fd, addr.get(), sizeof addr.addr);
     ::umask(old);
     if (r != 0 || ::listen(fd, 4) != 0) {
         if (error) *error = std::strerror(errno);

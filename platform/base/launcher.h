@@ -56,6 +56,8 @@ public:
 
     // Connects to a listening launcher and checks that it runs as our user. Null (with a
     // reason) when the path is not a socket, nobody listens, or the peer is another user.
+    // Any path length works: a path longer than a socket address holds is reached through its
+    // folder (only its last name must stay under about 90 bytes).
     static std::unique_ptr<LauncherChannel> Connect(const std::string& socketPath, std::string* error = nullptr);
 
     // Adopts a connected socket whose peer was already checked.
@@ -92,7 +94,8 @@ private:
     std::chrono::milliseconds timeout_{120000};
 };
 
-// The launcher's side: a listening socket at a path of its choice (created with mode 0600).
+// The launcher's side: a listening socket at a path of its choice (created with mode 0600),
+// of any length as for Connect.
 class LauncherListener {
 public:
     LauncherListener() = default;

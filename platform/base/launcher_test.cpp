@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -100,6 +102,45 @@ TEST(LauncherChannel, ForeignUserIsRefusedOnBothEnds) {
     EXPECT_NE(why.find("another user"), std::string::npos);
     EXPECT_EQ(accepted, nullptr);
     EXPECT_EQ(LauncherChannel::Connect("/nonexistent/socket"), nullptr);
+}
+
+// A project deep in a long folder: its socket path is longer than a socket address holds.
+TEST(LauncherChannel, SocketPathLongerThanAnAddressConnects) {
+    namespace fs = std::filesystem;
+    const fs::path top = SocketPath("deep");
+    fs::path folder = top;
+    for (int i = 0; i < 6; ++i) folder /= std::string(30, char('a' + i));
+    fs::create_directories(folder);
+    const std::string path = (folder / "launcher.sock").string();
+    ASSERT_GT(path.size(), 200u);
+
+    LauncherListener listener;
+    std::string why;
+    ASSERT_TRUE(listener.Listen(path, &why)) << why;
+    EXPECT_TRUE(fs::is_socket(path));
+    std::unique_ptr<LauncherChannel> launcher;
+    std::thread t([&] { launcher = listener.Accept(5s); });
+    auto solver = LauncherChannel::Connect(path, &why);
+    t.join();
+    ASSERT_TRUE(solver && launcher) << why;
+    launcher->SetHandler([](const LauncherFrame& f) -> int64_t { return f.wParam + 1; });
+    std::atomic<bool> answered{false};
+    std::thread launcherSide([&] {
+        for (int i = 0; i < 400 && !answered; ++i) {
+            launcher->ServePending();
+            std::this_thread::sleep_for(5ms);
+        }
+    });
+    const auto reply = solver->SendMessage(1075, 41);
+    answered = true;
+    launcherSide.join();
+    EXPECT_EQ(reply.value_or(-1), 42);
+
+    // A last name that no address can hold is refused with a reason, not cut short.
+    EXPECT_FALSE(LauncherListener().Listen((folder / std::string(120, 's')).string(), &why));
+    EXPECT_NE(why.find("too long"), std::string::npos);
+    EXPECT_EQ(LauncherChannel::Connect("/nonexistent/" + std::string(120, 'f') + "/x.sock"), nullptr);
+    fs::remove_all(top);
 }
 
 } // namespace

@@ -62,6 +62,10 @@ void InstallSetupPersistence(CTQGeomDoc& doc) {
     };
     doc.setup.writeConditionXml = [d](const std::filesystem::path& path) {
         ConditionDocument view = ConditionView(*d);
+        // The condition file is written beside the project being saved, before the document
+        // takes that path (a first save, a Save As): the result copy goes beside it too, where
+        // the set-up file written next says it is.
+        view.projectPath = path;
         CConditionPool pool(&view);
         CConditionLoader loader(pool);
         const int result = loader.writeXml(path);

@@ -63,7 +63,7 @@ struct ConditionDocument {
     CTnBlock* blocks = nullptr;  // the mesh blocks (templates rebuild them)
     CMeshData* meshData = nullptr; // mesh settings: the domain's base position
     CPrepData* prepData = nullptr;
-    std::filesystem::path projectPath;
+    std::filesystem::path projectPath; // or a file beside the project: its folder and stem name the result copy
     int compressed = 1; // the project's format flag
     std::function<void()> setModified;
     std::function<void()> setSetupComplete;

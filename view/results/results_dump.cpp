@@ -5,16 +5,21 @@
 //
 // Usage: tn_view_results_dump <project.rltx|.rlt>
 //        tn_view_results_dump --watch <folder>
+//        tn_view_results_dump --particles <.ptc|.clp|.sdp file> [cycle time] [cycle]
+// --particles prints what the particle handler read: the records' times, counts and positions,
+// the birth table, the record interval, the first and last times.
 // The program takes the user's locale (as a GUI program does), so a run under a decimal-comma
 // locale shows that the readers do not depend on it.
 #include "platform/base/numfmt.h"
 #include "view/results/eventdetector.h"
 #include "view/results/messagetarget.h"
+#include "view/results/particles.h"
 #include "view/results/postservices.h"
 #include "view/results/resultproject.h"
 
 #include <atomic>
 #include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -53,6 +58,27 @@ int Watch(const std::string& folder) {
 
 std::string Number(float v) {
     return tn::FormatC("%.9g", static_cast<double>(v));
+}
+
+int Particles(const std::string& path, float cycleTime, int cycle) {
+    CParticleHandler h;
+    h.Load(path, cycleTime, cycle);
+    std::string out = "{\"records\": [";
+    for (std::size_t r = 0; r < h.records.size(); ++r) {
+        const ParticleFrameRecord& rec = h.records[r];
+        out += (r ? "," : "") + std::string("{\"time\": ") + Number(rec.time) + ", \"count\": " +
+               std::to_string(rec.count) + ", \"positions\": [";
+        for (std::size_t q = 0; q < rec.positions.size(); ++q) out += (q ? "," : "") + Number(rec.positions[q]);
+        out += "]}";
+    }
+    out += "], \"births\": [";
+    for (std::size_t b = 0; b < h.birthTable.size(); ++b)
+        out += (b ? "," : "") + std::string("[") + std::to_string(h.birthTable[b].index) + ", " +
+               Number(h.birthTable[b].time) + "]";
+    out += "], \"max_count\": " + std::to_string(h.maxCount) + ", \"first_time\": " + Number(h.firstTime) +
+           ", \"last_time\": " + Number(h.lastTime) + ", \"record_interval\": " + Number(h.recordInterval) + "}";
+    std::cout << out << "\n";
+    return 0;
 }
 
 std::string Flags(const CResFile& f) {
@@ -112,6 +138,8 @@ bool LaterLayer(int type) {
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     if (argc == 3 && std::string(argv[1]) == "--watch") return Watch(argv[2]);
+    if (argc >= 3 && argc <= 5 && std::string(argv[1]) == "--particles")
+        return Particles(argv[2], argc > 3 ? std::strtof(argv[3], nullptr) : 0.0f, argc > 4 ? std::atoi(argv[4]) : 1);
     if (argc != 2) {
         std::fprintf(stderr, "usage: tn_view_results_dump <project.rltx> | --watch <folder>\n");
         return 2;

@@ -1,0 +1,79 @@
+// Sand tracing: whenever the erosion impact of a cast cell next to the mould has grown by one
+// critical impact since its last release, one sand grain of the standard diameter and the
+// wall's density starts there and travels with the melt as a grain tracer (stream 78).
+//
+// A critical impact of 0 or below would release a grain in every wet candidate at every step:
+// it releases nothing, and the run log says so once. A grain needs a positive density for its
+// drag: without a wall neighbour of positive impact it takes the mould's density.
+#include "compute/modules/secondary.h"
+#include "compute/modules/secondarycommon.h"
+
+#include "platform/base/numfmt.h"
+
+namespace tn::compute {
+
+using namespace secondary;
+
+namespace {
+
+int g_warnedRun = 0; // the run-log warning of a critical impact at or below 0, once a run
+
+// The grain density of a release at node n: the chosen wall's, else the mould's, else the melt's.
+float GrainDensity(int32_t wallNode, int32_t n) {
+    const float ref = Sec.ReferenceTemperature;
+    if (wallNode > 0) {
+        const float d = EntityDensityAt(Sec.EntityOfNode[wallNode], ref + Sec.Temperature[wallNode]);
+        if (d > 0.0f) return d;
+    }
+    const float mould = EntityDensityAt(Sec.MouldEntity, ref + Sec.Temperature[n]);
+    if (mould > 0.0f) return mould;
+    return Sec.Density ? Sec.Density[n] : 0.0f;
+}
+
+} // namespace
+
+void TraceSandStep() {
+    MoldErosionState& me = MoldErosion;
+    const SandTracingSettings& st = *me.Sand;
+    const float critical = st.CriticalImpact;
+    if (!(critical > 0.0f)) {
+        if (g_warnedRun == 0) {
+            g_warnedRun = 1;
+            LogLine(FormatC("Warning: sand tracing releases no grains: its critical impact %g is not above 0.",
+                            static_cast<double>(critical)));
+        }
+        return;
+    }
+    g_warnedRun = 0;
+    const CellListView& cl = Sec.CastCellList;
+    TracerSet& set = SandSet;
+    const int32_t step[6] = {1, -1, Sec.IMAX, -Sec.IMAX, Sec.IJMAX, -Sec.IJMAX};
+    for (int32_t q = 1; q <= me.ErosionCandidateCount; ++q) {
+        const int32_t m = me.ErosionCandidates[q];
+        if (m < 1 || m > cl.Count) continue;
+        const int i = cl.I[m], j = cl.J[m], k = cl.K[m];
+        const int32_t n = Sec.Node(i, j, k);
+        const int32_t c = Sec.GridToCell[n];
+        if (Sec.FluidFraction[c] < kWet) continue;
+        if (!(me.ErosionImpact[c] - me.SandReleasedImpact[c] >= critical)) continue;
+        me.SandReleasedImpact[c] += critical;
+        int32_t wall = 0;
+        float best = 0.0f;
+        for (int d = 0; d < 6; ++d) {
+            const int32_t nb = n + step[d];
+            if (MaterialOfNode(nb) == 1) continue;
+            const float v = me.ErosionImpact[Sec.GridToCell[nb]];
+            if (v > best) best = v, wall = nb;
+        }
+        const float density = GrainDensity(wall, n);
+        for (int32_t r = 0; r < set.perRelease; ++r) {
+            set.positions.insert(set.positions.end(), {float(i) + 0.5f, float(j) + 0.5f, float(k) + 0.5f});
+            GrainRecord g;
+            g.diameter = st.StandardDiameter;
+            g.density = density;
+            set.grains.push_back(g);
+        }
+    }
+}
+
+} // namespace tn::compute

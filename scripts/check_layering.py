@@ -21,10 +21,13 @@ FORBIDDEN_UP = {
     'compute/': ('setup/', 'view/'),
     # The post-processor reads result files; it links no pre-processor or solver library.
     'view/': ('setup/', 'compute/'),
+    # The air back-pressure tool links the shared foundation and the result readers only.
+    'backpress/': ('setup/', 'compute/'),
 }
 # Folders whose code must stay Qt-free (drawing with GL is allowed).
 QT_FREE = (
     'platform/base/', 'platform/gl/', 'common/io/', 'common/db/', 'common/math/', 'common/units/',
+    'common/voxel/', 'libs/tnstream/', 'libs/tntessel/', 'libs/tnshapes/',
     'setup/model/', 'setup/persist/', 'setup/mesh/', 'setup/process/',
     'view/results/', 'view/app/core/',
 )

@@ -108,6 +108,18 @@ bool FinalizeResultInfoFile() {
     return true;
 }
 
+static std::string BackPressureExitText(int code) {
+    switch (code) {
+    case 1: return "the tool was started without its four paths.";
+    case 2: return "the mesh file cannot be opened or is damaged.";
+    case 3: return "the mesh file's version is not compatible.";
+    case 4: return "the fill-front sequence file cannot be opened or read.";
+    case 5: return "the air-pressure result file cannot be written.";
+    case 6: return "the tool ran out of memory.";
+    default: return FormatC("the tool failed (exit code %d).", code);
+    }
+}
+
 std::vector<std::string> BackPressureArguments(int cycle) {
     const std::string folder = ProjectFolder.empty() ? std::string(".") : ProjectFolder;
     const std::string base = folder + "/" + ProjectName;
@@ -144,6 +156,12 @@ void RunBackPressureTool(int cycle) {
         }
     }
     LogLine(FormatC("The back-pressure tool ended with exit code %d.", code));
+    // Any other code means no result of this run (the tool says why on stderr); a file of an
+    // earlier run must not be packed as this run's.
+    if (code != 0) {
+        LogLine("No air back-pressure result: " + BackPressureExitText(code));
+        return;
+    }
     if (CompressedProject && std::filesystem::exists(args[3], ec)) {
         if (RunCalls.CompressResultFile) RunCalls.CompressResultFile(args[3], args[3] + "x", 1);
         else LogLine("The air back-pressure result " + args[3] + " stays unpacked: packing is not available in this build.");

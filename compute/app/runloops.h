@@ -329,7 +329,8 @@ void HeatStepLimitKernel(float* h);
 // old file. False (and the old file unchanged, a run-log line) on failure.
 bool FinalizeResultInfoFile();
 // Starts <program folder>/tnbackpress on the cycle's crossing file and waits for it (a stop
-// request ends the wait and the tool). A missing tool costs one run-log line.
+// request ends the wait and the tool). A missing tool costs one run-log line; its exit code
+// is logged with what it means, and its result is packed only when that code is 0.
 void RunBackPressureTool(int cycle);
 // The cycle's fill-front crossing file "<result folder>/<project>%04d.tvf".
 std::string CrossingFileName(int cycle);

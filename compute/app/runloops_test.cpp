@@ -1124,6 +1124,8 @@ TEST_F(RunLoops, BackPressureToolGetsFourPathsAndItsExitCodeIsLogged) {
     EXPECT_EQ(got, (std::vector<std::string>{dir.string() + "/demo.msh", res + "/demo0012.tvf",
                                              dir.string() + "/demo.xml", res + "/demo0012.aem"}));
     EXPECT_NE(g_log.find("exit code 3"), std::string::npos);
+    EXPECT_NE(g_log.find("No air back-pressure result: the mesh file's version is not compatible."),
+              std::string::npos);
 }
 
 } // namespace

@@ -14,25 +14,17 @@
 // Cell array: the mesh's bordered int32 array, cell (i, j, k) at
 // ((i+1)(ny+2) + (j+1))(nz+2) + (k+1). Only cells the voxeliser assigns are written.
 //
-// Lookup, merging and marking are shared with the auxiliary mesher library.
+// Lookup, merging, marking and the triangle test live in common/voxel, shared with the
+// auxiliary mesher library.
 #pragma once
+
+#include "common/voxel/scanray.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class MeshParamInfo;
-
-struct VoxelGrid {
-    float min[3] = {0, 0, 0};
-    float extent[3] = {0, 0, 0};
-    int32_t nx = 0, ny = 0, nz = 0;
-    const float* sizes[3] = {nullptr, nullptr, nullptr};
-    const float* nodes[3] = {nullptr, nullptr, nullptr}; // absolute; node i is cell i's lower face
-    int32_t thresholdOn = 0;
-    float thresholdRatio = 0.02f;
-    int32_t count(int axis) const { return axis == 0 ? nx : axis == 1 ? ny : nz; }
-};
 
 struct ScanTriangle {
     float normal[3] = {0, 0, 0};
@@ -56,37 +48,6 @@ struct ShapeIdMap {
         cast.assign(size_t(shapes) + 2, 0);
     }
 };
-
-constexpr int kAxisLookupBins = 10000;
-
-struct AxisLookup {
-    // Per axis 10002 entries: 0 is 0, k the cell holding min + k w - 1e-5, 10000 is n - 1,
-    // 10001 the bin width w as float bits.
-    std::vector<int32_t> table[3];
-    float width(int axis) const;
-};
-
-struct ScanCrossing {
-    float depth = 0.0f;
-    bool leaving = false;
-    int32_t shapeId = 0;
-    bool cast = false;
-};
-
-class CScanLine {
-public:
-    virtual ~CScanLine();
-    std::vector<ScanCrossing> crossings;
-};
-
-void AxisLookup_Build(AxisLookup& lookup, const VoxelGrid& grid);
-int32_t AxisLookup_Find(float c, int axis, const VoxelGrid& grid, const AxisLookup& lookup);
-
-void ScanLine_MergeCrossings(CScanLine& ray);
-// Marks the cells of one ray into out[0..cellCount) (pre-set to 0 here): forward, then
-// backward for cells the forward pass left empty. Ids range 1..shapeCount.
-void ScanLine_MarkCells(CScanLine& ray, int32_t shapeCount, int32_t* out, int32_t cellCount, const float* nodes,
-                        const float* sizes);
 
 // One-ray mode; with threeDirections the majority of three passes. Result 1.
 int ScanLine_Voxelize(const VoxelGrid& grid, int32_t* cells, const std::vector<ScanTriangle>& triangles,

@@ -1,0 +1,359 @@
+#!/usr/bin/env python3
+"""tnbackpress as a real process on inputs written here from the file layouts with numpy: the
+mesh (".msh"), the fill-front sequence (".tvf") and the condition file (".xml"). The result
+(".aem") is read with numpy.fromfile and checked against pressures worked out here from the
+gas law and the vent formula, and the trapped-air regions against scipy.ndimage.label.
+
+Usage: tnbackpress_test.py <tnbackpress> <work folder>
+"""
+import math
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import unittest
+
+import numpy as np
+from scipy import ndimage
+
+TOOL = WORK = None
+ATM = 1013250.0
+CAST, MOULD, MOULD2 = 1, 2, 3  # entity numbers used below; their types: cast, mould, mould
+
+
+def write_mesh(path, dx, dy, dz, ent, types, version=b"010003", wide=False):
+    """ent[i, j, k]: entity number per cell; types: {number: type}. With `wide` the cell bytes
+    hold 0 and the entity numbers follow in the "_ADVMSH_" block, as for numbers above 255."""
+    nx, ny, nz = ent.shape
+    b = bytearray(version)
+    b += struct.pack("<3i", 0, len(types), 1)
+    b += struct.pack("<3i", nx, ny, nz)
+    for sizes in (dx, dy, dz):
+        b += np.asarray(sizes, "<f4").tobytes()
+    cells = np.zeros_like(ent) if wide else ent
+    b += cells.astype(np.uint8).tobytes(order="C")  # x outermost, z innermost
+    b += struct.pack("<2i", len(types), len(types))
+    for number, t in sorted(types.items()):
+        b += struct.pack("<3i", number, t, 1) + b"text".ljust(256, b"\0") + b"name".ljust(256, b"\0")
+        b += struct.pack("<i", 0xFFFFFF)
+    b += struct.pack("<i", 0) + struct.pack("<3f", 0, 0, 0)
+    if wide:
+        b += b"_ADVMSH_" + ent.astype("<i4").tobytes(order="C")
+    with open(path, "wb") as f:
+        f.write(b)
+
+
+def write_tvf(path, events):
+    """events: (time, i, j, k, filled) with zero-based cells; the file counts from 2."""
+    with open(path, "wb") as f:
+        f.write(b"010002")
+        for t, i, j, k, filled in events:
+            f.write(struct.pack("<f4i", t, i + 2, j + 2, k + 2, 1 if filled else 0) + bytes(16))
+
+
+def outlet_xml(attrs, children=""):
+    return "<OUTLET %s>%s</OUTLET>" % (" ".join('%s="%s"' % kv for kv in attrs.items()), children)
+
+
+def table_xml(points):
+    text = "|      XI         YI      |\n" + "".join("%.6E %.6E\n" % p for p in points)
+    return ('<PROPERTY ID="18" NAME="Pressure" VALUE="0" DEPENDENCY="TIME"><TABLE TYPE="XY_PAIR">'
+            "<![CDATA[%s]]></TABLE></PROPERTY>" % text)
+
+
+def write_xml(path, report):
+    with open(path, "w") as f:
+        f.write("<?xml version='1.0' encoding='UTF-8'?>\n<TARNOVALIS><AUTO_REPORT VERSION=\"1\">%s"
+                "</AUTO_REPORT></TARNOVALIS>\n" % report)
+
+
+def u(p, po):
+    """Outflow speed (cm/s), from the isentropic vent formula with gamma 1.14."""
+    if po <= 0:
+        return 0.0
+    rho = 7.45e-4 * (p / po) ** 1.14
+    w = p * (2 * 1.14 / 0.14) / rho * (1 - (po / p) ** (0.14 / 1.14))
+    return math.sqrt(w) if w > 0 else 0.0
+
+
+class Case:
+    """One run in a folder of its own."""
+
+    def __init__(self, name):
+        self.dir = os.path.join(WORK, name)
+        shutil.rmtree(self.dir, ignore_errors=True)
+        os.makedirs(self.dir)
+        self.mesh = os.path.join(self.dir, "case.msh")
+        self.tvf = os.path.join(self.dir, "case0001.tvf")
+        self.xml = os.path.join(self.dir, "case.xml")
+        self.aem = os.path.join(self.dir, "case0001.aem")
+
+    def run(self, args=None):
+        r = subprocess.run([TOOL] + (args if args is not None else [self.mesh, self.tvf, self.xml, self.aem]),
+                           capture_output=True, text=True, timeout=120)
+        self.out, self.err, self.code = r.stdout, r.stderr, r.returncode
+        return r.returncode
+
+    def field(self, shape):
+        nx, ny, nz = shape
+        self.assert_size = os.path.getsize(self.aem)
+        a = np.fromfile(self.aem, dtype="<f4")
+        assert a.size == nx * ny * nz, (a.size, shape)
+        return a.reshape(nz, ny, nx).transpose(2, 1, 0)  # [i, j, k]
+
+
+def graded(n, first, ratio):
+    return [first * ratio ** i for i in range(n)]
+
+
+def box_mesh(case, shape, cavity, sizes=None):
+    """A mesh of mould with the cast cells where `cavity` is true."""
+    nx, ny, nz = shape
+    sizes = sizes or (graded(nx, 2.0, 1.1), graded(ny, 3.0, 0.9), graded(nz, 1.5, 1.2))
+    ent = np.where(cavity, CAST, MOULD).astype(np.int32)
+    write_mesh(case.mesh, *sizes, ent, {CAST: 1, MOULD: 2, MOULD2: 2})
+    return [np.asarray(s, np.float64) for s in sizes]
+
+
+def volumes(sizes):
+    dx, dy, dz = [np.asarray(s, np.float32) for s in sizes]
+    return (dy[None, :, None] * dx[:, None, None]) * dz[None, None, :]
+
+
+class Program(unittest.TestCase):
+    def test_empty_sequence_keeps_one_atmosphere_and_writes_four_bytes_a_cell(self):
+        for name, version, wide in (("empty", b"010003", False), ("empty_v0", b"010000", False),
+                                    ("empty_wide", b"010002", True)):
+            c = Case(name)
+            shape = (2, 3, 4)
+            cavity = np.zeros(shape, bool)
+            cavity[0, 1:, 1:3] = True
+            ent = np.where(cavity, 300 if wide else CAST, MOULD).astype(np.int32)
+            types = {MOULD: 2, 300: 1} if wide else {CAST: 1, MOULD: 2}
+            write_mesh(c.mesh, [1, 2], [1, 2, 3], [1, 1, 2, 2], ent, types, version, wide)
+            with open(c.tvf, "wb") as f:
+                f.write(b"010002")
+            self.assertEqual(c.run(), 0, c.err)
+            self.assertEqual(os.path.getsize(c.aem), 96)
+            p = c.field(shape)
+            np.testing.assert_array_equal(p[cavity], np.float32(ATM))
+            np.testing.assert_array_equal(p[~cavity], 0)
+            self.assertEqual(c.out, "Mesh File Reading...\nMesh Indexing...\nStart Air Pressure Calculation...\n"
+                                    "Calculation Finished.\n")
+            self.assertIn("no condition file", c.err)
+
+    def closed_box(self, name, report=None):
+        """A 10 x 3 x 2 cavity in a mould shell; a tenth (its last layer; the grid is graded only
+        along y and z) fills at 0 s, one more cell at 0.2 s. Returns the case and the field."""
+        c = Case(name)
+        shape = (12, 5, 4)
+        cavity = np.zeros(shape, bool)
+        cavity[1:11, 1:4, 1:3] = True
+        box_mesh(c, shape, cavity, ([1.0] * 12, graded(5, 3.0, 0.9), graded(4, 1.5, 1.2)))
+        # At 0 s (no step: the replay steps only once time has passed); 0.2 s triggers the step.
+        events = [(0.0, 10, j, k, True) for j in range(1, 4) for k in range(1, 3)]
+        events.append((0.2, 9, 1, 1, True))
+        write_tvf(c.tvf, events)
+        if report is not None:
+            write_xml(c.xml, report)
+        self.assertEqual(c.run(), 0, c.err)
+        return c, c.field(shape), cavity
+
+    def test_a_closed_box_filled_by_a_tenth_rises_by_a_ninth(self):
+        c, p, cavity = self.closed_box("closed")
+        air = cavity.copy()
+        air[10] = False
+        np.testing.assert_allclose(p[air], ATM * 10 / 9, rtol=1e-6)
+        np.testing.assert_array_equal(p[10][cavity[10]], np.float32(ATM))  # frozen when filled
+        np.testing.assert_array_equal(p[~cavity], 0)
+        self.assertIn("Sequence File Reading...\n", c.out)
+        self.assertTrue(c.out.endswith("Calculation Finished.\n"))
+
+    def test_outlets_by_id_type_and_table(self):
+        # The cavity fills the mesh; the outlet covers its whole -X face.
+        shape = (10, 3, 2)
+        sizes = ([1.0] * 10, graded(3, 2.0, 1.3), graded(2, 0.5, 1.5))
+        v = volumes(sizes).astype(np.float64)
+        area = float(np.sum(np.float32(sizes[1])[:, None] * np.float32(sizes[2])[None, :], dtype=np.float64))
+        # The layer i = 9 fills at 0 s (no step yet), the layer i = 8 at 0.1 s, one cell at 0.1001 s:
+        # two steps, at 0.1 s and 0.1001 s.
+        t1, t2 = np.float32(0.1), np.float32(0.1001)
+        events = [(0.0, 9, j, k, True) for j in range(3) for k in range(2)]
+        events += [(float(t1), 8, j, k, True) for j in range(3) for k in range(2)]
+        events.append((float(t2), 7, 0, 0, True))
+
+        def run(name, report):
+            c = Case(name)
+            write_mesh(c.mesh, *sizes, np.full(shape, CAST, np.int32), {CAST: 1})
+            write_tvf(c.tvf, events)
+            write_xml(c.xml, report)
+            self.assertEqual(c.run(), 0, c.err)
+            return c.field(shape)
+
+        def expected(outlet):
+            """The region's pressure after the two steps: the gas law, and air leaving at u
+            through the vent area (mm² / 100 = cm²) for dt, in mm³ (x 1000)."""
+            p, V = ATM, float(v.sum())
+            for t, dt, filled in ((t1, float(t1), float(v[9].sum())),
+                                  (t2, float(t2) - float(t1), float(v[8].sum()))):
+                dV = -filled + u(p, outlet(t)) * (area / 100) * 1000 * dt
+                p = V / (V + dV) * p
+                V -= filled
+            return p
+
+        def check(p, want, what):
+            air = np.ones(shape, bool)
+            air[8:] = False
+            np.testing.assert_allclose(p[air], want, rtol=2e-6, err_msg=what)
+
+        closed = expected(lambda t: 1e30)
+        flowing = expected(lambda t: ATM)
+        self.assertLess(flowing, closed * 0.99)
+        attrs = ' TYPE="%s" DIRECTION="-X" RANGE_BEGIN2I="1 1" RANGE_END2I="4 3"'
+        high = table_xml([(0, 5e6), (1, 5e6)])
+        cases = [
+            ("id0_17", '<OUTLET ID="0"%s/><OUTLET ID="17"%s/>' % (attrs % "ATMOSPHERE", attrs % "ATMOSPHERE"), closed),
+            ("noid", "<OUTLET%s/>" % (attrs % "CONTINUOUS_FLOWOUT"), flowing),
+            # Flowing out vents at 1 atm whatever its table says.
+            ("flowout", '<OUTLET ID="16"%s>%s</OUTLET>' % (attrs % "CONTINUOUS_FLOWOUT", high), flowing),
+            # ATMOSPHERE follows its table as PREDEFINED_PRESSURE does: held above the region's
+            # pressure the outlet vents nothing.
+            ("atmosphere", '<OUTLET ID="2"%s>%s</OUTLET>' % (attrs % "ATMOSPHERE", high), closed),
+            ("predefined", '<OUTLET ID="2"%s><PROPERTY ID="18" VALUE="3e6"/></OUTLET>' % (attrs % "PREDEFINED_PRESSURE"),
+             closed),
+            ("constant_atm", '<OUTLET ID="2"%s><PROPERTY ID="18" VALUE="%r"/></OUTLET>' % (attrs % "ATMOSPHERE", ATM),
+             flowing),
+        ]
+        # A written table (0, p0), (1, p1) reads as (0, 0), (0, p0), (1, p1): at each step time the
+        # outlet lies on the line from p0 to p1 (float32 arithmetic, as the tool interpolates).
+        p0, p1 = np.float32(0.8 * ATM), np.float32(1.05 * ATM)
+        line = lambda t: float((t - np.float32(0)) / (np.float32(1) - np.float32(0) + np.float32(1e-10)) * (p1 - p0) + p0)
+        cases.append(("line", '<OUTLET ID="5"%s>%s</OUTLET>' % (attrs % "PREDEFINED_PRESSURE",
+                                                               table_xml([(0, float(p0)), (1, float(p1))])),
+                      expected(line)))
+        self.assertNotAlmostEqual(cases[-1][2], flowing, delta=100)
+        for name, report, want in cases:
+            check(run("outlet_" + name, report), want, name)
+
+    def test_merging_regions_take_the_volume_weighted_mean(self):
+        # Two chambers A (x 1..3) and B (x 5..7) joined by the cell (4, 1, 1), which fills at once.
+        c = Case("merge")
+        shape = (9, 3, 3)
+        cavity = np.zeros(shape, bool)
+        cavity[1:4, 1, 1] = cavity[5:8, 1, 1] = True
+        cavity[1:4, 1, 2] = cavity[5:8, 1, 2] = True
+        cavity[4, 1, 1] = True
+        sizes = box_mesh(c, shape, cavity)
+        v = volumes(sizes).astype(np.float64)
+        a_cells = [(1, 1, 1)]                 # A loses one cell at 0.2 s
+        b_cells = [(7, 1, 1), (7, 1, 2)]      # B loses two at 0.3 s
+        events = [(0.1, 4, 1, 1, True)]
+        events += [(0.2,) + cell + (True,) for cell in a_cells]
+        events += [(0.3,) + cell + (True,) for cell in b_cells]
+        events += [(0.4, 4, 1, 1, False), (0.5, 1, 1, 2, True)]
+        write_tvf(c.tvf, events)
+        self.assertEqual(c.run(), 0, c.err)
+        p = c.field(shape)
+        A = [(i, 1, k) for i in range(1, 4) for k in (1, 2)]
+        B = [(i, 1, k) for i in range(5, 8) for k in (1, 2)]
+        vol = lambda cells: sum(v[cell] for cell in cells)
+        whole = vol(A) + vol(B) + v[4, 1, 1]
+        pa = pb = ATM * whole / (vol(A) + vol(B))                  # step at 0.2 s
+        pa *= vol(A) / (vol(A) - vol(a_cells))                      # step at 0.3 s
+        pb *= vol(B) / (vol(B) - vol(b_cells))                      # step at 0.4 s
+        va, vb = vol(A) - vol(a_cells), vol(B) - vol(b_cells)
+        mean = (va * pa + vb * pb) / (va + v[4, 1, 1] + vb)         # step at 0.5 s: the join
+        air = [cell for cell in A + B + [(4, 1, 1)] if cell not in a_cells + b_cells]
+        np.testing.assert_allclose([p[cell] for cell in air], mean, rtol=1e-6)
+
+    def test_regions_agree_with_scipy_labels(self):
+        rng = np.random.default_rng(46)
+        shape = (14, 11, 9)
+        cavity = rng.random(shape) < 0.35
+        cavity[[0, -1], :, :] = cavity[:, [0, -1], :] = cavity[:, :, [0, -1]] = False
+        c = Case("labels")
+        sizes = box_mesh(c, shape, cavity)
+        v = volumes(sizes).astype(np.float64)
+        labels, count = ndimage.label(cavity)  # face neighbours
+        self.assertGreater(count, 10)
+        # Each region loses a different share of its cells at 0.2 s; 0.3 s triggers the step.
+        events = [(0.1, 0, 0, 0, True)]  # a mould cell: no air changes, but the replay starts
+        lost, want = set(), {}
+        for r in range(1, count + 1):
+            cells = list(zip(*np.nonzero(labels == r)))
+            n = (r * 7) % len(cells) if len(cells) > 1 else 0
+            for cell in cells[:n]:
+                events.append((0.2,) + tuple(int(x) for x in cell) + (True,))
+                lost.add(tuple(cell))
+            total = sum(v[cell] for cell in cells)
+            want[r] = ATM * total / (total - sum(v[cell] for cell in cells[:n]))
+        events.append((0.3, 0, 0, 0, True))
+        write_tvf(c.tvf, events)
+        self.assertEqual(c.run(), 0, c.err)
+        p = c.field(shape)
+        for r in range(1, count + 1):
+            air = [tuple(cell) for cell in zip(*np.nonzero(labels == r)) if tuple(cell) not in lost]
+            if air:
+                np.testing.assert_allclose([p[cell] for cell in air], want[r], rtol=1e-6, err_msg=str(r))
+        # Cells of one region share one value, cells of different regions (with different
+        # shares lost) differ: the tool's regions are scipy's.
+        air = cavity.copy()
+        for cell in lost:
+            air[cell] = False
+        pairs = {}
+        for cell in zip(*np.nonzero(air)):
+            pairs.setdefault(labels[cell], set()).add(float(p[cell]))
+        self.assertTrue(all(len(s) == 1 for s in pairs.values()))
+
+    def test_failures_have_their_own_exit_codes(self):
+        c = Case("faults")
+        shape = (3, 3, 3)
+        cavity = np.zeros(shape, bool)
+        cavity[1, 1, 1] = True
+        box_mesh(c, shape, cavity)
+        write_tvf(c.tvf, [(0.1, 1, 1, 1, True)])
+        self.assertEqual(c.run([c.mesh, c.tvf, c.xml]), 1)
+        self.assertIn("usage", c.err)
+        self.assertEqual(c.run([os.path.join(c.dir, "none.msh"), c.tvf, c.xml, c.aem]), 2)
+        with open(c.mesh, "rb") as f:
+            good = f.read()
+        self.assertEqual(struct.unpack_from("<i", good, 93)[0], 3)  # the entity list's count
+        bad = os.path.join(c.dir, "bad.msh")
+        for name, data, code in (("version", b"010001" + good[6:], 3), ("short", good[:40], 2),
+                                 ("counts", good[:18] + struct.pack("<3i", 3, 3, 70000) + good[30:], 2),
+                                 ("entities", good[:93] + struct.pack("<2i", 99999, 99999) + good[101:], 2)):
+            with open(bad, "wb") as f:
+                f.write(data)
+            self.assertEqual(c.run([bad, c.tvf, c.xml, c.aem]), code, name)
+            self.assertEqual(len(c.err.strip().splitlines()), 1, c.err)
+            if code == 3:
+                self.assertIn("This version is not compatible.", c.err)
+        self.assertFalse(os.path.exists(c.aem))
+        self.assertEqual(c.run([c.mesh, os.path.join(c.dir, "none.tvf"), c.xml, c.aem]), 4)
+        self.assertFalse(os.path.exists(c.aem))
+        # A result whose folder is a file cannot be written; the run says so and fails.
+        self.assertEqual(c.run([c.mesh, c.tvf, c.xml, os.path.join(c.mesh, "x.aem")]), 5)
+        self.assertIn("cannot be written", c.err)
+        self.assertEqual(c.run(), 0)
+
+    def test_progress_lines_for_many_and_few_events(self):
+        c = Case("progress")
+        shape = (20, 12, 3)
+        cavity = np.ones(shape, bool)
+        box_mesh(c, shape, cavity)
+        cells = [(i, j, k) for k in range(3) for j in range(12) for i in range(20)]
+        write_tvf(c.tvf, [(0.001 * (n + 1), i, j, k, True) for n, (i, j, k) in enumerate(cells)])
+        self.assertEqual(c.run(), 0, c.err)
+        lines = [l for l in c.out.splitlines() if l.startswith("...")]
+        self.assertEqual(lines, ["...%d%%" % n for n in range(1, 100)])
+        write_tvf(c.tvf, [(0.1 * (n + 1), i, j, 0, True) for n, (i, j, k) in enumerate(cells[:7])])
+        self.assertEqual(c.run(), 0, c.err)
+        self.assertEqual([l for l in c.out.splitlines() if l.startswith("...")],
+                         ["...%d%%" % (n * 100 // 7) for n in range(1, 7)])
+
+
+if __name__ == "__main__":
+    TOOL, WORK = sys.argv[1], sys.argv[2]
+    os.makedirs(WORK, exist_ok=True)
+    unittest.main(argv=sys.argv[:1])

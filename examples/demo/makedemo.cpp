@@ -429,8 +429,9 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
         std::fprintf(stderr, "%s", kUsage);
         return 1;
     }
-    if (positional.size() == 2 && (!ParseFloat(positional[1], p.cellSize) || p.cellSize < 1.0f || p.cellSize > 20.0f)) {
-        std::fprintf(stderr, "makedemo: the cell size must be a number of millimetres from 1 to 20\n");
+    // From 0.8 mm: the benchmarks' model of about 8 M grid nodes.
+    if (positional.size() == 2 && (!ParseFloat(positional[1], p.cellSize) || p.cellSize < 0.8f || p.cellSize > 20.0f)) {
+        std::fprintf(stderr, "makedemo: the cell size must be a number of millimetres from 0.8 to 20\n");
         return 1;
     }
     if (p.plunger && (!p.alloyChanges.empty() || !p.renames.empty())) {

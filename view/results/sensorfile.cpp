@@ -306,6 +306,14 @@ void CSensor::ReadBinary(std::FILE* f) {
     }
     if (owner) owner->OnSensorEstimate(Estimate(fileLength_, sensorCount, FlaggedCount(items[0]), 4));
     std::vector<unsigned char> rec(recordSize);
+    // The records the file can hold (bounded by its length): one allocation per series.
+    const std::size_t fit =
+        static_cast<std::size_t>((fileLength_ - 110 - 120u * static_cast<uint64_t>(n)) / recordSize) + 1;
+    for (auto* series : {&timeSeries, &fillingSeries, &solidificationSeries})
+        series->reserve(fit);
+    for (auto& item : items)
+        for (int k = 0; k < item.valueCount; ++k)
+            if (item.flags[k]) item.series[k].reserve(fit);
     int64_t records = 0;
     for (;;) {
         const std::size_t got = std::fread(rec.data(), 1, recordSize, f);

@@ -89,6 +89,7 @@ HZIP CreateZip(const std::string& path) {
         Store(ZR_NOFILE);
         return nullptr;
     }
+    tzset(); // local times of the members follow the current TZ
     int err = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!archive) {
@@ -132,9 +133,12 @@ int ZipAdd(HZIP handle, const std::string& name, const std::string& source) {
         close(fd);
         return Store(ZR_NOFILE);
     }
-    // The source owns the stream from here (also when it fails to be made).
+    // The source owns the stream from here.
     zip_source_t* src = zip_source_filep(handle->archive, file, 0, -1);
-    if (!src) return Store(ZR_NOFILE);
+    if (!src) {
+        std::fclose(file); // not taken by a source that was not made
+        return Store(ZR_NOFILE);
+    }
 
     if (zip_name_locate(handle->archive, member.c_str(), ZIP_FL_ENC_UTF_8) >= 0) {
         zip_source_free(src);

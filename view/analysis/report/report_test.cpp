@@ -151,9 +151,9 @@ TEST(ReportDoc, ArfRoundTripThroughXmllint) {
     half.m_media2.m_int = 0;
     half.m_autoTitle.m_int = 1;
     doc.Add(std::make_unique<CLayoutPage>(half));
-    CLayoutPage spec = Page(1, "Gie\xc3\x9f" "form", "Conditions");
-    spec.m_infoPage.m_int = 2;
-    doc.Add(std::make_unique<CLayoutPage>(spec));
+    CLayoutPage table = Page(1, "Gie\xc3\x9f" "form", "Conditions");
+    table.m_infoPage.m_int = 2;
+    doc.Add(std::make_unique<CLayoutPage>(table));
     const std::string arf = t / "report.arf";
     ASSERT_EQ(doc.SaveFile(arf), 1);
 

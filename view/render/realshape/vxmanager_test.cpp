@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/base/fileio.h"
 #include "view/results/entityset.h"
 #include "view/results/mesh.h"
 
@@ -193,6 +194,38 @@ TEST(RealShapeFile, DamagedOrForeignFilesAreRefusedAndChangeNothing) {
     auto other = MakeMesh(3, 3, 4, fx.set);
     EXPECT_EQ(m.LoadFile(good, other.get(), &message), 0);
     EXPECT_EQ(message, kRealShapeOldVersion);
+}
+
+// A write, flush or rename failing at any point of a save: SaveFile reports 0 and the old
+// file still loads with its old content.
+TEST(RealShapeFile, FailedSaveKeepsTheOldFile) {
+    Fixture fx;
+    CVXManager old;
+    old.m_mesh.Build(fx.mesh.get(), &fx.set);
+    CVXManager next;
+    Fill(next, *fx.mesh, fx.set);
+    using tn::fault::Op;
+    for (int packed : {0, 1})
+        for (Op op : {Op::Write, Op::Flush, Op::Rename}) {
+            bool refused = false;
+            for (int nth = 1;; ++nth) {
+                const fs::path path = Temp(packed ? "keep.fsx" : "keep.fse");
+                ASSERT_EQ(old.SaveFile(path, packed), 1);
+                tn::fault::Inject(op, nth);
+                const int saved = next.SaveFile(path, packed);
+                tn::fault::Reset();
+                CVXManager m;
+                ASSERT_EQ(m.LoadFile(path, fx.mesh.get()), 1);
+                if (saved == 1) {
+                    EXPECT_EQ(m.m_entities.size(), 2u);
+                    break;
+                }
+                refused = true;
+                EXPECT_TRUE(m.m_entities.empty()) << "fault " << int(op) << " at call " << nth;
+                ASSERT_LT(nth, 1000);
+            }
+            EXPECT_TRUE(refused) << "no fault of kind " << int(op) << " reached the save";
+        }
 }
 
 } // namespace

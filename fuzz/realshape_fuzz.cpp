@@ -24,9 +24,12 @@ struct Model {
         i32(0);
         i32(2);
         i32(0);
-        for (int n : {2, 2, 2}) i32(n);
-        for (float s : {1.0f, 2.0f, 0.5f, 0.5f, 3.0f, 1.5f}) f32(s);
-        for (int c = 0; c < 8; ++c) f.put(static_cast<char>(c < 4 ? 1 : 2));
+        for (int n : {2, 2, 2})
+            i32(n);
+        for (float s : {1.0f, 2.0f, 0.5f, 0.5f, 3.0f, 1.5f})
+            f32(s);
+        for (int c = 0; c < 8; ++c)
+            f.put(static_cast<char>(c < 4 ? 1 : 2));
         f.close();
         tnfuzz::Check(mesh.Load(path.string(), "", &set) == 1);
     }
@@ -45,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& e : m.m_entities) {
         tnfuzz::Check(e->m_pMesh == &m.m_mesh);
         for (const auto& f : e->m_facets)
-            tnfuzz::Check(f.a < static_cast<int32_t>(e->m_vertices.size()) && f.patchFacet < e->m_patch.m_nFacets);
+            tnfuzz::Check(f.a < static_cast<int32_t>(e->m_vertices.size()) &&
+                          f.patchFacet < e->m_patch.m_nFacets);
     }
     const auto again = tnfuzz::WorkDir() / "again.fsx";
     tnfuzz::Check(m.SaveFile(again, 1) == 1);

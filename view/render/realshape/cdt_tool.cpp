@@ -32,8 +32,9 @@ int main() {
     }
     if (!sub) return 2;
     for (const auto& t : sub->Triangles())
-        std::printf("T %.17g %.17g %.17g %.17g %.17g %.17g %u\n", t.p[0].x, t.p[0].y, t.p[1].x, t.p[1].y, t.p[2].x,
-                    t.p[2].y, t.freeEdges);
-    for (const auto& [p, q] : sub->ConstrainedEdges()) std::printf("C %.17g %.17g %.17g %.17g\n", p.x, p.y, q.x, q.y);
+        std::printf("T %.17g %.17g %.17g %.17g %.17g %.17g %u\n", t.p[0].x, t.p[0].y, t.p[1].x, t.p[1].y,
+                    t.p[2].x, t.p[2].y, t.freeEdges);
+    for (const auto& [p, q] : sub->ConstrainedEdges())
+        std::printf("C %.17g %.17g %.17g %.17g\n", p.x, p.y, q.x, q.y);
     return 0;
 }

@@ -94,7 +94,8 @@ CVXSubdivision::CVXSubdivision(const Point& a, const Point& b, const Point& c, c
 }
 
 CVXSubdivision::~CVXSubdivision() {
-    for (tagVXQuadEdge* r : m_edges) delete r;
+    for (tagVXQuadEdge* r : m_edges)
+        delete r;
 }
 
 Point* CVXSubdivision::NewPoint(const Point& p) {
@@ -248,8 +249,9 @@ CVXSubdivision::Edge* CVXSubdivision::InsertSite(const Point& x, double tol) {
     const Point& o = *Org(e);
     const Point& d = *Dest(e);
     const double len = Distance(o, d);
-    const bool onEdge = Distance(x, o) <= kTol || Distance(x, d) <= kTol ||
-                        (Distance(x, o) <= len && Distance(x, d) <= len && std::fabs(LeftDistance(o, d, x)) <= kTol);
+    const bool onEdge =
+        Distance(x, o) <= kTol || Distance(x, d) <= kTol ||
+        (Distance(x, o) <= len && Distance(x, d) <= len && std::fabs(LeftDistance(o, d, x)) <= kTol);
     if (!onEdge) {
         Edge* third = Lnext(Lnext(e));
         if (IsNear(x, *Org(third), tol)) return third;
@@ -444,7 +446,8 @@ bool CVXSubdivision::InsertConstrainedEdge(const Point& p, const Point& q) {
         if (restart) continue;
         if (!onLine) return false;
         Point* W = Org(onLine);
-        for (Edge* x : crossed) DeleteEdge(x);
+        for (Edge* x : crossed)
+            DeleteEdge(x);
         m_start = wedge;
         Edge* n = Connect(Lprev(wedge), onLine);
         Record(n)->constrained = 1;
@@ -488,7 +491,8 @@ std::vector<CVXSubdivision::Triangle> CVXSubdivision::Triangles() {
             result.push_back(tri);
         }
     for (tagVXQuadEdge* r : m_edges)
-        for (auto& q : r->q) q.mark = 0;
+        for (auto& q : r->q)
+            q.mark = 0;
     return result;
 }
 

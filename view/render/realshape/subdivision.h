@@ -28,8 +28,8 @@ struct tagVXPlanarPoint {
 struct tagVXQuadEdge;
 // One quarter of a quad-edge record.
 struct tagVXQuarterEdge {
-    uint8_t num;  // 0..3 within its record
-    uint8_t mark; // used while reading out triangles
+    uint8_t num;            // 0..3 within its record
+    uint8_t mark;           // used while reading out triangles
     tagVXQuarterEdge* next; // Onext
     tagVXPlanarPoint* org;  // null on dual quarters
 };

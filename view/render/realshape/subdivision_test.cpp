@@ -14,7 +14,8 @@ CVXSubdivision Rectangle() {
 }
 
 double Area(const CVXSubdivision::Triangle& t) {
-    return 0.5 * ((t.p[1].x - t.p[0].x) * (t.p[2].y - t.p[0].y) - (t.p[1].y - t.p[0].y) * (t.p[2].x - t.p[0].x));
+    return 0.5 *
+           ((t.p[1].x - t.p[0].x) * (t.p[2].y - t.p[0].y) - (t.p[1].y - t.p[0].y) * (t.p[2].x - t.p[0].x));
 }
 
 TEST(RealShapeCapTriangulation, RectangleAloneIsTwoTrianglesOnTheDiagonal) {

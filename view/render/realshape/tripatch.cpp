@@ -57,18 +57,21 @@ void tagVXPointBuf::Append(float x, float y, float z) {
 
 void tagVXPointBuf::AppendTriangle(const double corners[3][2], unsigned bits) {
     for (int i = 0; i < 3; ++i)
-        Append(static_cast<float>(corners[i][0]), static_cast<float>(corners[i][1]), (bits >> i) & 1u ? 1.0f : 0.0f);
+        Append(static_cast<float>(corners[i][0]), static_cast<float>(corners[i][1]),
+               (bits >> i) & 1u ? 1.0f : 0.0f);
 }
 
 int CVXTriPatch::Build(const float (*points)[3], int32_t count) {
     Clear();
     if (count < 0) count = 0;
     m_vertices.resize(static_cast<std::size_t>(count));
-    for (int32_t i = 0; i < count; ++i) m_vertices[static_cast<std::size_t>(i)] = {points[i][0], points[i][1], points[i][2]};
+    for (int32_t i = 0; i < count; ++i)
+        m_vertices[static_cast<std::size_t>(i)] = {points[i][0], points[i][1], points[i][2]};
     m_nVertices = count;
     m_nFacets = count / 3;
     m_facets.resize(static_cast<std::size_t>(m_nFacets));
-    for (int32_t k = 0; k < m_nFacets; ++k) m_facets[static_cast<std::size_t>(k)] = {3 * k, 3 * k + 1, 3 * k + 2, 0, 0, 0};
+    for (int32_t k = 0; k < m_nFacets; ++k)
+        m_facets[static_cast<std::size_t>(k)] = {3 * k, 3 * k + 1, 3 * k + 2, 0, 0, 0};
     ComputeBounds();
     MergeVertices();
     RemoveDegenerateFacets();
@@ -87,7 +90,8 @@ void CVXTriPatch::ComputeBounds() {
             m_min[a] = std::min(m_min[a], v[a]);
             m_max[a] = std::max(m_max[a], v[a]);
         }
-    for (int a = 0; a < 3; ++a) m_size[a] = m_max[a] - m_min[a];
+    for (int a = 0; a < 3; ++a)
+        m_size[a] = m_max[a] - m_min[a];
 }
 
 namespace {
@@ -125,8 +129,11 @@ void CVXTriPatch::MergeVertices() {
             for (int dy = -1; dy <= 1 && found < 0; ++dy)
                 for (int dz = -1; dz <= 1 && found < 0; ++dz) {
                     const int x = b[0] + dx, y = b[1] + dy, z = b[2] + dz;
-                    if (x < 0 || y < 0 || z < 0 || x >= kMergeBuckets || y >= kMergeBuckets || z >= kMergeBuckets) continue;
-                    for (int32_t n : buckets[static_cast<std::size_t>(x + kMergeBuckets * y + kMergeBuckets * kMergeBuckets * z)]) {
+                    if (x < 0 || y < 0 || z < 0 || x >= kMergeBuckets || y >= kMergeBuckets ||
+                        z >= kMergeBuckets)
+                        continue;
+                    for (int32_t n : buckets[static_cast<std::size_t>(x + kMergeBuckets * y +
+                                                                      kMergeBuckets * kMergeBuckets * z)]) {
                         const auto& w = kept[static_cast<std::size_t>(n)];
                         if (std::fabs(w[0] - v[0]) <= kMergeTol && std::fabs(w[1] - v[1]) <= kMergeTol &&
                             std::fabs(w[2] - v[2]) <= kMergeTol) {
@@ -138,7 +145,9 @@ void CVXTriPatch::MergeVertices() {
         if (found < 0) {
             found = static_cast<int32_t>(kept.size());
             kept.push_back(v);
-            buckets[static_cast<std::size_t>(b[0] + kMergeBuckets * b[1] + kMergeBuckets * kMergeBuckets * b[2])].push_back(found);
+            buckets[static_cast<std::size_t>(b[0] + kMergeBuckets * b[1] +
+                                             kMergeBuckets * kMergeBuckets * b[2])]
+                .push_back(found);
         }
         newIndex[i] = found;
     }
@@ -204,8 +213,10 @@ void CVXTriPatch::FindFeatureEdges() {
                 const auto& f1 = m_facets[list[i] & 0x7FFFFFFu];
                 const auto& f2 = m_facets[list[j] & 0x7FFFFFFu];
                 const double dot = double(f1.nx) * f2.nx + double(f1.ny) * f2.ny + double(f1.nz) * f2.nz;
-                const double l1 = std::sqrt(double(f1.nx) * f1.nx + double(f1.ny) * f1.ny + double(f1.nz) * f1.nz);
-                const double l2 = std::sqrt(double(f2.nx) * f2.nx + double(f2.ny) * f2.ny + double(f2.nz) * f2.nz);
+                const double l1 =
+                    std::sqrt(double(f1.nx) * f1.nx + double(f1.ny) * f1.ny + double(f1.nz) * f1.nz);
+                const double l2 =
+                    std::sqrt(double(f2.nx) * f2.nx + double(f2.ny) * f2.ny + double(f2.nz) * f2.nz);
                 const double c = std::clamp(dot / (l1 * l2), -1.0, 1.0);
                 if (static_cast<float>(c) < cosLimit) m_edges.push_back({p, q});
                 // The partner sits next to its match and is skipped, so it pairs only once.
@@ -231,7 +242,8 @@ void CVXTriPatch::Append(const CVXTriPatch& other) {
         f.c += shift;
         m_facets.push_back(f);
     }
-    for (auto e : other.m_edges) m_edges.push_back({e.a + shift, e.b + shift});
+    for (auto e : other.m_edges)
+        m_edges.push_back({e.a + shift, e.b + shift});
     for (int a = 0; a < 3; ++a) {
         m_min[a] = std::min(m_min[a], other.m_min[a]);
         m_max[a] = std::max(m_max[a], other.m_max[a]);
@@ -247,7 +259,8 @@ void CVXTriPatch::Clear() {
     m_facets.clear();
     m_edges.clear();
     m_nVertices = m_nFacets = m_nEdges = 0;
-    for (int a = 0; a < 3; ++a) m_min[a] = m_max[a] = m_size[a] = 0.0f;
+    for (int a = 0; a < 3; ++a)
+        m_min[a] = m_max[a] = m_size[a] = 0.0f;
 }
 
 bool CVXTriPatch::Save(VXWriter& out) const {
@@ -275,11 +288,13 @@ bool CVXTriPatch::Load(VXReader& in) {
     auto bad = [&](int32_t i) { return i < 0 || i >= m_nVertices; };
     for (std::size_t i = 0; ok && i < m_facets.size(); ++i)
         ok = !bad(m_facets[i].a) && !bad(m_facets[i].b) && !bad(m_facets[i].c);
-    for (std::size_t i = 0; ok && i < m_edges.size(); ++i) ok = !bad(m_edges[i].a) && !bad(m_edges[i].b);
+    for (std::size_t i = 0; ok && i < m_edges.size(); ++i)
+        ok = !bad(m_edges[i].a) && !bad(m_edges[i].b);
     if (!ok) {
         Clear();
         return false;
     }
-    for (int a = 0; a < 3; ++a) m_size[a] = m_max[a] - m_min[a];
+    for (int a = 0; a < 3; ++a)
+        m_size[a] = m_max[a] - m_min[a];
     return true;
 }

@@ -20,12 +20,14 @@ CVXTriPatch Built(const Soup& soup) {
 
 // A unit cube of 12 facets, counter-clockwise seen from outside.
 Soup Cube() {
-    const float v[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const float v[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                           {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
     const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
                           {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
     Soup s;
     for (const auto& t : f)
-        for (int i : t) s.push_back({v[i][0], v[i][1], v[i][2]});
+        for (int i : t)
+            s.push_back({v[i][0], v[i][1], v[i][2]});
     return s;
 }
 
@@ -40,13 +42,16 @@ TEST(RealShapePatch, ClosedCubeHasEightVerticesAndTwelveCreaseEdges) {
         const auto& a = p.m_vertices[e.a];
         const auto& b = p.m_vertices[e.b];
         int differing = 0;
-        for (int k = 0; k < 3; ++k) differing += a[k] != b[k];
+        for (int k = 0; k < 3; ++k)
+            differing += a[k] != b[k];
         EXPECT_EQ(differing, 1) << "a face diagonal became a feature edge";
         seen.insert(std::minmax(e.a, e.b));
     }
     EXPECT_EQ(seen.size(), 12u);
-    for (const auto& f : p.m_facets) EXPECT_NEAR(f.nx * f.nx + f.ny * f.ny + f.nz * f.nz, 1.0f, 1e-6f);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(p.m_size[k], 1.0f);
+    for (const auto& f : p.m_facets)
+        EXPECT_NEAR(f.nx * f.nx + f.ny * f.ny + f.nz * f.nz, 1.0f, 1e-6f);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(p.m_size[k], 1.0f);
 }
 
 TEST(RealShapePatch, FoldAlongSharedEdgeIsAFeatureOnlyBeyondFortyDegrees) {
@@ -71,7 +76,8 @@ TEST(RealShapePatch, MergeToleranceAndDegenerateFacets) {
     EXPECT_EQ(p.m_nVertices, 5);
     EXPECT_EQ(p.m_vertices[1][0], 1.0f) << "merged into the first of them";
     // A facet collapsing onto one point disappears; its neighbours keep their order.
-    s = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 2, 0}, {2, 2, 0.000001f}, {2, 2, 0}, {5, 0, 0}, {6, 0, 0}, {5, 1, 0}};
+    s = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 2, 0}, {2, 2, 0.000001f},
+         {2, 2, 0}, {5, 0, 0}, {6, 0, 0}, {5, 1, 0}};
     p = Built(s);
     ASSERT_EQ(p.m_nFacets, 2);
     EXPECT_EQ(p.m_vertices[p.m_facets[1].a][0], 5.0f);
@@ -88,7 +94,8 @@ TEST(RealShapePatch, FlatOnAnAxisStillMerges) {
 TEST(RealShapePatch, AppendShiftsIndicesAndJoinsBoxes) {
     CVXTriPatch a = Built(Cube());
     Soup moved = Cube();
-    for (auto& v : moved) v[0] += 5;
+    for (auto& v : moved)
+        v[0] += 5;
     a.Append(Built(moved));
     EXPECT_EQ(a.m_nVertices, 16);
     EXPECT_EQ(a.m_nFacets, 24);
@@ -119,7 +126,8 @@ TEST(RealShapePatch, SaveLoadReproducesPatchAndRefusesBadIndices) {
         EXPECT_EQ(q.m_facets[i].nz, p.m_facets[i].nz);
     }
     EXPECT_EQ(q.m_nEdges, 12);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(q.m_size[k], q.m_max[k] - q.m_min[k]);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(q.m_size[k], q.m_max[k] - q.m_min[k]);
 
     // A facet pointing at vertex 8 of 8 is refused, leaving the patch empty.
     CVXTriPatch bad = p;

@@ -51,10 +51,13 @@ bool CVXEntity::Load(VXReader& in, CVXMesh* mesh) {
     for (int32_t s = 0; ok && s < shells; ++s)
         ok = in.Count(n, sizeof(tagVXShellCell)) && in.Array(m_shells[static_cast<std::size_t>(s)], n);
 
-    for (std::size_t i = 0; ok && i < m_innerCells.size(); ++i) ok = cellOk(m_innerCells[i]);
-    for (std::size_t i = 0; ok && i < m_surfaceCells.size(); ++i) ok = cellOk(m_surfaceCells[i]);
+    for (std::size_t i = 0; ok && i < m_innerCells.size(); ++i)
+        ok = cellOk(m_innerCells[i]);
+    for (std::size_t i = 0; ok && i < m_surfaceCells.size(); ++i)
+        ok = cellOk(m_surfaceCells[i]);
     // A vertex's cell is 0 until cells are assigned; 0 is a padding cell of every grid.
-    for (std::size_t i = 0; ok && i < m_vertices.size(); ++i) ok = cellOk(m_vertices[i].cell);
+    for (std::size_t i = 0; ok && i < m_vertices.size(); ++i)
+        ok = cellOk(m_vertices[i].cell);
     const auto nv = static_cast<int32_t>(m_vertices.size());
     for (std::size_t i = 0; ok && i < m_facets.size(); ++i) {
         const tagVXCellFacet& f = m_facets[i];
@@ -62,7 +65,8 @@ bool CVXEntity::Load(VXReader& in, CVXMesh* mesh) {
              f.patchFacet < m_patch.m_nFacets;
     }
     for (std::size_t s = 0; ok && s < m_shells.size(); ++s)
-        for (std::size_t i = 0; ok && i < m_shells[s].size(); ++i) ok = cellOk(m_shells[s][i].cell);
+        for (std::size_t i = 0; ok && i < m_shells[s].size(); ++i)
+            ok = cellOk(m_shells[s][i].cell);
     if (!ok) {
         *this = CVXEntity();
         return false;

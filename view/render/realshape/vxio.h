@@ -44,8 +44,7 @@ public:
         if (n < 0 || static_cast<int64_t>(n) * static_cast<int64_t>(recordSize) > m_left) return m_ok = false;
         return true;
     }
-    template <class T>
-    bool Array(std::vector<T>& out, int32_t n) {
+    template <class T> bool Array(std::vector<T>& out, int32_t n) {
         out.resize(static_cast<std::size_t>(n));
         return Bytes(out.data(), out.size() * sizeof(T));
     }

@@ -9,13 +9,16 @@ void CVXManager::BuildNodeFlags() {
     m_nodeFlags.assign(static_cast<std::size_t>(std::max(m_mesh.m_nCells, 0)), 0);
     const int64_t sy = m_mesh.m_nStrideY, sz = m_mesh.m_nStrideZ, n = m_mesh.m_nCells;
     auto mark = [&](int32_t c) {
-        const int64_t corners[8] = {c, c + 1, c + sy, c + sy + 1, c + sz, c + sz + 1, c + sy + sz, c + sy + sz + 1};
+        const int64_t corners[8] = {c,      c + 1,      c + sy,      c + sy + 1,
+                                    c + sz, c + sz + 1, c + sy + sz, c + sy + sz + 1};
         for (int64_t k : corners)
             if (k >= 0 && k < n) m_nodeFlags[static_cast<std::size_t>(k)] = 1;
     };
     for (const auto& e : m_entities) {
-        for (int32_t c : e->m_innerCells) mark(c);
-        for (int32_t c : e->m_surfaceCells) mark(c);
+        for (int32_t c : e->m_innerCells)
+            mark(c);
+        for (int32_t c : e->m_surfaceCells)
+            mark(c);
     }
 }
 
@@ -26,7 +29,8 @@ int CVXManager::SaveFile(const std::filesystem::path& path, int packed) const {
     out.I32(kFileTag);
     m_mesh.Write(out);
     out.I32(static_cast<int32_t>(m_entities.size()));
-    for (const auto& e : m_entities) e->Save(out);
+    for (const auto& e : m_entities)
+        e->Save(out);
     // The flags always cover the grid, even before they were built.
     std::vector<uint8_t> flags = m_nodeFlags;
     flags.resize(static_cast<std::size_t>(std::max(m_mesh.m_nCells, 0)), 0);
@@ -74,7 +78,8 @@ int CVXManager::LoadFile(const std::filesystem::path& path, const CMesh* mesh, s
 
     m_mesh = std::move(grid);
     m_entities = std::move(entities);
-    for (auto& e : m_entities) e->m_pMesh = &m_mesh;
+    for (auto& e : m_entities)
+        e->m_pMesh = &m_mesh;
     m_nodeFlags = std::move(flags);
     return 1;
 }

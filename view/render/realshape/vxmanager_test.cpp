@@ -33,12 +33,16 @@ std::unique_ptr<CMesh> MakeMesh(int nx, int ny, int nz, const CEntitySet& set) {
     i32(nx);
     i32(ny);
     i32(nz);
-    for (int i = 0; i < nx; ++i) f32(1.0f + i);
-    for (int j = 0; j < ny; ++j) f32(0.5f);
-    for (int k = 0; k < nz; ++k) f32(2.0f + 0.25f * k);
+    for (int i = 0; i < nx; ++i)
+        f32(1.0f + i);
+    for (int j = 0; j < ny; ++j)
+        f32(0.5f);
+    for (int k = 0; k < nz; ++k)
+        f32(2.0f + 0.25f * k);
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j)
-            for (int k = 0; k < nz; ++k) f.put(static_cast<char>(k >= 1 ? 1 : 2));
+            for (int k = 0; k < nz; ++k)
+                f.put(static_cast<char>(k >= 1 ? 1 : 2));
     f.close();
     auto mesh = std::make_unique<CMesh>();
     EXPECT_EQ(mesh->Load(path.string(), "", &set), 1);
@@ -104,7 +108,8 @@ TEST(RealShapeFile, PlainAndCompressedReadBackIdentically) {
             for (int s = 0; s < 5; ++s) {
                 ASSERT_EQ(b.m_shells[s].size(), a.m_shells[s].size());
                 if (!a.m_shells[s].empty()) {
-                    EXPECT_EQ(std::memcmp(b.m_shells[s].data(), a.m_shells[s].data(), 8 * a.m_shells[s].size()), 0);
+                    EXPECT_EQ(
+                        std::memcmp(b.m_shells[s].data(), a.m_shells[s].data(), 8 * a.m_shells[s].size()), 0);
                 }
             }
         }

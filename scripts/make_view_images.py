@@ -4,8 +4,11 @@
   toolbar<N>.png   16x16 button images of toolbar N, one per button in button order
   images186.png    the viewpoint tree's ten 16x16 images
   logo246.tga      the logo the views draw (32-bit uncompressed TGA, bottom row first)
+  navigator271.tga, navigator272.tga   the rotation tool: nine 128x128 images side by side,
+                   its looks (271) and the hit masks of its regions (272), both 32-bit TGA
   splash134.png    the splash picture; about205.png the about box picture
   icon128.png, icon129.png   the main window's and the result windows' icons
+  icon131.png                the items of the "Final Result" pane
 
 Every picture is drawn here from a small pixel font and plain shapes; nothing is taken from
 elsewhere. Only the Python standard library is used.
@@ -201,6 +204,91 @@ def icon(text, colour):
     return c
 
 
+# Regions of the rotation tool (canvas y downwards): 0 body, 1 to 6 the rotate buttons (left,
+# up, right, down, anticlockwise and clockwise about the view axis), 7 the centre, 8 close.
+NAV = 128
+
+
+def nav_region(x, y):
+    cx = cy = NAV // 2
+    dx, dy = x + 0.5 - cx, y + 0.5 - cy
+    if 102 <= x < 122 and 6 <= y < 26:
+        return 8
+    if dx * dx + dy * dy <= 18 * 18:
+        return 7
+    if abs(dx) <= 15 and 16 <= y < 44:
+        return 2
+    if abs(dx) <= 15 and 84 <= y < 112:
+        return 4
+    if abs(dy) <= 15 and 16 <= x < 44:
+        return 1
+    if abs(dy) <= 15 and 84 <= x < 112:
+        return 3
+    for region, ox in ((5, 22), (6, 106)):
+        ex, ey = x + 0.5 - ox, y + 0.5 - 106
+        if ex * ex + ey * ey <= 15 * 15:
+            return region
+    # The body: a square with rounded corners inside a one-pixel margin.
+    r = 14
+    qx = min(max(x + 0.5, 2 + r), NAV - 2 - r)
+    qy = min(max(y + 0.5, 2 + r), NAV - 2 - r)
+    if (x + 0.5 - qx) ** 2 + (y + 0.5 - qy) ** 2 <= r * r:
+        return 0
+    return None
+
+
+def nav_glyph(region, x, y):
+    """True where the white symbol of a button lies."""
+    cx = cy = NAV // 2
+    if region in (1, 2, 3, 4):
+        # An arrow pointing away from the centre: a triangle of 10 pixels along, 22 across.
+        ax, ay = {1: (-1, 0), 2: (0, -1), 3: (1, 0), 4: (0, 1)}[region]
+        along = (x + 0.5 - cx) * ax + (y + 0.5 - cy) * ay  # distance from the centre outwards
+        across = abs((x + 0.5 - cx) * ay - (y + 0.5 - cy) * ax)
+        return 26 <= along <= 40 and across <= (40 - along) * 0.8
+    if region in (5, 6):
+        ox, oy = (22, 106) if region == 5 else (106, 106)
+        ex, ey = x + 0.5 - ox, y + 0.5 - oy
+        d = (ex * ex + ey * ey) ** 0.5
+        # A ring open at the top with a head at one end.
+        ring = 7 <= d <= 10 and not (ey < -4 and abs(ex) < 5)
+        hx = -6 if region == 5 else 6
+        head = abs(ex - hx) + abs(ey + 8) <= 4
+        return ring or head
+    if region == 8:
+        u, v = x - 102, y - 6
+        return 4 <= u < 16 and 4 <= v < 16 and (abs(u - v) <= 1 or abs(u + v - 19) <= 1)
+    return False
+
+
+def navigator_strips():
+    looks = Canvas(NAV * 9, NAV)
+    masks = Canvas(NAV * 9, NAV)
+    body = (40, 48, 60, 170)
+    edge = (150, 160, 175, 220)
+    button = (70, 90, 120, 220)
+    lit = (240, 170, 60, 240)
+    for image in range(9):
+        for y in range(NAV):
+            for x in range(NAV):
+                region = nav_region(x, y)
+                if region is None:
+                    continue
+                if region == image:
+                    masks.set(image * NAV + x, y, (255, 255, 255, 255))
+                if region == 0:
+                    inner = all(nav_region(x + u, y + v) is not None for u, v in ((-2, 0), (2, 0), (0, -2), (0, 2)))
+                    colour = body if inner else edge
+                elif region == 7:
+                    colour = lit if image == 7 else (25, 30, 40, 200)
+                else:
+                    colour = lit if image == region else button
+                if nav_glyph(region, x, y):
+                    colour = (255, 255, 255, 255)
+                looks.set(image * NAV + x, y, colour)
+    return looks, masks
+
+
 def main():
     root = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, '..', 'view', 'app', 'res')
@@ -208,10 +296,14 @@ def main():
     files = {f'toolbar{i}.png': strip(b, col).png() for i, (b, col) in TOOLBARS.items()}
     files['images186.png'] = viewpoint_images().png()
     files['logo246.tga'] = logo().tga()
+    looks, masks = navigator_strips()
+    files['navigator271.tga'] = looks.tga()
+    files['navigator272.tga'] = masks.tga()
     files['splash134.png'] = picture(400, 240, 'TNVIEW', 'TARNOVALIS POST').png()
     files['about205.png'] = picture(400, 120, 'TNVIEW', 'TARNOVALIS').png()
     files['icon128.png'] = icon('TV', (40, 90, 170)).png()
     files['icon129.png'] = icon('RW', (170, 70, 30)).png()
+    files['icon131.png'] = icon('FR', (40, 140, 70)).png()
     for name, data in files.items():
         with open(os.path.join(out, name), 'wb') as f:
             f.write(data)

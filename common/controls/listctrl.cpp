@@ -392,7 +392,7 @@ public:
         if (swatch.width() > 12) swatch.setWidth(12);
         p->save();
         p->setPen(Qt::black);
-        p->setBrush(list_->colorOf ? list_->colorOf(data) : QColor(Qt::black));
+        p->setBrush(list_->GetItemColor(index.row()));
         p->drawRect(swatch);
         p->restore();
     }
@@ -405,6 +405,11 @@ private:
 
 CColorListCtrl::CColorListCtrl(QWidget* parent) : ListCtrl(parent) {
     setItemDelegate(new SwatchDelegate(this));
+}
+
+QColor CColorListCtrl::GetItemColor(int row) const {
+    const intptr_t data = GetItemData(row);
+    return colorOf && data ? colorOf(data) : QColor(Qt::black);
 }
 
 int InsertListColumn(int column, int width, int kind, const QString& title, tn::ui::ListCtrl* list,

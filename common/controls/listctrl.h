@@ -149,6 +149,10 @@ public:
     explicit CColorListCtrl(QWidget* parent = nullptr);
     int colorColumn = 0;
     std::function<QColor(intptr_t itemData)> colorOf;
+    // The swatch colour of a row: the colour of the record its item data names, through
+    // `colorOf` (black without one). Lists whose rows carry their colour another way
+    // override it.
+    virtual QColor GetItemColor(int row) const;
 };
 
 // Inserts a left-aligned column into a report list; kind 0 shows header image 0 and kind 1

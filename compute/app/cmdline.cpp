@@ -49,7 +49,7 @@ void CCommandLineInfoEx::ParseParam(const std::string& param, bool isFlag, bool 
     switch (pending) {
     case 1: fileName = param; break;
     case 2: launcher = param; break;
-    case 8: coreCount = WToI(param); break;
+    case 8: coreCount = WToI(param), coreGiven = 1; break;
     default:
         if (fileName.empty()) fileName = param;
     }

@@ -6,7 +6,7 @@
 //   switch          field                  value word after it
 //   file            fileName               the set-up file (an empty word empties it)
 //   handle          launcher               the launcher's socket path
-//   core            coreCount              thread count, read with the C atoi rules
+//   core            coreCount, coreGiven   thread count, read with the C atoi rules
 //   restart, save_restart, save_tqf, save_tqr, save_mid, ignore_update, autostart: flags
 //
 // Every switch clears a pending value first, so "-file -handle x" leaves the path empty and
@@ -31,6 +31,7 @@ struct CCommandLineInfoEx {
     int saveProgress = 0;
     int saveRestartFile = 0;
     int coreCount = 0;
+    int coreGiven = 0; // 1 once a "core" value was read
 
     void ParseParam(const std::string& param, bool isFlag, bool isLast);
 };

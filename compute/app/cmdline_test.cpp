@@ -1,5 +1,6 @@
 #include "compute/app/cmdline.h"
 #include "compute/app/startup.h"
+#include "compute/app/threads.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,9 @@ TEST(SolverCommandLine, EdgeCases) {
         {"restart with a live handle", {"-file", "a.prp", "-handle", "/s", "-restart"}, true, "a.prp", "/s", 0, 1, 0, 1},
         {"no restart with a live handle", {"-file", "a.prp", "-handle", "/s"}, true, "a.prp", "/s", 0, 0, 0, 1},
         {"dead handle: interactive", {"-file", "a.prp", "-handle", "/gone", "-restart"}, false, "a.prp", "", 1, 1, 0, 1},
-        {"non-numeric core", {"-file", "a.prp", "-core", "many"}, false, "a.prp", "", 1, 0, 0, 1},
-        {"core with trailing text", {"-file", "a.prp", "-core", " 12abc"}, false, "a.prp", "", 1, 0, 12, 1},
+        // A count that reads as 0 runs on every core the process may use (-1 below).
+        {"non-numeric core", {"-file", "a.prp", "-core", "many"}, false, "a.prp", "", 1, 0, -1, 1},
+        {"core with trailing text", {"-file", "a.prp", "-core", " 1abc"}, false, "a.prp", "", 1, 0, 1, 1},
         {"unknown switch dropped", {"-verbose", "a.prp"}, false, "a.prp", "", 1, 0, 0, 1},
         {"empty value empties the path", {"a.prp", "-file", ""}, false, "", "", 1, 1, 0, 0},
     };
@@ -41,7 +43,7 @@ TEST(SolverCommandLine, EdgeCases) {
         EXPECT_EQ(StartupWords.launcher, c.launcher) << c.name;
         EXPECT_EQ(StartupWords.interactive, c.interactive) << c.name;
         EXPECT_EQ(StartupWords.restartSwitch, c.restartSwitch) << c.name;
-        EXPECT_EQ(StartupWords.threadCount.load(), c.cores) << c.name;
+        EXPECT_EQ(StartupWords.threadCount.load(), c.cores < 0 ? AvailableCores() : c.cores) << c.name;
         EXPECT_EQ(StartupWords.commandLineProject.load(), c.commandLineProject) << c.name;
     }
     ResetStartupWords();

@@ -3,11 +3,14 @@
 #include "compute/input/inputdigest.h"
 #include "compute/input/setupreader.h"
 #include "compute/input/solverinput.h"
+#include "compute/output/frames.h"
 #include "compute/output/restarttrailer.h"
 #include "compute/state/runfault.h"
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <unistd.h>
 
 namespace tn::compute {
@@ -26,6 +29,21 @@ bool IsStaleTemporary(const std::string& name) {
     const std::string target = name.substr(0, at);
     const auto dot = target.rfind('.');
     return dot != std::string::npos && dot > 0 && dot + 1 < target.size();
+}
+
+// A frame is written plain under its packed name and packed in place afterwards; a run killed
+// in between leaves it plain, and the resumed run starts after it. Packed here, the folder of a
+// resumed run holds the same files as that of a run never stopped.
+void PackFramesLeftPlain(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string ext = it->path().extension().string();
+        if ((ext != ".tqrx" && ext != ".tqfx") || !it->is_regular_file(ec)) continue;
+        char head[8] = {};
+        std::ifstream(it->path(), std::ios::binary).read(head, sizeof head);
+        if (std::memcmp(head, "_zifile_", sizeof head) != 0)
+            CompressResultFileThread(it->path(), it->path(), 1);
+    }
 }
 
 } // namespace
@@ -63,6 +81,7 @@ void PrepareRunInputs(const SolverInputArgs& args) {
     const std::filesystem::path mid = results / (args.projectName + ".mid");
     RestartTrailer t;
     if (CheckRestartFile(mid, mid.string(), CurrentRunIdentity, &t, &why) != RestartCheck::Ok) throw RunRefused(why);
+    PackFramesLeftPlain(results);
     // The steps after the save are run again: their log rows go, so each row stands once.
     const std::filesystem::path log = results / (args.projectName + ".inf");
     std::error_code ec;

@@ -3,6 +3,7 @@
 #include "common/crash/crashhandler.h"
 #include "compute/app/startup.h"
 #include "compute/app/strings.h"
+#include "compute/app/threads.h"
 #include "compute/output/outputstate.h"
 #include "compute/output/packjobs.h"
 #include "compute/output/projectfile.h"
@@ -11,6 +12,7 @@
 #include "platform/base/debuglog.h"
 #include "platform/base/numfmt.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -200,8 +202,8 @@ bool TakeStart() {
 } // namespace
 
 void ApplyThreadCount() {
-    int n = StartupWords.threadCount.load();
-    if (n > 0) omp_set_num_threads(n);
+    const int n = StartupWords.threadCount.load();
+    omp_set_num_threads(std::clamp(n > 0 ? n : omp_get_max_threads(), 1, AvailableCores()));
 }
 
 bool AppendRunLog(const std::string& text) {
@@ -355,6 +357,10 @@ void RunSolver() {
     if (!Hooks.readSolverInput) throw RunFault("no input driver");
     Hooks.readSolverInput();
     inputRead = true;
+    if (!StartupWords.threadNote.empty()) {
+        AppendRunLog("\n// " + StartupWords.threadNote + "\n");
+        std::fprintf(stderr, "tncompute: %s\n", StartupWords.threadNote.c_str());
+    }
     RunFacts f = Facts();
     if (!RestartRun) {
         EndConditionInfo.flags |= f.flags & 31;

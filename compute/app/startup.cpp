@@ -1,5 +1,6 @@
 #include "compute/app/startup.h"
 
+#include "compute/app/threads.h"
 #include "platform/base/settings.h"
 
 #include <system_error>
@@ -16,11 +17,15 @@ void ResetStartupWords() {
     StartupWords.saveOnStop = 0;
     for (int& s : StartupWords.saveSwitches) s = 0;
     StartupWords.threadCount = 0;
+    StartupWords.threadNote.clear();
 }
 
 std::string ApplyCommandLine(const CCommandLineInfoEx& info, bool launcherLive) {
     if (info.fileName.empty()) return {};
-    StartupWords.threadCount = info.coreCount;
+    // Never more threads than the process may use: an oversubscribed team waits on itself.
+    const ThreadChoice threads = ChooseThreadCount(info.coreGiven != 0, info.coreCount, AvailableCores());
+    StartupWords.threadCount = threads.threads;
+    StartupWords.threadNote = threads.note;
     StartupWords.commandLineProject = 1;
     // The switches hold for every run that nobody is asked about: a launcher's, and a run
     // without a display (which the program makes non-interactive after this). A plain run

@@ -26,6 +26,7 @@ struct StartupWordsT {
     int saveOnStop = 0;              // "-save_restart": a stopped run writes the restart file
     int saveSwitches[3] = {0, 0, 0}; // history, progress, restart file
     std::atomic<int> threadCount{0}; // 0: the OpenMP default
+    std::string threadNote;          // the run-log line of a "-core" value out of range
 };
 extern StartupWordsT StartupWords;
 

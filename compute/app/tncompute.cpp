@@ -2,9 +2,11 @@
 // solver's steps lives in the run-control library.
 #include "compute/app/dialog/dialogfrontend.h"
 #include "compute/app/runwiring.h"
+#include "compute/app/threads.h"
 #include "compute/app/tncompute_main.h"
 
 int main(int argc, char** argv) {
+    tn::compute::UseSolverWaitPolicy(argv);
     tn::compute::InstallRunHooks();
     return tn::compute::TncomputeMain(argc, argv, &tn::compute::RunDialogFrontEnd);
 }

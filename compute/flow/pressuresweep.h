@@ -57,7 +57,8 @@ inline void Sweep(const int32_t* list, int32_t n, const float* from, float omega
     Sums().Reserve(n);
     double* bd = Sums().delta.data();
     double* bp = Sums().value.data();
-#pragma omp parallel for schedule(static) if (parallel)
+    // One block is one thread's work: a team would only wait for it.
+#pragma omp parallel for schedule(static) if (parallel && blocks > 1)
     for (int32_t b = 0; b < blocks; ++b) {
         double d = 0.0, p = 0.0;
         const int32_t hi = std::min(n, (b + 1) * kBlock);

@@ -29,7 +29,8 @@ template <class Body> double ListSum(HeatWork& w, int32_t n, const Body& body) {
     const int32_t blocks = (n + kBlock - 1) / kBlock;
     if (w.Block.size() < static_cast<std::size_t>(blocks)) w.Block.resize(static_cast<std::size_t>(blocks));
     double* part = w.Block.data();
-#pragma omp parallel
+    // One block is one thread's work: a team would only wait for it.
+#pragma omp parallel if (blocks > 1)
     {
         // A copy per thread: its captured values stay in registers across the node stores.
         const Body local = body;

@@ -28,7 +28,9 @@ def env_for(folder):
     env.pop("WAYLAND_DISPLAY", None)
     env["XDG_CONFIG_HOME"] = os.path.join(folder, "config")
     env["HOME"] = folder
-    env["OMP_WAIT_POLICY"] = "passive"
+    # The solver chooses how its threads wait; the caller's choice would hide that.
+    env.pop("OMP_WAIT_POLICY", None)
+    env.pop("GOMP_SPINCOUNT", None)
     env.setdefault("LC_ALL", "C")
     return env
 

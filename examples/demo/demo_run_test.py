@@ -101,6 +101,9 @@ def solver_env(folder, extra=None):
     env = dict(os.environ)
     env.pop("DISPLAY", None)
     env.pop("WAYLAND_DISPLAY", None)
+    # The solver chooses how its threads wait; the caller's choice would hide that.
+    env.pop("OMP_WAIT_POLICY", None)
+    env.pop("GOMP_SPINCOUNT", None)
     env["XDG_CONFIG_HOME"] = os.path.join(folder, "config")
     env["HOME"] = folder
     env.setdefault("LC_ALL", "C")

@@ -48,7 +48,9 @@ def env_for(folder):
     env.pop("WAYLAND_DISPLAY", None)
     env["XDG_CONFIG_HOME"] = os.path.join(folder, "config")
     env["HOME"] = folder
-    env["OMP_WAIT_POLICY"] = "passive"
+    # The solver chooses how its threads wait; the caller's choice would hide that.
+    env.pop("OMP_WAIT_POLICY", None)
+    env.pop("GOMP_SPINCOUNT", None)
     env.setdefault("LC_ALL", "C")
     return env
 
@@ -466,6 +468,23 @@ class RunLogAfterResume(Base):
                 self.assertEqual(len(steps), len(set(steps)), "a progress row is listed twice")
                 self.assertEqual(rows, want)  # every row once, with the run's own inflow
                 self.assertSameResults(folder)
+
+    def test_frame_left_plain_by_a_kill_is_packed_when_the_run_resumes(self):
+        folder = project("plain_frame")
+        code, err = run_until_step(folder, 50, signal.SIGKILL)
+        self.assertEqual(code, -signal.SIGKILL, err[-2000:])
+        # A frame is written plain under its packed name and packed in place afterwards: as a
+        # kill between the two leaves it.
+        res = os.path.join(folder, "demo_Res")
+        name = sorted(n for n in os.listdir(res) if n.endswith(".tqrx"))[-1]
+        sys.path.insert(0, os.path.dirname(RESULTS))
+        tnresults = load_module("tnresults", RESULTS)
+        plain = tnresults.read_container(os.path.join(res, name))
+        with open(os.path.join(res, name), "wb") as f:
+            f.write(plain)
+        code, err = run(folder, "-restart")
+        self.assertEqual(code, 0, err[-2000:])
+        self.assertSameResults(folder)
 
 
 if __name__ == "__main__":

@@ -54,6 +54,7 @@ void Application::EndOnTerminationSignals() {
     QObject::connect(notifier, &QSocketNotifier::activated, &Qt(), [this] {
         char byte;
         (void)!::read(signalPipe_[0], &byte, 1);
+        terminationRequested_ = true;
         // The windows close as if the user closed them (layouts are saved), then the loop ends.
         QApplication::closeAllWindows();
         QCoreApplication::quit();
@@ -77,6 +78,12 @@ void Application::SetInteractive(bool interactive) {
 
 int Application::Run() {
     if (!InitInstance()) return ExitInstance(1);
+    // A signal taken while start-up ran event loops of its own (progress, boxes) found no
+    // main loop to end; the loop would now run for good. End as it would have.
+    if (terminationRequested_) {
+        QApplication::closeAllWindows();
+        return ExitInstance(0);
+    }
     return ExitInstance(QApplication::exec());
 }
 

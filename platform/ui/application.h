@@ -54,6 +54,7 @@ private:
     bool interactive_ = true;
     LogMessageService logService_;
     int signalPipe_[2] = {-1, -1};
+    bool terminationRequested_ = false;
 };
 
 // The folder of the running program (where the suite's programs find each other).

@@ -54,6 +54,13 @@ TEST(CommandLine, ProgramWithoutOwnSwitchesDropsThem) {
 
 #include "platform/ui/application.h"
 
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 namespace {
 
 class StartFails : public Application {
@@ -82,6 +89,45 @@ TEST(Application, ParsesItsCommandLineAndRunsWithoutAUser) {
     EXPECT_EQ(app.Run(), 1); // the unattended answer (Cancel) ended the start-up
     EXPECT_EQ(app.initCalls, 1);
     EXPECT_FALSE(app.Interactive());
+}
+
+class SignalledWhileStarting : public Application {
+public:
+    using Application::Application;
+    QWidget* window = nullptr;
+    int exitResult = -1;
+
+protected:
+    bool InitInstance() override {
+        window = new QWidget;
+        window->show();
+        // Should the main loop run after all, it ends with 99 instead of hanging the test.
+        QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+        ::raise(SIGTERM);
+        // A progress dialog's event loop during start-up takes the signal.
+        for (int i = 0; i < 200 && window->isVisible(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        window->show(); // start-up goes on and shows its window
+        return true;
+    }
+    int ExitInstance(int loopResult) override {
+        exitResult = loopResult;
+        return loopResult;
+    }
+};
+
+TEST(Application, ATerminationSignalDuringStartUpEndsTheProgramOnceStarted) {
+    static char a0[] = "tnview";
+    static char* argv[] = {a0, nullptr};
+    int argc = 1;
+    SignalledWhileStarting app(argc, argv, "tnview", {});
+    app.EndOnTerminationSignals();
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.exitResult, 0) << "99: the main loop ran and had to be ended";
+    EXPECT_FALSE(app.window->isVisible()) << "closed as the user would close it";
+    delete app.window;
 }
 
 } // namespace

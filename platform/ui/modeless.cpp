@@ -9,12 +9,16 @@ IModelessDialog* g_current = nullptr;
 IModelessDialog::~IModelessDialog() {
     if (g_current == this) g_current = nullptr;
     if (owner_ && *owner_ == this) *owner_ = nullptr;
-    // A dialog that is its own window is being destroyed already.
-    if (window_ && window_.data() != dynamic_cast<QWidget*>(this)) delete window_.data();
+    // A dialog that is its own window is being destroyed already (its dynamic type is no
+    // longer a widget here, so that was noted when the window was made).
+    if (window_ && !ownWindow_) delete window_.data();
 }
 
 void IModelessDialog::Show() {
-    if (!window_) window_ = CreateWindow();
+    if (!window_) {
+        window_ = CreateWindow();
+        ownWindow_ = window_ && window_.data() == dynamic_cast<QWidget*>(this);
+    }
     if (!window_) return;
     window_->show();
     window_->raise();

@@ -42,6 +42,7 @@ protected:
 
 private:
     QPointer<QWidget> window_;
+    bool ownWindow_ = false; // the dialog object is its window
     IModelessDialog** owner_ = nullptr;
 };
 

@@ -88,14 +88,6 @@ void PutBlob(tn::SettingsStore* s, const char* name, const QByteArray& data) {
     if (s) s->setBinary(kSettings, name, data.constData(), size_t(data.size()));
 }
 
-// The pane windows of the result lists come with their own layer; until then each pane holds
-// an empty window of its id.
-QWidget* EmptyPane(int id) {
-    auto* w = new QWidget;
-    w->setObjectName(QString::number(id));
-    return w;
-}
-
 } // namespace
 
 CMainFrame::CMainFrame(tn::SettingsStore* settings)
@@ -298,7 +290,7 @@ QWidget* CMainFrame::OnCreatePaneWindow(int id) {
         viewportBar_ = new CViewportBar;
         w = viewportBar_;
     } else if (id == ID_PANE_FINAL || id == ID_PANE_PROGRESS || id == ID_PANE_ENTITY) {
-        w = EmptyPane(id);
+        w = CreateResultPane(id);
     }
     if (w) paneWindows_[id] = w;
     return w;
@@ -396,6 +388,7 @@ void CMainFrame::RegisterCommands() {
     OnUpdate(32879, [](CCmdUI& ui) { ui.Enable(false); });
     OnCommand(32884, [] {});
     OnUpdate(32884, [](CCmdUI& ui) { ui.Enable(false); });
+    RegisterResultCommands();
 }
 
 void CMainFrame::OnOpenProject() {
@@ -457,6 +450,7 @@ void CMainFrame::UpdateFromDocument(int code) {
             slider->setRange(0, theResultProject ? CPreference::Instance().m_nTotalFrame + 1 : 0);
         }
     }
+    UpdateFromDocument(ActivePostDoc(), code);
 }
 
 void CMainFrame::StopFolderWatcher() {

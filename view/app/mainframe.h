@@ -15,6 +15,7 @@
 #pragma once
 
 #include "platform/ui/mdiframe.h"
+#include "view/app/postdoc.h"
 #include "view/results/messagetarget.h"
 #include "view/results/postservices.h"
 
@@ -37,9 +38,12 @@ class SettingsStore;
 
 namespace tn::view {
 
+class COutputBar;
+class CRltABar;
+class CRltBBar;
 class CViewportBar;
 
-class CMainFrame : public tn::ui::CMDIFrameWnd, public IResultHost, public IMessageTarget {
+class CMainFrame : public tn::ui::CMDIFrameWnd, public IResultHost, public IMessageTarget, public IPostDocFrame {
     Q_OBJECT
 public:
     enum : int {
@@ -91,6 +95,31 @@ public:
     // A notification of the documents (codes below 1024) or of the views and panes.
     void UpdateFromDocument(int code) override;
 
+    // ---- result selection, tools, the animation and section fields (mainframe_results.cpp)
+    // A document's notification (the document's codes 0 to 11 and the panes' own).
+    void UpdateFromDocument(CTQPostDoc* doc, int code) override;
+    int HasIsolatedVolumeTab() const override;
+    void FillIsolatedVolumeList() override;
+    // Selects a result in the active document: kind 0 final, 1 progress. The parameter step
+    // of a derived result runs first; 1 when the document shows the result.
+    int SelectResult(int kind, int type, int frame, int cycle);
+    // 1 when the result may be loaded (a confirmed parameter step clears the shown result so
+    // it is read again), 0 when its step was cancelled or is not in this build.
+    int PrepareResultParameters(int type, int kind, CTQPostDoc* doc);
+    // The continuous animation's step count + 1 (slider range, "TotalFrame").
+    void SetAnimationSteps(int count);
+    // The section to the centre of cell `index` (held to the mesh) on `axis`.
+    void SelectSectionCell(int index, int axis);
+    void RefreshSectionFields();
+    // Both result panes for `doc` (null empties them).
+    void RefreshResultPanes(CTQPostDoc* doc);
+    CTQPostDoc* ActivePostDoc() const;
+    // The rules of the animation and section fields (enabled, emptied); run when idle.
+    void ApplyFieldStates();
+    CRltABar* FinalResultBar() const;
+    CRltBBar* ProgressResultBar() const;
+    COutputBar* OutputBar() const;
+
     // IResultHost: the open sequence of a result project.
     void StopFolderWatcher() override;
     void StartFolderWatcher(const std::string& directory) override;
@@ -100,6 +129,7 @@ public:
     void SetApplicationTitle(const std::string& title) override;
     void AddToRecentFiles(const std::string& path) override;
     void NewResultDocument() override;
+    void FillSensorList() override;
     void LoadViewState(const std::string& path) override;
     CEventDetector& FolderWatcher() { return *watcher_; }
 
@@ -132,6 +162,12 @@ private:
     void OnBackgroundColor();
     void TogglePane(int paneId);
     void StopViews();
+    void RegisterResultCommands();
+    QWidget* CreateResultPane(int id);
+    void OnAnimationOptions();
+    void OnPercentMessage(int delta);
+    void OnPositionMessage(int delta);
+    void ApplyAnimationControls(CTQPostDoc* doc);
 
     tn::SettingsStore* settings_;
     std::unique_ptr<CEventDetector> watcher_;

@@ -6,6 +6,7 @@
 #include "platform/ui/document.h"
 #include "view/app/core/helpers.h"
 #include "view/app/postdoc.h"
+#include "view/app/postview.h"
 #include "view/app/viewportbar.h"
 
 #include <QDockWidget>
@@ -363,17 +364,17 @@ TEST_F(MainFrameTest, OffscreenPictureOfTheMainWindowWithoutAndWithAProject) {
     const QRect lit(standard->mapTo(&f, newResult->geometry().topLeft()), newResult->size());
     EXPECT_FALSE(HasColorIn(empty, lit, qRgb(40, 90, 170), 10));
     EXPECT_TRUE(HasColorIn(withProject, lit, qRgb(40, 90, 170)));
-    // The result window fills the workspace; its bottom row is the background colour.
+    // The result window fills the workspace with the gradient of the preferences: the
+    // background colour at the top, dark grey (26, 26, 26) at the bottom.
     CTQPostView* view = static_cast<CTQPostView*>(f.GetActiveView());
     ASSERT_NE(view, nullptr);
-    const QPoint bottom = view->mapTo(&f, QPoint(view->width() / 2, view->height() - 1));
-    const QColor got = withProject.pixelColor(bottom);
-    EXPECT_NEAR(got.red(), back.red(), 6);
-    EXPECT_NEAR(got.green(), back.green(), 6);
-    EXPECT_NEAR(got.blue(), back.blue(), 6);
-    // Its top is lighter (the gradient of the preferences).
-    EXPECT_GT(withProject.pixelColor(view->mapTo(&f, QPoint(view->width() / 2, 1))).lightness(),
-              got.lightness());
+    const QColor top = withProject.pixelColor(view->mapTo(&f, QPoint(view->width() - 5, 0)));
+    const QColor bottom = withProject.pixelColor(view->mapTo(&f, QPoint(view->width() - 5, view->height() - 1)));
+    EXPECT_NEAR(top.red(), back.red(), 6);
+    EXPECT_NEAR(top.green(), back.green(), 6);
+    EXPECT_NEAR(top.blue(), back.blue(), 6);
+    for (int c : {bottom.red(), bottom.green(), bottom.blue()})
+        EXPECT_NEAR(c, 26, 6);
     // The title names the project.
     EXPECT_TRUE(f.windowTitle().contains("tnview"));
 }

@@ -17,8 +17,10 @@
 #include "view/app/global.h"
 #include "view/app/mainframe.h"
 #include "view/app/postdoc.h"
+#include "view/app/postview.h"
 #include "view/app/strings.h"
 #include "view/app/viewportbar.h"
+#include "view/render/legend.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
 
@@ -43,14 +45,6 @@ public:
         return TNCHROME_PreTranslateAppMessage(receiver, event) != 0;
     }
 };
-
-// The user colour maps beside the program; the built-in maps remain when the file is missing
-// or is no colour-map file. 1 when it was read.
-int ReadUserColorMaps(const std::string& path) {
-    if (!tn::FileExists(path)) return 0;
-    CSafePtr<CElem> root(CElem::Load(path));
-    return root ? 1 : 0;
-}
 
 } // namespace
 
@@ -147,8 +141,10 @@ bool CTQPostApp::InitInstance() {
         frame_.reset();
         return false;
     }
-    // 15. Preferences.
+    // 15. Preferences; new projects take the preferred contour number and colour map.
     LoadPreferences();
+    CIContour::SetPreferredDefaults(CPreference::Instance().m_nDivisionNumber,
+                                    CPreference::Instance().m_nColorMap);
     // 16. The project of the command line; without one no result window opens.
     if (!CommandLine().fileName.empty() && !OpenDocumentFile(CommandLine().fileName)) return false;
     // 17. The window, where it was.

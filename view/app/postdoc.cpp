@@ -1,9 +1,5 @@
 #include "view/app/postdoc.h"
 
-#include "view/app/core/preference.h"
-
-#include <QLinearGradient>
-#include <QPainter>
 
 #include <algorithm>
 
@@ -16,9 +12,6 @@ std::vector<CTQPostDoc*>& Documents() {
     return docs;
 }
 
-QColor Qc(uint32_t c) {
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
 
 } // namespace
 
@@ -26,6 +19,11 @@ QColor Qc(uint32_t c) {
 
 CTQPostDoc::CTQPostDoc() {
     Documents().push_back(this);
+    OnCommand(32785, [this] { OnContourSetting(); });
+    OnCommand(61675, [this] { OnContourCurve(); });
+    for (int id : {32785, 61675})
+        OnUpdate(id, [this](tn::ui::CCmdUI& ui) { ui.Enable(m_nResultType >= 0); });
+    NotifyMainFrame(0);
 }
 
 CTQPostDoc::~CTQPostDoc() {
@@ -34,14 +32,40 @@ CTQPostDoc::~CTQPostDoc() {
     if (GetActivePostDoc() == this) SetActivePostDoc(nullptr);
 }
 
-void CTQPostDoc::Notify(int code) {
-    UpdateAllViews(nullptr, tn::ui::MakeHint(uint16_t(code)));
-    ResultHost().UpdateFromDocument(code >= 1024 ? code - 1024 : code);
+bool CTQPostDoc::OnNewDocument() {
+    if (!tn::ui::CDocument::OnNewDocument()) return false;
+    SetTitle(QString::fromStdString(GetAppName()));
+    return true;
 }
 
-int CTQPostDoc::ReloadIfLoaded() {
-    // No result is loaded into the document yet (the field loading comes with the view).
-    return 0;
+void CTQPostDoc::UpdateAllViews(uint32_t hint) {
+    tn::ui::CDocument::UpdateAllViews(nullptr, hint);
+}
+
+IPostDocFrame* PostDocFrame() {
+    return dynamic_cast<IPostDocFrame*>(tn::ui::MainWindow());
+}
+
+void CTQPostDoc::NotifyMainFrame(int code) {
+    if (IPostDocFrame* frame = PostDocFrame()) frame->UpdateFromDocument(this, code);
+}
+
+void CTQPostDoc::SetDocTitle(const std::string& title) {
+    CPostDocCore::SetDocTitle(title);
+    SetTitle(QString::fromStdString(title));
+}
+
+int CTQPostDoc::HasIsolatedVolumeTab() const {
+    const IPostDocFrame* frame = PostDocFrame();
+    return frame ? frame->HasIsolatedVolumeTab() : 0;
+}
+
+void CTQPostDoc::FillIsolatedVolumeList() {
+    if (IPostDocFrame* frame = PostDocFrame()) frame->FillIsolatedVolumeList();
+}
+
+void CTQPostDoc::ReapplyAnimationPercent() {
+    tn::ui::SendOwnerMessage(tn::ui::MainWindow(), 32898, 0, 0);
 }
 
 std::vector<CTQPostDoc*> OpenPostDocuments() {
@@ -51,45 +75,6 @@ std::vector<CTQPostDoc*> OpenPostDocuments() {
 void UpdateAllPostDocuments(uint32_t hint) {
     for (CTQPostDoc* doc : OpenPostDocuments())
         doc->UpdateAllViews(nullptr, hint);
-}
-
-// ---- CTQPostView --------------------------------------------------------------------------
-
-CTQPostView::CTQPostView() {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize(50, 50);
-}
-
-void CTQPostView::OnUpdate(tn::ui::CView*, uint32_t hint, void*) {
-    if (tn::ui::HintCode(hint) == kHintStopTimers) {
-        ++stops_;
-        return;
-    }
-    update();
-}
-
-intptr_t CTQPostView::OnOwnerMessage(unsigned message, intptr_t wParam, intptr_t) {
-    // 32901: the viewpoints pane chose a user viewpoint (wParam: the name).
-    if (message == 32901 && wParam) {
-        chosen_ = *reinterpret_cast<const QString*>(wParam);
-        return 1;
-    }
-    return 0;
-}
-
-void CTQPostView::paintEvent(QPaintEvent*) {
-    const CPreference& pref = CPreference::Instance();
-    QPainter p(this);
-    const QColor back = Qc(pref.m_colBackground);
-    if (pref.m_bGradient) {
-        // Light at the top, the background colour at the bottom.
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, back.lighter(170));
-        g.setColorAt(1, back);
-        p.fillRect(rect(), g);
-    } else {
-        p.fillRect(rect(), back);
-    }
 }
 
 // ---- CChildFrame --------------------------------------------------------------------------

@@ -1,63 +1,83 @@
-// The result document and the result view as far as the shell needs them now: a document
-// per result window over the open result project (the field loader writes into its result
-// data), views that paint the background of the preferences and take the document's hints.
-// The result loading, drawing and commands of both come with the rendering layer.
+// The result document: one per result window over the open result project, holding the shown
+// result's data and rules (core/postdoccore.h) and routing its notifications to its views
+// (postview.h) and the main frame.
 //
-// Hints (UpdateAllViews, low 16 bits): 0 redraw, 6 preferences changed, 9 stop every timer.
+// Hints to the views (UpdateAllViews, low 16 bits): 0 redraw, 1 section plane, 2 section
+// about to go, 3 result kind, 4 section reset, 5 result loaded, 6 preferences, 7 stop
+// playback, 8 stop the streamline animation, 9 stop every timer, 10 section off, 11 entity
+// visibility.
 #pragma once
 
 #include "platform/ui/document.h"
 #include "platform/ui/mdiframe.h"
 #include "platform/ui/ownermsg.h"
+#include "view/app/core/postdoccore.h"
 #include "view/results/postservices.h"
 
 #include <QString>
 
 namespace tn::view {
 
-enum : uint16_t { kHintRedraw = 0, kHintPreferences = 6, kHintStopTimers = 9 };
+enum : uint16_t {
+    kHintRedraw = 0,
+    kHintSectionPlane = 1,
+    kHintSectionLeaving = 2,
+    kHintResultKind = 3,
+    kHintSectionReset = 4,
+    kHintResultLoaded = 5,
+    kHintPreferences = 6,
+    kHintStopPlayback = 7,
+    kHintStopStreamlines = 8,
+    kHintStopTimers = 9,
+    kHintSectionOff = 10,
+    kHintEntityVisibility = 11,
+};
 
-class CTQPostDoc : public tn::ui::CDocument, public CResultDocData {
+class CTQPostDoc;
+
+// What the result documents ask of the main frame (which implements it).
+class IPostDocFrame {
+public:
+    virtual ~IPostDocFrame() = default;
+    // A document's notification code (0 to 11).
+    virtual void UpdateFromDocument(CTQPostDoc* doc, int code) = 0;
+    // The entity pane's isolated-volume tab.
+    virtual int HasIsolatedVolumeTab() const = 0;
+    virtual void FillIsolatedVolumeList() = 0;
+};
+
+// The main window as the documents' frame, or null.
+IPostDocFrame* PostDocFrame();
+
+class CTQPostDoc : public tn::ui::CDocument, public CPostDocCore {
     Q_OBJECT
 public:
     CTQPostDoc();
     ~CTQPostDoc() override;
 
-    // A notification of the document: its views update with `code` and the main frame
-    // refreshes its panes (code − 1024 for the codes from 1024 on).
-    void Notify(int code);
-    // Reloads the shown result when one is loaded; 0 when none is.
-    int ReloadIfLoaded();
+    // A new document is titled with the application's name.
+    bool OnNewDocument() override;
 
-    int m_bBusy = 0;
+    using tn::ui::CDocument::UpdateAllViews;
+    // The core's notifications: to this document's views, to the main frame with this
+    // document, the title, the entity pane's isolated-volume tab.
+    void UpdateAllViews(uint32_t hint) override;
+    void NotifyMainFrame(int code) override;
+    void SetDocTitle(const std::string& title) override;
+    int HasIsolatedVolumeTab() const override;
+    void FillIsolatedVolumeList() override;
+    void ReapplyAnimationPercent() override;
+
+    // "&Contour Setting..." (32785) and "Contour C&urve..." (61675): the dialogs, then their
+    // apply paths; both enabled while a result type is set.
+    void OnContourSetting();
+    void OnContourCurve();
 };
 
 // Every open result document of the program.
 std::vector<CTQPostDoc*> OpenPostDocuments();
 // Sends `hint` to the views of every open result document.
 void UpdateAllPostDocuments(uint32_t hint);
-
-class CTQPostView : public tn::ui::CView, public tn::ui::MessageTarget {
-    Q_OBJECT
-public:
-    CTQPostView();
-
-    CTQPostDoc* GetDocument() const { return static_cast<CTQPostDoc*>(tn::ui::CView::GetDocument()); }
-    void OnUpdate(tn::ui::CView* sender, uint32_t hint, void* pHint) override;
-    intptr_t OnOwnerMessage(unsigned message, intptr_t wParam, intptr_t lParam) override;
-
-    // How often the view was told to stop its timers (hint 9).
-    int StopCount() const { return stops_; }
-    // The name of the last user viewpoint the viewpoints pane chose.
-    const QString& ChosenViewpoint() const { return chosen_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    int stops_ = 0;
-    QString chosen_;
-};
 
 class CChildFrame : public tn::ui::CMDIChildWnd {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "libs/viewpoint/viewpoint.h"
 #include "view/app/postdoc.h"
+#include "view/app/postview.h"
 #include "view/app/viewportbar.h"
 
 #include <QLineEdit>

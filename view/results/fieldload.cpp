@@ -13,10 +13,14 @@
 // | 50..99 | slot 0 | the slot of the type's number |
 // Final results (main type 0) come in the first array with -1 in cells without a value;
 // times are shifted into the current cycle by (cycle - 1) * CYCLE_TIME. The results of side
-// files, events, particles and analyses (7, 8, 25-30, 36-39, 41, 42, 44) come with their
-// layers and are not available here yet.
+// files, particles and analyses (7, 8, 25-28, 36-39, 41, 42, 44) come with their layers and
+// are not available here yet. The filling and solidification sequences (29, 30) hand over an
+// empty fill and the filling or solidification time, and fill the document's event list from
+// the cycle's ".tvf" or ".tcs".
 #include "view/results/resultproject.h"
 
+#include "platform/base/fileio.h"
+#include "view/results/eventfile.h"
 #include "view/results/postservices.h"
 
 #include <cmath>
@@ -188,6 +192,37 @@ int CResultProject::LoadFinalField(int type, GridArray* vofOut, GridArray* value
             if (vofOut) *vofOut = nullptr;
             if (valueOut) *valueOut = nullptr;
             return 1;
+        case 29:
+        case 30: {
+            // Sequences: the fill starts empty and the document replays the cell events of the
+            // cycle into it; the filled cells are coloured by their filling (29) or
+            // solidification time (30), or not at all when the final file lacks that time. A
+            // file of the tag alone is a sequence without events.
+            const char* ext = type == 29 ? ".tvf" : ".tcs";
+            const std::string path = VersionNumber() < 10002
+                                         ? FindSideFile(ext + 1)
+                                         : tn::FindFileNoCase(MakeFramePath(ext, 1, 1)).string();
+            if (path.empty()) return 0;
+            std::vector<tagEVENTITEM> list;
+            CEventFile reader(type == 29 ? 0 : 1, cycleTime, cycle);
+            if (!reader.Read(path, nx, ny, nz, list) && reader.GetRecordCount() != 0) return 0;
+            const int timeType = type == 29 ? 0 : 1;
+            OwnedGrid times(nx, ny);
+            if (IsResultAvailable(timeType, 0, 0) == 1) {
+                if (!LoadFinalField(timeType, &times.get(), nullptr)) return 0;
+            } else {
+                times.get() = Alloc3DIntParallel(nx, ny, nz);
+                if (!times.get()) return 0;
+                Zero3DInt(times.get(), nx, ny, nz);
+            }
+            out.get() = Alloc3DIntParallel(nx, ny, nz);
+            if (!out.get()) return 0;
+            Zero3DInt(out.get(), nx, ny, nz);
+            tn::view::GetActivePostDoc()->events = std::move(list);
+            Store(vofOut, out);
+            Store(valueOut, times);
+            return 1;
+        }
         case 11: {
             const CMeshBasedData* fill = GetVofField();
             ok = masked(fill, [&](std::size_t p) { return fill ? fill->values[p] : 1.0f; });

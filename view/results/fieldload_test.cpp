@@ -112,7 +112,7 @@ TEST_F(Loaded, FailuresStoreNothing) {
         {1, 3, 1},  // slot 12 missing in that frame
         {0, 32, 0}, {0, 35, 0}, {0, 65, 0}, {0, -1, 0}, {0, 23, 0},                         // slot 11 missing
         {0, 33, 0},                                                                         // slot 13 missing
-        {0, 7, 0},  {0, 8, 0},  {0, 29, 0}, {0, 30, 0}, {0, 38, 0}, {0, 41, 0}, {0, 44, 0}, // later layers
+        {0, 7, 0},  {0, 8, 0},  {0, 36, 0}, {0, 38, 0}, {0, 41, 0}, {0, 44, 0}, // later layers
         {2, 0, 0},
     };
     for (const Case& c : cases) {
@@ -127,6 +127,24 @@ TEST_F(Loaded, FailuresStoreNothing) {
         EXPECT_EQ(p->LoadField(0, type, 0, &a, &b), 1);
         EXPECT_EQ(a, nullptr);
         EXPECT_EQ(b, nullptr);
+    }
+}
+
+TEST_F(Loaded, SequencesStartEmptyWithTheirTimesAndTheCyclesEvents) {
+    Open("v2/cast_Res/cast.rltx");
+    for (const auto& [type, timeType] : {std::pair{29, 0}, std::pair{30, 1}}) {
+        ASSERT_EQ(p->IsResultAvailable(type, 0, 0), 1) << type;
+        doc.events.clear();
+        ASSERT_EQ(p->LoadField(0, type, 0, &vof, &value), 1) << type;
+        ASSERT_NE(vof, nullptr);
+        ASSERT_NE(value, nullptr);
+        EXPECT_FALSE(doc.events.empty()) << type;
+        ASSERT_EQ(p->LoadField(0, timeType, 0, &other, nullptr), 1);
+        ForCells([&](int i, int j, int k) {
+            EXPECT_EQ(vof[i][j][k].f, 0.0f) << "the events fill it";
+            EXPECT_EQ(value[i][j][k].f, other[i][j][k].f) << type;
+        });
+        Release();
     }
 }
 

@@ -5,8 +5,22 @@
 
 #include <memory>
 
+namespace {
+int gPreferredDivisions = 10;
+int gPreferredColorMap = 0;
+} // namespace
+
 CIContour::CIContour() {
     SetDefaults();
+}
+
+void CIContour::SetPreferredDefaults(int divisions, int colorMap) {
+    gPreferredDivisions = divisions;
+    gPreferredColorMap = colorMap;
+}
+
+void CIContour::SetDefaults() {
+    SetDefaults(gPreferredDivisions, gPreferredColorMap);
 }
 
 CIContour::~CIContour() = default;

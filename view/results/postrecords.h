@@ -49,7 +49,12 @@ public:
     CIContour();
     virtual ~CIContour();
     // Both tables to their defaults with the preferred contour number and colour map.
-    void SetDefaults(int divisions = 10, int colorMap = 0);
+    void SetDefaults(int divisions, int colorMap);
+    // The same with the preferred values of the moment (SetPreferredDefaults).
+    void SetDefaults();
+    // The contour number and colour map new tables take: the program's preferences "Contour"
+    // / "DivisionNumber" and "ColorMap" (10 and 0 until it sets them).
+    static void SetPreferredDefaults(int divisions, int colorMap);
 
     tagCONTOURINFO finalEntries[kFinalEntries];
     tagCONTOURINFO progressEntries[kProgressEntries];

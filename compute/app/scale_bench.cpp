@@ -1,0 +1,247 @@
+// Throughput at scale: the plate-and-sprue demo made by makedemo at about 1 M and 8 M grid nodes,
+// run in process through the headless run control for a fixed number of steps of the filling
+// stage (run mode 1) and of the solidification stage (run mode 4), on one thread and on every
+// core. Per run it prints
+//   flow_cell_steps_per_s   cast cells x steps / s over the timed steps (filling)
+//   heat_node_steps_per_s   grid nodes x steps / s over the timed steps (solidification)
+//   pressure_it_per_step, heat_it_per_step   solver iterations per step
+//   min_bytes_per_step_cell the bytes a step must move per cell at least (model below)
+//   kernel_GBs, triad_share that traffic per second, and its share of the triad bandwidth
+//   peak_rss_per_cell       peak resident memory of the run / grid nodes, bytes
+// beside BM_Triad (the STREAM triad on the same thread count, same process). A size the machine's
+// memory cannot hold is skipped with a message, never reported with a partial figure.
+// Built by CI, run by hand; see compute/app/BENCHMARKS.md.
+#include "compute/app/runcontrol.h"
+#include "compute/app/runloops.h"
+#include "compute/app/runwiring.h"
+#include "compute/app/solverthread.h"
+#include "compute/app/threads.h"
+#include "compute/app/tncompute_main.h"
+#include "compute/testkit/streamtriad.h"
+#include "platform/base/process.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace tn::compute;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The demo's mesh box (casting, 30 mm of sand around it, none above the sprue): 270 x 160 x 130 mm.
+constexpr double kDomainMm3 = 270.0 * 160.0 * 130.0;
+// Warm-up steps before the timed ones (first-touch of the arrays, the first surface cells).
+constexpr int kWarmSteps = 3;
+constexpr int kTimedSteps = 20;
+
+// The least traffic of a step, per cell, in bytes (single-precision fields):
+//   a pressure iteration reads the pressure, three face coefficients, the diagonal and the
+//   source and writes the pressure (28 B); the momentum and fluid-fraction updates read and
+//   write three velocities and the fluid fraction and read the old velocities (44 B);
+//   a heat iteration reads the temperature, three face conductances, the diagonal, the capacity
+//   and the source and writes the temperature (32 B).
+constexpr double kPressureIterationBytes = 28.0, kFlowUpdateBytes = 44.0, kHeatIterationBytes = 32.0;
+
+struct Window {
+    int64_t steps = 0;
+    std::chrono::steady_clock::time_point t0, t1;
+    int64_t pressure0 = 0, pressure1 = 0, heat0 = 0, heat1 = 0;
+    float fill0 = 0, fill1 = 0, solid0 = 0, solid1 = 0;
+};
+Window g_window;
+void (*g_processInterrupt)() = nullptr;
+
+// Called once a step by every loop: opens the timed window after the warm-up steps and asks the
+// run to stop (as the batch runner would) when it has enough.
+void TimedInterrupt() {
+    const int step = SolverRun.StepCount;
+    if (step == kWarmSteps) {
+        g_window.t0 = std::chrono::steady_clock::now();
+        g_window.pressure0 = SolverRun.PressureIterationTotal;
+        g_window.heat0 = SolverRun.HeatIterationTotal;
+        g_window.fill0 = SolverRun.FillingRate, g_window.solid0 = SolverRun.SolidifiedFraction;
+    } else if (step == kWarmSteps + kTimedSteps) {
+        g_window.t1 = std::chrono::steady_clock::now();
+        g_window.steps = kTimedSteps;
+        g_window.pressure1 = SolverRun.PressureIterationTotal;
+        g_window.heat1 = SolverRun.HeatIterationTotal;
+        g_window.fill1 = SolverRun.FillingRate, g_window.solid1 = SolverRun.SolidifiedFraction;
+        InterruptRequest = TQ_EXIT;
+    }
+    g_processInterrupt();
+}
+
+void InstallTimedRun() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    InstallRunHooks();
+    g_processInterrupt = RunCalls.ProcessInterrupt;
+    RunCalls.ProcessInterrupt = &TimedInterrupt;
+}
+
+long MemAvailableBytes() {
+    std::ifstream f("/proc/meminfo");
+    std::string key;
+    long kb = 0;
+    std::string unit;
+    while (f >> key >> kb >> unit)
+        if (key == "MemAvailable:") return kb * 1024;
+    return -1;
+}
+
+// The peak resident set since the last reset (VmHWM), in bytes.
+long PeakResidentBytes() {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6) * 1024;
+    return -1;
+}
+void ResetPeakResident() {
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+}
+
+std::string MakeDemo(const fs::path& folder, const std::string& cell, const char* runMode, std::string* why) {
+    const fs::path maker = tn::ProgramDir() / "makedemo";
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    const tn::RunResult r =
+        tn::RunProcess(maker, {folder.string(), cell, "--run-mode", runMode}, std::chrono::minutes(30));
+    if (!r.started || r.exitCode != 0) {
+        *why = "makedemo failed (" + maker.string() + "): " + (r.started ? r.err : r.error);
+        return {};
+    }
+    return (folder / "demo.prpx").string();
+}
+
+int Threads(const benchmark::State& state) {
+    return state.range(1) == 0 ? AvailableCores() : int(state.range(1));
+}
+
+// Arguments: cell size in micrometres, threads (0: every core), stage (0 filling, 1 solidification).
+void BM_Scale(benchmark::State& state) {
+    const double cellMm = static_cast<double>(state.range(0)) / 1000.0;
+    const bool heat = state.range(2) == 1;
+    const int threads = Threads(state);
+    const double nodesGuess = kDomainMm3 / (cellMm * cellMm * cellMm);
+    // About 1 KB a node at most; a machine that has less does not run the size at all.
+    const long need = static_cast<long>(nodesGuess * 1024.0), have = MemAvailableBytes();
+    if (have >= 0 && need > have) {
+        const std::string text = "needs about " + std::to_string(need >> 20) + " MB, " +
+                                 std::to_string(have >> 20) + " MB available: this size is skipped";
+        state.SkipWithError(text.c_str());
+        return;
+    }
+    char cell[32];
+    std::snprintf(cell, sizeof cell, "%.3f", cellMm);
+    const fs::path folder =
+        fs::temp_directory_path() / ("tn_scale_bench_" + std::to_string(::getpid()) + "_" +
+                                     std::to_string(state.range(0)) + (heat ? "_heat" : "_flow"));
+    std::string why;
+    const std::string project = MakeDemo(folder, cell, heat ? "4" : "1", &why);
+    if (project.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    InstallTimedRun();
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    int status = -1;
+    for (auto _ : state) {
+        g_window = Window{};
+        ResetSolverThreadForTest();
+        ResetPeakResident();
+        std::vector<std::string> words{"tncompute",     "-file", project, "-core", std::to_string(threads),
+                                       "-ignore_update"};
+        std::vector<char*> argv;
+        for (auto& w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(words.size());
+        status = TncomputeMain(argc, argv.data(), nullptr);
+        const double s =
+            g_window.steps ? std::chrono::duration<double>(g_window.t1 - g_window.t0).count() : 0.0;
+        state.SetIterationTime(s > 0 ? s : 1e-9);
+    }
+    const long peak = PeakResidentBytes();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    // The stop asked after the timed steps ends the run with status 2; anything else (an error,
+    // a run that ended before its steps, out of memory) gives no figure.
+    if (status != 2 || g_window.steps == 0) {
+        state.SkipWithError(("the run ended with exit status " + std::to_string(status) + " before " +
+                             std::to_string(kWarmSteps + kTimedSteps) + " steps: no figure")
+                                .c_str());
+        return;
+    }
+    const double s = std::chrono::duration<double>(g_window.t1 - g_window.t0).count();
+    const double steps = static_cast<double>(g_window.steps);
+    const double ncell = RunFields.NCELL, ngrid = RunFields.NGRID;
+    const double pressureIt = static_cast<double>(g_window.pressure1 - g_window.pressure0) / steps;
+    const double heatIt = static_cast<double>(g_window.heat1 - g_window.heat0) / steps;
+    state.counters["threads"] = threads;
+    state.counters["NCELL"] = ncell;
+    state.counters["NGRID"] = ngrid;
+    state.counters["step_ms"] = 1000.0 * s / steps;
+    double bytesPerCell, cellSteps;
+    if (heat) {
+        cellSteps = ngrid * steps / s;
+        bytesPerCell = kHeatIterationBytes * heatIt;
+        state.counters["heat_node_steps_per_s"] = cellSteps;
+        state.counters["heat_it_per_step"] = heatIt;
+        state.counters["solid_from"] = g_window.solid0, state.counters["solid_to"] = g_window.solid1;
+    } else {
+        cellSteps = ncell * steps / s;
+        bytesPerCell = kPressureIterationBytes * pressureIt + kFlowUpdateBytes;
+        state.counters["flow_cell_steps_per_s"] = cellSteps;
+        state.counters["pressure_it_per_step"] = pressureIt;
+        state.counters["fill_from"] = g_window.fill0, state.counters["fill_to"] = g_window.fill1;
+    }
+    const double gbs = bytesPerCell * cellSteps / 1e9;
+    const double triad = testkit::StreamTriadGBs(threads);
+    state.counters["min_bytes_per_step_cell"] = bytesPerCell;
+    state.counters["kernel_GBs"] = gbs;
+    state.counters["triad_GBs"] = triad;
+    state.counters["triad_share"] = triad > 0 ? gbs / triad : 0.0;
+    state.counters["peak_rss_per_cell"] = peak > 0 ? static_cast<double>(peak) / ngrid : 0.0;
+}
+
+void ScaleArgs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"cell_um", "threads", "stage"});
+    for (const int cellUm : {1750, 900}) // about 1.05 M and 7.7 M grid nodes
+        for (const int stage : {0, 1})
+            for (const int threads : {1, 0})
+                b->Args({cellUm, threads, stage});
+}
+BENCHMARK(BM_Scale)->Apply(ScaleArgs)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Triad(benchmark::State& state) {
+    const int threads = state.range(0) == 0 ? AvailableCores() : int(state.range(0));
+    double gbs = 0.0;
+    for (auto _ : state)
+        gbs = testkit::StreamTriadGBs(threads);
+    state.counters["threads"] = threads;
+    state.counters["triad_GBs"] = gbs;
+}
+BENCHMARK(BM_Triad)->ArgName("threads")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The same wait policy as tncompute, so the figures are the program's.
+    UseSolverWaitPolicy(argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

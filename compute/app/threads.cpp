@@ -1,0 +1,79 @@
+#include "compute/app/threads.h"
+
+#include "platform/base/debuglog.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sched.h>
+#include <unistd.h>
+
+namespace tn::compute {
+namespace {
+
+// The CPU quota of this process's cgroup (v2: "quota period" in cpu.max) in whole cores, or 0
+// when there is none.
+int CgroupCoreQuota() {
+    std::ifstream self("/proc/self/cgroup");
+    std::string line, path;
+    while (std::getline(self, line))
+        if (line.rfind("0::", 0) == 0) path = line.substr(3);
+    if (path.empty()) return 0;
+    std::ifstream max("/sys/fs/cgroup" + path + "/cpu.max");
+    std::string quota;
+    long period = 0;
+    if (!(max >> quota >> period) || quota == "max" || period <= 0) return 0;
+    const long q = std::strtol(quota.c_str(), nullptr, 10);
+    if (q <= 0) return 0;
+    return static_cast<int>(std::ceil(static_cast<double>(q) / static_cast<double>(period)));
+}
+
+} // namespace
+
+void UseSolverWaitPolicy(char** argv) {
+    if (std::getenv("OMP_WAIT_POLICY") || std::getenv("GOMP_SPINCOUNT")) return;
+    if (::setenv("OMP_WAIT_POLICY", "passive", 1) != 0) return;
+    ::execv("/proc/self/exe", argv);
+    // Only reached when the program could not start itself again: it runs with the default.
+    DebugOutF("tncompute: could not restart with the passive wait policy: %s\n", std::strerror(errno));
+}
+
+int AvailableCores() {
+    static const int cores = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        int n = ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+        if (n <= 0) n = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
+        const int quota = CgroupCoreQuota();
+        if (quota > 0 && quota < n) n = quota;
+        return n > 0 ? n : 1;
+    }();
+    return cores;
+}
+
+ThreadChoice ChooseThreadCount(bool given, int requested, int available) {
+    if (available < 1) available = 1;
+    ThreadChoice c;
+    if (!given) return c;
+    if (requested >= 1 && requested <= available) {
+        c.threads = requested;
+        return c;
+    }
+    c.threads = available;
+    char text[200];
+    const char* cores = available == 1 ? "core" : "cores";
+    if (requested < 1)
+        std::snprintf(text, sizeof text, "-core %d is not a thread count: the run uses the %d %s it may use.",
+                      requested, available, cores);
+    else
+        std::snprintf(text, sizeof text,
+                      "-core %d asks for more than the %d %s this run may use: it uses %d.", requested,
+                      available, cores, available);
+    c.note = text;
+    return c;
+}
+
+} // namespace tn::compute

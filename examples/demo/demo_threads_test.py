@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""How the solver's threads behave on a shared machine, through whole tncompute runs of a coarse
+makedemo fixture:
+
+  * WaitPolicy: started without OMP_WAIT_POLICY, the solver runs with the passive policy (its
+    environment says so while it runs) and a run on four threads costs little more processor
+    time than the same run on one (threads that spun at each barrier would cost about four
+    times as much); a policy the user set is kept.
+  * CoreCount: "-core" of 0 or more than the machine's cores ends with exit
+    status 0, a run-log line saying how many threads it used, and never more threads in the
+    process than the cores it may use (plus the program's own few).
+
+Usage: demo_threads_test.py <bin folder> <work folder> [unittest arguments]
+"""
+import os
+import resource
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+
+BIN = WORK = None
+CELL = "15"
+RUN_LIMIT = 300  # seconds; a hung run fails the test instead of blocking CTest
+# Threads of the program beside the OpenMP team: main, solver, crash-dump and launcher threads
+# and the frame packers, which come and go.
+OWN_THREADS = 8
+
+
+def available_cores():
+    return len(os.sched_getaffinity(0))
+
+
+def make(name):
+    out = os.path.join(WORK, name)
+    shutil.rmtree(out, ignore_errors=True)
+    r = subprocess.run([os.path.join(BIN, "makedemo"), out, CELL, "--run-mode", "2"], capture_output=True,
+                       text=True, timeout=600)
+    if r.returncode != 0:
+        raise AssertionError("makedemo failed (%d): %s" % (r.returncode, r.stderr))
+    return out
+
+
+def solver_env(folder, extra=None):
+    env = dict(os.environ)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "OMP_WAIT_POLICY", "GOMP_SPINCOUNT", "OMP_NUM_THREADS"):
+        env.pop(name, None)
+    env["XDG_CONFIG_HOME"] = os.path.join(folder, "config")
+    env["HOME"] = folder
+    env.setdefault("LC_ALL", "C")
+    env.update(extra or {})
+    return env
+
+
+class Run:
+    """One tncompute run, watched from outside while it runs: the environment it runs with (after
+    any start of itself again), its largest thread count, and its processor time."""
+
+    def __init__(self, folder, cores, extra_env=None):
+        shutil.rmtree(os.path.join(folder, "demo_Res"), ignore_errors=True)
+        with open(os.path.join(folder, "stderr.txt"), "w+b") as err:
+            start = time.monotonic()
+            proc = subprocess.Popen([os.path.join(BIN, "tncompute"), "-ignore_update", "-file",
+                                     os.path.join(folder, "demo.prpx"), "-core", str(cores)],
+                                    env=solver_env(folder, extra_env), cwd=folder, stdout=subprocess.DEVNULL,
+                                    stderr=err)
+            self.environ = None
+            self.threads = 0
+            rusage = None
+            while rusage is None:
+                if time.monotonic() - start > RUN_LIMIT:
+                    proc.kill()
+                self.sample(proc.pid)
+                pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+                if pid:
+                    rusage = usage
+                    proc.returncode = os.waitstatus_to_exitcode(status)
+                else:
+                    time.sleep(0.01)
+            err.seek(0)
+            self.stderr = err.read().decode("utf-8", "replace")
+        self.status = proc.returncode
+        self.cpu = rusage.ru_utime + rusage.ru_stime
+        with open(os.path.join(folder, "demo_Res", "demo.inf"), encoding="utf-8", errors="replace") as f:
+            self.log = f.read()
+
+    def sample(self, pid):
+        try:
+            with open("/proc/%d/environ" % pid, "rb") as f:
+                env = f.read()
+            # The program reads its start-up environment once; the last reading is after any
+            # start of itself again.
+            with open("/proc/%d/cmdline" % pid, "rb") as f:
+                alive = b"tncompute" in f.read()  # not the fork before the exec, nor a zombie
+            if alive and env:
+                self.environ = dict(e.split(b"=", 1) for e in env.split(b"\0") if b"=" in e)
+            self.threads = max(self.threads, len(os.listdir("/proc/%d/task" % pid)))
+        except OSError:
+            pass
+
+
+class WaitPolicy(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = make("wait")
+
+    def test_threads_wait_passively_and_four_cost_little_more_than_one(self):
+        cores = min(4, available_cores())
+        if cores < 2:
+            self.skipTest("one core: no team to wait")
+        one = Run(self.folder, 1)
+        team = Run(self.folder, cores)
+        for r in (one, team):
+            self.assertEqual(r.status, 0, r.stderr[-2000:])
+        self.assertEqual(team.environ.get(b"OMP_WAIT_POLICY"), b"passive")
+        # A coarse fixture gains nothing from threads: a team that waited by spinning would burn
+        # about `cores` times the processor time of one thread.
+        self.assertLess(team.cpu, 2.0 * one.cpu + 1.0,
+                        "%d threads used %.2f s of processor time, one thread %.2f s" % (cores, team.cpu, one.cpu))
+
+    def test_a_wait_policy_the_user_set_is_kept(self):
+        r = Run(self.folder, 1, {"GOMP_SPINCOUNT": "1000"})
+        self.assertEqual(r.status, 0, r.stderr[-2000:])
+        self.assertEqual(r.environ.get(b"GOMP_SPINCOUNT"), b"1000")
+        self.assertNotIn(b"OMP_WAIT_POLICY", r.environ)
+
+
+class CoreCount(unittest.TestCase):
+    def test_out_of_range_core_counts_run_on_the_available_cores(self):
+        cores = available_cores()
+        folder = make("cores")
+        cases = [
+            ("0", "-core 0 is not a thread count: the run uses the %d core" % cores),
+            ("4096", "-core 4096 asks for more than the %d core" % cores),
+        ]
+        for word, line in cases:
+            with self.subTest(core=word):
+                r = Run(folder, word)
+                self.assertEqual(r.status, 0, r.stderr[-2000:])
+                self.assertTrue(line in r.log, "not in the run log: " + line)
+                self.assertTrue(line in r.stderr, "not on stderr: " + line)
+                self.assertLessEqual(r.threads, cores + OWN_THREADS)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        print(__doc__)
+        sys.exit(2)
+    BIN, WORK = (os.path.abspath(a) for a in sys.argv[1:3])
+    os.makedirs(WORK, exist_ok=True)
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:])

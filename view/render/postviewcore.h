@@ -1,0 +1,270 @@
+// The result view's frame pipeline without the window system: the camera and projection, the
+// order of one frame (background, model, axis triad, legend, rotation tool), the model's
+// drawing passes and the reactions to the document's hints. The program's view
+// (view/app/postview.h) derives from it and supplies the window: its GL context, repaints,
+// timers and mouse capture.
+//
+// One frame (RenderFrame, into the current target):
+//   background (clear, optional gradient: background colour at the top, (26, 26, 26) at the
+//   bottom) -> modelview: translate (0, 0, -(far - near) / 2), the track ball's rotation,
+//   translate by minus the rotation centre -> DrawModel -> axis triad in the lower right
+//   corner -> legend -> info text, measurement, logo, scale bar (overlays) -> rotation tool
+// Projection: a = h / w; the half extents are s and s / a when h < w, else s and s x a with
+// s = scaleFactor, so scaleFactor is half the shorter side at the rotation centre; near = the
+// box diagonal, far = 7 diagonals; glOrtho in isometric mode, glFrustum with a third of the
+// extents in perspective, which shows the same extent at the centre 3 diagonals away.
+//
+// DrawModel's passes, in order: colour texture from the legend, value mapping, section
+// clipping, surfaces, isolated volumes, selection, outline, streamlines or vectors, transparent
+// shell, mesh lines, leak lines, filter cells, sensor markers, seed cells, sections, isolated
+// volume points, eject pins, the current operation. Each pass sets the state it draws with;
+// the polygon offset of each is held by a CPolygonOffset and put back after it.
+//
+// Hints (low 16 bits code, high 16 bits argument): 0 and 4 redraw; 1 section plane changed; 2
+// section about to go; 3 result kind; 5 result loaded; 6 preferences; 7 stop playback; 8 stop
+// the streamline animation; 9 stop every timer but the animated turn; 10 section off; 11
+// entity visibility. Every hint is written to the debug output as "UPDATE(%d), PARAM(%d)\n".
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "common/gl/axistriad.h"
+#include "common/gl/navigator.h"
+#include "common/gl/zoomrect.h"
+#include "view/app/core/camera.h"
+#include "view/app/core/staterecords.h"
+#include "view/render/glview.h"
+
+class GLUquadric;
+
+namespace tn::view {
+
+class CPostDocCore;
+class CDrawEntity;
+class CState;
+class COperation;
+
+// Timer bits of m_nTimerFlags (the bit of a timer equals its id).
+enum : int {
+    kTimerPlay = 1,
+    kTimerSpin = 2,
+    kTimerWheel = 4,
+    kTimerTurn = 8,
+    kTimerResize = 16,
+    kTimerStream = 32,
+};
+
+// Mouse modes.
+enum : int {
+    kModeRotate = 1,
+    kModeZoomDrag = 2,
+    kModeZoomArmed = 3,
+    kModeZoomWindow = 4,
+    kModeAxialRotate = 5,
+    kModePickCenter = 6,
+    kModeOperation = 7,
+    kModeMeasure = 8,
+    kModeTrack = 9,
+    kModeLineData = 10,
+    kModeSeeds = 11,
+};
+
+// A segment measured on the section: two points of four floats.
+struct MeasureSegment {
+    float a[4];
+    float b[4];
+};
+
+// The leak analysis' lines and parts, drawn for final result 44 when the analysis made them.
+struct LeakGeometry {
+    struct Segment {
+        float start[3], end[3];
+        int kind; // 0 air, 1 oil, 2 water
+    };
+    struct Part {
+        std::vector<float> triangles; // 9 floats a triangle
+        uint32_t color = 0;
+    };
+    std::vector<Segment> segments;
+    std::vector<Part> parts;
+};
+
+class CPostViewCore : public CGLView {
+public:
+    CPostViewCore();
+    ~CPostViewCore() override;
+
+    // ---- virtual operations after those of the base --------------------------------------
+    // The preferences' background, opaque.
+    void SetClearColor() override;
+    // Stores the flag, then with the target current sets the clear colour.
+    void SetOffscreen(int on) override;
+    virtual void SetOperation(COperation* operation) { m_pOperation = operation; }
+    virtual void ClearOperation() { m_pOperation = nullptr; }
+    virtual COperation* GetOperation() const { return m_pOperation; }
+
+    // ---- what the program's view supplies -----------------------------------------------
+    // Repaint (the window's frame is drawn again).
+    virtual void Invalidate(bool erase) { (void)erase; }
+    virtual void StartTimer(int id, int milliseconds) {
+        (void)id;
+        (void)milliseconds;
+    }
+    virtual void KillTimer(int id) { (void)id; }
+    virtual bool HasMouseCapture() const { return false; }
+    // The rotation tool's pictures (the "TGA" resources 271 and 272); false when missing.
+    virtual bool LoadToolImages(std::vector<uint8_t>& looks, std::vector<uint8_t>& masks) {
+        (void)looks;
+        (void)masks;
+        return false;
+    }
+    // Height of the main frame's logo image, 0 without one.
+    virtual int LogoHeight() const { return 0; }
+    // The current modeless tool dialog's id, -1 for none.
+    virtual int CurrentModelessDialogId() const { return -1; }
+    // A message of the rotation tool for the view's window.
+    virtual void PostToolMessage(unsigned message) { (void)message; }
+    // Closes the modeless pick dialogs (they belong to the program's view).
+    virtual void ClosePickDialogs() {}
+    // Steps of other shares of the view, called where the frame and the hints need them.
+    virtual void AlignToSection() {}
+    virtual void ApplyGravityOrientation(int centrifugal) { (void)centrifugal; }
+    virtual void KillPlayTimer();
+    // Overlays drawn over the model or the frame (none until their share of the view exists).
+    virtual void DrawIsolatedVolumes(int fast, int sectionOnly) {
+        (void)fast;
+        (void)sectionOnly;
+    }
+    virtual void DrawIsolatedVolumePoints(int highlight) { (void)highlight; }
+    virtual void DrawSensorMarkers() {}
+    virtual void DrawInfoText() {}
+    virtual void DrawMeasurement(const MeasureSegment& segment) { (void)segment; }
+    virtual void DrawLogo() {}
+    virtual void DrawScaleBar(uint32_t color) { (void)color; }
+    // The eject pins (coloured by the legend or in their own colours) and their direction
+    // arrow, when the pin set exists.
+    virtual void DrawEjectPins(int byLegend, float size) {
+        (void)byLegend;
+        (void)size;
+    }
+    // The leak analysis' output, null until it exists.
+    virtual const LeakGeometry* GetLeakGeometry() const { return nullptr; }
+
+    // ---- creation and window events -----------------------------------------------------
+    // The GL side of the window's creation (-1 when the view cannot be made), then the drawer.
+    int OnCreate(CPostDocCore* document);
+    void OnInitialUpdate();
+    void InitRotationTool();
+    void OnSize(int cx, int cy);
+    // The document's hint; false when the base class' update must not follow (code 2).
+    bool OnUpdateHint(uint32_t hint);
+    // The paint: draws the frame unless the document is busy.
+    void OnDraw();
+    void OnDestroy();
+
+    // ---- camera and frame ---------------------------------------------------------------
+    void SetProjection();
+    void CenterOnModel();
+    void FitToWindow();
+    float GetNearPlane() const;
+    float GetFarPlane() const;
+    // The half extents of the projection at the rotation centre.
+    void HalfExtents(float& halfWidth, float& halfHeight) const;
+    void RenderFrame();
+    void RenderScene();
+    void DrawBackground();
+    void DrawAxis();
+    // Black over a light background, white over a dark one (the gradient darkens it).
+    uint32_t ContrastColor() const;
+    uint32_t GetToolTextColor() const;
+
+    // ---- model passes -------------------------------------------------------------------
+    void DrawModel();
+    int IsFastDrawing() const;
+    void ApplySectionClipping();
+    void DrawSurfaces(int fast, int sectionOnly);
+    void DrawSelection();
+    void DrawOutline(int fast, int sectionOnly);
+    void DrawStreamlines();
+    void DrawVectors();
+    void DrawTransparent(int fast, int sectionOnly);
+    void DrawMesh(int fast, int sectionOnly);
+    void DrawLeak();
+    void DrawFilterCells();
+    void DrawSeedCells();
+    void DrawSections();
+    void SetupFluidLights();
+    static void DrawCellFace(int i, int j, int k, int face);
+    // Contour shown: no vectors or streamlines, or shown with the contour; never for final 41.
+    int IsContourShown() const;
+    // Section only: the section is active and only it is shown.
+    int IsSectionOnly() const;
+
+    // Timer helpers shared by the hints and the commands.
+    void StartTimers(int id);
+    void StopTimers(int id);
+    int TimerPeriod(int id) const;
+
+    CPostDocCore* GetDocument() const { return m_pDoc; }
+
+    // ---- members, in the order of the view's table ---------------------------------------
+    double m_dModelview[16] = {};
+    double m_dProjection[16] = {};
+    int m_nViewport[4] = {0, 0, 1, 1};
+    CTransform m_transform;
+    CShowState m_showState;
+    std::vector<MeasureSegment> m_measureSegments;
+    void* m_pMovieWriter = nullptr; // the movie writer of a running recording
+    int m_nTimerFlags = 0;
+    std::vector<uint8_t>* m_pPrintImage = nullptr;
+    int m_bRendering = 0;
+    CGLNavigator m_navigator;
+    CMouseActionInterface m_mouseAction;
+    int m_bToolDragging = 0;
+    GLUquadric* m_pQuadric = nullptr;
+    int m_nPlayStart = -1, m_nPlayEnd = -1;
+    CRBZoomRect m_zoomRect;
+    CPoint m_ptLast;
+    CPoint m_ptZoomOrigin;
+    std::list<CTransform> m_undoList, m_redoList;
+    std::list<std::unique_ptr<CState>> m_stateStack;
+    CAxis m_axis;
+    std::unique_ptr<CDrawEntity> m_pDrawEntity;
+    int m_nWidth = 1, m_nHeight = 1;
+    int m_nViewPointIndex = -1;
+    float m_turnStart[16] = {};
+    float m_turnTarget[16] = {};
+    int m_nTurnStep = 1;
+    COperation* m_pOperation = nullptr;
+    int m_bShowLeakParts = 1;
+    int m_nStreamPhase = 0;
+    int m_nMouseMode = 0;
+    int m_bPanning = 0;
+    int m_bSectionDrag = 0;
+    int m_nSelectionMode = 0;
+    int m_selFirst[3] = {0, 0, 0};
+    int m_selLast[3] = {0, 0, 0};
+    int m_nButtonState = 3;
+    int m_bShowEjectPins = 0;
+    int m_bShowSubdivision = 0;
+    unsigned m_nColorTexture = 0;
+
+    // The voxel set of the quantitative analysis (selection mode 3): one byte per haloed cell
+    // ((nx + 2)(ny + 2)(nz + 2), index ((i + 1)(ny + 2) + j + 1)(nz + 2) + k + 1).
+    std::vector<uint8_t> m_selectionMask;
+
+protected:
+    CPostDocCore* m_pDoc = nullptr;
+
+private:
+    void LoadProjection();
+    void DrawInSection(void (CPostViewCore::*pass)());
+    void VectorPass();
+    void StreamlinePass();
+    int m_colorTextureTarget = -1; // the target (0 window, 1 memory) the colour texture lives in
+};
+
+} // namespace tn::view

@@ -380,11 +380,12 @@ bool CVXSubdivision::InsertConstrainedEdge(const Point& p, const Point& q) {
     if (P == Q || IsNear(*P, *Q, kTol)) return false;
 
     Point* cur = P;
+    Edge* at = nullptr; // an edge leaving cur, when known; flips may have moved it since
     for (int step = 0; step < kMaxSteps; ++step) {
         if (cur == Q) return true;
         const Line line(*cur, *Q);
         const double qx = Q->x - cur->x, qy = Q->y - cur->y;
-        Edge* s0 = EdgeAt(cur);
+        Edge* s0 = at && Org(at) == cur ? at : EdgeAt(cur);
         if (!s0) return false;
         // An edge running along the segment: take the nearest one ahead.
         Edge* along = nullptr;
@@ -402,6 +403,7 @@ bool CVXSubdivision::InsertConstrainedEdge(const Point& p, const Point& q) {
         if (along) {
             Record(along)->constrained = 1;
             cur = Dest(along);
+            at = Sym(along);
             continue;
         }
         // The triangle around cur that the segment leaves through.
@@ -464,6 +466,7 @@ bool CVXSubdivision::InsertConstrainedEdge(const Point& p, const Point& q) {
         created.insert(created.end(), border.begin(), border.end());
         Legalize(std::move(created));
         cur = W;
+        at = Sym(n);
     }
     return false;
 }

@@ -61,8 +61,8 @@ int CVXManager::LoadFile(const std::filesystem::path& path, const CMesh* mesh, s
     if (!grid.Read(in, mesh)) return refuse();
     int32_t count = 0;
     // Each entity record is at least 4 ints, 2 counts, the patch (3 counts, 6 floats),
-    // 2 counts and the shell count: 76 bytes.
-    if (!in.Count(count, 76)) return refuse();
+    // 2 counts and the shell count: 72 bytes.
+    if (!in.Count(count, 72)) return refuse();
     std::vector<std::unique_ptr<CVXEntity>> entities;
     entities.reserve(static_cast<std::size_t>(count));
     for (int32_t i = 0; i < count; ++i) {

@@ -154,6 +154,46 @@ TEST_F(Cycle, CastingStageKeepsTheHeatOnEveryPath) {
     }
 }
 
+// Long steps at the default criterion on the red/black and the sequential (fast-pass) sweeps:
+// the mushy cast's iteration stops well before its answer, and what it leaves undone must not
+// show as heat lost or gained, nor move the cast's temperature off the same steps solved to a
+// tight criterion. The grid is graded differently along x, y and z.
+TEST_F(Cycle, LongStepsAtTheDefaultCriterionKeepTheHeatOfTheMushyCast) {
+    for (std::size_t i = 0; i < h.dx.size(); ++i)
+        h.dx[i] = 0.8f + 0.05f * static_cast<float>(i);
+    for (std::size_t j = 0; j < h.dy.size(); ++j)
+        h.dy[j] = 1.3f - 0.06f * static_cast<float>(j);
+    for (std::size_t k = 0; k < h.dz.size(); ++k)
+        h.dz[k] = 0.5f + 0.09f * static_cast<float>(k % 5);
+    h.Rebuild();
+    for (bool fast : {false, true}) {
+        float converged = 0.0f;
+        for (float tolerance : {1e-6f, 0.01f}) {
+            SetUp();
+            HeatScalars& s = h.model.S;
+            s.TimeStep = 20.0f;
+            s.HeatTolerance = tolerance;
+            s.HeatMaxIterations = 2000;
+            if (fast) {
+                s.FastFlowActive = 1;
+                s.FastFlowLevel = 1;
+                s.FastFlowTimeJump = s.TimeStep; // one sequential pass a step
+            }
+            const double before = h.TotalHeat();
+            Steps(5);
+            const std::string what =
+                std::string(fast ? "sequential" : "red/black") + " criterion " + std::to_string(tolerance);
+            EXPECT_NEAR(h.TotalHeat() / before, 1.0, 3e-4) << what;
+            const float t = Celsius(5, 5, 5);
+            EXPECT_LT(t, 585.0f) << what;
+            if (tolerance < 1e-3f)
+                converged = t;
+            else
+                EXPECT_NEAR(t, converged, 0.01f * (590.0f - converged)) << what;
+        }
+    }
+}
+
 TEST_F(Cycle, StepFactorHasNoMicrostructureCapButTheCoreGasCap) {
     HeatScalars& s = h.model.S;
     s.MtskModel = 1; // not a branch of the cycle step

@@ -9,10 +9,12 @@ using namespace cycle;
 namespace {
 
 // One node update on the assembled links; returns |ΔT|. Die-event neighbours follow the
-// stage's rules, and a node facing the spraying or blowing medium does not end below it.
-template <bool Event>
-inline float UpdateNode(HeatModel& m, const EventTerms& ev, int i, int j, int k, int32_t n, float thdt,
-                        float omega) {
+// stage's rules, and a node facing the spraying or blowing medium does not end below it. A
+// wet cast node (`wet` says which) moves by the slope of its heat content, as in the ordinary
+// implicit step: the latent rule follows these sweeps too.
+template <bool Event, class Wet>
+inline float UpdateNode(HeatModel& m, const EventTerms& ev, const Wet& wet, int i, int j, int k, int32_t n,
+                        float thdt, float omega) {
     HeatGrid& g = m.G;
     float* T = g.Temperature;
     Stencil st;
@@ -25,7 +27,9 @@ inline float UpdateNode(HeatModel& m, const EventTerms& ev, int i, int j, int k,
     } else {
         heatkernel::Gather(T, st, t);
     }
-    const float dT = heatkernel::RelaxNode(g, n, NodeLayout::Weighted(st, t), thdt, omega);
+    const float sigma = NodeLayout::Weighted(st, t);
+    const float dT = wet(n) ? heatkernel::RelaxWetCastNode(m, g, n, sigma, thdt, omega)
+                            : heatkernel::RelaxNode(g, n, sigma, thdt, omega);
     // Only a node that meets the medium can be held by it: lifting the whole domain would
     // create heat.
     if constexpr (Event)
@@ -33,11 +37,23 @@ inline float UpdateNode(HeatModel& m, const EventTerms& ev, int i, int j, int k,
     return std::fabs(dT);
 }
 
+// A cast node wet enough for the latent rule, as the assembly counts it; with `Listed`, only
+// one the sequential pass lists for it as well.
+template <bool Listed> struct WetCast {
+    const HeatModel& m;
+    bool operator()(int32_t n) const {
+        const int32_t c = m.G.GridToCell[n];
+        return c != 0 && heatkernel::MaterialOfNode(m, n) == 1 && m.G.FluidFraction[c] >= m.S.WetThreshold &&
+               (!Listed || m.L.WetFlag[c] == 1);
+    }
+};
+
 template <bool Event> void RedBlack(HeatModel& m, const EventTerms& ev) {
     const float thdt = m.S.HeatImplicitness * m.S.TimeStep, omega = m.S.HeatRelaxation;
     const EventTerms* terms = &ev;
-    heatkernel::RedBlackIterate(m, true, [&m, terms, thdt, omega](int i, int j, int k, int32_t n) {
-        return UpdateNode<Event>(m, *terms, i, j, k, n, thdt, omega);
+    const WetCast<false> wet{m};
+    heatkernel::RedBlackIterate(m, true, [&m, terms, wet, thdt, omega](int i, int j, int k, int32_t n) {
+        return UpdateNode<Event>(m, *terms, wet, i, j, k, n, thdt, omega);
     });
 }
 
@@ -46,13 +62,14 @@ template <bool Event> void RedBlack(HeatModel& m, const EventTerms& ev) {
 template <bool Event> void Sequential(HeatModel& m, const EventTerms& ev) {
     const float thdt = m.S.HeatImplicitness * m.S.TimeStep, omega = m.S.HeatRelaxation;
     const EventTerms* terms = &ev;
+    const WetCast<true> wet{m};
     heatkernel::SequentialIterate(
         m,
         [&m](int32_t n, int32_t c) {
             return heatkernel::MaterialOfNode(m, n) == 1 && c != 0 && m.L.WetFlag[c] == 1;
         },
-        [&m, terms, thdt, omega](int i, int j, int k, int32_t n) {
-            return UpdateNode<Event>(m, *terms, i, j, k, n, thdt, omega);
+        [&m, terms, thdt, omega, wet](int i, int j, int k, int32_t n) {
+            return UpdateNode<Event>(m, *terms, wet, i, j, k, n, thdt, omega);
         });
 }
 

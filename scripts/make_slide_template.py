@@ -241,6 +241,7 @@ def build(out, slides, short_layout3):
     fd, tmp = tempfile.mkstemp(prefix='.potx', dir=folder)
     os.close(fd)
     try:
+        os.chmod(tmp, 0o644)
         with zipfile.ZipFile(tmp, 'w', zipfile.ZIP_DEFLATED) as z:
             # The content-type part first, as Office writes it.
             for name in ['[Content_Types].xml'] + sorted(n for n in parts if n != '[Content_Types].xml'):

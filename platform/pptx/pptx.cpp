@@ -9,6 +9,7 @@
 #include <map>
 #include <pugixml.hpp>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -843,6 +844,10 @@ bool Presentation::save(const std::filesystem::path& target, std::string* error)
         SetError(error, "cannot create a file in " + folder.string() + ": " + std::strerror(errno));
         return false;
     }
+    // mkstemp makes the file private; a presentation is an ordinary document, or keeps the
+    // permissions of the file it replaces.
+    struct stat old {};
+    ::fchmod(fd, ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
     ::close(fd);
     const fs::path temp = tmpl;
     auto fail = [&](const std::string& why) {

@@ -271,6 +271,8 @@ TEST(Pptx, DeletedSlideLeavesNoPartsBehind) {
     const fs::path out = dir / "d.potx";
     ASSERT_TRUE(p.save(out, &error)) << error;
     ExpectSoundPackage(out, dir / "x");
+    // Written through a private temporary file, yet readable as any document is.
+    EXPECT_EQ(fs::status(out).permissions() & fs::perms::others_read, fs::perms::others_read);
     EXPECT_FALSE(fs::exists(dir / "x/ppt/media/image1.jpeg"));  // its picture went with it
 
     pugi::xml_document pres = Load(dir / "x/ppt/presentation.xml");

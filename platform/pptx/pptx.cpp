@@ -134,8 +134,9 @@ std::string CleanText(std::string_view in) {
             ok = (t & 0xC0) == 0x80;
             cp = (cp << 6) | (t & 0x3F);
         }
-        if (ok) ok = !(len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000) || cp >= 0xFFFE)) &&
-                     !(len == 4 && (cp < 0x10000 || cp > 0x10FFFF));
+        if (ok)
+            ok = !(len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000) || cp >= 0xFFFE)) &&
+                 !(len == 4 && (cp < 0x10000 || cp > 0x10FFFF));
         if (ok) {
             out.append(in.substr(i, len));
             i += len;
@@ -147,13 +148,15 @@ std::string CleanText(std::string_view in) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 int64_t PointsToEmu(double points) {
     return static_cast<int64_t>(std::llround(points * static_cast<double>(kEmuPerPoint)));
 }
 
-double EmuToPoints(int64_t emu) { return static_cast<double>(emu) / kEmuPerPoint; }
+double EmuToPoints(int64_t emu) {
+    return static_cast<double>(emu) / kEmuPerPoint;
+}
 
 Box FitBox(const Box& box, double pictureWidth, double pictureHeight) {
     if (!(pictureWidth > 0) || !(pictureHeight > 0) || !(box.width > 0)) return box;
@@ -170,13 +173,13 @@ Box FitBox(const Box& box, double pictureWidth, double pictureHeight) {
 }
 
 struct Presentation::Impl {
-    std::vector<std::string> order;               // part names in archive order
-    std::map<std::string, std::string> raw;       // part name -> bytes
+    std::vector<std::string> order;         // part names in archive order
+    std::map<std::string, std::string> raw; // part name -> bytes
     std::map<std::string, std::unique_ptr<pugi::xml_document>> docs;
-    std::string pres;                             // the presentation part
-    std::string master;                           // its first slide master
-    std::vector<std::string> layouts;             // the master's custom layouts, in order
-    std::vector<std::string> slides;              // slide parts, in presentation order
+    std::string pres;                 // the presentation part
+    std::string master;               // its first slide master
+    std::vector<std::string> layouts; // the master's custom layouts, in order
+    std::vector<std::string> slides;  // slide parts, in presentation order
 
     bool read(zip_t* z, std::string* error);
     bool has(const std::string& part) const { return raw.count(part) || docs.count(part); }
@@ -238,7 +241,8 @@ struct Presentation::Impl {
         pugi::xml_node root = rels(part, true);
         int n = 1;
         std::string id;
-        do id = "rId" + std::to_string(n++);
+        do
+            id = "rId" + std::to_string(n++);
         while (root.find_child_by_attribute("Relationship", "Id", id.c_str()));
         pugi::xml_node r = root.append_child("Relationship");
         r.append_attribute("Id") = id.c_str();
@@ -294,7 +298,8 @@ struct Presentation::Impl {
     }
     int countShapes(const std::string& part) {
         int n = 0;
-        for (pugi::xml_node c : spTree(part).children()) n += IsShape(c);
+        for (pugi::xml_node c : spTree(part).children())
+            n += IsShape(c);
         return n;
     }
 
@@ -342,7 +347,8 @@ struct Presentation::Impl {
     }
 
     pugi::xml_node cell(int slide, int shapeIndex, int row, int column) {
-        pugi::xml_node tbl = slideShape(slide, shapeIndex).child("a:graphic").child("a:graphicData").child("a:tbl");
+        pugi::xml_node tbl =
+            slideShape(slide, shapeIndex).child("a:graphic").child("a:graphicData").child("a:tbl");
         if (!tbl || row < 1 || column < 1) return {};
         int r = 0;
         for (pugi::xml_node tr : tbl.children("a:tr"))
@@ -442,7 +448,8 @@ bool Presentation::openBytes(const void* data, size_t size, std::string* error) 
         SetError(error, "the presentation has no slide master");
         return false;
     }
-    for (pugi::xml_node l : master->child("p:sldMaster").child("p:sldLayoutIdLst").children("p:sldLayoutId")) {
+    for (pugi::xml_node l :
+         master->child("p:sldMaster").child("p:sldLayoutIdLst").children("p:sldLayoutId")) {
         std::string part = d.target(d.master, l.attribute("r:id").value());
         pugi::xml_document* ld = part.empty() ? nullptr : d.doc(part);
         if (!ld || !ld->child("p:sldLayout")) {
@@ -474,8 +481,12 @@ double Presentation::slideHeight() const {
     return p ? EmuToPoints(p->child("p:presentation").child("p:sldSz").attribute("cy").as_llong(6858000)) : 0;
 }
 
-int Presentation::slideCount() const { return static_cast<int>(d_->slides.size()); }
-int Presentation::layoutCount() const { return static_cast<int>(d_->layouts.size()); }
+int Presentation::slideCount() const {
+    return static_cast<int>(d_->slides.size());
+}
+int Presentation::layoutCount() const {
+    return static_cast<int>(d_->layouts.size());
+}
 
 int Presentation::layoutShapeCount(int layout) const {
     if (layout < 1 || layout > layoutCount()) return 0;
@@ -540,7 +551,8 @@ int Presentation::addSlide(int index, int layout) {
         list = after ? root.insert_child_after("p:sldIdLst", after) : root.prepend_child("p:sldIdLst");
     }
     unsigned sid = 255;
-    for (pugi::xml_node s : list.children("p:sldId")) sid = std::max(sid, s.attribute("id").as_uint(0));
+    for (pugi::xml_node s : list.children("p:sldId"))
+        sid = std::max(sid, s.attribute("id").as_uint(0));
     pugi::xml_node before;
     int k = 0;
     for (pugi::xml_node s : list.children("p:sldId"))
@@ -612,9 +624,11 @@ bool Presentation::setShapeBox(int slide, int shape, const Box& box) {
     if (tbl && hadBox && old.width > 0 && old.height > 0) {
         const double sx = box.width / old.width, sy = box.height / old.height;
         for (pugi::xml_node g : tbl.child("a:tblGrid").children("a:gridCol"))
-            g.attribute("w").set_value(static_cast<long long>(std::llround(g.attribute("w").as_llong() * sx)));
+            g.attribute("w").set_value(
+                static_cast<long long>(std::llround(g.attribute("w").as_llong() * sx)));
         for (pugi::xml_node r : tbl.children("a:tr"))
-            r.attribute("h").set_value(static_cast<long long>(std::llround(r.attribute("h").as_llong() * sy)));
+            r.attribute("h").set_value(
+                static_cast<long long>(std::llround(r.attribute("h").as_llong() * sy)));
     }
     return true;
 }
@@ -668,7 +682,7 @@ bool AddParagraph(pugi::xml_node txBody, std::string_view text, int level) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool Presentation::addParagraph(int slide, int shape, std::string_view text, int level) {
     return AddParagraph(d_->slideShape(slide, shape).child("p:txBody"), text, level);
@@ -754,14 +768,21 @@ int Presentation::addTable(int slide, int rows, int columns, const Box& box) {
             static_cast<long long>(j + 1 < columns ? w / columns : w - (w / columns) * (columns - 1));
     for (int i = 0; i < rows; ++i) {
         pugi::xml_node tr = tbl.append_child("a:tr");
-        tr.append_attribute("h") = static_cast<long long>(i + 1 < rows ? h / rows : h - (h / rows) * (rows - 1));
+        tr.append_attribute("h") =
+            static_cast<long long>(i + 1 < rows ? h / rows : h - (h / rows) * (rows - 1));
         for (int j = 0; j < columns; ++j) {
             pugi::xml_node tc = tr.append_child("a:tc");
             pugi::xml_node tx = tc.append_child("a:txBody");
             tx.append_child("a:bodyPr");
             tx.append_child("a:lstStyle");
             tx.append_child("a:p");
-            tc.append_child("a:tcPr");
+            // Thin lines on every side: a template's table style may draw none.
+            pugi::xml_node pr = tc.append_child("a:tcPr");
+            for (const char* side : {"a:lnL", "a:lnR", "a:lnT", "a:lnB"}) {
+                pugi::xml_node ln = pr.append_child(side);
+                ln.append_attribute("w") = 12700;
+                ln.append_child("a:solidFill").append_child("a:schemeClr").append_attribute("val") = "tx1";
+            }
         }
     }
     return d.countShapes(part);
@@ -801,7 +822,7 @@ std::string Serialize(const pugi::xml_document& d) {
     return out.str();
 }
 
-}  // namespace
+} // namespace
 
 bool Presentation::save(const std::filesystem::path& target, std::string* error) {
     Impl& d = *d_;
@@ -811,14 +832,17 @@ bool Presentation::save(const std::filesystem::path& target, std::string* error)
     }
     std::string ext = target.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    d.setOverride(d.pres, std::string(kCtPml) + (ext == ".potx" ? "template.main+xml" : "presentation.main+xml"));
+    d.setOverride(d.pres,
+                  std::string(kCtPml) + (ext == ".potx" ? "template.main+xml" : "presentation.main+xml"));
 
     // Pictures of deleted slides: keep only media some relationship still points to.
     std::vector<std::string> referenced;
     for (const std::string& p : d.order) {
         if (p.size() < 5 || p.compare(p.size() - 5, 5, ".rels") != 0) continue;
         std::string source = p;
-        source.erase(source.find("_rels/"), 6);
+        const size_t at = source.rfind("_rels/");
+        if (at == std::string::npos) continue;
+        source.erase(at, 6);
         source.erase(source.size() - 5);
         if (pugi::xml_document* rd = d.doc(p))
             for (pugi::xml_node r : rd->child("Relationships").children("Relationship"))
@@ -826,10 +850,12 @@ bool Presentation::save(const std::filesystem::path& target, std::string* error)
     }
     std::vector<std::string> parts;
     for (const std::string& p : d.order)
-        if (p.rfind("ppt/media/", 0) != 0 || std::find(referenced.begin(), referenced.end(), p) != referenced.end())
+        if (p.rfind("ppt/media/", 0) != 0 ||
+            std::find(referenced.begin(), referenced.end(), p) != referenced.end())
             parts.push_back(p);
     // The content types first, as Office writes them.
-    std::stable_partition(parts.begin(), parts.end(), [](const std::string& p) { return p == "[Content_Types].xml"; });
+    std::stable_partition(parts.begin(), parts.end(),
+                          [](const std::string& p) { return p == "[Content_Types].xml"; });
     std::vector<std::string> bytes;
     bytes.reserve(parts.size());
     for (const std::string& p : parts) {
@@ -888,4 +914,4 @@ bool Presentation::save(const std::filesystem::path& target, std::string* error)
     return true;
 }
 
-}  // namespace tn::pptx
+} // namespace tn::pptx

@@ -28,11 +28,11 @@
 namespace tn::pptx {
 
 constexpr int64_t kEmuPerPoint = 12700;
-int64_t PointsToEmu(double points);  // rounded to the nearest EMU
+int64_t PointsToEmu(double points); // rounded to the nearest EMU
 double EmuToPoints(int64_t emu);
 
 struct Box {
-    double left = 0, top = 0, width = 0, height = 0;  // points
+    double left = 0, top = 0, width = 0, height = 0; // points
 };
 
 // The largest box of the ratio height/width = pictureHeight/pictureWidth inside `box`,
@@ -54,8 +54,8 @@ public:
     // Writes a presentation (a template when the target ends in ".potx"), atomically.
     bool save(const std::filesystem::path& target, std::string* error = nullptr);
 
-    double slideWidth() const;   // points
-    double slideHeight() const;  // points
+    double slideWidth() const;  // points
+    double slideHeight() const; // points
 
     int slideCount() const;
     // Custom layouts of the first slide master, in the master's order.
@@ -85,8 +85,7 @@ public:
     // the paragraph as text; splitting lines is the caller's business.
     bool addParagraph(int slide, int shape, std::string_view text, int level = 1);
     // The same for a cell of a table shape.
-    bool addCellParagraph(int slide, int shape, int row, int column, std::string_view text,
-                          int level = 1);
+    bool addCellParagraph(int slide, int shape, int row, int column, std::string_view text, int level = 1);
 
     // Embeds a JPEG or PNG file (by its first bytes) in the box. Returns the shape's index,
     // 0 when the file is missing, unreadable or no JPEG/PNG.
@@ -104,4 +103,4 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-}  // namespace tn::pptx
+} // namespace tn::pptx

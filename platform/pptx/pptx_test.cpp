@@ -16,7 +16,9 @@ using tn::pptx::Presentation;
 
 namespace {
 
-fs::path Templates() { return std::getenv("TN_SLIDE_TEMPLATES"); }
+fs::path Templates() {
+    return std::getenv("TN_SLIDE_TEMPLATES");
+}
 
 fs::path TempDir(const std::string& name) {
     fs::path p = fs::temp_directory_path() / ("tn_pptx_" + name + "_" + std::to_string(::getpid()));
@@ -25,15 +27,20 @@ fs::path TempDir(const std::string& name) {
     return p;
 }
 
-int Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+int Shell(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
 
-bool HaveTool(const char* tool) { return Shell(std::string("command -v ") + tool) == 0; }
+bool HaveTool(const char* tool) {
+    return Shell(std::string("command -v ") + tool) == 0;
+}
 
 std::string Output(const std::string& command) {
     std::string out;
     if (FILE* p = popen(command.c_str(), "r")) {
         char buf[512];
-        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        while (size_t n = fread(buf, 1, sizeof buf, p))
+            out.append(buf, n);
         pclose(p);
     }
     return out;
@@ -77,7 +84,7 @@ fs::path MakeJpeg(const fs::path& dir) {
     return jpg;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Pptx, PointsAndFittedBoxes) {
     EXPECT_EQ(tn::pptx::PointsToEmu(1), 12700);
@@ -87,10 +94,10 @@ TEST(Pptx, PointsAndFittedBoxes) {
         double w, h;
         Box expect;
     } cases[] = {
-        {400, 300, {10, 20 + 37.5, 300, 225}},  // wider picture: full width, centred down
-        {300, 400, {10 + 37.5, 20, 225, 300}},  // taller picture: full height, centred right
+        {400, 300, {10, 20 + 37.5, 300, 225}}, // wider picture: full width, centred down
+        {300, 400, {10 + 37.5, 20, 225, 300}}, // taller picture: full height, centred right
         {300, 300, {10, 20, 300, 300}},
-        {0, 300, {10, 20, 300, 300}},           // no size: the box as it was
+        {0, 300, {10, 20, 300, 300}}, // no size: the box as it was
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
@@ -112,7 +119,7 @@ TEST(Pptx, TemplateLayoutsAndInheritedPlaceholderGeometry) {
 
     // Layout 2 has no geometry of its own: title and content come from the master.
     ASSERT_EQ(p.addSlide(2, 2), 2);
-    ASSERT_EQ(p.shapeCount(2), 2);  // date, footer and number stay on the layout
+    ASSERT_EQ(p.shapeCount(2), 2); // date, footer and number stay on the layout
     Box b;
     ASSERT_TRUE(p.shapeBox(2, 1, &b));
     ExpectBox(b, 36, 22, 648, 90);
@@ -172,8 +179,8 @@ TEST(Pptx, ReportSlideWrittenAndReadBack) {
     EXPECT_FALSE(p.addCellParagraph(s, table, 9, 1, "outside"));
     ASSERT_TRUE(p.mergeCells(s, table, 1, 1, 1, 3));
     ASSERT_TRUE(p.mergeCells(s, table, 3, 2, 5, 3));
-    EXPECT_FALSE(p.mergeCells(s, table, 4, 1, 4, 2));  // overlaps the block
-    EXPECT_FALSE(p.mergeCells(s, table, 7, 1, 9, 1));  // leaves the table
+    EXPECT_FALSE(p.mergeCells(s, table, 4, 1, 4, 2)); // overlaps the block
+    EXPECT_FALSE(p.mergeCells(s, table, 7, 1, 9, 1)); // leaves the table
     ASSERT_TRUE(p.setShapeBox(s, table, {400, 120, 150, 320}));
 
     // A shape deleted: the copy goes, the picture and table move up one index.
@@ -216,12 +223,15 @@ TEST(Pptx, ReportSlideWrittenAndReadBack) {
     ASSERT_EQ(rows.size(), 8u);
     EXPECT_EQ(slide.select_nodes("//a:tbl/a:tblGrid/a:gridCol").size(), 3u);
     long long width = 0, height = 0;
-    for (auto g : slide.select_nodes("//a:gridCol")) width += g.node().attribute("w").as_llong();
-    for (auto r : rows) height += r.node().attribute("h").as_llong();
-    EXPECT_NEAR(width, 150 * 12700, 3);  // the grid follows the resized frame
+    for (auto g : slide.select_nodes("//a:gridCol"))
+        width += g.node().attribute("w").as_llong();
+    for (auto r : rows)
+        height += r.node().attribute("h").as_llong();
+    EXPECT_NEAR(width, 150 * 12700, 3); // the grid follows the resized frame
     EXPECT_NEAR(height, 320 * 12700, 8);
     auto cell = [&](int r, int c) {
-        return slide.select_node(("//a:tbl/a:tr[" + std::to_string(r) + "]/a:tc[" + std::to_string(c) + "]").c_str())
+        return slide
+            .select_node(("//a:tbl/a:tr[" + std::to_string(r) + "]/a:tc[" + std::to_string(c) + "]").c_str())
             .node();
     };
     EXPECT_EQ(cell(1, 1).attribute("gridSpan").as_int(), 3);
@@ -247,8 +257,8 @@ TEST(Pptx, ReportSlideWrittenAndReadBack) {
     Presentation one;
     ASSERT_TRUE(one.open(Templates() / "template1.potx", &error)) << error;
     ASSERT_TRUE(one.save(dir / "One.pptx", &error)) << error;
-    ASSERT_EQ(Shell("cd '" + dir.string() + "' && soffice --headless -env:UserInstallation=file://" + dir.string() +
-                  "/lo --convert-to pdf --outdir pdf One.pptx Report.pptx"),
+    ASSERT_EQ(Shell("cd '" + dir.string() + "' && soffice --headless -env:UserInstallation=file://" +
+                    dir.string() + "/lo --convert-to pdf --outdir pdf One.pptx Report.pptx"),
               0);
     EXPECT_NE(Output("pdfinfo '" + (dir / "pdf/One.pdf").string() + "'").find("Pages:           1\n"),
               std::string::npos);
@@ -273,17 +283,19 @@ TEST(Pptx, DeletedSlideLeavesNoPartsBehind) {
     ExpectSoundPackage(out, dir / "x");
     // Written through a private temporary file, yet readable as any document is.
     EXPECT_EQ(fs::status(out).permissions() & fs::perms::others_read, fs::perms::others_read);
-    EXPECT_FALSE(fs::exists(dir / "x/ppt/media/image1.jpeg"));  // its picture went with it
+    EXPECT_FALSE(fs::exists(dir / "x/ppt/media/image1.jpeg")); // its picture went with it
 
     pugi::xml_document pres = Load(dir / "x/ppt/presentation.xml");
     pugi::xml_document rels = Load(dir / "x/ppt/_rels/presentation.xml.rels");
     std::vector<std::string> targets;
     for (auto id : pres.select_nodes("//p:sldId")) {
         std::string rid = id.node().attribute("r:id").value();
-        targets.push_back(rels.select_node(("//*[@Id='" + rid + "']").c_str()).node().attribute("Target").value());
+        targets.push_back(
+            rels.select_node(("//*[@Id='" + rid + "']").c_str()).node().attribute("Target").value());
     }
     // The new slide takes the freed part name; slide ids stay unique.
-    EXPECT_EQ(targets, (std::vector<std::string>{"slides/slide1.xml", "slides/slide3.xml", "slides/slide2.xml"}));
+    EXPECT_EQ(targets,
+              (std::vector<std::string>{"slides/slide1.xml", "slides/slide3.xml", "slides/slide2.xml"}));
     auto ids = pres.select_nodes("//p:sldId/@id");
     EXPECT_EQ(std::string(ids[2].attribute().value()), "259");
     pugi::xml_document types = Load(dir / "x/[Content_Types].xml");
@@ -319,7 +331,7 @@ TEST(Pptx, BadFilesAndFailedSavesLoseNothing) {
     EXPECT_EQ(p.addSlide(1, 5), 0);
     EXPECT_EQ(p.addTable(1, 0, 3, {}), 0);
     EXPECT_FALSE(p.setShapeBox(2, 1, {}));
-    EXPECT_EQ(p.addPicture(1, dir / "text.pptx", {}), 0);  // no picture format
+    EXPECT_EQ(p.addPicture(1, dir / "text.pptx", {}), 0); // no picture format
     EXPECT_FALSE(p.save(dir / "no/such/folder/r.pptx", &error));
 
     // A failed rename leaves the old file whole and no temporary file beside it.
@@ -331,8 +343,9 @@ TEST(Pptx, BadFilesAndFailedSavesLoseNothing) {
     std::ifstream in(target);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
     int files = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;
-    EXPECT_EQ(files, 4);  // text.pptx, a.txt, empty.pptx, r.pptx
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir))
+        ++files;
+    EXPECT_EQ(files, 4); // text.pptx, a.txt, empty.pptx, r.pptx
     ASSERT_TRUE(p.save(target, &error)) << error;
     Presentation q;
     EXPECT_TRUE(q.open(target, &error)) << error;

@@ -10,7 +10,9 @@
 #include <pugixml.hpp>
 #include <sstream>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/base/fileio.h"
@@ -246,7 +248,8 @@ struct Presentation::Impl {
         while (root.find_child_by_attribute("Relationship", "Id", id.c_str()));
         pugi::xml_node r = root.append_child("Relationship");
         r.append_attribute("Id") = id.c_str();
-        r.append_attribute("Type") = (std::string(kRelType) + type).c_str();
+        const bool full = std::string_view(type).substr(0, 5) == "http:";
+        r.append_attribute("Type") = (full ? std::string(type) : std::string(kRelType) + type).c_str();
         r.append_attribute("Target") = Relative(part, targetPart).c_str();
         return id;
     }
@@ -693,21 +696,49 @@ bool Presentation::addCellParagraph(int slide, int shape, int row, int column, s
     return AddParagraph(d_->cell(slide, shape, row, column).child("a:txBody"), text, level);
 }
 
+namespace {
+
+// The picture format by its first bytes: file extension and content type, or null.
+std::pair<const char*, const char*> PictureType(const std::vector<uint8_t>& b) {
+    if (b.size() > 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return {"jpeg", "image/jpeg"};
+    if (b.size() > 8 && std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) == 0) return {"png", "image/png"};
+    return {nullptr, nullptr};
+}
+
+// The movie format by its first bytes (AVI, MPEG program stream, MP4).
+std::pair<const char*, const char*> MovieType(const std::vector<uint8_t>& b) {
+    if (b.size() > 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "AVI ", 4) == 0)
+        return {"avi", "video/x-msvideo"};
+    if (b.size() > 4 && std::memcmp(b.data(), "\x00\x00\x01\xBA", 4) == 0) return {"mpg", "video/mpeg"};
+    if (b.size() > 8 && std::memcmp(b.data() + 4, "ftyp", 4) == 0) return {"mp4", "video/mp4"};
+    return {nullptr, nullptr};
+}
+
+} // namespace
+
 int Presentation::addPicture(int slide, const std::filesystem::path& file, const Box& box) {
+    return addMedia(slide, file, {}, box);
+}
+
+int Presentation::addMovie(int slide, const std::filesystem::path& movie, const std::filesystem::path& poster,
+                           const Box& box) {
+    return movie.empty() ? 0 : addMedia(slide, poster, movie, box);
+}
+
+int Presentation::addMedia(int slide, const std::filesystem::path& picture,
+                           const std::filesystem::path& movie, const Box& box) {
     Impl& d = *d_;
     const std::string* partp = d.slidePart(slide);
-    std::vector<uint8_t> bytes;
-    if (!partp || !ReadFileBytes(file, bytes, nullptr)) return 0;
-    const char* ext = nullptr;
-    const char* type = nullptr;
-    if (bytes.size() > 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
-        ext = "jpeg";
-        type = "image/jpeg";
-    } else if (bytes.size() > 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
-        ext = "png";
-        type = "image/png";
-    } else {
-        return 0;
+    std::vector<uint8_t> bytes, movieBytes;
+    if (!partp || !ReadFileBytes(picture, bytes, nullptr)) return 0;
+    const auto [ext, type] = PictureType(bytes);
+    if (!ext) return 0;
+    const char* movieExt = nullptr;
+    const char* movieType = nullptr;
+    if (!movie.empty()) {
+        if (!ReadFileBytes(movie, movieBytes, nullptr)) return 0;
+        std::tie(movieExt, movieType) = MovieType(movieBytes);
+        if (!movieExt) return 0;
     }
     const std::string part = *partp;
     pugi::xml_node tree = d.spTree(part);
@@ -716,6 +747,15 @@ int Presentation::addPicture(int slide, const std::filesystem::path& file, const
     d.addRaw(media, std::string(bytes.begin(), bytes.end()));
     d.ensureDefault(ext, type);
     const std::string rid = d.addRel(part, "image", media);
+    std::string videoRid, mediaRid;
+    if (movieExt) {
+        // Embedded, not linked: the two relationships Office writes for a movie, to one part.
+        const std::string name = d.freeName("ppt/media/media", std::string(".") + movieExt);
+        d.addRaw(name, std::string(movieBytes.begin(), movieBytes.end()));
+        d.ensureDefault(movieExt, movieType);
+        videoRid = d.addRel(part, "video", name);
+        mediaRid = d.addRel(part, "http://schemas.microsoft.com/office/2007/relationships/media", name);
+    }
     pugi::xml_node sld = d.doc(part)->document_element();
     if (!sld.attribute("xmlns:r")) sld.append_attribute("xmlns:r") = kRelNs;
 
@@ -724,9 +764,22 @@ int Presentation::addPicture(int slide, const std::filesystem::path& file, const
     pugi::xml_node nv = pic.append_child("p:nvPicPr");
     pugi::xml_node c = nv.append_child("p:cNvPr");
     c.append_attribute("id") = id;
-    c.append_attribute("name") = ("Picture " + std::to_string(id)).c_str();
+    c.append_attribute("name") = ((movieExt ? "Movie " : "Picture ") + std::to_string(id)).c_str();
+    if (movieExt) {
+        pugi::xml_node click = c.append_child("a:hlinkClick");
+        click.append_attribute("r:id") = "";
+        click.append_attribute("action") = "ppaction://media";
+    }
     nv.append_child("p:cNvPicPr").append_child("a:picLocks").append_attribute("noChangeAspect") = 1;
-    nv.append_child("p:nvPr");
+    pugi::xml_node nvPr = nv.append_child("p:nvPr");
+    if (movieExt) {
+        nvPr.append_child("a:videoFile").append_attribute("r:link") = videoRid.c_str();
+        pugi::xml_node ext14 = nvPr.append_child("p:extLst").append_child("p:ext");
+        ext14.append_attribute("uri") = "{DAA4B4D4-6D71-4841-9C94-3DE7FCFB9230}";
+        pugi::xml_node m = ext14.append_child("p14:media");
+        m.append_attribute("xmlns:p14") = "http://schemas.microsoft.com/office/powerpoint/2010/main";
+        m.append_attribute("r:embed") = mediaRid.c_str();
+    }
     pugi::xml_node fill = pic.append_child("p:blipFill");
     fill.append_child("a:blip").append_attribute("r:embed") = rid.c_str();
     fill.append_child("a:stretch").append_child("a:fillRect");

@@ -90,6 +90,11 @@ public:
     // Embeds a JPEG or PNG file (by its first bytes) in the box. Returns the shape's index,
     // 0 when the file is missing, unreadable or no JPEG/PNG.
     int addPicture(int slide, const std::filesystem::path& file, const Box& box);
+    // Embeds a movie (AVI, MPEG or MP4, by its first bytes) shown by its poster picture (JPEG or
+    // PNG) in the box; it plays in the slide show. Returns the shape's index, 0 when either
+    // file is missing or of another kind.
+    int addMovie(int slide, const std::filesystem::path& movie, const std::filesystem::path& poster,
+                 const Box& box);
     // Adds a table of empty cells; columns share the width, rows the height. Returns the
     // shape's index, 0 on failure.
     int addTable(int slide, int rows, int columns, const Box& box);
@@ -99,6 +104,8 @@ public:
     bool mergeCells(int slide, int shape, int row1, int column1, int row2, int column2);
 
 private:
+    int addMedia(int slide, const std::filesystem::path& picture, const std::filesystem::path& movie,
+                 const Box& box);
     struct Impl;
     std::unique_ptr<Impl> d_;
 };

@@ -183,10 +183,17 @@ TEST(Pptx, ReportSlideWrittenAndReadBack) {
     EXPECT_FALSE(p.mergeCells(s, table, 7, 1, 9, 1)); // leaves the table
     ASSERT_TRUE(p.setShapeBox(s, table, {400, 120, 150, 320}));
 
-    // A shape deleted: the copy goes, the picture and table move up one index.
+    // A movie shown by its poster; a movie without poster or of no known kind is refused.
+    std::ofstream(dir / "m.avi", std::ios::binary)
+        << std::string("RIFF\x10\0\0\0AVI LIST", 16) << std::string(32, '\0');
+    ASSERT_EQ(p.addMovie(s, dir / "m.avi", jpg, {50, 400, 40, 30}), 6);
+    EXPECT_EQ(p.addMovie(s, dir / "m.avi", dir / "none.jpg", {}), 0);
+    EXPECT_EQ(p.addMovie(s, dir / "p.ppm", jpg, {}), 0);
+
+    // A shape deleted: the copy goes, the others move up one index.
     ASSERT_TRUE(p.deleteShape(s, copy));
     EXPECT_FALSE(p.deleteShape(s, 9));
-    ASSERT_EQ(p.shapeCount(s), 4);
+    ASSERT_EQ(p.shapeCount(s), 5);
 
     const fs::path out = dir / "Report.pptx";
     ASSERT_TRUE(p.save(out, &error)) << error;
@@ -218,6 +225,16 @@ TEST(Pptx, ReportSlideWrittenAndReadBack) {
     const std::string rid = slide.select_node("//a:blip").node().attribute("r:embed").value();
     EXPECT_STREQ(rels.select_node(("//*[@Id='" + rid + "']").c_str()).node().attribute("Target").value(),
                  "../media/image1.jpeg");
+
+    pugi::xml_node movie = slide.select_node("//p:pic[p:nvPicPr/p:nvPr/a:videoFile]").node();
+    ASSERT_TRUE(movie);
+    const std::string video = movie.select_node(".//a:videoFile").node().attribute("r:link").value();
+    const std::string embed = movie.select_node(".//p14:media").node().attribute("r:embed").value();
+    for (const std::string& id : {video, embed})
+        EXPECT_STREQ(rels.select_node(("//*[@Id='" + id + "']").c_str()).node().attribute("Target").value(),
+                     "../media/media1.avi");
+    EXPECT_TRUE(fs::exists(x / "ppt/media/media1.avi"));
+    EXPECT_TRUE(types.select_node("//*[@Extension='avi' and @ContentType='video/x-msvideo']"));
 
     auto rows = slide.select_nodes("//a:tbl/a:tr");
     ASSERT_EQ(rows.size(), 8u);

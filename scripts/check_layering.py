@@ -29,7 +29,7 @@ QT_FREE = (
     'platform/base/', 'platform/gl/', 'common/io/', 'common/db/', 'common/math/', 'common/units/',
     'common/voxel/', 'libs/tnstream/', 'libs/tntessel/', 'libs/tnshapes/',
     'setup/model/', 'setup/persist/', 'setup/mesh/', 'setup/process/',
-    'view/results/', 'view/app/core/', 'view/render/', 'view/analysis/',
+    'view/results/', 'view/app/core/', 'view/render/', 'view/analysis/', 'platform/pptx/',
 )
 # Solver and engine folders join the Qt-free list when they exist; only their dialog folders
 # may use Qt.

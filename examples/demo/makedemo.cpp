@@ -109,6 +109,7 @@ constexpr int32_t kDieSteelId = 9;  // H13 hot-work die steel (cyclic fixtures)
 struct DemoParameters {
     float cellSize = 5.0f;
     float plate[6] = {0, 0, 0, 150, 100, 20};
+    bool sensors = false; // three sensors along the plate's middle line
     float ingate[6] = {-20, 40, 0, 0, 60, 10};
     float runner[6] = {-60, 40, 0, -20, 60, 20};
     float sprue[6] = {-60, 40, 20, -40, 60, 100};
@@ -316,7 +317,8 @@ constexpr const char* kUsage =
     "                [--pours T1,T2,...] [--cycles N] [--heat-only-cycles M] [--text-setup]\n"
     "                [--volume-gate] [--plunger] [--alloy NAME=VALUE,...] [--cell-sizes X,Y,Z]\n"
     "                [--entity-name OLD=NEW] [--cube A] [--heat-criterion X] [--max-heat-step S]\n"
-    "                [--pressure-gate P] [--fixed-face-temperature T] [--basin 1..4] [--basin-fill P]\n";
+    "                [--pressure-gate P] [--fixed-face-temperature T] [--basin 1..4] [--basin-fill P]\n"
+    "                [--sensors]\n";
 
 bool AnyModule(const DemoModules& m) {
     return m.exotherm || m.shrinkage || m.backPressure || m.stopper || m.stalk || m.centrifugal || m.flowTracing ||
@@ -358,6 +360,8 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
                 std::fprintf(stderr, "makedemo: %s takes a count from 0 to %d\n", a.c_str(), CCycle::kMaxCycles);
                 return 1;
             }
+        } else if (a == "--sensors") {
+            p.sensors = true;
         } else if (a == "--text-setup") {
             p.textSetup = true;
         } else if (a == "--volume-gate") {
@@ -1050,6 +1054,25 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!ApplyModules(setup, p.modules)) return 3;
+    if (p.sensors) {
+        // Near the ingate, in the middle and at the far end of the plate, half-way up: the
+        // sensor file then shows the melt arriving at each in turn.
+        const float z = 0.5f * (p.plate[2] + p.plate[5]), y = 0.5f * (p.plate[1] + p.plate[4]);
+        const float xs[3] = {p.plate[0] + 0.2f * (p.plate[3] - p.plate[0]), 0.5f * (p.plate[0] + p.plate[3]),
+                             p.plate[0] + 0.8f * (p.plate[3] - p.plate[0])};
+        for (float x : xs) {
+            const Float3 at(x, y, z);
+            int32_t i = 0, j = 0, k = 0;
+            if (setup.sensorList->addSensorAtPoint(at, i, j, k, true).first != 0) {
+                std::fprintf(stderr, "makedemo: no sensor can stand at (%g, %g, %g)\n", x, y, z);
+                return 2;
+            }
+            auto sensor = std::make_unique<CSensor>();
+            sensor->position = at;
+            sensor->cell[0] = i, sensor->cell[1] = j, sensor->cell[2] = k;
+            setup.sensorList->addSensor(std::move(sensor), true);
+        }
+    }
     for (const auto& [from, to] : p.renames)
         if (!RenameEntity(pool, from, to)) {
             std::fprintf(stderr, "makedemo: no entity is named \"%s\"\n", from.c_str());

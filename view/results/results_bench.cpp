@@ -6,6 +6,7 @@
 #include "view/results/eventfile.h"
 #include "view/results/postservices.h"
 #include "view/results/resultproject.h"
+#include "view/results/sensorfile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -251,6 +252,46 @@ void EventFileRead(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
 }
 BENCHMARK(EventFileRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A sensor file of one million records (3 sensors x 6 components, 86 bytes each) read by the
+// worker; bytes per second.
+void SensorFileRead(benchmark::State& state) {
+    const int records = 1000000;
+    const fs::path file = Work() / "million.sen";
+    if (!fs::exists(file)) {
+        std::string head("010002");
+        head.append(100, ' ');
+        Put(head, int32_t(3));
+        for (int32_t s = 1; s <= 3; ++s) {
+            const int32_t h[5] = {s, s, 2, 3, 6};
+            Put(head, h, sizeof h);
+            char flags[100] = {1, 1, 1, 1, 1, 1};
+            Put(head, flags, sizeof flags);
+        }
+        std::string body;
+        body.reserve(std::size_t(records) * 86);
+        for (int r = 0; r < records; ++r) {
+            const float h[3] = {0.01f * r, r / float(records), 0.0f};
+            Put(body, h, 12);
+            body.append(2, '\0');
+            for (int v = 0; v < 18; ++v)
+                Put(body, float(r + v));
+        }
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        std::fwrite(head.data(), 1, head.size(), f);
+        std::fwrite(body.data(), 1, body.size(), f);
+        std::fclose(f);
+    }
+    for (auto _ : state) {
+        tn::view::CSensor sensor;
+        if (!sensor.Load(file.string())) state.SkipWithError("sensor file does not open");
+        sensor.Join();
+        if (sensor.timeSeries.size() != std::size_t(records)) state.SkipWithError("sensor file short");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(fs::file_size(file)));
+}
+BENCHMARK(SensorFileRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -39,6 +39,11 @@
 #include "setup/persist/setuppair.h"
 #include "setup/persist/testmodels.h"
 #include "setup/process/cyclic.h"
+#include "view/analysis/criteria/qspcal.h"
+#include "view/analysis/parameters/defectparams.h"
+#include "view/analysis/parameters/materialparams.h"
+#include "view/results/gridarrays.h"
+#include "view/results/postrecords.h"
 
 #include <sqlite3.h>
 #include <sys/socket.h>
@@ -452,6 +457,64 @@ void SideFiles() {
 
 // ---- files of the runs: projects, conditions, results, restart --------------------------------
 
+// ---- the analyses' files ----------------------------------------------------------------------
+
+void Analyses() {
+    // A saved probabilistic result over the harness's 2 x 3 x 1 grid.
+    QspSettings qsp;
+    qsp.qspCriterion = 3;
+    qsp.defectPotential = 0.25f;
+    qsp.volumeShrinkage = 0.04f;
+    qsp.feedingRatio = 0.5f;
+    GridArray grid = Alloc3DInt(2, 3, 1);
+    Fill3DFloat(grid, 0.5f, 2, 3, 1);
+    Put("analysis_prd_fuzz", "saved.prd", Written("s.prd", [&](const fs::path& p) {
+            return WriteSavedQspResult(p.string(), 2, 3, 1, qsp, grid);
+        }));
+    Release3DInt(grid, 2, 3);
+    CombinedDefectParamSet sets[2];
+    std::strcpy(sets[0].name, "porosity");
+    sets[0].resultA = 1, sets[0].resultB = 2, sets[0].resultC = -1;
+    sets[0].expA = 1.0f, sets[0].expB = 0.5f, sets[0].expC = 2.0f, sets[0].maxFactor = 1.0f;
+    std::strcpy(sets[1].name, "three inputs");
+    sets[1].resultA = 1, sets[1].resultB = 2, sets[1].resultC = 3;
+    sets[1].expA = 1.0f, sets[1].expB = 1.0f, sets[1].expC = 1.0f, sets[1].expD = 0.5f, sets[1].paramK = 2.0f;
+    Put("analysis_defectlist_fuzz", "two_sets.dpc", Byte(0) + Written("l.dpc", [&](const fs::path& p) {
+            return WriteCombinedDefectParams(p.string(), sets, 2) == 1;
+        }));
+    Put("analysis_defectlist_fuzz", "shipped.csp",
+        Byte(1) + Slurp(g_source / "view/analysis/parameters/ParametricShrinkage.csp"));
+    MechanicalParamLists mech;
+    mech.vickers.resize(2);
+    mech.vickers[0].title = "A356", mech.vickers[0].a = 60.0f, mech.vickers[0].b = -0.2f;
+    mech.tensile.resize(1);
+    mech.tensile[0].title = "A356", mech.tensile[0].a = 180.0f;
+    mech.elongation.resize(1);
+    Put("analysis_paramfile_fuzz", "mechanical.mch", Byte(0) + Written("p.mch", [&](const fs::path& p) {
+            return WriteMechanicalParamFile(p.string(), mech);
+        }));
+    MicrostructureParamLists micro;
+    micro.lengthScale.resize(2);
+    micro.lengthScale[0].title = "grain";
+    micro.sdas.resize(1);
+    Put("analysis_paramfile_fuzz", "micro.mpf", Byte(1) + Written("p.mpf", [&](const fs::path& p) {
+            return WriteMicrostructureParamFile(p.string(), micro);
+        }));
+    CEjectPinSet pins;
+    for (int i = 0; i < 3; ++i) {
+        CEjectPin* pin = pins.AddPin();
+        pin->m_name = "pin " + std::to_string(i + 1);
+        pin->m_position[0] = 10.0f * float(i), pin->m_position[2] = 5.0f;
+        pin->m_length = 40.0f, pin->m_radius = 3.0f;
+    }
+    Put("analysis_ejectpin_fuzz", "three.ejp", Byte(0) + Written("p.ejp", [&](const fs::path& p) {
+            return pins.WriteXml(p.string());
+        }));
+    // The analyses read the same STL the pre-processor's writer makes.
+    for (const char* name : {"box_binary.stl", "box_text.stl"})
+        if (fs::exists(g_corpus / "stl_fuzz" / name)) Put("analysis_stl_fuzz", name, Slurp(g_corpus / "stl_fuzz" / name));
+}
+
 void Runs() {
     if (g_runs.empty() || !fs::is_directory(g_runs)) return;
     std::map<std::string, int> taken;
@@ -482,6 +545,40 @@ void Runs() {
         }
         if ((ext == ".rltx" || ext == ".rlt") && once("resultproject", 2)) Put("resultproject_fuzz", tag, raw);
         if (ext == ".plg" && once("plungerlog", 2)) Put("plungerlog_fuzz", tag, Byte(0x28) + raw);
+        // The resume's tracer scan: the first records of a file, resumed between them (the
+        // stream in the low bits of byte 0, the time in eighths of a second above).
+        if ((ext == ".sdp" || ext == ".ptc") && once("tracers", 2)) {
+            std::size_t at = 20;
+            for (int r = 0; r < 4 && at + 520 <= raw.size(); ++r) {
+                uint32_t len = 0, bytes = 0;
+                std::memcpy(&len, raw.data() + at + 512, 4);
+                if (at + 520 + len > raw.size()) break;
+                std::memcpy(&bytes, raw.data() + at + 516 + len, 4);
+                at += 520 + std::size_t(len) + bytes;
+            }
+            at = std::min(at, raw.size());
+            Put("tracerfile_fuzz", tag, Byte(ext == ".sdp" ? 2 | 1 << 2 : 0) + raw.substr(0, at));
+            Put("tracerfile_fuzz", tag + "_cut", Byte(2 | 40 << 2) + raw.substr(0, at - 5));
+        }
+        if (p.filename() == "FlowTracing.dat" && once("flowtracing")) {
+            std::size_t at = 0;
+            for (int line = 0; line < 24 && at != std::string::npos; ++line) at = raw.find('\n', at + 1);
+            const std::string head = raw.substr(0, at == std::string::npos ? raw.size() : at + 1);
+            Put("flowtracing_fuzz", tag, Byte(18) + head);
+            Put("flowtracing_fuzz", tag + "_unended", Byte(255) + head.substr(0, head.size() - 1));
+        }
+        if (ext == ".tvf" && once("fillfront")) Put("analysis_fillfront_fuzz", tag, raw.substr(0, 4096));
+        if (ext == ".mshx" && once("airmesh", 2)) {
+            Put("airmesh_fuzz", tag, raw);
+            const std::string plain = Unpack(p);
+            if (!plain.empty()) Put("airmesh_fuzz", tag + "_plain", plain);
+        }
+        // The walk's harness writes the set-up file's own 264-byte header.
+        if (ext == ".prpx" && raw.size() > 264 && raw.compare(0, 6, "010008") == 0 && once("setupwalk", 2))
+            Put("setupwalk_fuzz", tag, raw.substr(264));
+        if (ext == ".gscx" && once("entitysection", 2)) Put("entitysection_fuzz", tag, raw);
+        if (ext == ".xml" && p.filename().string().find("demo") != std::string::npos && once("airconditions", 2))
+            Put("conditiontables_fuzz", tag, Byte(1) + raw);
         if (ext == ".mid" && once("restartfile", 2)) {
             Put("restartheader_fuzz", tag, raw.substr(0, 64)); // the header
             Put("restarttrailer_fuzz", tag, Byte(1) + raw);
@@ -514,6 +611,7 @@ int main(int argc, char** argv) {
     SolverFiles();
     MaterialDatabases();
     SideFiles();
+    Analyses();
     Runs();
     fs::remove_all(g_work);
     std::cout << "tn_fuzz_seeds: " << g_written << " seeds written to " << g_corpus.string() << "\n";

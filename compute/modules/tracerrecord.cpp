@@ -121,7 +121,8 @@ bool ScanRecords(const std::string& path, std::vector<RecordScan>& out, int64_t&
         // A record cut short ends the walk.
         std::error_code ec;
         if (static_cast<uintmax_t>(end) > std::filesystem::file_size(path, ec) || ec) break;
-        const std::string t(text.data(), strnlen(text.data(), text.size()));
+        // An empty text has no buffer to measure.
+        const std::string t = len == 0 ? std::string() : std::string(text.data(), strnlen(text.data(), text.size()));
         RecordScan r;
         r.end = end;
         double v = 0.0;

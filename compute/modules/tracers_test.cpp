@@ -280,6 +280,29 @@ TEST(TracerRecord, AResumeCutsTheSandFileAtTheRestartTimeAndGoesOnWithTheSequenc
     EXPECT_EQ(after[2].sequence, 3);
 }
 
+// Records a resume scans as they come from another writer or a damaged disk: one with an empty
+// attribute text (no time: it stays) and a last one whose positions run past the end (cut).
+TEST(TracerRecord, AResumeKeepsARecordWithoutTextAndCutsOneCutShort) {
+    TracerFolder folder;
+    std::string file = std::string("_TQBULKDATAFILE_") + std::string("\0\x10\0\0", 4);
+    const auto record = [](const std::string& text, uint32_t bytes, std::size_t present) {
+        std::string r(512, '\0');
+        const uint32_t len = static_cast<uint32_t>(text.size());
+        r.append(reinterpret_cast<const char*>(&len), 4);
+        r += text;
+        r.append(reinterpret_cast<const char*>(&bytes), 4);
+        return r + std::string(present, '\0');
+    };
+    file += record("", 12, 12);
+    const std::size_t whole = file.size();
+    file += record(std::string("SEQUENCE=\"9\";TIME=\"0.5\";") + '\0', 24, 12);
+    { std::ofstream(folder.Path(78), std::ios::binary) << file; }
+    std::string error;
+    ASSERT_TRUE(ResumeTracerStreams(1, 2.0, &error)) << error;
+    EXPECT_EQ(fs::file_size(folder.Path(78)), whole);
+    EXPECT_EQ(TracerStreams.TraceSequence, 0);
+}
+
 TEST(TracerMotion, MasslessTracersFollowAUniformFieldAcrossCells) {
     SecBox b(8, 3, 3);
     StillMelt(b);

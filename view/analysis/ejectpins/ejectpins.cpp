@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <type_traits>
 
 #include "common/io/xmlelem.h"
@@ -247,10 +248,19 @@ bool CEjectPinSet::ReadXml(const std::string& path, std::string* error) {
         const CElemAttr* a = e.FindAttribute(attr);
         if (a == nullptr) return true;
         bool ok;
-        if constexpr (std::is_same_v<std::decay_t<decltype(out)>, int32_t>)
+        if constexpr (std::is_same_v<std::decay_t<decltype(out)>, int32_t>) {
             ok = a->GetValue().toInt32(out);
-        else
+        } else {
             ok = a->GetValue().toFloat(out);
+            // An unloaded pin's safety factor is infinite and is saved as such: the file must
+            // open again.
+            std::string t;
+            if (!ok && std::strcmp(attr, "SAFE_FACTOR") == 0 && a->GetValue().toText(t) &&
+                (t == "inf" || t == "-inf" || t == "INF" || t == "-INF")) {
+                out = t[0] == '-' ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+                ok = true;
+            }
+        }
         if (!ok) why = std::string("the value of ") + attr + " is not a number";
         return ok;
     };
@@ -357,6 +367,13 @@ bool CEjectPinSet::ImportCsv(const std::string& path, std::string* error) {
             pin->m_position[a] = NumberOf(t[1 + a]);
         pin->m_radius = NumberOf(t[4]) * 0.5f;
         pin->m_length = NumberOf(t[5]);
+        // "inf" or "nan" would place the pin nowhere on the grid and save a file that cannot
+        // be read back.
+        const float* v[5] = {&pin->m_position[0], &pin->m_position[1], &pin->m_position[2], &pin->m_radius,
+                             &pin->m_length};
+        for (const float* x : v)
+            if (!std::isfinite(*x))
+                return Fail(error, "line " + std::to_string(n + 1) + " has a number that is not finite");
         pins.push_back(std::move(pin));
     }
     for (auto& p : pins)

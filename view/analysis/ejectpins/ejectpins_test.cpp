@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "common/io/xmlelem.h"
 #include "view/analysis/ejectpins/ejectpins.h"
@@ -203,6 +204,32 @@ TEST(EjectPinFile, RoundTripAndBackup) {
     WriteText(dir / "castle.ejp", "<TARNOVALIS/>");
     EXPECT_EQ(CEjectPinSet::FindPinFile(dir.string(), "cast"), p);
     EXPECT_EQ(CEjectPinSet::FindPinFile(dir.string(), "cas"), "");
+}
+
+// A pin the cylinder does not load has an infinite safety factor; the file saved with it must
+// open again, and a CSV number that is not finite is refused rather than saved.
+TEST(EjectPinFile, UnloadedPinAndNonFiniteImportRoundTrip) {
+    const auto dir = Scratch();
+    const std::string p = (dir / "a.ejp").string();
+    CEjectPinSet s;
+    Pin(s, 0, 0, 0, 6, 40);
+    Pin(s, 10, 0, 5, 6, 40)->m_safetyFactor = std::numeric_limits<float>::infinity();
+    Pin(s, 20, 0, 5, 6, 40)->m_safetyFactor = -std::numeric_limits<float>::infinity();
+    ASSERT_TRUE(s.WriteXml(p));
+    CEjectPinSet r;
+    std::string why;
+    ASSERT_TRUE(r.ReadXml(p, &why)) << why;
+    ASSERT_EQ(r.Pins().size(), 3u);
+    EXPECT_EQ(r.Pins()[1]->m_safetyFactor, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(r.Pins()[2]->m_safetyFactor, -std::numeric_limits<float>::infinity());
+    for (const char* line : {"p,inf,0,0,6,40", "p,0,nan,0,6,40", "p,0,0,0,inf,40", "p,0,0,0,6,-inf"}) {
+        WriteText(dir / "pins.csv", std::string("a,1,2,3,6,40,x\n") + line + ",x\n");
+        CEjectPinSet c;
+        c.AddPin()->m_name = "kept";
+        EXPECT_FALSE(c.ImportCsv((dir / "pins.csv").string(), &why)) << line;
+        EXPECT_NE(why.find("line 2"), std::string::npos) << why;
+        ASSERT_EQ(c.Pins().size(), 1u);
+    }
 }
 
 TEST(EjectPinFile, ReadingRules) {

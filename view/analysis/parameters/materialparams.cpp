@@ -31,7 +31,9 @@ struct Reader {
     std::string Title() {
         const char* p = reinterpret_cast<const char*>(b.data() + pos);
         pos += kTitleBytes;
-        return std::string(p, strnlen(p, kTitleBytes));
+        // A title that fills its field without a terminator is cut as a save would cut it, so
+        // what is read saves unchanged.
+        return CutUtf8(std::string(p, strnlen(p, kTitleBytes)), kTitleBytes - 1);
     }
 };
 

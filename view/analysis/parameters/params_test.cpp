@@ -231,6 +231,24 @@ TEST(MaterialParams, MicrostructureFile) {
     EXPECT_EQ(r.sdas[0].n, 0.5f);
 }
 
+// A title filling its 80-byte field without a terminator reads as the 79 bytes a save keeps,
+// so what was read saves unchanged.
+TEST(MaterialParams, UnterminatedTitleReadsAsSaved) {
+    const auto dir = Scratch();
+    const std::string p = (dir / "t.mpf").string();
+    std::string file("\2\0\0\0\1\0\0\0", 8);
+    file += std::string(80, 'T') + std::string(24, '\0') + std::string(4, '\0');
+    WriteText(p, file);
+    MicrostructureParamLists l;
+    ASSERT_TRUE(ReadMicrostructureParamFile(p, l));
+    ASSERT_EQ(l.lengthScale.size(), 1u);
+    EXPECT_EQ(l.lengthScale[0].title, std::string(79, 'T'));
+    ASSERT_TRUE(WriteMicrostructureParamFile(p, l));
+    MicrostructureParamLists again;
+    ASSERT_TRUE(ReadMicrostructureParamFile(p, again));
+    EXPECT_EQ(again.lengthScale[0].title, l.lengthScale[0].title);
+}
+
 TEST(MaterialParams, ExponentSum) {
     const struct {
         float a, b, c;

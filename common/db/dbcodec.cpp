@@ -26,9 +26,10 @@ namespace tn::db {
 namespace {
 
 constexpr int64_t kBlock = 16;
-// Below this many blocks a page is ciphered on one thread: starting the team costs more
-// than AES-NI needs for a few kilobytes.
-constexpr int64_t kParallelBlocks = 2048;
+// Below this many blocks (1 MiB) the data is ciphered on one thread: AES-NI takes some
+// microseconds for a page (64 KiB at most), less than starting the team, whose idle
+// workers then spin on the other cores. Only whole-file passes go parallel.
+constexpr int64_t kParallelBlocks = 65536;
 
 const char* const kDecryptError = "SQLite3 Decrypt Error: AES Context Cannot Created";
 const char* const kEncryptError = "SQLite3 Encrypt Error: AES Context Cannot Created";

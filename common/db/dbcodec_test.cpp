@@ -159,7 +159,7 @@ TEST(PageCipher, Aes256KnownAnswerOfFips197) {
 
 TEST(PageCipher, BlocksAreIndependentAlsoOnTheParallelPath) {
     const auto key = FromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
-    std::vector<uint8_t> page(65536);
+    std::vector<uint8_t> page(4 << 20); // past the size where the team starts
     for (std::size_t i = 0; i < page.size(); ++i)
         page[i] = static_cast<uint8_t>(i * 7 / 16);
     std::memcpy(page.data() + 48000, page.data() + 16, 16); // two equal plain blocks

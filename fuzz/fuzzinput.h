@@ -26,6 +26,8 @@ inline const std::filesystem::path& WorkDir() {
 // `name` in the work folder, holding the input.
 inline std::filesystem::path InputFile(const char* name, const uint8_t* data, std::size_t size) {
     const std::filesystem::path p = WorkDir() / name;
+    // A new file each time: truncating the last one makes ext4 flush it to disk on close.
+    ::unlink(p.c_str());
     std::FILE* f = std::fopen(p.c_str(), "wb");
     if (f == nullptr) std::abort(); // the harness itself is broken, not the reader
     if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();

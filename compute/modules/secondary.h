@@ -23,7 +23,7 @@
 // | SurfaceFlag        | 0 full, 1..6 open side +x, −x, +y, −y, +z, −z, 7 isolated, 8 empty |
 // | CellState          | ≥ 0 open, 1 cast, 2 and < 0 walls for tracers, 3 freezes tracers, −4 gate entity, −5 behind the piston |
 //
-// Concurrency: every function runs on the solver thread; the loops the Parts parallelise split
+// Concurrency: every function runs on the solver thread; the loops that run in parallel split
 // their list statically among the worker threads and let each item write its own entries. Sums
 // are taken in fixed blocks added in block order, so results do not depend on the thread count.
 #pragma once

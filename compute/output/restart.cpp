@@ -29,7 +29,7 @@ bool RestartTagSupported(const char* tag) {
 namespace {
 
 // By RestartRecord. "since": a file older than it lacks the record, so a run with the module on
-// cannot resume from it; the records older files never held (and the Part reads them without)
+// cannot resume from it; the records older files never held (and the reader does without)
 // say "010001".
 const RestartRecordInfo kRecords[kRestartRecordCount] = {
     {"cyclic casting", "010001"},   {"gates", "010001"},

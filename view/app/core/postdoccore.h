@@ -166,7 +166,7 @@ public:
     int Nx() const { return m_nx; }
     int Ny() const { return m_ny; }
     int Nz() const { return m_nz; }
-    // Event count, for the names of the spec.
+    // Event count, under the name the event-replay code uses.
     int EventCount() const { return int(events.size()); }
 
     // ---- members --------------------------------------------------------------------------

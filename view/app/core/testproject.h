@@ -50,7 +50,7 @@ inline fs::path TestFolder(const std::string& name) {
     return d;
 }
 
-// Writes <dir>/cast.msh, <dir>/cast_Res/cast.rlt and one progress frame per spec; returns the
+// Writes <dir>/cast.msh, <dir>/cast_Res/cast.rlt and one progress frame per FrameSpec entry; returns the
 // project's path.
 inline std::string WriteProject(const fs::path& dir, const GridSpec& g,
                                 const std::vector<FrameSpec>& frames) {

@@ -125,6 +125,16 @@ COutputBar::COutputBar(CMainFrame* frame, QWidget* parent) : QWidget(parent), fr
     connect(sensors_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         if (column == 0 && !filling_) OnSensorChanged(sensors_->indexOfTopLevelItem(item));
     });
+    connect(pins_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        if (column == 0 && !fillingPins_) OnPinChanged(pins_->indexOfTopLevelItem(item));
+    });
+    connect(pins_, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!fillingPins_) OnPinChanged(pins_->GetSelectedRow());
+    });
+    connect(pins_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) {
+        // Posted, as the properties dialog must not open inside the list's own event.
+        if (frame_) QMetaObject::invokeMethod(frame_, [f = frame_] { f->SendCommand(33142); }, Qt::QueuedConnection);
+    });
     connect(sensors_, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (!filling_) OnSensorChanged(sensors_->GetSelectedRow());
     });
@@ -226,7 +236,26 @@ int COutputBar::FillEjectPinList() {
     fillingPins_ = 1;
     filling_ = true;
     pins_->DeleteAllItems();
-    // The project's eject pins are listed once their layer reads them; the set holds none yet.
+    const CResultProject* p = theResultProject;
+    if (p && p->ejectPins) {
+        const auto G = [](float v) { return QString::asprintf("%g", double(v)); };
+        int row = 0;
+        for (const auto& pin : p->ejectPins->Pins()) {
+            pins_->InsertItem(row, "");
+            QTreeWidgetItem* item = pins_->topLevelItem(row);
+            item->setCheckState(0, pin->m_visible ? Qt::Checked : Qt::Unchecked);
+            pins_->SetItemData(row, reinterpret_cast<intptr_t>(pin.get()));
+            pins_->SetItemText(row, 1, QString::asprintf("%02d", pin->m_index + 1));
+            pins_->SetItemText(row, 2, QString::fromStdString(pin->m_name));
+            pins_->SetItemText(row, 3, G(pin->m_position[0]) + ", " + G(pin->m_position[1]) + ", " +
+                                           G(pin->m_position[2]));
+            pins_->SetItemText(row, 4, G(2.0f * pin->m_radius));
+            pins_->SetItemText(row, 5, G(pin->m_length));
+            pins_->SetItemText(row, 6, G(pin->m_force));
+            pins_->SetItemText(row, 7, G(pin->m_safetyFactor));
+            ++row;
+        }
+    }
     filling_ = false;
     fillingPins_ = 0;
     if (pins_->GetItemCount() > 0) pins_->EnsureVisible(pins_->GetItemCount() - 1);
@@ -294,6 +323,17 @@ void COutputBar::OnSensorChanged(int row) {
     doc->m_bSensorRefresh = 0;
 }
 
+void COutputBar::OnPinChanged(int row) {
+    CResultProject* p = theResultProject;
+    if (row < 0 || !p || !p->ejectPins) return;
+    auto* pin = reinterpret_cast<CEjectPin*>(pins_->GetItemData(row));
+    const auto& pins = p->ejectPins->Pins();
+    if (std::none_of(pins.begin(), pins.end(), [&](const auto& q) { return q.get() == pin; })) return;
+    pin->m_visible = IsChecked(pins_, row) ? 1 : 0;
+    p->ejectPins->SetSelection(pin);
+    if (CTQPostDoc* doc = frame_ ? frame_->ActivePostDoc() : nullptr) doc->UpdateAllViews(kHintRedraw);
+}
+
 void COutputBar::SelectRegion(int label) {
     for (CTQPostDoc* doc : OpenPostDocuments()) {
         doc->m_nSelectedRegion = label;
@@ -316,6 +356,7 @@ bool COutputBar::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == isolated_ && event->type() == QEvent::FocusOut) {
         SelectRegion(-1);
     } else if (watched == pins_ && event->type() == QEvent::FocusOut) {
+        if (CResultProject* p = theResultProject; p && p->ejectPins) p->ejectPins->SetSelection(nullptr);
         if (CTQPostDoc* doc = frame_ ? frame_->ActivePostDoc() : nullptr)
             doc->UpdateAllViews(kHintResultLoaded);
     }

@@ -78,6 +78,7 @@ private:
     void OnTabChanged(int tab);
     void OnEntityChanged(int row);
     void OnSensorChanged(int row);
+    void OnPinChanged(int row);
     void OnIsolatedSelected(int row);
     void SelectRegion(int label);
     void AddColumns(tn::ui::ListCtrl* list, const std::vector<std::tuple<QString, int, SortKind>>& columns);

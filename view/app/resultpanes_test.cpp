@@ -11,6 +11,7 @@
 #include "view/results/resulttypes.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -270,6 +271,39 @@ TEST_F(ResultPanes, EntityPaneChecksFollowTheDocument) {
     ASSERT_EQ(pane->Sensors()->GetItemCount(), 2);
     EXPECT_EQ(pane->Sensors()->GetItemText(0, 1), "01");
     EXPECT_EQ(pane->Sensors()->GetItemText(0, 2), "Probe");
+
+    // Eject pins: one row per pin of the project's set; the check box is the pin's visible
+    // flag, a change selects the pin, focus leaving the list unselects every pin.
+    CEjectPinSet& pins = *theResultProject->ejectPins;
+    for (int n = 0; n < 2; ++n) {
+        CEjectPin* pin = pins.AddPin();
+        pin->m_index = n;
+        pin->m_name = n ? "P2" : "P1";
+        pin->m_position[0] = 1.5f + float(n);
+        pin->m_position[1] = -2.0f;
+        pin->m_position[2] = 40.0f;
+        pin->m_radius = 3.0f;
+        pin->m_length = 120.0f;
+        pin->m_force = 2500.0f;
+        pin->m_safetyFactor = 1.25f;
+    }
+    pins.Pins()[1]->m_visible = 0;
+    ASSERT_EQ(pane->FillEjectPinList(), 1);
+    auto* pinList = pane->Pins();
+    ASSERT_EQ(pinList->GetItemCount(), 2);
+    const QStringList row0 = {"01", "P1", "1.5, -2, 40", "6", "120", "2500", "1.25"};
+    for (int c = 1; c <= 7; ++c)
+        EXPECT_EQ(pinList->GetItemText(0, c), row0[c - 1]) << c;
+    EXPECT_EQ(pinList->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(pinList->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(pins.Pins()[1]->m_visible, 0) << "filling changes no pin";
+    pinList->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(pins.Pins()[1]->m_visible, 1);
+    EXPECT_EQ(pins.Pins()[1]->m_selected, 1);
+    EXPECT_EQ(pins.Pins()[0]->m_selected, 0);
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(pinList, &out);
+    EXPECT_EQ(pins.Pins()[1]->m_selected, 0);
 }
 
 TEST(EntityPaneAlone, SortsNumbersAsNumbersAndTextsAsTexts) {

@@ -13,10 +13,10 @@
 // | 50..99 | slot 0 | the slot of the type's number |
 // Final results (main type 0) come in the first array with -1 in cells without a value;
 // times are shifted into the current cycle by (cycle - 1) * CYCLE_TIME. The results of side
-// files, particles and analyses (7, 8, 25-28, 36-39, 41, 42, 44) come with their layers and
-// are not available here yet. The filling and solidification sequences (29, 30) hand over an
-// empty fill and the filling or solidification time, and fill the document's event list from
-// the cycle's ".tvf" or ".tcs".
+// files, particles and analyses (7, 8, 25-28, 37-39, 41, 42, 44) come with their layers and
+// are not available here yet. The filling, air-entrapment and solidification sequences (29,
+// 36, 30) hand over an empty fill and the filling or solidification time, and fill the
+// document's event list from the cycle's ".tvf" or ".tcs".
 #include "view/results/resultproject.h"
 
 #include "platform/base/fileio.h"
@@ -25,6 +25,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -193,20 +195,28 @@ int CResultProject::LoadFinalField(int type, GridArray* vofOut, GridArray* value
             if (valueOut) *valueOut = nullptr;
             return 1;
         case 29:
-        case 30: {
+        case 30:
+        case 36: {
             // Sequences: the fill starts empty and the document replays the cell events of the
-            // cycle into it; the filled cells are coloured by their filling (29) or
-            // solidification time (30), or not at all when the final file lacks that time. A
-            // file of the tag alone is a sequence without events.
-            const char* ext = type == 29 ? ".tvf" : ".tcs";
+            // cycle into it; the filled cells are coloured by their filling (29, and 36, which
+            // replays the same front with the display inverted) or solidification time (30),
+            // or not at all when the final file lacks that time. A file of the tag alone is a
+            // sequence without events.
+            const bool filling = type != 30;
+            const char* ext = filling ? ".tvf" : ".tcs";
             const std::string path = VersionNumber() < 10002
                                          ? FindSideFile(ext + 1)
                                          : tn::FindFileNoCase(MakeFramePath(ext, 1, 1)).string();
-            if (path.empty()) return 0;
+            // A file without records is a sequence without events; one that cannot be read
+            // at all is a failed load, not an empty sequence.
+            std::error_code ec;
+            if (path.empty() || !std::filesystem::is_regular_file(path, ec) ||
+                !std::ifstream(path, std::ios::binary))
+                return 0;
             std::vector<tagEVENTITEM> list;
-            CEventFile reader(type == 29 ? 0 : 1, cycleTime, cycle);
+            CEventFile reader(filling ? 0 : 1, cycleTime, cycle);
             if (!reader.Read(path, nx, ny, nz, list) && reader.GetRecordCount() != 0) return 0;
-            const int timeType = type == 29 ? 0 : 1;
+            const int timeType = filling ? 0 : 1;
             OwnedGrid times(nx, ny);
             if (IsResultAvailable(timeType, 0, 0) == 1) {
                 if (!LoadFinalField(timeType, &times.get(), nullptr)) return 0;

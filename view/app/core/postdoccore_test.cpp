@@ -135,30 +135,75 @@ TEST_F(DocResult, OnlyNegativeFinalValuesLeaveTheStartValues) {
     }
 }
 
+// The generated project copied to a fresh folder, its files of one extension made unreadable
+// (each replaced by a folder of the same name).
+std::filesystem::path CopyProjectBreaking(const std::string& tag, const std::string& extension) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tn_doc_" + tag + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(Generated("v2"), dir, fs::copy_options::recursive);
+    std::vector<fs::path> hit;
+    for (const auto& f : fs::directory_iterator(dir / "cast_Res"))
+        if (f.path().extension() == extension) hit.push_back(f.path());
+    for (const fs::path& f : hit) {
+        fs::remove(f);
+        fs::create_directory(f);
+    }
+    return dir;
+}
+
 TEST_F(DocResult, UnavailableResultChangesNothingAndAFailedLoadResetsTheKind) {
     Open();
     RecordingDoc& d = Doc();
     EXPECT_EQ(d.SetCurrentResult(1, 1, 9999, -1), 0);
     EXPECT_EQ(d.m_nMainType, -1);
     EXPECT_TRUE(messages.records().empty());
+    doc.reset();
+    CloseResultProject();
 
-    // A result the project lists but the loader cannot read (the air entrapment sequence of
-    // the current cycle): "Data loading is failed." in the title; a box for a fresh choice.
+    // A result the project lists but the loader cannot read (the air entrapment sequence
+    // whose fill-front file cannot be read): "Data loading is failed." in the title; a box
+    // for a fresh choice.
+    const std::filesystem::path dir = CopyProjectBreaking("badtvf", ".tvf");
+    ASSERT_EQ(CResultProject::OpenProject((dir / "cast_Res" / "cast.rltx").string()), 1);
+    p = theResultProject;
+    RecordingDoc& e = Doc();
     ASSERT_EQ(p->IsResultAvailable(36, 0, 0), 1);
-    EXPECT_EQ(d.SetCurrentResult(36, 0, -1, -1), 0);
-    EXPECT_EQ(d.m_nMainType, -1);
-    EXPECT_EQ(d.m_nResultType, -1);
-    EXPECT_EQ(d.m_pAniController, nullptr);
-    EXPECT_EQ(d.Title(), "Data loading is failed.");
+    EXPECT_EQ(e.SetCurrentResult(36, 0, -1, -1), 0);
+    EXPECT_EQ(e.m_nMainType, -1);
+    EXPECT_EQ(e.m_nResultType, -1);
+    EXPECT_EQ(e.m_pAniController, nullptr);
+    EXPECT_EQ(e.Title(), "Data loading is failed.");
     EXPECT_EQ(messages.ids(), std::vector<unsigned>{59395});
-    EXPECT_EQ(d.m_pVOF, nullptr);
-    EXPECT_EQ(d.m_bBusy, 0);
+    EXPECT_EQ(e.m_pVOF, nullptr);
+    EXPECT_EQ(e.m_bBusy, 0);
 
     // While a controller drives the display, a failure only changes the title.
-    ASSERT_EQ(d.SetCurrentResult(0, 0, -1, -1), 1);
-    EXPECT_EQ(d.SetCurrentResult(36, 0, -1, -1), 0);
+    ASSERT_EQ(e.SetCurrentResult(0, 0, -1, -1), 1);
+    EXPECT_EQ(e.SetCurrentResult(36, 0, -1, -1), 0);
     EXPECT_EQ(messages.ids().size(), 1u);
-    EXPECT_EQ(d.m_pVOF, nullptr) << "the old arrays are already released";
+    EXPECT_EQ(e.m_pVOF, nullptr) << "the old arrays are already released";
+    doc.reset();
+    CloseResultProject();
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(DocResult, TheAirEntrapmentSequenceReplaysTheFillingFront) {
+    Open();
+    RecordingDoc& d = Doc();
+    ASSERT_EQ(d.SetCurrentResult(29, 0, -1, -1), 1);
+    const int events = d.EventCount();
+    ASSERT_GT(events, 0);
+    std::vector<float> mx(d.m_pEntityMax), mn(d.m_pEntityMin);
+    std::vector<float> fill;
+    ForCells([&](int i, int j, int k) { fill.push_back(d.m_pVOF[i][j][k].f); });
+    ASSERT_EQ(d.SetCurrentResult(36, 0, -1, -1), 1);
+    EXPECT_EQ(d.m_nResultType, 36);
+    EXPECT_EQ(d.EventCount(), events);
+    EXPECT_EQ(d.m_pEntityMax, mx);
+    EXPECT_EQ(d.m_pEntityMin, mn);
+    std::size_t q = 0;
+    ForCells([&](int i, int j, int k) { EXPECT_EQ(d.m_pVOF[i][j][k].f, fill.at(q++)); });
 }
 
 TEST_F(DocResult, ASequenceWithoutEventsIsEmptyWithTheRangeZeroToZero) {

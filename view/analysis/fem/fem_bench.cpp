@@ -2,16 +2,31 @@
 // same machine measured in the same run. Built, not run as a test.
 #include "view/analysis/fem/femtrans.h"
 
-#include "compute/testkit/streamtriad.h"
-
 #include <benchmark/benchmark.h>
-#include <omp.h>
 
+#include <chrono>
 #include <random>
 
 namespace {
 
 using namespace tn::view::fem;
+
+// The STREAM triad over arrays far beyond the last-level cache, best of five, in GB/s.
+double TriadGBs() {
+    const long n = 1L << 25;
+    std::vector<double> a(std::size_t(n)), b(std::size_t(n), 1.0), c(std::size_t(n), 2.0);
+    double best = 0.0;
+    for (int r = 0; r < 5; ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+#pragma omp parallel for schedule(static)
+        for (long i = 0; i < n; ++i)
+            a[std::size_t(i)] = b[std::size_t(i)] + 3.0 * c[std::size_t(i)];
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        best = std::max(best, 24.0 * double(n) / s / 1e9);
+    }
+    benchmark::DoNotOptimize(a.data());
+    return best;
+}
 
 void BM_MapValues(benchmark::State& state) {
     const int n = 100; // 1 M cells, 1 mm
@@ -50,7 +65,7 @@ void BM_MapValues(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(t.MapValues());
     state.counters["nodes/s"] = benchmark::Counter(double(nodes), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["triad_GB/s"] = tn::compute::testkit::StreamTriadGBs(omp_get_max_threads());
+    state.counters["triad_GB/s"] = TriadGBs();
     Free3DInt(values, n, n);
 }
 BENCHMARK(BM_MapValues)->Unit(benchmark::kMillisecond)->UseRealTime();

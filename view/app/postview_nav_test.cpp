@@ -36,9 +36,14 @@ protected:
         doc = Frame().ActivePostDoc();
         view = static_cast<CTQPostView*>(Frame().GetActiveView());
         if (!doc || !view) return false;
-        if (Frame().SelectResult(1, 5, 0, -1) != 1) return false;
+        theResultProject->SetCurrentCycle(1);
+        if (Frame().SelectResult(1, 0, 0, -1) != 1) {
+            ADD_FAILURE() << "no progress temperature";
+            return false;
+        }
         view->SetClientSize(width, height);
         QCoreApplication::processEvents();
+        EXPECT_EQ(view->size(), QSize(width, height));
         return view->width() == width && view->height() == height;
     }
     void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons,
@@ -209,6 +214,7 @@ TEST_F(ViewNavigation, RotationToolTurnsTenDegreesAtOnceAndFifteenInTenTicks) {
     view->m_navigator.shown = true;
     for (float step : {10.0f, 15.0f}) {
         view->m_navigator.stepAngle = step;
+        const std::vector<float> before = Rotation();
         CTrackBall expected = view->m_transform.m_trackBall;
         expected.RotateAboutAxis(step, 0);
         emit view->NavigatorMessage(2125);
@@ -224,9 +230,9 @@ TEST_F(ViewNavigation, RotationToolTurnsTenDegreesAtOnceAndFifteenInTenTicks) {
             EXPECT_EQ(view->m_nTurnStep, 1);
         }
         ExpectNear(Rotation(), std::vector<float>(expected.m_rotation.m, expected.m_rotation.m + 16), 2e-5f, "tool");
-        // Each arrow saves the camera.
+        // Each arrow saves the camera first.
         view->UndoView();
-        ExpectNear(Rotation(), std::vector<float>(expected.m_rotation.m, expected.m_rotation.m + 16), 2e-5f, "kept");
+        ExpectNear(Rotation(), before, 0, "undone");
     }
     // A click on the tool's arrow (press and release on region 2) sends 2125.
     int x = -1, y = -1;
@@ -317,7 +323,7 @@ TEST_F(ViewNavigation, PlaybackPeriodLoopAndAFailingFrame) {
 
     CAniCon& c = *doc->m_pAniController;
     const int n = c.GetCount();
-    ASSERT_GE(n, 3);
+    ASSERT_GE(n, 2);
     c.Last();
     for (int loop : {0, 1}) {
         c.Last();

@@ -197,8 +197,8 @@ void CTQPostView::SetClientSize(int width, int height) {
     const QPoint topLeft = frame->pos();
     const QSize outer = frame->size();
     const QSize inner = size();
-    frame->setGeometry(QRect(topLeft, QSize(outer.width() - inner.width() + width,
-                                            outer.height() - inner.height() + height)));
+    frame->setGeometry(QRect(
+        topLeft, QSize(outer.width() - inner.width() + width, outer.height() - inner.height() + height)));
     // A frame held by a layout may take the size only after the events.
     frame->repaint();
 }
@@ -328,7 +328,8 @@ void CTQPostView::RegisterWindowCommands() {
 
     // Section steps: the main frame moves the section inside the cells; at an end the cut
     // moves here, held to the section's box.
-    for (auto [id, step] : {std::pair{33151, -1}, std::pair{33152, 1}, std::pair{33153, -5}, std::pair{33154, 5}}) {
+    for (auto [id, step] :
+         {std::pair{33151, -1}, std::pair{33152, 1}, std::pair{33153, -5}, std::pair{33154, 5}}) {
         on(id, [this, step = step] {
             CTQPostDoc* doc = GetDocument();
             const CResultProject* p = theResultProject;
@@ -355,11 +356,11 @@ void CTQPostView::RegisterWindowCommands() {
         bool erase;
     };
     static const Toggle kToggles[] = {
-        {32834, &CShowState::showRender, true},   {32835, &CShowState::showMesh, true},
-        {32836, &CShowState::showOutline, true},  {32851, &CShowState::showTrans, true},
+        {32834, &CShowState::showRender, true},      {32835, &CShowState::showMesh, true},
+        {32836, &CShowState::showOutline, true},     {32851, &CShowState::showTrans, true},
         {32837, &CShowState::showSectionMesh, true}, {32824, &CShowState::showVecCont, false},
-        {32856, &CShowState::showLogo, false},    {32857, &CShowState::showTitle, false},
-        {32861, &CShowState::showAxis, false},    {33137, &CShowState::showScale, true},
+        {32856, &CShowState::showLogo, false},       {32857, &CShowState::showTitle, false},
+        {32861, &CShowState::showAxis, false},       {33137, &CShowState::showScale, true},
     };
     for (const Toggle& t : kToggles) {
         on(t.id, [this, t] {

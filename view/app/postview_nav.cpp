@@ -345,7 +345,8 @@ bool CTQPostView::PointPick(CPoint point, float out[3]) {
     glReadPixels(point.x, row, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     if (!(depth > 0.1f && depth < 0.9f)) return false;
     double x = 0, y = 0, z = 0;
-    if (!gluUnProject(point.x, row, depth, m_dModelview, m_dProjection, m_nViewport, &x, &y, &z)) return false;
+    if (!gluUnProject(point.x, row, depth, m_dModelview, m_dProjection, m_nViewport, &x, &y, &z))
+        return false;
     out[0] = float(x);
     out[1] = float(y);
     out[2] = float(z);
@@ -387,7 +388,8 @@ void CTQPostView::OnMouseWheel(unsigned flags, int delta, CPoint point) {
 }
 
 void CTQPostView::OnLButtonDblClk(unsigned, CPoint point) {
-    if (m_showState.showRotationTool && m_navigator.shown && !capture_ && m_navigator.HitTest(point.x, point.y) == 7)
+    if (m_showState.showRotationTool && m_navigator.shown && !capture_ &&
+        m_navigator.HitTest(point.x, point.y) == 7)
         emit NavigatorMessage(2131);
 }
 
@@ -405,7 +407,8 @@ void CTQPostView::PanByMouse(CPoint point) {
 
 void CTQPostView::ZoomByMouse(CPoint point) {
     const float w = float(std::max(1, m_nWidth)), h = float(std::max(1, m_nHeight));
-    m_transform.m_scaleFactor *= (float(m_ptLast.y - point.y) / h + float(m_ptLast.x - point.x) / w) * 0.5f + 1.0f;
+    m_transform.m_scaleFactor *=
+        (float(m_ptLast.y - point.y) / h + float(m_ptLast.x - point.x) / w) * 0.5f + 1.0f;
     SetProjection();
     Invalidate(false);
 }
@@ -452,8 +455,8 @@ void CTQPostView::AlignToSection() {
     if (gluProject(c.x, c.y, c.z, m_dModelview, m_dProjection, m_nViewport, &wx, &wy, &wz) &&
         gluUnProject(wx, wy, wz + 1, m_dModelview, m_dProjection, m_nViewport, &ax, &ay, &az) &&
         gluUnProject(wx, wy + 1, wz, m_dModelview, m_dProjection, m_nViewport, &bx, &by, &bz)) {
-        Float3 a(float(ax) - c.x, float(ay) - c.y, float(az) - c.z), b(float(bx) - c.x, float(by) - c.y,
-                                                                        float(bz) - c.z);
+        Float3 a(float(ax) - c.x, float(ay) - c.y, float(az) - c.z),
+            b(float(bx) - c.x, float(by) - c.y, float(bz) - c.z);
         VecNormalize(a);
         VecNormalize(b);
         Float3 r = VecCross(b, a);
@@ -465,7 +468,8 @@ void CTQPostView::AlignToSection() {
         V.SetArray(v);
         S.SetArray(sInverse);
         const TMatrix T = MatProduct(MatProduct(m_transform.m_trackBall.m_rotation, V), S);
-        std::copy(m_transform.m_trackBall.m_rotation.m, m_transform.m_trackBall.m_rotation.m + 16, m_turnStart);
+        std::copy(m_transform.m_trackBall.m_rotation.m, m_transform.m_trackBall.m_rotation.m + 16,
+                  m_turnStart);
         std::copy(T.m, T.m + 16, m_turnTarget);
         StartTimers(kTimerTurn);
     }

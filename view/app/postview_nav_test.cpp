@@ -95,13 +95,15 @@ TEST(ViewTurnMath, QuaternionsRoundTripAndSlerpHalfway) {
             const TMatrix m = RotationMatrix(angle, axis);
             float back[16];
             QuaternionToMatrix(MatrixToQuaternion(m.m), back);
-            ExpectNear(std::vector<float>(back, back + 16), std::vector<float>(m.m, m.m + 16), 1e-5f, "round trip");
+            ExpectNear(std::vector<float>(back, back + 16), std::vector<float>(m.m, m.m + 16), 1e-5f,
+                       "round trip");
         }
     const TMatrix start = RotationMatrix(0.0f, Float3(0, 0, 1)), end = RotationMatrix(90.0f, Float3(0, 0, 1));
     float half[16];
     QuaternionToMatrix(QuaternionSlerp(MatrixToQuaternion(start.m), MatrixToQuaternion(end.m), 0.5f), half);
     const TMatrix expected = RotationMatrix(45.0f, Float3(0, 0, 1));
-    ExpectNear(std::vector<float>(half, half + 16), std::vector<float>(expected.m, expected.m + 16), 1e-6f, "half");
+    ExpectNear(std::vector<float>(half, half + 16), std::vector<float>(expected.m, expected.m + 16), 1e-6f,
+               "half");
     // A singular matrix inverts to the identity.
     const float zero[16] = {};
     float inverse[16];
@@ -128,7 +130,8 @@ TEST_F(ViewNavigation, LeftDragTurnsByTheTrackBallsStepAndMiddleDragPans) {
     CTrackBall expected = view->m_transform.m_trackBall;
     expected.Drag(0, 0, CPoint{460, 330}, CPoint{400, 300}, CSize{800, 600});
     Drag({400, 300}, {460, 330});
-    ExpectNear(Rotation(), std::vector<float>(expected.m_rotation.m, expected.m_rotation.m + 16), 1e-6f, "drag");
+    ExpectNear(Rotation(), std::vector<float>(expected.m_rotation.m, expected.m_rotation.m + 16), 1e-6f,
+               "drag");
     EXPECT_EQ(view->m_nButtonState, 3);
     EXPECT_FALSE(view->HasMouseCapture());
 
@@ -229,7 +232,8 @@ TEST_F(ViewNavigation, RotationToolTurnsTenDegreesAtOnceAndFifteenInTenTicks) {
             EXPECT_TRUE(Wait([&] { return (view->m_nTimerFlags & kTimerTurn) == 0; }));
             EXPECT_EQ(view->m_nTurnStep, 1);
         }
-        ExpectNear(Rotation(), std::vector<float>(expected.m_rotation.m, expected.m_rotation.m + 16), 2e-5f, "tool");
+        ExpectNear(Rotation(), std::vector<float>(expected.m_rotation.m, expected.m_rotation.m + 16), 2e-5f,
+                   "tool");
         // Each arrow saves the camera first.
         view->UndoView();
         ExpectNear(Rotation(), before, 0, "undone");
@@ -245,7 +249,8 @@ TEST_F(ViewNavigation, RotationToolTurnsTenDegreesAtOnceAndFifteenInTenTicks) {
     expected.RotateAboutAxis(5.0f, 0);
     Drag({x, y}, {x, y});
     QCoreApplication::processEvents();
-    ExpectNear(Rotation(), std::vector<float>(expected.m_rotation.m, expected.m_rotation.m + 16), 2e-5f, "click");
+    ExpectNear(Rotation(), std::vector<float>(expected.m_rotation.m, expected.m_rotation.m + 16), 2e-5f,
+               "click");
     // 2132 closes the tool.
     emit view->NavigatorMessage(2132);
     QCoreApplication::processEvents();
@@ -277,10 +282,12 @@ TEST_F(ViewNavigation, CursorPrecedenceAndPickModesWaitingForTheirTools) {
         int mode, panning, drag, hover, section;
         int cursor;
     } cases[] = {
-        {kModeRotate, 0, 0, 0, 0, 0},      {kModeZoomDrag, 0, 0, 0, 0, 181},  {kModeZoomArmed, 0, 0, 0, 0, 180},
-        {kModeZoomWindow, 0, 0, 0, 0, 180}, {kModeAxialRotate, 0, 0, 0, 0, 182}, {kModePickCenter, 0, 0, 0, 0, 226},
-        {kModeOperation, 0, 0, 0, 0, 226}, {kModeSeeds, 0, 0, 0, 1, 191},     {kModeSeeds, 0, 0, 0, 0, 0},
-        {kModeZoomDrag, 1, 0, 0, 0, 179},  {kModeZoomDrag, 1, 0, 1, 0, 184},  {kModeZoomDrag, 1, 1, 1, 0, 204},
+        {kModeRotate, 0, 0, 0, 0, 0},        {kModeZoomDrag, 0, 0, 0, 0, 181},
+        {kModeZoomArmed, 0, 0, 0, 0, 180},   {kModeZoomWindow, 0, 0, 0, 0, 180},
+        {kModeAxialRotate, 0, 0, 0, 0, 182}, {kModePickCenter, 0, 0, 0, 0, 226},
+        {kModeOperation, 0, 0, 0, 0, 226},   {kModeSeeds, 0, 0, 0, 1, 191},
+        {kModeSeeds, 0, 0, 0, 0, 0},         {kModeZoomDrag, 1, 0, 0, 0, 179},
+        {kModeZoomDrag, 1, 0, 1, 0, 184},    {kModeZoomDrag, 1, 1, 1, 0, 204},
     };
     for (const Case& c : cases) {
         view->m_nMouseMode = c.mode;

@@ -64,7 +64,8 @@ void CTQPostView::OnTimer(int id) {
     case kTimerSpin:
         if (!m_bRendering) {
             CTrackBall& tb = m_transform.m_trackBall;
-            tb.Drag(m_showState.holdGravity, m_showState.setCentrifugal, tb.m_ptEnd, tb.m_ptStart, tb.m_viewport);
+            tb.Drag(m_showState.holdGravity, m_showState.setCentrifugal, tb.m_ptEnd, tb.m_ptStart,
+                    tb.m_viewport);
             Invalidate(false);
         }
         break;

@@ -50,7 +50,8 @@ Quaternion QuaternionSlerp(const Quaternion& q0, const Quaternion& a, float t) {
         k0 = 1.0f - t;
         k1 = t;
     }
-    return Quaternion{k0 * q0.x + k1 * q1.x, k0 * q0.y + k1 * q1.y, k0 * q0.z + k1 * q1.z, k0 * q0.w + k1 * q1.w};
+    return Quaternion{k0 * q0.x + k1 * q1.x, k0 * q0.y + k1 * q1.y, k0 * q0.z + k1 * q1.z,
+                      k0 * q0.w + k1 * q1.w};
 }
 
 void QuaternionToMatrix(const Quaternion& q, float m[16]) {
@@ -71,11 +72,11 @@ void QuaternionToMatrix(const Quaternion& q, float m[16]) {
 bool AxisViewMatrix(int view, float out[16]) {
     // The first three columns of each view; the fourth is (0, 0, 0, 1).
     static const float kColumns[6][12] = {
-        {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0}, // East: +x faces the viewer, +y up
-        {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0}, // West: -x, +y up
-        {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0}, // North: +y, -z up
-        {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0}, // South: -y, +z up
-        {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0},  // Forward: +z, +y up
+        {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0},  // East: +x faces the viewer, +y up
+        {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0},  // West: -x, +y up
+        {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0},  // North: +y, -z up
+        {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0},  // South: -y, +z up
+        {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0},   // Forward: +z, +y up
         {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0}, // Backward: -z, +y up
     };
     if (view < 0 || view > 5) return false;

@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 
 #include <map>
 
@@ -227,7 +228,8 @@ void CTQPostView::OnActivateView(bool activate) {
     tn::DebugOutF("OnActivateView(%d)\n", activate ? 1 : 0);
     if (!activate) return;
     // The main frame shows the panes of the document whose view became active.
-    static CTQPostDoc* current = nullptr;
+    // Held weakly: a document closed since must not match a new one made at its address.
+    static QPointer<CTQPostDoc> current;
     CTQPostDoc* doc = GetDocument();
     if (doc && doc != current) {
         current = doc;

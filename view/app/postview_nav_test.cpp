@@ -328,6 +328,7 @@ TEST_F(ViewNavigation, PlaybackPeriodLoopAndAFailingFrame) {
     }
     view->StopTimers(kTimerPlay);
 
+    ASSERT_NE(doc->m_pAniController, nullptr);
     CAniCon& c = *doc->m_pAniController;
     const int n = c.GetCount();
     ASSERT_GE(n, 2);
@@ -346,12 +347,16 @@ TEST_F(ViewNavigation, PlaybackPeriodLoopAndAFailingFrame) {
     // Playback runs by the timer; a frame whose file went away ends it at the one before.
     p.playbackRate = 50;
     c.First();
+    ASSERT_GE(p.cycleFrames.size(), 2u);
+    ASSERT_NE(p.cycleFrames[1], nullptr);
     const std::string next = p.cycleFrames[1]->path;
     ASSERT_TRUE(fs::remove(next));
     view->StartTimers(kTimerPlay);
     EXPECT_TRUE(Wait([&] { return (view->m_nTimerFlags & kTimerPlay) == 0; }));
     EXPECT_EQ(view->TimerInterval(kTimerPlay), -1);
-    EXPECT_EQ(c.GetCurrent(), 0);
+    // The document drops a result it could not load (its title says so); nothing steps on.
+    EXPECT_TRUE(doc->m_pAniController == nullptr || doc->m_pAniController->GetCurrent() == 0);
+    EXPECT_NE(doc->Title().find("failed"), std::string::npos) << doc->Title();
 }
 
 TEST_F(ViewNavigation, TiltSeriesTurnsScreenDownToTheMouldsGravity) {

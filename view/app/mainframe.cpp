@@ -234,6 +234,7 @@ QMenu* CMainFrame::OnCreateSplitMenu(int toolbarId, int id) {
 bool CMainFrame::CreateCommandBars() {
     DefineMenu(128, Menu128());
     DefineMenu(129, Menu129());
+    DefineMenu(183, Menu183());
     SetDefaultMenu(128);
     ShowMenu(128);
     for (const ToolBarTable& t : ToolBarTables()) {

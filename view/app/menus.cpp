@@ -254,6 +254,39 @@ const MenuEntry kMenu129[] = {
     {1, 32991, "Calculate Quantitative Defect"},
 };
 
+// The result view's context menu ("RClick").
+const MenuEntry kMenu183[] = {
+    {0, 0, "RClick"},
+    {1, 0, "Render Mode"},
+    {2, 32834, "Result"},
+    {2, 32835, "Mesh"},
+    {2, 32836, "Outline"},
+    {2, 32851, "Geometry"},
+    {1, 0, "&View Point"},
+    {2, 32799, "&West (-x)\tAlt+1"},
+    {2, 32798, "&East (+x)\tAlt+2"},
+    {2, 32801, "&South (-y)\tAlt+3"},
+    {2, 32800, "&North (+y)\tAlt+4"},
+    {2, 32803, "&Backward (-z)\tAlt+5"},
+    {2, 32802, "&Forward (+z)\tAlt+6"},
+    {1, 0, "Cross Section"},
+    {2, 32837, "Section Mesh"},
+    {2, 32924, "&Section Detail"},
+    {2, 0, nullptr},
+    {2, 33151, "Move &Backward\tA"},
+    {2, 33152, "Move &Forward\tZ"},
+    {1, 0, nullptr},
+    {1, 32961, "&Fit to Window\tF"},
+    {1, 32959, "&Previous View\tV"},
+    {1, 32960, "&Reset View\tR"},
+    {1, 32958, "&Zoom Window\tC"},
+    {1, 32842, "&Axial Rotate"},
+    {1, 0, nullptr},
+    {1, 0, "Background"},
+    {2, 32930, "&Color"},
+    {2, 32931, "&Gradient"},
+};
+
 const tn::ui::Accelerator kAccelerators[] = {
     {Qt::ALT | Qt::Key_1, 32799},
     {Qt::ALT | Qt::Key_2, 32798},
@@ -323,6 +356,9 @@ std::span<const MenuEntry> Menu128() {
 }
 std::span<const MenuEntry> Menu129() {
     return kMenu129;
+}
+std::span<const MenuEntry> Menu183() {
+    return kMenu183;
 }
 std::span<const tn::ui::Accelerator> Accelerators128() {
     return kAccelerators;

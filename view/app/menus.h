@@ -10,6 +10,8 @@ namespace tn::view {
 
 std::span<const tn::ui::MenuEntry> Menu128();
 std::span<const tn::ui::MenuEntry> Menu129();
+// The result view's context menu.
+std::span<const tn::ui::MenuEntry> Menu183();
 std::span<const tn::ui::Accelerator> Accelerators128();
 
 struct ToolBarTable {

@@ -19,7 +19,6 @@
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QSurfaceFormat>
-#include <QTimerEvent>
 
 #include <cmath>
 #include <optional>
@@ -158,7 +157,12 @@ CTQPostView::CTQPostView() {
     }
     }
     widget_->setGeometry(rect());
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &CTQPostView::NavigatorMessage, this, &CTQPostView::OnNavigatorMessage, Qt::QueuedConnection);
     RegisterCommands();
+    RegisterNavCommands();
+    RegisterPlayCommands();
+    RegisterWindowCommands();
 }
 
 CTQPostView::~CTQPostView() {
@@ -233,38 +237,6 @@ void CTQPostView::Invalidate(bool) {
     if (widget_) widget_->update();
 }
 
-void CTQPostView::StartTimer(int id, int milliseconds) {
-    KillTimer(id);
-    timers_[id] = startTimer(milliseconds);
-}
-
-void CTQPostView::KillTimer(int id) {
-    auto it = timers_.find(id);
-    if (it == timers_.end()) return;
-    killTimer(it->second);
-    timers_.erase(it);
-}
-
-void CTQPostView::timerEvent(QTimerEvent* event) {
-    int id = -1;
-    for (const auto& [viewId, qtId] : timers_)
-        if (qtId == event->timerId()) id = viewId;
-    if (id < 0) return;
-    switch (id) {
-    case kTimerResize:
-        // The border was let go: one repaint at the final size.
-        m_nTimerFlags &= ~kTimerResize;
-        KillTimer(kTimerResize);
-        Invalidate(false);
-        break;
-    case kTimerStream:
-        if (!m_bRendering) Invalidate(false);
-        break;
-    default:
-        break;
-    }
-}
-
 bool CTQPostView::LoadToolImages(std::vector<uint8_t>& looks, std::vector<uint8_t>& masks) {
     auto read = [](const char* path, std::vector<uint8_t>& out) {
         QFile f(path);
@@ -283,16 +255,6 @@ int CTQPostView::LogoHeight() const {
 
 int CTQPostView::CurrentModelessDialogId() const {
     return tn::ui::CurrentModelessDialogId();
-}
-
-void CTQPostView::PostToolMessage(unsigned message) {
-    QMetaObject::invokeMethod(this, [this, message] { OnToolMessage(message); }, Qt::QueuedConnection);
-}
-
-void CTQPostView::OnToolMessage(unsigned message) {
-    // The tool's regions are commands of the main frame (the turns and the views).
-    if (tn::ui::CMDIFrameWnd* frame = dynamic_cast<tn::ui::CMDIFrameWnd*>(tn::ui::MainWindow()))
-        frame->SendCommand(int(message));
 }
 
 // ---- creation and events ----------------------------------------------------------------
@@ -337,8 +299,8 @@ void CTQPostView::OnUpdate(tn::ui::CView*, uint32_t hint, void*) {
 intptr_t CTQPostView::OnOwnerMessage(unsigned message, intptr_t wParam, intptr_t) {
     // 32901: the viewpoints pane chose a user viewpoint (wParam: the name).
     if (message == 32901 && wParam) {
-        chosen_ = *reinterpret_cast<const QString*>(wParam);
-        return 1;
+        ApplyViewpoint(*reinterpret_cast<const QString*>(wParam));
+        return 0;
     }
     return 0;
 }
@@ -396,68 +358,6 @@ void CTQPostView::OverlayXor(const std::function<void(int width, int height)>& d
         // The framebuffer now holds the frame with its overlay; a paint shows it as it is.
         widget_->update();
     }
-}
-
-// ---- mouse: the rotation tool, the legend's tracker and the seed click -------------------
-
-void CTQPostView::mousePressEvent(QMouseEvent* event) {
-    const int x = int(event->position().x()), y = int(event->position().y());
-    m_ptLast = CPoint{x, y};
-    if (event->button() == Qt::LeftButton) {
-        if (m_showState.showRotationTool && m_mouseAction.OnButtonDown(x, y)) {
-            m_bToolDragging = 1;
-            capture_ = true;
-            Invalidate(false);
-            return;
-        }
-        if (DragLegend(x, y)) {
-            capture_ = true;
-            return;
-        }
-        if (m_nMouseMode == kModeSeeds) {
-            if (PickSeed(x, y)) Invalidate(false);
-            return;
-        }
-    }
-    tn::ui::CView::mousePressEvent(event);
-}
-
-void CTQPostView::mouseMoveEvent(QMouseEvent* event) {
-    const int x = int(event->position().x()), y = int(event->position().y());
-    if (m_bToolDragging) {
-        m_mouseAction.OnMouseMove(x, y);
-        Invalidate(false);
-    } else if (tracker_.IsTracking()) {
-        tracker_.Move(x, y);
-    }
-    m_ptLast = CPoint{x, y};
-    tn::ui::CView::mouseMoveEvent(event);
-}
-
-void CTQPostView::mouseReleaseEvent(QMouseEvent* event) {
-    const int x = int(event->position().x()), y = int(event->position().y());
-    capture_ = false;
-    if (m_bToolDragging) {
-        m_bToolDragging = 0;
-        m_mouseAction.OnButtonUp(x, y);
-        Invalidate(false);
-        return;
-    }
-    if (tracker_.IsTracking()) {
-        const bool changed = tracker_.End(x, y);
-        unsetCursor();
-        CTQPostDoc* doc = GetDocument();
-        if (changed && doc) {
-            const XorRect r = tracker_.m_rect;
-            doc->m_legend.m_state.legendRect = CRect{r.left, r.top, r.right, r.bottom};
-        }
-        // The frame at once with the legend where it now is, then the handles over it.
-        Invalidate(false);
-        PaintFrame();
-        OverlayXor([this](int w, int h) { DrawTrackerHandles(tracker_, w, h); });
-        return;
-    }
-    tn::ui::CView::mouseReleaseEvent(event);
 }
 
 void CTQPostView::SetPickMode(int mode) {

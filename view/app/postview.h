@@ -21,6 +21,7 @@
 #include "view/app/rbtracker.h"
 #include "view/render/postviewcore.h"
 
+#include <QCursor>
 #include <QImage>
 #include <QString>
 
@@ -91,18 +92,93 @@ public:
     // The name of the last user viewpoint the viewpoints pane chose.
     const QString& ChosenViewpoint() const { return chosen_; }
 
+    // ---- camera navigation, keys, playback, timers and window events -----------------------
+    // (postview_nav.cpp, postview_play.cpp, postview_events.cpp)
+    // Button and key flags of the mouse handlers.
+    enum : unsigned { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10 };
+    void OnLButtonDown(unsigned flags, CPoint point);
+    void OnMouseMove(unsigned flags, CPoint point);
+    void OnLButtonUp(unsigned flags, CPoint point);
+    void OnMButtonDown(unsigned flags, CPoint point);
+    void OnMButtonUp(unsigned flags, CPoint point);
+    void OnMouseWheel(unsigned flags, int delta, CPoint point);
+    void OnLButtonDblClk(unsigned flags, CPoint point);
+    void OnKeyDown(int key);
+    void PanByMouse(CPoint point);
+    void ZoomByMouse(CPoint point);
+    // Turns about screen axis 0 (x), 1 (y) or 2 (z); 15 degrees and more as a 10-tick animation.
+    void TurnView(float angle, int axis);
+    void AlignToSection() override;
+    void PushUndo();
+    void PushRedo();
+    void UndoView();
+    void RedoView();
+    // Gravity held or section detail shown, and not centrifugal: the camera stays.
+    bool IsCameraLocked() const;
+    void SetAxisView(int view);
+    void CycleViewPoint();
+    void OnNavRotate(int sign, int axis);
+    void OnNavEditAngle();
+    void OnNavClose();
+    // "&Reset View" (32960, key R).
+    void ResetView();
+    // Keys S and D: push and pop the view state (the view-state share sets them).
+    std::function<void()> pushStateKey, popStateKey;
+    // The dialog that edits the rotation tool's step (dialog 273): true with the new step.
+    static std::function<bool(QWidget* parent, float& step)>& EditNavAngleDialog();
+    void OnTimer(int id);
+    void PlaybackStep();
+    void TurnStep();
+    void OnMovieStop();
+    void ApplyGravityOrientation(int centrifugal) override;
+    // The period of the running Qt timer of a view timer id, -1 when it does not run.
+    int TimerInterval(int id) const;
+    // The cursor resource the view's state asks for (179 to 226), 0 for the class cursor.
+    int ChooseCursor() const;
+    static QCursor ViewCursor(int id);
+    void OnSetCursor();
+    // Context menu 183 at a global point (nothing while a button is held or in modes 8 to 11).
+    void OnContextMenu(const QPoint& global);
+    // Gives the client area this size by resizing the child frame.
+    void SetClientSize(int width, int height);
+    void ApplyViewpoint(const QString& name);
+    void OnActivateView(bool activate) override;
+
+signals:
+    // The rotation tool's messages 2125 to 2132, delivered queued.
+    void NavigatorMessage(unsigned message);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void RegisterNavCommands();
+    void RegisterPlayCommands();
+    void RegisterWindowCommands();
+    void OnNavigatorMessage(unsigned message);
+    void SetCapture();
+    void ReleaseCapture();
+    void SwitchMode(int mode);
+    // The model point under a window point from the finished frame's depth (0.1 < depth < 0.9).
+    bool PointPick(CPoint point, float out[3]);
+    void ZoomWindow();
+    // The section's handles: a press taken, a move taken (hover or drag); the section widget
+    // fills these in.
+    bool SectionPress(CPoint point);
+    bool SectionFollow(CPoint point);
+    std::map<int, class QTimer*> qtimers_; // view timer id -> its Qt timer
 
 private:
     friend class CPostGLWidget;
     friend class CPostImageWidget;
     void RegisterCommands();
-    void OnToolMessage(unsigned message);
     // The surface's context is (again) new: state, fonts and the tool's textures for it.
     void ContextReady();
     bool EnsureOffscreen(int width, int height);
@@ -117,7 +193,6 @@ private:
     bool created_ = false;
     bool frameDirty_ = true;
     bool capture_ = false;
-    std::map<int, int> timers_; // view timer id -> Qt timer id
     CRBTracker tracker_;
     class CStreamlinePresetDialog* seedDialog_ = nullptr;
     int stops_ = 0;

@@ -102,13 +102,18 @@ TEST_F(ViewpointPane, ChoosingTurnsTheActiveViewAndNothingWithoutOne) {
     ASSERT_NE(app->OpenDocumentFile(project), nullptr);
     Viewpoint_Add(u"Gate", kIdentity, 0, 0, 1);
     bar.FillTree();
-    bar.ChooseItem(bar.GeneralGroup()->child(2));
-    EXPECT_EQ(turns, 1);
-    bar.ChooseItem(bar.UserGroup()->child(0));
+    // "South" reaches the view, which turns to it (the frame's handler is not reached).
     auto* view = static_cast<CTQPostView*>(Frame().GetActiveView());
+    bar.ChooseItem(bar.GeneralGroup()->child(2));
+    EXPECT_EQ(turns, 0);
+    EXPECT_EQ(view->m_transform.m_trackBall.m_rotation.m[6], -1.0f);
+    bar.ChooseItem(bar.UserGroup()->child(0));
     EXPECT_EQ(view->ChosenViewpoint(), "Gate");
+    // The user viewpoint's identity rotation is the view's now.
+    EXPECT_EQ(view->m_transform.m_trackBall.m_rotation.m[6], 0.0f);
+    EXPECT_EQ(view->m_transform.m_trackBall.m_rotation.m[0], 1.0f);
     bar.ChooseItem(bar.UserGroup()); // a group: nothing
-    EXPECT_EQ(turns, 1);
+    EXPECT_EQ(turns, 0);
     EXPECT_TRUE(bar.IsCommandEnabled(CViewportBar::ID_ADD));
 }
 

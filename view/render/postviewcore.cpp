@@ -12,6 +12,7 @@
 #include "view/app/core/realshapeif.h"
 #include "view/app/core/state.h"
 #include "view/render/drawentity.h"
+#include "view/render/navmath.h"
 #include "view/render/operation.h"
 #include "view/results/mesh.h"
 #include "view/results/resultproject.h"
@@ -165,6 +166,16 @@ void CPostViewCore::OnDestroy() {
 
 int CPostViewCore::TimerPeriod(int id) const {
     switch (id) {
+    case kTimerPlay: {
+        const CResultProject* p = theResultProject;
+        return PlaybackPeriodMs(p ? p->playbackRate : 0);
+    }
+    case kTimerSpin:
+        return 20;
+    case kTimerWheel:
+        return 500;
+    case kTimerTurn:
+        return 10;
     case kTimerStream:
         return 100;
     case kTimerResize:

@@ -1,0 +1,482 @@
+// The result view's commands that are not mouse driven (projection, camera, render modes,
+// display switches, section steps, analysis toggles, sensor and entity lists, window sizes)
+// and its window events: cursor, context menu, activation.
+//
+// Cursors are drawn here (32 x 32, black on a white rim so they show on any background);
+// the hot spot of each:
+//   | id  | when                                 | figure                  | hot spot |
+//   | 179 | panning                              | four arrows             | 15, 15   |
+//   | 180 | zoom window (modes 3, 4)             | cross and a frame       | 15, 15   |
+//   | 181 | zoom drag (mode 2)                   | lens with + and -       | 12, 12   |
+//   | 182 | axial rotation (mode 5)              | circular arrow          | 15, 15   |
+//   | 184 | over a section handle                | two-way arrow on a bar  | 15, 15   |
+//   | 191 | picking on the section (modes 8-11)  | thin cross with a gap   | 15, 15   |
+//   | 204 | dragging the section                 | two-way arrow, filled   | 15, 15   |
+//   | 226 | choosing a point (modes 6, 7)        | cross in a circle       | 15, 15   |
+#include "view/app/postview.h"
+
+#include "libs/viewpoint/viewpoint.h"
+#include "platform/base/debuglog.h"
+#include "platform/ui/mdiframe.h"
+#include "view/app/mainframe.h"
+#include "view/results/entityset.h"
+#include "view/results/mesh.h"
+#include "view/results/resultproject.h"
+
+#include <QContextMenuEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPointer>
+
+#include <map>
+
+namespace tn::view {
+
+using tn::ui::CCmdUI;
+
+namespace {
+
+// Draws `path` black with a white rim.
+void Stroke(QPainter& p, const QPainterPath& path, bool fill = false) {
+    p.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(fill ? QBrush(Qt::white) : QBrush());
+    p.drawPath(path);
+    p.setPen(QPen(Qt::black, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(fill ? QBrush(Qt::black) : QBrush());
+    p.drawPath(path);
+}
+
+QPainterPath Arrow(QPointF from, QPointF to) {
+    QPainterPath path;
+    path.moveTo(from);
+    path.lineTo(to);
+    const QPointF d = (to - from) / std::max(1.0, std::hypot((to - from).x(), (to - from).y()));
+    const QPointF n(-d.y(), d.x());
+    path.moveTo(to - 4 * d + 3 * n);
+    path.lineTo(to);
+    path.lineTo(to - 4 * d - 3 * n);
+    return path;
+}
+
+QCursor MakeCursor(int id) {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(15.5, 15.5);
+    QPainterPath path;
+    int hotX = 15, hotY = 15;
+    switch (id) {
+    case 179:
+        for (QPointF d : {QPointF(0, -12), QPointF(0, 12), QPointF(-12, 0), QPointF(12, 0)})
+            path.addPath(Arrow(c, c + d));
+        break;
+    case 180:
+        path.moveTo(c.x(), 3);
+        path.lineTo(c.x(), 28);
+        path.moveTo(3, c.y());
+        path.lineTo(28, c.y());
+        path.addRect(QRectF(8, 8, 15, 15));
+        break;
+    case 181:
+        path.addEllipse(QPointF(12.5, 12.5), 8, 8);
+        path.moveTo(18.5, 18.5);
+        path.lineTo(28, 28);
+        path.moveTo(9, 12.5);
+        path.lineTo(16, 12.5);
+        path.moveTo(12.5, 9);
+        path.lineTo(12.5, 16);
+        hotX = hotY = 12;
+        break;
+    case 182:
+        path.arcMoveTo(QRectF(5, 5, 21, 21), 120);
+        path.arcTo(QRectF(5, 5, 21, 21), 120, 290);
+        path.addPath(Arrow(QPointF(9, 9), QPointF(8, 4)));
+        path.addEllipse(c, 1.5, 1.5);
+        break;
+    case 184:
+    case 204:
+        path.addPath(Arrow(c, c + QPointF(0, -13)));
+        path.addPath(Arrow(c, c + QPointF(0, 13)));
+        path.addRect(QRectF(5, 14, 21, 3));
+        break;
+    case 191:
+        path.moveTo(c.x(), 2);
+        path.lineTo(c.x(), 12);
+        path.moveTo(c.x(), 19);
+        path.lineTo(c.x(), 29);
+        path.moveTo(2, c.y());
+        path.lineTo(12, c.y());
+        path.moveTo(19, c.y());
+        path.lineTo(29, c.y());
+        break;
+    case 226:
+        path.addEllipse(c, 8, 8);
+        path.moveTo(c.x(), 3);
+        path.lineTo(c.x(), 28);
+        path.moveTo(3, c.y());
+        path.lineTo(28, c.y());
+        break;
+    default:
+        return QCursor(Qt::ArrowCursor);
+    }
+    Stroke(p, path, id == 204);
+    p.end();
+    return QCursor(pixmap, hotX, hotY);
+}
+
+bool PickMode(int mode) {
+    return mode >= kModeMeasure && mode <= kModeSeeds;
+}
+
+} // namespace
+
+// ---- cursor ------------------------------------------------------------------------------
+
+QCursor CTQPostView::ViewCursor(int id) {
+    static std::map<int, QCursor> cursors;
+    auto it = cursors.find(id);
+    if (it == cursors.end()) it = cursors.emplace(id, MakeCursor(id)).first;
+    return it->second;
+}
+
+int CTQPostView::ChooseCursor() const {
+    const CTQPostDoc* doc = GetDocument();
+    if (doc && (doc->m_section.m_nDragPart != 0 || m_bSectionDrag)) return 204;
+    if (doc && doc->m_section.m_nHoverPart != 0) return 184;
+    if (m_bPanning) return 179;
+    switch (m_nMouseMode) {
+    case kModeZoomDrag:
+        return 181;
+    case kModeZoomArmed:
+    case kModeZoomWindow:
+        return 180;
+    case kModeAxialRotate:
+        return 182;
+    case kModePickCenter:
+    case kModeOperation:
+        return 226;
+    default:
+        break;
+    }
+    if (PickMode(m_nMouseMode) && doc && doc->m_section.IsActive()) return 191;
+    return 0;
+}
+
+void CTQPostView::OnSetCursor() {
+    const int id = ChooseCursor();
+    if (id)
+        setCursor(ViewCursor(id));
+    else
+        unsetCursor();
+}
+
+// ---- context menu ------------------------------------------------------------------------
+
+void CTQPostView::contextMenuEvent(QContextMenuEvent* event) {
+    OnContextMenu(event->globalPos());
+    event->accept();
+}
+
+void CTQPostView::OnContextMenu(const QPoint& global) {
+    if (m_nButtonState != 3 || PickMode(m_nMouseMode)) return;
+    auto* frame = dynamic_cast<tn::ui::CMDIFrameWnd*>(tn::ui::MainWindow());
+    QMenu* menu = frame ? frame->PopupMenu(183, 0) : nullptr;
+    if (menu) menu->popup(global);
+}
+
+// ---- window size, viewpoint, activation ---------------------------------------------------
+
+void CTQPostView::SetClientSize(int width, int height) {
+    auto* frame = dynamic_cast<QMdiSubWindow*>(GetParentFrame());
+    if (!frame) return;
+    if (frame->isMaximized() || frame->isMinimized()) frame->showNormal();
+    const QPoint topLeft = frame->pos();
+    const QSize outer = frame->size();
+    const QSize inner = size();
+    frame->setGeometry(QRect(
+        topLeft, QSize(outer.width() - inner.width() + width, outer.height() - inner.height() + height)));
+    // A frame held by a layout may take the size only after the events.
+    frame->repaint();
+}
+
+void CTQPostView::ApplyViewpoint(const QString& name) {
+    chosen_ = name;
+    if (IsCameraLocked()) return;
+    const std::u16string wide = name.toStdU16String();
+    Viewpoint_SelectCurrent(wide.c_str(), nullptr);
+    VIEWPOINT vp{};
+    if (!Viewpoint_GetViewpoint(&vp)) return;
+    m_transform.m_trackBall.m_rotation.SetArray(vp.array);
+    m_transform.m_scaleFactor = vp.scale_factor;
+    m_transform.m_panOffsetX = vp.panoffset[0];
+    m_transform.m_panOffsetY = vp.panoffset[1];
+    m_transform.m_metricMode = vp.metricmode;
+    if (vp.hascenter == 1)
+        m_transform.m_center = Float3(vp.center[0], vp.center[1], vp.center[2]);
+    else
+        CenterOnModel();
+    SetProjection();
+    Invalidate(false);
+}
+
+void CTQPostView::OnActivateView(bool activate) {
+    tn::DebugOutF("OnActivateView(%d)\n", activate ? 1 : 0);
+    if (!activate) return;
+    // The main frame shows the panes of the document whose view became active.
+    // Held weakly: a document closed since must not match a new one made at its address.
+    static QPointer<CTQPostDoc> current;
+    CTQPostDoc* doc = GetDocument();
+    if (doc && doc != current) {
+        current = doc;
+        if (IPostDocFrame* frame = PostDocFrame()) {
+            frame->UpdateFromDocument(doc, 5);
+            frame->UpdateFromDocument(doc, 0);
+        }
+    }
+}
+
+// ---- commands ----------------------------------------------------------------------------
+
+void CTQPostView::RegisterWindowCommands() {
+    auto on = [this](int id, std::function<void()> f) { OnCommand(id, std::move(f)); };
+    auto rule = [this](int id, tn::ui::UpdateRule r) { tn::ui::CCmdTarget::OnUpdate(id, std::move(r)); };
+    auto always = [](CCmdUI& ui) { ui.Enable(true); };
+    auto sectionActive = [this] {
+        CTQPostDoc* doc = GetDocument();
+        return doc && doc->m_section.IsActive();
+    };
+    auto project = [] { return theResultProject != nullptr; };
+
+    // Projection and camera.
+    on(32816, [this] {
+        m_transform.m_metricMode = 1;
+        SetProjection();
+        Invalidate(false);
+    });
+    on(32817, [this] {
+        m_transform.m_metricMode = 0;
+        SetProjection();
+        Invalidate(false);
+    });
+    on(1225, [this] {
+        m_transform.m_metricMode = m_transform.m_metricMode == 1 ? 0 : 1;
+        SetProjection();
+        Invalidate(false);
+    });
+    for (int id : {32816, 1225})
+        rule(id, [this](CCmdUI& ui) {
+            ui.Enable(true);
+            ui.SetCheck(m_transform.m_metricMode == 1);
+        });
+    rule(32817, [this](CCmdUI& ui) {
+        ui.Enable(true);
+        ui.SetCheck(m_transform.m_metricMode == 0);
+    });
+    on(32961, [this] {
+        FitToWindow();
+        Invalidate(false);
+    });
+    rule(32961, always);
+    on(32959, [this] { UndoView(); });
+    rule(32959, [this](CCmdUI& ui) { ui.Enable(!m_undoList.empty() && !IsCameraLocked()); });
+    on(32960, [this] { ResetView(); });
+    rule(32960, always);
+    auto modeCommand = [this, on, rule](int id, int mode, std::function<bool()> enabled) {
+        on(id, [this, mode, id] {
+            SwitchMode(mode);
+            if (id == 32939) OnSetCursor();
+        });
+        rule(id, [this, mode, enabled](CCmdUI& ui) {
+            ui.Enable(!enabled || enabled());
+            ui.SetCheck(m_nMouseMode == mode);
+        });
+    };
+    modeCommand(32958, kModeZoomArmed, nullptr);
+    modeCommand(32842, kModeAxialRotate, [this] { return m_showState.holdGravity == 0; });
+    modeCommand(32939, kModePickCenter,
+                [this] { return m_showState.holdGravity == 0 && m_showState.setCentrifugal == 0; });
+    on(32923, [this] {
+        CenterOnModel();
+        SetProjection();
+        Invalidate(false);
+    });
+    rule(32923, always);
+    auto roll = [this](float angle) {
+        PushUndo();
+        CTrackBall& tb = m_transform.m_trackBall;
+        tb.m_axis = Float3(0, 0, 1);
+        tb.m_rotation = MatProduct(RotationMatrix(angle, Float3(0, 0, 1)), tb.m_rotation);
+        Invalidate(false);
+    };
+    on(32845, [roll] { roll(90.0f); });
+    on(32846, [roll] { roll(-90.0f); });
+    on(33149, [this] {
+        m_transform.m_scaleFactor /= 1.05f;
+        SetProjection();
+        Invalidate(false);
+    });
+    on(33150, [this] {
+        m_transform.m_scaleFactor *= 1.05f;
+        SetProjection();
+        Invalidate(false);
+    });
+    for (int id : {32845, 32846, 33149, 33150})
+        rule(id, always);
+
+    // Section steps: the main frame moves the section inside the cells; at an end the cut
+    // moves here, held to the section's box.
+    for (auto [id, step] :
+         {std::pair{33151, -1}, std::pair{33152, 1}, std::pair{33153, -5}, std::pair{33154, 5}}) {
+        on(id, [this, step = step] {
+            CTQPostDoc* doc = GetDocument();
+            const CResultProject* p = theResultProject;
+            if (!doc || !doc->m_section.IsActive() || !p || !p->mesh) return;
+            const int a = doc->m_section.Axis();
+            if (a < 0 || a > 2) return;
+            const int n = p->mesh->Count(a);
+            const float c = doc->m_section.Cut(a);
+            const float lower = p->mesh->GetCellCenter(1, a), upper = p->mesh->GetCellCenter(n - 1, a);
+            if (lower < c && c < upper) {
+                tn::ui::SendOwnerMessage(tn::ui::MainWindow(), 32858, step, 0);
+            } else {
+                doc->m_section.MoveCut(float(step));
+                Invalidate(false);
+            }
+        });
+        rule(id, [sectionActive](CCmdUI& ui) { ui.Enable(sectionActive()); });
+    }
+
+    // Render modes and display switches.
+    struct Toggle {
+        int id;
+        int32_t CShowState::*flag;
+        bool erase;
+    };
+    static const Toggle kToggles[] = {
+        {32834, &CShowState::showRender, true},      {32835, &CShowState::showMesh, true},
+        {32836, &CShowState::showOutline, true},     {32851, &CShowState::showTrans, true},
+        {32837, &CShowState::showSectionMesh, true}, {32824, &CShowState::showVecCont, false},
+        {32856, &CShowState::showLogo, false},       {32857, &CShowState::showTitle, false},
+        {32861, &CShowState::showAxis, false},       {33137, &CShowState::showScale, true},
+    };
+    for (const Toggle& t : kToggles) {
+        on(t.id, [this, t] {
+            m_showState.*t.flag = m_showState.*t.flag ? 0 : 1;
+            Invalidate(t.erase);
+        });
+        rule(t.id, [this, t, sectionActive, project](CCmdUI& ui) {
+            bool enabled = true;
+            if (t.id == 32835) enabled = project() && !theResultProject->realShape.enabled;
+            if (t.id == 32837) enabled = sectionActive();
+            if (t.id == 32824) enabled = m_showState.showVector || m_showState.showStreamline;
+            if (t.id == 33137) enabled = m_transform.m_metricMode == 1;
+            ui.Enable(enabled);
+            ui.SetCheck(m_showState.*t.flag ? 1 : 0);
+        });
+    }
+    on(32912, [this] {
+        m_axis.SetStyle(0);
+        Invalidate(true);
+    });
+    for (int id : {32913, 32914})
+        on(id, [this] {
+            m_axis.SetStyle(1);
+            Invalidate(true);
+        });
+    rule(32912, [this](CCmdUI& ui) {
+        ui.Enable(true);
+        ui.SetCheck(m_axis.style == 0);
+    });
+    for (int id : {32913, 32914})
+        rule(id, [this](CCmdUI& ui) {
+            ui.Enable(true);
+            ui.SetCheck(m_axis.style == 1);
+        });
+    on(32924, [this, sectionActive] {
+        if (!sectionActive()) return;
+        if (m_showState.sectionDetail) {
+            m_showState.sectionDetail = 0;
+            Invalidate(false);
+        } else {
+            AlignToSection();
+            m_showState.sectionDetail = 1;
+        }
+    });
+    rule(32924, [this, sectionActive](CCmdUI& ui) {
+        ui.Enable(sectionActive());
+        ui.SetCheck(m_showState.sectionDetail ? 1 : 0);
+    });
+    on(32978, [this] {
+        if (CTQPostDoc* doc = GetDocument()) {
+            doc->m_legend.m_state.legendAutoscale = doc->m_legend.m_state.legendAutoscale ? 0 : 1;
+            Invalidate(false);
+        }
+    });
+    rule(32978, [this](CCmdUI& ui) {
+        CTQPostDoc* doc = GetDocument();
+        ui.Enable(doc != nullptr);
+        ui.SetCheck(doc && doc->m_legend.m_state.legendAutoscale ? 1 : 0);
+    });
+    on(32975, [this] {
+        m_bShowSubdivision = m_bShowSubdivision != 1 ? 1 : 0;
+        Invalidate(false);
+    });
+    rule(32975, [this, sectionActive](CCmdUI& ui) {
+        ui.Enable(sectionActive());
+        ui.SetCheck(m_bShowSubdivision ? 1 : 0);
+    });
+
+    // Analysis entries whose tools come with later work stay disabled until then:
+    // isolated volumes, leak parts, eject pins and the porosity list with the defect criteria;
+    // quantitative analysis and the result filter with the plots; the custom window size with
+    // the reports.
+    for (int id : {32935, 32865, 33145, 33146, 33147, 33148, 32783, 32989, 1120})
+        rule(id, [](CCmdUI& ui) {
+            ui.Enable(false);
+            ui.SetCheck(0);
+        });
+
+    // Sensor and entity lists.
+    auto sensors = [this](int how) {
+        CTQPostDoc* doc = GetDocument();
+        const CResultProject* p = theResultProject;
+        if (!doc || !p) return;
+        const size_t n = std::min(p->sensors.size(), doc->m_pSensorShown.size());
+        for (size_t i = 0; i < n; ++i)
+            doc->m_pSensorShown[i] = how == 0 ? 1 : how == 1 ? 0 : !doc->m_pSensorShown[i];
+        doc->NotifyMainFrame(7);
+        Invalidate(false);
+    };
+    on(32926, [sensors] { sensors(0); });
+    on(32928, [sensors] { sensors(1); });
+    on(32929, [sensors] { sensors(2); });
+    for (int id : {32926, 32928, 32929})
+        rule(id, [](CCmdUI& ui) { ui.Enable(theResultProject && !theResultProject->sensors.empty()); });
+    auto entities = [this](int how) {
+        CTQPostDoc* doc = GetDocument();
+        if (!doc) return;
+        for (int32_t& v : doc->m_pEntityVisible)
+            v = how == 0 ? 1 : how == 1 ? 0 : !v;
+        doc->NotifyMainFrame(6);
+        doc->UpdateAllViews(nullptr, tn::ui::MakeHint(kHintEntityVisibility));
+        Invalidate(false);
+    };
+    on(32932, [entities] { entities(0); });
+    on(32933, [entities] { entities(1); });
+    on(32934, [entities] { entities(2); });
+    for (int id : {32932, 32933, 32934})
+        rule(id, always);
+
+    // Window size presets: the client area gets exactly the size.
+    on(32979, [this] { SetClientSize(636, 712); });
+    on(32990, [this] { SetClientSize(712, 636); });
+    for (int id : {32979, 32990})
+        rule(id, always);
+}
+
+} // namespace tn::view

@@ -38,8 +38,6 @@ using namespace tn::ui;
 
 namespace {
 
-int PlaybackRate = 10; // frames per second of the open project's playback, 1 to 50
-
 double ReadNumber(const QString& text) {
     // The C library's reading: what is no number reads as 0.
     return std::strtod(text.trimmed().toStdString().c_str(), nullptr);
@@ -251,10 +249,10 @@ void CMainFrame::OnAnimationOptions() {
     else
         dlg.m_nDivide = p ? p->animationStep : CPreference::Instance().m_nTotalFrame;
     dlg.m_bDivideReadOnly = doc && doc->m_nMainType == 1 ? 1 : 0;
-    dlg.m_nFps = std::clamp(PlaybackRate, 1, 50);
+    dlg.m_nFps = std::clamp(p ? p->playbackRate : 10, 1, 50);
     if (dlg.DoModal() != IDOK) return;
     SetAnimationSteps(dlg.m_nDivide + 1);
-    PlaybackRate = std::clamp(dlg.m_nFps, 1, 50);
+    if (p) p->playbackRate = std::clamp(dlg.m_nFps, 1, 50);
 }
 
 void CMainFrame::OnPercentMessage(int delta) {

@@ -159,6 +159,7 @@ CTQPostView::CTQPostView() {
     }
     widget_->setGeometry(rect());
     RegisterCommands();
+    RegisterDisplayCommands();
 }
 
 CTQPostView::~CTQPostView() {

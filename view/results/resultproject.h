@@ -202,6 +202,7 @@ public:
     AvailabilityTable progressAvailability = {};
     int32_t animationIndex = 0;
     int32_t animationStep = 10;
+    int32_t playbackRate = 10; // frames per second of playback, 1 to 50
     CIContour contour;
     CIVector vectorInfo;
     int32_t currentCycle = 1;

@@ -102,13 +102,16 @@ TEST_F(ViewpointPane, ChoosingTurnsTheActiveViewAndNothingWithoutOne) {
     ASSERT_NE(app->OpenDocumentFile(project), nullptr);
     Viewpoint_Add(u"Gate", kIdentity, 0, 0, 1);
     bar.FillTree();
-    bar.ChooseItem(bar.GeneralGroup()->child(2));
-    EXPECT_EQ(turns, 1);
-    bar.ChooseItem(bar.UserGroup()->child(0));
+    // With a view the command reaches it: South turns -y towards the viewer.
     auto* view = static_cast<CTQPostView*>(Frame().GetActiveView());
+    bar.ChooseItem(bar.GeneralGroup()->child(2));
+    EXPECT_EQ(view->m_transform.m_trackBall.m_rotation.m[4 + 2], -1.0f);
+    bar.ChooseItem(bar.UserGroup()->child(0));
     EXPECT_EQ(view->ChosenViewpoint(), "Gate");
+    view->m_transform.m_trackBall.m_rotation.LoadIdentity();
     bar.ChooseItem(bar.UserGroup()); // a group: nothing
-    EXPECT_EQ(turns, 1);
+    EXPECT_TRUE(view->m_transform.m_trackBall.m_rotation.IsIdentity());
+    EXPECT_EQ(turns, 0);
     EXPECT_TRUE(bar.IsCommandEnabled(CViewportBar::ID_ADD));
 }
 

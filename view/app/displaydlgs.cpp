@@ -137,10 +137,12 @@ CVectorDlg::CVectorDlg(QWidget* parent) : Dialog("Vector", 240, 209, kVectorItem
         UpdateEnabled();
     });
     On(Notify::EditChange, IDC_VELOCITY_FACTOR, [this] {
-        if (!loading_ && IsDlgButtonChecked(IDC_BY_VELOCITY) == 1) Convert(IDC_VELOCITY_FACTOR, IDC_LENGTH_FACTOR);
+        if (!loading_ && IsDlgButtonChecked(IDC_BY_VELOCITY) == 1)
+            Convert(IDC_VELOCITY_FACTOR, IDC_LENGTH_FACTOR);
     });
     On(Notify::EditChange, IDC_LENGTH_FACTOR, [this] {
-        if (!loading_ && IsDlgButtonChecked(IDC_BY_LENGTH) == 1) Convert(IDC_LENGTH_FACTOR, IDC_VELOCITY_FACTOR);
+        if (!loading_ && IsDlgButtonChecked(IDC_BY_LENGTH) == 1)
+            Convert(IDC_LENGTH_FACTOR, IDC_VELOCITY_FACTOR);
     });
 }
 
@@ -235,7 +237,8 @@ void CVectorDlg::DoDataExchange(DataExchange& dx) {
         if (m_nValueMode == 1)
             m_fFactor = float(ReadNumber(GetDlgItemText(IDC_VELOCITY_FACTOR)));
         else
-            m_fFactor = float(ConvertFactor(RangeMaximum(), MeanCellSize(), ReadNumber(GetDlgItemText(IDC_LENGTH_FACTOR))));
+            m_fFactor = float(
+                ConvertFactor(RangeMaximum(), MeanCellSize(), ReadNumber(GetDlgItemText(IDC_LENGTH_FACTOR))));
     }
     m_nSkipX = int(ReadNumber(GetDlgItemText(IDC_SKIP_X)));
     m_nSkipY = int(ReadNumber(GetDlgItemText(IDC_SKIP_Y)));
@@ -315,7 +318,8 @@ void CParticleConfigTab::Exchange(CPreference& r, int save) {
         r.m_nParticleSkip = std::clamp(ReadSpinEdit(*this, IDC_SKIP), 1, 10);
         r.m_bParticleSingleColor = IsDlgButtonChecked(IDC_SINGLE_COLOR) == 1;
         if (picker) r.m_colParticle = picker->GetColor();
-        if (CResultDocData* doc = GetActivePostDoc()) doc->particles.trailLength = float(r.m_nParticleTailLength);
+        if (CResultDocData* doc = GetActivePostDoc())
+            doc->particles.trailLength = float(r.m_nParticleTailLength);
         RepaintActiveView();
     } else {
         const int values[4] = {r.m_nParticleHeadSize, r.m_nParticleTailLength, r.m_nParticleTailThickness,
@@ -358,7 +362,8 @@ void CEditNavAngleDlg::DoDataExchange(DataExchange& dx) {
 
 // ---- CSetVXEntityDlg -------------------------------------------------------------------------
 
-CSetVXEntityDlg::CSetVXEntityDlg(QWidget* parent) : Dialog("Build RealShape", 259, 183, kVXEntityItems, parent) {
+CSetVXEntityDlg::CSetVXEntityDlg(QWidget* parent)
+    : Dialog("Build RealShape", 259, 183, kVXEntityItems, parent) {
     auto* list = new ListCtrl;
     UseControl(IDC_LIST, list);
     connect(list, &QTreeWidget::itemChanged, this, [this, list](QTreeWidgetItem* item, int column) {
@@ -447,7 +452,8 @@ void CSetVXEntityDlg::OnOK() {
         return;
     }
     if (!QFileInfo(m_strPath).isFile()) {
-        AfxMessageBox("The tnsetup file could not be found. Please make sure the path.", MB_OK | MB_ICONWARNING);
+        AfxMessageBox("The tnsetup file could not be found. Please make sure the path.",
+                      MB_OK | MB_ICONWARNING);
         return;
     }
     m_entities.clear();

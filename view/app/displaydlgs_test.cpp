@@ -42,7 +42,8 @@ TEST_F(DisplayDialogs, VectorDialogEnablesByModeConvertsFactorsAndRefusesSkipZer
         dlg.GetDlgItemAs<QComboBox>(CVectorDlg::IDC_COLOR_MODE)->setCurrentIndex(c.colorMode);
         dlg.SendNotify(CVectorDlg::IDC_LENGTH_MODE, tn::ui::Notify::SelChange);
         dlg.SendNotify(c.radio, tn::ui::Notify::Clicked);
-        const std::string at = "length mode " + std::to_string(c.lengthMode) + ", radio " + std::to_string(c.radio);
+        const std::string at =
+            "length mode " + std::to_string(c.lengthMode) + ", radio " + std::to_string(c.radio);
         EXPECT_EQ(dlg.GetDlgItem(CVectorDlg::IDC_PIXEL_LENGTH)->isEnabled(), c.pixel) << at;
         EXPECT_EQ(dlg.GetDlgItem(CVectorDlg::IDC_BY_VELOCITY)->isEnabled(), c.radios) << at;
         EXPECT_EQ(dlg.GetDlgItem(CVectorDlg::IDC_BY_LENGTH)->isEnabled(), c.radios) << at;
@@ -54,9 +55,9 @@ TEST_F(DisplayDialogs, VectorDialogEnablesByModeConvertsFactorsAndRefusesSkipZer
     // The two factors convert into each other and back.
     dlg.SendNotify(CVectorDlg::IDC_BY_VELOCITY, tn::ui::Notify::Clicked);
     dlg.SetDlgItemText(CVectorDlg::IDC_VELOCITY_FACTOR, "4.000000");
-    const double expected =
-        CVectorDlg::RangeMaximum() / (CVectorDlg::MeanCellSize() * 4.0);
-    EXPECT_NEAR(dlg.GetDlgItemText(CVectorDlg::IDC_LENGTH_FACTOR).toDouble(), expected, 1e-6 * expected + 1e-6);
+    const double expected = CVectorDlg::RangeMaximum() / (CVectorDlg::MeanCellSize() * 4.0);
+    EXPECT_NEAR(dlg.GetDlgItemText(CVectorDlg::IDC_LENGTH_FACTOR).toDouble(), expected,
+                1e-6 * expected + 1e-6);
     dlg.SendNotify(CVectorDlg::IDC_BY_LENGTH, tn::ui::Notify::Clicked);
     dlg.SetDlgItemText(CVectorDlg::IDC_LENGTH_FACTOR, dlg.GetDlgItemText(CVectorDlg::IDC_LENGTH_FACTOR));
     EXPECT_NEAR(dlg.GetDlgItemText(CVectorDlg::IDC_VELOCITY_FACTOR).toDouble(), 4.0, 1e-4);
@@ -142,7 +143,8 @@ TEST_F(DisplayDialogs, RealShapeDialogListsCastEntitiesAndChecksItsPath) {
     EXPECT_TRUE(CSetVXEntityDlg::DefaultProjectPath().isEmpty());
     const fs::path old = fs::path(project).parent_path().parent_path() / "cast.gsc";
     std::ofstream(old) << "x";
-    EXPECT_EQ(CSetVXEntityDlg::DefaultProjectPath(), QString::fromStdString(old.string())) << "the other form";
+    EXPECT_EQ(CSetVXEntityDlg::DefaultProjectPath(), QString::fromStdString(old.string()))
+        << "the other form";
     const fs::path packed = fs::path(project).parent_path().parent_path() / "cast.gscx";
     std::ofstream(packed) << "x";
     EXPECT_EQ(CSetVXEntityDlg::DefaultProjectPath(), QString::fromStdString(packed.string()));

@@ -292,7 +292,8 @@ void CTQPostView::SelectVoxels(const int32_t* mask) {
     const CResultProject* p = theResultProject;
     m_selectionMask.clear();
     if (p && p->mesh && mask) {
-        const size_t cells = size_t(p->mesh->Count(0) + 2) * size_t(p->mesh->Count(1) + 2) * size_t(p->mesh->Count(2) + 2);
+        const size_t cells =
+            size_t(p->mesh->Count(0) + 2) * size_t(p->mesh->Count(1) + 2) * size_t(p->mesh->Count(2) + 2);
         m_selectionMask.resize(cells);
         for (size_t e = 0; e < cells; ++e)
             m_selectionMask[e] = mask[e] != 0 ? 1 : 0;
@@ -312,7 +313,8 @@ void CTQPostView::AddUserViewpoint() {
     CViewportBar* pane = frame ? frame->ViewportBar() : nullptr;
     const std::u16string wide = name.toStdU16String();
     if (pane && pane->HasUserViewpoint(name)) {
-        const QString ask = QString("User Viewpoint '%1' is aleady exist!\nDo you want to overwrite it?").arg(name);
+        const QString ask =
+            QString("User Viewpoint '%1' is aleady exist!\nDo you want to overwrite it?").arg(name);
         if (tn::ui::AfxMessageBox(ask, tn::ui::MB_YESNO) != tn::ui::IDYES) return;
         Viewpoint_Del(wide.c_str());
     }
@@ -337,8 +339,8 @@ void CTQPostView::SetClientSize(int width, int height) {
     frame->showNormal();
     const QSize outer = frame->size();
     const QSize client = size();
-    frame->setGeometry(QRect(topLeft, QSize(outer.width() - client.width() + width,
-                                            outer.height() - client.height() + height)));
+    frame->setGeometry(QRect(
+        topLeft, QSize(outer.width() - client.width() + width, outer.height() - client.height() + height)));
     frame->repaint();
 }
 
@@ -350,12 +352,13 @@ std::string CTQPostView::FormatPorosityList(const std::vector<IsolatedVolume>& r
         text = tn::FormatC("%4s, %12s, %12s, %12s, %12s, %12s,\n\n", "ID", "x", "y", "z", "Volume", "Radius");
         for (size_t n = 0; n < records.size(); ++n) {
             const IsolatedVolume& r = records[n];
-            text += tn::FormatC("%4d, %12g, %12g, %12g, %12g, %12g,\n", int(n + 1), double(r.centroid[0]),
-                                double(r.centroid[1]), double(r.centroid[2]), double(r.volume), double(r.radius));
+            text +=
+                tn::FormatC("%4d, %12g, %12g, %12g, %12g, %12g,\n", int(n + 1), double(r.centroid[0]),
+                            double(r.centroid[1]), double(r.centroid[2]), double(r.volume), double(r.radius));
         }
     } else {
-        text = tn::FormatC("%4s, %12s, %12s, %12s, %12s, %12s, %12s, %12s,\n\n", "ID", "x", "y", "z", "Volume",
-                           "Max", "Min", "Radius");
+        text = tn::FormatC("%4s, %12s, %12s, %12s, %12s, %12s, %12s, %12s,\n\n", "ID", "x", "y", "z",
+                           "Volume", "Max", "Min", "Radius");
         for (size_t n = 0; n < records.size(); ++n) {
             const IsolatedVolume& r = records[n];
             text += tn::FormatC("%4d, %12g, %12g, %12g, %12g, %12g, %12g, %12g,\n", int(n + 1),
@@ -378,7 +381,8 @@ void CTQPostView::ExportPorosityList() {
     std::string error;
     if (!tn::WriteFileAtomic(std::filesystem::path(path.toStdString()), text.data(), text.size(), &error)) {
         tn::DebugOutF("Porosity export failed: %s\n", error.c_str());
-        tn::ui::AfxMessageBox(QString("The file %1 could not be written.").arg(path), tn::ui::MB_OK | tn::ui::MB_ICONERROR);
+        tn::ui::AfxMessageBox(QString("The file %1 could not be written.").arg(path),
+                              tn::ui::MB_OK | tn::ui::MB_ICONERROR);
     }
 }
 

@@ -3,11 +3,11 @@
 // are cast entities, 2 the mould).
 #include "view/app/apptest.h"
 
+#include "libs/viewpoint/viewpoint.h"
 #include "view/app/core/anicon.h"
 #include "view/app/core/state.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
-#include "libs/viewpoint/viewpoint.h"
 #include "view/app/viewportbar.h"
 #include "view/results/resultproject.h"
 
@@ -61,8 +61,17 @@ TEST_F(ViewCommands, UpdateRulesFollowTheResultTheSectionAndTheCamera) {
     ASSERT_NE(view, nullptr);
     // Temperature: no vectors; the section is off.
     ASSERT_EQ(Frame().SelectResult(1, 0, 0, -1), 1);
-    Expect({{32793, 0, 0}, {32795, 0, 0}, {32794, 0, 0}, {32805, 1, 1}, {61642, 0, 1}, {61648, 1, 0},
-            {32798, 1, -1}, {144, 1, -1}, {32989, 0, -1}, {32979, 1, -1}, {32806, 1, -1}},
+    Expect({{32793, 0, 0},
+            {32795, 0, 0},
+            {32794, 0, 0},
+            {32805, 1, 1},
+            {61642, 0, 1},
+            {61648, 1, 0},
+            {32798, 1, -1},
+            {144, 1, -1},
+            {32989, 0, -1},
+            {32979, 1, -1},
+            {32806, 1, -1}},
            "temperature");
 
     // Velocity: vectors and streamlines exclude each other.
@@ -208,10 +217,11 @@ TEST_F(ViewCommands, PorosityListExportWritesTheTableAndReportsAFileItCannotWrit
               "   1,          1.5,            0,            0,            2,         0.25,\n"
               "   2,            0,            0,            0,        1e-07,            0,\n");
     const std::string other = CTQPostView::FormatPorosityList(records, 0);
-    EXPECT_TRUE(other.starts_with("  ID,            x,            y,            z,       Volume,          Max,"
-                                  "          Min,       Radius,\n\n"
-                                  "   1,          1.5,            0,            0,            2,            9,"
-                                  "            1,         0.25,\n"))
+    EXPECT_TRUE(
+        other.starts_with("  ID,            x,            y,            z,       Volume,          Max,"
+                          "          Min,       Radius,\n\n"
+                          "   1,          1.5,            0,            0,            2,            9,"
+                          "            1,         0.25,\n"))
         << other;
 
     CTQPostView* view = Open();
@@ -295,7 +305,8 @@ TEST_F(ViewCommands, AddUserViewpointAsksBeforeReplacingAName) {
     answer("Top");
     ASSERT_TRUE(Frame().SendCommand(32804));
     ASSERT_EQ(messages.records.size(), 1u);
-    EXPECT_EQ(messages.records[0].text, "User Viewpoint 'Top' is aleady exist!\nDo you want to overwrite it?");
+    EXPECT_EQ(messages.records[0].text,
+              "User Viewpoint 'Top' is aleady exist!\nDo you want to overwrite it?");
     messages.Script({tn::ui::IDYES});
     answer("Top");
     ASSERT_TRUE(Frame().SendCommand(32804));

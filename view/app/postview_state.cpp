@@ -15,9 +15,9 @@
 // | Transform       | m_transform                                    | the camera            |
 // | EntityState     | m_pEntityVisible (N + 1)                       | with keepCamera only  |
 // | DocState        | project path, result name, project name        | not applied           |
-#include "view/app/core/state.h"
 #include "view/app/core/anicon.h"
 #include "view/app/core/preference.h"
+#include "view/app/core/state.h"
 #include "view/app/mainframe.h"
 #include "view/app/postview.h"
 #include "view/render/formula.h"

@@ -304,6 +304,17 @@ bool CParticleConfigTab::OnInitDialog() {
     return CPrpPagePref::OnInitDialog();
 }
 
+void CParticleConfigTab::DoDataExchange(DataExchange& dx) {
+    if (!dx.m_bSaveAndValidate) return;
+    int thickness = ReadSpinEdit(*this, IDC_TAIL_THICKNESS);
+    DDV_MinMaxInt(dx, thickness, 1, 100);
+}
+
+bool CParticleConfigTab::OnApply() {
+    if (HasWindow() && !UpdateData(true)) return false;
+    return CPrpPagePref::OnApply();
+}
+
 void CParticleConfigTab::UpdateDependents() {
     EnableDlgItem(IDC_COLOR, IsDlgButtonChecked(IDC_SINGLE_COLOR) == 1);
 }
@@ -311,7 +322,7 @@ void CParticleConfigTab::UpdateDependents() {
 void CParticleConfigTab::Exchange(CPreference& r, int save) {
     auto* picker = GetDlgItemAs<CColorPicker>(IDC_COLOR);
     if (save) {
-        // Values outside a control's range are held to it (the thickness to 1..100).
+        // Values outside a control's range are held to it.
         r.m_nParticleHeadSize = std::clamp(ReadSpinEdit(*this, IDC_HEAD), 1, 100);
         r.m_nParticleTailLength = std::clamp(ReadSpinEdit(*this, IDC_TAIL_LENGTH), 1, 10000);
         r.m_nParticleTailThickness = std::clamp(ReadSpinEdit(*this, IDC_TAIL_THICKNESS), 1, 100);

@@ -91,9 +91,12 @@ public:
     CParticleConfigTab();
     // save 1 also gives the active document's particles the tail length.
     void Exchange(CPreference& record, int save) override;
+    // Refused (the page stays) while the tail thickness is outside 1 to 100.
+    bool OnApply() override;
 
 protected:
     bool OnInitDialog() override;
+    void DoDataExchange(tn::ui::DataExchange& dx) override;
     void UpdateDependents() override;
 };
 

@@ -109,6 +109,10 @@ TEST_F(DisplayDialogs, ParticlePageReadsSeparatedNumbersAndFollowsSingleColor) {
     page.SetDlgItemText(CParticleConfigTab::IDC_TAIL_LENGTH, "1,000");
     page.SetDlgItemText(CParticleConfigTab::IDC_TAIL_THICKNESS, "50");
     EXPECT_TRUE(page.IsModified());
+    page.SetDlgItemText(CParticleConfigTab::IDC_TAIL_THICKNESS, "101");
+    EXPECT_FALSE(page.OnApply()) << "a thickness of 101 is refused";
+    EXPECT_EQ(messages.records.size(), 1u);
+    page.SetDlgItemText(CParticleConfigTab::IDC_TAIL_THICKNESS, "50");
     CPreference record;
     page.Exchange(record, 1);
     EXPECT_EQ(record.m_nParticleTailLength, 1000);

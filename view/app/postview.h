@@ -112,7 +112,7 @@ public:
     void AddUserViewpoint();
     // (holdGravity or sectionDetail) and not centrifugal: the axis views and undo do nothing.
     bool IsCameraLocked() const;
-    // The navigation's share (postview_nav*): the six axis views by command, the cycle of 144.
+    // The six axis views by command (32798 to 32803) and the cycle of 144 (postview_navhooks.cpp).
     void SetAxisView(int command);
     void CycleViewPoint();
     // Restores the child frame and sizes it so that the view's client area is width x height.

@@ -177,7 +177,7 @@ void CTQPostView::ApplyState(const CState& state, int applyRange, int keepCamera
 
     // Playback: the rate, the range and the frame, held to the frames there are.
     const CAniState& a = state.m_aniState;
-    p->playbackRate = std::max(1, a.framePerSecond);
+    p->playbackRate = std::clamp(a.framePerSecond, 1, 50);
     int moveTo = 0;
     if (mainType == 1) {
         const int last = progressFrames - 1;

@@ -163,6 +163,7 @@ CTQPostView::CTQPostView() {
     RegisterNavCommands();
     RegisterPlayCommands();
     RegisterWindowCommands();
+    RegisterDisplayCommands();
 }
 
 CTQPostView::~CTQPostView() {

@@ -25,12 +25,17 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+class QContextMenuEvent;
 class QLabel;
+class QPoint;
 class QWidget;
 
 namespace tn::gl {
@@ -144,6 +149,34 @@ public:
     void ApplyViewpoint(const QString& name);
     void OnActivateView(bool activate) override;
 
+    // ---- display, playback, viewpoint and entity commands; view states -------------------
+    // (postview_cmds.cpp, postview_state.cpp)
+    // Starts playback from the current frame, or from the first when at the last one or the
+    // next frame is not written yet.
+    void Play();
+    // Every entity of `type` (1 cast ... 6 exothermic) shown (1) or hidden (0); toggled one by
+    // one.
+    void SetEntityTypeVisible(int type, int value);
+    void ToggleEntityType(int type);
+    // Only the listed entity numbers shown (none for an empty list).
+    void ShowEntitiesOnly(const int* entities, int count);
+    // The quantitative analysis' voxel set: one int per haloed cell, not 0 = selected.
+    void SelectVoxels(const int32_t* mask);
+    void AddUserViewpoint();
+    // The isolated-volume list as comma-separated text into a file the user names.
+    void ExportPorosityList();
+    static std::string FormatPorosityList(const std::vector<IsolatedVolume>& records, int finalType43);
+    // 1 when the file cannot be opened for appending (another program holds it).
+    static int IsFileLocked(const std::string& path);
+    // a.avi -> a_rename_1.avi, a_rename_7.avi -> a_rename_8.avi.
+    static std::string MakeRenamedPath(const std::string& path);
+    // "%a, %b %d, %Y %H:%M:%S" of a time in local time; empty when it cannot be formatted.
+    static std::string FormatPrintTime(int64_t time);
+    CState& GetState(CState& state);
+    void ApplyState(const CState& state, int applyRange, int keepCamera);
+    void PushState(const CState& state);
+    void PopState();
+
 signals:
     // The rotation tool's messages 2125 to 2132, delivered queued.
     void NavigatorMessage(unsigned message);
@@ -179,6 +212,7 @@ private:
     friend class CPostGLWidget;
     friend class CPostImageWidget;
     void RegisterCommands();
+    void RegisterDisplayCommands();
     // The surface's context is (again) new: state, fonts and the tool's textures for it.
     void ContextReady();
     bool EnsureOffscreen(int width, int height);

@@ -191,18 +191,6 @@ void CTQPostView::OnContextMenu(const QPoint& global) {
 
 // ---- window size, viewpoint, activation ---------------------------------------------------
 
-void CTQPostView::SetClientSize(int width, int height) {
-    auto* frame = dynamic_cast<QMdiSubWindow*>(GetParentFrame());
-    if (!frame) return;
-    if (frame->isMaximized() || frame->isMinimized()) frame->showNormal();
-    const QPoint topLeft = frame->pos();
-    const QSize outer = frame->size();
-    const QSize inner = size();
-    frame->setGeometry(QRect(
-        topLeft, QSize(outer.width() - inner.width() + width, outer.height() - inner.height() + height)));
-    // A frame held by a layout may take the size only after the events.
-    frame->repaint();
-}
 
 void CTQPostView::ApplyViewpoint(const QString& name) {
     chosen_ = name;

@@ -14,7 +14,8 @@ using namespace tn::view::fem;
 // The STREAM triad over arrays far beyond the last-level cache, best of five, in GB/s.
 double TriadGBs() {
     const long n = 1L << 25;
-    std::vector<double> a(std::size_t(n)), b(std::size_t(n), 1.0), c(std::size_t(n), 2.0);
+    std::vector<double> a(static_cast<std::size_t>(n)), b(static_cast<std::size_t>(n), 1.0),
+        c(static_cast<std::size_t>(n), 2.0);
     double best = 0.0;
     for (int r = 0; r < 5; ++r) {
         const auto t0 = std::chrono::steady_clock::now();

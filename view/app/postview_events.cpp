@@ -420,10 +420,10 @@ void CTQPostView::RegisterWindowCommands() {
     });
 
     // Analysis entries whose tools come with later work stay disabled until then:
-    // isolated volumes, leak parts, eject pins and the porosity list with the defect criteria;
+    // isolated volumes, leak parts and eject pins with the defect criteria;
     // quantitative analysis and the result filter with the plots; the custom window size with
     // the reports.
-    for (int id : {32935, 32865, 33145, 33146, 33147, 33148, 32783, 32989, 1120})
+    for (int id : {32935, 32865, 33145, 33146, 33147, 33148, 32783, 32989})
         rule(id, [](CCmdUI& ui) {
             ui.Enable(false);
             ui.SetCheck(0);

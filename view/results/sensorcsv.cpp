@@ -21,6 +21,8 @@ std::vector<SensorPoint> ResampleCurve(const std::vector<SensorPoint>& curve, fl
     std::vector<SensorPoint> out;
     const std::size_t m = curve.size();
     if (!(h > 0) || m == 0 || !std::isfinite(xmin) || !std::isfinite(xmax)) return out;
+    // A step so small that the rows would not fit a spreadsheet (or x could not advance).
+    if ((double(xmax) - double(xmin)) / double(h) > double(kMaxResampledRows)) return out;
     float x = xmin;
     bool first = true;
     while (x < xmax || std::fabs(xmax - x) < 0.00001f) {

@@ -30,7 +30,8 @@ struct SensorCurve {
 // first sample takes the first point's y (unless x is already past the second point's x);
 // every later x inside a segment (xk, xk+1] takes the Catmull-Rom value over it, end points
 // repeated at the ends; an x outside every segment adds nothing. Empty for h <= 0, a curve
-// without points, or a step too small to advance x.
+// without points, or a step giving more than kMaxResampledRows rows.
+constexpr int kMaxResampledRows = 1 << 20;
 std::vector<SensorPoint> ResampleCurve(const std::vector<SensorPoint>& curve, float h, float xmin, float xmax);
 
 // Writes the export; false with *error set when the file cannot be written.

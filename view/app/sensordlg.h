@@ -13,6 +13,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/modeless.h"
 #include "view/app/postgraph.h"
+#include "view/app/progress.h"
 #include "view/results/sensorfile.h"
 
 #include <QPointer>
@@ -26,7 +27,6 @@ class ListCtrl;
 
 namespace tn::view {
 
-class CProgressDlg;
 
 class CSensorDlg : public tn::ui::Dialog, public tn::ui::IModelessDialog {
     Q_OBJECT

@@ -573,4 +573,20 @@ void CSensorDlg::resizeEvent(QResizeEvent* event) {
     update();
 }
 
+namespace {
+QPointer<CSensorDlg> g_sensorDlg;
+}
+
+void ShowSensorDialog(QWidget* parent) {
+    if (!g_sensorDlg) {
+        g_sensorDlg = new CSensorDlg(parent);
+        g_sensorDlg->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    g_sensorDlg->Show();
+}
+
+void RefreshSensorDialog() {
+    if (g_sensorDlg) g_sensorDlg->Refresh();
+}
+
 } // namespace tn::view

@@ -137,4 +137,10 @@ private:
     bool filling_ = false; // rows are being made: no item notifications
 };
 
+// The main frame's "Sensor" command (32825): shows the one sensor window of the program,
+// making it on first use; enabled while a result project is open.
+void ShowSensorDialog(QWidget* parent);
+// After a folder refresh: the shown sensor window reads the file again.
+void RefreshSensorDialog();
+
 } // namespace tn::view

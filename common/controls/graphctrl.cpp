@@ -11,22 +11,18 @@
 #include <cmath>
 #include <new>
 
-namespace {
-
-QColor Color(COLORREF c) {
+QColor CGraphCtrl::Color(COLORREF c) {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-// The indices of the multiples of `step` drawn between min and max.
-std::pair<int, int> TickRange(float minimum, float maximum, float step) {
+std::pair<int, int> CGraphCtrl::TickRange(float minimum, float maximum, float step) {
+    if (!(step > 0) || !std::isfinite(minimum / step) || !std::isfinite(maximum / step)) return {0, 0};
     int first = int(minimum / step) + (minimum > 0 ? 1 : 0);
     int last = int(maximum / step) + (maximum > 0 ? 1 : 0);
     // A degenerate zoom could ask for millions of lines; a plot never shows more than a few dozen.
     if (last - first > 1000) last = first + 1000;
     return {first, last};
 }
-
-} // namespace
 
 QString CGraphCtrl::AxisNumber(float value, float majorStep) {
     const char* fmt = (majorStep < 1e-4f || majorStep > 100000.0f) ? "%7.4e" : "%g";
@@ -137,13 +133,13 @@ void CGraphCtrl::resizeEvent(QResizeEvent* event) {
     update();
 }
 
-void CGraphCtrl::Render(QPainter& p) {
+void CGraphCtrl::ClearPlotArea(QPainter& p) {
+    p.fillRect(plotRect, Qt::white);
+}
+
+void CGraphCtrl::DrawGrid(QPainter& p) {
     const int left = plotRect.left(), right = plotRect.right(), top = plotRect.top(),
               bottom = plotRect.bottom();
-    xPerPixel = (xMax - xMin) / float(std::max(1, plotRect.width()));
-    yPerPixel = (yMax - yMin) / float(std::max(1, plotRect.height()));
-    p.fillRect(plotRect, Qt::white);
-
     // Grid on the major steps, ticks on the minor steps.
     p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1, Qt::DotLine));
     for (auto [i, end] = TickRange(xMin, xMax, xMajorStep); i < end; ++i) {
@@ -163,6 +159,70 @@ void CGraphCtrl::Render(QPainter& p) {
         int y = Y(float(i) * yMinorStep);
         p.drawLine(left, y, left + tickLength, y);
     }
+}
+
+void CGraphCtrl::DrawMargins(QPainter& p) {
+    // Margins white (curves continued past the plot are cut there), then the frame.
+    const int left = plotRect.left(), right = plotRect.right(), top = plotRect.top(),
+              bottom = plotRect.bottom();
+    const QRect c = clientRect;
+    p.fillRect(QRect(c.left(), c.top(), c.width(), top - c.top()), Qt::white);
+    p.fillRect(QRect(c.left(), bottom + 1, c.width(), c.bottom() - bottom), Qt::white);
+    p.fillRect(QRect(c.left(), top, left - c.left(), bottom - top + 1), Qt::white);
+    p.fillRect(QRect(right + 1, top, c.right() - right, bottom - top + 1), Qt::white);
+    p.setPen(QPen(Qt::black, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(plotRect);
+}
+
+void CGraphCtrl::DrawLabels(QPainter& p) {
+    const int left = plotRect.left(), bottom = plotRect.bottom();
+    p.setFont(tn::ui::CellHeightFont(12));
+    p.setPen(Qt::black);
+    for (auto [i, end] = TickRange(xMin, xMax, xMajorStep); i < end; ++i) {
+        float v = float(i) * xMajorStep;
+        p.drawText(QRect(X(v) - 100, bottom + 5, 200, 40), Qt::AlignHCenter | Qt::AlignTop,
+                   AxisNumber(v, xMajorStep));
+    }
+    for (auto [i, end] = TickRange(yMin, yMax, yMajorStep); i < end; ++i) {
+        float v = float(i) * yMajorStep;
+        p.drawText(QRect(left - 10 - 200, Y(v) - 8, 200, 40), Qt::AlignRight | Qt::AlignTop,
+                   AxisNumber(v, yMajorStep));
+    }
+}
+
+void CGraphCtrl::DrawTitles(QPainter& p) {
+    const int left = plotRect.left(), top = plotRect.top(), bottom = plotRect.bottom();
+    p.setFont(tn::ui::CellHeightFont(16, 700));
+    p.setPen(Qt::black);
+    p.drawText(QRect(left + plotRect.width() / 2 - 500, bottom + xTitleOffset, 1000, 40),
+               Qt::AlignHCenter | Qt::AlignTop, xTitle);
+    p.save();
+    p.translate(left - yTitleOffset, top + plotRect.height() / 2 + 20);
+    p.rotate(-90);
+    p.drawText(QRect(-500, 0, 1000, 40), Qt::AlignHCenter | Qt::AlignTop, yTitle);
+    p.restore();
+}
+
+void CGraphCtrl::Readout(const QPoint& at) {
+    if (!xReadoutId || !yReadoutId) return;
+    auto* dlg = dynamic_cast<tn::ui::Dialog*>(tn::ui::OwnerOf(this));
+    if (!dlg) return;
+    const float l = float(plotRect.left()), r = float(plotRect.right());
+    const float t = float(plotRect.top()), b = float(plotRect.bottom());
+    float x = (xMax - xMin) * (float(at.x()) - l) / (r - l) + xMin;
+    float y = (yMax - yMin) * (b - float(at.y())) / (b - t) + yMin;
+    dlg->SetDlgItemText(xReadoutId, QString::fromStdString(tn::FormatC("%g", double(x))));
+    dlg->SetDlgItemText(yReadoutId, QString::fromStdString(tn::FormatC("%g", double(y))));
+    dlg->UpdateData(true);
+}
+
+void CGraphCtrl::Render(QPainter& p) {
+    const int left = plotRect.left(), right = plotRect.right();
+    xPerPixel = (xMax - xMin) / float(std::max(1, plotRect.width()));
+    yPerPixel = (yMax - yMin) / float(std::max(1, plotRect.height()));
+    ClearPlotArea(p);
+    DrawGrid(p);
 
     for (const CDataPointArray* s : series) {
         int n = s ? std::min<int>(s->count, int(s->points.size())) : 0;
@@ -198,36 +258,9 @@ void CGraphCtrl::Render(QPainter& p) {
         p.setBrush(Qt::NoBrush);
     }
 
-    // Margins white (curves continued past the plot are cut there), then the frame.
-    const QRect c = clientRect;
-    p.fillRect(QRect(c.left(), c.top(), c.width(), top - c.top()), Qt::white);
-    p.fillRect(QRect(c.left(), bottom + 1, c.width(), c.bottom() - bottom), Qt::white);
-    p.fillRect(QRect(c.left(), top, left - c.left(), bottom - top + 1), Qt::white);
-    p.fillRect(QRect(right + 1, top, c.right() - right, bottom - top + 1), Qt::white);
-    p.setPen(QPen(Qt::black, 2));
-    p.drawRect(plotRect);
-
-    p.setFont(tn::ui::CellHeightFont(12));
-    p.setPen(Qt::black);
-    for (auto [i, end] = TickRange(xMin, xMax, xMajorStep); i < end; ++i) {
-        float v = float(i) * xMajorStep;
-        p.drawText(QRect(X(v) - 100, bottom + 5, 200, 40), Qt::AlignHCenter | Qt::AlignTop,
-                   AxisNumber(v, xMajorStep));
-    }
-    for (auto [i, end] = TickRange(yMin, yMax, yMajorStep); i < end; ++i) {
-        float v = float(i) * yMajorStep;
-        p.drawText(QRect(left - 10 - 200, Y(v) - 8, 200, 40), Qt::AlignRight | Qt::AlignTop,
-                   AxisNumber(v, yMajorStep));
-    }
-
-    p.setFont(tn::ui::CellHeightFont(16, 700));
-    p.drawText(QRect(left + plotRect.width() / 2 - 500, bottom + xTitleOffset, 1000, 40),
-               Qt::AlignHCenter | Qt::AlignTop, xTitle);
-    p.save();
-    p.translate(left - yTitleOffset, top + plotRect.height() / 2 + 20);
-    p.rotate(-90);
-    p.drawText(QRect(-500, 0, 1000, 40), Qt::AlignHCenter | Qt::AlignTop, yTitle);
-    p.restore();
+    DrawMargins(p);
+    DrawLabels(p);
+    DrawTitles(p);
 }
 
 QImage CGraphCtrl::PrintToImage() {
@@ -280,18 +313,7 @@ void CGraphCtrl::mousePressEvent(QMouseEvent* event) {
 void CGraphCtrl::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (!plotRect.contains(at)) return;
-    const float l = float(plotRect.left()), r = float(plotRect.right());
-    const float t = float(plotRect.top()), b = float(plotRect.bottom());
-    if (xReadoutId && yReadoutId) {
-        auto* dlg = dynamic_cast<tn::ui::Dialog*>(tn::ui::OwnerOf(this));
-        if (dlg) {
-            float x = (xMax - xMin) * (float(at.x()) - l) / (r - l) + xMin;
-            float y = (yMax - yMin) * (b - float(at.y())) / (b - t) + yMin;
-            dlg->SetDlgItemText(xReadoutId, QString::fromStdString(tn::FormatC("%g", double(x))));
-            dlg->SetDlgItemText(yReadoutId, QString::fromStdString(tn::FormatC("%g", double(y))));
-            dlg->UpdateData(true);
-        }
-    }
+    Readout(at);
     if (dragging && mouseMode == 2) {
         xPerPixel = (xMax - xMin) / float(std::max(1, plotRect.width()));
         yPerPixel = (yMax - yMin) / float(std::max(1, plotRect.height()));

@@ -13,6 +13,7 @@
 // Colours are COLORREF values (0x00BBGGRR) as the owners set them.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -21,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 enum : unsigned { MSG_GRAPH_POINT_PICKED = 114 };
@@ -89,11 +91,30 @@ public:
     static void TickSteps(float minimum, float maximum, float& major, float& minor);
     // An axis number: "%7.4e" when the axis's major step is below 1e-4 or above 100000, else "%g".
     static QString AxisNumber(float value, float majorStep);
+    // The indices i of the ticks i * step drawn over the view (minimum, maximum): from
+    // trunc(min / step) (+1 when min > 0) up to, not including, trunc(max / step) (+1 when
+    // max > 0); at most 1000 of them.
+    static std::pair<int, int> TickRange(float minimum, float maximum, float step);
     // Window coordinates of a data point over the plot rectangle.
     int X(float x) const;
     int Y(float y) const;
 
 protected:
+    // Draws the whole picture (the memory image's content).
+    virtual void Render(QPainter& p);
+    // The drawing steps the post-processor's graph shares: the plot area white, the dotted
+    // grid at the major ticks with the minor tick marks, the white margins with the 2-pixel
+    // frame, the axis numbers and the two titles.
+    void ClearPlotArea(QPainter& p);
+    void DrawGrid(QPainter& p);
+    void DrawMargins(QPainter& p);
+    void DrawLabels(QPainter& p);
+    void DrawTitles(QPainter& p);
+    // Writes the data position under `at` into the owner dialog's readout items and lets the
+    // dialog take them into its members (nothing unless both ids are set).
+    void Readout(const QPoint& at);
+    static QColor Color(COLORREF c);
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -101,6 +122,5 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void Render(QPainter& p);
     QRect band_; // the rubber band while zooming
 };

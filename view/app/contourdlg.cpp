@@ -1,5 +1,7 @@
 #include "view/app/contourdlg.h"
 
+#include "view/app/distdlg.h"
+
 #include "common/controls/spinctrl.h"
 #include "platform/base/numfmt.h"
 #include "platform/ui/colorpicker.h"
@@ -316,14 +318,19 @@ QMenu* CContourDlg::MakeReferenceMenu(int target) {
             menu->addAction(QString("%1 \t %2").arg(r.label).arg(double(ProjectValue(r.key)), 0, 'f', 2));
         a->setData(r.id);
     }
-    // The distribution dialog comes with the plots and probes.
     QAction* distribution = menu->addAction("Distribution Value");
     distribution->setData(int(ID_DISTRIBUTION));
-    distribution->setEnabled(false);
+    distribution->setEnabled(doc_ != nullptr);
     return menu;
 }
 
 void CContourDlg::OnReferenceCommand(int id) {
+    if (id == ID_DISTRIBUTION) {
+        CDistDlg dist(doc_, this);
+        if (dist.DoModal() == tn::ui::IDOK)
+            SetDlgItemText(m_nRefTarget == 0 ? IDC_MAX_VALUE : IDC_MIN_VALUE, F(dist.m_fValue));
+        return;
+    }
     for (const Reference& r : kReferences)
         if (r.id == id)
             SetDlgItemText(m_nRefTarget == 0 ? IDC_MAX_VALUE : IDC_MIN_VALUE, F(ProjectValue(r.key)));

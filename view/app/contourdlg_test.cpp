@@ -114,7 +114,7 @@ TEST_F(ContourDialogs, SourcesReferencesAndBoundaryColours) {
     doc->GetEntityValueRange(1, &mx, &mn);
     EXPECT_EQ(maxText, tn::FormatC("%f", double(mx)));
     EXPECT_EQ(minText, "555.000000");
-    EXPECT_TRUE(distributionDisabled);
+    EXPECT_FALSE(distributionDisabled); // "Distribution Value" is offered while a result is shown
     EXPECT_EQ(doc->m_legend.m_fMinimum, 555.0f);
     EXPECT_EQ(doc->m_legend.m_colAbove, 0x00FF00u);
     EXPECT_EQ(theResultProject->contour.progressEntries[0].countContour, oldCount) << "not set as default";

@@ -9,6 +9,7 @@
 // parameter step is not in this build says so when chosen.
 #include "view/app/mainframe.h"
 #include "view/app/femwizard.h"
+#include "view/app/sensordlg.h"
 
 #include "common/controls/spinctrl.h"
 #include "common/controls/tnedit.h"
@@ -360,12 +361,15 @@ void CMainFrame::ApplyFieldStates() {
 void CMainFrame::RegisterResultCommands() {
     auto disabled = [](CCmdUI& ui) { ui.Enable(false); };
     // Tools and parameter steps that come with later layers.
-    for (int id : {32788, 32789, 32818, 32819, 32855, 32854, 32864, 32825, 32950}) {
+    for (int id : {32788, 32789, 32818, 32819, 32855, 32854, 32864, 32950}) {
         OnCommand(id, [] {});
         OnUpdate(id, disabled);
     }
 
     OnCommand(32870, [this] { RunFemExport(*this); });
+
+    OnCommand(32825, [this] { ShowSensorDialog(this); });
+    OnUpdate(32825, [](CCmdUI& ui) { ui.Enable(theResultProject != nullptr); });
 
     OnCommand(32839, [this] { OnAnimationOptions(); });
     OnUpdate(32839, [this](CCmdUI& ui) { ui.Enable(GetActiveView() != nullptr); });

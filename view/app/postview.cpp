@@ -418,6 +418,7 @@ void CTQPostView::mousePressEvent(QMouseEvent* event) {
             if (PickSeed(x, y)) Invalidate(false);
             return;
         }
+        if (SectionPress(x, y)) return;
     }
     tn::ui::CView::mousePressEvent(event);
 }
@@ -429,6 +430,8 @@ void CTQPostView::mouseMoveEvent(QMouseEvent* event) {
         Invalidate(false);
     } else if (tracker_.IsTracking()) {
         tracker_.Move(x, y);
+    } else {
+        SectionMove(x, y);
     }
     m_ptLast = CPoint{x, y};
     tn::ui::CView::mouseMoveEvent(event);
@@ -437,6 +440,7 @@ void CTQPostView::mouseMoveEvent(QMouseEvent* event) {
 void CTQPostView::mouseReleaseEvent(QMouseEvent* event) {
     const int x = int(event->position().x()), y = int(event->position().y());
     capture_ = false;
+    if (SectionRelease()) return;
     if (m_bToolDragging) {
         m_bToolDragging = 0;
         m_mouseAction.OnButtonUp(x, y);

@@ -54,6 +54,9 @@ TEST_F(DemoSection, TitleAndSectionWidgetWorkInTheWindow) {
     const CPostViewCore::InfoText info = view->BuildInfoText();
     EXPECT_EQ(info.title, " Temperature ");
     EXPECT_EQ(info.value.rfind("Time: ", 0), 0u) << info.value;
+    // The window was just sized: end the resize read-out as its timer would.
+    view->m_nTimerFlags &= ~kTimerResize;
+    view->KillTimer(kTimerResize);
     view->Invalidate(false);
     QImage picture = view->Picture();
     ASSERT_EQ(view->MakeCurrent(1), 1);

@@ -3,6 +3,8 @@
 // scale bar's height limit, measured distances, the logo and the kept depth of point picks.
 #include "view/render/render_testutil.h"
 
+#include <array>
+
 #include "platform/base/numfmt.h"
 #include "view/app/core/helpers.h"
 #include "view/results/property.h"
@@ -305,6 +307,92 @@ TEST_F(OverlayTest, ResizeReadOutShowsTheClientSizeInTheLowerRightCorner) {
     EXPECT_NEAR(right, 400 - 10, 3);
     EXPECT_NEAR(left, 400 - 10 - sw, 3);
     EXPECT_GE(top, 10);
+}
+
+TEST_F(OverlayTest, SensorSpheresShowOnlyWhenCheckedAndLightWhenSelected) {
+    const GridSpec g = TwoCells();
+    const fs::path dir = TestFolder("sensors");
+    const std::string path = WriteProject(dir, g, {Frame(g, 1.0f)});
+    std::ofstream(path, std::ios::app) << "$SENSOR_001= 0 0 0 4.000000 4.000000 12.500000 Probe\n"
+                                          "$SENSOR_002= 1 0 0 15.000000 4.000000 12.500000 Riser\n";
+    Open(path);
+    ASSERT_EQ(theResultProject->sensors.size(), 2u);
+    Show(0);
+    struct SensorView : OffscreenView {
+        int IsSensorSelected(int index) const override { return index == selected; }
+        int selected = -1;
+    };
+    CPreference::Instance().m_bGradient = false;
+    CPreference::Instance().SetBackground(RGB(0, 0, 0));
+    auto* v = new SensorView;
+    view.reset(v);
+    ASSERT_TRUE(v->Create(400, 300, doc.get()));
+    v->m_showState.showTitle = v->m_showState.showAxis = v->m_showState.showLegend = 0;
+    v->m_showState.showRender = v->m_showState.showOutline = 0;
+    // The sphere's colour at the sensor's pixel (lit: the hue, not the exact value, is fixed).
+    auto at = [&](int sensor) {
+        const ProjectSensorRecord& r = theResultProject->sensors[size_t(sensor)];
+        const float p[3] = {r.x, r.y, r.z};
+        double x, y;
+        v->Frame();
+        const std::vector<uint8_t> px = v->Frame();
+        EXPECT_TRUE(v->Project(p, x, y));
+        const uint8_t* c = Pixel(px, 400, x, y);
+        return std::array<int, 3>{c[0], c[1], c[2]};
+    };
+    const std::array<int, 3> hidden = at(0); // unchecked: what lies behind
+    doc->m_pSensorShown = {1, 1};
+    const std::array<int, 3> orange = at(0), other = at(1);
+    EXPECT_NE(orange, hidden);
+    EXPECT_GT(orange[0], orange[1]); // (255, 153, 51): red over green over blue
+    EXPECT_GT(orange[1], orange[2]);
+    EXPECT_GT(other[0], 0);
+    v->selected = 0;
+    const std::array<int, 3> yellow = at(0); // (247, 240, 90): red and green nearly equal
+    EXPECT_NEAR(yellow[0], yellow[1], yellow[0] / 10 + 2);
+    EXPECT_GT(yellow[1], yellow[2] * 2);
+    EXPECT_EQ(at(1), other);
+}
+
+TEST_F(OverlayTest, SelectedIsolatedVolumeIsLabelledWithItsRegionNumber) {
+    const GridSpec g = TwoCells();
+    Open(WriteProject(TestFolder("porosity"), g, {Frame(g, 1.0f)}));
+    Show(0);
+    OffscreenView& v = Plain(400, 300);
+    v.m_showState.showTitle = 0;
+    const std::vector<uint8_t> none = v.Frame();
+    IsolatedVolume a, b;
+    a.volume = 2.0f;
+    a.label = 0;
+    std::copy_n(std::array<float, 3>{2, 4, 6}.data(), 3, a.centroid);
+    b.volume = 5.0f;
+    b.label = 6;
+    std::copy_n(std::array<float, 3>{14, 4, 6}.data(), 3, b.centroid);
+    doc->m_isolatedVolumes = {a, b};
+    doc->m_nSelectedRegion = 6;
+    // Shown only for the porosity result (final 43) or with the isolated-volume pane open.
+    EXPECT_EQ(v.Frame(), none);
+    doc->SetResultKind(0, 43);
+    const std::vector<uint8_t> labelled = v.Frame();
+    double x, y;
+    ASSERT_TRUE(v.Project(b.centroid, x, y));
+    // "7" stands on the centre's pixel, starting there; nothing is drawn elsewhere.
+    int right = -1, left = 400, bottom = -1;
+    for (int py = 0; py < 300; ++py)
+        for (int px = 0; px < 400; ++px)
+            if (std::memcmp(Pixel(labelled, 400, px, py), Pixel(none, 400, px, py), 3) != 0) {
+                right = std::max(right, px);
+                left = std::min(left, px);
+                bottom = std::max(bottom, py);
+            }
+    ASSERT_GE(right, 0);
+    EXPECT_NEAR(left, x, 3);
+    EXPECT_LT(right - left, 12);
+    // Its glyph box stands 2 pixels above the centre (the digit's foot a little higher).
+    EXPECT_LE(bottom, y - 2);
+    EXPECT_GE(bottom, y - 8);
+    v.m_showState.showShrinkageVolumeText = 0;
+    EXPECT_EQ(v.Frame(), none);
 }
 
 TEST_F(OverlayTest, PointPickReadsTheKeptDepthOfTheLastFrame) {

@@ -124,6 +124,19 @@ TEST_F(DemoSection, TitleAndSectionWidgetWorkInTheWindow) {
     EXPECT_GE(s.Cut(2), s.m_state.box.lower[2]);
     EXPECT_LE(s.Cut(2), s.m_state.box.upper[2]);
     EXPECT_NE(view->Picture(), plain);
+
+    // The picker's band over the window's last frame: drawn, moved, and gone on release.
+    const QImage frame = view->Picture();
+    const float from[3] = {float(c[0]), float(c[1]), s.Cut(2)};
+    const float to[3] = {float(c[0] + e / 2), float(c[1] + e / 4), s.Cut(2)};
+    view->m_picker.AddPoint(tagProbePoint{from[0], from[1], from[2], 0, 0, 0, 0, 0});
+    view->UpdatePickerBand(to, 0);
+    EXPECT_NE(view->Picture(), frame);
+    const float further[3] = {float(c[0] - e / 3), float(c[1] + e / 4), s.Cut(2)};
+    view->UpdatePickerBand(further, 0);
+    EXPECT_NE(view->Picture(), frame);
+    view->UpdatePickerBand(further, 1);
+    EXPECT_EQ(view->Picture(), frame) << "a band is left over the frame";
 }
 
 } // namespace

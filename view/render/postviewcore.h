@@ -174,7 +174,7 @@ public:
     // shows it without drawing the frame again; the program's view draws into its retained
     // frame, this base into the current target.
     virtual void OverlayPass(const std::function<void(int width, int height)>& draw);
-    // The section widget under the mouse (22.103's routing; x, y from the top): a press on a
+    // The section widget under the mouse (x, y from the top): a press on a
     // handle starts a drag (1 taken); moves hover or drag (1 when the frame must be redrawn);
     // the release ends the drag (1 when one ended).
     int SectionButtonDown(int x, int y);

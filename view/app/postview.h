@@ -92,6 +92,16 @@ public:
     bool DragLegend(int x, int y);
     const CRBTracker& LegendTracker() const { return tracker_; }
 
+    // ---- overlays and the section widget (postview_section.cpp) ---------------------------
+    const uint8_t* GetLogo(int& width, int& height) const override;
+    int IsSensorSelected(int index) const override;
+    void OverlayPass(const std::function<void(int width, int height)>& draw) override { OverlayXor(draw); }
+    // The section widget's share of the left button and the mouse (x, y in pixels from the
+    // top left); true when the event was taken. The move cursor shows over a handle.
+    bool SectionPress(int x, int y);
+    bool SectionMove(int x, int y);
+    bool SectionRelease();
+
     // How often the view was told to stop its timers (hint 9).
     int StopCount() const { return stops_; }
     // The name of the last user viewpoint the viewpoints pane chose.

@@ -285,13 +285,7 @@ void CTQPostView::OnLButtonUp(unsigned flags, CPoint point) {
         break;
     default:
         if (!capture_) break;
-        if (m_bSectionDrag) {
-            m_bSectionDrag = 0;
-            if (doc) {
-                doc->m_section.m_nDragPart = 0;
-                doc->NotifyMainFrame(2);
-            }
-        }
+        if (m_bSectionDrag) SectionRelease();
         if (m_nMouseMode == kModeRotate && m_showState.spin && !(m_nTimerFlags & kTimerSpin))
             StartTimers(kTimerSpin);
         else if (m_nMouseMode == kModeZoomWindow)
@@ -596,13 +590,12 @@ void CTQPostView::OnNavClose() {
 
 // ---- the section widget's share ----------------------------------------------------------
 
-bool CTQPostView::SectionPress(CPoint) {
-    // The section's handles take presses once the section widget is there.
-    return false;
+bool CTQPostView::SectionPress(CPoint point) {
+    return SectionPress(point.x, point.y);
 }
 
-bool CTQPostView::SectionFollow(CPoint) {
-    return false;
+bool CTQPostView::SectionFollow(CPoint point) {
+    return SectionMove(point.x, point.y);
 }
 
 // ---- keys --------------------------------------------------------------------------------

@@ -380,6 +380,16 @@ void CPostViewCore::RenderFrame() {
     if (MakeCurrent(1) == 1) {
         LoadProjection();
         RenderScene();
+        // The point picks of modes 6 and 7 read the depth of this frame, not of a shown buffer.
+        if (m_nMouseMode == kModePickCenter || m_nMouseMode == kModeOperation) {
+            m_frameDepth.resize(size_t(m_nWidth) * size_t(m_nHeight));
+            glReadPixels(0, 0, m_nWidth, m_nHeight, GL_DEPTH_COMPONENT, GL_FLOAT, m_frameDepth.data());
+            m_nDepthWidth = m_nWidth;
+            m_nDepthHeight = m_nHeight;
+        } else if (!m_frameDepth.empty()) {
+            m_frameDepth = {};
+            m_nDepthWidth = m_nDepthHeight = 0;
+        }
         MakeCurrent(0);
     }
     m_bRendering = 0;

@@ -27,8 +27,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/gl/axistriad.h"
@@ -37,6 +39,7 @@
 #include "view/app/core/camera.h"
 #include "view/app/core/staterecords.h"
 #include "view/render/glview.h"
+#include "view/render/picker.h"
 
 class GLUquadric;
 
@@ -133,17 +136,65 @@ public:
     virtual void AlignToSection() {}
     virtual void ApplyGravityOrientation(int centrifugal) { (void)centrifugal; }
     virtual void KillPlayTimer();
-    // Overlays drawn over the model or the frame (none until their share of the view exists).
-    virtual void DrawIsolatedVolumes(int fast, int sectionOnly) {
-        (void)fast;
-        (void)sectionOnly;
+    // ---- screen overlays, markers, section widget and picking (view/render/overlays.cpp) --
+    // Overlays in window pixels (y up, origin lower left) and markers in model space.
+    virtual void DrawIsolatedVolumes(int pass1, int pass2);
+    virtual void DrawIsolatedVolumePoints(int highlight);
+    virtual void DrawSensorMarkers();
+    virtual void DrawInfoText();
+    virtual void DrawMeasurement(const MeasureSegment& segment);
+    virtual void DrawLogo();
+    virtual void DrawScaleBar(uint32_t color);
+    // One boxed text: flags 1 centre, 2 right-align on x; 8 y is the bottom, else 4 centre
+    // vertically, else y is the top. Font index 0, 1, 2 (numbers 2, 3, 4).
+    void DrawLabel(int x, int y, const std::string& text, int font, int textGrey, int boxGrey, int flags,
+                   float boxAlpha);
+    void DrawPointLabel(const float point[3], const std::string& text);
+    // The information text's title and value text, and whether the value is replaced by
+    // "Invalid Range" (the legend's maximum and minimum print reversed with "%f").
+    struct InfoText {
+        std::string title, value;
+        int invalidRange = 0;
+        int ejectBox = 0; // final result 41: the eject-pin box is drawn
+    };
+    InfoText BuildInfoText() const;
+    // The eject-pin box's three lines ("%s\n%s\n%s"); empty without a pin set.
+    static std::string EjectPinText();
+    // The main frame's logo (RGBA rows from the bottom); null when there is none.
+    virtual const uint8_t* GetLogo(int& width, int& height) const {
+        (void)width, (void)height;
+        return nullptr;
     }
-    virtual void DrawIsolatedVolumePoints(int highlight) { (void)highlight; }
-    virtual void DrawSensorMarkers() {}
-    virtual void DrawInfoText() {}
-    virtual void DrawMeasurement(const MeasureSegment& segment) { (void)segment; }
-    virtual void DrawLogo() {}
-    virtual void DrawScaleBar(uint32_t color) { (void)color; }
+    // Whether row `index` of the output pane's sensor list is selected.
+    virtual int IsSensorSelected(int index) const {
+        (void)index;
+        return 0;
+    }
+    // Draws `draw` (client width, height) over the finished frame with the context current and
+    // shows it without drawing the frame again; the program's view draws into its retained
+    // frame, this base into the current target.
+    virtual void OverlayPass(const std::function<void(int width, int height)>& draw);
+    // The section widget under the mouse (x, y from the top): a press on a
+    // handle starts a drag (1 taken); moves hover or drag (1 when the frame must be redrawn);
+    // the release ends the drag (1 when one ended).
+    int SectionButtonDown(int x, int y);
+    int SectionMouseMove(int x, int y);
+    int SectionButtonUp();
+    // The point of the section plane under the mouse (the face picked in mode 1, the plane
+    // met by the pixel's ray); 0 when the section is off or the ray misses.
+    int PickOnSection(int x, int y, float out[3]);
+    // The picker's band to a model point through the overlay pass (finish 1: erase only).
+    void UpdatePickerBand(const float point[3], int finish);
+    // The model point under the mouse from the depth of the last finished frame; only a depth
+    // strictly between 0.1 and 0.9 counts (0 otherwise).
+    int PickModelPoint(int x, int y, float out[3]);
+    // The depth of the last finished frame at window pixel (x, y from the top), -1 unknown.
+    float FrameDepthAt(int x, int y) const;
+    // The section picker; the depth of the last finished frame (kept in the point-pick modes
+    // 6 and 7, rows from the bottom) and its size.
+    CVXPicker m_picker;
+    std::vector<float> m_frameDepth;
+    int m_nDepthWidth = 0, m_nDepthHeight = 0;
     // The eject pins (coloured by the legend or in their own colours) and their direction
     // arrow, when the pin set exists.
     virtual void DrawEjectPins(int byLegend, float size) {

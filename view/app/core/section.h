@@ -51,6 +51,37 @@ public:
     // The translucent square, its frame and centre cross, when active and shown.
     void DrawPlane() const;
 
+    // ---- the plane widget (view/render/sectionwidget.cpp) ---------------------------------
+    // Parts, by their pick names: 2 centre cross, 3 vertical edges, 4 horizontal edges, 5 face.
+    // Half the side of the widget's square: half the box diagonal.
+    float WidgetHalfSize() const;
+    // The part under the mouse (x, y from the top of the client area) or 0; without GL
+    // selection: mode 1 meets the face with the pixel's ray, other modes take the lines that
+    // pass through the 10 x 10 pixel square around the point; of several parts the nearest
+    // (smallest window depth) wins, the first in drawing order (3, 4, 2) on a tie. Nothing
+    // unless active and shown (or forced). After a hit the clip plane is brought up to date;
+    // with `store` the hit point's window position goes to posPrev and the part (0 included)
+    // becomes the dragged part; `out` (may be null) gets the hit point on the plane. A ray
+    // parallel to the plane leaves posPrev and `out` as they were.
+    int Pick(int mode, int x, int y, int store, float out[3], const double projection[16],
+             const double modelview[16], const int viewport[4], int force);
+    // Hover (nothing dragged): the hovered part follows the mouse; 1 when it changed, and the
+    // caller then draws DrawHover over the last frame. Dragging: one drag step; returns 0.
+    int OnMouseMove(int x, int y, const double projection[16], const double modelview[16],
+                    const int viewport[4]);
+    // Moves the plane along its normal by the mouse's motion along it since posPrev.
+    void DragTranslate(int x, int y, const double projection[16], const double modelview[16],
+                       const int viewport[4]);
+    // Free mode: tilts the plane about its local y (vertical edges) or x (horizontal edges).
+    void DragRotate(int x, int y, const double projection[16], const double modelview[16],
+                    const int viewport[4]);
+    // The frame and cross with the hovered part highlighted, drawn with the given matrices
+    // into the current draw buffer (over the finished frame, depth-tested against it).
+    void DrawHover(const double projection[16], const double modelview[16]) const;
+    // The clip plane from the frame, as ComputeClipPlane gives it, without a GL context; marks
+    // the section changed as ComputeClipPlane does.
+    void ComputeClipPlaneFromMatrix(double out[4]);
+
     int Axis() const { return m_state.clipDir; }
     float Cut(int axis) const;
     int IsActive() const { return m_state.enable; }
@@ -62,5 +93,10 @@ public:
     int32_t m_nDragPart = 0;
     int32_t m_nHoverPart = 0;
 };
+
+// The point where the ray through the window point (x, y from the top) meets the plane
+// a x + b y + c z + d = 0: 1, or 0 when the ray runs parallel to it (within 1e-5).
+int IntersectPlane(double x, double y, const double plane[4], double out[3], const double projection[16],
+                   const double modelview[16], const int viewport[4]);
 
 } // namespace tn::view

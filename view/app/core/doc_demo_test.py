@@ -19,7 +19,7 @@ import numpy as np
 DUMP = RESULTS = RUN = WORK = None
 F = np.float32
 # Final results whose data come with later layers (side files, analyses).
-LATER = {7, 8, 25, 26, 27, 28, 36, 37, 38, 39, 41, 42, 44}
+LATER = {7, 8, 25, 26, 27, 28, 37, 38, 39, 41, 42, 44}
 
 
 def load_module(name, path):
@@ -90,7 +90,7 @@ class DemoDocument(unittest.TestCase):
     def test_sequences_replay_the_cycles_events(self):
         res = os.path.join(RUN, "demo_Res")
         n = self.nx * self.ny * self.nz
-        for type_, ext, time_type in ((29, ".tvf", 0), (30, ".tcs", 1)):
+        for type_, ext, time_type in ((29, ".tvf", 0), (36, ".tvf", 0), (30, ".tcs", 1)):
             r = self.results[(0, type_, -1)]
             self.assertEqual(r["ok"], 1, type_)
             records = self.tn.read_records(os.path.join(res, "demo0001" + ext))

@@ -5,6 +5,8 @@
 #include "view/analysis/export/zipwriter.h"
 #include "view/results/direction.h"
 #include "view/results/postrecords.h"
+#include "view/results/resultproject.h"
+#include "platform/base/fileio.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -198,6 +200,17 @@ bool PackExportArchive(const std::string& archivePath, const std::vector<std::st
         return false;
     }
     return true;
+}
+
+void FillExportSourceFromProject(const CResultProject& project, ExportResultSource& source) {
+    source.projectFile = project.GetPath();
+    const std::string folder = project.GetDirectory();
+    source.meshFile = CResultProject::FindMeshFile(folder, project.GetName(), project.IsPacked());
+    source.cutCellFile = CResultProject::FindCutCellFile(folder, project.GetName(), project.IsPacked());
+    source.particleFile = tn::FindFileNoCase(project.MakeFramePath(".ptc", 1, 1)).string();
+    source.tilt = &project.tiltSeries;
+    source.centrifugal = &project.centrifugalSeries;
+    source.pins = project.ejectPins.get();
 }
 
 int ExportResultArchive(const ExportResultSource& source, const std::string& archivePath,

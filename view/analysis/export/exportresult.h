@@ -43,6 +43,7 @@
 
 class CDirection;
 class CEjectPinSet;
+class CResultProject;
 
 namespace tn::view {
 
@@ -86,6 +87,10 @@ using ExportProgress = std::function<bool(int done, int total, const std::string
 // The whole export into `archivePath`. `error` (may be null) names what failed.
 int ExportResultArchive(const ExportResultSource& source, const std::string& archivePath,
                         const ExportProgress& progress = {}, std::string* error = nullptr);
+
+// The project's part of a source: its file, mesh and cut-cell files, the particle file of
+// the current frame, the tilt and centrifugal series and the eject pins.
+void FillExportSourceFromProject(const CResultProject& project, ExportResultSource& source);
 
 // ---- the steps ---------------------------------------------------------------------------
 // "<folder>/tarnovalis.<extension>".

@@ -89,8 +89,12 @@ int ExportResultTo(CTQPostView& view, const std::string& path, QString* error) {
         animation.frameEnd = frame;
         return SaveStateWithImage(view, p, &animation);
     };
-    source.writeRealShape = [&project](const std::string& p) { return project.realShape.SaveFile(p, 1) == 1; };
-    source.writeResult = [doc, &source](const std::string& p) { return SaveCurrentResult(*doc, source.resultTypeName, p); };
+    source.writeRealShape = [&project](const std::string& p) {
+        return project.realShape.SaveFile(p, 1) == 1;
+    };
+    source.writeResult = [doc, &source](const std::string& p) {
+        return SaveCurrentResult(*doc, source.resultTypeName, p);
+    };
     source.writeEvents = [doc](const std::string& p) {
         return CEventFile(0, 0.0f, 1).Write(doc->events.data(), doc->events.size(), p) == 1;
     };
@@ -100,7 +104,8 @@ int ExportResultTo(CTQPostView& view, const std::string& path, QString* error) {
         doc->ChangeEventPos(end ? doc->events.back().time : now, nullptr);
     };
 
-    QProgressDialog progress(QStringLiteral("Exporting the result..."), QStringLiteral("Cancel"), 0, 100, &view);
+    QProgressDialog progress(QStringLiteral("Exporting the result..."), QStringLiteral("Cancel"), 0, 100,
+                             &view);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     auto step = [&progress](int done, int total, const std::string& member) {
@@ -122,8 +127,9 @@ int ExportResultTo(CTQPostView& view, const std::string& path, QString* error) {
 void ExportResult(CTQPostView& view) {
     UpdateAllPostDocuments(tn::ui::MakeHint(kHintStopTimers));
     if (!CanExportResult(&view)) return;
-    const QString path = tn::ui::GetSaveFileName(&view, "tqres", "Tarnovalis Result Archive (*.tqres)|*.tqres||",
-                                                 tn::ui::OFN_HIDEREADONLY | tn::ui::OFN_OVERWRITEPROMPT);
+    const QString path =
+        tn::ui::GetSaveFileName(&view, "tqres", "Tarnovalis Result Archive (*.tqres)|*.tqres||",
+                                tn::ui::OFN_HIDEREADONLY | tn::ui::OFN_OVERWRITEPROMPT);
     if (path.isEmpty()) return;
     QString error;
     const int status = ExportResultTo(view, path.toStdString(), &error);

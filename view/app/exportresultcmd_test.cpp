@@ -29,7 +29,8 @@ protected:
     CTQPostView* OpenDemo() {
         const fs::path to = dir / "demo";
         fs::create_directories(to);
-        fs::copy(fs::path(TN_DEMO_RUN), to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(fs::path(TN_DEMO_RUN), to,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         std::string project;
         for (const char* e : {".rltx", ".rlt"})
             if (fs::exists(to / "demo_Res" / ("demo" + std::string(e))))
@@ -70,15 +71,17 @@ TEST_F(ExportDemo, ArchiveOfTheShownResultOpensInOutsideTools) {
     Unzip({"-t", archive}, &code);
     EXPECT_EQ(code, 0);
     const QStringList names = QString::fromUtf8(Unzip({"-Z1", archive})).split('\n', Qt::SkipEmptyParts);
-    const QStringList expected = {"tarnovalis.jpg", "tarnovalis.xml", "tarnovalis.rltx", "tarnovalis.sta",
-                                  "tarnovalis.mshx", "tarnovalis.res"};
-    for (const QString& n : expected) EXPECT_TRUE(names.contains(n)) << n.toStdString() << " in " << names.join(' ').toStdString();
+    const QStringList expected = {"tarnovalis.jpg", "tarnovalis.xml",  "tarnovalis.rltx",
+                                  "tarnovalis.sta", "tarnovalis.mshx", "tarnovalis.res"};
+    for (const QString& n : expected)
+        EXPECT_TRUE(names.contains(n)) << n.toStdString() << " in " << names.join(' ').toStdString();
     EXPECT_FALSE(names.contains("tarnovalis.tvf")) << "a progress result carries no events";
 
     const QImage snapshot = QImage::fromData(Unzip({"-p", archive, "tarnovalis.jpg"}), "JPG");
     EXPECT_EQ(snapshot.size(), view->Picture().size());
     const QByteArray xml = Unzip({"-p", archive, "tarnovalis.xml"});
-    EXPECT_TRUE(xml.contains("main=\"progress\" sub=\"single\" result_type=\"Temperature\"")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("main=\"progress\" sub=\"single\" result_type=\"Temperature\""))
+        << xml.toStdString();
 
     // The state member reads back, naming its snapshot beside it.
     Unzip({"-o", "-q", archive, "tarnovalis.sta", "-d", QString::fromStdString((out / "x").string())});

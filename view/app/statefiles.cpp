@@ -36,7 +36,9 @@ bool SaveStateWithImage(CTQPostView& view, const std::string& path, const StateA
     view.PaintFrame();
     const QImage picture = view.Picture();
     if (picture.isNull() || !picture.save(QString::fromStdString(snapshot), "JPG")) {
-        if (error) *error = QStringLiteral("The picture of the view could not be saved to %1.").arg(QString::fromStdString(snapshot));
+        if (error)
+            *error = QStringLiteral("The picture of the view could not be saved to %1.")
+                         .arg(QString::fromStdString(snapshot));
     }
     CState state;
     state.Init();
@@ -66,7 +68,9 @@ bool SaveStateWithImage(CTQPostView& view, const std::string& path, const StateA
     state.m_aniState.frameBegin = values.frameBegin;
     state.m_aniState.frameEnd = values.frameEnd;
     if (!state.SaveFile(path)) {
-        if (error) *error = QStringLiteral("The state file %1 could not be written.").arg(QString::fromStdString(path));
+        if (error)
+            *error =
+                QStringLiteral("The state file %1 could not be written.").arg(QString::fromStdString(path));
         return false;
     }
     return true;

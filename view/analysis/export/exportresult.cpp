@@ -2,11 +2,11 @@
 
 #include "common/io/filezif.h"
 #include "common/io/xmlelem.h"
+#include "platform/base/fileio.h"
 #include "view/analysis/export/zipwriter.h"
 #include "view/results/direction.h"
 #include "view/results/postrecords.h"
 #include "view/results/resultproject.h"
-#include "platform/base/fileio.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -42,8 +42,10 @@ public:
         std::string pattern = FolderOf(archivePath) + "/.tnexport-XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
-        if (mkdtemp(buffer.data())) m_path = buffer.data();
-        else m_error = std::strerror(errno);
+        if (mkdtemp(buffer.data()))
+            m_path = buffer.data();
+        else
+            m_error = std::strerror(errno);
     }
     ~StagingFolder() {
         if (m_path.empty()) return;
@@ -79,10 +81,14 @@ bool WriteExportResultInfo(const ExportResultSource& source, const std::string& 
                            std::vector<std::string>& list) {
     const char* sub = "single";
     if (source.mainType == 0) {
-        if (source.eventDataLoaded) sub = "event";
-        else if (source.resultType == 38 || source.resultType == 39) sub = "particle";
-        else if (source.resultType == 41) sub = "ejectpin";
-        else sub = "normal";
+        if (source.eventDataLoaded)
+            sub = "event";
+        else if (source.resultType == 38 || source.resultType == 39)
+            sub = "particle";
+        else if (source.resultType == 41)
+            sub = "ejectpin";
+        else
+            sub = "normal";
     }
     CSafePtr<CElem> root(new CElem("TARNOVALIS"));
     CElem* info = root->AddChild(new CElem("ExportResultInfo", {}, root.get()));
@@ -103,7 +109,8 @@ bool WriteExportResultInfo(const ExportResultSource& source, const std::string& 
 
 bool AddDirectionFiles(const ExportResultSource& source, const std::string& folder,
                        std::vector<std::string>& list) {
-    const std::pair<const CDirection*, const char*> series[] = {{source.tilt, "tlt"}, {source.centrifugal, "ctf"}};
+    const std::pair<const CDirection*, const char*> series[] = {{source.tilt, "tlt"},
+                                                                {source.centrifugal, "ctf"}};
     for (const auto& [direction, extension] : series) {
         if (!direction || direction->records.empty()) continue;
         const std::string path = MakeStagingPath(folder, extension);
@@ -114,7 +121,8 @@ bool AddDirectionFiles(const ExportResultSource& source, const std::string& fold
     return true;
 }
 
-int CopyResultFilePacked(const std::string& source, const std::string& destination, std::vector<char>& buffer) {
+int CopyResultFilePacked(const std::string& source, const std::string& destination,
+                         std::vector<char>& buffer) {
     if (!Exists(source)) return 0;
     ZIF_FILE* in = ZifOpen(source, ZIF_READ, 0, 0);
     if (!in) return -1;

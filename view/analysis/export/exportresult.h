@@ -56,9 +56,9 @@ struct ExportResultSource {
     bool eventDataLoaded = false;
     bool particleData = false;
     std::string projectFile;
-    std::string meshFile;     // empty: the project has none
-    std::string cutCellFile;  // empty: the project has none
-    std::string particleFile; // the current frame's ".ptc"; may not exist
+    std::string meshFile;                    // empty: the project has none
+    std::string cutCellFile;                 // empty: the project has none
+    std::string particleFile;                // the current frame's ".ptc"; may not exist
     const CDirection* tilt = nullptr;        // null or no records: no ".tlt"
     const CDirection* centrifugal = nullptr; // null or no records: no ".ctf"
     const CEjectPinSet* pins = nullptr;
@@ -108,7 +108,8 @@ bool AddDirectionFiles(const ExportResultSource& source, const std::string& fold
 // copied as it is), through a temporary name. 1 written; 0 when the source is missing
 // (nothing written); -1 when reading or writing failed (an old destination stays).
 // `buffer` is reused between calls (grown to 32 MiB once).
-int CopyResultFilePacked(const std::string& source, const std::string& destination, std::vector<char>& buffer);
+int CopyResultFilePacked(const std::string& source, const std::string& destination,
+                         std::vector<char>& buffer);
 int CopyResultFilePacked(const std::string& source, const std::string& destination);
 // Packs the listed files that exist, in list order, as "<file name>" members into an archive
 // built under a temporary name and renamed over `archivePath` only when complete. Staged

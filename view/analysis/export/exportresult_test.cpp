@@ -39,7 +39,8 @@ std::set<std::string> Members(const fs::path& archive) {
     int err = 0;
     zip_t* z = zip_open(archive.c_str(), ZIP_RDONLY, &err);
     if (!z) return names;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) names.insert(zip_get_name(z, zip_uint64_t(i), 0));
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+        names.insert(zip_get_name(z, zip_uint64_t(i), 0));
     zip_close(z);
     return names;
 }
@@ -52,7 +53,8 @@ std::string MemberText(const fs::path& archive, const char* name) {
     if (zip_file_t* f = zip_fopen(z, name, 0)) {
         char buffer[4096];
         zip_int64_t n;
-        while ((n = zip_fread(f, buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
+        while ((n = zip_fread(f, buffer, sizeof buffer)) > 0)
+            text.append(buffer, size_t(n));
         zip_fclose(f);
     }
     zip_close(z);
@@ -63,9 +65,9 @@ std::string MemberText(const fs::path& archive, const char* name) {
 // follow the project's) with a plain mesh file, and a source whose view writers make small
 // files and count their calls.
 struct ExportFixture : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() /
-                   ("tn_export_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir =
+        fs::temp_directory_path() / ("tn_export_" + std::to_string(::getpid()) + "_" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     CDirection tilt, centrifugal;
     CEjectPinSet pins;
     ExportResultSource source;
@@ -125,8 +127,8 @@ std::string DocTypeAttribute(const std::string& xml, const char* name) {
 } // namespace
 
 TEST_F(ExportFixture, MembersFollowTheResultKind) {
-    const std::set<std::string> base = {"tarnovalis.jpg",  "tarnovalis.xml",  "tarnovalis.rltx",
-                                        "tarnovalis.sta",  "tarnovalis.mshx", "tarnovalis.fsx"};
+    const std::set<std::string> base = {"tarnovalis.jpg", "tarnovalis.xml",  "tarnovalis.rltx",
+                                        "tarnovalis.sta", "tarnovalis.mshx", "tarnovalis.fsx"};
     struct Case {
         const char* what;
         int mainType, type;
@@ -134,7 +136,14 @@ TEST_F(ExportFixture, MembersFollowTheResultKind) {
         std::set<std::string> extra;
         const char* sub;
     } cases[] = {
-        {"plain final", 0, 0, false, false, false, {"tarnovalis.tlt", "tarnovalis.ctf", "tarnovalis.res"}, "normal"},
+        {"plain final",
+         0,
+         0,
+         false,
+         false,
+         false,
+         {"tarnovalis.tlt", "tarnovalis.ctf", "tarnovalis.res"},
+         "normal"},
         {"final with events",
          0,
          29,
@@ -146,7 +155,14 @@ TEST_F(ExportFixture, MembersFollowTheResultKind) {
         // The members follow the type first: pins, not events, for type 41.
         {"eject pins with events", 0, 41, true, false, true, {"tarnovalis.ejp"}, "event"},
         {"eject pins, none set", 0, 41, false, false, false, {}, "ejectpin"},
-        {"particles", 0, 38, false, true, false, {"tarnovalis.tlt", "tarnovalis.ctf", "tarnovalis.ptc"}, "particle"},
+        {"particles",
+         0,
+         38,
+         false,
+         true,
+         false,
+         {"tarnovalis.tlt", "tarnovalis.ctf", "tarnovalis.ptc"},
+         "particle"},
         {"particle type without particles", 0, 39, false, false, false, {}, "particle"},
         {"progress", 1, 0, true, false, false, {"tarnovalis.res"}, "single"},
     };
@@ -171,12 +187,14 @@ TEST_F(ExportFixture, MembersFollowTheResultKind) {
         EXPECT_EQ(DocTypeAttribute(xml, "result_type"), "Filling Time");
         EXPECT_EQ(DocTypeAttribute(xml, "version"), "1.2.3.4");
         // The attributes in their order.
-        EXPECT_NE(xml.find("main=\"" + std::string(c.mainType == 0 ? "final" : "progress") + "\" sub=\"" + c.sub +
-                           "\" result_type=\"Filling Time\" version=\"1.2.3.4\""),
+        EXPECT_NE(xml.find("main=\"" + std::string(c.mainType == 0 ? "final" : "progress") + "\" sub=\"" +
+                           c.sub + "\" result_type=\"Filling Time\" version=\"1.2.3.4\""),
                   std::string::npos)
             << xml;
-        if (expected.count("tarnovalis.tvf")) EXPECT_EQ(fillStates, (std::vector<bool>{true, false}));
-        else EXPECT_TRUE(fillStates.empty());
+        if (expected.count("tarnovalis.tvf"))
+            EXPECT_EQ(fillStates, (std::vector<bool>{true, false}));
+        else
+            EXPECT_TRUE(fillStates.empty());
         EXPECT_TRUE(Leftovers().empty());
     }
 }
@@ -255,7 +273,8 @@ TEST(ExportSteps, PackedCopyKeepsContainersAndPacksPlainFiles) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string plain;
-    for (int i = 0; i < 300000; ++i) plain += char('a' + i % 7);
+    for (int i = 0; i < 300000; ++i)
+        plain += char('a' + i % 7);
     WriteText((dir / "plain").string(), plain);
     std::vector<char> buffer;
     ASSERT_EQ(CopyResultFilePacked((dir / "plain").string(), (dir / "packed").string(), buffer), 1);

@@ -1,0 +1,139 @@
+#include "view/app/exportresultcmd.h"
+
+#include "platform/ui/commondlg.h"
+#include "platform/ui/messagebox.h"
+#include "view/analysis/export/exportresult.h"
+#include "view/app/core/helpers.h"
+#include "view/app/core/savedresult.h"
+#include "view/app/postdoc.h"
+#include "view/app/postview.h"
+#include "view/app/statefiles.h"
+#include "view/results/eventfile.h"
+#include "view/results/resultproject.h"
+#include "view/results/resulttypes.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QProgressDialog>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tn::view {
+
+namespace {
+
+// The shown field as a saved-result record: the fill array and the values (whichever
+// exist), the critical value and the range of the cells that have a value (-1: none).
+bool SaveCurrentResult(const CPostDocCore& doc, const std::string& name, const std::string& path) {
+    if (!doc.m_pValue && !doc.m_pVOF) return false;
+    CSavedResult record;
+    record.SetName(QString::fromStdString(name).toStdU16String());
+    record.nx = doc.Nx();
+    record.ny = doc.Ny();
+    record.nz = doc.Nz();
+    record.borrowed = 1;
+    record.threshold = doc.m_fCriticalValue;
+    record.array1 = doc.m_pVOF && doc.m_pValue ? doc.m_pVOF : (doc.m_pValue ? doc.m_pValue : doc.m_pVOF);
+    record.array2 = doc.m_pVOF && doc.m_pValue ? doc.m_pValue : nullptr;
+    record.flags = record.array2 ? (1 | 16) : 1;
+    const GridArray values = doc.m_pValue ? doc.m_pValue : doc.m_pVOF;
+    bool any = false;
+    for (int i = 0; i < record.nx; ++i)
+        for (int j = 0; j < record.ny; ++j)
+            for (int k = 0; k < record.nz; ++k) {
+                const float v = values[i][j][k].f;
+                if (v == -1.0f || std::isnan(v)) continue;
+                record.lower = any ? std::min(record.lower, v) : v;
+                record.upper = any ? std::max(record.upper, v) : v;
+                any = true;
+            }
+    const int ok = record.Save(path);
+    record.array1 = record.array2 = nullptr;
+    return ok == 1;
+}
+
+} // namespace
+
+bool CanExportResult(const CTQPostView* view) {
+    const CTQPostDoc* doc = view ? view->GetDocument() : nullptr;
+    return doc && theResultProject && (doc->m_nMainType == 0 || doc->m_nMainType == 1);
+}
+
+int ExportResultTo(CTQPostView& view, const std::string& path, QString* error) {
+    CTQPostDoc* doc = view.GetDocument();
+    if (!CanExportResult(&view)) return EXPORT_NOTHING;
+    CResultProject& project = *theResultProject;
+    ExportResultSource source;
+    FillExportSourceFromProject(project, source);
+    source.mainType = doc->m_nMainType;
+    source.resultType = doc->m_nResultType;
+    const CResultTypeHelper& types = CResultTypeHelper::GetInstance();
+    source.resultTypeName = source.mainType == 0 ? types.GetFinalResultName(source.resultType)
+                                                 : types.GetProgressResultName(source.resultType);
+    source.version = GetFileVersionText();
+    source.eventDataLoaded = !doc->events.empty();
+    source.particleData = !doc->particles.records.empty();
+
+    source.writeSnapshot = [&view](const std::string& p) {
+        view.PaintFrame();
+        const QImage picture = view.Picture();
+        return !picture.isNull() && picture.save(QString::fromStdString(p), "JPG");
+    };
+    source.writeState = [&view, doc](const std::string& p) {
+        StateAnimation animation;
+        const int frame = doc->m_nFrame;
+        animation.frameTotal = frame;
+        animation.framePerSecond = std::max(1, int(theResultProject->animationStep));
+        animation.frameBegin = 1;
+        animation.frameEnd = frame;
+        return SaveStateWithImage(view, p, &animation);
+    };
+    source.writeRealShape = [&project](const std::string& p) {
+        return project.realShape.SaveFile(p, 1) == 1;
+    };
+    source.writeResult = [doc, &source](const std::string& p) {
+        return SaveCurrentResult(*doc, source.resultTypeName, p);
+    };
+    source.writeEvents = [doc](const std::string& p) {
+        return CEventFile(0, 0.0f, 1).Write(doc->events.data(), doc->events.size(), p) == 1;
+    };
+    const float now = doc->m_fCriticalValue;
+    source.setFillStateAtEnd = [doc, now](bool end) {
+        if (doc->events.empty()) return;
+        doc->ChangeEventPos(end ? doc->events.back().time : now, nullptr);
+    };
+
+    QProgressDialog progress(QStringLiteral("Exporting the result..."), QStringLiteral("Cancel"), 0, 100,
+                             &view);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    auto step = [&progress](int done, int total, const std::string& member) {
+        progress.setMaximum(total);
+        progress.setValue(done);
+        progress.setLabelText(QString::fromStdString(member));
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+    };
+    std::string text;
+    const int status = ExportResultArchive(source, path, step, &text);
+    progress.setValue(progress.maximum());
+    // The fill state and picture go back to what the view showed.
+    doc->UpdateAllViews(nullptr, tn::ui::MakeHint(kHintRedraw));
+    if (error) *error = QString::fromStdString(text);
+    return status;
+}
+
+void ExportResult(CTQPostView& view) {
+    UpdateAllPostDocuments(tn::ui::MakeHint(kHintStopTimers));
+    if (!CanExportResult(&view)) return;
+    const QString path =
+        tn::ui::GetSaveFileName(&view, "tqres", "Tarnovalis Result Archive (*.tqres)|*.tqres||",
+                                tn::ui::OFN_HIDEREADONLY | tn::ui::OFN_OVERWRITEPROMPT);
+    if (path.isEmpty()) return;
+    QString error;
+    const int status = ExportResultTo(view, path.toStdString(), &error);
+    if (status == EXPORT_FAILED) tn::ui::AfxMessageBox(error, tn::ui::MB_OK | tn::ui::MB_ICONERROR);
+}
+
+} // namespace tn::view

@@ -1,0 +1,99 @@
+// "Export Result..." over the demo's result in the running program: the archive read back by
+// unzip, the snapshot decoded by Qt's JPEG reader, the state file read back; Cancel in the
+// file dialog writes nothing.
+#include "view/app/apptest.h"
+
+#include "platform/ui/commondlg.h"
+#include "view/analysis/export/exportresult.h"
+#include "view/app/core/state.h"
+#include "view/app/exportresultcmd.h"
+#include "view/app/postdoc.h"
+#include "view/app/postview.h"
+#include "view/results/resultproject.h"
+
+#include <QProcess>
+
+namespace tn::view::test {
+namespace {
+
+QByteArray Unzip(const QStringList& args, int* code = nullptr) {
+    QProcess p;
+    p.start("unzip", args);
+    p.waitForFinished(30000);
+    if (code) *code = p.exitCode();
+    return p.readAllStandardOutput();
+}
+
+class ExportDemo : public AppFixture {
+protected:
+    CTQPostView* OpenDemo() {
+        const fs::path to = dir / "demo";
+        fs::create_directories(to);
+        fs::copy(fs::path(TN_DEMO_RUN), to,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        std::string project;
+        for (const char* e : {".rltx", ".rlt"})
+            if (fs::exists(to / "demo_Res" / ("demo" + std::string(e))))
+                project = (to / "demo_Res" / ("demo" + std::string(e))).string();
+        if (project.empty() || !Start()) return nullptr;
+        Frame().resize(900, 700);
+        Frame().show();
+        if (!app->OpenDocumentFile(project)) return nullptr;
+        QCoreApplication::processEvents();
+        if (!Frame().ActivePostDoc()) return nullptr;
+        const int last = int(theResultProject->cycleFrames.size()) - 1;
+        if (Frame().SelectResult(1, 0, last, -1) != 1) return nullptr;
+        QCoreApplication::processEvents();
+        return static_cast<CTQPostView*>(Frame().GetActiveView());
+    }
+};
+
+TEST_F(ExportDemo, ArchiveOfTheShownResultOpensInOutsideTools) {
+    CTQPostView* view = OpenDemo();
+    ASSERT_NE(view, nullptr) << "no demo result under " << TN_DEMO_RUN;
+    ASSERT_TRUE(CanExportResult(view));
+    const fs::path out = dir / "out";
+    fs::create_directories(out);
+
+    tn::ui::CommonDialogRecorder dialogs;
+    tn::ui::ScopedCommonDialogService scope(&dialogs);
+    // Cancel in the file dialog: nothing.
+    ExportResult(*view);
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_FALSE(dialogs.fileRequests[0].open);
+    EXPECT_TRUE(fs::is_empty(out));
+
+    const QString archive = QString::fromStdString((out / "demo export.tqres").string());
+    dialogs.ScriptFile(archive);
+    ExportResult(*view);
+    ASSERT_TRUE(fs::exists(archive.toStdString()));
+    int code = -1;
+    Unzip({"-t", archive}, &code);
+    EXPECT_EQ(code, 0);
+    const QStringList names = QString::fromUtf8(Unzip({"-Z1", archive})).split('\n', Qt::SkipEmptyParts);
+    const QStringList expected = {"tarnovalis.jpg", "tarnovalis.xml",  "tarnovalis.rltx",
+                                  "tarnovalis.sta", "tarnovalis.mshx", "tarnovalis.res"};
+    for (const QString& n : expected)
+        EXPECT_TRUE(names.contains(n)) << n.toStdString() << " in " << names.join(' ').toStdString();
+    EXPECT_FALSE(names.contains("tarnovalis.tvf")) << "a progress result carries no events";
+
+    const QImage snapshot = QImage::fromData(Unzip({"-p", archive, "tarnovalis.jpg"}), "JPG");
+    EXPECT_EQ(snapshot.size(), view->Picture().size());
+    const QByteArray xml = Unzip({"-p", archive, "tarnovalis.xml"});
+    EXPECT_TRUE(xml.contains("main=\"progress\" sub=\"single\" result_type=\"Temperature\""))
+        << xml.toStdString();
+
+    // The state member reads back, naming its snapshot beside it.
+    Unzip({"-o", "-q", archive, "tarnovalis.sta", "-d", QString::fromStdString((out / "x").string())});
+    CState state;
+    ASSERT_EQ(state.LoadFile((out / "x" / "tarnovalis.sta").string()), 1);
+    EXPECT_EQ(state.m_resState.mainType, 1);
+    EXPECT_EQ(fs::path(state.GetMediaPath(1)).filename(), "tarnovalis.jpg");
+
+    // Only the archive (and what the test unpacked) is left in the folder.
+    for (const auto& e : fs::directory_iterator(out))
+        EXPECT_TRUE(e.path().filename() == "demo export.tqres" || e.path().filename() == "x") << e.path();
+}
+
+} // namespace
+} // namespace tn::view::test

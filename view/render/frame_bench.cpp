@@ -1,10 +1,13 @@
 // Speed of the result view in the EGL context at 1 M and 8 M cells: a whole 800 x 600 frame of
 // a temperature result and of a velocity result with vectors (frame time, exposed faces per
-// second; the first frame builds the cached geometry, the timed ones draw it), and tracing
-// 10 000 seeds through the velocity field (points per second). Built, not run as a test:
+// second; the first frame builds the cached geometry, the timed ones draw it), tracing
+// 10 000 seeds through the velocity field (points per second), progress playback (frames per
+// second, each step reading the next frame's slots from its file and drawing it) and one
+// navigation redraw (a small turn of the camera drawn from the cached geometry). Built, not run as a test:
 // tn_view_frame_bench [--benchmark_filter=...]; files go to $TMPDIR and are removed.
 #include "platform/gl/glapi.h"
 #include "platform/gl/offscreen.h"
+#include "view/app/core/anicon.h"
 #include "view/app/core/postdoccore.h"
 #include "view/app/core/testproject.h"
 #include "view/render/drawentity.h"
@@ -59,7 +62,18 @@ std::string MakeProject(int n) {
     f.cast[1] = CastValues(g, [c](int, int j, int) { return -(float(j) - c); });
     f.cast[2] = CastValues(g, [c](int i, int, int) { return float(i) - c; });
     f.cast[3] = CastValues(g, [](int, int, int) { return 0.1f; });
-    return WriteProject(dir, g, {f});
+    // Four progress frames, the centre cooling from one to the next.
+    std::vector<FrameSpec> frames;
+    for (int t = 0; t < 4; ++t) {
+        FrameSpec ft = f;
+        ft.time = 1.0f + float(t);
+        ft.grid[5] = GridValues(g, [c, t](int i, int j, int k) {
+            const float r = std::sqrt((i - c) * (i - c) + (j - c) * (j - c) + (k - c) * (k - c));
+            return 700.0f - r - 10.0f * float(t);
+        });
+        frames.push_back(std::move(ft));
+    }
+    return WriteProject(dir, g, frames);
 }
 
 struct Scene {
@@ -146,10 +160,58 @@ void BM_Trace10000Seeds(benchmark::State& state) {
     state.counters["points/s"] = benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+void BM_ProgressPlayback(benchmark::State& state) {
+    const int n = int(state.range(0));
+    Scene* s = Open(n, 0);
+    if (!s) {
+        state.SkipWithError("the scene could not be made");
+        return;
+    }
+    s->view->RenderFrame();
+    CAniCon* c = s->doc->m_pAniController.get();
+    if (!c || c->GetCount() < 2) {
+        state.SkipWithError("the progress result has no frames to play");
+        return;
+    }
+    for (auto _ : state) {
+        // The playback step: the next frame (the first after the last) read and drawn.
+        const int r = c->GetCurrent() >= c->GetCount() - 1 ? c->First() : c->Next();
+        if (r != 1) {
+            state.SkipWithError("a progress frame could not be read");
+            return;
+        }
+        s->view->RenderFrame();
+        s->view->MakeCurrent(1);
+        glFinish();
+    }
+    state.counters["frames/s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_NavigationRedraw(benchmark::State& state) {
+    const int n = int(state.range(0));
+    Scene* s = Open(n, 0);
+    if (!s) {
+        state.SkipWithError("the scene could not be made");
+        return;
+    }
+    s->view->RenderFrame();
+    glFinish();
+    for (auto _ : state) {
+        // One mouse step of a drag: the track ball turns a little, the frame is drawn again.
+        s->view->m_transform.m_trackBall.Drag(0, 0, CPoint{402, 300}, CPoint{400, 300}, CSize{800, 600});
+        s->view->RenderFrame();
+        s->view->MakeCurrent(1);
+        glFinish();
+    }
+    state.counters["redraws/s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // 100^3 = 1 M and 200^3 = 8 M cells.
 BENCHMARK(BM_TemperatureFrame)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VelocityFrameWithVectors)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Trace10000Seeds)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgressPlayback)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavigationRedraw)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 struct Cleanup {
     ~Cleanup() {

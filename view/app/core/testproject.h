@@ -108,7 +108,8 @@ inline std::string WriteProject(const fs::path& dir, const GridSpec& g,
             if (values) b.append(reinterpret_cast<const char*>(values->data()), values->size() * 4);
         }
         char name[64];
-        std::snprintf(name, sizeof name, "cast0001_%03d.tqr", ++n);
+        // Frame number, then cycle: every frame of the first cycle.
+        std::snprintf(name, sizeof name, "cast%04d_001.tqr", ++n);
         std::ofstream(dir / "cast_Res" / name, std::ios::binary) << b;
     }
     return path;

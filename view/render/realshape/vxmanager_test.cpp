@@ -7,7 +7,9 @@
 #include <iterator>
 #include <vector>
 
+#include "libs/tnshapes/tnshapes.h"
 #include "platform/base/fileio.h"
+#include "view/render/realshape/realshape_testutil.h"
 #include "view/results/entityset.h"
 #include "view/results/mesh.h"
 
@@ -231,6 +233,106 @@ TEST(RealShapeFile, FailedSaveKeepsTheOldFile) {
             }
             EXPECT_TRUE(refused) << "no fault of kind " << int(op) << " reached the save";
         }
+}
+
+// A shape of the pool holding the given soup's triangles (shared corners not merged).
+CShapeBase* Shape(const std::vector<rstest::P3>& soup, std::size_t first, std::size_t count) {
+    auto* shape = new CShapeTriSurface();
+    std::vector<tq::tagVertex> v;
+    std::vector<tq::tagTriangle> t;
+    for (std::size_t i = first; i < first + count; ++i)
+        v.push_back({soup[i][0], soup[i][1], soup[i][2], 0});
+    for (uint32_t k = 0; k + 2 < v.size(); k += 3) {
+        tq::tagTriangle tri{};
+        tri.v[0] = k;
+        tri.v[1] = k + 1;
+        tri.v[2] = k + 2;
+        tri.number = k / 3;
+        t.push_back(tri);
+    }
+    shape->insertVertex(v.data(), v.data() + v.size());
+    shape->insertFace(t.data(), t.data() + t.size());
+    return shape;
+}
+
+// Build from a pool: a cast box split over two shapes and a mould whose shape has no faces;
+// compiled, written and read back identically.
+TEST(RealShapeManager, BuildFromPoolCompilesAndRoundTrips) {
+    CEntitySet set{2};
+    set.Get(1)->type = 1;
+    set.Get(2)->type = 2;
+    const rstest::P3 lo{0.7f, 0.4f, 0.55f}, hi{5.3f, 3.1f, 4.9f};
+    auto mesh = rstest::MakeMesh("pool.msh", set, [&](float x, float y, float z) {
+        return x > lo[0] && x < hi[0] && y > lo[1] && y < hi[1] && z > lo[2] && z < hi[2] ? 1 : 2;
+    });
+    const auto soup = rstest::Box(lo, hi);
+    CEntityPool pool;
+    auto* cast = new CEntityBase();
+    cast->setIndex(1);
+    cast->setType({1, 1});
+    cast->setColor(0x3366cc);
+    cast->addShape(Shape(soup, 0, 18));
+    cast->addShape(Shape(soup, 18, soup.size() - 18));
+    auto* mould = new CEntityBase();
+    mould->setIndex(2);
+    mould->setType({2, 0});
+    mould->addShape(Shape({}, 0, 0));
+    pool.addEntity(cast);
+    pool.addEntity(mould);
+
+    CVXManager m;
+    for (const IEntityBase* e : pool)
+        EXPECT_EQ(m.AddEntity(*e), 1);
+    ASSERT_EQ(m.m_entities.size(), 2u);
+    EXPECT_EQ(m.m_entities[1]->m_patch.m_nFacets, 0);
+    EXPECT_EQ(m.Build(nullptr, &set), 0);
+    int last = 0, total = 0;
+    ASSERT_EQ(m.Build(mesh.get(), &set, [&](int done, int all) {
+        EXPECT_EQ(done, last + 1);
+        last = done;
+        total = all;
+    }), 1);
+    EXPECT_EQ(last, total);
+    const CVXEntity& e = *m.m_entities[0];
+    EXPECT_EQ(e.m_nCellValue, -1);
+    EXPECT_EQ(e.m_nColor, 0x3366cc);
+    EXPECT_EQ(e.m_patch.m_nFacets, 12);
+    EXPECT_GT(e.m_facets.size(), 100u);
+    // Shapes are appended unmerged; the compiled surface joins them.
+    rstest::Surface compiled;
+    for (const auto& v : e.m_vertices)
+        compiled.v.push_back({v.x, v.y, v.z});
+    for (const auto& f : e.m_facets)
+        compiled.f.push_back({f.a, f.b, f.c});
+    EXPECT_EQ(compiled.OpenEdges(), 0);
+    EXPECT_TRUE(m.m_entities[1]->m_facets.empty());
+    // The mould without faces still lists its own cells.
+    EXPECT_FALSE(m.m_entities[1]->m_innerCells.empty());
+    // Node flags: the eight corners of every inner and surface cell of either entity.
+    std::vector<uint8_t> want(static_cast<std::size_t>(m.m_mesh.m_nCells), 0);
+    const int32_t sy = m.m_mesh.m_nStrideY, sz = m.m_mesh.m_nStrideZ;
+    for (const auto& ent : m.m_entities)
+        for (const auto* list : {&ent->m_innerCells, &ent->m_surfaceCells})
+            for (int32_t c : *list)
+                for (int32_t d : {0, 1, sy, sy + 1, sz, sz + 1, sy + sz, sy + sz + 1})
+                    want[static_cast<std::size_t>(c + d)] = 1;
+    EXPECT_EQ(m.m_nodeFlags, want);
+
+    const fs::path path = Temp("pool.fsx");
+    ASSERT_EQ(m.SaveFile(path, 1), 1);
+    CVXManager back;
+    ASSERT_EQ(back.LoadFile(path, mesh.get()), 1);
+    ASSERT_EQ(back.m_entities.size(), 2u);
+    const CVXEntity& b = *back.m_entities[0];
+    EXPECT_EQ(b.m_innerCells, e.m_innerCells);
+    EXPECT_EQ(b.m_surfaceCells, e.m_surfaceCells);
+    ASSERT_EQ(b.m_vertices.size(), e.m_vertices.size());
+    ASSERT_EQ(b.m_facets.size(), e.m_facets.size());
+    EXPECT_EQ(std::memcmp(b.m_vertices.data(), e.m_vertices.data(), e.m_vertices.size() * 16), 0);
+    EXPECT_EQ(std::memcmp(b.m_facets.data(), e.m_facets.data(), e.m_facets.size() * 20), 0);
+    for (int s = 0; s < 5; ++s)
+        EXPECT_EQ(b.m_shells[s].size(), e.m_shells[s].size());
+    EXPECT_EQ(back.m_nodeFlags, m.m_nodeFlags);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "libs/tnshapes/tnshapes.h"
 
+namespace tn::realshape {
+
 using tn::realshape::VXReader;
 using tn::realshape::VXWriter;
 
@@ -133,3 +135,5 @@ int CVXManager::LoadFile(const std::filesystem::path& path, const CMesh* mesh, s
     m_nodeFlags = std::move(flags);
     return 1;
 }
+
+} // namespace tn::realshape

@@ -31,6 +31,10 @@ class CMesh;
 class CEntitySet;
 class IEntityBase;
 
+// The geometry manager lives in this namespace: the result project's own CVXManager (its
+// switch and file hooks, view/results/postrecords.h) holds one of these.
+namespace tn::realshape {
+
 // Shown when the file is not one this mesh can use.
 inline constexpr const char* kRealShapeOldVersion = "This file is old version. please re-build RealShape.";
 
@@ -69,3 +73,5 @@ public:
     CVXMesh m_mesh;
     std::vector<uint8_t> m_nodeFlags; // m_mesh.m_nCells bytes, or empty
 };
+
+} // namespace tn::realshape

@@ -61,7 +61,7 @@ struct Fixture {
     }
 };
 
-void Fill(CVXManager& m, const CMesh& mesh, const CEntitySet& set) {
+void Fill(tn::realshape::CVXManager& m, const CMesh& mesh, const CEntitySet& set) {
     m.m_mesh.Build(&mesh, &set);
     for (int n = 0; n < 2; ++n) {
         auto e = std::make_unique<CVXEntity>(4 + n, n == 0 ? 1 : 2, 0x00ff00 + n);
@@ -81,7 +81,7 @@ void Fill(CVXManager& m, const CMesh& mesh, const CEntitySet& set) {
 
 TEST(RealShapeFile, PlainAndCompressedReadBackIdentically) {
     Fixture fx;
-    CVXManager saved;
+    tn::realshape::CVXManager saved;
     Fill(saved, *fx.mesh, fx.set);
     EXPECT_EQ(saved.m_mesh.m_cellCodes[2 + 2 * 6 + 3 * 42], -1) << "cast cell";
     EXPECT_EQ(saved.m_mesh.m_cellCodes[2 + 2 * 6 + 2 * 42], 2) << "mould cell";
@@ -89,7 +89,7 @@ TEST(RealShapeFile, PlainAndCompressedReadBackIdentically) {
     for (const char* name : {"model.fse", "model.fsx"}) {
         const fs::path path = Temp(name);
         ASSERT_EQ(saved.SaveFile(path, name[8] == 'x' ? 1 : 0), 1);
-        CVXManager m;
+        tn::realshape::CVXManager m;
         std::string message;
         ASSERT_EQ(m.LoadFile(path, fx.mesh.get(), &message), 1) << name;
         EXPECT_EQ(m.m_mesh.m_cellCodes, saved.m_mesh.m_cellCodes);
@@ -120,13 +120,13 @@ TEST(RealShapeFile, PlainAndCompressedReadBackIdentically) {
 
 TEST(RealShapeFile, NoEntitiesGivesEmptyListAndZeroFlags) {
     Fixture fx;
-    CVXManager saved;
+    tn::realshape::CVXManager saved;
     saved.m_mesh.Build(fx.mesh.get(), &fx.set);
     const fs::path path = Temp("empty.fse");
     ASSERT_EQ(saved.SaveFile(path, 0), 1);
     // tag, mesh block, entityCount 0, flags of every cell
     EXPECT_EQ(fs::file_size(path), 4u + 12 + 4 * 6 * 7 * 8 + 24 + 4 + 4 + 6 * 7 * 8);
-    CVXManager m;
+    tn::realshape::CVXManager m;
     ASSERT_EQ(m.LoadFile(path, fx.mesh.get()), 1);
     EXPECT_TRUE(m.m_entities.empty());
     EXPECT_EQ(m.m_nodeFlags, std::vector<uint8_t>(6 * 7 * 8, 0));
@@ -142,7 +142,7 @@ void Put(const fs::path& p, const std::vector<char>& b) {
 
 TEST(RealShapeFile, DamagedOrForeignFilesAreRefusedAndChangeNothing) {
     Fixture fx;
-    CVXManager saved;
+    tn::realshape::CVXManager saved;
     Fill(saved, *fx.mesh, fx.set);
     const fs::path good = Temp("good.fse");
     ASSERT_EQ(saved.SaveFile(good, 0), 1);
@@ -180,7 +180,7 @@ TEST(RealShapeFile, DamagedOrForeignFilesAreRefusedAndChangeNothing) {
     }
     ASSERT_FALSE(cases[6].file.empty());
 
-    CVXManager m;
+    tn::realshape::CVXManager m;
     ASSERT_EQ(m.LoadFile(good, fx.mesh.get()), 1);
     const std::vector<uint8_t> flags = m.m_nodeFlags;
     for (const Case& c : cases) {
@@ -188,7 +188,7 @@ TEST(RealShapeFile, DamagedOrForeignFilesAreRefusedAndChangeNothing) {
         Put(bad, c.file);
         std::string message;
         EXPECT_EQ(m.LoadFile(bad, fx.mesh.get(), &message), 0) << c.what;
-        EXPECT_EQ(message, kRealShapeOldVersion) << c.what;
+        EXPECT_EQ(message, tn::realshape::kRealShapeOldVersion) << c.what;
         EXPECT_EQ(m.m_entities.size(), 2u) << c.what;
         EXPECT_EQ(m.m_nodeFlags, flags) << c.what;
     }
@@ -200,16 +200,16 @@ TEST(RealShapeFile, DamagedOrForeignFilesAreRefusedAndChangeNothing) {
     // The same file opened over a mesh of other counts.
     auto other = MakeMesh(3, 3, 4, fx.set);
     EXPECT_EQ(m.LoadFile(good, other.get(), &message), 0);
-    EXPECT_EQ(message, kRealShapeOldVersion);
+    EXPECT_EQ(message, tn::realshape::kRealShapeOldVersion);
 }
 
 // A write, flush or rename failing at any point of a save: SaveFile reports 0 and the old
 // file still loads with its old content.
 TEST(RealShapeFile, FailedSaveKeepsTheOldFile) {
     Fixture fx;
-    CVXManager old;
+    tn::realshape::CVXManager old;
     old.m_mesh.Build(fx.mesh.get(), &fx.set);
-    CVXManager next;
+    tn::realshape::CVXManager next;
     Fill(next, *fx.mesh, fx.set);
     using tn::fault::Op;
     for (int packed : {0, 1})
@@ -221,7 +221,7 @@ TEST(RealShapeFile, FailedSaveKeepsTheOldFile) {
                 tn::fault::Inject(op, nth);
                 const int saved = next.SaveFile(path, packed);
                 tn::fault::Reset();
-                CVXManager m;
+                tn::realshape::CVXManager m;
                 ASSERT_EQ(m.LoadFile(path, fx.mesh.get()), 1);
                 if (saved == 1) {
                     EXPECT_EQ(m.m_entities.size(), 2u);
@@ -280,7 +280,7 @@ TEST(RealShapeManager, BuildFromPoolCompilesAndRoundTrips) {
     pool.addEntity(cast);
     pool.addEntity(mould);
 
-    CVXManager m;
+    tn::realshape::CVXManager m;
     for (const IEntityBase* e : pool)
         EXPECT_EQ(m.AddEntity(*e), 1);
     ASSERT_EQ(m.m_entities.size(), 2u);
@@ -320,7 +320,7 @@ TEST(RealShapeManager, BuildFromPoolCompilesAndRoundTrips) {
 
     const fs::path path = Temp("pool.fsx");
     ASSERT_EQ(m.SaveFile(path, 1), 1);
-    CVXManager back;
+    tn::realshape::CVXManager back;
     ASSERT_EQ(back.LoadFile(path, mesh.get()), 1);
     ASSERT_EQ(back.m_entities.size(), 2u);
     const CVXEntity& b = *back.m_entities[0];

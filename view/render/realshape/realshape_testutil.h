@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "view/results/entityset.h"
 #include "view/results/mesh.h"
 
@@ -32,9 +34,11 @@ inline const std::vector<float> kSizesZ = {0.9f, 0.6f, 1.1f, 0.7f, 0.8f, 0.5f, 1
 // (1 is the cast, 2 the mould in `set`).
 inline std::unique_ptr<CMesh> MakeMesh(const std::string& name, const CEntitySet& set,
                                        const std::function<int(float, float, float)>& entityOf,
-                                       const std::vector<float>& sx = kSizesX, const std::vector<float>& sy = kSizesY,
+                                       const std::vector<float>& sx = kSizesX,
+                                       const std::vector<float>& sy = kSizesY,
                                        const std::vector<float>& sz = kSizesZ) {
-    const auto path = std::filesystem::path(testing::TempDir()) / name;
+    // CTest runs the tests of one executable as parallel processes: names are per process.
+    const auto path = std::filesystem::path(testing::TempDir()) / (std::to_string(::getpid()) + "_" + name);
     std::ofstream f(path, std::ios::binary);
     auto i32 = [&](int32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
     auto f32 = [&](float v) { f.write(reinterpret_cast<const char*>(&v), 4); };
@@ -66,11 +70,14 @@ inline std::unique_ptr<CMesh> MakeMesh(const std::string& name, const CEntitySet
 
 // A polygon (a, b) given counter-clockwise with a triangulation of it, extruded along t from
 // t0 to t1 and placed by `place(a, b, t)`; the soup is turned outward whatever `place` does.
-inline std::vector<P3> Extrude(const std::vector<std::array<float, 2>>& poly, const std::vector<std::array<int, 3>>& tris,
-                               float t0, float t1, const std::function<P3(float, float, float)>& place) {
+inline std::vector<P3> Extrude(const std::vector<std::array<float, 2>>& poly,
+                               const std::vector<std::array<int, 3>>& tris, float t0, float t1,
+                               const std::function<P3(float, float, float)>& place) {
     std::vector<P3> soup;
     auto tri = [&](P3 a, P3 b, P3 c) { soup.insert(soup.end(), {a, b, c}); };
-    auto at = [&](int i, float t) { return place(poly[static_cast<std::size_t>(i)][0], poly[static_cast<std::size_t>(i)][1], t); };
+    auto at = [&](int i, float t) {
+        return place(poly[static_cast<std::size_t>(i)][0], poly[static_cast<std::size_t>(i)][1], t);
+    };
     for (const auto& t : tris) {
         tri(at(t[0], t1), at(t[1], t1), at(t[2], t1));
         tri(at(t[0], t0), at(t[2], t0), at(t[1], t0));
@@ -84,7 +91,8 @@ inline std::vector<P3> Extrude(const std::vector<std::array<float, 2>>& poly, co
     double vol = 0;
     for (std::size_t i = 0; i < soup.size(); i += 3) {
         const P3 &A = soup[i], &B = soup[i + 1], &C = soup[i + 2];
-        vol += A[0] * (double(B[1]) * C[2] - double(B[2]) * C[1]) - A[1] * (double(B[0]) * C[2] - double(B[2]) * C[0]) +
+        vol += A[0] * (double(B[1]) * C[2] - double(B[2]) * C[1]) -
+               A[1] * (double(B[0]) * C[2] - double(B[2]) * C[0]) +
                A[2] * (double(B[0]) * C[1] - double(B[1]) * C[0]);
     }
     if (vol < 0)
@@ -94,8 +102,10 @@ inline std::vector<P3> Extrude(const std::vector<std::array<float, 2>>& poly, co
 }
 
 inline std::vector<P3> Box(P3 lo, P3 hi) {
-    return Extrude({{lo[0], lo[1]}, {hi[0], lo[1]}, {hi[0], hi[1]}, {lo[0], hi[1]}}, {{0, 1, 2}, {0, 2, 3}}, lo[2], hi[2],
-                   [](float a, float b, float t) { return P3{a, b, t}; });
+    return Extrude({{lo[0], lo[1]}, {hi[0], lo[1]}, {hi[0], hi[1]}, {lo[0], hi[1]}}, {{0, 1, 2}, {0, 2, 3}},
+                   lo[2], hi[2], [](float a, float b, float t) {
+                       return P3{a, b, t};
+                   });
 }
 
 // A prism of n sides around (cx, cy) of radius r from z0 to z1.
@@ -117,11 +127,13 @@ struct Surface {
 
     double Area() const {
         double s = 0;
-        for (const auto& t : f) s += FacetArea(t);
+        for (const auto& t : f)
+            s += FacetArea(t);
         return s;
     }
     double FacetArea(const std::array<int32_t, 3>& t) const {
-        const P3 &A = v[static_cast<std::size_t>(t[0])], &B = v[static_cast<std::size_t>(t[1])], &C = v[static_cast<std::size_t>(t[2])];
+        const P3 &A = v[static_cast<std::size_t>(t[0])], &B = v[static_cast<std::size_t>(t[1])],
+                 &C = v[static_cast<std::size_t>(t[2])];
         const double u[3] = {double(B[0]) - A[0], double(B[1]) - A[1], double(B[2]) - A[2]};
         const double w[3] = {double(C[0]) - A[0], double(C[1]) - A[1], double(C[2]) - A[2]};
         const double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
@@ -130,8 +142,10 @@ struct Surface {
     double Volume() const {
         double s = 0;
         for (const auto& t : f) {
-            const P3 &A = v[static_cast<std::size_t>(t[0])], &B = v[static_cast<std::size_t>(t[1])], &C = v[static_cast<std::size_t>(t[2])];
-            s += A[0] * (double(B[1]) * C[2] - double(B[2]) * C[1]) - A[1] * (double(B[0]) * C[2] - double(B[2]) * C[0]) +
+            const P3 &A = v[static_cast<std::size_t>(t[0])], &B = v[static_cast<std::size_t>(t[1])],
+                     &C = v[static_cast<std::size_t>(t[2])];
+            s += A[0] * (double(B[1]) * C[2] - double(B[2]) * C[1]) -
+                 A[1] * (double(B[0]) * C[2] - double(B[2]) * C[0]) +
                  A[2] * (double(B[0]) * C[1] - double(B[1]) * C[0]);
         }
         return s / 6;
@@ -141,7 +155,8 @@ struct Surface {
     int OpenEdges() const {
         std::map<std::pair<int32_t, int32_t>, int> directed;
         for (const auto& t : f)
-            for (int e = 0; e < 3; ++e) ++directed[{t[static_cast<std::size_t>(e)], t[static_cast<std::size_t>((e + 1) % 3)]}];
+            for (int e = 0; e < 3; ++e)
+                ++directed[{t[static_cast<std::size_t>(e)], t[static_cast<std::size_t>((e + 1) % 3)]}];
         int bad = 0;
         for (const auto& [edge, n] : directed) {
             auto back = directed.find({edge.second, edge.first});

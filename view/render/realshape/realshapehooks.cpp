@@ -103,7 +103,8 @@ void DrawRealShapeModel(CRealShapeData& data, tn::view::CVXSection& section, con
     else
         d.DrawCapped(0, o.singleColor, o.fillColor);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    if (o.outline) d.DrawFrontLines(o.outlineColor, o.outlineWidth > 1 ? o.outlineWidth - 1 : o.outlineWidth, o.smooth);
+    if (o.outline)
+        d.DrawFrontLines(o.outlineColor, o.outlineWidth > 1 ? o.outlineWidth - 1 : o.outlineWidth, o.smooth);
     if (o.meshLines) d.DrawMeshLines(o.meshColor);
     if (o.transparency > 0) {
         glEnable(GL_POLYGON_OFFSET_FILL);
@@ -114,16 +115,16 @@ void DrawRealShapeModel(CRealShapeData& data, tn::view::CVXSection& section, con
     if (section.IsActive()) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(2, 2);
-        d.DrawSectionFaces(o.sectionFaces, o.sectionLines, o.sectionLineColor, o.outlineWidth, o.smooth, o.singleColor,
-                           o.sectionFaceColor);
+        d.DrawSectionFaces(o.sectionFaces, o.sectionLines, o.sectionLineColor, o.outlineWidth, o.smooth,
+                           o.singleColor, o.sectionFaceColor);
         glDisable(GL_POLYGON_OFFSET_FILL);
         d.DrawSectionOutline(o.outlineSectionColor);
     }
     glPolygonOffset(0, 0);
 }
 
-int BuildRealShape(::CVXManager& record, const IEntityPool& pool, const std::vector<int>& chosen, const CMesh* mesh,
-                   const CEntitySet* entities, const std::string& path, int packed,
+int BuildRealShape(::CVXManager& record, const IEntityPool& pool, const std::vector<int>& chosen,
+                   const CMesh* mesh, const CEntitySet* entities, const std::string& path, int packed,
                    const std::function<void(int, int)>& progress) {
     try {
         auto g = std::make_shared<CVXManager>();

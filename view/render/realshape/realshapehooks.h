@@ -31,7 +31,8 @@ public:
     CRealShapeData(std::shared_ptr<const CVXManager> geometry, tn::view::CVXSection& section);
 
     void ReleaseColorBuffers() override { m_data.Invalidate(); }
-    int Recolor(GridArray displayValue, GridArray displayFraction, float threshold, int mode, int inverse) override;
+    int Recolor(GridArray displayValue, GridArray displayFraction, float threshold, int mode,
+                int inverse) override;
     void ClearChangeBuffer() override;
     uint8_t* ChangeBuffer(int& stride1, int& stride2) override;
     void SetEntityVisible(int entity, int visible) override { m_data.SetEntityVisible(entity, visible); }
@@ -56,18 +57,18 @@ private:
 
 // What the view's RealShape model drawing takes from its settings.
 struct RealShapeDrawOptions {
-    int layered = 0;           // translucent layers instead of the capped fill
-    float opacity = 0.6f;      // of the layers
+    int layered = 0;      // translucent layers instead of the capped fill
+    float opacity = 0.6f; // of the layers
     float split = 0.5f;
     int singleColor = 0;
     uint32_t fillColor = 0xc0c0c0;
-    int outline = 1;           // front lines
+    int outline = 1; // front lines
     uint32_t outlineColor = 0;
     float outlineWidth = 1;
     int smooth = 0;
     int meshLines = 1;
     uint32_t meshColor = 0x404040;
-    int transparency = 3;      // 0 to 10; 0 draws no translucent model
+    int transparency = 3; // 0 to 10; 0 draws no translucent model
     uint32_t modelColor = 0xc0c0c0;
     int sectionFaces = 1;
     int sectionLines = 1;
@@ -80,14 +81,15 @@ struct RealShapeDrawOptions {
 // clip plane (section geometry rebuilt when it moved), the fill, front lines, feature edges,
 // the translucent model, the section faces and outline. The legend texture is bound by the
 // caller; GL state as the passes leave it, polygon offsets restored.
-void DrawRealShapeModel(CRealShapeData& data, tn::view::CVXSection& section, const RealShapeDrawOptions& options);
+void DrawRealShapeModel(CRealShapeData& data, tn::view::CVXSection& section,
+                        const RealShapeDrawOptions& options);
 
 // "Build RealShape": a new geometry from the chosen pool entities (pool order), compiled over
 // the result mesh and written to `path` through a temporary name. On 1 the project's record
 // holds the new geometry (loaded, switched on by the caller); on 0 it keeps what it had and no
 // file is replaced. An empty choice gives a geometry without entities.
-int BuildRealShape(::CVXManager& record, const IEntityPool& pool, const std::vector<int>& chosen, const CMesh* mesh,
-                   const CEntitySet* entities, const std::string& path, int packed,
+int BuildRealShape(::CVXManager& record, const IEntityPool& pool, const std::vector<int>& chosen,
+                   const CMesh* mesh, const CEntitySet* entities, const std::string& path, int packed,
                    const std::function<void(int done, int total)>& progress = {});
 
 } // namespace tn::realshape

@@ -30,9 +30,12 @@ struct Model {
     Model() {
         set.Get(1)->type = 1;
         set.Get(2)->type = 2;
-        mesh = rstest::MakeMesh("hooks.msh", set, [&](float x, float y, float z) {
-            return x > lo[0] && x < hi[0] && y > lo[1] && y < hi[1] && z > lo[2] && z < hi[2] ? 1 : 2;
-        }, std::vector<float>(8, 0.5f), std::vector<float>(4, 0.8f), std::vector<float>(6, 0.65f));
+        mesh = rstest::MakeMesh(
+            "hooks.msh", set,
+            [&](float x, float y, float z) {
+                return x > lo[0] && x < hi[0] && y > lo[1] && y < hi[1] && z > lo[2] && z < hi[2] ? 1 : 2;
+            },
+            std::vector<float>(8, 0.5f), std::vector<float>(4, 0.8f), std::vector<float>(6, 0.65f));
         const auto soup = rstest::Box(lo, hi);
         auto* shape = new CShapeTriSurface();
         std::vector<tq::tagVertex> v;
@@ -64,7 +67,7 @@ struct Model {
 TEST(RealShapeHooks, BuildWritesTheFileAndTheRecordReadsItBack) {
     tn::realshape::InstallRealShape();
     Model m;
-    const std::string path = (fs::path(testing::TempDir()) / "hooks.fsx").string();
+    const std::string path = (fs::path(testing::TempDir()) / (std::to_string(::getpid()) + "hooks.fsx")).string();
     fs::remove(path);
     ::CVXManager record;
     ASSERT_EQ(tn::realshape::BuildRealShape(record, m.pool, {0}, m.mesh.get(), &m.set, path, 1), 1);
@@ -77,7 +80,8 @@ TEST(RealShapeHooks, BuildWritesTheFileAndTheRecordReadsItBack) {
     const auto size = fs::file_size(path);
     EXPECT_EQ(tn::realshape::BuildRealShape(record, m.pool, {0, 1}, nullptr, &m.set, path, 1), 0);
     EXPECT_EQ(tn::realshape::BuildRealShape(record, m.pool, {0}, m.mesh.get(), &m.set,
-                                            (fs::path(testing::TempDir()) / "no" / "such" / "x.fsx").string(), 1),
+                                            (fs::path(testing::TempDir()) / "no" / "such" / "x.fsx").string(),
+                                            1),
               0);
     EXPECT_EQ(record.geometry, before);
     EXPECT_EQ(fs::file_size(path), size);
@@ -113,7 +117,7 @@ TEST(RealShapeHooks, MetalFrontIsDrawnOnTheFilledSideOnly) {
     tn::realshape::InstallRealShape();
     Model m;
     ::CVXManager record;
-    const std::string path = (fs::path(testing::TempDir()) / "front.fse").string();
+    const std::string path = (fs::path(testing::TempDir()) / (std::to_string(::getpid()) + "front.fse")).string();
     ASSERT_EQ(tn::realshape::BuildRealShape(record, m.pool, {0}, m.mesh.get(), &m.set, path, 0), 1);
     tn::view::CVXSection section;
     auto made = tn::view::GetRealShapeFactory()(record, section);

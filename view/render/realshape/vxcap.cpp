@@ -35,8 +35,8 @@ struct CapProbe {
 // Keeps the part of the triangle where sign * (x[axis] - value) < 0 (a corner on the plane
 // counts as outside). 0 when nothing is inside; else 1 with one or two triangles and, when
 // the plane cuts the triangle, the cut segment. Crossings take the plane value exactly.
-int ClipTriangleByPlane(int axis, int sign, float value, const P3 tri[3], P3 segment[2], P3 out[6], int& triCount,
-                        bool& hasSegment) {
+int ClipTriangleByPlane(int axis, int sign, float value, const P3 tri[3], P3 segment[2], P3 out[6],
+                        int& triCount, bool& hasSegment) {
     triCount = 0;
     hasSegment = false;
     double s[3];
@@ -60,7 +60,9 @@ int ClipTriangleByPlane(int axis, int sign, float value, const P3 tri[3], P3 seg
             const double t = s[j] / (s[j] - s[i]);
             P3 x;
             for (int a = 0; a < 3; ++a)
-                x[static_cast<std::size_t>(a)] = static_cast<float>((1.0 - t) * tri[j][static_cast<std::size_t>(a)] + t * tri[i][static_cast<std::size_t>(a)]);
+                x[static_cast<std::size_t>(a)] =
+                    static_cast<float>((1.0 - t) * tri[j][static_cast<std::size_t>(a)] +
+                                       t * tri[i][static_cast<std::size_t>(a)]);
             x[static_cast<std::size_t>(axis)] = value;
             pts[n++] = x;
             if (crossings < 2) segment[crossings] = x;
@@ -93,14 +95,18 @@ void CapProbeHit(CapProbe& probe, const P3 q[3]) {
         const P3& b = q[(e + 1) % 3];
         const P3& o = q[(e + 2) % 3];
         const double side = (double(b[0]) - a[0]) * (cv - a[1]) - (double(b[1]) - a[1]) * (cu - a[0]);
-        const double other = (double(b[0]) - a[0]) * (double(o[1]) - a[1]) - (double(b[1]) - a[1]) * (double(o[0]) - a[0]);
+        const double other =
+            (double(b[0]) - a[0]) * (double(o[1]) - a[1]) - (double(b[1]) - a[1]) * (double(o[0]) - a[0]);
         if (side != 0.0 && (side > 0.0) != (other > 0.0)) return;
     }
-    const double du1 = double(q[1][0]) - q[0][0], dv1 = double(q[1][1]) - q[0][1], dw1 = double(q[1][2]) - q[0][2];
-    const double du2 = double(q[2][0]) - q[0][0], dv2 = double(q[2][1]) - q[0][1], dw2 = double(q[2][2]) - q[0][2];
+    const double du1 = double(q[1][0]) - q[0][0], dv1 = double(q[1][1]) - q[0][1],
+                 dw1 = double(q[1][2]) - q[0][2];
+    const double du2 = double(q[2][0]) - q[0][0], dv2 = double(q[2][1]) - q[0][1],
+                 dw2 = double(q[2][2]) - q[0][2];
     const double A = du1 * dv2 - dv1 * du2;
     if (A == 0.0) return; // seen edge-on: no height
-    const double h = q[0][2] + ((dw1 * dv2 - dw2 * dv1) * (cu - q[0][0]) + (du1 * dw2 - du2 * dw1) * (cv - q[0][1])) / A;
+    const double h =
+        q[0][2] + ((dw1 * dv2 - dw2 * dv1) * (cu - q[0][0]) + (du1 * dw2 - du2 * dw1) * (cv - q[0][1])) / A;
     if (!(h > probe.w && h < probe.nearest)) return;
     const float mean = (q[0][2] + q[1][2] + q[2][2]) / 3.0f;
     if (std::fabs(h - probe.nearest) <= 1e-5 && mean > probe.meanW) return;
@@ -132,7 +138,8 @@ void CVXEntity::CapAtMeshBounds() {
         for (int32_t v : {f.a, f.b, f.c})
             soup.push_back(m_patch.m_vertices[static_cast<std::size_t>(v)]);
     const std::vector<P3> uncut = soup;
-    float box[6] = {m_patch.m_min[0], m_patch.m_min[1], m_patch.m_min[2], m_patch.m_max[0], m_patch.m_max[1], m_patch.m_max[2]};
+    float box[6] = {m_patch.m_min[0], m_patch.m_min[1], m_patch.m_min[2],
+                    m_patch.m_max[0], m_patch.m_max[1], m_patch.m_max[2]};
 
     for (int side = 0; side < 6; ++side) {
         if (!overhung[side]) continue;
@@ -163,10 +170,12 @@ void CVXEntity::CapAtMeshBounds() {
             for (const auto& s : segments) {
                 bool apart = false;
                 for (int a = 0; a < 3; ++a)
-                    apart = apart || std::fabs(s[0][static_cast<std::size_t>(a)] - s[1][static_cast<std::size_t>(a)]) >= 1e-5f;
+                    apart = apart || std::fabs(s[0][static_cast<std::size_t>(a)] -
+                                               s[1][static_cast<std::size_t>(a)]) >= 1e-5f;
                 if (!apart) continue;
-                sub.InsertConstrainedEdge({s[0][static_cast<std::size_t>(ax.u)], s[0][static_cast<std::size_t>(ax.v)], 0},
-                                          {s[1][static_cast<std::size_t>(ax.u)], s[1][static_cast<std::size_t>(ax.v)], 0});
+                sub.InsertConstrainedEdge(
+                    {s[0][static_cast<std::size_t>(ax.u)], s[0][static_cast<std::size_t>(ax.v)], 0},
+                    {s[1][static_cast<std::size_t>(ax.u)], s[1][static_cast<std::size_t>(ax.v)], 0});
             }
             tagVXPointBuf buf;
             sub.ExtractTriangles(buf);
@@ -183,8 +192,12 @@ void CVXEntity::CapAtMeshBounds() {
                 const auto& p = buf.points;
                 CapProbe probe;
                 probe.first = t;
-                probe.u = (p[static_cast<std::size_t>(t)][0] + p[static_cast<std::size_t>(t + 1)][0] + p[static_cast<std::size_t>(t + 2)][0]) / 3.0f;
-                probe.v = (p[static_cast<std::size_t>(t)][1] + p[static_cast<std::size_t>(t + 1)][1] + p[static_cast<std::size_t>(t + 2)][1]) / 3.0f;
+                probe.u = (p[static_cast<std::size_t>(t)][0] + p[static_cast<std::size_t>(t + 1)][0] +
+                           p[static_cast<std::size_t>(t + 2)][0]) /
+                          3.0f;
+                probe.v = (p[static_cast<std::size_t>(t)][1] + p[static_cast<std::size_t>(t + 1)][1] +
+                           p[static_cast<std::size_t>(t + 2)][1]) /
+                          3.0f;
                 probe.w = plane;
                 probe.lowerSide = lower ? 1 : 0;
                 probe.hit = probe.lowerSide;
@@ -192,7 +205,8 @@ void CVXEntity::CapAtMeshBounds() {
                 bucket(probe.u, probe.v, bu, bv);
                 bu = std::clamp(bu, 0, kB - 1);
                 bv = std::clamp(bv, 0, kB - 1);
-                buckets[static_cast<std::size_t>(bu + kB * bv)].push_back(static_cast<int32_t>(probes.size()));
+                buckets[static_cast<std::size_t>(bu + kB * bv)].push_back(
+                    static_cast<int32_t>(probes.size()));
                 probes.push_back(probe);
             }
             for (std::size_t t = 0; t + 2 < uncut.size(); t += 3) {
@@ -200,7 +214,8 @@ void CVXEntity::CapAtMeshBounds() {
                 int bu0 = kB, bu1 = -1, bv0 = kB, bv1 = -1;
                 for (int c = 0; c < 3; ++c) {
                     const P3& P = uncut[t + static_cast<std::size_t>(c)];
-                    q[c] = {P[static_cast<std::size_t>(ax.u)], P[static_cast<std::size_t>(ax.v)], P[static_cast<std::size_t>(ax.w)]};
+                    q[c] = {P[static_cast<std::size_t>(ax.u)], P[static_cast<std::size_t>(ax.v)],
+                            P[static_cast<std::size_t>(ax.w)]};
                     int bu, bv;
                     bucket(q[c][0], q[c][1], bu, bv);
                     bu0 = std::min(bu0, bu);

@@ -26,7 +26,8 @@ void CVXEntity::MarkCells() {
     for (int i = -1; i < mesh.nx; ++i)
         for (int j = -1; j < mesh.ny; ++j)
             for (int k = -1; k < mesh.nz; ++k)
-                if (mesh.EntityAt(i, j, k) == m_nIndex) marks[static_cast<std::size_t>(PaddedIndex(i, j, k, sy, sz))] = 1;
+                if (mesh.EntityAt(i, j, k) == m_nIndex)
+                    marks[static_cast<std::size_t>(PaddedIndex(i, j, k, sy, sz))] = 1;
 
     // Crossed cells: a facet flat on a cell face crosses none.
     for (const tagVXPatchFacet& f : m_patch.m_facets) {
@@ -34,7 +35,8 @@ void CVXEntity::MarkCells() {
         if (pl.onFace) continue;
         const int flatAxis = pl.faceCode < 0 ? -1 : pl.faceCode % 3;
         const int lo[3] = {std::max(pl.lo[0], 0), std::max(pl.lo[1], 0), std::max(pl.lo[2], 0)};
-        const int hi[3] = {std::min(pl.hi[0], mesh.nx - 1), std::min(pl.hi[1], mesh.ny - 1), std::min(pl.hi[2], mesh.nz - 1)};
+        const int hi[3] = {std::min(pl.hi[0], mesh.nx - 1), std::min(pl.hi[1], mesh.ny - 1),
+                           std::min(pl.hi[2], mesh.nz - 1)};
         for (int i = lo[0]; i <= hi[0]; ++i)
             for (int j = lo[1]; j <= hi[1]; ++j)
                 for (int k = lo[2]; k <= hi[2]; ++k) {
@@ -45,7 +47,8 @@ void CVXEntity::MarkCells() {
                         centre[a] = axes[a].node[cell[a]] + d / 2;
                         half[a] = a == flatAxis ? d : d / 2;
                     }
-                    if (TriBoxOverlap(centre, half, pl.corner)) marks[static_cast<std::size_t>(PaddedIndex(i, j, k, sy, sz))] = 2;
+                    if (TriBoxOverlap(centre, half, pl.corner))
+                        marks[static_cast<std::size_t>(PaddedIndex(i, j, k, sy, sz))] = 2;
                 }
     }
     for (std::size_t c = 0; c < marks.size(); ++c) {
@@ -57,10 +60,10 @@ void CVXEntity::MarkCells() {
 namespace {
 // Neighbours a vertex near cell faces may move to, in the order they are tried.
 constexpr int kCandidates[26][3] = {
-    {-1, 0, 0},   {1, 0, 0},   {0, -1, 0},  {0, 1, 0},    {0, 0, -1},  {0, 0, 1},   {-1, -1, 0},
-    {-1, 1, 0},   {-1, 0, -1}, {-1, 0, 1},  {1, -1, 0},   {1, 1, 0},   {1, 0, -1},  {1, 0, 1},
-    {0, -1, -1},  {0, -1, 1},  {0, 1, -1},  {0, 1, 1},    {-1, -1, -1}, {-1, -1, 1}, {-1, 1, -1},
-    {-1, 1, 1},   {1, -1, -1}, {1, -1, 1},  {1, 1, -1},   {1, 1, 1},
+    {-1, 0, 0},  {1, 0, 0},   {0, -1, 0}, {0, 1, 0},  {0, 0, -1},   {0, 0, 1},   {-1, -1, 0},
+    {-1, 1, 0},  {-1, 0, -1}, {-1, 0, 1}, {1, -1, 0}, {1, 1, 0},    {1, 0, -1},  {1, 0, 1},
+    {0, -1, -1}, {0, -1, 1},  {0, 1, -1}, {0, 1, 1},  {-1, -1, -1}, {-1, -1, 1}, {-1, 1, -1},
+    {-1, 1, 1},  {1, -1, -1}, {1, -1, 1}, {1, 1, -1}, {1, 1, 1},
 };
 } // namespace
 
@@ -129,7 +132,8 @@ void CVXEntity::BuildShells() {
     for (int64_t c = 0; c < n; ++c)
         if (marks[static_cast<std::size_t>(c)] == 1)
             around(c, [&](int64_t m) {
-                if (codes[static_cast<std::size_t>(m)] != m_nCellValue) marks[static_cast<std::size_t>(m)] = 2;
+                if (codes[static_cast<std::size_t>(m)] != m_nCellValue)
+                    marks[static_cast<std::size_t>(m)] = 2;
             });
     for (int32_t s : m_surfaceCells)
         around(s, [&](int64_t m) {
@@ -156,7 +160,8 @@ void CVXEntity::BuildShells() {
     }
 }
 
-void CVXEntity::MergeCellVertices(std::vector<tagVXCellVertex>& vertices, std::vector<tagVXCellFacet>& facets) const {
+void CVXEntity::MergeCellVertices(std::vector<tagVXCellVertex>& vertices,
+                                  std::vector<tagVXCellFacet>& facets) const {
     if (vertices.empty() || !m_pMesh) return;
     const float* b = m_pMesh->m_bounds;
     float origin[3], span[3];
@@ -189,9 +194,11 @@ void CVXEntity::MergeCellVertices(std::vector<tagVXCellVertex>& vertices, std::v
         const tagVXCellVertex& v = vertices[i];
         const int bucket = bucketOf(v);
         int32_t found = -1;
-        for (int32_t n = head[static_cast<std::size_t>(bucket)]; n >= 0; n = next[static_cast<std::size_t>(n)]) {
+        for (int32_t n = head[static_cast<std::size_t>(bucket)]; n >= 0;
+             n = next[static_cast<std::size_t>(n)]) {
             const tagVXCellVertex& w = kept[static_cast<std::size_t>(n)];
-            if (std::fabs(w.x - v.x) < 1e-5f && std::fabs(w.y - v.y) < 1e-5f && std::fabs(w.z - v.z) < 1e-5f) {
+            if (std::fabs(w.x - v.x) < 1e-5f && std::fabs(w.y - v.y) < 1e-5f &&
+                std::fabs(w.z - v.z) < 1e-5f) {
                 found = n;
                 break;
             }
@@ -219,7 +226,8 @@ void CVXEntity::MergeCellVertices(std::vector<tagVXCellVertex>& vertices, std::v
 void CVXEntity::RemoveUnusedVertices() {
     std::vector<int32_t> map(m_vertices.size(), -1);
     for (const auto& f : m_facets)
-        map[static_cast<std::size_t>(f.a)] = map[static_cast<std::size_t>(f.b)] = map[static_cast<std::size_t>(f.c)] = 0;
+        map[static_cast<std::size_t>(f.a)] = map[static_cast<std::size_t>(f.b)] =
+            map[static_cast<std::size_t>(f.c)] = 0;
     int32_t n = 0;
     for (std::size_t i = 0; i < map.size(); ++i)
         if (map[i] == 0) {
@@ -286,7 +294,8 @@ int CVXEntity::Compile(const std::function<void(int, int)>& progress) {
         const int bx = b & 1, by = (b >> 1) & 1, bz = b >> 2;
         try {
             blocks[static_cast<std::size_t>(b)] =
-                TessellateBlock(bx * h[0], bx * h[0] + h[0] - 1, by * h[1], by * h[1] + h[1] - 1, bz * h[2], bz * h[2] + h[2] - 1);
+                TessellateBlock(bx * h[0], bx * h[0] + h[0] - 1, by * h[1], by * h[1] + h[1] - 1, bz * h[2],
+                                bz * h[2] + h[2] - 1);
         } catch (const std::bad_alloc&) {
 #pragma omp critical
             failed = true;

@@ -44,9 +44,11 @@ struct Cast {
     Cast(const std::vector<P3>& soup, const std::function<bool(float, float, float)>& inside) {
         set.Get(1)->type = 1;
         set.Get(2)->type = 2;
-        mesh = rstest::MakeMesh("cast.msh", set, [&](float x, float y, float z) { return inside(x, y, z) ? 1 : 2; });
+        mesh = rstest::MakeMesh("cast.msh", set,
+                                [&](float x, float y, float z) { return inside(x, y, z) ? 1 : 2; });
         grid.Build(mesh.get(), &set);
-        entity.m_patch.Build(reinterpret_cast<const float(*)[3]>(soup.data()), static_cast<int32_t>(soup.size()));
+        entity.m_patch.Build(reinterpret_cast<const float(*)[3]>(soup.data()),
+                             static_cast<int32_t>(soup.size()));
         entity.m_pMesh = &grid;
     }
 };
@@ -136,17 +138,21 @@ TEST(RealShapeCompile, OverhangingShapesAreCappedAndClosed) {
     struct Case {
         const char* name;
         std::vector<P3> soup;
-        double volume;      // of the part inside the mesh
-        std::size_t caps;   // separate cap regions at the top
+        double volume;    // of the part inside the mesh
+        std::size_t caps; // separate cap regions at the top
     };
     // A U in the x-z plane, legs up through the top, extruded along y.
     const std::vector<std::array<float, 2>> u = {{0.6f, 0.8f}, {5.9f, 0.8f}, {5.9f, 7.0f}, {4.4f, 7.0f},
                                                  {4.4f, 2.2f}, {2.0f, 2.2f}, {2.0f, 7.0f}, {0.6f, 7.0f}};
-    const std::vector<std::array<int, 3>> uTris = {{0, 1, 4}, {0, 4, 5}, {1, 2, 3}, {1, 3, 4}, {0, 5, 6}, {0, 6, 7}};
-    const auto uSoup = rstest::Extrude(u, uTris, 0.6f, 2.9f, [](float a, float b, float t) { return P3{a, t, b}; });
+    const std::vector<std::array<int, 3>> uTris = {{0, 1, 4}, {0, 4, 5}, {1, 2, 3},
+                                                   {1, 3, 4}, {0, 5, 6}, {0, 6, 7}};
+    const auto uSoup = rstest::Extrude(u, uTris, 0.6f, 2.9f, [](float a, float b, float t) {
+        return P3{a, t, b};
+    });
     const double uArea = (5.9 - 0.6) * (2.2 - 0.8) + (2.0 - 0.6 + 5.9 - 4.4) * (top - 2.2);
     const Case cases[] = {
-        {"cylinder", rstest::Cylinder(3.3f, 1.75f, 1.3f, 0.7f, 7.0f, 24), PrismArea(1.3f, 24) * (top - 0.7), 1},
+        {"cylinder", rstest::Cylinder(3.3f, 1.75f, 1.3f, 0.7f, 7.0f, 24), PrismArea(1.3f, 24) * (top - 0.7),
+         1},
         {"U", uSoup, uArea * (2.9 - 0.6), 2},
     };
     for (const Case& k : cases) {
@@ -165,8 +171,9 @@ TEST(RealShapeCompile, OverhangingShapesAreCappedAndClosed) {
                 flat = flat && capped.v[static_cast<std::size_t>(v)][2] == top;
             if (flat) capArea += capped.FacetArea(capped.f[t]);
         }
-        EXPECT_NEAR(capArea, k.volume / (top - (k.caps == 1 ? 0.7 : 0.0)) * (k.caps == 1 ? 1.0 : 0.0) +
-                                 (k.caps == 2 ? (2.0 - 0.6 + 5.9 - 4.4) * (2.9 - 0.6) : 0.0),
+        EXPECT_NEAR(capArea,
+                    k.volume / (top - (k.caps == 1 ? 0.7 : 0.0)) * (k.caps == 1 ? 1.0 : 0.0) +
+                        (k.caps == 2 ? (2.0 - 0.6 + 5.9 - 4.4) * (2.9 - 0.6) : 0.0),
                     1e-3);
         c.entity.MarkCells();
         ASSERT_EQ(c.entity.Compile(), 1);
@@ -211,7 +218,8 @@ TEST(RealShapeCompile, ShellsGrowOutwardOneFaceLayerAtATime) {
     for (std::size_t n = 0; n < c.grid.m_cellCodes.size(); ++n)
         if (c.grid.m_cellCodes[n] == -1) inside.insert(static_cast<int32_t>(n));
     ASSERT_FALSE(inside.empty());
-    const int32_t off[6] = {1, -1, c.grid.m_nStrideY, -c.grid.m_nStrideY, c.grid.m_nStrideZ, -c.grid.m_nStrideZ};
+    const int32_t off[6] = {
+        1, -1, c.grid.m_nStrideY, -c.grid.m_nStrideY, c.grid.m_nStrideZ, -c.grid.m_nStrideZ};
     // Candidates lie within one cell of the cast or its surface cells: cells touching the
     // cast by an edge only join in shell 2, after a face neighbour joined in shell 1.
     ASSERT_FALSE(c.entity.m_shells[0].empty());

@@ -35,7 +35,8 @@ Pt Mix(const Pt& a, const Pt& b, float t) {
 // Walks a, edge a-b, b, edge b-c, c, edge c-a: inside corners and the crossings of the
 // edges whose ends differ, at `level` of the fill. Returns the point count (0, 3 or 4) and the
 // crossings (two when the triangle is split).
-int ClipByFill(const Pt corner[3], const bool inside[3], float level, Pt out[4], Pt crossing[2], int& crossings) {
+int ClipByFill(const Pt corner[3], const bool inside[3], float level, Pt out[4], Pt crossing[2],
+               int& crossings) {
     int n = 0;
     crossings = 0;
     for (int i = 0; i < 3; ++i) {
@@ -57,11 +58,13 @@ int ClipByFill(const Pt corner[3], const bool inside[3], float level, Pt out[4],
 
 CVXEntityData::CVXEntityData(const CVXEntity* entity, const CVXMesh* mesh, const VXSectionPlane* section,
                              VXBuffers* buffers)
-    : m_facetFlags(entity->m_facets.size(), 0), m_pEntity(entity), m_pMesh(mesh), m_pSection(section), m_buf(buffers) {}
+    : m_facetFlags(entity->m_facets.size(), 0), m_pEntity(entity), m_pMesh(mesh), m_pSection(section),
+      m_buf(buffers) {}
 
 void CVXEntityData::UpdateColorRange(float maximum, float minimum, float lo, float hi) {
     m_fLegendMin = minimum;
-    m_surfaceMap = {minimum, maximum - minimum, lo * 1.001f + kEps, (hi * 0.999f - kEps) - (lo * 1.001f + kEps)};
+    m_surfaceMap = {minimum, maximum - minimum, lo * 1.001f + kEps,
+                    (hi * 0.999f - kEps) - (lo * 1.001f + kEps)};
     m_isoMap = {minimum, maximum - minimum, lo * 1.001f, hi * 0.999f - lo * 1.001f};
 }
 
@@ -104,14 +107,15 @@ void CVXEntityData::Interpolate(const float* nodes, std::vector<float>& out) con
         }
         const float u = t[0], w1 = t[1], w = t[2];
         const float* f = nodes;
-        out[n] = f[c] * (1 - u) * (1 - w1) * (1 - w) + f[c + 1] * u * (1 - w1) * (1 - w) + f[c + sy] * (1 - u) * w1 * (1 - w) +
-                 f[c + sy + 1] * u * w1 * (1 - w) + f[c + sz] * (1 - u) * (1 - w1) * w + f[c + sz + 1] * u * (1 - w1) * w +
+        out[n] = f[c] * (1 - u) * (1 - w1) * (1 - w) + f[c + 1] * u * (1 - w1) * (1 - w) +
+                 f[c + sy] * (1 - u) * w1 * (1 - w) + f[c + sy + 1] * u * w1 * (1 - w) +
+                 f[c + sz] * (1 - u) * (1 - w1) * w + f[c + sz + 1] * u * (1 - w1) * w +
                  f[c + sy + sz] * (1 - u) * w1 * w + f[c + sy + sz + 1] * u * w1 * w;
     }
 }
 
-int CVXEntityData::Evaluate(GridArray value, GridArray fill, float threshold, int mode, const float* fillNodes,
-                            const float* valueNodes, int inverse) {
+int CVXEntityData::Evaluate(GridArray value, GridArray fill, float threshold, int mode,
+                            const float* fillNodes, const float* valueNodes, int inverse) {
     if (!value && !fill) return 0;
     ReleaseVertexArrays();
     m_nMode = mode;
@@ -124,9 +128,11 @@ int CVXEntityData::Evaluate(GridArray value, GridArray fill, float threshold, in
         if (value && valueNodes) Interpolate(valueNodes, m_vertexValues);
         m_facetFlags.assign(m_pEntity->m_facets.size(), 0);
         m_innerIso = Polygonise(m_pEntity->m_innerCells, fillNodes, value ? valueNodes : nullptr, inverse);
-        m_surfaceIso = Polygonise(m_pEntity->m_surfaceCells, fillNodes, value ? valueNodes : nullptr, inverse);
+        m_surfaceIso =
+            Polygonise(m_pEntity->m_surfaceCells, fillNodes, value ? valueNodes : nullptr, inverse);
         ClipSurface(level, inverse);
-        if (m_pSection && m_pSection->active) BuildSectionFaces(m_pSection->plane, fillNodes, value ? valueNodes : nullptr, inverse);
+        if (m_pSection && m_pSection->active)
+            BuildSectionFaces(m_pSection->plane, fillNodes, value ? valueNodes : nullptr, inverse);
         m_bEvaluated = true;
     } catch (const std::bad_alloc&) {
         ReleaseVertexArrays();
@@ -135,12 +141,14 @@ int CVXEntityData::Evaluate(GridArray value, GridArray fill, float threshold, in
     return 1;
 }
 
-VXRange CVXEntityData::Polygonise(const std::vector<int32_t>& cells, const float* fill, const float* values, int inverse) {
+VXRange CVXEntityData::Polygonise(const std::vector<int32_t>& cells, const float* fill, const float* values,
+                                  int inverse) {
     const CMesh& mesh = *m_pMesh->m_pResultMesh;
     const int32_t sy = m_pMesh->m_nStrideY, sz = m_pMesh->m_nStrideZ, total = m_pMesh->m_nCells;
     VXRange range{m_buf->iso.m_nCount, 0};
     const int32_t cornerOffset[8] = {0, 1, 1 + sy, sy, sz, 1 + sz, 1 + sy + sz, sy + sz};
-    const int cornerBits[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const int cornerBits[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                  {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
     auto at = [&](int32_t n) { return n >= 0 && n < total ? fill[n] : fill[std::clamp(n, 0, total - 1)]; };
     for (int32_t c : cells) {
         int ijk[3];
@@ -212,7 +220,8 @@ void CVXEntityData::ClipSurface(float level, int inverse) {
         uint8_t mask = 0;
         for (int i = 0; i < 3; ++i) {
             const auto& v = verts[static_cast<std::size_t>(idx[i])];
-            corner[i] = {{v.x, v.y, v.z}, m_vertexFill[static_cast<std::size_t>(idx[i])],
+            corner[i] = {{v.x, v.y, v.z},
+                         m_vertexFill[static_cast<std::size_t>(idx[i])],
                          haveValues ? m_vertexValues[static_cast<std::size_t>(idx[i])] : m_fLegendMin};
             const float fl = corner[i].fill;
             inside[i] = inverse ? fl < level : fl > level;
@@ -250,11 +259,13 @@ void CVXEntityData::ClipSurface(float level, int inverse) {
     }
 }
 
-void CVXEntityData::BuildSectionFaces(const double plane[4], const float* fill, const float* values, int inverse) {
+void CVXEntityData::BuildSectionFaces(const double plane[4], const float* fill, const float* values,
+                                      int inverse) {
     const CMesh& mesh = *m_pMesh->m_pResultMesh;
     const int32_t sy = m_pMesh->m_nStrideY, sz = m_pMesh->m_nStrideZ;
     const int32_t cornerOffset[8] = {0, 1, 1 + sy, sy, sz, 1 + sz, 1 + sy + sz, sy + sz};
-    const int cornerBits[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const int cornerBits[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                  {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
     m_sectionFaces = {m_buf->section.m_nCount, 0};
     m_sectionLines = {m_buf->sectionFront.m_nCount, 0};
     for (const auto* list : {&m_pEntity->m_innerCells, &m_pEntity->m_surfaceCells})
@@ -335,7 +346,9 @@ void CVXEntityData::CutSurfaceByPlane(const double plane[4]) {
         const auto& A = patch.m_vertices[static_cast<std::size_t>(f.a)];
         const auto& B = patch.m_vertices[static_cast<std::size_t>(f.b)];
         const auto& C = patch.m_vertices[static_cast<std::size_t>(f.c)];
-        auto s = [&](const std::array<float, 3>& P) { return plane[0] * P[0] + plane[1] * P[1] + plane[2] * P[2] + plane[3]; };
+        auto s = [&](const std::array<float, 3>& P) {
+            return plane[0] * P[0] + plane[1] * P[1] + plane[2] * P[2] + plane[3];
+        };
         const double sA = s(A), sB = s(B), sC = s(C);
         const int above = (sA > 0) + (sB > 0) + (sC > 0);
         if (above == 0 || above == 3) continue;
@@ -346,7 +359,8 @@ void CVXEntityData::CutSurfaceByPlane(const double plane[4]) {
             if ((sP > 0) == (sQ > 0) || n >= 2) return;
             const double t = sQ / (sQ - sP);
             for (int q = 0; q < 3; ++q)
-                pts[n][q] = static_cast<float>((1 - t) * Q[static_cast<std::size_t>(q)] + t * P[static_cast<std::size_t>(q)]);
+                pts[n][q] = static_cast<float>((1 - t) * Q[static_cast<std::size_t>(q)] +
+                                               t * P[static_cast<std::size_t>(q)]);
             ++n;
         };
         edge(A, sA, B, sB);
@@ -378,7 +392,9 @@ void CVXEntityData::ExtendThroughShells(GridArray field) const {
     const int32_t sy = m_pMesh->m_nStrideY, sz = m_pMesh->m_nStrideZ;
     const int n[3] = {mesh.nx, mesh.ny, mesh.nz};
     const int step[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    auto inField = [&](int i, int j, int k) { return i >= -1 && j >= -1 && k >= -1 && i <= n[0] && j <= n[1] && k <= n[2]; };
+    auto inField = [&](int i, int j, int k) {
+        return i >= -1 && j >= -1 && k >= -1 && i <= n[0] && j <= n[1] && k <= n[2];
+    };
     for (const auto& shell : m_pEntity->m_shells)
         for (const tagVXShellCell& s : shell) {
             const int i = s.cell % sy - 2, j = (s.cell % sz) / sy - 2, k = s.cell / sz - 2;
@@ -397,9 +413,11 @@ void CVXEntityData::ExtendThroughShells(GridArray field) const {
 
 // ---- CVXData ------------------------------------------------------------------------------
 
-CVXData::CVXData(const CVXManager& manager, VXSectionPlane* section) : m_pManager(&manager), m_pSection(section) {
+CVXData::CVXData(const CVXManager& manager, VXSectionPlane* section)
+    : m_pManager(&manager), m_pSection(section) {
     for (const auto& e : manager.m_entities)
-        m_entityData.push_back(std::make_unique<CVXEntityData>(e.get(), &manager.m_mesh, section, &m_buffers));
+        m_entityData.push_back(
+            std::make_unique<CVXEntityData>(e.get(), &manager.m_mesh, section, &m_buffers));
 }
 
 bool CVXData::AnyVisibleCast() const {
@@ -430,7 +448,8 @@ void CVXData::ComputeNodeValues(GridArray field, std::vector<float>& target) con
             for (int dj = -1; dj <= 0; ++dj)
                 for (int dk = -1; dk <= 0; ++dk) {
                     // Held to the field's halo: nodes of the lower padding layer read it twice.
-                    const int a = std::clamp(i + di, -1, nx), b = std::clamp(j + dj, -1, ny), c = std::clamp(k + dk, -1, nz);
+                    const int a = std::clamp(i + di, -1, nx), b = std::clamp(j + dj, -1, ny),
+                              c = std::clamp(k + dk, -1, nz);
                     s += field[a][b][c].f;
                 }
         target[static_cast<std::size_t>(n)] = 0.125f * s;

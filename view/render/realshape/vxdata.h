@@ -46,7 +46,8 @@ template <class T> class CVXDynBuf {
 public:
     virtual ~CVXDynBuf() = default;
     T& Append() {
-        if (m_nCount == static_cast<int32_t>(m_store.size())) m_store.resize(std::max<std::size_t>(4096, 2 * m_store.size()));
+        if (m_nCount == static_cast<int32_t>(m_store.size()))
+            m_store.resize(std::max<std::size_t>(4096, 2 * m_store.size()));
         return m_store[static_cast<std::size_t>(m_nCount++)];
     }
     void Clear() { m_nCount = 0; }
@@ -85,16 +86,17 @@ struct VXColorMap {
 };
 
 struct VXBuffers {
-    CVXDynBuf<tagVXTmpFacet> iso;       // iso-surface facets and clipped surface pieces
-    CVXDynBuf<tagVXTmpEdge> front;      // fill-front lines on the surface
-    CVXDynBuf<tagVXTmpFacet> section;   // section faces
-    CVXDynBuf<tagVXTmpEdge> cut;        // where the section plane cuts the surface
+    CVXDynBuf<tagVXTmpFacet> iso;         // iso-surface facets and clipped surface pieces
+    CVXDynBuf<tagVXTmpEdge> front;        // fill-front lines on the surface
+    CVXDynBuf<tagVXTmpFacet> section;     // section faces
+    CVXDynBuf<tagVXTmpEdge> cut;          // where the section plane cuts the surface
     CVXDynBuf<tagVXTmpEdge> sectionFront; // fill-front lines inside the section faces
 };
 
 class CVXEntityData {
 public:
-    CVXEntityData(const CVXEntity* entity, const CVXMesh* mesh, const VXSectionPlane* section, VXBuffers* buffers);
+    CVXEntityData(const CVXEntity* entity, const CVXMesh* mesh, const VXSectionPlane* section,
+                  VXBuffers* buffers);
     virtual ~CVXEntityData() = default;
 
     // Legend maximum and minimum, its texture's lower and upper coordinates.
@@ -131,9 +133,11 @@ public:
 private:
     bool m_bEvaluated = false; // vertex arrays made by the last evaluation (even for no vertices)
     void Interpolate(const float* nodes, std::vector<float>& out) const;
-    VXRange Polygonise(const std::vector<int32_t>& cells, const float* fillNodes, const float* valueNodes, int inverse);
+    VXRange Polygonise(const std::vector<int32_t>& cells, const float* fillNodes, const float* valueNodes,
+                       int inverse);
     void ClipSurface(float threshold, int inverse);
-    void BuildSectionFaces(const double plane[4], const float* fillNodes, const float* valueNodes, int inverse);
+    void BuildSectionFaces(const double plane[4], const float* fillNodes, const float* valueNodes,
+                           int inverse);
     bool CellCorners(int32_t c, int cell[3]) const;
 
     const CVXEntity* m_pEntity;
@@ -167,8 +171,8 @@ public:
     void DrawTranslucentModel(uint32_t color, int alpha);
     void DrawFrontLines(uint32_t color, float width, int smooth);
     void DrawMeshLines(uint32_t color);
-    void DrawSectionFaces(int faces, int lines, uint32_t lineColor, float lineWidth, int smooth, int singleColor,
-                          uint32_t faceColor);
+    void DrawSectionFaces(int faces, int lines, uint32_t lineColor, float lineWidth, int smooth,
+                          int singleColor, uint32_t faceColor);
     void DrawSectionOutline(uint32_t color);
     // The two alphas of the layered pass for opacity a and split b: a b and
     // (a - a b) / (1 - a b).

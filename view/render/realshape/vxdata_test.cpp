@@ -31,7 +31,8 @@ TEST(RealShapeMarchingCubes, TablesAreTheStandardOnes) {
         // An edge is crossed exactly when its corners fall on different sides.
         uint16_t mask = 0;
         for (int e = 0; e < 12; ++e)
-            if (((index >> kMcEdgeCorners[e][0]) & 1) != ((index >> kMcEdgeCorners[e][1]) & 1)) mask |= uint16_t(1u << e);
+            if (((index >> kMcEdgeCorners[e][0]) & 1) != ((index >> kMcEdgeCorners[e][1]) & 1))
+                mask |= uint16_t(1u << e);
         EXPECT_EQ(kMcEdgeTable[index], mask) << index;
         // Triangles use only crossed edges, every crossed edge, and end with -1.
         uint16_t used = 0;
@@ -60,7 +61,8 @@ struct Display {
     Display(const std::vector<float>& sx, const std::vector<float>& sy, const std::vector<float>& sz,
             const std::vector<P3>& soup = {}) {
         set.Get(1)->type = 1;
-        mesh = rstest::MakeMesh("display.msh", set, [](float, float, float) { return 1; }, sx, sy, sz);
+        mesh = rstest::MakeMesh(
+            "display.msh", set, [](float, float, float) { return 1; }, sx, sy, sz);
         auto e = std::make_unique<CVXEntity>(1, 1, 0xffffff);
         e->m_patch.Build(reinterpret_cast<const float(*)[3]>(soup.data()), static_cast<int32_t>(soup.size()));
         manager.m_entities.push_back(std::move(e));
@@ -74,7 +76,8 @@ struct Display {
     }
     // Sets both fields in every cell, halo included, from the cell centre (halo cells are
     // centred half a neighbouring size outside).
-    void Set(const std::function<float(float, float, float)>& f, const std::function<float(float, float, float)>& v) {
+    void Set(const std::function<float(float, float, float)>& f,
+             const std::function<float(float, float, float)>& v) {
         auto centre = [&](int a, int i) {
             const float* node = mesh->NodeArray(a);
             const int n = mesh->Count(a);
@@ -106,8 +109,12 @@ TEST(RealShapeEvaluation, SphereFillGivesClosedIsoSurfaceNearItsArea) {
         Display d(Uniform(n, 6.0f / n), Uniform(n + 2, 6.4f / (n + 2)), Uniform(n + 1, 5.9f / (n + 1)));
         // Signed distance as fill: 0.5 on the sphere, linear across it, and above the
         // extrapolation's 0.1 near it, so the value field there stays as given.
-        d.Set([&](float x, float y, float z) { return 0.5f + 0.25f * (r - std::sqrt((x - c[0]) * (x - c[0]) + (y - c[1]) * (y - c[1]) + (z - c[2]) * (z - c[2]))); },
-              [](float x, float, float) { return x; });
+        d.Set(
+            [&](float x, float y, float z) {
+                return 0.5f + 0.25f * (r - std::sqrt((x - c[0]) * (x - c[0]) + (y - c[1]) * (y - c[1]) +
+                                                     (z - c[2]) * (z - c[2])));
+            },
+            [](float x, float, float) { return x; });
         CVXData data(d.manager, &d.section);
         ASSERT_EQ(data.Update(d.value, d.fill, 0.5f, 2, 0), 1);
         const CVXEntityData& e = *data.m_entityData[0];
@@ -137,7 +144,8 @@ TEST(RealShapeEvaluation, SphereFillGivesClosedIsoSurfaceNearItsArea) {
             std::map<std::pair<int32_t, int32_t>, int> edges;
             for (const auto& t : s.f)
                 for (int k = 0; k < 3; ++k) {
-                    const int32_t a = t[static_cast<std::size_t>(k)], b = t[static_cast<std::size_t>((k + 1) % 3)];
+                    const int32_t a = t[static_cast<std::size_t>(k)],
+                                  b = t[static_cast<std::size_t>((k + 1) % 3)];
                     ++edges[{std::min(a, b), std::max(a, b)}];
                 }
             for (const auto& [edge, count] : edges)
@@ -199,7 +207,8 @@ TEST(RealShapeEvaluation, SurfaceIsSplitByTheFillThreshold) {
                 const tagVXTmpFacet& f = data.m_buffers.iso[e.m_clipped.start + t];
                 for (int k = 0; k < 3; ++k) {
                     // Pieces lie on the kept side of x = 2, crossings on it.
-                    EXPECT_TRUE(inverse ? f.position[k][0] <= 2.0f + 1e-5f : f.position[k][0] >= 2.0f - 1e-5f);
+                    EXPECT_TRUE(inverse ? f.position[k][0] <= 2.0f + 1e-5f
+                                        : f.position[k][0] >= 2.0f - 1e-5f);
                     EXPECT_FLOAT_EQ(f.value[k], withValue ? 10 * f.position[k][1] : -7.0f);
                 }
             }
@@ -243,8 +252,9 @@ TEST(RealShapeEvaluation, SectionFacesCoverTheFilledPartOfThePlane) {
             EXPECT_NEAR(f.value[k], 1.7f, 1e-5);
         }
         EXPECT_EQ(f.normal[0][2], -1.0f);
-        area += 0.5 * std::fabs((f.position[1][0] - f.position[0][0]) * (f.position[2][1] - f.position[0][1]) -
-                                (f.position[1][1] - f.position[0][1]) * (f.position[2][0] - f.position[0][0]));
+        area +=
+            0.5 * std::fabs((f.position[1][0] - f.position[0][0]) * (f.position[2][1] - f.position[0][1]) -
+                            (f.position[1][1] - f.position[0][1]) * (f.position[2][0] - f.position[0][0]));
     }
     // The cells of the cast cover the mesh (x 0..4, y 0..3.2); the filled part ends at x = 2.
     EXPECT_NEAR(area, 2.0 * 3.2, 1e-3);
@@ -267,7 +277,8 @@ TEST(RealShapeEvaluation, SectionFacesCoverTheFilledPartOfThePlane) {
 
 TEST(RealShapeEvaluation, EmptyCastCellsTakeTheirFilledNeighboursValues) {
     Display d(Uniform(10, 0.5f), Uniform(3, 0.8f), Uniform(3, 0.65f));
-    d.Set([](float x, float, float) { return x < 1.0f ? 1.0f : 0.05f; }, [](float x, float, float) { return x < 1.0f ? 100.0f + x : 0.0f; });
+    d.Set([](float x, float, float) { return x < 1.0f ? 1.0f : 0.05f; },
+          [](float x, float, float) { return x < 1.0f ? 100.0f + x : 0.0f; });
     CVXData data(d.manager, &d.section);
     data.ExtrapolateIntoEmptyCells(d.value, d.fill, 0.1f);
     // Cells 0 and 1 are filled; cell 2 takes cell 1's value in the first pass, cell 3 cell 2's

@@ -39,7 +39,8 @@ void DrawFacetsWhere(const CVXEntity& e, const std::vector<uint8_t>& flags, cons
             glNormal3f(n.nx, n.ny, n.nz);
         }
         for (int32_t v : {f.a, f.b, f.c}) {
-            if (type == 2) glTexCoord1f(values.empty() ? 0.5f : map.TexCoord(values[static_cast<std::size_t>(v)]));
+            if (type == 2)
+                glTexCoord1f(values.empty() ? 0.5f : map.TexCoord(values[static_cast<std::size_t>(v)]));
             const tagVXCellVertex& p = e.m_vertices[static_cast<std::size_t>(v)];
             glVertex3f(p.x, p.y, p.z);
         }
@@ -49,7 +50,8 @@ void DrawFacetsWhere(const CVXEntity& e, const std::vector<uint8_t>& flags, cons
 } // namespace
 
 void CVXEntityData::DrawInsideFacets(int type) const {
-    DrawFacetsWhere(*m_pEntity, m_facetFlags, m_vertexValues, m_surfaceMap, type, [](uint8_t m) { return m == 7; });
+    DrawFacetsWhere(*m_pEntity, m_facetFlags, m_vertexValues, m_surfaceMap, type,
+                    [](uint8_t m) { return m == 7; });
 }
 
 void CVXEntityData::DrawPartialFacets(int type) const {
@@ -108,33 +110,31 @@ void CVXEntityData::DrawSectionLines() const {
 }
 
 void CVXEntityData::DrawPatchPositions() const {
-    const CVXTriPatch& p = m_pEntity->m_patch;
+    m_pEntity->m_patch.Draw(0);
+}
+
+} // namespace tn::realshape
+
+void CVXTriPatch::Draw(int normals) const {
     glBegin(GL_TRIANGLES);
-    for (const auto& f : p.m_facets)
+    for (const auto& f : m_facets) {
+        if (normals) glNormal3f(f.nx, f.ny, f.nz);
         for (int32_t v : {f.a, f.b, f.c})
-            glVertex3fv(p.m_vertices[static_cast<std::size_t>(v)].data());
+            glVertex3fv(m_vertices[static_cast<std::size_t>(v)].data());
+    }
     glEnd();
 }
 
-namespace {
-void DrawPatchWithNormals(const CVXTriPatch& p) {
-    glBegin(GL_TRIANGLES);
-    for (const auto& f : p.m_facets) {
-        glNormal3f(f.nx, f.ny, f.nz);
-        for (int32_t v : {f.a, f.b, f.c})
-            glVertex3fv(p.m_vertices[static_cast<std::size_t>(v)].data());
-    }
-    glEnd();
-}
-void DrawPatchEdges(const CVXTriPatch& p) {
+void CVXTriPatch::DrawEdges() const {
     glBegin(GL_LINES);
-    for (const auto& e : p.m_edges) {
-        glVertex3fv(p.m_vertices[static_cast<std::size_t>(e.a)].data());
-        glVertex3fv(p.m_vertices[static_cast<std::size_t>(e.b)].data());
+    for (const auto& e : m_edges) {
+        glVertex3fv(m_vertices[static_cast<std::size_t>(e.a)].data());
+        glVertex3fv(m_vertices[static_cast<std::size_t>(e.b)].data());
     }
     glEnd();
 }
-} // namespace
+
+namespace tn::realshape {
 
 // ---- passes --------------------------------------------------------------------------------
 
@@ -157,11 +157,13 @@ void CVXData::ComputeFrustumCorners() {
     const double px[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
     for (int c = 0; c < 4; ++c) {
         GLdouble x, y, z;
-        gluUnProject(px[c][0] + viewport[0], px[c][1] + viewport[1], nearDepth, modelview, projection, viewport, &x, &y, &z);
+        gluUnProject(px[c][0] + viewport[0], px[c][1] + viewport[1], nearDepth, modelview, projection,
+                     viewport, &x, &y, &z);
         m_nearCorners[c][0] = static_cast<float>(x);
         m_nearCorners[c][1] = static_cast<float>(y);
         m_nearCorners[c][2] = static_cast<float>(z);
-        gluUnProject(px[c][0] + viewport[0], px[c][1] + viewport[1], farDepth, modelview, projection, viewport, &x, &y, &z);
+        gluUnProject(px[c][0] + viewport[0], px[c][1] + viewport[1], farDepth, modelview, projection,
+                     viewport, &x, &y, &z);
         m_farCorners[c][0] = static_cast<float>(x);
         m_farCorners[c][1] = static_cast<float>(y);
         m_farCorners[c][2] = static_cast<float>(z);
@@ -370,7 +372,7 @@ void CVXData::DrawTranslucentModel(uint32_t color, int alpha) {
     glDepthFunc(GL_EQUAL);
     Colour(color, alpha);
     for (const auto& d : m_entityData)
-        if (d->m_bVisible) DrawPatchWithNormals(d->Entity()->m_patch);
+        if (d->m_bVisible) d->Entity()->m_patch.Draw(1);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glMaterialfv(GL_FRONT, GL_SPECULAR, kBlack);
@@ -403,12 +405,12 @@ void CVXData::DrawMeshLines(uint32_t color) {
     Colour(color, 255);
     glDepthMask(GL_FALSE);
     for (const auto& d : m_entityData)
-        if (d->m_bVisible) DrawPatchEdges(d->Entity()->m_patch);
+        if (d->m_bVisible) d->Entity()->m_patch.DrawEdges();
     glDepthMask(GL_TRUE);
 }
 
-void CVXData::DrawSectionFaces(int faces, int lines, uint32_t lineColor, float lineWidth, int smooth, int singleColor,
-                               uint32_t faceColor) {
+void CVXData::DrawSectionFaces(int faces, int lines, uint32_t lineColor, float lineWidth, int smooth,
+                               int singleColor, uint32_t faceColor) {
     if (!m_pSection || !m_pSection->active) return;
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);

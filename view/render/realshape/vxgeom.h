@@ -17,7 +17,8 @@ struct VXAxis {
     int n = 0;
 
     VXAxis() = default;
-    VXAxis(const CMesh& mesh, int axis) : node(mesh.NodeArray(axis)), size(mesh.SizeArray(axis)), n(mesh.Count(axis)) {}
+    VXAxis(const CMesh& mesh, int axis)
+        : node(mesh.NodeArray(axis)), size(mesh.SizeArray(axis)), n(mesh.Count(axis)) {}
 
     // -1 below node[0], n above node[n]; otherwise the i with node[i] < v <= node[i + 1],
     // node[0] itself in cell 0.
@@ -34,7 +35,7 @@ struct VXAxis {
 struct VXFacetPlacement {
     float corner[3][3];
     int lo[3], hi[3];
-    int faceCode = -1; // 0..2 flat with the normal along +axis, 3..5 along -axis
+    int faceCode = -1;   // 0..2 flat with the normal along +axis, 3..5 along -axis
     bool onFace = false; // flat and within the tolerance of a node plane of its layer
 };
 

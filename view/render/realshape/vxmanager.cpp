@@ -28,8 +28,9 @@ void CVXManager::BuildNodeFlags() {
 }
 
 int CVXManager::AddEntity(const IEntityBase& poolEntity) {
-    auto e = std::make_unique<CVXEntity>(static_cast<int32_t>(poolEntity.getIndex()), poolEntity.getType().first,
-                                         static_cast<int32_t>(poolEntity.getColor()));
+    auto e =
+        std::make_unique<CVXEntity>(static_cast<int32_t>(poolEntity.getIndex()), poolEntity.getType().first,
+                                    static_cast<int32_t>(poolEntity.getColor()));
     CVXTriPatch all;
     std::vector<float> points;
     for (const IShape* shape : poolEntity) {
@@ -45,7 +46,8 @@ int CVXManager::AddEntity(const IEntityBase& poolEntity) {
             }
         }
         CVXTriPatch part;
-        part.Build(reinterpret_cast<const float(*)[3]>(points.data()), static_cast<int32_t>(points.size() / 3));
+        part.Build(reinterpret_cast<const float(*)[3]>(points.data()),
+                   static_cast<int32_t>(points.size() / 3));
         if (part.m_nFacets > 0) all.Append(part);
     }
     if (all.m_nFacets > 0) e->m_patch.Append(all);
@@ -53,7 +55,8 @@ int CVXManager::AddEntity(const IEntityBase& poolEntity) {
     return 1;
 }
 
-int CVXManager::Build(const CMesh* mesh, const CEntitySet* entities, const std::function<void(int, int)>& progress) {
+int CVXManager::Build(const CMesh* mesh, const CEntitySet* entities,
+                      const std::function<void(int, int)>& progress) {
     if (!mesh || !entities) return 0;
     try {
         m_mesh.Build(mesh, entities);

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include <unistd.h>
+
 #include "libs/tnshapes/tnshapes.h"
 #include "platform/base/fileio.h"
 #include "view/render/realshape/realshape_testutil.h"
@@ -17,8 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Per process: CTest runs these tests as parallel processes sharing the temporary folder.
 fs::path Temp(const char* name) {
-    return fs::path(testing::TempDir()) / name;
+    return fs::path(testing::TempDir()) / (std::to_string(::getpid()) + "_" + name);
 }
 
 // A plain mesh file of nx x ny x nz cells graded differently on each axis; cells of
@@ -287,11 +290,13 @@ TEST(RealShapeManager, BuildFromPoolCompilesAndRoundTrips) {
     EXPECT_EQ(m.m_entities[1]->m_patch.m_nFacets, 0);
     EXPECT_EQ(m.Build(nullptr, &set), 0);
     int last = 0, total = 0;
-    ASSERT_EQ(m.Build(mesh.get(), &set, [&](int done, int all) {
-        EXPECT_EQ(done, last + 1);
-        last = done;
-        total = all;
-    }), 1);
+    ASSERT_EQ(m.Build(mesh.get(), &set,
+                      [&](int done, int all) {
+                          EXPECT_EQ(done, last + 1);
+                          last = done;
+                          total = all;
+                      }),
+              1);
     EXPECT_EQ(last, total);
     const CVXEntity& e = *m.m_entities[0];
     EXPECT_EQ(e.m_nCellValue, -1);

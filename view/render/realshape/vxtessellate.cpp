@@ -28,7 +28,9 @@ struct CellPiece {
 
 // Triangles of a clipped convex polygon of g corners (3 to 9), keeping its orientation.
 constexpr int kPieceTris[10][7][3] = {
-    {}, {}, {},
+    {},
+    {},
+    {},
     {{0, 1, 2}},
     {{0, 1, 2}, {0, 2, 3}},
     {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}},
@@ -54,7 +56,8 @@ int ClipPolygonByPlane(const P3* in, int n, P3* out, int axis, int sign, double 
             const double t = sR / (sR - sP);
             P3 x;
             for (int a = 0; a < 3; ++a)
-                x[static_cast<std::size_t>(a)] = t * P[static_cast<std::size_t>(a)] + (1.0 - t) * R[static_cast<std::size_t>(a)];
+                x[static_cast<std::size_t>(a)] =
+                    t * P[static_cast<std::size_t>(a)] + (1.0 - t) * R[static_cast<std::size_t>(a)];
             x[static_cast<std::size_t>(axis)] = value;
             out[m++] = x;
         }
@@ -130,8 +133,10 @@ public:
         // Repeats.
         for (std::size_t i = 0; i < loop.size() && loop.size() > 1;) {
             const std::size_t prev = (i + loop.size() - 1) % loop.size();
-            if (loop[prev] == loop[i]) loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(i));
-            else ++i;
+            if (loop[prev] == loop[i])
+                loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(i));
+            else
+                ++i;
         }
         // Spikes: out and back along one edge.
         for (bool again = true; again && loop.size() >= 3;) {
@@ -151,7 +156,8 @@ public:
         auto UV = [&](int v) -> const std::array<double, 2>& {
             auto& p = uv[static_cast<std::size_t>(v)];
             const auto& P = m_verts[static_cast<std::size_t>(v)];
-            p = {P[0] * m_u[0] + P[1] * m_u[1] + P[2] * m_u[2], P[0] * m_v[0] + P[1] * m_v[1] + P[2] * m_v[2]};
+            p = {P[0] * m_u[0] + P[1] * m_u[1] + P[2] * m_u[2],
+                 P[0] * m_v[0] + P[1] * m_v[1] + P[2] * m_v[2]};
             return p;
         };
         std::vector<std::array<double, 2>> pts;
@@ -180,7 +186,8 @@ public:
         }
         // Ears.
         std::vector<char> convex;
-        auto cross = [](const std::array<double, 2>& o, const std::array<double, 2>& a, const std::array<double, 2>& b) {
+        auto cross = [](const std::array<double, 2>& o, const std::array<double, 2>& a,
+                        const std::array<double, 2>& b) {
             return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
         };
         while (loop.size() > 3) {
@@ -282,7 +289,8 @@ VXBlockSurface CVXEntity::TessellateBlock(int x0, int x1, int y0, int y1, int z0
                         CellPiece piece;
                         for (int c = 0; c < 3; ++c)
                             for (int a = 0; a < 3; ++a)
-                                piece.p[c][a] = static_cast<float>(cur[kPieceTris[n][t][c]][static_cast<std::size_t>(a)]);
+                                piece.p[c][a] =
+                                    static_cast<float>(cur[kPieceTris[n][t][c]][static_cast<std::size_t>(a)]);
                         piece.facet = f;
                         piece.cell = padded;
                         pieces.push_back(piece);
@@ -307,7 +315,8 @@ VXBlockSurface CVXEntity::TessellateBlock(int x0, int x1, int y0, int y1, int z0
         auto vertexOf = [&](const float* p) {
             for (std::size_t v = 0; v < cellVerts.size(); ++v) {
                 const auto& q = cellVerts[v];
-                if (std::fabs(q[0] - p[0]) < 1e-5f && std::fabs(q[1] - p[1]) < 1e-5f && std::fabs(q[2] - p[2]) < 1e-5f)
+                if (std::fabs(q[0] - p[0]) < 1e-5f && std::fabs(q[1] - p[1]) < 1e-5f &&
+                    std::fabs(q[2] - p[2]) < 1e-5f)
                     return static_cast<int>(v);
             }
             cellVerts.push_back({p[0], p[1], p[2]});
@@ -346,7 +355,8 @@ VXBlockSurface CVXEntity::TessellateBlock(int x0, int x1, int y0, int y1, int z0
                 CellPiece piece;
                 for (int c = 0; c < 3; ++c)
                     for (int a = 0; a < 3; ++a)
-                        piece.p[c][a] = cellVerts[static_cast<std::size_t>(t[static_cast<std::size_t>(c)])][static_cast<std::size_t>(a)];
+                        piece.p[c][a] = cellVerts[static_cast<std::size_t>(t[static_cast<std::size_t>(c)])]
+                                                 [static_cast<std::size_t>(a)];
                 piece.facet = facet;
                 piece.cell = pieces[run].cell;
                 merged.push_back(piece);
@@ -361,7 +371,8 @@ VXBlockSurface CVXEntity::TessellateBlock(int x0, int x1, int y0, int y1, int z0
     for (std::size_t t = 0; t < merged.size(); ++t) {
         const auto base = static_cast<int32_t>(3 * t);
         for (int c = 0; c < 3; ++c)
-            out.vertices[3 * t + static_cast<std::size_t>(c)] = {merged[t].p[c][0], merged[t].p[c][1], merged[t].p[c][2], 0};
+            out.vertices[3 * t + static_cast<std::size_t>(c)] = {merged[t].p[c][0], merged[t].p[c][1],
+                                                                 merged[t].p[c][2], 0};
         out.facets[t] = {base, base + 1, base + 2, merged[t].facet, 0};
     }
     AssignVertexCells(out.vertices);

@@ -72,29 +72,25 @@ void CRealShapeData::UpdateColorRange(const tn::view::CLegend& legend) {
     m_data.UpdateColorRange(legend.m_fMaximum, legend.m_fMinimum, legend.m_fTexLower, legend.m_fTexUpper);
 }
 
-void CRealShapeData::SyncSection(const double plane[4]) {
-    m_plane.active = m_section.IsActive();
+void CRealShapeData::SyncSection(int active, const double plane[4]) {
+    m_plane.active = active;
     for (int i = 0; i < 4; ++i)
         m_plane.plane[i] = plane[i];
-    m_plane.changed = m_section.m_bChanged;
 }
 
-void DrawRealShapeModel(CRealShapeData& data, tn::view::CVXSection& section, const RealShapeDrawOptions& o) {
+void DrawRealShapeModel(CRealShapeData& data, int sectionActive, const double plane[4], int32_t& sectionChanged,
+                        const RealShapeDrawOptions& o) {
     CVXData& d = data.Data();
     d.ComputeFrustumCorners();
-    if (section.IsActive()) {
-        double plane[4];
-        section.ComputeClipPlane(plane);
-        data.SyncSection(plane);
-        if (section.m_bChanged) {
+    data.SyncSection(sectionActive, plane);
+    if (sectionActive) {
+        if (sectionChanged) {
             d.RecomputeSection(data.Inverse());
-            section.m_bChanged = 0;
+            sectionChanged = 0;
         }
         // Loaded under the current model transform, so it clips in model coordinates.
         glClipPlane(GL_CLIP_PLANE0, plane);
         glEnable(GL_CLIP_PLANE0);
-    } else {
-        data.Section().active = 0;
     }
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2, 2);
@@ -112,7 +108,7 @@ void DrawRealShapeModel(CRealShapeData& data, tn::view::CVXSection& section, con
         d.DrawTranslucentModel(o.modelColor, o.transparency * 255 / 10);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
-    if (section.IsActive()) {
+    if (sectionActive) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(2, 2);
         d.DrawSectionFaces(o.sectionFaces, o.sectionLines, o.sectionLineColor, o.outlineWidth, o.smooth,

@@ -38,8 +38,8 @@ public:
     void SetEntityVisible(int entity, int visible) override { m_data.SetEntityVisible(entity, visible); }
     void UpdateColorRange(const tn::view::CLegend& legend) override;
 
-    // Copies the document section's state (active, plane, changed flag) into the display's.
-    void SyncSection(const double plane[4]);
+    // The display's section: active and plane as given.
+    void SyncSection(int active, const double plane[4]);
 
     CVXData& Data() { return m_data; }
     VXSectionPlane& Section() { return m_plane; }
@@ -78,10 +78,12 @@ struct RealShapeDrawOptions {
 };
 
 // One model drawing with RealShape on, in the view's order: frustum corners, the section's
-// clip plane (section geometry rebuilt when it moved), the fill, front lines, feature edges,
-// the translucent model, the section faces and outline. The legend texture is bound by the
-// caller; GL state as the passes leave it, polygon offsets restored.
-void DrawRealShapeModel(CRealShapeData& data, tn::view::CVXSection& section,
+// clip plane (`plane`, in model coordinates, which the view takes from its section; the
+// section geometry is rebuilt when `sectionChanged` is set, which is then cleared), the
+// fill, front lines, feature edges, the translucent model, the section faces and outline.
+// The legend texture is bound by the caller; GL state as the passes leave it, polygon
+// offsets restored.
+void DrawRealShapeModel(CRealShapeData& data, int sectionActive, const double plane[4], int32_t& sectionChanged,
                         const RealShapeDrawOptions& options);
 
 // "Build RealShape": a new geometry from the chosen pool entities (pool order), compiled over

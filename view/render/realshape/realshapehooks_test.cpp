@@ -154,7 +154,8 @@ TEST(RealShapeHooks, MetalFrontIsDrawnOnTheFilledSideOnly) {
     o.transparency = 0;
     o.meshLines = 0;
     o.outline = 0;
-    tn::realshape::DrawRealShapeModel(*data, section, o);
+    const double plane[4] = {0, 0, 1, 0};
+    tn::realshape::DrawRealShapeModel(*data, 0, plane, section.m_bChanged, o);
     glFinish();
     const auto px = ctx.readRGBA();
     auto at = [&](double x, double y) {

@@ -78,8 +78,8 @@ void CRealShapeData::SyncSection(int active, const double plane[4]) {
         m_plane.plane[i] = plane[i];
 }
 
-void DrawRealShapeModel(CRealShapeData& data, int sectionActive, const double plane[4], int32_t& sectionChanged,
-                        const RealShapeDrawOptions& o) {
+void DrawRealShapeModel(CRealShapeData& data, int sectionActive, const double plane[4],
+                        int32_t& sectionChanged, const RealShapeDrawOptions& o) {
     CVXData& d = data.Data();
     d.ComputeFrustumCorners();
     data.SyncSection(sectionActive, plane);

@@ -83,8 +83,8 @@ struct RealShapeDrawOptions {
 // fill, front lines, feature edges, the translucent model, the section faces and outline.
 // The legend texture is bound by the caller; GL state as the passes leave it, polygon
 // offsets restored.
-void DrawRealShapeModel(CRealShapeData& data, int sectionActive, const double plane[4], int32_t& sectionChanged,
-                        const RealShapeDrawOptions& options);
+void DrawRealShapeModel(CRealShapeData& data, int sectionActive, const double plane[4],
+                        int32_t& sectionChanged, const RealShapeDrawOptions& options);
 
 // "Build RealShape": a new geometry from the chosen pool entities (pool order), compiled over
 // the result mesh and written to `path` through a temporary name. On 1 the project's record

@@ -67,7 +67,8 @@ struct Model {
 TEST(RealShapeHooks, BuildWritesTheFileAndTheRecordReadsItBack) {
     tn::realshape::InstallRealShape();
     Model m;
-    const std::string path = (fs::path(testing::TempDir()) / (std::to_string(::getpid()) + "hooks.fsx")).string();
+    const std::string path =
+        (fs::path(testing::TempDir()) / (std::to_string(::getpid()) + "hooks.fsx")).string();
     fs::remove(path);
     ::CVXManager record;
     ASSERT_EQ(tn::realshape::BuildRealShape(record, m.pool, {0}, m.mesh.get(), &m.set, path, 1), 1);
@@ -117,7 +118,8 @@ TEST(RealShapeHooks, MetalFrontIsDrawnOnTheFilledSideOnly) {
     tn::realshape::InstallRealShape();
     Model m;
     ::CVXManager record;
-    const std::string path = (fs::path(testing::TempDir()) / (std::to_string(::getpid()) + "front.fse")).string();
+    const std::string path =
+        (fs::path(testing::TempDir()) / (std::to_string(::getpid()) + "front.fse")).string();
     ASSERT_EQ(tn::realshape::BuildRealShape(record, m.pool, {0}, m.mesh.get(), &m.set, path, 0), 1);
     tn::view::CVXSection section;
     auto made = tn::view::GetRealShapeFactory()(record, section);

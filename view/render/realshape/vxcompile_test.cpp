@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 
 #include "view/render/realshape/realshape_testutil.h"
 #include "view/render/realshape/vxentity.h"
@@ -138,10 +139,11 @@ TEST(RealShapeCompile, OverhangingShapesAreCappedAndClosed) {
     struct Case {
         const char* name;
         std::vector<P3> soup;
-        double volume;    // of the part inside the mesh
-        std::size_t caps; // separate cap regions at the top
+        double volume; // of the part inside the mesh
+        double topCap; // area of the cap at the top: the cut's cross-section
     };
-    // A U in the x-z plane, legs up through the top, extruded along y.
+    // A U in the x-z plane, legs up through the top, extruded along y: two cap regions, the
+    // gap between the legs removed.
     const std::vector<std::array<float, 2>> u = {{0.6f, 0.8f}, {5.9f, 0.8f}, {5.9f, 7.0f}, {4.4f, 7.0f},
                                                  {4.4f, 2.2f}, {2.0f, 2.2f}, {2.0f, 7.0f}, {0.6f, 7.0f}};
     const std::vector<std::array<int, 3>> uTris = {{0, 1, 4}, {0, 4, 5}, {1, 2, 3},
@@ -149,11 +151,17 @@ TEST(RealShapeCompile, OverhangingShapesAreCappedAndClosed) {
     const auto uSoup = rstest::Extrude(u, uTris, 0.6f, 2.9f, [](float a, float b, float t) {
         return P3{a, t, b};
     });
+    const double legs = (2.0 - 0.6 + 5.9 - 4.4) * (2.9 - 0.6);
     const double uArea = (5.9 - 0.6) * (2.2 - 0.8) + (2.0 - 0.6 + 5.9 - 4.4) * (top - 2.2);
+    // A box over the +x side (x1 = 6.75, average cell 1.125) and the top: cut at +x first,
+    // then the top cut also cuts the +x cap.
+    const double boxX = 6.75 - 1.1, boxY = 3.0 - 0.6, boxZ = top - 1.0;
     const Case cases[] = {
         {"cylinder", rstest::Cylinder(3.3f, 1.75f, 1.3f, 0.7f, 7.0f, 24), PrismArea(1.3f, 24) * (top - 0.7),
-         1},
-        {"U", uSoup, uArea * (2.9 - 0.6), 2},
+         PrismArea(1.3f, 24)},
+        {"U", uSoup, uArea * (2.9 - 0.6), legs},
+        {"box over two sides", rstest::Box({1.1f, 0.6f, 1.0f}, {8.5f, 3.0f, 7.5f}), boxX * boxY * boxZ,
+         boxX * boxY},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -162,8 +170,13 @@ TEST(RealShapeCompile, OverhangingShapesAreCappedAndClosed) {
         const auto capped = PatchSurface(c.entity.m_patch);
         EXPECT_EQ(capped.OpenEdges(), 0);
         EXPECT_NEAR(capped.Volume(), k.volume, 1e-3 * k.volume);
+        if (std::string(k.name) == "cylinder") {
+            // The 24-sided prism against the round cylinder: pi r^2 h within 1.2 %.
+            const double round = M_PI * 1.3 * 1.3 * (top - 0.7);
+            EXPECT_NEAR(capped.Volume(), round, 0.012 * round);
+        }
         EXPECT_LE(c.entity.m_patch.m_max[2], top);
-        // Cap facets: those flat at the top; their area is the cut's cross-section.
+        EXPECT_LE(c.entity.m_patch.m_max[0], 6.75f);
         double capArea = 0;
         for (std::size_t t = 0; t < capped.f.size(); ++t) {
             bool flat = true;
@@ -171,11 +184,7 @@ TEST(RealShapeCompile, OverhangingShapesAreCappedAndClosed) {
                 flat = flat && capped.v[static_cast<std::size_t>(v)][2] == top;
             if (flat) capArea += capped.FacetArea(capped.f[t]);
         }
-        EXPECT_NEAR(capArea,
-                    k.volume / (top - (k.caps == 1 ? 0.7 : 0.0)) * (k.caps == 1 ? 1.0 : 0.0) +
-                        (k.caps == 2 ? (2.0 - 0.6 + 5.9 - 4.4) * (2.9 - 0.6) : 0.0),
-                    1e-3);
-        c.entity.MarkCells();
+        EXPECT_NEAR(capArea, k.topCap, 1e-3);
         ASSERT_EQ(c.entity.Compile(), 1);
         const auto s = CompiledSurface(c.entity);
         EXPECT_EQ(s.OpenEdges(), 0);

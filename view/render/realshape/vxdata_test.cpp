@@ -153,6 +153,10 @@ TEST(RealShapeEvaluation, SphereFillGivesClosedIsoSurfaceNearItsArea) {
         }
         EXPECT_EQ(open, 0);
         const double error = std::fabs(s.Area() - 4 * M_PI * r * r) / (4 * M_PI * r * r);
+        // Facets turn counter-clockwise seen from the empty side: the enclosed volume counts
+        // positive, as for an outward-facing surface of the metal.
+        const double ball = 4.0 / 3.0 * M_PI * r * r * r;
+        EXPECT_NEAR(s.Volume(), ball, 0.1 * ball);
         // About 4.6 % with 12 cells across the box, 1.2 % with 24: second order.
         EXPECT_LT(error, n == 12 ? 0.05 : 0.015);
         EXPECT_LT(error, lastError);

@@ -18,6 +18,7 @@
 // needed and keep their capacity from one update to the next.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>

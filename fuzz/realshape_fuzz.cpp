@@ -39,7 +39,7 @@ struct Model {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Model model;
     const auto path = tnfuzz::InputFile("in.fse", data, size);
-    CVXManager m;
+    tn::realshape::CVXManager m;
     if (!m.LoadFile(path, &model.mesh)) {
         tnfuzz::Check(m.m_entities.empty() && m.m_nodeFlags.empty());
         return 0;
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const auto again = tnfuzz::WorkDir() / "again.fsx";
     tnfuzz::Check(m.SaveFile(again, 1) == 1);
-    CVXManager n;
+    tn::realshape::CVXManager n;
     tnfuzz::Check(n.LoadFile(again, &model.mesh) == 1 && n.m_entities.size() == m.m_entities.size());
     return 0;
 }

@@ -18,6 +18,9 @@
 
 class CMesh;
 class CResFile;
+namespace tn::realshape {
+class CVXManager;
+}
 struct AnalysisGrid;
 union GridCell;
 
@@ -248,6 +251,8 @@ public:
 
     int32_t enabled = 0;
     int32_t loaded = 0;
+    // The compiled geometry, made and read by the RealShape layer; null until then.
+    std::shared_ptr<tn::realshape::CVXManager> geometry;
 };
 
 // Copies a result file to `destination` as plain bytes: a compressed container is unpacked

@@ -65,6 +65,12 @@ public:
     void Append(const CVXTriPatch& other);
     void Clear();
 
+    // GL immediate mode, defined with the RealShape display (vxdraw.cpp): one GL_TRIANGLES
+    // block of every facet's corners, each facet preceded by its normal when `normals` is
+    // not 0; one GL_LINES block of the feature edges.
+    void Draw(int normals) const;
+    void DrawEdges() const;
+
     // Writes the patch record; false when a write failed.
     bool Save(tn::realshape::VXWriter& out) const;
     // Reads a patch record. Counts are checked against the bytes left and every facet and

@@ -1,6 +1,11 @@
 #include "view/render/realshape/vxmanager.h"
 
 #include <algorithm>
+#include <new>
+
+#include "libs/tnshapes/tnshapes.h"
+
+namespace tn::realshape {
 
 using tn::realshape::VXReader;
 using tn::realshape::VXWriter;
@@ -20,6 +25,56 @@ void CVXManager::BuildNodeFlags() {
         for (int32_t c : e->m_surfaceCells)
             mark(c);
     }
+}
+
+int CVXManager::AddEntity(const IEntityBase& poolEntity) {
+    auto e =
+        std::make_unique<CVXEntity>(static_cast<int32_t>(poolEntity.getIndex()), poolEntity.getType().first,
+                                    static_cast<int32_t>(poolEntity.getColor()));
+    CVXTriPatch all;
+    std::vector<float> points;
+    for (const IShape* shape : poolEntity) {
+        points.clear();
+        // The loader checks indices; a shape made by a host may not have.
+        const auto* base = dynamic_cast<const CShapeBase*>(shape);
+        const std::size_t have = base ? base->vertexCount() : SIZE_MAX;
+        for (const tq::tagTriangle& t : *shape) {
+            if (t.v[0] >= have || t.v[1] >= have || t.v[2] >= have) continue;
+            for (uint32_t v : t.v) {
+                const tq::tagVertex& p = shape->getVertex(v);
+                points.insert(points.end(), {p.x, p.y, p.z});
+            }
+        }
+        CVXTriPatch part;
+        part.Build(reinterpret_cast<const float(*)[3]>(points.data()),
+                   static_cast<int32_t>(points.size() / 3));
+        if (part.m_nFacets > 0) all.Append(part);
+    }
+    if (all.m_nFacets > 0) e->m_patch.Append(all);
+    m_entities.push_back(std::move(e));
+    return 1;
+}
+
+int CVXManager::Build(const CMesh* mesh, const CEntitySet* entities,
+                      const std::function<void(int, int)>& progress) {
+    if (!mesh || !entities) return 0;
+    try {
+        m_mesh.Build(mesh, entities);
+        if (m_mesh.m_pResultMesh != mesh) return 0;
+        const int total = 12 * static_cast<int>(m_entities.size());
+        int base = 0;
+        for (auto& e : m_entities) {
+            e->m_pMesh = &m_mesh;
+            e->Compile([&](int done, int) {
+                if (progress) progress(base + done, total);
+            });
+            base += 12;
+        }
+        BuildNodeFlags();
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return 1;
 }
 
 int CVXManager::SaveFile(const std::filesystem::path& path, int packed) const {
@@ -83,3 +138,5 @@ int CVXManager::LoadFile(const std::filesystem::path& path, const CMesh* mesh, s
     m_nodeFlags = std::move(flags);
     return 1;
 }
+
+} // namespace tn::realshape

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,12 @@
 #include "view/render/realshape/vxmesh.h"
 
 class CMesh;
+class CEntitySet;
+class IEntityBase;
+
+// The geometry manager lives in this namespace: the result project's own CVXManager (its
+// switch and file hooks, view/results/postrecords.h) holds one of these.
+namespace tn::realshape {
 
 // Shown when the file is not one this mesh can use.
 inline constexpr const char* kRealShapeOldVersion = "This file is old version. please re-build RealShape.";
@@ -39,6 +46,15 @@ public:
     virtual ~CVXManager() = default;
 
     void ClearEntities() { m_entities.clear(); }
+    // Appends an entity made from a pool entity (index, first member of its type, colour),
+    // its patch built from the triangles of all its shapes; also when it has none. Returns 1.
+    int AddEntity(const IEntityBase& poolEntity);
+    // Lays the grid over `mesh`, compiles every entity against it and flags the nodes the
+    // display needs. 1 when done; 0 when `mesh` or `entities` is missing or memory runs out
+    // (entities, grid and flags then hold no usable compile: the caller must not save).
+    // `progress` (may be empty) gets (steps done, steps in all) as the compile goes on.
+    int Build(const CMesh* mesh, const CEntitySet* entities,
+              const std::function<void(int done, int total)>& progress = {});
     // Sets the eight corner nodes of every inner and surface cell of every entity.
     void BuildNodeFlags();
 
@@ -57,3 +73,5 @@ public:
     CVXMesh m_mesh;
     std::vector<uint8_t> m_nodeFlags; // m_mesh.m_nCells bytes, or empty
 };
+
+} // namespace tn::realshape

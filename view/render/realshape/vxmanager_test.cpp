@@ -7,7 +7,11 @@
 #include <iterator>
 #include <vector>
 
+#include <unistd.h>
+
+#include "libs/tnshapes/tnshapes.h"
 #include "platform/base/fileio.h"
+#include "view/render/realshape/realshape_testutil.h"
 #include "view/results/entityset.h"
 #include "view/results/mesh.h"
 
@@ -15,8 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Per process: CTest runs these tests as parallel processes sharing the temporary folder.
 fs::path Temp(const char* name) {
-    return fs::path(testing::TempDir()) / name;
+    return fs::path(testing::TempDir()) / (std::to_string(::getpid()) + "_" + name);
 }
 
 // A plain mesh file of nx x ny x nz cells graded differently on each axis; cells of
@@ -59,7 +64,7 @@ struct Fixture {
     }
 };
 
-void Fill(CVXManager& m, const CMesh& mesh, const CEntitySet& set) {
+void Fill(tn::realshape::CVXManager& m, const CMesh& mesh, const CEntitySet& set) {
     m.m_mesh.Build(&mesh, &set);
     for (int n = 0; n < 2; ++n) {
         auto e = std::make_unique<CVXEntity>(4 + n, n == 0 ? 1 : 2, 0x00ff00 + n);
@@ -79,7 +84,7 @@ void Fill(CVXManager& m, const CMesh& mesh, const CEntitySet& set) {
 
 TEST(RealShapeFile, PlainAndCompressedReadBackIdentically) {
     Fixture fx;
-    CVXManager saved;
+    tn::realshape::CVXManager saved;
     Fill(saved, *fx.mesh, fx.set);
     EXPECT_EQ(saved.m_mesh.m_cellCodes[2 + 2 * 6 + 3 * 42], -1) << "cast cell";
     EXPECT_EQ(saved.m_mesh.m_cellCodes[2 + 2 * 6 + 2 * 42], 2) << "mould cell";
@@ -87,7 +92,7 @@ TEST(RealShapeFile, PlainAndCompressedReadBackIdentically) {
     for (const char* name : {"model.fse", "model.fsx"}) {
         const fs::path path = Temp(name);
         ASSERT_EQ(saved.SaveFile(path, name[8] == 'x' ? 1 : 0), 1);
-        CVXManager m;
+        tn::realshape::CVXManager m;
         std::string message;
         ASSERT_EQ(m.LoadFile(path, fx.mesh.get(), &message), 1) << name;
         EXPECT_EQ(m.m_mesh.m_cellCodes, saved.m_mesh.m_cellCodes);
@@ -118,13 +123,13 @@ TEST(RealShapeFile, PlainAndCompressedReadBackIdentically) {
 
 TEST(RealShapeFile, NoEntitiesGivesEmptyListAndZeroFlags) {
     Fixture fx;
-    CVXManager saved;
+    tn::realshape::CVXManager saved;
     saved.m_mesh.Build(fx.mesh.get(), &fx.set);
     const fs::path path = Temp("empty.fse");
     ASSERT_EQ(saved.SaveFile(path, 0), 1);
     // tag, mesh block, entityCount 0, flags of every cell
     EXPECT_EQ(fs::file_size(path), 4u + 12 + 4 * 6 * 7 * 8 + 24 + 4 + 4 + 6 * 7 * 8);
-    CVXManager m;
+    tn::realshape::CVXManager m;
     ASSERT_EQ(m.LoadFile(path, fx.mesh.get()), 1);
     EXPECT_TRUE(m.m_entities.empty());
     EXPECT_EQ(m.m_nodeFlags, std::vector<uint8_t>(6 * 7 * 8, 0));
@@ -140,7 +145,7 @@ void Put(const fs::path& p, const std::vector<char>& b) {
 
 TEST(RealShapeFile, DamagedOrForeignFilesAreRefusedAndChangeNothing) {
     Fixture fx;
-    CVXManager saved;
+    tn::realshape::CVXManager saved;
     Fill(saved, *fx.mesh, fx.set);
     const fs::path good = Temp("good.fse");
     ASSERT_EQ(saved.SaveFile(good, 0), 1);
@@ -178,7 +183,7 @@ TEST(RealShapeFile, DamagedOrForeignFilesAreRefusedAndChangeNothing) {
     }
     ASSERT_FALSE(cases[6].file.empty());
 
-    CVXManager m;
+    tn::realshape::CVXManager m;
     ASSERT_EQ(m.LoadFile(good, fx.mesh.get()), 1);
     const std::vector<uint8_t> flags = m.m_nodeFlags;
     for (const Case& c : cases) {
@@ -186,7 +191,7 @@ TEST(RealShapeFile, DamagedOrForeignFilesAreRefusedAndChangeNothing) {
         Put(bad, c.file);
         std::string message;
         EXPECT_EQ(m.LoadFile(bad, fx.mesh.get(), &message), 0) << c.what;
-        EXPECT_EQ(message, kRealShapeOldVersion) << c.what;
+        EXPECT_EQ(message, tn::realshape::kRealShapeOldVersion) << c.what;
         EXPECT_EQ(m.m_entities.size(), 2u) << c.what;
         EXPECT_EQ(m.m_nodeFlags, flags) << c.what;
     }
@@ -198,16 +203,16 @@ TEST(RealShapeFile, DamagedOrForeignFilesAreRefusedAndChangeNothing) {
     // The same file opened over a mesh of other counts.
     auto other = MakeMesh(3, 3, 4, fx.set);
     EXPECT_EQ(m.LoadFile(good, other.get(), &message), 0);
-    EXPECT_EQ(message, kRealShapeOldVersion);
+    EXPECT_EQ(message, tn::realshape::kRealShapeOldVersion);
 }
 
 // A write, flush or rename failing at any point of a save: SaveFile reports 0 and the old
 // file still loads with its old content.
 TEST(RealShapeFile, FailedSaveKeepsTheOldFile) {
     Fixture fx;
-    CVXManager old;
+    tn::realshape::CVXManager old;
     old.m_mesh.Build(fx.mesh.get(), &fx.set);
-    CVXManager next;
+    tn::realshape::CVXManager next;
     Fill(next, *fx.mesh, fx.set);
     using tn::fault::Op;
     for (int packed : {0, 1})
@@ -219,7 +224,7 @@ TEST(RealShapeFile, FailedSaveKeepsTheOldFile) {
                 tn::fault::Inject(op, nth);
                 const int saved = next.SaveFile(path, packed);
                 tn::fault::Reset();
-                CVXManager m;
+                tn::realshape::CVXManager m;
                 ASSERT_EQ(m.LoadFile(path, fx.mesh.get()), 1);
                 if (saved == 1) {
                     EXPECT_EQ(m.m_entities.size(), 2u);
@@ -231,6 +236,108 @@ TEST(RealShapeFile, FailedSaveKeepsTheOldFile) {
             }
             EXPECT_TRUE(refused) << "no fault of kind " << int(op) << " reached the save";
         }
+}
+
+// A shape of the pool holding the given soup's triangles (shared corners not merged).
+CShapeBase* Shape(const std::vector<rstest::P3>& soup, std::size_t first, std::size_t count) {
+    auto* shape = new CShapeTriSurface();
+    std::vector<tq::tagVertex> v;
+    std::vector<tq::tagTriangle> t;
+    for (std::size_t i = first; i < first + count; ++i)
+        v.push_back({soup[i][0], soup[i][1], soup[i][2], 0});
+    for (uint32_t k = 0; k + 2 < v.size(); k += 3) {
+        tq::tagTriangle tri{};
+        tri.v[0] = k;
+        tri.v[1] = k + 1;
+        tri.v[2] = k + 2;
+        tri.number = k / 3;
+        t.push_back(tri);
+    }
+    shape->insertVertex(v.data(), v.data() + v.size());
+    shape->insertFace(t.data(), t.data() + t.size());
+    return shape;
+}
+
+// Build from a pool: a cast box split over two shapes and a mould whose shape has no faces;
+// compiled, written and read back identically.
+TEST(RealShapeManager, BuildFromPoolCompilesAndRoundTrips) {
+    CEntitySet set{2};
+    set.Get(1)->type = 1;
+    set.Get(2)->type = 2;
+    const rstest::P3 lo{0.7f, 0.4f, 0.55f}, hi{5.3f, 3.1f, 4.9f};
+    auto mesh = rstest::MakeMesh("pool.msh", set, [&](float x, float y, float z) {
+        return x > lo[0] && x < hi[0] && y > lo[1] && y < hi[1] && z > lo[2] && z < hi[2] ? 1 : 2;
+    });
+    const auto soup = rstest::Box(lo, hi);
+    CEntityPool pool;
+    auto* cast = new CEntityBase();
+    cast->setIndex(1);
+    cast->setType({1, 1});
+    cast->setColor(0x3366cc);
+    cast->addShape(Shape(soup, 0, 18));
+    cast->addShape(Shape(soup, 18, soup.size() - 18));
+    auto* mould = new CEntityBase();
+    mould->setIndex(2);
+    mould->setType({2, 0});
+    mould->addShape(Shape({}, 0, 0));
+    pool.addEntity(cast);
+    pool.addEntity(mould);
+
+    tn::realshape::CVXManager m;
+    for (const IEntityBase* e : pool)
+        EXPECT_EQ(m.AddEntity(*e), 1);
+    ASSERT_EQ(m.m_entities.size(), 2u);
+    EXPECT_EQ(m.m_entities[1]->m_patch.m_nFacets, 0);
+    EXPECT_EQ(m.Build(nullptr, &set), 0);
+    int last = 0, total = 0;
+    ASSERT_EQ(m.Build(mesh.get(), &set,
+                      [&](int done, int all) {
+                          EXPECT_EQ(done, last + 1);
+                          last = done;
+                          total = all;
+                      }),
+              1);
+    EXPECT_EQ(last, total);
+    const CVXEntity& e = *m.m_entities[0];
+    EXPECT_EQ(e.m_nCellValue, -1);
+    EXPECT_EQ(e.m_nColor, 0x3366cc);
+    EXPECT_EQ(e.m_patch.m_nFacets, 12);
+    EXPECT_GT(e.m_facets.size(), 100u);
+    // Shapes are appended unmerged; the compiled surface joins them.
+    rstest::Surface compiled;
+    for (const auto& v : e.m_vertices)
+        compiled.v.push_back({v.x, v.y, v.z});
+    for (const auto& f : e.m_facets)
+        compiled.f.push_back({f.a, f.b, f.c});
+    EXPECT_EQ(compiled.OpenEdges(), 0);
+    EXPECT_TRUE(m.m_entities[1]->m_facets.empty());
+    // The mould without faces still lists its own cells.
+    EXPECT_FALSE(m.m_entities[1]->m_innerCells.empty());
+    // Node flags: the eight corners of every inner and surface cell of either entity.
+    std::vector<uint8_t> want(static_cast<std::size_t>(m.m_mesh.m_nCells), 0);
+    const int32_t sy = m.m_mesh.m_nStrideY, sz = m.m_mesh.m_nStrideZ;
+    for (const auto& ent : m.m_entities)
+        for (const auto* list : {&ent->m_innerCells, &ent->m_surfaceCells})
+            for (int32_t c : *list)
+                for (int32_t d : {0, 1, sy, sy + 1, sz, sz + 1, sy + sz, sy + sz + 1})
+                    want[static_cast<std::size_t>(c + d)] = 1;
+    EXPECT_EQ(m.m_nodeFlags, want);
+
+    const fs::path path = Temp("pool.fsx");
+    ASSERT_EQ(m.SaveFile(path, 1), 1);
+    tn::realshape::CVXManager back;
+    ASSERT_EQ(back.LoadFile(path, mesh.get()), 1);
+    ASSERT_EQ(back.m_entities.size(), 2u);
+    const CVXEntity& b = *back.m_entities[0];
+    EXPECT_EQ(b.m_innerCells, e.m_innerCells);
+    EXPECT_EQ(b.m_surfaceCells, e.m_surfaceCells);
+    ASSERT_EQ(b.m_vertices.size(), e.m_vertices.size());
+    ASSERT_EQ(b.m_facets.size(), e.m_facets.size());
+    EXPECT_EQ(std::memcmp(b.m_vertices.data(), e.m_vertices.data(), e.m_vertices.size() * 16), 0);
+    EXPECT_EQ(std::memcmp(b.m_facets.data(), e.m_facets.data(), e.m_facets.size() * 20), 0);
+    for (int s = 0; s < 5; ++s)
+        EXPECT_EQ(b.m_shells[s].size(), e.m_shells[s].size());
+    EXPECT_EQ(back.m_nodeFlags, m.m_nodeFlags);
 }
 
 } // namespace

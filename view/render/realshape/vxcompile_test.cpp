@@ -1,0 +1,266 @@
+// Compiling entity surfaces against a graded result mesh: caps at the mesh bounds, the cut
+// along the cells in eight blocks, the cell lists, vertex cells and shells.
+#include <gtest/gtest.h>
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+
+#include "view/render/realshape/realshape_testutil.h"
+#include "view/render/realshape/vxentity.h"
+#include "view/render/realshape/vxmesh.h"
+
+namespace {
+
+using rstest::P3;
+
+rstest::Surface PatchSurface(const CVXTriPatch& p) {
+    rstest::Surface s;
+    s.v = p.m_vertices;
+    for (const auto& f : p.m_facets)
+        s.f.push_back({f.a, f.b, f.c});
+    return s;
+}
+rstest::Surface CompiledSurface(const CVXEntity& e) {
+    rstest::Surface s;
+    for (const auto& v : e.m_vertices)
+        s.v.push_back({v.x, v.y, v.z});
+    for (const auto& f : e.m_facets)
+        s.f.push_back({f.a, f.b, f.c});
+    return s;
+}
+
+// A cast entity (index 1) over a mesh whose cast cells are those with their centre inside.
+struct Cast {
+    CEntitySet set{2};
+    std::unique_ptr<CMesh> mesh;
+    CVXMesh grid;
+    CVXEntity entity{1, 1, 0x0000ff};
+
+    Cast(const std::vector<P3>& soup, const std::function<bool(float, float, float)>& inside) {
+        set.Get(1)->type = 1;
+        set.Get(2)->type = 2;
+        mesh = rstest::MakeMesh("cast.msh", set,
+                                [&](float x, float y, float z) { return inside(x, y, z) ? 1 : 2; });
+        grid.Build(mesh.get(), &set);
+        entity.m_patch.Build(reinterpret_cast<const float(*)[3]>(soup.data()),
+                             static_cast<int32_t>(soup.size()));
+        entity.m_pMesh = &grid;
+    }
+};
+
+double PrismArea(float r, int n) {
+    return 0.5 * n * r * r * std::sin(2 * M_PI / n);
+}
+
+TEST(RealShapeCompile, BoxAcrossBlockBordersIsClosedWithTheBoxArea) {
+    const P3 lo{0.7f, 0.4f, 0.55f}, hi{5.3f, 3.1f, 4.9f};
+    Cast c(rstest::Box(lo, hi), [&](float x, float y, float z) {
+        return x > lo[0] && x < hi[0] && y > lo[1] && y < hi[1] && z > lo[2] && z < hi[2];
+    });
+    ASSERT_EQ(c.entity.Compile(), 1);
+    const auto s = CompiledSurface(c.entity);
+    const double dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
+    EXPECT_EQ(s.OpenEdges(), 0);
+    EXPECT_NEAR(s.Area(), 2 * (dx * dy + dy * dz + dz * dx), 1e-4);
+    EXPECT_NEAR(s.Volume(), dx * dy * dz, 1e-4);
+    // Cut along the cells: far more facets than the box's 12, each piece inside one cell.
+    EXPECT_GT(s.f.size(), 100u);
+    const CMesh& m = *c.mesh;
+    for (const auto& f : c.entity.m_facets) {
+        float centre[3] = {0, 0, 0};
+        for (int32_t v : {f.a, f.b, f.c}) {
+            const auto& p = c.entity.m_vertices[static_cast<std::size_t>(v)];
+            centre[0] += p.x / 3;
+            centre[1] += p.y / 3;
+            centre[2] += p.z / 3;
+        }
+        for (int32_t v : {f.a, f.b, f.c}) {
+            const auto& p = c.entity.m_vertices[static_cast<std::size_t>(v)];
+            const float q[3] = {p.x, p.y, p.z};
+            for (int a = 0; a < 3; ++a) {
+                // The corner lies in the closed cell of the facet's centre.
+                const float* node = m.NodeArray(a);
+                int i = 0;
+                while (i < m.Count(a) - 1 && centre[a] > node[i + 1])
+                    ++i;
+                EXPECT_GE(q[a], node[i] - 1e-5f);
+                EXPECT_LE(q[a], node[i + 1] + 1e-5f);
+            }
+        }
+    }
+    // Every vertex is coloured by a cell of the entity or its surface.
+    std::set<int32_t> cells(c.entity.m_innerCells.begin(), c.entity.m_innerCells.end());
+    cells.insert(c.entity.m_surfaceCells.begin(), c.entity.m_surfaceCells.end());
+    for (const auto& v : c.entity.m_vertices)
+        EXPECT_TRUE(cells.count(v.cell)) << v.x << " " << v.y << " " << v.z;
+    // Pieces of each face (coplanar facets merge into one polygon per cell, so a piece may
+    // name either facet of its face) add up to that face.
+    const auto& pf = c.entity.m_patch.m_facets;
+    auto face = [&](int32_t k) {
+        const auto& f = pf[static_cast<std::size_t>(k)];
+        return std::lround(f.nx) + 3 * std::lround(f.ny) + 9 * std::lround(f.nz);
+    };
+    std::map<long, double> pieces, faces;
+    for (std::size_t k = 0; k < s.f.size(); ++k)
+        pieces[face(c.entity.m_facets[k].patchFacet)] += s.FacetArea(s.f[k]);
+    const auto p = PatchSurface(c.entity.m_patch);
+    for (std::size_t k = 0; k < p.f.size(); ++k)
+        faces[face(static_cast<int32_t>(k))] += p.FacetArea(p.f[k]);
+    ASSERT_EQ(faces.size(), 6u);
+    for (const auto& [n, area] : faces)
+        EXPECT_NEAR(pieces[n], area, 1e-4) << "face " << n;
+}
+
+TEST(RealShapeCompile, SameSurfaceForOneAndEightThreads) {
+    const auto soup = rstest::Cylinder(3.3f, 1.75f, 1.3f, 0.7f, 7.0f, 24);
+    auto inside = [](float x, float y, float) { return std::hypot(x - 3.3f, y - 1.75f) < 1.3f; };
+    Cast one(soup, inside), eight(soup, inside);
+    omp_set_num_threads(1);
+    one.entity.Compile();
+    omp_set_num_threads(8);
+    eight.entity.Compile();
+    ASSERT_EQ(one.entity.m_vertices.size(), eight.entity.m_vertices.size());
+    ASSERT_EQ(one.entity.m_facets.size(), eight.entity.m_facets.size());
+    EXPECT_EQ(0, std::memcmp(one.entity.m_vertices.data(), eight.entity.m_vertices.data(),
+                             one.entity.m_vertices.size() * sizeof(tagVXCellVertex)));
+    EXPECT_EQ(0, std::memcmp(one.entity.m_facets.data(), eight.entity.m_facets.data(),
+                             one.entity.m_facets.size() * sizeof(tagVXCellFacet)));
+}
+
+// Shapes reaching beyond the mesh: capped at the side, closed, with the volume inside.
+TEST(RealShapeCompile, OverhangingShapesAreCappedAndClosed) {
+    const float top = 5.6f; // upper z of the mesh
+    struct Case {
+        const char* name;
+        std::vector<P3> soup;
+        double volume; // of the part inside the mesh
+        double topCap; // area of the cap at the top: the cut's cross-section
+    };
+    // A U in the x-z plane, legs up through the top, extruded along y: two cap regions, the
+    // gap between the legs removed.
+    const std::vector<std::array<float, 2>> u = {{0.6f, 0.8f}, {5.9f, 0.8f}, {5.9f, 7.0f}, {4.4f, 7.0f},
+                                                 {4.4f, 2.2f}, {2.0f, 2.2f}, {2.0f, 7.0f}, {0.6f, 7.0f}};
+    const std::vector<std::array<int, 3>> uTris = {{0, 1, 4}, {0, 4, 5}, {1, 2, 3},
+                                                   {1, 3, 4}, {0, 5, 6}, {0, 6, 7}};
+    const auto uSoup = rstest::Extrude(u, uTris, 0.6f, 2.9f, [](float a, float b, float t) {
+        return P3{a, t, b};
+    });
+    const double legs = (2.0 - 0.6 + 5.9 - 4.4) * (2.9 - 0.6);
+    const double uArea = (5.9 - 0.6) * (2.2 - 0.8) + (2.0 - 0.6 + 5.9 - 4.4) * (top - 2.2);
+    // A box over the +x side (x1 = 6.75, average cell 1.125) and the top: cut at +x first,
+    // then the top cut also cuts the +x cap.
+    const double boxX = 6.75 - 1.1, boxY = 3.0 - 0.6, boxZ = top - 1.0;
+    const Case cases[] = {
+        {"cylinder", rstest::Cylinder(3.3f, 1.75f, 1.3f, 0.7f, 7.0f, 24), PrismArea(1.3f, 24) * (top - 0.7),
+         PrismArea(1.3f, 24)},
+        {"U", uSoup, uArea * (2.9 - 0.6), legs},
+        {"box over two sides", rstest::Box({1.1f, 0.6f, 1.0f}, {8.5f, 3.0f, 7.5f}), boxX * boxY * boxZ,
+         boxX * boxY},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Cast c(k.soup, [](float, float, float) { return true; });
+        c.entity.CapAtMeshBounds();
+        const auto capped = PatchSurface(c.entity.m_patch);
+        EXPECT_EQ(capped.OpenEdges(), 0);
+        EXPECT_NEAR(capped.Volume(), k.volume, 1e-3 * k.volume);
+        if (std::string(k.name) == "cylinder") {
+            // The 24-sided prism against the round cylinder: pi r^2 h within 1.2 %.
+            const double round = M_PI * 1.3 * 1.3 * (top - 0.7);
+            EXPECT_NEAR(capped.Volume(), round, 0.012 * round);
+        }
+        EXPECT_LE(c.entity.m_patch.m_max[2], top);
+        EXPECT_LE(c.entity.m_patch.m_max[0], 6.75f);
+        double capArea = 0;
+        for (std::size_t t = 0; t < capped.f.size(); ++t) {
+            bool flat = true;
+            for (int32_t v : capped.f[t])
+                flat = flat && capped.v[static_cast<std::size_t>(v)][2] == top;
+            if (flat) capArea += capped.FacetArea(capped.f[t]);
+        }
+        EXPECT_NEAR(capArea, k.topCap, 1e-3);
+        ASSERT_EQ(c.entity.Compile(), 1);
+        const auto s = CompiledSurface(c.entity);
+        EXPECT_EQ(s.OpenEdges(), 0);
+        EXPECT_NEAR(s.Volume(), k.volume, 1e-3 * k.volume);
+    }
+}
+
+TEST(RealShapeCompile, ShapeWithinOneCellOfTheBoundsIsNotCut) {
+    // z reaches 0.5 beyond the top; the average z cell is 0.8.
+    Cast c(rstest::Box({1.1f, 0.6f, 1.0f}, {4.0f, 3.0f, 6.1f}), [](float, float, float) { return true; });
+    c.entity.CapAtMeshBounds();
+    EXPECT_EQ(c.entity.m_patch.m_nFacets, 12);
+    EXPECT_FLOAT_EQ(c.entity.m_patch.m_max[2], 6.1f);
+}
+
+// Faces exactly on node planes: they cross no cell and their vertices take the cast cells.
+TEST(RealShapeCompile, BoxOnNodePlanesHasNoSurfaceCells) {
+    // x nodes 0 1 2.25 3.75 ..., y 0 .5 1.3 1.9, z 0 .9 1.5 2.6 3.3
+    const P3 lo{1.0f, 0.5f, 0.9f}, hi{3.75f, 1.9f, 3.3f};
+    Cast c(rstest::Box(lo, hi), [&](float x, float y, float z) {
+        return x > lo[0] && x < hi[0] && y > lo[1] && y < hi[1] && z > lo[2] && z < hi[2];
+    });
+    ASSERT_EQ(c.entity.Compile(), 1);
+    EXPECT_TRUE(c.entity.m_surfaceCells.empty());
+    EXPECT_EQ(c.entity.m_innerCells.size(), 2u * 2u * 3u);
+    const std::set<int32_t> inner(c.entity.m_innerCells.begin(), c.entity.m_innerCells.end());
+    for (const auto& v : c.entity.m_vertices)
+        EXPECT_TRUE(inner.count(v.cell));
+    EXPECT_EQ(CompiledSurface(c.entity).OpenEdges(), 0);
+}
+
+TEST(RealShapeCompile, ShellsGrowOutwardOneFaceLayerAtATime) {
+    const P3 lo{2.3f, 1.4f, 1.6f}, hi{3.6f, 1.8f, 2.5f};
+    Cast c(rstest::Box(lo, hi), [&](float x, float y, float z) {
+        return x > lo[0] && x < hi[0] && y > lo[1] && y < hi[1] && z > lo[2] && z < hi[2];
+    });
+    ASSERT_EQ(c.entity.Compile(), 1);
+    EXPECT_EQ(c.entity.m_nCellValue, -1);
+    std::set<int32_t> inside;
+    for (std::size_t n = 0; n < c.grid.m_cellCodes.size(); ++n)
+        if (c.grid.m_cellCodes[n] == -1) inside.insert(static_cast<int32_t>(n));
+    ASSERT_FALSE(inside.empty());
+    const int32_t off[6] = {
+        1, -1, c.grid.m_nStrideY, -c.grid.m_nStrideY, c.grid.m_nStrideZ, -c.grid.m_nStrideZ};
+    // Candidates lie within one cell of the cast or its surface cells: cells touching the
+    // cast by an edge only join in shell 2, after a face neighbour joined in shell 1.
+    ASSERT_FALSE(c.entity.m_shells[0].empty());
+    ASSERT_FALSE(c.entity.m_shells[1].empty());
+    for (const auto& shell : c.entity.m_shells) {
+        std::set<int32_t> added;
+        for (std::size_t r = 0; r < shell.size(); ++r) {
+            const auto& s = shell[r];
+            if (r > 0) {
+                EXPECT_LT(shell[r - 1].cell, s.cell);
+            }
+            EXPECT_FALSE(inside.count(s.cell));
+            int count = 0;
+            for (int b = 0; b < 6; ++b) {
+                const bool in = inside.count(s.cell + off[b]) != 0;
+                EXPECT_EQ(in, ((s.faceMask >> b) & 1) != 0) << "cell " << s.cell << " bit " << b;
+                count += in;
+            }
+            EXPECT_EQ(s.faceCount, count);
+            added.insert(s.cell);
+        }
+        inside.insert(added.begin(), added.end());
+    }
+}
+
+TEST(RealShapeCompile, NoGridCompilesNothing) {
+    CVXEntity e(3, 2, 0);
+    const auto soup = rstest::Box({0, 0, 0}, {1, 1, 1});
+    e.m_patch.Build(reinterpret_cast<const float(*)[3]>(soup.data()), static_cast<int32_t>(soup.size()));
+    EXPECT_EQ(e.Compile(), 0);
+    EXPECT_TRUE(e.m_facets.empty());
+    EXPECT_EQ(e.m_nCellValue, 3);
+}
+
+} // namespace

@@ -17,11 +17,9 @@
 #include "platform/ui/stringtable.h"
 #include "view/app/core/helpers.h"
 #include "view/app/core/preference.h"
-#include "view/app/exportresultcmd.h"
 #include "view/app/global.h"
 #include "view/app/menus.h"
 #include "view/app/postdoc.h"
-#include "view/app/postview.h"
 #include "view/app/prefpages.h"
 #include "view/app/resources.h"
 #include "view/app/strings.h"
@@ -391,9 +389,6 @@ void CMainFrame::RegisterCommands() {
     OnUpdate(32879, [](CCmdUI& ui) { ui.Enable(false); });
     OnCommand(32884, [] {});
     OnUpdate(32884, [](CCmdUI& ui) { ui.Enable(false); });
-    // "Export Result..." of the active result view.
-    OnCommand(61638, [this] { if (auto* v = dynamic_cast<CTQPostView*>(GetActiveView())) ExportResult(*v); });
-    OnUpdate(61638, [this](CCmdUI& ui) { ui.Enable(CanExportResult(dynamic_cast<CTQPostView*>(GetActiveView()))); });
     RegisterResultCommands();
 }
 

@@ -8,7 +8,9 @@
 // surface-folding calculations) are registered and disabled; a derived result whose
 // parameter step is not in this build says so when chosen.
 #include "view/app/mainframe.h"
+#include "view/app/exportresultcmd.h"
 #include "view/app/femwizard.h"
+#include "view/app/postview.h"
 #include "view/app/sensordlg.h"
 
 #include "common/controls/spinctrl.h"
@@ -367,6 +369,11 @@ void CMainFrame::RegisterResultCommands() {
     }
 
     OnCommand(32870, [this] { RunFemExport(*this); });
+    // "Export Result..." of the active result view.
+    OnCommand(61638, [this] {
+        if (auto* v = dynamic_cast<CTQPostView*>(GetActiveView())) ExportResult(*v);
+    });
+    OnUpdate(61638, [this](CCmdUI& ui) { ui.Enable(CanExportResult(dynamic_cast<CTQPostView*>(GetActiveView()))); });
 
     OnCommand(32825, [this] { ShowSensorDialog(this); });
     OnUpdate(32825, [](CCmdUI& ui) { ui.Enable(theResultProject != nullptr); });

@@ -44,6 +44,8 @@ public:
     // The entity pane's isolated-volume tab.
     virtual int HasIsolatedVolumeTab() const = 0;
     virtual void FillIsolatedVolumeList() = 0;
+    // The last result document closed.
+    virtual void CloseProject() = 0;
 };
 
 // The main window as the documents' frame, or null.
@@ -57,6 +59,9 @@ public:
 
     // A new document is titled with the application's name.
     bool OnNewDocument() override;
+    // Closes the document; with the last result document the main frame closes the project,
+    // and it is told code 10 (the document's tool windows close).
+    void OnCloseDocument() override;
 
     using tn::ui::CDocument::UpdateAllViews;
     // The core's notifications: to this document's views, to the main frame with this
@@ -72,6 +77,22 @@ public:
     // apply paths; both enabled while a result type is set.
     void OnContourSetting();
     void OnContourCurve();
+
+    // ---- document commands (postdoc_commands.cpp) -----------------------------------------
+    void OnSectionActive();
+    void OnSectionAxis(int axis);
+    void OnSectionFlip();
+    void OnSectionReset();
+    void OnSectionFreeMode();
+    void OnDeleteAllEjectPins();
+    // After a change of the pins: the shown result re-read, redraw, main frame code 11.
+    void RefreshEjectPins();
+
+private:
+    void RegisterCommands();
+    // With the last open result document gone the frame closes the project; then code 10.
+    void AfterClose(CTQPostDoc* self);
+    bool m_bClosing = false;
 };
 
 // Every open result document of the program.

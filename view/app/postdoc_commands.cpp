@@ -1,0 +1,203 @@
+// The result document's commands: the cross section (on/off, axis, plane, flip, reset, free
+// mode), inversion, segmentation, trims, clearing the filter, deleting eject pins, and the
+// entries whose work comes with later layers (left without a handler, so they stay
+// disabled: the quantitative defect and the saved-result filter of the document's exports,
+// the eject-pin import and the pin dialogs).
+//
+// Main frame codes sent here: 1 section activated, 2 section fields, 3 section axis,
+// 4 section reset, 11 eject pins. View hints: 0 redraw, 1 section plane, 2 section about to
+// go, 4 section reset, 10 section off.
+#include "view/app/postdoc.h"
+
+#include "platform/ui/messagebox.h"
+#include "view/results/gridarrays.h"
+#include "view/results/resultproject.h"
+
+namespace tn::view {
+
+using tn::ui::CCmdUI;
+
+namespace {
+
+enum : uint32_t { kRedraw = 0, kPlane = 1, kLeaving = 2, kReset = 4, kOff = 10 };
+
+int32_t* FlipOf(CSectionState& s, int axis) {
+    return axis == 0 ? &s.flipClipX : axis == 1 ? &s.flipClipY : &s.flipClipZ;
+}
+
+} // namespace
+
+void CTQPostDoc::RegisterCommands() {
+    const auto active = [this](CCmdUI& ui) { ui.Enable(m_section.IsActive() != 0); };
+
+    OnCommand(32782, [this] { OnSectionActive(); });
+    OnUpdate(32782, [this](CCmdUI& ui) {
+        ui.Enable(true);
+        ui.SetCheck(m_section.IsActive() ? 1 : 0);
+    });
+    for (int axis = 0; axis < 3; ++axis) {
+        OnCommand(32773 + axis, [this, axis] { OnSectionAxis(axis); });
+        OnUpdate(32773 + axis, [this, axis](CCmdUI& ui) {
+            ui.Enable(m_section.IsActive() != 0);
+            ui.SetCheck(m_section.Axis() == axis ? 1 : 0);
+        });
+    }
+    OnCommand(32772, [this] {
+        m_section.SetPlaneVisible(m_section.IsPlaneVisible() ? 0 : 1);
+        UpdateAllViews(kRedraw);
+    });
+    OnUpdate(32772, [this](CCmdUI& ui) {
+        ui.Enable(m_section.IsActive() != 0);
+        ui.SetCheck(m_section.IsPlaneVisible() ? 1 : 0);
+    });
+    OnCommand(32791, [this] { OnSectionFlip(); });
+    OnUpdate(32791, active);
+    OnCommand(32792, [this] { OnSectionReset(); });
+    OnUpdate(32792, active);
+    OnCommand(32877, [this] { OnSectionFreeMode(); });
+    OnUpdate(32877, [this](CCmdUI& ui) {
+        const CResultProject* p = theResultProject;
+        // Free mode needs the model's real surface to cut.
+        ui.Enable(m_section.IsActive() && p && p->realShape.loaded);
+        ui.SetCheck(m_section.IsFreeMode() ? 1 : 0);
+    });
+
+    OnCommand(32853, [this] { OnInverseContour(); });
+    OnUpdate(32853, [this](CCmdUI& ui) {
+        ui.Enable(true);
+        ui.SetCheck(m_bInverse ? 1 : 0); // the stored flag, also for type 36 where drawing inverts it
+    });
+    OnCommand(32922, [this] {
+        m_bSegmented = m_bSegmented ? 0 : 1;
+        m_legend.m_bBanded = m_bSegmented;
+        m_legend.BuildColorTexture();
+        UpdateAllViews(kRedraw);
+        UpdateRealShape(0, 1);
+    });
+    OnUpdate(32922, [this](CCmdUI& ui) {
+        ui.Enable(true);
+        ui.SetCheck(m_bSegmented ? 1 : 0);
+    });
+    for (auto [id, flag] : {std::pair{32815, &m_bTrimAbove}, std::pair{32984, &m_bTrimBelow}}) {
+        int* f = flag;
+        OnCommand(id, [this, f] {
+            *f = *f ? 0 : 1;
+            UpdateRealShape(0, 1);
+            UpdateAllViews(kRedraw);
+        });
+        OnUpdate(id, [this, f](CCmdUI& ui) {
+            ui.Enable(m_nResultType >= 0);
+            ui.SetCheck(*f ? 1 : 0);
+        });
+    }
+    OnCommand(32980, [this] {
+        m_bFilterActive = 0;
+        if (m_pFilterMask) Zero3DInt(m_pFilterMask, m_nx, m_ny, m_nz);
+        UpdateRealShape(0, 1);
+        UpdateAllViews(kRedraw);
+    });
+    OnUpdate(32980, [this](CCmdUI& ui) { ui.Enable(m_bFilterActive == 1); });
+    OnCommand(32786, [] {});
+    // "Refresh Project" itself is the main frame's; its rule is the document's.
+    for (int id : {32786, 32866})
+        OnUpdate(id, [](CCmdUI& ui) { ui.Enable(theResultProject != nullptr); });
+
+    // Eject pins: deleting all of them (the import, the machine, property and contact-area
+    // dialogs come with the eject-pin layer).
+    OnCommand(33141, [this] { OnDeleteAllEjectPins(); });
+    OnUpdate(33141, [](CCmdUI& ui) {
+        const CResultProject* p = theResultProject;
+        ui.Enable(p && p->ejectPins && !p->ejectPins->Pins().empty());
+    });
+}
+
+// ---- section ------------------------------------------------------------------------------
+
+void CTQPostDoc::OnSectionActive() {
+    if (m_section.IsActive()) {
+        UpdateAllViews(kLeaving);
+        m_section.SetActive(0);
+        UpdateAllViews(kOff);
+        return;
+    }
+    m_section.SetActive(1);
+    NotifyMainFrame(1);
+    if (!m_section.IsFreeMode()) {
+        m_section.UpdatePlaneMatrix();
+        m_section.SetFreeMode(0);
+    }
+    UpdateAllViews(kRedraw);
+    NotifyMainFrame(2);
+}
+
+void CTQPostDoc::OnSectionAxis(int axis) {
+    m_section.m_state.clipDir = axis;
+    m_section.m_bChanged = 1;
+    m_section.UpdatePlaneMatrix();
+    m_section.SetFreeMode(0);
+    NotifyMainFrame(3);
+    NotifyMainFrame(2);
+    UpdateAllViews(kPlane);
+}
+
+void CTQPostDoc::OnSectionFlip() {
+    if (!m_section.IsActive()) return;
+    CSectionState& s = m_section.m_state;
+    if (m_section.IsFreeMode()) {
+        s.flipClipFree = s.flipClipFree ? 0 : 1;
+    } else {
+        int32_t* f = FlipOf(s, m_section.Axis());
+        *f = *f ? 0 : 1;
+        m_section.UpdatePlaneMatrix();
+    }
+    m_section.m_bChanged = 1;
+    UpdateAllViews(kPlane);
+}
+
+void CTQPostDoc::OnSectionReset() {
+    // Sides, free mode and cuts as a new section has them (cuts at the box minimum); on and
+    // shown stay.
+    CSectionState& s = m_section.m_state;
+    s.flipClipX = s.flipClipY = s.flipClipZ = s.flipClipFree = 1;
+    m_section.SetFreeMode(0);
+    for (int axis = 0; axis < 3; ++axis)
+        m_section.SetCut(axis, s.box.lower[axis]);
+    m_section.UpdatePlaneMatrix();
+    UpdateAllViews(kReset);
+    NotifyMainFrame(1);
+    NotifyMainFrame(2);
+    NotifyMainFrame(4);
+}
+
+void CTQPostDoc::OnSectionFreeMode() {
+    if (!m_section.IsActive()) return;
+    if (!m_section.IsFreeMode()) {
+        m_section.SetFreeMode(1);
+    } else {
+        m_section.UpdatePlaneMatrix();
+        m_section.SetFreeMode(0);
+    }
+    Notify(0);
+}
+
+// ---- eject pins ---------------------------------------------------------------------------
+
+void CTQPostDoc::OnDeleteAllEjectPins() {
+    UpdateAllPostDocuments(kHintStopTimers);
+    CResultProject* p = theResultProject;
+    if (!p || !p->ejectPins || p->ejectPins->Pins().empty()) return;
+    if (tn::ui::AfxMessageBox("Do you want to delete all eject-pins?", tn::ui::MB_OKCANCEL) != tn::ui::IDOK) return;
+    p->ejectPins->Clear();
+    RefreshEjectPins();
+}
+
+void CTQPostDoc::RefreshEjectPins() {
+    CResultProject* p = theResultProject;
+    if (!p || !p->ejectPins) return;
+    // The pins' forces and cells are worked out by the eject-pin analysis once it is linked.
+    ReloadIfLoaded();
+    UpdateAllViews(kRedraw);
+    NotifyMainFrame(11);
+}
+
+} // namespace tn::view

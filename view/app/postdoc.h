@@ -84,7 +84,8 @@ public:
     void OnSectionFlip();
     void OnSectionReset();
     void OnSectionFreeMode();
-    void OnDeleteAllEjectPins();
+    // 33139-33143: machine data, delete selected, delete all, properties, contact area.
+    void OnEjectPinCommand(int id);
     // After a change of the pins: the shown result re-read, redraw, main frame code 11.
     void RefreshEjectPins();
 

@@ -1,8 +1,8 @@
 // The result document's commands: the cross section (on/off, axis, plane, flip, reset, free
-// mode), inversion, segmentation, trims, clearing the filter, deleting eject pins, and the
-// entries whose work comes with later layers (left without a handler, so they stay
-// disabled: the quantitative defect and the saved-result filter of the document's exports,
-// the eject-pin import and the pin dialogs).
+// mode), inversion, segmentation, trims, clearing the filter, the eject pins (machine data,
+// deleting, properties, contact area), and the entries whose work comes with later layers
+// (left without a handler, so they stay disabled: the quantitative defect and the
+// saved-result filter of the document's exports, the eject-pin import).
 //
 // Main frame codes sent here: 1 section activated, 2 section fields, 3 section axis,
 // 4 section reset, 11 eject pins. View hints: 0 redraw, 1 section plane, 2 section about to
@@ -10,6 +10,8 @@
 #include "view/app/postdoc.h"
 
 #include "platform/ui/messagebox.h"
+#include "view/analysis/ejectpins/ejectpins.h"
+#include "view/app/postdoc_ejectdlgs.h"
 #include "view/results/gridarrays.h"
 #include "view/results/resultproject.h"
 
@@ -20,6 +22,17 @@ using tn::ui::CCmdUI;
 namespace {
 
 enum : uint32_t { kRedraw = 0, kPlane = 1, kLeaving = 2, kReset = 4, kOff = 10 };
+
+// At most `n` characters of UTF-8 text, cut at a character boundary.
+std::string FirstCharacters(const std::string& text, std::size_t n) {
+    std::size_t i = 0;
+    for (std::size_t count = 0; i < text.size() && count < n; ++count) {
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            ++i;
+    }
+    return text.substr(0, i);
+}
 
 int32_t* FlipOf(CSectionState& s, int axis) {
     return axis == 0 ? &s.flipClipX : axis == 1 ? &s.flipClipY : &s.flipClipZ;
@@ -102,12 +115,33 @@ void CTQPostDoc::RegisterCommands() {
     for (int id : {32786, 32866})
         OnUpdate(id, [](CCmdUI& ui) { ui.Enable(theResultProject != nullptr); });
 
-    // Eject pins: deleting all of them (the import, the machine, property and contact-area
-    // dialogs come with the eject-pin layer).
-    OnCommand(33141, [this] { OnDeleteAllEjectPins(); });
-    OnUpdate(33141, [](CCmdUI& ui) {
+    // Eject pins (the import comes with the eject-pin layer: no handler, so disabled).
+    OnCommandRange(33139, 33143, [this](int id) { OnEjectPinCommand(id); });
+    OnUpdateRange(33139, 33147, [this](CCmdUI& ui) {
         const CResultProject* p = theResultProject;
-        ui.Enable(p && p->ejectPins && !p->ejectPins->Pins().empty());
+        const CEjectPinSet* pins = p ? p->ejectPins.get() : nullptr;
+        bool selected = false;
+        if (pins)
+            for (const auto& pin : pins->Pins())
+                selected = selected || pin->m_selected;
+        switch (ui.m_nID) {
+        case 33139:
+            ui.Enable(m_nMainType == 0 && m_nResultType == 41);
+            break;
+        case 33140:
+        case 33142:
+            ui.Enable(selected);
+            break;
+        case 33141:
+            ui.Enable(pins && !pins->Pins().empty());
+            break;
+        case 33143:
+            ui.Enable(m_nMainType == 1 && m_nResultType == 0);
+            break;
+        default:
+            ui.Enable(false);
+            break;
+        }
     });
 }
 
@@ -182,19 +216,89 @@ void CTQPostDoc::OnSectionFreeMode() {
 
 // ---- eject pins ---------------------------------------------------------------------------
 
-void CTQPostDoc::OnDeleteAllEjectPins() {
+void CTQPostDoc::OnEjectPinCommand(int id) {
     UpdateAllPostDocuments(kHintStopTimers);
     CResultProject* p = theResultProject;
-    if (!p || !p->ejectPins || p->ejectPins->Pins().empty()) return;
-    if (tn::ui::AfxMessageBox("Do you want to delete all eject-pins?", tn::ui::MB_OKCANCEL) != tn::ui::IDOK) return;
-    p->ejectPins->Clear();
-    RefreshEjectPins();
+    if (!p || !p->ejectPins) return;
+    CEjectPinSet& pins = *p->ejectPins;
+    CEjectPin* first = nullptr;
+    for (const auto& pin : pins.Pins())
+        if (pin->m_selected && !first) first = pin.get();
+    QWidget* parent = tn::ui::MainWindow();
+    switch (id) {
+    case 33139: {
+        CEjectingConfigDlg dlg(parent);
+        dlg.m_fForce = pins.m_ejectForce;
+        dlg.m_nDirection = pins.m_ejectDirection;
+        std::copy(pins.m_ejectCenter, pins.m_ejectCenter + 3, dlg.m_fCenter);
+        if (dlg.DoModal() != tn::ui::IDOK) return;
+        pins.m_ejectForce = dlg.m_fForce;
+        pins.m_ejectDirection = dlg.m_nDirection;
+        std::copy(dlg.m_fCenter, dlg.m_fCenter + 3, pins.m_ejectCenter);
+        RefreshEjectPins();
+        return;
+    }
+    case 33140: {
+        if (tn::ui::AfxMessageBox("Do you want to delete all selected eject-pins?", tn::ui::MB_OKCANCEL) !=
+            tn::ui::IDOK)
+            return;
+        std::vector<CEjectPin*> chosen;
+        for (const auto& pin : pins.Pins())
+            if (pin->m_selected) chosen.push_back(pin.get());
+        for (CEjectPin* pin : chosen)
+            pins.RemovePin(pin);
+        if (!chosen.empty()) RefreshEjectPins();
+        return;
+    }
+    case 33141:
+        if (pins.Pins().empty()) return;
+        if (tn::ui::AfxMessageBox("Do you want to delete all eject-pins?", tn::ui::MB_OKCANCEL) != tn::ui::IDOK)
+            return;
+        pins.Clear();
+        RefreshEjectPins();
+        return;
+    case 33142: {
+        if (!first) return;
+        CEjectPinPropertyDlg dlg(parent);
+        dlg.m_strName = first->m_name;
+        std::copy(first->m_position, first->m_position + 3, dlg.m_fPosition);
+        dlg.m_fLength = first->m_length;
+        dlg.m_fDiameter = 2.0f * first->m_radius;
+        if (dlg.DoModal() != tn::ui::IDOK) return;
+        first->m_name = FirstCharacters(dlg.m_strName, CEjectPinSet::kMaxNameChars);
+        std::copy(dlg.m_fPosition, dlg.m_fPosition + 3, first->m_position);
+        first->m_length = dlg.m_fLength;
+        first->m_radius = 0.5f * dlg.m_fDiameter;
+        RefreshEjectPins();
+        return;
+    }
+    case 33143: {
+        ContactAreaSettings& s = TheContactAreaSettings();
+        CEjectPinContactAreaDlg dlg(parent);
+        if (p->entitySet)
+            for (int n = 1; n <= p->entitySet->GetCount(); ++n)
+                dlg.m_entityNames.push_back(p->entitySet->Get(n) ? p->entitySet->Get(n)->name : std::string());
+        dlg.m_nFirst = s.first;
+        dlg.m_nSecond = s.second;
+        dlg.m_fTemperature = s.temperature;
+        dlg.m_fArea = s.area;
+        dlg.calculate = [this, p](int a, int b, float t) {
+            if (!p->mesh || !p->entitySet || !m_pValue || a <= 0 || b <= 0) return 0.0f;
+            return ComputeContactArea(AnalysisGrid::FromMesh(*p->mesh, *p->entitySet), m_pValue, t, a, b);
+        };
+        if (dlg.DoModal() != tn::ui::IDOK) return;
+        s = {dlg.m_nFirst, dlg.m_nSecond, dlg.m_fTemperature, dlg.m_fArea};
+        return;
+    }
+    default:
+        return;
+    }
 }
 
 void CTQPostDoc::RefreshEjectPins() {
     CResultProject* p = theResultProject;
     if (!p || !p->ejectPins) return;
-    // The pins' forces and cells are worked out by the eject-pin analysis once it is linked.
+    p->ejectPins->DistributeForce();
     ReloadIfLoaded();
     UpdateAllViews(kRedraw);
     NotifyMainFrame(11);

@@ -4,6 +4,11 @@
 #include "view/app/apptest.h"
 
 #include "view/app/postdoc.h"
+#include "view/app/postdoc_ejectdlgs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTimer>
 #include "view/results/resultproject.h"
 
 namespace tn::view::test {
@@ -96,6 +101,94 @@ TEST_F(DocCommands, DisplayTogglesAndTheirRules) {
     ASSERT_TRUE(f.SendCommand(32980));
     EXPECT_EQ(doc->m_bFilterActive, 0);
     EXPECT_EQ(State(32980).first, 0);
+}
+
+// Runs `steps` on the modal dialog of class D once it shows.
+template <class D> void OnDialog(std::function<void(D&)> steps) {
+    QTimer::singleShot(0, [steps] {
+        auto* d = dynamic_cast<D*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        steps(*d);
+    });
+}
+
+TEST_F(DocCommands, EjectPinDialogsStoreWhatTheyEditAndDeleteAsksFirst) {
+    Open();
+    CMainFrame& f = Frame();
+    CEjectPinSet& pins = *theResultProject->ejectPins;
+    pins.Clear();
+    CEjectPin* a = pins.AddPin();
+    CEjectPin* b = pins.AddPin();
+    a->m_name = "a";
+    a->m_radius = 2.0f;
+    a->m_length = 40.0f;
+    // Nothing selected: delete and properties are not offered; the machine only for its result.
+    for (int id : {33139, 33140, 33142, 33143})
+        EXPECT_EQ(State(id).first, 0) << id;
+    pins.SetSelection(a);
+    ASSERT_TRUE(a->m_selected);
+    EXPECT_EQ(State(33140).first, 1);
+    EXPECT_EQ(State(33142).first, 1);
+
+    // Properties: the diameter is shown as twice the radius; the radius stored is half the
+    // diameter entered.
+    float shownDiameter = 0;
+    OnDialog<CEjectPinPropertyDlg>([&](CEjectPinPropertyDlg& d) {
+        shownDiameter = d.GetDlgItemText(CEjectPinPropertyDlg::IDC_DIAMETER).toFloat();
+        d.SetDlgItemText(CEjectPinPropertyDlg::IDC_NAME, "pin 7");
+        d.SetDlgItemText(CEjectPinPropertyDlg::IDC_LENGTH, "55");
+        d.SetDlgItemText(CEjectPinPropertyDlg::IDC_DIAMETER, "6");
+        d.SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
+    });
+    ASSERT_TRUE(f.SendCommand(33142));
+    EXPECT_FLOAT_EQ(shownDiameter, 4.0f);
+    EXPECT_EQ(a->m_name, "pin 7");
+    EXPECT_FLOAT_EQ(a->m_length, 55.0f);
+    EXPECT_FLOAT_EQ(a->m_radius, 3.0f);
+
+    // The machine's data (asked for directly: its rule wants the safety-factor result).
+    OnDialog<CEjectingConfigDlg>([&](CEjectingConfigDlg& d) {
+        d.GetDlgItemAs<QComboBox>(CEjectingConfigDlg::IDC_DIRECTION)->setCurrentIndex(5);
+        d.SetDlgItemText(CEjectingConfigDlg::IDC_FORCE, "12000");
+        d.SetDlgItemText(CEjectingConfigDlg::IDC_Z, "-3.5");
+        d.SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
+    });
+    doc->OnEjectPinCommand(33139);
+    EXPECT_FLOAT_EQ(pins.m_ejectForce, 12000.0f);
+    EXPECT_EQ(pins.m_ejectDirection, 5);
+    EXPECT_FLOAT_EQ(pins.m_ejectCenter[2], -3.5f);
+
+    // Delete the selected pin: Cancel keeps it, OK removes it and only it.
+    messages.Script({tn::ui::IDCANCEL});
+    ASSERT_TRUE(f.SendCommand(33140));
+    EXPECT_EQ(pins.Pins().size(), 2u);
+    messages.Script({tn::ui::IDOK});
+    ASSERT_TRUE(f.SendCommand(33140));
+    ASSERT_EQ(pins.Pins().size(), 1u);
+    EXPECT_EQ(pins.Pins()[0].get(), b);
+
+    // Contact area, offered for the progress temperature: the lists put the entities after
+    // their prompts, and the settings keep what OK took.
+    ASSERT_EQ(f.SelectResult(1, 0, 0, -1), 1);
+    EXPECT_EQ(State(33143).first, 1);
+    int listed = 0;
+    OnDialog<CEjectPinContactAreaDlg>([&](CEjectPinContactAreaDlg& d) {
+        auto* first = d.GetDlgItemAs<QComboBox>(CEjectPinContactAreaDlg::IDC_FIRST);
+        listed = first->count();
+        EXPECT_EQ(first->itemText(0), "Select first entity");
+        first->setCurrentIndex(1);
+        d.GetDlgItemAs<QComboBox>(CEjectPinContactAreaDlg::IDC_SECOND)->setCurrentIndex(2);
+        d.SetDlgItemText(CEjectPinContactAreaDlg::IDC_TEMPERATURE, "150");
+        d.SendNotify(CEjectPinContactAreaDlg::IDC_CALCULATE, tn::ui::Notify::Clicked);
+        d.SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
+    });
+    ASSERT_TRUE(f.SendCommand(33143));
+    EXPECT_EQ(listed, theResultProject->entitySet->GetCount() + 1);
+    const ContactAreaSettings& s = TheContactAreaSettings();
+    EXPECT_EQ(s.first, 1);
+    EXPECT_EQ(s.second, 2);
+    EXPECT_FLOAT_EQ(s.temperature, 150.0f);
+    EXPECT_GE(s.area, 0.0f);
 }
 
 TEST_F(DocCommands, DeleteAllEjectPinsAsksAndIsOfferedOnlyWithPins) {

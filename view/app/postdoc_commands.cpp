@@ -12,6 +12,7 @@
 #include "platform/ui/messagebox.h"
 #include "view/analysis/ejectpins/ejectpins.h"
 #include "view/app/postdoc_ejectdlgs.h"
+#include "view/render/postviewcore.h"
 #include "view/results/gridarrays.h"
 #include "view/results/resultproject.h"
 
@@ -69,9 +70,18 @@ void CTQPostDoc::RegisterCommands() {
     OnUpdate(32792, active);
     OnCommand(32877, [this] { OnSectionFreeMode(); });
     OnUpdate(32877, [this](CCmdUI& ui) {
+        auto* frame = dynamic_cast<tn::ui::CMDIFrameWnd*>(tn::ui::MainWindow());
+        auto* view = frame && frame->MDIGetActive() ? dynamic_cast<CPostViewCore*>(frame->GetActiveView()) : nullptr;
+        if (!view) return;
         const CResultProject* p = theResultProject;
-        // Free mode needs the model's real surface to cut.
-        ui.Enable(m_section.IsActive() && p && p->realShape.loaded);
+        // Free mode needs the model's real surface to cut; a section showing only the cut
+        // of the filling state (type 2) has no free plane.
+        if (m_nResultType == 2 && view->m_showState.showClipOnly) {
+            m_section.SetFreeMode(0);
+            ui.Enable(false);
+        } else {
+            ui.Enable(m_section.IsActive() && p && p->realShape.loaded);
+        }
         ui.SetCheck(m_section.IsFreeMode() ? 1 : 0);
     });
 

@@ -5,6 +5,7 @@
 
 #include "view/app/postdoc.h"
 #include "view/app/postdoc_ejectdlgs.h"
+#include "view/render/postviewcore.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -49,8 +50,20 @@ TEST_F(DocCommands, SectionCommandsFollowTheSectionState) {
     EXPECT_EQ(State(32773), std::make_pair(1, 0));
     EXPECT_EQ(State(32774), std::make_pair(1, 1));
     EXPECT_EQ(State(32772).first, 1);
-    // Free mode needs the real surface, which this project has not.
+    // Free mode needs the real surface.
     EXPECT_EQ(State(32877), std::make_pair(0, 0));
+    theResultProject->realShape.loaded = 1;
+    EXPECT_EQ(State(32877), std::make_pair(1, 0));
+    ASSERT_TRUE(f.SendCommand(32877));
+    EXPECT_EQ(State(32877), std::make_pair(1, 1));
+    // Type 2 with "section contour only" has no free plane: switched off and disabled.
+    doc->m_nResultType = 2;
+    dynamic_cast<CPostViewCore*>(f.GetActiveView())->m_showState.showClipOnly = 1;
+    EXPECT_EQ(State(32877), std::make_pair(0, 0));
+    EXPECT_FALSE(doc->m_section.IsFreeMode());
+    dynamic_cast<CPostViewCore*>(f.GetActiveView())->m_showState.showClipOnly = 0;
+    doc->m_nResultType = -1;
+    theResultProject->realShape.loaded = 0;
 
     const int shown = doc->m_section.IsPlaneVisible();
     ASSERT_TRUE(f.SendCommand(32772));

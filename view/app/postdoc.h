@@ -12,6 +12,7 @@
 #include "platform/ui/mdiframe.h"
 #include "platform/ui/ownermsg.h"
 #include "view/app/core/postdoccore.h"
+#include "view/render/formula.h"
 #include "view/results/postservices.h"
 
 #include <QString>
@@ -77,6 +78,10 @@ public:
     // apply paths; both enabled while a result type is set.
     void OnContourSetting();
     void OnContourCurve();
+
+    // The curve formula factory the view's state restore uses: 0 linear, 1 quadratic, 2 power
+    // with `param`; null for any other type. The caller owns the result.
+    CFormula* CreateFormula(int type, float param) const { return ::CreateFormula(type, param); }
 
     // ---- document commands (postdoc_commands.cpp) -----------------------------------------
     void OnSectionActive();

@@ -224,6 +224,25 @@ TEST_F(Convert, AFailingJobLeavesEverySourceAndNoLeftovers) {
     EXPECT_EQ(Snapshot(dir), damaged);
 }
 
+// A runner whose user cancels once the first job is done.
+int CancelAfterFirst(CJob** jobs, int count, int) {
+    const int first = TNJOBLOG_RunJobs(jobs, 1);
+    theLog.RequestCancel();
+    return first + TNJOBLOG_RunJobs(jobs + 1, count - 1);
+}
+
+TEST_F(Convert, ACancelledRunLeavesTheSetAsItWas) {
+    MakePlainCase();
+    const auto before = Snapshot(dir);
+    TNJOBLOG_SetDialogRunner(&CancelAfterFirst);
+    std::string report;
+    const int ok = ConvertResultSet(folder + "case.rlt", 1, &report);
+    TNJOBLOG_SetDialogRunner(nullptr);
+    EXPECT_EQ(ok, 0);
+    EXPECT_NE(report.find("cancelled"), std::string::npos) << report;
+    EXPECT_EQ(Snapshot(dir), before); // the first job's target is gone again
+}
+
 TEST_F(Convert, WriteFailureAtAnyPointKeepsTheOldSetWhole) {
     // A small set, written with the Nth write failing, for every N until a run gets through.
     Write(dir / "w.rlt", {'p'}, 0);

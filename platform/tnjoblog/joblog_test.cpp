@@ -56,8 +56,8 @@ TEST(JobLog, CountsSuccessesRunsEveryJobAndStopsOnlyOnCancel) {
     };
     const Case cases[] = {
         {{0, 0, 0}, 3, {true, true, true}},
-        {{0, 1, 0}, 2, {true, true, true}},   // a failure does not stop the rest
-        {{-1, 0}, 1, {true, true}},           // an exception is a failure
+        {{0, 1, 0}, 2, {true, true, true}},             // a failure does not stop the rest
+        {{-1, 0}, 1, {true, true}},                     // an exception is a failure
         {{0, -2, 0, 0}, 2, {true, true, false, false}}, // cancelled: no further job
     };
     for (const Case& c : cases) {
@@ -95,8 +95,11 @@ TEST(JobLog, DialogRunsJobsOnAWorkerWhileAWindowIsShown) {
     }
     EXPECT_EQ(theLog.GetProgressString(), "Converting...");
     // The dialog is gone afterwards.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QProgressDialog*>(w)) EXPECT_FALSE(d->isVisible());
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<QProgressDialog*>(w)) {
+            EXPECT_FALSE(d->isVisible());
+        }
+    }
     TNJOBLOG_SetDialogRunner(nullptr);
 }
 

@@ -162,7 +162,8 @@ void CMainFrame::OnConvert() {
     if (CRecentFileList* recent = GetRecentFileList()) {
         const std::string old = Normalised(oldPath);
         for (int i = recent->GetCount() - 1; i >= 0; --i)
-            if (tn::EqualsNoCase((*recent)[i], old) || tn::EqualsNoCase((*recent)[i], oldPath)) recent->Remove(i);
+            if (tn::EqualsNoCase((*recent)[i], old) || tn::EqualsNoCase((*recent)[i], oldPath))
+                recent->Remove(i);
     }
     AddToRecentFiles(theResultProject ? theResultProject->GetPath() : std::string());
     // Files the conversion could not tidy (old companions it could not remove) are said.

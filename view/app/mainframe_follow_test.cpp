@@ -6,8 +6,8 @@
 #include "platform/base/text.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/recentfiles.h"
-#include "view/app/resultbars.h"
 #include "view/app/postdoc.h"
+#include "view/app/resultbars.h"
 #include "view/results/convert.h"
 #include "view/results/eventdetector.h"
 
@@ -70,8 +70,8 @@ TEST_F(FollowTest, AWriterInTheOpenFolderGrowsTheListAndReloadsTheShownResult) {
     const int refreshes = f.RefreshCount();
 
     std::unique_ptr<QProcess> writer(Writer(5, 3, 0.15));
-    ASSERT_TRUE(WaitFor([&] { return p.progressFrames.size() == frames + 3 && SliderMax() == int(cycle) + 2; },
-                        15000))
+    ASSERT_TRUE(WaitFor(
+        [&] { return p.progressFrames.size() == frames + 3 && SliderMax() == int(cycle) + 2; }, 15000))
         << p.progressFrames.size() << " frames, slider " << SliderMax();
     ASSERT_TRUE(writer->waitForFinished(5000));
     EXPECT_EQ(writer->exitCode(), 0);
@@ -148,7 +148,8 @@ TEST_F(FollowTest, ConvertBothWaysKeepsTheListsAndRenamesTheRecentEntry) {
     // Packed to plain: asked with 61584; a "No" changes nothing.
     messages.Script({tn::ui::IDNO});
     ASSERT_TRUE(f.SendCommand(61585));
-    EXPECT_EQ(messages.records.back().text.toStdString(), "Do you want to change the format of this file to old format?");
+    EXPECT_EQ(messages.records.back().text.toStdString(),
+              "Do you want to change the format of this file to old format?");
     EXPECT_TRUE(theResultProject->IsPacked());
     messages.Script({tn::ui::IDYES});
     ASSERT_TRUE(f.SendCommand(61585));
@@ -175,7 +176,8 @@ TEST_F(FollowTest, ConvertBothWaysKeepsTheListsAndRenamesTheRecentEntry) {
     ASSERT_TRUE(f.SendCommand(61585));
     EXPECT_EQ(theResultProject->GetPath(), plain);
     EXPECT_TRUE(fs::exists(res / "cast0001_001.tqr"));
-    EXPECT_NE(messages.records.back().text.toStdString().find("cast.tqf: the target exists"), std::string::npos)
+    EXPECT_NE(messages.records.back().text.toStdString().find("cast.tqf: the target exists"),
+              std::string::npos)
         << messages.records.back().text.toStdString();
     EXPECT_EQ(recent.GetCount(), count);
     EXPECT_EQ(recent[0], plain);

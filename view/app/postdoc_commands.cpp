@@ -71,7 +71,8 @@ void CTQPostDoc::RegisterCommands() {
     OnCommand(32877, [this] { OnSectionFreeMode(); });
     OnUpdate(32877, [this](CCmdUI& ui) {
         auto* frame = dynamic_cast<tn::ui::CMDIFrameWnd*>(tn::ui::MainWindow());
-        auto* view = frame && frame->MDIGetActive() ? dynamic_cast<CPostViewCore*>(frame->GetActiveView()) : nullptr;
+        auto* view =
+            frame && frame->MDIGetActive() ? dynamic_cast<CPostViewCore*>(frame->GetActiveView()) : nullptr;
         if (!view) return;
         const CResultProject* p = theResultProject;
         // Free mode needs the model's real surface to cut; a section showing only the cut
@@ -262,7 +263,8 @@ void CTQPostDoc::OnEjectPinCommand(int id) {
     }
     case 33141:
         if (pins.Pins().empty()) return;
-        if (tn::ui::AfxMessageBox("Do you want to delete all eject-pins?", tn::ui::MB_OKCANCEL) != tn::ui::IDOK)
+        if (tn::ui::AfxMessageBox("Do you want to delete all eject-pins?", tn::ui::MB_OKCANCEL) !=
+            tn::ui::IDOK)
             return;
         pins.Clear();
         RefreshEjectPins();
@@ -287,7 +289,8 @@ void CTQPostDoc::OnEjectPinCommand(int id) {
         CEjectPinContactAreaDlg dlg(parent);
         if (p->entitySet)
             for (int n = 1; n <= p->entitySet->GetCount(); ++n)
-                dlg.m_entityNames.push_back(p->entitySet->Get(n) ? p->entitySet->Get(n)->name : std::string());
+                dlg.m_entityNames.push_back(p->entitySet->Get(n) ? p->entitySet->Get(n)->name
+                                                                 : std::string());
         dlg.m_nFirst = s.first;
         dlg.m_nSecond = s.second;
         dlg.m_fTemperature = s.temperature;

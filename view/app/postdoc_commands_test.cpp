@@ -7,10 +7,10 @@
 #include "view/app/postdoc_ejectdlgs.h"
 #include "view/render/postviewcore.h"
 
+#include "view/results/resultproject.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QTimer>
-#include "view/results/resultproject.h"
 
 namespace tn::view::test {
 namespace {

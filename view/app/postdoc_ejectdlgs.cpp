@@ -59,7 +59,8 @@ ContactAreaSettings& TheContactAreaSettings() {
 
 // ---- 263 ----------------------------------------------------------------------------------
 
-CEjectingConfigDlg::CEjectingConfigDlg(QWidget* parent) : Dialog("Die Casting Machine", 172, 109, kMachineItems, parent) {}
+CEjectingConfigDlg::CEjectingConfigDlg(QWidget* parent)
+    : Dialog("Die Casting Machine", 172, 109, kMachineItems, parent) {}
 
 bool CEjectingConfigDlg::OnInitDialog() {
     if (auto* c = GetDlgItemAs<QComboBox>(IDC_DIRECTION))
@@ -81,7 +82,8 @@ void CEjectingConfigDlg::DoDataExchange(DataExchange& dx) {
 
 // ---- 265 ----------------------------------------------------------------------------------
 
-CEjectPinPropertyDlg::CEjectPinPropertyDlg(QWidget* parent) : Dialog("Eject-Pin", 187, 103, kPinItems, parent) {}
+CEjectPinPropertyDlg::CEjectPinPropertyDlg(QWidget* parent)
+    : Dialog("Eject-Pin", 187, 103, kPinItems, parent) {}
 
 bool CEjectPinPropertyDlg::OnInitDialog() {
     UpdateData(false);

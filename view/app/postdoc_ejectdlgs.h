@@ -16,7 +16,14 @@ namespace tn::view {
 class CEjectingConfigDlg : public tn::ui::Dialog {
     Q_OBJECT
 public:
-    enum : int { IDD = 263, IDC_FORCE = 1401, IDC_DIRECTION = 1402, IDC_X = 1403, IDC_Y = 1404, IDC_Z = 1405 };
+    enum : int {
+        IDD = 263,
+        IDC_FORCE = 1401,
+        IDC_DIRECTION = 1402,
+        IDC_X = 1403,
+        IDC_Y = 1404,
+        IDC_Z = 1405
+    };
     explicit CEjectingConfigDlg(QWidget* parent = nullptr);
 
     float m_fForce = 5000.0f;
@@ -70,7 +77,7 @@ public:
 
     // The entity names, entity 1 first (the lists put them after their prompt).
     std::vector<std::string> m_entityNames;
-    int m_nFirst = 0;  // list index: 0 the prompt, n entity n
+    int m_nFirst = 0; // list index: 0 the prompt, n entity n
     int m_nSecond = 0;
     float m_fTemperature = 0.0f;
     float m_fArea = 0.0f;

@@ -169,8 +169,7 @@ bool Recode(ZIF_FILE* src, const std::string& temp, int toPacked, std::string& e
 
 // After a failed run: the targets this run made (it replaces none, so each is a copy of a
 // source that stays) go again, so the folder is as it was and the conversion can be retried.
-template <class Note>
-void RemoveTargets(const std::vector<CConvertJob>& jobs, Note& note) {
+template <class Note> void RemoveTargets(const std::vector<CConvertJob>& jobs, Note& note) {
     for (const CConvertJob& j : jobs) {
         if (!j.m_made || SameFile(j.m_source, j.m_target)) continue;
         if (std::remove(j.m_target.c_str()) != 0) note(Errno((j.m_target + ": cannot remove").c_str()));
@@ -185,8 +184,9 @@ std::string MakeFileName(const std::string& folder, const std::string& name, con
     return folder + name + suffix;
 }
 
-std::string MakeCycleFileName(const std::string& folder, const std::string& name, const std::string& extension,
-                              int always, int cycle, const std::vector<int32_t>& list) {
+std::string MakeCycleFileName(const std::string& folder, const std::string& name,
+                              const std::string& extension, int always, int cycle,
+                              const std::vector<int32_t>& list) {
     if (always == 1 || !list.empty()) return folder + name + tn::FormatC("%04d", cycle) + extension;
     return folder + name + extension;
 }
@@ -200,7 +200,8 @@ std::string ReplaceExtension(const std::string& path, const std::string& extensi
 
 // ---- one file ----------------------------------------------------------------------------
 
-int ConvertResultFile(const std::string& source, const std::string& target, int toPacked, std::string* error) {
+int ConvertResultFile(const std::string& source, const std::string& target, int toPacked,
+                      std::string* error) {
     std::string why;
     auto fail = [&](std::string text) {
         if (error) *error = std::move(text);
@@ -268,7 +269,8 @@ int CConvertJob::Run() {
     return m_made ? 0 : 1;
 }
 
-int ListCycleNumbers(const std::string& folder, const std::string& name, int packed, std::vector<int32_t>& list) {
+int ListCycleNumbers(const std::string& folder, const std::string& name, int packed,
+                     std::vector<int32_t>& list) {
     list.clear();
     std::vector<std::string> files = tn::view::FindMatches(folder, name, ".tcs");
     if (files.empty()) files = tn::view::FindMatches(folder, name, packed ? ".tqfx" : ".tqf");
@@ -300,10 +302,12 @@ std::vector<CConvertJob> ListConvertJobs(const std::string& folder, const std::s
     ListCycleNumbers(folder, name, fromPacked, cycles);
     for (int32_t c : cycles) {
         add(MakeCycleFileName(folder, name, tqf, 1, c, cycles), tqfTo);
-        add(MakeCycleFileName(folder, name, fromPacked ? ".aemx" : ".aem", 1, c, cycles), fromPacked ? "aem" : "aemx");
+        add(MakeCycleFileName(folder, name, fromPacked ? ".aemx" : ".aem", 1, c, cycles),
+            fromPacked ? "aem" : "aemx");
     }
     for (const std::string& f : tn::view::FindMatches(folder, name, fromPacked ? ".tqrx" : ".tqr"))
-        if (listed.insert(f).second) jobs.emplace_back(f, ReplaceExtension(f, fromPacked ? "tqr" : "tqrx"), toPacked);
+        if (listed.insert(f).second)
+            jobs.emplace_back(f, ReplaceExtension(f, fromPacked ? "tqr" : "tqrx"), toPacked);
     return jobs;
 }
 

@@ -68,7 +68,8 @@ int ConvertResultFile(const std::string& source, const std::string& target, int 
 
 // The project's cycle numbers, ascending and without repeats: from D N "*.tcs", else from the
 // final frames of the given form. 1 when files were found.
-int ListCycleNumbers(const std::string& folder, const std::string& name, int packed, std::vector<int32_t>& list);
+int ListCycleNumbers(const std::string& folder, const std::string& name, int packed,
+                     std::vector<int32_t>& list);
 
 // The jobs ConvertResultSet runs for a project in the form `fromPacked`, in order.
 std::vector<CConvertJob> ListConvertJobs(const std::string& folder, const std::string& name, int fromPacked);
@@ -76,8 +77,9 @@ std::vector<CConvertJob> ListConvertJobs(const std::string& folder, const std::s
 // "%s%s%s".
 std::string MakeFileName(const std::string& folder, const std::string& name, const std::string& suffix);
 // "%s%s%04d%s" when `always` is 1 or `list` is not empty, else "%s%s%s".
-std::string MakeCycleFileName(const std::string& folder, const std::string& name, const std::string& extension,
-                              int always, int cycle, const std::vector<int32_t>& list);
+std::string MakeCycleFileName(const std::string& folder, const std::string& name,
+                              const std::string& extension, int always, int cycle,
+                              const std::vector<int32_t>& list);
 // The path with its extension (after the file name's last '.') replaced; `extension` without
 // the dot.
 std::string ReplaceExtension(const std::string& path, const std::string& extension);

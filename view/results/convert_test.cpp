@@ -66,7 +66,8 @@ std::map<std::string, Bytes> Snapshot(const fs::path& dir) {
 std::vector<std::string> Names(const std::vector<CConvertJob>& jobs) {
     std::vector<std::string> n;
     for (const CConvertJob& j : jobs)
-        n.push_back(fs::path(j.m_source).filename().string() + ">" + fs::path(j.m_target).filename().string());
+        n.push_back(fs::path(j.m_source).filename().string() + ">" +
+                    fs::path(j.m_target).filename().string());
     return n;
 }
 
@@ -112,8 +113,9 @@ TEST_F(Convert, PlainCaseConvertsInOrderAndLeavesSummariesAndStrangers) {
     std::vector<std::string> names;
     for (const auto& [n, b] : after)
         names.push_back(n);
-    EXPECT_EQ(names, (std::vector<std::string>{"case.inf", "case.rltx", "case0001.aemx", "case0001.tcs",
-                                               "case0001.tqfx", "case0002.tcs", "case0002.tqfx", "case_a.tqrx"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"case.inf", "case.rltx", "case0001.aemx", "case0001.tcs",
+                                        "case0001.tqfx", "case0002.tcs", "case0002.tqfx", "case_a.tqrx"}));
     EXPECT_EQ(after.at("case.rltx"), before.at("case.rlt")); // moved, not converted
     EXPECT_EQ(after.at("case0001.tcs"), before.at("case0001.tcs"));
     for (const char* f : {"case0001.tqf", "case0001.aem", "case0002.tqf", "case_a.tqr"}) {

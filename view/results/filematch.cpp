@@ -8,7 +8,8 @@
 
 namespace tn::view {
 
-std::vector<std::string> FindMatches(const std::string& dir, const std::string& prefix, const std::string& ext) {
+std::vector<std::string> FindMatches(const std::string& dir, const std::string& prefix,
+                                     const std::string& ext) {
     std::error_code ec;
     std::vector<std::string> exact, blind;
     for (const auto& entry : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {

@@ -188,6 +188,7 @@ public:
     std::function<bool(const std::string& path)> openDocument;
     // Shows `list` in place of the menu item ID_FILE_MRU_FILE1 of every menu.
     void SetRecentFileList(CRecentFileList* list) { recent_ = list; }
+    CRecentFileList* GetRecentFileList() const { return recent_; }
     void DragAcceptFiles(bool accept) { setAcceptDrops(accept); }
     // What a drop of files does: each local file is opened in turn.
     void OpenDroppedFiles(const QList<QUrl>& urls);

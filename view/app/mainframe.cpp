@@ -9,6 +9,7 @@
 #include "platform/base/pathhelp.h"
 #include "platform/base/process.h"
 #include "platform/base/settings.h"
+#include "platform/tnjoblog/progressdlg.h"
 #include "platform/tnlangsel/mlinterface.h"
 #include "platform/ui/colorpicker.h"
 #include "platform/ui/commondlg.h"
@@ -101,6 +102,8 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings)
     openWithDesktop = [](const std::string& path) { return tn::OpenWithDesktop(path); };
     SetMainWindow(this);
     SetResultHost(this);
+    // Long jobs (the result-set conversion) run behind a progress dialog.
+    TNJOBLOG_InstallQtDialog();
     RegisterCommands();
 }
 
@@ -390,6 +393,7 @@ void CMainFrame::RegisterCommands() {
     OnCommand(32884, [] {});
     OnUpdate(32884, [](CCmdUI& ui) { ui.Enable(false); });
     RegisterResultCommands();
+    RegisterFollowCommands();
 }
 
 void CMainFrame::OnOpenProject() {
@@ -452,27 +456,6 @@ void CMainFrame::UpdateFromDocument(int code) {
         }
     }
     UpdateFromDocument(ActivePostDoc(), code);
-}
-
-void CMainFrame::StopFolderWatcher() {
-    watcher_->Stop();
-}
-
-void CMainFrame::StartFolderWatcher(const std::string& directory) {
-    watcher_->Stop();
-    watcher_->SetFolder(directory);
-    watcher_->SetTarget(this, kFolderChanged);
-    if (watcher_->CanWatch()) watcher_->Start();
-}
-
-void CMainFrame::PostMessage(uint32_t message, uintptr_t, intptr_t) {
-    // From the watcher's thread to the window's.
-    QMetaObject::invokeMethod(
-        this,
-        [this, message] {
-            if (message == kFolderChanged) ++folderChanges_;
-        },
-        Qt::QueuedConnection);
 }
 
 void CMainFrame::CloseDocumentWindows() {

@@ -21,6 +21,7 @@
 
 #include <QPointer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -183,6 +184,32 @@ private:
     bool alive_ = true;
     int waitCursors_ = 0;
     int folderChanges_ = 0;
+
+    // ---- result-folder follow-up, refresh, conversion, closing (mainframe_follow.cpp)
+public:
+    // With a folder: the watcher watches it (subtree, message 1147 to this frame) and starts
+    // when it can and is not running; returns 0. With null or an empty folder: a running
+    // watcher is stopped and waited for (at most about 500 ms), returning 1; else 0.
+    int SetAutoRefresh(const char* folder);
+    // The project's lists read again and the active document's result reloaded; reports that
+    // arrive meanwhile make one more refresh after it, never a refresh inside it.
+    void RefreshProject() override;
+    // The last result window closed: panes emptied, the project deleted, the watcher stopped.
+    void CloseProject();
+    // Completed refreshes (each one a re-read of the folder).
+    int RefreshCount() const { return refreshCount_; }
+
+private:
+    void RegisterFollowCommands();
+    void OnFolderChanged();
+    void OnAutoRefresh();
+    void OnConvert();
+    void CloseToolWindows();
+    std::atomic<bool> folderReportQueued_{false};
+    bool refreshing_ = false;
+    bool refreshAgain_ = false;
+    int refreshHeld_ = 0;
+    int refreshCount_ = 0;
 };
 
 } // namespace tn::view

@@ -193,7 +193,7 @@ void CMainFrame::UpdateFromDocument(CTQPostDoc* doc, int code) {
         SetPaneText(0, LoadString(IDS_READY_TEXT));
         break;
     case 10:
-        // The tool windows of the document (sensor graph, seeds) come with their layers.
+        CloseToolWindows();
         break;
     default:
         if (output) output->FillEjectPinList();

@@ -68,21 +68,22 @@ TEST_F(MainFrameTest, UpdateRulesWithoutProjectWithProjectAndWithAResultWindow) 
     ExpectRules(f, {{57600, 1, -1}, {144, 1, -1}, {57648, 1, -1}}, "result window");
     EXPECT_EQ(f.CurrentMenu(), 129);
 
-    // The project stays open when its last window closes.
-    for (tn::ui::CMDIChildWnd* c : f.ChildFrames())
-        c->close();
-    QCoreApplication::processEvents();
-    ASSERT_NE(theResultProject, nullptr);
-    ExpectRules(f, common, "project, no window");
-    ExpectRules(f, {{57600, 0, -1}, {144, 0, -1}}, "project, no window");
-    EXPECT_EQ(f.CurrentMenu(), 128);
-
     // New Result opens another window over the project.
-    EXPECT_FALSE(f.SendCommand(57600));
-    tn::ui::CDocTemplate* tmpl = app->DocTemplate();
-    ASSERT_NE(tmpl->OpenDocumentFile(nullptr), nullptr);
     EXPECT_TRUE(f.SendCommand(57600));
     EXPECT_EQ(f.ChildFrames().size(), 2u);
+
+    // Closing one window keeps the project; closing the last one closes it.
+    f.ChildFrames().front()->close();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(theResultProject, nullptr);
+    f.ChildFrames().front()->close();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(theResultProject, nullptr);
+    ExpectRules(f, common, "project closed");
+    ExpectRules(f, {{57600, 0, -1}, {144, 0, -1}}, "project closed");
+    EXPECT_EQ(f.CurrentMenu(), 128);
 }
 
 TEST_F(MainFrameTest, PaneTogglesAndFullScreen) {
@@ -332,7 +333,7 @@ TEST_F(MainFrameTest, OffscreenPictureOfTheMainWindowWithoutAndWithAProject) {
     const QRect button(standard->mapTo(&f, open->geometry().topLeft()), open->size());
     EXPECT_TRUE(HasColorIn(empty, button, qRgb(40, 90, 170))) << "no button image";
     EXPECT_TRUE(HasColorIn(empty, button, qRgb(255, 255, 255)));
-    // A command nobody handles yet ("Refresh Project") is shown grey.
+    // A disabled command ("Refresh Project" without a project) is shown grey.
     QWidget* refresh = standard->widgetForAction(f.CommandAction(32866));
     ASSERT_NE(refresh, nullptr);
     const QRect grey(standard->mapTo(&f, refresh->geometry().topLeft()), refresh->size());

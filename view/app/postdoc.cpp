@@ -23,6 +23,7 @@ CTQPostDoc::CTQPostDoc() {
     OnCommand(61675, [this] { OnContourCurve(); });
     for (int id : {32785, 61675})
         OnUpdate(id, [this](tn::ui::CCmdUI& ui) { ui.Enable(m_nResultType >= 0); });
+    RegisterCommands();
     NotifyMainFrame(0);
 }
 
@@ -30,12 +31,31 @@ CTQPostDoc::~CTQPostDoc() {
     auto& docs = Documents();
     docs.erase(std::remove(docs.begin(), docs.end(), this), docs.end());
     if (GetActivePostDoc() == this) SetActivePostDoc(nullptr);
+    // Its last window was closed (the document goes with it, not through OnCloseDocument).
+    if (!m_bClosing) AfterClose(nullptr);
+}
+
+void CTQPostDoc::AfterClose(CTQPostDoc* self) {
+    IPostDocFrame* frame = PostDocFrame();
+    if (!frame) return;
+    bool last = true;
+    for (CTQPostDoc* doc : Documents())
+        if (doc != this && !doc->m_bClosing) last = false;
+    if (last) frame->CloseProject();
+    frame->UpdateFromDocument(self, 10);
 }
 
 bool CTQPostDoc::OnNewDocument() {
     if (!tn::ui::CDocument::OnNewDocument()) return false;
     SetTitle(QString::fromStdString(GetAppName()));
     return true;
+}
+
+void CTQPostDoc::OnCloseDocument() {
+    if (m_bClosing) return;
+    m_bClosing = true;
+    tn::ui::CDocument::OnCloseDocument();
+    AfterClose(this);
 }
 
 void CTQPostDoc::UpdateAllViews(uint32_t hint) {

@@ -12,6 +12,7 @@
 #include "platform/ui/mdiframe.h"
 #include "platform/ui/ownermsg.h"
 #include "view/app/core/postdoccore.h"
+#include "view/render/formula.h"
 #include "view/results/postservices.h"
 
 #include <QString>
@@ -44,6 +45,8 @@ public:
     // The entity pane's isolated-volume tab.
     virtual int HasIsolatedVolumeTab() const = 0;
     virtual void FillIsolatedVolumeList() = 0;
+    // The last result document closed.
+    virtual void CloseProject() = 0;
 };
 
 // The main window as the documents' frame, or null.
@@ -57,6 +60,9 @@ public:
 
     // A new document is titled with the application's name.
     bool OnNewDocument() override;
+    // Closes the document; with the last result document the main frame closes the project,
+    // and it is told code 10 (the document's tool windows close).
+    void OnCloseDocument() override;
 
     using tn::ui::CDocument::UpdateAllViews;
     // The core's notifications: to this document's views, to the main frame with this
@@ -72,6 +78,27 @@ public:
     // apply paths; both enabled while a result type is set.
     void OnContourSetting();
     void OnContourCurve();
+
+    // The curve formula factory the view's state restore uses: 0 linear, 1 quadratic, 2 power
+    // with `param`; null for any other type. The caller owns the result.
+    CFormula* CreateFormula(int type, float param) const { return ::CreateFormula(type, param); }
+
+    // ---- document commands (postdoc_commands.cpp) -----------------------------------------
+    void OnSectionActive();
+    void OnSectionAxis(int axis);
+    void OnSectionFlip();
+    void OnSectionReset();
+    void OnSectionFreeMode();
+    // 33139-33143: machine data, delete selected, delete all, properties, contact area.
+    void OnEjectPinCommand(int id);
+    // After a change of the pins: the shown result re-read, redraw, main frame code 11.
+    void RefreshEjectPins();
+
+private:
+    void RegisterCommands();
+    // With the last open result document gone the frame closes the project; then code 10.
+    void AfterClose(CTQPostDoc* self);
+    bool m_bClosing = false;
 };
 
 // Every open result document of the program.

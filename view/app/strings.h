@@ -28,6 +28,13 @@ enum : unsigned {
     IDS_GSCX_OPEN_IN_TNSETUP = 61676,
 };
 
+// Result-folder follow-up and conversion.
+enum : unsigned {
+    IDS_CONVERT_TO_PACKED = 61583,
+    IDS_CONVERT_TO_PLAIN = 61584,
+    IDS_CONVERT_FAILED = 61590,
+};
+
 // The result panes, the entity pane, the contour and set-up dialogs and the result selection.
 enum : unsigned {
     IDS_READY_TEXT = 57345,

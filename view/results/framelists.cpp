@@ -8,6 +8,7 @@
 #include "platform/base/numfmt.h"
 #include "platform/base/text.h"
 #include "platform/base/usermsg.h"
+#include "view/results/filematch.h"
 #include "view/results/viewstrings.h"
 
 #include <algorithm>
@@ -15,33 +16,12 @@
 #include <cstring>
 #include <filesystem>
 
+using tn::view::FindMatches;
+using tn::view::LeadingNumber;
+
 namespace {
 
 constexpr unsigned kIconError = 0x10;
-
-// Files of `dir` named prefix + anything + ext. The prefix and the extension are text, never
-// patterns; names of exactly that case come first, and only when there are none the names
-// that match without regard to case.
-std::vector<std::string> FindMatches(const std::string& dir, const std::string& prefix,
-                                     const std::string& ext) {
-    std::error_code ec;
-    std::vector<std::string> exact, blind;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {
-        if (!entry.is_regular_file(ec)) continue;
-        const std::string file = entry.path().filename().string();
-        if (file.size() < prefix.size() + ext.size()) continue;
-        const std::string head = file.substr(0, prefix.size()), tail = file.substr(file.size() - ext.size());
-        if (head == prefix && tail == ext)
-            exact.push_back(file);
-        else if (tn::EqualsNoCase(head, prefix) && tn::EqualsNoCase(tail, ext))
-            blind.push_back(file);
-    }
-    std::vector<std::string>& pick = exact.empty() ? blind : exact;
-    std::sort(pick.begin(), pick.end());
-    for (std::string& f : pick)
-        f = dir + f;
-    return pick;
-}
 
 bool Exists(const std::string& path) {
     return !tn::FindFileNoCase(path).empty();
@@ -53,19 +33,6 @@ std::string Title(const std::string& path) {
     if (slash != std::string::npos) file = file.substr(slash + 1);
     const std::size_t dot = file.rfind('.');
     return dot == std::string::npos ? file : file.substr(0, dot);
-}
-
-// atoi: the leading number, 0 when there is none.
-int32_t LeadingNumber(const std::string& text) {
-    std::size_t p = 0;
-    while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p])))
-        ++p;
-    bool negative = false;
-    if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
-    int64_t v = 0;
-    while (p < text.size() && std::isdigit(static_cast<unsigned char>(text[p])))
-        v = std::min<int64_t>(v * 10 + (text[p++] - '0'), INT32_MAX);
-    return static_cast<int32_t>(negative ? -v : v);
 }
 
 void ReportRejected(const std::string& path) {

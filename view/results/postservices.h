@@ -39,6 +39,8 @@ public:
     // The active document reads its saved view state ("<project>.sts") when it exists.
     virtual void LoadViewState(const std::string& /*path*/) {}
     virtual void UpdateFromDocument(int /*code*/) {}
+    // The project's lists read again and the shown result reloaded (after a conversion).
+    virtual void RefreshProject() {}
 };
 
 void SetResultHost(IResultHost* host);

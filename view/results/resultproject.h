@@ -109,6 +109,12 @@ public:
     int VersionNumber() const;
     const char* GetVersionText() const { return m_version; }
     int IsPacked() const { return m_packed; }
+    // After a conversion of the result set: the project file's new path and form (the lists
+    // are rebuilt by the refresh that follows).
+    void SetConvertedPath(const std::string& path, int packed) {
+        m_path = path;
+        m_packed = packed;
+    }
 
     static std::string FindMeshFile(const std::string& directory, const std::string& name, int packed);
     static std::string FindCutCellFile(const std::string& directory, const std::string& name, int packed);

@@ -1,0 +1,320 @@
+// The result document's commands: the cross section (on/off, axis, plane, flip, reset, free
+// mode), inversion, segmentation, trims, clearing the filter, the eject pins (machine data,
+// deleting, properties, contact area), and the entries whose work comes with later layers
+// (left without a handler, so they stay disabled: the quantitative defect and the
+// saved-result filter of the document's exports, the eject-pin import).
+//
+// Main frame codes sent here: 1 section activated, 2 section fields, 3 section axis,
+// 4 section reset, 11 eject pins. View hints: 0 redraw, 1 section plane, 2 section about to
+// go, 4 section reset, 10 section off.
+#include "view/app/postdoc.h"
+
+#include "platform/ui/messagebox.h"
+#include "view/analysis/ejectpins/ejectpins.h"
+#include "view/app/postdoc_ejectdlgs.h"
+#include "view/render/postviewcore.h"
+#include "view/results/gridarrays.h"
+#include "view/results/resultproject.h"
+
+namespace tn::view {
+
+using tn::ui::CCmdUI;
+
+namespace {
+
+enum : uint32_t { kRedraw = 0, kPlane = 1, kLeaving = 2, kReset = 4, kOff = 10 };
+
+// At most `n` characters of UTF-8 text, cut at a character boundary.
+std::string FirstCharacters(const std::string& text, std::size_t n) {
+    std::size_t i = 0;
+    for (std::size_t count = 0; i < text.size() && count < n; ++count) {
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            ++i;
+    }
+    return text.substr(0, i);
+}
+
+int32_t* FlipOf(CSectionState& s, int axis) {
+    return axis == 0 ? &s.flipClipX : axis == 1 ? &s.flipClipY : &s.flipClipZ;
+}
+
+} // namespace
+
+void CTQPostDoc::RegisterCommands() {
+    const auto active = [this](CCmdUI& ui) { ui.Enable(m_section.IsActive() != 0); };
+
+    OnCommand(32782, [this] { OnSectionActive(); });
+    OnUpdate(32782, [this](CCmdUI& ui) {
+        ui.Enable(true);
+        ui.SetCheck(m_section.IsActive() ? 1 : 0);
+    });
+    for (int axis = 0; axis < 3; ++axis) {
+        OnCommand(32773 + axis, [this, axis] { OnSectionAxis(axis); });
+        OnUpdate(32773 + axis, [this, axis](CCmdUI& ui) {
+            ui.Enable(m_section.IsActive() != 0);
+            ui.SetCheck(m_section.Axis() == axis ? 1 : 0);
+        });
+    }
+    OnCommand(32772, [this] {
+        m_section.SetPlaneVisible(m_section.IsPlaneVisible() ? 0 : 1);
+        UpdateAllViews(kRedraw);
+    });
+    OnUpdate(32772, [this](CCmdUI& ui) {
+        ui.Enable(m_section.IsActive() != 0);
+        ui.SetCheck(m_section.IsPlaneVisible() ? 1 : 0);
+    });
+    OnCommand(32791, [this] { OnSectionFlip(); });
+    OnUpdate(32791, active);
+    OnCommand(32792, [this] { OnSectionReset(); });
+    OnUpdate(32792, active);
+    OnCommand(32877, [this] { OnSectionFreeMode(); });
+    OnUpdate(32877, [this](CCmdUI& ui) {
+        auto* frame = dynamic_cast<tn::ui::CMDIFrameWnd*>(tn::ui::MainWindow());
+        auto* view =
+            frame && frame->MDIGetActive() ? dynamic_cast<CPostViewCore*>(frame->GetActiveView()) : nullptr;
+        if (!view) return;
+        const CResultProject* p = theResultProject;
+        // Free mode needs the model's real surface to cut; a section showing only the cut
+        // of the filling state (type 2) has no free plane.
+        if (m_nResultType == 2 && view->m_showState.showClipOnly) {
+            m_section.SetFreeMode(0);
+            ui.Enable(false);
+        } else {
+            ui.Enable(m_section.IsActive() && p && p->realShape.loaded);
+        }
+        ui.SetCheck(m_section.IsFreeMode() ? 1 : 0);
+    });
+
+    OnCommand(32853, [this] { OnInverseContour(); });
+    OnUpdate(32853, [this](CCmdUI& ui) {
+        ui.Enable(true);
+        ui.SetCheck(m_bInverse ? 1 : 0); // the stored flag, also for type 36 where drawing inverts it
+    });
+    OnCommand(32922, [this] {
+        m_bSegmented = m_bSegmented ? 0 : 1;
+        m_legend.m_bBanded = m_bSegmented;
+        m_legend.BuildColorTexture();
+        UpdateAllViews(kRedraw);
+        UpdateRealShape(0, 1);
+    });
+    OnUpdate(32922, [this](CCmdUI& ui) {
+        ui.Enable(true);
+        ui.SetCheck(m_bSegmented ? 1 : 0);
+    });
+    for (auto [id, flag] : {std::pair{32815, &m_bTrimAbove}, std::pair{32984, &m_bTrimBelow}}) {
+        int* f = flag;
+        OnCommand(id, [this, f] {
+            *f = *f ? 0 : 1;
+            UpdateRealShape(0, 1);
+            UpdateAllViews(kRedraw);
+        });
+        OnUpdate(id, [this, f](CCmdUI& ui) {
+            ui.Enable(m_nResultType >= 0);
+            ui.SetCheck(*f ? 1 : 0);
+        });
+    }
+    OnCommand(32980, [this] {
+        m_bFilterActive = 0;
+        if (m_pFilterMask) Zero3DInt(m_pFilterMask, m_nx, m_ny, m_nz);
+        UpdateRealShape(0, 1);
+        UpdateAllViews(kRedraw);
+    });
+    OnUpdate(32980, [this](CCmdUI& ui) { ui.Enable(m_bFilterActive == 1); });
+    OnCommand(32786, [] {});
+    // "Refresh Project" itself is the main frame's; its rule is the document's.
+    for (int id : {32786, 32866})
+        OnUpdate(id, [](CCmdUI& ui) { ui.Enable(theResultProject != nullptr); });
+
+    // Eject pins (the import comes with the eject-pin layer: no handler, so disabled).
+    OnCommandRange(33139, 33143, [this](int id) { OnEjectPinCommand(id); });
+    OnUpdateRange(33139, 33147, [this](CCmdUI& ui) {
+        const CResultProject* p = theResultProject;
+        const CEjectPinSet* pins = p ? p->ejectPins.get() : nullptr;
+        bool selected = false;
+        if (pins)
+            for (const auto& pin : pins->Pins())
+                selected = selected || pin->m_selected;
+        switch (ui.m_nID) {
+        case 33139:
+            ui.Enable(m_nMainType == 0 && m_nResultType == 41);
+            break;
+        case 33140:
+        case 33142:
+            ui.Enable(selected);
+            break;
+        case 33141:
+            ui.Enable(pins && !pins->Pins().empty());
+            break;
+        case 33143:
+            ui.Enable(m_nMainType == 1 && m_nResultType == 0);
+            break;
+        default:
+            ui.Enable(false);
+            break;
+        }
+    });
+}
+
+// ---- section ------------------------------------------------------------------------------
+
+void CTQPostDoc::OnSectionActive() {
+    if (m_section.IsActive()) {
+        UpdateAllViews(kLeaving);
+        m_section.SetActive(0);
+        UpdateAllViews(kOff);
+        return;
+    }
+    m_section.SetActive(1);
+    NotifyMainFrame(1);
+    if (!m_section.IsFreeMode()) {
+        m_section.UpdatePlaneMatrix();
+        m_section.SetFreeMode(0);
+    }
+    UpdateAllViews(kRedraw);
+    NotifyMainFrame(2);
+}
+
+void CTQPostDoc::OnSectionAxis(int axis) {
+    m_section.m_state.clipDir = axis;
+    m_section.m_bChanged = 1;
+    m_section.UpdatePlaneMatrix();
+    m_section.SetFreeMode(0);
+    NotifyMainFrame(3);
+    NotifyMainFrame(2);
+    UpdateAllViews(kPlane);
+}
+
+void CTQPostDoc::OnSectionFlip() {
+    if (!m_section.IsActive()) return;
+    CSectionState& s = m_section.m_state;
+    if (m_section.IsFreeMode()) {
+        s.flipClipFree = s.flipClipFree ? 0 : 1;
+    } else {
+        int32_t* f = FlipOf(s, m_section.Axis());
+        *f = *f ? 0 : 1;
+        m_section.UpdatePlaneMatrix();
+    }
+    m_section.m_bChanged = 1;
+    UpdateAllViews(kPlane);
+}
+
+void CTQPostDoc::OnSectionReset() {
+    // Sides, free mode and cuts as a new section has them (cuts at the box minimum); on and
+    // shown stay.
+    CSectionState& s = m_section.m_state;
+    s.flipClipX = s.flipClipY = s.flipClipZ = s.flipClipFree = 1;
+    m_section.SetFreeMode(0);
+    for (int axis = 0; axis < 3; ++axis)
+        m_section.SetCut(axis, s.box.lower[axis]);
+    m_section.UpdatePlaneMatrix();
+    UpdateAllViews(kReset);
+    NotifyMainFrame(1);
+    NotifyMainFrame(2);
+    NotifyMainFrame(4);
+}
+
+void CTQPostDoc::OnSectionFreeMode() {
+    if (!m_section.IsActive()) return;
+    if (!m_section.IsFreeMode()) {
+        m_section.SetFreeMode(1);
+    } else {
+        m_section.UpdatePlaneMatrix();
+        m_section.SetFreeMode(0);
+    }
+    Notify(0);
+}
+
+// ---- eject pins ---------------------------------------------------------------------------
+
+void CTQPostDoc::OnEjectPinCommand(int id) {
+    UpdateAllPostDocuments(kHintStopTimers);
+    CResultProject* p = theResultProject;
+    if (!p || !p->ejectPins) return;
+    CEjectPinSet& pins = *p->ejectPins;
+    CEjectPin* first = nullptr;
+    for (const auto& pin : pins.Pins())
+        if (pin->m_selected && !first) first = pin.get();
+    QWidget* parent = tn::ui::MainWindow();
+    switch (id) {
+    case 33139: {
+        CEjectingConfigDlg dlg(parent);
+        dlg.m_fForce = pins.m_ejectForce;
+        dlg.m_nDirection = pins.m_ejectDirection;
+        std::copy(pins.m_ejectCenter, pins.m_ejectCenter + 3, dlg.m_fCenter);
+        if (dlg.DoModal() != tn::ui::IDOK) return;
+        pins.m_ejectForce = dlg.m_fForce;
+        pins.m_ejectDirection = dlg.m_nDirection;
+        std::copy(dlg.m_fCenter, dlg.m_fCenter + 3, pins.m_ejectCenter);
+        RefreshEjectPins();
+        return;
+    }
+    case 33140: {
+        if (tn::ui::AfxMessageBox("Do you want to delete all selected eject-pins?", tn::ui::MB_OKCANCEL) !=
+            tn::ui::IDOK)
+            return;
+        std::vector<CEjectPin*> chosen;
+        for (const auto& pin : pins.Pins())
+            if (pin->m_selected) chosen.push_back(pin.get());
+        for (CEjectPin* pin : chosen)
+            pins.RemovePin(pin);
+        if (!chosen.empty()) RefreshEjectPins();
+        return;
+    }
+    case 33141:
+        if (pins.Pins().empty()) return;
+        if (tn::ui::AfxMessageBox("Do you want to delete all eject-pins?", tn::ui::MB_OKCANCEL) !=
+            tn::ui::IDOK)
+            return;
+        pins.Clear();
+        RefreshEjectPins();
+        return;
+    case 33142: {
+        if (!first) return;
+        CEjectPinPropertyDlg dlg(parent);
+        dlg.m_strName = first->m_name;
+        std::copy(first->m_position, first->m_position + 3, dlg.m_fPosition);
+        dlg.m_fLength = first->m_length;
+        dlg.m_fDiameter = 2.0f * first->m_radius;
+        if (dlg.DoModal() != tn::ui::IDOK) return;
+        first->m_name = FirstCharacters(dlg.m_strName, CEjectPinSet::kMaxNameChars);
+        std::copy(dlg.m_fPosition, dlg.m_fPosition + 3, first->m_position);
+        first->m_length = dlg.m_fLength;
+        first->m_radius = 0.5f * dlg.m_fDiameter;
+        RefreshEjectPins();
+        return;
+    }
+    case 33143: {
+        ContactAreaSettings& s = TheContactAreaSettings();
+        CEjectPinContactAreaDlg dlg(parent);
+        if (p->entitySet)
+            for (int n = 1; n <= p->entitySet->GetCount(); ++n)
+                dlg.m_entityNames.push_back(p->entitySet->Get(n) ? p->entitySet->Get(n)->name
+                                                                 : std::string());
+        dlg.m_nFirst = s.first;
+        dlg.m_nSecond = s.second;
+        dlg.m_fTemperature = s.temperature;
+        dlg.m_fArea = s.area;
+        dlg.calculate = [this, p](int a, int b, float t) {
+            if (!p->mesh || !p->entitySet || !m_pValue || a <= 0 || b <= 0) return 0.0f;
+            return ComputeContactArea(AnalysisGrid::FromMesh(*p->mesh, *p->entitySet), m_pValue, t, a, b);
+        };
+        if (dlg.DoModal() != tn::ui::IDOK) return;
+        s = {dlg.m_nFirst, dlg.m_nSecond, dlg.m_fTemperature, dlg.m_fArea};
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void CTQPostDoc::RefreshEjectPins() {
+    CResultProject* p = theResultProject;
+    if (!p || !p->ejectPins) return;
+    p->ejectPins->DistributeForce();
+    ReloadIfLoaded();
+    UpdateAllViews(kRedraw);
+    NotifyMainFrame(11);
+}
+
+} // namespace tn::view

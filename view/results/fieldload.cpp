@@ -13,10 +13,10 @@
 // | 50..99 | slot 0 | the slot of the type's number |
 // Final results (main type 0) come in the first array with -1 in cells without a value;
 // times are shifted into the current cycle by (cycle - 1) * CYCLE_TIME. The results of side
-// files, particles and analyses (7, 8, 25-28, 36-39, 41, 42, 44) come with their layers and
-// are not available here yet. The filling and solidification sequences (29, 30) hand over an
-// empty fill and the filling or solidification time, and fill the document's event list from
-// the cycle's ".tvf" or ".tcs".
+// files, particles and analyses (7, 8, 25-28, 37-39, 41, 42, 44) come from sidefinals.cpp. The
+// filling, air-entrapment and solidification sequences (29, 36, 30) hand over an empty fill
+// and the filling or solidification time, and fill the document's event list from the
+// cycle's ".tvf" or ".tcs".
 #include "view/results/resultproject.h"
 
 #include "platform/base/fileio.h"
@@ -193,20 +193,21 @@ int CResultProject::LoadFinalField(int type, GridArray* vofOut, GridArray* value
             if (valueOut) *valueOut = nullptr;
             return 1;
         case 29:
-        case 30: {
+        case 30:
+        case 36: {
             // Sequences: the fill starts empty and the document replays the cell events of the
             // cycle into it; the filled cells are coloured by their filling (29) or
             // solidification time (30), or not at all when the final file lacks that time. A
             // file of the tag alone is a sequence without events.
-            const char* ext = type == 29 ? ".tvf" : ".tcs";
+            const char* ext = type == 30 ? ".tcs" : ".tvf";
             const std::string path = VersionNumber() < 10002
                                          ? FindSideFile(ext + 1)
                                          : tn::FindFileNoCase(MakeFramePath(ext, 1, 1)).string();
             if (path.empty()) return 0;
             std::vector<tagEVENTITEM> list;
-            CEventFile reader(type == 29 ? 0 : 1, cycleTime, cycle);
+            CEventFile reader(type == 30 ? 1 : 0, cycleTime, cycle);
             if (!reader.Read(path, nx, ny, nz, list) && reader.GetRecordCount() != 0) return 0;
-            const int timeType = type == 29 ? 0 : 1;
+            const int timeType = type == 30 ? 1 : 0;
             OwnedGrid times(nx, ny);
             if (IsResultAvailable(timeType, 0, 0) == 1) {
                 if (!LoadFinalField(timeType, &times.get(), nullptr)) return 0;
@@ -261,6 +262,19 @@ int CResultProject::LoadFinalField(int type, GridArray* vofOut, GridArray* value
         case 40:
             ok = LoadDerivedFinal(type, out.get()) == 1;
             break;
+        case 7:
+        case 8:
+        case 25:
+        case 26:
+        case 27:
+        case 28:
+        case 37:
+        case 38:
+        case 39:
+        case 41:
+        case 42:
+        case 44:
+            return LoadSideFinal(type, vofOut, valueOut);
         default:
             if (type >= 45 && type <= 53) {
                 auto data = slotData(type + 35);

@@ -122,24 +122,4 @@ void DrawEjectCenter(const CEjectPinSet& set, GLUquadric* quadric, float s) {
     DrawEjectArrow(quadric, set.m_ejectCenter, toward, s);
 }
 
-void DrawLeakLines(const std::vector<std::array<float, 3>>& centres, const std::vector<std::array<float, 3>>& ends,
-                   const std::vector<int32_t>& media) {
-    const std::size_t n = std::min(centres.size(), std::min(ends.size(), media.size()));
-    if (n == 0) return;
-    glDisable(GL_LIGHTING);
-    glBegin(GL_LINES);
-    for (std::size_t i = 0; i < n; ++i) {
-        const int32_t m = media[i];
-        if (m == 1)
-            glColor3ub(100, 100, 255);
-        else if (m == 2)
-            glColor3ub(200, 200, 0);
-        else
-            glColor3ub(200, 200, 200);
-        glVertex3fv(centres[i].data());
-        glVertex3fv(ends[i].data());
-    }
-    glEnd();
-}
-
 } // namespace tn::view

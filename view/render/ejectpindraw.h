@@ -1,19 +1,13 @@
-// Eject pins and leak paths in the result view: an arrow per pin whose apex sits on the pin's
+// Eject pins in the result view: an arrow per pin whose apex sits on the pin's
 // contact point and which points along the ejecting direction (head: a cone of radius s and
 // height 4 s; shaft: a cylinder of radius 0.4 s and length 6 s behind it), the cylinder
-// centre as a larger arrow, and the leak paths as lines in the colour of their medium.
+// centre as a larger arrow.
 //
 // Colours: pins (255, 128, 255), selected pins (0, 255, 255), the centre (0, 255, 255); by
 // safety factor the legend's colour, its below- and above-range colours outside its range.
-// Leak lines: Air (200, 200, 200), Oil (100, 100, 255), Water (200, 200, 0).
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <vector>
-
 class CEjectPinSet;
-class CResultProject;
 class GLUquadric;
 
 namespace tn::view {
@@ -32,9 +26,5 @@ void DrawEjectPins(const CEjectPinSet& set, GLUquadric* quadric, float s);
 void DrawEjectPinsBySafety(const CEjectPinSet& set, GLUquadric* quadric, float s, const CLegend& legend);
 // The ejecting cylinder's centre.
 void DrawEjectCenter(const CEjectPinSet& set, GLUquadric* quadric, float s);
-
-// The leak paths of the project's last leak analysis, without lighting.
-void DrawLeakLines(const std::vector<std::array<float, 3>>& centres, const std::vector<std::array<float, 3>>& ends,
-                   const std::vector<int32_t>& media);
 
 } // namespace tn::view

@@ -1,4 +1,4 @@
-// Eject-pin arrows and leak lines drawn off screen and read back by pixel.
+// Eject-pin arrows drawn off screen and read back by pixel.
 #include <gtest/gtest.h>
 
 #include "platform/gl/glapi.h"
@@ -83,7 +83,7 @@ TEST_F(PinPicture, ArrowsPointAlongTheEjectingDirectionInTheirColours) {
     EXPECT_EQ(At(-10, 2), 0u);
 }
 
-TEST_F(PinPicture, SafetyColoursTheCentreAndLeakLines) {
+TEST_F(PinPicture, SafetyColoursAndTheCentre) {
     CLegend legend;
     legend.m_fMinimum = 1.0f;
     legend.m_fMaximum = 3.0f;
@@ -107,11 +107,6 @@ TEST_F(PinPicture, SafetyColoursTheCentreAndLeakLines) {
     EXPECT_EQ(At(5, 7), 0xFFFF00u);
     EXPECT_EQ(At(5, 12), 0u);
 
-    Begin();
-    glLineWidth(3.0f);
-    DrawLeakLines({{-15, -15, 0}, {-15, -15, 0}}, {{15, -15, 0}, {-15, 15, 0}}, {1, 2});
-    EXPECT_EQ(At(0, -15), 0xFF6464u);  // oil (100, 100, 255)
-    EXPECT_EQ(At(-15, 0), 0x00C8C8u);  // water (200, 200, 0)
 }
 
 TEST(ArrowFrame, AxesAndDegenerateDirections) {

@@ -12,6 +12,7 @@
 #include "view/app/core/realshapeif.h"
 #include "view/app/core/state.h"
 #include "view/render/drawentity.h"
+#include "view/render/ejectpindraw.h"
 #include "view/render/operation.h"
 #include "view/results/mesh.h"
 #include "view/results/resultproject.h"
@@ -662,6 +663,39 @@ void CPostViewCore::DrawVectors() {
 void CPostViewCore::DrawStreamlines() {
     if (m_showState.showStreamline == 0) return;
     DrawInSection(&CPostViewCore::StreamlinePass);
+}
+
+void CPostViewCore::DrawEjectPins(int byLegend, float size) {
+    const CResultProject* p = theResultProject;
+    if (!p || !p->ejectPins) return;
+    if (byLegend) {
+        glDisable(GL_LIGHTING);
+        DrawEjectPinsBySafety(*p->ejectPins, m_pQuadric, size, m_pDoc->m_legend);
+    } else {
+        glEnable(GL_LIGHTING);
+        tn::view::DrawEjectPins(*p->ejectPins, m_pQuadric, size);
+    }
+    glEnable(GL_LIGHTING);
+    DrawEjectCenter(*p->ejectPins, m_pQuadric, 1.5f * size);
+}
+
+const LeakGeometry* CPostViewCore::GetLeakGeometry() const {
+    const CResultProject* p = theResultProject;
+    if (!p || (p->leakCentres.empty() && p->leakSurfaces.empty())) return nullptr;
+    LeakGeometry& g = m_leakGeometry;
+    g.segments.clear();
+    g.parts.clear();
+    const std::size_t n = std::min({p->leakCentres.size(), p->leakEnds.size(), p->leakEndMedia.size()});
+    for (std::size_t i = 0; i < n; ++i) {
+        LeakGeometry::Segment s{};
+        std::copy(p->leakCentres[i].begin(), p->leakCentres[i].end(), s.start);
+        std::copy(p->leakEnds[i].begin(), p->leakEnds[i].end(), s.end);
+        s.kind = p->leakEndMedia[i];
+        g.segments.push_back(s);
+    }
+    for (const CLeakSurface& surface : p->leakSurfaces)
+        g.parts.push_back({surface.vertices, surface.colour});
+    return &g;
 }
 
 void CPostViewCore::DrawLeak() {

@@ -146,12 +146,9 @@ public:
     virtual void DrawScaleBar(uint32_t color) { (void)color; }
     // The eject pins (coloured by the legend or in their own colours) and their direction
     // arrow, when the pin set exists.
-    virtual void DrawEjectPins(int byLegend, float size) {
-        (void)byLegend;
-        (void)size;
-    }
-    // The leak analysis' output, null until it exists.
-    virtual const LeakGeometry* GetLeakGeometry() const { return nullptr; }
+    virtual void DrawEjectPins(int byLegend, float size);
+    // The leak analysis' output of the current project, null when it made none.
+    virtual const LeakGeometry* GetLeakGeometry() const;
 
     // ---- creation and window events -----------------------------------------------------
     // The GL side of the window's creation (-1 when the view cannot be made), then the drawer.
@@ -249,6 +246,7 @@ public:
     int m_selLast[3] = {0, 0, 0};
     int m_nButtonState = 3;
     int m_bShowEjectPins = 0;
+    mutable LeakGeometry m_leakGeometry; // rebuilt from the project on every request
     int m_bShowSubdivision = 0;
     unsigned m_nColorTexture = 0;
 

@@ -15,6 +15,7 @@
 #include "view/analysis/criteria/analysisloader.h"
 #include "view/analysis/criteria/leak.h"
 #include "view/analysis/criteria/soldering.h"
+#include "view/analysis/ejectpins/ejectpins.h"
 #include "view/analysis/testutil.h"
 #include "view/app/core/savedresult.h"
 #include "view/results/postservices.h"
@@ -312,5 +313,116 @@ TEST_F(CyclicRun, LeakOfANonCyclicResultSkipsTheHotDieSurface) {
     EXPECT_EQ(p->LoadField(0, 42, 0, &f2, &v2), 0); // soldering needs the cycle table
 }
 
+
+TEST_F(CyclicRun, CombinedDefectRankingAndPinMarksThroughTheLoader) {
+    Open();
+    const int nx = p->mesh->nx, ny = p->mesh->ny, nz = p->mesh->nz;
+    // Two final results of the run as A and B: the filling and the solidification time.
+    ASSERT_EQ(p->IsResultAvailable(0, 0, 0), 1);
+    ASSERT_EQ(p->IsResultAvailable(1, 0, 0), 1);
+    GridArray A = nullptr, B = nullptr;
+    ASSERT_EQ(p->LoadField(0, 0, 0, &A, nullptr), 1);
+    ASSERT_EQ(p->LoadField(0, 1, 0, &B, nullptr), 1);
+    CombinedDefectArgs& args = p->combinedDefectArgs;
+    args.resultA = 0, args.resultB = 1, args.resultC = -1;
+    args.expA = 0.5f, args.expB = 2.0f, args.expD = 1.5f, args.paramK = 3.0f;
+    ASSERT_EQ(p->LoadField(0, 7, 0, &fill, &value), 1);
+    EXPECT_EQ(value, nullptr);
+    const CMeshBasedData* gate = p->GetVofField();
+    ASSERT_NE(gate, nullptr);
+    int gated = 0, computed = 0;
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j)
+            for (int k = 0; k < nz; ++k) {
+                const float g = gate->values[i + static_cast<std::size_t>(nx) * (j + static_cast<std::size_t>(ny) * k)];
+                if (!(g >= p->probabilisticDefect.criticalVolumeFraction)) {
+                    EXPECT_EQ(fill[i][j][k].f, -1.0f);
+                    ++gated;
+                    continue;
+                }
+                const float want =
+                    std::pow(std::pow(B[i][j][k].f, 2.0f) * std::pow(A[i][j][k].f, 0.5f), 1.5f) * 3.0f;
+                if (std::isnan(want))
+                    EXPECT_TRUE(std::isnan(fill[i][j][k].f));
+                else
+                    EXPECT_FLOAT_EQ(fill[i][j][k].f, want);
+                ++computed;
+            }
+    EXPECT_GT(gated, 0);
+    EXPECT_GT(computed, 0);
+    Free3DIntParallel(fill, nx, ny);
+
+    // The ranking of the solidification time: every value in [0, 1] or -1.
+    p->probabilisticDefect.defectParameter = 1;
+    p->probabilisticDefect.defectPotential = 0.3f;
+    ASSERT_EQ(p->LoadField(0, 8, 0, &fill, nullptr), 1);
+    int ranked = 0;
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j)
+            for (int k = 0; k < nz; ++k) {
+                const float v = fill[i][j][k].f;
+                EXPECT_TRUE(v == -1.0f || (v >= 0.0f && v <= 1.0f)) << v;
+                ranked += v != -1.0f;
+            }
+    EXPECT_GT(ranked, 0);
+    Free3DIntParallel(fill, nx, ny);
+
+    // A pin over a cast cell marks one cell with its safety factor.
+    CEjectPin* pin = p->ejectPins->AddPin();
+    const MeshCastCell c = p->mesh->castCells[p->mesh->castCells.size() / 2];
+    pin->m_position[0] = p->mesh->GetCellCenter(c.x, 0);
+    pin->m_position[1] = p->mesh->GetCellCenter(c.y, 1);
+    pin->m_position[2] = p->mesh->GetCellCenter(c.z, 2);
+    pin->m_length = 100.0f;
+    pin->m_radius = 5.0f;
+    p->ejectPins->DistributeForce();
+    ASSERT_EQ(p->LoadField(0, 41, 0, &fill, nullptr), 1);
+    int marked = 0;
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j)
+            for (int k = 0; k < nz; ++k)
+                if (fill[i][j][k].f != 0.0f) {
+                    ++marked;
+                    EXPECT_EQ(fill[i][j][k].f, pin->m_safetyFactor);
+                    EXPECT_EQ(i, c.x);
+                    EXPECT_EQ(k, c.z);
+                }
+    EXPECT_EQ(marked, 1);
+    Free3DIntParallel(A, nx, ny);
+    Free3DIntParallel(B, nx, ny);
+}
+
+TEST_F(CyclicRun, PinsAreReadOnLoadAndWrittenOnCloseOnlyWhenChanged) {
+    const fs::path ejp = folder / "demo_Res" / "demo.ejp";
+    {
+        CEjectPinSet set;
+        CEjectPin* a = set.AddPin();
+        a->m_name = "EjectPin01";
+        a->m_length = 120.0f;
+        a->m_radius = 4.0f;
+        ASSERT_TRUE(set.WriteXml(ejp.string()));
+    }
+    const auto stamp = fs::last_write_time(ejp);
+    Open();
+    ASSERT_EQ(p->ejectPins->Pins().size(), 1u);
+    EXPECT_EQ(p->ejectPins->Pins()[0]->m_length, 120.0f);
+    p.reset(); // unchanged: not written
+    EXPECT_EQ(fs::last_write_time(ejp), stamp);
+    Open();
+    p->ejectPins->AddPin()->m_name = "EjectPin02";
+    p->ejectPins->modified = true;
+    p.reset();
+    Open();
+    EXPECT_EQ(p->ejectPins->Pins().size(), 2u);
+    p.reset();
+    // A file that cannot be read is never replaced by the empty set.
+    analysistest::WriteText(ejp, "<TARNOVALIS><EJECTION EJECTING_FORCE=\"x\"/>");
+    Open();
+    EXPECT_TRUE(p->ejectPins->Pins().empty());
+    p->ejectPins->AddPin();
+    p->ejectPins->modified = true;
+    p.reset();
+    EXPECT_EQ(ReadAll(ejp), "<TARNOVALIS><EJECTION EJECTING_FORCE=\"x\"/>");
+}
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "view/analysis/monitors/isolated.h"
 #include "view/analysis/monitors/stlread.h"
 #include "view/app/core/savedresult.h"
+#include "view/results/progress.h"
 #include "view/results/resultproject.h"
 
 // ---- boundary pieces -----------------------------------------------------------------------
@@ -307,6 +308,8 @@ bool CProcessActionLeak::Run(GridArray fill, GridArray value, const IProcessArgs
     const CMesh& mesh = *project.mesh;
     const int nx = mesh.nx, ny = mesh.ny, nz = mesh.nz;
     const AnalysisGrid grid = AnalysisGrid::FromMesh(mesh, *project.entitySet);
+    // Steps: the regions, the hot die surface, each machined part, the pairing.
+    tn::view::ProgressScope progress("Leak Analysis...", 3 + static_cast<int64_t>(a->machiningParts.size()));
 
     Regions regions(nx, ny);
     regions.links = Alloc3DCellLinks(nx, ny, nz);
@@ -345,6 +348,7 @@ bool CProcessActionLeak::Run(GridArray fill, GridArray value, const IProcessArgs
         MeasureIsolatedVolumes(regions.list, saved.array1, nullptr, regions.links, count, grid, weight.data());
     }
 
+    progress.Step();
     // Boundary pieces: the hot die surface (cyclic results only: a gravity or single-shot
     // result has no spray event), then each machined part.
     std::vector<CLeakPoint> pieces;
@@ -361,10 +365,12 @@ bool CProcessActionLeak::Run(GridArray fill, GridArray value, const IProcessArgs
             return false;
         addPieces(cells, a->solderingMedium, 1);
     }
+    progress.Step();
     for (std::size_t p = 0; p < a->machiningParts.size(); ++p) {
         std::vector<CellTriple> cells;
         if (!CollectMachiningPartCells(grid, cells, a->machiningParts[p], &m_error)) return false;
         addPieces(cells, p < a->machiningMedia.size() ? a->machiningMedia[p] : kLeakAir, 0);
+        progress.Step();
     }
 
     LeakLines lines;

@@ -425,4 +425,39 @@ TEST_F(CyclicRun, PinsAreReadOnLoadAndWrittenOnCloseOnlyWhenChanged) {
     EXPECT_EQ(ReadAll(ejp), "<TARNOVALIS><EJECTION EJECTING_FORCE=\"x\"/>");
 }
 
+// Every final result the loader offers loads, the analyses with settings of their own.
+TEST(CriteriaRuns, EveryAvailableFinalResultLoadsOnBothRuns) {
+    InstallAnalysisLayer();
+    tn::view::CResultDocData doc;
+    tn::view::SetActivePostDoc(&doc);
+    tn::UserMessageRecorder messages;
+    tn::IUserMessages* old = tn::SetUserMessages(&messages);
+    for (const char* run : {"cyclic", "plunger"}) {
+        const fs::path folder = CopyRun(run);
+        CResultProject p;
+        ASSERT_EQ(p.Load((folder / "demo_Res" / "demo.rltx").string(), 0), 1) << run;
+        const LeakSetup leak = MakeLeakInputs(p, folder);
+        p.leakArgs.shrinkageFile = leak.frx.string();
+        p.leakArgs.machiningParts = {leak.oil.string(), leak.water.string()};
+        p.leakArgs.machiningMedia = {kLeakOil, kLeakWater};
+        p.combinedDefectArgs.resultA = 0;
+        p.combinedDefectArgs.resultB = 1;
+        p.probabilisticDefect.defectParameter = 1;
+        int loaded = 0;
+        for (int type = 0; type <= 64; ++type) { // the final result table
+            const bool analysis = type == 7 || type == 8 || type == 41 || type == 42 || type == 44;
+            if (!analysis && p.IsResultAvailable(type, 0, 0) != 1) continue;
+            GridArray a = nullptr, b = nullptr;
+            EXPECT_EQ(p.LoadField(0, type, 0, &a, &b), 1)
+                << run << " type " << type << (messages.records().empty() ? "" : messages.records().back().text);
+            Free3DIntParallel(a, p.mesh->nx, p.mesh->ny);
+            Free3DIntParallel(b, p.mesh->nx, p.mesh->ny);
+            ++loaded;
+        }
+        EXPECT_GT(loaded, 10) << run;
+    }
+    tn::SetUserMessages(old);
+    tn::view::SetActivePostDoc(nullptr);
+}
+
 } // namespace

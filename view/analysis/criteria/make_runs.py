@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Whole solver runs the criteria tests read: a cyclic gravity casting in a steel die with
-its SPRAY event (two cycles), on cells graded differently along x, y and z.
+its SPRAY event (two cycles) and two die-casting shots in a row, on cells graded differently
+along x, y and z.
 
 Usage: make_runs.py <bin folder> <work folder>
 """
@@ -30,6 +31,7 @@ def run(bin_dir, work, name, options):
 def main():
     bin_dir, work = sys.argv[1], sys.argv[2]
     run(bin_dir, work, "cyclic", ["--cycles", "2", "--cell-sizes", "10,8,6"])
+    run(bin_dir, work, "plunger", ["--plunger", "--cycles", "2", "--cell-sizes", "10,8,6"])
     print("runs written to", work)
 
 

@@ -679,6 +679,20 @@ void CPostViewCore::DrawEjectPins(int byLegend, float size) {
     DrawEjectCenter(*p->ejectPins, m_pQuadric, 1.5f * size);
 }
 
+int CPostViewCore::PickOperationPoint(int x, int y) {
+    COperation* op = GetOperation();
+    if (!op || MakeCurrent(1) != 1) return 0;
+    const int wy = m_nViewport[3] - 1 - y;
+    float depth = 1.0f;
+    glReadPixels(x, wy, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    MakeCurrent(0);
+    if (!(depth > 0.1f && depth < 0.9f)) return 0;
+    double p[3];
+    if (!gluUnProject(x, wy, depth, m_dModelview, m_dProjection, m_nViewport, &p[0], &p[1], &p[2])) return 0;
+    const float point[3] = {float(p[0]), float(p[1]), float(p[2])};
+    return op->PickPoint(1, point);
+}
+
 const LeakGeometry* CPostViewCore::GetLeakGeometry() const {
     const CResultProject* p = theResultProject;
     if (!p || (p->leakCentres.empty() && p->leakSurfaces.empty())) return nullptr;

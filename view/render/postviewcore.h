@@ -147,6 +147,11 @@ public:
     // The eject pins (coloured by the legend or in their own colours) and their direction
     // arrow, when the pin set exists.
     virtual void DrawEjectPins(int byLegend, float size);
+    // The left-button release of mouse modes 6 and 7 at window pixel (x, y from the top) of
+    // the last frame: when the depth there lies strictly between 0.1 and 0.9 the model point
+    // goes to the current operation as event 1. Returns what the operation returned, 0 when
+    // no point or no operation.
+    int PickOperationPoint(int x, int y);
     // The leak analysis' output of the current project, null when it made none.
     virtual const LeakGeometry* GetLeakGeometry() const;
 

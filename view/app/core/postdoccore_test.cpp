@@ -142,10 +142,14 @@ TEST_F(DocResult, UnavailableResultChangesNothingAndAFailedLoadResetsTheKind) {
     EXPECT_EQ(d.m_nMainType, -1);
     EXPECT_TRUE(messages.records().empty());
 
-    // A result the project lists but the loader cannot read (the air entrapment sequence of
-    // the current cycle): "Data loading is failed." in the title; a box for a fresh choice.
-    ASSERT_EQ(p->IsResultAvailable(36, 0, 0), 1);
-    EXPECT_EQ(d.SetCurrentResult(36, 0, -1, -1), 0);
+    // A result the project lists but the loader cannot read (an analysis whose layer this
+    // program does not install): "Data loading is failed." in the title; a box for a fresh
+    // choice.
+    int unreadable = -1;
+    for (int type : {7, 8, 41, 42, 44})
+        if (unreadable < 0 && p->IsResultAvailable(type, 0, 0) == 1) unreadable = type;
+    ASSERT_GE(unreadable, 0);
+    EXPECT_EQ(d.SetCurrentResult(unreadable, 0, -1, -1), 0);
     EXPECT_EQ(d.m_nMainType, -1);
     EXPECT_EQ(d.m_nResultType, -1);
     EXPECT_EQ(d.m_pAniController, nullptr);
@@ -156,7 +160,7 @@ TEST_F(DocResult, UnavailableResultChangesNothingAndAFailedLoadResetsTheKind) {
 
     // While a controller drives the display, a failure only changes the title.
     ASSERT_EQ(d.SetCurrentResult(0, 0, -1, -1), 1);
-    EXPECT_EQ(d.SetCurrentResult(36, 0, -1, -1), 0);
+    EXPECT_EQ(d.SetCurrentResult(unreadable, 0, -1, -1), 0);
     EXPECT_EQ(messages.ids().size(), 1u);
     EXPECT_EQ(d.m_pVOF, nullptr) << "the old arrays are already released";
 }

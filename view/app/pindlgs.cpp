@@ -8,6 +8,7 @@
 #include "view/results/resultproject.h"
 
 #include <QComboBox>
+#include <QScreen>
 
 namespace tn::view {
 
@@ -251,10 +252,27 @@ CEjectPinInstallDlg::~CEjectPinInstallDlg() {
     DetachView();
 }
 
+QPoint CEjectPinInstallDlg::Placement(const QRect& frame, const QRect& desktop, const QSize& size) {
+    const int left = frame.left(), right = frame.left() + frame.width();
+    const int top = frame.top(), bottom = frame.top() + frame.height();
+    int x = (left + right) / 2 + (right - left) / 4;
+    if (x + size.width() > desktop.left() + desktop.width()) x = desktop.left() + desktop.width() - size.width() - 10;
+    const int y = (top + bottom) / 2 - size.height() / 3;
+    return {x, y};
+}
+
 QWidget* CEjectPinInstallDlg::CreateWindow() {
     Create();
     UpdateData(false);
+    if (QWidget* frame = parentWidget() ? parentWidget()->window() : nullptr) {
+        const QScreen* screen = frame->screen();
+        move(Placement(frame->frameGeometry(), screen ? screen->availableGeometry() : frame->frameGeometry(), size()));
+    }
     return this;
+}
+
+void CEjectPinInstallDlg::OnOK() {
+    Close();
 }
 
 void CEjectPinInstallDlg::DoDataExchange(DataExchange& dx) {

@@ -141,9 +141,15 @@ public:
     // Called after every added pin (the document's pin-change step and view updates).
     std::function<void()> onPinsChanged;
 
+    // Where the dialog opens beside the main window `frame` (its left edge at three quarters of
+    // the frame's width, kept on the desktop `desktop`), for a dialog of `size`.
+    static QPoint Placement(const QRect& frame, const QRect& desktop, const QSize& size);
+
 protected:
     QWidget* CreateWindow() override;
     void DoDataExchange(tn::ui::DataExchange& dx) override;
+    // Enter: the modeless apply (nothing to take) closes the dialog like "Close".
+    void OnOK() override;
     void OnCancel() override;
 
 private:

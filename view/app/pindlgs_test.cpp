@@ -83,6 +83,14 @@ TEST_F(PinDialogs, PicksAddNamedPinsWithTheDefaultsWhileAttached) {
     EXPECT_EQ(modes, (std::vector<int>{7, 1}));
 }
 
+TEST(PinInstallPlacement, ThreeQuartersAcrossTheFrameAndKeptOnTheDesktop) {
+    const QRect desktop(0, 0, 1920, 1080);
+    // Frame 100..1100 x 100..900: x = 600 + 250, y = 500 - 300 / 3.
+    EXPECT_EQ(CEjectPinInstallDlg::Placement(QRect(100, 100, 1000, 800), desktop, QSize(400, 300)), QPoint(850, 400));
+    // A frame at the right edge: the dialog ends 10 pixels inside the desktop.
+    EXPECT_EQ(CEjectPinInstallDlg::Placement(QRect(1000, 0, 900, 600), desktop, QSize(400, 300)).x(), 1510);
+}
+
 TEST_F(PinDialogs, MachineSettingsDirectionList) {
     CEjectingConfigDlg dlg;
     dlg.m_fForce = 1234.0f;

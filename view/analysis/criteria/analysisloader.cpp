@@ -1,6 +1,7 @@
 #include "view/analysis/criteria/analysisloader.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,8 @@ int SolderingOrLeak(CResultProject& p, int type, GridArray* vofOut, GridArray* v
     return Hand(vofOut, fill, valueOut, &value);
 }
 
+int LoadAnalysisFinalOrThrow(CResultProject& project, int type, GridArray* vof, GridArray* value);
+
 } // namespace
 
 void RebuildLeakSurfaces(CResultProject& project) {
@@ -204,6 +207,19 @@ void RebuildLeakSurfaces(CResultProject& project) {
 
 int LoadAnalysisFinal(CResultProject& project, int type, GridArray* vof, GridArray* value) {
     if (!project.mesh || !project.entitySet) return 0;
+    // The work arrays of the analyses throw when memory runs out: the result is then not
+    // loaded, and the program goes on.
+    try {
+        return LoadAnalysisFinalOrThrow(project, type, vof, value);
+    } catch (const std::bad_alloc&) {
+        tn::ShowUserMessage(0, "There is not enough memory for this analysis.", kIconWarning);
+        return 0;
+    }
+}
+
+namespace {
+
+int LoadAnalysisFinalOrThrow(CResultProject& project, int type, GridArray* vof, GridArray* value) {
     switch (type) {
     case 7:
         return CombinedDefect(project, vof, value);
@@ -218,6 +234,8 @@ int LoadAnalysisFinal(CResultProject& project, int type, GridArray* vof, GridArr
         return 0;
     }
 }
+
+} // namespace
 
 void InstallAnalysisLayer() {
     CResultProject::SetAnalysisHandlers(

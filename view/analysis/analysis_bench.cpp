@@ -137,8 +137,9 @@ void Leak(benchmark::State& state) {
         for (int b = 0; b < 10; ++b)
             for (int c = 0; c < 10; ++c)
                 for (int d = 0; d < 8; ++d)
-                    defect[a * step + step / 2 + (d & 1)][b * step + step / 2 + (d >> 1 & 1)][c * step + step / 2 + (d >> 2)]
-                        .f = 1.0f;
+                    defect[a * step + step / 2 + (d & 1)][b * step + step / 2 + (d >> 1 & 1)]
+                          [c * step + step / 2 + (d >> 2)]
+                              .f = 1.0f;
     CellLinkArray cells = Alloc3DCellLinks(n, n, n);
     CLeakArgs args;
     args.minVolume = 0.0f;

@@ -63,13 +63,15 @@ inline std::string BoxStl(const float lo[3], const float hi[3]) {
         const float* a = v[t[0]];
         const float* b = v[t[1]];
         const float* c = v[t[2]];
-        const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+                    w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
         char buf[400];
-        std::snprintf(buf, sizeof buf,
-                      "facet normal %g %g %g\nouter loop\nvertex %g %g %g\nvertex %g %g %g\nvertex %g %g %g\nendloop\n"
-                      "endfacet\n",
-                      u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0], a[0], a[1],
-                      a[2], b[0], b[1], b[2], c[0], c[1], c[2]);
+        std::snprintf(
+            buf, sizeof buf,
+            "facet normal %g %g %g\nouter loop\nvertex %g %g %g\nvertex %g %g %g\nvertex %g %g %g\nendloop\n"
+            "endfacet\n",
+            u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0], a[0], a[1], a[2],
+            b[0], b[1], b[2], c[0], c[1], c[2]);
         s += buf;
     }
     return s + "endsolid box\n";

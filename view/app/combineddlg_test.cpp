@@ -30,7 +30,8 @@ protected:
         ASSERT_EQ(p->Load(std::string(TN_CRITERIA_RUNS) + "/cyclic/demo_Res/demo.rltx", 0), 1);
         theResultProject = p.get();
         dir = fs::temp_directory_path() /
-              ("tn_combineddlg_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("tn_combineddlg_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir / "program");
         settings = std::make_unique<tn::SettingsStore>(dir / "settings.xml");

@@ -1,10 +1,10 @@
 #include "view/app/criteriadlgs.h"
 
 #include "platform/base/fileio.h"
+#include "platform/base/settings.h"
 #include "platform/base/text.h"
 #include "platform/ui/commondlg.h"
 #include "platform/ui/ddx.h"
-#include "platform/base/settings.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/messagebox.h"
 #include "view/analysis/criteria/processaction.h"
@@ -126,7 +126,8 @@ const CResFile* SelectedFrame(QComboBox* times) {
     const CResultProject* p = theResultProject;
     if (!p || times->currentIndex() < 0) return nullptr;
     const int f = times->currentData().toInt();
-    return f >= 0 && static_cast<std::size_t>(f) < p->progressFrames.size() ? p->progressFrames[f].get() : nullptr;
+    return f >= 0 && static_cast<std::size_t>(f) < p->progressFrames.size() ? p->progressFrames[f].get()
+                                                                            : nullptr;
 }
 
 bool Exists(const std::string& path) {
@@ -138,9 +139,11 @@ bool Exists(const std::string& path) {
 
 // ---- CSolderingDlg --------------------------------------------------------------------------
 
-CSolderingDlg::CSolderingDlg(QWidget* parent) : Dialog("Soldering Analysis", 177, 85, kSolderingItems, parent) {
+CSolderingDlg::CSolderingDlg(QWidget* parent)
+    : Dialog("Soldering Analysis", 177, 85, kSolderingItems, parent) {
     On(Notify::SelChange, IDC_CYCLE, [this] {
-        FillTimes(GetDlgItemAs<QComboBox>(IDC_CYCLE), GetDlgItemAs<QComboBox>(IDC_TIME), theResultProject, nullptr);
+        FillTimes(GetDlgItemAs<QComboBox>(IDC_CYCLE), GetDlgItemAs<QComboBox>(IDC_TIME), theResultProject,
+                  nullptr);
     });
 }
 
@@ -188,7 +191,8 @@ bool EditSolderingArgs(CResultProject* project, QWidget* parent) {
 CLeakDlg::CLeakDlg(QWidget* parent) : Dialog("Leak Analysis", 314, 328, kLeakItems, parent) {
     UseControl(IDC_PARTS, new ListCtrl);
     On(Notify::Clicked, IDC_BROWSE, [this] {
-        const QString path = GetOpenFileName(this, "frx", "Filter Result File (*.frx)|*.frx|All Files(*.*)|*.*||");
+        const QString path =
+            GetOpenFileName(this, "frx", "Filter Result File (*.frx)|*.frx|All Files(*.*)|*.*||");
         if (!path.isEmpty()) {
             UpdateData(true);
             m_strFilter = path.toStdString();
@@ -220,7 +224,8 @@ CLeakDlg::CLeakDlg(QWidget* parent) : Dialog("Leak Analysis", 314, 328, kLeakIte
         UpdateOkState();
     });
     On(Notify::SelChange, IDC_CYCLE, [this] {
-        FillTimes(GetDlgItemAs<QComboBox>(IDC_CYCLE), GetDlgItemAs<QComboBox>(IDC_TIME), theResultProject, nullptr);
+        FillTimes(GetDlgItemAs<QComboBox>(IDC_CYCLE), GetDlgItemAs<QComboBox>(IDC_TIME), theResultProject,
+                  nullptr);
     });
 }
 
@@ -238,7 +243,8 @@ int CLeakDlg::MatchPreset(const float c[3]) {
 
 void CLeakDlg::AddRow(const std::string& path, int32_t medium) {
     auto* list = GetDlgItemAs<ListCtrl>(IDC_PARTS);
-    const int row = list->InsertItem(list->GetItemCount(), QString::fromStdString(std::filesystem::path(path).stem().string()));
+    const int row = list->InsertItem(list->GetItemCount(),
+                                     QString::fromStdString(std::filesystem::path(path).stem().string()));
     list->SetItemText(row, 1, MediumName(medium));
     list->SetItemText(row, 2, QString::fromStdString(path));
     list->SetItemData(row, medium);
@@ -552,7 +558,8 @@ bool CCSPSelDlg::OnInitDialog() {
     if (m_settings) m_settings->getString("Paths", "CSP", stored);
     if (!stored.empty() && LoadList(stored)) {
         m_strPath = stored;
-    } else if (const std::string sample = GetDefaultCombinedDefectListPath(m_programFolder); LoadList(sample)) {
+    } else if (const std::string sample = GetDefaultCombinedDefectListPath(m_programFolder);
+               LoadList(sample)) {
         m_strPath = sample;
         if (m_settings) m_settings->setString("Paths", "CSP", "");
     }
@@ -701,9 +708,10 @@ void CCSPSelDlg::AskToSave() {
 
 void CCSPSelDlg::OnLoadList() {
     AskToSave();
-    const QString path = GetOpenFileName(this, "",
-                                         "Shrinkage Parameter List File (*.dpc)|*.dpc|Shrinkage Parameter List "
-                                         "File(Old Format) (*.csp)|*.csp||");
+    const QString path =
+        GetOpenFileName(this, "",
+                        "Shrinkage Parameter List File (*.dpc)|*.dpc|Shrinkage Parameter List "
+                        "File(Old Format) (*.csp)|*.csp||");
     if (path.isEmpty() || !LoadList(path.toStdString())) return;
     FillList();
     m_bSaved = 1;
@@ -754,14 +762,15 @@ void ApplyCombinedDefectSet(CResultProject& project, const CombinedDefectParamSe
     project.combinedDefectArgs = a;
 }
 
-bool EditCombinedDefectArgs(CResultProject* project, tn::SettingsStore* settings, const std::string& programFolder,
-                            std::string* description, QWidget* parent) {
+bool EditCombinedDefectArgs(CResultProject* project, tn::SettingsStore* settings,
+                            const std::string& programFolder, std::string* description, QWidget* parent) {
     if (!project) return false;
     CCSPSelDlg dlg(settings, programFolder, parent);
     if (dlg.DoModal() != IDOK) return false;
     ApplyCombinedDefectSet(*project, dlg.m_chosen);
     if (description)
-        *description = DescribeDefectParameters(7, project->combinedDefectArgs, project->probabilisticDefect.defectParameter,
+        *description = DescribeDefectParameters(7, project->combinedDefectArgs,
+                                                project->probabilisticDefect.defectParameter,
                                                 project->probabilisticDefect.defectPotential);
     return true;
 }

@@ -192,8 +192,9 @@ private:
 
 // The parameter step of final type 7: on OK the project's combined-defect arguments become
 // the chosen set and `description` (when given) its text for result type 7.
-bool EditCombinedDefectArgs(CResultProject* project, tn::SettingsStore* settings, const std::string& programFolder,
-                            std::string* description = nullptr, QWidget* parent = nullptr);
+bool EditCombinedDefectArgs(CResultProject* project, tn::SettingsStore* settings,
+                            const std::string& programFolder, std::string* description = nullptr,
+                            QWidget* parent = nullptr);
 // The arguments a chosen set gives.
 void ApplyCombinedDefectSet(CResultProject& project, const CombinedDefectParamSet& set);
 

@@ -25,8 +25,9 @@ protected:
         p = std::make_unique<CResultProject>();
         ASSERT_EQ(p->Load(std::string(TN_CRITERIA_RUNS) + "/cyclic/demo_Res/demo.rltx", 0), 1);
         theResultProject = p.get();
-        dir = fs::temp_directory_path() / ("tn_criteriadlgs_" +
-                                           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = fs::temp_directory_path() /
+              ("tn_criteriadlgs_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

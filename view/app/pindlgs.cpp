@@ -97,7 +97,8 @@ bool RunPinChangeStep(CResultProject* project) {
 
 // ---- CEjectPinPropertyDlg -------------------------------------------------------------------
 
-CEjectPinPropertyDlg::CEjectPinPropertyDlg(QWidget* parent) : Dialog("Eject-Pin", 227, 103, kPropertyItems, parent) {}
+CEjectPinPropertyDlg::CEjectPinPropertyDlg(QWidget* parent)
+    : Dialog("Eject-Pin", 227, 103, kPropertyItems, parent) {}
 
 bool CEjectPinPropertyDlg::OnInitDialog() {
     UpdateData(false);
@@ -256,7 +257,8 @@ QPoint CEjectPinInstallDlg::Placement(const QRect& frame, const QRect& desktop, 
     const int left = frame.left(), right = frame.left() + frame.width();
     const int top = frame.top(), bottom = frame.top() + frame.height();
     int x = (left + right) / 2 + (right - left) / 4;
-    if (x + size.width() > desktop.left() + desktop.width()) x = desktop.left() + desktop.width() - size.width() - 10;
+    if (x + size.width() > desktop.left() + desktop.width())
+        x = desktop.left() + desktop.width() - size.width() - 10;
     const int y = (top + bottom) / 2 - size.height() / 3;
     return {x, y};
 }
@@ -266,7 +268,8 @@ QWidget* CEjectPinInstallDlg::CreateWindow() {
     UpdateData(false);
     if (QWidget* frame = parentWidget() ? parentWidget()->window() : nullptr) {
         const QScreen* screen = frame->screen();
-        move(Placement(frame->frameGeometry(), screen ? screen->availableGeometry() : frame->frameGeometry(), size()));
+        move(Placement(frame->frameGeometry(), screen ? screen->availableGeometry() : frame->frameGeometry(),
+                       size()));
     }
     return this;
 }

@@ -29,7 +29,15 @@ bool RunPinChangeStep(CResultProject* project);
 class CEjectPinPropertyDlg : public tn::ui::Dialog {
     Q_OBJECT
 public:
-    enum : int { IDD = 265, IDC_NAME = 1256, IDC_X = 1279, IDC_Y = 1280, IDC_Z = 1281, IDC_LENGTH = 1258, IDC_DIAMETER = 1257 };
+    enum : int {
+        IDD = 265,
+        IDC_NAME = 1256,
+        IDC_X = 1279,
+        IDC_Y = 1280,
+        IDC_Z = 1281,
+        IDC_LENGTH = 1258,
+        IDC_DIAMETER = 1257
+    };
     explicit CEjectPinPropertyDlg(QWidget* parent = nullptr);
 
     std::string m_strName;
@@ -46,7 +54,14 @@ protected:
 class CEjectingConfigDlg : public tn::ui::Dialog {
     Q_OBJECT
 public:
-    enum : int { IDD = 263, IDC_FORCE = 1256, IDC_DIRECTION = 1005, IDC_X = 1279, IDC_Y = 1280, IDC_Z = 1281 };
+    enum : int {
+        IDD = 263,
+        IDC_FORCE = 1256,
+        IDC_DIRECTION = 1005,
+        IDC_X = 1279,
+        IDC_Y = 1280,
+        IDC_Z = 1281
+    };
     explicit CEjectingConfigDlg(QWidget* parent = nullptr);
 
     float m_fForce = 5000.0f;
@@ -66,7 +81,14 @@ bool EditEjectingConfig(CResultProject* project, QWidget* parent = nullptr);
 class CEjectPinContactAreaDlg : public tn::ui::Dialog {
     Q_OBJECT
 public:
-    enum : int { IDD = 266, IDC_ENTITY1 = 1005, IDC_ENTITY2 = 1013, IDC_TEMPERATURE = 1256, IDC_AREA = 1257, IDC_CALCULATE = 1278 };
+    enum : int {
+        IDD = 266,
+        IDC_ENTITY1 = 1005,
+        IDC_ENTITY2 = 1013,
+        IDC_TEMPERATURE = 1256,
+        IDC_AREA = 1257,
+        IDC_CALCULATE = 1278
+    };
     explicit CEjectPinContactAreaDlg(QWidget* parent = nullptr);
 
     int m_nEntity1 = 0;

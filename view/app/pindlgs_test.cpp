@@ -75,7 +75,8 @@ TEST_F(PinDialogs, PicksAddNamedPinsWithTheDefaultsWhileAttached) {
     ASSERT_EQ(p->ejectPins->Pins().size(), 4u);
     EXPECT_EQ(p->ejectPins->Pins()[3]->m_radius, 4.0f);
     EXPECT_EQ(dlg.m_fLength, 150.0f); // the new defaults
-    EXPECT_FALSE(dlg.OnCreateByCoord([](CEjectPinPropertyDlg&) { return static_cast<int>(tn::ui::IDCANCEL); }));
+    EXPECT_FALSE(
+        dlg.OnCreateByCoord([](CEjectPinPropertyDlg&) { return static_cast<int>(tn::ui::IDCANCEL); }));
     EXPECT_EQ(p->ejectPins->Pins().size(), 4u);
 
     // Closing returns the view to navigation.
@@ -86,7 +87,8 @@ TEST_F(PinDialogs, PicksAddNamedPinsWithTheDefaultsWhileAttached) {
 TEST(PinInstallPlacement, ThreeQuartersAcrossTheFrameAndKeptOnTheDesktop) {
     const QRect desktop(0, 0, 1920, 1080);
     // Frame 100..1100 x 100..900: x = 600 + 250, y = 500 - 300 / 3.
-    EXPECT_EQ(CEjectPinInstallDlg::Placement(QRect(100, 100, 1000, 800), desktop, QSize(400, 300)), QPoint(850, 400));
+    EXPECT_EQ(CEjectPinInstallDlg::Placement(QRect(100, 100, 1000, 800), desktop, QSize(400, 300)),
+              QPoint(850, 400));
     // A frame at the right edge: the dialog ends 10 pixels inside the desktop.
     EXPECT_EQ(CEjectPinInstallDlg::Placement(QRect(1000, 0, 900, 600), desktop, QSize(400, 300)).x(), 1510);
 }
@@ -134,7 +136,8 @@ TEST_F(PinDialogs, ContactAreaChecksItsInputAndComputesOnTheField) {
         int e1, e2;
         const char* temperature;
         bool valid;
-    } cases[] = {{cast, cast, "100", false}, {0, die, "100", false}, {cast, die, "-1", false}, {cast, die, "0", true}};
+    } cases[] = {
+        {cast, cast, "100", false}, {0, die, "100", false}, {cast, die, "-1", false}, {cast, die, "0", true}};
     for (const Case& c : cases) {
         messages.records.clear();
         one->setCurrentIndex(c.e1);

@@ -64,12 +64,12 @@ TEST_F(PinPicture, ArrowsPointAlongTheEjectingDirectionInTheirColours) {
     Pin(set, 0, -10)->m_visible = 0;
     Begin();
     DrawEjectPins(set, quadric, 1.0f);
-    EXPECT_EQ(At(-10, 2), 0xFF80FFu);  // the head of a plain pin, (255, 128, 255)
-    EXPECT_EQ(At(-10, 7), 0xFF80FFu);  // its shaft
-    EXPECT_EQ(At(-10, -2), 0u);        // nothing beyond the apex
-    EXPECT_EQ(At(10, 2), 0xFFFF00u);   // the selected pin is cyan
-    EXPECT_EQ(At(0, -8), 0u);          // the hidden pin is not drawn
-    EXPECT_EQ(set.Pins().size(), 3u);  // and stays in the set
+    EXPECT_EQ(At(-10, 2), 0xFF80FFu); // the head of a plain pin, (255, 128, 255)
+    EXPECT_EQ(At(-10, 7), 0xFF80FFu); // its shaft
+    EXPECT_EQ(At(-10, -2), 0u);       // nothing beyond the apex
+    EXPECT_EQ(At(10, 2), 0xFFFF00u);  // the selected pin is cyan
+    EXPECT_EQ(At(0, -8), 0u);         // the hidden pin is not drawn
+    EXPECT_EQ(set.Pins().size(), 3u); // and stays in the set
 
     set.m_ejectDirection = 1; // +X: the shaft lies on the -x side of the apex
     Begin();
@@ -106,7 +106,6 @@ TEST_F(PinPicture, SafetyColoursAndTheCentre) {
     DrawEjectCenter(set, quadric, 1.5f);
     EXPECT_EQ(At(5, 7), 0xFFFF00u);
     EXPECT_EQ(At(5, 12), 0u);
-
 }
 
 TEST(ArrowFrame, AxesAndDegenerateDirections) {

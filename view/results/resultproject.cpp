@@ -376,7 +376,8 @@ void CResultProject::SetContourDefaults() {
 }
 
 int CResultProject::SaveEjectPins() {
-    if (!ejectPins || !ejectPins->readFromFile || !ejectPins->modified || !AnalysisHandlers().writer) return 0;
+    if (!ejectPins || !ejectPins->readFromFile || !ejectPins->modified || !AnalysisHandlers().writer)
+        return 0;
     std::string path = tn::FindFileNoCase(GetDirectory() + m_name + ".ejp").string();
     if (path.empty()) path = GetDirectory() + m_name + ".ejp";
     if (!AnalysisHandlers().writer(*ejectPins, path)) return 0;
@@ -384,7 +385,8 @@ int CResultProject::SaveEjectPins() {
     return 1;
 }
 
-void CResultProject::SetAnalysisHandlers(AnalysisFinalLoader loader, PinFileReader reader, PinFileWriter writer) {
+void CResultProject::SetAnalysisHandlers(AnalysisFinalLoader loader, PinFileReader reader,
+                                         PinFileWriter writer) {
     AnalysisHandlers() = {std::move(loader), std::move(reader), std::move(writer)};
 }
 

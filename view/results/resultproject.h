@@ -225,7 +225,8 @@ public:
     // The final types the analysis layer computes (7, 8, 41, 42, 44) and the eject-pin file:
     // installed by that layer (InstallAnalysisLayer); without it those types are unavailable
     // and no pin file is read or written.
-    using AnalysisFinalLoader = std::function<int(CResultProject&, int type, GridArray* vof, GridArray* value)>;
+    using AnalysisFinalLoader =
+        std::function<int(CResultProject&, int type, GridArray* vof, GridArray* value)>;
     using PinFileReader = std::function<bool(CEjectPinSet&, const std::string& path)>;
     using PinFileWriter = std::function<bool(const CEjectPinSet&, const std::string& path)>;
     static void SetAnalysisHandlers(AnalysisFinalLoader loader, PinFileReader reader, PinFileWriter writer);

@@ -77,7 +77,8 @@ int CResultProject::LoadSideFinal(int type, GridArray* vofOut, GridArray* valueO
         return hand(a);
     }
     case 37: {
-        const std::string path = tn::FindFileNoCase(MakeFramePath(m_packed ? ".aemx" : ".aem", 1, 1)).string();
+        const std::string path =
+            tn::FindFileNoCase(MakeFramePath(m_packed ? ".aemx" : ".aem", 1, 1)).string();
         if (path.empty()) return 0;
         tn::view::ZifIn in(path);
         if (!in) return 0;
@@ -93,11 +94,13 @@ int CResultProject::LoadSideFinal(int type, GridArray* vofOut, GridArray* valueO
     case 38:
     case 39: {
         tn::view::CResultDocData* doc = tn::view::GetActivePostDoc();
-        const std::string path = tn::FindFileNoCase(MakeFramePath(type == 38 ? ".ptc" : ".clp", 1, 1)).string();
+        const std::string path =
+            tn::FindFileNoCase(MakeFramePath(type == 38 ? ".ptc" : ".clp", 1, 1)).string();
         if (!doc || path.empty()) return 0;
         const float cycleTime = properties ? properties->FloatOr("CYCLE_TIME") : 0.0f;
         doc->particles.Clear();
-        if (doc->particles.Load(path, cycleTime, currentCycle) != 1 || doc->particles.records.empty()) return 0;
+        if (doc->particles.Load(path, cycleTime, currentCycle) != 1 || doc->particles.records.empty())
+            return 0;
         if (vofOut) *vofOut = nullptr;
         if (valueOut) *valueOut = nullptr;
         return 1;

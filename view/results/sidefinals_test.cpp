@@ -29,8 +29,8 @@ void WriteBlocks(const fs::path& p, int blocks, std::size_t cut = 0) {
             for (int j = 0; j < ny; ++j)
                 for (int i = 0; i < nx; ++i)
                     v.push_back(At(b, i, j, k));
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(v.data()),
-                                             static_cast<std::streamsize>(v.size() * 4 - cut));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size() * 4 - cut));
 }
 
 class SideFinals : public ::testing::Test {

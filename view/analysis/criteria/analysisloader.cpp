@@ -59,7 +59,8 @@ int CombinedDefect(CResultProject& p, GridArray* vofOut, GridArray* valueOut) {
     Owned* inputs[3] = {&a, &b, &c};
     for (int n = 0; n < 3; ++n)
         // An input that cannot be loaded (none, -1, or a type of the criterion itself) is absent.
-        if (types[n] >= 0 && types[n] != 7 && types[n] != 8 && !p.LoadField(0, types[n], 0, &inputs[n]->get(), nullptr))
+        if (types[n] >= 0 && types[n] != 7 && types[n] != 8 &&
+            !p.LoadField(0, types[n], 0, &inputs[n]->get(), nullptr))
             inputs[n]->get() = nullptr;
     CProcessActionCombinedDefect action;
     action.SetGridSize(nx, ny, nz);
@@ -115,8 +116,9 @@ int Probabilistic(CResultProject& p, GridArray* vofOut, GridArray* valueOut) {
         for (int k = 0; k < nz; ++k)
             for (int j = 0; j < ny; ++j)
                 for (int i = 0; i < nx; ++i)
-                    fill.get()[i][j][k].f = f->values[static_cast<std::size_t>(i) +
-                                                      static_cast<std::size_t>(nx) * (j + static_cast<std::size_t>(ny) * k)];
+                    fill.get()[i][j][k].f =
+                        f->values[static_cast<std::size_t>(i) +
+                                  static_cast<std::size_t>(nx) * (j + static_cast<std::size_t>(ny) * k)];
     } else {
         Fill3DFloat(fill.get(), 1.0f, nx, ny, nz);
     }
@@ -173,8 +175,9 @@ int SolderingOrLeak(CResultProject& p, int type, GridArray* vofOut, GridArray* v
     }
     if (!ok) {
         // A failed analysis is not shown as a result: say why.
-        tn::ShowUserMessage(0, std::string(type == 42 ? "Soldering Analysis" : "Leak Analysis") + ": " +
-                                   (error.empty() ? "the analysis could not run" : error),
+        tn::ShowUserMessage(0,
+                            std::string(type == 42 ? "Soldering Analysis" : "Leak Analysis") + ": " +
+                                (error.empty() ? "the analysis could not run" : error),
                             kIconWarning);
         return 0;
     }

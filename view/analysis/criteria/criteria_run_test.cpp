@@ -177,7 +177,8 @@ TEST_F(CyclicRun, WithoutASprayEventSolderingFailsAndSaysWhy) {
     EXPECT_EQ(p->LoadField(0, 42, 0, &fill, &value), 0);
     EXPECT_EQ(fill, nullptr);
     ASSERT_EQ(messages.records().size(), 1u);
-    EXPECT_NE(messages.records()[0].text.find("no SPRAY event"), std::string::npos) << messages.records()[0].text;
+    EXPECT_NE(messages.records()[0].text.find("no SPRAY event"), std::string::npos)
+        << messages.records()[0].text;
 }
 
 // A shrinkage region of cast cells saved as a result filter, with an oil part on one side and
@@ -196,7 +197,8 @@ LeakSetup MakeLeakInputs(CResultProject& p, const fs::path& dir) {
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j)
             for (int k = 0; k < nz; ++k)
-                if (p.entitySet->TypeOf(m.EntityAt(i, j, k)) == 1 && p.entitySet->Get(m.EntityAt(i, j, k))->kind == 1) {
+                if (p.entitySet->TypeOf(m.EntityAt(i, j, k)) == 1 &&
+                    p.entitySet->Get(m.EntityAt(i, j, k))->kind == 1) {
                     const int c[3] = {i, j, k};
                     for (int a = 0; a < 3; ++a)
                         lo[a] = std::min(lo[a], c[a]), hi[a] = std::max(hi[a], c[a]);
@@ -218,7 +220,8 @@ LeakSetup MakeLeakInputs(CResultProject& p, const fs::path& dir) {
     auto box = [&](int i, const fs::path& path) {
         const int j = s.centre[1], k = s.centre[2];
         const float a[3] = {m.NodeArray(0)[i] + 0.1f, m.NodeArray(1)[j] + 0.1f, m.NodeArray(2)[k] + 0.1f};
-        const float b[3] = {m.NodeArray(0)[i + 1] - 0.1f, m.NodeArray(1)[j + 2] - 0.1f, m.NodeArray(2)[k + 1] - 0.1f};
+        const float b[3] = {m.NodeArray(0)[i + 1] - 0.1f, m.NodeArray(1)[j + 2] - 0.1f,
+                            m.NodeArray(2)[k + 1] - 0.1f};
         analysistest::WriteText(path, BoxStl(a, b));
     };
     s.oil = dir / "oil.stl";
@@ -237,7 +240,8 @@ TEST_F(CyclicRun, LeakPathBetweenTwoMachinedPartsAroundASavedShrinkageRegion) {
     a.machiningMedia = {kLeakOil, kLeakWater};
     a.solderingTemperature = 1e6f; // no hot die surface: the machined parts alone
     a.c0 = 5.0f;                   // "User Define": a path this short leaks
-    ASSERT_EQ(p->LoadField(0, 44, 0, &fill, &value), 1) << (messages.records().empty() ? "" : messages.records()[0].text);
+    ASSERT_EQ(p->LoadField(0, 44, 0, &fill, &value), 1)
+        << (messages.records().empty() ? "" : messages.records()[0].text);
     const auto [ci, cj, ck] = s.centre;
     EXPECT_EQ(fill[ci][cj][ck].f, 1.0f);
     EXPECT_EQ(fill[ci + 1][cj + 1][ck].f, 1.0f);
@@ -269,7 +273,8 @@ TEST_F(CyclicRun, LeakPathBetweenTwoMachinedPartsAroundASavedShrinkageRegion) {
     EXPECT_EQ(std::set<int32_t>(p->leakEndMedia.begin(), p->leakEndMedia.end()),
               (std::set<int32_t>{kLeakOil, kLeakWater}));
     for (std::size_t n = 0; n < 2; ++n)
-        EXPECT_FLOAT_EQ(p->leakEnds[n][0], m.GetCellCenter(p->leakEndMedia[n] == kLeakOil ? ci - 1 : ci + 2, 0));
+        EXPECT_FLOAT_EQ(p->leakEnds[n][0],
+                        m.GetCellCenter(p->leakEndMedia[n] == kLeakOil ? ci - 1 : ci + 2, 0));
     // The machined parts are kept for drawing in their media's colours.
     ASSERT_EQ(p->leakSurfaces.size(), 2u);
     EXPECT_EQ(p->leakSurfaces[0].colour, 0xFF6464u);
@@ -313,7 +318,6 @@ TEST_F(CyclicRun, LeakOfANonCyclicResultSkipsTheHotDieSurface) {
     EXPECT_EQ(p->LoadField(0, 42, 0, &f2, &v2), 0); // soldering needs the cycle table
 }
 
-
 TEST_F(CyclicRun, CombinedDefectRankingAndPinMarksThroughTheLoader) {
     Open();
     const int nx = p->mesh->nx, ny = p->mesh->ny, nz = p->mesh->nz;
@@ -334,7 +338,8 @@ TEST_F(CyclicRun, CombinedDefectRankingAndPinMarksThroughTheLoader) {
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j)
             for (int k = 0; k < nz; ++k) {
-                const float g = gate->values[i + static_cast<std::size_t>(nx) * (j + static_cast<std::size_t>(ny) * k)];
+                const float g =
+                    gate->values[i + static_cast<std::size_t>(nx) * (j + static_cast<std::size_t>(ny) * k)];
                 if (!(g >= p->probabilisticDefect.criticalVolumeFraction)) {
                     EXPECT_EQ(fill[i][j][k].f, -1.0f);
                     ++gated;
@@ -449,7 +454,8 @@ TEST(CriteriaRuns, EveryAvailableFinalResultLoadsOnBothRuns) {
             if (!analysis && p.IsResultAvailable(type, 0, 0) != 1) continue;
             GridArray a = nullptr, b = nullptr;
             EXPECT_EQ(p.LoadField(0, type, 0, &a, &b), 1)
-                << run << " type " << type << (messages.records().empty() ? "" : messages.records().back().text);
+                << run << " type " << type
+                << (messages.records().empty() ? "" : messages.records().back().text);
             Free3DIntParallel(a, p.mesh->nx, p.mesh->ny);
             Free3DIntParallel(b, p.mesh->nx, p.mesh->ny);
             ++loaded;

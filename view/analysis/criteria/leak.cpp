@@ -35,8 +35,8 @@ bool CLeakPoint::FindNearest(const float point[3], float bound, CellTriple* cell
     return true;
 }
 
-void AddLeakComponents(std::vector<CLeakPoint>& pieces, std::vector<uint8_t>& mask, int32_t medium, int32_t kind,
-                       int nx, int ny, int nz) {
+void AddLeakComponents(std::vector<CLeakPoint>& pieces, std::vector<uint8_t>& mask, int32_t medium,
+                       int32_t kind, int nx, int ny, int nz) {
     const std::size_t sx = 1, sy = static_cast<std::size_t>(nx), sz = sy * static_cast<std::size_t>(ny);
     if (mask.size() < sz * static_cast<std::size_t>(std::max(nz, 0))) return;
     auto at = [&](int i, int j, int k) { return i * sx + j * sy + k * sz; };
@@ -141,8 +141,8 @@ bool CollectSolderingPartCells(const CResultProject& project, std::vector<CellTr
     return true;
 }
 
-bool CollectMachiningPartCells(const AnalysisGrid& grid, std::vector<CellTriple>& cells, const std::string& path,
-                               std::string* why) {
+bool CollectMachiningPartCells(const AnalysisGrid& grid, std::vector<CellTriple>& cells,
+                               const std::string& path, std::string* why) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) {
         if (why) *why = "the machined part " + path + " cannot be opened";
@@ -174,16 +174,16 @@ bool CollectMachiningPartCells(const AnalysisGrid& grid, std::vector<CellTriple>
     std::vector<uint32_t> flags(static_cast<std::size_t>(nx + 2) * (ny + 2) * (nz + 2), 0);
     float volumes[3] = {0, 0, 0};
     std::unique_ptr<aux_mesh_stream> stream(AuxMesh_Create());
-    if (!stream || Mesher_EntityListMeshGenerate_subdiv(&info, stream.get(), flags.data(), volumes, &triangles,
-                                                        &entities, 3) != 1) {
+    if (!stream || Mesher_EntityListMeshGenerate_subdiv(&info, stream.get(), flags.data(), volumes,
+                                                        &triangles, &entities, 3) != 1) {
         if (why) *why = "the machined part " + path + " could not be meshed onto the result grid";
         return false;
     }
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j)
             for (int k = 0; k < nz; ++k)
-                if (flags[(k + 1) + static_cast<std::size_t>(nz + 2) * ((j + 1) + static_cast<std::size_t>(ny + 2) *
-                                                                                         (i + 1))] == 1)
+                if (flags[(k + 1) + static_cast<std::size_t>(nz + 2) *
+                                        ((j + 1) + static_cast<std::size_t>(ny + 2) * (i + 1))] == 1)
                     cells.push_back({i, j, k});
     return true;
 }
@@ -205,8 +205,8 @@ void FillAll(GridArray a, float v, int nx, int ny, int nz) {
 } // namespace
 
 bool EvaluateLeaks(const AnalysisGrid& grid, CellLinkArray links, std::vector<IsolatedVolume>& regions,
-                   const std::vector<CLeakPoint>& pieces, const CLeakArgs& args, GridArray fill, GridArray value,
-                   LeakLines& lines, std::vector<float>* indices) {
+                   const std::vector<CLeakPoint>& pieces, const CLeakArgs& args, GridArray fill,
+                   GridArray value, LeakLines& lines, std::vector<float>* indices) {
     const int nx = grid.nx, ny = grid.ny, nz = grid.nz;
     if (links == nullptr || fill == nullptr || value == nullptr) return false;
     // Regions below the minimum volume are dropped, the rest renumbered in order.
@@ -239,11 +239,13 @@ bool EvaluateLeaks(const AnalysisGrid& grid, CellLinkArray links, std::vector<Is
             CellTriple c;
             float d2 = 0.0f;
             if (!p.FindNearest(reg.centroid, 3.4028235e38f, &c, &d2, grid)) continue;
-            hits.push_back({std::sqrt(d2), {grid.Center(c[0], 0), grid.Center(c[1], 1), grid.Center(c[2], 2)},
+            hits.push_back({std::sqrt(d2),
+                            {grid.Center(c[0], 0), grid.Center(c[1], 1), grid.Center(c[2], 2)},
                             p.medium});
         }
         // Stable, so equal distances keep the pieces' order and every run reads the same.
-        std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.distance < b.distance; });
+        std::stable_sort(hits.begin(), hits.end(),
+                         [](const Hit& a, const Hit& b) { return a.distance < b.distance; });
         if (hits.size() < 2) continue;
         const Hit& h0 = hits[0];
         const Hit* partner = nullptr;
@@ -335,8 +337,8 @@ bool CProcessActionLeak::Run(GridArray fill, GridArray value, const IProcessArgs
         Free3DIntParallel(shrink, nx, ny);
     } else {
         tn::view::CSavedResult saved;
-        if (!saved.Load(a->shrinkageFile, 1, 0) || saved.array1 == nullptr || saved.nx != nx || saved.ny != ny ||
-            saved.nz != nz) {
+        if (!saved.Load(a->shrinkageFile, 1, 0) || saved.array1 == nullptr || saved.nx != nx ||
+            saved.ny != ny || saved.nz != nz) {
             m_error = "the result filter " + a->shrinkageFile + " cannot be read for this mesh";
             return false;
         }
@@ -345,7 +347,8 @@ bool CProcessActionLeak::Run(GridArray fill, GridArray value, const IProcessArgs
             if (ijk[0] >= 0 && ijk[1] >= 0 && ijk[2] >= 0 && ijk[0] < nx && ijk[1] < ny && ijk[2] < nz)
                 weight[grid.Flat(ijk[0], ijk[1], ijk[2])] = rec.volume;
         LabelIsolatedVolumes(regions.links, count, saved.array1, nullptr, nullptr, 0, nx, ny, nz, 0.5f, 0);
-        MeasureIsolatedVolumes(regions.list, saved.array1, nullptr, regions.links, count, grid, weight.data());
+        MeasureIsolatedVolumes(regions.list, saved.array1, nullptr, regions.links, count, grid,
+                               weight.data());
     }
 
     progress.Step();

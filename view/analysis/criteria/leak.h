@@ -41,8 +41,8 @@ public:
 // Splits the boundary cells (bit 0x01 of `mask`, one byte per cell, x fastest; every other bit
 // 0) into 26-connected pieces, numbered in i, j, k order of their first cells, and appends one
 // CLeakPoint per piece. The mask's other bits are used as work space.
-void AddLeakComponents(std::vector<CLeakPoint>& pieces, std::vector<uint8_t>& mask, int32_t medium, int32_t kind,
-                       int nx, int ny, int nz);
+void AddLeakComponents(std::vector<CLeakPoint>& pieces, std::vector<uint8_t>& mask, int32_t medium,
+                       int32_t kind, int nx, int ny, int nz);
 
 // The hot die cells of the soldering frame (null: the spray frame) that lack at least one hot
 // face neighbour, i, j, k order. False (and `why`) without a frame or its temperatures.
@@ -56,8 +56,8 @@ void CollectHotBoundaryCells(const EntityLists& lists, GridArray temperature, fl
 // The cells inside the closed STL surface at `path`, meshed onto the grid. False (and `why`)
 // when the file cannot be opened or the mesher fails (a failed mesher is no longer taken as a
 // part without cells, which would read as "no leak").
-bool CollectMachiningPartCells(const AnalysisGrid& grid, std::vector<CellTriple>& cells, const std::string& path,
-                               std::string* why = nullptr);
+bool CollectMachiningPartCells(const AnalysisGrid& grid, std::vector<CellTriple>& cells,
+                               const std::string& path, std::string* why = nullptr);
 
 // The leak paths of the last run, two entries per leak: both hold the region's centroid, the
 // ends and media are the two path ends.
@@ -70,8 +70,8 @@ struct LeakLines {
 // (-1 none), rewritten for the regions kept. fill and value are written over the whole grid,
 // halo included. False only for null arrays.
 bool EvaluateLeaks(const AnalysisGrid& grid, CellLinkArray links, std::vector<IsolatedVolume>& regions,
-                   const std::vector<CLeakPoint>& pieces, const CLeakArgs& args, GridArray fill, GridArray value,
-                   LeakLines& lines, std::vector<float>* indices = nullptr);
+                   const std::vector<CLeakPoint>& pieces, const CLeakArgs& args, GridArray fill,
+                   GridArray value, LeakLines& lines, std::vector<float>* indices = nullptr);
 
 class CProcessActionLeak : public IProcessAction {
 public:

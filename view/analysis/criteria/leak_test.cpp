@@ -20,7 +20,9 @@ using analysistest::Scratch;
 struct Field {
     int nx, ny, nz;
     GridArray a;
-    Field(int x, int y, int z, float v) : nx(x), ny(y), nz(z), a(Alloc3DInt(x, y, z)) { Fill3DFloat(a, v, x, y, z); }
+    Field(int x, int y, int z, float v) : nx(x), ny(y), nz(z), a(Alloc3DInt(x, y, z)) {
+        Fill3DFloat(a, v, x, y, z);
+    }
     ~Field() { Free3DInt(a, nx, ny); }
 };
 
@@ -131,7 +133,6 @@ TEST(SolderingCells, CastFaceCellsTouchingAHotDieCellAreAtRisk) {
     EXPECT_EQ(fill.a[0][0][0].f, 0.7f);
 }
 
-
 TEST(MachiningPart, BoxCellsOnAGradedGridAndFailures) {
     const AnalysisGrid g = Graded(8, 7, 6);
     const auto dir = Scratch();
@@ -170,7 +171,8 @@ struct Labelled {
     const AnalysisGrid& g;
     CellLinkArray links;
     std::vector<IsolatedVolume> regions;
-    Labelled(const AnalysisGrid& grid, GridArray defect) : g(grid), links(Alloc3DCellLinks(grid.nx, grid.ny, grid.nz)) {
+    Labelled(const AnalysisGrid& grid, GridArray defect)
+        : g(grid), links(Alloc3DCellLinks(grid.nx, grid.ny, grid.nz)) {
         CellLink blank{-1, 0, 0, 1};
         Fill3DCellLinks(links, blank, g.nx, g.ny, g.nz);
         int32_t count = 0;
@@ -209,13 +211,31 @@ TEST(LeakIndex, PartnerRulesMinimumVolumeAndOutputs) {
     CLeakArgs args;
     const float expected = cell * args.c1 * 0.001f + args.c0 + L * args.c2 * 0.1f;
     const Case cases[] = {
-        {"oil at 3, water at 5: a leak", {Piece({{13, 1, 0}}, 1), Piece({{5, 1, 0}}, 2)}, 0.0f, 20.0f, 1, expected},
-        {"one medium only: no partner", {Piece({{13, 1, 0}}, 1), Piece({{5, 1, 0}}, 1)}, 0.0f, 20.0f, 0, -1.0f},
-        {"same medium nearest, other too far", {Piece({{13, 1, 0}}, 1), Piece({{7, 1, 0}}, 1), Piece({{0, 1, 0}}, 2)},
-         0.0f, 5.0f, 0, -1.0f},
+        {"oil at 3, water at 5: a leak",
+         {Piece({{13, 1, 0}}, 1), Piece({{5, 1, 0}}, 2)},
+         0.0f,
+         20.0f,
+         1,
+         expected},
+        {"one medium only: no partner",
+         {Piece({{13, 1, 0}}, 1), Piece({{5, 1, 0}}, 1)},
+         0.0f,
+         20.0f,
+         0,
+         -1.0f},
+        {"same medium nearest, other too far",
+         {Piece({{13, 1, 0}}, 1), Piece({{7, 1, 0}}, 1), Piece({{0, 1, 0}}, 2)},
+         0.0f,
+         5.0f,
+         0,
+         -1.0f},
         {"a negative path counts", {Piece({{10, 1, 0}}, 1), Piece({{11, 1, 0}}, 2)}, 0.0f, 0.001f, 1, 0.0f},
-        {"volume exactly the minimum counts", {Piece({{13, 1, 0}}, 1), Piece({{5, 1, 0}}, 2)}, cell / 1000.0f, 20.0f,
-         1, expected},
+        {"volume exactly the minimum counts",
+         {Piece({{13, 1, 0}}, 1), Piece({{5, 1, 0}}, 2)},
+         cell / 1000.0f,
+         20.0f,
+         1,
+         expected},
     };
     for (const Case& c : cases) {
         Labelled l(g, defect.a);
@@ -224,7 +244,8 @@ TEST(LeakIndex, PartnerRulesMinimumVolumeAndOutputs) {
         args.maxDistance = c.maxDistance;
         LeakLines lines;
         std::vector<float> index;
-        ASSERT_TRUE(EvaluateLeaks(g, l.links, l.regions, c.pieces, args, fill.a, value.a, lines, &index)) << c.what;
+        ASSERT_TRUE(EvaluateLeaks(g, l.links, l.regions, c.pieces, args, fill.a, value.a, lines, &index))
+            << c.what;
         EXPECT_EQ(lines.centres.size(), static_cast<std::size_t>(2 * c.leaks)) << c.what;
         EXPECT_EQ(lines.ends.size(), lines.centres.size());
         if (c.index0 > 0.0f) {
@@ -246,8 +267,8 @@ TEST(LeakIndex, PartnerRulesMinimumVolumeAndOutputs) {
     Labelled l(g, defect.a);
     args.minVolume = cell / 1000.0f * 1.001f;
     LeakLines lines;
-    ASSERT_TRUE(EvaluateLeaks(g, l.links, l.regions, {Piece({{13, 1, 0}}, 1), Piece({{5, 1, 0}}, 2)}, args, fill.a,
-                              value.a, lines));
+    ASSERT_TRUE(EvaluateLeaks(g, l.links, l.regions, {Piece({{13, 1, 0}}, 1), Piece({{5, 1, 0}}, 2)}, args,
+                              fill.a, value.a, lines));
     EXPECT_TRUE(l.regions.empty());
     EXPECT_EQ(fill.a[10][1][0].f, 0.0f);
     EXPECT_EQ(value.a[10][1][0].f, -1.0f);

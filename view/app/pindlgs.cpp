@@ -1,6 +1,7 @@
 #include "view/app/pindlgs.h"
 
 #include "platform/gl/glapi.h"
+#include "platform/ui/commondlg.h"
 #include "platform/ui/ddx.h"
 #include "platform/ui/messagebox.h"
 #include "view/analysis/ejectpins/ejectpins.h"
@@ -114,6 +115,39 @@ void CEjectPinPropertyDlg::DoDataExchange(DataExchange& dx) {
     DDV_MinMaxFloat(dx, m_fLength, 0.0f, 3000.0f);
     DDX_Text(dx, IDC_DIAMETER, m_fDiameter);
     DDV_MinMaxFloat(dx, m_fDiameter, 0.0f, 100.0f);
+}
+
+bool ImportEjectPins(CResultProject* project, QWidget* parent) {
+    if (!project || !project->ejectPins) return false;
+    const QString path = GetOpenFileName(parent, "*.csv", "CSV File (*.csv)|*.csv");
+    if (path.isEmpty()) return false;
+    if (!project->ejectPins->ReplaceWithCsv(path.toStdString())) {
+        AfxMessageBox("Failed to import, Please check your *.csv file format.");
+        return false;
+    }
+    AfxMessageBox(QString::asprintf("%d Eject-Pin(s) are sucessfully imported.",
+                                    static_cast<int>(project->ejectPins->Pins().size())));
+    return RunPinChangeStep(project);
+}
+
+bool EditSelectedPinProperties(CResultProject* project,
+                               const std::function<int(CEjectPinPropertyDlg&)>& runDialog, QWidget* parent) {
+    if (!project || !project->ejectPins) return false;
+    CEjectPin* pin = nullptr;
+    for (const auto& p : project->ejectPins->Pins())
+        if (!pin && p->m_selected) pin = p.get();
+    if (!pin) return false;
+    CEjectPinPropertyDlg dlg(parent);
+    dlg.m_strName = pin->m_name;
+    std::copy(pin->m_position, pin->m_position + 3, dlg.m_position);
+    dlg.m_fLength = pin->m_length;
+    dlg.m_fDiameter = 2.0f * pin->m_radius;
+    if ((runDialog ? runDialog(dlg) : dlg.DoModal()) != IDOK) return false;
+    pin->m_name = dlg.m_strName;
+    std::copy(dlg.m_position, dlg.m_position + 3, pin->m_position);
+    pin->m_length = dlg.m_fLength;
+    pin->m_radius = dlg.m_fDiameter * 0.5f;
+    return RunPinChangeStep(project);
 }
 
 // ---- CEjectingConfigDlg ---------------------------------------------------------------------

@@ -50,6 +50,15 @@ protected:
     void DoDataExchange(tn::ui::DataExchange& dx) override;
 };
 
+// The document's "Import..." command: a CSV file's pins replace the set only when the whole
+// file reads (a failed import keeps the pins), with the count or the failure said; true after
+// an import (the pin-change step has run).
+bool ImportEjectPins(CResultProject* project, QWidget* parent = nullptr);
+// The document's "Properties" command on the first selected pin; true after OK.
+bool EditSelectedPinProperties(CResultProject* project,
+                               const std::function<int(CEjectPinPropertyDlg&)>& runDialog = nullptr,
+                               QWidget* parent = nullptr);
+
 // "Die Casting Machine" (263): ejecting force (0 to 500000 kg), direction, cylinder centre.
 class CEjectingConfigDlg : public tn::ui::Dialog {
     Q_OBJECT

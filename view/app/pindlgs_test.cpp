@@ -3,6 +3,10 @@
 
 #include <QComboBox>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/ui/commondlg.h"
 #include "platform/ui/messagebox.h"
 #include "view/analysis/ejectpins/ejectpins.h"
 #include "view/app/pindlgs.h"
@@ -82,6 +86,38 @@ TEST_F(PinDialogs, PicksAddNamedPinsWithTheDefaultsWhileAttached) {
     // Closing returns the view to navigation.
     dlg.Close();
     EXPECT_EQ(modes, (std::vector<int>{7, 1}));
+}
+
+TEST_F(PinDialogs, ImportReplacesThePinsOnlyWhenTheWholeFileReads) {
+    const auto dir = std::filesystem::temp_directory_path() / "tn_pindlgs_import";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "good.csv") << "P1,1,2,3,10,100,x\nP2,4,5,6,12,120,x\n";
+    std::ofstream(dir / "bad.csv") << "P1,1,2,3,10,100,x\nP2,4,5,6,12\n";
+    tn::ui::CommonDialogRecorder files;
+    tn::ui::ScopedCommonDialogService useFiles(&files);
+    p->ejectPins->AddPin()->m_name = "Old";
+    files.ScriptFile(QString::fromStdString((dir / "bad.csv").string()));
+    EXPECT_FALSE(ImportEjectPins(p.get()));
+    EXPECT_EQ(messages.records.back().text, "Failed to import, Please check your *.csv file format.");
+    ASSERT_EQ(p->ejectPins->Pins().size(), 1u);
+    EXPECT_EQ(p->ejectPins->Pins()[0]->m_name, "Old");
+    files.ScriptFile(QString::fromStdString((dir / "good.csv").string()));
+    EXPECT_TRUE(ImportEjectPins(p.get()));
+    EXPECT_EQ(messages.records.back().text, "2 Eject-Pin(s) are sucessfully imported.");
+    ASSERT_EQ(p->ejectPins->Pins().size(), 2u);
+    EXPECT_TRUE(p->ejectPins->modified);
+
+    // Properties edit the first selected pin, the diameter shown as twice the radius.
+    EXPECT_FALSE(EditSelectedPinProperties(p.get(), [](CEjectPinPropertyDlg&) { return int(tn::ui::IDOK); }));
+    p->ejectPins->Pins()[1]->m_selected = 1;
+    EXPECT_TRUE(EditSelectedPinProperties(p.get(), [](CEjectPinPropertyDlg& d) {
+        EXPECT_EQ(d.m_strName, "P2");
+        EXPECT_EQ(d.m_fDiameter, 12.0f);
+        d.m_fDiameter = 20.0f;
+        return int(tn::ui::IDOK);
+    }));
+    EXPECT_EQ(p->ejectPins->Pins()[1]->m_radius, 10.0f);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(PinInstallPlacement, ThreeQuartersAcrossTheFrameAndKeptOnTheDesktop) {

@@ -198,10 +198,6 @@ struct Hit {
     int32_t medium;
 };
 
-void FillAll(GridArray a, float v, int nx, int ny, int nz) {
-    Fill3DFloat(a, v, nx, ny, nz);
-}
-
 } // namespace
 
 bool EvaluateLeaks(const AnalysisGrid& grid, CellLinkArray links, std::vector<IsolatedVolume>& regions,
@@ -226,8 +222,8 @@ bool EvaluateLeaks(const AnalysisGrid& grid, CellLinkArray links, std::vector<Is
             }
     regions = std::move(kept);
 
-    FillAll(fill, 0.0f, nx, ny, nz);
-    FillAll(value, 0.0f, nx, ny, nz);
+    Fill3DFloat(fill, 0.0f, nx, ny, nz);
+    Fill3DFloat(value, 0.0f, nx, ny, nz);
     lines = LeakLines{};
     std::vector<float> index(regions.size(), -1.0f);
     std::vector<Hit> hits;

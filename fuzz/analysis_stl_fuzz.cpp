@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string warning;
     tnfuzz::Check(ReadStlTriangles(list, std::fopen(path.c_str(), "rb"), &warning) == 2);
     for (const TRIANGLE_DATA& t : list)
-        tnfuzz::Check(t.flag == 1);
+        tnfuzz::Check(t.entity == 1);
     tnfuzz::Check(list.size() <= size / 50 + size / 8);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Speed of the analyses at 1 M and 8 M cells, printed beside the machine's memory bandwidth
 // (the STREAM triad) measured in the same run: the isolated-volume labelling with measuring
-// on one thread and on all, the combined defect and the probabilistic ranking. Built, not run
+// on one thread and on all, the combined defect, the probabilistic ranking and the leak
+// analysis with 1000 regions. Built, not run
 // as a test: tn_view_analysis_bench [--benchmark_filter=...].
 #include <benchmark/benchmark.h>
 #include <omp.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "view/analysis/criteria/leak.h"
 #include "view/analysis/criteria/processaction.h"
 #include "view/analysis/criteria/qspcal.h"
 #include "view/analysis/monitors/isolated.h"
@@ -122,6 +124,53 @@ void Ranking(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n * n * n);
 }
 BENCHMARK(Ranking)->Arg(1000000)->Arg(8000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The leak analysis' own work at 1 M and 8 M cells: 1000 defect regions of 2 x 2 x 2 cells
+// labelled and measured, two machined faces (oil at x = 0, water at the far end) split into
+// pieces, and every region paired with its nearest pieces.
+void Leak(benchmark::State& state) {
+    gField.Make(Side(state.range(0)));
+    const int n = gField.n, step = n / 10;
+    GridArray defect = Alloc3DInt(n, n, n), fill = Alloc3DInt(n, n, n), value = Alloc3DInt(n, n, n);
+    Fill3DFloat(defect, 0.0f, n, n, n);
+    for (int a = 0; a < 10; ++a)
+        for (int b = 0; b < 10; ++b)
+            for (int c = 0; c < 10; ++c)
+                for (int d = 0; d < 8; ++d)
+                    defect[a * step + step / 2 + (d & 1)][b * step + step / 2 + (d >> 1 & 1)]
+                          [c * step + step / 2 + (d >> 2)]
+                              .f = 1.0f;
+    CellLinkArray cells = Alloc3DCellLinks(n, n, n);
+    CLeakArgs args;
+    args.minVolume = 0.0f;
+    args.maxDistance = 1e6f;
+    for (auto _ : state) {
+        Fill3DCellLinks(cells, CellLink{-1, 0, 0, 1}, n, n, n);
+        int32_t count = 0;
+        LabelIsolatedVolumes(cells, count, defect, nullptr, nullptr, 0, n, n, n, 0.5f, 0);
+        std::vector<IsolatedVolume> regions;
+        MeasureIsolatedVolumes(regions, defect, nullptr, cells, count, gField.grid);
+        std::vector<CLeakPoint> pieces;
+        std::vector<uint8_t> mask(gField.grid.CellCount(), 0);
+        for (int medium = 1; medium <= 2; ++medium) {
+            std::fill(mask.begin(), mask.end(), 0);
+            const int i = medium == 1 ? 0 : n - 1;
+            for (int j = 0; j < n; ++j)
+                for (int k = 0; k < n; ++k)
+                    mask[gField.grid.Flat(i, j, k)] = 0x01;
+            AddLeakComponents(pieces, mask, medium, 0, n, n, n);
+        }
+        LeakLines lines;
+        EvaluateLeaks(gField.grid, cells, regions, pieces, args, fill, value, lines);
+        benchmark::DoNotOptimize(lines.centres.data());
+    }
+    Free3DCellLinks(cells, n, n);
+    Release3DInt(defect, n, n);
+    Release3DInt(fill, n, n);
+    Release3DInt(value, n, n);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n * n * n);
+}
+BENCHMARK(Leak)->Arg(1000000)->Arg(8000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,6 +49,32 @@ inline AnalysisGrid Graded(int nx, int ny, int nz) {
     for (int k = 0; k < nz; ++k)
         z.push_back(3.0f - 0.2f * k);
     return AnalysisGrid::FromNodes(Nodes(x), Nodes(y), Nodes(z));
+}
+
+// The twelve outward facets of an axis-aligned box as an ASCII STL.
+inline std::string BoxStl(const float lo[3], const float hi[3]) {
+    const float x0 = lo[0], y0 = lo[1], z0 = lo[2], x1 = hi[0], y1 = hi[1], z1 = hi[2];
+    const float v[8][3] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
+                           {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+    const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                          {3, 7, 6}, {3, 6, 2}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
+    std::string s = "solid box\n";
+    for (const auto& t : f) {
+        const float* a = v[t[0]];
+        const float* b = v[t[1]];
+        const float* c = v[t[2]];
+        const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+                    w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        char buf[400];
+        std::snprintf(
+            buf, sizeof buf,
+            "facet normal %g %g %g\nouter loop\nvertex %g %g %g\nvertex %g %g %g\nvertex %g %g %g\nendloop\n"
+            "endfacet\n",
+            u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0], a[0], a[1], a[2],
+            b[0], b[1], b[2], c[0], c[1], c[2]);
+        s += buf;
+    }
+    return s + "endsolid box\n";
 }
 
 } // namespace analysistest

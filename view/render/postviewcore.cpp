@@ -13,6 +13,7 @@
 #include "view/app/core/state.h"
 #include "view/render/drawentity.h"
 #include "view/render/navmath.h"
+#include "view/render/ejectpindraw.h"
 #include "view/render/operation.h"
 #include "view/results/mesh.h"
 #include "view/results/resultproject.h"
@@ -683,6 +684,53 @@ void CPostViewCore::DrawVectors() {
 void CPostViewCore::DrawStreamlines() {
     if (m_showState.showStreamline == 0) return;
     DrawInSection(&CPostViewCore::StreamlinePass);
+}
+
+void CPostViewCore::DrawEjectPins(int byLegend, float size) {
+    const CResultProject* p = theResultProject;
+    if (!p || !p->ejectPins) return;
+    if (byLegend) {
+        glDisable(GL_LIGHTING);
+        DrawEjectPinsBySafety(*p->ejectPins, m_pQuadric, size, m_pDoc->m_legend);
+    } else {
+        glEnable(GL_LIGHTING);
+        tn::view::DrawEjectPins(*p->ejectPins, m_pQuadric, size);
+    }
+    glEnable(GL_LIGHTING);
+    DrawEjectCenter(*p->ejectPins, m_pQuadric, 1.5f * size);
+}
+
+int CPostViewCore::PickOperationPoint(int x, int y) {
+    COperation* op = GetOperation();
+    if (!op || MakeCurrent(1) != 1) return 0;
+    const int wy = m_nViewport[3] - 1 - y;
+    float depth = 1.0f;
+    glReadPixels(x, wy, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    MakeCurrent(0);
+    if (!(depth > 0.1f && depth < 0.9f)) return 0;
+    double p[3];
+    if (!gluUnProject(x, wy, depth, m_dModelview, m_dProjection, m_nViewport, &p[0], &p[1], &p[2])) return 0;
+    const float point[3] = {float(p[0]), float(p[1]), float(p[2])};
+    return op->PickPoint(1, point);
+}
+
+const LeakGeometry* CPostViewCore::GetLeakGeometry() const {
+    const CResultProject* p = theResultProject;
+    if (!p || (p->leakCentres.empty() && p->leakSurfaces.empty())) return nullptr;
+    LeakGeometry& g = m_leakGeometry;
+    g.segments.clear();
+    g.parts.clear();
+    const std::size_t n = std::min({p->leakCentres.size(), p->leakEnds.size(), p->leakEndMedia.size()});
+    for (std::size_t i = 0; i < n; ++i) {
+        LeakGeometry::Segment s{};
+        std::copy(p->leakCentres[i].begin(), p->leakCentres[i].end(), s.start);
+        std::copy(p->leakEnds[i].begin(), p->leakEnds[i].end(), s.end);
+        s.kind = p->leakEndMedia[i];
+        g.segments.push_back(s);
+    }
+    for (const CLeakSurface& surface : p->leakSurfaces)
+        g.parts.push_back({surface.vertices, surface.colour});
+    return &g;
 }
 
 void CPostViewCore::DrawLeak() {

@@ -197,12 +197,14 @@ public:
     int m_nDepthWidth = 0, m_nDepthHeight = 0;
     // The eject pins (coloured by the legend or in their own colours) and their direction
     // arrow, when the pin set exists.
-    virtual void DrawEjectPins(int byLegend, float size) {
-        (void)byLegend;
-        (void)size;
-    }
-    // The leak analysis' output, null until it exists.
-    virtual const LeakGeometry* GetLeakGeometry() const { return nullptr; }
+    virtual void DrawEjectPins(int byLegend, float size);
+    // The left-button release of mouse modes 6 and 7 at window pixel (x, y from the top) of
+    // the last frame: when the depth there lies strictly between 0.1 and 0.9 the model point
+    // goes to the current operation as event 1. Returns what the operation returned, 0 when
+    // no point or no operation.
+    int PickOperationPoint(int x, int y);
+    // The leak analysis' output of the current project, null when it made none.
+    virtual const LeakGeometry* GetLeakGeometry() const;
 
     // ---- creation and window events -----------------------------------------------------
     // The GL side of the window's creation (-1 when the view cannot be made), then the drawer.
@@ -300,6 +302,7 @@ public:
     int m_selLast[3] = {0, 0, 0};
     int m_nButtonState = 3;
     int m_bShowEjectPins = 0;
+    mutable LeakGeometry m_leakGeometry; // rebuilt from the project on every request
     int m_bShowSubdivision = 0;
     unsigned m_nColorTexture = 0;
 

@@ -13,10 +13,10 @@
 // | 50..99 | slot 0 | the slot of the type's number |
 // Final results (main type 0) come in the first array with -1 in cells without a value;
 // times are shifted into the current cycle by (cycle - 1) * CYCLE_TIME. The results of side
-// files, particles and analyses (7, 8, 25-28, 37-39, 41, 42, 44) come with their layers and
-// are not available here yet. The filling, air-entrapment and solidification sequences (29,
-// 36, 30) hand over an empty fill and the filling or solidification time, and fill the
-// document's event list from the cycle's ".tvf" or ".tcs".
+// files, particles and analyses (7, 8, 25-28, 37-39, 41, 42, 44) come from sidefinals.cpp. The
+// filling, air-entrapment and solidification sequences (29, 36, 30) hand over an empty fill
+// and the filling or solidification time, and fill the document's event list from the
+// cycle's ".tvf" or ".tcs".
 #include "view/results/resultproject.h"
 
 #include "platform/base/fileio.h"
@@ -271,6 +271,19 @@ int CResultProject::LoadFinalField(int type, GridArray* vofOut, GridArray* value
         case 40:
             ok = LoadDerivedFinal(type, out.get()) == 1;
             break;
+        case 7:
+        case 8:
+        case 25:
+        case 26:
+        case 27:
+        case 28:
+        case 37:
+        case 38:
+        case 39:
+        case 41:
+        case 42:
+        case 44:
+            return LoadSideFinal(type, vofOut, valueOut);
         default:
             if (type >= 45 && type <= 53) {
                 auto data = slotData(type + 35);

@@ -112,7 +112,7 @@ TEST_F(Loaded, FailuresStoreNothing) {
         {1, 3, 1},  // slot 12 missing in that frame
         {0, 32, 0}, {0, 35, 0}, {0, 65, 0}, {0, -1, 0}, {0, 23, 0},                         // slot 11 missing
         {0, 33, 0},                                                                         // slot 13 missing
-        {0, 7, 0},  {0, 8, 0},  {0, 36, 0}, {0, 38, 0}, {0, 41, 0}, {0, 44, 0}, // later layers
+        {0, 7, 0},  {0, 8, 0},  {0, 41, 0}, {0, 44, 0}, // analyses: their layer is not installed here
         {2, 0, 0},
     };
     for (const Case& c : cases) {

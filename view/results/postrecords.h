@@ -94,6 +94,7 @@ struct ProbabilisticDefectParams {
     float partialSqueezingRatio = 1.0f;
     int32_t removeDefectDuringFilling = 0;
     int32_t useSavedResult = 0;
+    std::string savedResultPath; // the ".prd" read when useSavedResult is 1
 };
 
 // Length scale (type 15): LF(12)^a * m * LF(13)^b * LF(14)^c, legend factors and the mark of a
@@ -164,6 +165,15 @@ public:
     float maxDistance = 20.0f; // mm
     float minVolume = 0.05f;   // cc
     int32_t solderingMedium = kLeakAir;
+};
+
+// A machined part of the leak analysis as drawn: its triangles (nine floats each) with their
+// normals (three each), in the colour of the medium behind it (RGB, red in the lowest byte).
+struct CLeakSurface {
+    std::string path;
+    std::vector<float> vertices;
+    std::vector<float> normals;
+    uint32_t colour = 0xC8C8C8;
 };
 
 // One eject pin. Units: mm, kg.

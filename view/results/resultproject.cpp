@@ -88,6 +88,11 @@ std::vector<std::string> Characters(const std::string& s) {
 
 } // namespace
 
+CResultProject::Handlers& CResultProject::AnalysisHandlers() {
+    static Handlers handlers;
+    return handlers;
+}
+
 CResultProject::CResultProject() : ejectPins(std::make_unique<CEjectPinSet>()) {
     BuildFinalAvailabilityTable(finalAvailability);
     BuildProgressAvailabilityTable(progressAvailability);
@@ -314,11 +319,18 @@ int CResultProject::Load(const std::string& path, int quiet) {
     LoadDirectionSeries();
     LoadRealShape();
     BuildCastCellMask();
-    // The eject pins come from the eject-pin file once its reader exists; until then the set
-    // stays empty and is never written back (readFromFile stays false).
+    // The eject pins of "<name>.ejp". A set may go back to the file on close only when it was
+    // read from it or there was no file: an unreadable file is never replaced.
     ejectPins->Clear();
-    if (const std::string ejp = FindSideFile("ejp"); !ejp.empty())
-        tn::DebugOutF("eject pins of %s are not read by this build\n", ejp.c_str());
+    ejectPins->readFromFile = false;
+    ejectPins->modified = false;
+    const std::string ejp = tn::FindFileNoCase(GetDirectory() + m_name + ".ejp").string();
+    if (ejp.empty())
+        ejectPins->readFromFile = AnalysisHandlers().reader != nullptr;
+    else if (AnalysisHandlers().reader && AnalysisHandlers().reader(*ejectPins, ejp))
+        ejectPins->readFromFile = true;
+    else
+        tn::DebugOutF("the eject pins of %s were not read\n", ejp.c_str());
     return 1;
 }
 
@@ -364,10 +376,18 @@ void CResultProject::SetContourDefaults() {
 }
 
 int CResultProject::SaveEjectPins() {
-    // Only a set that was read from the project's file and changed since goes back; the
-    // writer comes with the eject-pin layer.
-    if (!ejectPins || !ejectPins->readFromFile || !ejectPins->modified) return 0;
-    return 0;
+    if (!ejectPins || !ejectPins->readFromFile || !ejectPins->modified || !AnalysisHandlers().writer)
+        return 0;
+    std::string path = tn::FindFileNoCase(GetDirectory() + m_name + ".ejp").string();
+    if (path.empty()) path = GetDirectory() + m_name + ".ejp";
+    if (!AnalysisHandlers().writer(*ejectPins, path)) return 0;
+    ejectPins->modified = false;
+    return 1;
+}
+
+void CResultProject::SetAnalysisHandlers(AnalysisFinalLoader loader, PinFileReader reader,
+                                         PinFileWriter writer) {
+    AnalysisHandlers() = {std::move(loader), std::move(reader), std::move(writer)};
 }
 
 int CResultProject::LoadRealShape() {

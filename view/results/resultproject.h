@@ -27,6 +27,7 @@
 // Names are found exactly first, then without regard to case.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -223,7 +224,28 @@ public:
     float centrifugalOrigin[3] = {0, 0, 0};
     float tiltingOrigin[3] = {0, 0, 0};
 
+    // Leak analysis: the paths of the last run (two entries per leak: the region's centroid,
+    // one path end and its medium) and the machined parts drawn with them.
+    std::vector<std::array<float, 3>> leakCentres, leakEnds;
+    std::vector<int32_t> leakEndMedia;
+    std::vector<CLeakSurface> leakSurfaces;
+    // The final types the analysis layer computes (7, 8, 41, 42, 44) and the eject-pin file:
+    // installed by that layer (InstallAnalysisLayer); without it those types are unavailable
+    // and no pin file is read or written.
+    using AnalysisFinalLoader =
+        std::function<int(CResultProject&, int type, GridArray* vof, GridArray* value)>;
+    using PinFileReader = std::function<bool(CEjectPinSet&, const std::string& path)>;
+    using PinFileWriter = std::function<bool(const CEjectPinSet&, const std::string& path)>;
+    static void SetAnalysisHandlers(AnalysisFinalLoader loader, PinFileReader reader, PinFileWriter writer);
+
 private:
+    int LoadSideFinal(int type, GridArray* vofOut, GridArray* valueOut);
+    struct Handlers {
+        AnalysisFinalLoader loader;
+        PinFileReader reader;
+        PinFileWriter writer;
+    };
+    static Handlers& AnalysisHandlers();
     void ReadCommonHeader(CTextLines& file, int version);
     int ReadSlotList(CTextLines& file, unsigned char list[100], int32_t& count);
     void ApplyKeyLine(const std::string& key, const std::string& value, int& counted);

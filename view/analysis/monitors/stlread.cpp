@@ -32,7 +32,7 @@ void ReadAscii(std::vector<TRIANGLE_DATA>& list, std::FILE* f, std::string* warn
     while (ReadWord(f, w)) {
         if (Is(w, "ENDSOLID") || Is(w, "END")) return;
         TRIANGLE_DATA t{};
-        t.flag = 1;
+        t.entity = 1;
         if (!Is(w, "facet") || !ReadWord(f, w) || !Is(w, "normal") || !ReadVec(f, t.normal))
             return bad("no facet normal");
         const float s = t.normal[0] * t.normal[0] + t.normal[1] * t.normal[1] + t.normal[2] * t.normal[2];
@@ -43,7 +43,7 @@ void ReadAscii(std::vector<TRIANGLE_DATA>& list, std::FILE* f, std::string* warn
         }
         if (!ReadWord(f, w) || !Is(w, "outer") || !ReadWord(f, w) || !Is(w, "loop"))
             return bad("no outer loop");
-        float* v[3] = {t.v0, t.v1, t.v2};
+        float* v[3] = {t.A, t.B, t.C};
         for (float* p : v) {
             float q[3];
             if (!ReadWord(f, w) || !Is(w, "vertex") || !ReadVec(f, q)) return bad("a vertex is missing");
@@ -65,10 +65,10 @@ void ReadBinary(std::vector<TRIANGLE_DATA>& list, std::FILE* f) {
     for (int32_t n = 0; n < count && std::fread(rec, 1, 50, f) == 50; ++n) {
         TRIANGLE_DATA t{};
         std::memcpy(t.normal, rec, 12);
-        std::memcpy(t.v0, rec + 12, 12);
-        std::memcpy(t.v1, rec + 24, 12);
-        std::memcpy(t.v2, rec + 36, 12);
-        t.flag = 1;
+        std::memcpy(t.A, rec + 12, 12);
+        std::memcpy(t.B, rec + 24, 12);
+        std::memcpy(t.C, rec + 36, 12);
+        t.entity = 1;
         list.push_back(t);
     }
 }

@@ -2,21 +2,11 @@
 // mesher takes.
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-// 64 bytes per facet.
-struct TRIANGLE_DATA {
-    float normal[3];
-    uint8_t unused[12];
-    float v0[3];
-    float v1[3];
-    float v2[3];
-    int32_t flag; // 1
-};
-static_assert(sizeof(TRIANGLE_DATA) == 64);
+#include "libs/tntessel/mesher.h" // TRIANGLE_DATA, the record the mesher takes
 
 // Appends the facets of `file` (opened for binary reading; closed here) to `list`, which is
 // never cleared. Binary when the size is exactly 84 + 50 * count (whatever the header says,

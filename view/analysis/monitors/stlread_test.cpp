@@ -51,8 +51,8 @@ void ExpectTwin(const std::vector<TRIANGLE_DATA>& list) {
     ASSERT_EQ(list.size(), 2u);
     for (int n = 0; n < 2; ++n) {
         EXPECT_EQ(std::memcmp(list[n].normal, kFacets[n], 12), 0) << n;
-        EXPECT_EQ(std::memcmp(list[n].v0, kFacets[n] + 3, 36), 0) << n;
-        EXPECT_EQ(list[n].flag, 1);
+        EXPECT_EQ(std::memcmp(list[n].A, kFacets[n] + 3, 36), 0) << n;
+        EXPECT_EQ(list[n].entity, 1);
     }
 }
 

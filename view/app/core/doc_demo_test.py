@@ -18,8 +18,8 @@ import numpy as np
 
 DUMP = RESULTS = RUN = WORK = None
 F = np.float32
-# Final results whose data come with later layers (side files, analyses).
-LATER = {7, 8, 25, 26, 27, 28, 37, 38, 39, 41, 42, 44}
+# Final results the analysis layer computes; the dump does not install it.
+LATER = {7, 8, 41, 42, 44}
 
 
 def load_module(name, path):
@@ -81,7 +81,7 @@ class DemoDocument(unittest.TestCase):
     def test_every_available_result_loads_through_the_document(self):
         for (kind, type_, frame), r in self.results.items():
             if kind == 0 and type_ in LATER:
-                self.assertEqual(r["ok"], 0, "final %d comes with a later layer" % type_)
+                self.assertEqual(r["ok"], 0, "final %d needs the analysis layer" % type_)
             else:
                 self.assertEqual(r["ok"], 1, "kind %d type %d" % (kind, type_))
         self.assertEqual(self.results[(0, 0, -1)]["ok"], 1)

@@ -8,6 +8,7 @@
 // surface-folding calculations) are registered and disabled; a derived result whose
 // parameter step is not in this build says so when chosen.
 #include "view/app/mainframe.h"
+#include "view/app/criteriadlgs.h"
 #include "view/app/exportresultcmd.h"
 #include "view/app/femwizard.h"
 #include "view/app/postview.h"
@@ -208,6 +209,17 @@ int CMainFrame::PrepareResultParameters(int type, int kind, CTQPostDoc* doc) {
     if (kind == 1) return type >= 0 ? 1 : 0;
     if (!NeedsParameterStep(type)) return 1;
     StopViews();
+    // The analyses with their settings dialogs; the others' steps come with their layers.
+    switch (type) {
+    case 7:
+        return EditCombinedDefectArgs(theResultProject, settings_, tn::GetProgramFolder(), nullptr, this) ? 1 : 0;
+    case 42:
+        return EditSolderingArgs(theResultProject, this) ? 1 : 0;
+    case 44:
+        return EditLeakArgs(theResultProject, this) ? 1 : 0;
+    default:
+        break;
+    }
     const std::string name = CResultTypeHelper::GetInstance().GetFinalResultName(type);
     AfxMessageBox(QString::fromStdString(name) + " is not available in this build.",
                   MB_OK | MB_ICONINFORMATION);

@@ -11,7 +11,7 @@
 
 #include "platform/ui/messagebox.h"
 #include "view/analysis/ejectpins/ejectpins.h"
-#include "view/app/postdoc_ejectdlgs.h"
+#include "view/app/pindlgs.h"
 #include "view/render/postviewcore.h"
 #include "view/results/gridarrays.h"
 #include "view/results/resultproject.h"
@@ -237,18 +237,9 @@ void CTQPostDoc::OnEjectPinCommand(int id) {
         if (pin->m_selected && !first) first = pin.get();
     QWidget* parent = tn::ui::MainWindow();
     switch (id) {
-    case 33139: {
-        CEjectingConfigDlg dlg(parent);
-        dlg.m_fForce = pins.m_ejectForce;
-        dlg.m_nDirection = pins.m_ejectDirection;
-        std::copy(pins.m_ejectCenter, pins.m_ejectCenter + 3, dlg.m_fCenter);
-        if (dlg.DoModal() != tn::ui::IDOK) return;
-        pins.m_ejectForce = dlg.m_fForce;
-        pins.m_ejectDirection = dlg.m_nDirection;
-        std::copy(dlg.m_fCenter, dlg.m_fCenter + 3, pins.m_ejectCenter);
-        RefreshEjectPins();
+    case 33139:
+        if (EditEjectingConfig(p, parent)) RefreshEjectPins();
         return;
-    }
     case 33140: {
         if (tn::ui::AfxMessageBox("Do you want to delete all selected eject-pins?", tn::ui::MB_OKCANCEL) !=
             tn::ui::IDOK)
@@ -269,40 +260,12 @@ void CTQPostDoc::OnEjectPinCommand(int id) {
         pins.Clear();
         RefreshEjectPins();
         return;
-    case 33142: {
-        if (!first) return;
-        CEjectPinPropertyDlg dlg(parent);
-        dlg.m_strName = first->m_name;
-        std::copy(first->m_position, first->m_position + 3, dlg.m_fPosition);
-        dlg.m_fLength = first->m_length;
-        dlg.m_fDiameter = 2.0f * first->m_radius;
-        if (dlg.DoModal() != tn::ui::IDOK) return;
-        first->m_name = FirstCharacters(dlg.m_strName, CEjectPinSet::kMaxNameChars);
-        std::copy(dlg.m_fPosition, dlg.m_fPosition + 3, first->m_position);
-        first->m_length = dlg.m_fLength;
-        first->m_radius = 0.5f * dlg.m_fDiameter;
-        RefreshEjectPins();
+    case 33142:
+        if (first && EditSelectedPinProperties(p, nullptr, parent)) RefreshEjectPins();
         return;
-    }
-    case 33143: {
-        ContactAreaSettings& s = TheContactAreaSettings();
-        CEjectPinContactAreaDlg dlg(parent);
-        if (p->entitySet)
-            for (int n = 1; n <= p->entitySet->GetCount(); ++n)
-                dlg.m_entityNames.push_back(p->entitySet->Get(n) ? p->entitySet->Get(n)->name
-                                                                 : std::string());
-        dlg.m_nFirst = s.first;
-        dlg.m_nSecond = s.second;
-        dlg.m_fTemperature = s.temperature;
-        dlg.m_fArea = s.area;
-        dlg.calculate = [this, p](int a, int b, float t) {
-            if (!p->mesh || !p->entitySet || !m_pValue || a <= 0 || b <= 0) return 0.0f;
-            return ComputeContactArea(AnalysisGrid::FromMesh(*p->mesh, *p->entitySet), m_pValue, t, a, b);
-        };
-        if (dlg.DoModal() != tn::ui::IDOK) return;
-        s = {dlg.m_nFirst, dlg.m_nSecond, dlg.m_fTemperature, dlg.m_fArea};
+    case 33143:
+        ShowContactArea(m_pValue, parent);
         return;
-    }
     default:
         return;
     }

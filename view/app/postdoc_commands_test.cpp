@@ -4,7 +4,7 @@
 #include "view/app/apptest.h"
 
 #include "view/app/postdoc.h"
-#include "view/app/postdoc_ejectdlgs.h"
+#include "view/app/pindlgs.h"
 #include "view/render/postviewcore.h"
 
 #include "view/results/resultproject.h"
@@ -186,20 +186,20 @@ TEST_F(DocCommands, EjectPinDialogsStoreWhatTheyEditAndDeleteAsksFirst) {
     EXPECT_EQ(State(33143).first, 1);
     int listed = 0;
     OnDialog<CEjectPinContactAreaDlg>([&](CEjectPinContactAreaDlg& d) {
-        auto* first = d.GetDlgItemAs<QComboBox>(CEjectPinContactAreaDlg::IDC_FIRST);
+        auto* first = d.GetDlgItemAs<QComboBox>(CEjectPinContactAreaDlg::IDC_ENTITY1);
         listed = first->count();
         EXPECT_EQ(first->itemText(0), "Select first entity");
         first->setCurrentIndex(1);
-        d.GetDlgItemAs<QComboBox>(CEjectPinContactAreaDlg::IDC_SECOND)->setCurrentIndex(2);
+        d.GetDlgItemAs<QComboBox>(CEjectPinContactAreaDlg::IDC_ENTITY2)->setCurrentIndex(2);
         d.SetDlgItemText(CEjectPinContactAreaDlg::IDC_TEMPERATURE, "150");
         d.SendNotify(CEjectPinContactAreaDlg::IDC_CALCULATE, tn::ui::Notify::Clicked);
         d.SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
     });
     ASSERT_TRUE(f.SendCommand(33143));
     EXPECT_EQ(listed, theResultProject->entitySet->GetCount() + 1);
-    const ContactAreaSettings& s = TheContactAreaSettings();
-    EXPECT_EQ(s.first, 1);
-    EXPECT_EQ(s.second, 2);
+    const auto& s = CEjectPinContactAreaDlg::Kept();
+    EXPECT_EQ(s.entity1, 1);
+    EXPECT_EQ(s.entity2, 2);
     EXPECT_FLOAT_EQ(s.temperature, 150.0f);
     EXPECT_GE(s.area, 0.0f);
 }

@@ -184,7 +184,7 @@ TEST_F(ResultPanes, ADerivedResultWithoutItsParameterStepKeepsTheShownResult) {
     ASSERT_EQ(Frame().SelectResult(0, 0, -1, -1), 1);
     GridArray shown = doc->m_pVOF;
     // Every type whose parameter dialog comes with the analysis layer.
-    for (int type : {7, 8, 15, 19, 20, 21, 22, 42, 44}) {
+    for (int type : {8, 15, 19, 20, 21, 22}) {
         messages.records.clear();
         EXPECT_EQ(Frame().SelectResult(0, type, -1, -1), 0) << type;
         ASSERT_EQ(messages.records.size(), 1u) << type;

@@ -8,6 +8,7 @@
 // surface-folding calculations) are registered and disabled; a derived result whose
 // parameter step is not in this build says so when chosen.
 #include "view/app/mainframe.h"
+#include "platform/base/pathhelp.h"
 #include "view/app/criteriadlgs.h"
 #include "view/app/exportresultcmd.h"
 #include "view/app/femwizard.h"

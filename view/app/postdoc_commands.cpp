@@ -24,17 +24,6 @@ namespace {
 
 enum : uint32_t { kRedraw = 0, kPlane = 1, kLeaving = 2, kReset = 4, kOff = 10 };
 
-// At most `n` characters of UTF-8 text, cut at a character boundary.
-std::string FirstCharacters(const std::string& text, std::size_t n) {
-    std::size_t i = 0;
-    for (std::size_t count = 0; i < text.size() && count < n; ++count) {
-        ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
-            ++i;
-    }
-    return text.substr(0, i);
-}
-
 int32_t* FlipOf(CSectionState& s, int axis) {
     return axis == 0 ? &s.flipClipX : axis == 1 ? &s.flipClipY : &s.flipClipZ;
 }

@@ -1,4 +1,5 @@
 #include "view/app/mainframe.h"
+#include "view/app/realshapecmds.h"
 
 #include "common/controls/spinctrl.h"
 #include "common/controls/tnedit.h"
@@ -385,12 +386,7 @@ void CMainFrame::RegisterCommands() {
         ui.Enable(true);
         ui.SetCheck(CPreference::Instance().m_bGradient ? 1 : 0);
     });
-    // Switching and building the model's real surface come with its geometry layer; until
-    // then both are there but disabled.
-    OnCommand(32879, [] {});
-    OnUpdate(32879, [](CCmdUI& ui) { ui.Enable(false); });
-    OnCommand(32884, [] {});
-    OnUpdate(32884, [](CCmdUI& ui) { ui.Enable(false); });
+    RegisterRealShapeCommands(*this);
     // "Export Result..." of the active result view.
     OnCommand(61638, [this] { if (auto* v = dynamic_cast<CTQPostView*>(GetActiveView())) ExportResult(*v); });
     OnUpdate(61638, [this](CCmdUI& ui) { ui.Enable(CanExportResult(dynamic_cast<CTQPostView*>(GetActiveView()))); });

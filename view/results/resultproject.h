@@ -109,6 +109,8 @@ public:
     int VersionNumber() const;
     const char* GetVersionText() const { return m_version; }
     int IsPacked() const { return m_packed; }
+    // The RealShape file beside the result: "<folder>/<name>.fsx" (packed) or ".fse".
+    std::string RealShapePath() const { return GetDirectory() + m_name + (m_packed ? ".fsx" : ".fse"); }
 
     static std::string FindMeshFile(const std::string& directory, const std::string& name, int packed);
     static std::string FindCutCellFile(const std::string& directory, const std::string& name, int packed);

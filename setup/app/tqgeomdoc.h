@@ -29,6 +29,7 @@
 //   and rename); 3. while the document holds its lock, no writer of the suite replaces the file.
 #pragma once
 
+#include "platform/base/projectlock.h"
 #include "setup/mesh/meshgen.h"
 #include "setup/model/entity/entitypool.h"
 
@@ -301,15 +302,7 @@ private:
     DocServices defaultServices_;
 };
 
-// ---- lock helpers (projectlock.cpp) -------------------------------------------------------
-// Opens `path` read-only only to lock it and takes an exclusive open-file-description lock
-// over its whole length. The descriptor, or -1 when the file cannot be opened or another
-// open file description holds a lock on it.
-int LockProjectFile(const std::filesystem::path& path);
-void UnlockProjectFile(int fd);
-// True when some other open file description (in this or another process) holds a lock on
-// the file; false for a missing file.
-bool IsProjectFileLockedElsewhere(const std::filesystem::path& path);
+// ---- lock helpers: platform/base/projectlock.h ------------------------------------------------
 
 // Builds the whole project-file stream of a document in memory order (the writer's core):
 // 1 written, 0 when a record or the stream failed.

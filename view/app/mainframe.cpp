@@ -386,12 +386,6 @@ void CMainFrame::RegisterCommands() {
         ui.Enable(true);
         ui.SetCheck(CPreference::Instance().m_bGradient ? 1 : 0);
     });
-    // Switching and building the model's real surface come with its geometry layer; until
-    // then both are there but disabled.
-    OnCommand(32879, [] {});
-    OnUpdate(32879, [](CCmdUI& ui) { ui.Enable(false); });
-    OnCommand(32884, [] {});
-    OnUpdate(32884, [](CCmdUI& ui) { ui.Enable(false); });
     RegisterResultCommands();
     RegisterFollowCommands();
 }

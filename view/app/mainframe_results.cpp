@@ -13,6 +13,7 @@
 #include "view/app/exportresultcmd.h"
 #include "view/app/femwizard.h"
 #include "view/app/postview.h"
+#include "view/app/realshapecmds.h"
 #include "view/app/sensordlg.h"
 
 #include "common/controls/spinctrl.h"
@@ -382,6 +383,7 @@ void CMainFrame::RegisterResultCommands() {
     }
 
     OnCommand(32870, [this] { RunFemExport(*this); });
+    RegisterRealShapeCommands(*this);
     // "Export Result..." of the active result view.
     OnCommand(61638, [this] {
         if (auto* v = dynamic_cast<CTQPostView*>(GetActiveView())) ExportResult(*v);

@@ -1,4 +1,5 @@
 #include "view/app/postapp.h"
+#include "view/render/realshape/realshapehooks.h"
 
 #include "common/io/xmlelem.h"
 #include "libs/tnchrome/tnchrome.h"
@@ -94,6 +95,8 @@ bool CTQPostApp::InitInstance() {
     // 6. The processors that size the parallel passes.
     tn::CSystemInfo::Instance().Refresh();
     SetLogicalProcessorCount(tn::CSystemInfo::Instance().ProcessorCount());
+    // The real-surface layer reads and shows RealShape files from here on.
+    tn::realshape::InstallRealShape();
     // 7. The user colour maps.
     if (ReadUserColorMaps(tn::GetProgramFolder() + "colormap.xml") == 1)
         tn::DebugOut("User ColorMap file is successfully loaded.\n");

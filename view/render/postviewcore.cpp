@@ -1,5 +1,7 @@
 #include "view/render/postviewcore.h"
 
+#include "view/render/realshape/realshapehooks.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -544,6 +546,42 @@ int CPostViewCore::IsSectionOnly() const {
                : 0;
 }
 
+// The model with RealShape on: the real surface, its outline, translucent shell and section
+// through the RealShape layer, then the passes that do not depend on how the cast is drawn.
+void CPostViewCore::DrawRealShape(tn::realshape::CRealShapeData& rs) {
+    CPostDocCore& d = *m_pDoc;
+    const CPreference& pref = CPreference::Instance();
+    double plane[4] = {0.0, 0.0, 0.0, 0.0};
+    const int active = d.m_section.IsActive();
+    if (active) d.m_section.ComputeClipPlane(plane);
+    tn::realshape::RealShapeDrawOptions o;
+    o.outline = m_showState.sectionDetail == 0 && m_showState.showOutline ? 1 : 0;
+    o.transparency = m_showState.sectionDetail == 0 && m_showState.showTrans ? pref.m_nOpacity : 0;
+    o.meshLines = m_showState.showMesh ? 1 : 0;
+    o.sectionFaces = 1;
+    o.sectionLines = 1;
+    o.singleColor = d.IsResultDrawable() ? 0 : 1;
+    tn::realshape::DrawRealShapeModel(rs, active, plane, d.m_section.m_bChanged, o);
+
+    if (m_showState.showStreamline == 1 && m_showState.showVector == 0)
+        DrawStreamlines();
+    else if (m_showState.showStreamline == 0 && m_showState.showVector == 1)
+        DrawVectors();
+    DrawFilterCells();
+    DrawSensorMarkers();
+    if (m_nMouseMode == kModeSeeds || m_showState.showStreamline == 1 || CurrentModelessDialogId() == 103)
+        DrawSeedCells();
+    glDisable(GL_CLIP_PLANE0);
+    DrawIsolatedVolumePoints(1);
+    const float h = m_transform.m_scaleFactor * 2.0f * 0.007f;
+    if (m_bShowEjectPins == 1 || d.m_nResultType == 41) {
+        glDisable(GL_CULL_FACE);
+        DrawEjectPins(d.m_nMainType == 0 && d.m_nResultType == 41 && d.IsResultDrawable(), h);
+        glEnable(GL_CULL_FACE);
+    }
+    if (COperation* op = GetOperation()) op->Draw(m_pQuadric, h, -1, ~0u);
+}
+
 void CPostViewCore::DrawModel() {
     CResultProject* p = theResultProject;
     if (!p || !p->mesh || !m_pDoc || !m_pDrawEntity) return;
@@ -568,6 +606,12 @@ void CPostViewCore::DrawModel() {
 
     // RealShape display draws through its own layer; without its data there is nothing to show.
     if (RealShapeOn() && !d.m_pRealShapeData) return;
+    if (RealShapeOn()) {
+        if (auto* rs = dynamic_cast<tn::realshape::CRealShapeData*>(d.m_pRealShapeData.get())) {
+            DrawRealShape(*rs);
+            return;
+        }
+    }
 
     ApplySectionClipping();
     const int sectionOnly = IsSectionOnly();

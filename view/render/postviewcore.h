@@ -43,6 +43,10 @@
 
 class GLUquadric;
 
+namespace tn::realshape {
+class CRealShapeData;
+}
+
 namespace tn::view {
 
 class CPostDocCore;
@@ -235,6 +239,7 @@ public:
     uint32_t GetToolTextColor() const;
 
     // ---- model passes -------------------------------------------------------------------
+    void DrawRealShape(tn::realshape::CRealShapeData& rs);
     void DrawModel();
     int IsFastDrawing() const;
     void ApplySectionClipping();

@@ -116,6 +116,8 @@ public:
         m_path = path;
         m_packed = packed;
     }
+    // The RealShape file beside the result: "<folder>/<name>.fsx" (packed) or ".fse".
+    std::string RealShapePath() const { return GetDirectory() + m_name + (m_packed ? ".fsx" : ".fse"); }
 
     static std::string FindMeshFile(const std::string& directory, const std::string& name, int packed);
     static std::string FindCutCellFile(const std::string& directory, const std::string& name, int packed);

@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+#include <string>
+
 namespace tn::view {
 
 class CStateDlg : public tn::ui::Dialog {
@@ -60,6 +62,35 @@ private:
     QSize lastClient_{-1, -1};
     bool minimumSet_ = false;
 };
+
+class CMainFrame;
+class CState;
+class CTQPostView;
+
+// Shows a saved state in the main frame's active view and, asked, turns it into report
+// material: a movie beside the state (its video path then stored in the state, saved back
+// with openProject 1), a JPEG snapshot and a RESULT entry in the report pool. With openProject
+// 1 the state's project is opened when none is; an open project of another path refuses the
+// state (message 61573). 1 on success, 0 when the state does not load, its project does not
+// match or no view shows it.
+int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int makeMovie, int openProject,
+                         const std::string* saveAs);
+// What of a state the view takes here: the result it names, the camera, what is shown and the
+// frame range it asked to record. (A fuller application of every sub-record belongs to the
+// view.)
+void ApplyStateToView(CMainFrame* frame, CTQPostView* view, const CState& state);
+
+// "State Batchwork...": every state in order into a movie beside it; with `slides` the movies
+// then go on slides of a copy of the report template saved to `slidesPath` (empty: beside the
+// first state, "StateBatchwork.pptx"). Returns the number of states that failed; *savedTo
+// receives the presentation's path when one was written.
+int RunStateBatchwork(CMainFrame* frame, const QStringList& states, bool slides, std::string slidesPath = {},
+                      std::string* savedTo = nullptr);
+// The main frame's "State Batchwork..." (32974) and "Load State..." (32977).
+void RegisterStateCommands(CMainFrame& frame);
+// tnview <project.rltx> -statebatch <a.sta> ... [-slides [out.pptx]]: the batch without a
+// window; exit status 0 only when every state made its movie (and the slides were written).
+int RunStateBatchCommandLine(int argc, char** argv);
 
 class CStateInitDlg : public tn::ui::Dialog {
     Q_OBJECT

@@ -5,6 +5,10 @@
 #include "view/app/statebatch.h"
 #include "view/app/storelistdlg.h"
 #include "view/results/resulttypes.h"
+#include "libs/tndossier/reportpool.h"
+#include "view/app/postview.h"
+
+#include <chrono>
 
 #include <fstream>
 
@@ -281,6 +285,78 @@ TEST_F(StateBatch, AnimationSettingsClampTheRateAndCheckTheRange) {
         }
         dlg.close();
     }
+}
+
+} // namespace
+} // namespace tn::view::test
+
+namespace tn::view::test {
+namespace {
+
+// Three states of the generated project run into movies, pool entries and (ticked) slides.
+struct StateRun : AppFixture {
+    std::string project;
+    std::string SaveState(const std::string& name, int resType, int begin, int end) {
+        CState s;
+        s.m_docState.path = project;
+        s.m_resState.mainType = 0;
+        s.m_resState.resType = resType;
+        s.m_aniState.frameBegin = begin;
+        s.m_aniState.frameEnd = end;
+        const std::string path = (dir / (name + ".sta")).string();
+        s.SetFilePath(path);
+        EXPECT_EQ(s.SaveFile(path), 1);
+        return path;
+    }
+};
+
+TEST_F(StateRun, ThreeStatesMakeThreeMoviesAndPoolEntriesAndSlidesOnlyWhenAsked) {
+    project = CopyProject(dir);
+    ASSERT_TRUE(Start());
+    Frame().show();
+    ASSERT_NE(app->OpenDocumentFile(project), nullptr);
+    project = theResultProject->GetPath();
+    CTQPostView::SetRecordWithoutDialog(true);
+    const QStringList states = {QString::fromStdString(SaveState("one", 1, 1, 4)),
+                                QString::fromStdString(SaveState("two", 0, 2, 5)),
+                                QString::fromStdString(SaveState("three", 1, 1, 3))};
+    const int before = CReportPool::instance().getReportItemCount("RESULT");
+    std::string saved;
+    EXPECT_EQ(RunStateBatchwork(&Frame(), states, false, {}, &saved), 0);
+    EXPECT_TRUE(saved.empty());
+    EXPECT_EQ(CReportPool::instance().getReportItemCount("RESULT"), before + 3);
+    for (const char* name : {"one", "two", "three"}) {
+        EXPECT_TRUE(fs::exists(dir / (std::string(name) + ".avi"))) << name;
+        CState s;
+        ASSERT_EQ(s.LoadFile((dir / (std::string(name) + ".sta")).string()), 1);
+        EXPECT_EQ(s.GetMediaPath(0), (dir / (std::string(name) + ".avi")).string());
+    }
+    EXPECT_FALSE(fs::exists(dir / "StateBatchwork.pptx"));
+    // The state's range 1 to 4 of a final result: its steps 0 to 4 (the end step included).
+    const auto probe = tn::RunProcess("/usr/bin/ffprobe", {"-v", "error", "-count_frames", "-show_entries",
+                                                            "stream=nb_read_frames", "-of", "default=nw=1",
+                                                            (dir / "one.avi").string()},
+                                      std::chrono::seconds(60));
+    EXPECT_NE(probe.out.find("nb_read_frames=5"), std::string::npos) << probe.out << probe.err;
+
+    // A state of another project fails and gets no slide; the others do.
+    CState other;
+    ASSERT_EQ(other.LoadFile(states[1].toStdString()), 1);
+    other.m_docState.path = (dir / "elsewhere.rltx").string();
+    ASSERT_EQ(other.SaveFile(states[1].toStdString()), 1);
+    fs::remove(dir / "two.avi");
+    CPreference::Instance().m_strTemplatePath = std::string(TN_SLIDE_TEMPLATES_DIR) + "/template1.potx";
+    messages.records.clear();
+    EXPECT_EQ(RunStateBatchwork(&Frame(), states, true, {}, &saved), 1);
+    ASSERT_FALSE(messages.records.empty());
+    EXPECT_EQ(messages.records[0].text, "The result file path is invalid");
+    ASSERT_EQ(saved, (dir / "StateBatchwork.pptx").string());
+    const std::string facts =
+        tn::RunProcess("/usr/bin/python3", {TN_PPTX_READBACK, saved}, std::chrono::seconds(60)).out;
+    EXPECT_NE(facts.find("slides 2\n"), std::string::npos) << facts;
+    EXPECT_NE(facts.find("movie 1 3 ppt/media/"), std::string::npos) << facts;
+    EXPECT_NE(facts.find("movie 2 3 ppt/media/"), std::string::npos) << facts;
+    CTQPostView::SetRecordWithoutDialog(false);
 }
 
 } // namespace

@@ -59,13 +59,14 @@ uint32_t DIBNumColors(const Dib& dib) {
     }
 }
 
-uint32_t PaletteSize(const Dib& dib) {
+uint64_t PaletteSize(const Dib& dib) {
     Header h;
     if (!ReadHeader(dib, h)) return 0;
-    return DIBNumColors(dib) * (h.size == kInfo ? 4 : 3);
+    // 64 bits: a damaged used-colours field cannot wrap the size.
+    return uint64_t(DIBNumColors(dib)) * (h.size == kInfo ? 4 : 3);
 }
 
-std::size_t FindDIBBits(const Dib& dib) {
+uint64_t FindDIBBits(const Dib& dib) {
     Header h;
     if (!ReadHeader(dib, h)) return 0;
     return h.size + PaletteSize(dib);
@@ -107,8 +108,8 @@ Dib ConvertDibTo24Bit(const Dib& dib) {
     const uint32_t entryBytes = h.size == kInfo ? 4 : 3;
     const uint64_t rows = uint64_t(h.height < 0 ? -h.height : h.height);
     const uint64_t stride = RowBytes(h.width, h.bitCount);
-    const std::size_t bitsAt = FindDIBBits(dib);
-    if (bitsAt + stride * rows > dib.size()) return {};
+    const uint64_t bitsAt = FindDIBBits(dib);
+    if (stride * rows > dib.size() || bitsAt > dib.size() - stride * rows) return {};
     const uint64_t outStride = RowBytes(h.width, 24);
     if (outStride * rows > (uint64_t(1) << 34)) return {};
 

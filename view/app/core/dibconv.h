@@ -19,9 +19,9 @@ namespace tn::view {
 // 0 for a block without a complete header.
 uint32_t DIBNumColors(const Dib& dib);
 // Bytes of the colour table: entries x 4 (40-byte header) or x 3 (core header).
-uint32_t PaletteSize(const Dib& dib);
+uint64_t PaletteSize(const Dib& dib);
 // Offset of the pixel rows in the block: header size + PaletteSize; 0 without a header.
-std::size_t FindDIBBits(const Dib& dib);
+uint64_t FindDIBBits(const Dib& dib);
 
 // Writes the BMP file layout ("BM", file size, two reserved words, pixel offset, then the DIB
 // with biSizeImage set to padded row size x height, or kept for run-length DIBs) to `file`.

@@ -91,6 +91,11 @@ TEST(DibConv, CoreHeaderAndDibsWithoutTableOrDamaged) {
     Dib rle = MakeDib(4, 4, 8, 256);
     rle[16] = 1; // BI_RLE8
     EXPECT_TRUE(ConvertDibTo24Bit(rle).empty());
+    // A used-colours count whose table size would wrap 32 bits is seen whole and refused.
+    Dib huge = MakeDib(4, 4, 8, 0);
+    huge[32] = 1, huge[35] = 0x40; // 0x40000001 colours
+    EXPECT_EQ(PaletteSize(huge), 0x100000004u);
+    EXPECT_TRUE(ConvertDibTo24Bit(huge).empty());
     // An index past a short table gives black instead of reading beyond the table.
     Dib shortTable = MakeDib(4, 1, 8, 2);
     shortTable[40 + 8] = 9;

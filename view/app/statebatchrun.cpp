@@ -52,7 +52,10 @@ void ApplyStateToView(CMainFrame* frame, CTQPostView* view, const CState& state)
 int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int makeMovie, int openProject,
                          const std::string* saveAs) {
     CState state;
-    if (!LoadStateFile(&state, statePath)) return 0;
+    if (!LoadStateFile(&state, statePath)) {
+        tn::DebugOutF("State %s: the file does not load\n", statePath.c_str());
+        return 0;
+    }
     const std::string& P = state.m_docState.path;
     if (openProject == 1 && !theResultProject) {
         if (frame && frame->openProject) frame->openProject(P);
@@ -66,7 +69,10 @@ int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int ma
         return 0;
     }
     CTQPostView* view = ActiveView(frame);
-    if (!view || !theResultProject) return 0;
+    if (!view || !theResultProject) {
+        tn::DebugOutF("State %s: no result window shows %s\n", statePath.c_str(), P.c_str());
+        return 0;
+    }
     ApplyStateToView(frame, view, state);
     if (saveAs) {
         // The state as applied, with a snapshot beside it.
@@ -80,7 +86,10 @@ int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int ma
 
     const std::string movie = MovieBesideState(statePath);
     std::string source;
-    if (view->RecordMovie(movie) == 0 && view->MovieWriter() && std::filesystem::exists(movie)) {
+    const int recorded = view->RecordMovie(movie);
+    if (recorded != 0 || !std::filesystem::exists(movie))
+        tn::DebugOutF("State %s: no movie (recording gave %d)\n", statePath.c_str(), recorded);
+    if (recorded == 0 && view->MovieWriter() && std::filesystem::exists(movie)) {
         state.SetMediaPath(movie, 0);
         if (openProject == 1) state.SaveFile(statePath);
         source = std::filesystem::path(movie).filename().string();
@@ -183,14 +192,21 @@ int RunStateBatchCommandLine(int argc, char** argv) {
     int appArgc = int(args.size());
     CTQPostApp app(appArgc, appArgv.data());
     app.SetInteractive(false);
-    if (!app.InitInstance() || !app.MainFrame() || !theResultProject) {
+    bool started = app.InitInstance() && app.MainFrame();
+    if (started) {
+        app.MainFrame()->resize(1024, 768);
+        app.MainFrame()->show();
+        QCoreApplication::processEvents();
+        // The project of the command line gets its result window (opened here when start-up
+        // left that to the event loop).
+        if (!app.MainFrame()->GetActiveView()) started = app.OpenDocumentFile(project) != nullptr;
+        QCoreApplication::processEvents();
+    }
+    if (!started || !theResultProject || !app.MainFrame()->GetActiveView()) {
         std::fprintf(stderr, "tnview: cannot open %s\n", project.c_str());
         app.ExitInstance(1);
         return 1;
     }
-    app.MainFrame()->resize(1024, 768);
-    app.MainFrame()->show();
-    QCoreApplication::processEvents();
     std::string saved;
     const int failed = RunStateBatchwork(app.MainFrame(), states, slides, slidesPath, &saved);
     for (const QString& s : states) {

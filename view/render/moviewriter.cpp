@@ -12,6 +12,7 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/base/binio.h"
@@ -130,7 +131,8 @@ std::vector<VideoCodecInfo> ListVideoCodecs(int width, int height, int limit) {
     void* it = nullptr;
     while (const AVCodec* c = av_codec_iterate(&it)) {
         if (!av_codec_is_encoder(c) || c->type != AVMEDIA_TYPE_VIDEO) continue;
-        if (c->capabilities & AV_CODEC_CAP_EXPERIMENTAL) continue;
+        // Experimental encoders, and those that need a graphics card's encoder, are not offered.
+        if (c->capabilities & (AV_CODEC_CAP_EXPERIMENTAL | AV_CODEC_CAP_HARDWARE)) continue;
         if (avformat_query_codec(avi, c->id, FF_COMPLIANCE_NORMAL) != 1) continue;
         candidates.push_back(c);
     }
@@ -213,6 +215,10 @@ int CMakeVideoInfo::Open(const FrameFormat& format, const std::string& codecName
     name.push_back('\0');
     const int fd = mkstemps(name.data(), 4);
     if (fd < 0) return fail(kInitError, "cannot create a file in " + folder.string() + ": " + std::strerror(errno));
+    // mkstemps makes the file private; the movie gets the permissions of any new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
     ::close(fd);
     m_strWorking = name.data();
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using namespace tn::view;
@@ -92,6 +93,9 @@ TEST(MovieTarget, PathsAndFlagsKeepTheUsersCase) {
 TEST_F(MovieWriter, AviProbesWithEveryFrameAndDecodes) {
     const std::string path = Record("Run.AVI", "mpeg4", 10);
     EXPECT_EQ(FilesIn(), 1); // the temporary file became the target
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(int(fs::status(path).permissions() & fs::perms::all), int(0666 & ~mask)); // not private
     const std::string probe = Shell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
                                   "stream=codec_name,width,height,r_frame_rate,nb_read_frames:format=format_name "
                                   "-of default=nw=1 '" + path + "'");

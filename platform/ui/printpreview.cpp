@@ -30,7 +30,8 @@ int ShowPrintPreview(QWidget* parent, const PaintPages& paint) {
     if (!Interactive()) return 0;
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, parent);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&paint](QPrinter* p) { paint(*p); });
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&paint](QPrinter* p) { paint(*p); });
     preview.exec();
     return 1;
 }

@@ -31,7 +31,9 @@ namespace {
 
 constexpr std::size_t kHeader = 40;
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 } // namespace
 
@@ -39,7 +41,8 @@ QImage DibToImage(const Dib& dib) {
     if (dib.size() < kHeader || Le32(dib.data()) != 40) return {};
     const int32_t width = int32_t(Le32(dib.data() + 4)), height = int32_t(Le32(dib.data() + 8));
     const uint16_t bits = uint16_t(dib[14] | dib[15] << 8);
-    if (bits != 24 || Le32(dib.data() + 16) != 0 || width < 1 || height == 0 || height == INT32_MIN) return {};
+    if (bits != 24 || Le32(dib.data() + 16) != 0 || width < 1 || height == 0 || height == INT32_MIN)
+        return {};
     const int rows = height < 0 ? -height : height;
     const std::size_t stride = ((24u * std::size_t(width) + 31) / 32) * 4;
     if (dib.size() < kHeader + stride * std::size_t(rows)) return {};
@@ -63,7 +66,7 @@ Dib BitmapToDib(const QImage& image) {
         bits = 1;
     else if (image.format() == QImage::Format_Indexed8 && image.colorCount() <= 256)
         bits = 8;
-    const QImage src = bits == 1 ? image.convertToFormat(QImage::Format_Mono)
+    const QImage src = bits == 1   ? image.convertToFormat(QImage::Format_Mono)
                        : bits == 8 ? image
                                    : image.convertToFormat(QImage::Format_RGB888);
     const int table = bits == 24 ? 0 : bits == 1 ? 2 : 256;
@@ -102,17 +105,21 @@ std::string FormatPrintTime(std::time_t when) {
     std::tm t{};
     localtime_r(&when, &t);
     char text[64];
-    std::snprintf(text, sizeof text, "%s, %s %02d, %d %02d:%02d:%02d", days[t.tm_wday % 7], months[t.tm_mon % 12],
-                  t.tm_mday, t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
+    std::snprintf(text, sizeof text, "%s, %s %02d, %d %02d:%02d:%02d", days[t.tm_wday % 7],
+                  months[t.tm_mon % 12], t.tm_mday, t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
     return text;
 }
 
 std::string CycleOrdinal(int cycle) {
     switch (cycle) {
-    case 1: return "1st";
-    case 2: return "2nd";
-    case 3: return "3rd";
-    default: return std::to_string(cycle) + "th";
+    case 1:
+        return "1st";
+    case 2:
+        return "2nd";
+    case 3:
+        return "3rd";
+    default:
+        return std::to_string(cycle) + "th";
     }
 }
 
@@ -148,7 +155,8 @@ Dib CTQPostView::CaptureDIB() {
 int CTQPostView::SaveImageFile(const Dib& image, const std::string& path) {
     std::string error;
     std::string ext = std::filesystem::path(path).extension().string();
-    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     // The name the user typed decides the format; a name without ".bmp" is a JPEG.
     const int ok = ext == ".bmp" ? CTQImageConv().SaveDIBFile(image, path, &error)
                                  : CTQImageConv().SaveDibAsJpeg(image, path, &error);
@@ -180,12 +188,14 @@ std::string CTQPostView::ExportSlide(const Dib& image) {
     element.m_width = picture.width();
     element.m_height = picture.height();
     SlideShapes shapes{&p, slide};
-    const bool placed = slide > 0 && CTQImageConv().SaveDibAsJpeg(image, jpeg, &error) && element.WriteToSlide(shapes, 1);
+    const bool placed =
+        slide > 0 && CTQImageConv().SaveDibAsJpeg(image, jpeg, &error) && element.WriteToSlide(shapes, 1);
     // Beside the project, never over an earlier slide file of the user's.
     const std::string base = theResultProject ? theResultProject->GetDirectory() + theResultProject->GetName()
                                               : (fs::temp_directory_path() / "tnview").string();
     std::string out = base + "_slide.pptx";
-    for (int n = 2; fs::exists(out) && n < 1000; ++n) out = base + "_slide_" + std::to_string(n) + ".pptx";
+    for (int n = 2; fs::exists(out) && n < 1000; ++n)
+        out = base + "_slide_" + std::to_string(n) + ".pptx";
     const bool saved = placed && p.save(out, &error);
     std::error_code ec;
     fs::remove(jpeg, ec);
@@ -222,22 +232,24 @@ void CTQPostView::DrawPrintHeader(QPainter& painter, int pageWidth) {
         frame = theResultProject->cycleFrames[std::size_t(doc->m_nFrame)];
     if (doc && doc->m_nMainType == 1 && frame) {
         E = " " + CResultTypeHelper::GetInstance().GetProgressResultName(doc->m_nResultType) + " ";
-        std::snprintf(buf, sizeof buf, "Time: %g(sec)  Filling: %5.2f(%%)  Solidification: %5.2f(%%)", double(frame->time),
-                      double(frame->filledFraction) * 100, double(frame->solidifiedFraction) * 100);
+        std::snprintf(buf, sizeof buf, "Time: %g(sec)  Filling: %5.2f(%%)  Solidification: %5.2f(%%)",
+                      double(frame->time), double(frame->filledFraction) * 100,
+                      double(frame->solidifiedFraction) * 100);
         F = buf;
         std::snprintf(buf, sizeof buf, "Maximum Value: %g, Minum Value: %g", double(maxV), double(minV));
         G = buf;
     } else if (doc && doc->m_nMainType == 0) {
         E = " " + CResultTypeHelper::GetInstance().GetFinalResultName(doc->m_nResultType) + " ";
         if (doc->m_nResultType == 8 && theResultProject) {
-            std::snprintf(buf, sizeof buf, "Defect potential = %g", double(theResultProject->probabilisticDefect.defectPotential));
+            std::snprintf(buf, sizeof buf, "Defect potential = %g",
+                          double(theResultProject->probabilisticDefect.defectPotential));
             E += buf;
         }
         F = theResultProject && !theResultProject->cycleNumbers.empty()
                 ? "Cyclic Process: " + CycleOrdinal(theResultProject->currentCycle) + " Cycle"
                 : "No Cyclic Process";
-        std::snprintf(buf, sizeof buf, "Maximum Value: %g, Minum Value: %g, Current Critical Value: %g", double(maxV),
-                      double(minV), double(doc->m_fCriticalValue));
+        std::snprintf(buf, sizeof buf, "Maximum Value: %g, Minum Value: %g, Current Critical Value: %g",
+                      double(maxV), double(minV), double(doc->m_fCriticalValue));
         G = buf;
     }
     r.translate(0, h + 30);
@@ -253,7 +265,8 @@ void CTQPostView::PrintPicture(QPrinter& printer, const Dib& image) {
     const QImage picture = DibToImage(image);
     if (picture.isNull()) return; // a failed capture prints the header alone
     // The whole picture on the page, whatever its shape: the smaller of the two scales.
-    const double scale = std::min(double(page.width()) / picture.width(), double(page.height()) / picture.height());
+    const double scale =
+        std::min(double(page.width()) / picture.width(), double(page.height()) / picture.height());
     const int w = int(picture.width() * scale), h = int(picture.height() * scale);
     painter.drawImage(QRect((page.width() - w) / 2, (page.height() - h) / 2, w, h), picture);
 }
@@ -264,8 +277,9 @@ void CTQPostView::RegisterPictureCommands() {
         UpdateAllPostDocuments(kHintStopTimers);
         setFocus();
         const Dib image = CaptureDIB();
-        const QString path = tn::ui::GetSaveFileName(this, "jpg", "JPEG file(*.jpg)|*.jpg|Bitmap file(*.bmp)|*.bmp||",
-                                                     tn::ui::OFN_HIDEREADONLY | tn::ui::OFN_OVERWRITEPROMPT);
+        const QString path =
+            tn::ui::GetSaveFileName(this, "jpg", "JPEG file(*.jpg)|*.jpg|Bitmap file(*.bmp)|*.bmp||",
+                                    tn::ui::OFN_HIDEREADONLY | tn::ui::OFN_OVERWRITEPROMPT);
         if (!path.isEmpty() && !image.empty()) SaveImageFile(image, path.toStdString());
     });
     // "Copy to &Clipboard"
@@ -300,10 +314,18 @@ void CTQPostView::RegisterPictureCommands() {
     // "Re&cord"
     OnCommand(32830, [this] {
         switch (RecordMovie({})) {
-        case 1: tn::ui::AfxMessageBox("The version of 'Video for Windows' is too low.\nPlease use the latest one."); break;
-        case 2: tn::ui::AfxMessageBox("Please load a result first."); break;
-        case 3: tn::ui::AfxMessageBox("Failed to capture an image."); break;
-        default: break;
+        case 1:
+            tn::ui::AfxMessageBox(
+                "The version of 'Video for Windows' is too low.\nPlease use the latest one.");
+            break;
+        case 2:
+            tn::ui::AfxMessageBox("Please load a result first.");
+            break;
+        case 3:
+            tn::ui::AfxMessageBox("Failed to capture an image.");
+            break;
+        default:
+            break;
         }
     });
 }

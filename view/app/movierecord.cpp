@@ -45,7 +45,9 @@ void SetMainTitle(const QString& title) {
 
 } // namespace
 
-void CTQPostView::SetRecordWithoutDialog(bool on) { g_recordWithoutDialog = on; }
+void CTQPostView::SetRecordWithoutDialog(bool on) {
+    g_recordWithoutDialog = on;
+}
 
 int CTQPostView::RecordMovie(const std::string& path) {
     UpdateAllPostDocuments(kHintStopTimers);
@@ -149,9 +151,11 @@ int CTQPostView::RecordStep(int stop) {
         if (movie_->m_bCurrentToFirst) WriteMovieFrame(1);
     }
     std::string detail;
-    if (movie_->Close(&detail) != 1) tn::ui::AfxMessageBox(QString::fromStdString("The movie could not be finished: " + detail));
+    if (movie_->Close(&detail) != 1)
+        tn::ui::AfxMessageBox(QString::fromStdString("The movie could not be finished: " + detail));
     SetMainTitle("tnview");
-    if (auto* frame = dynamic_cast<QMainWindow*>(tn::ui::MainWindow())) frame->statusBar()->showMessage("Ready");
+    if (auto* frame = dynamic_cast<QMainWindow*>(tn::ui::MainWindow()))
+        frame->statusBar()->showMessage("Ready");
     return 0;
 }
 
@@ -167,7 +171,8 @@ int CTQPostView::WriteMovieFrame(int forced) {
     if ((r != 1 || ani->GetCurrent() != current) && !forced) return 0;
     const Dib image = CaptureDIB();
     if (image.empty()) return 0;
-    const int64_t position = movie_->m_nMainType == 0 || movie_->m_nMainType == 1 ? current - movie_->m_nFirst + 1 : 0;
+    const int64_t position =
+        movie_->m_nMainType == 0 || movie_->m_nMainType == 1 ? current - movie_->m_nFirst + 1 : 0;
     std::string detail;
     const int written = movie_->WriteFrame(image, position, &detail);
     if (movie_->m_bMakeJpeg) {

@@ -27,7 +27,8 @@ std::string Shell(const std::string& command) {
     if (FILE* p = popen(command.c_str(), "r")) {
         std::array<char, 4096> buf;
         std::size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+            out.append(buf.data(), n);
         pclose(p);
     }
     return out;
@@ -86,8 +87,8 @@ TEST_F(Pictures, CaptureWidthIsCutToFourAndFilesReadBackUpright) {
                                   "'); print(im.size, im.getpixel((2, 2)), im.getpixel((637, 477)))\"");
     const auto top = dibPixel(2, 2), bottom = dibPixel(637, 477);
     char expect[128];
-    std::snprintf(expect, sizeof expect, "(640, 480) (%d, %d, %d) (%d, %d, %d)\n", top[0], top[1], top[2], bottom[0],
-                  bottom[1], bottom[2]);
+    std::snprintf(expect, sizeof expect, "(640, 480) (%d, %d, %d) (%d, %d, %d)\n", top[0], top[1], top[2],
+                  bottom[0], bottom[1], bottom[2]);
     EXPECT_EQ(pil, expect);
     EXPECT_NE(top, bottom) << "the gradient background tells top from bottom";
     const std::string ppm = Shell("djpeg -pnm '" + jpg + "'");
@@ -123,7 +124,8 @@ TEST_F(Pictures, PrintedPageCarriesTheHeaderAndTheWholePicture) {
     theResultProject->currentCycle = 11;
     const Dib image = view->CaptureDIB();
     for (auto orientation : {QPageLayout::Landscape, QPageLayout::Portrait}) {
-        const std::string pdf = (dir / (orientation == QPageLayout::Landscape ? "land.pdf" : "port.pdf")).string();
+        const std::string pdf =
+            (dir / (orientation == QPageLayout::Landscape ? "land.pdf" : "port.pdf")).string();
         {
             QPrinter printer(QPrinter::HighResolution);
             printer.setOutputFormat(QPrinter::PdfFormat);
@@ -132,8 +134,9 @@ TEST_F(Pictures, PrintedPageCarriesTheHeaderAndTheWholePicture) {
             view->PrintPicture(printer, image);
         }
         const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
-        for (const char* line : {"Path: ", "Project Name: cast", "Result Type: ", "Cyclic Process: 11th Cycle",
-                                 "Maximum Value: ", "Minum Value: ", "Current Critical Value: "})
+        for (const char* line :
+             {"Path: ", "Project Name: cast", "Result Type: ", "Cyclic Process: 11th Cycle",
+              "Maximum Value: ", "Minum Value: ", "Current Critical Value: "})
             EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
         const std::string images = Shell("pdfimages -list '" + pdf + "'");
         EXPECT_NE(images.find("  600   300 "), std::string::npos) << images;
@@ -190,12 +193,15 @@ TEST_F(Pictures, MoviesOfAFinalResultProbeWithEveryStep) {
         const std::string movie = (dir / name).string();
         ASSERT_EQ(view->RecordMovie(movie), 0);
         ASSERT_TRUE(fs::exists(movie)) << name;
-        const std::string probe = Shell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                                        "stream=width,height,nb_read_frames:format=format_name -of default=nw=1 '" +
-                                        movie + "'");
+        const std::string probe =
+            Shell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                  "stream=width,height,nb_read_frames:format=format_name -of default=nw=1 '" +
+                  movie + "'");
         EXPECT_NE(probe.find("width=320"), std::string::npos) << probe;
         EXPECT_NE(probe.find("nb_read_frames=" + std::to_string(frames)), std::string::npos) << probe;
-        EXPECT_NE(probe.find(std::string("format_name=") + (name[4] == 'a' ? "avi" : "mpeg")), std::string::npos) << probe;
+        EXPECT_NE(probe.find(std::string("format_name=") + (name[4] == 'a' ? "avi" : "mpeg")),
+                  std::string::npos)
+            << probe;
         EXPECT_EQ(Shell("ffmpeg -v error -i '" + movie + "' -f null - 2>&1"), "");
     }
     EXPECT_EQ(Frame().windowTitle(), "tnview");
@@ -214,11 +220,44 @@ TEST_F(Pictures, MoviesOfAFinalResultProbeWithEveryStep) {
     ASSERT_EQ(view->RecordMovie({}), 0);
     EXPECT_TRUE(fs::exists(dir / "seq_002.jpg"));
     EXPECT_FALSE(fs::exists(dir / "seq_001.jpg"));
-    EXPECT_TRUE(fs::exists(dir / ("seq_" + std::string(frames - 1 < 10 ? "00" : "0") + std::to_string(frames - 1) + ".jpg")));
-    const std::string probe = Shell("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of default=nw=1 '" +
-                                    movie + "'");
+    EXPECT_TRUE(fs::exists(
+        dir / ("seq_" + std::string(frames - 1 < 10 ? "00" : "0") + std::to_string(frames - 1) + ".jpg")));
+    const std::string probe =
+        Shell("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of default=nw=1 '" +
+              movie + "'");
     EXPECT_NE(probe.find("nb_read_frames=" + std::to_string(frames - 2)), std::string::npos) << probe;
     CTQPostView::SetRecordWithoutDialog(false);
+}
+
+} // namespace
+} // namespace tn::view::test
+
+namespace tn::view::test {
+namespace {
+
+TEST(PictureConversions, BitmapsBecomeDibsOfTheirDepthAndComeBack) {
+    QImage mono(9, 2, QImage::Format_Mono);
+    mono.setColor(0, qRgb(0, 0, 0));
+    mono.setColor(1, qRgb(255, 255, 255));
+    mono.fill(0);
+    mono.setPixel(0, 0, 1); // top left white
+    const Dib one = BitmapToDib(mono);
+    ASSERT_EQ(one.size(), 40u + 8 + 4 * 2); // a 2-entry table, rows of 4 bytes
+    EXPECT_EQ(one[14], 1);
+    EXPECT_EQ(one[40 + 4], 255);              // entry 1 white
+    EXPECT_EQ(one[40 + 8 + 4] & 0x80, 0x80); // the top row is the DIB's last
+
+    QImage sixteen(5, 3, QImage::Format_RGB16);
+    sixteen.fill(QColor(255, 0, 0));
+    sixteen.setPixelColor(4, 0, QColor(0, 0, 255));
+    const Dib wide = BitmapToDib(sixteen);
+    EXPECT_EQ(wide[14], 24);
+    const QImage back = DibToImage(wide);
+    ASSERT_EQ(back.size(), QSize(5, 3));
+    EXPECT_EQ(back.pixelColor(0, 2), QColor(255, 0, 0));
+    EXPECT_EQ(back.pixelColor(4, 0), QColor(0, 0, 255));
+    EXPECT_TRUE(BitmapToDib(QImage()).empty());
+    EXPECT_TRUE(DibToImage(MakeDib(4, 4, 8, 256)).isNull());
 }
 
 } // namespace

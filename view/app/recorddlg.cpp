@@ -57,7 +57,8 @@ bool CMotionCaptureDlg::OnInitDialog() {
     FillCodecList();
     if (auto* combo = GetDlgItemAs<QComboBox>(IDC_COMPRESSOR)) {
         combo->clear();
-        for (const VideoCodecInfo& c : m_codecs) combo->addItem(QString::fromStdString(c.description));
+        for (const VideoCodecInfo& c : m_codecs)
+            combo->addItem(QString::fromStdString(c.description));
         combo->setCurrentIndex(m_codecs.empty() ? -1 : 0);
     }
     OnCompressorChanged();
@@ -66,7 +67,8 @@ bool CMotionCaptureDlg::OnInitDialog() {
     UpdateData(false);
     SetDlgItemText(IDC_FIRST, QString::asprintf("%d", m_nMin));
     SetDlgItemText(IDC_LAST, QString::asprintf("%d", m_nMax));
-    SetDlgItemText(IDC_FPS_LABEL, QString::asprintf("%s (%d-%d)", qPrintable(GetDlgItemText(IDC_FPS_LABEL)), 1, 50));
+    SetDlgItemText(IDC_FPS_LABEL,
+                   QString::asprintf("%s (%d-%d)", qPrintable(GetDlgItemText(IDC_FPS_LABEL)), 1, 50));
     return true;
 }
 
@@ -89,8 +91,9 @@ void CMotionCaptureDlg::OnCompressorChanged() {
 void CMotionCaptureDlg::OnBrowse() {
     UpdateData(true);
     UpdateAllPostDocuments(kHintStopTimers);
-    const QString path = GetSaveFileName(this, "*.avi", "AVI Movie File(*.avi)|*.avi|MPEG Movie File(*.mpg)|*.mpg||",
-                                         OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+    const QString path =
+        GetSaveFileName(this, "*.avi", "AVI Movie File(*.avi)|*.avi|MPEG Movie File(*.mpg)|*.mpg||",
+                        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
     if (path.isEmpty()) return;
     m_strPath = path.toStdString();
     SetDlgItemText(IDC_PATH, path);
@@ -110,8 +113,10 @@ void CMotionCaptureDlg::OnOK() {
         AfxMessageBox(text);
         GotoDlgCtrl(control);
     };
-    if (m_nFirst <= 0 || m_nFirst < m_nMin) return refuse("Please enter the correct start-frame number.", IDC_FIRST);
-    if (m_nLast <= 0 || m_nLast > m_nMax) return refuse("Please enter the correct end-frame number.", IDC_LAST);
+    if (m_nFirst <= 0 || m_nFirst < m_nMin)
+        return refuse("Please enter the correct start-frame number.", IDC_FIRST);
+    if (m_nLast <= 0 || m_nLast > m_nMax)
+        return refuse("Please enter the correct end-frame number.", IDC_LAST);
     if (m_nFirst >= m_nLast)
         return refuse("The end-frame number must be bigger than the start-frame number.", IDC_FIRST);
     if (m_strPath.empty()) return refuse("Please enter the file name.", IDC_BROWSE);

@@ -57,7 +57,8 @@ CStateDlg::CStateDlg(QWidget* parent) : Dialog("State Batchwork", 358, 192, kSta
     On(Notify::Clicked, IDC_ADD, [this] { OnCommandId(IDC_ADD); });
     On(Notify::Clicked, IDC_EXPORT, [this] { m_bExport = m_bExport ? 0 : 1; });
     // The list's context menu sends its commands to the dialog.
-    for (int id : {int(IDC_ADD), int(ID_DELETE), int(ID_DELETE_FILE), int(ID_TOP), int(ID_UP), int(ID_DOWN), int(ID_BOTTOM)})
+    for (int id : {int(IDC_ADD), int(ID_DELETE), int(ID_DELETE_FILE), int(ID_TOP), int(ID_UP), int(ID_DOWN),
+                   int(ID_BOTTOM)})
         OnMessage(unsigned(id), [this, id](intptr_t, intptr_t) -> intptr_t {
             OnCommandId(id);
             return 0;
@@ -85,9 +86,9 @@ void CStateDlg::AddStates(const QStringList& paths) {
             AfxMessageBox("Failed to open a file. : " + QFileInfo(path).completeBaseName());
             continue;
         }
-        const int row = list_->InsertItem(list_->GetItemCount(),
-                                          QString::fromStdString(CResultTypeHelper::GetInstance().GetFinalResultName(
-                                              state.m_resState.resType)));
+        const int row = list_->InsertItem(
+            list_->GetItemCount(), QString::fromStdString(CResultTypeHelper::GetInstance().GetFinalResultName(
+                                       state.m_resState.resType)));
         list_->SetItemText(row, 1, path);
     }
 }
@@ -105,7 +106,8 @@ void CStateDlg::OnCommandId(int id) {
     switch (id) {
     case IDC_ADD: {
         // Several files at once: the recorder service answers one path per line.
-        const QString chosen = GetOpenFileName(this, "*.sta", "State File (*.sta)|*.sta||", OFN_FILEMUSTEXIST);
+        const QString chosen =
+            GetOpenFileName(this, "*.sta", "State File (*.sta)|*.sta||", OFN_FILEMUSTEXIST);
         if (!chosen.isEmpty()) AddStates(chosen.split('\n', Qt::SkipEmptyParts));
         return;
     }
@@ -139,16 +141,23 @@ void CStateDlg::OnCommandId(int id) {
     case ID_DOWN:
     case ID_BOTTOM: {
         if (!any) return;
-        const RowMove move = id == ID_TOP ? RowMove::Top : id == ID_UP ? RowMove::Up : id == ID_DOWN ? RowMove::Down : RowMove::Bottom;
+        const RowMove move = id == ID_TOP    ? RowMove::Top
+                             : id == ID_UP   ? RowMove::Up
+                             : id == ID_DOWN ? RowMove::Down
+                                             : RowMove::Bottom;
         const std::vector<int> order = MoveRows(selected, move);
         std::vector<QTreeWidgetItem*> rows;
-        for (std::size_t i = 0; i < order.size(); ++i) rows.push_back(list_->takeTopLevelItem(0));
-        for (std::size_t k = 0; k < order.size(); ++k) list_->insertTopLevelItem(int(k), rows[std::size_t(order[k])]);
+        for (std::size_t i = 0; i < order.size(); ++i)
+            rows.push_back(list_->takeTopLevelItem(0));
         for (std::size_t k = 0; k < order.size(); ++k)
-            list_->SetItemState(int(k), selected[std::size_t(order[k])] ? unsigned(LVIS_SELECTED) : 0u, LVIS_SELECTED);
+            list_->insertTopLevelItem(int(k), rows[std::size_t(order[k])]);
+        for (std::size_t k = 0; k < order.size(); ++k)
+            list_->SetItemState(int(k), selected[std::size_t(order[k])] ? unsigned(LVIS_SELECTED) : 0u,
+                                LVIS_SELECTED);
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 
@@ -177,7 +186,8 @@ void CStateDlg::OnSelectionChanged() {
 
 void CStateDlg::OnOK() {
     m_chosenPaths.clear();
-    for (int row = 0; row < list_->GetItemCount(); ++row) m_chosenPaths << list_->GetItemText(row, 1);
+    for (int row = 0; row < list_->GetItemCount(); ++row)
+        m_chosenPaths << list_->GetItemText(row, 1);
     // Every movie must be writable; the check creates no file.
     for (const QString& path : m_chosenPaths)
         if (!CanWriteFile(MovieBesideState(path.toStdString()))) {
@@ -216,7 +226,8 @@ CStateInitDlg::CStateInitDlg(QWidget* parent)
     : Dialog("State Setting for Animation", 182, 85, kStateInitItems, parent) {}
 
 bool CStateInitDlg::OnInitDialog() {
-    SetDlgItemText(IDC_FPS_LABEL, QString::asprintf("%s (%d-%d)", qPrintable(GetDlgItemText(IDC_FPS_LABEL)), 1, 50));
+    SetDlgItemText(IDC_FPS_LABEL,
+                   QString::asprintf("%s (%d-%d)", qPrintable(GetDlgItemText(IDC_FPS_LABEL)), 1, 50));
     SetDlgItemText(IDC_DIVIDE, QString::asprintf("%d", m_nFrames - 1));
     SetDlgItemText(IDC_FPS, QString::asprintf("%d", std::clamp(m_nFps, 1, 50)));
     SetDlgItemText(IDC_FIRST, QString::asprintf("%d", m_nFirst));

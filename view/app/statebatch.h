@@ -95,7 +95,14 @@ int RunStateBatchCommandLine(int argc, char** argv);
 class CStateInitDlg : public tn::ui::Dialog {
     Q_OBJECT
 public:
-    enum : int { IDD = 250, IDC_DIVIDE = 1176, IDC_FPS = 1177, IDC_FIRST = 1179, IDC_LAST = 1180, IDC_FPS_LABEL = 1266 };
+    enum : int {
+        IDD = 250,
+        IDC_DIVIDE = 1176,
+        IDC_FPS = 1177,
+        IDC_FIRST = 1179,
+        IDC_LAST = 1180,
+        IDC_FPS_LABEL = 1266
+    };
     explicit CStateInitDlg(QWidget* parent = nullptr);
 
     int m_nFrames = 1; // the edit shows m_nFrames - 1 ("Divide Number")

@@ -41,7 +41,8 @@ TEST(StateBatchHeadless, DemoStatesBecomeMoviesAndSlidesWithoutAWindow) {
         EXPECT_EQ(s.SaveFile(path), 1);
         return path;
     };
-    const std::string a = state("fill", 0, project), b = state("solid", 1, project), c = state("temp", 2, project);
+    const std::string a = state("fill", 0, project), b = state("solid", 1, project),
+                      c = state("temp", 2, project);
     const std::string pptx = (dir / "batch.pptx").string();
     std::vector<std::string> args = {project, "-statebatch", a, b, c, "-slides", pptx};
     tn::RunResult run = tn::RunProcess(TN_TNVIEW, args, std::chrono::minutes(4));
@@ -50,13 +51,16 @@ TEST(StateBatchHeadless, DemoStatesBecomeMoviesAndSlidesWithoutAWindow) {
     for (const char* name : {"fill", "solid", "temp"}) {
         const fs::path movie = dir / (std::string(name) + ".avi");
         ASSERT_TRUE(fs::exists(movie)) << name << "\n" << run.out << run.err;
-        const tn::RunResult probe = tn::RunProcess(
-            "/usr/bin/ffprobe", {"-v", "error", "-count_frames", "-show_entries", "stream=nb_read_frames", "-of", "default=nw=1", movie.string()},
-            std::chrono::seconds(60));
+        const tn::RunResult probe =
+            tn::RunProcess("/usr/bin/ffprobe",
+                           {"-v", "error", "-count_frames", "-show_entries", "stream=nb_read_frames", "-of",
+                            "default=nw=1", movie.string()},
+                           std::chrono::seconds(60));
         EXPECT_NE(probe.out.find("nb_read_frames=4"), std::string::npos) << name << ": " << probe.out;
     }
     ASSERT_TRUE(fs::exists(pptx)) << run.out << run.err;
-    const std::string facts = tn::RunProcess("/usr/bin/python3", {TN_PPTX_READBACK, pptx}, std::chrono::seconds(60)).out;
+    const std::string facts =
+        tn::RunProcess("/usr/bin/python3", {TN_PPTX_READBACK, pptx}, std::chrono::seconds(60)).out;
     EXPECT_NE(facts.find("movie 3 3 ppt/media/"), std::string::npos) << facts;
 
     // A state of another project: the batch goes on, its exit status says a state failed.

@@ -1,12 +1,12 @@
 // The record list dialog base and the state batch dialogs, by control and command id.
 #include "view/app/apptest.h"
 
+#include "libs/tndossier/reportpool.h"
 #include "view/app/core/state.h"
+#include "view/app/postview.h"
 #include "view/app/statebatch.h"
 #include "view/app/storelistdlg.h"
 #include "view/results/resulttypes.h"
-#include "libs/tndossier/reportpool.h"
-#include "view/app/postview.h"
 
 #include <chrono>
 
@@ -30,12 +30,14 @@ public:
     static char Letter(const CStore* r) { return char(static_cast<const CWinState*>(r)->width); }
     std::string Rows() const {
         std::string s;
-        for (int i = 0; i < List()->GetItemCount(); ++i) s += List()->GetItemText(i, 0).toStdString();
+        for (int i = 0; i < List()->GetItemCount(); ++i)
+            s += List()->GetItemText(i, 0).toStdString();
         return s;
     }
     std::string RecordLetters() const {
         std::string s;
-        for (int i = 0; i < Records()->GetCount(); ++i) s += Letter(Records()->GetAt(i));
+        for (int i = 0; i < Records()->GetCount(); ++i)
+            s += Letter(Records()->GetAt(i));
         return s;
     }
     // Selects the rows marked '*' in a pattern like "AB*CD*".
@@ -59,8 +61,12 @@ protected:
         }
         return 1;
     }
-    void UpdateListItem(int index, CStore* record) override { List()->SetItemText(index, 0, QString(Letter(record))); }
-    void AddListItem(CStore* record) override { List()->InsertItem(List()->GetItemCount(), QString(Letter(record))); }
+    void UpdateListItem(int index, CStore* record) override {
+        List()->SetItemText(index, 0, QString(Letter(record)));
+    }
+    void AddListItem(CStore* record) override {
+        List()->InsertItem(List()->GetItemCount(), QString(Letter(record)));
+    }
     void OpenItem(CStore*) override {}
     void SelectItem(CStore* record) override { lastSelected = record; }
     std::unique_ptr<CStoreList> CreateStoreList() override { return std::make_unique<LetterList>(); }
@@ -139,7 +145,8 @@ TEST_F(StoreListDialog, SaveAndLoadAndAFileThatDoesNotLoad) {
 
 TEST_F(StoreListDialog, LayoutFlagsHideTheirControls) {
     LetterDialog dlg;
-    dlg.m_nFlags = CStoreListDialog::kHideSaveLoad | CStoreListDialog::kHideAddDelete | CStoreListDialog::kHideList;
+    dlg.m_nFlags =
+        CStoreListDialog::kHideSaveLoad | CStoreListDialog::kHideAddDelete | CStoreListDialog::kHideList;
     dlg.Create();
     EXPECT_TRUE(dlg.GetDlgItem(CStoreListDialog::ID_SAVE)->isHidden());
     EXPECT_TRUE(dlg.GetDlgItem(CStoreListDialog::ID_ADD)->isHidden());
@@ -181,7 +188,8 @@ TEST_F(StateBatch, AddingListsStatesWithTheirResultAndRefusesMissingResults) {
                    QString::fromStdString(missing), QString::fromStdString(a)});
     ASSERT_EQ(dlg.List()->GetItemCount(), 2); // the same state twice is listed twice
     EXPECT_EQ(dlg.List()->GetItemText(1, 1).toStdString(), a);
-    EXPECT_EQ(dlg.List()->GetItemText(0, 0).toStdString(), CResultTypeHelper::GetInstance().GetFinalResultName(3));
+    EXPECT_EQ(dlg.List()->GetItemText(0, 0).toStdString(),
+              CResultTypeHelper::GetInstance().GetFinalResultName(3));
     ASSERT_EQ(messages.records.size(), 1u);
     EXPECT_EQ(messages.records[0].text, "Failed to open a file. : gone");
 
@@ -333,10 +341,11 @@ TEST_F(StateRun, ThreeStatesMakeThreeMoviesAndPoolEntriesAndSlidesOnlyWhenAsked)
     }
     EXPECT_FALSE(fs::exists(dir / "StateBatchwork.pptx"));
     // The state's range 1 to 4 of a final result: its steps 0 to 4 (the end step included).
-    const auto probe = tn::RunProcess("/usr/bin/ffprobe", {"-v", "error", "-count_frames", "-show_entries",
-                                                            "stream=nb_read_frames", "-of", "default=nw=1",
-                                                            (dir / "one.avi").string()},
-                                      std::chrono::seconds(60));
+    const auto probe =
+        tn::RunProcess("/usr/bin/ffprobe",
+                       {"-v", "error", "-count_frames", "-show_entries", "stream=nb_read_frames", "-of",
+                        "default=nw=1", (dir / "one.avi").string()},
+                       std::chrono::seconds(60));
     EXPECT_NE(probe.out.find("nb_read_frames=5"), std::string::npos) << probe.out << probe.err;
 
     // A state of another project fails and gets no slide; the others do.

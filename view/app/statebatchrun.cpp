@@ -37,7 +37,8 @@ CTQPostView* ActiveView(CMainFrame* frame) {
 
 void ApplyStateToView(CMainFrame* frame, CTQPostView* view, const CState& state) {
     const CResState& r = state.m_resState;
-    if (r.mainType == 0 || r.mainType == 1) frame->SelectResult(r.mainType, r.resType, r.mainType == 1 ? r.index : -1, -1);
+    if (r.mainType == 0 || r.mainType == 1)
+        frame->SelectResult(r.mainType, r.resType, r.mainType == 1 ? r.index : -1, -1);
     view->m_transform = state.m_transform;
     view->m_showState = state.m_showState;
     const CAniState& a = state.m_aniState;
@@ -97,9 +98,9 @@ int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int ma
 
     CTQPostDoc* doc = view->GetDocument();
     const float t = doc && doc->m_nMainType == 0 ? doc->m_fCriticalValue : 0.0f;
-    const ReportResultInfo info = doc ? DescribeShownResult(theResultProject, doc->m_nMainType, doc->m_nResultType, t,
-                                                            doc->m_nFrame)
-                                      : ReportResultInfo{};
+    const ReportResultInfo info =
+        doc ? DescribeShownResult(theResultProject, doc->m_nMainType, doc->m_nResultType, t, doc->m_nFrame)
+            : ReportResultInfo{};
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::string imagePath;
     AddReportResult(info.name, info.time, info.filling, info.solid, 0, &source, imagePath);
@@ -131,7 +132,8 @@ int RunStateBatchwork(CMainFrame* frame, const QStringList& states, bool slides,
         }
     }
     if (!slides || paths.empty()) return failed;
-    if (slidesPath.empty()) slidesPath = (std::filesystem::path(paths.front()).parent_path() / "StateBatchwork.pptx").string();
+    if (slidesPath.empty())
+        slidesPath = (std::filesystem::path(paths.front()).parent_path() / "StateBatchwork.pptx").string();
     const std::vector<std::string> movies = MakeMovieList(paths);
     std::string error;
     if (!ExportMoviesToPresentation(CPreference::Instance().m_strTemplatePath, movies, slidesPath, &error)) {
@@ -153,7 +155,8 @@ void RegisterStateCommands(CMainFrame& frame) {
     });
     frame.OnUpdate(32974, [](tn::ui::CCmdUI& ui) { ui.Enable(true); });
     frame.OnCommand(32977, [&frame] {
-        const QString path = tn::ui::GetOpenFileName(&frame, "*.sta", "State File (*.sta)|*.sta||", tn::ui::OFN_FILEMUSTEXIST);
+        const QString path =
+            tn::ui::GetOpenFileName(&frame, "*.sta", "State File (*.sta)|*.sta||", tn::ui::OFN_FILEMUSTEXIST);
         if (!path.isEmpty()) RunTndossierForState(&frame, path.toStdString(), 0, 1, nullptr);
     });
     frame.OnUpdate(32977, [](tn::ui::CCmdUI& ui) { ui.Enable(true); });
@@ -170,7 +173,8 @@ int RunStateBatchCommandLine(int argc, char** argv) {
         } else if (strcasecmp(a, "-slides") == 0) {
             slides = true;
             inStates = false;
-            if (i + 1 < argc && std::filesystem::path(argv[i + 1]).extension() == ".pptx") slidesPath = argv[++i];
+            if (i + 1 < argc && std::filesystem::path(argv[i + 1]).extension() == ".pptx")
+                slidesPath = argv[++i];
         } else if (a[0] == '-') {
             inStates = false; // another switch of the program
         } else if (inStates) {
@@ -180,14 +184,16 @@ int RunStateBatchCommandLine(int argc, char** argv) {
         }
     }
     if (project.empty() || states.isEmpty()) {
-        std::fprintf(stderr, "usage: tnview <project.rltx> -statebatch <a.sta> [<b.sta> ...] [-slides [out.pptx]]\n");
+        std::fprintf(stderr,
+                     "usage: tnview <project.rltx> -statebatch <a.sta> [<b.sta> ...] [-slides [out.pptx]]\n");
         return 2;
     }
     // No window is shown: the view draws into an off-screen context.
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::vector<std::string> args = {argv[0], project, "-ignore_update"};
     std::vector<char*> appArgv;
-    for (std::string& s : args) appArgv.push_back(s.data());
+    for (std::string& s : args)
+        appArgv.push_back(s.data());
     appArgv.push_back(nullptr);
     int appArgc = int(args.size());
     CTQPostApp app(appArgc, appArgv.data());

@@ -37,7 +37,8 @@ CStoreListDialog::CStoreListDialog(QWidget* parent)
     connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] {
         const std::vector<bool> selected = SelectedRows();
         for (int row = 0; row < int(selected.size()); ++row)
-            if (selected[std::size_t(row)] && records_ && row < records_->GetCount()) OpenItem(records_->GetAt(row));
+            if (selected[std::size_t(row)] && records_ && row < records_->GetCount())
+                OpenItem(records_->GetAt(row));
     });
     connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu* menu = MakeContextMenu();
@@ -57,10 +58,13 @@ CStoreListDialog::~CStoreListDialog() {
 
 QMenu* CStoreListDialog::MakeContextMenu() {
     auto* menu = new QMenu(this);
-    const std::pair<const char*, int> items[] = {{"Top", ID_TOP}, {"Up", ID_UP}, {"Down", ID_DOWN}, {"Bottom", ID_BOTTOM}};
-    for (auto [text, id] : items) menu->addAction(text, this, [this, id = id] { OnCommandId(id); })->setEnabled(IsCommandEnabled(id));
+    const std::pair<const char*, int> items[] = {
+        {"Top", ID_TOP}, {"Up", ID_UP}, {"Down", ID_DOWN}, {"Bottom", ID_BOTTOM}};
+    for (auto [text, id] : items)
+        menu->addAction(text, this, [this, id = id] { OnCommandId(id); })->setEnabled(IsCommandEnabled(id));
     menu->addSeparator();
-    menu->addAction("Delete", this, [this] { OnCommandId(ID_DELETE); })->setEnabled(IsCommandEnabled(ID_DELETE));
+    menu->addAction("Delete", this, [this] { OnCommandId(ID_DELETE); })
+        ->setEnabled(IsCommandEnabled(ID_DELETE));
     menu->addAction("Add...", this, [this] { OnCommandId(ID_ADD); })->setEnabled(IsCommandEnabled(ID_ADD));
     return menu;
 }
@@ -127,11 +131,16 @@ std::vector<bool> CStoreListDialog::SelectedRows() const {
 
 void CStoreListDialog::OnCommandId(int id) {
     switch (id) {
-    case ID_TOP: return MoveSelected(RowMove::Top);
-    case ID_UP: return MoveSelected(RowMove::Up);
-    case ID_DOWN: return MoveSelected(RowMove::Down);
-    case ID_BOTTOM: return MoveSelected(RowMove::Bottom);
-    case ID_DELETE: return DeleteSelected();
+    case ID_TOP:
+        return MoveSelected(RowMove::Top);
+    case ID_UP:
+        return MoveSelected(RowMove::Up);
+    case ID_DOWN:
+        return MoveSelected(RowMove::Down);
+    case ID_BOTTOM:
+        return MoveSelected(RowMove::Bottom);
+    case ID_DELETE:
+        return DeleteSelected();
     case ID_ADD:
         if (IsCommandEnabled(ID_ADD)) OnAdd();
         return;
@@ -143,13 +152,16 @@ void CStoreListDialog::OnCommandId(int id) {
     }
     case ID_LOAD: {
         if (!records_) return;
-        const QString path = GetOpenFileName(this, GetDefaultExt(), GetFilter(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+        const QString path =
+            GetOpenFileName(this, GetDefaultExt(), GetFilter(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
         if (path.isEmpty() || records_->LoadFile(path.toStdString()) != 1) return;
         list_->DeleteAllItems();
-        for (int i = 0; i < records_->GetCount(); ++i) AddListItem(records_->GetAt(i));
+        for (int i = 0; i < records_->GetCount(); ++i)
+            AddListItem(records_->GetAt(i));
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 
@@ -161,16 +173,19 @@ void CStoreListDialog::MoveSelected(RowMove move) {
     // Records in the new order (rows beyond the records keep nothing to move).
     std::vector<std::unique_ptr<CStore>> taken;
     const int count = std::min(n, records_->GetCount());
-    for (int i = 0; i < count; ++i) taken.push_back(records_->RemoveAt(0));
+    for (int i = 0; i < count; ++i)
+        taken.push_back(records_->RemoveAt(0));
     std::vector<QTreeWidgetItem*> rows;
-    for (int i = 0; i < n; ++i) rows.push_back(list_->takeTopLevelItem(0));
+    for (int i = 0; i < n; ++i)
+        rows.push_back(list_->takeTopLevelItem(0));
     for (int k = 0; k < n; ++k) {
         const int from = order[std::size_t(k)];
         if (from < count) records_->InsertAt(k, std::move(taken[std::size_t(from)]));
         list_->insertTopLevelItem(k, rows[std::size_t(from)]);
     }
     for (int k = 0; k < n; ++k)
-        list_->SetItemState(k, selected[std::size_t(order[std::size_t(k)])] ? unsigned(LVIS_SELECTED) : 0u, LVIS_SELECTED);
+        list_->SetItemState(k, selected[std::size_t(order[std::size_t(k)])] ? unsigned(LVIS_SELECTED) : 0u,
+                            LVIS_SELECTED);
 }
 
 void CStoreListDialog::DeleteSelected() {
@@ -186,7 +201,8 @@ void CStoreListDialog::OnSelectionChanged() {
     int count = 0, row = -1;
     for (int i = 0; i < int(selected.size()); ++i)
         if (selected[std::size_t(i)]) ++count, row = i;
-    SelectItem(count == 1 && row < records_->GetCount() ? records_->GetAt(row) : static_cast<CStore*>(nullptr));
+    SelectItem(count == 1 && row < records_->GetCount() ? records_->GetAt(row)
+                                                        : static_cast<CStore*>(nullptr));
 }
 
 void CStoreListDialog::showEvent(QShowEvent* event) {
@@ -208,7 +224,8 @@ void CStoreListDialog::resizeEvent(QResizeEvent* event) {
     const int dx = now.width() - lastClient_.width();
     const int dy = now.height() - lastClient_.height();
     if (dx != 0) {
-        for (int id : {int(IDOK), int(IDCANCEL), 32982, int(ID_SAVE), int(ID_LOAD), int(ID_ADD), int(ID_DELETE)})
+        for (int id :
+             {int(IDOK), int(IDCANCEL), 32982, int(ID_SAVE), int(ID_LOAD), int(ID_ADD), int(ID_DELETE)})
             if (QWidget* w = GetDlgItem(id)) w->move(w->x() + dx, w->y());
         for (int id : {int(IDC_GRID), int(IDC_LIST)})
             if (QWidget* w = GetDlgItem(id)) w->resize(w->width() + dx, w->height());

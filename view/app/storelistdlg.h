@@ -39,7 +39,13 @@ public:
         ID_DOWN = 59499,
         ID_BOTTOM = 59500,
     };
-    enum : int { kHideList = 0x10, kHidePreview = 0x20, kHideSaveLoad = 0x40, kHideAddDelete = 0x80, kReadOnly = 0x1 };
+    enum : int {
+        kHideList = 0x10,
+        kHidePreview = 0x20,
+        kHideSaveLoad = 0x40,
+        kHideAddDelete = 0x80,
+        kReadOnly = 0x1
+    };
 
     explicit CStoreListDialog(QWidget* parent = nullptr);
     ~CStoreListDialog() override;

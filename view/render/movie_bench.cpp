@@ -35,7 +35,8 @@ void EncodeHd(benchmark::State& state) {
         return;
     }
     Dib frame = MakeDib(1280, 720, 24);
-    for (std::size_t i = 40; i < frame.size(); ++i) frame[i] = uint8_t(i * 31);
+    for (std::size_t i = 40; i < frame.size(); ++i)
+        frame[i] = uint8_t(i * 31);
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "tn_movie_bench.avi";
     tn::view::CMakeVideoInfo movie;
     movie.SetTarget(file.string(), false, false);
@@ -44,7 +45,8 @@ void EncodeHd(benchmark::State& state) {
         return;
     }
     int64_t position = 0;
-    for (auto _ : state) movie.WriteFrame(frame, position++);
+    for (auto _ : state)
+        movie.WriteFrame(frame, position++);
     movie.Close();
     std::filesystem::remove(file);
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

@@ -31,8 +31,8 @@ std::string AvError(int code) {
 }
 
 // Encoders most users want first; the rest follow in the libraries' order.
-const char* const kPreferred[] = {"mpeg4", "msmpeg4v2", "mjpeg", "mpeg2video", "mpeg1video", "ffv1",
-                                  "huffyuv", "utvideo", "libx264", "h264", "rawvideo"};
+const char* const kPreferred[] = {"mpeg4",   "msmpeg4v2", "mjpeg",   "mpeg2video", "mpeg1video", "ffv1",
+                                  "huffyuv", "utvideo",   "libx264", "h264",       "rawvideo"};
 
 int PreferredRank(const char* name) {
     for (std::size_t i = 0; i < std::size(kPreferred); ++i)
@@ -62,7 +62,7 @@ AVCodecContext* MakeEncoder(const AVCodec* codec, int width, int height, int fps
     c->time_base = AVRational{1, std::max(1, fps)};
     c->framerate = AVRational{std::max(1, fps), 1};
     c->pix_fmt = ChoosePixelFormat(codec);
-    c->gop_size = 20; // a key frame every 20 frames
+    c->gop_size = 20;    // a key frame every 20 frames
     c->max_b_frames = 0; // frames leave the encoder in the order and at the positions given
     // Best quality: a fixed small quantiser where the encoder takes one.
     c->flags |= AV_CODEC_FLAG_QSCALE;
@@ -136,8 +136,9 @@ std::vector<VideoCodecInfo> ListVideoCodecs(int width, int height, int limit) {
         if (avformat_query_codec(avi, c->id, FF_COMPLIANCE_NORMAL) != 1) continue;
         candidates.push_back(c);
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const AVCodec* a, const AVCodec* b) { return PreferredRank(a->name) < PreferredRank(b->name); });
+    std::stable_sort(candidates.begin(), candidates.end(), [](const AVCodec* a, const AVCodec* b) {
+        return PreferredRank(a->name) < PreferredRank(b->name);
+    });
     std::set<std::string> seen;
     for (const AVCodec* c : candidates) {
         if (int(list.size()) >= limit) break;
@@ -170,9 +171,13 @@ bool ReadFrameFormat(const uint8_t* header, std::size_t size, FrameFormat* forma
     return true;
 }
 
-CMakeVideoInfo::~CMakeVideoInfo() { Release(false); }
+CMakeVideoInfo::~CMakeVideoInfo() {
+    Release(false);
+}
 
-bool CMakeVideoInfo::IsOpen() const { return enc_ != nullptr; }
+bool CMakeVideoInfo::IsOpen() const {
+    return enc_ != nullptr;
+}
 
 void CMakeVideoInfo::SetTarget(const std::string& path, bool makeJpeg, bool currentToFirst) {
     m_strTarget = path;
@@ -187,8 +192,10 @@ void CMakeVideoInfo::SetTarget(const std::string& path, bool makeJpeg, bool curr
     m_bMakeJpeg = makeJpeg;
     m_bCurrentToFirst = currentToFirst;
     const std::size_t dot = path.rfind('.');
-    std::string ext = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : path.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::string ext =
+        dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : path.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     m_bMpeg = ext == ".mpg";
     m_strWorking.clear(); // chosen when the file is opened
 }
@@ -204,7 +211,8 @@ int CMakeVideoInfo::Open(const FrameFormat& format, const std::string& codecName
         return 0;
     };
     if (m_strTarget.empty()) return fail(kInitError, "no movie file was given");
-    if (format.width < 1 || format.height < 1) return fail(kInitError, "the frame format is not a 24-bit picture");
+    if (format.width < 1 || format.height < 1)
+        return fail(kInitError, "the frame format is not a 24-bit picture");
 
     // A unique temporary file beside the target: the rename at the end stays in one folder.
     std::filesystem::path target(m_strTarget);
@@ -214,7 +222,8 @@ int CMakeVideoInfo::Open(const FrameFormat& format, const std::string& codecName
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkstemps(name.data(), 4);
-    if (fd < 0) return fail(kInitError, "cannot create a file in " + folder.string() + ": " + std::strerror(errno));
+    if (fd < 0)
+        return fail(kInitError, "cannot create a file in " + folder.string() + ": " + std::strerror(errno));
     // mkstemps makes the file private; the movie gets the permissions of any new file.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -281,7 +290,8 @@ int CMakeVideoInfo::WriteFrame(const Dib& frame, int64_t position, std::string* 
         f.height != enc_->format.height)
         return fail("the frame is not a 24-bit picture of the movie's size");
     const std::size_t stride = ((24u * std::size_t(f.width) + 31) / 32) * 4;
-    if (frame.size() < 40 + stride * std::size_t(f.height)) return fail("the frame is shorter than its header");
+    if (frame.size() < 40 + stride * std::size_t(f.height))
+        return fail("the frame is shorter than its header");
     if (position <= enc_->lastPosition) return fail("frame positions must grow");
 
     int rc = av_frame_make_writable(enc_->frame);

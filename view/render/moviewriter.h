@@ -30,8 +30,8 @@ namespace tn::view {
 
 // An encoder that accepts the recording's frames, as the record dialog lists it.
 struct VideoCodecInfo {
-    std::string handler;     // the encoder's name ("mpeg4", "mjpeg" ...), what Open takes
-    std::string description; // its long name, what the dialog shows
+    std::string handler;       // the encoder's name ("mpeg4", "mjpeg" ...), what Open takes
+    std::string description;   // its long name, what the dialog shows
     bool configurable = false; // the encoder offers its own settings dialog (none does here)
 };
 
@@ -91,9 +91,9 @@ public:
     bool m_bCurrentToFirst = false;
     int m_nMainType = 0; // the document's main result kind at the start: 0 final, 1 progress
 
-    std::string m_strTarget; // as the user gave it
-    std::string m_strFolder; // up to and including the last separator
-    std::string m_strBase;   // only with make-JPEG
+    std::string m_strTarget;  // as the user gave it
+    std::string m_strFolder;  // up to and including the last separator
+    std::string m_strBase;    // only with make-JPEG
     std::string m_strWorking; // the temporary file the frames go to while recording
     int64_t m_nWritten = 0;   // frames written
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <set>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 
@@ -21,7 +21,8 @@ std::string Shell(const std::string& command) {
     if (!p) return out;
     std::array<char, 4096> buf;
     std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+        out.append(buf.data(), n);
     pclose(p);
     return out;
 }
@@ -58,8 +59,10 @@ protected:
         movie.SetTarget((dir_ / name).string(), false, false);
         movie.m_nFps = fps;
         std::string message, detail;
-        EXPECT_EQ(movie.Open({64, 48, 64 * 48 * 3}, codec, &message, &detail), 1) << message << ": " << detail;
-        for (int i = 0; i < frames; ++i) EXPECT_EQ(movie.WriteFrame(Frame(64, 48, i % 64), i, &detail), 1) << detail;
+        EXPECT_EQ(movie.Open({64, 48, 64 * 48 * 3}, codec, &message, &detail), 1)
+            << message << ": " << detail;
+        for (int i = 0; i < frames; ++i)
+            EXPECT_EQ(movie.WriteFrame(Frame(64, 48, i % 64), i, &detail), 1) << detail;
         EXPECT_EQ(movie.Close(&detail), 1) << detail;
         return (dir_ / name).string();
     }
@@ -96,9 +99,11 @@ TEST_F(MovieWriter, AviProbesWithEveryFrameAndDecodes) {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     EXPECT_EQ(int(fs::status(path).permissions() & fs::perms::all), int(0666 & ~mask)); // not private
-    const std::string probe = Shell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                                  "stream=codec_name,width,height,r_frame_rate,nb_read_frames:format=format_name "
-                                  "-of default=nw=1 '" + path + "'");
+    const std::string probe =
+        Shell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+              "stream=codec_name,width,height,r_frame_rate,nb_read_frames:format=format_name "
+              "-of default=nw=1 '" +
+              path + "'");
     EXPECT_NE(probe.find("codec_name=mpeg4"), std::string::npos) << probe;
     EXPECT_NE(probe.find("width=64"), std::string::npos) << probe;
     EXPECT_NE(probe.find("height=48"), std::string::npos) << probe;
@@ -111,7 +116,8 @@ TEST_F(MovieWriter, AviProbesWithEveryFrameAndDecodes) {
 TEST_F(MovieWriter, FramesComeBackUprightWithTheirColours) {
     const std::string path = Record("lossless.avi", "ffv1", 3);
     // The first frame decoded by ffmpeg as raw RGB rows, top row first.
-    const std::string rgb = Shell("ffmpeg -v error -i '" + path + "' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+    const std::string rgb =
+        Shell("ffmpeg -v error -i '" + path + "' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
     ASSERT_EQ(rgb.size(), 64u * 48 * 3);
     auto px = [&](int x, int y, int c) { return uint8_t(rgb[(std::size_t(y) * 64 + x) * 3 + c]); };
     EXPECT_GT(px(10, 2, 0), 200); // top: red
@@ -125,7 +131,8 @@ TEST_F(MovieWriter, FramesComeBackUprightWithTheirColours) {
 TEST_F(MovieWriter, MpgTargetIsAnMpegProgramStream) {
     const std::string path = Record("Clip.mpg", "mpeg4", 8);
     const std::string probe = Shell("ffprobe -v error -count_frames -show_entries "
-                                  "stream=codec_name,nb_read_frames:format=format_name -of default=nw=1 '" + path + "'");
+                                    "stream=codec_name,nb_read_frames:format=format_name -of default=nw=1 '" +
+                                    path + "'");
     EXPECT_NE(probe.find("format_name=mpeg"), std::string::npos) << probe;
     EXPECT_NE(probe.find("codec_name=mpeg2video"), std::string::npos) << probe;
     EXPECT_NE(probe.find("nb_read_frames=8"), std::string::npos) << probe;
@@ -156,8 +163,8 @@ TEST_F(MovieWriter, FailuresLeaveNothingOnDisk) {
         movie.SetTarget((dir_ / "keep.avi").string(), false, false);
         ASSERT_EQ(movie.Open({64, 48, 0}, "mpeg4", &message, &detail), 1) << detail;
         EXPECT_EQ(movie.WriteFrame(Frame(64, 48, 1), 0), 1);
-        EXPECT_EQ(movie.WriteFrame(Frame(64, 48, 1), 0), 0); // the position must grow
-        EXPECT_EQ(movie.WriteFrame(Frame(32, 48, 1), 1), 0); // another size
+        EXPECT_EQ(movie.WriteFrame(Frame(64, 48, 1), 0), 0);        // the position must grow
+        EXPECT_EQ(movie.WriteFrame(Frame(32, 48, 1), 1), 0);        // another size
         EXPECT_EQ(movie.WriteFrame(MakeDib(64, 48, 8, 256), 1), 0); // not 24-bit
     }
     EXPECT_EQ(FilesIn(), 1);

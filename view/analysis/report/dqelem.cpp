@@ -54,8 +54,12 @@ int CDQElemClipboard::WriteToSlide(SlideShapes& shapes, int placeholder) {
     const double S = p->slideHeight();
     tn::pptx::Box b;
     if (m_mode >= 1 && m_mode <= 3 && !p->shapeBox(shapes.slide, placeholder, &b)) return 0;
-    if (m_mode == 1 && !p->setShapeBox(shapes.slide, placeholder, {b.left, 110, b.width, std::max(0.0, S - 150)})) return 0;
-    if (m_mode == 2 && !p->setShapeBox(shapes.slide, placeholder, {b.left, b.top, b.width, std::max(0.0, S - 150)})) return 0;
+    if (m_mode == 1 &&
+        !p->setShapeBox(shapes.slide, placeholder, {b.left, 110, b.width, std::max(0.0, S - 150)}))
+        return 0;
+    if (m_mode == 2 &&
+        !p->setShapeBox(shapes.slide, placeholder, {b.left, b.top, b.width, std::max(0.0, S - 150)}))
+        return 0;
     if (m_mode == 3 && !p->deleteShape(shapes.slide, placeholder)) return 0;
     // Pixels at 96 per inch, as a pasted picture comes; scaled down to fit the slide.
     const double w = m_width * 0.75, h = m_height * 0.75;
@@ -73,8 +77,8 @@ int CDQElemMedia::WriteToSlide(SlideShapes& shapes, int placeholder) {
     if (m_isMovie == 1 && !std::filesystem::exists(poster, ec)) return 0;
     Box box;
     if (!Place(shapes, placeholder, &box)) return 0;
-    const tn::pptx::Box fitted =
-        tn::pptx::FitBox({box.left, box.top, box.width, box.height}, double(m_aspectWidth), double(m_aspectHeight));
+    const tn::pptx::Box fitted = tn::pptx::FitBox({box.left, box.top, box.width, box.height},
+                                                  double(m_aspectWidth), double(m_aspectHeight));
     Presentation* p = shapes.presentation;
     const int shape = m_isMovie == 1 ? p->addMovie(shapes.slide, m_path, poster, fitted)
                                      : p->addPicture(shapes.slide, m_path, fitted);
@@ -87,7 +91,8 @@ int CDQElemTable::WriteToSlide(SlideShapes& shapes, int placeholder) {
     if (!Place(shapes, placeholder, &box)) return 0;
     Presentation* p = shapes.presentation;
     const int rows = m_table->m_maxRow, columns = m_table->m_maxCol;
-    const int shape = p->addTable(shapes.slide, rows, columns, {box.left, box.top + 20, box.width, box.height - 20});
+    const int shape =
+        p->addTable(shapes.slide, rows, columns, {box.left, box.top + 20, box.width, box.height - 20});
     if (!shape) return 0;
     for (int c = 1; c <= columns; ++c)
         for (int r = 1; r <= rows; ++r)
@@ -111,7 +116,8 @@ bool WriteTextToShape(const std::string& text, SlideShapes& shapes, int shape, i
         std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
         at = end == std::string::npos ? text.size() : end;
         std::size_t tabs = 0;
-        while (tabs < line.size() && line[tabs] == '\t') ++tabs;
+        while (tabs < line.size() && line[tabs] == '\t')
+            ++tabs;
         line.erase(0, tabs);
         const int level = int(std::min<std::size_t>(tabs + 1, 9));
         const bool ok = row > 0 ? p->addCellParagraph(shapes.slide, shape, row, column, line, level)

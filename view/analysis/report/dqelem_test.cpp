@@ -27,7 +27,8 @@ std::string Shell(const std::string& command) {
     if (FILE* p = popen(command.c_str(), "r")) {
         std::array<char, 4096> buf;
         std::size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+            out.append(buf.data(), n);
         pclose(p);
     }
     return out;
@@ -38,8 +39,9 @@ std::string Readback(const fs::path& pptx) {
 }
 
 struct ReportElements : testing::Test {
-    fs::path dir = fs::temp_directory_path() /
-                   ("tn_dqelem_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::path dir =
+        fs::temp_directory_path() /
+        ("tn_dqelem_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     void SetUp() override {
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -52,7 +54,8 @@ struct ReportElements : testing::Test {
     }
     fs::path Movie(const std::string& name) {
         const fs::path f = dir / name;
-        std::ofstream(f, std::ios::binary) << std::string("RIFF\x10\0\0\0AVI LIST", 16) << std::string(32, '\0');
+        std::ofstream(f, std::ios::binary)
+            << std::string("RIFF\x10\0\0\0AVI LIST", 16) << std::string(32, '\0');
         Jpeg(fs::path(name).replace_extension(".jpg").string(), 64, 48); // its poster
         return f;
     }
@@ -117,11 +120,17 @@ TEST_F(ReportElements, PlacementModesTextLevelsFittedPictureAndMergedTable) {
              // placeholder keeps no height and the strip ends T above the slide's bottom.
              "shape 2 2 sp ph=1 box=36,260,648,0\n",
              "shape 2 3 sp ph=1 box=36,50,648,200\n",
-             "para 2 3 1 Title\n", "para 2 3 2 Sub a\n", "para 2 3 3 Sub b\n", "para 2 3 1 Next\n",
+             "para 2 3 1 Title\n",
+             "para 2 3 2 Sub a\n",
+             "para 2 3 3 Sub b\n",
+             "para 2 3 1 Next\n",
              "shape 2 4 graphicFrame box=36,60,648,220\n", // S - T - H = 40, 20 lower
              "table 2 4 rows=8 cols=3\n",
-             "cell 2 4 1 1 1 Header\n", "cell 2 4 2 2 1 b2\n", "cell 2 4 8 3 1 last\n",
-             "span 2 4 1 1 gridSpan=3 rowSpan=1", "span 2 4 3 1 gridSpan=1 rowSpan=3",
+             "cell 2 4 1 1 1 Header\n",
+             "cell 2 4 2 2 1 b2\n",
+             "cell 2 4 8 3 1 last\n",
+             "span 2 4 1 1 gridSpan=3 rowSpan=1",
+             "span 2 4 3 1 gridSpan=1 rowSpan=3",
              "para 3 2 1 Only\n",
          })
         EXPECT_NE(facts.find(line), std::string::npos) << line << "\n" << facts;
@@ -133,7 +142,8 @@ TEST_F(ReportElements, SlideKindsPickTheirLayoutsAndMissingMediaChangesNothing) 
     struct Case {
         const char* file;
         int kind, layout;
-    } cases[] = {{"template1.potx", 0, 1}, {"template1.potx", 1, 2}, {"template1.potx", 2, 3}, {"short3.potx", 2, 4}};
+    } cases[] = {
+        {"template1.potx", 0, 1}, {"template1.potx", 1, 2}, {"template1.potx", 2, 3}, {"short3.potx", 2, 4}};
     for (const Case& c : cases) {
         Presentation p;
         ASSERT_TRUE(p.open(kTemplates / c.file));
@@ -141,8 +151,9 @@ TEST_F(ReportElements, SlideKindsPickTheirLayoutsAndMissingMediaChangesNothing) 
         const int s = AddReportSlide(p, c.kind);
         ASSERT_EQ(s, before + 1) << c.file;
         ASSERT_TRUE(p.save(dir / "kinds.pptx"));
-        EXPECT_NE(Readback(dir / "kinds.pptx").find("slide " + std::to_string(s) + " layout slideLayout" +
-                                                    std::to_string(c.layout) + ".xml"),
+        EXPECT_NE(Readback(dir / "kinds.pptx")
+                      .find("slide " + std::to_string(s) + " layout slideLayout" + std::to_string(c.layout) +
+                            ".xml"),
                   std::string::npos)
             << c.file << " kind " << c.kind;
     }
@@ -173,7 +184,8 @@ TEST_F(ReportElements, SlideKindsPickTheirLayoutsAndMissingMediaChangesNothing) 
 }
 
 TEST_F(ReportElements, MovieSlidesSkipFailedStatesAndNeverLeaveAPartialFile) {
-    std::vector<std::string> states = {(dir / "a.sta").string(), (dir / "b.sta").string(), (dir / "c.sta").string()};
+    std::vector<std::string> states = {(dir / "a.sta").string(), (dir / "b.sta").string(),
+                                       (dir / "c.sta").string()};
     std::vector<std::string> movies = MakeMovieList(states);
     EXPECT_TRUE(states.empty());
     ASSERT_EQ(movies.size(), 3u);
@@ -203,7 +215,8 @@ TEST_F(ReportElements, MovieSlidesSkipFailedStatesAndNeverLeaveAPartialFile) {
     if (Shell("which soffice pdfinfo | wc -l") != "2\n") GTEST_SKIP() << "soffice or pdfinfo missing";
     Shell("cd '" + dir.string() + "' && HOME='" + dir.string() +
           "' timeout 120 soffice --headless --convert-to pdf batch.pptx >/dev/null 2>&1");
-    EXPECT_NE(Shell("pdfinfo '" + (dir / "batch.pdf").string() + "'").find("Pages:           5"), std::string::npos);
+    EXPECT_NE(Shell("pdfinfo '" + (dir / "batch.pdf").string() + "'").find("Pages:           5"),
+              std::string::npos);
 }
 
 } // namespace

@@ -12,7 +12,8 @@ namespace tn::view {
 std::vector<std::string> MakeMovieList(std::vector<std::string>& statePaths) {
     std::vector<std::string> movies;
     movies.reserve(statePaths.size());
-    for (const std::string& p : statePaths) movies.push_back(std::filesystem::path(p).replace_extension(".avi").string());
+    for (const std::string& p : statePaths)
+        movies.push_back(std::filesystem::path(p).replace_extension(".avi").string());
     statePaths.clear();
     return movies;
 }
@@ -44,7 +45,8 @@ ReportResultInfo DescribeShownResult(const CResultProject* project, int kind, in
     return info;
 }
 
-int AddMovieSlides(tn::pptx::Presentation& presentation, const std::vector<std::string>& movies, std::string* error) {
+int AddMovieSlides(tn::pptx::Presentation& presentation, const std::vector<std::string>& movies,
+                   std::string* error) {
     int added = 0;
     for (const std::string& movie : movies) {
         std::error_code ec;
@@ -63,7 +65,9 @@ int AddMovieSlides(tn::pptx::Presentation& presentation, const std::vector<std::
         media.m_aspectWidth = int32_t(box.width);
         media.m_aspectHeight = int32_t(box.height);
         if (!media.WriteToSlide(shapes, 2)) {
-            if (error) *error = "cannot put " + movie + " on a slide (its poster picture is missing or the file is no movie)";
+            if (error)
+                *error = "cannot put " + movie +
+                         " on a slide (its poster picture is missing or the file is no movie)";
             return -1;
         }
         ++added;
@@ -71,8 +75,9 @@ int AddMovieSlides(tn::pptx::Presentation& presentation, const std::vector<std::
     return added;
 }
 
-int ExportMoviesToPresentation(const std::filesystem::path& templatePath, const std::vector<std::string>& movies,
-                               const std::filesystem::path& out, std::string* error) {
+int ExportMoviesToPresentation(const std::filesystem::path& templatePath,
+                               const std::vector<std::string>& movies, const std::filesystem::path& out,
+                               std::string* error) {
     const std::filesystem::path tmpl = FindReportTemplate(templatePath);
     if (tmpl.empty()) {
         if (error) *error = "There is no template file for Tndossier.";

@@ -40,7 +40,8 @@ int AddMovieSlides(tn::pptx::Presentation& presentation, const std::vector<std::
 // Opens the template, drops its slide when it holds exactly one, adds the movie slides and
 // saves the presentation to `out` (atomically). 1 when saved; 0 with *error when the template
 // is missing or damaged, a slide fails or the save fails: no file is then written.
-int ExportMoviesToPresentation(const std::filesystem::path& templatePath, const std::vector<std::string>& movies,
-                               const std::filesystem::path& out, std::string* error = nullptr);
+int ExportMoviesToPresentation(const std::filesystem::path& templatePath,
+                               const std::vector<std::string>& movies, const std::filesystem::path& out,
+                               std::string* error = nullptr);
 
 } // namespace tn::view

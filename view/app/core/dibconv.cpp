@@ -43,7 +43,9 @@ bool ReadHeader(const Dib& dib, Header& h) {
     return r.ok();
 }
 
-uint64_t RowBytes(int64_t width, unsigned bits) { return ((uint64_t(bits) * uint64_t(width) + 31) / 32) * 4; }
+uint64_t RowBytes(int64_t width, unsigned bits) {
+    return ((uint64_t(bits) * uint64_t(width) + 31) / 32) * 4;
+}
 
 } // namespace
 
@@ -52,10 +54,14 @@ uint32_t DIBNumColors(const Dib& dib) {
     if (!ReadHeader(dib, h)) return 0;
     if (h.size == kInfo && h.clrUsed != 0) return h.clrUsed;
     switch (h.bitCount) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
+    case 1:
+        return 2;
+    case 4:
+        return 16;
+    case 8:
+        return 256;
+    default:
+        return 0;
     }
 }
 
@@ -78,7 +84,8 @@ int WriteDIB(const Dib& dib, std::FILE* file) {
     if (h.width < 1 || h.height == 0 || h.bitCount == 0 || h.bitCount > 32) return 0;
     const uint64_t palette = PaletteSize(dib);
     const uint64_t rows = uint64_t(h.height < 0 ? -h.height : h.height);
-    const uint64_t image = (h.compression == 1 || h.compression == 2) ? h.sizeImage : RowBytes(h.width, h.bitCount) * rows;
+    const uint64_t image =
+        (h.compression == 1 || h.compression == 2) ? h.sizeImage : RowBytes(h.width, h.bitCount) * rows;
     const uint64_t body = kInfo + palette + image;
     if (body > dib.size() || 14 + body > UINT32_MAX) return 0;
 

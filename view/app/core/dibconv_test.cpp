@@ -22,8 +22,8 @@ Dib CoreDib(int width, int height) {
     w.u16(1);
     w.u16(4);
     for (int i = 0; i < 16; ++i) {
-        w.u8(uint8_t(i)); // blue
-        w.u8(uint8_t(16 * i)); // green
+        w.u8(uint8_t(i));       // blue
+        w.u8(uint8_t(16 * i));  // green
         w.u8(uint8_t(255 - i)); // red
     }
     Dib dib = std::move(w.data());
@@ -39,9 +39,12 @@ TEST(DibConv, ColourTableSizesByHeaderKind) {
         uint32_t colors, palette;
         std::size_t bits;
     } cases[] = {
-        {MakeDib(4, 4, 1, 0), 2, 8, 48},       {MakeDib(4, 4, 4, 0), 16, 64, 104},
-        {MakeDib(4, 4, 8, 0), 256, 1024, 1064}, {used, 3, 12, 52},
-        {MakeDib(4, 4, 24), 0, 0, 40},          {core, 16, 48, 60},
+        {MakeDib(4, 4, 1, 0), 2, 8, 48},
+        {MakeDib(4, 4, 4, 0), 16, 64, 104},
+        {MakeDib(4, 4, 8, 0), 256, 1024, 1064},
+        {used, 3, 12, 52},
+        {MakeDib(4, 4, 24), 0, 0, 40},
+        {core, 16, 48, 60},
         {Dib{1, 2, 3}, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -59,7 +62,8 @@ TEST(DibConv, EightBitTo24BitKeepsColoursAndTheCallersBlock) {
         dib[40 + 4 * i + 2] = 7;                // red
     }
     uint8_t* bits = dib.data() + 40 + 1024;
-    for (int x = 0; x < 5; ++x) bits[x] = uint8_t(10 * x), bits[8 + x] = uint8_t(200 + x);
+    for (int x = 0; x < 5; ++x)
+        bits[x] = uint8_t(10 * x), bits[8 + x] = uint8_t(200 + x);
     const Dib before = dib;
     const Dib out = ConvertDibTo24Bit(dib);
     EXPECT_EQ(dib, before);
@@ -67,10 +71,10 @@ TEST(DibConv, EightBitTo24BitKeepsColoursAndTheCallersBlock) {
     EXPECT_EQ(FindDIBBits(out), 40u);
     EXPECT_EQ(out[14], 24);
     const uint8_t* p = out.data() + 40;
-    EXPECT_EQ(p[3 * 4], 40);      // bottom row, pixel 4: index 40
+    EXPECT_EQ(p[3 * 4], 40); // bottom row, pixel 4: index 40
     EXPECT_EQ(p[3 * 4 + 1], 215);
     EXPECT_EQ(p[3 * 4 + 2], 7);
-    EXPECT_EQ(p[16], 200);        // top row, pixel 0: index 200
+    EXPECT_EQ(p[16], 200); // top row, pixel 0: index 200
     EXPECT_EQ(p[16 + 1], 55);
 }
 
@@ -110,7 +114,7 @@ TEST(DibConv, WriteDibGivesABmpThatPillowReadsUpright) {
     for (int row = 0; row < 480; ++row)
         for (int x = 0; x < 640; ++x) {
             uint8_t* p = dib.data() + 40 + (std::size_t(row) * 640 + x) * 3;
-            p[0] = row < 240 ? 255 : 0; // bottom half blue
+            p[0] = row < 240 ? 255 : 0;  // bottom half blue
             p[2] = row >= 240 ? 255 : 0; // top half red
         }
     dib[20] = dib[21] = dib[22] = dib[23] = 0; // biSizeImage left 0: written computed
@@ -124,7 +128,8 @@ TEST(DibConv, WriteDibGivesABmpThatPillowReadsUpright) {
     std::string out;
     if (std::FILE* p = popen(cmd.c_str(), "r")) {
         std::array<char, 256> buf;
-        while (fgets(buf.data(), int(buf.size()), p)) out += buf.data();
+        while (fgets(buf.data(), int(buf.size()), p))
+            out += buf.data();
         pclose(p);
     }
     EXPECT_EQ(out, "(640, 480) RGB (255, 0, 0) (0, 0, 255)\n");

@@ -4,10 +4,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <cstring>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
@@ -37,7 +37,8 @@ pid_t HoldLock(const std::string& path, bool record) {
         }
         char c = 1;
         (void)!write(ready[1], &c, 1);
-        for (;;) pause();
+        for (;;)
+            pause();
     }
     char c;
     (void)!read(ready[0], &c, 1);
@@ -83,7 +84,8 @@ TEST(MovieFiles, UnwritableFolderEndsTheSearchNamingTheLastPath) {
     } cases[] = {{"/a/m.avi", 1, "/a/m_rename_1.avi"},
                  {"/a.b/movie", 2, "/a.b/movie_rename_2"},
                  {"/a/run.v1.mpg", 3, "/a/run.v1_rename_3.mpg"}};
-    for (const Case& c : cases) EXPECT_EQ(MakeRenamedPath(c.path, c.n), c.renamed);
+    for (const Case& c : cases)
+        EXPECT_EQ(MakeRenamedPath(c.path, c.n), c.renamed);
 }
 
 } // namespace

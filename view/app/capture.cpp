@@ -206,56 +206,87 @@ std::string CTQPostView::ExportSlide(const Dib& image) {
     return out;
 }
 
+std::vector<std::string> PrintHeaderTexts(const CPostDocCore* doc, const CResultProject* project,
+                                          std::time_t now) {
+    std::string dir = project ? project->GetDirectory() : std::string();
+    if (!dir.empty()) dir.pop_back(); // without the final separator
+    std::vector<std::string> lines;
+    lines.push_back("Path: " + dir + "  " + FormatPrintTime(now));
+    lines.push_back("Project Name: " + (project ? project->GetName() : std::string()));
+
+    char buf[512];
+    auto fmt = [&buf](const char* format, auto... values) {
+        std::snprintf(buf, sizeof buf, format, values...);
+        return std::string(buf);
+    };
+    const CResultTypeHelper& names = CResultTypeHelper::GetInstance();
+    std::string E = "Result is not Loaded", F, G, P, Q;
+    const double maxV = doc ? doc->m_legend.m_fMaximum : 0, minV = doc ? doc->m_legend.m_fMinimum : 0;
+    const CResFile* frame = nullptr;
+    if (doc && doc->m_nMainType == 1 && project && doc->m_nFrame >= 0 &&
+        doc->m_nFrame < int(project->cycleFrames.size()))
+        frame = project->cycleFrames[std::size_t(doc->m_nFrame)];
+    if (doc && doc->m_nMainType == 1 && frame) {
+        E = " " + names.GetProgressResultName(doc->m_nResultType) + " ";
+        F = fmt("Time: %g(sec)  Filling: %5.2f(%%)  Solidification: %5.2f(%%)", double(frame->time),
+                double(frame->filledFraction) * 100, double(frame->solidifiedFraction) * 100);
+        G = fmt("Maximum Value: %g, Minum Value: %g", maxV, minV);
+    } else if (doc && doc->m_nMainType == 0) {
+        const int type = doc->m_nResultType;
+        E = " " + names.GetFinalResultName(type) + " ";
+        if (type == 8 && project)
+            E += fmt("Defect potential = %g", double(project->probabilisticDefect.defectPotential));
+        F = project && !project->cycleNumbers.empty()
+                ? "Cyclic Process: " + CycleOrdinal(project->currentCycle) + " Cycle"
+                : "No Cyclic Process";
+        G = fmt("Maximum Value: %g, Minum Value: %g, Current Critical Value: %g", maxV, minV,
+                double(doc->m_fCriticalValue));
+        if (project && type == 7) {
+            const CombinedDefectArgs& c = project->combinedDefectArgs;
+            P = c.name;
+            Q = names.GetFinalResultName(c.resultA) + " + " + names.GetFinalResultName(c.resultB) + " + " +
+                (c.resultC < 1 ? std::string("None") : names.GetFinalResultName(c.resultC));
+            Q += fmt(", a=%g", double(c.expA)) + fmt(", b=%g", double(c.expB)) +
+                 fmt(", c=%g", double(c.expC)) + fmt(", d=%g", double(c.expD)) +
+                 fmt(", K=%g", double(c.paramK));
+        } else if (project && type == 15) {
+            const MicrostructureParams& m = project->microstructure;
+            Q = fmt("a=%g", double(m.a)) + fmt(", b=%g", double(m.b)) + fmt(", c=%g", double(m.c));
+        } else if (project && type >= 19 && type <= 21) {
+            const MechanicalParams::Relation& r = type == 19   ? project->mechanical.hardness
+                                                  : type == 20 ? project->mechanical.tensile
+                                                               : project->mechanical.elongation;
+            Q = fmt("a=%g", double(r.a)) + fmt(", b=%g", double(r.b)) + fmt(", c=%g", double(r.c));
+        } else if (project && type == 22) {
+            Q = fmt("b=%g", double(project->microstructure.sdasB)) +
+                fmt(", n=%g", double(project->microstructure.sdasN));
+        }
+    }
+    lines.push_back("Result Type: " + E + ",      " + F);
+    // Only the combined defect keeps its parameter set's name in the project; the others
+    // show their coefficients under an empty name.
+    if (!P.empty() || !Q.empty()) lines.push_back("Parameter: [" + P + "]    " + Q);
+    lines.push_back(G);
+    return lines;
+}
+
 void CTQPostView::DrawPrintHeader(QPainter& painter, int pageWidth) {
-    CTQPostDoc* doc = GetDocument();
     QFont font("DejaVu Sans");
     font.setPointSizeF(10);
     painter.setFont(font);
     const int h = painter.fontMetrics().height();
-    auto line = [&](QRect& r, const std::string& text) {
-        painter.drawText(r, Qt::AlignVCenter | Qt::TextSingleLine, QString::fromStdString(text));
-    };
-    std::string dir = theResultProject ? theResultProject->GetDirectory() : std::string();
-    if (!dir.empty()) dir.pop_back(); // without the final separator
+    const std::vector<std::string> lines =
+        PrintHeaderTexts(GetDocument(), theResultProject, std::time(nullptr));
     QRect r(0, 30, pageWidth, h);
-    line(r, "Path: " + dir + "  " + FormatPrintTime(std::time(nullptr)));
-    painter.drawLine(0, h + 70, pageWidth, h + 70);
-    r.translate(0, h + 110);
-    line(r, "Project Name: " + (theResultProject ? theResultProject->GetName() : std::string()));
-
-    char buf[512];
-    std::string E = "Result is not Loaded", F, G;
-    const float maxV = doc ? doc->m_legend.m_fMaximum : 0, minV = doc ? doc->m_legend.m_fMinimum : 0;
-    const CResFile* frame = nullptr;
-    if (doc && doc->m_nMainType == 1 && theResultProject && doc->m_nFrame >= 0 &&
-        doc->m_nFrame < int(theResultProject->cycleFrames.size()))
-        frame = theResultProject->cycleFrames[std::size_t(doc->m_nFrame)];
-    if (doc && doc->m_nMainType == 1 && frame) {
-        E = " " + CResultTypeHelper::GetInstance().GetProgressResultName(doc->m_nResultType) + " ";
-        std::snprintf(buf, sizeof buf, "Time: %g(sec)  Filling: %5.2f(%%)  Solidification: %5.2f(%%)",
-                      double(frame->time), double(frame->filledFraction) * 100,
-                      double(frame->solidifiedFraction) * 100);
-        F = buf;
-        std::snprintf(buf, sizeof buf, "Maximum Value: %g, Minum Value: %g", double(maxV), double(minV));
-        G = buf;
-    } else if (doc && doc->m_nMainType == 0) {
-        E = " " + CResultTypeHelper::GetInstance().GetFinalResultName(doc->m_nResultType) + " ";
-        if (doc->m_nResultType == 8 && theResultProject) {
-            std::snprintf(buf, sizeof buf, "Defect potential = %g",
-                          double(theResultProject->probabilisticDefect.defectPotential));
-            E += buf;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i == 1) {
+            painter.drawLine(0, h + 70, pageWidth, h + 70);
+            r.translate(0, h + 110);
+        } else if (i > 1) {
+            r.translate(0, h + 30);
         }
-        F = theResultProject && !theResultProject->cycleNumbers.empty()
-                ? "Cyclic Process: " + CycleOrdinal(theResultProject->currentCycle) + " Cycle"
-                : "No Cyclic Process";
-        std::snprintf(buf, sizeof buf, "Maximum Value: %g, Minum Value: %g, Current Critical Value: %g",
-                      double(maxV), double(minV), double(doc->m_fCriticalValue));
-        G = buf;
+        painter.drawText(r, Qt::AlignVCenter | Qt::TextSingleLine, QString::fromStdString(lines[i]));
     }
-    r.translate(0, h + 30);
-    line(r, "Result Type: " + E + ",      " + F);
-    r.translate(0, h + 30);
-    line(r, G);
 }
 
 void CTQPostView::PrintPicture(QPrinter& printer, const Dib& image) {

@@ -6,7 +6,11 @@
 
 #include <QImage>
 
+#include <ctime>
 #include <string>
+#include <vector>
+
+class CResultProject;
 
 namespace tn::view {
 
@@ -21,5 +25,12 @@ Dib BitmapToDib(const QImage& image);
 std::string FormatPrintTime(std::time_t when);
 // "1st", "2nd", "3rd", else "%dth" (11 gives "11th", 21 "21th").
 std::string CycleOrdinal(int cycle);
+
+class CPostDocCore;
+// The printed page's header lines, top down: "Path: ..." with the time, "Project Name: ...",
+// "Result Type: ...", "Parameter: [...]" (derived results with parameters only) and the value
+// range line.
+std::vector<std::string> PrintHeaderTexts(const CPostDocCore* doc, const CResultProject* project,
+                                          std::time_t now);
 
 } // namespace tn::view

@@ -10,6 +10,8 @@
 #include "view/app/postview.h"
 #include "view/app/recorddlg.h"
 #include "view/render/moviewriter.h"
+#include "view/results/postrecords.h"
+#include "view/results/resulttypes.h"
 
 #include <QClipboard>
 #include <QPrinter>
@@ -145,6 +147,34 @@ TEST_F(Pictures, PrintedPageCarriesTheHeaderAndTheWholePicture) {
     }
     EXPECT_EQ(CycleOrdinal(2), "2nd");
     EXPECT_EQ(CycleOrdinal(21), "21th");
+
+    // The parameter line of a combined defect, and a progress result without its frame.
+    CTQPostDoc* doc = Frame().ActivePostDoc();
+    CombinedDefectArgs& c = theResultProject->combinedDefectArgs;
+    c.name = "Shrinkage set";
+    c.resultA = 0;
+    c.resultB = 1;
+    c.resultC = 0; // below 1: none
+    c.expA = 2;
+    c.paramK = 0.5f;
+    doc->m_nResultType = 7;
+    std::vector<std::string> lines = PrintHeaderTexts(doc, theResultProject, 0);
+    ASSERT_EQ(lines.size(), 5u);
+    const CResultTypeHelper& names = CResultTypeHelper::GetInstance();
+    EXPECT_EQ(lines[3], "Parameter: [Shrinkage set]    " + names.GetFinalResultName(0) + " + " +
+                            names.GetFinalResultName(1) + " + None, a=2, b=1, c=1, d=1, K=0.5");
+    EXPECT_EQ(lines[2].rfind(
+                  "Result Type:  " + names.GetFinalResultName(7) + " ,      Cyclic Process: 11th Cycle", 0),
+              0u)
+        << lines[2];
+    doc->m_nMainType = 1;
+    doc->m_nFrame = 99;
+    lines = PrintHeaderTexts(doc, theResultProject, 0);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "Result Type: Result is not Loaded,      ");
+    EXPECT_EQ(lines[3], "");
+    doc->m_nMainType = 0;
+    doc->m_nResultType = 1;
 }
 
 TEST_F(Pictures, SlideHoldsThePictureAndLeavesTheClipboardAlone) {
@@ -244,7 +274,7 @@ TEST(PictureConversions, BitmapsBecomeDibsOfTheirDepthAndComeBack) {
     const Dib one = BitmapToDib(mono);
     ASSERT_EQ(one.size(), 40u + 8 + 4 * 2); // a 2-entry table, rows of 4 bytes
     EXPECT_EQ(one[14], 1);
-    EXPECT_EQ(one[40 + 4], 255);              // entry 1 white
+    EXPECT_EQ(one[40 + 4], 255);             // entry 1 white
     EXPECT_EQ(one[40 + 8 + 4] & 0x80, 0x80); // the top row is the DIB's last
 
     QImage sixteen(5, 3, QImage::Format_RGB16);

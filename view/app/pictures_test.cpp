@@ -145,6 +145,33 @@ TEST_F(Pictures, PrintedPageCarriesTheHeaderAndTheWholePicture) {
         const std::string info = Shell("pdfinfo '" + pdf + "'");
         EXPECT_NE(info.find("Pages:           1"), std::string::npos);
     }
+    // A near-square picture on a landscape page fits by the page's height, not its width.
+    Resize(400, 380);
+    const Dib square = view->CaptureDIB();
+    const std::string pdf = (dir / "square.pdf").string();
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        view->PrintPicture(printer, square);
+    }
+    // The page as grey pixels: the picture's row at mid-height against the page's size.
+    const std::string pgm = Shell("pdftoppm -r 30 -gray '" + pdf + "'");
+    int pw = 0, ph = 0, maxval = 0, used = 0;
+    ASSERT_EQ(std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &pw, &ph, &maxval, &used), 3);
+    ASSERT_GT(pw, ph);
+    const std::size_t start = std::size_t(used) + 1;
+    int left = -1, right = -1;
+    for (int x = 0; x < pw; ++x)
+        if (uint8_t(pgm[start + std::size_t(ph / 2) * pw + x]) < 250) {
+            if (left < 0) left = x;
+            right = x;
+        }
+    EXPECT_NEAR(right - left + 1, ph * 400.0 / 380.0, 3.0) << pw << "x" << ph;
+    EXPECT_NEAR(left, (pw - ph * 400.0 / 380.0) / 2, 3.0);
+
     EXPECT_EQ(CycleOrdinal(2), "2nd");
     EXPECT_EQ(CycleOrdinal(21), "21th");
 

@@ -1,4 +1,5 @@
 #include "view/app/mainframe.h"
+#include "view/app/statebatch.h"
 
 #include "common/controls/spinctrl.h"
 #include "common/controls/tnedit.h"
@@ -351,10 +352,7 @@ void CMainFrame::RegisterCommands() {
     auto always = [](CCmdUI& ui) { ui.Enable(true); };
     OnCommand(32771, [this] { OnOpenProject(); });
     OnUpdate(32771, always);
-    // Loading a state comes with the state files of the capture layer; until then the
-    // command is there but disabled.
-    OnCommand(32977, [] {});
-    OnUpdate(32977, [](CCmdUI& ui) { ui.Enable(false); });
+    RegisterStateCommands(*this); // "State Batchwork..." and "Load State..."
     OnCommand(32797, [this] { OnPreference(); });
     OnUpdate(32797, always);
     OnUpdate(ID_FILE_NEW, [this](CCmdUI& ui) { ui.Enable(theResultProject && MDIGetActive()); });

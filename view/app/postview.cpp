@@ -1,4 +1,5 @@
 #include "view/app/postview.h"
+#include "view/render/moviewriter.h"
 
 #include "platform/base/debuglog.h"
 #include "platform/gl/glapi.h"
@@ -401,6 +402,7 @@ bool CTQPostView::PickSeed(int x, int y) {
 // ---- commands ----------------------------------------------------------------------------
 
 void CTQPostView::RegisterCommands() {
+    RegisterPictureCommands(); // capture, image file, clipboard, print, slide, record
     // "Pick Streamline seeds": mode 11 on the active axis section, off again.
     OnCommand(32908, [this] {
         if (m_nMouseMode == kModeSeeds) {

@@ -20,6 +20,7 @@
 #include "view/app/postdoc.h"
 #include "view/app/rbtracker.h"
 #include "view/render/postviewcore.h"
+#include "common/gl/capture.h"
 
 #include <QCursor>
 #include <QImage>
@@ -36,6 +37,8 @@
 class QContextMenuEvent;
 class QLabel;
 class QPoint;
+class QPainter;
+class QPrinter;
 class QWidget;
 
 namespace tn::gl {
@@ -43,6 +46,8 @@ class OffscreenContext;
 }
 
 namespace tn::view {
+
+class CMakeVideoInfo;
 
 class CTQPostView : public tn::ui::CView, public tn::ui::MessageTarget, public CPostViewCore {
     Q_OBJECT
@@ -187,6 +192,28 @@ public:
     void PushState(const CState& state);
     void PopState();
 
+    // ---- pictures, printing, slides and movies (capture.cpp, movierecord.cpp) -------------
+    // A fresh frame as a 24-bit DIB, width cut to a multiple of 4 (a 40-byte header of width
+    // 0 for a view narrower than 4 pixels); empty after a failure, which was shown
+    // ("CaptureDIB ERROR 1": no memory or no GL, "CaptureDIB ERROR 2": the read failed).
+    Dib CaptureDIB();
+    // Writes a capture to `path`: BMP for ".bmp", JPEG otherwise. 1, or 0 with the reason shown.
+    int SaveImageFile(const Dib& image, const std::string& path);
+    // Puts the picture on a layout-2 slide of a copy of the report template saved beside the
+    // project; the path of the presentation, empty after a failure (shown).
+    std::string ExportSlide(const Dib& image);
+    // Prints the header and the picture (scaled by min(W/w, H/h), centred) on one page.
+    void PrintPicture(QPrinter& printer, const Dib& image);
+    void DrawPrintHeader(QPainter& painter, int pageWidth);
+    // Movie recording: 0 done or cancelled, 1 no movie library, 2 no result, 3 no capture.
+    // An empty path asks with the record dialog; a path records without asking.
+    int RecordMovie(const std::string& path);
+    int RecordStep(int stop);
+    int WriteMovieFrame(int forced);
+    CMakeVideoInfo* MovieWriter() const { return movie_.get(); }
+    // Frames are stepped here instead of through the progress dialog (no window to show it).
+    static void SetRecordWithoutDialog(bool on);
+
 signals:
     // The rotation tool's messages 2125 to 2132, delivered queued.
     void NavigatorMessage(unsigned message);
@@ -241,6 +268,8 @@ private:
     class CStreamlinePresetDialog* seedDialog_ = nullptr;
     int stops_ = 0;
     QString chosen_;
+    void RegisterPictureCommands();
+    std::unique_ptr<CMakeVideoInfo> movie_;
 };
 
 } // namespace tn::view

@@ -1,0 +1,96 @@
+#include "view/analysis/report/statereport.h"
+
+#include "platform/pptx/pptx.h"
+#include "view/analysis/report/dqelem.h"
+#include "view/results/property.h"
+#include "view/results/resfile.h"
+#include "view/results/resultproject.h"
+#include "view/results/resulttypes.h"
+
+namespace tn::view {
+
+std::vector<std::string> MakeMovieList(std::vector<std::string>& statePaths) {
+    std::vector<std::string> movies;
+    movies.reserve(statePaths.size());
+    for (const std::string& p : statePaths)
+        movies.push_back(std::filesystem::path(p).replace_extension(".avi").string());
+    statePaths.clear();
+    return movies;
+}
+
+ReportResultInfo DescribeShownResult(const CResultProject* project, int kind, int type, float t, int frame) {
+    ReportResultInfo info;
+    if (kind == 0) {
+        info.name = CResultTypeHelper::GetInstance().GetFinalResultName(type);
+        info.time = type == 8 ? 0.0f : t;
+        float fillEnd = 0, solidEnd = 0;
+        if (project && project->properties) {
+            project->properties->GetFloat("FILLING_END_TIME", fillEnd);
+            project->properties->GetFloat("SOLIDIFICATION_END_TIME", solidEnd);
+        }
+        if (type == 0 || type == 29 || type == 36) {
+            if (fillEnd > 0.000001f) info.filling = t / fillEnd;
+        } else if (type == 1 || type == 30) {
+            info.filling = 1;
+            if (solidEnd > 0.000001f) info.solid = t / solidEnd;
+        }
+    } else if (kind == 1 && project && frame >= 0 && frame < int(project->progressFrames.size()) &&
+               project->progressFrames[std::size_t(frame)]) {
+        const CResFile& f = *project->progressFrames[std::size_t(frame)];
+        info.name = CResultTypeHelper::GetInstance().GetProgressResultName(type);
+        info.time = f.time;
+        info.filling = f.filledFraction;
+        info.solid = f.solidifiedFraction;
+    }
+    return info;
+}
+
+int AddMovieSlides(tn::pptx::Presentation& presentation, const std::vector<std::string>& movies,
+                   std::string* error) {
+    int added = 0;
+    for (const std::string& movie : movies) {
+        std::error_code ec;
+        if (!std::filesystem::exists(movie, ec)) continue; // a state that failed has no movie: no empty slide
+        const int slide = AddReportSlide(presentation, 1);
+        tn::pptx::Box box;
+        if (!slide || !presentation.shapeBox(slide, 2, &box)) {
+            if (error) *error = "the template has no content placeholder on its second layout";
+            return -1;
+        }
+        SlideShapes shapes{&presentation, slide};
+        CDQElemMedia media;
+        media.m_mode = 0;
+        media.m_path = movie;
+        media.m_isMovie = 1;
+        media.m_aspectWidth = int32_t(box.width);
+        media.m_aspectHeight = int32_t(box.height);
+        if (!media.WriteToSlide(shapes, 2)) {
+            if (error)
+                *error = "cannot put " + movie +
+                         " on a slide (its poster picture is missing or the file is no movie)";
+            return -1;
+        }
+        ++added;
+    }
+    return added;
+}
+
+int ExportMoviesToPresentation(const std::filesystem::path& templatePath,
+                               const std::vector<std::string>& movies, const std::filesystem::path& out,
+                               std::string* error) {
+    const std::filesystem::path tmpl = FindReportTemplate(templatePath);
+    if (tmpl.empty()) {
+        if (error) *error = "There is no template file for Tndossier.";
+        return 0;
+    }
+    tn::pptx::Presentation p;
+    if (!p.open(tmpl, error)) return 0;
+    if (p.slideCount() == 1 && !p.deleteSlide(1)) {
+        if (error) *error = "cannot remove the template's slide";
+        return 0;
+    }
+    if (AddMovieSlides(p, movies, error) < 0) return 0;
+    return p.save(out, error) ? 1 : 0;
+}
+
+} // namespace tn::view

@@ -1,0 +1,47 @@
+// The Qt-free share of the report step for a saved state and of the state batch work: the
+// movie paths beside the states, the description of the shown result for the report pool,
+// and the movie slides of a batch written into a presentation of our own.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tn::pptx {
+class Presentation;
+}
+
+class CResultProject;
+
+namespace tn::view {
+
+// For every state path, in order, the same folder and name with the extension ".avi". The
+// input list is emptied.
+std::vector<std::string> MakeMovieList(std::vector<std::string>& statePaths);
+
+// What the report pool records of the shown result.
+struct ReportResultInfo {
+    std::string name;
+    float time = 0, filling = 0, solid = 0;
+};
+// kind 0 (final): the final type's name; time t (0 for type 8); types 0, 29, 36: filling =
+// t / FILLING_END_TIME; types 1, 30: filling 1, solid = t / SOLIDIFICATION_END_TIME (each only
+// when that time is above 1e-6). kind 1 (progress): the progress type's name and the frame's
+// time and fractions when `frame` is one of the project's frames, else empty and zeros.
+ReportResultInfo DescribeShownResult(const CResultProject* project, int kind, int type, float t, int frame);
+
+// One slide per movie on layout 2 with the movie filling its content placeholder (shape 2),
+// shown by its poster (the JPEG with the movie's name). Movies that do not exist get no
+// slide. Returns the number of slides added, -1 when a slide could not be written (the
+// presentation then holds a partial slide: discard it).
+int AddMovieSlides(tn::pptx::Presentation& presentation, const std::vector<std::string>& movies,
+                   std::string* error = nullptr);
+
+// Opens the template, drops its slide when it holds exactly one, adds the movie slides and
+// saves the presentation to `out` (atomically). 1 when saved; 0 with *error when the template
+// is missing or damaged, a slide fails or the save fails: no file is then written.
+int ExportMoviesToPresentation(const std::filesystem::path& templatePath,
+                               const std::vector<std::string>& movies, const std::filesystem::path& out,
+                               std::string* error = nullptr);
+
+} // namespace tn::view

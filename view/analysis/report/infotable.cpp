@@ -4,6 +4,7 @@
 #include "view/results/entityset.h"
 #include "view/results/property.h"
 #include "view/results/resultproject.h"
+#include "view/results/resulttypes.h"
 
 #include <cstdio>
 
@@ -115,6 +116,32 @@ void FillForm(CTextArray& t, int type) {
 
 bool HasTable(int type) { return type >= 1 && type <= 14 && type != 4; }
 
+// Reading a project file resets the one process-wide result-type table and renames progress
+// results from that project's solute names; the project open in the program keeps its names.
+class KeepResultTypeNames {
+public:
+    KeepResultTypeNames() {
+        CResultTypeHelper& types = CResultTypeHelper::GetInstance();
+        if (types.GetTypeCount(CResultTypeHelper::kProgress) == 0) return;
+        for (int id = 0; id < kIds; ++id)
+            names_.push_back(types.GetProgressResultName(id));
+    }
+    ~KeepResultTypeNames() {
+        if (names_.empty()) return;
+        CResultTypeHelper& types = CResultTypeHelper::GetInstance();
+        types.Initialize();
+        // Renames reach progress and sensor names alike, as the open project's did.
+        for (int id = 0; id < kIds; ++id)
+            if (types.GetProgressResultName(id) != names_[size_t(id)]) types.SetProgressResultName(id, names_[size_t(id)]);
+    }
+    KeepResultTypeNames(const KeepResultTypeNames&) = delete;
+    KeepResultTypeNames& operator=(const KeepResultTypeNames&) = delete;
+
+private:
+    static constexpr int kIds = 160; // solute names reach progress ids up to 148
+    std::vector<std::string> names_;
+};
+
 } // namespace
 
 bool FillInfoTableFrom(CTextArray& t, int type, const CEntitySet* entities, const CProperty* properties) {
@@ -165,6 +192,7 @@ bool FillInfoTable(CTextArray& table, const CLayoutPage& page) {
     if (!HasTable(page.m_infoPage.m_int)) return false;
     CState state;
     if (page.m_page1.m_text.empty() || !state.LoadFile(page.m_page1.m_text)) return false;
+    KeepResultTypeNames keep;
     CResultProject project;
     // Only the project file: the entity table and the properties are all the table needs.
     if (state.m_docState.path.empty() || !project.Load(state.m_docState.path, 1)) return false;

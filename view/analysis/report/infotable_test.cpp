@@ -6,6 +6,7 @@
 #include "view/app/core/state.h"
 #include "view/results/entityset.h"
 #include "view/results/property.h"
+#include "view/results/resulttypes.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,22 @@ TEST(InfoTable, ProjectKindsComeFromTheProjectOfTheFirstState) {
     EXPECT_EQ(Cell(analysis, 2, 1), "Flow");
     EXPECT_EQ(Cell(analysis, 2, 2), "3.25");
     EXPECT_EQ(Cell(analysis, 2, 3), "0") << "an absent property prints 0";
+}
+
+TEST(InfoTable, TheOpenProjectKeepsItsResultNames) {
+    const fs::path dir = Scratch();
+    // The other project names its own solute results.
+    const std::string state = WriteStateOfProject(dir, "$SOLUTE_NAME01 \"Other Solute\"\n");
+    CResultTypeHelper& types = CResultTypeHelper::GetInstance();
+    types.Initialize();
+    types.SetProgressResultName(50, "Open Solute");
+    const std::string sensor = types.GetSensorTypeName(3);
+    CTextArray t;
+    ASSERT_TRUE(FillInfoTable(t, PageOf(state, 2)));
+    EXPECT_EQ(types.GetProgressResultName(50), "Open Solute");
+    EXPECT_EQ(types.GetSensorTypeName(50), "Open Solute");
+    EXPECT_EQ(types.GetSensorTypeName(3), sensor);
+    types.Initialize();
 }
 
 TEST(InfoTable, NothingKindsAndUnreadableStatesLeaveTheTableUntouched) {

@@ -465,6 +465,7 @@ void CTQPostView::RegisterWindowCommands() {
     on(32979, [this] { SetClientSize(636, 712); });
     on(32990, [this] { SetClientSize(712, 636); });
     on(32989, [this] {
+        UpdateAllPostDocuments(tn::ui::MakeHint(kHintStopTimers));
         CChangeWindowSizeDialog dlg(this);
         if (dlg.DoModal() == tn::ui::IDOK) SetClientSize(dlg.m_size.cx, dlg.m_size.cy);
     });

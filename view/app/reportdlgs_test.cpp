@@ -4,6 +4,7 @@
 
 #include "platform/ui/propgrid.h"
 #include "view/analysis/report/reportfit.h"
+#include "view/app/controls.h"
 #include "view/app/layoutdlg.h"
 #include "view/app/postview.h"
 #include "view/app/windowsizedlg.h"
@@ -165,6 +166,30 @@ TEST_F(ReportDialogs, CustomWindowSizeResizesTheView) {
         << "the user's preset file";
     EXPECT_EQ(file.GetCount(), 1);
     unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(ReportDialogs, PresetShowsInTheGridAndReadsItsRowsBack) {
+    tn::ui::CPropertyGrid widget;
+    CStoreGrid grid(&widget);
+    CReportFitSize preset;
+    preset.m_name = "800 x 600";
+    preset.m_size = {800, 600};
+    ASSERT_EQ(preset.FillPropertyGrid(grid, 0), 1);
+    auto* size = widget.FindItem("size");
+    auto* name = widget.FindItem("name");
+    ASSERT_TRUE(size && name);
+    EXPECT_EQ(size->GetValue(), "800; 600");
+    widget.EditValue(name, "Slides");
+    widget.EditValue(size, "1280; 720");
+    CReportFitSize back;
+    ASSERT_EQ(back.UpdateFromPropertyGrid(grid), 1);
+    EXPECT_EQ(back.m_name, "Slides");
+    EXPECT_EQ(back.m_size, (CSize{1280, 720}));
+
+    tn::ui::CPropertyGrid shown;
+    CStoreGrid readOnly(&shown);
+    preset.FillPropertyGrid(readOnly, 1);
+    EXPECT_TRUE(shown.FindItem("size")->IsReadOnly() && shown.FindItem("name")->IsReadOnly());
 }
 
 TEST_F(ReportDialogs, SelectLayoutNeedsAPicture) {

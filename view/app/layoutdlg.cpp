@@ -163,10 +163,20 @@ int HasCaption(const CPropertyGridItem* row, const char* caption) {
 }
 } // namespace
 
-int IsLayoutTypeItem(const CPropertyGridItem* row) { return HasCaption(row, CLayoutItem(CLayoutItem::Type).GetCaption()); }
-int IsFirstPageItem(const CPropertyGridItem* row) { return HasCaption(row, CLayoutItem(CLayoutItem::Page1).GetCaption()); }
-int IsSecondPageItem(const CPropertyGridItem* row) { return HasCaption(row, CLayoutItem(CLayoutItem::Page2).GetCaption()); }
-int IsAutoTitleItem(const CPropertyGridItem* row) { return HasCaption(row, CLayoutItem(CLayoutItem::AutoTitle).GetCaption()); }
-int IsInfoPageItem(const CPropertyGridItem* row) { return HasCaption(row, CLayoutItem(CLayoutItem::InfoPage).GetCaption()); }
+int IsLayoutTypeItem(const CPropertyGridItem* row) {
+    return HasCaption(row, CLayoutItem(CLayoutItem::Type).GetCaption());
+}
+int IsFirstPageItem(const CPropertyGridItem* row) {
+    return HasCaption(row, CLayoutItem(CLayoutItem::Page1).GetCaption());
+}
+int IsSecondPageItem(const CPropertyGridItem* row) {
+    return HasCaption(row, CLayoutItem(CLayoutItem::Page2).GetCaption());
+}
+int IsAutoTitleItem(const CPropertyGridItem* row) {
+    return HasCaption(row, CLayoutItem(CLayoutItem::AutoTitle).GetCaption());
+}
+int IsInfoPageItem(const CPropertyGridItem* row) {
+    return HasCaption(row, CLayoutItem(CLayoutItem::InfoPage).GetCaption());
+}
 
 } // namespace tn::view

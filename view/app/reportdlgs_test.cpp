@@ -226,8 +226,7 @@ TEST_F(ReportDialogs, LayoutRowAsksOnlyWhenTheMaskChanges) {
     } cases[] = {
         {"L-Aligned", 5, 0, "R-Aligned", false}, // equal masks
         {"L-Aligned", 4, 0, "L-Aligned", false}, // the same type
-        {"Standard", 2, IDNO, "Standard", true},
-        {"Standard", 6, IDYES, "Half Standard", true},
+        {"Standard", 2, IDNO, "Standard", true}, {"Standard", 6, IDYES, "Half Standard", true},
         {"bogus", 0, IDYES, "Title", true}, // an unknown name counts as type 7, mask 0
         {"Standard", -1, 0, "Standard", false},
     };
@@ -252,7 +251,8 @@ TEST_F(ReportDialogs, LayoutRowAsksOnlyWhenTheMaskChanges) {
         EXPECT_EQ(changed.count(), QString(c.after) != c.current ? 1 : 0) << c.current << " -> " << c.chosen;
         ASSERT_EQ(messages.records.size(), c.asked ? 1u : 0u) << c.current << " -> " << c.chosen;
         if (c.asked) {
-            EXPECT_EQ(messages.records[0].text, "Layout type was changed and some data may be lost. Are you sure?");
+            EXPECT_EQ(messages.records[0].text,
+                      "Layout type was changed and some data may be lost. Are you sure?");
             EXPECT_EQ(messages.records[0].type & 0xF, unsigned(tn::ui::MB_YESNO));
         }
     }
@@ -286,11 +286,14 @@ TEST_F(ReportDialogs, PageRowTakesAStateFileOnlyThroughItsButton) {
     struct Caption {
         const char* caption;
         int (*test)(const tn::ui::CPropertyGridItem*);
-    } tests[] = {{"Page Layout Type", IsLayoutTypeItem}, {"First Page", IsFirstPageItem},
-                 {"Second Page", IsSecondPageItem},      {"Auto-Title", IsAutoTitleItem},
+    } tests[] = {{"Page Layout Type", IsLayoutTypeItem},
+                 {"First Page", IsFirstPageItem},
+                 {"Second Page", IsSecondPageItem},
+                 {"Auto-Title", IsAutoTitleItem},
                  {"Information Page Type", IsInfoPageItem}};
     for (const Caption& t : tests) {
-        tn::ui::CPropertyGridItem exact(tn::ui::PropKind::Text, t.caption), other(tn::ui::PropKind::Text, "first page");
+        tn::ui::CPropertyGridItem exact(tn::ui::PropKind::Text, t.caption),
+            other(tn::ui::PropKind::Text, "first page");
         EXPECT_EQ(t.test(&exact), 1) << t.caption;
         EXPECT_EQ(t.test(&other), 0) << t.caption;
         EXPECT_EQ(t.test(nullptr), 0) << t.caption;

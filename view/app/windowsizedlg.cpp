@@ -56,7 +56,8 @@ void CChangeWindowSizeDialog::FillPresetCombo() {
 
 void CChangeWindowSizeDialog::ShowSelectedSize() {
     const int sel = GetDlgItemAs<QComboBox>(IDC_PRESETS)->currentIndex();
-    const CReportFitSize* preset = m_doc && sel >= 0 && sel < m_doc->GetCount() ? m_doc->GetSize(sel) : nullptr;
+    const CReportFitSize* preset =
+        m_doc && sel >= 0 && sel < m_doc->GetCount() ? m_doc->GetSize(sel) : nullptr;
     if (preset && (preset->m_size.cx != 0 || preset->m_size.cy != 0)) {
         SetDlgItemInt(IDC_WIDTH, preset->m_size.cx);
         SetDlgItemInt(IDC_HEIGHT, preset->m_size.cy);
@@ -91,7 +92,8 @@ bool CChangeWindowSizeDialog::IsDuplicateSizeName(const CReportFitSize& preset, 
 void CChangeWindowSizeDialog::SavePresets() {
     // The list stays as edited for this session; the user learns it will not come back.
     if (!m_doc->SaveFile(m_path))
-        AfxMessageBox(QString("The window size presets could not be written to %1.").arg(QString::fromStdString(m_path)),
+        AfxMessageBox(QString("The window size presets could not be written to %1.")
+                          .arg(QString::fromStdString(m_path)),
                       MB_OK | MB_ICONWARNING);
 }
 

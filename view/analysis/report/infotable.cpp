@@ -54,8 +54,8 @@ void FillForm(CTextArray& t, int type) {
         break;
     case 9: // "Send Casting Condition"
         Column(t, 1, 1,
-               {"Casting Material", "Mold Material", "Core Material", "Filter Material", "Pouring Temperature",
-                "Mold Temperature", "Liquidus / Solidus (Castings)"});
+               {"Casting Material", "Mold Material", "Core Material", "Filter Material",
+                "Pouring Temperature", "Mold Temperature", "Liquidus / Solidus (Castings)"});
         Blank(t, 2, 1, 7);
         break;
     case 10: // "Gravity Tilt Casting Condition"
@@ -114,7 +114,9 @@ void FillForm(CTextArray& t, int type) {
     }
 }
 
-bool HasTable(int type) { return type >= 1 && type <= 14 && type != 4; }
+bool HasTable(int type) {
+    return type >= 1 && type <= 14 && type != 4;
+}
 
 // Reading a project file resets the one process-wide result-type table and renames progress
 // results from that project's solute names; the project open in the program keeps its names.
@@ -132,7 +134,8 @@ public:
         types.Initialize();
         // Renames reach progress and sensor names alike, as the open project's did.
         for (int id = 0; id < kIds; ++id)
-            if (types.GetProgressResultName(id) != names_[size_t(id)]) types.SetProgressResultName(id, names_[size_t(id)]);
+            if (types.GetProgressResultName(id) != names_[size_t(id)])
+                types.SetProgressResultName(id, names_[size_t(id)]);
     }
     KeepResultTypeNames(const KeepResultTypeNames&) = delete;
     KeepResultTypeNames& operator=(const KeepResultTypeNames&) = delete;
@@ -146,7 +149,9 @@ private:
 
 bool FillInfoTableFrom(CTextArray& t, int type, const CEntitySet* entities, const CProperty* properties) {
     if (!HasTable(type)) return false;
-    auto property = [properties](const char* key) { return FormatG(properties ? properties->FloatOr(key, 0.0f) : 0.0f); };
+    auto property = [properties](const char* key) {
+        return FormatG(properties ? properties->FloatOr(key, 0.0f) : 0.0f);
+    };
     switch (type) {
     case 1: {
         t.SetText(1, 1, "Name");

@@ -25,7 +25,8 @@ std::string Shell(const std::string& command) {
     if (FILE* p = popen(command.c_str(), "r")) {
         char buf[512];
         size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
         if (pclose(p) != 0) out = "<failed> " + out;
     }
     while (!out.empty() && out.back() == '\n')
@@ -43,10 +44,10 @@ std::string Cell(const CTextArray& t, int col, int row) {
 std::string WriteStateOfProject(const fs::path& dir, const std::string& extra) {
     fs::create_directories(dir / "cast_Res");
     WriteText(dir / "cast_Res" / "cast.rlt", "010002\ncast\n1\n1\n3\n"
-                                              "1 1 1\nHousing\n255\n"
-                                              "2 2 0\nDie\n255\n"
-                                              "3 5 0\nSleeve\n255\n" +
-                                                  extra);
+                                             "1 1 1\nHousing\n255\n"
+                                             "2 2 0\nDie\n255\n"
+                                             "3 5 0\nSleeve\n255\n" +
+                                                 extra);
     CState state;
     state.m_docState.path = (dir / "cast_Res" / "cast.rlt").string();
     const std::string path = (dir / "states" / "state_000.sta").string();
@@ -147,7 +148,12 @@ TEST(InfoTable, FormsKeepLabelsAndMergesWithEmptyValueCells) {
         {11, 3, 5, 1, true, {{2, 1, "Volume (mm3)"}, {3, 1, "Weight (kg)"}, {2, 5, ""}, {3, 4, ""}}},
         {12, 4, 7, 5, true, {{1, 3, "Mold"}, {4, 1, "Initial Temperature"}, {4, 7, ""}}},
         {13, 2, 6, 0, true, {{1, 1, "Time(sec)Shape Type"}, {2, 1, "Pressure(kgf/sq.cm)"}, {1, 6, ""}}},
-        {14, 7, 6, 8, true, {{1, 6, "ch 4"}, {6, 1, "Temperature(℃)"}, {7, 2, "OUT"}, {5, 6, ""}, {7, 3, ""}}},
+        {14,
+         7,
+         6,
+         8,
+         true,
+         {{1, 6, "ch 4"}, {6, 1, "Temperature(℃)"}, {7, 2, "OUT"}, {5, 6, ""}, {7, 3, ""}}},
     };
     for (const Case& c : cases) {
         CTextArray t;
@@ -160,7 +166,8 @@ TEST(InfoTable, FormsKeepLabelsAndMergesWithEmptyValueCells) {
             EXPECT_EQ(Cell(t, col, row), text) << c.type << " (" << col << "," << row << ")";
         // No sample figure of another project survives in any cell.
         for (const auto& [key, text] : t.m_cells)
-            for (const char* sample : {"650", "8.1kg", "11.3kg", "FC 250", "359", "A345.2", "0.15", "200", "7,690,610"})
+            for (const char* sample :
+                 {"650", "8.1kg", "11.3kg", "FC 250", "359", "A345.2", "0.15", "200", "7,690,610"})
                 EXPECT_EQ(text.find(sample), std::string::npos) << c.type << ": " << text;
     }
     CTextArray velocity;
@@ -188,7 +195,8 @@ TEST(ReportFit, PresetsRoundTripThroughTheFileAndReadByXmllint) {
     EXPECT_EQ(Shell("xmllint --xpath 'count(/Tarnovalis/ReportFitDoc/ReportFitSize)' " + path), "2");
     EXPECT_EQ(Shell("xmllint --xpath 'string(/Tarnovalis/ReportFitDoc/ReportFitSize[1]/@name)' " + path),
               "800 x 600");
-    EXPECT_EQ(Shell("xmllint --xpath 'string(/Tarnovalis/ReportFitDoc/ReportFitSize[2]/size[@varname=\"window\"]/@x)' " +
+    EXPECT_EQ(Shell("xmllint --xpath "
+                    "'string(/Tarnovalis/ReportFitDoc/ReportFitSize[2]/size[@varname=\"window\"]/@x)' " +
                     path),
               "1920");
     CReportFitDoc back;
@@ -211,15 +219,19 @@ TEST(ReportFit, HandMadeFilesReadFromDefaults) {
         const char* name;
     };
     const Case cases[] = {
-        {R"(<ReportFitSize name="a"><size varname="window" x="640" y="480"/></ReportFitSize>)", 640, 480, "a"},
+        {R"(<ReportFitSize name="a"><size varname="window" x="640" y="480"/></ReportFitSize>)", 640, 480,
+         "a"},
         {R"(<ReportFitSize name="b"><size varname="other" x="640" y="480"/></ReportFitSize>)", 400, 300, "b"},
         {R"(<ReportFitSize><size varname="window" x="640"/></ReportFitSize>)", 400, 300, ""},
-        {R"(<ReportFitSize name="z"><size varname="window" x="0" y="0"/><extra/></ReportFitSize>)", 0, 0, "z"},
-        {R"(<ReportFitSize name="n"><size varname="window" x="wide" y="480"/></ReportFitSize>)", 400, 300, "n"},
+        {R"(<ReportFitSize name="z"><size varname="window" x="0" y="0"/><extra/></ReportFitSize>)", 0, 0,
+         "z"},
+        {R"(<ReportFitSize name="n"><size varname="window" x="wide" y="480"/></ReportFitSize>)", 400, 300,
+         "n"},
     };
     for (const Case& c : cases) {
         const fs::path path = dir / "reportfit.rff";
-        WriteText(path, std::string("<Tarnovalis><ReportFitDoc><Other/>") + c.body + "</ReportFitDoc></Tarnovalis>");
+        WriteText(path, std::string("<Tarnovalis><ReportFitDoc><Other/>") + c.body +
+                            "</ReportFitDoc></Tarnovalis>");
         CReportFitDoc doc;
         ASSERT_EQ(doc.LoadFile(path.string()), 1) << c.body;
         ASSERT_EQ(doc.GetCount(), 1) << c.body;

@@ -51,6 +51,8 @@ std::unique_ptr<CStore> CReportFitDoc::CloneItem(const CStore& item) const {
     return size;
 }
 
-std::string GetReportFitPath() { return GetUserDataFolder() + "reportfit.rff"; }
+std::string GetReportFitPath() {
+    return GetUserDataFolder() + "reportfit.rff";
+}
 
 } // namespace tn::view

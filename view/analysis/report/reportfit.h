@@ -28,7 +28,9 @@ public:
     int ReadGridItems(IPropGrid& grid, const std::vector<CPropGridEntry*>& items) override;
     void Copy(const CReportFitSize& other) { m_name = other.m_name, m_size = other.m_size; }
     // Same name (case-sensitive) and same width and height.
-    bool IsEqual(const CReportFitSize& other) const { return m_name == other.m_name && m_size == other.m_size; }
+    bool IsEqual(const CReportFitSize& other) const {
+        return m_name == other.m_name && m_size == other.m_size;
+    }
 
     std::string m_name;
     CSize m_size{400, 300};

@@ -52,6 +52,8 @@ public:
         }
         case PropKind::Button: {
             auto* w = new ButtonEdit(parent);
+            // The value comes only from the button's owner; the edit just shows it.
+            w->edit->setReadOnly(true);
             QObject::connect(w->button, &QToolButton::clicked, grid_,
                              [g = grid_, item] { emit g->buttonClicked(item); });
             return w;

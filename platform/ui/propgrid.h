@@ -1,10 +1,11 @@
 // A property grid: captioned values under categories, edited in place.
 //
 // Items are text (an edit), check (a check box, value "True"/"False"), drop-down (a choice
-// from a list) or button items (an edit with a "..." button that asks the owner for a value,
-// buttonClicked). Read-only items show their value greyed and take no edits. Every edit that
-// changes a value emits valueChanged; with highlighting on, changed values are shown bold.
-// Each item carries a description, shown as its tool tip and in the grid's help line.
+// from a list) or button items (a read-only edit with a "..." button that asks the owner for a
+// value, buttonClicked; the owner sets it with EditValue). Read-only items show their value
+// greyed and take no edits. Every edit that changes a value emits valueChanged; with
+// highlighting on, changed values are shown bold. Each item carries a description, shown as
+// its tool tip and in the grid's help line.
 #pragma once
 
 #include <QStringList>

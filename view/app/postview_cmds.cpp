@@ -12,7 +12,6 @@
 //   32805 Legend, 61642 isolated-volume numbers (final 43 only), 61648 Rotation Tool
 //   32804 Add User Viewpoint, 32806 Play, 32810/32811/32807/32808 first/last/next/previous
 //   entity types 1..6        show, hide, toggle (three ids each, and 274..279 toggle)
-//   32989                    custom window size, comes with the reports
 //   1120                     porosity list export
 #include "view/app/postview.h"
 
@@ -161,9 +160,6 @@ void CTQPostView::RegisterDisplayCommands() {
         OnCommand(c.button, [this, type] { ToggleEntityType(type); });
     }
 
-    // Window size presets; the custom size comes with the report layer's dialog.
-    OnCommand(32989, [] {});
-    CCmdTarget::OnUpdate(32989, [](CCmdUI& ui) { ui.Enable(false); });
     OnCommand(1120, [this] { ExportPorosityList(); });
 }
 

@@ -69,7 +69,7 @@ TEST_F(ViewCommands, UpdateRulesFollowTheResultTheSectionAndTheCamera) {
             {61648, 1, 0},
             {32798, 1, -1},
             {144, 1, -1},
-            {32989, 0, -1},
+            {32989, 1, -1},
             {32979, 1, -1},
             {32806, 1, -1}},
            "temperature");

@@ -19,6 +19,7 @@
 #include "platform/base/debuglog.h"
 #include "platform/ui/mdiframe.h"
 #include "view/app/mainframe.h"
+#include "view/app/windowsizedlg.h"
 #include "view/results/entityset.h"
 #include "view/results/mesh.h"
 #include "view/results/resultproject.h"
@@ -421,9 +422,8 @@ void CTQPostView::RegisterWindowCommands() {
 
     // Analysis entries whose tools come with later work stay disabled until then:
     // isolated volumes, leak parts and eject pins with the defect criteria;
-    // quantitative analysis and the result filter with the plots; the custom window size with
-    // the reports.
-    for (int id : {32935, 32865, 33145, 33146, 33147, 33148, 32783, 32989})
+    // quantitative analysis and the result filter with the plots.
+    for (int id : {32935, 32865, 33145, 33146, 33147, 33148, 32783})
         rule(id, [](CCmdUI& ui) {
             ui.Enable(false);
             ui.SetCheck(0);
@@ -460,10 +460,16 @@ void CTQPostView::RegisterWindowCommands() {
     for (int id : {32932, 32933, 32934})
         rule(id, always);
 
-    // Window size presets: the client area gets exactly the size.
+    // Window size presets: the client area gets exactly the size; the custom size comes from
+    // the user's presets or typed in.
     on(32979, [this] { SetClientSize(636, 712); });
     on(32990, [this] { SetClientSize(712, 636); });
-    for (int id : {32979, 32990})
+    on(32989, [this] {
+        UpdateAllPostDocuments(tn::ui::MakeHint(kHintStopTimers));
+        CChangeWindowSizeDialog dlg(this);
+        if (dlg.DoModal() == tn::ui::IDOK) SetClientSize(dlg.m_size.cx, dlg.m_size.cy);
+    });
+    for (int id : {32979, 32990, 32989})
         rule(id, always);
 }
 

@@ -33,6 +33,8 @@ public:
     std::map<std::pair<int, int>, std::string> m_cells; // key (row, column)
     int m_maxCol = 0;
     int m_maxRow = 0;
+    // Written as a table; cleared: as indented text lines of "cell text : ".
+    bool m_bTable = true;
 };
 
 } // namespace tn::view

@@ -23,6 +23,7 @@
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
 #include "view/app/prefpages.h"
+#include "view/app/reportdlg.h"
 #include "view/app/resources.h"
 #include "view/app/strings.h"
 #include "view/app/viewportbar.h"
@@ -394,6 +395,8 @@ void CMainFrame::RegisterCommands() {
     // "Export Result..." of the active result view.
     OnCommand(61638, [this] { if (auto* v = dynamic_cast<CTQPostView*>(GetActiveView())) ExportResult(*v); });
     OnUpdate(61638, [this](CCmdUI& ui) { ui.Enable(CanExportResult(dynamic_cast<CTQPostView*>(GetActiveView()))); });
+    OnCommand(32981, [this] { RunReportDialog(this); });
+    OnUpdate(32981, always);
     RegisterResultCommands();
 }
 

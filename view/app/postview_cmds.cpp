@@ -24,6 +24,7 @@
 #include "platform/ui/messagebox.h"
 #include "view/app/core/anicon.h"
 #include "view/app/mainframe.h"
+#include "view/app/statecmds.h"
 #include "view/app/viewportbar.h"
 #include "view/results/entityset.h"
 #include "view/results/mesh.h"
@@ -165,6 +166,7 @@ void CTQPostView::RegisterDisplayCommands() {
     OnCommand(32989, [] {});
     CCmdTarget::OnUpdate(32989, [](CCmdUI& ui) { ui.Enable(false); });
     OnCommand(1120, [this] { ExportPorosityList(); });
+    RegisterStateCommands(*this);
 }
 
 // ---- playback ------------------------------------------------------------------------------

@@ -1,0 +1,55 @@
+// The result view's state commands: "Save State..." (32976, G) with its snapshot, saving a
+// preset (32992), loading a preset or ordinary state (32994, and 32993 keeping the camera),
+// and running a saved auto report file (32995) as an overview report of this project.
+//
+// Update rules: 32976 and 32992 are enabled when a result is shown or the document has an
+// animation controller; 32993, 32994 and 32995 always.
+#pragma once
+
+#include "platform/ui/dialog.h"
+#include "view/app/statefiles.h"
+
+#include <string>
+
+namespace tn::view {
+
+class CTQPostView;
+
+// "State Setting for Animation" (250): the frame division, speed and captured frame range
+// of an animated state. The divide-number edit shows the frame count - 1.
+class CStateInitDlg : public tn::ui::Dialog {
+    Q_OBJECT
+public:
+    enum : int { IDC_DIVIDE = 1176, IDC_FPS = 1177, IDC_FIRST = 1179, IDC_LAST = 1180, IDC_FPS_LABEL = 1266 };
+    explicit CStateInitDlg(QWidget* parent = nullptr);
+
+    int m_nFrameCount = 0;
+    int m_nFps = 1;
+    int m_nFirst = 1;
+    int m_nLast = 0;
+    int m_bDivideReadOnly = 0;
+
+    StateAnimation Animation() const { return {m_nFrameCount, m_nFps, m_nFirst, m_nLast}; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+};
+
+// The commands' bodies (the menu handlers and tests call them).
+void SaveStateDialog(CTQPostView& view);
+void SavePresetStateDialog(CTQPostView& view);
+// The preset file and its snapshot for `path` without asking.
+bool SavePresetState(CTQPostView& view, const std::string& path, const StateAnimation& animation);
+// Asks for a preset or state file and applies it; keepCamera 1 for 32993.
+void LoadStateDialog(CTQPostView& view, int keepCamera);
+// Loads and applies `path`; false (the view unchanged) when the file does not read.
+bool LoadAndApplyState(CTQPostView& view, const std::string& path, int keepCamera);
+void RunAutoReportDialog(CTQPostView& view);
+// Whether 32976 and 32992 are enabled.
+bool CanSaveState(const CTQPostView& view);
+
+// Registers 32976, 32992, 32993, 32994 and 32995 with the view.
+void RegisterStateCommands(CTQPostView& view);
+
+} // namespace tn::view

@@ -361,7 +361,11 @@ CReportDialog::CReportDialog(QWidget* parent)
     On(Notify::Clicked, IDC_LOAD, [this] { OnLoad(); });
 }
 
-CReportDialog::~CReportDialog() = default;
+CReportDialog::~CReportDialog() {
+    // The controls outlive this part of the dialog: their signals must not reach it.
+    QObject::disconnect(list_, nullptr, this, nullptr);
+    QObject::disconnect(grid_, nullptr, this, nullptr);
+}
 
 bool CReportDialog::OnInitDialog() {
     Reload();

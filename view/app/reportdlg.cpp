@@ -113,13 +113,14 @@ bool Inside(const std::string& path, const std::string& folder) {
     return p.compare(0, f.size(), f) == 0;
 }
 
-// The states of one page that take part in a report: (path, wants video).
+// The states of one page that take part in a report: (path, a media page). Whether a media
+// page shows its video or its image is the slide's choice; both need the video made.
 std::vector<std::pair<std::string, bool>> PageStates(const CLayoutPage& page) {
     std::vector<std::pair<std::string, bool>> out;
     if (page.InMask(page.m_page1) && !page.m_page1.m_text.empty())
-        out.emplace_back(page.m_page1.m_text, page.InMask(page.m_media1) && page.m_media1.m_int != 0);
+        out.emplace_back(page.m_page1.m_text, page.InMask(page.m_media1));
     if (page.InMask(page.m_page2) && !page.m_page2.m_text.empty())
-        out.emplace_back(page.m_page2.m_text, page.InMask(page.m_media2) && page.m_media2.m_int != 0);
+        out.emplace_back(page.m_page2.m_text, page.InMask(page.m_media2));
     return out;
 }
 
@@ -243,8 +244,8 @@ int BuildOverviewReport(CReportDoc& doc, int mode, const std::string& projectPat
             for (int i = 0; i < doc.GetCount(); ++i) {
                 CLayoutPage& page = *doc.GetPage(i);
                 for (CLayoutItem* item : {&page.m_page1, &page.m_page2}) {
-                    const bool video = item == &page.m_page1 ? page.m_media1.m_int != 0 : page.m_media2.m_int != 0;
-                    if (!page.InMask(*item) || item->m_text.empty() || !video) continue;
+                    const bool media = page.InMask(item == &page.m_page1 ? page.m_media1 : page.m_media2);
+                    if (!page.InMask(*item) || item->m_text.empty() || !media) continue;
                     if (!NeedsVideo(item->m_text)) continue;
                     CState state;
                     state.Init();

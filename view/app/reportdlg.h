@@ -44,8 +44,9 @@ QImage LayoutPictureStrip();
 // One layout type's 72 x 54 picture with the red made transparent (a blank one for 7).
 QImage LayoutPicture(int type);
 
-// The state files of the pages that still need a video, page by page in document order;
-// states that do not read are left out.
+// The state files of the media pages whose video file is missing (whether the slide shows
+// the video or the image), page by page in document order; states that do not read are
+// left out.
 std::vector<std::string> CollectMissingVideos(const CReportDoc& doc);
 // "<project folder>OverviewReport_NNN/" created with the first free number; empty on failure.
 std::string CreateOverviewFolder(const std::string& projectPath);

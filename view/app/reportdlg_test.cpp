@@ -192,7 +192,7 @@ TEST_F(StateAndReport, OverviewReportTakesTheNextFreeFolderAndAsksBeforeMovies) 
 
     // A page still needing its movie: asked with the count; No stops with the folder empty.
     CReportDoc needs;
-    AddPage(needs, 3, noVideo);
+    AddPage(needs, 3, noVideo, false); // an image page needs its movie made as well
     EXPECT_EQ(CollectMissingVideos(needs), std::vector<std::string>{noVideo});
     messages.records.clear();
     messages.Script({tn::ui::IDNO});

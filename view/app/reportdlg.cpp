@@ -176,6 +176,37 @@ std::vector<std::string> CollectMissingVideos(const CReportDoc& doc) {
     return out;
 }
 
+bool ApplyAutoTitle(CLayoutPage& page) {
+    if (!page.InMask(page.m_autoTitle) || page.m_autoTitle.m_int == 0) return false;
+    const bool table = page.GetLayoutType() == 1;
+    const std::string infoName = CLayoutPage::GetInfoPageTypeName(page.m_infoPage.m_int);
+    bool changed = false;
+    auto set = [&](CLayoutItem& item, const std::string& text) {
+        if (page.InMask(item) && item.m_text != text) item.m_text = text, changed = true;
+    };
+    auto names = [&](const CLayoutItem& pageItem, std::string* title, std::string* sub) {
+        CState state;
+        state.Init();
+        if (pageItem.m_text.empty() || state.LoadFile(pageItem.m_text) != 1) return;
+        if (title) *title = state.m_docState.title;
+        *sub = CResultTypeHelper::GetInstance().GetFinalResultName(state.m_resState.resType);
+    };
+    if (page.InMask(page.m_page1)) {
+        std::string title = "none", sub = "none";
+        names(page.m_page1, &title, &sub);
+        if (table) sub = infoName;
+        set(page.m_title, title);
+        set(page.m_subTitle1, sub);
+    }
+    if (page.InMask(page.m_page2)) {
+        std::string sub = "none";
+        names(page.m_page2, nullptr, &sub);
+        if (table) sub = infoName;
+        set(page.m_subTitle2, sub);
+    }
+    return changed;
+}
+
 std::string CreateOverviewFolder(const std::string& projectPath) {
     const std::string base = FolderWithSlash(projectPath);
     for (int n = 0; n < 1000; ++n) {
@@ -514,11 +545,17 @@ int CReportDialog::OnGridValueChanged(CPropertyGridItem* item) {
     const QString caption = item->GetCaption();
     bool refresh = false;
     if (caption == "Page Layout Type") {
+        ApplyAutoTitle(page);
         UpdateListItem(index, page);
         refresh = true;
     } else if (caption == "First Page" || caption == "Second Page") {
+        ApplyAutoTitle(page);
         refresh = true;
-    } else if (caption != "Auto-Title" && caption != "Information Page Type") {
+    } else if (caption == "Auto-Title" || caption == "Information Page Type") {
+        // A "Spec. Table" takes its sub title from the information page: a new one is
+        // brought in at once, as the auto-title switch does.
+        ApplyAutoTitle(page);
+    } else {
         return 1;
     }
     // A new type, new states or the auto-title switch change which rows there are.

@@ -48,6 +48,10 @@ QImage LayoutPicture(int type);
 // the video or the image), page by page in document order; states that do not read are
 // left out.
 std::vector<std::string> CollectMissingVideos(const CReportDoc& doc);
+// Automatic titles of a page with "Auto-Title" on: the main title from the first state's
+// document title, the sub titles from the states' result names (with "Spec. Table" the
+// information page's name); "none" where a state does not read. True when a title changed.
+bool ApplyAutoTitle(CLayoutPage& page);
 // "<project folder>OverviewReport_NNN/" created with the first free number; empty on failure.
 std::string CreateOverviewFolder(const std::string& projectPath);
 // Of `paths`, those outside both folders (either may be empty: then it does not count).

@@ -8,6 +8,7 @@
 #include "view/app/postview.h"
 #include "view/app/reportdlg.h"
 #include "view/app/statecmds.h"
+#include "view/results/resulttypes.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -297,6 +298,41 @@ TEST_F(StateAndReport, ReportDialogByItsControls) {
     ASSERT_EQ(dlg.List()->count(), 1);
     EXPECT_EQ(dlg.Document().GetPage(0)->m_page1.m_text, state);
     dlg.close();
+}
+
+TEST_F(StateAndReport, AutoTitlesComeFromTheStates) {
+    CTQPostView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const std::string state = SaveState(*view, dir / "states" / "t.sta");
+    CState read;
+    ASSERT_EQ(read.LoadFile(state), 1);
+    const std::string result = CResultTypeHelper::GetInstance().GetFinalResultName(read.m_resState.resType);
+    ASSERT_FALSE(read.m_docState.title.empty());
+
+    struct Case {
+        int type, autoTitle, info;
+        std::string page1;
+        bool changed;
+        std::string title, sub1;
+    };
+    const Case cases[] = {
+        {3, 1, 0, state, true, read.m_docState.title, result},
+        {1, 1, 2, state, true, read.m_docState.title, "Condition"},
+        {3, 1, 0, (dir / "missing.sta").string(), true, "none", "none"},
+        {3, 0, 0, state, false, "old", "old"},
+    };
+    for (const Case& c : cases) {
+        CLayoutPage page;
+        page.SetLayoutType(c.type);
+        page.m_autoTitle.m_int = c.autoTitle;
+        page.m_infoPage.m_int = c.info;
+        page.m_page1.m_text = c.page1;
+        page.m_title.m_text = page.m_subTitle1.m_text = "old";
+        EXPECT_EQ(ApplyAutoTitle(page), c.changed) << c.type << " " << c.page1;
+        EXPECT_EQ(page.m_title.m_text, c.title);
+        EXPECT_EQ(page.m_subTitle1.m_text, c.sub1);
+    }
+    End();
 }
 
 TEST(LayoutPictures, SevenPicturesWithRedForTransparent) {

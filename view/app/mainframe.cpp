@@ -24,6 +24,7 @@
 #include "view/app/postview.h"
 #include "view/app/prefpages.h"
 #include "view/app/reportdlg.h"
+#include "view/app/statecmds.h"
 #include "view/app/resources.h"
 #include "view/app/strings.h"
 #include "view/app/viewportbar.h"
@@ -351,10 +352,8 @@ void CMainFrame::RegisterCommands() {
     auto always = [](CCmdUI& ui) { ui.Enable(true); };
     OnCommand(32771, [this] { OnOpenProject(); });
     OnUpdate(32771, always);
-    // Loading a state comes with the state files of the capture layer; until then the
-    // command is there but disabled.
-    OnCommand(32977, [] {});
-    OnUpdate(32977, [](CCmdUI& ui) { ui.Enable(false); });
+    OnCommand(32977, [this] { LoadStateCommand(*this); });
+    OnUpdate(32977, always);
     OnCommand(32797, [this] { OnPreference(); });
     OnUpdate(32797, always);
     OnUpdate(ID_FILE_NEW, [this](CCmdUI& ui) { ui.Enable(theResultProject && MDIGetActive()); });

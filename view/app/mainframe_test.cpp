@@ -54,7 +54,7 @@ TEST_F(MainFrameTest, UpdateRulesWithoutProjectWithProjectAndWithAResultWindow) 
     const std::vector<Rule> common = {
         {32771, 1, -1}, {32797, 1, -1}, {32915, 1, -1}, {32947, 1, 1},  {32948, 1, 1},
         {32946, 1, 1},  {32949, 1, 1},  {32867, 1, -1}, {32967, 1, -1}, {32930, 1, -1},
-        {32931, 1, 1},  {32977, 0, -1}, // state files come later: registered, disabled
+        {32931, 1, 1},  {32977, 1, -1},
         {32879, 0, -1}, {32884, 0, -1}, // RealShape comes later: registered, disabled
     };
     ExpectRules(f, common, "no project");

@@ -113,6 +113,19 @@ TEST_F(StateAndReport, SavedStatesKeepTheirSnapshotBesideThemAndLoadBack) {
     EXPECT_FALSE(LoadAndApplyState(*view, (dir / "bad.sta").string(), 1));
     view->GetState(after);
     EXPECT_TRUE(before.IsEqual(after));
+
+    // "Load State..." of the main frame: only a state of the open project is applied.
+    const std::string good = (dir / "moved" / "case1.sta").string();
+    EXPECT_TRUE(LoadStateIntoFrame(Frame(), good));
+    std::string other = ReadText(good);
+    const size_t at = other.find("<DocState path=\"");
+    ASSERT_NE(at, std::string::npos);
+    other.insert(at + 16, "../other/cast.rltx\" old=\"");
+    std::ofstream(dir / "moved" / "other.sta") << other;
+    messages.records.clear();
+    EXPECT_FALSE(LoadStateIntoFrame(Frame(), (dir / "moved" / "other.sta").string()));
+    ASSERT_EQ(messages.records.size(), 1u);
+    EXPECT_EQ(messages.records[0].text, "The result file path is invalid");
     End();
 }
 

@@ -5,7 +5,9 @@
 #include "view/analysis/report/reportdoc.h"
 #include "view/app/core/anicon.h"
 #include "view/app/core/state.h"
+#include "view/app/mainframe.h"
 #include "view/app/postdoc.h"
+#include "view/app/strings.h"
 #include "view/app/postview.h"
 #include "view/app/reportdlg.h"
 #include "view/results/resultproject.h"
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace tn::view {
 
@@ -174,6 +177,36 @@ void RunAutoReportDialog(CTQPostView& view) {
     CReportDoc doc;
     if (doc.LoadFile(path.toStdString()) != 1) return;
     BuildOverviewReport(doc, 0, project, path.toStdString());
+}
+
+bool LoadStateIntoFrame(CMainFrame& frame, const std::string& path) {
+    CState state;
+    state.Init();
+    if (state.LoadFile(path) != 1) return false;
+    const std::string wanted = state.m_docState.path;
+    if (theResultProject) {
+        std::error_code e1, e2;
+        const auto a = std::filesystem::weakly_canonical(wanted, e1);
+        const auto b = std::filesystem::weakly_canonical(theResultProject->GetPath(), e2);
+        if (wanted.empty() || e1 || e2 || a != b) {
+            AfxMessageBox(IDS_RESULT_PATH_INVALID);
+            return false;
+        }
+    } else if (wanted.empty() || !frame.openProject || !frame.openProject(wanted)) {
+        AfxMessageBox(IDS_RESULT_PATH_INVALID);
+        return false;
+    }
+    auto* view = dynamic_cast<CTQPostView*>(frame.GetActiveView());
+    if (!view) return false;
+    view->ApplyState(state, 1, 0);
+    return true;
+}
+
+void LoadStateCommand(CMainFrame& frame) {
+    UpdateAllPostDocuments(MakeHint(kHintStopTimers));
+    const QString path = GetOpenFileName(&frame, "*.sta", "State File (*.sta)|*.sta||", OFN_OVERWRITEPROMPT);
+    if (path.isEmpty()) return;
+    LoadStateIntoFrame(frame, path.toStdString());
 }
 
 void RegisterStateCommands(CTQPostView& view) {

@@ -49,6 +49,14 @@ void RunAutoReportDialog(CTQPostView& view);
 // Whether 32976 and 32992 are enabled.
 bool CanSaveState(const CTQPostView& view);
 
+// The main frame's "Load State..." (32977, H): a state of the open project (else "The
+// result file path is invalid" and nothing applied), or with no project open the state's
+// own, applied to the active result view. LoadStateIntoFrame: the same for `path`; true
+// when the state was applied.
+class CMainFrame;
+void LoadStateCommand(CMainFrame& frame);
+bool LoadStateIntoFrame(CMainFrame& frame, const std::string& path);
+
 // Registers 32976, 32992, 32993, 32994 and 32995 with the view.
 void RegisterStateCommands(CTQPostView& view);
 

@@ -50,14 +50,16 @@ const DlgItem kReportItems[] = {
 // One slide drawn small: a white page with a blue title bar; the media boxes as the layout
 // places them. Outside the page is the transparent red.
 void DrawLayout(QPainter& p, int type) {
-    const QColor page(255, 255, 255), bar(31, 73, 125), box(140, 170, 210), text(90, 90, 90), table(200, 200, 200);
+    const QColor page(255, 255, 255), bar(31, 73, 125), box(140, 170, 210), text(90, 90, 90),
+        table(200, 200, 200);
     p.fillRect(QRect(0, 0, kPicW, kPicH), QColor(kTransparent));
     const QRect sheet(3, 4, 66, 46);
     p.fillRect(sheet, page);
     p.setPen(QColor(60, 60, 60));
     p.drawRect(sheet.adjusted(0, 0, -1, -1));
     auto lines = [&](int x, int y, int w, int n, int step) {
-        for (int i = 0; i < n; ++i) p.fillRect(QRect(x, y + i * step, w - (i % 2) * 8, 2), text);
+        for (int i = 0; i < n; ++i)
+            p.fillRect(QRect(x, y + i * step, w - (i % 2) * 8, 2), text);
     };
     switch (type) {
     case 0: // title
@@ -67,7 +69,8 @@ void DrawLayout(QPainter& p, int type) {
     case 1: // information table
         p.fillRect(QRect(4, 5, 64, 6), bar);
         for (int r = 0; r < 5; ++r)
-            for (int c = 0; c < 2; ++c) p.fillRect(QRect(8 + c * 29, 15 + r * 7, 27, 5), table);
+            for (int c = 0; c < 2; ++c)
+                p.fillRect(QRect(8 + c * 29, 15 + r * 7, 27, 5), table);
         break;
     case 2: // contents
         p.fillRect(QRect(4, 5, 64, 6), bar);
@@ -241,7 +244,8 @@ int RunReportSlides(CReportDoc& doc, const std::string& folder) {
     return 0;
 }
 
-int BuildOverviewReport(CReportDoc& doc, int mode, const std::string& projectPath, const std::string& reportPath) {
+int BuildOverviewReport(CReportDoc& doc, int mode, const std::string& projectPath,
+                        const std::string& reportPath) {
     if (doc.GetCount() == 0) return 0;
     std::string folder;
     if (mode == 0) {
@@ -262,10 +266,12 @@ int BuildOverviewReport(CReportDoc& doc, int mode, const std::string& projectPat
                 PathsOutside(missing, FolderWithSlash(reportPath), FolderWithSlash(projectPath));
             if (!outside.empty()) {
                 QString list;
-                for (const std::string& p : outside) list += "\n" + QString::fromStdString(p);
-                const QString text = QStringLiteral("The report will write movies and state files outside the "
-                                                    "report's and the project's folders:%1\n\nProceed?")
-                                         .arg(list);
+                for (const std::string& p : outside)
+                    list += "\n" + QString::fromStdString(p);
+                const QString text =
+                    QStringLiteral("The report will write movies and state files outside the "
+                                   "report's and the project's folders:%1\n\nProceed?")
+                        .arg(list);
                 if (AfxMessageBox(text, MB_YESNO | MB_ICONWARNING, IDNO) != IDYES) return 0;
             }
             for (const std::string& p : missing)
@@ -306,7 +312,8 @@ int BuildOverviewReport(CReportDoc& doc, int mode, const std::string& projectPat
         }
         if (readable) run.Add(run.CloneItem(page));
     }
-    return RunReportSlides(run, mode == 0 ? folder : FolderWithSlash(reportPath.empty() ? projectPath : reportPath));
+    return RunReportSlides(run, mode == 0 ? folder
+                                          : FolderWithSlash(reportPath.empty() ? projectPath : reportPath));
 }
 
 int RunHeadlessReport(const std::string& projectPath, const std::string& reportPath) {
@@ -324,7 +331,8 @@ int RunHeadlessReport(const std::string& projectPath, const std::string& reportP
         std::cerr << "tnview: " << reportPath << " holds no pages\n";
         return 1;
     }
-    return BuildOverviewReport(doc, 0, fs::absolute(projectPath).string(), fs::absolute(reportPath).string()) == 1
+    return BuildOverviewReport(doc, 0, fs::absolute(projectPath).string(),
+                               fs::absolute(reportPath).string()) == 1
                ? 0
                : 1;
 }
@@ -351,9 +359,10 @@ protected:
             const QRect cell(2, 2 + i * h, width() - 4, h - 4);
             p.fillRect(cell, QColor(255, 255, 255));
             if (images_[i].isNull()) continue;
-            const QImage scaled = images_[i].scaled(cell.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            p.drawImage(cell.x() + (cell.width() - scaled.width()) / 2, cell.y() + (cell.height() - scaled.height()) / 2,
-                        scaled);
+            const QImage scaled =
+                images_[i].scaled(cell.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            p.drawImage(cell.x() + (cell.width() - scaled.width()) / 2,
+                        cell.y() + (cell.height() - scaled.height()) / 2, scaled);
         }
     }
 
@@ -404,7 +413,9 @@ bool CReportDialog::OnInitDialog() {
     return true;
 }
 
-QStringList CReportDialog::PreviewPaths() const { return preview_->Paths(); }
+QStringList CReportDialog::PreviewPaths() const {
+    return preview_->Paths();
+}
 
 int CReportDialog::IndexOf(const CLayoutPage* page) const {
     for (int i = 0; i < doc_->GetCount() && i < list_->count(); ++i)
@@ -430,7 +441,8 @@ bool CReportDialog::UpdateListItem(int index, const CLayoutPage& page) {
 void CReportDialog::Reload() {
     filling_ = true;
     list_->clear();
-    for (int i = 0; i < doc_->GetCount(); ++i) InsertListItem(*doc_->GetPage(i));
+    for (int i = 0; i < doc_->GetCount(); ++i)
+        InsertListItem(*doc_->GetPage(i));
     filling_ = false;
     SelectItem(nullptr);
 }
@@ -444,7 +456,8 @@ void CReportDialog::RefreshPreview(const CLayoutPage* page) {
             CState state;
             state.Init();
             // An unreadable file leaves an empty state: no picture.
-            if (state.LoadFile(items[i]->m_text) == 1) paths[i] = QString::fromStdString(state.GetMediaPath(1));
+            if (state.LoadFile(items[i]->m_text) == 1)
+                paths[i] = QString::fromStdString(state.GetMediaPath(1));
         }
     }
     preview_->SetPaths(paths[0], paths[1]);
@@ -458,10 +471,11 @@ void CReportDialog::ShowPage(CLayoutPage& page) {
         CPropertyGridItem* row = nullptr;
         switch (item.m_kind) {
         case CLayoutItem::Type: {
-            row = new CPropertyGridItem(PropKind::DropDown, caption, QString::fromStdString(page.GetLayoutTypeName()),
-                                        description);
+            row = new CPropertyGridItem(PropKind::DropDown, caption,
+                                        QString::fromStdString(page.GetLayoutTypeName()), description);
             QStringList names;
-            for (int t = 0; t < 7; ++t) names << QString::fromStdString(CLayoutPage::GetLayoutTypeName(t));
+            for (int t = 0; t < 7; ++t)
+                names << QString::fromStdString(CLayoutPage::GetLayoutTypeName(t));
             row->SetConstraints(names);
             break;
         }
@@ -470,7 +484,8 @@ void CReportDialog::ShowPage(CLayoutPage& page) {
                                         QString::fromStdString(CLayoutPage::GetInfoPageTypeName(item.m_int)),
                                         description);
             QStringList names;
-            for (int t = 0; t < 15; ++t) names << QString::fromStdString(CLayoutPage::GetInfoPageTypeName(t));
+            for (int t = 0; t < 15; ++t)
+                names << QString::fromStdString(CLayoutPage::GetInfoPageTypeName(t));
             names.removeDuplicates();
             row->SetConstraints(names);
             break;
@@ -481,7 +496,8 @@ void CReportDialog::ShowPage(CLayoutPage& page) {
             row = new CPropertyGridItem(PropKind::Check, caption, item.m_int ? "True" : "False", description);
             break;
         default:
-            row = new CPropertyGridItem(PropKind::Text, caption, QString::fromStdString(item.m_text), description);
+            row = new CPropertyGridItem(PropKind::Text, caption, QString::fromStdString(item.m_text),
+                                        description);
             break;
         }
         return cat->AddChildItem(row);
@@ -599,7 +615,8 @@ void CReportDialog::OnAdd() {
 
 void CReportDialog::OnDelete() {
     std::vector<int> rows;
-    for (QListWidgetItem* item : list_->selectedItems()) rows.push_back(list_->row(item));
+    for (QListWidgetItem* item : list_->selectedItems())
+        rows.push_back(list_->row(item));
     if (rows.empty()) return;
     std::sort(rows.rbegin(), rows.rend());
     for (int r : rows) {

@@ -7,9 +7,9 @@
 #include "view/app/core/state.h"
 #include "view/app/mainframe.h"
 #include "view/app/postdoc.h"
-#include "view/app/strings.h"
 #include "view/app/postview.h"
 #include "view/app/reportdlg.h"
+#include "view/app/strings.h"
 #include "view/results/resultproject.h"
 
 #include <QImage>
@@ -163,15 +163,16 @@ bool LoadAndApplyState(CTQPostView& view, const std::string& path, int keepCamer
 }
 
 void LoadStateDialog(CTQPostView& view, int keepCamera) {
-    const QString path = GetOpenFileName(
-        &view, "*.psta", "Preset State File (*.psta)|*.psta|State File (*.sta)|*.sta|", 0);
+    const QString path =
+        GetOpenFileName(&view, "*.psta", "Preset State File (*.psta)|*.psta|State File (*.sta)|*.sta|", 0);
     if (path.isEmpty()) return;
     LoadAndApplyState(view, path.toStdString(), keepCamera);
 }
 
 void RunAutoReportDialog(CTQPostView& view) {
     const std::string project = theResultProject ? theResultProject->GetPath() : std::string();
-    const QString path = GetOpenFileName(&view, "*.arf", "Auto Report File (*.arf)|*.arf||", OFN_HIDEREADONLY);
+    const QString path =
+        GetOpenFileName(&view, "*.arf", "Auto Report File (*.arf)|*.arf||", OFN_HIDEREADONLY);
     if (path.isEmpty()) return;
     UpdateAllPostDocuments(MakeHint(kHintStopTimers));
     CReportDoc doc;

@@ -23,6 +23,7 @@
 #include "view/app/menus.h"
 #include "view/app/postdoc.h"
 #include "view/app/prefpages.h"
+#include "view/app/reportdlg.h"
 #include "view/app/resources.h"
 #include "view/app/strings.h"
 #include "view/app/viewportbar.h"
@@ -384,6 +385,8 @@ void CMainFrame::RegisterCommands() {
         ui.Enable(true);
         ui.SetCheck(CPreference::Instance().m_bGradient ? 1 : 0);
     });
+    OnCommand(32981, [this] { RunReportDialog(this); });
+    OnUpdate(32981, always);
     RegisterResultCommands();
     RegisterFollowCommands();
 }

@@ -55,17 +55,17 @@ TEST_F(MainFrameTest, UpdateRulesWithoutProjectWithProjectAndWithAResultWindow) 
         {32771, 1, -1}, {32797, 1, -1}, {32915, 1, -1}, {32947, 1, 1},  {32948, 1, 1},
         {32946, 1, 1},  {32949, 1, 1},  {32867, 1, -1}, {32967, 1, -1}, {32930, 1, -1},
         {32931, 1, 1},  {32977, 1, -1}, // "Load State..."
-        {32879, 0, -1}, {32884, 0, -1}, // RealShape comes later: registered, disabled
+        {32879, 0, -1}, // RealShape: nothing to switch before a build
     };
     ExpectRules(f, common, "no project");
-    ExpectRules(f, {{57600, 0, -1}, {144, 0, -1}, {32806, 0, -1}, {57648, 0, -1}, {57664, 1, -1}},
+    ExpectRules(f, {{57600, 0, -1}, {144, 0, -1}, {32806, 0, -1}, {57648, 0, -1}, {57664, 1, -1}, {32884, 0, -1}},
                 "no project");
     EXPECT_EQ(f.CurrentMenu(), 128);
 
     const std::string project = CopyProject(dir);
     ASSERT_NE(app->OpenDocumentFile(project), nullptr);
     ExpectRules(f, common, "result window");
-    ExpectRules(f, {{57600, 1, -1}, {144, 1, -1}, {57648, 1, -1}}, "result window");
+    ExpectRules(f, {{57600, 1, -1}, {144, 1, -1}, {57648, 1, -1}, {32884, 1, -1}}, "result window");
     EXPECT_EQ(f.CurrentMenu(), 129);
 
     // New Result opens another window over the project.
@@ -82,7 +82,7 @@ TEST_F(MainFrameTest, UpdateRulesWithoutProjectWithProjectAndWithAResultWindow) 
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(theResultProject, nullptr);
     ExpectRules(f, common, "project closed");
-    ExpectRules(f, {{57600, 0, -1}, {144, 0, -1}}, "project closed");
+    ExpectRules(f, {{57600, 0, -1}, {144, 0, -1}, {32884, 0, -1}}, "project closed");
     EXPECT_EQ(f.CurrentMenu(), 128);
 }
 

@@ -23,6 +23,7 @@
 #include "platform/ui/messagebox.h"
 #include "view/app/core/anicon.h"
 #include "view/app/mainframe.h"
+#include "view/app/statecmds.h"
 #include "view/app/viewportbar.h"
 #include "view/results/entityset.h"
 #include "view/results/mesh.h"
@@ -161,6 +162,7 @@ void CTQPostView::RegisterDisplayCommands() {
     }
 
     OnCommand(1120, [this] { ExportPorosityList(); });
+    RegisterStateCommands(*this);
 }
 
 // ---- playback ------------------------------------------------------------------------------

@@ -1,14 +1,20 @@
 // tnview: the post-processor.
-// Usage: tnview [result project (.rltx, .rlt)] [-ignore_update]
+// Usage: tnview [result project (.rltx, .rlt)] [-ignore_update] [-report <file.arf>]
 //        tnview <result project> -statebatch <a.sta> [<b.sta> ...] [-slides [out.pptx]]
-//          runs the saved states into movies beside them (and slides) without a window
+//   -statebatch: runs the saved states into movies beside them (and slides) without a window.
+//   -report: makes the overview report of a saved auto report file for the project without
+//   a window (offscreen) and ends; exit status 0 when the report was made.
 #include "common/crash/crashhandler.h"
 #include "view/analysis/criteria/analysisloader.h"
 #include "view/app/postapp.h"
+#include "view/app/reportdlg.h"
 #include "view/app/statebatch.h"
+
+#include <QtGlobal>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 int main(int argc, char** argv) {
@@ -16,10 +22,21 @@ int main(int argc, char** argv) {
     InstallAnalysisLayer(); // derived results 7, 8, 41, 42, 44 and the eject-pin file
     for (int i = 1; i < argc; ++i)
         if (strcasecmp(argv[i], "-statebatch") == 0) return tn::view::RunStateBatchCommandLine(argc, argv);
+    std::string report, project;
+    for (int i = 1; i < argc; ++i) {
+        if (strcasecmp(argv[i], "-report") == 0 && i + 1 < argc)
+            report = argv[++i];
+        else if (argv[i][0] != '-' && project.empty())
+            project = argv[i];
+    }
+    if (!report.empty()) qputenv("QT_QPA_PLATFORM", "offscreen");
     tn::view::CTQPostApp app(argc, argv);
     // Without a screen nobody can answer a question: messages go to the log.
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform && std::strcmp(platform, "offscreen") == 0) app.SetInteractive(false);
+    if (!report.empty()) {
+        return tn::view::RunHeadlessReport(project, report);
+    }
     app.EndOnTerminationSignals();
     return app.Run();
 }

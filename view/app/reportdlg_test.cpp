@@ -1,0 +1,406 @@
+// The view's state files and presets, the overview report and the report dialog, through the
+// running program on a generated result project; the headless report run as a process.
+#include "view/app/apptest.h"
+
+#include "platform/ui/propgrid.h"
+#include "view/app/core/state.h"
+#include "view/app/postdoc.h"
+#include "view/app/postview.h"
+#include "view/app/reportdlg.h"
+#include "view/app/statecmds.h"
+#include "view/results/resulttypes.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+
+#include <fstream>
+#include <sstream>
+
+namespace tn::view::test {
+namespace {
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int XmlLint(const fs::path& p) {
+    QProcess lint;
+    lint.start("xmllint", {"--noout", QString::fromStdString(p.string())});
+    lint.waitForFinished(30000);
+    return lint.exitStatus() == QProcess::NormalExit ? lint.exitCode() : -1;
+}
+
+class StateAndReport : public AppFixture {
+protected:
+    CTQPostView* Open() {
+        if (!Start()) return nullptr;
+        Frame().resize(900, 700);
+        Frame().show();
+        project = CopyProject(dir);
+        if (!app->OpenDocumentFile(project)) return nullptr;
+        QCoreApplication::processEvents();
+        if (Frame().SelectResult(1, 0, 0, -1) != 1) return nullptr;
+        QCoreApplication::processEvents();
+        return dynamic_cast<CTQPostView*>(Frame().GetActiveView());
+    }
+    // A state beside the project, with its snapshot; `video` names a movie that exists.
+    std::string SaveState(CTQPostView& view, const fs::path& path, bool video = false) {
+        fs::create_directories(path.parent_path());
+        EXPECT_TRUE(SaveStateWithImage(view, path.string(), nullptr));
+        if (video) {
+            std::ofstream(fs::path(path).replace_extension(".avi")) << "movie";
+            CState s;
+            s.LoadFile(path.string());
+            s.SetMediaPath(fs::path(path).replace_extension(".avi").string(), 2);
+            s.SaveFile(path.string());
+        }
+        return path.string();
+    }
+    static void AddPage(CReportDoc& doc, int type, const std::string& page1, bool video1 = true) {
+        CLayoutPage page;
+        page.SetLayoutType(type);
+        page.m_title.m_text = "Fill";
+        page.m_page1.m_text = page1;
+        page.m_media1.m_int = video1 ? 1 : 0;
+        page.m_media2.m_int = 0;
+        doc.Add(doc.CloneItem(page));
+    }
+    bool Asked(const QString& part) const {
+        for (const auto& r : messages.records)
+            if (r.text.contains(part)) return true;
+        return false;
+    }
+    std::string project;
+};
+
+TEST_F(StateAndReport, SavedStatesKeepTheirSnapshotBesideThemAndLoadBack) {
+    CTQPostView* view = Open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(CanSaveState(*view));
+
+    const fs::path sta = dir / "states" / "case1.sta";
+    SaveState(*view, sta);
+    ASSERT_TRUE(fs::exists(dir / "states" / "case1.jpg"));
+    EXPECT_FALSE(QImage(QString::fromStdString((dir / "states" / "case1.jpg").string()), "JPG").isNull());
+    const std::string text = ReadText(sta);
+    EXPECT_NE(text.find("imagePath=\"./case1.jpg\""), std::string::npos) << text.substr(0, 300);
+    EXPECT_EQ(text.find(dir.string()), std::string::npos) << "no absolute path in the state";
+    EXPECT_EQ(XmlLint(sta), 0);
+    // The state moves with its folder and still finds its picture.
+    fs::rename(dir / "states", dir / "moved");
+    CState moved;
+    ASSERT_EQ(moved.LoadFile((dir / "moved" / "case1.sta").string()), 1);
+    EXPECT_EQ(fs::path(moved.GetMediaPath(1)), dir / "moved" / "case1.jpg");
+
+    const fs::path psta = dir / "moved" / "p.psta";
+    ASSERT_TRUE(SavePresetState(*view, psta.string(), {5, 7, 2, 4}));
+    EXPECT_TRUE(fs::exists(dir / "moved" / "p.jpg"));
+    const std::string preset = ReadText(psta);
+    EXPECT_EQ(preset.find("imagePath"), std::string::npos) << preset.substr(0, 300);
+    EXPECT_NE(preset.find("preState=\"true\""), std::string::npos);
+
+    // Both kinds load; a file that does not read leaves the view as it was.
+    for (const fs::path& p : {dir / "moved" / "case1.sta", psta})
+        EXPECT_TRUE(LoadAndApplyState(*view, p.string(), 0)) << p;
+    CState before, after;
+    before.Init(), after.Init();
+    view->GetState(before);
+    std::ofstream(dir / "bad.sta") << "<Tarnovalis><PostState>";
+    EXPECT_FALSE(LoadAndApplyState(*view, (dir / "bad.sta").string(), 1));
+    view->GetState(after);
+    EXPECT_TRUE(before.IsEqual(after));
+
+    // "Load State..." of the main frame: only a state of the open project is applied.
+    const std::string good = (dir / "moved" / "case1.sta").string();
+    EXPECT_TRUE(LoadStateIntoFrame(Frame(), good));
+    std::string other = ReadText(good);
+    const size_t at = other.find("<DocState path=\"");
+    ASSERT_NE(at, std::string::npos);
+    other.insert(at + 16, "../other/cast.rltx\" old=\"");
+    std::ofstream(dir / "moved" / "other.sta") << other;
+    messages.records.clear();
+    EXPECT_FALSE(LoadStateIntoFrame(Frame(), (dir / "moved" / "other.sta").string()));
+    ASSERT_EQ(messages.records.size(), 1u);
+    EXPECT_EQ(messages.records[0].text, "The result file path is invalid");
+    End();
+}
+
+TEST_F(StateAndReport, StateDialogChecksItsFrameRange) {
+    ASSERT_TRUE(Start());
+    struct Case {
+        const char *first, *last, *fps;
+        const char* message; // null: closes with OK
+    };
+    const Case cases[] = {
+        {"5", "3", "10", "Frame is in invalid range."},
+        {"0", "3", "10", "Frame is out of range."},
+        {"2", "12", "10", "Frame is out of range."},
+        {"2", "11", "99", nullptr},
+    };
+    for (const Case& c : cases) {
+        CStateInitDlg dlg;
+        dlg.m_nFrames = 11, dlg.m_nFps = 10, dlg.m_nFirst = 1, dlg.m_nLast = 11;
+        dlg.m_bDivideReadOnly = 1;
+        dlg.Create();
+        EXPECT_EQ(dlg.GetDlgItemText(CStateInitDlg::IDC_DIVIDE), "10");
+        EXPECT_EQ(dlg.GetDlgItemText(CStateInitDlg::IDC_FPS_LABEL), "FPS (1-50)");
+        EXPECT_TRUE(dlg.GetDlgItemAs<QLineEdit>(CStateInitDlg::IDC_DIVIDE)->isReadOnly());
+        dlg.SetDlgItemText(CStateInitDlg::IDC_FIRST, c.first);
+        dlg.SetDlgItemText(CStateInitDlg::IDC_LAST, c.last);
+        dlg.SetDlgItemText(CStateInitDlg::IDC_FPS, c.fps);
+        messages.records.clear();
+        dlg.SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
+        if (c.message) {
+            ASSERT_EQ(messages.records.size(), 1u) << c.first << "~" << c.last;
+            EXPECT_EQ(messages.records[0].text, c.message);
+            EXPECT_TRUE(dlg.isVisible());
+        } else {
+            EXPECT_TRUE(messages.records.empty());
+            EXPECT_EQ(dlg.result(), tn::ui::IDOK);
+            const StateAnimation a = StateAnimation{dlg.m_nFrames, dlg.m_nFps, dlg.m_nFirst, dlg.m_nLast};
+            EXPECT_EQ(a.frameTotal, 11);
+            EXPECT_EQ(a.framePerSecond, 50);
+            EXPECT_EQ(a.frameBegin, 2);
+            EXPECT_EQ(a.frameEnd, 11);
+        }
+    }
+    End();
+}
+
+TEST_F(StateAndReport, OverviewReportTakesTheNextFreeFolderAndAsksBeforeMovies) {
+    CTQPostView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const fs::path projectDir = fs::path(project).parent_path();
+    const std::string withVideo = SaveState(*view, projectDir / "states" / "a.sta", true);
+    const std::string noVideo = SaveState(*view, projectDir / "states" / "b.sta");
+    std::ofstream(projectDir / "states" / "broken.sta") << "not a state";
+
+    CReportDoc empty;
+    EXPECT_EQ(BuildOverviewReport(empty, 0, project), 0);
+    EXPECT_FALSE(fs::exists(projectDir / "OverviewReport_000"));
+
+    // Every video there: no question; the folder after 000 and 001 gets the report.
+    fs::create_directories(projectDir / "OverviewReport_000");
+    fs::create_directories(projectDir / "OverviewReport_001");
+    CReportDoc doc;
+    AddPage(doc, 0, "");
+    AddPage(doc, 3, withVideo);
+    AddPage(doc, 6, (projectDir / "states" / "broken.sta").string());
+    EXPECT_TRUE(CollectMissingVideos(doc).empty()) << "an unreadable state needs no movie";
+    messages.records.clear();
+    EXPECT_EQ(BuildOverviewReport(doc, 0, project), 0) << "the slide step is not in this build";
+    EXPECT_FALSE(Asked("Animation(s)"));
+    EXPECT_TRUE(Asked("slide writer"));
+    const fs::path arf = projectDir / "OverviewReport_002" / "overview.arf";
+    ASSERT_TRUE(fs::exists(arf));
+    EXPECT_EQ(XmlLint(arf), 0);
+    CReportDoc back;
+    ASSERT_EQ(back.LoadFile(arf.string()), 1);
+    ASSERT_EQ(back.GetCount(), 3);
+    EXPECT_EQ(back.GetPage(1)->m_page1.m_text, withVideo);
+    EXPECT_NE(ReadText(arf).find("page1=\"../states/a.sta\""), std::string::npos) << ReadText(arf);
+
+    // A page still needing its movie: asked with the count; No stops with the folder empty.
+    CReportDoc needs;
+    AddPage(needs, 3, noVideo, false); // an image page needs its movie made as well
+    EXPECT_EQ(CollectMissingVideos(needs), std::vector<std::string>{noVideo});
+    messages.records.clear();
+    messages.Script({tn::ui::IDNO});
+    EXPECT_EQ(BuildOverviewReport(needs, 0, project), 0);
+    ASSERT_FALSE(messages.records.empty());
+    EXPECT_EQ(messages.records[0].text, "1 Animation(s) will be made.\nProceed?");
+    EXPECT_TRUE(fs::is_empty(projectDir / "OverviewReport_003"));
+    End();
+}
+
+TEST_F(StateAndReport, InPlaceReportAsksBeforeWritingOutsideItsFolders) {
+    CTQPostView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const fs::path projectDir = fs::path(project).parent_path();
+    const std::string inside = SaveState(*view, projectDir / "states" / "in.sta");
+    const std::string outside = SaveState(*view, dir / "elsewhere" / "out.sta");
+
+    struct Case {
+        std::string state;
+        std::string report; // the .arf's folder
+        bool asksOutside;
+    };
+    const Case cases[] = {
+        {inside, "", false},
+        {outside, "", true},
+        {outside, (dir / "elsewhere" / "r.arf").string(), false},
+    };
+    for (const Case& c : cases) {
+        CReportDoc doc;
+        AddPage(doc, 3, c.state);
+        messages.records.clear();
+        messages.Script({tn::ui::IDYES, tn::ui::IDNO});
+        EXPECT_EQ(BuildOverviewReport(doc, 1, project, c.report), 0);
+        EXPECT_EQ(Asked("outside the report's and the project's folders"), c.asksOutside) << c.state;
+        // Declined: nothing recorded; allowed: the recorder is asked for the movie.
+        EXPECT_EQ(Asked("movie recorder"), !c.asksOutside) << c.state;
+    }
+    End();
+}
+
+TEST_F(StateAndReport, ReportDialogByItsControls) {
+    CTQPostView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const fs::path projectDir = fs::path(project).parent_path();
+    const std::string state = SaveState(*view, projectDir / "states" / "s.sta", true);
+    // A plain green picture for the preview in place of the snapshot.
+    QImage green(160, 120, QImage::Format_RGB32);
+    green.fill(QColor(0, 200, 0));
+    ASSERT_TRUE(green.save(QString::fromStdString((projectDir / "states" / "s.jpg").string()), "JPG", 95));
+
+    CReportDialog dlg;
+    dlg.Create();
+    dlg.resize(dlg.DialogSize());
+    EXPECT_EQ(dlg.windowTitle(), "Auto-Report");
+    EXPECT_EQ(dlg.List()->count(), 0);
+    // OK with an empty list makes nothing and keeps the dialog open.
+    dlg.SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
+    EXPECT_TRUE(dlg.isVisible());
+
+    dlg.chooseLayout = [](int&) { return false; };
+    dlg.SendNotify(CReportDialog::IDC_ADD, tn::ui::Notify::Clicked);
+    EXPECT_EQ(dlg.Document().GetCount(), 0) << "Add... then Cancel adds nothing";
+    dlg.chooseLayout = [](int& t) { return t = 1, true; };
+    dlg.SendNotify(CReportDialog::IDC_ADD, tn::ui::Notify::Clicked);
+    ASSERT_EQ(dlg.List()->count(), 1);
+    EXPECT_EQ(dlg.List()->item(0)->text(), "Spec. Table");
+
+    // The new type's rows and picture once "Page Layout Type" changes.
+    dlg.List()->setCurrentRow(0);
+    ASSERT_EQ(dlg.CurrentPage(), dlg.Document().GetPage(0));
+    EXPECT_NE(dlg.Grid()->FindItem("Information Page Type"), nullptr);
+    dlg.Grid()->EditValue(dlg.Grid()->FindItem("Page Layout Type"), "Standard");
+    EXPECT_EQ(dlg.Grid()->FindItem("Information Page Type"), nullptr);
+    EXPECT_EQ(dlg.List()->item(0)->text(), "Standard");
+    EXPECT_EQ(dlg.Document().GetPage(0)->GetLayoutType(), 3);
+    const QImage icon = dlg.List()->item(0)->icon().pixmap(72, 54).toImage();
+    EXPECT_EQ(icon.pixelColor(20, 30), QColor(140, 170, 210)) << "the standard layout's left box";
+    ASSERT_NE(dlg.Grid()->FindItem("First Page"), nullptr);
+    dlg.Grid()->EditValue(dlg.Grid()->FindItem("First Page"), QString::fromStdString(state));
+    EXPECT_EQ(dlg.PreviewPaths().value(0), QString::fromStdString((projectDir / "states" / "s.jpg").string()));
+
+    // The preview shows the state's picture: green in the middle of its upper half; the list
+    // shows the layout picture.
+    QCoreApplication::processEvents();
+    const QImage shot = dlg.grab().toImage();
+    const QRect preview = dlg.GetDlgItem(CReportDialog::IDC_PREVIEW)->geometry();
+    const QColor c = shot.pixelColor(preview.center().x(), preview.top() + preview.height() / 4);
+    EXPECT_LT(c.red(), 40);
+    EXPECT_GT(c.green(), 170);
+    EXPECT_LT(c.blue(), 40);
+
+    // Save... writes an .arf that reads back; Delete empties the list.
+    const QString arf = QString::fromStdString((dir / "r.arf").string());
+    dialogs.ScriptFile(arf);
+    dlg.SendNotify(CReportDialog::IDC_SAVE, tn::ui::Notify::Clicked);
+    EXPECT_EQ(XmlLint(arf.toStdString()), 0);
+    dlg.List()->item(0)->setSelected(true);
+    dlg.SendNotify(CReportDialog::IDC_DELETE, tn::ui::Notify::Clicked);
+    EXPECT_EQ(dlg.List()->count(), 0);
+    dialogs.ScriptFile(arf);
+    dlg.SendNotify(CReportDialog::IDC_LOAD, tn::ui::Notify::Clicked);
+    ASSERT_EQ(dlg.List()->count(), 1);
+    EXPECT_EQ(dlg.Document().GetPage(0)->m_page1.m_text, state);
+    dlg.close();
+}
+
+TEST_F(StateAndReport, AutoTitlesComeFromTheStates) {
+    CTQPostView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const std::string state = SaveState(*view, dir / "states" / "t.sta");
+    CState read;
+    ASSERT_EQ(read.LoadFile(state), 1);
+    const std::string result = CResultTypeHelper::GetInstance().GetFinalResultName(read.m_resState.resType);
+    ASSERT_FALSE(read.m_docState.title.empty());
+
+    struct Case {
+        int type, autoTitle, info;
+        std::string page1;
+        bool changed;
+        std::string title, sub1;
+    };
+    const Case cases[] = {
+        {3, 1, 0, state, true, read.m_docState.title, result},
+        {1, 1, 2, state, true, read.m_docState.title, "Condition"},
+        {3, 1, 0, (dir / "missing.sta").string(), true, "none", "none"},
+        {3, 0, 0, state, false, "old", "old"},
+    };
+    for (const Case& c : cases) {
+        CLayoutPage page;
+        page.SetLayoutType(c.type);
+        page.m_autoTitle.m_int = c.autoTitle;
+        page.m_infoPage.m_int = c.info;
+        page.m_page1.m_text = c.page1;
+        page.m_title.m_text = page.m_subTitle1.m_text = "old";
+        EXPECT_EQ(ApplyAutoTitle(page), c.changed) << c.type << " " << c.page1;
+        EXPECT_EQ(page.m_title.m_text, c.title);
+        EXPECT_EQ(page.m_subTitle1.m_text, c.sub1);
+    }
+    End();
+}
+
+TEST(LayoutPictures, SevenPicturesWithRedForTransparent) {
+    const QImage strip = LayoutPictureStrip();
+    ASSERT_EQ(strip.size(), QSize(504, 54));
+    for (int t = 0; t < 7; ++t) {
+        EXPECT_EQ(strip.pixelColor(t * 72, 0), QColor(255, 0, 0)) << t;
+        EXPECT_EQ(strip.pixelColor(t * 72 + 36, 48), QColor(255, 255, 255)) << "the page of " << t;
+        const QImage one = LayoutPicture(t);
+        EXPECT_EQ(one.pixelColor(0, 0).alpha(), 0) << t;
+        EXPECT_EQ(one.pixelColor(36, 48).alpha(), 255) << t;
+    }
+    // The title slide has its title in the middle, the others a bar at the top.
+    EXPECT_EQ(strip.pixelColor(36, 21), QColor(31, 73, 125));
+    EXPECT_EQ(strip.pixelColor(3 * 72 + 36, 7), QColor(31, 73, 125));
+    EXPECT_NE(strip.pixelColor(36, 7), QColor(31, 73, 125));
+}
+
+TEST_F(StateAndReport, HeadlessReportRunsAsAProcess) {
+    CTQPostView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const fs::path projectDir = fs::path(project).parent_path();
+    const std::string state = SaveState(*view, projectDir / "states" / "a.sta", true);
+    CReportDoc doc;
+    AddPage(doc, 3, state);
+    const fs::path arf = dir / "saved" / "layout.arf";
+    fs::create_directories(arf.parent_path());
+    ASSERT_EQ(doc.SaveFile(arf.string()), 1);
+    End();
+
+    auto run = [&](const QStringList& args, QString* err) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString((dir / "config").string()));
+        env.remove("QT_QPA_PLATFORM");
+        p.setProcessEnvironment(env);
+        p.start(TN_TNVIEW, args);
+        p.waitForFinished(60000);
+        *err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    QString err;
+    EXPECT_EQ(run({QString::fromStdString(project), "-report", "/nonexistent/x.arf"}, &err), 1);
+    EXPECT_TRUE(err.contains("no auto report file")) << err.toStdString();
+    EXPECT_FALSE(fs::exists(projectDir / "OverviewReport_000"));
+
+    // The run goes as far as this build goes: the folder and its report; no slides yet.
+    EXPECT_EQ(run({"-report", QString::fromStdString(arf.string()), QString::fromStdString(project)}, &err), 1);
+    const fs::path out = projectDir / "OverviewReport_000" / "overview.arf";
+    ASSERT_TRUE(fs::exists(out)) << err.toStdString();
+    EXPECT_EQ(XmlLint(out), 0);
+    CReportDoc back;
+    ASSERT_EQ(back.LoadFile(out.string()), 1);
+    EXPECT_EQ(back.GetPage(0)->m_page1.m_text, state);
+}
+
+} // namespace
+} // namespace tn::view::test

@@ -120,13 +120,4 @@ int SaveResultAsFilter(CTQPostDoc& doc, QWidget* parent) {
     return ok;
 }
 
-void RegisterDocExportCommands(CTQPostDoc& doc) {
-    doc.OnCommand(32991, [&doc] { WriteDefectStatistics(doc); });
-    doc.OnUpdate(32991, [&doc](tn::ui::CCmdUI& ui) { ui.Enable(doc.m_pVOF != nullptr); });
-    doc.OnCommand(32843, [&doc] { SaveResultAsFilter(doc); });
-    doc.OnUpdate(32843, [&doc](tn::ui::CCmdUI& ui) {
-        ui.Enable(doc.m_nMainType >= 0 && doc.m_pDisplayFraction != nullptr);
-    });
-}
-
 } // namespace tn::view

@@ -26,7 +26,5 @@ int WriteDefectStatistics(CTQPostDoc& doc, QWidget* parent = nullptr);
 int DumpProbabilisticDefect(CTQPostDoc& doc, QWidget* parent = nullptr);
 // The shown cast cells' state and values as a saved filter result. 1 when written.
 int SaveResultAsFilter(CTQPostDoc& doc, QWidget* parent = nullptr);
-// Commands 32991 and 32843 on the document.
-void RegisterDocExportCommands(CTQPostDoc& doc);
 
 } // namespace tn::view

@@ -1,7 +1,5 @@
 #include "view/app/postdoc.h"
 
-#include "view/app/docexports.h"
-
 
 #include <algorithm>
 
@@ -23,7 +21,6 @@ CTQPostDoc::CTQPostDoc() {
     Documents().push_back(this);
     OnCommand(32785, [this] { OnContourSetting(); });
     OnCommand(61675, [this] { OnContourCurve(); });
-    RegisterDocExportCommands(*this);
     for (int id : {32785, 61675})
         OnUpdate(id, [this](tn::ui::CCmdUI& ui) { ui.Enable(m_nResultType >= 0); });
     NotifyMainFrame(0);

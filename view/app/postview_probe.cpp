@@ -270,6 +270,21 @@ void CTQPostView::RegisterProbeCommands() {
     OnCommand(32875, [this] { ExportPickedLine(1); });
     for (int id : {32874, 32875})
         tn::ui::CCmdTarget::OnUpdate(id, [this](tn::ui::CCmdUI& ui) { ui.Enable(m_picker.m_points.size() == 2); });
+    // The document's statistics and filter files, from the window that shows it.
+    OnCommand(32991, [this] {
+        if (CTQPostDoc* doc = GetDocument()) WriteDefectStatistics(*doc, this);
+    });
+    tn::ui::CCmdTarget::OnUpdate(32991, [this](tn::ui::CCmdUI& ui) {
+        CTQPostDoc* doc = GetDocument();
+        ui.Enable(doc && doc->m_pVOF);
+    });
+    OnCommand(32843, [this] {
+        if (CTQPostDoc* doc = GetDocument()) SaveResultAsFilter(*doc, this);
+    });
+    tn::ui::CCmdTarget::OnUpdate(32843, [this](tn::ui::CCmdUI& ui) {
+        CTQPostDoc* doc = GetDocument();
+        ui.Enable(doc && doc->m_nMainType >= 0 && doc->m_pDisplayFraction);
+    });
     OnCommand(32814, [this] { ExtractLineData(); });
     tn::ui::CCmdTarget::OnUpdate(32814, [this](tn::ui::CCmdUI& ui) {
         CTQPostDoc* doc = GetDocument();

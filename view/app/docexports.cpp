@@ -34,7 +34,8 @@ std::u16string ShownResultName(const CTQPostDoc& doc) {
 
 } // namespace
 
-int ExportLineData(CTQPostDoc& doc, int axis, float x, float y, float z, float length, int excel, QWidget* parent) {
+int ExportLineData(CTQPostDoc& doc, int axis, float x, float y, float z, float length, int excel,
+                   QWidget* parent) {
     UpdateAllPostDocuments(tn::ui::MakeHint(kHintStopTimers));
     // The fill state of a final result, the values of a progress result (the other when the
     // loader gave only one).
@@ -59,12 +60,12 @@ int ExportLineData(CTQPostDoc& doc, int axis, float x, float y, float z, float l
 int WriteDefectStatistics(CTQPostDoc& doc, QWidget*) {
     const CResultProject* p = theResultProject;
     if (!doc.m_pVOF || !p || !p->mesh || !p->entitySet) return 1;
-    const DefectStatistics s =
-        ComputeDefectStatistics(*p->mesh, *p->entitySet, doc.m_pEntityVisible, doc.m_fCriticalValue, doc.m_pVOF);
+    const DefectStatistics s = ComputeDefectStatistics(*p->mesh, *p->entitySet, doc.m_pEntityVisible,
+                                                       doc.m_fCriticalValue, doc.m_pVOF);
     const std::string path = DefectStatisticsPath(p->GetPath());
     std::string error;
-    if (AppendDefectStatistics(path, p->GetName(), FormatDefectStatistics(doc.m_fCriticalValue, s), std::time(nullptr),
-                               &error) != 1) {
+    if (AppendDefectStatistics(path, p->GetName(), FormatDefectStatistics(doc.m_fCriticalValue, s),
+                               std::time(nullptr), &error) != 1) {
         Report(error);
         return 0;
     }
@@ -77,12 +78,12 @@ int WriteDefectStatistics(CTQPostDoc& doc, QWidget*) {
 int DumpProbabilisticDefect(CTQPostDoc& doc, QWidget* parent) {
     const CResultProject* p = theResultProject;
     if (!p || doc.m_nMainType != 0 || doc.m_nResultType != 8) return 0;
-    const QString path = tn::ui::GetSaveFileName(
-        parent, "*.prd", "Probablistic Shrinkage Parameter Dump File(*.prd)|*.prd||");
+    const QString path =
+        tn::ui::GetSaveFileName(parent, "*.prd", "Probablistic Shrinkage Parameter Dump File(*.prd)|*.prd||");
     if (path.isEmpty()) return 0;
     std::string error;
-    if (WriteProbabilisticDefectDump(path.toStdString(), p->probabilisticDefect, doc.m_pVOF, doc.Nx(), doc.Ny(),
-                                     doc.Nz(), &error) == 1)
+    if (WriteProbabilisticDefectDump(path.toStdString(), p->probabilisticDefect, doc.m_pVOF, doc.Nx(),
+                                     doc.Ny(), doc.Nz(), &error) == 1)
         return 1;
     Report(error);
     return 0;
@@ -91,13 +92,14 @@ int DumpProbabilisticDefect(CTQPostDoc& doc, QWidget* parent) {
 int SaveResultAsFilter(CTQPostDoc& doc, QWidget* parent) {
     const CResultProject* p = theResultProject;
     if (!p || !p->mesh || !p->entitySet || doc.Nx() <= 0) return 0;
-    const QString path = tn::ui::GetSaveFileName(parent, "frx", "Filter Result File (*.frx)|*.frx|All Files(*.*)|*.*||");
+    const QString path =
+        tn::ui::GetSaveFileName(parent, "frx", "Filter Result File (*.frx)|*.frx|All Files(*.*)|*.*||");
     if (path.isEmpty()) return 0;
     GridArray state = Alloc3DInt(doc.Nx(), doc.Ny(), doc.Nz());
     const int inverse = doc.m_nResultType == 36 ? !doc.m_bInverse : doc.m_bInverse;
     float lower = 0, upper = 0;
-    BuildFilterState(*p->mesh, *p->entitySet, doc.m_pEntityVisible, doc.m_pDisplayFraction, doc.m_pDisplayValue,
-                     inverse, state, doc.Nx(), doc.Ny(), doc.Nz(), lower, upper);
+    BuildFilterState(*p->mesh, *p->entitySet, doc.m_pEntityVisible, doc.m_pDisplayFraction,
+                     doc.m_pDisplayValue, inverse, state, doc.Nx(), doc.Ny(), doc.Nz(), lower, upper);
     int ok = 0;
     {
         // Both arrays borrowed: the state and the shown values (flags 17).

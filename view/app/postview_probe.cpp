@@ -140,7 +140,8 @@ void CTQPostView::ProbeMouseMove(unsigned flags, CPoint point) {
             if (!m_picker.m_points.empty()) {
                 UpdatePickerBand(at, 0);
                 if (m_pLineDlg) {
-                    m_pLineDlg->SetPoint(1, m_picker.m_lineEnd[0], m_picker.m_lineEnd[1], m_picker.m_lineEnd[2]);
+                    m_pLineDlg->SetPoint(1, m_picker.m_lineEnd[0], m_picker.m_lineEnd[1],
+                                         m_picker.m_lineEnd[2]);
                     m_pLineDlg->UpdateDistance();
                 }
             }
@@ -269,7 +270,8 @@ void CTQPostView::RegisterProbeCommands() {
     OnCommand(32874, [this] { ExportPickedLine(0); });
     OnCommand(32875, [this] { ExportPickedLine(1); });
     for (int id : {32874, 32875})
-        tn::ui::CCmdTarget::OnUpdate(id, [this](tn::ui::CCmdUI& ui) { ui.Enable(m_picker.m_points.size() == 2); });
+        tn::ui::CCmdTarget::OnUpdate(
+            id, [this](tn::ui::CCmdUI& ui) { ui.Enable(m_picker.m_points.size() == 2); });
     // The document's statistics and filter files, from the window that shows it.
     OnCommand(32991, [this] {
         if (CTQPostDoc* doc = GetDocument()) WriteDefectStatistics(*doc, this);

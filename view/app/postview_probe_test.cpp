@@ -60,7 +60,8 @@ protected:
     // The window point of a model point on the section.
     QPoint At(float x, float y) {
         double wx = 0, wy = 0, wz = 0;
-        EXPECT_TRUE(gluProject(x, y, 109.0, view->m_dModelview, view->m_dProjection, view->m_nViewport, &wx, &wy, &wz));
+        EXPECT_TRUE(gluProject(x, y, 109.0, view->m_dModelview, view->m_dProjection, view->m_nViewport, &wx,
+                               &wy, &wz));
         return QPoint(int(wx), view->m_nViewport[3] - 1 - int(wy));
     }
     void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons,
@@ -112,8 +113,8 @@ TEST(ViewProbeLine, DirectionStartAndLengthOfTwoPicks) {
     } cases[] = {
         {{0, 0, 0}, {10, 10, 0}, 0, {0, 0, 0}, 10}, // x and y tie: x
         {{5, 1, 2}, {1, 3, 9}, 2, {1, 1, 2}, 7},
-        {{0, 4, 0}, {3, 0, 3}, 1, {0, 0, 0}, 4},    // y beats x and z
-        {{0, 0, 0}, {0, 3, 3}, 1, {0, 0, 0}, 3},    // y and z tie: y
+        {{0, 4, 0}, {3, 0, 3}, 1, {0, 0, 0}, 4}, // y beats x and z
+        {{0, 0, 0}, {0, 3, 3}, 1, {0, 0, 0}, 3}, // y and z tie: y
     };
     for (const Case& c : cases) {
         int axis = -1;

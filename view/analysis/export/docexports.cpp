@@ -46,7 +46,8 @@ template <class T> void AppendValue(std::string& out, T value) {
 
 // ---- line data ----------------------------------------------------------------------------
 
-bool LineDataCells(const CMesh& mesh, int axis, float x, float y, float z, float length, int start[3], int& end) {
+bool LineDataCells(const CMesh& mesh, int axis, float x, float y, float z, float length, int start[3],
+                   int& end) {
     if (axis < 0 || axis > 2) return false;
     const float at[3] = {x, y, z};
     for (int a = 0; a < 3; ++a) {
@@ -66,8 +67,8 @@ bool LineDataCells(const CMesh& mesh, int axis, float x, float y, float z, float
     return true;
 }
 
-std::string FormatLineData(const CMesh& mesh, GridArray data, int axis, float x, float y, float z, float length,
-                           bool html) {
+std::string FormatLineData(const CMesh& mesh, GridArray data, int axis, float x, float y, float z,
+                           float length, bool html) {
     std::string out;
     if (html) out = "<html><head><title>tnview Line Data</title></head>\n<body>\n<table border=1>\n";
     int start[3] = {0, 0, 0}, end = -1;
@@ -99,8 +100,8 @@ bool LineDataIsHtml(const std::string& path, int excel) {
     return lower == "xls";
 }
 
-int WriteLineData(const std::string& path, const CMesh& mesh, GridArray data, int axis, float x, float y, float z,
-                  float length, bool html, std::string* error) {
+int WriteLineData(const std::string& path, const CMesh& mesh, GridArray data, int axis, float x, float y,
+                  float z, float length, bool html, std::string* error) {
     int start[3], end = 0;
     if (!data || !LineDataCells(mesh, axis, x, y, z, length, start, end)) {
         if (error) *error = "There is no result on this line.";
@@ -112,7 +113,8 @@ int WriteLineData(const std::string& path, const CMesh& mesh, GridArray data, in
 // ---- defect statistics --------------------------------------------------------------------
 
 DefectStatistics ComputeDefectStatistics(const CMesh& mesh, const CEntitySet& entities,
-                                         const std::vector<int32_t>& visible, float critical, GridArray values) {
+                                         const std::vector<int32_t>& visible, float critical,
+                                         GridArray values) {
     DefectStatistics s;
     const int n = entities.GetCount();
     std::vector<char> counts(size_t(std::max(n, 0)) + 1, 0);
@@ -142,8 +144,9 @@ DefectStatistics ComputeDefectStatistics(const CMesh& mesh, const CEntitySet& en
 
 std::string FormatDefectStatistics(float critical, const DefectStatistics& s) {
     // A cavity of 0 would print a division by zero; the ratio is then not defined.
-    const std::string ratio = s.cavity > 0.0 ? FormatC("%g(%g%%)", s.defect / s.cavity, 100.0 * s.defect / s.cavity)
-                                             : std::string("n/a(n/a%)");
+    const std::string ratio = s.cavity > 0.0
+                                  ? FormatC("%g(%g%%)", s.defect / s.cavity, 100.0 * s.defect / s.cavity)
+                                  : std::string("n/a(n/a%)");
     return FormatC("Critical Value = %g\n\nVolume of Cavity = %g cm^3\nTotal Amount of Defect = %g cm^3\n"
                    "Defect/Cavity = ",
                    double(critical), s.cavity / 1000.0, s.defect / 1000.0) +
@@ -183,8 +186,8 @@ std::string DefectStatisticsPath(const std::string& projectFile) {
 
 // ---- probabilistic defect dump ------------------------------------------------------------
 
-int WriteProbabilisticDefectDump(const std::string& path, const ProbabilisticDefectParams& p, GridArray values,
-                                 int nx, int ny, int nz, std::string* error) {
+int WriteProbabilisticDefectDump(const std::string& path, const ProbabilisticDefectParams& p,
+                                 GridArray values, int nx, int ny, int nz, std::string* error) {
     if (!values || nx <= 0 || ny <= 0 || nz <= 0) {
         if (error) *error = "There is no result to save.";
         return 0;
@@ -208,8 +211,8 @@ int WriteProbabilisticDefectDump(const std::string& path, const ProbabilisticDef
 // ---- saved filter results -----------------------------------------------------------------
 
 void BuildFilterState(const CMesh& mesh, const CEntitySet& entities, const std::vector<int32_t>& visible,
-                      GridArray fraction, GridArray displayValue, int inverse, GridArray state, int nx, int ny,
-                      int nz, float& lower, float& upper) {
+                      GridArray fraction, GridArray displayValue, int inverse, GridArray state, int nx,
+                      int ny, int nz, float& lower, float& upper) {
     lower = 3.4028235e38f;
     upper = -3.4028235e38f;
     if (!state) return;

@@ -44,14 +44,14 @@ namespace tn::view {
 bool LineDataCells(const CMesh& mesh, int axis, float x, float y, float z, float length, int start[3],
                    int& end);
 // The whole file's text; an empty table when the start lies beyond the end.
-std::string FormatLineData(const CMesh& mesh, GridArray data, int axis, float x, float y, float z, float length,
-                           bool html);
+std::string FormatLineData(const CMesh& mesh, GridArray data, int axis, float x, float y, float z,
+                           float length, bool html);
 // Whether a chosen file gets the HTML table: always after the spreadsheet command, else
 // only for the extension "xls" (any case).
 bool LineDataIsHtml(const std::string& path, int excel);
 // 1 when written; 0 (error set) without data or cells, or when the file cannot be written.
-int WriteLineData(const std::string& path, const CMesh& mesh, GridArray data, int axis, float x, float y, float z,
-                  float length, bool html, std::string* error = nullptr);
+int WriteLineData(const std::string& path, const CMesh& mesh, GridArray data, int axis, float x, float y,
+                  float z, float length, bool html, std::string* error = nullptr);
 
 // ---- defect statistics --------------------------------------------------------------------
 
@@ -62,7 +62,8 @@ struct DefectStatistics {
 };
 // Over the cells of entities 1 .. N that are cast and shown (visibility 1).
 DefectStatistics ComputeDefectStatistics(const CMesh& mesh, const CEntitySet& entities,
-                                         const std::vector<int32_t>& visible, float critical, GridArray values);
+                                         const std::vector<int32_t>& visible, float critical,
+                                         GridArray values);
 // The report text; with no cavity the ratio reads "n/a".
 std::string FormatDefectStatistics(float critical, const DefectStatistics& statistics);
 // Appends one block ("Created at <time>\n", "<project>\n\n", the text, 49 hyphens and "\n")
@@ -75,8 +76,8 @@ std::string DefectStatisticsPath(const std::string& projectFile);
 // ---- probabilistic defect dump ------------------------------------------------------------
 
 // 1 when written; 0 (error set) without values or when the file cannot be written.
-int WriteProbabilisticDefectDump(const std::string& path, const ProbabilisticDefectParams& params, GridArray values,
-                                 int nx, int ny, int nz, std::string* error = nullptr);
+int WriteProbabilisticDefectDump(const std::string& path, const ProbabilisticDefectParams& params,
+                                 GridArray values, int nx, int ny, int nz, std::string* error = nullptr);
 
 // ---- saved filter results -----------------------------------------------------------------
 
@@ -85,7 +86,7 @@ int WriteProbabilisticDefectDump(const std::string& path, const ProbabilisticDef
 // `state` (nx ny nz, zeroed here), and the range of the display values over the cells kept
 // (3.4028235e38 and -3.4028235e38 when none).
 void BuildFilterState(const CMesh& mesh, const CEntitySet& entities, const std::vector<int32_t>& visible,
-                      GridArray fraction, GridArray displayValue, int inverse, GridArray state, int nx, int ny,
-                      int nz, float& lower, float& upper);
+                      GridArray fraction, GridArray displayValue, int inverse, GridArray state, int nx,
+                      int ny, int nz, float& lower, float& upper);
 
 } // namespace tn::view

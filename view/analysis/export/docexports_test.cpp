@@ -96,12 +96,15 @@ TEST(DocumentExports, LineDataHtmlAndTextUnderAnotherLocale) {
     const std::string saved = old ? old : "C";
     std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     // Along z from (0, 8, 101) over 12 mm: cells k 0..3 at i 0, j 1.
-    ASSERT_EQ(WriteLineData((dir / "z.xls").string(), g.mesh, g.field, 2, 0.0f, 8.0f, 101.0f, 12.0f, true), 1);
-    ASSERT_EQ(WriteLineData((dir / "y.dat").string(), g.mesh, g.field, 1, 10.0f, 3.0f, 101.0f, 100.0f, false), 1);
+    ASSERT_EQ(WriteLineData((dir / "z.xls").string(), g.mesh, g.field, 2, 0.0f, 8.0f, 101.0f, 12.0f, true),
+              1);
+    ASSERT_EQ(WriteLineData((dir / "y.dat").string(), g.mesh, g.field, 1, 10.0f, 3.0f, 101.0f, 100.0f, false),
+              1);
     std::setlocale(LC_NUMERIC, saved.c_str());
 
     const std::string html = ReadAll(dir / "z.xls");
-    EXPECT_EQ(html.rfind("<html><head><title>tnview Line Data</title></head>\n<body>\n<table border=1>\n", 0), 0u);
+    EXPECT_EQ(html.rfind("<html><head><title>tnview Line Data</title></head>\n<body>\n<table border=1>\n", 0),
+              0u);
     EXPECT_EQ(html.substr(html.size() - 24), "</table>\n</body>\n</html>");
     const std::string script = R"PY(
 import sys
@@ -120,7 +123,8 @@ p = P(); p.feed(open(sys.argv[1]).read())
 for r in p.rows: print(' '.join('%g' % v for v in r))
 )PY";
     std::ofstream(dir / "parse.py") << script;
-    const std::string rows = RunCommandLine("python3 " + (dir / "parse.py").string() + " " + (dir / "z.xls").string());
+    const std::string rows =
+        RunCommandLine("python3 " + (dir / "parse.py").string() + " " + (dir / "z.xls").string());
     // Centres x 0, y 10, z 101, 104, 109, 116; values 10 + k.
     EXPECT_EQ(rows, "0 10 101 10\n0 10 104 11\n0 10 109 12\n0 10 116 13\n");
 
@@ -139,16 +143,18 @@ for r in p.rows: print(' '.join('%g' % v for v in r))
         const char* path;
         int excel;
         bool html;
-    } formats[] = {{"a.xls", 1, true}, {"a.dat", 1, true}, {"a.XLS", 0, true}, {"a.dat", 0, false},
-                   {"a.xlsx", 0, false}, {"xls", 0, false}};
+    } formats[] = {{"a.xls", 1, true},  {"a.dat", 1, true},   {"a.XLS", 0, true},
+                   {"a.dat", 0, false}, {"a.xlsx", 0, false}, {"xls", 0, false}};
     for (const Case& c : formats)
         EXPECT_EQ(LineDataIsHtml(c.path, c.excel), c.html) << c.path << " " << c.excel;
 
     // No data or a folder that does not exist: refused, nothing written.
     std::string error;
-    EXPECT_EQ(WriteLineData((dir / "none.dat").string(), g.mesh, nullptr, 0, 0, 5, 101, 10, false, &error), 0);
+    EXPECT_EQ(WriteLineData((dir / "none.dat").string(), g.mesh, nullptr, 0, 0, 5, 101, 10, false, &error),
+              0);
     EXPECT_FALSE(error.empty());
-    EXPECT_EQ(WriteLineData((dir / "no" / "x.dat").string(), g.mesh, g.field, 0, 0, 5, 101, 10, false, &error), 0);
+    EXPECT_EQ(
+        WriteLineData((dir / "no" / "x.dat").string(), g.mesh, g.field, 0, 0, 5, 101, 10, false, &error), 0);
     EXPECT_FALSE(std::filesystem::exists(dir / "none.dat"));
 }
 
@@ -193,7 +199,8 @@ TEST(DocumentExports, DefectStatisticsAppendBlocks) {
     EXPECT_NE(FormatDefectStatistics(12.5f, none).find("Defect/Cavity = n/a(n/a%)\n"), std::string::npos);
 
     // Beside the project, not in the current folder; an unwritable place is reported.
-    EXPECT_EQ(DefectStatisticsPath("/data/run/cast_Res/cast.rltx"), "/data/run/cast_Res/defect_statistics.txt");
+    EXPECT_EQ(DefectStatisticsPath("/data/run/cast_Res/cast.rltx"),
+              "/data/run/cast_Res/defect_statistics.txt");
     std::string error;
     EXPECT_EQ(AppendDefectStatistics((dir / "no" / "d.txt").string(), "cast", text, 0, &error), 0);
     EXPECT_FALSE(error.empty());
@@ -226,7 +233,8 @@ ok = all(abs(vals[(i * 3 + j) * 4 + k] - (100 * i + 10 * j + k)) < 1e-6
 print(head[0], '%.2f' % head[1], head[2], '%.2f' % head[3], ok, ' '.join('%.2f' % t for t in tail))
 )PY";
     std::ofstream(dir / "prd.py") << script;
-    EXPECT_EQ(RunCommandLine("python3 " + (dir / "prd.py").string() + " " + path), "8 0.25 1 0.70 True 0.04 0.50 0.90\n");
+    EXPECT_EQ(RunCommandLine("python3 " + (dir / "prd.py").string() + " " + path),
+              "8 0.25 1 0.70 True 0.04 0.50 0.90\n");
     EXPECT_EQ(WriteProbabilisticDefectDump(path, p, nullptr, 2, 3, 4), 0);
     EXPECT_EQ(std::filesystem::file_size(path), 16u + 4u * 24u + 12u); // the old file stays
 }

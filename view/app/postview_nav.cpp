@@ -172,6 +172,7 @@ void CTQPostView::OnLButtonDown(unsigned flags, CPoint point) {
         break;
     case kModeSeeds:
         if (sectionActive) {
+            ProbeMouseMove(flags, point); // the cell's read-out in the seed window
             if (!doc->m_bBusy && PickSeed(point.x, point.y)) Invalidate(false);
         } else {
             SetCapture();

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -312,8 +313,30 @@ TEST_F(ViewProbes, DocumentStatisticsAndFilterFiles) {
     EXPECT_EQ(back.threshold, doc->m_fCriticalValue);
     EXPECT_EQ(back.array2[1][2][3].f, doc->m_pDisplayValue[1][2][3].f);
     EXPECT_LE(back.lower, back.upper);
-    // The parameter dump belongs to final result 8 only.
+    // The parameter dump belongs to final result 8 only: its parameters around the field.
     EXPECT_FALSE(Enabled(32864));
+    const int mainType = doc->m_nMainType, resultType = doc->m_nResultType;
+    doc->m_nMainType = 0;
+    doc->m_nResultType = 8;
+    ASSERT_TRUE(Enabled(32864));
+    theResultProject->probabilisticDefect.defectParameter = 30;
+    theResultProject->probabilisticDefect.partialSqueezingRatio = 0.75f;
+    dialogs.ScriptFile(QString::fromStdString((dir / "p.prd").string()));
+    ASSERT_TRUE(Frame().SendCommand(32864));
+    doc->m_nMainType = mainType;
+    doc->m_nResultType = resultType;
+    EXPECT_EQ(dialogs.fileRequests.back().filter,
+              "Probablistic Shrinkage Parameter Dump File(*.prd)|*.prd||");
+    const std::string prd = ReadAll(dir / "p.prd");
+    ASSERT_EQ(prd.size(), 16u + 4u * 24u + 12u);
+    int32_t parameter = 0;
+    float squeezing = 0, cell = 0;
+    std::memcpy(&parameter, prd.data(), 4);
+    std::memcpy(&cell, prd.data() + 16 + 4 * ((1 * 3 + 2) * 4 + 3), 4);
+    std::memcpy(&squeezing, prd.data() + prd.size() - 4, 4);
+    EXPECT_EQ(parameter, 30);
+    EXPECT_EQ(cell, doc->m_pVOF[1][2][3].f);
+    EXPECT_EQ(squeezing, 0.75f);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/base/pathhelp.h"
 #include "view/app/criteriadlgs.h"
 #include "view/app/exportresultcmd.h"
+#include "view/app/docexports.h"
 #include "view/app/femwizard.h"
 #include "view/app/postview.h"
 #include "view/app/realshapecmds.h"
@@ -377,10 +378,18 @@ void CMainFrame::ApplyFieldStates() {
 void CMainFrame::RegisterResultCommands() {
     auto disabled = [](CCmdUI& ui) { ui.Enable(false); };
     // Tools and parameter steps that come with later layers.
-    for (int id : {32788, 32789, 32818, 32819, 32855, 32854, 32864, 32950}) {
+    for (int id : {32788, 32789, 32818, 32819, 32855, 32854, 32950}) {
         OnCommand(id, [] {});
         OnUpdate(id, disabled);
     }
+    // The probabilistic defect field with its parameters, while final result 8 is shown.
+    OnCommand(32864, [this] {
+        if (CTQPostDoc* doc = ActivePostDoc()) DumpProbabilisticDefect(*doc, this);
+    });
+    OnUpdate(32864, [this](CCmdUI& ui) {
+        const CTQPostDoc* doc = ActivePostDoc();
+        ui.Enable(doc && doc->m_nMainType == 0 && doc->m_nResultType == 8);
+    });
 
     OnCommand(32870, [this] { RunFemExport(*this); });
     RegisterRealShapeCommands(*this);

@@ -164,10 +164,12 @@ CTQPostView::CTQPostView() {
     RegisterNavCommands();
     RegisterPlayCommands();
     RegisterWindowCommands();
+    RegisterProbeCommands();
     RegisterDisplayCommands();
 }
 
 CTQPostView::~CTQPostView() {
+    ClosePickDialogs();
     delete seedDialog_;
     if (created_) {
         if (auto* glw = dynamic_cast<CPostGLWidget*>(widget_)) glw->makeCurrent();
@@ -360,12 +362,6 @@ void CTQPostView::OverlayXor(const std::function<void(int width, int height)>& d
         // The framebuffer now holds the frame with its overlay; a paint shows it as it is.
         widget_->update();
     }
-}
-
-void CTQPostView::SetPickMode(int mode) {
-    if (m_nMouseMode != mode) ClosePickDialogs();
-    m_nMouseMode = mode;
-    Invalidate(true);
 }
 
 bool CTQPostView::PickSeed(int x, int y) {

@@ -24,6 +24,7 @@
 
 #include <QCursor>
 #include <QImage>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -34,7 +35,9 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QContextMenuEvent;
+class QMenu;
 class QLabel;
 class QPoint;
 class QPainter;
@@ -90,7 +93,7 @@ public:
     // The seed click of mouse mode 11 at a window point: the cell of the section plane under
     // it becomes a seed or stops being one. False when nothing was hit.
     bool PickSeed(int x, int y);
-    // Mouse mode 11 on or off (the "Pick Streamline seeds" command).
+    // Into pick mode 8 to 11 with its window (postview_probe.cpp).
     void SetPickMode(int mode);
     // A left press on the legend of a result whose legend is not auto-scaled starts moving or
     // resizing it with the tracker; true when the press was taken.
@@ -213,6 +216,26 @@ public:
     CMakeVideoInfo* MovieWriter() const { return movie_.get(); }
     // Frames are stepped here instead of through the progress dialog (no window to show it).
     static void SetRecordWithoutDialog(bool on);
+    // ---- measurement, data tracking and line data (postview_probe.cpp) ---------------------
+    // The modeless windows of the pick modes: the point-to-point window of modes 8 and 10, the
+    // data-tracking window of modes 9 and 11.
+    QPointer<class CLineExportDirectDlg> m_pLineDlg;
+    QPointer<class CDataTrackDlg> m_pTrackDlg;
+    // Saves the tracking window's place, then closes both windows.
+    void ClosePickDialogs() override;
+    // The pick modes' share of the left button and the mouse (modes 8 to 11).
+    void ProbeButtonDown(unsigned flags, CPoint point);
+    void ProbeMouseMove(unsigned flags, CPoint point);
+    void ProbeButtonUp(unsigned flags, CPoint point);
+    // "Line Data Export To Text/Excel File" of the two picked points (nothing without two).
+    void ExportPickedLine(int excel);
+    // "&Scan Line Data" (File, Export): the line asked for in a dialog.
+    void ExtractLineData();
+    // Chooses from the scan line's pop-up menu (tests answer here); by default the menu runs
+    // at the point and a chosen entry acts at once.
+    static std::function<QAction*(QMenu* menu, const QPoint& global)>& LinePopupChooser();
+    // Runs the "Scan Line Data" dialog (tests answer here); true for OK.
+    static std::function<bool(class CLineDataExtractDlg& dialog)>& LineExtractDialog();
 
 signals:
     // The rotation tool's messages 2125 to 2132, delivered queued.
@@ -232,6 +255,7 @@ private:
     void RegisterNavCommands();
     void RegisterPlayCommands();
     void RegisterWindowCommands();
+    void RegisterProbeCommands();
     void OnNavigatorMessage(unsigned message);
     void SetCapture();
     void ReleaseCapture();

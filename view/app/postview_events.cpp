@@ -20,6 +20,7 @@
 #include "platform/ui/mdiframe.h"
 #include "view/app/mainframe.h"
 #include "view/app/windowsizedlg.h"
+#include "view/app/probedlg.h"
 #include "view/results/entityset.h"
 #include "view/results/mesh.h"
 #include "view/results/resultproject.h"
@@ -215,6 +216,8 @@ void CTQPostView::ApplyViewpoint(const QString& name) {
 
 void CTQPostView::OnActivateView(bool activate) {
     tn::DebugOutF("OnActivateView(%d)\n", activate ? 1 : 0);
+    // The point-to-point window shows with its view only.
+    if (m_pLineDlg) m_pLineDlg->setVisible(activate);
     if (!activate) return;
     // The main frame shows the panes of the document whose view became active.
     // Held weakly: a document closed since must not match a new one made at its address.

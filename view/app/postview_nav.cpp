@@ -141,7 +141,7 @@ void CTQPostView::SwitchMode(int mode) {
 
 // ---- left button -------------------------------------------------------------------------
 
-void CTQPostView::OnLButtonDown(unsigned, CPoint point) {
+void CTQPostView::OnLButtonDown(unsigned flags, CPoint point) {
     // The rotation tool first: a press on it is its own.
     if (m_showState.showRotationTool && m_mouseAction.OnButtonDown(point.x, point.y)) {
         m_mouseAction.SetCaptured(1);
@@ -167,13 +167,12 @@ void CTQPostView::OnLButtonDown(unsigned, CPoint point) {
     switch (m_nMouseMode) {
     case kModeMeasure:
     case kModeLineData:
-        // The picker of these modes comes with their dialogs; the drag is held meanwhile.
-        SetCapture();
-        break;
     case kModeTrack:
+        ProbeButtonDown(flags, point);
         break;
     case kModeSeeds:
         if (sectionActive) {
+            ProbeMouseMove(flags, point); // the cell's read-out in the seed window
             if (!doc->m_bBusy && PickSeed(point.x, point.y)) Invalidate(false);
         } else {
             SetCapture();
@@ -211,6 +210,7 @@ void CTQPostView::OnMouseMove(unsigned flags, CPoint point) {
         m_ptLast = point;
         return;
     }
+    if (PickMode(m_nMouseMode)) ProbeMouseMove(flags, point);
     if (!PickMode(m_nMouseMode) && capture_) {
         if ((flags & MK_LBUTTON) && (flags & MK_SHIFT)) m_bPanning = 1;
         if ((flags & MK_LBUTTON) && (flags & MK_CONTROL) && m_nMouseMode != kModeZoomDrag) {
@@ -282,6 +282,7 @@ void CTQPostView::OnLButtonUp(unsigned flags, CPoint point) {
     case kModeTrack:
     case kModeLineData:
     case kModeSeeds:
+        ProbeButtonUp(flags, point);
         break;
     default:
         if (!capture_) break;
@@ -310,6 +311,8 @@ void CTQPostView::OnLButtonUp(unsigned flags, CPoint point) {
     }
     if (capture_) ReleaseCapture();
     if (doc) OnSetCursor();
+    // Each measurement or scan line is one press and release.
+    m_picker.ClearPoints();
     Invalidate(false);
 }
 
@@ -608,6 +611,9 @@ void CTQPostView::OnKeyDown(int key) {
             SwitchMode(kModeRotate);
             unsetCursor();
             Invalidate(false);
+        } else if ((key == Qt::Key_M || key == Qt::Key_L) && frame && doc && doc->m_section.IsActive()) {
+            // The tool's own key leaves it, the other one switches tools.
+            frame->SendCommand(key == Qt::Key_M ? 32964 : 32963);
         }
         OnSetCursor();
         return;

@@ -303,10 +303,12 @@ TEST_F(ViewNavigation, CursorPrecedenceAndPickModesWaitingForTheirTools) {
     EXPECT_FALSE(view->ViewCursor(180).pixmap().isNull());
     EXPECT_EQ(view->ViewCursor(181).hotSpot(), QPoint(12, 12));
 
-    // Measure Distance, Data Tracking and Scan Line Data (modes 8 to 10) wait for the plots'
-    // dialogs, and so do the analysis entries of later tools.
+    // Measure Distance, Data Tracking and Scan Line Data (modes 8 to 10) act on the active
+    // section; the analysis entries of later tools wait for them.
     doc->m_section.m_state.enable = 1;
-    for (int id : {32964, 32848, 32963, 32935, 32865, 33145, 33146, 33148, 32783})
+    for (int id : {32964, 32848, 32963})
+        EXPECT_TRUE(Frame().QueryCommand(id).enabled_.value_or(false)) << id;
+    for (int id : {32935, 32865, 33145, 33146, 33148, 32783})
         EXPECT_FALSE(Frame().QueryCommand(id).enabled_.value_or(false)) << id;
     // Esc leaves a pick mode.
     view->m_nMouseMode = kModeSeeds;

@@ -9,6 +9,7 @@
 // parameter step is not in this build says so when chosen.
 #include "view/app/mainframe.h"
 #include "view/app/femwizard.h"
+#include "view/app/flowtrackdlg.h"
 #include "view/app/sensordlg.h"
 
 #include "common/controls/spinctrl.h"
@@ -177,6 +178,7 @@ void CMainFrame::UpdateFromDocument(CTQPostDoc* doc, int code) {
     case 8:
         ApplyAnimationControls(doc);
         RefreshResultPanes(doc);
+        RefreshFlowTrackingDialog();
         break;
     case 6:
         if (output && doc) output->SetEntityChecks(doc->m_pEntityVisible);
@@ -361,12 +363,19 @@ void CMainFrame::ApplyFieldStates() {
 void CMainFrame::RegisterResultCommands() {
     auto disabled = [](CCmdUI& ui) { ui.Enable(false); };
     // Tools and parameter steps that come with later layers.
-    for (int id : {32788, 32789, 32818, 32819, 32855, 32854, 32864, 32950}) {
+    for (int id : {32788, 32789, 32818, 32819, 32855, 32854, 32864}) {
         OnCommand(id, [] {});
         OnUpdate(id, disabled);
     }
 
     OnCommand(32870, [this] { RunFemExport(*this); });
+
+    OnCommand(32950, [this] {
+        if (!theResultProject) return;
+        StopViews();
+        ShowFlowTrackingDialog(this);
+    });
+    OnUpdate(32950, [](CCmdUI& ui) { ui.Enable(theResultProject != nullptr); });
 
     OnCommand(32825, [this] { ShowSensorDialog(this); });
     OnUpdate(32825, [](CCmdUI& ui) { ui.Enable(theResultProject != nullptr); });

@@ -18,6 +18,7 @@
 #include "libs/viewpoint/viewpoint.h"
 #include "platform/base/debuglog.h"
 #include "platform/ui/mdiframe.h"
+#include "view/app/filtermgr.h"
 #include "view/app/mainframe.h"
 #include "view/results/entityset.h"
 #include "view/results/mesh.h"
@@ -419,11 +420,24 @@ void CTQPostView::RegisterWindowCommands() {
         ui.SetCheck(m_bShowSubdivision ? 1 : 0);
     });
 
+    // The result filter manager over the open mesh, and "Clear Filter" while a filter is on.
+    on(32783, [this] {
+        UpdateAllPostDocuments(tn::ui::MakeHint(kHintStopTimers));
+        ShowResultFilterManager(tn::ui::MainWindow());
+    });
+    rule(32783, [](CCmdUI& ui) { ui.Enable(theResultProject && theResultProject->mesh); });
+    on(32980, [this] {
+        if (CTQPostDoc* doc = GetDocument()) CResultFilterManagerDlg::ClearDocumentFilter(*doc);
+    });
+    rule(32980, [this](CCmdUI& ui) {
+        CTQPostDoc* doc = GetDocument();
+        ui.Enable(doc && doc->m_bFilterActive);
+    });
+
     // Analysis entries whose tools come with later work stay disabled until then:
     // isolated volumes, leak parts and eject pins with the defect criteria;
-    // quantitative analysis and the result filter with the plots; the custom window size with
-    // the reports.
-    for (int id : {32935, 32865, 33145, 33146, 33147, 33148, 32783, 32989})
+    // quantitative analysis with the plots; the custom window size with the reports.
+    for (int id : {32935, 32865, 33145, 33146, 33147, 33148, 32989})
         rule(id, [](CCmdUI& ui) {
             ui.Enable(false);
             ui.SetCheck(0);

@@ -58,7 +58,7 @@ def main():
         t = frame["total_time"]
         near = [s for s in solver if abs(s - t) <= 1e-5 * max(1.0, t)]
         frames[os.path.basename(path)] = {
-            "time": t, "iso": ISO, "volumes": [[g, v] for g, v in sorted(volumes.items())],
+            "time": t, "filled": frame["filling_ratio"], "iso": ISO, "volumes": [[g, v] for g, v in sorted(volumes.items())],
             "wet_total": total, "solver_total": solver[near[0]] if near else None}
     assert any(any(g >= 1 for g, _ in f["volumes"]) for f in frames.values()), "no frame holds a group"
     with open(os.path.join(work, "expected.json"), "w") as f:

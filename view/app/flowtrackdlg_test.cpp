@@ -72,8 +72,10 @@ TEST(FlowTrackingRun, VolumesPerIdMatchTheReaderAndTheSolver) {
             EXPECT_EQ(list->GetItemCount(), row);
             EXPECT_EQ(list->isEnabled(), row > 0);
             withRows += row > 0;
-            // Every wet cast cell: the solver's own melt total of the step.
-            if (!e["solver_total"].isNull()) {
+            // Every wet cast cell: the solver's own melt total of the step. The frame that ends
+            // the filling shows the cavity topped up by the filling-end criterion, after the
+            // step's flow-tracing line: compared while the cavity is still filling.
+            if (!e["solver_total"].isNull() && e["filled"].toDouble() < 1.0) {
                 doc.m_fCriticalValue = 1e-4f;
                 dlg.UpdateFlowTracking();
                 double sum = 0;

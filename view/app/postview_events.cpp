@@ -20,6 +20,7 @@
 #include "platform/ui/mdiframe.h"
 #include "view/app/filtermgr.h"
 #include "view/app/mainframe.h"
+#include "view/app/quantdlg.h"
 #include "view/results/entityset.h"
 #include "view/results/mesh.h"
 #include "view/results/resultproject.h"
@@ -434,10 +435,20 @@ void CTQPostView::RegisterWindowCommands() {
         ui.Enable(doc && doc->m_bFilterActive);
     });
 
+    // The quantitative analysis of the shown result over this view's mesh.
+    on(33148, [this] {
+        UpdateAllPostDocuments(tn::ui::MakeHint(kHintStopTimers));
+        ShowQuantitativeAnalysis(this, tn::ui::MainWindow());
+    });
+    rule(33148, [this](CCmdUI& ui) {
+        CTQPostDoc* doc = GetDocument();
+        ui.Enable(doc && doc->m_nMainType >= 0 && (doc->m_pValue || doc->m_pVOF));
+    });
+
     // Analysis entries whose tools come with later work stay disabled until then:
-    // isolated volumes, leak parts and eject pins with the defect criteria;
-    // quantitative analysis with the plots; the custom window size with the reports.
-    for (int id : {32935, 32865, 33145, 33146, 33147, 33148, 32989})
+    // isolated volumes, leak parts and eject pins with the defect criteria; the custom window
+    // size with the reports.
+    for (int id : {32935, 32865, 33145, 33146, 33147, 32989})
         rule(id, [](CCmdUI& ui) {
             ui.Enable(false);
             ui.SetCheck(0);

@@ -306,7 +306,7 @@ TEST_F(ViewNavigation, CursorPrecedenceAndPickModesWaitingForTheirTools) {
     // Measure Distance, Data Tracking and Scan Line Data (modes 8 to 10) wait for the plots'
     // dialogs, and so do the analysis entries of later tools.
     doc->m_section.m_state.enable = 1;
-    for (int id : {32964, 32848, 32963, 32935, 32865, 33145, 33146, 33148, 32989})
+    for (int id : {32964, 32848, 32963, 32935, 32865, 33145, 33146, 32989})
         EXPECT_FALSE(Frame().QueryCommand(id).enabled_.value_or(false)) << id;
     // The result filter manager opens over the project's mesh.
     EXPECT_TRUE(Frame().QueryCommand(32783).enabled_.value_or(false));

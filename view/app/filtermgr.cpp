@@ -92,7 +92,8 @@ void Redraw(CPostDocCore& doc) {
 // ---- the file chooser ----------------------------------------------------------------------
 
 CResFilterDlg::CResFilterDlg(int nx, int ny, int nz, const QString& path, QWidget* parent)
-    : tn::ui::Dialog("Result Filter", 257, 113, kChooserItems, parent), m_strPath(path), nx_(nx), ny_(ny), nz_(nz) {
+    : tn::ui::Dialog("Result Filter", 257, 113, kChooserItems, parent), m_strPath(path), nx_(nx), ny_(ny),
+      nz_(nz) {
     On(tn::ui::Notify::Clicked, IDC_BROWSE, [this] { OnBrowse(); });
 }
 
@@ -116,7 +117,8 @@ bool CResFilterDlg::OnInitDialog() {
 }
 
 void CResFilterDlg::OnBrowse() {
-    const QString path = tn::ui::GetOpenFileName(this, "frx", "Filter Result File (*.frx)|*.frx|All Files(*.*)|*.*||");
+    const QString path =
+        tn::ui::GetOpenFileName(this, "frx", "Filter Result File (*.frx)|*.frx|All Files(*.*)|*.*||");
     if (path.isEmpty()) return;
     CSavedResult r;
     if (!r.Load(path.toStdString(), 1, 1)) return;
@@ -136,8 +138,8 @@ void CResFilterDlg::OnOK() {
 // ---- the manager ---------------------------------------------------------------------------
 
 CResultFilterManagerDlg::CResultFilterManagerDlg(int nx, int ny, int nz, QWidget* parent)
-    : tn::ui::Dialog("Result Filter", 314, 219, kManagerItems, parent), activeDocument(FrameDocument), nx_(nx),
-      ny_(ny), nz_(nz), bits_(nx, ny, nz) {
+    : tn::ui::Dialog("Result Filter", 314, 219, kManagerItems, parent), activeDocument(FrameDocument),
+      nx_(nx), ny_(ny), nz_(nz), bits_(nx, ny, nz) {
     list_ = new tn::ui::ListCtrl;
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     UseControl(IDC_LIST, list_);
@@ -177,7 +179,8 @@ bool CResultFilterManagerDlg::MarkCells(const std::string& path, std::vector<uin
         for (int k = 0; k < nz_; ++k)
             for (int j = 0; j < ny_; ++j)
                 for (int i = 0; i < nx_; ++i)
-                    passes[std::size_t(i) + std::size_t(nx_) * (std::size_t(j) + std::size_t(ny_) * std::size_t(k))] =
+                    passes[std::size_t(i) +
+                           std::size_t(nx_) * (std::size_t(j) + std::size_t(ny_) * std::size_t(k))] =
                         marks[i][j][k].i & 1;
         name = NameOf(r).toStdString();
     }
@@ -226,7 +229,8 @@ void CResultFilterManagerDlg::OnEdit() {
 }
 
 void CResultFilterManagerDlg::OnDelete() {
-    if (tn::ui::AfxMessageBox("Do you want to delete all selected items?", tn::ui::MB_OKCANCEL) != tn::ui::IDOK)
+    if (tn::ui::AfxMessageBox("Do you want to delete all selected items?", tn::ui::MB_OKCANCEL) !=
+        tn::ui::IDOK)
         return;
     for (int row = 0; row < list_->GetItemCount();) {
         if (list_->GetItemState(row, tn::ui::LVIS_SELECTED) & tn::ui::LVIS_SELECTED) {
@@ -239,7 +243,8 @@ void CResultFilterManagerDlg::OnDelete() {
 }
 
 void CResultFilterManagerDlg::OnDeleteAll() {
-    if (tn::ui::AfxMessageBox("Do you want to delete all items?", tn::ui::MB_OKCANCEL) != tn::ui::IDOK) return;
+    if (tn::ui::AfxMessageBox("Do you want to delete all items?", tn::ui::MB_OKCANCEL) != tn::ui::IDOK)
+        return;
     list_->DeleteAllItems();
     bits_.RemoveAll();
 }
@@ -256,7 +261,8 @@ void CResultFilterManagerDlg::SetMask(const std::vector<int32_t>& mask) {
         for (int j = 0; j < ny_; ++j)
             for (int i = 0; i < nx_; ++i)
                 doc->m_pFilterMask[i][j][k].i =
-                    mask[std::size_t(i) + std::size_t(nx_) * (std::size_t(j) + std::size_t(ny_) * std::size_t(k))];
+                    mask[std::size_t(i) +
+                         std::size_t(nx_) * (std::size_t(j) + std::size_t(ny_) * std::size_t(k))];
     Redraw(*doc);
 }
 
@@ -313,7 +319,8 @@ QPointer<CResultFilterManagerDlg> g_filterDlg;
 void ShowResultFilterManager(QWidget* parent) {
     const CResultProject* p = theResultProject;
     if (!p || !p->mesh) return;
-    if (!g_filterDlg) g_filterDlg = new CResultFilterManagerDlg(p->mesh->nx, p->mesh->ny, p->mesh->nz, parent);
+    if (!g_filterDlg)
+        g_filterDlg = new CResultFilterManagerDlg(p->mesh->nx, p->mesh->ny, p->mesh->nz, parent);
     g_filterDlg->Show();
 }
 

@@ -24,7 +24,15 @@ class CSavedResult;
 class CResFilterDlg : public tn::ui::Dialog {
     Q_OBJECT
 public:
-    enum : int { IDD = 133, IDC_PATH = 1256, IDC_TYPE = 1257, IDC_MAX = 1258, IDC_MIN = 1265, IDC_CRIT = 1260, IDC_BROWSE = 1262 };
+    enum : int {
+        IDD = 133,
+        IDC_PATH = 1256,
+        IDC_TYPE = 1257,
+        IDC_MAX = 1258,
+        IDC_MIN = 1265,
+        IDC_CRIT = 1260,
+        IDC_BROWSE = 1262
+    };
     CResFilterDlg(int nx, int ny, int nz, const QString& path, QWidget* parent = nullptr);
     void OnBrowse();
     QString m_strPath;

@@ -186,7 +186,8 @@ TEST_F(FilterManager, TheThirtySecondIsRefusedAndAnEmptyListSwitchesTheFilterOff
 
 TEST_F(FilterManager, TheChooserTakesOnlyAFileOfThisMesh) {
     const std::string good = Write("good.frx", [](int, int, int) { return true; });
-    const std::string other = Write("other.frx", [](int, int, int) { return true; }, nx + 1);
+    const std::string other = Write(
+        "other.frx", [](int, int, int) { return true; }, nx + 1);
     {
         // Nothing chosen: the file dialog that opens at once is cancelled, OK cancels.
         CResFilterDlg dlg(nx, ny, nz, QString());

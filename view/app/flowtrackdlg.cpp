@@ -45,7 +45,8 @@ std::vector<float> CellVolumeFractions(const CMesh& mesh) {
             for (int i = 0; i < nx; ++i) {
                 CutCellRecord r{};
                 mesh.auxStream->GetCell(i, j, k, &r);
-                f[std::size_t(i) + std::size_t(nx) * (std::size_t(j) + std::size_t(ny) * std::size_t(k))] = r.volume;
+                f[std::size_t(i) + std::size_t(nx) * (std::size_t(j) + std::size_t(ny) * std::size_t(k))] =
+                    r.volume;
             }
     mesh.auxStream->EndUpdate();
     return f;
@@ -90,8 +91,8 @@ void CFlowTrackingDlg::UpdateFlowTracking() {
     std::map<float, float> table;
     CPostDocCore* doc = activeDocument ? activeDocument() : nullptr;
     const CResultProject* p = theResultProject;
-    if (doc && p && p->mesh && p->entitySet && doc->m_nMainType == 1 && doc->m_nResultType == 5 && doc->m_pVOF &&
-        doc->m_pValue) {
+    if (doc && p && p->mesh && p->entitySet && doc->m_nMainType == 1 && doc->m_nResultType == 5 &&
+        doc->m_pVOF && doc->m_pValue) {
         const CMesh& mesh = *p->mesh;
         const AnalysisGrid grid = AnalysisGrid::FromMesh(mesh, *p->entitySet);
         std::vector<float> fill(grid.CellCount()), id(grid.CellCount());
@@ -102,13 +103,14 @@ void CFlowTrackingDlg::UpdateFlowTracking() {
                     id[grid.Flat(i, j, k)] = doc->m_pValue[i][j][k].f;
                 }
         const std::vector<float> fraction = CellVolumeFractions(mesh);
-        table = FlowTrackingVolumes(grid, fill.data(), id.data(), fraction.empty() ? nullptr : fraction.data(),
-                                    doc->m_fCriticalValue);
+        table = FlowTrackingVolumes(grid, fill.data(), id.data(),
+                                    fraction.empty() ? nullptr : fraction.data(), doc->m_fCriticalValue);
     }
     volumes_ = std::move(table);
     list_->DeleteAllItems();
     for (const FlowTrackingRow& r : FlowTrackingRows(volumes_)) {
-        const int row = list_->InsertItem(list_->GetItemCount(), QString::fromStdString(tn::FormatC("%d", r.id)));
+        const int row =
+            list_->InsertItem(list_->GetItemCount(), QString::fromStdString(tn::FormatC("%d", r.id)));
         list_->SetItemText(row, 2, QString::fromStdString(tn::FormatC("%g", double(r.volume))));
         list_->SetItemData(row, r.id);
     }

@@ -47,7 +47,8 @@ TEST(FlowTrackingRun, VolumesPerIdMatchTheReaderAndTheSolver) {
         ASSERT_FALSE(frames.empty());
         int withRows = 0, withSolver = 0;
         for (int f = 0; f < int(frames.size()); ++f) {
-            const QString name = QString::fromStdString(fs::path(frames[size_t(f)]->path).filename().string());
+            const QString name =
+                QString::fromStdString(fs::path(frames[size_t(f)]->path).filename().string());
             ASSERT_TRUE(expected.contains(name)) << name.toStdString();
             const QJsonObject e = expected[name].toObject();
             ASSERT_EQ(doc.SetCurrentResult(5, 1, f, -1), 1) << name.toStdString();
@@ -61,7 +62,8 @@ TEST(FlowTrackingRun, VolumesPerIdMatchTheReaderAndTheSolver) {
                 const float id = float(v.toArray()[0].toDouble());
                 const double volume = v.toArray()[1].toDouble();
                 ASSERT_TRUE(dlg.Volumes().count(id)) << id;
-                EXPECT_NEAR(dlg.Volumes().at(id), volume, 1e-4 * volume + 1e-3) << name.toStdString() << " ID " << id;
+                EXPECT_NEAR(dlg.Volumes().at(id), volume, 1e-4 * volume + 1e-3)
+                    << name.toStdString() << " ID " << id;
                 if (int(id) == 0) continue;
                 ASSERT_LT(row, list->GetItemCount());
                 EXPECT_EQ(list->GetItemText(row, 0).toInt(), int(id));
@@ -98,10 +100,12 @@ TEST(FlowTrackingRun, VolumesPerIdMatchTheReaderAndTheSolver) {
         doc.m_legend.m_fMinimum = -10;
         doc.m_legend.m_fMaximum = 10;
         const COLORREF inside = doc.m_legend.ColorOfValue(float(list->GetItemData(0)));
-        EXPECT_EQ(list->GetItemColor(0), QColor(int(inside & 0xFF), int((inside >> 8) & 0xFF), int((inside >> 16) & 0xFF)));
+        EXPECT_EQ(list->GetItemColor(0),
+                  QColor(int(inside & 0xFF), int((inside >> 8) & 0xFF), int((inside >> 16) & 0xFF)));
         doc.m_legend.m_fMaximum = doc.m_legend.m_fMinimum = -5;
         const COLORREF above = doc.m_legend.m_colAbove;
-        EXPECT_EQ(list->GetItemColor(0), QColor(int(above & 0xFF), int((above >> 8) & 0xFF), int((above >> 16) & 0xFF)));
+        EXPECT_EQ(list->GetItemColor(0),
+                  QColor(int(above & 0xFF), int((above >> 8) & 0xFF), int((above >> 16) & 0xFF)));
 
         // Another result empties and disables the list; the flow-tracking frame refills it.
         ASSERT_EQ(doc.SetCurrentResult(0, 1, int(frames.size()) - 1, -1), 1);

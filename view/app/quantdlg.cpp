@@ -70,8 +70,10 @@ const DlgItem kQuantItems[] = {
     {Ctl::Button, tn::ui::IDCANCEL, "Close", 130, 270, 50, 14},
 };
 
-const int kIndexIds[] = {D::IDC_START_I, D::IDC_START_J, D::IDC_START_K, D::IDC_END_I, D::IDC_END_J, D::IDC_END_K};
-const int kCoordIds[] = {D::IDC_START_X, D::IDC_START_Y, D::IDC_START_Z, D::IDC_END_X, D::IDC_END_Y, D::IDC_END_Z};
+const int kIndexIds[] = {D::IDC_START_I, D::IDC_START_J, D::IDC_START_K,
+                         D::IDC_END_I,   D::IDC_END_J,   D::IDC_END_K};
+const int kCoordIds[] = {D::IDC_START_X, D::IDC_START_Y, D::IDC_START_Z,
+                         D::IDC_END_X,   D::IDC_END_Y,   D::IDC_END_Z};
 
 CPostDocCore* FrameDocument() {
     auto* frame = dynamic_cast<CMainFrame*>(tn::ui::MainWindow());
@@ -85,8 +87,8 @@ QString F(float v) {
 } // namespace
 
 CPartialMonitorDlg::CPartialMonitorDlg(CTQPostView* view, QWidget* parent)
-    : tn::ui::Dialog("Quantitative Analysis Dialog", 187, 290, kQuantItems, parent), activeDocument(FrameDocument),
-      view_(view) {
+    : tn::ui::Dialog("Quantitative Analysis Dialog", 187, 290, kQuantItems, parent),
+      activeDocument(FrameDocument), view_(view) {
     entities_ = new CColorListCtrl;
     shapes_ = new tn::ui::ListCtrl;
     results_ = new tn::ui::ListCtrl;
@@ -146,7 +148,8 @@ bool CPartialMonitorDlg::OnInitDialog() {
             entities_->SetItemText(row, 2, QString::fromStdString(ent->name));
             entities_->SetItemText(row, 3, QString::fromStdString(GetEntityTypeName(ent->type, ent->kind)));
             entities_->SetItemData(row, e);
-            const bool shown = doc && size_t(e) < doc->m_pEntityVisible.size() && doc->m_pEntityVisible[size_t(e)];
+            const bool shown =
+                doc && size_t(e) < doc->m_pEntityVisible.size() && doc->m_pEntityVisible[size_t(e)];
             entities_->topLevelItem(row)->setCheckState(0, shown ? Qt::Checked : Qt::Unchecked);
         }
     }
@@ -238,7 +241,8 @@ void CPartialMonitorDlg::OnApply() {
     if (!doc || !p || !p->mesh || !p->entitySet) return;
     const int type = SelectType();
     ReadControls();
-    if ((type == kByIndex && OrderIndexBox(box_)) || (type == kByCoordinate && OrderCoordBox(box_))) ShowMembers();
+    if ((type == kByIndex && OrderIndexBox(box_)) || (type == kByCoordinate && OrderCoordBox(box_)))
+        ShowMembers();
     cells_.clear();
     const AnalysisGrid grid = AnalysisGrid::FromMesh(*p->mesh, *p->entitySet);
     if (type == kByIndex) SelectIndexBox(grid, box_, cells_);
@@ -288,7 +292,8 @@ void CPartialMonitorDlg::OnApply() {
 void CPartialMonitorDlg::OnClipboard() {
     std::vector<std::array<std::string, 2>> rows;
     for (int row = 0; row < results_->GetItemCount(); ++row)
-        rows.push_back({results_->GetItemText(row, 0).toStdString(), results_->GetItemText(row, 1).toStdString()});
+        rows.push_back(
+            {results_->GetItemText(row, 0).toStdString(), results_->GetItemText(row, 1).toStdString()});
     const std::string text = QuantClipboardText(rows);
     if (!text.empty()) QApplication::clipboard()->setText(QString::fromStdString(text));
 }
@@ -328,7 +333,8 @@ void CPartialMonitorDlg::OnExport() {
 
 void CPartialMonitorDlg::AddShapeRow(const QString& path) {
     const int row = shapes_->InsertItem(shapes_->GetItemCount(), "");
-    shapes_->SetItemText(row, 1, QString::fromStdString(std::filesystem::path(path.toStdString()).stem().string()));
+    shapes_->SetItemText(row, 1,
+                         QString::fromStdString(std::filesystem::path(path.toStdString()).stem().string()));
     shapes_->SetItemText(row, 2, path);
     shapes_->topLevelItem(row)->setCheckState(0, Qt::Checked);
 }
@@ -340,7 +346,8 @@ void CPartialMonitorDlg::OnAddShape() {
 
 void CPartialMonitorDlg::OnDeleteShapes() {
     for (int row = shapes_->GetItemCount() - 1; row >= 0; --row)
-        if (shapes_->GetItemState(row, tn::ui::LVIS_SELECTED) & tn::ui::LVIS_SELECTED) shapes_->DeleteItem(row);
+        if (shapes_->GetItemState(row, tn::ui::LVIS_SELECTED) & tn::ui::LVIS_SELECTED)
+            shapes_->DeleteItem(row);
 }
 
 void CPartialMonitorDlg::hideEvent(QHideEvent* event) {

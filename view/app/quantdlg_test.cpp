@@ -178,8 +178,8 @@ TEST_F(QuantDialog, CoordinatesBelowTheMeshAndShapes) {
                             {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
     std::string stl = "solid cube\n";
     for (const auto& t : tri)
-        stl += "facet normal 0 0 0\nouter loop\nvertex " + v(t[0]) + "\nvertex " + v(t[1]) + "\nvertex " + v(t[2]) +
-               "\nendloop\nendfacet\n";
+        stl += "facet normal 0 0 0\nouter loop\nvertex " + v(t[0]) + "\nvertex " + v(t[1]) + "\nvertex " +
+               v(t[2]) + "\nendloop\nendfacet\n";
     stl += "endsolid cube\n";
     std::ofstream(dir / "cube.stl") << stl;
     dialogs.ScriptFile(QString::fromStdString((dir / "cube.stl").string()));

@@ -12,15 +12,17 @@
 // quantshapes_read.cpp: the facets of every file that opens, 64 bytes each.
 std::vector<unsigned char> ReadShapeFacetBytes(const std::vector<std::string>& paths);
 
-bool SelectShapes(const AnalysisGrid& grid, const std::vector<std::string>& paths, std::vector<int32_t>& flags,
-                  std::vector<QuantCell>& cells) {
+bool SelectShapes(const AnalysisGrid& grid, const std::vector<std::string>& paths,
+                  std::vector<int32_t>& flags, std::vector<QuantCell>& cells) {
     const int nx = grid.nx, ny = grid.ny, nz = grid.nz;
-    flags.assign(std::size_t(std::max(nx, 0) + 2) * std::size_t(std::max(ny, 0) + 2) * std::size_t(std::max(nz, 0) + 2),
+    flags.assign(std::size_t(std::max(nx, 0) + 2) * std::size_t(std::max(ny, 0) + 2) *
+                     std::size_t(std::max(nz, 0) + 2),
                  0);
     if (nx <= 0 || ny <= 0 || nz <= 0) return false;
     const std::vector<unsigned char> bytes = ReadShapeFacetBytes(paths);
     std::vector<TRIANGLE_DATA> triangles(bytes.size() / sizeof(TRIANGLE_DATA));
-    if (!triangles.empty()) std::memcpy(triangles.data(), bytes.data(), triangles.size() * sizeof(TRIANGLE_DATA));
+    if (!triangles.empty())
+        std::memcpy(triangles.data(), bytes.data(), triangles.size() * sizeof(TRIANGLE_DATA));
     // The reader leaves the vertex ids 0, which the mesher takes for a degenerate facet: give
     // every facet distinct ids of its own.
     // The mesher tells entering from leaving by the stored normal: a file with zero normals
@@ -56,15 +58,16 @@ bool SelectShapes(const AnalysisGrid& grid, const std::vector<std::string>& path
     const TRIMESH_DATA trimesh{1, labelOfEntity, counted, 1};
     std::vector<uint32_t> labels(flags.size(), 0);
     float volumes[3] = {0, 0, 0}; // labels 0 .. labelCount + 1
-    if (!stream || Mesher_EntityListMeshGenerate_subdiv(&info, stream.get(), labels.data(), volumes, &triangles,
-                                                        &trimesh, 3) != 1)
+    if (!stream || Mesher_EntityListMeshGenerate_subdiv(&info, stream.get(), labels.data(), volumes,
+                                                        &triangles, &trimesh, 3) != 1)
         return false;
     for (std::size_t c = 0; c < labels.size(); ++c)
         flags[c] = labels[c] == 1 ? 1 : 0;
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j)
             for (int k = 0; k < nz; ++k)
-                if (flags[(std::size_t(i + 1) * std::size_t(ny + 2) + std::size_t(j + 1)) * std::size_t(nz + 2) +
+                if (flags[(std::size_t(i + 1) * std::size_t(ny + 2) + std::size_t(j + 1)) *
+                              std::size_t(nz + 2) +
                           std::size_t(k + 1)] == 1)
                     cells.push_back({i, j, k});
     return true;

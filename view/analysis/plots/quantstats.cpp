@@ -78,7 +78,8 @@ bool SelectCoordBox(const AnalysisGrid& grid, QuantBox& box, std::vector<QuantCe
     return true;
 }
 
-void SelectEntities(const AnalysisGrid& grid, const std::vector<int32_t>& entities, std::vector<QuantCell>& cells) {
+void SelectEntities(const AnalysisGrid& grid, const std::vector<int32_t>& entities,
+                    std::vector<QuantCell>& cells) {
     std::vector<int32_t> seen;
     for (int32_t e : entities) {
         if (std::find(seen.begin(), seen.end(), e) != seen.end()) continue;
@@ -90,8 +91,9 @@ void SelectEntities(const AnalysisGrid& grid, const std::vector<int32_t>& entiti
     }
 }
 
-QuantStats ComputeQuantStats(const AnalysisGrid& grid, const std::vector<QuantCell>& cells, const float* value,
-                             const float* fill, const float* fraction, const QuantOptions& o) {
+QuantStats ComputeQuantStats(const AnalysisGrid& grid, const std::vector<QuantCell>& cells,
+                             const float* value, const float* fill, const float* fraction,
+                             const QuantOptions& o) {
     QuantStats s;
     if (!value) return s;
     std::vector<std::size_t> counted;
@@ -146,7 +148,8 @@ std::string QuantClipboardText(const std::vector<std::array<std::string, 2>>& ro
 
 std::string QuantCsvText(const AnalysisGrid& grid, const std::vector<QuantCell>& cells, const float* value,
                          const QuantOptions& o) {
-    std::string text = tn::FormatC("%4s, %4s, %4s, %4s, %12s, %12s,\n\n", "i", "j", "k", "ID", "Volume", "Value");
+    std::string text =
+        tn::FormatC("%4s, %4s, %4s, %4s, %12s, %12s,\n\n", "i", "j", "k", "ID", "Volume", "Value");
     if (!value) return text;
     for (const QuantCell& q : cells) {
         const std::size_t c = grid.Flat(q.i, q.j, q.k);
@@ -154,7 +157,8 @@ std::string QuantCsvText(const AnalysisGrid& grid, const std::vector<QuantCell>&
         if (o.useMin == 1 && v < o.minValue) continue;
         if (o.useMax == 1 && v > o.maxValue) continue;
         const double volume = double(grid.size[1][q.j] * grid.size[0][q.i] * grid.size[2][q.k]);
-        text += tn::FormatC("%4d, %4d, %4d, %4d, %12f, %12g,\n", q.i, q.j, q.k, grid.entity[c], volume, double(v));
+        text += tn::FormatC("%4d, %4d, %4d, %4d, %12f, %12g,\n", q.i, q.j, q.k, grid.entity[c], volume,
+                            double(v));
     }
     return text;
 }

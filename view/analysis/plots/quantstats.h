@@ -15,9 +15,7 @@ struct AnalysisGrid;
 
 struct QuantCell {
     int32_t i, j, k;
-    bool operator<(const QuantCell& o) const {
-        return i != o.i ? i < o.i : j != o.j ? j < o.j : k < o.k;
-    }
+    bool operator<(const QuantCell& o) const { return i != o.i ? i < o.i : j != o.j ? j < o.j : k < o.k; }
     bool operator==(const QuantCell& o) const { return i == o.i && j == o.j && k == o.k; }
 };
 
@@ -41,12 +39,13 @@ void SelectIndexBox(const AnalysisGrid& grid, QuantBox& box, std::vector<QuantCe
 // outside the grid on some axis.
 bool SelectCoordBox(const AnalysisGrid& grid, QuantBox& box, std::vector<QuantCell>& cells);
 // The cells of the listed entities (each entity once, in list order).
-void SelectEntities(const AnalysisGrid& grid, const std::vector<int32_t>& entities, std::vector<QuantCell>& cells);
+void SelectEntities(const AnalysisGrid& grid, const std::vector<int32_t>& entities,
+                    std::vector<QuantCell>& cells);
 // The cells inside closed STL shapes, voxelised at sub-division 3. `flags` receives one int
 // per haloed cell ((nx + 2)(ny + 2)(nz + 2), ((i + 1)(ny + 2) + j + 1)(nz + 2) + k + 1), 1
 // inside; files that do not open are skipped. False when the mesher failed (no cells).
-bool SelectShapes(const AnalysisGrid& grid, const std::vector<std::string>& paths, std::vector<int32_t>& flags,
-                  std::vector<QuantCell>& cells);
+bool SelectShapes(const AnalysisGrid& grid, const std::vector<std::string>& paths,
+                  std::vector<int32_t>& flags, std::vector<QuantCell>& cells);
 
 struct QuantOptions {
     int useMin = 0, useMax = 0, filledOnly = 0;
@@ -54,15 +53,16 @@ struct QuantOptions {
 };
 
 struct QuantStats {
-    int count = 0;       // counted cells
-    float volume = 0;    // mm^3
+    int count = 0;    // counted cells
+    float volume = 0; // mm^3
     float average = 0, maximum = -3.4028235e38f, minimum = 3.4028235e38f, deviation = 0;
 };
 
 // Over sorted, unique cells: `value` the shown value, `fill` the drawn fill (filled-only),
 // `fraction` the cut-cell volume fraction of cast cells (null: 1).
-QuantStats ComputeQuantStats(const AnalysisGrid& grid, const std::vector<QuantCell>& cells, const float* value,
-                             const float* fill, const float* fraction, const QuantOptions& options);
+QuantStats ComputeQuantStats(const AnalysisGrid& grid, const std::vector<QuantCell>& cells,
+                             const float* value, const float* fill, const float* fraction,
+                             const QuantOptions& options);
 
 // The result list's rows top to bottom ("Volume" first; the four others only when the volume
 // is above 0), values "%g".

@@ -12,6 +12,7 @@
 #include "view/results/resultproject.h"
 
 #include <QHeaderView>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
@@ -152,6 +153,12 @@ CResultFilterManagerDlg::CResultFilterManagerDlg(int nx, int ny, int nz, QWidget
         if (item) ShowFilterDetail(list_->indexOfTopLevelItem(item));
     });
     connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { OnEdit(); });
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = BuildContextMenu();
+        menu->exec(list_->viewport()->mapToGlobal(at));
+        menu->deleteLater();
+    });
 }
 
 QWidget* CResultFilterManagerDlg::CreateWindow() {
@@ -206,6 +213,31 @@ int CResultFilterManagerDlg::AddFilter(const std::string& path) {
     list_->SetItemText(row, 2, QString::fromStdString(path));
     list_->SetItemData(row, bit);
     return 1;
+}
+
+QMenu* CResultFilterManagerDlg::BuildContextMenu() {
+    auto* menu = new QMenu(this);
+    const bool selected = list_->GetSelectedRow() >= 0, rows = list_->GetItemCount() > 0;
+    const struct {
+        const char* text;
+        int id;
+        bool enabled;
+    } items[] = {{"&Add", ID_ADD, true},
+                 {"&Edit", ID_EDIT, selected},
+                 {"&Delete", ID_DELETE, selected},
+                 {"Delete &All", ID_DELETE_ALL, rows}};
+    for (const auto& item : items) {
+        QAction* a = menu->addAction(item.text);
+        a->setData(item.id);
+        a->setEnabled(item.enabled);
+        connect(a, &QAction::triggered, this, [this, id = item.id] {
+            if (id == ID_ADD) OnAdd();
+            if (id == ID_EDIT) OnEdit();
+            if (id == ID_DELETE) OnDelete();
+            if (id == ID_DELETE_ALL) OnDeleteAll();
+        });
+    }
+    return menu;
 }
 
 void CResultFilterManagerDlg::OnAdd() {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class QMenu;
+
 namespace tn::ui {
 class ListCtrl;
 }
@@ -76,6 +78,9 @@ public:
     void OnDeleteAll();
     void OnPreview();
     void ShowFilterDetail(int row);
+    // The list's right-click menu (Add, Edit, Delete, Delete All), its entries enabled as the
+    // list allows: Edit and Delete with a selected row, Delete All with rows.
+    QMenu* BuildContextMenu();
     // OK: the document's filter becomes the rows' intersection (off without rows).
     void Apply();
     static void ClearDocumentFilter(CPostDocCore& doc);

@@ -11,6 +11,7 @@
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
 
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -128,6 +129,14 @@ TEST_F(FilterManager, RowsBitsPreviewsAndOk) {
     ExpectMask([](int i, int j, int k) { return i == 0 && j == 0 && k == 0; }, "intersection");
     EXPECT_EQ(doc->m_bFilterActive, 0);
 
+    // The right-click menu: all four with a selected row.
+    {
+        std::unique_ptr<QMenu> menu(dlg.BuildContextMenu());
+        ASSERT_EQ(menu->actions().size(), 4);
+        for (QAction* a : menu->actions())
+            EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    }
+
     // Delete the second row: its bit is freed and the next filter takes it again.
     Select(list, 1);
     messages.Script({tn::ui::IDOK});
@@ -176,6 +185,14 @@ TEST_F(FilterManager, TheThirtySecondIsRefusedAndAnEmptyListSwitchesTheFilterOff
     EXPECT_EQ(messages.records.back().text, "Do you want to delete all items?");
     EXPECT_EQ(dlg.List()->GetItemCount(), 0);
     EXPECT_EQ(dlg.Bits().UsedBits(), 0);
+    {
+        // An empty list: only Add.
+        std::unique_ptr<QMenu> menu(dlg.BuildContextMenu());
+        std::vector<bool> enabled;
+        for (QAction* a : menu->actions())
+            enabled.push_back(a->isEnabled());
+        EXPECT_EQ(enabled, (std::vector<bool>{true, false, false, false}));
+    }
 
     doc->m_bFilterActive = 1;
     doc->m_pFilterMask[0][0][0].i = 1;

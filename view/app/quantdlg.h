@@ -8,6 +8,8 @@
 #include "platform/ui/modeless.h"
 #include "view/analysis/plots/quantstats.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <vector>
 
@@ -85,7 +87,8 @@ private:
     int SelectType();
     std::vector<float> ValueArray(const CPostDocCore& doc, bool fill) const;
 
-    CTQPostView* view_;
+    // The view may close while the window is open.
+    QPointer<CTQPostView> view_;
     CColorListCtrl* entities_ = nullptr;
     tn::ui::ListCtrl* shapes_ = nullptr;
     tn::ui::ListCtrl* results_ = nullptr;

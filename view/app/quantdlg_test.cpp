@@ -143,6 +143,31 @@ TEST_F(QuantDialog, IndexBoxStatisticsClipboardAndExport) {
     EXPECT_EQ(lines[2].substr(0, 18), "   0,    0,    1, ");
 }
 
+TEST_F(QuantDialog, CheckedEntitiesCountTheirCellsOnce) {
+    D dlg(nullptr);
+    dlg.activeDocument = [this] { return doc.get(); };
+    dlg.Show();
+    auto* type = dlg.GetDlgItemAs<QComboBox>(D::IDC_SELECT_TYPE);
+    type->setCurrentIndex(D::kByEntity);
+    dlg.OnSelectType();
+    tn::ui::ListCtrl* list = dlg.Entities();
+    ASSERT_GE(list->GetItemCount(), 2);
+    EXPECT_TRUE(list->isVisible());
+    for (int row = 0; row < list->GetItemCount(); ++row)
+        list->topLevelItem(row)->setCheckState(0, row < 2 ? Qt::Checked : Qt::Unchecked);
+    Click(dlg, D::IDC_APPLY);
+    size_t expected = 0;
+    for (int row = 0; row < 2; ++row) {
+        const int e = int(list->GetItemData(row));
+        for (int i = 0; i < m->nx; ++i)
+            for (int j = 0; j < m->ny; ++j)
+                for (int k = 0; k < m->nz; ++k)
+                    expected += m->EntityAt(i, j, k) == e;
+    }
+    EXPECT_GT(expected, 0u);
+    EXPECT_EQ(dlg.Cells().size(), expected);
+}
+
 TEST_F(QuantDialog, CoordinatesBelowTheMeshAndShapes) {
     D dlg(nullptr);
     dlg.activeDocument = [this] { return doc.get(); };

@@ -351,6 +351,8 @@ QPointer<CResultFilterManagerDlg> g_filterDlg;
 void ShowResultFilterManager(QWidget* parent) {
     const CResultProject* p = theResultProject;
     if (!p || !p->mesh) return;
+    // A closed manager is gone: the next command starts with an empty list.
+    if (g_filterDlg && !g_filterDlg->isVisible()) delete g_filterDlg.data();
     if (!g_filterDlg)
         g_filterDlg = new CResultFilterManagerDlg(p->mesh->nx, p->mesh->ny, p->mesh->nz, parent);
     g_filterDlg->Show();

@@ -365,6 +365,8 @@ QPointer<CPartialMonitorDlg> g_quantDlg;
 }
 
 void ShowQuantitativeAnalysis(CTQPostView* view, QWidget* parent) {
+    // A closed window is gone: reopening starts with the default members over the issuing view.
+    if (g_quantDlg && !g_quantDlg->isVisible()) delete g_quantDlg.data();
     if (!g_quantDlg) g_quantDlg = new CPartialMonitorDlg(view, parent);
     g_quantDlg->Show();
 }

@@ -15,6 +15,7 @@
 #include "view/app/femwizard.h"
 #include "view/app/postview.h"
 #include "view/app/realshapecmds.h"
+#include "view/app/flowtrackdlg.h"
 #include "view/app/sensordlg.h"
 
 #include "common/controls/spinctrl.h"
@@ -183,6 +184,7 @@ void CMainFrame::UpdateFromDocument(CTQPostDoc* doc, int code) {
     case 8:
         ApplyAnimationControls(doc);
         RefreshResultPanes(doc);
+        RefreshFlowTrackingDialog();
         break;
     case 6:
         if (output && doc) output->SetEntityChecks(doc->m_pEntityVisible);
@@ -378,7 +380,7 @@ void CMainFrame::ApplyFieldStates() {
 void CMainFrame::RegisterResultCommands() {
     auto disabled = [](CCmdUI& ui) { ui.Enable(false); };
     // Tools and parameter steps that come with later layers.
-    for (int id : {32788, 32789, 32818, 32819, 32855, 32854, 32950}) {
+    for (int id : {32788, 32789, 32818, 32819, 32855, 32854}) {
         OnCommand(id, [] {});
         OnUpdate(id, disabled);
     }
@@ -398,6 +400,13 @@ void CMainFrame::RegisterResultCommands() {
         if (auto* v = dynamic_cast<CTQPostView*>(GetActiveView())) ExportResult(*v);
     });
     OnUpdate(61638, [this](CCmdUI& ui) { ui.Enable(CanExportResult(dynamic_cast<CTQPostView*>(GetActiveView()))); });
+
+    OnCommand(32950, [this] {
+        if (!theResultProject) return;
+        StopViews();
+        ShowFlowTrackingDialog(this);
+    });
+    OnUpdate(32950, [](CCmdUI& ui) { ui.Enable(theResultProject != nullptr); });
 
     OnCommand(32825, [this] { ShowSensorDialog(this); });
     OnUpdate(32825, [](CCmdUI& ui) { ui.Enable(theResultProject != nullptr); });

@@ -18,9 +18,11 @@
 #include "libs/viewpoint/viewpoint.h"
 #include "platform/base/debuglog.h"
 #include "platform/ui/mdiframe.h"
+#include "view/app/filtermgr.h"
 #include "view/app/mainframe.h"
 #include "view/app/windowsizedlg.h"
 #include "view/app/probedlg.h"
+#include "view/app/quantdlg.h"
 #include "view/results/entityset.h"
 #include "view/results/mesh.h"
 #include "view/results/resultproject.h"
@@ -423,10 +425,33 @@ void CTQPostView::RegisterWindowCommands() {
         ui.SetCheck(m_bShowSubdivision ? 1 : 0);
     });
 
+    // The result filter manager over the open mesh, and "Clear Filter" while a filter is on.
+    on(32783, [this] {
+        UpdateAllPostDocuments(tn::ui::MakeHint(kHintStopTimers));
+        ShowResultFilterManager(tn::ui::MainWindow());
+    });
+    rule(32783, [](CCmdUI& ui) { ui.Enable(theResultProject && theResultProject->mesh); });
+    on(32980, [this] {
+        if (CTQPostDoc* doc = GetDocument()) CResultFilterManagerDlg::ClearDocumentFilter(*doc);
+    });
+    rule(32980, [this](CCmdUI& ui) {
+        CTQPostDoc* doc = GetDocument();
+        ui.Enable(doc && doc->m_bFilterActive);
+    });
+
+    // The quantitative analysis of the shown result over this view's mesh.
+    on(33148, [this] {
+        UpdateAllPostDocuments(tn::ui::MakeHint(kHintStopTimers));
+        ShowQuantitativeAnalysis(this, tn::ui::MainWindow());
+    });
+    rule(33148, [this](CCmdUI& ui) {
+        CTQPostDoc* doc = GetDocument();
+        ui.Enable(doc && doc->m_nMainType >= 0 && (doc->m_pValue || doc->m_pVOF));
+    });
+
     // Analysis entries whose tools come with later work stay disabled until then:
-    // isolated volumes, leak parts and eject pins with the defect criteria;
-    // quantitative analysis and the result filter with the plots.
-    for (int id : {32935, 32865, 33145, 33146, 33147, 33148, 32783})
+    // isolated volumes, leak parts and eject pins with the defect criteria.
+    for (int id : {32935, 32865, 33145, 33146, 33147})
         rule(id, [](CCmdUI& ui) {
             ui.Enable(false);
             ui.SetCheck(0);

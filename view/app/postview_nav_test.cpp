@@ -308,8 +308,10 @@ TEST_F(ViewNavigation, CursorPrecedenceAndPickModesWaitingForTheirTools) {
     doc->m_section.m_state.enable = 1;
     for (int id : {32964, 32848, 32963})
         EXPECT_TRUE(Frame().QueryCommand(id).enabled_.value_or(false)) << id;
-    for (int id : {32935, 32865, 33145, 33146, 33148, 32783})
+    for (int id : {32935, 32865, 33145, 33146})
         EXPECT_FALSE(Frame().QueryCommand(id).enabled_.value_or(false)) << id;
+    // The result filter manager opens over the project's mesh.
+    EXPECT_TRUE(Frame().QueryCommand(32783).enabled_.value_or(false));
     // Esc leaves a pick mode.
     view->m_nMouseMode = kModeSeeds;
     Key(Qt::Key_Escape);

@@ -199,11 +199,13 @@ TEST_F(ResultPanes, ADerivedResultWithoutItsParameterStepKeepsTheShownResult) {
     EXPECT_EQ(Frame().SelectResult(0, 15, -1, -1), 0);
     EXPECT_EQ(messages.records.at(0).text, "Combined Microstructure Length Scale is not available in this build.");
     // The tools of later layers are there and disabled.
-    for (int id : {32788, 32789, 32818, 32819, 32855, 32854, 32864, 32950}) {
+    for (int id : {32788, 32789, 32818, 32819, 32855, 32854, 32864}) {
         tn::ui::CCmdUI ui = Frame().QueryCommand(id);
         ASSERT_TRUE(ui.enabled_.has_value()) << id;
         EXPECT_FALSE(*ui.enabled_) << id;
     }
+    // Flow tracking opens with a project.
+    EXPECT_TRUE(Frame().QueryCommand(32950).enabled_.value_or(false));
 }
 
 TEST_F(ResultPanes, PercentSpinMovesAFrameEvenWhenThePercentReachesNone) {

@@ -1,0 +1,14 @@
+#include "view/analysis/monitors/stlread.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+std::vector<unsigned char> ReadShapeFacetBytes(const std::vector<std::string>& paths) {
+    std::vector<TRIANGLE_DATA> list;
+    for (const std::string& path : paths)
+        if (std::FILE* f = std::fopen(path.c_str(), "rb")) ReadStlTriangles(list, f);
+    std::vector<unsigned char> bytes(list.size() * sizeof(TRIANGLE_DATA));
+    if (!list.empty()) std::memcpy(bytes.data(), list.data(), bytes.size());
+    return bytes;
+}

@@ -11,6 +11,7 @@
 
 #include "platform/ui/messagebox.h"
 #include "view/analysis/ejectpins/ejectpins.h"
+#include "view/app/displaydlgs.h"
 #include "view/app/pindlgs.h"
 #include "view/render/postviewcore.h"
 #include "view/results/gridarrays.h"
@@ -75,6 +76,55 @@ void CTQPostDoc::RegisterCommands() {
         ui.SetCheck(m_section.IsFreeMode() ? 1 : 0);
     });
 
+    // The vector and particle settings: the views stop, the dialog edits a copy, OK applies it.
+    OnCommand(32796, [this] {
+        UpdateAllPostDocuments(kHintStopTimers);
+        CResultProject* p = theResultProject;
+        if (!p) return;
+        CIVector record = p->vectorInfo;
+        CVectorDlg dlg(tn::ui::MainWindow());
+        dlg.m_fVof = record.vof;
+        dlg.m_nColorMode = record.colorType;
+        dlg.m_crColor = record.vecColor;
+        dlg.m_nLengthMode = record.lengthType;
+        dlg.m_fPixelLength = record.fixedLength;
+        dlg.m_nValueMode = record.scaleType;
+        dlg.m_fFactor = record.scaleFactor;
+        dlg.m_nSkipX = record.skipX;
+        dlg.m_nSkipY = record.skipY;
+        dlg.m_nSkipZ = record.skipZ;
+        dlg.m_nArrowType = record.arrowType;
+        dlg.m_fArrowRatio = record.arrowRatio;
+        dlg.m_nThickness = record.lineWidth;
+        if (dlg.DoModal() != tn::ui::IDOK) return;
+        record.vof = dlg.m_fVof;
+        record.colorType = dlg.m_nColorMode;
+        record.vecColor = dlg.m_crColor;
+        record.lengthType = dlg.m_nLengthMode;
+        record.fixedLength = dlg.m_fPixelLength;
+        record.scaleType = dlg.m_nValueMode;
+        record.scaleFactor = dlg.m_fFactor;
+        record.skipX = dlg.m_nSkipX;
+        record.skipY = dlg.m_nSkipY;
+        record.skipZ = dlg.m_nSkipZ;
+        record.arrowType = dlg.m_nArrowType;
+        record.arrowRatio = dlg.m_fArrowRatio;
+        record.lineWidth = dlg.m_nThickness;
+        p->vectorInfo = record;
+        ExchangeVectorSetting(1, &record);
+        UpdateAllViews(0u);
+    });
+    OnUpdate(32796, [this](CCmdUI& ui) { ui.Enable(m_nResultType != -1); });
+    OnCommand(32996, [this] {
+        UpdateAllPostDocuments(kHintStopTimers);
+        CParticleSheet sheet(tn::ui::MainWindow());
+        if (sheet.DoModal() == tn::ui::IDOK) UpdateAllViews(0u);
+    });
+    OnUpdate(32996, [](CCmdUI& ui) {
+        const CResultProject* p = theResultProject;
+        ui.Enable(p && (p->sideFileFlags[kSidePtc] == 1 || p->sideFileFlags[kSideClp] == 1));
+    });
+
     OnCommand(32853, [this] { OnInverseContour(); });
     OnUpdate(32853, [this](CCmdUI& ui) {
         ui.Enable(true);
@@ -116,6 +166,12 @@ void CTQPostDoc::RegisterCommands() {
         OnUpdate(id, [](CCmdUI& ui) { ui.Enable(theResultProject != nullptr); });
 
     // Eject pins (the import comes with the eject-pin layer: no handler, so disabled).
+    // Import: a CSV file's pins replace the set only when the whole file reads.
+    OnCommand(33138, [this] {
+        UpdateAllPostDocuments(kHintStopTimers);
+        if (ImportEjectPins(theResultProject, tn::ui::MainWindow())) RefreshEjectPins();
+    });
+    OnUpdate(33138, [this](CCmdUI& ui) { ui.Enable(m_nMainType == 0 && m_nResultType == 41); });
     OnCommandRange(33139, 33143, [this](int id) { OnEjectPinCommand(id); });
     OnUpdateRange(33139, 33147, [this](CCmdUI& ui) {
         const CResultProject* p = theResultProject;

@@ -4,7 +4,9 @@
 #include "view/app/apptest.h"
 
 #include "view/app/postdoc.h"
+#include "view/app/displaydlgs.h"
 #include "view/app/pindlgs.h"
+#include "platform/ui/modeless.h"
 #include "view/render/postviewcore.h"
 
 #include "view/results/resultproject.h"
@@ -227,20 +229,60 @@ TEST_F(DocCommands, EntriesThatLaterLayersFillStayDisabled) {
     ASSERT_EQ(Frame().SelectResult(1, 0, 0, -1), 1);
     ASSERT_TRUE(Frame().SendCommand(32782)); // with the section on, too
     const int later[] = {
-        33148, // Quantitative Analysis
-        32783, // Apply Result Filter
-        32843, // Save Result As Filter (document export)
-        32991, // Calculate Quantitative Defect (document export)
         32935, // Isolated Volume
         32865, // Toggle Leak Parts
-        1120,  // porosity list export
-        33145, // Show/Hide Eject-Pin
-        33146, // Install Eject-Pin
-        33138, // Import eject pins
-        32989, // Custom Window Size...
     };
     for (int id : later)
         EXPECT_EQ(State(id).first, 0) << id;
+}
+
+} // namespace
+} // namespace tn::view::test
+
+namespace tn::view::test {
+namespace {
+
+TEST_F(DocCommands, VectorSettingEditsTheProjectsRecordAndParticleSettingWaitsForParticles) {
+    Open();
+    CMainFrame& f = Frame();
+    ASSERT_EQ(f.SelectResult(1, 2, 0, -1), 1);
+    EXPECT_EQ(State(32796).first, 1);
+    const int particles = theResultProject->sideFileFlags[kSidePtc] == 1 || theResultProject->sideFileFlags[kSideClp] == 1;
+    EXPECT_EQ(State(32996).first, particles) << "offered with a particle file";
+    theResultProject->vectorInfo.skipX = 3;
+    int shownSkip = 0;
+    OnDialog<CVectorDlg>([&](CVectorDlg& d) {
+        shownSkip = d.GetDlgItemText(CVectorDlg::IDC_SKIP_X).toInt();
+        d.SetDlgItemText(CVectorDlg::IDC_SKIP_X, "4");
+        d.SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
+    });
+    ASSERT_TRUE(f.SendCommand(32796));
+    EXPECT_EQ(shownSkip, 3);
+    EXPECT_EQ(theResultProject->vectorInfo.skipX, 4);
+    // Cancel keeps the record.
+    OnDialog<CVectorDlg>([&](CVectorDlg& d) {
+        d.SetDlgItemText(CVectorDlg::IDC_SKIP_X, "7");
+        d.SendNotify(tn::ui::IDCANCEL, tn::ui::Notify::Clicked);
+    });
+    ASSERT_TRUE(f.SendCommand(32796));
+    EXPECT_EQ(theResultProject->vectorInfo.skipX, 4);
+}
+
+TEST_F(DocCommands, EjectPinsShownThenTheInstallDialogOpensForTheView) {
+    Open();
+    CMainFrame& f = Frame();
+    ASSERT_EQ(f.SelectResult(1, 0, 0, -1), 1);
+    EXPECT_EQ(State(33146).first, 0) << "pins hidden";
+    EXPECT_EQ(State(33145), std::make_pair(1, 0));
+    ASSERT_TRUE(f.SendCommand(33145));
+    EXPECT_EQ(State(33145), std::make_pair(1, 1));
+    EXPECT_EQ(State(33146).first, 1);
+    ASSERT_TRUE(f.SendCommand(33146));
+    QCoreApplication::processEvents();
+    auto* dialog = dynamic_cast<CEjectPinInstallDlg*>(tn::ui::CurrentModelessDialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsOpen());
+    dialog->Close();
 }
 
 } // namespace

@@ -15,6 +15,9 @@
 //   1120                     porosity list export
 #include "view/app/postview.h"
 
+#include "view/app/core/state.h"
+#include "view/app/displaydlgs.h"
+
 #include "libs/viewpoint/viewpoint.h"
 #include "platform/base/debuglog.h"
 #include "platform/base/fileio.h"
@@ -66,6 +69,22 @@ CMainFrame* MainFrame() {
 // ---- the command table ---------------------------------------------------------------------
 
 void CTQPostView::RegisterDisplayCommands() {
+    // Keys S and D keep and restore the view's state; the rotation tool's step is edited in
+    // its own dialog.
+    pushStateKey = [this] {
+        CState state;
+        PushState(GetState(state));
+    };
+    popStateKey = [this] { PopState(); };
+    if (!EditNavAngleDialog())
+        EditNavAngleDialog() = [](QWidget* parent, float& step) {
+            CEditNavAngleDlg dlg(parent);
+            dlg.m_nAngle = int(step + 0.5f);
+            if (dlg.DoModal() != tn::ui::IDOK) return false;
+            step = float(dlg.m_nAngle);
+            return true;
+        };
+
     using tn::ui::CCmdTarget;
     auto invalidate = [this] { Invalidate(false); };
 

@@ -20,6 +20,7 @@
 #include "platform/ui/mdiframe.h"
 #include "view/app/filtermgr.h"
 #include "view/app/mainframe.h"
+#include "view/app/pindlgs.h"
 #include "view/app/windowsizedlg.h"
 #include "view/app/probedlg.h"
 #include "view/app/quantdlg.h"
@@ -449,9 +450,33 @@ void CTQPostView::RegisterWindowCommands() {
         ui.Enable(doc && doc->m_nMainType >= 0 && (doc->m_pValue || doc->m_pVOF));
     });
 
+    // The eject pins: shown or hidden, and the install dialog for this view.
+    on(33145, [this] {
+        m_bShowEjectPins = m_bShowEjectPins ? 0 : 1;
+        Invalidate(false);
+    });
+    rule(33145, [this](CCmdUI& ui) {
+        const CTQPostDoc* doc = GetDocument();
+        const bool pinResult = doc && doc->m_nResultType == 41;
+        ui.Enable(!pinResult);
+        ui.SetCheck(m_bShowEjectPins == 1 || pinResult ? 1 : 0);
+    });
+    on(33146, [this] {
+        static QPointer<CEjectPinInstallDlg> dialog;
+        if (!dialog) dialog = new CEjectPinInstallDlg(tn::ui::MainWindow());
+        dialog->AttachView(this, [this](int mode) { SetPickMode(mode); });
+        dialog->onPinsChanged = [this] {
+            if (CTQPostDoc* doc = GetDocument()) doc->RefreshEjectPins();
+        };
+        dialog->Show();
+    });
+    rule(33146, [this](CCmdUI& ui) {
+        const CTQPostDoc* doc = GetDocument();
+        ui.Enable(m_bShowEjectPins == 1 || (doc && doc->m_nResultType == 41));
+    });
     // Analysis entries whose tools come with later work stay disabled until then:
-    // isolated volumes, leak parts and eject pins with the defect criteria.
-    for (int id : {32935, 32865, 33145, 33146, 33147})
+    // isolated volumes and leak parts with the defect criteria.
+    for (int id : {32935, 32865, 33147})
         rule(id, [](CCmdUI& ui) {
             ui.Enable(false);
             ui.SetCheck(0);

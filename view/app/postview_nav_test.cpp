@@ -308,7 +308,7 @@ TEST_F(ViewNavigation, CursorPrecedenceAndPickModesWaitingForTheirTools) {
     doc->m_section.m_state.enable = 1;
     for (int id : {32964, 32848, 32963})
         EXPECT_TRUE(Frame().QueryCommand(id).enabled_.value_or(false)) << id;
-    for (int id : {32935, 32865, 33145, 33146})
+    for (int id : {32935, 32865, 33146})
         EXPECT_FALSE(Frame().QueryCommand(id).enabled_.value_or(false)) << id;
     // The result filter manager opens over the project's mesh.
     EXPECT_TRUE(Frame().QueryCommand(32783).enabled_.value_or(false));
@@ -354,6 +354,8 @@ TEST_F(ViewNavigation, PlaybackPeriodLoopAndAFailingFrame) {
     ASSERT_GE(p.cycleFrames.size(), 2u);
     ASSERT_NE(p.cycleFrames[1], nullptr);
     const std::string next = p.cycleFrames[1]->path;
+    // Not followed: with the folder followed the refresh would drop the frame from the list.
+    Frame().SetAutoRefresh(nullptr);
     ASSERT_TRUE(fs::remove(next));
     view->StartTimers(kTimerPlay);
     EXPECT_TRUE(Wait([&] { return (view->m_nTimerFlags & kTimerPlay) == 0; }));

@@ -7,6 +7,8 @@
 // conversion holds refreshes) make one refresh after it: a solver writing many files at
 // once costs one re-read, not one per file name.
 #include "view/app/mainframe.h"
+#include "view/app/pindlgs.h"
+#include "view/app/sensordlg.h"
 
 #include "platform/base/debuglog.h"
 #include "platform/base/text.h"
@@ -130,7 +132,7 @@ void CMainFrame::RefreshProject() {
         doc->ReloadResult();
         UpdateFromDocument(doc, 9);
         ++refreshCount_;
-        // The sensor graph re-reads its sensors here once it exists.
+        RefreshSensorDialog();
     } while (refreshAgain_);
     refreshing_ = false;
 }
@@ -173,9 +175,11 @@ void CMainFrame::OnConvert() {
 // ---- closing ------------------------------------------------------------------------------
 
 void CMainFrame::CloseToolWindows() {
-    // The sensor graph and the eject-pin installation dialog come with their layers; the
-    // streamline seed dialog of a view closes here.
+    // The sensor graph goes with the project; the streamline seed dialog and the eject-pin
+    // installation dialog of a view close.
+    CloseSensorDialog();
     if (auto* seeds = dynamic_cast<CStreamlinePresetDialog*>(CurrentModelessDialog())) seeds->Close();
+    if (auto* pins = dynamic_cast<CEjectPinInstallDlg*>(CurrentModelessDialog())) pins->Close();
 }
 
 void CMainFrame::CloseProject() {

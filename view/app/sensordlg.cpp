@@ -589,4 +589,9 @@ void RefreshSensorDialog() {
     if (g_sensorDlg) g_sensorDlg->Refresh();
 }
 
+void CloseSensorDialog() {
+    // The window reads the project's sensor file: it goes with the project.
+    delete g_sensorDlg.data();
+}
+
 } // namespace tn::view

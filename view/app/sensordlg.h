@@ -142,5 +142,7 @@ private:
 void ShowSensorDialog(QWidget* parent);
 // After a folder refresh: the shown sensor window reads the file again.
 void RefreshSensorDialog();
+// When the project closes: the sensor window is destroyed.
+void CloseSensorDialog();
 
 } // namespace tn::view

@@ -124,7 +124,8 @@ void CTQPostView::ApplyState(const CState& state, int applyRange, int keepCamera
     // The result; a state of another project applies only what fits it.
     const int mainType = state.m_resState.mainType;
     if (mainType != 0 && mainType != 1) return;
-    const int cycle = state.m_resState.cycle;
+    // A state without a cycle (made by hand or by an older writer) shows the current one.
+    const int cycle = state.m_resState.cycle >= 1 ? state.m_resState.cycle : p->currentCycle;
     if (p->VersionNumber() > 10001 && cycle != p->currentCycle) p->SetCurrentCycle(cycle);
     const int progressFrames = int(p->cycleFrames.size());
     int frameIndex = 0;

@@ -1,7 +1,9 @@
-// The result-file conversion over any bytes: packed and back to plain. Whatever it accepts
-// must come back as exactly the stream it read; whatever it refuses leaves no file behind.
+// The result-file conversion over any bytes: packed and back to plain. Whatever plain file it
+// accepts must come back as exactly the stream it read, a packed one is copied byte for byte;
+// whatever it refuses leaves no file behind.
 #include "common/io/filezif.h"
 #include "fuzz/fuzzinput.h"
+#include "platform/base/fileio.h"
 #include "view/results/convert.h"
 
 #include <vector>
@@ -37,6 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tnfuzz::Check(e.path().extension() != ".tmp");
     if (ok != 1) {
         tnfuzz::Check(!std::filesystem::exists(packed));
+        return 0;
+    }
+    // A source already packed is copied as it is, byte for byte, damaged or not.
+    bool alreadyPacked = false;
+    if (ZIF_FILE* z = ZifOpen(in, ZIF_READ, 0, 0)) {
+        alreadyPacked = ZifIsCompressed(z) != 0;
+        ZifClose(z);
+    }
+    if (alreadyPacked) {
+        std::vector<uint8_t> copy;
+        tnfuzz::Check(tn::ReadFileBytes(packed, copy) && copy == std::vector<uint8_t>(data, data + size));
         return 0;
     }
     tnfuzz::Check(clean);

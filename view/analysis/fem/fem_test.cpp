@@ -279,6 +279,7 @@ TEST(VtkGrid, FaultsAreRefusedWithTheirReason) {
         {head + points + "CELLS 1 14\n13 0 1 2 3 0 1 2 3 0 1 2 3 0\nCELL_TYPES 1\n10\n",
          "cell 1 has 13 points (at most 12)"},
         {head + "POINTS 999999999 float\n0 0 0\n", "bad POINTS section"},
+        {head + points + "CELLS -2 10\n5 0 1 2 3 1\nCELL_TYPES 2\n14\n5\n", "bad CELLS section"},
         {head + points + "CELLS 1 5\n4 0 1 2 3\n", "POINTS, CELLS or CELL_TYPES is missing"},
         {head + points + "CELLS 1 6\n4 0 1 2 3\nCELL_TYPES 1\n10\n", "the cells hold fewer numbers than CELLS says"},
     };

@@ -80,7 +80,7 @@ bool ReadVtkGrid(const std::string& text, VtkGrid& out, std::string* error, int 
         const std::string key = Upper(word);
         if (key == "POINTS") {
             int64_t n = 0;
-            if (!w.Number(n) || !w.Next(word) || !plausible(n * 3)) return fail("bad POINTS section");
+            if (!w.Number(n) || !w.Next(word) || !plausible(n) || !plausible(n * 3)) return fail("bad POINTS section");
             out.points.resize(static_cast<std::size_t>(n) * 3);
             for (float& v : out.points) {
                 double d = 0.0;
@@ -90,7 +90,7 @@ bool ReadVtkGrid(const std::string& text, VtkGrid& out, std::string* error, int 
             havePoints = true;
         } else if (key == "CELLS") {
             int64_t n = 0, size = 0;
-            if (!w.Number(n) || !w.Number(size) || !plausible(size) || n > size) return fail("bad CELLS section");
+            if (!w.Number(n) || !w.Number(size) || n < 0 || !plausible(size) || n > size) return fail("bad CELLS section");
             out.offsets.assign(1, 0);
             out.offsets.reserve(static_cast<std::size_t>(n) + 1);
             out.connectivity.reserve(static_cast<std::size_t>(size - n));

@@ -1,5 +1,6 @@
 #include "view/analysis/report/reportfit.h"
 
+#include "platform/base/text.h"
 #include "view/app/core/globalhelpers.h"
 
 #include <cstdio>
@@ -16,6 +17,8 @@ int CReportFitSize::Read(const CElem* element, const std::string& /*folder*/) {
     if (!element) return 1;
     if (const CElem* size = XmlFindVarElement("size", "window", element)) XmlGetSize(m_size, size);
     XmlGetString(m_name, "name", element);
+    // A name is kept as it will be written again: what XML cannot carry is not kept.
+    m_name = tn::XmlSafeText(m_name);
     return 1;
 }
 

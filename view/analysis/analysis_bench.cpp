@@ -1,7 +1,8 @@
 // Speed of the analyses at 1 M and 8 M cells, printed beside the machine's memory bandwidth
 // (the STREAM triad) measured in the same run: the isolated-volume labelling with measuring
-// on one thread and on all, the combined defect, the probabilistic ranking and the leak
-// analysis with 1000 regions. Built, not run
+// on one thread and on all, the combined defect, the probabilistic ranking, the leak
+// analysis with 1000 regions, and the numbers behind the plots: the cumulative distribution of
+// a field and the quantitative statistics of a box. Built, not run
 // as a test: tn_view_analysis_bench [--benchmark_filter=...].
 #include <benchmark/benchmark.h>
 #include <omp.h>
@@ -14,6 +15,8 @@
 #include "view/analysis/criteria/processaction.h"
 #include "view/analysis/criteria/qspcal.h"
 #include "view/analysis/monitors/isolated.h"
+#include "view/analysis/plots/distribution.h"
+#include "view/analysis/plots/quantstats.h"
 
 namespace {
 
@@ -171,6 +174,42 @@ void Leak(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n * n * n);
 }
 BENCHMARK(Leak)->Arg(1000000)->Arg(8000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+
+// The distribution dialog's count over every cell (a field of about 1000 distinct values).
+void Distribution(benchmark::State& state) {
+    gField.Make(Side(state.range(0)));
+    const std::size_t cells = gField.grid.CellCount();
+    std::vector<float> value(cells), fluid(cells, 1.0f);
+    for (std::size_t c = 0; c < cells; ++c)
+        value[c] = std::round(1000.0f * float(c % 7919) / 7919.0f);
+    for (auto _ : state) {
+        const CDistribution d = CDistribution::Count(gField.grid, value.data(), fluid.data(), {0, 1}, {0, 2});
+        benchmark::DoNotOptimize(d.Empty());
+    }
+    state.counters["cells/s"] = benchmark::Counter(double(cells), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(Distribution)->Arg(1000000)->Arg(8000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The quantitative analysis of the whole grid as an index box: selection and statistics.
+void QuantitativeStatistics(benchmark::State& state) {
+    gField.Make(Side(state.range(0)));
+    const int n = gField.n;
+    const std::size_t cells = gField.grid.CellCount();
+    std::vector<float> value(cells), fill(cells, 1.0f);
+    for (std::size_t c = 0; c < cells; ++c)
+        value[c] = float(c % 1000);
+    for (auto _ : state) {
+        QuantBox box;
+        box.endIndex[0] = box.endIndex[1] = box.endIndex[2] = uint32_t(n - 1);
+        std::vector<QuantCell> chosen;
+        SelectIndexBox(gField.grid, box, chosen);
+        const QuantStats s = ComputeQuantStats(gField.grid, chosen, value.data(), fill.data(), nullptr, {});
+        benchmark::DoNotOptimize(s.count);
+    }
+    state.counters["cells/s"] = benchmark::Counter(double(cells), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(QuantitativeStatistics)->Arg(1000000)->Arg(8000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -4,12 +4,18 @@
 #include "platform/ui/commondlg.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/propgrid.h"
+#include "view/analysis/report/reportrun.h"
+#include "view/app/core/preference.h"
 #include "view/app/core/state.h"
+#include "view/app/mainframe.h"
+#include "view/app/postapp.h"
+#include "view/app/statebatch.h"
 #include "view/app/postdoc.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QIcon>
 #include <QListWidget>
@@ -231,21 +237,46 @@ std::vector<std::string> PathsOutside(const std::vector<std::string>& paths, con
 }
 
 int RecordStateVideo(const std::string& statePath) {
-    AfxMessageBox(QStringLiteral("The movie of %1 cannot be recorded: this build has no movie recorder.")
-                      .arg(QString::fromStdString(statePath)));
-    return 0;
+    CTQPostApp* app = CTQPostApp::Instance();
+    CMainFrame* frame = app ? app->MainFrame() : nullptr;
+    if (!frame) {
+        AfxMessageBox(QStringLiteral("The movie of %1 cannot be recorded: no result window is open.")
+                          .arg(QString::fromStdString(statePath)));
+        return 0;
+    }
+    return RunTndossierForState(frame, statePath, 1, 1, nullptr);
 }
 
-int RunReportSlides(CReportDoc& doc, const std::string& folder) {
-    (void)doc;
-    AfxMessageBox(QStringLiteral("The slides cannot be written: this build has no slide writer. The report's "
-                                 "files are in %1.")
-                      .arg(QString::fromStdString(folder)));
-    return 0;
+int RunReportSlides(CReportDoc& doc, const std::string& folder, const std::string& name, std::string* savedTo) {
+    if (doc.GetCount() == 0) return 0;
+    if (folder.empty()) {
+        AfxMessageBox(QStringLiteral("The report has no folder to be written to: save it first."));
+        return 0;
+    }
+    // A presentation made before is the user's: a new report takes the next free name.
+    const fs::path base = fs::path(folder) / (name.empty() ? std::string("AutoReport") : name);
+    fs::path out = fs::path(base).concat(".pptx");
+    std::error_code ec;
+    for (int n = 1; fs::exists(out, ec) && n < 1000; ++n) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "_%03d.pptx", n);
+        out = fs::path(base).concat(suffix);
+    }
+    std::string error;
+    if (WriteReportPresentation(doc, CPreference::Instance().m_strTemplatePath, out, &error) < 0) {
+        AfxMessageBox(QString::fromStdString(error));
+        return 0;
+    }
+    if (savedTo) *savedTo = out.string();
+    // The made presentation opens in the desktop's viewer, as a report is looked at next.
+    CTQPostApp* app = CTQPostApp::Instance();
+    CMainFrame* frame = app ? app->MainFrame() : nullptr;
+    if (frame && app->Interactive() && frame->openWithDesktop) frame->openWithDesktop(out.string());
+    return 1;
 }
 
 int BuildOverviewReport(CReportDoc& doc, int mode, const std::string& projectPath,
-                        const std::string& reportPath) {
+                        const std::string& reportPath, std::string* savedTo) {
     if (doc.GetCount() == 0) return 0;
     std::string folder;
     if (mode == 0) {
@@ -287,6 +318,8 @@ int BuildOverviewReport(CReportDoc& doc, int mode, const std::string& projectPat
                     CState state;
                     state.Init();
                     if (state.LoadFile(item->m_text) != 1) continue;
+                    // The overview shows the layout on the open project's result.
+                    state.m_docState.path = projectPath;
                     const std::string copy = CLayoutPage::MakeFreeStateFileName(folder + "x");
                     if (state.SaveFile(copy) != 1) return 0;
                     item->m_text = copy;
@@ -312,8 +345,10 @@ int BuildOverviewReport(CReportDoc& doc, int mode, const std::string& projectPat
         }
         if (readable) run.Add(run.CloneItem(page));
     }
-    return RunReportSlides(run, mode == 0 ? folder
-                                          : FolderWithSlash(reportPath.empty() ? projectPath : reportPath));
+    const std::string name = mode == 0 || reportPath.empty() ? std::string(mode == 0 ? "overview" : "AutoReport")
+                                                             : fs::path(reportPath).stem().string();
+    return RunReportSlides(run, mode == 0 ? folder : FolderWithSlash(reportPath.empty() ? projectPath : reportPath),
+                           name, savedTo);
 }
 
 int RunHeadlessReport(const std::string& projectPath, const std::string& reportPath) {
@@ -331,10 +366,33 @@ int RunHeadlessReport(const std::string& projectPath, const std::string& reportP
         std::cerr << "tnview: " << reportPath << " holds no pages\n";
         return 1;
     }
-    return BuildOverviewReport(doc, 0, fs::absolute(projectPath).string(),
-                               fs::absolute(reportPath).string()) == 1
-               ? 0
-               : 1;
+    // The videos the report still needs are recorded by the result window, drawn off-screen.
+    CTQPostApp* app = CTQPostApp::Instance();
+    if (!app) {
+        std::cerr << "tnview: no application to run the report in\n";
+        return 1;
+    }
+    app->SetInteractive(false);
+    bool started = app->InitInstance() && app->MainFrame();
+    if (started) {
+        app->MainFrame()->resize(1024, 768);
+        app->MainFrame()->show();
+        QCoreApplication::processEvents();
+        if (!app->MainFrame()->GetActiveView()) started = app->OpenDocumentFile(projectPath) != nullptr;
+        QCoreApplication::processEvents();
+    }
+    if (!started || !theResultProject || !app->MainFrame()->GetActiveView()) {
+        std::cerr << "tnview: cannot open " << projectPath << "\n";
+        app->ExitInstance(1);
+        return 1;
+    }
+    std::string saved;
+    const int made = BuildOverviewReport(doc, 0, theResultProject->GetPath(), fs::absolute(reportPath).string(), &saved);
+    if (made == 1) std::printf("slides: %s\n", saved.c_str());
+    else std::cerr << "tnview: the report of " << reportPath << " was not made\n";
+    std::fflush(stdout);
+    app->ExitInstance(made == 1 ? 0 : 1);
+    return made == 1 ? 0 : 1;
 }
 
 // ---- the preview --------------------------------------------------------------------------------

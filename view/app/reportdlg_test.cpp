@@ -392,10 +392,12 @@ TEST_F(StateAndReport, HeadlessReportRunsAsAProcess) {
     EXPECT_TRUE(err.contains("no auto report file")) << err.toStdString();
     EXPECT_FALSE(fs::exists(projectDir / "OverviewReport_000"));
 
-    // The run goes as far as this build goes: the folder and its report; no slides yet.
-    EXPECT_EQ(run({"-report", QString::fromStdString(arf.string()), QString::fromStdString(project)}, &err), 1);
+    // The page's movie exists: nothing is recorded, the folder takes the report and its slides.
+    EXPECT_EQ(run({"-report", QString::fromStdString(arf.string()), QString::fromStdString(project)}, &err), 0)
+        << err.toStdString();
     const fs::path out = projectDir / "OverviewReport_000" / "overview.arf";
     ASSERT_TRUE(fs::exists(out)) << err.toStdString();
+    EXPECT_TRUE(fs::exists(projectDir / "OverviewReport_000" / "overview.pptx"));
     EXPECT_EQ(XmlLint(out), 0);
     CReportDoc back;
     ASSERT_EQ(back.LoadFile(out.string()), 1);

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <strings.h>
 
 int main(int argc, char** argv) {
@@ -29,14 +30,22 @@ int main(int argc, char** argv) {
         else if (argv[i][0] != '-' && project.empty())
             project = argv[i];
     }
-    if (!report.empty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!report.empty()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The application sees the project alone: the report file is no document to open.
+        std::vector<std::string> args = {argv[0], project, "-ignore_update"};
+        std::vector<char*> appArgv;
+        for (std::string& s : args)
+            appArgv.push_back(s.data());
+        appArgv.push_back(nullptr);
+        int appArgc = int(args.size());
+        tn::view::CTQPostApp app(appArgc, appArgv.data());
+        return tn::view::RunHeadlessReport(project, report);
+    }
     tn::view::CTQPostApp app(argc, argv);
     // Without a screen nobody can answer a question: messages go to the log.
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform && std::strcmp(platform, "offscreen") == 0) app.SetInteractive(false);
-    if (!report.empty()) {
-        return tn::view::RunHeadlessReport(project, report);
-    }
     app.EndOnTerminationSignals();
     return app.Run();
 }

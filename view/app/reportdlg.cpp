@@ -264,6 +264,8 @@ int RunReportSlides(CReportDoc& doc, const std::string& folder, const std::strin
     }
     std::string error;
     if (WriteReportPresentation(doc, CPreference::Instance().m_strTemplatePath, out, &error) < 0) {
+        CTQPostApp* app = CTQPostApp::Instance();
+        if (!app || !app->Interactive()) std::cerr << "tnview: " << error << "\n";
         AfxMessageBox(QString::fromStdString(error));
         return 0;
     }

@@ -9,8 +9,8 @@
 #include "view/app/core/state.h"
 #include "view/app/mainframe.h"
 #include "view/app/postapp.h"
-#include "view/app/statebatch.h"
 #include "view/app/postdoc.h"
+#include "view/app/statebatch.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
 
@@ -247,7 +247,8 @@ int RecordStateVideo(const std::string& statePath) {
     return RunTndossierForState(frame, statePath, 1, 1, nullptr);
 }
 
-int RunReportSlides(CReportDoc& doc, const std::string& folder, const std::string& name, std::string* savedTo) {
+int RunReportSlides(CReportDoc& doc, const std::string& folder, const std::string& name,
+                    std::string* savedTo) {
     if (doc.GetCount() == 0) return 0;
     if (folder.empty()) {
         AfxMessageBox(QStringLiteral("The report has no folder to be written to: save it first."));
@@ -347,10 +348,12 @@ int BuildOverviewReport(CReportDoc& doc, int mode, const std::string& projectPat
         }
         if (readable) run.Add(run.CloneItem(page));
     }
-    const std::string name = mode == 0 || reportPath.empty() ? std::string(mode == 0 ? "overview" : "AutoReport")
-                                                             : fs::path(reportPath).stem().string();
-    return RunReportSlides(run, mode == 0 ? folder : FolderWithSlash(reportPath.empty() ? projectPath : reportPath),
-                           name, savedTo);
+    const std::string name = mode == 0 || reportPath.empty()
+                                 ? std::string(mode == 0 ? "overview" : "AutoReport")
+                                 : fs::path(reportPath).stem().string();
+    return RunReportSlides(
+        run, mode == 0 ? folder : FolderWithSlash(reportPath.empty() ? projectPath : reportPath), name,
+        savedTo);
 }
 
 int RunHeadlessReport(const std::string& projectPath, const std::string& reportPath) {
@@ -389,9 +392,12 @@ int RunHeadlessReport(const std::string& projectPath, const std::string& reportP
         return 1;
     }
     std::string saved;
-    const int made = BuildOverviewReport(doc, 0, theResultProject->GetPath(), fs::absolute(reportPath).string(), &saved);
-    if (made == 1) std::printf("slides: %s\n", saved.c_str());
-    else std::cerr << "tnview: the report of " << reportPath << " was not made\n";
+    const int made =
+        BuildOverviewReport(doc, 0, theResultProject->GetPath(), fs::absolute(reportPath).string(), &saved);
+    if (made == 1)
+        std::printf("slides: %s\n", saved.c_str());
+    else
+        std::cerr << "tnview: the report of " << reportPath << " was not made\n";
     std::fflush(stdout);
     app->ExitInstance(made == 1 ? 0 : 1);
     return made == 1 ? 0 : 1;

@@ -406,7 +406,8 @@ TEST_F(StateAndReport, HeadlessReportRunsAsAProcess) {
 
     // The page's movie exists: nothing is recorded, the folder takes the report and its slides
     // (the page shows the state's snapshot).
-    EXPECT_EQ(run({"-report", QString::fromStdString(arf.string()), QString::fromStdString(project)}, &err), 0)
+    EXPECT_EQ(run({"-report", QString::fromStdString(arf.string()), QString::fromStdString(project)}, &err),
+              0)
         << err.toStdString();
     const fs::path out = projectDir / "OverviewReport_000" / "overview.arf";
     ASSERT_TRUE(fs::exists(out)) << err.toStdString();

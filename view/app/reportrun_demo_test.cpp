@@ -72,7 +72,8 @@ TEST(ReportHeadless, DemoReportBecomesAPresentationWithoutAWindow) {
     fs::create_directories(arf.parent_path());
     ASSERT_EQ(doc.SaveFile(arf.string()), 1);
 
-    const tn::RunResult run = tn::RunProcess(TN_TNVIEW, {"-report", arf.string(), project}, std::chrono::minutes(4));
+    const tn::RunResult run =
+        tn::RunProcess(TN_TNVIEW, {"-report", arf.string(), project}, std::chrono::minutes(4));
     ASSERT_TRUE(run.started) << run.error;
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     const fs::path folder = fs::path(project).parent_path() / "OverviewReport_000";

@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 #include <strings.h>
+#include <vector>
 
 int main(int argc, char** argv) {
     InstallCrashHandler();

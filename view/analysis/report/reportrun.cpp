@@ -37,8 +37,9 @@ bool WriteMedia(const CState& state, bool video, SlideShapes& shapes, int shape,
     if (media.WriteToSlide(shapes, shape) == 1) return true;
     if (error)
         *error = "cannot put " + media.m_path.string() + " on a slide (" +
-                 (media.m_path.empty() ? std::string("the state names no ") + (video ? "movie" : "picture")
-                                       : std::string("a missing file or poster picture, or no room on the layout")) +
+                 (media.m_path.empty()
+                      ? std::string("the state names no ") + (video ? "movie" : "picture")
+                      : std::string("a missing file or poster picture, or no room on the layout")) +
                  ")";
     return false;
 }
@@ -85,7 +86,8 @@ int WriteReportSlide(tn::pptx::Presentation& presentation, const CLayoutPage& pa
     const int kind = type == 0 ? 0 : type <= 3 ? 1 : 2;
     const int slide = AddReportSlide(presentation, kind);
     if (!slide) {
-        if (error) *error = "the report template has no layout for a \"" + page.GetLayoutTypeName() + "\" page";
+        if (error)
+            *error = "the report template has no layout for a \"" + page.GetLayoutTypeName() + "\" page";
         return -1;
     }
     SlideShapes shapes{&presentation, slide};

@@ -22,7 +22,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <sys/stat.h>
 
 namespace tn::view {
@@ -230,22 +229,8 @@ std::vector<std::string> PathsOutside(const std::vector<std::string>& paths, con
     return out;
 }
 
-int RecordStateVideo(const std::string& statePath) {
-    AfxMessageBox(QStringLiteral("The movie of %1 cannot be recorded: this build has no movie recorder.")
-                      .arg(QString::fromStdString(statePath)));
-    return 0;
-}
-
-int RunReportSlides(CReportDoc& doc, const std::string& folder) {
-    (void)doc;
-    AfxMessageBox(QStringLiteral("The slides cannot be written: this build has no slide writer. The report's "
-                                 "files are in %1.")
-                      .arg(QString::fromStdString(folder)));
-    return 0;
-}
-
 int BuildOverviewReport(CReportDoc& doc, int mode, const std::string& projectPath,
-                        const std::string& reportPath) {
+                        const std::string& reportPath, std::string* savedTo) {
     if (doc.GetCount() == 0) return 0;
     std::string folder;
     if (mode == 0) {
@@ -287,6 +272,8 @@ int BuildOverviewReport(CReportDoc& doc, int mode, const std::string& projectPat
                     CState state;
                     state.Init();
                     if (state.LoadFile(item->m_text) != 1) continue;
+                    // The overview shows the layout on the open project's result.
+                    state.m_docState.path = projectPath;
                     const std::string copy = CLayoutPage::MakeFreeStateFileName(folder + "x");
                     if (state.SaveFile(copy) != 1) return 0;
                     item->m_text = copy;
@@ -312,29 +299,12 @@ int BuildOverviewReport(CReportDoc& doc, int mode, const std::string& projectPat
         }
         if (readable) run.Add(run.CloneItem(page));
     }
-    return RunReportSlides(run, mode == 0 ? folder
-                                          : FolderWithSlash(reportPath.empty() ? projectPath : reportPath));
-}
-
-int RunHeadlessReport(const std::string& projectPath, const std::string& reportPath) {
-    std::error_code ec;
-    if (projectPath.empty() || !fs::exists(projectPath, ec)) {
-        std::cerr << "tnview: the result project " << projectPath << " does not exist\n";
-        return 1;
-    }
-    CReportDoc doc;
-    if (doc.LoadFile(reportPath) != 1) {
-        std::cerr << "tnview: " << reportPath << " is no auto report file\n";
-        return 1;
-    }
-    if (doc.GetCount() == 0) {
-        std::cerr << "tnview: " << reportPath << " holds no pages\n";
-        return 1;
-    }
-    return BuildOverviewReport(doc, 0, fs::absolute(projectPath).string(),
-                               fs::absolute(reportPath).string()) == 1
-               ? 0
-               : 1;
+    const std::string name = mode == 0 || reportPath.empty()
+                                 ? std::string(mode == 0 ? "overview" : "AutoReport")
+                                 : fs::path(reportPath).stem().string();
+    return RunReportSlides(
+        run, mode == 0 ? folder : FolderWithSlash(reportPath.empty() ? projectPath : reportPath), name,
+        savedTo);
 }
 
 // ---- the preview --------------------------------------------------------------------------------

@@ -58,16 +58,25 @@ std::string CreateOverviewFolder(const std::string& projectPath);
 std::vector<std::string> PathsOutside(const std::vector<std::string>& paths, const std::string& reportFolder,
                                       const std::string& projectFolder);
 // 1 when the report was made. `reportPath`: the ".arf" the document came from (may be empty).
+// *savedTo receives the presentation's path when one was written.
 int BuildOverviewReport(CReportDoc& doc, int mode, const std::string& projectPath,
-                        const std::string& reportPath = {});
+                        const std::string& reportPath = {}, std::string* savedTo = nullptr);
 
-// The two steps that come with the movie recorder and the slide writer; until then each
-// says so and returns 0 (the run stops there, nothing is reported as made).
+// The report step with a movie for one state in the application's main window (the state's
+// project opened there when none is): 1 when the movie was made.
 int RecordStateVideo(const std::string& statePath);
-int RunReportSlides(CReportDoc& doc, const std::string& folder);
+// The slides of the document on a copy of the report template (the preference's template
+// path), saved as "<folder><name>.pptx", or "<name>_NNN.pptx" with the first free number when
+// that exists (a presentation made before is kept). In a window it then opens in the
+// desktop's viewer. 1 when saved; 0 with a message otherwise (no file is written then).
+int RunReportSlides(CReportDoc& doc, const std::string& folder, const std::string& name = {},
+                    std::string* savedTo = nullptr);
 
 // `tnview <project> -report <file.arf>`: the overview report of a saved ".arf" for the
-// project without a window. 0 when the report was made, 1 otherwise (the reason on stderr).
+// project without a window: the project opens in an off-screen result window, which records
+// the videos the pages need; the presentation lands in the overview folder as
+// "overview.pptx" and its path is printed ("slides: <path>"). 0 when the report was made, 1
+// otherwise (the reason on stderr).
 int RunHeadlessReport(const std::string& projectPath, const std::string& reportPath);
 
 class CReportDialog : public tn::ui::Dialog {

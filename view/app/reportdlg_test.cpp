@@ -74,6 +74,11 @@ protected:
             if (r.text.contains(part)) return true;
         return false;
     }
+    // The report template the program ships, in the program folder the fixture gives.
+    void InstallTemplate() {
+        const fs::path shipped = fs::path(TN_TNVIEW).parent_path() / "TarnovalisTemplate.potx";
+        fs::copy_file(shipped, dir / "bin" / "TarnovalisTemplate.potx", fs::copy_options::overwrite_existing);
+    }
     std::string project;
 };
 
@@ -188,13 +193,16 @@ TEST_F(StateAndReport, OverviewReportTakesTheNextFreeFolderAndAsksBeforeMovies) 
     fs::create_directories(projectDir / "OverviewReport_001");
     CReportDoc doc;
     AddPage(doc, 0, "");
-    AddPage(doc, 3, withVideo);
+    AddPage(doc, 3, withVideo, false); // its snapshot on the slide (the movie here is no real one)
     AddPage(doc, 6, (projectDir / "states" / "broken.sta").string());
     EXPECT_TRUE(CollectMissingVideos(doc).empty()) << "an unreadable state needs no movie";
     messages.records.clear();
-    EXPECT_EQ(BuildOverviewReport(doc, 0, project), 0) << "the slide step is not in this build";
+    InstallTemplate();
+    std::string slides;
+    EXPECT_EQ(BuildOverviewReport(doc, 0, project, {}, &slides), 1);
     EXPECT_FALSE(Asked("Animation(s)"));
-    EXPECT_TRUE(Asked("slide writer"));
+    EXPECT_EQ(slides, (projectDir / "OverviewReport_002" / "overview.pptx").string());
+    EXPECT_TRUE(fs::exists(slides));
     const fs::path arf = projectDir / "OverviewReport_002" / "overview.arf";
     ASSERT_TRUE(fs::exists(arf));
     EXPECT_EQ(XmlLint(arf), 0);
@@ -239,10 +247,13 @@ TEST_F(StateAndReport, InPlaceReportAsksBeforeWritingOutsideItsFolders) {
         AddPage(doc, 3, c.state);
         messages.records.clear();
         messages.Script({tn::ui::IDYES, tn::ui::IDNO});
-        EXPECT_EQ(BuildOverviewReport(doc, 1, project, c.report), 0);
+        const int made = BuildOverviewReport(doc, 1, project, c.report);
         EXPECT_EQ(Asked("outside the report's and the project's folders"), c.asksOutside) << c.state;
-        // Declined: nothing recorded; allowed: the recorder is asked for the movie.
-        EXPECT_EQ(Asked("movie recorder"), !c.asksOutside) << c.state;
+        // Declined: nothing recorded, nothing made.
+        if (c.asksOutside) {
+            EXPECT_EQ(made, 0);
+            EXPECT_FALSE(fs::exists(fs::path(c.state).replace_extension(".avi"))) << c.state;
+        }
     }
     End();
 }
@@ -370,7 +381,8 @@ TEST_F(StateAndReport, HeadlessReportRunsAsAProcess) {
     const fs::path projectDir = fs::path(project).parent_path();
     const std::string state = SaveState(*view, projectDir / "states" / "a.sta", true);
     CReportDoc doc;
-    AddPage(doc, 3, state);
+    AddPage(doc, 3, state, false);
+    InstallTemplate();
     const fs::path arf = dir / "saved" / "layout.arf";
     fs::create_directories(arf.parent_path());
     ASSERT_EQ(doc.SaveFile(arf.string()), 1);
@@ -392,10 +404,14 @@ TEST_F(StateAndReport, HeadlessReportRunsAsAProcess) {
     EXPECT_TRUE(err.contains("no auto report file")) << err.toStdString();
     EXPECT_FALSE(fs::exists(projectDir / "OverviewReport_000"));
 
-    // The run goes as far as this build goes: the folder and its report; no slides yet.
-    EXPECT_EQ(run({"-report", QString::fromStdString(arf.string()), QString::fromStdString(project)}, &err), 1);
+    // The page's movie exists: nothing is recorded, the folder takes the report and its slides
+    // (the page shows the state's snapshot).
+    EXPECT_EQ(run({"-report", QString::fromStdString(arf.string()), QString::fromStdString(project)}, &err),
+              0)
+        << err.toStdString();
     const fs::path out = projectDir / "OverviewReport_000" / "overview.arf";
     ASSERT_TRUE(fs::exists(out)) << err.toStdString();
+    EXPECT_TRUE(fs::exists(projectDir / "OverviewReport_000" / "overview.pptx"));
     EXPECT_EQ(XmlLint(out), 0);
     CReportDoc back;
     ASSERT_EQ(back.LoadFile(out.string()), 1);

@@ -3,7 +3,8 @@
 //        tnview <result project> -statebatch <a.sta> [<b.sta> ...] [-slides [out.pptx]]
 //   -statebatch: runs the saved states into movies beside them (and slides) without a window.
 //   -report: makes the overview report of a saved auto report file for the project without
-//   a window (offscreen) and ends; exit status 0 when the report was made.
+//   a window (offscreen): the movies the pages need, then OverviewReport_NNN/overview.pptx
+//   beside the project ("slides: <path>" on stdout); exit status 0 when the report was made.
 #include "common/crash/crashhandler.h"
 #include "view/analysis/criteria/analysisloader.h"
 #include "view/app/postapp.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 int main(int argc, char** argv) {
     InstallCrashHandler();
@@ -29,14 +31,22 @@ int main(int argc, char** argv) {
         else if (argv[i][0] != '-' && project.empty())
             project = argv[i];
     }
-    if (!report.empty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!report.empty()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The application sees the project alone: the report file is no document to open.
+        std::vector<std::string> args = {argv[0], project, "-ignore_update"};
+        std::vector<char*> appArgv;
+        for (std::string& s : args)
+            appArgv.push_back(s.data());
+        appArgv.push_back(nullptr);
+        int appArgc = int(args.size());
+        tn::view::CTQPostApp app(appArgc, appArgv.data());
+        return tn::view::RunHeadlessReport(project, report);
+    }
     tn::view::CTQPostApp app(argc, argv);
     // Without a screen nobody can answer a question: messages go to the log.
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform && std::strcmp(platform, "offscreen") == 0) app.SetInteractive(false);
-    if (!report.empty()) {
-        return tn::view::RunHeadlessReport(project, report);
-    }
     app.EndOnTerminationSignals();
     return app.Run();
 }

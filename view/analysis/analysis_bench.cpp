@@ -1,16 +1,23 @@
 // Speed of the analyses at 1 M and 8 M cells, printed beside the machine's memory bandwidth
 // (the STREAM triad) measured in the same run: the isolated-volume labelling with measuring
 // on one thread and on all, the combined defect, the probabilistic ranking, the leak
-// analysis with 1000 regions, and the numbers behind the plots: the cumulative distribution of
+// analysis with 1000 regions, the retained-cavity replay of a fill-front file, and the numbers
+// behind the plots: the cumulative distribution of
 // a field and the quantitative statistics of a box. Built, not run
 // as a test: tn_view_analysis_bench [--benchmark_filter=...].
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <cstdint>
 #include <vector>
 
+#include "view/analysis/criteria/fillfront.h"
 #include "view/analysis/criteria/leak.h"
 #include "view/analysis/criteria/processaction.h"
 #include "view/analysis/criteria/qspcal.h"
@@ -210,6 +217,43 @@ void QuantitativeStatistics(benchmark::State& state) {
     state.counters["cells/s"] = benchmark::Counter(double(cells), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(QuantitativeStatistics)->Arg(1000000)->Arg(8000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+
+// The retained-cavity replay: the cast filled layer by layer from the bottom, one fill-front
+// record per cell (records/s).
+void RetainedCavity(benchmark::State& state) {
+    gField.Make(Side(state.range(0)));
+    const int n = gField.n;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tn_analysis_bench";
+    std::filesystem::create_directories(dir);
+    const std::string tvf = (dir / ("front" + std::to_string(n) + ".tvf")).string();
+    if (!std::filesystem::exists(tvf)) {
+        std::ofstream out(tvf, std::ios::binary);
+        out.write("010002", 6);
+        char record[36] = {};
+        for (int k = 0; k < n; ++k)
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i) {
+                    const float t = 0.01f * float(k) + 1e-6f * float(i + n * j);
+                    const int32_t v[5] = {0, i + 2, j + 2, k + 2, 1};
+                    std::memcpy(record, &t, 4);
+                    std::memcpy(record + 4, v + 1, 16);
+                    out.write(record, sizeof record);
+                }
+    }
+    const std::string rcm = (dir / "front.rcm").string();
+    for (auto _ : state) {
+        std::string error;
+        if (CalculateRetainedCavity(gField.grid, tvf, 1.0f, rcm, &error) != 1) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    state.counters["records/s"] =
+        benchmark::Counter(double(n) * n * n, benchmark::Counter::kIsIterationInvariantRate);
+    std::filesystem::remove(rcm);
+}
+BENCHMARK(RetainedCavity)->Arg(1000000)->Arg(8000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "libs/tnshapes/tnshapes.h"
+#include "view/results/progress.h"
 
 namespace tn::realshape {
 
@@ -120,10 +121,15 @@ int CVXManager::LoadFile(const std::filesystem::path& path, const CMesh* mesh, s
     if (!in.Count(count, 72)) return refuse();
     std::vector<std::unique_ptr<CVXEntity>> entities;
     entities.reserve(static_cast<std::size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        auto e = std::make_unique<CVXEntity>();
-        if (!e->Load(in, &grid)) return refuse();
-        entities.push_back(std::move(e));
+    {
+        // One step of the status bar's progress per entity.
+        tn::view::ProgressScope bar("Loading RealShape...", count);
+        for (int32_t i = 0; i < count; ++i) {
+            auto e = std::make_unique<CVXEntity>();
+            if (!e->Load(in, &grid)) return refuse();
+            entities.push_back(std::move(e));
+            bar.Step();
+        }
     }
     int32_t flagCount = 0;
     std::vector<uint8_t> flags;

@@ -10,7 +10,9 @@
 #include "view/render/moviewriter.h"
 
 #include "platform/base/debuglog.h"
+#include "view/results/resultproject.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -62,7 +64,8 @@ int CTQPostView::RecordMovie(const std::string& path) {
     if (n >= 1) {
         int first = m_nPlayStart < 0 ? 1 : m_nPlayStart;
         int last = m_nPlayEnd < 0 ? n : m_nPlayEnd;
-        int fps = 5;
+        // The project's playback rate, at least 1.
+        int fps = std::max(1, theResultProject ? int(theResultProject->playbackRate) : 1);
         m_nPlayStart = -1;
         std::string target, codec;
         bool makeJpeg = false, toFirst = false, chosen = false;

@@ -1,4 +1,4 @@
-// The FEM transformation: file specifications, the mapping of a field onto a model, the
+// The FEM transformation: file-choice texts, the mapping of a field onto a model, the
 // position estimate, a module's model checked, and the VTK module through the plug-in manager.
 #include "view/analysis/fem/femtrans.h"
 #include "view/analysis/fem/vtkgrid.h"
@@ -52,7 +52,7 @@ TEST(FemFileSpec, ModesSelectionsAndDefaults) {
     EXPECT_EQ(SelectionText(ParseFileSpec("[DIR]"), {"/ignored"}, "/module/default"), "/module/default");
     EXPECT_EQ(SelectionText(ParseFileSpec("[NONE]"), {"/ignored"}, "x"), "");
 
-    // A text without its terminating zero is no specification.
+    // A text without its terminating zero is not a file-choice text.
     std::vector<char> full(FEM_SPEC_CHARS, 'A');
     std::memcpy(full.data(), "[SINGLE]", 8);
     EXPECT_EQ(ParseFileSpec(full.data(), full.size()).mode, FemSpecMode::Unknown);

@@ -1,5 +1,5 @@
 // The program's side of a FEM module: loading its parameter block through the plug-in
-// manager, the file specification texts, and the module's model read back with every count and
+// manager, the file-choice texts, and the module's model read back with every count and
 // index checked (a module is outside code: nothing it hands over is trusted).
 #pragma once
 
@@ -14,7 +14,7 @@ namespace tn::view::fem {
 
 enum class FemSpecMode { Single, Multiple, Sequence, Dir, None, Unknown };
 
-// A file specification: its mode and data. For "[SINGLE]" and "[MULTIPLE]" the data is a file
+// A file-choice text: its mode and data. For "[SINGLE]" and "[MULTIPLE]" the data is a file
 // dialog filter ("description|pattern|..."); for "[SEQUENCE]" up to five label and pattern
 // pairs.
 struct FemFileSpec {

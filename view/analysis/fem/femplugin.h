@@ -16,11 +16,11 @@
 // | 24     | the wizard's message target                   | program    |
 // | 32     | result type shown in the document (int32)     | program    |
 // | 36     | mapping mode: 0 to nodes, 1 to elements       | program    |
-// | 40     | import file specification (4096 chars)        | module     |
-// | 4136   | export file specification (4096 chars)        | module     |
+// | 40     | import file-choice text (4096 chars)          | module     |
+// | 4136   | export file-choice text (4096 chars)          | module     |
 // | 8232.. | entry points                                  | module     |
 //
-// File specifications: "[SINGLE]<filter>", "[MULTIPLE]<filter>", "[SEQUENCE]label|pattern|...",
+// File-choice texts: "[SINGLE]<filter>", "[MULTIPLE]<filter>", "[SEQUENCE]label|pattern|...",
 // "[DIR]" or "[NONE]" (see femmodule.h).
 //
 // Messages to the wizard, through the target at offset 24 (call target->send with the target):

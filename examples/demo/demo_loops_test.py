@@ -224,6 +224,31 @@ class RunLoops(unittest.TestCase):
                 self.assertGreaterEqual(last["total_time"], 0.0)
 
 
+class CycleHeatCriterion(unittest.TestCase):
+    """Two die-casting cycles at the default heat criterion and at a tight one: the mushy cast
+    of the cycle solve moves by the slope of its heat content, so where the iteration stops
+    short the second cycle's solidification times stay within a second of the tight run's.
+    (Dividing by the step-start capacity instead left them 1.3 s apart.)"""
+
+    def test_the_second_cycles_solidification_hardly_depends_on_the_criterion(self):
+        solid = {}
+        for name, options in (("default", []), ("tight", ["--heat-criterion", "1e-6"])):
+            folder = make("cycle_criterion_" + name, "--cycles", "2", *options)
+            status, err = run_headless(folder)
+            self.assertEqual(status, 0, "%s: exit status %d\n%s" % (name, status, tail(err)))
+            results = load_module("tnresults", RESULTS)
+            ncast = len(results.cast_cells(results.read_mesh(os.path.join(folder, "demo.mshx"))))
+            res = os.path.join(folder, "demo_Res")
+            final = [f for f in os.listdir(res) if f.lower().startswith("demo0002.tqf")]
+            self.assertEqual(len(final), 1, sorted(os.listdir(res)))
+            frame = results.read_frame(os.path.join(res, final[0]), ncast)
+            solid[name] = dict((slot, values) for slot, _, values in frame["blocks"])[3]
+        spread = max(solid["tight"]) - min(solid["tight"])
+        self.assertGreater(spread, 1.0)
+        worst = max(abs(a - b) for a, b in zip(solid["default"], solid["tight"]))
+        self.assertLess(worst, 1.0)
+
+
 class DivergedRun(unittest.TestCase):
     """A material that makes the run diverge: the alloy's viscosity table holds no number below
     DIVERGE_BELOW C, so the flow turns to NaN once melt in contact with the sand cools below it.

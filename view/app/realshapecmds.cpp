@@ -10,7 +10,6 @@
 #include "view/render/realshape/realshapehooks.h"
 #include "view/results/resultproject.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 
 namespace tn::view {
@@ -19,10 +18,16 @@ using namespace tn::ui;
 
 namespace {
 
-// Shows the wait cursor for the life of the object.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+// The main frame's wait cursor for the life of the object.
+class WaitCursor {
+public:
+    explicit WaitCursor(CMainFrame& frame) : frame_(frame) { frame_.BeginWaitCursor(); }
+    ~WaitCursor() { frame_.EndWaitCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    CMainFrame& frame_;
 };
 
 } // namespace
@@ -59,7 +64,7 @@ void BuildRealShapeFromModel(CMainFrame& frame) {
         EnableRealShape(frame);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    WaitCursor wait;
+    WaitCursor wait(frame);
     const std::filesystem::path model = dlg.m_strPath.toStdString();
     // The set-up program holds its open project locked: a half-saved model must not be read.
     if (IsProjectFileLockedElsewhere(model)) {

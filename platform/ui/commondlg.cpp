@@ -58,6 +58,19 @@ QString QtCommonDialogService::GetFileName(const FileDialogRequest& r) {
                   : WithDefaultExtension(dialog.selectedFiles().front(), ext);
 }
 
+QStringList CommonDialogService::GetFileNames(const FileDialogRequest& request) {
+    const QString one = GetFileName(request);
+    return one.isEmpty() ? QStringList{} : QStringList{one};
+}
+
+QStringList QtCommonDialogService::GetFileNames(const FileDialogRequest& r) {
+    QFileDialog dialog(r.parent, QString(), r.fileName, QtFilter(r.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles();
+}
+
 bool QtCommonDialogService::ChooseColor(QWidget* parent, uint32_t& color) {
     QColor initial(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
     QColor chosen = QColorDialog::getColor(initial, parent);
@@ -69,9 +82,18 @@ bool QtCommonDialogService::ChooseColor(QWidget* parent, uint32_t& color) {
 QString CommonDialogRecorder::GetFileName(const FileDialogRequest& r) {
     fileRequests.push_back(r);
     if (files_.empty()) return {};
-    QString path = files_.front();
+    QString path = files_.front().value(0);
     files_.pop_front();
     return r.open ? path : WithDefaultExtension(path, r.defaultExtension);
+}
+
+QStringList CommonDialogRecorder::GetFileNames(const FileDialogRequest& r) {
+    fileRequests.push_back(r);
+    if (files_.empty()) return {};
+    QStringList paths = files_.front();
+    files_.pop_front();
+    paths.removeAll(QString());
+    return paths;
 }
 
 bool CommonDialogRecorder::ChooseColor(QWidget*, uint32_t& color) {
@@ -121,6 +143,17 @@ QString GetSaveFileName(QWidget* parent, const QString& defaultExtension, const 
     r.flags = flags;
     r.fileName = fileName;
     return CommonDialogs().GetFileName(r);
+}
+
+QStringList GetOpenFileNames(QWidget* parent, const QString& defaultExtension, const QString& filter,
+                             unsigned flags) {
+    FileDialogRequest r;
+    r.open = true;
+    r.parent = parent;
+    r.defaultExtension = defaultExtension;
+    r.filter = filter;
+    r.flags = flags;
+    return CommonDialogs().GetFileNames(r);
 }
 
 bool ChooseColorDialog(QWidget* parent, uint32_t& color) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <deque>
@@ -22,6 +23,7 @@ enum : unsigned {
     OFN_READONLY = 0x1,
     OFN_OVERWRITEPROMPT = 0x2,
     OFN_HIDEREADONLY = 0x4,
+    OFN_ALLOWMULTISELECT = 0x200,
     OFN_PATHMUSTEXIST = 0x800,
     OFN_FILEMUSTEXIST = 0x1000,
 };
@@ -45,6 +47,9 @@ public:
     virtual ~CommonDialogService() = default;
     // The chosen path, or an empty text for Cancel.
     virtual QString GetFileName(const FileDialogRequest& request) = 0;
+    // The chosen existing files of an open dialog with several selectable (empty for Cancel);
+    // a service without its own multiple choice offers one file.
+    virtual QStringList GetFileNames(const FileDialogRequest& request);
     // True with `color` (0x00BBGGRR) set for OK; `color` comes in as the current colour.
     virtual bool ChooseColor(QWidget* parent, uint32_t& color) = 0;
 };
@@ -52,22 +57,26 @@ public:
 class QtCommonDialogService : public CommonDialogService {
 public:
     QString GetFileName(const FileDialogRequest& request) override;
+    QStringList GetFileNames(const FileDialogRequest& request) override;
     bool ChooseColor(QWidget* parent, uint32_t& color) override;
 };
 
 // Answers in order; when the script runs out, Cancel.
 class CommonDialogRecorder : public CommonDialogService {
 public:
-    void ScriptFile(const QString& path) { files_.push_back(path); }
+    void ScriptFile(const QString& path) { files_.push_back({path}); }
+    // One answer of several files (for GetFileNames; GetFileName takes the first).
+    void ScriptFiles(const QStringList& paths) { files_.push_back(paths); }
     void ScriptColor(std::optional<uint32_t> color) { colors_.push_back(color); }
     QString GetFileName(const FileDialogRequest& request) override;
+    QStringList GetFileNames(const FileDialogRequest& request) override;
     bool ChooseColor(QWidget* parent, uint32_t& color) override;
 
     std::vector<FileDialogRequest> fileRequests;
     std::vector<uint32_t> colorRequests; // the colours the dialog was opened with
 
 private:
-    std::deque<QString> files_;
+    std::deque<QStringList> files_;
     std::deque<std::optional<uint32_t>> colors_;
 };
 
@@ -91,6 +100,9 @@ QString GetOpenFileName(QWidget* parent, const QString& defaultExtension, const 
 QString GetSaveFileName(QWidget* parent, const QString& defaultExtension, const QString& filter,
                         unsigned flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                         const QString& fileName = {});
+// An open dialog where several files may be chosen.
+QStringList GetOpenFileNames(QWidget* parent, const QString& defaultExtension, const QString& filter,
+                             unsigned flags = OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT);
 bool ChooseColorDialog(QWidget* parent, uint32_t& color);
 
 } // namespace tn::ui

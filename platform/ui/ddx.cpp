@@ -22,6 +22,7 @@ const StringTable kFrameworkStrings = {
     {AFX_IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},
     {AFX_IDP_PARSE_REAL_RANGE, "Please enter a number between %1 and %2."},
     {AFX_IDP_PARSE_STRING_SIZE, "Please enter no more than %1 characters."},
+    {AFX_IDP_PARSE_UINT, "Please enter a positive integer."},
 };
 
 } // namespace
@@ -70,7 +71,7 @@ void DDX_Text(DataExchange& dx, int id, unsigned& value) {
     if (!dx.m_bSaveAndValidate) return SetText(dx, id, QString::number(value));
     uint32_t v;
     if (!ParseUInt32(Text(dx, id).toStdString(), v))
-        return FailWithMessage(dx, FrameworkString(AFX_IDP_PARSE_INT));
+        return FailWithMessage(dx, FrameworkString(AFX_IDP_PARSE_UINT));
     value = v;
 }
 

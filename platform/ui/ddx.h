@@ -27,6 +27,7 @@ enum : unsigned {
     AFX_IDP_PARSE_INT_RANGE = 0xF112,
     AFX_IDP_PARSE_REAL_RANGE = 0xF113,
     AFX_IDP_PARSE_STRING_SIZE = 0xF114,
+    AFX_IDP_PARSE_UINT = 0xF115,
 };
 
 class DataExchange {

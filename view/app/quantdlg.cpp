@@ -1,8 +1,8 @@
 #include "view/app/quantdlg.h"
 
 #include "common/controls/listctrl.h"
-#include "platform/base/numfmt.h"
 #include "platform/ui/commondlg.h"
+#include "platform/ui/ddx.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/messagebox.h"
 #include "view/analysis/grid.h"
@@ -78,10 +78,6 @@ const int kCoordIds[] = {D::IDC_START_X, D::IDC_START_Y, D::IDC_START_Z,
 CPostDocCore* FrameDocument() {
     auto* frame = dynamic_cast<CMainFrame*>(tn::ui::MainWindow());
     return frame ? static_cast<CPostDocCore*>(frame->ActivePostDoc()) : nullptr;
-}
-
-QString F(float v) {
-    return QString::fromStdString(tn::FormatC("%g", double(v)));
 }
 
 } // namespace
@@ -196,29 +192,25 @@ void CPartialMonitorDlg::OnSelectType() {
         state(id, t == kByShape ? 0 : 2);
 }
 
-void CPartialMonitorDlg::ReadControls() {
-    for (int a = 0; a < 3; ++a) {
-        box_.startIndex[a] = GetDlgItemText(kIndexIds[a]).toUInt();
-        box_.endIndex[a] = GetDlgItemText(kIndexIds[a + 3]).toUInt();
-        box_.startCoord[a] = GetDlgItemText(kCoordIds[a]).toFloat();
-        box_.endCoord[a] = GetDlgItemText(kCoordIds[a + 3]).toFloat();
-    }
-    options_.minValue = GetDlgItemText(IDC_MIN).toFloat();
-    options_.maxValue = GetDlgItemText(IDC_MAX).toFloat();
-    options_.useMin = IsDlgButtonChecked(IDC_USE_MIN) == 1;
-    options_.useMax = IsDlgButtonChecked(IDC_USE_MAX) == 1;
-    options_.filledOnly = IsDlgButtonChecked(IDC_FILLED_ONLY) == 1;
+void CPartialMonitorDlg::DoDataExchange(tn::ui::DataExchange& dx) {
+    // Junk in an edit gets the framework's message and stops the exchange at that edit.
+    for (int a = 0; a < 3; ++a)
+        tn::ui::DDX_Text(dx, kIndexIds[a], box_.startIndex[a]);
+    for (int a = 0; a < 3; ++a)
+        tn::ui::DDX_Text(dx, kCoordIds[a], box_.startCoord[a]);
+    for (int a = 0; a < 3; ++a)
+        tn::ui::DDX_Text(dx, kIndexIds[a + 3], box_.endIndex[a]);
+    for (int a = 0; a < 3; ++a)
+        tn::ui::DDX_Text(dx, kCoordIds[a + 3], box_.endCoord[a]);
+    tn::ui::DDX_Check(dx, IDC_USE_MIN, options_.useMin);
+    tn::ui::DDX_Text(dx, IDC_MIN, options_.minValue);
+    tn::ui::DDX_Check(dx, IDC_USE_MAX, options_.useMax);
+    tn::ui::DDX_Text(dx, IDC_MAX, options_.maxValue);
+    tn::ui::DDX_Check(dx, IDC_FILLED_ONLY, options_.filledOnly);
 }
 
 void CPartialMonitorDlg::ShowMembers() {
-    for (int a = 0; a < 3; ++a) {
-        SetDlgItemText(kIndexIds[a], QString::number(box_.startIndex[a]));
-        SetDlgItemText(kIndexIds[a + 3], QString::number(box_.endIndex[a]));
-        SetDlgItemText(kCoordIds[a], F(box_.startCoord[a]));
-        SetDlgItemText(kCoordIds[a + 3], F(box_.endCoord[a]));
-    }
-    SetDlgItemText(IDC_MIN, F(options_.minValue));
-    SetDlgItemText(IDC_MAX, F(options_.maxValue));
+    UpdateData(false);
 }
 
 std::vector<float> CPartialMonitorDlg::ValueArray(const CPostDocCore& doc, bool fill) const {
@@ -235,12 +227,12 @@ std::vector<float> CPartialMonitorDlg::ValueArray(const CPostDocCore& doc, bool 
     return v;
 }
 
-void CPartialMonitorDlg::OnApply() {
+bool CPartialMonitorDlg::OnApply() {
     CPostDocCore* doc = activeDocument ? activeDocument() : nullptr;
     const CResultProject* p = theResultProject;
-    if (!doc || !p || !p->mesh || !p->entitySet) return;
+    if (!doc || !p || !p->mesh || !p->entitySet) return true;
     const int type = SelectType();
-    ReadControls();
+    if (!UpdateData(true)) return false;
     if ((type == kByIndex && OrderIndexBox(box_)) || (type == kByCoordinate && OrderCoordBox(box_)))
         ShowMembers();
     cells_.clear();
@@ -276,10 +268,10 @@ void CPartialMonitorDlg::OnApply() {
     cells_.erase(std::unique(cells_.begin(), cells_.end()), cells_.end());
     ShowMembers();
     results_->DeleteAllItems();
-    if (cells_.empty()) return;
+    if (cells_.empty()) return true;
     const std::vector<float> value = ValueArray(*doc, false), fill = ValueArray(*doc, true);
     const std::vector<float> fraction = CellVolumeFractions(*p->mesh);
-    if (value.size() != grid.CellCount()) return;
+    if (value.size() != grid.CellCount()) return true;
     const QuantStats stats =
         ComputeQuantStats(grid, cells_, value.data(), fill.size() == value.size() ? fill.data() : nullptr,
                           fraction.empty() ? nullptr : fraction.data(), options_);
@@ -287,6 +279,7 @@ void CPartialMonitorDlg::OnApply() {
         const int row = results_->InsertItem(results_->GetItemCount(), QString::fromStdString(r[0]));
         results_->SetItemText(row, 1, QString::fromStdString(r[1]));
     }
+    return true;
 }
 
 void CPartialMonitorDlg::OnClipboard() {
@@ -299,7 +292,7 @@ void CPartialMonitorDlg::OnClipboard() {
 }
 
 void CPartialMonitorDlg::OnExport() {
-    OnApply();
+    if (!OnApply()) return;
     CPostDocCore* doc = activeDocument ? activeDocument() : nullptr;
     const CResultProject* p = theResultProject;
     if (cells_.empty() || !doc || !p || !p->mesh) return;
@@ -340,8 +333,8 @@ void CPartialMonitorDlg::AddShapeRow(const QString& path) {
 }
 
 void CPartialMonitorDlg::OnAddShape() {
-    const QString path = tn::ui::GetOpenFileName(this, "*.stl", "STL File (*.stl)|*.stl");
-    if (!path.isEmpty()) AddShapeRow(path);
+    for (const QString& path : tn::ui::GetOpenFileNames(this, "*.stl", "STL File (*.stl)|*.stl"))
+        AddShapeRow(path);
 }
 
 void CPartialMonitorDlg::OnDeleteShapes() {

@@ -60,10 +60,12 @@ public:
     explicit CPartialMonitorDlg(CTQPostView* view, QWidget* parent = nullptr);
     int GetDialogId() const override { return IDD; }
 
-    void OnApply();
+    // False when a control holds no valid number (the framework's message was shown).
+    bool OnApply();
     void OnSelectType();
     void OnClipboard();
     void OnExport();
+    // The open dialog with multiple selection: a checked row per chosen file.
     void OnAddShape();
     void OnDeleteShapes();
     // A shape row (checked) for an STL file.
@@ -78,11 +80,11 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    void DoDataExchange(tn::ui::DataExchange& dx) override;
     QWidget* CreateWindow() override;
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void ReadControls();
     void ShowMembers();
     int SelectType();
     std::vector<float> ValueArray(const CPostDocCore& doc, bool fill) const;

@@ -188,33 +188,88 @@ TEST_F(QuantDialog, CoordinatesBelowTheMeshAndShapes) {
     dlg.OnSelectType();
     EXPECT_TRUE(dlg.GetDlgItem(D::IDC_SHAPES)->isVisible());
     EXPECT_FALSE(dlg.GetDlgItem(D::IDC_ENTITIES)->isVisible());
+    // Two files chosen at once: a row each, both checked; a cube over cell (0, 0, 0) and one
+    // over cell (1, 0, 0), read into one set of shapes.
+    ASSERT_GE(m->nx, 2);
     const float* n[3] = {m->NodeArray(0), m->NodeArray(1), m->NodeArray(2)};
-    float lo[3], hi[3];
-    for (int a = 0; a < 3; ++a) {
-        const float s = n[a][1] - n[a][0];
-        lo[a] = n[a][0] + 0.01f * s;
-        hi[a] = n[a][1] - 0.01f * s;
-    }
-    auto v = [&](int c) {
-        return std::to_string(c & 1 ? hi[0] : lo[0]) + " " + std::to_string(c & 2 ? hi[1] : lo[1]) + " " +
-               std::to_string(c & 4 ? hi[2] : lo[2]);
+    auto cube = [&](int i, const fs::path& path) {
+        float lo[3], hi[3];
+        for (int a = 0; a < 3; ++a) {
+            const int c = a == 0 ? i : 0;
+            const float s = n[a][c + 1] - n[a][c];
+            lo[a] = n[a][c] + 0.01f * s;
+            hi[a] = n[a][c + 1] - 0.01f * s;
+        }
+        auto v = [&](int c) {
+            return std::to_string(c & 1 ? hi[0] : lo[0]) + " " + std::to_string(c & 2 ? hi[1] : lo[1]) + " " +
+                   std::to_string(c & 4 ? hi[2] : lo[2]);
+        };
+        const int tri[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                                {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+        std::string stl = "solid cube\n";
+        for (const auto& t : tri)
+            stl += "facet normal 0 0 0\nouter loop\nvertex " + v(t[0]) + "\nvertex " + v(t[1]) + "\nvertex " +
+                   v(t[2]) + "\nendloop\nendfacet\n";
+        stl += "endsolid cube\n";
+        std::ofstream(path) << stl;
+        return QString::fromStdString(path.string());
     };
-    const int tri[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
-                            {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
-    std::string stl = "solid cube\n";
-    for (const auto& t : tri)
-        stl += "facet normal 0 0 0\nouter loop\nvertex " + v(t[0]) + "\nvertex " + v(t[1]) + "\nvertex " +
-               v(t[2]) + "\nendloop\nendfacet\n";
-    stl += "endsolid cube\n";
-    std::ofstream(dir / "cube.stl") << stl;
-    dialogs.ScriptFile(QString::fromStdString((dir / "cube.stl").string()));
+    dialogs.ScriptFiles({cube(0, dir / "first.stl"), cube(1, dir / "second.stl")});
     Click(dlg, D::IDC_ADD);
-    ASSERT_EQ(dlg.Shapes()->GetItemCount(), 1);
-    EXPECT_EQ(dlg.Shapes()->GetItemText(0, 1), "cube");
+    ASSERT_EQ(dlg.Shapes()->GetItemCount(), 2);
+    EXPECT_EQ(dlg.Shapes()->GetItemText(0, 1), "first");
+    EXPECT_EQ(dlg.Shapes()->GetItemText(1, 1), "second");
+    EXPECT_EQ(dlg.Shapes()->topLevelItem(1)->checkState(0), Qt::Checked);
     Click(dlg, D::IDC_APPLY);
-    ASSERT_EQ(dlg.Cells().size(), 1u) << stl << n[0][0] << " " << n[0][1] << " " << m->nx;
-    EXPECT_EQ(dlg.Cells()[0], (QuantCell{0, 0, 0}));
+    EXPECT_EQ(dlg.Cells(), (std::vector<QuantCell>{{0, 0, 0}, {1, 0, 0}}));
     dlg.Shapes()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     Click(dlg, D::IDC_APPLY);
+    EXPECT_EQ(dlg.Cells(), (std::vector<QuantCell>{{1, 0, 0}}));
+    // Cancel adds nothing; with every row unchecked nothing is selected.
+    Click(dlg, D::IDC_ADD);
+    EXPECT_EQ(dlg.Shapes()->GetItemCount(), 2);
+    dlg.Shapes()->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    Click(dlg, D::IDC_APPLY);
     EXPECT_TRUE(dlg.Cells().empty());
+}
+
+// A text that is no number stops Apply and Export.. at that edit with the framework's message:
+// the selection, the results and the edits' other values stay, and no file is asked for.
+TEST_F(QuantDialog, BadNumbersAreRefusedWithTheFrameworkMessage) {
+    D dlg(nullptr);
+    dlg.activeDocument = [this] { return doc.get(); };
+    dlg.Show();
+    const size_t all = dlg.Cells().size();
+    ASSERT_GT(all, 1u);
+    QTest::mouseClick(dlg.GetDlgItemAs<QCheckBox>(D::IDC_USE_MAX), Qt::LeftButton);
+    const struct {
+        int id;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {D::IDC_START_I, "", "Please enter a positive integer."},
+        {D::IDC_END_K, "-1", "Please enter a positive integer."},
+        {D::IDC_END_J, "2x", "Please enter a positive integer."},
+        {D::IDC_START_X, "abc", "Please enter a number."},
+        {D::IDC_END_Z, "1,5", "Please enter a number."},
+        {D::IDC_MAX, "", "Please enter a number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        dlg.SetDlgItemText(D::IDC_END_I, "0"); // would shrink the box if it were read
+        const QString kept = dlg.GetDlgItemText(c.id);
+        dlg.SetDlgItemText(c.id, c.text);
+        const size_t before = messages.records.size();
+        Click(dlg, D::IDC_APPLY);
+        ASSERT_EQ(messages.records.size(), before + 1);
+        EXPECT_EQ(messages.records.back().text, c.message);
+        EXPECT_EQ(dlg.Cells().size(), all);
+        EXPECT_EQ(dlg.Results()->GetItemCount(), 5);
+        EXPECT_EQ(dlg.focusWidget(), dlg.GetDlgItem(c.id));
+        Click(dlg, D::IDC_EXPORT);
+        EXPECT_EQ(messages.records.size(), before + 2);
+        EXPECT_TRUE(dialogs.fileRequests.empty());
+        dlg.SetDlgItemText(c.id, kept);
+        dlg.SetDlgItemText(D::IDC_END_I, QString::number(m->nx - 1));
+    }
 }

@@ -69,4 +69,48 @@ TEST(SensorCsv, FileLayoutQuotedNamesAndPythonReadsIt) {
     std::filesystem::remove(py);
 }
 
+// An independent spreadsheet reads the file: LibreOffice Calc converts it to .ods (told the
+// file is UTF-8, as its import dialog would be), and the cells in content.xml hold the numbers
+// and the names, a comma or a non-ASCII sign in a name shifting no column.
+TEST(SensorCsv, SpreadsheetConversionKeepsNamesAndNumbers) {
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "soffice not installed";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tn_sensor_ods_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string csv = (dir / "curves.csv").string();
+    const std::vector<SensorCurve> curves = {{"Gate, top \xC2\xB0" "C", {{0, 1.5f}, {1, -2.25e-3f}, {2, 3e5f}}},
+                                             {"B\"2", {{0, 4}, {1, 5}, {2, 6}}}};
+    ASSERT_TRUE(WriteSensorCsv(csv, "Temperature", "Time", curves, 0, 2, -1));
+    ASSERT_EQ(std::system(("cd '" + dir.string() + "' && timeout 180 soffice --headless -env:UserInstallation=file://" +
+                           dir.string() + "/lo --infilter=CSV:44,34,76 --convert-to ods curves.csv >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    ASSERT_TRUE(std::filesystem::exists(dir / "curves.ods"));
+    const std::string py = (dir / "read_ods.py").string();
+    std::ofstream(py) << R"(import sys, zipfile, xml.etree.ElementTree as ET
+T = '{urn:oasis:names:tc:opendocument:xmlns:table:1.0}'
+O = '{urn:oasis:names:tc:opendocument:xmlns:office:1.0}'
+X = '{urn:oasis:names:tc:opendocument:xmlns:text:1.0}'
+root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('content.xml'))
+rows = []
+for r in root.iter(T + 'table-row'):
+    cells = []
+    for c in r.findall(T + 'table-cell'):
+        v = c.get(O + 'value')
+        text = ''.join(p.text or '' for p in c.iter(X + 'p'))
+        cells += [float(v) if c.get(O + 'value-type') == 'float' else text] * min(int(c.get(T + 'number-columns-repeated', '1')), 8)
+    rows.append(cells)
+assert rows[0][0] == 'Temperature', rows[0]
+assert rows[1][:3] == ['Time', 'Gate, top \u00b0C', 'B"2'], rows[1]
+expect = [[0, 1.5, 4], [1, -2.25e-3, 5], [2, 3e5, 6]]
+for got, want in zip(rows[2:5], expect):
+    assert all(isinstance(g, float) for g in got[:3]), got
+    assert all(abs(g - w) <= 1e-6 * max(1, abs(w)) for g, w in zip(got[:3], want)), (got, want)
+assert not any(isinstance(x, float) for r in rows[5:] for x in r), rows[5:]
+)";
+    EXPECT_EQ(std::system(("python3 '" + py + "' '" + (dir / "curves.ods").string() + "'").c_str()), 0);
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -126,6 +128,38 @@ TEST_F(SensorDialogRun, PlotsExportsAndCopiesTheCurves) {
     ASSERT_FALSE(copied.isNull());
     EXPECT_EQ(copied.width() % 4, 0);
     EXPECT_EQ(copied.height(), g->height());
+
+    // Auto-Report: the picture the pool names is a JPEG that djpeg decodes at the captured size,
+    // with the dark red of the curves in it.
+    const fs::path report = fs::path(std::getenv("TN_SENSOR_RUN")) / "demo_Res" / "report";
+    std::set<fs::path> before;
+    if (fs::exists(report))
+        for (const auto& e : fs::directory_iterator(report)) before.insert(e.path());
+    dlg.OnGraphCommand(CSensorDlg::ID_AUTO_REPORT);
+    std::vector<fs::path> added;
+    if (fs::exists(report))
+        for (const auto& e : fs::directory_iterator(report))
+            if (e.path().extension() == ".jpg" && !before.count(e.path())) added.push_back(e.path());
+    ASSERT_EQ(added.size(), 1u);
+    if (std::system("command -v djpeg >/dev/null 2>&1") == 0) {
+        std::FILE* pipe = ::popen(("djpeg -pnm '" + added[0].string() + "'").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string ppm;
+        char buf[65536];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
+            ppm.append(buf, n);
+        ASSERT_EQ(::pclose(pipe), 0);
+        int w = 0, h = 0, maxval = 0, header = 0;
+        ASSERT_EQ(std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &maxval, &header), 3);
+        EXPECT_EQ(w, g->width() & ~3);
+        EXPECT_EQ(h, g->height());
+        ASSERT_EQ(ppm.size(), std::size_t(header + 1) + std::size_t(w) * std::size_t(h) * 3);
+        int red = 0;
+        for (std::size_t p = std::size_t(header + 1); p + 2 < ppm.size(); p += 3)
+            red += std::uint8_t(ppm[p]) > 90 && std::uint8_t(ppm[p + 1]) < 50 && std::uint8_t(ppm[p + 2]) < 50;
+        EXPECT_GT(red, 10);
+    }
+    fs::remove(added[0]);
 
     // Reload empties the lists until the file is read again.
     dlg.SendNotify(CSensorDlg::IDC_RELOAD, tn::ui::Notify::Clicked);

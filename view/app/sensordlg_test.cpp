@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -130,7 +131,7 @@ TEST_F(SensorDialogRun, PlotsExportsAndCopiesTheCurves) {
     EXPECT_EQ(copied.height(), g->height());
 
     // Auto-Report: the picture the pool names is a JPEG that djpeg decodes at the captured size,
-    // with the dark red of the curves in it.
+    // with the checked curve's colour in it.
     const fs::path report = fs::path(std::getenv("TN_SENSOR_RUN")) / "demo_Res" / "report";
     std::set<fs::path> before;
     if (fs::exists(report))
@@ -154,10 +155,15 @@ TEST_F(SensorDialogRun, PlotsExportsAndCopiesTheCurves) {
         EXPECT_EQ(w, g->width() & ~3);
         EXPECT_EQ(h, g->height());
         ASSERT_EQ(ppm.size(), std::size_t(header + 1) + std::size_t(w) * std::size_t(h) * 3);
-        int red = 0;
-        for (std::size_t p = std::size_t(header + 1); p + 2 < ppm.size(); p += 3)
-            red += std::uint8_t(ppm[p]) > 90 && std::uint8_t(ppm[p + 1]) < 50 && std::uint8_t(ppm[p + 2]) < 50;
-        EXPECT_GT(red, 10);
+        // The one checked curve's colour (dark green): its thin line keeps its hue through the
+        // JPEG's loss, green standing clear above red and blue where nothing else is green.
+        ASSERT_EQ(CSensorDlg::SeriesColor(1), 0x008000u);
+        int green = 0;
+        for (std::size_t p = std::size_t(header + 1); p + 2 < ppm.size(); p += 3) {
+            const int r = std::uint8_t(ppm[p]), gr = std::uint8_t(ppm[p + 1]), b = std::uint8_t(ppm[p + 2]);
+            green += gr - std::max(r, b) >= 30;
+        }
+        EXPECT_GT(green, 100);
     }
     fs::remove(added[0]);
 

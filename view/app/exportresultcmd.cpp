@@ -16,8 +16,8 @@
 #include <QImage>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 
 namespace tn::view {
 
@@ -123,9 +123,7 @@ int ExportResultTo(CTQPostView& view, const std::string& path, QString* error) {
         CallOnUiThread([&] { inner(end); });
     };
     std::string text;
-    int status = RunProgressJob([&] {
-        return ExportResultArchive(source, path, &ReportJobProgress, &text);
-    });
+    int status = RunProgressJob([&] { return ExportResultArchive(source, path, &ReportJobProgress, &text); });
     if (status < 0) status = EXPORT_CANCELLED, text = "The export was cancelled.";
     // The fill state and picture go back to what the view showed.
     doc->UpdateAllViews(nullptr, tn::ui::MakeHint(kHintRedraw));

@@ -15,9 +15,9 @@
 #include <QIcon>
 #include <QListWidget>
 #include <QMenu>
-#include <QResizeEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -421,9 +421,8 @@ void CReportDialog::UpdateButtons() {
 QMenu* CReportDialog::MakeContextMenu() {
     auto* menu = new QMenu(this);
     menu->setObjectName("_LIST_POPUP_");
-    const std::pair<const char*, int> items[] = {{"Top", ID_TOP},       {"Up", ID_UP},
-                                                 {"Down", ID_DOWN},     {"Bottom", ID_BOTTOM},
-                                                 {nullptr, 0},          {"Delete", IDC_DELETE},
+    const std::pair<const char*, int> items[] = {{"Top", ID_TOP},       {"Up", ID_UP}, {"Down", ID_DOWN},
+                                                 {"Bottom", ID_BOTTOM}, {nullptr, 0},  {"Delete", IDC_DELETE},
                                                  {"Add...", IDC_ADD}};
     for (auto [text, id] : items) {
         if (!text) {
@@ -466,8 +465,8 @@ void CReportDialog::OnCommandId(int id) {
 
 void CReportDialog::MoveSelected(int id) {
     const std::vector<bool> selected = SelectedRows();
-    const RowMove move = id == ID_TOP ? RowMove::Top
-                         : id == ID_UP ? RowMove::Up
+    const RowMove move = id == ID_TOP    ? RowMove::Top
+                         : id == ID_UP   ? RowMove::Up
                          : id == ID_DOWN ? RowMove::Down
                                          : RowMove::Bottom;
     const std::vector<int> order = MoveRows(selected, move);

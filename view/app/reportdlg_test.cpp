@@ -300,7 +300,8 @@ TEST_F(StateAndReport, ReportDialogByItsControls) {
     EXPECT_EQ(icon.pixelColor(20, 30), QColor(140, 170, 210)) << "the standard layout's left box";
     ASSERT_NE(dlg.Grid()->FindItem("First Page"), nullptr);
     dlg.Grid()->EditValue(dlg.Grid()->FindItem("First Page"), QString::fromStdString(state));
-    EXPECT_EQ(dlg.PreviewPaths().value(0), QString::fromStdString((projectDir / "states" / "s.jpg").string()));
+    EXPECT_EQ(dlg.PreviewPaths().value(0),
+              QString::fromStdString((projectDir / "states" / "s.jpg").string()));
 
     // The preview shows the state's picture: green in the middle of its upper half; the list
     // shows the layout picture.
@@ -385,9 +386,9 @@ TEST_F(StateAndReport, ReportListMenuButtonsAndResizing) {
         const char* after; // selection kept on the moved rows
     };
     const Move moves[] = {
-        {"AB*C*D", CReportDialog::ID_UP, "B*C*AD"},     {"A*BC*D", CReportDialog::ID_UP, "A*C*BD"},
-        {"AB*CD*", CReportDialog::ID_TOP, "B*D*AC"},    {"AB*CD*", CReportDialog::ID_BOTTOM, "ACB*D*"},
-        {"A*B*CD", CReportDialog::ID_DOWN, "CA*B*D"},   {"ABCD*", CReportDialog::ID_DOWN, "ABCD*"},
+        {"AB*C*D", CReportDialog::ID_UP, "B*C*AD"},   {"A*BC*D", CReportDialog::ID_UP, "A*C*BD"},
+        {"AB*CD*", CReportDialog::ID_TOP, "B*D*AC"},  {"AB*CD*", CReportDialog::ID_BOTTOM, "ACB*D*"},
+        {"A*B*CD", CReportDialog::ID_DOWN, "CA*B*D"}, {"ABCD*", CReportDialog::ID_DOWN, "ABCD*"},
         {"ABCD", CReportDialog::ID_TOP, "ABCD"}, // nothing selected: nothing moves
     };
     for (const Move& m : moves) {
@@ -415,8 +416,9 @@ TEST_F(StateAndReport, ReportListMenuButtonsAndResizing) {
     setUp("ABCD");
     const QSize first = dlg.size();
     std::map<int, QRect> before;
-    for (int id : {int(tn::ui::IDOK), int(CReportDialog::IDC_ADD), int(CReportDialog::IDC_LOAD),
-                   int(CReportDialog::IDC_GRID), int(CReportDialog::IDC_LIST), int(CReportDialog::IDC_PREVIEW)})
+    for (int id :
+         {int(tn::ui::IDOK), int(CReportDialog::IDC_ADD), int(CReportDialog::IDC_LOAD),
+          int(CReportDialog::IDC_GRID), int(CReportDialog::IDC_LIST), int(CReportDialog::IDC_PREVIEW)})
         before[id] = dlg.GetDlgItem(id)->geometry();
     dlg.resize(first.width() + 120, first.height() + 80);
     QCoreApplication::processEvents();
@@ -431,8 +433,9 @@ TEST_F(StateAndReport, ReportListMenuButtonsAndResizing) {
     // list's own background in the part it grew by, the OK button at its new place.
     const QImage shot = dlg.grab().toImage();
     const QRect list = now(CReportDialog::IDC_LIST);
-    const QRect row0 = dlg.List()->visualItemRect(dlg.List()->item(0)).translated(
-        dlg.List()->viewport()->mapTo(&dlg, QPoint(0, 0)));
+    const QRect row0 = dlg.List()
+                           ->visualItemRect(dlg.List()->item(0))
+                           .translated(dlg.List()->viewport()->mapTo(&dlg, QPoint(0, 0)));
     int bar = 0;
     for (int y = row0.top(); y <= row0.bottom(); ++y)
         for (int x = row0.left(); x <= row0.right(); ++x)

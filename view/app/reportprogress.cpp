@@ -46,7 +46,8 @@ void CallOnUiThread(const std::function<void()>& call) {
         call();
         return;
     }
-    QMetaObject::invokeMethod(app, [&call] { call(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [&call] { call(); }, Qt::BlockingQueuedConnection);
 }
 
 } // namespace tn::view

@@ -9,8 +9,8 @@
 #include "view/results/resultproject.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,7 +24,7 @@ namespace tn::view {
 namespace {
 
 constexpr std::size_t kCopyBuffer = 33554432; // 32 MiB a read
-constexpr int kPackSteps = 1000;            // packing reports per mille of its bytes
+constexpr int kPackSteps = 1000;              // packing reports per mille of its bytes
 
 bool Exists(const std::string& path) {
     std::error_code ec;
@@ -218,7 +218,8 @@ bool PackExportArchive(const std::string& archivePath, const std::vector<std::st
     }
     if (CloseZip(zip) != ZR_OK) {
         if (stopped && cancelled) *cancelled = true;
-        SetError(error, stopped ? "The export was cancelled." : "The archive " + archivePath + " cannot be written.");
+        SetError(error, stopped ? "The export was cancelled."
+                                : "The archive " + archivePath + " cannot be written.");
         return false;
     }
     return true;
@@ -345,8 +346,8 @@ int ExportResultArchive(const ExportResultSource& source, const std::string& arc
     ExportProgress packing;
     if (progress)
         packing = [&](int done, int all, const std::string& member) {
-            return progress(stepCount * kPackSteps + int(std::int64_t(done) * stepCount * kPackSteps / all), total,
-                            member);
+            return progress(stepCount * kPackSteps + int(std::int64_t(done) * stepCount * kPackSteps / all),
+                            total, member);
         };
     bool cancelled = false;
     if (!PackExportArchive(archivePath, list, packing, error, &cancelled))

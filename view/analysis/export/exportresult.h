@@ -116,8 +116,9 @@ int CopyResultFilePacked(const std::string& source, const std::string& destinati
 // Packs the listed files that exist, in list order, as "<file name>" members into an archive
 // built under a temporary name and renamed over `archivePath` only when complete. `progress`
 // (done of 1000, the member being written) follows the writing; false stops it and removes
-// the temporary archive (*cancelled set). Staged files are left to the caller. False (error set) when a listed file could not be added or
-// the archive could not be written; an archive without members is a failure too.
+// the temporary archive (*cancelled set). Staged files are left to the caller. False (error
+// set) when a listed file could not be added or the archive could not be written; an archive
+// without members is a failure too.
 bool PackExportArchive(const std::string& archivePath, const std::vector<std::string>& list,
                        const ExportProgress& progress = {}, std::string* error = nullptr,
                        bool* cancelled = nullptr);

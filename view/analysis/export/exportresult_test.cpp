@@ -276,7 +276,8 @@ TEST(ExportSteps, CancelWhileWritingLeavesNoArchiveAndNoTemporaryFile) {
     const std::string big(6 << 20, 'x');
     WriteText((dir / "tarnovalis.res").string(), big);
     WriteText((dir / "tarnovalis.mshx").string(), big);
-    const std::vector<std::string> list = {(dir / "tarnovalis.res").string(), (dir / "tarnovalis.mshx").string()};
+    const std::vector<std::string> list = {(dir / "tarnovalis.res").string(),
+                                           (dir / "tarnovalis.mshx").string()};
     const fs::path archive = dir / "out.tqres";
     auto names = [&] {
         std::set<std::string> n;
@@ -318,7 +319,8 @@ TEST(ExportSteps, CancelWhileWritingLeavesNoArchiveAndNoTemporaryFile) {
     }
     // Not stopped, the same archive is written whole.
     int calls = 0;
-    EXPECT_TRUE(PackExportArchive(archive.string(), list, [&](int, int, const std::string&) { return ++calls > 0; }));
+    EXPECT_TRUE(
+        PackExportArchive(archive.string(), list, [&](int, int, const std::string&) { return ++calls > 0; }));
     EXPECT_GT(calls, 2);
     EXPECT_EQ(Members(archive), (std::set<std::string>{"tarnovalis.res", "tarnovalis.mshx"}));
     fs::remove_all(dir);

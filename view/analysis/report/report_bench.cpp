@@ -48,8 +48,8 @@ void BM_Report50Pages(benchmark::State& state) {
     const fs::path out = dir / "report.pptx";
     std::string error;
     for (auto _ : state) {
-        const int written =
-            tn::view::WriteReportPresentation(doc, fs::path(TN_SLIDE_TEMPLATES_DIR) / "template1.potx", out, &error);
+        const int written = tn::view::WriteReportPresentation(
+            doc, fs::path(TN_SLIDE_TEMPLATES_DIR) / "template1.potx", out, &error);
         if (written != pages) {
             state.SkipWithError(("the report was not written: " + error).c_str());
             break;

@@ -42,8 +42,9 @@ std::set<std::string> Names(const fs::path& dir) {
 }
 
 struct ReportRun : testing::Test {
-    fs::path dir = fs::temp_directory_path() /
-                   ("tn_reportrun_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::path dir =
+        fs::temp_directory_path() /
+        ("tn_reportrun_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     CReportDoc doc;
 
     void SetUp() override {
@@ -101,8 +102,8 @@ TEST_F(ReportRun, LibreOfficeOpensTheReportWithOnePagePerSlide) {
     EXPECT_NE(Shell("pdfinfo '" + pdf.string() + "'").find("Pages:           5\n"), std::string::npos)
         << Shell("pdfinfo '" + pdf.string() + "'");
     const std::string text = Shell("pdftotext '" + pdf.string() + "' -");
-    for (const char* title : {"Housing study", "Filling and solidification", "Contents", "Fill", "Temperature",
-                              "Solid", "Solidification Time", "Summary", "Ready to cast"})
+    for (const char* title : {"Housing study", "Filling and solidification", "Contents", "Fill",
+                              "Temperature", "Solid", "Solidification Time", "Summary", "Ready to cast"})
         EXPECT_NE(text.find(title), std::string::npos) << title << " not in\n" << text;
     // One page per slide, in page order: the contents page (the 2nd) lists the titles.
     const std::string second = Shell("pdftotext -f 2 -l 2 '" + pdf.string() + "' -");
@@ -129,8 +130,8 @@ TEST_F(ReportRun, StoppedBetweenPagesWritesNoFile) {
         EXPECT_EQ(Names(dir), before) << "stopped at " << stopAt << ": a file was left";
         if (stopAt == 6) {
             // The pages are named by their titles (a contents page by its type) and the save by the file.
-            const std::vector<std::string> expected = {"Housing study", "Contents Table", "Fill", "Solid",
-                                                       "Gone",          "Summary",        "report.pptx"};
+            const std::vector<std::string> expected = {
+                "Housing study", "Contents Table", "Fill", "Solid", "Gone", "Summary", "report.pptx"};
             EXPECT_EQ(steps, expected);
         }
     }

@@ -2,6 +2,8 @@
 // running program on a generated result project; the headless report run as a process.
 #include "view/app/apptest.h"
 
+#include "platform/tnjoblog/joblog.h"
+#include "platform/tnjoblog/progressdlg.h"
 #include "platform/ui/propgrid.h"
 #include "view/app/core/state.h"
 #include "view/app/postdoc.h"
@@ -326,6 +328,39 @@ TEST_F(StateAndReport, ReportDialogByItsControls) {
     ASSERT_EQ(dlg.List()->count(), 1);
     EXPECT_EQ(dlg.Document().GetPage(0)->m_page1.m_text, state);
     dlg.close();
+}
+
+// Cancel pressed as the run starts: the job still runs (as a dialog's worker would have
+// begun it) and must stop at its first page.
+int CancelledAtOnce(CJob** jobs, int count, int) {
+    theLog.RequestCancel();
+    for (int i = 0; i < count; ++i)
+        jobs[i]->Run();
+    return 0;
+}
+
+TEST_F(StateAndReport, CancelledReportSaysSoAndWritesNothing) {
+    CTQPostView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const fs::path projectDir = fs::path(project).parent_path();
+    const std::string state = SaveState(*view, projectDir / "states" / "a.sta", true);
+    CReportDoc doc;
+    AddPage(doc, 3, state, false);
+    AddPage(doc, 3, state, false);
+    InstallTemplate();
+    const fs::path arf = projectDir / "states" / "r.arf";
+    TNJOBLOG_SetDialogRunner(&CancelledAtOnce);
+    messages.records.clear();
+    EXPECT_EQ(BuildOverviewReport(doc, 1, project, arf.string()), 0);
+    TNJOBLOG_InstallQtDialog();
+    EXPECT_TRUE(Asked("The report was cancelled: no presentation was written."));
+    for (const auto& e : fs::directory_iterator(projectDir / "states"))
+        EXPECT_NE(e.path().extension(), ".pptx") << e.path();
+    // Not cancelled, the same report is made.
+    std::string saved;
+    EXPECT_EQ(BuildOverviewReport(doc, 1, project, arf.string(), &saved), 1);
+    EXPECT_EQ(saved, (projectDir / "states" / "r.pptx").string());
+    End();
 }
 
 TEST_F(StateAndReport, ReportListMenuButtonsAndResizing) {

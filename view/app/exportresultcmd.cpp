@@ -123,7 +123,10 @@ int ExportResultTo(CTQPostView& view, const std::string& path, QString* error) {
         CallOnUiThread([&] { inner(end); });
     };
     std::string text;
-    int status = RunProgressJob([&] { return ExportResultArchive(source, path, &ReportJobProgress, &text); });
+    auto progress = [](int done, int total, const std::string& member) {
+        return ReportJobProgress(done, total, "Exporting " + member);
+    };
+    int status = RunProgressJob([&] { return ExportResultArchive(source, path, progress, &text); });
     if (status < 0) status = EXPORT_CANCELLED, text = "The export was cancelled.";
     // The fill state and picture go back to what the view showed.
     doc->UpdateAllViews(nullptr, tn::ui::MakeHint(kHintRedraw));

@@ -82,7 +82,7 @@ TEST_F(ExportDemo, CancelDuringTheExportSaysSoAndLeavesNoFile) {
     const QString archive = QString::fromStdString((out / "demo.tqres").string());
 
     // While the state is written in the window: the steps after it never run.
-    g_stopAt = "tarnovalis.sta";
+    g_stopAt = "Exporting tarnovalis.sta";
     TNJOBLOG_SetDialogRunner(&CancelAtStep);
     messages.records.clear();
     dialogs.ScriptFile(archive);

@@ -63,8 +63,14 @@ int RunReportSlides(CReportDoc& doc, const std::string& folder, const std::strin
     // The slides are written as the progress dialog's job, which Cancel stops between pages;
     // a stopped run writes no file (the presentation is saved only when complete).
     const std::string templatePath = CPreference::Instance().m_strTemplatePath;
-    int written = RunProgressJob(
-        [&] { return WriteReportPresentation(doc, templatePath, out, &error, &ReportJobProgress); });
+    auto progress = [](int done, int total, const std::string& step) {
+        const std::string text = done + 1 < total ? "Page " + std::to_string(done + 1) + " of " +
+                                                        std::to_string(total - 1) + ": " + step
+                                                  : "Saving " + step;
+        return ReportJobProgress(done, total, text);
+    };
+    int written =
+        RunProgressJob([&] { return WriteReportPresentation(doc, templatePath, out, &error, progress); });
     if (written == -1 && error.empty()) written = -2; // cancelled before it started
     if (written == -2) error = "The report was cancelled: no presentation was written.";
     if (written < 0) {

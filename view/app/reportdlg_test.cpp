@@ -9,6 +9,7 @@
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
 #include "view/app/reportdlg.h"
+#include "view/app/reportprogress.h"
 #include "view/app/statecmds.h"
 #include "view/results/resulttypes.h"
 
@@ -360,6 +361,30 @@ TEST_F(StateAndReport, CancelledReportSaysSoAndWritesNothing) {
     std::string saved;
     EXPECT_EQ(BuildOverviewReport(doc, 1, project, arf.string(), &saved), 1);
     EXPECT_EQ(saved, (projectDir / "states" / "r.pptx").string());
+    End();
+}
+
+// A folder report arriving while a job runs: refreshing then would re-read the project the
+// job reads on its thread.
+CMainFrame* g_frame = nullptr;
+int g_refreshesDuringJob = -1;
+int RefreshDuringJob(CJob** jobs, int count, int) {
+    const int before = g_frame->RefreshCount();
+    g_frame->RefreshProject();
+    const int ok = TNJOBLOG_RunJobs(jobs, count);
+    g_refreshesDuringJob = g_frame->RefreshCount() - before;
+    return ok;
+}
+
+TEST_F(StateAndReport, FolderReportsWaitForTheRunningJob) {
+    ASSERT_NE(Open(), nullptr);
+    g_frame = &Frame();
+    const int before = Frame().RefreshCount();
+    TNJOBLOG_SetDialogRunner(&RefreshDuringJob);
+    EXPECT_EQ(RunProgressJob([] { return 7; }), 7);
+    TNJOBLOG_InstallQtDialog();
+    EXPECT_EQ(g_refreshesDuringJob, 0) << "the project was re-read while the job ran";
+    EXPECT_EQ(Frame().RefreshCount(), before + 1) << "the report that came meanwhile refreshes once after";
     End();
 }
 

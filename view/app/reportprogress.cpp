@@ -1,6 +1,8 @@
 #include "view/app/reportprogress.h"
 
 #include "platform/tnjoblog/joblog.h"
+#include "view/app/mainframe.h"
+#include "view/app/postapp.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -30,7 +32,12 @@ private:
 int RunProgressJob(const std::function<int()>& work) {
     CFunctionJob job(work);
     CJob* jobs[] = {&job};
+    // The job reads the project on its own thread: no refresh may re-read it meanwhile.
+    CTQPostApp* app = CTQPostApp::Instance();
+    CMainFrame* frame = app ? app->MainFrame() : nullptr;
+    if (frame) frame->HoldRefresh();
     TNJOBLOG_OpenProgressDialog(jobs, 1, 1);
+    if (frame) frame->ReleaseRefresh();
     return job.result;
 }
 

@@ -7,17 +7,17 @@
 #include "view/app/core/savedresult.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
+#include "view/app/reportprogress.h"
 #include "view/app/statefiles.h"
 #include "view/results/eventfile.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
 
-#include <QApplication>
 #include <QImage>
-#include <QProgressDialog>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tn::view {
 
@@ -104,20 +104,30 @@ int ExportResultTo(CTQPostView& view, const std::string& path, QString* error) {
         doc->ChangeEventPos(end ? doc->events.back().time : now, nullptr);
     };
 
-    QProgressDialog progress(QStringLiteral("Exporting the result..."), QStringLiteral("Cancel"), 0, 100,
-                             &view);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    auto step = [&progress](int done, int total, const std::string& member) {
-        progress.setMaximum(total);
-        progress.setValue(done);
-        progress.setLabelText(QString::fromStdString(member));
-        QApplication::processEvents();
-        return !progress.wasCanceled();
+    // The export runs as the progress dialog's job; whatever reads the view or the document
+    // is done on the user-interface thread, the copies and the packing on the job's.
+    auto onUi = [](std::function<bool(const std::string&)>& writer) {
+        if (!writer) return;
+        writer = [inner = writer](const std::string& p) {
+            bool ok = false;
+            CallOnUiThread([&] { ok = inner(p); });
+            return ok;
+        };
+    };
+    onUi(source.writeSnapshot);
+    onUi(source.writeState);
+    onUi(source.writeRealShape);
+    onUi(source.writeResult);
+    onUi(source.writeEvents);
+    source.setFillStateAtEnd = [inner = source.setFillStateAtEnd](bool end) {
+        CallOnUiThread([&] { inner(end); });
     };
     std::string text;
-    const int status = ExportResultArchive(source, path, step, &text);
-    progress.setValue(progress.maximum());
+    auto progress = [](int done, int total, const std::string& member) {
+        return ReportJobProgress(done, total, "Exporting " + member);
+    };
+    int status = RunProgressJob([&] { return ExportResultArchive(source, path, progress, &text); });
+    if (status < 0) status = EXPORT_CANCELLED, text = "The export was cancelled.";
     // The fill state and picture go back to what the view showed.
     doc->UpdateAllViews(nullptr, tn::ui::MakeHint(kHintRedraw));
     if (error) *error = QString::fromStdString(text);
@@ -134,6 +144,10 @@ void ExportResult(CTQPostView& view) {
     QString error;
     const int status = ExportResultTo(view, path.toStdString(), &error);
     if (status == EXPORT_FAILED) tn::ui::AfxMessageBox(error, tn::ui::MB_OK | tn::ui::MB_ICONERROR);
+    // Nothing was written: the old archive, if any, is as it was.
+    if (status == EXPORT_CANCELLED)
+        tn::ui::AfxMessageBox(QStringLiteral("The export was cancelled: no archive was written."),
+                              tn::ui::MB_OK | tn::ui::MB_ICONINFORMATION);
 }
 
 } // namespace tn::view

@@ -3,6 +3,8 @@
 // file dialog writes nothing.
 #include "view/app/apptest.h"
 
+#include "platform/tnjoblog/joblog.h"
+#include "platform/tnjoblog/progressdlg.h"
 #include "platform/ui/commondlg.h"
 #include "view/analysis/export/exportresult.h"
 #include "view/app/core/state.h"
@@ -12,6 +14,9 @@
 #include "view/results/resultproject.h"
 
 #include <QProcess>
+
+#include <atomic>
+#include <thread>
 
 namespace tn::view::test {
 namespace {
@@ -47,6 +52,53 @@ protected:
         return static_cast<CTQPostView*>(Frame().GetActiveView());
     }
 };
+
+// A progress runner that presses Cancel once the export names `g_stopAt`: the job runs on a
+// thread of its own while this thread serves the calls it hands to the windows, as the
+// progress dialog does.
+std::string g_stopAt;
+int CancelAtStep(CJob** jobs, int count, int) {
+    std::atomic<bool> done{false};
+    int ok = 0;
+    std::thread worker([&] {
+        ok = TNJOBLOG_RunJobs(jobs, count);
+        done = true;
+    });
+    while (!done) {
+        if (theLog.GetProgressString() == g_stopAt) theLog.RequestCancel();
+        QCoreApplication::processEvents();
+    }
+    worker.join();
+    return ok;
+}
+
+TEST_F(ExportDemo, CancelDuringTheExportSaysSoAndLeavesNoFile) {
+    CTQPostView* view = OpenDemo();
+    ASSERT_NE(view, nullptr) << "no demo result under " << TN_DEMO_RUN;
+    const fs::path out = dir / "out";
+    fs::create_directories(out);
+    tn::ui::CommonDialogRecorder dialogs;
+    tn::ui::ScopedCommonDialogService scope(&dialogs);
+    const QString archive = QString::fromStdString((out / "demo.tqres").string());
+
+    // While the state is written in the window: the steps after it never run.
+    g_stopAt = "Exporting tarnovalis.sta";
+    TNJOBLOG_SetDialogRunner(&CancelAtStep);
+    messages.records.clear();
+    dialogs.ScriptFile(archive);
+    ExportResult(*view);
+    TNJOBLOG_InstallQtDialog();
+    EXPECT_TRUE(fs::is_empty(out)) << "a cancelled export left a file";
+    ASSERT_FALSE(messages.records.empty());
+    EXPECT_EQ(messages.records.back().text, "The export was cancelled: no archive was written.");
+
+    // Run through, the same export is complete.
+    dialogs.ScriptFile(archive);
+    ExportResult(*view);
+    int code = -1;
+    Unzip({"-t", archive}, &code);
+    EXPECT_EQ(code, 0);
+}
 
 TEST_F(ExportDemo, ArchiveOfTheShownResultOpensInOutsideTools) {
     CTQPostView* view = OpenDemo();

@@ -198,6 +198,12 @@ public:
     void CloseProject();
     // Completed refreshes (each one a re-read of the folder).
     int RefreshCount() const { return refreshCount_; }
+    // While held (a job reads the project on another thread), folder reports wait; the last
+    // release makes the one refresh that came meanwhile.
+    void HoldRefresh() { ++refreshHeld_; }
+    void ReleaseRefresh() {
+        if (--refreshHeld_ == 0 && refreshAgain_) RefreshProject();
+    }
 
 private:
     void RegisterFollowCommands();

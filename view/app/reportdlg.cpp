@@ -4,18 +4,20 @@
 #include "platform/ui/commondlg.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/propgrid.h"
+#include "view/app/core/rowmoves.h"
 #include "view/app/core/state.h"
+#include "view/app/layoutdlg.h"
 #include "view/app/postdoc.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QIcon>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
-#include <QVBoxLayout>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -272,9 +274,12 @@ int BuildOverviewReport(CReportDoc& doc, int mode, const std::string& projectPat
                     CState state;
                     state.Init();
                     if (state.LoadFile(item->m_text) != 1) continue;
-                    // The overview shows the layout on the open project's result.
-                    state.m_docState.path = projectPath;
+                    // The copy is the state as the open project shows it: applied to the
+                    // window and saved with a new snapshot of that view; then it names the
+                    // open project, whose movie is recorded next.
                     const std::string copy = CLayoutPage::MakeFreeStateFileName(folder + "x");
+                    if (RenderStateAs(item->m_text, copy) != 1 || state.LoadFile(copy) != 1) return 0;
+                    state.m_docState.path = projectPath;
                     if (state.SaveFile(copy) != 1) return 0;
                     item->m_text = copy;
                     if (RecordStateVideo(copy) != 1) return 0;
@@ -357,19 +362,31 @@ CReportDialog::CReportDialog(QWidget* parent)
     UseControl(IDC_GRID, grid_);
     preview_ = new CReportPreview;
     UseControl(IDC_PREVIEW, preview_);
-    QObject::connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!filling_) SelectItem(row >= 0 && row < doc_->GetCount() ? doc_->GetPage(row) : nullptr);
+    // One selected row shows its page; none or several show nothing.
+    QObject::connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+        UpdateButtons();
+        if (filling_) return;
+        const std::vector<bool> selected = SelectedRows();
+        int count = 0, row = -1;
+        for (int i = 0; i < int(selected.size()); ++i)
+            if (selected[std::size_t(i)]) ++count, row = i;
+        SelectItem(count == 1 && row < doc_->GetCount() ? doc_->GetPage(row) : nullptr);
+    });
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = MakeContextMenu();
+        menu->exec(list_->viewport()->mapToGlobal(at));
+        menu->deleteLater();
     });
     QObject::connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         const int row = list_->row(item);
         if (row >= 0 && row < doc_->GetCount()) SelectItem(doc_->GetPage(row));
     });
+    ConnectLayoutRowButtons(*grid_, this);
     QObject::connect(grid_, &CPropertyGrid::valueChanged, this,
                      [this](CPropertyGridItem* item) { OnGridValueChanged(item); });
-    On(Notify::Clicked, IDC_ADD, [this] { OnAdd(); });
-    On(Notify::Clicked, IDC_DELETE, [this] { OnDelete(); });
-    On(Notify::Clicked, IDC_SAVE, [this] { OnSave(); });
-    On(Notify::Clicked, IDC_LOAD, [this] { OnLoad(); });
+    for (int id : {int(IDC_ADD), int(IDC_DELETE), int(IDC_SAVE), int(IDC_LOAD)})
+        On(Notify::Clicked, id, [this, id] { OnCommandId(id); });
 }
 
 CReportDialog::~CReportDialog() {
@@ -381,6 +398,117 @@ CReportDialog::~CReportDialog() {
 bool CReportDialog::OnInitDialog() {
     Reload();
     return true;
+}
+
+std::vector<bool> CReportDialog::SelectedRows() const {
+    std::vector<bool> selected(std::size_t(list_->count()), false);
+    for (QListWidgetItem* item : list_->selectedItems())
+        selected[std::size_t(list_->row(item))] = true;
+    return selected;
+}
+
+bool CReportDialog::IsCommandEnabled(int id) const {
+    if (id >= ID_TOP && id <= IDC_DELETE) return !list_->selectedItems().isEmpty();
+    if (id == IDC_SAVE) return list_->count() > 0;
+    return id == IDC_ADD || id == IDC_LOAD;
+}
+
+void CReportDialog::UpdateButtons() {
+    for (int id : {int(IDC_DELETE), int(IDC_SAVE), int(IDC_ADD), int(IDC_LOAD)})
+        EnableDlgItem(id, IsCommandEnabled(id));
+}
+
+QMenu* CReportDialog::MakeContextMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName("_LIST_POPUP_");
+    const std::pair<const char*, int> items[] = {{"Top", ID_TOP},       {"Up", ID_UP}, {"Down", ID_DOWN},
+                                                 {"Bottom", ID_BOTTOM}, {nullptr, 0},  {"Delete", IDC_DELETE},
+                                                 {"Add...", IDC_ADD}};
+    for (auto [text, id] : items) {
+        if (!text) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(text, this, [this, id = id] { OnCommandId(id); });
+        action->setData(id);
+        action->setEnabled(IsCommandEnabled(id));
+    }
+    return menu;
+}
+
+void CReportDialog::OnCommandId(int id) {
+    if (!IsCommandEnabled(id)) return;
+    switch (id) {
+    case ID_TOP:
+    case ID_UP:
+    case ID_DOWN:
+    case ID_BOTTOM:
+        MoveSelected(id);
+        break;
+    case IDC_DELETE:
+        OnDelete();
+        break;
+    case IDC_ADD:
+        OnAdd();
+        break;
+    case IDC_SAVE:
+        OnSave();
+        break;
+    case IDC_LOAD:
+        OnLoad();
+        break;
+    default:
+        break;
+    }
+    UpdateButtons();
+}
+
+void CReportDialog::MoveSelected(int id) {
+    const std::vector<bool> selected = SelectedRows();
+    const RowMove move = id == ID_TOP    ? RowMove::Top
+                         : id == ID_UP   ? RowMove::Up
+                         : id == ID_DOWN ? RowMove::Down
+                                         : RowMove::Bottom;
+    const std::vector<int> order = MoveRows(selected, move);
+    // Rows and pages correspond by position; the pages themselves move, so the one shown in
+    // the grid stays the same object.
+    const int n = std::min(int(order.size()), doc_->GetCount());
+    std::vector<std::unique_ptr<CStore>> taken;
+    for (int i = 0; i < n; ++i)
+        taken.push_back(doc_->RemoveAt(0));
+    for (int k = 0; k < n; ++k)
+        doc_->InsertAt(k, std::move(taken[std::size_t(order[std::size_t(k)])]));
+    filling_ = true;
+    list_->clear();
+    for (int i = 0; i < doc_->GetCount(); ++i)
+        InsertListItem(*doc_->GetPage(i));
+    for (int k = 0; k < n; ++k)
+        if (selected[std::size_t(order[std::size_t(k)])]) list_->item(k)->setSelected(true);
+    filling_ = false;
+}
+
+void CReportDialog::showEvent(QShowEvent* event) {
+    Dialog::showEvent(event);
+    if (minimumSize().isNull()) setMinimumSize(size());
+}
+
+void CReportDialog::resizeEvent(QResizeEvent* event) {
+    Dialog::resizeEvent(event);
+    const QSize now = event->size();
+    if (lastSize_.width() < 0) {
+        lastSize_ = now;
+        return;
+    }
+    const int dx = now.width() - lastSize_.width(), dy = now.height() - lastSize_.height();
+    if (dx != 0) {
+        for (int id : {int(IDOK), int(IDCANCEL), int(IDC_SAVE), int(IDC_LOAD), int(IDC_ADD), int(IDC_DELETE)})
+            if (QWidget* w = GetDlgItem(id)) w->move(w->x() + dx, w->y());
+        for (int id : {int(IDC_GRID), int(IDC_LIST)})
+            if (QWidget* w = GetDlgItem(id)) w->resize(w->width() + dx, w->height());
+    }
+    if (dy != 0)
+        if (QWidget* w = GetDlgItem(IDC_LIST)) w->resize(w->width(), w->height() + dy);
+    lastSize_ = now;
 }
 
 QStringList CReportDialog::PreviewPaths() const {
@@ -415,6 +543,7 @@ void CReportDialog::Reload() {
         InsertListItem(*doc_->GetPage(i));
     filling_ = false;
     SelectItem(nullptr);
+    UpdateButtons();
 }
 
 void CReportDialog::RefreshPreview(const CLayoutPage* page) {
@@ -440,15 +569,15 @@ void CReportDialog::ShowPage(CLayoutPage& page) {
         const QString caption = item.GetCaption(), description = item.GetDescription();
         CPropertyGridItem* row = nullptr;
         switch (item.m_kind) {
-        case CLayoutItem::Type: {
-            row = new CPropertyGridItem(PropKind::DropDown, caption,
-                                        QString::fromStdString(page.GetLayoutTypeName()), description);
-            QStringList names;
-            for (int t = 0; t < 7; ++t)
-                names << QString::fromStdString(CLayoutPage::GetLayoutTypeName(t));
-            row->SetConstraints(names);
+        case CLayoutItem::Type:
+            // Changed through "Select Layout" behind the row's button.
+            row = CreateLayoutButtonItem(caption, QString::fromStdString(page.GetLayoutTypeName()));
             break;
-        }
+        case CLayoutItem::Page1:
+        case CLayoutItem::Page2:
+            // A state file, picked through the row's button.
+            row = CreatePathItem(caption, QString::fromStdString(item.m_text));
+            break;
         case CLayoutItem::InfoPage: {
             row = new CPropertyGridItem(PropKind::DropDown, caption,
                                         QString::fromStdString(CLayoutPage::GetInfoPageTypeName(item.m_int)),
@@ -554,6 +683,7 @@ void CReportDialog::AddPage(int layoutType) {
     CLayoutPage page;
     page.SetLayoutType(layoutType);
     if (InsertListItem(page)) doc_->Add(doc_->CloneItem(page));
+    UpdateButtons();
 }
 
 void CReportDialog::OnAdd() {
@@ -562,23 +692,11 @@ void CReportDialog::OnAdd() {
     if (chooseLayout) {
         ok = chooseLayout(type);
     } else {
-        // The layout choice: the seven pictures with their names.
-        QDialog choose(this);
-        choose.setWindowTitle("Select Layout");
-        auto* layout = new QVBoxLayout(&choose);
-        auto* pictures = new QListWidget;
-        pictures->setViewMode(QListView::IconMode);
-        pictures->setIconSize(QSize(kPicW, kPicH));
-        for (int t = 0; t < 7; ++t)
-            pictures->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(LayoutPicture(t))),
-                                                  QString::fromStdString(CLayoutPage::GetLayoutTypeName(t))));
-        layout->addWidget(pictures);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-        layout->addWidget(buttons);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &choose, &QDialog::accept);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, &choose, &QDialog::reject);
-        ok = choose.exec() == QDialog::Accepted && pictures->currentRow() >= 0;
-        type = pictures->currentRow();
+        // "Select Layout" with nothing chosen yet.
+        CLayoutDialog choose(this);
+        choose.m_nLayout = 7;
+        ok = choose.DoModal() == IDOK;
+        type = choose.m_nLayout;
     }
     if (ok && type >= 0 && type < 7) AddPage(type);
 }

@@ -20,6 +20,7 @@
 #include "view/analysis/report/reportdoc.h"
 
 #include <QImage>
+#include <QSize>
 #include <QStringList>
 
 #include <memory>
@@ -27,6 +28,7 @@
 #include <vector>
 
 class QListWidget;
+class QMenu;
 class QListWidgetItem;
 
 namespace tn::ui {
@@ -65,10 +67,15 @@ int BuildOverviewReport(CReportDoc& doc, int mode, const std::string& projectPat
 // The report step with a movie for one state in the application's main window (the state's
 // project opened there when none is): 1 when the movie was made.
 int RecordStateVideo(const std::string& statePath);
+// The state shown in the application's main window as it is (no movie, no project switch) and
+// saved as `saveAs` with a snapshot of that view beside it: 1 when both were written.
+int RenderStateAs(const std::string& statePath, const std::string& saveAs);
 // The slides of the document on a copy of the report template (the preference's template
 // path), saved as "<folder><name>.pptx", or "<name>_NNN.pptx" with the first free number when
 // that exists (a presentation made before is kept). In a window it then opens in the
-// desktop's viewer. 1 when saved; 0 with a message otherwise (no file is written then).
+// desktop's viewer. The pages are written behind a progress dialog whose Cancel stops the run
+// between pages. 1 when saved; 0 with a message otherwise (a failed or cancelled run writes
+// no file).
 int RunReportSlides(CReportDoc& doc, const std::string& folder, const std::string& name = {},
                     std::string* savedTo = nullptr);
 
@@ -90,6 +97,11 @@ public:
         IDC_LOAD = 32988,
         IDC_DELETE = 59501,
         IDC_ADD = 59502,
+        // The list's context menu.
+        ID_TOP = 59497,
+        ID_UP = 59498,
+        ID_DOWN = 59499,
+        ID_BOTTOM = 59500,
     };
     explicit CReportDialog(QWidget* parent = nullptr);
     ~CReportDialog() override;
@@ -112,9 +124,23 @@ public:
     // The layout choice of "Add..."; false for Cancel. Replaceable by tests.
     std::function<bool(int& type)> chooseLayout;
 
+    // The list's commands by id, from the buttons and the context menu: "Top", "Up", "Down",
+    // "Bottom" move the selected pages (their order kept), "Delete" removes them, "Add..."
+    // adds one; a disabled command does nothing.
+    void OnCommandId(int id);
+    // "Top" .. "Delete" with a selected row, "Save..." with a page; "Add..." and "Load..."
+    // always (a report starts from an empty list).
+    bool IsCommandEnabled(int id) const;
+    // The context menu (257) with each entry enabled as IsCommandEnabled says.
+    QMenu* MakeContextMenu();
+
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
+    // The dialog never gets smaller than when it was first shown; a wider dialog moves the
+    // buttons right and widens the grid and the list; a taller one gives the height to the list.
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ShowPage(CLayoutPage& page);
@@ -125,6 +151,9 @@ private:
     void OnSave();
     void OnLoad();
     int IndexOf(const CLayoutPage* page) const;
+    std::vector<bool> SelectedRows() const;
+    void MoveSelected(int id);
+    void UpdateButtons();
 
     std::unique_ptr<CReportDoc> doc_;
     std::string path_; // the ".arf" last saved or loaded
@@ -133,6 +162,7 @@ private:
     class CReportPreview* preview_ = nullptr;
     CLayoutPage* current_ = nullptr;
     bool filling_ = false;
+    QSize lastSize_{-1, -1};
 };
 
 // Command 32981 "Auto Report...": the dialog, modally.

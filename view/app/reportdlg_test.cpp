@@ -2,19 +2,25 @@
 // running program on a generated result project; the headless report run as a process.
 #include "view/app/apptest.h"
 
+#include "platform/tnjoblog/joblog.h"
+#include "platform/tnjoblog/progressdlg.h"
 #include "platform/ui/propgrid.h"
 #include "view/app/core/state.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
 #include "view/app/reportdlg.h"
+#include "view/app/reportprogress.h"
 #include "view/app/statecmds.h"
 #include "view/results/resulttypes.h"
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProcess>
 
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 
 namespace tn::view::test {
@@ -297,7 +303,8 @@ TEST_F(StateAndReport, ReportDialogByItsControls) {
     EXPECT_EQ(icon.pixelColor(20, 30), QColor(140, 170, 210)) << "the standard layout's left box";
     ASSERT_NE(dlg.Grid()->FindItem("First Page"), nullptr);
     dlg.Grid()->EditValue(dlg.Grid()->FindItem("First Page"), QString::fromStdString(state));
-    EXPECT_EQ(dlg.PreviewPaths().value(0), QString::fromStdString((projectDir / "states" / "s.jpg").string()));
+    EXPECT_EQ(dlg.PreviewPaths().value(0),
+              QString::fromStdString((projectDir / "states" / "s.jpg").string()));
 
     // The preview shows the state's picture: green in the middle of its upper half; the list
     // shows the layout picture.
@@ -321,6 +328,190 @@ TEST_F(StateAndReport, ReportDialogByItsControls) {
     dlg.SendNotify(CReportDialog::IDC_LOAD, tn::ui::Notify::Clicked);
     ASSERT_EQ(dlg.List()->count(), 1);
     EXPECT_EQ(dlg.Document().GetPage(0)->m_page1.m_text, state);
+    dlg.close();
+}
+
+// Cancel pressed as the run starts: the job still runs (as a dialog's worker would have
+// begun it) and must stop at its first page.
+int CancelledAtOnce(CJob** jobs, int count, int) {
+    theLog.RequestCancel();
+    for (int i = 0; i < count; ++i)
+        jobs[i]->Run();
+    return 0;
+}
+
+TEST_F(StateAndReport, CancelledReportSaysSoAndWritesNothing) {
+    CTQPostView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const fs::path projectDir = fs::path(project).parent_path();
+    const std::string state = SaveState(*view, projectDir / "states" / "a.sta", true);
+    CReportDoc doc;
+    AddPage(doc, 3, state, false);
+    AddPage(doc, 3, state, false);
+    InstallTemplate();
+    const fs::path arf = projectDir / "states" / "r.arf";
+    TNJOBLOG_SetDialogRunner(&CancelledAtOnce);
+    messages.records.clear();
+    EXPECT_EQ(BuildOverviewReport(doc, 1, project, arf.string()), 0);
+    TNJOBLOG_InstallQtDialog();
+    EXPECT_TRUE(Asked("The report was cancelled: no presentation was written."));
+    for (const auto& e : fs::directory_iterator(projectDir / "states"))
+        EXPECT_NE(e.path().extension(), ".pptx") << e.path();
+    // Not cancelled, the same report is made.
+    std::string saved;
+    EXPECT_EQ(BuildOverviewReport(doc, 1, project, arf.string(), &saved), 1);
+    EXPECT_EQ(saved, (projectDir / "states" / "r.pptx").string());
+    End();
+}
+
+// A folder report arriving while a job runs: refreshing then would re-read the project the
+// job reads on its thread.
+CMainFrame* g_frame = nullptr;
+int g_refreshesDuringJob = -1;
+int RefreshDuringJob(CJob** jobs, int count, int) {
+    const int before = g_frame->RefreshCount();
+    g_frame->RefreshProject();
+    const int ok = TNJOBLOG_RunJobs(jobs, count);
+    g_refreshesDuringJob = g_frame->RefreshCount() - before;
+    return ok;
+}
+
+TEST_F(StateAndReport, FolderReportsWaitForTheRunningJob) {
+    ASSERT_NE(Open(), nullptr);
+    g_frame = &Frame();
+    const int before = Frame().RefreshCount();
+    TNJOBLOG_SetDialogRunner(&RefreshDuringJob);
+    EXPECT_EQ(RunProgressJob([] { return 7; }), 7);
+    TNJOBLOG_InstallQtDialog();
+    EXPECT_EQ(g_refreshesDuringJob, 0) << "the project was re-read while the job ran";
+    EXPECT_EQ(Frame().RefreshCount(), before + 1) << "the report that came meanwhile refreshes once after";
+    End();
+}
+
+TEST_F(StateAndReport, ReportListMenuButtonsAndResizing) {
+    ASSERT_TRUE(Start());
+    CReportDialog dlg;
+    dlg.Create();
+    dlg.resize(dlg.DialogSize());
+    QCoreApplication::processEvents();
+    auto enabled = [&](int id) { return dlg.GetDlgItem(id)->isEnabled(); };
+    auto menu = [&] {
+        std::unique_ptr<QMenu> m(dlg.MakeContextMenu());
+        QStringList entries;
+        for (QAction* a : m->actions())
+            entries << (a->isSeparator() ? "-" : a->text() + (a->isEnabled() ? "" : "(off)"));
+        return entries.join(' ');
+    };
+    // Empty: a report starts with "Add..."; nothing to delete, move or save.
+    EXPECT_TRUE(enabled(CReportDialog::IDC_ADD));
+    EXPECT_TRUE(enabled(CReportDialog::IDC_LOAD));
+    EXPECT_FALSE(enabled(CReportDialog::IDC_DELETE));
+    EXPECT_FALSE(enabled(CReportDialog::IDC_SAVE));
+    EXPECT_EQ(menu(), "Top(off) Up(off) Down(off) Bottom(off) - Delete(off) Add...");
+
+    // Rows A B C D are pages of the types 0 1 2 3; a '*' marks a selected row.
+    auto setUp = [&](const std::string& rows) {
+        while (dlg.Document().GetCount() > 0)
+            dlg.Document().RemoveAt(0);
+        dlg.Reload();
+        for (char c : rows)
+            if (c != '*') dlg.AddPage(c - 'A');
+        for (int r = 0, i = 0; i < int(rows.size()); ++i)
+            if (rows[std::size_t(i)] == '*')
+                dlg.List()->item(r - 1)->setSelected(true);
+            else
+                ++r;
+    };
+    auto shown = [&] {
+        std::string rows;
+        for (int r = 0; r < dlg.List()->count(); ++r) {
+            const int type = dlg.Document().GetPage(r)->GetLayoutType();
+            EXPECT_EQ(dlg.List()->item(r)->text().toStdString(), CLayoutPage::GetLayoutTypeName(type))
+                << "row " << r << " and its page differ";
+            rows += char('A' + type);
+            if (dlg.List()->item(r)->isSelected()) rows += '*';
+        }
+        return rows;
+    };
+    setUp("ABCD");
+    EXPECT_TRUE(enabled(CReportDialog::IDC_SAVE));
+    EXPECT_FALSE(enabled(CReportDialog::IDC_DELETE));
+    setUp("AB*CD");
+    EXPECT_TRUE(enabled(CReportDialog::IDC_DELETE));
+    EXPECT_EQ(menu(), "Top Up Down Bottom - Delete Add...");
+
+    struct Move {
+        const char* rows;
+        int id;
+        const char* after; // selection kept on the moved rows
+    };
+    const Move moves[] = {
+        {"AB*C*D", CReportDialog::ID_UP, "B*C*AD"},   {"A*BC*D", CReportDialog::ID_UP, "A*C*BD"},
+        {"AB*CD*", CReportDialog::ID_TOP, "B*D*AC"},  {"AB*CD*", CReportDialog::ID_BOTTOM, "ACB*D*"},
+        {"A*B*CD", CReportDialog::ID_DOWN, "CA*B*D"}, {"ABCD*", CReportDialog::ID_DOWN, "ABCD*"},
+        {"ABCD", CReportDialog::ID_TOP, "ABCD"}, // nothing selected: nothing moves
+    };
+    for (const Move& m : moves) {
+        setUp(m.rows);
+        dlg.OnCommandId(m.id);
+        EXPECT_EQ(shown(), m.after) << m.rows << " by " << m.id;
+    }
+    // The page in the grid moves with its row and stays shown.
+    setUp("ABC*D");
+    CLayoutPage* shownPage = dlg.CurrentPage();
+    ASSERT_NE(shownPage, nullptr);
+    dlg.OnCommandId(CReportDialog::ID_TOP);
+    EXPECT_EQ(dlg.Document().GetPage(0), shownPage);
+    EXPECT_EQ(dlg.CurrentPage(), shownPage);
+    // "Delete" from the menu takes the selected pages; two selected rows show no page.
+    setUp("A*BC*D");
+    EXPECT_EQ(dlg.CurrentPage(), nullptr);
+    dlg.OnCommandId(CReportDialog::IDC_DELETE);
+    EXPECT_EQ(shown(), "BD");
+    EXPECT_EQ(dlg.Document().GetCount(), 2);
+    EXPECT_FALSE(enabled(CReportDialog::IDC_DELETE));
+
+    // Wider and taller: the buttons move right, the grid and the list widen, the list takes
+    // the height; the preview stays.
+    setUp("ABCD");
+    const QSize first = dlg.size();
+    std::map<int, QRect> before;
+    for (int id :
+         {int(tn::ui::IDOK), int(CReportDialog::IDC_ADD), int(CReportDialog::IDC_LOAD),
+          int(CReportDialog::IDC_GRID), int(CReportDialog::IDC_LIST), int(CReportDialog::IDC_PREVIEW)})
+        before[id] = dlg.GetDlgItem(id)->geometry();
+    dlg.resize(first.width() + 120, first.height() + 80);
+    QCoreApplication::processEvents();
+    auto now = [&](int id) { return dlg.GetDlgItem(id)->geometry(); };
+    for (int id : {int(tn::ui::IDOK), int(CReportDialog::IDC_ADD), int(CReportDialog::IDC_LOAD)})
+        EXPECT_EQ(now(id), before[id].translated(120, 0)) << id;
+    EXPECT_EQ(now(CReportDialog::IDC_GRID), before[CReportDialog::IDC_GRID].adjusted(0, 0, 120, 0));
+    EXPECT_EQ(now(CReportDialog::IDC_LIST), before[CReportDialog::IDC_LIST].adjusted(0, 0, 120, 80));
+    EXPECT_EQ(now(CReportDialog::IDC_PREVIEW), before[CReportDialog::IDC_PREVIEW]);
+
+    // What is drawn there: the first row's "Title" picture (its blue bar) in the list, the
+    // list's own background in the part it grew by, the OK button at its new place.
+    const QImage shot = dlg.grab().toImage();
+    const QRect list = now(CReportDialog::IDC_LIST);
+    const QRect row0 = dlg.List()
+                           ->visualItemRect(dlg.List()->item(0))
+                           .translated(dlg.List()->viewport()->mapTo(&dlg, QPoint(0, 0)));
+    int bar = 0;
+    for (int y = row0.top(); y <= row0.bottom(); ++y)
+        for (int x = row0.left(); x <= row0.right(); ++x)
+            if (shot.pixelColor(x, y) == QColor(31, 73, 125)) ++bar;
+    EXPECT_GT(bar, 300) << "the title picture's bar (52 x 7) in row 0";
+    const QColor base = dlg.List()->viewport()->palette().color(QPalette::Base);
+    EXPECT_EQ(shot.pixelColor(list.right() - 30, list.bottom() - 20), base) << "the list's new corner";
+    const QRect ok = now(tn::ui::IDOK);
+    EXPECT_NE(shot.pixelColor(ok.center()), shot.pixelColor(before[tn::ui::IDOK].center()))
+        << "the OK button moved away from its first place";
+
+    // Never smaller than at first showing, in either direction.
+    dlg.resize(first.width() - 80, first.height() - 60);
+    QCoreApplication::processEvents();
+    EXPECT_GE(dlg.width(), first.width());
+    EXPECT_GE(dlg.height(), first.height());
     dlg.close();
 }
 

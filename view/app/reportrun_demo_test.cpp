@@ -84,6 +84,14 @@ TEST(ReportHeadless, DemoReportBecomesAPresentationWithoutAWindow) {
     EXPECT_FALSE(fs::exists(dir / "states" / "fill.avi"));
     EXPECT_TRUE(fs::exists(folder / "state_000.avi")) << run.out << run.err;
     EXPECT_TRUE(fs::exists(folder / "state_001.avi")) << run.out << run.err;
+    // Each copy is the state as this project shows it, with a snapshot of its own made there.
+    for (const char* copy : {"state_000.sta", "state_001.sta"}) {
+        CState s;
+        ASSERT_EQ(s.LoadFile((folder / copy).string()), 1) << copy;
+        EXPECT_EQ(fs::path(s.GetMediaPath(1)).parent_path(), folder) << copy << ": " << s.GetMediaPath(1);
+        EXPECT_TRUE(fs::exists(s.GetMediaPath(1))) << copy;
+        EXPECT_EQ(s.m_docState.path, project) << copy;
+    }
 
     const tn::RunResult read =
         tn::RunProcess("/usr/bin/python3", {TN_PPTX_READBACK, pptx.string()}, std::chrono::seconds(60));

@@ -3,9 +3,11 @@
 #include "platform/ui/messagebox.h"
 #include "view/analysis/report/reportrun.h"
 #include "view/app/core/preference.h"
+#include "view/app/core/state.h"
 #include "view/app/mainframe.h"
 #include "view/app/postapp.h"
 #include "view/app/reportdlg.h"
+#include "view/app/reportprogress.h"
 #include "view/app/statebatch.h"
 #include "view/results/resultproject.h"
 
@@ -31,6 +33,16 @@ int RecordStateVideo(const std::string& statePath) {
     return RunTndossierForState(frame, statePath, 1, 1, nullptr);
 }
 
+int RenderStateAs(const std::string& statePath, const std::string& saveAs) {
+    CTQPostApp* app = CTQPostApp::Instance();
+    CMainFrame* frame = app ? app->MainFrame() : nullptr;
+    if (!frame || RunTndossierForState(frame, statePath, 0, 0, &saveAs) != 1) return 0;
+    CState copy;
+    copy.Init();
+    std::error_code ec;
+    return copy.LoadFile(saveAs) == 1 && fs::exists(copy.GetMediaPath(1), ec) ? 1 : 0;
+}
+
 int RunReportSlides(CReportDoc& doc, const std::string& folder, const std::string& name,
                     std::string* savedTo) {
     if (doc.GetCount() == 0) return 0;
@@ -48,7 +60,20 @@ int RunReportSlides(CReportDoc& doc, const std::string& folder, const std::strin
         out = fs::path(base).concat(suffix);
     }
     std::string error;
-    if (WriteReportPresentation(doc, CPreference::Instance().m_strTemplatePath, out, &error) < 0) {
+    // The slides are written as the progress dialog's job, which Cancel stops between pages;
+    // a stopped run writes no file (the presentation is saved only when complete).
+    const std::string templatePath = CPreference::Instance().m_strTemplatePath;
+    auto progress = [](int done, int total, const std::string& step) {
+        const std::string text = done + 1 < total ? "Page " + std::to_string(done + 1) + " of " +
+                                                        std::to_string(total - 1) + ": " + step
+                                                  : "Saving " + step;
+        return ReportJobProgress(done, total, text);
+    };
+    int written =
+        RunProgressJob([&] { return WriteReportPresentation(doc, templatePath, out, &error, progress); });
+    if (written == -1 && error.empty()) written = -2; // cancelled before it started
+    if (written == -2) error = "The report was cancelled: no presentation was written.";
+    if (written < 0) {
         CTQPostApp* app = CTQPostApp::Instance();
         if (!app || !app->Interactive()) std::cerr << "tnview: " << error << "\n";
         AfxMessageBox(QString::fromStdString(error));

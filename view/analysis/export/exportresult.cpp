@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +24,7 @@ namespace tn::view {
 namespace {
 
 constexpr std::size_t kCopyBuffer = 33554432; // 32 MiB a read
+constexpr int kPackSteps = 1000;              // packing reports per mille of its bytes
 
 bool Exists(const std::string& path) {
     std::error_code ec;
@@ -188,14 +190,10 @@ bool PackExportArchive(const std::string& archivePath, const std::vector<std::st
         SetError(error, "The archive " + archivePath + " cannot be created.");
         return false;
     }
+    // Adding only registers the members; libzip copies them when the archive is closed, so
+    // that is where the bar moves and where a cancel stops it (per block of each member).
     const int total = int(members.size());
     for (int i = 0; i < total; ++i) {
-        if (progress && !progress(i, total, members[size_t(i)].second)) {
-            DiscardZip(zip);
-            if (cancelled) *cancelled = true;
-            SetError(error, "The export was cancelled.");
-            return false;
-        }
         const int code = ZipAdd(zip, members[size_t(i)].second, members[size_t(i)].first);
         if (code != ZR_OK) {
             DiscardZip(zip);
@@ -203,8 +201,25 @@ bool PackExportArchive(const std::string& archivePath, const std::vector<std::st
             return false;
         }
     }
+    bool stopped = false;
+    if (progress) {
+        if (!progress(0, kPackSteps, members.front().second)) {
+            DiscardZip(zip);
+            if (cancelled) *cancelled = true;
+            SetError(error, "The export was cancelled.");
+            return false;
+        }
+        SetZipProgress(zip, [&](double fraction) {
+            const int done = std::clamp(int(fraction * kPackSteps), 0, kPackSteps);
+            const int member = std::min(total - 1, int(fraction * total));
+            if (!progress(done, kPackSteps, members[size_t(member)].second)) stopped = true;
+            return !stopped;
+        });
+    }
     if (CloseZip(zip) != ZR_OK) {
-        SetError(error, "The archive " + archivePath + " cannot be written.");
+        if (stopped && cancelled) *cancelled = true;
+        SetError(error, stopped ? "The export was cancelled."
+                                : "The archive " + archivePath + " cannot be written.");
         return false;
     }
     return true;
@@ -314,9 +329,12 @@ int ExportResultArchive(const ExportResultSource& source, const std::string& arc
         steps.push_back({"tarnovalis.res", result});
     }
 
-    const int total = int(steps.size()) + 1;
-    for (int i = 0; i < int(steps.size()); ++i) {
-        if (progress && !progress(i, total, steps[size_t(i)].name)) {
+    // The bar: one share per member step, then as many again for packing, which copies
+    // every byte once more.
+    const int stepCount = int(steps.size());
+    const int total = 2 * stepCount * kPackSteps;
+    for (int i = 0; i < stepCount; ++i) {
+        if (progress && !progress(i * kPackSteps, total, steps[size_t(i)].name)) {
             SetError(error, "The export was cancelled.");
             return EXPORT_CANCELLED;
         }
@@ -325,12 +343,14 @@ int ExportResultArchive(const ExportResultSource& source, const std::string& arc
             return EXPORT_FAILED;
         }
     }
-    if (progress && !progress(total - 1, total, "tarnovalis")) {
-        SetError(error, "The export was cancelled.");
-        return EXPORT_CANCELLED;
-    }
+    ExportProgress packing;
+    if (progress)
+        packing = [&](int done, int all, const std::string& member) {
+            return progress(stepCount * kPackSteps + int(std::int64_t(done) * stepCount * kPackSteps / all),
+                            total, member);
+        };
     bool cancelled = false;
-    if (!PackExportArchive(archivePath, list, {}, error, &cancelled))
+    if (!PackExportArchive(archivePath, list, packing, error, &cancelled))
         return cancelled ? EXPORT_CANCELLED : EXPORT_FAILED;
     return EXPORT_OK;
 }

@@ -81,7 +81,9 @@ enum ExportStatus : int {
     EXPORT_FAILED = 3,    // error says why; the target is untouched
 };
 
-// Called before each member and before packing (done of total); false cancels.
+// Called before each member is staged and, while the archive is written, as its bytes are
+// copied (done of total, the member being copied); false cancels: the export stops at once
+// and removes what it has written so far.
 using ExportProgress = std::function<bool(int done, int total, const std::string& step)>;
 
 // The whole export into `archivePath`. `error` (may be null) names what failed.
@@ -112,9 +114,11 @@ int CopyResultFilePacked(const std::string& source, const std::string& destinati
                          std::vector<char>& buffer);
 int CopyResultFilePacked(const std::string& source, const std::string& destination);
 // Packs the listed files that exist, in list order, as "<file name>" members into an archive
-// built under a temporary name and renamed over `archivePath` only when complete. Staged
-// files are left to the caller. False (error set) when a listed file could not be added or
-// the archive could not be written; an archive without members is a failure too.
+// built under a temporary name and renamed over `archivePath` only when complete. `progress`
+// (done of 1000, the member being written) follows the writing; false stops it and removes
+// the temporary archive (*cancelled set). Staged files are left to the caller. False (error
+// set) when a listed file could not be added or the archive could not be written; an archive
+// without members is a failure too.
 bool PackExportArchive(const std::string& archivePath, const std::vector<std::string>& list,
                        const ExportProgress& progress = {}, std::string* error = nullptr,
                        bool* cancelled = nullptr);

@@ -241,12 +241,12 @@ TEST_F(ExportFixture, FailuresAndCancelsKeepTheTargetAndTheUsersFiles) {
     EXPECT_EQ(ReadAll(archive), "old archive");
     source.projectFile = (dir / "cast.rltx").string();
 
-    // Cancelled before a member, and before packing (the last call).
+    // Cancelled before a member, and as packing begins (the second half of the bar).
     for (int stopAt : {3, -1}) {
         int calls = 0, total = 0;
         auto progress = [&](int done, int all, const std::string&) {
             total = all;
-            return stopAt < 0 ? done + 1 < all : calls++ < stopAt;
+            return stopAt < 0 ? done < all / 2 : calls++ < stopAt;
         };
         EXPECT_EQ(ExportResultArchive(source, archive.string(), progress, &error), EXPORT_CANCELLED);
         EXPECT_EQ(ReadAll(archive), "old archive");
@@ -266,6 +266,64 @@ TEST_F(ExportFixture, FailuresAndCancelsKeepTheTargetAndTheUsersFiles) {
     EXPECT_EQ(ExportResultArchive(source, archive.string(), {}, &error), EXPORT_OK) << error;
     EXPECT_EQ(Members(archive).count("tarnovalis.res"), 1u);
     userFilesIntact();
+}
+
+TEST(ExportSteps, CancelWhileWritingLeavesNoArchiveAndNoTemporaryFile) {
+    const fs::path dir = fs::temp_directory_path() / ("tn_export_cancel_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // Two members large enough that libzip reports the writing many times over.
+    const std::string big(6 << 20, 'x');
+    WriteText((dir / "tarnovalis.res").string(), big);
+    WriteText((dir / "tarnovalis.mshx").string(), big);
+    const std::vector<std::string> list = {(dir / "tarnovalis.res").string(),
+                                           (dir / "tarnovalis.mshx").string()};
+    const fs::path archive = dir / "out.tqres";
+    auto names = [&] {
+        std::set<std::string> n;
+        for (const auto& e : fs::directory_iterator(dir))
+            n.insert(e.path().filename().string());
+        return n;
+    };
+    const std::set<std::string> sources = names();
+
+    struct Case {
+        int stopAfter; // per mille written before Cancel
+        bool oldArchive;
+    };
+    for (const Case c : {Case{0, false}, Case{300, false}, Case{700, true}}) {
+        if (c.oldArchive) WriteText(archive.string(), "old archive");
+        std::vector<std::string> seen;
+        int last = -1;
+        auto progress = [&](int done, int all, const std::string& member) {
+            EXPECT_EQ(all, 1000);
+            EXPECT_GE(done, last) << "the bar never goes back";
+            last = done;
+            seen.push_back(member);
+            return done <= c.stopAfter;
+        };
+        std::string error;
+        bool cancelled = false;
+        EXPECT_FALSE(PackExportArchive(archive.string(), list, progress, &error, &cancelled));
+        EXPECT_TRUE(cancelled) << error;
+        EXPECT_EQ(error, "The export was cancelled.");
+        std::set<std::string> expected = sources;
+        if (c.oldArchive) {
+            expected.insert("out.tqres");
+            EXPECT_EQ(ReadAll(archive), "old archive");
+        }
+        EXPECT_EQ(names(), expected) << "stopped after " << c.stopAfter << " per mille";
+        if (c.stopAfter == 700) {
+            EXPECT_EQ(seen.back(), "tarnovalis.mshx") << "the second member was being written";
+        }
+    }
+    // Not stopped, the same archive is written whole.
+    int calls = 0;
+    EXPECT_TRUE(
+        PackExportArchive(archive.string(), list, [&](int, int, const std::string&) { return ++calls > 0; }));
+    EXPECT_GT(calls, 2);
+    EXPECT_EQ(Members(archive), (std::set<std::string>{"tarnovalis.res", "tarnovalis.mshx"}));
+    fs::remove_all(dir);
 }
 
 TEST(ExportSteps, PackedCopyKeepsContainersAndPacksPlainFiles) {

@@ -70,7 +70,24 @@ struct ZipHandle {
     int kind = kWriterKind;
     zip_t* archive = nullptr;
     int members = 0;
+    std::function<bool(double)> progress;
+    double done = 0.0;
 };
+
+namespace {
+
+void OnZipProgress(zip_t*, double fraction, void* data) {
+    auto* handle = static_cast<ZipHandle*>(data);
+    handle->done = fraction;
+}
+
+// Polled by libzip between blocks of every member it writes; non-zero stops the writing.
+int OnZipCancel(zip_t*, void* data) {
+    auto* handle = static_cast<ZipHandle*>(data);
+    return handle->progress && !handle->progress(handle->done) ? 1 : 0;
+}
+
+} // namespace
 
 int GetLastZipError() { return g_lastError.load(std::memory_order_relaxed); }
 
@@ -193,6 +210,18 @@ int CloseZip(HZIP handle) {
     handle->kind = 0;
     delete handle;
     return Store(code);
+}
+
+void SetZipProgress(HZIP handle, std::function<bool(double)> progress) {
+    if (!handle || handle->kind != kWriterKind || !handle->archive) return;
+    handle->progress = std::move(progress);
+    if (handle->progress) {
+        zip_register_progress_callback_with_state(handle->archive, 0.001, &OnZipProgress, nullptr, handle);
+        zip_register_cancel_callback_with_state(handle->archive, &OnZipCancel, nullptr, handle);
+    } else {
+        zip_register_progress_callback_with_state(handle->archive, 0.0, nullptr, nullptr, nullptr);
+        zip_register_cancel_callback_with_state(handle->archive, nullptr, nullptr, nullptr);
+    }
 }
 
 int DiscardZip(HZIP handle) {

@@ -24,6 +24,7 @@
 // Every call stores its code as the process-wide last archive error (GetLastZipError).
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace tn::view {
@@ -52,6 +53,10 @@ int ZipAdd(HZIP handle, const std::string& name, const std::string& source);
 // Writes the archive and frees the handle (also on failure). 0, or 0x400 when it could not
 // be written (the temporary file is removed and an old file at the path stays).
 int CloseZip(HZIP handle);
+// Reports the writing done by CloseZip as the fraction written (0 to 1), often; when `progress`
+// returns false the writing stops, CloseZip returns 0x400 and no file (not even the temporary
+// one) is left at or beside the path. Null removes it.
+void SetZipProgress(HZIP handle, std::function<bool(double fraction)> progress);
 // Drops the archive without writing anything and frees the handle (cancelled exports).
 int DiscardZip(HZIP handle);
 int GetLastZipError();

@@ -139,7 +139,7 @@ int WriteReportSlide(tn::pptx::Presentation& presentation, const CLayoutPage& pa
 }
 
 int WriteReportPresentation(const CReportDoc& doc, const fs::path& templatePath, const fs::path& out,
-                            std::string* error) {
+                            std::string* error, const ReportProgress& progress) {
     if (doc.GetCount() == 0) {
         if (error) *error = "the report has no pages";
         return -1;
@@ -155,12 +155,21 @@ int WriteReportPresentation(const CReportDoc& doc, const fs::path& templatePath,
         if (error) *error = "cannot remove the template's slide";
         return -1;
     }
+    const int pages = doc.GetCount();
+    auto stop = [&](int done, const std::string& step) {
+        if (!progress || progress(done, pages + 1, step)) return false;
+        if (error) *error = "The report was cancelled.";
+        return true;
+    };
     int written = 0;
-    for (int i = 0; i < doc.GetCount(); ++i) {
-        const int r = WriteReportSlide(p, *doc.GetPage(i), doc, error);
+    for (int i = 0; i < pages; ++i) {
+        const CLayoutPage& page = *doc.GetPage(i);
+        if (stop(i, page.m_title.m_text.empty() ? page.GetLayoutTypeName() : page.m_title.m_text)) return -2;
+        const int r = WriteReportSlide(p, page, doc, error);
         if (r < 0) return -1;
         written += r;
     }
+    if (stop(pages, out.filename().string())) return -2;
     return p.save(out, error) ? written : -1;
 }
 

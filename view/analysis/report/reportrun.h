@@ -15,6 +15,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace tn::pptx {
@@ -32,11 +33,17 @@ class CReportDoc;
 int WriteReportSlide(tn::pptx::Presentation& presentation, const CLayoutPage& page, const CReportDoc& doc,
                      std::string* error = nullptr);
 
+// Called before each page is written and before saving (done of total, the page's title or
+// the file's name); false stops the run.
+using ReportProgress = std::function<bool(int done, int total, const std::string& step)>;
+
 // Opens the template (FindReportTemplate), drops its slide when it holds exactly one, writes
 // every page and saves to `out` atomically. The number of slides written (0 or more) when
 // saved; -1 with *error when the document has no pages, the template is missing or damaged, a
-// slide fails or the save fails: no file is then written.
+// slide fails or the save fails; -2 when `progress` stopped the run. No file is written
+// unless the whole presentation was.
 int WriteReportPresentation(const CReportDoc& doc, const std::filesystem::path& templatePath,
-                            const std::filesystem::path& out, std::string* error = nullptr);
+                            const std::filesystem::path& out, std::string* error = nullptr,
+                            const ReportProgress& progress = {});
 
 } // namespace tn::view

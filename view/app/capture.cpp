@@ -284,7 +284,7 @@ void CTQPostView::DrawPrintHeader(QPainter& painter, int pageWidth) {
     QFont font = tn::ui::CreateFontIndirect(lf);
     painter.setFont(font);
     int h = painter.fontMetrics().height();
-    if (lf.lfHeight > 0 && h > 0) {
+    if (lf.lfHeight > 0 && h > 0 && font.pixelSize() > 0) {
         // A positive height is the whole cell: the face's own ascent and descent fill it.
         font.setPixelSize(std::max(1, int(double(font.pixelSize()) * lf.lfHeight / h)));
         painter.setFont(font);

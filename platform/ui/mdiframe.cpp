@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
@@ -64,12 +65,16 @@ void CMDIChildWnd::SetView(CView* view) {
 // ---- CMDIFrameWnd: route and update -------------------------------------------------------
 
 CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : QMainWindow(parent) {
-    mdi_ = new QMdiArea(this);
+    // The workspace sits in a stack so that a preview can take its place without reparenting
+    // the document windows (their GL surfaces would be made anew).
+    centre_ = new QStackedWidget(this);
+    mdi_ = new QMdiArea(centre_);
+    centre_->addWidget(mdi_);
     mdi_->setViewMode(QMdiArea::TabbedView);
     mdi_->setTabsClosable(true);
     mdi_->setTabsMovable(true);
     mdi_->setDocumentMode(true);
-    setCentralWidget(mdi_);
+    setCentralWidget(centre_);
     setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
     connect(mdi_, &QMdiArea::subWindowActivated, this, &CMDIFrameWnd::Activated);
 
@@ -311,6 +316,22 @@ void CMDIFrameWnd::SetTabsVisible(bool visible) {
         bar->setExpanding(false);
         bar->setVisible(visible && mdi_->viewMode() == QMdiArea::TabbedView &&
                         !mdi_->subWindowList().isEmpty());
+    }
+}
+
+void CMDIFrameWnd::SetWorkspaceReplacement(QWidget* widget) {
+    if (replacement_ && replacement_ != widget) centre_->removeWidget(replacement_);
+    // The hidden workspace loses its current window; it gets it back with the workspace.
+    if (widget && !replacement_) activeBeforeReplacement_ = mdi_->currentSubWindow();
+    replacement_ = widget;
+    if (widget) {
+        if (centre_->indexOf(widget) < 0) centre_->addWidget(widget);
+        centre_->setCurrentWidget(widget);
+    } else {
+        centre_->setCurrentWidget(mdi_);
+        if (activeBeforeReplacement_ && !mdi_->currentSubWindow())
+            mdi_->setActiveSubWindow(activeBeforeReplacement_);
+        activeBeforeReplacement_ = nullptr;
     }
 }
 

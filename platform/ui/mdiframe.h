@@ -36,6 +36,7 @@
 
 class QLabel;
 class QMenu;
+class QStackedWidget;
 class QToolBar;
 
 namespace tn::ui {
@@ -128,6 +129,11 @@ public:
     CMDIChildWnd* CreateChildFrame(CDocTemplate* tmpl, CDocument* doc) override;
     void SetTabsVisible(bool visible);
     bool TabsVisible() const { return tabsVisible_; }
+    // A widget shown in place of the workspace (the print preview); null gives the workspace
+    // back. The widget becomes a child of the frame's centre; the workspace and its windows
+    // are kept as they are meanwhile.
+    void SetWorkspaceReplacement(QWidget* widget);
+    QWidget* WorkspaceReplacement() const { return replacement_; }
 
     // ---- menus ----
     void DefineMenu(int menuId, std::span<const MenuEntry> entries);
@@ -242,6 +248,9 @@ private:
     void EnsurePaneWindow(int id);
 
     QMdiArea* mdi_;
+    QStackedWidget* centre_;
+    QPointer<QWidget> replacement_;
+    QPointer<QMdiSubWindow> activeBeforeReplacement_;
     CCmdTarget* app_ = nullptr;
     std::map<int, QAction*> commandActions_;
     std::multimap<int, QPointer<QAction>> allActions_;

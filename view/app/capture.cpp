@@ -5,11 +5,13 @@
 #include "platform/gl/glapi.h"
 #include "platform/pptx/pptx.h"
 #include "platform/ui/commondlg.h"
+#include "platform/ui/fontmgr.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/printpreview.h"
 #include "view/analysis/report/dqelem.h"
 #include "view/app/core/preference.h"
 #include "view/app/mainframe.h"
+#include "view/app/postapp.h"
 #include "view/app/postview.h"
 #include "view/results/resfile.h"
 #include "view/results/resultproject.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 
 #include <cstring>
@@ -271,10 +274,22 @@ std::vector<std::string> PrintHeaderTexts(const CPostDocCore* doc, const CResult
 }
 
 void CTQPostView::DrawPrintHeader(QPainter& painter, int pageWidth) {
-    QFont font("DejaVu Sans");
-    font.setPointSizeF(10);
+    // The font table's print-header entry; its height is the text cell in printer dots.
+    tn::ui::LOGFONTW lf;
+    if (!tn::ui::CFontMgr::GetLogFont(lf, 1)) {
+        lf.lfHeight = 100;
+        lf.lfWeight = tn::ui::FW_NORMAL;
+        tn::ui::SetFaceName(lf, u"Tahoma");
+    }
+    QFont font = tn::ui::CreateFontIndirect(lf);
     painter.setFont(font);
-    const int h = painter.fontMetrics().height();
+    int h = painter.fontMetrics().height();
+    if (lf.lfHeight > 0 && h > 0 && font.pixelSize() > 0) {
+        // A positive height is the whole cell: the face's own ascent and descent fill it.
+        font.setPixelSize(std::max(1, int(double(font.pixelSize()) * lf.lfHeight / h)));
+        painter.setFont(font);
+        h = lf.lfHeight;
+    }
     const std::vector<std::string> lines =
         PrintHeaderTexts(GetDocument(), theResultProject, std::time(nullptr));
     QRect r(0, 30, pageWidth, h);
@@ -285,7 +300,8 @@ void CTQPostView::DrawPrintHeader(QPainter& painter, int pageWidth) {
         } else if (i > 1) {
             r.translate(0, h + 30);
         }
-        painter.drawText(r, Qt::AlignVCenter | Qt::TextSingleLine, QString::fromStdString(lines[i]));
+        painter.drawText(r, Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                         QString::fromStdString(lines[i]));
     }
 }
 
@@ -300,6 +316,42 @@ void CTQPostView::PrintPicture(QPrinter& printer, const Dib& image) {
         std::min(double(page.width()) / picture.width(), double(page.height()) / picture.height());
     const int w = int(picture.width() * scale), h = int(picture.height() * scale);
     painter.drawImage(QRect((page.width() - w) / 2, (page.height() - h) / 2, w, h), picture);
+}
+
+tn::ui::CPrintPreview* CTQPostView::OpenPrintPreview() {
+    auto* frame = dynamic_cast<CMainFrame*>(tn::ui::MainWindow());
+    if (!frame || frame->WorkspaceReplacement()) return nullptr;
+    // The picture is taken before the preview covers the view; it lives as long as the preview.
+    const Dib image = CaptureDIB();
+    // The preview layout: the docking panes and the toolbars give the page the room (a
+    // full-screen frame has them hidden already), and the layout is not saved meanwhile.
+    const bool entered = !frame->InPrintPreviewLayout();
+    if (entered) {
+        if (!frame->IsFullScreen()) {
+            frame->SetPanesPreviewMode(true);
+            frame->SetCommandBarsPreviewMode(true);
+        }
+        frame->SetPrintPreviewLayout(true);
+    }
+    QPointer<CMainFrame> main(frame);
+    auto leave = [main, entered] {
+        if (!main || !entered || !main->InPrintPreviewLayout()) return;
+        if (!main->IsFullScreen()) {
+            main->SetPanesPreviewMode(false);
+            main->SetCommandBarsPreviewMode(false);
+        }
+        main->SetPrintPreviewLayout(false);
+    };
+    QPointer<CTQPostView> self(this);
+    const CTQPostApp* app = CTQPostApp::Instance();
+    tn::ui::CPrintPreview* preview = tn::ui::ShowPrintPreview(
+        frame,
+        [self, image](QPrinter& printer) {
+            if (self) self->PrintPicture(printer, image);
+        },
+        app ? &app->PrinterSettings() : nullptr, leave);
+    if (!preview) leave();
+    return preview;
 }
 
 void CTQPostView::RegisterPictureCommands() {
@@ -330,18 +382,18 @@ void CTQPostView::RegisterPictureCommands() {
         auto* frame = dynamic_cast<CMainFrame*>(tn::ui::MainWindow());
         if (frame && frame->openWithDesktop) frame->openWithDesktop(out);
     });
-    // "&Print..." (57607, 57608) and "Print Pre&view" (57609): one page from a capture taken first.
-    auto print = [this](bool preview) {
+    // "&Print..." (57607, 57608): one page from a capture taken first, through the print dialog.
+    auto print = [this] {
         const Dib image = CaptureDIB();
-        const tn::ui::PaintPages paint = [this, image](QPrinter& printer) { PrintPicture(printer, image); };
-        if (preview)
-            tn::ui::ShowPrintPreview(this, paint);
-        else
-            tn::ui::PrintWithDialog(this, paint);
+        const CTQPostApp* app = CTQPostApp::Instance();
+        tn::ui::PrintWithDialog(
+            this, [this, image](QPrinter& printer) { PrintPicture(printer, image); },
+            app ? &app->PrinterSettings() : nullptr);
     };
-    OnCommand(57607, [print] { print(false); });
-    OnCommand(57608, [print] { print(false); });
-    OnCommand(57609, [print] { print(true); });
+    OnCommand(57607, print);
+    OnCommand(57608, print);
+    // "Print Pre&view" (57609): the page in place of the result windows until it is closed.
+    OnCommand(57609, [this] { OpenPrintPreview(); });
     // "Re&cord"
     OnCommand(32830, [this] {
         switch (RecordMovie({})) {

@@ -72,6 +72,7 @@ public:
     bool IsFullScreen() const { return fullScreen_; }
     // Set and cleared by the views while printing (the layout is then not saved).
     void SetPrintPreviewLayout(bool on) { printPreviewLayout_ = on; }
+    bool InPrintPreviewLayout() const { return printPreviewLayout_; }
 
     CViewportBar* ViewportBar() const;
     QWidget* PaneWindow(int paneId) const;

@@ -168,10 +168,11 @@ int CTQPostView::WriteMovieFrame(int forced) {
     CAniCon* ani = doc->m_pAniController.get();
     if (!ani) return 1;
     const int current = movie_->m_nCurrent;
-    const int r = ani->SetCurrent(current);
+    ani->SetCurrent(current);
     // A position that cannot be reached (past the end, a frame that does not load) ends the
-    // movie; the position the animation already shows counts as reached.
-    if ((r != 1 || ani->GetCurrent() != current) && !forced) return 0;
+    // movie. The position the animation already shows counts as reached: moving there changes
+    // nothing and says so.
+    if (ani->GetCurrent() != current && !forced) return 0;
     const Dib image = CaptureDIB();
     if (image.empty()) return 0;
     const int64_t position =

@@ -5,6 +5,8 @@
 #include "view/app/apptest.h"
 
 #include "platform/pptx/pptx.h"
+#include "platform/ui/fontmgr.h"
+#include "platform/ui/printpreview.h"
 #include "view/app/capture.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
@@ -14,8 +16,13 @@
 #include "view/results/resulttypes.h"
 
 #include <QClipboard>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QPointer>
 #include <QPrinter>
 #include <QTimer>
+#include <QToolBar>
+#include <QtTest/QTest>
 
 #include <array>
 #include <cstdio>
@@ -202,6 +209,132 @@ TEST_F(Pictures, PrintedPageCarriesTheHeaderAndTheWholePicture) {
     EXPECT_EQ(lines[3], "");
     doc->m_nMainType = 0;
     doc->m_nResultType = 1;
+}
+
+TEST_F(Pictures, PreviewTakesTheWorkspacesPlaceAndPrintsItsPage) {
+    ASSERT_TRUE(Open(0, 1, -1, 600, 300));
+    CMainFrame& f = Frame();
+    QMdiArea* workspace = f.MdiClient();
+    const qsizetype windows = workspace->subWindowList().size();
+    std::vector<QWidget*> shown; // panes and toolbars showing before the preview
+    for (QDockWidget* pane : f.findChildren<QDockWidget*>())
+        if (pane->isVisible()) shown.push_back(pane);
+    for (QToolBar* bar : f.ToolBars())
+        if (bar->isVisible()) shown.push_back(bar);
+    ASSERT_FALSE(shown.empty());
+
+    ASSERT_TRUE(f.SendCommand(57609));
+    auto* preview = qobject_cast<tn::ui::CPrintPreview*>(f.WorkspaceReplacement());
+    ASSERT_NE(preview, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->window(), &f) << "inside the main frame, not a window of its own";
+    EXPECT_FALSE(workspace->isVisible());
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_TRUE(f.InPrintPreviewLayout());
+    for (QWidget* w : shown)
+        EXPECT_FALSE(w->isVisible()) << w->windowTitle().toStdString();
+    using P = tn::ui::CPrintPreview;
+    std::vector<std::string> texts;
+    for (int b = 0; b < P::kButtons; ++b)
+        texts.push_back(preview->Action(P::Button(b))->text().toStdString());
+    EXPECT_EQ(texts, (std::vector<std::string>{"&Print...", "&Next Page", "Pre&v Page", "&Two Page",
+                                               "Zoom &In", "Zoom &Out", "&Close"}));
+    // One page: no paging, no second page to face it; zoom in two steps and back.
+    EXPECT_EQ(preview->PageCount(), 1);
+    EXPECT_FALSE(preview->Action(P::kNextPage)->isEnabled());
+    EXPECT_FALSE(preview->Action(P::kPrevPage)->isEnabled());
+    EXPECT_FALSE(preview->Action(P::kTwoPage)->isEnabled());
+    EXPECT_FALSE(preview->Action(P::kZoomOut)->isEnabled());
+    preview->Action(P::kZoomIn)->trigger();
+    preview->Action(P::kZoomIn)->trigger();
+    EXPECT_EQ(preview->ZoomStep(), 2);
+    EXPECT_FALSE(preview->Action(P::kZoomIn)->isEnabled());
+    preview->Action(P::kZoomOut)->trigger();
+    EXPECT_EQ(preview->ZoomStep(), 1);
+    // A second "Print Preview" while one shows opens nothing.
+    f.SendCommand(57609);
+    EXPECT_EQ(f.WorkspaceReplacement(), preview);
+
+    // "Print..." from the preview: the same page (to a PDF file here), then the preview closes.
+    const std::string pdf = (dir / "preview.pdf").string();
+    preview->Printer().setOutputFormat(QPrinter::PdfFormat);
+    preview->Printer().setOutputFileName(QString::fromStdString(pdf));
+    QPointer<P> alive(preview);
+    preview->Action(P::kPrint)->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(alive);
+    const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
+    for (const char* line : {"Path: ", "Project Name: cast", "Result Type: ", "Maximum Value: "})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_NE(Shell("pdfimages -list '" + pdf + "'").find("  600   300 "), std::string::npos);
+    EXPECT_NE(Shell("pdfinfo '" + pdf + "'").find("Pages:           1"), std::string::npos);
+
+    // The workspace, its windows, the panes and the toolbars are back.
+    EXPECT_EQ(f.WorkspaceReplacement(), nullptr);
+    EXPECT_TRUE(workspace->isVisible());
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(workspace->subWindowList().size(), windows);
+    EXPECT_FALSE(f.InPrintPreviewLayout());
+    for (QWidget* w : shown)
+        EXPECT_TRUE(w->isVisible()) << w->windowTitle().toStdString();
+    EXPECT_FALSE(view->CaptureDIB().empty()) << "the view draws again";
+
+    // Escape closes a preview as "Close" does.
+    ASSERT_TRUE(f.SendCommand(57609));
+    alive = qobject_cast<P*>(f.WorkspaceReplacement());
+    ASSERT_TRUE(alive);
+    QTest::keyClick(alive.data(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_FALSE(f.InPrintPreviewLayout());
+}
+
+TEST_F(Pictures, PrintHeaderTakesTheFontTablesHeaderEntry) {
+    ASSERT_TRUE(Open(0, 1, -1, 400, 300));
+    tn::ui::LOGFONTW saved, serif;
+    ASSERT_EQ(tn::ui::CFontMgr::GetLogFont(saved, 1), 1);
+    serif = saved;
+    tn::ui::SetFaceName(serif, u"DejaVu Serif");
+    const Dib image = view->CaptureDIB();
+    // The header's cell height in printer dots: 100 and 300 at 600 dots per inch give lines of
+    // 12 and 36 points.
+    auto print = [&](const tn::ui::LOGFONTW& lf, const char* name) {
+        tn::ui::CFontMgr::Global()->SetLogFont(1, lf);
+        const std::string pdf = (dir / name).string();
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setResolution(tn::ui::kPrintDpi);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf));
+            view->PrintPicture(printer, image);
+        }
+        return pdf;
+    };
+    const std::string plain = print(saved, "plain.pdf");
+    serif.lfHeight = 300;
+    const std::string big = print(serif, "serif.pdf");
+    tn::ui::CFontMgr::Global()->SetLogFont(1, saved);
+    EXPECT_EQ(Shell("pdffonts '" + plain + "'").find("Serif"), std::string::npos);
+    EXPECT_NE(Shell("pdffonts '" + big + "'").find("DejaVuSerif"), std::string::npos);
+    // The word "Path:" as poppler places it: its box height follows the entry's height.
+    auto pathHeight = [&](const std::string& pdf) {
+        const std::string html = Shell("pdftotext -bbox '" + pdf + "' -");
+        const std::size_t at = html.find(">Path:</word>");
+        if (at == std::string::npos) return 0.0;
+        const std::size_t open = html.rfind("<word", at);
+        double x0, y0, x1, y1;
+        if (std::sscanf(html.c_str() + open, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x0,
+                        &y0, &x1, &y1) != 4)
+            return 0.0;
+        return y1 - y0;
+    };
+    const double small = pathHeight(plain), large = pathHeight(big);
+    ASSERT_GT(small, 0.0);
+    EXPECT_NEAR(large / small, 3.0, 0.4);
+    EXPECT_NEAR(small, 12.0, 3.0);
 }
 
 TEST_F(Pictures, SlideHoldsThePictureAndLeavesTheClipboardAlone) {

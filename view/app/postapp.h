@@ -66,6 +66,8 @@ public:
     CTQPluginMgr& Plugins() { return plugins_; }
     tn::CMLInterface& Language() { return language_; }
     bool UpdaterStarted() const { return updaterStarted_; }
+    // The page set-up ("Print Set&up...") that printing and the preview start from.
+    const QPrinter& PrinterSettings() const { return printer_; }
 
     // Public so that tests can start and end the program without its event loop.
     bool InitInstance() override;

@@ -47,6 +47,9 @@ class QWidget;
 namespace tn::gl {
 class OffscreenContext;
 }
+namespace tn::ui {
+class CPrintPreview;
+}
 
 namespace tn::view {
 
@@ -208,6 +211,9 @@ public:
     // Prints the header and the picture (scaled by min(W/w, H/h), centred) on one page.
     void PrintPicture(QPrinter& printer, const Dib& image);
     void DrawPrintHeader(QPainter& painter, int pageWidth);
+    // "Print Pre&view": the page of a fresh capture in place of the result windows, with the
+    // main frame in its preview layout until the preview closes. Null when one already shows.
+    tn::ui::CPrintPreview* OpenPrintPreview();
     // Movie recording: 0 done or cancelled, 1 no movie library, 2 no result, 3 no capture.
     // An empty path asks with the record dialog; a path records without asking.
     int RecordMovie(const std::string& path);

@@ -167,6 +167,8 @@ void CTQPostView::ApplyState(const CState& state, int applyRange, int keepCamera
     CPreference& pref = CPreference::Instance();
     pref.SetBackground(state.m_prefState.colBkgnd);
     pref.m_bGradient = state.m_prefState.gradBkgnd != 0;
+    // The views clear to the new colour too (without the gradient the clear is the background).
+    doc->UpdateAllViews(tn::ui::MakeHint(kHintPreferences));
 
     m_transform.Copy(state.m_transform);
     if (keepCamera == 1) {

@@ -75,10 +75,6 @@ class CTQPostView;
 // match or no view shows it.
 int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int makeMovie, int openProject,
                          const std::string* saveAs);
-// What of a state the view takes here: the result it names, the camera, what is shown and the
-// frame range it asked to record. (A fuller application of every sub-record belongs to the
-// view.)
-void ApplyStateToView(CMainFrame* frame, CTQPostView* view, const CState& state);
 
 // "State Batchwork...": every state in order into a movie beside it; with `slides` the movies
 // then go on slides of a copy of the report template saved to `slidesPath` (empty: beside the

@@ -1,77 +1,168 @@
-// The state batch without a window: tnview started as a process on a copy of the demo's result
-// with three saved states (a movie each and their slides), and once more with a state of
-// another project (exit status 1, its movie and slide missing, the others made).
-#include "platform/base/process.h"
-#include "view/app/core/state.h"
+// The state batch without a window: states saved by the program on a copy of the demo's result
+// (each with settings of its own: window size, frame range, contour range, background), then
+// tnview started as a process on them. Every movie has the stored range's frames at the stored
+// size, and the stored settings show in its pictures; slides are made; a state of another
+// project fails the run (exit status 1) and the others are still made.
+#include "view/app/apptest.h"
 
-#include <gtest/gtest.h>
+#include "view/app/core/state.h"
+#include "view/app/postdoc.h"
+#include "view/app/postview.h"
 
 #include <chrono>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
+#include <cstdlib>
 
 namespace tn::view::test {
 namespace {
 
-TEST(StateBatchHeadless, DemoStatesBecomeMoviesAndSlidesWithoutAWindow) {
-    const fs::path dir = fs::temp_directory_path() / ("tn_statebatch_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "demo");
-    fs::copy(fs::path(TN_DEMO_RUN), dir / "demo", fs::copy_options::recursive);
-    std::string project;
-    for (const char* e : {".rltx", ".rlt"})
-        if (fs::exists(dir / "demo" / "demo_Res" / ("demo" + std::string(e))))
-            project = (dir / "demo" / "demo_Res" / ("demo" + std::string(e))).string();
+struct StateBatchHeadless : AppFixture {
+    std::string CopyDemo() {
+        fs::create_directories(dir / "demo");
+        fs::copy(fs::path(TN_DEMO_RUN), dir / "demo", fs::copy_options::recursive);
+        for (const char* e : {".rltx", ".rlt"})
+            if (fs::exists(dir / "demo" / "demo_Res" / ("demo" + std::string(e))))
+                return (dir / "demo" / "demo_Res" / ("demo" + std::string(e))).string();
+        return {};
+    }
+    static std::string Probe(const fs::path& movie) {
+        return tn::RunProcess("/usr/bin/ffprobe",
+                              {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                               "stream=width,height,nb_read_frames", "-of", "default=nw=1", movie.string()},
+                              std::chrono::seconds(60))
+            .out;
+    }
+    // The movie's last frame (`bytes` long) as RGB bytes, top row first.
+    static std::string LastFrame(const fs::path& movie, std::size_t bytes) {
+        const std::string all =
+            tn::RunProcess("/usr/bin/ffmpeg",
+                           {"-v", "error", "-i", movie.string(), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
+                           std::chrono::seconds(60))
+                .out;
+        return all.size() < bytes ? std::string() : all.substr(all.size() - bytes);
+    }
+};
+
+TEST_F(StateBatchHeadless, SavedStatesBecomeMoviesWithTheirSettingsAndSlides) {
+    const std::string project = CopyDemo();
     ASSERT_FALSE(project.empty()) << "no demo result under " << TN_DEMO_RUN;
 
-    auto state = [&](const std::string& name, int type, const std::string& result) {
-        CState s;
-        s.m_docState.path = result;
-        s.m_resState.mainType = 0;
-        s.m_resState.resType = type;
-        s.m_aniState.frameBegin = 1;
-        s.m_aniState.frameEnd = 3;
-        s.m_winState.width = 320;
-        s.m_winState.height = 240;
+    // The states as the program saves them, each changed the way a user would.
+    ASSERT_TRUE(Start());
+    Frame().resize(1024, 768);
+    Frame().show();
+    ASSERT_NE(app->OpenDocumentFile(project), nullptr);
+    QCoreApplication::processEvents();
+    auto* view = dynamic_cast<CTQPostView*>(Frame().GetActiveView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(Frame().SelectResult(0, 0, -1, -1), 1); // Filling Time
+    CState base;
+    view->GetState(base);
+    ASSERT_GE(base.m_aniState.frameTotal, 4);
+    const float top = Frame().ActivePostDoc()->m_legend.m_fMaximum;
+    const float bottom = Frame().ActivePostDoc()->m_legend.m_fMinimum;
+    ASSERT_LT(bottom, top);
+    base.m_aniState.frameBegin = 1;
+    base.m_aniState.frameEnd = 3;
+    base.m_winState.width = 320;
+    base.m_winState.height = 240;
+    auto save = [&](const std::string& name, CState s) {
         const std::string path = (dir / (name + ".sta")).string();
         s.SetFilePath(path);
         EXPECT_EQ(s.SaveFile(path), 1);
         return path;
     };
-    const std::string a = state("fill", 0, project), b = state("solid", 1, project),
-                      c = state("temp", 2, project);
+    const std::string fill = save("fill", base);
+    // Only the first hundredth of the filling time spread over the colours.
+    CState ranged = base;
+    ranged.m_contourState.maxValType = ranged.m_contourState.minValType = 2;
+    ranged.m_contourState.minUser = bottom;
+    ranged.m_contourState.maxUser = bottom + (top - bottom) / 100;
+    const std::string narrow = save("ranged", ranged);
+    // A plain dark red background in a larger window.
+    CState red = base;
+    red.m_prefState.colBkgnd = 0x002020C0; // RGB(192, 32, 32)
+    red.m_prefState.gradBkgnd = 0;
+    red.m_winState.width = 400;
+    red.m_winState.height = 300;
+    const std::string backdrop = save("backdrop", red);
+    // A progress result over its first three frames.
+    ASSERT_EQ(Frame().SelectResult(1, 0, 0, -1), 1);
+    CState progress;
+    view->GetState(progress);
+    progress.m_aniState.frameBegin = 1;
+    progress.m_aniState.frameEnd = 3;
+    progress.m_winState.width = 320;
+    progress.m_winState.height = 240;
+    const std::string temp = save("temp", progress);
+    End();
+    // The batch with the program's own settings (this test's program had its folder moved).
+    fs::create_directories(dir / "batchconfig");
+    setenv("XDG_CONFIG_HOME", (dir / "batchconfig").c_str(), 1);
+
     const std::string pptx = (dir / "batch.pptx").string();
-    std::vector<std::string> args = {project, "-statebatch", a, b, c, "-slides", pptx};
-    tn::RunResult run = tn::RunProcess(TN_TNVIEW, args, std::chrono::minutes(4));
+    tn::RunResult run =
+        tn::RunProcess(TN_TNVIEW, {project, "-statebatch", fill, narrow, backdrop, temp, "-slides", pptx},
+                       std::chrono::minutes(4));
     ASSERT_TRUE(run.started) << run.error;
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    for (const char* name : {"fill", "solid", "temp"}) {
-        const fs::path movie = dir / (std::string(name) + ".avi");
-        ASSERT_TRUE(fs::exists(movie)) << name << "\n" << run.out << run.err;
-        const tn::RunResult probe =
-            tn::RunProcess("/usr/bin/ffprobe",
-                           {"-v", "error", "-count_frames", "-show_entries", "stream=nb_read_frames", "-of",
-                            "default=nw=1", movie.string()},
-                           std::chrono::seconds(60));
-        EXPECT_NE(probe.out.find("nb_read_frames=4"), std::string::npos) << name << ": " << probe.out;
+    const struct {
+        const char* name;
+        int frames, width, height;
+    } movies[] = {
+        {"fill", 4, 320, 240}, {"ranged", 4, 320, 240}, {"backdrop", 4, 400, 300}, {"temp", 3, 320, 240}};
+    for (const auto& m : movies) {
+        const fs::path movie = dir / (std::string(m.name) + ".avi");
+        ASSERT_TRUE(fs::exists(movie)) << m.name << "\n" << run.out << run.err;
+        const std::string probe = Probe(movie);
+        EXPECT_NE(probe.find("nb_read_frames=" + std::to_string(m.frames) + "\n"), std::string::npos)
+            << m.name << ": " << probe;
+        EXPECT_NE(probe.find("width=" + std::to_string(m.width) + "\nheight=" + std::to_string(m.height)),
+                  std::string::npos)
+            << m.name << ": " << probe;
     }
+    // The stored settings are in the pictures: the narrow range recolours the filled casting,
+    // the background colour fills the window's right edge.
+    const std::string plainFrame = LastFrame(dir / "fill.avi", 320 * 240 * 3),
+                      rangedFrame = LastFrame(dir / "ranged.avi", 320 * 240 * 3);
+    ASSERT_EQ(plainFrame.size(), 320u * 240 * 3);
+    ASSERT_EQ(rangedFrame.size(), plainFrame.size());
+    int changed = 0;
+    for (std::size_t i = 0; i + 2 < plainFrame.size(); i += 3) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c)
+            d += std::abs(int(uint8_t(plainFrame[i + c])) - int(uint8_t(rangedFrame[i + c])));
+        if (d > 90) ++changed;
+    }
+    EXPECT_GT(changed, 320 * 240 / 100) << "the contour range of the state is not in its movie";
+    const std::string redFrame = LastFrame(dir / "backdrop.avi", 400 * 300 * 3);
+    ASSERT_EQ(redFrame.size(), 400u * 300 * 3);
+    for (int y : {20, 150, 280}) {
+        const std::size_t at = (std::size_t(y) * 400 + 395) * 3;
+        EXPECT_NEAR(uint8_t(redFrame[at]), 192, 16) << "row " << y;
+        EXPECT_NEAR(uint8_t(redFrame[at + 1]), 32, 16) << "row " << y;
+        EXPECT_NEAR(uint8_t(redFrame[at + 2]), 32, 16) << "row " << y;
+    }
+    const std::size_t right = (std::size_t(120) * 320 + 315) * 3;
+    EXPECT_GT(std::abs(int(uint8_t(plainFrame[right])) - 192) +
+                  std::abs(int(uint8_t(plainFrame[right + 1])) - 32),
+              60)
+        << "the other states keep their own background";
+
     ASSERT_TRUE(fs::exists(pptx)) << run.out << run.err;
     const std::string facts =
         tn::RunProcess("/usr/bin/python3", {TN_PPTX_READBACK, pptx}, std::chrono::seconds(60)).out;
-    EXPECT_NE(facts.find("movie 3 3 ppt/media/"), std::string::npos) << facts;
+    EXPECT_NE(facts.find("movie 4 3 ppt/media/"), std::string::npos) << facts;
 
     // A state of another project: the batch goes on, its exit status says a state failed.
-    const std::string other = state("other", 0, (dir / "elsewhere.rltx").string());
+    CState stray = base;
+    stray.m_docState.path = (dir / "elsewhere.rltx").string();
+    const std::string other = save("other", stray);
     fs::remove(dir / "fill.avi");
-    run = tn::RunProcess(TN_TNVIEW, {project, "-statebatch", a, other}, std::chrono::minutes(4));
+    run = tn::RunProcess(TN_TNVIEW, {project, "-statebatch", fill, other}, std::chrono::minutes(4));
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_TRUE(fs::exists(dir / "fill.avi"));
     EXPECT_FALSE(fs::exists(dir / "other.avi"));
     EXPECT_NE(run.out.find("failed: " + other), std::string::npos) << run.out;
-    fs::remove_all(dir);
 }
 
 } // namespace

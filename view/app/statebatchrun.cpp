@@ -14,6 +14,7 @@
 #include "view/app/postapp.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
+#include "view/app/statefiles.h"
 #include "view/results/reportitems.h"
 #include "view/results/resultproject.h"
 
@@ -34,21 +35,6 @@ CTQPostView* ActiveView(CMainFrame* frame) {
 }
 
 } // namespace
-
-void ApplyStateToView(CMainFrame* frame, CTQPostView* view, const CState& state) {
-    const CResState& r = state.m_resState;
-    if (r.mainType == 0 || r.mainType == 1)
-        frame->SelectResult(r.mainType, r.resType, r.mainType == 1 ? r.index : -1, -1);
-    view->m_transform = state.m_transform;
-    view->m_showState = state.m_showState;
-    const CAniState& a = state.m_aniState;
-    if (a.frameBegin >= 1 && a.frameEnd > a.frameBegin) {
-        view->m_nPlayStart = a.frameBegin;
-        view->m_nPlayEnd = a.frameEnd;
-    }
-    view->SetProjection();
-    view->Invalidate(true);
-}
 
 int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int makeMovie, int openProject,
                          const std::string* saveAs) {
@@ -74,15 +60,12 @@ int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int ma
         tn::DebugOutF("State %s: no result window shows %s\n", statePath.c_str(), P.c_str());
         return 0;
     }
-    ApplyStateToView(frame, view, state);
-    if (saveAs) {
-        // The state as applied, with a snapshot beside it.
-        CState copy = state;
-        const std::string image = ImageBesideState(*saveAs);
-        const Dib shot = view->CaptureDIB();
-        if (!shot.empty() && CTQImageConv().SaveDibAsJpeg(shot, image)) copy.SetMediaPath(image, 1);
-        copy.SaveFile(*saveAs);
-    }
+    // Everything the state holds: the movie's frame range with a movie, the stored camera and
+    // entity visibility when the state brought its project.
+    view->ApplyState(state, makeMovie, openProject);
+    // The view's result, size and range are what the movie and the pictures take.
+    QCoreApplication::processEvents();
+    if (saveAs) SaveStateWithImage(*view, *saveAs, nullptr);
     if (makeMovie == 0) return 1;
 
     const std::string movie = MovieBesideState(statePath);

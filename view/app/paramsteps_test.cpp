@@ -209,9 +209,35 @@ TEST_F(ParamSteps, ProbabilisticDefectStepTakesTheMaterialValuesAndDescribesTheR
               "Defect Parameter = " + CResultTypeHelper::GetInstance().GetFinalResultName(criterion) +
                   ",    Defect potential = 0.25");
     // Ranked cells lie in [0, 1]; the rest read -1.
+    const CMesh& m = *p->mesh;
+    std::vector<float> ranked;
+    for (int i = 0; i < m.nx; ++i)
+        for (int j = 0; j < m.ny; ++j)
+            for (int k = 0; k < m.nz; ++k)
+                ranked.push_back(doc->m_pVOF[i][j][k].f);
     for (float v : CastValues())
         EXPECT_TRUE(v == -1.0f || (v >= 0.0f && v <= 1.0f)) << v;
-    EXPECT_EQ(State(32864).first, 1);
+
+    // Saved with "&Save Probabilistic Defect Parameter...", changed, and read back through
+    // the dialog's "Open Saved Result": the saved field and settings come back.
+    ASSERT_EQ(State(32864).first, 1);
+    const QString prd = QString::fromStdString((dir / "ranked.prd").string());
+    dialogs.ScriptFile(prd);
+    ASSERT_TRUE(Frame().SendCommand(32864));
+    ASSERT_TRUE(fs::exists(prd.toStdString()));
+    d.defectPotential = 0.5f;
+    dialogs.ScriptFile(prd);
+    OnModal<CSetQSP>([](CSetQSP& q) { q.SendNotify(CSetQSP::IDC_OPEN_SAVED, Notify::Clicked); });
+    ASSERT_EQ(Frame().SelectResult(0, 8, 0, p->currentCycle), 1);
+    EXPECT_EQ(d.savedResultPath, prd.toStdString());
+    EXPECT_EQ(d.useSavedResult, 0) << "used by the load";
+    EXPECT_EQ(d.defectPotential, 0.25f);
+    size_t n = 0, same = 0;
+    for (int i = 0; i < m.nx; ++i)
+        for (int j = 0; j < m.ny; ++j)
+            for (int k = 0; k < m.nz; ++k)
+                same += doc->m_pVOF[i][j][k].f == ranked[n++];
+    EXPECT_EQ(same, ranked.size());
 }
 
 TEST_F(ParamSteps, MicrostructureEntryAndTheTwoResultsTakeTheirSets) {

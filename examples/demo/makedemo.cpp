@@ -51,6 +51,7 @@
 //                         the domain's X- face is held at T C ("Constant Temp.")
 //   --heat-criterion X    the heat solver's convergence criterion (default 0.01)
 //   --max-heat-step S     the heat solver's largest time step, s (default automatic)
+//   --microstructure      the parametric microstructure model on (arm spacing)
 //
 //   usage: makedemo <output folder> [cell size in mm, default 5] [options]
 //
@@ -60,6 +61,7 @@
 #include "setup/app/tqgeomdoc.h"
 #include "setup/mesh/meshdata.h"
 #include "setup/mesh/orthomesh.h"
+#include "setup/model/castproc/microstructure.h"
 #include "setup/model/castproc/shrinkage.h"
 #include "setup/model/conditions/endcond.h"
 #include "setup/model/conditions/outputcond.h"
@@ -110,6 +112,7 @@ struct DemoParameters {
     float cellSize = 5.0f;
     float plate[6] = {0, 0, 0, 150, 100, 20};
     bool sensors = false; // three sensors along the plate's middle line
+    bool microstructure = false; // the parametric microstructure model on, Al-Si defaults
     float ingate[6] = {-20, 40, 0, 0, 60, 10};
     float runner[6] = {-60, 40, 0, -20, 60, 20};
     float sprue[6] = {-60, 40, 20, -40, 60, 100};
@@ -318,7 +321,7 @@ constexpr const char* kUsage =
     "                [--volume-gate] [--plunger] [--alloy NAME=VALUE,...] [--cell-sizes X,Y,Z]\n"
     "                [--entity-name OLD=NEW] [--cube A] [--heat-criterion X] [--max-heat-step S]\n"
     "                [--pressure-gate P] [--fixed-face-temperature T] [--basin 1..4] [--basin-fill P]\n"
-    "                [--sensors]\n";
+    "                [--sensors] [--microstructure]\n";
 
 bool AnyModule(const DemoModules& m) {
     return m.exotherm || m.shrinkage || m.backPressure || m.stopper || m.stalk || m.centrifugal || m.flowTracing ||
@@ -362,6 +365,8 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
             }
         } else if (a == "--sensors") {
             p.sensors = true;
+        } else if (a == "--microstructure") {
+            p.microstructure = true;
         } else if (a == "--text-setup") {
             p.textSetup = true;
         } else if (a == "--volume-gate") {
@@ -1054,6 +1059,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!ApplyModules(setup, p.modules)) return 3;
+    if (p.microstructure) {
+        // The parametric model: arm spacing and local solidification time in the final results.
+        setup.microstructure->param.enable = 1;
+    }
     if (p.sensors) {
         // Near the ingate, in the middle and at the far end of the plate, half-way up: the
         // sensor file then shows the melt arriving at each in turn.

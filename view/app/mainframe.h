@@ -217,6 +217,17 @@ private:
     bool refreshAgain_ = false;
     int refreshHeld_ = 0;
     int refreshCount_ = 0;
+
+    // ---- parameter steps of final results 8, 15, 19 to 22 (mainframe_params.cpp)
+public:
+    // Each: false without an open project or when the dialog is left with Cancel/Exit
+    // (nothing changed); true once the project holds the new parameters.
+    bool EditQSPSettings();
+    bool SetMechanicalParameters(int tab);      // tabs 0, 1, 2: results 19, 20, 21
+    bool SetMicrostructureParameters(int tab);  // tabs 0, 1: results 15, 22
+
+private:
+    void RegisterParameterCommands();
 };
 
 } // namespace tn::view

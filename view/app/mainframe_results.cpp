@@ -3,10 +3,9 @@
 // analysis tool commands, the animation options, and the toolbar fields that move the
 // animation (slider, value, percent) and the cross section (position, cell index).
 //
-// Tools whose windows come with later layers (sensor graph, flow tracking, streamline
-// seeds, FEM export, the parameter dialogs of derived results and the retained-cavity and
-// surface-folding calculations) are registered and disabled; a derived result whose
-// parameter step is not in this build says so when chosen.
+// Tools whose windows come with later layers (the retained-cavity and surface-folding
+// calculations) are registered and disabled. The parameter steps of the derived results
+// and their menu entries are in mainframe_params.cpp.
 #include "view/app/mainframe.h"
 #include "platform/base/pathhelp.h"
 #include "view/app/criteriadlgs.h"
@@ -56,7 +55,7 @@ void SetTextIfChanged(QWidget* w, const QString& text) {
     if (auto* e = qobject_cast<QLineEdit*>(w); e && e->text() != text) e->setText(text);
 }
 
-// Derived final results whose parameter dialogs come with the analysis layer.
+// Derived final results with a parameter step before they are loaded.
 bool NeedsParameterStep(int type) {
     switch (type) {
     case 7:
@@ -214,22 +213,40 @@ int CMainFrame::PrepareResultParameters(int type, int kind, CTQPostDoc* doc) {
     if (kind == 1) return type >= 0 ? 1 : 0;
     if (!NeedsParameterStep(type)) return 1;
     StopViews();
-    // The analyses with their settings dialogs; the others' steps come with their layers.
+    bool confirmed = false;
     switch (type) {
-    case 7:
-        return EditCombinedDefectArgs(theResultProject, settings_, tn::GetProgramFolder(), nullptr, this) ? 1 : 0;
+    case 7: {
+        std::string description;
+        confirmed = EditCombinedDefectArgs(theResultProject, settings_, tn::GetProgramFolder(), &description, this);
+        if (confirmed && doc) doc->SetProcessOutputPath(7, description);
+        break;
+    }
+    case 8:
+        confirmed = EditQSPSettings();
+        break;
+    case 15:
+    case 22:
+        confirmed = SetMicrostructureParameters(type == 15 ? 0 : 1);
+        break;
+    case 19:
+    case 20:
+    case 21:
+        confirmed = SetMechanicalParameters(type - 19);
+        break;
     case 42:
-        return EditSolderingArgs(theResultProject, this) ? 1 : 0;
+        confirmed = EditSolderingArgs(theResultProject, this);
+        break;
     case 44:
-        return EditLeakArgs(theResultProject, this) ? 1 : 0;
+        confirmed = EditLeakArgs(theResultProject, this);
+        break;
     default:
         break;
     }
-    const std::string name = CResultTypeHelper::GetInstance().GetFinalResultName(type);
-    AfxMessageBox(QString::fromStdString(name) + " is not available in this build.",
-                  MB_OK | MB_ICONINFORMATION);
-    (void)doc;
-    return 0;
+    if (!confirmed) return 0;
+    // The same final result is not read twice: the document forgets it so that the new
+    // parameters take effect.
+    if (doc) doc->ClearResult();
+    return 1;
 }
 
 int CMainFrame::SelectResult(int kind, int type, int frame, int cycle) {
@@ -379,8 +396,8 @@ void CMainFrame::ApplyFieldStates() {
 
 void CMainFrame::RegisterResultCommands() {
     auto disabled = [](CCmdUI& ui) { ui.Enable(false); };
-    // Tools and parameter steps that come with later layers.
-    for (int id : {32788, 32789, 32818, 32819, 32855, 32854}) {
+    // Tools that come with later layers.
+    for (int id : {32855, 32854}) {
         OnCommand(id, [] {});
         OnUpdate(id, disabled);
     }
@@ -393,6 +410,7 @@ void CMainFrame::RegisterResultCommands() {
         ui.Enable(doc && doc->m_nMainType == 0 && doc->m_nResultType == 8);
     });
 
+    RegisterParameterCommands();
     OnCommand(32870, [this] { RunFemExport(*this); });
     RegisterRealShapeCommands(*this);
     // "Export Result..." of the active result view.

@@ -1,6 +1,6 @@
 // The result document's commands through the main frame's command route: update rules in
 // each section state, what the section commands change, the display toggles, deleting eject
-// pins, and the entries that later layers fill staying disabled.
+// pins, and the analysis toggles' rules.
 #include "view/app/apptest.h"
 
 #include "view/app/postdoc.h"
@@ -224,16 +224,12 @@ TEST_F(DocCommands, DeleteAllEjectPinsAsksAndIsOfferedOnlyWithPins) {
     EXPECT_EQ(State(33141).first, 0);
 }
 
-TEST_F(DocCommands, EntriesThatLaterLayersFillStayDisabled) {
+TEST_F(DocCommands, AnalysisTogglesFollowTheShownResult) {
     Open();
     ASSERT_EQ(Frame().SelectResult(1, 0, 0, -1), 1);
     ASSERT_TRUE(Frame().SendCommand(32782)); // with the section on, too
-    const int later[] = {
-        32935, // Isolated Volume
-        32865, // Toggle Leak Parts
-    };
-    for (int id : later)
-        EXPECT_EQ(State(id).first, 0) << id;
+    EXPECT_EQ(State(32935), std::make_pair(1, 0)); // Isolated Volume: data loaded, no tab
+    EXPECT_EQ(State(32865).first, 0);              // Toggle Leak Parts: the leak result only
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "view/app/filtermgr.h"
 #include "view/app/mainframe.h"
 #include "view/app/pindlgs.h"
+#include "view/app/postview_analysis.h"
 #include "view/app/windowsizedlg.h"
 #include "view/app/probedlg.h"
 #include "view/app/quantdlg.h"
@@ -474,9 +475,9 @@ void CTQPostView::RegisterWindowCommands() {
         const CTQPostDoc* doc = GetDocument();
         ui.Enable(m_bShowEjectPins == 1 || (doc && doc->m_nResultType == 41));
     });
-    // Analysis entries whose tools come with later work stay disabled until then:
-    // isolated volumes and leak parts with the defect criteria.
-    for (int id : {32935, 32865, 33147})
+    // Isolated volumes and leak parts; 33147 has no command.
+    RegisterAnalysisViewCommands(*this);
+    for (int id : {33147})
         rule(id, [](CCmdUI& ui) {
             ui.Enable(false);
             ui.SetCheck(0);

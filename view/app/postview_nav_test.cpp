@@ -304,11 +304,11 @@ TEST_F(ViewNavigation, CursorPrecedenceAndPickModesWaitingForTheirTools) {
     EXPECT_EQ(view->ViewCursor(181).hotSpot(), QPoint(12, 12));
 
     // Measure Distance, Data Tracking and Scan Line Data (modes 8 to 10) act on the active
-    // section; the analysis entries of later tools wait for them.
+    // section; leak parts wait for the leak result, pin installation for shown pins.
     doc->m_section.m_state.enable = 1;
     for (int id : {32964, 32848, 32963})
         EXPECT_TRUE(Frame().QueryCommand(id).enabled_.value_or(false)) << id;
-    for (int id : {32935, 32865, 33146})
+    for (int id : {32865, 33146})
         EXPECT_FALSE(Frame().QueryCommand(id).enabled_.value_or(false)) << id;
     // The result filter manager opens over the project's mesh.
     EXPECT_TRUE(Frame().QueryCommand(32783).enabled_.value_or(false));

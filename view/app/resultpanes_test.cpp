@@ -3,6 +3,7 @@
 #include "view/app/apptest.h"
 
 #include "common/controls/tnedit.h"
+#include "platform/ui/dialog.h"
 #include "view/app/core/anicon.h"
 #include "view/app/outputbar.h"
 #include "view/app/postdoc.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QSlider>
 #include <QTabBar>
+#include <QTimer>
 
 namespace tn::view::test {
 namespace {
@@ -178,28 +180,29 @@ TEST_F(ResultPanes, ProgressPaneOffersTypesListsFramesAndChoosesOne) {
     EXPECT_EQ(pane->List()->GetSelectedRow(), doc->m_nFrame);
 }
 
-TEST_F(ResultPanes, ADerivedResultWithoutItsParameterStepKeepsTheShownResult) {
+TEST_F(ResultPanes, ACancelledParameterStepKeepsTheShownResult) {
     CTQPostDoc* doc = OpenGenerated("v2");
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(Frame().SelectResult(0, 0, -1, -1), 1);
     GridArray shown = doc->m_pVOF;
-    // Every type whose parameter dialog comes with the analysis layer.
+    // Every derived type whose parameters are asked for first.
     for (int type : {8, 15, 19, 20, 21, 22}) {
         messages.records.clear();
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = dynamic_cast<tn::ui::Dialog*>(QApplication::activeModalWidget());
+            asked = d != nullptr;
+            if (d) d->SendNotify(tn::ui::IDCANCEL, tn::ui::Notify::Clicked);
+        });
         EXPECT_EQ(Frame().SelectResult(0, type, -1, -1), 0) << type;
-        ASSERT_EQ(messages.records.size(), 1u) << type;
-        EXPECT_EQ(messages.records[0].text,
-                  QString::fromStdString(CResultTypeHelper::GetInstance().GetFinalResultName(type)) +
-                      " is not available in this build.");
+        EXPECT_TRUE(asked) << type;
+        EXPECT_TRUE(messages.records.empty()) << type;
         EXPECT_EQ(doc->m_nResultType, 0) << type;
         EXPECT_EQ(doc->m_nMainType, 0) << type;
         EXPECT_EQ(doc->m_pVOF, shown) << type;
     }
-    messages.records.clear();
-    EXPECT_EQ(Frame().SelectResult(0, 15, -1, -1), 0);
-    EXPECT_EQ(messages.records.at(0).text, "Combined Microstructure Length Scale is not available in this build.");
     // The tools of later layers are there and disabled.
-    for (int id : {32788, 32789, 32818, 32819, 32855, 32854, 32864}) {
+    for (int id : {32855, 32854, 32864}) {
         tn::ui::CCmdUI ui = Frame().QueryCommand(id);
         ASSERT_TRUE(ui.enabled_.has_value()) << id;
         EXPECT_FALSE(*ui.enabled_) << id;

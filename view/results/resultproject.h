@@ -201,6 +201,7 @@ public:
     ProbabilisticDefectParams probabilisticDefect;
     MicrostructureParams microstructure;
     MechanicalParams mechanical;
+    std::string parameterTitle; // the title of the last applied mechanical or microstructure set
     int32_t vectorSkip[3] = {1, 1, 1};
     float vectorScale = 2.0f;
     int32_t sideFileFlags[10] = {};

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Whole solver runs the criteria tests read: a cyclic gravity casting in a steel die with
-its SPRAY event (two cycles) and two die-casting shots in a row, on cells graded differently
-along x, y and z.
+its SPRAY event (two cycles), two die-casting shots in a row and a gravity casting with the
+parametric microstructure model and shrinkage (length scales, arm spacing), on cells graded
+differently along x, y and z.
 
 Usage: make_runs.py <bin folder> <work folder>
 """
@@ -32,6 +33,7 @@ def main():
     bin_dir, work = sys.argv[1], sys.argv[2]
     run(bin_dir, work, "cyclic", ["--cycles", "2", "--cell-sizes", "10,8,6"])
     run(bin_dir, work, "plunger", ["--plunger", "--cycles", "2", "--cell-sizes", "10,8,6"])
+    run(bin_dir, work, "micro", ["--microstructure", "--shrinkage", "--cell-sizes", "10,8,6"])
     print("runs written to", work)
 
 

@@ -15,6 +15,7 @@
 #include "view/app/femwizard.h"
 #include "view/app/postview.h"
 #include "view/app/realshapecmds.h"
+#include "view/app/cavitycmds.h"
 #include "view/app/flowtrackdlg.h"
 #include "view/app/sensordlg.h"
 
@@ -380,7 +381,7 @@ void CMainFrame::ApplyFieldStates() {
 void CMainFrame::RegisterResultCommands() {
     auto disabled = [](CCmdUI& ui) { ui.Enable(false); };
     // Tools and parameter steps that come with later layers.
-    for (int id : {32788, 32789, 32818, 32819, 32855, 32854}) {
+    for (int id : {32788, 32789, 32818, 32819}) {
         OnCommand(id, [] {});
         OnUpdate(id, disabled);
     }
@@ -395,6 +396,7 @@ void CMainFrame::RegisterResultCommands() {
 
     OnCommand(32870, [this] { RunFemExport(*this); });
     RegisterRealShapeCommands(*this);
+    RegisterCavityCommands(*this);
     // "Export Result..." of the active result view.
     OnCommand(61638, [this] {
         if (auto* v = dynamic_cast<CTQPostView*>(GetActiveView())) ExportResult(*v);

@@ -1,5 +1,7 @@
 #include "view/app/cavitycmds.h"
 
+#include "platform/base/fileio.h"
+#include "platform/base/numfmt.h"
 #include "platform/ui/messagebox.h"
 #include "view/analysis/criteria/fillfront.h"
 #include "view/analysis/grid.h"
@@ -8,6 +10,9 @@
 #include "view/app/setupdlgs.h"
 #include "view/results/progress.h"
 #include "view/results/resultproject.h"
+
+#include <cctype>
+#include <filesystem>
 
 namespace tn::view {
 
@@ -36,6 +41,46 @@ std::string FillFrontFile(const CResultProject& p) {
                           "*.tvf) was found beside the result: it is written while the mold fills.",
                       MB_OK | MB_ICONWARNING);
     return path;
+}
+
+// The cycle a per-cycle side file belongs to: the four digits after the project name; 1 when
+// there are none (results of one cycle, or older versions).
+int CycleOf(const CResultProject& p, const std::string& path) {
+    const std::string file = std::filesystem::path(path).filename().string();
+    const std::size_t at = p.GetName().size();
+    if (p.VersionNumber() < 10002 || file.size() < at + 4) return 1;
+    int cycle = 0;
+    for (std::size_t n = at; n < at + 4; ++n) {
+        if (!std::isdigit(static_cast<unsigned char>(file[n]))) return 1;
+        cycle = cycle * 10 + (file[n] - '0');
+    }
+    return cycle > 0 ? cycle : 1;
+}
+
+// The filling times (final slot 0) of the fill-front file's cycle, within that cycle: the
+// records replayed and the critical time entered belong to that cycle, whichever cycle the
+// views show. Null when the result holds none.
+std::unique_ptr<CMeshBasedData> FillingTimes(const CResultProject& p, int cycle) {
+    std::unique_ptr<CMeshBasedData> data;
+    if (cycle == p.currentCycle) {
+        data = p.GetMeshBasedData(0, 0, 0);
+    } else if (p.mesh) {
+        const std::string path = tn::FindFileNoCase(p.GetDirectory() + p.GetName() + tn::FormatC("%04d", cycle) +
+                                                    (p.IsPacked() ? ".tqfx" : ".tqf"))
+                                     .string();
+        CResFile file;
+        int count = p.finalSlotListCount;
+        if (!path.empty() && file.Open(path, p.finalDefaultFlags, count,
+                                       static_cast<int64_t>(p.mesh->castCells.size()), p.mesh->nx, p.mesh->ny,
+                                       p.mesh->nz))
+            data = p.GetMeshBasedDataOf(0, &file);
+    }
+    // Stored times count on through the cycles.
+    const float start = float(cycle - 1) * (p.properties ? p.properties->FloatOr("CYCLE_TIME", 0.0f) : 0.0f);
+    if (data && start > 0.0f)
+        for (float& t : data->values)
+            if (t > 0.0f) t -= start;
+    return data;
 }
 
 // After a side file was written: the project sees it, the result panes list its results and
@@ -92,7 +137,7 @@ int CalcSurfaceFolding(CMainFrame& frame) {
     std::unique_ptr<CMeshBasedData> filling;
     {
         WaitCursor wait(frame);
-        filling = p->GetMeshBasedData(0, 0, 0);
+        filling = FillingTimes(*p, CycleOf(*p, tvf));
     }
     const AnalysisGrid grid = AnalysisGrid::FromMesh(*p->mesh, *p->entitySet);
     if (!filling || filling->values.size() < grid.CellCount())

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -70,6 +71,22 @@ TEST_F(CavityCommandsRun, RetainedCavityAndFoldingFromTheRunsFillFront) {
     EXPECT_TRUE(*f.QueryCommand(32854).enabled_) << "the run holds its filling sequence";
     for (int type : {25, 26, 27, 28})
         EXPECT_EQ(p->IsResultAvailable(type, 0, 0), 0) << type;
+    // The solver stamps times that count on through the cycles: the second cycle's frames and
+    // fill-front records, filling ones included, come after the first cycle's end.
+    const float cycleTime = p->properties->FloatOr("CYCLE_TIME", 0.0f);
+    ASSERT_GT(cycleTime, 0.0f);
+    int secondCycleFrames = 0;
+    for (const auto& frame : p->progressFrames)
+        if (frame->cycleIndex == 1) {
+            EXPECT_GT(frame->time, cycleTime) << frame->path;
+            ++secondCycleFrames;
+        }
+    EXPECT_GT(secondCycleFrames, 0);
+    std::vector<FillFrontRecord> second;
+    ASSERT_TRUE(ReadFillFront((res / "demo0002.tvf").string(), second));
+    ASSERT_FALSE(second.empty());
+    for (const FillFrontRecord& r : second)
+        ASSERT_GT(r.time, cycleTime);
     const AnalysisGrid grid = AnalysisGrid::FromMesh(*p->mesh, *p->entitySet);
     const std::size_t cells = grid.CellCount();
     // Graded differently along x, y and z, so a stride of the wrong axis shows.
@@ -158,6 +175,22 @@ TEST_F(CavityCommandsRun, RetainedCavityAndFoldingFromTheRunsFillFront) {
     }
     EXPECT_EQ(p->IsResultAvailable(28, 0, 0), 1);
     ASSERT_EQ(f.SelectResult(0, 28, -1, -1), 1);
+
+    // A critical time a quarter through the filling leaves out the cells that filled before it;
+    // it counts within the fill-front file's cycle (stored times count on through the
+    // cycles), whichever cycle the views show.
+    const float half = reference / 4.0f;
+    AnswerThreshold(&reference, QString::number(double(half)));
+    ASSERT_TRUE(f.SendCommand(32854));
+    const std::vector<float> late = Floats(sfr);
+    auto ones = [](const std::vector<float>& a) { return std::count(a.begin(), a.end(), 1.0f); };
+    EXPECT_GT(ones(s), 0);
+    EXPECT_LT(ones(late), ones(s));
+    ASSERT_EQ(p->cycleNumbers.size(), 2u);
+    p->SetCurrentCycle(2);
+    AnswerThreshold(&reference, QString::number(double(half)));
+    ASSERT_TRUE(f.SendCommand(32854));
+    EXPECT_EQ(Floats(sfr), late);
 
     // Without the fill-front file the folding command is off, and the cavity command says why.
     fs::remove(tvf);

@@ -45,7 +45,8 @@ void SyncFlowToRun() {
     r.TimeStep = FlowSet.TimeStep;
     r.SimTime = static_cast<float>(GateFlow.SimTime);
     const int32_t cycle = r.CurrentCycle - 1;
-    r.TotalTime = r.SimTime + (cycle >= 0 && cycle < static_cast<int32_t>(r.CycleEnd.size()) ? r.CycleEnd[cycle] : 0.0f);
+    r.TotalTime = r.SimTime +
+                  (cycle >= 0 && cycle < static_cast<int32_t>(r.CycleEnd.size()) ? r.CycleEnd[cycle] : 0.0f);
     r.FillingFinished = FlowSet.Filled;
     r.InflowRate = GateFlow.InflowRate;
     // The time tables of the face gates and of the volume gates bound the next step alike.

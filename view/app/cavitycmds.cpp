@@ -65,14 +65,15 @@ std::unique_ptr<CMeshBasedData> FillingTimes(const CResultProject& p, int cycle)
     if (cycle == p.currentCycle) {
         data = p.GetMeshBasedData(0, 0, 0);
     } else if (p.mesh) {
-        const std::string path = tn::FindFileNoCase(p.GetDirectory() + p.GetName() + tn::FormatC("%04d", cycle) +
-                                                    (p.IsPacked() ? ".tqfx" : ".tqf"))
-                                     .string();
+        const std::string path =
+            tn::FindFileNoCase(p.GetDirectory() + p.GetName() + tn::FormatC("%04d", cycle) +
+                               (p.IsPacked() ? ".tqfx" : ".tqf"))
+                .string();
         CResFile file;
         int count = p.finalSlotListCount;
-        if (!path.empty() && file.Open(path, p.finalDefaultFlags, count,
-                                       static_cast<int64_t>(p.mesh->castCells.size()), p.mesh->nx, p.mesh->ny,
-                                       p.mesh->nz))
+        if (!path.empty() &&
+            file.Open(path, p.finalDefaultFlags, count, static_cast<int64_t>(p.mesh->castCells.size()),
+                      p.mesh->nx, p.mesh->ny, p.mesh->nz))
             data = p.GetMeshBasedDataOf(0, &file);
     }
     // Stored times count on through the cycles.
@@ -120,9 +121,10 @@ int CalcRetainedCavityModules(CMainFrame& frame) {
     {
         WaitCursor wait(frame);
         ProgressScope bar("Retained Cavity Modules...", 100);
-        ok = CalculateRetainedCavity(grid, tvf, dlg.m_fCritical, out, &error, [&bar](std::size_t done, std::size_t total) {
-            bar.SetPos(total ? static_cast<int64_t>(done * 100 / total) : 0);
-        });
+        ok = CalculateRetainedCavity(grid, tvf, dlg.m_fCritical, out, &error,
+                                     [&bar](std::size_t done, std::size_t total) {
+                                         bar.SetPos(total ? static_cast<int64_t>(done * 100 / total) : 0);
+                                     });
     }
     if (!ok) return Failed("The retained cavity calculation", error);
     ShowNewSideFile(frame, 25, 27);

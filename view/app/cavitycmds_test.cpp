@@ -34,8 +34,10 @@ void AnswerThreshold(float* reference, QString critical, int tries = 500) {
     QTimer::singleShot(10, [reference, critical, tries] {
         auto* d = dynamic_cast<CSetCriticalDlg*>(QApplication::activeModalWidget());
         if (d == nullptr) {
-            if (tries > 0) AnswerThreshold(reference, critical, tries - 1);
-            else ADD_FAILURE() << "no threshold dialog";
+            if (tries > 0)
+                AnswerThreshold(reference, critical, tries - 1);
+            else
+                ADD_FAILURE() << "no threshold dialog";
             return;
         }
         *reference = d->GetDlgItemText(CSetCriticalDlg::IDC_REFERENCE).toFloat();
@@ -55,7 +57,8 @@ TEST_F(CavityCommandsRun, RetainedCavityAndFoldingFromTheRunsFillFront) {
     if (!runs) GTEST_SKIP() << "TN_CRITERIA_RUNS not set";
     const fs::path run = dir / "cyclic";
     fs::create_directories(run);
-    fs::copy(fs::path(runs) / "cyclic", run, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(fs::path(runs) / "cyclic", run,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const fs::path res = run / "demo_Res", tvf = res / "demo0001.tvf", rcm = res / "demo0001.rcm",
                    sfr = res / "demo0001.sfr";
     ASSERT_TRUE(fs::exists(tvf)) << "the solver writes the fill-front file while the mold fills";
@@ -199,7 +202,8 @@ TEST_F(CavityCommandsRun, RetainedCavityAndFoldingFromTheRunsFillFront) {
     EXPECT_FALSE(*f.QueryCommand(32854).enabled_);
     ASSERT_TRUE(f.SendCommand(32855));
     ASSERT_EQ(messages.records.size(), 1u);
-    EXPECT_TRUE(messages.records[0].text.startsWith("No fill-front file")) << messages.records[0].text.toStdString();
+    EXPECT_TRUE(messages.records[0].text.startsWith("No fill-front file"))
+        << messages.records[0].text.toStdString();
 }
 
 } // namespace

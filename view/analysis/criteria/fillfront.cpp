@@ -1,9 +1,9 @@
 #include "view/analysis/criteria/fillfront.h"
 
-#include <cstdint>
-#include <cstdio>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -166,7 +166,8 @@ class CavityReplay {
 public:
     CavityReplay(const AnalysisGrid& grid, const Padded& P, std::vector<uint8_t>& marker, float critical,
                  std::vector<float>& value1, std::vector<float>& value2)
-        : grid_(grid), P_(P), M_(grid), marker_(marker), critical_(critical), value1_(value1), value2_(value2) {
+        : grid_(grid), P_(P), M_(grid), marker_(marker), critical_(critical), value1_(value1),
+          value2_(value2) {
         const std::size_t N = P.Count();
         nodeOf_.assign(N, -1);
         assigned_.assign(N, 0);
@@ -265,7 +266,8 @@ private:
     };
 
     std::size_t Nb(std::size_t p, int d) const {
-        return d & 1 ? p + static_cast<std::size_t>(step_[d >> 1]) : p - static_cast<std::size_t>(step_[d >> 1]);
+        return d & 1 ? p + static_cast<std::size_t>(step_[d >> 1])
+                     : p - static_cast<std::size_t>(step_[d >> 1]);
     }
     int ClosedFaces(std::size_t p) const {
         int f = 0;
@@ -275,7 +277,8 @@ private:
     }
     void Sizes(std::size_t p, float& dx, float& dy, float& dz) const {
         const std::size_t px = static_cast<std::size_t>(P_.px), py = static_cast<std::size_t>(P_.py);
-        dx = grid_.size[0][p % px - 1], dy = grid_.size[1][(p / px) % py - 1], dz = grid_.size[2][p / (px * py) - 1];
+        dx = grid_.size[0][p % px - 1], dy = grid_.size[1][(p / px) % py - 1],
+        dz = grid_.size[2][p / (px * py) - 1];
     }
     CavityMeasure::Sum Volume(std::size_t p) const {
         float dx, dy, dz;
@@ -309,8 +312,10 @@ private:
         const int32_t e = static_cast<int32_t>(entCell_.size());
         entCell_.push_back(cell);
         entNext_.push_back(-1);
-        if (c.tail >= 0) entNext_[c.tail] = e;
-        else c.head = e;
+        if (c.tail >= 0)
+            entNext_[c.tail] = e;
+        else
+            c.head = e;
         c.tail = e;
     }
     void Touch(int32_t root) {
@@ -325,8 +330,10 @@ private:
         Comp& b = comps_[compOf_[other]];
         a.vol += b.vol, a.surf += b.surf, a.cells += b.cells;
         if (b.head >= 0) {
-            if (a.tail >= 0) entNext_[a.tail] = b.head;
-            else a.head = b.head;
+            if (a.tail >= 0)
+                entNext_[a.tail] = b.head;
+            else
+                a.head = b.head;
             a.tail = b.tail;
         }
         b = Comp();
@@ -410,7 +417,8 @@ private:
     // Regions labelled afresh from the markers; also compacts the tree when splits have left
     // too many waypoints in it.
     void Rebuild() {
-        parent_.clear(), compOf_.clear(), comps_.clear(), entCell_.clear(), entNext_.clear(), touched_.clear();
+        parent_.clear(), compOf_.clear(), comps_.clear(), entCell_.clear(), entNext_.clear(),
+            touched_.clear();
         std::fill(nodeOf_.begin(), nodeOf_.end(), -1);
         std::vector<std::size_t> stack;
         for (std::size_t p = 0; p < marker_.size(); ++p) {
@@ -467,7 +475,8 @@ private:
 } // namespace
 
 int CalculateRetainedCavity(const AnalysisGrid& grid, const std::string& tvfPath, float criticalVolume,
-                            const std::string& outPath, std::string* error, const FillFrontProgress& progress) {
+                            const std::string& outPath, std::string* error,
+                            const FillFrontProgress& progress) {
     std::vector<FillFrontRecord> records;
     if (!ReadFillFront(tvfPath, records, error)) return 0;
     const Padded P(grid);
@@ -505,8 +514,10 @@ int CalculateRetainedCavity(const AnalysisGrid& grid, const std::string& tvfPath
             const Step& s = steps[n];
             if (s.label) replay.Instant();
             if (s.before == marker[s.p]) continue;
-            if (s.before == 0) replay.Open(s.p);
-            else replay.Close(s.p);
+            if (s.before == 0)
+                replay.Open(s.p);
+            else
+                replay.Close(s.p);
         }
         replay.Instant();
     }
@@ -522,7 +533,8 @@ int CalculateRetainedCavity(const AnalysisGrid& grid, const std::string& tvfPath
 
 int CalculateSurfaceFolding(const AnalysisGrid& grid, const std::string& tvfPath,
                             const std::vector<float>& fillingTime, float criticalTime,
-                            const std::string& outPath, std::string* error, const FillFrontProgress& progress) {
+                            const std::string& outPath, std::string* error,
+                            const FillFrontProgress& progress) {
     if (fillingTime.size() < grid.CellCount())
         return Fail(error, "the filling-time field does not cover the mesh");
     std::vector<FillFrontRecord> records;

@@ -57,7 +57,9 @@ std::vector<float> RelabelEveryInstant(const AnalysisGrid& g, const std::vector<
                                        float critical) {
     const int px = g.nx + 2, py = g.ny + 2, pz = g.nz + 2;
     const std::size_t N = std::size_t(px) * py * pz, sy = px, sz = std::size_t(px) * py;
-    auto P = [&](int i, int j, int k) { return std::size_t(i) + px * (std::size_t(j) + std::size_t(py) * k); };
+    auto P = [&](int i, int j, int k) {
+        return std::size_t(i) + px * (std::size_t(j) + std::size_t(py) * k);
+    };
     std::vector<uint8_t> markerA(N, 255);
     for (int k = 0; k < g.nz; ++k)
         for (int j = 0; j < g.ny; ++j)
@@ -91,7 +93,8 @@ std::vector<float> RelabelEveryInstant(const AnalysisGrid& g, const std::vector<
             int f = 0;
             for (const std::size_t q : {p - 1, p + 1, p - sy, p + sy, p - sz, p + sz})
                 f += label[q] != L;
-            const float dx = g.size[0][p % px - 1], dy = g.size[1][(p / px) % py - 1], dz = g.size[2][p / sz - 1];
+            const float dx = g.size[0][p % px - 1], dy = g.size[1][(p / px) % py - 1],
+                        dz = g.size[2][p / sz - 1];
             V[L] += M.Fixed(CavityMeasure::VolumeShare(dx, dy, dz));
             S[L] += M.Fixed(CavityMeasure::SurfaceShare(dx, dy, dz, f));
         }
@@ -209,9 +212,14 @@ TEST(RetainedCavity, IncrementalReplayMatchesRelabellingEveryInstant) {
         int perCell = 6; // random records per cell
     };
     const Case cases[] = {
-        {"random small", 4, 3, 5, 0, 1},   {"random flat", 9, 7, 2, 0, 2}, {"random tall", 3, 4, 11, 0, 3},
-        {"random cube", 7, 6, 8, 0, 4},    {"random line", 13, 1, 1, 0, 5}, {"layered", 6, 5, 7, 1, 6},
-        {"core streams", 8, 7, 6, 2, 7},   {"random drain", 6, 6, 6, 0, 8},
+        {"random small", 4, 3, 5, 0, 1},
+        {"random flat", 9, 7, 2, 0, 2},
+        {"random tall", 3, 4, 11, 0, 3},
+        {"random cube", 7, 6, 8, 0, 4},
+        {"random line", 13, 1, 1, 0, 5},
+        {"layered", 6, 5, 7, 1, 6},
+        {"core streams", 8, 7, 6, 2, 7},
+        {"random drain", 6, 6, 6, 0, 8},
         // Long enough that the replay's tree is compacted on the way.
         {"random long", 5, 4, 3, 0, 9, 200},
     };

@@ -477,10 +477,12 @@ private:
 int CalculateRetainedCavity(const AnalysisGrid& grid, const std::string& tvfPath, float criticalVolume,
                             const std::string& outPath, std::string* error,
                             const FillFrontProgress& progress) {
-    std::vector<FillFrontRecord> records;
-    if (!ReadFillFront(tvfPath, records, error)) return 0;
     const Padded P(grid);
     const std::size_t N = P.Count();
+    // Tree nodes are int32 and the replay may hold about twice as many as cells.
+    if (N > (std::size_t{1} << 29)) return Fail(error, "the mesh has too many cells for the replay");
+    std::vector<FillFrontRecord> records;
+    if (!ReadFillFront(tvfPath, records, error)) return 0;
     std::vector<uint8_t> marker(N, kClosed);
     for (int k = 0; k < grid.nz; ++k)
         for (int j = 0; j < grid.ny; ++j)

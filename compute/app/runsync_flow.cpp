@@ -39,10 +39,14 @@ void SyncRunToFlow() {
 
 void SyncFlowToRun() {
     RunWords& r = SolverRun;
-    // The flow stage may cut the step and move the clock with it.
+    // The flow stage may cut the step and move the clock with it. The stamped time counts on
+    // through the cycles: the cycle's start is added (0 outside cyclic runs), as the cycle
+    // driver does after every advance.
     r.TimeStep = FlowSet.TimeStep;
     r.SimTime = static_cast<float>(GateFlow.SimTime);
-    r.TotalTime = r.SimTime;
+    const int32_t cycle = r.CurrentCycle - 1;
+    r.TotalTime = r.SimTime +
+                  (cycle >= 0 && cycle < static_cast<int32_t>(r.CycleEnd.size()) ? r.CycleEnd[cycle] : 0.0f);
     r.FillingFinished = FlowSet.Filled;
     r.InflowRate = GateFlow.InflowRate;
     // The time tables of the face gates and of the volume gates bound the next step alike.

@@ -220,7 +220,9 @@ BENCHMARK(QuantitativeStatistics)->Arg(1000000)->Arg(8000000)->Unit(benchmark::k
 
 
 // The retained-cavity replay: the cast filled layer by layer from the bottom, one fill-front
-// record per cell (records/s).
+// record per cell (records/s). Relabelling the whole grid at every instant took 318 s for
+// 125 000 records (50^3); the backward union-find replay takes about 0.2 s there, 1.7 s at
+// 1 M and 11 s at 8 M records (shared 8-core machine).
 void RetainedCavity(benchmark::State& state) {
     gField.Make(Side(state.range(0)));
     const int n = gField.n;

@@ -3,9 +3,8 @@
 // analysis tool commands, the animation options, and the toolbar fields that move the
 // animation (slider, value, percent) and the cross section (position, cell index).
 //
-// Tools whose windows come with later layers (the retained-cavity and surface-folding
-// calculations) are registered and disabled. The parameter steps of the derived results
-// and their menu entries are in mainframe_params.cpp.
+// The parameter steps of the derived results and their menu entries are in
+// mainframe_params.cpp; the retained-cavity and surface-folding commands in cavitycmds.cpp.
 #include "view/app/mainframe.h"
 #include "platform/base/pathhelp.h"
 #include "view/app/criteriadlgs.h"
@@ -14,6 +13,7 @@
 #include "view/app/femwizard.h"
 #include "view/app/postview.h"
 #include "view/app/realshapecmds.h"
+#include "view/app/cavitycmds.h"
 #include "view/app/flowtrackdlg.h"
 #include "view/app/sensordlg.h"
 
@@ -395,12 +395,6 @@ void CMainFrame::ApplyFieldStates() {
 }
 
 void CMainFrame::RegisterResultCommands() {
-    auto disabled = [](CCmdUI& ui) { ui.Enable(false); };
-    // Tools that come with later layers.
-    for (int id : {32855, 32854}) {
-        OnCommand(id, [] {});
-        OnUpdate(id, disabled);
-    }
     // The probabilistic defect field with its parameters, while final result 8 is shown.
     OnCommand(32864, [this] {
         if (CTQPostDoc* doc = ActivePostDoc()) DumpProbabilisticDefect(*doc, this);
@@ -413,6 +407,7 @@ void CMainFrame::RegisterResultCommands() {
     RegisterParameterCommands();
     OnCommand(32870, [this] { RunFemExport(*this); });
     RegisterRealShapeCommands(*this);
+    RegisterCavityCommands(*this);
     // "Export Result..." of the active result view.
     OnCommand(61638, [this] {
         if (auto* v = dynamic_cast<CTQPostView*>(GetActiveView())) ExportResult(*v);

@@ -92,7 +92,9 @@ TEST_F(CyclicRun, SprayFrameIsTheLastCyclesLatestFrameAtOrBeforeTheSprayTime) {
         ASSERT_TRUE(in.Read(head.data(), head.size()));
         float t;
         std::memcpy(&t, head.data() + 214, 4);
-        if (c == lastCycle && t <= 65.0f && t > best) best = t, expected = path.string();
+        // Stored times count on through the cycles; the spray time (65 s) is the cycle's own.
+        const float start = float(c - 1) * p->properties->FloatOr("CYCLE_TIME", 0.0f);
+        if (c == lastCycle && t - start <= 65.0f && t > best) best = t, expected = path.string();
     }
     ASSERT_FALSE(expected.empty());
     const CResFile* frame = nullptr;

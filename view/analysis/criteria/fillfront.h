@@ -13,6 +13,8 @@
 //           arrived separately, else 0.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,15 +36,42 @@ bool ReadFillFront(const std::string& path, std::vector<FillFrontRecord>& out, s
 // The side file's path: the fill-front path without its last four characters, then `ext`.
 std::string FillFrontSidePath(const std::string& tvfPath, const char* ext);
 
+// A cell's share of its empty region's volume (cc) and surface, as the replay sums them.
+// Each share is the float the formula gives; the sums hold the shares exactly as integer
+// multiples of one power of two, so a region's total does not depend on the order its cells
+// join or leave it (the replay adds and removes cells as the front moves), and the total is
+// rounded to float once.
+class CavityMeasure {
+public:
+    using Sum = __int128;
+    explicit CavityMeasure(const AnalysisGrid& grid);
+    static float VolumeShare(float dx, float dy, float dz) { return (dy * dx * dz) / 1000.0f; }
+    // f: the faces of the cell that do not border its own region (0 .. 6).
+    static float SurfaceShare(float dx, float dy, float dz, int f) {
+        return (dy * dx * dz * f) / ((dy + dx) + dz / 3.0f) / 100.0f;
+    }
+    Sum Fixed(float share) const; // share >= 0
+    float Round(Sum total) const;
+    int Scale() const { return scale_; }
+
+private:
+    int scale_ = 0; // a unit of the sums is 2^scale_
+};
+
 // Total volume of the cast cells (mm^3), shown divided by 1000 next to the critical volume.
 float TotalCastVolume(const AnalysisGrid& grid);
+
+// Told now and then how far a replay has come (records done of total).
+using FillFrontProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 // Replays the file and writes `outPath` (through a temporary name). criticalVolume in cc.
 // 1 when written; 0 with a message in `error` when the file cannot be read or written.
 int CalculateRetainedCavity(const AnalysisGrid& grid, const std::string& tvfPath, float criticalVolume,
-                            const std::string& outPath, std::string* error = nullptr);
+                            const std::string& outPath, std::string* error = nullptr,
+                            const FillFrontProgress& progress = {});
 // fillingTime: the final filling-time field, flat i + nx * (j + ny * k); it must hold every
 // cell of the grid.
 int CalculateSurfaceFolding(const AnalysisGrid& grid, const std::string& tvfPath,
                             const std::vector<float>& fillingTime, float criticalTime,
-                            const std::string& outPath, std::string* error = nullptr);
+                            const std::string& outPath, std::string* error = nullptr,
+                            const FillFrontProgress& progress = {});

@@ -61,8 +61,11 @@ bool FindSprayFrame(const CResultProject& project, const CResFile*& frame, std::
         if (why) *why = "the result has no progress frames";
         return false;
     }
+    // Frames carry run times that count on through the cycles; the spray time is the cycle's own.
+    const float start =
+        float(last) * (project.properties ? project.properties->FloatOr("CYCLE_TIME", 0.0f) : 0.0f);
     for (const auto& f : project.progressFrames)
-        if (f->cycleIndex == last && f->time <= spray && (frame == nullptr || f->time > frame->time))
+        if (f->cycleIndex == last && f->time - start <= spray && (frame == nullptr || f->time > frame->time))
             frame = f.get();
     if (frame == nullptr && why)
         *why = "cycle " + std::to_string(last + 1) + " has no frame at or before the spray time";

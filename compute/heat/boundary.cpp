@@ -339,7 +339,7 @@ void SetFD(HeatModel& m) {
     const float* C = g.EffectiveHeatCapacity;
     const bool central = s.ConvectionScheme < 0.5f;
     const bool plunger = s.PlungerCount > 0;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (g.NGRID >= heatkernel::TeamMinNodes)
     for (int32_t q = 1; q <= g.NFLUIDNODE; ++q) {
         const int i = g.FluidNodeI[q], j = g.FluidNodeJ[q], k = g.FluidNodeK[q];
         const int32_t n = g.Node(i, j, k);

@@ -303,6 +303,8 @@ struct HeatWork {
     std::vector<double> Block;
     std::vector<int32_t> LatentNodeList, AirNodesEven, AirNodesOdd;
     int32_t AirNodeCount = 0, AirNodesEvenCount = 0, AirNodesOddCount = 0;
+    std::vector<uint8_t> Flux;                // per entity: a flux-limited channel (FluxChannels)
+    std::vector<float> InvDX, InvDY, InvDZ;   // 1 / the cell widths, for the sweeps
 };
 
 // Everything the heat stages share.

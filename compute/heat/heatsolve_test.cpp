@@ -4,6 +4,7 @@
 #include "compute/heat/boundary.h"
 #include "compute/heat/enthalpy.h"
 #include "compute/heat/heatharness.h"
+#include "compute/heat/heatkernel.h"
 #include "compute/heat/heatsolve.h"
 #include "compute/heat/heatstep.h"
 #include "compute/heat/properties.h"
@@ -364,6 +365,9 @@ TEST_F(Insulated, ExothermAddsItsReleaseForEachBurningStep) {
 
 TEST_F(Insulated, OneAndEightThreadsGiveTheSameBits) {
     const int threads = omp_get_max_threads();
+    // The team's path even on this small grid.
+    const int32_t teamMin = heatkernel::TeamMinNodes;
+    heatkernel::TeamMinNodes = 0;
     std::vector<float> t1, f1, t8, f8;
     int it1 = 0, it8 = 0;
     for (bool jacobi : {false, true}) {
@@ -380,6 +384,7 @@ TEST_F(Insulated, OneAndEightThreadsGiveTheSameBits) {
         EXPECT_EQ(f1, f8);
         EXPECT_EQ(it1, it8);
     }
+    heatkernel::TeamMinNodes = teamMin;
     omp_set_num_threads(threads);
 }
 

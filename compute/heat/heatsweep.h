@@ -24,36 +24,58 @@
 
 namespace tn::compute::heatkernel {
 
-// Sum over fixed blocks of list entries 1..n, block sums added in order.
-template <class Body> double ListSum(HeatWork& w, int32_t n, const Body& body) {
-    const int32_t blocks = (n + kBlock - 1) / kBlock;
+// Blocks of kBlock list entries over entries 1..n.
+inline int32_t BlockCount(int32_t n) {
+    return (n + kBlock - 1) / kBlock;
+}
+
+// The block sums' slots, kept between steps.
+inline double* BlockSlots(HeatWork& w, int32_t blocks) {
     if (w.Block.size() < static_cast<std::size_t>(blocks)) w.Block.resize(static_cast<std::size_t>(blocks));
-    double* part = w.Block.data();
-    // One block is one thread's work: a team would only wait for it.
-#pragma omp parallel if (blocks > 1)
-    {
-        // A copy per thread: its captured values stay in registers across the node stores.
-        const Body local = body;
-#pragma omp for schedule(static)
-        for (int32_t b = 0; b < blocks; ++b) {
-            double sum = 0.0;
-            const int32_t hi = std::min(n, (b + 1) * kBlock);
-            for (int32_t q = b * kBlock + 1; q <= hi; ++q)
-                sum += local(q);
-            part[b] = sum;
-        }
-    }
+    return w.Block.data();
+}
+
+// Σ part[0..blocks), in order: every thread of a team gets the same bits.
+inline double AddBlocks(const double* part, int32_t blocks) {
     double total = 0.0;
     for (int32_t b = 0; b < blocks; ++b)
         total += part[b];
     return total;
 }
 
-// Active cast nodes in or across the mushy range take their temperature from the enthalpy.
-inline void LatentUpdate(HeatModel& m) {
+// Work-shared inside a parallel region (or alone on the calling thread): part[b] = Σ body(q)
+// over the entries of block b, in order. Ends with the loop's barrier.
+template <class Body> inline void BlockSums(int32_t n, const Body& body, double* part) {
+    const int32_t blocks = BlockCount(n);
+#pragma omp for schedule(static)
+    for (int32_t b = 0; b < blocks; ++b) {
+        double sum = 0.0;
+        const int32_t hi = std::min(n, (b + 1) * kBlock);
+        for (int32_t q = b * kBlock + 1; q <= hi; ++q)
+            sum += body(q);
+        part[b] = sum;
+    }
+}
+
+// Sum over fixed blocks of list entries 1..n, block sums added in order.
+template <class Body> double ListSum(HeatWork& w, int32_t n, const Body& body) {
+    const int32_t blocks = BlockCount(n);
+    double* part = BlockSlots(w, blocks);
+#pragma omp parallel if (blocks > 1 && n >= TeamMinNodes)
+    {
+        // A copy per thread: its captured values stay in registers across the node stores.
+        const Body local = body;
+        BlockSums(n, local, part);
+    }
+    return AddBlocks(part, blocks);
+}
+
+// Work-shared: active cast nodes in or across the mushy range take their temperature from the
+// enthalpy. Ends with the loop's barrier.
+inline void LatentNodes(HeatModel& m) {
     HeatGrid& g = m.G;
     const AlloyEnthalpy& al = m.Alloy;
-#pragma omp parallel for schedule(static)
+#pragma omp for schedule(static)
     for (int32_t q = 1; q <= g.NCAST; ++q) {
         const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
         if (g.HeatActive[n] != 1 || MaterialOfNode(m, n) != 1) continue;
@@ -255,46 +277,88 @@ template <class Layout, class Terms> void AssembleImplicit(HeatModel& m, const T
 }
 
 // The implicit iteration: red/black half-sweeps over the colour lists, `node(i, j, k, n)`
-// updating one active node and returning |ΔT|; with `latent`, LatentUpdate after each pair.
+// updating one active node and returning |ΔT|; with `latent`, the latent rule after each pair.
 // Stops below HeatTolerance of the reference residual, on a stall (|1 − r/rprev| < 0.001),
 // after more than five turns of direction in a row, or beyond HeatMaxIterations.
+//
+// One parallel region for the whole solve: the half-sweeps and the latent rule are
+// work-shared loops, and every thread adds the fixed block sums in the same order, so all
+// take the same decisions without a further barrier and the result has the same bits on any
+// thread count.
 template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node) {
     HeatGrid& g = m.G;
     HeatScalars& s = m.S;
-    auto half = [&](int32_t count, const int32_t* li, const int32_t* lj, const int32_t* lk) {
-        return ListSum(m.W, count, [&g, node, li, lj, lk](int32_t q) -> double {
-            const int i = li[q], j = lj[q], k = lk[q];
-            const int32_t n = g.Node(i, j, k);
-            if (g.HeatActive[n] != 1) return 0.0;
-            return static_cast<double>(node(i, j, k, n));
-        });
-    };
     s.HeatIterations = 1;
     s.HeatSolveMet = 1;
-    double rprev = s.HeatResidualReference;
-    float dprev = 0.0f;
-    int flips = 0;
     if (s.HeatMaxIterations >= 1) {
         s.HeatSolveMet = 0;
-        for (;;) {
-            const double sr = half(g.NREDNODE, g.RedNodeI, g.RedNodeJ, g.RedNodeK);
-            const double sb = half(g.NBLACKNODE, g.BlackNodeI, g.BlackNodeJ, g.BlackNodeK);
-            const double res = sr + sb;
-            if (!std::isfinite(res)) TemperatureDiverged(g);
-            const float d = static_cast<float>(res - rprev);
-            flips = dprev * d < 0.0f ? flips + 1 : 0;
-            if (latent) LatentUpdate(m);
-            if (s.HeatTolerance > res / s.HeatResidualReference) {
-                s.HeatSolveMet = 1;
-                break;
+        const int32_t nr = g.NREDNODE, nb = g.NBLACKNODE;
+        const int32_t br = BlockCount(nr), bb = BlockCount(nb);
+        double* part = BlockSlots(m.W, br + bb);
+        const int32_t* ri = g.RedNodeI;
+        const int32_t* rj = g.RedNodeJ;
+        const int32_t* rk = g.RedNodeK;
+        const int32_t* bi = g.BlackNodeI;
+        const int32_t* bj = g.BlackNodeJ;
+        const int32_t* bk = g.BlackNodeK;
+        const uint8_t* active = g.HeatActive;
+        int32_t iterations = 1;
+        bool met = false, diverged = false;
+#pragma omp parallel if (nr + nb >= TeamMinNodes)
+        {
+            // A copy per thread: its captured values stay in registers across the node stores.
+            const Node local = node;
+            auto sweep = [&g, &local, active](const int32_t* li, const int32_t* lj, const int32_t* lk) {
+                return [&g, &local, active, li, lj, lk](int32_t q) -> double {
+                    const int i = li[q], j = lj[q], k = lk[q];
+                    const int32_t n = g.Node(i, j, k);
+                    if (active[n] != 1) return 0.0;
+                    return static_cast<double>(local(i, j, k, n));
+                };
+            };
+            double rprev = s.HeatResidualReference;
+            float dprev = 0.0f;
+            int flips = 0;
+            int32_t it = 1;
+            bool ok = false, bad = false;
+            for (;;) {
+                BlockSums(nr, sweep(ri, rj, rk), part);
+                BlockSums(nb, sweep(bi, bj, bk), part + br);
+                const double res = AddBlocks(part, br) + AddBlocks(part + br, bb);
+                if (!std::isfinite(res)) {
+                    bad = true;
+                    break;
+                }
+                const float d = static_cast<float>(res - rprev);
+                flips = dprev * d < 0.0f ? flips + 1 : 0;
+                // The next sweep rewrites the block sums only after every thread has read them.
+                if (latent) {
+                    LatentNodes(m);
+                } else {
+#pragma omp barrier
+                }
+                if (s.HeatTolerance > res / s.HeatResidualReference) {
+                    ok = true;
+                    break;
+                }
+                if (it >= 2 && std::fabs(1.0 - res / rprev) < 0.001) break;
+                if (flips > 5) break;
+                it += 1;
+                if (it > s.HeatMaxIterations) break;
+                dprev = d;
+                rprev = res;
             }
-            if (s.HeatIterations >= 2 && std::fabs(1.0 - res / rprev) < 0.001) break;
-            if (flips > 5) break;
-            s.HeatIterations += 1;
-            if (s.HeatIterations > s.HeatMaxIterations) break;
-            dprev = d;
-            rprev = res;
+            // Every thread holds the same outcome.
+#pragma omp single nowait
+            {
+                iterations = it;
+                met = ok;
+                diverged = bad;
+            }
         }
+        s.HeatIterations = iterations;
+        if (diverged) TemperatureDiverged(g);
+        s.HeatSolveMet = met ? 1 : 0;
     }
     s.HeatIterationTotal += s.HeatIterations;
 }
@@ -377,17 +441,34 @@ template <class Layout, class Terms> void JacobiIterate(HeatModel& m, const Term
     const bool channels = m.Ch.ChannelCount > 0, gates = m.Ch.GateEntityCount > 0;
     double* part = PlaneSlots(m.W, g.KMAX, 3);
     float* T = g.Temperature;
-    const float* Told = g.OldTemperature;
+    float* Told = g.OldTemperature;
+    const std::size_t count = static_cast<std::size_t>(g.NGRID) + 1;
+    // The copy of the previous iterate in pieces a thread each.
+    constexpr std::size_t kCopyPiece = 16384;
+    const int64_t pieces = static_cast<int64_t>((count + kCopyPiece - 1) / kCopyPiece);
+    int32_t iterations = 1;
+    double reference = s.HeatResidualReference;
+    bool diverged = false;
 
-    s.HeatIterations = 1;
-    float rprev = 0.0f, dprev = 0.0f;
-    int flips = 0;
-    while (s.HeatIterations <= s.HeatMaxIterations) {
-        std::copy(T, T + g.NGRID + 1, g.OldTemperature);
-#pragma omp parallel
-        {
-            // A copy per thread: the terms stay in registers across the node stores.
-            const Terms local = terms;
+    // One parallel region for the whole solve; every thread adds the plane sums in k order, so
+    // all take the same decisions and the result has the same bits on any thread count.
+#pragma omp parallel if (g.NGRID >= TeamMinNodes)
+    {
+        // A copy per thread: the terms stay in registers across the node stores.
+        const Terms local = terms;
+        int32_t it = 1;
+        float rprev = 0.0f, dprev = 0.0f;
+        int flips = 0;
+        double lastRef = reference;
+        bool bad = false;
+        while (it <= s.HeatMaxIterations) {
+            // Its barrier also keeps the plane sums until every thread has read them.
+#pragma omp for schedule(static)
+            for (int64_t p = 0; p < pieces; ++p) {
+                const std::size_t lo = static_cast<std::size_t>(p) * kCopyPiece;
+                const std::size_t hi = std::min(count, lo + kCopyPiece);
+                std::copy(T + lo, T + hi, Told + lo);
+            }
 #pragma omp for schedule(static)
             for (int k = 2; k <= g.KMAX - 1; ++k) {
                 double cnt = 0.0, sum2 = 0.0, ref = 0.0;
@@ -432,24 +513,37 @@ template <class Layout, class Terms> void JacobiIterate(HeatModel& m, const Term
                 part[3 * k + 1] = sum2;
                 part[3 * k + 2] = ref;
             }
+            double cnt = 0.0, sum2 = 0.0, ref = 0.0;
+            for (int k = 2; k <= g.KMAX - 1; ++k) {
+                cnt += part[3 * k];
+                sum2 += part[3 * k + 1];
+                ref += part[3 * k + 2];
+            }
+            if (!std::isfinite(sum2 + ref)) {
+                bad = true;
+                break;
+            }
+            lastRef = ref;
+            const float res = static_cast<float>(std::sqrt(cnt * sum2));
+            flips = dprev * (res - rprev) < 0.0f ? flips + 1 : 0;
+            if (static_cast<double>(s.HeatTolerance) * 0.001 * ref >= static_cast<double>(res)) break;
+            if (it >= 2 && std::fabs(1.0f - res / rprev) < 0.001f) break;
+            if (flips > 5) break;
+            dprev = res - rprev;
+            rprev = res;
+            it += 1;
         }
-        double cnt = 0.0, sum2 = 0.0, ref = 0.0;
-        for (int k = 2; k <= g.KMAX - 1; ++k) {
-            cnt += part[3 * k];
-            sum2 += part[3 * k + 1];
-            ref += part[3 * k + 2];
+        // Every thread holds the same outcome.
+#pragma omp single nowait
+        {
+            iterations = it;
+            reference = lastRef;
+            diverged = bad;
         }
-        if (!std::isfinite(sum2 + ref)) TemperatureDiverged(g, Told);
-        s.HeatResidualReference = ref;
-        const float res = static_cast<float>(std::sqrt(cnt * sum2));
-        flips = dprev * (res - rprev) < 0.0f ? flips + 1 : 0;
-        if (static_cast<double>(s.HeatTolerance) * 0.001 * ref >= static_cast<double>(res)) break;
-        if (s.HeatIterations >= 2 && std::fabs(1.0f - res / rprev) < 0.001f) break;
-        if (flips > 5) break;
-        dprev = res - rprev;
-        rprev = res;
-        s.HeatIterations += 1;
     }
+    s.HeatIterations = iterations;
+    s.HeatResidualReference = reference;
+    if (diverged) TemperatureDiverged(g, Told);
     s.HeatIterationTotal += s.HeatIterations;
 }
 

@@ -74,7 +74,8 @@ void BM_TeamCrossover(benchmark::State& state) {
     Report(state, nodes * iterations, nodes * iterations * 11.0 * 4.0);
 }
 BENCHMARK(BM_TeamCrossover)
-    ->ArgsProduct({{10, 14, 18, 22, 26, 30, 36, 44}, {1, 0}})
+    ->ArgsProduct({{10, 14, 18, 22, 26, 30, 34, 38, 44, 52}, {1, 0}})
+    ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
 // One Jacobi step of the filling phase.

@@ -305,6 +305,8 @@ struct HeatWork {
     int32_t AirNodeCount = 0, AirNodesEvenCount = 0, AirNodesOddCount = 0;
     std::vector<uint8_t> Flux;                // per entity: a flux-limited channel (FluxChannels)
     std::vector<float> InvDX, InvDY, InvDZ;   // 1 / the cell widths, for the sweeps
+    std::vector<int32_t> RedPlaneStart, BlackPlaneStart; // per plane, the first colour-list entry
+    std::vector<float> RedChange, BlackChange;            // per colour-list entry, the last |ΔT|
 };
 
 // Everything the heat stages share.

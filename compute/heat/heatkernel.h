@@ -23,7 +23,7 @@ constexpr int32_t kBlock = 2048;
 // its barriers then cost more than the threads bring (the crossover BM_TeamCrossover in
 // tn_heat_bench measures; see compute/app/BENCHMARKS.md). The results do not depend on it.
 // Variable only so that the benchmark can measure both sides.
-inline int32_t TeamMinNodes = 20000;
+inline int32_t TeamMinNodes = 32768;
 
 // Visiting orders of the six faces: plain, and the die-event and channel rules of the cycle
 // kernels (E, W, N, S, T, B). The order fixes the rounding of the sums the rules add to.

@@ -388,6 +388,27 @@ TEST_F(Insulated, OneAndEightThreadsGiveTheSameBits) {
     omp_set_num_threads(threads);
 }
 
+// The implicit sweeps run slab by slab over colour lists in plane order; lists in any other
+// order take two whole half-sweeps. Both give the same temperatures (the change sums differ
+// only in their rounding).
+TEST_F(Insulated, ColourListsOutOfPlaneOrderGiveTheSameTemperatures) {
+    const int32_t teamMin = heatkernel::TeamMinNodes;
+    heatkernel::TeamMinNodes = 0;
+    std::vector<float> inOrder;
+    for (bool reversed : {false, true}) {
+        SetUp();
+        if (reversed)
+            for (auto* v : {&h.redI, &h.redJ, &h.redK, &h.blackI, &h.blackJ, &h.blackK})
+                std::reverse(v->begin() + 1, v->end());
+        Steps(h, 6);
+        if (!reversed) inOrder = h.temperature;
+    }
+    heatkernel::TeamMinNodes = teamMin;
+    ASSERT_EQ(inOrder.size(), h.temperature.size());
+    for (std::size_t n = 0; n < inOrder.size(); ++n)
+        ASSERT_NEAR(h.temperature[n], inOrder[n], 1e-3f) << n;
+}
+
 // Before, a NaN temperature ran every solve to its iteration limit and the run wrote NaN
 // frames on. Now the solve's residual ends the run, naming the first such node (k, j, i order).
 TEST_F(Insulated, ANonFiniteTemperatureEndsTheRunNamingItsFirstNode) {

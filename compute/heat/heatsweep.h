@@ -22,6 +22,10 @@
 #include <cstdint>
 #include <vector>
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 namespace tn::compute::heatkernel {
 
 // Blocks of kBlock list entries over entries 1..n.
@@ -276,25 +280,48 @@ template <class Layout, class Terms> void AssembleImplicit(HeatModel& m, const T
     s.HeatResidualReference = std::max(total, 1e-10);
 }
 
+// starts[k] = the first entry 1..n of a colour list on plane k or above, k = 0..kmax + 1, when
+// the list runs in nondecreasing k (as the grid's lists do); false otherwise.
+inline bool PlaneStarts(const int32_t* lk, int32_t n, int kmax, std::vector<int32_t>& starts) {
+    starts.assign(static_cast<std::size_t>(kmax) + 2, 0);
+    int k = 0;
+    starts[0] = 1;
+    for (int32_t q = 1; q <= n; ++q) {
+        const int kq = lk[q];
+        if (kq < k || kq > kmax) return false;
+        while (k < kq)
+            starts[static_cast<std::size_t>(++k)] = q;
+    }
+    while (k <= kmax)
+        starts[static_cast<std::size_t>(++k)] = n + 1;
+    return true;
+}
+
 // The implicit iteration: red/black half-sweeps over the colour lists, `node(i, j, k, n)`
 // updating one active node and returning |ΔT|; with `latent`, the latent rule after each pair.
 // Stops below HeatTolerance of the reference residual, on a stall (|1 − r/rprev| < 0.001),
 // after more than five turns of direction in a row, or beyond HeatMaxIterations.
 //
-// One parallel region for the whole solve: the half-sweeps and the latent rule are
-// work-shared loops, and every thread adds the fixed block sums in the same order, so all
-// take the same decisions without a further barrier and the result has the same bits on any
-// thread count.
+// One parallel region for the whole solve. A red node reads only black neighbours and a black
+// node only red ones, so the black nodes of plane k − 1 may follow the red ones of plane k at
+// once: each thread sweeps its own slab of planes in one pass, red of plane k and black of
+// plane k − 1 while their rows are still in cache, and only the black nodes of its first and
+// last plane wait for the neighbouring slabs. Every node sees the same neighbour values as in
+// two whole half-sweeps, so the temperatures keep their bits; the changes are kept per list
+// entry and added in the fixed blocks of the list, in order, and every thread adds the block
+// sums alike, so all take the same decisions and the result has the same bits on any thread
+// count. Lists not in plane order fall back to two work-shared half-sweeps.
 template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node) {
     HeatGrid& g = m.G;
     HeatScalars& s = m.S;
+    HeatWork& w = m.W;
     s.HeatIterations = 1;
     s.HeatSolveMet = 1;
     if (s.HeatMaxIterations >= 1) {
         s.HeatSolveMet = 0;
         const int32_t nr = g.NREDNODE, nb = g.NBLACKNODE;
         const int32_t br = BlockCount(nr), bb = BlockCount(nb);
-        double* part = BlockSlots(m.W, br + bb);
+        double* part = BlockSlots(w, br + bb);
         const int32_t* ri = g.RedNodeI;
         const int32_t* rj = g.RedNodeJ;
         const int32_t* rk = g.RedNodeK;
@@ -302,6 +329,17 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
         const int32_t* bj = g.BlackNodeJ;
         const int32_t* bk = g.BlackNodeK;
         const uint8_t* active = g.HeatActive;
+        const int kmax = g.KMAX;
+        const bool slabs = PlaneStarts(rk, nr, kmax, w.RedPlaneStart) && PlaneStarts(bk, nb, kmax, w.BlackPlaneStart);
+        if (slabs) {
+            for (auto* v : {&w.RedChange, &w.BlackChange})
+                if (v->size() < static_cast<std::size_t>(std::max(nr, nb)) + 1)
+                    v->resize(static_cast<std::size_t>(std::max(nr, nb)) + 1);
+        }
+        const int32_t* rs = w.RedPlaneStart.data();
+        const int32_t* bs = w.BlackPlaneStart.data();
+        float* rc = w.RedChange.data();
+        float* bc = w.BlackChange.data();
         int32_t iterations = 1;
         bool met = false, diverged = false;
 #pragma omp parallel if (nr + nb >= TeamMinNodes)
@@ -316,14 +354,54 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
                     return static_cast<double>(local(i, j, k, n));
                 };
             };
+            // The entries of one colour on plane k, their changes kept per entry.
+            auto plane = [&g, &local, active](const int32_t* li, const int32_t* lj, const int32_t* starts,
+                                              float* change, int k) {
+                const int32_t end = starts[k + 1];
+                for (int32_t q = starts[k]; q < end; ++q) {
+                    const int i = li[q], j = lj[q];
+                    const int32_t n = g.Node(i, j, k);
+                    change[q] = active[n] != 1 ? 0.0f : local(i, j, k, n);
+                }
+            };
+            int team = 1, me = 0;
+#ifdef _OPENMP
+            team = omp_get_num_threads();
+            me = omp_get_thread_num();
+#endif
+            // This thread's slab of the interior planes 2..kmax − 1.
+            const int planes = kmax - 2;
+            const int k0 = 2 + planes * me / team, k1 = 1 + planes * (me + 1) / team;
             double rprev = s.HeatResidualReference;
             float dprev = 0.0f;
             int flips = 0;
             int32_t it = 1;
             bool ok = false, bad = false;
             for (;;) {
-                BlockSums(nr, sweep(ri, rj, rk), part);
-                BlockSums(nb, sweep(bi, bj, bk), part + br);
+                if (slabs) {
+                    for (int k = k0; k <= k1; ++k) {
+                        plane(ri, rj, rs, rc, k);
+                        if (k - 1 > k0) plane(bi, bj, bs, bc, k - 1);
+                    }
+#pragma omp barrier
+                    if (k1 >= k0) plane(bi, bj, bs, bc, k0);
+                    if (k1 > k0) plane(bi, bj, bs, bc, k1);
+#pragma omp barrier
+#pragma omp for schedule(static)
+                    for (int32_t b = 0; b < br + bb; ++b) {
+                        const bool red = b < br;
+                        const float* change = red ? rc : bc;
+                        const int32_t count = red ? nr : nb, block = red ? b : b - br;
+                        const int32_t hi = std::min(count, (block + 1) * kBlock);
+                        double sum = 0.0;
+                        for (int32_t q = block * kBlock + 1; q <= hi; ++q)
+                            sum += static_cast<double>(change[q]);
+                        part[b] = sum;
+                    }
+                } else {
+                    BlockSums(nr, sweep(ri, rj, rk), part);
+                    BlockSums(nb, sweep(bi, bj, bk), part + br);
+                }
                 const double res = AddBlocks(part, br) + AddBlocks(part + br, bb);
                 if (!std::isfinite(res)) {
                     bad = true;

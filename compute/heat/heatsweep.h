@@ -331,11 +331,9 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
         const uint8_t* active = g.HeatActive;
         const int kmax = g.KMAX;
         const bool slabs = PlaneStarts(rk, nr, kmax, w.RedPlaneStart) && PlaneStarts(bk, nb, kmax, w.BlackPlaneStart);
-        if (slabs) {
-            for (auto* v : {&w.RedChange, &w.BlackChange})
-                if (v->size() < static_cast<std::size_t>(std::max(nr, nb)) + 1)
-                    v->resize(static_cast<std::size_t>(std::max(nr, nb)) + 1);
-        }
+        for (auto* v : {&w.RedChange, &w.BlackChange})
+            if (v->size() < static_cast<std::size_t>(std::max(nr, nb)) + 1)
+                v->resize(static_cast<std::size_t>(std::max(nr, nb)) + 1);
         const int32_t* rs = w.RedPlaneStart.data();
         const int32_t* bs = w.BlackPlaneStart.data();
         float* rc = w.RedChange.data();
@@ -346,20 +344,12 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
         {
             // A copy per thread: its captured values stay in registers across the node stores.
             const Node local = node;
-            auto sweep = [&g, &local, active](const int32_t* li, const int32_t* lj, const int32_t* lk) {
-                return [&g, &local, active, li, lj, lk](int32_t q) -> double {
+            // The entries a..b − 1 of one colour list, their changes kept per entry. The only
+            // call of the node update, so that it is inlined here.
+            auto span = [&g, &local, active](const int32_t* li, const int32_t* lj, const int32_t* lk, float* change,
+                                             int32_t a, int32_t b) {
+                for (int32_t q = a; q < b; ++q) {
                     const int i = li[q], j = lj[q], k = lk[q];
-                    const int32_t n = g.Node(i, j, k);
-                    if (active[n] != 1) return 0.0;
-                    return static_cast<double>(local(i, j, k, n));
-                };
-            };
-            // The entries of one colour on plane k, their changes kept per entry.
-            auto plane = [&g, &local, active](const int32_t* li, const int32_t* lj, const int32_t* starts,
-                                              float* change, int k) {
-                const int32_t end = starts[k + 1];
-                for (int32_t q = starts[k]; q < end; ++q) {
-                    const int i = li[q], j = lj[q];
                     const int32_t n = g.Node(i, j, k);
                     change[q] = active[n] != 1 ? 0.0f : local(i, j, k, n);
                 }
@@ -380,27 +370,31 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
             for (;;) {
                 if (slabs) {
                     for (int k = k0; k <= k1; ++k) {
-                        plane(ri, rj, rs, rc, k);
-                        if (k - 1 > k0) plane(bi, bj, bs, bc, k - 1);
+                        span(ri, rj, rk, rc, rs[k], rs[k + 1]);
+                        if (k - 1 > k0) span(bi, bj, bk, bc, bs[k - 1], bs[k]);
                     }
 #pragma omp barrier
-                    if (k1 >= k0) plane(bi, bj, bs, bc, k0);
-                    if (k1 > k0) plane(bi, bj, bs, bc, k1);
+                    if (k1 >= k0) span(bi, bj, bk, bc, bs[k0], bs[k0 + 1]);
+                    if (k1 > k0) span(bi, bj, bk, bc, bs[k1], bs[k1 + 1]);
 #pragma omp barrier
-#pragma omp for schedule(static)
-                    for (int32_t b = 0; b < br + bb; ++b) {
-                        const bool red = b < br;
-                        const float* change = red ? rc : bc;
-                        const int32_t count = red ? nr : nb, block = red ? b : b - br;
-                        const int32_t hi = std::min(count, (block + 1) * kBlock);
-                        double sum = 0.0;
-                        for (int32_t q = block * kBlock + 1; q <= hi; ++q)
-                            sum += static_cast<double>(change[q]);
-                        part[b] = sum;
-                    }
                 } else {
-                    BlockSums(nr, sweep(ri, rj, rk), part);
-                    BlockSums(nb, sweep(bi, bj, bk), part + br);
+#pragma omp for schedule(static)
+                    for (int32_t b = 0; b < br; ++b)
+                        span(ri, rj, rk, rc, b * kBlock + 1, std::min(nr, (b + 1) * kBlock) + 1);
+#pragma omp for schedule(static)
+                    for (int32_t b = 0; b < bb; ++b)
+                        span(bi, bj, bk, bc, b * kBlock + 1, std::min(nb, (b + 1) * kBlock) + 1);
+                }
+#pragma omp for schedule(static)
+                for (int32_t b = 0; b < br + bb; ++b) {
+                    const bool red = b < br;
+                    const float* change = red ? rc : bc;
+                    const int32_t count = red ? nr : nb, block = red ? b : b - br;
+                    const int32_t hi = std::min(count, (block + 1) * kBlock);
+                    double sum = 0.0;
+                    for (int32_t q = block * kBlock + 1; q <= hi; ++q)
+                        sum += static_cast<double>(change[q]);
+                    part[b] = sum;
                 }
                 const double res = AddBlocks(part, br) + AddBlocks(part + br, bb);
                 if (!std::isfinite(res)) {

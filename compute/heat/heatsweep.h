@@ -297,6 +297,18 @@ inline bool PlaneStarts(const int32_t* lk, int32_t n, int kmax, std::vector<int3
     return true;
 }
 
+// The entries a..b − 1 of one colour list through `node`, their changes kept per entry. Kept out
+// of line: it is the only caller of the node update, which is then inlined here.
+template <class Node>
+[[gnu::noinline]] void SpanChanges(const HeatGrid& g, const Node& node, const uint8_t* active, const int32_t* li,
+                                   const int32_t* lj, const int32_t* lk, float* change, int32_t a, int32_t b) {
+    for (int32_t q = a; q < b; ++q) {
+        const int i = li[q], j = lj[q], k = lk[q];
+        const int32_t n = g.Node(i, j, k);
+        change[q] = active[n] != 1 ? 0.0f : node(i, j, k, n);
+    }
+}
+
 // The implicit iteration: red/black half-sweeps over the colour lists, `node(i, j, k, n)`
 // updating one active node and returning |ΔT|; with `latent`, the latent rule after each pair.
 // Stops below HeatTolerance of the reference residual, on a stall (|1 − r/rprev| < 0.001),
@@ -344,15 +356,9 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
         {
             // A copy per thread: its captured values stay in registers across the node stores.
             const Node local = node;
-            // The entries a..b − 1 of one colour list, their changes kept per entry. The only
-            // call of the node update, so that it is inlined here.
             auto span = [&g, &local, active](const int32_t* li, const int32_t* lj, const int32_t* lk, float* change,
                                              int32_t a, int32_t b) {
-                for (int32_t q = a; q < b; ++q) {
-                    const int i = li[q], j = lj[q], k = lk[q];
-                    const int32_t n = g.Node(i, j, k);
-                    change[q] = active[n] != 1 ? 0.0f : local(i, j, k, n);
-                }
+                SpanChanges(g, local, active, li, lj, lk, change, a, b);
             };
             int team = 1, me = 0;
 #ifdef _OPENMP

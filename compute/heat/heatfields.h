@@ -297,8 +297,8 @@ struct HeatHooks {
     int32_t FloatExothermOn = 0;
 };
 
-// Scratch of the solves: block sums and the air-cell lists, grown when needed, never in a
-// node loop.
+// Scratch of the solves, grown when needed (never in a node loop) and kept between steps, so
+// that a step allocates nothing.
 struct HeatWork {
     std::vector<double> Block;
     std::vector<int32_t> LatentNodeList, AirNodesEven, AirNodesOdd;

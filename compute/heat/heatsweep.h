@@ -281,14 +281,15 @@ template <class Layout, class Terms> void AssembleImplicit(HeatModel& m, const T
 }
 
 // starts[k] = the first entry 1..n of a colour list on plane k or above, k = 0..kmax + 1, when
-// the list runs in nondecreasing k (as the grid's lists do); false otherwise.
+// the list runs in nondecreasing k over the interior planes 2..kmax − 1 (as the grid's lists
+// do); false otherwise.
 inline bool PlaneStarts(const int32_t* lk, int32_t n, int kmax, std::vector<int32_t>& starts) {
     starts.assign(static_cast<std::size_t>(kmax) + 2, 0);
     int k = 0;
     starts[0] = 1;
     for (int32_t q = 1; q <= n; ++q) {
         const int kq = lk[q];
-        if (kq < k || kq > kmax) return false;
+        if (kq < k || kq < 2 || kq > kmax - 1) return false;
         while (k < kq)
             starts[static_cast<std::size_t>(++k)] = q;
     }

@@ -324,8 +324,8 @@ void SetFD(HeatModel& m) {
     else
         CalResistCEvent(m);
 
-    std::fill(g.HeatSource, g.HeatSource + g.NGRID + 1, 0.0f);
-    std::fill(g.HeatDiagonal, g.HeatDiagonal + g.NGRID + 1, 0.0f);
+    heatkernel::ZeroFill({g.HeatSource, g.HeatDiagonal}, static_cast<std::size_t>(g.NGRID) + 1,
+                         g.NGRID >= heatkernel::TeamMinNodes);
 
     if (cyclic)
         ApplyThermalFaceConditions(m);
@@ -333,13 +333,13 @@ void SetFD(HeatModel& m) {
         ApplyThermalDomainBC(m);
 
     if (!FlowActive(s)) return;
-    for (float* a : {g.CoefWest, g.CoefEast, g.CoefSouth, g.CoefNorth, g.CoefBottom, g.CoefTop})
-        std::fill(a, a + g.NCELL + 1, 0.0f);
+    heatkernel::ZeroFill({g.CoefWest, g.CoefEast, g.CoefSouth, g.CoefNorth, g.CoefBottom, g.CoefTop},
+                         static_cast<std::size_t>(g.NCELL) + 1, g.NGRID >= heatkernel::TeamMinNodes);
 
     const float* C = g.EffectiveHeatCapacity;
     const bool central = s.ConvectionScheme < 0.5f;
     const bool plunger = s.PlungerCount > 0;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (g.NGRID >= heatkernel::TeamMinNodes)
     for (int32_t q = 1; q <= g.NFLUIDNODE; ++q) {
         const int i = g.FluidNodeI[q], j = g.FluidNodeJ[q], k = g.FluidNodeK[q];
         const int32_t n = g.Node(i, j, k);

@@ -16,7 +16,7 @@ namespace {
 template <bool Event> void Assemble(HeatModel& m, const EventTerms& ev) {
     m.S.HeatResidualReference = 0.0;
     SetExotherm(m);
-    std::vector<uint8_t> flux;
+    std::vector<uint8_t>& flux = m.W.Flux; // kept between steps
     const bool channels = heatkernel::FluxChannels(m, flux);
     heatkernel::AssembleImplicit<NodeLayout>(m, CycleTerms<Event, true>(m, ev, channels, flux));
 }

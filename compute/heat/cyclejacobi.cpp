@@ -12,7 +12,7 @@ namespace {
 template <bool Event> void Jacobi(HeatModel& m, CycleHeat* cyc) {
     SetExotherm(m);
     const EventTerms ev = Event ? EventTermsOf(m, *cyc) : EventTerms{};
-    std::vector<uint8_t> flux;
+    std::vector<uint8_t>& flux = m.W.Flux; // kept between steps
     const bool channels = heatkernel::FluxChannels(m, flux);
     heatkernel::StartOfStepCellTemperature(m.G);
     if constexpr (Event) Reinsert(m, *cyc, ReinsertNow(m, *cyc, ev), true);

@@ -7,6 +7,7 @@
 #include "compute/heat/conductance.h"
 #include "compute/heat/enthalpy.h"
 #include "compute/heat/heatharness.h"
+#include "compute/heat/heatkernel.h"
 #include "compute/heat/heatsolve.h"
 #include "compute/heat/heatstep.h"
 #include "compute/heat/properties.h"
@@ -50,6 +51,32 @@ void BM_HeatOnlyStep(benchmark::State& state) {
     Report(state, nodes * iterations, nodes * iterations * 11.0 * 4.0);
 }
 BENCHMARK(BM_HeatOnlyStep)->ArgsProduct({{100, 200}, {1, 0}})->Unit(benchmark::kMillisecond);
+
+// Where a team starts to pay: the heat-only step (20 red/black iterations) on small blocks, on
+// one thread and on every core with the team forced on at every size. The crossover, the
+// smallest block where every core beats one thread, sets heatkernel::TeamMinNodes.
+void BM_TeamCrossover(benchmark::State& state) {
+    Threads(state);
+    const int32_t keep = heatkernel::TeamMinNodes;
+    heatkernel::TeamMinNodes = 0;
+    auto h = BenchBlock(int(state.range(0)));
+    HeatModel& m = h->model;
+    int32_t iterations = 0;
+    for (auto _ : state) {
+        m.S.HeatStepFactor = 10.0f;
+        HeatWS(m);
+        iterations = m.S.HeatIterations;
+        benchmark::DoNotOptimize(h->temperature.data());
+    }
+    heatkernel::TeamMinNodes = keep;
+    const double nodes = double(m.G.NREDNODE + m.G.NBLACKNODE);
+    state.counters["nodes"] = double(m.G.NGRID);
+    Report(state, nodes * iterations, nodes * iterations * 11.0 * 4.0);
+}
+BENCHMARK(BM_TeamCrossover)
+    ->ArgsProduct({{10, 14, 18, 22, 26, 30, 34, 38, 44, 52}, {1, 0}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // One Jacobi step of the filling phase.
 void BM_JacobiFillingStep(benchmark::State& state) {

@@ -297,12 +297,16 @@ struct HeatHooks {
     int32_t FloatExothermOn = 0;
 };
 
-// Scratch of the solves: block sums and the air-cell lists, grown when needed, never in a
-// node loop.
+// Scratch of the solves, grown when needed (never in a node loop) and kept between steps, so
+// that a step allocates nothing.
 struct HeatWork {
     std::vector<double> Block;
     std::vector<int32_t> LatentNodeList, AirNodesEven, AirNodesOdd;
     int32_t AirNodeCount = 0, AirNodesEvenCount = 0, AirNodesOddCount = 0;
+    std::vector<uint8_t> Flux;                // per entity: a flux-limited channel (FluxChannels)
+    std::vector<float> InvDX, InvDY, InvDZ;   // 1 / the cell widths, for the sweeps
+    std::vector<int32_t> RedPlaneStart, BlackPlaneStart; // per plane, the first colour-list entry
+    std::vector<float> RedChange, BlackChange;            // per colour-list entry, the last |ΔT|
 };
 
 // Everything the heat stages share.

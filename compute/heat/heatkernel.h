@@ -12,12 +12,19 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace tn::compute::heatkernel {
 
 // List entries per block of the fixed-block sums (the same bits on any thread count).
 constexpr int32_t kBlock = 2048;
+
+// Nodes below which a heat solve or node loop stays on the calling thread: waking a team and
+// its barriers then cost more than the threads bring (the crossover BM_TeamCrossover in
+// tn_heat_bench measures; see compute/app/BENCHMARKS.md). The results do not depend on it.
+// Variable only so that the benchmark can measure both sides.
+inline int32_t TeamMinNodes = 32768;
 
 // Visiting orders of the six faces: plain, and the die-event and channel rules of the cycle
 // kernels (E, W, N, S, T, B). The order fixes the rounding of the sums the rules add to.
@@ -80,12 +87,49 @@ inline void StencilFrame(const HeatGrid& g, int i, int j, int k, int32_t n, Sten
     st.w[4] = st.w[5] = g.DZ[k];
 }
 
+// 1 / the cell widths along each axis, 1..IMAX, 1..JMAX, 1..KMAX.
+struct InverseWidths {
+    const float* x;
+    const float* y;
+    const float* z;
+};
+
+// The quotients 1 / DX, 1 / DY, 1 / DZ into the work arrays, once per solve: a sweep then
+// multiplies where it would divide three times per node, with the same quotients.
+inline InverseWidths InverseWidthsOf(HeatWork& w, const HeatGrid& g) {
+    auto fill = [](std::vector<float>& v, const float* d, int count) {
+        const std::size_t need = static_cast<std::size_t>(count) + 1;
+        if (v.size() < need) v.resize(need);
+        for (int a = 1; a <= count; ++a)
+            v[static_cast<std::size_t>(a)] = 1.0f / d[a];
+    };
+    fill(w.InvDX, g.DX, g.IMAX);
+    fill(w.InvDY, g.DY, g.JMAX);
+    fill(w.InvDZ, g.DZ, g.KMAX);
+    return InverseWidths{w.InvDX.data(), w.InvDY.data(), w.InvDZ.data()};
+}
+
+// Face-layout coefficients per unit volume from the conductances and the inverse widths.
+inline void FaceCoefficients(const HeatModel& m, const InverseWidths& inv, int i, int j, int k, int32_t n,
+                             Stencil& st) {
+    const HeatLinks& l = m.L;
+    const HeatGrid& g = m.G;
+    StencilFrame(g, i, j, k, n, st);
+    const float rx = inv.x[i], ry = inv.y[j], rz = inv.z[k];
+    st.a[0] = l.FaceHtcX[n] * rx;
+    st.a[1] = l.FaceHtcX[n + 1] * rx;
+    st.a[2] = l.FaceHtcY[n] * ry;
+    st.a[3] = l.FaceHtcY[n + g.IMAX] * ry;
+    st.a[4] = l.FaceHtcZ[n] * rz;
+    st.a[5] = l.FaceHtcZ[n + g.IJMAX] * rz;
+}
+
 // Face-layout coefficients per unit volume.
 inline void FaceCoefficients(const HeatModel& m, int i, int j, int k, int32_t n, Stencil& st) {
     const HeatLinks& l = m.L;
     const HeatGrid& g = m.G;
     StencilFrame(g, i, j, k, n, st);
-    // One division per axis: the sweeps are bound by the arithmetic, not by memory.
+    // One division per axis.
     const float rx = 1.0f / st.w[0], ry = 1.0f / st.w[2], rz = 1.0f / st.w[4];
     st.a[0] = l.FaceHtcX[n] * rx;
     st.a[1] = l.FaceHtcX[n + 1] * rx;
@@ -305,7 +349,7 @@ inline double* PlaneSlots(HeatWork& w, int kmax, std::size_t per = 1) {
 template <class Body> double PlaneSum(HeatWork& w, const HeatGrid& g, const Body& body) {
     double* plane = PlaneSlots(w, g.KMAX);
     const int imax = g.IMAX, jmax = g.JMAX, kmax = g.KMAX;
-#pragma omp parallel
+#pragma omp parallel if (g.NGRID >= TeamMinNodes)
     {
         // A copy per thread: its captured values stay in registers across the node stores.
         const Body local = body;
@@ -332,9 +376,24 @@ inline void StartOfStepCellTemperature(HeatGrid& g) {
     }
 }
 
+// Zeroes arrays of `count` floats, in pieces a thread each once the grid is large enough for a
+// team: a serial fill of the node arrays would be a serial section of every step.
+inline void ZeroFill(std::initializer_list<float*> arrays, std::size_t count, bool team) {
+    constexpr std::size_t kPiece = 16384;
+    const int64_t pieces = static_cast<int64_t>((count + kPiece - 1) / kPiece);
+#pragma omp parallel if (team)
+    for (float* a : arrays) {
+#pragma omp for schedule(static) nowait
+        for (int64_t p = 0; p < pieces; ++p) {
+            const std::size_t lo = static_cast<std::size_t>(p) * kPiece;
+            std::fill(a + lo, a + std::min(count, lo + kPiece), 0.0f);
+        }
+    }
+}
+
 // body(n) for every interior node, k planes in parallel; for updates that touch only node n.
 template <class Body> void ForInteriorNodes(const HeatGrid& g, const Body& body) {
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (g.NGRID >= TeamMinNodes)
     for (int k = 2; k <= g.KMAX - 1; ++k)
         for (int j = 2; j <= g.JMAX - 1; ++j)
             for (int i = 2; i <= g.IMAX - 1; ++i)

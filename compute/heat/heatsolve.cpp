@@ -82,8 +82,7 @@ void StepSources(HeatModel& m) {
 template <bool Kinetics> void Iterate(HeatModel& m) {
     HeatGrid& g = m.G;
     const HeatScalars& s = m.S;
-    std::vector<uint8_t> flux;
-    const StepRules r = RulesOf(m, flux);
+    const StepRules r = RulesOf(m, m.W.Flux);
     const bool flow = FlowActive(s);
     const float thdt = s.HeatImplicitness * s.TimeStep, omega = s.HeatRelaxation,
                 wetThreshold = s.WetThreshold;
@@ -91,12 +90,13 @@ template <bool Kinetics> void Iterate(HeatModel& m) {
     const uint8_t* fluxOf = r.fluxChannel->data();
     const bool channels = r.channels, dirsol = r.dirsol;
     const bool* dirAxis = r.dirAxis;
+    const heatkernel::InverseWidths inv = heatkernel::InverseWidthsOf(m.W, g);
     heatkernel::RedBlackIterate(
         m, !Kinetics,
-        [&m, &g, fluxOf, channels, dirsol, dirAxis, flow, thdt, omega, wetThreshold, T](int i, int j, int k,
-                                                                                        int32_t n) {
+        [&m, &g, inv, fluxOf, channels, dirsol, dirAxis, flow, thdt, omega, wetThreshold, T](int i, int j, int k,
+                                                                                             int32_t n) {
             Stencil st;
-            heatkernel::FaceCoefficients(m, i, j, k, n, st);
+            heatkernel::FaceCoefficients(m, inv, i, j, k, n, st);
             const int32_t c = g.GridToCell[n];
             const bool cast = heatkernel::MaterialOfNode(m, n) == 1;
             const bool melt = cast && (Kinetics ? (m.L.WetFlag[c] == 1) : (g.FluidFraction[c] >= wetThreshold));
@@ -125,7 +125,7 @@ void ShrinkageAndSoluteStages(HeatModel& m) {
     if (s.RunMode != 2 && s.ShrinkageModel == 1) CallHeatHook(hk.CalShrinkage, "CalShrinkage", m);
 
     if (s.SoluteCount >= 1 && s.SolidificationOnly == 0) {
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (g.NGRID >= heatkernel::TeamMinNodes)
         for (int32_t q = 1; q <= g.NCAST; ++q) {
             const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
             const int32_t c = g.GridToCell[n];
@@ -150,8 +150,7 @@ void ShrinkageAndSoluteStages(HeatModel& m) {
 
 void SetHeatWS(HeatModel& m) {
     StepSources(m);
-    std::vector<uint8_t> flux;
-    const StepRules r = RulesOf(m, flux);
+    const StepRules r = RulesOf(m, m.W.Flux);
     heatkernel::AssembleImplicit<FaceLayout>(m, TermsOf<false>(m, r));
 }
 
@@ -166,8 +165,7 @@ void CalHeatWS_Kinetics_OMP(HeatModel& m) {
 
 void CalHeatWS_Jap(HeatModel& m) {
     StepSources(m);
-    std::vector<uint8_t> flux;
-    StepRules r = RulesOf(m, flux);
+    StepRules r = RulesOf(m, m.W.Flux);
     for (bool& a : r.dirAxis)
         a = true; // every held neighbour counts here
     heatkernel::StartOfStepCellTemperature(m.G);
@@ -193,7 +191,7 @@ void SetHeatAir(HeatModel& m) {
         else
             w.AirNodesEven[static_cast<std::size_t>(++w.AirNodesEvenCount)] = q;
     }
-    std::vector<uint8_t> flux;
+    std::vector<uint8_t>& flux = m.W.Flux; // kept between steps
     const StepRules r = RulesOf(m, flux);
     const bool cyclic = s.CyclicRun != 0;
     const float dt = s.TimeStep;
@@ -218,7 +216,7 @@ void CalHeatAir_OMP(HeatModel& m) {
     HeatScalars& s = m.S;
     HeatWork& w = m.W;
     if (s.HeatMaxIterations < 1) return;
-    std::vector<uint8_t> flux;
+    std::vector<uint8_t>& flux = m.W.Flux; // kept between steps
     const StepRules r = RulesOf(m, flux);
     const bool cyclic = s.CyclicRun != 0;
     const float dt = s.TimeStep, omega = s.HeatRelaxation;

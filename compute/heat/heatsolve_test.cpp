@@ -4,6 +4,7 @@
 #include "compute/heat/boundary.h"
 #include "compute/heat/enthalpy.h"
 #include "compute/heat/heatharness.h"
+#include "compute/heat/heatkernel.h"
 #include "compute/heat/heatsolve.h"
 #include "compute/heat/heatstep.h"
 #include "compute/heat/properties.h"
@@ -364,6 +365,9 @@ TEST_F(Insulated, ExothermAddsItsReleaseForEachBurningStep) {
 
 TEST_F(Insulated, OneAndEightThreadsGiveTheSameBits) {
     const int threads = omp_get_max_threads();
+    // The team's path even on this small grid.
+    const int32_t teamMin = heatkernel::TeamMinNodes;
+    heatkernel::TeamMinNodes = 0;
     std::vector<float> t1, f1, t8, f8;
     int it1 = 0, it8 = 0;
     for (bool jacobi : {false, true}) {
@@ -380,7 +384,29 @@ TEST_F(Insulated, OneAndEightThreadsGiveTheSameBits) {
         EXPECT_EQ(f1, f8);
         EXPECT_EQ(it1, it8);
     }
+    heatkernel::TeamMinNodes = teamMin;
     omp_set_num_threads(threads);
+}
+
+// The implicit sweeps run slab by slab over colour lists in plane order; lists in any other
+// order take two whole half-sweeps. Both give the same temperatures (the change sums differ
+// only in their rounding).
+TEST_F(Insulated, ColourListsOutOfPlaneOrderGiveTheSameTemperatures) {
+    const int32_t teamMin = heatkernel::TeamMinNodes;
+    heatkernel::TeamMinNodes = 0;
+    std::vector<float> inOrder;
+    for (bool reversed : {false, true}) {
+        SetUp();
+        if (reversed)
+            for (auto* v : {&h.redI, &h.redJ, &h.redK, &h.blackI, &h.blackJ, &h.blackK})
+                std::reverse(v->begin() + 1, v->end());
+        Steps(h, 6);
+        if (!reversed) inOrder = h.temperature;
+    }
+    heatkernel::TeamMinNodes = teamMin;
+    ASSERT_EQ(inOrder.size(), h.temperature.size());
+    for (std::size_t n = 0; n < inOrder.size(); ++n)
+        ASSERT_NEAR(h.temperature[n], inOrder[n], 1e-3f) << n;
 }
 
 // Before, a NaN temperature ran every solve to its iteration limit and the run wrote NaN

@@ -22,38 +22,64 @@
 #include <cstdint>
 #include <vector>
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 namespace tn::compute::heatkernel {
 
-// Sum over fixed blocks of list entries 1..n, block sums added in order.
-template <class Body> double ListSum(HeatWork& w, int32_t n, const Body& body) {
-    const int32_t blocks = (n + kBlock - 1) / kBlock;
+// Blocks of kBlock list entries over entries 1..n.
+inline int32_t BlockCount(int32_t n) {
+    return (n + kBlock - 1) / kBlock;
+}
+
+// The block sums' slots, kept between steps.
+inline double* BlockSlots(HeatWork& w, int32_t blocks) {
     if (w.Block.size() < static_cast<std::size_t>(blocks)) w.Block.resize(static_cast<std::size_t>(blocks));
-    double* part = w.Block.data();
-    // One block is one thread's work: a team would only wait for it.
-#pragma omp parallel if (blocks > 1)
-    {
-        // A copy per thread: its captured values stay in registers across the node stores.
-        const Body local = body;
-#pragma omp for schedule(static)
-        for (int32_t b = 0; b < blocks; ++b) {
-            double sum = 0.0;
-            const int32_t hi = std::min(n, (b + 1) * kBlock);
-            for (int32_t q = b * kBlock + 1; q <= hi; ++q)
-                sum += local(q);
-            part[b] = sum;
-        }
-    }
+    return w.Block.data();
+}
+
+// Σ part[0..blocks), in order: every thread of a team gets the same bits.
+inline double AddBlocks(const double* part, int32_t blocks) {
     double total = 0.0;
     for (int32_t b = 0; b < blocks; ++b)
         total += part[b];
     return total;
 }
 
-// Active cast nodes in or across the mushy range take their temperature from the enthalpy.
-inline void LatentUpdate(HeatModel& m) {
+// Work-shared inside a parallel region (or alone on the calling thread): part[b] = Σ body(q)
+// over the entries of block b, in order. Ends with the loop's barrier.
+template <class Body> inline void BlockSums(int32_t n, const Body& body, double* part) {
+    const int32_t blocks = BlockCount(n);
+#pragma omp for schedule(static)
+    for (int32_t b = 0; b < blocks; ++b) {
+        double sum = 0.0;
+        const int32_t hi = std::min(n, (b + 1) * kBlock);
+        for (int32_t q = b * kBlock + 1; q <= hi; ++q)
+            sum += body(q);
+        part[b] = sum;
+    }
+}
+
+// Sum over fixed blocks of list entries 1..n, block sums added in order.
+template <class Body> double ListSum(HeatWork& w, int32_t n, const Body& body) {
+    const int32_t blocks = BlockCount(n);
+    double* part = BlockSlots(w, blocks);
+#pragma omp parallel if (blocks > 1 && n >= TeamMinNodes)
+    {
+        // A copy per thread: its captured values stay in registers across the node stores.
+        const Body local = body;
+        BlockSums(n, local, part);
+    }
+    return AddBlocks(part, blocks);
+}
+
+// Work-shared: active cast nodes in or across the mushy range take their temperature from the
+// enthalpy. Ends with the loop's barrier.
+inline void LatentNodes(HeatModel& m) {
     HeatGrid& g = m.G;
     const AlloyEnthalpy& al = m.Alloy;
-#pragma omp parallel for schedule(static)
+#pragma omp for schedule(static)
     for (int32_t q = 1; q <= g.NCAST; ++q) {
         const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
         if (g.HeatActive[n] != 1 || MaterialOfNode(m, n) != 1) continue;
@@ -254,47 +280,164 @@ template <class Layout, class Terms> void AssembleImplicit(HeatModel& m, const T
     s.HeatResidualReference = std::max(total, 1e-10);
 }
 
+// starts[k] = the first entry 1..n of a colour list on plane k or above, k = 0..kmax + 1, when
+// the list runs in nondecreasing k over the interior planes 2..kmax − 1 (as the grid's lists
+// do); false otherwise.
+inline bool PlaneStarts(const int32_t* lk, int32_t n, int kmax, std::vector<int32_t>& starts) {
+    starts.assign(static_cast<std::size_t>(kmax) + 2, 0);
+    int k = 0;
+    starts[0] = 1;
+    for (int32_t q = 1; q <= n; ++q) {
+        const int kq = lk[q];
+        if (kq < k || kq < 2 || kq > kmax - 1) return false;
+        while (k < kq)
+            starts[static_cast<std::size_t>(++k)] = q;
+    }
+    while (k <= kmax)
+        starts[static_cast<std::size_t>(++k)] = n + 1;
+    return true;
+}
+
+// The entries a..b − 1 of one colour list through `node`, their changes kept per entry. Kept out
+// of line: it is the only caller of the node update, which is then inlined here.
+template <class Node>
+[[gnu::noinline]] void SpanChanges(const HeatGrid& g, const Node& node, const uint8_t* active, const int32_t* li,
+                                   const int32_t* lj, const int32_t* lk, float* change, int32_t a, int32_t b) {
+    for (int32_t q = a; q < b; ++q) {
+        const int i = li[q], j = lj[q], k = lk[q];
+        const int32_t n = g.Node(i, j, k);
+        change[q] = active[n] != 1 ? 0.0f : node(i, j, k, n);
+    }
+}
+
 // The implicit iteration: red/black half-sweeps over the colour lists, `node(i, j, k, n)`
-// updating one active node and returning |ΔT|; with `latent`, LatentUpdate after each pair.
+// updating one active node and returning |ΔT|; with `latent`, the latent rule after each pair.
 // Stops below HeatTolerance of the reference residual, on a stall (|1 − r/rprev| < 0.001),
 // after more than five turns of direction in a row, or beyond HeatMaxIterations.
+//
+// One parallel region for the whole solve. A red node reads only black neighbours and a black
+// node only red ones, so the black nodes of plane k − 1 may follow the red ones of plane k at
+// once: each thread sweeps its own slab of planes in one pass, red of plane k and black of
+// plane k − 1 while their rows are still in cache, and only the black nodes of its first and
+// last plane wait for the neighbouring slabs. Every node sees the same neighbour values as in
+// two whole half-sweeps, so the temperatures keep their bits; the changes are kept per list
+// entry and added in the fixed blocks of the list, in order, and every thread adds the block
+// sums alike, so all take the same decisions and the result has the same bits on any thread
+// count. Lists not in plane order fall back to two work-shared half-sweeps.
 template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node) {
     HeatGrid& g = m.G;
     HeatScalars& s = m.S;
-    auto half = [&](int32_t count, const int32_t* li, const int32_t* lj, const int32_t* lk) {
-        return ListSum(m.W, count, [&g, node, li, lj, lk](int32_t q) -> double {
-            const int i = li[q], j = lj[q], k = lk[q];
-            const int32_t n = g.Node(i, j, k);
-            if (g.HeatActive[n] != 1) return 0.0;
-            return static_cast<double>(node(i, j, k, n));
-        });
-    };
+    HeatWork& w = m.W;
     s.HeatIterations = 1;
     s.HeatSolveMet = 1;
-    double rprev = s.HeatResidualReference;
-    float dprev = 0.0f;
-    int flips = 0;
     if (s.HeatMaxIterations >= 1) {
         s.HeatSolveMet = 0;
-        for (;;) {
-            const double sr = half(g.NREDNODE, g.RedNodeI, g.RedNodeJ, g.RedNodeK);
-            const double sb = half(g.NBLACKNODE, g.BlackNodeI, g.BlackNodeJ, g.BlackNodeK);
-            const double res = sr + sb;
-            if (!std::isfinite(res)) TemperatureDiverged(g);
-            const float d = static_cast<float>(res - rprev);
-            flips = dprev * d < 0.0f ? flips + 1 : 0;
-            if (latent) LatentUpdate(m);
-            if (s.HeatTolerance > res / s.HeatResidualReference) {
-                s.HeatSolveMet = 1;
-                break;
+        const int32_t nr = g.NREDNODE, nb = g.NBLACKNODE;
+        const int32_t br = BlockCount(nr), bb = BlockCount(nb);
+        double* part = BlockSlots(w, br + bb);
+        const int32_t* ri = g.RedNodeI;
+        const int32_t* rj = g.RedNodeJ;
+        const int32_t* rk = g.RedNodeK;
+        const int32_t* bi = g.BlackNodeI;
+        const int32_t* bj = g.BlackNodeJ;
+        const int32_t* bk = g.BlackNodeK;
+        const uint8_t* active = g.HeatActive;
+        const int kmax = g.KMAX;
+        const bool slabs = PlaneStarts(rk, nr, kmax, w.RedPlaneStart) && PlaneStarts(bk, nb, kmax, w.BlackPlaneStart);
+        for (auto* v : {&w.RedChange, &w.BlackChange})
+            if (v->size() < static_cast<std::size_t>(std::max(nr, nb)) + 1)
+                v->resize(static_cast<std::size_t>(std::max(nr, nb)) + 1);
+        const int32_t* rs = w.RedPlaneStart.data();
+        const int32_t* bs = w.BlackPlaneStart.data();
+        float* rc = w.RedChange.data();
+        float* bc = w.BlackChange.data();
+        int32_t iterations = 1;
+        bool met = false, diverged = false;
+#pragma omp parallel if (nr + nb >= TeamMinNodes)
+        {
+            // A copy per thread: its captured values stay in registers across the node stores.
+            const Node local = node;
+            auto span = [&g, &local, active](const int32_t* li, const int32_t* lj, const int32_t* lk, float* change,
+                                             int32_t a, int32_t b) {
+                SpanChanges(g, local, active, li, lj, lk, change, a, b);
+            };
+            int team = 1, me = 0;
+#ifdef _OPENMP
+            team = omp_get_num_threads();
+            me = omp_get_thread_num();
+#endif
+            // This thread's slab of the interior planes 2..kmax − 1.
+            const int planes = kmax - 2;
+            const int k0 = 2 + planes * me / team, k1 = 1 + planes * (me + 1) / team;
+            double rprev = s.HeatResidualReference;
+            float dprev = 0.0f;
+            int flips = 0;
+            int32_t it = 1;
+            bool ok = false, bad = false;
+            for (;;) {
+                if (slabs) {
+                    for (int k = k0; k <= k1; ++k) {
+                        span(ri, rj, rk, rc, rs[k], rs[k + 1]);
+                        if (k - 1 > k0) span(bi, bj, bk, bc, bs[k - 1], bs[k]);
+                    }
+#pragma omp barrier
+                    if (k1 >= k0) span(bi, bj, bk, bc, bs[k0], bs[k0 + 1]);
+                    if (k1 > k0) span(bi, bj, bk, bc, bs[k1], bs[k1 + 1]);
+#pragma omp barrier
+                } else {
+#pragma omp for schedule(static)
+                    for (int32_t b = 0; b < br; ++b)
+                        span(ri, rj, rk, rc, b * kBlock + 1, std::min(nr, (b + 1) * kBlock) + 1);
+#pragma omp for schedule(static)
+                    for (int32_t b = 0; b < bb; ++b)
+                        span(bi, bj, bk, bc, b * kBlock + 1, std::min(nb, (b + 1) * kBlock) + 1);
+                }
+#pragma omp for schedule(static)
+                for (int32_t b = 0; b < br + bb; ++b) {
+                    const bool red = b < br;
+                    const float* change = red ? rc : bc;
+                    const int32_t count = red ? nr : nb, block = red ? b : b - br;
+                    const int32_t hi = std::min(count, (block + 1) * kBlock);
+                    double sum = 0.0;
+                    for (int32_t q = block * kBlock + 1; q <= hi; ++q)
+                        sum += static_cast<double>(change[q]);
+                    part[b] = sum;
+                }
+                const double res = AddBlocks(part, br) + AddBlocks(part + br, bb);
+                if (!std::isfinite(res)) {
+                    bad = true;
+                    break;
+                }
+                const float d = static_cast<float>(res - rprev);
+                flips = dprev * d < 0.0f ? flips + 1 : 0;
+                // The next sweep rewrites the block sums only after every thread has read them.
+                if (latent) {
+                    LatentNodes(m);
+                } else {
+#pragma omp barrier
+                }
+                if (s.HeatTolerance > res / s.HeatResidualReference) {
+                    ok = true;
+                    break;
+                }
+                if (it >= 2 && std::fabs(1.0 - res / rprev) < 0.001) break;
+                if (flips > 5) break;
+                it += 1;
+                if (it > s.HeatMaxIterations) break;
+                dprev = d;
+                rprev = res;
             }
-            if (s.HeatIterations >= 2 && std::fabs(1.0 - res / rprev) < 0.001) break;
-            if (flips > 5) break;
-            s.HeatIterations += 1;
-            if (s.HeatIterations > s.HeatMaxIterations) break;
-            dprev = d;
-            rprev = res;
+            // Every thread holds the same outcome.
+#pragma omp single nowait
+            {
+                iterations = it;
+                met = ok;
+                diverged = bad;
+            }
         }
+        s.HeatIterations = iterations;
+        if (diverged) TemperatureDiverged(g);
+        s.HeatSolveMet = met ? 1 : 0;
     }
     s.HeatIterationTotal += s.HeatIterations;
 }
@@ -377,17 +520,34 @@ template <class Layout, class Terms> void JacobiIterate(HeatModel& m, const Term
     const bool channels = m.Ch.ChannelCount > 0, gates = m.Ch.GateEntityCount > 0;
     double* part = PlaneSlots(m.W, g.KMAX, 3);
     float* T = g.Temperature;
-    const float* Told = g.OldTemperature;
+    float* Told = g.OldTemperature;
+    const std::size_t count = static_cast<std::size_t>(g.NGRID) + 1;
+    // The copy of the previous iterate in pieces a thread each.
+    constexpr std::size_t kCopyPiece = 16384;
+    const int64_t pieces = static_cast<int64_t>((count + kCopyPiece - 1) / kCopyPiece);
+    int32_t iterations = 1;
+    double reference = s.HeatResidualReference;
+    bool diverged = false;
 
-    s.HeatIterations = 1;
-    float rprev = 0.0f, dprev = 0.0f;
-    int flips = 0;
-    while (s.HeatIterations <= s.HeatMaxIterations) {
-        std::copy(T, T + g.NGRID + 1, g.OldTemperature);
-#pragma omp parallel
-        {
-            // A copy per thread: the terms stay in registers across the node stores.
-            const Terms local = terms;
+    // One parallel region for the whole solve; every thread adds the plane sums in k order, so
+    // all take the same decisions and the result has the same bits on any thread count.
+#pragma omp parallel if (g.NGRID >= TeamMinNodes)
+    {
+        // A copy per thread: the terms stay in registers across the node stores.
+        const Terms local = terms;
+        int32_t it = 1;
+        float rprev = 0.0f, dprev = 0.0f;
+        int flips = 0;
+        double lastRef = reference;
+        bool bad = false;
+        while (it <= s.HeatMaxIterations) {
+            // Its barrier also keeps the plane sums until every thread has read them.
+#pragma omp for schedule(static)
+            for (int64_t p = 0; p < pieces; ++p) {
+                const std::size_t lo = static_cast<std::size_t>(p) * kCopyPiece;
+                const std::size_t hi = std::min(count, lo + kCopyPiece);
+                std::copy(T + lo, T + hi, Told + lo);
+            }
 #pragma omp for schedule(static)
             for (int k = 2; k <= g.KMAX - 1; ++k) {
                 double cnt = 0.0, sum2 = 0.0, ref = 0.0;
@@ -432,24 +592,37 @@ template <class Layout, class Terms> void JacobiIterate(HeatModel& m, const Term
                 part[3 * k + 1] = sum2;
                 part[3 * k + 2] = ref;
             }
+            double cnt = 0.0, sum2 = 0.0, ref = 0.0;
+            for (int k = 2; k <= g.KMAX - 1; ++k) {
+                cnt += part[3 * k];
+                sum2 += part[3 * k + 1];
+                ref += part[3 * k + 2];
+            }
+            if (!std::isfinite(sum2 + ref)) {
+                bad = true;
+                break;
+            }
+            lastRef = ref;
+            const float res = static_cast<float>(std::sqrt(cnt * sum2));
+            flips = dprev * (res - rprev) < 0.0f ? flips + 1 : 0;
+            if (static_cast<double>(s.HeatTolerance) * 0.001 * ref >= static_cast<double>(res)) break;
+            if (it >= 2 && std::fabs(1.0f - res / rprev) < 0.001f) break;
+            if (flips > 5) break;
+            dprev = res - rprev;
+            rprev = res;
+            it += 1;
         }
-        double cnt = 0.0, sum2 = 0.0, ref = 0.0;
-        for (int k = 2; k <= g.KMAX - 1; ++k) {
-            cnt += part[3 * k];
-            sum2 += part[3 * k + 1];
-            ref += part[3 * k + 2];
+        // Every thread holds the same outcome.
+#pragma omp single nowait
+        {
+            iterations = it;
+            reference = lastRef;
+            diverged = bad;
         }
-        if (!std::isfinite(sum2 + ref)) TemperatureDiverged(g, Told);
-        s.HeatResidualReference = ref;
-        const float res = static_cast<float>(std::sqrt(cnt * sum2));
-        flips = dprev * (res - rprev) < 0.0f ? flips + 1 : 0;
-        if (static_cast<double>(s.HeatTolerance) * 0.001 * ref >= static_cast<double>(res)) break;
-        if (s.HeatIterations >= 2 && std::fabs(1.0f - res / rprev) < 0.001f) break;
-        if (flips > 5) break;
-        dprev = res - rprev;
-        rprev = res;
-        s.HeatIterations += 1;
     }
+    s.HeatIterations = iterations;
+    s.HeatResidualReference = reference;
+    if (diverged) TemperatureDiverged(g, Told);
     s.HeatIterationTotal += s.HeatIterations;
 }
 

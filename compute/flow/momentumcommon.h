@@ -31,6 +31,7 @@ inline int32_t StrideOf(int axis) {
 // Lists shorter than this run on the calling thread: forking a team costs more than the loop.
 // Each iteration writes only its own cell, so the result is the same either way.
 constexpr int32_t kParallelMin = 4096;
+inline bool RunParallel(int32_t n) { return n > kParallelMin; }
 
 // A sum over entries 1..n taken over fixed blocks, the block sums added in block order, so the
 // total is the same for any number of threads, and with the reduction option off (".omp": the

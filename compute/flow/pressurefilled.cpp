@@ -21,7 +21,7 @@ namespace tn::compute {
 using namespace pressure_detail;
 
 void CalP_SOR_Fend() {
-    const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX, ncell = FieldSizes.NCELL;
+    const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
     const int32_t im1 = imax - 1, jm1 = FieldSizes.JMAX - 1, km1 = FieldSizes.KMAX - 1;
     const float fe = EmptyFractionLimit;
     const float dt = FlowSet.TimeStep;
@@ -84,29 +84,13 @@ void CalP_SOR_Fend() {
     const float omega = sor ? FlowSet.FillingRelaxation : std::min(FlowSet.FillingRelaxation, 1.0f);
     const int m = n > 0 ? 5 : 1;
     const int maxIt = std::max(1, FlowSet.FillingMaxIterations);
-    int count = 0;
-    bool converged = false;
-    for (;;) {
-        PressureIter.IterationCount = count + 1;
-        double dd = 0.0, pp = 0.0;
-        if (sor) {
-            Sweep(EvenCastList, ne, Pressure, omega, true, dd, pp);
-            Sweep(OddCastList, no, Pressure, omega, true, dd, pp);
-        } else {
-            std::memcpy(WorkField, Pressure, sizeof(float) * (ncell + 1));
-            Sweep(WorkIndexList, n, WorkField, omega, FlowSet.UseOmpReduction == 1, dd, pp);
-        }
-        ++count;
-        if (!std::isfinite(dd + pp))
-            SolveDiverged("pressure solve residual", WorkIndexList, n, {Pressure, "pressure"});
-        const float r = static_cast<float>(std::sqrt(dd / (1.0e-10 + pp)));
-        if (r < FlowSet.FeedingFlowTolerance && count >= m) {
-            converged = true;
-            break;
-        }
-        if (count >= maxIt) break;
-    }
-    if (!converged && FlowSet.FeedingFlowTolerance > 0.0f) NoteUnconvergedSolve("CalP_SOR_Fend");
+    const SweepLists lists{sor, WorkIndexList, n, EvenCastList, ne, OddCastList, no};
+    const IterationResult it =
+        Iterate(lists, omega, sor || FlowSet.UseOmpReduction == 1, FlowSet.FeedingFlowTolerance, m, maxIt, false);
+    const int count = it.count;
+    PressureIter.IterationCount = count;
+    if (it.diverged) SolveDiverged("pressure solve residual", WorkIndexList, n, {Pressure, "pressure"});
+    if (!it.converged && FlowSet.FeedingFlowTolerance > 0.0f) NoteUnconvergedSolve("CalP_SOR_Fend");
     PressureIter.IterationTotal += count;
 
     // 7. Level: the first listed cell has pressure 0.

@@ -322,29 +322,13 @@ void CalP_SOR() {
     const int scheme = FlowSet.SolvingScheme;
     if (scheme == 0 || scheme == 1) {
         const float omega = scheme == 1 ? FlowSet.FillingRelaxation : std::min(FlowSet.FillingRelaxation, 1.0f);
-        int count = 0;
-        bool converged = false;
-        for (;;) {
-            double dd = 0.0, pp = 0.0;
-            if (scheme == 1) {
-                Sweep(EvenCastList, ne, P, omega, true, dd, pp);
-                Sweep(OddCastList, no, P, omega, true, dd, pp);
-            } else {
-                CopyCells(WorkField, P);
-                Sweep(WorkIndexList, m, WorkField, omega, FlowSet.UseOmpReduction == 1, dd, pp);
-            }
-            PressureIter.IterationCount = ++count;
-            if (!std::isfinite(dd + pp))
-                SolveDiverged("pressure solve residual", WorkIndexList, m, {P, "pressure"});
-            if (!gatePressure && FlowSet.VolumeGateCount >= 1) ApplyGateEntityPressure();
-            const float r = static_cast<float>(std::sqrt(dd / (1.0e-10 + pp)));
-            if (r < FlowStage.FillingTolerance && count >= minimum) {
-                converged = true;
-                break;
-            }
-            if (count >= FlowSet.FillingMaxIterations) break;
-        }
-        if (!converged && m > 0) NoteUnconvergedSolve("CalP_SOR");
+        const SweepLists lists{scheme == 1, WorkIndexList, m, EvenCastList, ne, OddCastList, no};
+        const IterationResult it =
+            Iterate(lists, omega, scheme == 1 || FlowSet.UseOmpReduction == 1, FlowStage.FillingTolerance, minimum,
+                    FlowSet.FillingMaxIterations, !gatePressure && FlowSet.VolumeGateCount >= 1);
+        PressureIter.IterationCount = it.count;
+        if (it.diverged) SolveDiverged("pressure solve residual", WorkIndexList, m, {P, "pressure"});
+        if (!it.converged && m > 0) NoteUnconvergedSolve("CalP_SOR");
     }
     PressureIter.IterationTotal += PressureIter.IterationCount;
 

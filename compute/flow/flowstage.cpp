@@ -7,6 +7,7 @@
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
 #include "compute/flow/flowstage.h"
+#include "compute/flow/momentum.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
@@ -121,9 +122,16 @@ void CellCentredStage() {
         FlowStage.FlowStepRejected = 0;
         const bool feed = FlowStage.FeedingFlowOn == 1 && FlowSet.Filled == 1;
         auto* phi = feed ? Need(FlowHooks.CalPhi_Feed, "CalPhi_Feed") : Need(FlowHooks.CalPhi, "CalPhi");
-        phi(1, CellCenterU, CellCenterSavedU);
-        phi(2, CellCenterV, CellCenterSavedV);
-        phi(3, CellCenterW, CellCenterSavedW);
+        {
+            // Off again however the solves end (a diverged solve throws).
+            struct Shared {
+                Shared() { ShareMomentumCoefficients(true); }
+                ~Shared() { ShareMomentumCoefficients(false); }
+            } shared;
+            phi(1, CellCenterU, CellCenterSavedU);
+            phi(2, CellCenterV, CellCenterSavedV);
+            phi(3, CellCenterW, CellCenterSavedW);
+        }
         InterpolateFaceVelocities();
         BoundaryVelocities();
         if (FlowSet.Filled == 1) {

@@ -31,6 +31,12 @@ namespace {
 constexpr float kPi = 3.1415927f;
 std::vector<double> gPartial;
 
+// The neighbour coefficients of component 1, six per fluid-list entry, while shared.
+struct SharedCoefficients {
+    bool on = false, stored = false;
+    std::vector<float> coef;
+} gShared;
+
 int32_t* FaceCodeOf(int dir) {
     int32_t* codes[6] = {FaceCodeXMin, FaceCodeXMax, FaceCodeYMin, FaceCodeYMax, FaceCodeZMin, FaceCodeZMax};
     return codes[dir];
@@ -54,7 +60,27 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed) {
     const bool surfaceRule = FlowSet.Filled == 0;
     const CoefSet coef;
     const int32_t nfluid = FlowLists.FluidCellCount;
-#pragma omp parallel for schedule(static) if (nfluid > momentum::kParallelMin)
+    // Components 2 and 3 copy component 1's neighbour coefficients; the feeding terms need the
+    // diffusion parts as well and are assembled in full.
+    const bool shared = gShared.on && !feed;
+    if (shared && comp == 1) {
+        if (gShared.coef.size() < 6 * (static_cast<size_t>(nfluid) + 1))
+            gShared.coef.resize(6 * (static_cast<size_t>(std::max(nfluid, FieldSizes.NCELL)) + 1));
+        gShared.stored = true;
+    } else if (shared && gShared.stored) {
+        const float* saved = gShared.coef.data();
+#pragma omp parallel for schedule(static) if (RunParallel(nfluid))
+        for (int32_t l = 1; l <= nfluid; ++l) {
+            const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
+            const float rho = Density[o], V = m.CellVolume[P];
+            for (int dir = 0; dir < 6; ++dir) coef[dir][P] = saved[6 * static_cast<size_t>(l) + dir];
+            CoefCentre[P] = rho * V / dt;
+            CoefSource[P] = rho * V / dt * phi0[P] + gc * rho * V;
+        }
+        return;
+    }
+    float* const keep = shared && comp == 1 ? gShared.coef.data() : nullptr;
+#pragma omp parallel for schedule(static) if (RunParallel(nfluid))
     for (int32_t l = 1; l <= nfluid; ++l) {
         const int idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
         const int32_t o = NodeOf(idx[0], idx[1], idx[2]), P = g[o];
@@ -74,6 +100,7 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed) {
             if (surfaceRule && SurfaceFlag[P] != 0 && FluidFraction[Q] < fe && open > 1.0e-6f && CellState[Q] > 0) D[dir] = 0.0f;
             const float flux = rho * A * open * FaceVelocityOf(b)[sg > 0 ? P : Q];
             coef[dir][P] = (sg > 0 ? std::max(0.0f, -flux) : std::max(0.0f, flux)) + D[dir];
+            if (keep) keep[6 * static_cast<size_t>(l) + dir] = coef[dir][P];
         }
         CoefCentre[P] = rho * V / dt;
         CoefSource[P] = rho * V / dt * phi0[P] + gc * rho * V;
@@ -229,6 +256,10 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
 }  // namespace
 
 void CalPhi(int component, float* phi, float* phi0) { Solve(component, phi, phi0, false); }
+void ShareMomentumCoefficients(bool on) {
+    gShared.on = on;
+    gShared.stored = false;
+}
 void CalPhi_Feed(int component, float* phi, float* phi0) { Solve(component, phi, phi0, true); }
 
 void PhiPreBound(int component) {

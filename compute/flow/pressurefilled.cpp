@@ -7,6 +7,7 @@
 #include "compute/flow/flowfields.h"
 #include "compute/flow/flowstage.h"
 #include "compute/flow/pressuresweep.h"
+#include "compute/flow/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
 
@@ -44,7 +45,7 @@ void CalP_SOR_Fend() {
 
     // 2. Assembly.
     const int32_t nf = FlowLists.FluidCellCount;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(nf))
     for (int32_t l = 1; l <= nf; ++l) {
         const int i = FluidCellI[l], j = FluidCellJ[l], k = FluidCellK[l];
         const int32_t ijk = NodeOf(i, j, k);
@@ -73,7 +74,7 @@ void CalP_SOR_Fend() {
 
     // 3, 4. Boundary adjustments, then the inverted diagonal.
     SetPressureCoefficients();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(n))
     for (int32_t l = 1; l <= n; ++l) {
         const int32_t P = GridToCell[WorkIndexList[l]];
         CoefCentre[P] = 1.0f / (CoefCentre[P] + 1.0e-10f);
@@ -96,7 +97,7 @@ void CalP_SOR_Fend() {
     // 7. Level: the first listed cell has pressure 0.
     if (n > 0) {
         const float x = Pressure[GridToCell[WorkIndexList[1]]];
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(n))
         for (int32_t l = 1; l <= n; ++l) Pressure[GridToCell[WorkIndexList[l]]] -= x;
     }
 
@@ -104,7 +105,7 @@ void CalP_SOR_Fend() {
     SetGhostPressures();
 
     // 9. Velocity correction.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(nf))
     for (int32_t l = 1; l <= nf; ++l) {
         const int32_t idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
         const int32_t ijk = NodeOf(idx[0], idx[1], idx[2]);
@@ -139,7 +140,7 @@ void CalP_SOR_Fend() {
 
     // 10. Empty cells.
     const int32_t nc = FlowLists.CastCellCount;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(nc))
     for (int32_t l = 1; l <= nc; ++l) {
         const int32_t ijk = NodeOf(CastCellI[l], CastCellJ[l], CastCellK[l]);
         const int32_t P = GridToCell[ijk];

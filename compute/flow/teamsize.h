@@ -6,9 +6,10 @@
 namespace tn::compute {
 
 // Loops over fewer cells run on the calling thread: waking a team (the solver's threads wait
-// passively) costs more than the loop brings. Measured with tn_flow_bench's BM_TeamCrossover,
-// see compute/app/BENCHMARKS.md. Each cell's result is the same either way.
-constexpr int32_t kTeamMinCells = 4096;
+// passively) costs more than the loop brings. Measured with tn_team_bench (BENCHMARKS.md): on a
+// shared machine a team of four paid only from 32 k to 64 k cells. Each cell's result is the
+// same either way.
+constexpr int32_t kTeamMinCells = 32768;
 
 inline bool RunParallel(int32_t cells) { return cells > kTeamMinCells; }
 

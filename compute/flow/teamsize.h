@@ -11,6 +11,20 @@ namespace tn::compute {
 // same either way.
 constexpr int32_t kTeamMinCells = 32768;
 
-inline bool RunParallel(int32_t cells) { return cells > kTeamMinCells; }
+// The threshold in force: tests lower it to run their small boxes through a team.
+inline int32_t& TeamMinCells() {
+    static int32_t cells = kTeamMinCells;
+    return cells;
+}
+inline bool RunParallel(int32_t cells) { return cells > TeamMinCells(); }
+
+// Sets the threshold for its lifetime.
+struct ScopedTeamMinCells {
+    int32_t saved;
+    explicit ScopedTeamMinCells(int32_t cells) : saved(TeamMinCells()) { TeamMinCells() = cells; }
+    ~ScopedTeamMinCells() { TeamMinCells() = saved; }
+    ScopedTeamMinCells(const ScopedTeamMinCells&) = delete;
+    ScopedTeamMinCells& operator=(const ScopedTeamMinCells&) = delete;
+};
 
 }  // namespace tn::compute

@@ -149,8 +149,10 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
     const int32_t off[6] = {-1, 1, -imax, imax, -ijmax, ijmax};
     const int32_t blocks = (nfluid + momentum::kSumBlock - 1) / momentum::kSumBlock;
     // Two sets of block sums: a sweep writes one while a slower thread may still add the other.
-    if (static_cast<int32_t>(gPartial.size()) < 2 * (blocks + 1)) gPartial.resize(2 * (static_cast<size_t>(blocks) + 1));
-    double* const sums[2] = {gPartial.data(), gPartial.data() + blocks + 1};
+    // Sized for every cell at once, so a growing melt allocates nothing further.
+    const size_t half = static_cast<size_t>((std::max(nfluid, ncell) + momentum::kSumBlock - 1) / momentum::kSumBlock) + 1;
+    if (gPartial.size() < 2 * half) gPartial.resize(2 * half);
+    double* const sums[2] = {gPartial.data(), gPartial.data() + half};
     const bool closedMean = comp >= 1 && comp <= 3;
     const int a = comp - 1;
     const int32_t sa = closedMean ? StrideOf(a) : 0;

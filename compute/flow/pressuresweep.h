@@ -22,13 +22,14 @@ constexpr int32_t kBlock = 2048;
 
 struct BlockSums {
     std::vector<double> delta, value;
-    // Room for two sets of `blocks` block sums.
-    void ReserveBlocks(int32_t blocks) {
+    // Room for two sets of at least `blocks` block sums; returns where the second set starts.
+    size_t ReserveBlocks(int32_t blocks) {
         const size_t need = 2 * (static_cast<size_t>(blocks) + 1);
         if (delta.size() < need) {
             delta.resize(need);
             value.resize(need);
         }
+        return delta.size() / 2;
     }
 };
 inline BlockSums& Sums() {
@@ -94,11 +95,12 @@ inline IterationResult Iterate(const SweepLists& L, float omega, bool parallel, 
                                bool gateEntities) {
     const int32_t be = BlocksOf(L.sor ? L.evenCount : L.allCount), bo = L.sor ? BlocksOf(L.oddCount) : 0;
     const int32_t total = be + bo;
-    Sums().ReserveBlocks(total);
-    // Two sets of block sums: a sweep writes one while a slower thread may still add the other.
-    double* const sd[2] = {Sums().delta.data(), Sums().delta.data() + total + 1};
-    double* const sp[2] = {Sums().value.data(), Sums().value.data() + total + 1};
     const int32_t ncell = FieldSizes.NCELL;
+    // Two sets of block sums: a sweep writes one while a slower thread may still add the other.
+    // Sized for every cell at once (two colours), so a growing melt allocates nothing further.
+    const size_t half = Sums().ReserveBlocks(std::max(total, BlocksOf(ncell) + 1));
+    double* const sd[2] = {Sums().delta.data(), Sums().delta.data() + half};
+    double* const sp[2] = {Sums().value.data(), Sums().value.data() + half};
     const int32_t work = L.sor ? L.evenCount + L.oddCount : L.allCount;
     IterationResult out;
 #pragma omp parallel if (parallel && RunParallel(work))

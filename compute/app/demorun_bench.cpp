@@ -1,5 +1,6 @@
 // A whole demo run, in process, through the headless run control: one iteration at 5 mm and
-// 2.5 mm cells (Arg: cell size in tenths of a millimetre). The project comes from the built
+// 2.5 mm cells (Arg: cell size in tenths of a millimetre); and the same demos through the solver
+// program on four cores that four busy processes share, beside one free core. The project comes from the built
 // makedemo program beside this one, run into a temporary folder (compute links no pre-processor
 // library). Reports steps, NCELL, NGRID, wall time, flow cell-steps/s and heat node-steps/s,
 // beside BM_Triad, the memory bandwidth measured in the same run. Built by CI, run by hand.
@@ -12,12 +13,19 @@
 
 #include <benchmark/benchmark.h>
 #include <omp.h>
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 using namespace tn::compute;
 namespace fs = std::filesystem;
@@ -109,6 +117,102 @@ void BM_DemoRun(benchmark::State& state) {
     fs::remove_all(folder, ec);
 }
 BENCHMARK(BM_DemoRun)->Arg(50)->Arg(25)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The first `count` processors this process may run on, or none when it has fewer.
+std::vector<int> FirstCores(int count) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cores;
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return cores;
+    for (int c = 0; c < CPU_SETSIZE && static_cast<int>(cores.size()) < count; ++c)
+        if (CPU_ISSET(c, &set)) cores.push_back(c);
+    if (static_cast<int>(cores.size()) < count) cores.clear();
+    return cores;
+}
+
+// A busy loop pinned to one core, as another user's job would be; 0 when it could not start.
+pid_t StartBusy(int core) {
+    const std::string list = std::to_string(core);
+    std::vector<std::string> words{"taskset", "-c", list, "sh", "-c", "while :; do :; done"};
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    return ::posix_spawnp(&pid, "taskset", nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
+}
+
+void StopBusy(std::vector<pid_t>& busy) {
+    for (pid_t p : busy) ::kill(p, SIGKILL);
+    for (pid_t p : busy) ::waitpid(p, nullptr, 0);
+    busy.clear();
+}
+
+// The solver program pinned to `cores`; wall seconds, or a negative value with `why` set.
+double TimedSolverRun(const std::string& project, const std::string& cores, int threads, std::string* why) {
+    const fs::path solver = tn::ProgramDir() / "tncompute";
+    const auto t0 = std::chrono::steady_clock::now();
+    const tn::RunResult r = tn::RunProcess("taskset", {"-c", cores, solver.string(), "-file", project, "-core",
+                                                       std::to_string(threads), "-ignore_update"},
+                                           std::chrono::minutes(30));
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!r.started || r.exitCode != 0) {
+        *why = "tncompute " + (r.started ? "ended with exit status " + std::to_string(r.exitCode) + ": " + r.err
+                                         : "did not start: " + r.error);
+        return -1.0;
+    }
+    return s;
+}
+
+// A shared machine: the demo with -core 4 while four busy processes hold the same four cores,
+// beside -core 1 on one core left free, each the solver program pinned with taskset. The goal
+// is busy_core4_s within 1.5 x of free_core1_s. Arg: cell size in tenths of a millimetre.
+void BM_DemoContention(benchmark::State& state) {
+    const std::vector<int> cores = FirstCores(4);
+    if (cores.empty()) {
+        state.SkipWithError("fewer than four cores to pin to: no figure");
+        return;
+    }
+    const std::string cell = std::to_string(state.range(0) / 10) + "." + std::to_string(state.range(0) % 10);
+    const fs::path folder = fs::temp_directory_path() / ("tn_contention_bench_" + std::to_string(::getpid()) + "_" +
+                                                         std::to_string(state.range(0)));
+    std::string why;
+    const std::string project = MakeDemo(folder, cell, &why);
+    if (project.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    std::string four;
+    for (int c : cores) four += (four.empty() ? "" : ",") + std::to_string(c);
+    double alone = -1.0, shared = -1.0;
+    for (auto _ : state) {
+        alone = TimedSolverRun(project, std::to_string(cores[0]), 1, &why);
+        if (alone < 0) break;
+        std::vector<pid_t> busy;
+        for (int c : cores)
+            if (const pid_t p = StartBusy(c)) busy.push_back(p);
+        if (busy.size() != cores.size()) {
+            StopBusy(busy);
+            why = "the busy processes did not start (taskset)";
+            break;
+        }
+        shared = TimedSolverRun(project, four, 4, &why);
+        StopBusy(busy);
+        if (shared < 0) break;
+        state.SetIterationTime(shared);
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    if (alone < 0 || shared < 0) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    state.counters["free_core1_s"] = alone;
+    state.counters["busy_core4_s"] = shared;
+    state.counters["ratio"] = shared / alone;
+}
+BENCHMARK(BM_DemoContention)->Arg(50)->Arg(25)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_Triad(benchmark::State& state) {
     double gbs = 0.0;

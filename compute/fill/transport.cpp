@@ -6,6 +6,7 @@
 // outflow sum read them), and WorkField keeps the working copy of F.
 #include "compute/fill/fillstate.h"
 #include "compute/flow/flowfields.h"
+#include "compute/flow/teamsize.h"
 #include "compute/state/fieldstore.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ static inline float DonorAcceptor(float vabs, int32_t D, int32_t A, int32_t DM, 
 
 static void FaceFluxes(const Grid& g, int32_t nopenall) {
     const float dt = FlowSet.TimeStep;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(nopenall))
     for (int32_t e = 1; e <= nopenall; ++e) {
         const int i = CastCellI[e], j = CastCellJ[e], k = CastCellK[e];
         const int32_t m = g.Node(i, j, k), c = GridToCell[m];
@@ -260,7 +261,7 @@ void VfConvJ() {
     if (FlowSet.VolumeGateCount > 0) VolumeGateFluxes(g);
     lap(4);
     // 5
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(nopen))
     for (int32_t e = 1; e <= nopen; ++e) {
         const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
         const float net = VelocityUOld[c] - VelocityUOld[GridToCell[m - 1]] + VelocityVOld[c] -
@@ -291,7 +292,7 @@ void VfConvJ() {
     CopyPnToF(ncell);
     lap(6);
     // 7
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(nopen))
     for (int32_t e = 1; e <= nopen; ++e) {
         const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
         const Neighbours nb(g, m, c);
@@ -336,7 +337,7 @@ void VfConvJ() {
     }
     lap(8);
     // 9
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(ncast))
     for (int32_t e = 1; e <= ncast; ++e) {
         const int32_t m = g.Node(CastCellListI[e], CastCellListJ[e], CastCellListK[e]), c = GridToCell[m];
         if (!CastCandidate(m, c) || F[c] < FMIN || F[c] >= FFULL) continue;
@@ -352,7 +353,7 @@ void VfConvJ() {
     lap(9);
     // 10
     const int32_t nborder = FlowLists.WallCellCount;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(nborder))
     for (int32_t e = 1; e <= nborder; ++e) {
         const int32_t m = g.Node(WallCellI[e], WallCellJ[e], WallCellK[e]), c = GridToCell[m];
         if (EntityMaterial[EntityOfNode[m]] == 1) continue;

@@ -1,4 +1,5 @@
 #include "compute/fill/fillbox_test.h"
+#include "compute/flow/teamsize.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,7 @@ TEST(VfConvJ, NoFrontWriteInRunMode4AndClockFloors) {
 }
 
 TEST(VfConvJ, OneAndEightThreadsGiveTheSameBits) {
+    const ScopedTeamMinCells team(0);  // a small box, through the team all the same
     std::vector<float> result[2], flux[2];
     const int threads = omp_get_max_threads();
     for (int r = 0; r < 2; ++r) {

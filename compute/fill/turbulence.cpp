@@ -3,6 +3,7 @@
 #include "compute/fill/fillrate.h"
 #include "compute/fill/fillstate.h"
 #include "compute/flow/flowfields.h"
+#include "compute/flow/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/runfault.h"
 
@@ -228,10 +229,10 @@ void SetFDCoeffTurb(int quantity) {
     const float* dx = CellWidthX;
     const float* dy = CellWidthY;
     const float* dz = CellWidthZ;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(ncell))
     for (int32_t n = 0; n <= ncell; ++n)
         pn[n] = CellState[n] < 0 ? 0.0f : TurbulentViscosity[n] / sigma + Viscosity[n];
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(nf))
     for (int32_t e = 1; e <= nf; ++e) {
         const Cell c = At(e);
         const int i = c.i, j = c.j, k = c.k;
@@ -350,7 +351,7 @@ void GenED(int pass) {
     const float* dz = CellWidthZ;
     const float* F = FluidFraction;
     const bool rng = Turb.TURB_MODEL == 1;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(nf))
     for (int32_t e = 1; e <= nf; ++e) {
         const Cell c = At(e);
         const int i = c.i, j = c.j, k = c.k;
@@ -443,7 +444,7 @@ void SetInflowTurbulence() {
 void UpdateEddyViscosity() {
     const int32_t nf = FlowLists.FluidCellCount;
     const float cmu = Turb.CMU, bound = Turb.MAX_EDDY_RATIO;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(nf))
     for (int32_t e = 1; e <= nf; ++e) {
         const Cell c = At(e);
         const float k = TurbulentKineticEnergy[c.P];
@@ -481,7 +482,7 @@ void TurbKnW() {
         GenED(2);
         uint8_t* mark = Marks();
         std::memset(mark, 0, size_t(ncell) + 1);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(ncell))
         for (int32_t n = 0; n <= ncell; ++n) {
             om[n] = eps[n] / std::max(k[n], 1e-10f) / cmu;
             if (CellState[n] < 0 && !(CellState[n] == -4 && FluidFraction[n] >= FMIN)) om[n] = 0.0f;
@@ -511,7 +512,7 @@ void TurbKnW() {
             om[c.P] = std::max(std::fabs(pn[c.P] + 0.7f * d), 1e-10f);
             return double(d) * d;
         }));
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(ncell))
         for (int32_t n = 0; n <= ncell; ++n)
             eps[n] = cmu * k[n] * om[n];
         UpdateEddyViscosity();

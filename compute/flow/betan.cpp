@@ -8,6 +8,7 @@
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
 #include "compute/flow/flowstage.h"
+#include "compute/flow/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
@@ -89,7 +90,7 @@ void SetBetanCavity() {
 
     // 1, 2. Solid cells holding melt.
     for (int32_t c = 0; c <= ncell; ++c) CellTag[c] = 0;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(ncast))
     for (int32_t l = 1; l <= ncast; ++l) {
         const int32_t c = GridToCell[ListNode(l)];
         if (SolidFraction[c] >= critical && F[c] >= fe) CellTag[c] = -1;
@@ -122,7 +123,7 @@ void SetBetanCavity() {
     }
 
     // 4. States.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(ncast))
     for (int32_t l = 1; l <= ncast; ++l) {
         const int32_t n = ListNode(l), c = GridToCell[n];
         const int e = EntityOfNode[n];
@@ -149,7 +150,7 @@ void SetBetanCavity() {
         gStateCopy.resize(static_cast<size_t>(ncell) + 1);
         int16_t* before = gStateCopy.data();
         for (int32_t c = 0; c <= ncell; ++c) before[c] = CellState[c];
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(ncast))
         for (int32_t l = 1; l <= ncast; ++l) {
             const int i = CastCellListI[l], j = CastCellListJ[l], k = CastCellListK[l];
             const int32_t n = NodeOf(i, j, k), c = GridToCell[n];

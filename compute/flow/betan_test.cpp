@@ -1,6 +1,7 @@
 #include "compute/flow/flow.h"
 #include "compute/flow/flowstage.h"
 #include "compute/flow/flowstage_test.h"
+#include "compute/flow/teamsize.h"
 #include "compute/state/runfault.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,7 @@ std::vector<int> AttachedComponents(const SolidBox& b) {
 }
 
 TEST(SetBetanCavity, LabelsMatchASixConnectedFloodFill) {
+    const ScopedTeamMinCells team(0);  // a small box, through the team all the same
     for (unsigned seed : {1u, 7u, 42u, 1234u}) {
         SCOPED_TRACE(seed);
         for (int threads : {1, 8}) {

@@ -11,6 +11,7 @@
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
 #include "compute/flow/flowstage.h"
+#include "compute/flow/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/runfault.h"
 #include "compute/state/solidfraction.h"
@@ -144,7 +145,7 @@ int32_t CollectOpenCells() {
         gScratch.node[++count] = n;
     }
     const float* PN = WorkField;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(count))
     for (int32_t e = 1; e <= count; ++e) {
         const int32_t n = gScratch.node[e];
         float* w = &gScratch.weight[6 * e];

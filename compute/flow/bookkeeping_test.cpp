@@ -1,6 +1,7 @@
 #include "compute/flow/flow.h"
 #include "compute/flow/flowstage.h"
 #include "compute/flow/flowstage_test.h"
+#include "compute/flow/teamsize.h"
 #include "compute/state/runfault.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ struct WetBox : StageBox {
 };
 
 TEST(SetNewVar, NewlyWetCellsTakeTheirInflowAndNeighbourValues) {
+    const ScopedTeamMinCells team(0);  // a small box, through the team all the same
     for (int threads : {1, 8}) {
         SCOPED_TRACE(threads);
         omp_set_num_threads(threads);

@@ -2,6 +2,7 @@
 #include "compute/flow/flow.h"
 #include "compute/flow/flowstage.h"
 #include "compute/flow/flowstage_test.h"
+#include "compute/flow/teamsize.h"
 #include "compute/state/fieldstore.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,7 @@ struct Case {
 };
 
 Case RunCarry(int threads, int alt) {
+    const ScopedTeamMinCells team(0);  // a small box, through the team all the same
     omp_set_num_threads(threads);
     IronRow r;
     FlowFilling.CastIronAlt = alt;

@@ -2,6 +2,7 @@
 // border cells' F and P extrapolated from their open neighbours.
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
+#include "compute/flow/teamsize.h"
 #include "compute/state/fieldstore.h"
 
 #include <cstdint>
@@ -152,7 +153,7 @@ void BC_D() {
     const float* F0 = WorkA;
     const float* P0 = WorkB;
     const int32_t n = FlowLists.WallCellCount;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(n))
     for (int32_t l = 1; l <= n; ++l) {
         const int32_t ijk = WallCellI[l] + imax * (WallCellJ[l] - 1) + ijmax * (WallCellK[l] - 1);
         if (IsCastNode(ijk)) continue;

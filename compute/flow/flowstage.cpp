@@ -7,6 +7,8 @@
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
 #include "compute/flow/flowstage.h"
+#include "compute/flow/momentum.h"
+#include "compute/flow/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
@@ -121,9 +123,16 @@ void CellCentredStage() {
         FlowStage.FlowStepRejected = 0;
         const bool feed = FlowStage.FeedingFlowOn == 1 && FlowSet.Filled == 1;
         auto* phi = feed ? Need(FlowHooks.CalPhi_Feed, "CalPhi_Feed") : Need(FlowHooks.CalPhi, "CalPhi");
-        phi(1, CellCenterU, CellCenterSavedU);
-        phi(2, CellCenterV, CellCenterSavedV);
-        phi(3, CellCenterW, CellCenterSavedW);
+        {
+            // Off again however the solves end (a diverged solve throws).
+            struct Shared {
+                Shared() { ShareMomentumCoefficients(true); }
+                ~Shared() { ShareMomentumCoefficients(false); }
+            } shared;
+            phi(1, CellCenterU, CellCenterSavedU);
+            phi(2, CellCenterV, CellCenterSavedV);
+            phi(3, CellCenterW, CellCenterSavedW);
+        }
         InterpolateFaceVelocities();
         BoundaryVelocities();
         if (FlowSet.Filled == 1) {
@@ -155,7 +164,7 @@ void InterpolateFaceVelocities() {
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
     const int32_t im1 = imax - 1, jm1 = FieldSizes.JMAX - 1, km1 = FieldSizes.KMAX - 1;
     const int32_t n = FlowLists.CastCellCount;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(n))
     for (int32_t l = 1; l <= n; ++l) {
         const int i = CastCellI[l], j = CastCellJ[l], k = CastCellK[l];
         const int32_t ijk = i + imax * (j - 1) + ijmax * (k - 1);

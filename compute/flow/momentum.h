@@ -130,6 +130,9 @@ void CalPhi(int component, float* phi, float* phi0);
 void CalPhi_Feed(int component, float* phi, float* phi0);
 // Boundary terms and body forces of that component's assembled system.
 void PhiPreBound(int component);
+// While on, CalPhi of components 2 and 3 take the neighbour coefficients component 1 assembled
+// (they depend on no component); the stage turns it on around its three solves of one pass.
+void ShareMomentumCoefficients(bool on);
 
 // Acceleration of the rotating frame on component a (0 x, 1 y, 2 z) for velocity u at offset r
 // from the centre of rotation: 2(Ω×u) − Ω×(Ω×r). The mould turns by −Ω against the frame in

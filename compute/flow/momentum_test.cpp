@@ -2,6 +2,7 @@
 #include "compute/flow/flowstage.h"
 #include "compute/flow/momentum.h"
 #include "compute/flow/momentumbox_test.h"
+#include "compute/flow/teamsize.h"
 #include "compute/state/runfault.h"
 
 #include <gtest/gtest.h>
@@ -1105,7 +1106,23 @@ struct BigBox : MomentumBox {
     }
 };
 
+// Components 2 and 3 copying component 1's coefficients (as the stage has them do) give the
+// bits of three assemblies, with the wall law and surface tension changing each component's
+// system after assembly.
+TEST(MomentumDeterminism, SharedCoefficientsGiveTheBitsOfThreeAssemblies) {
+    std::vector<float> results[2];
+    for (int shared : {0, 1}) {
+        BigBox box;
+        ShareMomentumCoefficients(shared == 1);
+        results[shared] = box.Run(1);
+        ShareMomentumCoefficients(false);
+    }
+    ASSERT_EQ(results[0].size(), results[1].size());
+    EXPECT_EQ(0, std::memcmp(results[0].data(), results[1].data(), results[0].size() * sizeof(float)));
+}
+
 TEST(MomentumDeterminism, OneAndEightThreadsAndTheSerialSumsGiveTheSameBits) {
+    const ScopedTeamMinCells team(0);  // a small box, through the team all the same
     struct Config {
         int threads, reduction;
     } configs[] = {{1, 1}, {8, 1}, {8, 0}};

@@ -31,6 +31,12 @@ namespace {
 constexpr float kPi = 3.1415927f;
 std::vector<double> gPartial;
 
+// The neighbour coefficients of component 1, six per fluid-list entry, while shared.
+struct SharedCoefficients {
+    bool on = false, stored = false;
+    std::vector<float> coef;
+} gShared;
+
 int32_t* FaceCodeOf(int dir) {
     int32_t* codes[6] = {FaceCodeXMin, FaceCodeXMax, FaceCodeYMin, FaceCodeYMax, FaceCodeZMin, FaceCodeZMax};
     return codes[dir];
@@ -54,7 +60,27 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed) {
     const bool surfaceRule = FlowSet.Filled == 0;
     const CoefSet coef;
     const int32_t nfluid = FlowLists.FluidCellCount;
-#pragma omp parallel for schedule(static) if (nfluid > momentum::kParallelMin)
+    // Components 2 and 3 copy component 1's neighbour coefficients; the feeding terms need the
+    // diffusion parts as well and are assembled in full.
+    const bool shared = gShared.on && !feed;
+    if (shared && comp == 1) {
+        if (gShared.coef.size() < 6 * (static_cast<size_t>(nfluid) + 1))
+            gShared.coef.resize(6 * (static_cast<size_t>(std::max(nfluid, FieldSizes.NCELL)) + 1));
+        gShared.stored = true;
+    } else if (shared && gShared.stored) {
+        const float* saved = gShared.coef.data();
+#pragma omp parallel for schedule(static) if (RunParallel(nfluid))
+        for (int32_t l = 1; l <= nfluid; ++l) {
+            const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
+            const float rho = Density[o], V = m.CellVolume[P];
+            for (int dir = 0; dir < 6; ++dir) coef[dir][P] = saved[6 * static_cast<size_t>(l) + dir];
+            CoefCentre[P] = rho * V / dt;
+            CoefSource[P] = rho * V / dt * phi0[P] + gc * rho * V;
+        }
+        return;
+    }
+    float* const keep = shared && comp == 1 ? gShared.coef.data() : nullptr;
+#pragma omp parallel for schedule(static) if (RunParallel(nfluid))
     for (int32_t l = 1; l <= nfluid; ++l) {
         const int idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
         const int32_t o = NodeOf(idx[0], idx[1], idx[2]), P = g[o];
@@ -74,6 +100,7 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed) {
             if (surfaceRule && SurfaceFlag[P] != 0 && FluidFraction[Q] < fe && open > 1.0e-6f && CellState[Q] > 0) D[dir] = 0.0f;
             const float flux = rho * A * open * FaceVelocityOf(b)[sg > 0 ? P : Q];
             coef[dir][P] = (sg > 0 ? std::max(0.0f, -flux) : std::max(0.0f, flux)) + D[dir];
+            if (keep) keep[6 * static_cast<size_t>(l) + dir] = coef[dir][P];
         }
         CoefCentre[P] = rho * V / dt;
         CoefSource[P] = rho * V / dt * phi0[P] + gc * rho * V;
@@ -117,48 +144,108 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
     PhiPreBound(comp);
     const int32_t* g = GridToCell;
     const CoefSet coef;
-    const int32_t nfluid = FlowLists.FluidCellCount;
+    const int32_t nfluid = FlowLists.FluidCellCount, ncell = FieldSizes.NCELL;
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
     const int32_t off[6] = {-1, 1, -imax, imax, -ijmax, ijmax};
-    // Initial residual (and the diagonal turned into its inverse).
-    const double r0 = momentum::BlockSum(nfluid, gPartial, [&](int32_t l) {
-        const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
-        float s = 0.0f, acc = CoefSource[P];
-        for (int dir = 0; dir < 6; ++dir) {
-            s += coef[dir][P];
-        }
-        CoefCentre[P] = 1.0f / (CoefCentre[P] + s + 1.0e-10f);
-        for (int dir = 0; dir < 6; ++dir) acc += coef[dir][P] * phi[g[o + off[dir]]];
-        const float r = acc * CoefCentre[P] - phi[P];
-        return static_cast<double>(r) * r;
-    });
-    if (!std::isfinite(r0))
-        SolveDivergedOnFluidCells(MomentumQuantity(comp), {phi, "velocity"},
-                                  {EffectiveViscosity, "viscosity"});
+    const int32_t blocks = (nfluid + momentum::kSumBlock - 1) / momentum::kSumBlock;
+    // Two sets of block sums: a sweep writes one while a slower thread may still add the other.
+    // Sized for every cell at once, so a growing melt allocates nothing further.
+    const size_t half = static_cast<size_t>((std::max(nfluid, ncell) + momentum::kSumBlock - 1) / momentum::kSumBlock) + 1;
+    if (gPartial.size() < 2 * half) gPartial.resize(2 * half);
+    double* const sums[2] = {gPartial.data(), gPartial.data() + half};
+    const bool closedMean = comp >= 1 && comp <= 3;
+    const int a = comp - 1;
+    const int32_t sa = closedMean ? StrideOf(a) : 0;
+    const float* af = closedMean ? AreaOf(a) : nullptr;
+    const float* vel = closedMean ? FaceVelocityOf(a) : nullptr;
     const int M = FlowSet.FillingMaxIterations;
     const double tol = FlowStage.FillingTolerance;
-    const size_t bytes = sizeof(float) * (static_cast<size_t>(FieldSizes.NCELL) + 1);
-    int sweeps = 0;
-    bool met = false;
-    float* pn = WorkField;
-    while (sweeps < M) {
-        ++sweeps;
-        std::memcpy(pn, phi, bytes);
-        const double e = momentum::BlockSum(nfluid, gPartial, [&](int32_t l) {
-            const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
-            float acc = CoefSource[P];
-            for (int dir = 0; dir < 6; ++dir) acc += coef[dir][P] * pn[g[o + off[dir]]];
-            const float r = acc * CoefCentre[P] - phi[P];
-            phi[P] += r;
-            return static_cast<double>(r) * r;
-        });
-        if (!std::isfinite(e))
-            SolveDivergedOnFluidCells(MomentumQuantity(comp), {phi, "velocity"},
-                                      {EffectiveViscosity, "viscosity"});
-        if (e <= tol * r0) {
-            met = true;
-            break;
+    // Jacobi sweeps alternate between phi and WorkField: each reads one and writes the other, so
+    // no copy is made per sweep. Both hold the same values outside the fluid cells.
+    float* const buffer[2] = {phi, WorkField};
+    int sweeps = 0, latest = 0;
+    bool met = false, diverged = false;
+    // One team for the whole solve, a barrier per sweep: every thread adds the block sums in
+    // block order itself, so all take the same decision and the sums are those of one thread.
+#pragma omp parallel if (momentum::RunParallel(nfluid) && FlowSet.UseOmpReduction != 0)
+    {
+#pragma omp for schedule(static) nowait
+        for (int32_t c = 0; c <= ncell; ++c) WorkField[c] = phi[c];
+        // Initial residual (and the diagonal turned into its inverse).
+#pragma omp for schedule(static)
+        for (int32_t b = 0; b < blocks; ++b) {
+            double s = 0.0;
+            const int32_t hi = std::min(nfluid, (b + 1) * momentum::kSumBlock);
+            for (int32_t l = b * momentum::kSumBlock + 1; l <= hi; ++l) {
+                const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
+                float d = 0.0f, acc = CoefSource[P];
+                for (int dir = 0; dir < 6; ++dir) d += coef[dir][P];
+                CoefCentre[P] = 1.0f / (CoefCentre[P] + d + 1.0e-10f);
+                for (int dir = 0; dir < 6; ++dir) acc += coef[dir][P] * phi[g[o + off[dir]]];
+                const float r = acc * CoefCentre[P] - phi[P];
+                s += static_cast<double>(r) * r;
+            }
+            sums[0][b] = s;
         }
+        double first = 0.0;
+        for (int32_t b = 0; b < blocks; ++b) first += sums[0][b];
+        int from = 0, done = 0;
+        bool stop = !std::isfinite(first), conv = false;
+        while (!stop && done < M) {
+            ++done;
+            const float* src = buffer[from];
+            float* dst = buffer[1 - from];
+            double* part = sums[done & 1];
+#pragma omp for schedule(static)
+            for (int32_t b = 0; b < blocks; ++b) {
+                double s = 0.0;
+                const int32_t hi = std::min(nfluid, (b + 1) * momentum::kSumBlock);
+                for (int32_t l = b * momentum::kSumBlock + 1; l <= hi; ++l) {
+                    const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
+                    float acc = CoefSource[P];
+                    for (int dir = 0; dir < 6; ++dir) acc += coef[dir][P] * src[g[o + off[dir]]];
+                    const float r = acc * CoefCentre[P] - src[P];
+                    dst[P] = src[P] + r;
+                    s += static_cast<double>(r) * r;
+                }
+                part[b] = s;
+            }
+            double e = 0.0;
+            for (int32_t b = 0; b < blocks; ++b) e += part[b];
+            from = 1 - from;
+            if (!std::isfinite(e)) stop = true;
+            else if (e <= tol * first) {
+                conv = true;
+                break;
+            }
+        }
+#pragma omp single
+        {
+            sweeps = done;
+            latest = from;
+            diverged = stop;
+            met = conv;
+        }
+        // The result back in phi where the last sweep left it in WorkField; a cell closed on both
+        // sides along the axis takes the mean of those two face velocities.
+        if (!stop) {
+            const float* last = buffer[from];
+#pragma omp for schedule(static)
+            for (int32_t l = 1; l <= nfluid; ++l) {
+                const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
+                float v = last[P];
+                if (closedMean) {
+                    const int32_t Wc = g[o - sa], Ec = g[o + sa];
+                    const bool plus = CellState[Ec] < 0 || af[P] < 1.0e-6f, minus = CellState[Wc] < 0 || af[Wc] < 1.0e-6f;
+                    if (plus && minus) v = (vel[Wc] + vel[P]) / 2.0f;
+                }
+                phi[P] = v;
+            }
+        }
+    }
+    if (diverged) {
+        if (latest == 1) std::memcpy(phi, WorkField, sizeof(float) * (static_cast<size_t>(ncell) + 1));
+        SolveDivergedOnFluidCells(MomentumQuantity(comp), {phi, "velocity"}, {EffectiveViscosity, "viscosity"});
     }
     if (M < 1) MomentumIter.MomentumIterations += 1;
     else if (met) MomentumIter.MomentumIterations += sweeps;
@@ -166,24 +253,15 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
         MomentumIter.MomentumIterations += M + 1;
         NoteUnconvergedSolve(feed ? "CalPhi_Feed" : "CalPhi");
     }
-    // A cell closed on both sides along the axis takes the mean of those two face velocities.
-    if (comp < 1 || comp > 3) return;
-    const int a = comp - 1;
-    const int32_t sa = StrideOf(a);
-    const float* af = AreaOf(a);
-    const float* vel = FaceVelocityOf(a);
-#pragma omp parallel for schedule(static) if (nfluid > momentum::kParallelMin)
-    for (int32_t l = 1; l <= nfluid; ++l) {
-        const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
-        const int32_t Wc = g[o - sa], Ec = g[o + sa];
-        const bool plus = CellState[Ec] < 0 || af[P] < 1.0e-6f, minus = CellState[Wc] < 0 || af[Wc] < 1.0e-6f;
-        if (plus && minus) phi[P] = (vel[Wc] + vel[P]) / 2.0f;
-    }
 }
 
 }  // namespace
 
 void CalPhi(int component, float* phi, float* phi0) { Solve(component, phi, phi0, false); }
+void ShareMomentumCoefficients(bool on) {
+    gShared.on = on;
+    gShared.stored = false;
+}
 void CalPhi_Feed(int component, float* phi, float* phi0) { Solve(component, phi, phi0, true); }
 
 void PhiPreBound(int component) {

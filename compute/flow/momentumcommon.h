@@ -2,6 +2,7 @@
 #pragma once
 
 #include "compute/flow/flowfields.h"
+#include "compute/flow/teamsize.h"
 #include "compute/state/fieldstore.h"
 
 #include <algorithm>
@@ -30,7 +31,8 @@ inline int32_t StrideOf(int axis) {
 
 // Lists shorter than this run on the calling thread: forking a team costs more than the loop.
 // Each iteration writes only its own cell, so the result is the same either way.
-constexpr int32_t kParallelMin = 4096;
+constexpr int32_t kParallelMin = kTeamMinCells;
+using tn::compute::RunParallel;
 
 // A sum over entries 1..n taken over fixed blocks, the block sums added in block order, so the
 // total is the same for any number of threads, and with the reduction option off (".omp": the

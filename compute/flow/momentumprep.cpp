@@ -1,6 +1,7 @@
 // Property and velocity preparation before a momentum predictor.
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
+#include "compute/flow/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
 
@@ -25,7 +26,7 @@ void SetPropV() {
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
     const float fe = EmptyFractionLimit;
     const int32_t n = FlowLists.NCASTCELL;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(n))
     for (int32_t l = 1; l <= n; ++l) {
         const int32_t ijk = CastCellListI[l] + imax * (CastCellListJ[l] - 1) + ijmax * (CastCellListK[l] - 1);
         const int32_t c = GridToCell[ijk];
@@ -56,7 +57,7 @@ void SlipWall() {
     const float fe = EmptyFractionLimit, beta = FlowSet.SlipFactor;
     if (FlowSet.Filled == 1) {
         const int32_t n = FlowLists.CastCellCount;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(n))
         for (int32_t l = 1; l <= n; ++l) {
             const int32_t ijk = CastCellI[l] + imax * (CastCellJ[l] - 1) + ijmax * (CastCellK[l] - 1);
             const int32_t c = GridToCell[ijk];
@@ -66,7 +67,7 @@ void SlipWall() {
     const int32_t nw = FlowLists.WallCellCount;
     // All wall faces are zeroed before any tangential value is set, so the result does not
     // depend on the order of the wall cells.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(nw))
     for (int32_t l = 1; l <= nw; ++l) {
         const int32_t ijk = WallCellI[l] + imax * (WallCellJ[l] - 1) + ijmax * (WallCellK[l] - 1);
         const int32_t e = EntityOfNode[ijk];
@@ -76,7 +77,7 @@ void SlipWall() {
     float* vel[3] = {VelocityU, VelocityV, VelocityW};
     const float* width[3] = {CellWidthX, CellWidthY, CellWidthZ};
     const int32_t stride[3] = {1, imax, ijmax};
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(nw))
     for (int32_t l = 1; l <= nw; ++l) {
         const int32_t idx[3] = {WallCellI[l], WallCellJ[l], WallCellK[l]};
         const int32_t ijk = idx[0] + imax * (idx[1] - 1) + ijmax * (idx[2] - 1);
@@ -95,7 +96,7 @@ void SlipWall() {
     }
     if (FlowSet.CellCenteredSolver != 1) return;
     float* cc[3] = {CellCenterU, CellCenterV, CellCenterW};
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(nw))
     for (int32_t l = 1; l <= nw; ++l) {
         const int32_t idx[3] = {WallCellI[l], WallCellJ[l], WallCellK[l]};
         const int32_t ijk = idx[0] + imax * (idx[1] - 1) + ijmax * (idx[2] - 1);

@@ -7,6 +7,7 @@
 #include "compute/flow/flowfields.h"
 #include "compute/flow/flowstage.h"
 #include "compute/flow/pressuresweep.h"
+#include "compute/flow/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
 
@@ -21,7 +22,7 @@ namespace tn::compute {
 using namespace pressure_detail;
 
 void CalP_SOR_Fend() {
-    const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX, ncell = FieldSizes.NCELL;
+    const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
     const int32_t im1 = imax - 1, jm1 = FieldSizes.JMAX - 1, km1 = FieldSizes.KMAX - 1;
     const float fe = EmptyFractionLimit;
     const float dt = FlowSet.TimeStep;
@@ -44,7 +45,7 @@ void CalP_SOR_Fend() {
 
     // 2. Assembly.
     const int32_t nf = FlowLists.FluidCellCount;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(nf))
     for (int32_t l = 1; l <= nf; ++l) {
         const int i = FluidCellI[l], j = FluidCellJ[l], k = FluidCellK[l];
         const int32_t ijk = NodeOf(i, j, k);
@@ -73,7 +74,7 @@ void CalP_SOR_Fend() {
 
     // 3, 4. Boundary adjustments, then the inverted diagonal.
     SetPressureCoefficients();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(n))
     for (int32_t l = 1; l <= n; ++l) {
         const int32_t P = GridToCell[WorkIndexList[l]];
         CoefCentre[P] = 1.0f / (CoefCentre[P] + 1.0e-10f);
@@ -84,35 +85,19 @@ void CalP_SOR_Fend() {
     const float omega = sor ? FlowSet.FillingRelaxation : std::min(FlowSet.FillingRelaxation, 1.0f);
     const int m = n > 0 ? 5 : 1;
     const int maxIt = std::max(1, FlowSet.FillingMaxIterations);
-    int count = 0;
-    bool converged = false;
-    for (;;) {
-        PressureIter.IterationCount = count + 1;
-        double dd = 0.0, pp = 0.0;
-        if (sor) {
-            Sweep(EvenCastList, ne, Pressure, omega, true, dd, pp);
-            Sweep(OddCastList, no, Pressure, omega, true, dd, pp);
-        } else {
-            std::memcpy(WorkField, Pressure, sizeof(float) * (ncell + 1));
-            Sweep(WorkIndexList, n, WorkField, omega, FlowSet.UseOmpReduction == 1, dd, pp);
-        }
-        ++count;
-        if (!std::isfinite(dd + pp))
-            SolveDiverged("pressure solve residual", WorkIndexList, n, {Pressure, "pressure"});
-        const float r = static_cast<float>(std::sqrt(dd / (1.0e-10 + pp)));
-        if (r < FlowSet.FeedingFlowTolerance && count >= m) {
-            converged = true;
-            break;
-        }
-        if (count >= maxIt) break;
-    }
-    if (!converged && FlowSet.FeedingFlowTolerance > 0.0f) NoteUnconvergedSolve("CalP_SOR_Fend");
+    const SweepLists lists{sor, WorkIndexList, n, EvenCastList, ne, OddCastList, no};
+    const IterationResult it =
+        Iterate(lists, omega, sor || FlowSet.UseOmpReduction == 1, FlowSet.FeedingFlowTolerance, m, maxIt, false);
+    const int count = it.count;
+    PressureIter.IterationCount = count;
+    if (it.diverged) SolveDiverged("pressure solve residual", WorkIndexList, n, {Pressure, "pressure"});
+    if (!it.converged && FlowSet.FeedingFlowTolerance > 0.0f) NoteUnconvergedSolve("CalP_SOR_Fend");
     PressureIter.IterationTotal += count;
 
     // 7. Level: the first listed cell has pressure 0.
     if (n > 0) {
         const float x = Pressure[GridToCell[WorkIndexList[1]]];
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(n))
         for (int32_t l = 1; l <= n; ++l) Pressure[GridToCell[WorkIndexList[l]]] -= x;
     }
 
@@ -120,7 +105,7 @@ void CalP_SOR_Fend() {
     SetGhostPressures();
 
     // 9. Velocity correction.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(nf))
     for (int32_t l = 1; l <= nf; ++l) {
         const int32_t idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
         const int32_t ijk = NodeOf(idx[0], idx[1], idx[2]);
@@ -155,7 +140,7 @@ void CalP_SOR_Fend() {
 
     // 10. Empty cells.
     const int32_t nc = FlowLists.CastCellCount;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(nc))
     for (int32_t l = 1; l <= nc; ++l) {
         const int32_t ijk = NodeOf(CastCellI[l], CastCellJ[l], CastCellK[l]);
         const int32_t P = GridToCell[ijk];

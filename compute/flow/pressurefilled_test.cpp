@@ -1,5 +1,6 @@
 #include "compute/flow/flow.h"
 #include "compute/flow/flowbox_test.h"
+#include "compute/flow/teamsize.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -115,6 +116,7 @@ TEST(PressureAfterFilling, CellCentredGradientAtAnEmptyNeighbourAndClosedSides) 
 }
 
 TEST(PressureAfterFilling, OneAndManyThreadsGiveTheSameBits) {
+    const ScopedTeamMinCells team(0);  // a small box, through the team all the same
     // Threads 1 and 8 with the parallel reductions, and the plain loop on the calling thread.
     struct Run {
         int threads, reduction;

@@ -9,6 +9,7 @@
 #include "compute/flow/flowfields.h"
 #include "compute/flow/flowstage.h"
 #include "compute/flow/pressuresweep.h"
+#include "compute/flow/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
 
@@ -281,7 +282,7 @@ void CalP_SOR() {
 
     // 3. Assembly.
     const int32_t nf = FlowLists.FluidCellCount;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(nf))
     for (int32_t l = 1; l <= nf; ++l) {
         const int i = FluidCellI[l], j = FluidCellJ[l], k = FluidCellK[l];
         const int32_t n = NodeOf(i, j, k), c = GridToCell[n];
@@ -309,7 +310,7 @@ void CalP_SOR() {
 
     // 4, 5. Boundary adjustments, then the reciprocal diagonal.
     SetPressureCoefficients();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(m))
     for (int32_t l = 1; l <= m; ++l) {
         const int32_t c = GridToCell[WorkIndexList[l]];
         CoefCentre[c] = 1.0f / (CoefCentre[c] + 1.0e-10f);
@@ -322,29 +323,13 @@ void CalP_SOR() {
     const int scheme = FlowSet.SolvingScheme;
     if (scheme == 0 || scheme == 1) {
         const float omega = scheme == 1 ? FlowSet.FillingRelaxation : std::min(FlowSet.FillingRelaxation, 1.0f);
-        int count = 0;
-        bool converged = false;
-        for (;;) {
-            double dd = 0.0, pp = 0.0;
-            if (scheme == 1) {
-                Sweep(EvenCastList, ne, P, omega, true, dd, pp);
-                Sweep(OddCastList, no, P, omega, true, dd, pp);
-            } else {
-                CopyCells(WorkField, P);
-                Sweep(WorkIndexList, m, WorkField, omega, FlowSet.UseOmpReduction == 1, dd, pp);
-            }
-            PressureIter.IterationCount = ++count;
-            if (!std::isfinite(dd + pp))
-                SolveDiverged("pressure solve residual", WorkIndexList, m, {P, "pressure"});
-            if (!gatePressure && FlowSet.VolumeGateCount >= 1) ApplyGateEntityPressure();
-            const float r = static_cast<float>(std::sqrt(dd / (1.0e-10 + pp)));
-            if (r < FlowStage.FillingTolerance && count >= minimum) {
-                converged = true;
-                break;
-            }
-            if (count >= FlowSet.FillingMaxIterations) break;
-        }
-        if (!converged && m > 0) NoteUnconvergedSolve("CalP_SOR");
+        const SweepLists lists{scheme == 1, WorkIndexList, m, EvenCastList, ne, OddCastList, no};
+        const IterationResult it =
+            Iterate(lists, omega, scheme == 1 || FlowSet.UseOmpReduction == 1, FlowStage.FillingTolerance, minimum,
+                    FlowSet.FillingMaxIterations, !gatePressure && FlowSet.VolumeGateCount >= 1);
+        PressureIter.IterationCount = it.count;
+        if (it.diverged) SolveDiverged("pressure solve residual", WorkIndexList, m, {P, "pressure"});
+        if (!it.converged && m > 0) NoteUnconvergedSolve("CalP_SOR");
     }
     PressureIter.IterationTotal += PressureIter.IterationCount;
 
@@ -355,7 +340,7 @@ void CalP_SOR() {
 
     // 11. Surface-cell pressures between the free surface and the melt-side neighbour.
     const int32_t nopen = FlowLists.CastCellCount;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(nopen))
     for (int32_t l = 1; l <= nopen; ++l) {
         const int i = CastCellI[l], j = CastCellJ[l], k = CastCellK[l];
         const int32_t n = NodeOf(i, j, k), c = GridToCell[n];
@@ -376,7 +361,7 @@ void CalP_SOR() {
     SetGhostPressures();
 
     // 13. Velocity correction.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(nf))
     for (int32_t l = 1; l <= nf; ++l) {
         const int32_t idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
         const int32_t n = NodeOf(idx[0], idx[1], idx[2]), c = GridToCell[n];
@@ -425,7 +410,7 @@ void CalP_SOR() {
     CopyCells(WorkB, CellCenterV);
     CopyCells(WorkC, CellCenterW);
     const int32_t ns = FlowLists.PartialCellCount;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(ns))
     for (int32_t l = 1; l <= ns; ++l) {
         const int i = PartialCellI[l], j = PartialCellJ[l], k = PartialCellK[l];
         const int32_t n = NodeOf(i, j, k), c = GridToCell[n];
@@ -451,7 +436,7 @@ void CalP_SOR() {
     }
 
     // 17. Empty cells.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(nopen))
     for (int32_t l = 1; l <= nopen; ++l) {
         const int32_t n = NodeOf(CastCellI[l], CastCellJ[l], CastCellK[l]), c = GridToCell[n];
         if (F[c] >= fe) continue;

@@ -1,6 +1,7 @@
 #include "compute/flow/flow.h"
 #include "compute/flow/flowstage.h"
 #include "compute/flow/flowstage_test.h"
+#include "compute/flow/teamsize.h"
 #include "compute/state/runfault.h"
 
 #include <gtest/gtest.h>
@@ -337,6 +338,7 @@ INSTANTIATE_TEST_SUITE_P(Axes, FaceDensity, ::testing::Combine(::testing::Values
 // ---- Determinism -------------------------------------------------------------------------------
 
 TEST(PressureWhileFilling, SameBitsOnOneAndEightThreadsWithAndWithoutReductions) {
+    const ScopedTeamMinCells team(0);  // a small box, through the team all the same
     std::vector<float> reference;
     struct Run {
         int threads, scheme, reduction;

@@ -7,9 +7,12 @@
 #pragma once
 
 #include "compute/flow/flowfields.h"
+#include "compute/flow/flowstage.h"
+#include "compute/flow/teamsize.h"
 #include "compute/state/fieldstore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -19,12 +22,14 @@ constexpr int32_t kBlock = 2048;
 
 struct BlockSums {
     std::vector<double> delta, value;
-    void Reserve(int32_t n) {
-        const size_t blocks = static_cast<size_t>((n + kBlock - 1) / kBlock) + 1;
-        if (delta.size() < blocks) {
-            delta.resize(blocks);
-            value.resize(blocks);
+    // Room for two sets of at least `blocks` block sums; returns where the second set starts.
+    size_t ReserveBlocks(int32_t blocks) {
+        const size_t need = 2 * (static_cast<size_t>(blocks) + 1);
+        if (delta.size() < need) {
+            delta.resize(need);
+            value.resize(need);
         }
+        return delta.size() / 2;
     }
 };
 inline BlockSums& Sums() {
@@ -49,16 +54,13 @@ inline void Update(int32_t ijk, const float* from, float omega, double& dd, doub
     pp += static_cast<double>(Pressure[P]) * Pressure[P];
 }
 
-// A sweep over node list entries 1..n; adds the sums of its blocks, in block order.
-inline void Sweep(const int32_t* list, int32_t n, const float* from, float omega, bool parallel, double& dd,
-                  double& pp) {
-    if (n <= 0) return;
-    const int32_t blocks = (n + kBlock - 1) / kBlock;
-    Sums().Reserve(n);
-    double* bd = Sums().delta.data();
-    double* bp = Sums().value.data();
-    // One block is one thread's work: a team would only wait for it.
-#pragma omp parallel for schedule(static) if (parallel && blocks > 1)
+inline int32_t BlocksOf(int32_t n) { return n > 0 ? (n + kBlock - 1) / kBlock : 0; }
+
+// The blocks of a sweep over node list entries 1..n, work-shared by the enclosing team (or run
+// by the calling thread outside one); block b's sums go to bd[b], bp[b].
+inline void SweepBlocks(const int32_t* list, int32_t n, const float* from, float omega, double* bd, double* bp) {
+    const int32_t blocks = BlocksOf(n);
+#pragma omp for schedule(static)
     for (int32_t b = 0; b < blocks; ++b) {
         double d = 0.0, p = 0.0;
         const int32_t hi = std::min(n, (b + 1) * kBlock);
@@ -66,10 +68,85 @@ inline void Sweep(const int32_t* list, int32_t n, const float* from, float omega
         bd[b] = d;
         bp[b] = p;
     }
-    for (int32_t b = 0; b < blocks; ++b) {
-        dd += bd[b];
-        pp += bp[b];
+}
+
+struct SweepLists {
+    bool sor;                 // red-black SOR over even and odd; else Jacobi over all
+    const int32_t* all;       // every cell of the equation (Jacobi)
+    int32_t allCount;
+    const int32_t* even;
+    int32_t evenCount;
+    const int32_t* odd;
+    int32_t oddCount;
+};
+
+struct IterationResult {
+    int count = 0;
+    bool converged = false, diverged = false;
+};
+
+// Sweeps until the relative change falls below tol after at least `minimum` sweeps, or maxIt
+// sweeps (at least one). One team for the whole iteration and a barrier per sweep (and colour):
+// each thread adds the block sums in block order itself (even blocks, then odd), so all take
+// the same decision and the residual is that of one thread. gateEntities applies the
+// volume-gate pressures after each sweep, on one thread. A non-finite residual stops the
+// iteration with `diverged` set; the caller reports it.
+inline IterationResult Iterate(const SweepLists& L, float omega, bool parallel, float tol, int minimum, int maxIt,
+                               bool gateEntities) {
+    const int32_t be = BlocksOf(L.sor ? L.evenCount : L.allCount), bo = L.sor ? BlocksOf(L.oddCount) : 0;
+    const int32_t total = be + bo;
+    const int32_t ncell = FieldSizes.NCELL;
+    // Two sets of block sums: a sweep writes one while a slower thread may still add the other.
+    // Sized for every cell at once (two colours), so a growing melt allocates nothing further.
+    const size_t half = Sums().ReserveBlocks(std::max(total, BlocksOf(ncell) + 1));
+    double* const sd[2] = {Sums().delta.data(), Sums().delta.data() + half};
+    double* const sp[2] = {Sums().value.data(), Sums().value.data() + half};
+    const int32_t work = L.sor ? L.evenCount + L.oddCount : L.allCount;
+    IterationResult out;
+#pragma omp parallel if (parallel && RunParallel(work))
+    {
+        int count = 0;
+        bool converged = false, diverged = false;
+        for (;;) {
+            double* bd = sd[count & 1];
+            double* bp = sp[count & 1];
+            if (L.sor) {
+                SweepBlocks(L.even, L.evenCount, Pressure, omega, bd, bp);
+                SweepBlocks(L.odd, L.oddCount, Pressure, omega, bd + be, bp + be);
+            } else {
+#pragma omp for schedule(static)
+                for (int32_t c = 0; c <= ncell; ++c) WorkField[c] = Pressure[c];
+                SweepBlocks(L.all, L.allCount, WorkField, omega, bd, bp);
+            }
+            ++count;
+            double dd = 0.0, pp = 0.0;
+            for (int32_t b = 0; b < total; ++b) {
+                dd += bd[b];
+                pp += bp[b];
+            }
+            if (!std::isfinite(dd + pp)) {
+                diverged = true;
+                break;
+            }
+            if (gateEntities) {
+#pragma omp single
+                ApplyGateEntityPressure();
+            }
+            const float r = static_cast<float>(std::sqrt(dd / (1.0e-10 + pp)));
+            if (r < tol && count >= minimum) {
+                converged = true;
+                break;
+            }
+            if (count >= maxIt) break;
+        }
+#pragma omp single nowait
+        {
+            out.count = count;
+            out.converged = converged;
+            out.diverged = diverged;
+        }
     }
+    return out;
 }
 
 }  // namespace tn::compute::pressure_detail

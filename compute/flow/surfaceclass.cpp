@@ -2,6 +2,7 @@
 // axes are exact and cheap to test.
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
+#include "compute/flow/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
 
@@ -26,7 +27,7 @@ void PetaCal() {
 
     if (FlowSet.SolidCellObstacle == 1) {
         const int32_t n = FlowLists.NCASTCELL;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(n))
         for (int32_t l = 1; l <= n; ++l) {
             const int32_t ijk = NodeOf(CastCellListI[l], CastCellListJ[l], CastCellListK[l], imax, ijmax);
             if (EntityMaterial[EntityOfNode[ijk]] != 1) continue;
@@ -35,7 +36,7 @@ void PetaCal() {
         }
     } else {
         const int32_t n = FlowLists.CastCellCount;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(n))
         for (int32_t l = 1; l <= n; ++l) {
             const int32_t c = GridToCell[NodeOf(CastCellI[l], CastCellJ[l], CastCellK[l], imax, ijmax)];
             if (CellState[c] < 0) continue;
@@ -44,7 +45,7 @@ void PetaCal() {
     }
 
     const int32_t np = FlowLists.PartialCellCount;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(np))
     for (int32_t l = 1; l <= np; ++l) {
         const int32_t ijk = NodeOf(PartialCellI[l], PartialCellJ[l], PartialCellK[l], imax, ijmax);
         const int32_t p = GridToCell[ijk];

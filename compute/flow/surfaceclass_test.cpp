@@ -1,5 +1,6 @@
 #include "compute/flow/flow.h"
 #include "compute/flow/flowbox_test.h"
+#include "compute/flow/teamsize.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,7 @@ TEST(PetaCal, MeltContentPassFollowsTheObstacleSetting) {
 }
 
 TEST(PetaCal, OneAndManyThreadsAgree) {
+    const ScopedTeamMinCells team(0);  // a small box, through the team all the same
     FlowBox box(12, 10, 9);
     box.FillBy([](int i, int j, int k) { return k < 5 ? 1.0f : (k == 5 ? 0.1f * float((i + j) % 9) : 0.0f); });
     for (size_t n = 0; n < box.U.size(); ++n) {

@@ -3,6 +3,7 @@
 // (WorkA/B/C) and the widths, so the cells of the list can run in any order.
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
+#include "compute/flow/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
 
@@ -36,7 +37,7 @@ void SurfaceCondition() {
     const bool volumeGates = scheme != kNonConserved || FlowSet.VolumeGateCount >= 1;
     const int32_t n = FlowLists.PartialCellCount;
 
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunParallel(n))
     for (int32_t l = 1; l <= n; ++l) {
         const int i = PartialCellI[l], j = PartialCellJ[l], k = PartialCellK[l];
         const int32_t ijk = i + imax * (j - 1) + ijmax * (k - 1);

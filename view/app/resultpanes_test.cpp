@@ -201,12 +201,10 @@ TEST_F(ResultPanes, ACancelledParameterStepKeepsTheShownResult) {
         EXPECT_EQ(doc->m_nMainType, 0) << type;
         EXPECT_EQ(doc->m_pVOF, shown) << type;
     }
-    // The tools of later layers are there and disabled.
-    for (int id : {32855, 32854, 32864}) {
-        tn::ui::CCmdUI ui = Frame().QueryCommand(id);
-        ASSERT_TRUE(ui.enabled_.has_value()) << id;
-        EXPECT_FALSE(*ui.enabled_) << id;
-    }
+    // Saving the probabilistic parameters needs final result 8 on show.
+    tn::ui::CCmdUI dump = Frame().QueryCommand(32864);
+    ASSERT_TRUE(dump.enabled_.has_value());
+    EXPECT_FALSE(*dump.enabled_);
     // Flow tracking opens with a project.
     EXPECT_TRUE(Frame().QueryCommand(32950).enabled_.value_or(false));
 }

@@ -6,6 +6,7 @@
 #include "compute/app/runloops.h"
 #include "compute/castiron/castiron.h"
 #include "compute/castiron/castironmodules.h"
+#include "compute/fill/fillrate.h"
 #include "compute/fill/fillstate.h"
 #include "compute/flow/flowfields.h"
 #include "compute/flow/flowstage.h"
@@ -154,6 +155,10 @@ void PublishCastIronOut(const CastIronState& ci) {
     Out.R.CastIronFields[2] = f.EutectoidStart;
     Out.GrainRadius = ci.Mtsk.GrainRadius;
     Out.GrainDensity = ci.Mtsk.GrainDensity;
+    // The filling stage carries the grain state into cells the melt reaches last and clears
+    // it in emptied ones: the same arrays the kinetics write.
+    FillingCells.GrainRadius = ci.Mtsk.GrainRadius;
+    FillingCells.NucleiDensity = ci.Mtsk.GrainDensity;
 }
 
 void PublishCastIronFlow(const CastIronState& ci, const InputState& s) {

@@ -11,7 +11,9 @@ fixture, with the figure it must give worked out here by hand:
   * EndOfSolidification: a run told to end at 100 % solid ends with every cast cell below the
     solidus;
   * FixedTemperatureFace: the run log names the coefficient a "Constant Temp." face acts
-    through.
+    through;
+  * GrainModel: the deterministic grain model through filling and solidification leaves a grain
+    density in every cast cell, none in the history without it.
 
 Usage: demo_physics_test.py <bin folder> <tnresults.py> <demo_run_test.py> <work folder>
                             [unittest arguments]
@@ -293,6 +295,29 @@ class FixedTemperatureFace(unittest.TestCase):
         lines = [l for l in run_log(folder).splitlines() if "holds a fixed temperature" in l]
         self.assertEqual(len(lines), 1, lines)
         self.assertRegex(lines[0], r"the X- face .* entity 2 \(Silica sand, resin-bonded\) and entity 0 .*, 10 W/m2K")
+
+
+class GrainModel(unittest.TestCase):
+    """makedemo --mtsk (Al-Si defaults: at most 5e6 nuclei) beside the parametric model, which
+    puts the grain density in the history result; cells graded differently along x, y and z."""
+
+    def test_every_cast_cell_ends_with_a_grain_density_of_its_own(self):
+        folder = run_ok(self, "grains", "10", "--cell-sizes", "12,10,8", "--microstructure", "--mtsk")
+        _, _, cells, _, hist = mesh_and_frames(folder)
+        self.assertIsNotNone(hist, "no history result")
+        density = results_block(hist, 11)
+        self.assertEqual(len(density), len(cells))
+        self.assertTrue(all(0.0 < d <= 5.0e6 for d in density), (min(density), max(density)))
+        # Each cell's own undercooling sets its count: cells chilled by the sand while the
+        # cavity fills nucleate far more grains than the slowly cooled plate's middle.
+        self.assertGreater(max(density), 3.0 * min(density))
+
+    def test_without_the_grain_model_the_history_holds_no_grain_density(self):
+        folder = run_ok(self, "no_grains", "10", "--cell-sizes", "12,10,8", "--microstructure")
+        hist = mesh_and_frames(folder)[4]
+        slots = [s for s, _, _ in hist["blocks"]]
+        self.assertIn(4, slots)
+        self.assertNotIn(11, slots)
 
 
 if __name__ == "__main__":

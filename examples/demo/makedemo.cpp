@@ -52,6 +52,7 @@
 //   --heat-criterion X    the heat solver's convergence criterion (default 0.01)
 //   --max-heat-step S     the heat solver's largest time step, s (default automatic)
 //   --microstructure      the parametric microstructure model on (arm spacing)
+//   --mtsk                the deterministic (MT-SK) grain model on, Al-Si defaults
 //
 //   usage: makedemo <output folder> [cell size in mm, default 5] [options]
 //
@@ -113,6 +114,7 @@ struct DemoParameters {
     float plate[6] = {0, 0, 0, 150, 100, 20};
     bool sensors = false; // three sensors along the plate's middle line
     bool microstructure = false; // the parametric microstructure model on, Al-Si defaults
+    bool mtsk = false;           // the deterministic grain model on, Al-Si defaults
     float ingate[6] = {-20, 40, 0, 0, 60, 10};
     float runner[6] = {-60, 40, 0, -20, 60, 20};
     float sprue[6] = {-60, 40, 20, -40, 60, 100};
@@ -321,7 +323,7 @@ constexpr const char* kUsage =
     "                [--volume-gate] [--plunger] [--alloy NAME=VALUE,...] [--cell-sizes X,Y,Z]\n"
     "                [--entity-name OLD=NEW] [--cube A] [--heat-criterion X] [--max-heat-step S]\n"
     "                [--pressure-gate P] [--fixed-face-temperature T] [--basin 1..4] [--basin-fill P]\n"
-    "                [--sensors] [--microstructure]\n";
+    "                [--sensors] [--microstructure] [--mtsk]\n";
 
 bool AnyModule(const DemoModules& m) {
     return m.exotherm || m.shrinkage || m.backPressure || m.stopper || m.stalk || m.centrifugal || m.flowTracing ||
@@ -367,6 +369,8 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
             p.sensors = true;
         } else if (a == "--microstructure") {
             p.microstructure = true;
+        } else if (a == "--mtsk") {
+            p.mtsk = true;
         } else if (a == "--text-setup") {
             p.textSetup = true;
         } else if (a == "--volume-gate") {
@@ -1063,6 +1067,7 @@ int main(int argc, char** argv) {
         // The parametric model: arm spacing and local solidification time in the final results.
         setup.microstructure->param.enable = 1;
     }
+    if (p.mtsk) setup.microstructure->determin.enable = 1; // grain radius and density in the final results
     if (p.sensors) {
         // Near the ingate, in the middle and at the far end of the plate, half-way up: the
         // sensor file then shows the melt arriving at each in turn.

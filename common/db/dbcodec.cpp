@@ -97,7 +97,8 @@ struct CodecContext {
         for (const auto& c : ciphers)
             if (c && c->key == key) return c.get();
         auto made = std::make_shared<PageCipher>();
-        if (!made->Init(key, installation->salts[std::size_t(SaltIndexForKeyLength(key.size()))])) return nullptr;
+        if (!made->Init(key, installation->salts[std::size_t(SaltIndexForKeyLength(key.size()))]))
+            return nullptr;
         auto& slot = ciphers[std::size_t(nextCipher)];
         nextCipher = 1 - nextCipher;
         slot = std::move(made);
@@ -271,7 +272,8 @@ int MainRead(CodecFile* f, void* out, int amount, sqlite3_int64 offset) {
     std::vector<uint8_t> large;
     uint8_t* blocks = static_cast<uint8_t*>(out);
     if (!aligned) {
-        if (end - start > static_cast<int64_t>(sizeof small)) large.resize(static_cast<std::size_t>(end - start));
+        if (end - start > static_cast<int64_t>(sizeof small))
+            large.resize(static_cast<std::size_t>(end - start));
         blocks = large.empty() ? small : large.data();
     }
     int64_t valid = 0;

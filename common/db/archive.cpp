@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <ctime>
+#include <iterator>
 #include <mutex>
 #include <system_error>
 
@@ -606,6 +607,88 @@ int BindTexts(sqlite3_stmt* st, const std::vector<std::string>& texts) {
 
 } // namespace
 
+// ---- statement cache ------------------------------------------------------------------
+
+// Idle record-set statements of one connection, by their text, the most recently used last.
+// A statement is taken out while a record set walks it and comes back reset with its
+// bindings cleared. Statements are made with the legacy prepare, which the engine does not
+// re-prepare after a schema change: once one reports SQLITE_SCHEMA, Forget drops every
+// statement made before, the idle ones at once and those taken out when they come back.
+class ArchiveStatementCache {
+public:
+    explicit ArchiveStatementCache(sqlite3* db) : m_db(db) {}
+    ~ArchiveStatementCache() { Close(); }
+    ArchiveStatementCache(const ArchiveStatementCache&) = delete;
+    ArchiveStatementCache& operator=(const ArchiveStatementCache&) = delete;
+
+    // An idle statement of that text (`reused` set) or a new one; null, with the
+    // connection's error set, when the engine cannot prepare it.
+    sqlite3_stmt* Take(const std::string& sql, bool& reused) {
+        reused = false;
+        if (!m_db) return nullptr;
+        sqlite3_stmt* st = nullptr;
+        for (auto it = m_idle.rbegin(); it != m_idle.rend(); ++it) {
+            if (it->first != sql) continue;
+            st = it->second;
+            m_idle.erase(std::next(it).base());
+            reused = true;
+            break;
+        }
+        if (!st && (sqlite3_prepare(m_db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK || !st)) {
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+        m_out.push_back({st, m_generation});
+        return st;
+    }
+
+    // Back from use: kept for the next query of its text, or finalized when it is stale,
+    // the connection is closed or `keep` is false.
+    void Give(sqlite3_stmt* st, bool keep = true) {
+        if (!st) return;
+        uint64_t born = m_generation + 1;
+        for (auto it = m_out.begin(); it != m_out.end(); ++it) {
+            if (it->first != st) continue;
+            born = it->second;
+            m_out.erase(it);
+            break;
+        }
+        if (!keep || !m_db || born != m_generation) {
+            sqlite3_finalize(st);
+            return;
+        }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        const char* sql = sqlite3_sql(st);
+        m_idle.emplace_back(sql ? sql : "", st);
+        if (m_idle.size() > kIdleLimit) {
+            sqlite3_finalize(m_idle.front().second);
+            m_idle.erase(m_idle.begin());
+        }
+    }
+
+    void Forget() {
+        for (auto& [sql, st] : m_idle)
+            sqlite3_finalize(st);
+        m_idle.clear();
+        ++m_generation;
+    }
+
+    // Before the connection closes: what is taken out is finalized when it comes back.
+    void Close() {
+        Forget();
+        m_db = nullptr;
+    }
+
+private:
+    // A material's load runs four texts; the heat-transfer lookup and the editors a few more.
+    static constexpr std::size_t kIdleLimit = 32;
+    sqlite3* m_db;
+    uint64_t m_generation = 0;
+    std::vector<std::pair<std::string, sqlite3_stmt*>> m_idle;
+    std::vector<std::pair<sqlite3_stmt*, uint64_t>> m_out;
+};
+
 // ---- CArchiveQuery --------------------------------------------------------------------
 
 int CArchiveQuery::GetParamCount() const {
@@ -749,8 +832,17 @@ CArchiveRecordSetDB::CArchiveRecordSetDB(sqlite3_stmt* statement, int64_t count)
     MoveNext();
 }
 
+CArchiveRecordSetDB::CArchiveRecordSetDB(sqlite3_stmt* statement, int64_t count,
+                                         std::shared_ptr<ArchiveStatementCache> home, int firstStep)
+    : m_stmt(statement), m_count(count), m_home(std::move(home)) {
+    TakeStep(firstStep);
+}
+
 CArchiveRecordSetDB::~CArchiveRecordSetDB() {
-    sqlite3_finalize(m_stmt);
+    if (m_home)
+        m_home->Give(m_stmt);
+    else
+        sqlite3_finalize(m_stmt);
 }
 
 bool CArchiveRecordSetDB::GetFieldValue(tn::Variant& out, const char* column) {
@@ -787,7 +879,10 @@ int CArchiveRecordSetDB::MoveNext() {
         m_eof = true;
         return SQLITE_MISUSE;
     }
-    const int rc = sqlite3_step(m_stmt);
+    return TakeStep(sqlite3_step(m_stmt));
+}
+
+int CArchiveRecordSetDB::TakeStep(int rc) {
     // Anything but a row ends the walk: callers loop until IsEOF.
     m_eof = rc != SQLITE_ROW;
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
@@ -805,11 +900,16 @@ int CArchiveRecordSetDB::Requery() {
 // ---- CArchiveConnectionDB --------------------------------------------------------------
 
 CArchiveConnectionDB::~CArchiveConnectionDB() {
+    if (m_cache) m_cache->Close();
     if (m_db) sqlite3_close_v2(m_db);
 }
 
 int CArchiveConnectionDB::SetHandle(sqlite3* db) {
-    if (m_db && m_db != db) sqlite3_close_v2(m_db);
+    if (m_db != db) {
+        if (m_cache) m_cache->Close();
+        m_cache.reset();
+        if (m_db) sqlite3_close_v2(m_db);
+    }
     m_db = db;
     return 1;
 }
@@ -826,30 +926,47 @@ void CArchiveConnectionDB::ShowLastError() {
 
 CArchiveRecordSet* CArchiveConnectionDB::OpenRecordSet(const CArchiveQuery* query) {
     if (!m_db) return nullptr;
+    if (!m_cache) m_cache = std::make_shared<ArchiveStatementCache>(m_db);
     const ArchiveStatement statement = BuildArchiveStatement(query, 1, 39);
-    std::string inner;
-    for (char c : statement.sql)
-        if (c != ';') inner += c;
-    const std::string countSql = "SELECT COUNT(*) FROM (" + inner + ");";
-    // The legacy prepare: a statement is not re-prepared after a schema change.
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare(m_db, countSql.c_str(), -1, &st, nullptr) != SQLITE_OK || !st ||
-        BindTexts(st, statement.texts) != SQLITE_OK) {
-        sqlite3_finalize(st);
+    if (statement.sql.empty()) {
+        // No statement for this query: the engine's complaint about an empty count query
+        // (near ")": syntax error) is what users have always been shown.
+        sqlite3_stmt* none = nullptr;
+        sqlite3_prepare(m_db, "SELECT COUNT(*) FROM ();", -1, &none, nullptr);
+        sqlite3_finalize(none);
         ShowLastError();
         return nullptr;
     }
-    int64_t count = 0;
-    if (sqlite3_step(st) == SQLITE_ROW) count = sqlite3_column_int64(st, 0);
-    if (sqlite3_finalize(st) != SQLITE_OK) return nullptr;
-    st = nullptr;
-    if (sqlite3_prepare(m_db, statement.sql.c_str(), -1, &st, nullptr) != SQLITE_OK || !st ||
-        BindTexts(st, statement.texts) != SQLITE_OK) {
-        sqlite3_finalize(st);
-        ShowLastError();
-        return nullptr;
+    // The rows are counted by walking the statement itself once: the fixed statements give a
+    // few hundred rows at most, and a second statement just to count them would double what
+    // preparing costs. A kept statement made before a schema change fails with
+    // SQLITE_SCHEMA; the cache then forgets them all and the query runs once more on a new one.
+    for (int attempt = 0;; ++attempt) {
+        bool reused = false;
+        sqlite3_stmt* st = m_cache->Take(statement.sql, reused);
+        if (!st || BindTexts(st, statement.texts) != SQLITE_OK) {
+            m_cache->Give(st, false);
+            ShowLastError();
+            return nullptr;
+        }
+        int64_t count = 0;
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            ++count;
+        if (rc != SQLITE_DONE) rc = sqlite3_reset(st);
+        if (rc == SQLITE_SCHEMA && reused && attempt == 0) {
+            m_cache->Give(st, false);
+            m_cache->Forget();
+            continue;
+        }
+        if (rc != SQLITE_DONE) {
+            // Rows that cannot all be read give no record set, as a failed count did.
+            m_cache->Give(st, false);
+            return nullptr;
+        }
+        sqlite3_reset(st);
+        return new CArchiveRecordSetDB(st, count, m_cache, sqlite3_step(st));
     }
-    return new CArchiveRecordSetDB(st, count);
 }
 
 bool CArchiveConnectionDB::Execute(const CArchiveQuery* query) {

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -165,10 +166,17 @@ public:
     virtual int Rollback() = 0;
 };
 
+class ArchiveStatementCache;
+
 class CArchiveRecordSetDB : public CArchiveRecordSet {
 public:
     // Takes over `statement` and fetches the first row.
     CArchiveRecordSetDB(sqlite3_stmt* statement, int64_t count);
+    // The same for a statement of a connection's cache: it goes back there (reset) when the
+    // record set is deleted, or is finalized when the connection is closed by then.
+    // `firstStep` is the engine's code of the statement's first step, already taken.
+    CArchiveRecordSetDB(sqlite3_stmt* statement, int64_t count, std::shared_ptr<ArchiveStatementCache> home,
+                        int firstStep);
     ~CArchiveRecordSetDB() override;
     CArchiveRecordSetDB(const CArchiveRecordSetDB&) = delete;
     CArchiveRecordSetDB& operator=(const CArchiveRecordSetDB&) = delete;
@@ -180,9 +188,11 @@ public:
     int Requery() override;
 
 private:
+    int TakeStep(int rc);
     sqlite3_stmt* m_stmt = nullptr;
     int64_t m_count = 0;
     bool m_eof = true;
+    std::shared_ptr<ArchiveStatementCache> m_home;
 };
 
 class CArchiveConnectionDB : public CArchiveConnection {
@@ -204,6 +214,9 @@ public:
 private:
     void ShowLastError();
     sqlite3* m_db = nullptr;
+    // Record-set statements prepared once and reused by their text: a material's curves are
+    // dozens of statements of one text, and preparing is most of what a query costs.
+    std::shared_ptr<ArchiveStatementCache> m_cache;
 };
 
 // Opens a materials database with the installation's database key. Null when no key can

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -353,6 +354,37 @@ TEST_F(Archive, RecordSetErrorsAreReportedWithCaptionError) {
     EXPECT_TRUE(empty->IsEOF());
     EXPECT_EQ(empty->GetRecordCount(), 0);
     EXPECT_EQ(empty->GetMatId(), 0);
+}
+
+// Record-set statements are kept per connection and used again: a kept one must see rows
+// and schema changes made by another handle, and two open record sets of one text must not
+// share a statement.
+TEST_F(Archive, KeptStatementsFollowOtherHandlesAndStayApartWhenOpenTogether) {
+    AddMaterial("First");
+    EXPECT_EQ(Names(Open(6, "", "English")), std::vector<std::string>{"First"});
+
+    Raw("INSERT INTO TB_NM (MAT_ID, NMS_ID, NM_NAME) VALUES (1, 1, 'Second');");
+    auto both = Open(6, "", "English");
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(both->GetRecordCount(), 2);
+    auto again = Open(6, "", "English"); // the same text while the first is open
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetNmName(), "First");
+    EXPECT_EQ(again->MoveNext(), SQLITE_ROW);
+    EXPECT_EQ(both->GetNmName(), "First") << "the second walk moved the first";
+    again.reset();
+    auto sorted = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    EXPECT_EQ(sorted(Names(std::move(both))), (std::vector<std::string>{"First", "Second"}));
+
+    // A schema change outdates every kept statement; the next query runs on a new one.
+    Raw("CREATE INDEX TB_NM_NAME_TEST ON TB_NM (NM_NAME); "
+        "INSERT INTO TB_NM (MAT_ID, NMS_ID, NM_NAME) VALUES (1, 1, 'Third');");
+    EXPECT_EQ(sorted(Names(Open(6, "", "English"))), (std::vector<std::string>{"First", "Second", "Third"}));
+    EXPECT_EQ(Open(11)->GetRecordCount(), 1);
+    EXPECT_TRUE(reported_.empty());
 }
 
 TEST_F(Archive, TransactionsReturnEngineCodes) {

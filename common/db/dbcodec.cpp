@@ -43,19 +43,66 @@ void Wipe(std::vector<uint8_t>& v) {
     v.clear();
 }
 
+// A page key with its two cipher contexts, made once for a database key: a page read then
+// costs the cipher alone, not a digest and a key schedule.
+struct PageCipher {
+    std::vector<uint8_t> key; // the database key it was derived from
+    uint8_t pageKey[kPageKeySize] = {};
+    EVP_CIPHER_CTX* encrypt = nullptr;
+    EVP_CIPHER_CTX* decrypt = nullptr;
+
+    PageCipher() = default;
+    PageCipher(const PageCipher&) = delete;
+    PageCipher& operator=(const PageCipher&) = delete;
+    ~PageCipher() {
+        Wipe(key);
+        OPENSSL_cleanse(pageKey, sizeof pageKey);
+        EVP_CIPHER_CTX_free(encrypt);
+        EVP_CIPHER_CTX_free(decrypt);
+    }
+
+    bool Init(const std::vector<uint8_t>& databaseKey, const std::string& salt) {
+        key = databaseKey;
+        encrypt = EVP_CIPHER_CTX_new();
+        decrypt = EVP_CIPHER_CTX_new();
+        return encrypt && decrypt && DerivePageKey(key.data(), key.size(), salt, pageKey) &&
+               EVP_CipherInit_ex(encrypt, EVP_aes_256_ecb(), nullptr, pageKey, nullptr, 1) == 1 &&
+               EVP_CIPHER_CTX_set_padding(encrypt, 0) == 1 &&
+               EVP_CipherInit_ex(decrypt, EVP_aes_256_ecb(), nullptr, pageKey, nullptr, 0) == 1 &&
+               EVP_CIPHER_CTX_set_padding(decrypt, 0) == 1;
+    }
+};
+
 // One per keyed database file; owned by the file object of the cipher layer.
 struct CodecContext {
     bool hasReadKey = false;
     bool hasWriteKey = false;
     std::vector<uint8_t> readKey;
     std::vector<uint8_t> writeKey;
-    std::array<std::string, kSaltCount> salts;
+    std::shared_ptr<const InstallationData> installation; // its salt table, shared
     sqlite3* db = nullptr;
     std::string lastError;
+    // The ciphers of the last two keys used (read and write key differ during a rekey);
+    // found by key, so a changed key simply misses. Not carried over by a copy.
+    std::array<std::shared_ptr<PageCipher>, 2> ciphers;
+    int nextCipher = 0;
 
     ~CodecContext() {
         Wipe(readKey);
         Wipe(writeKey);
+    }
+
+    // The cipher of `key`, made on first use; null when no cipher context can be made.
+    PageCipher* CipherFor(const std::vector<uint8_t>& key) {
+        for (const auto& c : ciphers)
+            if (c && c->key == key) return c.get();
+        auto made = std::make_shared<PageCipher>();
+        if (!made->Init(key, installation->salts[std::size_t(SaltIndexForKeyLength(key.size()))]))
+            return nullptr;
+        auto& slot = ciphers[std::size_t(nextCipher)];
+        nextCipher = 1 - nextCipher;
+        slot = std::move(made);
+        return slot.get();
     }
 };
 
@@ -100,29 +147,32 @@ CodecFile* AsCodec(sqlite3_file* f) {
 
 // ---- block cipher helpers -----------------------------------------------------------
 
-bool KeyedCipher(const std::vector<uint8_t>& key, const std::array<std::string, kSaltCount>& salts,
-                 const uint8_t* in, uint8_t* out, std::size_t size, bool encrypt) {
-    uint8_t pageKey[kPageKeySize];
-    const std::string& salt = salts[SaltIndexForKeyLength(key.size())];
-    bool ok =
-        DerivePageKey(key.data(), key.size(), salt, pageKey) && CipherBlocks(pageKey, in, out, size, encrypt);
-    OPENSSL_cleanse(pageKey, sizeof pageKey);
-    return ok;
+bool KeyedCipher(CodecContext& c, const std::vector<uint8_t>& key, const uint8_t* in, uint8_t* out,
+                 std::size_t size, bool encrypt) {
+    PageCipher* cipher = c.CipherFor(key);
+    if (!cipher) return false;
+    if (size % kBlock != 0) return false;
+    // Whole-file passes (a rekey's restore) share the work among the threads.
+    if (static_cast<int64_t>(size) / kBlock >= kParallelBlocks)
+        return CipherBlocks(cipher->pageKey, in, out, size, encrypt);
+    // ECB over whole blocks without padding keeps nothing between calls: the context is
+    // used again as it is.
+    int len = 0;
+    return size == 0 || (EVP_CipherUpdate(encrypt ? cipher->encrypt : cipher->decrypt, out, &len, in,
+                                          static_cast<int>(size)) == 1 &&
+                         len == static_cast<int>(size));
 }
 
 // Deciphers whole blocks in place with the page key of `key`; the bytes stay as read when
 // no cipher context can be made.
-bool DecryptPage(const CodecContext& c, const std::vector<uint8_t>& key, uint8_t* data, std::size_t size) {
-    std::vector<uint8_t> plain(size);
-    if (!KeyedCipher(key, c.salts, data, plain.data(), size, false)) return false;
-    std::memcpy(data, plain.data(), size);
-    return true;
+bool DecryptPage(CodecContext& c, const std::vector<uint8_t>& key, uint8_t* data, std::size_t size) {
+    return KeyedCipher(c, key, data, data, size, false);
 }
 
 // Enciphers whole blocks into `out` with the page key of `key`; the source is not changed.
-bool EncryptPage(const CodecContext& c, const std::vector<uint8_t>& key, const uint8_t* data, uint8_t* out,
+bool EncryptPage(CodecContext& c, const std::vector<uint8_t>& key, const uint8_t* data, uint8_t* out,
                  std::size_t size) {
-    return KeyedCipher(key, c.salts, data, out, size, true);
+    return KeyedCipher(c, key, data, out, size, true);
 }
 
 // Merges [from, to) into the written ranges.
@@ -214,16 +264,27 @@ int MainRead(CodecFile* f, void* out, int amount, sqlite3_int64 offset) {
     if (!anyKey) return f->real->pMethods->xRead(f->real, out, amount, offset);
     const int64_t start = offset / kBlock * kBlock;
     const int64_t end = (offset + amount + kBlock - 1) / kBlock * kBlock;
-    std::vector<uint8_t> buf(static_cast<std::size_t>(end - start));
+    // Pages are whole blocks at whole-block offsets: they are read and deciphered in place.
+    // Only the odd piece (the header's fields, read at every new lock) goes through a
+    // buffer, on the stack when it is small.
+    const bool aligned = start == offset && end == offset + amount;
+    uint8_t small[256];
+    std::vector<uint8_t> large;
+    uint8_t* blocks = static_cast<uint8_t*>(out);
+    if (!aligned) {
+        if (end - start > static_cast<int64_t>(sizeof small))
+            large.resize(static_cast<std::size_t>(end - start));
+        blocks = large.empty() ? small : large.data();
+    }
     int64_t valid = 0;
-    int rc = ReadRaw(f, buf.data(), start, end, valid);
+    int rc = ReadRaw(f, blocks, start, end, valid);
     if (rc != SQLITE_OK) return rc;
-    if (valid > 0 && !DecipherMainBlocks(f, buf.data(), start, valid)) {
+    if (valid > 0 && !DecipherMainBlocks(f, blocks, start, valid)) {
         // The page stays as read; the engine will find it damaged.
         f->ctx->lastError = kDecryptError;
         tn::DebugOut(std::string(kDecryptError) + "\n");
     }
-    std::memcpy(out, buf.data() + (offset - start), static_cast<std::size_t>(amount));
+    if (!aligned) std::memcpy(out, blocks + (offset - start), static_cast<std::size_t>(amount));
     if (start + valid < offset + amount) {
         const int64_t have = std::max<int64_t>(0, start + valid - offset);
         std::memset(static_cast<uint8_t*>(out) + have, 0, static_cast<std::size_t>(amount - have));
@@ -615,7 +676,7 @@ std::unique_ptr<CodecContext> MakeContext(sqlite3* db) {
     const auto data = GetInstallationData();
     if (!data) return nullptr;
     auto ctx = std::make_unique<CodecContext>();
-    ctx->salts = data->salts;
+    ctx->installation = data;
     ctx->db = db;
     return ctx;
 }
@@ -652,8 +713,8 @@ void RestoreWrittenBlocks(CodecFile* f) {
         int64_t valid = 0;
         if (ReadRaw(f, buf.data(), from, to, valid) != SQLITE_OK || valid == 0) continue;
         const std::size_t n = static_cast<std::size_t>(valid);
-        if (c->hasWriteKey && !KeyedCipher(c->writeKey, c->salts, buf.data(), buf.data(), n, false)) continue;
-        if (c->hasReadKey && !KeyedCipher(c->readKey, c->salts, buf.data(), buf.data(), n, true)) continue;
+        if (c->hasWriteKey && !KeyedCipher(*c, c->writeKey, buf.data(), buf.data(), n, false)) continue;
+        if (c->hasReadKey && !KeyedCipher(*c, c->readKey, buf.data(), buf.data(), n, true)) continue;
         f->real->pMethods->xWrite(f->real, buf.data(), static_cast<int>(n), from);
     }
     f->written.clear();
@@ -737,6 +798,7 @@ int CodecAttach(sqlite3* db, int dbIndex, const void* key, int keyLength) {
         if (mainFile && mainFile->ctx) {
             auto copy = std::make_unique<CodecContext>(*mainFile->ctx);
             copy->lastError.clear();
+            copy->ciphers = {};
             f->ctx = std::move(copy);
         }
     }

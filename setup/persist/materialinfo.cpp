@@ -341,8 +341,30 @@ void CMaterialInfo::writePropertiesXml(CElem* parent) const {
 
 // ---- database -----------------------------------------------------------------------------
 
+namespace {
+
+// One read transaction over a material's rows and its curves: the file is locked and checked
+// for changes once instead of at each of the dozens of queries, and the curves come from one
+// state of the file. Inside a transaction of the caller's the begin fails and nothing is done.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(CArchiveConnection& c) : c_(c), own_(c.BeginTrans() == 0) {}
+    ~ReadTransaction() {
+        if (own_) c_.CommitTrans();
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    CArchiveConnection& c_;
+    bool own_;
+};
+
+} // namespace
+
 CMaterialInfo::LoadResult CMaterialInfo::loadRows(int32_t id, std::string_view spec, CArchiveConnection* connection) {
     if (connection == nullptr) return LoadResult::NoRecordSet;
+    const ReadTransaction transaction(*connection);
     const std::string specText(spec);
     CArchiveQuery query;
     if (query.Format(2, int(id), specText.c_str()) != 1) return LoadResult::NoRecordSet;

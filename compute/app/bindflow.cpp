@@ -600,6 +600,17 @@ void BindFillingSettings(const InputState& s) {
     f.MISRUN_ON = s.Optional.Misrun.On;
     f.SENSOR_ON = s.Models.Sensors.Count > 0 ? 1 : 0;
     f.AIRTEMP_CTRL = s.Process.VariableAirTemperatureOn;
+    // Every entity number a node can hold, so an emptied cell of any entity finds its own.
+    // The set-up gives one initial temperature per entity for every cycle.
+    {
+        std::size_t entities = std::max<std::size_t>(s.Mesh.EntityMaterial.size(), 1);
+        for (const int32_t e : s.Mesh.EntityOfNode)
+            if (e >= 0) entities = std::max(entities, std::size_t(e) + 1);
+        f.CycleInitTemp.assign(entities, s.Materials.Air.ReferenceTemperature);
+        for (std::size_t e = 0; e < entities && e < s.Materials.Entities.size(); ++e)
+            f.CycleInitTemp[e] = s.Materials.Entities[e].InitialTemperature;
+        FillingCells.CycleEntityTemperature = f.CycleInitTemp.data();
+    }
     f.ADDPOUR_ON = s.Process.AdditionalPouringOn;
     f.RHOVOID = s.Materials.Air.Density;
     f.CPVOID = s.Materials.Air.SpecificHeat;

@@ -81,6 +81,9 @@ struct FillingState {
     int CycleOutputOn = 0;
     // Per-entity nodes, volumes and inflow rates are the melt balance's (Balance.Entities).
     std::vector<int32_t> EndFillResetEntity{0}; // 1..count
+    // Absolute initial temperature of each entity number (0..) for the current cycle: what an
+    // emptied cast cell returns to when the air temperature is controlled.
+    std::vector<float> CycleInitTemp;
     // Gate cells of the gate faces (1..count): node, code, face, gate; thermal-after per gate.
     std::vector<int32_t> GateCellNode{0}, GateCellCode{0}, GateCellFace{0}, GateCellGate{0};
     std::vector<int32_t> GateThermalAfter{0};

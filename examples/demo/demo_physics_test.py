@@ -13,7 +13,9 @@ fixture, with the figure it must give worked out here by hand:
   * FixedTemperatureFace: the run log names the coefficient a "Constant Temp." face acts
     through;
   * GrainModel: the deterministic grain model through filling and solidification leaves a grain
-    density in every cast cell, none in the history without it.
+    density in every cast cell, none in the history without it;
+  * VariableAirTemperature: a run with an air temperature per cast entity, whose end of filling
+    empties the volume gate's cells, completes and holds the empty cells at that temperature.
 
 Usage: demo_physics_test.py <bin folder> <tnresults.py> <demo_run_test.py> <work folder>
                             [unittest arguments]
@@ -53,17 +55,17 @@ def make(name, cell, *options):
 
 
 @functools.lru_cache(maxsize=None)
-def run(name, cell, *options):
+def run(name, cell, *options, setup="demo.prpx"):
     """makedemo and a headless run, once per fixture; the folder, exit status and stderr."""
     folder = make(name, cell, *options)
     env = load_module("demo_run_test", RUN_TEST).solver_env(folder)
-    r = subprocess.run([os.path.join(BIN, "tncompute"), "-ignore_update", "-file", os.path.join(folder, "demo.prpx"),
+    r = subprocess.run([os.path.join(BIN, "tncompute"), "-ignore_update", "-file", os.path.join(folder, setup),
                         "-core", CORES], env=env, cwd=folder, capture_output=True, text=True, timeout=RUN_LIMIT)
     return folder, r.returncode, r.stderr
 
 
-def run_ok(test, name, cell, *options):
-    folder, status, err = run(name, cell, *options)
+def run_ok(test, name, cell, *options, setup="demo.prpx"):
+    folder, status, err = run(name, cell, *options, setup=setup)
     test.assertEqual(status, 0, "%s: exit status %d\n%s" % (name, status, "\n".join(err.splitlines()[-20:])))
     return folder
 
@@ -318,6 +320,41 @@ class GrainModel(unittest.TestCase):
         slots = [s for s, _, _ in hist["blocks"]]
         self.assertIn(4, slots)
         self.assertNotIn(11, slots)
+
+
+class VariableAirTemperature(unittest.TestCase):
+    """makedemo --air-temperature puts a constant air temperature for each cast entity into the
+    text set-up. With a volume gate the end of filling empties the gate's cells, and the cast cells
+    found empty then return to their entity's initial temperature; cells graded 12/10/8 mm."""
+
+    AIR = 300.0
+
+    def test_run_with_emptied_cast_cells_completes_and_holds_empty_cells_at_the_air_temperature(self):
+        folder = run_ok(self, "air_temperature", "10", "--cell-sizes", "12,10,8", "--volume-gate",
+                        "--air-temperature", "%g" % self.AIR, setup="demo.prp")
+        self.assertIn("Ent #005 Air Temperature", run_log(folder))
+        _, mesh, cells, frames, _ = mesh_and_frames(folder)
+        last = max(frames, key=lambda fr: fr["total_time"])
+        self.assertGreaterEqual(last["solidified_ratio"], 1.0 - 0.01 / len(cells))
+        # While the cavity fills, every empty cast cell sits at the air temperature (without the
+        # table they start at the 25 C of the air and warm beside the melt).
+        filling = [fr for fr in frames if 0.0 < fr["filling_ratio"] < 1.0]
+        self.assertTrue(filling, "no frame during filling")
+        for fr in filling:
+            ibar, jbar = fr["ibar"], fr["jbar"]
+            temperature, fraction = results_block(fr, 6), results_block(fr, 1)
+            empty = [temperature[i + ibar * (j + jbar * k)] for ((i, j, k), _), f in zip(cells, fraction) if f <= 0.0]
+            self.assertTrue(empty, "no empty cast cell at %g %% filled" % (100.0 * fr["filling_ratio"]))
+            self.assertTrue(all(abs(t - self.AIR) < 0.01 for t in empty), (min(empty), max(empty)))
+        # After filling the volume gate's cells are empty: the cells the fill stage found empty.
+        solidifying = [fr for fr in frames if fr["solidified_ratio"] > 0.0]
+        self.assertTrue(solidifying, "no frame after filling")
+        gate = [n for n, ((i, j, k), _) in enumerate(cells)
+                if mesh["entities"][mesh["cells"][(i, j, k)]]["name"] == "Volume gate"]
+        self.assertTrue(gate)
+        for fr in solidifying:
+            fraction = results_block(fr, 1)
+            self.assertEqual([fraction[n] for n in gate], [0.0] * len(gate))
 
 
 if __name__ == "__main__":

@@ -93,6 +93,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -145,6 +147,8 @@ struct DemoParameters {
     float basinBox[6] = {-60, 40, 100, -40, 60, 160}; // on the sprue, as wide as it
     bool fixedFace = false;     // the X- face at fixedFaceTemperature
     float fixedFaceTemperature = 0.0f;
+    bool airTemperature = false; // a variable air temperature for each cast entity (text set-up)
+    float airTemperatureValue = 0.0f;
 
     bool cyclic() const { return castingCycles + heatOnlyCycles > 0; }
     float cell(int axis) const { return axisCells[axis] > 0.0f ? axisCells[axis] : cellSize; }
@@ -306,6 +310,34 @@ bool ParseCellSizes(const char* text, float out[3]) {
     return true;
 }
 
+// Puts a variable air temperature, constant at `t` C, for each cast entity into the text
+// set-up in place of the "none" the save writes; false (with a message printed) when it cannot.
+bool WriteAirTemperatures(const fs::path& path, const CPrepData& setup, float t) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string none = "[VARIABLE_AIR_TEMPERATURE]\n0\n";
+    const std::size_t at = text.find(none);
+    const std::vector<int32_t> cast = setup.simEntityPool->numbersOfType(ENTITY_CAST);
+    if (!in || at == std::string::npos || cast.empty()) {
+        std::fprintf(stderr, "makedemo: %s has no air-temperature section to fill\n", path.c_str());
+        return false;
+    }
+    // Per entity: its number, then a table of time (dependency 0) with one point.
+    std::string table = "[VARIABLE_AIR_TEMPERATURE]\n" + std::to_string(cast.size()) + "\n";
+    char line[96];
+    for (const int32_t e : cast) {
+        std::snprintf(line, sizeof line, "%d 0 1 0.0 %.3f\n", e, double(t));
+        table += line;
+    }
+    text.replace(at, none.size(), table);
+    std::string error;
+    if (!tn::WriteFileAtomic(path, text.data(), text.size(), &error)) {
+        std::fprintf(stderr, "makedemo: cannot write %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
 // Renames the entities named `from` to `to`; false when none has that name.
 bool RenameEntity(CGeomEntityPool& pool, const std::string& from, const std::string& to) {
     bool found = false;
@@ -323,7 +355,7 @@ constexpr const char* kUsage =
     "                [--volume-gate] [--plunger] [--alloy NAME=VALUE,...] [--cell-sizes X,Y,Z]\n"
     "                [--entity-name OLD=NEW] [--cube A] [--heat-criterion X] [--max-heat-step S]\n"
     "                [--pressure-gate P] [--fixed-face-temperature T] [--basin 1..4] [--basin-fill P]\n"
-    "                [--sensors] [--microstructure] [--mtsk]\n";
+    "                [--sensors] [--microstructure] [--mtsk] [--air-temperature T]\n";
 
 bool AnyModule(const DemoModules& m) {
     return m.exotherm || m.shrinkage || m.backPressure || m.stopper || m.stalk || m.centrifugal || m.flowTracing ||
@@ -418,6 +450,14 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
                 return 1;
             }
             p.fixedFace = true;
+        } else if (a == "--air-temperature") {
+            const char* v = value("a temperature in C");
+            if (v == nullptr || !ParseFloat(v, p.airTemperatureValue) || !(p.airTemperatureValue > -273.0f)) {
+                std::fprintf(stderr, "makedemo: --air-temperature takes a temperature in C above -273\n");
+                return 1;
+            }
+            // The pre-processor writes no air-temperature table: it goes into the text set-up.
+            p.airTemperature = p.textSetup = true;
         } else if (a == "--pressure-gate") {
             const char* v = value("a pressure in Pa");
             if (v == nullptr || !ParseFloat(v, p.gatePressure) || p.gatePressure < 0.0f) {
@@ -963,6 +1003,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "makedemo: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
         return 1;
     }
+    if (p.airTemperature && (p.plunger || p.cube > 0.0f)) {
+        std::fprintf(stderr, "makedemo: --air-temperature is for the gravity demo only\n");
+        return 1;
+    }
     if (p.plunger) return MakePlungerShot(out, p);
     if (p.cube > 0.0f) return MakeCube(out, p);
 
@@ -1140,6 +1184,7 @@ int main(int argc, char** argv) {
             return 3;
         }
         services.messages.clear(); // only the question answered above
+        if (p.airTemperature && !WriteAirTemperatures(out / (project + ".prp"), setup, p.airTemperatureValue)) return 3;
     }
     // Solidification with flow: the solver's feeding-flow side file (the secondary dendrite
     // arm spacing, cm) raises run mode 4 to a run with flow.

@@ -599,7 +599,10 @@ void BindFillingSettings(const InputState& s) {
     f.CENTRIFUGAL_ON = s.Process.Centrifugal.Enabled;
     f.MISRUN_ON = s.Optional.Misrun.On;
     f.SENSOR_ON = s.Models.Sensors.Count > 0 ? 1 : 0;
-    f.AIRTEMP_CTRL = s.Process.VariableAirTemperatureOn;
+    // The air-in-cast module decides whether emptied cast cells go back to their entity's
+    // initial temperature: on, and not calculating the air's own temperature.
+    f.AIRTEMP_CTRL = s.Modules.AirInCastOn;
+    f.AIRTEMP_CALC = s.Modules.AirInCastCalculate;
     // Every entity number a node can hold, so an emptied cell of any entity finds its own.
     // The set-up gives one initial temperature per entity for every cycle.
     {

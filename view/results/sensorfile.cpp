@@ -296,7 +296,7 @@ void CSensor::ReadBinary(std::FILE* f) {
         if (std::fread(h, 1, sizeof h, f) != sizeof h) std::memset(h, 0, sizeof h);
         int32_t v[5];
         std::memcpy(v, h, sizeof v);
-        item.sensorIndex = v[0] - 1;
+        item.sensorIndex = static_cast<int32_t>(int64_t(v[0]) - 1); // as the text form: no overflow at INT_MIN
         for (int a = 0; a < 3; ++a)
             item.cell[a] = v[a + 1];
         item.valueCount = v[4] < 0 ? 0 : (v[4] > CSensorItem::kSlots ? CSensorItem::kSlots : v[4]);

@@ -170,8 +170,10 @@ int CSavedResult::Load(const std::string& path, int mode, int headerOnly) {
     if (!headerOnly && arrays > 0) {
         // The grid must be real and its arrays must fit in what the file holds.
         if (h.nx <= 0 || h.ny <= 0 || h.nz <= 0) return 0;
-        const int64_t cells = int64_t(h.nx) * h.ny * h.nz;
-        if (length < kHeaderSize || cells > (length - kHeaderSize) / (4 * int64_t(arrays))) return 0;
+        if (length < kHeaderSize) return 0;
+        // Compared per plane: three damaged extents can overflow even a 64-bit product.
+        const int64_t fit = (length - kHeaderSize) / (4 * int64_t(arrays));
+        if (int64_t(h.nx) * h.ny > fit / h.nz) return 0;
     }
 
     auto commitHeader = [&] {

@@ -73,16 +73,22 @@ std::string MakeDemo(const fs::path& folder, const std::string& cell, std::strin
     return (folder / "demo.prpx").string();
 }
 
-void BM_DemoRun(benchmark::State& state) {
+// The benchmark's demo in a folder of its own (arg: cell size in tenths of a millimetre);
+// empty, with the benchmark skipped, when makedemo fails.
+std::string MakeBenchDemo(benchmark::State& state, const std::string& prefix, fs::path* folder) {
     const std::string cell = std::to_string(state.range(0) / 10) + "." + std::to_string(state.range(0) % 10);
-    const fs::path folder = fs::temp_directory_path() / ("tn_demorun_bench_" + std::to_string(::getpid()) + "_" +
-                                                         std::to_string(state.range(0)));
+    *folder = fs::temp_directory_path() /
+              (prefix + std::to_string(::getpid()) + "_" + std::to_string(state.range(0)));
     std::string why;
-    const std::string project = MakeDemo(folder, cell, &why);
-    if (project.empty()) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
+    std::string project = MakeDemo(*folder, cell, &why);
+    if (project.empty()) state.SkipWithError(why.c_str());
+    return project;
+}
+
+void BM_DemoRun(benchmark::State& state) {
+    fs::path folder;
+    const std::string project = MakeBenchDemo(state, "tn_demorun_bench_", &folder);
+    if (project.empty()) return;
     InstallCountedRun();
     // No display: the headless front end, the same as a compute server.
     ::unsetenv("DISPLAY");
@@ -172,15 +178,10 @@ void BM_DemoContention(benchmark::State& state) {
         state.SkipWithError("fewer than four cores to pin to: no figure");
         return;
     }
-    const std::string cell = std::to_string(state.range(0) / 10) + "." + std::to_string(state.range(0) % 10);
-    const fs::path folder = fs::temp_directory_path() / ("tn_contention_bench_" + std::to_string(::getpid()) + "_" +
-                                                         std::to_string(state.range(0)));
+    fs::path folder;
+    const std::string project = MakeBenchDemo(state, "tn_contention_bench_", &folder);
+    if (project.empty()) return;
     std::string why;
-    const std::string project = MakeDemo(folder, cell, &why);
-    if (project.empty()) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
     std::string four;

@@ -6,7 +6,7 @@
 // outflow sum read them), and WorkField keeps the working copy of F.
 #include "compute/fill/fillstate.h"
 #include "compute/flow/flowfields.h"
-#include "compute/flow/teamsize.h"
+#include "compute/state/teamsize.h"
 #include "compute/state/fieldstore.h"
 
 #include <algorithm>

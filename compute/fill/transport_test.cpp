@@ -1,5 +1,5 @@
 #include "compute/fill/fillbox_test.h"
-#include "compute/flow/teamsize.h"
+#include "compute/state/teamsize.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "compute/fill/fillrate.h"
 #include "compute/fill/fillstate.h"
 #include "compute/flow/flowfields.h"
-#include "compute/flow/teamsize.h"
+#include "compute/state/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/runfault.h"
 

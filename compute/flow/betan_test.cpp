@@ -1,7 +1,7 @@
 #include "compute/flow/flow.h"
 #include "compute/flow/flowstage.h"
 #include "compute/flow/flowstage_test.h"
-#include "compute/flow/teamsize.h"
+#include "compute/state/teamsize.h"
 #include "compute/state/runfault.h"
 
 #include <gtest/gtest.h>

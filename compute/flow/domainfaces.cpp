@@ -2,7 +2,7 @@
 // border cells' F and P extrapolated from their open neighbours.
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
-#include "compute/flow/teamsize.h"
+#include "compute/state/teamsize.h"
 #include "compute/state/fieldstore.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "compute/flow/flowfields.h"
 #include "compute/flow/flowstage.h"
 #include "compute/flow/momentum.h"
-#include "compute/flow/teamsize.h"
+#include "compute/state/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"

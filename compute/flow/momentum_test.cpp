@@ -2,7 +2,7 @@
 #include "compute/flow/flowstage.h"
 #include "compute/flow/momentum.h"
 #include "compute/flow/momentumbox_test.h"
-#include "compute/flow/teamsize.h"
+#include "compute/state/teamsize.h"
 #include "compute/state/runfault.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "compute/flow/flowfields.h"
-#include "compute/flow/teamsize.h"
+#include "compute/state/teamsize.h"
 #include "compute/state/fieldstore.h"
 
 #include <algorithm>

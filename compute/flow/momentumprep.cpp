@@ -1,7 +1,7 @@
 // Property and velocity preparation before a momentum predictor.
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
-#include "compute/flow/teamsize.h"
+#include "compute/state/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
 

@@ -9,7 +9,7 @@
 #include "compute/flow/flowfields.h"
 #include "compute/flow/flowstage.h"
 #include "compute/flow/pressuresweep.h"
-#include "compute/flow/teamsize.h"
+#include "compute/state/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
 

@@ -2,7 +2,7 @@
 // axes are exact and cheap to test.
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
-#include "compute/flow/teamsize.h"
+#include "compute/state/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
 

@@ -1,6 +1,6 @@
 #include "compute/flow/flow.h"
 #include "compute/flow/flowbox_test.h"
-#include "compute/flow/teamsize.h"
+#include "compute/state/teamsize.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // (WorkA/B/C) and the widths, so the cells of the list can run in any order.
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
-#include "compute/flow/teamsize.h"
+#include "compute/state/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
 

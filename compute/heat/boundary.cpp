@@ -325,7 +325,7 @@ void SetFD(HeatModel& m) {
         CalResistCEvent(m);
 
     heatkernel::ZeroFill({g.HeatSource, g.HeatDiagonal}, static_cast<std::size_t>(g.NGRID) + 1,
-                         g.NGRID >= heatkernel::TeamMinNodes);
+                         RunParallel(g.NGRID));
 
     if (cyclic)
         ApplyThermalFaceConditions(m);
@@ -334,12 +334,12 @@ void SetFD(HeatModel& m) {
 
     if (!FlowActive(s)) return;
     heatkernel::ZeroFill({g.CoefWest, g.CoefEast, g.CoefSouth, g.CoefNorth, g.CoefBottom, g.CoefTop},
-                         static_cast<std::size_t>(g.NCELL) + 1, g.NGRID >= heatkernel::TeamMinNodes);
+                         static_cast<std::size_t>(g.NCELL) + 1, RunParallel(g.NGRID));
 
     const float* C = g.EffectiveHeatCapacity;
     const bool central = s.ConvectionScheme < 0.5f;
     const bool plunger = s.PlungerCount > 0;
-#pragma omp parallel for schedule(static) if (g.NGRID >= heatkernel::TeamMinNodes)
+#pragma omp parallel for schedule(static) if (RunParallel(g.NGRID))
     for (int32_t q = 1; q <= g.NFLUIDNODE; ++q) {
         const int i = g.FluidNodeI[q], j = g.FluidNodeJ[q], k = g.FluidNodeK[q];
         const int32_t n = g.Node(i, j, k);

@@ -177,7 +177,7 @@ template <Kernel K> void LowerFaces(HeatModel& m) {
     const HeatGrid& g = m.G;
     HeatLinks& l = m.L;
     const FaceInputs in = InputsOf(m);
-#pragma omp parallel for schedule(static) if (g.NGRID >= heatkernel::TeamMinNodes)
+#pragma omp parallel for schedule(static) if (RunParallel(g.NGRID))
     for (int k = 2; k <= g.KMAX; ++k) {
         for (int j = 2; j <= g.JMAX; ++j) {
             for (int i = 2; i <= g.IMAX; ++i) {
@@ -215,7 +215,7 @@ void CalResistCEvent(HeatModel& m) {
     const HeatGrid& g = m.G;
     HeatLinks& l = m.L;
     const FaceInputs in = InputsOf(m);
-#pragma omp parallel for schedule(static) if (g.NGRID >= heatkernel::TeamMinNodes)
+#pragma omp parallel for schedule(static) if (RunParallel(g.NGRID))
     for (int k = 2; k <= g.KMAX - 1; ++k) {
         for (int j = 2; j <= g.JMAX - 1; ++j) {
             for (int i = 2; i <= g.IMAX - 1; ++i) {

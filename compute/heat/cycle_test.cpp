@@ -315,8 +315,7 @@ TEST_F(Cycle, RemovedInsertReentersOncePerDieClose) {
 TEST_F(Cycle, OneAndEightThreadsGiveTheSameBits) {
     const int threads = omp_get_max_threads();
     // The team's path even on this small grid.
-    const int32_t teamMin = heatkernel::TeamMinNodes;
-    heatkernel::TeamMinNodes = 0;
+    const ScopedTeamMinCells team(0);
     for (int path = 0; path < 4; ++path) {
         std::vector<float> t[2], f[2];
         int it[2] = {0, 0};
@@ -334,7 +333,6 @@ TEST_F(Cycle, OneAndEightThreadsGiveTheSameBits) {
         EXPECT_EQ(f[0], f[1]) << path;
         EXPECT_EQ(it[0], it[1]) << path;
     }
-    heatkernel::TeamMinNodes = teamMin;
     omp_set_num_threads(threads);
 }
 

@@ -33,7 +33,7 @@ void SetExotherm(HeatModel& m) {
         const int32_t nn = static_cast<int32_t>(std::min(x.Nodes.size(), x.IgnitionTime.size()));
         const int32_t* nodes = x.Nodes.data();
         float* t0 = x.IgnitionTime.data();
-#pragma omp parallel for schedule(static) if (g.NGRID >= heatkernel::TeamMinNodes)
+#pragma omp parallel for schedule(static) if (RunParallel(g.NGRID))
         for (int32_t q = 0; q < nn; ++q)
             if (t0[q] < 0.0f && tref + g.Temperature[nodes[q]] >= x.IgnitionTemperature) t0[q] = now;
     }
@@ -42,7 +42,7 @@ void SetExotherm(HeatModel& m) {
         const int32_t* nodes = x.Nodes.data();
         const float* t0 = x.IgnitionTime.data();
         if (x.Heat.empty()) continue;
-#pragma omp parallel for schedule(static) if (g.NGRID >= heatkernel::TeamMinNodes)
+#pragma omp parallel for schedule(static) if (RunParallel(g.NGRID))
         for (int32_t q = 0; q < nn; ++q) {
             if (!(t0[q] >= 0.0f) || now - t0[q] > x.BurnTime) continue;
             const int32_t n = nodes[q];

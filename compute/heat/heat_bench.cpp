@@ -54,11 +54,11 @@ BENCHMARK(BM_HeatOnlyStep)->ArgsProduct({{100, 200}, {1, 0}})->Unit(benchmark::k
 
 // Where a team starts to pay: the heat-only step (20 red/black iterations) on small blocks, on
 // one thread and on every core with the team forced on at every size. The crossover, the
-// smallest block where every core beats one thread, sets heatkernel::TeamMinNodes.
+// smallest block where every core beats one thread, is the
+// heat step's side of the solver's team threshold (compute/state/teamsize.h).
 void BM_TeamCrossover(benchmark::State& state) {
     Threads(state);
-    const int32_t keep = heatkernel::TeamMinNodes;
-    heatkernel::TeamMinNodes = 0;
+    const ScopedTeamMinCells team(0);
     auto h = BenchBlock(int(state.range(0)));
     HeatModel& m = h->model;
     int32_t iterations = 0;
@@ -68,7 +68,6 @@ void BM_TeamCrossover(benchmark::State& state) {
         iterations = m.S.HeatIterations;
         benchmark::DoNotOptimize(h->temperature.data());
     }
-    heatkernel::TeamMinNodes = keep;
     const double nodes = double(m.G.NREDNODE + m.G.NBLACKNODE);
     state.counters["nodes"] = double(m.G.NGRID);
     Report(state, nodes * iterations, nodes * iterations * 11.0 * 4.0);

@@ -7,6 +7,7 @@
 #include "compute/heat/heatfields.h"
 #include "compute/state/runfault.h"
 #include "compute/state/solidfraction.h"
+#include "compute/state/teamsize.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,11 +21,11 @@ namespace tn::compute::heatkernel {
 // List entries per block of the fixed-block sums (the same bits on any thread count).
 constexpr int32_t kBlock = 2048;
 
-// Nodes below which a heat solve or node loop stays on the calling thread: waking a team and
-// its barriers then cost more than the threads bring (the crossover BM_TeamCrossover in
-// tn_heat_bench measures; see compute/app/BENCHMARKS.md). The results do not depend on it.
-// Variable only so that the benchmark can measure both sides.
-inline int32_t TeamMinNodes = 32768;
+// A heat solve or node loop over fewer nodes than the solver's team threshold
+// (compute/state/teamsize.h) stays on the calling thread; BM_TeamCrossover in tn_heat_bench
+// measures the heat step's side of it. The results do not depend on it.
+using tn::compute::RunParallel;
+using tn::compute::ScopedTeamMinCells;
 
 // Visiting orders of the six faces: plain, and the die-event and channel rules of the cycle
 // kernels (E, W, N, S, T, B). The order fixes the rounding of the sums the rules add to.
@@ -349,7 +350,7 @@ inline double* PlaneSlots(HeatWork& w, int kmax, std::size_t per = 1) {
 template <class Body> double PlaneSum(HeatWork& w, const HeatGrid& g, const Body& body) {
     double* plane = PlaneSlots(w, g.KMAX);
     const int imax = g.IMAX, jmax = g.JMAX, kmax = g.KMAX;
-#pragma omp parallel if (g.NGRID >= TeamMinNodes)
+#pragma omp parallel if (RunParallel(g.NGRID))
     {
         // A copy per thread: its captured values stay in registers across the node stores.
         const Body local = body;
@@ -393,7 +394,7 @@ inline void ZeroFill(std::initializer_list<float*> arrays, std::size_t count, bo
 
 // body(n) for every interior node, k planes in parallel; for updates that touch only node n.
 template <class Body> void ForInteriorNodes(const HeatGrid& g, const Body& body) {
-#pragma omp parallel for schedule(static) if (g.NGRID >= TeamMinNodes)
+#pragma omp parallel for schedule(static) if (RunParallel(g.NGRID))
     for (int k = 2; k <= g.KMAX - 1; ++k)
         for (int j = 2; j <= g.JMAX - 1; ++j)
             for (int i = 2; i <= g.IMAX - 1; ++i)

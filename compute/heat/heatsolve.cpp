@@ -125,7 +125,7 @@ void ShrinkageAndSoluteStages(HeatModel& m) {
     if (s.RunMode != 2 && s.ShrinkageModel == 1) CallHeatHook(hk.CalShrinkage, "CalShrinkage", m);
 
     if (s.SoluteCount >= 1 && s.SolidificationOnly == 0) {
-#pragma omp parallel for schedule(static) if (g.NGRID >= heatkernel::TeamMinNodes)
+#pragma omp parallel for schedule(static) if (RunParallel(g.NGRID))
         for (int32_t q = 1; q <= g.NCAST; ++q) {
             const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
             const int32_t c = g.GridToCell[n];

@@ -366,8 +366,7 @@ TEST_F(Insulated, ExothermAddsItsReleaseForEachBurningStep) {
 TEST_F(Insulated, OneAndEightThreadsGiveTheSameBits) {
     const int threads = omp_get_max_threads();
     // The team's path even on this small grid.
-    const int32_t teamMin = heatkernel::TeamMinNodes;
-    heatkernel::TeamMinNodes = 0;
+    const ScopedTeamMinCells team(0);
     std::vector<float> t1, f1, t8, f8;
     int it1 = 0, it8 = 0;
     for (bool jacobi : {false, true}) {
@@ -384,7 +383,6 @@ TEST_F(Insulated, OneAndEightThreadsGiveTheSameBits) {
         EXPECT_EQ(f1, f8);
         EXPECT_EQ(it1, it8);
     }
-    heatkernel::TeamMinNodes = teamMin;
     omp_set_num_threads(threads);
 }
 
@@ -392,8 +390,7 @@ TEST_F(Insulated, OneAndEightThreadsGiveTheSameBits) {
 // order take two whole half-sweeps. Both give the same temperatures (the change sums differ
 // only in their rounding).
 TEST_F(Insulated, ColourListsOutOfPlaneOrderGiveTheSameTemperatures) {
-    const int32_t teamMin = heatkernel::TeamMinNodes;
-    heatkernel::TeamMinNodes = 0;
+    const ScopedTeamMinCells team(0);
     std::vector<float> inOrder;
     for (bool reversed : {false, true}) {
         SetUp();
@@ -403,7 +400,6 @@ TEST_F(Insulated, ColourListsOutOfPlaneOrderGiveTheSameTemperatures) {
         Steps(h, 6);
         if (!reversed) inOrder = h.temperature;
     }
-    heatkernel::TeamMinNodes = teamMin;
     ASSERT_EQ(inOrder.size(), h.temperature.size());
     for (std::size_t n = 0; n < inOrder.size(); ++n)
         ASSERT_NEAR(h.temperature[n], inOrder[n], 1e-3f) << n;

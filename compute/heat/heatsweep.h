@@ -65,7 +65,7 @@ template <class Body> inline void BlockSums(int32_t n, const Body& body, double*
 template <class Body> double ListSum(HeatWork& w, int32_t n, const Body& body) {
     const int32_t blocks = BlockCount(n);
     double* part = BlockSlots(w, blocks);
-#pragma omp parallel if (blocks > 1 && n >= TeamMinNodes)
+#pragma omp parallel if (blocks > 1 && RunParallel(n))
     {
         // A copy per thread: its captured values stay in registers across the node stores.
         const Body local = body;
@@ -353,7 +353,7 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
         float* bc = w.BlackChange.data();
         int32_t iterations = 1;
         bool met = false, diverged = false;
-#pragma omp parallel if (nr + nb >= TeamMinNodes)
+#pragma omp parallel if (RunParallel(nr + nb))
         {
             // A copy per thread: its captured values stay in registers across the node stores.
             const Node local = node;
@@ -531,7 +531,7 @@ template <class Layout, class Terms> void JacobiIterate(HeatModel& m, const Term
 
     // One parallel region for the whole solve; every thread adds the plane sums in k order, so
     // all take the same decisions and the result has the same bits on any thread count.
-#pragma omp parallel if (g.NGRID >= TeamMinNodes)
+#pragma omp parallel if (RunParallel(g.NGRID))
     {
         // A copy per thread: the terms stay in registers across the node stores.
         const Terms local = terms;

@@ -306,7 +306,7 @@ void SetProperties(HeatModel& m) {
         const float fc = s.GravityCriticalFs;
         const bool feeding = s.FillingFinished == 1 && s.FeedingFlow == 1;
         const bool airCm = s.AirInCastTemperature == 1 && m.Entities[0].SpecificHeat.count > 1;
-#pragma omp parallel for schedule(static) if (g.NGRID >= heatkernel::TeamMinNodes)
+#pragma omp parallel for schedule(static) if (RunParallel(g.NGRID))
         for (int k = 1; k <= g.KMAX; ++k) {
             for (int j = 1; j <= g.JMAX; ++j) {
                 for (int i = 1; i <= g.IMAX; ++i) {
@@ -358,7 +358,7 @@ void SetProperties(HeatModel& m) {
         const float* p = s.ViscosityParam;
         const float rmin = s.ViscosityRange[0], rmax = s.ViscosityRange[1];
         auto clampRate = [&](float x) { return std::min(std::max(x, rmin), rmax); };
-#pragma omp parallel for schedule(static) if (g.NGRID >= heatkernel::TeamMinNodes)
+#pragma omp parallel for schedule(static) if (RunParallel(g.NGRID))
         for (int q = 1; q <= g.NCASTALL; ++q) {
             const int i = g.CastCellI[q], j = g.CastCellJ[q], k = g.CastCellK[q];
             const int32_t n = g.Node(i, j, k);
@@ -406,7 +406,7 @@ void SetProperties(HeatModel& m) {
         const float muL = Lookup(ce.Viscosity, ce.Liquidus);
         const float mmax = s.MisrunViscosityFactor * muL;
         const float fc = s.GravityCriticalFs;
-#pragma omp parallel for schedule(static) if (g.NGRID >= heatkernel::TeamMinNodes)
+#pragma omp parallel for schedule(static) if (RunParallel(g.NGRID))
         for (int q = 1; q <= g.NCAST; ++q) {
             const int32_t c = g.GridToCell[g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q])];
             const float fs = g.SolidFraction[c];

@@ -31,6 +31,17 @@ namespace {
 constexpr float kPi = 3.1415927f;
 std::vector<double> gPartial;
 
+// One equation of a sweep in fluid-list order, gathered by the solve's first pass: the cell, its
+// six neighbours' cells (directions as CoefSet) and its coefficients with the reciprocal
+// diagonal. 64 bytes, one cache line, so a sweep streams its entries and reads no node-to-cell
+// map and no list of grid indices.
+struct alignas(64) Entry {
+    int32_t cell, nb[6];
+    float coef[6], source, centre;
+};
+static_assert(sizeof(Entry) == 64);
+std::vector<Entry> gEntries;
+
 // The neighbour coefficients of component 1, six per fluid-list entry, while shared.
 struct SharedCoefficients {
     bool on = false, stored = false;
@@ -155,7 +166,6 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
     double* const sums[2] = {gPartial.data(), gPartial.data() + half};
     const bool closedMean = comp >= 1 && comp <= 3;
     const int a = comp - 1;
-    const int32_t sa = closedMean ? StrideOf(a) : 0;
     const float* af = closedMean ? AreaOf(a) : nullptr;
     const float* vel = closedMean ? FaceVelocityOf(a) : nullptr;
     const int M = FlowSet.FillingMaxIterations;
@@ -163,6 +173,10 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
     // Jacobi sweeps alternate between phi and WorkField: each reads one and writes the other, so
     // no copy is made per sweep. Both hold the same values outside the fluid cells.
     float* const buffer[2] = {phi, WorkField};
+    // Room for every cell, so a growing melt allocates nothing further.
+    if (gEntries.size() < static_cast<size_t>(std::max(nfluid, ncell)) + 1)
+        gEntries.resize(static_cast<size_t>(std::max(nfluid, ncell)) + 1);
+    Entry* const entries = gEntries.data();
     int sweeps = 0, latest = 0;
     bool met = false, diverged = false;
     // One team for the whole solve, a barrier per sweep: every thread adds the block sums in
@@ -171,17 +185,25 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
     {
 #pragma omp for schedule(static) nowait
         for (int32_t c = 0; c <= ncell; ++c) WorkField[c] = phi[c];
-        // Initial residual (and the diagonal turned into its inverse).
+        // Initial residual (and the diagonal turned into its inverse), gathering the entries.
 #pragma omp for schedule(static)
         for (int32_t b = 0; b < blocks; ++b) {
             double s = 0.0;
             const int32_t hi = std::min(nfluid, (b + 1) * momentum::kSumBlock);
             for (int32_t l = b * momentum::kSumBlock + 1; l <= hi; ++l) {
                 const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
+                Entry& e = entries[l - 1];
+                e.cell = P;
                 float d = 0.0f, acc = CoefSource[P];
                 for (int dir = 0; dir < 6; ++dir) d += coef[dir][P];
                 CoefCentre[P] = 1.0f / (CoefCentre[P] + d + 1.0e-10f);
-                for (int dir = 0; dir < 6; ++dir) acc += coef[dir][P] * phi[g[o + off[dir]]];
+                for (int dir = 0; dir < 6; ++dir) {
+                    e.nb[dir] = g[o + off[dir]];
+                    e.coef[dir] = coef[dir][P];
+                    acc += coef[dir][P] * phi[e.nb[dir]];
+                }
+                e.source = CoefSource[P];
+                e.centre = CoefCentre[P];
                 const float r = acc * CoefCentre[P] - phi[P];
                 s += static_cast<double>(r) * r;
             }
@@ -200,12 +222,12 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
             for (int32_t b = 0; b < blocks; ++b) {
                 double s = 0.0;
                 const int32_t hi = std::min(nfluid, (b + 1) * momentum::kSumBlock);
-                for (int32_t l = b * momentum::kSumBlock + 1; l <= hi; ++l) {
-                    const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
-                    float acc = CoefSource[P];
-                    for (int dir = 0; dir < 6; ++dir) acc += coef[dir][P] * src[g[o + off[dir]]];
-                    const float r = acc * CoefCentre[P] - src[P];
-                    dst[P] = src[P] + r;
+                for (int32_t l = b * momentum::kSumBlock; l < hi; ++l) {
+                    const Entry& e = entries[l];
+                    float acc = e.source;
+                    for (int dir = 0; dir < 6; ++dir) acc += e.coef[dir] * src[e.nb[dir]];
+                    const float r = acc * e.centre - src[e.cell];
+                    dst[e.cell] = src[e.cell] + r;
                     s += static_cast<double>(r) * r;
                 }
                 part[b] = s;
@@ -231,11 +253,12 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
         if (!stop) {
             const float* last = buffer[from];
 #pragma omp for schedule(static)
-            for (int32_t l = 1; l <= nfluid; ++l) {
-                const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
+            for (int32_t l = 0; l < nfluid; ++l) {
+                const Entry& e = entries[l];
+                const int32_t P = e.cell;
                 float v = last[P];
                 if (closedMean) {
-                    const int32_t Wc = g[o - sa], Ec = g[o + sa];
+                    const int32_t Wc = e.nb[2 * a], Ec = e.nb[2 * a + 1];
                     const bool plus = CellState[Ec] < 0 || af[P] < 1.0e-6f, minus = CellState[Wc] < 0 || af[Wc] < 1.0e-6f;
                     if (plus && minus) v = (vel[Wc] + vel[P]) / 2.0f;
                 }

@@ -1,5 +1,7 @@
 // Sweeps of the cell-centred pressure equations (after filling and while filling), shared by
-// both. CoefCentre holds the reciprocal diagonal and CoefSource is added in the update.
+// both. CoefCentre holds the reciprocal diagonal and CoefSource is added in the update. The
+// coefficients are fixed for the whole iteration, so each solve gathers them once, with the
+// neighbours' cell numbers, into entries in list order that every sweep then streams.
 //
 // Sums of a sweep are taken over fixed blocks of the node list and the block sums added in
 // block order, so the residual, and hence the iteration count, is the same for any number of
@@ -41,32 +43,71 @@ inline int32_t NodeOf(int i, int j, int k) {
     return i + FieldSizes.IMAX * (j - 1) + FieldSizes.IJMAX * (k - 1);
 }
 
-// One update of the cell of node ijk, neighbours read from `from`; adds δ² and p².
-inline void Update(int32_t ijk, const float* from, float omega, double& dd, double& pp) {
+// One equation of a sweep in list order, gathered once per solve: the cell, its six
+// neighbours' cells (so a sweep reads no node-to-cell map) and its coefficients. 64 bytes, one
+// cache line: a colour's sweep streams its entries and gathers only the neighbour pressures.
+struct alignas(64) Entry {
+    int32_t cell, east, west, north, south, top, bottom;
+    float ce, cw, cn, cs, ct, cb, source, centre;
+};
+static_assert(sizeof(Entry) == 64);
+
+inline std::vector<Entry>& Entries() {
+    static std::vector<Entry> entries;
+    return entries;
+}
+
+// The entries of node list entries 1..n into out[0..n-1], work-shared by the enclosing team
+// without a barrier at the end.
+inline void Gather(const int32_t* list, int32_t n, Entry* out) {
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
-    const int32_t P = GridToCell[ijk];
-    const float sum = CoefEast[P] * from[GridToCell[ijk + 1]] + CoefWest[P] * from[GridToCell[ijk - 1]] +
-                      CoefNorth[P] * from[GridToCell[ijk + imax]] + CoefSouth[P] * from[GridToCell[ijk - imax]] +
-                      CoefTop[P] * from[GridToCell[ijk + ijmax]] + CoefBottom[P] * from[GridToCell[ijk - ijmax]];
-    const float delta = omega * ((sum + CoefSource[P]) * CoefCentre[P] - Pressure[P]);
-    Pressure[P] += delta;
+    const int32_t* g = GridToCell;
+#pragma omp for schedule(static) nowait
+    for (int32_t l = 1; l <= n; ++l) {
+        const int32_t ijk = list[l], P = g[ijk];
+        Entry& e = out[l - 1];
+        e.cell = P;
+        e.east = g[ijk + 1];
+        e.west = g[ijk - 1];
+        e.north = g[ijk + imax];
+        e.south = g[ijk - imax];
+        e.top = g[ijk + ijmax];
+        e.bottom = g[ijk - ijmax];
+        e.ce = CoefEast[P];
+        e.cw = CoefWest[P];
+        e.cn = CoefNorth[P];
+        e.cs = CoefSouth[P];
+        e.ct = CoefTop[P];
+        e.cb = CoefBottom[P];
+        e.source = CoefSource[P];
+        e.centre = CoefCentre[P];
+    }
+}
+
+// One update of an entry's cell, neighbours read from `from`; adds δ² and p².
+inline void Update(const Entry& e, const float* from, float* p, float omega, double& dd, double& pp) {
+    const float sum = e.ce * from[e.east] + e.cw * from[e.west] + e.cn * from[e.north] + e.cs * from[e.south] +
+                      e.ct * from[e.top] + e.cb * from[e.bottom];
+    const float delta = omega * ((sum + e.source) * e.centre - p[e.cell]);
+    p[e.cell] += delta;
     dd += static_cast<double>(delta) * delta;
-    pp += static_cast<double>(Pressure[P]) * Pressure[P];
+    pp += static_cast<double>(p[e.cell]) * p[e.cell];
 }
 
 inline int32_t BlocksOf(int32_t n) { return n > 0 ? (n + kBlock - 1) / kBlock : 0; }
 
-// The blocks of a sweep over node list entries 1..n, work-shared by the enclosing team (or run
-// by the calling thread outside one); block b's sums go to bd[b], bp[b].
-inline void SweepBlocks(const int32_t* list, int32_t n, const float* from, float omega, double* bd, double* bp) {
+// The blocks of a sweep over entries 0..n-1, work-shared by the enclosing team (or run by the
+// calling thread outside one); block b's sums go to bd[b], bp[b].
+inline void SweepBlocks(const Entry* entries, int32_t n, const float* from, float omega, double* bd, double* bp) {
     const int32_t blocks = BlocksOf(n);
+    float* const p = Pressure;
 #pragma omp for schedule(static)
     for (int32_t b = 0; b < blocks; ++b) {
-        double d = 0.0, p = 0.0;
+        double d = 0.0, s = 0.0;
         const int32_t hi = std::min(n, (b + 1) * kBlock);
-        for (int32_t l = b * kBlock + 1; l <= hi; ++l) Update(list[l], from, omega, d, p);
+        for (int32_t l = b * kBlock; l < hi; ++l) Update(entries[l], from, p, omega, d, s);
         bd[b] = d;
-        bp[b] = p;
+        bp[b] = s;
     }
 }
 
@@ -102,21 +143,34 @@ inline IterationResult Iterate(const SweepLists& L, float omega, bool parallel, 
     double* const sd[2] = {Sums().delta.data(), Sums().delta.data() + half};
     double* const sp[2] = {Sums().value.data(), Sums().value.data() + half};
     const int32_t work = L.sor ? L.evenCount + L.oddCount : L.allCount;
+    // Room for every cell, so a growing melt allocates nothing further.
+    std::vector<Entry>& entries = Entries();
+    if (entries.size() < static_cast<size_t>(std::max(work, ncell)) + 1)
+        entries.resize(static_cast<size_t>(std::max(work, ncell)) + 1);
+    Entry* const first = entries.data();
+    Entry* const second = first + (L.sor ? L.evenCount : 0);
     IterationResult out;
 #pragma omp parallel if (parallel && RunParallel(work))
     {
+        if (L.sor) {
+            Gather(L.even, L.evenCount, first);
+            Gather(L.odd, L.oddCount, second);
+        } else {
+            Gather(L.all, L.allCount, first);
+        }
+#pragma omp barrier
         int count = 0;
         bool converged = false, diverged = false;
         for (;;) {
             double* bd = sd[count & 1];
             double* bp = sp[count & 1];
             if (L.sor) {
-                SweepBlocks(L.even, L.evenCount, Pressure, omega, bd, bp);
-                SweepBlocks(L.odd, L.oddCount, Pressure, omega, bd + be, bp + be);
+                SweepBlocks(first, L.evenCount, Pressure, omega, bd, bp);
+                SweepBlocks(second, L.oddCount, Pressure, omega, bd + be, bp + be);
             } else {
 #pragma omp for schedule(static)
                 for (int32_t c = 0; c <= ncell; ++c) WorkField[c] = Pressure[c];
-                SweepBlocks(L.all, L.allCount, WorkField, omega, bd, bp);
+                SweepBlocks(first, L.allCount, WorkField, omega, bd, bp);
             }
             ++count;
             double dd = 0.0, pp = 0.0;

@@ -57,6 +57,59 @@ BENCHMARK(BM_TeamCrossover)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
+// The per-cell cost of the update itself on the calling thread, in the two forms the pressure
+// sweep has had: through the node-to-cell map (a list of nodes, the map read for the cell and
+// each neighbour, the coefficients read by cell) and through entries gathered once per solve
+// (the cell, its neighbours' cells and its coefficients in list order, 64 bytes each). The
+// list is one colour of a red-black sweep, as in the solver, so no update waits for the one
+// before it. Argument: form (0 map, 1 entries).
+struct alignas(64) Entry {
+    int32_t cell, east, west, north, south, top, bottom;
+    float ce, cw, cn, cs, ct, cb, source, centre;
+};
+
+void BM_SevenPointUpdate(benchmark::State& state) {
+    const bool entries = state.range(0) == 1;
+    constexpr int32_t kCells = 65536;
+    Box box(2 * kCells);
+    // The nodes of even i + j + k: one colour, half of the box's listed nodes.
+    std::vector<int32_t> colour(1);
+    for (int32_t l = 1; l <= 2 * kCells; ++l) {
+        const int32_t n = box.list[l];
+        if ((n % Box::kI + n / Box::kI % Box::kI + n / Box::kIJ) % 2 == 0) colour.push_back(n);
+    }
+    std::vector<Entry> gathered(kCells);
+    for (int32_t l = 1; l <= kCells; ++l) {
+        const int32_t n = colour[l], c = box.cell[n];
+        gathered[l - 1] = {c,          box.cell[n + 1],  box.cell[n - 1], box.cell[n + Box::kI], box.cell[n - Box::kI],
+                           box.cell[n + Box::kIJ], box.cell[n - Box::kIJ], box.ce[c], box.cw[c], box.cn[c], box.cs[c],
+                           box.ct[c],  box.cb[c],  box.src[c], box.inv[c]};
+    }
+    float* const p = box.p.data();
+    for (auto _ : state) {
+        if (entries) {
+            for (const Entry& e : gathered) {
+                const float s = e.ce * p[e.east] + e.cw * p[e.west] + e.cn * p[e.north] + e.cs * p[e.south] +
+                                e.ct * p[e.top] + e.cb * p[e.bottom];
+                p[e.cell] += 0.5f * ((s + e.source) * e.centre - p[e.cell]);
+            }
+        } else {
+            for (int32_t l = 1; l <= kCells; ++l) {
+                const int32_t n = colour[l], c = box.cell[n];
+                const float s = box.ce[c] * p[box.cell[n + 1]] + box.cw[c] * p[box.cell[n - 1]] +
+                                box.cn[c] * p[box.cell[n + Box::kI]] + box.cs[c] * p[box.cell[n - Box::kI]] +
+                                box.ct[c] * p[box.cell[n + Box::kIJ]] + box.cb[c] * p[box.cell[n - Box::kIJ]];
+                p[c] += 0.5f * ((s + box.src[c]) * box.inv[c] - p[c]);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_cell"] =
+        benchmark::Counter(static_cast<double>(kCells), benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SevenPointUpdate)->ArgName("entries")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -62,6 +62,35 @@ inline float AreaNormal(int b, const int idx[3]) {
     return w[p][idx[p]] * w[q][idx[q]];
 }
 
+// The faces of one cell in Assemble, each direction (0 -x, 1 +x, 2 -y, 3 +y, 4 -z, 5 +z) its own
+// instance, so the axis' arrays and stride are fixed and the six faces are written out.
+struct Face {
+    const int* idx;
+    int32_t o, P;
+    float rho, muP, fe;
+    bool surfaceRule;
+
+    // The face's neighbour coefficient; D receives its diffusion part.
+    template <int dir> float Coefficient(float& D) const {
+        constexpr int b = dir / 2, sg = dir % 2 == 0 ? -1 : 1;
+        constexpr int p = (b + 1) % 3, q = (b + 2) % 3;
+        const float* const w[3] = {CellWidthX, CellWidthY, CellWidthZ};
+        const int32_t stride = b == 0 ? 1 : b == 1 ? FieldSizes.IMAX : FieldSizes.IJMAX;
+        const float* const af = b == 0 ? AreaFractionX : b == 1 ? AreaFractionY : AreaFractionZ;
+        const float* const vel = b == 0 ? VelocityU : b == 1 ? VelocityV : VelocityW;
+        const int32_t Q = GridToCell[o + sg * stride];
+        const float open = sg > 0 ? af[P] : af[Q];
+        const float wP = w[b][idx[b]], wQ = w[b][idx[b] + sg];
+        const bool closed = CellState[Q] < 0 || open < 1.0e-6f;
+        const float muF = closed ? muP : (muP * wQ + EffectiveViscosity[Q] * wP) / (wP + wQ);
+        const float A = w[p][idx[p]] * w[q][idx[q]];
+        D = 2.0f * muF * A / (wP + wQ);
+        if (surfaceRule && SurfaceFlag[P] != 0 && FluidFraction[Q] < fe && open > 1.0e-6f && CellState[Q] > 0) D = 0.0f;
+        const float flux = rho * A * open * vel[sg > 0 ? P : Q];
+        return (sg > 0 ? std::max(0.0f, -flux) : std::max(0.0f, flux)) + D;
+    }
+};
+
 void Assemble(int comp, const float* phi, const float* phi0, bool feed) {
     const int a = comp - 1;
     const int32_t* g = GridToCell;
@@ -98,21 +127,15 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed) {
         const float rho = Density[o], muP = EffectiveViscosity[P], V = m.CellVolume[P];
         const float* w[3] = {CellWidthX, CellWidthY, CellWidthZ};
         float D[6];
-        for (int dir = 0; dir < 6; ++dir) {
-            const int b = dir / 2, sg = dir % 2 == 0 ? -1 : 1;
-            const int32_t Q = g[o + sg * StrideOf(b)];
-            const float* af = AreaOf(b);
-            const float open = sg > 0 ? af[P] : af[Q];
-            const float wP = w[b][idx[b]], wQ = w[b][idx[b] + sg];
-            const bool closed = CellState[Q] < 0 || open < 1.0e-6f;
-            const float muF = closed ? muP : (muP * wQ + EffectiveViscosity[Q] * wP) / (wP + wQ);
-            const float A = AreaNormal(b, idx);
-            D[dir] = 2.0f * muF * A / (wP + wQ);
-            if (surfaceRule && SurfaceFlag[P] != 0 && FluidFraction[Q] < fe && open > 1.0e-6f && CellState[Q] > 0) D[dir] = 0.0f;
-            const float flux = rho * A * open * FaceVelocityOf(b)[sg > 0 ? P : Q];
-            coef[dir][P] = (sg > 0 ? std::max(0.0f, -flux) : std::max(0.0f, flux)) + D[dir];
-            if (keep) keep[6 * static_cast<size_t>(l) + dir] = coef[dir][P];
-        }
+        const Face face{idx, o, P, rho, muP, fe, surfaceRule};
+        CoefWest[P] = face.Coefficient<0>(D[0]);
+        CoefEast[P] = face.Coefficient<1>(D[1]);
+        CoefSouth[P] = face.Coefficient<2>(D[2]);
+        CoefNorth[P] = face.Coefficient<3>(D[3]);
+        CoefBottom[P] = face.Coefficient<4>(D[4]);
+        CoefTop[P] = face.Coefficient<5>(D[5]);
+        if (keep)
+            for (int dir = 0; dir < 6; ++dir) keep[6 * static_cast<size_t>(l) + dir] = coef[dir][P];
         CoefCentre[P] = rho * V / dt;
         CoefSource[P] = rho * V / dt * phi0[P] + gc * rho * V;
         if (!feed || comp < 1 || comp > 3) continue;
@@ -224,8 +247,15 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
                 const int32_t hi = std::min(nfluid, (b + 1) * momentum::kSumBlock);
                 for (int32_t l = b * momentum::kSumBlock; l < hi; ++l) {
                     const Entry& e = entries[l];
+                    // The six terms written out (the same sums in the same order as the loop
+                    // of the first pass): the compiler keeps a loop of six otherwise.
                     float acc = e.source;
-                    for (int dir = 0; dir < 6; ++dir) acc += e.coef[dir] * src[e.nb[dir]];
+                    acc += e.coef[0] * src[e.nb[0]];
+                    acc += e.coef[1] * src[e.nb[1]];
+                    acc += e.coef[2] * src[e.nb[2]];
+                    acc += e.coef[3] * src[e.nb[3]];
+                    acc += e.coef[4] * src[e.nb[4]];
+                    acc += e.coef[5] * src[e.nb[5]];
                     const float r = acc * e.centre - src[e.cell];
                     dst[e.cell] = src[e.cell] + r;
                     s += static_cast<double>(r) * r;

@@ -256,6 +256,61 @@ void SolvePressureFilled() {
     }
 }
 
+namespace {
+
+// The velocity correction of CalP_SOR along one axis (0 x, 1 y, 2 z), each axis its own
+// instance so its arrays and stride are fixed and the three axes are written out.
+struct AxisCorrection {
+    const float* P;
+    const float* F;
+    float fe, dt;
+    int32_t last[3];
+
+    template <int a> static int32_t Stride() {
+        return a == 0 ? 1 : a == 1 ? FieldSizes.IMAX : FieldSizes.IJMAX;
+    }
+    template <int a> static const float* Width() { return a == 0 ? CellWidthX : a == 1 ? CellWidthY : CellWidthZ; }
+    template <int a> static const float* Area() {
+        return a == 0 ? AreaFractionX : a == 1 ? AreaFractionY : AreaFractionZ;
+    }
+
+    // The face velocity on the plus side of the cell, from the pressure difference across it.
+    template <int a> void FaceVelocity(const int32_t idx[3], int32_t n, int32_t c, float rhoP, float pP) const {
+        float* const vel = a == 0 ? VelocityU : a == 1 ? VelocityV : VelocityW;
+        const int32_t s = Stride<a>();
+        const float* const width = Width<a>();
+        const int32_t Pp = GridToCell[n + s];
+        const float d = width[idx[a]], dp = width[idx[a] + 1];
+        if (CellState[Pp] >= 0 && F[Pp] >= fe && idx[a] != last[a] && Area<a>()[c] > 1.0e-6f)
+            vel[c] -= (P[Pp] - pP) * dt / (0.5f * (d + dp) * (dp * rhoP + Density[n + s] * d) / (d + dp));
+    }
+
+    // The cell-centred pressure gradient along the axis, one-sided at a closed face.
+    template <int a> float Gradient(const int32_t idx[3], int32_t n, int32_t c, float pP) const {
+        const int32_t s = Stride<a>();
+        const float* const width = Width<a>();
+        const float* const frac = Area<a>();
+        const int32_t Pp = GridToCell[n + s], Pm = GridToCell[n - s];
+        const float d = width[idx[a]], dp = width[idx[a] + 1], dm = width[idx[a] - 1];
+        float pPlus = F[Pp] >= fe ? (pP * dp + P[Pp] * d) / (d + dp) : P[Pp];
+        float pMinus = F[Pm] >= fe ? (pP * dm + P[Pm] * d) / (dm + d) : P[Pm];
+        auto open = [&](int32_t nb, float area) {
+            return (CellState[nb] >= 0 && area >= 1.0e-6f) || (CellState[nb] == -4 && F[nb] >= fe && area > 1.0e-6f);
+        };
+        const bool plusOpen = open(Pp, frac[c]), minusOpen = open(Pm, frac[Pm]);
+        if (!plusOpen && !minusOpen) {
+            pPlus = pMinus = pP;
+        } else if (!plusOpen) {
+            pPlus = 2.0f * pP - pMinus;
+        } else if (!minusOpen) {
+            pMinus = 2.0f * pP - pPlus;
+        }
+        return (pPlus - pMinus) / d;
+    }
+};
+
+}  // namespace
+
 void CalP_SOR() {
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
     const int32_t im1 = imax - 1, jm1 = FieldSizes.JMAX - 1, km1 = FieldSizes.KMAX - 1;
@@ -361,45 +416,21 @@ void CalP_SOR() {
     SetGhostPressures();
 
     // 13. Velocity correction.
+    const AxisCorrection corr{P, F, fe, dt, {im1, jm1, km1}};
 #pragma omp parallel for schedule(static) if (RunParallel(nf))
     for (int32_t l = 1; l <= nf; ++l) {
         const int32_t idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
         const int32_t n = NodeOf(idx[0], idx[1], idx[2]), c = GridToCell[n];
-        const int32_t stride[3] = {1, imax, ijmax};
-        const int32_t last[3] = {im1, jm1, km1};
-        float* vel[3] = {VelocityU, VelocityV, VelocityW};
-        float* cc[3] = {CellCenterU, CellCenterV, CellCenterW};
-        const float* frac[3] = {AreaFractionX, AreaFractionY, AreaFractionZ};
-        const float* width[3] = {CellWidthX, CellWidthY, CellWidthZ};
         const float rhoP = Density[n], pP = P[c];
-        for (int a = 0; a < 3; ++a) {
-            const int32_t Pp = GridToCell[n + stride[a]];
-            const float d = width[a][idx[a]], dp = width[a][idx[a] + 1];
-            if (CellState[Pp] >= 0 && F[Pp] >= fe && idx[a] != last[a] && frac[a][c] > 1.0e-6f)
-                vel[a][c] -= (P[Pp] - pP) * dt / (0.5f * (d + dp) * (dp * rhoP + Density[n + stride[a]] * d) / (d + dp));
-        }
+        corr.FaceVelocity<0>(idx, n, c, rhoP, pP);
+        corr.FaceVelocity<1>(idx, n, c, rhoP, pP);
+        corr.FaceVelocity<2>(idx, n, c, rhoP, pP);
         if (SurfaceFlag[c] == 8) continue;
-        float grad[3];
-        for (int a = 0; a < 3; ++a) {
-            const int32_t Pp = GridToCell[n + stride[a]], Pm = GridToCell[n - stride[a]];
-            const float d = width[a][idx[a]], dp = width[a][idx[a] + 1], dm = width[a][idx[a] - 1];
-            float pPlus = F[Pp] >= fe ? (pP * dp + P[Pp] * d) / (d + dp) : P[Pp];
-            float pMinus = F[Pm] >= fe ? (pP * dm + P[Pm] * d) / (dm + d) : P[Pm];
-            auto open = [&](int32_t nb, float area) {
-                return (CellState[nb] >= 0 && area >= 1.0e-6f) ||
-                       (CellState[nb] == -4 && F[nb] >= fe && area > 1.0e-6f);
-            };
-            const bool plusOpen = open(Pp, frac[a][c]), minusOpen = open(Pm, frac[a][Pm]);
-            if (!plusOpen && !minusOpen) {
-                pPlus = pMinus = pP;
-            } else if (!plusOpen) {
-                pPlus = 2.0f * pP - pMinus;
-            } else if (!minusOpen) {
-                pMinus = 2.0f * pP - pPlus;
-            }
-            grad[a] = (pPlus - pMinus) / d;
-        }
-        for (int a = 0; a < 3; ++a) cc[a][c] -= dt / rhoP * grad[a];
+        const float grad[3] = {corr.Gradient<0>(idx, n, c, pP), corr.Gradient<1>(idx, n, c, pP),
+                               corr.Gradient<2>(idx, n, c, pP)};
+        CellCenterU[c] -= dt / rhoP * grad[0];
+        CellCenterV[c] -= dt / rhoP * grad[1];
+        CellCenterW[c] -= dt / rhoP * grad[2];
     }
 
     // 14. Courant check.

@@ -57,6 +57,9 @@ void BM_CalFlowStage(benchmark::State& state) {
     FlowSet.FeedingFlowTolerance = 0.0f;
     FlowStage.FillingTolerance = 0.0f;
     FlowHooks.CalPhi = &Gravity;
+    // One untimed step: the first maps the pages of the kernels' work arrays, a one-time cost
+    // of a run that would otherwise be most of a three-step measurement.
+    CalFlow();
     int64_t updates = 0;
     for (auto _ : state) {
         CalFlow();

@@ -74,6 +74,9 @@ void BM_CalPhiThreeComponents(benchmark::State& state) {
     auto box = HalfFilled(int(state.range(0)));
     FillEffectiveViscosity();
     box->ucs = box->uc, box->vcs = box->vc, box->wcs = box->wc;
+    // One untimed call: the first maps the pages of the kernels' work arrays, a one-time cost
+    // of a run that would otherwise be most of a short measurement.
+    CalPhi(1, CellCenterU, CellCenterSavedU);
     for (auto _ : state) {
         CalPhi(1, CellCenterU, CellCenterSavedU);
         CalPhi(2, CellCenterV, CellCenterSavedV);

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace tn::compute {
@@ -40,7 +41,12 @@ struct alignas(64) Entry {
     float coef[6], source, centre;
 };
 static_assert(sizeof(Entry) == 64);
-std::vector<Entry> gEntries;
+// Allocated once for every cell but left untouched until a solve writes it, so pages are only
+// mapped for the cells the melt reaches.
+struct {
+    std::unique_ptr<Entry[]> data;
+    size_t capacity = 0;
+} gEntries;
 
 // The neighbour coefficients of component 1, six per fluid-list entry, while shared.
 struct SharedCoefficients {
@@ -197,9 +203,11 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
     // no copy is made per sweep. Both hold the same values outside the fluid cells.
     float* const buffer[2] = {phi, WorkField};
     // Room for every cell, so a growing melt allocates nothing further.
-    if (gEntries.size() < static_cast<size_t>(std::max(nfluid, ncell)) + 1)
-        gEntries.resize(static_cast<size_t>(std::max(nfluid, ncell)) + 1);
-    Entry* const entries = gEntries.data();
+    if (gEntries.capacity < static_cast<size_t>(std::max(nfluid, ncell)) + 1) {
+        gEntries.capacity = static_cast<size_t>(std::max(nfluid, ncell)) + 1;
+        gEntries.data.reset(new Entry[gEntries.capacity]);
+    }
+    Entry* const entries = gEntries.data.get();
     int sweeps = 0, latest = 0;
     bool met = false, diverged = false;
     // One team for the whole solve, a barrier per sweep: every thread adds the block sums in

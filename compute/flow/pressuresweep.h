@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tn::compute::pressure_detail {
@@ -52,8 +53,22 @@ struct alignas(64) Entry {
 };
 static_assert(sizeof(Entry) == 64);
 
-inline std::vector<Entry>& Entries() {
-    static std::vector<Entry> entries;
+// Room for the entries of a solve. Allocated once for every cell (a growing melt allocates
+// nothing further) but left untouched: a page is only mapped when a solve first writes it, so
+// the cells the melt never reaches cost no memory (and no page faults).
+struct EntryBuffer {
+    std::unique_ptr<Entry[]> data;
+    size_t capacity = 0;
+    Entry* Room(size_t n) {
+        if (n > capacity) {
+            data.reset(new Entry[n]);
+            capacity = n;
+        }
+        return data.get();
+    }
+};
+inline EntryBuffer& Entries() {
+    static EntryBuffer entries;
     return entries;
 }
 
@@ -143,11 +158,7 @@ inline IterationResult Iterate(const SweepLists& L, float omega, bool parallel, 
     double* const sd[2] = {Sums().delta.data(), Sums().delta.data() + half};
     double* const sp[2] = {Sums().value.data(), Sums().value.data() + half};
     const int32_t work = L.sor ? L.evenCount + L.oddCount : L.allCount;
-    // Room for every cell, so a growing melt allocates nothing further.
-    std::vector<Entry>& entries = Entries();
-    if (entries.size() < static_cast<size_t>(std::max(work, ncell)) + 1)
-        entries.resize(static_cast<size_t>(std::max(work, ncell)) + 1);
-    Entry* const first = entries.data();
+    Entry* const first = Entries().Room(static_cast<size_t>(std::max(work, ncell)) + 1);
     Entry* const second = first + (L.sor ? L.evenCount : 0);
     IterationResult out;
 #pragma omp parallel if (parallel && RunParallel(work))

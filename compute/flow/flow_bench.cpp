@@ -4,9 +4,9 @@
 // second and effective GB/s beside the STREAM triad of the same thread count. Built by CI,
 // run by hand.
 //
-// Bytes per update (the model behind GB/s): the six neighbour coefficients, the diagonal and
-// the source (8 floats), seven pressures read and one written (8 floats), seven cell numbers
-// of the node map (7 ints) and the node of the list entry (1 int): 16·4 + 8·4 = 96 bytes.
+// Bytes per update (the model behind GB/s): the entry gathered for the solve (the cell, its six
+// neighbours' cells, six coefficients, the source and the reciprocal diagonal: 64 bytes), seven
+// pressures read and one written (8 floats): 64 + 8·4 = 96 bytes.
 #include "compute/flow/flow.h"
 #include "compute/flow/flowstage.h"
 #include "compute/flow/flowstage_test.h"

@@ -21,11 +21,12 @@ using tn::compute::testkit::MomentumBox;
 namespace {
 
 // Bytes moved per cell update, counting the arrays each kernel streams (floats unless noted):
-// a cell-centred sweep reads six coefficients, centre, source, the copy of φ and φ, writes φ,
-// and copies φ into the Jacobi array (2 more); the implicit face sweep is the same without the
-// copy but with the work list (int) and the new iterate written and copied back; the explicit
-// predictor reads about 24 values per face and writes one.
-constexpr double kBytesCellCentredSweep = 4.0 * 13 + 6.0;  // + the int16 list entries
+// a cell-centred sweep reads the entry gathered for the solve (the cell, its six neighbours'
+// cells, six coefficients, source and reciprocal diagonal: 64 bytes) and seven values of φ, and
+// writes φ into the other Jacobi array; the implicit face sweep reads thirteen floats and the
+// work list (int) and writes the new iterate; the explicit predictor reads about 24 values per
+// face and writes one.
+constexpr double kBytesCellCentredSweep = 64.0 + 4.0 * 8;
 constexpr double kBytesImplicitSweep = 4.0 * 13 + 4.0;
 constexpr double kBytesExplicitFace = 4.0 * 25 + 6.0;
 constexpr int kSweeps = 10;

@@ -119,7 +119,13 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed) {
         for (int32_t l = 1; l <= nfluid; ++l) {
             const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
             const float rho = Density[o], V = m.CellVolume[P];
-            for (int dir = 0; dir < 6; ++dir) coef[dir][P] = saved[6 * static_cast<size_t>(l) + dir];
+            const float* const c = saved + 6 * static_cast<size_t>(l);
+            CoefWest[P] = c[0];
+            CoefEast[P] = c[1];
+            CoefSouth[P] = c[2];
+            CoefNorth[P] = c[3];
+            CoefBottom[P] = c[4];
+            CoefTop[P] = c[5];
             CoefCentre[P] = rho * V / dt;
             CoefSource[P] = rho * V / dt * phi0[P] + gc * rho * V;
         }
@@ -225,17 +231,32 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
                 const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
                 Entry& e = entries[l - 1];
                 e.cell = P;
+                // Directions as CoefSet, written out: each value read once into the entry.
+                const int32_t nb[6] = {g[o + off[0]], g[o + off[1]], g[o + off[2]],
+                                       g[o + off[3]], g[o + off[4]], g[o + off[5]]};
+                const float c[6] = {CoefWest[P], CoefEast[P], CoefSouth[P], CoefNorth[P], CoefBottom[P], CoefTop[P]};
                 float d = 0.0f, acc = CoefSource[P];
-                for (int dir = 0; dir < 6; ++dir) d += coef[dir][P];
-                CoefCentre[P] = 1.0f / (CoefCentre[P] + d + 1.0e-10f);
+                d += c[0];
+                d += c[1];
+                d += c[2];
+                d += c[3];
+                d += c[4];
+                d += c[5];
+                const float inv = 1.0f / (CoefCentre[P] + d + 1.0e-10f);
+                CoefCentre[P] = inv;
+                acc += c[0] * phi[nb[0]];
+                acc += c[1] * phi[nb[1]];
+                acc += c[2] * phi[nb[2]];
+                acc += c[3] * phi[nb[3]];
+                acc += c[4] * phi[nb[4]];
+                acc += c[5] * phi[nb[5]];
                 for (int dir = 0; dir < 6; ++dir) {
-                    e.nb[dir] = g[o + off[dir]];
-                    e.coef[dir] = coef[dir][P];
-                    acc += coef[dir][P] * phi[e.nb[dir]];
+                    e.nb[dir] = nb[dir];
+                    e.coef[dir] = c[dir];
                 }
                 e.source = CoefSource[P];
-                e.centre = CoefCentre[P];
-                const float r = acc * CoefCentre[P] - phi[P];
+                e.centre = inv;
+                const float r = acc * inv - phi[P];
                 s += static_cast<double>(r) * r;
             }
             sums[0][b] = s;

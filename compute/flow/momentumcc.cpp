@@ -189,7 +189,6 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
     Assemble(comp, phi, phi0, feed);
     PhiPreBound(comp);
     const int32_t* g = GridToCell;
-    const CoefSet coef;
     const int32_t nfluid = FlowLists.FluidCellCount, ncell = FieldSizes.NCELL;
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
     const int32_t off[6] = {-1, 1, -imax, imax, -ijmax, ijmax};

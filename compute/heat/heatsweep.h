@@ -74,15 +74,26 @@ template <class Body> double ListSum(HeatWork& w, int32_t n, const Body& body) {
     return AddBlocks(part, blocks);
 }
 
-// Work-shared: active cast nodes in or across the mushy range take their temperature from the
-// enthalpy. Ends with the loop's barrier.
-inline void LatentNodes(HeatModel& m) {
+// Work-shared: node[q] = the node of cast cell q when the latent rule applies to it through the
+// solve (an active node of the cast alloy), else 0. Ends with the loop's barrier.
+inline void LatentNodeList(const HeatModel& m, int32_t* node) {
+    const HeatGrid& g = m.G;
+#pragma omp for schedule(static)
+    for (int32_t q = 1; q <= g.NCAST; ++q) {
+        const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
+        node[q] = g.HeatActive[n] == 1 && MaterialOfNode(m, n) == 1 ? n : 0;
+    }
+}
+
+// Work-shared: the cast nodes of LatentNodeList in or across the mushy range take their
+// temperature from the enthalpy. Ends with the loop's barrier.
+inline void LatentNodes(HeatModel& m, const int32_t* node) {
     HeatGrid& g = m.G;
     const AlloyEnthalpy& al = m.Alloy;
 #pragma omp for schedule(static)
     for (int32_t q = 1; q <= g.NCAST; ++q) {
-        const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
-        if (g.HeatActive[n] != 1 || MaterialOfNode(m, n) != 1) continue;
+        const int32_t n = node[q];
+        if (n == 0) continue;
         const int32_t c = g.GridToCell[n];
         const float h = g.EffectiveHeatCapacity[n] * g.Temperature[n];
         const float fs = FractionOf(al, h);
@@ -310,12 +321,94 @@ template <class Node>
     }
 }
 
+// How a prepared sweep updates an active node: Fixed, a node whose capacity no sweep or latent
+// rule changes during the solve (its denominator is formed once); Wet, a wet cast node moving
+// by the slope of its heat content (RelaxWetCastNode); Live, any other node, whose capacity the
+// latent rule may change (RelaxNode).
+enum class SweepKind : int { Fixed = 0, Wet = 1, Live = 2 };
+
+// A solve that sweeps node by node only (no preparation).
+struct NoPrep {
+    static constexpr bool kPrepared = false;
+    using Layout = FaceLayout;
+    SweepKind Kind(int32_t) const { return SweepKind::Live; }
+    void Links(int, int, int, int32_t, float (&)[6]) const {}
+};
+
+// Prepares the entries a..b − 1 of one colour list (one plane) for the solve: the slots a..
+// take the Fixed nodes, then the Wet, then the Live ones (within a colour the order of the
+// updates does not matter: a node reads only the other colour); an idle entry keeps a change
+// of 0. ends[0..2]: the ends of the three groups. `prep` gives each active node its kind and
+// its six links; the source and denominator of a Fixed node are formed as RelaxNode forms them.
+template <class Prep>
+void PreparePlane(const HeatGrid& g, const Prep& prep, const uint8_t* active, const int32_t* li, const int32_t* lj,
+                  const int32_t* lk, int32_t a, int32_t b, float thdt, SweepEntry* out, float* change,
+                  int32_t* ends) {
+    int32_t count[3] = {0, 0, 0};
+    for (int32_t q = a; q < b; ++q) {
+        const int32_t n = g.Node(li[q], lj[q], lk[q]);
+        if (active[n] != 1) {
+            change[q] = 0.0f;
+            continue;
+        }
+        ++count[static_cast<int>(prep.Kind(n))];
+    }
+    int32_t slot[3] = {a, a + count[0], a + count[0] + count[1]};
+    ends[0] = slot[1];
+    ends[1] = slot[2];
+    ends[2] = slot[2] + count[2];
+    for (int32_t q = a; q < b; ++q) {
+        const int i = li[q], j = lj[q], k = lk[q];
+        const int32_t n = g.Node(i, j, k);
+        if (active[n] != 1) continue;
+        const SweepKind kind = prep.Kind(n);
+        SweepEntry& e = out[slot[static_cast<int>(kind)]++];
+        e.n = n;
+        e.q = q;
+        prep.Links(i, j, k, n, e.a);
+        if (kind == SweepKind::Fixed) {
+            e.src = g.HeatSource[n];
+            e.den = g.EffectiveHeatCapacity[n] - g.HeatDiagonal[n] * thdt;
+        }
+    }
+}
+
+// The relaxed update of RelaxNode over prepared Fixed entries: the same operations in the same
+// order on the same operands, with no look-up and no branch per node.
+template <class Layout>
+[[gnu::noinline]] void FixedSpan(const SweepEntry* e, const SweepEntry* end, float* T, float* change,
+                                 std::ptrdiff_t im, std::ptrdiff_t ij, float thdt, float omega) {
+    for (; e != end; ++e) {
+        float* t = T + e->n;
+        const float sigma = Layout::Weighted(e->a, t, im, ij);
+        const float dT = (sigma * thdt + e->src) / e->den - *t;
+        *t += omega * dT;
+        change[e->q] = std::fabs(dT);
+    }
+}
+
+// The Wet entries e..wet − 1 and the Live ones wet..end − 1 with their prepared links.
+template <class Layout>
+[[gnu::noinline]] void CastSpan(const HeatModel& m, HeatGrid& g, const SweepEntry* e, const SweepEntry* wet,
+                                const SweepEntry* end, float* change, float thdt, float omega) {
+    const float* T = g.Temperature;
+    const std::ptrdiff_t im = g.IMAX, ij = g.IJMAX;
+    for (; e != wet; ++e) {
+        const float sigma = Layout::Weighted(e->a, T + e->n, im, ij);
+        change[e->q] = std::fabs(RelaxWetCastNode(m, g, e->n, sigma, thdt, omega));
+    }
+    for (; e != end; ++e) {
+        const float sigma = Layout::Weighted(e->a, T + e->n, im, ij);
+        change[e->q] = std::fabs(RelaxNode(g, e->n, sigma, thdt, omega));
+    }
+}
+
 // The implicit iteration: red/black half-sweeps over the colour lists, `node(i, j, k, n)`
 // updating one active node and returning |ΔT|; with `latent`, the latent rule after each pair.
 // Stops below HeatTolerance of the reference residual, on a stall (|1 − r/rprev| < 0.001),
 // after more than five turns of direction in a row, or beyond HeatMaxIterations.
 //
-// One parallel region for the whole solve. A red node reads only black neighbours and a black
+// A red node reads only black neighbours and a black
 // node only red ones, so the black nodes of plane k − 1 may follow the red ones of plane k at
 // once: each thread sweeps its own slab of planes in one pass, red of plane k and black of
 // plane k − 1 while their rows are still in cache, and only the black nodes of its first and
@@ -324,7 +417,12 @@ template <class Node>
 // entry and added in the fixed blocks of the list, in order, and every thread adds the block
 // sums alike, so all take the same decisions and the result has the same bits on any thread
 // count. Lists not in plane order fall back to two work-shared half-sweeps.
-template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node) {
+//
+// With a Prep whose kPrepared is true, each thread first prepares the entries of its own slab
+// (PreparePlane: what stays fixed over the solve, grouped by kind) and its sweeps run over
+// them (FixedSpan, CastSpan) with the same arithmetic as `node`: the bits do not change. A
+// thread sweeps only the planes it prepared, so no barrier is needed in between.
+template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bool latent, Node node, Prep prep = {}) {
     HeatGrid& g = m.G;
     HeatScalars& s = m.S;
     HeatWork& w = m.W;
@@ -344,13 +442,31 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
         const uint8_t* active = g.HeatActive;
         const int kmax = g.KMAX;
         const bool slabs = PlaneStarts(rk, nr, kmax, w.RedPlaneStart) && PlaneStarts(bk, nb, kmax, w.BlackPlaneStart);
+        const bool prepared = Prep::kPrepared && slabs && !w.PerNodeSweeps;
         for (auto* v : {&w.RedChange, &w.BlackChange})
             if (v->size() < static_cast<std::size_t>(std::max(nr, nb)) + 1)
                 v->resize(static_cast<std::size_t>(std::max(nr, nb)) + 1);
+        if (prepared) {
+            for (auto* v : {&w.RedEntries, &w.BlackEntries})
+                if (v->size() < static_cast<std::size_t>(std::max(nr, nb)) + 1)
+                    v->resize(static_cast<std::size_t>(std::max(nr, nb)) + 1);
+            for (auto* v : {&w.RedGroupEnd, &w.BlackGroupEnd})
+                if (v->size() < 3 * (static_cast<std::size_t>(kmax) + 2))
+                    v->resize(3 * (static_cast<std::size_t>(kmax) + 2));
+        }
         const int32_t* rs = w.RedPlaneStart.data();
         const int32_t* bs = w.BlackPlaneStart.data();
         float* rc = w.RedChange.data();
         float* bc = w.BlackChange.data();
+        if (latent && w.LatentNode.size() < static_cast<std::size_t>(g.NCAST) + 1)
+            w.LatentNode.resize(static_cast<std::size_t>(g.NCAST) + 1);
+        int32_t* latentNode = w.LatentNode.data();
+        SweepEntry* re = w.RedEntries.data();
+        SweepEntry* be = w.BlackEntries.data();
+        int32_t* rg = w.RedGroupEnd.data();
+        int32_t* bg = w.BlackGroupEnd.data();
+        const float thdt = s.HeatImplicitness * s.TimeStep, omega = s.HeatRelaxation;
+        const std::ptrdiff_t im = g.IMAX, ij = g.IJMAX;
         int32_t iterations = 1;
         bool met = false, diverged = false;
 #pragma omp parallel if (RunParallel(nr + nb))
@@ -361,6 +477,21 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
                                              int32_t a, int32_t b) {
                 SpanChanges(g, local, active, li, lj, lk, change, a, b);
             };
+            using Layout = typename Prep::Layout;
+            // Plane k of one colour list, prepared or node by node.
+            auto plane = [&](const int32_t* li, const int32_t* lj, const int32_t* lk, const int32_t* starts,
+                             const SweepEntry* entries, const int32_t* ends, float* change, int k) {
+                if (!prepared) {
+                    span(li, lj, lk, change, starts[k], starts[k + 1]);
+                    return;
+                }
+                const int32_t* end = ends + 3 * k;
+                FixedSpan<Layout>(entries + starts[k], entries + end[0], g.Temperature, change, im, ij, thdt, omega);
+                if (end[0] < end[2])
+                    CastSpan<Layout>(m, g, entries + end[0], entries + end[1], entries + end[2], change, thdt, omega);
+            };
+            auto redPlane = [&](int k) { plane(ri, rj, rk, rs, re, rg, rc, k); };
+            auto blackPlane = [&](int k) { plane(bi, bj, bk, bs, be, bg, bc, k); };
             int team = 1, me = 0;
 #ifdef _OPENMP
             team = omp_get_num_threads();
@@ -369,6 +500,14 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
             // This thread's slab of the interior planes 2..kmax − 1.
             const int planes = kmax - 2;
             const int k0 = 2 + planes * me / team, k1 = 1 + planes * (me + 1) / team;
+            if (prepared) {
+                const Prep localPrep = prep;
+                for (int k = k0; k <= k1; ++k) {
+                    PreparePlane(g, localPrep, active, ri, rj, rk, rs[k], rs[k + 1], thdt, re, rc, rg + 3 * k);
+                    PreparePlane(g, localPrep, active, bi, bj, bk, bs[k], bs[k + 1], thdt, be, bc, bg + 3 * k);
+                }
+            }
+            if (latent) LatentNodeList(m, latentNode);
             double rprev = s.HeatResidualReference;
             float dprev = 0.0f;
             int flips = 0;
@@ -377,12 +516,12 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
             for (;;) {
                 if (slabs) {
                     for (int k = k0; k <= k1; ++k) {
-                        span(ri, rj, rk, rc, rs[k], rs[k + 1]);
-                        if (k - 1 > k0) span(bi, bj, bk, bc, bs[k - 1], bs[k]);
+                        redPlane(k);
+                        if (k - 1 > k0) blackPlane(k - 1);
                     }
 #pragma omp barrier
-                    if (k1 >= k0) span(bi, bj, bk, bc, bs[k0], bs[k0 + 1]);
-                    if (k1 > k0) span(bi, bj, bk, bc, bs[k1], bs[k1 + 1]);
+                    if (k1 >= k0) blackPlane(k0);
+                    if (k1 > k0) blackPlane(k1);
 #pragma omp barrier
                 } else {
 #pragma omp for schedule(static)
@@ -412,7 +551,7 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
                 flips = dprev * d < 0.0f ? flips + 1 : 0;
                 // The next sweep rewrites the block sums only after every thread has read them.
                 if (latent) {
-                    LatentNodes(m);
+                    LatentNodes(m, latentNode);
                 } else {
 #pragma omp barrier
                 }

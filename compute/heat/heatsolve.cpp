@@ -54,8 +54,10 @@ inline void ChannelSweepRule(const HeatModel& m, const StepRules& r, Stencil& st
 }
 
 // The ordinary solve's face-layout terms for the shared bodies.
-template <bool Jacobi> heatkernel::FaceTerms<Jacobi> TermsOf(const HeatModel& m, const StepRules& r) {
-    return heatkernel::FaceTerms<Jacobi>(m, r.channels, *r.fluxChannel, r.dirsol ? r.dirAxis : nullptr);
+template <bool Jacobi> heatkernel::FaceTerms<Jacobi> TermsOf(HeatModel& m, const StepRules& r) {
+    heatkernel::FaceTerms<Jacobi> terms(m, r.channels, *r.fluxChannel, r.dirsol ? r.dirAxis : nullptr);
+    terms.inv = heatkernel::InverseWidthsOf(m.W, m.G);
+    return terms;
 }
 
 // The stencil of the air node at cast list entry q: the six per-node links in cyclic runs,

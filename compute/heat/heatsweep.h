@@ -203,6 +203,9 @@ template <bool Jacobi> struct FaceTerms {
     const float* fluid;
     const int16_t* wetFlag;
     float wetThreshold;
+    // 1 / the cell widths when the solve has formed them (InverseWidthsOf), else null: the
+    // links then divide per node, with the same quotients.
+    InverseWidths inv{nullptr, nullptr, nullptr};
 
     FaceTerms(const HeatModel& model, bool fluxRule, const std::vector<uint8_t>& fluxOf, const bool* axes)
         : m(model), flow(FlowActive(model.S)), channels(fluxRule), flux(fluxOf.data()), dirAxis(axes),
@@ -229,7 +232,14 @@ template <class Layout, class Terms>
 inline void NodeEquation(const HeatModel& m, const Terms& terms, int i, int j, int k, int32_t n, int32_t c,
                          int32_t e, int32_t mat, const float* T, Stencil& st, float (&t)[6], float& D,
                          float& J, float& Qs) {
-    Layout::Load(m, i, j, k, n, st);
+    if constexpr (requires { terms.inv.x; }) {
+        if (terms.inv.x != nullptr)
+            FaceCoefficients(m, terms.inv, i, j, k, n, st);
+        else
+            Layout::Load(m, i, j, k, n, st);
+    } else {
+        Layout::Load(m, i, j, k, n, st);
+    }
     terms.Links(c, mat, st);
     D = m.G.HeatDiagonal[n] - Layout::Sum(st);
     J = 0.0f;
@@ -403,6 +413,51 @@ template <class Layout>
     }
 }
 
+// Work-shared: part[b] = the sum of the changes of block b, the br blocks of the red list (nr
+// entries) and then those of the black list (nb), each block's changes added in list order.
+// Four whole blocks at a time, their sums in four chains: each block's sum keeps its bits, the
+// additions no longer wait for each other. Ends with the loop's barrier.
+inline void ChangeBlockSums(const float* rc, int32_t nr, int32_t br, const float* bc, int32_t nb, double* part) {
+    const int32_t blocks = br + BlockCount(nb), groups = (blocks + 3) / 4;
+    auto span = [=](int32_t b, int32_t& length) {
+        const bool red = b < br;
+        const int32_t block = red ? b : b - br, count = red ? nr : nb;
+        length = std::min(count, (block + 1) * kBlock) - block * kBlock;
+        return (red ? rc : bc) + block * kBlock + 1;
+    };
+#pragma omp for schedule(static)
+    for (int32_t group = 0; group < groups; ++group) {
+        const int32_t b0 = 4 * group, b1 = std::min(blocks, b0 + 4);
+        const float* c[4] = {nullptr, nullptr, nullptr, nullptr};
+        int32_t length[4] = {0, 0, 0, 0};
+        bool whole = b1 - b0 == 4;
+        for (int32_t b = b0; b < b1; ++b) {
+            c[b - b0] = span(b, length[b - b0]);
+            whole = whole && length[b - b0] == kBlock;
+        }
+        if (whole) {
+            double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+            for (int32_t q = 0; q < kBlock; ++q) {
+                s0 += static_cast<double>(c[0][q]);
+                s1 += static_cast<double>(c[1][q]);
+                s2 += static_cast<double>(c[2][q]);
+                s3 += static_cast<double>(c[3][q]);
+            }
+            part[b0] = s0;
+            part[b0 + 1] = s1;
+            part[b0 + 2] = s2;
+            part[b0 + 3] = s3;
+            continue;
+        }
+        for (int32_t b = b0; b < b1; ++b) {
+            double sum = 0.0;
+            for (int32_t q = 0; q < length[b - b0]; ++q)
+                sum += static_cast<double>(c[b - b0][q]);
+            part[b] = sum;
+        }
+    }
+}
+
 // The implicit iteration: red/black half-sweeps over the colour lists, `node(i, j, k, n)`
 // updating one active node and returning |ΔT|; with `latent`, the latent rule after each pair.
 // Stops below HeatTolerance of the reference residual, on a stall (|1 − r/rprev| < 0.001),
@@ -531,17 +586,7 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
                     for (int32_t b = 0; b < bb; ++b)
                         span(bi, bj, bk, bc, b * kBlock + 1, std::min(nb, (b + 1) * kBlock) + 1);
                 }
-#pragma omp for schedule(static)
-                for (int32_t b = 0; b < br + bb; ++b) {
-                    const bool red = b < br;
-                    const float* change = red ? rc : bc;
-                    const int32_t count = red ? nr : nb, block = red ? b : b - br;
-                    const int32_t hi = std::min(count, (block + 1) * kBlock);
-                    double sum = 0.0;
-                    for (int32_t q = block * kBlock + 1; q <= hi; ++q)
-                        sum += static_cast<double>(change[q]);
-                    part[b] = sum;
-                }
+                ChangeBlockSums(rc, nr, br, bc, nb, part);
                 const double res = AddBlocks(part, br) + AddBlocks(part + br, bb);
                 if (!std::isfinite(res)) {
                     bad = true;

@@ -321,6 +321,7 @@ struct HeatWork {
     std::vector<SweepEntry> RedEntries, BlackEntries;
     std::vector<int32_t> RedGroupEnd, BlackGroupEnd;
     std::vector<int32_t> LatentNode; // per cast cell, its node when the latent rule applies (else 0)
+    std::vector<double> PlaneCost, NextPlaneCost; // per plane, the sweep cost of the last prepared solve
     bool PerNodeSweeps = false; // sweep node by node even over lists in plane order (the reference)
 };
 

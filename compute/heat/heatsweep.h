@@ -413,6 +413,41 @@ template <class Layout>
     }
 }
 
+// The sweep cost of one plane of a colour list from its prepared groups (starting at entry
+// `start`, group ends `ends`): a cast node's update costs about seven of a mould node's.
+inline double PlaneCost(int32_t start, const int32_t* ends) {
+    return static_cast<double>(ends[0] - start) + 7.0 * static_cast<double>(ends[2] - ends[0]) + 1.0;
+}
+
+// Thread `me` of `team`: its slab k0..k1 of the interior planes 2..kmax − 1 (empty when k1 < k0).
+// Equal numbers of planes, or with `cost` (per plane, 0..kmax + 1) equal shares of the total
+// cost. Every thread finds the same bounds from the same numbers, so the slabs tile the planes.
+inline void SlabOf(int kmax, int team, int me, const double* cost, int& k0, int& k1) {
+    const int planes = kmax - 2;
+    double total = 0.0;
+    if (cost != nullptr)
+        for (int k = 2; k <= kmax - 1; ++k)
+            total += cost[k];
+    if (!(total > 0.0) || team == 1) {
+        k0 = 2 + planes * me / team;
+        k1 = 1 + planes * (me + 1) / team;
+        return;
+    }
+    // bound(t): the first plane whose cost before it reaches t / team of the total.
+    auto bound = [&](int t) {
+        if (t <= 0) return 2;
+        if (t >= team) return kmax;
+        const double target = total * static_cast<double>(t) / static_cast<double>(team);
+        double before = 0.0;
+        int k = 2;
+        while (k < kmax && before < target)
+            before += cost[k++];
+        return k;
+    };
+    k0 = bound(me);
+    k1 = bound(me + 1) - 1;
+}
+
 // Work-shared: part[b] = the sum of the changes of block b, the br blocks of the red list (nr
 // entries) and then those of the black list (nb), each block's changes added in list order.
 // Four whole blocks at a time, their sums in four chains: each block's sum keeps its bits, the
@@ -522,6 +557,12 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
         int32_t* bg = w.BlackGroupEnd.data();
         const float thdt = s.HeatImplicitness * s.TimeStep, omega = s.HeatRelaxation;
         const std::ptrdiff_t im = g.IMAX, ij = g.IJMAX;
+        // The slabs of a prepared solve follow the cost of each plane in the last one (a cast
+        // node costs several mould nodes); the results do not depend on where slabs end.
+        const std::size_t costSize = static_cast<std::size_t>(kmax) + 2;
+        const double* lastCost = prepared && w.PlaneCost.size() == costSize ? w.PlaneCost.data() : nullptr;
+        if (prepared && w.NextPlaneCost.size() != costSize) w.NextPlaneCost.assign(costSize, 0.0);
+        double* nextCost = w.NextPlaneCost.data();
         int32_t iterations = 1;
         bool met = false, diverged = false;
 #pragma omp parallel if (RunParallel(nr + nb))
@@ -553,13 +594,14 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
             me = omp_get_thread_num();
 #endif
             // This thread's slab of the interior planes 2..kmax − 1.
-            const int planes = kmax - 2;
-            const int k0 = 2 + planes * me / team, k1 = 1 + planes * (me + 1) / team;
+            int k0 = 0, k1 = 0;
+            SlabOf(kmax, team, me, lastCost, k0, k1);
             if (prepared) {
                 const Prep localPrep = prep;
                 for (int k = k0; k <= k1; ++k) {
                     PreparePlane(g, localPrep, active, ri, rj, rk, rs[k], rs[k + 1], thdt, re, rc, rg + 3 * k);
                     PreparePlane(g, localPrep, active, bi, bj, bk, bs[k], bs[k + 1], thdt, be, bc, bg + 3 * k);
+                    nextCost[k] = PlaneCost(rs[k], rg + 3 * k) + PlaneCost(bs[k], bg + 3 * k);
                 }
             }
             if (latent) LatentNodeList(m, latentNode);
@@ -619,6 +661,7 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
                 diverged = bad;
             }
         }
+        if (prepared) std::swap(w.PlaneCost, w.NextPlaneCost);
         s.HeatIterations = iterations;
         if (diverged) TemperatureDiverged(g);
         s.HeatSolveMet = met ? 1 : 0;

@@ -128,10 +128,8 @@ template <bool Kinetics> void Iterate(HeatModel& m) {
     const StepRules r = RulesOf(m, m.W.Flux);
     const float thdt = s.HeatImplicitness * s.TimeStep, omega = s.HeatRelaxation;
     const float* T = g.Temperature;
-    const SweepLinks<Kinetics> links{&m,         heatkernel::InverseWidthsOf(m.W, g),
-                                     r.fluxChannel->data(), r.dirAxis,
-                                     r.channels, r.dirsol,
-                                     FlowActive(s), s.WetThreshold};
+    const SweepLinks<Kinetics> links{&m, heatkernel::InverseWidthsOf(m.W, g), r.fluxChannel->data(),
+                                     r.dirAxis, r.channels, r.dirsol, FlowActive(s), s.WetThreshold};
     heatkernel::RedBlackIterate(
         m, !Kinetics,
         [&m, &g, links, thdt, omega, T](int i, int j, int k, int32_t n) {

@@ -498,7 +498,7 @@ inline void ChangeBlockSums(const float* rc, int32_t nr, int32_t br, const float
 // Stops below HeatTolerance of the reference residual, on a stall (|1 − r/rprev| < 0.001),
 // after more than five turns of direction in a row, or beyond HeatMaxIterations.
 //
-// A red node reads only black neighbours and a black
+// One parallel region for the whole solve. A red node reads only black neighbours and a black
 // node only red ones, so the black nodes of plane k − 1 may follow the red ones of plane k at
 // once: each thread sweeps its own slab of planes in one pass, red of plane k and black of
 // plane k − 1 while their rows are still in cache, and only the black nodes of its first and
@@ -511,7 +511,9 @@ inline void ChangeBlockSums(const float* rc, int32_t nr, int32_t br, const float
 // With a Prep whose kPrepared is true, each thread first prepares the entries of its own slab
 // (PreparePlane: what stays fixed over the solve, grouped by kind) and its sweeps run over
 // them (FixedSpan, CastSpan) with the same arithmetic as `node`: the bits do not change. A
-// thread sweeps only the planes it prepared, so no barrier is needed in between.
+// thread sweeps only the planes it prepared, and no sweep writes what a preparation reads (the
+// capacities a sweep changes are the cast nodes', read only live), so no barrier is needed in
+// between.
 template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bool latent, Node node, Prep prep = {}) {
     HeatGrid& g = m.G;
     HeatScalars& s = m.S;

@@ -6,8 +6,10 @@
 #include "compute/heat/heatharness.h"
 #include "compute/heat/heatsolve.h"
 #include "compute/heat/properties.h"
+#include "compute/state/teamsize.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -366,6 +368,43 @@ TEST(AirCells, FullyWettedCavityHasNoAirCellsAndUniformAirStays) {
     EXPECT_EQ(h.model.W.AirNodesEvenCount + h.model.W.AirNodesOddCount, 64);
     CalHeatAir_OMP(h.model);
     EXPECT_NEAR(h.temperature[h.model.G.Node(4, 5, 4)], 300.0f - s.ReferenceTemperature, 1e-3f);
+}
+
+// The air solve runs in one parallel region: on a team of three, with two blocks of sums per
+// parity, it gives the bits of one thread. Air cells between 100 and 400 °C lose heat to the
+// mould through their faces.
+TEST(AirCells, ATeamGivesTheBitsOfOneThread) {
+    const int threads = omp_get_max_threads();
+    const ScopedTeamMinCells team(0);
+    std::vector<float> result[2], start;
+    for (int nt : {1, 3}) {
+        HeatHarness h{22, 22, 22, 1.0f, 3, 20};
+        std::string log;
+        SetupEnthalpyCurves(h.model, log);
+        h.SetTemperatures(700.0f, 200.0f, 20.0f);
+        SetIniProperties(h.model);
+        HeatScalars& s = h.model.S;
+        s.TimeStep = 0.5f;
+        s.HeatTolerance = 1e-7f;
+        std::fill(h.wetFlag.begin(), h.wetFlag.end(), int16_t{0});
+        h.SetHtc(0, 2, 0.05f);
+        for (int32_t n = 1; n <= h.model.G.NGRID; ++n)
+            if (h.gridToCell[n] != 0) {
+                h.temperature[n] = 100.0f + static_cast<float>((n * 37) % 300) - s.ReferenceTemperature;
+                h.capacity[n] = s.AirDensity * s.AirSpecificHeat;
+                h.enthalpy[n] = h.capacity[n] * h.temperature[n];
+            }
+        CalResist(h.model);
+        SetHeatAir(h.model);
+        ASSERT_GT(h.model.W.AirNodesEvenCount, 2048);
+        start = h.temperature;
+        omp_set_num_threads(nt);
+        CalHeatAir_OMP(h.model);
+        result[nt == 1 ? 0 : 1] = h.temperature;
+    }
+    omp_set_num_threads(threads);
+    EXPECT_NE(result[0], start); // the air did move
+    EXPECT_EQ(result[0], result[1]);
 }
 
 // The zone moves along axis a (direction 2a+1 forward, 2a+2 backward) on 8³ nodes graded

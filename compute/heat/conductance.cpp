@@ -57,11 +57,22 @@ inline float KeyOf(const HeatModel& m, int dep, float temp) {
     }
 }
 
-// G of the face between a and b.
-template <Kernel K> inline float Face(const FaceInputs& in, int32_t a, int32_t b, float wa, float wb) {
+// G of the face between a and b. Inlined: the three faces of a node then overlap their
+// divisions.
+template <Kernel K> [[gnu::always_inline]] inline float Face(const FaceInputs& in, int32_t a, int32_t b, float wa, float wb) {
     const HeatModel& m = in.m;
     const HeatGrid& g = m.G;
     const HeatLinks& l = m.L;
+    if constexpr (K != Kernel::Event) {
+        // Most faces lie inside one entity that is not the cast alloy: neither side changes
+        // its width or conductivity and there is no contact resistance, so the general rule
+        // below reduces to this (the same operations, the zero terms added as there).
+        if (!in.turb && g.EntityOfNode[a] == g.EntityOfNode[b] && MaterialOf(m, g.EntityOfNode[a]) != 1) {
+            const float ka = g.Conductivity[a] + 0.0f, kb = g.Conductivity[b] + 0.0f;
+            const float sum = 0.5f * wa / ka + 0.5f * wb / kb + 0.0f;
+            return sum > 0.0f ? 1.0f / sum : 0.0f;
+        }
+    }
     const int32_t ca = g.GridToCell[a], cb = g.GridToCell[b];
     int32_t pa = g.EntityOfNode[a], pb = g.EntityOfNode[b];
     const int32_t ma = MaterialOf(m, pa), mb = MaterialOf(m, pb);

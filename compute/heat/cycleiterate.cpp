@@ -48,13 +48,37 @@ template <bool Listed> struct WetCast {
     }
 };
 
+// The prepared sweeps of a stage without a die event: the six links as they are, a wet cast
+// node by the slope of its heat content, any other cast node with the capacity the latent rule
+// leaves it, and every other node with the capacity it has through the solve.
+struct NoEventLinks {
+    static constexpr bool kPrepared = true;
+    using Layout = NodeLayout;
+    const HeatModel* m;
+    WetCast<false> wet;
+
+    heatkernel::SweepKind Kind(int32_t n) const {
+        if (wet(n)) return heatkernel::SweepKind::Wet;
+        return heatkernel::MaterialOfNode(*m, n) == 1 ? heatkernel::SweepKind::Live : heatkernel::SweepKind::Fixed;
+    }
+    void Links(int i, int j, int k, int32_t n, float (&a)[6]) const {
+        Stencil st;
+        NodeLayout::Load(*m, i, j, k, n, st);
+        std::copy(st.a, st.a + 6, a);
+    }
+};
+
 template <bool Event> void RedBlack(HeatModel& m, const EventTerms& ev) {
     const float thdt = m.S.HeatImplicitness * m.S.TimeStep, omega = m.S.HeatRelaxation;
     const EventTerms* terms = &ev;
     const WetCast<false> wet{m};
-    heatkernel::RedBlackIterate(m, true, [&m, terms, wet, thdt, omega](int i, int j, int k, int32_t n) {
+    auto node = [&m, terms, wet, thdt, omega](int i, int j, int k, int32_t n) {
         return UpdateNode<Event>(m, *terms, wet, i, j, k, n, thdt, omega);
-    });
+    };
+    if constexpr (Event)
+        heatkernel::RedBlackIterate(m, true, node);
+    else
+        heatkernel::RedBlackIterate(m, true, node, NoEventLinks{&m, wet});
 }
 
 // Gauss-Seidel in natural order on the solver thread; mushy nodes take their temperature

@@ -297,6 +297,15 @@ struct HeatHooks {
     int32_t FloatExothermOn = 0;
 };
 
+// One colour-list entry of the prepared red/black sweeps: what stays fixed over a solve. The
+// node, its list entry (where its change goes), its six links as the update adds them, and for
+// a node whose capacity no sweep changes, the source and the denominator Cm − D·θ·dt.
+struct SweepEntry {
+    int32_t n = 0, q = 0;
+    float a[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    float src = 0.0f, den = 0.0f;
+};
+
 // Scratch of the solves, grown when needed (never in a node loop) and kept between steps, so
 // that a step allocates nothing.
 struct HeatWork {
@@ -307,6 +316,13 @@ struct HeatWork {
     std::vector<float> InvDX, InvDY, InvDZ;   // 1 / the cell widths, for the sweeps
     std::vector<int32_t> RedPlaneStart, BlackPlaneStart; // per plane, the first colour-list entry
     std::vector<float> RedChange, BlackChange;            // per colour-list entry, the last |ΔT|
+    // The prepared sweeps: the entries of each colour list, each plane's slots grouped by kind,
+    // and per plane the ends of its groups (fixed, wet cast, other cast; idle entries after).
+    std::vector<SweepEntry> RedEntries, BlackEntries;
+    std::vector<int32_t> RedGroupEnd, BlackGroupEnd;
+    std::vector<int32_t> LatentNode; // per cast cell, its node when the latent rule applies (else 0)
+    std::vector<double> PlaneCost, NextPlaneCost; // per plane, the sweep cost of the last prepared solve
+    bool PerNodeSweeps = false; // sweep node by node even over lists in plane order (the reference)
 };
 
 // Everything the heat stages share.

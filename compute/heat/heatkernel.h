@@ -190,6 +190,11 @@ struct FaceLayout {
         return st.a[1] * t[1] + st.a[5] * t[5] + st.a[0] * t[0] + st.a[4] * t[4] + st.a[3] * t[3] +
                st.a[2] * t[2];
     }
+    // The same sum over links a and the neighbours of the node at t read in place (rows of im
+    // nodes, planes of ij).
+    static float Weighted(const float* a, const float* t, std::ptrdiff_t im, std::ptrdiff_t ij) {
+        return a[1] * t[1] + a[5] * t[ij] + a[0] * t[-1] + a[4] * t[-ij] + a[3] * t[im] + a[2] * t[-im];
+    }
 };
 
 struct NodeLayout {
@@ -201,6 +206,9 @@ struct NodeLayout {
     static float Weighted(const Stencil& st, const float (&t)[6]) {
         return st.a[1] * t[1] + st.a[0] * t[0] + st.a[3] * t[3] + st.a[2] * t[2] + st.a[5] * t[5] +
                st.a[4] * t[4];
+    }
+    static float Weighted(const float* a, const float* t, std::ptrdiff_t im, std::ptrdiff_t ij) {
+        return a[1] * t[1] + a[0] * t[-1] + a[3] * t[im] + a[2] * t[-im] + a[5] * t[ij] + a[4] * t[-ij];
     }
 };
 

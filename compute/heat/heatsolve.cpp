@@ -54,8 +54,10 @@ inline void ChannelSweepRule(const HeatModel& m, const StepRules& r, Stencil& st
 }
 
 // The ordinary solve's face-layout terms for the shared bodies.
-template <bool Jacobi> heatkernel::FaceTerms<Jacobi> TermsOf(const HeatModel& m, const StepRules& r) {
-    return heatkernel::FaceTerms<Jacobi>(m, r.channels, *r.fluxChannel, r.dirsol ? r.dirAxis : nullptr);
+template <bool Jacobi> heatkernel::FaceTerms<Jacobi> TermsOf(HeatModel& m, const StepRules& r) {
+    heatkernel::FaceTerms<Jacobi> terms(m, r.channels, *r.fluxChannel, r.dirsol ? r.dirAxis : nullptr);
+    terms.inv = heatkernel::InverseWidthsOf(m.W, m.G);
+    return terms;
 }
 
 // The stencil of the air node at cast list entry q: the six per-node links in cyclic runs,
@@ -79,36 +81,67 @@ void StepSources(HeatModel& m) {
     if (m.Dir.On != 0) SetDirectionSol(m);
 }
 
+// The links of a node in the red/black sweeps of the ordinary step, for the per-node update
+// and for the prepared sweeps alike. A melt node (a cast node, wet as the solve counts it)
+// takes the advection; in the plain solve it moves by the slope of its heat content, and the
+// latent rule may change the capacity of any cast node between sweeps. In the kinetics solve
+// no capacity changes during the solve.
+template <bool Kinetics> struct SweepLinks {
+    static constexpr bool kPrepared = true;
+    using Layout = FaceLayout;
+    const HeatModel* m;
+    heatkernel::InverseWidths inv;
+    const uint8_t* fluxOf;
+    const bool* dirAxis;
+    bool channels, dirsol, flow;
+    float wetThreshold;
+
+    bool Melt(int32_t n, int32_t c) const {
+        const bool cast = heatkernel::MaterialOfNode(*m, n) == 1;
+        return cast && (Kinetics ? (m->L.WetFlag[c] == 1) : (m->G.FluidFraction[c] >= wetThreshold));
+    }
+    // The stencil of node n; returns whether it is a melt node.
+    bool Load(int i, int j, int k, int32_t n, Stencil& st) const {
+        const HeatGrid& g = m->G;
+        heatkernel::FaceCoefficients(*m, inv, i, j, k, n, st);
+        const int32_t c = g.GridToCell[n];
+        const bool melt = Melt(n, c);
+        if (flow && melt) AddAdvection(g, c, st);
+        if (channels) heatkernel::ChannelSweepRule(*m, fluxOf, st);
+        if (!Kinetics && dirsol) heatkernel::DirSolRule(*m, dirAxis, st, nullptr);
+        return melt;
+    }
+    heatkernel::SweepKind Kind(int32_t n) const {
+        if (Kinetics || heatkernel::MaterialOfNode(*m, n) != 1) return heatkernel::SweepKind::Fixed;
+        return Melt(n, m->G.GridToCell[n]) ? heatkernel::SweepKind::Wet : heatkernel::SweepKind::Live;
+    }
+    void Links(int i, int j, int k, int32_t n, float (&a)[6]) const {
+        Stencil st;
+        Load(i, j, k, n, st);
+        std::copy(st.a, st.a + 6, a);
+    }
+};
+
 template <bool Kinetics> void Iterate(HeatModel& m) {
     HeatGrid& g = m.G;
     const HeatScalars& s = m.S;
     const StepRules r = RulesOf(m, m.W.Flux);
-    const bool flow = FlowActive(s);
-    const float thdt = s.HeatImplicitness * s.TimeStep, omega = s.HeatRelaxation,
-                wetThreshold = s.WetThreshold;
+    const float thdt = s.HeatImplicitness * s.TimeStep, omega = s.HeatRelaxation;
     const float* T = g.Temperature;
-    const uint8_t* fluxOf = r.fluxChannel->data();
-    const bool channels = r.channels, dirsol = r.dirsol;
-    const bool* dirAxis = r.dirAxis;
-    const heatkernel::InverseWidths inv = heatkernel::InverseWidthsOf(m.W, g);
+    const SweepLinks<Kinetics> links{&m, heatkernel::InverseWidthsOf(m.W, g), r.fluxChannel->data(),
+                                     r.dirAxis, r.channels, r.dirsol, FlowActive(s), s.WetThreshold};
     heatkernel::RedBlackIterate(
         m, !Kinetics,
-        [&m, &g, inv, fluxOf, channels, dirsol, dirAxis, flow, thdt, omega, wetThreshold, T](int i, int j, int k,
-                                                                                             int32_t n) {
+        [&m, &g, links, thdt, omega, T](int i, int j, int k, int32_t n) {
             Stencil st;
-            heatkernel::FaceCoefficients(m, inv, i, j, k, n, st);
-            const int32_t c = g.GridToCell[n];
-            const bool cast = heatkernel::MaterialOfNode(m, n) == 1;
-            const bool melt = cast && (Kinetics ? (m.L.WetFlag[c] == 1) : (g.FluidFraction[c] >= wetThreshold));
-            if (flow && melt) AddAdvection(g, c, st);
-            if (channels) heatkernel::ChannelSweepRule(m, fluxOf, st);
-            if (!Kinetics && dirsol) heatkernel::DirSolRule(m, dirAxis, st, nullptr);
+            const bool melt = links.Load(i, j, k, n, st);
             const float sigma = heatkernel::NeighbourSum(st, T);
             // The latent update follows these sweeps only in the plain solve (the kinetics
             // solve takes its solid fraction from the microstructure model).
             if (!Kinetics && melt) return std::fabs(heatkernel::RelaxWetCastNode(m, g, n, sigma, thdt, omega));
             return std::fabs(heatkernel::RelaxNode(g, n, sigma, thdt, omega));
-        });
+        },
+        links);
 }
 
 } // namespace
@@ -221,33 +254,55 @@ void CalHeatAir_OMP(HeatModel& m) {
     const bool cyclic = s.CyclicRun != 0;
     const float dt = s.TimeStep, omega = s.HeatRelaxation;
     float* T = g.Temperature;
-    auto sweep = [&](const std::vector<int32_t>& list, int32_t count) {
-        const int32_t* li = list.data();
-        return ListSum(w, count, [&](int32_t l) -> double {
-            Stencil st;
-            const int32_t n = AirStencil(m, cyclic, li[l], st);
-            if (r.channels) ChannelSweepRule(m, r, st);
-            return static_cast<double>(
-                std::fabs(heatkernel::RelaxNode(g, n, NeighbourSum(st, T), dt, omega)));
-        });
-    };
-    int it = 1;
-    double rprev = s.AirResidualReference;
-    float dprev = 0.0f;
-    int flips = 0;
-    for (;;) {
-        const double res =
-            sweep(w.AirNodesEven, w.AirNodesEvenCount) + sweep(w.AirNodesOdd, w.AirNodesOddCount);
-        if (!std::isfinite(res)) heatkernel::TemperatureDiverged(g);
-        if (s.HeatTolerance > res / s.AirResidualReference) break;
-        if (it > 1 && std::fabs(1.0 - res / rprev) < 0.001) break;
-        const float d = static_cast<float>(res - rprev);
-        flips = dprev * d < 0.0f ? flips + 1 : 0;
-        if (flips > 5) break;
-        if (++it > s.HeatMaxIterations) break;
-        dprev = d;
-        rprev = res;
+    const int32_t ne = w.AirNodesEvenCount, no = w.AirNodesOddCount;
+    const int32_t be = heatkernel::BlockCount(ne), bo = heatkernel::BlockCount(no);
+    // Two sets of block sums, by the parity of the iteration: a thread may start the next
+    // iteration's sums while another still reads this one's, with no barrier in between.
+    double* part = heatkernel::BlockSlots(w, 2 * (be + bo));
+    const int32_t* even = w.AirNodesEven.data();
+    const int32_t* odd = w.AirNodesOdd.data();
+    bool diverged = false;
+    // One parallel region for the whole solve, the even nodes and then the odd ones work-shared
+    // in it; every thread adds the block sums in order, so all take the same decisions.
+#pragma omp parallel if (RunParallel(ne + no))
+    {
+        auto body = [&m, &g, &r, cyclic, dt, omega, T](const int32_t* list) {
+            return [&m, &g, &r, cyclic, dt, omega, T, list](int32_t l) -> double {
+                Stencil st;
+                const int32_t n = AirStencil(m, cyclic, list[l], st);
+                if (r.channels) ChannelSweepRule(m, r, st);
+                return static_cast<double>(std::fabs(heatkernel::RelaxNode(g, n, NeighbourSum(st, T), dt, omega)));
+            };
+        };
+        const auto evenNodes = body(even), oddNodes = body(odd);
+        int it = 1;
+        double rprev = s.AirResidualReference;
+        float dprev = 0.0f;
+        int flips = 0;
+        bool bad = false;
+        for (;;) {
+            double* p = part + (it % 2) * (be + bo);
+            heatkernel::BlockSums(ne, evenNodes, p);
+            heatkernel::BlockSums(no, oddNodes, p + be);
+            const double res = heatkernel::AddBlocks(p, be) + heatkernel::AddBlocks(p + be, bo);
+            if (!std::isfinite(res)) {
+                bad = true;
+                break;
+            }
+            if (s.HeatTolerance > res / s.AirResidualReference) break;
+            if (it > 1 && std::fabs(1.0 - res / rprev) < 0.001) break;
+            const float d = static_cast<float>(res - rprev);
+            flips = dprev * d < 0.0f ? flips + 1 : 0;
+            if (flips > 5) break;
+            if (++it > s.HeatMaxIterations) break;
+            dprev = d;
+            rprev = res;
+        }
+        // Every thread holds the same outcome.
+#pragma omp single nowait
+        diverged = bad;
     }
+    if (diverged) heatkernel::TemperatureDiverged(g);
 }
 
 } // namespace tn::compute

@@ -574,6 +574,50 @@ INSTANTIATE_TEST_SUITE_P(Solves, MovingMeltSolve, ::testing::Values(true, false)
                              return i.param ? "Implicit" : "Jacobi";
                          });
 
+// The red/black sweeps over lists in plane order run on entries prepared once per solve; node
+// by node they must give the same bits. Melt carried by the flow, a mould, mushy cast nodes
+// and an empty cast node whose air is solved with the rest, in the plain and the kinetics
+// solve, on a team of three.
+TEST_F(MovingMelt, PreparedSweepsGiveTheBitsOfTheNodeByNodeSweeps) {
+    const int threads = omp_get_max_threads();
+    const ScopedTeamMinCells team(0);
+    omp_set_num_threads(3);
+    for (int32_t mtsk : {0, 1}) {
+        std::vector<float> t[2], cm[2], fs[2];
+        int32_t iterations[2] = {0, 0};
+        for (int perNode : {0, 1}) {
+            Start(3.0f, -2.0f, 4.0f);
+            HeatGrid& g = h.model.G;
+            for (int i = 2; i <= 4; ++i)
+                h.temperature[g.Node(i, 3, 4)] = 590.0f - h.model.S.ReferenceTemperature;
+            const int32_t empty = g.Node(3, 5, 3);
+            h.fluidFraction[h.gridToCell[empty]] = 0.0f;
+            h.wetFlag[h.gridToCell[empty]] = 0;
+            h.temperature[empty] = 100.0f - h.model.S.ReferenceTemperature;
+            SetIniProperties(h.model);
+            HeatScalars& s = h.model.S;
+            s.FillingFinished = 1;
+            s.AirInCastTemperature = 1;
+            s.MtskModel = mtsk;
+            s.HeatTolerance = 1e-6f;
+            s.HeatIterationTotal = 0;
+            h.model.Hooks.CalMicroStructure = [](HeatModel&) {};
+            h.model.W.PerNodeSweeps = perNode == 1;
+            Steps(h, 3);
+            t[perNode] = h.temperature;
+            cm[perNode] = h.capacity;
+            fs[perNode] = h.solidFraction;
+            iterations[perNode] = s.HeatIterationTotal;
+        }
+        EXPECT_EQ(t[0], t[1]) << "mtsk " << mtsk;
+        EXPECT_EQ(cm[0], cm[1]) << "mtsk " << mtsk;
+        EXPECT_EQ(fs[0], fs[1]) << "mtsk " << mtsk;
+        EXPECT_EQ(iterations[0], iterations[1]) << "mtsk " << mtsk;
+        EXPECT_GT(iterations[0], 3) << "mtsk " << mtsk;
+    }
+    omp_set_num_threads(threads);
+}
+
 TEST(HeatSolve, IsolatedNodeReachesBOverTheDiagonalInOneSweep) {
     // θ = ω = 1 and no neighbour coefficients: T = b/(Cm − D·dt).
     HeatHarness h{5, 5, 5, 1.0f, 3, 3};

@@ -74,15 +74,26 @@ template <class Body> double ListSum(HeatWork& w, int32_t n, const Body& body) {
     return AddBlocks(part, blocks);
 }
 
-// Work-shared: active cast nodes in or across the mushy range take their temperature from the
-// enthalpy. Ends with the loop's barrier.
-inline void LatentNodes(HeatModel& m) {
+// Work-shared: node[q] = the node of cast cell q when the latent rule applies to it through the
+// solve (an active node of the cast alloy), else 0. Ends with the loop's barrier.
+inline void LatentNodeList(const HeatModel& m, int32_t* node) {
+    const HeatGrid& g = m.G;
+#pragma omp for schedule(static)
+    for (int32_t q = 1; q <= g.NCAST; ++q) {
+        const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
+        node[q] = g.HeatActive[n] == 1 && MaterialOfNode(m, n) == 1 ? n : 0;
+    }
+}
+
+// Work-shared: the cast nodes of LatentNodeList in or across the mushy range take their
+// temperature from the enthalpy. Ends with the loop's barrier.
+inline void LatentNodes(HeatModel& m, const int32_t* node) {
     HeatGrid& g = m.G;
     const AlloyEnthalpy& al = m.Alloy;
 #pragma omp for schedule(static)
     for (int32_t q = 1; q <= g.NCAST; ++q) {
-        const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
-        if (g.HeatActive[n] != 1 || MaterialOfNode(m, n) != 1) continue;
+        const int32_t n = node[q];
+        if (n == 0) continue;
         const int32_t c = g.GridToCell[n];
         const float h = g.EffectiveHeatCapacity[n] * g.Temperature[n];
         const float fs = FractionOf(al, h);
@@ -192,6 +203,9 @@ template <bool Jacobi> struct FaceTerms {
     const float* fluid;
     const int16_t* wetFlag;
     float wetThreshold;
+    // 1 / the cell widths when the solve has formed them (InverseWidthsOf), else null: the
+    // links then divide per node, with the same quotients.
+    InverseWidths inv{nullptr, nullptr, nullptr};
 
     FaceTerms(const HeatModel& model, bool fluxRule, const std::vector<uint8_t>& fluxOf, const bool* axes)
         : m(model), flow(FlowActive(model.S)), channels(fluxRule), flux(fluxOf.data()), dirAxis(axes),
@@ -218,7 +232,14 @@ template <class Layout, class Terms>
 inline void NodeEquation(const HeatModel& m, const Terms& terms, int i, int j, int k, int32_t n, int32_t c,
                          int32_t e, int32_t mat, const float* T, Stencil& st, float (&t)[6], float& D,
                          float& J, float& Qs) {
-    Layout::Load(m, i, j, k, n, st);
+    if constexpr (requires { terms.inv.x; }) {
+        if (terms.inv.x != nullptr)
+            FaceCoefficients(m, terms.inv, i, j, k, n, st);
+        else
+            Layout::Load(m, i, j, k, n, st);
+    } else {
+        Layout::Load(m, i, j, k, n, st);
+    }
     terms.Links(c, mat, st);
     D = m.G.HeatDiagonal[n] - Layout::Sum(st);
     J = 0.0f;
@@ -310,6 +331,168 @@ template <class Node>
     }
 }
 
+// How a prepared sweep updates an active node: Fixed, a node whose capacity no sweep or latent
+// rule changes during the solve (its denominator is formed once); Wet, a wet cast node moving
+// by the slope of its heat content (RelaxWetCastNode); Live, any other node, whose capacity the
+// latent rule may change (RelaxNode).
+enum class SweepKind : int { Fixed = 0, Wet = 1, Live = 2 };
+
+// A solve that sweeps node by node only (no preparation).
+struct NoPrep {
+    static constexpr bool kPrepared = false;
+    using Layout = FaceLayout;
+    SweepKind Kind(int32_t) const { return SweepKind::Live; }
+    void Links(int, int, int, int32_t, float (&)[6]) const {}
+};
+
+// Prepares the entries a..b − 1 of one colour list (one plane) for the solve: the slots a..
+// take the Fixed nodes, then the Wet, then the Live ones (within a colour the order of the
+// updates does not matter: a node reads only the other colour); an idle entry keeps a change
+// of 0. ends[0..2]: the ends of the three groups. `prep` gives each active node its kind and
+// its six links; the source and denominator of a Fixed node are formed as RelaxNode forms them.
+template <class Prep>
+void PreparePlane(const HeatGrid& g, const Prep& prep, const uint8_t* active, const int32_t* li, const int32_t* lj,
+                  const int32_t* lk, int32_t a, int32_t b, float thdt, SweepEntry* out, float* change,
+                  int32_t* ends) {
+    int32_t count[3] = {0, 0, 0};
+    for (int32_t q = a; q < b; ++q) {
+        const int32_t n = g.Node(li[q], lj[q], lk[q]);
+        if (active[n] != 1) {
+            change[q] = 0.0f;
+            continue;
+        }
+        ++count[static_cast<int>(prep.Kind(n))];
+    }
+    int32_t slot[3] = {a, a + count[0], a + count[0] + count[1]};
+    ends[0] = slot[1];
+    ends[1] = slot[2];
+    ends[2] = slot[2] + count[2];
+    for (int32_t q = a; q < b; ++q) {
+        const int i = li[q], j = lj[q], k = lk[q];
+        const int32_t n = g.Node(i, j, k);
+        if (active[n] != 1) continue;
+        const SweepKind kind = prep.Kind(n);
+        SweepEntry& e = out[slot[static_cast<int>(kind)]++];
+        e.n = n;
+        e.q = q;
+        prep.Links(i, j, k, n, e.a);
+        if (kind == SweepKind::Fixed) {
+            e.src = g.HeatSource[n];
+            e.den = g.EffectiveHeatCapacity[n] - g.HeatDiagonal[n] * thdt;
+        }
+    }
+}
+
+// The relaxed update of RelaxNode over prepared Fixed entries: the same operations in the same
+// order on the same operands, with no look-up and no branch per node.
+template <class Layout>
+[[gnu::noinline]] void FixedSpan(const SweepEntry* e, const SweepEntry* end, float* T, float* change,
+                                 std::ptrdiff_t im, std::ptrdiff_t ij, float thdt, float omega) {
+    for (; e != end; ++e) {
+        float* t = T + e->n;
+        const float sigma = Layout::Weighted(e->a, t, im, ij);
+        const float dT = (sigma * thdt + e->src) / e->den - *t;
+        *t += omega * dT;
+        change[e->q] = std::fabs(dT);
+    }
+}
+
+// The Wet entries e..wet − 1 and the Live ones wet..end − 1 with their prepared links.
+template <class Layout>
+[[gnu::noinline]] void CastSpan(const HeatModel& m, HeatGrid& g, const SweepEntry* e, const SweepEntry* wet,
+                                const SweepEntry* end, float* change, float thdt, float omega) {
+    const float* T = g.Temperature;
+    const std::ptrdiff_t im = g.IMAX, ij = g.IJMAX;
+    for (; e != wet; ++e) {
+        const float sigma = Layout::Weighted(e->a, T + e->n, im, ij);
+        change[e->q] = std::fabs(RelaxWetCastNode(m, g, e->n, sigma, thdt, omega));
+    }
+    for (; e != end; ++e) {
+        const float sigma = Layout::Weighted(e->a, T + e->n, im, ij);
+        change[e->q] = std::fabs(RelaxNode(g, e->n, sigma, thdt, omega));
+    }
+}
+
+// The sweep cost of one plane of a colour list from its prepared groups (starting at entry
+// `start`, group ends `ends`): a cast node's update costs about seven of a mould node's.
+inline double PlaneCost(int32_t start, const int32_t* ends) {
+    return static_cast<double>(ends[0] - start) + 7.0 * static_cast<double>(ends[2] - ends[0]) + 1.0;
+}
+
+// Thread `me` of `team`: its slab k0..k1 of the interior planes 2..kmax − 1 (empty when k1 < k0).
+// Equal numbers of planes, or with `cost` (per plane, 0..kmax + 1) equal shares of the total
+// cost. Every thread finds the same bounds from the same numbers, so the slabs tile the planes.
+inline void SlabOf(int kmax, int team, int me, const double* cost, int& k0, int& k1) {
+    const int planes = kmax - 2;
+    double total = 0.0;
+    if (cost != nullptr)
+        for (int k = 2; k <= kmax - 1; ++k)
+            total += cost[k];
+    if (!(total > 0.0) || team == 1) {
+        k0 = 2 + planes * me / team;
+        k1 = 1 + planes * (me + 1) / team;
+        return;
+    }
+    // bound(t): the first plane whose cost before it reaches t / team of the total.
+    auto bound = [&](int t) {
+        if (t <= 0) return 2;
+        if (t >= team) return kmax;
+        const double target = total * static_cast<double>(t) / static_cast<double>(team);
+        double before = 0.0;
+        int k = 2;
+        while (k < kmax && before < target)
+            before += cost[k++];
+        return k;
+    };
+    k0 = bound(me);
+    k1 = bound(me + 1) - 1;
+}
+
+// Work-shared: part[b] = the sum of the changes of block b, the br blocks of the red list (nr
+// entries) and then those of the black list (nb), each block's changes added in list order.
+// Four whole blocks at a time, their sums in four chains: each block's sum keeps its bits, the
+// additions no longer wait for each other. Ends with the loop's barrier.
+inline void ChangeBlockSums(const float* rc, int32_t nr, int32_t br, const float* bc, int32_t nb, double* part) {
+    const int32_t blocks = br + BlockCount(nb), groups = (blocks + 3) / 4;
+    auto span = [=](int32_t b, int32_t& length) {
+        const bool red = b < br;
+        const int32_t block = red ? b : b - br, count = red ? nr : nb;
+        length = std::min(count, (block + 1) * kBlock) - block * kBlock;
+        return (red ? rc : bc) + block * kBlock + 1;
+    };
+#pragma omp for schedule(static)
+    for (int32_t group = 0; group < groups; ++group) {
+        const int32_t b0 = 4 * group, b1 = std::min(blocks, b0 + 4);
+        const float* c[4] = {nullptr, nullptr, nullptr, nullptr};
+        int32_t length[4] = {0, 0, 0, 0};
+        bool whole = b1 - b0 == 4;
+        for (int32_t b = b0; b < b1; ++b) {
+            c[b - b0] = span(b, length[b - b0]);
+            whole = whole && length[b - b0] == kBlock;
+        }
+        if (whole) {
+            double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+            for (int32_t q = 0; q < kBlock; ++q) {
+                s0 += static_cast<double>(c[0][q]);
+                s1 += static_cast<double>(c[1][q]);
+                s2 += static_cast<double>(c[2][q]);
+                s3 += static_cast<double>(c[3][q]);
+            }
+            part[b0] = s0;
+            part[b0 + 1] = s1;
+            part[b0 + 2] = s2;
+            part[b0 + 3] = s3;
+            continue;
+        }
+        for (int32_t b = b0; b < b1; ++b) {
+            double sum = 0.0;
+            for (int32_t q = 0; q < length[b - b0]; ++q)
+                sum += static_cast<double>(c[b - b0][q]);
+            part[b] = sum;
+        }
+    }
+}
+
 // The implicit iteration: red/black half-sweeps over the colour lists, `node(i, j, k, n)`
 // updating one active node and returning |ΔT|; with `latent`, the latent rule after each pair.
 // Stops below HeatTolerance of the reference residual, on a stall (|1 − r/rprev| < 0.001),
@@ -324,7 +507,14 @@ template <class Node>
 // entry and added in the fixed blocks of the list, in order, and every thread adds the block
 // sums alike, so all take the same decisions and the result has the same bits on any thread
 // count. Lists not in plane order fall back to two work-shared half-sweeps.
-template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node) {
+//
+// With a Prep whose kPrepared is true, each thread first prepares the entries of its own slab
+// (PreparePlane: what stays fixed over the solve, grouped by kind) and its sweeps run over
+// them (FixedSpan, CastSpan) with the same arithmetic as `node`: the bits do not change. A
+// thread sweeps only the planes it prepared, and no sweep writes what a preparation reads (the
+// capacities a sweep changes are the cast nodes', read only live), so no barrier is needed in
+// between.
+template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bool latent, Node node, Prep prep = {}) {
     HeatGrid& g = m.G;
     HeatScalars& s = m.S;
     HeatWork& w = m.W;
@@ -344,13 +534,37 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
         const uint8_t* active = g.HeatActive;
         const int kmax = g.KMAX;
         const bool slabs = PlaneStarts(rk, nr, kmax, w.RedPlaneStart) && PlaneStarts(bk, nb, kmax, w.BlackPlaneStart);
+        const bool prepared = Prep::kPrepared && slabs && !w.PerNodeSweeps;
         for (auto* v : {&w.RedChange, &w.BlackChange})
             if (v->size() < static_cast<std::size_t>(std::max(nr, nb)) + 1)
                 v->resize(static_cast<std::size_t>(std::max(nr, nb)) + 1);
+        if (prepared) {
+            for (auto* v : {&w.RedEntries, &w.BlackEntries})
+                if (v->size() < static_cast<std::size_t>(std::max(nr, nb)) + 1)
+                    v->resize(static_cast<std::size_t>(std::max(nr, nb)) + 1);
+            for (auto* v : {&w.RedGroupEnd, &w.BlackGroupEnd})
+                if (v->size() < 3 * (static_cast<std::size_t>(kmax) + 2))
+                    v->resize(3 * (static_cast<std::size_t>(kmax) + 2));
+        }
         const int32_t* rs = w.RedPlaneStart.data();
         const int32_t* bs = w.BlackPlaneStart.data();
         float* rc = w.RedChange.data();
         float* bc = w.BlackChange.data();
+        if (latent && w.LatentNode.size() < static_cast<std::size_t>(g.NCAST) + 1)
+            w.LatentNode.resize(static_cast<std::size_t>(g.NCAST) + 1);
+        int32_t* latentNode = w.LatentNode.data();
+        SweepEntry* re = w.RedEntries.data();
+        SweepEntry* be = w.BlackEntries.data();
+        int32_t* rg = w.RedGroupEnd.data();
+        int32_t* bg = w.BlackGroupEnd.data();
+        const float thdt = s.HeatImplicitness * s.TimeStep, omega = s.HeatRelaxation;
+        const std::ptrdiff_t im = g.IMAX, ij = g.IJMAX;
+        // The slabs of a prepared solve follow the cost of each plane in the last one (a cast
+        // node costs several mould nodes); the results do not depend on where slabs end.
+        const std::size_t costSize = static_cast<std::size_t>(kmax) + 2;
+        const double* lastCost = prepared && w.PlaneCost.size() == costSize ? w.PlaneCost.data() : nullptr;
+        if (prepared && w.NextPlaneCost.size() != costSize) w.NextPlaneCost.assign(costSize, 0.0);
+        double* nextCost = w.NextPlaneCost.data();
         int32_t iterations = 1;
         bool met = false, diverged = false;
 #pragma omp parallel if (RunParallel(nr + nb))
@@ -361,14 +575,38 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
                                              int32_t a, int32_t b) {
                 SpanChanges(g, local, active, li, lj, lk, change, a, b);
             };
+            using Layout = typename Prep::Layout;
+            // Plane k of one colour list, prepared or node by node.
+            auto plane = [&](const int32_t* li, const int32_t* lj, const int32_t* lk, const int32_t* starts,
+                             const SweepEntry* entries, const int32_t* ends, float* change, int k) {
+                if (!prepared) {
+                    span(li, lj, lk, change, starts[k], starts[k + 1]);
+                    return;
+                }
+                const int32_t* end = ends + 3 * k;
+                FixedSpan<Layout>(entries + starts[k], entries + end[0], g.Temperature, change, im, ij, thdt, omega);
+                if (end[0] < end[2])
+                    CastSpan<Layout>(m, g, entries + end[0], entries + end[1], entries + end[2], change, thdt, omega);
+            };
+            auto redPlane = [&](int k) { plane(ri, rj, rk, rs, re, rg, rc, k); };
+            auto blackPlane = [&](int k) { plane(bi, bj, bk, bs, be, bg, bc, k); };
             int team = 1, me = 0;
 #ifdef _OPENMP
             team = omp_get_num_threads();
             me = omp_get_thread_num();
 #endif
             // This thread's slab of the interior planes 2..kmax − 1.
-            const int planes = kmax - 2;
-            const int k0 = 2 + planes * me / team, k1 = 1 + planes * (me + 1) / team;
+            int k0 = 0, k1 = 0;
+            SlabOf(kmax, team, me, lastCost, k0, k1);
+            if (prepared) {
+                const Prep localPrep = prep;
+                for (int k = k0; k <= k1; ++k) {
+                    PreparePlane(g, localPrep, active, ri, rj, rk, rs[k], rs[k + 1], thdt, re, rc, rg + 3 * k);
+                    PreparePlane(g, localPrep, active, bi, bj, bk, bs[k], bs[k + 1], thdt, be, bc, bg + 3 * k);
+                    nextCost[k] = PlaneCost(rs[k], rg + 3 * k) + PlaneCost(bs[k], bg + 3 * k);
+                }
+            }
+            if (latent) LatentNodeList(m, latentNode);
             double rprev = s.HeatResidualReference;
             float dprev = 0.0f;
             int flips = 0;
@@ -377,12 +615,12 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
             for (;;) {
                 if (slabs) {
                     for (int k = k0; k <= k1; ++k) {
-                        span(ri, rj, rk, rc, rs[k], rs[k + 1]);
-                        if (k - 1 > k0) span(bi, bj, bk, bc, bs[k - 1], bs[k]);
+                        redPlane(k);
+                        if (k - 1 > k0) blackPlane(k - 1);
                     }
 #pragma omp barrier
-                    if (k1 >= k0) span(bi, bj, bk, bc, bs[k0], bs[k0 + 1]);
-                    if (k1 > k0) span(bi, bj, bk, bc, bs[k1], bs[k1 + 1]);
+                    if (k1 >= k0) blackPlane(k0);
+                    if (k1 > k0) blackPlane(k1);
 #pragma omp barrier
                 } else {
 #pragma omp for schedule(static)
@@ -392,17 +630,7 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
                     for (int32_t b = 0; b < bb; ++b)
                         span(bi, bj, bk, bc, b * kBlock + 1, std::min(nb, (b + 1) * kBlock) + 1);
                 }
-#pragma omp for schedule(static)
-                for (int32_t b = 0; b < br + bb; ++b) {
-                    const bool red = b < br;
-                    const float* change = red ? rc : bc;
-                    const int32_t count = red ? nr : nb, block = red ? b : b - br;
-                    const int32_t hi = std::min(count, (block + 1) * kBlock);
-                    double sum = 0.0;
-                    for (int32_t q = block * kBlock + 1; q <= hi; ++q)
-                        sum += static_cast<double>(change[q]);
-                    part[b] = sum;
-                }
+                ChangeBlockSums(rc, nr, br, bc, nb, part);
                 const double res = AddBlocks(part, br) + AddBlocks(part + br, bb);
                 if (!std::isfinite(res)) {
                     bad = true;
@@ -412,7 +640,7 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
                 flips = dprev * d < 0.0f ? flips + 1 : 0;
                 // The next sweep rewrites the block sums only after every thread has read them.
                 if (latent) {
-                    LatentNodes(m);
+                    LatentNodes(m, latentNode);
                 } else {
 #pragma omp barrier
                 }
@@ -435,6 +663,7 @@ template <class Node> void RedBlackIterate(HeatModel& m, bool latent, Node node)
                 diverged = bad;
             }
         }
+        if (prepared) std::swap(w.PlaneCost, w.NextPlaneCost);
         s.HeatIterations = iterations;
         if (diverged) TemperatureDiverged(g);
         s.HeatSolveMet = met ? 1 : 0;

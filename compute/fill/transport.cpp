@@ -248,12 +248,13 @@ struct PassScratch {
 PassScratch gPass;
 
 // After a pass that wrote PN only in the cells of the scratch list 1..n, F takes them back:
-// elsewhere PN and F already agree, so this is the whole copy without its traffic.
+// elsewhere PN and F already agree, so this is the whole copy without its traffic. Shared by
+// the team of the region it is called in.
 void CopyWrittenToF(int32_t n) {
     const int32_t* w = gPass.wrote.data();
     float* F = FluidFraction;
     const float* PN = WorkField;
-#pragma omp parallel for schedule(static) if (RunParallel(n))
+#pragma omp for schedule(static)
     for (int32_t e = 1; e <= n; ++e)
         if (w[e] != 0) F[w[e]] = PN[w[e]];
 }
@@ -336,38 +337,41 @@ void VfConvJ() {
     }
     for (int32_t e = 1; e <= nopen && handOvers > 0; ++e)
         if (flag[e]) ApplyHandOver(plan[e], F, PN);
-    // The clipped cells, then the neighbours that gave or took.
-    CopyWrittenToF(nopen);
+    // The neighbours that gave or took; the clipped cells are copied at the start of 7.
     for (int32_t e = 1; e <= nopen && handOvers > 0; ++e)
         if (flag[e])
             for (int q = 0; q < plan[e].n; ++q) F[plan[e].cell[q]] = PN[plan[e].cell[q]];
     lap(6);
-    // 7
-#pragma omp parallel for schedule(static) if (RunParallel(nopen))
-    for (int32_t e = 1; e <= nopen; ++e) {
-        const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
-        wrote[e] = 0;
-        const Neighbours nb(g, m, c);
-        if (F[c] > FFULL) {
-            for (int q = 0; q < 6; ++q) {
-                const int32_t x = nb.cell[q];
-                if (nb.area[q] > kFaceOpen && F[x] < FMIN && CellState[x] >= 1) {
-                    PN[c] = F[c] - 1.1f * FMIN;
-                    wrote[e] = c;
-                    break;
+    // 7, in one region with the copy of 6's clipped cells and of its own.
+#pragma omp parallel if (RunParallel(nopen))
+    {
+        CopyWrittenToF(nopen);
+#pragma omp for schedule(static)
+        for (int32_t e = 1; e <= nopen; ++e) {
+            const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
+            wrote[e] = 0;
+            const Neighbours nb(g, m, c);
+            if (F[c] > FFULL) {
+                for (int q = 0; q < 6; ++q) {
+                    const int32_t x = nb.cell[q];
+                    if (nb.area[q] > kFaceOpen && F[x] < FMIN && CellState[x] >= 1) {
+                        PN[c] = F[c] - 1.1f * FMIN;
+                        wrote[e] = c;
+                        break;
+                    }
                 }
+            } else if (F[c] >= FMIN) {
+                const int32_t nodes[6] = {m + 1, m - 1, m + g.imax, m - g.imax, m + g.ij, m - g.ij};
+                bool wet = false;
+                for (int q = 0; q < 6 && !wet; ++q) {
+                    const int32_t x = nb.cell[q];
+                    wet = !(F[x] < FMIN || EntityMaterial[EntityOfNode[nodes[q]]] != 1 || CellState[x] == 2);
+                }
+                if (!wet) PN[c] = 0.0f, wrote[e] = c;
             }
-        } else if (F[c] >= FMIN) {
-            const int32_t nodes[6] = {m + 1, m - 1, m + g.imax, m - g.imax, m + g.ij, m - g.ij};
-            bool wet = false;
-            for (int q = 0; q < 6 && !wet; ++q) {
-                const int32_t x = nb.cell[q];
-                wet = !(F[x] < FMIN || EntityMaterial[EntityOfNode[nodes[q]]] != 1 || CellState[x] == 2);
-            }
-            if (!wet) PN[c] = 0.0f, wrote[e] = c;
         }
+        CopyWrittenToF(nopen);
     }
-    CopyWrittenToF(nopen);
     lap(7);
     // 8: sequential, as 6; which cells pack and from whom depends on F, Fold and the flags, not
     // on PN: planned by the team, applied in list order.
@@ -404,46 +408,45 @@ void VfConvJ() {
         }
     }
     lap(8);
-    // 9
-#pragma omp parallel for schedule(static) if (RunParallel(ncast))
-    for (int32_t e = 1; e <= ncast; ++e) {
-        const int32_t m = g.Node(CastCellListI[e], CastCellListJ[e], CastCellListK[e]), c = GridToCell[m];
-        wrote[e] = 0;
-        if (F[c] < FMIN || F[c] >= FFULL || !CastCandidate(m, c)) continue;
-        const Neighbours nb(g, m, c);
-        bool enclosed = true;
-        for (int q = 0; q < 6 && enclosed; ++q) {
-            const int32_t x = nb.cell[q];
-            enclosed = nb.area[q] < kFaceOpen || F[x] >= FFULL || CellState[x] < 0;
-        }
-        if (enclosed) PN[c] = 1.0f, wrote[e] = c;
-    }
-    CopyWrittenToF(ncast);
-    lap(9);
-    // 10
-    const int32_t nborder = FlowLists.WallCellCount;
-#pragma omp parallel for schedule(static) if (RunParallel(nborder))
-    for (int32_t e = 1; e <= nborder; ++e) {
-        const int32_t m = g.Node(WallCellI[e], WallCellJ[e], WallCellK[e]), c = GridToCell[m];
-        wrote[e] = 0;
-        if (EntityMaterial[EntityOfNode[m]] == 1) continue;
-        const Neighbours nb(g, m, c);
-        float s = 0.0f, all = 0.0f;
-        int n = 0;
-        for (int q = 0; q < 6; ++q) {
-            const int32_t x = nb.cell[q];
-            all += F[x];
-            if (CellState[x] > 0) s += F[x], ++n;
-        }
-        PN[c] = n > 0 ? s / (float(n) + kGuard) : all / 6.0f;
-        wrote[e] = c;
-    }
-    CopyWrittenToF(nborder);
-    lap(10);
-    // 11: from Fold alone, so in any order.
-    const int32_t nblocked = Fill.BlockedCount;
-#pragma omp parallel if (RunParallel(nblocked))
+    // 9 to 12 in one region, a loop each.
+    const int32_t nborder = FlowLists.WallCellCount, nblocked = Fill.BlockedCount;
+    const int32_t faceNodes = 2 * (g.jmax * g.kmax + g.imax * g.kmax + g.imax * g.jmax);
+#pragma omp parallel if (RunParallel(std::max({ncast, nborder, nblocked, faceNodes})))
     {
+        // 9
+#pragma omp for schedule(static)
+        for (int32_t e = 1; e <= ncast; ++e) {
+            const int32_t m = g.Node(CastCellListI[e], CastCellListJ[e], CastCellListK[e]), c = GridToCell[m];
+            wrote[e] = 0;
+            if (F[c] < FMIN || F[c] >= FFULL || !CastCandidate(m, c)) continue;
+            const Neighbours nb(g, m, c);
+            bool enclosed = true;
+            for (int q = 0; q < 6 && enclosed; ++q) {
+                const int32_t x = nb.cell[q];
+                enclosed = nb.area[q] < kFaceOpen || F[x] >= FFULL || CellState[x] < 0;
+            }
+            if (enclosed) PN[c] = 1.0f, wrote[e] = c;
+        }
+        CopyWrittenToF(ncast);
+        // 10
+#pragma omp for schedule(static)
+        for (int32_t e = 1; e <= nborder; ++e) {
+            const int32_t m = g.Node(WallCellI[e], WallCellJ[e], WallCellK[e]), c = GridToCell[m];
+            wrote[e] = 0;
+            if (EntityMaterial[EntityOfNode[m]] == 1) continue;
+            const Neighbours nb(g, m, c);
+            float s = 0.0f, all = 0.0f;
+            int n = 0;
+            for (int q = 0; q < 6; ++q) {
+                const int32_t x = nb.cell[q];
+                all += F[x];
+                if (CellState[x] > 0) s += F[x], ++n;
+            }
+            PN[c] = n > 0 ? s / (float(n) + kGuard) : all / 6.0f;
+            wrote[e] = c;
+        }
+        CopyWrittenToF(nborder);
+        // 11: from Fold alone, so in any order.
 #pragma omp for schedule(static)
         for (int32_t b = 1; b <= nblocked; ++b) {
             const int32_t m = Fill.BlockedNode[b], c = GridToCell[m];
@@ -461,12 +464,8 @@ void VfConvJ() {
             const int32_t c = GridToCell[Fill.BlockedNode[b]];
             F[c] = PN[c];
         }
-    }
-    lap(11);
-    // 12: each row of a face pair reads and writes its own two ends, so the rows of one pair
-    // may run in any order; the pairs keep theirs (an edge row reads what the pair before wrote).
-#pragma omp parallel if (RunParallel(2 * (g.jmax * g.kmax + g.imax * g.kmax + g.imax * g.jmax)))
-    {
+        // 12: each row of a face pair reads and writes its own two ends, so the rows of one pair
+        // may run in any order; the pairs keep theirs (an edge row reads what the pair before wrote).
 #pragma omp for schedule(static)
         for (int k = 1; k <= g.kmax; ++k)
             for (int j = 1; j <= g.jmax; ++j) {

@@ -5,6 +5,7 @@
 #include "compute/state/teamsize.h"
 #include "compute/state/fieldstore.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -145,64 +146,96 @@ void CentredFaceNode(const Face& f, bool symmetry, int32_t g, int32_t a, int32_t
     }
 }
 
-// The six faces in order (an edge node of a later face reads what an earlier one wrote); the
-// nodes of one face are shared by the team (see Pass).
-template <bool centred>
-void AllFaces() {
-    const int32_t imax = FieldSizes.IMAX, jmax = FieldSizes.JMAX, kmax = FieldSizes.KMAX;
-    const int32_t ijmax = FieldSizes.IJMAX;
-    const int32_t max[3] = {imax, jmax, kmax};
+// The rows of one face: its in-plane axes, the range of its slower axis and the node layers.
+struct FaceRows {
+    const Face* f;
+    bool symmetry;
+    int p, q;              // in-plane axes, q the slower (its rows)
+    int32_t lo, qHi, pHi;  // rows lo..qHi, nodes lo..pHi along a row
+    int32_t gIdx, aIdx, bIdx;
+    int32_t Count() const { return qHi - lo + 1; }
+};
+
+// The faces of the staggered pass, then those of the cell-centred pass when it is on, in the
+// order X-, X+, Y-, Y+, Z-, Z+ (an edge node of a later face reads what an earlier one wrote),
+// work-shared by the team of the region it is called in (zeroWrites and outlets, six each,
+// shared and zero). The two faces of one axis touch disjoint layers once the axis has five
+// nodes, so they share one loop; the nodes of cell 0 an upper face left out follow it.
+void AllFaces(bool centredToo, int32_t* zeroWrites, int32_t* outlets) {
+    const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
+    const int32_t max[3] = {imax, FieldSizes.JMAX, FieldSizes.KMAX};
     const int32_t stride[3] = {1, imax, ijmax};
     const Face faces[6] = {{0, false, FaceCodeXMin}, {0, true, FaceCodeXMax}, {1, false, FaceCodeYMin},
                            {1, true, FaceCodeYMax},  {2, false, FaceCodeZMin}, {2, true, FaceCodeZMax}};
-    const int32_t nodes = 2 * (jmax * kmax + imax * kmax + imax * jmax);
-    int32_t zeroWrites = 0, outlets = 0;
-#pragma omp parallel if (RunParallel(nodes))
+    FaceRows rows[6];
     for (int fi = 0; fi < 6; ++fi) {
         const Face& f = faces[fi];
-        const bool symmetry = FlowSet.FaceSymmetry[fi] == 1;
-        // In-plane axes: (j, k) for x faces, (i, k) for y faces, (i, j) for z faces; the
-        // second is the slower one.
-        const int p = f.axis == 0 ? 1 : 0, q = f.axis == 2 ? 1 : 2;
-        const int lo = symmetry ? 1 : 2;
-        const int32_t gIdx = f.upper ? max[f.axis] : 1;
-        const int32_t aIdx = f.upper ? max[f.axis] - 1 : 2;
-        const int32_t bIdx = f.upper ? max[f.axis] - 2 : 3;
-        const int32_t qHi = symmetry ? max[q] : max[q] - 1, pHi = symmetry ? max[p] : max[p] - 1;
-        const auto each = [&](int32_t s, auto&& node) {
-            for (int32_t r = lo; r <= pHi; ++r) {
-                const int32_t base = 1 + (r - 1) * stride[p] + (s - 1) * stride[q];
-                node(base + (gIdx - 1) * stride[f.axis], base + (aIdx - 1) * stride[f.axis],
-                     base + (bIdx - 1) * stride[f.axis], f.code[r + max[p] * (s - 1)]);
-            }
-        };
-        if (centred) {
+        FaceRows& r = rows[fi];
+        r.f = &f;
+        r.symmetry = FlowSet.FaceSymmetry[fi] == 1;
+        // In-plane axes: (j, k) for x faces, (i, k) for y faces, (i, j) for z faces.
+        r.p = f.axis == 0 ? 1 : 0, r.q = f.axis == 2 ? 1 : 2;
+        r.lo = r.symmetry ? 1 : 2;
+        r.qHi = r.symmetry ? max[r.q] : max[r.q] - 1, r.pHi = r.symmetry ? max[r.p] : max[r.p] - 1;
+        r.gIdx = f.upper ? max[f.axis] : 1;
+        r.aIdx = f.upper ? max[f.axis] - 1 : 2;
+        r.bIdx = f.upper ? max[f.axis] - 2 : 3;
+    }
+    // One row s of a face: node(g, a, b, code) for each of its nodes in order.
+    const auto row = [&](const FaceRows& r, int32_t s, auto&& node) {
+        const int axis = r.f->axis;
+        for (int32_t i = r.lo; i <= r.pHi; ++i) {
+            const int32_t base = 1 + (i - 1) * stride[r.p] + (s - 1) * stride[r.q];
+            node(base + (r.gIdx - 1) * stride[axis], base + (r.aIdx - 1) * stride[axis],
+                 base + (r.bIdx - 1) * stride[axis], r.f->code[i + max[r.p] * (s - 1)]);
+        }
+    };
+    for (int pass = 0; pass < (centredToo ? 2 : 1); ++pass) {
+        const bool centred = pass == 1;
+        for (int axis = 0; axis < 3; ++axis) {
+            const bool paired = max[axis] >= 5;
+            for (int fi = 2 * axis; fi < 2 * axis + 2; fi += paired ? 2 : 1) {
+                // Faces fi..last share the loop: rows of the first, then of the second.
+                const int last = paired ? fi + 1 : fi;
+                const int32_t n0 = rows[fi].Count(), n = paired ? n0 + rows[last].Count() : n0;
 #pragma omp for schedule(static)
-            for (int32_t s = lo; s <= qHi; ++s)
-                each(s, [&](int32_t g, int32_t a, int32_t, int32_t code) { CentredFaceNode(f, symmetry, g, a, code); });
-            continue;
-        }
+                for (int32_t t = 0; t < n; ++t) {
+                    const FaceRows& r = t < n0 ? rows[fi] : rows[last];
+                    const int32_t s = r.lo + (t < n0 ? t : t - n0);
+                    if (centred) {
+                        row(r, s, [&](int32_t g, int32_t a, int32_t, int32_t code) {
+                            CentredFaceNode(*r.f, r.symmetry, g, a, code);
+                        });
+                    } else {
+                        LeftOut left;
+                        row(r, s, [&](int32_t g, int32_t a, int32_t b, int32_t code) {
+                            FaceNode(*r.f, r.symmetry, g, a, b, code, Pass::kShared, left);
+                        });
+                        if (left.zeroWrites > 0) {
+#pragma omp atomic
+                            zeroWrites[last] += left.zeroWrites;
+                        }
+                        if (left.outlets > 0) {
+#pragma omp atomic
+                            outlets[last] += left.outlets;
+                        }
+                    }
+                }
+                if (centred) continue;
+                // Only the upper face of the loop leaves nodes out.
 #pragma omp single
-        zeroWrites = outlets = 0;
-#pragma omp for schedule(static) reduction(+ : zeroWrites, outlets)
-        for (int32_t s = lo; s <= qHi; ++s) {
-            LeftOut left;
-            each(s, [&](int32_t g, int32_t a, int32_t b, int32_t code) {
-                FaceNode(f, symmetry, g, a, b, code, Pass::kShared, left);
-            });
-            zeroWrites += left.zeroWrites;
-            outlets += left.outlets;
-        }
-#pragma omp single
-        {
-            LeftOut none;
-            if (outlets > 0) {
-                for (int32_t s = lo; s <= qHi; ++s)
-                    each(s, [&](int32_t g, int32_t a, int32_t b, int32_t code) {
-                        FaceNode(f, symmetry, g, a, b, code, Pass::kCellZero, none);
-                    });
-            } else if (zeroWrites > 0) {
-                (f.axis == 0 ? VelocityU : f.axis == 1 ? VelocityV : VelocityW)[0] = 0.0f;
+                {
+                    const FaceRows& r = rows[last];
+                    LeftOut none;
+                    if (outlets[last] > 0) {
+                        for (int32_t s = r.lo; s <= r.qHi; ++s)
+                            row(r, s, [&](int32_t g, int32_t a, int32_t b, int32_t code) {
+                                FaceNode(*r.f, r.symmetry, g, a, b, code, Pass::kCellZero, none);
+                            });
+                    } else if (zeroWrites[last] > 0) {
+                        (axis == 0 ? VelocityU : axis == 1 ? VelocityV : VelocityW)[0] = 0.0f;
+                    }
+                }
             }
         }
     }
@@ -225,9 +258,13 @@ void BC_D() {
     int32_t* cell = gWallCell.data();
     float* newF = gWallF.data();
     float* newP = gWallP.data();
+    const bool centred = FlowSet.CellCenteredSolver == 1;
+    const int32_t faceNodes = 2 * (FieldSizes.JMAX * FieldSizes.KMAX + imax * FieldSizes.KMAX + ijmax);
+    // What each upper face left out, counted by the team.
+    int32_t zeroWrites[6] = {}, outlets[6] = {};
     // Every wall cell's values come from the fields as they were on entry: all are computed
-    // first and written after (in place of a copy of both whole fields).
-#pragma omp parallel if (RunParallel(n))
+    // first and written after (in place of a copy of both whole fields). Then the faces.
+#pragma omp parallel if (RunParallel(std::max(n, centred ? 2 * faceNodes : faceNodes)))
     {
 #pragma omp for schedule(static)
         for (int32_t l = 1; l <= n; ++l) {
@@ -258,9 +295,8 @@ void BC_D() {
             FluidFraction[cell[l]] = newF[l];
             Pressure[cell[l]] = newP[l];
         }
+        AllFaces(centred, zeroWrites, outlets);
     }
-    AllFaces<false>();
-    if (FlowSet.CellCenteredSolver == 1) AllFaces<true>();
 }
 
 }  // namespace tn::compute

@@ -328,12 +328,15 @@ void VfConvJ() {
         }
         if (ex == 0.0f) continue;
         const Neighbours nb(g, m, c);
+        HandOver h;
         if (ex < 0.0f)
-            PlanTake(nb, ex * vol[c], F, plan[e]);
+            PlanTake(nb, ex * vol[c], F, h);
         else
-            PlanGive(nb, ex * vol[c], F, plan[e]);
-        flag[e] = plan[e].n > 0;
-        handOvers += flag[e];
+            PlanGive(nb, ex * vol[c], F, h);
+        // No wet surface neighbour to give to or take from: nothing to store.
+        if (h.n == 0) continue;
+        plan[e] = h, flag[e] = 1;
+        ++handOvers;
     }
     for (int32_t e = 1; e <= nopen && handOvers > 0; ++e)
         if (flag[e]) ApplyHandOver(plan[e], F, PN);

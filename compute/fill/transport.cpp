@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <omp.h>
+#include <vector>
 
 namespace tn::compute {
 
@@ -25,10 +26,6 @@ struct Grid {
 
 Grid CurrentGrid() {
     return Grid{FieldSizes.IMAX, FieldSizes.JMAX, FieldSizes.KMAX, FieldSizes.IJMAX, FieldSizes.NCELL};
-}
-
-void CopyPnToF(int32_t ncell) {
-    std::memcpy(FluidFraction, WorkField, sizeof(float) * size_t(ncell + 1));
 }
 
 } // namespace
@@ -182,44 +179,84 @@ struct Neighbours {
     }
 };
 
+// One cell's hand-over of melt: the wet surface neighbours that give or take, in face order,
+// and the share b of each one's melt (take) or free space (give). Planning reads F alone, so
+// the team plans every cell; the writes into PN are applied in list order, since a neighbour
+// can serve two cells.
+struct HandOver {
+    int32_t cell[6];
+    float b;
+    int8_t n; // neighbours served; 0 for none
+    bool give;
+};
+
 // Drains the missing melt `need` (cm3) from wet surface neighbours, none below FDONORMIN.
-inline void TakeFromNeighbours(const Neighbours& nb, float need, const float* F, float* PN) {
+inline void PlanTake(const Neighbours& nb, float need, const float* F, HandOver& h) {
     const float* vol = Fill.CellVolume;
-    int32_t take[6];
     int n = 0;
     float s = 0.0f;
     for (int q = 0; q < 6; ++q) {
         const int32_t x = nb.cell[q];
         if (F[x] >= FDONORMIN && F[x] < FFULL && CellState[x] >= 1 && nb.area[q] > kFaceOpen &&
             SurfaceFlag[x] != 0) {
-            take[n++] = x;
+            h.cell[n++] = x;
             s += vol[x] * F[x];
         }
     }
-    if (n == 0) return;
-    const float b = std::min(std::fabs(need) / (s + kGuard), kShareCap);
-    for (int q = 0; q < n; ++q)
-        PN[take[q]] = std::max(PN[take[q]] - F[take[q]] * b, FDONORMIN);
+    h.n = int8_t(n), h.give = false;
+    if (n > 0) h.b = std::min(std::fabs(need) / (s + kGuard), kShareCap);
 }
 
 // Hands the surplus melt `extra` (cm3) to wet surface neighbours by their free space.
-inline void GiveToNeighbours(const Neighbours& nb, float extra, const float* F, float* PN) {
+inline void PlanGive(const Neighbours& nb, float extra, const float* F, HandOver& h) {
     const float* vol = Fill.CellVolume;
-    int32_t give[6];
     int n = 0;
     float s = 0.0f;
     for (int q = 0; q < 6; ++q) {
         const int32_t x = nb.cell[q];
         if (F[x] >= FMIN && F[x] < FFULL && CellState[x] >= 1 && nb.area[q] > kFaceOpen &&
             SurfaceFlag[x] != 0) {
-            give[n++] = x;
+            h.cell[n++] = x;
             s += (FFULL - F[x]) * vol[x];
         }
     }
-    if (n == 0) return;
-    const float b = std::min(std::fabs(extra) / (s + kGuard), kShareCap);
-    for (int q = 0; q < n; ++q)
-        PN[give[q]] = std::min(PN[give[q]] + (FFULL - F[give[q]]) * b, kReceiveCap);
+    h.n = int8_t(n), h.give = true;
+    if (n > 0) h.b = std::min(std::fabs(extra) / (s + kGuard), kShareCap);
+}
+
+inline void ApplyHandOver(const HandOver& h, const float* F, float* PN) {
+    if (h.give) {
+        for (int q = 0; q < h.n; ++q)
+            PN[h.cell[q]] = std::min(PN[h.cell[q]] + (FFULL - F[h.cell[q]]) * h.b, kReceiveCap);
+    } else {
+        for (int q = 0; q < h.n; ++q)
+            PN[h.cell[q]] = std::max(PN[h.cell[q]] - F[h.cell[q]] * h.b, FDONORMIN);
+    }
+}
+
+// Scratch of the repair passes, kept between steps: per list entry the cell a pass wrote (0 for
+// none), a flag for the cells of the sequential passes and their hand-overs.
+struct PassScratch {
+    std::vector<int32_t> wrote;
+    std::vector<uint8_t> flag;
+    std::vector<HandOver> plan;
+    void Reserve(int32_t n) {
+        if (int32_t(wrote.size()) < n + 1)
+            wrote.resize(size_t(n) + 1), flag.resize(size_t(n) + 1), plan.resize(size_t(n) + 1);
+    }
+};
+PassScratch gPass;
+
+// After a pass that wrote PN only in the cells of the scratch list 1..n, F takes them back:
+// elsewhere PN and F already agree, so this is the whole copy without its traffic. Shared by
+// the team of the region it is called in.
+void CopyWrittenToF(int32_t n) {
+    const int32_t* w = gPass.wrote.data();
+    float* F = FluidFraction;
+    const float* PN = WorkField;
+#pragma omp for schedule(static)
+    for (int32_t e = 1; e <= n; ++e)
+        if (w[e] != 0) F[w[e]] = PN[w[e]];
 }
 
 inline bool CastCandidate(int32_t m, int32_t c) {
@@ -270,59 +307,87 @@ void VfConvJ() {
         F[c] = fold[c] - net / vol[c];
     }
     lap(5);
-    // 6: sequential, one cell's clip updates its neighbours' working copy.
+    // 6: sequential, one cell's clip updates its neighbours' working copy. A clipped cell is never
+    // a neighbour that gives or takes (those lie strictly between the limits), so the clips and
+    // the plans of their hand-overs run on the team; only the hand-overs keep list order.
     std::memcpy(PN, F, sizeof(float) * size_t(ncell + 1));
+    gPass.Reserve(std::max({nopen, FlowLists.NCASTCELL, FlowLists.WallCellCount, Fill.BlockedCount}));
+    uint8_t* flag = gPass.flag.data();
+    int32_t* wrote = gPass.wrote.data();
+    HandOver* plan = gPass.plan.data();
+    int32_t handOvers = 0;
+#pragma omp parallel for schedule(static) if (RunParallel(nopen)) reduction(+ : handOvers)
     for (int32_t e = 1; e <= nopen; ++e) {
         const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
-        float ex;
+        float ex = 0.0f;
+        wrote[e] = 0, flag[e] = 0;
         if (F[c] >= FFULL) {
-            PN[c] = 1.0f, ex = F[c] - 1.0f;
+            PN[c] = 1.0f, ex = F[c] - 1.0f, wrote[e] = c;
         } else if (F[c] < FMIN) {
-            PN[c] = 0.0f, ex = F[c];
-        } else {
-            continue;
+            PN[c] = 0.0f, ex = F[c], wrote[e] = c;
         }
         if (ex == 0.0f) continue;
         const Neighbours nb(g, m, c);
+        HandOver h;
         if (ex < 0.0f)
-            TakeFromNeighbours(nb, ex * vol[c], F, PN);
+            PlanTake(nb, ex * vol[c], F, h);
         else
-            GiveToNeighbours(nb, ex * vol[c], F, PN);
+            PlanGive(nb, ex * vol[c], F, h);
+        // No wet surface neighbour to give to or take from: nothing to store.
+        if (h.n == 0) continue;
+        plan[e] = h, flag[e] = 1;
+        ++handOvers;
     }
-    CopyPnToF(ncell);
+    for (int32_t e = 1; e <= nopen && handOvers > 0; ++e)
+        if (flag[e]) ApplyHandOver(plan[e], F, PN);
+    // The neighbours that gave or took; the clipped cells are copied at the start of 7.
+    for (int32_t e = 1; e <= nopen && handOvers > 0; ++e)
+        if (flag[e])
+            for (int q = 0; q < plan[e].n; ++q) F[plan[e].cell[q]] = PN[plan[e].cell[q]];
     lap(6);
-    // 7
-#pragma omp parallel for schedule(static) if (RunParallel(nopen))
-    for (int32_t e = 1; e <= nopen; ++e) {
-        const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
-        const Neighbours nb(g, m, c);
-        if (F[c] > FFULL) {
-            for (int q = 0; q < 6; ++q) {
-                const int32_t x = nb.cell[q];
-                if (nb.area[q] > kFaceOpen && F[x] < FMIN && CellState[x] >= 1) {
-                    PN[c] = F[c] - 1.1f * FMIN;
-                    break;
+    // 7, in one region with the copy of 6's clipped cells and of its own.
+#pragma omp parallel if (RunParallel(nopen))
+    {
+        CopyWrittenToF(nopen);
+#pragma omp for schedule(static)
+        for (int32_t e = 1; e <= nopen; ++e) {
+            const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
+            wrote[e] = 0;
+            const Neighbours nb(g, m, c);
+            if (F[c] > FFULL) {
+                for (int q = 0; q < 6; ++q) {
+                    const int32_t x = nb.cell[q];
+                    if (nb.area[q] > kFaceOpen && F[x] < FMIN && CellState[x] >= 1) {
+                        PN[c] = F[c] - 1.1f * FMIN;
+                        wrote[e] = c;
+                        break;
+                    }
                 }
+            } else if (F[c] >= FMIN) {
+                const int32_t nodes[6] = {m + 1, m - 1, m + g.imax, m - g.imax, m + g.ij, m - g.ij};
+                bool wet = false;
+                for (int q = 0; q < 6 && !wet; ++q) {
+                    const int32_t x = nb.cell[q];
+                    wet = !(F[x] < FMIN || EntityMaterial[EntityOfNode[nodes[q]]] != 1 || CellState[x] == 2);
+                }
+                if (!wet) PN[c] = 0.0f, wrote[e] = c;
             }
-        } else if (F[c] >= FMIN) {
-            const int32_t nodes[6] = {m + 1, m - 1, m + g.imax, m - g.imax, m + g.ij, m - g.ij};
-            bool wet = false;
-            for (int q = 0; q < 6 && !wet; ++q) {
-                const int32_t x = nb.cell[q];
-                wet = !(F[x] < FMIN || EntityMaterial[EntityOfNode[nodes[q]]] != 1 || CellState[x] == 2);
-            }
-            if (!wet) PN[c] = 0.0f;
         }
+        CopyWrittenToF(nopen);
     }
-    CopyPnToF(ncell);
     lap(7);
-    // 8: sequential, as 6.
+    // 8: sequential, as 6; which cells pack and from whom depends on F, Fold and the flags, not
+    // on PN: planned by the team, applied in list order.
     const int32_t ncast = FlowLists.NCASTCELL;
     if (Fill.VofPacking == 0 || Fill.VofPacking == 1) {
+        const int packing = Fill.VofPacking;
+        int32_t packs = 0;
+#pragma omp parallel for schedule(static) if (RunParallel(ncast)) reduction(+ : packs)
         for (int32_t e = 1; e <= ncast; ++e) {
             const int32_t m = g.Node(CastCellListI[e], CastCellListJ[e], CastCellListK[e]), c = GridToCell[m];
-            if (!CastCandidate(m, c) || F[c] >= FFULL) continue;
-            if (Fill.VofPacking == 0 ? fold[c] < FMIN : SurfaceFlag[c] != 0) continue;
+            flag[e] = 0;
+            if (F[c] >= FFULL || (packing == 0 ? fold[c] < FMIN : SurfaceFlag[c] != 0) || !CastCandidate(m, c))
+                continue;
             const Neighbours nb(g, m, c);
             bool reachesEmpty = false;
             for (int q = 0; q < 6; ++q) {
@@ -330,81 +395,105 @@ void VfConvJ() {
                 reachesEmpty = reachesEmpty || (nb.area[q] > kFaceOpen && F[x] < FMIN && CellState[x] >= 0);
             }
             if (reachesEmpty) continue;
-            TakeFromNeighbours(nb, (1.0f - F[c]) * vol[c], F, PN);
-            PN[c] = 1.0f;
+            PlanTake(nb, (1.0f - F[c]) * vol[c], F, plan[e]);
+            wrote[e] = c, flag[e] = 1;
+            ++packs;
         }
-        CopyPnToF(ncell);
+        for (int32_t e = 1; e <= ncast && packs > 0; ++e) {
+            if (!flag[e]) continue;
+            ApplyHandOver(plan[e], F, PN);
+            PN[wrote[e]] = 1.0f;
+        }
+        for (int32_t e = 1; e <= ncast && packs > 0; ++e) {
+            if (!flag[e]) continue;
+            F[wrote[e]] = PN[wrote[e]];
+            for (int q = 0; q < plan[e].n; ++q) F[plan[e].cell[q]] = PN[plan[e].cell[q]];
+        }
     }
     lap(8);
-    // 9
-#pragma omp parallel for schedule(static) if (RunParallel(ncast))
-    for (int32_t e = 1; e <= ncast; ++e) {
-        const int32_t m = g.Node(CastCellListI[e], CastCellListJ[e], CastCellListK[e]), c = GridToCell[m];
-        if (!CastCandidate(m, c) || F[c] < FMIN || F[c] >= FFULL) continue;
-        const Neighbours nb(g, m, c);
-        bool enclosed = true;
-        for (int q = 0; q < 6 && enclosed; ++q) {
-            const int32_t x = nb.cell[q];
-            enclosed = nb.area[q] < kFaceOpen || F[x] >= FFULL || CellState[x] < 0;
+    // 9 to 12 in one region, a loop each.
+    const int32_t nborder = FlowLists.WallCellCount, nblocked = Fill.BlockedCount;
+    const int32_t faceNodes = 2 * (g.jmax * g.kmax + g.imax * g.kmax + g.imax * g.jmax);
+#pragma omp parallel if (RunParallel(std::max({ncast, nborder, nblocked, faceNodes})))
+    {
+        // 9
+#pragma omp for schedule(static)
+        for (int32_t e = 1; e <= ncast; ++e) {
+            const int32_t m = g.Node(CastCellListI[e], CastCellListJ[e], CastCellListK[e]), c = GridToCell[m];
+            wrote[e] = 0;
+            if (F[c] < FMIN || F[c] >= FFULL || !CastCandidate(m, c)) continue;
+            const Neighbours nb(g, m, c);
+            bool enclosed = true;
+            for (int q = 0; q < 6 && enclosed; ++q) {
+                const int32_t x = nb.cell[q];
+                enclosed = nb.area[q] < kFaceOpen || F[x] >= FFULL || CellState[x] < 0;
+            }
+            if (enclosed) PN[c] = 1.0f, wrote[e] = c;
         }
-        if (enclosed) PN[c] = 1.0f;
+        CopyWrittenToF(ncast);
+        // 10
+#pragma omp for schedule(static)
+        for (int32_t e = 1; e <= nborder; ++e) {
+            const int32_t m = g.Node(WallCellI[e], WallCellJ[e], WallCellK[e]), c = GridToCell[m];
+            wrote[e] = 0;
+            if (EntityMaterial[EntityOfNode[m]] == 1) continue;
+            const Neighbours nb(g, m, c);
+            float s = 0.0f, all = 0.0f;
+            int n = 0;
+            for (int q = 0; q < 6; ++q) {
+                const int32_t x = nb.cell[q];
+                all += F[x];
+                if (CellState[x] > 0) s += F[x], ++n;
+            }
+            PN[c] = n > 0 ? s / (float(n) + kGuard) : all / 6.0f;
+            wrote[e] = c;
+        }
+        CopyWrittenToF(nborder);
+        // 11: from Fold alone, so in any order.
+#pragma omp for schedule(static)
+        for (int32_t b = 1; b <= nblocked; ++b) {
+            const int32_t m = Fill.BlockedNode[b], c = GridToCell[m];
+            const Neighbours nb(g, m, c);
+            float sw = 0.0f, swf = 0.0f;
+            for (int q = 0; q < 6; ++q) {
+                const int32_t x = nb.cell[q];
+                const float w = CellState[x] > 0 ? fold[x] : 0.0f;
+                sw += w, swf += w * fold[x];
+            }
+            PN[c] = sw > kGuard ? swf / (sw + kGuard) : 0.0f;
+        }
+#pragma omp for schedule(static)
+        for (int32_t b = 1; b <= nblocked; ++b) {
+            const int32_t c = GridToCell[Fill.BlockedNode[b]];
+            F[c] = PN[c];
+        }
+        // 12: each row of a face pair reads and writes its own two ends, so the rows of one pair
+        // may run in any order; the pairs keep theirs (an edge row reads what the pair before wrote).
+#pragma omp for schedule(static)
+        for (int k = 1; k <= g.kmax; ++k)
+            for (int j = 1; j <= g.jmax; ++j) {
+                const int32_t a = GridToCell[g.Node(1, j, k)], b = GridToCell[g.Node(2, j, k)];
+                if (a > 0 && b > 0) F[a] = F[b];
+                const int32_t c = GridToCell[g.Node(g.imax, j, k)], d = GridToCell[g.Node(g.imax - 1, j, k)];
+                if (c > 0 && d > 0) F[c] = F[d];
+            }
+#pragma omp for schedule(static)
+        for (int k = 1; k <= g.kmax; ++k)
+            for (int i = 1; i <= g.imax; ++i) {
+                const int32_t a = GridToCell[g.Node(i, 1, k)], b = GridToCell[g.Node(i, 2, k)];
+                if (a > 0 && b > 0) F[a] = F[b];
+                const int32_t c = GridToCell[g.Node(i, g.jmax, k)], d = GridToCell[g.Node(i, g.jmax - 1, k)];
+                if (c > 0 && d > 0) F[c] = F[d];
+            }
+#pragma omp for schedule(static)
+        for (int j = 1; j <= g.jmax; ++j)
+            for (int i = 1; i <= g.imax; ++i) {
+                const int32_t a = GridToCell[g.Node(i, j, 1)], b = GridToCell[g.Node(i, j, 2)];
+                if (a > 0 && b > 0) F[a] = F[b];
+                const int32_t c = GridToCell[g.Node(i, j, g.kmax)], d = GridToCell[g.Node(i, j, g.kmax - 1)];
+                if (c > 0 && d > 0) F[c] = F[d];
+            }
     }
-    CopyPnToF(ncell);
-    lap(9);
-    // 10
-    const int32_t nborder = FlowLists.WallCellCount;
-#pragma omp parallel for schedule(static) if (RunParallel(nborder))
-    for (int32_t e = 1; e <= nborder; ++e) {
-        const int32_t m = g.Node(WallCellI[e], WallCellJ[e], WallCellK[e]), c = GridToCell[m];
-        if (EntityMaterial[EntityOfNode[m]] == 1) continue;
-        const Neighbours nb(g, m, c);
-        float s = 0.0f, all = 0.0f;
-        int n = 0;
-        for (int q = 0; q < 6; ++q) {
-            const int32_t x = nb.cell[q];
-            all += F[x];
-            if (CellState[x] > 0) s += F[x], ++n;
-        }
-        PN[c] = n > 0 ? s / (float(n) + kGuard) : all / 6.0f;
-    }
-    CopyPnToF(ncell);
-    lap(10);
-    // 11
-    for (int32_t b = 1; b <= Fill.BlockedCount; ++b) {
-        const int32_t m = Fill.BlockedNode[b], c = GridToCell[m];
-        const Neighbours nb(g, m, c);
-        float sw = 0.0f, swf = 0.0f;
-        for (int q = 0; q < 6; ++q) {
-            const int32_t x = nb.cell[q];
-            const float w = CellState[x] > 0 ? fold[x] : 0.0f;
-            sw += w, swf += w * fold[x];
-        }
-        PN[c] = sw > kGuard ? swf / (sw + kGuard) : 0.0f;
-    }
-    CopyPnToF(ncell);
-    lap(11);
-    // 12
-    for (int k = 1; k <= g.kmax; ++k)
-        for (int j = 1; j <= g.jmax; ++j) {
-            const int32_t a = GridToCell[g.Node(1, j, k)], b = GridToCell[g.Node(2, j, k)];
-            if (a > 0 && b > 0) F[a] = F[b];
-            const int32_t c = GridToCell[g.Node(g.imax, j, k)], d = GridToCell[g.Node(g.imax - 1, j, k)];
-            if (c > 0 && d > 0) F[c] = F[d];
-        }
-    for (int k = 1; k <= g.kmax; ++k)
-        for (int i = 1; i <= g.imax; ++i) {
-            const int32_t a = GridToCell[g.Node(i, 1, k)], b = GridToCell[g.Node(i, 2, k)];
-            if (a > 0 && b > 0) F[a] = F[b];
-            const int32_t c = GridToCell[g.Node(i, g.jmax, k)], d = GridToCell[g.Node(i, g.jmax - 1, k)];
-            if (c > 0 && d > 0) F[c] = F[d];
-        }
-    for (int j = 1; j <= g.jmax; ++j)
-        for (int i = 1; i <= g.imax; ++i) {
-            const int32_t a = GridToCell[g.Node(i, j, 1)], b = GridToCell[g.Node(i, j, 2)];
-            if (a > 0 && b > 0) F[a] = F[b];
-            const int32_t c = GridToCell[g.Node(i, j, g.kmax)], d = GridToCell[g.Node(i, j, g.kmax - 1)];
-            if (c > 0 && d > 0) F[c] = F[d];
-        }
     lap(12);
     // 13
     for (int32_t n = 1; n <= Fill.GateCellCount; ++n)

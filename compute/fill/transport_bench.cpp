@@ -1,8 +1,8 @@
 // Throughput of the melt transport at 1 M and 8 M cells (Arg: cells per axis 100 or 200; the
 // second argument 1 for one thread, 0 for all cores), as cell updates per second and bytes
 // per second beside BM_Triad, the memory bandwidth of this machine measured in the same run.
-// The counter "sequential" is the share of the step spent in the passes that must run on one
-// thread (6, 8, 11 and the ghost and gate passes), which bounds the speed-up. Also one melt
+// The counter "sequential" is the share of the step spent in the passes that keep a part in
+// list order on one thread (the hand-overs of 6 and 8), which bounds the speed-up. Also one melt
 // balance step. Built by CI, run by hand.
 //
 // Also one k-epsilon step of at most 5 outer iterations. Not here yet: the whole
@@ -62,7 +62,7 @@ void BM_VfConvJ(benchmark::State& state) {
     double all = 0.0;
     for (int p = 1; p <= 15; ++p)
         all += pass[p];
-    const double seq = pass[6] + pass[8] + pass[11] + pass[12] + pass[13];
+    const double seq = pass[6] + pass[8];
     const int64_t cells = int64_t(n) * n * n;
     state.counters["cells/s"] =
         benchmark::Counter(double(cells), benchmark::Counter::kIsIterationInvariantRate);

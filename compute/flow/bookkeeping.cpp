@@ -24,6 +24,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <omp.h>
+
 namespace tn::compute {
 
 namespace {
@@ -226,47 +228,79 @@ void CarryBlock(const FieldList& list, bool heat) {
 void Mark(bool strict) {
     const int32_t ncell = FieldSizes.NCELL;
     const float fe = EmptyFractionLimit;
+    // One streaming pass: a team costs more to wake than it saves here.
     for (int32_t c = 1; c <= ncell; ++c)
         WorkField[c] = (CellState[c] > 0 && (strict ? FluidFractionOld[c] > fe : FluidFractionOld[c] >= fe)) ? 1.0f : 0.0f;
     WorkField[0] = 0.0f;
 }
 
-// Chkfield steps 3 and 4: empty cast cells reset, wet flags, the fluid and border lists.
+// Which entries of the cast list join the fluid list, and each thread's count of them: kept
+// between steps.
+std::vector<uint8_t> gFluidKeep;
+std::vector<int32_t> gFluidCount;
+
+// Chkfield steps 3 and 4: empty cast cells reset, wet flags, the fluid and border lists. Each
+// cell's resets are its own, so the team shares the cast list in contiguous blocks; each
+// thread then writes its block's fluid cells after those of the blocks before it, which keeps
+// the list in cast-list order.
 void RebuildFluidLists() {
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
     const float fe = EmptyFractionLimit;
     const int runMode = FlowSet.AnalysisRunMode;
+    const int32_t ncast = FlowLists.NCASTCELL;
+    if (int32_t(gFluidKeep.size()) < ncast + 1) gFluidKeep.resize(std::size_t(ncast) + 1);
+    const bool team = RunParallel(ncast);
+    const std::size_t threads = team ? std::size_t(std::max(omp_get_max_threads(), 1)) : 1;
+    if (gFluidCount.size() < threads + 1) gFluidCount.resize(threads + 1);
+    uint8_t* keep = gFluidKeep.data();
+    int32_t* count = gFluidCount.data();
     int32_t nfluid = 0;
-    for (int32_t l = 1; l <= FlowLists.NCASTCELL; ++l) {
-        const int i = CastCellListI[l], j = CastCellListJ[l], k = CastCellListK[l];
-        const int32_t n = NodeOf(i, j, k), c = GridToCell[n];
-        const int e = EntityOfNode[n];
-        const bool cast = EntityMaterial[e] == 1;
-        const float f = FluidFraction[c];
-        if (cast && f < fe) {
-            if (FlowFilling.WetFlag) FlowFilling.WetFlag[c] = 0;
-            if (FlowFilling.AirTemperatureControl == 1 && FlowFilling.AirTemperatureCalculated == 0 && FlowFilling.EntityAirTemperature)
-                Temperature[n] = FlowFilling.EntityAirTemperature[e] - FlowFilling.ReferenceTemperature;
-            if (runMode > 1) {
-                HeatCapacity[n] = FlowFilling.VoidDensity * FlowFilling.VoidHeatCapacity;
-                HeatContent[n] = HeatCapacity[n] * Temperature[n];
-                SolidFraction[c] = 0.0f;
-                if (FlowFilling.MtskOn == 1) MtskField1[c] = MtskField2[c] = 0.0f;
+#pragma omp parallel if (team)
+    {
+        const int nt = omp_get_num_threads(), t = omp_get_thread_num();
+        const int32_t lo = int32_t(1 + int64_t(ncast) * t / nt), hi = int32_t(int64_t(ncast) * (t + 1) / nt);
+        int32_t kept = 0;
+        for (int32_t l = lo; l <= hi; ++l) {
+            const int32_t n = NodeOf(CastCellListI[l], CastCellListJ[l], CastCellListK[l]), c = GridToCell[n];
+            const int e = EntityOfNode[n];
+            const bool cast = EntityMaterial[e] == 1;
+            const float f = FluidFraction[c];
+            if (cast && f < fe) {
+                if (FlowFilling.WetFlag) FlowFilling.WetFlag[c] = 0;
+                if (FlowFilling.AirTemperatureControl == 1 && FlowFilling.AirTemperatureCalculated == 0 && FlowFilling.EntityAirTemperature)
+                    Temperature[n] = FlowFilling.EntityAirTemperature[e] - FlowFilling.ReferenceTemperature;
+                if (runMode > 1) {
+                    HeatCapacity[n] = FlowFilling.VoidDensity * FlowFilling.VoidHeatCapacity;
+                    HeatContent[n] = HeatCapacity[n] * Temperature[n];
+                    SolidFraction[c] = 0.0f;
+                    if (FlowFilling.MtskOn == 1) MtskField1[c] = MtskField2[c] = 0.0f;
+                }
+                if (FlowStage.TurbulenceOn == 1) {
+                    TurbulentKineticEnergy[c] = 1.0e-10f;
+                    TurbDissipation[c] = 1.0e-6f;
+                    TurbulentViscosity[c] = 1.0e-10f;
+                }
             }
-            if (FlowStage.TurbulenceOn == 1) {
-                TurbulentKineticEnergy[c] = 1.0e-10f;
-                TurbDissipation[c] = 1.0e-6f;
-                TurbulentViscosity[c] = 1.0e-10f;
+            if (cast && CellState[c] < 0 && f >= fe && FlowFilling.WetFlag) FlowFilling.WetFlag[c] = 1;
+            keep[l] = CellState[c] >= 0 && f >= fe;
+            if (keep[l]) {
+                if (FlowFilling.WetFlag) FlowFilling.WetFlag[c] = 1;
+                ++kept;
             }
         }
-        if (cast && CellState[c] < 0 && f >= fe && FlowFilling.WetFlag) FlowFilling.WetFlag[c] = 1;
-        if (CellState[c] >= 0 && f >= fe) {
-            if (FlowFilling.WetFlag) FlowFilling.WetFlag[c] = 1;
-            ++nfluid;
-            FluidCellI[nfluid] = int16_t(i);
-            FluidCellJ[nfluid] = int16_t(j);
-            FluidCellK[nfluid] = int16_t(k);
+        count[t] = kept;
+#pragma omp barrier
+        int32_t at = 0;
+        for (int u = 0; u < t; ++u) at += count[u];
+        for (int32_t l = lo; l <= hi; ++l) {
+            if (!keep[l]) continue;
+            ++at;
+            FluidCellI[at] = CastCellListI[l];
+            FluidCellJ[at] = CastCellListJ[l];
+            FluidCellK[at] = CastCellListK[l];
         }
+#pragma omp single
+        for (int u = 0; u < nt; ++u) nfluid += count[u];
     }
     FlowLists.FluidCellCount = nfluid;
     if (FlowSet.SolidCellObstacle != 1) return;

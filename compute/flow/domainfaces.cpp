@@ -5,8 +5,9 @@
 #include "compute/state/teamsize.h"
 #include "compute/state/fieldstore.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <vector>
 
 namespace tn::compute {
 
@@ -33,15 +34,42 @@ void CopyCellValues(int32_t g, int32_t c, bool solutes) {
     }
 }
 
+// How a face node is treated. The nodes of one face share no cell but cell 0 (the cell of the
+// nodes outside the flow cells), and of cell 0 only the normal velocity of an upper face is
+// written: zero by most nodes, the velocity behind by an outlet node whose inner or behind
+// node has no cell. kShared leaves out the zero writes into cell 0 and the outlet nodes that
+// touch it, so the other nodes may run in any order; kCellZero then does what was left out, in
+// node order (the caller only needs it when an outlet node was left out).
+enum class Pass { kShared, kCellZero };
+
+// What a node left to the kCellZero pass.
+struct LeftOut {
+    int32_t zeroWrites = 0;
+    int32_t outlets = 0;
+};
+
 // One face node: a the inner node, g the ghost node, b the node behind a; code its face code.
-void FaceNode(const Face& f, bool symmetry, int32_t g, int32_t a, int32_t b, int32_t code) {
+void FaceNode(const Face& f, bool symmetry, int32_t g, int32_t a, int32_t b, int32_t code, Pass pass,
+              LeftOut& left) {
     const int32_t C = GridToCell[a];
     float* vel[3] = {VelocityU, VelocityV, VelocityW};
     const int n = f.axis, t1 = (f.axis + 1) % 3, t2 = (f.axis + 2) % 3;
+    // The zero written into the inner cell's normal velocity on an upper face.
+    const auto zeroInner = [&] {
+        if (!f.upper) return;
+        if (C != 0)
+            vel[n][C] = 0.0f;
+        else
+            ++left.zeroWrites;
+    };
     if (symmetry) {
         if (code == 4) return;
+        if (pass == Pass::kCellZero) {
+            if (f.upper && C == 0) vel[n][C] = 0.0f;
+            return;
+        }
         const int32_t G = IsCastNode(a) ? GridToCell[g] : 0;
-        if (f.upper) vel[n][C] = 0.0f;
+        zeroInner();
         if (G != 0) {
             vel[n][G] = 0.0f;
             vel[t1][G] = vel[t1][C];
@@ -55,12 +83,20 @@ void FaceNode(const Face& f, bool symmetry, int32_t g, int32_t a, int32_t b, int
     const bool ghostCast = IsCastNode(g);
     const int32_t G = ghostCast ? GridToCell[g] : 0;
     const int32_t C2 = ghostCast && f.upper ? GridToCell[b] : 0;
+    const bool outletOnZero = code == 3 && G != 0 && f.upper && (C == 0 || C2 == 0);
+    if (pass == Pass::kCellZero) {
+        if (code == 0 && f.upper && C == 0) vel[n][C] = 0.0f;
+        if (!outletOnZero) return;
+    } else if (outletOnZero) {
+        ++left.outlets;
+        return;
+    }
     if (code != 4 && G != 0) {
         FluidFraction[G] = FluidFraction[C];
         Pressure[G] = Pressure[C];
     }
     if (code == 0) {
-        if (f.upper) vel[n][C] = 0.0f;
+        zeroInner();
         if (G != 0) {
             vel[n][G] = 0.0f;
             vel[t1][G] = vel[t1][C];
@@ -110,74 +146,157 @@ void CentredFaceNode(const Face& f, bool symmetry, int32_t g, int32_t a, int32_t
     }
 }
 
-template <bool centred>
-void AllFaces() {
-    const int32_t imax = FieldSizes.IMAX, jmax = FieldSizes.JMAX, kmax = FieldSizes.KMAX;
-    const int32_t ijmax = FieldSizes.IJMAX;
-    const int32_t max[3] = {imax, jmax, kmax};
+// The rows of one face: its in-plane axes, the range of its slower axis and the node layers.
+struct FaceRows {
+    const Face* f;
+    bool symmetry;
+    int p, q;              // in-plane axes, q the slower (its rows)
+    int32_t lo, qHi, pHi;  // rows lo..qHi, nodes lo..pHi along a row
+    int32_t gIdx, aIdx, bIdx;
+    int32_t Count() const { return qHi - lo + 1; }
+};
+
+// The faces of the staggered pass, then those of the cell-centred pass when it is on, in the
+// order X-, X+, Y-, Y+, Z-, Z+ (an edge node of a later face reads what an earlier one wrote),
+// work-shared by the team of the region it is called in (zeroWrites and outlets, six each,
+// shared and zero). The two faces of one axis touch disjoint layers once the axis has five
+// nodes, so they share one loop; the nodes of cell 0 an upper face left out follow it.
+void AllFaces(bool centredToo, int32_t* zeroWrites, int32_t* outlets) {
+    const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
+    const int32_t max[3] = {imax, FieldSizes.JMAX, FieldSizes.KMAX};
     const int32_t stride[3] = {1, imax, ijmax};
     const Face faces[6] = {{0, false, FaceCodeXMin}, {0, true, FaceCodeXMax}, {1, false, FaceCodeYMin},
                            {1, true, FaceCodeYMax},  {2, false, FaceCodeZMin}, {2, true, FaceCodeZMax}};
+    FaceRows rows[6];
     for (int fi = 0; fi < 6; ++fi) {
         const Face& f = faces[fi];
-        const bool symmetry = FlowSet.FaceSymmetry[fi] == 1;
-        // In-plane axes: (j, k) for x faces, (i, k) for y faces, (i, j) for z faces; the
-        // second is the slower one.
-        const int p = f.axis == 0 ? 1 : 0, q = f.axis == 2 ? 1 : 2;
-        const int lo = symmetry ? 1 : 2;
-        const int32_t gIdx = f.upper ? max[f.axis] : 1;
-        const int32_t aIdx = f.upper ? max[f.axis] - 1 : 2;
-        const int32_t bIdx = f.upper ? max[f.axis] - 2 : 3;
-        const int32_t qHi = symmetry ? max[q] : max[q] - 1, pHi = symmetry ? max[p] : max[p] - 1;
-        for (int32_t s = lo; s <= qHi; ++s)
-            for (int32_t r = lo; r <= pHi; ++r) {
-                const int32_t base = 1 + (r - 1) * stride[p] + (s - 1) * stride[q];
-                const int32_t g = base + (gIdx - 1) * stride[f.axis];
-                const int32_t a = base + (aIdx - 1) * stride[f.axis];
-                const int32_t b = base + (bIdx - 1) * stride[f.axis];
-                const int32_t code = f.code[r + max[p] * (s - 1)];
-                if (centred)
-                    CentredFaceNode(f, symmetry, g, a, code);
-                else
-                    FaceNode(f, symmetry, g, a, b, code);
+        FaceRows& r = rows[fi];
+        r.f = &f;
+        r.symmetry = FlowSet.FaceSymmetry[fi] == 1;
+        // In-plane axes: (j, k) for x faces, (i, k) for y faces, (i, j) for z faces.
+        r.p = f.axis == 0 ? 1 : 0, r.q = f.axis == 2 ? 1 : 2;
+        r.lo = r.symmetry ? 1 : 2;
+        r.qHi = r.symmetry ? max[r.q] : max[r.q] - 1, r.pHi = r.symmetry ? max[r.p] : max[r.p] - 1;
+        r.gIdx = f.upper ? max[f.axis] : 1;
+        r.aIdx = f.upper ? max[f.axis] - 1 : 2;
+        r.bIdx = f.upper ? max[f.axis] - 2 : 3;
+    }
+    // One row s of a face: node(g, a, b, code) for each of its nodes in order.
+    const auto row = [&](const FaceRows& r, int32_t s, auto&& node) {
+        const int axis = r.f->axis;
+        for (int32_t i = r.lo; i <= r.pHi; ++i) {
+            const int32_t base = 1 + (i - 1) * stride[r.p] + (s - 1) * stride[r.q];
+            node(base + (r.gIdx - 1) * stride[axis], base + (r.aIdx - 1) * stride[axis],
+                 base + (r.bIdx - 1) * stride[axis], r.f->code[i + max[r.p] * (s - 1)]);
+        }
+    };
+    for (int pass = 0; pass < (centredToo ? 2 : 1); ++pass) {
+        const bool centred = pass == 1;
+        for (int axis = 0; axis < 3; ++axis) {
+            const bool paired = max[axis] >= 5;
+            for (int fi = 2 * axis; fi < 2 * axis + 2; fi += paired ? 2 : 1) {
+                // Faces fi..last share the loop: rows of the first, then of the second.
+                const int last = paired ? fi + 1 : fi;
+                const int32_t n0 = rows[fi].Count(), n = paired ? n0 + rows[last].Count() : n0;
+#pragma omp for schedule(static)
+                for (int32_t t = 0; t < n; ++t) {
+                    const FaceRows& r = t < n0 ? rows[fi] : rows[last];
+                    const int32_t s = r.lo + (t < n0 ? t : t - n0);
+                    if (centred) {
+                        row(r, s, [&](int32_t g, int32_t a, int32_t, int32_t code) {
+                            CentredFaceNode(*r.f, r.symmetry, g, a, code);
+                        });
+                    } else {
+                        LeftOut left;
+                        row(r, s, [&](int32_t g, int32_t a, int32_t b, int32_t code) {
+                            FaceNode(*r.f, r.symmetry, g, a, b, code, Pass::kShared, left);
+                        });
+                        if (left.zeroWrites > 0) {
+#pragma omp atomic
+                            zeroWrites[last] += left.zeroWrites;
+                        }
+                        if (left.outlets > 0) {
+#pragma omp atomic
+                            outlets[last] += left.outlets;
+                        }
+                    }
+                }
+                if (centred) continue;
+                // Only the upper face of the loop leaves nodes out.
+#pragma omp single
+                {
+                    const FaceRows& r = rows[last];
+                    LeftOut none;
+                    if (outlets[last] > 0) {
+                        for (int32_t s = r.lo; s <= r.qHi; ++s)
+                            row(r, s, [&](int32_t g, int32_t a, int32_t b, int32_t code) {
+                                FaceNode(*r.f, r.symmetry, g, a, b, code, Pass::kCellZero, none);
+                            });
+                    } else if (zeroWrites[last] > 0) {
+                        (axis == 0 ? VelocityU : axis == 1 ? VelocityV : VelocityW)[0] = 0.0f;
+                    }
+                }
             }
+        }
     }
 }
+
+// The wall list's cells (-1 for a cast node's, which keeps its values) with their new F and P,
+// kept between steps.
+std::vector<int32_t> gWallCell;
+std::vector<float> gWallF, gWallP;
 
 }  // namespace
 
 void BC_D() {
-    const int32_t ncell = FieldSizes.NCELL, imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
-    std::memcpy(WorkB, Pressure, sizeof(float) * (ncell + 1));
-    std::memcpy(WorkA, FluidFraction, sizeof(float) * (ncell + 1));
-    const float* F0 = WorkA;
-    const float* P0 = WorkB;
+    const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
     const int32_t n = FlowLists.WallCellCount;
-#pragma omp parallel for schedule(static) if (RunParallel(n))
-    for (int32_t l = 1; l <= n; ++l) {
-        const int32_t ijk = WallCellI[l] + imax * (WallCellJ[l] - 1) + ijmax * (WallCellK[l] - 1);
-        if (IsCastNode(ijk)) continue;
-        const int32_t c = GridToCell[ijk];
-        const int32_t nb[6] = {GridToCell[ijk - 1],    GridToCell[ijk + 1],     GridToCell[ijk - imax],
-                               GridToCell[ijk + imax], GridToCell[ijk - ijmax], GridToCell[ijk + ijmax]};
-        float fs = 0.0f, ps = 0.0f;
-        int m = 0;
-        for (int d = 0; d < 6; ++d)
-            if (CellState[nb[d]] >= 1) {
-                ++m;
-                fs += F0[nb[d]];
-                ps += P0[nb[d]];
-            }
-        if (m == 0) {
-            FluidFraction[c] = 0.0f;
-            Pressure[c] = 0.0f;
-        } else {
-            FluidFraction[c] = fs / (static_cast<float>(m) + 1.0e-10f);
-            Pressure[c] = ps / (static_cast<float>(m) + 1.0e-10f);
-        }
+    if (int32_t(gWallF.size()) < n + 1) {
+        gWallCell.resize(std::size_t(n) + 1);
+        gWallF.resize(std::size_t(n) + 1), gWallP.resize(std::size_t(n) + 1);
     }
-    AllFaces<false>();
-    if (FlowSet.CellCenteredSolver == 1) AllFaces<true>();
+    int32_t* cell = gWallCell.data();
+    float* newF = gWallF.data();
+    float* newP = gWallP.data();
+    const bool centred = FlowSet.CellCenteredSolver == 1;
+    const int32_t faceNodes = 2 * (FieldSizes.JMAX * FieldSizes.KMAX + imax * FieldSizes.KMAX + ijmax);
+    // What each upper face left out, counted by the team.
+    int32_t zeroWrites[6] = {}, outlets[6] = {};
+    // Every wall cell's values come from the fields as they were on entry: all are computed
+    // first and written after (in place of a copy of both whole fields). Then the faces.
+#pragma omp parallel if (RunParallel(std::max(n, centred ? 2 * faceNodes : faceNodes)))
+    {
+#pragma omp for schedule(static)
+        for (int32_t l = 1; l <= n; ++l) {
+            const int32_t ijk = WallCellI[l] + imax * (WallCellJ[l] - 1) + ijmax * (WallCellK[l] - 1);
+            cell[l] = IsCastNode(ijk) ? -1 : GridToCell[ijk];
+            if (cell[l] < 0) continue;
+            const int32_t nb[6] = {GridToCell[ijk - 1],    GridToCell[ijk + 1],     GridToCell[ijk - imax],
+                                   GridToCell[ijk + imax], GridToCell[ijk - ijmax], GridToCell[ijk + ijmax]};
+            float fs = 0.0f, ps = 0.0f;
+            int m = 0;
+            for (int d = 0; d < 6; ++d)
+                if (CellState[nb[d]] >= 1) {
+                    ++m;
+                    fs += FluidFraction[nb[d]];
+                    ps += Pressure[nb[d]];
+                }
+            if (m == 0) {
+                newF[l] = 0.0f;
+                newP[l] = 0.0f;
+            } else {
+                newF[l] = fs / (static_cast<float>(m) + 1.0e-10f);
+                newP[l] = ps / (static_cast<float>(m) + 1.0e-10f);
+            }
+        }
+#pragma omp for schedule(static)
+        for (int32_t l = 1; l <= n; ++l) {
+            if (cell[l] < 0) continue;
+            FluidFraction[cell[l]] = newF[l];
+            Pressure[cell[l]] = newP[l];
+        }
+        AllFaces(centred, zeroWrites, outlets);
+    }
 }
 
 }  // namespace tn::compute

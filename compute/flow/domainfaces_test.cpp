@@ -1,7 +1,10 @@
 #include "compute/flow/flow.h"
 #include "compute/flow/flowbox_test.h"
 
+#include "compute/state/teamsize.h"
+
 #include <gtest/gtest.h>
+#include <omp.h>
 
 using namespace tn::compute;
 using tn::compute::testkit::FlowBox;
@@ -143,6 +146,43 @@ TEST(DomainFaces, UpperSymmetryFaceZeroesTheInnerNormalEvenWithoutAGhost) {
     EXPECT_EQ(box.W[box.Cell(3, 3, 5)], 1.0f);
     EXPECT_EQ(box.W[box.Cell(2, 2, 5)], 0.0f);  // a cast inner node resolves its ghost
     EXPECT_EQ(box.W[box.Cell(2, 2, 4)], 0.0f);
+}
+
+// Nodes outside the flow cells share cell 0. On an upper face the wall nodes zero its normal
+// velocity, and an outlet whose cell behind is cell 0 copies that velocity: it must see the
+// zero only when a wall node came before it in node order, on one thread or a team alike.
+TEST(DomainFaces, OutletBehindCellZeroSeesTheWallZeroInNodeOrder) {
+    const ScopedTeamMinCells team(0);  // a small box, through the team all the same
+    const int threads = omp_get_max_threads();
+    for (int n : {1, 4}) {
+        SCOPED_TRACE(n);
+        omp_set_num_threads(n);
+        FlowBox box(3, 3, 3);
+        FlowSet.CellCenteredSolver = 0;
+        for (size_t c = 0; c < box.U.size(); ++c) box.U[c] = box.V[c] = 2.0f;
+        box.U[0] = 7.0f;
+        box.V[0] = 5.0f;
+        // X+ (nodes in the order (j, k) = (2, 2), (3, 2), ..., k the slower): a wall node with no
+        // inner cell, then, two rows on, an outlet with no cell behind.
+        box.gridToCell[box.Node(4, 2, 2)] = 0;
+        box.OpenGhost(5, 3, 4, 3);
+        box.fcXp[3 + box.jmax * (4 - 1)] = 3;
+        box.gridToCell[box.Node(3, 3, 4)] = 0;
+        // Y+ ((i, k) = (2, 2), (3, 2), ...): the outlet first, the wall node two rows on.
+        box.OpenGhost(2, 5, 2, 3);
+        box.fcYp[2 + box.imax * (2 - 1)] = 3;
+        box.gridToCell[box.Node(2, 3, 2)] = 0;
+        box.gridToCell[box.Node(3, 4, 4)] = 0;
+        box.RebuildLists();
+        BC_D();
+        EXPECT_EQ(box.U[box.Cell(4, 3, 4)], 0.0f);
+        EXPECT_EQ(box.U[box.Cell(5, 3, 4)], 0.0f);
+        EXPECT_EQ(box.U[0], 0.0f);
+        EXPECT_EQ(box.V[box.Cell(2, 4, 2)], 5.0f);
+        EXPECT_EQ(box.V[box.Cell(2, 5, 2)], 5.0f);
+        EXPECT_EQ(box.V[0], 0.0f);
+    }
+    omp_set_num_threads(threads);
 }
 
 }  // namespace

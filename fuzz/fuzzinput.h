@@ -3,6 +3,7 @@
 // folder it removes afterwards).
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -28,10 +29,15 @@ inline std::filesystem::path InputFile(const char* name, const uint8_t* data, st
     const std::filesystem::path p = WorkDir() / name;
     // A new file each time: truncating the last one makes ext4 flush it to disk on close.
     ::unlink(p.c_str());
-    std::FILE* f = std::fopen(p.c_str(), "wb");
-    if (f == nullptr) std::abort(); // the harness itself is broken, not the reader
-    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
+    // Plain descriptor writes: a C stream would allocate its buffer for every input.
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) std::abort(); // the harness itself is broken, not the reader
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n <= 0) std::abort();
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
     return p;
 }
 

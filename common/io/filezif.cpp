@@ -601,6 +601,9 @@ ZIF_FILE* ZifOpen(const std::filesystem::path& path, int mode, int compressed, i
         if (!zf) std::fclose(f);
         return zf;
     }
+    // The stream keeps its own buffer of the file's bytes; a second one in the C library
+    // would cost an allocation per open and a copy of every byte.
+    std::setvbuf(f, nullptr, _IONBF, 0);
     int64_t lastTail = 0;
     int isCompressed = ZifReadFileHeader(f, &lastTail);
     if (!isCompressed) {

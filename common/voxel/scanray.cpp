@@ -36,18 +36,24 @@ void AxisLookup_Build(AxisLookup& lookup, const VoxelGrid& g) {
     for (int a = 0; a < 3; ++a) {
         const int32_t n = g.count(a);
         auto& t = lookup.table[a];
-        t.assign(kAxisLookupBins + 2, 0);
+        // Every entry is written once, in order: no fill of the table beforehand.
+        t.clear();
+        t.reserve(kAxisLookupBins + 2);
+        t.push_back(0);
         const float w = g.extent[a] / float(kAxisLookupBins);
         const float* nodes = g.nodes[a];
+        const int32_t top = std::max(n, 0);
         int32_t below = 0; // nodes below c; c grows with k
         for (int k = 1; k < kAxisLookupBins; ++k) {
             const float c = g.min[a] + float(k) * w - 1e-5f;
             while (below <= n && nodes[below] < c)
                 ++below;
-            t[size_t(k)] = std::clamp(below - 1, 0, std::max(n, 0));
+            t.push_back(std::clamp(below - 1, 0, top));
         }
-        t[kAxisLookupBins] = n - 1;
-        std::memcpy(&t[kAxisLookupBins + 1], &w, sizeof(float));
+        t.push_back(n - 1);
+        int32_t bits;
+        std::memcpy(&bits, &w, sizeof(float));
+        t.push_back(bits);
     }
 }
 

@@ -30,6 +30,8 @@ constexpr const char* kTableUri = "http://schemas.openxmlformats.org/drawingml/2
 // Limits against archives that claim absurd sizes.
 constexpr zip_uint64_t kMaxPart = 512ull << 20;
 constexpr zip_uint64_t kMaxTotal = 2ull << 30;
+// Deflate expands at most about 1032 times; no part inflates beyond this many times its size.
+constexpr zip_uint64_t kMaxDeflateRatio = 1100;
 
 void SetError(std::string* error, const std::string& text) {
     if (error) *error = text;
@@ -388,12 +390,21 @@ bool Presentation::Impl::read(zip_t* z, std::string* error) {
             SetError(error, "duplicate archive part: " + name);
             return false;
         }
-        std::string bytes(static_cast<size_t>(st.size), '\0');
         zip_file_t* f = zip_fopen_index(z, i, 0);
         if (!f) {
             SetError(error, "cannot read archive part: " + name);
             return false;
         }
+        // A size its stored or deflated bytes cannot give would only come up short after
+        // the whole size had been allocated: refused first, as the short read would be.
+        if ((st.valid & ZIP_STAT_COMP_SIZE) && (st.valid & ZIP_STAT_COMP_METHOD) &&
+            ((st.comp_method == ZIP_CM_STORE && st.size > st.comp_size) ||
+             (st.comp_method == ZIP_CM_DEFLATE && st.size / kMaxDeflateRatio > st.comp_size))) {
+            zip_fclose(f);
+            SetError(error, "damaged archive part: " + name);
+            return false;
+        }
+        std::string bytes(static_cast<size_t>(st.size), '\0');
         zip_int64_t got = bytes.empty() ? 0 : zip_fread(f, bytes.data(), bytes.size());
         zip_fclose(f);
         if (got != static_cast<zip_int64_t>(bytes.size())) {

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,13 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kChunk = 10240000;
+
+// A copy buffer of the data's size (a page at least, kChunk at most), left uninitialised: a
+// small file costs no ten-megabyte allocation and fill.
+std::unique_ptr<char[]> ChunkFor(int64_t total, std::size_t& size) {
+    size = static_cast<std::size_t>(std::clamp<int64_t>(total, 4096, int64_t(kChunk)));
+    return std::unique_ptr<char[]>(new char[size]);
+}
 
 std::string Folder(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
@@ -105,15 +113,16 @@ bool CopyBytes(const std::string& source, const std::string& temp, std::string& 
     if (!out) return error = Errno("cannot write the temporary file"), false;
     std::error_code ec;
     const int64_t total = int64_t(fs::file_size(source, ec));
-    std::vector<char> buffer(kChunk);
+    std::size_t chunk = 0;
+    const std::unique_ptr<char[]> buffer = ChunkFor(total, chunk);
     int64_t done = 0;
     for (;;) {
         if (theLog.CancelRequested()) return error = "cancelled", false;
-        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in.get());
-        if (n > 0 && tn::Write(out.get(), buffer.data(), n) != n) return error = Errno("write failed"), false;
+        const std::size_t n = std::fread(buffer.get(), 1, chunk, in.get());
+        if (n > 0 && tn::Write(out.get(), buffer.get(), n) != n) return error = Errno("write failed"), false;
         done += int64_t(n);
         ReportProgress(done, total);
-        if (n < buffer.size()) break;
+        if (n < chunk) break;
     }
     if (std::ferror(in.get())) return error = "read failed", false;
     if (tn::Flush(out.get()) != 0) return error = Errno("write failed"), false;
@@ -126,7 +135,8 @@ bool Recode(ZIF_FILE* src, const std::string& temp, int toPacked, std::string& e
     ZIF_FILE* out = ZifOpen(temp, ZIF_WRITE, toPacked ? 1 : 0, 0);
     if (!out) return error = Errno("cannot write the temporary file"), false;
     const int64_t total = ZifGetLength(src);
-    std::vector<char> buffer(kChunk);
+    std::size_t chunk = 0;
+    const std::unique_ptr<char[]> buffer = ChunkFor(total, chunk);
     int64_t done = 0;
     bool ok = true;
     while (ok && !ZifEof(src)) {
@@ -135,10 +145,10 @@ bool Recode(ZIF_FILE* src, const std::string& temp, int toPacked, std::string& e
             ok = false;
             break;
         }
-        const std::size_t n = ZifRead(buffer.data(), 1, buffer.size(), src);
+        const std::size_t n = ZifRead(buffer.get(), 1, chunk, src);
         done += int64_t(n);
         ReportProgress(done, total);
-        if (n > 0 && ZifWrite(buffer.data(), 1, n, out) != n) {
+        if (n > 0 && ZifWrite(buffer.get(), 1, n, out) != n) {
             error = "write failed";
             ok = false;
         }

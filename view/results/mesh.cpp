@@ -84,14 +84,15 @@ void CMesh::WorkerRange(int t, int workers, int n, int& first, int& end) {
 
 int CMesh::Load(const std::string& meshPath, const std::string& cutCellPath, const CEntitySet* entities) {
     {
-        tn::view::ZifIn probe(meshPath);
-        if (!probe) return 0;
+        // One open: the version tag is checked, then the same stream reads on.
+        tn::view::ZifIn in(meshPath);
+        if (!in) return 0;
         char tag[6];
-        if (!probe.Read(tag, 6)) return 0;
+        if (!in.Read(tag, 6)) return 0;
         for (char c : tag)
             if (c < '0' || c > '9') return 0;
+        if (!ReadMeshFile(in, meshPath, std::string(tag, 6))) return 0;
     }
-    if (!ReadMeshFile(meshPath)) return 0;
 
     auxStream.reset();
     if (!cutCellPath.empty()) {
@@ -125,12 +126,7 @@ int CMesh::Load(const std::string& meshPath, const std::string& cutCellPath, con
     return 1;
 }
 
-int CMesh::ReadMeshFile(const std::string& path) {
-    tn::view::ZifIn in(path);
-    if (!in) return 0;
-    char tag[7] = {};
-    if (!in.Read(tag, 6)) return 0;
-    const std::string version(tag, 6);
+int CMesh::ReadMeshFile(tn::view::ZifIn& in, const std::string& path, const std::string& version) {
     if (version != "010000" && version != "010002" && version != "010003") {
         ShowError(tn::view::IDS_VERSION_NOT_COMPATIBLE);
         return 0;
@@ -264,16 +260,45 @@ void CMesh::BuildEntityLists(const CEntitySet* entities) {
     m_indexed = true;
     const int32_t count = std::max(entityCount, 0);
     voxelCounts.clear();
+    // The workers' lists are kept for the entities the cells name, not for every number up
+    // to the header's count: a mesh names a few entities, a header may allow tens of
+    // thousands. slot[e] is entity e's place in those lists, -1 for one no cell names.
+    int32_t highest = 0;
+    for (int x = 0; x < nx; ++x)
+        for (int y = 0; y < ny; ++y) {
+            const int32_t* row = &m_cells[CellIndex(x, y, 0)];
+            for (int z = 0; z < nz; ++z)
+                if (row[z] <= count) highest = std::max(highest, row[z]);
+        }
+    std::vector<int32_t> slot(static_cast<std::size_t>(highest) + 1, -1);
+    std::vector<int32_t> present;
+    for (int x = 0; x < nx; ++x)
+        for (int y = 0; y < ny; ++y) {
+            const int32_t* row = &m_cells[CellIndex(x, y, 0)];
+            for (int z = 0; z < nz; ++z)
+                if (row[z] > 0 && row[z] <= count) slot[static_cast<std::size_t>(row[z])] = 0;
+        }
+    for (int32_t e = 1; e <= highest; ++e)
+        if (slot[static_cast<std::size_t>(e)] == 0) {
+            slot[static_cast<std::size_t>(e)] = static_cast<int32_t>(present.size());
+            present.push_back(e);
+        }
+    const std::size_t listed = present.size();
     const int fixed = gIndexWorkers.load();
     const int axis = SplitAxis(nx, ny, nz);
     const int n = Count(axis);
-    // One slab a worker at most: further workers would find their ranges empty.
-    const int workers = std::clamp(fixed > 0 ? fixed : tn::view::LogicalProcessorCount(), 1, std::max(n, 1));
+    // One slab a worker at most: further workers would find their ranges empty. Without a
+    // set count, a small mesh is not worth a thread team (a worker per 32,768 cells at most).
+    const int64_t cellTotal = static_cast<int64_t>(nx) * ny * nz;
+    const int wanted = fixed > 0 ? fixed
+                                 : static_cast<int>(std::min<int64_t>(tn::view::LogicalProcessorCount(),
+                                                                      std::max<int64_t>(cellTotal / 32768, 1)));
+    const int workers = std::clamp(wanted, 1, std::max(n, 1));
     std::vector<Partial> parts(static_cast<std::size_t>(workers));
     for (Partial& p : parts) {
-        p.cells.resize(static_cast<std::size_t>(count) + 1);
-        p.faces.resize(static_cast<std::size_t>(count) + 1);
-        p.edges.resize(static_cast<std::size_t>(count) + 1);
+        p.cells.resize(listed);
+        p.faces.resize(listed);
+        p.edges.resize(listed);
     }
     const float* node[3] = {NodeArray(0), NodeArray(1), NodeArray(2)};
     const std::ptrdiff_t sx = static_cast<std::ptrdiff_t>(ny + 4) * (nz + 4), sy = nz + 4;
@@ -321,7 +346,7 @@ void CMesh::BuildEntityLists(const CEntitySet* entities) {
                         ++p.withoutRecord;
                         continue;
                     }
-                    const auto idx = static_cast<std::size_t>(e);
+                    const auto idx = static_cast<std::size_t>(slot[static_cast<std::size_t>(e)]);
                     p.cells[idx].push_back(MeshCellRecord{static_cast<int16_t>(x), static_cast<int16_t>(y),
                                                           static_cast<int16_t>(z), 0});
                     if (entities && entities->TypeOf(e) == 1) ++p.cast;
@@ -350,40 +375,53 @@ void CMesh::BuildEntityLists(const CEntitySet* entities) {
 
     {
         tn::view::ProgressScope bar("Mesh Indexing...", n);
-        std::vector<std::thread> threads;
-        threads.reserve(static_cast<std::size_t>(workers));
-        for (int t = 0; t < workers; ++t)
-            threads.emplace_back(work, t);
-        // The waiting thread moves the bar in 500 ms slices; it does nothing else meanwhile.
-        std::unique_lock<std::mutex> guard(lock);
-        while (!done.wait_for(guard, std::chrono::milliseconds(500), [&] { return finished == workers; }))
-            bar.SetPos(progress);
-        guard.unlock();
-        for (std::thread& t : threads)
-            t.join();
+        if (workers == 1 && cellTotal < 65536) {
+            // Too small for the bar to move: indexed on this thread, no thread started.
+            work(0);
+        } else {
+            std::vector<std::thread> threads;
+            threads.reserve(static_cast<std::size_t>(workers));
+            for (int t = 0; t < workers; ++t)
+                threads.emplace_back(work, t);
+            // The waiting thread moves the bar in 500 ms slices; it does nothing else meanwhile.
+            std::unique_lock<std::mutex> guard(lock);
+            while (!done.wait_for(guard, std::chrono::milliseconds(500), [&] { return finished == workers; }))
+                bar.SetPos(progress);
+            guard.unlock();
+            for (std::thread& t : threads)
+                t.join();
+        }
     }
 
-    entityCells.assign(static_cast<std::size_t>(count) + 1, {});
-    entityFaces.assign(static_cast<std::size_t>(count) + 1, {});
-    entityEdges.assign(static_cast<std::size_t>(count) + 1, {});
+    entityCells.assign(static_cast<std::size_t>(highest) + 1, {});
+    entityFaces.assign(static_cast<std::size_t>(highest) + 1, {});
+    entityEdges.assign(static_cast<std::size_t>(highest) + 1, {});
     edgeCounts.clear(), faceCounts.clear(), cellCounts.clear();
     castCellCount = 0;
     int64_t withoutRecord = 0;
-    for (int32_t e = 0; e <= count; ++e) {
+    // Entities no cell names keep empty lists and count 0 (the count lookups' default).
+    for (std::size_t i = 0; i < listed; ++i) {
+        const int32_t e = present[i];
         const auto idx = static_cast<std::size_t>(e);
         std::size_t nc = 0, nf = 0, ne = 0;
         for (const Partial& p : parts)
-            nc += p.cells[idx].size(), nf += p.faces[idx].size(), ne += p.edges[idx].size();
-        entityCells[idx].reserve(nc);
-        entityFaces[idx].reserve(nf);
-        entityEdges[idx].reserve(ne);
-        for (Partial& p : parts) {
-            entityCells[idx].insert(entityCells[idx].end(), p.cells[idx].begin(), p.cells[idx].end());
-            entityFaces[idx].insert(entityFaces[idx].end(), p.faces[idx].begin(), p.faces[idx].end());
-            entityEdges[idx].insert(entityEdges[idx].end(), p.edges[idx].begin(), p.edges[idx].end());
-            std::vector<MeshCellRecord>().swap(p.cells[idx]);
-            std::vector<MeshCellRecord>().swap(p.faces[idx]);
-            std::vector<MeshEdgeSegment>().swap(p.edges[idx]);
+            nc += p.cells[i].size(), nf += p.faces[i].size(), ne += p.edges[i].size();
+        if (parts.size() == 1) {
+            entityCells[idx] = std::move(parts[0].cells[i]);
+            entityFaces[idx] = std::move(parts[0].faces[i]);
+            entityEdges[idx] = std::move(parts[0].edges[i]);
+        } else {
+            entityCells[idx].reserve(nc);
+            entityFaces[idx].reserve(nf);
+            entityEdges[idx].reserve(ne);
+            for (Partial& p : parts) {
+                entityCells[idx].insert(entityCells[idx].end(), p.cells[i].begin(), p.cells[i].end());
+                entityFaces[idx].insert(entityFaces[idx].end(), p.faces[i].begin(), p.faces[i].end());
+                entityEdges[idx].insert(entityEdges[idx].end(), p.edges[i].begin(), p.edges[i].end());
+                std::vector<MeshCellRecord>().swap(p.cells[i]);
+                std::vector<MeshCellRecord>().swap(p.faces[i]);
+                std::vector<MeshEdgeSegment>().swap(p.edges[i]);
+            }
         }
         cellCounts[e] = static_cast<int32_t>(nc);
         faceCounts[e] = static_cast<int32_t>(nf);
@@ -424,7 +462,8 @@ void CMesh::BuildEntityLists(const CEntitySet* entities) {
 
 void CMesh::ComputeVolumes(const CEntitySet* entities) {
     const int32_t count = std::max(entityCount, 0);
-    entityVolumes.assign(static_cast<std::size_t>(count) + 1, 0.0f);
+    // Up to the highest entity a cell names: the volumes of higher numbers would be 0.
+    entityVolumes.assign(1, 0.0f);
     const float* size[3] = {SizeArray(0), SizeArray(1), SizeArray(2)};
     if (auxStream) auxStream->BeginUpdate(nullptr, nullptr, 0);
     for (int i = 0; i < nx; ++i)
@@ -441,6 +480,8 @@ void CMesh::ComputeVolumes(const CEntitySet* entities) {
                         c *= r.volume;
                     }
                 }
+                if (static_cast<std::size_t>(e) >= entityVolumes.size())
+                    entityVolumes.resize(static_cast<std::size_t>(e) + 1, 0.0f);
                 entityVolumes[static_cast<std::size_t>(e)] += c;
             }
     if (auxStream) auxStream->EndUpdate();

@@ -33,6 +33,10 @@
 #include "view/results/entityset.h"
 #include "view/results/gridarrays.h"
 
+namespace tn::view {
+class ZifIn;
+}
+
 // A cell or face record: x, y, z and 0 (cells) or the face direction (faces).
 struct MeshCellRecord {
     int16_t x, y, z, w;
@@ -89,11 +93,13 @@ public:
     const float* nodeUse[3] = {nullptr, nullptr, nullptr};
     CBox bounds;
 
+    // Per entity number, up to the highest one a cell names (the lists of higher numbers
+    // would be empty): its feature edges, boundary faces and cells.
     std::vector<std::vector<MeshEdgeSegment>> entityEdges;
     std::vector<std::vector<MeshCellRecord>> entityFaces;
     std::vector<std::vector<MeshCellRecord>> entityCells;
     std::map<int32_t, int32_t> edgeCounts, faceCounts, cellCounts;
-    std::vector<float> entityVolumes;
+    std::vector<float> entityVolumes; // per entity number, up to the highest a cell names
     int32_t castCellCount = 0;
     std::vector<MeshCastCell> castCells; // z outer, y, x inner
     std::map<int32_t, int32_t> voxelCounts;
@@ -115,7 +121,8 @@ private:
                    static_cast<std::size_t>(nz + 4) +
                static_cast<std::size_t>(k + 2);
     }
-    int ReadMeshFile(const std::string& path);
+    // Reads on from just after the 6-byte version tag.
+    int ReadMeshFile(tn::view::ZifIn& in, const std::string& path, const std::string& version);
     void ImportCutCells();
     void BuildEntityLists(const CEntitySet* entities);
     void ComputeVolumes(const CEntitySet* entities);

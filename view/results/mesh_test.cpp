@@ -8,6 +8,7 @@
 #include "view/results/results_testutil.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 using namespace resultstest;
@@ -237,4 +238,37 @@ TEST(ResultMeshIndexing, SplitAndWorkerCountsGiveTheSameLists) {
     }
     EXPECT_TRUE(same(one->castCells, eight->castCells));
     EXPECT_EQ(one->voxelCounts, eight->voxelCounts);
+}
+
+TEST(ResultMeshIndexing, ListsFollowTheEntitiesTheCellsNameNotTheHeadersCount) {
+    // A header allowing 65535 entities over two cells, one of entity 1 and one of air; the
+    // file ends after the cells, so the header's count stands.
+    const std::string path = testing::TempDir() + "/wide_header.msh";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        const int32_t head[6] = {0, 65535, 0, 2, 1, 1};
+        const float sizes[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+        const uint8_t cells[2] = {1, 0};
+        std::fwrite("010000", 1, 6, f);
+        std::fwrite(head, 4, 6, f);
+        std::fwrite(sizes, 4, 4, f);
+        std::fwrite(cells, 1, 2, f);
+        std::fclose(f);
+    }
+    auto set = EntitiesA();
+    CMesh m;
+    ASSERT_EQ(m.Load(path, "", set.get()), 1);
+    EXPECT_EQ(m.entityCount, 65535);
+    EXPECT_EQ(m.GetEntityCellCount(1), 1);
+    EXPECT_EQ(m.GetEntityFaceCount(1), 6);
+    EXPECT_EQ(m.GetEntityCellCount(2), 0);
+    EXPECT_EQ(m.GetEntityCellCount(65535), 0);
+    // Entity 1 is the highest a cell names: no table reaches further.
+    EXPECT_EQ(m.entityCells.size(), 2u);
+    EXPECT_EQ(m.entityFaces.size(), 2u);
+    EXPECT_EQ(m.entityEdges.size(), 2u);
+    ASSERT_EQ(m.entityVolumes.size(), 2u);
+    EXPECT_FLOAT_EQ(m.entityVolumes[1], 1.0f * 3.0f * 4.0f);
+    std::remove(path.c_str());
 }

@@ -117,6 +117,13 @@ CResultTypeHelper& CResultTypeHelper::GetInstance() {
 CResultTypeHelper::~CResultTypeHelper() = default;
 
 bool CResultTypeHelper::Initialize() {
+    // The tables as the last fill left them, unrenamed and from the same string lookup, are
+    // already what a fill would make.
+    const tn::view::ViewStringLookup lookup = tn::view::GetViewStringLookup();
+    if (m_filled && !m_renamed && m_filledWith == lookup) return true;
+    m_filled = true;
+    m_renamed = false;
+    m_filledWith = lookup;
     for (auto* m :
          {&m_progressNames, &m_finalNames, &m_sensorNames, &m_progressUnits, &m_finalUnits, &m_sensorUnits})
         m->clear();
@@ -167,6 +174,7 @@ int CResultTypeHelper::GetTypeCount(int group) const {
 }
 
 bool CResultTypeHelper::SetProgressResultName(int id, const std::string& name) {
+    m_renamed = true;
     m_progressNames[id] = name;
     m_sensorNames[id] = name;
     return true;

@@ -14,6 +14,8 @@
 #include <map>
 #include <string>
 
+#include "view/results/viewstrings.h"
+
 class CResultTypeHelper {
 public:
     enum Group { kFinal = 0, kProgress = 1, kSensor = 2 };
@@ -48,4 +50,7 @@ private:
 
     std::map<int, std::string> m_progressNames, m_finalNames, m_sensorNames;
     std::map<int, std::string> m_progressUnits, m_finalUnits, m_sensorUnits;
+    // A fill is skipped while the tables hold the last one unchanged, from the same lookup.
+    bool m_filled = false, m_renamed = false;
+    tn::view::ViewStringLookup m_filledWith = nullptr;
 };

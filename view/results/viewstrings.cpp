@@ -136,4 +136,8 @@ void SetViewStringLookup(ViewStringLookup lookup) {
     gLookup.store(lookup);
 }
 
+ViewStringLookup GetViewStringLookup() {
+    return gLookup.load();
+}
+
 } // namespace tn::view

@@ -15,6 +15,7 @@ std::string LoadViewString(unsigned id);
 // built-in table alone. Set on the user-interface thread before results are read.
 using ViewStringLookup = bool (*)(unsigned id, std::string& text);
 void SetViewStringLookup(ViewStringLookup lookup);
+ViewStringLookup GetViewStringLookup();
 
 // Message ids of the result readers.
 enum : unsigned {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
 
 #include "platform/base/fileio.h"
 
@@ -70,18 +71,23 @@ bool ReadFillFront(const std::string& path, std::vector<FillFrontRecord>& out, s
         if (!ec && size > 6) out.reserve(static_cast<std::size_t>((size - 6) / 36));
         char version[6];
         bool ok = std::fread(version, 1, sizeof version, f) == sizeof version;
-        std::vector<uint8_t> block(36 * 4096);
+        // Whole records a block, 4096 at most; a small file gets a block one record longer
+        // than itself, so one read finds its end.
+        std::size_t records = 4096;
+        if (!ec) records = std::min<std::size_t>(records, (size > 6 ? (size - 6) / 36 : 0) + 1);
+        const std::size_t blockSize = 36 * records;
+        const std::unique_ptr<uint8_t[]> block(new uint8_t[blockSize]);
         while (ok) {
-            const std::size_t got = std::fread(block.data(), 1, block.size(), f);
+            const std::size_t got = std::fread(block.get(), 1, blockSize, f);
             for (std::size_t p = 0; p + 36 <= got; p += 36) {
                 FillFrontRecord r;
                 int32_t v[4];
-                std::memcpy(&r.time, block.data() + p, 4);
-                std::memcpy(v, block.data() + p + 4, 16);
+                std::memcpy(&r.time, block.get() + p, 4);
+                std::memcpy(v, block.get() + p + 4, 16);
                 r.i = v[0], r.j = v[1], r.k = v[2], r.flag = v[3];
                 out.push_back(r);
             }
-            if (got < block.size()) break; // the end, or a last record cut short
+            if (got < blockSize) break; // the end, or a last record cut short
         }
         const bool failed = std::ferror(f) != 0;
         std::fclose(f);

@@ -181,17 +181,20 @@ template <class R> void Append(int code, int number, const std::vector<R>& recs)
 } // namespace
 
 void write_filling_event(float* previous, const float* current) {
-    float* buf = FrameFillBuffer();
-    for (int c = 0; c <= Out.NCELL; ++c)
-        buf[c] = current ? current[c] : 0.0f;
-    if (Out.PlungerCount > 0) BuildFrameFillBuffer(current);
+    // The values the step records: the fraction itself, or the plunger frames' fill values;
+    // read in place, so the step copies the field only once, into `previous`.
+    const float* now = current;
+    if (Out.PlungerCount > 0) {
+        BuildFrameFillBuffer(current);
+        now = FrameFillBuffer();
+    }
     FillRecords.clear();
     const float wet = Out.WetThreshold;
     const int imax = Out.IMAX, ijmax = Out.IMAX * Out.JMAX;
     for (int m = 1; m <= Out.NCAST; ++m) {
         const int n = CastCellNode(m);
         const int c = CellOfNode(n);
-        const float t = buf[c], v = previous ? previous[c] : 0.0f;
+        const float t = now ? now[c] : 0.0f, v = previous ? previous[c] : 0.0f;
         if (t < wet) {
             if (Out.VelocityU && At(Out.FluidFraction, CellOfNode(n + 1)) < wet) Out.VelocityU[c] = 0;
             if (Out.VelocityV && At(Out.FluidFraction, CellOfNode(n + imax)) < wet) Out.VelocityV[c] = 0;
@@ -211,9 +214,13 @@ void write_filling_event(float* previous, const float* current) {
         }
     }
     Append(70, Out.CurrentCycle, FillRecords);
-    if (previous)
-        for (int c = 0; c <= Out.NCELL; ++c)
-            previous[c] = buf[c];
+    if (previous && previous != now && Out.NCELL >= 0) {
+        const std::size_t bytes = sizeof(float) * (static_cast<std::size_t>(Out.NCELL) + 1);
+        if (now)
+            std::memcpy(previous, now, bytes);
+        else
+            std::memset(previous, 0, bytes);
+    }
 }
 
 float CellTemperatureGradient(int n, int i, int j, int k) {

@@ -366,6 +366,17 @@ TEST_F(OutputFixture, FillFrontRecordsAndHistorySlots) {
     EXPECT_EQ(Get<int32_t>(tvf, 6 + 16), 1);
     EXPECT_EQ(Get<int32_t>(tvf, 6 + 36 + 16), 0);
     EXPECT_EQ(Out.FillFrontFraction[2], 0.3f);
+    // Without a fraction every cell counts as empty: only drain records, and the recorded
+    // fraction becomes all zeros.
+    Out.TotalTime = 3.0f;
+    write_filling_event(Out.FillFrontFraction, nullptr);
+    const auto drained = Bytes(Res("case0001.tvf"));
+    ASSERT_GT(drained.size(), tvf.size());
+    ASSERT_EQ((drained.size() - tvf.size()) % 36, 0u);
+    for (std::size_t at = tvf.size(); at < drained.size(); at += 36)
+        EXPECT_EQ(Get<int32_t>(drained, at + 16), 0) << "record at " << at;
+    for (int c = 0; c <= Out.NCELL; ++c)
+        EXPECT_EQ(Out.FillFrontFraction[c], 0.0f) << "cell " << c;
 
     // A solidus record for cell 3 only, at time 0: slot 5 takes the total time for every
     // value not above 0, so also for the cells without a record.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +18,13 @@ namespace {
 
 inline float At(const float* a, int i) {
     return a ? a[i] : 0.0f;
+}
+
+// Whether v is +0 in every bit: writing 0 to it changes nothing (to -0 or a NaN it would).
+inline bool IsPlusZero(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits == 0;
 }
 
 // Creates a file holding only `bytes` (written beside and renamed).
@@ -196,9 +204,13 @@ void write_filling_event(float* previous, const float* current) {
         const int c = CellOfNode(n);
         const float t = now ? now[c] : 0.0f, v = previous ? previous[c] : 0.0f;
         if (t < wet) {
-            if (Out.VelocityU && At(Out.FluidFraction, CellOfNode(n + 1)) < wet) Out.VelocityU[c] = 0;
-            if (Out.VelocityV && At(Out.FluidFraction, CellOfNode(n + imax)) < wet) Out.VelocityV[c] = 0;
-            if (Out.VelocityW && At(Out.FluidFraction, CellOfNode(n + ijmax)) < wet) Out.VelocityW[c] = 0;
+            // Most empty cells' faces are zero already: those skip the neighbour look-up.
+            if (Out.VelocityU && !IsPlusZero(Out.VelocityU[c]) && At(Out.FluidFraction, CellOfNode(n + 1)) < wet)
+                Out.VelocityU[c] = 0;
+            if (Out.VelocityV && !IsPlusZero(Out.VelocityV[c]) && At(Out.FluidFraction, CellOfNode(n + imax)) < wet)
+                Out.VelocityV[c] = 0;
+            if (Out.VelocityW && !IsPlusZero(Out.VelocityW[c]) && At(Out.FluidFraction, CellOfNode(n + ijmax)) < wet)
+                Out.VelocityW[c] = 0;
         }
         Rec36 r{Out.TotalTime, Out.CastCellI[m], Out.CastCellJ[m], Out.CastCellK[m], 1, {}};
         if (t >= 0.5f && v <= 0.5f) {

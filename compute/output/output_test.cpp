@@ -348,6 +348,25 @@ TEST_F(OutputFixture, LinearTemperatureGivesExactGradientOnGradedGrid) {
     EXPECT_EQ(Out.PreviousSolidFraction[5], 0.9f);
 }
 
+// An empty cell's faces are set to +0 unless the neighbour across is wet; a face already -0
+// becomes +0 too, and a wet cell keeps its faces.
+TEST_F(OutputFixture, FillingEventZeroesTheFacesOfEmptyCells) {
+    CreateFillFrontFile();
+    InitCellEventFiles();
+    const int full = 1, empty = 2; // cells (2,2,2) and (3,2,2); (4,2,2) is cell 3
+    Out.FluidFraction[full] = Out.FluidFraction[3] = 1.0f;
+    Out.VelocityW[full] = 0.7f;
+    Out.VelocityU[empty] = 0.25f; // +x neighbour wet: kept
+    Out.VelocityV[empty] = -0.0f;
+    Out.VelocityW[empty] = 0.5f;
+    write_filling_event(Out.FillFrontFraction, Out.FluidFraction);
+    EXPECT_EQ(Out.VelocityW[full], 0.7f);
+    EXPECT_EQ(Out.VelocityU[empty], 0.25f);
+    EXPECT_EQ(Out.VelocityV[empty], 0.0f);
+    EXPECT_FALSE(std::signbit(Out.VelocityV[empty]));
+    EXPECT_EQ(Out.VelocityW[empty], 0.0f);
+}
+
 TEST_F(OutputFixture, FillFrontRecordsAndHistorySlots) {
     CreateFillFrontFile();
     InitCellEventFiles();

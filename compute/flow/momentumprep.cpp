@@ -74,28 +74,14 @@ void SlipWall() {
         if (EntityType[e] == 16 || e == FlowSet.PlungerEntity) continue;
         ZeroFaces(GridToCell[ijk], ijk, imax, ijmax);
     }
+    // The face and the cell-centred tangential values in one pass over the wall cells: the two
+    // touch different arrays and neither reads the other's, so each array sees the same
+    // operations in the same order as in two passes.
     float* vel[3] = {VelocityU, VelocityV, VelocityW};
+    float* cc[3] = {CellCenterU, CellCenterV, CellCenterW};
+    const bool centred = FlowSet.CellCenteredSolver == 1;
     const float* width[3] = {CellWidthX, CellWidthY, CellWidthZ};
     const int32_t stride[3] = {1, imax, ijmax};
-#pragma omp parallel for schedule(static) if (RunParallel(nw))
-    for (int32_t l = 1; l <= nw; ++l) {
-        const int32_t idx[3] = {WallCellI[l], WallCellJ[l], WallCellK[l]};
-        const int32_t ijk = idx[0] + imax * (idx[1] - 1) + ijmax * (idx[2] - 1);
-        if (EntityType[EntityOfNode[ijk]] == 16) continue;
-        const int32_t c = GridToCell[ijk];
-        const bool closedPlus[3] = {CellState[GridToCell[ijk + 1]] < 0, CellState[GridToCell[ijk + imax]] < 0,
-                                    CellState[GridToCell[ijk + ijmax]] < 0};
-        for (int dir = 0; dir < 6; ++dir) {
-            const int a = dir / 2, side = dir % 2 == 0 ? -1 : 1;
-            const int32_t q = GridToCell[ijk + side * stride[a]];
-            if (CellState[q] <= 0) continue;
-            const float scale = width[a][idx[a]] / (width[a][idx[a] + side] + 1.0e-10f);
-            for (int t : {(a + 1) % 3, (a + 2) % 3})
-                if (closedPlus[t]) vel[t][c] = beta * vel[t][q] * scale;
-        }
-    }
-    if (FlowSet.CellCenteredSolver != 1) return;
-    float* cc[3] = {CellCenterU, CellCenterV, CellCenterW};
 #pragma omp parallel for schedule(static) if (RunParallel(nw))
     for (int32_t l = 1; l <= nw; ++l) {
         const int32_t idx[3] = {WallCellI[l], WallCellJ[l], WallCellK[l]};
@@ -103,13 +89,18 @@ void SlipWall() {
         const int32_t e = EntityOfNode[ijk];
         if (EntityType[e] == 16) continue;
         const int32_t c = GridToCell[ijk];
-        if (e != FlowSet.PlungerEntity) cc[0][c] = cc[1][c] = cc[2][c] = 0.0f;
+        const bool closedPlus[3] = {CellState[GridToCell[ijk + 1]] < 0, CellState[GridToCell[ijk + imax]] < 0,
+                                    CellState[GridToCell[ijk + ijmax]] < 0};
+        if (centred && e != FlowSet.PlungerEntity) cc[0][c] = cc[1][c] = cc[2][c] = 0.0f;
         for (int dir = 0; dir < 6; ++dir) {
             const int a = dir / 2, side = dir % 2 == 0 ? -1 : 1;
             const int32_t q = GridToCell[ijk + side * stride[a]];
             if (CellState[q] <= 0) continue;
             const float scale = width[a][idx[a]] / (width[a][idx[a] + side] + 1.0e-10f);
-            for (int t : {(a + 1) % 3, (a + 2) % 3}) cc[t][c] = beta * cc[t][q] * scale;
+            for (int t : {(a + 1) % 3, (a + 2) % 3}) {
+                if (closedPlus[t]) vel[t][c] = beta * vel[t][q] * scale;
+                if (centred) cc[t][c] = beta * cc[t][q] * scale;
+            }
         }
     }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace tn::compute;
 using tn::compute::testkit::FlowBox;
 
@@ -45,18 +47,20 @@ struct Lid : FlowBox {
 };
 
 TEST(MomentumPrep, WallLayerTakesTheSlipShareOfTheMelt) {
-    for (float beta : {0.4f, 0.0f}) {
-        SCOPED_TRACE(beta);
+    // The staggered solver (centred 0) leaves the cell-centred values alone.
+    for (auto [beta, centred] : {std::pair{0.4f, 1}, {0.0f, 1}, {0.4f, 0}}) {
+        SCOPED_TRACE(testing::Message() << beta << " centred " << centred);
         Lid box;
         FlowSet.SlipFactor = beta;
+        FlowSet.CellCenteredSolver = centred;
         SlipWall();
         EXPECT_FLOAT_EQ(box.U[box.wall], beta * 2.0f);   // +x of the wall cell is closed
         EXPECT_FLOAT_EQ(box.V[box.wall], beta * -3.0f);
         EXPECT_EQ(box.W[box.below], 0.0f);                // the face between melt and wall
         EXPECT_EQ(box.W[box.wall], 0.0f);
-        EXPECT_FLOAT_EQ(box.uc[box.wall], beta * 1.0f);
-        EXPECT_FLOAT_EQ(box.vc[box.wall], beta * 2.0f);
-        EXPECT_EQ(box.wc[box.wall], 0.0f);
+        EXPECT_FLOAT_EQ(box.uc[box.wall], centred ? beta * 1.0f : 1.0f);
+        EXPECT_FLOAT_EQ(box.vc[box.wall], centred ? beta * 2.0f : 2.0f);
+        EXPECT_EQ(box.wc[box.wall], centred ? 0.0f : 3.0f);
         // x = IM1 edge cell: its +x neighbour is the closed ghost, so U is set there too.
         EXPECT_FLOAT_EQ(box.U[box.Cell(4, 3, 4)], beta * 2.0f);
     }

@@ -390,26 +390,31 @@ void CalP_SOR() {
 
     // 9, 10. Velocity inlets, the copy for the surface cells.
     CopyGateCellPressures();
-    CopyCells(WorkField, P);
-    const float* PN = WorkField;
+    float* const PN = WorkField;
 
-    // 11. Surface-cell pressures between the free surface and the melt-side neighbour.
-    const int32_t nopen = FlowLists.CastCellCount;
-#pragma omp parallel for schedule(static) if (RunParallel(nopen))
-    for (int32_t l = 1; l <= nopen; ++l) {
-        const int i = CastCellI[l], j = CastCellJ[l], k = CastCellK[l];
-        const int32_t n = NodeOf(i, j, k), c = GridToCell[n];
-        const int s = SurfaceFlag[c];
-        if (s < 1 || s > 6) continue;
-        const int axis = (s - 1) / 2;
-        const bool plus = s % 2 == 0;
-        const int32_t stride[3] = {1, imax, ijmax};
-        const float* width[3] = {CellWidthX, CellWidthY, CellWidthZ};
-        const int idx[3] = {i, j, k};
-        const float e = width[axis][idx[axis]];
-        const float f = 0.5f * (e + width[axis][idx[axis] + (plus ? 1 : -1)]);
-        const float g = PN[GridToCell[n + (plus ? stride[axis] : -stride[axis])]];
-        P[c] = g - f / (0.5f * e + f) * (g - P[c]);
+    // 11. Surface-cell pressures between the free surface and the melt-side neighbour. The
+    // whole copy stays (later passes may read WorkField), shared by the team step 11 wakes.
+    const int32_t nopen = FlowLists.CastCellCount, ncell = FieldSizes.NCELL;
+#pragma omp parallel if (RunParallel(nopen))
+    {
+#pragma omp for schedule(static)
+        for (int32_t c = 0; c <= ncell; ++c) PN[c] = P[c];
+#pragma omp for schedule(static)
+        for (int32_t l = 1; l <= nopen; ++l) {
+            const int i = CastCellI[l], j = CastCellJ[l], k = CastCellK[l];
+            const int32_t n = NodeOf(i, j, k), c = GridToCell[n];
+            const int s = SurfaceFlag[c];
+            if (s < 1 || s > 6) continue;
+            const int axis = (s - 1) / 2;
+            const bool plus = s % 2 == 0;
+            const int32_t stride[3] = {1, imax, ijmax};
+            const float* width[3] = {CellWidthX, CellWidthY, CellWidthZ};
+            const int idx[3] = {i, j, k};
+            const float e = width[axis][idx[axis]];
+            const float f = 0.5f * (e + width[axis][idx[axis] + (plus ? 1 : -1)]);
+            const float g = PN[GridToCell[n + (plus ? stride[axis] : -stride[axis])]];
+            P[c] = g - f / (0.5f * e + f) * (g - P[c]);
+        }
     }
 
     // 12.

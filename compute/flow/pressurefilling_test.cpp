@@ -370,18 +370,28 @@ TEST(PressureWhileFilling, SameBitsOnOneAndEightThreadsWithAndWithoutReductions)
 // ---- The worked numbers ------------------------------------------------------------------------
 
 TEST(PressureWhileFilling, SurfaceCellPressureLiesBetweenFreeSurfaceAndMelt) {
-    StageBox box(3, 3, 3, 1.0f);
-    for (float& f : box.F) f = 0.5f;
-    box.RebuildLists();
-    const int c = box.Cell(2, 3, 3), e = box.Cell(3, 3, 3);
-    box.flag[c] = 2;
-    box.P[c] = 0.0f;
-    box.P[e] = 100.0f;
-    FlowSet.SolvingScheme = 7;  // no sweep: the surface step alone
-    FlowSet.TimeStep = 0.01f;
-    CalP_SOR();
-    EXPECT_NEAR(box.P[c], 33.3333f, 1e-3f);
-    EXPECT_EQ(PressureIter.IterationCount, 0);
+    // On the calling thread and through a team; WorkField keeps the whole field as it was
+    // before the surface step (later passes may read it).
+    for (int32_t teamMin : {kTeamMinCells, 0}) {
+        SCOPED_TRACE(teamMin);
+        const ScopedTeamMinCells team(teamMin);
+        StageBox box(3, 3, 3, 1.0f);
+        for (float& f : box.F) f = 0.5f;
+        box.RebuildLists();
+        const int c = box.Cell(2, 3, 3), e = box.Cell(3, 3, 3), far = box.Cell(4, 4, 4);
+        box.flag[c] = 2;
+        box.P[c] = 0.0f;
+        box.P[e] = 100.0f;
+        box.P[far] = 7.0f;
+        FlowSet.SolvingScheme = 7;  // no sweep: the surface step alone
+        FlowSet.TimeStep = 0.01f;
+        CalP_SOR();
+        EXPECT_NEAR(box.P[c], 33.3333f, 1e-3f);
+        EXPECT_EQ(PressureIter.IterationCount, 0);
+        EXPECT_EQ(WorkField[c], 0.0f);
+        EXPECT_EQ(WorkField[e], 100.0f);
+        EXPECT_EQ(WorkField[far], 7.0f);
+    }
 }
 
 TEST(PressureWhileFilling, CourantBreachCutsTheStepAndMovesTimeBack) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +18,13 @@ namespace {
 
 inline float At(const float* a, int i) {
     return a ? a[i] : 0.0f;
+}
+
+// Whether v is +0 in every bit: writing 0 to it changes nothing (to -0 or a NaN it would).
+inline bool IsPlusZero(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits == 0;
 }
 
 // Creates a file holding only `bytes` (written beside and renamed).
@@ -181,21 +189,28 @@ template <class R> void Append(int code, int number, const std::vector<R>& recs)
 } // namespace
 
 void write_filling_event(float* previous, const float* current) {
-    float* buf = FrameFillBuffer();
-    for (int c = 0; c <= Out.NCELL; ++c)
-        buf[c] = current ? current[c] : 0.0f;
-    if (Out.PlungerCount > 0) BuildFrameFillBuffer(current);
+    // The values the step records: the fraction itself, or the plunger frames' fill values;
+    // read in place, so the step copies the field only once, into `previous`.
+    const float* now = current;
+    if (Out.PlungerCount > 0) {
+        BuildFrameFillBuffer(current);
+        now = FrameFillBuffer();
+    }
     FillRecords.clear();
     const float wet = Out.WetThreshold;
     const int imax = Out.IMAX, ijmax = Out.IMAX * Out.JMAX;
     for (int m = 1; m <= Out.NCAST; ++m) {
         const int n = CastCellNode(m);
         const int c = CellOfNode(n);
-        const float t = buf[c], v = previous ? previous[c] : 0.0f;
+        const float t = now ? now[c] : 0.0f, v = previous ? previous[c] : 0.0f;
         if (t < wet) {
-            if (Out.VelocityU && At(Out.FluidFraction, CellOfNode(n + 1)) < wet) Out.VelocityU[c] = 0;
-            if (Out.VelocityV && At(Out.FluidFraction, CellOfNode(n + imax)) < wet) Out.VelocityV[c] = 0;
-            if (Out.VelocityW && At(Out.FluidFraction, CellOfNode(n + ijmax)) < wet) Out.VelocityW[c] = 0;
+            // Most empty cells' faces are zero already: those skip the neighbour look-up.
+            if (Out.VelocityU && !IsPlusZero(Out.VelocityU[c]) && At(Out.FluidFraction, CellOfNode(n + 1)) < wet)
+                Out.VelocityU[c] = 0;
+            if (Out.VelocityV && !IsPlusZero(Out.VelocityV[c]) && At(Out.FluidFraction, CellOfNode(n + imax)) < wet)
+                Out.VelocityV[c] = 0;
+            if (Out.VelocityW && !IsPlusZero(Out.VelocityW[c]) && At(Out.FluidFraction, CellOfNode(n + ijmax)) < wet)
+                Out.VelocityW[c] = 0;
         }
         Rec36 r{Out.TotalTime, Out.CastCellI[m], Out.CastCellJ[m], Out.CastCellK[m], 1, {}};
         if (t >= 0.5f && v <= 0.5f) {
@@ -211,9 +226,13 @@ void write_filling_event(float* previous, const float* current) {
         }
     }
     Append(70, Out.CurrentCycle, FillRecords);
-    if (previous)
-        for (int c = 0; c <= Out.NCELL; ++c)
-            previous[c] = buf[c];
+    if (previous && previous != now && Out.NCELL >= 0) {
+        const std::size_t bytes = sizeof(float) * (static_cast<std::size_t>(Out.NCELL) + 1);
+        if (now)
+            std::memcpy(previous, now, bytes);
+        else
+            std::memset(previous, 0, bytes);
+    }
 }
 
 float CellTemperatureGradient(int n, int i, int j, int k) {

@@ -348,6 +348,25 @@ TEST_F(OutputFixture, LinearTemperatureGivesExactGradientOnGradedGrid) {
     EXPECT_EQ(Out.PreviousSolidFraction[5], 0.9f);
 }
 
+// An empty cell's faces are set to +0 unless the neighbour across is wet; a face already -0
+// becomes +0 too, and a wet cell keeps its faces.
+TEST_F(OutputFixture, FillingEventZeroesTheFacesOfEmptyCells) {
+    CreateFillFrontFile();
+    InitCellEventFiles();
+    const int full = 1, empty = 2; // cells (2,2,2) and (3,2,2); (4,2,2) is cell 3
+    Out.FluidFraction[full] = Out.FluidFraction[3] = 1.0f;
+    Out.VelocityW[full] = 0.7f;
+    Out.VelocityU[empty] = 0.25f; // +x neighbour wet: kept
+    Out.VelocityV[empty] = -0.0f;
+    Out.VelocityW[empty] = 0.5f;
+    write_filling_event(Out.FillFrontFraction, Out.FluidFraction);
+    EXPECT_EQ(Out.VelocityW[full], 0.7f);
+    EXPECT_EQ(Out.VelocityU[empty], 0.25f);
+    EXPECT_EQ(Out.VelocityV[empty], 0.0f);
+    EXPECT_FALSE(std::signbit(Out.VelocityV[empty]));
+    EXPECT_EQ(Out.VelocityW[empty], 0.0f);
+}
+
 TEST_F(OutputFixture, FillFrontRecordsAndHistorySlots) {
     CreateFillFrontFile();
     InitCellEventFiles();
@@ -366,6 +385,17 @@ TEST_F(OutputFixture, FillFrontRecordsAndHistorySlots) {
     EXPECT_EQ(Get<int32_t>(tvf, 6 + 16), 1);
     EXPECT_EQ(Get<int32_t>(tvf, 6 + 36 + 16), 0);
     EXPECT_EQ(Out.FillFrontFraction[2], 0.3f);
+    // Without a fraction every cell counts as empty: only drain records, and the recorded
+    // fraction becomes all zeros.
+    Out.TotalTime = 3.0f;
+    write_filling_event(Out.FillFrontFraction, nullptr);
+    const auto drained = Bytes(Res("case0001.tvf"));
+    ASSERT_GT(drained.size(), tvf.size());
+    ASSERT_EQ((drained.size() - tvf.size()) % 36, 0u);
+    for (std::size_t at = tvf.size(); at < drained.size(); at += 36)
+        EXPECT_EQ(Get<int32_t>(drained, at + 16), 0) << "record at " << at;
+    for (int c = 0; c <= Out.NCELL; ++c)
+        EXPECT_EQ(Out.FillFrontFraction[c], 0.0f) << "cell " << c;
 
     // A solidus record for cell 3 only, at time 0: slot 5 takes the total time for every
     // value not above 0, so also for the cells without a record.

@@ -33,8 +33,9 @@ void Report(benchmark::State& state, double nodeUpdates, double bytes) {
     state.SetBytesProcessed(int64_t(double(state.iterations()) * bytes));
 }
 
-// One heat-only step: properties, boundaries, assembly and 20 red/black iterations.
-void BM_HeatOnlyStep(benchmark::State& state) {
+// Heat-only steps (properties, boundaries, assembly and 20 red/black iterations) on an n^3
+// block of state.range(0), timed and reported; returns the block's grid node count.
+double RunHeatOnlySteps(benchmark::State& state) {
     Threads(state);
     auto h = BenchBlock(int(state.range(0)));
     HeatModel& m = h->model;
@@ -49,7 +50,10 @@ void BM_HeatOnlyStep(benchmark::State& state) {
     // A sweep reads seven temperatures (six from cache), six links, source, diagonal, capacity
     // and writes one temperature: about 11 floats per node from memory.
     Report(state, nodes * iterations, nodes * iterations * 11.0 * 4.0);
+    return double(m.G.NGRID);
 }
+
+void BM_HeatOnlyStep(benchmark::State& state) { RunHeatOnlySteps(state); }
 BENCHMARK(BM_HeatOnlyStep)->ArgsProduct({{100, 200}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 // Where a team starts to pay: the heat-only step (20 red/black iterations) on small blocks, on
@@ -57,20 +61,8 @@ BENCHMARK(BM_HeatOnlyStep)->ArgsProduct({{100, 200}, {1, 0}})->Unit(benchmark::k
 // smallest block where every core beats one thread, is the
 // heat step's side of the solver's team threshold (compute/state/teamsize.h).
 void BM_TeamCrossover(benchmark::State& state) {
-    Threads(state);
     const ScopedTeamMinCells team(0);
-    auto h = BenchBlock(int(state.range(0)));
-    HeatModel& m = h->model;
-    int32_t iterations = 0;
-    for (auto _ : state) {
-        m.S.HeatStepFactor = 10.0f;
-        HeatWS(m);
-        iterations = m.S.HeatIterations;
-        benchmark::DoNotOptimize(h->temperature.data());
-    }
-    const double nodes = double(m.G.NREDNODE + m.G.NBLACKNODE);
-    state.counters["nodes"] = double(m.G.NGRID);
-    Report(state, nodes * iterations, nodes * iterations * 11.0 * 4.0);
+    state.counters["nodes"] = RunHeatOnlySteps(state);
 }
 BENCHMARK(BM_TeamCrossover)
     ->ArgsProduct({{10, 14, 18, 22, 26, 30, 34, 38, 44, 52}, {1, 0}})

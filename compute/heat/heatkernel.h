@@ -110,13 +110,10 @@ inline InverseWidths InverseWidthsOf(HeatWork& w, const HeatGrid& g) {
     return InverseWidths{w.InvDX.data(), w.InvDY.data(), w.InvDZ.data()};
 }
 
-// Face-layout coefficients per unit volume from the conductances and the inverse widths.
-inline void FaceCoefficients(const HeatModel& m, const InverseWidths& inv, int i, int j, int k, int32_t n,
-                             Stencil& st) {
+// The six face conductances of node n per unit volume, given the node's inverse widths.
+inline void ScaledFaces(const HeatModel& m, int32_t n, float rx, float ry, float rz, Stencil& st) {
     const HeatLinks& l = m.L;
     const HeatGrid& g = m.G;
-    StencilFrame(g, i, j, k, n, st);
-    const float rx = inv.x[i], ry = inv.y[j], rz = inv.z[k];
     st.a[0] = l.FaceHtcX[n] * rx;
     st.a[1] = l.FaceHtcX[n + 1] * rx;
     st.a[2] = l.FaceHtcY[n] * ry;
@@ -125,19 +122,18 @@ inline void FaceCoefficients(const HeatModel& m, const InverseWidths& inv, int i
     st.a[5] = l.FaceHtcZ[n + g.IJMAX] * rz;
 }
 
+// Face-layout coefficients per unit volume from the conductances and the inverse widths.
+inline void FaceCoefficients(const HeatModel& m, const InverseWidths& inv, int i, int j, int k, int32_t n,
+                             Stencil& st) {
+    StencilFrame(m.G, i, j, k, n, st);
+    ScaledFaces(m, n, inv.x[i], inv.y[j], inv.z[k], st);
+}
+
 // Face-layout coefficients per unit volume.
 inline void FaceCoefficients(const HeatModel& m, int i, int j, int k, int32_t n, Stencil& st) {
-    const HeatLinks& l = m.L;
-    const HeatGrid& g = m.G;
-    StencilFrame(g, i, j, k, n, st);
+    StencilFrame(m.G, i, j, k, n, st);
     // One division per axis.
-    const float rx = 1.0f / st.w[0], ry = 1.0f / st.w[2], rz = 1.0f / st.w[4];
-    st.a[0] = l.FaceHtcX[n] * rx;
-    st.a[1] = l.FaceHtcX[n + 1] * rx;
-    st.a[2] = l.FaceHtcY[n] * ry;
-    st.a[3] = l.FaceHtcY[n + g.IMAX] * ry;
-    st.a[4] = l.FaceHtcZ[n] * rz;
-    st.a[5] = l.FaceHtcZ[n + g.IJMAX] * rz;
+    ScaledFaces(m, n, 1.0f / st.w[0], 1.0f / st.w[2], 1.0f / st.w[4], st);
 }
 
 inline void AddAdvection(const HeatGrid& g, int32_t c, Stencil& st) {

@@ -1,7 +1,9 @@
 // Throughput at scale: the plate-and-sprue demo made by makedemo at about 1 M and 8 M grid nodes,
 // run in process through the headless run control for a fixed number of steps of the filling
 // stage (run mode 1) and of the solidification stage (run mode 4), on one thread and on every
-// core. Per run it prints
+// core. The filling is timed twice: from its start (stage 0), where the melt is a few thousand
+// cells and the steps are whole-field passes, and from the step the cast is half full (stage 2),
+// the filling's typical step. Per run it prints
 //   flow_cell_steps_per_s   cast cells x steps / s over the timed steps (filling)
 //   heat_node_steps_per_s   grid nodes x steps / s over the timed steps (solidification)
 //   pressure_it_per_step, heat_it_per_step   solver iterations per step
@@ -56,18 +58,26 @@ struct Window {
     float fill0 = 0, fill1 = 0, solid0 = 0, solid1 = 0;
 };
 Window g_window;
+// The step the window opened at (−1 before), and whether it waits for a half-full cast.
+int g_openStep = -1;
+bool g_midFill = false;
 void (*g_processInterrupt)() = nullptr;
 
-// Called once a step by every loop: opens the timed window after the warm-up steps and asks the
-// run to stop (as the batch runner would) when it has enough.
+// Called once a step by every loop: opens the timed window after the warm-up steps (or once the
+// cast is half full) and asks the run to stop (as the batch runner would) when it has enough.
 void TimedInterrupt() {
     const int step = SolverRun.StepCount;
-    if (step == kWarmSteps) {
+    if (g_openStep < 0) {
+        if (g_midFill ? SolverRun.FillingRate < 0.5f : step < kWarmSteps) {
+            g_processInterrupt();
+            return;
+        }
+        g_openStep = step;
         g_window.t0 = std::chrono::steady_clock::now();
         g_window.pressure0 = SolverRun.PressureIterationTotal;
         g_window.heat0 = SolverRun.HeatIterationTotal;
         g_window.fill0 = SolverRun.FillingRate, g_window.solid0 = SolverRun.SolidifiedFraction;
-    } else if (step == kWarmSteps + kTimedSteps) {
+    } else if (step == g_openStep + kTimedSteps) {
         g_window.t1 = std::chrono::steady_clock::now();
         g_window.steps = kTimedSteps;
         g_window.pressure1 = SolverRun.PressureIterationTotal;
@@ -127,10 +137,12 @@ int Threads(const benchmark::State& state) {
     return state.range(1) == 0 ? AvailableCores() : int(state.range(1));
 }
 
-// Arguments: cell size in micrometres, threads (0: every core), stage (0 filling, 1 solidification).
+// Arguments: cell size in micrometres, threads (0: every core), stage (0 filling from its start,
+// 1 solidification, 2 filling from half full).
 void BM_Scale(benchmark::State& state) {
     const double cellMm = static_cast<double>(state.range(0)) / 1000.0;
     const bool heat = state.range(2) == 1;
+    g_midFill = state.range(2) == 2;
     const int threads = Threads(state);
     const double nodesGuess = kDomainMm3 / (cellMm * cellMm * cellMm);
     // About 1 KB a node at most; a machine that has less does not run the size at all.
@@ -158,6 +170,7 @@ void BM_Scale(benchmark::State& state) {
     int status = -1;
     for (auto _ : state) {
         g_window = Window{};
+        g_openStep = -1;
         ResetSolverThreadForTest();
         ResetPeakResident();
         std::vector<std::string> words{"tncompute",     "-file", project, "-core", std::to_string(threads),
@@ -179,7 +192,7 @@ void BM_Scale(benchmark::State& state) {
     // a run that ended before its steps, out of memory) gives no figure.
     if (status != 2 || g_window.steps == 0) {
         state.SkipWithError(("the run ended with exit status " + std::to_string(status) + " before " +
-                             std::to_string(kWarmSteps + kTimedSteps) + " steps: no figure")
+                             std::to_string(kTimedSteps) + " timed steps: no figure")
                                 .c_str());
         return;
     }
@@ -218,7 +231,7 @@ void BM_Scale(benchmark::State& state) {
 void ScaleArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"cell_um", "threads", "stage"});
     for (const int cellUm : {1750, 900}) // about 1.05 M and 7.7 M grid nodes
-        for (const int stage : {0, 1})
+        for (const int stage : {0, 2, 1})
             for (const int threads : {1, 0})
                 b->Args({cellUm, threads, stage});
 }

@@ -23,6 +23,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kVersionTextSize = 256;
+// Project files up to this size are read on the calling thread: their read ends in about the
+// time a worker thread takes to start and stop.
+constexpr uintmax_t kSmallProjectBytes = 256 * 1024;
 constexpr const char* kFailToOpen = "Fail to open file";
 constexpr const char* kTooNew =
     "Could not open tnsetup data file that saved by an higher version program.\nYou need to update the program.";
@@ -155,7 +158,10 @@ bool CTQGeomDoc::ReadHeader(const fs::path& path) {
         return 0;
     }, &job);
     job.progress = &runner;
-    return runner.DoModal() == 1;
+    std::error_code ec;
+    const uintmax_t bytes = fs::file_size(path, ec);
+    const bool small = !ec && bytes <= kSmallProjectBytes;
+    return (small ? runner.RunOnCallingThread() : runner.DoModal()) == 1;
 }
 
 bool CTQGeomDoc::ReadBody(IProgressDlg* progress, const fs::path& path) {

@@ -49,6 +49,7 @@ CCastIron::CCastIron() : CCondition(kKey) {
         {"TIME_WEIGHT_FACTOR1", 2.0f},
         {"TIME_WEIGHT_FACTOR2", 20.0f},
     };
+    values.reserve(std::size(defaults));
     for (const Default& d : defaults)
         values.addFloat(d.name, d.value);
 }

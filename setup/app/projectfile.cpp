@@ -47,6 +47,13 @@ void ModelBox(const CGeomEntityPool& pool, float box[6]) {
     box[3] = pool.boxMax.x, box[4] = pool.boxMax.y, box[5] = pool.boxMax.z;
 }
 
+// The progress dialog's message and range for reading the project at `path` from `f`.
+void StartReadProgress(IProgressDlg* progress, const fs::path& path, ZIF_FILE* f) {
+    if (progress == nullptr) return;
+    progress->SetMessage(path.string());
+    progress->SetRange(0, int(std::min<long long>(ZifGetLength(f) * 3 / 2, INT_MAX)));
+}
+
 } // namespace
 
 // "v1.0" and "v0.9" exactly; other texts starting with "v": the number of their last five
@@ -135,14 +142,16 @@ int CTQGeomDoc::FinishProjectWrite(ZIF_FILE* f, const fs::path& target) {
 }
 
 bool CTQGeomDoc::ReadHeader(const fs::path& path) {
-    ZIF_FILE* f = ZifOpen(path, ZIF_READ, 0, 0);
+    // One stream for the version text and the body: the file is opened, and a compressed
+    // file's first block inflated, once per open.
+    ZIF_FILE* f = ZifOpen(path, ZIF_READ, 0, 1);
     if (f == nullptr) return false;
     char text[kVersionTextSize + 1] = {};
     const size_t got = ZifRead(text, 1, kVersionTextSize, f);
-    ZifClose(f);
     std::string versionText(text, strnlen(text, std::min(got, kVersionTextSize)));
     const float version = got == kVersionTextSize ? ::GetProjectVersion(versionText) : 0.0f;
     if (version == 0.0f || version > kNewestReadableVersion) {
+        ZifClose(f);
         services->MessageBox(version == 0.0f ? kFailToOpen : kTooNew, DOC_MB_OK);
         m_strVersionText.clear();
         return false;
@@ -150,11 +159,16 @@ bool CTQGeomDoc::ReadHeader(const fs::path& path) {
     struct Job {
         CTQGeomDoc* doc;
         fs::path path;
+        ZIF_FILE* f;
+        std::string versionText;
+        float version;
         IProgressDlg* progress;
-    } job{this, path, nullptr};
+    } job{this, path, f, std::move(versionText), version, nullptr};
     ProgressRunner runner([](void* a) -> unsigned {
         auto* j = static_cast<Job*>(a);
-        j->doc->ReadBody(j->progress, j->path);
+        j->doc->m_reading = true;
+        StartReadProgress(j->progress, j->path, j->f);
+        j->doc->readBodyAfterVersion(j->progress, j->path, j->f, j->versionText, j->version);
         return 0;
     }, &job);
     job.progress = &runner;
@@ -165,26 +179,30 @@ bool CTQGeomDoc::ReadHeader(const fs::path& path) {
 }
 
 bool CTQGeomDoc::ReadBody(IProgressDlg* progress, const fs::path& path) {
-    auto fail = [&](ZIF_FILE* f, const char* why) {
-        tn::DebugOutF("CTQGeomDoc::ReadBody: %s\n", why);
-        if (f != nullptr) ZifClose(f);
-        m_reading = false;
-        if (progress != nullptr) progress->Finish(false, false);
-        return false;
-    };
     ZIF_FILE* f = ZifOpen(path, ZIF_READ, 0, 1);
-    if (f == nullptr) return fail(nullptr, "cannot open");
+    if (f == nullptr) return readFailed(progress, nullptr, "cannot open");
     m_reading = true;
-    const int compressed = ZifIsCompressed(f);
-    if (progress != nullptr) {
-        progress->SetMessage(path.string());
-        progress->SetRange(0, int(std::min<long long>(ZifGetLength(f) * 3 / 2, INT_MAX)));
-    }
+    StartReadProgress(progress, path, f);
     char text[kVersionTextSize + 1] = {};
-    if (ZifRead(text, 1, kVersionTextSize, f) != kVersionTextSize) return fail(f, "short version text");
+    if (ZifRead(text, 1, kVersionTextSize, f) != kVersionTextSize) return readFailed(progress, f, "short version text");
     const std::string versionText(text);
     const float version = ::GetProjectVersion(versionText);
-    if (version == 0.0f || version > kNewestReadableVersion) return fail(f, "version refused");
+    if (version == 0.0f || version > kNewestReadableVersion) return readFailed(progress, f, "version refused");
+    return readBodyAfterVersion(progress, path, f, versionText, version);
+}
+
+bool CTQGeomDoc::readFailed(IProgressDlg* progress, ZIF_FILE* f, const char* why) {
+    tn::DebugOutF("CTQGeomDoc::ReadBody: %s\n", why);
+    if (f != nullptr) ZifClose(f);
+    m_reading = false;
+    if (progress != nullptr) progress->Finish(false, false);
+    return false;
+}
+
+bool CTQGeomDoc::readBodyAfterVersion(IProgressDlg* progress, const fs::path& path, ZIF_FILE* f,
+                                      const std::string& versionText, float version) {
+    auto fail = [&](ZIF_FILE* file, const char* why) { return readFailed(progress, file, why); };
+    const int compressed = ZifIsCompressed(f);
     long long running = kVersionTextSize;
     const ReadProgress report = MakeReadProgress(progress);
 

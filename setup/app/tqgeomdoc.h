@@ -292,6 +292,10 @@ public:
     std::unique_ptr<CEntityNumberTracker> numberTracker;
 
 private:
+    // The body after the version text that `f` was read to; closes `f`.
+    bool readBodyAfterVersion(IProgressDlg* progress, const std::filesystem::path& path, ZIF_FILE* f,
+                              const std::string& versionText, float version);
+    bool readFailed(IProgressDlg* progress, ZIF_FILE* f, const char* why);
     void adoptModel(ProjectModel&& fresh);
     void takeLock();
     void updateModel(ProjectModel& m, uint8_t flag, bool warnEmpty);

@@ -38,6 +38,11 @@ bool CNamedValuePool::set(std::string_view name, const Value& v) {
 }
 
 bool CNamedValuePool::add(std::string_view name, const Value& v) {
+    // Names added in order (a pool filled from a sorted table) go straight to the end.
+    if (entries_.empty() || std::string_view(entries_.back().name) < name) {
+        entries_.push_back(Entry{std::string(name), v});
+        return true;
+    }
     const auto it = FirstNotBefore(entries_.begin(), entries_.end(), name);
     if (it != entries_.end() && it->name == name) return false;
     entries_.insert(it, Entry{std::string(name), v});

@@ -206,7 +206,9 @@ bool CTQGeomDoc::readBodyAfterVersion(IProgressDlg* progress, const fs::path& pa
     long long running = kVersionTextSize;
     const ReadProgress report = MakeReadProgress(progress);
 
-    ProjectModel fresh;
+    // The set-up data (the largest part of an empty model) waits for the set-up block: most
+    // damaged files end in the geometry before it.
+    ProjectModel fresh(false);
     CGeomEntityPool& pool = *fresh.entityPool;
     const long long got = version <= 1.009f ? pool.loadEntitiesOld(f, version, report, running)
                                             : pool.loadEntities(f, version, report, running);
@@ -243,6 +245,7 @@ bool CTQGeomDoc::readBodyAfterVersion(IProgressDlg* progress, const fs::path& pa
         if (running < 0) return fail(f, "mesh blocks");
     }
 
+    fresh.prepData = std::make_unique<CPrepData>();
     updateModel(fresh, 0, true);
     float box[6];
     ModelBox(pool, box);

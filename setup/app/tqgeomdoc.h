@@ -123,7 +123,9 @@ float GetProjectVersion(const std::string& versionText);
 
 // The objects of one project; the reader fills a fresh one and hands it over only whole.
 struct ProjectModel {
-    ProjectModel();
+    // An empty model; without `withSetup` prepData stays null, for a reader that builds the
+    // set-up data only once the file has come as far as its set-up block.
+    explicit ProjectModel(bool withSetup = true);
     ~ProjectModel();
     std::unique_ptr<CMeshData> meshData;
     std::unique_ptr<CGeomEntityPool> entityPool;

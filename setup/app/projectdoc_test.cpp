@@ -218,7 +218,8 @@ TEST(ProjectFile, AProjectTooLargeForTheCallingThreadReadsTheSame) {
     const int32_t cast = doc.entityPool().entities[0]->id, mould = doc.entityPool().entities[1]->id;
     for (int32_t i = 0; i < 100; ++i)
         for (int32_t j = 0; j < 100; ++j)
-            for (int32_t k = 0; k < 8; ++k) mesh->setCell(i, j, k, (i + 2 * j + 3 * k) % 5 == 0 ? cast : mould);
+            for (int32_t k = 0; k < 8; ++k)
+                mesh->setCell(i, j, k, (i + 2 * j + 3 * k) % 5 == 0 ? cast : mould);
     doc.model.mesh = std::move(mesh);
     doc.model.meshOutdated = false;
     doc.SetCompressedFormat(0);

@@ -184,10 +184,12 @@ bool CTQGeomDoc::ReadBody(IProgressDlg* progress, const fs::path& path) {
     m_reading = true;
     StartReadProgress(progress, path, f);
     char text[kVersionTextSize + 1] = {};
-    if (ZifRead(text, 1, kVersionTextSize, f) != kVersionTextSize) return readFailed(progress, f, "short version text");
+    if (ZifRead(text, 1, kVersionTextSize, f) != kVersionTextSize)
+        return readFailed(progress, f, "short version text");
     const std::string versionText(text);
     const float version = ::GetProjectVersion(versionText);
-    if (version == 0.0f || version > kNewestReadableVersion) return readFailed(progress, f, "version refused");
+    if (version == 0.0f || version > kNewestReadableVersion)
+        return readFailed(progress, f, "version refused");
     return readBodyAfterVersion(progress, path, f, versionText, version);
 }
 

@@ -2,8 +2,8 @@
 // its progress, and the headless runner that plays the dialog's part without a window.
 //
 // The nine operations keep their fixed order. A worker runs on a thread of its own (a short
-// one on the caller's), reports through the interface and calls Finish as its last act; the runner's DoModal then returns
-// IDOK (1) for success and IDCANCEL (2) otherwise.
+// one on the caller's), reports through the interface and calls Finish as its last act; the
+// runner's DoModal then returns IDOK (1) for success and IDCANCEL (2) otherwise.
 //
 // One process-wide pointer names the current progress interface; the mesh generation sets it
 // around its run (GenerateMeshCallback) and the voxeliser and post-processing report through

@@ -33,10 +33,10 @@ int CTQGeomDoc::CorrectHeatTransfer() {
     CPrepData& prep = *model.prepData;
     std::map<std::pair<int32_t, int32_t>, PairBits> cache;
     bool replaced = false, undecided = false;
-    // One connection to the general database serves every lookup of the pass, opened when the
-    // first pair of general materials needs it: each lookup would otherwise open the file,
-    // derive its key and prepare its statements again, three times a pair. When it cannot be
-    // opened the lookups try on their own, as they always did.
+    // One connection to the general database serves every lookup of the pass (the borrowed
+    // one, else opened when the first pair of general materials needs it): each lookup would
+    // otherwise open the file, derive its key and prepare its statements again, three times a
+    // pair. When it cannot be opened the lookups try on their own, as they always did.
     CArchiveConnection* general = materialConnection;
     std::unique_ptr<CArchiveConnection> opened;
     bool openTried = false;
@@ -60,9 +60,12 @@ int CTQGeomDoc::CorrectHeatTransfer() {
                 } else {
                     if (general == nullptr && !openTried && ContactMaterial(*a).userDatabase == 0) {
                         openTried = true;
-                        if (const std::filesystem::path path = GeneralDatabasePath(); !path.empty())
-                            opened.reset(OpenArchiveConnection(path));
-                        general = opened.get();
+                        general = BorrowMaterialConnection();
+                        if (general == nullptr) {
+                            if (const std::filesystem::path path = GeneralDatabasePath(); !path.empty())
+                                opened.reset(OpenArchiveConnection(path));
+                            general = opened.get();
+                        }
                     }
                     for (int k = 0; k < 3; ++k) {
                         scratch.clear();

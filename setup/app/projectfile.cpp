@@ -11,6 +11,7 @@
 #include "setup/mesh/orthomesh.h"
 #include "setup/mesh/progress.h"
 #include "setup/model/entity/entitypool.h"
+#include "setup/persist/materialinfo.h"
 #include "setup/persist/prepdata.h"
 
 #include <algorithm>
@@ -303,6 +304,9 @@ bool CTQGeomDoc::OnOpenDocument(const fs::path& path) {
         services->MessageBox(kFailToOpen, DOC_MB_OK);
         return false;
     }
+    // Every entity read gets a default material and every contact pair its heat-transfer
+    // check from the general database: one connection serves them all.
+    GeneralConnectionScope database;
     if (!ReadHeader(path)) return false;
     m_path = fs::absolute(path, ec);
     services->AddRecentFile(m_path);

@@ -4,6 +4,7 @@
 // told once.
 #include "setup/app/tqgeomdoc.h"
 
+#include "common/db/archive.h"
 #include "platform/base/debuglog.h"
 #include "setup/model/contacts/boundary.h"
 #include "setup/model/entity/entity.h"
@@ -11,10 +12,12 @@
 #include "setup/model/contacts/heattrans.h"
 #include "setup/model/simentity/floatexo.h"
 #include "setup/model/simentity/simentity.h"
+#include "setup/persist/materialinfo.h"
 #include "setup/persist/prepdata.h"
 #include "setup/persist/prepentity.h"
 
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -30,6 +33,13 @@ int CTQGeomDoc::CorrectHeatTransfer() {
     CPrepData& prep = *model.prepData;
     std::map<std::pair<int32_t, int32_t>, PairBits> cache;
     bool replaced = false, undecided = false;
+    // One connection to the general database serves every lookup of the pass (the borrowed
+    // one, else opened when the first pair of general materials needs it): each lookup would
+    // otherwise open the file, derive its key and prepare its statements again, three times a
+    // pair. When it cannot be opened the lookups try on their own, as they always did.
+    CArchiveConnection* general = materialConnection;
+    std::unique_ptr<CArchiveConnection> opened;
+    bool openTried = false;
     if (prep.contactPool && prep.simEntityPool) {
         for (const auto& c : prep.contactPool->contacts) {
             const CPrepEntity* a = prep.simEntityPool->findByStamp(c->firstStamp);
@@ -48,9 +58,18 @@ int CTQGeomDoc::CorrectHeatTransfer() {
                     bits = found->second;
                     tn::DebugOut("FOUND and USED\n");
                 } else {
+                    if (general == nullptr && !openTried && ContactMaterial(*a).userDatabase == 0) {
+                        openTried = true;
+                        general = BorrowMaterialConnection();
+                        if (general == nullptr) {
+                            if (const std::filesystem::path path = GeneralDatabasePath(); !path.empty())
+                                opened.reset(OpenArchiveConnection(path));
+                            general = opened.get();
+                        }
+                    }
                     for (int k = 0; k < 3; ++k) {
                         scratch.clear();
-                        const int r = LookupDefaultHTC(scratch, k, a, b, materialConnection, false);
+                        const int r = LookupDefaultHTC(scratch, k, a, b, general, false);
                         if (r == HTC_LOOKUP_OK) bits.served |= 1 << k;
                         else if (r == HTC_LOOKUP_CANNOT_OPEN) bits.unknown |= 1 << k;
                     }

@@ -203,6 +203,39 @@ TEST(ProjectFile, RoundTripsInBothEncodingsWithTheSameStream) {
     EXPECT_EQ(streams[0], streams[1]);
 }
 
+// Small projects are read on the calling thread, larger ones on the reader's own: both take
+// the same model.
+TEST(ProjectFile, AProjectTooLargeForTheCallingThreadReadsTheSame) {
+    TempFolder tmp;
+    CTQGeomDoc doc;
+    InstallSetupStandIn(doc);
+    BuildModel(doc, false);
+    auto mesh = std::make_unique<COrthoMesh>(&doc.entityPool());
+    mesh->setUniformAxis(0, 0, 0.4f, 100);
+    mesh->setUniformAxis(1, 0, 0.3f, 100);
+    mesh->setUniformAxis(2, 0, 2.5f, 8);
+    mesh->allocateCells();
+    const int32_t cast = doc.entityPool().entities[0]->id, mould = doc.entityPool().entities[1]->id;
+    for (int32_t i = 0; i < 100; ++i)
+        for (int32_t j = 0; j < 100; ++j)
+            for (int32_t k = 0; k < 8; ++k)
+                mesh->setCell(i, j, k, (i + 2 * j + 3 * k) % 5 == 0 ? cast : mould);
+    doc.model.mesh = std::move(mesh);
+    doc.model.meshOutdated = false;
+    doc.SetCompressedFormat(0);
+    const fs::path p = tmp.path / "large.gsc";
+    ASSERT_EQ(doc.WriteProject(p, kProjectVersion), 1);
+    doc.ReleaseLock();
+    ASSERT_GT(fs::file_size(p), 256u * 1024u);
+    CTQGeomDoc back;
+    InstallSetupStandIn(back);
+    ASSERT_TRUE(back.OnOpenDocument(p));
+    ASSERT_NE(back.mesh(), nullptr);
+    EXPECT_EQ(back.mesh()->cells, doc.mesh()->cells);
+    EXPECT_EQ(back.entityPool().entities.size(), doc.entityPool().entities.size());
+    EXPECT_EQ(back.m_strVersionText, "1.020");
+}
+
 TEST(ProjectFile, SetupBlockTravelsThroughTheProjectFileWithTheRealPersistence) {
     TempFolder tmp;
     NoDatabaseProgramFolder noDatabase;

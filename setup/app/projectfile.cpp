@@ -11,6 +11,7 @@
 #include "setup/mesh/orthomesh.h"
 #include "setup/mesh/progress.h"
 #include "setup/model/entity/entitypool.h"
+#include "setup/persist/materialinfo.h"
 #include "setup/persist/prepdata.h"
 
 #include <algorithm>
@@ -23,6 +24,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kVersionTextSize = 256;
+// Project files up to this size are read on the calling thread: their read ends in about the
+// time a worker thread takes to start and stop.
+constexpr uintmax_t kSmallProjectBytes = 256 * 1024;
 constexpr const char* kFailToOpen = "Fail to open file";
 constexpr const char* kTooNew =
     "Could not open tnsetup data file that saved by an higher version program.\nYou need to update the program.";
@@ -42,6 +46,13 @@ bool ReadI32(ZIF_FILE* f, int32_t& v) { return ZifRead(&v, 4, 1, f) == 1; }
 void ModelBox(const CGeomEntityPool& pool, float box[6]) {
     box[0] = pool.boxMin.x, box[1] = pool.boxMin.y, box[2] = pool.boxMin.z;
     box[3] = pool.boxMax.x, box[4] = pool.boxMax.y, box[5] = pool.boxMax.z;
+}
+
+// The progress dialog's message and range for reading the project at `path` from `f`.
+void StartReadProgress(IProgressDlg* progress, const fs::path& path, ZIF_FILE* f) {
+    if (progress == nullptr) return;
+    progress->SetMessage(path.string());
+    progress->SetRange(0, int(std::min<long long>(ZifGetLength(f) * 3 / 2, INT_MAX)));
 }
 
 } // namespace
@@ -132,14 +143,16 @@ int CTQGeomDoc::FinishProjectWrite(ZIF_FILE* f, const fs::path& target) {
 }
 
 bool CTQGeomDoc::ReadHeader(const fs::path& path) {
-    ZIF_FILE* f = ZifOpen(path, ZIF_READ, 0, 0);
+    // One stream for the version text and the body: the file is opened, and a compressed
+    // file's first block inflated, once per open.
+    ZIF_FILE* f = ZifOpen(path, ZIF_READ, 0, 1);
     if (f == nullptr) return false;
     char text[kVersionTextSize + 1] = {};
     const size_t got = ZifRead(text, 1, kVersionTextSize, f);
-    ZifClose(f);
     std::string versionText(text, strnlen(text, std::min(got, kVersionTextSize)));
     const float version = got == kVersionTextSize ? ::GetProjectVersion(versionText) : 0.0f;
     if (version == 0.0f || version > kNewestReadableVersion) {
+        ZifClose(f);
         services->MessageBox(version == 0.0f ? kFailToOpen : kTooNew, DOC_MB_OK);
         m_strVersionText.clear();
         return false;
@@ -147,42 +160,58 @@ bool CTQGeomDoc::ReadHeader(const fs::path& path) {
     struct Job {
         CTQGeomDoc* doc;
         fs::path path;
+        ZIF_FILE* f;
+        std::string versionText;
+        float version;
         IProgressDlg* progress;
-    } job{this, path, nullptr};
+    } job{this, path, f, std::move(versionText), version, nullptr};
     ProgressRunner runner([](void* a) -> unsigned {
         auto* j = static_cast<Job*>(a);
-        j->doc->ReadBody(j->progress, j->path);
+        j->doc->m_reading = true;
+        StartReadProgress(j->progress, j->path, j->f);
+        j->doc->readBodyAfterVersion(j->progress, j->path, j->f, j->versionText, j->version);
         return 0;
     }, &job);
     job.progress = &runner;
-    return runner.DoModal() == 1;
+    std::error_code ec;
+    const uintmax_t bytes = fs::file_size(path, ec);
+    const bool small = !ec && bytes <= kSmallProjectBytes;
+    return (small ? runner.RunOnCallingThread() : runner.DoModal()) == 1;
 }
 
 bool CTQGeomDoc::ReadBody(IProgressDlg* progress, const fs::path& path) {
-    auto fail = [&](ZIF_FILE* f, const char* why) {
-        tn::DebugOutF("CTQGeomDoc::ReadBody: %s\n", why);
-        if (f != nullptr) ZifClose(f);
-        m_reading = false;
-        if (progress != nullptr) progress->Finish(false, false);
-        return false;
-    };
     ZIF_FILE* f = ZifOpen(path, ZIF_READ, 0, 1);
-    if (f == nullptr) return fail(nullptr, "cannot open");
+    if (f == nullptr) return readFailed(progress, nullptr, "cannot open");
     m_reading = true;
-    const int compressed = ZifIsCompressed(f);
-    if (progress != nullptr) {
-        progress->SetMessage(path.string());
-        progress->SetRange(0, int(std::min<long long>(ZifGetLength(f) * 3 / 2, INT_MAX)));
-    }
+    StartReadProgress(progress, path, f);
     char text[kVersionTextSize + 1] = {};
-    if (ZifRead(text, 1, kVersionTextSize, f) != kVersionTextSize) return fail(f, "short version text");
+    if (ZifRead(text, 1, kVersionTextSize, f) != kVersionTextSize)
+        return readFailed(progress, f, "short version text");
     const std::string versionText(text);
     const float version = ::GetProjectVersion(versionText);
-    if (version == 0.0f || version > kNewestReadableVersion) return fail(f, "version refused");
+    if (version == 0.0f || version > kNewestReadableVersion)
+        return readFailed(progress, f, "version refused");
+    return readBodyAfterVersion(progress, path, f, versionText, version);
+}
+
+bool CTQGeomDoc::readFailed(IProgressDlg* progress, ZIF_FILE* f, const char* why) {
+    tn::DebugOutF("CTQGeomDoc::ReadBody: %s\n", why);
+    if (f != nullptr) ZifClose(f);
+    m_reading = false;
+    if (progress != nullptr) progress->Finish(false, false);
+    return false;
+}
+
+bool CTQGeomDoc::readBodyAfterVersion(IProgressDlg* progress, const fs::path& path, ZIF_FILE* f,
+                                      const std::string& versionText, float version) {
+    auto fail = [&](ZIF_FILE* file, const char* why) { return readFailed(progress, file, why); };
+    const int compressed = ZifIsCompressed(f);
     long long running = kVersionTextSize;
     const ReadProgress report = MakeReadProgress(progress);
 
-    ProjectModel fresh;
+    // The set-up data (the largest part of an empty model) waits for the set-up block: most
+    // damaged files end in the geometry before it.
+    ProjectModel fresh(false);
     CGeomEntityPool& pool = *fresh.entityPool;
     const long long got = version <= 1.009f ? pool.loadEntitiesOld(f, version, report, running)
                                             : pool.loadEntities(f, version, report, running);
@@ -219,6 +248,7 @@ bool CTQGeomDoc::ReadBody(IProgressDlg* progress, const fs::path& path) {
         if (running < 0) return fail(f, "mesh blocks");
     }
 
+    fresh.prepData = std::make_unique<CPrepData>();
     updateModel(fresh, 0, true);
     float box[6];
     ModelBox(pool, box);
@@ -274,6 +304,9 @@ bool CTQGeomDoc::OnOpenDocument(const fs::path& path) {
         services->MessageBox(kFailToOpen, DOC_MB_OK);
         return false;
     }
+    // Every entity read gets a default material and every contact pair its heat-transfer
+    // check from the general database: one connection serves them all.
+    GeneralConnectionScope database;
     if (!ReadHeader(path)) return false;
     m_path = fs::absolute(path, ec);
     services->AddRecentFile(m_path);

@@ -52,10 +52,10 @@ void DocServices::RemoveRecentFile(const fs::path& path) {
 
 void DocServices::RefreshAfterModelChange(int) { ++refreshCount; }
 
-ProjectModel::ProjectModel()
+ProjectModel::ProjectModel(bool withSetup)
     : meshData(std::make_unique<CMeshData>()),
       entityPool(std::make_unique<CGeomEntityPool>(meshData.get())),
-      prepData(std::make_unique<CPrepData>()),
+      prepData(withSetup ? std::make_unique<CPrepData>() : nullptr),
       blocks(std::make_unique<CTnBlock>(meshData.get())) {}
 
 ProjectModel::~ProjectModel() {

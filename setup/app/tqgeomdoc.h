@@ -123,7 +123,9 @@ float GetProjectVersion(const std::string& versionText);
 
 // The objects of one project; the reader fills a fresh one and hands it over only whole.
 struct ProjectModel {
-    ProjectModel();
+    // An empty model; without `withSetup` prepData stays null, for a reader that builds the
+    // set-up data only once the file has come as far as its set-up block.
+    explicit ProjectModel(bool withSetup = true);
     ~ProjectModel();
     std::unique_ptr<CMeshData> meshData;
     std::unique_ptr<CGeomEntityPool> entityPool;
@@ -292,6 +294,10 @@ public:
     std::unique_ptr<CEntityNumberTracker> numberTracker;
 
 private:
+    // The body after the version text that `f` was read to; closes `f`.
+    bool readBodyAfterVersion(IProgressDlg* progress, const std::filesystem::path& path, ZIF_FILE* f,
+                              const std::string& versionText, float version);
+    bool readFailed(IProgressDlg* progress, ZIF_FILE* f, const char* why);
     void adoptModel(ProjectModel&& fresh);
     void takeLock();
     void updateModel(ProjectModel& m, uint8_t flag, bool warnEmpty);

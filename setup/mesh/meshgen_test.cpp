@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using meshkit::Add;
 
 namespace {
@@ -251,32 +254,44 @@ TEST(MeshGeneration, VariableGridComesFromTheBlocks) {
 }
 
 TEST(ProgressRunner, StepsPositionsAndAWorkerWithoutFinish) {
-    ProgressRunner idle([](void*) -> unsigned { return 0; }, nullptr);
-    EXPECT_EQ(idle.DoModal(), 2); // nobody called Finish: closed as Cancel
-    ProgressRunner* self = nullptr;
-    std::vector<int> seen;
-    std::string message;
-    ProgressRunner r(
-        [&](void*) -> unsigned {
-            self->SetPos(1); // not beyond the minimum increment of 1
-            seen.push_back(self->position());
-            self->SetPos(2);
-            seen.push_back(self->position());
-            self->SetPos(1); // backwards never moves
-            seen.push_back(self->position());
-            self->SetRange(0, 2);
-            for (int i = 0; i < 3; ++i)
-                self->StepIt();
-            seen.push_back(self->position());
-            seen.push_back(self->percent());
-            self->SetMessage(59745u);
-            message = self->message();
-            self->Finish(true, false);
-            return 0;
-        },
-        nullptr);
-    self = &r;
-    EXPECT_EQ(r.DoModal(), 1);
-    EXPECT_EQ(seen, (std::vector<int>{0, 2, 2, 2, 100}));
-    EXPECT_EQ(message, "Generating Mesh");
+    // The worker's own thread and the caller's give the same answers and the same state.
+    for (const bool onCaller : {false, true}) {
+        SCOPED_TRACE(onCaller ? "on the calling thread" : "on a worker thread");
+        auto run = [onCaller](ProgressRunner& r) { return onCaller ? r.RunOnCallingThread() : r.DoModal(); };
+        ProgressRunner idle([](void*) -> unsigned { return 0; }, nullptr);
+        EXPECT_EQ(run(idle), 2); // nobody called Finish: closed as Cancel
+        ProgressRunner* self = nullptr;
+        std::vector<int> seen;
+        std::string message;
+        std::thread::id worker;
+        ProgressRunner r(
+            [&](void*) -> unsigned {
+                worker = std::this_thread::get_id();
+                self->SetPos(1); // not beyond the minimum increment of 1
+                seen.push_back(self->position());
+                self->SetPos(2);
+                seen.push_back(self->position());
+                self->SetPos(1); // backwards never moves
+                seen.push_back(self->position());
+                self->SetRange(0, 2);
+                for (int i = 0; i < 3; ++i)
+                    self->StepIt();
+                seen.push_back(self->position());
+                seen.push_back(self->percent());
+                self->SetMessage(59745u);
+                message = self->message();
+                self->Finish(true, false);
+                return 0;
+            },
+            nullptr);
+        self = &r;
+        EXPECT_EQ(run(r), 1);
+        EXPECT_EQ(seen, (std::vector<int>{0, 2, 2, 2, 100}));
+        EXPECT_EQ(message, "Generating Mesh");
+        EXPECT_EQ(worker == std::this_thread::get_id(), onCaller);
+        // A failed worker's Finish is Cancel either way.
+        ProgressRunner failed([&](void*) -> unsigned { return self->Finish(false, false); }, nullptr);
+        self = &failed;
+        EXPECT_EQ(run(failed), 2);
+    }
 }

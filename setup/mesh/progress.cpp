@@ -60,6 +60,19 @@ int ProgressRunner::DoModal() {
     return result;
 }
 
+int ProgressRunner::RunOnCallingThread() {
+    {
+        std::lock_guard<std::mutex> l(mutex_);
+        finished_ = false;
+        workerReturned_ = false;
+    }
+    cancelRequested = false;
+    worker_(argument_);
+    std::lock_guard<std::mutex> l(mutex_);
+    workerReturned_ = true;
+    return finished_ ? result_ : 2;
+}
+
 int ProgressRunner::GetUpper() {
     std::lock_guard<std::mutex> l(mutex_);
     return upper_;

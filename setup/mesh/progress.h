@@ -1,9 +1,9 @@
 // IProgressDlg: how a long operation (reading a project, meshing) reports to whoever shows
 // its progress, and the headless runner that plays the dialog's part without a window.
 //
-// The nine operations keep their fixed order. A worker runs on a thread of its own, reports
-// through the interface and calls Finish as its last act; the runner's DoModal then returns
-// IDOK (1) for success and IDCANCEL (2) otherwise.
+// The nine operations keep their fixed order. A worker runs on a thread of its own (a short
+// one on the caller's), reports through the interface and calls Finish as its last act; the
+// runner's DoModal then returns IDOK (1) for success and IDCANCEL (2) otherwise.
 //
 // One process-wide pointer names the current progress interface; the mesh generation sets it
 // around its run (GenerateMeshCallback) and the voxeliser and post-processing report through
@@ -53,6 +53,9 @@ public:
     // Starts the worker, waits for Finish (or for the worker's return without Finish, then
     // for Cancel/OK as a user would give: here IDCANCEL) and joins the thread.
     int DoModal();
+    // The same on the calling thread, for work that ends sooner than a thread starts: the
+    // caller waits for the worker either way, so the result and the reported state are the same.
+    int RunOnCallingThread();
 
     int GetUpper() override;
     bool StepIt() override;

@@ -550,6 +550,23 @@ CArchiveConnection* BorrowMaterialConnection() {
     return ConnectionSource() ? ConnectionSource()() : nullptr;
 }
 
+GeneralConnectionScope::GeneralConnectionScope() {
+    if (ConnectionSource()) return;
+    ConnectionSource() = [this]() -> CArchiveConnection* {
+        if (!tried_) {
+            tried_ = true;
+            const fs::path path = GeneralDatabasePath();
+            if (!path.empty()) connection_.reset(OpenArchiveConnection(path));
+        }
+        return connection_.get();
+    };
+    installed_ = true;
+}
+
+GeneralConnectionScope::~GeneralConnectionScope() {
+    if (installed_) ConnectionSource() = nullptr;
+}
+
 void SetMaterialSelectionDialog(MaterialSelectionDialog dialog) {
     SelectionDialog() = std::move(dialog);
 }

@@ -43,6 +43,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -155,6 +156,23 @@ std::filesystem::path GeneralDatabasePath();
 using BorrowedConnectionSource = std::function<CArchiveConnection*()>;
 void SetBorrowedConnectionSource(BorrowedConnectionSource source);
 CArchiveConnection* BorrowMaterialConnection();
+// The connection a document being opened publishes: while it lives and no other source is
+// installed, borrowed connections are one connection to the general database, opened at the
+// first request (null when it cannot be opened, so each caller opens or fails on its own as
+// without a source). An open sets up a default material per entity and would otherwise open
+// the database for each. The source is removed again when it goes.
+class GeneralConnectionScope {
+public:
+    GeneralConnectionScope();
+    ~GeneralConnectionScope();
+    GeneralConnectionScope(const GeneralConnectionScope&) = delete;
+    GeneralConnectionScope& operator=(const GeneralConnectionScope&) = delete;
+
+private:
+    bool installed_ = false;
+    bool tried_ = false;
+    std::unique_ptr<CArchiveConnection> connection_;
+};
 
 // The material-selection dialog: runs modally with the database path and user flag; returns
 // the dialog result (1 for OK) and, after OK, the chosen id (negative: none) and

@@ -358,6 +358,43 @@ TEST(MaterialInfo, LoadByIdWithItsOwnOrABorrowedConnection) {
     EXPECT_TRUE(none.databasePath.empty());
 }
 
+// The connection a document publishes while it opens: one for every load, loads as with
+// their own, never in the way of a source already installed, gone with the scope.
+TEST(MaterialInfo, AnOpeningDocumentsConnectionServesEveryLoadOnce) {
+    setuptest::MaterialDb db("scope", "tqmat2.tdb");
+    GeneralDb g(db.path());
+    {
+        GeneralConnectionScope scope;
+        CArchiveConnection* first = BorrowMaterialConnection();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(BorrowMaterialConnection(), first);
+        CMaterialInfo water, cast;
+        ASSERT_TRUE(water.MIAI_GetConnection(26, "Commercial Name", {}));
+        ASSERT_TRUE(cast.MIAI_GetConnection(195, "Commercial Name", {}));
+        EXPECT_EQ(water.curves[6][0].y, 0.001f);
+        EXPECT_EQ(cast.curves[0].size(), 2u);
+        EXPECT_EQ(cast.databasePath, db.path().string());
+    }
+    EXPECT_EQ(BorrowMaterialConnection(), nullptr);
+
+    auto shells = db.open();
+    SetBorrowedConnectionSource([&] { return shells.get(); });
+    {
+        GeneralConnectionScope scope;
+        EXPECT_EQ(BorrowMaterialConnection(), shells.get());
+    }
+    EXPECT_EQ(BorrowMaterialConnection(), shells.get());
+    SetBorrowedConnectionSource(nullptr);
+
+    // A general database that does not open: nothing borrowed, each load fails on its own.
+    SetGeneralDatabasePathSource([&] { return db.dir() / "missing.tdb"; });
+    GeneralConnectionScope scope;
+    EXPECT_EQ(BorrowMaterialConnection(), nullptr);
+    CMaterialInfo none;
+    EXPECT_FALSE(none.MIAI_GetConnection(26, "Commercial Name", {}));
+    EXPECT_EQ(none.assigned, 0);
+}
+
 TEST(MaterialInfo, SelectingAMaterialTakesItOnlyWhenItLoads) {
     setuptest::MaterialDb db("select", "own.tdb");
     GeneralDb g(db.dir() / "tqmat2.tdb");

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -29,9 +30,9 @@ template <class Sink> void WriteLists(const COutputCond& c, Sink s) {
 
 COutputCond::COutputCond(int intermediateArg) : CCondition(kKey), intermediate(intermediateArg) {
     if (intermediateArg == 0) {
+        static constexpr float kPercent[] = {5, 15, 25, 35, 45, 55, 65, 75, 85, 95};
         for (int l = 0; l < 2; ++l)
-            for (int p = 5; p <= 95; p += 10)
-                lists[l].push_back(float(p));
+            lists[l].assign(std::begin(kPercent), std::end(kPercent));
     } else {
         for (int l = 0; l < 2; ++l)
             lists[l] = {0.0f, 50.0f, 100.0f};

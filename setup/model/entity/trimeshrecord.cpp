@@ -11,6 +11,9 @@
 namespace {
 
 constexpr std::size_t kChunk = 4096; // records moved per stream call
+// Records read per stream call, into a buffer of the reader's own: a damaged count must not
+// size (and zero) a large buffer before the stream shows it holds no such records.
+constexpr std::size_t kReadChunk = 256;
 constexpr int kOldLists = 1000;
 
 uint32_t getU32(const unsigned char* b) {
@@ -75,20 +78,19 @@ int CTriMesh::Load(ZIF_FILE* f, IShapeProgress* progress, long long& running, fl
     boxMax = r.vec3();
     boxMin = r.vec3();
     bool ok = r.ok();
-    std::vector<unsigned char> buf;
+    unsigned char buf[kReadChunk * 40];
     if (ok && version >= 1.02f) {
         const int32_t n = r.i32();
         ok = r.ok() && n >= 0;
         // Grow only as far as the stream holds records: a damaged count never sizes memory.
         for (int64_t done = 0; ok && done < n;) {
-            const std::size_t k = std::min<std::size_t>(kChunk, static_cast<std::size_t>(n - done));
-            buf.resize(k * 16);
-            if (!r.raw(buf.data(), buf.size())) {
+            const std::size_t k = std::min<std::size_t>(kReadChunk, static_cast<std::size_t>(n - done));
+            if (!r.raw(buf, k * 16)) {
                 ok = false;
                 break;
             }
             for (std::size_t i = 0; i < k; ++i) {
-                const unsigned char* b = buf.data() + i * 16;
+                const unsigned char* b = buf + i * 16;
                 vertices.push_back({Float3(getF32(b), getF32(b + 4), getF32(b + 8)), getU32(b + 12)});
             }
             done += static_cast<int64_t>(k);
@@ -97,14 +99,13 @@ int CTriMesh::Load(ZIF_FILE* f, IShapeProgress* progress, long long& running, fl
         const int32_t m = ok ? r.i32() : 0;
         ok = ok && r.ok() && m >= 0;
         for (int64_t done = 0; ok && done < m;) {
-            const std::size_t k = std::min<std::size_t>(kChunk, static_cast<std::size_t>(m - done));
-            buf.resize(k * 40);
-            if (!r.raw(buf.data(), buf.size())) {
+            const std::size_t k = std::min<std::size_t>(kReadChunk, static_cast<std::size_t>(m - done));
+            if (!r.raw(buf, k * 40)) {
                 ok = false;
                 break;
             }
             for (std::size_t i = 0; i < k && ok; ++i) {
-                const unsigned char* b = buf.data() + i * 40;
+                const unsigned char* b = buf + i * 40;
                 tagTriangle t;
                 t.normal = Float3(getF32(b), getF32(b + 4), getF32(b + 8));
                 for (int j = 0; j < 3; ++j) {
@@ -145,9 +146,8 @@ int CTriMesh::Load(ZIF_FILE* f, IShapeProgress* progress, long long& running, fl
             const int32_t count = r.i32();
             ok = r.ok() && count >= 0;
             for (int64_t left = ok ? count : 0; ok && left > 0;) {
-                const std::size_t k = std::min<std::size_t>(kChunk, static_cast<std::size_t>(left));
-                buf.resize(k * 16);
-                ok = r.raw(buf.data(), buf.size());
+                const std::size_t k = std::min<std::size_t>(kReadChunk, static_cast<std::size_t>(left));
+                ok = r.raw(buf, k * 16);
                 left -= static_cast<int64_t>(k);
             }
         }

@@ -4,11 +4,20 @@
 #include "platform/base/numfmt.h"
 #include "platform/base/variant.h"
 
+#include <algorithm>
+
 namespace {
 
 void ReportBadConversion(std::string_view name, const char* to) {
     tn::DebugOut("CNamedValuePool: the value of \"" + std::string(name) + "\" does not convert to " + to +
                  "\n");
+}
+
+// The first of the name-sorted entries whose name is not before `name`.
+template <class It>
+It FirstNotBefore(It first, It last, std::string_view name) {
+    return std::lower_bound(first, last, name,
+                            [](const auto& e, std::string_view n) { return std::string_view(e.name) < n; });
 }
 
 } // namespace
@@ -17,20 +26,26 @@ INamedValuePool::~INamedValuePool() = default;
 CNamedValuePool::~CNamedValuePool() = default;
 
 const CNamedValuePool::Value* CNamedValuePool::find(std::string_view name) const {
-    const auto it = entries_.find(name);
-    return it == entries_.end() ? nullptr : &it->second;
+    const auto it = FirstNotBefore(entries_.begin(), entries_.end(), name);
+    return it == entries_.end() || it->name != name ? nullptr : &it->value;
 }
 
 bool CNamedValuePool::set(std::string_view name, const Value& v) {
-    const auto it = entries_.find(name);
-    if (it == entries_.end()) return false;
-    it->second = v;
+    const auto it = FirstNotBefore(entries_.begin(), entries_.end(), name);
+    if (it == entries_.end() || it->name != name) return false;
+    it->value = v;
     return true;
 }
 
 bool CNamedValuePool::add(std::string_view name, const Value& v) {
-    if (entries_.find(name) != entries_.end()) return false;
-    entries_.emplace(std::string(name), v);
+    // Names added in order (a pool filled from a sorted table) go straight to the end.
+    if (entries_.empty() || std::string_view(entries_.back().name) < name) {
+        entries_.push_back(Entry{std::string(name), v});
+        return true;
+    }
+    const auto it = FirstNotBefore(entries_.begin(), entries_.end(), name);
+    if (it != entries_.end() && it->name == name) return false;
+    entries_.insert(it, Entry{std::string(name), v});
     return true;
 }
 
@@ -131,7 +146,7 @@ bool CNamedValuePool::typeOf(std::string_view name, Type& type) const {
 std::vector<std::string> CNamedValuePool::names() const {
     std::vector<std::string> out;
     out.reserve(entries_.size());
-    for (const auto& e : entries_)
-        out.push_back(e.first);
+    for (const Entry& e : entries_)
+        out.push_back(e.name);
     return out;
 }

@@ -19,7 +19,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,12 +75,14 @@ public:
     void clear() override;
     void assign(const INamedValuePool& source) override;
 
-    bool has(std::string_view name) const { return entries_.find(name) != entries_.end(); }
+    bool has(std::string_view name) const { return find(name) != nullptr; }
     // The stored type of `name`; false when there is no such entry.
     bool typeOf(std::string_view name, Type& type) const;
     std::size_t size() const { return entries_.size(); }
     // The names in the pool's order.
     std::vector<std::string> names() const;
+    // Room for `count` entries, for a pool filled with a known set of names.
+    void reserve(std::size_t count) { entries_.reserve(count); }
 
 private:
     struct Value {
@@ -90,9 +91,15 @@ private:
         float r4 = 0.0f;
         int32_t i = 0;
     };
+    struct Entry {
+        std::string name;
+        Value value;
+    };
     bool set(std::string_view name, const Value& v);
     bool add(std::string_view name, const Value& v);
     const Value* find(std::string_view name) const;
 
-    std::map<std::string, Value, std::less<>> entries_;
+    // Sorted by name (byte order, the pool's order): one block for a pool of a few dozen
+    // names instead of a tree node per name.
+    std::vector<Entry> entries_;
 };

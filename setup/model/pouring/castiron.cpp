@@ -3,6 +3,7 @@
 #include "common/io/xmlelem.h"
 
 #include <array>
+#include <iterator>
 
 namespace {
 
@@ -31,24 +32,26 @@ CCastIron::CCastIron() : CCondition(kKey) {
         const char* name;
         float value;
     };
+    // In name order, so each one goes at the pool's end.
     static constexpr Default defaults[] = {
         {"C", 3.3f},
-        {"SI", 2.0f},
-        {"MN", 0.8f},
-        {"P", 0.01f},
-        {"MG", 0.042f},
-        {"CU", 0.5f},
         {"CR", 0.3f},
-        {"MO", 0.0f},
-        {"SN", 0.0f},
+        {"CU", 0.5f},
         {"D0", 1.33f},
-        {"K1", 0.011f},
         {"EUTECTIC_UNDER_COOLING", 2.5f},
-        {"O_S", 70.0f},
+        {"K1", 0.011f},
+        {"MG", 0.042f},
+        {"MN", 0.8f},
+        {"MO", 0.0f},
         {"NR", 1.0f},
+        {"O_S", 70.0f},
+        {"P", 0.01f},
+        {"SI", 2.0f},
+        {"SN", 0.0f},
         {"TIME_WEIGHT_FACTOR1", 2.0f},
         {"TIME_WEIGHT_FACTOR2", 20.0f},
     };
+    values.reserve(std::size(defaults));
     for (const Default& d : defaults)
         values.addFloat(d.name, d.value);
 }

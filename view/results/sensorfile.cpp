@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace tn::view {
 
@@ -206,13 +207,19 @@ bool CSensor::Load(const std::string& path, std::string* message) {
     }
     abort_.store(false);
     exitCode_ = 0;
-    worker_ = std::thread([this, f, text, versionInLine2, firstWord] {
+    auto read = [this, f, text, versionInLine2, firstWord] {
         if (text)
             ReadText(f, versionInLine2, firstWord);
         else
             ReadBinary(f);
         std::fclose(f);
-    });
+    };
+    // A small file is read before a thread could start (and, under the sanitizers, long
+    // before): the same reads and reports, made here.
+    if (fileLength_ <= kCallingThreadBytes)
+        read();
+    else
+        worker_ = std::thread(std::move(read));
     return true;
 }
 

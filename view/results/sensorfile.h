@@ -1,7 +1,8 @@
 // The solver's sensor file (".sen" beside the result set): probe points that record the fluid
 // fraction, the velocity components, the pressure and the temperature at every output step.
-// The file is read on a worker thread into a CSensor; GetSeries then turns one quantity of one
-// sensor into (x, y) points against the time, the filling or the solidification fraction.
+// The file is read into a CSensor, on a worker thread unless it is small; GetSeries then turns
+// one quantity of one sensor into (x, y) points against the time, the filling or the
+// solidification fraction.
 //
 // Forms, told apart by the first six bytes (all ASCII digits: binary, else text):
 //
@@ -22,7 +23,8 @@
 // Lifecycle: Load starts the worker; while it runs only the worker writes the sensor, and the
 // owner reads it after OnSensorDone(true). Abort() stops the worker after the record being
 // read; the destructor and a second Load abort and join first, so a reload never frees the
-// object the worker writes into.
+// object the worker writes into. A file of kCallingThreadBytes or less is read by Load itself,
+// which makes the same reports before it returns (Join then has nothing to wait for).
 #pragma once
 
 #include <atomic>
@@ -34,9 +36,10 @@
 
 namespace tn::view {
 
-// The reader's reports, called on the worker thread. An implementation queues them to its own
-// thread and returns at once: the owner may be waiting for the worker (Abort, reload, exit), so
-// a report that waits for the owner would deadlock.
+// The reader's reports, called on the worker thread (on the thread that called Load for a
+// small file). An implementation queues them to its own thread and returns at once: the owner
+// may be waiting for the worker (Abort, reload, exit), so a report that waits for the owner
+// would deadlock.
 class ISensorReadTarget {
 public:
     virtual ~ISensorReadTarget() = default;
@@ -70,12 +73,15 @@ public:
 
 class CSensor {
 public:
+    // Files up to this size are read on the calling thread: a few milliseconds at most.
+    static constexpr uint64_t kCallingThreadBytes = 256 * 1024;
+
     CSensor();
     virtual ~CSensor();
     CSensor(const CSensor&) = delete;
     CSensor& operator=(const CSensor&) = delete;
 
-    // Opens the file, tells its form and starts the worker. False (and *message, when given,
+    // Opens the file, tells its form and starts the worker (or reads a small file). False (and *message, when given,
     // "There is no sensor file.") only when the file cannot be opened; an unknown version reads
     // nothing, reports nothing and returns true. A worker still running is aborted and joined.
     bool Load(const std::string& path, std::string* message = nullptr);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 using namespace tn::view;
 
@@ -23,12 +25,16 @@ struct Recorder : ISensorReadTarget {
     int64_t estimate = -1, progress = 0, cancelAt = 0;
     int done = -1;
     CSensor* sensor = nullptr;
+    std::thread::id doneOn; // the thread that reported the end
     void OnSensorEstimate(int64_t n) override { estimate = n; }
     void OnSensorProgress(int64_t n) override {
         progress = n;
         if (n == cancelAt) sensor->Abort();
     }
-    void OnSensorDone(bool complete) override { done = complete ? 1 : 0; }
+    void OnSensorDone(bool complete) override {
+        done = complete ? 1 : 0;
+        doneOn = std::this_thread::get_id();
+    }
 };
 
 void ReadWhole(CSensor& s, Recorder& r, const char* name) {
@@ -45,7 +51,10 @@ TEST(SensorFile, BinaryAndTextFormsReadBack) {
         const char* file;
         int sensors, records;
         int flagsOfSecond; // flags set on the second sensor
-    } cases[] = {{"three.sen", 3, 1000, 6}, {"text.sen", 2, 7, 2}, {"solvertext.sen", 3, 7, 6}};
+    } cases[] = {{"three.sen", 3, 1000, 6},
+                 {"long.sen", 3, 4000, 6}, // read on the worker
+                 {"text.sen", 2, 7, 2},
+                 {"solvertext.sen", 3, 7, 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         CSensor s;
@@ -135,15 +144,34 @@ TEST(SensorFile, RecordCutInsideItsValuesKeepsZeros) {
     EXPECT_EQ(r.done, 1);
 }
 
-TEST(SensorFile, CancelDuringTheTenthRecordKeepsIt) {
-    CSensor s;
+TEST(SensorFile, SmallFilesAreReadBeforeLoadReturnsLargeOnesOnTheWorker) {
+    ASSERT_LE(std::filesystem::file_size(Fixture("three.sen")), CSensor::kCallingThreadBytes);
+    ASSERT_GT(std::filesystem::file_size(Fixture("long.sen")), CSensor::kCallingThreadBytes);
+    CSensor small;
     Recorder r;
-    r.cancelAt = 10;
-    ReadWhole(s, r, "three.sen");
-    EXPECT_EQ(r.done, 0);
-    EXPECT_EQ(s.ExitCode(), 2);
-    EXPECT_EQ(s.timeSeries.size(), 10u);
-    EXPECT_EQ(s.items[2].series[0].size(), 10u);
+    small.owner = &r;
+    ASSERT_TRUE(small.Load(Fixture("three.sen")));
+    EXPECT_EQ(r.done, 1); // before any Join
+    EXPECT_EQ(r.doneOn, std::this_thread::get_id());
+    CSensor large;
+    Recorder w;
+    ReadWhole(large, w, "long.sen");
+    EXPECT_EQ(w.done, 1);
+    EXPECT_NE(w.doneOn, std::this_thread::get_id());
+}
+
+TEST(SensorFile, CancelDuringTheTenthRecordKeepsIt) {
+    for (const char* file : {"three.sen", "long.sen"}) {
+        SCOPED_TRACE(file);
+        CSensor s;
+        Recorder r;
+        r.cancelAt = 10;
+        ReadWhole(s, r, file);
+        EXPECT_EQ(r.done, 0);
+        EXPECT_EQ(s.ExitCode(), 2);
+        EXPECT_EQ(s.timeSeries.size(), 10u);
+        EXPECT_EQ(s.items[2].series[0].size(), 10u);
+    }
 }
 
 TEST(SensorFile, MissingUnknownAndTextByFirstBytes) {
@@ -165,10 +193,10 @@ TEST(SensorFile, ReloadAndDestructionWhileReadingJoinTheWorker) {
     // fills (run under the thread and address sanitizers).
     auto s = std::make_unique<CSensor>();
     for (int n = 0; n < 5; ++n)
-        ASSERT_TRUE(s->Load(Fixture("three.sen")));
+        ASSERT_TRUE(s->Load(Fixture("long.sen")));
     s.reset();
     CSensor last;
-    ASSERT_TRUE(last.Load(Fixture("three.sen")));
+    ASSERT_TRUE(last.Load(Fixture("long.sen")));
     last.Join();
-    EXPECT_EQ(last.timeSeries.size(), 1000u);
+    EXPECT_EQ(last.timeSeries.size(), 4000u);
 }

@@ -53,6 +53,8 @@ def main():
     os.makedirs(folder, exist_ok=True)
     six = [1] * 6
     binary(os.path.join(folder, "three.sen"), [six, six, six], 1000)
+    # Larger than what the reader reads on the calling thread: read on its worker.
+    binary(os.path.join(folder, "long.sen"), [six, six, six], 4000)
     binary(os.path.join(folder, "nofirst.sen"), [[0] * 6, six], 20)
     binary(os.path.join(folder, "cut.sen"), [six, six, six], 5, cut=8)
     binary(os.path.join(folder, "novw.sen"), [[1, 1, 1, 0, 1, 1]], 4)

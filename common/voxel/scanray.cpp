@@ -43,12 +43,37 @@ void AxisLookup_Build(AxisLookup& lookup, const VoxelGrid& g) {
         const float w = g.extent[a] / float(kAxisLookupBins);
         const float* nodes = g.nodes[a];
         const int32_t top = std::max(n, 0);
-        int32_t below = 0; // nodes below c; c grows with k
-        for (int k = 1; k < kAxisLookupBins; ++k) {
-            const float c = g.min[a] + float(k) * w - 1e-5f;
+        auto binStart = [&](int k) { return g.min[a] + float(k) * w - 1e-5f; };
+        // With a finite start and a positive finite width the bin starts never decrease, so an
+        // entry holds until the first bin that starts beyond the next node: the bins before it
+        // are written as one run. A grid has a few cells an axis against 10,000 bins.
+        const bool ordered = std::isfinite(g.min[a]) && std::isfinite(w) && w > 0.0f;
+        int32_t below = 0; // nodes below the bin's start; the start grows with k
+        int k = 1;
+        while (k < kAxisLookupBins) {
+            const float c = binStart(k);
             while (below <= n && nodes[below] < c)
                 ++below;
-            t.push_back(std::clamp(below - 1, 0, top));
+            int next = k + 1;
+            if (ordered) {
+                if (below > n) {
+                    next = kAxisLookupBins;
+                } else {
+                    // First bin starting beyond the node: estimated, then settled on the
+                    // very sums the step-by-step walk would compare.
+                    const float node = nodes[below];
+                    const double guess = std::ceil((double(node) + 1e-5 - double(g.min[a])) / double(w));
+                    next = guess >= double(k + 1) && guess <= double(kAxisLookupBins) ? int(guess)
+                           : guess > double(kAxisLookupBins)                           ? kAxisLookupBins
+                                                                                       : k + 1;
+                    while (next > k + 1 && node < binStart(next - 1))
+                        --next;
+                    while (next < kAxisLookupBins && !(node < binStart(next)))
+                        ++next;
+                }
+            }
+            t.insert(t.end(), std::size_t(next - k), std::clamp(below - 1, 0, top));
+            k = next;
         }
         t.push_back(n - 1);
         int32_t bits;

@@ -24,6 +24,18 @@ private:
     std::vector<int32_t> ids_;
 };
 
+// Writes n copies of v from out: one store, then the run so far copied onto its end, so a
+// run of thousands of bins is a dozen block copies rather than a store per bin.
+void FillRun(int32_t* out, std::size_t n, int32_t v) {
+    if (n == 0) return;
+    out[0] = v;
+    for (std::size_t done = 1; done < n;) {
+        const std::size_t step = std::min(done, n - done);
+        std::memcpy(out + done, out, step * sizeof(int32_t));
+        done += step;
+    }
+}
+
 } // namespace
 
 float AxisLookup::width(int axis) const {
@@ -37,9 +49,9 @@ void AxisLookup_Build(AxisLookup& lookup, const VoxelGrid& g) {
         const int32_t n = g.count(a);
         auto& t = lookup.table[a];
         // Every entry is written once, in order: no fill of the table beforehand.
-        t.clear();
-        t.reserve(kAxisLookupBins + 2);
-        t.push_back(0);
+        if (!t) t.reset(new int32_t[kAxisLookupBins + 2]);
+        int32_t* const out = t.get();
+        out[0] = 0;
         const float w = g.extent[a] / float(kAxisLookupBins);
         const float* nodes = g.nodes[a];
         const int32_t top = std::max(n, 0);
@@ -72,13 +84,11 @@ void AxisLookup_Build(AxisLookup& lookup, const VoxelGrid& g) {
                         ++next;
                 }
             }
-            t.insert(t.end(), std::size_t(next - k), std::clamp(below - 1, 0, top));
+            FillRun(out + k, std::size_t(next - k), std::clamp(below - 1, 0, top));
             k = next;
         }
-        t.push_back(n - 1);
-        int32_t bits;
-        std::memcpy(&bits, &w, sizeof(float));
-        t.push_back(bits);
+        out[kAxisLookupBins] = n - 1;
+        std::memcpy(&out[kAxisLookupBins + 1], &w, sizeof(float));
     }
 }
 

@@ -110,14 +110,17 @@ CMesh::ReadResult CMesh::Read(const std::string& path, std::string& error, void 
     }
     if (progress) progress("Mesh File Reading...\n");
     entity.resize(std::size_t(cells));
+    const std::size_t layer = std::size_t(nx) * std::size_t(ny);
     std::vector<uint8_t> row(static_cast<std::size_t>(nz));
     for (int32_t i = 0; i < nx; ++i)
         for (int32_t j = 0; j < ny; ++j) {
             if (!in.bytes(row.data(), row.size())) return damaged("its cells are short");
-            for (int32_t k = 0; k < nz; ++k)
-                entity[std::size_t(i) +
-                       std::size_t(nx) * (std::size_t(j) + std::size_t(ny) * std::size_t(k))] =
-                    row[std::size_t(k)];
+            // The file's rows run along z, the table's along x: a stride of one z layer.
+            int32_t* out = entity.data() + std::size_t(i) + std::size_t(nx) * std::size_t(j);
+            for (const uint8_t e : row) {
+                *out = e;
+                out += layer;
+            }
         }
     // The pre-processor writes the list's count twice.
     int32_t count = 0, again = 0;
@@ -142,15 +145,6 @@ CMesh::ReadResult CMesh::Read(const std::string& path, std::string& error, void 
         records.push_back({number, type, kind, tn::ReadNameField(name, sizeof name)});
         highest = std::max(highest, number);
     }
-    // Entity numbers need not run from 1 to the count (deleted entities leave gaps): the set
-    // has a record for every number the list names.
-    entities.Resize(highest);
-    for (const Record& r : records) {
-        CEntity* e = entities.Get(r.number);
-        e->type = r.type;
-        e->kind = r.kind;
-        e->name = r.name;
-    }
     // The mould record and the domain minimum are not used; a file that stops here simply has
     // no wide entity numbers.
     int32_t mould = 0, skip = 0;
@@ -163,12 +157,27 @@ CMesh::ReadResult CMesh::Read(const std::string& path, std::string& error, void 
             for (int32_t j = 0; j < ny; ++j) {
                 if (!in.bytes(wide.data(), 4 * wide.size()))
                     return damaged("its wide entity numbers are short");
-                for (int32_t k = 0; k < nz; ++k)
-                    entity[std::size_t(i) +
-                           std::size_t(nx) * (std::size_t(j) + std::size_t(ny) * std::size_t(k))] =
-                        wide[std::size_t(k)];
+                int32_t* out = entity.data() + std::size_t(i) + std::size_t(nx) * std::size_t(j);
+                for (const int32_t e : wide) {
+                    *out = e;
+                    out += layer;
+                }
             }
     }
+    // Entity numbers need not run from 1 to the count (deleted entities leave gaps), and the
+    // list may name numbers far beyond any a cell holds: the set has a record for every number
+    // the list names up to the highest a cell names. Higher numbers are never looked up, and
+    // records for them would cost up to 65,535 records a read.
+    int32_t named = 0;
+    for (int32_t e : entity)
+        named = std::max(named, e);
+    entities.Resize(std::min(highest, named));
+    for (const Record& r : records)
+        if (CEntity* e = entities.Get(r.number)) {
+            e->type = r.type;
+            e->kind = r.kind;
+            e->name = r.name;
+        }
     if (progress) progress("Mesh Indexing...\n");
     Index();
     return ReadResult::Ok;
@@ -176,10 +185,15 @@ CMesh::ReadResult CMesh::Read(const std::string& path, std::string& error, void 
 
 void CMesh::Index() {
     castCells.clear();
+    // Whether each number the set holds is cast, looked up once rather than per cell.
+    std::vector<uint8_t> cast(std::size_t(entities.GetCount()) + 1);
+    for (int32_t e = 0; e <= entities.GetCount(); ++e)
+        cast[std::size_t(e)] = IsCast(e) ? 1 : 0;
+    const int32_t* e = entity.data();
     for (int32_t k = 0; k < nz; ++k)
         for (int32_t j = 0; j < ny; ++j)
-            for (int32_t i = 0; i < nx; ++i)
-                if (IsCast(EntityAt(i, j, k)))
+            for (int32_t i = 0; i < nx; ++i, ++e)
+                if (uint32_t(*e) < cast.size() && cast[std::size_t(*e)])
                     castCells.push_back({uint16_t(i), uint16_t(j), uint16_t(k), 0});
 }
 

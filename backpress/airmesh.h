@@ -52,7 +52,7 @@ public:
     std::vector<float> size[3];  // cell sizes (mm) per axis
     std::vector<float> start[3]; // cell starts, accumulated from 0; count + 1 entries
     std::vector<int32_t> entity; // entity number per cell, i + nx (j + ny k)
-    CEntitySet entities{0};
+    CEntitySet entities{0};      // numbers up to the highest a cell names (Read)
     std::vector<CastCell> castCells; // z outermost, then y, x innermost
 
     int32_t EntityAt(int32_t i, int32_t j, int32_t k) const {

@@ -24,6 +24,18 @@ private:
     std::vector<int32_t> ids_;
 };
 
+// Writes n copies of v from out: one store, then the run so far copied onto its end, so a
+// run of thousands of bins is a dozen block copies rather than a store per bin.
+void FillRun(int32_t* out, std::size_t n, int32_t v) {
+    if (n == 0) return;
+    out[0] = v;
+    for (std::size_t done = 1; done < n;) {
+        const std::size_t step = std::min(done, n - done);
+        std::memcpy(out + done, out, step * sizeof(int32_t));
+        done += step;
+    }
+}
+
 } // namespace
 
 float AxisLookup::width(int axis) const {
@@ -37,23 +49,46 @@ void AxisLookup_Build(AxisLookup& lookup, const VoxelGrid& g) {
         const int32_t n = g.count(a);
         auto& t = lookup.table[a];
         // Every entry is written once, in order: no fill of the table beforehand.
-        t.clear();
-        t.reserve(kAxisLookupBins + 2);
-        t.push_back(0);
+        if (!t) t.reset(new int32_t[kAxisLookupBins + 2]);
+        int32_t* const out = t.get();
+        out[0] = 0;
         const float w = g.extent[a] / float(kAxisLookupBins);
         const float* nodes = g.nodes[a];
         const int32_t top = std::max(n, 0);
-        int32_t below = 0; // nodes below c; c grows with k
-        for (int k = 1; k < kAxisLookupBins; ++k) {
-            const float c = g.min[a] + float(k) * w - 1e-5f;
+        auto binStart = [&](int k) { return g.min[a] + float(k) * w - 1e-5f; };
+        // With a finite start and a positive finite width the bin starts never decrease, so an
+        // entry holds until the first bin that starts beyond the next node: the bins before it
+        // are written as one run. A grid has a few cells an axis against 10,000 bins.
+        const bool ordered = std::isfinite(g.min[a]) && std::isfinite(w) && w > 0.0f;
+        int32_t below = 0; // nodes below the bin's start; the start grows with k
+        int k = 1;
+        while (k < kAxisLookupBins) {
+            const float c = binStart(k);
             while (below <= n && nodes[below] < c)
                 ++below;
-            t.push_back(std::clamp(below - 1, 0, top));
+            int next = k + 1;
+            if (ordered) {
+                if (below > n) {
+                    next = kAxisLookupBins;
+                } else {
+                    // First bin starting beyond the node: estimated, then settled on the
+                    // very sums the step-by-step walk would compare.
+                    const float node = nodes[below];
+                    const double guess = std::ceil((double(node) + 1e-5 - double(g.min[a])) / double(w));
+                    next = guess >= double(k + 1) && guess <= double(kAxisLookupBins) ? int(guess)
+                           : guess > double(kAxisLookupBins)                           ? kAxisLookupBins
+                                                                                       : k + 1;
+                    while (next > k + 1 && node < binStart(next - 1))
+                        --next;
+                    while (next < kAxisLookupBins && !(node < binStart(next)))
+                        ++next;
+                }
+            }
+            FillRun(out + k, std::size_t(next - k), std::clamp(below - 1, 0, top));
+            k = next;
         }
-        t.push_back(n - 1);
-        int32_t bits;
-        std::memcpy(&bits, &w, sizeof(float));
-        t.push_back(bits);
+        out[kAxisLookupBins] = n - 1;
+        std::memcpy(&out[kAxisLookupBins + 1], &w, sizeof(float));
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct VoxelGrid {
@@ -31,7 +32,7 @@ constexpr int kAxisLookupBins = 10000;
 struct AxisLookup {
     // Per axis 10002 entries: 0 is 0, k the cell holding min + k w - 1e-5, 10000 is n - 1,
     // 10001 the bin width w as float bits.
-    std::vector<int32_t> table[3];
+    std::unique_ptr<int32_t[]> table[3]; // left unfilled until built
     float width(int axis) const;
 };
 

@@ -512,41 +512,56 @@ int CStreamHelperImpl::LoadMesh(const std::string& path) {
             w.bytes(wide.data(), wide.size() * 4);
         }
     }
+    // Wide numbers beyond the byte range are looked up by number (only wide meshes need it).
     std::unordered_map<int32_t, bool> castByNumber;
-    for (const auto& [n, type] : records)
-        castByNumber.emplace(n, type == 1);
+    if (!wide.empty())
+        for (const auto& [n, type] : records)
+            castByNumber.emplace(n, type == 1);
     auto castType = [&](int32_t number) {
         const auto it = castByNumber.find(number);
         return it != castByNumber.end() && it->second;
     };
-    // A lookup table for the byte values, and for wide numbers while they are few.
-    bool castByte[256] = {};
-    for (int v = 0; v < 255; ++v)
-        castByte[v] = v > 0 && castType(v);
+    // A lookup table for the byte values, and for wide numbers while they are few: filled from
+    // the records, the first record of a number deciding as in the map.
+    bool castByte[256] = {}, byteSeen[256] = {};
+    for (const auto& [n, type] : records)
+        if (n > 0 && n < 255 && !byteSeen[n]) {
+            byteSeen[n] = true;
+            castByte[n] = type == 1;
+        }
     constexpr uint8_t kCast = 1, kShell = 255, kOther = 0;
+    // In the file's order, which is the order the padded grid's inside is walked in here.
+    const int32_t* wideNumber = wide.empty() ? nullptr : wide.data();
     for (int32_t i = 1; i <= nx; ++i)
-        for (int32_t j = 1; j <= ny; ++j)
-            for (int32_t k = 1; k <= nz; ++k) {
-                uint8_t& c = grid[at(i, j, k)];
-                if (!wide.empty()) {
-                    const int32_t e = wide[std::size_t(((int64_t(i - 1) * ny) + (j - 1)) * nz + (k - 1))];
+        for (int32_t j = 1; j <= ny; ++j) {
+            uint8_t* const row = &grid[at(i, j, 1)];
+            for (int32_t k = 0; k < nz; ++k) {
+                uint8_t& c = row[k];
+                if (wideNumber) {
+                    const int32_t e = *wideNumber++;
                     c = (e >= 0 && e < 255 ? castByte[e] : castType(e)) ? kCast : kOther;
                 } else if (c != kShell) {
                     c = castByte[c] ? kCast : kOther;
                 }
             }
-    // The shell: non-cast cells within one cell of a cast cell (the margin included).
+        }
+    // The shell: non-cast cells within one cell of a cast cell (the margin included). The 27
+    // neighbours are fixed offsets in the padded grid.
+    std::ptrdiff_t around[27];
+    int m = 0;
+    for (int di = -1; di <= 1; ++di)
+        for (int dj = -1; dj <= 1; ++dj)
+            for (int dk = -1; dk <= 1; ++dk)
+                around[m++] = std::ptrdiff_t((di * sy + dj) * sz + dk);
     for (int32_t i = 1; i <= nx; ++i)
-        for (int32_t j = 1; j <= ny; ++j)
+        for (int32_t j = 1; j <= ny; ++j) {
+            uint8_t* const row = grid.data() + at(i, j, 0);
             for (int32_t k = 1; k <= nz; ++k) {
-                if (grid[at(i, j, k)] != kCast) continue;
-                for (int di = -1; di <= 1; ++di)
-                    for (int dj = -1; dj <= 1; ++dj)
-                        for (int dk = -1; dk <= 1; ++dk) {
-                            uint8_t& n = grid[at(i + di, j + dj, k + dk)];
-                            if (n == kOther) n = kShell;
-                        }
+                if (row[k] != kCast) continue;
+                for (const std::ptrdiff_t d : around)
+                    if (row[k + d] == kOther) row[k + d] = kShell;
             }
+        }
     Progress(40);
     uint64_t cast = 0, shell = 0;
     for (uint8_t c : grid) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -76,6 +77,57 @@ TEST(ScanLine, LookupFindsTheCellHoldingACoordinate) {
     shortGrid.g.extent[1] = 10.4f;
     AxisLookup_Build(lk, shortGrid.g);
     EXPECT_EQ(AxisLookup_Find(10.2f, 1, shortGrid.g, lk), 4);
+}
+
+// The lookup table skips over runs of bins; every entry must still be what walking the bins
+// one by one gives: the count of leading nodes below min + k w - 1e-5, less one, clamped.
+TEST(ScanLine, LookupTableMatchesTheBinByBinWalk) {
+    struct Case {
+        const char* what;
+        std::vector<float> nodes;
+        float min, extent;
+    };
+    std::vector<Case> cases = {
+        {"graded", {0, 0.5f, 0.75f, 3, 3.01f, 9, 10}, 0, 10},
+        {"nodes on bin starts", {}, 0, 1},
+        {"far from the origin", {1e6f, 1e6f + 0.5f, 1e6f + 1.0f, 1e6f + 7.0f}, 1e6f, 7},
+        {"negative origin, short last node", {-4, -3.5f, -1, 2.9f}, -4, 7},
+        {"nodes beyond the extent", {-5, 0, 20, 40}, 0, 10},
+        {"a NaN node", {0, 1, NAN, 3, 4}, 0, 4},
+        {"one cell", {2, 3}, 2, 1},
+        {"zero extent", {1, 1, 1}, 1, 0},
+        {"negative extent", {0, 1, 2}, 2, -2},
+        {"NaN extent", {0, 1, 2}, 0, NAN},
+        {"infinite extent", {0, 1, 2}, 0, INFINITY},
+        {"more cells than bins", {}, -1, 3},
+    };
+    for (int i = 0; i <= 1000; ++i) // node i at bin start 10 i (before the 1e-5 offset)
+        cases[1].nodes.push_back(float(i) * 0.001f);
+    for (int i = 0; i <= 25000; ++i)
+        cases.back().nodes.push_back(-1.0f + 3.0f * float(i) / 25000.0f);
+    for (const Case& c : cases) {
+        VoxelGrid g;
+        const int32_t n = int32_t(c.nodes.size()) - 1;
+        for (int a = 0; a < 3; ++a) {
+            g.min[a] = c.min;
+            g.extent[a] = c.extent;
+            g.nodes[a] = c.nodes.data();
+            g.sizes[a] = c.nodes.data();
+        }
+        g.nx = g.ny = g.nz = n;
+        AxisLookup lk;
+        AxisLookup_Build(lk, g);
+        const float w = c.extent / float(kAxisLookupBins);
+        std::vector<int32_t> walk = {0};
+        for (int32_t k = 1, below = 0; k < kAxisLookupBins; ++k) {
+            while (below <= n && c.nodes[size_t(below)] < c.min + float(k) * w - 1e-5f)
+                ++below;
+            walk.push_back(std::clamp(below - 1, 0, std::max(n, 0)));
+        }
+        walk.push_back(n - 1);
+        for (int k = 0; k <= kAxisLookupBins; ++k)
+            ASSERT_EQ(lk.table[2][size_t(k)], walk[size_t(k)]) << c.what << ", bin " << k;
+    }
 }
 
 TEST(ScanLine, MergeCountsASharedEdgeOnceAndAFoldNever) {

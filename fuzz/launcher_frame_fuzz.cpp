@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tn::LauncherChannel channel(fds[0]);
     channel.SetReplyTimeout(std::chrono::milliseconds(10));
     channel.SetHandler([](const tn::LauncherFrame& f) -> int64_t {
-        return static_cast<int64_t>(f.data.size()) + f.wParam;
+        // Wrapping: a peer's wParam may be anything, up to the largest value.
+        return static_cast<int64_t>(static_cast<uint64_t>(f.data.size()) + static_cast<uint64_t>(f.wParam));
     });
     channel.ServePending();
     ::close(fds[1]);

@@ -114,6 +114,15 @@ bool Validate(pugi::xml_node node, std::string& why, int depth = 0) {
                       std::string(type);
                 return false;
             }
+            // A value is its first text. Where a comment or processing instruction split it (a
+            // hand-edited file), the parser drops those and leaves two texts side by side, which
+            // a save would write as one, a different and perhaps invalid value: the rest goes.
+            for (pugi::xml_node n = child.first_child(); n;) {
+                const pugi::xml_node next = n.next_sibling();
+                if (n.type() == pugi::node_pcdata && n.previous_sibling().type() == pugi::node_pcdata)
+                    child.remove_child(n);
+                n = next;
+            }
         }
     }
     return true;

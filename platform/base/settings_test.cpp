@@ -217,6 +217,29 @@ TEST_F(Settings, UnknownTypesAreKeptNotTakenForDamage) {
     EXPECT_NE(text.find("<future"), std::string::npos);
 }
 
+// A hand-edited value split by a comment or processing instruction: what is read is what a save
+// writes back, and the saved file loads again (it used to be written run together, "66666v3337",
+// and the next load moved it aside as damaged).
+TEST_F(Settings, ValueSplitByACommentOrInstructionSavesAsItWasRead) {
+    for (const char* split : {"<?ml version=\"1.0\"?>", "<!-- note -->"}) {
+        SCOPED_TRACE(split);
+        const fs::path file = dir_ / "split.xml";
+        std::ofstream(file) << "<TarnovalisSettings version=\"1\"><key name=\"Preferences\">"
+                               "<value name=\"Import\" type=\"dword\">6666"
+                            << split << "6v3337</value><value name=\"S\" type=\"string\">a" << split
+                            << "b</value></key></TarnovalisSettings>";
+        tn::SettingsStore s(file);
+        ASSERT_EQ(s.load(), tn::SettingsStore::LoadStatus::Ok);
+        ASSERT_TRUE(s.save());
+        tn::SettingsStore again(file);
+        ASSERT_EQ(again.load(), tn::SettingsStore::LoadStatus::Ok);
+        uint32_t d = 0;
+        EXPECT_TRUE(again.getDword("Preferences", "Import", d));
+        EXPECT_EQ(d, 6666u);
+        EXPECT_FALSE(fs::exists(file.string() + ".damaged"));
+    }
+}
+
 TEST_F(Settings, FailedSaveKeepsPreviousFile) {
     const fs::path file = dir_ / "launcher.xml";
     tn::SettingsStore s(file);

@@ -7,6 +7,7 @@
 #include "platform/base/numfmt.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -22,9 +23,7 @@ inline float At(const float* a, int i) {
 
 // Whether v is +0 in every bit: writing 0 to it changes nothing (to -0 or a NaN it would).
 inline bool IsPlusZero(float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits == 0;
+    return std::bit_cast<uint32_t>(v) == 0u;
 }
 
 // Creates a file holding only `bytes` (written beside and renamed).

@@ -4,7 +4,6 @@
 // told once.
 #include "setup/app/tqgeomdoc.h"
 
-#include "common/db/archive.h"
 #include "platform/base/debuglog.h"
 #include "setup/model/contacts/boundary.h"
 #include "setup/model/entity/entity.h"
@@ -17,7 +16,6 @@
 #include "setup/persist/prepentity.h"
 
 #include <map>
-#include <memory>
 #include <utility>
 
 namespace {
@@ -33,13 +31,13 @@ int CTQGeomDoc::CorrectHeatTransfer() {
     CPrepData& prep = *model.prepData;
     std::map<std::pair<int32_t, int32_t>, PairBits> cache;
     bool replaced = false, undecided = false;
-    // One connection to the general database serves every lookup of the pass (the borrowed
-    // one, else opened when the first pair of general materials needs it): each lookup would
-    // otherwise open the file, derive its key and prepare its statements again, three times a
-    // pair. When it cannot be opened the lookups try on their own, as they always did.
+    // One connection to the general database serves every lookup of the pass (the open's, or
+    // this pass's own, opened when the first pair of general materials needs it): each lookup
+    // would otherwise open the file, derive its key and prepare its statements again, three
+    // times a pair. When it cannot be opened the lookups try on their own, as they always did.
+    GeneralConnectionScope database;
     CArchiveConnection* general = materialConnection;
-    std::unique_ptr<CArchiveConnection> opened;
-    bool openTried = false;
+    bool borrowed = false;
     if (prep.contactPool && prep.simEntityPool) {
         for (const auto& c : prep.contactPool->contacts) {
             const CPrepEntity* a = prep.simEntityPool->findByStamp(c->firstStamp);
@@ -58,14 +56,9 @@ int CTQGeomDoc::CorrectHeatTransfer() {
                     bits = found->second;
                     tn::DebugOut("FOUND and USED\n");
                 } else {
-                    if (general == nullptr && !openTried && ContactMaterial(*a).userDatabase == 0) {
-                        openTried = true;
+                    if (general == nullptr && !borrowed && ContactMaterial(*a).userDatabase == 0) {
+                        borrowed = true;
                         general = BorrowMaterialConnection();
-                        if (general == nullptr) {
-                            if (const std::filesystem::path path = GeneralDatabasePath(); !path.empty())
-                                opened.reset(OpenArchiveConnection(path));
-                            general = opened.get();
-                        }
                     }
                     for (int k = 0; k < 3; ++k) {
                         scratch.clear();

@@ -165,7 +165,8 @@ struct CSmtp::Link {
             if (w == 0) throw ECSmtp(403);
             int error = 0;
             socklen_t len = sizeof error;
-            if (w < 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error != 0) throw ECSmtp(109);
+            if (w < 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0) throw ECSmtp(109);
+            if (error != 0) throw ECSmtp(104); // refused or unreachable: the connect itself failed
         }
         loopbackPeer = IsLoopbackAddress(reinterpret_cast<const sockaddr*>(&address));
     }

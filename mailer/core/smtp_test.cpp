@@ -312,6 +312,28 @@ TEST_F(SmtpLoopback, ASilentServerGivesNotResponding) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+TEST(Smtp, ARefusedConnectionIsAFailedConnect) {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(probe); // nobody listens there now
+    CSmtp smtp;
+    smtp.serverHost = "127.0.0.1";
+    smtp.port = ntohs(a.sin_port);
+    smtp.senderAddress = "a@example.org";
+    smtp.AddRecipient("b@example.org");
+    try {
+        smtp.Send();
+        ADD_FAILURE() << "sent";
+    } catch (const ECSmtp& e) {
+        EXPECT_EQ(e.GetErrorNum(), 104);
+    }
+}
+
 TEST(Smtp, AnUnknownHostCannotBeDetermined) {
     CSmtp smtp;
     smtp.serverHost = "";

@@ -128,11 +128,16 @@ void CTransferDlgBase::PostStatus(const QString& text) {
     QMetaObject::invokeMethod(this, [this, text] { SetDlgItemText(1005, text); }, Qt::QueuedConnection);
 }
 
-void CTransferDlgBase::StartWorker(std::function<void()> work, std::function<void()> done) {
-    worker_ = std::thread([this, work = std::move(work), done = std::move(done)] {
-        work();
-        QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);
-    });
+bool CTransferDlgBase::StartWorker(std::function<void()> work, std::function<void()> done) {
+    try {
+        worker_ = std::thread([this, work = std::move(work), done = std::move(done)] {
+            work();
+            QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        return false; // no thread: the dialog ends with cancel at once
+    }
+    return true;
 }
 
 void CTransferDlgBase::JoinWorker() {
@@ -152,12 +157,7 @@ bool CFTPTransferDlg::OnInitDialog() {
     CTransferDlgBase::OnInitDialog();
     errorText.clear();
     SetDlgItemText(1006, FormatString(LoadString(IDS_TRANSFER_LINE), {Q(remoteFile), "Dump Collection Server"}));
-    try {
-        StartWorker([this] { completed_ = Transfer(); }, [this] { OnEnd(); });
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
+    return StartWorker([this] { completed_ = Transfer(); }, [this] { OnEnd(); });
 }
 
 void CFTPTransferDlg::OnEnd() {
@@ -216,22 +216,17 @@ CMailSenderDlg::~CMailSenderDlg() {
 bool CMailSenderDlg::OnInitDialog() {
     CTransferDlgBase::OnInitDialog();
     SetDlgItemText(1006, FormatString(LoadString(IDS_TRANSFER_LINE), {Q(lastAttachmentName), Q(lastRecipient)}));
-    try {
-        StartWorker(
-            [this] {
-                try {
-                    Send();
-                    sent_ = true;
-                } catch (const ECSmtp& e) {
-                    error_ = e.GetErrorNum();
-                    sent_ = false;
-                }
-            },
-            [this] { OnEnd(); });
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
+    return StartWorker(
+        [this] {
+            try {
+                Send();
+                sent_ = true;
+            } catch (const ECSmtp& e) {
+                error_ = e.GetErrorNum();
+                sent_ = false;
+            }
+        },
+        [this] { OnEnd(); });
 }
 
 void CMailSenderDlg::OnEnd() {

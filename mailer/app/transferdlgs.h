@@ -55,8 +55,9 @@ protected:
     // Called on the worker: turns a report into posted text updates.
     void Progress(uint64_t done, uint64_t size, bool clampPercent, const QString& titleName);
     void PostStatus(const QString& text);
-    // Runs `work` on the worker; `done` runs on the user-interface thread afterwards.
-    void StartWorker(std::function<void()> work, std::function<void()> done);
+    // Runs `work` on the worker; `done` runs on the user-interface thread afterwards. False
+    // when no thread could be started.
+    bool StartWorker(std::function<void()> work, std::function<void()> done);
     void JoinWorker();
 
 private:

@@ -312,7 +312,7 @@ TEST_F(SmtpLoopback, ASilentServerGivesNotResponding) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
-TEST(Smtp, ARefusedConnectionIsAFailedConnect) {
+TEST(Smtp, ServersThatCannotBeReached) {
     const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -321,30 +321,25 @@ TEST(Smtp, ARefusedConnectionIsAFailedConnect) {
     ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     ::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
     ::close(probe); // nobody listens there now
-    CSmtp smtp;
-    smtp.serverHost = "127.0.0.1";
-    smtp.port = ntohs(a.sin_port);
-    smtp.senderAddress = "a@example.org";
-    smtp.AddRecipient("b@example.org");
-    try {
-        smtp.Send();
-        ADD_FAILURE() << "sent";
-    } catch (const ECSmtp& e) {
-        EXPECT_EQ(e.GetErrorNum(), 104);
+    struct Case {
+        const char* host;
+        uint16_t port;
+        int error;
+    } cases[] = {{"127.0.0.1", ntohs(a.sin_port), 104}, {"", 25, 105}};
+    for (const Case& c : cases) {
+        CSmtp smtp;
+        smtp.serverHost = c.host;
+        smtp.port = c.port;
+        smtp.senderAddress = "a@example.org";
+        smtp.AddRecipient("b@example.org");
+        try {
+            smtp.Send();
+            ADD_FAILURE() << "sent to " << c.host;
+        } catch (const ECSmtp& e) {
+            EXPECT_EQ(e.GetErrorNum(), c.error) << c.host;
+        }
     }
-}
-
-TEST(Smtp, AnUnknownHostCannotBeDetermined) {
     CSmtp smtp;
-    smtp.serverHost = "";
-    smtp.senderAddress = "a@example.org";
-    smtp.AddRecipient("b@example.org");
-    try {
-        smtp.Send();
-        ADD_FAILURE() << "sent";
-    } catch (const ECSmtp& e) {
-        EXPECT_EQ(e.GetErrorNum(), 105);
-    }
     EXPECT_THROW(smtp.AddRecipient(""), ECSmtp);
 }
 

@@ -74,8 +74,9 @@ class Mailer(unittest.TestCase):
                 f.write(desc)
         return os.path.join(self.dumps, name)
 
-    def run_mailer(self, args, script):
-        """Runs the program with the script; returns (exit code, log lines)."""
+    def run_mailer(self, args, script, display=None):
+        """Runs the program with the script (offscreen, or on the X display given); returns
+        (exit code, log lines)."""
         script_path = os.path.join(self.dir, 'script.txt')
         log_path = os.path.join(self.dir, 'log.txt')
         with open(script_path, 'w') as f:
@@ -86,6 +87,9 @@ class Mailer(unittest.TestCase):
                    XDG_CONFIG_HOME=os.path.join(self.dir, 'config'), TN_UI_SCRIPT=script_path,
                    TN_UI_SCRIPT_LOG=log_path, TMPDIR=self.dir)
         env.pop('DISPLAY', None)
+        if display:
+            env.pop('QT_QPA_PLATFORM')
+            env['DISPLAY'] = display
         proc = subprocess.run([os.path.join(self.bin, 'tnmailer'), *args], env=env, timeout=120,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         with open(log_path) if os.path.exists(log_path) else io.StringIO() as f:
@@ -281,6 +285,24 @@ class Mailer(unittest.TestCase):
         shutil.move(dump, os.path.join(self.docs, 'a b.dmp'))
         code, log = self.run_mailer([], ['wait Error Report', 'rows 1002', 'close'])
         self.assertTrue(any(l.startswith('row 0 checked=0 a b.dmp') for l in log), log)
+
+    @unittest.skipUnless(shutil.which('Xvfb'), 'no Xvfb')
+    def test_on_an_x_display(self):
+        xvfb = subprocess.Popen(['Xvfb', '-displayfd', '1', '-screen', '0', '1024x768x24', '-nolisten', 'tcp'],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        try:
+            display = ':' + xvfb.stdout.readline().strip()
+            self.settings()
+            self.dump('tnsetup.dmp')
+            picture = os.path.join(self.dir, 'x11.png')
+            code, log = self.run_mailer([], ['wait Error Report', 'rows 1002', 'grab ' + picture, 'close'], display=display)
+        finally:
+            xvfb.terminate()
+            xvfb.wait(timeout=10)
+            xvfb.stdout.close()
+        self.assertEqual(code, 0, log)
+        self.assertTrue(any(l.startswith('row 0 checked=0 tnsetup.dmp') for l in log), log)
+        self.assertGreater(self.colour_count(picture, (0x2E, 0x8B, 0x57)), 2000)
 
 
 if __name__ == '__main__':

@@ -21,6 +21,7 @@ public:
     // Sets the two pictures by number (pressed 0: the normal one).
     void SetImages(int normalImage, int pressedImage = 0);
     int normalImage = 0, pressedImage = 0;
+    int ShownImage() const { return shown_; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -79,7 +79,6 @@ const tn::ui::DlgItem kEditItems[] = {
 
 // Template 100.
 const tn::ui::DlgItem kAboutItems[] = {
-    {Ctl::Custom, IDC_STATIC, "", 7, 7, 21, 20},
     {Ctl::Static, 1030, "tnmailer, Version 1.0", 40, 10, 119, 10},
     {Ctl::DefButton, tn::ui::IDOK, "OK", 113, 41, 50, 14},
 };

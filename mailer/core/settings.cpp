@@ -66,9 +66,10 @@ SettingsResult LoadMailerSettings(const std::filesystem::path& file, MailerSetti
     }
     const bool secretsAllowed = PrivateToUser(file);
     auto secret = [&](std::string& field, const CElemAttr* a) {
+        std::string value = AttrText(a);
         if (secretsAllowed)
-            field = AttrText(a);
-        else
+            field = std::move(value);
+        else if (!value.empty())
             result.credentialsRefused = true;
     };
     auto port = [&](uint16_t& field, const CElemAttr* a, const char* element) {

@@ -89,6 +89,8 @@ TEST_F(Settings, CredentialsOnlyFromAFileOthersCannotRead) {
     EXPECT_EQ(s.ftpAccount + s.ftpPassword + s.mailAccount + s.mailPassword, "");
     EXPECT_EQ(r.badPorts, std::vector<std::string>{"EMAIL"});
     EXPECT_EQ(s.mailPort, 25);
+    // Empty credentials in a shared file are no secret.
+    EXPECT_FALSE(Load("<InitData><FTP Account='' Pass=''/></InitData>", s, rel, 0644).credentialsRefused);
 }
 
 TEST_F(Settings, DumpFolderBelowTheDocumentsFolder) {

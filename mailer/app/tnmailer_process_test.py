@@ -85,7 +85,8 @@ class Mailer(unittest.TestCase):
             os.remove(log_path)
         env = dict(os.environ, QT_QPA_PLATFORM='offscreen', HOME=os.path.join(self.dir, 'home'),
                    XDG_CONFIG_HOME=os.path.join(self.dir, 'config'), TN_UI_SCRIPT=script_path,
-                   TN_UI_SCRIPT_LOG=log_path, TMPDIR=self.dir)
+                   TN_UI_SCRIPT_LOG=log_path, TMPDIR=self.dir,
+                   LSAN_OPTIONS='suppressions=' + os.path.join(os.path.dirname(SERVERS), 'lsan.supp'))
         env.pop('DISPLAY', None)
         if display:
             env.pop('QT_QPA_PLATFORM')

@@ -64,7 +64,7 @@ TEST_F(FtpLoopback, AnonymousBinaryUploadUnderTheRemotePrefix) {
     Point(t, server.port(), local);
     EXPECT_TRUE(t.Transfer());
     EXPECT_TRUE(t.errors.empty()) << t.errors.front().second;
-    EXPECT_EQ(Bytes(root / "upload" / "dump-2013-3-5 090407.zip"), Bytes(local));
+    EXPECT_TRUE(Bytes(root / "upload" / "dump-2013-3-5 090407.zip") == Bytes(local));
     EXPECT_EQ(t.lastDone, 100000u);
     EXPECT_EQ(t.lastSize, 100000u);
     EXPECT_EQ(t.statuses, (std::vector<unsigned>{104, 105, 106, 103, 122}));
@@ -79,7 +79,7 @@ TEST_F(FtpLoopback, AccountsAndRefusals) {
         t.userName = "collector";
         t.password = "s3cret";
         EXPECT_TRUE(t.Transfer());
-        EXPECT_EQ(Bytes(root / "upload" / local.filename()), Bytes(local));
+        EXPECT_TRUE(Bytes(root / "upload" / local.filename()) == Bytes(local));
     }
     {
         Recorder t;

@@ -221,12 +221,7 @@ TEST_F(SmtpLoopback, AuthLoginSendsAttachmentsEmailReadsBack) {
 
 TEST_F(SmtpLoopback, StartTlsWithACheckedCertificate) {
     const fs::path cert = dir / "cert.pem", key = dir / "key.pem";
-    tn::RunResult made = tn::RunProcess(
-        "openssl",
-        {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key.string(), "-out", cert.string(), "-days", "2",
-         "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"},
-        std::chrono::seconds(60));
-    ASSERT_EQ(made.exitCode, 0) << made.err;
+    ASSERT_TRUE(MakeTestCertificate(dir.string()));
     LoopbackServer server({"smtp", (dir / "out").string(), "--auth", "collector:s3cret", "--tls", cert.string(), key.string()});
     const fs::path zip = MakeFile("dump.zip", 3000);
     {

@@ -50,4 +50,15 @@ private:
     int port_ = 0;
 };
 
+// A self-signed certificate for localhost and 127.0.0.1 (cert.pem, key.pem in `dir`); false
+// when openssl could not make it.
+inline bool MakeTestCertificate(const std::string& dir) {
+    tn::RunResult made = tn::RunProcess(
+        "openssl",
+        {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", dir + "/key.pem", "-out", dir + "/cert.pem", "-days",
+         "2", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"},
+        std::chrono::seconds(60));
+    return made.exitCode == 0;
+}
+
 } // namespace tn::mailer::test

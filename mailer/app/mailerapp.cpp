@@ -6,9 +6,23 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace tn::mailer {
+
+bool HasUser() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (set("QT_QPA_PLATFORM")) {
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        return std::strncmp(platform, "offscreen", 9) != 0 && std::strncmp(platform, "minimal", 7) != 0;
+    }
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
 
 CTnmailerApp::CTnmailerApp(int& argc, char** argv) : tn::ui::Application(argc, argv, "tnmailer") {
     for (int i = 1; i < argc; ++i)

@@ -9,6 +9,11 @@
 
 namespace tn::mailer {
 
+// False when nobody can see a window: no display, or Qt's offscreen or minimal platform. A
+// crashed program on a compute server or in a test run starts the mailer all the same; the
+// dump then waits in the dump folder for a start with a user.
+bool HasUser();
+
 class CTnmailerApp : public tn::ui::Application {
 public:
     CTnmailerApp(int& argc, char** argv);

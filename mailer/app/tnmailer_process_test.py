@@ -281,6 +281,15 @@ class Mailer(unittest.TestCase):
                 self.assertEqual(code, 0, log)
                 self.assertEqual([l for l in log if l.startswith('message')], messages)
                 self.assertEqual(any(l.startswith('state 1002') for l in log), is_list, log)
+        # Nobody to ask: a crashed program on a machine without a display starts the mailer all
+        # the same, and it ends at once, leaving the dump.
+        env = dict(os.environ, QT_QPA_PLATFORM='offscreen', HOME=os.path.join(self.dir, 'home'))
+        env.pop('TN_UI_SCRIPT', None)
+        quiet = subprocess.run([os.path.join(self.bin, 'tnmailer'), '-Desc', dump], env=env, timeout=30,
+                               capture_output=True, text=True)
+        self.assertEqual(quiet.returncode, 1)
+        self.assertIn('no display', quiet.stderr)
+        self.assertTrue(os.path.exists(dump))
         # Without a settings file the dump folder is the documents folder itself.
         os.remove(os.path.join(self.bin, 'tnmailer.xml'))
         shutil.move(dump, os.path.join(self.docs, 'a b.dmp'))

@@ -42,6 +42,7 @@ public:
     ~UiScript() override;
     // Starts running the script (after the application object exists).
     void Start();
+    bool Active() const { return active_; }
 
     int Show(const tn::ui::MessageRequest& request) override;
     void Beep() override {}

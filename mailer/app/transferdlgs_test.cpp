@@ -63,6 +63,13 @@ struct TransferDialogs : testing::Test {
         use = std::make_unique<tn::ui::ScopedMessageService>(&messages);
     }
     void TearDown() override { fs::remove_all(dir); }
+    void Point(CFTPTransferDlg& dlg, uint16_t port) {
+        dlg.server = "127.0.0.1";
+        dlg.port = port;
+        dlg.localFile = (dir / "dump.zip").string();
+        dlg.remoteFile = "upload/dump.zip";
+        dlg.connectTimeout = 15000;
+    }
     // Shows the dialog and runs the event loop until it has ended; its result.
     static int RunUntilEnded(tn::ui::Dialog& dlg, std::function<void()> during = {}) {
         dlg.Create();
@@ -77,12 +84,8 @@ struct TransferDialogs : testing::Test {
 TEST_F(TransferDialogs, EscapeAbortsAnUploadWithoutBlockingTheWindow) {
     test::LoopbackServer server({"ftp", (dir / "root").string()});
     CFTPTransferDlg dlg;
-    dlg.server = "127.0.0.1";
-    dlg.port = server.port();
-    dlg.localFile = (dir / "dump.zip").string();
-    dlg.remoteFile = "upload/dump.zip";
+    Point(dlg, server.port());
     dlg.rateLimit = 20; // ten seconds for the file
-    dlg.connectTimeout = 15000;
     bool pressed = false;
     QString status;
     const int result = RunUntilEnded(dlg, [&] {
@@ -101,11 +104,7 @@ TEST_F(TransferDialogs, EscapeAbortsAnUploadWithoutBlockingTheWindow) {
 TEST_F(TransferDialogs, ACompleteUploadWaitsForTheUser) {
     test::LoopbackServer server({"ftp", (dir / "root").string()});
     CFTPTransferDlg dlg;
-    dlg.server = "127.0.0.1";
-    dlg.port = server.port();
-    dlg.localFile = (dir / "dump.zip").string();
-    dlg.remoteFile = "upload/dump.zip";
-    dlg.connectTimeout = 15000;
+    Point(dlg, server.port());
     QString title;
     const int result = RunUntilEnded(dlg, [&] {
         if (title.isEmpty() && dlg.GetDlgItem(tn::ui::IDOK)->isEnabled()) {

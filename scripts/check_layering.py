@@ -23,6 +23,8 @@ FORBIDDEN_UP = {
     'view/': ('setup/', 'compute/'),
     # The air back-pressure tool links the shared foundation and the result readers only.
     'backpress/': ('setup/', 'compute/'),
+    # The crash-dump mailer uses the platform layer and the shared foundation only.
+    'mailer/': ('libs/', 'setup/', 'compute/', 'view/', 'backpress/'),
 }
 # Folders whose code must stay Qt-free (drawing with GL is allowed).
 QT_FREE = (
@@ -30,6 +32,7 @@ QT_FREE = (
     'common/voxel/', 'libs/tnstream/', 'libs/tntessel/', 'libs/tnshapes/',
     'setup/model/', 'setup/persist/', 'setup/mesh/', 'setup/process/',
     'view/results/', 'view/app/core/', 'view/render/', 'view/analysis/', 'platform/pptx/',
+    'mailer/core/',
 )
 # Solver and engine folders join the Qt-free list when they exist; only their dialog folders
 # may use Qt.

@@ -23,6 +23,8 @@ FORBIDDEN_UP = {
     'view/': ('setup/', 'compute/'),
     # The air back-pressure tool links the shared foundation and the result readers only.
     'backpress/': ('setup/', 'compute/'),
+    # The thermodynamic engine stands on platform/base alone.
+    'thermo/': ('common/', 'libs/', 'setup/', 'compute/', 'view/', 'kelvra/'),
 }
 # Folders whose code must stay Qt-free (drawing with GL is allowed).
 QT_FREE = (

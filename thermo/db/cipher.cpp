@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -121,8 +122,13 @@ DecipheredFile readDecipheredFile(const std::filesystem::path& file, std::size_t
         result.status = ReadStatus::CannotOpen;
         return result;
     }
-    std::unique_ptr<unsigned char[]> raw(new unsigned char[maxBytes ? maxBytes : 1]);
-    const std::size_t n = std::fread(raw.get(), 1, maxBytes, f);
+    // The buffer is sized to the file (at most maxBytes), not to the limit: most files are
+    // far smaller.
+    std::error_code ec;
+    const std::uintmax_t fileBytes = std::filesystem::file_size(file, ec);
+    const std::size_t capacity = ec ? maxBytes : std::size_t(std::min<std::uintmax_t>(fileBytes + 1, maxBytes));
+    std::unique_ptr<unsigned char[]> raw(new unsigned char[capacity ? capacity : 1]);
+    const std::size_t n = std::fread(raw.get(), 1, capacity, f);
     std::fclose(f);
     out.allocate(n);
     DatabaseCipher cipher;

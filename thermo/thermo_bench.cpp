@@ -10,6 +10,7 @@
 #include "thermo/equilibrium/lingld.h"
 #include "thermo/equilibrium/sparse.h"
 #include "thermo/equilibrium/state.h"
+#include "thermo/equilibrium/testsystems.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -113,38 +113,7 @@ void ReadDecipherParseDatabase(benchmark::State& state) {
 }
 BENCHMARK(ReadDecipherParseDatabase)->Unit(benchmark::kMillisecond);
 
-// Newton-shaped: per phase a block of site-fraction rows, a site-sum and a Gibbs-energy row;
-// mass balances last.
-std::unique_ptr<SystemMatrix> newtonSystem(int n) {
-    std::mt19937 gen{unsigned(n)};
-    std::uniform_real_distribution<double> u(0.0, 1.0);
-    std::unique_ptr<SystemMatrix> m(new SystemMatrix());
-    const int components = 3, species = 9, per = species + 2;
-    const int phases = (n - components) / per;
-    const int size = phases * per + components;
-    for (int p = 0; p < phases; ++p) {
-        const int base = p * per, sum = base + species + 1, gibbs = base + species + 2;
-        for (int s = 1; s <= species; ++s) {
-            const int r = base + s;
-            m->a[r][r] = 8314.51 / std::pow(10.0, -6.0 * u(gen));
-            for (int t = 1; t <= species; ++t)
-                if (t != s) m->a[r][base + t] = 2000.0 * (u(gen) - 0.5);
-            m->a[r][sum] = m->a[sum][r] = 1.0;
-            m->a[r][gibbs] = m->a[gibbs][r] = 1000.0 * (u(gen) - 0.5);
-            const int c = phases * per + 1 + (s - 1) % components;
-            m->a[r][c] = -1.0;
-            m->a[c][r] = 0.3 * u(gen);
-        }
-        for (int c = 1; c <= components; ++c)
-            m->a[gibbs][phases * per + c] = -u(gen);
-    }
-    // Orders that are no whole number of phases get diagonal rows of their own.
-    for (int i = size + 1; i <= n; ++i)
-        m->a[i][i] = 1.0 + u(gen);
-    for (int i = 1; i <= n; ++i)
-        m->a[i][n + 1] = u(gen) - 0.5;
-    return m;
-}
+std::unique_ptr<SystemMatrix> newtonSystem(int n) { return testkit::newtonShapedSystem(n, 9, unsigned(n), 6.0); }
 
 void MemcpySystem(benchmark::State& state) {
     std::unique_ptr<SystemMatrix> a(new SystemMatrix()), b(new SystemMatrix());

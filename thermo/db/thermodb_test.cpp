@@ -1,6 +1,7 @@
 #include "thermo/db/thermodb.h"
 
 #include "thermo/db/cipher.h"
+#include "thermo/db/testtext.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 using namespace tn::thermo;
+using tn::thermo::testkit::ints;
 
 namespace {
 
@@ -21,18 +23,6 @@ const std::string kSources = TN_TESTDATA_DIR;
 std::string readAll(const std::string& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string ints(std::initializer_list<int> v) {
-    std::string s;
-    int n = 0;
-    for (int x : v) {
-        s += " " + std::to_string(x);
-        ++n;
-    }
-    for (; n < 16; ++n)
-        s += " 0";
-    return s;
 }
 
 // A database without header: `phases` phases of one sublattice with constituent "A".

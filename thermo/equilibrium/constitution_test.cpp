@@ -1,5 +1,6 @@
 #include "thermo/equilibrium/constitution.h"
 
+#include "thermo/db/testtext.h"
 #include "thermo/db/thermodb.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +10,9 @@
 #include <string>
 
 using namespace tn::thermo;
+using tn::thermo::testkit::ints;
 
 namespace {
-
-std::string ints(std::initializer_list<int> v) {
-    std::string s;
-    for (int x : v)
-        s += " " + std::to_string(x);
-    for (std::size_t n = v.size(); n < 16; ++n)
-        s += " 0";
-    return s;
-}
 
 // Elements Al, Fe, C. FCC_A1 (Al%, Fe, AlFe)1 (C, Va%)1 with the compound AlFe; CEM
 // (Fe)3 (C)1; LIQUID (Al, Fe, C).

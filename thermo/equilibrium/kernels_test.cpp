@@ -1,5 +1,6 @@
 #include "thermo/equilibrium/kernels.h"
 
+#include "thermo/db/testtext.h"
 #include "thermo/db/thermodb.h"
 #include "thermo/equilibrium/state.h"
 
@@ -12,6 +13,7 @@
 #include <string>
 
 using namespace tn::thermo;
+using tn::thermo::testkit::ints;
 
 namespace {
 
@@ -222,14 +224,6 @@ TEST_F(MagneticPhases, CurieTemperatureAndMomentOfTheAlFePhases) {
 // Parameter lines split into runs per sublattice, a marked Redlich-Kister run, and a
 // sublattice-level line.
 TEST_F(MagneticPhases, RunsOfParameterAndSublatticeLines) {
-    auto ints = [](std::initializer_list<int> v) {
-        std::string s;
-        for (int x : v)
-            s += " " + std::to_string(x);
-        for (std::size_t n = v.size(); n < 16; ++n)
-            s += " 0";
-        return s;
-    };
     loadText("2 1 1 0 0 0\n A B\nM 2 2 400 -1 0 0 0\n   2  1     1.0\nA" + ints({1, 0}) + "\nB" + ints({0, 1}) +
                  "\nS" + ints({1, 2, 2, 1}) + "\nC 0\n300 0\n   2  0     1.0\nA" + ints({1, 0}) + "\nB" +
                  ints({0, 1}) + "\nE" + ints({1, 1, 3, 1}) + "\nC 0\n100 1\nR" + ints({1, 1, 2, -1, 3, 1}) +

@@ -1,13 +1,13 @@
 #include "thermo/equilibrium/lingld.h"
 #include "thermo/equilibrium/sparse.h"
 #include "thermo/equilibrium/state.h"
+#include "thermo/equilibrium/testsystems.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <vector>
 
 using namespace tn::thermo;
@@ -44,40 +44,11 @@ double backwardError(const SystemMatrix& m, const double* x, int n, double zeroD
     return worst;
 }
 
-// The shape of an equilibrium's Newton system: per phase a block of site-fraction rows
-// (curvatures RT / y on the diagonal, spanning many decades), a site-sum row and a Gibbs-energy
-// row per phase, and mass-balance rows; the constraint rows have zero diagonals.
 std::unique_ptr<SystemMatrix> newtonLikeSystem(int phases, int species, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> u(0.0, 1.0);
-    auto m = emptySystem();
-    const int components = 3;
-    const int perPhase = species + 2;
-    const int n = phases * perPhase + components;
-    for (int p = 0; p < phases; ++p) {
-        const int base = p * perPhase;
-        const int sum = base + species + 1, gibbs = base + species + 2;
-        for (int s = 1; s <= species; ++s) {
-            const int r = base + s;
-            const double y = std::pow(10.0, -8.0 * u(gen));
-            m->a[r][r] = 8.31451 * 1000.0 / y;
-            for (int t = 1; t <= species; ++t)
-                if (t != s) m->a[r][base + t] = 2000.0 * (u(gen) - 0.5);
-            m->a[r][sum] = m->a[sum][r] = 1.0;
-            m->a[gibbs][r] = m->a[r][gibbs] = 1000.0 * (u(gen) - 0.5);
-            const int c = phases * perPhase + 1 + (s - 1) % components;
-            m->a[r][c] = -1.0;
-            m->a[c][r] = 0.3 * u(gen);
-        }
-        for (int c = 1; c <= components; ++c)
-            m->a[gibbs][phases * perPhase + c] = -u(gen);
-    }
-    for (int i = 1; i <= n; ++i)
-        m->a[i][n + 1] = u(gen) - 0.5;
-    return m;
+    return testkit::newtonShapedSystem(testkit::newtonOrder(phases, species), species, seed);
 }
 
-int order(int phases, int species) { return phases * (species + 2) + 3; }
+int order(int phases, int species) { return testkit::newtonOrder(phases, species); }
 
 } // namespace
 

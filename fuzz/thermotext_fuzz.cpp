@@ -19,8 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (start <= text.size()) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
         const std::string_view line = text.substr(start, end - start);
-        for (int n = 1; n <= 4; ++n) {
+        std::string_view fields[6];
+        const int count = splitFields(line, fields, 6);
+        for (int n = 1; n <= 6; ++n) {
             const std::string_view field = fieldView(line, n);
+            // Split at once or one by one, the fields are the same.
+            tnfuzz::Check(n > count ? field.empty() : field == fields[n - 1]);
             tnfuzz::Check(field.find(' ') == std::string_view::npos);
             parseIntPrefix(field);
             double v = 0.0;

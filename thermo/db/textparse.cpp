@@ -1,5 +1,6 @@
 #include "thermo/db/textparse.h"
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -54,6 +55,18 @@ std::string_view fieldView(std::string_view line, int n) {
 
 std::string getField(std::string_view line, int n) { return std::string(fieldView(line, n)); }
 
+int splitFields(std::string_view line, std::string_view* fields, int capacity) {
+    std::string_view rest = trimView(line);
+    int count = 0;
+    while (count < capacity) {
+        const std::size_t blank = rest.find(' ');
+        fields[count++] = trimView(rest.substr(0, blank));
+        if (blank == std::string_view::npos) break;
+        rest = trimLeftView(rest.substr(blank));
+    }
+    return count;
+}
+
 std::string_view columnsView(std::string_view line, int first, int last) {
     if (first < 1 || last < first || static_cast<std::size_t>(first) > line.size()) return {};
     const std::size_t begin = static_cast<std::size_t>(first) - 1;
@@ -76,6 +89,17 @@ int32_t parseIntPrefix(std::string_view text) {
 }
 
 bool parseRealPrefix(std::string_view text, double& out) {
+    // A field that is one number throughout takes the fast conversion (correctly rounded, as
+    // strtod is, and never locale-dependent); anything else goes through strtod's rules.
+    if (!text.empty() && text.front() != '+') {
+        double v = 0.0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec == std::errc() && end == text.data() + text.size()) {
+            if (!std::isfinite(v)) return false;
+            out = v;
+            return true;
+        }
+    }
     // strtod needs a terminated text; fields are short, so a stack copy nearly always does.
     char small[128];
     std::string large;

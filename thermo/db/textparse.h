@@ -33,6 +33,9 @@ std::string_view trimView(std::string_view s);
 // tabs, CRs and LFs after a blank are skipped. Empty when the line has fewer fields.
 std::string_view fieldView(std::string_view line, int n);
 std::string getField(std::string_view line, int n);
+// All fields of a line at once, by the same rules: fields[0 .. count - 1] are fields 1 ..
+// count. Returns the number of fields found, at most capacity (later ones are not split).
+int splitFields(std::string_view line, std::string_view* fields, int capacity);
 // Columns first..last (1-based, inclusive) of a line; empty when first lies at or beyond
 // the end of the line, cut at the end otherwise.
 std::string_view columnsView(std::string_view line, int first, int last);

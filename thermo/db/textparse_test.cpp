@@ -29,6 +29,15 @@ TEST(TextParse, FieldsAreSeparatedByBlanksOnly) {
         EXPECT_EQ(getField(c.line, c.n), c.field) << '"' << c.line << "\" " << c.n;
 }
 
+TEST(TextParse, SplittingALineGivesTheSameFields) {
+    for (const char* line : {"  LIQUID  1 2\r\n", "a\tb c", "\t x y ", "", "G 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17"}) {
+        std::string_view fields[17];
+        const int count = splitFields(line, fields, 17);
+        for (int n = 1; n <= 17; ++n)
+            EXPECT_EQ(n <= count ? fields[n - 1] : std::string_view(), fieldView(line, n)) << line << " " << n;
+    }
+}
+
 TEST(TextParse, FixedColumnsStartingAtOrPastTheEndAreEmpty) {
     EXPECT_EQ(columnsView("   2  0     1.0000", 1, 4), "   2");
     EXPECT_EQ(columnsView("   2  0     1.0000", 8, 18), "     1.0000");
@@ -68,7 +77,9 @@ TEST(TextParse, RealsAreReadInTheCLocaleAndMustBeFinite) {
                           {"", true, 0.0},                {"abc", true, 0.0},
                           {"  933.47x", true, 933.47},    {"1e-400", true, 0.0},
                           {"nan", false, 0.0},            {"-inf", false, 0.0},
-                          {"INFINITY", false, 0.0},       {"1e999", false, 0.0}};
+                          {"INFINITY", false, 0.0},       {"1e999", false, 0.0},
+                          {"+2.5", true, 2.5},            {"0x10", true, 16.0},
+                          {"-0.000123456789012345678", true, -0.000123456789012345678}};
     for (const Case& c : cases) {
         double v = -1.0;
         EXPECT_EQ(parseRealPrefix(c.text, v), c.ok) << c.text;

@@ -73,7 +73,11 @@ private:
         return false;
     }
     bool nextLine(const char* what) {
-        if (lines_.next(line_)) return true;
+        if (lines_.next(line_)) {
+            // Each line is split once; the fields are views into the text.
+            fieldCount_ = splitFields(line_, fields_, kMaxFields);
+            return true;
+        }
         error_.exitCode = kExitDamaged;
         error_.toStderr = false;
         error_.message = std::string(path_) + ": the database ends after line " + std::to_string(lines_.lineNo()) +
@@ -84,8 +88,10 @@ private:
         if (parseRealPrefix(text, out)) return true;
         return damaged("\"" + std::string(text) + "\" is not a finite number");
     }
-    int32_t integerField(int n) const { return parseIntPrefix(fieldView(line_, n)); }
-    bool realField(int n, double& out) { return real(fieldView(line_, n), out); }
+    // Field n (1-based) of the current line; empty past its last field.
+    std::string_view field(int n) const { return n >= 1 && n <= fieldCount_ ? fields_[n - 1] : std::string_view(); }
+    int32_t integerField(int n) const { return parseIntPrefix(field(n)); }
+    bool realField(int n, double& out) { return real(field(n), out); }
     // The next coefficient line number; false past NCF (message by the caller).
     bool countLine() {
         if (lineCount_ >= NCF) {
@@ -104,8 +110,13 @@ private:
     bool parameterLines(int count, int constituentLimit, int pairLimit, bool magnetic, const char* kind);
     bool endMember(int m, int constituentLimit, bool magnetic);
 
+    // A line's name and sixteen integers are the most any line holds.
+    static constexpr int kMaxFields = 17;
+
     LineCursor lines_;
     std::string_view line_;
+    std::string_view fields_[kMaxFields];
+    int fieldCount_ = 0;
     std::string_view path_;
     ThermoTables& t_;
     DatabaseError& error_;
@@ -118,7 +129,7 @@ bool Parser::run() {
     if (!nextLine("the dimension line")) return false;
     if (line_.find("HSER") != std::string_view::npos) {
         console_.append(path_).append("\n");
-        const std::string_view tag = fieldView(line_, 1);
+        const std::string_view tag = field(1);
         if (path_.find(tag) == std::string_view::npos)
             return fixedMessage("THE DATABASE IS CORRUPT. END OF CALCULATION.\n");
         t_.hserMode = true;
@@ -183,7 +194,7 @@ bool Parser::elements() {
 
 bool Parser::phaseBlock(int ph) {
     if (!nextLine("a phase line")) return false;
-    const std::string_view rawName = fieldView(line_, 1);
+    const std::string_view rawName = field(1);
     std::string name;
     for (char c : rawName)
         if (c != '>') name += c;
@@ -265,7 +276,7 @@ bool Parser::phaseBlock(int ph) {
 }
 
 bool Parser::constituentLine(int m) {
-    const std::string_view rawName = fieldView(line_, 1);
+    const std::string_view rawName = field(1);
     std::string name;
     for (char c : rawName) {
         if (c == '%')

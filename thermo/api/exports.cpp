@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <exception>
 
+// The engine is built 64-bit only; the boundary carries fixed-width types.
+static_assert(sizeof(void*) == 8, "libtnthermo is a 64-bit library");
+
 namespace {
 
 template <typename Result, typename Body>

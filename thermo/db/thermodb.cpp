@@ -122,6 +122,7 @@ private:
     DatabaseError& error_;
     std::string& console_;
     int lineCount_ = 0;
+    int phaseLine_[NPD + 1] = {};
 };
 
 bool Parser::run() {
@@ -142,8 +143,8 @@ bool Parser::run() {
         const int partner = t_.phase[ph].partnerPhase;
         if (partner != 0 && t_.phase[partner].sublatticeCount > 1) {
             error_.exitCode = kExitDamaged;
-            error_.message = std::string(path_) + ": the partner phase " + t_.dbPhaseName[partner] + " of " +
-                             t_.dbPhaseName[ph] + " has more than one sublattice\n";
+            error_.message = std::string(path_) + ", line " + std::to_string(phaseLine_[ph]) + ": the partner phase " +
+                             t_.dbPhaseName[partner] + " of " + t_.dbPhaseName[ph] + " has more than one sublattice\n";
             return false;
         }
     }
@@ -194,6 +195,7 @@ bool Parser::elements() {
 
 bool Parser::phaseBlock(int ph) {
     if (!nextLine("a phase line")) return false;
+    phaseLine_[ph] = lines_.lineNo();
     const std::string_view rawName = field(1);
     std::string name;
     for (char c : rawName)

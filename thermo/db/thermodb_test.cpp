@@ -107,7 +107,7 @@ TEST(ThermoDatabase, LimitsAndTheirMessages) {
         {"partner with 2 sublattices",
          "1 2 1 0 0 0\n Aa\nP 1 0 0 0 2 0 0\n   1  0     1.0\nAa" + ints({1}) + "\nQ 2 0 0 0 0 0 0\n   1  0     1.0\nAa" +
              ints({1}) + "\n   1  0     1.0\nAa" + ints({1}) + "\n",
-         "has more than one sublattice"},
+         "line 3: the partner phase Q of P has more than one sublattice"},
         {"partner in HSER", "T HSER\n1 2 1 4 0 3000\n Aa\nP 1 0 0 0 2 0 0\n", "which an HSER database cannot have"},
         {"magnetic, factor 0", "1 1 1 0 0 0\n Aa\nP 1 0 280 0 0 0 0\n", "antiferromagnetic factor of 0"},
         {"6 sublattices", "1 1 1 0 0 0\n Aa\nP 6 0 0 0 0 0 0\n", "has 6 sublattices"},

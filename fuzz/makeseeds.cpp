@@ -39,6 +39,7 @@
 #include "setup/persist/setuppair.h"
 #include "setup/persist/testmodels.h"
 #include "setup/process/cyclic.h"
+#include "thermo/db/cipher.h"
 #include "view/analysis/criteria/qspcal.h"
 #include "view/analysis/parameters/defectparams.h"
 #include "view/analysis/parameters/materialparams.h"
@@ -589,6 +590,30 @@ void Runs() {
     }
 }
 
+// ---- thermodynamic engine ----------------------------------------------------------------------
+
+// The database fixtures as plain texts (byte 0 even) and one enciphered with the harness's key
+// (byte 0 odd); the line readers' inputs: a Scheil result and a solid-state steps file.
+void ThermoFiles() {
+    const fs::path fixtures = g_source / "thermo/db/testdata";
+    for (const char* name : {"ALFE", "ABIDEAL", "REGULAR", "partner"})
+        Put("thermodb_fuzz", std::string(name) + ".txt", std::string(1, '\0') + Slurp(fixtures / (std::string(name) + ".txt")));
+    const std::string text = Slurp(fixtures / "ABIDEAL.txt");
+    tn::thermo::DatabaseKey key{};
+    key.fill(0x5a);
+    tn::thermo::DatabaseCipher cipher;
+    cipher.initCipher(key);
+    std::string enciphered(text.size() + 16, '\0');
+    const long n = cipher.padEncipher(reinterpret_cast<const unsigned char*>(text.data()), long(text.size()),
+                                      reinterpret_cast<unsigned char*>(enciphered.data()));
+    Put("thermodb_fuzz", "ABIDEAL.enciphered", std::string(1, '\1') + enciphered.substr(0, std::size_t(n)));
+    Put("thermotext_fuzz", "scheil.out",
+        "[START]\nT   = 9.00000000e+02\nMP[LIQUID] = 9.00000000e-01\nMP[FCC_A1 ] = 1.0e-001\n[END]\n"
+        "2*T**3 x+3.5a 1.250000e+001 nan -inf 99999999999\n   2  0     1.0000\n");
+    Put("thermotext_fuzz", "solidstate.ini",
+        "[START-SolidState-Ni-alloys-suspend]\r\n  step one \r\n\tstep two\n[END-SolidState-Ni-alloys-suspend]\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -613,6 +638,7 @@ int main(int argc, char** argv) {
     SideFiles();
     Analyses();
     Runs();
+    ThermoFiles();
     fs::remove_all(g_work);
     std::cout << "tn_fuzz_seeds: " << g_written << " seeds written to " << g_corpus.string() << "\n";
     return g_failures == 0 ? 0 : 1;

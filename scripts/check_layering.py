@@ -25,6 +25,8 @@ FORBIDDEN_UP = {
     'backpress/': ('setup/', 'compute/'),
     # The crash-dump mailer uses the platform layer and the shared foundation only.
     'mailer/': ('libs/', 'setup/', 'compute/', 'view/', 'backpress/'),
+    # The thermodynamic engine stands on platform/base alone.
+    'thermo/': ('common/', 'libs/', 'setup/', 'compute/', 'view/', 'kelvra/'),
 }
 # Folders whose code must stay Qt-free (drawing with GL is allowed).
 QT_FREE = (

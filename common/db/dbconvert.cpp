@@ -17,31 +17,6 @@ namespace tn::db {
 
 namespace {
 
-// A private folder for the export: created with mode 0700, removed with everything in it.
-class PrivateTempDir {
-public:
-    PrivateTempDir() {
-        std::error_code ec;
-        std::string pattern = (std::filesystem::temp_directory_path(ec) / "tnmdb-XXXXXX").string();
-        if (ec) pattern = "/tmp/tnmdb-XXXXXX";
-        if (mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~PrivateTempDir() {
-        if (!m_path.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(m_path, ec);
-        }
-    }
-    PrivateTempDir(const PrivateTempDir&) = delete;
-    PrivateTempDir& operator=(const PrivateTempDir&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-    // Leaves the folder in place (its owner removes it later).
-    std::filesystem::path release() { return std::exchange(m_path, {}); }
-
-private:
-    std::filesystem::path m_path;
-};
-
 std::filesystem::path Tool(const LegacyToolOptions& options, const char* name) {
     return options.toolDir.empty() ? std::filesystem::path(name) : options.toolDir / name;
 }
@@ -149,7 +124,7 @@ bool RunConversionScript(const std::filesystem::path& oldPath, std::filesystem::
     // An absolute path never starts with '-', so no tool takes it for an option.
     const std::filesystem::path old = std::filesystem::absolute(oldPath, ec);
     if (ec || !std::filesystem::is_regular_file(old, ec)) return false;
-    PrivateTempDir dir;
+    tn::PrivateTempDir dir("tnmdb");
     if (dir.path().empty()) return false;
 
     std::string schema, tables;

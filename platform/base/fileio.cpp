@@ -315,13 +315,13 @@ std::filesystem::path PathFromText(std::string_view text) {
     return std::filesystem::path(s);
 }
 
-std::FILE* OpenNoFollow(const std::filesystem::path& file, const char* mode) {
+std::FILE* OpenInPlace(const std::filesystem::path& file, const char* mode) {
     if (!mode || !*mode) {
         errno = EINVAL;
         return nullptr;
     }
     const bool plus = std::strchr(mode, '+') != nullptr;
-    int flags = O_NOFOLLOW | O_CLOEXEC;
+    int flags = O_CLOEXEC | (mode[0] != 'r' || plus ? O_NOFOLLOW : 0);
     switch (mode[0]) {
     case 'r':
         flags |= plus ? O_RDWR : O_RDONLY;

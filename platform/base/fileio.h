@@ -82,9 +82,10 @@ bool WriteFileAtomic(const std::filesystem::path& target, const void* data, std:
 bool ReadFileBytes(const std::filesystem::path& file, std::vector<uint8_t>& out,
                    std::string* error = nullptr);
 
-// fopen(3) (modes r, w, a, optionally + b x) that never follows a symbolic link at the file
-// itself: a planted link fails with ELOOP. For files written in place (logs, result frames).
-std::FILE* OpenNoFollow(const std::filesystem::path& file, const char* mode);
+// fopen(3) (modes r, w, a, optionally + b x) for files written in place (logs, result
+// frames): when the mode writes, a symbolic link at the file itself is never followed and the
+// open fails with ELOOP; a plain read follows links as fopen does.
+std::FILE* OpenInPlace(const std::filesystem::path& file, const char* mode);
 
 // A folder of its own under the temporary folder ($TMPDIR, else /tmp): made by mkdtemp (mode
 // 0700, a name nobody can guess) and removed with everything in it. Scratch files go there,

@@ -205,26 +205,30 @@ TEST_F(FileIo, ReplacedFileOfAnotherUserKeepsNoModeBits) {
 }
 
 // Files written in place (logs, result frames) refuse a link at their name.
-TEST_F(FileIo, OpenNoFollowRefusesALinkAndKeepsFopenModes) {
+TEST_F(FileIo, OpenInPlaceRefusesALinkAndKeepsFopenModes) {
     const fs::path victim = dir_ / "victim", log = dir_ / "run.inf";
     ASSERT_TRUE(tn::WriteFileAtomic(victim, "v", 1));
     ASSERT_EQ(::symlink(victim.c_str(), log.c_str()), 0);
     for (const char* mode : {"a", "w", "r+b", "wb"}) {
         errno = 0;
-        EXPECT_EQ(tn::OpenNoFollow(log, mode), nullptr) << mode;
+        EXPECT_EQ(tn::OpenInPlace(log, mode), nullptr) << mode;
         EXPECT_EQ(errno, ELOOP) << mode;
     }
     EXPECT_EQ(Slurp(victim), "v");
+    std::FILE* through = tn::OpenInPlace(log, "rb"); // reading through a link harms nobody
+    ASSERT_NE(through, nullptr);
+    EXPECT_EQ(std::fgetc(through), 'v');
+    std::fclose(through);
     fs::remove(log);
     for (const char* mode : {"w", "a", "ab"}) {
-        std::FILE* f = tn::OpenNoFollow(log, mode);
+        std::FILE* f = tn::OpenInPlace(log, mode);
         ASSERT_NE(f, nullptr) << mode;
         std::fputs("x", f);
         std::fclose(f);
     }
     EXPECT_EQ(Slurp(log), "xxx");
-    EXPECT_EQ(tn::OpenNoFollow(log, "wx"), nullptr); // exclusive: the file exists
-    std::FILE* r = tn::OpenNoFollow(log, "r");
+    EXPECT_EQ(tn::OpenInPlace(log, "wx"), nullptr); // exclusive: the file exists
+    std::FILE* r = tn::OpenInPlace(log, "r");
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(std::fgetc(r), 'x');
     std::fclose(r);

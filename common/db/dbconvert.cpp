@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -38,6 +39,26 @@ bool RunTool(const LegacyToolOptions& options, const char* name, const std::vect
     }
     out = std::move(r.out);
     return true;
+}
+
+// The statements come from a file of someone else's: they may create tables and indexes
+// and insert rows into the new database, nothing more. ATTACH (a file anywhere), PRAGMA,
+// triggers, views, reads and every function but char() (which SplitSqlStatements writes for
+// line breaks) are denied, and the statement fails.
+int ConversionAuthorizer(void*, int action, const char* a, const char* b, const char* database, const char*) {
+    const bool mainDb = database && std::strcmp(database, "main") == 0;
+    const bool userTable = a && sqlite3_strnicmp(a, "sqlite_", 7) != 0;
+    switch (action) {
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_INSERT:
+        return mainDb && userTable ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_CREATE_INDEX: // mdb-schema writes the Access file's indexes
+        return mainDb && b && sqlite3_strnicmp(b, "sqlite_", 7) != 0 ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_FUNCTION:
+        return b && sqlite3_stricmp(b, "char") == 0 ? SQLITE_OK : SQLITE_DENY;
+    default:
+        return SQLITE_DENY;
+    }
 }
 
 void AppendUtf16(std::string& bytes, std::u16string_view text) {
@@ -214,6 +235,7 @@ bool ExecuteStatementsIntoDatabase(const std::vector<std::string>& statements,
         sqlite3_close_v2(db);
         return false;
     }
+    sqlite3_set_authorizer(db, &ConversionAuthorizer, nullptr);
     int rc = SQLITE_OK;
     for (std::size_t i = 0; i < statements.size(); ++i) {
         rc = sqlite3_exec(db, statements[i].c_str(), nullptr, nullptr, nullptr);

@@ -356,7 +356,8 @@ TEST_F(Pictures, SlideHoldsThePictureAndLeavesTheClipboardAlone) {
     // to a file of ours: the slide's picture never goes there.
     const fs::path victim = dir / "victim.txt";
     std::ofstream(victim) << "private";
-    const fs::path guessed = fs::temp_directory_path() / ("tnview_slide_" + std::to_string(::getpid()) + ".jpg");
+    const fs::path guessed =
+        fs::temp_directory_path() / ("tnview_slide_" + std::to_string(::getpid()) + ".jpg");
     fs::remove(guessed);
     auto plant = [&] { return ::symlink(victim.c_str(), guessed.c_str()) == 0; };
     ASSERT_TRUE(tn::test::CanActAsOtherUser() ? tn::test::AsOtherUser(plant) : plant());

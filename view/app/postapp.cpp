@@ -79,6 +79,12 @@ CTQPostApp* CTQPostApp::Instance() {
     return g_app;
 }
 
+void TellUser(const std::string& text) {
+    const CTQPostApp* app = CTQPostApp::Instance();
+    if (!app || !app->Interactive()) std::fprintf(stderr, "tnview: %s\n", text.c_str());
+    tn::ui::AfxMessageBox(QString::fromStdString(text));
+}
+
 bool CTQPostApp::InitInstance() {
     // 1. Fonts.
     if (!Global().Init()) return false;

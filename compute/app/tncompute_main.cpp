@@ -57,8 +57,8 @@ int TncomputeMain(int argc, char** argv, DialogFrontEnd dialog) {
         if (!launcher) {
             // Without its launcher nobody could pause or stop the run, and whoever holds the
             // socket's name instead would go unnoticed: the run does not start.
-            const std::string line = "tncompute: the launcher " + info.launcher + " cannot be reached (" + why +
-                                     "); the run does not start without it.";
+            const std::string line = "tncompute: the launcher " + info.launcher + " cannot be reached (" +
+                                     why + "); the run does not start without it.";
             std::fprintf(stderr, "%s\n", line.c_str());
             LogBeforeRun(info.fileName, "Error: " + line);
             return 1;
@@ -77,8 +77,9 @@ int TncomputeMain(int argc, char** argv, DialogFrontEnd dialog) {
     bool headless = !dialog || ((!display || !*display) && (!wayland || !*wayland));
     if (!headless && HomeFolder().empty()) {
         // The window keeps its settings in the home folder, never in a folder others share.
-        std::fprintf(stderr, "tncompute: the user has no home folder (HOME is not set and the user has no entry in "
-                             "the user database); the window does not start.\n");
+        std::fprintf(stderr,
+                     "tncompute: the user has no home folder (HOME is not set and the user has no entry in "
+                     "the user database); the window does not start.\n");
         return 1;
     }
     FrontEndResult result;

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -298,7 +298,8 @@ bool LauncherListener::Listen(std::string* error) {
     // reach it, and no process-wide umask has to change around the bind.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::error_code ec;
-    std::string base = runtime && *runtime == '/' ? runtime : std::filesystem::temp_directory_path(ec).string();
+    std::string base =
+        runtime && *runtime == '/' ? runtime : std::filesystem::temp_directory_path(ec).string();
     if (base.empty()) base = "/tmp";
     std::string pattern = base + "/tnlaunch-XXXXXX";
     if (!::mkdtemp(pattern.data())) {
@@ -317,7 +318,9 @@ bool LauncherListener::Listen(const std::string& socketPath, std::string* error)
     // Made in a private folder beside the name, closed to others there, then linked to the
     // name: a link never replaces what is already at the name.
     const std::size_t slash = socketPath.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : socketPath.substr(0, slash);
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : socketPath.substr(0, slash);
     std::string pattern = (folder == "/" ? std::string() : folder) + "/.tnlaunch-XXXXXX";
     if (!::mkdtemp(pattern.data())) {
         if (error) *error = std::string("cannot make a folder for the socket: ") + std::strerror(errno);

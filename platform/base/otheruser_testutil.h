@@ -25,7 +25,8 @@ inline bool AsOtherUser(const std::function<bool()>& action) {
     const pid_t pid = ::fork();
     if (pid < 0) return false;
     if (pid == 0) {
-        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setresgid(kOtherUid, kOtherUid, kOtherUid) == 0 &&
+        const bool dropped = ::setgroups(0, nullptr) == 0 &&
+                             ::setresgid(kOtherUid, kOtherUid, kOtherUid) == 0 &&
                              ::setresuid(kOtherUid, kOtherUid, kOtherUid) == 0;
         ::_exit(dropped && action() ? 0 : 1);
     }

@@ -134,7 +134,7 @@ std::filesystem::path HomeFolder() {
     const char* home = std::getenv("HOME");
     if (home && *home == '/') return home;
     // Never a shared folder such as /tmp in its place: others could read or plant files there.
-    passwd pw {};
+    passwd pw{};
     passwd* found = nullptr;
     char buf[4096];
     if (::getpwuid_r(::getuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_dir &&

@@ -26,7 +26,8 @@ std::string WhyNotTrustedFile(const std::filesystem::path& file) {
         return "in the folder " + folder.lexically_normal().string() + ", which is " + why;
     }
     const int fd = ::openat(dirFd, file.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    why = fd < 0 ? (errno == ELOOP ? std::string("a symbolic link") : std::strerror(errno)) : WhyNotTrusted(fd, false);
+    why = fd < 0 ? (errno == ELOOP ? std::string("a symbolic link") : std::strerror(errno))
+                 : WhyNotTrusted(fd, false);
     if (fd >= 0) ::close(fd);
     ::close(dirFd);
     return why;
@@ -34,8 +35,8 @@ std::string WhyNotTrustedFile(const std::filesystem::path& file) {
 
 } // namespace
 
-int RunUpdater(const std::filesystem::path& programPath, const std::string& updater, const std::string& config,
-               std::string* refused) {
+int RunUpdater(const std::filesystem::path& programPath, const std::string& updater,
+               const std::string& config, std::string* refused) {
     std::filesystem::path dir = programPath.parent_path();
     std::filesystem::path updaterPath = dir / updater;
     std::filesystem::path configPath = dir / config;
@@ -48,8 +49,8 @@ int RunUpdater(const std::filesystem::path& programPath, const std::string& upda
         const std::string why = WhyNotTrustedFile(p);
         if (why.empty()) continue;
         if (refused)
-            *refused = "The updater " + updaterPath.lexically_normal().string() + " is not started: " +
-                       p.lexically_normal().string() + " is " + why + ".";
+            *refused = "The updater " + updaterPath.lexically_normal().string() +
+                       " is not started: " + p.lexically_normal().string() + " is " + why + ".";
         return 0;
     }
     // An argument vector, never a shell line: paths with blanks or quotes pass unchanged.

@@ -6,8 +6,8 @@
 
 #include <fcntl.h>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -83,13 +83,12 @@ TEST(Updater, NotStartedWhenAnotherUserCouldHaveChangedIt) {
         std::string why;
         bool needsRoot;
     } cases[] = {
-        {"the updater writable by every user",
-         [&] { return ::chmod(updater.c_str(), 0777) == 0; }, [&] { ::chmod(updater.c_str(), 0700); },
-         "common/tnupdater is writable by every user.", false},
+        {"the updater writable by every user", [&] { return ::chmod(updater.c_str(), 0777) == 0; },
+         [&] { ::chmod(updater.c_str(), 0700); }, "common/tnupdater is writable by every user.", false},
         {"the updater owned by another user",
          [&] { return ::chown(updater.c_str(), test::kOtherUid, test::kOtherUid) == 0; },
-         [&] { ::chown(updater.c_str(), ::geteuid(), ::getegid()); }, "common/tnupdater is owned by user 65534.",
-         true},
+         [&] { ::chown(updater.c_str(), ::geteuid(), ::getegid()); },
+         "common/tnupdater is owned by user 65534.", true},
         {"the configuration written by another user into a folder every user may write",
          [&] {
              fs::permissions(root / "common", fs::perms::all);
@@ -105,7 +104,9 @@ TEST(Updater, NotStartedWhenAnotherUserCouldHaveChangedIt) {
              std::ofstream(config) << "<config/>";
              fs::permissions(root / "common", folderMode);
          },
-         "common/tnupdater is in the folder " + (root / "common").string() + ", which is writable by every user.", true},
+         "common/tnupdater is in the folder " + (root / "common").string() +
+             ", which is writable by every user.",
+         true},
         {"the updater a link to a trusted program",
          [&] {
              fs::rename(updater, root / "real");

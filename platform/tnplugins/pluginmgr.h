@@ -10,8 +10,8 @@
 // refused as a whole, a file that fails is skipped, each with a message naming it (Refused()).
 // Each file is checked on its open descriptor and loaded through that descriptor, so a name
 // swapped between check and load changes nothing. Files that are no plug-in, or of another
-// interface version, are skipped with a debug line. Items keep their copies of the texts; the manager owns the items and
-// unloads the libraries in RemoveAll and its destructor.
+// interface version, are skipped with a debug line. Items keep their copies of the texts; the manager owns
+// the items and unloads the libraries in RemoveAll and its destructor.
 #pragma once
 
 #include <cstdint>

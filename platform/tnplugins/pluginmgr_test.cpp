@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <unistd.h>
@@ -70,14 +70,14 @@ TEST_F(PluginFolder, RefusesWhatAnotherUserCouldHaveChanged) {
              Copy("theirs.so");
              ASSERT_EQ(::chown((dir / "theirs.so").c_str(), tn::test::kOtherUid, tn::test::kOtherUid), 0);
          },
-         [&] { fs::remove(dir / "theirs.so"); }, "Plug-in " + (dir / "theirs.so").string() + " is not loaded: owned by user 65534.",
-         1, true},
+         [&] { fs::remove(dir / "theirs.so"); },
+         "Plug-in " + (dir / "theirs.so").string() + " is not loaded: owned by user 65534.", 1, true},
         {"a file others may write",
          [&] { fs::permissions(mine, fs::perms::others_write, fs::perm_options::add); },
          [&] { fs::permissions(mine, fs::perms::others_write, fs::perm_options::remove); },
          "Plug-in " + mine + " is not loaded: writable by every user.", 0, false},
-        {"a link to a trusted library",
-         [&] { fs::create_symlink(TN_TEST_PLUGIN, dir / "linked.so"); }, [&] { fs::remove(dir / "linked.so"); },
+        {"a link to a trusted library", [&] { fs::create_symlink(TN_TEST_PLUGIN, dir / "linked.so"); },
+         [&] { fs::remove(dir / "linked.so"); },
          "Plug-in " + (dir / "linked.so").string() + " is not loaded: a symbolic link.", 1, false},
         {"a folder every user may write",
          [&] {
@@ -85,7 +85,8 @@ TEST_F(PluginFolder, RefusesWhatAnotherUserCouldHaveChanged) {
              // The other user puts a library in; the user's own is not loaded either.
              const std::string lib = TN_TEST_PLUGIN, at = (dir / "evil.so").string();
              ASSERT_TRUE(tn::test::AsOtherUser([&] {
-                 const int in = ::open(lib.c_str(), O_RDONLY), out = ::open(at.c_str(), O_WRONLY | O_CREAT, 0755);
+                 const int in = ::open(lib.c_str(), O_RDONLY),
+                           out = ::open(at.c_str(), O_WRONLY | O_CREAT, 0755);
                  char buf[65536];
                  ssize_t n = 0;
                  while (in >= 0 && out >= 0 && (n = ::read(in, buf, sizeof buf)) > 0)

@@ -43,19 +43,26 @@ bool RunTool(const LegacyToolOptions& options, const char* name, const std::vect
 
 // The statements come from a file of someone else's: they may create tables and indexes
 // and insert rows into the new database, nothing more. ATTACH (a file anywhere), PRAGMA,
-// triggers, views, reads and every function but char() (which SplitSqlStatements writes for
-// line breaks) are denied, and the statement fails.
+// triggers, views, SELECT, UPDATE, DELETE and every function but char() (which
+// SplitSqlStatements writes for line breaks) are denied, and the statement fails. Creating a
+// table or an index writes and reads the schema table and reads the indexed table: those
+// inner steps are let through for the main database (SQLite itself refuses a statement that
+// writes the schema table directly).
 int ConversionAuthorizer(void*, int action, const char* a, const char* b, const char* database, const char*) {
-    const bool mainDb = database && std::strcmp(database, "main") == 0;
-    const bool userTable = a && sqlite3_strnicmp(a, "sqlite_", 7) != 0;
+    if (!database || std::strcmp(database, "main") != 0)
+        return action == SQLITE_FUNCTION && b && sqlite3_stricmp(b, "char") == 0 ? SQLITE_OK : SQLITE_DENY;
+    const bool schemaTable = a && (sqlite3_stricmp(a, "sqlite_master") == 0 || sqlite3_stricmp(a, "sqlite_schema") == 0);
     switch (action) {
     case SQLITE_CREATE_TABLE:
-    case SQLITE_INSERT:
-        return mainDb && userTable ? SQLITE_OK : SQLITE_DENY;
+        return a && sqlite3_strnicmp(a, "sqlite_", 7) != 0 ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_CREATE_INDEX: // mdb-schema writes the Access file's indexes
-        return mainDb && b && sqlite3_strnicmp(b, "sqlite_", 7) != 0 ? SQLITE_OK : SQLITE_DENY;
-    case SQLITE_FUNCTION:
-        return b && sqlite3_stricmp(b, "char") == 0 ? SQLITE_OK : SQLITE_DENY;
+        return b && sqlite3_strnicmp(b, "sqlite_", 7) != 0 ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_INSERT:
+    case SQLITE_READ:
+    case SQLITE_REINDEX:
+        return SQLITE_OK;
+    case SQLITE_UPDATE:
+        return schemaTable ? SQLITE_OK : SQLITE_DENY;
     default:
         return SQLITE_DENY;
     }

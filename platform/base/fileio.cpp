@@ -152,7 +152,8 @@ bool AtomicFile::open(std::string* error) {
         return false;
     }
     const std::filesystem::path parent = target_.parent_path();
-    folder_ = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // O_PATH: a folder the user may write but not list still takes saves.
+    folder_ = ::open(parent.empty() ? "." : parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0) {
         SetError(error, "Cannot save", target_, errno);
         return false;
@@ -240,7 +241,10 @@ bool AtomicFile::commit(std::string* error) {
     }
     temp_.clear();
     // Makes the rename durable; a failure here does not undo the save, so it is not reported.
-    ::fsync(folder_);
+    if (const int sync = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); sync >= 0) {
+        ::fsync(sync);
+        ::close(sync);
+    }
     abandon();
     return true;
 }

@@ -188,6 +188,18 @@ TEST_F(FileIo, PlantedLinkIsNeverWrittenThrough) {
     EXPECT_EQ(Slurp(victim), "private");
 }
 
+// A drop folder others may write into but not list (mode 0733): their saves go through.
+TEST_F(FileIo, SavesIntoAFolderTheUserMayWriteButNotList) {
+    if (!tn::test::CanActAsOtherUser()) GTEST_SKIP() << "needs root to save as a second user";
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const fs::path drop = dir_ / "drop";
+    fs::create_directory(drop);
+    ASSERT_EQ(::chmod(drop.c_str(), 0733), 0);
+    const std::string target = (drop / "job.xml").string();
+    EXPECT_TRUE(tn::test::AsOtherUser([&] { return tn::WriteFileAtomic(target, "<job/>", 6); }));
+    EXPECT_EQ(Slurp(target), "<job/>");
+}
+
 // A file the attacker left at the name (mode 4777): the saved file is the user's with the
 // usual mode, not one that takes on the other user's bits.
 TEST_F(FileIo, ReplacedFileOfAnotherUserKeepsNoModeBits) {

@@ -78,8 +78,9 @@ struct SharedFolder : testing::Test {
         return tn::test::CanActAsOtherUser() ? tn::test::AsOtherUser(action) : action();
     }
     static void GiveAway(const fs::path& p) {
-        if (tn::test::CanActAsOtherUser())
+        if (tn::test::CanActAsOtherUser()) {
             ASSERT_EQ(::lchown(p.c_str(), tn::test::kOtherUid, tn::test::kOtherUid), 0) << p;
+        }
     }
     tn::RunResult Tnview(const std::vector<std::string>& args) {
         return tn::RunProcess(TN_TNVIEW, args, std::chrono::minutes(4));
@@ -165,11 +166,12 @@ TEST_F(SharedFolder, ReportOfAnotherUserNeverPullsPrivateFilesIntoThePresentatio
                            " lies outside the state's folder."),
               std::string::npos)
         << run.err;
-    if (foreign)
+    if (foreign) {
         EXPECT_NE(run.err.find("The state " + mine.string() + " is refused: the report " + arf.string() +
                                " belongs to another user"),
                   std::string::npos)
             << run.err;
+    }
     const fs::path pptx = fs::path(project).parent_path() / "OverviewReport_000" / "overview.pptx";
     ASSERT_TRUE(fs::exists(pptx)) << run.out << run.err;
     // Every part of the presentation, unpacked by an independent reader, against the private files.

@@ -51,7 +51,8 @@ bool RunTool(const LegacyToolOptions& options, const char* name, const std::vect
 int ConversionAuthorizer(void*, int action, const char* a, const char* b, const char* database, const char*) {
     if (!database || std::strcmp(database, "main") != 0)
         return action == SQLITE_FUNCTION && b && sqlite3_stricmp(b, "char") == 0 ? SQLITE_OK : SQLITE_DENY;
-    const bool schemaTable = a && (sqlite3_stricmp(a, "sqlite_master") == 0 || sqlite3_stricmp(a, "sqlite_schema") == 0);
+    const bool schemaTable =
+        a && (sqlite3_stricmp(a, "sqlite_master") == 0 || sqlite3_stricmp(a, "sqlite_schema") == 0);
     switch (action) {
     case SQLITE_CREATE_TABLE:
         return a && sqlite3_strnicmp(a, "sqlite_", 7) != 0 ? SQLITE_OK : SQLITE_DENY;

@@ -344,7 +344,7 @@ std::FILE* OpenInPlace(const std::filesystem::path& file, const char* mode) {
     if (std::strchr(mode, 'x') && (flags & O_CREAT)) flags |= O_EXCL;
     const int fd = ::open(file.c_str(), flags, 0666);
     if (fd < 0) return nullptr;
-    // fdopen takes the mode without 'x' (glibc would ignore it, but the stream mode must match).
+    // The open above did what 'x' asks; fdopen gets the stream mode alone.
     std::string m;
     for (const char* c = mode; *c; ++c)
         if (*c != 'x') m += *c;

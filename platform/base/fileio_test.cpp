@@ -217,7 +217,7 @@ TEST_F(FileIo, ReplacedFileOfAnotherUserKeepsNoModeBits) {
 }
 
 // Files written in place (logs, result frames) refuse a link at their name.
-TEST_F(FileIo, OpenInPlaceRefusesALinkAndKeepsFopenModes) {
+TEST_F(FileIo, OpenInPlaceWritesNeverFollowALink) {
     const fs::path victim = dir_ / "victim", log = dir_ / "run.inf";
     ASSERT_TRUE(tn::WriteFileAtomic(victim, "v", 1));
     ASSERT_EQ(::symlink(victim.c_str(), log.c_str()), 0);

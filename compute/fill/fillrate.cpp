@@ -6,6 +6,7 @@
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
 
+#include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ void LogLine(const std::string& line) {
 // Appends one line to a file of the result folder; the first failure of each file is logged.
 void AppendLine(const std::string& name, const std::string& line, uint8_t& failed) {
     const std::string path = ResultFolder + "/" + name;
-    std::FILE* f = std::fopen(path.c_str(), "a");
+    std::FILE* f = OpenInPlace(path, "a");
     bool ok = f != nullptr;
     if (f) {
         ok = std::fputs(line.c_str(), f) >= 0;

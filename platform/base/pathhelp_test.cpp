@@ -88,6 +88,42 @@ TEST(PathHelpers, FileExistsTakesWildcardsInTheLastComponent) {
     fs::remove_all(dir);
 }
 
+// A state's folder with a link another user planted in it: what lies inside by its name but
+// leads out is outside.
+TEST(PathHelpers, ResolvesInsideFollowsDotsAndLinks) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("tn_inside_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "states" / "deep");
+    fs::create_directories(root / "statesx");
+    fs::create_directories(root / "home");
+    fs::create_symlink(root / "home", root / "states" / "linked");
+    fs::create_symlink(root / "home" / "secret.jpg", root / "states" / "pic.jpg");
+    const std::string states = (root / "states").string();
+    struct Case {
+        std::string path;
+        int inside;
+    } cases[] = {
+        {states + "/a.jpg", 1},
+        {states + "/deep/../b.avi", 1},
+        {states + "/deep/not_yet/c.jpg", 1},
+        {states + "/../home/secret.jpg", 0},
+        {states + "/pic.jpg", 0},
+        {states + "/linked/secret.jpg", 0},
+        {(root / "statesx" / "a.jpg").string(), 0},
+        {states, 0},
+        {states + "/", 0},
+        {"states/a.jpg", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ResolvesInside(c.path, states), c.inside) << c.path;
+        EXPECT_EQ(ResolvesInside(c.path, states + "/"), c.inside) << c.path;
+    }
+    EXPECT_EQ(ResolvesInside(states + "/a.jpg", "states"), 0); // a relative folder is no folder
+    fs::remove_all(root);
+}
+
 TEST(SystemInfo, OneRecordPerProcessorBlockAndNeverACountOfZero) {
     namespace fs = std::filesystem;
     fs::path file = fs::temp_directory_path() / ("tn_cpuinfo_" + std::to_string(::getpid()));

@@ -1,6 +1,7 @@
 // The result view's pictures: capture, image files, clipboard, printing and the slide.
 #include "view/app/capture.h"
 
+#include "platform/base/fileio.h"
 #include "platform/base/process.h"
 #include "platform/gl/glapi.h"
 #include "platform/pptx/pptx.h"
@@ -26,7 +27,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <unistd.h>
 
 namespace tn::view {
 
@@ -185,14 +185,17 @@ std::string CTQPostView::ExportSlide(const Dib& image) {
     // A template whose only slide is a title page starts empty.
     if (p.slideCount() == 1) p.deleteSlide(1);
     const int slide = AddReportSlide(p, 1);
-    const fs::path jpeg = fs::temp_directory_path() / ("tnview_slide_" + std::to_string(::getpid()) + ".jpg");
+    // The picture's scratch file in a folder of our own: a fixed name in the shared temporary
+    // folder could be taken or linked by another user first.
+    const tn::PrivateTempDir scratch("tnview_slide");
+    const fs::path jpeg = scratch.path().empty() ? fs::path() : scratch.path() / "slide.jpg";
     CDQElemClipboard element;
     element.m_picture = jpeg;
     element.m_width = picture.width();
     element.m_height = picture.height();
     SlideShapes shapes{&p, slide};
-    const bool placed =
-        slide > 0 && CTQImageConv().SaveDibAsJpeg(image, jpeg, &error) && element.WriteToSlide(shapes, 1);
+    const bool placed = slide > 0 && !jpeg.empty() && CTQImageConv().SaveDibAsJpeg(image, jpeg, &error) &&
+                        element.WriteToSlide(shapes, 1);
     // Beside the project, never over an earlier slide file of the user's.
     const std::string base = theResultProject ? theResultProject->GetDirectory() + theResultProject->GetName()
                                               : (fs::temp_directory_path() / "tnview").string();
@@ -200,8 +203,6 @@ std::string CTQPostView::ExportSlide(const Dib& image) {
     for (int n = 2; fs::exists(out) && n < 1000; ++n)
         out = base + "_slide_" + std::to_string(n) + ".pptx";
     const bool saved = placed && p.save(out, &error);
-    std::error_code ec;
-    fs::remove(jpeg, ec);
     if (!saved) {
         tn::ui::AfxMessageBox(QString::fromStdString(error.empty() ? "The slide could not be made." : error));
         return {};

@@ -13,6 +13,7 @@
 #include "view/results/resultproject.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QOffscreenSurface>
@@ -49,6 +50,10 @@ QSurfaceFormat ViewFormat() {
 // display without GL stays without it).
 bool DisplayHasGL() {
     static const bool has = [] {
+        // The off-screen platform makes GL contexts through an X display when DISPLAY is set,
+        // yet has no GL widgets: a run without a window draws off screen whatever DISPLAY says.
+        const QString platform = QGuiApplication::platformName();
+        if (platform == "offscreen" || platform == "minimal") return false;
         QOpenGLContext context;
         context.setFormat(ViewFormat());
         if (!context.create()) return false;

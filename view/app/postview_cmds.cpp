@@ -359,7 +359,7 @@ void CTQPostView::ExportPorosityList() {
 // ---- small helpers -------------------------------------------------------------------------
 
 int CTQPostView::IsFileLocked(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "ab");
+    std::FILE* f = tn::OpenInPlace(path, "ab");
     if (!f) return 1;
     std::fclose(f);
     return 0;

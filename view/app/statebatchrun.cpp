@@ -43,6 +43,10 @@ int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int ma
         tn::DebugOutF("State %s: the file does not load\n", statePath.c_str());
         return 0;
     }
+    if (const std::string refused = StateMediaRefusal(state, statePath); !refused.empty()) {
+        TellUser(refused);
+        return 0;
+    }
     const std::string& P = state.m_docState.path;
     if (openProject == 1 && !theResultProject) {
         if (frame && frame->openProject) frame->openProject(P);
@@ -90,8 +94,12 @@ int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int ma
     if (frame) frame->setFocus();
     const Dib shot = view->CaptureDIB();
     std::string error;
-    if (shot.empty() || !CTQImageConv().SaveDibAsJpeg(shot, imagePath, &error))
-        tn::DebugOutF("Report picture %s: %s\n", imagePath.c_str(), error.c_str());
+    // A picture that cannot be written (a link someone planted at its name is never written
+    // through) leaves the report incomplete: told, and the step fails.
+    const bool pictured = !shot.empty() && CTQImageConv().SaveDibAsJpeg(shot, imagePath, &error);
+    if (!pictured)
+        TellUser("The report picture " + imagePath +
+                 " was not written: " + (error.empty() ? std::string("no picture was captured") : error));
     // The movie's slide shows it by a poster picture with its name: the state's own snapshot
     // when there is one, else this picture.
     const std::string poster = ImageBesideState(statePath);
@@ -100,7 +108,7 @@ int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int ma
         CTQImageConv().SaveDibAsJpeg(shot, poster, &error);
     QApplication::restoreOverrideCursor();
     // A movie that was asked for and not made is a failed step for the batch.
-    return source.empty() ? 0 : 1;
+    return source.empty() || !pictured ? 0 : 1;
 }
 
 int RunStateBatchwork(CMainFrame* frame, const QStringList& states, bool slides, std::string slidesPath,

@@ -55,7 +55,8 @@ std::unique_ptr<CStore> CReportFitDoc::CloneItem(const CStore& item) const {
 }
 
 std::string GetReportFitPath() {
-    return GetUserDataFolder() + "reportfit.rff";
+    const std::string folder = GetUserDataFolder();
+    return folder.empty() ? folder : folder + "reportfit.rff";
 }
 
 } // namespace tn::view

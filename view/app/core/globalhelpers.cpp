@@ -1,6 +1,7 @@
 #include "view/app/core/globalhelpers.h"
 
 #include "platform/base/numfmt.h"
+#include "platform/base/settings.h"
 #include "platform/base/usermsg.h"
 
 #include <cmath>
@@ -59,8 +60,9 @@ std::string GetUserDataFolder() {
     if (data && *data && fs::path(data).is_absolute()) {
         base = data;
     } else {
-        const char* home = std::getenv("HOME");
-        base = fs::path(home && *home ? home : "/tmp") / ".local" / "share";
+        const fs::path home = tn::HomeFolder();
+        if (home.empty()) return {}; // never a shared folder in its place
+        base = home / ".local" / "share";
     }
     const fs::path folder = base / "Tarnovalis" / "tnview";
     std::error_code ec;

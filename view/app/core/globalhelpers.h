@@ -36,8 +36,9 @@ float AngleAtCenter(CPoint p0, CPoint p1, CPoint center);
 void ShowMessage(const std::string& title, const std::string& text);
 
 // The post-processor's per-user folder, "$XDG_DATA_HOME/Tarnovalis/tnview/" (XDG_DATA_HOME
-// unset or relative: "$HOME/.local/share"), made when missing; always ends with '/'. A folder
-// that cannot be made is not reported: writers into it fail on their own.
+// unset or relative: the home folder's ".local/share"), made when missing; always ends with
+// '/'. Empty when there is no home folder either. A folder that cannot be made is not
+// reported: writers into it fail on their own.
 std::string GetUserDataFolder();
 
 } // namespace tn::view

@@ -66,10 +66,8 @@ int CSystemInfo::ProcessorCount() const {
     return online > 0 ? int(online) : 1;
 }
 
-namespace {
-
 // The top of the user address space: the virtual address width of /proc/cpuinfo, less the
-// guard page the kernel keeps below it; 47 bits when the width is not given.
+// guard page the kernel keeps below it; 48 bits when the width is not given.
 uint64_t UserAddressSpace(uint64_t pageSize) {
     int bits = 48;
     std::ifstream in("/proc/cpuinfo");
@@ -85,8 +83,6 @@ uint64_t UserAddressSpace(uint64_t pageSize) {
     }
     return (uint64_t{1} << (bits - 1)) - pageSize;
 }
-
-} // namespace
 
 bool ReadMemoryStatus(MemoryStatus& out) {
     out = MemoryStatus{};
@@ -151,19 +147,17 @@ bool IsUserFileSystem(const std::string& device, const std::string& mountPoint, 
     static constexpr std::array<std::string_view, 13> remote{"nfs",   "nfs4",      "cifs",  "smb3",     "smbfs",
                                                              "9p",    "virtiofs",  "ceph",  "glusterfs", "afs",
                                                              "fuse.sshfs", "davfs", "lustre"};
-    static constexpr std::array<std::string_view, 2> ram{"tmpfs", "ramfs"};
     for (auto t : optical)
         if (type == t) return false;
-    // The system's own trees hold no user files, whatever is mounted there.
-    for (std::string_view top : {"/proc", "/sys", "/dev", "/run"})
-        if (Under(mountPoint, top)) return false;
+    // The kernel's own trees hold no user files, whatever is mounted there.
+    if (Under(mountPoint, "/proc") || Under(mountPoint, "/sys")) return false;
     for (auto t : remote)
         if (type == t) return true;
-    for (auto t : ram)
-        if (type == t) return true;
-    // A container's root is an overlay of block storage.
-    if (type == "overlay") return true;
-    return !device.empty() && device[0] == '/';
+    // Block devices, removable ones under /run/media too; a container's root is an overlay.
+    if ((!device.empty() && device[0] == '/') || type == "overlay") return true;
+    // RAM disks, but not the system's own scratch areas.
+    if (type == "tmpfs" || type == "ramfs") return !Under(mountPoint, "/dev") && !Under(mountPoint, "/run");
+    return false;
 }
 
 std::vector<MountedFileSystem> ReadFileSystems(const std::string& mounts) {

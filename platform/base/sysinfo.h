@@ -61,6 +61,8 @@ struct MemoryStatus {
 };
 // False when the system would not say (the fields are then 0).
 bool ReadMemoryStatus(MemoryStatus& out);
+// The size of the user address space: half the virtual address width, less the guard page.
+uint64_t UserAddressSpace(uint64_t pageSize);
 // Physical memory free for new work, in KiB; 0 when the system would not say.
 uint64_t AvailablePhysicalKiB();
 

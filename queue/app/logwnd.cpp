@@ -1,7 +1,7 @@
 #include "queue/app/logwnd.h"
 
 #include "queue/app/ids.h"
-#include "queue/app/mainframe.h"
+#include "queue/app/queueframe.h"
 #include "queue/core/options.h"
 
 #include <QContextMenuEvent>
@@ -73,7 +73,7 @@ void CLogWnd::contextMenuEvent(QContextMenuEvent* event) {
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen == copyItem) Copy();
     else if (chosen == clearItem) Clear();
-    else if (chosen == hideItem && MainFrame()) MainFrame()->ClosePane(ID_PANE_LOG);
+    else if (chosen == hideItem && QueueFrame()) QueueFrame()->HideLogPane();
 }
 
 } // namespace tn::queue

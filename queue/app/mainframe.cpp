@@ -133,6 +133,10 @@ CMainFrame* MainFrame() {
     return g_frame;
 }
 
+IQueueFrame* QueueFrame() {
+    return g_frame;
+}
+
 CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     g_frame = this;
     setObjectName(QStringLiteral("tnqueue"));
@@ -154,7 +158,10 @@ CMainFrame::~CMainFrame() {
 }
 
 bool CMainFrame::LoadFrame() {
-    LoadWindowPlacement(Blob(settings_, "WindowPos"));
+    if (!LoadWindowPlacement(Blob(settings_, "WindowPos"))) {
+        resize(1024, 768);
+        setWindowState(Qt::WindowMaximized);
+    }
     DefineMenu(IDR_MAINFRAME, kMenu128);
     DefineMenu(IDR_VIEW_MENU, kMenu130);
     ShowMenu(IDR_MAINFRAME);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "platform/ui/mdiframe.h"
+#include "queue/app/queueframe.h"
 #include "queue/core/launcherhub.h"
 
 #include <QPointer>
@@ -37,7 +38,7 @@ class CDetailWnd;
 class CLogWnd;
 class CSolCntrDoc;
 
-class CMainFrame : public tn::ui::CMDIFrameWnd {
+class CMainFrame : public tn::ui::CMDIFrameWnd, public IQueueFrame {
     Q_OBJECT
 public:
     explicit CMainFrame(tn::SettingsStore* settings);
@@ -45,12 +46,14 @@ public:
 
     // Builds bars, panes and the launcher socket; false when a step fails.
     bool LoadFrame();
-    CLauncherHub& Hub() { return hub_; }
-
-    // The scheduler timer: 0 stops it.
-    void SetQueueTimer(int milliseconds);
+    CLauncherHub& Hub() override { return hub_; }
+    void SetQueueTimer(int milliseconds) override;
     bool QueueTimerActive() const { return timer_.isActive(); }
-    void RepaintDetailPane();
+    void RepaintDetailPane() override;
+    void RepaintAll() override { update(); }
+    void SetDocumentTitle(const QString& title) override { setWindowTitle(title + QStringLiteral(" - tnqueue")); }
+    QWidget* Window() override { return this; }
+    void HideLogPane() override { SendCommand(1004); }
     CDetailWnd* DetailWindow() const;
     CLogWnd* LogWindow() const;
 

@@ -130,14 +130,8 @@ bool CSolCntrApp::InitInstance() {
     }
     SetInteractive(!WithoutDisplay());
     EndOnSignals();
-    // 5. A shortcut left from an earlier run goes.
-    SetRecoveryShortcut(false);
-    // 6. Settings.
-    settings_ = std::make_unique<SettingsStore>(SettingsStore::DefaultPath("tnqueue"));
-    settings_->load();
-    // 7. Language.
-    language_.Init("Tarnovalis", "tnqueue", self);
-    // 8. One instance per user.
+    // 8. One instance per user: checked before anything of the running one is touched (its
+    // recovery entry above all).
     const std::string folder = GetAppDataFolder();
     if (!folder.empty()) {
         const std::string lock = folder + "tnqueue.lock";
@@ -150,6 +144,13 @@ bool CSolCntrApp::InitInstance() {
             return false;
         }
     }
+    // 5. A shortcut left from an earlier run goes.
+    SetRecoveryShortcut(false);
+    // 6. Settings.
+    settings_ = std::make_unique<SettingsStore>(SettingsStore::DefaultPath("tnqueue"));
+    settings_->load();
+    // 7. Language.
+    language_.Init("Tarnovalis", "tnqueue", self);
     // 9. Processors.
     CSystemInfo::Instance().Refresh();
     theQueueGlobals().processorCount = CSystemInfo::Instance().ProcessorCount();
@@ -194,16 +195,14 @@ bool CSolCntrApp::InitInstance() {
         return OpenDocumentFile(path);
     };
     if (!frame_->LoadFrame()) return false;
+    // Shown before its one list is made, so that the list becomes its active window.
+    frame_->show();
     template_ = std::make_unique<CDocTemplate>(
         IDR_MAINFRAME, "\ntnqueue\ntnqueue\ntnqueue data file(*.qrd)\n.qrd\ntnqueue.Document\ntnqueue Document",
         [] { return new CSolCntrDoc; }, [] { return new CMDIChildWnd; }, [] { return new CSolCntrView; });
     template_->SetHost(frame_.get());
     if (!template_->OpenDocumentFile(nullptr)) return false;
     CSolCntrDoc::Active()->UpdateTitle();
-    if (const char* socket = std::getenv("TNQUEUE_TEST_DRIVER"); socket && *socket) {
-        driver_ = std::make_unique<CTestDriver>(frame_.get());
-        driver_->Listen(socket);
-    }
     // 17. The queue to open.
     if (!toOpen.empty() && !OpenDocumentFile(toOpen)) {
         exitCode_ = 1;
@@ -225,9 +224,13 @@ bool CSolCntrApp::InitInstance() {
         // Nothing to recover and nothing given: nothing to do.
         QTimer::singleShot(0, frame_.get(), [] { QCoreApplication::quit(); });
     }
-    // 19. The window, where it was.
-    frame_->show();
+    // 19. The window, where it was, taking dropped files.
     frame_->DragAcceptFiles(true);
+    // Tests drive the program once it is up.
+    if (const char* socket = std::getenv("TNQUEUE_TEST_DRIVER"); socket && *socket) {
+        driver_ = std::make_unique<CTestDriver>(frame_.get());
+        driver_->Listen(socket);
+    }
     return true;
 }
 

@@ -4,12 +4,13 @@
 #include "platform/base/process.h"
 #include "platform/tnjoblog/joblog.h"
 #include "platform/ui/commondlg.h"
+#include "platform/ui/mdiframe.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "queue/app/ids.h"
-#include "queue/app/mainframe.h"
+#include "queue/app/queueframe.h"
 #include "queue/app/presetdlg.h"
-#include "queue/app/solcntrview.h"
+#include "queue/core/launcherhub.h"
 #include "queue/core/options.h"
 #include "queue/core/recovery.h"
 #include "queue/core/texts.h"
@@ -20,6 +21,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace tn::queue {
@@ -53,7 +55,7 @@ bool CanWrite(const std::string& path) {
 
 CSolCntrDoc::CSolCntrDoc() {
     g_active = this;
-    link = MainFrame() ? &MainFrame()->Hub() : nullptr;
+    link = QueueFrame() ? &QueueFrame()->Hub() : nullptr;
     OnCommand(ID_ACTION_ADD, [this] { OnAdd(); });
     OnCommand(ID_ACTION_START, [this] { OnStart(); });
     OnUpdate(ID_ACTION_START, [this](CCmdUI& ui) { ui.Enable(running.empty() && !tasks.empty() && !IsTimerRunning()); });
@@ -71,7 +73,7 @@ CSolCntrDoc::CSolCntrDoc() {
     OnUpdate(ID_FILE_NEW, replaceable);
     OnCommand(ID_FILE_OPEN, [this] {
         if (!SaveModified()) return;
-        const QString path = GetOpenFileName(MainFrame(), "qrd", kQueueFilter, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST);
+        const QString path = GetOpenFileName(QueueFrame() ? QueueFrame()->Window() : nullptr, "qrd", kQueueFilter, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST);
         if (!path.isEmpty()) OpenQueueFile(path.toStdString());
     });
     OnUpdate(ID_FILE_OPEN, replaceable);
@@ -80,7 +82,7 @@ CSolCntrDoc::CSolCntrDoc() {
 }
 
 CSolCntrDoc::~CSolCntrDoc() {
-    if (timerId != 0 && MainFrame()) MainFrame()->SetQueueTimer(0);
+    if (timerId != 0 && QueueFrame()) QueueFrame()->SetQueueTimer(0);
     timerId = 0;
     if (g_active == this) g_active = nullptr;
     Clear();
@@ -90,17 +92,10 @@ CSolCntrDoc* CSolCntrDoc::Active() {
     return g_active;
 }
 
-std::vector<CSolCntrView*> CSolCntrDoc::QueueViews() const {
-    std::vector<CSolCntrView*> out;
-    for (CView* v : GetViews())
-        if (auto* q = qobject_cast<CSolCntrView*>(v)) out.push_back(q);
-    return out;
-}
-
 void CSolCntrDoc::UpdateTitle() {
     const std::string path = GetPathName();
     SetTitle(path.empty() ? QStringLiteral("Untitled") : QString::fromStdString(fs::path(path).filename().string()));
-    if (MainFrame()) MainFrame()->setWindowTitle(GetTitle() + QStringLiteral(" - tnqueue"));
+    if (QueueFrame()) QueueFrame()->SetDocumentTitle(GetTitle());
 }
 
 bool CSolCntrDoc::OnNewDocument() {
@@ -171,7 +166,7 @@ bool CSolCntrDoc::SaveModified() {
 bool CSolCntrDoc::DoSave(bool ask) {
     std::string path = GetPathName();
     if (ask || path.empty()) {
-        const QString chosen = GetSaveFileName(MainFrame(), "qrd", kQueueFilter, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+        const QString chosen = GetSaveFileName(QueueFrame() ? QueueFrame()->Window() : nullptr, "qrd", kQueueFilter, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                                                QString::fromStdString(path.empty() ? "Untitled.qrd" : path));
         if (chosen.isEmpty()) return false;
         path = chosen.toStdString();
@@ -204,7 +199,7 @@ bool CSolCntrDoc::OpenQueueFile(const std::string& path) {
 }
 
 void CSolCntrDoc::OnAdd() {
-    const QStringList paths = GetOpenFileNames(MainFrame(), "prpx", kAddFilter, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT);
+    const QStringList paths = GetOpenFileNames(QueueFrame() ? QueueFrame()->Window() : nullptr, "prpx", kAddFilter, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT);
     if (paths.isEmpty()) return;
     theLog << "Adding solver file...\n";
     FreezeViews(true);
@@ -227,7 +222,7 @@ void CSolCntrDoc::OnStart() {
 }
 
 void CSolCntrDoc::OnOption() {
-    CPresetDialog dialog(MainFrame());
+    CPresetDialog dialog(QueueFrame() ? QueueFrame()->Window() : nullptr);
     const COption& o = theOption();
     dialog.restart = o.Restart;
     dialog.autoStart = o.AutoStart;
@@ -252,7 +247,7 @@ void CSolCntrDoc::OnOption() {
 
 void CSolCntrDoc::Refresh() {
     UpdateAllViews(nullptr, 0, nullptr);
-    if (MainFrame()) MainFrame()->RepaintDetailPane();
+    if (QueueFrame()) QueueFrame()->RepaintDetailPane();
 }
 
 void CSolCntrDoc::SetModified(bool modified) {
@@ -282,14 +277,15 @@ void CSolCntrDoc::AutoSave(bool keep) {
 }
 
 void CSolCntrDoc::OnTaskAdded(CSolverProcess* task) {
-    for (CSolCntrView* v : QueueViews()) v->AppendTaskRow(task, int(tasks.size()) - 1);
+    // Its row goes at the end, where the task went.
+    CDocument::UpdateAllViews(nullptr, MakeHint(kHintTaskAdded), task);
 }
 
 void CSolCntrDoc::SetSchedulerTimer(int milliseconds) {
-    if (timerId != 0 && MainFrame()) MainFrame()->SetQueueTimer(0);
+    if (timerId != 0 && QueueFrame()) QueueFrame()->SetQueueTimer(0);
     timerId = 0;
-    if (milliseconds != 0 && MainFrame()) {
-        MainFrame()->SetQueueTimer(milliseconds);
+    if (milliseconds != 0 && QueueFrame()) {
+        QueueFrame()->SetQueueTimer(milliseconds);
         timerId = ID_SCHEDULER_TIMER;
     }
 }
@@ -299,7 +295,7 @@ void CSolCntrDoc::UpdateAllViews(void* sender, uint32_t hint, void* object) {
 }
 
 void CSolCntrDoc::FreezeViews(bool freeze) {
-    for (CSolCntrView* v : QueueViews()) v->SetBulkUpdate(freeze);
+    CDocument::UpdateAllViews(nullptr, MakeHint(freeze ? kHintFreeze : kHintThaw), nullptr);
 }
 
 bool CSolCntrDoc::IsUnattended() const {

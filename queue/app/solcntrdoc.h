@@ -21,8 +21,6 @@
 
 namespace tn::queue {
 
-class CSolCntrView;
-
 class CSolCntrDoc : public tn::ui::CDocument, public CTnqueue {
     Q_OBJECT
 public:
@@ -59,7 +57,6 @@ public:
     bool IsUnattended() const override;
     bool IsTimerRunning() const override { return timerId != 0; }
 
-    std::vector<CSolCntrView*> QueueViews() const;
     // The title shown: the file's name, or "Untitled".
     void UpdateTitle();
 

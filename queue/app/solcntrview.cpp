@@ -6,6 +6,7 @@
 #include "queue/app/global.h"
 #include "queue/app/ids.h"
 #include "queue/app/mainframe.h"
+#include "queue/app/queueframe.h"
 #include "queue/app/solcntrdoc.h"
 #include "queue/app/systemdlg.h"
 #include "queue/core/detaillines.h"
@@ -149,9 +150,15 @@ void CSolCntrView::AppendTaskRow(CSolverProcess* task, int row) {
     bulkUpdate_ = 0;
 }
 
-void CSolCntrView::OnUpdate(CView*, uint32_t, void*) {
+void CSolCntrView::OnUpdate(CView*, uint32_t hint, void* object) {
     CSolCntrDoc* doc = Doc();
     if (!doc) return;
+    switch (HintCode(hint)) {
+    case kHintTaskAdded: AppendTaskRow(static_cast<CSolverProcess*>(object), list_->GetItemCount()); return;
+    case kHintFreeze: SetBulkUpdate(true); return;
+    case kHintThaw: SetBulkUpdate(false); return;
+    default: break;
+    }
     bulkUpdate_ = 1;
     for (int row = 0; row < list_->GetItemCount();) {
         CSolverProcess* t = TaskOf(list_, row);

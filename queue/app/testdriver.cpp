@@ -71,7 +71,22 @@ bool WritePpm(const QImage& source, const QString& file) {
 
 } // namespace
 
-CTestDriver::CTestDriver(CMainFrame* frame) : frame_(frame) {}
+CTestDriver::CTestDriver(CMainFrame* frame) : frame_(frame) {
+    // Every Status text a row shows, as it is written (each report refreshes the rows at once).
+    if (CSolCntrView* view = View(frame_)) {
+        for (int row = 0; row < view->List()->GetItemCount(); ++row)
+            history_[reinterpret_cast<const void*>(view->List()->GetItemData(row))].push_back(
+                view->List()->GetItemText(row, CSolCntrView::kStatusColumn).toStdString());
+        connect(view->List(), &QTreeWidget::itemChanged, this, [this, view](QTreeWidgetItem* item, int column) {
+            if (column != CSolCntrView::kStatusColumn) return;
+            ListCtrl* list = view->List();
+            const void* task = reinterpret_cast<const void*>(list->GetItemData(list->indexOfTopLevelItem(item)));
+            const std::string text = item->text(column).toStdString();
+            std::vector<std::string>& seen = history_[task];
+            if (task && !text.empty() && (seen.empty() || seen.back() != text)) seen.push_back(text);
+        });
+    }
+}
 
 CTestDriver::~CTestDriver() {
     if (messages_) SetMessageService(nullptr);
@@ -164,6 +179,10 @@ std::string CTestDriver::Answer(const std::string& request) {
         const CCmdUI ui = frame_->QueryCommand(arg(1));
         return std::string(ui.enabled_.value_or(true) ? "1" : "0") + " " + (ui.check_ ? std::to_string(*ui.check_) : "-");
     }
+    if (op == "frames")
+        return std::to_string(frame_->ChildFrames().size()) + " " + (frame_->MDIGetActive() ? "active" : "none") + " " +
+               (frame_->MdiClient()->activeSubWindow() ? "a" : "-") + (view && view->BulkUpdate() ? " bulk" : "") +
+               " sel" + std::to_string(list ? list->GetSelectedRow() : -2);
     if (op == "rows") return list ? std::to_string(list->GetItemCount()) : "0";
     if (op == "cell") return list ? list->GetItemText(arg(1), arg(2)).toStdString() : "";
     if (op == "select" && list) {
@@ -213,13 +232,23 @@ std::string CTestDriver::Answer(const std::string& request) {
         std::string out;
         for (const auto& t : doc->tasks)
             out += (out.empty() ? "" : ";") + t->GetName() + "|" + std::to_string(t->state) + "|" +
-                   std::to_string(t->busy) + "|" + std::to_string(t->coresRequested) + "|" + std::to_string(t->grantedCores);
+                   std::to_string(t->busy) + "|" + std::to_string(t->coresRequested) + "|" + std::to_string(t->grantedCores) +
+                   "|" + std::to_string(t->selected);
         return out;
     }
     if (op == "doc" && doc)
         return doc->GetTitle().toStdString() + "|" + doc->GetPathName() + "|" + (doc->IsModified() ? "1" : "0") + "|" +
                (doc->IsTimerRunning() ? "1" : "0") + "|" + std::to_string(doc->running.size()) + "|" +
                std::to_string(doc->keepRunning);
+    if (op == "history" && doc) {
+        std::string out;
+        for (const auto& t : doc->tasks) {
+            out += (out.empty() ? "" : ";") + t->GetName() + ":";
+            const std::vector<std::string>& seen = history_[t.get()];
+            for (std::size_t i = 0; i < seen.size(); ++i) out += (i ? "," : "") + seen[i];
+        }
+        return out;
+    }
     if (op == "log") return frame_->LogWindow() ? frame_->LogWindow()->toPlainText().toStdString() : "";
     if (op == "grab" && w.size() > 1) {
         QWidget* target = w.size() > 2 && w[2] == "detail" ? static_cast<QWidget*>(frame_->DetailWindow()) : frame_;

@@ -12,7 +12,7 @@
 //   | dblclick <r> <c>           | a mouse double click on the cell                          |
 //   | combo <text>               | chooses <text> in the open core editor (1015) and ends it |
 //   | rowrect <r>                | "x y w h" of the row in the main window                   |
-//   | tasks                      | name|state|busy|cores|granted per task, joined by ';'     |
+//   | tasks                      | name|state|busy|cores|granted|selected per task, by ';'  |
 //   | doc                        | title|path|modified|timer|running processes|keepRunning   |
 //   | log                        | the log window's text                                     |
 //   | grab <file> [detail]       | the main window (or the detail pane) as a binary PPM      |
@@ -26,13 +26,17 @@
 //   | answers <n,n,...>          | message boxes answer these from now on                    |
 //   | messages                   | texts of the message boxes shown since "answers"          |
 //   | files <path|path...>       | the next file dialog answers these                        |
+//   | history                    | name:status,status,... per task: each Status text its row |
+//   |                            | has shown, in order                                       |
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QSocketNotifier;
 class QWidget;
@@ -67,6 +71,7 @@ private:
     QPointer<QSocketNotifier> clientNotifier_;
     std::unique_ptr<tn::ui::MessageRecorder> messages_;
     std::unique_ptr<tn::ui::CommonDialogRecorder> files_;
+    std::map<const void*, std::vector<std::string>> history_;
 };
 
 } // namespace tn::queue

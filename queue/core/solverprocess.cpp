@@ -116,7 +116,8 @@ CSolverProcess::CSolverProcess(IProcessOwner* o, const std::string& p) : CSolver
 CSolverProcess::~CSolverProcess() = default;
 
 bool CSolverProcess::SetPath(const std::string& p) {
-    if (p.empty()) return false;
+    // No file name holds a NUL: such a text names no set-up file.
+    if (p.empty() || p.find('\0') != std::string::npos) return false;
     std::string taken;
     if (IsRelativePath(p) == 0) {
         taken = p;

@@ -132,7 +132,8 @@ public:
     CSolverProcess& operator=(const CSolverProcess&) = delete;
 
     // An absolute path is taken as it is; a relative one is joined to the owner's queue folder.
-    // False (nothing changed) for an empty path, or a relative one without a usable folder.
+    // False (nothing changed) for an empty path, one holding a NUL, or a relative one without a
+    // usable folder.
     bool SetPath(const std::string& path);
     std::string GetPath() const { return path; }
     std::string GetName() const { return name; }

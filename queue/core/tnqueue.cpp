@@ -32,6 +32,8 @@ bool FreeDiskKiB(const std::string& path, uint64_t& kib) {
     return true;
 }
 
+constexpr int32_t kMostCoresReported = 1 << 16;
+
 const char* KindName(int64_t kind) {
     switch (kind) {
     case SOLCMD_START: return "SOLCMD_START\n";
@@ -287,7 +289,9 @@ int CTnqueue::OnSolverCommand(const SolverReport& r) {
     case SOLCMD_INFO:
         ReadProgressRecord(r.payload, std::size_t(r.payloadLength), t->progress);
         t->progressSeen = true;
-        t->countedCores = t->progress.threads;
+        // What the solver says it uses, within reason: a count below 0 or beyond any machine
+        // would break the budget's sum.
+        t->countedCores = std::clamp(t->progress.threads, 0, kMostCoresReported);
         break;
     }
     Refresh();

@@ -22,6 +22,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -55,6 +57,23 @@ public:
         return TNCHROME_PreTranslateAppMessage(receiver, event) != 0;
     }
 };
+
+// The program's pictures, drawn: the splash and the about box show the program's name.
+QPixmap Picture(int width, int height, const QString& text) {
+    QPixmap picture(width, height);
+    QPainter p(&picture);
+    QLinearGradient ground(0, 0, 0, height);
+    ground.setColorAt(0, QColor(130, 170, 255));
+    ground.setColorAt(1, QColor(40, 70, 150));
+    p.fillRect(picture.rect(), ground);
+    p.setPen(Qt::white);
+    QFont font = p.font();
+    font.setPixelSize(height / 5);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(picture.rect(), Qt::AlignCenter, text);
+    return picture;
+}
 
 bool WithoutDisplay() {
     return QGuiApplication::platformName() == QLatin1String("offscreen") ||
@@ -155,8 +174,8 @@ bool CSolCntrApp::InitInstance() {
     CSystemInfo::Instance().Refresh();
     theQueueGlobals().processorCount = CSystemInfo::Instance().ProcessorCount();
     // 10. Pictures, recent files.
-    about_ = QPixmap(QStringLiteral(":/tnqueue/about.png"));
-    splash_ = QPixmap(QStringLiteral(":/tnqueue/splash.png"));
+    about_ = Picture(205, 90, QStringLiteral("tnqueue"));
+    splash_ = Picture(420, 260, QStringLiteral("tnqueue"));
     recent_.ReadList(*settings_);
     // 11. Options.
     theOption().LoadOptions(*settings_, theQueueGlobals().processorCount);

@@ -252,6 +252,8 @@ class RealSolver(Base):
         self.assertFalse(glob.glob(os.path.join(p.config, 'TarnovalisTnqueue', 'AutoSaved*.qrd')))
         self.assertFalse(os.path.exists(os.path.join(p.config, 'autostart', 'tnqueue.desktop')))
         self.assertEqual(ET.parse(option).getroot().find('tnqueue/LastDoc').get('path'), '')
+        self.assertEqual(p.command('select_completed'), 'ok')
+        self.assertEqual([t['selected'] for t in p.tasks()], [1, 1, 1])
         for s in setups:
             res = os.path.join(os.path.dirname(s), 'demo_Res')
             self.assertTrue(glob.glob(os.path.join(res, 'demo.rlt*')), os.listdir(res))
@@ -427,6 +429,13 @@ class QueueWindow(Base):
         ground = max(set(cells), key=cells.count)  # the (selected) row's background
         ink = sum(1 for c in cells if sum(abs(a - b) for a, b in zip(c, ground)) > 150)
         self.assertGreater(ink, 50, 'no text drawn in the row')
+        # Closing while a solver runs warns and keeps the window.
+        p.ask('answers 1')
+        self.assertEqual(p.ask('command 57665'), 'ok')
+        self.assertEqual(p.ask('messages'),
+                         'tnqueue is running one or more solver processes. Stop all the solver processes.')
+        self.assertEqual(p.ask('rows'), '1')
+        self.assertEqual(p.ask(f'state {CMD["keep_running"]}'), '1 1')
         p.command('stop')
         p.wait_batch_end()
         self.assertEqual(p.tasks()[0]['state'], STOPPED)
@@ -454,9 +463,10 @@ class QueueWindow(Base):
         self.assertEqual(p.tasks()[0]['state'], RUNNING, 'the forged end did not reach the task')
         self.assertEqual(p.ask('cell 1 5'), '30 %', 'the short progress record was ignored')
         self.assertEqual(p.tasks()[1]['state'], FINISHED)
-        p.ask('select 0')
-        p.command('stop')
+        p.wait(lambda: p.doc()['running'] == 1, 30)
+        self.assertEqual(p.command('stop_all'), 'ok')
         p.wait_batch_end()
+        self.assertEqual(p.tasks()[0]['state'], STOPPED)
         self.assertEqual(p.end(), 0)
 
     def test_a_solver_that_stops_answering_is_left_behind(self):

@@ -3,33 +3,11 @@
 // Set-up files are not opened here (the queue's validation through tnstream has harnesses of
 // its own): every task a file names with a path is taken.
 #include "fuzz/fuzzinput.h"
-#include "queue/core/tnqueue.h"
-
-namespace {
-
-struct FuzzQueue : tn::queue::CTnqueue {
-    void Refresh() override {}
-    void SetModified(bool) override {}
-    void AutoSave(bool) override {}
-    void OnTaskAdded(tn::queue::CSolverProcess*) override {}
-    void SetSchedulerTimer(int) override {}
-    void UpdateAllViews(void*, uint32_t, void*) override {}
-    void FreezeViews(bool) override {}
-    bool IsUnattended() const override { return true; }
-    bool IsTimerRunning() const override { return false; }
-    // As the queue does for a set-up tnstream cannot open: a task without a path is refused.
-    int AddTask(tn::queue::CSolverProcess* task) override {
-        if (!task || task->GetPath().empty()) return -1;
-        tasks.emplace_back(task);
-        return int(tasks.size()) - 1;
-    }
-};
-
-} // namespace
+#include "fuzz/fuzzqueue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path file = tnfuzz::InputFile("queue.qrd", data, size);
-    FuzzQueue q;
+    tnfuzz::FuzzQueue q;
     q.queuePath = file.string();
     if (q.LoadFile(q.queuePath) != 1 && q.LoadPathList(data, size) != 1) {
         tnfuzz::Check(q.tasks.empty());
@@ -39,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string saved = (tnfuzz::WorkDir() / "saved.qrd").string();
     q.queuePath = saved;
     tnfuzz::Check(q.SaveFile(saved) == 1);
-    FuzzQueue back;
+    tnfuzz::FuzzQueue back;
     back.queuePath = saved;
     tnfuzz::Check(back.LoadFile(saved) == 1);
     tnfuzz::Check(back.tasks.size() <= q.tasks.size());

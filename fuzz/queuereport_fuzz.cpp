@@ -4,27 +4,11 @@
 // say, only that task's fields change and the cores the queue counts stay within 0 and the
 // largest count a solver may report.
 #include "fuzz/fuzzinput.h"
+#include "fuzz/fuzzqueue.h"
 #include "platform/base/launcherrecords.h"
-#include "queue/core/tnqueue.h"
-
-namespace {
-
-struct FuzzQueue : tn::queue::CTnqueue {
-    void Refresh() override {}
-    void SetModified(bool) override {}
-    void AutoSave(bool) override {}
-    void OnTaskAdded(tn::queue::CSolverProcess*) override {}
-    void SetSchedulerTimer(int) override {}
-    void UpdateAllViews(void*, uint32_t, void*) override {}
-    void FreezeViews(bool) override {}
-    bool IsUnattended() const override { return true; }
-    bool IsTimerRunning() const override { return false; }
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzQueue q;
+    tnfuzz::FuzzQueue q;
     for (pid_t pid : {4242, 4343}) {
         q.tasks.push_back(std::make_unique<tn::queue::CSolverProcess>(&q, "/q/" + std::to_string(pid) + ".prpx"));
         q.tasks.back()->processInfo.pid = pid;

@@ -313,16 +313,14 @@ bool CMainFrame::LoadLayout() {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     CSolCntrDoc* doc = CSolCntrDoc::Active();
-    if (!endingBySignal) {
-        if (doc && !doc->running.empty()) {
-            AfxMessageBox(QString::fromUtf8(LoadResourceText(IDS_SOLVERS_RUNNING)), MB_OK | MB_ICONWARNING);
-            event->ignore();
-            return;
-        }
-        if (doc && !doc->SaveModified()) {
-            event->ignore();
-            return;
-        }
+    if (doc && !doc->running.empty()) {
+        AfxMessageBox(QString::fromUtf8(LoadResourceText(IDS_SOLVERS_RUNNING)), MB_OK | MB_ICONWARNING);
+        event->ignore();
+        return;
+    }
+    if (doc && !doc->SaveModified()) {
+        event->ignore();
+        return;
     }
     if (log_ && theLog.GetDisplay() == log_.data()) theLog.SetDisplay(nullptr);
     SaveLayout();

@@ -64,8 +64,6 @@ public:
     tn::CMLInterface* languageChooser = nullptr;
     // Called after every scheduler tick.
     std::function<void()> afterTick;
-    // Ending without the close checks (a session's end): the recovery copy stays.
-    bool endingBySignal = false;
 
 protected:
     QWidget* OnCreatePaneWindow(int id) override;

@@ -24,14 +24,11 @@
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QSocketNotifier>
 #include <QTimer>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace tn::queue {
@@ -41,13 +38,6 @@ using namespace tn::ui;
 namespace {
 
 namespace fs = std::filesystem;
-
-int g_signalWrite = -1;
-
-void OnTerminationSignal(int) {
-    const char byte = 1;
-    if (g_signalWrite >= 0) (void)!::write(g_signalWrite, &byte, 1);
-}
 
 // Events pass the splash window's check first.
 class PreTranslateFilter : public QObject {
@@ -93,36 +83,6 @@ CSolCntrApp::~CSolCntrApp() {
     frame_.reset();
     template_.reset();
     if (lockFd_ >= 0) UnlockProjectFile(lockFd_);
-    if (signalPipe_[0] >= 0) {
-        std::signal(SIGTERM, SIG_DFL);
-        std::signal(SIGINT, SIG_DFL);
-        g_signalWrite = -1;
-        ::close(signalPipe_[0]);
-        ::close(signalPipe_[1]);
-    }
-}
-
-void CSolCntrApp::EndOnSignals() {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe_) != 0) return;
-    g_signalWrite = signalPipe_[1];
-    auto* notifier = new QSocketNotifier(signalPipe_[0], QSocketNotifier::Read, &Qt());
-    QObject::connect(notifier, &QSocketNotifier::activated, &Qt(), [this] {
-        char byte;
-        (void)!::read(signalPipe_[0], &byte, 1);
-        // The session ends: no questions, and a running batch keeps its recovery copy so that
-        // the next start resumes it.
-        if (frame_) {
-            frame_->endingBySignal = true;
-            frame_->close();
-        }
-        QCoreApplication::quit();
-    });
-    struct sigaction action {};
-    action.sa_handler = OnTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
 }
 
 bool CSolCntrApp::OpenDocumentFile(const std::string& path) {
@@ -148,7 +108,7 @@ bool CSolCntrApp::InitInstance() {
         return false;
     }
     SetInteractive(!WithoutDisplay());
-    EndOnSignals();
+    EndOnTerminationSignals();
     // 8. One instance per user: checked before anything of the running one is touched (its
     // recovery entry above all).
     const std::string folder = GetAppDataFolder();
@@ -269,8 +229,9 @@ void CSolCntrApp::OnBatchTick() {
 int CSolCntrApp::ExitInstance(int loopResult) {
     if (updaterStarted_) return 0;
     CSolCntrDoc* doc = CSolCntrDoc::Active();
-    // A session that ends keeps the recovery copy of a running batch.
-    if (doc && !(frame_ && frame_->endingBySignal)) doc->OnCloseDocument();
+    // A program that ends while solvers still run (the session's end, a signal) leaves the
+    // batch unfinished: its recovery copy stays for the next start.
+    if (doc && doc->running.empty()) doc->OnCloseDocument();
     if (settings_) {
         theOption().SaveOptions(*settings_, theQueueGlobals().processorCount);
         recent_.WriteList(*settings_);

@@ -7,8 +7,8 @@
 // without asking, untitled and modified, and its batch starts; without one the queue given on
 // the command line is opened and its batch starts. Without a display the program then runs on
 // the offscreen platform and ends when the batch ends: exit status 0 when every task finished,
-// 1 otherwise. SIGTERM (the session's end) closes the program without questions and keeps the
-// recovery copy of a running batch.
+// 1 otherwise. SIGTERM ends the program as closing its window does; when solvers still run then,
+// the batch is unfinished and its recovery copy stays.
 #pragma once
 
 #include "platform/tnlangsel/mlinterface.h"
@@ -51,7 +51,6 @@ protected:
     int ExitInstance(int loopResult) override;
 
 private:
-    void EndOnSignals();
     // A run without a user ends with its batch.
     void OnBatchTick();
 
@@ -67,7 +66,6 @@ private:
     bool endsWithBatch_ = false;
     bool batchSeen_ = false;
     int exitCode_ = 0;
-    int signalPipe_[2] = {-1, -1};
 };
 
 } // namespace tn::queue

@@ -1,4 +1,5 @@
 #include "queue/app/solcntrview.h"
+#include "platform/base/numfmt.h"
 
 #include "platform/base/process.h"
 #include "platform/ui/listctrl.h"
@@ -129,9 +130,9 @@ void CSolCntrView::FillRow(int row, CSolverProcess* t) {
         Q(t->GetName()),
         QString::number(t->coresRequested),
         QString::number(p.threads),
-        Q(CFormat("%d sec", p.elapsed)),
-        Q(CFormat("%g %%", double(p.filling) * 100)),
-        Q(CFormat("%g %%", double(p.solid) * 100)),
+        Q(FormatC("%d sec", p.elapsed)),
+        Q(FormatC("%g %%", double(p.filling) * 100)),
+        Q(FormatC("%g %%", double(p.solid) * 100)),
         QString::fromUtf8(StateText(t->state)),
         Q(SizeText(t->memoryNeeded)),
         Q(SizeText(t->diskNeeded)),

@@ -1,12 +1,10 @@
 #include "queue/core/detaillines.h"
 
+#include "platform/base/numfmt.h"
 #include "queue/core/solverprocess.h"
 #include "queue/core/texts.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
-#include <locale.h>
 
 namespace tn::queue {
 
@@ -69,30 +67,18 @@ void CDescDrawingNewlineEx::Draw(IDetailCanvas&, DetailRect& cursor, DetailRect&
         cursor.top += advance;
 }
 
-std::string CFormat(const char* format, ...) {
-    static locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
-    locale_t old = uselocale(c);
-    char buf[512];
-    va_list ap;
-    va_start(ap, format);
-    std::vsnprintf(buf, sizeof buf, format, ap);
-    va_end(ap);
-    uselocale(old);
-    return buf;
-}
-
 std::string SizeText(uint64_t kib) {
-    if (kib <= 1023) return CFormat("%d KB", static_cast<int>(kib));
-    if (kib > 1048575) return CFormat("%.2f GB", static_cast<double>(static_cast<float>(kib) / 1048576.0f));
-    return CFormat("%.2f MB", static_cast<double>(static_cast<float>(kib) / 1024.0f));
+    if (kib <= 1023) return FormatC("%d KB", static_cast<int>(kib));
+    if (kib > 1048575) return FormatC("%.2f GB", static_cast<double>(static_cast<float>(kib) / 1048576.0f));
+    return FormatC("%.2f MB", static_cast<double>(static_cast<float>(kib) / 1024.0f));
 }
 
 std::string EndingConditionText(int type, float value) {
     const double v = value;
     switch (type) {
-    case 0: return CFormat("%s %g %s(s)", LoadResourceText(IDS_TIME), v, LoadResourceText(IDS_SECOND));
-    case 1: return CFormat("%s %g%%", LoadResourceText(IDS_FILLING_RATE), v);
-    case 2: return CFormat("%s %g%%", LoadResourceText(IDS_SOLIDIFICATION_RATE), v);
+    case 0: return FormatC("%s %g %s(s)", LoadResourceText(IDS_TIME), v, LoadResourceText(IDS_SECOND));
+    case 1: return FormatC("%s %g%%", LoadResourceText(IDS_FILLING_RATE), v);
+    case 2: return FormatC("%s %g%%", LoadResourceText(IDS_SOLIDIFICATION_RATE), v);
     default: return LoadResourceText(IDS_UNKNOWN);
     }
 }
@@ -116,32 +102,32 @@ void BuildDetailLines(const CSolverProcess* selected, bool several, DetailLines&
     }
     const CSolverProcess& t = *selected;
     const SolverProgress& p = t.progress;
-    LabelValue(lines, IDS_ITERATION, CFormat("%ld", static_cast<long>(p.step)));
-    LabelValue(lines, IDS_CONV_ITERATION, CFormat("%ld", static_cast<long>(p.iterations)));
-    LabelValue(lines, IDS_TIME, CFormat("%g sec", double(p.time)));
-    LabelValue(lines, IDS_TIME_STEP, CFormat("%g sec", double(p.timeStep)));
-    LabelValue(lines, IDS_FLOW_IN, CFormat("%g cm^3/s", double(p.flowRate)));
-    if (p.flags & 0x1) LabelValue(lines, IDS_CYCLE, CFormat("%d / %d stage", p.cycle, p.cycleCount));
+    LabelValue(lines, IDS_ITERATION, FormatC("%ld", static_cast<long>(p.step)));
+    LabelValue(lines, IDS_CONV_ITERATION, FormatC("%ld", static_cast<long>(p.iterations)));
+    LabelValue(lines, IDS_TIME, FormatC("%g sec", double(p.time)));
+    LabelValue(lines, IDS_TIME_STEP, FormatC("%g sec", double(p.timeStep)));
+    LabelValue(lines, IDS_FLOW_IN, FormatC("%g cm^3/s", double(p.flowRate)));
+    if (p.flags & 0x1) LabelValue(lines, IDS_CYCLE, FormatC("%d / %d stage", p.cycle, p.cycleCount));
     if (p.flags & 0x2)
         LabelValue(lines, IDS_ROTATE,
-                   CFormat("%g / (%g - %g)\u02DA", p.rotationAngle * kDegreesPerRadian, p.rotation1 * kDegreesPerRadian,
+                   FormatC("%g / (%g - %g)\u02DA", p.rotationAngle * kDegreesPerRadian, p.rotation1 * kDegreesPerRadian,
                            p.rotation2 * kDegreesPerRadian));
     if (p.flags & 0x4)
         LabelValue(lines, IDS_PLUNGER,
-                   CFormat("%5.2f / %5.2f %%", double(p.sleeveFill) * 100, double(p.sleeveReference) * 100));
+                   FormatC("%5.2f / %5.2f %%", double(p.sleeveFill) * 100, double(p.sleeveReference) * 100));
     if (p.flags & 0x8)
-        LabelValue(lines, IDS_POURING_CUP, CFormat("%5.2f / %5.2f %%", double(p.cupFill) * 100, double(p.cupTarget) * 100));
-    if (p.flags & 0x10) LabelValue(lines, IDS_MAX_TEMPERATURE, CFormat("%g C", double(p.maxTemperature)));
+        LabelValue(lines, IDS_POURING_CUP, FormatC("%5.2f / %5.2f %%", double(p.cupFill) * 100, double(p.cupTarget) * 100));
+    if (p.flags & 0x10) LabelValue(lines, IDS_MAX_TEMPERATURE, FormatC("%g C", double(p.maxTemperature)));
     lines.push_back(std::make_unique<CDescDrawingNewlineEx>(20, 100));
-    LabelValue(lines, IDS_FILLING_RATE, CFormat("%g%%", double(p.filling) * 100), 160);
+    LabelValue(lines, IDS_FILLING_RATE, FormatC("%g%%", double(p.filling) * 100), 160);
     lines.push_back(std::make_unique<CDescDrawingProgress>(200, 20, static_cast<int>(p.filling * 100)));
     lines.push_back(std::make_unique<CDescDrawingNewlineEx>(0, 40));
-    LabelValue(lines, IDS_SOLIDIFICATION_RATE, CFormat("%g%%", double(p.solid) * 100), 160);
+    LabelValue(lines, IDS_SOLIDIFICATION_RATE, FormatC("%g%%", double(p.solid) * 100), 160);
     lines.push_back(std::make_unique<CDescDrawingProgress>(200, 20, static_cast<int>(p.solid * 100)));
     lines.push_back(std::make_unique<CDescDrawingNewline>());
     const unsigned s = static_cast<unsigned>(p.elapsed);
     LabelValue(lines, IDS_ELAPSED_TIME,
-               CFormat("%d hour %d min %d sec (%d sec)", int(s / 3600), int(s % 3600 / 60), int(s % 60), int(s)));
+               FormatC("%d hour %d min %d sec (%d sec)", int(s / 3600), int(s % 3600 / 60), int(s % 60), int(s)));
     LabelValue(lines, IDS_DISK_NEEDED, SizeText(t.diskNeeded));
     LabelValue(lines, IDS_MEMORY_NEEDED, SizeText(t.memoryNeeded));
     LabelValue(lines, IDS_PATH, t.GetPath());

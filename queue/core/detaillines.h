@@ -88,8 +88,6 @@ using DetailLines = std::vector<std::unique_ptr<CDescDrawing>>;
 std::string SizeText(uint64_t kib);
 // The ending condition as the pane shows it; "Unknown" for a type it does not know.
 std::string EndingConditionText(int type, float value);
-// printf in the C locale (the user's locale never gives a decimal comma here).
-std::string CFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 class CSolverProcess;
 // Fills `lines` anew: one text line when no task (null) or several are selected, the task's

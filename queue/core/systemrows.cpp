@@ -1,4 +1,5 @@
 #include "queue/core/systemrows.h"
+#include "platform/base/numfmt.h"
 
 #include "platform/base/sysinfo.h"
 #include "queue/core/detaillines.h"
@@ -28,7 +29,7 @@ bool Number(const std::string& text, unsigned long& out) {
 }
 
 std::string MByte(uint64_t bytes) {
-    return CFormat("%d MByte(s)", static_cast<int>(bytes >> 20));
+    return FormatC("%d MByte(s)", static_cast<int>(bytes >> 20));
 }
 
 } // namespace
@@ -53,7 +54,7 @@ std::string ArchitectureText(unsigned code) {
     case 3: name = "PROCESSOR_ARCHITECTURE_PPC"; break;
     default: break;
     }
-    return CFormat("%s(%u)", name, code);
+    return FormatC("%s(%u)", name, code);
 }
 
 SystemRows MachineRows(const CSystemInfo& info) {
@@ -62,13 +63,13 @@ SystemRows MachineRows(const CSystemInfo& info) {
     unsigned long family = 0, model = 0, stepping = 0;
     const bool hasFamily = first && Number(first->Value("cpu family"), family);
     const bool hasRevision = first && Number(first->Value("model"), model) && Number(first->Value("stepping"), stepping);
-    rows.push_back({"Processor Level", hasFamily ? CFormat("%u", unsigned(family)) : kNa});
-    rows.push_back({"Processor Revision", hasRevision ? CFormat("%u", unsigned((model << 8) | stepping)) : kNa});
+    rows.push_back({"Processor Level", hasFamily ? FormatC("%u", unsigned(family)) : kNa});
+    rows.push_back({"Processor Revision", hasRevision ? FormatC("%u", unsigned((model << 8) | stepping)) : kNa});
     const std::string machine = Machine();
     rows.push_back({"Processor Architecture", machine.empty() ? kNa : ArchitectureText(ArchitectureCode(machine))});
-    rows.push_back({"Number of Processors", CFormat("%u", unsigned(info.GetProcessorRecordCount()))});
+    rows.push_back({"Number of Processors", FormatC("%u", unsigned(info.GetProcessorRecordCount()))});
     const long page = ::sysconf(_SC_PAGESIZE);
-    rows.push_back({"Page size", page > 0 ? CFormat("%u", unsigned(page)) : kNa});
+    rows.push_back({"Page size", page > 0 ? FormatC("%u", unsigned(page)) : kNa});
     std::string type = kNa;
     const unsigned code = ArchitectureCode(machine);
     if (code == 9) type = "8664";
@@ -76,9 +77,9 @@ SystemRows MachineRows(const CSystemInfo& info) {
     rows.push_back({"Processor Type", type});
     unsigned long minAddress = 0;
     std::ifstream mmapMin("/proc/sys/vm/mmap_min_addr");
-    rows.push_back({"Minimum app address", mmapMin >> minAddress ? CFormat("%lx", minAddress) : kNa});
+    rows.push_back({"Minimum app address", mmapMin >> minAddress ? FormatC("%lx", minAddress) : kNa});
     rows.push_back({"Maximum app address",
-                    page > 0 ? CFormat("%lx", static_cast<unsigned long>(UserAddressSpace(uint64_t(page)) - 1)) : kNa});
+                    page > 0 ? FormatC("%lx", static_cast<unsigned long>(UserAddressSpace(uint64_t(page)) - 1)) : kNa});
     cpu_set_t set;
     CPU_ZERO(&set);
     std::string mask = kNa;
@@ -86,7 +87,7 @@ SystemRows MachineRows(const CSystemInfo& info) {
         unsigned bits = 0;
         for (int i = 0; i < 32; ++i)
             if (CPU_ISSET(i, &set)) bits |= 1u << i;
-        mask = CFormat("%u", bits);
+        mask = FormatC("%u", bits);
     }
     rows.push_back({"Active processor mask", mask});
     return rows;
@@ -97,7 +98,7 @@ SystemRows MemoryRows() {
     const bool ok = ReadMemoryStatus(m);
     auto value = [&](uint64_t bytes) { return ok ? MByte(bytes) : std::string(kNa); };
     return {
-        {"Memory In Use", ok ? CFormat("%d%%", int(m.loadPercent)) : kNa},
+        {"Memory In Use", ok ? FormatC("%d%%", int(m.loadPercent)) : kNa},
         {"Total Physical Memory", value(m.totalPhysical)},
         {"Free Physical Memory", value(m.freePhysical)},
         {"Total Paging File", value(m.totalSwap)},
@@ -122,14 +123,14 @@ SystemRows ProcessorRows(const CSystemInfo& info, int index) {
     return {
         {"Identifier", identifier},
         {"Name", text(p.Value("model name"))},
-        {"Clock Speed(MHz)", mhz.empty() ? kNa : CFormat("%d", std::atoi(mhz.c_str()))},
+        {"Clock Speed(MHz)", mhz.empty() ? kNa : FormatC("%d", std::atoi(mhz.c_str()))},
         {"Vendor", text(vendor)},
     };
 }
 
 SystemRows DiskRowsOf(bool ok, const DiskSpace& s) {
     if (!ok) return {{"Total Diskspace", kNa}, {"Free Diskspace", kNa}};
-    auto mb = [&](uint64_t blocks) { return CFormat("%d MByte(s)", static_cast<int>(s.blockSize * (blocks / 1024) / 1024)); };
+    auto mb = [&](uint64_t blocks) { return FormatC("%d MByte(s)", static_cast<int>(s.blockSize * (blocks / 1024) / 1024)); };
     return {{"Total Diskspace", mb(s.totalBlocks)}, {"Free Diskspace", mb(s.freeBlocks)}};
 }
 

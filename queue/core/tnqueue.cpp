@@ -1,4 +1,5 @@
 #include "queue/core/tnqueue.h"
+#include "platform/base/numfmt.h"
 
 #include "common/io/xmlelem.h"
 #include "platform/base/debuglog.h"
@@ -220,12 +221,12 @@ bool CTnqueue::StartNextTask() {
             int offered = budget;
             if (!o.SingleSolverMode && budget != 1) {
                 if (AvailablePhysicalKiB() < t->memoryNeeded)
-                    theLog << CFormat(LoadResourceText(IDS_NOT_ENOUGH_MEMORY), t->GetName().c_str()) << "\n";
+                    theLog << FormatC(LoadResourceText(IDS_NOT_ENOUGH_MEMORY), t->GetName().c_str()) << "\n";
                 offered = budget - used;
             }
             uint64_t freeKiB = 0;
             if (FreeDiskKiB(t->GetPath(), freeKiB) && freeKiB < t->diskNeeded)
-                theLog << CFormat(LoadResourceText(IDS_NOT_ENOUGH_DISK), t->GetName().c_str()) << "\n";
+                theLog << FormatC(LoadResourceText(IDS_NOT_ENOUGH_DISK), t->GetName().c_str()) << "\n";
             StartOptions options;
             // "-restart" without a restart file is refused by the solver: a run that has none
             // starts from the beginning.

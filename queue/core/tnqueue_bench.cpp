@@ -6,6 +6,7 @@
 // none, the lines only their own. Built by CI, run by hand.
 #include "platform/base/process.h"
 #include "queue/core/detaillines.h"
+#include "platform/base/numfmt.h"
 #include "queue/core/options.h"
 #include "queue/core/tnqueue.h"
 
@@ -119,7 +120,7 @@ BENCHMARK(BM_BuildDetailLines);
 // The floor of the lines: 22 texts formatted in the C locale.
 void BM_FormatFloor(benchmark::State& state) {
     for (auto _ : state)
-        for (int i = 0; i < 22; ++i) benchmark::DoNotOptimize(CFormat("%g sec", 0.001 * i));
+        for (int i = 0; i < 22; ++i) benchmark::DoNotOptimize(tn::FormatC("%g sec", 0.001 * i));
 }
 BENCHMARK(BM_FormatFloor);
 

@@ -40,19 +40,21 @@ class Channel:
     def __init__(self, path):
         self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         self.sock.connect(path)
+        self.stream = self.sock.makefile('rb', buffering=0)
 
-    def _read(self, n):
-        data = b''
+    def read_frame(self):
+        head = self._exactly(HEADER.size)
+        length, kind, wparam, dwdata = HEADER.unpack(head)
+        return kind, wparam, dwdata, self._exactly(length - 20)
+
+    def _exactly(self, n):
+        data = bytearray()
         while len(data) < n:
-            chunk = self.sock.recv(n - len(data))
+            chunk = self.stream.read(n - len(data))
             if not chunk:
                 raise EOFError
             data += chunk
-        return data
-
-    def read_frame(self):
-        length, kind, wparam, dwdata = HEADER.unpack(self._read(HEADER.size))
-        return kind, wparam, dwdata, self._read(length - 20)
+        return bytes(data)
 
     def write_frame(self, kind, wparam, dwdata, payload=b''):
         self.sock.sendall(HEADER.pack(20 + len(payload), kind, wparam, dwdata) + payload)

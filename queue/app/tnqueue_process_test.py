@@ -646,7 +646,8 @@ class Recovery(Base):
         setup = copy_demo('fill20', os.path.join(self.home, 'y'), '20', '--run-mode', '1', '--cell-sizes', '20,15,10')
         queue = os.path.join(self.home, 'y.qrd')
         queue_file(queue, [(setup, 1), (os.path.join(self.home, 'missing.prpx'), 1)])
-        settings(os.path.join(self.home, 'config'), SolverPath=TNCOMPUTE, AutoStart=0)
+        # No solver named: the one beside tnqueue is taken and kept in the settings.
+        settings(os.path.join(self.home, 'config'), AutoStart=0)
         env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.home, 'config'), HOME=self.home,
                    OMP_WAIT_POLICY='passive')
         env.pop('DISPLAY', None)
@@ -656,6 +657,25 @@ class Recovery(Base):
         self.assertEqual(r.returncode, 0, r.stderr[-3000:])
         self.assertIn('Batch work is terminated.', r.stderr)
         self.assertIn('1 file(s) added, 1 file(s) error.', r.stderr)
+        options = {v.get('name'): v.text for v in ET.parse(os.path.join(self.home, 'config', 'Tarnovalis',
+                                                                         'tnqueue.xml')).getroot().iter('value')}
+        self.assertEqual(options['SolverPath'], os.path.join(os.path.dirname(TNQUEUE), 'tncompute'))
+
+    def test_a_start_by_hand_after_an_abnormal_end_asks_and_forgets_the_copy(self):
+        settings(os.path.join(self.home, 'config'), SolverPath=TNCOMPUTE, AutoStart=1)
+        setup = copy_demo('fill20', os.path.join(self.home, 'z'), '20', '--run-mode', '1', '--cell-sizes', '20,15,10')
+        folder = os.path.join(self.home, 'config', 'TarnovalisTnqueue')
+        os.makedirs(folder)
+        copy = os.path.join(folder, 'AutoSaved77.qrd')
+        queue_file(copy, [(setup, 1)])
+        ET.ElementTree(ET.fromstring(f'<Tarnovalis><tnqueue><LastDoc path="{copy}"/></tnqueue></Tarnovalis>')).write(
+            os.path.join(folder, 'option.xml'))
+        # Nobody answers without a display: the question's Cancel, a new queue, nothing runs.
+        p = self.start()
+        d = p.doc()
+        self.assertEqual((d['title'], d['timer'], p.ask('rows')), ('Untitled', False, '0'))
+        self.assertEqual(ET.parse(os.path.join(folder, 'option.xml')).getroot().find('tnqueue/LastDoc').get('path'), '')
+        self.assertEqual(p.end(), 0)
 
 
 if __name__ == '__main__':

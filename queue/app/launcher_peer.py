@@ -129,16 +129,17 @@ def main():
         elif name == 'foreign':
             with open(os.environ['TNQ_PEER_VICTIM_FILE']) as f:
                 victim = int(f.read())
+            # tnqueue may close the connection before the record is even written.
             helper = ('import socket,struct,sys\n'
                       's=socket.socket(socket.AF_UNIX);s.connect(sys.argv[1])\n'
-                      's.sendall(struct.pack("<IIqQ",44,1,0,1075)+struct.pack("<qqq",2,9,int(sys.argv[2])))\n'
                       'try:\n'
+                      '    s.sendall(struct.pack("<IIqQ",44,1,0,1075)+struct.pack("<qqq",2,9,int(sys.argv[2])))\n'
                       '    print("answered" if s.recv(64) else "closed")\n'
                       'except OSError:\n'
                       '    print("closed")\n')
-            out = subprocess.run([sys.executable, '-c', helper, value['handle'], str(victim)],
-                                 capture_output=True, text=True, timeout=30).stdout.strip()
-            log(f'foreign {out}')
+            r = subprocess.run([sys.executable, '-c', helper, value['handle'], str(victim)],
+                               capture_output=True, text=True, timeout=30)
+            log(f'foreign {r.stdout.strip() or r.stderr.strip()[-300:]}')
         elif name == 'short23':
             ch.write_frame(COPYDATA, os.getpid(), 1075, struct.pack('<qqq', END, 9, os.getpid())[:23])
             kind, wparam, _, _ = ch.read_frame()

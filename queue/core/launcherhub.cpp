@@ -135,14 +135,17 @@ void CLauncherHub::DropDead() {
 std::optional<int64_t> CLauncherHub::SendCommand(int64_t window, int64_t command) {
     auto it = std::find_if(connections_.begin(), connections_.end(), [&](const auto& c) { return c->id == window; });
     if (it == connections_.end() || !(*it)->channel->Live()) return std::nullopt;
-    // The connection object stays while the send waits: only a timer tick or an event drops
-    // connections, never a report served inside the send.
+    // The connection object stays while the send waits: a report served inside the send drops
+    // no connection.
     LauncherChannel& channel = *(*it)->channel;
     const std::string record = PackCommandRecord(command);
     std::optional<int64_t> reply = channel.SendCopyData(0, kLauncherMessage, record.data(), record.size());
     if (!channel.Live()) {
         DebugOutF("tnqueue: the solver of connection %lld did not answer command %lld\n", (long long)window,
                   (long long)command);
+        // Its socket is closed: nobody may watch that descriptor number any longer.
+        DropDead();
+        if (onConnectionsChanged) onConnectionsChanged();
     }
     return reply;
 }

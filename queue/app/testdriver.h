@@ -7,6 +7,7 @@
 //   | command <id>               | runs the command now: "ok", or "refused" when disabled    |
 //   | post <id>                  | runs it from the event loop (commands that open dialogs)  |
 //   | state <id>                 | "<enabled> <checked>" of the command's update rule        |
+//   | frames                     | child frames, whether one is active, the selected row     |
 //   | rows / cell <r> <c>        | row count / a cell's text                                 |
 //   | select <r,r,...>           | selects those rows (none when empty)                      |
 //   | dblclick <r> <c>           | a mouse double click on the cell                          |

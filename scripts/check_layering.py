@@ -2,8 +2,9 @@
 """Fails when an include points up the layers, when a Qt-free folder includes Qt, or when two
 files include each other (directly or through their headers).
 
-Layers, lowest first: platform/ < common/ < libs/ < setup/; the solver (compute/) and the
-post-processor (view/) sit beside setup/ and use neither it nor each other. The computational
+Layers, lowest first: platform/ < common/ < libs/ < setup/; the solver (compute/), the
+post-processor (view/) and the batch runner (queue/) sit beside setup/ and use neither it nor
+each other. The computational
 folders never include Qt, so they build and test on a machine without a display.
 """
 import os
@@ -27,6 +28,8 @@ FORBIDDEN_UP = {
     'mailer/': ('libs/', 'setup/', 'compute/', 'view/', 'backpress/'),
     # The thermodynamic engine stands on platform/base alone.
     'thermo/': ('common/', 'libs/', 'setup/', 'compute/', 'view/', 'kelvra/'),
+    # The batch runner meets the solver only through its command line and the launcher channel.
+    'queue/': ('compute/', 'setup/', 'view/'),
 }
 # Folders whose code must stay Qt-free (drawing with GL is allowed).
 QT_FREE = (
@@ -34,7 +37,7 @@ QT_FREE = (
     'common/voxel/', 'libs/tnstream/', 'libs/tntessel/', 'libs/tnshapes/',
     'setup/model/', 'setup/persist/', 'setup/mesh/', 'setup/process/',
     'view/results/', 'view/app/core/', 'view/render/', 'view/analysis/', 'platform/pptx/',
-    'mailer/core/',
+    'mailer/core/', 'queue/core/',
 )
 # Solver and engine folders join the Qt-free list when they exist; only their dialog folders
 # may use Qt.

@@ -18,7 +18,7 @@ bool ImplicitHeatStep(const HeatScalars& s) {
 }
 
 float HeatStepErrorTarget(float criterion) {
-    return kStepErrorPerRootCriterion * std::sqrt(std::max(criterion, 0.0f));
+    return kStepErrorPerRootCriterion * std::sqrt(std::sqrt(std::max(criterion, 0.0f)));
 }
 
 float AdaptHeatStepFactor(float factor, int32_t iterations, int32_t mtsk, int32_t met, float error, float target,

@@ -36,12 +36,14 @@ bool ImplicitHeatStep(const HeatScalars& s);
 //    the gap between the implicit and the explicit heat change of each node; over the heat the
 //    step moved (StepErrorRatio) it grows in proportion to the step. The factor is scaled to
 //    bring it to 0.9 of the target, by at most ×1.1 up and ×0.5 down a step.
-// The target is kStepErrorPerRootCriterion·√criterion: a ten-fold tighter heat criterion asks
-// for a √10 smaller step where the error holds the step, about 3× the steps.
+// The target is 0.01 at the pre-processor's default criterion (0.01), where a 80 mm sand cube's
+// solidification time stays within 1 % of its converged value, and follows the criterion's fourth
+// root: the criterion is the solve's own tolerance, and a user who tightens it ten-fold gets a
+// 1.8× smaller time error at 1.8× the steps where the error holds the step, not ten times.
 //  - the end of solidification: the step is at most kFinishShare of the time the melt left
 //    would take to reach the solidus at the step's rate of loss, so the run's solidification
 //    time is not overstepped by a long step.
-inline constexpr float kStepErrorPerRootCriterion = 0.1f;
+inline constexpr float kStepErrorPerRootCriterion = 0.0316f; // 0.01 / 0.01^¼
 inline constexpr float kFinishShare = 0.5f;
 float HeatStepErrorTarget(float criterion);
 

@@ -55,6 +55,8 @@
 //                         place of full solidification
 //   --contact-htc H       with --cube: the cube-sand contact's coefficient, a constant H W/m2K
 //                         in place of the sand-casting default
+//   --end-time S          the gravity demo's run ends S s after the pour starts in place of
+//                         full solidification
 //   --heat-criterion X    the heat solver's convergence criterion (default 0.01)
 //   --max-heat-step S     the heat solver's largest time step, s (default automatic)
 //   --microstructure      the parametric microstructure model on (arm spacing)
@@ -153,6 +155,7 @@ struct DemoParameters {
     float cubeTemperature = 0.0f; // the cube's start, C; 0: the pouring temperature
     float endTemperature = 0.0f;  // the cube's run ends below this C; 0: at full solidification
     float contactHtc = 0.0f;      // the cube-sand coefficient, W/m2K; 0: the default
+    float endTime = 0.0f;         // the gravity demo's run ends at this time, s; 0: when solid
     float gatePressure = -1.0f; // Pa absolute; below 0: a velocity gate
     int basin = 0;              // the basin's control 1..4; 0 none
     float basinFill = -1.0f;    // % of the basin; below 0: by the control
@@ -366,7 +369,7 @@ constexpr const char* kUsage =
     "                [--pours T1,T2,...] [--cycles N] [--heat-only-cycles M] [--text-setup]\n"
     "                [--volume-gate] [--plunger] [--alloy NAME=VALUE,...] [--cell-sizes X,Y,Z]\n"
     "                [--entity-name OLD=NEW] [--cube A] [--heat-criterion X] [--max-heat-step S]\n"
-    "                [--cube-temperature T] [--end-temperature T] [--contact-htc H]\n"
+    "                [--cube-temperature T] [--end-temperature T] [--contact-htc H] [--end-time S]\n"
     "                [--pressure-gate P] [--fixed-face-temperature T] [--basin 1..4] [--basin-fill P]\n"
     "                [--sensors] [--microstructure] [--mtsk] [--air-temperature T]\n";
 
@@ -478,13 +481,14 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
                 return 1;
             }
         } else if (a == "--cube" || a == "--heat-criterion" || a == "--max-heat-step" || a == "--cube-temperature" ||
-                   a == "--end-temperature" || a == "--contact-htc") {
+                   a == "--end-temperature" || a == "--contact-htc" || a == "--end-time") {
             const char* v = value("a number");
             float& target = a == "--cube"               ? p.cube
                             : a == "--heat-criterion"   ? p.heatCriterion
                             : a == "--max-heat-step"    ? p.maxHeatStep
                             : a == "--cube-temperature" ? p.cubeTemperature
                             : a == "--end-temperature"  ? p.endTemperature
+                            : a == "--end-time"         ? p.endTime
                                                         : p.contactHtc;
             if (v == nullptr || !ParseFloat(v, target) || !(target > 0.0f)) {
                 std::fprintf(stderr, "makedemo: %s takes a positive number\n", a.c_str());
@@ -546,6 +550,10 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
     if (p.basin > 0 && p.basinFill < 0.0f) p.basinFill = p.basin <= 2 ? 100.0f : 80.0f;
     if (p.gatePressure >= 0.0f && (!p.pours.empty() || p.volumeGate || p.plunger || p.cube > 0.0f)) {
         std::fprintf(stderr, "makedemo: --pressure-gate sets the top gate of the gravity casting: no pours, volume gate, plunger or cube\n");
+        return 1;
+    }
+    if (p.endTime > 0.0f && (p.cube > 0.0f || p.plunger || p.cyclic())) {
+        std::fprintf(stderr, "makedemo: --end-time ends the gravity demo's run: no cube, plunger or cycles\n");
         return 1;
     }
     if (p.cube <= 0.0f && (p.cubeTemperature > 0.0f || p.endTemperature > 0.0f || p.contactHtc > 0.0f)) {
@@ -1124,8 +1132,8 @@ int main(int argc, char** argv) {
     setup.gravity->enable = 1;
     setup.gravity->magnitude = 9.8f;
     setup.gravity->setDirection(CGravityForce::MINUS_Z);
-    setup.ending->type = 1; // solid fraction, %
-    setup.ending->value = 100.0f;
+    setup.ending->type = p.endTime > 0.0f ? 2 : 1; // time s, or solid fraction %
+    setup.ending->value = p.endTime > 0.0f ? p.endTime : 100.0f;
     setup.shrinkage->mode = 0;
     for (auto& list : setup.outputLists->lists) list.clear();
     for (int k = 1; k <= 10; ++k) setup.outputLists->addOutputPoint(0, 10.0f * float(k));

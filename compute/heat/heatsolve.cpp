@@ -196,13 +196,6 @@ HeatStepMeasure MeasureHeatStep(HeatModel& m) {
     if (!m.W.ExplicitChangeReady) return out;
     m.W.ExplicitChangeReady = false;
     const float* x = m.W.ExplicitChange.data();
-    const float* T = g.Temperature;
-    const float* C = g.EffectiveHeatCapacity;
-    const float* H0 = g.OldEnthalpy;
-    const float* F = g.FluidFraction;
-    const int32_t* cell = g.GridToCell;
-    const uint8_t* active = g.HeatActive;
-    const int32_t* entity = g.EntityOfNode;
     const HeatEntity* entities = m.Entities.data();
     const float wet = m.S.WetThreshold, hs = m.Alloy.SolidusEnthalpy;
     // 0: Σ V·(ΔH − ΔH_explicit) and 1: Σ V·ΔH over the cast; 2: the latent heat still in its
@@ -210,15 +203,15 @@ HeatStepMeasure MeasureHeatStep(HeatModel& m) {
     double sum[4];
     heatkernel::PlaneSums<4>(
         m.W, g,
-        [&g, x, T, C, H0, F, cell, active, entity, entities, wet, hs](int i, int j, int k, int32_t n,
-                                                                      double(&part)[4]) {
-            if (active[n] != 1 || entities[entity[n]].Material != 1) return;
+        [&g, x, entities, wet, hs](int i, int j, int k, int32_t n, double(&part)[4]) {
+            if (g.HeatActive[n] != 1 || entities[g.EntityOfNode[n]].Material != 1) return;
             const double v = static_cast<double>(g.DX[i]) * g.DY[j] * g.DZ[k];
-            const double h = static_cast<double>(C[n]) * T[n];
-            const double dh = h - H0[n];
+            const double h = static_cast<double>(g.EffectiveHeatCapacity[n]) * g.Temperature[n];
+            const double dh = h - g.OldEnthalpy[n];
             part[0] += v * (dh - x[n]);
             part[1] += v * dh;
-            if (cell[n] != 0 && F[cell[n]] >= wet && h > hs) {
+            const int32_t c = g.GridToCell[n];
+            if (c != 0 && g.FluidFraction[c] >= wet && h > hs) {
                 part[2] += v * (h - hs);
                 part[3] -= v * dh;
             }

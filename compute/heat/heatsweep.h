@@ -259,9 +259,9 @@ inline void NodeEquation(const HeatModel& m, const Terms& terms, int i, int j, i
 //
 // Also the floor of that residual: the sweeps update single-precision temperatures (kelvin
 // above absolute zero by default), so once converged each active node still moves by a unit or
-// two in the last place of its temperature, about FLT_EPSILON·|T|. A residual at
-// kResidualFloorUlps·FLT_EPSILON·Σ|T| is as small as the iteration can make it, whatever the
-// criterion asks. With `explicitChange`, each active node's heat change over the step at the
+// two in the last place of its temperature, about FLT_EPSILON·|T|. A solve that stalls with its
+// residual at kResidualFloorUlps·FLT_EPSILON·Σ|T| is as converged as the iteration can make
+// it, whatever the criterion asks. With `explicitChange`, each active node's heat change over the step at the
 // rates of the step's start (explicit Euler), for the step's error estimate (StepErrorRatio).
 inline constexpr double kResidualFloorUlps = 4.0;
 
@@ -512,9 +512,9 @@ inline void ChangeBlockSums(const float* rc, int32_t nr, int32_t br, const float
 
 // The implicit iteration: red/black half-sweeps over the colour lists, `node(i, j, k, n)`
 // updating one active node and returning |ΔT|; with `latent`, the latent rule after each pair.
-// Stops below HeatTolerance of the reference residual or at the residual floor (both count as
-// met), on a stall (|1 − r/rprev| < 0.001), after more than five turns of direction in a row,
-// or beyond HeatMaxIterations.
+// Stops below HeatTolerance of the reference residual (judged on the tail of the changes), on a
+// stall (|1 − r/rprev| < 0.001) or after more than five turns of direction in a row (met when
+// the residual is at the floor single precision sets), or beyond HeatMaxIterations.
 //
 // One parallel region for the whole solve. A red node reads only black neighbours and a black
 // node only red ones, so the black nodes of plane k − 1 may follow the red ones of plane k at
@@ -663,17 +663,19 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
                 } else {
 #pragma omp barrier
                 }
-                // At the floor the temperatures are as converged as single precision holds them:
-                // met, whatever the criterion.
                 // The sweeps' error left is the geometric tail of their changes: res·λ/(1 − λ).
                 const double lambda = it >= 2 && res < rprev ? res / rprev : 0.0;
                 const double tail = lambda > 0.5 ? res * lambda / (1.0 - lambda) : res;
-                if (s.HeatTolerance > tail / s.HeatResidualReference || res <= floor) {
+                if (s.HeatTolerance > tail / s.HeatResidualReference) {
                     ok = true;
                     break;
                 }
-                if (it >= 2 && std::fabs(1.0 - res / rprev) < 0.001) break;
-                if (flips > 5) break;
+                // A stall or a run of reversals at the floor is rounding, not a failing solve: the
+                // temperatures are as converged as single precision holds them.
+                if ((it >= 2 && std::fabs(1.0 - res / rprev) < 0.001) || flips > 5) {
+                    ok = res <= floor;
+                    break;
+                }
                 it += 1;
                 if (it > s.HeatMaxIterations) break;
                 dprev = d;
@@ -743,15 +745,16 @@ template <class Listable, class Node> void SequentialIterate(HeatModel& m, Lista
                 T[n] = h / cm;
             }
             if (!std::isfinite(r)) TemperatureDiverged(g);
-            if (static_cast<double>(s.HeatTolerance) > static_cast<double>(r) / s.HeatResidualReference ||
-                static_cast<double>(r) <= s.HeatResidualFloor) {
+            if (static_cast<double>(s.HeatTolerance) > static_cast<double>(r) / s.HeatResidualReference) {
                 s.HeatSolveMet = 1;
                 break;
             }
-            if (s.HeatIterations >= 2 && std::fabs(1.0f - r / rprev) < 0.001f) break;
             const float d = r - rprev;
             flips = dprev * d < 0.0f ? flips + 1 : 0;
-            if (flips > 5) break;
+            if ((s.HeatIterations >= 2 && std::fabs(1.0f - r / rprev) < 0.001f) || flips > 5) {
+                s.HeatSolveMet = static_cast<double>(r) <= s.HeatResidualFloor ? 1 : 0; // at the floor: rounding
+                break;
+            }
             s.HeatIterations += 1;
             if (s.HeatIterations > s.HeatMaxIterations) break;
             dprev = d;

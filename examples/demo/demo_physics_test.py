@@ -150,6 +150,27 @@ class PouringBasin(unittest.TestCase):
         self.assertEqual(max(fr["filling_ratio"] for fr in frames), 1.0)
         self.assertIn("$FILL_END_TIME", results.read_rlt(os.path.join(folder, "demo_Res", "demo.rltx"))["keys"])
 
+    def test_status_line_shows_the_rate_into_the_cavity_and_the_run_log_the_melt_through_the_basin(self):
+        folder, _ = self.fixture(1)
+        err = run("basin_1", "10", "--basin", "1")[2]
+        log = run_log(folder)
+        m = re.search(r"End of filling at ([0-9.]+) s: ([0-9.]+) cm3 of melt went through the pouring basin into "
+                      r"the cavity, and ([0-9.]+) cm3 are left in the basin", log)
+        self.assertIsNotNone(m, "no basin line at the end of filling")
+        end, through, left = (float(g) for g in m.groups())
+        added = float(re.search(r"filled up from the melt around them with ([0-9.]+) cm3", log).group(1))
+        # All the cavity's melt came through the basin but what the fill-up added; the basin
+        # keeps its level, 20 of its 24 cm3.
+        self.assertAlmostEqual(through, CAVITY - added, delta=0.01 * CAVITY)
+        self.assertAlmostEqual(left, 20.0, delta=0.05)
+        # The gate is shut all along; while the cavity fills the status line shows what the
+        # basin lets in, on average what went through over the time it took.
+        rates = [float(r) for t, r in re.findall(r"Time : ([0-9.e+-]+) sec, .*?Flow Rate : ([0-9.e+-]+) cm\^3/s", err)
+                 if 0.2 * end < float(t) < 0.8 * end]
+        self.assertTrue(rates, "no status line while the cavity filled")
+        mean = through / end
+        self.assertTrue(all(0.5 * mean < r < 2.0 * mean for r in rates), (mean, rates))
+
     def test_basin_filled_once_drains_its_content_into_the_cavity(self):
         folder, rows = self.fixture(2)
         # Filled as for a kept level; the first step already lets a little through.

@@ -37,7 +37,7 @@ float AdaptHeatStepFactor(float factor, int32_t iterations, int32_t mtsk, int32_
             change = std::min(iterations < 50 ? 1.5f : 1.0f, std::max(0.9f * target / error, 0.5f));
         factor *= change;
     }
-    // The melt's end comes in steps of at most half the time left to it, so the moment the
+    // The melt's end comes in steps no longer than the time left to it, so the moment the
     // casting is solid is not overstepped by a long step.
     if (finish > 0.0f && step > 0.0f) factor = std::min(factor, before * kFinishShare * finish / step);
     factor = std::max(std::min(factor, 200.0f), 0.9f);

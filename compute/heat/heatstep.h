@@ -40,11 +40,11 @@ bool ImplicitHeatStep(const HeatScalars& s);
 // solidification time stays within 1 % of its converged value, and follows the criterion's fourth
 // root: the criterion is the solve's own tolerance, and a user who tightens it ten-fold gets a
 // 1.8× smaller time error at 1.8× the steps where the error holds the step, not ten times.
-//  - the end of solidification: the step is at most kFinishShare of the time the melt left
-//    would take to reach the solidus at the step's rate of loss, so the run's solidification
-//    time is not overstepped by a long step.
+//  - the end of solidification: the step is at most the time the melt left would take to reach
+//    the solidus at the step's rate of loss, so the run's solidification time is not overstepped
+//    by a long step.
 inline constexpr float kStepErrorPerRootCriterion = 0.0316f; // 0.01 / 0.01^¼
-inline constexpr float kFinishShare = 0.5f;
+inline constexpr float kFinishShare = 1.0f;
 float HeatStepErrorTarget(float criterion);
 
 // The step factor after an implicit step of `iterations` iterations, `met` 1 when it converged

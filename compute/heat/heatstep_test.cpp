@@ -38,7 +38,7 @@ TEST(HeatStepFactor, WorkedNumbers) {
         {10.0f, 12, 0, 1, 0.0075f, 0.01f, 0, 0, 12.0f}, // scaled to 0.9 of the target: ×1.2
         {10.0f, 12, 0, 1, 0.018f, 0.01f, 0, 0, 5.0f},  // twice the target: ×0.5
         {10.0f, 12, 0, 1, 0.5f, 0.01f, 0, 0, 5.0f},    // far above: still only halved
-        {10.0f, 12, 0, 1, 0.001f, 0.01f, 3.0f, 2.0f, 7.5f}, // a step of 2 s with 3 s left: 1.5 s next
+        {10.0f, 12, 0, 1, 0.001f, 0.01f, 1.5f, 2.0f, 7.5f}, // a step of 2 s with 1.5 s left: 1.5 s next
         {10.0f, 12, 0, 1, 0.001f, 0.01f, 100.0f, 2.0f, 15.0f}, // the end far off: no bound
         {1.0f, 12, 0, 1, 0.001f, 0.01f, 0.01f, 1.0f, 0.9f},    // the floor holds at the end too
     };

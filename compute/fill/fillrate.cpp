@@ -393,6 +393,9 @@ void UpdateFillingRate() {
             (f.INFLOW_RATE < FMIN && std::fabs(basinRate) < FMIN)) {
             f.SOLIDIFIED = 1;
             if (f.ADDPOUR_ON == 1 && time <= f.LastPourStartTime + 1.0f) f.SOLIDIFIED = 0;
+            // The test calls the cast solid within 0.01 of a cell's melt: it is reported solid,
+            // and its frame of 100 % is written in this step.
+            if (f.SOLIDIFIED == 1) f.SOLID_RATE = 1.0f;
         }
     }
     f.FILL_RATE_LAST = f.FILL_RATE;
@@ -409,9 +412,7 @@ void UpdateFillingRate() {
         if (f.CycleTime.Points.size() > 1) passed |= Advance(f.CycleTime, time, false, false);
     } else {
         if (f.OutFill.On == 1 && Fill.SimTarget != 4) passed |= Advance(f.OutFill, f.FILL_RATE, false, true);
-        // The end test calls the cast solid within 0.01 of a cell's melt (10): the frame of 100 %
-        // is written in that step, even when the last cell's melt is not quite gone.
-        if (f.OutSolid.On == 1) passed |= Advance(f.OutSolid, f.SOLIDIFIED == 1 ? 1.0f : f.SOLID_RATE, false, false);
+        if (f.OutSolid.On == 1) passed |= Advance(f.OutSolid, f.SOLID_RATE, false, false);
         if (f.OutTime.On == 1) passed |= Advance(f.OutTime, time, false, false);
         if (f.OutTemp.On == 1) passed |= Advance(f.OutTemp, f.MAX_TEMP, true, false);
     }

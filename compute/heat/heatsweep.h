@@ -513,8 +513,9 @@ inline void ChangeBlockSums(const float* rc, int32_t nr, int32_t br, const float
 // The implicit iteration: red/black half-sweeps over the colour lists, `node(i, j, k, n)`
 // updating one active node and returning |ΔT|; with `latent`, the latent rule after each pair.
 // Stops below HeatTolerance of the reference residual (judged on the tail of the changes), on a
-// stall (|1 − r/rprev| < 0.001) or after more than five turns of direction in a row (met when
-// the residual is at the floor single precision sets), or beyond HeatMaxIterations.
+// stall (|1 − r/rprev| < 0.001, or no more progress at the floor single precision sets) or
+// after more than five turns of direction in a row (met when the residual is at that floor), or
+// beyond HeatMaxIterations.
 //
 // One parallel region for the whole solve. A red node reads only black neighbours and a black
 // node only red ones, so the black nodes of plane k − 1 may follow the red ones of plane k at
@@ -672,7 +673,8 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
                 }
                 // A stall or a run of reversals at the floor is rounding, not a failing solve: the
                 // temperatures are as converged as single precision holds them.
-                if ((it >= 2 && std::fabs(1.0 - res / rprev) < 0.001) || flips > 5) {
+                const bool stalled = (it >= 2 && std::fabs(1.0 - res / rprev) < 0.001) || flips > 5;
+                if (stalled || (it >= 2 && res <= floor && res >= 0.999 * rprev)) {
                     ok = res <= floor;
                     break;
                 }
@@ -751,7 +753,8 @@ template <class Listable, class Node> void SequentialIterate(HeatModel& m, Lista
             }
             const float d = r - rprev;
             flips = dprev * d < 0.0f ? flips + 1 : 0;
-            if ((s.HeatIterations >= 2 && std::fabs(1.0f - r / rprev) < 0.001f) || flips > 5) {
+            const bool floor = static_cast<double>(r) <= s.HeatResidualFloor && r >= 0.999f * rprev;
+            if ((s.HeatIterations >= 2 && (std::fabs(1.0f - r / rprev) < 0.001f || floor)) || flips > 5) {
                 s.HeatSolveMet = static_cast<double>(r) <= s.HeatResidualFloor ? 1 : 0; // at the floor: rounding
                 break;
             }

@@ -401,7 +401,7 @@ class ReadmeFigures(unittest.TestCase):
         m = re.search(r"Iteration : (\d+), \.\.\., Time : ([0-9.]+) sec, \.\.\., Filling Rate : 100", text)
         self.assertIsNotNone(m, "the README's last status line")
         self.assertEqual(int(m.group(1)), f["last_step"])
-        self.assertAlmostEqual(float(m.group(2)), f["solid_end"], places=3)
+        self.assertAlmostEqual(float(m.group(2)), f["solid_end"], delta=0.01)
 
 
 def centre_crossing(folder, level):

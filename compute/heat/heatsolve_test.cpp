@@ -690,12 +690,12 @@ TEST(HeatSolve, StopRules) {
     h.SetTemperatures(700.0f, 300.0f, 20.0f);
     Steps(h, 1);
     EXPECT_EQ(h.model.S.HeatIterations, 1);
-    // A maximum that is reached ends with maximum + 1.
-    h.model.S.HeatMaxIterations = 3;
+    // A maximum that is reached ends with maximum + 1 (one sweep: still far above the floor).
+    h.model.S.HeatMaxIterations = 1;
     h.model.S.HeatTolerance = 0.0f;
     h.SetTemperatures(700.0f, 300.0f, 20.0f);
     Steps(h, 1);
-    EXPECT_EQ(h.model.S.HeatIterations, 4);
+    EXPECT_EQ(h.model.S.HeatIterations, 2);
     EXPECT_EQ(h.model.S.HeatSolveMet, 0); // the limit, not the tolerance, ended it
     // A criterion of 0 no residual meets: the sweeps stop, converged, at the floor single
     // precision sets, long before a generous limit.

@@ -1,6 +1,8 @@
 #include "thermo/api/calcrun.h"
 
 #include "thermo/api/settings.h"
+#include "thermo/calc/setup.h"
+#include "thermo/calc/stepping.h"
 #include "thermo/db/elements.h"
 #include "thermo/db/textparse.h"
 #include "thermo/db/thermodb.h"
@@ -31,8 +33,6 @@ int stageNotBuilt(const char* what) {
     return 1;
 }
 
-int noEquilibriumSetup() { return stageNotBuilt("equilibrium set-up"); }
-int noCalculation() { return stageNotBuilt("calculation"); }
 int noFamilyPostProcessing() { return stageNotBuilt("family post-processing"); }
 int noPropertyInput(const char*, const char*, int) { return stageNotBuilt("property-input rewriting"); }
 int noPropertyJob() { return stageNotBuilt("property job"); }
@@ -94,7 +94,7 @@ int copyScheilResult() {
 } // namespace
 
 CalcStages defaultCalcStages() {
-    return CalcStages{noEquilibriumSetup, noCalculation, noFamilyPostProcessing, noPropertyInput, noPropertyJob};
+    return CalcStages{prepareEquilibrium, dispatchCalculation, noFamilyPostProcessing, noPropertyInput, noPropertyJob};
 }
 
 CalcStages calcStages = defaultCalcStages();

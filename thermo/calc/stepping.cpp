@@ -27,6 +27,10 @@ namespace tn::thermo {
 namespace {
 
 constexpr int kSettlePasses = 21;
+// A driving force is computed by iteration; one within rounding of 0 (a second copy of a
+// phase that converged onto the first's composition gives +-1e-12 J/mol) is no reason to
+// add the phase.
+constexpr double kDrivingForceNoise = 1e-7;
 constexpr int kBoundaryPasses = 50;
 
 int noT0Calculation(double*) {
@@ -133,7 +137,7 @@ double resetPhases(double* composition, int mode, int phase) {
     addedCount = 0;
     double result = 0.0;
     if (mode == 1) {
-        double best = 1e-72;
+        double best = kDrivingForceNoise;
         int bestPhase = 0;
         for (int p = 1; p <= st.calcPhaseCount; ++p) {
             if (st.phaseStatus[p] != statusAbsent || s.dormant[p]) continue;
@@ -153,7 +157,7 @@ double resetPhases(double* composition, int mode, int phase) {
             if (st.phaseStatus[p] != statusAbsent || s.dormant[p]) continue;
             double df = 0.0;
             computeDrivingForce(df, p, composition);
-            if (df > 0.0) {
+            if (df > kDrivingForceNoise) {
                 st.phaseStatus[p] = statusPresent;
                 st.changeFlag[p] = 1;
                 ++addedCount;

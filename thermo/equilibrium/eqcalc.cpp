@@ -325,6 +325,11 @@ int eqcalc(int32_t* countArgument, const double* bulk) {
     }
     startValues(count);
     ic.totalHalvings = 0;
+    // Without a mass balance or a fixed potential nothing ties the amounts down (a phase of
+    // fixed constituents alone): their empty columns are no failure.
+    bool determinate = false;
+    for (int j = 1; j <= st.componentCount; ++j)
+        determinate = determinate || st.izum[1][j] != 0 || st.izun[j] != 0;
 
     bool lastSolveSingular = false;
     for (;;) {
@@ -369,7 +374,7 @@ int eqcalc(int32_t* countArgument, const double* bulk) {
         LINGLD(systemMatrix, gStep, st.neq, singular, &sparseStatus);
         st.singularPivots = singular;
         st.sparseStatus = sparseStatus;
-        lastSolveSingular = singular != 0 || sparseStatus != 0;
+        lastSolveSingular = determinate && (singular != 0 || sparseStatus != 0);
 
         ic.halvingCount = 0;
         for (;;) {

@@ -107,6 +107,12 @@ int32_t runTmxCalc() {
     if (calcStages.equilibriumSetup() != 0) return kRunStageFailed;
     if (report(40, 2)) return 0;
     if (calcStages.calculate() != 0) return kRunStageFailed;
+    // Only a Scheil run leaves a result that the property stages start from; the results of
+    // the other calculation types are their step files.
+    if (s.calcType != 3) {
+        report(100, 6);
+        return 0;
+    }
     if (copyScheilResult() != 0) return kRunStageFailed;
     if (const char* family = solidStateFamily(s.materialType)) {
         if (report(50, 3)) return 0;

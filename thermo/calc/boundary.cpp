@@ -54,13 +54,18 @@ Search amountSecant(double uLow, double uHigh, double h) {
     for (int k = 1; amountMethod; ++k) {
         if (f2 == f1) return Search::failed;
         const double u = cu - f1 * (e - cu) / (f2 - f1);
-        if (!std::isfinite(u)) return Search::failed;
         cu = e;
         f1 = f2;
         e = u;
+        // A secant step far outside the interval rejects the method before an equilibrium is
+        // sought there.
+        if (!std::isfinite(u) || std::fabs(u - cu) > 2.0 * std::fabs(h)) {
+            amountMethod = false;
+            return Search::failed;
+        }
         f2 = amountAt(u);
         c.lastBoundary = u;
-        if (!(f2 > -2.0 && f2 < 2.0 && std::fabs(u - cu) <= 2.0 * std::fabs(h))) {
+        if (!(f2 > -2.0 && f2 < 2.0)) {
             amountMethod = false;
             return Search::failed;
         }

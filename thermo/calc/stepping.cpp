@@ -318,6 +318,12 @@ int stepTemperature() {
                     if (st.changeFlag[p] == 1 || st.changeFlag[p] == -1) changed = p;
                 searchPhaseBoundary(previous, i, changed);
                 if (c.endFlag) return 0;
+                // A boundary already reported: the start equilibrium found afresh at the point
+                // has listed it.
+                if (c.duplicateBoundary) {
+                    capped = false;
+                    break;
+                }
                 stepValue(i, s.stepMode);
                 removeNegativePhases(c.workComposition);
                 resetPhases(c.workComposition, 2, 0);

@@ -596,7 +596,7 @@ void Runs() {
 // (byte 0 odd); the line readers' inputs: a Scheil result and a solid-state steps file.
 void ThermoFiles() {
     const fs::path fixtures = g_source / "thermo/db/testdata";
-    for (const char* name : {"ALFE", "ABIDEAL", "REGULAR", "partner"})
+    for (const char* name : {"ALFE", "ABIDEAL", "REGULAR", "partner", "CUNI", "KSCHEIL", "REGGAP"})
         Put("thermodb_fuzz", std::string(name) + ".txt", std::string(1, '\0') + Slurp(fixtures / (std::string(name) + ".txt")));
     const std::string text = Slurp(fixtures / "ABIDEAL.txt");
     tn::thermo::DatabaseKey key{};
@@ -610,6 +610,14 @@ void ThermoFiles() {
     Put("thermotext_fuzz", "scheil.out",
         "[START]\nT   = 9.00000000e+02\nMP[LIQUID] = 9.00000000e-01\nMP[FCC_A1 ] = 1.0e-001\n[END]\n"
         "2*T**3 x+3.5a 1.250000e+001 nan -inf 99999999999\n   2  0     1.0000\n");
+    // The Scheil pass's input: the step file of a short Scheil run of the Cu-Ni fixture, and the
+    // heat-capacity edges (a boundary point, CR LF lines, a value that is no number, a point
+    // after the end of solidification without an HW line).
+    Put("thermoscheil_fuzz", "pre_scheil.out", Slurp(g_source / "fuzz/corpus/thermoscheil_fuzz/pre_scheil.out"));
+    Put("thermoscheil_fuzz", "edges.out",
+        "[START]\r\nT   = 1000\r\nHM  = -10000\r\nHW  = -100\r\n[END]\r\n[START]\nT*  = 995\nHM  = -10200\nHW  = "
+        "-102\n[END]\n[START]\nT   = 990\nHM  = -10500\nHM[LIQUID]  = 1\nHW  = x\n[END]\n[START]\nT$ = 990\nHM  = "
+        "-10900\n[END]\nHM  = 1e999\nT");
     Put("thermotext_fuzz", "solidstate.ini",
         "[START-SolidState-Ni-alloys-suspend]\r\n  step one \r\n\tstep two\n[END-SolidState-Ni-alloys-suspend]\n");
 }

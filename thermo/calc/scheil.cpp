@@ -476,7 +476,8 @@ int runScheil() {
     std::size_t nextMolar = 0, nextMass = 0;
     while (readTextLine(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        tn::FPrintfC(out, "%s\n", line.c_str());
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), out);
         if (!latch) continue;
         if (line.rfind("HM ", 0) == 0)
             tn::FPrintfC(out, "CpM = %g\n", nextMolar < points ? cpMolar[nextMolar++] : -1.0);

@@ -1,7 +1,7 @@
 // The Scheil result pass: the input as pre_scheil.out, read twice and copied to scheil.out
-// with the heat-capacity lines. Every line comes out (without a CR before its end), and once
-// the file holds a "[START]" line each "HM " and "HW " line is followed by exactly one
-// "CpM = " or "CpW = " line with a number.
+// with the heat-capacity lines. Every line comes out (without a CR before its end), and from
+// the first "[START]" line on each "HM " and "HW " line is followed by exactly one "CpM = " or
+// "CpW = " line with a number.
 #include "fuzz/fuzzinput.h"
 #include "thermo/api/settings.h"
 #include "thermo/calc/scheil.h"
@@ -48,12 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> input = lines(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::vector<std::string> output = lines(written);
     bool latch = false;
-    for (const std::string& l : input)
-        latch = latch || l == "[START]";
     std::size_t at = 0;
     for (const std::string& l : input) {
         tnfuzz::Check(at < output.size() && output[at] == l);
         ++at;
+        latch = latch || l == "[START]";
         const bool molar = l.rfind("HM ", 0) == 0, mass = l.rfind("HW ", 0) == 0;
         if (!latch || (!molar && !mass)) continue;
         tnfuzz::Check(at < output.size());

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "thermo/api/tnthermo.h"
+#include "thermo/db/cipher.h"
+#include "thermo/db/dbkey.h"
 
 #include <gtest/gtest.h>
 
@@ -46,12 +48,29 @@ public:
     }
     ~EngineRun() { fs::remove_all(root_); }
 
-    // Sets up and reads the database; stdout of the setters is swallowed.
+    // A database of the test's own, enciphered with the installation's key as the data tool
+    // does, under the tag that its HSER header names.
+    void installDatabase(const std::string& tag, const std::string& text) {
+        const fs::path data = root_ / tag / "dbs/thermo";
+        fs::create_directories(data);
+        DatabaseKey key{};
+        std::string error;
+        ASSERT_TRUE(loadDatabaseKey(databaseKeyFile(), key, &error)) << error;
+        DatabaseCipher cipher;
+        cipher.initCipher(key);
+        std::string enciphered(text.size() + 16, '\0');
+        const long n = cipher.padEncipher(reinterpret_cast<const unsigned char*>(text.data()), long(text.size()),
+                                          reinterpret_cast<unsigned char*>(enciphered.data()));
+        std::ofstream(data / "Al.db", std::ios::binary).write(enciphered.data(), n);
+    }
+
+    // Sets up and reads the database (a fixture unless installDatabase gave one); stdout of
+    // the setters is swallowed.
     void configure(const RunSetting& r) {
         const fs::path data = root_ / r.database;
         fs::create_directories(data / "dbs/thermo");
-        fs::copy_file(fs::path(TN_THERMO_FIXTURES) / (std::string(r.database) + ".db"), data / "dbs/thermo/Al.db",
-                      fs::copy_options::overwrite_existing);
+        if (!fs::exists(data / "dbs/thermo/Al.db"))
+            fs::copy_file(fs::path(TN_THERMO_FIXTURES) / (std::string(r.database) + ".db"), data / "dbs/thermo/Al.db");
         testing::internal::CaptureStdout();
         ::setDefaults();
         ::setDataPath((data.string() + "/").c_str());

@@ -473,12 +473,16 @@ int runScheil() {
         std::fflush(nullptr);
         std::exit(2);
     }
+    // The heat capacities belong to the blocks: lines before the first one get none, as the
+    // first pass collected none of them.
     std::size_t nextMolar = 0, nextMass = 0;
+    bool inBlocks = false;
     while (readTextLine(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        inBlocks = inBlocks || line == "[START]";
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), out);
-        if (!latch) continue;
+        if (!inBlocks) continue;
         if (line.rfind("HM ", 0) == 0)
             tn::FPrintfC(out, "CpM = %g\n", nextMolar < points ? cpMolar[nextMolar++] : -1.0);
         else if (line.rfind("HW ", 0) == 0)

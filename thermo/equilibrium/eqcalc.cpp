@@ -27,6 +27,9 @@ constexpr int iterationLimit = 199;
 constexpr int halvingLimit = 200;
 
 double gStep[systemLD + 1];
+// Components in no listed phase (step 1.2). The single-phase rule marks further components in
+// ie0, which the complete pass must not take for absent ones.
+bool gAbsent[maxComponents + 1];
 
 void logText(const std::string& text) {
     if (minimiserLog) tn::FPrintfC(minimiserLog, "%s", text.c_str());
@@ -120,7 +123,7 @@ bool numberSystem(bool completePass) {
                     if (t.lineIntegers[c][e] == 0) continue;
                     if (componentOf[e] == 0)
                         state = -1;
-                    else if (st.ie0[componentOf[e]] != 0 && state >= 0)
+                    else if (gAbsent[componentOf[e]] && state >= 0)
                         state = 0;
                 }
                 if (state == 1 || (state == 0 && completePass)) {
@@ -312,6 +315,7 @@ int eqcalc(int32_t* countArgument, const double* bulk) {
         for (int p = 1; p <= st.phaseCount && p <= NDM && !present; ++p)
             present = st.phaseComposition[j][p] > 1e-25;
         st.ie0[j] = present ? 0 : st.componentElement[j];
+        gAbsent[j] = !present;
         if (present) ++st.ie;
         st.bulkComposition[j] = bulk[j];
     }

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <unistd.h>
@@ -500,6 +501,142 @@ TEST(SetUp, ANonNegativeStepIsRefusedForCoolingTypes) {
             testing::internal::GetCapturedStdout();
             EXPECT_NE(testing::internal::GetCapturedStderr().find("needs a negative temperature step"), std::string::npos);
             EXPECT_FALSE(run.exists("fort.11"));
+        }
+    }
+}
+
+namespace {
+
+// Two units in the last digit the golden value shows, so that a different count of exponent
+// digits ("e-01" against "e-001") or the last digit's rounding never counts.
+bool sameNumber(const std::string& golden, const std::string& actual) {
+    char* end = nullptr;
+    const double a = std::strtod(golden.c_str(), &end);
+    if (end != golden.c_str() + golden.size()) return false;
+    const double b = std::strtod(actual.c_str(), &end);
+    if (end != actual.c_str() + actual.size()) return false;
+    const std::size_t point = golden.find('.'), exponent = golden.find_first_of("eE");
+    const int decimals = point == std::string::npos ? 0 : int((exponent == std::string::npos ? golden.size() : exponent) - point - 1);
+    const double scale = exponent == std::string::npos ? 1.0 : std::pow(10.0, std::atoi(golden.c_str() + exponent + 1));
+    return std::fabs(a - b) <= 2.0 * std::pow(10.0, -decimals) * scale + 1e-9 * std::fabs(a);
+}
+
+bool isNumber(const std::string& token) {
+    char* end = nullptr;
+    std::strtod(token.c_str(), &end);
+    return !token.empty() && end == token.c_str() + token.size() && token.find_first_of("0123456789") != std::string::npos;
+}
+
+void expectSameNumbers(const std::string& golden, const std::string& actual, const std::string& what) {
+    std::istringstream g(golden), a(actual);
+    std::string gl, al;
+    int line = 0;
+    while (true) {
+        const bool more = bool(std::getline(g, gl)), moreActual = bool(std::getline(a, al));
+        ++line;
+        if (!more || !moreActual) {
+            EXPECT_EQ(more, moreActual) << what << ": the files end at different lines (" << line << ")";
+            return;
+        }
+        std::istringstream gt(gl), at(al);
+        std::vector<std::string> gs{std::istream_iterator<std::string>(gt), std::istream_iterator<std::string>()};
+        std::vector<std::string> as{std::istream_iterator<std::string>(at), std::istream_iterator<std::string>()};
+        bool same = gs.size() == as.size();
+        for (std::size_t i = 0; same && i < gs.size(); ++i)
+            same = gs[i] == as[i] || (isNumber(gs[i]) && sameNumber(gs[i], as[i]));
+        if (!same) {
+            ADD_FAILURE() << what << " line " << line << ":\n  golden: " << gl << "\n  now:    " << al;
+            return;
+        }
+    }
+}
+
+struct GoldenRun {
+    const char* name;
+    RunSetting setting;
+    std::vector<const char*> files;
+    void (*adjust)(); // settings beyond the exports
+};
+
+RunSetting setting(const char* database, int32_t type, std::vector<std::pair<std::string, double>> composition,
+                   double start, double end, double step, double limit = 0.01) {
+    RunSetting r;
+    r.database = database;
+    r.calcType = type;
+    r.composition = std::move(composition);
+    r.tempStart = start;
+    r.tempEnd = end;
+    r.tempStep = step;
+    r.fractionLimit = limit;
+    return r;
+}
+
+} // namespace
+
+// The result files of the fixture runs against those kept in testdata/golden, number by number
+// (TN_THERMO_UPDATE_GOLDEN=1 writes them anew).
+TEST(Golden, ResultFilesOfTheFixtureRuns) {
+    const GoldenRun runs[] = {
+        {"lens-stepping", setting("CUNI", 1, {{"Cu", 0}, {"Ni", 40}}, 1700, 1450, -25), {"summary.out", "phase_bound.out"},
+         nullptr},
+        {"scheil", setting("KSCHEIL", 3, {{"Al", 0}, {"Cu", 2}}, 940, 820, -4),
+         {"scheil.out", "phase_bound.out", "temp.out"}, nullptr},
+        {"gap-frozen", setting("REGGAP", 11, {{"Au", 0}, {"Ni", 30}}, 1150, 1100, -25), {"summary.out", "phase_bound.out"},
+         nullptr},
+        {"single", setting("CUNI", 5, {{"Cu", 0}, {"Ni", 40}}, 1510, 1510, -1), {"summary.out"}, nullptr},
+        {"composition-table", setting("CUNI", 4, {{"Cu", 0}, {"Ni", 40}}, 1510, 1510, -1), {"summary.out"},
+         [] {
+             EngineSettings& s = engineSettings;
+             s.compositionTableRows = 2;
+             const double rows[3][3] = {{0, 0, 0}, {1510, 0.6, 0.4}, {1450, 0.5, 0.5}};
+             for (int r = 1; r <= 2; ++r)
+                 for (int c = 0; c < 3; ++c)
+                     s.compositionTable[r][c] = rows[r][c];
+         }},
+        {"composition-stepping", setting("CUNI", 2, {{"Cu", 0}, {"Ni", 30}}, 1510, 1510, -10),
+         {"summary.out", "phase_bound.out"},
+         [] {
+             EngineSettings& s = engineSettings;
+             s.compositionPoints = 5;
+             s.variableElement = 2;
+             s.balanceElement = 1;
+             s.endComposition[1] = 0.5;
+             s.endComposition[2] = 0.5;
+         }},
+    };
+    const bool update = std::getenv("TN_THERMO_UPDATE_GOLDEN") != nullptr;
+    for (const GoldenRun& g : runs) {
+        EngineRun run(g.name);
+        RunSetting r = g.setting;
+        r.byWeight = 0;
+        run.configure(r);
+        if (g.adjust) g.adjust();
+        ASSERT_EQ(calculate(), 0) << g.name;
+        const fs::path folder = fs::path(TN_TESTDATA_DIR) / "golden" / g.name;
+        for (const char* file : g.files) {
+            if (update) {
+                fs::create_directories(folder);
+                std::ofstream(folder / file, std::ios::binary) << run.file(file);
+                continue;
+            }
+            ASSERT_TRUE(fs::exists(folder / file)) << folder / file;
+            expectSameNumbers(readFile(folder / file), run.file(file), std::string(g.name) + "/" + file);
+        }
+    }
+}
+
+// Two runs of the same input write the same bytes.
+TEST(Golden, RunsRepeatByteForByte) {
+    std::map<std::string, std::string> first;
+    for (int round = 0; round < 2; ++round) {
+        EngineRun run("repeat");
+        run.configure(setting("KSCHEIL", 3, {{"Al", 0}, {"Cu", 2}}, 940, 820, -2));
+        ASSERT_EQ(calculate(), 0);
+        for (const char* file : {"fort.11", "temp.out", "pre_scheil.out", "scheil.out", "phase_bound.out"}) {
+            if (round == 0)
+                first[file] = run.file(file);
+            else
+                EXPECT_TRUE(run.file(file) == first[file]) << file;
         }
     }
 }

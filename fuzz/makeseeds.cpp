@@ -596,7 +596,7 @@ void Runs() {
 // (byte 0 odd); the line readers' inputs: a Scheil result and a solid-state steps file.
 void ThermoFiles() {
     const fs::path fixtures = g_source / "thermo/db/testdata";
-    for (const char* name : {"ALFE", "ABIDEAL", "REGULAR", "partner", "CUNI", "KSCHEIL", "REGGAP"})
+    for (const char* name : {"ALFE", "ABIDEAL", "REGULAR", "partner", "CUNI", "KSCHEIL", "REGGAP", "QUAT"})
         Put("thermodb_fuzz", std::string(name) + ".txt", std::string(1, '\0') + Slurp(fixtures / (std::string(name) + ".txt")));
     const std::string text = Slurp(fixtures / "ABIDEAL.txt");
     tn::thermo::DatabaseKey key{};

@@ -20,6 +20,7 @@
 #include "thermo/equilibrium/kernels.h"
 #include "thermo/equilibrium/phaseset.h"
 #include "thermo/equilibrium/state.h"
+#include "thermo/equilibrium/testphases.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +36,7 @@
 
 namespace fs = std::filesystem;
 using namespace tn::thermo;
+using tn::thermo::testkit::setUpCalculation;
 
 namespace {
 
@@ -65,30 +67,6 @@ public:
 private:
     int saved_;
 };
-
-// Components and calculation phases by database number, each phase at its start point.
-void setUp(std::initializer_list<int> elements, std::initializer_list<int> phases, double T) {
-    EquilibriumState& st = equilibriumState;
-    st.componentCount = 0;
-    for (int e : elements)
-        st.componentElement[++st.componentCount] = e;
-    st.phaseCount = 0;
-    for (int ph : phases) {
-        st.phaseIndex[++st.phaseCount] = ph;
-        st.phaseStatus[st.phaseCount] = statusAbsent;
-        st.primaryFlag[st.phaseCount] = uint8_t(thermoTables.isPrimaryPhase[ph]);
-        calculation.phasePrimary[st.phaseCount] = st.primaryFlag[st.phaseCount];
-    }
-    for (int e = 1; e <= maxComponents; ++e) {
-        st.potentialReference[e] = -1;
-        st.fixedPotential[e] = 0.0;
-    }
-    setupPhaseConstitution();
-    for (int p = 1; p <= st.calcPhaseCount; ++p)
-        inguess(nullptr, st.primaryFlag[p] ? -p : p);
-    st.temperature = T;
-    compositionDerivatives = true;
-}
 
 // One minimisation of the given calculation phases from their start points per iteration.
 void minimiseFromStart(benchmark::State& state, std::initializer_list<int> present, const double* x) {
@@ -131,7 +109,7 @@ BENCHMARK(MemcpyEquilibriumRecord)->Unit(benchmark::kMicrosecond);
 
 void EquilibriumIdealBinary(benchmark::State& state) {
     if (!loadFixture("CUNI")) return state.SkipWithError("CUNI did not load");
-    setUp({1, 2}, {1, 2}, 1510.0);
+    setUpCalculation({1, 2}, {1, 2}, 1510.0);
     const double x[3] = {0, 0.6, 0.4};
     minimiseFromStart(state, {1, 2}, x);
 }
@@ -139,7 +117,7 @@ BENCHMARK(EquilibriumIdealBinary)->Unit(benchmark::kMicrosecond);
 
 void EquilibriumFourComponentsSixPhases(benchmark::State& state) {
     if (!loadFixture("QUAT")) return state.SkipWithError("QUAT did not load");
-    setUp({1, 2, 3, 4}, {1, 2, 3, 4, 5, 6}, 700.0);
+    setUpCalculation({1, 2, 3, 4}, {1, 2, 3, 4, 5, 6}, 700.0);
     const double x[5] = {0, 0.935, 0.04, 0.015, 0.01};
     minimiseFromStart(state, {2, 4, 6}, x);
 }
@@ -149,7 +127,9 @@ void StartEquilibriumFourComponents(benchmark::State& state) {
     if (!loadFixture("QUAT")) return state.SkipWithError("QUAT did not load");
     // Type 8 lists nothing and prints nothing; only the search runs.
     engineSettings.calcType = 8;
-    setUp({1, 2, 3, 4}, {1, 2, 3, 4, 5, 6}, 700.0);
+    setUpCalculation({1, 2, 3, 4}, {1, 2, 3, 4, 5, 6}, 700.0);
+    for (int p = 1; p <= equilibriumState.calcPhaseCount; ++p)
+        calculation.phasePrimary[p] = equilibriumState.primaryFlag[p];
     std::unique_ptr<double[][maxSelected + 1]> start(new double[NPD + 1][maxSelected + 1]());
     copySiteFractions(start.get(), 0);
     double x[5] = {0, 0.935, 0.04, 0.015, 0.01};

@@ -80,14 +80,21 @@ int calculate(std::string* out = nullptr) {
     return status;
 }
 
-RunSetting cuNi(int32_t type, double start, double end, double step, double nickel = 40.0) {
+RunSetting setting(const char* database, int32_t type, std::vector<std::pair<std::string, double>> composition,
+                   double start, double end, double step, double limit = 0.01) {
     RunSetting r;
+    r.database = database;
     r.calcType = type;
-    r.composition = {{"Cu", 0}, {"Ni", nickel}};
+    r.composition = std::move(composition);
     r.tempStart = start;
     r.tempEnd = end;
     r.tempStep = step;
+    r.fractionLimit = limit;
     return r;
+}
+
+RunSetting cuNi(int32_t type, double start, double end, double step, double nickel = 40.0) {
+    return setting("CUNI", type, {{"Cu", 0}, {"Ni", nickel}}, start, end, step);
 }
 
 } // namespace
@@ -262,14 +269,7 @@ TEST(Boundaries, TwoChangesInOneStepAreFoundApart) {
 // cannot be separated: the split gives up, takes them all at the step point and skips it.
 TEST(Boundaries, ChangesAtOneTemperatureAreTakenTogether) {
     EngineRun run("eutectic");
-    RunSetting r;
-    r.database = "KSCHEIL";
-    r.calcType = 1;
-    r.composition = {{"Al", 0}, {"Cu", 17}};
-    r.tempStart = 860;
-    r.tempEnd = 830;
-    r.tempStep = -10;
-    run.configure(r);
+    run.configure(setting("KSCHEIL", 1, {{"Al", 0}, {"Cu", 17}}, 860, 830, -10));
     ASSERT_EQ(calculate(), 0);
     const std::vector<Block> blocks = blocksOf(run.file("summary.out"));
     ASSERT_FALSE(blocks.empty());
@@ -311,15 +311,7 @@ TEST(Boundaries, ABoundaryIsNotReportedTwice) {
 // capacities after every enthalpy line.
 TEST(Scheil, AWholeRun) {
     EngineRun run("scheil");
-    RunSetting r;
-    r.database = "KSCHEIL";
-    r.calcType = 3;
-    r.composition = {{"Al", 0}, {"Cu", 2}};
-    r.tempStart = 940;
-    r.tempEnd = 813;
-    r.tempStep = -4;
-    r.fractionLimit = 0.2;
-    run.configure(r);
+    run.configure(setting("KSCHEIL", 3, {{"Al", 0}, {"Cu", 2}}, 940, 813, -4, 0.2));
     std::string out;
     ASSERT_EQ(calculate(&out), 0);
     const std::vector<Block> blocks = blocksOf(run.file("scheil.out"));
@@ -557,19 +549,6 @@ struct GoldenRun {
     std::vector<const char*> files;
     void (*adjust)(); // settings beyond the exports
 };
-
-RunSetting setting(const char* database, int32_t type, std::vector<std::pair<std::string, double>> composition,
-                   double start, double end, double step, double limit = 0.01) {
-    RunSetting r;
-    r.database = database;
-    r.calcType = type;
-    r.composition = std::move(composition);
-    r.tempStart = start;
-    r.tempEnd = end;
-    r.tempStep = step;
-    r.fractionLimit = limit;
-    return r;
-}
 
 } // namespace
 

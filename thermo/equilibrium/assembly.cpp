@@ -42,6 +42,18 @@ TermEntries gEntries;
 PartnerTable gPartner;
 int gPackedPosition[maxPhaseConstituents + 1];
 
+// Adds phase-local constituent q to the term; false when it is excluded, which skips the term.
+bool addEntry(const PhaseContext& ph, int q, int integer, int group, TermEntries& en) {
+    const EquilibriumState& st = equilibriumState;
+    if (q > ph.n || st.speciesEquation[ph.offset + q] == 0) return false;
+    ++en.n;
+    en.row[en.n] = st.speciesEquation[ph.offset + q];
+    en.y[en.n] = st.siteFraction[ph.offset + q];
+    en.o[en.n] = integer;
+    en.group[en.n] = group;
+    return true;
+}
+
 void addTerm(const PhaseContext& ph, const TermEntries& en, const TermProduct& tp, double G, int line) {
     const ThermoTables& t = thermoTables;
     const int rhs = equilibriumState.neq + 1;
@@ -108,16 +120,8 @@ void phaseLines(const PhaseContext& ph, int dbPhase) {
             bool skip = false;
             for (int pos = 2; pos <= 30 && !skip; ++pos) {
                 const int q = t.lineIntegers[m][pos];
-                if (q == 0) continue;
-                if (q > ph.n || st.speciesEquation[ph.offset + q] == 0) {
-                    skip = true;
-                    continue;
-                }
-                ++en.n;
-                en.row[en.n] = st.speciesEquation[ph.offset + q];
-                en.y[en.n] = st.siteFraction[ph.offset + q];
-                en.o[en.n] = 0;
-                en.group[en.n] = en.n; // a product of single factors
+                // Each entry a group of its own: a product of single factors.
+                if (q != 0) skip = !addEntry(ph, q, 0, en.n + 1, en);
             }
             if (!skip && en.n > 0) {
                 groupedProduct(en.y, en.o, en.group, en.n, true, gProduct);
@@ -132,16 +136,9 @@ void phaseLines(const PhaseContext& ph, int dbPhase) {
         bool skip = false;
         for (int r = 1; r <= 29 && !skip; r += 2) {
             const int q = t.lineIntegers[m][r];
-            if (q == 0) continue;
-            if (q > ph.n || st.speciesEquation[ph.offset + q] == 0) {
-                skip = true;
-                continue;
-            }
-            ++en.n;
-            en.row[en.n] = st.speciesEquation[ph.offset + q];
-            en.y[en.n] = st.siteFraction[ph.offset + q];
-            en.o[en.n] = t.lineIntegers[m][r + 1];
-            en.group[en.n] = st.speciesOrigin[ph.offset + q].sublattice;
+            if (q != 0)
+                skip = !addEntry(ph, q, t.lineIntegers[m][r + 1],
+                                 q <= ph.n ? st.speciesOrigin[ph.offset + q].sublattice : 0, en);
         }
         if (skip || en.n == 0) continue;
         groupedProduct(en.y, en.o, en.group, en.n, true, gProduct);

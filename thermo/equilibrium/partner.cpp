@@ -69,6 +69,20 @@ bool partnerLine(const PartnerView& v, int m, double* y, int* o, int* element, i
     return true;
 }
 
+// Step C's lines: each line of the partner whose constituents all hold an element, as the
+// composition factor of its one group; visit(m, factor, elements of its entries, entry count).
+template <typename Visit> void forEachPartnerLine(const PartnerView& v, Visit visit) {
+    double y[maxTermEntries + 1];
+    int o[maxTermEntries + 1], element[maxTermEntries + 1];
+    for (int m = v.firstLine; m < v.firstLine + v.lineCount; ++m) {
+        int count = 0;
+        if (!partnerLine(v, m, y, o, element, count)) continue;
+        CompositionFactor f;
+        compositionFactor(y, o, count, f);
+        visit(m, f, element, count);
+    }
+}
+
 // Parameter line m of the phase at its disordered values (step A). False when a pair names a
 // constituent that holds no component.
 bool disorderedLine(int m, int offset, int n, const PartnerTable& table, double* y, int* o, int* sublattice,
@@ -87,6 +101,24 @@ bool disorderedLine(int m, int offset, int n, const PartnerTable& table, double*
         element[count] = table.elementOfConstituent[q];
     }
     return true;
+}
+
+// Step A's lines: each parameter line of the phase at list position p whose constituents all
+// hold a component, as the product of its groups at the disordered values; visit(m, product,
+// elements of its entries, entry count).
+template <typename Visit>
+void forEachDisorderedLine(int p, int offset, int n, const PartnerTable& table, bool derivatives, Visit visit) {
+    const ThermoTables& t = thermoTables;
+    const PhaseRecord& rec = t.phase[equilibriumState.phaseIndex[p]];
+    static TermProduct product;
+    double y[maxTermEntries + 1];
+    int o[maxTermEntries + 1], sublattice[maxTermEntries + 1], element[maxTermEntries + 1];
+    for (int m = rec.firstParameter; m < rec.firstParameter + rec.parameterCount; ++m) {
+        int count = 0;
+        if (!disorderedLine(m, offset, n, table, y, o, sublattice, element, count)) continue;
+        groupedProduct(y, o, sublattice, count, derivatives, product);
+        visit(m, product, element, count);
+    }
 }
 
 } // namespace
@@ -162,14 +194,8 @@ int addPartnerContributions(int phase, int packedEnd, int n, const int* packedPo
     };
 
     // Step A: the phase's own parameters at its disordered values, subtracted.
-    const PhaseRecord& rec = t.phase[st.phaseIndex[phase]];
-    static TermProduct product;
-    double y[maxTermEntries + 1];
-    int o[maxTermEntries + 1], sublattice[maxTermEntries + 1], element[maxTermEntries + 1];
-    for (int m = rec.firstParameter; m < rec.firstParameter + rec.parameterCount; ++m) {
-        int count = 0;
-        if (!disorderedLine(m, offset, n, table, y, o, sublattice, element, count)) continue;
-        groupedProduct(y, o, sublattice, count, true, product);
+    forEachDisorderedLine(phase, offset, n, table, true, [&](int m, const TermProduct& product, const int* element,
+                                                             int count) {
         chain(product.dP, product.d2P, element, count);
         const double L = excessValue(m, row1);
         if (rp) A[rp][rhs] -= product.P * L;
@@ -180,7 +206,7 @@ int addPartnerContributions(int phase, int packedEnd, int n, const int* packedPo
             for (int l = 1; l <= n; ++l)
                 if (rows[l] > 0) A[rows[k]][rows[l]] -= L * d2F[k][l];
         }
-    }
+    });
 
     // Step B: the partner's magnetic Gibbs energy.
     static PartnerView v;
@@ -222,11 +248,7 @@ int addPartnerContributions(int phase, int packedEnd, int n, const int* packedPo
     }
 
     // Step C: the partner's parameters at the element amounts.
-    for (int m = v.firstLine; m < v.firstLine + v.lineCount; ++m) {
-        int count = 0;
-        if (!partnerLine(v, m, y, o, element, count)) continue;
-        CompositionFactor f;
-        compositionFactor(y, o, count, f);
+    forEachPartnerLine(v, [&](int m, const CompositionFactor& f, const int* element, int count) {
         double d1[maxTermEntries + 1] = {}, d2[maxTermEntries + 1][maxTermEntries + 1] = {};
         for (int a = 1; a <= count; ++a) {
             d1[a] = f.df[a];
@@ -248,7 +270,7 @@ int addPartnerContributions(int phase, int packedEnd, int n, const int* packedPo
             for (int l = 1; l <= n; ++l)
                 if (rows[l] > 0) A[rows[k]][rows[l]] += (L + am) * d2F[k][l];
         }
-    }
+    });
     return 0;
 }
 
@@ -266,17 +288,10 @@ void addPartnerProperties(int p) {
     const double T = st.temperature;
 
     // Step A.
-    const PhaseRecord& rec = t.phase[st.phaseIndex[p]];
-    static TermProduct product;
-    double y[maxTermEntries + 1];
-    int o[maxTermEntries + 1], sublattice[maxTermEntries + 1], element[maxTermEntries + 1];
-    for (int m = rec.firstParameter; m < rec.firstParameter + rec.parameterCount; ++m) {
-        int count = 0;
-        if (!disorderedLine(m, offset, n, table, y, o, sublattice, element, count)) continue;
-        groupedProduct(y, o, sublattice, count, false, product);
+    forEachDisorderedLine(p, offset, n, table, false, [&](int m, const TermProduct& product, const int*, int) {
         st.phaseEnthalpy[p] -= product.P * excessValue(m, row2);
         st.phaseEntropy[p] -= product.P * -excessValue(m, row3);
-    }
+    });
 
     // Step B.
     static PartnerView v;
@@ -292,14 +307,10 @@ void addPartnerProperties(int p) {
     }
 
     // Step C.
-    for (int m = v.firstLine; m < v.firstLine + v.lineCount; ++m) {
-        int count = 0;
-        if (!partnerLine(v, m, y, o, element, count)) continue;
-        CompositionFactor f;
-        compositionFactor(y, o, count, f);
+    forEachPartnerLine(v, [&](int m, const CompositionFactor& f, const int*, int) {
         st.phaseEnthalpy[p] += f.f * excessValue(m, row2);
         st.phaseEntropy[p] += f.f * -excessValue(m, row3);
-    }
+    });
 }
 
 } // namespace tn::thermo

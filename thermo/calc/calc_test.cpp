@@ -349,6 +349,58 @@ TEST(Scheil, AWholeRun) {
     }
 }
 
+// Carbon in the austenite: with the fast interstitials on, the accumulated FCC_A1 takes the
+// carbon content of each point where it rises (and gains the solid that the rise makes), so
+// that it holds more solid and another enthalpy than averaged carbon gives.
+TEST(Scheil, FastInterstitials) {
+    // Nickel beside iron keeps the metal sublattice free, so that the austenite alone takes
+    // any composition (with iron alone there, one phase leaves iron without a mass balance).
+    const std::string database = "FECI HSER\n3 2 2 4 0 4000\n C FeNi\nLIQUID 1 5 0 0 0 0 1\n   3  0     1.0000\n"
+                                 "C 0 1 1 0 0 0 0 0 0 0 0 0 0 0 0 0\nFe 0 2 1 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+                                 "Ni 0 3 1 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+                                 "G 1 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n200 20000 -10 0 0\n"
+                                 "G 1 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n200 13800 -7.6 0 0\n"
+                                 "G 1 3 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n200 17500 -10.1 0 0\n"
+                                 "L 1 1 2 1 0 0 0 0 0 0 0 0 0 0 0 0\nC -100000 0\n"
+                                 "L 1 1 3 1 0 0 0 0 0 0 0 0 0 0 0 0\nC -60000 0\n"
+                                 "FCC_A1 2 5 0 0 0 0 1\n   2  0     1.0000\nFe% 0 2 1 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+                                 "Ni 0 3 1 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+                                 "   2  0     1.0000\nC 0 1 1 0 0 0 0 0 0 0 0 0 0 0 0 0\nVa% 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+                                 "G 1 1 3 0 0 0 0 0 0 0 0 0 0 0 0 0\n200 -50000 0 0 0\n"
+                                 "G 1 1 4 0 0 0 0 0 0 0 0 0 0 0 0 0\n200 0 0 0 0\n"
+                                 "G 1 2 3 0 0 0 0 0 0 0 0 0 0 0 0 0\n200 -30000 0 0 0\n"
+                                 "G 1 2 4 0 0 0 0 0 0 0 0 0 0 0 0 0\n200 0 0 0 0\n"
+                                 "L 3 1 4 1 0 0 0 0 0 0 0 0 0 0 0 0\nC -20000 0\n";
+    std::vector<Block> runs[2];
+    for (const bool fast : {false, true}) {
+        EngineRun run(fast ? "fast" : "slow");
+        run.installDatabase("FECI", database);
+        RunSetting r = setting("FECI", 3, {{"Fe", 0}, {"C", 4}, {"Ni", 2}}, 1760, 1300, -5, 0.05);
+        r.fastInterstitial = fast;
+        run.configure(r);
+        std::string out;
+        ASSERT_EQ(calculate(&out), 0);
+        EXPECT_NE(out.find("Soldification complete......"), std::string::npos) << fast;
+        runs[fast] = blocksOf(run.file("scheil.out"));
+        ASSERT_FALSE(runs[fast].empty());
+        EXPECT_EQ(runs[fast].back().T(), 1300.0);
+    }
+    bool moreSolid = false, otherEnthalpy = false;
+    for (const Block& slow : runs[0]) {
+        if (slow.kind != "T") continue;
+        for (const Block& fast : runs[1]) {
+            if (fast.kind != "T" || fast.T() != slow.T()) continue;
+            EXPECT_GE(fast.value.at("MFS"), slow.value.at("MFS") - 1e-12) << slow.T();
+            moreSolid = moreSolid || fast.value.at("MFS") > slow.value.at("MFS") + 1e-4;
+            const std::string key = phaseKey("HM", "FCC_A1");
+            if (slow.value.count(key) && fast.value.count(key))
+                otherEnthalpy = otherEnthalpy || std::fabs(fast.value.at(key) - slow.value.at(key)) > 1.0;
+        }
+    }
+    EXPECT_TRUE(moreSolid);
+    EXPECT_TRUE(otherEnthalpy);
+}
+
 // scheil.out from a hand-written pre_scheil.out: dH/dT against the nearest earlier regular
 // point, -1 for the first and the last point, for a later boundary point and for a point at
 // the temperature of the one before.

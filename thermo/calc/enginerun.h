@@ -30,6 +30,7 @@ struct RunSetting {
     double tempStart = 1800.0, tempEnd = 1500.0, tempStep = -10.0;
     double fractionLimit = 0.01;
     bool boundarySearch = true;
+    bool fastInterstitial = false;
     std::vector<std::string> phases; // empty: every phase of the database
 };
 
@@ -76,6 +77,7 @@ public:
         ::setDataPath((data.string() + "/").c_str());
         ::setResultPath(resultPath().c_str());
         ::setCalcType(r.calcType);
+        ::setFastInterstitial(r.fastInterstitial);
         ::setMatType("Aluminium Alloy");
         ::readThermoDatabase();
         if (r.boundarySearch)

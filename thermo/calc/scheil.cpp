@@ -9,6 +9,7 @@
 #include "thermo/equilibrium/constitution.h"
 #include "thermo/equilibrium/eqcalc.h"
 #include "thermo/equilibrium/phaseset.h"
+#include "thermo/equilibrium/properties.h"
 #include "thermo/equilibrium/state.h"
 
 #include "platform/base/numfmt.h"
@@ -155,6 +156,10 @@ void resetScheilState() {
 void writePhaseEnthalpies(std::string& block) {
     ScheilState& sc = scheilState;
     EquilibriumState& st = equilibriumState;
+    // A phase of fixed constituents alone has no amount of its own: it counts as one mole of
+    // atoms.
+    const bool frozen = frozenAmountMode;
+    frozenAmountMode = true;
     for (int p = 1; p <= st.calcPhaseCount; ++p)
         if (st.phaseStatus[p] != statusCannotForm) st.phaseStatus[p] = statusAbsent;
     sc.enthalpyMolarTotal = sc.enthalpyMassTotal = 0.0;
@@ -181,6 +186,7 @@ void writePhaseEnthalpies(std::string& block) {
         block += tn::FormatC("\nHM[%-12s]  = %-11.3f\n", thermoTables.dbPhaseName[ph], H);
         block += tn::FormatC("HW[%-12s]  = %-11.3f\n", thermoTables.dbPhaseName[ph], H / M);
     }
+    frozenAmountMode = frozen;
 }
 
 int scheilStepResult(double* composition, double temperature, int boundary) {

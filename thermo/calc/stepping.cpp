@@ -242,7 +242,6 @@ int dispatchCalculation() {
     c.lastBoundaryTemperature = 0.0;
     c.lastBoundary = 0.0;
     c.stepPosition = 0.0;
-    frozenAmountMode = s.calcType == 3;
     if (s.calcType == 3) resetScheilState();
     startCalculation();
     int status = 0;
@@ -258,7 +257,6 @@ int dispatchCalculation() {
     std::fflush(stdout);
     manageStepFiles('C', s.calcType);
     if (s.calcType == 3) runScheil();
-    frozenAmountMode = false;
     return status;
 }
 

@@ -1,5 +1,5 @@
 // The Scheil result pass: the input as pre_scheil.out, read twice and copied to scheil.out
-// with the heat-capacity lines. Every line comes out (without a CR before its end), and from
+// with the heat-capacity lines. Every line comes out (without one CR before its end), and from
 // the first "[START]" line on each "HM " and "HW " line is followed by exactly one "CpM = " or
 // "CpW = " line with a number.
 #include "fuzz/fuzzinput.h"
@@ -18,14 +18,15 @@ using namespace tn::thermo;
 
 namespace {
 
-std::vector<std::string> lines(std::string_view text) {
+// The lines of a text; stripCr drops one CR before each line end, as the pass reads.
+std::vector<std::string> lines(std::string_view text, bool stripCr) {
     std::vector<std::string> out;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
         std::string line(text.substr(start, end - start));
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (stripCr && !line.empty() && line.back() == '\r') line.pop_back();
         out.push_back(line);
         start = end + 1;
     }
@@ -45,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     runScheil();
     std::ifstream in(tnfuzz::WorkDir() / "scheil.out", std::ios::binary);
     const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::vector<std::string> input = lines(std::string_view(reinterpret_cast<const char*>(data), size));
-    const std::vector<std::string> output = lines(written);
+    const std::vector<std::string> input = lines(std::string_view(reinterpret_cast<const char*>(data), size), true);
+    const std::vector<std::string> output = lines(written, false);
     bool latch = false;
     std::size_t at = 0;
     for (const std::string& l : input) {

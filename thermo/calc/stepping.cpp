@@ -314,6 +314,12 @@ int stepTemperature() {
                 int changed = 0;
                 for (int p = 1; p <= st.calcPhaseCount; ++p)
                     if (st.changeFlag[p] == 1 || st.changeFlag[p] == -1) changed = p;
+                // A start equilibrium found afresh counts its changes without flags: nothing to
+                // search, the point takes its phases.
+                if (changed == 0) {
+                    capped = false;
+                    break;
+                }
                 searchPhaseBoundary(previous, i, changed);
                 if (c.endFlag) return 0;
                 // A boundary already reported: the start equilibrium found afresh at the point

@@ -5,7 +5,7 @@
 #include "thermo/calc/listing.h"
 #include "thermo/calc/scheil.h"
 #include "thermo/calc/startpoint.h"
-#include "thermo/calc/stepping.h"
+#include "thermo/calc/phasestep.h"
 #include "thermo/equilibrium/constitution.h"
 #include "thermo/equilibrium/eqcalc.h"
 #include "thermo/equilibrium/phaseset.h"

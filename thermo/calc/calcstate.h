@@ -54,6 +54,10 @@ struct StepFiles {
 };
 extern StepFiles stepFiles;
 
+// The start equilibrium, found afresh by a Scheil point whose liquid fraction ran away (the
+// start equilibrium itself hands its point to the Scheil bookkeeping): findLowestGibbsPhase.
+extern int (*restartStartEquilibrium)(double* composition);
+
 // The element symbols of the settings as the composition converter takes them, 1-based.
 const char* const* elementSymbols();
 

@@ -3,8 +3,7 @@
 #include "thermo/api/settings.h"
 #include "thermo/calc/calcstate.h"
 #include "thermo/calc/listing.h"
-#include "thermo/calc/startpoint.h"
-#include "thermo/calc/stepping.h"
+#include "thermo/calc/phasestep.h"
 #include "thermo/db/textparse.h"
 #include "thermo/equilibrium/constitution.h"
 #include "thermo/equilibrium/eqcalc.h"
@@ -229,7 +228,7 @@ int scheilStepResult(double* composition, double temperature, int boundary) {
                 return 0;
             }
             sc.restarting = true;
-            findLowestGibbsPhase(composition);
+            restartStartEquilibrium(composition);
             sc.restarting = false;
             return 0;
         }

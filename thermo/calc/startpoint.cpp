@@ -5,7 +5,7 @@
 #include "thermo/calc/listing.h"
 #include "thermo/calc/scheil.h"
 #include "thermo/calc/setup.h"
-#include "thermo/calc/stepping.h"
+#include "thermo/calc/phasestep.h"
 #include "thermo/equilibrium/eqcalc.h"
 #include "thermo/equilibrium/kernels.h"
 #include "thermo/equilibrium/phaseset.h"
@@ -33,6 +33,8 @@ void say(const char* text) {
 }
 
 } // namespace
+
+int (*restartStartEquilibrium)(double* composition) = findLowestGibbsPhase;
 
 bool temperatureDifferences(double* composition) {
     EquilibriumState& st = equilibriumState;

@@ -41,20 +41,7 @@ void startCalculation();
 int stepTemperature();
 int stepComposition();
 
-// Sets the stepping position u ('t': the temperature, clamped to tempEnd for type 11 unless a
-// boundary search runs; 'x': the work composition) and returns the stepped quantity.
-double stepValue(double u, char mode);
-
-// The phase-set step: mode 1 adds the absent phase of the largest positive driving force,
-// mode 2 every absent phase with a positive one, mode 3 only computes the driving force of
-// phase (returned). Dormant phases are never added. Returns that driving force in mode 3,
-// else 0.
-double resetPhases(double* composition, int mode, int phase);
-
 // The processor clock in whole seconds.
 float cpuSeconds();
-
-// The warning for a point whose equilibrium failed, and whether it failed.
-bool pointFailed(const char* where);
 
 } // namespace tn::thermo

@@ -67,7 +67,7 @@ void CTQPostDoc::RegisterCommands() {
         const CResultProject* p = theResultProject;
         // Free mode needs the model's real surface to cut; a section showing only the cut
         // of the filling state (type 2) has no free plane.
-        if (m_nResultType == 2 && view->m_showState.showClipOnly) {
+        if (m_nResultType == ProgressType::kVelocity && view->m_showState.showClipOnly) {
             m_section.SetFreeMode(0);
             ui.Enable(false);
         } else {
@@ -171,7 +171,9 @@ void CTQPostDoc::RegisterCommands() {
         UpdateAllPostDocuments(kHintStopTimers);
         if (ImportEjectPins(theResultProject, tn::ui::MainWindow())) RefreshEjectPins();
     });
-    OnUpdate(33138, [this](CCmdUI& ui) { ui.Enable(m_nMainType == 0 && m_nResultType == 41); });
+    OnUpdate(33138, [this](CCmdUI& ui) {
+        ui.Enable(m_nMainType == MainType::kFinal && m_nResultType == FinalType::kEjectPinSafety);
+    });
     OnCommandRange(33139, 33143, [this](int id) { OnEjectPinCommand(id); });
     OnUpdateRange(33139, 33147, [this](CCmdUI& ui) {
         const CResultProject* p = theResultProject;
@@ -182,7 +184,7 @@ void CTQPostDoc::RegisterCommands() {
                 selected = selected || pin->m_selected;
         switch (ui.m_nID) {
         case 33139:
-            ui.Enable(m_nMainType == 0 && m_nResultType == 41);
+            ui.Enable(m_nMainType == MainType::kFinal && m_nResultType == FinalType::kEjectPinSafety);
             break;
         case 33140:
         case 33142:
@@ -192,7 +194,7 @@ void CTQPostDoc::RegisterCommands() {
             ui.Enable(pins && !pins->Pins().empty());
             break;
         case 33143:
-            ui.Enable(m_nMainType == 1 && m_nResultType == 0);
+            ui.Enable(m_nMainType == MainType::kProgress && m_nResultType == ProgressType::kTemperature);
             break;
         default:
             ui.Enable(false);

@@ -12,6 +12,7 @@
 #include "platform/ui/ownermsg.h"
 #include "view/app/mainframe.h"
 #include "view/app/outputbar.h"
+#include "view/results/resulttypes.h"
 
 #include <QPointer>
 
@@ -40,7 +41,8 @@ void ToggleIsolatedVolumes(CTQPostView& view) {
         return;
     }
     // The shrinkage-volume result is made of its regions: they are measured already.
-    if (!(doc->m_nMainType == 0 && doc->m_nResultType == 43)) doc->ComputeIsolatedVolumes();
+    if (!(doc->m_nMainType == MainType::kFinal && doc->m_nResultType == FinalType::kShrinkageVolume))
+        doc->ComputeIsolatedVolumes();
     bar->ShowIsolatedVolumeTab();
     view.Invalidate(true);
 }
@@ -67,7 +69,7 @@ void RegisterAnalysisViewCommands(CTQPostView& view) {
     });
     view.CCmdTarget::OnUpdate(32865, [v](tn::ui::CCmdUI& ui) {
         const CTQPostDoc* doc = v->GetDocument();
-        ui.Enable(doc && doc->m_nMainType == 0 && doc->m_nResultType == 44);
+        ui.Enable(doc && doc->m_nMainType == MainType::kFinal && doc->m_nResultType == FinalType::kLeak);
         ui.SetCheck(v->m_bShowLeakParts);
     });
 }

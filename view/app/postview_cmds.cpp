@@ -15,8 +15,8 @@
 //   1120                     porosity list export
 #include "view/app/postview.h"
 
-#include "view/app/core/state.h"
 #include "view/app/displaydlgs.h"
+#include "view/document/state.h"
 
 #include "libs/viewpoint/viewpoint.h"
 #include "platform/base/debuglog.h"
@@ -24,10 +24,10 @@
 #include "platform/base/numfmt.h"
 #include "platform/ui/commondlg.h"
 #include "platform/ui/messagebox.h"
-#include "view/app/core/anicon.h"
 #include "view/app/mainframe.h"
 #include "view/app/statecmds.h"
 #include "view/app/viewportbar.h"
+#include "view/document/anicon.h"
 #include "view/results/entityset.h"
 #include "view/results/mesh.h"
 #include "view/results/resultproject.h"
@@ -95,7 +95,8 @@ void CTQPostView::RegisterDisplayCommands() {
     });
     auto velocityShown = [this] {
         const CTQPostDoc* doc = GetDocument();
-        return doc && doc->m_nMainType == 1 && doc->m_nResultType == 2;
+        return doc && doc->m_nMainType == MainType::kProgress &&
+               doc->m_nResultType == ProgressType::kVelocity;
     };
     CCmdTarget::OnUpdate(32793, [this, velocityShown](CCmdUI& ui) {
         ui.Enable(velocityShown());
@@ -123,7 +124,7 @@ void CTQPostView::RegisterDisplayCommands() {
         const CTQPostDoc* doc = GetDocument();
         const bool active = doc && doc->m_section.IsActive();
         // A free section of the velocity result cannot show its cut alone.
-        if (active && doc->m_nResultType == 2 && doc->m_section.IsFreeMode()) {
+        if (active && doc->m_nResultType == ProgressType::kVelocity && doc->m_section.IsFreeMode()) {
             m_showState.showClipOnly = 0;
             ui.Enable(false);
         } else {
@@ -145,7 +146,7 @@ void CTQPostView::RegisterDisplayCommands() {
     });
     CCmdTarget::OnUpdate(61642, [this](CCmdUI& ui) {
         const CTQPostDoc* doc = GetDocument();
-        ui.Enable(doc && doc->m_nResultType == 43);
+        ui.Enable(doc && doc->m_nResultType == FinalType::kShrinkageVolume);
         ui.SetCheck(m_showState.showShrinkageVolumeText ? 1 : 0);
     });
     OnCommand(61648, [this, invalidate] {
@@ -343,7 +344,8 @@ void CTQPostView::ExportPorosityList() {
     const CTQPostDoc* doc = GetDocument();
     if (!doc || doc->m_isolatedVolumes.empty()) return;
     const std::string text =
-        FormatPorosityList(doc->m_isolatedVolumes, doc->m_nMainType == 0 && doc->m_nResultType == 43);
+        FormatPorosityList(doc->m_isolatedVolumes, doc->m_nMainType == MainType::kFinal &&
+                                                       doc->m_nResultType == FinalType::kShrinkageVolume);
     const QString path = tn::ui::GetSaveFileName(this, "*.csv", "CSV File(*.csv)|*.csv||", 0);
     if (path.isEmpty()) return;
     // Written beside the target and renamed over it, so a failed write keeps the old file;

@@ -12,8 +12,9 @@
 #include "platform/base/debuglog.h"
 #include "platform/gl/glapi.h"
 #include "platform/ui/mdiframe.h"
-#include "view/app/core/streamseeds.h"
 #include "view/app/mainframe.h"
+#include "view/app/viewcommands.h"
+#include "view/document/streamseeds.h"
 #include "view/render/navmath.h"
 #include "view/render/operation.h"
 #include "view/results/resultproject.h"
@@ -642,7 +643,7 @@ void CTQPostView::OnKeyDown(int key) {
         break;
     case Qt::Key_A:
     case Qt::Key_Z:
-        tn::ui::SendOwnerMessage(tn::ui::MainWindow(), 32858, key == Qt::Key_A ? 1 : -1, 0);
+        tn::ui::SendOwnerMessage(tn::ui::MainWindow(), WM_SECTION_STEP, key == Qt::Key_A ? 1 : -1, 0);
         break;
     case Qt::Key_C:
         SwitchMode(kModeZoomArmed);
@@ -667,7 +668,7 @@ void CTQPostView::OnKeyDown(int key) {
         ResetView();
         break;
     case Qt::Key_S:
-        if (doc && doc->m_nMainType != -1 && pushStateKey) pushStateKey();
+        if (doc && doc->m_nMainType != MainType::kNone && pushStateKey) pushStateKey();
         break;
     case Qt::Key_V:
         UndoView();

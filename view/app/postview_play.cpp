@@ -140,28 +140,14 @@ void CTQPostView::ApplyGravityOrientation(int centrifugal) {
     const CDirection series = centrifugal == 1 ? p->centrifugalSeries : p->tiltSeries;
     if (series.records.empty() || !m_showState.holdGravity) return;
     float t = 0.0f, s = 0.0f;
-    if (doc->m_nMainType == 1) {
+    if (doc->m_nMainType == MainType::kProgress) {
         const int f = doc->m_nFrame;
         if (f >= 0 && f < int(p->cycleFrames.size()) && p->cycleFrames[size_t(f)])
             t = p->cycleFrames[size_t(f)]->time;
-    } else if (doc->m_nMainType == 0) {
-        switch (doc->m_nResultType) {
-        case 0:
-        case 1:
-        case 2:
-        case 29:
-        case 30:
-        case 32:
-        case 35:
-        case 36:
-        case 38:
-        case 39:
-            // For these types the controller's value is a time.
-            t = doc->m_fCriticalValue;
-            break;
-        default:
-            return;
-        }
+    } else if (doc->m_nMainType == MainType::kFinal) {
+        // For these types the controller's value is a time.
+        if (!IsFinalTimeType(doc->m_nResultType)) return;
+        t = doc->m_fCriticalValue;
         float cycleTime = 0.0f;
         if (p->properties) p->properties->GetFloat("CYCLE_TIME", cycleTime);
         s = float(p->currentCycle - 1) * cycleTime;
@@ -209,7 +195,7 @@ void CTQPostView::RegisterPlayCommands() {
     using tn::ui::CCmdUI;
     auto resultShown = [this](CCmdUI& ui) {
         CTQPostDoc* doc = GetDocument();
-        ui.Enable(doc && (doc->m_nMainType == 0 || doc->m_nMainType == 1));
+        ui.Enable(doc && (doc->m_nMainType == MainType::kFinal || doc->m_nMainType == MainType::kProgress));
     };
     OnCommand(32809, [this] { OnMovieStop(); });
     for (int id : {32809, 32807, 32808, 32810, 32811, 32830})
@@ -245,7 +231,8 @@ void CTQPostView::RegisterPlayCommands() {
     });
     auto streamAnimationAllowed = [this] {
         CTQPostDoc* doc = GetDocument();
-        return doc && doc->m_nMainType == 1 && doc->m_nResultType == 2 && m_showState.showStreamline == 1;
+        return doc && doc->m_nMainType == MainType::kProgress &&
+               doc->m_nResultType == ProgressType::kVelocity && m_showState.showStreamline == 1;
     };
     OnCommand(61582, [this, streamAnimationAllowed] {
         if (!streamAnimationAllowed()) return;

@@ -4,7 +4,7 @@
 // .pptx is read back by an independent reader (zipfile and ElementTree).
 #include "platform/base/process.h"
 #include "view/analysis/report/reportdoc.h"
-#include "view/app/core/state.h"
+#include "view/document/state.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "view/analysis/report/infotable.h"
 #include "view/analysis/report/reportdoc.h"
 #include "view/analysis/report/textarray.h"
-#include "view/app/core/state.h"
+#include "view/document/state.h"
 
 namespace tn::view {
 

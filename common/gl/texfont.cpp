@@ -19,7 +19,7 @@ std::atomic<int> g_nextFontId{1};
 
 std::atomic<GlyphFaceMaker> g_faceMaker{nullptr};
 
-// A black 32-bit image of width x height pixels, as the faces draw into.
+// The ground of a glyph image before a face draws on it: opaque black (0xAARRGGBB).
 constexpr uint32_t kBlack = 0xFF000000u;
 
 struct Box {

@@ -120,10 +120,9 @@ struct Loaded {
         }
         if (kind != mainType) {
             SetActivePostDoc(doc.get());
-            if (!doc->SetCurrentResult(mainType == MainType::kFinal ? FinalType::kTemperatureGradient
-                                                                    : ProgressType::kTemperature,
-                                       mainType, 0, -1))
-                return nullptr;
+            const int type = mainType == MainType::kFinal ? int(FinalType::kTemperatureGradient)
+                                                          : int(ProgressType::kTemperature);
+            if (!doc->SetCurrentResult(type, mainType, 0, -1)) return nullptr;
             kind = mainType;
         }
         return doc.get();

@@ -614,7 +614,7 @@ void CTQPostView::OnKeyDown(int key) {
             Invalidate(false);
         } else if ((key == Qt::Key_M || key == Qt::Key_L) && frame && doc && doc->m_section.IsActive()) {
             // The tool's own key leaves it, the other one switches tools.
-            frame->SendCommand(key == Qt::Key_M ? 32964 : 32963);
+            frame->SendCommand(key == Qt::Key_M ? ID_MEASURE_DISTANCE : ID_SCAN_LINE);
         }
         OnSetCursor();
         return;
@@ -627,7 +627,7 @@ void CTQPostView::OnKeyDown(int key) {
         if (m_nTimerFlags & kTimerPlay)
             OnMovieStop();
         else if (frame)
-            frame->SendCommand(32806);
+            frame->SendCommand(ID_PLAY);
         break;
     case Qt::Key_Home:
         if (controller) controller->First();
@@ -656,10 +656,10 @@ void CTQPostView::OnKeyDown(int key) {
         Invalidate(false);
         break;
     case Qt::Key_L:
-        if (sectionActive && frame) frame->SendCommand(32963);
+        if (sectionActive && frame) frame->SendCommand(ID_SCAN_LINE);
         break;
     case Qt::Key_M:
-        if (sectionActive && frame) frame->SendCommand(32964);
+        if (sectionActive && frame) frame->SendCommand(ID_MEASURE_DISTANCE);
         break;
     case Qt::Key_Q:
         SwitchMode(kModePickCenter);
@@ -705,8 +705,8 @@ void CTQPostView::RegisterNavCommands() {
     // The six axis views and the View Point button, enabled while the camera may move.
     auto unlocked = [this](tn::ui::CCmdUI& ui) { ui.Enable(!IsCameraLocked()); };
     for (int view = 0; view < 6; ++view) {
-        OnCommand(32798 + view, [this, view] { SetAxisView(view); });
-        tn::ui::CCmdTarget::OnUpdate(32798 + view, unlocked);
+        OnCommand(ID_AXIS_VIEW_FIRST + view, [this, view] { SetAxisView(view); });
+        tn::ui::CCmdTarget::OnUpdate(ID_AXIS_VIEW_FIRST + view, unlocked);
     }
     OnCommand(144, [this] { CycleViewPoint(); });
     tn::ui::CCmdTarget::OnUpdate(144, unlocked);

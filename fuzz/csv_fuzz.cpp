@@ -4,7 +4,7 @@
 // in a cell of the mesh that holds an entity.
 #include "fuzz/fuzzinput.h"
 
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 #include "setup/model/simentity/sensor.h"
 #include "setup/model/simentity/simentity.h"
 #include "setup/model/vents/pinvent.h"

@@ -69,7 +69,7 @@
 // 4 a material could not be read from the materials database.
 #include "setup/app/tqgeomdoc.h"
 #include "setup/mesh/meshdata.h"
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 #include "setup/model/castproc/microstructure.h"
 #include "setup/model/castproc/shrinkage.h"
 #include "setup/model/conditions/endcond.h"

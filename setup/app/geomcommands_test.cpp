@@ -3,7 +3,7 @@
 
 #include "platform/base/settings.h"
 #include "setup/mesh/meshdata.h"
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 #include "setup/model/conditions/solverconfig.h"
 #include "setup/model/contacts/contactpool.h"
 #include "setup/model/entity/cycleevents.h"

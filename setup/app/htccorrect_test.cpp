@@ -1,7 +1,7 @@
 // The heat-transfer correction on open against a real enciphered materials database.
 #include "setup/app/tqgeomdoc.h"
 
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 #include "setup/model/contacts/boundary.h"
 #include "setup/model/contacts/contactpool.h"
 #include "setup/model/contacts/contactstest.h"

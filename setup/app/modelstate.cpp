@@ -3,7 +3,7 @@
 #include "setup/app/tqgeomdoc.h"
 
 #include "platform/base/numfmt.h"
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/persist/prepdata.h"
 #include "setup/persist/prepentity.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "setup/app/tqgeomdoc.h"
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 #include "setup/model/entity/entity.h"
 #include "setup/model/entity/entitypool.h"
 

@@ -13,7 +13,7 @@
 #include "platform/base/settings.h"
 #include "setup/mesh/meshblock.h"
 #include "setup/mesh/meshdata.h"
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/conditions/endcond.h"
 #include "setup/model/conditions/switchconds.h"

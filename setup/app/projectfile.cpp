@@ -8,7 +8,7 @@
 #include "setup/mesh/meshblock.h"
 #include "setup/mesh/meshdata.h"
 #include "setup/mesh/meshparam.h"
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 #include "setup/mesh/progress.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/persist/materialinfo.h"

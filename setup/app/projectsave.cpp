@@ -22,7 +22,7 @@
 #include "platform/base/fileio.h"
 #include "setup/mesh/meshdata.h"
 #include "setup/mesh/meshfile.h"
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/persist/prepdata.h"
 

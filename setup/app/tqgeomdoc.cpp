@@ -7,7 +7,7 @@
 #include "platform/base/process.h"
 #include "setup/mesh/meshblock.h"
 #include "setup/mesh/meshdata.h"
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 #include "setup/model/devices/initdist.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/gates/gate.h"

@@ -5,7 +5,7 @@
 #include "setup/app/preference.h"
 #include "setup/mesh/meshblock.h"
 #include "setup/mesh/meshdata.h"
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 #include "setup/model/entity/entitypool.h"
 
 #include <cmath>

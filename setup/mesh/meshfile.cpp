@@ -13,7 +13,7 @@
 #include "platform/base/usermsg.h"
 #include "setup/mesh/meshdata.h"
 #include "setup/mesh/meshgen.h"
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 #include "setup/mesh/progress.h"
 #include "setup/model/entity/entitypool.h"
 

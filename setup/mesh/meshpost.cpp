@@ -2,7 +2,7 @@
 // areas, the outline edges, the gate patches on the domain faces and the connected parts of
 // the cast. Every pass runs i outermost and k innermost, the order in which the cut-cell
 // records are handed out; flood fills use explicit stacks.
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 
 #include "platform/base/usermsg.h"
 #include "setup/mesh/progress.h"

@@ -17,7 +17,7 @@
 #include "platform/base/numfmt.h"
 #include "setup/mesh/meshblock.h"
 #include "setup/mesh/meshdata.h"
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 #include "setup/model/castproc/fluidset.h"
 #include "setup/model/castproc/microstructure.h"
 #include "setup/model/castproc/shrinkage.h"

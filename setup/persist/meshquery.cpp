@@ -1,6 +1,6 @@
 #include "setup/persist/meshquery.h"
 
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 
 #include <algorithm>
 #include <cmath>

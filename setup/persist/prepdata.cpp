@@ -3,7 +3,7 @@
 #include "common/io/xmlelem.h"
 #include "platform/base/debuglog.h"
 #include "platform/base/variant.h"
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 #include "setup/model/castproc/fluidset.h"
 #include "setup/model/castproc/largecasting.h"
 #include "setup/model/castproc/lowpressure.h"

@@ -20,7 +20,7 @@
 //   The plunger is enabled; the gate entity is the single inlet.
 #pragma once
 
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/persist/prepdata.h"
 

@@ -12,7 +12,7 @@
 #include "platform/base/debuglog.h"
 #include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 #include "setup/model/entity/entity.h"
 #include "setup/model/entity/entitypool.h"
 

@@ -1,7 +1,7 @@
 #include "setup/model/contacts/contactpool.h"
 
 #include "platform/base/debuglog.h"
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 #include "setup/model/values/blockio.h"
 #include "setup/model/fluid/defaulthtc.h"
 #include "setup/model/entity/entity.h"

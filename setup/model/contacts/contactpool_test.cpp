@@ -3,7 +3,7 @@
 #include "setup/model/contacts/contactstest.h"
 
 #include "platform/base/debuglog.h"
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 
 using contactstest::ContactModel;
 

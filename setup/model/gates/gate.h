@@ -52,7 +52,7 @@
 #pragma once
 
 #include "common/math/vecmath.h"
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 #include "setup/model/values/input.h"
 #include "setup/model/devices/particletrace.h"
 #include "setup/model/values/polydata.h"

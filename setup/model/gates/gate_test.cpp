@@ -4,7 +4,7 @@
 #include "platform/base/debuglog.h"
 #include "platform/gl/glapi.h"
 #include "platform/gl/offscreen.h"
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 #include "setup/model/entity/entity.h"
 #include "setup/model/entity/entitypool.h"
 

@@ -1,6 +1,6 @@
 // COrthoMesh::findGates: the boundary gates of a mesh. It lives with the gates rather than in
 // the mesh library because it creates gate objects (the mesh library stays below the model).
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 #include "setup/model/entity/entity.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/gates/gate.h"

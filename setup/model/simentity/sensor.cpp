@@ -5,7 +5,7 @@
 #include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 #include "platform/base/text.h"
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 #include "setup/model/entity/entity.h"
 #include "setup/persist/prepentity.h"
 #include "setup/model/simentity/simentity.h"

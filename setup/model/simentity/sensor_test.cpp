@@ -4,7 +4,7 @@
 #include "platform/gl/glapi.h"
 #include "platform/gl/glstate.h"
 #include "platform/gl/offscreen.h"
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/testkit/entityowner.h"
 #include "setup/model/testkit/testsupport.h"

@@ -1,4 +1,4 @@
-#include "setup/mesh/orthomesh.h"
+#include "setup/grid/orthogrid.h"
 
 #include "platform/base/usermsg.h"
 #include "setup/model/entity/entitypool.h"

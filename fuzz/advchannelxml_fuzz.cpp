@@ -3,9 +3,9 @@
 // without VERSION (media by channel name). The model has a time- and a sensor-controlled
 // channel, so the replacing and the by-name paths have something to change.
 #include "common/io/xmlelem.h"
+#include "setup/model/channels/channel.h"
 #include "setup/persist/prepdata.h"
 #include "setup/persist/testmodels.h"
-#include "setup/process/channel.h"
 
 #include <cstddef>
 #include <cstdint>

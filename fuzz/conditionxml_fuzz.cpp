@@ -2,10 +2,10 @@
 // applied to an empty set-up without a mesh, then written again.
 #include "common/io/xmlelem.h"
 #include "fuzz/fuzzinput.h"
+#include "setup/document/conditionloader.h"
+#include "setup/grid/meshdata.h"
 #include "setup/mesh/meshblock.h"
-#include "setup/mesh/meshdata.h"
 #include "setup/model/entity/entitypool.h"
-#include "setup/persist/conditionloader.h"
 #include "setup/persist/prepdata.h"
 
 #include <cstdint>

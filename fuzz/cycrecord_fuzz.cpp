@@ -1,8 +1,8 @@
 // Project-file records of the cyclic casting model and of a cooling channel from arbitrary
 // bytes. The first byte picks the project version (older than 1.009, 1.009..1.019, 1.02, 1.03).
 #include "common/io/filezif.h"
-#include "setup/persist/materialinfo.h"
-#include "setup/process/channel.h"
+#include "setup/model/channels/channel.h"
+#include "setup/model/material/materialinfo.h"
 #include "setup/process/cyclic.h"
 
 #include <cstddef>

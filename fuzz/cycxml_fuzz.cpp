@@ -1,8 +1,8 @@
 // The condition XML readers of the process models from arbitrary text: the element
 // CYCLIC_CASTING, ADVANCED_CHANNEL_INFO in collecting mode, and the TABLE line parsers.
 #include "common/io/xmlelem.h"
-#include "setup/persist/tablereaders.h"
-#include "setup/process/chlexport.h"
+#include "setup/model/channels/chlexport.h"
+#include "setup/model/values/tablereaders.h"
 #include "setup/process/cyclic.h"
 
 #include <cstddef>

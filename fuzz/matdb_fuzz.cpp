@@ -16,7 +16,7 @@
 #include "common/db/newkeys.h"
 #include "setup/model/contacts/heattrans.h"
 #include "setup/model/entity/entity.h"
-#include "setup/persist/materialinfo.h"
+#include "setup/model/material/materialinfo.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 // The mesh settings record and the mesh-block lists of the project file (CMeshData::load,
 // CTnBlock::load): the first byte picks the file version, the rest is the stream.
 #include "common/io/filezif.h"
+#include "setup/grid/meshdata.h"
 #include "setup/mesh/meshblock.h"
-#include "setup/mesh/meshdata.h"
 
 #include <unistd.h>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "setup/mesh/meshgen.h"
-#include "setup/grid/orthogrid.h"
+#include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entitypool.h"
 
 #include <memory>

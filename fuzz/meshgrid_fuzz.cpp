@@ -2,7 +2,7 @@
 // picks the file version and the number of entities in the pool, the rest is the stream.
 // The side file beside it is read too when the input names none: it never exists here.
 #include "common/io/filezif.h"
-#include "setup/grid/orthogrid.h"
+#include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entitypool.h"
 
 #include <unistd.h>

@@ -2,8 +2,8 @@
 // both bad-row rules, PROPERTY elements and CYCLE_ENTITY_PRESET, and a rewrite of what was read.
 #include "common/io/xmlelem.h"
 #include "setup/model/values/property.h"
+#include "setup/model/values/xmltable.h"
 #include "setup/persist/entitypresets.h"
-#include "setup/persist/xmltable.h"
 
 #include <cstddef>
 #include <cstdint>

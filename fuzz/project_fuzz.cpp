@@ -3,7 +3,7 @@
 #include "fuzz/fuzzinput.h"
 
 #include "common/io/filezif.h"
-#include "setup/app/tqgeomdoc.h"
+#include "setup/document/tqgeomdoc.h"
 #include "setup/model/entity/entitypool.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -2,8 +2,8 @@
 // from arbitrary bytes (the first byte picks the file version). A damaged record must be
 // refused without a crash, a hang or an allocation sized by the file.
 #include "common/io/filezif.h"
-#include "setup/persist/materialinfo.h"
-#include "setup/persist/prepentity.h"
+#include "setup/model/material/materialinfo.h"
+#include "setup/model/simentity/prepentity.h"
 
 #include <unistd.h>
 

@@ -9,8 +9,8 @@
 #include "platform/base/process.h"
 #include "setup/model/contacts/heattrans.h"
 #include "setup/model/entity/entity.h"
-#include "setup/persist/materialinfo.h"
 #include "setup/model/fluid/defaulthtc.h"
+#include "setup/model/material/materialinfo.h"
 
 #include <gtest/gtest.h>
 

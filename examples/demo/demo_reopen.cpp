@@ -3,7 +3,7 @@
 // files of both saves: what the user reopens must give the solver the same input.
 //
 //   usage: demo_reopen <project>.gscx <new project>.gscx     exit status 0 saved, 1 not
-#include "setup/app/tqgeomdoc.h"
+#include "setup/document/tqgeomdoc.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -33,19 +33,19 @@
 
 #include "setup/model/castproc/fluidset.h"
 #include "setup/model/castproc/shrinkage.h"
+#include "setup/model/channels/channel.h"
 #include "setup/model/conditions/coregas.h"
 #include "setup/model/conditions/switchconds.h"
-#include "setup/model/devices/particletrace.h"
 #include "setup/model/devices/initdist.h"
+#include "setup/model/devices/particletrace.h"
 #include "setup/model/devices/sleeve.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/entity/trimesh.h"
+#include "setup/model/simentity/prepentity.h"
 #include "setup/model/simentity/sensor.h"
 #include "setup/model/simentity/simentity.h"
 #include "setup/model/vents/centrifugal.h"
 #include "setup/persist/prepdata.h"
-#include "setup/persist/prepentity.h"
-#include "setup/process/channel.h"
 
 #include "common/io/xmlelem.h"
 

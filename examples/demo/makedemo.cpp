@@ -67,9 +67,9 @@
 // The output folder must lie outside the source tree (a demo run never writes there).
 // Exit status: 0 saved, 1 bad arguments, 2 meshing failed, 3 the project could not be saved,
 // 4 a material could not be read from the materials database.
-#include "setup/app/tqgeomdoc.h"
-#include "setup/mesh/meshdata.h"
-#include "setup/grid/orthogrid.h"
+#include "setup/document/tqgeomdoc.h"
+#include "setup/grid/meshdata.h"
+#include "setup/mesh/orthomesh.h"
 #include "setup/model/castproc/microstructure.h"
 #include "setup/model/castproc/shrinkage.h"
 #include "setup/model/conditions/endcond.h"
@@ -89,8 +89,8 @@
 #include "setup/model/simentity/simentity.h"
 #include "setup/model/vents/gravity.h"
 #include "setup/persist/prepdata.h"
-#include "setup/process/hpdc.h"
 #include "setup/process/cyclic.h"
+#include "setup/process/hpdc.h"
 
 #include "examples/demo/demomodules.h"
 

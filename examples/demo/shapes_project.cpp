@@ -3,7 +3,7 @@
 // each). The project carries no mesh or set-up beyond the document's defaults.
 //
 //   usage: shapes_project <project>.gscx       exit status 0 saved, 1 not
-#include "setup/app/tqgeomdoc.h"
+#include "setup/document/tqgeomdoc.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/entity/trimesh.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/base/numfmt.h"
 #include "platform/ui/listctrl.h"
-#include "setup/grid/orthogrid.h"
+#include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entitypool.h"
 
 #include <QKeyEvent>

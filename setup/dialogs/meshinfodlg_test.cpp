@@ -2,7 +2,7 @@
 
 #include "platform/ui/listctrl.h"
 #include "platform/ui/messagebox.h"
-#include "setup/grid/orthogrid.h"
+#include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entitypool.h"
 
 #include <QPushButton>

@@ -1,52 +1,14 @@
 #include "setup/grid/orthogrid.h"
 
 #include "platform/base/usermsg.h"
-#include "setup/model/entity/entitypool.h"
 
 #include <algorithm>
 #include <limits>
 #include <new>
 
-const float kDirectionNormals[6][3] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+COrthoGrid::~COrthoGrid() = default;
 
-COrthoMesh::COrthoMesh(CGeomEntityPool* pool) : entityPool(pool) {
-    reset();
-}
-
-COrthoMesh::~COrthoMesh() {
-    for (auto& m : domainFaceMaps)
-        std::vector<int32_t>().swap(m);
-    for (int a = 0; a < 3; ++a)
-        allocatedN[a] = 0;
-    // The generated entities exist only for this mesh.
-    if (entityPool != nullptr) {
-        if (mouldEntity.get() != nullptr) entityPool->removeEntityKeepTemplate(mouldEntity.get());
-        if (cavityEntity.get() != nullptr) entityPool->removeEntity(cavityEntity.get());
-    }
-    mouldEntity = nullptr;
-    cavityEntity = nullptr;
-}
-
-void COrthoMesh::reset() {
-    mouldEntity = nullptr;
-    cavityEntity = nullptr;
-    for (int a = 0; a < 3; ++a) {
-        n[a] = 0;
-        size[a].clear();
-        node[a].clear();
-    }
-    cells.clear();
-    for (auto& m : domainFaceMaps)
-        m.clear();
-    for (float& p : sectionPlane)
-        p = 0.0f;
-    cutCellsValid = 0;
-    meshedVolumes.clear();
-    cutCells = std::make_unique<MeshParamInfo>();
-    subdivision = 3;
-}
-
-int COrthoMesh::allocateGrid(int32_t cx, int32_t cy, int32_t cz) {
+int COrthoGrid::allocateGrid(int32_t cx, int32_t cy, int32_t cz) {
     const int32_t req[3] = {cx, cy, cz};
     for (int a = 0; a < 3; ++a) {
         n[a] = req[a] <= 0 ? 1 : req[a];
@@ -80,11 +42,11 @@ int COrthoMesh::allocateGrid(int32_t cx, int32_t cy, int32_t cz) {
     return 1;
 }
 
-void COrthoMesh::fillCells(int32_t value) {
+void COrthoGrid::fillCells(int32_t value) {
     std::fill(cells.begin(), cells.end(), value);
 }
 
-void COrthoMesh::accumulateNodes() {
+void COrthoGrid::accumulateNodes() {
     for (int a = 0; a < 3; ++a) {
         if (node[a].empty()) continue;
         node[a][0] = minCoord[a];
@@ -93,7 +55,7 @@ void COrthoMesh::accumulateNodes() {
     }
 }
 
-bool COrthoMesh::setAxis(int axis, const std::vector<float>& nodes) {
+bool COrthoGrid::setAxis(int axis, const std::vector<float>& nodes) {
     if (axis < 0 || axis > 2 || nodes.size() < 2) return false;
     for (size_t i = 1; i < nodes.size(); ++i)
         if (!(nodes[i] > nodes[i - 1])) // also rejects NaN
@@ -108,7 +70,7 @@ bool COrthoMesh::setAxis(int axis, const std::vector<float>& nodes) {
     return true;
 }
 
-bool COrthoMesh::setUniformAxis(int axis, float minimum, float cellSize, int32_t count) {
+bool COrthoGrid::setUniformAxis(int axis, float minimum, float cellSize, int32_t count) {
     if (count < 1 || !(cellSize > 0.0f)) return false;
     std::vector<float> nodes(size_t(count) + 1);
     for (int32_t i = 0; i <= count; ++i)
@@ -116,13 +78,13 @@ bool COrthoMesh::setUniformAxis(int axis, float minimum, float cellSize, int32_t
     return setAxis(axis, nodes);
 }
 
-void COrthoMesh::allocateCells() {
+void COrthoGrid::allocateCells() {
     cells.assign(cellArraySize(), 0);
     for (int a = 0; a < 3; ++a)
         allocatedN[a] = n[a];
 }
 
-void COrthoMesh::clear() {
+void COrthoGrid::clear() {
     for (int a = 0; a < 3; ++a) {
         n[a] = 0;
         size[a].clear();
@@ -136,24 +98,24 @@ void COrthoMesh::clear() {
     gatePatches.clear();
 }
 
-size_t COrthoMesh::cellArraySize() const {
+size_t COrthoGrid::cellArraySize() const {
     if (n[0] <= 0 || n[1] <= 0 || n[2] <= 0) return 0;
     return size_t(n[0] + 2) * size_t(n[1] + 2) * size_t(n[2] + 2);
 }
 
-bool COrthoMesh::isConsistent() const {
+bool COrthoGrid::isConsistent() const {
     for (int a = 0; a < 3; ++a) {
         if (n[a] <= 0 || size[a].size() != size_t(n[a]) || node[a].size() != size_t(n[a]) + 1) return false;
     }
     return cells.size() == cellArraySize();
 }
 
-void COrthoMesh::setCell(int32_t i, int32_t j, int32_t k, int32_t entity) {
+void COrthoGrid::setCell(int32_t i, int32_t j, int32_t k, int32_t entity) {
     if (i < 0 || j < 0 || k < 0 || i >= n[0] || j >= n[1] || k >= n[2] || cells.empty()) return;
     cells[cellIndex(i, j, k)] = entity;
 }
 
-void COrthoMesh::fillBox(int32_t i0, int32_t j0, int32_t k0, int32_t i1, int32_t j1, int32_t k1,
+void COrthoGrid::fillBox(int32_t i0, int32_t j0, int32_t k0, int32_t i1, int32_t j1, int32_t k1,
                          int32_t entity) {
     if (cells.empty()) return;
     i0 = std::max(i0, 0);
@@ -168,16 +130,12 @@ void COrthoMesh::fillBox(int32_t i0, int32_t j0, int32_t k0, int32_t i1, int32_t
                 cells[cellIndex(i, j, k)] = entity;
 }
 
-int32_t COrthoMesh::getGeneratedMouldNumber() const {
-    return mouldEntity.get() != nullptr ? mouldEntity->id : -1;
-}
-
-float COrthoMesh::getEntityVolume(int32_t number) const {
+float COrthoGrid::getEntityVolume(int32_t number) const {
     auto it = meshedVolumes.find(number);
     return it == meshedVolumes.end() ? 0.0f : it->second;
 }
 
-void COrthoMesh::getEntityCellBounds(int32_t number, float mn[3], float mx[3]) const {
+void COrthoGrid::getEntityCellBounds(int32_t number, float mn[3], float mx[3]) const {
     for (int a = 0; a < 3; ++a) {
         mn[a] = 3.4028235e38f;
         mx[a] = -3.4028235e38f;
@@ -197,7 +155,7 @@ void COrthoMesh::getEntityCellBounds(int32_t number, float mn[3], float mx[3]) c
         }
 }
 
-bool COrthoMesh::getCellSizeRange(float smallest[3], float largest[3]) const {
+bool COrthoGrid::getCellSizeRange(float smallest[3], float largest[3]) const {
     for (int a = 0; a < 3; ++a) {
         smallest[a] = 3.4028235e38f;
         largest[a] = -3.4028235e38f;

@@ -1,4 +1,7 @@
-// COrthoMesh: the orthogonal (Cartesian) mesh every simulation runs on.
+// COrthoGrid: the orthogonal (Cartesian) grid every simulation runs on, as the model reads it:
+// grid lines, counts, cell sizes, the entity number of every cell and the meshed volume of
+// every entity. What builds it (generation, post-processing, mesh files, drawing) is the
+// mesh's, COrthoMesh (setup/mesh/orthomesh.h), which is a grid.
 //
 // Each axis a (0 x, 1 y, 2 z) has n[a] cells. The node coordinates are ascending, one more
 // than the cells; the cell sizes are the node differences. Coordinates are model
@@ -16,48 +19,27 @@
 // A value above the number of entities (a damaged or imported file) has no type.
 //
 // | member                 | meaning                                                    |
-// | mouldEntity            | entity made by generation modes 1 and 2, or null           |
-// | cavityEntity           | entity made by generation mode 4, or null                  |
-// | mode                   | generation mode 0..4                                       |
 // | n[3]                   | nx, ny, nz; never 0 once a grid is built (0 becomes 1)     |
 // | allocatedN[3]          | the counts when the arrays were allocated                  |
 // | size[3], node[3]       | cell sizes (n) and node coordinates (n + 1) per axis       |
-// | generationTime         | seconds the last generation took; -1 until one ends        |
-// | entityPool             | the document's pool (not owned; may be null in tests)      |
 // | minCoord[3], extent[3] | domain origin and size as requested                        |
-// | surfaceNodes ... castParts | post-processing results (meshpost.cpp)                 |
-// | domainFaceMaps[6]      | cast faces per domain face, only during post-processing    |
-// | sectionPlane/Cells     | cells cut by the free section plane (drawing)              |
-// | cutCellsValid          | 1 when cutCells matches the cells                          |
-// | subdivision            | voxeliser resolution of the cut-cell data; 3 after reset   |
 // | meshedVolumes          | meshed volume per entity number                            |
 // | cells                  | entity numbers incl. the border layer                      |
 // | advancedMeshEnabled    | cast threshold of sub-cell voxelisation on (1) or off      |
 // | thresholdRatio         | share of sub-cells a cast entity must exceed; 0.02         |
-// | cutCells               | owned cut-cell data                                        |
-// | gateVertices/Faces/Patches | boundary gates of the gate finder (gatefinder.cpp)     |
+// | gateVertices/Faces/Patches | boundary gates of the gate finder (setup/model/gates/gatefinder.h) |
 //
-// Ownership: the mesh owns its arrays and cutCells; it does not own the pool but owns the
-// generated entities' presence in it: destroying the mesh removes mouldEntity (keeping the
-// pool's template) and cavityEntity from the pool.
+// The two threshold settings are those the cells were made with; the condition XML keeps
+// them (ADV_MESH_INFO). The boundary gates point into the gate arrays, so the grid must
+// outlive them (the gate finder rebuilds the gate pool whenever the grid changes).
 #pragma once
 
 #include "common/math/vecmath.h"
-#include "setup/mesh/meshparam.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <map>
-#include <memory>
 #include <vector>
-
-class CEntity;
-class CGatePool;
-class CGeomEntityPool;
-class IProgressDlg;
-class CElem;
-struct ZIF_FILE;
 
 // One cell face on a domain face as the gate finder keeps it: four corner indices into
 // gateVertices (counter-clockwise seen from outside), direction 0..5 = -X, +X, -Y, +Y, -Z, +Z,
@@ -68,71 +50,14 @@ struct COrthoFace {
     float area = 0.0f;
 };
 
-struct SurfaceNode {
-    float x = 0, y = 0, z = 0;
-    int32_t index = 0;
-};
-
-struct SurfaceFace {
-    uint32_t node[4] = {0, 0, 0, 0};
-    int32_t direction = 0; // 0 -X, 1 +X, 2 -Y, 3 +Y, 4 -Z, 5 +Z
-    int32_t id = 0;
-    float area = 0.0f; // quad area times the open fraction of that cell face
-};
-
-struct OutlineEdge {
-    uint32_t a = 0, b = 0;
-    int32_t id = 0;
-};
-
-// Inclusive rows and columns of a gate patch on its domain face (-X/+X: j, k; -Y/+Y: i, k;
-// -Z/+Z: i, j).
-struct PatchBox {
-    uint32_t firstRow = 0, firstColumn = 0, lastRow = 0, lastColumn = 0;
-};
-
-struct CastPartBox {
-    float min[3] = {0, 0, 0};
-    float max[3] = {0, 0, 0};
-};
-
-// Unit normals of the six directions.
-extern const float kDirectionNormals[6][3];
-
-// An entity reference that a move hands over (the moved-from mesh no longer owns it).
-class GeneratedRef {
+class COrthoGrid {
 public:
-    GeneratedRef() = default;
-    GeneratedRef(GeneratedRef&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    GeneratedRef& operator=(GeneratedRef&& o) noexcept {
-        p_ = o.p_;
-        o.p_ = nullptr;
-        return *this;
-    }
-    GeneratedRef& operator=(CEntity* e) {
-        p_ = e;
-        return *this;
-    }
-    operator CEntity*() const { return p_; }
-    CEntity* operator->() const { return p_; }
-    CEntity* get() const { return p_; }
-
-private:
-    CEntity* p_ = nullptr;
-};
-
-class COrthoMesh {
-public:
-    explicit COrthoMesh(CGeomEntityPool* pool = nullptr);
-    COrthoMesh(COrthoMesh&&) noexcept = default;
-    COrthoMesh& operator=(COrthoMesh&&) = delete;
-    COrthoMesh(const COrthoMesh&) = delete;
-    COrthoMesh& operator=(const COrthoMesh&) = delete;
-    virtual ~COrthoMesh();
-
-    // For a freshly constructed mesh: no entity references, counts 0, arrays empty, maps and
-    // section plane zero, no cut cells (a new empty MeshParamInfo, subdivision 3).
-    void reset();
+    COrthoGrid() = default;
+    COrthoGrid(COrthoGrid&&) noexcept = default;
+    COrthoGrid& operator=(COrthoGrid&&) = delete;
+    COrthoGrid(const COrthoGrid&) = delete;
+    COrthoGrid& operator=(const COrthoGrid&) = delete;
+    virtual ~COrthoGrid();
 
     // ---- grid storage -------------------------------------------------------------------
     // Frees the arrays, takes the counts (0 becomes 1) and allocates zeroed sizes, nodes and
@@ -181,8 +106,6 @@ public:
     }
 
     // ---- queries --------------------------------------------------------------------------
-    // The generated mould's number, -1 without one.
-    int32_t getGeneratedMouldNumber() const;
     // meshedVolumes entry of the number, 0 when it has none.
     float getEntityVolume(int32_t number) const;
     // Over the interior cells holding the number: min and max of their lower nodes; without
@@ -191,92 +114,16 @@ public:
     // Smallest and largest cell size per axis. true.
     bool getCellSizeRange(float smallest[3], float largest[3]) const;
 
-    // ---- meshed volumes and areas (meshvolume.cpp, tn_setup_meshgen) ----------------------
-    void computeCutCellVolumes();
-    float getEntitySurfaceArea(int32_t number) const;
-    float getCastVolume() const;
-    float getMeshedCastingVolume() const;
-    float getEntityVolumeBeyondDomain(int32_t number, int divisor) const;
-    bool getContactArea(int32_t a, int32_t b, float* area, float normal[3], const float direction[3]);
-    static void snapToAxis(float v[3]);
-
-    // ---- generation (meshgen.cpp, tn_setup_meshgen) ---------------------------------------
-    int buildUniformGrid(const float origin[3], const float extentIn[3], const float h[3]);
-    int buildVariableGrid(const float origin[3], const float extentIn[3], int32_t cx, int32_t cy, int32_t cz,
-                          const float* sx, const float* sy, const float* sz);
-    // 1 when done; 0 when the voxeliser failed or the subdivision is out of 1..100 (the
-    // caller then discards the mesh).
-    int generate(int genMode, float shellThickness, int threeDirections, int subdivisionIn);
-    int voxeliseEntities(const std::vector<CEntity*>& list, int subdivisionIn, int threeDirections);
-    void growShellMould(int32_t number, float thickness);
-
-    // ---- post-processing (meshpost.cpp, tn_setup_meshgen) ---------------------------------
-    void buildSurface(IProgressDlg* progress);
-    uint32_t getSurfaceNode(int32_t i, int32_t j, int32_t k, std::vector<int32_t>& nodeMap);
-    void buildOutlineEdges(std::vector<int32_t>& nodeMap, IProgressDlg* progress);
-    int collectGatePatches();
-    void floodGatePatch(int face, int32_t row, int32_t column, std::vector<uint32_t>& faces, PatchBox& box);
-    int findCastParts(std::vector<int32_t>& work, IProgressDlg* progress);
-    void floodCastPart(int32_t i, int32_t j, int32_t k, std::vector<int32_t>& work, CastPartBox& box);
-    int createGates(CGatePool& pool);
-    // Entity type per number 0..count (numbers without an entity: `missing`).
-    std::vector<int32_t> buildTypeTable(int32_t missing) const;
-
-    // ---- persistence (meshfile.cpp, tn_setup_meshgen) -------------------------------------
-    int save(ZIF_FILE* f, const std::filesystem::path& filePath, int compressed);
-    long long load(ZIF_FILE* f, const std::filesystem::path& filePath, float version, int compressed,
-                   IProgressDlg* progress, long long runningBytes);
-    int saveAdvMesh(ZIF_FILE* f) const;
-    int loadAdvMesh(ZIF_FILE* f, IProgressDlg* progress, long long runningBytes);
-    int writeMeshGrid(ZIF_FILE* f) const;
-    int readMeshFileGrid(ZIF_FILE* f);
-
-    // ---- drawing into the current GL context (meshdraw.cpp, tn_setup_meshdraw) ------------
-    void DrawEntityCells(const CEntity& entity, int fastMoving, int clipEnabled, int sectionOnly,
-                         uint32_t highlightColor);
-    void drawEntityFaces(int32_t number) const;
-    void drawEntityEdges(int32_t number) const;
-    void drawEntityFaceOutlines(int32_t number) const;
-    void drawEntityEdgePoints(int32_t number) const;
-    void drawSegments() const;
-    void updateSectionCells(const float plane[4]);
-    void drawSectionCells(const float plane[4], int outline);
-
-    // ---- gate finder (gatefinder.cpp, tn_setup_gates) --------------------------------------
-    using CastLookup = std::function<bool(int32_t entity, int32_t* part)>;
-    int findGates(CGatePool& pool, const CastLookup& isCast);
-    int findGates(CGatePool& pool, const CGeomEntityPool& entities);
-
-    GeneratedRef mouldEntity;
-    GeneratedRef cavityEntity;
-    int32_t mode = 0;
     int32_t n[3] = {0, 0, 0};
     int32_t allocatedN[3] = {0, 0, 0};
     std::vector<float> size[3];
     std::vector<float> node[3];
-    float generationTime = -1.0f;
-    CGeomEntityPool* entityPool = nullptr;
     float minCoord[3] = {0.0f, 0.0f, 0.0f};
     float extent[3] = {0.0f, 0.0f, 0.0f};
-    std::vector<SurfaceNode> surfaceNodes;
-    std::vector<std::vector<uint32_t>> entityEdges;
-    std::vector<std::vector<uint32_t>> entityFaces;
-    std::vector<int32_t> entityCellCounts;
-    std::vector<SurfaceFace> surfaceFaces;
-    std::vector<OutlineEdge> outlineEdges;
-    std::vector<int32_t> domainFaceMaps[6];
-    std::vector<std::vector<uint32_t>> surfaceGatePatches; // gate patches: surface face ids
-    std::vector<PatchBox> gatePatchBoxes;
-    std::vector<CastPartBox> castParts;
-    float sectionPlane[4] = {0, 0, 0, 0};
-    std::vector<int16_t> sectionCells;
-    int32_t cutCellsValid = 0;
-    int32_t subdivision = 3;
     std::map<int32_t, float> meshedVolumes;
     std::vector<int32_t> cells;
     int32_t advancedMeshEnabled = 0;
     float thresholdRatio = 0.02f;
-    std::unique_ptr<MeshParamInfo> cutCells;
 
     std::vector<Float3> gateVertices;
     std::vector<COrthoFace> gateFaces;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-TEST(OrthoMesh, AxisDerivesCountSizesMinimumAndExtent) {
-    COrthoMesh m;
+TEST(OrthoGrid, AxisDerivesCountSizesMinimumAndExtent) {
+    COrthoGrid m;
     ASSERT_TRUE(m.setAxis(1, {-5.0f, -3.0f, 0.0f, 10.0f}));
     EXPECT_EQ(m.ny(), 3);
     ASSERT_EQ(m.size[1].size(), 3u);
@@ -14,8 +14,8 @@ TEST(OrthoMesh, AxisDerivesCountSizesMinimumAndExtent) {
     EXPECT_EQ(m.node[1].size(), 4u);
 }
 
-TEST(OrthoMesh, BadAxesAreRejectedAndChangeNothing) {
-    COrthoMesh m;
+TEST(OrthoGrid, BadAxesAreRejectedAndChangeNothing) {
+    COrthoGrid m;
     ASSERT_TRUE(m.setAxis(0, {0.0f, 1.0f}));
     const std::vector<std::vector<float>> bad = {{}, {1.0f}, {0.0f, 0.0f}, {0.0f, 2.0f, 1.0f}};
     for (const auto& nodes : bad)
@@ -28,8 +28,8 @@ TEST(OrthoMesh, BadAxesAreRejectedAndChangeNothing) {
     EXPECT_FLOAT_EQ(m.extent[0], 1.0f);
 }
 
-TEST(OrthoMesh, CellIndexFollowsTheBorderedLayout) {
-    COrthoMesh m;
+TEST(OrthoGrid, CellIndexFollowsTheBorderedLayout) {
+    COrthoGrid m;
     m.setUniformAxis(0, 0.0f, 1.0f, 2);
     m.setUniformAxis(1, 0.0f, 1.0f, 3);
     m.setUniformAxis(2, 0.0f, 1.0f, 4);
@@ -48,8 +48,8 @@ TEST(OrthoMesh, CellIndexFollowsTheBorderedLayout) {
     EXPECT_EQ(m.cellAt(1, 2, 3), 7);
 }
 
-TEST(OrthoMesh, BorderCellsStayAir) {
-    COrthoMesh m;
+TEST(OrthoGrid, BorderCellsStayAir) {
+    COrthoGrid m;
     for (int a = 0; a < 3; ++a)
         m.setUniformAxis(a, 0.0f, 2.0f, 3);
     m.allocateCells();
@@ -67,8 +67,8 @@ TEST(OrthoMesh, BorderCellsStayAir) {
     EXPECT_EQ(inner, 27);
 }
 
-TEST(OrthoMesh, ClearEmptiesEverything) {
-    COrthoMesh m;
+TEST(OrthoGrid, ClearEmptiesEverything) {
+    COrthoGrid m;
     for (int a = 0; a < 3; ++a)
         m.setUniformAxis(a, 1.0f, 1.0f, 2);
     m.allocateCells();
@@ -85,10 +85,9 @@ TEST(OrthoMesh, ClearEmptiesEverything) {
 // ---- grid storage and queries -------------------------------------------------------------
 
 #include "platform/base/usermsg.h"
-#include "setup/model/entity/entitypool.h"
 
-TEST(OrthoMesh, AllocateGridTurnsZeroCountsIntoOne) {
-    COrthoMesh m;
+TEST(OrthoGrid, AllocateGridTurnsZeroCountsIntoOne) {
+    COrthoGrid m;
     ASSERT_EQ(m.allocateGrid(0, 5, 0), 1);
     EXPECT_EQ(m.nx(), 1);
     EXPECT_EQ(m.ny(), 5);
@@ -108,17 +107,17 @@ TEST(OrthoMesh, AllocateGridTurnsZeroCountsIntoOne) {
     EXPECT_EQ(m.sizeAt(0, 1), 0.0f);
 }
 
-TEST(OrthoMesh, FillCellsReachesTheBorder) {
-    COrthoMesh m;
+TEST(OrthoGrid, FillCellsReachesTheBorder) {
+    COrthoGrid m;
     m.allocateGrid(2, 3, 4);
     m.fillCells(7);
     for (int32_t v : m.cells)
         ASSERT_EQ(v, 7);
 }
 
-TEST(OrthoMesh, FailedAllocationShowsTheMessageAndLeavesNoCells) {
+TEST(OrthoGrid, FailedAllocationShowsTheMessageAndLeavesNoCells) {
     tn::UserMessageRecorder rec;
-    COrthoMesh m;
+    COrthoGrid m;
     // (2^31)^3 cells cannot be addressed at all.
     EXPECT_EQ(m.allocateGrid(2147483645, 2147483645, 2147483645), 0);
     EXPECT_TRUE(m.cells.empty());
@@ -127,25 +126,21 @@ TEST(OrthoMesh, FailedAllocationShowsTheMessageAndLeavesNoCells) {
     EXPECT_EQ(rec.records()[0].text, "Fail to allocate memory.");
 }
 
-TEST(OrthoMesh, QueriesWithoutDataGiveTheirNeutralValues) {
-    COrthoMesh m;
+TEST(OrthoGrid, QueriesWithoutDataGiveTheirNeutralValues) {
+    COrthoGrid m;
     m.allocateGrid(2, 2, 2);
     EXPECT_EQ(m.getEntityVolume(5), 0.0f);
-    EXPECT_EQ(m.getGeneratedMouldNumber(), -1);
     float mn[3], mx[3];
     m.getEntityCellBounds(5, mn, mx);
     for (int a = 0; a < 3; ++a) {
         EXPECT_EQ(mn[a], 3.4028235e38f);
         EXPECT_EQ(mx[a], -3.4028235e38f);
     }
-    EXPECT_EQ(m.subdivision, 3);
     EXPECT_EQ(m.thresholdRatio, 0.02f);
-    EXPECT_EQ(m.generationTime, -1.0f);
-    ASSERT_NE(m.cutCells, nullptr);
 }
 
-TEST(OrthoMesh, CellBoundsAreLowerNodesAndSizeRangePerAxis) {
-    COrthoMesh m;
+TEST(OrthoGrid, CellBoundsAreLowerNodesAndSizeRangePerAxis) {
+    COrthoGrid m;
     m.setAxis(0, {0.0f, 1.0f, 3.0f, 6.0f});
     m.setAxis(1, {0.0f, 2.0f});
     m.setAxis(2, {0.0f, 5.0f, 6.0f});
@@ -163,24 +158,4 @@ TEST(OrthoMesh, CellBoundsAreLowerNodesAndSizeRangePerAxis) {
     EXPECT_EQ(hi[0], 3.0f);
     EXPECT_EQ(lo[2], 1.0f);
     EXPECT_EQ(hi[2], 5.0f);
-}
-
-TEST(OrthoMesh, DestroyingTheMeshRemovesItsGeneratedEntities) {
-    CGeomEntityPool pool;
-    CEntity* mould = pool.createGeneratedEntity("Mold(Generated)", Float3(0, 0, 0), Float3(1, 1, 1));
-    auto cavity = std::make_unique<CEntity>();
-    CEntity* cav = cavity.get();
-    cav->name = "Cavity(Generated)";
-    pool.addEntity(std::move(cavity));
-    pool.sortAndRenumber();
-    ASSERT_EQ(pool.entities.size(), 2u);
-    {
-        COrthoMesh m(&pool);
-        m.mouldEntity = mould;
-        m.cavityEntity = cav;
-        EXPECT_EQ(m.getGeneratedMouldNumber(), mould->id);
-        COrthoMesh moved(std::move(m)); // the moved-from mesh no longer owns them
-    }
-    EXPECT_TRUE(pool.entities.empty());
-    EXPECT_NE(pool.templateEntity, nullptr); // the mould's material is kept for the next one
 }

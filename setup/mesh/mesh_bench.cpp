@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/io/filezif.h"
-#include "setup/mesh/meshdata.h"
+#include "setup/grid/meshdata.h"
 #include "setup/mesh/meshfile.h"
 #include "setup/mesh/meshtestkit.h"
 #include "setup/mesh/scanline.h"

@@ -1,12 +1,14 @@
 // Drawing of the mesh, the mesh settings' boxes and the mesh blocks in plain GL 1.1 into the
 // current context (the view makes its context current first). Every function restores the
 // line width, point size and colour it changes where the caller relies on them.
+#include "setup/mesh/meshdraw.h"
+
 #include "platform/gl/glapi.h"
-#include "setup/app/preference.h"
+#include "setup/grid/meshdata.h"
 #include "setup/mesh/meshblock.h"
-#include "setup/mesh/meshdata.h"
-#include "setup/grid/orthogrid.h"
+#include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entitypool.h"
+#include "setup/model/values/preference.h"
 
 #include <cmath>
 
@@ -303,7 +305,8 @@ void COrthoMesh::drawSectionCells(const float plane[4], int outline) {
 
 // ---- mesh settings --------------------------------------------------------------------------
 
-void CMeshData::drawBoxes() const {
+void DrawMeshBoxes(const CMeshData& data) {
+    const int32_t displayFlags = data.displayFlags;
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
     const bool onWhite = CPreference::Instance().outlinesOnWhite();
@@ -329,13 +332,13 @@ void CMeshData::drawBoxes() const {
         glColor3ub(GLubyte(r), GLubyte(g), GLubyte(b));
         BoxEdges(mn, mx);
     };
-    if (displayFlags & 4) faces(appliedMin, appliedMax);
-    if (displayFlags & 8) faces(previewDomainMin, previewDomainMax);
-    if (displayFlags & 2) edges(domainMin, domainMax, 100, 215, 150);
-    if (displayFlags & 8) edges(previewDomainMin, previewDomainMax, 180, 215, 150);
-    if (displayFlags & 1) edges(moldMin, moldMax, 180, 165, 80);
-    if (displayFlags & 4) edges(appliedMin, appliedMax, 180, 215, 150);
-    if (displayFlags & 16) edges(modelMin, modelMax, 255, 235, 205);
+    if (displayFlags & 4) faces(data.appliedMin, data.appliedMax);
+    if (displayFlags & 8) faces(data.previewDomainMin, data.previewDomainMax);
+    if (displayFlags & 2) edges(data.domainMin, data.domainMax, 100, 215, 150);
+    if (displayFlags & 8) edges(data.previewDomainMin, data.previewDomainMax, 180, 215, 150);
+    if (displayFlags & 1) edges(data.moldMin, data.moldMax, 180, 165, 80);
+    if (displayFlags & 4) edges(data.appliedMin, data.appliedMax, 180, 215, 150);
+    if (displayFlags & 16) edges(data.modelMin, data.modelMax, 255, 235, 205);
     glColor4fv(saved);
 }
 

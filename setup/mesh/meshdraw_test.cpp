@@ -1,9 +1,10 @@
 #include "platform/gl/glapi.h"
 #include "platform/gl/offscreen.h"
-#include "setup/app/preference.h"
+#include "setup/grid/meshdata.h"
 #include "setup/mesh/meshblock.h"
-#include "setup/mesh/meshdata.h"
+#include "setup/mesh/meshdraw.h"
 #include "setup/mesh/meshtestkit.h"
+#include "setup/model/values/preference.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +168,7 @@ TEST_F(MeshDraw, SettingsBoxesAndBlocksInTheirColours) {
     d.modelMax = Float3(6, 6, 6);
     d.displayFlags = 2 | 16;
     glColor3ub(1, 2, 3);
-    d.drawBoxes();
+    DrawMeshBoxes(d);
     EXPECT_TRUE(Near(0.0f, 5.0f, 100, 215, 150));
     EXPECT_TRUE(Near(6.0f, 4.0f, 255, 235, 205));
     GLfloat c[4];
@@ -180,7 +181,7 @@ TEST_F(MeshDraw, SettingsBoxesAndBlocksInTheirColours) {
     d.displayFlags = 8 | (256 << 5); // preview domain with its +Z face outlined, grey on white
     d.previewDomainMin = Float3(1, 1, 1);
     d.previewDomainMax = Float3(9, 9, 9);
-    d.drawBoxes();
+    DrawMeshBoxes(d);
     EXPECT_TRUE(Near(1.0f, 5.0f, 51, 51, 51, 2, 2));
 
     Clear();

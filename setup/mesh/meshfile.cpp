@@ -11,11 +11,11 @@
 #include "common/io/xmlelem.h"
 #include "platform/base/debuglog.h"
 #include "platform/base/usermsg.h"
-#include "setup/mesh/meshdata.h"
+#include "setup/grid/meshdata.h"
 #include "setup/mesh/meshgen.h"
-#include "setup/grid/orthogrid.h"
-#include "setup/mesh/progress.h"
+#include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entitypool.h"
+#include "setup/model/values/progress.h"
 
 #include <algorithm>
 #include <climits>
@@ -296,14 +296,14 @@ int ReadMeshFileIntoDocument(MeshDocument& doc, ZIF_FILE* f) {
 
 // ---- condition XML --------------------------------------------------------------------------
 
-int WriteAdvMeshInfoXml(const COrthoMesh& mesh, CElem* parent) {
+int WriteAdvMeshInfoXml(const COrthoGrid& mesh, CElem* parent) {
     CElem* e = XmlAddElement("ADV_MESH_INFO", parent);
     XmlSetFlagAttr(e, "ENABLE", mesh.advancedMeshEnabled);
     XmlSetFloatAttr(e, "THRESHOLD_RATIO", mesh.thresholdRatio);
     return 1;
 }
 
-int ReadAdvMeshInfoXml(COrthoMesh& mesh, const CElem* elem) {
+int ReadAdvMeshInfoXml(COrthoGrid& mesh, const CElem* elem) {
     if (elem == nullptr || elem->GetName() != "ADV_MESH_INFO") return 0;
     // A missing attribute reads 0 (not the 0.02 of a new mesh).
     int32_t enable = 0;

@@ -24,6 +24,7 @@
 class CElem;
 class CGeomEntityPool;
 class CMeshData;
+class COrthoGrid;
 class COrthoMesh;
 struct MeshDocument;
 struct ZIF_FILE;
@@ -45,5 +46,5 @@ int ReadMeshFileIntoDocument(MeshDocument& doc, ZIF_FILE* f);
 
 // The ADV_MESH_INFO element of the condition XML. Write: 1. Read: 1, or 0 when the element
 // is not ADV_MESH_INFO.
-int WriteAdvMeshInfoXml(const COrthoMesh& mesh, CElem* parent);
-int ReadAdvMeshInfoXml(COrthoMesh& mesh, const CElem* elem);
+int WriteAdvMeshInfoXml(const COrthoGrid& grid, CElem* parent);
+int ReadAdvMeshInfoXml(COrthoGrid& grid, const CElem* elem);

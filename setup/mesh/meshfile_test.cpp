@@ -3,7 +3,7 @@
 #include "common/io/filezif.h"
 #include "common/io/xmlelem.h"
 #include "platform/base/usermsg.h"
-#include "setup/mesh/meshdata.h"
+#include "setup/grid/meshdata.h"
 #include "setup/mesh/meshgen.h"
 #include "setup/mesh/meshtestkit.h"
 

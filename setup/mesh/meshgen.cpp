@@ -1,10 +1,10 @@
 #include "setup/mesh/meshgen.h"
 
+#include "setup/grid/meshdata.h"
 #include "setup/mesh/meshblock.h"
-#include "setup/mesh/meshdata.h"
-#include "setup/mesh/progress.h"
 #include "setup/mesh/scanline.h"
 #include "setup/model/entity/entitypool.h"
+#include "setup/model/values/progress.h"
 
 #include <algorithm>
 #include <chrono>

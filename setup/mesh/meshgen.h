@@ -12,7 +12,7 @@
 // the frame shows 61599 "Failed to generate mesh.".
 #pragma once
 
-#include "setup/grid/orthogrid.h"
+#include "setup/mesh/orthomesh.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,11 +1,11 @@
 #include "setup/mesh/meshgen.h"
 
 #include "platform/base/usermsg.h"
+#include "setup/grid/meshdata.h"
 #include "setup/mesh/meshblock.h"
-#include "setup/mesh/meshdata.h"
 #include "setup/mesh/meshtestkit.h"
-#include "setup/mesh/progress.h"
 #include "setup/model/entity/shapetest.h"
+#include "setup/model/values/progress.h"
 
 #include <gtest/gtest.h>
 

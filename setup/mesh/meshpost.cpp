@@ -2,12 +2,12 @@
 // areas, the outline edges, the gate patches on the domain faces and the connected parts of
 // the cast. Every pass runs i outermost and k innermost, the order in which the cut-cell
 // records are handed out; flood fills use explicit stacks.
-#include "setup/grid/orthogrid.h"
+#include "setup/mesh/orthomesh.h"
 
 #include "platform/base/usermsg.h"
-#include "setup/mesh/progress.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/gates/gate.h"
+#include "setup/model/values/progress.h"
 
 #include <algorithm>
 #include <array>
@@ -125,10 +125,12 @@ void COrthoMesh::buildOutlineEdges(std::vector<int32_t>& nodeMap, IProgressDlg* 
         progress->SetRange(0, n[0]);
     }
     const int32_t nx = n[0], ny = n[1], nz = n[2];
-    // A neighbour outside the domain counts as different.
+    // A neighbour outside the domain counts as different. The lookups go through the grid by a
+    // reference of their own: so the compiler keeps them as lean as in a mesh without a base.
+    const COrthoGrid& grid = *this;
     auto value = [&](int32_t i, int32_t j, int32_t k) -> int64_t {
         if (i < 0 || j < 0 || k < 0 || i >= nx || j >= ny || k >= nz) return -1;
-        return cellAt(i, j, k);
+        return grid.cellAt(i, j, k);
     };
     for (int32_t i = 0; i < nx; ++i) {
         for (int32_t j = 0; j < ny; ++j)

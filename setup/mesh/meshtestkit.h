@@ -1,7 +1,7 @@
 // Test helpers of the mesher: entities with box shapes in a pool, meshes over a pool.
 #pragma once
 
-#include "setup/grid/orthogrid.h"
+#include "setup/mesh/orthomesh.h"
 #include "setup/mesh/testshapes.h"
 #include "setup/model/entity/entitypool.h"
 

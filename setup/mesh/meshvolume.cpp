@@ -1,7 +1,7 @@
 // Meshed volumes and areas: what the mesh holds of each entity, corrected by the cut-cell
 // volume fractions when the advanced mesh is valid. One pass over the cells in memory order
 // each, reading the cut-cell records in the same order.
-#include "setup/grid/orthogrid.h"
+#include "setup/mesh/orthomesh.h"
 
 #include "setup/model/entity/entitypool.h"
 

@@ -1,7 +1,7 @@
 #include "setup/mesh/scanline.h"
 
 #include "setup/mesh/meshparam.h"
-#include "setup/mesh/progress.h"
+#include "setup/model/values/progress.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,13 +7,13 @@
 
 namespace {
 
-bool Usable(const COrthoMesh& m) {
+bool Usable(const COrthoGrid& m) {
     return m.isConsistent() && m.n[0] > 0 && m.n[1] > 0 && m.n[2] > 0;
 }
 
 } // namespace
 
-void MeshContactFaces(const COrthoMesh& mesh, int32_t a, int32_t b, const Float3& d, float& area, Float3& vector) {
+void MeshContactFaces(const COrthoGrid& mesh, int32_t a, int32_t b, const Float3& d, float& area, Float3& vector) {
     area = 0.0f;
     vector = Float3(0.0f, 0.0f, 0.0f);
     if (a == b || !Usable(mesh)) return;

@@ -32,7 +32,6 @@
 #include "common/io/filezif.h"
 #include "common/io/textxml.h"
 #include "platform/base/debuglog.h"
-#include "setup/mesh/progress.h"
 #include "setup/model/castproc/fluidset.h"
 #include "setup/model/castproc/lowpressure.h"
 #include "setup/model/castproc/microstructure.h"
@@ -51,6 +50,7 @@
 #include "setup/model/simentity/sensor.h"
 #include "setup/model/simentity/simentity.h"
 #include "setup/model/values/blockio.h"
+#include "setup/model/values/progress.h"
 #include "setup/model/vents/gravity.h"
 #include "setup/model/vents/tilting.h"
 #include "setup/process/cyclic.h"
@@ -182,12 +182,14 @@ int CPrepData::writeGatePool(ZIF_FILE* f, float version, const Float3& modelMin)
 }
 
 long long CPrepData::readGatePool(ZIF_FILE* f, float version, const Float3& modelMin) {
-    CHPDCGateSink sink(*hpdc);
-    const long long n = gatePool->load(f, version, modelMin, &sink);
+    std::vector<LegacyGateDieCasting> dieCasting;
+    const long long n = gatePool->load(f, version, modelMin, &dieCasting);
     if (n < 0) {
         loadError = "gate list";
         return -1;
     }
+    for (const LegacyGateDieCasting& values : dieCasting)
+        TakeLegacyGateValues(*hpdc, values);
     if (gatePool->storedCount != gatePool->size())
         loadWarnings.push_back("The project stores " + std::to_string(gatePool->storedCount) + " gates; the mesh has " +
                                std::to_string(gatePool->size()) + ".");

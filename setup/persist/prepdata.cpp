@@ -9,6 +9,7 @@
 #include "setup/model/castproc/lowpressure.h"
 #include "setup/model/castproc/microstructure.h"
 #include "setup/model/castproc/shrinkage.h"
+#include "setup/model/channels/chmedium.h"
 #include "setup/model/conditions/coregas.h"
 #include "setup/model/conditions/dirsolid.h"
 #include "setup/model/conditions/endcond.h"
@@ -24,6 +25,7 @@
 #include "setup/model/entity/entity.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/gates/gate.h"
+#include "setup/model/gates/gatefinder.h"
 #include "setup/model/pouring/addpouring.h"
 #include "setup/model/pouring/castiron.h"
 #include "setup/model/pouring/segregation.h"
@@ -34,11 +36,10 @@
 #include "setup/model/vents/gravity.h"
 #include "setup/model/vents/pinvent.h"
 #include "setup/model/vents/tilting.h"
+#include "setup/persist/entitypresets.h"
 #include "setup/persist/meshquery.h"
-#include "setup/process/chmedium.h"
 #include "setup/process/cyclic.h"
 #include "setup/process/hpdc.h"
-#include "setup/persist/entitypresets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -324,7 +325,7 @@ void CPrepData::applyCastProperty(const CMaterialInfo& source, int index) {
 
 // ---- upkeep ---------------------------------------------------------------------------------
 
-void CPrepData::update(const CGeomEntityPool* entityPool, COrthoMesh* mesh, uint8_t flag) {
+void CPrepData::update(const CGeomEntityPool* entityPool, COrthoGrid* mesh, uint8_t flag) {
     static const CGeomEntityPool kEmpty;
     const CGeomEntityPool& pool = entityPool != nullptr ? *entityPool : kEmpty;
 
@@ -383,7 +384,7 @@ void CPrepData::update(const CGeomEntityPool* entityPool, COrthoMesh* mesh, uint
     if (lastCast != nullptr && lastCast->assigned != 0)
         for (const auto& b : contactPool->contacts)
             if (b->airGap) b->airGap->solidusTemperature = ending->solidusTemperature;
-    mesh->findGates(*gatePool, pool);
+    FindGates(*mesh, *gatePool, pool);
 
     // 18: a gate entity's inlet faces are those it shares with the casting.
     float a = 0.0f;

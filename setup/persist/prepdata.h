@@ -76,7 +76,7 @@
 #pragma once
 
 #include "setup/model/fluid/domainface.h"
-#include "setup/persist/prepentity.h"
+#include "setup/model/simentity/prepentity.h"
 
 #include <array>
 #include <cstdint>
@@ -125,7 +125,7 @@ class CSimEntityPool;
 class CSensorList;
 class CGateObj;
 class CGeomEntityPool;
-class COrthoMesh;
+class COrthoGrid;
 class CElem;
 class CSetupFile;
 class CChannel;
@@ -163,7 +163,7 @@ public:
     // The rebuild after a change of the model or the mesh (see the file comment). `flag` goes
     // to the entity and contact rebuilds (sorting by number).
     // The mesh is not const: its gate data is rebuilt with the gates.
-    void update(const CGeomEntityPool* entityPool, COrthoMesh* mesh, uint8_t flag);
+    void update(const CGeomEntityPool* entityPool, COrthoGrid* mesh, uint8_t flag);
     // Links the single inlet to the die-casting model and the pouring basin and fills the
     // low-pressure model's inlet list (CAST GATE entities first, then the boundary inlets).
     void linkInlets();

@@ -6,6 +6,7 @@
 #include "platform/base/variant.h"
 #include "setup/model/castproc/lowpressure.h"
 #include "setup/model/castproc/shrinkage.h"
+#include "setup/model/channels/chmedium.h"
 #include "setup/model/conditions/condition.h"
 #include "setup/model/conditions/endcond.h"
 #include "setup/model/conditions/outputcond.h"
@@ -15,11 +16,10 @@
 #include "setup/model/contacts/heattrans.h"
 #include "setup/model/entity/entity.h"
 #include "setup/model/gates/gate.h"
+#include "setup/model/material/materialdbtest.h"
 #include "setup/model/simentity/sensor.h"
 #include "setup/model/simentity/simentity.h"
-#include "setup/persist/materialdbtest.h"
 #include "setup/persist/testmodels.h"
-#include "setup/process/chmedium.h"
 #include "setup/process/hpdc.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,9 @@
 #include "setup/persist/prepdata.h"
 
 #include "common/io/xmlelem.h"
+#include "setup/model/channels/channel.h"
+#include "setup/model/channels/chlexport.h"
+#include "setup/model/channels/chswitch.h"
 #include "setup/model/conditions/dirsolid.h"
 #include "setup/model/conditions/outputcond.h"
 #include "setup/model/conditions/switchconds.h"
@@ -12,11 +15,8 @@
 #include "setup/model/simentity/floatexo.h"
 #include "setup/model/simentity/sensor.h"
 #include "setup/model/simentity/simentity.h"
+#include "setup/model/values/xmltable.h"
 #include "setup/persist/entitypresets.h"
-#include "setup/persist/xmltable.h"
-#include "setup/process/channel.h"
-#include "setup/process/chlexport.h"
-#include "setup/process/chswitch.h"
 
 #include <string>
 #include <vector>

@@ -4,8 +4,8 @@
 #include "common/io/xmlelem.h"
 #include "common/math/vecmath.h"
 #include "platform/base/fileio.h"
+#include "setup/model/values/setupfile.h"
 #include "setup/persist/prepdata.h"
-#include "setup/persist/setupfile.h"
 
 #include <cassert>
 #include <cerrno>

@@ -4,9 +4,9 @@
 #include "common/io/xmlelem.h"
 #include "common/math/vecmath.h"
 #include "platform/base/fileio.h"
-#include "setup/persist/testmodels.h"
+#include "setup/model/channels/channel.h"
 #include "setup/model/simentity/simentity.h"
-#include "setup/process/channel.h"
+#include "setup/persist/testmodels.h"
 
 #include <gtest/gtest.h>
 

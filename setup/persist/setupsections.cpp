@@ -16,9 +16,9 @@
 #include "setup/model/pouring/castiron.h"
 #include "setup/model/pouring/segregation.h"
 #include "setup/model/simentity/simentity.h"
+#include "setup/model/values/setupfile.h"
 #include "setup/model/vents/centrifugal.h"
 #include "setup/model/vents/pinvent.h"
-#include "setup/persist/setupfile.h"
 
 #include <string>
 

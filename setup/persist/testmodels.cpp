@@ -1,20 +1,27 @@
 #include "setup/persist/testmodels.h"
 
-#include "setup/model/entity/entity.h"
-#include "setup/model/gates/gate.h"
-#include "setup/model/simentity/sensor.h"
 #include "setup/model/castproc/fluidset.h"
 #include "setup/model/castproc/largecasting.h"
 #include "setup/model/castproc/microstructure.h"
-#include "setup/model/simentity/simentity.h"
+#include "setup/model/channels/channel.h"
+#include "setup/model/entity/entity.h"
+#include "setup/model/gates/gate.h"
 #include "setup/model/pouring/addpouring.h"
 #include "setup/model/pouring/segregation.h"
+#include "setup/model/simentity/sensor.h"
+#include "setup/model/simentity/simentity.h"
+#include "setup/model/values/setupfile.h"
 #include "setup/model/vents/centrifugal.h"
 #include "setup/model/vents/pinvent.h"
 #include "setup/persist/setuppair.h"
-#include "setup/process/channel.h"
 #include "setup/process/cyclic.h"
 #include "setup/process/hpdc.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -29,7 +36,7 @@ CEntity* Add(TestModel& m, const char* name, int32_t type, int32_t part, int32_t
     return e;
 }
 
-void Box(COrthoMesh& mesh, int nx, int ny, int nz) {
+void Box(COrthoGrid& mesh, int nx, int ny, int nz) {
     mesh.setUniformAxis(0, 0.0f, kCell, nx);
     mesh.setUniformAxis(1, 0.0f, kCell, ny);
     mesh.setUniformAxis(2, 0.0f, kCell, nz);
@@ -50,7 +57,7 @@ CMaterialInfo Material(const char* name, int32_t id, float density, float solidu
 
 // The meshed volume of every entity number, as the mesh generator and the mesh reader keep
 // them: here the sums of whole cells.
-void TakeVolumes(COrthoMesh& mesh) {
+void TakeVolumes(COrthoGrid& mesh) {
     mesh.meshedVolumes.clear();
     for (int32_t i = 0; i < mesh.n[0]; ++i)
         for (int32_t j = 0; j < mesh.n[1]; ++j)
@@ -280,4 +287,22 @@ bool WriteGoldenFiles(const GoldenModel& model, const std::filesystem::path& fol
     if (!WriteSetupFilePair(m->prep, folder / (name + ".prpx"), folder / (name + ".pxm"), Float3(), error))
         return false;
     return WriteSetupTextFile(m->prep, folder / (name + ".prp"), Float3(), error);
+}
+
+std::string WriteSetupBytes(CPrepData& data, bool binary, bool* ok) {
+    const auto path = std::filesystem::temp_directory_path() / ("tn_setupwriter_" + std::to_string(::getpid()));
+    std::FILE* fp = std::fopen(path.c_str(), "wb");
+    if (fp == nullptr) {
+        if (ok) *ok = false;
+        return {};
+    }
+    CSetupFile f(fp);
+    const bool written = binary ? data.writeBinary(f, Float3(), nullptr) : data.writeText(f, Float3()) == 1;
+    std::fclose(fp);
+    if (ok) *ok = written;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::filesystem::remove(path);
+    return ss.str();
 }

@@ -31,7 +31,7 @@
 
 struct TestModel {
     CGeomEntityPool entities;
-    COrthoMesh mesh;
+    COrthoGrid mesh;
     CPrepData prep;
 
     // The model entity of that number, or null.
@@ -62,5 +62,9 @@ struct GoldenModel {
     std::unique_ptr<TestModel> (*make)();
 };
 const std::vector<GoldenModel>& GoldenModels();
+// The whole set-up file as bytes, written by the set-up data in one encoding (origin 0); `ok`
+// receives whether the writer succeeded.
+std::string WriteSetupBytes(CPrepData& data, bool binary, bool* ok = nullptr);
+
 // Writes the three golden files of `model` into `folder`; false with `error` set.
 bool WriteGoldenFiles(const GoldenModel& model, const std::filesystem::path& folder, std::string* error);

@@ -35,11 +35,11 @@
 #include "platform/base/numfmt.h"
 #include "platform/base/text.h"
 #include "setup/model/entity/entity.h"
+#include "setup/model/material/materialinfo.h"
 #include "setup/model/values/blockio.h"
 #include "setup/model/values/property.h"
-#include "setup/persist/materialinfo.h"
-#include "setup/persist/setupfile.h"
-#include "setup/persist/tablereaders.h"
+#include "setup/model/values/setupfile.h"
+#include "setup/model/values/tablereaders.h"
 
 #include <algorithm>
 #include <charconv>

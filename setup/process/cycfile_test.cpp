@@ -4,9 +4,9 @@
 #include "common/io/textxml.h"
 #include "common/io/xmlelem.h"
 #include "setup/model/entity/entity.h"
-#include "setup/persist/materialdbtest.h"
-#include "setup/persist/materialinfo.h"
-#include "setup/persist/setupfile.h"
+#include "setup/model/material/materialdbtest.h"
+#include "setup/model/material/materialinfo.h"
+#include "setup/model/values/setupfile.h"
 
 #include "platform/base/nonfinite_cases.h"
 

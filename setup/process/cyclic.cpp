@@ -3,7 +3,7 @@
 #include "platform/base/numfmt.h"
 // Only fields and inline members of the simulation entities are used: this library is linked
 // by the entity pool, which the simulation entities link in turn.
-#include "setup/persist/prepentity.h"
+#include "setup/model/simentity/prepentity.h"
 #include "setup/model/simentity/simentity.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "setup/process/cyclic.h"
 
 #include "setup/model/entity/entity.h"
-#include "setup/persist/prepentity.h"
+#include "setup/model/simentity/prepentity.h"
 #include "setup/model/simentity/simentity.h"
 
 #include <gtest/gtest.h>

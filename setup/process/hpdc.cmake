@@ -6,7 +6,7 @@ add_library(tn_setup_hpdc STATIC
   ${_hpdc}/shotcalc.cpp
 )
 target_include_directories(tn_setup_hpdc PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(tn_setup_hpdc PUBLIC tn_setup_gates tn_setup_simentity tn_setup_conditions tn_setup_entity tn_setup_mesh
+target_link_libraries(tn_setup_hpdc PUBLIC tn_setup_gates tn_setup_simentity tn_setup_conditions tn_setup_entity tn_setup_grid
                       tn_setup_model tn_setup_records tn_common_io tn_base)
 
 tn_add_tests(tn_setup_hpdc_tests

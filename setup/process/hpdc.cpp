@@ -4,11 +4,11 @@
 #include "common/io/xmlelem.h"
 #include "platform/base/debuglog.h"
 #include "platform/base/numfmt.h"
-#include "setup/model/values/blockio.h"
 #include "setup/model/conditions/condition.h"
-#include "setup/persist/materialinfo.h"
-#include "setup/persist/prepentity.h"
-#include "setup/persist/setupfile.h"
+#include "setup/model/material/materialinfo.h"
+#include "setup/model/simentity/prepentity.h"
+#include "setup/model/values/blockio.h"
+#include "setup/model/values/setupfile.h"
 
 #include <cmath>
 
@@ -317,19 +317,13 @@ int CHPDC::readShotSpeedXml(const CElem* elem) {
 
 // --- legacy gate blocks -------------------------------------------------------------------
 
-void CHPDCGateSink::setSleeve(float length, float diameter, float biscuitLength, int32_t biscuitInDomain) {
-    hpdc_.sleeve->length = length;
-    hpdc_.sleeve->diameter = diameter;
-    hpdc_.sleeve->biscuitLength = biscuitLength;
-    hpdc_.sleeve->biscuitInDomain = biscuitInDomain;
-}
-
-void CHPDCGateSink::setShot(float meltWeight, float transitionFactor, float volumeFactor) {
-    hpdc_.shot->meltWeight = meltWeight;
-    hpdc_.shot->transitionFactor = transitionFactor;
-    hpdc_.shot->volumeFactor = volumeFactor;
-}
-
-void CHPDCGateSink::setPhases(float vLow, float vHigh, float lowSpeedLength, float factor) {
-    hpdc_.shot->setTwoStageProfile(vLow, vHigh, lowSpeedLength, factor);
+void TakeLegacyGateValues(CHPDC& hpdc, const LegacyGateDieCasting& values) {
+    hpdc.sleeve->length = values.sleeve[0];
+    hpdc.sleeve->diameter = values.sleeve[1];
+    hpdc.sleeve->biscuitLength = values.sleeve[2];
+    hpdc.sleeve->biscuitInDomain = values.biscuitInDomain;
+    hpdc.shot->meltWeight = values.shot[0];
+    hpdc.shot->transitionFactor = values.shot[1];
+    hpdc.shot->volumeFactor = values.shot[2];
+    hpdc.shot->setTwoStageProfile(values.phases[0], values.phases[1], values.phases[2], values.phases[3]);
 }

@@ -57,7 +57,7 @@
 class CElem;
 class CGeomEntityPool;
 class CMaterialInfo;
-class COrthoMesh;
+class COrthoGrid;
 class CPrepEntity;
 class CSetupFile;
 struct ZIF_FILE;
@@ -181,7 +181,7 @@ struct ShotCalcContext {
 // an entity whose box lies within the mesh domain on all three axes; otherwise its geometric
 // volume (divided by 2 x the clipped-plane count when that is not 0) less its meshed volume,
 // the summed volume of the mesh cells that hold its number. Both must outlive the query.
-std::function<float(int32_t, int32_t)> MeshSlicedVolume(const COrthoMesh& mesh,
+std::function<float(int32_t, int32_t)> MeshSlicedVolume(const COrthoGrid& mesh,
                                                         const CGeomEntityPool& entities);
 
 class CHPDC {
@@ -236,18 +236,6 @@ private:
     template <class Sink> bool writePlungerHead(Sink& sink) const;
 };
 
-// Receives the die-casting values of a legacy gate block (project files up to 1.009) into a
+// Takes the die-casting values of a legacy gate block (project files up to 1.009) into a
 // model: the sleeve's fields, the shot's weight and factors and its two-stage profile.
-class CHPDCGateSink : public IGateDieCastingSink {
-public:
-    explicit CHPDCGateSink(CHPDC& hpdc) : hpdc_(hpdc) {}
-    // length, diameter, biscuit length (mm), biscuit-in-domain flag.
-    void setSleeve(float length, float diameter, float biscuitLength, int32_t biscuitInDomain) override;
-    // melt weight, transition factor, volume factor (already divided by 100).
-    void setShot(float meltWeight, float transitionFactor, float volumeFactor) override;
-    // low speed, high speed, low-speed length (mm), transition factor.
-    void setPhases(float vLow, float vHigh, float lowSpeedLength, float factor) override;
-
-private:
-    CHPDC& hpdc_;
-};
+void TakeLegacyGateValues(CHPDC& hpdc, const LegacyGateDieCasting& values);

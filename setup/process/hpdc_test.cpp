@@ -3,10 +3,10 @@
 #include "common/io/textxml.h"
 #include "common/io/xmlelem.h"
 #include "platform/base/fileio.h"
+#include "setup/model/material/materialinfo.h"
+#include "setup/model/simentity/prepentity.h"
 #include "setup/model/values/blockio.h"
-#include "setup/persist/materialinfo.h"
-#include "setup/persist/prepentity.h"
-#include "setup/model/testkit/testsupport.h"
+#include "setup/model/values/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -462,13 +462,13 @@ TEST(Hpdc, PouringTemperature) {
     EXPECT_EQ(h.getPouringTemperature(), 720.0f);
 }
 
-TEST(Hpdc, LegacyGateValuesArriveThroughTheSink) {
+TEST(Hpdc, LegacyGateValuesFillTheModel) {
     CHPDC h;
-    CHPDCGateSink sink(h);
-    IGateDieCastingSink& s = sink;
-    s.setSleeve(320.0f, 70.0f, 25.0f, 1);
-    s.setShot(3.2f, 0.02f, 0.05f);
-    s.setPhases(0.2f, 3.0f, 180.0f, 0.02f);
+    LegacyGateDieCasting v;
+    v.sleeve[0] = 320.0f, v.sleeve[1] = 70.0f, v.sleeve[2] = 25.0f, v.biscuitInDomain = 1;
+    v.shot[0] = 3.2f, v.shot[1] = 0.02f, v.shot[2] = 0.05f;
+    v.phases[0] = 0.2f, v.phases[1] = 3.0f, v.phases[2] = 180.0f, v.phases[3] = 0.02f;
+    TakeLegacyGateValues(h, v);
     EXPECT_EQ(h.sleeve->length, 320.0f);
     EXPECT_EQ(h.sleeve->diameter, 70.0f);
     EXPECT_EQ(h.sleeve->biscuitLength, 25.0f);
@@ -520,8 +520,10 @@ TEST(Hpdc, LegacyGateBlockFillsTheModel) {
         0));
     CGate gate(0, 5);
     CHPDC h;
-    CHPDCGateSink sink(h);
-    ASSERT_GT(file.read([&](ZIF_FILE* f) { return gate.loadLegacy(f, 1.005f, &sink, Float3()); }), 0);
+    std::vector<LegacyGateDieCasting> values;
+    ASSERT_GT(file.read([&](ZIF_FILE* f) { return gate.loadLegacy(f, 1.005f, &values, Float3()); }), 0);
+    ASSERT_EQ(values.size(), 1u);
+    TakeLegacyGateValues(h, values[0]);
     EXPECT_EQ(h.sleeve->length, 320.0f);
     EXPECT_EQ(h.sleeve->diameter, 70.0f);
     EXPECT_EQ(h.sleeve->biscuitLength, 25.0f);

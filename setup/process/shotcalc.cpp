@@ -100,7 +100,7 @@ void NotCalculated(const ShotCalcContext& c, const char* why) {
 
 } // namespace
 
-std::function<float(int32_t, int32_t)> MeshSlicedVolume(const COrthoMesh& mesh,
+std::function<float(int32_t, int32_t)> MeshSlicedVolume(const COrthoGrid& mesh,
                                                         const CGeomEntityPool& entities) {
     return [&mesh, &entities](int32_t number, int32_t planes) -> float {
         const CEntity* e = entities.findById(number);

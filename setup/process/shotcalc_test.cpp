@@ -5,9 +5,9 @@
 #include "platform/base/numfmt.h"
 #include "setup/grid/orthogrid.h"
 #include "setup/model/entity/entity.h"
-#include "setup/persist/materialinfo.h"
 #include "setup/model/entity/entitypool.h"
-#include "setup/persist/prepentity.h"
+#include "setup/model/material/materialinfo.h"
+#include "setup/model/simentity/prepentity.h"
 
 #include <gtest/gtest.h>
 
@@ -330,7 +330,7 @@ TEST_F(ShotCalc, MissingValuesAreNamed) {
 } // namespace
 
 TEST(MeshSlicedVolume, CutEntitiesOnly) {
-    COrthoMesh mesh;
+    COrthoGrid mesh;
     for (int a = 0; a < 3; ++a)
         ASSERT_TRUE(mesh.setUniformAxis(a, 0.0f, 1.0f, 10));
     mesh.allocateCells();

@@ -6,8 +6,8 @@
 #include "common/io/filezif.h"
 #include "common/io/textxml.h"
 #include "setup/model/testkit/conditiontest.h"
-#include "setup/model/testkit/testsupport.h"
-#include "setup/persist/setupfile.h"
+#include "setup/model/values/setupfile.h"
+#include "setup/model/values/testsupport.h"
 
 #include <gtest/gtest.h>
 

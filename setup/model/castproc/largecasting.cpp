@@ -2,9 +2,9 @@
 
 #include "common/io/xmlelem.h"
 #include "setup/model/castproc/fluidset.h"
+#include "setup/model/values/dependency.h"
 #include "setup/model/values/input.h"
-#include "setup/persist/dependency.h"
-#include "setup/persist/setupfile.h"
+#include "setup/model/values/setupfile.h"
 
 namespace {
 

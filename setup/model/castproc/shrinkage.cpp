@@ -2,7 +2,7 @@
 
 #include "common/io/textxml.h"
 #include "setup/model/values/blockio.h"
-#include "setup/persist/setupfile.h"
+#include "setup/model/values/setupfile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "setup/model/conditions/condition.h"
 
 #include "common/io/xmlelem.h"
-#include "setup/persist/xmltable.h"
+#include "setup/model/values/xmltable.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "setup/model/conditions/conditionsection.h"
 #include "setup/model/conditions/conditionset.h"
 #include "setup/model/testkit/conditiontest.h"
-#include "setup/persist/setupfile.h"
+#include "setup/model/values/setupfile.h"
 
 #include <set>
 

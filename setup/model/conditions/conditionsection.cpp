@@ -2,7 +2,7 @@
 
 #include "setup/model/conditions/coregas.h"
 #include "setup/model/conditions/switchconds.h"
-#include "setup/persist/setupfile.h"
+#include "setup/model/values/setupfile.h"
 
 namespace {
 

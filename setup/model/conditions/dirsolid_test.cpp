@@ -1,7 +1,7 @@
 #include "setup/model/conditions/dirsolid.h"
 
 #include "setup/model/testkit/conditiontest.h"
-#include "setup/persist/xmltable.h"
+#include "setup/model/values/xmltable.h"
 
 using condtest::Attr;
 

@@ -4,8 +4,8 @@
 #include "platform/base/numfmt.h"
 #include "setup/model/values/blockio.h"
 #include "setup/model/values/property.h"
-#include "setup/persist/setupfile.h"
-#include "setup/persist/xmltable.h"
+#include "setup/model/values/setupfile.h"
+#include "setup/model/values/xmltable.h"
 
 #include <algorithm>
 #include <cmath>

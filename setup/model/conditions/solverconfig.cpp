@@ -3,7 +3,7 @@
 #include "common/io/textxml.h"
 #include "platform/base/numfmt.h"
 #include "setup/model/values/blockio.h"
-#include "setup/persist/setupfile.h"
+#include "setup/model/values/setupfile.h"
 
 namespace {
 

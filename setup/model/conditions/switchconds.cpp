@@ -1,7 +1,7 @@
 #include "setup/model/conditions/switchconds.h"
 
 #include "common/io/xmlelem.h"
-#include "setup/persist/setupfile.h"
+#include "setup/model/values/setupfile.h"
 
 namespace {
 

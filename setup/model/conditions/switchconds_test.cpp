@@ -1,7 +1,7 @@
 #include "setup/model/conditions/switchconds.h"
 
 #include "setup/model/testkit/conditiontest.h"
-#include "setup/persist/setupfile.h"
+#include "setup/model/values/setupfile.h"
 
 #include <functional>
 

@@ -4,7 +4,7 @@
 #include "common/units/unit.h"
 #include "setup/model/entity/entity.h"
 #include "setup/model/fluid/defaulthtc.h"
-#include "setup/persist/prepentity.h"
+#include "setup/model/simentity/prepentity.h"
 #include "setup/model/simentity/simentity.h"
 #include "setup/model/values/blockio.h"
 

@@ -1,8 +1,8 @@
 #include "setup/model/contacts/contactpage.h"
 
-#include "setup/model/contacts/boundary.h"
-#include "setup/persist/materialinfo.h"
 #include "common/units/unit.h"
+#include "setup/model/contacts/boundary.h"
+#include "setup/model/material/materialinfo.h"
 #include "setup/model/values/vardata.h"
 
 #include <algorithm>

@@ -2,11 +2,11 @@
 
 #include "platform/base/debuglog.h"
 #include "setup/grid/orthogrid.h"
-#include "setup/model/values/blockio.h"
-#include "setup/model/fluid/defaulthtc.h"
 #include "setup/model/entity/entity.h"
-#include "setup/persist/prepentity.h"
+#include "setup/model/fluid/defaulthtc.h"
+#include "setup/model/simentity/prepentity.h"
 #include "setup/model/simentity/simentity.h"
+#include "setup/model/values/blockio.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kSeparator = "==================================\n";
 }
 
-long long ComputeCellContacts(const COrthoMesh& mesh, int32_t count, uint8_t* touches, double* area) {
+long long ComputeCellContacts(const COrthoGrid& mesh, int32_t count, uint8_t* touches, double* area) {
     const std::size_t cells = std::size_t(count) * std::size_t(count);
     std::memset(touches, 0, cells);
     std::fill(area, area + cells, 0.0);
@@ -80,7 +80,7 @@ CBoundary* CContactPool::find(int32_t stamp1, int32_t stamp2) const {
     return nullptr;
 }
 
-void CContactPool::updateContacts(const CSimEntityPool& simEntities, const COrthoMesh* mesh, int castingType,
+void CContactPool::updateContacts(const CSimEntityPool& simEntities, const COrthoGrid* mesh, int castingType,
                                   bool sortContacts) {
     tn::DebugOut("CContactPool::updateContacts()============ \n");
     meshFlag = mesh ? 1 : 0;

@@ -31,7 +31,7 @@
 #include <memory>
 #include <vector>
 
-class COrthoMesh;
+class COrthoGrid;
 class CSimEntityPool;
 struct ZIF_FILE;
 
@@ -44,7 +44,7 @@ public:
 
     // See the file comment. `mesh` may be null (no mesh yet); `castingType` is the task's
     // process type. The simulation entity pool must outlive the contacts.
-    void updateContacts(const CSimEntityPool& simEntities, const COrthoMesh* mesh, int castingType,
+    void updateContacts(const CSimEntityPool& simEntities, const COrthoGrid* mesh, int castingType,
                         bool sortContacts);
     // Every contact whose two entities exist gets the default coefficient of the casting type
     // as a user constant (when the task's casting type changes).
@@ -80,4 +80,4 @@ public:
 // areas seen from e's cells. Cells whose number lies outside 0 .. count-1 are skipped; the
 // result is the number of such cells.
 // Both arrays must hold count*count entries and are zeroed first.
-long long ComputeCellContacts(const COrthoMesh& mesh, int32_t count, uint8_t* touches, double* area);
+long long ComputeCellContacts(const COrthoGrid& mesh, int32_t count, uint8_t* touches, double* area);

@@ -10,8 +10,8 @@ using contactstest::ContactModel;
 namespace {
 
 // A mesh of nx x ny x nz cells of 2 x 3 x 4 (x, y, z).
-COrthoMesh Mesh(int nx, int ny, int nz) {
-    COrthoMesh m;
+COrthoGrid Mesh(int nx, int ny, int nz) {
+    COrthoGrid m;
     m.setUniformAxis(0, 0.0f, 2.0f, nx);
     m.setUniformAxis(1, 0.0f, 3.0f, ny);
     m.setUniformAxis(2, 0.0f, 4.0f, nz);
@@ -48,7 +48,7 @@ TEST(CellContacts, FaceAreasPerAxis) {
     };
     // Two cells 2 x 3 x 4 side by side along each axis.
     for (const Case& c : {Case{2, 1, 1, 12.0}, Case{1, 2, 1, 8.0}, Case{1, 1, 2, 6.0}}) {
-        COrthoMesh m = Mesh(c.nx, c.ny, c.nz);
+        COrthoGrid m = Mesh(c.nx, c.ny, c.nz);
         m.setCell(0, 0, 0, 1);
         m.setCell(c.nx - 1, c.ny - 1, c.nz - 1, 2);
         std::vector<uint8_t> touches(9);
@@ -69,7 +69,7 @@ TEST(CellContacts, DomainFacesAreTheAirWhateverTheBorderHolds) {
     std::vector<uint8_t> touches[2];
     std::vector<double> area[2];
     for (int32_t border : {2, 0}) {
-        COrthoMesh m = Mesh(3, 2, 1);
+        COrthoGrid m = Mesh(3, 2, 1);
         m.fillCells(border);
         for (int32_t i = 0; i < 3; ++i)
             for (int32_t j = 0; j < 2; ++j)
@@ -91,7 +91,7 @@ TEST(CellContacts, DomainFacesAreTheAirWhateverTheBorderHolds) {
 }
 
 TEST(CellContacts, CellsOfUnknownEntitiesAreSkipped) {
-    COrthoMesh m = Mesh(3, 1, 1);
+    COrthoGrid m = Mesh(3, 1, 1);
     m.setCell(0, 0, 0, 1);
     m.setCell(1, 0, 0, 7); // an entity deleted since meshing
     m.setCell(2, 0, 0, -3);
@@ -106,7 +106,7 @@ TEST_F(ContactPool, CastInsideMouldGivesThreeContacts) {
     CEntity* cast = Add("Cast", ENTITY_CAST, 1, 1);
     CEntity* mold = Add("Mold", ENTITY_MOLD, 2, 2);
     Update(1);
-    COrthoMesh m = Mesh(4, 4, 4);
+    COrthoGrid m = Mesh(4, 4, 4);
     m.fillBox(0, 0, 0, 4, 4, 4, 2);
     m.fillBox(1, 1, 1, 3, 3, 3, 1);
     tn::DebugCapture log;
@@ -130,7 +130,7 @@ TEST_F(ContactPool, SeparatedPairLosesItsContactAndUserSettingsSurvive) {
     CEntity* cast = Add("Cast", ENTITY_CAST, 1, 1);
     CEntity* mold = Add("Mold", ENTITY_MOLD, 2, 2);
     Update(1);
-    COrthoMesh m = Mesh(4, 4, 4);
+    COrthoGrid m = Mesh(4, 4, 4);
     m.fillBox(0, 0, 0, 4, 4, 4, 2);
     m.fillBox(1, 1, 1, 3, 3, 3, 1);
     pool.updateContacts(sims(), &m, 0, false);
@@ -138,7 +138,7 @@ TEST_F(ContactPool, SeparatedPairLosesItsContactAndUserSettingsSurvive) {
     airMold->htc->setUserConstant(777.0f);
     airMold->coating->enabled = 1;
 
-    COrthoMesh apart = Mesh(5, 1, 1);
+    COrthoGrid apart = Mesh(5, 1, 1);
     apart.fillBox(0, 0, 0, 2, 1, 1, 2);
     apart.fillBox(3, 0, 0, 5, 1, 1, 1);
     pool.updateContacts(sims(), &apart, 0, false);
@@ -159,7 +159,7 @@ TEST_F(ContactPool, WithoutMeshOnlyVanishedEntitiesLoseTheirContacts) {
     CEntity* mold = Add("Mold", ENTITY_MOLD, 2, 2);
     CEntity* core = Add("Core", ENTITY_INSERTED, 3, 3);
     Update(1);
-    COrthoMesh m = Mesh(6, 1, 1);
+    COrthoGrid m = Mesh(6, 1, 1);
     m.fillBox(0, 0, 0, 2, 1, 1, 2);
     m.fillBox(2, 0, 0, 4, 1, 1, 1);
     m.fillBox(4, 0, 0, 6, 1, 1, 3);
@@ -186,7 +186,7 @@ TEST_F(ContactPool, DatabaseCoefficientThatNoLongerAppliesBecomesUserConstant) {
     CEntity* mold = Add("Mold", ENTITY_MOLD, 2, 2);
     CEntity* gate = Add("Gate", ENTITY_CAST, 3, 3);
     Update(1);
-    COrthoMesh m = Mesh(3, 1, 1);
+    COrthoGrid m = Mesh(3, 1, 1);
     m.setCell(0, 0, 0, 2);
     m.setCell(1, 0, 0, 1);
     m.setCell(2, 0, 0, 3);
@@ -217,7 +217,7 @@ TEST_F(ContactPool, CastAgainstCastStartsWithoutResistance) {
     CEntity* mold = Add("Mold", ENTITY_MOLD, 2, 2);
     CEntity* gate = Add("Gate", ENTITY_CAST, 3, 3);
     Update(1);
-    COrthoMesh m = Mesh(3, 1, 1);
+    COrthoGrid m = Mesh(3, 1, 1);
     m.setCell(0, 0, 0, 2);
     m.setCell(1, 0, 0, 1);
     m.setCell(2, 0, 0, 3);
@@ -265,7 +265,7 @@ TEST_F(ContactPool, RenumberingKeepsContacts) {
     CEntity* cast = Add("Cast", ENTITY_CAST, 1, 1);
     CEntity* mold = Add("Mold", ENTITY_MOLD, 2, 2);
     Update(1);
-    COrthoMesh m = Mesh(2, 1, 1);
+    COrthoGrid m = Mesh(2, 1, 1);
     m.setCell(0, 0, 0, 1);
     m.setCell(1, 0, 0, 2);
     pool.updateContacts(sims(), &m, 0, false);
@@ -289,7 +289,7 @@ TEST_F(ContactPool, SetupBlockRoundTripIntoTheRebuiltPool) {
     CEntity* mold = Add("Mold", ENTITY_MOLD, 2, 2);
     CEntity* gate = Add("Gate", ENTITY_CAST, 3, 3);
     Update(1);
-    COrthoMesh m = Mesh(3, 1, 1);
+    COrthoGrid m = Mesh(3, 1, 1);
     m.setCell(0, 0, 0, 2);
     m.setCell(1, 0, 0, 1);
     m.setCell(2, 0, 0, 3);

@@ -2,19 +2,19 @@
 // database's schema, material records pointing into it, and simulation entity pools.
 #pragma once
 
-#include "setup/model/testkit/testsupport.h"
+#include "setup/model/values/testsupport.h"
 
 #include "common/db/aracrypt.h"
 #include "common/db/archive.h"
 #include "platform/base/numfmt.h"
-#include "setup/model/fluid/defaulthtc.h"
+#include "setup/model/contacts/heattrans.h"
 #include "setup/model/entity/entity.h"
-#include "setup/persist/materialinfo.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/entity/entityselect.h"
-#include "setup/model/contacts/heattrans.h"
+#include "setup/model/fluid/defaulthtc.h"
+#include "setup/model/material/materialinfo.h"
+#include "setup/model/simentity/prepentity.h"
 #include "setup/model/testkit/entityowner.h"
-#include "setup/persist/prepentity.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

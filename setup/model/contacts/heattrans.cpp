@@ -2,13 +2,13 @@
 
 #include "common/db/archive.h"
 #include "common/io/textxml.h"
+#include "common/units/unit.h"
 #include "platform/base/debuglog.h"
 #include "platform/base/numfmt.h"
 #include "platform/base/process.h"
-#include "setup/model/values/blockio.h"
 #include "setup/model/entity/entity.h"
-#include "setup/persist/materialinfo.h"
-#include "common/units/unit.h"
+#include "setup/model/material/materialinfo.h"
+#include "setup/model/values/blockio.h"
 
 #include <memory>
 #include <system_error>

@@ -158,7 +158,7 @@ enum HtcLookupResult : int32_t {
 };
 
 // The general materials database and the connection open on it come from the material
-// record's sources (setup/persist/materialinfo.h: GeneralDatabasePath, BorrowMaterialConnection).
+// record's sources (setup/model/material/materialinfo.h: GeneralDatabasePath, BorrowMaterialConnection).
 
 // One side of a contact for the lookup: its entity type and its material (the model
 // entity's material, or the simulation entity's own).

@@ -5,7 +5,7 @@
 #include "common/db/archive.h"
 #include "common/io/textxml.h"
 #include "setup/model/entity/entity.h"
-#include "setup/persist/materialinfo.h"
+#include "setup/model/material/materialinfo.h"
 
 #include <cstring>
 

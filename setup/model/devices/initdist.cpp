@@ -6,7 +6,7 @@
 #include "platform/base/fileio.h"
 #include "platform/base/text.h"
 #include "setup/model/devices/resultprobe.h"
-#include "setup/persist/setupfile.h"
+#include "setup/model/values/setupfile.h"
 
 #include <algorithm>
 #include <cstdio>

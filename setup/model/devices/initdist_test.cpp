@@ -2,9 +2,9 @@
 
 #include "platform/base/debuglog.h"
 #include "platform/base/fileio.h"
-#include "setup/model/testkit/conditiontest.h"
 #include "setup/model/devices/testdata/resultfixture.h"
-#include "setup/persist/setupfile.h"
+#include "setup/model/testkit/conditiontest.h"
+#include "setup/model/values/setupfile.h"
 
 using condtest::Attr;
 using condtest::AttrNames;

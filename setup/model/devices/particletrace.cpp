@@ -5,9 +5,9 @@
 #include "common/io/xmlelem.h"
 #include "platform/base/numfmt.h"
 #include "setup/model/values/blockio.h"
+#include "setup/model/values/dependency.h"
 #include "setup/model/values/property.h"
-#include "setup/persist/dependency.h"
-#include "setup/persist/setupfile.h"
+#include "setup/model/values/setupfile.h"
 
 #include <charconv>
 #include <cmath>

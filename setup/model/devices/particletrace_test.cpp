@@ -4,7 +4,7 @@
 #include "platform/base/fileio.h"
 #include "setup/model/testkit/conditiontest.h"
 #include "setup/model/values/property.h"
-#include "setup/persist/setupfile.h"
+#include "setup/model/values/setupfile.h"
 
 using condtest::Attr;
 using condtest::AttrNames;

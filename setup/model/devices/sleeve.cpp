@@ -3,7 +3,7 @@
 #include "common/io/xmlelem.h"
 #include "platform/base/text.h"
 #include "setup/model/values/property.h"
-#include "setup/persist/xmltable.h"
+#include "setup/model/values/xmltable.h"
 
 #include <algorithm>
 

@@ -49,11 +49,11 @@
 #pragma once
 
 #include "common/math/vecmath.h"
+#include "setup/model/entity/trimesh.h"
+#include "setup/model/material/materialinfo.h"
 #include "setup/model/values/blockio.h"
-#include "setup/persist/materialinfo.h"
 #include "setup/model/values/initcond.h"
 #include "setup/model/values/input.h"
-#include "setup/model/entity/trimesh.h"
 
 #include <cstdint>
 #include <memory>

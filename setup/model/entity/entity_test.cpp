@@ -1,7 +1,7 @@
 #include "setup/model/entity/entity.h"
 
 #include "common/io/textxml.h"
-#include "setup/model/testkit/testsupport.h"
+#include "setup/model/values/testsupport.h"
 
 #include <gtest/gtest.h>
 

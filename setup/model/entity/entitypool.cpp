@@ -2,8 +2,7 @@
 
 #include "common/io/filezif.h"
 #include "platform/base/debuglog.h"
-#include "setup/mesh/meshdata.h"
-#include "setup/process/cyclic.h"
+#include "setup/grid/meshdata.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -306,8 +305,7 @@ int32_t CGeomEntityPool::mergeEntities(CEntity* target, const std::vector<CEntit
         mergedEntities.push_back(std::move(owned));
         updateBounds();
     }
-    if (document != nullptr)
-        if (CCycle* cycle = document->getCycle()) cycle->mergeEntities(mergedNumbers, mergedNumbers.front());
+    if (document != nullptr) document->onEntitiesMerged(mergedNumbers, mergedNumbers.front());
     tn::DebugOut("CGeomEntityPool::mergeEntities()============ \n");
     tn::DebugOutF("target=%d, merged=%d, merge=%d\n", target->id, static_cast<int>(mergedNumbers.size()) - 1,
                   mergeCounter);

@@ -31,7 +31,6 @@
 #include <string>
 #include <vector>
 
-class CCycle;
 class CMeshData;
 struct ZIF_FILE;
 
@@ -44,8 +43,10 @@ public:
     // Told after every renumbering with the numbers that changed (old -> new); the document
     // rebuilds its simulation entities and rewrites the cyclic-casting events through it.
     virtual void onEntitiesRenumbered(const std::map<int32_t, int32_t>& oldToNew) = 0;
-    // The document's cyclic-casting model, or null.
-    virtual CCycle* getCycle() = 0;
+    // Told when entities were merged, before the renumbering that follows: `merged` holds the
+    // target's number first, then the numbers of the entities merged into it; `target` is the
+    // target's number. The document rewrites its cyclic-casting events.
+    virtual void onEntitiesMerged(const std::vector<int32_t>& merged, int32_t target) = 0;
 };
 
 // The entity colour preferences of the shell, copied in by it.

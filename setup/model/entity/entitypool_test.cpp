@@ -1,9 +1,8 @@
 #include "setup/model/entity/entitypool.h"
 
 #include "platform/base/debuglog.h"
-#include "setup/mesh/meshdata.h"
-#include "setup/model/testkit/testsupport.h"
-#include "setup/process/cyclic.h"
+#include "setup/grid/meshdata.h"
+#include "setup/model/values/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +14,22 @@ using testsupport::ZifTemp;
 
 namespace {
 
-// The document side of the pool: keeps a cyclic-casting model in step with the numbers.
+// The document side of the pool: records what the pool tells it, in order (the document
+// rewrites its cyclic-casting events from these; setup/process/cyclic_test.cpp tests that).
 class TestDoc : public IEntityPoolDocument {
 public:
     void onEntitiesRenumbered(const std::map<int32_t, int32_t>& oldToNew) override {
         maps.push_back(oldToNew);
-        cycle.renumberEntities(oldToNew);
+        calls.push_back("renumbered");
     }
-    CCycle* getCycle() override { return &cycle; }
+    void onEntitiesMerged(const std::vector<int32_t>& numbers, int32_t target) override {
+        merges.emplace_back(numbers, target);
+        calls.push_back("merged");
+    }
 
-    CCycle cycle;
     std::vector<std::map<int32_t, int32_t>> maps;
+    std::vector<std::pair<std::vector<int32_t>, int32_t>> merges;
+    std::vector<std::string> calls;
 };
 
 std::unique_ptr<CTriMesh> Triangle(float x, float size = 1.0f) {
@@ -111,23 +115,20 @@ TEST_F(EntityPool, ImportedEntityComesBeforeOneFromTheFile) {
     EXPECT_EQ((doc.maps.back()), (std::map<int32_t, int32_t>{{1, 2}}));
 }
 
-TEST_F(EntityPool, RetypingRenumbersAndCycleEventsFollowTheEntities) {
+TEST_F(EntityPool, RetypingRenumbersAndTellsTheDocument) {
     CEntity* cast = Add("cast", ENTITY_CAST, PART_CAVITY);
     CEntity* channel = Add("channel", ENTITY_CHANNEL);
     CEntity* mold = Add("mold", ENTITY_MOLD);
     pool.sortAndRenumber();
     EXPECT_EQ(mold->id, 3);
-    CCycEvt evt;
-    evt.targets = {channel->id, mold->id};
-    evt.resetTempTargets = {cast->id};
-    doc.cycle.events.push_back(std::make_unique<CCycEvt>(evt));
 
     Select({mold});
     EXPECT_EQ(pool.setSelectedType(ENTITY_CAST, PART_RUNNER), 0);
     EXPECT_EQ(mold->id, 2); // CAST sorts before CHANNEL now
     EXPECT_EQ(channel->id, 3);
-    EXPECT_EQ(doc.cycle.events[0]->targets, (std::vector<int32_t>{channel->id, mold->id}));
-    EXPECT_EQ(doc.cycle.events[0]->resetTempTargets, (std::vector<int32_t>{cast->id}));
+    EXPECT_EQ(cast->id, 1);
+    // Only the numbers that changed: the document's events follow the channel and the mould.
+    EXPECT_EQ(doc.maps.back(), (std::map<int32_t, int32_t>{{2, 3}, {3, 2}}));
     ExpectNumbered();
 }
 
@@ -180,9 +181,8 @@ TEST_F(EntityPool, MergeAndSmashRestoreEntities) {
     CEntity* c = Add("C", ENTITY_MOLD, PART_NONE, 20);
     CEntity* d = Add("D", ENTITY_MOLD, PART_NONE, 30);
     pool.sortAndRenumber();
-    CCycEvt evt;
-    evt.targets = {b->id, c->id, d->id}; // 2, 3, 4
-    doc.cycle.events.push_back(std::make_unique<CCycEvt>(evt));
+    EXPECT_EQ(d->id, 4);
+    doc.calls.clear();
     Select({a, b, c});
 
     const std::vector<CEntity*> list{b, c};
@@ -194,8 +194,11 @@ TEST_F(EntityPool, MergeAndSmashRestoreEntities) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"A(Merged)", "D"}));
     EXPECT_FALSE(CEntitySelection::Instance().contains(b)); // left the pool, left the selection
     ExpectNumbered();
-    // B and C became A (1); D moved from 4 to 2.
-    EXPECT_EQ(doc.cycle.events[0]->targets, (std::vector<int32_t>{1, 1, 2}));
+    // B (2) and C (3) became A (1), told before the renumbering that moved D from 4 to 2.
+    ASSERT_EQ(doc.merges.size(), 1u);
+    EXPECT_EQ(doc.merges[0], (std::pair<std::vector<int32_t>, int32_t>{{1, 2, 3}, 1}));
+    EXPECT_EQ(doc.calls, (std::vector<std::string>{"merged", "renumbered"}));
+    EXPECT_EQ(doc.maps.back(), (std::map<int32_t, int32_t>{{4, 2}}));
 
     EXPECT_EQ(pool.smashMergedEntity(a), 0);
     EXPECT_EQ(a->name, "A");

@@ -3,12 +3,12 @@
 #include "platform/base/fileio.h"
 #include "platform/base/settings.h"
 #include "platform/tnboot/tnboot.h"
-#include "setup/model/entity/cycleevents.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/entity/shapeloader.h"
 #include "setup/model/entity/trimesh.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 namespace fs = std::filesystem;
@@ -20,6 +20,22 @@ bool IsStepFile(const fs::path& path) {
     for (char& c : ext)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext == "stp";
+}
+
+bool IsEntityNameTaken(const CGeomEntityPool& pool, const std::string& name) {
+    for (const auto& e : pool.entities)
+        if (e && e->name == name) return true;
+    return false;
+}
+
+std::string MakeRenamedName(const std::string& name) {
+    static const std::string marker = "_rename_";
+    const std::size_t p = name.find(marker);
+    if (p == std::string::npos) return name + "_rename_1";
+    // As the runtime's text-to-integer conversion reads it: sign and leading digits, else 0.
+    const long long n = std::strtoll(name.c_str() + p + marker.size(), nullptr, 10);
+    const long long next = n >= 0x7FFFFFFF ? 0x7FFFFFFF : n + 1;
+    return name.substr(0, p) + marker + std::to_string(next);
 }
 
 fs::path MakeStlPath(const fs::path& path) {

@@ -53,6 +53,13 @@ public:
     virtual void OnEntityImported(CEntity& /*entity*/) {}
 };
 
+// True when an entity of the pool has exactly this name.
+bool IsEntityNameTaken(const CGeomEntityPool& pool, const std::string& name);
+
+// The rule that renames an imported entity whose name is taken: "<name>_rename_1", or the
+// number after the first "_rename_" raised by one.
+std::string MakeRenamedName(const std::string& name);
+
 // TRUE when the extension without its dot is "stp" (case-blind).
 bool IsStepFile(const std::filesystem::path& path);
 // The path with the extension "stl" (same folder and base name).

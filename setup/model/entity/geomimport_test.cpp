@@ -3,7 +3,6 @@
 #include "platform/base/process.h"
 #include "platform/base/settings.h"
 #include "platform/tnboot/tnboot.h"
-#include "setup/model/entity/cycleevents.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/entity/shapeloader.h"
 #include "setup/model/entity/shapeprogress.h"
@@ -106,6 +105,27 @@ TEST(GeomImportNames, StepFileAndStlPath) {
     EXPECT_FALSE(IsStepFile("/m/stp"));
     EXPECT_EQ(MakeStlPath("/m/a.b/part.stp"), fs::path("/m/a.b/part.stl"));
     EXPECT_EQ(MakeStlPath("/m/part"), fs::path("/m/part.stl"));
+}
+
+TEST(GeomImportNames, NamesTakenAndRenamed) {
+    CGeomEntityPool pool;
+    pool.createEntity("e1", nullptr);
+    EXPECT_TRUE(IsEntityNameTaken(pool, "e1"));
+    EXPECT_FALSE(IsEntityNameTaken(pool, "E1"));
+    EXPECT_FALSE(IsEntityNameTaken(pool, "e"));
+    CGeomEntityPool empty;
+    EXPECT_FALSE(IsEntityNameTaken(empty, ""));
+    const std::pair<const char*, const char*> cases[] = {
+        {"gear", "gear_rename_1"},
+        {"gear_rename_1", "gear_rename_2"},
+        {"gear_rename_9", "gear_rename_10"},
+        {"gear_rename_x", "gear_rename_1"},
+        {"gear_rename_2b", "gear_rename_3"},
+        {"a_rename_1_rename_5", "a_rename_2"},
+        {"gear_rename_-3", "gear_rename_-2"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(MakeRenamedName(in), out) << in;
 }
 
 TEST_F(GeomImport, StlBecomesAClosedEntityNamedAfterTheFile) {

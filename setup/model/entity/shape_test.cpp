@@ -1,8 +1,8 @@
 #include "setup/model/entity/shapetest.h"
 #include "setup/model/entity/trimesh.h"
 
-#include "setup/model/testkit/testsupport.h"
 #include "setup/model/values/blockio.h"
+#include "setup/model/values/testsupport.h"
 
 #include <gtest/gtest.h>
 

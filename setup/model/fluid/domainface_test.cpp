@@ -1,9 +1,9 @@
 #include "setup/model/fluid/domainface.h"
 
 #include "common/io/textxml.h"
-#include "setup/model/values/blockio.h"
-#include "setup/model/testkit/testsupport.h"
 #include "common/units/unit.h"
+#include "setup/model/values/blockio.h"
+#include "setup/model/values/testsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "setup/model/fluid/fluidmodel.h"
 
 #include "common/io/textxml.h"
-#include "setup/model/testkit/testsupport.h"
 #include "setup/model/values/blockio.h"
 #include "setup/model/values/polydata.h"
+#include "setup/model/values/testsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 
 #include "common/io/xmlelem.h"
 #include "platform/base/numfmt.h"
-#include "setup/model/values/blockio.h"
 #include "setup/model/entity/entity.h"
-#include "setup/persist/setupfile.h"
-#include "setup/persist/xmltable.h"
+#include "setup/model/values/blockio.h"
+#include "setup/model/values/setupfile.h"
+#include "setup/model/values/xmltable.h"
 
 #include <cctype>
 #include <type_traits>

@@ -1,9 +1,9 @@
 #include "setup/model/gates/castdevice.h"
 
 #include "common/io/xmlelem.h"
-#include "setup/model/values/blockio.h"
 #include "setup/model/entity/entity.h"
-#include "setup/model/testkit/testsupport.h"
+#include "setup/model/values/blockio.h"
+#include "setup/model/values/testsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 //
 // CGateObj is the abstract gate with the generic inputs every gate carries. CGate is a
 // boundary gate: one connected patch of cell faces on one face of the computational domain,
-// found by COrthoMesh::findGates and kept in the CGatePool of the set-up data; the user turns
+// found by FindGates (gatefinder.h) on the grid and kept in the CGatePool of the set-up data; the user turns
 // it into an inlet (status 1/2) or an outlet (status 3/4). CXGate is the inside gate of a
 // CAST entity of part GATE, owned by that entity's prep entity.
 //
@@ -47,14 +47,14 @@
 // leaving the gate as it was.
 //
 // The gate does not own the mesh data it draws: the vertex and face arrays and its face
-// list belong to the COrthoMesh that created it and must outlive it (findGates rebuilds the
+// list belong to the COrthoGrid it was found on and must outlive it (FindGates rebuilds the
 // pool whenever the mesh changes).
 #pragma once
 
 #include "common/math/vecmath.h"
 #include "setup/grid/orthogrid.h"
-#include "setup/model/values/input.h"
 #include "setup/model/devices/particletrace.h"
+#include "setup/model/values/input.h"
 #include "setup/model/values/polydata.h"
 
 #include <cstdint>
@@ -177,16 +177,14 @@ struct COutlet {
     CInput pressure;  // quantity 18
 };
 
-// Receiver of the die-casting values of a legacy gate block (project versions up to 1.009):
-// the die-casting model's sleeve and shot records. Only the picked inlet's values arrive.
-class IGateDieCastingSink {
-public:
-    virtual ~IGateDieCastingSink() = default;
-    // The sleeve's four fields in order.
-    virtual void setSleeve(float v1, float v2, float v3, int32_t v4) = 0;
-    // Two shot values and a third (already divided by 100).
-    virtual void setShot(float a, float b, float c) = 0;
-    virtual void setPhases(float a, float b, float c, float d) = 0;
+// The die-casting values of a legacy gate block (project versions up to 1.009), which the
+// die-casting model takes (CHPDC::takeLegacyGateValues, setup/process/hpdc.h). Only the picked
+// inlet's block gives them.
+struct LegacyGateDieCasting {
+    float sleeve[3] = {0, 0, 0}; // length, diameter, biscuit length (mm)
+    int32_t biscuitInDomain = 0;
+    float shot[3] = {0, 0, 0};      // melt weight, transition factor, volume factor (already / 100)
+    float phases[4] = {0, 0, 0, 0}; // low speed, high speed, low-speed length (mm), transition factor
 };
 
 class CGate : public CGateObj {
@@ -251,7 +249,9 @@ public:
     // bytes read, or -1 (gate unchanged, die-casting sink not called).
     int save(ZIF_FILE* f, float version, const Float3& origin);
     long long load(ZIF_FILE* f, float version, const Float3& origin);
-    long long loadLegacy(ZIF_FILE* f, float version, IGateDieCastingSink* dieCasting, const Float3& origin);
+    // A picked inlet's loadLegacy appends its die-casting values to `dieCasting` (when given).
+    long long loadLegacy(ZIF_FILE* f, float version, std::vector<LegacyGateDieCasting>* dieCasting,
+                         const Float3& origin);
     // The "Gate" summary element.
     void addSummary(CElem* parent, float version, const Float3& origin);
 
@@ -350,11 +350,12 @@ public:
 
     // Project block: int32 count, then one gate block per gate. Loading reads one block into
     // each gate already in the pool (loadLegacy up to version 1.009); blocks beyond the pool
-    // are read and dropped, so the stream stays in step. Returns the bytes read, or -1 (no
-    // gate changed, the die-casting sink not called).
+    // are read and dropped, so the stream stays in step. The legacy die-casting values of the
+    // pool's gates are appended to `dieCasting` in pool order. Returns the bytes read, or -1 (no
+    // gate changed, no values appended).
     int save(ZIF_FILE* f, float version, const Float3& origin);
     long long load(ZIF_FILE* f, float version, const Float3& origin,
-                   IGateDieCastingSink* dieCasting = nullptr);
+                   std::vector<LegacyGateDieCasting>* dieCasting = nullptr);
     // The count the last load found in the file (-1 before any).
     int32_t storedCount = -1;
 

@@ -7,6 +7,7 @@
 #include "setup/grid/orthogrid.h"
 #include "setup/model/entity/entity.h"
 #include "setup/model/entity/entitypool.h"
+#include "setup/model/gates/gatefinder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,8 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 namespace {
 
 // A 4 x 3 x 2 mesh of 10 mm cells starting at (0, 0, 0).
-COrthoMesh SmallMesh() {
-    COrthoMesh m;
+COrthoGrid SmallMesh() {
+    COrthoGrid m;
     m.setUniformAxis(0, 0.0f, 10.0f, 4);
     m.setUniformAxis(1, 0.0f, 10.0f, 3);
     m.setUniformAxis(2, 0.0f, 10.0f, 2);
@@ -32,7 +33,7 @@ COrthoMesh SmallMesh() {
 }
 
 // Entity number -> CAST part; numbers not listed are not CAST.
-COrthoMesh::CastLookup Casts(std::map<int32_t, int32_t> parts) {
+GateCastLookup Casts(std::map<int32_t, int32_t> parts) {
     return [parts](int32_t e, int32_t* part) {
         auto it = parts.find(e);
         if (it == parts.end()) return false;
@@ -280,7 +281,7 @@ TEST(Gate, AssignCopiesSettingsButNotIdentity) {
 }
 
 TEST(GateFinder, PatchesPerDomainFaceWithEntitiesAndGeometry) {
-    COrthoMesh m = SmallMesh();
+    COrthoGrid m = SmallMesh();
     // Entity 1 (CAST cavity) fills the -X layer at j 0..1; entity 2 (CAST GATE part) the +Z
     // cells (3, 2, 1); entity 3 (a mould) covers the -Y layer at i = 2 and is no gate.
     m.fillBox(0, 0, 0, 1, 2, 2, 1);
@@ -291,7 +292,7 @@ TEST(GateFinder, PatchesPerDomainFaceWithEntitiesAndGeometry) {
     m.setCell(2, 2, 0, 1);
     CGatePool pool;
     pool.add(std::make_unique<CGate>(0, 0)); // a stale gate is cleared
-    const int n = m.findGates(pool, Casts({{1, PART_CAVITY}, {2, PART_GATE}}));
+    const int n = FindGates(m, pool, Casts({{1, PART_CAVITY}, {2, PART_GATE}}));
 
     // -X: one patch (0,2,0) joins the j 0..1 block; +X: (3,2,1); -Y: (0,0,k) only, the
     // mould cells break nothing; +Y: (0,2,0), (2,2,0) and (3,2,1) touch only diagonally, so
@@ -351,20 +352,20 @@ TEST(GateFinder, PatchesPerDomainFaceWithEntitiesAndGeometry) {
 }
 
 TEST(GateFinder, EmptyOrInconsistentMeshGivesNoGates) {
-    COrthoMesh m;
+    COrthoGrid m;
     CGatePool pool;
     pool.add(std::make_unique<CGate>(0, 0));
-    EXPECT_EQ(m.findGates(pool, Casts({{1, 0}})), 0);
+    EXPECT_EQ(FindGates(m, pool, Casts({{1, 0}})), 0);
     EXPECT_EQ(pool.size(), 0);
-    COrthoMesh air = SmallMesh();
-    EXPECT_EQ(air.findGates(pool, Casts({{1, 0}})), 0);
+    COrthoGrid air = SmallMesh();
+    EXPECT_EQ(FindGates(air, pool, Casts({{1, 0}})), 0);
 }
 
 TEST(GateGeometry, EffectiveAreaAndPouringFaces) {
-    COrthoMesh m = SmallMesh();
+    COrthoGrid m = SmallMesh();
     m.fillBox(0, 0, 0, 4, 3, 1, 1); // the whole -Z layer
     CGatePool pool;
-    ASSERT_GE(m.findGates(pool, Casts({{1, 0}})), 1);
+    ASSERT_GE(FindGates(m, pool, Casts({{1, 0}})), 1);
     CGate* g = pool.at(0);
     ASSERT_EQ(g->dirCode, 0); // -X patch first
     CGate* bottom = nullptr;
@@ -395,10 +396,10 @@ TEST(GateDraw, StatusColoursAndPouringCircle) {
     std::string error;
     if (!ctx.create(40, 30, &error)) GTEST_SKIP() << "no off-screen GL: " << error;
 
-    COrthoMesh m = SmallMesh();
+    COrthoGrid m = SmallMesh();
     m.fillBox(0, 0, 0, 4, 3, 1, 1);
     CGatePool pool;
-    m.findGates(pool, Casts({{1, 0}}));
+    FindGates(m, pool, Casts({{1, 0}}));
     CGate* bottom = nullptr;
     for (int i = 0; i < pool.size(); ++i)
         if (pool.at(i)->dirCode == 4) bottom = pool.at(i);
@@ -455,10 +456,10 @@ TEST(GateDraw, StatusColoursAndPouringCircle) {
 TEST(GateDraw, PickingNamesTheGate) {
     tn::gl::OffscreenContext ctx;
     if (!ctx.create(20, 20)) GTEST_SKIP() << "no off-screen GL";
-    COrthoMesh m = SmallMesh();
+    COrthoGrid m = SmallMesh();
     m.fillBox(0, 0, 0, 4, 3, 1, 1);
     CGatePool pool;
-    m.findGates(pool, Casts({{1, 0}}));
+    FindGates(m, pool, Casts({{1, 0}}));
     CGate* bottom = nullptr;
     for (int i = 0; i < pool.size(); ++i)
         if (pool.at(i)->dirCode == 4) bottom = pool.at(i);
@@ -494,12 +495,12 @@ TEST(GateFinder, CastTestComesFromTheEntityPool) {
         e->part = d.part;
         entities.addEntity(std::move(e));
     }
-    COrthoMesh m = SmallMesh();
+    COrthoGrid m = SmallMesh();
     m.fillBox(0, 0, 0, 4, 3, 2, 1); // the mould everywhere
     m.setCell(0, 0, 0, 2);          // a GATE part in the -X, -Y, -Z corner
     m.setCell(3, 2, 1, 3);          // a runner in the +X, +Y, +Z corner
     CGatePool pool;
-    ASSERT_EQ(m.findGates(pool, entities), 6);
+    ASSERT_EQ(FindGates(m, pool, entities), 6);
     for (int i = 0; i < pool.size(); ++i) {
         const CGate* g = pool.at(i);
         EXPECT_EQ(g->getEntityIds(), std::vector<int32_t>{g->dirCode % 2 == 0 ? 2 : 3});

@@ -1,5 +1,5 @@
-// COrthoMesh::findGates: the boundary gates of a mesh. It lives with the gates rather than in
-// the mesh library because it creates gate objects (the mesh library stays below the model).
+#include "setup/model/gates/gatefinder.h"
+
 #include "setup/grid/orthogrid.h"
 #include "setup/model/entity/entity.h"
 #include "setup/model/entity/entitypool.h"
@@ -18,12 +18,19 @@ struct PendingPatch {
 
 } // namespace
 
-int COrthoMesh::findGates(CGatePool& pool, const CastLookup& isCast) {
+int FindGates(COrthoGrid& grid, CGatePool& pool, const GateCastLookup& isCast) {
+    // The grid's arrays under the names the finder has always used.
+    std::vector<Float3>& gateVertices = grid.gateVertices;
+    std::vector<COrthoFace>& gateFaces = grid.gateFaces;
+    std::vector<std::vector<int32_t>>& gatePatches = grid.gatePatches;
+    const int32_t(&n)[3] = grid.n;
+    const std::vector<float>(&node)[3] = grid.node;
+    const std::vector<float>(&size)[3] = grid.size;
     pool.clear();
     gateVertices.clear();
     gateFaces.clear();
     gatePatches.clear();
-    if (!isConsistent() || !isCast) return 0;
+    if (!grid.isConsistent() || !isCast) return 0;
 
     // Cast test per entity number, cached: the lookup may be slow and cells repeat numbers.
     std::unordered_map<int32_t, std::pair<bool, int32_t>> castCache;
@@ -60,7 +67,7 @@ int COrthoMesh::findGates(CGatePool& pool, const CastLookup& isCast) {
             ijk[a] = layer;
             ijk[b] = ib;
             ijk[c] = ic;
-            return cellAt(ijk[0], ijk[1], ijk[2]);
+            return grid.cellAt(ijk[0], ijk[1], ijk[2]);
         };
         std::vector<uint8_t> seen(size_t(nb) * size_t(nc), 0);
         // Counter-clockwise seen from outside: (b, c, a) is right-handed except for the y axis.
@@ -146,8 +153,8 @@ int COrthoMesh::findGates(CGatePool& pool, const CastLookup& isCast) {
     return pool.size();
 }
 
-int COrthoMesh::findGates(CGatePool& pool, const CGeomEntityPool& entities) {
-    return findGates(pool, [&entities](int32_t id, int32_t* part) {
+int FindGates(COrthoGrid& grid, CGatePool& pool, const CGeomEntityPool& entities) {
+    return FindGates(grid, pool, [&entities](int32_t id, int32_t* part) {
         const CEntity* e = entities.findById(id);
         if (e == nullptr || e->type != ENTITY_CAST) return false;
         if (part != nullptr) *part = e->part;

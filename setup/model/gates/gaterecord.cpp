@@ -7,8 +7,8 @@
 #include "platform/base/numfmt.h"
 #include "setup/model/values/blockio.h"
 #include "setup/model/values/property.h"
-#include "setup/persist/setupfile.h"
-#include "setup/persist/xmltable.h"
+#include "setup/model/values/setupfile.h"
+#include "setup/model/values/xmltable.h"
 
 #include <type_traits>
 
@@ -416,7 +416,7 @@ long long CGate::load(ZIF_FILE* f, float version, const Float3& origin) {
     return r.bytes();
 }
 
-long long CGate::loadLegacy(ZIF_FILE* f, float version, IGateDieCastingSink* dieCasting,
+long long CGate::loadLegacy(ZIF_FILE* f, float version, std::vector<LegacyGateDieCasting>* dieCasting,
                             const Float3& origin) {
     CGate copy(*this);
     BlockReader r(f);
@@ -447,9 +447,11 @@ long long CGate::loadLegacy(ZIF_FILE* f, float version, IGateDieCastingSink* die
     if (!r.ok()) return -1;
     *this = copy;
     if (status == kGateInletPicked && dieCasting != nullptr) {
-        dieCasting->setSleeve(L[2], L[3], L[13], u);
-        dieCasting->setShot(L[5], L[11], L[14] / 100.0f);
-        dieCasting->setPhases(L[8], L[10], L[7], L[11]);
+        LegacyGateDieCasting v;
+        v.sleeve[0] = L[2], v.sleeve[1] = L[3], v.sleeve[2] = L[13], v.biscuitInDomain = u;
+        v.shot[0] = L[5], v.shot[1] = L[11], v.shot[2] = L[14] / 100.0f;
+        v.phases[0] = L[8], v.phases[1] = L[10], v.phases[2] = L[7], v.phases[3] = L[11];
+        dieCasting->push_back(v);
     }
     return r.bytes();
 }
@@ -539,63 +541,33 @@ int CGatePool::save(ZIF_FILE* f, float version, const Float3& origin) {
     return w.ok() ? 1 : 0;
 }
 
-namespace {
-
-// Keeps the die-casting values of a legacy load until the whole pool block has been read.
-class DeferredDieCasting : public IGateDieCastingSink {
-public:
-    void setSleeve(float a, float b, float c, int32_t d) override {
-        sleeve = true;
-        s[0] = a, s[1] = b, s[2] = c, u = d;
-    }
-    void setShot(float a, float b, float c) override {
-        shot = true;
-        h[0] = a, h[1] = b, h[2] = c;
-    }
-    void setPhases(float a, float b, float c, float d) override {
-        phases = true;
-        p[0] = a, p[1] = b, p[2] = c, p[3] = d;
-    }
-    void replay(IGateDieCastingSink& to) const {
-        if (sleeve) to.setSleeve(s[0], s[1], s[2], u);
-        if (shot) to.setShot(h[0], h[1], h[2]);
-        if (phases) to.setPhases(p[0], p[1], p[2], p[3]);
-    }
-
-private:
-    bool sleeve = false, shot = false, phases = false;
-    float s[3] = {}, h[3] = {}, p[4] = {};
-    int32_t u = 0;
-};
-
-} // namespace
-
-long long CGatePool::load(ZIF_FILE* f, float version, const Float3& origin, IGateDieCastingSink* dieCasting) {
+long long CGatePool::load(ZIF_FILE* f, float version, const Float3& origin,
+                          std::vector<LegacyGateDieCasting>* dieCasting) {
     BlockReader r(f);
     const int32_t count = r.i32();
     if (!r.ok() || count < 0) return -1;
     storedCount = count;
     std::vector<CGate> loaded;
-    std::vector<DeferredDieCasting> dc;
+    // The die-casting values are handed out only once the whole pool block has been read.
+    std::vector<LegacyGateDieCasting> dc;
     loaded.reserve(gates_.size());
     long long bytes = r.bytes();
     for (int32_t i = 0; i < count; ++i) {
         // A block for a gate the current mesh does not have is read into a scratch gate.
         CGate g = i < size() ? *gates_[size_t(i)] : CGate(i, 0);
-        DeferredDieCasting sink;
+        std::vector<LegacyGateDieCasting> own;
         const long long n =
-            version <= kLegacyLimit ? g.loadLegacy(f, version, &sink, origin) : g.load(f, version, origin);
+            version <= kLegacyLimit ? g.loadLegacy(f, version, &own, origin) : g.load(f, version, origin);
         if (n < 0) return -1;
         bytes += n;
         if (i < size()) {
             loaded.push_back(std::move(g));
-            dc.push_back(sink);
+            dc.insert(dc.end(), own.begin(), own.end());
         }
     }
-    for (size_t i = 0; i < loaded.size(); ++i) {
+    for (size_t i = 0; i < loaded.size(); ++i)
         *gates_[i] = loaded[i];
-        if (dieCasting != nullptr) dc[i].replay(*dieCasting);
-    }
+    if (dieCasting != nullptr) dieCasting->insert(dieCasting->end(), dc.begin(), dc.end());
     return bytes;
 }
 

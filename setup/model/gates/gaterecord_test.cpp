@@ -3,7 +3,7 @@
 #include "common/io/textxml.h"
 #include "common/io/xmlelem.h"
 #include "setup/model/values/blockio.h"
-#include "setup/model/testkit/testsupport.h"
+#include "setup/model/values/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -342,11 +342,18 @@ TEST(GateBlock, DamagedBlockChangesNothing) {
 
 namespace {
 
-struct DieCastingLog : IGateDieCastingSink {
+// The die-casting values a legacy load hands out, as lists.
+struct DieCastingLog {
+    std::vector<LegacyGateDieCasting> values;
     std::vector<float> sleeve, shot, phases;
-    void setSleeve(float a, float b, float c, int32_t d) override { sleeve = {a, b, c, float(d)}; }
-    void setShot(float a, float b, float c) override { shot = {a, b, c}; }
-    void setPhases(float a, float b, float c, float d) override { phases = {a, b, c, d}; }
+    // Takes the last values handed out into the lists.
+    void take() {
+        if (values.empty()) return;
+        const LegacyGateDieCasting& v = values.back();
+        sleeve = {v.sleeve[0], v.sleeve[1], v.sleeve[2], float(v.biscuitInDomain)};
+        shot = {v.shot[0], v.shot[1], v.shot[2]};
+        phases = {v.phases[0], v.phases[1], v.phases[2], v.phases[3]};
+    }
 };
 
 // An old-layout gate block: a constant-velocity picked inlet, then the die-casting values
@@ -414,7 +421,9 @@ TEST(GateBlock, LegacyLayoutsByVersion) {
         ASSERT_TRUE(file.write([&](ZIF_FILE* f) { return WriteLegacy(f, c.version, kGateInletPicked); }));
         CGate g(0, 5);
         DieCastingLog dc;
-        const long long n = file.read([&](ZIF_FILE* f) { return g.loadLegacy(f, c.version, &dc, kOrigin); });
+        const long long n =
+            file.read([&](ZIF_FILE* f) { return g.loadLegacy(f, c.version, &dc.values, kOrigin); });
+        dc.take();
         const long long outletBytes = c.outlet ? 4 + 12 + 8 + (c.version >= 1.009f ? 4 : 0) : 0;
         EXPECT_EQ(n, head + c.dieCastingBytes + 28 + outletBytes) << c.version;
         EXPECT_EQ(g.name, "Old gate");
@@ -456,8 +465,8 @@ TEST(GateBlock, LegacyLayoutsByVersion) {
     ASSERT_TRUE(file.write([&](ZIF_FILE* f) { return WriteLegacy(f, 1.005f, kGateInlet); }));
     CGate g(0, 5);
     DieCastingLog dc;
-    EXPECT_GT(file.read([&](ZIF_FILE* f) { return g.loadLegacy(f, 1.005f, &dc, kOrigin); }), 0);
-    EXPECT_TRUE(dc.sleeve.empty());
+    EXPECT_GT(file.read([&](ZIF_FILE* f) { return g.loadLegacy(f, 1.005f, &dc.values, kOrigin); }), 0);
+    EXPECT_TRUE(dc.values.empty());
 }
 
 TEST(GatePool, BlockFillsTheGatesOfTheMeshInOrder) {

@@ -2,9 +2,9 @@
 
 #include "common/io/filezif.h"
 #include "common/io/xmlelem.h"
-#include "setup/model/values/blockio.h"
 #include "setup/model/pouring/segregation.h"
-#include "setup/persist/setupfile.h"
+#include "setup/model/values/blockio.h"
+#include "setup/model/values/setupfile.h"
 
 #include <algorithm>
 #include <cmath>

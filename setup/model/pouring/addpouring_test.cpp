@@ -1,8 +1,8 @@
 #include "setup/model/pouring/addpouring.h"
 
-#include "setup/model/testkit/conditiontest.h"
 #include "setup/model/pouring/segregation.h"
-#include "setup/persist/setupfile.h"
+#include "setup/model/testkit/conditiontest.h"
+#include "setup/model/values/setupfile.h"
 
 #include <cmath>
 #include <cstring>

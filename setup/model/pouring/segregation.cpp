@@ -7,7 +7,7 @@
 #include "platform/base/text.h"
 #include "setup/model/pouring/addpouring.h"
 #include "setup/model/values/blockio.h"
-#include "setup/persist/setupfile.h"
+#include "setup/model/values/setupfile.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "setup/model/pouring/addpouring.h"
 #include "setup/model/pouring/castiron.h"
 #include "setup/model/testkit/conditiontest.h"
-#include "setup/persist/setupfile.h"
+#include "setup/model/values/setupfile.h"
 
 #include <fstream>
 #include <set>

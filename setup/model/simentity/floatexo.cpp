@@ -3,8 +3,8 @@
 #include "common/io/xmlelem.h"
 #include "platform/base/text.h"
 #include "setup/model/entity/entity.h"
+#include "setup/model/simentity/prepentity.h"
 #include "setup/model/simentity/simentity.h"
-#include "setup/persist/prepentity.h"
 #include "setup/model/values/property.h"
 
 #include <string>

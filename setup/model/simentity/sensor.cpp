@@ -7,10 +7,10 @@
 #include "platform/base/text.h"
 #include "setup/grid/orthogrid.h"
 #include "setup/model/entity/entity.h"
-#include "setup/persist/prepentity.h"
+#include "setup/model/simentity/prepentity.h"
 #include "setup/model/simentity/simentity.h"
 #include "setup/model/values/blockio.h"
-#include "setup/persist/setupfile.h"
+#include "setup/model/values/setupfile.h"
 
 #include <algorithm>
 #include <cmath>

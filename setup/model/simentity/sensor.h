@@ -49,7 +49,7 @@
 #include <vector>
 
 class CElem;
-class COrthoMesh;
+class COrthoGrid;
 class CSetupFile;
 class CSimEntityPool;
 class CTextXML;
@@ -108,8 +108,8 @@ public:
 
     // The mesh (null while there is none) and the simulation entities the parents come
     // from; neither is owned, both must outlive their use here.
-    void setMesh(const COrthoMesh* mesh) { mesh_ = mesh; }
-    const COrthoMesh* getMesh() const { return mesh_; }
+    void setMesh(const COrthoGrid* mesh) { mesh_ = mesh; }
+    const COrthoGrid* getMesh() const { return mesh_; }
     void setSimEntities(const CSimEntityPool* pool) { simEntities_ = pool; }
 
     // The cell of `point`, per axis x, y, z: the minimum gives 0, the maximum n - 1, a value
@@ -173,7 +173,7 @@ public:
 private:
     bool meshUsable() const;
 
-    const COrthoMesh* mesh_ = nullptr;
+    const COrthoGrid* mesh_ = nullptr;
     const CSimEntityPool* simEntities_ = nullptr;
     int32_t nextId_ = 0;
     std::vector<std::unique_ptr<CSensor>> sensors_;

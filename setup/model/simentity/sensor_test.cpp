@@ -7,7 +7,7 @@
 #include "setup/grid/orthogrid.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/testkit/entityowner.h"
-#include "setup/model/testkit/testsupport.h"
+#include "setup/model/values/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ protected:
 
     CGeomEntityPool model;
     testsupport::EntityOwner prep;
-    COrthoMesh mesh;
+    COrthoGrid mesh;
 };
 
 TEST_F(Sensors, LocatesCellsPerAxis) {
@@ -127,7 +127,7 @@ TEST_F(Sensors, PlacementCodes) {
     EXPECT_EQ(list().addSensorAtPoint(Float3(12.0f, 5.0f, 0.0f), i, j, k, false).first, kSensorPlaced);
     EXPECT_EQ(list().addSensorAtPoint(Float3(12.01f, 5.0f, 0.0f), i, j, k, true).first, kSensorPlaced);
 
-    COrthoMesh empty;
+    COrthoGrid empty;
     list().setMesh(&empty);
     EXPECT_EQ(list().addSensorAtPoint(Float3(12, 5, 5), i, j, k, true).first, kSensorNoMesh);
     list().updateCells(); // an emptied mesh object keeps the sensors

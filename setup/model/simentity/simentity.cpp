@@ -1,9 +1,9 @@
 #include "setup/model/simentity/simentity.h"
 
 #include "platform/base/debuglog.h"
-#include "setup/model/entity/entitypool.h"
 #include "setup/model/devices/sleeve.h"
-#include "setup/persist/prepentity.h"
+#include "setup/model/entity/entitypool.h"
+#include "setup/model/simentity/prepentity.h"
 
 #include <algorithm>
 #include <map>

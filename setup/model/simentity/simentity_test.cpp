@@ -3,10 +3,10 @@
 #include "common/io/xmlelem.h"
 #include "platform/base/debuglog.h"
 #include "setup/model/entity/entitypool.h"
+#include "setup/model/material/materialdbtest.h"
+#include "setup/model/simentity/prepentity.h"
 #include "setup/model/testkit/entityowner.h"
-#include "setup/persist/prepentity.h"
-#include "setup/model/testkit/testsupport.h"
-#include "setup/persist/materialdbtest.h"
+#include "setup/model/values/testsupport.h"
 
 #include <gtest/gtest.h>
 

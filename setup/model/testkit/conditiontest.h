@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/io/xmlelem.h"
-#include "setup/model/testkit/testsupport.h"
+#include "setup/model/values/testsupport.h"
 
 #include <gtest/gtest.h>
 

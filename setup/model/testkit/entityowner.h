@@ -6,9 +6,9 @@
 #include "setup/model/devices/sleeve.h"
 #include "setup/model/entity/entity.h"
 #include "setup/model/simentity/floatexo.h"
+#include "setup/model/simentity/prepentity.h"
 #include "setup/model/simentity/sensor.h"
 #include "setup/model/simentity/simentity.h"
-#include "setup/persist/prepentity.h"
 
 namespace testsupport {
 

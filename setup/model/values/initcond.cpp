@@ -1,9 +1,9 @@
 #include "setup/model/values/initcond.h"
 
 #include "common/io/xmlelem.h"
-#include "setup/model/values/blockio.h"
 #include "common/units/unit.h"
-#include "setup/persist/setupfile.h"
+#include "setup/model/values/blockio.h"
+#include "setup/model/values/setupfile.h"
 
 CInit::CInit() {
     heatFluxTable.quantity = QTY_HEAT_FLUX;

@@ -1,8 +1,8 @@
 #include "setup/model/values/initcond.h"
 
 #include "common/io/xmlelem.h"
-#include "setup/model/testkit/testsupport.h"
 #include "common/units/unit.h"
+#include "setup/model/values/testsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "setup/model/values/input.h"
 
 #include "common/io/textxml.h"
+#include "common/units/unit.h"
 #include "platform/base/numfmt.h"
 #include "setup/model/values/blockio.h"
 #include "setup/model/values/polydata.h"
-#include "common/units/unit.h"
-#include "setup/persist/setupfile.h"
+#include "setup/model/values/setupfile.h"
 
 CInput::~CInput() = default;
 

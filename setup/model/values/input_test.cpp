@@ -2,7 +2,7 @@
 
 #include "common/io/textxml.h"
 #include "common/units/unit.h"
-#include "setup/model/testkit/testsupport.h"
+#include "setup/model/values/testsupport.h"
 
 #include <gtest/gtest.h>
 

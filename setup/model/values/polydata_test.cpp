@@ -1,9 +1,9 @@
 #include "setup/model/values/polydata.h"
 
 #include "common/io/textxml.h"
-#include "setup/model/values/input.h"
-#include "setup/model/testkit/testsupport.h"
 #include "common/units/unit.h"
+#include "setup/model/values/input.h"
+#include "setup/model/values/testsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "common/io/xmlelem.h"
 #include "platform/base/debuglog.h"
 #include "platform/base/numfmt.h"
+#include "setup/model/values/dependency.h"
 #include "setup/model/values/input.h"
-#include "setup/persist/dependency.h"
-#include "setup/persist/xmltable.h"
+#include "setup/model/values/xmltable.h"
 
 namespace {
 

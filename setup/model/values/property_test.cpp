@@ -1,9 +1,9 @@
 #include "setup/model/values/property.h"
 
 #include "common/io/xmlelem.h"
-#include "setup/model/values/input.h"
 #include "common/units/unit.h"
-#include "setup/persist/xmltable.h"
+#include "setup/model/values/input.h"
+#include "setup/model/values/xmltable.h"
 
 #include <gtest/gtest.h>
 

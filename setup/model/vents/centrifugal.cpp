@@ -2,10 +2,10 @@
 
 #include "common/io/xmlelem.h"
 #include "platform/base/numfmt.h"
+#include "setup/model/values/property.h"
+#include "setup/model/values/setupfile.h"
 #include "setup/model/vents/gravity.h"
 #include "setup/model/vents/pinvent.h"
-#include "setup/model/values/property.h"
-#include "setup/persist/setupfile.h"
 
 namespace {
 

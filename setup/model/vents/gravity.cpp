@@ -1,10 +1,10 @@
 #include "setup/model/vents/gravity.h"
 
 #include "common/io/textxml.h"
+#include "common/units/unit.h"
 #include "platform/base/numfmt.h"
 #include "setup/model/values/blockio.h"
-#include "common/units/unit.h"
-#include "setup/persist/setupfile.h"
+#include "setup/model/values/setupfile.h"
 
 namespace {
 

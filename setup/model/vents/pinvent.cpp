@@ -4,8 +4,8 @@
 #include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 #include "platform/gl/glapi.h"
+#include "setup/model/values/setupfile.h"
 #include "setup/model/vents/gravity.h"
-#include "setup/persist/setupfile.h"
 
 #include <algorithm>
 

@@ -240,6 +240,16 @@ void Stl() {
         ascii += "endloop\nendfacet\n";
     }
     Put("stl_fuzz", "box_text.stl", ascii + "endsolid box\n");
+    // The shared reader over the same files, and the faults it tells its callers of: a count
+    // beyond the file with a facet cut short, numbers beyond the float range, a misspelt
+    // keyword and a text file that ends inside a facet.
+    Put("stl_common_fuzz", "box_binary.stl", stl);
+    Put("stl_common_fuzz", "box_text.stl", ascii + "endsolid box\n");
+    Put("stl_common_fuzz", "count_beyond.stl", stl.substr(0, 80) + U32(1000) + stl.substr(84, 50 * 2 + 20));
+    const std::string facet = "facet normal nan 0 1e39\nouter loop\nvertex 0 0 0\nvertex +1 0 -inf\n"
+                              "vertex 0 1 1e-50\nendloop\nendfacet\n";
+    Put("stl_common_fuzz", "not_finite.stl", "solid odd\n" + facet + "endsolid odd\n");
+    Put("stl_common_fuzz", "misspelt_cut.stl", "solid odd\n" + facet.substr(0, 30) + "vertez 1 2 3\nendlo");
 }
 
 void MeshFiles() {

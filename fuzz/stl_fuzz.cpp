@@ -5,6 +5,7 @@
 // the mesh's invariants (every index names an existing element), and every facet whose
 // vertices are finite numbers of moderate size has a finite normal: the topology and the mesher
 // take their angles and crossings from it.
+#include "common/io/stl.h"
 #include "fuzz/fuzzinput.h"
 #include "setup/model/entity/trimesh.h"
 
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CTriMesh mesh;
     std::FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "rb");
     if (f == nullptr) return 0;
-    const int read = CTriMesh::IsBinaryStl(data, std::min<std::size_t>(size, 84 + 128), size)
+    const int read = tn::stl::IsBinary(data, std::min<std::size_t>(size, 84 + 128), size)
                          ? CTriMesh::ReadStlBinary(mesh, f, nullptr, "memory")
                          : CTriMesh::ReadStlAscii(mesh, f, nullptr, "memory");
     std::fclose(f);

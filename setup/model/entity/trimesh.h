@@ -77,7 +77,7 @@ public:
     int WriteStlTriangles(ZIF_FILE* f) const;
     void AppendStlTriangles(std::vector<unsigned char>& out) const;
 
-    // ---- STL reading ----------------------------------------------------------------------
+    // ---- STL reading (the facets through common/io/stl.h) -----------------------------------
     // Facet normals are taken from the file and normalised; one that is zero or no finite
     // number (NaN, infinite, beyond the float range) is recomputed from the facet's vertices
     // by the right-hand rule, with a line on the debug output. A vertex that is no finite
@@ -89,10 +89,9 @@ public:
                             const std::string& status);
     static int ReadStlBinary(CTriMesh& mesh, std::FILE* f, IShapeProgress* progress,
                              const std::string& status);
-    // Same readers over bytes in memory (fuzzing, tests); the kind is told as ReadStl tells it.
+    // Same readers over bytes in memory (fuzzing, tests); the kind is told as ReadStl tells it
+    // (tn::stl::IsBinary).
     static int ReadStlBytes(CTriMesh& mesh, const unsigned char* data, std::size_t size);
-    // True when the file's bytes are binary STL.
-    static bool IsBinaryStl(const unsigned char* head, std::size_t headSize, unsigned long long fileLength);
     // The preferences' importer unit (1: STL coordinates are inches); the shell mirrors it here.
     static int s_unitImporter;
 

@@ -1,73 +1,67 @@
 #include "view/analysis/monitors/stlread.h"
 
+#include "common/io/stl.h"
+
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
-bool ReadWord(std::FILE* f, char (&word)[80]) {
-    return std::fscanf(f, "%79s", word) == 1;
-}
-
-bool Is(const char* word, const char* keyword) {
-    return ::strcasecmp(word, keyword) == 0;
-}
-
-bool ReadVec(std::FILE* f, float (&v)[3]) {
-    return std::fscanf(f, "%f%f%f", &v[0], &v[1], &v[2]) == 3;
-}
+using tn::stl::AsciiReader;
 
 void ReadAscii(std::vector<TRIANGLE_DATA>& list, std::FILE* f, std::string* warning) {
-    // The first line names the solid.
-    int ch;
-    while ((ch = std::fgetc(f)) != EOF && ch != '\n') {
-    }
-    char w[80];
+    AsciiReader in(f, AsciiReader::Tokens::Scanf); // the first line names the solid
     std::size_t facet = 0;
     auto bad = [&](const char* what) {
         if (warning != nullptr)
             *warning = "facet " + std::to_string(facet + 1) + ": " + what + "; reading stopped there";
     };
-    while (ReadWord(f, w)) {
-        if (Is(w, "ENDSOLID") || Is(w, "END")) return;
+    // What stopped the read, by the part of the facet where the first fault lies.
+    static const char* const kFault[] = {"no facet normal", "no outer loop", "a vertex is missing",
+                                         "the facet is not closed"};
+    for (;;) {
+        tn::stl::Facet read;
+        const AsciiReader::Result r = in.next(read);
+        if (r.step == AsciiReader::Step::End) return;
+        // The first fault in file order ends the read: a keyword out of place, a facet cut
+        // short or a word that is no number. Numbers that are not finite are taken as they stand.
+        int part = r.wrongKeyword;
+        if (r.step != AsciiReader::Step::Facet && (part == AsciiReader::kNoPart || r.stoppedIn < part))
+            part = r.stoppedIn;
+        if (part != AsciiReader::kNoPart) return bad(kFault[part]);
         TRIANGLE_DATA t{};
         t.entity = 1;
-        if (!Is(w, "facet") || !ReadWord(f, w) || !Is(w, "normal") || !ReadVec(f, t.normal))
-            return bad("no facet normal");
+        std::memcpy(t.normal, read.normal, sizeof t.normal);
         const float s = t.normal[0] * t.normal[0] + t.normal[1] * t.normal[1] + t.normal[2] * t.normal[2];
         if (s > 0.0000001f) {
-            const float r = std::sqrt(s);
+            const float r2 = std::sqrt(s);
             for (float& c : t.normal)
-                c /= r;
+                c /= r2;
         }
-        if (!ReadWord(f, w) || !Is(w, "outer") || !ReadWord(f, w) || !Is(w, "loop"))
-            return bad("no outer loop");
-        float* v[3] = {t.A, t.B, t.C};
-        for (float* p : v) {
-            float q[3];
-            if (!ReadWord(f, w) || !Is(w, "vertex") || !ReadVec(f, q)) return bad("a vertex is missing");
-            std::memcpy(p, q, sizeof q);
-        }
-        if (!ReadWord(f, w) || !Is(w, "endloop") || !ReadWord(f, w) || !Is(w, "endfacet"))
-            return bad("the facet is not closed");
+        std::memcpy(t.A, read.corner[0], sizeof t.A);
+        std::memcpy(t.B, read.corner[1], sizeof t.B);
+        std::memcpy(t.C, read.corner[2], sizeof t.C);
         list.push_back(t);
         ++facet;
     }
 }
 
 void ReadBinary(std::vector<TRIANGLE_DATA>& list, std::FILE* f) {
-    uint8_t head[84];
-    if (std::fread(head, 1, 84, f) != 84) return;
-    int32_t count;
-    std::memcpy(&count, head + 80, 4);
-    uint8_t rec[50];
-    for (int32_t n = 0; n < count && std::fread(rec, 1, 50, f) == 50; ++n) {
+    tn::stl::BinaryReader in(f);
+    // The count as the analyses have always taken it: signed, so that one above 2^31 - 1
+    // reads no facet.
+    const int32_t count = static_cast<int32_t>(in.count());
+    for (int32_t n = 0; n < count; ++n) {
+        const tn::stl::BinaryFacets read = in.read(1);
+        if (read.size() != 1) break;
+        const tn::stl::BinaryFacet b = read[0];
         TRIANGLE_DATA t{};
-        std::memcpy(t.normal, rec, 12);
-        std::memcpy(t.A, rec + 12, 12);
-        std::memcpy(t.B, rec + 24, 12);
-        std::memcpy(t.C, rec + 36, 12);
+        for (int c = 0; c < 3; ++c) {
+            t.normal[c] = b.normal(c);
+            t.A[c] = b.corner(0, c);
+            t.B[c] = b.corner(1, c);
+            t.C[c] = b.corner(2, c);
+        }
         t.entity = 1;
         list.push_back(t);
     }
@@ -77,25 +71,7 @@ void ReadBinary(std::vector<TRIANGLE_DATA>& list, std::FILE* f) {
 
 int ReadStlTriangles(std::vector<TRIANGLE_DATA>& list, std::FILE* file, std::string* warning) {
     if (file == nullptr) return 2;
-    bool binary = false;
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-    uint8_t head[84];
-    std::rewind(file);
-    if (size >= 84 && std::fread(head, 1, 84, file) == 84) {
-        uint32_t count;
-        std::memcpy(&count, head + 80, 4);
-        if (84 + 50ull * count == static_cast<unsigned long long>(size)) binary = true;
-    }
-    if (!binary && size > 84) {
-        uint8_t probe[128] = {};
-        std::fseek(file, 84, SEEK_SET);
-        const std::size_t got = std::fread(probe, 1, sizeof probe, file);
-        for (std::size_t i = 0; i < got && !binary; ++i)
-            binary = probe[i] > 127;
-    }
-    std::rewind(file);
-    if (binary)
+    if (tn::stl::IsBinaryFile(file))
         ReadBinary(list, file);
     else
         ReadAscii(list, file, warning);

@@ -1,5 +1,6 @@
 // STL shapes (machined parts, analysis regions) read into the triangle records the surface
-// mesher takes.
+// mesher takes, through the STL reader the pre-processor shares (common/io/stl.h), with words
+// and numbers as fscanf reads them.
 #pragma once
 
 #include <cstdio>

@@ -4,8 +4,10 @@ files include each other (directly or through their headers).
 
 Layers, lowest first: platform/ < common/ < libs/ < setup/; the solver (compute/), the
 post-processor (view/) and the batch runner (queue/) sit beside setup/ and use neither it nor
-each other. The computational
-folders never include Qt, so they build and test on a machine without a display.
+each other. Inside a program's folder its sub-folders form layers of their own (ORDER). The
+computational folders never include Qt, so they build and test on a machine without a display.
+
+Usage: check_layering.py [root]   (default: the clone this script is in)
 """
 import os
 import re
@@ -30,12 +32,37 @@ FORBIDDEN_UP = {
     'thermo/': ('common/', 'libs/', 'setup/', 'compute/', 'view/', 'kelvra/'),
     # The batch runner meets the solver only through its command line and the launcher channel.
     'queue/': ('compute/', 'setup/', 'view/'),
+    # The pre-processor writes the set-up file; it links no solver or post-processor library.
+    'setup/': ('compute/', 'view/'),
+}
+# Inside a top folder: its sub-folders in layers, lowest first. A file may include from its own
+# folder and the layers below, never from a layer above. A tuple is one layer of sibling folders
+# that use neither each other. A file belongs to the longest folder that starts its path
+# (setup/model/values/ before setup/model/); a file in none of them is not ordered.
+ORDER = {
+    'setup/': [
+        'setup/model/values/',  # value types, block I/O and the set-up record sink
+        'setup/grid/',  # the orthogonal grid's data: what the model reads of a mesh
+        'setup/model/',  # the model, one folder an area
+        'setup/process/',  # process models (the set-up data owns them)
+        'setup/persist/',  # the set-up data, its records and writers
+        'setup/mesh/',  # mesh generation: builds the grid from the model
+        'setup/document/',  # the Qt-free project document
+        'setup/dialogs/',  # Qt: the dialogs
+        'setup/app/',  # Qt: the program
+    ],
+    'view/': [
+        'view/results/',  # result files
+        'view/document/',  # the Qt-free result document and view-state records
+        ('view/analysis/', 'view/render/'),  # analyses and GL drawing, side by side
+        'view/app/',  # Qt: the program tnview
+    ],
 }
 # Folders whose code must stay Qt-free (drawing with GL is allowed).
 QT_FREE = (
     'platform/base/', 'platform/gl/', 'common/io/', 'common/db/', 'common/math/', 'common/units/',
     'common/voxel/', 'libs/tnstream/', 'libs/tntessel/', 'libs/tnshapes/',
-    'setup/model/', 'setup/persist/', 'setup/mesh/', 'setup/process/',
+    'setup/model/', 'setup/grid/', 'setup/persist/', 'setup/mesh/', 'setup/process/', 'setup/document/',
     'view/results/', 'view/document/', 'view/render/', 'view/analysis/', 'platform/pptx/',
     'mailer/core/', 'queue/core/',
 )
@@ -54,25 +81,6 @@ DESIGNED_PAIRS = {
     ('platform/ui/ddx', 'platform/ui/dialog'),
     ('setup/model/pouring/addpouring', 'setup/model/pouring/segregation'),
 }
-
-# The post-processor's layers, lowest first: a file may include from its own layer and the
-# lower ones. Analyses and drawing stand side by side on the document and use neither each
-# other nor the program shell above them.
-VIEW_ORDER = {
-    'view/results/': 0,
-    'view/document/': 1,
-    'view/analysis/': 2,
-    'view/render/': 2,
-    'view/app/': 3,
-}
-
-
-def view_layer(path):
-    for folder, rank in VIEW_ORDER.items():
-        if path.startswith(folder):
-            return folder, rank
-    return None, None
-
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
 QT_HEADER = re.compile(r'^(Q[A-Z]\w*|Qt\w*/.*|q\w+\.h)$')
@@ -99,6 +107,25 @@ def is_qt_free(path):
     return False
 
 
+def order_layers(order):
+    """Folder -> (top folder, layer number, folder) for every folder named in ORDER."""
+    layers = {}
+    for top, levels in order.items():
+        for number, level in enumerate(levels):
+            for folder in (level if isinstance(level, tuple) else (level,)):
+                layers[folder] = (top, number, folder)
+    return layers
+
+
+def layer_of(path, layers):
+    """(top folder, layer number, folder) of the longest ORDER folder that starts path, or None."""
+    best = None
+    for folder, layer in layers.items():
+        if path.startswith(folder) and (best is None or len(folder) > len(best)):
+            best = folder
+    return None if best is None else layers[best]
+
+
 def module(path):
     return os.path.splitext(path)[0]
 
@@ -106,6 +133,7 @@ def module(path):
 def main():
     problems = []
     includes = {}
+    layers = order_layers(ORDER)
     for path in sorted(project_files()):
         with open(os.path.join(root, path), encoding='utf-8', errors='replace') as f:
             text = f.read()
@@ -115,10 +143,13 @@ def main():
             for low, ups in FORBIDDEN_UP.items():
                 if path.startswith(low) and kind == '"' and name.startswith(ups):
                     problems.append(f'{path}: includes "{name}" from a higher layer')
-            own, rank = view_layer(path)
-            other, other_rank = view_layer(name) if kind == '"' else (None, None)
-            if own and other and other != own and other_rank >= rank:
-                problems.append(f'{path}: includes "{name}" from a higher or neighbouring view layer')
+            if kind == '"':
+                mine, theirs = layer_of(path, layers), layer_of(name, layers)
+                if mine and theirs and mine[0] == theirs[0]:
+                    if mine[1] < theirs[1]:
+                        problems.append(f'{path}: includes "{name}" from a higher layer of {mine[0]}')
+                    elif mine[1] == theirs[1] and mine[2] != theirs[2]:
+                        problems.append(f'{path}: includes "{name}" from a sibling of its layer of {mine[0]}')
             if is_qt_free(path) and kind == '<' and QT_HEADER.match(name):
                 problems.append(f'{path}: includes Qt header <{name}> in a Qt-free folder')
     # Two modules (a header and its source) that use each other's headers form a cycle.

@@ -13,6 +13,7 @@
 #include "view/app/mainframe.h"
 #include "view/app/postapp.h"
 #include "view/app/postview.h"
+#include "view/app/viewcommands.h"
 #include "view/document/preference.h"
 #include "view/results/resfile.h"
 #include "view/results/resultproject.h"
@@ -358,7 +359,7 @@ tn::ui::CPrintPreview* CTQPostView::OpenPrintPreview() {
 
 void CTQPostView::RegisterPictureCommands() {
     // "Save to &Image File"
-    OnCommand(32829, [this] {
+    OnCommand(ID_SAVE_TO_IMAGE_FILE, [this] {
         UpdateAllPostDocuments(kHintStopTimers);
         setFocus();
         const Dib image = CaptureDIB();
@@ -368,7 +369,7 @@ void CTQPostView::RegisterPictureCommands() {
         if (!path.isEmpty() && !image.empty()) SaveImageFile(image, path.toStdString());
     });
     // "Copy to &Clipboard"
-    OnCommand(32852, [this] {
+    OnCommand(ID_COPY_TO_CLIPBOARD, [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const QImage image = DibToImage(CaptureDIB());
         if (!image.isNull()) QApplication::clipboard()->setImage(image);
@@ -376,7 +377,7 @@ void CTQPostView::RegisterPictureCommands() {
     });
     // "Export to &MS-PPT": the picture goes on the slide directly; the clipboard stays the
     // user's, and a failed capture makes no slide.
-    OnCommand(61678, [this] {
+    OnCommand(ID_EXPORT_TO_PPT, [this] {
         const Dib image = CaptureDIB();
         if (image.empty()) return;
         const std::string out = ExportSlide(image);
@@ -392,12 +393,12 @@ void CTQPostView::RegisterPictureCommands() {
             this, [this, image](QPrinter& printer) { PrintPicture(printer, image); },
             app ? &app->PrinterSettings() : nullptr);
     };
-    OnCommand(57607, print);
-    OnCommand(57608, print);
+    OnCommand(ID_FILE_PRINT, print);
+    OnCommand(ID_FILE_PRINT_DIRECT, print);
     // "Print Pre&view" (57609): the page in place of the result windows until it is closed.
-    OnCommand(57609, [this] { OpenPrintPreview(); });
+    OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OpenPrintPreview(); });
     // "Re&cord"
-    OnCommand(32830, [this] {
+    OnCommand(ID_RECORD, [this] {
         switch (RecordMovie({})) {
         case 1:
             tn::ui::AfxMessageBox(

@@ -8,6 +8,7 @@
 #include "view/app/mainframe.h"
 #include "view/app/postdoc.h"
 #include "view/app/setupdlgs.h"
+#include "view/app/viewcommands.h"
 #include "view/results/progress.h"
 #include "view/results/resultproject.h"
 
@@ -168,10 +169,11 @@ int CalcSurfaceFolding(CMainFrame& frame) {
 }
 
 void RegisterCavityCommands(CMainFrame& frame) {
-    frame.OnCommand(32855, [&frame] { CalcRetainedCavityModules(frame); });
-    frame.OnUpdate(32855, [](CCmdUI& ui) { ui.Enable(theResultProject != nullptr); });
-    frame.OnCommand(32854, [&frame] { CalcSurfaceFolding(frame); });
-    frame.OnUpdate(32854, [](CCmdUI& ui) {
+    frame.OnCommand(ID_CALCULATE_RETAINED_CAVITY_MODULES, [&frame] { CalcRetainedCavityModules(frame); });
+    frame.OnUpdate(ID_CALCULATE_RETAINED_CAVITY_MODULES,
+                   [](CCmdUI& ui) { ui.Enable(theResultProject != nullptr); });
+    frame.OnCommand(ID_CALCULATE_SURFACE_FOLDING, [&frame] { CalcSurfaceFolding(frame); });
+    frame.OnUpdate(ID_CALCULATE_SURFACE_FOLDING, [](CCmdUI& ui) {
         const CResultProject* p = theResultProject;
         ui.Enable(p && p->IsResultAvailable(FinalType::kFillingSequence, MainType::kFinal, 0));
     });

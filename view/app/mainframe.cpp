@@ -24,6 +24,7 @@
 #include "view/app/reportdlg.h"
 #include "view/app/resources.h"
 #include "view/app/strings.h"
+#include "view/app/viewcommands.h"
 #include "view/app/viewportbar.h"
 #include "view/document/helpers.h"
 #include "view/document/preference.h"
@@ -56,10 +57,10 @@ constexpr const char* kPlacementName = "WindowPlacement";
 
 // Pane toggles: command, pane.
 constexpr std::pair<int, int> kPaneToggles[] = {
-    {32947, CMainFrame::ID_PANE_FINAL},
-    {32948, CMainFrame::ID_PANE_PROGRESS},
-    {32946, CMainFrame::ID_PANE_ENTITY},
-    {32949, CMainFrame::ID_PANE_VIEWPOINT},
+    {ID_FINAL_RESULT_WINDOW, CMainFrame::ID_PANE_FINAL},
+    {ID_PROGRESS_RESULT_WINDOW, CMainFrame::ID_PANE_PROGRESS},
+    {ID_ENTITY_WINDOW, CMainFrame::ID_PANE_ENTITY},
+    {ID_VIEWPOINT_WINDOW, CMainFrame::ID_PANE_VIEWPOINT},
 };
 
 // The toolbar fields: id, width, message, right-aligned.
@@ -70,16 +71,19 @@ struct EditField {
     bool right;
 };
 constexpr EditField kEdits[] = {
-    {32838, 70, 32899, false}, // animation value
-    {32844, 70, 32898, false}, // animation percent
-    {32831, 100, 32859, true}, // section position
-    {32832, 50, 32860, true},  // section cell index
+    {ID_ANIMATION_VALUE, 70, WM_ANIMATION_VALUE_ENTER, false},
+    {ID_ANIMATION_PERCENT, 70, WM_ANIMATION_PERCENT_STEP, false},
+    {ID_SECTION_POSITION, 100, WM_SECTION_POSITION_STEP, true},
+    {ID_SECTION_CELL, 50, WM_SECTION_CELL_ENTER, true}, // the cell index
 };
 // Spins: id, message, buddy.
-constexpr int kSpins[][3] = {{32869, 32898, 32844}, {32893, 32859, 32831}, {32894, 32858, 32832}};
+constexpr int kSpins[][3] = {{ID_ANIMATION_PERCENT_SPIN, WM_ANIMATION_PERCENT_STEP, ID_ANIMATION_PERCENT},
+                             {ID_SECTION_POSITION_SPIN, WM_SECTION_POSITION_STEP, ID_SECTION_POSITION},
+                             {ID_SECTION_CELL_SPIN, WM_SECTION_STEP, ID_SECTION_CELL}};
 // The fields shown and hidden with their toolbar.
-constexpr int kSectionFields[] = {32831, 32832, 32894};
-constexpr int kAnimationFields[] = {32787, 32838, 32844, 32869};
+constexpr int kSectionFields[] = {ID_SECTION_POSITION, ID_SECTION_CELL, ID_SECTION_CELL_SPIN};
+constexpr int kAnimationFields[] = {ID_ANIMATION_SLIDER, ID_ANIMATION_VALUE, ID_ANIMATION_PERCENT,
+                                    ID_ANIMATION_PERCENT_SPIN};
 
 QByteArray Blob(const tn::SettingsStore* s, const char* name) {
     std::vector<uint8_t> bytes;
@@ -205,13 +209,13 @@ void CMainFrame::CreateControls() {
         controls_[s[0]] = spin;
     }
     auto* slider = new QSlider(Qt::Horizontal, this);
-    slider->setObjectName("32787");
+    slider->setObjectName(QString::number(ID_ANIMATION_SLIDER));
     slider->setFixedSize(170, 23);
     slider->setRange(0, 0);
     // The slider's moves reach the frame as its command (handled with the animation fields).
-    connect(slider, &QSlider::valueChanged, this, [this] { SendCommand(32787); });
+    connect(slider, &QSlider::valueChanged, this, [this] { SendCommand(ID_ANIMATION_SLIDER); });
     slider->hide();
-    controls_[32787] = slider;
+    controls_[ID_ANIMATION_SLIDER] = slider;
 }
 
 QWidget* CMainFrame::ToolbarControl(int id) const {
@@ -220,14 +224,16 @@ QWidget* CMainFrame::ToolbarControl(int id) const {
 }
 
 QWidget* CMainFrame::OnCreateControl(int, int id) {
-    // 32893 belongs to no toolbar: it stays a hidden window.
-    if (id == 32893) return nullptr;
+    // The section position's spin belongs to no toolbar: it stays a hidden window.
+    if (id == ID_SECTION_POSITION_SPIN) return nullptr;
     return ToolbarControl(id);
 }
 
 QMenu* CMainFrame::OnCreateSplitMenu(int toolbarId, int id) {
     if (toolbarId != 177) return nullptr;
-    static constexpr int kSplit[] = {144, 274, 275, 276, 277, 278, 279, 1225};
+    static constexpr int kSplit[] = {ID_VIEWPOINT_BUTTON, ID_CAST_BUTTON,       ID_ATTACHED_BUTTON,
+                                     ID_CHANNEL_BUTTON,   ID_EXOTHERMIC_BUTTON, ID_INSERTED_BUTTON,
+                                     ID_MOLD_BUTTON,      ID_PROJECTION_BUTTON};
     if (std::find(std::begin(kSplit), std::end(kSplit), id) == std::end(kSplit)) return nullptr;
     // The drop-down menus of the view's commands; the result view fills them.
     auto* menu = new QMenu(this);
@@ -351,14 +357,14 @@ void CMainFrame::OnEnable(bool enabled) {
 
 void CMainFrame::RegisterCommands() {
     auto always = [](CCmdUI& ui) { ui.Enable(true); };
-    OnCommand(32771, [this] { OnOpenProject(); });
-    OnUpdate(32771, always);
+    OnCommand(ID_OPEN_PROJECT, [this] { OnOpenProject(); });
+    OnUpdate(ID_OPEN_PROJECT, always);
     RegisterStateCommands(*this); // "State Batchwork..." and "Load State..."
-    OnCommand(32797, [this] { OnPreference(); });
-    OnUpdate(32797, always);
+    OnCommand(ID_PREFERENCE, [this] { OnPreference(); });
+    OnUpdate(ID_PREFERENCE, always);
     OnUpdate(ID_FILE_NEW, [this](CCmdUI& ui) { ui.Enable(theResultProject && MDIGetActive()); });
-    OnCommand(32915, [this] { ToggleFullScreen(); });
-    OnUpdate(32915, always);
+    OnCommand(ID_FULLSCREEN, [this] { ToggleFullScreen(); });
+    OnUpdate(ID_FULLSCREEN, always);
     for (auto [command, pane] : kPaneToggles) {
         const int p = pane;
         OnCommand(command, [this, p] { TogglePane(p); });
@@ -367,26 +373,26 @@ void CMainFrame::RegisterCommands() {
             ui.SetCheck(!IsPaneClosed(p));
         });
     }
-    OnUpdate(144, [this](CCmdUI& ui) { ui.Enable(MDIGetActive() && GetActiveView()); });
-    OnCommand(32867, [this] { OnHelpContents(); });
-    OnUpdate(32867, always);
-    OnCommand(32967, [this] {
+    OnUpdate(ID_VIEWPOINT_BUTTON, [this](CCmdUI& ui) { ui.Enable(MDIGetActive() && GetActiveView()); });
+    OnCommand(ID_HELP_CONTENTS, [this] { OnHelpContents(); });
+    OnUpdate(ID_HELP_CONTENTS, always);
+    OnCommand(ID_LANGUAGE, [this] {
         if (languageChooser) languageChooser->Browse(this, nullptr);
     });
-    OnUpdate(32967, always);
-    OnCommand(32930, [this] { OnBackgroundColor(); });
-    OnUpdate(32930, always);
-    OnCommand(32931, [this] {
+    OnUpdate(ID_LANGUAGE, always);
+    OnCommand(ID_BACKGROUND_COLOR, [this] { OnBackgroundColor(); });
+    OnUpdate(ID_BACKGROUND_COLOR, always);
+    OnCommand(ID_BACKGROUND_GRADIENT, [this] {
         CPreference& pref = CPreference::Instance();
         pref.m_bGradient = !pref.m_bGradient;
         if (CDocument* doc = GetActiveDocument()) doc->UpdateAllViews(nullptr, MakeHint(kHintRedraw));
     });
-    OnUpdate(32931, [](CCmdUI& ui) {
+    OnUpdate(ID_BACKGROUND_GRADIENT, [](CCmdUI& ui) {
         ui.Enable(true);
         ui.SetCheck(CPreference::Instance().m_bGradient ? 1 : 0);
     });
-    OnCommand(32981, [this] { RunReportDialog(this); });
-    OnUpdate(32981, always);
+    OnCommand(ID_AUTO_REPORT, [this] { RunReportDialog(this); });
+    OnUpdate(ID_AUTO_REPORT, always);
     RegisterResultCommands();
     RegisterFollowCommands();
 }
@@ -445,7 +451,7 @@ void CMainFrame::OnBackgroundColor() {
 void CMainFrame::UpdateFromDocument(int code) {
     // 9: a project was opened; the animation slider spans its continuous steps.
     if (code == 9) {
-        if (auto* slider = qobject_cast<QSlider*>(ToolbarControl(32787))) {
+        if (auto* slider = qobject_cast<QSlider*>(ToolbarControl(ID_ANIMATION_SLIDER))) {
             QSignalBlocker block(slider);
             slider->setRange(0, theResultProject ? CPreference::Instance().m_nTotalFrame + 1 : 0);
         }

@@ -20,6 +20,7 @@
 #include "view/app/postdoc.h"
 #include "view/app/seeddlg.h"
 #include "view/app/strings.h"
+#include "view/app/viewcommands.h"
 #include "view/results/convert.h"
 #include "view/results/eventdetector.h"
 #include "view/results/resultproject.h"
@@ -43,18 +44,18 @@ std::string Normalised(const std::string& path) {
 } // namespace
 
 void CMainFrame::RegisterFollowCommands() {
-    OnCommand(32962, [this] { OnAutoRefresh(); });
-    OnUpdate(32962, [this](CCmdUI& ui) {
+    OnCommand(ID_AUTO_REFRESHING, [this] { OnAutoRefresh(); });
+    OnUpdate(ID_AUTO_REFRESHING, [this](CCmdUI& ui) {
         const int state = watcher_->GetState();
         ui.SetCheck(state == kRunning || state == kStopping ? 1 : 0);
         ui.Enable(theResultProject && (state == kRunning || state == kReady));
     });
-    OnCommand(32866, [this] { RefreshProject(); });
+    OnCommand(ID_REFRESH_PROJECT, [this] { RefreshProject(); });
     // The documents' rule, also while no result window is open.
-    OnUpdate(32866, [](CCmdUI& ui) { ui.Enable(theResultProject != nullptr); });
-    OnCommand(61585, [this] { OnConvert(); });
+    OnUpdate(ID_REFRESH_PROJECT, [](CCmdUI& ui) { ui.Enable(theResultProject != nullptr); });
+    OnCommand(ID_CONVERT, [this] { OnConvert(); });
     // Both ways: plain to packed and packed back to plain.
-    OnUpdate(61585, [](CCmdUI& ui) {
+    OnUpdate(ID_CONVERT, [](CCmdUI& ui) {
         const CResultProject* p = theResultProject;
         ui.Enable(p && !p->GetPath().empty());
     });

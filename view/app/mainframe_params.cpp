@@ -14,6 +14,7 @@
 #include "view/analysis/criteria/processaction.h"
 #include "view/app/paramdlgs.h"
 #include "view/app/setupdlgs.h"
+#include "view/app/viewcommands.h"
 #include "view/document/globalhelpers.h"
 #include "view/results/resultproject.h"
 
@@ -95,8 +96,9 @@ void CMainFrame::RegisterParameterCommands() {
     auto ready = [this] { return theResultProject && ActivePostDoc(); };
     auto select = [this](int type) { SelectResult(0, type, 0, theResultProject->currentCycle); };
 
-    for (int type : {7, 8}) {
-        const int id = type == FinalType::kCombinedDefect ? 32788 : 32789;
+    for (int type : {FinalType::kCombinedDefect, FinalType::kProbabilisticDefect}) {
+        const int id = type == FinalType::kCombinedDefect ? ID_COMBINED_DEFECT_PARAMETER
+                                                          : ID_PROBABILISTIC_DEFECT_PARAMETER;
         OnCommand(id, [=] {
             if (ready()) select(type);
         });
@@ -104,27 +106,34 @@ void CMainFrame::RegisterParameterCommands() {
     }
 
     // The stored microstructure results are the length scale's inputs (type 15 stands for them).
-    OnCommand(32818, [=, this] {
+    OnCommand(ID_MICROSTRUCTURE_PARAMETER, [=, this] {
         if (!ready()) return;
         const CTQPostDoc* doc = ActivePostDoc();
-        if (shown({15, 22}))
+        if (shown({FinalType::kMicrostructureLength, FinalType::kSdas}))
             select(doc->m_nResultType);
-        else if (has(15))
-            select(15);
-        else if (has(22))
-            select(22);
+        else if (has(FinalType::kMicrostructureLength))
+            select(FinalType::kMicrostructureLength);
+        else if (has(FinalType::kSdas))
+            select(FinalType::kSdas);
     });
-    OnUpdate(32818, [=](CCmdUI& ui) { ui.Enable(ready() && (has(15) || has(22))); });
+    OnUpdate(ID_MICROSTRUCTURE_PARAMETER, [=](CCmdUI& ui) {
+        ui.Enable(ready() && (has(FinalType::kMicrostructureLength) || has(FinalType::kSdas)));
+    });
 
-    OnCommand(32819, [=] {
-        if (!ready() || shown({19, 20, 21})) return;
-        for (int type : {19, 20, 21})
+    OnCommand(ID_MECHANICAL_PROPERTY_PARAMETER, [=] {
+        if (!ready() ||
+            shown({FinalType::kVickersHardness, FinalType::kTensileStrength, FinalType::kElongation}))
+            return;
+        for (int type : {FinalType::kVickersHardness, FinalType::kTensileStrength, FinalType::kElongation})
             if (has(type)) {
                 select(type);
                 return;
             }
     });
-    OnUpdate(32819, [=](CCmdUI& ui) { ui.Enable(ready() && (has(19) || has(20) || has(21))); });
+    OnUpdate(ID_MECHANICAL_PROPERTY_PARAMETER, [=](CCmdUI& ui) {
+        ui.Enable(ready() && (has(FinalType::kVickersHardness) || has(FinalType::kTensileStrength) ||
+                              has(FinalType::kElongation)));
+    });
 }
 
 } // namespace tn::view

@@ -133,15 +133,15 @@ void CMainFrame::RefreshResultPanes(CTQPostDoc* doc) {
 void CMainFrame::ApplyAnimationControls(CTQPostDoc* doc) {
     if (!doc || !doc->m_pAniController) return;
     CAniCon& c = *doc->m_pAniController;
-    if (auto* slider = qobject_cast<QSlider*>(ToolbarControl(32787))) {
+    if (auto* slider = qobject_cast<QSlider*>(ToolbarControl(ID_ANIMATION_SLIDER))) {
         const QSignalBlocker block(slider);
         const int top = std::max(0, c.GetCount() - 1);
         if (slider->minimum() != 0 || slider->maximum() != top) slider->setRange(0, top);
         if (slider->value() != c.GetCurrent()) slider->setValue(c.GetCurrent());
     }
-    SetTextIfChanged(ToolbarControl(32838),
+    SetTextIfChanged(ToolbarControl(ID_ANIMATION_VALUE),
                      QString::fromStdString(tn::FormatC("%3.4f", double(c.GetValue()))));
-    SetTextIfChanged(ToolbarControl(32844),
+    SetTextIfChanged(ToolbarControl(ID_ANIMATION_PERCENT),
                      QString::fromStdString(tn::FormatC("%3.2f", double(c.GetPercent()))));
 }
 
@@ -152,7 +152,7 @@ void CMainFrame::UpdateFromDocument(CTQPostDoc* doc, int code) {
         if (!doc || !p || !p->mesh) return;
         const int axis = doc->m_section.Axis();
         if (axis < 0 || axis > 2) return;
-        if (auto* spin = qobject_cast<CTnSpinButtonCtrl*>(ToolbarControl(32894)))
+        if (auto* spin = qobject_cast<CTnSpinButtonCtrl*>(ToolbarControl(ID_SECTION_CELL_SPIN)))
             spin->SetRange(0, p->mesh->Count(axis) + 1);
     };
     switch (code) {
@@ -172,13 +172,13 @@ void CMainFrame::UpdateFromDocument(CTQPostDoc* doc, int code) {
         if (doc && p && doc->m_section.Axis() >= 0 && doc->m_section.Axis() <= 2) {
             sectionSpinRange();
             SetTextIfChanged(
-                ToolbarControl(32831),
+                ToolbarControl(ID_SECTION_POSITION),
                 QString::fromStdString(tn::FormatC("%f", double(doc->m_section.Cut(doc->m_section.Axis())))));
-            SendOwnerMessage(this, 32859, 0, 0);
+            SendOwnerMessage(this, WM_SECTION_POSITION_STEP, 0, 0);
         }
         break;
     case 4:
-        SendOwnerMessage(this, 32859, 0, 0);
+        SendOwnerMessage(this, WM_SECTION_POSITION_STEP, 0, 0);
         break;
     case 5:
     case 8:
@@ -270,12 +270,12 @@ void CMainFrame::SetAnimationSteps(int count) {
     const float value = c ? c->GetValue() : 0.0f;
     p->animationStep = count - 1;
     CPreference::Instance().m_nTotalFrame = count - 1;
-    if (auto* slider = qobject_cast<QSlider*>(ToolbarControl(32787))) {
+    if (auto* slider = qobject_cast<QSlider*>(ToolbarControl(ID_ANIMATION_SLIDER))) {
         const QSignalBlocker block(slider);
         slider->setRange(0, count);
     }
     if (c) c->SetValue(value);
-    SendOwnerMessage(this, 32899, 0, 0);
+    SendOwnerMessage(this, WM_ANIMATION_VALUE_ENTER, 0, 0);
 }
 
 void CMainFrame::OnAnimationOptions() {
@@ -299,7 +299,8 @@ void CMainFrame::OnPercentMessage(int delta) {
     if (!doc || !doc->m_pAniController) return;
     CAniCon& c = *doc->m_pAniController;
     const float percent =
-        float(ReadNumber(static_cast<QLineEdit*>(ToolbarControl(32844))->text())) - float(delta);
+        float(ReadNumber(static_cast<QLineEdit*>(ToolbarControl(ID_ANIMATION_PERCENT))->text())) -
+        float(delta);
     // A spin press that does not reach another frame still moves one in its direction.
     if (c.SetPercent(percent) == 0) {
         if (-delta > 0)
@@ -342,8 +343,9 @@ void CMainFrame::RefreshSectionFields() {
         index = n - 1;
     else
         index = m.FindCellIndex(x, axis);
-    SetTextIfChanged(ToolbarControl(32831), QString::fromStdString(tn::FormatC("%.4f", double(x))));
-    SetTextIfChanged(ToolbarControl(32832), QString::number(index + 1));
+    SetTextIfChanged(ToolbarControl(ID_SECTION_POSITION),
+                     QString::fromStdString(tn::FormatC("%.4f", double(x))));
+    SetTextIfChanged(ToolbarControl(ID_SECTION_CELL), QString::number(index + 1));
 }
 
 void CMainFrame::OnPositionMessage(int) {
@@ -352,7 +354,7 @@ void CMainFrame::OnPositionMessage(int) {
     if (!doc || !p || !p->mesh) return;
     const int axis = doc->m_section.Axis();
     if (axis < 0 || axis > 2) return;
-    const float x = float(ReadNumber(static_cast<QLineEdit*>(ToolbarControl(32831))->text()));
+    const float x = float(ReadNumber(static_cast<QLineEdit*>(ToolbarControl(ID_SECTION_POSITION))->text()));
     const CMesh& m = *p->mesh;
     const int n = m.Count(axis);
     const float* node = m.NodeArray(axis);
@@ -372,7 +374,8 @@ void CMainFrame::ApplyFieldStates() {
     // The slider and the animation fields follow the active view's document's controller.
     CTQPostDoc* viewDoc = GetActiveView() ? ActivePostDoc() : nullptr;
     const bool animated = viewDoc && viewDoc->m_pAniController;
-    for (int id : {32787, 32838, 32844, 32869}) {
+    for (int id :
+         {ID_ANIMATION_SLIDER, ID_ANIMATION_VALUE, ID_ANIMATION_PERCENT, ID_ANIMATION_PERCENT_SPIN}) {
         QWidget* w = ToolbarControl(id);
         if (!w) continue;
         if (w->isEnabled() != animated) w->setEnabled(animated);
@@ -387,7 +390,7 @@ void CMainFrame::ApplyFieldStates() {
     // The section fields while the active document's section is on and not free.
     CTQPostDoc* doc = ActivePostDoc();
     const bool section = theResultProject && doc && doc->m_section.IsActive() && !doc->m_section.IsFreeMode();
-    for (int id : {32831, 32832}) {
+    for (int id : {ID_SECTION_POSITION, ID_SECTION_CELL}) {
         QWidget* w = ToolbarControl(id);
         if (!w) continue;
         if (w->isEnabled() != section) w->setEnabled(section);
@@ -397,42 +400,43 @@ void CMainFrame::ApplyFieldStates() {
 
 void CMainFrame::RegisterResultCommands() {
     // The probabilistic defect field with its parameters, while final result 8 is shown.
-    OnCommand(32864, [this] {
+    OnCommand(ID_SAVE_PROBABILISTIC_DEFECT_PARAMETER, [this] {
         if (CTQPostDoc* doc = ActivePostDoc()) DumpProbabilisticDefect(*doc, this);
     });
-    OnUpdate(32864, [this](CCmdUI& ui) {
+    OnUpdate(ID_SAVE_PROBABILISTIC_DEFECT_PARAMETER, [this](CCmdUI& ui) {
         const CTQPostDoc* doc = ActivePostDoc();
         ui.Enable(doc && doc->m_nMainType == MainType::kFinal &&
                   doc->m_nResultType == FinalType::kProbabilisticDefect);
     });
 
     RegisterParameterCommands();
-    OnCommand(32870, [this] { RunFemExport(*this); });
+    OnCommand(ID_EXPORT_FEM_DATA, [this] { RunFemExport(*this); });
     RegisterRealShapeCommands(*this);
     RegisterCavityCommands(*this);
     // "Export Result..." of the active result view.
-    OnCommand(61638, [this] {
+    OnCommand(ID_EXPORT_RESULT, [this] {
         if (auto* v = dynamic_cast<CTQPostView*>(GetActiveView())) ExportResult(*v);
     });
-    OnUpdate(61638, [this](CCmdUI& ui) { ui.Enable(CanExportResult(dynamic_cast<CTQPostView*>(GetActiveView()))); });
+    OnUpdate(ID_EXPORT_RESULT,
+             [this](CCmdUI& ui) { ui.Enable(CanExportResult(dynamic_cast<CTQPostView*>(GetActiveView()))); });
 
-    OnCommand(32950, [this] {
+    OnCommand(ID_FLOW_TRACKING, [this] {
         if (!theResultProject) return;
         StopViews();
         ShowFlowTrackingDialog(this);
     });
-    OnUpdate(32950, [](CCmdUI& ui) { ui.Enable(theResultProject != nullptr); });
+    OnUpdate(ID_FLOW_TRACKING, [](CCmdUI& ui) { ui.Enable(theResultProject != nullptr); });
 
-    OnCommand(32825, [this] { ShowSensorDialog(this); });
-    OnUpdate(32825, [](CCmdUI& ui) { ui.Enable(theResultProject != nullptr); });
+    OnCommand(ID_SENSOR, [this] { ShowSensorDialog(this); });
+    OnUpdate(ID_SENSOR, [](CCmdUI& ui) { ui.Enable(theResultProject != nullptr); });
 
-    OnCommand(32839, [this] { OnAnimationOptions(); });
-    OnUpdate(32839, [this](CCmdUI& ui) { ui.Enable(GetActiveView() != nullptr); });
+    OnCommand(ID_ANIMATION_OPTION, [this] { OnAnimationOptions(); });
+    OnUpdate(ID_ANIMATION_OPTION, [this](CCmdUI& ui) { ui.Enable(GetActiveView() != nullptr); });
 
     // The slider and the animation fields follow the active document's controller.
-    OnCommand(32787, [this] {
+    OnCommand(ID_ANIMATION_SLIDER, [this] {
         CTQPostDoc* doc = ActivePostDoc();
-        auto* slider = qobject_cast<QSlider*>(ToolbarControl(32787));
+        auto* slider = qobject_cast<QSlider*>(ToolbarControl(ID_ANIMATION_SLIDER));
         if (doc && doc->m_pAniController && slider) doc->m_pAniController->SetCurrent(slider->value());
     });
     // The toolbar fields are controls of their own: their rules run when the program falls
@@ -440,35 +444,37 @@ void CMainFrame::RegisterResultCommands() {
     if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
         connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { ApplyFieldStates(); });
 
-    OnMessage(32899, [this](intptr_t, intptr_t) -> intptr_t {
+    OnMessage(WM_ANIMATION_VALUE_ENTER, [this](intptr_t, intptr_t) -> intptr_t {
         CTQPostDoc* doc = ActivePostDoc();
         if (doc && doc->m_pAniController)
             doc->m_pAniController->SetValue(
-                float(ReadNumber(static_cast<QLineEdit*>(ToolbarControl(32838))->text())));
+                float(ReadNumber(static_cast<QLineEdit*>(ToolbarControl(ID_ANIMATION_VALUE))->text())));
         return 0;
     });
-    OnMessage(32898, [this](intptr_t delta, intptr_t) -> intptr_t {
+    OnMessage(WM_ANIMATION_PERCENT_STEP, [this](intptr_t delta, intptr_t) -> intptr_t {
         OnPercentMessage(int(delta));
         return 0;
     });
-    OnMessage(32859, [this](intptr_t delta, intptr_t) -> intptr_t {
+    OnMessage(WM_SECTION_POSITION_STEP, [this](intptr_t delta, intptr_t) -> intptr_t {
         OnPositionMessage(int(delta));
         return 0;
     });
-    OnMessage(32860, [this](intptr_t, intptr_t) -> intptr_t {
+    OnMessage(WM_SECTION_CELL_ENTER, [this](intptr_t, intptr_t) -> intptr_t {
         if (CTQPostDoc* doc = ActivePostDoc())
-            SelectSectionCell(int(ReadNumber(static_cast<QLineEdit*>(ToolbarControl(32832))->text())) - 1,
-                              doc->m_section.Axis());
+            SelectSectionCell(
+                int(ReadNumber(static_cast<QLineEdit*>(ToolbarControl(ID_SECTION_CELL))->text())) - 1,
+                doc->m_section.Axis());
         return 0;
     });
     OnMessage(WM_SECTION_STEP, [this](intptr_t delta, intptr_t) -> intptr_t {
         if (CTQPostDoc* doc = ActivePostDoc())
-            SelectSectionCell(int(ReadNumber(static_cast<QLineEdit*>(ToolbarControl(32832))->text())) +
-                                  int(delta) - 1,
-                              doc->m_section.Axis());
+            SelectSectionCell(
+                int(ReadNumber(static_cast<QLineEdit*>(ToolbarControl(ID_SECTION_CELL))->text())) +
+                    int(delta) - 1,
+                doc->m_section.Axis());
         return 0;
     });
-    OnMessage(32863, [this](intptr_t, intptr_t) -> intptr_t {
+    OnMessage(WM_SECTION_FIELDS_REFRESH, [this](intptr_t, intptr_t) -> intptr_t {
         RefreshSectionFields();
         return 0;
     });

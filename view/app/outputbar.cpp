@@ -7,6 +7,7 @@
 #include "view/app/mainframe.h"
 #include "view/app/postdoc.h"
 #include "view/app/strings.h"
+#include "view/app/viewcommands.h"
 #include "view/results/resultproject.h"
 
 #include <QEvent>
@@ -133,7 +134,9 @@ COutputBar::COutputBar(CMainFrame* frame, QWidget* parent) : QWidget(parent), fr
     });
     connect(pins_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) {
         // Posted, as the properties dialog must not open inside the list's own event.
-        if (frame_) QMetaObject::invokeMethod(frame_, [f = frame_] { f->SendCommand(33142); }, Qt::QueuedConnection);
+        if (frame_)
+            QMetaObject::invokeMethod(
+                frame_, [f = frame_] { f->SendCommand(ID_EJECT_PIN_PROPERTIES); }, Qt::QueuedConnection);
     });
     connect(sensors_, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (!filling_) OnSensorChanged(sensors_->GetSelectedRow());
@@ -483,26 +486,26 @@ QMenu* COutputBar::MakeContextMenu(ListCtrl* list, const QPoint& point) {
     auto add = [&](const char* text, int id) { menu->addAction(text)->setData(id); };
     if (list == entities_) {
         menu->setObjectName("245");
-        add("Show All", 32932);
-        add("Hide All", 32933);
-        add("Invert", 32934);
+        add("Show All", ID_ENTITIES_SHOW_ALL);
+        add("Hide All", ID_ENTITIES_HIDE_ALL);
+        add("Invert", ID_ENTITIES_INVERT);
     } else if (list == sensors_) {
         menu->setObjectName("1226");
-        add("Show All", 32926);
-        add("Hide All", 32928);
-        add("Invert", 32929);
+        add("Show All", ID_SENSORS_SHOW_ALL);
+        add("Hide All", ID_SENSORS_HIDE_ALL);
+        add("Invert", ID_SENSORS_INVERT);
     } else if (list == pins_) {
         menu->setObjectName("264");
-        add("&Install", 33146);
-        add("&Delete", 33140);
-        add("Delete &All", 33141);
+        add("&Install", ID_INSTALL_EJECT_PIN);
+        add("&Delete", ID_EJECT_PIN_DELETE);
+        add("Delete &All", ID_EJECT_PIN_DELETE_ALL);
         menu->addSeparator();
-        add("&Show/Hide All", 33145);
+        add("&Show/Hide All", ID_SHOW_EJECT_PINS);
         menu->addSeparator();
-        add("&Properties", 33142);
+        add("&Properties", ID_EJECT_PIN_PROPERTIES);
     } else {
         menu->setObjectName("1208");
-        add("Export...", 1120);
+        add("Export...", ID_EXPORT_POROSITY_LIST);
     }
     return menu;
 }

@@ -19,6 +19,7 @@
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
 #include "view/app/strings.h"
+#include "view/app/viewcommands.h"
 #include "view/app/viewportbar.h"
 #include "view/document/legend.h"
 #include "view/document/preference.h"
@@ -61,7 +62,7 @@ CTQPostApp::CTQPostApp(int& argc, char** argv) : Application(argc, argv, "tnview
         if (theResultProject && template_) template_->OpenDocumentFile(nullptr);
     });
     OnCommand(ID_FILE_OPEN, [this] {
-        if (frame_) frame_->SendCommand(32771);
+        if (frame_) frame_->SendCommand(ID_OPEN_PROJECT);
     });
     OnCommand(ID_FILE_PRINT_SETUP, [this] {
         QPageSetupDialog dialog(&printer_, frame_.get());

@@ -1,5 +1,6 @@
 #include "view/app/postdoc.h"
 
+#include "view/app/viewcommands.h"
 
 #include <algorithm>
 
@@ -19,9 +20,9 @@ std::vector<CTQPostDoc*>& Documents() {
 
 CTQPostDoc::CTQPostDoc() {
     Documents().push_back(this);
-    OnCommand(32785, [this] { OnContourSetting(); });
-    OnCommand(61675, [this] { OnContourCurve(); });
-    for (int id : {32785, 61675})
+    OnCommand(ID_CONTOUR_SETTING, [this] { OnContourSetting(); });
+    OnCommand(ID_CONTOUR_CURVE, [this] { OnContourCurve(); });
+    for (int id : {ID_CONTOUR_SETTING, ID_CONTOUR_CURVE})
         OnUpdate(id, [this](tn::ui::CCmdUI& ui) { ui.Enable(m_nResultType >= 0); });
     RegisterCommands();
     NotifyMainFrame(0);
@@ -85,7 +86,7 @@ void CTQPostDoc::FillIsolatedVolumeList() {
 }
 
 void CTQPostDoc::ReapplyAnimationPercent() {
-    tn::ui::SendOwnerMessage(tn::ui::MainWindow(), 32898, 0, 0);
+    tn::ui::SendOwnerMessage(tn::ui::MainWindow(), WM_ANIMATION_PERCENT_STEP, 0, 0);
 }
 
 std::vector<CTQPostDoc*> OpenPostDocuments() {

@@ -7,6 +7,8 @@
 #include "platform/gl/offscreen.h"
 #include "view/app/mainframe.h"
 #include "view/app/seeddlg.h"
+#include "view/app/viewcommands.h"
+#include "view/app/viewportbar.h"
 #include "view/document/streamline.h"
 #include "view/document/streamseeds.h"
 #include "view/render/drawentity.h"
@@ -309,8 +311,8 @@ void CTQPostView::OnUpdate(tn::ui::CView*, uint32_t hint, void*) {
 }
 
 intptr_t CTQPostView::OnOwnerMessage(unsigned message, intptr_t wParam, intptr_t) {
-    // 32901: the viewpoints pane chose a user viewpoint (wParam: the name).
-    if (message == 32901 && wParam) {
+    // The viewpoints pane chose a user viewpoint (wParam: the name).
+    if (message == CViewportBar::kSelectUserViewpoint && wParam) {
         ApplyViewpoint(*reinterpret_cast<const QString*>(wParam));
         return 0;
     }
@@ -408,7 +410,7 @@ bool CTQPostView::PickSeed(int x, int y) {
 void CTQPostView::RegisterCommands() {
     RegisterPictureCommands(); // capture, image file, clipboard, print, slide, record
     // "Pick Streamline seeds": mode 11 on the active axis section, off again.
-    OnCommand(32908, [this] {
+    OnCommand(ID_PICK_STREAMLINE_SEEDS, [this] {
         if (m_nMouseMode == kModeSeeds) {
             ClosePickDialogs();
             m_nMouseMode = kModeRotate;
@@ -417,13 +419,13 @@ void CTQPostView::RegisterCommands() {
             SetPickMode(kModeSeeds);
         }
     });
-    tn::ui::CCmdTarget::OnUpdate(32908, [this](tn::ui::CCmdUI& ui) {
+    tn::ui::CCmdTarget::OnUpdate(ID_PICK_STREAMLINE_SEEDS, [this](tn::ui::CCmdUI& ui) {
         CTQPostDoc* doc = GetDocument();
         ui.Enable(doc && doc->m_section.IsActive());
         ui.SetCheck(m_nMouseMode == kModeSeeds);
     });
     // "Setup Streamline Seeds": the modeless seed dialog.
-    OnCommand(32925, [this] {
+    OnCommand(ID_SETUP_STREAMLINE_SEEDS, [this] {
         if (!GetDocument()) return;
         if (!seedDialog_) {
             seedDialog_ = new CStreamlinePresetDialog(this);
@@ -432,12 +434,13 @@ void CTQPostView::RegisterCommands() {
         seedDialog_->Show();
         Invalidate(false);
     });
-    tn::ui::CCmdTarget::OnUpdate(32925, [this](tn::ui::CCmdUI& ui) { ui.Enable(GetDocument() != nullptr); });
+    tn::ui::CCmdTarget::OnUpdate(ID_SETUP_STREAMLINE_SEEDS,
+                                 [this](tn::ui::CCmdUI& ui) { ui.Enable(GetDocument() != nullptr); });
     // "Clear Streamline Seeds": no seeds, no seed file.
-    OnCommand(32907, [this] {
+    OnCommand(ID_CLEAR_STREAMLINE_SEEDS, [this] {
         if (CTQPostDoc* doc = GetDocument()) ClearStreamlineSeeds(*doc);
     });
-    tn::ui::CCmdTarget::OnUpdate(32907, [this](tn::ui::CCmdUI& ui) {
+    tn::ui::CCmdTarget::OnUpdate(ID_CLEAR_STREAMLINE_SEEDS, [this](tn::ui::CCmdUI& ui) {
         CTQPostDoc* doc = GetDocument();
         ui.Enable(doc && !doc->m_streamSeeds.empty());
     });

@@ -708,8 +708,8 @@ void CTQPostView::RegisterNavCommands() {
         OnCommand(ID_AXIS_VIEW_FIRST + view, [this, view] { SetAxisView(view); });
         tn::ui::CCmdTarget::OnUpdate(ID_AXIS_VIEW_FIRST + view, unlocked);
     }
-    OnCommand(144, [this] { CycleViewPoint(); });
-    tn::ui::CCmdTarget::OnUpdate(144, unlocked);
+    OnCommand(ID_VIEWPOINT_BUTTON, [this] { CycleViewPoint(); });
+    tn::ui::CCmdTarget::OnUpdate(ID_VIEWPOINT_BUTTON, unlocked);
 }
 
 } // namespace tn::view

@@ -32,8 +32,8 @@ namespace {
 // The scan line's pop-up (menu 212).
 const tn::ui::MenuEntry kMenu212[] = {
     {0, 0, "LineData"},
-    {1, 32874, "Line Data Export To &Text File"},
-    {1, 32875, "Line Data Export To &Excel File"},
+    {1, ID_LINE_DATA_TO_TEXT, "Line Data Export To &Text File"},
+    {1, ID_LINE_DATA_TO_EXCEL, "Line Data Export To &Excel File"},
 };
 
 } // namespace

@@ -17,6 +17,7 @@
 // | DocState        | project path, result name, project name        | not applied           |
 #include "view/app/mainframe.h"
 #include "view/app/postview.h"
+#include "view/app/viewcommands.h"
 #include "view/document/anicon.h"
 #include "view/document/formula.h"
 #include "view/document/preference.h"
@@ -219,7 +220,7 @@ void CTQPostView::ApplyState(const CState& state, int applyRange, int keepCamera
 
     m_showState.Copy(state.m_showState);
     if (p->realShape.enabled != state.m_showState.realShape)
-        if (CMainFrame* main = MainFrame()) main->SendCommand(32879);
+        if (CMainFrame* main = MainFrame()) main->SendCommand(ID_ENABLE_REALSHAPE);
 
     if (state.m_winState.width < 10 || state.m_winState.height < 10) {
         frame->showMaximized();

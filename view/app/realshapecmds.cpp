@@ -7,6 +7,7 @@
 #include "view/app/mainframe.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
+#include "view/app/viewcommands.h"
 #include "view/render/realshape/realshapehooks.h"
 #include "view/results/resultproject.h"
 
@@ -102,14 +103,15 @@ void BuildRealShapeFromModel(CMainFrame& frame) {
 }
 
 void RegisterRealShapeCommands(CMainFrame& frame) {
-    frame.OnCommand(32879, [&frame] { EnableRealShape(frame); });
-    frame.OnUpdate(32879, [&frame](CCmdUI& ui) {
+    frame.OnCommand(ID_ENABLE_REALSHAPE, [&frame] { EnableRealShape(frame); });
+    frame.OnUpdate(ID_ENABLE_REALSHAPE, [&frame](CCmdUI& ui) {
         const CResultProject* p = theResultProject;
         ui.Enable(p && p->realShape.geometry && frame.GetActiveView());
         ui.SetCheck(p && p->realShape.enabled ? 1 : 0);
     });
-    frame.OnCommand(32884, [&frame] { BuildRealShapeFromModel(frame); });
-    frame.OnUpdate(32884, [&frame](CCmdUI& ui) { ui.Enable(theResultProject && frame.GetActiveView()); });
+    frame.OnCommand(ID_BUILD_REALSHAPE, [&frame] { BuildRealShapeFromModel(frame); });
+    frame.OnUpdate(ID_BUILD_REALSHAPE,
+                   [&frame](CCmdUI& ui) { ui.Enable(theResultProject && frame.GetActiveView()); });
 }
 
 } // namespace tn::view

@@ -12,6 +12,7 @@
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
 #include "view/app/statefiles.h"
+#include "view/app/viewcommands.h"
 #include "view/document/preference.h"
 #include "view/document/state.h"
 #include "view/document/statefiles.h"
@@ -136,7 +137,7 @@ int RunStateBatchwork(CMainFrame* frame, const QStringList& states, bool slides,
 }
 
 void RegisterStateCommands(CMainFrame& frame) {
-    frame.OnCommand(32974, [&frame] {
+    frame.OnCommand(ID_STATE_BATCHWORK, [&frame] {
         UpdateAllPostDocuments(kHintStopTimers);
         CStateDlg dlg(&frame);
         if (dlg.DoModal() != tn::ui::IDOK) return;
@@ -144,13 +145,13 @@ void RegisterStateCommands(CMainFrame& frame) {
         RunStateBatchwork(&frame, dlg.m_chosenPaths, dlg.m_bExport != 0, {}, &saved);
         if (!saved.empty() && frame.openWithDesktop) frame.openWithDesktop(saved);
     });
-    frame.OnUpdate(32974, [](tn::ui::CCmdUI& ui) { ui.Enable(true); });
-    frame.OnCommand(32977, [&frame] {
+    frame.OnUpdate(ID_STATE_BATCHWORK, [](tn::ui::CCmdUI& ui) { ui.Enable(true); });
+    frame.OnCommand(ID_LOAD_STATE, [&frame] {
         const QString path =
             tn::ui::GetOpenFileName(&frame, "*.sta", "State File (*.sta)|*.sta||", tn::ui::OFN_FILEMUSTEXIST);
         if (!path.isEmpty()) RunTndossierForState(&frame, path.toStdString(), 0, 1, nullptr);
     });
-    frame.OnUpdate(32977, [](tn::ui::CCmdUI& ui) { ui.Enable(true); });
+    frame.OnUpdate(ID_LOAD_STATE, [](tn::ui::CCmdUI& ui) { ui.Enable(true); });
 }
 
 int RunStateBatchCommandLine(int argc, char** argv) {

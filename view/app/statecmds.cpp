@@ -8,6 +8,7 @@
 #include "view/app/postview.h"
 #include "view/app/reportdlg.h"
 #include "view/app/strings.h"
+#include "view/app/viewcommands.h"
 #include "view/document/anicon.h"
 #include "view/document/state.h"
 #include "view/results/resultproject.h"
@@ -167,15 +168,15 @@ void LoadStateCommand(CMainFrame& frame) {
 
 void RegisterStateCommands(CTQPostView& view) {
     CTQPostView* v = &view;
-    view.OnCommand(32976, [v] { SaveStateDialog(*v); });
-    view.OnCommand(32992, [v] { SavePresetStateDialog(*v); });
-    view.OnCommand(32994, [v] { LoadStateDialog(*v, 0); });
-    view.OnCommand(32993, [v] { LoadStateDialog(*v, 1); });
-    view.OnCommand(32995, [v] { RunAutoReportDialog(*v); });
+    view.OnCommand(ID_SAVE_STATE, [v] { SaveStateDialog(*v); });
+    view.OnCommand(ID_SAVE_PRESET_STATE, [v] { SavePresetStateDialog(*v); });
+    view.OnCommand(ID_LOAD_STATE_FILE, [v] { LoadStateDialog(*v, 0); });
+    view.OnCommand(ID_LOAD_STATE_KEEP_CAMERA, [v] { LoadStateDialog(*v, 1); });
+    view.OnCommand(ID_RUN_AUTO_REPORT_FILE, [v] { RunAutoReportDialog(*v); });
     const auto canSave = [v](CCmdUI& ui) { ui.Enable(CanSaveState(*v)); };
-    view.CCmdTarget::OnUpdate(32976, canSave);
-    view.CCmdTarget::OnUpdate(32992, canSave);
-    view.CCmdTarget::OnUpdate(32993, [](CCmdUI& ui) { ui.Enable(true); });
+    view.CCmdTarget::OnUpdate(ID_SAVE_STATE, canSave);
+    view.CCmdTarget::OnUpdate(ID_SAVE_PRESET_STATE, canSave);
+    view.CCmdTarget::OnUpdate(ID_LOAD_STATE_KEEP_CAMERA, [](CCmdUI& ui) { ui.Enable(true); });
 }
 
 } // namespace tn::view

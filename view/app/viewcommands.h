@@ -1,6 +1,6 @@
-// The command ids of the result view and its document (CTQPostView's and CTQPostDoc's command
-// tables), named after their menu texts in the menu and accelerator tables (menus.cpp); the
-// numbers are those of the menus, tool bars and saved key maps.
+// The command ids of the post-processor (the command tables of the main frame, the result view
+// and its document), named after their menu texts in the menu and accelerator tables
+// (menus.cpp); the numbers are those of the menus, tool bars and saved key maps.
 #pragma once
 
 namespace tn::view {
@@ -138,6 +138,81 @@ enum ViewCommand : int {
     ID_EJECT_PIN_DELETE_ALL = 33141,
     ID_EJECT_PIN_PROPERTIES = 33142,
     ID_CONTACT_AREA = 33143,
+    ID_CONTOUR_SETTING = 32785,
+    ID_CONTOUR_CURVE = 61675,
+    // Streamline seeds.
+    ID_PICK_STREAMLINE_SEEDS = 32908,
+    ID_SETUP_STREAMLINE_SEEDS = 32925,
+    ID_CLEAR_STREAMLINE_SEEDS = 32907,
+    // The view tool bar's drop-down buttons: the viewpoints and each entity type's toggle.
+    ID_VIEWPOINT_BUTTON = 144,
+    ID_CAST_BUTTON = 274,
+    ID_ATTACHED_BUTTON = 275,
+    ID_CHANNEL_BUTTON = 276,
+    ID_EXOTHERMIC_BUTTON = 277,
+    ID_INSERTED_BUTTON = 278,
+    ID_MOLD_BUTTON = 279,
+    // Pictures: image file, clipboard, slide, printing and movie (ID_RECORD).
+    ID_SAVE_TO_IMAGE_FILE = 32829,
+    ID_COPY_TO_CLIPBOARD = 32852,
+    ID_EXPORT_TO_PPT = 61678,
+    ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_DIRECT = 57608, // no menu text: prints as ID_FILE_PRINT does
+    ID_FILE_PRINT_PREVIEW = 57609,
+    // Saved view states and the auto report file.
+    ID_SAVE_STATE = 32976,
+    ID_SAVE_PRESET_STATE = 32992,
+    ID_LOAD_STATE_KEEP_CAMERA = 32993,
+    ID_LOAD_STATE_FILE = 32994,
+    ID_RUN_AUTO_REPORT_FILE = 32995,
+
+    // The main frame: project, program settings, windows and panes.
+    ID_OPEN_PROJECT = 32771,
+    ID_PREFERENCE = 32797,
+    ID_FULLSCREEN = 32915,
+    ID_HELP_CONTENTS = 32867,
+    ID_LANGUAGE = 32967,
+    ID_BACKGROUND_COLOR = 32930,
+    ID_BACKGROUND_GRADIENT = 32931,
+    ID_AUTO_REPORT = 32981,
+    ID_AUTO_REFRESHING = 32962,
+    ID_CONVERT = 61585,
+    ID_FINAL_RESULT_WINDOW = 32947,
+    ID_PROGRESS_RESULT_WINDOW = 32948,
+    ID_ENTITY_WINDOW = 32946,
+    ID_VIEWPOINT_WINDOW = 32949,
+    // The main frame's result commands.
+    ID_COMBINED_DEFECT_PARAMETER = 32788,
+    ID_PROBABILISTIC_DEFECT_PARAMETER = 32789,
+    ID_MICROSTRUCTURE_PARAMETER = 32818,
+    ID_MECHANICAL_PROPERTY_PARAMETER = 32819,
+    ID_SAVE_PROBABILISTIC_DEFECT_PARAMETER = 32864,
+    ID_EXPORT_FEM_DATA = 32870,
+    ID_EXPORT_RESULT = 61638,
+    ID_FLOW_TRACKING = 32950,
+    ID_SENSOR = 32825,
+    ID_ANIMATION_OPTION = 32839,
+    ID_STATE_BATCHWORK = 32974,
+    ID_LOAD_STATE = 32977,
+    ID_ENABLE_REALSHAPE = 32879,
+    ID_BUILD_REALSHAPE = 32884,
+    ID_CALCULATE_SURFACE_FOLDING = 32854,
+    ID_CALCULATE_RETAINED_CAVITY_MODULES = 32855,
+    // The animation and section tool bars' fields (no menu texts).
+    ID_ANIMATION_SLIDER = 32787,
+    ID_ANIMATION_VALUE = 32838,
+    ID_ANIMATION_PERCENT = 32844,
+    ID_ANIMATION_PERCENT_SPIN = 32869,
+    ID_SECTION_POSITION = 32831,
+    ID_SECTION_POSITION_SPIN = 32893, // on no tool bar: a hidden window
+    ID_SECTION_CELL = 32832,
+    ID_SECTION_CELL_SPIN = 32894,
+    // The main frame's messages of those fields: a value entered, or a spin's step (delta).
+    WM_ANIMATION_VALUE_ENTER = 32899,
+    WM_ANIMATION_PERCENT_STEP = 32898,
+    WM_SECTION_POSITION_STEP = 32859,
+    WM_SECTION_CELL_ENTER = 32860,
+    WM_SECTION_FIELDS_REFRESH = 32863,
 };
 
 } // namespace tn::view

@@ -10,6 +10,7 @@
 #include "platform/ui/stringtable.h"
 #include "view/app/global.h"
 #include "view/app/strings.h"
+#include "view/app/viewcommands.h"
 #include "view/results/resultproject.h"
 
 #include <QContextMenuEvent>
@@ -36,8 +37,9 @@ struct Direction {
     int command;
 };
 const Direction kDirections[] = {
-    {"West(-x)", 4, 1001, 32799},  {"East(+x)", 5, 1000, 32798},     {"South(-y)", 6, 1004, 32801},
-    {"North(+y)", 7, 1002, 32800}, {"Backward(-z)", 8, 1006, 32803}, {"Forward(+z)", 9, 1005, 32802},
+    {"West(-x)", 4, 1001, ID_AXIS_VIEW_FIRST + 1},     {"East(+x)", 5, 1000, ID_AXIS_VIEW_FIRST},
+    {"South(-y)", 6, 1004, ID_AXIS_VIEW_FIRST + 3},    {"North(+y)", 7, 1002, ID_AXIS_VIEW_FIRST + 2},
+    {"Backward(-z)", 8, 1006, ID_AXIS_VIEW_FIRST + 5}, {"Forward(+z)", 9, 1005, ID_AXIS_VIEW_FIRST + 4},
 };
 
 QIcon Image(int index) {
@@ -238,7 +240,7 @@ void CViewportBar::OnCommand(int id) {
     if (!IsCommandEnabled(id)) return;
     switch (id) {
     case ID_ADD:
-        if (CMDIFrameWnd* frame = Frame()) frame->SendCommand(32804);
+        if (CMDIFrameWnd* frame = Frame()) frame->SendCommand(ID_ADD_USER_VIEWPOINT);
         break;
     case ID_DELETE:
         if (QTreeWidgetItem* item = SelectedUserItem()) {

@@ -6,6 +6,7 @@
 #include "view/results/eventfile.h"
 #include "view/results/postservices.h"
 #include "view/results/resultproject.h"
+#include "view/results/resulttypes.h"
 #include "view/results/sensorfile.h"
 
 #include <benchmark/benchmark.h>
@@ -162,7 +163,7 @@ void LoadFieldFinalDirect(benchmark::State& state) {
     if (!p.Load(gProject.path, 0)) state.SkipWithError("project does not load");
     for (auto _ : state) {
         GridArray a = nullptr;
-        p.LoadField(0, 3, 0, &a, nullptr); // temperature gradient, a full-grid slot, masked
+        p.LoadField(MainType::kFinal, FinalType::kTemperatureGradient, 0, &a, nullptr); // a full-grid slot, masked
         Free3DIntParallel(a, p.mesh->nx, p.mesh->ny);
     }
     tn::view::SetActivePostDoc(nullptr);
@@ -178,7 +179,7 @@ void LoadFieldVelocityMagnitude(benchmark::State& state) {
     if (!p.Load(gProject.path, 0)) state.SkipWithError("project does not load");
     for (auto _ : state) {
         GridArray a = nullptr, b = nullptr;
-        p.LoadField(1, 2, 0, &a, &b);
+        p.LoadField(MainType::kProgress, ProgressType::kVelocity, 0, &a, &b);
         Free3DIntParallel(a, p.mesh->nx, p.mesh->ny);
         Free3DIntParallel(b, p.mesh->nx, p.mesh->ny);
     }

@@ -16,6 +16,7 @@
 #include "view/results/particles.h"
 #include "view/results/postservices.h"
 #include "view/results/resultproject.h"
+#include "view/results/resulttypes.h"
 
 #include <atomic>
 #include <clocale>
@@ -128,7 +129,11 @@ std::string Quoted(const std::string& text) {
 }
 
 bool LaterLayer(int type) {
-    for (int t : {7, 8, 25, 26, 27, 28, 29, 30, 36, 37, 38, 39, 41, 42, 44})
+    using namespace FinalType;
+    for (int t : {kCombinedDefect, kProbabilisticDefect, kRetainedCavityVolume, kRetainedSurfaceArea,
+                  kRetainedCavityModulus, kSurfaceFolding, kFillingSequence, kSolidificationSequence,
+                  kAirEntrapmentSequence, kAirPressure, kParticleTracing, kColdFlake, kEjectPinSafety, kSoldering,
+                  kLeak})
         if (t == type) return true;
     return false;
 }
@@ -176,12 +181,12 @@ int main(int argc, char** argv) {
     // Every available final result loads, except those of the layers that come later.
     std::string finals = "[", failed = "[";
     GridArray a = nullptr, b = nullptr;
-    for (int type = 0; type <= 64; ++type) {
+    for (int type = 0; type < FinalType::kCount; ++type) {
         if (!p.IsResultAvailable(type, 0, 0)) continue;
         if (LaterLayer(type)) continue;
         const bool ok = p.LoadField(0, type, 0, &a, &b) == 1;
         Append(ok ? finals : failed, type);
-        if (ok && type == 0) out += ", \"filling_time\": " + AtCastCells(mesh, a);
+        if (ok && type == FinalType::kFillingTime) out += ", \"filling_time\": " + AtCastCells(mesh, a);
         Free3DIntParallel(a, mesh.nx, mesh.ny);
         Free3DIntParallel(b, mesh.nx, mesh.ny);
     }
@@ -195,12 +200,12 @@ int main(int argc, char** argv) {
                ", \"filled\": " + Number(file.filledFraction) +
                ", \"solid\": " + Number(file.solidifiedFraction) + ", \"slots\": " + Flags(file);
         std::string loaded = "[", missing = "[";
-        for (int type = 0; type <= 99; ++type) {
+        for (int type = 0; type <= ProgressType::kLast; ++type) {
             if (!p.IsResultAvailable(type, 1, static_cast<int>(f))) continue;
             const bool ok = p.LoadField(1, type, static_cast<int>(f), &a, &b) == 1;
             Append(ok ? loaded : missing, type);
-            if (ok && type == 0) out += ", \"temperature\": " + AllCells(mesh, b);
-            if (ok && type == 2) out += ", \"speed\": " + AtCastCells(mesh, b);
+            if (ok && type == ProgressType::kTemperature) out += ", \"temperature\": " + AllCells(mesh, b);
+            if (ok && type == ProgressType::kVelocity) out += ", \"speed\": " + AtCastCells(mesh, b);
             Free3DIntParallel(a, mesh.nx, mesh.ny);
             Free3DIntParallel(b, mesh.nx, mesh.ny);
         }

@@ -163,7 +163,8 @@ void LoadFieldFinalDirect(benchmark::State& state) {
     if (!p.Load(gProject.path, 0)) state.SkipWithError("project does not load");
     for (auto _ : state) {
         GridArray a = nullptr;
-        p.LoadField(MainType::kFinal, FinalType::kTemperatureGradient, 0, &a, nullptr); // a full-grid slot, masked
+        // A full-grid slot, masked.
+        p.LoadField(MainType::kFinal, FinalType::kTemperatureGradient, 0, &a, nullptr);
         Free3DIntParallel(a, p.mesh->nx, p.mesh->ny);
     }
     tn::view::SetActivePostDoc(nullptr);

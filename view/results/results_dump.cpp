@@ -132,8 +132,8 @@ bool LaterLayer(int type) {
     using namespace FinalType;
     for (int t : {kCombinedDefect, kProbabilisticDefect, kRetainedCavityVolume, kRetainedSurfaceArea,
                   kRetainedCavityModulus, kSurfaceFolding, kFillingSequence, kSolidificationSequence,
-                  kAirEntrapmentSequence, kAirPressure, kParticleTracing, kColdFlake, kEjectPinSafety, kSoldering,
-                  kLeak})
+                  kAirEntrapmentSequence, kAirPressure, kParticleTracing, kColdFlake, kEjectPinSafety,
+                  kSoldering, kLeak})
         if (t == type) return true;
     return false;
 }

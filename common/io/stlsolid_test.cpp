@@ -1,9 +1,10 @@
 #include "common/io/stlsolid.h"
 
+#include "common/io/icosphere.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <numeric>
 
 namespace {
@@ -46,47 +47,14 @@ struct Soup {
     }
 };
 
-// An icosahedron split `levels` times onto the unit sphere, scaled by r: facets face out.
+// An icosphere of radius r about the origin, facing out.
 Soup Sphere(float r, int levels) {
+    const tn::stl::testshapes::UnitSphere u = tn::stl::testshapes::IcoSphere(levels);
     Soup s;
-    const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
-    const float v[12][3] = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                            {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-    std::vector<std::array<double, 3>> p;
-    for (const auto& q : v) {
-        const double l = std::sqrt(double(q[0]) * q[0] + double(q[1]) * q[1] + double(q[2]) * q[2]);
-        p.push_back({q[0] / l, q[1] / l, q[2] / l});
-    }
-    Tris f = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-              {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-              {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
-    for (int l = 0; l < levels; ++l) {
-        std::map<std::pair<uint32_t, uint32_t>, uint32_t> mid;
-        auto middle = [&](uint32_t a, uint32_t b) {
-            const auto key = std::make_pair(std::min(a, b), std::max(a, b));
-            auto it = mid.find(key);
-            if (it != mid.end()) return it->second;
-            std::array<double, 3> m = {p[a][0] + p[b][0], p[a][1] + p[b][1], p[a][2] + p[b][2]};
-            const double len = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
-            for (double& c : m)
-                c /= len;
-            p.push_back(m);
-            return mid[key] = static_cast<uint32_t>(p.size() - 1);
-        };
-        Tris g;
-        for (const auto& x : f) {
-            const uint32_t a = middle(x[0], x[1]), b = middle(x[1], x[2]), c = middle(x[2], x[0]);
-            g.push_back({x[0], a, c});
-            g.push_back({x[1], b, a});
-            g.push_back({x[2], c, b});
-            g.push_back({a, b, c});
-        }
-        f.swap(g);
-    }
-    for (const auto& q : p)
+    for (const auto& q : u.points)
         for (double c : q)
             s.xyz.push_back(static_cast<float>(r * c));
-    s.tris = f;
+    s.tris = u.facets;
     return s;
 }
 

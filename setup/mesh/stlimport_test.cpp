@@ -1,6 +1,7 @@
 // STL files of known shapes, written here, imported as a cast cavity in a generated sand mould
 // and meshed: the volumes, the orientation and what the user is told, for good files and for
 // damaged ones.
+#include "common/io/icosphere.h"
 #include "setup/grid/meshdata.h"
 #include "setup/mesh/meshblock.h"
 #include "setup/mesh/meshgen.h"
@@ -12,7 +13,6 @@
 
 #include <cmath>
 #include <functional>
-#include <map>
 #include <random>
 
 namespace {
@@ -37,47 +37,17 @@ Facets FromMesh(const CTriMesh& m) {
     return out;
 }
 
-// An icosahedron split three times onto a sphere of radius r about c (1,280 facets, facing out).
+// An icosphere of three splits (1,280 facets) of radius r about c, facing out.
 Facets Sphere(float r, const float c[3]) {
-    const double t = (1.0 + std::sqrt(5.0)) / 2.0;
-    std::vector<std::array<double, 3>> p = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                                            {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-    auto unit = [](std::array<double, 3> v) {
-        const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        return std::array<double, 3>{v[0] / l, v[1] / l, v[2] / l};
-    };
-    for (auto& v : p)
-        v = unit(v);
-    std::vector<std::array<int, 3>> f = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
-                                         {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
-                                         {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
-                                         {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
-    for (int level = 0; level < 3; ++level) {
-        std::map<std::pair<int, int>, int> mid;
-        auto middle = [&](int a, int b) {
-            const auto key = std::make_pair(std::min(a, b), std::max(a, b));
-            if (auto it = mid.find(key); it != mid.end()) return it->second;
-            p.push_back(unit({p[a][0] + p[b][0], p[a][1] + p[b][1], p[a][2] + p[b][2]}));
-            return mid[key] = int(p.size()) - 1;
-        };
-        std::vector<std::array<int, 3>> g;
-        for (const auto& x : f) {
-            const int a = middle(x[0], x[1]), b = middle(x[1], x[2]), d = middle(x[2], x[0]);
-            g.push_back({x[0], a, d});
-            g.push_back({x[1], b, a});
-            g.push_back({x[2], d, b});
-            g.push_back({a, b, d});
-        }
-        f.swap(g);
-    }
+    const tn::stl::testshapes::UnitSphere u = tn::stl::testshapes::IcoSphere(3);
     Facets out;
-    for (const auto& x : f) {
+    for (const auto& x : u.facets) {
         Facet q{};
         for (int k = 0; k < 3; ++k)
             for (int a = 0; a < 3; ++a)
-                q.c[k][a] = float(c[a] + r * p[size_t(x[size_t(k)])][size_t(a)]);
+                q.c[k][a] = float(c[a] + r * u.points[x[size_t(k)]][size_t(a)]);
         for (int a = 0; a < 3; ++a)
-            q.n[a] = float(p[size_t(x[0])][size_t(a)]);
+            q.n[a] = float(u.points[x[0]][size_t(a)]);
         out.push_back(q);
     }
     return out;

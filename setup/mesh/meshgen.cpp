@@ -4,6 +4,8 @@
 #include "setup/mesh/meshblock.h"
 #include "setup/mesh/scanline.h"
 #include "setup/model/entity/entitypool.h"
+#include "platform/base/numfmt.h"
+#include "setup/model/entity/trimesh.h"
 #include "setup/model/values/progress.h"
 
 #include <algorithm>
@@ -319,11 +321,35 @@ void DeleteDocumentMesh(MeshDocument& doc) {
     doc.mesh.reset();
 }
 
+std::string OpenCastSurfaceText(const std::string& entity, std::size_t openEdges) {
+    return tn::FormatC("The surface of the cast entity \"%s\" is not closed (%zu open edges): it has no inside "
+                       "to mesh. Close it or import it again from a closed solid.",
+                       entity.c_str(), openEdges);
+}
+
+namespace {
+
+// The first cast entity with an open surface: the cells it would take are not defined.
+std::string findOpenCast(const CGeomEntityPool* pool) {
+    if (pool == nullptr) return {};
+    for (const auto& e : pool->entities) {
+        if (!e || e->type != ENTITY_CAST) continue;
+        std::size_t open = 0;
+        for (const auto& shape : e->shapes)
+            if (const auto* tm = dynamic_cast<const CTriMesh*>(shape.get())) open += tm->openEdges.size();
+        if (open > 0) return OpenCastSurfaceText(e->name, open);
+    }
+    return {};
+}
+
+} // namespace
+
 int GenerateDocumentMesh(MeshDocument& doc, int gridMode, int threeDirections, int advancedMesh, float ratio,
                          int subdivision) {
     DeleteDocumentMesh(doc);
     int result = 0;
-    if (doc.meshData != nullptr && (gridMode == 0 || gridMode == 1)) {
+    doc.error = findOpenCast(doc.entityPool);
+    if (doc.error.empty() && doc.meshData != nullptr && (gridMode == 0 || gridMode == 1)) {
         CMeshData& md = *doc.meshData;
         const float origin[3] = {md.domainMin.x, md.domainMin.y, md.domainMin.z};
         const float ext[3] = {md.domainMax.x - md.domainMin.x, md.domainMax.y - md.domainMin.y,

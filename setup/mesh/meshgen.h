@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <memory>
 
 class CGeomEntityPool;
@@ -43,6 +44,8 @@ struct MeshDocument {
     std::function<void(bool)> updateAfterModelChange;
     // Told before the mesh is deleted: the gates point into it.
     std::function<void()> beforeMeshDelete;
+    // Why the last generation failed, when it can be told (empty otherwise): shown with 61599.
+    std::string error;
 };
 
 struct MeshGenerationRequest {
@@ -64,6 +67,10 @@ int GenerateDocumentMesh(MeshDocument& doc, int gridMode, int threeDirections, i
                          float thresholdRatio, int subdivision);
 // Worker of the progress dialog; `request` is a MeshGenerationRequest. Always 0.
 unsigned GenerateMeshCallback(void* request);
+
+// A cast entity whose surface is not closed has no inside: generation refuses it with this
+// text (the entity's name, its open edges).
+std::string OpenCastSurfaceText(const std::string& entity, std::size_t openEdges);
 
 // String 61599, shown by the frame when generation failed.
 constexpr const char* kMeshGenerationFailed = "Failed to generate mesh.";

@@ -59,15 +59,32 @@ int ImportGeometryFile(CGeomEntityPool& pool, IImportHost& host, const fs::path&
     }
     auto mesh = std::make_unique<CTriMesh>();
     CShapeLoader loader;
-    if (loader.LoadWithProgress(*mesh, path, host.Progress()) != 0) {
-        host.ShowMessage(IDS_FAIL_OPEN_FILE, kFailOpenFileText);
+    StlReadReport report;
+    const std::string shown = path.filename().string();
+    if (loader.LoadWithProgress(*mesh, path, host.Progress(), &report) != 0) {
+        host.ShowMessage(IDS_FAIL_OPEN_FILE, report.error.empty()
+                                                 ? std::string(kFailOpenFileText)
+                                                 : std::string(kFailOpenFileText) + "\n" +
+                                                       ImportFindingsText(shown, {report.error}));
         return 1;
     }
+    // The user can go on with what was read (meshing refuses a cast entity that is not closed),
+    // but must know what it lacks and what was mended.
+    if (!report.warnings.empty()) host.ShowMessage(0, ImportFindingsText(shown, report.warnings));
     CEntity* entity = pool.createEntity(name, std::move(mesh));
     pool.sortAndRenumber();
     pool.updateBounds();
     host.OnEntityImported(*entity);
     return 0;
+}
+
+std::string ImportFindingsText(const std::string& fileName, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        if (!text.empty()) text += '\n';
+        text += fileName + ": " + line;
+    }
+    return text;
 }
 
 bool ImportGeometryFiles(CGeomEntityPool& pool, IImportHost& host, const std::vector<fs::path>& files,

@@ -36,6 +36,9 @@ constexpr int IDS_ENTITY_NAME_TAKEN = 409;
 constexpr const char* kFailOpenFileText = "Fail to open file";
 constexpr const char* kEntityNameTakenText =
     "There is already an entity with the same name in this project.\nDo you want to rename?";
+// What the STL read found, told after the file's name: "part.stl: <line>" (several lines at
+// once). Refused files: the read's reason under kFailOpenFileText.
+std::string ImportFindingsText(const std::string& fileName, const std::vector<std::string>& lines);
 constexpr const char* kConverterNotStartedText = "tnsolid2tri.exe 모듈이 지정된 위치에 없습니다.";
 
 // What the import needs of the shell: its message boxes and the document's reaction.

@@ -67,7 +67,7 @@ void ForwardProgressToCurrent(unsigned int value) {
 }
 
 int CShapeLoader::LoadWithProgress(CTriMesh& mesh, const std::filesystem::path& path,
-                                   IShapeProgress* progress) {
+                                   IShapeProgress* progress, StlReadReport* report) {
     ConvertBlock block;
     block.progress = progress;
     block.source = path;
@@ -77,7 +77,7 @@ int CShapeLoader::LoadWithProgress(CTriMesh& mesh, const std::filesystem::path& 
     worker.join();
     g_current = previous;
     // A failed conversion leaves no result: the read below fails and reports it.
-    const int read = block.result.empty() ? 2 : CTriMesh::ReadStl(mesh, block.result, progress);
+    const int read = block.result.empty() ? 2 : CTriMesh::ReadStl(mesh, block.result, progress, report);
     // Only a converted file is ever deleted, with its private folder; the import layer refuses
     // any other path, so a user's own file is never touched.
     if (!block.result.empty() && block.deleteFlag) tnboot::ReleaseResult(block.result);

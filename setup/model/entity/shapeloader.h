@@ -7,6 +7,7 @@
 #include <string>
 
 class CTriMesh;
+struct StlReadReport;
 class IShapeProgress;
 
 class CShapeLoader {
@@ -17,8 +18,9 @@ public:
     // 0 when the file was read into `mesh` (the caller's, which keeps ownership), otherwise 2.
     // `progress` stands for the progress dialog (may be null): the conversion runs on a worker
     // thread reporting through it, as does the STL read that follows.
+    // `report`, when given, receives what the STL read found (CTriMesh::ReadStl).
     int LoadWithProgress(CTriMesh& mesh, const std::filesystem::path& path,
-                         IShapeProgress* progress = nullptr);
+                         IShapeProgress* progress = nullptr, StlReadReport* report = nullptr);
 
     // Status texts of the conversion step.
     static std::string ConvertingText(const std::string& displayName);

@@ -220,8 +220,8 @@ TEST(StlRead, LongSolidNameAndOverlongTokensAreSkippedSafely) {
 }
 
 // A facet normal that is NaN reached the topology, where the angle between two facets was cast
-// to int from NaN; a zero normal left the facet invisible to the mesher. Both are recomputed
-// from the vertices, so the fold between the two facets is a feature edge.
+// to int from NaN; a zero normal left the facet invisible to the mesher. Normals come from the
+// vertices whatever the file says, so the fold between the two facets is a feature edge.
 TEST(StlRead, NormalThatIsNoNumberOrZeroIsRecomputedFromTheVertices) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     // Facet A in z = 0 with normal (0, 0, 1); facet B in x = 0 folded along their shared edge,
@@ -260,7 +260,6 @@ TEST(StlRead, NormalThatIsNoNumberOrZeroIsRecomputedFromTheVertices) {
         {"text (-inf, 0, 0)", text("-inf 0 0")},
     };
     for (const auto& c : cases) {
-        tn::DebugCapture log;
         CTriMesh m;
         ASSERT_EQ(Read(m, c.bytes), 0) << c.what;
         ASSERT_EQ(m.triangles.size(), 2u) << c.what;
@@ -269,6 +268,5 @@ TEST(StlRead, NormalThatIsNoNumberOrZeroIsRecomputedFromTheVertices) {
         EXPECT_TRUE(n.x == 1.0f && n.y == 0.0f && n.z == 0.0f) << c.what << ": " << n.x << " " << n.y << " " << n.z;
         EXPECT_EQ(m.featureEdges.size(), 1u) << c.what;
         EXPECT_EQ(m.openEdges.size(), 4u) << c.what;
-        EXPECT_NE(log.text().find("1 facet normal(s) missing or not finite"), std::string::npos) << c.what;
     }
 }

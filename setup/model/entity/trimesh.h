@@ -11,6 +11,7 @@
 // skipped: its triangles alone rebuild the mesh, welded by position.
 #pragma once
 
+#include "common/io/stlsolid.h"
 #include "setup/model/entity/shape.h"
 
 #include <cstddef>
@@ -23,6 +24,14 @@
 #include <vector>
 
 class IShapeProgress;
+
+// What one STL read found beyond its facets: why the file was refused (`error`, empty when it
+// was read), what the user should know of what was read (`warnings`), and the solid's check.
+struct StlReadReport {
+    std::string error;
+    std::vector<std::string> warnings;
+    tn::stl::SolidCheck check;
+};
 
 struct tagVertex {
     Float3 p;         // x, y, z
@@ -78,20 +87,24 @@ public:
     void AppendStlTriangles(std::vector<unsigned char>& out) const;
 
     // ---- STL reading (the facets through common/io/stl.h) -----------------------------------
-    // Facet normals are taken from the file and normalised; one that is zero or no finite
-    // number (NaN, infinite, beyond the float range) is recomputed from the facet's vertices
-    // by the right-hand rule, with a line on the debug output. A vertex that is no finite
-    // number fails a text file.
+    // The facets are welded, exact duplicates dropped, and every facet turned to agree with its
+    // neighbours and every closed part to enclose its volume (common/io/stlsolid.h); normals
+    // are computed from the vertices, the file's are not used. A corner that is no finite
+    // number, or a word where a number belongs, refuses the file whole. A file cut short, a
+    // binary count the file does not hold, duplicates, turned facets and an open surface are
+    // read as far as they go and told in `report`.
     // 0 read, 2 failed. Runs the reader on a worker thread and waits, as under the dialog.
-    static int ReadStl(CTriMesh& mesh, const std::filesystem::path& path, IShapeProgress* progress = nullptr);
-    // 0, or 11 when the file holds no readable facet.
-    static int ReadStlAscii(CTriMesh& mesh, std::FILE* f, IShapeProgress* progress,
-                            const std::string& status);
-    static int ReadStlBinary(CTriMesh& mesh, std::FILE* f, IShapeProgress* progress,
-                             const std::string& status);
+    static int ReadStl(CTriMesh& mesh, const std::filesystem::path& path, IShapeProgress* progress = nullptr,
+                       StlReadReport* report = nullptr);
+    // 0, or 11 when the file is refused or holds no readable facet.
+    static int ReadStlAscii(CTriMesh& mesh, std::FILE* f, IShapeProgress* progress, const std::string& status,
+                            StlReadReport* report = nullptr);
+    static int ReadStlBinary(CTriMesh& mesh, std::FILE* f, IShapeProgress* progress, const std::string& status,
+                             StlReadReport* report = nullptr);
     // Same readers over bytes in memory (fuzzing, tests); the kind is told as ReadStl tells it
     // (tn::stl::IsBinary).
-    static int ReadStlBytes(CTriMesh& mesh, const unsigned char* data, std::size_t size);
+    static int ReadStlBytes(CTriMesh& mesh, const unsigned char* data, std::size_t size,
+                            StlReadReport* report = nullptr);
     // The preferences' importer unit (1: STL coordinates are inches); the shell mirrors it here.
     static int s_unitImporter;
 

@@ -96,11 +96,9 @@ TEST(StlReader, AsciiEndsAndFaults) {
         EXPECT_EQ(Read(dir / "t.stl", &warning).size(), c.facets);
         EXPECT_EQ(!warning.empty(), c.warned);
     }
-    // Zero normals stay zero.
+    // Zero normals come from the vertices.
     analysistest::WriteText(dir / "z.stl", Ascii("endsolid\n", 0.0f));
-    const auto z = Read(dir / "z.stl");
-    ASSERT_EQ(z.size(), 2u);
-    EXPECT_EQ(z[0].normal[2], 0.0f);
+    ExpectTwin(Read(dir / "z.stl"));
 }
 
 TEST(StlReader, BinaryCountsBeyondTheFile) {

@@ -709,6 +709,7 @@ void InstallOutputCalls() {
         write_filling_event(recorded, fraction);
     };
     FlowHooks.RunLog = [](const char* line) { RunLogLine(line ? line : ""); };
+    FlowHooks.FillingFinished = [] { return SolverRun.FillingFinished == 1; };
 
     // The run loops' output entries not wired with the loops themselves.
     RunCalls.RecordFillFrontCrossings = [](const float* before, const float* after) {

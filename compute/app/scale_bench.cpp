@@ -7,6 +7,7 @@
 //   flow_cell_steps_per_s   cast cells x steps / s over the timed steps (filling)
 //   heat_node_steps_per_s   grid nodes x steps / s over the timed steps (solidification)
 //   pressure_it_per_step, heat_it_per_step   solver iterations per step
+//   pressure_limit_hits     flow solves of the run that stopped at their iteration limit
 //   min_bytes_per_step_cell the bytes a step must move per cell at least (model below)
 //   kernel_GBs, triad_share that traffic per second, and its share of the triad bandwidth
 //   peak_rss_per_cell       peak resident memory of the run / grid nodes, bytes
@@ -19,6 +20,7 @@
 #include "compute/app/solverthread.h"
 #include "compute/app/threads.h"
 #include "compute/app/tncompute_main.h"
+#include "compute/flow/flowfields.h"
 #include "compute/testkit/streamtriad.h"
 #include "platform/base/process.h"
 
@@ -217,6 +219,8 @@ void BM_Scale(benchmark::State& state) {
         bytesPerCell = kPressureIterationBytes * pressureIt + kFlowUpdateBytes;
         state.counters["flow_cell_steps_per_s"] = cellSteps;
         state.counters["pressure_it_per_step"] = pressureIt;
+        // Solves of the run so far that stopped at the iteration limit before converging.
+        state.counters["pressure_limit_hits"] = double(PressureIter.UnconvergedSolves);
         state.counters["fill_from"] = g_window.fill0, state.counters["fill_to"] = g_window.fill1;
     }
     const double gbs = bytesPerCell * cellSteps / 1e9;

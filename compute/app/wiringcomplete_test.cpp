@@ -132,6 +132,7 @@ std::vector<Entry> InstallTimeEntries() {
         TN_ENTRY(FlowHooks, PredictMomentumTurbulent), TN_ENTRY(FlowHooks, SolveMomentumImplicit),
         TN_ENTRY(FlowHooks, SolveMomentumImplicitFilled), TN_ENTRY(FlowHooks, SurfTension),
         TN_ENTRY(FlowHooks, write_filling_event), TN_ENTRY(FlowHooks, SetInflowHeatState), TN_ENTRY(FlowHooks, RunLog),
+        TN_ENTRY(FlowHooks, FillingFinished),
         TN_ENTRY(FillHooks, write_filling_event), TN_ENTRY(FillHooks, CheckDiskSpaceForProgressResult),
         TN_ENTRY(FillHooks, PrintTQRVer010002), TN_ENTRY(FillHooks, WriteSensorFile), TN_ENTRY(FillHooks, WriteStepOutputs),
         TN_ENTRY(FillHooks, SetBetanCavity), TN_ENTRY(FillHooks, AirTrapModule_First),
@@ -145,7 +146,7 @@ std::vector<Entry> InstallTimeEntries() {
     static_assert(sizeof(InitHooks) == 7 * sizeof(std::function<void()>));
     static_assert(sizeof(SetupSolverSteps) == 2 * sizeof(void (*)()));
     static_assert(sizeof(ProcessHooks) == 13 * sizeof(void (*)()));
-    static_assert(sizeof(FlowStageHooks) == 10 * sizeof(void (*)()));
+    static_assert(sizeof(FlowStageHooks) == 11 * sizeof(void (*)()));
     static_assert(sizeof(FillHookTable) == 10 * sizeof(void (*)()));
     static_assert(sizeof(FlowHeatLinkTable) == 2 * sizeof(void (*)()));
     e.insert(e.end(), steps.begin(), steps.end());

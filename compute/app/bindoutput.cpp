@@ -783,6 +783,10 @@ void InstallOutputCalls() {
     };
     Hooks.removeEmptyResultFiles = [] { RemoveEmptyResultFiles(); };
     Hooks.accumulateElapsedTime = [] { AccumulateElapsedTime(); };
+    // The warning at the first unconverged solve promised the count at the end.
+    Hooks.writeEndOfRunNotes = [] {
+        if (const std::string count = UnconvergedSummary(); !count.empty()) RunLogLine(("\n" + count).c_str());
+    };
 }
 
 void ResetCycleExtras() {

@@ -4,7 +4,6 @@
 #include "compute/app/startup.h"
 #include "compute/app/strings.h"
 #include "compute/app/threads.h"
-#include "compute/flow/flowstage.h"
 #include "compute/output/outputstate.h"
 #include "compute/output/packjobs.h"
 #include "compute/output/projectfile.h"
@@ -400,8 +399,7 @@ void RunSolver() {
         }
     }
     if (loop) loop();
-    // The warning at the first unconverged solve promised the count at the end.
-    if (const std::string count = UnconvergedSummary(); !count.empty()) AppendRunLog("\n" + count + "\n");
+    if (Hooks.writeEndOfRunNotes) Hooks.writeEndOfRunNotes();
     // A resumed run commits its result project when its end lines are back; a loop that never
     // restored one leaves the staged file to be put in place here.
     std::string why;

@@ -68,9 +68,9 @@ std::vector<Entry> InstallTimeEntries() {
         TN_ENTRY(Hooks, writeRestartFile), TN_ENTRY(Hooks, checkDiskSpaceForHistoryResult),
         TN_ENTRY(Hooks, writeHistoryResultFile), TN_ENTRY(Hooks, checkDiskSpaceForProgressResult),
         TN_ENTRY(Hooks, writeProgressResultFile), TN_ENTRY(Hooks, removeEmptyResultFiles),
-        TN_ENTRY(Hooks, accumulateElapsedTime), TN_ENTRY(Hooks, closeAllFiles),
+        TN_ENTRY(Hooks, accumulateElapsedTime), TN_ENTRY(Hooks, closeAllFiles), TN_ENTRY(Hooks, writeEndOfRunNotes),
     };
-    static_assert(sizeof(SolverHooks) == 21 * sizeof(void (*)()));
+    static_assert(sizeof(SolverHooks) == 22 * sizeof(void (*)()));
     const std::vector<Entry> calls = {
         TN_ENTRY(RunCalls, InitProcessModules), TN_ENTRY(RunCalls, SetIniTemp), TN_ENTRY(RunCalls, SetInitMatFlg),
         TN_ENTRY(RunCalls, InitFlowFields), TN_ENTRY(RunCalls, SetupSolver), TN_ENTRY(RunCalls, SpecialModule_First),

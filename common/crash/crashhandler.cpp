@@ -15,6 +15,8 @@
 //   3. A fault of the dump thread itself ends the process at once.
 #include "common/crash/crashhandler.h"
 
+#include "platform/base/settings.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -29,7 +31,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <pthread.h>
-#include <pwd.h>
 #include <semaphore.h>
 #include <spawn.h>
 #include <string>
@@ -185,54 +186,11 @@ const char* SignalName(int sig) {
 
 // ---- installation -------------------------------------------------------------------
 
-std::string HomeFolder() {
-    if (const char* h = std::getenv("HOME"); h && *h) return h;
-    struct passwd pw {};
-    struct passwd* res = nullptr;
-    char buf[4096];
-    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &res) == 0 && res && res->pw_dir) return res->pw_dir;
-    return {};
-}
-
-// The documents folder as xdg-user-dir reports it: XDG_DOCUMENTS_DIR of user-dirs.dirs in
-// the XDG configuration folder, else ~/Documents. Read here rather than by running the
-// tool, since this runs before main.
-std::filesystem::path DocumentsFolder() {
-    const std::string home = HomeFolder();
-    std::filesystem::path config;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
-        config = x;
-    else if (!home.empty())
-        config = std::filesystem::path(home) / ".config";
-    if (!config.empty()) {
-        if (std::FILE* f = std::fopen((config / "user-dirs.dirs").c_str(), "r")) {
-            char line[4096];
-            std::string found;
-            while (std::fgets(line, sizeof line, f)) {
-                std::string s(line);
-                while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
-                    s.pop_back();
-                const std::string key = "XDG_DOCUMENTS_DIR=";
-                std::size_t p = s.find_first_not_of(" \t");
-                if (p == std::string::npos || s.compare(p, key.size(), key) != 0) continue;
-                std::string v = s.substr(p + key.size());
-                if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-                if (v.rfind("$HOME", 0) == 0) v = home + v.substr(5);
-                found = v;
-            }
-            std::fclose(f);
-            if (!found.empty() && found[0] == '/') return found;
-        }
-    }
-    if (home.empty()) return {};
-    return std::filesystem::path(home) / "Documents";
-}
-
 // Creates "<documents>/Tarnovalis" (with the documents folder when it is missing) and
 // remembers it; leaves the folder empty when it cannot be made.
 void CreateDumpFolder() {
     g_dumpDir[0] = 0;
-    std::filesystem::path docs = DocumentsFolder();
+    std::filesystem::path docs = tn::DocumentsFolder();
     if (docs.empty()) return;
     std::filesystem::path dir = docs / "Tarnovalis";
     std::error_code ec;

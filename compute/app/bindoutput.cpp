@@ -709,6 +709,7 @@ void InstallOutputCalls() {
         write_filling_event(recorded, fraction);
     };
     FlowHooks.RunLog = [](const char* line) { RunLogLine(line ? line : ""); };
+    FlowHooks.FillingFinished = [] { return SolverRun.FillingFinished == 1; };
 
     // The run loops' output entries not wired with the loops themselves.
     RunCalls.RecordFillFrontCrossings = [](const float* before, const float* after) {
@@ -782,6 +783,10 @@ void InstallOutputCalls() {
     };
     Hooks.removeEmptyResultFiles = [] { RemoveEmptyResultFiles(); };
     Hooks.accumulateElapsedTime = [] { AccumulateElapsedTime(); };
+    // The warning at the first unconverged solve promised the count at the end.
+    Hooks.writeEndOfRunNotes = [] {
+        if (const std::string count = UnconvergedSummary(); !count.empty()) RunLogLine(("\n" + count).c_str());
+    };
 }
 
 void ResetCycleExtras() {

@@ -1,13 +1,16 @@
-// Throughput at scale: the plate-and-sprue demo made by makedemo at about 1 M and 8 M grid nodes,
-// run in process through the headless run control for a fixed number of steps of the filling
-// stage (run mode 1) and of the solidification stage (run mode 4), on one thread and on every
-// core. The filling is timed twice: from its start (stage 0), where the melt is a few thousand
-// cells and the steps are whole-field passes, and from the step the cast is half full (stage 2),
-// the filling's typical step. Per run it prints
+// Throughput at scale: the plate-and-sprue demo made by makedemo at about 1 M, 8 M and 12 M grid
+// nodes (the last with about 1 M cast cells, so that the flow is measured at size), run in
+// process through the headless run control for a fixed number of steps of the filling stage
+// (run mode 1), of the solidification stage (run mode 4) and of the demo's own run (run mode 5,
+// filling with the heat of cast and mould), on one, four and every core. The filling is timed
+// from its start (stage 0), where the melt is a few thousand cells and the steps are whole-field
+// passes, and from the step the cast is half full (stage 2 without heat, stage 3 with it, the
+// step the demo takes). Per run it prints
 //   flow_cell_steps_per_s   cast cells x steps / s over the timed steps (filling)
 //   heat_node_steps_per_s   grid nodes x steps / s over the timed steps (solidification)
 //   pressure_it_per_step, heat_it_per_step   solver iterations per step
-//   min_bytes_per_step_cell the bytes a step must move per cell at least (model below)
+//   pressure_limit_hits     flow solves of the run that stopped at their iteration limit
+//   min_bytes_per_step_node the bytes a step must move at least (model below), per grid node
 //   kernel_GBs, triad_share that traffic per second, and its share of the triad bandwidth
 //   peak_rss_per_cell       peak resident memory of the run / grid nodes, bytes
 // beside BM_Triad (the STREAM triad on the same thread count, same process). A size the machine's
@@ -19,6 +22,7 @@
 #include "compute/app/solverthread.h"
 #include "compute/app/threads.h"
 #include "compute/app/tncompute_main.h"
+#include "compute/flow/flowfields.h"
 #include "compute/testkit/streamtriad.h"
 #include "platform/base/process.h"
 
@@ -138,11 +142,12 @@ int Threads(const benchmark::State& state) {
 }
 
 // Arguments: cell size in micrometres, threads (0: every core), stage (0 filling from its start,
-// 1 solidification, 2 filling from half full).
+// 1 solidification, 2 filling from half full, 3 the demo's filling with heat from half full).
 void BM_Scale(benchmark::State& state) {
     const double cellMm = static_cast<double>(state.range(0)) / 1000.0;
-    const bool heat = state.range(2) == 1;
-    g_midFill = state.range(2) == 2;
+    const int stage = static_cast<int>(state.range(2));
+    const bool heat = stage == 1 || stage == 3, flow = stage != 1;
+    g_midFill = stage == 2 || stage == 3;
     const int threads = Threads(state);
     const double nodesGuess = kDomainMm3 / (cellMm * cellMm * cellMm);
     // About 1 KB a node at most; a machine that has less does not run the size at all.
@@ -157,9 +162,9 @@ void BM_Scale(benchmark::State& state) {
     std::snprintf(cell, sizeof cell, "%.3f", cellMm);
     const fs::path folder =
         fs::temp_directory_path() / ("tn_scale_bench_" + std::to_string(::getpid()) + "_" +
-                                     std::to_string(state.range(0)) + (heat ? "_heat" : "_flow"));
+                                     std::to_string(state.range(0)) + "_" + std::to_string(stage));
     std::string why;
-    const std::string project = MakeDemo(folder, cell, heat ? "4" : "1", &why);
+    const std::string project = MakeDemo(folder, cell, stage == 1 ? "4" : stage == 3 ? "5" : "1", &why);
     if (project.empty()) {
         state.SkipWithError(why.c_str());
         return;
@@ -205,23 +210,28 @@ void BM_Scale(benchmark::State& state) {
     state.counters["NCELL"] = ncell;
     state.counters["NGRID"] = ngrid;
     state.counters["step_ms"] = 1000.0 * s / steps;
-    double bytesPerCell, cellSteps;
+    // The least traffic of the timed steps, per second: the heat over every grid node, the flow
+    // over the cast cells.
+    double bytesPerSecond = 0.0;
     if (heat) {
-        cellSteps = ngrid * steps / s;
-        bytesPerCell = kHeatIterationBytes * heatIt;
-        state.counters["heat_node_steps_per_s"] = cellSteps;
+        const double nodeSteps = ngrid * steps / s;
+        bytesPerSecond += kHeatIterationBytes * heatIt * nodeSteps;
+        state.counters["heat_node_steps_per_s"] = nodeSteps;
         state.counters["heat_it_per_step"] = heatIt;
         state.counters["solid_from"] = g_window.solid0, state.counters["solid_to"] = g_window.solid1;
-    } else {
-        cellSteps = ncell * steps / s;
-        bytesPerCell = kPressureIterationBytes * pressureIt + kFlowUpdateBytes;
+    }
+    if (flow) {
+        const double cellSteps = ncell * steps / s;
+        bytesPerSecond += (kPressureIterationBytes * pressureIt + kFlowUpdateBytes) * cellSteps;
         state.counters["flow_cell_steps_per_s"] = cellSteps;
         state.counters["pressure_it_per_step"] = pressureIt;
+        // Solves of the run so far that stopped at the iteration limit before converging.
+        state.counters["pressure_limit_hits"] = double(PressureIter.UnconvergedSolves);
         state.counters["fill_from"] = g_window.fill0, state.counters["fill_to"] = g_window.fill1;
     }
-    const double gbs = bytesPerCell * cellSteps / 1e9;
+    const double gbs = bytesPerSecond / 1e9;
     const double triad = testkit::StreamTriadGBs(threads);
-    state.counters["min_bytes_per_step_cell"] = bytesPerCell;
+    state.counters["min_bytes_per_step_node"] = bytesPerSecond * s / steps / ngrid;
     state.counters["kernel_GBs"] = gbs;
     state.counters["triad_GBs"] = triad;
     state.counters["triad_share"] = triad > 0 ? gbs / triad : 0.0;
@@ -230,10 +240,12 @@ void BM_Scale(benchmark::State& state) {
 
 void ScaleArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"cell_um", "threads", "stage"});
-    for (const int cellUm : {1750, 900}) // about 1.05 M and 7.7 M grid nodes
-        for (const int stage : {0, 2, 1})
-            for (const int threads : {1, 0})
-                b->Args({cellUm, threads, stage});
+    // About 1.05 M, 7.7 M and 12 M grid nodes; the last holds about 1 M cast cells and is timed
+    // in the filling's typical steps only.
+    for (const int cellUm : {1750, 900, 780})
+        for (const int stage : {0, 2, 3, 1})
+            for (const int threads : {1, 4, 0})
+                if (cellUm != 780 || stage == 2 || stage == 3) b->Args({cellUm, threads, stage});
 }
 BENCHMARK(BM_Scale)->Apply(ScaleArgs)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

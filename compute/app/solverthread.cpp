@@ -399,6 +399,7 @@ void RunSolver() {
         }
     }
     if (loop) loop();
+    if (Hooks.writeEndOfRunNotes) Hooks.writeEndOfRunNotes();
     // A resumed run commits its result project when its end lines are back; a loop that never
     // restored one leaves the staged file to be put in place here.
     std::string why;

@@ -62,6 +62,8 @@ struct SolverHooks {
     void (*removeEmptyResultFiles)() = nullptr;
     void (*accumulateElapsedTime)() = nullptr;
     void (*closeAllFiles)() = nullptr; // _fcloseall of the solver's streams
+    // The run's closing lines of the run log (counts its warnings promised), after the last loop.
+    void (*writeEndOfRunNotes)() = nullptr;
 };
 extern SolverHooks Hooks;
 

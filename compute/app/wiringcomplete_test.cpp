@@ -68,9 +68,9 @@ std::vector<Entry> InstallTimeEntries() {
         TN_ENTRY(Hooks, writeRestartFile), TN_ENTRY(Hooks, checkDiskSpaceForHistoryResult),
         TN_ENTRY(Hooks, writeHistoryResultFile), TN_ENTRY(Hooks, checkDiskSpaceForProgressResult),
         TN_ENTRY(Hooks, writeProgressResultFile), TN_ENTRY(Hooks, removeEmptyResultFiles),
-        TN_ENTRY(Hooks, accumulateElapsedTime), TN_ENTRY(Hooks, closeAllFiles),
+        TN_ENTRY(Hooks, accumulateElapsedTime), TN_ENTRY(Hooks, closeAllFiles), TN_ENTRY(Hooks, writeEndOfRunNotes),
     };
-    static_assert(sizeof(SolverHooks) == 21 * sizeof(void (*)()));
+    static_assert(sizeof(SolverHooks) == 22 * sizeof(void (*)()));
     const std::vector<Entry> calls = {
         TN_ENTRY(RunCalls, InitProcessModules), TN_ENTRY(RunCalls, SetIniTemp), TN_ENTRY(RunCalls, SetInitMatFlg),
         TN_ENTRY(RunCalls, InitFlowFields), TN_ENTRY(RunCalls, SetupSolver), TN_ENTRY(RunCalls, SpecialModule_First),
@@ -132,6 +132,7 @@ std::vector<Entry> InstallTimeEntries() {
         TN_ENTRY(FlowHooks, PredictMomentumTurbulent), TN_ENTRY(FlowHooks, SolveMomentumImplicit),
         TN_ENTRY(FlowHooks, SolveMomentumImplicitFilled), TN_ENTRY(FlowHooks, SurfTension),
         TN_ENTRY(FlowHooks, write_filling_event), TN_ENTRY(FlowHooks, SetInflowHeatState), TN_ENTRY(FlowHooks, RunLog),
+        TN_ENTRY(FlowHooks, FillingFinished),
         TN_ENTRY(FillHooks, write_filling_event), TN_ENTRY(FillHooks, CheckDiskSpaceForProgressResult),
         TN_ENTRY(FillHooks, PrintTQRVer010002), TN_ENTRY(FillHooks, WriteSensorFile), TN_ENTRY(FillHooks, WriteStepOutputs),
         TN_ENTRY(FillHooks, SetBetanCavity), TN_ENTRY(FillHooks, AirTrapModule_First),
@@ -145,7 +146,7 @@ std::vector<Entry> InstallTimeEntries() {
     static_assert(sizeof(InitHooks) == 7 * sizeof(std::function<void()>));
     static_assert(sizeof(SetupSolverSteps) == 2 * sizeof(void (*)()));
     static_assert(sizeof(ProcessHooks) == 13 * sizeof(void (*)()));
-    static_assert(sizeof(FlowStageHooks) == 10 * sizeof(void (*)()));
+    static_assert(sizeof(FlowStageHooks) == 11 * sizeof(void (*)()));
     static_assert(sizeof(FillHookTable) == 10 * sizeof(void (*)()));
     static_assert(sizeof(FlowHeatLinkTable) == 2 * sizeof(void (*)()));
     e.insert(e.end(), steps.begin(), steps.end());

@@ -95,11 +95,13 @@ struct FlowSettings {
 extern FlowSettings FlowSet;
 
 // Iteration counts of the pressure solves: this call's ("iter(F)"), the run's total
-// ("all(F)"), and the solves stopped by their iteration limit before converging.
+// ("all(F)"), and the solves stopped by their iteration limit before converging (all of them,
+// and those while the cavity was filling).
 struct PressureCounters {
     int IterationCount = 0;
     int64_t IterationTotal = 0;
     int64_t UnconvergedSolves = 0;
+    int64_t UnconvergedFilling = 0;
 };
 extern PressureCounters PressureIter;
 

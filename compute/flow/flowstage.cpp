@@ -197,6 +197,7 @@ void CalFlow() {
 
 void NoteUnconvergedSolve(const char* solver) {
     ++PressureIter.UnconvergedSolves;
+    if (!FlowHooks.FillingFinished || !FlowHooks.FillingFinished()) ++PressureIter.UnconvergedFilling;
     if (FlowStage.UnconvergedWarned) return;
     FlowStage.UnconvergedWarned = 1;
     if (!FlowHooks.RunLog) return;
@@ -249,8 +250,10 @@ void SolveDivergedOnFluidCells(const char* quantity, SolveField field, SolveFiel
 
 std::string UnconvergedSummary() {
     if (PressureIter.UnconvergedSolves == 0) return {};
+    const int64_t filling = PressureIter.UnconvergedFilling;
     return "Pressure solves stopped at their iteration limit before converging: " +
-           std::to_string(PressureIter.UnconvergedSolves) + ".";
+           std::to_string(PressureIter.UnconvergedSolves) + " (" + std::to_string(filling) + " while filling, " +
+           std::to_string(PressureIter.UnconvergedSolves - filling) + " after filling).";
 }
 
 }  // namespace tn::compute

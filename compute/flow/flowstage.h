@@ -31,6 +31,8 @@ struct FlowStageHooks {
     void (*SetInflowHeatState)(int32_t node, int32_t cell) = nullptr;
     // One line to the run log (a warning or the end-of-run total); without it lines are dropped.
     void (*RunLog)(const char* line) = nullptr;
+    // Whether the cavity is full (the run's own flag); without it every solve counts as filling.
+    bool (*FillingFinished)() = nullptr;
 };
 extern FlowStageHooks FlowHooks;
 

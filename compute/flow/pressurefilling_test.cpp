@@ -476,7 +476,9 @@ TEST(PressureWhileFilling, UnconvergedSolvesAreCountedAndWarnedOnce) {
     EXPECT_EQ(PressureIter.UnconvergedSolves, 5);
     ASSERT_EQ(gLog.size(), 1u);
     EXPECT_NE(gLog[0].find("CalP_SOR stopped at its iteration limit"), std::string::npos);
-    EXPECT_EQ(UnconvergedSummary(), "Pressure solves stopped at their iteration limit before converging: 5.");
+    EXPECT_EQ(UnconvergedSummary(),
+              "Pressure solves stopped at their iteration limit before converging: 5 (5 while filling, 0 after "
+              "filling).");
 }
 
 TEST(PressureAfterFillingStaggered, LevelAndSurfaceCellsAreInTheEquation) {

@@ -335,6 +335,31 @@ class MaterialGuards(unittest.TestCase):
                 self.assertEqual(frames[-1][1]["solidified_ratio"], 1.0)
 
 
+class IterationLimit(unittest.TestCase):
+    """A flow solver held to ten iterations a solve: the run log warns at the first solve that
+    stopped at the limit and, as the warning says, gives their count at the end of the run,
+    split by phase. Before, the count was kept but never written."""
+
+    WARNING = re.compile(r"Warning: (\w+) stopped at its iteration limit before converging \(time (\S+) s\)")
+    COUNT = re.compile(r"Pressure solves stopped at their iteration limit before converging: (\d+) "
+                       r"\((\d+) while filling, (\d+) after filling\)\.")
+
+    def test_the_run_log_counts_the_solves_that_hit_the_limit(self):
+        folder = make("iteration_limit", "--run-mode", "2", "--filling-iterations", "10")
+        status, err = run_headless(folder)
+        self.assertEqual(status, 0, "exit status %d\n%s" % (status, tail(err)))
+        with open(os.path.join(result_folder(folder), "demo.inf"), encoding="utf-8", errors="replace") as f:
+            log = f.read()
+        self.assertEqual(len(self.WARNING.findall(log)), 1, tail(log))
+        counts = self.COUNT.findall(log)
+        self.assertEqual(len(counts), 1, tail(log))
+        total, filling, after = (int(c) for c in counts[0])
+        self.assertGreater(total, 1)
+        self.assertEqual((filling, after), (total, 0))
+        # The count is the run's, written once at its end, after the warning.
+        self.assertGreater(log.rfind("Pressure solves stopped"), log.rfind("Warning:"))
+
+
 class ModuleSetUps(unittest.TestCase):
     """The set-ups the program installs run in a real run: the initial distribution starts a
     solidification from a progress result of an earlier run; the flow-tracing, misrun and core-gas

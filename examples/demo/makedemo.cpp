@@ -58,6 +58,7 @@
 //   --end-time S          the gravity demo's run ends S s after the pour starts in place of
 //                         full solidification
 //   --heat-criterion X    the heat solver's convergence criterion (default 0.01)
+//   --filling-iterations N  the flow solver's iteration limit per solve (default 100)
 //   --max-heat-step S     the heat solver's largest time step, s (default automatic)
 //   --microstructure      the parametric microstructure model on (arm spacing)
 //   --mtsk                the deterministic (MT-SK) grain model on, Al-Si defaults
@@ -152,6 +153,7 @@ struct DemoParameters {
     float cube = 0.0f;    // edge of the solidification cube (MakeCube), mm; 0 none
     float heatCriterion = 0.0f; // 0: the solver configuration's default
     float maxHeatStep = 0.0f;   // 0: automatic
+    int fillingIterations = 0;  // 0: the solver configuration's default
     float cubeTemperature = 0.0f; // the cube's start, C; 0: the pouring temperature
     float endTemperature = 0.0f;  // the cube's run ends below this C; 0: at full solidification
     float contactHtc = 0.0f;      // the cube-sand coefficient, W/m2K; 0: the default
@@ -369,6 +371,7 @@ constexpr const char* kUsage =
     "                [--pours T1,T2,...] [--cycles N] [--heat-only-cycles M] [--text-setup]\n"
     "                [--volume-gate] [--plunger] [--alloy NAME=VALUE,...] [--cell-sizes X,Y,Z]\n"
     "                [--entity-name OLD=NEW] [--cube A] [--heat-criterion X] [--max-heat-step S]\n"
+    "                [--filling-iterations N]\n"
     "                [--cube-temperature T] [--end-temperature T] [--contact-htc H] [--end-time S]\n"
     "                [--pressure-gate P] [--fixed-face-temperature T] [--basin 1..4] [--basin-fill P]\n"
     "                [--sensors] [--microstructure] [--mtsk] [--air-temperature T]\n";
@@ -480,6 +483,14 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
                 std::fprintf(stderr, "makedemo: --pressure-gate takes a pressure in Pa from 0 on\n");
                 return 1;
             }
+        } else if (a == "--filling-iterations") {
+            const char* v = value("a count");
+            float n = 0.0f;
+            if (v == nullptr || !ParseFloat(v, n) || !(n >= 1.0f && n <= 100000.0f) || n != float(int(n))) {
+                std::fprintf(stderr, "makedemo: --filling-iterations takes a whole number from 1 to 100000\n");
+                return 1;
+            }
+            p.fillingIterations = int(n);
         } else if (a == "--cube" || a == "--heat-criterion" || a == "--max-heat-step" || a == "--cube-temperature" ||
                    a == "--end-temperature" || a == "--contact-htc" || a == "--end-time") {
             const char* v = value("a number");
@@ -742,9 +753,11 @@ void ApplyFaceOptions(CPrepData& setup, const DemoParameters& p) {
     face.temperature = p.fixedFaceTemperature;
 }
 
-// The heat solver's criterion and largest step, when given (the solver configuration dialog).
+// The heat solver's criterion and largest step and the flow solver's iteration limit, when given
+// (the solver configuration dialog).
 void ApplySolverOptions(CSolvCond& solver, const DemoParameters& p) {
     if (p.heatCriterion > 0.0f) solver.convergence[1] = p.heatCriterion;
+    if (p.fillingIterations > 0) solver.maxIterations[0] = p.fillingIterations;
     if (p.maxHeatStep > 0.0f) {
         solver.maxTimeStepEnabled = 1;
         solver.maxTimeStep = p.maxHeatStep;

@@ -2,8 +2,8 @@
 
 #include "common/io/xmlelem.h"
 #include "platform/base/debuglog.h"
+#include "platform/base/settings.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,12 +36,6 @@ bool PrivateToUser(const std::filesystem::path& file) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) return false;
     return st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
-}
-
-std::string HomeFolder() {
-    if (const char* h = std::getenv("HOME"); h && *h) return h;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return {};
 }
 
 } // namespace
@@ -105,35 +99,11 @@ std::filesystem::path SettingsFileFor(const std::filesystem::path& programPath) 
     return p.replace_extension("xml");
 }
 
-std::filesystem::path DocumentsFolder() {
-    const std::string home = HomeFolder();
-    std::filesystem::path config;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
-        config = x;
-    else if (!home.empty())
-        config = std::filesystem::path(home) / ".config";
-    std::string found;
-    if (std::ifstream in(config / "user-dirs.dirs"); !config.empty() && in) {
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            const std::string key = "XDG_DOCUMENTS_DIR=";
-            const size_t at = line.find_first_not_of(" \t");
-            if (at == std::string::npos || line.compare(at, key.size(), key) != 0) continue;
-            std::string v = line.substr(at + key.size());
-            if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-            if (v.rfind("$HOME", 0) == 0) v = home + v.substr(5);
-            found = v;
-        }
-    }
-    if (!found.empty() && found[0] == '/') return found;
-    return home.empty() ? std::filesystem::path() : std::filesystem::path(home) / "Documents";
-}
-
 std::string MakeDumpFolder(const std::string& relativePath) {
     std::string rel = relativePath;
     for (char& c : rel)
         if (c == '\\') c = '/';
-    return DocumentsFolder().string() + "/" + rel;
+    return tn::DocumentsFolder().string() + "/" + rel;
 }
 
 } // namespace tn::mailer

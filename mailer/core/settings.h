@@ -64,10 +64,6 @@ SettingsResult LoadMailerSettings(const std::filesystem::path& file, MailerSetti
 // The settings file of the program at `programPath`: its path with the extension "xml".
 std::filesystem::path SettingsFileFor(const std::filesystem::path& programPath);
 
-// The user's documents folder as xdg-user-dir reports it (XDG_DOCUMENTS_DIR of user-dirs.dirs
-// in the configuration folder), else ~/Documents; the crash handler writes its dumps below it.
-std::filesystem::path DocumentsFolder();
-
 // The documents folder, '/' and `relativePath` ('\\' taken as '/'); an absolute
 // `relativePath` stays below the documents folder too.
 std::string MakeDumpFolder(const std::string& relativePath);

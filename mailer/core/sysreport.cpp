@@ -3,36 +3,15 @@
 #include "platform/base/fileio.h"
 #include "platform/base/sysinfo.h"
 
-#include <sys/statvfs.h>
 #include <sys/utsname.h>
 
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 
 namespace tn::mailer {
 
 namespace {
-
-// Kernel and virtual file systems hold no user data: they would only lengthen the report.
-const std::set<std::string> kPseudoFileSystems = {
-    "proc", "sysfs", "devpts", "cgroup", "cgroup2", "securityfs", "pstore", "bpf", "debugfs", "tracefs",
-    "mqueue", "hugetlbfs", "fusectl", "configfs", "autofs", "binfmt_misc", "devtmpfs", "nsfs", "efivarfs", "rpc_pipefs"};
-
-// Mount fields escape blanks and the like as \ooo.
-std::string Unescape(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '3') {
-            out += char((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
-            i += 3;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
 
 // A value on one line: the INI form has no room for line breaks.
 std::string OneLine(std::string s) {
@@ -81,24 +60,19 @@ std::string SystemReport(const std::string& meminfo, const std::string& mounts) 
     for (const auto& [key, label] : rows)
         if (auto it = memory.find(key); it != memory.end()) out << label << " = " << it->second << "\n";
 
-    // One section a mount point; a later mount over the same point hides the earlier one.
+    // One section a mount point of the disks a user keeps files on (the machine's shared
+    // reading of the mount table); a later mount over the same point hides the earlier one.
     std::map<std::string, std::string> disks;
-    if (std::ifstream in(mounts); in) {
-        for (std::string line; std::getline(in, line);) {
-            std::istringstream fields(line);
-            std::string device, point, type;
-            if (!(fields >> device >> point >> type) || kPseudoFileSystems.count(type)) continue;
-            point = OneLine(Unescape(point));
-            struct statvfs vfs {};
-            if (::statvfs(point.c_str(), &vfs) != 0 || vfs.f_blocks == 0) continue;
-            std::ostringstream s;
-            s << "\n[File System " << point << "]\n"
-              << "Type = " << type << "\n"
-              << "Device = " << OneLine(Unescape(device)) << "\n"
-              << "Size KiB = " << (unsigned long long)vfs.f_blocks * vfs.f_frsize / 1024 << "\n"
-              << "Free KiB = " << (unsigned long long)vfs.f_bavail * vfs.f_frsize / 1024 << "\n";
-            disks[point] = s.str();
-        }
+    for (const MountedFileSystem& m : ReadFileSystems(mounts)) {
+        DiskSpace space;
+        if (!ReadDiskSpace(m.mountPoint, space) || space.totalBlocks == 0) continue;
+        std::ostringstream s;
+        s << "\n[File System " << OneLine(m.mountPoint) << "]\n"
+          << "Type = " << m.type << "\n"
+          << "Device = " << OneLine(m.device) << "\n"
+          << "Size KiB = " << space.totalBlocks * space.blockSize / 1024 << "\n"
+          << "Free KiB = " << space.freeBlocks * space.blockSize / 1024 << "\n";
+        disks[m.mountPoint] = s.str();
     }
     for (const auto& [point, text] : disks)
         out << text;

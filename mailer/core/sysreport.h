@@ -4,7 +4,8 @@
 //   [System]      OS Name, Version, System Name, System Type   (uname)
 //   [Processor N] Name, Vendor, Clock MHz                       (one per processor record)
 //   [Memory]      Total Physical Memory, Available Physical Memory, Total Swap, Free Swap (KiB)
-//   [File System <mount point>]  Type, Device, Size, Free (KiB), one per mounted disk
+//   [File System <mount point>]  Type, Device, Size, Free (KiB), one per disk a user keeps
+//                 files on (tn::ReadFileSystems)
 #pragma once
 
 #include <filesystem>

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <pugixml.hpp>
 #include <pwd.h>
 #include <sstream>
@@ -141,6 +142,30 @@ std::filesystem::path HomeFolder() {
         found->pw_dir[0] == '/')
         return found->pw_dir;
     return {};
+}
+
+std::filesystem::path DocumentsFolder() {
+    const std::string home = HomeFolder().string();
+    std::filesystem::path config;
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
+        config = x;
+    else if (!home.empty())
+        config = std::filesystem::path(home) / ".config";
+    std::string found;
+    if (std::ifstream in(config / "user-dirs.dirs"); !config.empty() && in) {
+        const std::string key = "XDG_DOCUMENTS_DIR=";
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const std::size_t at = line.find_first_not_of(" \t");
+            if (at == std::string::npos || line.compare(at, key.size(), key) != 0) continue;
+            std::string v = line.substr(at + key.size());
+            if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+            if (v.rfind("$HOME", 0) == 0) v = home + v.substr(5);
+            found = v;
+        }
+    }
+    if (!found.empty() && found[0] == '/') return found;
+    return home.empty() ? std::filesystem::path() : std::filesystem::path(home) / "Documents";
 }
 
 struct SettingsStore::Impl {

@@ -21,6 +21,12 @@ namespace tn {
 // empty when neither is known.
 std::filesystem::path HomeFolder();
 
+// The user's documents folder as xdg-user-dir reports it: XDG_DOCUMENTS_DIR of user-dirs.dirs
+// in the XDG configuration folder ("$HOME/..." expanded; only an absolute value counts), else
+// "<home>/Documents"; empty without a home folder. Read from the file rather than by running
+// the tool: the crash handler asks before main.
+std::filesystem::path DocumentsFolder();
+
 class SettingsStore {
 public:
     // "<config>/Tarnovalis/<program>.xml"; empty when there is neither an absolute

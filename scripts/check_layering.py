@@ -25,6 +25,11 @@ FORBIDDEN_UP = {
     'backpress/': ('setup/', 'compute/'),
     # The crash-dump mailer uses the platform layer and the shared foundation only.
     'mailer/': ('libs/', 'setup/', 'compute/', 'view/', 'backpress/'),
+    # The materials database program uses the platform layer, the shared foundation and the
+    # shared libraries; it loads the property module at run time (its header only).
+    'materials/': ('setup/', 'compute/', 'view/', 'backpress/', 'mailer/', 'thermo/'),
+    # The property module and its driver stand on the platform layer and the engine alone.
+    'kelvra/': ('common/', 'libs/', 'setup/', 'compute/', 'view/', 'materials/'),
 }
 # Folders whose code must stay Qt-free (drawing with GL is allowed).
 QT_FREE = (
@@ -32,7 +37,7 @@ QT_FREE = (
     'common/voxel/', 'libs/tnstream/', 'libs/tntessel/', 'libs/tnshapes/',
     'setup/model/', 'setup/persist/', 'setup/mesh/', 'setup/process/',
     'view/results/', 'view/app/core/', 'view/render/', 'view/analysis/', 'platform/pptx/',
-    'mailer/core/',
+    'mailer/core/', 'materials/core/',
 )
 # Solver and engine folders join the Qt-free list when they exist; only their dialog folders
 # may use Qt.

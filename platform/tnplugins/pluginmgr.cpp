@@ -110,3 +110,35 @@ CTQPluginItem* CTQPluginMgr::GetNextItem(int kind, int& pos) const {
     }
     return nullptr;
 }
+
+CTQNamedLibrary::CTQNamedLibrary(std::string path, void* handle) : path_(std::move(path)), handle_(handle) {}
+
+CTQNamedLibrary::~CTQNamedLibrary() {
+    if (handle_) ::dlclose(handle_);
+}
+
+void* CTQNamedLibrary::Symbol(const char* name) const {
+    return handle_ && name ? ::dlsym(handle_, name) : nullptr;
+}
+
+std::unique_ptr<CTQNamedLibrary> LoadNamedLibrary(const std::string& folder, const std::string& fileName,
+                                                  std::string* why) {
+    auto refuse = [&](const std::string& reason) -> std::unique_ptr<CTQNamedLibrary> {
+        tn::DebugOut(reason + "\n");
+        if (why) *why = reason;
+        return nullptr;
+    };
+    if (folder.empty() || folder.front() != '/') return refuse("Library folder is not absolute: " + folder);
+    if (fileName.empty() || fileName.find('/') != std::string::npos)
+        return refuse("Library name is no plain file name: " + fileName);
+    const std::string path = (folder.back() == '/' ? folder : folder + "/") + fileName;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return refuse(path + " is missing");
+    if (!Trusted(path)) return refuse(path + " is not owned by the user or is writable by others");
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* error = ::dlerror();
+        return refuse(path + " is not loaded: " + (error ? error : ""));
+    }
+    return std::make_unique<CTQNamedLibrary>(path, handle);
+}

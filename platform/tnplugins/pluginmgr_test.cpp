@@ -60,3 +60,31 @@ TEST_F(PluginFolder, RefusesRelativeFoldersAndFilesOthersMayChange) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PluginFolder, OneNamedLibraryIsLoadedFromTheFolderAlone) {
+    Copy("libsample.so");
+    std::string why;
+    auto lib = LoadNamedLibrary(dir.string(), "libsample.so", &why);
+    ASSERT_NE(lib, nullptr) << why;
+    auto answer = reinterpret_cast<int (*)()>(lib->Symbol("SampleFem_Answer"));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer(), 42);
+    EXPECT_EQ(lib->Symbol("NoSuchEntry"), nullptr);
+
+    struct Case {
+        std::string folder, name;
+    } const refused[] = {
+        {"Plugins", "libsample.so"},          // relative: never the current folder
+        {dir.string(), "../Plugins/libsample.so"},
+        {dir.string(), "libmissing.so"},
+    };
+    for (const Case& c : refused)
+        EXPECT_EQ(LoadNamedLibrary(c.folder, c.name, &why), nullptr) << c.folder << " " << c.name;
+    fs::permissions(dir / "libsample.so", fs::perms::group_write, fs::perm_options::add);
+    EXPECT_EQ(LoadNamedLibrary(dir.string(), "libsample.so", &why), nullptr);
+    EXPECT_NE(why.find("writable by others"), std::string::npos) << why;
+}
+
+} // namespace

@@ -442,13 +442,15 @@ bool CMaterialSession::IsSelfOrBelow(int root, int candidate) {
     return false;
 }
 
+bool CMaterialSession::CopyCategoryAllowed(int sourceCategory, int targetParent) {
+    const std::optional<CategoryRow> row = Category(connection_.get(), sourceCategory);
+    return row && row->parent != targetParent && !IsSelfOrBelow(sourceCategory, targetParent);
+}
+
 int CMaterialSession::CopyCategory(CMaterialSession* source, int sourceCategory, int targetParent, int notify) {
     if (!source || !connection_) return 0;
     CArchiveConnection* from = source->Connection();
-    if (source == this) {
-        const std::optional<CategoryRow> row = Category(from, sourceCategory);
-        if (!row || row->parent == targetParent || IsSelfOrBelow(sourceCategory, targetParent)) return 0;
-    }
+    if (source == this && !CopyCategoryAllowed(sourceCategory, targetParent)) return 0;
     // The categories to copy, read whole first (depth-first, parents before children): the
     // copies must not be walked again when source and target are one file.
     struct Node {

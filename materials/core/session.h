@@ -63,6 +63,16 @@ struct tagMATLISTITEM {
     bool operator==(const tagMATLISTITEM&) const = default;
 };
 
+// One picked material (the HTC picker's slots, the two materials of a heat-transfer record).
+struct tagMATPICKITEM {
+    int MAT_ID = 0; // 0: no material
+    int NMS_ID = 0; // the name specification its name was taken in
+    int spare = 0;
+    std::string name;
+    std::string nameSpecName;
+    std::string alloySystem;
+};
+
 // The name specification every listing uses (NMS_ID), one value for the whole program.
 int CurrentNameSpec();
 void SetCurrentNameSpec(int nmsId);
@@ -168,6 +178,9 @@ public:
     // `targetParent`. 0 when refused (within one session: into itself, into its own parent,
     // below itself) or a step failed.
     int CopyCategory(CMaterialSession* source, int sourceCategory, int targetParent, int notify);
+    // Within this session: false for a copy into the category itself, into its own parent or
+    // below itself (or when that cannot be read).
+    bool CopyCategoryAllowed(int sourceCategory, int targetParent);
     // The category's display path, root first, " > " between the names.
     std::string GetCategoryPath(int mdbId);
 

@@ -1,0 +1,295 @@
+#include "materials/app/uiscript.h"
+
+#include "materials/app/childframe.h"
+#include "materials/app/itemview.h"
+#include "materials/app/listctrls.h"
+#include "materials/app/mdbview.h"
+#include "materials/app/treectrl.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/mdiframe.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
+namespace tnmat {
+
+namespace {
+
+long long NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+tn::ui::Dialog* Top() {
+    if (auto* popup = qobject_cast<tn::ui::Dialog*>(QApplication::activePopupWidget())) return popup;
+    return qobject_cast<tn::ui::Dialog*>(QApplication::activeModalWidget());
+}
+
+tn::ui::CMDIFrameWnd* Main() {
+    return qobject_cast<tn::ui::CMDIFrameWnd*>(tn::ui::MainWindow());
+}
+
+CChildFrame* ActiveFrame() {
+    return Main() ? qobject_cast<CChildFrame*>(Main()->MDIGetActive()) : nullptr;
+}
+
+std::string OneLine(QString text) {
+    return text.replace('\n', "\\n").toStdString();
+}
+
+// A list of the dialog, or the material list of the active database window.
+tn::ui::ListCtrl* ListOf(tn::ui::Dialog* dlg, int id) {
+    if (dlg) return qobject_cast<tn::ui::ListCtrl*>(dlg->GetDlgItem(id));
+    CChildFrame* f = ActiveFrame();
+    return f && f->MaterialView() && id == 1001 ? f->MaterialView()->List() : nullptr;
+}
+
+void Later(std::function<void()> f) {
+    QTimer::singleShot(0, qApp, std::move(f));
+}
+
+} // namespace
+
+UiScript::UiScript() {
+    const char* script = std::getenv("TN_UI_SCRIPT");
+    if (!script || !*script) return;
+    std::ifstream in(script);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') lines_.push_back(line);
+    if (const char* log = std::getenv("TN_UI_SCRIPT_LOG"); log && *log)
+        log_ = std::make_unique<std::ofstream>(log, std::ios::app);
+    active_ = true;
+}
+
+UiScript::~UiScript() {
+    if (!active_) return;
+    tn::ui::SetMessageService(nullptr);
+    tn::ui::SetCommonDialogService(nullptr);
+}
+
+void UiScript::Start() {
+    if (!active_) return;
+    tn::ui::SetMessageService(this);
+    tn::ui::SetCommonDialogService(this);
+    timer_ = std::make_unique<QTimer>();
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { Tick(); });
+    timer_->start(20);
+}
+
+void UiScript::Log(const std::string& line) {
+    if (log_)
+        *log_ << line << std::endl;
+    else
+        std::cout << line << std::endl;
+}
+
+int UiScript::Show(const tn::ui::MessageRequest& request) {
+    int answer = tn::ui::DefaultAnswer(request.type);
+    if (!answers_.empty()) {
+        answer = answers_.front();
+        answers_.pop_front();
+    }
+    Log("message " + OneLine(request.text));
+    return answer;
+}
+
+QString UiScript::GetFileName(const tn::ui::FileDialogRequest&) {
+    if (files_.empty()) return {};
+    QString f = files_.front();
+    files_.pop_front();
+    return f;
+}
+
+void UiScript::Tick() {
+    if (sleepUntil_ && NowMs() < sleepUntil_) return;
+    sleepUntil_ = 0;
+    if (next_ >= lines_.size()) {
+        timer_->stop();
+        return;
+    }
+    if (!waitingSince_) waitingSince_ = NowMs();
+    if (!Run(lines_[next_])) {
+        if (NowMs() - waitingSince_ > 30000) {
+            Log("timeout " + lines_[next_]);
+            std::_Exit(3);
+        }
+        return;
+    }
+    waitingSince_ = 0;
+    ++next_; // one command a tick: what it starts (a modal dialog) runs before the next one
+}
+
+bool UiScript::Run(const std::string& line) {
+    std::istringstream in(line);
+    std::string command;
+    in >> command;
+    std::string rest;
+    std::getline(in >> std::ws, rest);
+    std::istringstream args(rest);
+    tn::ui::Dialog* dlg = Top();
+
+    if (command == "answer") {
+        int n = 0;
+        args >> n;
+        answers_.push_back(n);
+        return true;
+    }
+    if (command == "file") {
+        files_.push_back(QString::fromStdString(rest));
+        return true;
+    }
+    if (command == "sleep") {
+        long long ms = 0;
+        args >> ms;
+        sleepUntil_ = NowMs() + ms;
+        return true;
+    }
+    if (command == "wait") return dlg && dlg->windowTitle().toStdString() == rest;
+    if (command == "waitmain") return !dlg && !QApplication::activeModalWidget();
+    if (command == "cmd") {
+        const int id = std::stoi(rest);
+        Later([id] {
+            if (Main()) Main()->SendCommand(id);
+        });
+        return true;
+    }
+    if (command == "quit") {
+        Later([] {
+            if (Main()) Main()->close();
+        });
+        return true;
+    }
+    if (command == "title") {
+        if (dlg)
+            Log("title " + dlg->windowTitle().toStdString());
+        else if (CChildFrame* f = ActiveFrame())
+            Log("title " + f->windowTitle().toStdString());
+        return true;
+    }
+    if (command == "grab") {
+        QWidget* w = dlg ? static_cast<QWidget*>(dlg) : tn::ui::MainWindow();
+        if (w) w->grab().save(QString::fromStdString(rest), "PNG");
+        return true;
+    }
+    if (command == "type") {
+        QWidget* focus = QApplication::focusWidget();
+        auto* edit = qobject_cast<QLineEdit*>(focus);
+        if (!edit) {
+            Log("no editor for: " + line);
+            return true;
+        }
+        edit->setText(QString::fromStdString(rest));
+        Later([edit = QPointer<QLineEdit>(edit)] {
+            if (edit) QTest::keyClick(edit, Qt::Key_Return);
+        });
+        return true;
+    }
+    int id = 0;
+    args >> id;
+    if (command == "combo") {
+        int index = 0;
+        args >> index;
+        QComboBox* combo = dlg ? qobject_cast<QComboBox*>(dlg->GetDlgItem(id))
+                               : (Main() ? Main()->findChild<QComboBox*>(QString::number(id)) : nullptr);
+        if (!combo) {
+            Log("no combo " + std::to_string(id));
+            return true;
+        }
+        combo->setCurrentIndex(index);
+        Later([combo = QPointer<QComboBox>(combo), index] {
+            if (combo) emit combo->activated(index);
+        });
+        return true;
+    }
+    if (command == "select" && !dlg && id == 1002) {
+        int mdbId = 0;
+        args >> mdbId;
+        if (CChildFrame* f = ActiveFrame(); f && f->ItemView())
+            if (QTreeWidgetItem* item = f->ItemView()->FindItem(mdbId)) f->ItemView()->Tree()->setCurrentItem(item);
+        return true;
+    }
+    tn::ui::ListCtrl* list = ListOf(dlg, id);
+    if (command == "select") {
+        if (!list) return false;
+        list->clearSelection();
+        int row = 0;
+        while (args >> row)
+            list->SetItemState(row, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED,
+                               tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
+        return true;
+    }
+    if (command == "rows") {
+        if (!list) {
+            Log("no list " + std::to_string(id));
+            return true;
+        }
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            std::string text = "row " + std::to_string(row);
+            for (int c = 0; c < list->GetColumnCount(); ++c)
+                text += (c ? " | " : " ") + OneLine(list->GetItemText(row, c));
+            Log(text);
+        }
+        return true;
+    }
+    if (!dlg) return false;
+    QWidget* control = id ? dlg->GetDlgItem(id) : dlg;
+    if (command == "waitenabled") return control && control->isEnabled();
+    if (!control) {
+        Log("no control " + std::to_string(id) + " for: " + line);
+        return true;
+    }
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    if (command == "click") {
+        if (button)
+            QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+        else
+            Later([dlg = QPointer<tn::ui::Dialog>(dlg), id] {
+                if (dlg) dlg->SendNotify(id, tn::ui::Notify::Clicked);
+            });
+    } else if (command == "check") {
+        int state = 0;
+        args >> state;
+        if (button && button->isChecked() != (state != 0)) QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+    } else if (command == "text") {
+        std::string text;
+        std::getline(args >> std::ws, text);
+        dlg->SetDlgItemText(id, QString::fromStdString(text));
+    } else if (command == "dblclick" && list) {
+        int row = 0, column = 0;
+        args >> row >> column;
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        if (!item) return true;
+        list->setCurrentItem(item);
+        const QRect r = list->visualItemRect(item);
+        const QPoint at(list->header()->sectionViewportPosition(column) + 3, r.center().y());
+        Later([list = QPointer<tn::ui::ListCtrl>(list), at] {
+            if (list) QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        });
+    } else if (command == "listcmd") {
+        int which = 0;
+        args >> which;
+        if (auto* edit = dynamic_cast<CTnListCtrl*>(list))
+            Later([edit = QPointer<CTnListCtrl>(edit), which] {
+                if (edit) edit->OnListCommand(which);
+            });
+    } else if (command == "state") {
+        Log("state " + std::to_string(id) + " enabled=" + (control->isEnabled() ? "1" : "0") +
+            " visible=" + (control->isVisible() ? "1" : "0") + " text=" + OneLine(dlg->GetDlgItemText(id)) +
+            " tip=" + OneLine(control->toolTip()));
+    } else {
+        Log("unknown command: " + line);
+    }
+    return true;
+}
+
+} // namespace tnmat

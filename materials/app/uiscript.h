@@ -1,0 +1,75 @@
+// A script that drives the running tnmaterials by command and control ids, for the tests
+// that start it as a process. Active only when TN_UI_SCRIPT names a script file; what it
+// sees goes to the file TN_UI_SCRIPT_LOG names (else stdout). One command a line, run in
+// order on the event loop; "the dialog" is the popup or modal dialog on top.
+//
+//   cmd <id>                  sends command <id> through the main frame
+//   wait <title>              until the dialog on top has this title
+//   waitmain                  until no dialog is open
+//   click <id>                clicks a button of the dialog
+//   text <id> <text>          sets a control's text
+//   check <id> 0|1            sets a check box as a click would
+//   select <id> <row>         selects a row of a list of the dialog (also in the views:
+//                             1001 the material list, 1002 the category tree by MDB_ID)
+//   dblclick <id> <row> <col> double-clicks a cell of a list of the dialog
+//   type <text>               types into the focused editor and presses Enter
+//   listcmd <id> <command>    runs a context-menu command of a list of the dialog
+//   combo <id> <index>        chooses an entry of a drop-down (the toolbar's 32773, 32774
+//                             when no dialog is open)
+//   state <id>                logs "state <id> enabled=E visible=V text=T tip=P"
+//   rows <id>                 logs "row <i> <cell 0> | <cell 1> | ..." per row (1001: the
+//                             material list of the active window)
+//   title                     logs "title <title>" (the main window's active database
+//                             window when no dialog is open)
+//   answer <n>                the answer to the next message box (IDOK 1, IDYES 6, IDNO 7)
+//   file <path>               the answer to the next file dialog
+//   grab <file>               the dialog's picture (the main window's when none is open)
+//   sleep <ms>
+//   quit                      closes the main window
+// Every message box is logged as "message <text>". A wait longer than 30 s logs
+// "timeout <command>" and ends the program with exit status 3.
+#pragma once
+
+#include "platform/ui/commondlg.h"
+#include "platform/ui/messagebox.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tnmat {
+
+class UiScript : public QObject, public tn::ui::MessageService, public tn::ui::CommonDialogService {
+public:
+    UiScript();
+    ~UiScript() override;
+    void Start();
+    bool Active() const { return active_; }
+
+    int Show(const tn::ui::MessageRequest& request) override;
+    void Beep() override {}
+    QString GetFileName(const tn::ui::FileDialogRequest& request) override;
+    bool ChooseColor(QWidget*, uint32_t&) override { return false; }
+
+private:
+    void Tick();
+    bool Run(const std::string& line); // false: not yet (a wait)
+    void Log(const std::string& line);
+
+    std::vector<std::string> lines_;
+    size_t next_ = 0;
+    std::deque<int> answers_;
+    std::deque<QString> files_;
+    std::unique_ptr<std::ofstream> log_;
+    std::unique_ptr<QTimer> timer_;
+    long long waitingSince_ = 0;
+    long long sleepUntil_ = 0;
+    bool active_ = false;
+};
+
+} // namespace tnmat

@@ -38,6 +38,7 @@ bool CChildFrame::OnCreateClient(CTQDBaseView* client) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     caption_ = new CCaptionBar(QString(), client);
+    caption_->setObjectName("caption");
     caption_->setFont(Global().GetBoldFont());
     caption_->setFixedHeight(20);
     layout->addWidget(caption_);

@@ -16,6 +16,7 @@
 #include "platform/ui/stringtable.h"
 
 #include <QAbstractButton>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 
@@ -75,7 +76,10 @@ TEST_F(Dialogs, TheNameDialogFillsMissingNamesAndWritesEachEditAtOnce) {
 
     // A double click on the focused row's name opens the editor, which takes every character.
     names->SetItemState(3, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
-    CInPlaceEdit* editor = names->EditSubItem(3, 1);
+    const QRect cell = names->visualItemRect(names->topLevelItem(3));
+    QTest::mouseDClick(names->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       QPoint(names->header()->sectionViewportPosition(1) + 3, cell.center().y()));
+    CInPlaceEdit* editor = names->findChild<CInPlaceEdit*>();
     ASSERT_NE(editor, nullptr);
     editor->setText("");
     QTest::keyClicks(editor, "ADC12 'Z'");

@@ -139,6 +139,7 @@ bool CTQDBaseApp::InitInstance() {
     frame_->NameSpecs()->Fill(general);
     frame_->OnNameSpecChanged();
     frame_->UpdateCommandUI();
+    if (onStarted) onStarted();
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <QPixmap>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 class CArchiveConnection;
@@ -42,6 +43,8 @@ public:
     void OnAppAbout();
 
     bool GeneralDatabaseOpen() const { return generalOpen_; }
+    // Called once start-up is over (a test's script begins then).
+    std::function<void()> onStarted;
     CMainFrame* Frame() const { return frame_.get(); }
 
 protected:

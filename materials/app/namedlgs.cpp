@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTimer>
 
 namespace tnmat {
 
@@ -80,7 +81,8 @@ const DlgItem kSearchItems[] = {
 CMNameDlg::CMNameDlg(CMaterialSession* doc, IMNameDlgOwner* owner, int matId, const QPoint& position, QWidget* parent)
     : Dialog("Name", 170, 90, kNameItems, parent), doc_(doc), owner_(owner), list_(new CTnNameList), matId_(matId),
       position_(position) {
-    setWindowFlags(Qt::Popup);
+    // A thin-bordered window of its own that goes as soon as the user works elsewhere.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
     UseControl(IDC_NAME_LIST, list_);
     setFont(Global().GetNormalFont());
@@ -106,6 +108,10 @@ bool CMNameDlg::OnInitDialog() {
     if (position_ != QPoint(-1, -1)) move(position_);
     list_->columnKinds = {0, 1};
     list_->userDatabase = [this] { return doc_ && doc_->IsUserDatabase(); };
+    QTimer::singleShot(0, this, [this] {
+        activateWindow();
+        list_->setFocus();
+    });
     return Dialog::OnInitDialog();
 }
 

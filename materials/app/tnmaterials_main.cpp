@@ -13,10 +13,12 @@ int main(int argc, char** argv) {
     InstallCrashHandler();
     tnmat::UiScript script; // a test's script of commands, when TN_UI_SCRIPT names one
     tnmat::CTQDBaseApp app(argc, argv);
-    // Without a screen nobody can answer a question: messages go to the log.
+    // Without a screen nobody can answer a question: messages go to the log (or to the script,
+    // which also keeps the splash window away).
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (!script.Active() && platform && std::strcmp(platform, "offscreen") == 0) app.SetInteractive(false);
+    if (script.Active() || (platform && std::strcmp(platform, "offscreen") == 0)) app.SetInteractive(false);
+    script.Install();
     app.EndOnTerminationSignals();
-    script.Start();
+    app.onStarted = [&script] { script.Start(); };
     return app.Run();
 }

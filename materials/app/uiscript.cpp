@@ -1,6 +1,8 @@
 #include "materials/app/uiscript.h"
 
+#include "materials/app/captionbar.h"
 #include "materials/app/childframe.h"
+#include "materials/app/graphdlg.h"
 #include "materials/app/itemview.h"
 #include "materials/app/listctrls.h"
 #include "materials/app/mdbview.h"
@@ -32,6 +34,9 @@ long long NowMs() {
 
 tn::ui::Dialog* Top() {
     if (auto* popup = qobject_cast<tn::ui::Dialog*>(QApplication::activePopupWidget())) return popup;
+    // A modeless dialog over the modal one (the name dialog) while it is the active window.
+    if (auto* active = qobject_cast<tn::ui::Dialog*>(QApplication::activeWindow()); active && active->isVisible())
+        return active;
     return qobject_cast<tn::ui::Dialog*>(QApplication::activeModalWidget());
 }
 
@@ -54,6 +59,16 @@ tn::ui::ListCtrl* ListOf(tn::ui::Dialog* dlg, int id) {
     return f && f->MaterialView() && id == 1001 ? f->MaterialView()->List() : nullptr;
 }
 
+std::string Rect(const QRect& r) {
+    return std::to_string(r.x()) + " " + std::to_string(r.y()) + " " + std::to_string(r.width()) + " " +
+           std::to_string(r.height());
+}
+
+// A rectangle of `w` in the coordinates of `top`'s picture.
+QRect In(QWidget* top, QWidget* w, const QRect& r) {
+    return QRect(w->mapTo(top, r.topLeft()), r.size());
+}
+
 void Later(std::function<void()> f) {
     QTimer::singleShot(0, qApp, std::move(f));
 }
@@ -71,6 +86,12 @@ UiScript::UiScript() {
     active_ = true;
 }
 
+void UiScript::Install() {
+    if (!active_) return;
+    tn::ui::SetMessageService(this);
+    tn::ui::SetCommonDialogService(this);
+}
+
 UiScript::~UiScript() {
     if (!active_) return;
     tn::ui::SetMessageService(nullptr);
@@ -78,9 +99,7 @@ UiScript::~UiScript() {
 }
 
 void UiScript::Start() {
-    if (!active_) return;
-    tn::ui::SetMessageService(this);
-    tn::ui::SetCommonDialogService(this);
+    if (!active_ || timer_) return;
     timer_ = std::make_unique<QTimer>();
     QObject::connect(timer_.get(), &QTimer::timeout, [this] { Tick(); });
     timer_->start(20);
@@ -144,6 +163,10 @@ bool UiScript::Run(const std::string& line) {
         answers_.push_back(n);
         return true;
     }
+    if (command == "echo") {
+        Log(rest);
+        return true;
+    }
     if (command == "file") {
         files_.push_back(QString::fromStdString(rest));
         return true;
@@ -174,11 +197,32 @@ bool UiScript::Run(const std::string& line) {
             Log("title " + dlg->windowTitle().toStdString());
         else if (CChildFrame* f = ActiveFrame())
             Log("title " + f->windowTitle().toStdString());
+        else
+            return false; // until a database window is active
         return true;
     }
     if (command == "grab") {
         QWidget* w = dlg ? static_cast<QWidget*>(dlg) : tn::ui::MainWindow();
         if (w) w->grab().save(QString::fromStdString(rest), "PNG");
+        return true;
+    }
+    QWidget* top = dlg ? static_cast<QWidget*>(dlg) : tn::ui::MainWindow();
+    if (command == "geom") {
+        QWidget* in = !dlg && ActiveFrame() ? static_cast<QWidget*>(ActiveFrame()) : top;
+        QWidget* w = in ? in->findChild<QWidget*>(QString::fromStdString(rest)) : nullptr;
+        if (w && w->isVisible()) Log("geom " + rest + " " + Rect(In(top, w, w->rect())));
+        return true;
+    }
+    if (command == "activate") {
+        if (Main())
+            for (tn::ui::CMDIChildWnd* child : Main()->ChildFrames())
+                if (child->windowTitle().toStdString() == rest) Main()->MdiClient()->setActiveSubWindow(child);
+        return true;
+    }
+    if (command == "viewclick") {
+        QWidget* in = ActiveFrame() ? static_cast<QWidget*>(ActiveFrame()) : top;
+        auto* b = in ? in->findChild<QAbstractButton*>(QString::fromStdString(rest)) : nullptr;
+        if (b) QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
         return true;
     }
     if (command == "type") {
@@ -216,6 +260,32 @@ bool UiScript::Run(const std::string& line) {
         args >> mdbId;
         if (CChildFrame* f = ActiveFrame(); f && f->ItemView())
             if (QTreeWidgetItem* item = f->ItemView()->FindItem(mdbId)) f->ItemView()->Tree()->setCurrentItem(item);
+        return true;
+    }
+    if (command == "itemrect") {
+        int row = 0;
+        args >> row;
+        if (CChildFrame* f = ActiveFrame(); !dlg && id == 1002 && f && f->ItemView()) {
+            QTreeWidget* tree = f->ItemView()->Tree();
+            if (QTreeWidgetItem* item = tree->currentItem())
+                Log("itemrect 1002 " + Rect(In(top, tree->viewport(), tree->visualItemRect(item))));
+        } else if (tn::ui::ListCtrl* l = ListOf(dlg, id); l && l->topLevelItem(row)) {
+            Log("itemrect " + std::to_string(id) + " " + Rect(In(top, l->viewport(), l->visualItemRect(l->topLevelItem(row)))));
+        }
+        return true;
+    }
+    if (command == "points" && dlg) {
+        if (auto* g = qobject_cast<CMatGraphCtrl*>(dlg->GetDlgItem(id)))
+            for (CDataPointArray* s : g->series)
+                for (int i = 0; s && i < s->count; ++i) {
+                    const QPoint at = g->mapTo(dlg, QPoint(g->X(s->points[size_t(i)].x), g->Y(s->points[size_t(i)].y)));
+                    Log("point " + std::to_string(at.x()) + " " + std::to_string(at.y()));
+                }
+        return true;
+    }
+    if (command == "state" && !dlg) {
+        QWidget* w = top ? top->findChild<QWidget*>(QString::number(id)) : nullptr;
+        if (w) Log("state " + std::to_string(id) + " enabled=" + (w->isEnabled() ? "1" : "0"));
         return true;
     }
     tn::ui::ListCtrl* list = ListOf(dlg, id);
@@ -282,6 +352,14 @@ bool UiScript::Run(const std::string& line) {
             Later([edit = QPointer<CTnListCtrl>(edit), which] {
                 if (edit) edit->OnListCommand(which);
             });
+    } else if (command == "key") {
+        std::string name;
+        args >> name;
+        const int key = name == "escape" ? Qt::Key_Escape : Qt::Key_Return;
+        QWidget* target = control == dlg && QApplication::focusWidget() ? QApplication::focusWidget() : control;
+        Later([target = QPointer<QWidget>(target), key] {
+            if (target) QTest::keyClick(target, Qt::Key(key));
+        });
     } else if (command == "state") {
         Log("state " + std::to_string(id) + " enabled=" + (control->isEnabled() ? "1" : "0") +
             " visible=" + (control->isVisible() ? "1" : "0") + " text=" + OneLine(dlg->GetDlgItemText(id)) +

@@ -24,6 +24,15 @@
 //   answer <n>                the answer to the next message box (IDOK 1, IDYES 6, IDNO 7)
 //   file <path>               the answer to the next file dialog
 //   grab <file>               the dialog's picture (the main window's when none is open)
+//   geom <name>               logs "geom <name> x y w h" of a widget (by object name) in the
+//                             coordinates of the picture grab takes
+//   itemrect <id> <row>       logs "itemrect <id> x y w h" of a list row (1002: the current
+//                             category) in the same coordinates
+//   points <id>               logs "point x y" for each point of a graph's series, the same way
+//   activate <title>          makes the database window of that title the active one
+//   viewclick <name>          clicks a button of the main window by its object name
+//   key <id> escape|enter     presses a key in a control of the dialog (0: its focus)
+//   echo <text>               logs the text
 //   sleep <ms>
 //   quit                      closes the main window
 // Every message box is logged as "message <text>". A wait longer than 30 s logs
@@ -48,6 +57,10 @@ class UiScript : public QObject, public tn::ui::MessageService, public tn::ui::C
 public:
     UiScript();
     ~UiScript() override;
+    // Answers message boxes and file dialogs from the script from now on (also those asked
+    // while the program starts).
+    void Install();
+    // Starts the commands; the program calls it once it has started.
     void Start();
     bool Active() const { return active_; }
 

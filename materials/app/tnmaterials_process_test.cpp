@@ -1,0 +1,231 @@
+// tnmaterials as a program: started offscreen from a folder of its own (the delivered
+// databases and a property module built by the test beside it), driven by command and control
+// ids through a script, its pictures checked at chosen points and the databases it wrote read
+// back by the sqlite3 tool on deciphered copies.
+#include "common/db/ownerpwd.h"
+#include "materials/core/testdb.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace tnmat {
+namespace {
+
+using namespace tnmat::test;
+
+struct Program : testing::Test {
+    TempFolder tmp;
+    fs::path bin = tmp.dir / "bin";
+    void SetUp() override {
+        fs::create_directories(bin);
+        fs::create_directories(tmp.dir / "home");
+        for (const char* f : {"tqmat2.tdb", "STDB.tdb", "tnmatdb.conf", "libtnchrome.so"})
+            fs::copy_file(kBin / f, bin / f);
+        fs::copy_file(TN_TNMATERIALS, bin / "tnmaterials");
+        fs::copy_file(TN_FAKE_KELVRAMOD, bin / "libkelvramod.so");
+    }
+    struct Result {
+        int code = -1;
+        std::vector<std::string> log;
+        bool Has(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+        // The first line that starts with `prefix`, without it.
+        std::string After(const std::string& prefix) const {
+            for (const std::string& l : log)
+                if (l.rfind(prefix, 0) == 0) return l.substr(prefix.size());
+            return "<none: " + prefix + ">";
+        }
+        std::string Text() const {
+            std::string t;
+            for (const std::string& l : log)
+                t += l + "\n";
+            return t;
+        }
+    };
+    Result Run(const std::vector<std::string>& script) {
+        const fs::path scriptFile = tmp.dir / "script.txt", logFile = tmp.dir / "log.txt";
+        {
+            std::ofstream out(scriptFile);
+            for (const std::string& line : script)
+                out << line << "\n";
+        }
+        fs::remove(logFile);
+        tn::ProcessOptions options;
+        options.extraEnv = {"QT_QPA_PLATFORM=offscreen",
+                            "HOME=" + (tmp.dir / "home").string(),
+                            "XDG_CONFIG_HOME=" + (tmp.dir / "config").string(),
+                            "TN_UI_SCRIPT=" + scriptFile.string(),
+                            "TN_UI_SCRIPT_LOG=" + logFile.string(),
+                            "TARNOVALIS_MATDB_CONFIG=" + (bin / "tnmatdb.conf").string()};
+        tn::Process p;
+        std::string why;
+        Result r;
+        if (!p.start(bin / "tnmaterials", {"-ignore_update"}, options, &why)) {
+            ADD_FAILURE() << why;
+            return r;
+        }
+        if (p.wait(std::chrono::seconds(120), &r.code) != tn::Process::WaitResult::Exited) {
+            p.kill();
+            ADD_FAILURE() << "tnmaterials did not end";
+        }
+        std::ifstream in(logFile);
+        for (std::string line; std::getline(in, line);)
+            r.log.push_back(line);
+        return r;
+    }
+    std::string Picture(const char* name) const { return (tmp.dir / name).string(); }
+};
+
+QRect RectOf(const std::string& text) {
+    std::istringstream in(text);
+    int x = 0, y = 0, w = 0, h = 0;
+    in >> x >> y >> w >> h;
+    return {x, y, w, h};
+}
+
+bool Bluish(const QColor& c) {
+    return c.blue() > c.red() + 60 && c.blue() > 120;
+}
+
+TEST_F(Program, TheGeneralDatabaseOpensInItsWindow) {
+    const Result r = Run({"title", "state 32773", "select 1002 7", "select 1001 1", "geom caption", "itemrect 1002 0",
+                          "itemrect 1001 1", "itemrect 1001 0", "rows 1001", "grab " + Picture("main.png"), "quit"});
+    ASSERT_EQ(r.code, 0) << r.Text();
+    EXPECT_TRUE(r.Has("title General DataBase")) << r.Text();
+    EXPECT_TRUE(r.Has("state 32773 enabled=1"));
+    EXPECT_EQ(r.After("row 0 "), "M001 | AlSi7Mg0.3 (A356) | Al-Si-Mg | 2026/12/17");
+    EXPECT_EQ(r.After("row 2 "), "M003 | AlSi12 (A413) | Al-Si | 2026/12/17");
+    const QImage main(QString::fromStdString(Picture("main.png")));
+    ASSERT_FALSE(main.isNull());
+    const QRect caption = RectOf(r.After("geom caption "));
+    ASSERT_GT(caption.width(), 100);
+    EXPECT_EQ(main.pixelColor(caption.left() + 40, caption.center().y()), QColor(128, 0, 0)) << "dark red";
+    const QRect tree = RectOf(r.After("itemrect 1002 "));
+    EXPECT_TRUE(Bluish(main.pixelColor(tree.left() + 2, tree.center().y()))) << "the current category";
+    std::vector<QRect> rows; // row 1 (selected), then row 0
+    for (const std::string& l : r.log)
+        if (l.rfind("itemrect 1001 ", 0) == 0) rows.push_back(RectOf(l.substr(14)));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(Bluish(main.pixelColor(rows[0].left() + 2, rows[0].center().y()))) << "the selected material";
+    EXPECT_EQ(main.pixelColor(rows[1].left() + 2, rows[1].center().y()), QColor(Qt::white));
+}
+
+TEST_F(Program, WithoutTheGeneralDatabaseTheFrameStillShows) {
+    fs::remove(bin / "tqmat2.tdb");
+    const Result r = Run({"state 32773", "grab " + Picture("empty.png"), "quit"});
+    ASSERT_EQ(r.code, 0) << r.Text();
+    EXPECT_TRUE(r.Has("message General DataBase Open Error!")) << r.Text();
+    EXPECT_TRUE(r.Has("state 32773 enabled=0"));
+    EXPECT_FALSE(QImage(QString::fromStdString(Picture("empty.png"))).isNull());
+}
+
+TEST_F(Program, AUserDatabaseIsMadeFilledCopiedIntoAndSearched) {
+    const fs::path db = tmp.dir / "mine.tdb";
+    const Result r = Run({
+        "cmd 32781", "wait Create User Database", "file " + db.string(), "click 1055", "text 1042 secret",
+        "text 1043 secreT", "click 1", "text 1043 secret", "text 1053 Foundry's own", "click 1", "waitmain",
+        "title", "geom caption", "grab " + Picture("user.png"),
+        // A material with computed properties, a look at one curve and a name.
+        "select 1002 7", "cmd 32777", "wait Material Property", "state 1036", "combo 1039 2", "text 1008 made here",
+        "click 1036", "rows 1007", "select 1007 0", "click 1028", "wait Edit Property", "points 1040",
+        "grab " + Picture("graph.png"), "click 1", "wait Material Property", "click 1025", "wait Name",
+        "dblclick 1019 0 1", "type MyAlloy", "key 0 escape", "wait Material Property", "state 1021", "click 1",
+        "waitmain", "echo list", "rows 1001",
+        // Search.
+        "cmd 32780", "wait Search materials in [User DataBase]", "click 1", "text 1046 my*", "click 1", "waitmain",
+        "title", "echo list", "rows 1001",
+        // Two materials copied from the general database, one of them deleted again.
+        "activate General DataBase", "select 1002 7", "select 1001 0 2", "cmd 32785", "activate User DataBase",
+        "select 1002 7", "cmd 32786", "echo list", "rows 1001", "select 1001 1", "answer 6", "cmd 32776", "echo list",
+        "rows 1001",
+        // The heat-transfer records of the first material.
+        "select 1001 0", "viewclick 108", "viewclick 112", "wait HTC", "rows 1029", "click 1", "waitmain", "quit"});
+    ASSERT_EQ(r.code, 0) << r.Text();
+    const std::string log = r.Text();
+    EXPECT_TRUE(r.Has("message Confirm Password Again!")) << log;
+    EXPECT_TRUE(r.Has("title User DataBase")) << log;
+    EXPECT_TRUE(r.Has("state 1036 enabled=1 visible=1 text=Material Property Calculator... tip=")) << log;
+    EXPECT_EQ(r.After("row 0 Density "), "| 25 | By Temperature | kg/m^3") << log;
+    EXPECT_EQ(r.After("row 3 Liquidus Temperature "), "| 1 | 600 | C") << log;
+    EXPECT_TRUE(r.Has("state 1021 enabled=1 visible=1 text=MyAlloy(Commercial Name) tip=")) << log;
+    EXPECT_TRUE(r.Has("message Enter Search Word")) << log;
+    EXPECT_TRUE(r.Has("message Do you want delete this material(s)?")) << log;
+
+    // The rows as the list showed them after each step.
+    std::vector<std::string> lists;
+    for (const std::string& l : r.log) {
+        if (l == "list")
+            lists.emplace_back();
+        else if (!lists.empty() && l.rfind("row ", 0) == 0 && l.find(" | M0") == std::string::npos)
+            lists.back() += l + "\n";
+    }
+    ASSERT_EQ(lists.size(), 4u) << log;
+    const std::string today = lists[0].substr(lists[0].rfind("| ") + 2, 10);
+    EXPECT_EQ(lists[0], "row 0 M001 | MyAlloy | Al-Si-Cu | " + today + "\n");
+    EXPECT_EQ(lists[1], lists[0]) << "the search finds it";
+    EXPECT_EQ(lists[2], lists[0] + "row 1 M002 | AlSi7Mg0.3 (A356) | Al-Si-Mg | " + today +
+                            "\nrow 2 M003 | AlSi12 (A413) | Al-Si | " + today + "\n");
+    EXPECT_EQ(lists[3], lists[0] + "row 1 M003 | AlSi12 (A413) | Al-Si | " + today + "\n");
+    EXPECT_NE(log.find("row 0 H0002 | M001 | MyAlloy | - | M003 | AlSi12 (A413)"), std::string::npos) << log;
+
+    // The file as the sqlite3 tool reads it.
+    EXPECT_EQ(Sqlite(db, "SELECT USR_NAME, USR_MEMO, USR_PWD LIKE '$pbkdf2-sha256$%' FROM TB_USR;"),
+              "Tarnovalis_Default_User|Foundry's own|1\n");
+    EXPECT_EQ(Sqlite(db, "SELECT MAT_ID, HPRT_ID, ALS_ID, ifnull(MAT_ORIGIN, 0) FROM TB_MAT;"), "1|1|3|0\n3|3|4|3\n");
+    EXPECT_EQ(Sqlite(db, "SELECT MAT_MEMO FROM TB_MAT WHERE MAT_ID = 1;"), "made here\n");
+    EXPECT_EQ(Sqlite(db, "SELECT HPRT_ID1, HPRT_ID2 FROM TB_HTC;"), "1|3\n");
+    EXPECT_EQ(Sqlite(db, "SELECT count(*) FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 1;"), "25\n");
+    EXPECT_EQ(Sqlite(db, "SELECT GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 4;"), "600.0|600.0\n");
+    EXPECT_EQ(Sqlite(db, "SELECT NM_NAME FROM TB_NM WHERE MAT_ID = 1 AND NMS_ID = 1;"), "MyAlloy\n");
+    EXPECT_EQ(Sqlite(db, "PRAGMA integrity_check;"), "ok\n");
+
+    // Pictures: the user database's caption in navy, the density curve's markers in dark red.
+    const QImage user(QString::fromStdString(Picture("user.png")));
+    const QRect caption = RectOf(r.After("geom caption "));
+    EXPECT_EQ(user.pixelColor(caption.left() + 40, caption.center().y()), QColor(0, 0, 128));
+    const QImage graph(QString::fromStdString(Picture("graph.png")));
+    std::vector<QPoint> points;
+    for (const std::string& l : r.log)
+        if (l.rfind("point ", 0) == 0) {
+            std::istringstream in(l.substr(6));
+            int x = 0, y = 0;
+            in >> x >> y;
+            points.emplace_back(x, y);
+        }
+    ASSERT_EQ(points.size(), 25u) << log;
+    for (const QPoint& p : points)
+        EXPECT_EQ(graph.pixelColor(p), QColor(128, 0, 0)) << p.x() << "," << p.y();
+    EXPECT_GT(points.back().y(), points.front().y() + 100) << "density falls with temperature: the last point lies lowest";
+    EXPECT_EQ(graph.pixelColor(points.front() - QPoint(12, 0)), QColor(Qt::white)) << "nothing before the first point";
+}
+
+TEST_F(Program, PasswordsNoPasswordAndTheDeliveredFilesAsUserDatabases) {
+    const fs::path open = tmp.dir / "open.tdb", old = CopyDelivered("STDB.tdb", tmp.dir / "old.tdb");
+    RawSql(old, "INSERT INTO TB_USR VALUES ('owner', 'plain pw', 'kept as text by an older version');");
+    const Result r = Run({
+        "cmd 32781", "wait Create User Database", "file " + open.string(), "click 1055", "check 1050 1", "click 1",
+        "waitmain", "cmd 57602", "file " + (bin / "tqmat2.tdb").string(), "cmd 32779", "file " + open.string(),
+        "cmd 32779", "wait Authorization", "state 1042", "click 1", "waitmain", "title", "file " + open.string(),
+        "cmd 32779", "file " + old.string(), "cmd 32779", "wait Authorization", "text 1042 wrong", "click 1",
+        "waitmain", "file " + old.string(), "cmd 32779", "wait Authorization", "text 1042 plain pw", "answer 6",
+        "click 1", "waitmain", "title", "quit"});
+    ASSERT_EQ(r.code, 0) << r.Text();
+    const std::string log = r.Text();
+    EXPECT_TRUE(r.Has("message '" + (bin / "tqmat2.tdb").string() + "' is not allowed to set as 'User Database'")) << log;
+    EXPECT_TRUE(r.Has("state 1042 enabled=0 visible=1 text=NO PASSWORD tip=")) << log;
+    EXPECT_TRUE(r.Has("message Same Database file was already opened.")) << log;
+    EXPECT_TRUE(r.Has("message Incorrect Password!")) << log;
+    EXPECT_NE(log.find("message This database keeps its password as plain text."), std::string::npos) << log;
+    EXPECT_EQ(Sqlite(open, "SELECT USR_PWD FROM TB_USR;"), "_KXVA_\n");
+    std::string stored = Sqlite(old, "SELECT USR_PWD FROM TB_USR;");
+    stored.pop_back();
+    EXPECT_TRUE(tn::db::IsOwnerPasswordVerifier(stored)) << stored;
+    EXPECT_TRUE(tn::db::OwnerPasswordMatches(stored, "plain pw"));
+}
+
+} // namespace
+} // namespace tnmat

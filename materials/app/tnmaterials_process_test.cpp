@@ -227,5 +227,43 @@ TEST_F(Program, PasswordsNoPasswordAndTheDeliveredFilesAsUserDatabases) {
     EXPECT_TRUE(tn::db::OwnerPasswordMatches(stored, "plain pw"));
 }
 
+TEST_F(Program, DropsCopyIntoTheCategoryUnderTheCursorAndAFailedDeleteKeepsEverything) {
+    const fs::path db = CopyDelivered("STDB.tdb", tmp.dir / "drops.tdb");
+    RawSql(db, "INSERT INTO TB_USR VALUES ('o', '_KXVA_', '');"
+               "CREATE TRIGGER refuse BEFORE DELETE ON TB_HTC WHEN OLD.HPRT_ID1 = 2 OR OLD.HPRT_ID2 = 2 "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    std::vector<std::string> script = {"file " + db.string(), "cmd 32779", "wait Authorization", "click 1", "waitmain",
+                                       "select 1002 7"};
+    for (int i = 0; i < 3; ++i)
+        script.insert(script.end(), {"cmd 32777", "wait Material Property", "combo 1039 1", "click 1", "waitmain"});
+    script.insert(script.end(), {
+        // The second of three cannot be deleted: all three stay.
+        "select 1001 0 1 2", "answer 6", "cmd 32776", "echo list", "rows 1001",
+        // A category on itself, on its own parent, then on another category.
+        "drop 7 category 7", "drop 2 category 7", "drop 3 category 7",
+        // Materials on a category.
+        "select 1002 7", "select 1001 0", "drop 8 materials", "cmdstate 32786",
+        // The general database takes no paste.
+        "activate General DataBase", "cmdstate 32786", "quit"});
+    const Result r = Run(script);
+    ASSERT_EQ(r.code, 0) << r.Text();
+    const std::string log = r.Text();
+    EXPECT_NE(log.find("message The change could not be written to the database"), std::string::npos) << log;
+    EXPECT_NE(log.find("list\nrow 0 M001 | - | Unspecified"), std::string::npos) << log;
+    EXPECT_NE(log.find("row 2 M003 | - |"), std::string::npos) << log;
+    EXPECT_NE(log.find("drop 0\ndrop 0\ndrop 1\ndrop 1\ncmdstate 32786 enabled=0\ncmdstate 32786 enabled=0"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("message The change could not be written to the database", log.find("drop 0")), std::string::npos)
+        << "a refused drop is no failure";
+    EXPECT_EQ(Sqlite(db, "SELECT p.MDB_NAME, count(m.MAT_ID) FROM TB_MDB c JOIN TB_MDB p ON c.MDB_PARENT_ID = p.MDB_ID "
+                         "LEFT JOIN TB_MAT m ON m.MDB_ID = c.MDB_ID WHERE c.MDB_NAME = 'Aluminum Alloy' GROUP BY c.MDB_ID "
+                         "ORDER BY c.MDB_ID;"),
+              "Metal|3\nNon-Metal|3\n");
+    EXPECT_EQ(Sqlite(db, "SELECT count(*) FROM TB_MAT WHERE MDB_ID = 8;"), "1\n");
+    EXPECT_EQ(Sqlite(db, "SELECT count(*), sum(HPRT_ID1 < HPRT_ID2) FROM TB_HTC;"), "21|21\n") << "7 materials";
+    EXPECT_EQ(Sqlite(db, "PRAGMA integrity_check;"), "ok\n");
+}
+
 } // namespace
 } // namespace tnmat

@@ -7,6 +7,8 @@
 #include "materials/app/listctrls.h"
 #include "materials/app/mdbview.h"
 #include "materials/app/treectrl.h"
+#include "materials/core/clipblock.h"
+#include "materials/core/session.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/mdiframe.h"
 
@@ -186,6 +188,14 @@ bool UiScript::Run(const std::string& line) {
         });
         return true;
     }
+    if (command == "cmdstate") {
+        const int id = std::stoi(rest);
+        if (Main()) {
+            const tn::ui::CCmdUI ui = Main()->QueryCommand(id);
+            Log("cmdstate " + rest + " enabled=" + (ui.enabled_.value_or(false) ? "1" : "0"));
+        }
+        return true;
+    }
     if (command == "quit") {
         Later([] {
             if (Main()) Main()->close();
@@ -253,6 +263,29 @@ bool UiScript::Run(const std::string& line) {
         Later([combo = QPointer<QComboBox>(combo), index] {
             if (combo) emit combo->activated(index);
         });
+        return true;
+    }
+    if (command == "drop" && !dlg) {
+        // A drag that ends over category <id> of the tree: of a category (drop <id> category
+        // <mdb>) or of the selected materials (drop <id> materials).
+        std::string what;
+        int from = 0;
+        args >> what >> from;
+        CChildFrame* f = ActiveFrame();
+        QTreeWidgetItem* target = f && f->ItemView() ? f->ItemView()->FindItem(id) : nullptr;
+        if (!target) return true;
+        CClipboardForTQDBASE record;
+        if (what == "category") {
+            record.kind = kClipCategory;
+            record.source = dynamic_cast<CMaterialSession*>(f->ItemView()->GetDocument());
+            record.category = from;
+        } else if (f->MaterialView()->FillDragRecord(record) != 1) {
+            return true;
+        }
+        QTreeWidget* tree = f->ItemView()->Tree();
+        tree->scrollToItem(target);
+        const QPoint at = tree->visualItemRect(target).topLeft() + QPoint(6, 4);
+        Log("drop " + std::to_string(f->ItemView()->DropRecord(record, at)));
         return true;
     }
     if (command == "select" && !dlg && id == 1002) {

@@ -4,6 +4,7 @@
 // order on the event loop; "the dialog" is the popup or modal dialog on top.
 //
 //   cmd <id>                  sends command <id> through the main frame
+//   cmdstate <id>             logs "cmdstate <id> enabled=E" of a command of the main frame
 //   wait <title>              until the dialog on top has this title
 //   waitmain                  until no dialog is open
 //   click <id>                clicks a button of the dialog
@@ -29,6 +30,10 @@
 //   itemrect <id> <row>       logs "itemrect <id> x y w h" of a list row (1002: the current
 //                             category) in the same coordinates
 //   points <id>               logs "point x y" for each point of a graph's series, the same way
+//   drop <id> category <mdb> | drop <id> materials
+//                             ends a drag over category <id> of the active window's tree: of
+//                             category <mdb> of the same database, or of the selected
+//                             materials; logs "drop <result>"
 //   activate <title>          makes the database window of that title the active one
 //   viewclick <name>          clicks a button of the main window by its object name
 //   key <id> escape|enter     presses a key in a control of the dialog (0: its focus)

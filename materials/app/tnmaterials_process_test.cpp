@@ -249,7 +249,7 @@ TEST_F(Program, DropsCopyIntoTheCategoryUnderTheCursorAndAFailedDeleteKeepsEvery
     ASSERT_EQ(r.code, 0) << r.Text();
     const std::string log = r.Text();
     EXPECT_NE(log.find("message The change could not be written to the database"), std::string::npos) << log;
-    EXPECT_NE(log.find("list\nrow 0 M001 | - | Unspecified"), std::string::npos) << log;
+    EXPECT_NE(log.find("list\nrow 0 M001 | - | Al-Si-Mg"), std::string::npos) << log;
     EXPECT_NE(log.find("row 2 M003 | - |"), std::string::npos) << log;
     EXPECT_NE(log.find("drop 0\ndrop 0\ndrop 1\ndrop 1\ncmdstate 32786 enabled=0\ncmdstate 32786 enabled=0"),
               std::string::npos)

@@ -49,6 +49,7 @@ bool CChildFrame::OnCreateClient(CTQDBaseView* client) {
     }
     items_ = new CItemView;
     materials_ = new CMDBView;
+    materials_->showDatabaseKind = [this](int kind) { SetDatabaseKind(kind); };
     splitter_->addWidget(items_);
     splitter_->addWidget(materials_);
     splitter_->setSizes({170, 600});

@@ -1,6 +1,5 @@
 #include "materials/app/mdbview.h"
 
-#include "materials/app/childframe.h"
 #include "materials/app/global.h"
 #include "materials/app/htcdlg.h"
 #include "materials/app/listctrls.h"
@@ -49,12 +48,6 @@ QIcon PickerImage(int image) {
         p.drawLine(15, 5, 5, 15);
     }
     return QIcon(pm);
-}
-
-CChildFrame* FrameOf(const QWidget* w) {
-    for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
-        if (auto* f = qobject_cast<CChildFrame*>(p)) return f;
-    return nullptr;
 }
 
 } // namespace
@@ -251,7 +244,7 @@ void CMDBView::OnUpdate(tn::ui::CView*, uint32_t hint, void* pHint) {
     const int value = HintValue(pHint);
     switch (hint) {
     case HINT_DB_ATTACHED:
-        if (CChildFrame* frame = FrameOf(this); frame && doc) frame->SetDatabaseKind(doc->GetDatabaseKind());
+        if (showDatabaseKind && doc) showDatabaseKind(doc->GetDatabaseKind());
         picker_->RefreshCaptions();
         picker_->SetCaptionColors(palette().color(QPalette::Button), palette().color(QPalette::Button),
                                   palette().color(QPalette::ButtonText));

@@ -9,6 +9,8 @@
 #include "platform/ui/document.h"
 #include "platform/ui/ownermsg.h"
 
+#include <functional>
+
 class QToolButton;
 class QPushButton;
 
@@ -53,6 +55,8 @@ public:
     CCaptionBar* Title() const { return title_; }
     CCaptionBar* MessageBar() const { return message_; }
     CPickHTCCtrl* Picker() const { return picker_; }
+    // The child frame's caption, told the database kind when the database is attached.
+    std::function<void(int kind)> showDatabaseKind;
 
     using tn::ui::CCmdTarget::OnUpdate;
     void OnUpdate(tn::ui::CView* sender, uint32_t hint, void* pHint) override;

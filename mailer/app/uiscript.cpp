@@ -7,116 +7,24 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include <chrono>
-#include <cstdlib>
-#include <iostream>
 #include <sstream>
 
 namespace tn::mailer {
 
 namespace {
 
-long long NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 tn::ui::Dialog* Top() {
     return qobject_cast<tn::ui::Dialog*>(QApplication::activeModalWidget());
 }
 
-std::string OneLine(QString text) {
-    return text.replace('\n', "\\n").toStdString();
-}
-
 } // namespace
 
-UiScript::UiScript() {
-    const char* script = std::getenv("TN_UI_SCRIPT");
-    if (!script || !*script) return;
-    std::ifstream in(script);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#') lines_.push_back(line);
-    if (const char* log = std::getenv("TN_UI_SCRIPT_LOG"); log && *log)
-        log_ = std::make_unique<std::ofstream>(log, std::ios::app);
-    active_ = true;
-    tn::ui::SetMessageService(this);
-}
-
-UiScript::~UiScript() {
-    if (active_) tn::ui::SetMessageService(nullptr);
-}
-
-void UiScript::Start() {
-    if (!active_) return;
-    // The application may have installed a service of its own meanwhile.
-    tn::ui::SetMessageService(this);
-    timer_ = std::make_unique<QTimer>();
-    QObject::connect(timer_.get(), &QTimer::timeout, [this] { Tick(); });
-    timer_->start(20);
-}
-
-void UiScript::Log(const std::string& line) {
-    if (log_) {
-        *log_ << line << std::endl;
-    } else {
-        std::cout << line << std::endl;
-    }
-}
-
-int UiScript::Show(const tn::ui::MessageRequest& request) {
-    int answer = tn::ui::DefaultAnswer(request.type);
-    if (!answers_.empty()) {
-        answer = answers_.front();
-        answers_.pop_front();
-    }
-    Log("message " + OneLine(request.text));
-    return answer;
-}
-
-void UiScript::Tick() {
-    if (sleepUntil_ && NowMs() < sleepUntil_) return;
-    sleepUntil_ = 0;
-    while (next_ < lines_.size()) {
-        if (!waitingSince_) waitingSince_ = NowMs();
-        if (!Run(lines_[next_])) {
-            if (NowMs() - waitingSince_ > 30000) {
-                Log("timeout " + lines_[next_]);
-                std::_Exit(3);
-            }
-            return;
-        }
-        waitingSince_ = 0;
-        ++next_;
-        if (sleepUntil_) return;
-        // One action a tick: what it starts (a modal dialog) runs before the next command.
-        return;
-    }
-    timer_->stop();
-}
-
-bool UiScript::Run(const std::string& line) {
-    std::istringstream in(line);
-    std::string command;
-    in >> command;
-    std::string rest;
-    std::getline(in >> std::ws, rest);
+bool UiScript::Run(const std::string& command, const std::string& rest) {
+    const std::string line = command + " " + rest;
     std::istringstream args(rest);
     int id = 0;
     tn::ui::Dialog* dlg = Top();
 
-    if (command == "answer") {
-        int n = 0;
-        args >> n;
-        answers_.push_back(n);
-        return true;
-    }
-    if (command == "sleep") {
-        long long ms = 0;
-        args >> ms;
-        sleepUntil_ = NowMs() + ms;
-        return true;
-    }
     if (command == "wait") return dlg && dlg->windowTitle().toStdString() == rest;
     if (!dlg) return false;
     if (command == "title") {

@@ -22,8 +22,6 @@
 //                             material list of the active window)
 //   title                     logs "title <title>" (the main window's active database
 //                             window when no dialog is open)
-//   answer <n>                the answer to the next message box (IDOK 1, IDYES 6, IDNO 7)
-//   file <path>               the answer to the next file dialog
 //   grab <file>               the dialog's picture (the main window's when none is open)
 //   geom <name>               logs "geom <name> x y w h" of a widget (by object name) in the
 //                             coordinates of the picture grab takes
@@ -37,57 +35,20 @@
 //   activate <title>          makes the database window of that title the active one
 //   viewclick <name>          clicks a button of the main window by its object name
 //   key <id> escape|enter     presses a key in a control of the dialog (0: its focus)
-//   echo <text>               logs the text
-//   sleep <ms>
 //   quit                      closes the main window
-// Every message box is logged as "message <text>". A wait longer than 30 s logs
-// "timeout <command>" and ends the program with exit status 3.
+// and those of every script (platform/ui/uiscript.h): answer, file, sleep, echo; every message
+// box is logged as "message <text>".
 #pragma once
 
-#include "platform/ui/commondlg.h"
-#include "platform/ui/messagebox.h"
+#include "platform/ui/uiscript.h"
 
-#include <QObject>
-#include <QTimer>
-
-#include <deque>
-#include <fstream>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace tnmat {
 
-class UiScript : public QObject, public tn::ui::MessageService, public tn::ui::CommonDialogService {
-public:
-    UiScript();
-    ~UiScript() override;
-    // Answers message boxes and file dialogs from the script from now on (also those asked
-    // while the program starts).
-    void Install();
-    // Starts the commands; the program calls it once it has started.
-    void Start();
-    bool Active() const { return active_; }
-
-    int Show(const tn::ui::MessageRequest& request) override;
-    void Beep() override {}
-    QString GetFileName(const tn::ui::FileDialogRequest& request) override;
-    bool ChooseColor(QWidget*, uint32_t&) override { return false; }
-
-private:
-    void Tick();
-    bool Run(const std::string& line); // false: not yet (a wait)
-    void Log(const std::string& line);
-
-    std::vector<std::string> lines_;
-    size_t next_ = 0;
-    std::deque<int> answers_;
-    std::deque<QString> files_;
-    std::unique_ptr<std::ofstream> log_;
-    std::unique_ptr<QTimer> timer_;
-    long long waitingSince_ = 0;
-    long long sleepUntil_ = 0;
-    bool active_ = false;
+class UiScript : public tn::ui::UiScriptBase {
+protected:
+    bool Run(const std::string& command, const std::string& rest) override;
 };
 
 } // namespace tnmat

@@ -167,34 +167,44 @@ CDragListCtrl::CDragListCtrl(QWidget* parent) : CJSListCtrl(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
 
-void CDragListCtrl::mousePressEvent(QMouseEvent* event) {
+bool DragTracker::Press(QMouseEvent* event) {
     pressed_ = event->position().toPoint();
+    return false;
+}
+
+bool DragTracker::Move(QWidget* self, QMouseEvent* event, bool canStart) {
+    const QPoint global = event->globalPosition().toPoint();
+    if (!dragging_) {
+        if (!(event->buttons() & Qt::LeftButton) || QWidget::mouseGrabber() || !canStart ||
+            (event->position().toPoint() - pressed_).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        dragging_ = true;
+        self->grabMouse(Qt::DragMoveCursor);
+    }
+    SendDragOver(global);
+    return true;
+}
+
+bool DragTracker::Release(QWidget* self, QMouseEvent* event, const std::function<int(CClipboardForTQDBASE&)>& fill) {
+    if (!dragging_ || event->button() != Qt::LeftButton) return false;
+    dragging_ = false;
+    self->releaseMouse();
+    CClipboardForTQDBASE record;
+    if (fill && fill(record) == 1) SendDrop(event->globalPosition().toPoint(), record);
+    return true;
+}
+
+void CDragListCtrl::mousePressEvent(QMouseEvent* event) {
+    drag_.Press(event);
     CJSListCtrl::mousePressEvent(event);
 }
 
 void CDragListCtrl::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint global = event->globalPosition().toPoint();
-    if (dragging_) {
-        SendDragOver(global);
-        return;
-    }
-    if ((event->buttons() & Qt::LeftButton) && !QWidget::mouseGrabber() && !selectedItems().isEmpty() &&
-        (event->position().toPoint() - pressed_).manhattanLength() >= QApplication::startDragDistance()) {
-        dragging_ = true;
-        grabMouse(Qt::DragMoveCursor);
-        SendDragOver(global);
-        return;
-    }
-    CJSListCtrl::mouseMoveEvent(event);
+    if (!drag_.Move(this, event, !selectedItems().isEmpty())) CJSListCtrl::mouseMoveEvent(event);
 }
 
 void CDragListCtrl::mouseReleaseEvent(QMouseEvent* event) {
-    if (dragging_ && event->button() == Qt::LeftButton) {
-        dragging_ = false;
-        releaseMouse();
-        CClipboardForTQDBASE record;
-        if (fillRecord && fillRecord(record) == 1) SendDrop(event->globalPosition().toPoint(), record);
-    }
+    drag_.Release(this, event, fillRecord);
     CJSListCtrl::mouseReleaseEvent(event);
 }
 
@@ -354,13 +364,17 @@ void CTnListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
         if (GetItemState(row, tn::ui::LVIS_FOCUSED)) {
             point = at;
             currentRow = row;
-            EditSubItem(row, column);
+            EditCell(row, column);
         } else {
             SetItemState(row, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED,
                          tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
         }
     }
     CJSListCtrl::mouseDoubleClickEvent(event);
+}
+
+void CTnListCtrl::EditCell(int row, int column) {
+    EditSubItem(row, column);
 }
 
 void CTnListCtrl::SelectionChanged(const QItemSelection& selected, const QItemSelection&) {
@@ -453,24 +467,11 @@ QMenu* CTnNameList::MakeContextMenu() {
     return menu;
 }
 
-void CTnNameList::mouseDoubleClickEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    int column = -1;
-    const int row = HitTestSubItem(at, &column);
-    if (row >= 0) {
-        if (GetItemState(row, tn::ui::LVIS_FOCUSED)) {
-            point = at;
-            currentRow = row;
-            if (ColumnKind(column) == 2)
-                ComboSubItem(row, column, choices);
-            else if (ColumnKind(column) == 1)
-                EditSubItem(row, column);
-        } else {
-            SetItemState(row, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED,
-                         tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
-        }
-    }
-    CJSListCtrl::mouseDoubleClickEvent(event);
+void CTnNameList::EditCell(int row, int column) {
+    if (ColumnKind(column) == 2)
+        ComboSubItem(row, column, choices);
+    else if (ColumnKind(column) == 1)
+        EditSubItem(row, column);
 }
 
 } // namespace tnmat

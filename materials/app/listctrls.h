@@ -102,13 +102,30 @@ private:
     bool grid_ = false;
 };
 
+// A drag of a list or a tree: it starts when the left button moves the start distance away
+// from where it was pressed and nothing else holds the mouse, then holds the mouse itself.
+class DragTracker {
+public:
+    bool Press(QMouseEvent* event);
+    // True when the move belongs to a drag (begun now or before): 1224 went to the window
+    // under the cursor. `canStart`: there is something to drag.
+    bool Move(QWidget* self, QMouseEvent* event, bool canStart);
+    // True when the release ended a drag: the block `fill` makes went with 1225.
+    bool Release(QWidget* self, QMouseEvent* event, const std::function<int(CClipboardForTQDBASE&)>& fill);
+    bool Dragging() const { return dragging_; }
+
+private:
+    QPoint pressed_;
+    bool dragging_ = false;
+};
+
 class CDragListCtrl : public CJSListCtrl {
     Q_OBJECT
 public:
     explicit CDragListCtrl(QWidget* parent = nullptr);
     // Fills the block of a drop from the source view; 1 when it did.
     std::function<int(CClipboardForTQDBASE&)> fillRecord;
-    bool Dragging() const { return dragging_; }
+    bool Dragging() const { return drag_.Dragging(); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -116,8 +133,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QPoint pressed_;
-    bool dragging_ = false;
+    DragTracker drag_;
 };
 
 // Finds the window under a screen point and sends it the drag messages: 1224 while the
@@ -163,6 +179,8 @@ protected:
     virtual QMenu* MakeContextMenu();
     // The editor over a cell, whatever the column's kind; null when the cell is too narrow.
     CInPlaceEdit* OpenEditor(int row, int column);
+    // What a double click on a cell of the focused row opens.
+    virtual void EditCell(int row, int column);
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -185,7 +203,7 @@ public:
 
 protected:
     QMenu* MakeContextMenu() override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void EditCell(int row, int column) override;
 };
 
 } // namespace tnmat

@@ -211,31 +211,14 @@ QString CPrpDlg::ValueText(int count, float maxValue, int quantity) {
 }
 
 void CPrpDlg::FillMaterialProperties() {
-    struct Row {
-        int id, count;
-        std::string name;
-        float max;
-    };
-    std::vector<Row> rows;
-    if (!ReadRows(doc_ ? doc_->Connection() : nullptr, [&](CArchiveRecordSet& r) {
-            rows.push_back({r.GetPrpId(), r.GetPrpCount(), r.GetPrpName(), r.GetMaxValue()});
-        }, 26, material_.MAT_ID)) {
-        tn::DebugOut("Recordset Open Failure!\n");
-        return;
-    }
-    list_->DeleteAllItems();
-    for (const Row& r : rows) {
-        // A property the program does not know keeps its name and value as stored, without unit.
-        const int index = CUnit::FindPropertyIndex(r.name);
-        const int row = list_->InsertItem(list_->GetItemCount(), Q(GetCategoryDisplayName(r.name)));
-        list_->SetItemText(row, 1, QString::number(r.count));
-        list_->SetItemText(row, 2, ValueText(r.count, r.max, index));
-        list_->SetItemText(row, 3, Q(CUnit::GetInstance().GetUnitLabel(index)));
-        list_->SetItemData(row, r.id);
-    }
+    FillProperties(true);
 }
 
 void CPrpDlg::FillHTCProperties() {
+    FillProperties(false);
+}
+
+void CPrpDlg::FillProperties(bool material) {
     struct Row {
         int id, count;
         std::string name;
@@ -243,17 +226,21 @@ void CPrpDlg::FillHTCProperties() {
     };
     std::vector<Row> rows;
     if (!ReadRows(doc_ ? doc_->Connection() : nullptr, [&](CArchiveRecordSet& r) {
-            rows.push_back({r.GetHprpId(), r.GetHprpCount(), r.GetHprpName(), r.GetMaxValue()});
-        }, 25, htcId_)) {
+            rows.push_back(material ? Row{r.GetPrpId(), r.GetPrpCount(), r.GetPrpName(), r.GetMaxValue()}
+                                    : Row{r.GetHprpId(), r.GetHprpCount(), r.GetHprpName(), r.GetMaxValue()});
+        }, material ? 26 : 25, material ? material_.MAT_ID : htcId_)) {
         tn::DebugOut("Recordset Open Failure!\n");
         return;
     }
     list_->DeleteAllItems();
     for (const Row& r : rows) {
-        const int row = list_->InsertItem(list_->GetItemCount(), Q(r.name));
+        // A material property the program does not know keeps its value as stored, without
+        // unit; heat-transfer properties are all of one quantity and keep their stored names.
+        const int quantity = material ? CUnit::FindPropertyIndex(r.name) : kHtcQuantity;
+        const int row = list_->InsertItem(list_->GetItemCount(), Q(material ? GetCategoryDisplayName(r.name) : r.name));
         list_->SetItemText(row, 1, QString::number(r.count));
-        list_->SetItemText(row, 2, ValueText(r.count, r.max, kHtcQuantity));
-        list_->SetItemText(row, 3, Q(CUnit::GetInstance().GetUnitLabel(kHtcQuantity)));
+        list_->SetItemText(row, 2, ValueText(r.count, r.max, quantity));
+        list_->SetItemText(row, 3, Q(CUnit::GetInstance().GetUnitLabel(quantity)));
         list_->SetItemData(row, r.id);
     }
 }

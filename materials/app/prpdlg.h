@@ -54,6 +54,7 @@ protected:
 private:
     void FillMaterialProperties();
     void FillHTCProperties();
+    void FillProperties(bool material);
     void RefreshPropertyRow(int id);
     void OnSelectionChanged();
     void OnShowEditProperty();

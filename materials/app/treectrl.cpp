@@ -81,34 +81,24 @@ QTreeWidgetItem* CEditTreeCtrl::HitTest(const QPoint& at) const {
 }
 
 void CEditTreeCtrl::mousePressEvent(QMouseEvent* event) {
-    pressed_ = event->position().toPoint();
+    drag_.Press(event);
     QTreeWidget::mousePressEvent(event);
 }
 
 void CEditTreeCtrl::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint global = event->globalPosition().toPoint();
-    if (dragging_) {
-        SendDragOver(global);
-        return;
-    }
-    if ((event->buttons() & Qt::LeftButton) && !QWidget::mouseGrabber() && currentItem() &&
-        (event->position().toPoint() - pressed_).manhattanLength() >= QApplication::startDragDistance()) {
-        if (QTreeWidgetItem* under = HitTest(pressed_)) setCurrentItem(under);
-        dragging_ = true;
-        grabMouse(Qt::DragMoveCursor);
-        SendDragOver(global);
+    // The drag takes the item under the press when it is on its label.
+    const bool starting = !drag_.Dragging() && currentItem();
+    if (drag_.Move(this, event, currentItem() != nullptr)) {
+        if (starting)
+            if (QTreeWidgetItem* under = HitTest(viewport()->mapFromGlobal(event->globalPosition().toPoint())))
+                setCurrentItem(under);
         return;
     }
     QTreeWidget::mouseMoveEvent(event);
 }
 
 void CEditTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
-    if (dragging_ && event->button() == Qt::LeftButton) {
-        dragging_ = false;
-        releaseMouse();
-        CClipboardForTQDBASE record;
-        if (currentItem() && fillRecord && fillRecord(record) == 1) SendDrop(event->globalPosition().toPoint(), record);
-    }
+    drag_.Release(this, event, currentItem() ? fillRecord : nullptr);
     SelectDropTarget(nullptr);
     QTreeWidget::mouseReleaseEvent(event);
 }

@@ -2,6 +2,8 @@
 // view as the drag list does (1224 while moving, 1225 with a category block at the drop).
 #pragma once
 
+#include "materials/app/listctrls.h"
+
 #include <QTreeWidget>
 
 #include <functional>
@@ -39,8 +41,7 @@ protected:
 
 private:
     QTreeWidgetItem* dropHighlight_ = nullptr;
-    QPoint pressed_;
-    bool dragging_ = false;
+    DragTracker drag_;
 };
 
 } // namespace tnmat

@@ -112,33 +112,27 @@ int CDocBase::BeginTransaction() {
 }
 
 int CDocBase::CommitTransaction() {
-    if (!inTransaction_) {
-        tn::DebugOut("No Transaction Exists!\n");
-        return 0;
-    }
-    inTransaction_ = false;
-    const int rc = connection_ ? connection_->CommitTrans() : 1;
-    if (rc != 0) {
-        tn::DebugOut("Transaction Commit Failure!\n");
-        // A commit the engine refused leaves the transaction open: end it, so that the file is
-        // as it was and the next command does not run inside this one.
-        if (connection_) connection_->Rollback();
-        TransactionEnded(false);
-        return rc;
-    }
-    TransactionEnded(true);
-    return 0;
+    return EndTransaction(true);
 }
 
 int CDocBase::RollbackTransaction() {
+    return EndTransaction(false);
+}
+
+int CDocBase::EndTransaction(bool commit) {
     if (!inTransaction_) {
         tn::DebugOut("No Transaction Exists!\n");
         return 0;
     }
     inTransaction_ = false;
-    const int rc = connection_ ? connection_->Rollback() : 1;
-    if (rc != 0) tn::DebugOut("Transaction Rollback Failure!\n");
-    TransactionEnded(false);
+    const int rc = connection_ ? (commit ? connection_->CommitTrans() : connection_->Rollback()) : 1;
+    if (rc != 0) {
+        tn::DebugOut(commit ? "Transaction Commit Failure!\n" : "Transaction Rollback Failure!\n");
+        // A commit the engine refused leaves the transaction open: end it, so that the file is
+        // as it was and the next command does not run inside this one.
+        if (commit && connection_) connection_->Rollback();
+    }
+    TransactionEnded(commit && rc == 0);
     return rc;
 }
 

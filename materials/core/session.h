@@ -127,6 +127,7 @@ public:
     std::string GetNameSpecName(int nmsId);
 
 protected:
+    int EndTransaction(bool commit);
     // A transaction ended: committed (true) or rolled back.
     virtual void TransactionEnded(bool committed) { (void)committed; }
 

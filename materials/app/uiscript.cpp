@@ -72,7 +72,6 @@ bool UiScript::Run(const std::string& command, const std::string& rest) {
     std::istringstream args(rest);
     tn::ui::Dialog* dlg = Top();
 
-    if (command == "wait") return dlg && dlg->windowTitle().toStdString() == rest;
     if (command == "waitmain") return !dlg && !QApplication::activeModalWidget();
     if (command == "cmd") {
         const int id = std::stoi(rest);
@@ -237,30 +236,16 @@ bool UiScript::Run(const std::string& command, const std::string& rest) {
         }
         return true;
     }
+    bool known = false;
+    const bool done = RunDialogCommand(dlg, command, rest, known);
+    if (known) return done;
     if (!dlg) return false;
     QWidget* control = id ? dlg->GetDlgItem(id) : dlg;
-    if (command == "waitenabled") return control && control->isEnabled();
     if (!control) {
         Log("no control " + std::to_string(id) + " for: " + line);
         return true;
     }
-    auto* button = qobject_cast<QAbstractButton*>(control);
-    if (command == "click") {
-        if (button)
-            QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
-        else
-            Later([dlg = QPointer<tn::ui::Dialog>(dlg), id] {
-                if (dlg) dlg->SendNotify(id, tn::ui::Notify::Clicked);
-            });
-    } else if (command == "check") {
-        int state = 0;
-        args >> state;
-        if (button && button->isChecked() != (state != 0)) QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
-    } else if (command == "text") {
-        std::string text;
-        std::getline(args >> std::ws, text);
-        dlg->SetDlgItemText(id, QString::fromStdString(text));
-    } else if (command == "dblclick" && list) {
+    if (command == "dblclick" && list) {
         int row = 0, column = 0;
         args >> row >> column;
         QTreeWidgetItem* item = list->topLevelItem(row);
@@ -278,14 +263,6 @@ bool UiScript::Run(const std::string& command, const std::string& rest) {
             Later([edit = QPointer<CTnListCtrl>(edit), which] {
                 if (edit) edit->OnListCommand(which);
             });
-    } else if (command == "key") {
-        std::string name;
-        args >> name;
-        const int key = name == "escape" ? Qt::Key_Escape : Qt::Key_Return;
-        QWidget* target = control == dlg && QApplication::focusWidget() ? QApplication::focusWidget() : control;
-        Later([target = QPointer<QWidget>(target), key] {
-            if (target) QTest::keyClick(target, Qt::Key(key));
-        });
     } else if (command == "state") {
         Log("state " + std::to_string(id) + " enabled=" + (control->isEnabled() ? "1" : "0") +
             " visible=" + (control->isVisible() ? "1" : "0") + " text=" + OneLine(dlg->GetDlgItemText(id)) +

@@ -5,11 +5,7 @@
 //
 //   cmd <id>                  sends command <id> through the main frame
 //   cmdstate <id>             logs "cmdstate <id> enabled=E" of a command of the main frame
-//   wait <title>              until the dialog on top has this title
 //   waitmain                  until no dialog is open
-//   click <id>                clicks a button of the dialog
-//   text <id> <text>          sets a control's text
-//   check <id> 0|1            sets a check box as a click would
 //   select <id> <row>         selects a row of a list of the dialog (also in the views:
 //                             1001 the material list, 1002 the category tree by MDB_ID)
 //   dblclick <id> <row> <col> double-clicks a cell of a list of the dialog
@@ -34,10 +30,10 @@
 //                             materials; logs "drop <result>"
 //   activate <title>          makes the database window of that title the active one
 //   viewclick <name>          clicks a button of the main window by its object name
-//   key <id> escape|enter     presses a key in a control of the dialog (0: its focus)
 //   quit                      closes the main window
-// and those of every script (platform/ui/uiscript.h): answer, file, sleep, echo; every message
-// box is logged as "message <text>".
+// and those of every script (platform/ui/uiscript.h): answer, file, sleep, echo, and the
+// dialog commands wait, waitenabled, click, check, text, key, close; every message box is
+// logged as "message <text>".
 #pragma once
 
 #include "platform/ui/uiscript.h"

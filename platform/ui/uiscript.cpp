@@ -1,8 +1,15 @@
 #include "platform/ui/uiscript.h"
 
+#include "platform/ui/dialog.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -120,6 +127,59 @@ bool UiScriptBase::RunLine(const std::string& line) {
         return true;
     }
     return Run(command, rest);
+}
+
+bool UiScriptBase::RunDialogCommand(Dialog* dlg, const std::string& command, const std::string& rest, bool& known) {
+    static const char* const kCommands[] = {"wait", "title", "close", "grab", "waitenabled", "click", "check", "text", "key"};
+    known = std::find(std::begin(kCommands), std::end(kCommands), command) != std::end(kCommands);
+    if (!known) return true;
+    if (command == "wait") return dlg && dlg->windowTitle().toStdString() == rest;
+    if (!dlg) return false;
+    if (command == "title") {
+        Log("title " + dlg->windowTitle().toStdString());
+        return true;
+    }
+    if (command == "close") {
+        QMetaObject::invokeMethod(dlg, "close", Qt::QueuedConnection);
+        return true;
+    }
+    if (command == "grab") {
+        dlg->grab().save(QString::fromStdString(rest), "PNG");
+        return true;
+    }
+    std::istringstream args(rest);
+    int id = 0;
+    args >> id;
+    QWidget* control = id ? dlg->GetDlgItem(id) : dlg;
+    if (command == "waitenabled") return control && control->isEnabled();
+    if (!control) {
+        Log("no control " + std::to_string(id) + " for: " + command + " " + rest);
+        return true;
+    }
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    if (command == "click") {
+        if (button)
+            QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+        else
+            QMetaObject::invokeMethod(dlg, [dlg, id] { dlg->SendNotify(id, Notify::Clicked); }, Qt::QueuedConnection);
+    } else if (command == "check") {
+        int state = 0;
+        args >> state;
+        if (button && button->isChecked() != (state != 0)) QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+    } else if (command == "text") {
+        std::string text;
+        std::getline(args >> std::ws, text);
+        dlg->SetDlgItemText(id, QString::fromStdString(text).replace("\\n", "\n"));
+    } else {
+        std::string name;
+        args >> name;
+        const int key = name == "escape" ? Qt::Key_Escape : name == "enter" ? Qt::Key_Return : Qt::Key_F1;
+        QWidget* target = control;
+        if (target == dlg && dlg->focusWidget()) target = dlg->focusWidget();
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Return ? "\r" : ""));
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+    }
+    return true;
 }
 
 } // namespace tn::ui

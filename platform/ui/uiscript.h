@@ -9,6 +9,16 @@
 //   file <path>    the answer to the next file dialog (none queued: Cancel)
 //   sleep <ms>
 //   echo <text>    logs the text
+// Commands on the dialog on top that a program's script may hand to RunDialogCommand:
+//   wait <title>            until the dialog on top has this title
+//   title                   logs "title <title>"
+//   close                   the dialog's close box
+//   grab <file>             saves the dialog's picture as PNG
+//   waitenabled <id>        until control <id> is enabled
+//   click <id>              clicks a button (or sends the dialog the click of control <id>)
+//   check <id> 0|1          sets a check box as a click would
+//   text <id> <text>        sets a control's text ("\n" stands for a line break)
+//   key <id> escape|enter|f1  presses a key in control <id> (0: the dialog's focus)
 // Every message box is logged as "message <text>" (line breaks as "\n"). A command that waits
 // (Run returns false) longer than 30 s logs "timeout <command>" and ends the program with
 // exit status 3.
@@ -29,6 +39,8 @@
 class QTimer;
 
 namespace tn::ui {
+
+class Dialog;
 
 class UiScriptBase : public QObject, public MessageService, public CommonDialogService {
 public:
@@ -51,6 +63,10 @@ protected:
     // waits (it is asked again next tick).
     virtual bool Run(const std::string& command, const std::string& rest) = 0;
     void Log(const std::string& line);
+    // Runs one of the dialog commands above on `top` (null: no dialog is open, and every
+    // command but wait waits). `known` says whether the command is one of them; the result is
+    // false while it waits.
+    bool RunDialogCommand(Dialog* top, const std::string& command, const std::string& rest, bool& known);
     // A text on one line of the log: line breaks written as "\n".
     static std::string OneLine(QString text);
 

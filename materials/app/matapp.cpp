@@ -17,6 +17,7 @@
 #include "platform/base/process.h"
 #include "platform/base/settings.h"
 #include "platform/base/text.h"
+#include "platform/base/usermsg.h"
 #include "platform/base/updater.h"
 #include "platform/ui/commondlg.h"
 #include "platform/ui/document.h"
@@ -73,12 +74,14 @@ int64_t ModificationTime(const fs::path& file) {
 CTQDBaseApp::CTQDBaseApp(int& argc, char** argv) : Application(argc, argv, "tnmaterials") {
     g_app = this;
     InstallMaterialStrings();
+    tn::SetUserMessages(&userMessages_);
     OnCommand(ID_OPEN_USER_DB, [this] { OpenUserDatabase(); });
     OnCommand(ID_CREATE_USER_DB, [this] { CreateUserDatabase(); });
     OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
 }
 
 CTQDBaseApp::~CTQDBaseApp() {
+    tn::SetUserMessages(nullptr);
     if (template_) template_->CloseAllDocuments();
     frame_.reset();
     template_.reset();

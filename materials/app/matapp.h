@@ -8,6 +8,7 @@
 #include "platform/tnlangsel/mlinterface.h"
 #include "platform/ui/application.h"
 #include "platform/ui/cmdtarget.h"
+#include "platform/ui/usermsgbridge.h"
 
 #include <QPixmap>
 
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<tn::ui::CDocTemplate> template_;
     std::unique_ptr<CMainFrame> frame_;
     tn::CMLInterface language_;
+    tn::ui::UiUserMessages userMessages_; // the session's messages ("Category is not Empty!")
     QPixmap about_, splash_;
     bool generalOpen_ = false;
 };

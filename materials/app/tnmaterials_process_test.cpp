@@ -93,12 +93,17 @@ bool Bluish(const QColor& c) {
 
 TEST_F(Program, TheGeneralDatabaseOpensInItsWindow) {
     const Result r = Run({"title", "state 32773", "select 1002 7", "select 1001 1", "geom caption", "itemrect 1002 0",
-                          "itemrect 1001 1", "itemrect 1001 0", "rows 1001", "grab " + Picture("main.png"), "quit"});
+                          "itemrect 1001 1", "itemrect 1001 0", "rows 1001", "grab " + Picture("main.png"),
+                          // Densities in CGS once the toolbar says so.
+                          "combo 32774 1", "select 1001 0", "cmd 32775", "wait Material Property", "rows 1007",
+                          "click 2", "waitmain", "quit"});
     ASSERT_EQ(r.code, 0) << r.Text();
     EXPECT_TRUE(r.Has("title General DataBase")) << r.Text();
     EXPECT_TRUE(r.Has("state 32773 enabled=1"));
     EXPECT_EQ(r.After("row 0 "), "M001 | AlSi7Mg0.3 (A356) | Al-Si-Mg | 2026/12/17");
     EXPECT_EQ(r.After("row 2 "), "M003 | AlSi12 (A413) | Al-Si | 2026/12/17");
+    EXPECT_EQ(r.After("row 0 Density | 7 | By Temperature | "), "g/cm^3") << r.Text();
+    EXPECT_EQ(r.After("row 3 Liquidus Temperature | 1 | "), "615 | C");
     const QImage main(QString::fromStdString(Picture("main.png")));
     ASSERT_FALSE(main.isNull());
     const QRect caption = RectOf(r.After("geom caption "));
@@ -116,10 +121,11 @@ TEST_F(Program, TheGeneralDatabaseOpensInItsWindow) {
 
 TEST_F(Program, WithoutTheGeneralDatabaseTheFrameStillShows) {
     fs::remove(bin / "tqmat2.tdb");
-    const Result r = Run({"state 32773", "grab " + Picture("empty.png"), "quit"});
+    const Result r = Run({"state 32773", "grab " + Picture("empty.png"), "cmd 32789", "quit"});
     ASSERT_EQ(r.code, 0) << r.Text();
     EXPECT_TRUE(r.Has("message General DataBase Open Error!")) << r.Text();
     EXPECT_TRUE(r.Has("state 32773 enabled=0"));
+    EXPECT_TRUE(r.Has("message No help file was found. Install Tarnovalis again."));
     EXPECT_FALSE(QImage(QString::fromStdString(Picture("empty.png"))).isNull());
 }
 
@@ -243,23 +249,31 @@ TEST_F(Program, DropsCopyIntoTheCategoryUnderTheCursorAndAFailedDeleteKeepsEvery
         "drop 7 category 7", "drop 2 category 7", "drop 3 category 7",
         // Materials on a category.
         "select 1002 7", "select 1001 0", "drop 8 materials", "cmdstate 32786",
-        // The general database takes no paste.
-        "activate General DataBase", "cmdstate 32786", "quit"});
+        // The copied category renamed in its label, a sub-category added, and not deleted while
+        // it holds materials.
+        "select 1002 22", "cmd 32784", "sleep 100", "type Al copy", "cmd 32782", "select 1002 22", "cmd 32783",
+        // The general database takes no paste; a copy from it can be pasted until it closes.
+        "activate General DataBase", "cmdstate 32786", "select 1002 7", "select 1001 0", "cmd 32785",
+        "activate User DataBase", "cmdstate 32786", "cmdstate 32791", "activate General DataBase", "cmd 57602",
+        "cmdstate 32786", "cmdstate 32791", "quit"});
     const Result r = Run(script);
     ASSERT_EQ(r.code, 0) << r.Text();
     const std::string log = r.Text();
     EXPECT_NE(log.find("message The change could not be written to the database"), std::string::npos) << log;
     EXPECT_NE(log.find("list\nrow 0 M001 | - | Al-Si-Mg"), std::string::npos) << log;
     EXPECT_NE(log.find("row 2 M003 | - |"), std::string::npos) << log;
-    EXPECT_NE(log.find("drop 0\ndrop 0\ndrop 1\ndrop 1\ncmdstate 32786 enabled=0\ncmdstate 32786 enabled=0"),
+    EXPECT_NE(log.find("drop 0\ndrop 0\ndrop 1\ndrop 1\ncmdstate 32786 enabled=0\nmessage Category is not Empty!\n"
+                       "cmdstate 32786 enabled=0\ncmdstate 32786 enabled=1\ncmdstate 32791 enabled=0\n"
+                       "cmdstate 32786 enabled=0\ncmdstate 32791 enabled=1\n"),
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("message The change could not be written to the database", log.find("drop 0")), std::string::npos)
         << "a refused drop is no failure";
-    EXPECT_EQ(Sqlite(db, "SELECT p.MDB_NAME, count(m.MAT_ID) FROM TB_MDB c JOIN TB_MDB p ON c.MDB_PARENT_ID = p.MDB_ID "
-                         "LEFT JOIN TB_MAT m ON m.MDB_ID = c.MDB_ID WHERE c.MDB_NAME = 'Aluminum Alloy' GROUP BY c.MDB_ID "
+    EXPECT_EQ(Sqlite(db, "SELECT p.MDB_NAME, c.MDB_NAME, count(m.MAT_ID) FROM TB_MDB c JOIN TB_MDB p ON c.MDB_PARENT_ID = "
+                         "p.MDB_ID LEFT JOIN TB_MAT m ON m.MDB_ID = c.MDB_ID WHERE c.MDB_ID IN (7, 22) GROUP BY c.MDB_ID "
                          "ORDER BY c.MDB_ID;"),
-              "Metal|3\nNon-Metal|3\n");
+              "Metal|Aluminum Alloy|3\nNon-Metal|Al copy|3\n");
+    EXPECT_EQ(Sqlite(db, "SELECT MDB_NAME, LVL_ID FROM TB_MDB WHERE MDB_PARENT_ID = 22;"), "New Category|3\n");
     EXPECT_EQ(Sqlite(db, "SELECT count(*) FROM TB_MAT WHERE MDB_ID = 8;"), "1\n");
     EXPECT_EQ(Sqlite(db, "SELECT count(*), sum(HPRT_ID1 < HPRT_ID2) FROM TB_HTC;"), "21|21\n") << "7 materials";
     EXPECT_EQ(Sqlite(db, "PRAGMA integrity_check;"), "ok\n");

@@ -80,6 +80,19 @@ bool UiScript::Run(const std::string& command, const std::string& rest) {
         });
         return true;
     }
+    if (command == "tree") {
+        CChildFrame* f = ActiveFrame();
+        if (!f || !f->ItemView()) return true;
+        QTreeWidget* tree = f->ItemView()->Tree();
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            int depth = 0;
+            for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+                ++depth;
+            Log("item " + std::to_string((*it)->data(0, Qt::UserRole).toInt()) + " " + std::to_string(depth) + " " +
+                (*it)->text(0).toStdString() + ((*it) == tree->currentItem() ? " *" : ""));
+        }
+        return true;
+    }
     if (command == "cmdstate") {
         const int id = std::stoi(rest);
         if (Main()) {
@@ -128,7 +141,8 @@ bool UiScript::Run(const std::string& command, const std::string& rest) {
         return true;
     }
     if (command == "type") {
-        QWidget* focus = QApplication::focusWidget();
+        // The focus of the window on top, also while no window of the program is the active one.
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : top ? top->focusWidget() : nullptr;
         auto* edit = qobject_cast<QLineEdit*>(focus);
         if (!edit) {
             Log("no editor for: " + line);

@@ -4,6 +4,8 @@
 // order on the event loop; "the dialog" is the popup or modal dialog on top.
 //
 //   cmd <id>                  sends command <id> through the main frame
+//   tree                      logs "item <MDB_ID> <depth> <text>" for every category of the active
+//                             window's tree, " *" after the current one
 //   cmdstate <id>             logs "cmdstate <id> enabled=E" of a command of the main frame
 //   waitmain                  until no dialog is open
 //   select <id> <row>         selects a row of a list of the dialog (also in the views:

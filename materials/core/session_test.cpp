@@ -5,6 +5,7 @@
 #include "materials/core/session.h"
 
 #include "materials/core/curvepoints.h"
+#include "materials/core/datetext.h"
 #include "materials/core/matunits.h"
 #include "materials/core/testdb.h"
 #include "platform/base/usermsg.h"
@@ -221,9 +222,16 @@ TEST_F(Session, TheListFollowsCategorySearchAndNameSpecification) {
     doc->Notify(nullptr, HINT_CATEGORY_SELECTED, 7);
     ASSERT_EQ(doc->GetMaterialList().size(), 1u);
     EXPECT_EQ(doc->GetMaterialList()[0].date, 0) << "no date yet";
+    EXPECT_EQ(FormatDate(doc->GetMaterialList()[0].date), "") << "no date is no text, not 1970/01/01";
     RawSql(user, "DELETE FROM TB_NM WHERE NMS_ID = 1;");
     ASSERT_TRUE(doc->UpdateMaterialInfo(2, "2024-05-06", "", key));
     EXPECT_TRUE(doc->GetMaterialList().empty());
+    doc->Notify(nullptr, HINT_NAMESPEC_CHANGED, 0);
+    SetCurrentNameSpec(2);
+    doc->Notify(nullptr, HINT_NAMESPEC_CHANGED, 0);
+    ASSERT_EQ(doc->GetMaterialList().size(), 1u);
+    EXPECT_EQ(FormatDate(doc->GetMaterialList()[0].date), "2024/05/06");
+    SetCurrentNameSpec(1);
     EXPECT_EQ(doc->GetNameSpecName(3), "ASTM / UNS");
     EXPECT_EQ(doc->GetNameSpecName(99), "Unknown NameSpec");
 }

@@ -82,6 +82,9 @@ CTQDBaseApp::CTQDBaseApp(int& argc, char** argv) : Application(argc, argv, "tnma
 
 CTQDBaseApp::~CTQDBaseApp() {
     tn::SetUserMessages(nullptr);
+    // Documents may outlive the application object (their deletion is deferred).
+    for (CTQDBaseDoc* doc : OpenMaterialDocuments())
+        doc->onClose = nullptr;
     if (template_) template_->CloseAllDocuments();
     frame_.reset();
     template_.reset();

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <poll.h>
 #include <sstream>
 
 namespace tnmat {
@@ -46,7 +49,8 @@ struct Program : testing::Test {
             return t;
         }
     };
-    Result Run(const std::vector<std::string>& script) {
+    // `env`: entries that replace the offscreen set-up's ("QT_QPA_PLATFORM=xcb") or add to it.
+    Result Run(const std::vector<std::string>& script, const std::vector<std::string>& env = {}) {
         const fs::path scriptFile = tmp.dir / "script.txt", logFile = tmp.dir / "log.txt";
         {
             std::ofstream out(scriptFile);
@@ -61,6 +65,7 @@ struct Program : testing::Test {
                             "TN_UI_SCRIPT=" + scriptFile.string(),
                             "TN_UI_SCRIPT_LOG=" + logFile.string(),
                             "TARNOVALIS_MATDB_CONFIG=" + (bin / "tnmatdb.conf").string()};
+        options.extraEnv.insert(options.extraEnv.end(), env.begin(), env.end());
         tn::Process p;
         std::string why;
         Result r;
@@ -277,6 +282,106 @@ TEST_F(Program, DropsCopyIntoTheCategoryUnderTheCursorAndAFailedDeleteKeepsEvery
     EXPECT_EQ(Sqlite(db, "SELECT count(*) FROM TB_MAT WHERE MDB_ID = 8;"), "1\n");
     EXPECT_EQ(Sqlite(db, "SELECT count(*), sum(HPRT_ID1 < HPRT_ID2) FROM TB_HTC;"), "21|21\n") << "7 materials";
     EXPECT_EQ(Sqlite(db, "PRAGMA integrity_check;"), "ok\n");
+}
+
+// Stand-ins for mdbtools on the program's PATH that print an older database as mdbtools prints
+// it: the template's tables and rows, one material, and an owner whose password is clear text. A
+// file whose name holds "broken" makes mdb-export fail. Every run is logged.
+fs::path WriteLegacyTools(const fs::path& dir, const fs::path& source) {
+    const fs::path tools = dir / "tools", rows = dir / "rows";
+    fs::create_directories(tools);
+    fs::create_directories(rows);
+    const fs::path plain = dir / "legacy.plain";
+    std::string error;
+    EXPECT_TRUE(tn::db::DecipherMaterialDatabase(source, plain, tn::db::InstallationDatabaseKey(), &error)) << error;
+    auto sql = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> all = {plain.string()};
+        all.insert(all.end(), args.begin(), args.end());
+        const tn::RunResult r = tn::RunProcess("sqlite3", all, std::chrono::seconds(60));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.out;
+    };
+    std::istringstream schemaIn(sql({".schema"}));
+    std::ofstream schema(rows / "schema.sql");
+    for (std::string line; std::getline(schemaIn, line);) {
+        // mdbtools write an Access counter as a plain INTEGER key.
+        if (const size_t at = line.find(" AUTOINCREMENT"); at != std::string::npos) line.erase(at, 14);
+        if (line.find("sqlite_sequence") == std::string::npos) schema << line << "\n";
+    }
+    const std::string tables = sql({"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%';"});
+    std::ofstream(rows / "tables.txt") << tables;
+    std::istringstream tableIn(tables);
+    for (std::string table; std::getline(tableIn, table);)
+        std::ofstream(rows / (table + ".sql")) << sql({".mode insert " + table, "SELECT * FROM " + table + ";"});
+    std::ofstream(rows / "TB_USR.sql", std::ios::app)
+        << "INSERT INTO TB_USR VALUES('owner','plain pw','from the older program');\n";
+    // One material of its own, its memo over two lines as mdbtools print it.
+    std::ofstream(rows / "TB_MAT.sql", std::ios::app)
+        << "INSERT INTO TB_MAT VALUES(1,7,4,1,'2001-02-03','first line\nsecond line',NULL);\n";
+    std::ofstream(rows / "TB_NM.sql", std::ios::app) << "INSERT INTO TB_NM VALUES(1,1,1,'OldAlloy');\n";
+    std::ofstream(rows / "TB_DAT.sql", std::ios::app)
+        << "INSERT INTO TB_DAT VALUES(1,1,1,600.0,2400.0);\nINSERT INTO TB_DAT VALUES(2,1,1,700.0,2350.0);\n";
+    fs::remove(plain);
+    auto tool = [&](const char* name, const std::string& body) {
+        std::ofstream(tools / name) << "#!/bin/sh\necho \"" << name << " $*\" >> '" << (dir / "tools.log").string()
+                                    << "'\n"
+                                    << body;
+        fs::permissions(tools / name, fs::perms::owner_all);
+    };
+    const std::string r = "'" + rows.string() + "/";
+    tool("mdb-schema", "cat " + r + "schema.sql'\n");
+    tool("mdb-tables", "cat " + r + "tables.txt'\n");
+    tool("mdb-export", "for last; do :; done\ncase \"$*\" in *broken*) exit 1 ;; esac\ncat " + r + "'\"$last\".sql\n");
+    return tools;
+}
+
+TEST_F(Program, AnOlderDatabaseIsImportedOnceAndAFailedImportKeepsTheFileBesideIt) {
+    const fs::path old = tmp.dir / "old.mdb", broken = tmp.dir / "broken.mdb";
+    std::ofstream(old) << "an Access file; the stand-in tools print its tables";
+    std::ofstream(broken) << "an Access file the tools cannot read";
+    const fs::path brokenTdb = CopyDelivered("STDB.tdb", tmp.dir / "broken.tdb");
+    const std::string brokenBytes = ReadBytes(brokenTdb);
+    const fs::path tools = WriteLegacyTools(tmp.dir, bin / "STDB.tdb");
+    const Result r = Run(
+        {// Converted, its clear-text password checked and then stored as a verifier.
+         "file " + old.string(), "cmd 32779", "wait Authorization", "text 1042 plain pw", "click 1", "waitmain",
+         "title", "select 1002 7", "echo converted", "rows 1001", "cmd 57602",
+         // Chosen again: the converted file opens as it is.
+         "file " + old.string(), "cmd 32779", "wait Authorization", "text 1042 plain pw", "click 1", "waitmain",
+         "title", "cmd 57602",
+         // Converted afresh on No, and the conversion fails.
+         "answer 7", "file " + broken.string(), "cmd 32779", "quit"},
+        {"PATH=" + tools.string() + ":" + std::getenv("PATH")});
+    ASSERT_EQ(r.code, 0) << r.Text();
+    const std::string log = r.Text();
+    const fs::path converted = tmp.dir / "old.tdb";
+    EXPECT_TRUE(r.Has("message Import to new version.\\n\\nCurrent : " + old.string() + "\\nNew : " + converted.string()))
+        << log;
+    EXPECT_NE(log.find("message This database keeps its password as plain text."), std::string::npos) << log;
+    EXPECT_NE(log.find("converted\nrow 0 M001 | OldAlloy | Al-Si | 2001/02/03\nmessage"), std::string::npos) << log;
+    EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "title User DataBase"), 2) << log;
+    EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "message Imported TDB File is exist already.\\nWill you open TDB file?"),
+              2)
+        << log;
+    EXPECT_TRUE(r.Has("message Failed to import")) << log;
+
+    // One conversion of old.mdb: the second choice opened the converted file.
+    const std::string tools_log = ReadBytes(tmp.dir / "tools.log");
+    size_t schemaRuns = 0;
+    for (size_t at = tools_log.find("mdb-schema --no-relations " + old.string()); at != std::string::npos;
+         at = tools_log.find("mdb-schema --no-relations " + old.string(), at + 1))
+        ++schemaRuns;
+    EXPECT_EQ(schemaRuns, 1u) << tools_log;
+    EXPECT_EQ(Sqlite(converted, "SELECT MAT_MEMO, (SELECT count(*) FROM TB_DAT), (SELECT count(*) FROM TB_MDB) FROM TB_MAT;"),
+              "first line\nsecond line|2|" + Sqlite(bin / "STDB.tdb", "SELECT count(*) FROM TB_MDB;"));
+    std::string stored = Sqlite(converted, "SELECT USR_PWD FROM TB_USR;");
+    stored.pop_back();
+    EXPECT_TRUE(tn::db::OwnerPasswordMatches(stored, "plain pw") && tn::db::IsOwnerPasswordVerifier(stored)) << stored;
+    EXPECT_EQ(Sqlite(converted, "PRAGMA integrity_check;"), "ok\n");
+
+    // The failed conversion left the older converted file as it was, and nothing beside it.
+    EXPECT_EQ(ReadBytes(brokenTdb), brokenBytes);
+    EXPECT_FALSE(fs::exists(tmp.dir / "broken.tdb.importing"));
 }
 
 } // namespace

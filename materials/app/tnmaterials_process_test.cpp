@@ -384,5 +384,42 @@ TEST_F(Program, AnOlderDatabaseIsImportedOnceAndAFailedImportKeepsTheFileBesideI
     EXPECT_FALSE(fs::exists(tmp.dir / "broken.tdb.importing"));
 }
 
+// On an X display (an Xvfb of the test's) as on the offscreen platform with DISPLAY set: the
+// same window, the same caption and selection in its picture.
+TEST_F(Program, OnAnXDisplayAndOffscreenWithADisplaySet) {
+    if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb";
+    tn::Process xvfb;
+    tn::ProcessOptions o;
+    o.pipeStdout = true;
+    ASSERT_TRUE(xvfb.start("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"}, o));
+    std::string number;
+    char c = 0;
+    pollfd p{xvfb.stdoutFd(), POLLIN, 0};
+    while (::poll(&p, 1, 20000) > 0 && ::read(xvfb.stdoutFd(), &c, 1) == 1 && c != '\n')
+        number += c;
+    ASSERT_FALSE(number.empty()) << "Xvfb gave no display";
+    const std::string display = "DISPLAY=:" + number;
+    for (const char* platform : {"QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORM=offscreen"}) {
+        SCOPED_TRACE(platform);
+        const std::string picture = Picture("display.png");
+        fs::remove(picture);
+        const Result r = Run({"title", "select 1002 7", "select 1001 1", "geom caption", "itemrect 1002 0",
+                              "itemrect 1001 1", "rows 1001", "grab " + picture, "quit"},
+                             {platform, display});
+        ASSERT_EQ(r.code, 0) << r.Text();
+        EXPECT_TRUE(r.Has("title General DataBase")) << r.Text();
+        EXPECT_EQ(r.After("row 2 "), "M003 | AlSi12 (A413) | Al-Si | 2026/12/17");
+        const QImage image(QString::fromStdString(picture));
+        ASSERT_FALSE(image.isNull());
+        const QRect caption = RectOf(r.After("geom caption "));
+        ASSERT_GT(caption.width(), 100);
+        EXPECT_EQ(image.pixelColor(caption.left() + 40, caption.center().y()), QColor(128, 0, 0)) << "dark red";
+        const QRect tree = RectOf(r.After("itemrect 1002 ")), row = RectOf(r.After("itemrect 1001 "));
+        EXPECT_TRUE(Bluish(image.pixelColor(tree.left() + 2, tree.center().y()))) << "the current category";
+        EXPECT_TRUE(Bluish(image.pixelColor(row.left() + 2, row.center().y()))) << "the selected material";
+    }
+    xvfb.kill();
+}
+
 } // namespace
 } // namespace tnmat

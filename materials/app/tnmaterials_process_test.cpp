@@ -421,5 +421,28 @@ TEST_F(Program, OnAnXDisplayAndOffscreenWithADisplaySet) {
     xvfb.kill();
 }
 
+// The name specification chosen on the toolbar re-lists every open database at once and is the
+// next run's; a run that ends with none chosen starts the next with the first.
+TEST_F(Program, TheNameSpecificationReListsEveryDatabaseAndOutlivesTheRun) {
+    const fs::path db = CopyDelivered("tqmat2.tdb", tmp.dir / "names.tdb");
+    RawSql(db, "INSERT INTO TB_USR VALUES ('o', '_KXVA_', '');");
+    const Result first = Run({"select 1002 7", "file " + db.string(), "cmd 32779", "wait Authorization", "click 1", "waitmain",
+                              "select 1002 7", "combo 32773 1", "echo user", "rows 1001", "activate General DataBase",
+                              "echo general", "rows 1001", "quit"});
+    ASSERT_EQ(first.code, 0) << first.Text();
+    const std::string en = "row 0 M001 | EN AC-42100 (AlSi7Mg0.3) | Al-Si-Mg | 2026/12/17\n";
+    EXPECT_NE(first.Text().find("user\n" + en), std::string::npos) << first.Text();
+    EXPECT_NE(first.Text().find("general\n" + en), std::string::npos) << first.Text();
+
+    const Result second = Run({"select 1002 7", "echo again", "rows 1001", "combo 32773 -1", "quit"});
+    ASSERT_EQ(second.code, 0) << second.Text();
+    EXPECT_NE(second.Text().find("again\n" + en), std::string::npos) << second.Text();
+
+    const Result third = Run({"select 1002 7", "echo first", "rows 1001", "quit"});
+    ASSERT_EQ(third.code, 0) << third.Text();
+    EXPECT_NE(third.Text().find("first\nrow 0 M001 | AlSi7Mg0.3 (A356) | Al-Si-Mg |"), std::string::npos)
+        << third.Text();
+}
+
 } // namespace
 } // namespace tnmat

@@ -444,5 +444,84 @@ TEST_F(Program, TheNameSpecificationReListsEveryDatabaseAndOutlivesTheRun) {
         << third.Text();
 }
 
+// The dialogs as they are drawn, each driven by control ids in a user database: the password
+// field greyed for a database without a password and in the new-database dialog once "No
+// Password" is ticked, the selected rows of the property, name and heat-transfer lists, and the
+// search word in its field.
+TEST_F(Program, TheDialogsAsTheyAreDrawn) {
+    const fs::path db = CopyDelivered("tqmat2.tdb", tmp.dir / "drawn.tdb");
+    RawSql(db, "INSERT INTO TB_USR VALUES ('o', '_KXVA_', ''); DELETE FROM TB_HDAT WHERE HTC_ID = 3;");
+    const Result r = Run({
+        "file " + db.string(), "cmd 32779", "wait Authorization", "ctlrect 1042", "grab " + Picture("auth.png"),
+        "click 1", "waitmain",
+        // The property dialog of the first material and its name dialog.
+        "select 1002 7", "select 1001 0", "cmd 32775", "wait Material Property", "select 1007 1", "itemrect 1007 1",
+        "itemrect 1007 2", "grab " + Picture("prp.png"), "click 1025", "wait Name", "select 1019 1", "itemrect 1019 1",
+        "itemrect 1019 2", "grab " + Picture("name.png"), "key 0 escape", "wait Material Property", "click 2",
+        "waitmain",
+        // The heat-transfer records of the first material.
+        "select 1001 0", "viewclick 108", "viewclick 112", "wait HTC", "select 1029 0", "rows 1029", "itemrect 1029 0", "itemrect 1029 1", "itemrect 1029 2",
+        "grab " + Picture("htc.png"), "click 1", "waitmain",
+        // Search and new database.
+        "cmd 32780", "wait Search materials in [User DataBase]", "text 1046 AlSi", "ctlrect 1046",
+        "grab " + Picture("search.png"), "click 2", "waitmain", "cmd 32781", "wait Create User Database",
+        "ctlrect 1042", "grab " + Picture("new.png"), "check 1050 1", "grab " + Picture("nopassword.png"), "click 2", "waitmain",
+        "quit"});
+    ASSERT_EQ(r.code, 0) << r.Text();
+    const std::string log = r.Text();
+    auto image = [&](const char* name) {
+        QImage i(QString::fromStdString(Picture(name)));
+        EXPECT_FALSE(i.isNull()) << name;
+        return i;
+    };
+    auto all = [&](const std::string& prefix) {
+        std::vector<QRect> rects;
+        for (const std::string& l : r.log)
+            if (l.rfind(prefix, 0) == 0) rects.push_back(RectOf(l.substr(prefix.size())));
+        return rects;
+    };
+    // The password field, right of any text in it: greyed, white, greyed.
+    const std::vector<QRect> password = all("ctlrect 1042 ");
+    ASSERT_EQ(password.size(), 2u) << log;
+    auto field = [](const QRect& r) { return QPoint(r.right() - 4, r.center().y()); };
+    EXPECT_NE(image("auth.png").pixelColor(field(password[0])), QColor(Qt::white)) << "no password: the field is greyed";
+    EXPECT_EQ(image("new.png").pixelColor(field(password[1])), QColor(Qt::white));
+    EXPECT_NE(image("nopassword.png").pixelColor(field(password[1])), QColor(Qt::white));
+    // Selected and unselected rows.
+    for (const auto& [name, list] : {std::pair{"prp.png", "itemrect 1007 "}, {"name.png", "itemrect 1019 "}}) {
+        const std::vector<QRect> rows = all(list);
+        ASSERT_EQ(rows.size(), 2u) << list << log;
+        const QImage i = image(name);
+        EXPECT_TRUE(Bluish(i.pixelColor(rows[0].left() + 2, rows[0].center().y()))) << name;
+        EXPECT_EQ(i.pixelColor(rows[1].left() + 2, rows[1].center().y()), QColor(Qt::white)) << name;
+    }
+    // The selected record, and column 0's mark of a record with points and of one without.
+    const std::vector<QRect> htc = all("itemrect 1029 ");
+    ASSERT_EQ(htc.size(), 3u) << log;
+    const QImage records = image("htc.png");
+    EXPECT_TRUE(Bluish(records.pixelColor(htc[0].left() + 2, htc[0].center().y()))) << log;
+    ASSERT_NE(log.find("row 2 H0003 | M001 |"), std::string::npos) << log;
+    auto green = [&](const QRect& row) {
+        int n = 0;
+        for (int x = row.left(); x < row.left() + 20; ++x) {
+            const QColor c = records.pixelColor(x, row.center().y());
+            n += c.green() > c.red() + 60 && c.green() > c.blue() + 60;
+        }
+        return n;
+    };
+    EXPECT_GT(green(htc[1]), 3) << "a filled box";
+    EXPECT_EQ(green(htc[2]), 0) << "an empty box";
+    // The search word drawn dark on white inside its field.
+    const std::vector<QRect> word = all("ctlrect 1046 ");
+    ASSERT_EQ(word.size(), 1u) << log;
+    const QImage search = image("search.png");
+    int dark = 0;
+    for (int x = word[0].left(); x < word[0].left() + 60; ++x)
+        for (int y = word[0].top() + 2; y < word[0].bottom() - 2; ++y)
+            dark += search.pixelColor(x, y).lightness() < 100;
+    EXPECT_GT(dark, 15) << "the typed word";
+    EXPECT_EQ(search.pixelColor(word[0].right() - 4, word[0].center().y()), QColor(Qt::white));
+}
+
 } // namespace
 } // namespace tnmat

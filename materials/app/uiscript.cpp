@@ -277,6 +277,8 @@ bool UiScript::Run(const std::string& command, const std::string& rest) {
             Later([edit = QPointer<CTnListCtrl>(edit), which] {
                 if (edit) edit->OnListCommand(which);
             });
+    } else if (command == "ctlrect") {
+        Log("ctlrect " + std::to_string(id) + " " + Rect(In(dlg, control, control->rect())));
     } else if (command == "state") {
         Log("state " + std::to_string(id) + " enabled=" + (control->isEnabled() ? "1" : "0") +
             " visible=" + (control->isVisible() ? "1" : "0") + " text=" + OneLine(dlg->GetDlgItemText(id)) +

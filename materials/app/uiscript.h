@@ -25,6 +25,7 @@
 //                             coordinates of the picture grab takes
 //   itemrect <id> <row>       logs "itemrect <id> x y w h" of a list row (1002: the current
 //                             category) in the same coordinates
+//   ctlrect <id>              logs "ctlrect <id> x y w h" of a control of the dialog, the same way
 //   points <id>               logs "point x y" for each point of a graph's series, the same way
 //   drop <id> category <mdb> | drop <id> materials
 //                             ends a drag over category <id> of the active window's tree: of

@@ -451,12 +451,13 @@ TEST_F(Program, TheNameSpecificationReListsEveryDatabaseAndOutlivesTheRun) {
 TEST_F(Program, TheDialogsAsTheyAreDrawn) {
     const fs::path db = CopyDelivered("tqmat2.tdb", tmp.dir / "drawn.tdb");
     RawSql(db, "INSERT INTO TB_USR VALUES ('o', '_KXVA_', ''); DELETE FROM TB_HDAT WHERE HTC_ID = 3;");
+    fs::remove(bin / "libkelvramod.so"); // the calculator then says why it is off
     const Result r = Run({
         "file " + db.string(), "cmd 32779", "wait Authorization", "ctlrect 1042", "grab " + Picture("auth.png"),
         "click 1", "waitmain",
         // The property dialog of the first material and its name dialog.
         "select 1002 7", "select 1001 0", "cmd 32775", "wait Material Property", "select 1007 1", "itemrect 1007 1",
-        "itemrect 1007 2", "grab " + Picture("prp.png"), "click 1025", "wait Name", "select 1019 1", "itemrect 1019 1",
+        "itemrect 1007 2", "state 1036", "grab " + Picture("prp.png"), "click 1025", "wait Name", "select 1019 1", "itemrect 1019 1",
         "itemrect 1019 2", "grab " + Picture("name.png"), "key 0 escape", "wait Material Property", "click 2",
         "waitmain",
         // The heat-transfer records of the first material.
@@ -480,6 +481,9 @@ TEST_F(Program, TheDialogsAsTheyAreDrawn) {
             if (l.rfind(prefix, 0) == 0) rects.push_back(RectOf(l.substr(prefix.size())));
         return rects;
     };
+    EXPECT_TRUE(r.Has("state 1036 enabled=0 visible=1 text=Material Property Calculator... tip=The material property "
+                      "module (libkelvramod.so) is not installed beside tnmaterials."))
+        << log;
     // The password field, right of any text in it: greyed, white, greyed.
     const std::vector<QRect> password = all("ctlrect 1042 ");
     ASSERT_EQ(password.size(), 2u) << log;

@@ -39,14 +39,6 @@ namespace {
 
 CTQDBaseApp* g_app = nullptr;
 
-class PreTranslateFilter : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* receiver, QEvent* event) override {
-        return TNCHROME_PreTranslateAppMessage(receiver, event) != 0;
-    }
-};
-
 // The about and splash pictures: the program's name on the suite's colours.
 QPixmap Picture(int width, int height, const QString& text) {
     QPixmap pm(width, height);
@@ -117,12 +109,12 @@ bool CTQDBaseApp::InitInstance() {
     std::string mainPath = tn::ProgramDir().parent_path().string() + "/";
     settings_->setString("Paths", "MainPath", mainPath);
     settings_->getString("Paths", "MainPath", mainPath);
-    // 8. The splash window, for a run with a user.
+    // 8. The splash window, for a run with a user. Opening it installs the application's
+    // event filter that offers every event to TNCHROME_PreTranslateAppMessage first.
     if (Interactive()) {
         TNCHROME_OpenSplashWnd(nullptr, splash_);
         TNCHROME_CloseSplashWnd(2000);
     }
-    Qt().installEventFilter(new PreTranslateFilter(&Qt()));
     // 9. The database windows.
     template_ = std::make_unique<CDocTemplate>(
         IDR_DATABASE, "\ntnmaterials\ntnmaterials\n\n\ntnmaterials.Document\ntnmaterials Document",

@@ -4,6 +4,7 @@
 // back by the sqlite3 tool on deciphered copies.
 #include "common/db/ownerpwd.h"
 #include "materials/core/testdb.h"
+#include "platform/base/xvfb_testutil.h"
 
 #include <QColor>
 #include <QImage>
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <poll.h>
 #include <sstream>
 
 namespace tnmat {
@@ -389,16 +389,8 @@ TEST_F(Program, AnOlderDatabaseIsImportedOnceAndAFailedImportKeepsTheFileBesideI
 TEST_F(Program, OnAnXDisplayAndOffscreenWithADisplaySet) {
     if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb";
     tn::Process xvfb;
-    tn::ProcessOptions o;
-    o.pipeStdout = true;
-    ASSERT_TRUE(xvfb.start("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"}, o));
-    std::string number;
-    char c = 0;
-    pollfd p{xvfb.stdoutFd(), POLLIN, 0};
-    while (::poll(&p, 1, 20000) > 0 && ::read(xvfb.stdoutFd(), &c, 1) == 1 && c != '\n')
-        number += c;
-    ASSERT_FALSE(number.empty()) << "Xvfb gave no display";
-    const std::string display = "DISPLAY=:" + number;
+    const std::string display = "DISPLAY=" + tn::test::StartXvfb(xvfb, {"-screen", "0", "1280x1024x24"});
+    ASSERT_NE(display, "DISPLAY=") << "Xvfb gave no display";
     for (const char* platform : {"QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORM=offscreen"}) {
         SCOPED_TRACE(platform);
         const std::string picture = Picture("display.png");

@@ -255,9 +255,17 @@ TEST_F(GraphDialog, ACurveSwitchedToConstantLeavesOnePointAtZero) {
     EXPECT_EQ(Sqlite(file, "SELECT count(*) FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 1;"), "7\n");
     type->setCurrentIndex(1);
     emit type->activated(1);
+    dlg.show();
+    // A value that is no number: said, nothing written, the dialog stays.
+    dlg.SetDlgItemText(IDC_GRP_VALUE, "2650 kg");
+    static_cast<QAbstractButton*>(dlg.GetDlgItem(tn::ui::IDOK))->click();
+    ASSERT_EQ(messages.records.size(), 1u);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(Sqlite(file, "SELECT count(*) FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 1;"), "7\n");
     dlg.SetDlgItemText(IDC_GRP_VALUE, "2650");
     static_cast<QAbstractButton*>(dlg.GetDlgItem(tn::ui::IDOK))->click();
     EXPECT_EQ(Sqlite(file, "SELECT GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 1;"), "0.0|2650.0\n");
+    EXPECT_FALSE(dlg.isVisible());
 }
 
 } // namespace

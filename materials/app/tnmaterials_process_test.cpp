@@ -519,5 +519,38 @@ TEST_F(Program, TheDialogsAsTheyAreDrawn) {
     EXPECT_EQ(search.pixelColor(word[0].right() - 4, word[0].center().y()), QColor(Qt::white));
 }
 
+// A heat-transfer record's curve written point by point through the property and graph dialogs
+// of the HTC dialog: each point stored at once, the record's mark filled only after "Refresh".
+TEST_F(Program, AHeatTransferCurveIsWrittenThroughItsDialogsAndMarkedAfterRefresh) {
+    const fs::path db = CopyDelivered("tqmat2.tdb", tmp.dir / "htc.tdb");
+    RawSql(db, "INSERT INTO TB_USR VALUES ('o', '_KXVA_', ''); DELETE FROM TB_HDAT WHERE HTC_ID = 3;");
+    const Result r = Run({"file " + db.string(), "cmd 32779", "wait Authorization", "click 1", "waitmain",
+                          "select 1002 7", "select 1001 0", "viewclick 108", "viewclick 112", "wait HTC",
+                          "select 1029 2", "click 1030", "wait HTC Property", "rows 1007", "select 1007 0",
+                          "click 1028", "wait Edit Property", "click 1067", "type 700", "dblclick 1037 0 1",
+                          "type 1500", "rows 1037", "click 1", "wait HTC Property", "click 1", "wait HTC",
+                          "itemrect 1029 2", "grab " + Picture("before.png"), "click 1033", "itemrect 1029 2",
+                          "grab " + Picture("after.png"), "click 1", "waitmain", "quit"});
+    ASSERT_EQ(r.code, 0) << r.Text();
+    const std::string log = r.Text();
+    EXPECT_EQ(Sqlite(db, "SELECT GRP_X, GRP_Y FROM TB_HDAT WHERE HTC_ID = 3;"), "700.0|1500.0\n") << log;
+    EXPECT_EQ(Sqlite(db, "PRAGMA integrity_check;"), "ok\n");
+    std::vector<QRect> rows;
+    for (const std::string& l : r.log)
+        if (l.rfind("itemrect 1029 ", 0) == 0) rows.push_back(RectOf(l.substr(14)));
+    ASSERT_EQ(rows.size(), 2u) << log;
+    auto green = [&](const char* name, const QRect& row) {
+        const QImage image(QString::fromStdString(Picture(name)));
+        int n = 0;
+        for (int x = row.left(); x < row.left() + 20; ++x) {
+            const QColor c = image.pixelColor(x, row.center().y());
+            n += c.green() > c.red() + 60 && c.green() > c.blue() + 60;
+        }
+        return n;
+    };
+    EXPECT_EQ(green("before.png", rows[0]), 0) << "not read again before Refresh";
+    EXPECT_GT(green("after.png", rows[1]), 3) << log;
+}
+
 } // namespace
 } // namespace tnmat

@@ -260,7 +260,10 @@ TEST_F(Program, DropsCopyIntoTheCategoryUnderTheCursorAndAFailedDeleteKeepsEvery
         // The general database takes no paste; a copy from it can be pasted until it closes.
         "activate General DataBase", "cmdstate 32786", "select 1002 7", "select 1001 0", "cmd 32785",
         "activate User DataBase", "cmdstate 32786", "cmdstate 32791", "activate General DataBase", "cmd 57602",
-        "cmdstate 32786", "cmdstate 32791", "quit"});
+        "cmdstate 32786", "cmdstate 32791",
+        // The top category can be neither deleted nor renamed; one below it can.
+        "select 1002 1", "echo top", "cmdstate 32783", "cmdstate 32784", "select 1002 2", "cmdstate 32783",
+        "cmdstate 32784", "quit"});
     const Result r = Run(script);
     ASSERT_EQ(r.code, 0) << r.Text();
     const std::string log = r.Text();
@@ -270,6 +273,10 @@ TEST_F(Program, DropsCopyIntoTheCategoryUnderTheCursorAndAFailedDeleteKeepsEvery
     EXPECT_NE(log.find("drop 0\ndrop 0\ndrop 1\ndrop 1\ncmdstate 32786 enabled=0\nmessage Category is not Empty!\n"
                        "cmdstate 32786 enabled=0\ncmdstate 32786 enabled=1\ncmdstate 32791 enabled=0\n"
                        "cmdstate 32786 enabled=0\ncmdstate 32791 enabled=1\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("top\ncmdstate 32783 enabled=0\ncmdstate 32784 enabled=0\ncmdstate 32783 enabled=1\n"
+                       "cmdstate 32784 enabled=1\n"),
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("message The change could not be written to the database", log.find("drop 0")), std::string::npos)

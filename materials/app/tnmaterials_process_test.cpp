@@ -147,8 +147,8 @@ TEST_F(Program, AUserDatabaseIsMadeFilledCopiedIntoAndSearched) {
         "dblclick 1019 0 1", "type MyAlloy", "key 0 escape", "wait Material Property", "state 1021", "click 1",
         "waitmain", "echo list", "rows 1001",
         // Search.
-        "cmd 32780", "wait Search materials in [User DataBase]", "click 1", "text 1046 my*", "click 1", "waitmain",
-        "title", "echo list", "rows 1001",
+        "listtitle", "cmd 32780", "wait Search materials in [User DataBase]", "click 1", "text 1046 my*", "click 1",
+        "waitmain", "title", "listtitle", "echo list", "rows 1001",
         // Two materials copied from the general database, one of them deleted again.
         "activate General DataBase", "select 1002 7", "select 1001 0 2", "cmd 32785", "activate User DataBase",
         "select 1002 7", "cmd 32786", "echo list", "rows 1001", "select 1001 1", "answer 6", "cmd 32776", "echo list",
@@ -164,6 +164,8 @@ TEST_F(Program, AUserDatabaseIsMadeFilledCopiedIntoAndSearched) {
     EXPECT_EQ(r.After("row 3 Liquidus Temperature "), "| 1 | 600 | C") << log;
     EXPECT_TRUE(r.Has("state 1021 enabled=1 visible=1 text=MyAlloy(Commercial Name) tip=")) << log;
     EXPECT_TRUE(r.Has("message Enter Search Word")) << log;
+    EXPECT_TRUE(r.Has("listtitle Material DB > Metal > Aluminum Alloy")) << log;
+    EXPECT_TRUE(r.Has("listtitle Search Result about [my*]")) << log;
     EXPECT_TRUE(r.Has("message Do you want delete this material(s)?")) << log;
 
     // The rows as the list showed them after each step.

@@ -128,6 +128,12 @@ bool UiScript::Run(const std::string& command, const std::string& rest) {
         if (w && w->isVisible()) Log("geom " + rest + " " + Rect(In(top, w, w->rect())));
         return true;
     }
+    if (command == "listtitle") {
+        CChildFrame* f = ActiveFrame();
+        auto* caption = f && f->MaterialView() ? f->MaterialView()->findChild<CCaptionBar*>() : nullptr;
+        if (caption) Log("listtitle " + caption->CaptionText().toStdString());
+        return true;
+    }
     if (command == "activate") {
         if (Main())
             for (tn::ui::CMDIChildWnd* child : Main()->ChildFrames())

@@ -31,6 +31,7 @@
 //                             ends a drag over category <id> of the active window's tree: of
 //                             category <mdb> of the same database, or of the selected
 //                             materials; logs "drop <result>"
+//   listtitle                 logs "listtitle <text>" of the active window's material list caption
 //   activate <title>          makes the database window of that title the active one
 //   viewclick <name>          clicks a button of the main window by its object name
 //   quit                      closes the main window

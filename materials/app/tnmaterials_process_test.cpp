@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace tnmat {
 namespace {
@@ -559,6 +560,43 @@ TEST_F(Program, AHeatTransferCurveIsWrittenThroughItsDialogsAndMarkedAfterRefres
     };
     EXPECT_EQ(green("before.png", rows[0]), 0) << "not read again before Refresh";
     EXPECT_GT(green("after.png", rows[1]), 3) << log;
+}
+
+// Help opens the help file of the user's language beside the program's folder through the
+// desktop's opener (a stand-in on PATH that logs what it is given); without an opener it says so.
+TEST_F(Program, HelpOpensTheFileOfTheUsersLanguage) {
+    for (const char* language : {"eng", "kor"}) {
+        fs::create_directories(tmp.dir / "help" / language);
+        std::ofstream(tmp.dir / "help" / language / "tnmaterials.pdf") << "%PDF-1.4\n";
+    }
+    const fs::path tools = tmp.dir / "tools", opened = tmp.dir / "opened.log", none = tmp.dir / "none";
+    fs::create_directories(tools);
+    fs::create_directories(none);
+    std::ofstream(tools / "xdg-open") << "#!/bin/sh\necho \"$*\" >> '" << opened.string() << "'\n";
+    fs::permissions(tools / "xdg-open", fs::perms::owner_all);
+    const std::string path = "PATH=" + tools.string() + ":" + std::getenv("PATH");
+    // One line a run, in the order of the runs.
+    auto openedLines = [&](size_t expected) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 100 && lines.size() < expected; ++i) {
+            lines.clear();
+            std::ifstream in(opened);
+            for (std::string l; std::getline(in, l);)
+                lines.push_back(l);
+            if (lines.size() < expected) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return lines;
+    };
+    ASSERT_EQ(Run({"cmd 32789", "quit"}, {path, "LC_ALL=C.UTF-8", "LANG=C.UTF-8"}).code, 0);
+    ASSERT_EQ(Run({"cmd 32789", "quit"}, {path, "LC_ALL=ko_KR.UTF-8", "LANG=ko_KR.UTF-8"}).code, 0);
+    const std::vector<std::string> lines = openedLines(2);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(fs::canonical(lines[0]), fs::canonical(tmp.dir / "help/eng/tnmaterials.pdf"));
+    EXPECT_EQ(fs::canonical(lines[1]), fs::canonical(tmp.dir / "help/kor/tnmaterials.pdf"));
+
+    const Result r = Run({"cmd 32789", "quit"}, {"PATH=" + none.string()});
+    ASSERT_EQ(r.code, 0) << r.Text();
+    EXPECT_TRUE(r.Has("message No PDF reader was found. Install PDF reader.")) << r.Text();
 }
 
 } // namespace

@@ -92,7 +92,13 @@ bool CTQDBaseApp::InitInstance() {
     // line is not opened: the first document is always the general database.
     if (!Global().Init()) return false;
     const fs::path self = tn::ProgramDir() / "tnmaterials";
-    if (!CommandLine().ignoreUpdate && tn::LaunchUpdater(self) == 1) return false;
+    std::string updaterRefused;
+    if (!CommandLine().ignoreUpdate && tn::LaunchUpdater(self, &updaterRefused) == 1) {
+        updaterStarted_ = true;
+        return false;
+    }
+    // An updater that others could have changed is not run; the user hears why.
+    if (!updaterRefused.empty()) AfxMessageBox(QString::fromStdString(updaterRefused), MB_OK | MB_ICONWARNING);
     // 3, 4. The language chooser and the current name specification.
     language_.Init("Tarnovalis", "tnmaterials", self);
     settings_ = std::make_unique<tn::SettingsStore>(tn::SettingsStore::DefaultPath("tnmaterials"));
@@ -144,7 +150,9 @@ bool CTQDBaseApp::InitInstance() {
 int CTQDBaseApp::ExitInstance(int loopResult) {
     language_.Release();
     if (settings_) settings_->save();
-    return Application::ExitInstance(loopResult);
+    const int code = Application::ExitInstance(loopResult);
+    // Handing over to the updater is what the start was asked to do, not a failure.
+    return updaterStarted_ ? 0 : code;
 }
 
 bool CTQDBaseApp::GetGeneralDatabasePath(fs::path& path) const {

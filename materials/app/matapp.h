@@ -68,6 +68,7 @@ private:
     tn::ui::UiUserMessages userMessages_; // the session's messages ("Category is not Empty!")
     QPixmap about_, splash_;
     bool generalOpen_ = false;
+    bool updaterStarted_ = false; // the run ended at start to let the updater work
 };
 
 } // namespace tnmat

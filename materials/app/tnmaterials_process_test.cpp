@@ -33,6 +33,7 @@ struct Program : testing::Test {
         fs::copy_file(TN_TNMATERIALS, bin / "tnmaterials");
         fs::copy_file(TN_FAKE_KELVRAMOD, bin / "libkelvramod.so");
     }
+    std::vector<std::string> args = {"-ignore_update"}; // the program's command line
     struct Result {
         int code = -1;
         std::vector<std::string> log;
@@ -70,7 +71,7 @@ struct Program : testing::Test {
         tn::Process p;
         std::string why;
         Result r;
-        if (!p.start(bin / "tnmaterials", {"-ignore_update"}, options, &why)) {
+        if (!p.start(bin / "tnmaterials", args, options, &why)) {
             ADD_FAILURE() << why;
             return r;
         }
@@ -597,6 +598,36 @@ TEST_F(Program, HelpOpensTheFileOfTheUsersLanguage) {
     const Result r = Run({"cmd 32789", "quit"}, {"PATH=" + none.string()});
     ASSERT_EQ(r.code, 0) << r.Text();
     EXPECT_TRUE(r.Has("message No PDF reader was found. Install PDF reader.")) << r.Text();
+}
+
+// An updater beside the program (../common) takes over the start: the program ends at once
+// with 0 after starting it with the configuration and its own path; one that others may change
+// is not started, the user is told why, and the program runs.
+TEST_F(Program, TheUpdaterTakesOverTheStartUnlessOthersCouldChangeIt) {
+    const fs::path common = tmp.dir / "common", started = tmp.dir / "updater.log";
+    fs::create_directories(common);
+    std::ofstream(common / "config.xml") << "<config/>\n";
+    std::ofstream(common / "tnupdater") << "#!/bin/sh\necho \"$*\" >> '" << started.string() << "'\n";
+    fs::permissions(common / "tnupdater", fs::perms::owner_all, fs::perm_options::replace);
+    args.clear();
+    const Result handed = Run({"echo running", "quit"});
+    EXPECT_EQ(handed.code, 0);
+    EXPECT_TRUE(handed.log.empty()) << handed.Text();
+    std::string line;
+    for (int i = 0; i < 100 && line.empty(); ++i) {
+        std::ifstream in(started);
+        std::getline(in, line);
+        if (line.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(line, (bin / "../common/config.xml").string() + " -app " + (bin / "tnmaterials").string());
+
+    fs::permissions(common / "tnupdater", fs::perms::group_write, fs::perm_options::add);
+    const Result refused = Run({"echo running", "quit"});
+    ASSERT_EQ(refused.code, 0) << refused.Text();
+    ASSERT_GE(refused.log.size(), 2u) << refused.Text();
+    EXPECT_EQ(refused.log[0].rfind("message The updater ", 0), 0u) << refused.Text();
+    EXPECT_NE(refused.log[0].find("writable by its group"), std::string::npos) << refused.Text();
+    EXPECT_TRUE(refused.Has("running"));
 }
 
 } // namespace

@@ -257,8 +257,10 @@ bool ExecuteStatementsIntoDatabase(const std::vector<std::string>& statements,
         }
     }
     sqlite3_set_authorizer(db, nullptr, nullptr);
-    const bool committed = !inTransaction || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!committed) tn::DebugOutF("Legacy conversion: the rows could not be committed: %s\n", sqlite3_errmsg(db));
+    const bool committed =
+        !inTransaction || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!committed)
+        tn::DebugOutF("Legacy conversion: the rows could not be committed: %s\n", sqlite3_errmsg(db));
     sqlite3_close_v2(db);
     return committed && (rc == SQLITE_OK || rc == SQLITE_DONE);
 }

@@ -47,28 +47,28 @@ enum KELVRAMOD_DATATYPE : int {
     TDT_TC_SPHEROIDAL = 11,
     TDT_TC_LAMELLAR = 12,
     TDT_TC_COMPACTED = 13,
-    TDT_D_LIQUID = 14,     // "D-LIQUID", density of the liquid (g/(cm)^3)
-    TDT_D_TOTAL = 15,      // "D-TOTAL", density of the alloy (kg/m^3)
-    TDT_MV_LIQUID = 16,    // "MV-LIQUID", molar volume (cm^3)
+    TDT_D_LIQUID = 14,  // "D-LIQUID", density of the liquid (g/(cm)^3)
+    TDT_D_TOTAL = 15,   // "D-TOTAL", density of the alloy (kg/m^3)
+    TDT_MV_LIQUID = 16, // "MV-LIQUID", molar volume (cm^3)
     TDT_MV_TOTAL = 17,
-    TDT_VISC_LIQUID = 18,  // "VISC-LIQUID" (mPa s)
-    TDT_VISC_TOTAL = 19,   // "VISC-TOTAL" (kg/m*s)
-    TDT_H_AT = 20,         // "H-AT", enthalpy (J/(g mole))
-    TDT_H_WT = 21,         // "H-WT" (J/g)
-    TDT_CP_AT = 22,        // "CP-AT", specific heat (J/(g K mole))
-    TDT_CP_WT = 23,        // "CP-WT" (J/(kg*K))
-    TDT_LH_WT = 24,        // "LH-WT", latent heat (J/kg)
-    TDT_LH_AT = 25,        // "LH-AT" (J/(g mole))
-    TDT_AT_LIQUID = 26,    // "AT-LIQUID", fraction liquid (atomic)
-    TDT_VOL_LIQUID = 27,   // "VOL-LIQUID", fraction liquid (volume)
-    TDT_BM_TOTAL = 28,     // "BM-TOTAL", bulk modulus (GPa)
-    TDT_SM_TOTAL = 29,     // "SM-TOTAL", shear modulus (GPa)
-    TDT_SOLIDUS = 30,      // "Solidus Temperature" (C), one point
-    TDT_LIQUIDUS = 31,     // "Liquidus Temperature" (C), one point
-    TDT_LATENT_HEAT = 32,  // "Latent Heat" (J/Kg), one point
-    TDT_VOLUME_CHANGE = 33,        // "Volume Change" (%), one point
-    TDT_SHRINKAGE = 34,            // "Volume Change of Solidification Shrinkage" (%), one point
-    TDT_DYNAMIC_VISCOSITY = 35,    // "Dynamic viscosity" (kg/m*s)
+    TDT_VISC_LIQUID = 18,       // "VISC-LIQUID" (mPa s)
+    TDT_VISC_TOTAL = 19,        // "VISC-TOTAL" (kg/m*s)
+    TDT_H_AT = 20,              // "H-AT", enthalpy (J/(g mole))
+    TDT_H_WT = 21,              // "H-WT" (J/g)
+    TDT_CP_AT = 22,             // "CP-AT", specific heat (J/(g K mole))
+    TDT_CP_WT = 23,             // "CP-WT" (J/(kg*K))
+    TDT_LH_WT = 24,             // "LH-WT", latent heat (J/kg)
+    TDT_LH_AT = 25,             // "LH-AT" (J/(g mole))
+    TDT_AT_LIQUID = 26,         // "AT-LIQUID", fraction liquid (atomic)
+    TDT_VOL_LIQUID = 27,        // "VOL-LIQUID", fraction liquid (volume)
+    TDT_BM_TOTAL = 28,          // "BM-TOTAL", bulk modulus (GPa)
+    TDT_SM_TOTAL = 29,          // "SM-TOTAL", shear modulus (GPa)
+    TDT_SOLIDUS = 30,           // "Solidus Temperature" (C), one point
+    TDT_LIQUIDUS = 31,          // "Liquidus Temperature" (C), one point
+    TDT_LATENT_HEAT = 32,       // "Latent Heat" (J/Kg), one point
+    TDT_VOLUME_CHANGE = 33,     // "Volume Change" (%), one point
+    TDT_SHRINKAGE = 34,         // "Volume Change of Solidification Shrinkage" (%), one point
+    TDT_DYNAMIC_VISCOSITY = 35, // "Dynamic viscosity" (kg/m*s)
     TDT_END = 36,
 };
 
@@ -87,11 +87,11 @@ public:
     CMatPropData& operator=(const CMatPropData& other);
     virtual ~CMatPropData();
 
-    int selected;                    // nonzero: the user chose the curve in the apply step
-    int xType;                       // the type of x (a temperature axis); TDT_NULL at first
-    int yType;                       // the type of y, by which hosts look the curve up
-    char name[260];                  // the curve's caption (UTF-8, terminated)
-    std::vector<CurvePoint> points;  // ascending x
+    int selected;                   // nonzero: the user chose the curve in the apply step
+    int xType;                      // the type of x (a temperature axis); TDT_NULL at first
+    int yType;                      // the type of y, by which hosts look the curve up
+    char name[260];                 // the curve's caption (UTF-8, terminated)
+    std::vector<CurvePoint> points; // ascending x
 };
 
 // The curves of one result, in the order the reader made them.

@@ -120,8 +120,9 @@ TEST_F(Controls, TheEditorTakesEveryCharacterAndTheListWritesItsNumberFormat) {
 TEST_F(Controls, TickStepsAndAxisNumbers) {
     const struct {
         float span, major, minor;
-    } cases[] = {{0.72f, 0.1f, 0.05f}, {35, 5, 2.5f},     {18, 2, 1},          {1000, 200, 100},
-                 {0.5f, 0.05f, 0.025f}, {50, 10, 5},     {0.0003f, 5e-5f, 2.5e-5f}, {1e6f, 2e5f, 1e5f}};
+    } cases[] = {{0.72f, 0.1f, 0.05f},      {35, 5, 2.5f},         {18, 2, 1},
+                 {1000, 200, 100},          {0.5f, 0.05f, 0.025f}, {50, 10, 5},
+                 {0.0003f, 5e-5f, 2.5e-5f}, {1e6f, 2e5f, 1e5f}};
     for (const auto& c : cases) {
         float major = 0, minor = 0;
         ::CGraphCtrl::TickSteps(0, c.span, major, minor);
@@ -169,7 +170,8 @@ TEST_F(GraphDialog, OnePointGivesItsRangesAndMarkerAndAClickBetweenMarkersPicksN
     dlg.SetDlgItemText(IDC_GRP_VALUE, "620");
     static_cast<QAbstractButton*>(dlg.GetDlgItem(tn::ui::IDOK))->click();
     EXPECT_EQ(dlg.result(), tn::ui::IDOK);
-    EXPECT_EQ(Sqlite(file, "SELECT GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 4;"), "0.0|620.0\n");
+    EXPECT_EQ(Sqlite(file, "SELECT GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 4;"),
+              "0.0|620.0\n");
 }
 
 TEST_F(GraphDialog, BritishPointsAreShownInFahrenheitStoredInCelsiusAndDrawnWherePicked) {
@@ -197,8 +199,9 @@ TEST_F(GraphDialog, BritishPointsAreShownInFahrenheitStoredInCelsiusAndDrawnWher
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, "100");
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(Sqlite(file, "SELECT round(GRP_Y, 2) FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 3 AND GRP_X = 0;"),
-              "173.1\n");
+    EXPECT_EQ(
+        Sqlite(file, "SELECT round(GRP_Y, 2) FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 3 AND GRP_X = 0;"),
+        "173.1\n");
 
     // Clicking the first marker selects its row; between markers nothing.
     CMatGraphCtrl* g = dlg.Graph();
@@ -216,7 +219,8 @@ TEST_F(GraphDialog, BritishPointsAreShownInFahrenheitStoredInCelsiusAndDrawnWher
     EXPECT_EQ(list->indexOfTopLevelItem(list->selectedItems()[0]), 0);
     picture = g->PrintToImage();
     EXPECT_EQ(picture.pixelColor(m0), QColor(255, 255, 0)) << "the selected point in yellow";
-    EXPECT_NE(picture.pixelColor(QPoint(m0.x() - 6, m0.y())), QColor(128, 0, 0)) << "no curve before the first point";
+    EXPECT_NE(picture.pixelColor(QPoint(m0.x() - 6, m0.y())), QColor(128, 0, 0))
+        << "no curve before the first point";
 }
 
 TEST_F(GraphDialog, AWriteTheDatabaseRefusesIsReportedAndTheCurveReadAgain) {
@@ -264,7 +268,8 @@ TEST_F(GraphDialog, ACurveSwitchedToConstantLeavesOnePointAtZero) {
     EXPECT_EQ(Sqlite(file, "SELECT count(*) FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 1;"), "7\n");
     dlg.SetDlgItemText(IDC_GRP_VALUE, "2650");
     static_cast<QAbstractButton*>(dlg.GetDlgItem(tn::ui::IDOK))->click();
-    EXPECT_EQ(Sqlite(file, "SELECT GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 1;"), "0.0|2650.0\n");
+    EXPECT_EQ(Sqlite(file, "SELECT GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 1;"),
+              "0.0|2650.0\n");
     EXPECT_FALSE(dlg.isVisible());
 }
 

@@ -75,7 +75,8 @@ TEST_F(Dialogs, TheNameDialogFillsMissingNamesAndWritesEachEditAtOnce) {
     EXPECT_EQ(names->GetItemText(3, 1), "-") << "a name specification without a name gets \"-\"";
 
     // A double click on the focused row's name opens the editor, which takes every character.
-    names->SetItemState(3, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
+    names->SetItemState(3, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED,
+                        tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
     const QRect cell = names->visualItemRect(names->topLevelItem(3));
     QTest::mouseDClick(names->viewport(), Qt::LeftButton, Qt::NoModifier,
                        QPoint(names->header()->sectionViewportPosition(1) + 3, cell.center().y()));
@@ -145,10 +146,9 @@ TEST_F(Dialogs, TheNewDatabaseDialogChecksItsAnswers) {
     Click(dlg, tn::ui::IDOK);
     EXPECT_EQ(dlg.result(), tn::ui::IDOK);
     EXPECT_EQ(dlg.password, "_KXVA_");
-    const std::vector<QString> expected = {"Confirm Password Again!",
-                                           "Target .tdb file is already exist.\nClean and overwrite it?",
-                                           Text(IDS_RESERVED_PASSWORD),
-                                           "Target .tdb file is already exist.\nClean and overwrite it?"};
+    const std::vector<QString> expected = {
+        "Confirm Password Again!", "Target .tdb file is already exist.\nClean and overwrite it?",
+        Text(IDS_RESERVED_PASSWORD), "Target .tdb file is already exist.\nClean and overwrite it?"};
     EXPECT_EQ(Texts(), expected);
 
     CNewDBDlg empty;
@@ -219,12 +219,15 @@ TEST_F(PropertyDialog, TheModulesChosenCurvesAreWrittenAsTheHostTakesThem) {
     dlg.Create();
     ASSERT_TRUE(dlg.HasModule());
     ASSERT_TRUE(dlg.GetDlgItem(IDC_PRP_CALCULATOR)->isEnabled());
-    const std::string solidus = Sqlite(file, "SELECT GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 5;");
+    const std::string solidus =
+        Sqlite(file, "SELECT GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 5;");
     Click(dlg, IDC_PRP_CALCULATOR);
 
-    EXPECT_EQ(Sqlite(file, "SELECT count(*), min(GRP_X), max(GRP_X), max(GRP_Y) FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 1;"),
+    EXPECT_EQ(Sqlite(file, "SELECT count(*), min(GRP_X), max(GRP_X), max(GRP_Y) FROM TB_DAT WHERE MAT_ID = 1 "
+                           "AND PRP_ID = 1;"),
               "25|20.0|740.0|2700.0\n");
-    EXPECT_EQ(Sqlite(file, "SELECT GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 4;"), "600.0|600.0\n");
+    EXPECT_EQ(Sqlite(file, "SELECT GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 4;"),
+              "600.0|600.0\n");
     EXPECT_EQ(Sqlite(file, "SELECT GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 5;"), solidus)
         << "a single value with two points is passed over";
     EXPECT_EQ(Sqlite(file, "SELECT GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 3 ORDER BY GRP_X;"),
@@ -282,7 +285,8 @@ TEST_F(PropertyDialog, InTheGeneralDatabaseNothingCanBeConfirmedOrComputed) {
     EXPECT_FALSE(dlg.GetDlgItem(tn::ui::IDOK)->isEnabled());
     EXPECT_TRUE(dlg.GetDlgItem(IDC_PRP_CALCULATOR)->isHidden());
     EXPECT_EQ(dlg.GetDlgItemText(IDC_PRP_SHOW_PROPERTY), "Show Property");
-    dlg.Properties()->SetItemState(12, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED); // Permeability: no points
+    dlg.Properties()->SetItemState(12, tn::ui::LVIS_SELECTED,
+                                   tn::ui::LVIS_SELECTED); // Permeability: no points
     EXPECT_FALSE(dlg.GetDlgItem(IDC_PRP_SHOW_PROPERTY)->isEnabled());
     dlg.Properties()->clearSelection();
     dlg.Properties()->SetItemState(0, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);

@@ -117,8 +117,8 @@ void CMatGraphCtrl::mousePressEvent(QMouseEvent* event) {
 
 // ---- dialog ------------------------------------------------------------------------------
 
-CGrpDlg::CGrpDlg(CMaterialSession* doc, int kind, int ownerId, int propertyId, int editable, unsigned captionId,
-                 QWidget* parent)
+CGrpDlg::CGrpDlg(CMaterialSession* doc, int kind, int ownerId, int propertyId, int editable,
+                 unsigned captionId, QWidget* parent)
     : Dialog("Show/Edit Property", 395, 280, kItems, parent), doc_(doc), list_(new CTnListCtrl),
       graph_(new CMatGraphCtrl), captionId_(captionId), editable_(editable), kind_(kind), owner_(ownerId),
       property_(propertyId) {
@@ -195,8 +195,8 @@ bool CGrpDlg::OnInitDialog() {
     ShowDlgItem(IDC_GRP_UNIT, false);
     InitColumns();
     InitButtons();
-    graph_->xTitle = QString("%1(%2)").arg("Temperature",
-                                           QString::fromStdString(CUnit::GetInstance().GetUnitLabel(kTemperatureQuantity)));
+    graph_->xTitle = QString("%1(%2)").arg(
+        "Temperature", QString::fromStdString(CUnit::GetInstance().GetUnitLabel(kTemperatureQuantity)));
     graph_->yTitle = QString("%1 (%2)").arg(name_, QString::fromStdString(unit));
     EnableDataType();
     LoadPoints();
@@ -349,7 +349,8 @@ void CGrpDlg::OnOK() {
     if (editable_) {
         if (!UpdateData(true)) return;
         if (dataType_ == 2) {
-            const CCurvePoints curve(doc_ ? doc_->Connection() : nullptr, kind_, owner_, property_, quantity_);
+            const CCurvePoints curve(doc_ ? doc_->Connection() : nullptr, kind_, owner_, property_,
+                                     quantity_);
             if (!curve.ReplaceByConstant(value_)) {
                 MessageBox(this, Text(IDS_POINT_NOT_WRITTEN), Text(IDS_APP_TITLE), MB_OK | MB_ICONERROR);
                 LoadPoints();

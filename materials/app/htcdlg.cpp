@@ -80,7 +80,8 @@ void CHTCDlg::InitColumns() {
     const struct {
         const char* title;
         int width;
-    } columns[] = {{"HTC Code", 80}, {"MCode[1]", 80}, {"Name[1]", 140}, {"-", 20}, {"MCode[2]", 80}, {"Name[2]", 140}};
+    } columns[] = {{"HTC Code", 80}, {"MCode[1]", 80}, {"Name[1]", 140},
+                   {"-", 20},        {"MCode[2]", 80}, {"Name[2]", 140}};
     for (int c = 0; c < 6; ++c)
         list_->InsertColumn(c, columns[c].title, columns[c].width);
 }
@@ -95,17 +96,21 @@ void CHTCDlg::LoadList() {
         bool points;
     };
     std::vector<Row> rows;
-    const bool read = ReadRows(doc_->Connection(), [&](CArchiveRecordSet& r) {
-        Row row;
-        const bool asIs = r.GetNmNmsId() == n1;
-        const int a = r.GetMatMatId(), b = r.GetMat1MatId();
-        const QString na = QString::fromStdString(r.GetNmNmName()), nb = QString::fromStdString(r.GetNm1NmName());
-        row.record = {r.GetHtcId(), asIs ? a : b, asIs ? b : a};
-        row.name1 = asIs ? na : nb;
-        row.name2 = asIs ? nb : na;
-        row.points = r.GetHdatIdCount() != 0;
-        rows.push_back(std::move(row));
-    }, 36, mats_[0].MAT_ID, mats_[1].MAT_ID, n1, n2);
+    const bool read = ReadRows(
+        doc_->Connection(),
+        [&](CArchiveRecordSet& r) {
+            Row row;
+            const bool asIs = r.GetNmNmsId() == n1;
+            const int a = r.GetMatMatId(), b = r.GetMat1MatId();
+            const QString na = QString::fromStdString(r.GetNmNmName()),
+                          nb = QString::fromStdString(r.GetNm1NmName());
+            row.record = {r.GetHtcId(), asIs ? a : b, asIs ? b : a};
+            row.name1 = asIs ? na : nb;
+            row.name2 = asIs ? nb : na;
+            row.points = r.GetHdatIdCount() != 0;
+            rows.push_back(std::move(row));
+        },
+        36, mats_[0].MAT_ID, mats_[1].MAT_ID, n1, n2);
     if (!read || rows.empty()) {
         MessageBox(this, "HTC is not Set!", Text(IDS_APP_TITLE));
         QTimer::singleShot(0, this, [this] { reject(); });
@@ -115,7 +120,8 @@ void CHTCDlg::LoadList() {
     records_.clear();
     for (const Row& r : rows) {
         records_.push_back(r.record);
-        const int row = list_->InsertItem(list_->GetItemCount(), QString::fromStdString(tn::FormatC("H%04d", r.record.HTC_ID)));
+        const int row = list_->InsertItem(list_->GetItemCount(),
+                                          QString::fromStdString(tn::FormatC("H%04d", r.record.HTC_ID)));
         list_->topLevelItem(row)->setIcon(0, RecordImage(r.points));
         list_->SetItemText(row, 1, QString::fromStdString(tn::FormatC("M%03d", r.record.first)));
         list_->SetItemText(row, 2, r.name1);

@@ -79,8 +79,12 @@ void CItemView::BuildTree(QTreeWidgetItem* parent, int parentId, int depth) {
         std::string name;
     };
     std::vector<Row> rows;
-    ReadRows(GetDoc()->Connection(), [&](CArchiveRecordSet& r) { rows.push_back({r.GetMdbId(), r.GetMdbName()}); }, 8,
-             parentId);
+    ReadRows(
+        GetDoc()->Connection(),
+        [&](CArchiveRecordSet& r) {
+            rows.push_back({r.GetMdbId(), r.GetMdbName()});
+        },
+        8, parentId);
     for (const Row& r : rows) {
         if (r.id == parentId) continue;
         auto* item = new QTreeWidgetItem(QStringList(QString::fromStdString(GetCategoryDisplayName(r.name))));
@@ -136,10 +140,13 @@ void CItemView::OnUpdate(tn::ui::CView*, uint32_t hint, void* pHint) {
 void CItemView::InsertCategoryItem(int mdbId) {
     std::string name;
     int parent = 0;
-    ReadRows(GetDoc()->Connection(), [&](CArchiveRecordSet& r) {
-        name = r.GetMdbName();
-        parent = r.GetMdbParentId();
-    }, 37, mdbId);
+    ReadRows(
+        GetDoc()->Connection(),
+        [&](CArchiveRecordSet& r) {
+            name = r.GetMdbName();
+            parent = r.GetMdbParentId();
+        },
+        37, mdbId);
     QTreeWidgetItem* parentItem = parent > 0 ? FindItem(parent) : nullptr;
     if (name.empty() || !parentItem) return;
     auto* item = new QTreeWidgetItem(QStringList(QString::fromStdString(name)));
@@ -150,8 +157,10 @@ void CItemView::InsertCategoryItem(int mdbId) {
 
 void CItemView::RefreshCategoryItem(int mdbId) {
     std::string name;
-    ReadRows(GetDoc()->Connection(), [&](CArchiveRecordSet& r) { name = r.GetMdbName(); }, 37, mdbId);
-    if (QTreeWidgetItem* item = FindItem(mdbId); item && !name.empty()) item->setText(0, QString::fromStdString(name));
+    ReadRows(
+        GetDoc()->Connection(), [&](CArchiveRecordSet& r) { name = r.GetMdbName(); }, 37, mdbId);
+    if (QTreeWidgetItem* item = FindItem(mdbId); item && !name.empty())
+        item->setText(0, QString::fromStdString(name));
 }
 
 void CItemView::RemoveCategoryItem(int mdbId) {
@@ -201,14 +210,17 @@ void CItemView::ShowContextMenu(const QPoint& at) {
     if (!GetDoc() || !GetDoc()->IsUserDatabase() || !tree_->HitTest(at)) return;
     QMenu menu(this);
     menu.setObjectName(QString::number(IDR_EDIT_TREE));
-    for (auto [id, text] : {std::pair{ID_CATEGORY_ADD, "&Add"}, {ID_CATEGORY_DELETE, "&Delete"}, {ID_CATEGORY_RENAME, "&Rename"}}) {
+    for (auto [id, text] : {std::pair{ID_CATEGORY_ADD, "&Add"},
+                            {ID_CATEGORY_DELETE, "&Delete"},
+                            {ID_CATEGORY_RENAME, "&Rename"}}) {
         QAction* a = menu.addAction(text);
         a->setData(id);
         CCmdUI ui(id);
         OnCmdMsg(id, &ui);
         a->setEnabled(ui.enabled_.value_or(true));
     }
-    if (QAction* chosen = menu.exec(tree_->viewport()->mapToGlobal(at))) OnCmdMsg(chosen->data().toInt(), nullptr);
+    if (QAction* chosen = menu.exec(tree_->viewport()->mapToGlobal(at)))
+        OnCmdMsg(chosen->data().toInt(), nullptr);
 }
 
 int CItemView::DropRecord(CClipboardForTQDBASE& record, const QPoint& viewportPoint) {
@@ -234,7 +246,8 @@ int CItemView::DropRecord(CClipboardForTQDBASE& record, const QPoint& viewportPo
         }
         QApplication::restoreOverrideCursor();
         if (!refused && result != 1)
-            tn::ui::MessageBox(this, Text(IDS_COMMAND_FAILED), Text(IDS_APP_TITLE), tn::ui::MB_OK | tn::ui::MB_ICONERROR);
+            tn::ui::MessageBox(this, Text(IDS_COMMAND_FAILED), Text(IDS_APP_TITLE),
+                               tn::ui::MB_OK | tn::ui::MB_ICONERROR);
     }
     tree_->setCurrentItem(target);
     tree_->update();

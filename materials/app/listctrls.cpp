@@ -136,7 +136,8 @@ void CJSListCtrl::SortByColumn(int column) {
     ascending_ = !ascending_;
 }
 
-void CJSListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void CJSListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const {
     tn::ui::ListCtrl::drawRow(painter, option, index);
     if (!grid_) return;
     painter->save();
@@ -185,7 +186,8 @@ bool DragTracker::Move(QWidget* self, QMouseEvent* event, bool canStart) {
     return true;
 }
 
-bool DragTracker::Release(QWidget* self, QMouseEvent* event, const std::function<int(CClipboardForTQDBASE&)>& fill) {
+bool DragTracker::Release(QWidget* self, QMouseEvent* event,
+                          const std::function<int(CClipboardForTQDBASE&)>& fill) {
     if (!dragging_ || event->button() != Qt::LeftButton) return false;
     dragging_ = false;
     self->releaseMouse();
@@ -248,7 +250,8 @@ QRect CTnListCtrl::CellEditorRect(int row, int column, int minWidth) {
 }
 
 CInPlaceEdit* CTnListCtrl::EditSubItem(int row, int column) {
-    if (columnCount() == 0 || column < 0 || column >= columnCount() || ColumnKind(column) != 1) return nullptr;
+    if (columnCount() == 0 || column < 0 || column >= columnCount() || ColumnKind(column) != 1)
+        return nullptr;
     return OpenEditor(row, column);
 }
 

@@ -95,7 +95,8 @@ public:
     bool SortAscending() const { return ascending_; }
 
 protected:
-    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
 
 private:
     bool ascending_ = true;
@@ -147,10 +148,10 @@ public:
     explicit CTnListCtrl(QWidget* parent = nullptr);
     ~CTnListCtrl() override;
 
-    int editing = 0;       // an editor is open
-    int numberFormat = 0;  // 0 text as typed, 1 "%e", 2 "%f", 3 "%g"
+    int editing = 0;      // an editor is open
+    int numberFormat = 0; // 0 text as typed, 1 "%e", 2 "%f", 3 "%g"
     int currentRow = -1;
-    QPoint point;          // of the last double click or context menu, in the viewport
+    QPoint point; // of the last double click or context menu, in the viewport
     QStringList choices;
     std::vector<int> columnKinds; // 0 not editable, 1 edit, 2 choice list
     // Whether the active document is a user database (menus, CTnNameList's text editor).

@@ -68,16 +68,30 @@ const MenuEntry kMenu129[] = {
     {1, ID_APP_ABOUT, "&About tnmaterials..."},
 };
 
-const int kStandardBar[] = {ID_OPEN_GENERAL_DB, ID_CREATE_USER_DB, ID_OPEN_USER_DB, 0, ID_MATERIAL_COPY,
-                            ID_MATERIAL_PASTE,  0,                 ID_SEARCH,       0, ID_NAMESPEC_COMBO,
-                            ID_UNIT_COMBO,      0,                 ID_APP_ABOUT};
+const int kStandardBar[] = {ID_OPEN_GENERAL_DB,
+                            ID_CREATE_USER_DB,
+                            ID_OPEN_USER_DB,
+                            0,
+                            ID_MATERIAL_COPY,
+                            ID_MATERIAL_PASTE,
+                            0,
+                            ID_SEARCH,
+                            0,
+                            ID_NAMESPEC_COMBO,
+                            ID_UNIT_COMBO,
+                            0,
+                            ID_APP_ABOUT};
 const int kWindowBar[] = {ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT};
 
 const Accelerator kAccelerators[] = {
-    {Qt::CTRL | Qt::Key_C, ID_MATERIAL_COPY},  {Qt::CTRL | Qt::Key_N, ID_CREATE_USER_DB},
-    {Qt::CTRL | Qt::Key_O, ID_OPEN_USER_DB},   {Qt::CTRL | Qt::Key_V, ID_MATERIAL_PASTE},
-    {Qt::Key_Delete, ID_MATERIAL_DELETE},      {Qt::CTRL | Qt::Key_F, ID_SEARCH},
-    {Qt::Key_F6, ID_NEXT_PANE},                {Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE},
+    {Qt::CTRL | Qt::Key_C, ID_MATERIAL_COPY},
+    {Qt::CTRL | Qt::Key_N, ID_CREATE_USER_DB},
+    {Qt::CTRL | Qt::Key_O, ID_OPEN_USER_DB},
+    {Qt::CTRL | Qt::Key_V, ID_MATERIAL_PASTE},
+    {Qt::Key_Delete, ID_MATERIAL_DELETE},
+    {Qt::CTRL | Qt::Key_F, ID_SEARCH},
+    {Qt::Key_F6, ID_NEXT_PANE},
+    {Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE},
 };
 
 const int kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
@@ -143,7 +157,8 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings)
     OnCommand(ID_OPEN_GENERAL_DB, [this] {
         if (openGeneralDatabase) openGeneralDatabase();
     });
-    OnUpdate(ID_OPEN_GENERAL_DB, [this](CCmdUI& ui) { ui.Enable(!generalDatabaseOpen || !generalDatabaseOpen()); });
+    OnUpdate(ID_OPEN_GENERAL_DB,
+             [this](CCmdUI& ui) { ui.Enable(!generalDatabaseOpen || !generalDatabaseOpen()); });
     OnCommand(ID_FILE_CLOSE, [this] {
         if (CMDIChildWnd* child = MDIGetActive()) child->close();
     });
@@ -175,11 +190,12 @@ bool CMainFrame::LoadFrame() {
         int id;
         const char* letters;
         QColor colour;
-    } icons[] = {{ID_OPEN_GENERAL_DB, "G", QColor(128, 0, 0)},   {ID_CREATE_USER_DB, "N", QColor(0, 0, 128)},
-                 {ID_OPEN_USER_DB, "O", QColor(0, 0, 128)},      {ID_MATERIAL_COPY, "C", QColor(0, 96, 0)},
-                 {ID_MATERIAL_PASTE, "P", QColor(0, 96, 0)},     {ID_SEARCH, "S", QColor(96, 96, 0)},
-                 {ID_APP_ABOUT, "?", QColor(64, 64, 64)},        {ID_WINDOW_TILE_HORZ, "H", QColor(64, 64, 128)},
-                 {ID_WINDOW_TILE_VERT, "V", QColor(64, 64, 128)}};
+    } icons[] = {
+        {ID_OPEN_GENERAL_DB, "G", QColor(128, 0, 0)},   {ID_CREATE_USER_DB, "N", QColor(0, 0, 128)},
+        {ID_OPEN_USER_DB, "O", QColor(0, 0, 128)},      {ID_MATERIAL_COPY, "C", QColor(0, 96, 0)},
+        {ID_MATERIAL_PASTE, "P", QColor(0, 96, 0)},     {ID_SEARCH, "S", QColor(96, 96, 0)},
+        {ID_APP_ABOUT, "?", QColor(64, 64, 64)},        {ID_WINDOW_TILE_HORZ, "H", QColor(64, 64, 128)},
+        {ID_WINDOW_TILE_VERT, "V", QColor(64, 64, 128)}};
     for (const auto& i : icons)
         SetCommandIcon(i.id, CommandIcon(i.letters, i.colour));
     for (auto [id, text] : kPrompts) {
@@ -196,7 +212,8 @@ bool CMainFrame::LoadFrame() {
     if (settings_) {
         std::vector<uint8_t> layout;
         if (settings_->getBinary("Settings", kCommandBars, layout))
-            LoadCommandBarLayout(QByteArray(reinterpret_cast<const char*>(layout.data()), qsizetype(layout.size())));
+            LoadCommandBarLayout(
+                QByteArray(reinterpret_cast<const char*>(layout.data()), qsizetype(layout.size())));
     }
     OnActiveChildChanged(nullptr);
     return true;

@@ -17,8 +17,8 @@
 #include "platform/base/process.h"
 #include "platform/base/settings.h"
 #include "platform/base/text.h"
-#include "platform/base/usermsg.h"
 #include "platform/base/updater.h"
+#include "platform/base/usermsg.h"
 #include "platform/ui/commondlg.h"
 #include "platform/ui/document.h"
 #include "platform/ui/stringtable.h"
@@ -98,7 +98,8 @@ bool CTQDBaseApp::InitInstance() {
         return false;
     }
     // An updater that others could have changed is not run; the user hears why.
-    if (!updaterRefused.empty()) AfxMessageBox(QString::fromStdString(updaterRefused), MB_OK | MB_ICONWARNING);
+    if (!updaterRefused.empty())
+        AfxMessageBox(QString::fromStdString(updaterRefused), MB_OK | MB_ICONWARNING);
     // 3, 4. The language chooser and the current name specification.
     language_.Init("Tarnovalis", "tnmaterials", self);
     settings_ = std::make_unique<tn::SettingsStore>(tn::SettingsStore::DefaultPath("tnmaterials"));
@@ -168,8 +169,8 @@ std::vector<fs::path> CTQDBaseApp::OpenFiles() const {
     return files;
 }
 
-CTQDBaseDoc* CTQDBaseApp::NewDocument(std::unique_ptr<CArchiveConnection> connection, int kind, const QString& title,
-                                      const fs::path& file) {
+CTQDBaseDoc* CTQDBaseApp::NewDocument(std::unique_ptr<CArchiveConnection> connection, int kind,
+                                      const QString& title, const fs::path& file) {
     auto* doc = static_cast<CTQDBaseDoc*>(template_->OpenDocumentFile(nullptr));
     if (!doc) return nullptr;
     doc->SetTitle(title);
@@ -213,10 +214,10 @@ bool CTQDBaseApp::PathAllowed(const fs::path& file, unsigned openMessage) {
 }
 
 void CTQDBaseApp::OpenUserDatabase() {
-    const QString chosen = GetOpenFileName(
-        frame_.get(), QString(),
-        "Tarnovalis DataBase File(*.tdb;*.mdb)|*.tdb;*.mdb|Tarnovalis DataBase File(*.tdb)|*.tdb|Tarnovalis MDB "
-        "File(*.mdb)|*.mdb||");
+    const QString chosen = GetOpenFileName(frame_.get(), QString(),
+                                           "Tarnovalis DataBase File(*.tdb;*.mdb)|*.tdb;*.mdb|Tarnovalis "
+                                           "DataBase File(*.tdb)|*.tdb|Tarnovalis MDB "
+                                           "File(*.mdb)|*.mdb||");
     if (chosen.isEmpty()) return;
     const fs::path path = chosen.toStdString();
     if (!PathAllowed(path, IDS_SAME_DB_OPEN)) return;
@@ -265,7 +266,8 @@ void CTQDBaseApp::OpenUserDatabase() {
         return;
     }
     // An older database keeps its password as text anyone with the file can read.
-    if (IsClearTextPassword(owner->password) && AfxMessageBox(IDS_STORE_VERIFIER, MB_YESNO | MB_ICONQUESTION) == IDYES &&
+    if (IsClearTextPassword(owner->password) &&
+        AfxMessageBox(IDS_STORE_VERIFIER, MB_YESNO | MB_ICONQUESTION) == IDYES &&
         !StoreOwnerVerifier(*connection, *owner->password, typed))
         AfxMessageBox(IDS_VERIFIER_NOT_STORED, MB_OK | MB_ICONWARNING);
     if (CTQDBaseDoc* doc = NewDocument(std::move(connection), kUserDatabase, dlg.databaseName, file))
@@ -293,7 +295,8 @@ void CTQDBaseApp::CreateUserDatabase() {
     std::string error = "no password verifier could be made";
     if (owner.empty() ||
         !CreateUserDatabaseFile(templateFile, target, owner, dlg.description.toStdString(), &error)) {
-        AfxMessageBox(FormatString(Text(IDS_CREATE_FAILED), {QString::fromStdString(error)}), MB_OK | MB_ICONERROR);
+        AfxMessageBox(FormatString(Text(IDS_CREATE_FAILED), {QString::fromStdString(error)}),
+                      MB_OK | MB_ICONERROR);
         return;
     }
     std::unique_ptr<CArchiveConnection> connection(OpenArchiveConnection(target));

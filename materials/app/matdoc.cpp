@@ -66,7 +66,8 @@ bool PutBlockOnClipboard(const CClipboardForTQDBASE& block) {
     const std::vector<uint8_t> bytes = block.Encode();
     if (bytes.empty()) return false;
     auto* data = new QMimeData;
-    data->setData(kClipboardFormatName, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    data->setData(kClipboardFormatName,
+                  QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
     clipboard->setMimeData(data);
     return true;
 }

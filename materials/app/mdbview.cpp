@@ -68,7 +68,8 @@ CPickHTCCtrl::CPickHTCCtrl(CMDBView* view) : CCaptionBar("HTC", view), view_(vie
         clear_[i] = new QToolButton(this);
         clear_[i]->setObjectName(QString::number(clearIds[i]));
         clear_[i]->setIcon(PickerImage(1));
-        connect(set_[i], &QToolButton::clicked, this, [this, i] { SetSlot(i, view_->GetSelectedMaterial()); });
+        connect(set_[i], &QToolButton::clicked, this,
+                [this, i] { SetSlot(i, view_->GetSelectedMaterial()); });
         connect(clear_[i], &QToolButton::clicked, this, [this, i] { ClearSlot(i); });
     }
     search_ = new QPushButton("Search", this);
@@ -127,10 +128,14 @@ void CPickHTCCtrl::OnShowHTC() {
         return;
     }
     int htc = 0;
-    const int a = std::min(slots_[0].MAT_ID, slots_[1].MAT_ID), b = std::max(slots_[0].MAT_ID, slots_[1].MAT_ID);
-    ReadRows(doc->Connection(), [&](CArchiveRecordSet& r) {
-        if (!htc) htc = r.GetHtcId();
-    }, 33, a, b);
+    const int a = std::min(slots_[0].MAT_ID, slots_[1].MAT_ID),
+              b = std::max(slots_[0].MAT_ID, slots_[1].MAT_ID);
+    ReadRows(
+        doc->Connection(),
+        [&](CArchiveRecordSet& r) {
+            if (!htc) htc = r.GetHtcId();
+        },
+        33, a, b);
     if (!htc) {
         MessageBox(this, "HTC is not Set!", Text(IDS_APP_TITLE));
         return;
@@ -152,7 +157,8 @@ CMDBView::CMDBView()
     list_->InsertColumn(1, "Alloy Name", 200);
     list_->InsertColumn(2, "Alloy System", 150);
     list_->InsertColumn(3, "Last Updated", 180);
-    for (QWidget* w : {static_cast<QWidget*>(title_), static_cast<QWidget*>(list_), static_cast<QWidget*>(message_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(title_), static_cast<QWidget*>(list_), static_cast<QWidget*>(message_)})
         w->setFont(Global().GetNormalFont());
     list_->fillRecord = [this](CClipboardForTQDBASE& record) { return FillDragRecord(record); };
     connect(list_, &QTreeWidget::itemSelectionChanged, this, &CMDBView::OnSelectionChanged);
@@ -278,7 +284,8 @@ void CMDBView::OnUpdate(tn::ui::CView*, uint32_t hint, void* pHint) {
 void CMDBView::OnSelectionChanged() {
     QTreeWidgetItem* item = list_->currentItem();
     if (!item || !item->isSelected() || !GetDoc()) return;
-    const tagMATLISTITEM* m = GetDoc()->FindListItem(int(list_->GetItemData(list_->indexOfTopLevelItem(item))));
+    const tagMATLISTITEM* m =
+        GetDoc()->FindListItem(int(list_->GetItemData(list_->indexOfTopLevelItem(item))));
     message_->SetCaptionText("Message: " + (m ? Q(m->memo) : QString()));
 }
 
@@ -346,7 +353,8 @@ void CMDBView::OnAddMaterial() {
 void CMDBView::OnDeleteMaterial() {
     CTQDBaseDoc* doc = GetDoc();
     if (!doc || !doc->IsUserDatabase() || SelectedCount() == 0) return;
-    if (MessageBox(this, "Do you want delete this material(s)?", Text(IDS_APP_TITLE), MB_YESNO) != IDYES) return;
+    if (MessageBox(this, "Do you want delete this material(s)?", Text(IDS_APP_TITLE), MB_YESNO) != IDYES)
+        return;
     if (doc->BeginTransaction() != 0) return CommandFailed();
     std::vector<int> keys;
     for (int r = 0; r < list_->GetItemCount(); ++r)
@@ -356,14 +364,16 @@ void CMDBView::OnDeleteMaterial() {
             tn::DebugOut("Delete Material Failure!\n");
             return CommandFailed();
         }
-    if (doc->CommitTransaction() != 0) MessageBox(this, Text(IDS_COMMAND_FAILED), Text(IDS_APP_TITLE), MB_OK | MB_ICONERROR);
+    if (doc->CommitTransaction() != 0)
+        MessageBox(this, Text(IDS_COMMAND_FAILED), Text(IDS_APP_TITLE), MB_OK | MB_ICONERROR);
 }
 
 void CMDBView::OnMaterialProperties() {
     CTQDBaseDoc* doc = GetDoc();
     QTreeWidgetItem* current = list_->currentItem();
     if (!doc || SelectedCount() != 1 || !current) return;
-    const tagMATLISTITEM* item = doc->FindListItem(int(list_->GetItemData(list_->indexOfTopLevelItem(current))));
+    const tagMATLISTITEM* item =
+        doc->FindListItem(int(list_->GetItemData(list_->indexOfTopLevelItem(current))));
     if (!item) return;
     EditMaterial(*item);
     list_->setFocus();
@@ -399,10 +409,12 @@ void CMDBView::OnPasteMaterial() {
 
 int CMDBView::PasteRecord(CClipboardForTQDBASE& record) {
     CTQDBaseDoc* doc = GetDoc();
-    if (!doc || record.kind == kClipEmpty || doc->GetDatabaseKind() == kGeneralDatabase || !record.source) return 0;
+    if (!doc || record.kind == kClipEmpty || doc->GetDatabaseKind() == kGeneralDatabase || !record.source)
+        return 0;
     if (record.kind != kClipMaterials && record.kind != kClipCategory) return 0;
     const int target = doc->GetCurrentCategory();
-    if (record.kind == kClipCategory && record.source == doc && !doc->CopyCategoryAllowed(record.category, target))
+    if (record.kind == kClipCategory && record.source == doc &&
+        !doc->CopyCategoryAllowed(record.category, target))
         return 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (doc->BeginTransaction() != 0) {

@@ -78,9 +78,10 @@ const DlgItem kSearchItems[] = {
 
 // ---- CMNameDlg ---------------------------------------------------------------------------
 
-CMNameDlg::CMNameDlg(CMaterialSession* doc, IMNameDlgOwner* owner, int matId, const QPoint& position, QWidget* parent)
-    : Dialog("Name", 170, 90, kNameItems, parent), doc_(doc), owner_(owner), list_(new CTnNameList), matId_(matId),
-      position_(position) {
+CMNameDlg::CMNameDlg(CMaterialSession* doc, IMNameDlgOwner* owner, int matId, const QPoint& position,
+                     QWidget* parent)
+    : Dialog("Name", 170, 90, kNameItems, parent), doc_(doc), owner_(owner), list_(new CTnNameList),
+      matId_(matId), position_(position) {
     // A thin-bordered window of its own that goes as soon as the user works elsewhere.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -117,9 +118,12 @@ bool CMNameDlg::OnInitDialog() {
 
 void CMNameDlg::EnsureNames() {
     std::vector<int> missing;
-    if (!ReadRows(doc_ ? doc_->Connection() : nullptr, [&](CArchiveRecordSet& r) {
-            if (r.GetNmId() == 0) missing.push_back(r.GetNmsId());
-        }, 32, matId_)) {
+    if (!ReadRows(
+            doc_ ? doc_->Connection() : nullptr,
+            [&](CArchiveRecordSet& r) {
+                if (r.GetNmId() == 0) missing.push_back(r.GetNmsId());
+            },
+            32, matId_)) {
         tn::DebugOut("Get Matrial Name Recordset Failure!\n");
         return;
     }
@@ -133,9 +137,13 @@ void CMNameDlg::FillNames() {
         QString spec, name;
     };
     std::vector<Row> rows;
-    if (!ReadRows(doc_ ? doc_->Connection() : nullptr, [&](CArchiveRecordSet& r) {
-            rows.push_back({r.GetNmId(), QString::fromStdString(r.GetNmsName()), QString::fromStdString(r.GetNmName())});
-        }, 27, matId_)) {
+    if (!ReadRows(
+            doc_ ? doc_->Connection() : nullptr,
+            [&](CArchiveRecordSet& r) {
+                rows.push_back({r.GetNmId(), QString::fromStdString(r.GetNmsName()),
+                                QString::fromStdString(r.GetNmName())});
+            },
+            27, matId_)) {
         tn::DebugOut("Get Matrial Name Recordset Failure!\n");
         return;
     }
@@ -149,9 +157,12 @@ void CMNameDlg::FillNames() {
 
 QString CMNameDlg::GetName(int nmsId) const {
     QString name;
-    if (!ReadRows(doc_ ? doc_->Connection() : nullptr, [&](CArchiveRecordSet& r) {
-            if (r.GetNmsId() == nmsId) name = QString::fromStdString(r.GetNmName());
-        }, 27, matId_))
+    if (!ReadRows(
+            doc_ ? doc_->Connection() : nullptr,
+            [&](CArchiveRecordSet& r) {
+                if (r.GetNmsId() == nmsId) name = QString::fromStdString(r.GetNmName());
+            },
+            27, matId_))
         tn::DebugOut("Get Matrial Name Recordset Failure!\n");
     return name;
 }
@@ -190,9 +201,12 @@ CNSComboBox::CNSComboBox(QWidget* parent) : QComboBox(parent) {
 int CNSComboBox::Fill(CMaterialSession* doc) {
     if (!doc || !doc->Connection()) return 0;
     std::vector<std::pair<int, QString>> specs;
-    if (!ReadRows(doc->Connection(), [&](CArchiveRecordSet& r) {
-            specs.emplace_back(r.GetNmsId(), QString::fromStdString(r.GetNmsName()));
-        }, 9))
+    if (!ReadRows(
+            doc->Connection(),
+            [&](CArchiveRecordSet& r) {
+                specs.emplace_back(r.GetNmsId(), QString::fromStdString(r.GetNmsName()));
+            },
+            9))
         return 0;
     clear();
     for (const auto& [id, name] : specs)
@@ -276,7 +290,8 @@ void CNewDBDlg::OnOK() {
         return;
     }
     if (QFileInfo::exists(filePath) &&
-        MessageBox(this, "Target .tdb file is already exist.\nClean and overwrite it?", caption, MB_YESNO) != IDYES)
+        MessageBox(this, "Target .tdb file is already exist.\nClean and overwrite it?", caption, MB_YESNO) !=
+            IDYES)
         return;
     if (fileTitle_.isEmpty()) fileTitle_ = QFileInfo(filePath).completeBaseName();
     if (noPassword) password = tn::db::kNoOwnerPassword;

@@ -77,7 +77,7 @@ class CNewDBDlg : public tn::ui::Dialog {
 public:
     explicit CNewDBDlg(QWidget* parent = nullptr);
     QString filePath;
-    QString password;   // "_KXVA_" after OK with "No Password"
+    QString password; // "_KXVA_" after OK with "No Password"
     QString confirm;
     int noPassword = 0;
     QString description;

@@ -87,31 +87,40 @@ void CPrpDlg::SetHTC(int htcId, int mat1, int nms1, int mat2, int nms2) {
     for (int i = 0; i < 2; ++i) {
         tagMATPICKITEM& p = pick_[i];
         p = {mats[i], specs[i], 0, "None", "None", "None"};
-        ReadRows(c, [&](CArchiveRecordSet& r) {
-            p.spare = r.GetMdbId();
-            p.name = r.GetNmName();
-            p.nameSpecName = r.GetNmsName();
-            p.alloySystem = r.GetAlsName();
-        }, 35, mats[i], specs[i]);
+        ReadRows(
+            c,
+            [&](CArchiveRecordSet& r) {
+                p.spare = r.GetMdbId();
+                p.name = r.GetNmName();
+                p.nameSpecName = r.GetNmsName();
+                p.alloySystem = r.GetAlsName();
+            },
+            35, mats[i], specs[i]);
         tagMATLISTITEM& m = mats_[i];
         m = {};
         m.MAT_ID = mats[i];
         m.name = m.alloySystem = m.memo = "None";
         m.date = Now();
-        ReadRows(c, [&](CArchiveRecordSet& r) {
-            m.MDB_ID = r.GetMdbId();
-            m.name = r.GetNmName();
-            m.alloySystem = r.GetAlsName();
-            m.date = r.GetMatDate();
-            m.memo = r.GetMatMemo();
-        }, 34, mats[i], specs[i]);
+        ReadRows(
+            c,
+            [&](CArchiveRecordSet& r) {
+                m.MDB_ID = r.GetMdbId();
+                m.name = r.GetNmName();
+                m.alloySystem = r.GetAlsName();
+                m.date = r.GetMatDate();
+                m.memo = r.GetMatMemo();
+            },
+            34, mats[i], specs[i]);
     }
     htcId_ = htcId;
-    ReadRows(c, [&](CArchiveRecordSet& r) {
-        code_ = Q(tn::FormatC("H%03d", htcId));
-        message_ = Q(r.GetHtcMemo());
-        lastUpdated_ = Q(FormatDate(r.GetHtcDate()));
-    }, 19, htcId);
+    ReadRows(
+        c,
+        [&](CArchiveRecordSet& r) {
+            code_ = Q(tn::FormatC("H%03d", htcId));
+            message_ = Q(r.GetHtcMemo());
+            lastUpdated_ = Q(FormatDate(r.GetHtcDate()));
+        },
+        19, htcId);
     mode_ = kHtcMode;
 }
 
@@ -178,15 +187,16 @@ bool CPrpDlg::OnInitDialog() {
         static_cast<QPlainTextEdit*>(GetDlgItem(IDC_PRP_MESSAGE))->setReadOnly(true);
     } else {
         auto* alloys = static_cast<QComboBox*>(GetDlgItem(IDC_PRP_ALLOY));
-        if (!ReadRows(doc_ ? doc_->Connection() : nullptr, [&](CArchiveRecordSet& r) {
-                alloys->addItem(Q(r.GetAlsName()), r.GetAlsId());
-            }, 14))
+        if (!ReadRows(
+                doc_ ? doc_->Connection() : nullptr,
+                [&](CArchiveRecordSet& r) { alloys->addItem(Q(r.GetAlsName()), r.GetAlsId()); }, 14))
             tn::DebugOut("Recordset Open Failure!\n");
         code_ = Q(tn::FormatC("M%03d", material_.MAT_ID));
         material1_ = Q(material_.name) + "(" + nmsName_ + ")";
         lastUpdated_ = Q(FormatDate(material_.date));
         message_ = Q(material_.memo);
-        alloys->setCurrentIndex(alloys->findText(Q(material_.alloySystem), Qt::MatchExactly | Qt::MatchCaseSensitive));
+        alloys->setCurrentIndex(
+            alloys->findText(Q(material_.alloySystem), Qt::MatchExactly | Qt::MatchCaseSensitive));
         ShowDlgItem(IDC_PRP_MAT2, false);
         ShowDlgItem(IDC_PRP_SHOW_MAT2, false);
         SetDlgItemText(IDC_PRP_MAT2_LABEL, QString());
@@ -225,10 +235,14 @@ void CPrpDlg::FillProperties(bool material) {
         float max;
     };
     std::vector<Row> rows;
-    if (!ReadRows(doc_ ? doc_->Connection() : nullptr, [&](CArchiveRecordSet& r) {
-            rows.push_back(material ? Row{r.GetPrpId(), r.GetPrpCount(), r.GetPrpName(), r.GetMaxValue()}
-                                    : Row{r.GetHprpId(), r.GetHprpCount(), r.GetHprpName(), r.GetMaxValue()});
-        }, material ? 26 : 25, material ? material_.MAT_ID : htcId_)) {
+    if (!ReadRows(
+            doc_ ? doc_->Connection() : nullptr,
+            [&](CArchiveRecordSet& r) {
+                rows.push_back(material
+                                   ? Row{r.GetPrpId(), r.GetPrpCount(), r.GetPrpName(), r.GetMaxValue()}
+                                   : Row{r.GetHprpId(), r.GetHprpCount(), r.GetHprpName(), r.GetMaxValue()});
+            },
+            material ? 26 : 25, material ? material_.MAT_ID : htcId_)) {
         tn::DebugOut("Recordset Open Failure!\n");
         return;
     }
@@ -237,7 +251,8 @@ void CPrpDlg::FillProperties(bool material) {
         // A material property the program does not know keeps its value as stored, without
         // unit; heat-transfer properties are all of one quantity and keep their stored names.
         const int quantity = material ? CUnit::FindPropertyIndex(r.name) : kHtcQuantity;
-        const int row = list_->InsertItem(list_->GetItemCount(), Q(material ? GetCategoryDisplayName(r.name) : r.name));
+        const int row =
+            list_->InsertItem(list_->GetItemCount(), Q(material ? GetCategoryDisplayName(r.name) : r.name));
         list_->SetItemText(row, 1, QString::number(r.count));
         list_->SetItemText(row, 2, ValueText(r.count, r.max, quantity));
         list_->SetItemText(row, 3, Q(CUnit::GetInstance().GetUnitLabel(quantity)));
@@ -251,12 +266,15 @@ void CPrpDlg::RefreshPropertyRow(int id) {
         if (list_->GetItemData(r) == id) row = r;
     if (row < 0) return;
     const bool material = mode_ == kMaterialMode;
-    ReadRows(doc_ ? doc_->Connection() : nullptr, [&](CArchiveRecordSet& r) {
-        if ((material ? r.GetPrpId() : r.GetHprpId()) != id) return;
-        const int count = material ? r.GetPrpCount() : r.GetHprpCount();
-        list_->SetItemText(row, 1, QString::number(count));
-        list_->SetItemText(row, 2, ValueText(count, r.GetMaxValue(), material ? id - 1 : kHtcQuantity));
-    }, material ? 26 : 25, material ? material_.MAT_ID : htcId_);
+    ReadRows(
+        doc_ ? doc_->Connection() : nullptr,
+        [&](CArchiveRecordSet& r) {
+            if ((material ? r.GetPrpId() : r.GetHprpId()) != id) return;
+            const int count = material ? r.GetPrpCount() : r.GetHprpCount();
+            list_->SetItemText(row, 1, QString::number(count));
+            list_->SetItemText(row, 2, ValueText(count, r.GetMaxValue(), material ? id - 1 : kHtcQuantity));
+        },
+        material ? 26 : 25, material ? material_.MAT_ID : htcId_);
 }
 
 void CPrpDlg::OnSelectionChanged() {
@@ -298,7 +316,8 @@ void CPrpDlg::OnShowMaterial(int which) {
         return;
     }
     CPrpDlg nested(doc_, kMaterialMode, 0, this);
-    nested.SetMaterial(mats_[which], pick_[which].NMS_ID, Q(doc_ ? doc_->GetNameSpecName(pick_[which].NMS_ID) : ""));
+    nested.SetMaterial(mats_[which], pick_[which].NMS_ID,
+                       Q(doc_ ? doc_->GetNameSpecName(pick_[which].NMS_ID) : ""));
     nested.DoModal();
 }
 
@@ -328,8 +347,9 @@ int CPrpDlg::GetPropertyIndex(KELVRAMOD_DATATYPE type) {
 }
 
 void CPrpDlg::ApplyProperties(std::vector<CMatPropData>& curves) {
-    const ApplyResult result = ApplyModuleCurves(doc_ ? doc_->Connection() : nullptr, material_.MAT_ID, curves,
-                                                 [this](int index) { RefreshPropertyRow(index + 1); });
+    const ApplyResult result =
+        ApplyModuleCurves(doc_ ? doc_->Connection() : nullptr, material_.MAT_ID, curves,
+                          [this](int index) { RefreshPropertyRow(index + 1); });
     if (!result.ok) {
         MessageBox(this, Text(IDS_APPLY_FAILED), Text(IDS_APP_TITLE), MB_OK | MB_ICONERROR);
         FillMaterialProperties();

@@ -75,8 +75,8 @@ enum : int {
 
 // ---- private messages ----
 enum : unsigned {
-    WM_DRAG_OVER = 1224,     // a drag is over a child of the receiver
-    WM_DROP_RECORD = 1225,   // wParam: CClipboardForTQDBASE*, valid during the call
+    WM_DRAG_OVER = 1224,      // a drag is over a child of the receiver
+    WM_DROP_RECORD = 1225,    // wParam: CClipboardForTQDBASE*, valid during the call
     MSG_POINT_PICKED = 45000, // graph: wParam point index, lParam series
     MSG_ROW_SELECTED = 45007, // list: lParam points to a ListNotify
     MSG_CELL_EDITED = 45008,  // list: wParam row, lParam column

@@ -68,8 +68,8 @@ const tn::ui::StringTable kStrings{
     {IDS_STORE_VERIFIER, "This database keeps its password as plain text.\nStore it in protected form now?"},
     {IDS_COMMAND_FAILED, "The change could not be written to the database; the database is as it was."},
     {IDS_POINT_NOT_WRITTEN, "The point could not be written to the database; the curve is shown as stored."},
-    {IDS_APPLY_FAILED,
-     "The computed properties could not all be written to the database; Cancel leaves the material as it was."},
+    {IDS_APPLY_FAILED, "The computed properties could not all be written to the database; Cancel leaves the "
+                       "material as it was."},
     {IDS_CURVES_NOT_APPLIED, "One curve per property is applied. Not applied: %1"},
     {IDS_CREATE_FAILED, "The new database could not be made: %1"},
     {IDS_NO_MODULE, "The material property module (libkelvramod.so) is not installed beside tnmaterials."},

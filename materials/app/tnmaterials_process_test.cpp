@@ -37,7 +37,9 @@ struct Program : testing::Test {
     struct Result {
         int code = -1;
         std::vector<std::string> log;
-        bool Has(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+        bool Has(const std::string& line) const {
+            return std::find(log.begin(), log.end(), line) != log.end();
+        }
         // The first line that starts with `prefix`, without it.
         std::string After(const std::string& prefix) const {
             for (const std::string& l : log)
@@ -99,11 +101,12 @@ bool Bluish(const QColor& c) {
 }
 
 TEST_F(Program, TheGeneralDatabaseOpensInItsWindow) {
-    const Result r = Run({"title", "state 32773", "select 1002 7", "select 1001 1", "geom caption", "itemrect 1002 0",
-                          "itemrect 1001 1", "itemrect 1001 0", "rows 1001", "grab " + Picture("main.png"),
-                          // Densities in CGS once the toolbar says so.
-                          "combo 32774 1", "select 1001 0", "cmd 32775", "wait Material Property", "rows 1007",
-                          "click 2", "waitmain", "quit"});
+    const Result r =
+        Run({"title", "state 32773", "select 1002 7", "select 1001 1", "geom caption", "itemrect 1002 0",
+             "itemrect 1001 1", "itemrect 1001 0", "rows 1001", "grab " + Picture("main.png"),
+             // Densities in CGS once the toolbar says so.
+             "combo 32774 1", "select 1001 0", "cmd 32775", "wait Material Property", "rows 1007", "click 2",
+             "waitmain", "quit"});
     ASSERT_EQ(r.code, 0) << r.Text();
     EXPECT_TRUE(r.Has("title General DataBase")) << r.Text();
     EXPECT_TRUE(r.Has("state 32773 enabled=1"));
@@ -138,25 +141,27 @@ TEST_F(Program, WithoutTheGeneralDatabaseTheFrameStillShows) {
 
 TEST_F(Program, AUserDatabaseIsMadeFilledCopiedIntoAndSearched) {
     const fs::path db = tmp.dir / "mine.tdb";
-    const Result r = Run({
-        "cmd 32781", "wait Create User Database", "file " + db.string(), "click 1055", "text 1042 secret",
-        "text 1043 secreT", "click 1", "text 1043 secret", "text 1053 Foundry's own", "click 1", "waitmain",
-        "title", "geom caption", "grab " + Picture("user.png"),
-        // A material with computed properties, a look at one curve and a name.
-        "select 1002 7", "cmd 32777", "wait Material Property", "state 1036", "combo 1039 2", "text 1008 made here",
-        "click 1036", "rows 1007", "select 1007 0", "click 1028", "wait Edit Property", "points 1040",
-        "grab " + Picture("graph.png"), "click 1", "wait Material Property", "click 1025", "wait Name",
-        "dblclick 1019 0 1", "type MyAlloy", "key 0 escape", "wait Material Property", "state 1021", "click 1",
-        "waitmain", "echo list", "rows 1001",
-        // Search.
-        "listtitle", "cmd 32780", "wait Search materials in [User DataBase]", "click 1", "text 1046 my*", "click 1",
-        "waitmain", "title", "listtitle", "echo list", "rows 1001",
-        // Two materials copied from the general database, one of them deleted again.
-        "activate General DataBase", "select 1002 7", "select 1001 0 2", "cmd 32785", "activate User DataBase",
-        "select 1002 7", "cmd 32786", "echo list", "rows 1001", "select 1001 1", "answer 6", "cmd 32776", "echo list",
-        "rows 1001",
-        // The heat-transfer records of the first material.
-        "select 1001 0", "viewclick 108", "viewclick 112", "wait HTC", "rows 1029", "click 1", "waitmain", "quit"});
+    const Result r =
+        Run({"cmd 32781", "wait Create User Database", "file " + db.string(), "click 1055",
+             "text 1042 secret", "text 1043 secreT", "click 1", "text 1043 secret", "text 1053 Foundry's own",
+             "click 1", "waitmain", "title", "geom caption", "grab " + Picture("user.png"),
+             // A material with computed properties, a look at one curve and a name.
+             "select 1002 7", "cmd 32777", "wait Material Property", "state 1036", "combo 1039 2",
+             "text 1008 made here", "click 1036", "rows 1007", "select 1007 0", "click 1028",
+             "wait Edit Property", "points 1040", "grab " + Picture("graph.png"), "click 1",
+             "wait Material Property", "click 1025", "wait Name", "dblclick 1019 0 1", "type MyAlloy",
+             "key 0 escape", "wait Material Property", "state 1021", "click 1", "waitmain", "echo list",
+             "rows 1001",
+             // Search.
+             "listtitle", "cmd 32780", "wait Search materials in [User DataBase]", "click 1", "text 1046 my*",
+             "click 1", "waitmain", "title", "listtitle", "echo list", "rows 1001",
+             // Two materials copied from the general database, one of them deleted again.
+             "activate General DataBase", "select 1002 7", "select 1001 0 2", "cmd 32785",
+             "activate User DataBase", "select 1002 7", "cmd 32786", "echo list", "rows 1001",
+             "select 1001 1", "answer 6", "cmd 32776", "echo list", "rows 1001",
+             // The heat-transfer records of the first material.
+             "select 1001 0", "viewclick 108", "viewclick 112", "wait HTC", "rows 1029", "click 1",
+             "waitmain", "quit"});
     ASSERT_EQ(r.code, 0) << r.Text();
     const std::string log = r.Text();
     EXPECT_TRUE(r.Has("message Confirm Password Again!")) << log;
@@ -190,11 +195,13 @@ TEST_F(Program, AUserDatabaseIsMadeFilledCopiedIntoAndSearched) {
     // The file as the sqlite3 tool reads it.
     EXPECT_EQ(Sqlite(db, "SELECT USR_NAME, USR_MEMO, USR_PWD LIKE '$pbkdf2-sha256$%' FROM TB_USR;"),
               "Tarnovalis_Default_User|Foundry's own|1\n");
-    EXPECT_EQ(Sqlite(db, "SELECT MAT_ID, HPRT_ID, ALS_ID, ifnull(MAT_ORIGIN, 0) FROM TB_MAT;"), "1|1|3|0\n3|3|4|3\n");
+    EXPECT_EQ(Sqlite(db, "SELECT MAT_ID, HPRT_ID, ALS_ID, ifnull(MAT_ORIGIN, 0) FROM TB_MAT;"),
+              "1|1|3|0\n3|3|4|3\n");
     EXPECT_EQ(Sqlite(db, "SELECT MAT_MEMO FROM TB_MAT WHERE MAT_ID = 1;"), "made here\n");
     EXPECT_EQ(Sqlite(db, "SELECT HPRT_ID1, HPRT_ID2 FROM TB_HTC;"), "1|3\n");
     EXPECT_EQ(Sqlite(db, "SELECT count(*) FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 1;"), "25\n");
-    EXPECT_EQ(Sqlite(db, "SELECT GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 4;"), "600.0|600.0\n");
+    EXPECT_EQ(Sqlite(db, "SELECT GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 4;"),
+              "600.0|600.0\n");
     EXPECT_EQ(Sqlite(db, "SELECT NM_NAME FROM TB_NM WHERE MAT_ID = 1 AND NMS_ID = 1;"), "MyAlloy\n");
     EXPECT_EQ(Sqlite(db, "PRAGMA integrity_check;"), "ok\n");
 
@@ -214,23 +221,55 @@ TEST_F(Program, AUserDatabaseIsMadeFilledCopiedIntoAndSearched) {
     ASSERT_EQ(points.size(), 25u) << log;
     for (const QPoint& p : points)
         EXPECT_EQ(graph.pixelColor(p), QColor(128, 0, 0)) << p.x() << "," << p.y();
-    EXPECT_GT(points.back().y(), points.front().y() + 100) << "density falls with temperature: the last point lies lowest";
-    EXPECT_EQ(graph.pixelColor(points.front() - QPoint(12, 0)), QColor(Qt::white)) << "nothing before the first point";
+    EXPECT_GT(points.back().y(), points.front().y() + 100)
+        << "density falls with temperature: the last point lies lowest";
+    EXPECT_EQ(graph.pixelColor(points.front() - QPoint(12, 0)), QColor(Qt::white))
+        << "nothing before the first point";
 }
 
 TEST_F(Program, PasswordsNoPasswordAndTheDeliveredFilesAsUserDatabases) {
     const fs::path open = tmp.dir / "open.tdb", old = CopyDelivered("STDB.tdb", tmp.dir / "old.tdb");
     RawSql(old, "INSERT INTO TB_USR VALUES ('owner', 'plain pw', 'kept as text by an older version');");
-    const Result r = Run({
-        "cmd 32781", "wait Create User Database", "file " + open.string(), "click 1055", "check 1050 1", "click 1",
-        "waitmain", "cmd 57602", "file " + (bin / "tqmat2.tdb").string(), "cmd 32779", "file " + open.string(),
-        "cmd 32779", "wait Authorization", "state 1042", "click 1", "waitmain", "title", "file " + open.string(),
-        "cmd 32779", "file " + old.string(), "cmd 32779", "wait Authorization", "text 1042 wrong", "click 1",
-        "waitmain", "file " + old.string(), "cmd 32779", "wait Authorization", "text 1042 plain pw", "answer 6",
-        "click 1", "waitmain", "title", "quit"});
+    const Result r = Run({"cmd 32781",
+                          "wait Create User Database",
+                          "file " + open.string(),
+                          "click 1055",
+                          "check 1050 1",
+                          "click 1",
+                          "waitmain",
+                          "cmd 57602",
+                          "waitclosed open",
+                          "file " + (bin / "tqmat2.tdb").string(),
+                          "cmd 32779",
+                          "file " + open.string(),
+                          "cmd 32779",
+                          "wait Authorization",
+                          "state 1042",
+                          "click 1",
+                          "waitmain",
+                          "title",
+                          "file " + open.string(),
+                          "cmd 32779",
+                          "file " + old.string(),
+                          "cmd 32779",
+                          "wait Authorization",
+                          "text 1042 wrong",
+                          "click 1",
+                          "waitmain",
+                          "file " + old.string(),
+                          "cmd 32779",
+                          "wait Authorization",
+                          "text 1042 plain pw",
+                          "answer 6",
+                          "click 1",
+                          "waitmain",
+                          "title",
+                          "quit"});
     ASSERT_EQ(r.code, 0) << r.Text();
     const std::string log = r.Text();
-    EXPECT_TRUE(r.Has("message '" + (bin / "tqmat2.tdb").string() + "' is not allowed to set as 'User Database'")) << log;
+    EXPECT_TRUE(
+        r.Has("message '" + (bin / "tqmat2.tdb").string() + "' is not allowed to set as 'User Database'"))
+        << log;
     EXPECT_TRUE(r.Has("state 1042 enabled=0 visible=1 text=NO PASSWORD tip=")) << log;
     EXPECT_TRUE(r.Has("message Same Database file was already opened.")) << log;
     EXPECT_TRUE(r.Has("message Incorrect Password!")) << log;
@@ -247,51 +286,61 @@ TEST_F(Program, DropsCopyIntoTheCategoryUnderTheCursorAndAFailedDeleteKeepsEvery
     RawSql(db, "INSERT INTO TB_USR VALUES ('o', '_KXVA_', '');"
                "CREATE TRIGGER refuse BEFORE DELETE ON TB_HTC WHEN OLD.HPRT_ID1 = 2 OR OLD.HPRT_ID2 = 2 "
                "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-    std::vector<std::string> script = {"file " + db.string(), "cmd 32779", "wait Authorization", "click 1", "waitmain",
-                                       "select 1002 7"};
+    std::vector<std::string> script = {
+        "file " + db.string(), "cmd 32779", "wait Authorization", "click 1", "waitmain", "select 1002 7"};
     for (int i = 0; i < 3; ++i)
-        script.insert(script.end(), {"cmd 32777", "wait Material Property", "combo 1039 1", "click 1", "waitmain"});
-    script.insert(script.end(), {
-        // The second of three cannot be deleted: all three stay.
-        "select 1001 0 1 2", "answer 6", "cmd 32776", "echo list", "rows 1001",
-        // A category on itself, on its own parent, then on another category.
-        "drop 7 category 7", "drop 2 category 7", "drop 3 category 7",
-        // Materials on a category.
-        "select 1002 7", "select 1001 0", "drop 8 materials", "cmdstate 32786",
-        // The copied category renamed in its label, a sub-category added, and not deleted while
-        // it holds materials.
-        "select 1002 22", "cmd 32784", "sleep 100", "type Al copy", "cmd 32782", "select 1002 22", "cmd 32783",
-        // The general database takes no paste; a copy from it can be pasted until it closes.
-        "activate General DataBase", "cmdstate 32786", "select 1002 7", "select 1001 0", "cmd 32785",
-        "activate User DataBase", "cmdstate 32786", "cmdstate 32791", "activate General DataBase", "cmd 57602",
-        "cmdstate 32786", "cmdstate 32791",
-        // The top category can be neither deleted nor renamed; one below it can.
-        "select 1002 1", "echo top", "cmdstate 32783", "cmdstate 32784", "select 1002 2", "cmdstate 32783",
-        "cmdstate 32784", "quit"});
+        script.insert(script.end(),
+                      {"cmd 32777", "wait Material Property", "combo 1039 1", "click 1", "waitmain"});
+    script.insert(script.end(),
+                  {// The second of three cannot be deleted: all three stay.
+                   "select 1001 0 1 2", "answer 6", "cmd 32776", "echo list", "rows 1001",
+                   // A category on itself, on its own parent, then on another category.
+                   "drop 7 category 7", "drop 2 category 7", "drop 3 category 7",
+                   // Materials on a category.
+                   "select 1002 7", "select 1001 0", "drop 8 materials", "cmdstate 32786",
+                   // The copied category renamed in its label, a sub-category added, and not deleted while
+                   // it holds materials.
+                   "select 1002 22", "cmd 32784", "sleep 100", "type Al copy", "cmd 32782", "select 1002 22",
+                   "cmd 32783",
+                   // The general database takes no paste; a copy from it can be pasted until it closes.
+                   "activate General DataBase", "cmdstate 32786", "select 1002 7", "select 1001 0",
+                   "cmd 32785", "activate User DataBase", "cmdstate 32786", "cmdstate 32791",
+                   "activate General DataBase", "cmd 57602", "waitclosed General DataBase", "cmdstate 32786",
+                   "cmdstate 32791",
+                   // The top category can be neither deleted nor renamed; one below it can.
+                   "select 1002 1", "echo top", "cmdstate 32783", "cmdstate 32784", "select 1002 2",
+                   "cmdstate 32783", "cmdstate 32784", "quit"});
     const Result r = Run(script);
     ASSERT_EQ(r.code, 0) << r.Text();
     const std::string log = r.Text();
     EXPECT_NE(log.find("message The change could not be written to the database"), std::string::npos) << log;
     EXPECT_NE(log.find("list\nrow 0 M001 | - | Al-Si-Mg"), std::string::npos) << log;
     EXPECT_NE(log.find("row 2 M003 | - |"), std::string::npos) << log;
-    EXPECT_NE(log.find("drop 0\ndrop 0\ndrop 1\ndrop 1\ncmdstate 32786 enabled=0\nmessage Category is not Empty!\n"
-                       "cmdstate 32786 enabled=0\ncmdstate 32786 enabled=1\ncmdstate 32791 enabled=0\n"
-                       "cmdstate 32786 enabled=0\ncmdstate 32791 enabled=1\n"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("drop 0\ndrop 0\ndrop 1\ndrop 1\ncmdstate 32786 enabled=0\nmessage Category is not Empty!\n"
+                 "cmdstate 32786 enabled=0\ncmdstate 32786 enabled=1\ncmdstate 32791 enabled=0\n"
+                 "cmdstate 32786 enabled=0\ncmdstate 32791 enabled=1\n"),
+        std::string::npos)
         << log;
     EXPECT_NE(log.find("top\ncmdstate 32783 enabled=0\ncmdstate 32784 enabled=0\ncmdstate 32783 enabled=1\n"
                        "cmdstate 32784 enabled=1\n"),
               std::string::npos)
         << log;
-    EXPECT_EQ(log.find("message The change could not be written to the database", log.find("drop 0")), std::string::npos)
+    EXPECT_EQ(log.find("message The change could not be written to the database", log.find("drop 0")),
+              std::string::npos)
         << "a refused drop is no failure";
-    EXPECT_EQ(Sqlite(db, "SELECT p.MDB_NAME, c.MDB_NAME, count(m.MAT_ID) FROM TB_MDB c JOIN TB_MDB p ON c.MDB_PARENT_ID = "
-                         "p.MDB_ID LEFT JOIN TB_MAT m ON m.MDB_ID = c.MDB_ID WHERE c.MDB_ID IN (7, 22) GROUP BY c.MDB_ID "
-                         "ORDER BY c.MDB_ID;"),
-              "Metal|Aluminum Alloy|3\nNon-Metal|Al copy|3\n");
-    EXPECT_EQ(Sqlite(db, "SELECT MDB_NAME, LVL_ID FROM TB_MDB WHERE MDB_PARENT_ID = 22;"), "New Category|3\n");
+    EXPECT_EQ(
+        Sqlite(
+            db,
+            "SELECT p.MDB_NAME, c.MDB_NAME, count(m.MAT_ID) FROM TB_MDB c JOIN TB_MDB p ON c.MDB_PARENT_ID = "
+            "p.MDB_ID LEFT JOIN TB_MAT m ON m.MDB_ID = c.MDB_ID WHERE c.MDB_ID IN (7, 22) GROUP BY c.MDB_ID "
+            "ORDER BY c.MDB_ID;"),
+        "Metal|Aluminum Alloy|3\nNon-Metal|Al copy|3\n");
+    EXPECT_EQ(Sqlite(db, "SELECT MDB_NAME, LVL_ID FROM TB_MDB WHERE MDB_PARENT_ID = 22;"),
+              "New Category|3\n");
     EXPECT_EQ(Sqlite(db, "SELECT count(*) FROM TB_MAT WHERE MDB_ID = 8;"), "1\n");
-    EXPECT_EQ(Sqlite(db, "SELECT count(*), sum(HPRT_ID1 < HPRT_ID2) FROM TB_HTC;"), "21|21\n") << "7 materials";
+    EXPECT_EQ(Sqlite(db, "SELECT count(*), sum(HPRT_ID1 < HPRT_ID2) FROM TB_HTC;"), "21|21\n")
+        << "7 materials";
     EXPECT_EQ(Sqlite(db, "PRAGMA integrity_check;"), "ok\n");
 }
 
@@ -304,7 +353,8 @@ fs::path WriteLegacyTools(const fs::path& dir, const fs::path& source) {
     fs::create_directories(rows);
     const fs::path plain = dir / "legacy.plain";
     std::string error;
-    EXPECT_TRUE(tn::db::DecipherMaterialDatabase(source, plain, tn::db::InstallationDatabaseKey(), &error)) << error;
+    EXPECT_TRUE(tn::db::DecipherMaterialDatabase(source, plain, tn::db::InstallationDatabaseKey(), &error))
+        << error;
     auto sql = [&](const std::vector<std::string>& args) {
         std::vector<std::string> all = {plain.string()};
         all.insert(all.end(), args.begin(), args.end());
@@ -319,11 +369,13 @@ fs::path WriteLegacyTools(const fs::path& dir, const fs::path& source) {
         if (const size_t at = line.find(" AUTOINCREMENT"); at != std::string::npos) line.erase(at, 14);
         if (line.find("sqlite_sequence") == std::string::npos) schema << line << "\n";
     }
-    const std::string tables = sql({"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%';"});
+    const std::string tables =
+        sql({"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%';"});
     std::ofstream(rows / "tables.txt") << tables;
     std::istringstream tableIn(tables);
     for (std::string table; std::getline(tableIn, table);)
-        std::ofstream(rows / (table + ".sql")) << sql({".mode insert " + table, "SELECT * FROM " + table + ";"});
+        std::ofstream(rows / (table + ".sql"))
+            << sql({".mode insert " + table, "SELECT * FROM " + table + ";"});
     std::ofstream(rows / "TB_USR.sql", std::ios::app)
         << "INSERT INTO TB_USR VALUES('owner','plain pw','from the older program');\n";
     // One material of its own, its memo over two lines as mdbtools print it.
@@ -334,15 +386,16 @@ fs::path WriteLegacyTools(const fs::path& dir, const fs::path& source) {
         << "INSERT INTO TB_DAT VALUES(1,1,1,600.0,2400.0);\nINSERT INTO TB_DAT VALUES(2,1,1,700.0,2350.0);\n";
     fs::remove(plain);
     auto tool = [&](const char* name, const std::string& body) {
-        std::ofstream(tools / name) << "#!/bin/sh\necho \"" << name << " $*\" >> '" << (dir / "tools.log").string()
-                                    << "'\n"
+        std::ofstream(tools / name) << "#!/bin/sh\necho \"" << name << " $*\" >> '"
+                                    << (dir / "tools.log").string() << "'\n"
                                     << body;
         fs::permissions(tools / name, fs::perms::owner_all);
     };
     const std::string r = "'" + rows.string() + "/";
     tool("mdb-schema", "cat " + r + "schema.sql'\n");
     tool("mdb-tables", "cat " + r + "tables.txt'\n");
-    tool("mdb-export", "for last; do :; done\ncase \"$*\" in *broken*) exit 1 ;; esac\ncat " + r + "'\"$last\".sql\n");
+    tool("mdb-export",
+         "for last; do :; done\ncase \"$*\" in *broken*) exit 1 ;; esac\ncat " + r + "'\"$last\".sql\n");
     return tools;
 }
 
@@ -355,23 +408,26 @@ TEST_F(Program, AnOlderDatabaseIsImportedOnceAndAFailedImportKeepsTheFileBesideI
     const fs::path tools = WriteLegacyTools(tmp.dir, bin / "STDB.tdb");
     const Result r = Run(
         {// Converted, its clear-text password checked and then stored as a verifier.
-         "file " + old.string(), "cmd 32779", "wait Authorization", "text 1042 plain pw", "click 1", "waitmain",
-         "title", "select 1002 7", "echo converted", "rows 1001", "cmd 57602",
+         "file " + old.string(), "cmd 32779", "wait Authorization", "text 1042 plain pw", "click 1",
+         "waitmain", "title", "select 1002 7", "echo converted", "rows 1001", "cmd 57602", "waitclosed old",
          // Chosen again: the converted file opens as it is.
-         "file " + old.string(), "cmd 32779", "wait Authorization", "text 1042 plain pw", "click 1", "waitmain",
-         "title", "cmd 57602",
+         "file " + old.string(), "cmd 32779", "wait Authorization", "text 1042 plain pw", "click 1",
+         "waitmain", "title", "cmd 57602", "waitclosed old",
          // Converted afresh on No, and the conversion fails.
          "answer 7", "file " + broken.string(), "cmd 32779", "quit"},
         {"PATH=" + tools.string() + ":" + std::getenv("PATH")});
     ASSERT_EQ(r.code, 0) << r.Text();
     const std::string log = r.Text();
     const fs::path converted = tmp.dir / "old.tdb";
-    EXPECT_TRUE(r.Has("message Import to new version.\\n\\nCurrent : " + old.string() + "\\nNew : " + converted.string()))
+    EXPECT_TRUE(r.Has("message Import to new version.\\n\\nCurrent : " + old.string() +
+                      "\\nNew : " + converted.string()))
         << log;
     EXPECT_NE(log.find("message This database keeps its password as plain text."), std::string::npos) << log;
-    EXPECT_NE(log.find("converted\nrow 0 M001 | OldAlloy | Al-Si | 2001/02/03\nmessage"), std::string::npos) << log;
+    EXPECT_NE(log.find("converted\nrow 0 M001 | OldAlloy | Al-Si | 2001/02/03\nmessage"), std::string::npos)
+        << log;
     EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "title User DataBase"), 2) << log;
-    EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "message Imported TDB File is exist already.\\nWill you open TDB file?"),
+    EXPECT_EQ(std::count(r.log.begin(), r.log.end(),
+                         "message Imported TDB File is exist already.\\nWill you open TDB file?"),
               2)
         << log;
     EXPECT_TRUE(r.Has("message Failed to import")) << log;
@@ -383,11 +439,14 @@ TEST_F(Program, AnOlderDatabaseIsImportedOnceAndAFailedImportKeepsTheFileBesideI
          at = tools_log.find("mdb-schema --no-relations " + old.string(), at + 1))
         ++schemaRuns;
     EXPECT_EQ(schemaRuns, 1u) << tools_log;
-    EXPECT_EQ(Sqlite(converted, "SELECT MAT_MEMO, (SELECT count(*) FROM TB_DAT), (SELECT count(*) FROM TB_MDB) FROM TB_MAT;"),
-              "first line\nsecond line|2|" + Sqlite(bin / "STDB.tdb", "SELECT count(*) FROM TB_MDB;"));
+    EXPECT_EQ(
+        Sqlite(converted,
+               "SELECT MAT_MEMO, (SELECT count(*) FROM TB_DAT), (SELECT count(*) FROM TB_MDB) FROM TB_MAT;"),
+        "first line\nsecond line|2|" + Sqlite(bin / "STDB.tdb", "SELECT count(*) FROM TB_MDB;"));
     std::string stored = Sqlite(converted, "SELECT USR_PWD FROM TB_USR;");
     stored.pop_back();
-    EXPECT_TRUE(tn::db::OwnerPasswordMatches(stored, "plain pw") && tn::db::IsOwnerPasswordVerifier(stored)) << stored;
+    EXPECT_TRUE(tn::db::OwnerPasswordMatches(stored, "plain pw") && tn::db::IsOwnerPasswordVerifier(stored))
+        << stored;
     EXPECT_EQ(Sqlite(converted, "PRAGMA integrity_check;"), "ok\n");
 
     // The failed conversion left the older converted file as it was, and nothing beside it.
@@ -416,7 +475,8 @@ TEST_F(Program, OnAnXDisplayAndOffscreenWithADisplaySet) {
         ASSERT_FALSE(image.isNull());
         const QRect caption = RectOf(r.After("geom caption "));
         ASSERT_GT(caption.width(), 100);
-        EXPECT_EQ(image.pixelColor(caption.left() + 40, caption.center().y()), QColor(128, 0, 0)) << "dark red";
+        EXPECT_EQ(image.pixelColor(caption.left() + 40, caption.center().y()), QColor(128, 0, 0))
+            << "dark red";
         const QRect tree = RectOf(r.After("itemrect 1002 ")), row = RectOf(r.After("itemrect 1001 "));
         EXPECT_TRUE(Bluish(image.pixelColor(tree.left() + 2, tree.center().y()))) << "the current category";
         EXPECT_TRUE(Bluish(image.pixelColor(row.left() + 2, row.center().y()))) << "the selected material";
@@ -429,9 +489,9 @@ TEST_F(Program, OnAnXDisplayAndOffscreenWithADisplaySet) {
 TEST_F(Program, TheNameSpecificationReListsEveryDatabaseAndOutlivesTheRun) {
     const fs::path db = CopyDelivered("tqmat2.tdb", tmp.dir / "names.tdb");
     RawSql(db, "INSERT INTO TB_USR VALUES ('o', '_KXVA_', '');");
-    const Result first = Run({"select 1002 7", "file " + db.string(), "cmd 32779", "wait Authorization", "click 1", "waitmain",
-                              "select 1002 7", "combo 32773 1", "echo user", "rows 1001", "activate General DataBase",
-                              "echo general", "rows 1001", "quit"});
+    const Result first = Run({"select 1002 7", "file " + db.string(), "cmd 32779", "wait Authorization",
+                              "click 1", "waitmain", "select 1002 7", "combo 32773 1", "echo user",
+                              "rows 1001", "activate General DataBase", "echo general", "rows 1001", "quit"});
     ASSERT_EQ(first.code, 0) << first.Text();
     const std::string en = "row 0 M001 | EN AC-42100 (AlSi7Mg0.3) | Al-Si-Mg | 2026/12/17\n";
     EXPECT_NE(first.Text().find("user\n" + en), std::string::npos) << first.Text();
@@ -455,22 +515,23 @@ TEST_F(Program, TheDialogsAsTheyAreDrawn) {
     const fs::path db = CopyDelivered("tqmat2.tdb", tmp.dir / "drawn.tdb");
     RawSql(db, "INSERT INTO TB_USR VALUES ('o', '_KXVA_', ''); DELETE FROM TB_HDAT WHERE HTC_ID = 3;");
     fs::remove(bin / "libkelvramod.so"); // the calculator then says why it is off
-    const Result r = Run({
-        "file " + db.string(), "cmd 32779", "wait Authorization", "ctlrect 1042", "grab " + Picture("auth.png"),
-        "click 1", "waitmain",
-        // The property dialog of the first material and its name dialog.
-        "select 1002 7", "select 1001 0", "cmd 32775", "wait Material Property", "select 1007 1", "itemrect 1007 1",
-        "itemrect 1007 2", "state 1036", "grab " + Picture("prp.png"), "click 1025", "wait Name", "select 1019 1", "itemrect 1019 1",
-        "itemrect 1019 2", "grab " + Picture("name.png"), "key 0 escape", "wait Material Property", "click 2",
-        "waitmain",
-        // The heat-transfer records of the first material.
-        "select 1001 0", "viewclick 108", "viewclick 112", "wait HTC", "select 1029 0", "rows 1029", "itemrect 1029 0", "itemrect 1029 1", "itemrect 1029 2",
-        "grab " + Picture("htc.png"), "click 1", "waitmain",
-        // Search and new database.
-        "cmd 32780", "wait Search materials in [User DataBase]", "text 1046 AlSi", "ctlrect 1046",
-        "grab " + Picture("search.png"), "click 2", "waitmain", "cmd 32781", "wait Create User Database",
-        "ctlrect 1042", "grab " + Picture("new.png"), "check 1050 1", "grab " + Picture("nopassword.png"), "click 2", "waitmain",
-        "quit"});
+    const Result r =
+        Run({"file " + db.string(), "cmd 32779", "wait Authorization", "ctlrect 1042",
+             "grab " + Picture("auth.png"), "click 1", "waitmain",
+             // The property dialog of the first material and its name dialog.
+             "select 1002 7", "select 1001 0", "cmd 32775", "wait Material Property", "select 1007 1",
+             "itemrect 1007 1", "itemrect 1007 2", "state 1036", "grab " + Picture("prp.png"), "click 1025",
+             "wait Name", "select 1019 1", "itemrect 1019 1", "itemrect 1019 2",
+             "grab " + Picture("name.png"), "key 0 escape", "wait Material Property", "click 2", "waitmain",
+             // The heat-transfer records of the first material.
+             "select 1001 0", "viewclick 108", "viewclick 112", "wait HTC", "select 1029 0", "rows 1029",
+             "itemrect 1029 0", "itemrect 1029 1", "itemrect 1029 2", "grab " + Picture("htc.png"), "click 1",
+             "waitmain",
+             // Search and new database.
+             "cmd 32780", "wait Search materials in [User DataBase]", "text 1046 AlSi", "ctlrect 1046",
+             "grab " + Picture("search.png"), "click 2", "waitmain", "cmd 32781", "wait Create User Database",
+             "ctlrect 1042", "grab " + Picture("new.png"), "check 1050 1",
+             "grab " + Picture("nopassword.png"), "click 2", "waitmain", "quit"});
     ASSERT_EQ(r.code, 0) << r.Text();
     const std::string log = r.Text();
     auto image = [&](const char* name) {
@@ -484,18 +545,21 @@ TEST_F(Program, TheDialogsAsTheyAreDrawn) {
             if (l.rfind(prefix, 0) == 0) rects.push_back(RectOf(l.substr(prefix.size())));
         return rects;
     };
-    EXPECT_TRUE(r.Has("state 1036 enabled=0 visible=1 text=Material Property Calculator... tip=The material property "
-                      "module (libkelvramod.so) is not installed beside tnmaterials."))
+    EXPECT_TRUE(
+        r.Has("state 1036 enabled=0 visible=1 text=Material Property Calculator... tip=The material property "
+              "module (libkelvramod.so) is not installed beside tnmaterials."))
         << log;
     // The password field, right of any text in it: greyed, white, greyed.
     const std::vector<QRect> password = all("ctlrect 1042 ");
     ASSERT_EQ(password.size(), 2u) << log;
     auto field = [](const QRect& r) { return QPoint(r.right() - 4, r.center().y()); };
-    EXPECT_NE(image("auth.png").pixelColor(field(password[0])), QColor(Qt::white)) << "no password: the field is greyed";
+    EXPECT_NE(image("auth.png").pixelColor(field(password[0])), QColor(Qt::white))
+        << "no password: the field is greyed";
     EXPECT_EQ(image("new.png").pixelColor(field(password[1])), QColor(Qt::white));
     EXPECT_NE(image("nopassword.png").pixelColor(field(password[1])), QColor(Qt::white));
     // Selected and unselected rows.
-    for (const auto& [name, list] : {std::pair{"prp.png", "itemrect 1007 "}, {"name.png", "itemrect 1019 "}}) {
+    for (const auto& [name, list] :
+         {std::pair{"prp.png", "itemrect 1007 "}, {"name.png", "itemrect 1019 "}}) {
         const std::vector<QRect> rows = all(list);
         ASSERT_EQ(rows.size(), 2u) << list << log;
         const QImage i = image(name);
@@ -535,13 +599,40 @@ TEST_F(Program, TheDialogsAsTheyAreDrawn) {
 TEST_F(Program, AHeatTransferCurveIsWrittenThroughItsDialogsAndMarkedAfterRefresh) {
     const fs::path db = CopyDelivered("tqmat2.tdb", tmp.dir / "htc.tdb");
     RawSql(db, "INSERT INTO TB_USR VALUES ('o', '_KXVA_', ''); DELETE FROM TB_HDAT WHERE HTC_ID = 3;");
-    const Result r = Run({"file " + db.string(), "cmd 32779", "wait Authorization", "click 1", "waitmain",
-                          "select 1002 7", "select 1001 0", "viewclick 108", "viewclick 112", "wait HTC",
-                          "select 1029 2", "click 1030", "wait HTC Property", "rows 1007", "select 1007 0",
-                          "click 1028", "wait Edit Property", "click 1067", "type 700", "dblclick 1037 0 1",
-                          "type 1500", "rows 1037", "click 1", "wait HTC Property", "click 1", "wait HTC",
-                          "itemrect 1029 2", "grab " + Picture("before.png"), "click 1033", "itemrect 1029 2",
-                          "grab " + Picture("after.png"), "click 1", "waitmain", "quit"});
+    const Result r = Run({"file " + db.string(),
+                          "cmd 32779",
+                          "wait Authorization",
+                          "click 1",
+                          "waitmain",
+                          "select 1002 7",
+                          "select 1001 0",
+                          "viewclick 108",
+                          "viewclick 112",
+                          "wait HTC",
+                          "select 1029 2",
+                          "click 1030",
+                          "wait HTC Property",
+                          "rows 1007",
+                          "select 1007 0",
+                          "click 1028",
+                          "wait Edit Property",
+                          "click 1067",
+                          "type 700",
+                          "dblclick 1037 0 1",
+                          "type 1500",
+                          "rows 1037",
+                          "click 1",
+                          "wait HTC Property",
+                          "click 1",
+                          "wait HTC",
+                          "itemrect 1029 2",
+                          "grab " + Picture("before.png"),
+                          "click 1033",
+                          "itemrect 1029 2",
+                          "grab " + Picture("after.png"),
+                          "click 1",
+                          "waitmain",
+                          "quit"});
     ASSERT_EQ(r.code, 0) << r.Text();
     const std::string log = r.Text();
     EXPECT_EQ(Sqlite(db, "SELECT GRP_X, GRP_Y FROM TB_HDAT WHERE HTC_ID = 3;"), "700.0|1500.0\n") << log;

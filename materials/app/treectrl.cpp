@@ -90,7 +90,8 @@ void CEditTreeCtrl::mouseMoveEvent(QMouseEvent* event) {
     const bool starting = !drag_.Dragging() && currentItem();
     if (drag_.Move(this, event, currentItem() != nullptr)) {
         if (starting)
-            if (QTreeWidgetItem* under = HitTest(viewport()->mapFromGlobal(event->globalPosition().toPoint())))
+            if (QTreeWidgetItem* under =
+                    HitTest(viewport()->mapFromGlobal(event->globalPosition().toPoint())))
                 setCurrentItem(under);
         return;
     }

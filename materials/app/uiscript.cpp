@@ -15,8 +15,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -31,7 +31,8 @@ namespace {
 tn::ui::Dialog* Top() {
     if (auto* popup = qobject_cast<tn::ui::Dialog*>(QApplication::activePopupWidget())) return popup;
     // A modeless dialog over the modal one (the name dialog) while it is the active window.
-    if (auto* active = qobject_cast<tn::ui::Dialog*>(QApplication::activeWindow()); active && active->isVisible())
+    if (auto* active = qobject_cast<tn::ui::Dialog*>(QApplication::activeWindow());
+        active && active->isVisible())
         return active;
     return qobject_cast<tn::ui::Dialog*>(QApplication::activeModalWidget());
 }
@@ -70,6 +71,10 @@ void Later(std::function<void()> f) {
 bool UiScript::Run(const std::string& command, const std::string& rest) {
     const std::string line = command + " " + rest;
     std::istringstream args(rest);
+    // Closed windows and their documents go at the next turn of the loop, and a document
+    // clears the clipboard's block of its own as it goes: each line sees them gone, however
+    // soon after the close its tick comes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     tn::ui::Dialog* dlg = Top();
 
     if (command == "waitmain") return !dlg && !QApplication::activeModalWidget();
@@ -80,6 +85,15 @@ bool UiScript::Run(const std::string& command, const std::string& rest) {
         });
         return true;
     }
+    if (command == "waitclosed") {
+        // Until no database window and no open database of that title is left.
+        if (Main())
+            for (tn::ui::CMDIChildWnd* child : Main()->ChildFrames())
+                if (child->windowTitle().toStdString() == rest) return false;
+        for (CMaterialSession* s : CMaterialSession::OpenSessions())
+            if (s->title == rest) return false;
+        return true;
+    }
     if (command == "tree") {
         CChildFrame* f = ActiveFrame();
         if (!f || !f->ItemView()) return true;
@@ -88,8 +102,8 @@ bool UiScript::Run(const std::string& command, const std::string& rest) {
             int depth = 0;
             for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
                 ++depth;
-            Log("item " + std::to_string((*it)->data(0, Qt::UserRole).toInt()) + " " + std::to_string(depth) + " " +
-                (*it)->text(0).toStdString() + ((*it) == tree->currentItem() ? " *" : ""));
+            Log("item " + std::to_string((*it)->data(0, Qt::UserRole).toInt()) + " " + std::to_string(depth) +
+                " " + (*it)->text(0).toStdString() + ((*it) == tree->currentItem() ? " *" : ""));
         }
         return true;
     }
@@ -137,7 +151,8 @@ bool UiScript::Run(const std::string& command, const std::string& rest) {
     if (command == "activate") {
         if (Main())
             for (tn::ui::CMDIChildWnd* child : Main()->ChildFrames())
-                if (child->windowTitle().toStdString() == rest) Main()->MdiClient()->setActiveSubWindow(child);
+                if (child->windowTitle().toStdString() == rest)
+                    Main()->MdiClient()->setActiveSubWindow(child);
         return true;
     }
     if (command == "viewclick") {
@@ -148,7 +163,9 @@ bool UiScript::Run(const std::string& command, const std::string& rest) {
     }
     if (command == "type") {
         // The focus of the window on top, also while no window of the program is the active one.
-        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : top ? top->focusWidget() : nullptr;
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget()
+                         : top                       ? top->focusWidget()
+                                                     : nullptr;
         auto* edit = qobject_cast<QLineEdit*>(focus);
         if (!edit) {
             Log("no editor for: " + line);
@@ -204,7 +221,8 @@ bool UiScript::Run(const std::string& command, const std::string& rest) {
         int mdbId = 0;
         args >> mdbId;
         if (CChildFrame* f = ActiveFrame(); f && f->ItemView())
-            if (QTreeWidgetItem* item = f->ItemView()->FindItem(mdbId)) f->ItemView()->Tree()->setCurrentItem(item);
+            if (QTreeWidgetItem* item = f->ItemView()->FindItem(mdbId))
+                f->ItemView()->Tree()->setCurrentItem(item);
         return true;
     }
     if (command == "itemrect") {
@@ -215,7 +233,8 @@ bool UiScript::Run(const std::string& command, const std::string& rest) {
             if (QTreeWidgetItem* item = tree->currentItem())
                 Log("itemrect 1002 " + Rect(In(top, tree->viewport(), tree->visualItemRect(item))));
         } else if (tn::ui::ListCtrl* l = ListOf(dlg, id); l && l->topLevelItem(row)) {
-            Log("itemrect " + std::to_string(id) + " " + Rect(In(top, l->viewport(), l->visualItemRect(l->topLevelItem(row)))));
+            Log("itemrect " + std::to_string(id) + " " +
+                Rect(In(top, l->viewport(), l->visualItemRect(l->topLevelItem(row)))));
         }
         return true;
     }
@@ -223,7 +242,8 @@ bool UiScript::Run(const std::string& command, const std::string& rest) {
         if (auto* g = qobject_cast<CMatGraphCtrl*>(dlg->GetDlgItem(id)))
             for (CDataPointArray* s : g->series)
                 for (int i = 0; s && i < s->count; ++i) {
-                    const QPoint at = g->mapTo(dlg, QPoint(g->X(s->points[size_t(i)].x), g->Y(s->points[size_t(i)].y)));
+                    const QPoint at =
+                        g->mapTo(dlg, QPoint(g->X(s->points[size_t(i)].x), g->Y(s->points[size_t(i)].y)));
                     Log("point " + std::to_string(at.x()) + " " + std::to_string(at.y()));
                 }
         return true;

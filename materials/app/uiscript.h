@@ -8,6 +8,7 @@
 //                             window's tree, " *" after the current one
 //   cmdstate <id>             logs "cmdstate <id> enabled=E" of a command of the main frame
 //   waitmain                  until no dialog is open
+//   waitclosed <title>        until no database window and no open database has that title
 //   select <id> <row>         selects a row of a list of the dialog (also in the views:
 //                             1001 the material list, 1002 the category tree by MDB_ID)
 //   dblclick <id> <row> <col> double-clicks a cell of a list of the dialog

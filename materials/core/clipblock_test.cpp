@@ -9,7 +9,8 @@ namespace tnmat {
 namespace {
 
 uint32_t WordAt(const std::vector<uint8_t>& b, size_t i) {
-    return uint32_t(b[4 * i]) | uint32_t(b[4 * i + 1]) << 8 | uint32_t(b[4 * i + 2]) << 16 | uint32_t(b[4 * i + 3]) << 24;
+    return uint32_t(b[4 * i]) | uint32_t(b[4 * i + 1]) << 8 | uint32_t(b[4 * i + 2]) << 16 |
+           uint32_t(b[4 * i + 3]) << 24;
 }
 
 TEST(ClipBlock, FiveMaterialsMakeTheirWordsAndFindTheirSource) {
@@ -20,7 +21,8 @@ TEST(ClipBlock, FiveMaterialsMakeTheirWordsAndFindTheirSource) {
     block.keys = {7, 3, 12, 5, 40};
     const std::vector<uint8_t> bytes = block.Encode();
     ASSERT_EQ(bytes.size(), 40u);
-    const std::vector<uint32_t> words = {1, source.Identity(), 5, 7, 3, 12, 5, 40, uint32_t(::getpid()), ProcessToken()};
+    const std::vector<uint32_t> words = {
+        1, source.Identity(), 5, 7, 3, 12, 5, 40, uint32_t(::getpid()), ProcessToken()};
     for (size_t i = 0; i < words.size(); ++i)
         EXPECT_EQ(WordAt(bytes, i), words[i]) << "word " << i;
 

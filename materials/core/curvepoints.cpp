@@ -34,9 +34,13 @@ bool CCurvePoints::Load(std::vector<tagGRPITEM>& out) const {
     out.clear();
     const bool material = kind_ == kMaterialCurve;
     std::vector<tagGRPITEM> points;
-    if (!ReadRows(connection_, [&](CArchiveRecordSet& r) {
-            points.push_back({material ? r.GetDatId() : r.GetHdatId(), ToShownX(r.GetGrpX()), ToShownY(r.GetGrpY())});
-        }, material ? 28 : 24, owner_, property_))
+    if (!ReadRows(
+            connection_,
+            [&](CArchiveRecordSet& r) {
+                points.push_back(
+                    {material ? r.GetDatId() : r.GetHdatId(), ToShownX(r.GetGrpX()), ToShownY(r.GetGrpY())});
+            },
+            material ? 28 : 24, owner_, property_))
         return false;
     out = std::move(points);
     return true;

@@ -24,7 +24,8 @@ TEST(CurvePoints, BritishPointsAreStoredInSIAndReadBackAsShown) {
     British british;
     CCurvePoints liquidus(c.get(), kMaterialCurve, 1, 4, 3);
     ASSERT_TRUE(liquidus.ReplaceByConstant(1220.0f));
-    EXPECT_EQ(Sqlite(file, "SELECT GRP_X, round(GRP_Y, 2) FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 4;"), "0.0|660.0\n");
+    EXPECT_EQ(Sqlite(file, "SELECT GRP_X, round(GRP_Y, 2) FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 4;"),
+              "0.0|660.0\n");
 
     CCurvePoints density(c.get(), kMaterialCurve, 1, 1, 0);
     std::vector<tagGRPITEM> points;
@@ -32,10 +33,12 @@ TEST(CurvePoints, BritishPointsAreStoredInSIAndReadBackAsShown) {
     ASSERT_FALSE(points.empty());
     tagGRPITEM fresh;
     ASSERT_TRUE(density.Store(fresh, 212.0f, 100.0f)); // 100 C, 100 lb/ft^3
-    EXPECT_EQ(Sqlite(file, "SELECT GRP_X, round(GRP_Y, 1) FROM TB_DAT WHERE DAT_ID = " + std::to_string(fresh.id) + ";"),
+    EXPECT_EQ(Sqlite(file, "SELECT GRP_X, round(GRP_Y, 1) FROM TB_DAT WHERE DAT_ID = " +
+                               std::to_string(fresh.id) + ";"),
               "100.0|1601.8\n");
     ASSERT_TRUE(density.Store(fresh, 32.0f, 100.0f));
-    EXPECT_EQ(Sqlite(file, "SELECT GRP_X FROM TB_DAT WHERE DAT_ID = " + std::to_string(fresh.id) + ";"), "0.0\n");
+    EXPECT_EQ(Sqlite(file, "SELECT GRP_X FROM TB_DAT WHERE DAT_ID = " + std::to_string(fresh.id) + ";"),
+              "0.0\n");
     std::vector<tagGRPITEM> again;
     ASSERT_TRUE(density.Load(again));
     ASSERT_EQ(again.size(), points.size() + 1);

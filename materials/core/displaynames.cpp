@@ -89,8 +89,9 @@ bool FindStoredCategoryName(std::string_view display, std::string& out) {
     std::vector<const DisplayNameEntry*> sorted;
     for (const DisplayNameEntry& e : kEntries)
         sorted.push_back(&e);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const DisplayNameEntry* a, const DisplayNameEntry* b) { return std::string_view(a->stored) < b->stored; });
+    std::sort(sorted.begin(), sorted.end(), [](const DisplayNameEntry* a, const DisplayNameEntry* b) {
+        return std::string_view(a->stored) < b->stored;
+    });
     for (const DisplayNameEntry* e : sorted) {
         std::string text;
         if (LoadText(*e, text) && text == display) {

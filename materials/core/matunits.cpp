@@ -161,7 +161,8 @@ float CUnit::Convert(int quantity, int from, int to, float value) {
     if (!ValidQuantity(quantity)) return value;
     if (IsTemperature(quantity)) {
         if (from != kSystemBritish && to == kSystemBritish) return value * 1.8f + 32.0f;
-        if (from == kSystemBritish && (to == kSystemSI || to == kSystemCGS)) return (value - 32.0f) * 0.5555556f;
+        if (from == kSystemBritish && (to == kSystemSI || to == kSystemCGS))
+            return (value - 32.0f) * 0.5555556f;
         return value;
     }
     if (to < 0 || to > 2) return value;

@@ -91,7 +91,8 @@ TEST(MaterialUnits, TemperaturesShiftInBritishOnlyAndMarkersPass) {
         EXPECT_FLOAT_EQ(CUnit::Convert(q, kSystemBritish, kSystemSI, 1220.0f), 660.0f);
         EXPECT_FLOAT_EQ(CUnit::Convert(q, kSystemSI, kSystemCGS, 660.0f), 660.0f);
     }
-    const tn::RunResult gnu = tn::RunProcess("units", {"-t", "tempC(660)", "tempF"}, std::chrono::seconds(10));
+    const tn::RunResult gnu =
+        tn::RunProcess("units", {"-t", "tempC(660)", "tempF"}, std::chrono::seconds(10));
     EXPECT_EQ(std::stof(gnu.out), 1220.0f);
     EXPECT_EQ(CUnit::Convert(2, kSystemCGS, kSystemBritish, 1.0f), 418.7f * 0.5777008f);
     EXPECT_EQ(CUnit::Convert(0, kSystemSI, kSystemCGS, 1e10f), 1e10f);
@@ -107,7 +108,7 @@ TEST(MaterialUnits, TemperatureLettersAreAddedOnce) {
         int quantity, system;
         const char* text;
     } const kLabels[] = {
-        {1, 1, "cal/g*C"}, {1, 2, "Btu/lb*F"}, {1, 0, "J/kg*K"},   {3, 0, "C"},      {27, 2, "F"},
+        {1, 1, "cal/g*C"}, {1, 2, "Btu/lb*F"}, {1, 0, "J/kg*K"},        {3, 0, "C"},      {27, 2, "F"},
         {7, 2, "/F"},      {21, 0, "m*C"},     {13, 1, "cal/cm^2*s*C"}, {0, 1, "g/cm^3"}, {10, 0, ""},
     };
     for (const Label& l : kLabels)

@@ -34,7 +34,8 @@ int GetPropertyIndexOfDataType(int dataType) {
     return -1;
 }
 
-ApplyResult ApplyModuleCurves(CArchiveConnection* connection, int matId, const std::vector<CMatPropData>& curves,
+ApplyResult ApplyModuleCurves(CArchiveConnection* connection, int matId,
+                              const std::vector<CMatPropData>& curves,
                               const std::function<void(int)>& written) {
     ApplyResult result;
     std::set<int> taken;

@@ -37,7 +37,8 @@ struct ApplyResult {
 
 // Writes the chosen curves of `curves` into material `matId`; `written` reports each property
 // as it is done (the dialog refreshes its row).
-ApplyResult ApplyModuleCurves(CArchiveConnection* connection, int matId, const std::vector<CMatPropData>& curves,
+ApplyResult ApplyModuleCurves(CArchiveConnection* connection, int matId,
+                              const std::vector<CMatPropData>& curves,
                               const std::function<void(int index)>& written = {});
 
 } // namespace tnmat

@@ -14,7 +14,8 @@ namespace tnmat {
 // Runs reading kind `kind` and calls `row` for every row. False when there is no connection,
 // no record set, or a step broke the walk off (the rows seen so far were passed on).
 template <typename... A>
-bool ReadRows(CArchiveConnection* c, const std::function<void(CArchiveRecordSet&)>& row, int kind, A... args) {
+bool ReadRows(CArchiveConnection* c, const std::function<void(CArchiveRecordSet&)>& row, int kind,
+              A... args) {
     if (!c) return false;
     CArchiveQuery q;
     if (!q.Format(kind, args...)) return false;

@@ -42,9 +42,12 @@ CategoryRow ReadCategory(CArchiveRecordSet& r) {
 // The category row (kind 37); none when it cannot be read.
 std::optional<CategoryRow> Category(CArchiveConnection* c, int mdbId) {
     std::optional<CategoryRow> row;
-    if (!ReadRows(c, [&](CArchiveRecordSet& r) {
-            if (!row) row = ReadCategory(r);
-        }, 37, mdbId))
+    if (!ReadRows(
+            c,
+            [&](CArchiveRecordSet& r) {
+                if (!row) row = ReadCategory(r);
+            },
+            37, mdbId))
         return std::nullopt;
     return row;
 }
@@ -52,7 +55,8 @@ std::optional<CategoryRow> Category(CArchiveConnection* c, int mdbId) {
 // The children of a category (kind 8); none when they cannot be read.
 std::optional<std::vector<CategoryRow>> Children(CArchiveConnection* c, int parent) {
     std::vector<CategoryRow> rows;
-    if (!ReadRows(c, [&](CArchiveRecordSet& r) { rows.push_back(ReadCategory(r)); }, 8, parent))
+    if (!ReadRows(
+            c, [&](CArchiveRecordSet& r) { rows.push_back(ReadCategory(r)); }, 8, parent))
         return std::nullopt;
     return rows;
 }
@@ -142,7 +146,8 @@ int CDocBase::NewMaterial(int category) {
     if (!key) return 0;
     if (IsUserDatabase() && !RunEdit(c, 42, key, key)) return 0;
     std::vector<int> specs;
-    if (!ReadRows(c, [&](CArchiveRecordSet& r) { specs.push_back(r.GetNmsId()); }, 9)) {
+    if (!ReadRows(
+            c, [&](CArchiveRecordSet& r) { specs.push_back(r.GetNmsId()); }, 9)) {
         tn::DebugOut("Get NMS Recordset Failure!\n");
         return -1;
     }
@@ -150,7 +155,8 @@ int CDocBase::NewMaterial(int category) {
         if (!RunEdit(c, 43, key, nms)) return 0;
     if (IsUserDatabase()) {
         std::vector<int> others;
-        if (!ReadRows(c, [&](CArchiveRecordSet& r) { others.push_back(r.GetMatId()); }, 11)) {
+        if (!ReadRows(
+                c, [&](CArchiveRecordSet& r) { others.push_back(r.GetMatId()); }, 11)) {
             tn::DebugOut("Get MAT Recordset Failure!\n");
             return -1;
         }
@@ -168,7 +174,9 @@ int CDocBase::DeleteMaterial(int matId) {
     if (!RunEdit(c, 45, matId) || !RunEdit(c, 46, matId) || !RunEdit(c, 47, matId)) return 0;
     if (IsUserDatabase()) {
         std::vector<int> records;
-        if (!ReadRows(c, [&](CArchiveRecordSet& r) { records.push_back(r.GetHtcId()); }, 17, matId)) return 0;
+        if (!ReadRows(
+                c, [&](CArchiveRecordSet& r) { records.push_back(r.GetHtcId()); }, 17, matId))
+            return 0;
         if (!RunEdit(c, 48, matId)) return 0;
         for (int htc : records)
             if (!RunEdit(c, 49, htc)) return 0;
@@ -204,7 +212,8 @@ int CDocBase::DeleteCategory(int mdbId) {
     if (!row || row->parent == 0) return 0;
     const std::optional<std::vector<CategoryRow>> children = Children(c, mdbId);
     int materials = 0;
-    const bool read = ReadRows(c, [&](CArchiveRecordSet&) { ++materials; }, 23, mdbId);
+    const bool read = ReadRows(
+        c, [&](CArchiveRecordSet&) { ++materials; }, 23, mdbId);
     if (!children || !read) return 0;
     if (!children->empty() || materials > 0) {
         tn::ShowUserMessage(IDS_CATEGORY_NOT_EMPTY, "Category is not Empty!");
@@ -214,7 +223,8 @@ int CDocBase::DeleteCategory(int mdbId) {
 }
 
 std::string CDocBase::MakeNewCategoryName(int parent) {
-    const std::vector<CategoryRow> siblings = Children(connection_.get(), parent).value_or(std::vector<CategoryRow>{});
+    const std::vector<CategoryRow> siblings =
+        Children(connection_.get(), parent).value_or(std::vector<CategoryRow>{});
     std::string name = "New Category";
     for (int n = 1; SiblingNamed(siblings, name); ++n)
         name = "New Category (" + std::to_string(n) + ")";
@@ -223,9 +233,12 @@ std::string CDocBase::MakeNewCategoryName(int parent) {
 
 std::string CDocBase::GetNameSpecName(int nmsId) {
     std::string name;
-    ReadRows(connection_.get(), [&](CArchiveRecordSet& r) {
-        if (name.empty() && r.GetNmsId() == nmsId) name = r.GetNmsName();
-    }, 9);
+    ReadRows(
+        connection_.get(),
+        [&](CArchiveRecordSet& r) {
+            if (name.empty() && r.GetNmsId() == nmsId) name = r.GetNmsName();
+        },
+        9);
     return name.empty() ? "Unknown NameSpec" : name;
 }
 
@@ -312,9 +325,10 @@ int CMaterialSession::RebuildMaterialList() {
         if (seen.emplace(item.MAT_ID, item.MDB_ID, item.name, item.alloySystem, item.date, item.memo).second)
             rows.push_back(std::move(item));
     };
-    const bool ok = listMode_ == 1 ? ReadRows(connection_.get(), take, 30, searchText_.c_str(), CurrentNameSpec(),
-                                              int(searchByNameSpec_), currentCategory_, int(searchByCategory_))
-                                   : ReadRows(connection_.get(), take, 29, currentCategory_, CurrentNameSpec(), 0, 0);
+    const bool ok = listMode_ == 1
+                        ? ReadRows(connection_.get(), take, 30, searchText_.c_str(), CurrentNameSpec(),
+                                   int(searchByNameSpec_), currentCategory_, int(searchByCategory_))
+                        : ReadRows(connection_.get(), take, 29, currentCategory_, CurrentNameSpec(), 0, 0);
     if (!ok) return 0;
     list_ = std::move(rows);
     return 1;
@@ -322,9 +336,12 @@ int CMaterialSession::RebuildMaterialList() {
 
 int CMaterialSession::AppendListItem(int matId) {
     std::optional<tagMATLISTITEM> item;
-    if (!ReadRows(connection_.get(), [&](CArchiveRecordSet& r) {
-            if (!item) item = ReadListRow(r);
-        }, 34, matId, CurrentNameSpec()))
+    if (!ReadRows(
+            connection_.get(),
+            [&](CArchiveRecordSet& r) {
+                if (!item) item = ReadListRow(r);
+            },
+            34, matId, CurrentNameSpec()))
         return -1;
     if (!item) return 0;
     list_.push_back(std::move(*item));
@@ -332,11 +349,13 @@ int CMaterialSession::AppendListItem(int matId) {
 }
 
 void CMaterialSession::RemoveListItem(int matId) {
-    auto it = std::find_if(list_.begin(), list_.end(), [&](const tagMATLISTITEM& i) { return i.MAT_ID == matId; });
+    auto it =
+        std::find_if(list_.begin(), list_.end(), [&](const tagMATLISTITEM& i) { return i.MAT_ID == matId; });
     if (it != list_.end()) list_.erase(it);
 }
 
-bool CMaterialSession::UpdateMaterialInfo(int alsId, const std::string& date, const std::string& memo, int matId) {
+bool CMaterialSession::UpdateMaterialInfo(int alsId, const std::string& date, const std::string& memo,
+                                          int matId) {
     if (!RunEdit(connection_.get(), 59, alsId, date.c_str(), memo.c_str(), matId)) return false;
     Notify(nullptr, HINT_MATERIAL_CHANGED, matId);
     return true;
@@ -350,9 +369,12 @@ int CMaterialSession::CopyOneMaterial(CMaterialSession* source, int sourceKey, i
         std::string memo;
     };
     std::optional<Row> row;
-    if (!ReadRows(from, [&](CArchiveRecordSet& r) {
-            if (!row) row = Row{r.GetAlsId(), r.GetMatMemo()};
-        }, 18, sourceKey) ||
+    if (!ReadRows(
+            from,
+            [&](CArchiveRecordSet& r) {
+                if (!row) row = Row{r.GetAlsId(), r.GetMatMemo()};
+            },
+            18, sourceKey) ||
         !row)
         return 0;
     const std::string today = TodayText();
@@ -366,7 +388,12 @@ int CMaterialSession::CopyOneMaterial(CMaterialSession* source, int sourceKey, i
         std::string text;
     };
     std::vector<Name> names;
-    if (!ReadRows(from, [&](CArchiveRecordSet& r) { names.push_back({r.GetNmsId(), r.GetNmName()}); }, 16, sourceKey))
+    if (!ReadRows(
+            from,
+            [&](CArchiveRecordSet& r) {
+                names.push_back({r.GetNmsId(), r.GetNmName()});
+            },
+            16, sourceKey))
         return 0;
     for (const Name& n : names)
         if (!RunEdit(to, 65, key, n.nms, n.text.c_str())) return 0;
@@ -376,8 +403,12 @@ int CMaterialSession::CopyOneMaterial(CMaterialSession* source, int sourceKey, i
         float x, y;
     };
     std::vector<Point> points;
-    if (!ReadRows(from, [&](CArchiveRecordSet& r) { points.push_back({r.GetPrpId(), r.GetGrpX(), r.GetGrpY()}); }, 21,
-                  sourceKey))
+    if (!ReadRows(
+            from,
+            [&](CArchiveRecordSet& r) {
+                points.push_back({r.GetPrpId(), r.GetGrpX(), r.GetGrpY()});
+            },
+            21, sourceKey))
         return 0;
     for (const Point& p : points)
         if (!RunEdit(to, 57, key, p.kind, double(p.x), double(p.y))) return 0;
@@ -385,24 +416,31 @@ int CMaterialSession::CopyOneMaterial(CMaterialSession* source, int sourceKey, i
     // One heat-transfer record with every material already in the target, carrying the
     // source's points of the matching pair where the target material came from the source.
     std::vector<std::pair<int, int>> targets; // MAT_ID, MAT_ORIGIN
-    if (!ReadRows(to, [&](CArchiveRecordSet& r) { targets.emplace_back(r.GetMatId(), r.GetMatOrigin()); }, 13)) {
+    if (!ReadRows(
+            to, [&](CArchiveRecordSet& r) { targets.emplace_back(r.GetMatId(), r.GetMatOrigin()); }, 13)) {
         tn::DebugOut("Get MAT Recordset Failure!\n");
         return 0;
     }
     for (const auto& [other, origin] : targets) {
         if (other == key) continue;
         int sourceHtc = 0;
-        if (origin != 0 &&
-            !ReadRows(from, [&](CArchiveRecordSet& r) {
-                if (!sourceHtc) sourceHtc = r.GetHtcId();
-            }, 33, sourceKey, origin))
+        if (origin != 0 && !ReadRows(
+                               from,
+                               [&](CArchiveRecordSet& r) {
+                                   if (!sourceHtc) sourceHtc = r.GetHtcId();
+                               },
+                               33, sourceKey, origin))
             return 0;
         const int htc = Insert(to, 44, std::min(key, other), std::max(key, other), today.c_str());
         if (!htc) return 0;
         if (!sourceHtc) continue;
         std::vector<Point> htcPoints;
-        if (!ReadRows(from, [&](CArchiveRecordSet& r) { htcPoints.push_back({r.GetHprpId(), r.GetGrpX(), r.GetGrpY()}); },
-                      20, sourceHtc))
+        if (!ReadRows(
+                from,
+                [&](CArchiveRecordSet& r) {
+                    htcPoints.push_back({r.GetHprpId(), r.GetGrpX(), r.GetGrpY()});
+                },
+                20, sourceHtc))
             return 0;
         for (const Point& p : htcPoints)
             if (!RunEdit(to, 60, htc, p.kind, double(p.x), double(p.y))) return 0;
@@ -411,7 +449,8 @@ int CMaterialSession::CopyOneMaterial(CMaterialSession* source, int sourceKey, i
     return key;
 }
 
-int CMaterialSession::CopyMaterials(CMaterialSession* source, int, std::vector<int>& keys, int target, int notify) {
+int CMaterialSession::CopyMaterials(CMaterialSession* source, int, std::vector<int>& keys, int target,
+                                    int notify) {
     if (!source || keys.empty() || !connection_) return 0;
     for (int k : keys)
         if (!CopyOneMaterial(source, k, target, notify)) return 0;
@@ -441,7 +480,8 @@ bool CMaterialSession::CopyCategoryAllowed(int sourceCategory, int targetParent)
     return row && row->parent != targetParent && !IsSelfOrBelow(sourceCategory, targetParent);
 }
 
-int CMaterialSession::CopyCategory(CMaterialSession* source, int sourceCategory, int targetParent, int notify) {
+int CMaterialSession::CopyCategory(CMaterialSession* source, int sourceCategory, int targetParent,
+                                   int notify) {
     if (!source || !connection_) return 0;
     CArchiveConnection* from = source->Connection();
     if (source == this && !CopyCategoryAllowed(sourceCategory, targetParent)) return 0;
@@ -476,7 +516,9 @@ int CMaterialSession::CopyCategory(CMaterialSession* source, int sourceCategory,
         made[i] = NewCategory(nodes[i].name, parent, notify);
         if (!made[i]) return 0;
         std::vector<int> keys;
-        if (!ReadRows(from, [&](CArchiveRecordSet& r) { keys.push_back(r.GetMatId()); }, 39, nodes[i].id)) return 0;
+        if (!ReadRows(
+                from, [&](CArchiveRecordSet& r) { keys.push_back(r.GetMatId()); }, 39, nodes[i].id))
+            return 0;
         if (!keys.empty() && !CopyMaterials(source, nodes[i].id, keys, made[i], notify)) return 0;
     }
     return 1;

@@ -174,7 +174,8 @@ public:
     // the pair with the source's points of the matching pair. With notify 1 sends 1028 per new
     // material. 1, with `keys` emptied; 0 at the first statement that fails (the caller rolls
     // back) or for an empty key list.
-    int CopyMaterials(CMaterialSession* source, int sourceCategory, std::vector<int>& keys, int target, int notify);
+    int CopyMaterials(CMaterialSession* source, int sourceCategory, std::vector<int>& keys, int target,
+                      int notify);
     // Copies a category of `source` with its materials and sub-categories below
     // `targetParent`. 0 when refused (within one session: into itself, into its own parent,
     // below itself) or a step failed.

@@ -51,9 +51,11 @@ struct Session : testing::Test {
 TEST_F(Session, NewMaterialsGetDashNamesTheirOwnPartnerKeyAndOnePairRecordEach) {
     const int a = Add(), b = Add(), c = Add();
     EXPECT_EQ(Sqlite(user, "SELECT HPRT_ID1, HPRT_ID2 FROM TB_HTC ORDER BY HTC_ID;"),
-              std::to_string(a) + "|" + std::to_string(b) + "\n" + std::to_string(a) + "|" + std::to_string(c) + "\n" +
-                  std::to_string(b) + "|" + std::to_string(c) + "\n");
-    EXPECT_EQ(Sqlite(user, "SELECT count(*) FROM TB_MAT WHERE HPRT_ID = MAT_ID AND ALS_ID = 1 AND MDB_ID = 7;"), "3\n");
+              std::to_string(a) + "|" + std::to_string(b) + "\n" + std::to_string(a) + "|" +
+                  std::to_string(c) + "\n" + std::to_string(b) + "|" + std::to_string(c) + "\n");
+    EXPECT_EQ(
+        Sqlite(user, "SELECT count(*) FROM TB_MAT WHERE HPRT_ID = MAT_ID AND ALS_ID = 1 AND MDB_ID = 7;"),
+        "3\n");
     EXPECT_EQ(Sqlite(user, "SELECT count(*) FROM TB_NM WHERE NM_NAME = '-';"),
               std::to_string(3 * std::stoi(Sqlite(user, "SELECT count(*) FROM TB_NMS;"))) + "\n");
     ExpectIntact(user);
@@ -89,8 +91,10 @@ TEST_F(Session, DeletingAMaterialRemovesEveryPairRecordNamingItAndTheirPoints) {
     ASSERT_EQ(doc->DeleteMaterial(b), 1);
     ASSERT_EQ(doc->CommitTransaction(), 0);
     EXPECT_EQ(doc->heard, (std::vector<std::pair<int, int>>{{HINT_MATERIAL_DELETED, b}}));
-    EXPECT_EQ(Sqlite(user, "SELECT HPRT_ID1, HPRT_ID2 FROM TB_HTC;"), std::to_string(a) + "|" + std::to_string(c) + "\n");
-    EXPECT_EQ(Sqlite(user, "SELECT count(*) FROM TB_HDAT WHERE HTC_ID NOT IN (SELECT HTC_ID FROM TB_HTC);"), "0\n");
+    EXPECT_EQ(Sqlite(user, "SELECT HPRT_ID1, HPRT_ID2 FROM TB_HTC;"),
+              std::to_string(a) + "|" + std::to_string(c) + "\n");
+    EXPECT_EQ(Sqlite(user, "SELECT count(*) FROM TB_HDAT WHERE HTC_ID NOT IN (SELECT HTC_ID FROM TB_HTC);"),
+              "0\n");
     EXPECT_EQ(Sqlite(user, "SELECT count(*) FROM TB_NM WHERE MAT_ID = " + std::to_string(b) + ";"), "0\n");
     ExpectIntact(user);
 }
@@ -102,16 +106,19 @@ TEST_F(Session, CopiesKeepTheirOriginNamesPointsAndTheSourcesPairCurve) {
     ASSERT_EQ(doc->CopyMaterials(source.get(), 7, keys, 7, 1), 1);
     EXPECT_TRUE(keys.empty());
     ASSERT_EQ(doc->CommitTransaction(), 0);
-    EXPECT_EQ(doc->heard, (std::vector<std::pair<int, int>>{{HINT_MATERIAL_ADDED, 1}, {HINT_MATERIAL_ADDED, 2}}));
+    EXPECT_EQ(doc->heard,
+              (std::vector<std::pair<int, int>>{{HINT_MATERIAL_ADDED, 1}, {HINT_MATERIAL_ADDED, 2}}));
     EXPECT_EQ(Sqlite(user, "SELECT MAT_ID, MAT_ORIGIN, HPRT_ID, MDB_ID FROM TB_MAT;"), "1|1|1|7\n2|9|2|7\n");
     const std::string names = "SELECT NMS_ID, NM_NAME FROM TB_NM WHERE MAT_ID = %1 ORDER BY NMS_ID;";
     auto with = [](std::string sql, int key) { return sql.replace(sql.find("%1"), 2, std::to_string(key)); };
     EXPECT_EQ(Sqlite(user, with(names, 2)), Sqlite(general, with(names, 9)));
-    const std::string points = "SELECT PRP_ID, GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = %1 ORDER BY PRP_ID, GRP_X;";
+    const std::string points =
+        "SELECT PRP_ID, GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = %1 ORDER BY PRP_ID, GRP_X;";
     EXPECT_EQ(Sqlite(user, with(points, 1)), Sqlite(general, with(points, 1)));
     // The pair of the two copies carries the points of the general database's pair (1, 9).
     EXPECT_EQ(Sqlite(user, "SELECT HPRP_ID, GRP_X, GRP_Y FROM TB_HDAT ORDER BY HPRP_ID, GRP_X;"),
-              Sqlite(general, "SELECT HPRP_ID, GRP_X, GRP_Y FROM TB_HDAT WHERE HTC_ID = 3 ORDER BY HPRP_ID, GRP_X;"));
+              Sqlite(general,
+                     "SELECT HPRP_ID, GRP_X, GRP_Y FROM TB_HDAT WHERE HTC_ID = 3 ORDER BY HPRP_ID, GRP_X;"));
 
     // Within one database the copy's origin is the material it came from.
     ASSERT_EQ(doc->BeginTransaction(), 0);
@@ -179,14 +186,17 @@ TEST_F(Session, ACategoryIsCopiedWithItsSubCategoriesAndMaterials) {
     ASSERT_EQ(doc->BeginTransaction(), 0);
     ASSERT_EQ(doc->CopyCategory(source.get(), 18, 2, 1), 1); // "Filter" below "Metal"
     ASSERT_EQ(doc->CommitTransaction(), 0);
-    const std::string tree = "SELECT p.MDB_NAME, c.MDB_NAME, c.LVL_ID - p.LVL_ID FROM TB_MDB c JOIN TB_MDB p ON "
-                             "c.MDB_PARENT_ID = p.MDB_ID WHERE p.MDB_NAME IN ('Filter', 'Metal') ORDER BY 1, 2;";
-    EXPECT_EQ(Sqlite(user, tree), "Filter|Ceramic Foam|1\nFilter|Ceramic Foam|1\nFilter|Extruded|1\n"
-                                  "Filter|Extruded|1\nFilter|Screen|1\nFilter|Screen|1\n"
-                                  "Metal|Aluminum Alloy|1\nMetal|Cast Iron|1\nMetal|Cast Steel|1\nMetal|Copper Alloy|1\n"
-                                  "Metal|Filter|1\nMetal|Magnesium Alloy|1\nMetal|Tool Steel|1\nMetal|Zinc Alloy|1\n");
-    EXPECT_EQ(Sqlite(user, "SELECT c.MDB_NAME, m.MAT_ORIGIN FROM TB_MAT m JOIN TB_MDB c ON m.MDB_ID = c.MDB_ID;"),
-              "Ceramic Foam|17\n");
+    const std::string tree =
+        "SELECT p.MDB_NAME, c.MDB_NAME, c.LVL_ID - p.LVL_ID FROM TB_MDB c JOIN TB_MDB p ON "
+        "c.MDB_PARENT_ID = p.MDB_ID WHERE p.MDB_NAME IN ('Filter', 'Metal') ORDER BY 1, 2;";
+    EXPECT_EQ(Sqlite(user, tree),
+              "Filter|Ceramic Foam|1\nFilter|Ceramic Foam|1\nFilter|Extruded|1\n"
+              "Filter|Extruded|1\nFilter|Screen|1\nFilter|Screen|1\n"
+              "Metal|Aluminum Alloy|1\nMetal|Cast Iron|1\nMetal|Cast Steel|1\nMetal|Copper Alloy|1\n"
+              "Metal|Filter|1\nMetal|Magnesium Alloy|1\nMetal|Tool Steel|1\nMetal|Zinc Alloy|1\n");
+    EXPECT_EQ(
+        Sqlite(user, "SELECT c.MDB_NAME, m.MAT_ORIGIN FROM TB_MAT m JOIN TB_MDB c ON m.MDB_ID = c.MDB_ID;"),
+        "Ceramic Foam|17\n");
     int added = 0, materials = 0;
     for (auto [hint, value] : doc->heard)
         (hint == HINT_CATEGORY_ADDED ? added : materials) += 1;

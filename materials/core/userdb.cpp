@@ -22,11 +22,13 @@ std::optional<fs::path> FindGeneralDatabase(const fs::path& programDir) {
 }
 
 bool SameDatabaseFile(const fs::path& a, const fs::path& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     std::error_code ea, eb;
-    const fs::path ca = fs::weakly_canonical(fs::absolute(a), ea), cb = fs::weakly_canonical(fs::absolute(b), eb);
+    const fs::path ca = fs::weakly_canonical(fs::absolute(a), ea),
+                   cb = fs::weakly_canonical(fs::absolute(b), eb);
     return !ea && !eb && ca == cb;
 }
 
@@ -42,8 +44,9 @@ UserPathCheck CheckUserDatabasePath(const fs::path& chosen, const fs::path& prog
     return UserPathCheck::Free;
 }
 
-bool CreateUserDatabaseFile(const fs::path& templateFile, const fs::path& target, const std::string& ownerPassword,
-                            const std::string& description, std::string* error) {
+bool CreateUserDatabaseFile(const fs::path& templateFile, const fs::path& target,
+                            const std::string& ownerPassword, const std::string& description,
+                            std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
@@ -74,13 +77,16 @@ bool CreateUserDatabaseFile(const fs::path& templateFile, const fs::path& target
 
 std::optional<OwnerRow> ReadOwnerRow(CArchiveConnection& connection) {
     OwnerRow owner;
-    if (!ReadRows(&connection, [&](CArchiveRecordSet& r) {
-            if (owner.present) return;
-            owner.present = true;
-            owner.name = r.GetUsrName();
-            owner.password = r.GetUsrPwd();
-            owner.memo = r.GetUsrMemo();
-        }, 10))
+    if (!ReadRows(
+            &connection,
+            [&](CArchiveRecordSet& r) {
+                if (owner.present) return;
+                owner.present = true;
+                owner.name = r.GetUsrName();
+                owner.password = r.GetUsrPwd();
+                owner.memo = r.GetUsrMemo();
+            },
+            10))
         return std::nullopt;
     return owner;
 }

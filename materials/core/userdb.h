@@ -37,7 +37,8 @@ enum class UserPathCheck {
     Open,     // the file of an open database
     Reserved, // the general database or the template (by name or by identity)
 };
-UserPathCheck CheckUserDatabasePath(const std::filesystem::path& chosen, const std::filesystem::path& programDir,
+UserPathCheck CheckUserDatabasePath(const std::filesystem::path& chosen,
+                                    const std::filesystem::path& programDir,
                                     const std::vector<std::filesystem::path>& openFiles);
 
 // Makes the user database `target` from `templateFile` with the owner row (name
@@ -45,11 +46,12 @@ UserPathCheck CheckUserDatabasePath(const std::filesystem::path& chosen, const s
 // description). False with `error` set when the template cannot be copied or the owner row
 // cannot be written; `target` is then as it was.
 bool CreateUserDatabaseFile(const std::filesystem::path& templateFile, const std::filesystem::path& target,
-                            const std::string& ownerPassword, const std::string& description, std::string* error);
+                            const std::string& ownerPassword, const std::string& description,
+                            std::string* error);
 
 // The owner row of a user database (kind 10).
 struct OwnerRow {
-    bool present = false;         // false: the database has no owner row
+    bool present = false;                // false: the database has no owner row
     std::optional<std::string> password; // USR_PWD; empty optional without a row
     std::string name;
     std::string memo;

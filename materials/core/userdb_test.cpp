@@ -46,9 +46,12 @@ TEST(UserDatabase, ANewDatabaseIsTheTemplateWithItsOwnerAndAFailureKeepsTheOldFi
     const fs::path target = tmp.dir / "new.tdb";
     const std::string verifier = tn::db::MakeOwnerPasswordValue(false, "s3cret", 1000);
     std::string error;
-    ASSERT_TRUE(CreateUserDatabaseFile(kBin / "STDB.tdb", target, verifier, "Foundry's own", &error)) << error;
-    EXPECT_EQ(Sqlite(target, "SELECT USR_NAME, USR_MEMO FROM TB_USR;"), "Tarnovalis_Default_User|Foundry's own\n");
-    EXPECT_EQ(Sqlite(target, "SELECT count(*) FROM TB_MDB;"), Sqlite(kBin / "STDB.tdb", "SELECT count(*) FROM TB_MDB;"));
+    ASSERT_TRUE(CreateUserDatabaseFile(kBin / "STDB.tdb", target, verifier, "Foundry's own", &error))
+        << error;
+    EXPECT_EQ(Sqlite(target, "SELECT USR_NAME, USR_MEMO FROM TB_USR;"),
+              "Tarnovalis_Default_User|Foundry's own\n");
+    EXPECT_EQ(Sqlite(target, "SELECT count(*) FROM TB_MDB;"),
+              Sqlite(kBin / "STDB.tdb", "SELECT count(*) FROM TB_MDB;"));
     EXPECT_EQ(Sqlite(target, "PRAGMA integrity_check;"), "ok\n");
     std::unique_ptr<CArchiveConnection> c(OpenArchiveConnection(target));
     const std::optional<OwnerRow> owner = ReadOwnerRow(*c);
@@ -65,7 +68,8 @@ TEST(UserDatabase, ANewDatabaseIsTheTemplateWithItsOwnerAndAFailureKeepsTheOldFi
     RawSql(broken, "DROP TABLE TB_USR;");
     EXPECT_FALSE(CreateUserDatabaseFile(broken, target, "_KXVA_", "", &error));
     EXPECT_TRUE(ReadBytes(target) == before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.dir), fs::directory_iterator()), 2) << "no temporary left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.dir), fs::directory_iterator()), 2)
+        << "no temporary left";
 }
 
 TEST(UserDatabase, AClearTextPasswordIsReplacedByItsVerifier) {

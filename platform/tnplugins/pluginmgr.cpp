@@ -184,7 +184,8 @@ std::unique_ptr<CTQNamedLibrary> LoadNamedLibrary(const std::string& folder, con
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return refuse(path + " is missing");
-        return refuse(path + " is not loaded: " + (errno == ELOOP ? "a symbolic link" : std::strerror(errno)));
+        return refuse(path +
+                      " is not loaded: " + (errno == ELOOP ? "a symbolic link" : std::strerror(errno)));
     }
     if (const std::string untrusted = tn::WhyNotTrusted(fd, false); !untrusted.empty()) {
         ::close(fd);

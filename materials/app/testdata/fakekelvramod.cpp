@@ -53,7 +53,8 @@ public:
         curves.push_back(Curve(TDT_D_TOTAL, "D-TOTAL", density));
         curves.push_back(Curve(TDT_LIQUIDUS, "Liquidus Temperature", {{600.0f, 0.0f}}));
         curves.push_back(Curve(TDT_SOLIDUS, "Solidus Temperature", {{540.0f, 0.0f}, {545.0f, 0.0f}}));
-        curves.push_back(Curve(TDT_TC_TOTAL, "TC-TOTAL", {{100.0f, 150.0f}, {300.0f, 160.0f}, {500.0f, 170.0f}}));
+        curves.push_back(
+            Curve(TDT_TC_TOTAL, "TC-TOTAL", {{100.0f, 150.0f}, {300.0f, 160.0f}, {500.0f, 170.0f}}));
         curves.push_back(Curve(TDT_TC_SPHEROIDAL, "TC-SPHEROIDAL", {{100.0f, 1.0f}, {500.0f, 2.0f}}));
         curves.push_back(Curve(TDT_WT_LIQUID, "WT-LIQUID", {{500.0f, 1.0f}, {600.0f, 0.0f}}));
         return 1;

@@ -28,6 +28,11 @@ FORBIDDEN_UP = {
     'backpress/': ('setup/', 'compute/'),
     # The crash-dump mailer uses the platform layer and the shared foundation only.
     'mailer/': ('libs/', 'setup/', 'compute/', 'view/', 'backpress/'),
+    # The materials database program uses the platform layer, the shared foundation and the
+    # shared libraries; it loads the property module at run time (its header only).
+    'materials/': ('setup/', 'compute/', 'view/', 'backpress/', 'mailer/', 'thermo/', 'queue/'),
+    # The property module and its driver stand on the platform layer and the engine alone.
+    'kelvra/': ('common/', 'libs/', 'setup/', 'compute/', 'view/', 'materials/', 'queue/'),
     # The thermodynamic engine stands on platform/base alone.
     'thermo/': ('common/', 'libs/', 'setup/', 'compute/', 'view/', 'kelvra/'),
     # The batch runner meets the solver only through its command line and the launcher channel.
@@ -64,7 +69,7 @@ QT_FREE = (
     'common/voxel/', 'libs/tnstream/', 'libs/tntessel/', 'libs/tnshapes/',
     'setup/model/', 'setup/grid/', 'setup/persist/', 'setup/mesh/', 'setup/process/', 'setup/document/',
     'view/results/', 'view/document/', 'view/render/', 'view/analysis/', 'platform/pptx/',
-    'mailer/core/', 'queue/core/',
+    'mailer/core/', 'queue/core/', 'materials/core/',
 )
 # Solver and engine folders join the Qt-free list when they exist; only their dialog folders
 # may use Qt.

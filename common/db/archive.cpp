@@ -43,18 +43,18 @@ VarType VarTypeOf(const tn::Variant& v) {
 namespace {
 
 // Parameter types per kind: i VT_I4, f VT_R4, s VT_BSTR, b VT_BOOL. Kind 40 has none.
-const char* const kParamTypes[69] = {
+const char* const kParamTypes[70] = {
     nullptr, "",    "is",  "is", "ii",  "ii",  "ss",     "is",   "i",      "",     // 0-9
     "",      "",    "",    "",   "",    "",    "i",      "i",    "i",      "i",    // 10-19
     "i",     "i",   "",    "i",  "ii",  "i",   "i",      "i",    "ii",     "iiib", // 20-29
     "sibib", "",    "i",   "ii", "ii",  "ii",  "iiii",   "i",    "iis",    "i",    // 30-39
     nullptr, "ii",  "ii",  "ii", "iis", "i",   "i",      "i",    "i",      "i",    // 40-49
     "is",    "iis", "i",   "is", "ii",  "i",   "ii",     "iiff", "iff",    "issi", // 50-59
-    "iiff",  "ii",  "iff", "i",  "i",   "iis", "iissii", "sss",  "iissii",         // 60-68
+    "iiff",  "ii",  "iff", "i",  "i",   "iis", "iissii", "sss",  "iissii", "ss",   // 60-69
 };
 
 const char* ParamTypes(int kind) {
-    return kind >= 1 && kind <= 68 ? kParamTypes[kind] : nullptr;
+    return kind >= 1 && kind <= 69 ? kParamTypes[kind] : nullptr;
 }
 
 VarType TypeOfCode(char c) {
@@ -592,6 +592,13 @@ void BuildExecuteKind(int kind, StatementBuilder& sb) {
         sb.d(4) << ", ";
         sb.d(5) << ")";
         break;
+    case 69:
+        // An older database's clear-text owner password replaced by its verifier: only the
+        // row that still holds the old value changes.
+        sb << "UPDATE TB_USR SET USR_PWD = ";
+        sb.s(0) << " WHERE USR_PWD = ";
+        sb.s(1);
+        break;
     }
 }
 
@@ -971,7 +978,7 @@ CArchiveRecordSet* CArchiveConnectionDB::OpenRecordSet(const CArchiveQuery* quer
 
 bool CArchiveConnectionDB::Execute(const CArchiveQuery* query) {
     if (!m_db) return false;
-    const ArchiveStatement statement = BuildArchiveStatement(query, 41, 68);
+    const ArchiveStatement statement = BuildArchiveStatement(query, 41, 69);
     if (statement.sql.empty()) {
         // A query that names no edit is the caller's mistake, not a done edit.
         tn::DebugOutF("Execute: query kind %d is not a valid edit\n", query ? query->GetKind() : 0);
@@ -994,6 +1001,10 @@ bool CArchiveConnectionDB::Execute(const CArchiveQuery* query) {
         return false;
     }
     return true;
+}
+
+int64_t CArchiveConnectionDB::LastInsertId() const {
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 
 int CArchiveConnectionDB::BeginTrans() {

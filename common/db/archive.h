@@ -8,7 +8,7 @@
 //   kinds    run by          result
 //   1 - 39   OpenRecordSet   a record set positioned on its first row (or at the end)
 //   40       -               names no statement; never validates
-//   41 - 68  Execute         true when the statement ran
+//   41 - 69  Execute         true when the statement ran
 //
 // Text parameters are always bound to the statement, never written into its text, so
 // names, memos, patterns and password verifiers are stored and compared unchanged; the
@@ -59,7 +59,7 @@ public:
     CArchiveQuery() = default;
     virtual ~CArchiveQuery() = default;
 
-    // Parameters of the current kind; -1 for kind 40 and every number outside 1 to 68.
+    // Parameters of the current kind; -1 for kind 40 and every number outside 1 to 69.
     virtual int GetParamCount() const;
     // The type the current kind expects at `index`; VT_EMPTY where it expects none.
     virtual tn::db::VarType GetParamType(int index) const;
@@ -160,6 +160,10 @@ public:
     // false with the engine's text on the debug output when the engine fails it.
     virtual bool Execute(const CArchiveQuery* query) = 0;
     virtual ~CArchiveConnection() = default;
+    // The key the engine gave the row of the last successful insert on this connection (an
+    // insert that failed leaves it as it was); 0 before the first. Callers read it right after
+    // their own Execute: it is the only sound key of a new row, whatever the table held.
+    virtual int64_t LastInsertId() const = 0;
     // Engine result codes: 0 is success.
     virtual int BeginTrans() = 0;
     virtual int CommitTrans() = 0;
@@ -207,6 +211,7 @@ public:
 
     CArchiveRecordSet* OpenRecordSet(const CArchiveQuery* query) override;
     bool Execute(const CArchiveQuery* query) override;
+    int64_t LastInsertId() const override;
     int BeginTrans() override;
     int CommitTrans() override;
     int Rollback() override;

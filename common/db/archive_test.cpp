@@ -36,12 +36,12 @@ std::string ReadText(const fs::path& file) {
 
 // Parameter types per kind (i int, s text, f float, b bool), written out independently
 // of the code under test.
-const char* const kPatterns[69] = {
+const char* const kPatterns[70] = {
     "",   "",     "is",    "is",   "ii",   "ii", "ss",  "is", "i",    "",    "",       "",    "",      "",
     "",   "",     "i",     "i",    "i",    "i",  "i",   "i",  "",     "i",   "ii",     "i",   "i",     "i",
     "ii", "iiib", "sibib", "",     "i",    "ii", "ii",  "ii", "iiii", "i",   "iis",    "i",   "",      "ii",
     "ii", "ii",   "iis",   "i",    "i",    "i",  "i",   "i",  "is",   "iis", "i",      "is",  "ii",    "i",
-    "ii", "iiff", "iff",   "issi", "iiff", "ii", "iff", "i",  "i",    "iis", "iissii", "sss", "iissii"};
+    "ii", "iiff", "iff",   "issi", "iiff", "ii", "iff", "i",  "i",    "iis", "iissii", "sss", "iissii", "ss"};
 
 // A query of the kind with harmless values, made through Format with matching C types.
 CArchiveQuery AnyQuery(int kind) {
@@ -120,8 +120,7 @@ protected:
     // Material 1 in folder 1, alloy 1, with its English name.
     void AddMaterial(const char* name, const char* memo = "") {
         ASSERT_TRUE(Exec(68, 0, 1, "2014-03-05", memo, 0, 1));
-        const int id = static_cast<int>(
-            sqlite3_last_insert_rowid(static_cast<CArchiveConnectionDB*>(conn_.get())->GetHandle()));
+        const int id = static_cast<int>(conn_->LastInsertId());
         ASSERT_TRUE(Exec(42, id, id));
         ASSERT_TRUE(Exec(65, id, 1, name));
     }
@@ -135,7 +134,7 @@ protected:
 
 TEST_F(Archive, EveryStatementKindRunsAgainstTheTemplateSchema) {
     AddMaterial("Base");
-    for (int kind = 1; kind <= 68; ++kind) {
+    for (int kind = 1; kind <= 69; ++kind) {
         if (kind == 40) continue;
         CArchiveQuery q = AnyQuery(kind);
         ASSERT_EQ(q.Validate(), 1) << "kind " << kind;
@@ -157,6 +156,37 @@ TEST_F(Archive, EveryStatementKindRunsAgainstTheTemplateSchema) {
         }
     }
     EXPECT_TRUE(reported_.empty());
+}
+
+TEST_F(Archive, NewRowKeysComeFromTheInsertAndAFailedInsertLeavesTheLastOne) {
+    EXPECT_EQ(conn_->LastInsertId(), 0);
+    AddMaterial("First");
+    AddMaterial("Second");
+    ASSERT_TRUE(Exec(41, 7, 2));
+    const int key = static_cast<int>(conn_->LastInsertId());
+    {
+        auto row = Open(18, key);
+        ASSERT_FALSE(row->IsEOF());
+        EXPECT_EQ(row->GetMdbId(), 7);
+        EXPECT_EQ(row->GetAlsId(), 2);
+    }
+    ASSERT_TRUE(Exec(44, 1, key, "2024-01-02"));
+    const int64_t htc = conn_->LastInsertId();
+    EXPECT_EQ(Open(19, static_cast<int>(htc))->GetRecordCount(), 1);
+    Raw("DROP TABLE TB_HDAT");
+    EXPECT_FALSE(Exec(60, static_cast<int>(htc), 1, 20.0, 500.0));
+    EXPECT_EQ(conn_->LastInsertId(), htc);
+}
+
+TEST_F(Archive, OwnerPasswordIsReplacedOnlyWhereTheOldValueStands) {
+    ASSERT_TRUE(Exec(67, "owner", "old secret", "memo"));
+    EXPECT_TRUE(Exec(69, "$pbkdf2-sha256$new", "other value"));
+    EXPECT_EQ(Open(10)->GetUsrPwd(), "old secret");
+    EXPECT_TRUE(Exec(69, "$pbkdf2-sha256$new", "old secret"));
+    auto rs = Open(10);
+    EXPECT_EQ(rs->GetUsrPwd(), "$pbkdf2-sha256$new");
+    EXPECT_EQ(rs->GetUsrName(), "owner");
+    EXPECT_EQ(rs->GetRecordCount(), 1);
 }
 
 TEST_F(Archive, TextsWithQuotesAndWildcardCharactersAreStoredAndFoundUnchanged) {
@@ -315,7 +345,7 @@ TEST_F(Archive, InvalidExecuteFailsAndChangesNothing) {
     CArchiveQuery recordSetKind;
     recordSetKind.Format(8, 1);
     CArchiveQuery outOfRange;
-    EXPECT_EQ(outOfRange.Format(69), 0);
+    EXPECT_EQ(outOfRange.Format(70), 0);
 
     for (const CArchiveQuery* q :
          std::vector<const CArchiveQuery*>{&kind40, &mismatched, &recordSetKind, &outOfRange, nullptr})

@@ -243,6 +243,10 @@ bool ExecuteStatementsIntoDatabase(const std::vector<std::string>& statements,
         sqlite3_close_v2(db);
         return false;
     }
+    // One transaction around the statements: the file is synced once, not once a row (a
+    // database of some thousand points took minutes). The statements themselves may neither
+    // end it nor open another; what ran before a rejected one is kept, as without it.
+    const bool inTransaction = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_set_authorizer(db, &ConversionAuthorizer, nullptr);
     int rc = SQLITE_OK;
     for (std::size_t i = 0; i < statements.size(); ++i) {
@@ -252,8 +256,13 @@ bool ExecuteStatementsIntoDatabase(const std::vector<std::string>& statements,
             break;
         }
     }
+    sqlite3_set_authorizer(db, nullptr, nullptr);
+    const bool committed =
+        !inTransaction || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!committed)
+        tn::DebugOutF("Legacy conversion: the rows could not be committed: %s\n", sqlite3_errmsg(db));
     sqlite3_close_v2(db);
-    return rc == SQLITE_OK || rc == SQLITE_DONE;
+    return committed && (rc == SQLITE_OK || rc == SQLITE_DONE);
 }
 
 bool ConvertLegacyMaterialDatabase(const std::filesystem::path& oldPath, const std::filesystem::path& newPath,

@@ -180,6 +180,10 @@ TEST_F(LegacyConversion, ForeignStatementsMayOnlyFillTheNewDatabase) {
         {"a read", "INSERT INTO T (A) SELECT A FROM T", false},
         {"another function", "INSERT INTO T (A, B) VALUES (1, hex(randomblob(8)))", false},
         {"the schema table", "INSERT INTO sqlite_master VALUES ('table', 'z', 'z', 0, '')", false},
+        // The statements run inside the conversion's one transaction and may not touch it.
+        {"a commit", "COMMIT", false},
+        {"a rollback", "ROLLBACK", false},
+        {"a savepoint", "SAVEPOINT s", false},
     };
     for (const Case& c : cases) {
         const fs::path db = dir_ / "new.tdb";

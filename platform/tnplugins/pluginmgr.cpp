@@ -156,3 +156,46 @@ CTQPluginItem* CTQPluginMgr::GetNextItem(int kind, int& pos) const {
     }
     return nullptr;
 }
+
+CTQNamedLibrary::CTQNamedLibrary(std::string path, void* handle, int fd)
+    : path_(std::move(path)), handle_(handle), fd_(fd) {}
+
+CTQNamedLibrary::~CTQNamedLibrary() {
+    if (handle_) ::dlclose(handle_);
+    if (fd_ >= 0 && !StillLoaded(CTQPluginItem::LoadName(fd_))) ::close(fd_);
+}
+
+void* CTQNamedLibrary::Symbol(const char* name) const {
+    return handle_ && name ? ::dlsym(handle_, name) : nullptr;
+}
+
+std::unique_ptr<CTQNamedLibrary> LoadNamedLibrary(const std::string& folder, const std::string& fileName,
+                                                  std::string* why) {
+    auto refuse = [&](const std::string& reason) -> std::unique_ptr<CTQNamedLibrary> {
+        tn::DebugOut(reason + "\n");
+        if (why) *why = reason;
+        return nullptr;
+    };
+    if (folder.empty() || folder.front() != '/') return refuse("Library folder is not absolute: " + folder);
+    if (fileName.empty() || fileName.find('/') != std::string::npos)
+        return refuse("Library name is no plain file name: " + fileName);
+    const std::string path = (folder.back() == '/' ? folder : folder + "/") + fileName;
+    // As with the plug-ins: the file is checked on its descriptor and loaded through it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return refuse(path + " is missing");
+        return refuse(path +
+                      " is not loaded: " + (errno == ELOOP ? "a symbolic link" : std::strerror(errno)));
+    }
+    if (const std::string untrusted = tn::WhyNotTrusted(fd, false); !untrusted.empty()) {
+        ::close(fd);
+        return refuse(path + " is not loaded: " + untrusted);
+    }
+    void* handle = ::dlopen(CTQPluginItem::LoadName(fd).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* error = ::dlerror();
+        ::close(fd);
+        return refuse(path + " is not loaded: " + (error ? error : ""));
+    }
+    return std::make_unique<CTQNamedLibrary>(path, handle, fd);
+}

@@ -1,4 +1,5 @@
-// The plug-in manager of the post-processor and the tools.
+// The plug-in manager of the post-processor and the tools, and the loader of one named library
+// beside a program (LoadNamedLibrary).
 //
 // Plug-ins are shared objects (*.so) in the program's own "Plugins" folder. Each exports
 //   extern "C" const TQPluginDesc* TQPlugin_Describe(void);
@@ -99,3 +100,31 @@ private:
     std::vector<std::unique_ptr<CTQPluginItem>> items_;
     std::vector<std::string> refused_;
 };
+
+// One named library of a program's own folder (the property module beside its hosts):
+// found by its absolute path, so no library path or current folder is searched, and loaded
+// through the descriptor it was checked on, only when the user or root owns it and nobody else
+// may change it. Unloaded with the object.
+class CTQNamedLibrary {
+public:
+    // `fd`: the descriptor the library was loaded through (-1: none), owned by the object.
+    CTQNamedLibrary(std::string path, void* handle, int fd = -1);
+    ~CTQNamedLibrary();
+    CTQNamedLibrary(const CTQNamedLibrary&) = delete;
+    CTQNamedLibrary& operator=(const CTQNamedLibrary&) = delete;
+
+    const std::string& GetPath() const { return path_; }
+    // An entry point by name; null when the library exports none.
+    void* Symbol(const char* name) const;
+
+private:
+    std::string path_;
+    void* handle_;
+    int fd_;
+};
+
+// Loads `fileName` (a plain name, no folder) from the absolute `folder`. Null, with the reason
+// in `why` (also on the debug output), when the folder is relative, the name holds a '/', the
+// file is missing or not trusted, or the loader refuses it.
+std::unique_ptr<CTQNamedLibrary> LoadNamedLibrary(const std::string& folder, const std::string& fileName,
+                                                  std::string* why = nullptr);

@@ -141,3 +141,35 @@ TEST_F(PluginFolder, EachLoadIsTheFileThatWasChecked) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PluginFolder, OneNamedLibraryIsLoadedFromTheFolderAlone) {
+    Copy("libsample.so");
+    std::string why;
+    auto lib = LoadNamedLibrary(dir.string(), "libsample.so", &why);
+    ASSERT_NE(lib, nullptr) << why;
+    auto answer = reinterpret_cast<int (*)()>(lib->Symbol("SampleFem_Answer"));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer(), 42);
+    EXPECT_EQ(lib->Symbol("NoSuchEntry"), nullptr);
+
+    struct Case {
+        std::string folder, name;
+    } const refused[] = {
+        {"Plugins", "libsample.so"},          // relative: never the current folder
+        {dir.string(), "../Plugins/libsample.so"},
+        {dir.string(), "libmissing.so"},
+    };
+    for (const Case& c : refused)
+        EXPECT_EQ(LoadNamedLibrary(c.folder, c.name, &why), nullptr) << c.folder << " " << c.name;
+    fs::permissions(dir / "libsample.so", fs::perms::group_write, fs::perm_options::add);
+    EXPECT_EQ(LoadNamedLibrary(dir.string(), "libsample.so", &why), nullptr);
+    EXPECT_NE(why.find("writable by its group"), std::string::npos) << why;
+    fs::permissions(dir / "libsample.so", fs::perms::group_write, fs::perm_options::remove);
+    fs::create_symlink(dir / "libsample.so", dir / "liblinked.so");
+    EXPECT_EQ(LoadNamedLibrary(dir.string(), "liblinked.so", &why), nullptr);
+    EXPECT_NE(why.find("a symbolic link"), std::string::npos) << why;
+}
+
+} // namespace

@@ -144,6 +144,15 @@ int CFontMgr::GetOwnLogFont(LOGFONTW& lf, unsigned number) const {
     return 1;
 }
 
+int CFontMgr::MakeNormalAndBold(QFont& normal, QFont& bold, unsigned number) const {
+    LOGFONTW lf;
+    if (!GetOwnLogFont(lf, number)) return 0;
+    normal = CreateFontIndirect(lf);
+    lf.lfWeight = FW_BOLD;
+    bold = CreateFontIndirect(lf);
+    return 1;
+}
+
 int CFontMgr::GetLogFont(LOGFONTW& lf, unsigned number) {
     return g_global ? g_global->GetOwnLogFont(lf, number) : 0;
 }

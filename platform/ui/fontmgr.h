@@ -74,6 +74,9 @@ public:
     static int GetLogFont(LOGFONTW& lf, unsigned number);
     // The same from this manager.
     int GetOwnLogFont(LOGFONTW& lf, unsigned number) const;
+    // The fonts the programs give their windows: `normal` from the description of `number`,
+    // `bold` from the same with weight 700. 0 (both untouched) when the number was never stored.
+    int MakeNormalAndBold(QFont& normal, QFont& bold, unsigned number = 0) const;
 
     static CFontMgr* Global();
 

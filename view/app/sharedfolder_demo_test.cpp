@@ -5,6 +5,7 @@
 // and without a home folder the program does not start.
 #include "platform/base/otheruser_testutil.h"
 #include "platform/base/process.h"
+#include "platform/base/xvfb_testutil.h"
 #include "view/analysis/report/reportdoc.h"
 #include "view/document/state.h"
 #include "view/app/demotest.h"
@@ -50,16 +51,9 @@ struct SharedFolder : testing::Test {
         ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
         // The other user may pass through the test's folder to the shared ones.
         fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-        tn::ProcessOptions o;
-        o.pipeStdout = true;
-        ASSERT_TRUE(xvfb.start("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp"}, o));
-        std::string number;
-        char c = 0;
-        pollfd p{xvfb.stdoutFd(), POLLIN, 0};
-        while (::poll(&p, 1, 20000) > 0 && ::read(xvfb.stdoutFd(), &c, 1) == 1 && c != '\n')
-            number += c;
-        ASSERT_FALSE(number.empty()) << "Xvfb gave no display";
-        ::setenv("DISPLAY", (":" + number).c_str(), 1);
+        const std::string display = tn::test::StartXvfb(xvfb);
+        ASSERT_FALSE(display.empty()) << "Xvfb gave no display";
+        ::setenv("DISPLAY", display.c_str(), 1);
     }
     void TearDown() override {
         xvfb.kill();

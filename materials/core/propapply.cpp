@@ -1,0 +1,67 @@
+#include "materials/core/propapply.h"
+
+#include "kelvra/module/kelvramod.h"
+#include "materials/core/matunits.h"
+#include "materials/core/query.h"
+
+#include <cstring>
+#include <set>
+
+namespace tnmat {
+
+int GetPropertyIndexOfDataType(int dataType) {
+    switch (dataType) {
+    case TDT_TC_TOTAL:
+    case TDT_TC_SPHEROIDAL:
+    case TDT_TC_LAMELLAR:
+    case TDT_TC_COMPACTED:
+        return 2;
+    case TDT_D_TOTAL:
+        return 0;
+    case TDT_CP_WT:
+        return 1;
+    case TDT_SOLIDUS:
+        return 4;
+    case TDT_LIQUIDUS:
+        return 3;
+    case TDT_LATENT_HEAT:
+        return 5;
+    case TDT_SHRINKAGE:
+        return 8;
+    case TDT_DYNAMIC_VISCOSITY:
+        return 11;
+    }
+    return -1;
+}
+
+ApplyResult ApplyModuleCurves(CArchiveConnection* connection, int matId,
+                              const std::vector<CMatPropData>& curves,
+                              const std::function<void(int)>& written) {
+    ApplyResult result;
+    std::set<int> taken;
+    for (const CMatPropData& curve : curves) {
+        const int index = GetPropertyIndexOfDataType(curve.yType);
+        if (index < 0 || !curve.selected) continue;
+        const bool isCurve = kPropertyKinds[index].curve;
+        if (!isCurve && curve.points.size() != 1) continue;
+        if (!taken.insert(index).second) {
+            result.passed.emplace_back(curve.name, strnlen(curve.name, sizeof curve.name));
+            continue;
+        }
+        const bool temperature = CUnit::IsTemperature(index);
+        bool ok = RunEdit(connection, 56, matId, index + 1);
+        for (const CurvePoint& p : curve.points) {
+            if (!ok) break;
+            ok = RunEdit(connection, 57, matId, index + 1, double(p.x), double(temperature ? p.x : p.y));
+        }
+        if (!ok) {
+            result.ok = false;
+            return result;
+        }
+        result.written.push_back(index);
+        if (written) written(index);
+    }
+    return result;
+}
+
+} // namespace tnmat

@@ -403,14 +403,13 @@ void PublishFlowTracing() {
 }
 
 // The core gas step: the run loops call it until the shell has closed and a progress result has
-// been written since (both flags), and the heat step may grow its step once it has stopped.
+// been written since (both flags).
 void CoreGasStep() {
     SyncStep();
     CoreGasState& cg = CoreGasModel;
     cg.shellFinalWritten = Out.CoreGasResultWritten;
     if (cg.shellClosed == 1 && cg.shellFinalWritten == 1) {
         SolverRun.CoreGasLabelled = SolverRun.CoreGasProgressSinceLabel = 1;
-        RunHeatModel().S.CoreGasFinished = 1;
         return;
     }
     UpdateCoreGas();

@@ -183,6 +183,26 @@ TEST(Misrun, FlagsOfTheFrontAndOfTheSealedRegions) {
     EXPECT_EQ(f.sealed, 1);
 }
 
+// The normal end of filling read as a misrun: the last cells partly filled, none empty.
+TEST(Misrun, AFilledCavityOrALiquidFrontFillingItsLastCellsIsNoMisrun) {
+    SecBox b(4, 1, 1, 1.0f);
+    b.FillAll(1.0f);
+    b.state[b.C(1, 2, 2)] = 4; // the inlet, full of melt
+    b.F[b.C(1, 2, 2)] = 1.0f;
+    MisrunFixture f(b);
+    Sec.FillingRate = 1.0f;
+    UpdateMisrun();
+    EXPECT_EQ(f.front + f.sealed, 0) << "every cell full";
+    b.F[b.C(5, 2, 2)] = 0.6f; // the liquid front in the inlet's region, no empty cell anywhere
+    Sec.FillingRate = 0.99f;
+    UpdateMisrun();
+    EXPECT_EQ(f.front + f.sealed, 0);
+    b.SF[b.C(5, 2, 2)] = 0.8f; // frozen there: the cavity stops filling
+    UpdateMisrun();
+    EXPECT_EQ(f.front, 1);
+    EXPECT_EQ(f.sealed, 1);
+}
+
 TEST(Misrun, ARegionWithoutAnInletNeverKeepsTheCastingOpen) {
     SecBox b(4, 1, 1, 1.0f);
     b.FillAll(1.0f);

@@ -490,11 +490,11 @@ class SecondaryPhysics(unittest.TestCase):
             for item in self.PROGRESS_ITEMS:
                 self.assertIn(item, blocks, name)
                 seen[item] = max(seen.get(item, 0.0), max(blocks[item]))
-            # While the melt flows: the two air fields, then the seven stress fields; once it has
-            # stopped, the stress fields alone.
+            # While the melt flows: the two air fields (slots 51, 52), then the seven stress fields
+            # (53 to 59); once it has stopped, the stress fields alone.
             modules = [slot for slot in blocks if str(slot).startswith("module")]
             self.assertIn(len(modules), (9, 7), name)
-            seen["stress"] = max(seen.get("stress", 0.0), max(blocks["module%d" % len(modules)]))
+            seen["stress"] = max(seen.get("stress", 0.0), max(blocks["module9"]))
             if len(modules) == 9:
                 seen["air"] = max(seen.get("air", 0.0), max(blocks["module1"]))
         for item in [15, 16, 18, 19, "air", "stress"]:

@@ -12,6 +12,8 @@
 #include "compute/app/runloops.h"
 
 #include "compute/app/runcontrol.h"
+#include "compute/app/runwiring.h"
+#include "compute/input/inputstate.h"
 #include "compute/app/solverthread.h"
 #include "compute/state/solverstate.h"
 #include "platform/base/fileio.h"
@@ -124,7 +126,10 @@ std::vector<std::string> BackPressureArguments(int cycle) {
     const std::string folder = ProjectFolder.empty() ? std::string(".") : ProjectFolder;
     const std::string base = folder + "/" + ProjectName;
     const std::string numbered = ResultFolder + "/" + ProjectName + FormatC("%04d", cycle);
-    return {base + (CompressedProject ? ".mshx" : ".msh"), numbered + ".tvf", base + ".xml", numbered + ".aem"};
+    // The mesh the run read: a text set-up file of a packed project names "<name>.mshx".
+    const std::string& read = RunInput().Header.MeshFilePath;
+    const std::string mesh = !read.empty() ? read : base + (CompressedProject ? ".mshx" : ".msh");
+    return {mesh, numbered + ".tvf", base + ".xml", numbered + ".aem"};
 }
 
 void RunBackPressureTool(int cycle) {

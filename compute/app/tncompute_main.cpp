@@ -5,6 +5,7 @@
 #include "compute/app/startup.h"
 #include "platform/base/fileio.h"
 #include "platform/base/launcher.h"
+#include "platform/base/launcherrecords.h"
 #include "platform/base/process.h"
 #include "platform/base/settings.h"
 #include "platform/base/updater.h"

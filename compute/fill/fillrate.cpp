@@ -90,6 +90,24 @@ void FillUp() {
     }
 }
 
+// The melt in the cavity came through the pouring basin, but for what the end-of-filling rule
+// filled up from the melt around it; what is left in the basin stays there.
+void LogBasinThroughput() {
+    const FillingState& f = Filling;
+    float cavity = 0.0f, basin = 0.0f;
+    for (int32_t e = 1; e <= FlowLists.NCASTCELL; ++e) {
+        const int32_t m = NodeOf(CastCellListI[e], CastCellListJ[e], CastCellListK[e]);
+        const int ent = EntityOfNode[m];
+        if (EntityMaterial[ent] != 1) continue;
+        const int32_t c = GridToCell[m];
+        (ent == f.BASIN_ENTITY ? basin : cavity) += FluidFraction[c] * Fill.CellVolume[c];
+    }
+    const float through = std::max(cavity - (f.FILL_UP_ADDED - f.FILL_UP_REMOVED), 0.0f);
+    LogLine(tn::FormatC("End of filling at %.5f s: %.4f cm3 of melt went through the pouring basin into the "
+                        "cavity, and %.4f cm3 are left in the basin.\n",
+                        RunTime(), double(through), double(basin)));
+}
+
 bool CastCellBelowFull() {
     for (int32_t e = 1; e <= FlowLists.NCASTCELL; ++e) {
         const int32_t m = NodeOf(CastCellListI[e], CastCellListJ[e], CastCellListK[e]);
@@ -376,6 +394,9 @@ void UpdateFillingRate() {
             (f.INFLOW_RATE < FMIN && std::fabs(basinRate) < FMIN)) {
             f.SOLIDIFIED = 1;
             if (f.ADDPOUR_ON == 1 && time <= f.LastPourStartTime + 1.0f) f.SOLIDIFIED = 0;
+            // The test calls the cast solid within 0.01 of a cell's melt: it is reported solid,
+            // and its frame of 100 % is written in this step.
+            if (f.SOLIDIFIED == 1) f.SOLID_RATE = 1.0f;
         }
     }
     f.FILL_RATE_LAST = f.FILL_RATE;
@@ -409,6 +430,7 @@ void UpdateFillingRate() {
 
     // 13
     if (f.FILLED == 1 && f.FILL_TRANSITION_DONE == 0) {
+        if (f.BASIN_ON > 0) LogBasinThroughput();
         f.OUTFLOW_RATE = f.INFLOW_RATE = f.VOL_ERROR = f.DT_SKIP = 0.0f;
         f.FILL_TRANSITION_DONE = 1;
         StopInflow();

@@ -100,6 +100,13 @@ bool PeerIsOurUser(int fd) {
     return uid == ::geteuid();
 }
 
+pid_t PeerProcessId(int fd) {
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred) return -1;
+    return cred.pid;
+}
+
 namespace launcher_fault {
 void InjectPeerUid(uid_t uid) {
     injectedUid = uid;

@@ -126,6 +126,9 @@ private:
 
 // True when the peer of a connected Unix socket runs as our effective user.
 bool PeerIsOurUser(int fd);
+// The process id of the peer of a connected Unix socket (as it was when it connected); -1 when
+// the system cannot tell.
+pid_t PeerProcessId(int fd);
 
 namespace launcher_fault {
 // Tests: pretend every peer runs as `uid` (a foreign user); ResetPeerUid ends that.

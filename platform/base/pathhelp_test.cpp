@@ -141,5 +141,36 @@ TEST(SystemInfo, OneRecordPerProcessorBlockAndNeverACountOfZero) {
     fs::remove(file);
 }
 
+TEST(SystemInfo, MountedFileSystemsAreThoseUsersKeepFilesOn) {
+    namespace fs = std::filesystem;
+    fs::path file = fs::temp_directory_path() / ("tn_mounts_" + std::to_string(::getpid()));
+    std::ofstream(file) << "/dev/vda / ext4 rw 0 0\n"
+                           "proc /proc proc rw 0 0\n"
+                           "tmpfs /dev/shm tmpfs rw 0 0\n"
+                           "/dev/sr0 /media/cd iso9660 ro 0 0\n"
+                           "server:/export /mnt/my\\040data nfs4 rw 0 0\n"
+                           "overlay /var/lib/x overlay rw 0 0\n"
+                           "tmpfs /scratch tmpfs rw 0 0\n"
+                           "cgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n"
+                           "/dev/sdb1 /run/media/u/stick vfat rw 0 0\n"
+                           "short line\n";
+    std::vector<std::string> points;
+    for (const MountedFileSystem& m : ReadFileSystems(file.string())) points.push_back(m.mountPoint);
+    EXPECT_EQ(points, (std::vector<std::string>{"/", "/mnt/my data", "/var/lib/x", "/scratch", "/run/media/u/stick"}));
+    EXPECT_TRUE(ReadFileSystems(file.string() + ".missing").empty());
+    fs::remove(file);
+    DiskSpace space;
+    ASSERT_TRUE(ReadDiskSpace("/", space));
+    EXPECT_GT(space.totalBlocks, 0u);
+    EXPECT_LE(space.freeBlocks, space.totalBlocks);
+    EXPECT_FALSE(ReadDiskSpace("/no/such/folder", space));
+    MemoryStatus m;
+    ASSERT_TRUE(ReadMemoryStatus(m));
+    EXPECT_GT(m.totalPhysical, m.freePhysical);
+    EXPECT_LE(m.loadPercent, 100u);
+    EXPECT_GT(m.totalVirtual, m.freeVirtual);
+    EXPECT_GT(AvailablePhysicalKiB(), 0u);
+}
+
 } // namespace
 } // namespace tn

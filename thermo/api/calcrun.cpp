@@ -1,6 +1,8 @@
 #include "thermo/api/calcrun.h"
 
 #include "thermo/api/settings.h"
+#include "thermo/calc/setup.h"
+#include "thermo/calc/stepping.h"
 #include "thermo/db/elements.h"
 #include "thermo/db/textparse.h"
 #include "thermo/db/thermodb.h"
@@ -31,8 +33,6 @@ int stageNotBuilt(const char* what) {
     return 1;
 }
 
-int noEquilibriumSetup() { return stageNotBuilt("equilibrium set-up"); }
-int noCalculation() { return stageNotBuilt("calculation"); }
 int noFamilyPostProcessing() { return stageNotBuilt("family post-processing"); }
 int noPropertyInput(const char*, const char*, int) { return stageNotBuilt("property-input rewriting"); }
 int noPropertyJob() { return stageNotBuilt("property job"); }
@@ -94,7 +94,7 @@ int copyScheilResult() {
 } // namespace
 
 CalcStages defaultCalcStages() {
-    return CalcStages{noEquilibriumSetup, noCalculation, noFamilyPostProcessing, noPropertyInput, noPropertyJob};
+    return CalcStages{prepareEquilibrium, dispatchCalculation, noFamilyPostProcessing, noPropertyInput, noPropertyJob};
 }
 
 CalcStages calcStages = defaultCalcStages();
@@ -107,6 +107,12 @@ int32_t runTmxCalc() {
     if (calcStages.equilibriumSetup() != 0) return kRunStageFailed;
     if (report(40, 2)) return 0;
     if (calcStages.calculate() != 0) return kRunStageFailed;
+    // Only a Scheil run leaves a result that the property stages start from; the results of
+    // the other calculation types are their step files.
+    if (s.calcType != 3) {
+        report(100, 6);
+        return 0;
+    }
     if (copyScheilResult() != 0) return kRunStageFailed;
     if (const char* family = solidStateFamily(s.materialType)) {
         if (report(50, 3)) return 0;

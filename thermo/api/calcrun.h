@@ -5,8 +5,9 @@
 //
 //   0   0   -
 //   1   20  equilibrium set-up
-//   2   40  calculation (for a Scheil run it ends by writing scheil.out);
-//           then scheil.out is copied to scheil.outmec
+//   2   40  calculation (for a Scheil run it ends by writing scheil.out); a run of another
+//           calculation type ends here (its results are the step files), with a report at
+//           100 percent; a Scheil run's scheil.out is copied to scheil.outmec
 //   3   50  only "Cast Iron", the three nickel types, "Titanium Alloy", "Zirconium Alloy",
 //           "Cobalt Alloy": inits/solidstate.ini's section of the family, then the family
 //           post-processing (which writes the property input itself)

@@ -77,6 +77,7 @@ protected:
         ::setProgressCallback(record, nullptr);
         calcStages = CalcStages{setupStage, calculateStage, familyStage, inputStage, jobStage};
         engineSettings.databaseLoaded = true;
+        engineSettings.calcType = 3;
         gCalls.clear();
         gReports.clear();
         gCancelAt = 99;
@@ -124,6 +125,15 @@ TEST_F(CalcRun, StagesAndPercentsByMaterialType) {
     }
 }
 
+// The other calculation types end with their step files: no Scheil copy, no property stages.
+TEST_F(CalcRun, OnlyAScheilRunGoesOnToTheProperties) {
+    engineSettings.calcType = 1;
+    ASSERT_EQ(run("Cast Iron"), 0);
+    EXPECT_EQ(gReports, (Reports{{0, 0}, {20, 1}, {40, 2}, {100, 6}}));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"setup", "calculate"}));
+    EXPECT_FALSE(fs::exists(dir_ / "result/scheil.outmec"));
+}
+
 // A callback that returns true at stage 2: the set-up is done, nothing after it.
 TEST_F(CalcRun, CancellingAtStageTwoStopsBeforeTheCalculation) {
     gCancelAt = 2;
@@ -140,11 +150,13 @@ TEST_F(CalcRun, CancellingAtStageTwoStopsBeforeTheCalculation) {
 // A stage this build does not have says so and fails the run; so does one that fails.
 TEST_F(CalcRun, AMissingOrFailingStageEndsTheRun) {
     calcStages = defaultCalcStages();
+    calcStages.equilibriumSetup = setupStage;
+    calcStages.calculate = calculateStage;
     testing::internal::CaptureStderr();
     EXPECT_EQ(run("Aluminium Alloy"), kRunStageFailed);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "tnthermo: the equilibrium set-up is not part of this build of the engine\n");
-    EXPECT_EQ(gReports, (Reports{{0, 0}, {20, 1}}));
+              "tnthermo: the property-input rewriting is not part of this build of the engine\n");
+    EXPECT_EQ(gReports, (Reports{{0, 0}, {20, 1}, {40, 2}}));
 
     calcStages = CalcStages{setupStage, calculateStage, familyStage, inputStage, [] { return 3; }};
     gReports.clear();

@@ -4,8 +4,9 @@
 1. Its dynamic symbol table defines exactly the 20 exports (nm -D), nothing of the engine's
    C++ code or of the libraries linked into it.
 2. A driver linked against it runs the client's order of calls on an enciphered fixture:
-   the setters' lines, the database read, the phase list; runTmxCalc then stops at the first
-   stage this build does not have and says so (-2).
+   the setters' lines, the database read, the phase list, a whole Scheil calculation with its
+   step files, scheil.out and its copy scheil.outmec, the property input zidoduzu.in0;
+   runTmxCalc then stops at the first stage this build does not have and says so (-2).
 3. A database that cannot be opened ends the process with status 2 and "Could not open
    database" on stderr; a damaged one (a length that is no multiple of 16) with status 1 and
    "PROBLEM DECRYPTING! -7" on stdout; without a key file "PROBLEM DECRYPTING! -5".
@@ -56,13 +57,20 @@ def drive(data_path, material='Aluminium Alloy', environment=env):
 
 
 run = drive(data)
-expected = (f'dataPath:{data}<---\nresultPath:{result}<---\n'
-            f'-->{data}dbs/thermo/Al.db<--\ndatabase read successful!\n{data}dbs/thermo/Al.db\n'
-            'LIQUID FCC_A1 BCC_A2\nprogress 0 0\nprogress 20 1\nrunTmxCalc -2\n')
-check(run.returncode == 0 and run.stdout == expected, 'the client order runs up to the first missing stage:\n'
-      + run.stdout)
-check(run.stderr == 'tnthermo: the equilibrium set-up is not part of this build of the engine\n',
+expected_start = (f'dataPath:{data}<---\nresultPath:{result}<---\n'
+                  f'-->{data}dbs/thermo/Al.db<--\ndatabase read successful!\n{data}dbs/thermo/Al.db\n'
+                  'LIQUID FCC_A1 BCC_A2\nprogress 0 0\nprogress 20 1\nprogress 40 2\n'
+                  f'-->{result}fort.11<--\n-->{result}temp.out<--\n-->{result}pre_scheil.out<--\n'
+                  f'-->{result}phase_bound.out<--\nWorking out start equilibrium......\n')
+check(run.returncode == 0 and run.stdout.startswith(expected_start) and run.stdout.endswith('runTmxCalc -2\n')
+      and 'Soldification complete......' in run.stdout,
+      'the client order runs a whole Scheil calculation up to the first missing stage:\n' + run.stdout[:2000])
+check(run.stderr == 'tnthermo: the property-input rewriting is not part of this build of the engine\n',
       'the missing stage is named: ' + run.stderr)
+scheil = open(result + 'scheil.out', 'rb').read()
+check(scheil.count(b'[START]') > 100 and b'CpM = ' in scheil, 'scheil.out holds the blocks with heat capacities')
+check(open(result + 'scheil.outmec', 'rb').read() == scheil, 'scheil.outmec is a byte copy of scheil.out')
+check(os.path.getsize(result + 'zidoduzu.in0') > len(scheil), 'the property input holds the Scheil result')
 
 run = drive(os.path.join(work, 'nowhere') + '/')
 check(run.returncode == 2 and run.stderr == 'Could not open database\n', f'a missing database ends with 2 '

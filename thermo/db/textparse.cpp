@@ -105,7 +105,8 @@ bool parseRealPrefix(std::string_view text, double& out) {
     std::string large;
     const char* p;
     if (text.size() < sizeof small) {
-        std::memcpy(small, text.data(), text.size());
+        // An empty field may have no data at all, which memcpy may not be given.
+        if (!text.empty()) std::memcpy(small, text.data(), text.size());
         small[text.size()] = '\0';
         p = small;
     } else {

@@ -20,6 +20,7 @@ int setupPhaseConstitution() {
     st.calcPhaseCount = phases;
     for (int p = 1; p <= phases; ++p) {
         const int ph = st.phaseIndex[p];
+        st.calcPhaseDb[p] = ph;
         const PhaseRecord& rec = t.phase[ph];
         pc.selectedConstituentCount[p] = 0;
         pc.phaseSublatticeCount[p] = rec.sublatticeCount;

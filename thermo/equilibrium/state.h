@@ -37,6 +37,20 @@ constexpr int statusAbsent = 0;
 constexpr int statusSinglePacked = -1;
 constexpr int statusCannotForm = -2;
 
+// How the last minimisation ended, beside the count the callers are handed (see eqcalc.h).
+// Everything but converged means the state holds no equilibrium.
+enum class MinimiserOutcome : int32_t {
+    converged = 0,
+    absentComponent, // a component lies in no listed phase (count n + 961)
+    iterationLimit,  // count 199
+    stepVanished,    // the halved step vanished (count n + 2000 h)
+    halvingBudget,   // more than 200 halvings in the call
+    singularStep,    // the step that looked converged came from a singular solve
+    refused,         // the set-up was refused; nothing was iterated
+    completePass,    // one phase, one present component: potentials and amount estimated
+    numberingOnly,   // mode 10: numbering and temperature basis only
+};
+
 struct SpeciesOrigin {
     int32_t phase;       // database phase
     int32_t sublattice;  // database sublattice
@@ -64,6 +78,9 @@ struct EquilibriumState {
     double sublatticeMultiplier[maxListSublattices + 1];
     double chargeMultiplier[NDM + 1];
     double drivingForce;
+    MinimiserOutcome outcome;
+    int32_t singularPivots; // of the last Newton solve
+    int32_t sparseStatus;   // of the last Newton solve, 0 unless the sparse solver failed
 
     // Numbering of the Newton system, rebuilt on every call.
     int32_t nsp;
@@ -82,9 +99,10 @@ struct EquilibriumState {
 
     // Per calculation phase, kept by the set-up, the start point and the phase handling.
     int32_t calcPhaseCount;
+    int32_t calcPhaseDb[NPD + 1]; // database phase of each calculation phase
     char calcPhaseName[NPD + 1][maxPhaseNameLength + 1];
     int32_t phaseStatus[NPD + 1];
-    uint8_t changeFlag[NPD + 1];
+    int8_t changeFlag[NPD + 1]; // +1 added, -1 removed, 0 unchanged
     uint8_t removedByAmount[NPD + 1];
     uint8_t primaryFlag[NPD + 1];
     uint8_t dormantFlag[NPD + 1];

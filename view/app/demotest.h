@@ -2,7 +2,7 @@
 // run (TN_DEMO_RUN) and saved states on it.
 #pragma once
 
-#include "view/app/core/state.h"
+#include "view/document/state.h"
 
 #include <filesystem>
 #include <string>

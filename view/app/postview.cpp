@@ -1,13 +1,14 @@
 #include "view/app/postview.h"
 #include "view/render/moviewriter.h"
 
+#include "common/gl/qtglyphs.h"
 #include "platform/base/debuglog.h"
 #include "platform/gl/glapi.h"
 #include "platform/gl/offscreen.h"
-#include "view/app/core/streamline.h"
-#include "view/app/core/streamseeds.h"
 #include "view/app/mainframe.h"
 #include "view/app/seeddlg.h"
+#include "view/document/streamline.h"
+#include "view/document/streamseeds.h"
 #include "view/render/drawentity.h"
 #include "view/results/mesh.h"
 #include "view/results/resultproject.h"
@@ -126,6 +127,8 @@ void CTQPostView::ForceSurface(std::optional<Surface> surface) {
 }
 
 CTQPostView::CTQPostView() {
+    // The view's texts are drawn with Qt's font engine.
+    InstallQtGlyphs();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(50, 50);
     setMouseTracking(true);

@@ -5,11 +5,11 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/propgrid.h"
 #include "view/analysis/report/statereport.h"
-#include "view/app/core/rowmoves.h"
-#include "view/app/core/state.h"
 #include "view/app/layoutdlg.h"
 #include "view/app/postapp.h"
 #include "view/app/postdoc.h"
+#include "view/document/rowmoves.h"
+#include "view/document/state.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
 

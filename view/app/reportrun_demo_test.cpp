@@ -4,8 +4,8 @@
 // .pptx is read back by an independent reader (zipfile and ElementTree).
 #include "platform/base/process.h"
 #include "view/analysis/report/reportdoc.h"
-#include "view/app/core/state.h"
 #include "view/app/demotest.h"
+#include "view/document/state.h"
 
 #include <gtest/gtest.h>
 

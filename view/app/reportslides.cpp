@@ -2,13 +2,13 @@
 // window, the slides written onto the report template; and the headless report run.
 #include "platform/ui/messagebox.h"
 #include "view/analysis/report/reportrun.h"
-#include "view/app/core/preference.h"
-#include "view/app/core/state.h"
 #include "view/app/mainframe.h"
 #include "view/app/postapp.h"
 #include "view/app/reportdlg.h"
 #include "view/app/reportprogress.h"
 #include "view/app/statebatch.h"
+#include "view/document/preference.h"
+#include "view/document/state.h"
 #include "view/results/resultproject.h"
 
 #include <QCoreApplication>

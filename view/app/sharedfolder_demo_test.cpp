@@ -6,7 +6,7 @@
 #include "platform/base/otheruser_testutil.h"
 #include "platform/base/process.h"
 #include "view/analysis/report/reportdoc.h"
-#include "view/app/core/state.h"
+#include "view/document/state.h"
 #include "view/app/demotest.h"
 
 #include <gtest/gtest.h>

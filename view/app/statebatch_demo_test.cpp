@@ -5,10 +5,10 @@
 // project fails the run (exit status 1) and the others are still made.
 #include "view/app/apptest.h"
 
-#include "view/app/core/state.h"
 #include "view/app/demotest.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
+#include "view/document/state.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -7,14 +7,14 @@
 #include "platform/ui/commondlg.h"
 #include "platform/ui/messagebox.h"
 #include "view/analysis/report/statereport.h"
-#include "view/app/core/preference.h"
-#include "view/app/core/state.h"
-#include "view/app/core/statefiles.h"
 #include "view/app/mainframe.h"
 #include "view/app/postapp.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
 #include "view/app/statefiles.h"
+#include "view/document/preference.h"
+#include "view/document/state.h"
+#include "view/document/statefiles.h"
 #include "view/results/reportitems.h"
 #include "view/results/resultproject.h"
 
@@ -84,7 +84,7 @@ int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int ma
     }
 
     CTQPostDoc* doc = view->GetDocument();
-    const float t = doc && doc->m_nMainType == 0 ? doc->m_fCriticalValue : 0.0f;
+    const float t = doc && doc->m_nMainType == MainType::kFinal ? doc->m_fCriticalValue : 0.0f;
     const ReportResultInfo info =
         doc ? DescribeShownResult(theResultProject, doc->m_nMainType, doc->m_nResultType, t, doc->m_nFrame)
             : ReportResultInfo{};

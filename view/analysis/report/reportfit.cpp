@@ -1,7 +1,7 @@
 #include "view/analysis/report/reportfit.h"
 
 #include "platform/base/text.h"
-#include "view/app/core/globalhelpers.h"
+#include "view/document/globalhelpers.h"
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 #include "view/analysis/report/reportdoc.h"
 #include "view/analysis/report/statereport.h"
 #include "view/analysis/report/textarray.h"
-#include "view/app/core/state.h"
+#include "view/document/state.h"
 
 namespace tn::view {
 

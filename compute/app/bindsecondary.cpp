@@ -413,6 +413,10 @@ void CoreGasStep() {
         return;
     }
     UpdateCoreGas();
+    Out.CoreGasGiven = cg.givenTotal;
+    Out.CoreGasInCores = CoreGasInCores();
+    Out.CoreGasInMelt = CoreGasInMelt();
+    Out.CoreGasVented = cg.ventedTotal;
     Out.CoreGasFinished = cg.shellClosed;
     SolverRun.CoreGasLabelled = cg.shellClosed;
     SolverRun.CoreGasProgressSinceLabel = cg.shellFinalWritten;
@@ -693,6 +697,7 @@ void SaveCoreGasSection(Section& s) {
     const CoreGasState& cg = CoreGasModel;
     s.Put(cg.subStepLimit), s.Put(cg.escapedGasTotal), s.Put(cg.shellClosed), s.Put(cg.shellFinalWritten);
     s.Put(Out.CoreGasResultWritten);
+    s.Put(cg.givenTotal), s.Put(cg.ventedTotal);
     for (const float* a : {cg.coreGasPressure, cg.faceVelocityX, cg.faceVelocityY, cg.faceVelocityZ})
         s.PutArray(a, Nodes());
     s.PutArray(cg.meltGas, Cells());
@@ -706,6 +711,7 @@ bool LoadCoreGasSection(Section& s) {
     CoreGasState& cg = CoreGasModel;
     s.Get(cg.subStepLimit), s.Get(cg.escapedGasTotal), s.Get(cg.shellClosed), s.Get(cg.shellFinalWritten);
     s.Get(Out.CoreGasResultWritten);
+    s.Get(cg.givenTotal), s.Get(cg.ventedTotal);
     for (float* a : {cg.coreGasPressure, cg.faceVelocityX, cg.faceVelocityY, cg.faceVelocityZ}) s.GetArray(a, Nodes());
     s.GetArray(cg.meltGas, Cells());
     s.GetArray(cg.interfaceGas, Cells());

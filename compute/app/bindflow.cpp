@@ -813,9 +813,16 @@ void CarryModuleFieldsOfRun(int32_t, int32_t cell, const int32_t*, const int32_t
         mean(OxideField1);
         mean(OxideField2);
     }
+    // The air a partly filled cell has already trapped stays: the air fields only grow.
+    const auto atLeastMean = [&](float* a) {
+        if (a == nullptr) return;
+        const float own = a[cell];
+        mean(a);
+        a[cell] = std::max(a[cell], own);
+    };
     if (FlowFilling.AirEntrapmentOn == 1) {
-        mean(AirEntrainment);
-        mean(GasPocket);
+        atLeastMean(AirEntrainment);
+        atLeastMean(GasPocket);
     }
     if (FlowFilling.FlowTraceOn == 1)
         for (auto& field : FlowTracing.TracerFields)

@@ -66,6 +66,7 @@ struct SecondaryStore {
     int32_t lastShiftStep = -1;
     // The previous entries of the calls wrapped here.
     void (*vfConvJ)() = nullptr;
+    void (*fillingRate)() = nullptr;
     void (*specialModuleFirst)() = nullptr;
     std::function<void()> initCoreGasArrays, initMisrun, initFlowTracing, initThermalStress, initMoldErosion;
     void (*readRestartFile)(std::FILE*) = nullptr;
@@ -434,6 +435,18 @@ void FluxesAfterVfConvJ() {
     std::copy(VelocityWOld, VelocityWOld + G.fluxZ.size(), G.fluxZ.begin());
 }
 
+// The filling-rate stage; when its end of filling filled or emptied cells, the flow tracing's
+// groups and line of the step follow them (the only readers of the fill-up's two sums are the
+// stage itself, which sets them when it fills up).
+void FillingRateThenFlowTracing() {
+    Filling.FILL_UP_ADDED = Filling.FILL_UP_REMOVED = 0.0f;
+    if (G.fillingRate) G.fillingRate();
+    if (!SolverRun.FlowTracingOn || !(Filling.FILL_UP_ADDED > 0.0f || Filling.FILL_UP_REMOVED > 0.0f)) return;
+    SyncStep();
+    CloseFlowTracingFilling();
+    PublishFlowTracing();
+}
+
 void SolidBeforeStep() {
     if (G.solidOld.size() == Slots(FieldSizes.NCELL) && SolidFraction)
         std::copy(SolidFraction, SolidFraction + G.solidOld.size(), G.solidOld.begin());
@@ -537,6 +550,11 @@ void InstallSecondaryCalls() {
         WriteFlowTracing();
         PublishFlowTracing();
     };
+    // The end of filling fills the cells left inside the filling-rate stage, after the step's
+    // flow-tracing line: the line is written again with them, so the groups hold all the melt.
+    if (c.UpdateFillingRate != nullptr && c.UpdateFillingRate != &FillingRateThenFlowTracing)
+        G.fillingRate = c.UpdateFillingRate;
+    if (c.UpdateFillingRate != nullptr) c.UpdateFillingRate = &FillingRateThenFlowTracing;
     c.UpdateMoldErosion = [] {
         SyncStep();
         UpdateMoldErosion();

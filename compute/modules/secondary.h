@@ -427,6 +427,9 @@ struct FlowTracingView {
 extern FlowTracingView FlowTracingGroups;
 
 void WriteFlowTracing();
+// After the end of filling has filled the cells left (their groups carried from the full cells
+// around them): the groups' volumes again, in place of the step's line of the file.
+void CloseFlowTracingFilling();
 // After a resume: "FlowTracing.dat" keeps its header and the lines of times up to `cutTime`;
 // false (with `error`) when the file cannot be read or rewritten.
 bool ResumeFlowTracingFile(double cutTime, std::string* error);

@@ -657,8 +657,8 @@ class ModuleLaws(unittest.TestCase):
     when the cavity fills; the core gas given off equals the gas in the cores, in the melt and
     vented at every step; the core gas leaves the heat solution as it is; the pressure keeps the ambient reference with
     air entrapment on; every frame holds what its header marks; the gas-pocket field holds the
-    air the end of filling swallowed and nothing in dry cells; a text set-up run gets its air
-    result."""
+    air the end of filling swallowed and nothing in dry cells; the flow-tracing groups hold all
+    the melt; particles stay in the mesh; a text set-up run gets its air result."""
 
     # name, cell sizes x,y,z (mm)
     GRIDS = [("laws10", "10,8,9"), ("laws5", "5,6,5.5")]
@@ -716,6 +716,23 @@ class ModuleLaws(unittest.TestCase):
                     self.assertGreaterEqual(min(cores, melt), 0.0)
                     self.assertGreaterEqual(vented, -1e-5 * given[-1])
                 self.assertEqual(given, sorted(given), "the gas given off shrinks")
+                # The flow-tracing groups hold all the melt once the end of filling has filled
+                # the cells left, one line a step.
+                cavity = float(re.search(r"Volume of Emp Cell\s*=\s*(\S+) cm\^3", log).group(1))
+                with open(os.path.join(res, "FlowTracing.dat")) as f:
+                    lines = [[float(v) for v in l.split("\t")] for l in f.read().splitlines()[1:]]
+                times = [l[0] for l in lines]
+                self.assertEqual(times, sorted(set(times)), "a step with two lines")
+                self.assertAlmostEqual(sum(lines[-1][1:]), cavity, delta=1e-3 * cavity)
+                # Every particle position lies in the mesh, those seeded on the gate included.
+                results = load_module("tnresults", RESULTS)
+                mesh = results.read_mesh(os.path.join(folder, "demo.mshx"))
+                low = mesh["origin"]
+                high = [low[0] + sum(mesh["dx"]), low[1] + sum(mesh["dy"]), low[2] + sum(mesh["dz"])]
+                outside = [(r[1], xyz) for r in read_bulk(os.path.join(res, "demo0001.ptc"))
+                           for xyz in zip(r[4][0::3], r[4][1::3], r[4][2::3])
+                           if any(not (lo - 1e-3 <= v <= hi + 1e-3) for v, lo, hi in zip(xyz, low, high))]
+                self.assertEqual(outside[:3], [], "%d particle positions outside the mesh" % len(outside))
 
                 frames, cells = self.frames(folder)
                 filling = [(n, fr, b) for n, fr, b in frames if "module1" in b]
@@ -727,6 +744,12 @@ class ModuleLaws(unittest.TestCase):
                     self.assertEqual(len(modules), 9 if (n, fr, b) in filling else 7, n)
                     # The pressure is gauge, with the cavity's air at the ambient reference.
                     self.assertLess(max(abs(p) for p in b[5]), 0.2 * self.ATMOSPHERE, n)
+                # The air entrapped in the melt (the field is per melt: weighted by the fill)
+                # only grows, the end of filling's fill-up included.
+                entrapped = [sum(v * f * vol for v, f, (_, vol) in zip(b["module1"], b[1], cells))
+                             for _, _, b in filling]
+                for (n, _, _), x, y in zip(filling[1:], entrapped, entrapped[1:]):
+                    self.assertGreaterEqual(y, x * (1.0 - 1e-5), "%s: the entrapped air falls" % n)
                 for n, fr, b in filling:
                     fill = b[1]
                     for slot in ("module1", "module2"):
@@ -737,7 +760,6 @@ class ModuleLaws(unittest.TestCase):
                 # The pockets hold the air the melt swallowed: never more than the cavity's air
                 # (1.3 atm at 800 K at most), and the end of filling adds the air it filled over,
                 # at the regions' pressure (about 1 atm) and the melt's temperature.
-                cavity = float(re.search(r"Volume of Emp Cell\s*=\s*(\S+) cm\^3", log).group(1))
                 density = 2.4  # g/cm3 of the melt, within 10 %
                 hot, cold = 1100.0, 800.0  # K: the melt's temperatures while it fills
 

@@ -180,6 +180,11 @@ void ReadThermalStress(ConditionContext& ctx, const CElem* root) {
     InfoLog log = ctx.Log();
     LogPrintf(&log, "[Thermal Stress Module]\n");
     LogPrintf(&log, "\t%s\n", OnOff(ts.On == 1));
+    // The body is held from the end of filling and loaded with β·ΔT in liquid cells too: its
+    // values rank where the casting shrinks against its constraint, they are no stress of a melt.
+    if (ts.On == 1)
+        LogPrintf(&log, "\tthe stresses are a constrained-thermal-strain index (the casting held from the end of "
+                        "filling, liquid cells included), not the stress in liquid or mushy metal\n");
     LogPrintf(&log, "\n");
 }
 

@@ -703,6 +703,7 @@ class ModuleLaws(unittest.TestCase):
                 folder = self.run_grid(name, sizes)
                 log = self.log_of(folder)
                 res = result_folder(folder)
+                self.assertIn("constrained-thermal-strain index", log[log.index("[Thermal Stress Module]"):])
                 # No misrun: the cavity filled and nothing froze before.
                 with open(os.path.join(res, "Misrun.dat")) as f:
                     self.assertEqual([l for l in f.read().splitlines()[1:] if l.strip()], [], "a misrun at a normal fill")

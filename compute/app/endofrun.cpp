@@ -12,8 +12,6 @@
 #include "compute/app/runloops.h"
 
 #include "compute/app/runcontrol.h"
-#include "compute/app/runwiring.h"
-#include "compute/input/inputstate.h"
 #include "compute/app/solverthread.h"
 #include "compute/state/solverstate.h"
 #include "platform/base/fileio.h"
@@ -127,8 +125,7 @@ std::vector<std::string> BackPressureArguments(int cycle) {
     const std::string base = folder + "/" + ProjectName;
     const std::string numbered = ResultFolder + "/" + ProjectName + FormatC("%04d", cycle);
     // The mesh the run read: a text set-up file of a packed project names "<name>.mshx".
-    const std::string& read = RunInput().Header.MeshFilePath;
-    const std::string mesh = !read.empty() ? read : base + (CompressedProject ? ".mshx" : ".msh");
+    const std::string mesh = !MeshFileRead.empty() ? MeshFileRead : base + (CompressedProject ? ".mshx" : ".msh");
     return {mesh, numbered + ".tvf", base + ".xml", numbered + ".aem"};
 }
 

@@ -128,6 +128,26 @@ TEST(SandTracing, GrainsFollowTheImpactOneCriticalImpactAtATime) {
     EXPECT_EQ(SandSet.Count(), 3);
 }
 
+TEST(SandTracing, AGrainTakesTheCriticalImpactPerSquareCentimetreOfWall) {
+    // 0.5 cm cells: every face of the middle cell is wall (0.25 cm2 each), so a grain needs four
+    // critical impacts and a mesh of half the cell size releases the sand of the same wall.
+    SecBox b(3, 1, 1, 0.5f);
+    b.Set(2, 2, 2, 2, -1);
+    b.Set(4, 2, 2, 2, -1);
+    b.FillAll(1.0f);
+    ErosionFixture f(b);
+    f.sand.CriticalImpact = 2.0f;
+    const std::size_t P = b.C(3, 2, 2);
+    f.impact[P] = 7.9f;
+    TraceSandStep();
+    EXPECT_EQ(SandSet.Count(), 0);
+    f.impact[P] = 17.0f;
+    TraceSandStep();
+    TraceSandStep();
+    EXPECT_EQ(SandSet.Count(), 2);
+    EXPECT_EQ(f.released[P], 16.0f);
+}
+
 TEST(SandTracing, ACriticalImpactOfZeroReleasesNothingAndSaysSo) {
     SecBox b(3, 1, 1, 1.0f);
     b.Set(2, 2, 2, 2, -1);

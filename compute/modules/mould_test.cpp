@@ -17,12 +17,16 @@ using testkit::ErosionFixture;
 using testkit::SecBox;
 using testkit::StressFixture;
 
-TEST(MoldErosion, WallChecksTakeTheApproachComponentsInTheirOrder) {
-    // Cell (3,2,2) between mould cells at x 2 and 4.
-    SecBox b(3, 1, 1, 1.0f);
+// Cell (3,2,2) of a full row between mould cells (entity 2) at x 2 and 4.
+void BetweenMouldCells(SecBox& b) {
     b.Set(2, 2, 2, 2, -1);
     b.Set(4, 2, 2, 2, -1);
     b.FillAll(1.0f);
+}
+
+TEST(MoldErosion, WallChecksTakeTheApproachComponentsInTheirOrder) {
+    SecBox b(3, 1, 1, 1.0f);
+    BetweenMouldCells(b);
     ErosionFixture f(b);
     Sec.TimeStep = 0.5f;
     std::fill(b.T.begin(), b.T.end(), 900.0f);
@@ -132,9 +136,7 @@ TEST(SandTracing, AGrainTakesTheCriticalImpactPerSquareCentimetreOfWall) {
     // 0.5 cm cells: every face of the middle cell is wall (0.25 cm2 each), so a grain needs four
     // critical impacts and a mesh of half the cell size releases the sand of the same wall.
     SecBox b(3, 1, 1, 0.5f);
-    b.Set(2, 2, 2, 2, -1);
-    b.Set(4, 2, 2, 2, -1);
-    b.FillAll(1.0f);
+    BetweenMouldCells(b);
     ErosionFixture f(b);
     f.sand.CriticalImpact = 2.0f;
     const std::size_t P = b.C(3, 2, 2);

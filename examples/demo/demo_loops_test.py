@@ -704,6 +704,8 @@ class ModuleLaws(unittest.TestCase):
                 log = self.log_of(folder)
                 res = result_folder(folder)
                 self.assertIn("constrained-thermal-strain index", log[log.index("[Thermal Stress Module]"):])
+                # Air entrapment runs the back pressure of the air regions: the log says so.
+                self.assertIn("back pressure switched on for the air regions", log[log.index("[Air Entrapment Module]"):])
                 # No misrun: the cavity filled and nothing froze before.
                 with open(os.path.join(res, "Misrun.dat")) as f:
                     self.assertEqual([l for l in f.read().splitlines()[1:] if l.strip()], [], "a misrun at a normal fill")

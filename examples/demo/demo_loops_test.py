@@ -882,8 +882,9 @@ class StopAndResume(unittest.TestCase):
         ("centrifugal", ["--centrifugal"], CELL, [("step", 50)]),  # gravity turned with the mould
         ("thermostat", ["--thermostat-channel"], CELL, [("step", 125)]),  # on, its sensor warming to off
         # Every secondary-physics module: stopped while it fills (tracers, core gas, erosion,
-        # air) and again while it solidifies (thermal stress, core gas); filling ends at step 81.
-        ("modules", ["--modules"], CELL, [("step", 60), ("step", 160)]),
+        # air) and again while it solidifies (thermal stress, core gas giving off); filling ends
+        # at step 85, step 100 is near 39 s.
+        ("modules", ["--modules"], CELL, [("step", 60), ("step", 100)]),
         # The shot's sleeve with chill tracing, stopped between two of its flake records.
         ("chill", ["--plunger", "--modules"], "5", [("step", 107)]),
         # A basin whose gate its level switches off and on: stopped while it pours, once with

@@ -155,8 +155,10 @@ void InterfaceFluxes(float h, double out) {
     CoreGasState& cg = CoreGasModel;
     double total = 0.0;
     ForCoreFaces(h, [&](int32_t, int32_t, int, float flow) { total += flow; });
-    // Nothing flows out: what the pores lost to rounding is vented.
-    if (!(total > 0.0)) {
+    // Nothing flows out, or the pores took in more than the binders gave (gas drawn back from
+    // around the cores): the difference is booked with the vented gas, so no melt cell is
+    // handed a negative share.
+    if (!(total > 0.0) || !(out > 0.0)) {
         cg.ventedTotal += out;
         return;
     }

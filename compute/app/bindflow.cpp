@@ -813,9 +813,19 @@ void CarryModuleFieldsOfRun(int32_t, int32_t cell, const int32_t*, const int32_t
         mean(OxideField1);
         mean(OxideField2);
     }
+    // The air fields are amounts per melt: a partly filled cell keeps what its melt holds and
+    // mixes in the neighbours' mean for the melt it is filled up with (its fluid fraction is
+    // still the one before the fill-up), so the air in the melt is kept.
+    const auto mixed = [&](float* a) {
+        if (a == nullptr) return;
+        const float own = a[cell];
+        const float f = FluidFraction ? std::clamp(FluidFraction[cell], 0.0f, 1.0f) : 0.0f;
+        mean(a);
+        a[cell] = f * own + (1.0f - f) * a[cell];
+    };
     if (FlowFilling.AirEntrapmentOn == 1) {
-        mean(AirEntrainment);
-        mean(GasPocket);
+        mixed(AirEntrainment);
+        mixed(GasPocket);
     }
     if (FlowFilling.FlowTraceOn == 1)
         for (auto& field : FlowTracing.TracerFields)

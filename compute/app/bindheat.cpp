@@ -223,7 +223,6 @@ void BindScalars(HeatBinding& b, const InputState& s, int32_t cast) {
     sc.MtskModel = heatModules ? s.Models.Microstructure.MtskOn : 0;
     sc.ShrinkageModel = heatModules && s.Run.ShrinkageModelMode != 0 ? 1 : 0;
     sc.SoluteCount = s.Process.SpeciesCount;
-    sc.CoreGasModel = s.Optional.CoreGas.On;
     // The air of the cast at its initial temperature; the ambient of the domain faces.
     const HeatEntity& air = b.model.Entities[0];
     const float airInit = b.model.Entities[0].AirTemperature;
@@ -664,7 +663,6 @@ void RefreshHeatViews() {
     // Flags the solver set-up decides for the current cycle.
     HeatScalars& sc = m.S;
     sc.AirInCastTemperature = s.Modules.AirInCastCalculate;
-    sc.CoreGasFinished = SolverRun.CoreGasOn ? 0 : 1;
     m.Dir.ZoneStart = SolverSetup.DirSolidStartCoord;
     m.Dir.ZoneEnd = SolverSetup.DirSolidEndCoord;
     if (m.Dir.On != 0) {

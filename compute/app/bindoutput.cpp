@@ -90,7 +90,9 @@ void SelectFields(int keep) {
     ResultTags tags;
     std::memcpy(tags.HistoryFieldSelection, Out.HistoryFieldSelection, sizeof tags.HistoryFieldSelection);
     std::memcpy(tags.ProgressFieldSelection, Out.ProgressFieldSelection, sizeof tags.ProgressFieldSelection);
-    SelectResultFields(keep != 0, ResultFieldSwitchesOf(*BoundInput, Out.FillingFinished), tags);
+    ResultFieldSwitches w = ResultFieldSwitchesOf(*BoundInput, Out.FillingFinished);
+    w.FlowFinished = Out.SolidificationOnly;
+    SelectResultFields(keep != 0, w, tags);
     std::memcpy(Out.HistoryFieldSelection, tags.HistoryFieldSelection, sizeof tags.HistoryFieldSelection);
     std::memcpy(Out.ProgressFieldSelection, tags.ProgressFieldSelection, sizeof tags.ProgressFieldSelection);
 }

@@ -66,6 +66,7 @@ struct SecondaryStore {
     int32_t lastShiftStep = -1;
     // The previous entries of the calls wrapped here.
     void (*vfConvJ)() = nullptr;
+    void (*fillingRate)() = nullptr;
     void (*specialModuleFirst)() = nullptr;
     std::function<void()> initCoreGasArrays, initMisrun, initFlowTracing, initThermalStress, initMoldErosion;
     void (*readRestartFile)(std::FILE*) = nullptr;
@@ -403,17 +404,20 @@ void PublishFlowTracing() {
 }
 
 // The core gas step: the run loops call it until the shell has closed and a progress result has
-// been written since (both flags), and the heat step may grow its step once it has stopped.
+// been written since (both flags).
 void CoreGasStep() {
     SyncStep();
     CoreGasState& cg = CoreGasModel;
     cg.shellFinalWritten = Out.CoreGasResultWritten;
     if (cg.shellClosed == 1 && cg.shellFinalWritten == 1) {
         SolverRun.CoreGasLabelled = SolverRun.CoreGasProgressSinceLabel = 1;
-        RunHeatModel().S.CoreGasFinished = 1;
         return;
     }
     UpdateCoreGas();
+    Out.CoreGasGiven = cg.givenTotal;
+    Out.CoreGasInCores = CoreGasInCores();
+    Out.CoreGasInMelt = CoreGasInMelt();
+    Out.CoreGasVented = cg.ventedTotal;
     Out.CoreGasFinished = cg.shellClosed;
     SolverRun.CoreGasLabelled = cg.shellClosed;
     SolverRun.CoreGasProgressSinceLabel = cg.shellFinalWritten;
@@ -429,6 +433,18 @@ void FluxesAfterVfConvJ() {
     std::copy(VelocityUOld, VelocityUOld + G.fluxX.size(), G.fluxX.begin());
     std::copy(VelocityVOld, VelocityVOld + G.fluxY.size(), G.fluxY.begin());
     std::copy(VelocityWOld, VelocityWOld + G.fluxZ.size(), G.fluxZ.begin());
+}
+
+// The filling-rate stage; when its end of filling filled or emptied cells, the flow tracing's
+// groups and line of the step follow them (the only readers of the fill-up's two sums are the
+// stage itself, which sets them when it fills up).
+void FillingRateThenFlowTracing() {
+    Filling.FILL_UP_ADDED = Filling.FILL_UP_REMOVED = 0.0f;
+    if (G.fillingRate) G.fillingRate();
+    if (!SolverRun.FlowTracingOn || !(Filling.FILL_UP_ADDED > 0.0f || Filling.FILL_UP_REMOVED > 0.0f)) return;
+    SyncStep();
+    CloseFlowTracingFilling();
+    PublishFlowTracing();
 }
 
 void SolidBeforeStep() {
@@ -534,6 +550,11 @@ void InstallSecondaryCalls() {
         WriteFlowTracing();
         PublishFlowTracing();
     };
+    // The end of filling fills the cells left inside the filling-rate stage, after the step's
+    // flow-tracing line: the line is written again with them, so the groups hold all the melt.
+    if (c.UpdateFillingRate != nullptr && c.UpdateFillingRate != &FillingRateThenFlowTracing)
+        G.fillingRate = c.UpdateFillingRate;
+    if (c.UpdateFillingRate != nullptr) c.UpdateFillingRate = &FillingRateThenFlowTracing;
     c.UpdateMoldErosion = [] {
         SyncStep();
         UpdateMoldErosion();
@@ -694,6 +715,7 @@ void SaveCoreGasSection(Section& s) {
     const CoreGasState& cg = CoreGasModel;
     s.Put(cg.subStepLimit), s.Put(cg.escapedGasTotal), s.Put(cg.shellClosed), s.Put(cg.shellFinalWritten);
     s.Put(Out.CoreGasResultWritten);
+    s.Put(cg.givenTotal), s.Put(cg.ventedTotal);
     for (const float* a : {cg.coreGasPressure, cg.faceVelocityX, cg.faceVelocityY, cg.faceVelocityZ})
         s.PutArray(a, Nodes());
     s.PutArray(cg.meltGas, Cells());
@@ -707,6 +729,7 @@ bool LoadCoreGasSection(Section& s) {
     CoreGasState& cg = CoreGasModel;
     s.Get(cg.subStepLimit), s.Get(cg.escapedGasTotal), s.Get(cg.shellClosed), s.Get(cg.shellFinalWritten);
     s.Get(Out.CoreGasResultWritten);
+    s.Get(cg.givenTotal), s.Get(cg.ventedTotal);
     for (float* a : {cg.coreGasPressure, cg.faceVelocityX, cg.faceVelocityY, cg.faceVelocityZ}) s.GetArray(a, Nodes());
     s.GetArray(cg.meltGas, Cells());
     s.GetArray(cg.interfaceGas, Cells());

@@ -124,7 +124,9 @@ std::vector<std::string> BackPressureArguments(int cycle) {
     const std::string folder = ProjectFolder.empty() ? std::string(".") : ProjectFolder;
     const std::string base = folder + "/" + ProjectName;
     const std::string numbered = ResultFolder + "/" + ProjectName + FormatC("%04d", cycle);
-    return {base + (CompressedProject ? ".mshx" : ".msh"), numbered + ".tvf", base + ".xml", numbered + ".aem"};
+    // The mesh the run read: a text set-up file of a packed project names "<name>.mshx".
+    const std::string mesh = !MeshFileRead.empty() ? MeshFileRead : base + (CompressedProject ? ".mshx" : ".msh");
+    return {mesh, numbered + ".tvf", base + ".xml", numbered + ".aem"};
 }
 
 void RunBackPressureTool(int cycle) {

@@ -334,7 +334,8 @@ bool FinalizeResultInfoFile();
 void RunBackPressureTool(int cycle);
 // The cycle's fill-front crossing file "<result folder>/<project>%04d.tvf".
 std::string CrossingFileName(int cycle);
-// The four paths of the back-pressure tool's command line for a cycle.
+// The four paths of the back-pressure tool's command line for a cycle: the mesh the run read (the
+// set-up's own name before the run has read one), the fill-front file, the companion, the result.
 std::vector<std::string> BackPressureArguments(int cycle);
 
 } // namespace tn::compute

@@ -65,7 +65,9 @@ void ReadInputStep() {
     PrepareRunInputs(args);
     if (RestartRun != 0) KeepResultEndLines();
     std::string error;
+    MeshFileRead.clear();
     if (!ReadSolverInput(args, *g_input, hooks, &error)) throw RunFault(error);
+    MeshFileRead = g_input->Header.MeshFilePath;
     // A run from the beginning overwrites the results a restart file would go on from.
     if (RestartRun == 0) DeleteRestartFile();
 }

@@ -27,6 +27,7 @@ SolverHooks Hooks;
 unsigned char ProgressResultMarker = 0;
 int RestartRun = 0;
 int CompressedProject = 1;
+std::string MeshFileRead;
 std::string VersionText;
 
 namespace {

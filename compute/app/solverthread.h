@@ -73,6 +73,8 @@ extern unsigned char ProgressResultMarker;
 // Run words of the thread.
 extern int RestartRun;
 extern int CompressedProject; // 1 for ".prpx", 0 for ".prp"; 1 at program start
+// The mesh file the run's set-up named, once the set-up has been read (empty before).
+extern std::string MeshFileRead;
 extern std::string VersionText;
 
 // Front end: starts the one solver thread of this process (SA_INIT is announced by the caller

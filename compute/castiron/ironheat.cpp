@@ -208,7 +208,6 @@ void HeatWS_Iron(HeatModel& m, CastIronState& st) {
             s.HeatStepFactor = AdaptHeatStepFactor(s.HeatStepFactor, s.HeatIterations, 0, s.HeatSolveMet);
         if (s.MtskModel == 1) s.HeatStepFactor = std::min(s.HeatStepFactor, 10.0f);
     }
-    if (s.CoreGasModel == 1 && s.CoreGasFinished == 0) s.HeatStepFactor = std::min(s.HeatStepFactor, 1.0f);
     s.HeatStepFactor = std::min(s.HeatStepFactor, r.TimeWeightFactor1);
 }
 

@@ -88,18 +88,17 @@ TEST(HeatWS_Iron, StepFactorRules) {
     const struct {
         const char* what;
         float factor, solidified, theta;
-        int runMode, mtsk, coreGas;
+        int runMode, mtsk;
         float expected;
         float tolerance = 1e30f; // met on its first iteration
     } cases[] = {
-        {"grows by 1.1 below 50 iterations", 1.0f, 0.0f, 1.0f, 4, 0, 0, 1.1f},
-        {"stopped by its iteration limit: shrinks by 0.9", 1.9f, 0.0f, 1.0f, 4, 0, 0, 1.71f, 0.0f},
-        {"capped by TimeWeightFactor1", 1.9f, 0.0f, 1.0f, 4, 0, 0, 2.0f},
-        {"solidified: the cap becomes TimeWeightFactor2", 1.9f, 1.0f, 1.0f, 4, 0, 0, 2.09f},
-        {"MT-SK cap 10", 30.0f, 1.0f, 1.0f, 4, 1, 0, 5.0f},
-        {"core gas caps at 1", 1.9f, 0.0f, 1.0f, 4, 0, 1, 1.0f},
-        {"explicit: no adaptation", 1.5f, 0.0f, 0.0f, 4, 0, 0, 1.5f},
-        {"heat-only run mode 3 restarts from the input", 100.0f, 0.0f, 1.0f, 3, 0, 0, 1.65f},
+        {"grows by 1.1 below 50 iterations", 1.0f, 0.0f, 1.0f, 4, 0, 1.1f},
+        {"stopped by its iteration limit: shrinks by 0.9", 1.9f, 0.0f, 1.0f, 4, 0, 1.71f, 0.0f},
+        {"capped by TimeWeightFactor1", 1.9f, 0.0f, 1.0f, 4, 0, 2.0f},
+        {"solidified: the cap becomes TimeWeightFactor2", 1.9f, 1.0f, 1.0f, 4, 0, 2.09f},
+        {"MT-SK cap 10", 30.0f, 1.0f, 1.0f, 4, 1, 5.0f},
+        {"explicit: no adaptation", 1.5f, 0.0f, 0.0f, 4, 0, 1.5f},
+        {"heat-only run mode 3 restarts from the input", 100.0f, 0.0f, 1.0f, 3, 0, 1.65f},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -112,7 +111,6 @@ TEST(HeatWS_Iron, StepFactorRules) {
         s.HeatImplicitness = k.theta;
         s.RunMode = k.runMode;
         s.MtskModel = k.mtsk;
-        s.CoreGasModel = k.coreGas;
         b.st.HeatStepFactorInput = 1.5f;
         b.Step();
         EXPECT_NEAR(s.HeatStepFactor, k.expected, 1e-5f);

@@ -195,7 +195,7 @@ TEST_F(Cycle, LongStepsAtTheDefaultCriterionKeepTheHeatOfTheMushyCast) {
     }
 }
 
-TEST_F(Cycle, StepFactorHasNoMicrostructureCapButTheCoreGasCap) {
+TEST_F(Cycle, StepFactorHasNoMicrostructureCap) {
     HeatScalars& s = h.model.S;
     s.MtskModel = 1; // not a branch of the cycle step
     s.HeatMaxIterations = 10;
@@ -211,11 +211,7 @@ TEST_F(Cycle, StepFactorHasNoMicrostructureCapButTheCoreGasCap) {
     Steps(1);
     EXPECT_EQ(s.HeatIterations, 2);
     EXPECT_FLOAT_EQ(s.HeatStepFactor, 19.8f);
-    s.CoreGasModel = 1;
-    Steps(1);
-    EXPECT_FLOAT_EQ(s.HeatStepFactor, 1.0f);
-    // A Jacobi step leaves the factor to the core-gas cap alone.
-    s.CoreGasModel = 0;
+    // A Jacobi step leaves the factor alone.
     s.HeatStepFactor = 5.0f;
     Jacobi();
     Steps(1);

@@ -3,7 +3,7 @@
 //
 //   HeatWSC(model, cycle)
 //     as HeatWS (scheme choice, air of the empty cast, fast-flow passes, properties,
-//     boundaries, shrinkage, solutes, step factor, core-gas cap), with kernels on the
+//     boundaries, shrinkage, solutes, step factor), with kernels on the
 //     per-node links and without MT-SK, floating powder, directional solidification or
 //     the MT-SK factor cap
 //

@@ -120,7 +120,6 @@ struct HeatScalars {
     float ConvectionScheme = 1.0f; // below 0.5 central, else upwind
     int32_t PlungerCount = 0;
     int32_t MtskModel = 0, ShrinkageModel = 0, SoluteCount = 0;
-    int32_t CoreGasModel = 0, CoreGasFinished = 0;
     int64_t AllocatedBytes = 0; // the run's memory total; the stages' own allocations add to it
 };
 

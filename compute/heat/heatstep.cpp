@@ -136,7 +136,6 @@ void HeatStepFrame(HeatModel& m, bool implicit, int32_t mtsk, const HeatStepSolv
     if (implicit)
         s.HeatStepFactor = AdaptHeatStepFactor(s.HeatStepFactor, s.HeatIterations, mtsk, s.HeatSolveMet, measure.error,
                                                HeatStepErrorTarget(s.HeatTolerance), measure.finish, s.TimeStep);
-    if (s.CoreGasModel == 1 && s.CoreGasFinished == 0) s.HeatStepFactor = std::min(s.HeatStepFactor, 1.0f);
 }
 
 void HeatWS(HeatModel& m) {

@@ -10,8 +10,9 @@
 //        its level: min(max(1, ⌊jump/dt⌋), 2·level) passes of properties, boundaries,
 //        assembly and the fast-flow iterations (hooks)
 //     4. otherwise properties, boundaries and the implicit or Jacobi solve (+ the air cells)
-//     5. shrinkage (hook), 6. solutes (hooks), 7. step factor after an implicit step,
-//     8. core gas caps the factor at 1
+//     5. shrinkage (hook), 6. solutes (hooks), 7. step factor after an implicit step (the
+//        core gas, a reader of the heat fields, sub-cycles at its own limit and never holds
+//        it back)
 //
 // The run's HeatModel points at the field store (heatfields.h); the stages of other areas are
 // its Hooks.

@@ -148,14 +148,6 @@ TEST_F(Step, ChoiceOfTheSolveAndTheFactor) {
             EXPECT_EQ(calls, std::vector<std::string>{"CalMicroStructure"});
         }
     }
-    // Core gas caps the factor at 1 on any step.
-    s.SolidificationOnly = 0;
-    s.FillingFinished = 0;
-    s.MtskModel = 0;
-    s.CoreGasModel = 1;
-    s.HeatStepFactor = 20.0f;
-    HeatWS(h.model);
-    EXPECT_EQ(s.HeatStepFactor, 1.0f);
 }
 
 TEST_F(Step, StagesOfOtherAreasRunInOrderAndMissingOnesEndTheRun) {

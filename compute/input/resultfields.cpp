@@ -115,7 +115,7 @@ void SelectResultFields(bool keep, const ResultFieldSwitches& w, ResultTags& tag
     int next = 51 + S;
     if (w.AirEntrapmentOn) {
         const int G = std::max(0, w.AirEntrapmentFields);
-        set(p, next, next + G - 1, dropped ? 0 : 2);
+        set(p, next, next + G - 1, dropped || (!keep && w.FlowFinished == 1) ? 0 : 2);
         next += G;
     }
     if (w.ThermalStressOn) {

@@ -35,6 +35,9 @@ struct ResultFieldSwitches {
     int CoreGasOn = 0;
     int FeedingFlowOn = 0;
     int AirEntrapmentOn = 0, AirEntrapmentFields = 0;
+    // The run computes no more flow: the air-entrapment fields, which only the flow moves, are
+    // no longer written unless the frame is forced (the frame writer passes the run's state).
+    int FlowFinished = 0;
     int ThermalStressOn = 0, ThermalStressFields = 0;
     int ChillTracingOn = 0, ChillFields = 0;
     int MultiCriticalOn = 0, MultiCriticalCount = 0;

@@ -39,6 +39,9 @@ TEST(ResultFields, SelectionByRunModeAndPhase) {
     modules.ThermalStressOn = 1, modules.ThermalStressFields = 1;
     ResultFieldSwitches coreGas = modules;
     coreGas.CoreGasOn = 1, coreGas.FillingFinished = 1;
+    // The run's flow finished (the set-up's heat-only switch still 0): the air fields stop.
+    ResultFieldSwitches flowDone = modules;
+    flowDone.HeatOnlyPhase = 0, flowDone.FlowFinished = 1;
     const Case cases[] = {
         {"run mode 1 without modules", plain, false, "1:2 2:2 ", "1:2 2:2 3:2 4:2 5:2 10:2 "},
         {"run mode 4 with shrinkage", heat, false, "2:2 3:2 4:2 5:2 9:2 10:2 12:2 13:2 ", "1:2 6:1 "},
@@ -47,6 +50,10 @@ TEST(ResultFields, SelectionByRunModeAndPhase) {
          "1:2 2:2 3:2 4:2 5:2 6:1 10:2 15:2 16:2 17:2 51:2 52:2 53:2 54:2 55:2 "},
         {"core gas after filling keeps the flow fields", coreGas, false, "1:2 2:2 3:2 ",
          "1:2 2:2 3:2 4:2 5:2 6:1 18:2 19:2 51:2 52:2 55:2 "},
+        {"flow finished: no air fields", flowDone, false, "1:2 2:2 3:2 ",
+         "1:2 2:2 3:2 4:2 5:2 6:1 10:2 15:2 16:2 17:2 51:2 52:2 55:2 "},
+        {"flow finished, a forced frame keeps them", flowDone, true, "1:2 2:2 3:2 ",
+         "1:2 2:2 3:2 4:2 5:2 6:1 10:2 15:2 16:2 17:2 51:2 52:2 53:2 54:2 55:2 "},
     };
     for (const Case& c : cases) {
         ResultTags t;

@@ -180,6 +180,11 @@ void ReadThermalStress(ConditionContext& ctx, const CElem* root) {
     InfoLog log = ctx.Log();
     LogPrintf(&log, "[Thermal Stress Module]\n");
     LogPrintf(&log, "\t%s\n", OnOff(ts.On == 1));
+    // The body is held from the end of filling and loaded with β·ΔT in liquid cells too: its
+    // values rank where the casting shrinks against its constraint, they are no stress of a melt.
+    if (ts.On == 1)
+        LogPrintf(&log, "\tthe stresses are a constrained-thermal-strain index (the casting held from the end of "
+                        "filling, liquid cells included), not the stress in liquid or mushy metal\n");
     LogPrintf(&log, "\n");
 }
 
@@ -776,16 +781,21 @@ void ReadAirEntrapmentSettings(ConditionContext& ctx, const CElem* root) {
             if (scan.Word() && scan.Float(ae.C0) && scan.Word()) scan.Float(ae.CriticalPressure);
         }
     }
+    bool linked = false;
     if (st.Control.AnalysisRunMode == 4) {
         ae.On = 0;
     } else if (ae.On == 1) {
         ProcessSettings& links = st.Process;
         if (links.BackPressureOn == 0) {
+            // The air regions at 1 atm, absolute as [BACK_PRESSURE] gives them: the void cells
+            // then hold 0 relative to the ambient pressure, so the pressure field keeps its
+            // reference whether or not the module is on.
             links.BackPressureOn = 1;
             links.BackPressureCellUpdate = 0;
             links.InitialVoidPressure = 1013250.0f;
             st.Run.AmbientPressure = 1013250.0f;
-            st.Run.VoidPressure = 0.0f;
+            st.Run.VoidPressure = 1013250.0f;
+            linked = true;
         }
         if (st.End.FillingEndFraction >= 0.995f) st.End.FillingEndFraction = 0.9999f;
     }
@@ -793,6 +803,10 @@ void ReadAirEntrapmentSettings(ConditionContext& ctx, const CElem* root) {
     LogPrintfW(&log, "[Air Entrapment Module]\n");
     LogPrintfW(&log, "\t%s\n", OnOff(ae.On != 0));
     if (ae.On == 1 && !enabledBy.empty()) LogPrintfW(&log, "\tair entrapment enabled by %s\n", enabledBy.c_str());
+    // [BACK_PRESSURE] was logged "Disabled" before this switched it on: the log says what runs.
+    if (linked)
+        LogPrintfW(&log, "\tback pressure switched on for the air regions: the cavity's air starts at 1 atm; the "
+                         "regions' pressures drive the entrapment, the empty cells keep the ambient pressure\n");
     if (ae.On == 1) {
         LogPrintfW(&log, "\tCoefficient Co: %g\n", double(ae.C0));
         LogPrintfW(&log, "\tCritical Pressure : %g\n", double(ae.CriticalPressure));

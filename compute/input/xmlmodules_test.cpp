@@ -226,10 +226,13 @@ TEST(AirEntrapment, ElementSideFileAndBackPressure) {
     const std::size_t named = log.find("\tair entrapment enabled by ");
     ASSERT_NE(named, std::string::npos) << log;
     EXPECT_EQ(log.substr(0, named), "[Air Entrapment Module]\n\tEnabled\n");
-    EXPECT_NE(log.find(".air\n\tCoefficient Co: 3.5\n\tCritical Pressure : 50000\n\n", named), std::string::npos) << log;
+    EXPECT_NE(log.find(".air\n\tback pressure switched on for the air regions", named), std::string::npos) << log;
+    EXPECT_NE(log.find("\tCoefficient Co: 3.5\n\tCritical Pressure : 50000\n\n", named), std::string::npos) << log;
     EXPECT_EQ(s.state.Optional.AirEntrapment.FieldCount, 2);
     EXPECT_EQ(s.state.Process.BackPressureOn, 1);
     EXPECT_EQ(s.state.Process.BackPressureCellUpdate, 0);
+    // Absolute, as [BACK_PRESSURE] sets it: the void cells hold 0 relative to the ambient.
+    EXPECT_FLOAT_EQ(s.state.Run.VoidPressure, s.state.Run.AmbientPressure);
     EXPECT_FLOAT_EQ(s.state.End.FillingEndFraction, 0.9999f);
     s.state.Control.AnalysisRunMode = 4;
     Read(s, ReadAirEntrapmentSettings);

@@ -27,6 +27,18 @@ void ClearSource() {
     std::fill(SecWork.CoefSource.begin(), SecWork.CoefSource.end(), 0.0f);
 }
 
+// The free surface in cell c (i, j, k): the area of its open side (SurfaceFlag 1..6 for +x, −x,
+// +y, −y, +z, −z), cm2.
+float SurfaceArea(int i, int j, int k, int32_t c) {
+    switch (Sec.SurfaceFlag[c]) {
+    case 1:
+    case 2: return Sec.DY[j] * Sec.DZ[k];
+    case 3:
+    case 4: return Sec.DX[i] * Sec.DZ[k];
+    default: return Sec.DX[i] * Sec.DY[j];
+    }
+}
+
 } // namespace
 
 void ClearGasPocketField() {
@@ -147,9 +159,20 @@ void UpdateAirEntrapment() {
         if (r <= 0 || r > Sec.GasRegionCount) continue;
         const float p = Sec.GasRegionPressure[r];
         const float v = p > critical ? 298.0f / (Kelvin(Sec.Temperature[n]) + kGuard) * c0 * (p / kAtmosphere) : 0.0f;
-        S[c] += v / Sec.CellVolume[c];
+        // The coefficient is per cm2 of free surface, the open face of the cell: per cell it
+        // would feed a cavity meshed at half the size with four times the air.
+        S[c] += v * SurfaceArea(sl.I[q], sl.J[q], sl.K[q], c) / Sec.CellVolume[c];
     }
     TransportModuleField(a.GasEntrapmentField, S);
+    // The pockets were moved at the start of the step: a cell the melt has left since holds none.
+    const CellListView& open = Sec.OpenCellList;
+    float* pocket = a.GasPocketField;
+    if (pocket == nullptr) return;
+#pragma omp parallel for schedule(static) if (open.Count >= kParallelFrom)
+    for (int32_t q = 1; q <= open.Count; ++q) {
+        const int32_t c = Sec.GridToCell[ListNode(open, q)];
+        if (Sec.FluidFraction[c] < kWet) pocket[c] = 0.0f;
+    }
 }
 
 void UpdateGasPocketField(int endOfFilling) {
@@ -159,6 +182,7 @@ void UpdateGasPocketField(int endOfFilling) {
     float* S = Source();
     const CellListView& open = Sec.OpenCellList;
     const float factor = a.GasPocketFactor;
+    const float dt = Sec.TimeStep;
 #pragma omp parallel for schedule(static) if (open.Count >= kParallelFrom)
     for (int32_t q = 1; q <= open.Count; ++q) {
         const int32_t n = ListNode(open, q);
@@ -174,7 +198,9 @@ void UpdateGasPocketField(int endOfFilling) {
             if (r <= 0 || r > Sec.GasRegionCount) continue;
             p = Sec.GasRegionPressure[r];
         }
-        S[c] += (1.0f - Sec.FluidFractionOld[c]) * p / Kelvin(Sec.Temperature[n]) * factor;
+        // The air the cell held is trapped once, whole: the transport takes a rate, so the
+        // amount goes in over the step (as a rate per step it would shrink with the time step).
+        S[c] += (1.0f - Sec.FluidFractionOld[c]) * p / Kelvin(Sec.Temperature[n]) * factor / dt;
     }
     TransportModuleField(a.GasPocketField, S);
 }

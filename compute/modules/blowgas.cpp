@@ -1,11 +1,14 @@
 // Blow gas: the gas a core has pushed into the melt (meltGas) drifts with the melt velocities
 // plus the Stokes rise of bubbles sized by the ideal gas at the face's temperature and melt
-// pressure, solved by relaxed sweeps over the cast cells.
+// pressure.
 //
-// The sweep reads the neighbours' values of the previous sweep (a Jacobi copy) when it runs in
-// parallel: in place, a thread would read cells other threads are writing, and the result
-// would depend on the thread count. Run on one thread (ParallelSweeps 0) it updates in place
-// in list order.
+// The gas is moved by donor-cell fluxes through the faces, explicit in sub-steps that keep every
+// cell's outflow below its content, with the face velocities of the step's start: each face's
+// gas leaves one cell and enters the other, or is released (vented) where the neighbour holds
+// no gas (a cell that is not full while filling, an empty cell after it). Relaxed sweeps whose
+// face velocities change between sweeps, stopped before they converge, made and lost gas; these
+// fluxes conserve it, so the core gas's balance adds up. Every cell writes only its own value
+// and reads the copy of the sub-step's start: the same bits on any thread count.
 #include "compute/modules/secondary.h"
 #include "compute/modules/secondarycommon.h"
 
@@ -53,81 +56,100 @@ void TraceBlowGas(float dt) {
     const CoreGasSettings& st = *cg.Settings;
     SecWork.EnsureCells(Sec.NCELL);
     const std::size_t slots = Slots(Sec.NCELL);
-    std::copy(cg.meltGas, cg.meltGas + slots, cg.meltGasOld);
+    float* gas = cg.meltGas;
+    float* old = cg.meltGasOld;
     float* u = Sec.BlowGasU ? Sec.BlowGasU : SecWork.FaceU.data();
     float* v = Sec.BlowGasV ? Sec.BlowGasV : SecWork.FaceV.data();
     float* w = Sec.BlowGasW ? Sec.BlowGasW : SecWork.FaceW.data();
-    float* previous = SecWork.CellWorkReal.data();
+    int32_t* holds = SecWork.CellWorkInt.data();
     const CellListView& cl = Sec.CastCellList;
     const float crit = st.SolidShellCriticalFraction;
-    const float omega = st.RelaxationFactor;
     const float threshold = Sec.FillingFinished == 0 ? kFull : kWet;
-    const bool parallel = Sec.ParallelSweeps == 1;
-    const bool still = Sec.FillingFinished == 1 && Sec.FeedingFlow == 0;
-    double first = 0.0, last = 1e-10;
-    for (int32_t it = 1; it <= Sec.MaxIterationsFlow; ++it) {
-        // 1. The work velocities: the melt's, or none once the melt is at rest.
-        if (still) {
-            std::fill(u, u + slots, 0.0f);
-            std::fill(v, v + slots, 0.0f);
-            std::fill(w, w + slots, 0.0f);
-        } else {
-            std::copy(Sec.U, Sec.U + slots, u);
-            std::copy(Sec.V, Sec.V + slots, v);
-            std::copy(Sec.W, Sec.W + slots, w);
+    const bool parallel = cl.Count >= kParallelFrom;
+    // 1. The cells that hold gas; the others release what they have (it has reached the free
+    // surface or a cell the melt left).
+    std::fill(holds, holds + slots, 0);
+    double released = BlockSum(1, cl.Count, parallel, [&](int32_t q) {
+        const int32_t c = Sec.GridToCell[ListNode(cl, q)];
+        if (Sec.FluidFraction[c] >= threshold && Sec.CellState[c] > 0) {
+            holds[c] = 1;
+            return 0.0;
         }
-        // 2. The rise of the bubbles on each cell's positive faces.
-#pragma omp parallel for schedule(static) if (cl.Count >= kParallelFrom)
-        for (int32_t q = 1; q <= cl.Count; ++q) {
-            const int i = cl.I[q], j = cl.J[q], k = cl.K[q];
-            const int32_t n = Sec.Node(i, j, k);
-            const int32_t c = Sec.GridToCell[n];
-            if (!(Sec.SolidFraction[c] < crit)) continue;
-            const int32_t nx = n + 1, ny = n + Sec.IMAX, nz = n + Sec.IJMAX;
-            u[c] += RiseOnFace(n, c, nx, Sec.GridToCell[nx], Sec.DX[i], Sec.DX[i + 1], Sec.Gravity[0], dt, crit);
-            v[c] += RiseOnFace(n, c, ny, Sec.GridToCell[ny], Sec.DY[j], Sec.DY[j + 1], Sec.Gravity[1], dt, crit);
-            w[c] += RiseOnFace(n, c, nz, Sec.GridToCell[nz], Sec.DZ[k], Sec.DZ[k + 1], Sec.Gravity[2], dt, crit);
-        }
-        // 3. One sweep.
-        float* gas = cg.meltGas;
-        if (parallel) std::copy(gas, gas + slots, previous);
-        const float* nb = parallel ? previous : gas;
-        const auto update = [&](int32_t q) -> double {
-            const int i = cl.I[q], j = cl.J[q], k = cl.K[q];
-            const int32_t n = Sec.Node(i, j, k);
-            const int32_t c = Sec.GridToCell[n];
-            if (Sec.FluidFraction[c] < threshold) {
-                gas[c] = 0.0f;
-                return 0.0;
-            }
-            const int32_t cw = Sec.GridToCell[n - 1], ce = Sec.GridToCell[n + 1];
-            const int32_t cs = Sec.GridToCell[n - Sec.IMAX], cn = Sec.GridToCell[n + Sec.IMAX];
-            const int32_t cb = Sec.GridToCell[n - Sec.IJMAX], ct = Sec.GridToCell[n + Sec.IJMAX];
-            const float dx = Sec.DX[i], dy = Sec.DY[j], dz = Sec.DZ[k];
-            const float aE = std::max(-u[c] / dx, 0.0f), aW = std::max(u[cw] / dx, 0.0f);
-            const float aN = std::max(-v[c] / dy, 0.0f), aS = std::max(v[cs] / dy, 0.0f);
-            const float aT = std::max(-w[c] / dz, 0.0f), aB = std::max(w[cb] / dz, 0.0f);
-            const float D = (u[c] - u[cw]) / dx + (v[c] - v[cs]) / dy + (w[c] - w[cb]) / dz;
-            const float sum = aE * nb[ce] + aW * nb[cw] + aN * nb[cn] + aS * nb[cs] + aT * nb[ct] + aB * nb[cb];
-            const float star = (dt * sum + cg.meltGasOld[c]) / (dt * (D + aE + aW + aN + aS + aT + aB) + 1.0f);
-            const float delta = star - gas[c];
-            float value = gas[c] + omega * delta;
-            if (value < 1e-10f) value = 0.0f;
-            gas[c] = value;
-            return static_cast<double>(delta) * delta;
-        };
-        double r = 0.0;
-        if (parallel) {
-            r = BlockSum(1, cl.Count, true, update);
-        } else {
-            for (int32_t q = 1; q <= cl.Count; ++q) r += update(q);
-        }
-        // 4. Convergence.
-        if (it == 1) first = r;
-        const bool converged = r <= Sec.ToleranceHeat * first || std::fabs(1.0 - r / last) < 1e-4;
-        last = r;
-        if (converged) break;
+        const double lost = static_cast<double>(gas[c]) * Sec.CellVolume[c];
+        gas[c] = 0.0f;
+        return lost;
+    });
+    std::copy(gas, gas + slots, old);
+    // 2. The face velocities of the step: the melt's (none once it is at rest) and the rise of
+    // the bubbles, sized by the gas at the start of the step.
+    if (Sec.FillingFinished == 1 && Sec.FeedingFlow == 0) {
+        std::fill(u, u + slots, 0.0f);
+        std::fill(v, v + slots, 0.0f);
+        std::fill(w, w + slots, 0.0f);
+    } else {
+        std::copy(Sec.U, Sec.U + slots, u);
+        std::copy(Sec.V, Sec.V + slots, v);
+        std::copy(Sec.W, Sec.W + slots, w);
     }
+#pragma omp parallel for schedule(static) if (parallel)
+    for (int32_t q = 1; q <= cl.Count; ++q) {
+        const int i = cl.I[q], j = cl.J[q], k = cl.K[q];
+        const int32_t n = Sec.Node(i, j, k);
+        const int32_t c = Sec.GridToCell[n];
+        if (!(Sec.SolidFraction[c] < crit)) continue;
+        const int32_t nx = n + 1, ny = n + Sec.IMAX, nz = n + Sec.IJMAX;
+        u[c] += RiseOnFace(n, c, nx, Sec.GridToCell[nx], Sec.DX[i], Sec.DX[i + 1], Sec.Gravity[0], dt, crit);
+        v[c] += RiseOnFace(n, c, ny, Sec.GridToCell[ny], Sec.DY[j], Sec.DY[j + 1], Sec.Gravity[1], dt, crit);
+        w[c] += RiseOnFace(n, c, nz, Sec.GridToCell[nz], Sec.DZ[k], Sec.DZ[k + 1], Sec.Gravity[2], dt, crit);
+    }
+    // 3. Donor-cell fluxes in as many sub-steps as keep every cell's outflow within its gas:
+    // what one cell gives, its neighbour takes, or it is released where the neighbour holds no
+    // gas, so the gas is conserved to the rounding.
+    const auto faces = [&](int32_t n, int i, int j, int k, auto&& face) {
+        const int32_t c = Sec.GridToCell[n];
+        const float ax = Sec.DY[j] * Sec.DZ[k], ay = Sec.DX[i] * Sec.DZ[k], az = Sec.DX[i] * Sec.DY[j];
+        // Velocity out of the cell through each face, its area and the neighbour's cell.
+        face(u[c], ax, Sec.GridToCell[n + 1]);
+        face(-u[Sec.GridToCell[n - 1]], ax, Sec.GridToCell[n - 1]);
+        face(v[c], ay, Sec.GridToCell[n + Sec.IMAX]);
+        face(-v[Sec.GridToCell[n - Sec.IMAX]], ay, Sec.GridToCell[n - Sec.IMAX]);
+        face(w[c], az, Sec.GridToCell[n + Sec.IJMAX]);
+        face(-w[Sec.GridToCell[n - Sec.IJMAX]], az, Sec.GridToCell[n - Sec.IJMAX]);
+    };
+    float courant = 0.0f;
+#pragma omp parallel for schedule(static) reduction(max : courant) if (parallel)
+    for (int32_t q = 1; q <= cl.Count; ++q) {
+        const int32_t n = ListNode(cl, q);
+        const int32_t c = Sec.GridToCell[n];
+        if (holds[c] == 0) continue;
+        float out = 0.0f;
+        faces(n, cl.I[q], cl.J[q], cl.K[q], [&](float q1, float area, int32_t) { out += std::max(q1, 0.0f) * area; });
+        courant = std::max(courant, out * dt / Sec.CellVolume[c]);
+    }
+    const int32_t steps = std::max(1, static_cast<int32_t>(std::ceil(courant / 0.9f)));
+    const float h = dt / static_cast<float>(steps);
+    for (int32_t s = 0; s < steps; ++s) {
+        if (s > 0) std::copy(gas, gas + slots, old);
+        released += BlockSum(1, cl.Count, parallel, [&](int32_t q) {
+            const int32_t n = ListNode(cl, q);
+            const int32_t c = Sec.GridToCell[n];
+            if (holds[c] == 0) return 0.0;
+            double change = 0.0, lost = 0.0;
+            faces(n, cl.I[q], cl.J[q], cl.K[q], [&](float q1, float area, int32_t e) {
+                if (q1 > 0.0f) {
+                    const double m = static_cast<double>(q1) * area * h * old[c];
+                    change -= m;
+                    if (holds[e] == 0) lost += m;
+                } else if (q1 < 0.0f && holds[e] == 1) {
+                    change -= static_cast<double>(q1) * area * h * old[e];
+                }
+            });
+            const float value = old[c] + static_cast<float>(change / Sec.CellVolume[c]);
+            gas[c] = std::max(value, 0.0f);
+            return lost;
+        });
+    }
+    cg.ventedTotal += released;
 }
 
 } // namespace tn::compute

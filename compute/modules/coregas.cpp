@@ -11,6 +11,14 @@
 // Settings by entity come from CORE_GAS (CoreGasSettings): Permeability, Porosity, GasViscosity,
 // GasConstant, BinderDensity (initial binder per unit volume), DecompositionRate, BindingEnergy,
 // Mobility (permeability / viscosity), CoreFlag, VentFlag.
+//
+// The gas is conserved: what a sub-step takes out of the cores is the gas the binders gave off
+// in it less the growth of the gas in the pores, and that amount leaves through the cores' outer
+// faces in proportion to each face's Darcy outflow. A face into liquid melt hands its share to
+// the melt; every other face (void and venting entities, the cavity's air, other solids when
+// gas escapes at contacts) vents it. A face into melt that has frozen is closed. So at every
+// step the gas given off equals the gas in the cores, in the melt and vented (the run log's
+// step table carries the four sums), whatever the sweeps left unconverged.
 #include "compute/modules/secondary.h"
 #include "compute/modules/secondarycommon.h"
 
@@ -56,27 +64,34 @@ float TemperatureAt(int32_t node, float t) {
     return Kelvin(Tt);
 }
 
-void Decompose(float t, float h, bool parallel) {
+float NodeVolume(int i, int j, int k) {
+    return Sec.DX[i] * Sec.DY[j] * Sec.DZ[k];
+}
+
+// The binder's decomposition of one sub-step; returns the gas it gave off into the pores (g).
+double Decompose(float t, float h, bool parallel) {
     CoreGasState& cg = CoreGasModel;
     const CoreGasSettings& st = Settings();
     float* work = SecWork.NodeWork.data();
     const int32_t n = cg.coreListCount;
-#pragma omp parallel for schedule(static) if (parallel && n >= kParallelFrom)
-    for (int32_t q = 1; q <= n; ++q) {
-        const int32_t node = Sec.Node(cg.listI[q], cg.listJ[q], cg.listK[q]);
+    return BlockSum(1, n, parallel && n >= kParallelFrom, [&](int32_t q) {
+        const int i = cg.listI[q], j = cg.listJ[q], kk = cg.listK[q];
+        const int32_t node = Sec.Node(i, j, kk);
         const int32_t c = cg.coreNodeIndex[node];
         const int32_t e = Sec.EntityOfNode[node];
         const float T = TemperatureAt(node, t);
         const float k = EntityValue(st.DecompositionRate, e) * h *
                         std::exp(-EntityValue(st.BindingEnergy, e) / (1.985f * T));
         const float residual = EntityValue(cg.residualBinder, e);
-        float l = k * cg.binder[c];
-        if (residual > cg.binder[c] - l) l = cg.binder[c] - residual;
+        const float before = cg.binder[c];
+        float l = k * before;
+        if (residual > before - l) l = before - residual;
         const float phi = EntityValue(st.Porosity, e);
         work[c] = phi != 0.0f ? l / phi : 0.0f;
-        cg.binder[c] -= l;
-        cg.binder[c] = std::clamp(cg.binder[c], residual, std::max(residual, EntityValue(st.BinderDensity, e)));
-    }
+        cg.binder[c] = std::clamp(before - l, residual, std::max(residual, EntityValue(st.BinderDensity, e)));
+        // What reached the pores: a core without pores holds none.
+        return phi != 0.0f ? static_cast<double>(before - cg.binder[c]) * NodeVolume(i, j, kk) : 0.0;
+    });
 }
 
 // The inflow coefficients and the divergence of core node `node` (face velocities of its six
@@ -103,12 +118,18 @@ Transport TransportAt(int32_t node, int i, int j, int k, const float* rho) {
     return {sum, D + cE + cW + cN + cS + cT + cB};
 }
 
-// Gas passed over the core faces of one sub-step of length h; returns the gas that left the
-// cores.
-double InterfaceFluxes(float h) {
-    CoreGasState& cg = CoreGasModel;
+// Whether the cast node's cell holds liquid melt that can take gas in.
+bool LiquidMelt(int32_t node) {
+    const int32_t c = Sec.GridToCell[node];
+    return Sec.FluidFraction[c] >= kWet && Sec.SolidFraction[c] < Settings().SolidShellCriticalFraction;
+}
+
+// Visits every outer face of the cores (one side a core node, the other not) as
+// visit(n, m, axis, outflow), outflow being the Darcy gas flow out of the core in a sub-step of
+// length h (g, 0 when the gas flows in), n the list node and m its lower neighbour.
+template <class Visit> void ForCoreFaces(float h, Visit visit) {
+    const CoreGasState& cg = CoreGasModel;
     const CoreGasSettings& st = Settings();
-    double escaped = 0.0;
     const int32_t stride[3] = {1, Sec.IMAX, Sec.IJMAX};
     const float* face[3] = {cg.faceVelocityX, cg.faceVelocityY, cg.faceVelocityZ};
     for (int32_t q = 1; q <= cg.interfaceListCount; ++q) {
@@ -117,30 +138,46 @@ double InterfaceFluxes(float h) {
         const bool coreN = IsCoreNode(n);
         for (int a = 0; a < 3; ++a) {
             const int32_t m = n - stride[a];
-            const bool coreM = IsCoreNode(m);
-            if (coreN == coreM) continue;
+            if (coreN == IsCoreNode(m)) continue;
             const float area = a == 0 ? Sec.DY[j] * Sec.DZ[k] : a == 1 ? Sec.DX[i] * Sec.DZ[k] : Sec.DX[i] * Sec.DY[j];
-            const float u = face[a][n];
             const int32_t core = coreN ? n : m;
-            const int32_t other = coreN ? m : n;
             const float rho = cg.gasDensity[cg.coreNodeIndex[core]];
             const float phi = EntityValue(st.Porosity, Sec.EntityOfNode[core]);
-            const float flow = h * phi * u * area * (coreN ? -rho : rho);
-            escaped += flow;
-            if (MaterialOfNode(other) != 1) continue;
-            // The core node's volume (n, or its lower neighbour m).
-            const int ic = coreN ? i : (a == 0 ? i - 1 : i), jc = coreN ? j : (a == 1 ? j - 1 : j),
-                      kc = coreN ? k : (a == 2 ? k - 1 : k);
-            const float vcore = Sec.DX[ic] * Sec.DY[jc] * Sec.DZ[kc];
-            const float q1 = std::min(flow, vcore * rho);
-            const int32_t cn = Sec.GridToCell[n], cm = Sec.GridToCell[m], melt = Sec.GridToCell[other];
-            cg.interfaceGas[cn] += q1;
-            cg.interfaceGas[cm] += q1;
-            const float vol = Sec.CellVolume[melt];
-            cg.meltGas[melt] += vol != 0.0f ? q1 / vol : 0.0f;
+            const float flow = h * phi * face[a][n] * area * (coreN ? -rho : rho);
+            visit(n, m, a, std::max(flow, 0.0f));
         }
     }
-    return escaped;
+}
+
+// Hands the gas `out` that left the cores in a sub-step of length h to the melt and the vents,
+// face by face in proportion to the Darcy outflows.
+void InterfaceFluxes(float h, double out) {
+    CoreGasState& cg = CoreGasModel;
+    double total = 0.0;
+    ForCoreFaces(h, [&](int32_t, int32_t, int, float flow) { total += flow; });
+    // Nothing flows out, or the pores took in more than the binders gave (gas drawn back from
+    // around the cores): the difference is booked with the vented gas, so no melt cell is
+    // handed a negative share.
+    if (!(total > 0.0) || !(out > 0.0)) {
+        cg.ventedTotal += out;
+        return;
+    }
+    const double scale = out / total;
+    double vented = 0.0;
+    ForCoreFaces(h, [&](int32_t n, int32_t m, int, float flow) {
+        if (flow == 0.0f) return;
+        const double share = scale * flow;
+        const int32_t other = IsCoreNode(n) ? m : n;
+        if (MaterialOfNode(other) != 1 || !LiquidMelt(other)) {
+            vented += share;
+            return;
+        }
+        const int32_t cn = Sec.GridToCell[n], cm = Sec.GridToCell[m], melt = Sec.GridToCell[other];
+        cg.interfaceGas[cn] += static_cast<float>(share);
+        cg.interfaceGas[cm] += static_cast<float>(share);
+        cg.meltGas[melt] += static_cast<float>(share / Sec.CellVolume[melt]);
+    });
+    cg.ventedTotal += vented;
 }
 
 // The Darcy limit of the next sub-step: the time weight of the fastest face per width.
@@ -223,6 +260,7 @@ void InitCoreGasState() {
     cg.shellFinalWritten = 0;
     cg.RegionCount = 0;
     cg.residualBinder.assign(Slots(Sec.EntityCount), 0.0f);
+    cg.givenTotal = cg.ventedTotal = 0.0;
 }
 
 void LabelMeltRegion(int i0, int j0, int k0, int32_t region) {
@@ -278,10 +316,10 @@ void LabelMeltRegion(int i0, int j0, int k0, int32_t region) {
             }
 }
 
-void DecomposeBinderImplicit(float t, float h) {
+double DecomposeBinderImplicit(float t, float h) {
     CoreGasState& cg = CoreGasModel;
     const float omega = Settings().RelaxationFactor;
-    Decompose(t, h, false);
+    const double given = Decompose(t, h, false);
     const std::size_t slots = Slots(cg.neighbourhoodNodeCount);
     std::copy(cg.gasDensity, cg.gasDensity + slots, cg.gasDensityOld);
     const float* work = SecWork.NodeWork.data();
@@ -305,11 +343,12 @@ void DecomposeBinderImplicit(float t, float h) {
         previous = r;
         if (converged) break;
     }
+    return given;
 }
 
-void DecomposeBinderExplicit(float t, float h) {
+double DecomposeBinderExplicit(float t, float h) {
     CoreGasState& cg = CoreGasModel;
-    Decompose(t, h, true);
+    const double given = Decompose(t, h, true);
     const std::size_t slots = Slots(cg.neighbourhoodNodeCount);
     std::copy(cg.gasDensity, cg.gasDensity + slots, cg.gasDensityOld);
     const float* work = SecWork.NodeWork.data();
@@ -324,6 +363,7 @@ void DecomposeBinderExplicit(float t, float h) {
         cg.gasDensity[c] = std::max(old + work[c] + h * (tr.sum - tr.out * old), 0.0f);
     }
     UpdateCoreGasPressureVelocity(t, 1.0f);
+    return given;
 }
 
 void UpdateCoreGasPressureVelocity(float t, float omega) {
@@ -386,11 +426,16 @@ void UpdateCoreGasPressureVelocity(float t, float omega) {
             const float target = -(la * pa - lb * pb) / delta;
             float& u = face[d][a];
             const int32_t classA = FaceClass(a), classB = FaceClass(b);
+            // A face into melt that has frozen is closed: gas does not pass into solid metal.
             if (classA == 1 && coreB) {
-                if (cg.gasDensity[cg.coreNodeIndex[b]] > 1e-10f && crit > Sec.SolidFraction[Sec.GridToCell[a]])
+                if (!(crit > Sec.SolidFraction[Sec.GridToCell[a]]))
+                    u = 0.0f;
+                else if (cg.gasDensity[cg.coreNodeIndex[b]] > 1e-10f)
                     u = pa < pb ? u + omega * (target - u) : 0.0f;
             } else if (classB == 1 && coreA) {
-                if (cg.gasDensity[cg.coreNodeIndex[a]] > 1e-10f && crit > Sec.SolidFraction[Sec.GridToCell[b]])
+                if (!(crit > Sec.SolidFraction[Sec.GridToCell[b]]))
+                    u = 0.0f;
+                else if (cg.gasDensity[cg.coreNodeIndex[a]] > 1e-10f)
                     u = pa > pb ? u + omega * (target - u) : 0.0f;
             } else if (escape == 1 || (coreA && coreB) || classA == 0 || classB == 0) {
                 u += omega * (target - u);
@@ -414,22 +459,47 @@ void UpdateCoreGas() {
     if (dt > h) h = h / (std::floor(dt / h) + 1.0f);
     float t = 0.0f;
     double escaped = 0.0;
+    double inCores = CoreGasInCores();
     do {
         // A time weight of 0 (or a limit that is no number) would never end the step: the
         // rest of the step is taken at once.
         if (!(h > 0.0f)) h = dt - t;
         t += h;
-        if (st.Implicit == 1)
-            DecomposeBinderImplicit(t, h);
-        else
-            DecomposeBinderExplicit(t, h);
-        escaped += InterfaceFluxes(h);
+        const double given = st.Implicit == 1 ? DecomposeBinderImplicit(t, h) : DecomposeBinderExplicit(t, h);
+        const double now = CoreGasInCores();
+        const double out = given - (now - inCores);
+        inCores = now;
+        cg.givenTotal += given;
+        InterfaceFluxes(h, out);
+        escaped += out;
         cg.subStepLimit = SubStepLimit();
         h = cg.subStepLimit;
         if (t + h > dt) h = dt - t;
     } while (dt > t + 1e-10f);
     cg.escapedGasTotal += static_cast<float>(escaped);
     if (st.GasBubbleTracking == 1) TraceBlowGas(dt);
+}
+
+double CoreGasInCores() {
+    const CoreGasState& cg = CoreGasModel;
+    if (cg.Settings == nullptr || cg.gasDensity == nullptr) return 0.0;
+    const CoreGasSettings& st = Settings();
+    return BlockSum(1, cg.coreListCount, true, [&](int32_t q) {
+        const int i = cg.listI[q], j = cg.listJ[q], k = cg.listK[q];
+        const int32_t node = Sec.Node(i, j, k);
+        return static_cast<double>(EntityValue(st.Porosity, Sec.EntityOfNode[node])) * NodeVolume(i, j, k) *
+               cg.gasDensity[cg.coreNodeIndex[node]];
+    });
+}
+
+double CoreGasInMelt() {
+    const CoreGasState& cg = CoreGasModel;
+    if (cg.meltGas == nullptr) return 0.0;
+    const CellListView& cl = Sec.CastCellList;
+    return BlockSum(1, cl.Count, true, [&](int32_t q) {
+        const int32_t c = Sec.GridToCell[ListNode(cl, q)];
+        return static_cast<double>(cg.meltGas[c]) * Sec.CellVolume[c];
+    });
 }
 
 } // namespace tn::compute

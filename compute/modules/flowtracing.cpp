@@ -67,6 +67,59 @@ void Transport(float* C, const float* Co, const int32_t* route) {
     }
 }
 
+// 2 to 4 of a step: the groups normalised, each wet cell's dominant group, the groups' volumes.
+void NormaliseAndSum() {
+    FlowTracingView& ft = FlowTracingGroups;
+    const int32_t G = ft.FlowGroupCount;
+    const auto field = [&](int32_t g) { return ft.FlowGroupField[ft.FlowGroupTag[g]]; };
+    // 2 and 3. Normalise; the dominant group (a cell whose groups are all 0 keeps its own).
+    const CellListView& open = Sec.OpenCellList;
+    const float* F = Sec.FluidFraction;
+#pragma omp parallel for schedule(static) if (open.Count >= kParallelFrom)
+    for (int32_t q = 1; q <= open.Count; ++q) {
+        const int32_t c = Sec.GridToCell[ListNode(open, q)];
+        if (F[c] < kWet) {
+            ft.FlowDominantGroup[c] = 0;
+            continue;
+        }
+        float sum = 0.0f;
+        for (int32_t g = 1; g <= G; ++g) sum += field(g)[c];
+        const float scale = 1.0f / (sum + kGuard);
+        float best = 0.0f;
+        int32_t dominant = -1;
+        for (int32_t g = 1; g <= G; ++g) {
+            float& v = field(g)[c];
+            v *= scale;
+            if (v > best) best = v, dominant = g;
+        }
+        if (dominant > 0) ft.FlowDominantGroup[c] = ft.FlowGroupTag[dominant];
+    }
+    // 4. Volumes.
+    for (int32_t g = 1; g <= G; ++g) ft.FlowGroupVolume[ft.FlowGroupTag[g]] = 0.0;
+    const CellListView& cl = Sec.CastCellList;
+    for (int32_t q = 1; q <= cl.Count; ++q) {
+        const int32_t c = Sec.GridToCell[ListNode(cl, q)];
+        if (F[c] < kWet) continue;
+        const double melt = static_cast<double>(F[c]) * Sec.CellVolume[c];
+        for (int32_t g = 1; g <= G; ++g) ft.FlowGroupVolume[ft.FlowGroupTag[g]] += melt * field(g)[c];
+    }
+}
+
+// The file's line of the groups' volumes at the current time.
+std::string VolumeLine() {
+    const FlowTracingView& ft = FlowTracingGroups;
+    std::string line = FormatC("%10.5e", double(Sec.CurrentTime));
+    for (int32_t g = 1; g <= ft.FlowGroupCount; ++g) line += FormatC("\t%10.5e", ft.FlowGroupVolume[ft.FlowGroupTag[g]]);
+    return line + "\n";
+}
+
+void FileWarning() {
+    FlowTracingView& ft = FlowTracingGroups;
+    if (ft.FileWarned != 0) return;
+    ft.FileWarned = 1;
+    LogLine("Warning: " + ft.FilePath + " could not be written; its lines of the steps that follow may be missing.");
+}
+
 } // namespace
 
 void WriteFlowTracing() {
@@ -99,52 +152,37 @@ void WriteFlowTracing() {
             Transport(field(g), copy, nullptr);
         }
     }
-    // 2 and 3. Normalise; the dominant group (a cell whose groups are all 0 keeps its own).
-    const CellListView& open = Sec.OpenCellList;
-    const float* F = Sec.FluidFraction;
-#pragma omp parallel for schedule(static) if (open.Count >= kParallelFrom)
-    for (int32_t q = 1; q <= open.Count; ++q) {
-        const int32_t c = Sec.GridToCell[ListNode(open, q)];
-        if (F[c] < kWet) {
-            ft.FlowDominantGroup[c] = 0;
-            continue;
-        }
-        float sum = 0.0f;
-        for (int32_t g = 1; g <= G; ++g) sum += field(g)[c];
-        const float scale = 1.0f / (sum + kGuard);
-        float best = 0.0f;
-        int32_t dominant = -1;
-        for (int32_t g = 1; g <= G; ++g) {
-            float& v = field(g)[c];
-            v *= scale;
-            if (v > best) best = v, dominant = g;
-        }
-        if (dominant > 0) ft.FlowDominantGroup[c] = ft.FlowGroupTag[dominant];
-    }
-    // 4. Volumes.
-    for (int32_t g = 1; g <= G; ++g) ft.FlowGroupVolume[ft.FlowGroupTag[g]] = 0.0;
-    const CellListView& cl = Sec.CastCellList;
-    for (int32_t q = 1; q <= cl.Count; ++q) {
-        const int32_t c = Sec.GridToCell[ListNode(cl, q)];
-        if (F[c] < kWet) continue;
-        const double melt = static_cast<double>(F[c]) * Sec.CellVolume[c];
-        for (int32_t g = 1; g <= G; ++g) ft.FlowGroupVolume[ft.FlowGroupTag[g]] += melt * field(g)[c];
-    }
+    NormaliseAndSum();
     // 5. The line of the step.
     if (ft.FilePath.empty()) return;
-    std::string line = FormatC("%10.5e", double(Sec.CurrentTime));
-    for (int32_t g = 1; g <= G; ++g) line += FormatC("\t%10.5e", ft.FlowGroupVolume[ft.FlowGroupTag[g]]);
-    line += "\n";
+    const std::string line = VolumeLine();
     std::FILE* f = OpenInPlace(ft.FilePath, "a");
     bool ok = f != nullptr;
     if (f) {
         ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
         ok = std::fclose(f) == 0 && ok;
     }
-    if (!ok && ft.FileWarned == 0) {
-        ft.FileWarned = 1;
-        LogLine("Warning: " + ft.FilePath + " could not be written; its lines of the steps that follow may be missing.");
+    if (!ok) FileWarning();
+}
+
+void CloseFlowTracingFilling() {
+    FlowTracingView& ft = FlowTracingGroups;
+    NormaliseAndSum();
+    if (ft.FilePath.empty()) return;
+    // The step's line was written before the fill-up: it is replaced by the volumes after it.
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadFileBytes(ft.FilePath, bytes, &error)) {
+        FileWarning();
+        return;
     }
+    std::string text(bytes.begin(), bytes.end());
+    const std::string line = VolumeLine();
+    const std::size_t end = text.size() > 1 ? text.rfind('\n', text.size() - 2) : std::string::npos;
+    const std::string time = line.substr(0, line.find('\t'));
+    if (end != std::string::npos && text.compare(end + 1, time.size() + 1, time + "\t") == 0) text.resize(end + 1);
+    text += line;
+    if (!WriteFileAtomic(ft.FilePath, text.data(), text.size(), &error)) FileWarning();
 }
 
 bool ResumeFlowTracingFile(double cutTime, std::string* error) {

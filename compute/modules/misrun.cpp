@@ -2,6 +2,11 @@
 // frozen front (no liquid partially filled cast cell left) and for sealed regions (no liquid
 // region fed by an inlet can still reach an empty open cell). The filling stage turns a raised
 // flag into the end of filling with its misrun type.
+//
+// A misrun is a cavity that stops filling: both checks look only while some cast cell of the
+// cavity is still unfilled, and a region that holds a liquid partially filled cell still has its
+// front to fill. Without these two rules every normal end of filling (the last cells partly
+// filled, none empty) would read as a sealed region.
 #include "compute/modules/secondary.h"
 #include "compute/modules/secondarycommon.h"
 
@@ -17,6 +22,15 @@ void UpdateMisrun() {
     const float gs = Sec.GravityCriticalFs;
     const float* F = Sec.FluidFraction;
     const float* S = Sec.SolidFraction;
+    // 1. A cavity with no unfilled cell has filled: nothing can misrun.
+    const double unfilled = BlockSum(1, cl.Count, true, [&](int32_t q) {
+        const int32_t n = ListNode(cl, q);
+        const int32_t e = Sec.EntityOfNode[n];
+        const int32_t type = Sec.EntityType[e];
+        if (Sec.EntityMaterial[e] != 1 || type == 5 || type == 16 || Sec.CellState[Sec.GridToCell[n]] < 0) return 0.0;
+        return F[Sec.GridToCell[n]] < kFull ? 1.0 : 0.0;
+    });
+    if (unfilled == 0.0) return;
     // 2. The front.
     if (*ms.frontFrozen == 0) {
         const double partial = BlockSum(1, cl.Count, true, [&](int32_t q) {
@@ -72,6 +86,8 @@ void UpdateMisrun() {
         const int32_t c = Sec.GridToCell[n];
         const int32_t r = label[c];
         if (r <= 0) continue;
+        // Its own liquid front still fills.
+        if (F[c] < kFull) isSealed[r] = 0;
         for (int d = 0; d < 6; ++d) {
             const int32_t nb = n + step[d];
             const int32_t e = Sec.GridToCell[nb];

@@ -17,12 +17,16 @@ using testkit::ErosionFixture;
 using testkit::SecBox;
 using testkit::StressFixture;
 
-TEST(MoldErosion, WallChecksTakeTheApproachComponentsInTheirOrder) {
-    // Cell (3,2,2) between mould cells at x 2 and 4.
-    SecBox b(3, 1, 1, 1.0f);
+// Cell (3,2,2) of a full row between mould cells (entity 2) at x 2 and 4.
+void BetweenMouldCells(SecBox& b) {
     b.Set(2, 2, 2, 2, -1);
     b.Set(4, 2, 2, 2, -1);
     b.FillAll(1.0f);
+}
+
+TEST(MoldErosion, WallChecksTakeTheApproachComponentsInTheirOrder) {
+    SecBox b(3, 1, 1, 1.0f);
+    BetweenMouldCells(b);
     ErosionFixture f(b);
     Sec.TimeStep = 0.5f;
     std::fill(b.T.begin(), b.T.end(), 900.0f);
@@ -128,6 +132,24 @@ TEST(SandTracing, GrainsFollowTheImpactOneCriticalImpactAtATime) {
     EXPECT_EQ(SandSet.Count(), 3);
 }
 
+TEST(SandTracing, AGrainTakesTheCriticalImpactPerSquareCentimetreOfWall) {
+    // 0.5 cm cells: every face of the middle cell is wall (0.25 cm2 each), so a grain needs four
+    // critical impacts and a mesh of half the cell size releases the sand of the same wall.
+    SecBox b(3, 1, 1, 0.5f);
+    BetweenMouldCells(b);
+    ErosionFixture f(b);
+    f.sand.CriticalImpact = 2.0f;
+    const std::size_t P = b.C(3, 2, 2);
+    f.impact[P] = 7.9f;
+    TraceSandStep();
+    EXPECT_EQ(SandSet.Count(), 0);
+    f.impact[P] = 17.0f;
+    TraceSandStep();
+    TraceSandStep();
+    EXPECT_EQ(SandSet.Count(), 2);
+    EXPECT_EQ(f.released[P], 16.0f);
+}
+
 TEST(SandTracing, ACriticalImpactOfZeroReleasesNothingAndSaysSo) {
     SecBox b(3, 1, 1, 1.0f);
     b.Set(2, 2, 2, 2, -1);
@@ -180,6 +202,26 @@ TEST(Misrun, FlagsOfTheFrontAndOfTheSealedRegions) {
     // Closing that face seals the region.
     b.ax[b.C(4, 2, 2)] = 1e-7f;
     UpdateMisrun();
+    EXPECT_EQ(f.sealed, 1);
+}
+
+// The normal end of filling read as a misrun: the last cells partly filled, none empty.
+TEST(Misrun, AFilledCavityOrALiquidFrontFillingItsLastCellsIsNoMisrun) {
+    SecBox b(4, 1, 1, 1.0f);
+    b.FillAll(1.0f);
+    b.state[b.C(1, 2, 2)] = 4; // the inlet, full of melt
+    b.F[b.C(1, 2, 2)] = 1.0f;
+    MisrunFixture f(b);
+    Sec.FillingRate = 1.0f;
+    UpdateMisrun();
+    EXPECT_EQ(f.front + f.sealed, 0) << "every cell full";
+    b.F[b.C(5, 2, 2)] = 0.6f; // the liquid front in the inlet's region, no empty cell anywhere
+    Sec.FillingRate = 0.99f;
+    UpdateMisrun();
+    EXPECT_EQ(f.front + f.sealed, 0);
+    b.SF[b.C(5, 2, 2)] = 0.8f; // frozen there: the cavity stops filling
+    UpdateMisrun();
+    EXPECT_EQ(f.front, 1);
     EXPECT_EQ(f.sealed, 1);
 }
 

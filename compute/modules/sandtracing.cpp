@@ -1,5 +1,5 @@
 // Sand tracing: whenever the erosion impact of a cast cell next to the mould has grown by one
-// critical impact since its last release, one sand grain of the standard diameter and the
+// critical impact per cm2 of its wall faces since its last release, one sand grain of the standard diameter and the
 // wall's density starts there and travels with the melt as a grain tracer (stream 78).
 //
 // A critical impact of 0 or below would release a grain in every wet candidate at every step:
@@ -55,16 +55,21 @@ void TraceSandStep() {
         const int32_t n = Sec.Node(i, j, k);
         const int32_t c = Sec.GridToCell[n];
         if (Sec.FluidFraction[c] < kWet) continue;
-        if (!(me.ErosionImpact[c] - me.SandReleasedImpact[c] >= critical)) continue;
-        me.SandReleasedImpact[c] += critical;
-        int32_t wall = 0;
-        float best = 0.0f;
+        int32_t wall = 0, walls = 0;
+        float best = 0.0f, area = 0.0f;
         for (int d = 0; d < 6; ++d) {
             const int32_t nb = n + step[d];
             if (MaterialOfNode(nb) == 1) continue;
+            ++walls;
+            area += d < 2 ? Sec.DY[j] * Sec.DZ[k] : d < 4 ? Sec.DX[i] * Sec.DZ[k] : Sec.DX[i] * Sec.DY[j];
             const float v = me.ErosionImpact[Sec.GridToCell[nb]];
             if (v > best) best = v, wall = nb;
         }
+        // The impact is a wear per unit of wall: one grain per critical impact over 1 cm2 of
+        // wall, so a finer mesh, with more and smaller wall faces, releases the same sand.
+        const float need = walls > 0 ? critical * static_cast<float>(walls) / area : critical;
+        if (!(me.ErosionImpact[c] - me.SandReleasedImpact[c] >= need)) continue;
+        me.SandReleasedImpact[c] += need;
         const float density = GrainDensity(wall, n);
         for (int32_t r = 0; r < set.perRelease; ++r) {
             set.positions.insert(set.positions.end(), {float(i) + 0.5f, float(j) + 0.5f, float(k) + 0.5f});

@@ -195,16 +195,29 @@ struct CoreGasState {
     int32_t RegionCount = 0;
     // The residual binder per entity (0 after the set-up).
     std::vector<float> residualBinder;
+    // The gas balance of the run (g): given off by the binders, and vented (through void and
+    // venting entities, to the cavity's air, to other solids with escape at contact, and
+    // released by the melt where it cannot hold gas). With the gas in the cores and in the
+    // melt (CoreGasInCores, CoreGasInMelt) it adds up at every step:
+    //   given = in cores + in melt + vented.
+    double givenTotal = 0.0, ventedTotal = 0.0;
 };
 extern CoreGasState CoreGasModel;
+
+// The gas in the cores' pores (Σ porosity · volume · gas density over the core nodes) and in
+// the melt (Σ meltGas · cell volume over the cast cells), g.
+double CoreGasInCores();
+double CoreGasInMelt();
 
 // Resets the scalars and the residual binder at the start of a run (the arrays are laid down by
 // the core-gas set-up).
 void InitCoreGasState();
 void UpdateCoreGas();
 void LabelMeltRegion(int i, int j, int k, int32_t region);
-void DecomposeBinderImplicit(float t, float h);
-void DecomposeBinderExplicit(float t, float h);
+// One sub-step of decomposition and gas transport in the cores; returns the gas the binders
+// gave off in it (g).
+double DecomposeBinderImplicit(float t, float h);
+double DecomposeBinderExplicit(float t, float h);
 void UpdateCoreGasPressureVelocity(float t, float omega);
 void TraceBlowGas(float dt);
 
@@ -414,6 +427,9 @@ struct FlowTracingView {
 extern FlowTracingView FlowTracingGroups;
 
 void WriteFlowTracing();
+// After the end of filling has filled the cells left (their groups carried from the full cells
+// around them): the groups' volumes again, in place of the step's line of the file.
+void CloseFlowTracingFilling();
 // After a resume: "FlowTracing.dat" keeps its header and the lines of times up to `cutTime`;
 // false (with `error`) when the file cannot be read or rewritten.
 bool ResumeFlowTracingFile(double cutTime, std::string* error);

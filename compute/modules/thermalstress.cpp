@@ -2,7 +2,9 @@
 // flow solver, once the melt has stopped flowing. Each call takes the temperature change of the
 // last heat step, solves the quasi-static equilibrium for the displacement increment by
 // directional Jacobi solves, and accumulates displacements and normal stresses; the von Mises
-// stress follows from the three normal stresses.
+// stress follows from the three normal stresses. The body is held from the end of filling and
+// its liquid cells carry β·ΔT too, so the values are a constrained-thermal-strain index (the run
+// log says so), not the stress a melt could hold.
 //
 // Displacements live on the faces (x on the cell's +x face, like the velocities), stresses and
 // properties at the centres. With λ and μ the Lamé moduli:

@@ -55,17 +55,20 @@ bool Put(std::FILE* f, const void* p, std::size_t n) {
     return n == 0 || std::fwrite(p, 1, n, f) == n;
 }
 
-// The moved positions of the record, in mm with the mesh file's origin.
+// The moved positions of the record, in mm with the mesh file's origin. A tracer seeded on a
+// gate in the boundary layer and not yet through it is written on the mesh's face it enters by:
+// the file holds positions inside the mesh only (its cells span indices 2 to IMAX).
 bool PutPositions(std::FILE* f, const TracerSet& set, int32_t n) {
     float buf[3 * 256];
     int32_t q = 0;
+    const auto inside = [](float p, int32_t count) { return std::clamp(p, 2.0f, static_cast<float>(count)); };
     while (q < n) {
         const int32_t chunk = std::min<int32_t>(256, n - q);
         for (int32_t r = 0; r < chunk; ++r) {
             const float* p = &set.positions[static_cast<std::size_t>(q + r) * 3];
-            buf[3 * r + 0] = PhysicalPosition(p[0], Sec.X, Sec.DX) * 10.0f + Sec.OutputOrigin[0];
-            buf[3 * r + 1] = PhysicalPosition(p[1], Sec.Y, Sec.DY) * 10.0f + Sec.OutputOrigin[1];
-            buf[3 * r + 2] = PhysicalPosition(p[2], Sec.Z, Sec.DZ) * 10.0f + Sec.OutputOrigin[2];
+            buf[3 * r + 0] = PhysicalPosition(inside(p[0], Sec.IMAX), Sec.X, Sec.DX) * 10.0f + Sec.OutputOrigin[0];
+            buf[3 * r + 1] = PhysicalPosition(inside(p[1], Sec.JMAX), Sec.Y, Sec.DY) * 10.0f + Sec.OutputOrigin[1];
+            buf[3 * r + 2] = PhysicalPosition(inside(p[2], Sec.KMAX), Sec.Z, Sec.DZ) * 10.0f + Sec.OutputOrigin[2];
         }
         if (!Put(f, buf, sizeof(float) * 3 * static_cast<std::size_t>(chunk))) return false;
         q += chunk;

@@ -248,7 +248,8 @@ TEST(AirEntrapment, SurfaceCellsAboveTheCriticalPressureEntrapAirAndTheRestDoNot
     b.flag[b.C(4, 2, 2)] = 7;
     region[b.C(2, 2, 2)] = 1;
     UpdateAirEntrapment();
-    const float expect = 298.0f / 900.0f * 2.0f * (40001.0f / 1013250.0f) / 0.125f * 0.01f;
+    // Per cm2 of free surface: the open face of the 0.5 cm cell.
+    const float expect = 298.0f / 900.0f * 2.0f * (40001.0f / 1013250.0f) * 0.25f / 0.125f * 0.01f;
     EXPECT_NEAR(entrap[b.C(3, 2, 2)], expect, 1e-4f * expect);
     EXPECT_EQ(entrap[b.C(2, 2, 2)], 0.0f) << "at the critical pressure nothing";
     EXPECT_EQ(entrap[b.C(4, 2, 2)], 0.0f) << "an isolated surface cell";
@@ -289,10 +290,24 @@ TEST(AirEntrapment, PocketsCollectTheAirOfVanishedRegionsOnly) {
     Sec.IterationLimit = 200;
     Sec.FillingTolerance = 1e-12f;
     UpdateGasPocketField(0);
-    const float expect = (1.0f - 0.6f) * 2e6f / 1000.0f * (3.4880924e-7f / 2.0f) * 0.01f;
+    // The air of the swallowed region whole, whatever the step.
+    const float expect = (1.0f - 0.6f) * 2e6f / 1000.0f * (3.4880924e-7f / 2.0f);
     EXPECT_NEAR(pocket[b.C(2, 2, 2)], expect, 1e-4f * expect) << "the vanished region's own last pressure";
     EXPECT_EQ(pocket[b.C(3, 2, 2)], 0.0f);
     EXPECT_EQ(pocket[b.C(4, 2, 2)], 0.0f);
+
+    // The end of filling takes the air of every cell still in a region, at the region's
+    // pressure now (not the previous step's, nor a vanished region's).
+    std::fill(pocket.begin(), pocket.end(), 0.0f);
+    std::vector<float> pEnd{0.0f, 5e6f, 7e6f};
+    now[b.C(3, 2, 2)] = 1, now[b.C(4, 2, 2)] = 2;
+    Sec.GasRegionPressure = pEnd.data();
+    Sec.GasRegionCount = 2;
+    UpdateGasPocketField(1);
+    const float factor = 3.4880924e-7f / 2.0f;
+    EXPECT_EQ(pocket[b.C(2, 2, 2)], 0.0f) << "a cell in no region";
+    EXPECT_NEAR(pocket[b.C(3, 2, 2)], 0.4f * 5e6f / 1000.0f * factor, 1e-4f * 0.4f * 5e6f / 1000.0f * factor);
+    EXPECT_NEAR(pocket[b.C(4, 2, 2)], 0.4f * 7e6f / 1000.0f * factor, 1e-4f * 0.4f * 7e6f / 1000.0f * factor);
 }
 
 TEST(Oxide, SurfaceGenerationAndTheFilmOfDryAndStillCells) {

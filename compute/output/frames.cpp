@@ -287,38 +287,52 @@ int PrintTQRVer010002(int force) {
             const float* f = simple[k];
             WriteBlock(file, sel[15 + k], [&](int, int c) { return At(f, c); });
         }
-        // Module blocks follow by their own conditions; their space is the selection entry
-        // from 51 on (cast cells when the entry is missing).
+        // Module blocks from entry 51 on, in the selection's order (solutes, air entrapment,
+        // stress, chill): each entry of a module that is on is one block, written exactly when
+        // the header marks it, so the frame holds what its header says. Entries beyond the
+        // fields a module has hold zeros.
         int slot = 51;
-        auto space = [&]() {
-            const int v = slot <= 100 ? sel[slot] : 2;
+        const auto moduleBlock = [&](auto value) {
+            const int space = slot <= 100 ? sel[slot] : 0;
             ++slot;
-            return v ? v : 2;
+            if (space) WriteBlock(file, space, value);
         };
+        const auto zero = [](int, int) { return 0.0f; };
         for (int s = 0; s < Out.SoluteCount; ++s) {
             const float* conc = Out.SoluteConcentration
                                     ? Out.SoluteConcentration + static_cast<std::size_t>(s) * Out.NCELL
                                     : nullptr;
-            WriteBlock(file, space(), [&](int, int c) { return At(conc, c); });
+            moduleBlock([&](int, int c) { return At(conc, c); });
         }
-        if (Out.AirEntrapment == 1 && Out.AirEntrapmentFieldCount > 0 && Out.SolidificationOnly == 0) {
-            for (const float* g : {Out.GasEntrapment, Out.GasPocket}) {
-                WriteBlock(file, space(), [&](int n, int c) {
+        if (Out.AirEntrapment == 1) {
+            const float* air[2] = {Out.GasEntrapment, Out.GasPocket};
+            for (int r = 0; r < Out.AirEntrapmentFieldCount; ++r) {
+                if (r >= 2) {
+                    moduleBlock(zero);
+                    continue;
+                }
+                const float* g = air[r];
+                moduleBlock([&](int n, int c) {
                     const float d = At(Out.Density, n);
                     return d != 0.0f ? At(g, c) / d * 100.0f : 0.0f;
                 });
             }
         }
-        if (Out.ThermalStressModel == 1 && Out.StressFieldCount > 0) {
+        if (Out.ThermalStressModel == 1) {
             const float* strain[3] = {Out.StrainX, Out.StrainY, Out.StrainZ};
-            for (int a = 0; a < 3; ++a) {
-                const float* e = strain[a];
-                const int s = stride[a];
-                WriteBlock(file, space(),
-                           [&](int n, int c) { return 0.5f * (At(e, c) + At(e, CellOfNode(n - s))); });
+            const float* stress[4] = {Out.StressX, Out.StressY, Out.StressZ, Out.VonMisesStress};
+            for (int r = 0; r < Out.StressFieldCount; ++r) {
+                if (r < 3) {
+                    const float* e = strain[r];
+                    const int s = stride[r];
+                    moduleBlock([&](int n, int c) { return 0.5f * (At(e, c) + At(e, CellOfNode(n - s))); });
+                } else if (r < 7) {
+                    const float* f = stress[r - 3];
+                    moduleBlock([&](int, int c) { return At(f, c); });
+                } else {
+                    moduleBlock(zero);
+                }
             }
-            for (const float* f : {Out.StressX, Out.StressY, Out.StressZ, Out.VonMisesStress})
-                WriteBlock(file, space(), [&](int, int c) { return At(f, c); });
         }
         if (Out.ChillTracing == 1 && Out.ChillFieldCount > 0) {
             float* work = Buf.cellWork.data();
@@ -332,7 +346,8 @@ int PrintTQRVer010002(int force) {
                            Out.ChillFilmThickness[j]) *
                           10.0f;
             }
-            WriteBlock(file, space(), [&](int, int c) { return work[c]; });
+            moduleBlock([&](int, int c) { return work[c]; });
+            for (int r = 1; r < Out.ChillFieldCount; ++r) moduleBlock(zero);
         }
     } catch (const std::system_error& e) {
         FrameFailure(file, name, e.what());

@@ -753,6 +753,18 @@ TEST_F(BoxFrame, ModuleBlocksFollowTheNumberedSlots) {
         for (int q = 3; q < 7; ++q)
             ASSERT_EQ(Value(b, 10 + q, m), (*stress[q])[m]) << q << " " << m;
     }
+    // Entries the header leaves unmarked (the air fields once the flow has stopped) have no
+    // block: the stress blocks follow the solutes.
+    Out.SelectResultFields = [select](int force) {
+        select(force);
+        for (int s = 51; s <= 61; ++s)
+            Out.ProgressFieldSelection[s] = s == 53 || s == 54 ? 0 : 2;
+    };
+    PrintTQRVer010002(1);
+    const auto c = Bytes(Res("case0002_001.tqr"));
+    ASSERT_EQ(c.size(), 242u + 4u * 15 * kCells);
+    for (int m = 1; m <= kCells; ++m)
+        ASSERT_EQ(Value(c, 14, m), Out.VonMisesStress[m]) << m;
 }
 
 } // namespace

@@ -112,6 +112,9 @@ struct OutputState {
     int SoluteCount = 0, AirEntrapment = 0, AirEntrapmentFieldCount = 0;
     int ThermalStressModel = 0, StressFieldCount = 0, ChillTracing = 0, ChillFieldCount = 0;
     int CoreGasModel = 0, FeedingFlow = 0, CoreGasFinished = 0, CoreGasResultWritten = 0;
+    // The core gas's balance after the step (g): given off by the binders, in the cores, in the
+    // melt, vented; the step table ends with them while the model is on.
+    double CoreGasGiven = 0.0, CoreGasInCores = 0.0, CoreGasInMelt = 0.0, CoreGasVented = 0.0;
     int PouringCupEntityType = 5;
     int SensorFileEnabled = 0, SensorCount = 0;
     int StageFilesEnabled = 0, StageFileCount = 0;

@@ -153,6 +153,8 @@ std::string ProgressHeader() {
     if (Out.PlungerCount > 0) h += "   FR.Plunger    PistonMove ";
     if (Out.PouringCupCount > 0) h += "   FR.PCup ";
     if (Out.EndConditionType == 3) h += "   MaxTmp";
+    // The core gas's balance closes the line: given off = in cores + in melt + vented.
+    if (Out.CoreGasModel == 1) h += "   (last four: core gas given off, in cores, in melt, vented, g)";
     return h + "\n";
 }
 
@@ -179,6 +181,9 @@ std::string ProgressLine(int hours, int minutes, int seconds) {
         col(Out.HeatStepFactor);
         col(Out.MinHeatTimeStep);
     }
+    if (Out.CoreGasModel == 1)
+        for (const double g : {Out.CoreGasGiven, Out.CoreGasInCores, Out.CoreGasInMelt, Out.CoreGasVented})
+            l += FormatC(" %.9e", g);
     return l + "\n";
 }
 

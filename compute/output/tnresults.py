@@ -10,7 +10,9 @@ Reads the compressed container itself with zlib, and from it or from plain files
 Frame layout: "010002", int32 100, 100 selection bytes, 100-byte title, int32 run mode,
 float32 total time, time step, filling ratio, solidified ratio, int32 IBAR, JBAR, KBAR (242
 bytes); then one float32 block per selected slot: NCAST values for selection 2, IBAR*JBAR*KBAR
-interior nodes (i fastest) for selection 1. Module slots from 51 on follow the fixed slots.
+interior nodes (i fastest) for selection 1. Module slots from 51 on follow the fixed slots. A
+frame holds exactly the blocks its header marks: one that ends early or has bytes after them is
+refused.
 
 Command line:  tnresults.py summary <file> [--mesh <mshx>]
 """
@@ -154,7 +156,8 @@ def cast_cells(mesh, materials=(1,)):
 def read_frame(path, ncast):
     """Header and blocks of a progress or history frame. `ncast` is the cast cell count (the
     frame does not hold it). Returns blocks as (slot, space, values) in file order; the module
-    blocks after slot 19 are named "module<n>"."""
+    blocks (slots 51 on) are named "module<n>" after their slot (slot 50 + n). Raises
+    ValueError when the body is not the blocks the header marks."""
     b = read_container(path)
     if len(b) < 242:
         raise ValueError("frame: %d bytes, the header needs 242" % len(b))
@@ -187,11 +190,11 @@ def read_frame(path, ncast):
     for slot in range(1, 51):
         if sel[slot]:
             block(slot, sel[slot])
-    extra = 51
-    while pos < values:
-        space = sel[extra] if extra <= 100 and sel[extra] else 2
-        block("module%d" % (extra - 50), space)
-        extra += 1
+    for slot in range(51, 101):
+        if sel[slot]:
+            block("module%d" % (slot - 50), sel[slot])
+    if pos != values:
+        raise ValueError("frame: %d values after the blocks its header marks" % (values - pos))
     return {"tag": tag, "selection": sel, "title": title, "run_mode": run_mode, "total_time": total,
             "time_step": step, "filling_ratio": fill, "solidified_ratio": solid,
             "ibar": ibar, "jbar": jbar, "kbar": kbar, "blocks": blocks, "size": len(b)}

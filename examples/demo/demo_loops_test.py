@@ -515,11 +515,11 @@ class SecondaryPhysics(unittest.TestCase):
             for item in self.PROGRESS_ITEMS:
                 self.assertIn(item, blocks, name)
                 seen[item] = max(seen.get(item, 0.0), max(blocks[item]))
-            # While the melt flows: the two air fields, then the seven stress fields; once it has
-            # stopped, the stress fields alone.
+            # While the melt flows: the two air fields (slots 51, 52), then the seven stress fields
+            # (53 to 59); once it has stopped, the stress fields alone.
             modules = [slot for slot in blocks if str(slot).startswith("module")]
             self.assertIn(len(modules), (9, 7), name)
-            seen["stress"] = max(seen.get("stress", 0.0), max(blocks["module%d" % len(modules)]))
+            seen["stress"] = max(seen.get("stress", 0.0), max(blocks["module9"]))
             if len(modules) == 9:
                 seen["air"] = max(seen.get("air", 0.0), max(blocks["module1"]))
         for item in [15, 16, 18, 19, "air", "stress"]:
@@ -666,6 +666,219 @@ class SecondaryPhysics(unittest.TestCase):
         self.assertEqual(differing, [])
 
 
+def step_table(log):
+    """The run log's step lines (every column split) after the table's header."""
+    rows = []
+    for line in log[log.index("   cycle     t_step"):].splitlines()[1:]:
+        parts = line.split()
+        if len(parts) > 10 and re.fullmatch(r"\d+", parts[0]):
+            rows.append(parts)
+    return rows
+
+
+class ModuleLaws(unittest.TestCase):
+    """The laws the secondary-physics modules keep on whole runs of the modules demo, on a grid
+    of about 10 mm and one of about 5 mm, each graded differently along x, y and z: no misrun
+    when the cavity fills; the core gas given off equals the gas in the cores, in the melt and
+    vented at every step; the core gas leaves the heat solution as it is; the pressure keeps the ambient reference with
+    air entrapment on; every frame holds what its header marks; the gas-pocket field holds the
+    air the end of filling swallowed and nothing in dry cells; the flow-tracing groups hold all
+    the melt; particles stay in the mesh; a text set-up run gets its air result."""
+
+    # name, cell sizes x,y,z (mm)
+    GRIDS = [("laws10", "10,8,9"), ("laws5", "5,6,5.5")]
+    AIR_MOLAR_MASS, GAS_CONSTANT, ATMOSPHERE = 29.0, 8.314e7, 1013250.0
+
+    @classmethod
+    def setUpClass(cls):
+        cls.runs = {}
+
+    def run_grid(self, name, sizes, *extra, setup="demo.prpx"):
+        key = (name, extra, setup)
+        if key not in self.runs:
+            folder = make(name, "--modules", "--cell-sizes", sizes, *extra, cell=sizes.split(",")[0])
+            r = subprocess.run([os.path.join(BIN, "tncompute"), "-ignore_update", "-file", os.path.join(folder, setup),
+                                "-core", CORES], env=solver_env(folder), cwd=folder, capture_output=True, text=True,
+                               timeout=RUN_LIMIT)
+            self.assertEqual(r.returncode, 0, "%s: %s" % (name, tail(r.stderr)))
+            self.runs[key] = folder
+        return self.runs[key]
+
+    @staticmethod
+    def log_of(folder):
+        with open(os.path.join(result_folder(folder), "demo.inf"), encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def frames(self, folder):
+        """Every progress frame, read by its header (the reader refuses one whose body differs),
+        with its blocks by slot; the mesh's cast cells."""
+        results = load_module("tnresults", RESULTS)
+        mesh = results.read_mesh(os.path.join(folder, "demo.mshx"))
+        cells = results.cast_cells(mesh)
+        out = []
+        for name in frame_names(folder):
+            if name.endswith(".tqrx"):
+                frame = results.read_frame(os.path.join(result_folder(folder), name), len(cells))
+                out.append((name, frame, dict((slot, values) for slot, _, values in frame["blocks"])))
+        return out, cells
+
+    def test_laws_on_both_grids(self):
+        for name, sizes in self.GRIDS:
+            with self.subTest(name):
+                folder = self.run_grid(name, sizes)
+                log = self.log_of(folder)
+                res = result_folder(folder)
+                self.assertIn("constrained-thermal-strain index", log[log.index("[Thermal Stress Module]"):])
+                # Air entrapment runs the back pressure of the air regions: the log says so.
+                self.assertIn("back pressure switched on for the air regions", log[log.index("[Air Entrapment Module]"):])
+                # No misrun: the cavity filled and nothing froze before.
+                with open(os.path.join(res, "Misrun.dat")) as f:
+                    self.assertEqual([l for l in f.read().splitlines()[1:] if l.strip()], [], "a misrun at a normal fill")
+                # The core gas's balance at every step: given off = in cores + in melt + vented.
+                rows = step_table(log)
+                given = [float(r[-4]) for r in rows]
+                self.assertGreater(given[-1], 0.1, "the cores give off no gas")
+                for r in rows:
+                    g, cores, melt, vented = (float(v) for v in r[-4:])
+                    self.assertAlmostEqual(g, cores + melt + vented, delta=1e-4 * given[-1], msg="step " + r[0])
+                    self.assertGreaterEqual(min(cores, melt), 0.0)
+                    self.assertGreaterEqual(vented, -1e-5 * given[-1])
+                self.assertEqual(given, sorted(given), "the gas given off shrinks")
+                # The flow-tracing groups hold all the melt once the end of filling has filled
+                # the cells left, one line a step.
+                cavity = float(re.search(r"Volume of Emp Cell\s*=\s*(\S+) cm\^3", log).group(1))
+                with open(os.path.join(res, "FlowTracing.dat")) as f:
+                    lines = [[float(v) for v in l.split("\t")] for l in f.read().splitlines()[1:]]
+                times = [l[0] for l in lines]
+                self.assertEqual(times, sorted(set(times)), "a step with two lines")
+                self.assertAlmostEqual(sum(lines[-1][1:]), cavity, delta=1e-3 * cavity)
+                # Every particle position lies in the mesh, those seeded on the gate included.
+                results = load_module("tnresults", RESULTS)
+                mesh = results.read_mesh(os.path.join(folder, "demo.mshx"))
+                low = mesh["origin"]
+                high = [low[0] + sum(mesh["dx"]), low[1] + sum(mesh["dy"]), low[2] + sum(mesh["dz"])]
+                outside = [(r[1], xyz) for r in read_bulk(os.path.join(res, "demo0001.ptc"))
+                           for xyz in zip(r[4][0::3], r[4][1::3], r[4][2::3])
+                           if any(not (lo - 1e-3 <= v <= hi + 1e-3) for v, lo, hi in zip(xyz, low, high))]
+                self.assertEqual(outside[:3], [], "%d particle positions outside the mesh" % len(outside))
+
+                frames, cells = self.frames(folder)
+                filling = [(n, fr, b) for n, fr, b in frames if "module1" in b]
+                self.assertGreater(len(filling), 3)
+                for n, fr, b in frames:
+                    # While the melt flows the two air fields and the seven stress fields, after
+                    # it the stress fields alone; the header marks what the body holds.
+                    modules = sorted(k for k in b if str(k).startswith("module"))
+                    self.assertEqual(len(modules), 9 if (n, fr, b) in filling else 7, n)
+                    # The pressure is gauge, with the cavity's air at the ambient reference.
+                    self.assertLess(max(abs(p) for p in b[5]), 0.2 * self.ATMOSPHERE, n)
+                # The air entrapped in the melt (the field is per melt: weighted by the fill)
+                # only grows, the end of filling's fill-up included.
+                entrapped = [sum(v * f * vol for v, f, (_, vol) in zip(b["module1"], b[1], cells))
+                             for _, _, b in filling]
+                for (n, _, _), x, y in zip(filling[1:], entrapped, entrapped[1:]):
+                    self.assertGreaterEqual(y, x * (1.0 - 1e-5), "%s: the entrapped air falls" % n)
+                for n, fr, b in filling:
+                    fill = b[1]
+                    for slot in ("module1", "module2"):
+                        field = b[slot]
+                        self.assertTrue(all(0.0 <= v <= 100.0 for v in field), "%s %s outside 0..100 %%" % (n, slot))
+                        dry = [q for q, (v, f) in enumerate(zip(field, fill)) if v != 0.0 and f < 1e-4]
+                        self.assertEqual(dry, [], "%s: %s held in dry cells" % (n, slot))
+                # The pockets hold the air the melt swallowed: never more than the cavity's air
+                # (1.3 atm at 800 K at most), and the end of filling adds the air it filled over,
+                # at the regions' pressure (about 1 atm) and the melt's temperature.
+                density = 2.4  # g/cm3 of the melt, within 10 %
+                hot, cold = 1100.0, 800.0  # K: the melt's temperatures while it fills
+
+                def air(volume, pressure, temperature):
+                    return volume * pressure * self.AIR_MOLAR_MASS / (self.GAS_CONSTANT * temperature)
+
+                def pockets(blocks):
+                    return sum(v / 100.0 * density * vol for v, (_, vol) in zip(blocks["module2"], cells))
+
+                last, before = filling[-1], filling[-2]
+                self.assertAlmostEqual(last[1]["filling_ratio"], 1.0, places=3)
+                self.assertLess(pockets(last[2]), air(cavity, 1.3 * self.ATMOSPHERE, cold))
+                added = re.search(r"filled up from the melt around them with (\S+) cm3", log)
+                if added and float(added.group(1)) > 0.05:
+                    added = float(added.group(1))
+                    gained = pockets(last[2]) - pockets(before[2])
+                    swallowed = air(added, self.ATMOSPHERE, hot)
+                    self.assertGreater(gained, 0.7 * swallowed, "%s: pockets grew by %.3g g, the end of filling "
+                                       "swallowed %.3g g of air" % (last[0], gained, swallowed))
+
+    def test_core_gas_leaves_the_heat_solution_as_it_is(self):
+        name, sizes = self.GRIDS[0]
+        on = self.run_grid(name, sizes)
+        off = self.run_grid(name + "_nogas", sizes, "--without", "core-gas")
+        a, b = step_table(self.log_of(on)), step_table(self.log_of(off))
+        # Step, step length, time, heat iterations and solid fraction of every step.
+        self.assertEqual([(r[0], r[1], r[2], r[6], r[8]) for r in a], [(r[0], r[1], r[2], r[6], r[8]) for r in b])
+        frames_on, _ = self.frames(on)
+        frames_off, _ = self.frames(off)
+        self.assertEqual(len(frames_on), len(frames_off))
+        for (n, _, x), (_, _, y) in zip(frames_on, frames_off):
+            self.assertEqual(x[6], y[6], "%s: temperatures differ with the core gas on" % n)
+
+    def test_a_text_set_up_run_gets_its_air_result(self):
+        name, sizes = self.GRIDS[0]
+        folder = self.run_grid(name + "_text", sizes, "--text-setup", setup="demo.prp")
+        self.assertIn("The back-pressure tool ended with exit code 0.", self.log_of(folder))
+        res = result_folder(folder)
+        self.assertTrue([f for f in os.listdir(res) if f.lower().startswith("demo0001.aem")], sorted(os.listdir(res)))
+
+
+class ModuleGrids(unittest.TestCase):
+    """The modules demo on uniform grids of 10, 7.5 and 5 mm, which all hold the sand core
+    (30 x 30 x 20 mm) whole: the share of the core gas given off that reaches the melt agrees
+    within 10 % between 10 and 5 mm, every particle source releases its 20 particles on every
+    grid, and the table of the quantities that stay indices of the grid (air entrapment, gas
+    pockets, oxide inclusions, sand grains) is printed for the README's table."""
+
+    SIZES = ["10", "7.5", "5"]
+
+    def test_core_gas_share_and_the_table(self):
+        results = load_module("tnresults", RESULTS)
+        table, shares = [], {}
+        for size in self.SIZES:
+            folder = make("grid" + size, "--modules", cell=size)
+            status, err = run_headless(folder)
+            self.assertEqual(status, 0, "%s mm: %s" % (size, tail(err)))
+            with open(os.path.join(result_folder(folder), "demo.inf"), encoding="utf-8", errors="replace") as f:
+                rows = step_table(f.read())
+            given, melt = float(rows[-1][-4]), float(rows[-1][-2])
+            shares[size] = melt / given
+            mesh = results.read_mesh(os.path.join(folder, "demo.mshx"))
+            cells = results.cast_cells(mesh)
+            res = result_folder(folder)
+            last_filling = last = None
+            air_max = 0.0
+            for name in frame_names(folder):
+                if not name.endswith(".tqrx"):
+                    continue
+                blocks = dict((s, v) for s, _, v in results.read_frame(os.path.join(res, name), len(cells))["blocks"])
+                if "module1" in blocks:
+                    last_filling = blocks
+                    air_max = max(air_max, max(blocks["module1"]))
+                last = blocks
+
+            def total(values):
+                return sum(v * vol for v, (_, vol) in zip(values, cells))
+
+            particles = read_bulk(os.path.join(res, "demo0001.ptc"))
+            sand = read_bulk(os.path.join(res, "demo0001.sdp"))
+            self.assertEqual(particles[-1][3], 180, "%s mm: 9 sources x 20 releases" % size)
+            table.append((size, shares[size], air_max, total(last_filling["module1"]), total(last_filling["module2"]),
+                          total(last[16]), total(last[17]), sand[-1][3]))
+        sys.stderr.write("\n| cell | core gas in melt | air max % | air % cm3 | pockets % cm3 | oxide film | "
+                         "inclusions | sand grains |\n")
+        for row in table:
+            sys.stderr.write("| %s mm | %.3f | %.2f | %.1f | %.4f | %.2f | %.3f | %d |\n" % row)
+        a, b = shares["10"], shares["5"]
+        self.assertLess(abs(a - b), 0.1 * max(a, b), shares)
+
+
 class StopAndResume(unittest.TestCase):
     """A run stopped by SIGTERM with -save_restart and resumed with -restart (and -save_restart,
     to be stopped again) leaves the result folder of a run that was never stopped: every file
@@ -694,8 +907,9 @@ class StopAndResume(unittest.TestCase):
         ("centrifugal", ["--centrifugal"], CELL, [("step", 50)]),  # gravity turned with the mould
         ("thermostat", ["--thermostat-channel"], CELL, [("step", 125)]),  # on, its sensor warming to off
         # Every secondary-physics module: stopped while it fills (tracers, core gas, erosion,
-        # air) and again while it solidifies (thermal stress, core gas); filling ends at step 81.
-        ("modules", ["--modules"], CELL, [("step", 60), ("step", 160)]),
+        # air) and again while it solidifies (thermal stress, core gas giving off); filling ends
+        # at step 85, step 100 is near 39 s.
+        ("modules", ["--modules"], CELL, [("step", 60), ("step", 100)]),
         # The shot's sleeve with chill tracing, stopped between two of its flake records.
         ("chill", ["--plunger", "--modules"], "5", [("step", 107)]),
         # A basin whose gate its level switches off and on: stopped while it pours, once with

@@ -29,6 +29,9 @@
 //   |                          | misrun check, thermal stress, particle tracing from the gate,  |
 //   |                          | oxide tracking, flow tracing (chill tracing needs a plunger:   |
 //   |                          | with --plunger the shot gets it)                               |
+//   | --without NAME           | with --modules: that module left off (core-gas,                |
+//   |                          | air-entrapment, erosion (with sand tracing), misrun, stress,   |
+//   |                          | particles, oxide, flow-tracing); repeatable                    |
 #include "examples/demo/demomodules.h"
 
 #include "setup/model/castproc/fluidset.h"
@@ -49,6 +52,7 @@
 
 #include "common/io/xmlelem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -115,7 +119,18 @@ CPrepEntity* OnlyOfKind(const CPrepData& setup, int type, int part, const char* 
 const char* const kModuleUsage =
     "                [--exotherm] [--shrinkage] [--back-pressure] [--stopper] [--stalk] [--centrifugal]\n"
     "                [--flow-tracing] [--misrun] [--core-gas] [--thermostat-channel]\n"
-    "                [--initial-distribution <progress result>] [--modules]\n";
+    "                [--initial-distribution <progress result>] [--modules [--without NAME ...]]\n";
+
+namespace {
+
+const char* const kSecondaryNames[] = {"core-gas", "air-entrapment", "erosion", "misrun",
+                                       "stress",   "particles",      "oxide",   "flow-tracing"};
+
+} // namespace
+
+bool DemoModules::Without(const char* name) const {
+    return std::find(without.begin(), without.end(), name) != without.end();
+}
 
 int ParseModuleOption(int argc, char** argv, int& i, DemoModules& m) {
     const std::string a = argv[i];
@@ -129,6 +144,17 @@ int ParseModuleOption(int argc, char** argv, int& i, DemoModules& m) {
             *flags[k] = true;
             return 1;
         }
+    if (a == "--without") {
+        const std::string name = i + 1 < argc ? argv[i + 1] : "";
+        if (std::find(std::begin(kSecondaryNames), std::end(kSecondaryNames), name) == std::end(kSecondaryNames)) {
+            std::fprintf(stderr, "makedemo: --without takes one of core-gas, air-entrapment, erosion, misrun, stress, "
+                                 "particles, oxide, flow-tracing\n");
+            return -1;
+        }
+        m.without.push_back(name);
+        ++i;
+        return 1;
+    }
     if (a == "--initial-distribution") {
         if (i + 1 >= argc || !std::filesystem::is_regular_file(argv[i + 1])) {
             std::fprintf(stderr, "makedemo: --initial-distribution needs a progress result file of a run of the same mesh\n");
@@ -162,12 +188,13 @@ bool AddModuleEntities(CGeomEntityPool& pool, const DemoModules& m, const float 
 
 namespace {
 
-// Every secondary-physics module of the set-up on, as their dialogs switch them on.
-bool ApplySecondaryModules(CPrepData& setup) {
+// Every secondary-physics module of the set-up on (but those of --without), as their dialogs
+// switch them on.
+bool ApplySecondaryModules(CPrepData& setup, const DemoModules& m) {
     CPrepEntity* core = nullptr;
     for (const auto& e : setup.simEntityPool->entities)
         if (e->name == "Core") core = e.get();
-    if (core != nullptr) {
+    if (core != nullptr && !m.Without("core-gas")) {
         setup.coreGas->enable = 1;
         setup.coreGas->clearCoreEntities();
         setup.coreGas->coreEntities.push_back(core->number);
@@ -176,14 +203,14 @@ bool ApplySecondaryModules(CPrepData& setup) {
         setup.coreGas->bindingEnergy = 20000.0f;
         setup.coreGas->weightFraction = 0.05f;
     }
-    setup.gasEntrapment->enable = 1;
-    setup.moldErosion->enable = true;
-    setup.misrun->enable = true;
-    setup.flowTracing->enable = true;
-    setup.oxideInclusion->enable = 1;
+    setup.gasEntrapment->enable = m.Without("air-entrapment") ? 0 : 1;
+    setup.moldErosion->enable = !m.Without("erosion");
+    setup.misrun->enable = !m.Without("misrun");
+    setup.flowTracing->enable = !m.Without("flow-tracing");
+    setup.oxideInclusion->enable = m.Without("oxide") ? 0 : 1;
     setup.chillTracing->enable = 1;
     CParticleTrace& p = *setup.particleTracing;
-    p.enable = 1;
+    p.enable = m.Without("particles") ? 0 : 1;
     p.sourceDensity = 3;
     p.writePeriod = 2;
     p.totalGenerationStep = 20;
@@ -266,7 +293,7 @@ bool ApplyModules(CPrepData& setup, const DemoModules& m) {
         sw->medium.setType(CChlMedia::kTypeConstantHtc);
         c.controller.addSwitch(std::move(sw));
     }
-    if (m.secondary && !ApplySecondaryModules(setup)) return false;
+    if (m.secondary && !ApplySecondaryModules(setup, m)) return false;
     if (m.flowTracing) setup.flowTracing->enable = true;
     if (m.misrun) setup.misrun->enable = true;
     if (m.coreGas) {
@@ -296,20 +323,24 @@ bool CompleteCompanion(const std::string& companion, const DemoModules& m) {
     const auto attr = [](CElem* e, const char* name, const char* text) {
         e->AddAttribute(new CElemAttr(e, name, tn::Variant::fromText(text), XmlValueType::Text));
     };
-    auto* stress = new CElem("THERMAL_STRESS");
-    attr(stress, "ENABLE", "TRUE");
-    for (const auto& [name, value] : {std::pair{"ELASTICITY", kElasticity}, std::pair{"POISSON_RATIO", kPoisson}}) {
-        auto* prop = new CElem("PROPERTY");
-        attr(prop, "NAME", name);
-        attr(prop, "VALUE", value);
-        stress->AddChild(prop);
+    if (!m.Without("stress")) {
+        auto* stress = new CElem("THERMAL_STRESS");
+        attr(stress, "ENABLE", "TRUE");
+        for (const auto& [name, value] : {std::pair{"ELASTICITY", kElasticity}, std::pair{"POISSON_RATIO", kPoisson}}) {
+            auto* prop = new CElem("PROPERTY");
+            attr(prop, "NAME", name);
+            attr(prop, "VALUE", value);
+            stress->AddChild(prop);
+        }
+        root->AddChild(stress);
     }
-    root->AddChild(stress);
-    auto* sand = new CElem("SAND_TRACING");
-    attr(sand, "ENABLE", "1");
-    attr(sand, "CRITICAL_IMPACT", kCriticalImpact);
-    attr(sand, "STANDARD_DIAMETER", kGrainDiameter);
-    root->AddChild(sand);
+    if (!m.Without("erosion")) {
+        auto* sand = new CElem("SAND_TRACING");
+        attr(sand, "ENABLE", "1");
+        attr(sand, "CRITICAL_IMPACT", kCriticalImpact);
+        attr(sand, "STANDARD_DIAMETER", kGrainDiameter);
+        root->AddChild(sand);
+    }
     if (!root->Save(companion)) {
         std::fprintf(stderr, "makedemo: the XML companion %s cannot be written\n", companion.c_str());
         return false;

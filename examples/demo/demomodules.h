@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CGeomEntityPool;
 class CPrepData;
@@ -19,6 +20,10 @@ struct DemoModules {
     bool coreGas = false;      // gas of the binder of the sand, taken as a core
     bool thermostat = false;   // a heating channel under the plate, on a thermostat
     bool secondary = false;    // a sand core in the plate and every secondary-physics module on
+    // With secondary: the modules left off (--without NAME), to compare a run with one module
+    // less against the whole set.
+    std::vector<std::string> without;
+    bool Without(const char* name) const;
     std::string initialDistribution; // start from this progress result (fill and temperature)
 };
 

@@ -550,6 +550,10 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
                              "which traces the chill flakes of the shot's sleeve\n");
         return 1;
     }
+    if (!p.modules.without.empty() && !p.modules.secondary) {
+        std::fprintf(stderr, "makedemo: --without leaves one module of --modules off and needs --modules\n");
+        return 1;
+    }
     if (p.basinFill > 0.0f && p.basin == 0) {
         std::fprintf(stderr, "makedemo: --basin-fill needs --basin\n");
         return 1;

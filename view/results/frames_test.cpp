@@ -68,6 +68,7 @@ TEST(FrameFile, RefusedFiles) {
         {"frames/offbyone.tqr", 100},  // nx differs from the mesh by one cell
         {"frames/count101.tqr", 7},    // more slots than the flag table
         {"frames/truncated.tqr", 100}, // the last slot ends past the file
+        {"frames/extra.tqr", 100},     // a cast-cell block more than the header marks
         {"frames/short.tqr", 100},     // shorter than its header
         {"frames/none.tqr", 7},
     };

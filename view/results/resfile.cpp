@@ -59,6 +59,9 @@ int CResFile::Open(const std::string& p, const unsigned char defaultFlags[100], 
         offset += slotFlags[s] == 2 ? cast : full;
     }
     if (offset > static_cast<Size>(length)) return 0;
+    // A frame with a header holds exactly the slots it marks: more data than they take means
+    // the header and the body disagree, and no slot of it can be trusted.
+    if (header && offset != static_cast<Size>(length)) return 0;
     return 1;
 }
 

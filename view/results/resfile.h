@@ -16,7 +16,8 @@
 //
 // Opening reads the header only and records where each slot's data lies (64-bit offsets);
 // a file whose grid differs from the mesh, whose slot count exceeds 100, or whose slots do
-// not all fit in it is refused. No file stays open.
+// not all fit in it is refused, and so is a file with a header that holds more data than its
+// marked slots take. No file stays open.
 #pragma once
 
 #include <cstdint>

@@ -407,6 +407,7 @@ def frames():
     write("frames/count101.tqr", frame_bytes((2, 3, 4), mixed, cast, 1.0, count=101))
     whole = frame_bytes((2, 3, 4), mixed, cast, 1.0)
     write("frames/truncated.tqr", whole[:-4])
+    write("frames/extra.tqr", whole + struct.pack("<13f", *[0.0] * 13))
     write("frames/headeronly.tqr", whole[:242])
     write("frames/short.tqr", whole[:200])
 

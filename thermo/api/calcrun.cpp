@@ -6,6 +6,8 @@
 #include "thermo/db/elements.h"
 #include "thermo/db/textparse.h"
 #include "thermo/db/thermodb.h"
+#include "thermo/props/job.h"
+#include "thermo/props/rewrite.h"
 
 #include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
@@ -34,8 +36,6 @@ int stageNotBuilt(const char* what) {
 }
 
 int noFamilyPostProcessing() { return stageNotBuilt("family post-processing"); }
-int noPropertyInput(const char*, const char*, int) { return stageNotBuilt("property-input rewriting"); }
-int noPropertyJob() { return stageNotBuilt("property job"); }
 
 // The seven material types whose Scheil result is re-run in the solid state, and the family
 // name of their section in inits/solidstate.ini.
@@ -62,6 +62,17 @@ bool report(int32_t percent, uint32_t stage) {
 }
 
 std::string resultFile(const char* name) { return std::string(engineSettings.resultPath) + name; }
+
+// The files the property stages write: gone before a run starts, so that a stage that fails
+// can never leave the next one reading a file of an earlier run.
+void removePropertyStageFiles() {
+    static const char* const kFiles[] = {"scheil.outmec",  "zidoduzu.in0",   "zidoduzu.in1",   "zidoduzu.in2",
+                                         "zidoduzu.in",    "zidoduzu.out",   "modscheil.out",  "modscheil.out1",
+                                         "modscheil.out2", "modscheilb.out", "modscheil.out4", "modscheil.out5",
+                                         "scheil_out.mec", "summarya.out",   "summaryb.out"};
+    for (const char* name : kFiles)
+        std::remove(resultFile(name).c_str());
+}
 
 // scheil.out byte for byte into scheil.outmec; a missing source leaves the copy empty.
 int copyScheilResult() {
@@ -94,7 +105,7 @@ int copyScheilResult() {
 } // namespace
 
 CalcStages defaultCalcStages() {
-    return CalcStages{prepareEquilibrium, dispatchCalculation, noFamilyPostProcessing, noPropertyInput, noPropertyJob};
+    return CalcStages{prepareEquilibrium, dispatchCalculation, noFamilyPostProcessing, writePropertyInput, runPropertyJob};
 }
 
 CalcStages calcStages = defaultCalcStages();
@@ -102,6 +113,7 @@ CalcStages calcStages = defaultCalcStages();
 int32_t runTmxCalc() {
     const EngineSettings& s = engineSettings;
     if (!s.databaseLoaded) return kRunNoDatabase;
+    removePropertyStageFiles();
     if (report(0, 0)) return 0;
     if (report(20, 1)) return 0;
     if (calcStages.equilibriumSetup() != 0) return kRunStageFailed;

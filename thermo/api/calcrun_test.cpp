@@ -153,10 +153,10 @@ TEST_F(CalcRun, AMissingOrFailingStageEndsTheRun) {
     calcStages.equilibriumSetup = setupStage;
     calcStages.calculate = calculateStage;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(run("Aluminium Alloy"), kRunStageFailed);
+    EXPECT_EQ(run("Cast Iron"), kRunStageFailed);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "tnthermo: the property-input rewriting is not part of this build of the engine\n");
-    EXPECT_EQ(gReports, (Reports{{0, 0}, {20, 1}, {40, 2}}));
+              "tnthermo: the family post-processing is not part of this build of the engine\n");
+    EXPECT_EQ(gReports, (Reports{{0, 0}, {20, 1}, {40, 2}, {50, 3}}));
 
     calcStages = CalcStages{setupStage, calculateStage, familyStage, inputStage, [] { return 3; }};
     gReports.clear();

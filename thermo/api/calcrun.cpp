@@ -8,6 +8,7 @@
 #include "thermo/db/thermodb.h"
 #include "thermo/props/job.h"
 #include "thermo/props/rewrite.h"
+#include "thermo/props/t0.h"
 
 #include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
@@ -105,6 +106,9 @@ int copyScheilResult() {
 } // namespace
 
 CalcStages defaultCalcStages() {
+    // The dispatcher reaches the T0 calculations through its seam, which the calculation
+    // stages of this build fill.
+    t0Calculation = calcT0AndDrivingForce;
     return CalcStages{prepareEquilibrium, dispatchCalculation, noFamilyPostProcessing, writePropertyInput, runPropertyJob};
 }
 

@@ -1,6 +1,7 @@
 #include "thermo/api/calcrun.h"
 
 #include "thermo/api/settings.h"
+#include "thermo/calc/postscheil.h"
 #include "thermo/calc/setup.h"
 #include "thermo/calc/stepping.h"
 #include "thermo/db/elements.h"
@@ -30,13 +31,6 @@ std::vector<std::string> SolidStateSteps;
 bool stdoutFixedTwoDecimals = false;
 
 namespace {
-
-int stageNotBuilt(const char* what) {
-    std::fprintf(stderr, "tnthermo: the %s is not part of this build of the engine\n", what);
-    return 1;
-}
-
-int noFamilyPostProcessing() { return stageNotBuilt("family post-processing"); }
 
 // The seven material types whose Scheil result is re-run in the solid state, and the family
 // name of their section in inits/solidstate.ini.
@@ -109,7 +103,7 @@ CalcStages defaultCalcStages() {
     // The dispatcher reaches the T0 calculations through its seam, which the calculation
     // stages of this build fill.
     t0Calculation = calcT0AndDrivingForce;
-    return CalcStages{prepareEquilibrium, dispatchCalculation, noFamilyPostProcessing, writePropertyInput, runPropertyJob};
+    return CalcStages{prepareEquilibrium, dispatchCalculation, postProcessScheil, writePropertyInput, runPropertyJob};
 }
 
 CalcStages calcStages = defaultCalcStages();

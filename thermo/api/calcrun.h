@@ -22,9 +22,8 @@
 //   2. A stage that fails ends the run at once (kRunStageFailed); files of earlier stages stay.
 //   3. Without a loaded database nothing is reported and nothing is written (-1).
 //
-// The stages themselves are entries of calcStages, so that the calculation, the family
-// post-processing and the property job plug in where the run expects them; a stage this
-// build does not have reports so and fails.
+// The stages themselves are entries of calcStages, so that tests can put stand-ins where the
+// run expects the calculation, the family post-processing and the property job.
 #pragma once
 
 #include <cstdint>

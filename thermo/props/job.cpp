@@ -8,7 +8,7 @@
 #include "thermo/props/jobstate.h"
 #include "thermo/props/propertydb.h"
 #include "thermo/props/rules.h"
-#include "thermo/props/textlines.h"
+#include "thermo/db/textlines.h"
 
 #include "platform/base/numfmt.h"
 

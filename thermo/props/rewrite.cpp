@@ -3,7 +3,7 @@
 #include "thermo/api/calcrun.h"
 #include "thermo/api/settings.h"
 #include "thermo/db/textparse.h"
-#include "thermo/props/textlines.h"
+#include "thermo/db/textlines.h"
 
 #include "platform/base/numfmt.h"
 

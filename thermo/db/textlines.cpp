@@ -1,4 +1,4 @@
-#include "thermo/props/textlines.h"
+#include "thermo/db/textlines.h"
 
 #include "thermo/db/textparse.h"
 

@@ -7,8 +7,8 @@ Written from the table's description alone (it shares no code with the engine):
   - every token is a decimal number, and a missing value is the integer text -123456789
     (a value that reads as that number in another form would not be skipped);
   - AT-LIQUID (when present) lies in [0, 1], and is 1 on every line at or above the liquidus,
-    the highest temperature of the Scheil result at which a phase other than the liquid has
-    an amount.
+    the highest temperature of the Scheil result whose block lists a phase other than the
+    liquid (the phase boundary where the first solid appears lists it with amount 0).
 
 Usage: table_check.py <zidoduzu.out> <scheil.out>
 Prints one line per failed rule and exits 1 when any failed.
@@ -27,7 +27,7 @@ def liquidus(scheil_path):
         if line.startswith("T") and "=" in line:
             temperature = float(line.split("=", 1)[1])
         m = re.match(r"MP\[\s*([^\]]*?)\s*\]\s*=\s*(\S+)", line)
-        if m and m.group(1) != "LIQUID" and float(m.group(2)) > 0 and temperature is not None:
+        if m and m.group(1) != "LIQUID" and temperature is not None:
             best = temperature if best is None else max(best, temperature)
     return best
 

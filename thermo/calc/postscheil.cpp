@@ -1,12 +1,13 @@
 #include "thermo/calc/postscheil.h"
 
-#include "thermo/api/calcrun.h"
 #include "thermo/api/settings.h"
+#include "thermo/calc/propertyinput.h"
 #include "thermo/calc/setup.h"
 #include "thermo/calc/stepping.h"
 #include "thermo/db/textlines.h"
 #include "thermo/db/textparse.h"
 #include "thermo/db/thermodb.h"
+#include "thermo/props/rewrite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -436,7 +437,7 @@ std::string recomputeHeatCapacities(const Lines& extended) {
 
 int postProcessScheil() {
     EngineSettings& s = engineSettings;
-    if (calcStages.writePropertyInput("scheil.out", "modscheil.out", 1) != 0) return 1;
+    if (writePropertyInput("scheil.out", "modscheil.out", 1) != 0) return 1;
     const std::string M = matrixPhase(s.materialType);
     const std::string databaseFile = s.databaseFile;
     std::vector<std::string> elements;

@@ -1,6 +1,5 @@
 #include "thermo/props/job.h"
 
-#include "thermo/api/calcrun.h"
 #include "thermo/api/settings.h"
 #include "thermo/db/elements.h"
 #include "thermo/db/textparse.h"
@@ -22,6 +21,8 @@
 #include <vector>
 
 namespace tn::thermo {
+
+bool stdoutFixedTwoDecimals = false;
 
 namespace {
 

@@ -28,6 +28,10 @@
 
 namespace tn::thermo {
 
+// Whether the job has switched standard output to fixed notation with two decimals (it has
+// written a table line); the run's CPU time line follows that format.
+extern bool stdoutFixedTwoDecimals;
+
 // Returns 0 when the table was written, 1 when it could not be.
 int runPropertyJob();
 

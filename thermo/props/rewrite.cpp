@@ -1,6 +1,5 @@
 #include "thermo/props/rewrite.h"
 
-#include "thermo/api/calcrun.h"
 #include "thermo/api/settings.h"
 #include "thermo/db/textparse.h"
 #include "thermo/db/textlines.h"

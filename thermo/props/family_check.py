@@ -21,22 +21,12 @@ import shutil
 import subprocess
 import sys
 
+from runcheck import check, work_folders
+import runcheck
+
 driver, cuni, cipher, keyfile, property_data, table_check, work = sys.argv[1:8]
-failures = 0
-
-
-def check(ok, what):
-    global failures
-    print(("ok   " if ok else "FAIL ") + what)
-    failures += 0 if ok else 1
-
-
-shutil.rmtree(work, ignore_errors=True)
 # The database's header tag (CUNI) must stand in its folder's path.
-data = os.path.join(work, 'CUNI') + '/'
-result = os.path.join(work, 'result') + '/'
-os.makedirs(data + 'dbs/thermo')
-os.makedirs(result)
+data, result = work_folders(work, 'CUNI')
 env = dict(os.environ, TARNOVALIS_THERMO_CONFIG=keyfile)
 plain = os.path.join(work, 'GAMMA.txt')
 open(plain, 'w').write(open(cuni).read().replace('FCC_A1', 'GAMMA'))
@@ -82,4 +72,4 @@ check(contract.returncode == 0, 'the table keeps its contract: ' + contract.stdo
 table = read('zidoduzu.out').splitlines()
 check(len(table) > 20 and abs(float(table[-1].split()[0]) - last) < 1e-6,
       f'the table runs down to the last solid-state block ({table[-1].split()[0] if table else None})')
-sys.exit(1 if failures else 0)
+sys.exit(1 if runcheck.failures else 0)

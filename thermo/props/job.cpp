@@ -164,37 +164,37 @@ void readPhaseTranslations(const std::string& path, const std::string& materialT
 }
 
 void loadDatabasesForCodes() {
+    struct Needs {
+        const char* code;
+        std::vector<const char*> files; // in loading order
+    };
+    static const Needs kNeeds[] = {
+        {"YM", {kPoissonsRatioFile, kYoungsModulusFile}},
+        {"BM", {kBulkModulusFile, kYoungsModulusFile, kPoissonsRatioFile}},
+        {"SM", {kYoungsModulusFile, kPoissonsRatioFile}},
+        {"PR", {kPoissonsRatioFile}},
+        {"TC", {kThermalConductivityFile}},
+        {"TE", {kMolarVolumeFile}},
+        {"YS", {kFlowStressFile, kHallPetchFile}},
+        {"TS", {kFlowStressFile, kHallPetchFile}},
+        {"H", {kFlowStressFile, kHallPetchFile}},
+        {"HP", {kHallPetchFile}},
+        {"VISC", {kViscosityFile}},
+        {"ST", {kSurfaceTensionFile}},
+        {"D", {}},
+        {"MV", {}},
+    };
     for (const std::string& code : propertyJobState.propertyCodes) {
-        if (code == "YM") {
-            loadOnce(kPoissonsRatioFile);
-            loadOnce(kYoungsModulusFile);
-        } else if (code == "BM") {
-            loadOnce(kBulkModulusFile);
-            loadOnce(kYoungsModulusFile);
-            loadOnce(kPoissonsRatioFile);
-        } else if (code == "SM") {
-            loadOnce(kYoungsModulusFile);
-            loadOnce(kPoissonsRatioFile);
-        } else if (code == "PR") {
-            loadOnce(kPoissonsRatioFile);
-        } else if (code == "TC") {
-            loadOnce(kThermalConductivityFile);
-        } else if (code == "TE") {
-            loadOnce(kMolarVolumeFile);
-        } else if (code == "YS" || code == "TS" || code == "H") {
-            loadOnce(kFlowStressFile);
-            loadOnce(kHallPetchFile);
-        } else if (code == "HP") {
-            loadOnce(kHallPetchFile);
-        } else if (code == "VISC") {
-            loadOnce(kViscosityFile);
-        } else if (code == "ST") {
-            loadOnce(kSurfaceTensionFile);
-        } else if (code != "D" && code != "MV") {
+        const Needs* needs = nullptr;
+        for (const Needs& n : kNeeds)
+            if (code == n.code) needs = &n;
+        if (!needs) {
             std::printf(" Property code: %s is not allowed!\n", code.c_str());
             std::fflush(stdout);
             std::exit(kExitDamaged);
         }
+        for (const char* file : needs->files)
+            loadOnce(file);
         loadOnce(kMolarVolumeFile);
     }
 }

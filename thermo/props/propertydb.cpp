@@ -193,13 +193,8 @@ bool parsePropertyStatements(char* text, std::size_t length, std::vector<std::st
 
 void readPropertyDatabase(const std::string& fileName, std::vector<std::string> allowed) {
     const std::string path = std::string(engineSettings.dataPath) + fileName;
-    DatabaseKey key{};
-    std::string keyError;
-    const bool haveKey = loadDatabaseKey(databaseKeyFile(), key, &keyError);
-    if (!haveKey) std::fprintf(stderr, "No database key: %s\n", keyError.c_str());
     PlainText plain;
-    const DecipheredFile file = readDecipheredFile(path, maxPropertyFileBytes, haveKey ? &key : nullptr, plain);
-    key.fill(0);
+    const DecipheredFile file = readWithInstallationKey(path, maxPropertyFileBytes, plain);
     if (file.status == ReadStatus::CannotOpen) {
         std::fprintf(stderr, "Checkpoint 1 : Could not open %s\n", path.c_str());
         std::exit(kExitMissingFile);

@@ -60,29 +60,28 @@ std::string carryMissingPhases(const Lines& in, CarryState& carry) {
             blockWp.push_back(lineKey(L));
             wpTable[lineKey(L)] = lineValueText(L);
         }
-        if (!mpDone && beginsWith(L, "WP[")) {
-            for (const auto& [key, value] : mpTable) {
-                if (contains(blockMp, key)) continue;
-                if (beginsWith(key, "MP[LIQUID"))
-                    carry.lastLiquidMole = 0.0;
+        // Before the block's first mass line its missing amounts, before its first site
+        // fraction its missing masses; the zero liquid lines once for the file.
+        const auto insertMissing = [&](const std::map<std::string, std::string>& table,
+                                       const std::vector<std::string>& block, const char* liquidPrefix,
+                                       double& lastLiquid, const std::string& liquidKey) {
+            for (const auto& [key, value] : table) {
+                if (contains(block, key)) continue;
+                if (beginsWith(key, liquidPrefix))
+                    lastLiquid = 0.0;
                 else
                     out += key + " = " + value + "\n";
             }
-            if (!contains(blockMp, kLiquidAmountKey) && mflZero && !zeroDone) out += kLiquidAmountKey + " = 0.000e+00\n";
+            const bool zero = !contains(block, liquidKey) && mflZero && !zeroDone;
+            if (zero) out += liquidKey + " = 0.000e+00\n";
+            return zero;
+        };
+        if (!mpDone && beginsWith(L, "WP[")) {
+            insertMissing(mpTable, blockMp, "MP[LIQUID", carry.lastLiquidMole, kLiquidAmountKey);
             mpDone = true;
         }
         if (!wpDone && beginsWith(L, "Y[")) {
-            for (const auto& [key, value] : wpTable) {
-                if (contains(blockWp, key)) continue;
-                if (beginsWith(key, "WP[LIQUID"))
-                    carry.lastLiquidMass = 0.0;
-                else
-                    out += key + " = " + value + "\n";
-            }
-            if (!contains(blockWp, kLiquidMassKey) && mflZero && !zeroDone) {
-                out += kLiquidMassKey + " = 0.000e+00\n";
-                zeroDone = true;
-            }
+            if (insertMissing(wpTable, blockWp, "WP[LIQUID", carry.lastLiquidMass, kLiquidMassKey)) zeroDone = true;
             wpDone = true;
         }
         out += L + "\n";

@@ -16,21 +16,11 @@ import shutil
 import subprocess
 import sys
 
+from runcheck import check, work_folders
+import runcheck
+
 driver, fixtures, keyfile, work = sys.argv[1:5]
-failures = 0
-
-
-def check(ok, what):
-    global failures
-    print(("ok   " if ok else "FAIL ") + what)
-    failures += 0 if ok else 1
-
-
-shutil.rmtree(work, ignore_errors=True)
-data = os.path.join(work, 'CUNI') + '/'
-result = os.path.join(work, 'result') + '/'
-os.makedirs(data + 'dbs/thermo')
-os.makedirs(result)
+data, result = work_folders(work, 'CUNI')
 os.makedirs(os.path.join(work, 'inits'))
 shutil.copy(os.path.join(fixtures, 'CUNI.db'), data + 'dbs/thermo/Al.db')
 env = dict(os.environ, TARNOVALIS_THERMO_CONFIG=keyfile)
@@ -93,4 +83,4 @@ run, dg = drive(6, 1500, 1600, 20)
 check('runTmxCalc -2' in run.stdout and 'needs a negative temperature step' in run.stderr,
       'a rising listing is refused: ' + run.stderr)
 
-sys.exit(1 if failures else 0)
+sys.exit(1 if runcheck.failures else 0)

@@ -9,6 +9,7 @@
 // Part of tn_thermo_bench (built, not run as a test). One thread.
 #include "thermo/api/calcrun.h"
 #include "thermo/api/settings.h"
+#include "thermo/calc/benchquiet.h"
 #include "thermo/db/elements.h"
 #include "thermo/props/job.h"
 
@@ -25,25 +26,9 @@
 
 namespace fs = std::filesystem;
 using namespace tn::thermo;
+using tn::thermo::testkit::QuietStdout;
 
 namespace {
-
-class QuietOutput {
-public:
-    QuietOutput() : saved_(::dup(1)) {
-        std::fflush(stdout);
-        std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
-        (void)quiet;
-    }
-    ~QuietOutput() {
-        std::fflush(stdout);
-        ::dup2(saved_, 1);
-        ::close(saved_);
-    }
-
-private:
-    int saved_;
-};
 
 // A data folder (its path carries the database's tag) and a result folder of the process.
 struct BenchFolders {
@@ -96,7 +81,7 @@ std::size_t tableLines() {
 
 void BM_PropertyJob(benchmark::State& state) {
     {
-        QuietOutput quiet;
+        QuietStdout quiet;
         if (wholeRun() != 0) {
             state.SkipWithError("the Scheil run failed");
             return;
@@ -105,7 +90,7 @@ void BM_PropertyJob(benchmark::State& state) {
     buildAtomicMassTable();
     const std::size_t lines = tableLines();
     for (auto _ : state) {
-        QuietOutput quiet;
+        QuietStdout quiet;
         benchmark::DoNotOptimize(runPropertyJob());
     }
     state.counters["table lines/s"] =
@@ -116,7 +101,7 @@ BENCHMARK(BM_PropertyJob)->Unit(benchmark::kMillisecond);
 
 void BM_WholeRunToPropertyTable(benchmark::State& state) {
     for (auto _ : state) {
-        QuietOutput quiet;
+        QuietStdout quiet;
         if (wholeRun() != 0) {
             state.SkipWithError("the run failed");
             return;

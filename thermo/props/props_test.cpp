@@ -1,6 +1,5 @@
 #include "thermo/api/settings.h"
-#include "thermo/db/cipher.h"
-#include "thermo/db/dbkey.h"
+#include "thermo/calc/enginerun.h"
 #include "thermo/props/evaluate.h"
 #include "thermo/props/jobstate.h"
 #include "thermo/props/mixing.h"
@@ -110,16 +109,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(root_); }
     void write(const std::string& name, const std::string& text, bool damage = false) {
-        DatabaseKey key{};
-        std::string error;
-        ASSERT_TRUE(loadDatabaseKey(databaseKeyFile(), key, &error)) << error;
-        DatabaseCipher cipher;
-        cipher.initCipher(key);
-        std::string out(text.size() + 16, '\0');
-        const long n = cipher.padEncipher(reinterpret_cast<const unsigned char*>(text.data()), long(text.size()),
-                                          reinterpret_cast<unsigned char*>(out.data()));
-        out.resize(std::size_t(n - (damage ? 3 : 0)));
-        std::ofstream(root_ / name, std::ios::binary).write(out.data(), std::streamsize(out.size()));
+        testkit::writeEnciphered(root_ / name, text, damage ? 3 : 0);
     }
     fs::path root_;
 };

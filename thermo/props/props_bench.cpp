@@ -1,7 +1,7 @@
 // Speed of the property stages beside the machine's limit measured in the same run:
-//   - the property job over the property input of a whole Scheil run of the Al-Fe fixture
-//     at 1 K steps (every code of the property input, all phases), in table lines per
-//     second;
+//   - the property job over the property input of a whole Scheil run of AlSi7Mg0.3 from the
+//     delivered aluminium data at 1 K steps (every code of the property input, all phases),
+//     in table lines per second;
 //   - a whole run in the driver's order, from the settings through the Scheil calculation,
 //     the property input and the job to zidoduzu.out, in seconds per run (the property
 //     databases are read by the first run of the process only, as in the client);
@@ -30,19 +30,12 @@ using tn::thermo::testkit::QuietStdout;
 
 namespace {
 
-// A data folder (its path carries the database's tag) and a result folder of the process.
+// The delivered data as the build leaves them in bin/, and a result folder of the process.
 struct BenchFolders {
     fs::path root = fs::temp_directory_path() / ("tn_props_bench_" + std::to_string(::getpid()));
-    std::string data = (root / "ALFE").string() + "/";
+    std::string data = std::string(TN_THERMO_DELIVERED_DATA) + "/";
     std::string result = (root / "result").string() + "/";
-    BenchFolders() {
-        fs::create_directories(root / "ALFE/dbs/thermo");
-        fs::create_directories(root / "result");
-        fs::copy_file(fs::path(TN_THERMO_FIXTURES) / "ALFE.db", root / "ALFE/dbs/thermo/Al.db",
-                      fs::copy_options::overwrite_existing);
-        fs::copy(fs::path(TN_THERMO_PROPS_FIXTURES), root / "ALFE",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
+    BenchFolders() { fs::create_directories(root / "result"); }
     ~BenchFolders() { fs::remove_all(root); }
 };
 
@@ -51,7 +44,7 @@ const BenchFolders& folders() {
     return f;
 }
 
-// The driver's order of calls for Al-1.5Fe (weight percent) from 973.15 K down by 1 K.
+// The driver's order of calls for AlSi7Mg0.3 (weight percent) from 973.15 K down by 1 K.
 int wholeRun() {
     const BenchFolders& f = folders();
     setDefaults();
@@ -64,10 +57,10 @@ int wholeRun() {
     setTemperatureBoundsInK(973.15, 573.15, -1.0);
     setScheilFractionLimit(0.01);
     setAllPhases();
-    const char* elements[] = {"Al", "Fe"};
-    const double amounts[] = {0.0, 1.5};
-    setElements(elements, 2);
-    setInputCompo(amounts, 2, 1);
+    const char* elements[] = {"Al", "Si", "Mg"};
+    const double amounts[] = {0.0, 7.0, 0.3};
+    setElements(elements, 3);
+    setInputCompo(amounts, 3, 1);
     return runTmxCalc();
 }
 

@@ -1,11 +1,15 @@
 #include "thermo/api/calcrun.h"
 
 #include "thermo/api/settings.h"
+#include "thermo/calc/postscheil.h"
 #include "thermo/calc/setup.h"
 #include "thermo/calc/stepping.h"
 #include "thermo/db/elements.h"
 #include "thermo/db/textparse.h"
 #include "thermo/db/thermodb.h"
+#include "thermo/props/job.h"
+#include "thermo/props/rewrite.h"
+#include "thermo/props/t0.h"
 
 #include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
@@ -23,19 +27,8 @@ namespace tn::thermo {
 
 int32_t progressPercent = 0;
 uint32_t progressStage = 0;
-std::vector<std::string> SolidStateSteps;
-bool stdoutFixedTwoDecimals = false;
 
 namespace {
-
-int stageNotBuilt(const char* what) {
-    std::fprintf(stderr, "tnthermo: the %s is not part of this build of the engine\n", what);
-    return 1;
-}
-
-int noFamilyPostProcessing() { return stageNotBuilt("family post-processing"); }
-int noPropertyInput(const char*, const char*, int) { return stageNotBuilt("property-input rewriting"); }
-int noPropertyJob() { return stageNotBuilt("property job"); }
 
 // The seven material types whose Scheil result is re-run in the solid state, and the family
 // name of their section in inits/solidstate.ini.
@@ -62,6 +55,17 @@ bool report(int32_t percent, uint32_t stage) {
 }
 
 std::string resultFile(const char* name) { return std::string(engineSettings.resultPath) + name; }
+
+// The files the property stages write: gone before a run starts, so that a stage that fails
+// can never leave the next one reading a file of an earlier run.
+void removePropertyStageFiles() {
+    static const char* const kFiles[] = {"scheil.outmec",  "zidoduzu.in0",   "zidoduzu.in1",   "zidoduzu.in2",
+                                         "zidoduzu.in",    "zidoduzu.out",   "modscheil.out",  "modscheil.out1",
+                                         "modscheil.out2", "modscheilb.out", "modscheil.out4", "modscheil.out5",
+                                         "scheil_out.mec", "summarya.out",   "summaryb.out"};
+    for (const char* name : kFiles)
+        std::remove(resultFile(name).c_str());
+}
 
 // scheil.out byte for byte into scheil.outmec; a missing source leaves the copy empty.
 int copyScheilResult() {
@@ -94,7 +98,10 @@ int copyScheilResult() {
 } // namespace
 
 CalcStages defaultCalcStages() {
-    return CalcStages{prepareEquilibrium, dispatchCalculation, noFamilyPostProcessing, noPropertyInput, noPropertyJob};
+    // The dispatcher reaches the T0 calculations through its seam, which the calculation
+    // stages of this build fill.
+    t0Calculation = calcT0AndDrivingForce;
+    return CalcStages{prepareEquilibrium, dispatchCalculation, postProcessScheil, writePropertyInput, runPropertyJob};
 }
 
 CalcStages calcStages = defaultCalcStages();
@@ -102,6 +109,7 @@ CalcStages calcStages = defaultCalcStages();
 int32_t runTmxCalc() {
     const EngineSettings& s = engineSettings;
     if (!s.databaseLoaded) return kRunNoDatabase;
+    removePropertyStageFiles();
     if (report(0, 0)) return 0;
     if (report(20, 1)) return 0;
     if (calcStages.equilibriumSetup() != 0) return kRunStageFailed;
@@ -139,115 +147,6 @@ int runPropertyStage() {
     std::printf("Total CPU_time = %s\n", text.c_str());
     std::fflush(stdout);
     return status;
-}
-
-void loadSolidStateSteps(const std::string& stepsFile, const std::string& family) {
-    SolidStateSteps.clear();
-    std::FILE* f = std::fopen(stepsFile.c_str(), "rb");
-    if (!f) {
-        std::fprintf(stderr, "Couldn't open %s\n", stepsFile.c_str());
-        return;
-    }
-    const std::string start = "[START-SolidState-" + family + "-suspend]";
-    const std::string end = "[END-SolidState-" + family + "-suspend]";
-    bool inside = false;
-    std::string line;
-    while (readTextLine(f, line)) {
-        const std::string_view text = trimView(line);
-        if (text == end) break;
-        if (inside) SolidStateSteps.emplace_back(text);
-        if (text == start) inside = true;
-    }
-    std::fclose(f);
-}
-
-int buildPropertyInputFromScheil(const std::string& scheil, const std::string& input) {
-    const EngineSettings& s = engineSettings;
-    const std::string source = resultFile(scheil.c_str());
-    std::printf("-->%s<--\n", source.c_str());
-    std::fflush(stdout);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(source.c_str(), "rb"), std::fclose);
-    if (!in) {
-        std::fputs("Couldn't open file summary.out\n", stderr);
-        std::exit(kExitMissingFile);
-    }
-    std::vector<std::string> phases;
-    std::vector<std::string> lines;
-    std::string line;
-    while (readTextLine(in.get(), line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        if (line.find("MP[") == std::string::npos || line.size() < 3) continue;
-        const std::size_t close = line.find(']', 3);
-        std::string name = line.substr(3, close == std::string::npos ? std::string::npos : close - 3);
-        name = name.substr(0, name.find(' '));
-        if (name.empty() || std::find(phases.begin(), phases.end(), name) != phases.end()) continue;
-        phases.push_back(name);
-        std::printf("Adding: %s\n", name.c_str());
-    }
-    const std::string target = resultFile(input.c_str());
-    tn::AtomicFile out(target);
-    std::string error;
-    if (!out.open(&error)) {
-        std::fprintf(stderr, "Couldn't create %s: %s\n", target.c_str(), error.c_str());
-        return 1;
-    }
-    std::string text = "Screen temperature unit = C\n"
-                       "Calculation type = 1\n"
-                       "Type = " +
-                       s.materialType +
-                       "\n"
-                       "Number of properties = 8\n"
-                       "Properties = PR YM BM SM TC D MV VISC\n"
-                       "Number of grain sizes = 1\n"
-                       "Grain sizes = -1.0\n"
-                       "Number of temperatures = 1\n"
-                       "Temperatures = -1.0\n"
-                       "Number of Phases = " +
-                       std::to_string(phases.size()) + "\nPhases =";
-    for (const std::string& p : phases)
-        text += " " + p;
-    text += "\n\n";
-    for (const std::string& l : lines)
-        text += l + "\n";
-    if (tn::Write(out.file(), text.data(), text.size()) != text.size() || !out.commit(&error)) {
-        std::fprintf(stderr, "Couldn't write %s: %s\n", target.c_str(), error.c_str());
-        return 1;
-    }
-    return 0;
-}
-
-std::string stringify(double x) {
-    std::ostringstream o;
-    o.imbue(std::locale::classic());
-    o.setf(std::ios::scientific, std::ios::floatfield);
-    o.precision(8);
-    if (!(o << x)) throw BadConversion("stringify(double)");
-    return o.str();
-}
-
-std::string upperNoBlanks(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == ' ') continue;
-        out += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-    }
-    return out;
-}
-
-double adjustPhaseFraction(double f, double r, std::string_view phase) {
-    double v = f;
-    if (std::fabs(r - 1.0) >= 1e-8) {
-        const double q = f / r;
-        v = f / (1.0 - (1.0 - r) * (q * q * q));
-    }
-    return phase == "LIQUID" ? 1.0 - v : v;
-}
-
-std::string lookupValue(const std::vector<std::pair<std::string, std::string>>& pairs, std::string_view key) {
-    for (const auto& [k, v] : pairs)
-        if (k == key) return v;
-    return {};
 }
 
 } // namespace tn::thermo

@@ -22,10 +22,12 @@
 //   2. A stage that fails ends the run at once (kRunStageFailed); files of earlier stages stay.
 //   3. Without a loaded database nothing is reported and nothing is written (-1).
 //
-// The stages themselves are entries of calcStages, so that the calculation, the family
-// post-processing and the property job plug in where the run expects them; a stage this
-// build does not have reports so and fails.
+// The stages themselves are entries of calcStages, so that tests can put stand-ins where the
+// run expects the calculation, the family post-processing and the property job.
 #pragma once
+
+#include "thermo/calc/propertyinput.h"
+#include "thermo/db/textlines.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -54,40 +56,9 @@ CalcStages defaultCalcStages();
 extern int32_t progressPercent;
 extern uint32_t progressStage;
 
-// Solid-state steps of the alloy family, read by the family post-processing.
-extern std::vector<std::string> SolidStateSteps;
-
-// Whether the property job has switched standard output to fixed notation with two
-// decimals (it has written a table line); the CPU time line follows that format.
-extern bool stdoutFixedTwoDecimals;
-
 int32_t runTmxCalc();
 // Atomic masses, the property job and "Total CPU_time = " with its processor seconds.
 int runPropertyStage();
-// Fills SolidStateSteps with the lines of the section "[START-SolidState-<family>-suspend]"
-// .. "[END-SolidState-<family>-suspend]" (trimmed, markers left out). A file that cannot be
-// opened prints "Couldn't open <path>" on standard error and leaves the list empty.
-void loadSolidStateSteps(const std::string& stepsFile, const std::string& family);
-// Writes resultPath + input: the property-input header naming the phases of the "MP[" lines
-// of resultPath + scheil, then the Scheil file's lines. A Scheil file that cannot be opened
-// ends the process with exit status 2 ("Couldn't open file summary.out" on standard
-// error); an input file that cannot be written returns non-zero with a message.
-int buildPropertyInputFromScheil(const std::string& scheil, const std::string& input);
-
-// Formatting a number failed.
-class BadConversion : public std::runtime_error {
-public:
-    explicit BadConversion(const std::string& s) : std::runtime_error(s) {}
-};
-
-// Scientific notation with 8 digits after the point, C locale ("1.23456789e+02").
-std::string stringify(double x);
-// Every blank removed, every other character upper-cased.
-std::string upperNoBlanks(std::string_view text);
-// f / (1 - (1 - r) (f / r)^3), or f when |r - 1| < 1e-8; 1 minus that for "LIQUID".
-double adjustPhaseFraction(double f, double r, std::string_view phase);
-// The value of the first pair whose key equals key; "" when none does.
-std::string lookupValue(const std::vector<std::pair<std::string, std::string>>& pairs, std::string_view key);
 // The processor time of this process in seconds.
 double processorSeconds();
 

@@ -147,16 +147,17 @@ TEST_F(CalcRun, CancellingAtStageTwoStopsBeforeTheCalculation) {
     EXPECT_FALSE(fs::exists(dir_ / "result/zidoduzu.in0"));
 }
 
-// A stage this build does not have says so and fails the run; so does one that fails.
+// A stage that fails ends the run (here the family post-processing of a Scheil result without
+// the matrix phase).
 TEST_F(CalcRun, AMissingOrFailingStageEndsTheRun) {
     calcStages = defaultCalcStages();
     calcStages.equilibriumSetup = setupStage;
     calcStages.calculate = calculateStage;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(run("Aluminium Alloy"), kRunStageFailed);
+    EXPECT_EQ(run("Cast Iron"), kRunStageFailed);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "tnthermo: the property-input rewriting is not part of this build of the engine\n");
-    EXPECT_EQ(gReports, (Reports{{0, 0}, {20, 1}, {40, 2}}));
+              "tnthermo: the Scheil result holds no composition of the matrix phase AUSTENITE\n");
+    EXPECT_EQ(gReports, (Reports{{0, 0}, {20, 1}, {40, 2}, {50, 3}}));
 
     calcStages = CalcStages{setupStage, calculateStage, familyStage, inputStage, [] { return 3; }};
     gReports.clear();

@@ -5,20 +5,24 @@
    C++ code or of the libraries linked into it.
 2. A driver linked against it runs the client's order of calls on an enciphered fixture:
    the setters' lines, the database read, the phase list, a whole Scheil calculation with its
-   step files, scheil.out and its copy scheil.outmec, the property input zidoduzu.in0;
-   runTmxCalc then stops at the first stage this build does not have and says so (-2).
+   step files, scheil.out and its copy scheil.outmec, the property input zidoduzu.in0 and
+   zidoduzu.in, and the property table zidoduzu.out from the property databases, which
+   props/table_check.py reads by the table's contract; runTmxCalc returns 0. A second run
+   writes the same table byte for byte. Without inits/phprop.ini the process ends with
+   status 2 and names the file.
 3. A database that cannot be opened ends the process with status 2 and "Could not open
    database" on stderr; a damaged one (a length that is no multiple of 16) with status 1 and
    "PROBLEM DECRYPTING! -7" on stdout; without a key file "PROBLEM DECRYPTING! -5".
 
 Usage: library_check.py <libtnthermo.so> <driver> <fixture folder> <key file> <work folder>
+                        <property data folder> <table_check.py>
 """
 import os
 import shutil
 import subprocess
 import sys
 
-library, driver, fixtures, keyfile, work = sys.argv[1:6]
+library, driver, fixtures, keyfile, work, property_data, table_check = sys.argv[1:8]
 EXPORTS = {
     'setDataPath', 'setResultPath', 'setProgressCallback', 'setMatType', 'setPearlitic',
     'setGraphiteType', 'setCalcType', 'setFastInterstitial', 'setPBSearchOff', 'setPBSearchOn',
@@ -48,6 +52,8 @@ result = os.path.join(work, 'result') + '/'
 os.makedirs(data + 'dbs/thermo')
 os.makedirs(result)
 shutil.copy(os.path.join(fixtures, 'ALFE.db'), data + 'dbs/thermo/Al.db')
+shutil.copytree(os.path.join(property_data, 'dbs/property'), data + 'dbs/property', dirs_exist_ok=True)
+shutil.copytree(os.path.join(property_data, 'inits'), data + 'inits', dirs_exist_ok=True)
 env = dict(os.environ, TARNOVALIS_THERMO_CONFIG=keyfile)
 
 
@@ -62,15 +68,27 @@ expected_start = (f'dataPath:{data}<---\nresultPath:{result}<---\n'
                   'LIQUID FCC_A1 BCC_A2\nprogress 0 0\nprogress 20 1\nprogress 40 2\n'
                   f'-->{result}fort.11<--\n-->{result}temp.out<--\n-->{result}pre_scheil.out<--\n'
                   f'-->{result}phase_bound.out<--\nWorking out start equilibrium......\n')
-check(run.returncode == 0 and run.stdout.startswith(expected_start) and run.stdout.endswith('runTmxCalc -2\n')
-      and 'Soldification complete......' in run.stdout,
-      'the client order runs a whole Scheil calculation up to the first missing stage:\n' + run.stdout[:2000])
-check(run.stderr == 'tnthermo: the property-input rewriting is not part of this build of the engine\n',
-      'the missing stage is named: ' + run.stderr)
+check(run.returncode == 0 and run.stdout.startswith(expected_start) and run.stdout.endswith('runTmxCalc 0\n')
+      and 'Soldification complete......' in run.stdout and 'Calculating properties at T(C)=' in run.stdout,
+      'the client order runs a whole Scheil calculation and the property job:\n' + run.stdout[:2000])
+check(run.stderr == '', 'nothing on standard error: ' + run.stderr)
 scheil = open(result + 'scheil.out', 'rb').read()
 check(scheil.count(b'[START]') > 100 and b'CpM = ' in scheil, 'scheil.out holds the blocks with heat capacities')
 check(open(result + 'scheil.outmec', 'rb').read() == scheil, 'scheil.outmec is a byte copy of scheil.out')
 check(os.path.getsize(result + 'zidoduzu.in0') > len(scheil), 'the property input holds the Scheil result')
+contract = subprocess.run([sys.executable, table_check, result + 'zidoduzu.out', result + 'scheil.out'],
+                          capture_output=True, text=True)
+check(contract.returncode == 0, 'the property table keeps its contract: ' + contract.stdout[-2000:])
+table = open(result + 'zidoduzu.out', 'rb').read()
+check(table.count(b'\n') > 100, 'a table line per block')
+check(drive(data).returncode == 0 and open(result + 'zidoduzu.out', 'rb').read() == table,
+      'a second run writes the same table')
+
+os.remove(data + 'inits/phprop.ini')
+run = drive(data)
+check(run.returncode == 2 and run.stderr == f'Couldn\'t open file {data}inits/phprop.ini\n'
+      and not os.path.exists(result + 'zidoduzu.out'),
+      f'without the phase translations the run ends with 2 and no table ({run.returncode}, {run.stderr!r})')
 
 run = drive(os.path.join(work, 'nowhere') + '/')
 check(run.returncode == 2 and run.stderr == 'Could not open database\n', f'a missing database ends with 2 '

@@ -10,6 +10,7 @@
 //     at least once.
 // Part of tn_thermo_bench (built, not run as a test). One thread.
 #include "thermo/api/settings.h"
+#include "thermo/calc/benchquiet.h"
 #include "thermo/calc/calcstate.h"
 #include "thermo/calc/setup.h"
 #include "thermo/calc/startpoint.h"
@@ -37,6 +38,7 @@
 namespace fs = std::filesystem;
 using namespace tn::thermo;
 using tn::thermo::testkit::setUpCalculation;
+using tn::thermo::testkit::QuietStdout;
 
 namespace {
 
@@ -48,25 +50,6 @@ bool loadFixture(const char* name) {
     return parseThermoDatabase(text.data(), text.size(), std::string("/bench/") + name + ".db", thermoTables, error,
                                console);
 }
-
-// Standard output to /dev/null while the engine's progress lines would interleave with the
-// benchmark's.
-class QuietStdout {
-public:
-    QuietStdout() : saved_(::dup(1)) {
-        std::fflush(stdout);
-        std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
-        (void)quiet;
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        ::dup2(saved_, 1);
-        ::close(saved_);
-    }
-
-private:
-    int saved_;
-};
 
 // One minimisation of the given calculation phases from their start points per iteration.
 void minimiseFromStart(benchmark::State& state, std::initializer_list<int> present, const double* x) {

@@ -178,7 +178,7 @@ TEST(StepFiles, TheFileSetOfEachCalculationType) {
         {3, "#I STEP TYPE = SCHEIL-GULLIVER", false, true, true, 0},
         {4, "#I STEP TYPE = RANDOM", true, false, false, 0},
         {5, "#I STEP TYPE = NONE", true, false, false, 0},
-        {8, nullptr, true, false, false, 1},
+        {6, nullptr, true, false, true, 0}, // T0: its results go to temp/dg.out
         {11, "#I STEP TYPE = TEMPERATURE", true, false, true, 0},
     };
     for (const Case& c : cases) {

@@ -39,6 +39,20 @@ inline std::string readFile(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The text enciphered with the installation's key as the data tool does; cut short by damage
+// bytes (a file that fails to decipher).
+inline void writeEnciphered(const fs::path& file, const std::string& text, std::size_t damage = 0) {
+    DatabaseKey key{};
+    std::string error;
+    ASSERT_TRUE(loadDatabaseKey(databaseKeyFile(), key, &error)) << error;
+    DatabaseCipher cipher;
+    cipher.initCipher(key);
+    std::string enciphered(text.size() + 16, '\0');
+    const long n = cipher.padEncipher(reinterpret_cast<const unsigned char*>(text.data()), long(text.size()),
+                                      reinterpret_cast<unsigned char*>(enciphered.data()));
+    std::ofstream(file, std::ios::binary).write(enciphered.data(), std::streamsize(std::size_t(n) - damage));
+}
+
 // A data and a result folder of their own per run.
 class EngineRun {
 public:
@@ -54,15 +68,7 @@ public:
     void installDatabase(const std::string& tag, const std::string& text) {
         const fs::path data = root_ / tag / "dbs/thermo";
         fs::create_directories(data);
-        DatabaseKey key{};
-        std::string error;
-        ASSERT_TRUE(loadDatabaseKey(databaseKeyFile(), key, &error)) << error;
-        DatabaseCipher cipher;
-        cipher.initCipher(key);
-        std::string enciphered(text.size() + 16, '\0');
-        const long n = cipher.padEncipher(reinterpret_cast<const unsigned char*>(text.data()), long(text.size()),
-                                          reinterpret_cast<unsigned char*>(enciphered.data()));
-        std::ofstream(data / "Al.db", std::ios::binary).write(enciphered.data(), n);
+        writeEnciphered(data / "Al.db", text);
     }
 
     // Sets up and reads the database (a fixture unless installDatabase gave one); stdout of

@@ -19,7 +19,9 @@ a separate process (the client driver over libtnthermo.so), and only its result 
 4. Consistency of the engine's own numbers: HM = -T^2 d(GM/T)/dT by central differences of GM,
    HM = sum over the phases of MP x H, CpM = dHM/dT.
 
-Usage: independent_check.py <tn_thermo_driver> <fixture folder> <key file> <work folder>
+Usage: independent_check.py <tn_thermo_driver> <fixture folder> <key file> <work folder> <property data>
+
+The property data (property databases and inits/) let a Scheil run go on to its property table.
 """
 import math
 import os
@@ -29,7 +31,7 @@ import sys
 
 from scipy.optimize import brentq
 
-driver, fixtures, keyfile, work = sys.argv[1:5]
+driver, fixtures, keyfile, work, property_data = sys.argv[1:6]
 R = 8.31451
 failures = []
 measured = []
@@ -49,6 +51,7 @@ def run(database, name, options, composition):
     os.makedirs(data + 'dbs/thermo')
     os.makedirs(result)
     shutil.copy(os.path.join(fixtures, database + '.db'), data + 'dbs/thermo/Al.db')
+    shutil.copytree(property_data, data, dirs_exist_ok=True)
     args = [driver, data, result, 'Aluminium Alloy'] + [f'{k}={v}' for k, v in options.items()]
     for element, amount in composition:
         args += [element, str(amount)]

@@ -5,6 +5,7 @@
 
 #include <openssl/crypto.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -64,6 +65,16 @@ bool loadDatabaseKey(const std::filesystem::path& file, DatabaseKey& key, std::s
     key = value;
     OPENSSL_cleanse(value.data(), value.size());
     return true;
+}
+
+DecipheredFile readWithInstallationKey(const std::filesystem::path& file, std::size_t maxBytes, PlainText& out) {
+    DatabaseKey key{};
+    std::string keyError;
+    const bool haveKey = loadDatabaseKey(databaseKeyFile(), key, &keyError);
+    if (!haveKey) std::fprintf(stderr, "No database key: %s\n", keyError.c_str());
+    const DecipheredFile result = readDecipheredFile(file, maxBytes, haveKey ? &key : nullptr, out);
+    key.fill(0);
+    return result;
 }
 
 } // namespace tn::thermo

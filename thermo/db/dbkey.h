@@ -23,4 +23,8 @@ std::filesystem::path databaseKeyFile();
 // file cannot be read, a line is malformed or the key is not 64 hex digits.
 bool loadDatabaseKey(const std::filesystem::path& file, DatabaseKey& key, std::string* error);
 
+// readDecipheredFile with the installation's key. Without a key (a message on standard error)
+// the cipher stays uninitialised and the decipher fails with -5; the key is wiped afterwards.
+DecipheredFile readWithInstallationKey(const std::filesystem::path& file, std::size_t maxBytes, PlainText& out);
+
 } // namespace tn::thermo

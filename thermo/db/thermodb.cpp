@@ -374,14 +374,8 @@ bool parseThermoDatabase(char* text, std::size_t length, std::string_view path, 
 }
 
 bool readThermoDatabaseFile(const char* path, ThermoTables& tables, DatabaseError& error) {
-    DatabaseKey key{};
-    std::string keyError;
-    const bool haveKey = loadDatabaseKey(databaseKeyFile(), key, &keyError);
-    // Without a key the cipher stays uninitialised and the decipher fails with -5.
-    if (!haveKey) std::fprintf(stderr, "No database key: %s\n", keyError.c_str());
     PlainText plain;
-    const DecipheredFile file = readDecipheredFile(path, maxDatabaseBytes, haveKey ? &key : nullptr, plain);
-    key.fill(0);
+    const DecipheredFile file = readWithInstallationKey(path, maxDatabaseBytes, plain);
     if (file.status == ReadStatus::CannotOpen) {
         error.exitCode = kExitMissingFile;
         error.toStderr = true;

@@ -1,7 +1,8 @@
 // A script of commands that drives the running program by control and command ids, for the
 // tests that start it as a process. Active only when TN_UI_SCRIPT names a script file; what
 // it sees goes to the file TN_UI_SCRIPT_LOG names (else stdout). One command a line, run in
-// order on the event loop, each on the dialog on top (the active modal dialog):
+// order on the event loop, each on the dialog on top (the active modal dialog), or, while no
+// modal dialog is open, on the main window (its controls found by their numbered names):
 //
 //   wait <title>               until the dialog on top has this title
 //   waitenabled <id>           until control <id> is enabled
@@ -16,8 +17,17 @@
 //   state <id>                 logs "state <id> enabled=E checked=C text=T"
 //   rows <id>                  logs "row <i> checked=C <cell 0> | <cell 1>" per row
 //   title                      logs "title <title>"
-//   grab <file>                saves the dialog's picture as PNG
+//   grab <file>                saves the dialog's (main window's) picture as PNG
 //   sleep <ms>
+//   command <id>               sends command <id> to the main window's command route
+//   cells <id>                 logs "cells <i> checked=C <cell 0> | <cell 1> | ..." per row
+//   geometry <id>              logs "geometry <id> <x> <y> <w> <h>" of the control, in the
+//                              coordinates of the dialog or main window (as grab pictures it)
+//   visible <id>               logs "visible <id> 0|1"
+//   tab <id> <index>           selects a tab of a tab strip or tab widget
+//   resize <w> <h>             resizes the main window
+//   drop <path> [<path> ...]   drops files on the main window as a file manager does
+//   end                        closes the main window (the program ends as closing it does)
 // Every message box is logged as "message <text>" and answered from the queue (else its
 // default button). A wait longer than 30 s logs "timeout <command>" and ends the program
 // with exit status 3.
@@ -34,9 +44,13 @@
 #include <string>
 #include <vector>
 
-namespace tn::mailer {
+class QWidget;
 
-class UiScript : public QObject, public tn::ui::MessageService {
+namespace tn::ui {
+
+class ListCtrl;
+
+class UiScript : public QObject, public MessageService {
 public:
     UiScript();
     ~UiScript() override;
@@ -44,12 +58,15 @@ public:
     void Start();
     bool Active() const { return active_; }
 
-    int Show(const tn::ui::MessageRequest& request) override;
+    int Show(const MessageRequest& request) override;
     void Beep() override {}
 
 private:
     void Tick();
     bool Run(const std::string& line); // false: not yet (a wait)
+    bool RunOnMain(const std::string& command, const std::string& rest, const std::string& line);
+    void LogCells(ListCtrl* list);
+    void LogGeometry(int id, QWidget* control, QWidget* window);
     void Log(const std::string& line);
 
     std::vector<std::string> lines_;
@@ -62,4 +79,4 @@ private:
     bool active_ = false;
 };
 
-} // namespace tn::mailer
+} // namespace tn::ui

@@ -8,7 +8,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMimeData>
 #include <QTabBar>
 #include <QTabWidget>
@@ -241,6 +243,8 @@ void UiScript::LogGeometry(int id, QWidget* control, QWidget* window) {
 bool UiScript::RunOnMain(const std::string& command, const std::string& rest, const std::string& line) {
     QWidget* main = MainTarget();
     if (!main) return false; // not up yet, or a modal window that is not a dialog
+    // The window a user drives is the active one (its workspace then has a current window).
+    if (!main->isActiveWindow()) main->activateWindow();
     std::istringstream args(rest);
     if (command == "title") {
         Log("title " + main->windowTitle().toStdString());
@@ -314,6 +318,23 @@ bool UiScript::RunOnMain(const std::string& command, const std::string& rest, co
             bar->setCurrentIndex(index);
     } else if (command == "cells" && list) {
         LogCells(list);
+    } else if (command == "cellrect" && list) {
+        int row = 0, column = 0;
+        args >> row >> column;
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        const QRect r = item ? list->visualItemRect(item) : QRect();
+        const int x = list->header()->sectionViewportPosition(column);
+        const QPoint at = list->viewport()->mapTo(main, QPoint(x, r.top()));
+        Log("cellrect " + std::to_string(id) + " " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " " +
+            std::to_string(list->header()->sectionSize(column)) + " " + std::to_string(r.height()));
+    } else if (auto* plain = qobject_cast<QListWidget*>(control); plain && command == "items") {
+        for (int row = 0; row < plain->count(); ++row)
+            Log("item " + std::to_string(row) + " " + OneLine(plain->item(row)->text()));
+    } else if (plain && command == "clickitem") {
+        int row = 0;
+        args >> row;
+        if (QListWidgetItem* item = plain->item(row))
+            QMetaObject::invokeMethod(plain, [plain, item] { emit plain->itemClicked(item); }, Qt::QueuedConnection);
     } else if (command == "select" && list) {
         int row = 0;
         args >> row;

@@ -24,7 +24,11 @@
 //   geometry <id>              logs "geometry <id> <x> <y> <w> <h>" of the control, in the
 //                              coordinates of the dialog or main window (as grab pictures it)
 //   visible <id>               logs "visible <id> 0|1"
+//   cellrect <id> <row> <col>  logs "cellrect <id> <x> <y> <w> <h>" of a list cell, in the
+//                              main window's coordinates
 //   tab <id> <index>           selects a tab of a tab strip or tab widget
+//   items <id>                 logs "item <i> <text>" per item of a plain list
+//   clickitem <id> <row>       clicks an item of a plain list
 //   resize <w> <h>             resizes the main window
 //   drop <path> [<path> ...]   drops files on the main window as a file manager does
 //   end                        closes the main window (the program ends as closing it does)

@@ -1,0 +1,105 @@
+#include "setup/app/geomdoc.h"
+
+#include "platform/ui/messagebox.h"
+#include "setup/app/menus.h"
+#include "setup/model/entity/entitypool.h"
+#include "setup/mesh/orthomesh.h"
+#include "setup/model/values/preference.h"
+
+#include <atomic>
+#include <filesystem>
+
+namespace tn::setup {
+
+namespace {
+
+std::atomic<bool> g_workerBusy{false};
+
+} // namespace
+
+GeomDocHooks& DocumentHooks() {
+    static GeomDocHooks hooks;
+    return hooks;
+}
+
+// The document's messages go to the user (or, without one, to the log); a change of the
+// model refreshes the views and the panes.
+class CGeomDocument::Services : public DocServices {
+public:
+    explicit Services(CGeomDocument* owner) : owner_(owner) {}
+    int MessageBox(const std::string& text, int buttons) override {
+        const unsigned type = buttons == DOC_MB_YESNO         ? tn::ui::MB_YESNO | tn::ui::MB_ICONQUESTION
+                              : buttons == DOC_MB_YESNOCANCEL ? tn::ui::MB_YESNOCANCEL | tn::ui::MB_ICONQUESTION
+                                                              : tn::ui::MB_OK | tn::ui::MB_ICONINFORMATION;
+        return tn::ui::AfxMessageBox(QString::fromStdString(text), type);
+    }
+    void AddRecentFile(const std::filesystem::path& path) override {
+        if (DocumentHooks().addRecentFile) DocumentHooks().addRecentFile(path.string());
+    }
+    void RemoveRecentFile(const std::filesystem::path& path) override {
+        if (DocumentHooks().removeRecentFile) DocumentHooks().removeRecentFile(path.string());
+    }
+    void RefreshAfterModelChange(int) override {
+        ++refreshCount;
+        owner_->UpdateAllViews(nullptr);
+        if (DocumentHooks().modelChanged) DocumentHooks().modelChanged(owner_);
+    }
+
+private:
+    CGeomDocument* owner_;
+};
+
+CGeomDocument::CGeomDocument()
+    : services_(std::make_unique<Services>(this)), doc_(std::make_unique<CTQGeomDoc>(services_.get())) {
+    doc_->settings = DocumentHooks().settings;
+    doc_->unitSystem = CPreference::Instance().unit().getUnitSystem();
+    RegisterCommands();
+}
+
+CGeomDocument::~CGeomDocument() {
+    if (DocumentHooks().going) DocumentHooks().going(this);
+}
+
+bool CGeomDocument::WorkerBusy() {
+    return g_workerBusy.load(std::memory_order_acquire);
+}
+
+void CGeomDocument::SetWorkerBusy(bool busy) {
+    g_workerBusy.store(busy, std::memory_order_release);
+}
+
+bool CGeomDocument::OnNewDocument() {
+    // A new project is always of the compressed format.
+    doc_->m_bCompressed = 1;
+    return true;
+}
+
+bool CGeomDocument::OnOpenDocument(const std::string& path) {
+    if (!doc_->OnOpenDocument(path)) return false;
+    SetTitle(QString::fromStdString(std::filesystem::path(path).filename().string()));
+    return true;
+}
+
+void CGeomDocument::OnCloseDocument() {
+    if (DocumentHooks().going) DocumentHooks().going(this);
+    CDocument::OnCloseDocument();
+}
+
+void CGeomDocument::RegisterCommands() {
+    OnCommand(ID_RUN, [this] { doc_->Run(); });
+    OnUpdate(ID_RUN, [this](tn::ui::CCmdUI& ui) {
+        ui.Enable(doc_->mesh() != nullptr && (doc_->model.setupFlags & SETUP_COMPLETE) != 0);
+    });
+    OnCommand(ID_FILE_SAVE, [this] {
+        if (!doc_->GetPathName().empty() && doc_->SaveProject(doc_->GetPathName())) SetModifiedFlag(false);
+    });
+    OnUpdate(ID_FILE_SAVE, [this](tn::ui::CCmdUI& ui) { ui.Enable(!doc_->entityPool().entities.empty()); });
+    OnCommand(ID_UNDO_MESHING, [this] {
+        doc_->deleteMesh();
+        doc_->updateAfterModelChange(0);
+        SetModifiedFlag(true);
+    });
+    OnUpdate(ID_UNDO_MESHING, [this](tn::ui::CCmdUI& ui) { ui.Enable(doc_->mesh() != nullptr); });
+}
+
+} // namespace tn::setup

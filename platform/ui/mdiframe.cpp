@@ -251,7 +251,14 @@ void CMDIFrameWnd::SetCommandIcon(int id, const QIcon& icon) {
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const {
     // The current window stays current while the main window is not the active one.
-    return qobject_cast<CMDIChildWnd*>(mdi_->currentSubWindow());
+    if (auto* c = qobject_cast<CMDIChildWnd*>(mdi_->currentSubWindow())) return c;
+    // A window made before the frame was first shown (the project of the command line) thinks
+    // itself active while the workspace has none: the one activated last is the current one,
+    // or no command would reach a project's document.
+    const QList<QMdiSubWindow*> order = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if (auto* c = qobject_cast<CMDIChildWnd*>(*it); c && !c->isHidden()) return c;
+    return nullptr;
 }
 
 std::vector<CMDIChildWnd*> CMDIFrameWnd::ChildFrames() const {

@@ -140,6 +140,20 @@ TEST_F(FrameFixture, UpdateRulesDecideAndUnhandledCommandsAreGrey) {
     EXPECT_TRUE(state.check_ && *state.check_ == 1);
 }
 
+// A project opened before the frame is first shown (from the command line) is the current
+// window once the frame is up: its view takes the commands.
+TEST_F(FrameFixture, WindowMadeBeforeTheFrameIsShownTakesCommands) {
+    frame.hide();
+    ASSERT_NE(tmpl->OpenDocumentFile(nullptr), nullptr);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QApplication::processEvents();
+    ASSERT_NE(frame.MDIGetActive(), nullptr);
+    EXPECT_TRUE(frame.SendCommand(ID_VIEW_CMD));
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"view"}));
+}
+
 TEST_F(FrameFixture, MenuFollowsTheActiveChildAndAcceleratorsRunCommands) {
     EXPECT_EQ(frame.CurrentMenu(), 1);
     ASSERT_NE(tmpl->OpenDocumentFile(nullptr), nullptr);

@@ -273,7 +273,11 @@ bool UiScript::RunOnMain(const std::string& command, const std::string& rest, co
         QMetaObject::invokeMethod(
             main,
             [main, mime] {
-                QDropEvent drop(QPointF(main->rect().center()), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+                // As a file manager's drag: the drop goes to the widget that took the drag's entry.
+                const QPoint at = main->rect().center();
+                QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(main, &enter);
+                QDropEvent drop(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
                 QCoreApplication::sendEvent(main, &drop);
                 delete mime;
             },
@@ -289,7 +293,12 @@ bool UiScript::RunOnMain(const std::string& command, const std::string& rest, co
             return true;
         }
         // Queued: the command may open a modal window, which the next commands then drive.
-        QMetaObject::invokeMethod(frame, [frame, id] { frame->SendCommand(id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            frame,
+            [this, frame, id] {
+                if (!frame->SendCommand(id)) Log("command " + std::to_string(id) + " refused");
+            },
+            Qt::QueuedConnection);
         return true;
     }
     QWidget* control = MainControl(main, id);

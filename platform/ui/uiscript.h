@@ -19,7 +19,8 @@
 //   title                      logs "title <title>"
 //   grab <file>                saves the dialog's (main window's) picture as PNG
 //   sleep <ms>
-//   command <id>               sends command <id> to the main window's command route
+//   command <id>               sends command <id> to the main window's command route; logs
+//                              "command <id> refused" when it is disabled or nobody handles it
 //   cells <id>                 logs "cells <i> checked=C <cell 0> | <cell 1> | ..." per row
 //   geometry <id>              logs "geometry <id> <x> <y> <w> <h>" of the control, in the
 //                              coordinates of the dialog or main window (as grab pictures it)

@@ -27,7 +27,6 @@ CChildFrame::~CChildFrame() {
 
 QWidget* CChildFrame::OnCreateClient(tn::ui::CView* view) {
     splitter_ = new QSplitter(Qt::Vertical);
-    splitter_->setObjectName("59648"); // the splitter's first pane id, 0xE900
     splitter_->setChildrenCollapsible(false);
     panes_ = {{view}};
     activeRow_ = activeColumn_ = 0;
@@ -119,10 +118,13 @@ void CChildFrame::Rebuild() {
     std::vector<QSplitter*> old;
     for (int i = 0; i < splitter_->count(); ++i)
         if (auto* s = qobject_cast<QSplitter*>(splitter_->widget(i))) old.push_back(s);
-    for (const auto& row : panes_) {
+    for (size_t r = 0; r < panes_.size(); ++r) {
+        const auto& row = panes_[r];
         auto* rowSplitter = new QSplitter(Qt::Horizontal);
         rowSplitter->setChildrenCollapsible(false);
-        for (tn::ui::CView* v : row) {
+        for (size_t c = 0; c < row.size(); ++c) {
+            tn::ui::CView* v = row[c];
+            v->setObjectName(QString::number(PaneId(int(r), int(c))));
             rowSplitter->addWidget(v);
             v->show();
         }
@@ -135,17 +137,25 @@ void CChildFrame::Rebuild() {
     SetActiveView(panes_[size_t(activeRow_)][size_t(activeColumn_)]);
 }
 
+bool CChildFrame::IsCurrent() const {
+    return !g_pMainFrame || g_pMainFrame->MDIGetActive() == this;
+}
+
 void CChildFrame::showEvent(QShowEvent* event) {
     CMDIChildWnd::showEvent(event);
-    if (!isMaximized()) QTimer::singleShot(0, this, [this] { showMaximized(); });
+    if (!isMaximized()) QTimer::singleShot(0, this, [this] {
+            if (!isMaximized() && IsCurrent()) showMaximized();
+        });
 }
 
 void CChildFrame::changeEvent(QEvent* event) {
     CMDIChildWnd::changeEvent(event);
     // A project window is always shown maximised, also when restored through the Window menu.
+    // Only the current one: the workspace restores the window it leaves, and maximising that
+    // one again would make it current again, and the two would take turns without end.
     if (event->type() == QEvent::WindowStateChange && isVisible() && !isMaximized() && !isMinimized())
         QTimer::singleShot(0, this, [this] {
-            if (!isMaximized()) showMaximized();
+            if (!isMaximized() && IsCurrent()) showMaximized();
         });
 }
 

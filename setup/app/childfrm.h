@@ -29,6 +29,8 @@ public:
     int GetRowCount() const { return int(panes_.size()); }
     int GetColumnCount() const { return panes_.empty() ? 0 : int(panes_[0].size()); }
     tn::ui::CView* GetPane(int row, int column) const;
+    // A pane's control id: the first pane's id (0xE900) plus 16 a row and one a column.
+    static constexpr int PaneId(int row, int column) { return 0xE900 + row * 16 + column; }
     // Makes the pane showing `view` the active one (its view takes the commands).
     void SetActivePane(tn::ui::CView* view);
     int ActiveRow() const { return activeRow_; }
@@ -39,6 +41,7 @@ public:
     void OnSplit1();
 
 protected:
+    bool IsCurrent() const;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -36,6 +36,25 @@ def stub(path, record):
     os.chmod(path, 0o755)
 
 
+def cube_stl(path, x0):
+    """A unit cube at x0 as ASCII STL."""
+    v = [(x0 + dx, dy, dz) for dx in (0, 1) for dy in (0, 1) for dz in (0, 1)]
+    faces = [(0, 1, 3), (0, 3, 2), (4, 6, 7), (4, 7, 5), (0, 4, 5), (0, 5, 1),
+             (2, 3, 7), (2, 7, 6), (0, 2, 6), (0, 6, 4), (1, 5, 7), (1, 7, 3)]
+    with open(path, "w") as f:
+        f.write("solid c\n")
+        for tri in faces:
+            f.write(" facet normal 0 0 0\n  outer loop\n")
+            for i in tri:
+                f.write("   vertex %g %g %g\n" % v[i])
+            f.write("  endloop\n endfacet\n")
+        f.write("endsolid c\n")
+
+
+def entity_names(log):
+    return [l.split(" | ")[2] for l in log if l.startswith("cells ") and l.count(" | ") == 11]
+
+
 class Tnsetup(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="tn_tnsetup_")
@@ -64,7 +83,10 @@ class Tnsetup(unittest.TestCase):
         e.update(env or {})
         r = subprocess.run([os.path.join(self.bin, "tnsetup")] + args, env=e, timeout=timeout,
                            capture_output=True, text=True)
-        lines = open(log).read().splitlines() if os.path.exists(log) else []
+        lines = []
+        if os.path.exists(log):
+            with open(log) as f:
+                lines = f.read().splitlines()
         return r.returncode, lines
 
     def settings(self):
@@ -197,6 +219,52 @@ class Tnsetup(unittest.TestCase):
                                          env={"LANG": lang, "LC_ALL": lang})
             self.assertEqual(code, 0)
             self.assertIn("message No help file was found. Install Tarnovalis again.", log)
+
+    def test_splitter_panes_and_the_switch_bar_run(self):
+        gscx = os.path.join(self.project, "demo.gscx")
+        # Pane ids: 0xE900 + 16 a row + 1 a column.
+        panes = [59648, 59649, 59664, 59665]
+        script = ["sleep 300"]
+        for command in (32846, 32847, 32848):  # "4", "2", "1"
+            script += ["command %d" % command, "sleep 150"] + ["visible %d" % p for p in panes]
+        # The launch folder's "Run" item sends 32934: the solver starts on the project.
+        script += ["items 594314", "clickitem 594314 2", "sleep 500", "end"]
+        code, log = self.run_program([gscx, "-ignore_update"], script)
+        self.assertEqual(code, 0, log)
+        visible = [int(l.split()[2]) for l in log if l.startswith("visible ")]
+        self.assertEqual(visible, [1, 1, 1, 1, 1, 1, 0, 0, 1, 0, 0, 0], log)
+        self.assertIn("item 2 Run", log)
+        for _ in range(50):
+            if os.path.exists(self.solverArgs) and open(self.solverArgs).read():
+                break
+            subprocess.run(["sleep", "0.1"])
+        self.assertIn("demo", open(self.solverArgs).read())
+
+    def test_file_drops(self):
+        a, b = os.path.join(self.dir, "a.stl"), os.path.join(self.dir, "b.stl")
+        cube_stl(a, 0)
+        cube_stl(b, 2)
+        gscx = os.path.join(self.project, "demo.gscx")
+        # Two STL files on the new project: two entities in drop order.
+        code, log = self.run_program(["-ignore_update"], ["sleep 300", "drop %s %s" % (a, b), "sleep 300",
+                                                          "cells 111", "end"])
+        self.assertEqual(code, 0, log)
+        self.assertEqual(entity_names(log), ["a", "b"])
+        # An STL with a project file: the project opens, the STL is not imported.
+        mesh = tnresults.read_mesh(os.path.join(self.project, "demo.mshx"))
+        demo_names = sorted(e["name"] for e in mesh["entities"].values())
+        # Twice, apart: the project stays the current window (the new one does not take turns
+        # with it).
+        code, log = self.run_program(["-ignore_update"], ["sleep 300", "drop %s %s" % (a, gscx), "sleep 500",
+                                                          "cells 111", "sleep 250", "cells 111", "end"])
+        self.assertEqual(code, 0, log)
+        self.assertEqual(sorted(entity_names(log)), sorted(demo_names * 2))
+        # STL files on a meshed project: it takes no new geometry.
+        code, log = self.run_program([gscx, "-ignore_update"], ["sleep 300", "drop %s %s" % (a, b), "sleep 300",
+                                                               "cells 111", "end"])
+        self.assertEqual(code, 0, log)
+        self.assertEqual(sorted(entity_names(log)), demo_names)
+
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1])

@@ -1,7 +1,9 @@
 #include "setup/app/geomdoc.h"
 
 #include "platform/ui/messagebox.h"
+#include "platform/ui/ownermsg.h"
 #include "setup/app/menus.h"
+#include "setup/app/progressdlg.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/mesh/orthomesh.h"
 #include "setup/model/values/preference.h"
@@ -38,6 +40,14 @@ public:
     }
     void RemoveRecentFile(const std::filesystem::path& path) override {
         if (DocumentHooks().removeRecentFile) DocumentHooks().removeRecentFile(path.string());
+    }
+    // A long read shows the progress dialog over the main window.
+    int RunWithProgress(const std::function<unsigned(IProgressDlg*)>& worker, bool shortWork) override {
+        if (shortWork || !tn::ui::MainWindow()) return DocServices::RunWithProgress(worker, shortWork);
+        CProgressDlg* self = nullptr;
+        CProgressDlg dlg([&worker, &self](void*) { return worker(self); }, nullptr, tn::ui::MainWindow());
+        self = &dlg;
+        return dlg.DoModal();
     }
     void RefreshAfterModelChange(int) override {
         ++refreshCount;

@@ -266,5 +266,32 @@ class Tnsetup(unittest.TestCase):
         self.assertEqual(sorted(entity_names(log)), demo_names)
 
 
+    def test_property_lists_in_every_unit_system(self):
+        gscx = os.path.join(self.project, "demo.gscx")
+        weights, gates = {}, {}
+        for system in (0, 1, 2):  # MKS, CGS, BTU
+            folder = os.path.join(self.config, "Tarnovalis")
+            os.makedirs(folder, exist_ok=True)
+            with open(os.path.join(folder, "tnsetup.xml"), "w") as f:
+                f.write('<?xml version="1.0"?>\n<TarnovalisSettings version="1">\n<key name="Preference">'
+                        '<value name="Unit_System" type="dword">%d</value></key>\n</TarnovalisSettings>\n' % system)
+            code, log = self.run_program([gscx, "-ignore_update"], ["sleep 300", "cells 111", "cells 119", "cells 120", "cells 397", "end"])
+            self.assertEqual(code, 0, log)
+            rows = {r[2]: r for r in (l.split(" | ") for l in log if l.startswith("cells ") and l.count(" | ") == 11)}
+            weights[system] = float(rows["Plate"][8])
+            gates[system] = [l for l in log if "Velocity:" in l][0].split(" | ")
+        # The plate's weight: kg, g, lb.
+        self.assertAlmostEqual(weights[1], weights[0] * 1000, delta=weights[1] * 1e-3)
+        self.assertAlmostEqual(weights[2], weights[0] / 0.45359237, delta=weights[2] * 1e-3)
+        # The top gate: its velocity and temperature in each system's units.
+        velocity = {k: g[3] for k, g in gates.items()}
+        temperature = {k: g[4] for k, g in gates.items()}
+        self.assertEqual(velocity[0], "Velocity:0.5m/s")
+        self.assertEqual(velocity[1], "Velocity:50cm/s")
+        self.assertTrue(velocity[2].startswith("Velocity:1.640") and velocity[2].endswith("ft/s"), velocity[2])
+        self.assertEqual(temperature[0], "Temperature:700C")
+        self.assertEqual(temperature[2], "Temperature:1292F")
+
+
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1])

@@ -100,6 +100,19 @@ void CGeomDocument::RegisterCommands() {
     OnUpdate(ID_RUN, [this](tn::ui::CCmdUI& ui) {
         ui.Enable(doc_->mesh() != nullptr && (doc_->model.setupFlags & SETUP_COMPLETE) != 0);
     });
+    // Close asks first when the project has unsaved changes (Yes saves, Cancel keeps it open).
+    OnCommand(ID_FILE_CLOSE, [this] {
+        if (IsModified()) {
+            const int answer = tn::ui::AfxMessageBox(QString("Save changes to %1?").arg(GetTitle()),
+                                                     tn::ui::MB_YESNOCANCEL | tn::ui::MB_ICONQUESTION);
+            if (answer == tn::ui::IDCANCEL) return;
+            if (answer == tn::ui::IDYES) {
+                if (doc_->GetPathName().empty() || !doc_->SaveProject(doc_->GetPathName())) return;
+                SetModifiedFlag(false);
+            }
+        }
+        OnCloseDocument();
+    });
     OnCommand(ID_FILE_SAVE, [this] {
         if (!doc_->GetPathName().empty() && doc_->SaveProject(doc_->GetPathName())) SetModifiedFlag(false);
     });

@@ -266,6 +266,33 @@ class Tnsetup(unittest.TestCase):
         self.assertEqual(sorted(entity_names(log)), demo_names)
 
 
+    def test_panes_follow_the_active_project_when_one_closes(self):
+        a = os.path.join(self.dir, "a.stl")
+        cube_stl(a, 0)
+        gscx = os.path.join(self.project, "demo.gscx")
+        mesh = tnresults.read_mesh(os.path.join(self.project, "demo.mshx"))
+        demo_names = sorted(e["name"] for e in mesh["entities"].values())
+        # A new project, then the demo project beside it; closing the demo's window hands the
+        # panes back to the new project, which then takes a dropped STL file.
+        code, log = self.run_program(["-ignore_update"], [
+            "sleep 300", "drop " + gscx, "sleep 500", "cells 111", "command 57602", "sleep 300",
+            "cells 111", "title", "drop " + a, "sleep 300", "cells 111",
+            # Now modified: Cancel keeps it open, No closes it without saving.
+            "answer 2", "command 57602", "sleep 300", "cells 111", "title",
+            "answer 7", "command 57602", "sleep 300", "cells 111", "end"])
+        self.assertEqual(code, 0, log)
+        marks = [i for i, l in enumerate(log) if l.startswith("title ")]
+        self.assertEqual(len(marks), 2, log)
+        before = [l for l in log[:marks[0]] if l.startswith("cells ")]
+        after = [l for l in log[marks[0]:marks[1]] if l.startswith("cells ")]
+        last = [l for l in log[marks[1]:] if l.startswith("cells ")]
+        self.assertEqual(sorted(entity_names(before)), demo_names)  # the closed project's rows are gone
+        self.assertEqual(entity_names(after), ["a", "a"])
+        self.assertEqual(last, [])
+        self.assertNotIn("command 57602 refused", log)
+        asked = [l for l in log if l.startswith("message Save changes to ")]
+        self.assertEqual(len(asked), 2, log)
+
     def test_property_lists_in_every_unit_system(self):
         gscx = os.path.join(self.project, "demo.gscx")
         weights, gates = {}, {}

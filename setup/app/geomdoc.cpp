@@ -8,6 +8,9 @@
 #include "setup/mesh/orthomesh.h"
 #include "setup/model/values/preference.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <atomic>
 #include <filesystem>
 
@@ -30,6 +33,15 @@ class CGeomDocument::Services : public DocServices {
 public:
     explicit Services(CGeomDocument* owner) : owner_(owner) {}
     int MessageBox(const std::string& text, int buttons) override {
+        // A worker (a long read under the progress dialog) has its messages shown by the
+        // user-interface thread and waits for the answer.
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app && QThread::currentThread() != app->thread()) {
+            int answer = 0;
+            QMetaObject::invokeMethod(
+                app, [&] { answer = MessageBox(text, buttons); }, Qt::BlockingQueuedConnection);
+            return answer;
+        }
         const unsigned type = buttons == DOC_MB_YESNO         ? tn::ui::MB_YESNO | tn::ui::MB_ICONQUESTION
                               : buttons == DOC_MB_YESNOCANCEL ? tn::ui::MB_YESNOCANCEL | tn::ui::MB_ICONQUESTION
                                                               : tn::ui::MB_OK | tn::ui::MB_ICONINFORMATION;

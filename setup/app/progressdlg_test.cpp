@@ -1,11 +1,14 @@
 #include "setup/app/progressdlg.h"
 
 #include "platform/ui/messagebox.h"
+#include "setup/app/geomdoc.h"
+#include "setup/document/tqgeomdoc.h"
 #include "setup/model/entity/shapeloader.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QProgressBar>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -200,6 +203,31 @@ TEST(ProgressDlg, CurrentDialogAndTheForwardingCallback) {
     EXPECT_EQ(seen, (Shown{40, "40%"}));
     EXPECT_EQ(GetCurrentProgress(), nullptr);
     EXPECT_EQ(CurrentProgress(), nullptr);
+}
+
+// A worker's message (a long read's "Fail to allocate memory.", say) is shown by the
+// user-interface thread while the worker waits for the answer.
+TEST(ProgressDlg, WorkerMessagesAreShownByTheInterfaceThread) {
+    struct Recorder : tn::ui::MessageService {
+        std::vector<std::pair<std::string, bool>> shown; // text, on the interface thread
+        int Show(const tn::ui::MessageRequest& r) override {
+            shown.emplace_back(r.text.toStdString(), QThread::currentThread() == qApp->thread());
+            return tn::ui::IDNO;
+        }
+        void Beep() override {}
+    } recorder;
+    tn::ui::ScopedMessageService scoped(&recorder);
+    tn::setup::CGeomDocument doc;
+    int answer = 0;
+    EXPECT_EQ(RunUnderDialog([&](CProgressDlg& d) {
+                  answer = doc.Doc().services->MessageBox("Fail to allocate memory.", DOC_MB_YESNO);
+                  d.Finish(true, false);
+              }),
+              tn::ui::IDOK);
+    EXPECT_EQ(answer, tn::ui::IDNO);
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_EQ(recorder.shown[0].first, "Fail to allocate memory.");
+    EXPECT_TRUE(recorder.shown[0].second);
 }
 
 } // namespace

@@ -2,12 +2,12 @@
 //   tnmailer                 the dumps waiting in the dump folder
 //   tnmailer -Desc <dump>    describe and send the dump just written
 #include "mailer/app/mailerapp.h"
-#include "mailer/app/uiscript.h"
+#include "platform/ui/windowscript.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    tn::mailer::UiScript script; // a test's script of commands, when TN_UI_SCRIPT names one
+    tn::ui::WindowScript script; // a test's script of commands, when TN_UI_SCRIPT names one
     if (!script.Active() && !tn::mailer::HasUser()) {
         std::fprintf(stderr, "tnmailer: no display to ask on: the dumps wait in the dump folder\n");
         return 1;

@@ -1,6 +1,8 @@
 // The main frame's status bar, docking panes and saved layout.
 #include "platform/ui/mdiframe.h"
 
+#include "platform/base/settings.h"
+
 #include <QDataStream>
 #include <QLabel>
 #include <QStatusBar>
@@ -14,6 +16,18 @@ namespace {
 
 constexpr quint32 kBarsMagic = 0x544E4342; // "TNCB"
 constexpr int kDockVersion = 1;
+constexpr const char* kSettings = "Settings";
+constexpr const char* kVersionUI = "VersionUI";
+
+QByteArray Blob(const tn::SettingsStore& s, const char* name) {
+    std::vector<uint8_t> bytes;
+    if (!name || !s.getBinary(kSettings, name, bytes)) return {};
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+void PutBlob(tn::SettingsStore& s, const char* name, const QByteArray& data) {
+    if (name) s.setBinary(kSettings, name, data.constData(), size_t(data.size()));
+}
 
 } // namespace
 
@@ -235,6 +249,34 @@ bool CMDIFrameWnd::LoadDockingLayout(const QByteArray& data) {
     const bool ok = !data.isEmpty() && restoreState(data, kDockVersion);
     LoadCommandBarLayout(bars);
     return ok;
+}
+
+// ---- saved layout with its interface version ------------------------------------------------
+
+void CMDIFrameWnd::SetLayoutStore(tn::SettingsStore* settings, std::string versionText, LayoutNames names) {
+    layoutStore_ = settings;
+    layoutVersion_ = std::move(versionText);
+    layoutNames_ = names;
+}
+
+bool CMDIFrameWnd::LoadLayout(int flags) {
+    std::string version;
+    if (!layoutStore_ || !layoutStore_->getString(kSettings, kVersionUI, version) || version != layoutVersion_)
+        return false; // another interface version: the built-in layout stays
+    bool ok = true;
+    if (flags & kLayoutCommandBars)
+        ok = LoadCommandBarLayout(Blob(*layoutStore_, layoutNames_.commandBars)) && ok;
+    if (flags & kLayoutPanes) ok = LoadDockingLayout(Blob(*layoutStore_, layoutNames_.panes)) && ok;
+    if (flags & kLayoutPlacement) ok = LoadWindowPlacement(Blob(*layoutStore_, layoutNames_.placement)) && ok;
+    return ok;
+}
+
+void CMDIFrameWnd::SaveLayout(int flags) {
+    if (!layoutStore_) return;
+    layoutStore_->setString(kSettings, kVersionUI, layoutVersion_);
+    if (flags & kLayoutCommandBars) PutBlob(*layoutStore_, layoutNames_.commandBars, SaveCommandBarLayout());
+    if (flags & kLayoutPanes) PutBlob(*layoutStore_, layoutNames_.panes, SaveDockingLayout());
+    if (flags & kLayoutPlacement) PutBlob(*layoutStore_, layoutNames_.placement, SaveWindowPlacement());
 }
 
 } // namespace tn::ui

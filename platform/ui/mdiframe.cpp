@@ -32,11 +32,6 @@ constexpr const char* kMruPlaceholder = "tnMruPlaceholder";
 constexpr const char* kMruEntry = "tnMruEntry";
 constexpr int kLayoutVersion = 1;
 
-int CmdIdOf(const QAction* a) {
-    QVariant v = a ? a->property(kCmdId) : QVariant();
-    return v.isValid() ? v.toInt() : 0;
-}
-
 // A menu text without its shortcut part and mnemonics: the tooltip of a toolbar button.
 QString PlainText(const QString& menuText) {
     QString t = menuText.section('\t', 0, 0);
@@ -59,7 +54,12 @@ CMDIChildWnd::~CMDIChildWnd() = default;
 void CMDIChildWnd::SetView(CView* view) {
     view_ = view;
     if (view) view->frame_ = this;
-    setWidget(view);
+    setWidget(OnCreateClient(view));
+}
+
+int CmdIdOf(const QAction* a) {
+    QVariant v = a ? a->property(kCmdId) : QVariant();
+    return v.isValid() ? v.toInt() : 0;
 }
 
 // ---- CMDIFrameWnd: route and update -------------------------------------------------------
@@ -251,7 +251,14 @@ void CMDIFrameWnd::SetCommandIcon(int id, const QIcon& icon) {
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const {
     // The current window stays current while the main window is not the active one.
-    return qobject_cast<CMDIChildWnd*>(mdi_->currentSubWindow());
+    if (auto* c = qobject_cast<CMDIChildWnd*>(mdi_->currentSubWindow())) return c;
+    // A window made before the frame was first shown (the project of the command line) thinks
+    // itself active while the workspace has none: the one activated last is the current one,
+    // or no command would reach a project's document.
+    const QList<QMdiSubWindow*> order = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if (auto* c = qobject_cast<CMDIChildWnd*>(*it); c && !c->isHidden()) return c;
+    return nullptr;
 }
 
 std::vector<CMDIChildWnd*> CMDIFrameWnd::ChildFrames() const {
@@ -518,6 +525,11 @@ bool CMDIFrameWnd::event(QEvent* e) {
 }
 
 bool CMDIFrameWnd::eventFilter(QObject* watched, QEvent* e) {
+    // The before-click answer of a locked tab strip: the click does not reach the tabs.
+    if (tabsLocked_ && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick ||
+                        e->type() == QEvent::Wheel)) {
+        if (auto* bar = qobject_cast<QTabBar*>(watched); bar && bar->parent() == mdi_) return true;
+    }
     switch (e->type()) {
     case QEvent::Paint:
     case QEvent::UpdateRequest:

@@ -13,7 +13,10 @@
 //
 // Layout: the command bars (which toolbars, where, shown or not), the docking panes and the
 // window placement are saved and restored as three separate byte blocks, so that one can be
-// kept while another is replaced.
+// kept while another is replaced. With a layout store (SetLayoutStore) they are kept in the
+// program's settings under "Settings" beside "VersionUI", the interface version of the
+// program that saved them: a layout saved by another version is ignored, so a new version
+// starts with its built-in arrangement and overwrites the old one at its first close.
 #pragma once
 
 #include "platform/ui/cmdtarget.h"
@@ -38,6 +41,10 @@ class QLabel;
 class QMenu;
 class QStackedWidget;
 class QToolBar;
+
+namespace tn {
+class SettingsStore;
+}
 
 namespace tn::ui {
 
@@ -80,6 +87,9 @@ enum : int {
     ID_INDICATOR_SCRL = 59139,
 };
 
+// The command id of a menu item or toolbar action made from a menu table; 0 for none.
+int CmdIdOf(const QAction* action);
+
 class CMDIChildWnd : public QMdiSubWindow, public CCmdTarget {
     Q_OBJECT
 public:
@@ -90,10 +100,22 @@ public:
     void SetView(CView* view);
     CView* GetActiveView() const { return view_; }
     CDocument* GetActiveDocument() const { return view_ ? view_->GetDocument() : nullptr; }
+    // The view that takes the frame's commands (the active pane of a split frame); the
+    // frame's client stays as it is.
+    void SetActiveView(CView* view) {
+        view_ = view;
+        AttachView(view);
+    }
+    // `view` belongs to this frame (a further pane) without becoming the active one.
+    void AttachView(CView* view) {
+        if (view) view->frame_ = this;
+    }
     CDocTemplate* GetTemplate() const { return template_; }
     void SetTemplate(CDocTemplate* tmpl) { template_ = tmpl; }
     // Called before the frame is shown; false ends its creation.
     virtual bool PreCreateWindow() { return true; }
+    // The frame's client around its first view: the view itself, or a splitter holding it.
+    virtual QWidget* OnCreateClient(CView* view) { return view; }
 
 private:
     QPointer<CView> view_;
@@ -189,6 +211,28 @@ public:
     QByteArray SaveWindowPlacement() const { return saveGeometry(); }
     bool LoadWindowPlacement(const QByteArray& data) { return !data.isEmpty() && restoreGeometry(data); }
 
+    // ---- saved layout with its interface version ----
+    enum : int { kLayoutCommandBars = 1, kLayoutPanes = 2, kLayoutPlacement = 4, kLayoutAll = 7 };
+    struct LayoutNames {
+        const char* commandBars; // binary values of section "Settings"
+        const char* panes;
+        const char* placement;
+    };
+    // `settings` (owned by the caller, may be null: nothing is kept) and the interface version
+    // text the program was built with ("1.2.3.4").
+    void SetLayoutStore(tn::SettingsStore* settings, std::string versionText, LayoutNames names);
+    // Restores the parts of `flags`; nothing, and false, unless "Settings"/"VersionUI" equals
+    // the version text exactly. False also when a part was missing or unreadable.
+    bool LoadLayout(int flags);
+    // Writes "VersionUI", then the parts of `flags`; the caller saves the store.
+    void SaveLayout(int flags);
+
+    // ---- tab lock ----
+    // While locked, clicks on the workspace's tabs are refused (a set-up dialog is open over
+    // the active project).
+    void SetTabsLocked(bool locked) { tabsLocked_ = locked; }
+    bool TabsLocked() const { return tabsLocked_; }
+
     // ---- recent files and drops ----
     // The application's way of opening a file (recent entry or drop): true when opened.
     std::function<bool(const std::string& path)> openDocument;
@@ -270,6 +314,10 @@ private:
     std::map<int, bool> panesBeforePreview_;
     bool panesPreview_ = false;
     bool tabsVisible_ = true;
+    bool tabsLocked_ = false;
+    tn::SettingsStore* layoutStore_ = nullptr;
+    std::string layoutVersion_;
+    LayoutNames layoutNames_{};
     CRecentFileList* recent_ = nullptr;
     MessageMap messages_;
     bool idleDirty_ = true;

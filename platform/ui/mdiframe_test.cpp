@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -137,6 +138,20 @@ TEST_F(FrameFixture, UpdateRulesDecideAndUnhandledCommandsAreGrey) {
     EXPECT_FALSE(nobody->isEnabled());
     CCmdUI state = frame.QueryCommand(ID_FRAME_CMD);
     EXPECT_TRUE(state.check_ && *state.check_ == 1);
+}
+
+// A project opened before the frame is first shown (from the command line) is the current
+// window once the frame is up: its view takes the commands.
+TEST_F(FrameFixture, WindowMadeBeforeTheFrameIsShownTakesCommands) {
+    frame.hide();
+    ASSERT_NE(tmpl->OpenDocumentFile(nullptr), nullptr);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QApplication::processEvents();
+    ASSERT_NE(frame.MDIGetActive(), nullptr);
+    EXPECT_TRUE(frame.SendCommand(ID_VIEW_CMD));
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"view"}));
 }
 
 TEST_F(FrameFixture, MenuFollowsTheActiveChildAndAcceleratorsRunCommands) {
@@ -282,6 +297,71 @@ TEST_F(FrameFixture, LayoutPartsAreSavedAndRestoredApart) {
     EXPECT_FALSE(frame.ToolBar(10)->isHidden());
     EXPECT_FALSE(frame.LoadCommandBarLayout(QByteArray("garbage")));
     EXPECT_FALSE(frame.LoadDockingLayout(QByteArray()));
+}
+
+// The layout rule both programs share: the saved parts come back only for the same interface
+// version text; another version keeps the built-in arrangement, and the next save writes the
+// running version.
+TEST_F(FrameFixture, ALayoutIsRestoredOnlyForTheVersionThatSavedIt) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("tn_layout_" + std::to_string(::getpid()) + ".xml");
+    tn::SettingsStore store(file);
+    QDockWidget* pane = frame.CreatePane(1, "Left", Qt::LeftDockWidgetArea, QSize(150, 150));
+    frame.SetLayoutStore(&store, "1.2.3.4", {"CommandBar", "DockingPane", "WindowPlacement"});
+    EXPECT_FALSE(frame.LoadLayout(CMDIFrameWnd::kLayoutAll)); // nothing stored yet
+
+    frame.ClosePane(1);
+    frame.ToolBar(11)->hide();
+    frame.SaveLayout(CMDIFrameWnd::kLayoutAll);
+    std::string version;
+    ASSERT_TRUE(store.getString("Settings", "VersionUI", version));
+    EXPECT_EQ(version, "1.2.3.4");
+    std::vector<uint8_t> blob;
+    for (const char* name : {"CommandBar", "DockingPane", "WindowPlacement"})
+        EXPECT_TRUE(store.getBinary("Settings", name, blob)) << name;
+
+    struct Case {
+        const char* stored;
+        bool restored;
+    };
+    for (const Case& c : {Case{"1.2.3.4", true}, Case{"1.2.3.5", false}, Case{"1.2.3.4 ", false}, Case{"", false}}) {
+        frame.ShowPane(1);
+        frame.ToolBar(11)->show();
+        store.setString("Settings", "VersionUI", c.stored);
+        EXPECT_EQ(frame.LoadLayout(CMDIFrameWnd::kLayoutCommandBars | CMDIFrameWnd::kLayoutPanes), c.restored)
+            << c.stored;
+        EXPECT_EQ(pane->isHidden(), c.restored) << c.stored;
+        EXPECT_EQ(frame.ToolBar(11)->isHidden(), c.restored) << c.stored;
+    }
+    // Only the parts asked for are written; the version always.
+    store.setString("Settings", "VersionUI", "0.0.0.1");
+    store.deleteValue("Settings", "DockingPane");
+    frame.SaveLayout(CMDIFrameWnd::kLayoutCommandBars);
+    EXPECT_FALSE(store.getBinary("Settings", "DockingPane", blob));
+    ASSERT_TRUE(store.getString("Settings", "VersionUI", version));
+    EXPECT_EQ(version, "1.2.3.4");
+    std::filesystem::remove(file);
+}
+
+TEST_F(FrameFixture, ALockedTabStripRefusesClicks) {
+    frame.MdiClient()->setViewMode(QMdiArea::TabbedView);
+    ASSERT_TRUE(tmpl->OpenDocumentFile(nullptr));
+    ASSERT_TRUE(tmpl->OpenDocumentFile(nullptr));
+    QApplication::processEvents();
+    auto* bar = frame.MdiClient()->findChild<QTabBar*>();
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->count(), 2);
+    const std::vector<CMDIChildWnd*> children = frame.ChildFrames();
+    CMDIChildWnd* active = frame.MDIGetActive();
+    const int other = bar->currentIndex() == 0 ? 1 : 0;
+    frame.SetTabsLocked(true);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(other).center());
+    QApplication::processEvents();
+    EXPECT_EQ(frame.MDIGetActive(), active);
+    frame.SetTabsLocked(false);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(other).center());
+    QApplication::processEvents();
+    EXPECT_NE(frame.MDIGetActive(), active);
 }
 
 } // namespace

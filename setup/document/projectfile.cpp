@@ -165,18 +165,18 @@ bool CTQGeomDoc::ReadHeader(const fs::path& path) {
         float version;
         IProgressDlg* progress;
     } job{this, path, f, std::move(versionText), version, nullptr};
-    ProgressRunner runner([](void* a) -> unsigned {
-        auto* j = static_cast<Job*>(a);
-        j->doc->m_reading = true;
-        StartReadProgress(j->progress, j->path, j->f);
-        j->doc->readBodyAfterVersion(j->progress, j->path, j->f, j->versionText, j->version);
-        return 0;
-    }, &job);
-    job.progress = &runner;
     std::error_code ec;
     const uintmax_t bytes = fs::file_size(path, ec);
     const bool small = !ec && bytes <= kSmallProjectBytes;
-    return (small ? runner.RunOnCallingThread() : runner.DoModal()) == 1;
+    return services->RunWithProgress(
+               [&job](IProgressDlg* progress) -> unsigned {
+                   job.progress = progress;
+                   job.doc->m_reading = true;
+                   StartReadProgress(job.progress, job.path, job.f);
+                   job.doc->readBodyAfterVersion(job.progress, job.path, job.f, job.versionText, job.version);
+                   return 0;
+               },
+               small) == 1;
 }
 
 bool CTQGeomDoc::ReadBody(IProgressDlg* progress, const fs::path& path) {

@@ -13,6 +13,7 @@
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/gates/gate.h"
 #include "setup/model/simentity/sensor.h"
+#include "setup/model/values/progress.h"
 #include "setup/persist/prepdata.h"
 #include "setup/persist/setuppair.h"
 
@@ -52,6 +53,13 @@ void DocServices::RemoveRecentFile(const fs::path& path) {
 }
 
 void DocServices::RefreshAfterModelChange(int) { ++refreshCount; }
+
+int DocServices::RunWithProgress(const std::function<unsigned(IProgressDlg*)>& worker, bool shortWork) {
+    ProgressRunner* self = nullptr;
+    ProgressRunner runner([&worker, &self](void*) { return worker(self); }, nullptr);
+    self = &runner;
+    return shortWork ? runner.RunOnCallingThread() : runner.DoModal();
+}
 
 ProjectModel::ProjectModel(bool withSetup)
     : meshData(std::make_unique<CMeshData>()),

@@ -74,6 +74,10 @@ public:
     // Views switch to display mode 2 (mesh) or 1 (geometry) and redraw; the property bar and
     // the open dialogs refill their lists.
     virtual void RefreshAfterModelChange(int displayMode);
+    // Runs a long operation, a worker reporting to the progress it is handed, under the
+    // application's progress display; 1 (IDOK) when the worker finished with success. The
+    // default is the headless runner, on the calling thread when `shortWork`.
+    virtual int RunWithProgress(const std::function<unsigned(IProgressDlg*)>& worker, bool shortWork);
 
     std::vector<std::string> messages;
     std::vector<int> scriptedAnswers;

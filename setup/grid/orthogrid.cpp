@@ -166,3 +166,19 @@ bool COrthoGrid::getCellSizeRange(float smallest[3], float largest[3]) const {
     }
     return true;
 }
+
+int32_t FindGridCellIndex(const COrthoGrid& grid, float x, int axis) {
+    if (axis < 0 || axis > 2) return -1;
+    const std::vector<float>& nodes = grid.node[axis];
+    const int32_t n = grid.n[axis];
+    if (n < 1 || nodes.size() < size_t(n) + 1) return -1;
+    const float lo = nodes[0], hi = nodes[size_t(n)];
+    if (x == lo) return 0;
+    if (x == hi) return n - 1;
+    if (x > hi) return -2;
+    if (!(x > lo)) return -1; // below, or NaN
+    // The first cell whose upper node lies above x.
+    const auto upper = std::upper_bound(nodes.begin() + 1, nodes.begin() + n + 1, x);
+    if (upper == nodes.begin() + n + 1) return -1;
+    return int32_t(upper - nodes.begin()) - 1;
+}

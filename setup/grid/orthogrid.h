@@ -50,6 +50,13 @@ struct COrthoFace {
     float area = 0.0f;
 };
 
+// The cell of `grid` along `axis` (0 x, 1 y, 2 z) that holds the coordinate x: the lower
+// bound gives 0, the upper bound the last cell, a coordinate on an inner node the cell above
+// that node; -2 above the upper bound, -1 below the lower bound, for NaN, a bad axis or an
+// axis without nodes.
+class COrthoGrid;
+int32_t FindGridCellIndex(const COrthoGrid& grid, float x, int axis);
+
 class COrthoGrid {
 public:
     COrthoGrid() = default;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(OrthoGrid, AxisDerivesCountSizesMinimumAndExtent) {
     COrthoGrid m;
     ASSERT_TRUE(m.setAxis(1, {-5.0f, -3.0f, 0.0f, 10.0f}));
@@ -158,4 +160,28 @@ TEST(OrthoGrid, CellBoundsAreLowerNodesAndSizeRangePerAxis) {
     EXPECT_EQ(hi[0], 3.0f);
     EXPECT_EQ(lo[2], 1.0f);
     EXPECT_EQ(hi[2], 5.0f);
+}
+
+// Each axis graded in its own way, so a node array from the wrong axis gives other cells.
+TEST(OrthoGrid, FindGridCellIndexPerAxis) {
+    COrthoGrid g;
+    ASSERT_TRUE(g.setAxis(0, {0.0f, 1.0f, 3.0f, 7.0f}));
+    ASSERT_TRUE(g.setAxis(1, {-5.0f, -4.5f, 0.0f, 10.0f, 30.0f}));
+    ASSERT_TRUE(g.setAxis(2, {100.0f, 102.0f}));
+    const float below = std::nextafter(0.0f, -1.0f);
+    const struct {
+        int axis;
+        float x;
+        int32_t cell;
+    } cases[] = {
+        {0, 0.0f, 0},   {0, 0.5f, 0},   {0, 1.0f, 1}, {0, 3.0f, 2},  {0, 7.0f, 2},   {0, 7.001f, -2},
+        {0, below, -1}, {0, std::nanf(""), -1},
+        {1, -5.0f, 0},  {1, -4.5f, 1},  {1, -1.0f, 1}, {1, 0.0f, 2}, {1, 29.9f, 3},  {1, 30.0f, 3},
+        {1, 31.0f, -2}, {1, -5.01f, -1},
+        {2, 100.0f, 0}, {2, 101.0f, 0}, {2, 102.0f, 0}, {2, 99.0f, -1}, {2, 103.0f, -2},
+        {3, 1.0f, -1},  {-1, 1.0f, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindGridCellIndex(g, c.x, c.axis), c.cell) << "axis " << c.axis << " x " << c.x;
+    EXPECT_EQ(FindGridCellIndex(COrthoGrid(), 0.0f, 0), -1); // no nodes
 }

@@ -49,8 +49,6 @@ using namespace tn::ui;
 
 namespace {
 
-constexpr const char* kSettings = "Settings";
-constexpr const char* kVersionUI = "VersionUI";
 constexpr const char* kCommandBarName = "tnview CommandBar";
 constexpr const char* kDockingPaneName = "tnview DockingPane";
 constexpr const char* kPlacementName = "WindowPlacement";
@@ -85,16 +83,6 @@ constexpr int kSectionFields[] = {ID_SECTION_POSITION, ID_SECTION_CELL, ID_SECTI
 constexpr int kAnimationFields[] = {ID_ANIMATION_SLIDER, ID_ANIMATION_VALUE, ID_ANIMATION_PERCENT,
                                     ID_ANIMATION_PERCENT_SPIN};
 
-QByteArray Blob(const tn::SettingsStore* s, const char* name) {
-    std::vector<uint8_t> bytes;
-    if (!s || !s->getBinary(kSettings, name, bytes)) return {};
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-}
-
-void PutBlob(tn::SettingsStore* s, const char* name, const QByteArray& data) {
-    if (s) s->setBinary(kSettings, name, data.constData(), size_t(data.size()));
-}
-
 } // namespace
 
 CMainFrame::CMainFrame(tn::SettingsStore* settings)
@@ -106,6 +94,7 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings)
     setWindowIcon(QIcon(":/tnview/icon128.png"));
     resize(1024, 768);
     openWithDesktop = [](const std::string& path) { return tn::OpenWithDesktop(path); };
+    SetLayoutStore(settings_, GetUIVersionString(), {kCommandBarName, kDockingPaneName, kPlacementName});
     SetMainWindow(this);
     SetResultHost(this);
     // Long jobs (the result-set conversion) run behind a progress dialog.
@@ -144,26 +133,6 @@ bool CMainFrame::LoadFrame() {
 }
 
 // ---- layout -------------------------------------------------------------------------------
-
-bool CMainFrame::LoadLayout(int flags) {
-    std::string version;
-    if (!settings_ || !settings_->getString(kSettings, kVersionUI, version) ||
-        version != GetUIVersionString())
-        return false; // a new interface version starts with the built-in layout
-    bool ok = true;
-    if (flags & kLayoutCommandBars) ok = LoadCommandBarLayout(Blob(settings_, kCommandBarName)) && ok;
-    if (flags & kLayoutPanes) ok = LoadDockingLayout(Blob(settings_, kDockingPaneName)) && ok;
-    if (flags & kLayoutPlacement) ok = LoadWindowPlacement(Blob(settings_, kPlacementName)) && ok;
-    return ok;
-}
-
-void CMainFrame::SaveLayout(int flags) {
-    if (!settings_) return;
-    settings_->setString(kSettings, kVersionUI, GetUIVersionString());
-    if (flags & kLayoutCommandBars) PutBlob(settings_, kCommandBarName, SaveCommandBarLayout());
-    if (flags & kLayoutPanes) PutBlob(settings_, kDockingPaneName, SaveDockingLayout());
-    if (flags & kLayoutPlacement) PutBlob(settings_, kPlacementName, SaveWindowPlacement());
-}
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     SaveLayout(fullScreen_ || printPreviewLayout_ ? kLayoutPlacement : kLayoutAll);

@@ -55,8 +55,6 @@ public:
         ID_INDICATOR_PROGRESS = 32956,
         kFolderChanged = 1147,
     };
-    enum : int { kLayoutCommandBars = 1, kLayoutPanes = 2, kLayoutPlacement = 4, kLayoutAll = 7 };
-
     // `settings`: the program's settings store (layout), owned by the caller.
     explicit CMainFrame(tn::SettingsStore* settings);
     ~CMainFrame() override;
@@ -64,9 +62,6 @@ public:
     // Builds the window (status bar, command bars, panes, logo) and restores the saved layout.
     // False when a part could not be made.
     bool LoadFrame();
-
-    bool LoadLayout(int flags);
-    void SaveLayout(int flags);
 
     void ToggleFullScreen();
     bool IsFullScreen() const { return fullScreen_; }

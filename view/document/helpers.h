@@ -1,17 +1,11 @@
-// Small process-wide helpers of the post-processor: the scale bar's length label, the version
-// texts of the program, the debugger trace and a narrow-to-wide comparison.
+// Small process-wide helpers of the post-processor: the version texts of the program, the
+// debugger trace and a narrow-to-wide comparison.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace tn::view {
-
-// The label of the view's scale bar for a length in millimetres: "150cm" for 1500, "250mm"
-// for 250, "0.05mm" for 0.05 (as many decimals as the length's decade needs), "1.0mm" for 1.
-// The number is written in the C locale; a length that is not a positive finite number
-// gives "0mm".
-std::string FormatScaleLength(float length);
 
 // The program's file version text ("0, 1, 0, 0"); empty when the build has none.
 std::string GetFileVersionText();

@@ -13,7 +13,7 @@
 #include "platform/base/numfmt.h"
 #include "platform/base/text.h"
 #include "platform/gl/glapi.h"
-#include "view/document/helpers.h"
+#include "common/gl/scalelabel.h"
 #include "view/document/postdoccore.h"
 #include "view/document/preference.h"
 #include "view/document/realshapeif.h"

@@ -1,0 +1,242 @@
+#include "platform/ui/windowscript.h"
+
+#include "platform/ui/dialog.h"
+#include "platform/ui/listctrl.h"
+#include "platform/ui/mdiframe.h"
+#include "platform/ui/ownermsg.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMimeData>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QUrl>
+
+#include <sstream>
+
+namespace tn::ui {
+
+namespace {
+
+Dialog* Top() {
+    return qobject_cast<Dialog*>(QApplication::activeModalWidget());
+}
+
+// The main window while no modal window is open.
+QWidget* MainTarget() {
+    if (QApplication::activeModalWidget()) return nullptr;
+    QWidget* main = MainWindow();
+    if (!main) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<CMDIFrameWnd*>(w) && w->isVisible()) main = w;
+    }
+    return main && main->isVisible() ? main : nullptr;
+}
+
+// A numbered control of the main window: the visible one first.
+QWidget* MainControl(QWidget* main, int id) {
+    const QString name = QString::number(id);
+    QWidget* hidden = nullptr;
+    for (QWidget* w : main->findChildren<QWidget*>(name)) {
+        if (w->isVisible()) return w;
+        if (!hidden) hidden = w;
+    }
+    return hidden;
+}
+
+QString ControlText(QWidget* control) {
+    if (auto* b = qobject_cast<QAbstractButton*>(control)) return b->text();
+    const QVariant text = control->property("text");
+    return text.isValid() ? text.toString() : control->windowTitle();
+}
+
+} // namespace
+
+bool WindowScript::Run(const std::string& command, const std::string& rest) {
+    Dialog* dlg = Top();
+    if (!dlg && command != "wait") return RunOnMain(command, rest);
+    bool known = false;
+    const bool done = RunDialogCommand(dlg, command, rest, known);
+    if (known) return done;
+    return RunOnDialog(dlg, command, rest);
+}
+
+// The list and state commands on the dialog on top.
+bool WindowScript::RunOnDialog(Dialog* dlg, const std::string& command, const std::string& rest) {
+    std::istringstream args(rest);
+    int id = 0;
+    args >> id;
+    QWidget* control = id ? dlg->GetDlgItem(id) : dlg;
+    if (!control) {
+        Log("no control " + std::to_string(id) + " for: " + command + " " + rest);
+        return true;
+    }
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    auto* list = qobject_cast<ListCtrl*>(control);
+    if (command == "rowcheck" && list) {
+        int row = 0, state = 0;
+        args >> row >> state;
+        if (QTreeWidgetItem* item = list->topLevelItem(row)) item->setCheckState(0, state ? Qt::Checked : Qt::Unchecked);
+    } else if (command == "select" && list) {
+        int row = 0;
+        args >> row;
+        list->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    } else if (command == "state") {
+        Log("state " + std::to_string(id) + " enabled=" + (control->isEnabled() ? "1" : "0") +
+            " checked=" + (button && button->isChecked() ? "1" : "0") + " text=" + OneLine(dlg->GetDlgItemText(id)));
+    } else if (command == "cells" && list) {
+        LogCells(list);
+    } else if (command == "geometry") {
+        LogGeometry(id, control, dlg);
+    } else if (command == "rows" && list) {
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            Log("row " + std::to_string(row) + " checked=" +
+                (list->topLevelItem(row)->checkState(0) == Qt::Checked ? "1" : "0") + " " +
+                OneLine(list->GetItemText(row, 0)) + " | " + OneLine(list->GetItemText(row, 1)));
+    } else {
+        Log("unknown command: " + command + " " + rest);
+    }
+    return true;
+}
+
+void WindowScript::LogCells(ListCtrl* list) {
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        std::string line = "cells " + std::to_string(row) + " checked=" +
+                           (list->topLevelItem(row)->checkState(0) == Qt::Checked ? "1" : "0");
+        for (int c = 0; c < list->GetColumnCount(); ++c)
+            line += (c ? " | " : " ") + OneLine(list->GetItemText(row, c));
+        Log(line);
+    }
+}
+
+void WindowScript::LogGeometry(int id, QWidget* control, QWidget* window) {
+    const QPoint at = control->mapTo(window, QPoint(0, 0));
+    Log("geometry " + std::to_string(id) + " " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " " +
+        std::to_string(control->width()) + " " + std::to_string(control->height()));
+}
+
+bool WindowScript::RunOnMain(const std::string& command, const std::string& rest) {
+    QWidget* main = MainTarget();
+    if (!main) return false; // not up yet, or a modal window that is not a dialog
+    // The window a user drives is the active one (its workspace then has a current window).
+    if (!main->isActiveWindow()) main->activateWindow();
+    const std::string line = command + " " + rest;
+    std::istringstream args(rest);
+    if (command == "title") {
+        Log("title " + main->windowTitle().toStdString());
+        return true;
+    }
+    if (command == "grab") {
+        main->grab().save(QString::fromStdString(rest), "PNG");
+        return true;
+    }
+    if (command == "end") {
+        QMetaObject::invokeMethod(main, "close", Qt::QueuedConnection);
+        return true;
+    }
+    if (command == "resize") {
+        int w = 0, h = 0;
+        args >> w >> h;
+        main->resize(w, h);
+        return true;
+    }
+    if (command == "drop") {
+        QList<QUrl> urls;
+        for (std::string path; args >> path;)
+            urls << QUrl::fromLocalFile(QString::fromStdString(path));
+        auto* mime = new QMimeData;
+        mime->setUrls(urls);
+        QMetaObject::invokeMethod(
+            main,
+            [main, mime] {
+                // As a file manager's drag: the drop goes to the widget that took the drag's entry.
+                const QPoint at = main->rect().center();
+                QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(main, &enter);
+                QDropEvent drop(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(main, &drop);
+                delete mime;
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    int id = 0;
+    args >> id;
+    if (command == "command") {
+        auto* frame = qobject_cast<CMDIFrameWnd*>(main);
+        if (!frame) {
+            Log("no command route for: " + line);
+            return true;
+        }
+        // Queued: the command may open a modal window, which the next commands then drive.
+        QMetaObject::invokeMethod(
+            frame,
+            [this, frame, id] {
+                if (!frame->SendCommand(id)) Log("command " + std::to_string(id) + " refused");
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    QWidget* control = MainControl(main, id);
+    if (command == "waitenabled") return control && control->isEnabled();
+    if (command == "visible") {
+        Log("visible " + std::to_string(id) + " " + (control && control->isVisible() ? "1" : "0"));
+        return true;
+    }
+    if (!control) {
+        Log("no control " + std::to_string(id) + " for: " + line);
+        return true;
+    }
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    auto* list = qobject_cast<ListCtrl*>(control);
+    if (command == "click" && button) {
+        QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+    } else if (command == "state") {
+        Log("state " + std::to_string(id) + " enabled=" + (control->isEnabled() ? "1" : "0") +
+            " checked=" + (button && button->isChecked() ? "1" : "0") + " text=" + OneLine(ControlText(control)));
+    } else if (command == "tab") {
+        int index = 0;
+        args >> index;
+        if (auto* tabs = qobject_cast<QTabWidget*>(control))
+            tabs->setCurrentIndex(index);
+        else if (auto* bar = qobject_cast<QTabBar*>(control))
+            bar->setCurrentIndex(index);
+    } else if (command == "cells" && list) {
+        LogCells(list);
+    } else if (command == "cellrect" && list) {
+        int row = 0, column = 0;
+        args >> row >> column;
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        const QRect r = item ? list->visualItemRect(item) : QRect();
+        const int x = list->header()->sectionViewportPosition(column);
+        const QPoint at = list->viewport()->mapTo(main, QPoint(x, r.top()));
+        Log("cellrect " + std::to_string(id) + " " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " " +
+            std::to_string(list->header()->sectionSize(column)) + " " + std::to_string(r.height()));
+    } else if (auto* plain = qobject_cast<QListWidget*>(control); plain && command == "items") {
+        for (int row = 0; row < plain->count(); ++row)
+            Log("item " + std::to_string(row) + " " + OneLine(plain->item(row)->text()));
+    } else if (plain && command == "clickitem") {
+        int row = 0;
+        args >> row;
+        if (QListWidgetItem* item = plain->item(row))
+            QMetaObject::invokeMethod(plain, [plain, item] { emit plain->itemClicked(item); }, Qt::QueuedConnection);
+    } else if (command == "select" && list) {
+        int row = 0;
+        args >> row;
+        list->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    } else if (command == "rowcheck" && list) {
+        int row = 0, state = 0;
+        args >> row >> state;
+        if (QTreeWidgetItem* item = list->topLevelItem(row)) item->setCheckState(0, state ? Qt::Checked : Qt::Unchecked);
+    } else if (command == "geometry") {
+        LogGeometry(id, control, main);
+    } else {
+        Log("unknown command: " + line);
+    }
+    return true;
+}
+
+} // namespace tn::ui

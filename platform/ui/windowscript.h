@@ -1,0 +1,49 @@
+// The script of the programs with a main window (tnsetup, tnmailer): the commands of every
+// script (platform/ui/uiscript.h), each run on the dialog on top (the active modal dialog) or,
+// while no modal dialog is open, on the main window (its controls found by their numbered
+// names). Beyond the dialog commands of the base:
+//
+//   rowcheck <id> <row> 0|1    ticks a row of a list
+//   select <id> <row>          selects a row of a list
+//   state <id>                 logs "state <id> enabled=E checked=C text=T"
+//   rows <id>                  logs "row <i> checked=C <cell 0> | <cell 1>" per row
+//   cells <id>                 logs "cells <i> checked=C <cell 0> | <cell 1> | ..." per row
+//   geometry <id>              logs "geometry <id> <x> <y> <w> <h>" of the control, in the
+//                              coordinates of the dialog or main window (as grab pictures it)
+// and on the main window only:
+//   command <id>               sends command <id> to the main window's command route; logs
+//                              "command <id> refused" when it is disabled or nobody handles it
+//   visible <id>               logs "visible <id> 0|1"
+//   cellrect <id> <row> <col>  logs "cellrect <id> <x> <y> <w> <h>" of a list cell, in the
+//                              main window's coordinates
+//   tab <id> <index>           selects a tab of a tab strip or tab widget
+//   items <id>                 logs "item <i> <text>" per item of a plain list
+//   clickitem <id> <row>       clicks an item of a plain list
+//   resize <w> <h>             resizes the main window
+//   drop <path> [<path> ...]   drops files on the main window as a file manager does
+//   end                        closes the main window (the program ends as closing it does)
+#pragma once
+
+#include "platform/ui/uiscript.h"
+
+class QWidget;
+
+namespace tn::ui {
+
+class ListCtrl;
+
+class WindowScript : public UiScriptBase {
+public:
+    WindowScript() { Install(); }
+
+protected:
+    bool Run(const std::string& command, const std::string& rest) override;
+
+private:
+    bool RunOnDialog(Dialog* dlg, const std::string& command, const std::string& rest);
+    bool RunOnMain(const std::string& command, const std::string& rest);
+    void LogCells(ListCtrl* list);
+    void LogGeometry(int id, QWidget* control, QWidget* window);
+};
+
+} // namespace tn::ui

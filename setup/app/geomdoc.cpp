@@ -1,0 +1,140 @@
+#include "setup/app/geomdoc.h"
+
+#include "platform/ui/messagebox.h"
+#include "platform/ui/ownermsg.h"
+#include "setup/app/menus.h"
+#include "setup/app/progressdlg.h"
+#include "setup/model/entity/entitypool.h"
+#include "setup/mesh/orthomesh.h"
+#include "setup/model/values/preference.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
+#include <filesystem>
+
+namespace tn::setup {
+
+namespace {
+
+std::atomic<bool> g_workerBusy{false};
+
+} // namespace
+
+GeomDocHooks& DocumentHooks() {
+    static GeomDocHooks hooks;
+    return hooks;
+}
+
+// The document's messages go to the user (or, without one, to the log); a change of the
+// model refreshes the views and the panes.
+class CGeomDocument::Services : public DocServices {
+public:
+    explicit Services(CGeomDocument* owner) : owner_(owner) {}
+    int MessageBox(const std::string& text, int buttons) override {
+        // A worker (a long read under the progress dialog) has its messages shown by the
+        // user-interface thread and waits for the answer.
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app && QThread::currentThread() != app->thread()) {
+            int answer = 0;
+            QMetaObject::invokeMethod(
+                app, [&] { answer = MessageBox(text, buttons); }, Qt::BlockingQueuedConnection);
+            return answer;
+        }
+        const unsigned type = buttons == DOC_MB_YESNO         ? tn::ui::MB_YESNO | tn::ui::MB_ICONQUESTION
+                              : buttons == DOC_MB_YESNOCANCEL ? tn::ui::MB_YESNOCANCEL | tn::ui::MB_ICONQUESTION
+                                                              : tn::ui::MB_OK | tn::ui::MB_ICONINFORMATION;
+        return tn::ui::AfxMessageBox(QString::fromStdString(text), type);
+    }
+    void AddRecentFile(const std::filesystem::path& path) override {
+        if (DocumentHooks().addRecentFile) DocumentHooks().addRecentFile(path.string());
+    }
+    void RemoveRecentFile(const std::filesystem::path& path) override {
+        if (DocumentHooks().removeRecentFile) DocumentHooks().removeRecentFile(path.string());
+    }
+    // A long read shows the progress dialog over the main window.
+    int RunWithProgress(const std::function<unsigned(IProgressDlg*)>& worker, bool shortWork) override {
+        if (shortWork || !tn::ui::MainWindow()) return DocServices::RunWithProgress(worker, shortWork);
+        CProgressDlg* self = nullptr;
+        CProgressDlg dlg([&worker, &self](void*) { return worker(self); }, nullptr, tn::ui::MainWindow());
+        self = &dlg;
+        return dlg.DoModal();
+    }
+    void RefreshAfterModelChange(int) override {
+        ++refreshCount;
+        owner_->UpdateAllViews(nullptr);
+        if (DocumentHooks().modelChanged) DocumentHooks().modelChanged(owner_);
+    }
+
+private:
+    CGeomDocument* owner_;
+};
+
+CGeomDocument::CGeomDocument()
+    : services_(std::make_unique<Services>(this)), doc_(std::make_unique<CTQGeomDoc>(services_.get())) {
+    doc_->settings = DocumentHooks().settings;
+    doc_->unitSystem = CPreference::Instance().unit().getUnitSystem();
+    RegisterCommands();
+}
+
+CGeomDocument::~CGeomDocument() {
+    if (DocumentHooks().going) DocumentHooks().going(this);
+}
+
+bool CGeomDocument::WorkerBusy() {
+    return g_workerBusy.load(std::memory_order_acquire);
+}
+
+void CGeomDocument::SetWorkerBusy(bool busy) {
+    g_workerBusy.store(busy, std::memory_order_release);
+}
+
+bool CGeomDocument::OnNewDocument() {
+    // A new project is always of the compressed format.
+    doc_->m_bCompressed = 1;
+    return true;
+}
+
+bool CGeomDocument::OnOpenDocument(const std::string& path) {
+    if (!doc_->OnOpenDocument(path)) return false;
+    SetTitle(QString::fromStdString(std::filesystem::path(path).filename().string()));
+    return true;
+}
+
+void CGeomDocument::OnCloseDocument() {
+    if (DocumentHooks().going) DocumentHooks().going(this);
+    CDocument::OnCloseDocument();
+}
+
+void CGeomDocument::RegisterCommands() {
+    OnCommand(ID_RUN, [this] { doc_->Run(); });
+    OnUpdate(ID_RUN, [this](tn::ui::CCmdUI& ui) {
+        ui.Enable(doc_->mesh() != nullptr && (doc_->model.setupFlags & SETUP_COMPLETE) != 0);
+    });
+    // Close asks first when the project has unsaved changes (Yes saves, Cancel keeps it open).
+    OnCommand(ID_FILE_CLOSE, [this] {
+        if (IsModified()) {
+            const int answer = tn::ui::AfxMessageBox(QString("Save changes to %1?").arg(GetTitle()),
+                                                     tn::ui::MB_YESNOCANCEL | tn::ui::MB_ICONQUESTION);
+            if (answer == tn::ui::IDCANCEL) return;
+            if (answer == tn::ui::IDYES) {
+                if (doc_->GetPathName().empty() || !doc_->SaveProject(doc_->GetPathName())) return;
+                SetModifiedFlag(false);
+            }
+        }
+        OnCloseDocument();
+    });
+    OnCommand(ID_FILE_SAVE, [this] {
+        if (!doc_->GetPathName().empty() && doc_->SaveProject(doc_->GetPathName())) SetModifiedFlag(false);
+    });
+    OnUpdate(ID_FILE_SAVE, [this](tn::ui::CCmdUI& ui) { ui.Enable(!doc_->entityPool().entities.empty()); });
+    OnCommand(ID_UNDO_MESHING, [this] {
+        doc_->deleteMesh();
+        doc_->updateAfterModelChange(0);
+        SetModifiedFlag(true);
+    });
+    OnUpdate(ID_UNDO_MESHING, [this](tn::ui::CCmdUI& ui) { ui.Enable(doc_->mesh() != nullptr); });
+}
+
+} // namespace tn::setup

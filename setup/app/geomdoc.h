@@ -1,0 +1,53 @@
+// The framework's document over one project: it owns the project's CTQGeomDoc (the headless
+// document of setup/document/) and puts the project's commands on the menus with their
+// update rules. Its services show the document's messages in message boxes and refresh the
+// panes after a change of the model.
+#pragma once
+
+#include "platform/ui/document.h"
+#include "setup/document/tqgeomdoc.h"
+
+#include <functional>
+#include <memory>
+
+namespace tn::setup {
+
+class CGeomDocument;
+
+// What the documents need of the program around them, set by the application and the main
+// frame (empty: nothing happens).
+struct GeomDocHooks {
+    tn::SettingsStore* settings = nullptr;
+    std::function<void(const std::string& path)> addRecentFile;
+    std::function<void(const std::string& path)> removeRecentFile;
+    // The model of a document changed (its lists are refilled); a document goes away.
+    std::function<void(CGeomDocument*)> modelChanged;
+    std::function<void(CGeomDocument*)> going;
+};
+GeomDocHooks& DocumentHooks();
+
+class CGeomDocument : public tn::ui::CDocument {
+    Q_OBJECT
+public:
+    CGeomDocument();
+    ~CGeomDocument() override;
+
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const std::string& path) override;
+    void OnCloseDocument() override;
+
+    CTQGeomDoc& Doc() { return *doc_; }
+    const CTQGeomDoc& Doc() const { return *doc_; }
+
+    // Set while a worker rebuilds the model: refreshes leave the model alone meanwhile.
+    static bool WorkerBusy();
+    static void SetWorkerBusy(bool busy);
+
+private:
+    class Services;
+    void RegisterCommands();
+    std::unique_ptr<Services> services_;
+    std::unique_ptr<CTQGeomDoc> doc_;
+};
+
+} // namespace tn::setup

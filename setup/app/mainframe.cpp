@@ -1,0 +1,226 @@
+#include "setup/app/mainframe.h"
+
+#include "platform/base/debuglog.h"
+#include "platform/ui/stringtable.h"
+#include "setup/app/geomdoc.h"
+#include "setup/app/menus.h"
+#include "setup/app/propertybar.h"
+#include "setup/app/strings.h"
+#include "setup/app/switchbar.h"
+#include "setup/app/version.h"
+#include "setup/model/entity/entitypool.h"
+#include "setup/model/values/preference.h"
+
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace tn::setup {
+
+using namespace tn::ui;
+
+CMainFrame* g_pMainFrame = nullptr;
+
+namespace {
+
+const int kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+
+bool HasExtension(const std::string& path, const char* ext) {
+    const std::string e = std::filesystem::path(path).extension().string();
+    return e.size() == std::strlen(ext) &&
+           std::equal(e.begin(), e.end(), ext, [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
+    g_pMainFrame = this;
+    setObjectName("CMainFrame");
+    setWindowTitle(LoadString(IDS_APP_NAME));
+    resize(1024, 768);
+    SetLayoutStore(settings_, GetUIVersionString(), {"CommandBar", "DockingPane", "WindowPlacement"});
+    SetMainWindow(this);
+    DocumentHooks().modelChanged = [this](CGeomDocument* doc) { RefreshPanes(doc); };
+    DocumentHooks().going = [this](CGeomDocument* doc) { DocumentGoing(doc); };
+    propertyBar = new CPropertyBar;
+    switchBar = new CSwitchBar;
+    viewportBar = new QWidget;
+    viewportBar->setObjectName(QString::number(ID_PANE_VIEWPOINT));
+    switchBar->documentPopup = [this](int position) { return PopupMenu(IDR_TQGEOMTYPE, position); };
+    switchBar->sendCommand = [this](int id) {
+        if (!GetActiveDocument()) return false;
+        SendCommand(id);
+        return true;
+    };
+    RegisterCommands();
+}
+
+CMainFrame::~CMainFrame() {
+    // The project windows go before the panes they fill.
+    for (QMdiSubWindow* w : MdiClient()->subWindowList())
+        delete w;
+    attachedDoc = nullptr;
+    DocumentHooks().modelChanged = nullptr;
+    DocumentHooks().going = nullptr;
+    g_pMainFrame = nullptr;
+    if (MainWindow() == this) SetMainWindow(nullptr);
+}
+
+bool CMainFrame::LoadFrame() {
+    LoadLayout(kLayoutPlacement);
+    SetIndicators(kIndicators);
+    statusBar()->setObjectName(QString::number(ID_VIEW_STATUS_BAR));
+    SetPaneText(0, LoadString(IDS_READY));
+    MdiClient()->setFont(QFont("Tahoma"));
+    DefineMenu(IDR_MAINFRAME, MainMenu());
+    DefineMenu(IDR_TQGEOMTYPE, DocumentMenu());
+    SetDefaultMenu(IDR_MAINFRAME);
+    ShowMenu(IDR_MAINFRAME);
+    // The panes: property and viewpoint windows first, then the switch bar's.
+    if (!CreatePane(ID_PANE_PROPERTY, LoadString(IDS_PANE_PROPERTY), Qt::BottomDockWidgetArea, QSize(150, 150)) ||
+        !CreatePane(ID_PANE_MODULES, LoadString(IDS_PANE_MODULES), Qt::LeftDockWidgetArea, QSize(225, 100)) ||
+        !CreatePane(ID_PANE_VIEWPOINT, LoadString(IDS_PANE_VIEWPOINT), Qt::RightDockWidgetArea, QSize(200, 120)))
+        return false;
+    for (int id : {ID_PANE_PROPERTY, ID_PANE_MODULES, ID_PANE_VIEWPOINT})
+        ShowPane(id);
+    switchBar->FillMeshFolder();
+    LoadLayout(kLayoutPanes);
+    for (const ToolBarSpec& t : tn::setup::ToolBars())
+        if (!AddToolBar(t.id, LoadString(t.title), t.buttons, Qt::TopToolBarArea, t.newRow)) return false;
+    LoadLayout(kLayoutCommandBars);
+    DragAcceptFiles(true);
+    return true;
+}
+
+QWidget* CMainFrame::OnCreatePaneWindow(int id) {
+    switch (id) {
+    case ID_PANE_PROPERTY: return propertyBar;
+    case ID_PANE_MODULES: return switchBar;
+    case ID_PANE_VIEWPOINT: return viewportBar;
+    default: return nullptr;
+    }
+}
+
+void CMainFrame::RegisterCommands() {
+    for (int id : {int(ID_PANE_MODULES), int(ID_PANE_PROPERTY), int(ID_PANE_VIEWPOINT)}) {
+        OnCommand(id, [this, id] { TogglePane(id); });
+        OnUpdate(id, [this, id](CCmdUI& ui) {
+            ui.Enable(!fullScreen);
+            ui.SetCheck(!fullScreen && !IsPaneClosed(id));
+        });
+    }
+    OnCommand(ID_FULLSCREEN, [this] { ToggleFullScreen(); });
+    OnUpdate(ID_FULLSCREEN, [this](CCmdUI& ui) { ui.SetCheck(fullScreen); });
+    OnCommand(ID_BACKGROUND_GRADIENT, [this] {
+        CPreference& p = CPreference::Instance();
+        p.gradientBackground = p.gradientBackground ? 0 : 1;
+        if (CDocument* doc = GetActiveDocument()) doc->UpdateAllViews(nullptr);
+    });
+    OnUpdate(ID_BACKGROUND_GRADIENT,
+             [](CCmdUI& ui) { ui.SetCheck(CPreference::Instance().gradientBackground != 0); });
+}
+
+void CMainFrame::TogglePane(int id) {
+    if (fullScreen) return;
+    if (IsPaneClosed(id))
+        ShowPane(id);
+    else
+        ClosePane(id);
+}
+
+void CMainFrame::ToggleFullScreen() {
+    fullScreen = !fullScreen;
+    if (fullScreen) {
+        SaveLayout(kLayoutCommandBars);
+        SetPanesPreviewMode(true);
+        SetCommandBarsPreviewMode(true);
+        SetTabsVisible(false);
+    } else {
+        SetCommandBarsPreviewMode(false);
+        SetPanesPreviewMode(false);
+        SetTabsVisible(true);
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    SaveLayout(fullScreen || printing ? kLayoutPlacement : kLayoutAll);
+    CMDIFrameWnd::closeEvent(event);
+}
+
+// ---- pane integrity ---------------------------------------------------------------------------
+
+void CMainFrame::AttachActiveDocument(CGeomDocument* doc) {
+    if (doc == attachedDoc) return;
+    attachedDoc = doc;
+    propertyBar->SetDocument(doc);
+    propertyBar->RefreshAll();
+    tn::DebugOut("\n------------Attach------------\n");
+}
+
+void CMainFrame::DetachActiveDocument(CGeomDocument* doc) {
+    if (!doc || doc != attachedDoc) return;
+    // The selection marks of a document that no window shows any more are reset.
+    for (const auto& e : doc->Doc().entityPool().entities)
+        e->highlighted = 0;
+    attachedDoc = nullptr;
+    propertyBar->SetDocument(nullptr);
+    tn::DebugOut("\n------------Detach------------\n");
+}
+
+void CMainFrame::RefreshPanes(CGeomDocument* doc) {
+    if (doc && doc == attachedDoc) propertyBar->RefreshAll();
+}
+
+void CMainFrame::DocumentGoing(CGeomDocument* doc) {
+    DetachActiveDocument(doc);
+}
+
+void CMainFrame::LastProjectWindowClosed() {
+    propertyBar->SetDocument(nullptr);
+    propertyBar->ClearLists();
+}
+
+void CMainFrame::OnActiveChildChanged(CMDIChildWnd* child) {
+    if (auto* doc = child ? dynamic_cast<CGeomDocument*>(child->GetActiveDocument()) : nullptr)
+        AttachActiveDocument(doc);
+}
+
+// ---- dropped files ----------------------------------------------------------------------------
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    activateWindow();
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+    event->acceptProposedAction();
+    OnDropFiles(paths);
+}
+
+void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    const auto stl = std::count_if(paths.begin(), paths.end(), [](const std::string& p) { return HasExtension(p, ".stl"); });
+    if (size_t(stl) == paths.size()) {
+        auto* doc = dynamic_cast<CGeomDocument*>(GetActiveDocument());
+        if (doc && doc->Doc().mesh()) return; // a meshed project takes no new geometry
+        if (!doc && newProject) doc = newProject();
+        if (!doc) return;
+        for (const std::string& p : paths)
+            doc->Doc().ImportGeometryFile(p);
+        doc->Doc().updateAfterModelChange(0);
+        doc->SetModifiedFlag(true);
+        return;
+    }
+    for (const std::string& p : paths)
+        if ((HasExtension(p, ".gsc") || HasExtension(p, ".gscx")) && openProject) openProject(p);
+}
+
+CGeomDocument* GetActiveGeomDoc() {
+    return g_pMainFrame ? dynamic_cast<CGeomDocument*>(g_pMainFrame->GetActiveDocument()) : nullptr;
+}
+
+} // namespace tn::setup

@@ -1,0 +1,92 @@
+// CMainFrame: tnsetup's one top-level window, the tabbed workspace of the project windows
+// with its menus, toolbars, status bar and three docking panes:
+//   59435 "Property"  (CPropertyBar)  docked at the bottom, 150 x 150
+//   59434 "Modules"   (CSwitchBar)    docked at the left,   225 x 100
+//   59436 "Viewpoint"                 docked at the right,  200 x 120 (empty until the view has
+//                                     viewpoints)
+// The layout (command bars, panes, window placement) is kept in "Settings" under the
+// interface version's rule of the MDI frame; a close in full-screen mode or while printing
+// keeps only the placement.
+//
+// Pane integrity: the panes show the attached document, the project of the active window
+// (AttachActiveDocument when a window becomes active, DetachActiveDocument when its document
+// goes); the last project window to close empties the lists.
+//
+// Files dropped on the window: when every file is an STL file they are imported, in drop
+// order, into the active project (none: a new one), but only while it has no mesh;
+// otherwise every ".gsc"/".gscx" file is opened and the others are ignored.
+#pragma once
+
+#include "platform/ui/mdiframe.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tn {
+class SettingsStore;
+}
+
+namespace tn::setup {
+
+class CChildFrame;
+class CGeomDocument;
+class CPropertyBar;
+class CSwitchBar;
+
+class CMainFrame : public tn::ui::CMDIFrameWnd {
+    Q_OBJECT
+public:
+    explicit CMainFrame(tn::SettingsStore* settings);
+    ~CMainFrame() override;
+
+    // Status bar, command bars, panes and the saved layout; false when a part failed.
+    bool LoadFrame();
+
+    // ---- pane integrity ----
+    void AttachActiveDocument(CGeomDocument* doc);
+    void DetachActiveDocument(CGeomDocument* doc);
+    CGeomDocument* AttachedDocument() const { return attachedDoc; }
+    // The model of `doc` changed: its lists are refilled when it is the attached one.
+    void RefreshPanes(CGeomDocument* doc);
+    // `doc` is going away.
+    void DocumentGoing(CGeomDocument* doc);
+    void LastProjectWindowClosed();
+
+    // What a drop of these paths does (the window's drop event calls it).
+    void OnDropFiles(const std::vector<std::string>& paths);
+
+    void ToggleFullScreen();
+    bool IsFullScreen() const { return fullScreen; }
+
+    // The application's ways of opening a project and making a new one.
+    std::function<CGeomDocument*(const std::string& path)> openProject;
+    std::function<CGeomDocument*()> newProject;
+
+    CPropertyBar* propertyBar = nullptr;
+    CSwitchBar* switchBar = nullptr;
+    QWidget* viewportBar = nullptr;
+    std::vector<CChildFrame*> childFrames;
+    CGeomDocument* attachedDoc = nullptr;
+    bool fullScreen = false;
+    bool printing = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    QWidget* OnCreatePaneWindow(int id) override;
+    void OnActiveChildChanged(tn::ui::CMDIChildWnd* child) override;
+
+private:
+    void RegisterCommands();
+    void TogglePane(int id);
+    tn::SettingsStore* settings_;
+};
+
+// The one main frame (null before it is made and after it is gone).
+extern CMainFrame* g_pMainFrame;
+
+// The document of the main frame's active child frame, or null.
+CGeomDocument* GetActiveGeomDoc();
+
+} // namespace tn::setup

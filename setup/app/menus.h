@@ -1,0 +1,47 @@
+// The menus and toolbars of tnsetup (tables of command ids, menus.cpp).
+#pragma once
+
+#include "platform/ui/mdiframe.h"
+
+#include <span>
+
+namespace tn::setup {
+
+enum : int {
+    IDR_MAINFRAME = 121,   // the menu while no project is open
+    IDR_TQGEOMTYPE = 122,  // the project menu (both document templates)
+    ID_FILE_CLOSE = 57602,
+    ID_FILE_SAVE = 57603,
+    ID_FILE_SAVE_AS = 57604,
+    ID_FILE_SAVE_ALL = 32774,
+    ID_FILE_IMPORT = 32818,
+    ID_HELP_CONTENTS = 32983,
+    ID_PREFERENCE = 32778,
+    ID_PANE_MODULES = 59434,
+    ID_PANE_PROPERTY = 59435,
+    ID_PANE_VIEWPOINT = 59436,
+    ID_BACKGROUND_COLOR = 33147,
+    ID_BACKGROUND_GRADIENT = 33148,
+    ID_FULLSCREEN = 33151,
+    ID_LANGUAGE = 33141,
+    ID_SPLIT_4 = 32846,
+    ID_SPLIT_2 = 32847,
+    ID_SPLIT_1 = 32848,
+    ID_UNDO_MESHING = 32827,
+    ID_IMPORT_MESH = 33048,
+    ID_MESH_INFORMATION = 32985,
+    ID_RUN = 32934,
+};
+
+std::span<const tn::ui::MenuEntry> MainMenu();
+std::span<const tn::ui::MenuEntry> DocumentMenu();
+
+struct ToolBarSpec {
+    int id;         // toolbar resource
+    unsigned title; // string id
+    std::span<const int> buttons;
+    bool newRow;
+};
+std::span<const ToolBarSpec> ToolBars();
+
+} // namespace tn::setup

@@ -1,0 +1,324 @@
+#!/usr/bin/env python3
+"""tnsetup as a program: a copy of it in a folder of its own (with a stub solver, and for the
+updater cases a stub updater), started offscreen on a small demo project written by makedemo,
+driven by command and control ids through a script (TN_UI_SCRIPT). The property lists are
+compared with the mesh file read by the independent reader (tnresults.py), the window's
+picture is checked pixel by pixel, and the settings file is read back.
+
+  tnsetup_process_test.py <tnsetup> <makedemo> <tnresults.py>
+"""
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ET
+
+from PIL import Image
+
+TNSETUP = os.path.abspath(sys.argv[1])
+MAKEDEMO = os.path.abspath(sys.argv[2])
+sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[3])))
+import tnresults  # noqa: E402
+
+PREFERENCE_ORDER = ["SectionLineSize", "Unit_System", "Unit_Measure", "Unit_Importer", "Path_UserDB",
+                    "Default_Mat_Spec", "Background_color", "Background_gradient", "Pick_color",
+                    "Pick_color_entity", "Entity_Cavity_Color", "Entity_Runner_Color",
+                    "Entity_Overflow_Color", "Enable_Entity_Color", "Enable_Core_Adv"]
+
+
+def stub(path, record):
+    """A program that writes its arguments, one a line, into `record` and ends."""
+    with open(path, "w") as f:
+        f.write('#!/bin/sh\nfor a in "$@"; do echo "$a"; done > "%s"\n' % record)
+    os.chmod(path, 0o755)
+
+
+def cube_stl(path, x0):
+    """A unit cube at x0 as ASCII STL."""
+    v = [(x0 + dx, dy, dz) for dx in (0, 1) for dy in (0, 1) for dz in (0, 1)]
+    faces = [(0, 1, 3), (0, 3, 2), (4, 6, 7), (4, 7, 5), (0, 4, 5), (0, 5, 1),
+             (2, 3, 7), (2, 7, 6), (0, 2, 6), (0, 6, 4), (1, 5, 7), (1, 7, 3)]
+    with open(path, "w") as f:
+        f.write("solid c\n")
+        for tri in faces:
+            f.write(" facet normal 0 0 0\n  outer loop\n")
+            for i in tri:
+                f.write("   vertex %g %g %g\n" % v[i])
+            f.write("  endloop\n endfacet\n")
+        f.write("endsolid c\n")
+
+
+def entity_names(log):
+    return [l.split(" | ")[2] for l in log if l.startswith("cells ") and l.count(" | ") == 11]
+
+
+class Tnsetup(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="tn_tnsetup_")
+        self.bin = os.path.join(self.dir, "bin")
+        self.config = os.path.join(self.dir, "config")
+        os.makedirs(self.bin)
+        os.makedirs(self.config)
+        shutil.copy(TNSETUP, self.bin)
+        self.solverArgs = os.path.join(self.dir, "solver.args")
+        stub(os.path.join(self.bin, "tncompute"), self.solverArgs)
+        self.project = os.path.join(self.dir, "proj")
+        subprocess.run([MAKEDEMO, "--sensors", self.project, "10"], check=True, capture_output=True)
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def run_program(self, args, script, env=None, timeout=60):
+        script_file = os.path.join(self.dir, "script.txt")
+        log = os.path.join(self.dir, "script.log")
+        if os.path.exists(log):
+            os.remove(log)
+        with open(script_file, "w") as f:
+            f.write("\n".join(script) + "\n")
+        e = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=self.config,
+                 TN_UI_SCRIPT=script_file, TN_UI_SCRIPT_LOG=log)
+        e.update(env or {})
+        r = subprocess.run([os.path.join(self.bin, "tnsetup")] + args, env=e, timeout=timeout,
+                           capture_output=True, text=True)
+        lines = []
+        if os.path.exists(log):
+            with open(log) as f:
+                lines = f.read().splitlines()
+        return r.returncode, lines
+
+    def settings(self):
+        return ET.parse(os.path.join(self.config, "Tarnovalis", "tnsetup.xml")).getroot()
+
+    def test_demo_project_window_lists_panes_and_picture(self):
+        grab = os.path.join(self.dir, "main.png")
+        gscx = os.path.join(self.project, "demo.gscx")
+        code, log = self.run_program([gscx, "-IGNORE_UPDATE"], [
+            "sleep 300", "resize 1200 800", "sleep 300", "title",
+            "cells 111", "cells 119", "cells 120", "cells 397",
+            "cellrect 111 0 1", "cellrect 111 4 1",
+            "geometry 59434", "geometry 59435", "geometry 59436", "geometry 113",
+            "items 594310", "items 594311", "items 594314",
+            "grab " + grab,
+            "end"])
+        self.assertEqual(code, 0, log)
+        mesh = tnresults.read_mesh(os.path.join(self.project, "demo.mshx"))
+        by_name = {e["name"]: (number, e) for number, e in mesh["entities"].items()}
+        cell_counts = {}
+        for v in mesh["cells"].values():
+            cell_counts[v] = cell_counts.get(v, 0) + 1
+
+        entity_rows = [l.split(" | ") for l in log if l.startswith("cells ") and l.count(" | ") == 11]
+        names = [r[2] for r in entity_rows]
+        self.assertEqual(sorted(names), sorted(by_name.keys()))
+        for r in entity_rows:
+            number, e = by_name[r[2]]
+            self.assertEqual(int(r[11]), number, r)
+            self.assertEqual(int(r[10]), cell_counts.get(number, 0), r)  # mesh number column
+        # The sensors makedemo places, in the cavity, numbered from 1.
+        seven = [l.split(" | ") for l in log if l.startswith("cells ") and l.count(" | ") == 6]
+        sensor_rows = [r for r in seven if r[1].strip().isdigit()]
+        self.assertEqual([r[2] for r in sensor_rows], ["Sensor01", "Sensor02", "Sensor03"])
+        self.assertEqual([r[1] for r in sensor_rows], ["1", "2", "3"])
+        # Contacts: never two CAST entities; the gate row is the top gate's velocity in CGS.
+        contact_rows = [r for r in seven if not r[1].strip().isdigit()]
+        self.assertTrue(contact_rows)
+        for r in contact_rows:
+            self.assertFalse(r[1].startswith("CAST") and r[3].startswith("CAST"), r)
+        gate_rows = [l for l in log if l.startswith("cells ") and "Velocity:" in l]
+        self.assertEqual(len(gate_rows), 1, log)
+        self.assertIn("cm/s", gate_rows[0])
+
+        # The switch bar's folders from the project menu, texts cleaned.
+        items = [l[5:].split(" ", 1)[1] for l in log if l.startswith("item ")]
+        for text in ["Set Entity", "Build Uniform Mesh", "Undo Meshing", "Mesh Information", "Task Design",
+                     "Gravity Force", "Solution Method", "End/Output Condition", "Run"]:
+            self.assertIn(text, items)
+
+        # The picture: the swatch of each entity row is the entity's colour from the mesh file.
+        shot = Image.open(grab).convert("RGB")
+        self.assertEqual(shot.size, (1200, 800))
+        rects = {}
+        for row, l in zip((0, 4), [l for l in log if l.startswith("cellrect 111")]):
+            rects[row] = tuple(map(int, l.split()[2:6]))
+        for row, (x, y, w, h) in rects.items():
+            name = entity_rows[row][2]
+            colour = by_name[name][1]["colour"]
+            want = (colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF)
+            # The swatch's fill, inside its one-pixel border.
+            fill = {shot.getpixel((xx, yy)) for xx in range(x + 8, x + w - 8) for yy in range(y + 5, y + h - 5)}
+            self.assertIn(want, fill, name)
+        # The panes where they dock: modules left, property at the bottom, viewpoint right, and
+        # the tab strip at the bottom of the property pane.
+        geo = {int(l.split()[1]): tuple(map(int, l.split()[2:6])) for l in log if l.startswith("geometry ")}
+        modules, prop, viewpoint, tabs = geo[59434], geo[59435], geo[59436], geo[113]
+        self.assertLess(modules[0] + modules[2], 600)
+        self.assertGreater(viewpoint[0], 600)
+        self.assertGreater(prop[1], 400)
+        self.assertLess(modules[1] + modules[3], prop[1] + 5)
+        self.assertGreaterEqual(tabs[1], prop[1] + prop[3] // 2)
+        # The project's view shows the preferences' background at its top (0x996666, a gradient).
+        view_x, view_y = modules[0] + modules[2] + 60, modules[1] + 40
+        r, g, b = shot.getpixel((view_x, view_y))
+        self.assertGreater(b, r)
+        self.assertAlmostEqual(r, g, delta=6)
+
+        # At exit the fifteen preferences, in their order, and the layout with its version.
+        root = self.settings()
+        pref = [v.get("name") for k in root.iter("key") if k.get("name") == "Preference" for v in k.iter("value")]
+        self.assertEqual(pref, PREFERENCE_ORDER)
+        settings = {v.get("name"): v for k in root.iter("key") if k.get("name") == "Settings" for v in k.iter("value")}
+        for name in ("VersionUI", "CommandBar", "DockingPane", "WindowPlacement", "Folder", "OpenDir"):
+            self.assertIn(name, settings)
+
+    def test_user_viewport_key_goes_at_exit(self):
+        os.makedirs(os.path.join(self.config, "Tarnovalis"))
+        with open(os.path.join(self.config, "Tarnovalis", "tnsetup.xml"), "w") as f:
+            f.write('<?xml version="1.0"?>\n<TarnovalisSettings version="1">\n'
+                    '<key name="UserViewport"><key name="a"><value name="x" type="dword">1</value></key></key>\n'
+                    '</TarnovalisSettings>\n')
+        code, log = self.run_program(["-ignore_update"], ["sleep 300", "title", "end"])
+        self.assertEqual(code, 0, log)
+        self.assertIn("title tnsetup", log)
+        self.assertNotIn("UserViewport", [k.get("name") for k in self.settings().iter("key")])
+
+    def test_updater_hand_off_and_a_broken_one(self):
+        common = os.path.join(self.dir, "common")
+        os.makedirs(common)
+        record = os.path.join(self.dir, "updater.args")
+        stub(os.path.join(common, "tnupdater"), record)
+        with open(os.path.join(common, "config.xml"), "w") as f:
+            f.write("<config/>\n")
+        # Present and sound: it is started with the configuration and the program, which ends.
+        code, log = self.run_program([], ["title", "end"], timeout=30)
+        self.assertNotIn("title tnsetup", log)
+        for _ in range(50):
+            if os.path.exists(record) and open(record).read():
+                break
+            subprocess.run(["sleep", "0.1"])
+        args = open(record).read().split()
+        self.assertEqual(os.path.normpath(args[0]), os.path.join(common, "config.xml"))
+        self.assertEqual(os.path.normpath(args[-1]), os.path.join(self.bin, "tnsetup"))
+        # "ignore_update" in any case skips it.
+        os.remove(record)
+        code, log = self.run_program(["-Ignore_Update"], ["sleep 200", "title", "end"])
+        self.assertEqual(code, 0)
+        self.assertIn("title tnsetup", log)
+        self.assertFalse(os.path.exists(record))
+        # A broken updater (not executable) does not block the start.
+        os.chmod(os.path.join(common, "tnupdater"), 0o644)
+        code, log = self.run_program([], ["sleep 200", "title", "end"])
+        self.assertEqual(code, 0, log)
+        self.assertIn("title tnsetup", log)
+
+    def test_help_follows_the_locale_and_reports_a_missing_manual(self):
+        for lang in ("ko_KR.UTF-8", "C.UTF-8"):
+            code, log = self.run_program(["-ignore_update"], ["sleep 200", "command 32983", "sleep 300", "end"],
+                                         env={"LANG": lang, "LC_ALL": lang})
+            self.assertEqual(code, 0)
+            self.assertIn("message No help file was found. Install Tarnovalis again.", log)
+
+    def test_splitter_panes_and_the_switch_bar_run(self):
+        gscx = os.path.join(self.project, "demo.gscx")
+        # Pane ids: 0xE900 + 16 a row + 1 a column.
+        panes = [59648, 59649, 59664, 59665]
+        script = ["sleep 300"]
+        for command in (32846, 32847, 32848):  # "4", "2", "1"
+            script += ["command %d" % command, "sleep 150"] + ["visible %d" % p for p in panes]
+        # The launch folder's "Run" item sends 32934: the solver starts on the project.
+        script += ["items 594314", "clickitem 594314 2", "sleep 500", "end"]
+        code, log = self.run_program([gscx, "-ignore_update"], script)
+        self.assertEqual(code, 0, log)
+        visible = [int(l.split()[2]) for l in log if l.startswith("visible ")]
+        self.assertEqual(visible, [1, 1, 1, 1, 1, 1, 0, 0, 1, 0, 0, 0], log)
+        self.assertIn("item 2 Run", log)
+        for _ in range(50):
+            if os.path.exists(self.solverArgs) and open(self.solverArgs).read():
+                break
+            subprocess.run(["sleep", "0.1"])
+        self.assertIn("demo", open(self.solverArgs).read())
+
+    def test_file_drops(self):
+        a, b = os.path.join(self.dir, "a.stl"), os.path.join(self.dir, "b.stl")
+        cube_stl(a, 0)
+        cube_stl(b, 2)
+        gscx = os.path.join(self.project, "demo.gscx")
+        # Two STL files on the new project: two entities in drop order.
+        code, log = self.run_program(["-ignore_update"], ["sleep 300", "drop %s %s" % (a, b), "sleep 300",
+                                                          "cells 111", "end"])
+        self.assertEqual(code, 0, log)
+        self.assertEqual(entity_names(log), ["a", "b"])
+        # An STL with a project file: the project opens, the STL is not imported.
+        mesh = tnresults.read_mesh(os.path.join(self.project, "demo.mshx"))
+        demo_names = sorted(e["name"] for e in mesh["entities"].values())
+        # Twice, apart: the project stays the current window (the new one does not take turns
+        # with it).
+        code, log = self.run_program(["-ignore_update"], ["sleep 300", "drop %s %s" % (a, gscx), "sleep 500",
+                                                          "cells 111", "sleep 250", "cells 111", "end"])
+        self.assertEqual(code, 0, log)
+        self.assertEqual(sorted(entity_names(log)), sorted(demo_names * 2))
+        # STL files on a meshed project: it takes no new geometry.
+        code, log = self.run_program([gscx, "-ignore_update"], ["sleep 300", "drop %s %s" % (a, b), "sleep 300",
+                                                               "cells 111", "end"])
+        self.assertEqual(code, 0, log)
+        self.assertEqual(sorted(entity_names(log)), demo_names)
+
+
+    def test_panes_follow_the_active_project_when_one_closes(self):
+        a = os.path.join(self.dir, "a.stl")
+        cube_stl(a, 0)
+        gscx = os.path.join(self.project, "demo.gscx")
+        mesh = tnresults.read_mesh(os.path.join(self.project, "demo.mshx"))
+        demo_names = sorted(e["name"] for e in mesh["entities"].values())
+        # A new project, then the demo project beside it; closing the demo's window hands the
+        # panes back to the new project, which then takes a dropped STL file.
+        code, log = self.run_program(["-ignore_update"], [
+            "sleep 300", "drop " + gscx, "sleep 500", "cells 111", "command 57602", "sleep 300",
+            "cells 111", "title", "drop " + a, "sleep 300", "cells 111",
+            # Now modified: Cancel keeps it open, No closes it without saving.
+            "answer 2", "command 57602", "sleep 300", "cells 111", "title",
+            "answer 7", "command 57602", "sleep 300", "cells 111", "end"])
+        self.assertEqual(code, 0, log)
+        marks = [i for i, l in enumerate(log) if l.startswith("title ")]
+        self.assertEqual(len(marks), 2, log)
+        before = [l for l in log[:marks[0]] if l.startswith("cells ")]
+        after = [l for l in log[marks[0]:marks[1]] if l.startswith("cells ")]
+        last = [l for l in log[marks[1]:] if l.startswith("cells ")]
+        self.assertEqual(sorted(entity_names(before)), demo_names)  # the closed project's rows are gone
+        self.assertEqual(entity_names(after), ["a", "a"])
+        self.assertEqual(last, [])
+        self.assertNotIn("command 57602 refused", log)
+        asked = [l for l in log if l.startswith("message Save changes to ")]
+        self.assertEqual(len(asked), 2, log)
+
+    def test_property_lists_in_every_unit_system(self):
+        gscx = os.path.join(self.project, "demo.gscx")
+        weights, gates = {}, {}
+        for system in (0, 1, 2):  # MKS, CGS, BTU
+            folder = os.path.join(self.config, "Tarnovalis")
+            os.makedirs(folder, exist_ok=True)
+            with open(os.path.join(folder, "tnsetup.xml"), "w") as f:
+                f.write('<?xml version="1.0"?>\n<TarnovalisSettings version="1">\n<key name="Preference">'
+                        '<value name="Unit_System" type="dword">%d</value></key>\n</TarnovalisSettings>\n' % system)
+            code, log = self.run_program([gscx, "-ignore_update"], ["sleep 300", "cells 111", "cells 119", "cells 120", "cells 397", "end"])
+            self.assertEqual(code, 0, log)
+            rows = {r[2]: r for r in (l.split(" | ") for l in log if l.startswith("cells ") and l.count(" | ") == 11)}
+            weights[system] = float(rows["Plate"][8])
+            gates[system] = [l for l in log if "Velocity:" in l][0].split(" | ")
+        # The plate's weight: kg, g, lb.
+        self.assertAlmostEqual(weights[1], weights[0] * 1000, delta=weights[1] * 1e-3)
+        self.assertAlmostEqual(weights[2], weights[0] / 0.45359237, delta=weights[2] * 1e-3)
+        # The top gate: its velocity and temperature in each system's units.
+        velocity = {k: g[3] for k, g in gates.items()}
+        temperature = {k: g[4] for k, g in gates.items()}
+        self.assertEqual(velocity[0], "Velocity:0.5m/s")
+        self.assertEqual(velocity[1], "Velocity:50cm/s")
+        self.assertTrue(velocity[2].startswith("Velocity:1.640") and velocity[2].endswith("ft/s"), velocity[2])
+        self.assertEqual(temperature[0], "Temperature:700C")
+        self.assertEqual(temperature[2], "Temperature:1292F")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])

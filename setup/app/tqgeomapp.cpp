@@ -1,0 +1,198 @@
+#include "setup/app/tqgeomapp.h"
+
+#include "common/units/unit.h"
+#include "platform/base/process.h"
+#include "platform/base/settings.h"
+#include "platform/base/updater.h"
+#include "platform/tnboot/tnboot.h"
+#include "platform/ui/commondlg.h"
+#include "platform/ui/document.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/stringtable.h"
+#include "setup/app/childfrm.h"
+#include "setup/app/geomdoc.h"
+#include "setup/app/geomview.h"
+#include "setup/app/mainframe.h"
+#include "setup/app/menus.h"
+#include "setup/app/strings.h"
+#include "setup/app/switchbar.h"
+#include "setup/model/entity/entity.h"
+#include "setup/model/entity/entityselect.h"
+#include "setup/model/fluid/defaulthtc.h"
+#include "setup/model/simentity/sensor.h"
+#include "setup/model/values/preference.h"
+
+#include <QLocale>
+
+#include <cstdio>
+#include <filesystem>
+#include <strings.h>
+
+namespace tn::setup {
+
+using namespace tn::ui;
+
+namespace {
+
+CTQGeomApp* g_app = nullptr;
+
+const char* const kCompressedDocString =
+    "\nUntitled\nUntitled\ntnsetup data file(*.gscx)\n.gscx\nTQGeom.Document\nZeriVU Document";
+
+} // namespace
+
+QString ProjectFileFilter() {
+    return "All tnsetup files(*.gscx, *.gsc)|*.gscx;*.gsc|tnsetup data file(*.gscx)|*.gscx|"
+           "tnsetup(1-4) data file(*.gsc)|*.gsc|All Files(*.*)|*.*||";
+}
+
+CTQGeomApp::CTQGeomApp(int& argc, char** argv) : Application(argc, argv, "tnsetup") {
+    g_app = this;
+    SetProgramStrings(&TnsetupStrings());
+    OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
+    OnCommand(ID_FILE_OPEN, [this] {
+        const QString path = GetOpenFileName(frame_.get(), "gscx", ProjectFileFilter());
+        if (!path.isEmpty()) OpenDocumentFile(path.toStdString());
+    });
+    OnCommand(ID_HELP_CONTENTS, [this] { OnHelpContents(); });
+    OnCommand(ID_FILE_SAVE_ALL, [this] { OnFileSaveAll(); });
+}
+
+CTQGeomApp::~CTQGeomApp() {
+    frame_.reset();
+    DocumentHooks() = GeomDocHooks();
+    if (g_app == this) g_app = nullptr;
+}
+
+CTQGeomApp* CTQGeomApp::Instance() {
+    return g_app;
+}
+
+bool CTQGeomApp::InitInstance() {
+    // 1, 2. The updater goes first unless told otherwise; one that cannot start does not stop
+    // the program.
+    const std::filesystem::path self = tn::ProgramDir() / "tnsetup";
+    std::string refused;
+    if (!CommandLine().ignoreUpdate && tn::LaunchUpdater(self, &refused) == 1) {
+        updaterStarted_ = true;
+        return false;
+    }
+    if (!refused.empty()) AfxMessageBox(QString::fromStdString(refused));
+    // 3. Settings and recent files.
+    if (tn::HomeFolder().empty()) {
+        std::fprintf(stderr, "tnsetup cannot start: the user has no home folder, so its settings cannot be kept.\n");
+        return false;
+    }
+    settings_ = std::make_unique<tn::SettingsStore>(tn::SettingsStore::DefaultPath("tnsetup"));
+    settings_->load();
+    recent_.ReadList(*settings_);
+    DocumentHooks().settings = settings_.get();
+    DocumentHooks().addRecentFile = [this](const std::string& path) { recent_.Add(path); };
+    DocumentHooks().removeRecentFile = [this](const std::string& path) {
+        for (int i = 0; i < recent_.GetCount(); ++i)
+            if (recent_[i] == path) {
+                recent_.Remove(i);
+                return;
+            }
+    };
+    // 6. The default heat-transfer table (missing: the built-in values stay).
+    LoadDefaultHtcTable(tn::ProgramDir() / "default_htc.xml");
+    // 7. The folder the program started in.
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::current_path(ec);
+    settings_->setString("Settings", "Folder", ec ? std::string() : folder.string());
+    // 10. Preferences.
+    LoadPreferences();
+    // 12. The templates: compressed first, then plain.
+    auto doc = [] { return new CGeomDocument; };
+    auto frame = [] { return new CChildFrame; };
+    auto view = [] { return new CTQGeomView; };
+    compressed_ = std::make_unique<CDocTemplate>(IDR_TQGEOMTYPE, kCompressedDocString, doc, frame, view);
+    plain_ = std::make_unique<CDocTemplate>(IDR_TQGEOMTYPE, LoadString(IDS_PLAIN_DOC_STRING), doc, frame, view);
+    // 13. The main frame.
+    frame_ = std::make_unique<CMainFrame>(settings_.get());
+    compressed_->SetHost(frame_.get());
+    plain_->SetHost(frame_.get());
+    frame_->SetAppTarget(this);
+    frame_->SetRecentFileList(&recent_);
+    frame_->openDocument = [this](const std::string& path) { return OpenDocumentFile(path) != nullptr; };
+    frame_->openProject = [this](const std::string& path) { return OpenDocumentFile(path); };
+    frame_->newProject = [this] { return OnFileNew(); };
+    if (!frame_->LoadFrame()) {
+        frame_.reset();
+        return false;
+    }
+    // 14. The project of the command line, or a new one.
+    if (!CommandLine().fileName.empty())
+        OpenDocumentFile(CommandLine().fileName);
+    else
+        OnFileNew();
+    // 15. Shown where it was.
+    frame_->LoadLayout(CMainFrame::kLayoutPlacement);
+    frame_->UpdateCommandUI();
+    frame_->show();
+    frame_->switchBar->FillSimulationFolders();
+    InitUnitTemperatureLabels(LoadString(IDS_TEMP_LETTER_C).toStdString(), LoadString(IDS_TEMP_LETTER_F).toStdString());
+    tnboot::app_initialize();
+    return true;
+}
+
+int CTQGeomApp::ExitInstance(int loopResult) {
+    if (settings_) {
+        SavePreferences();
+        recent_.WriteList(*settings_);
+        settings_->save();
+    }
+    CSelectMngr<CEntity*>::Instance().clear();
+    CSelectMngr<CSensor*>::Instance().clear();
+    tnboot::app_uninitialize();
+    return Application::ExitInstance(loopResult);
+}
+
+void CTQGeomApp::LoadPreferences() {
+    CRegistryHelper::loadPreferences(*settings_, CPreference::Instance());
+}
+
+void CTQGeomApp::SavePreferences() {
+    CRegistryHelper::savePreferences(*settings_, CPreference::Instance());
+    // The user viewpoints of a run never outlive it.
+    CRegistryHelper::DeleteKeyTree(*settings_, "UserViewport");
+}
+
+CGeomDocument* CTQGeomApp::OpenDocumentFile(const std::string& path) {
+    if (!frame_) return nullptr;
+    const std::string ext = std::filesystem::path(path).extension().string();
+    CDocTemplate* tmpl = strcasecmp(ext.c_str(), ".gsc") == 0 ? plain_.get() : compressed_.get();
+    auto* doc = dynamic_cast<CGeomDocument*>(tmpl->OpenDocumentFile(path.c_str()));
+    if (doc) recent_.Add(path);
+    return doc;
+}
+
+CGeomDocument* CTQGeomApp::OnFileNew() {
+    if (!compressed_) {
+        AfxMessageBox(IDS_FAILED_NEW);
+        return nullptr;
+    }
+    return dynamic_cast<CGeomDocument*>(compressed_->OpenDocumentFile(nullptr));
+}
+
+void CTQGeomApp::OnHelpContents() {
+    const bool korean = QLocale::system().language() == QLocale::Korean;
+    const std::filesystem::path manual =
+        tn::ProgramDir() / ".." / "help" / (korean ? "kor" : "eng") / "tnsetup.pdf";
+    std::error_code ec;
+    if (!std::filesystem::exists(manual, ec)) {
+        AfxMessageBox(IDS_NO_HELP_FILE);
+        return;
+    }
+    if (!tn::OpenWithDesktop(manual.lexically_normal().string())) AfxMessageBox(IDS_NO_PDF_READER);
+}
+
+void CTQGeomApp::OnFileSaveAll() {
+    for (CDocTemplate* t : {compressed_.get(), plain_.get()})
+        for (CDocument* d : t->GetDocuments())
+            if (auto* g = dynamic_cast<CGeomDocument*>(d); g && g->Doc().IsModified() && !g->Doc().GetPathName().empty())
+                g->Doc().SaveProject(g->Doc().GetPathName());
+}
+
+} // namespace tn::setup

@@ -263,6 +263,57 @@ class DamagedInputs(unittest.TestCase):
                     self.assertNotIn("Segmentation", err)
                     self.assertGreater(code, 0, err[-1500:])  # an error status, not a signal
 
+    def test_a_module_switch_other_than_0_or_1_is_refused_naming_file_element_and_attribute(self):
+        # Every on/off switch of the companion's modules. An element the demo's companion does
+        # not hold is added; a switch of a module's option is read only with the module on.
+        flags = [
+            ("CAST_IRON", "ENABLE", None),
+            ("CORE_GAS", "ENABLE", None),
+            ("GAS_ENTRAPMENT", "ENABLE", None),
+            ("AIR_IN_CAST", "ENABLE", None),
+            ("AIR_IN_CAST", "CALCULATE_TEMPERATURE", None),
+            ("EXOTHERM_MODEL", "ENABLE", None),
+            ("CHILL_TRACING", "ENABLE", None),
+            ("MULTI_CRITICAL_SOLID_FRACTION", "ENABLE", None),
+            ("SOLID_FRACTION", "ENABLE", None),
+            ("SAND_TRACING", "ENABLE", None),
+            ("VENTING", "ESCAPE_GAS_AT_CONTACT", "CORE_GAS"),
+            ("OPTION", "ENABLE_GAS_BUBBLE_TRACKING", "CORE_GAS"),
+            ("OPTION", "ENABLE_SOLID_SHELL_CHECK", "CORE_GAS"),
+            ("SOLVER_CONTROL", "IMPLICIT_METHOD", "CORE_GAS"),
+        ]
+        pristine = read(os.path.join(self.pristine, "demo.pxm")).decode("utf-8")
+
+        def set_attribute(text, element, attribute, value, after=0):
+            at = text.find("<" + element + " ", after)
+            if at < 0:
+                at = text.index("</TARNOVALIS>")
+                return text[:at] + '<%s %s="%s"/>\n' % (element, attribute, value) + text[at:]
+            end = text.index(">", at)
+            tag = text[at:end]
+            m = re.search(r'\b%s="[^"]*"' % attribute, tag)
+            tag = tag[:m.start()] + '%s="%s"' % (attribute, value) + tag[m.end():] if m else \
+                tag + ' %s="%s"' % (attribute, value)
+            return text[:at] + tag + text[end:]
+
+        for element, attribute, module in flags:
+            for value in ("2", "-1"):
+                with self.subTest(element=element, attribute=attribute, value=value):
+                    text = pristine
+                    after = 0
+                    if module:
+                        text = set_attribute(text, module, "ENABLE", "1")
+                        after = text.index("<" + module + " ")
+                    text = set_attribute(text, element, attribute, value, after)
+                    folder = os.path.join(WORK, "switch")
+                    shutil.rmtree(folder, ignore_errors=True)
+                    shutil.copytree(self.pristine, folder)
+                    write(os.path.join(folder, "demo.pxm"), text.encode("utf-8"))
+                    code, err = run(folder)
+                    self.assertGreater(code, 0, err[-1500:])
+                    self.assertIn("demo.pxm: element %s: attribute %s: the switch is %s" % (element, attribute, value),
+                                  err)
+
 
 if __name__ == "__main__":
     if len(sys.argv) < 4:

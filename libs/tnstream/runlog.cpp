@@ -7,7 +7,9 @@
 //   [optional columns in the order of their titles: Rot. Ang., FR.Plunger, PistonMove,
 //    FR.PCup, MaxTmp] [further unlabelled columns]
 // The last data line wins; lines that are empty or hold "//" or "The" are no data lines. A
-// line cut short updates the fields it holds. Numbers are read in the C locale.
+// line cut short updates the fields it holds. Only whole lines count: a last line without its
+// end is a copy torn inside a number ("8.3531" of 0.83531), never data. Numbers are read in
+// the C locale.
 #include "libs/tnstream/streamhelperimpl.h"
 
 #include "platform/base/fileio.h"
@@ -112,6 +114,7 @@ int CStreamHelperImpl::ReadRunLog(const std::string& setupPath) {
     bool header = false;
     int maxField = 0;
     for (std::string line; std::getline(in, line);) {
+        if (in.eof()) break; // the line has no end: a torn copy, not data
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!header) {
             if (line.size() < 15 || line.find("iter(F)  all(F)") == std::string::npos) continue;

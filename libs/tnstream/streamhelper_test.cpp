@@ -342,6 +342,10 @@ TEST_F(StreamHelper, RunLogGivesTheLastDataLine) {
         EXPECT_TRUE(maxRead);
     }
     EXPECT_EQ(ReadLog(dir, "no header here\n" + line, &elapsed, &maxRead)[0].second, 0.0f);
+    // A copy torn inside a number: its last line has no end and is no data ("8.3531" of
+    // 0.83531 would read ten times too large).
+    v = ReadLog(dir, head + "\n" + line + "     124    1.00000e-03    8.3531", &elapsed, &maxRead);
+    EXPECT_EQ(v[0].second, 2.5f);
     // Numbers are read in the C locale whatever the process's locale.
     try {
         const std::locale before = std::locale::global(std::locale("de_DE.UTF-8"));

@@ -265,6 +265,28 @@ class OneSolver(Base):
                     peer.close()
 
 
+    def test_the_lock_file_goes_with_every_clean_end(self):
+        # The lock is the kernel's: the file is the holder's to remove while it still holds it.
+        lock = lambda folder: os.path.exists(os.path.join(folder, "demo_Res", "demo.lock"))
+        folder = project("lock_file")
+        code, err = run(folder)
+        self.assertEqual(code, 0, err[-2000:])
+        self.assertFalse(lock(folder), "a finished run left its lock file")
+        code, err = run_until_step(folder, 5, signal.SIGTERM)
+        self.assertEqual(code, 2, err[-2000:])
+        self.assertFalse(lock(folder), "a stopped run left its lock file")
+        code, err = run(folder, "-restart")  # refused after the lock was taken: no restart file
+        self.assertEqual(code, 1, err[-2000:])
+        self.assertFalse(lock(folder), "a refused run left its lock file")
+        code, err = run_until_step(folder, 5, signal.SIGKILL)
+        self.assertEqual(code, -signal.SIGKILL)
+        self.assertTrue(lock(folder), "a killed run cannot remove its lock file")
+        code, err = run(folder)
+        self.assertEqual(code, 0, err[-2000:])
+        self.assertFalse(lock(folder), "the run after a killed one left the lock file")
+        self.assertSameResults(folder)
+
+
 class Companion(Base):
     def test_companion_damage(self):
         cases = [

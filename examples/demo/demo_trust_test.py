@@ -3,7 +3,8 @@
 on coarse makedemo projects, one table of cases per behaviour.
 
   CommandLine      a plain run starts from the beginning; -restart resumes only a restart
-                   file of this set-up and mesh; a run without a display honours -save_restart
+                   file of this set-up and mesh; a run without a display honours -save_restart;
+                   a stop while the program starts ends with status 2
   OneSolver        a second solver on a project ends at once, names the holder, touches nothing
   Companion        a damaged .pxm ends the run naming file, line and column; a missing one
                    runs on with a note in the run log
@@ -231,6 +232,40 @@ class CommandLine(Base):
                     self.assertNotIn("// Simulation is restarted.", log)
                 self.assertFalse(os.path.exists(mid), "a finished run leaves no restart file")
                 self.assertSameResults(folder)
+
+
+    def test_a_stop_while_the_program_starts_ends_with_status_2(self):
+        # From the moment the program's stop handler is in place (its first line of main; it
+        # then re-executes itself for its wait policy and reads its inputs), a SIGTERM ends the
+        # run with status 2: at once, before the first step, with a line saying so; a little
+        # later after a step or a few.
+        def handler_in_place(pid):
+            try:
+                with open("/proc/%d/status" % pid) as f:
+                    for line in f:
+                        if line.startswith("SigCgt:"):
+                            return int(line.split()[1], 16) & (1 << (signal.SIGTERM - 1))
+            except OSError:
+                pass
+            return 0
+
+        for delay in (0.0, 0.002, 0.02, 0.1, 0.3):
+            with self.subTest(delay=delay):
+                folder = project("early_stop")
+                proc = subprocess.Popen(solver(folder), env=env_for(folder), cwd=folder, stderr=subprocess.PIPE,
+                                        text=True)
+                deadline = time.monotonic() + 30
+                while not handler_in_place(proc.pid) and time.monotonic() < deadline:
+                    time.sleep(0.0005)
+                time.sleep(delay)
+                proc.send_signal(signal.SIGTERM)
+                err = proc.communicate(timeout=RUN_LIMIT)[1]
+                self.assertEqual(proc.returncode, 2, err[-2000:])
+                if delay == 0.0:
+                    self.assertIn("demo.prpx: the run was stopped before its first step.", err)
+                else:
+                    self.assertTrue("the run was stopped before its first step." in err or "Iteration : " in err,
+                                    err[-2000:])
 
 
 class OneSolver(Base):

@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "common/io/file.h"
 
@@ -78,6 +79,11 @@ ZIF_FILE* ZifOpenReplace(const std::filesystem::path& path, int compressed, int 
 // null handle. Reading stops at the end of the data and at the last good block of a damaged
 // file (then ZifEof is 1 and ZifError is ZIF_ERR_DAMAGED).
 std::size_t ZifRead(void* buffer, std::size_t size, std::size_t count, ZIF_FILE* zf);
+
+// Reads `bytes` stream bytes onto the end of `out`, growing it by at most 1 MiB ahead of the
+// data that came in: a count read from a damaged file never makes the caller allocate what the
+// file does not hold. False when the stream ends or fails first (`out` then holds what came).
+bool ZifReadAsItComes(ZIF_FILE* zf, std::size_t bytes, std::string& out);
 
 // Takes `count` items of `size` bytes. Returns the number of whole items accepted: all of
 // them unless writing a block to the file failed, in which case the items of this call that

@@ -317,6 +317,47 @@ class DamagedInputs(unittest.TestCase):
                     self.assertIn("demo.pxm: element %s: attribute %s: the switch is %s" % (element, attribute, value),
                                   err)
 
+    def test_packed_result_files_claiming_gigabytes_are_refused_within_512_mb(self):
+        # A packed file's length comes from its last tail frame; these tail frames claim 4 GB
+        # (1 GiB for the result project) on files of about a hundred bytes. The post-processor's
+        # loading of each, as a process under a 512 MB address-space limit, ends with a refusal.
+        import resource
+
+        def packed(payload, claim):
+            data = zlib.compress(payload)
+            frame = lambda tag, usize: tag + struct.pack("<IIq", usize, len(data), 0)
+            body = frame(b"_z_head_", len(payload)) + data
+            last_tail = 24 + len(body)
+            body += frame(b"_z_tail_", claim)
+            return b"_zifile_" + struct.pack("<q", last_tail) + b"_zifile_" + body
+
+        def limited():
+            resource.setrlimit(resource.RLIMIT_AS, (512 << 20, 512 << 20))
+
+        mesh = packed(b"010003" + struct.pack("<3i", 0, 5, 0) + struct.pack("<3i", 1600, 1600, 1600) + bytes(24),
+                      0xFFFFFFFF)
+        project = packed(b"010002\n// damaged\n" + b"demo\n" * 4, (1 << 30) - 1)
+        frx = packed(struct.pack("<3i", 1000, 1000, 1000) + bytes(512) + struct.pack("<3fi", 0, 0, 0, 1), 0xFFFFFFFF)
+        results_dump = os.path.join(BIN, "tn_view_results_dump")
+        cases = [
+            ("mesh", "demo.mshx", mesh, [results_dump, "demo_Res/demo.rltx"]),
+            ("result project", "demo_Res/demo.rltx", project, [results_dump, "demo_Res/demo.rltx"]),
+            ("saved filter result", "filter.frx", frx,
+             [os.path.join(BIN, "tn_view_doc_dump"), "--frx-read", "filter.frx", "1", "0", "0", "0"]),
+        ]
+        for name, file, data, command in cases:
+            with self.subTest(name):
+                folder = os.path.join(WORK, "packed")
+                shutil.rmtree(folder, ignore_errors=True)
+                shutil.copytree(self.clean, folder)
+                write(os.path.join(folder, file), data)
+                self.assertLess(len(data), 128)
+                r = subprocess.run(command, cwd=folder, capture_output=True, text=True, timeout=60,
+                                   preexec_fn=limited)
+                self.assertEqual(r.returncode, 1, r.stderr[-1500:])
+                if command[0] == results_dump:
+                    self.assertIn("the project does not open", r.stderr)
+
 
 if __name__ == "__main__":
     if len(sys.argv) < 4:

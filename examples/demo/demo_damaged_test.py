@@ -7,6 +7,7 @@ damaged file, or with exit status 0 and the results of the clean run.
 Usage: demo_damaged_test.py <bin folder> <tnresults.py> <work folder> [unittest arguments]
 """
 import importlib.util
+import json
 import os
 import re
 import shutil
@@ -357,6 +358,25 @@ class DamagedInputs(unittest.TestCase):
                 self.assertEqual(r.returncode, 1, r.stderr[-1500:])
                 if command[0] == results_dump:
                     self.assertIn("the project does not open", r.stderr)
+
+    def test_values_that_are_no_numbers_are_dumped_as_json_reads_them(self):
+        # The post-processor's reader prints what it loaded as JSON for the tests; NaN and
+        # infinity in a frame must not make that output undecodable.
+        folder = os.path.join(WORK, "nan")
+        shutil.rmtree(folder, ignore_errors=True)
+        shutil.copytree(self.clean, folder)
+        res = os.path.join(folder, "demo_Res")
+        for n, name in enumerate(sorted(f for f in os.listdir(res) if f.endswith(".tqrx"))):
+            data = bytearray(self.tnresults.read_container(os.path.join(res, name)))
+            for at in range(len(data) - 4, len(data) - 400, -4):
+                struct.pack_into("<f", data, at, (float("nan"), float("inf"), float("-inf"))[(at + n) % 3])
+            write(os.path.join(res, name), bytes(data))  # as a plain file, which readers take too
+        r = subprocess.run([os.path.join(BIN, "tn_view_results_dump"), "demo_Res/demo.rltx"], cwd=folder,
+                           capture_output=True, text=True, timeout=60)
+        self.assertEqual(r.returncode, 0, r.stderr[-1500:])
+        text = json.dumps(json.loads(r.stdout))
+        for word in ("NaN", "Infinity", "-Infinity"):
+            self.assertIn('"%s"' % word, text)
 
 
 if __name__ == "__main__":

@@ -147,30 +147,26 @@ std::vector<std::pair<float, float>> ParseTableText(const std::string& text) {
     return points;
 }
 
-void ReadAirConditions(const std::string& path, CIsoCellSearch& search, std::vector<std::string>& notes) {
+bool ReadAirConditions(const std::string& path, CIsoCellSearch& search, std::vector<std::string>& notes) {
     const std::filesystem::path file = tn::PathFromText(path);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
-        notes.push_back("no condition file " + path +
-                        ": the outlets stay closed and the parting-line vent off");
-        return;
+        notes.push_back("no condition file " + path);
+        return false;
     }
     std::unique_ptr<CElem> root(CElem::Load(file));
     if (!root) {
-        notes.push_back("the condition file " + path +
-                        " cannot be read: the outlets stay closed and the "
-                        "parting-line vent off");
-        return;
+        notes.push_back("the condition file " + path + " cannot be read");
+        return false;
     }
     if (root->GetName() != "TARNOVALIS") {
-        notes.push_back("the condition file " + path + " is no condition file (its root is " +
-                        root->GetName() + "): the outlets stay closed and the parting-line vent off");
-        return;
+        notes.push_back("the condition file " + path + " is no condition file (its root is " + root->GetName() + ")");
+        return false;
     }
     const CElem* report = nullptr;
     for (const CElem* c : root->GetChildren())
         if (c->GetName() == "AUTO_REPORT") report = c;
-    if (report == nullptr) return;
+    if (report == nullptr) return true;
     for (const CElem* c : report->GetChildren()) {
         if (c->GetName() == "OUTLET") {
             ReadOutlet(c, search, notes);
@@ -188,6 +184,7 @@ void ReadAirConditions(const std::string& path, CIsoCellSearch& search, std::vec
             }
         }
     }
+    return true;
 }
 
 } // namespace tn::air

@@ -88,6 +88,7 @@ class Case:
         self.tvf = os.path.join(self.dir, "case0001.tvf")
         self.xml = os.path.join(self.dir, "case.xml")
         self.aem = os.path.join(self.dir, "case0001.aem")
+        write_xml(self.xml, "")  # a condition file without outlets, the parting-line vent off
 
     def run(self, args=None):
         r = subprocess.run([TOOL] + (args if args is not None else [self.mesh, self.tvf, self.xml, self.aem]),
@@ -134,7 +135,13 @@ class Program(unittest.TestCase):
             write_mesh(c.mesh, [1, 2], [1, 2, 3], [1, 1, 2, 2], ent, types, version, wide)
             with open(c.tvf, "wb") as f:
                 f.write(b"010002")
-            self.assertEqual(c.run(), 0, c.err)
+            os.remove(c.xml)
+            # Without its condition file the result would be another set-up's: refused, unless
+            # the defaults are asked for.
+            self.assertEqual(c.run(), 7, c.err)
+            self.assertIn("no condition file", c.err)
+            self.assertFalse(os.path.exists(c.aem))
+            self.assertEqual(c.run([c.mesh, c.tvf, c.xml, c.aem, "-defaults"]), 0, c.err)
             self.assertEqual(os.path.getsize(c.aem), 96)
             p = c.field(shape)
             np.testing.assert_array_equal(p[cavity], np.float32(ATM))
@@ -336,6 +343,60 @@ class Program(unittest.TestCase):
         self.assertEqual(c.run([c.mesh, c.tvf, c.xml, os.path.join(c.mesh, "x.aem")]), 5)
         self.assertIn("cannot be written", c.err)
         self.assertEqual(c.run(), 0)
+
+    def test_damaged_sequences_and_condition_files_are_refused(self):
+        # A clean run of a 4 x 3 x 2 cavity, then damaged copies of its sequence and condition
+        # file: each refused naming the file (and the record), no result written.
+        c = Case("damaged")
+        shape = (4, 3, 2)
+        write_mesh(c.mesh, [1.0, 1.5, 2.0, 2.5], [2.0, 1.0, 3.0], [0.5, 1.5], np.full(shape, CAST, np.int32),
+                   {CAST: 1})
+        events = [(0.1 * (n + 1), i, j, k, True) for n, (i, j, k) in
+                  enumerate((i, j, k) for k in range(2) for j in range(3) for i in range(4))][:20]
+        write_tvf(c.tvf, events)
+        write_xml(c.xml, '<PARTING_LINE ENABLE="FALSE"/>')
+        self.assertEqual(c.run(), 0, c.err)
+        with open(c.tvf, "rb") as f:
+            good = f.read()
+
+        def record(n, at, fmt, value):
+            b = bytearray(good)
+            struct.pack_into(fmt, b, 6 + 36 * (n - 1) + at, value)
+            return bytes(b)
+
+        sequences = [
+            ("cut inside the last record", good[:-5], "record 20: the file ends inside it"),
+            ("cut inside the first record", good[:20], "record 1: the file ends inside it"),
+            ("tag damaged", b"010\x002" + good[6:], 'its tag is not "010002"'),
+            ("cell beyond the mesh (x)", record(7, 4, "<i", 4 + 2), "record 7: its cell lies outside the mesh"),
+            ("cell before the mesh (z)", record(3, 12, "<i", 1), "record 3: its cell lies outside the mesh"),
+            ("cell far beyond the mesh (y)", record(12, 8, "<i", 70000), "record 12: its cell lies outside"),
+            ("flag 2", record(5, 16, "<i", 2), "record 5: its flag is neither 0 nor 1"),
+            ("padding flipped", record(9, 30, "<B", 0x5A), "record 9: its padding is not zero"),
+            ("time not a number", record(4, 0, "<f", float("nan")), "record 4: its time is no time"),
+            ("time negative", record(1, 0, "<f", -0.5), "record 1: its time is no time"),
+            ("time running back", record(10, 0, "<f", 0.05), "record 10: its time is earlier"),
+        ]
+        for name, data, words in sequences:
+            with self.subTest(name):
+                with open(c.tvf, "wb") as f:
+                    f.write(data)
+                os.remove(c.aem) if os.path.exists(c.aem) else None
+                self.assertEqual(c.run(), 4, c.err)
+                self.assertIn("the sequence file %s: %s" % (c.tvf, words), c.err)
+                self.assertFalse(os.path.exists(c.aem))
+        with open(c.tvf, "wb") as f:
+            f.write(good)
+        for name, text in (("cut", "<?xml version='1.0'?>\n<TARNOVALIS><AUTO_REPORT>"),
+                           ("foreign", "<?xml version='1.0'?>\n<OTHER/>"), ("binary", "\x00\x01\x02")):
+            with self.subTest("condition file " + name):
+                with open(c.xml, "w") as f:
+                    f.write(text)
+                self.assertEqual(c.run(), 7, c.err)
+                self.assertIn(c.xml, c.err)
+                self.assertFalse(os.path.exists(c.aem))
+                self.assertEqual(c.run([c.mesh, c.tvf, c.xml, c.aem, "-defaults"]), 0, c.err)
+                os.remove(c.aem)
 
     def test_progress_lines_for_many_and_few_events(self):
         c = Case("progress")

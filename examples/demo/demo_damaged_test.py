@@ -378,6 +378,33 @@ class DamagedInputs(unittest.TestCase):
         for word in ("NaN", "Infinity", "-Infinity"):
             self.assertIn('"%s"' % word, text)
 
+    def test_the_air_tool_refuses_a_damaged_sequence_of_the_run(self):
+        # tnbackpress as the solver starts it, on the clean run's files with its sequence
+        # damaged: refused naming the file and the record, the run's air result left alone.
+        res = os.path.join(self.clean, "demo_Res")
+        sequence = read(os.path.join(res, "demo0001.tvf"))
+        records = (len(sequence) - 6) // 36
+        variants = [
+            ("cut in half", sequence[:6 + 36 * (records // 2) + 17], "record %d: the file ends" % (records // 2 + 1)),
+            ("a padding byte flipped", flip(sequence, 6 + 36 * 3 + 30), "record 4: its padding"),
+            ("a cell byte flipped", flip(sequence, 6 + 36 * 5 + 6), "record 6: its cell lies outside the mesh"),
+            ("a flag byte flipped", flip(sequence, 6 + 36 * 7 + 16), "record 8: its flag"),
+        ]
+        for name, data, words in variants:
+            with self.subTest(name):
+                folder = os.path.join(WORK, "air")
+                shutil.rmtree(folder, ignore_errors=True)
+                shutil.copytree(self.clean, folder)
+                tvf = os.path.join(folder, "demo_Res", "demo0001.tvf")
+                aem = os.path.join(folder, "demo_Res", "demo0001.aemx")
+                before = read(aem)
+                write(tvf, data)
+                r = subprocess.run([os.path.join(BIN, "tnbackpress"), os.path.join(folder, "demo.mshx"), tvf,
+                                    os.path.join(folder, "demo.xml"), aem], capture_output=True, text=True, timeout=60)
+                self.assertEqual(r.returncode, 4, r.stderr)
+                self.assertIn("the sequence file %s: %s" % (tvf, words), r.stderr)
+                self.assertEqual(read(aem), before)
+
 
 if __name__ == "__main__":
     if len(sys.argv) < 4:

@@ -16,6 +16,7 @@ fixture, with the figure it must give worked out here by hand:
     solidus;
   * EndConditionReported: a run ending on time, on full solidification and on its hottest
     cell's temperature is read back as completed through tnstream from its run log;
+  * AirResult: the air the melt meets, sealed and with makedemo's vent;
   * FixedTemperatureFace: the run log names the coefficient a "Constant Temp." face acts
     through;
   * GrainModel: the deterministic grain model through filling and solidification leaves a grain
@@ -457,6 +458,32 @@ class EndConditionReported(unittest.TestCase):
                 self.assertTrue(met(rows[-1][column]), rows[-1])
                 self.assertFalse(met(rows[-2][column]), rows[-2])
                 self.assertTrue(self.completion(folder), rows[-1])
+
+
+class AirResult(unittest.TestCase):
+    """The air the melt meets, from tnbackpress at the end of a filling run: the sealed demo
+    (its only opening is the gate the melt comes through) presses its air to several
+    atmospheres; with makedemo's vent the air leaves through the outlet on top and half of the
+    casting meets it within a percent of one atmosphere."""
+
+    def air(self, name, *options):
+        folder = run_ok(self, name, "10", "--run-mode", "1", *options)
+        self.assertIn("The back-pressure tool ended with exit code 0.", run_log(folder))
+        check = load_module("tnresults", RESULTS)
+        res = os.path.join(folder, "demo_Res")
+        data = check.read_container(os.path.join(res, "demo0001.aemx"))
+        import numpy as np
+        p = np.frombuffer(data, "<f4")
+        return p[p > 0] / 1013250.0
+
+    def test_a_vented_plate_meets_air_at_one_atmosphere_a_sealed_one_pressed_air(self):
+        import numpy as np
+        sealed, vented = self.air("air_sealed"), self.air("air_vented", "--vent")
+        self.assertGreater(float(np.median(sealed)), 2.0)
+        # Half the plate meets air at the outlet's pressure; what the melt cuts off from the
+        # vent is pressed as in a sealed cavity.
+        self.assertLess(float(np.median(vented)), 1.01)
+        self.assertGreaterEqual(float(vented.min()), 1.0 - 1e-6)  # never below its outlet
 
 
 class FixedTemperatureFace(unittest.TestCase):

@@ -744,6 +744,32 @@ bool ZifReadAsItComes(ZIF_FILE* zf, std::size_t bytes, std::string& out) {
     return true;
 }
 
+int ZifCheckLayout(ZIF_FILE* zf) {
+    if (zf == nullptr) return 0;
+    CZifBase* z = Base(zf);
+    if (z->mode != ZIF_READ) return 0;
+    if (z->compressed != 1) return 1;
+    std::FILE* f = z->file;
+    const off_t here = ftello(f);
+    const int64_t size = FileSizeOf(f);
+    int64_t pos = static_cast<int64_t>(ZIF_HEADER_SIZE), stream = 0, lastTail = 0;
+    bool ok = here >= 0 && size >= pos;
+    while (ok && pos < size) {
+        Frame head, tail;
+        ok = fseeko(f, pos, SEEK_SET) == 0 && ReadFrame(f, kHeadTag, head) == FrameRead::Ok &&
+             head.offset == stream && pos + 2 * int64_t(ZIF_FRAME_SIZE) + int64_t(head.csize) <= size;
+        if (!ok) break;
+        lastTail = pos + static_cast<int64_t>(ZIF_FRAME_SIZE) + head.csize;
+        ok = fseeko(f, lastTail, SEEK_SET) == 0 && ReadFrame(f, kTailTag, tail) == FrameRead::Ok &&
+             tail.usize == head.usize && tail.csize == head.csize && tail.offset == head.offset;
+        stream += head.usize;
+        pos = lastTail + static_cast<int64_t>(ZIF_FRAME_SIZE);
+    }
+    ok = ok && pos == size && lastTail == z->lastTail;
+    if (here >= 0) fseeko(f, here, SEEK_SET);
+    return ok ? 1 : 0;
+}
+
 int64_t ZifGetLength(ZIF_FILE* zf) {
     return zf ? Base(zf)->length() : 0;
 }

@@ -100,6 +100,13 @@ int ZifSeek(ZIF_FILE* zf, int32_t offset, int origin);
 // 0 and the position stored; -1 for a write stream (nothing stored).
 int ZifGetPos(ZIF_FILE* zf, int64_t* pos);
 
+// 1 when the blocks of a compressed read stream follow each other as the writer lays them out:
+// each head frame followed by its data and a tail frame equal to it, stream offsets without a
+// gap, the file ending right after the last tail frame, and the header naming that frame (no
+// block: offset 0). Reads frames only, no data is decompressed; the position is kept. 1 for a
+// plain stream, 0 for a write stream or a null handle.
+int ZifCheckLayout(ZIF_FILE* zf);
+
 // Total uncompressed length in bytes; 0 for a write stream, for a compressed file whose last
 // tail frame cannot be read (for example one whose writer stopped before the close).
 int64_t ZifGetLength(ZIF_FILE* zf);

@@ -728,9 +728,22 @@ TEST_F(ZifTest, LengthIsOnlyWhatTheBlocksCanHold) {
         EXPECT_EQ(ZifSeek(zf, 0, SEEK_END), -1);
         ZifClose(zf);
     }
+    // Stray bytes after the last block, and a header that names no tail frame: the blocks
+    // read, but the file is not laid out as its writer lays it out.
+    Bytes stray = good, unnamed = good;
+    stray.push_back(0);
+    std::fill(unnamed.begin() + 8, unnamed.begin() + 16, 0);
+    for (const Bytes* f : {&stray, &unnamed}) {
+        WriteAll(dir / "layout.zif", *f);
+        ZIF_FILE* zf = ZifOpen(dir / "layout.zif", ZIF_READ, 0, 0);
+        ASSERT_NE(zf, nullptr);
+        EXPECT_EQ(ZifCheckLayout(zf), 0);
+        ZifClose(zf);
+    }
     WriteAll(dir / "length.zif", good);
     ZIF_FILE* zf = ZifOpen(dir / "length.zif", ZIF_READ, 0, 0);
     ASSERT_NE(zf, nullptr);
+    EXPECT_EQ(ZifCheckLayout(zf), 1);
     EXPECT_EQ(ZifGetLength(zf), 1000);
     EXPECT_EQ(ZifSeek(zf, 10, SEEK_END), 0);
     EXPECT_EQ(ZifError(zf), ZIF_OK);

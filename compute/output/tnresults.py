@@ -58,6 +58,10 @@ def unpack_container(data):
         pos += 24
     if pos != len(data):
         raise ValueError("container: %d stray bytes at the end" % (len(data) - pos))
+    # The header names the last tail frame (0 without blocks): the program takes the length there.
+    last_tail = struct.unpack_from("<q", data, 8)[0]
+    if last_tail != (pos - 24 if pos > 24 else 0):
+        raise ValueError("container: the header names %d as the last tail frame" % last_tail)
     return bytes(out)
 
 
@@ -158,6 +162,8 @@ def read_frame(path, ncast):
     b = read_container(path)
     if len(b) < 242:
         raise ValueError("frame: %d bytes, the header needs 242" % len(b))
+    if not all(48 <= c <= 57 for c in b[0:6]):
+        raise ValueError("frame: version tag %r is not six digits" % b[0:6])
     tag = b[0:6].decode("ascii")
     count = struct.unpack_from("<i", b, 6)[0]
     if count != 100:
@@ -192,6 +198,10 @@ def read_frame(path, ncast):
         space = sel[extra] if extra <= 100 and sel[extra] else 2
         block("module%d" % (extra - 50), space)
         extra += 1
+    # A frame is what the program reads too: every flagged slot has its block.
+    missing = [slot for slot in range(extra, 101) if sel[slot]]
+    if missing:
+        raise ValueError("frame: flagged slot %d has no block" % missing[0])
     return {"tag": tag, "selection": sel, "title": title, "run_mode": run_mode, "total_time": total,
             "time_step": step, "filling_ratio": fill, "solidified_ratio": solid,
             "ibar": ibar, "jbar": jbar, "kbar": kbar, "blocks": blocks, "size": len(b)}

@@ -405,6 +405,90 @@ class DamagedInputs(unittest.TestCase):
                 self.assertIn("the sequence file %s: %s" % (tvf, words), r.stderr)
                 self.assertEqual(read(aem), before)
 
+    def test_the_two_result_readers_take_the_same_frames(self):
+        # The program's reader (through tn_view_results_dump: a frame it takes is listed and
+        # loads every result it holds) and tnresults.py follow one rule for what a frame is.
+        # Mutations of the clean run's frames, from a fixed seed: of the unpacked stream
+        # (written plain, which both readers take) and of the packed file.
+        import random
+        rng = random.Random(60)
+        res = os.path.join(self.clean, "demo_Res")
+        frames = sorted(f for f in os.listdir(res) if f.endswith(".tqrx"))
+        mesh = self.tnresults.read_mesh(os.path.join(self.clean, "demo.mshx"))
+        ncast = len(self.tnresults.cast_cells(mesh))
+
+        def stream(data):
+            b = bytearray(self.tnresults.unpack_container(data))
+            kind = rng.randrange(6)
+            if kind == 0:
+                b[rng.randrange(242)] ^= 1 << rng.randrange(8)
+            elif kind == 1:
+                b += bytes(rng.choice([1, 3, 4, 8, 4 * ncast, 4 * ncast + 4]))
+            elif kind == 2:
+                del b[len(b) - rng.choice([1, 4, 5, 4 * ncast]):]
+            elif kind == 3:
+                struct.pack_into("<i", b, 6, rng.choice([0, 1, 99, 101, -1, 2**31 - 1]))
+            elif kind == 4:
+                b[10 + rng.randrange(100)] = rng.choice([0, 1, 2, 3, 255])
+            else:
+                b[rng.randrange(6)] = rng.choice(b"0123456789 AZ_\0")
+            return "stream %d" % kind, bytes(b)
+
+        def container(data):
+            b = bytearray(data)
+            kind = rng.randrange(4)
+            if kind == 0:
+                b[rng.randrange(len(b))] ^= 1 << rng.randrange(8)
+            elif kind == 1:
+                b += bytes(rng.choice([1, 4, 24]))
+            elif kind == 2:
+                b[8:16] = bytes(8)
+            else:
+                del b[rng.randrange(24, len(b)):]
+            return "container %d" % kind, bytes(b)
+
+        disagree = []
+        folder = os.path.join(WORK, "readers")
+        shutil.rmtree(folder, ignore_errors=True)
+        shutil.copytree(self.clean, folder)
+        for n in range(300):
+            name = rng.choice(frames)
+            path = os.path.join(folder, "demo_Res", name)
+            original = read(os.path.join(res, name))
+            what, data = (stream if n % 2 == 0 else container)(original)
+            write(path, data)
+            try:
+                self.tnresults.read_frame(path, ncast)
+                python = True
+            except (ValueError, struct.error, zlib.error, UnicodeDecodeError):
+                python = False
+            r = subprocess.run([os.path.join(BIN, "tn_view_results_dump"), "demo_Res/demo.rltx"], cwd=folder,
+                               capture_output=True, text=True, timeout=60)
+            self.assertEqual(r.returncode, 0, r.stderr[-500:])
+            listed = [f for f in json.loads(r.stdout)["frames"] if f["name"] == name]
+            program = bool(listed) and not listed[0]["failed"]
+            if python != program:
+                disagree.append("%d %s %s: tnresults %s, program %s" % (n, name, what, python, program))
+            write(path, original)
+        self.assertEqual(disagree, [], "\n".join(disagree))
+        # Speeds far beyond a float's square root: the program gives the speed tnresults.py
+        # would, |(3, 3, 3) 1e19| = 5.196e19 cm/s, not an overflow to infinity.
+        name = frames[-1]
+        frame = self.tnresults.read_frame(os.path.join(res, name), ncast)
+        data = bytearray(self.tnresults.read_container(os.path.join(res, name)))
+        at = 242
+        for slot, space, values in frame["blocks"]:
+            if slot in (2, 3, 4):
+                self.assertEqual(space, 2)
+                struct.pack_into("<%df" % ncast, data, at, *([3e19] * ncast))
+            at += 4 * len(values)
+        write(os.path.join(folder, "demo_Res", name), bytes(data))
+        r = subprocess.run([os.path.join(BIN, "tn_view_results_dump"), "demo_Res/demo.rltx"], cwd=folder,
+                           capture_output=True, text=True, timeout=60)
+        speed = [f for f in json.loads(r.stdout)["frames"] if f["name"] == name][0]["speed"]
+        for v in speed:
+            self.assertAlmostEqual(v / 5.196152422706632e19, 1.0, places=6)
+
 
 if __name__ == "__main__":
     if len(sys.argv) < 4:

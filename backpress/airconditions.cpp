@@ -1,6 +1,7 @@
 #include "backpress/airconditions.h"
 
 #include "backpress/isocellsearch.h"
+#include "common/io/savestamp.h"
 #include "common/io/xmlelem.h"
 #include "platform/base/fileio.h"
 
@@ -147,7 +148,8 @@ std::vector<std::pair<float, float>> ParseTableText(const std::string& text) {
     return points;
 }
 
-bool ReadAirConditions(const std::string& path, CIsoCellSearch& search, std::vector<std::string>& notes) {
+bool ReadAirConditions(const std::string& path, CIsoCellSearch& search, std::vector<std::string>& notes,
+                       std::string* saveStamp) {
     const std::filesystem::path file = tn::PathFromText(path);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
@@ -162,6 +164,10 @@ bool ReadAirConditions(const std::string& path, CIsoCellSearch& search, std::vec
     if (root->GetName() != "TARNOVALIS") {
         notes.push_back("the condition file " + path + " is no condition file (its root is " + root->GetName() + ")");
         return false;
+    }
+    if (saveStamp != nullptr) {
+        bool present = false;
+        *saveStamp = AttrText(root.get(), kSaveStampKey, present);
     }
     const CElem* report = nullptr;
     for (const CElem* c : root->GetChildren())

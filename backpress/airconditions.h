@@ -56,6 +56,8 @@ std::vector<std::pair<float, float>> ParseTableText(const std::string& text);
 // cannot be parsed or is no condition file: the outlets then stay closed and the parting vent
 // off, which gives the result of another set-up (the program refuses that unless asked for
 // the defaults). Problems inside a readable file are notes only.
-bool ReadAirConditions(const std::string& path, CIsoCellSearch& search, std::vector<std::string>& notes);
+// `saveStamp` receives the root's SAVE_STAMP (empty when it has none).
+bool ReadAirConditions(const std::string& path, CIsoCellSearch& search, std::vector<std::string>& notes,
+                       std::string* saveStamp = nullptr);
 
 } // namespace tn::air

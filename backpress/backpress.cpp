@@ -49,7 +49,8 @@ int Replay(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
     search->Initialize(*mesh);
     search->MarkPartingLineCells(*mesh);
     std::vector<std::string> notes;
-    const bool conditions = ReadAirConditions(conditionPath, *search, notes);
+    std::string conditionStamp;
+    const bool conditions = ReadAirConditions(conditionPath, *search, notes, &conditionStamp);
     for (const std::string& n : notes)
         std::fprintf(err, "tnbackpress: %s\n", n.c_str());
     if (!conditions) {
@@ -59,6 +60,13 @@ int Replay(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
             return kExitConditions;
         }
         std::fputs("tnbackpress: the outlets stay closed and the parting-line vent off (-defaults)\n", err);
+    }
+    // Mesh and condition file of one save carry one stamp: a condition file of another save
+    // (a save killed between its files) would vent the wrong outlets.
+    if (conditions && !conditionStamp.empty() && !mesh->saveStamp.empty() && conditionStamp != mesh->saveStamp) {
+        std::fprintf(err, "tnbackpress: the condition file %s is of another save (%s) than the mesh %s (%s)\n",
+                     conditionPath.c_str(), conditionStamp.c_str(), meshPath.c_str(), mesh->saveStamp.c_str());
+        return kExitConditions;
     }
     std::string damage;
     if (!CheckSequence(sequencePath, mesh->nx, mesh->ny, mesh->nz, damage)) {

@@ -8,7 +8,8 @@ on coarse makedemo projects, one table of cases per behaviour.
   OneSolver        a second solver on a project ends at once, names the holder, touches nothing
   Companion        a damaged .pxm ends the run naming file, line and column; a missing one
                    runs on with a note in the run log
-  BelongTogether   set-up file, companion and mesh from different saves are refused
+  BelongTogether   set-up file, companion and mesh from different saves are refused; the air
+                   tool refuses a condition file of another save
   Launcher         a resume sent while the pause is reported is not lost; a launcher that
                    goes while the run is paused stops it (with a restart file on -save_restart)
   DiskFaults       an automatic restart save that fails is a warning; a requested one fails
@@ -362,6 +363,20 @@ class BelongTogether(Base):
                 shutil.copy(os.path.join(other, file), os.path.join(folder, file))
                 code, err = run(folder)
                 self.assertRefused(code, err, "another save", "save the project again")
+        with self.subTest("condition file"):
+            # The air tool reads the condition file beside the mesh: one of another save is
+            # refused, named in the run log, and no air result is written.
+            folder = project("mixed_condition")
+            shutil.copy(os.path.join(other, "demo.xml"), os.path.join(folder, "demo.xml"))
+            code, err = run(folder)
+            self.assertEqual(code, 0, err[-2000:])
+            self.assertIn("The back-pressure tool ended with exit code 7.", run_log(folder))
+            self.assertFalse(any(n.startswith("demo0001.aem") for n in os.listdir(os.path.join(folder, "demo_Res"))))
+            r = subprocess.run([os.path.join(BIN, "tnbackpress"), os.path.join(folder, "demo.mshx"),
+                                os.path.join(folder, "demo_Res", "demo0001.tvf"), os.path.join(folder, "demo.xml"),
+                                os.path.join(folder, "air.aem")], capture_output=True, text=True, timeout=60)
+            self.assertEqual(r.returncode, 7)
+            self.assertIn("is of another save", r.stderr)
         with self.subTest("one save whole"):
             folder = project("one_save")
             code, err = run(folder)

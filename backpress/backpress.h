@@ -18,7 +18,8 @@
 // | 4    | the sequence file cannot be opened or read                                |
 // | 5    | the result file cannot be written (an earlier result stays as it was)     |
 // | 6    | not enough memory for the mesh                                            |
-// | 7    | the condition file is missing, cannot be read or is no condition file     |
+// | 7    | the condition file is missing, cannot be read, is no condition file, or is |
+// |      | of another save than the mesh (their SAVE_STAMPs differ)                   |
 // A fifth argument "-defaults" runs without a condition file instead (outlets closed, the
 // parting-line vent off), saying so on stderr. The sequence file is checked whole before the
 // replay (exit 4, naming the file and the record): a sequence cut inside a record, a record

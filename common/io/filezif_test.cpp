@@ -47,6 +47,12 @@ void WriteAll(const fs::path& p, const Bytes& b) {
     out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
+// `b` written to `p` and opened for reading.
+ZIF_FILE* OpenWritten(const fs::path& p, const Bytes& b) {
+    WriteAll(p, b);
+    return ZifOpen(p, ZIF_READ, 0, 0);
+}
+
 Bytes Pattern(std::size_t n, uint32_t seed = 1) {
     Bytes b(n);
     uint32_t x = seed;
@@ -719,9 +725,7 @@ TEST_F(ZifTest, LengthIsOnlyWhatTheBlocksCanHold) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path p = dir / "length.zif";
-        WriteAll(p, c.file);
-        ZIF_FILE* zf = ZifOpen(p, ZIF_READ, 0, 0);
+        ZIF_FILE* zf = OpenWritten(dir / "length.zif", c.file);
         ASSERT_NE(zf, nullptr);
         EXPECT_EQ(ZifGetLength(zf), 0);
         EXPECT_EQ(ZifError(zf), ZIF_ERR_DAMAGED);
@@ -734,14 +738,12 @@ TEST_F(ZifTest, LengthIsOnlyWhatTheBlocksCanHold) {
     stray.push_back(0);
     std::fill(unnamed.begin() + 8, unnamed.begin() + 16, 0);
     for (const Bytes* f : {&stray, &unnamed}) {
-        WriteAll(dir / "layout.zif", *f);
-        ZIF_FILE* zf = ZifOpen(dir / "layout.zif", ZIF_READ, 0, 0);
+        ZIF_FILE* zf = OpenWritten(dir / "layout.zif", *f);
         ASSERT_NE(zf, nullptr);
         EXPECT_EQ(ZifCheckLayout(zf), 0);
         ZifClose(zf);
     }
-    WriteAll(dir / "length.zif", good);
-    ZIF_FILE* zf = ZifOpen(dir / "length.zif", ZIF_READ, 0, 0);
+    ZIF_FILE* zf = OpenWritten(dir / "length.zif", good);
     ASSERT_NE(zf, nullptr);
     EXPECT_EQ(ZifCheckLayout(zf), 1);
     EXPECT_EQ(ZifGetLength(zf), 1000);

@@ -116,7 +116,7 @@ static std::string BackPressureExitText(int code) {
     case 4: return "the fill-front sequence file cannot be opened, or is damaged or cut short.";
     case 5: return "the air-pressure result file cannot be written.";
     case 6: return "the tool ran out of memory.";
-    case 7: return "the condition file (outlets, parting line) is missing or cannot be read.";
+    case 7: return "the condition file (outlets, parting line) is missing, cannot be read or is of another save.";
     default: return FormatC("the tool failed (exit code %d).", code);
     }
 }

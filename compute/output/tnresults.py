@@ -169,6 +169,8 @@ def read_frame(path, ncast):
     if count != 100:
         raise ValueError("frame: selection count %d" % count)
     sel = [0] + list(b[10:110])
+    if any(f not in (0, 1, 2) for f in sel):
+        raise ValueError("frame: a slot's selection is neither 0, 1 nor 2")
     title = b[110:210].split(b"\0")[0].decode("utf-8", "replace")
     run_mode = struct.unpack_from("<i", b, 210)[0]
     total, step, fill, solid = struct.unpack_from("<4f", b, 214)
@@ -198,10 +200,6 @@ def read_frame(path, ncast):
         space = sel[extra] if extra <= 100 and sel[extra] else 2
         block("module%d" % (extra - 50), space)
         extra += 1
-    # A frame is what the program reads too: every flagged slot has its block.
-    missing = [slot for slot in range(extra, 101) if sel[slot]]
-    if missing:
-        raise ValueError("frame: flagged slot %d has no block" % missing[0])
     return {"tag": tag, "selection": sel, "title": title, "run_mode": run_mode, "total_time": total,
             "time_step": step, "filling_ratio": fill, "solidified_ratio": solid,
             "ibar": ibar, "jbar": jbar, "kbar": kbar, "blocks": blocks, "size": len(b)}

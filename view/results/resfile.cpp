@@ -25,6 +25,9 @@ int CResFile::Open(const std::string& p, const unsigned char defaultFlags[100], 
         // The flag table has 100 entries; a file claiming more is not one we wrote, and the
         // present writer ("010002" on) says 100, as tnresults.py requires too.
         if (n < 0 || n > 100 || (std::memcmp(tag, "010002", 6) >= 0 && n != 100)) return 0;
+        // A slot holds cast cells (2), every node (1) or nothing (0).
+        for (unsigned char flag : slotFlags)
+            if (flag > 2) return 0;
         count = n;
         slotCount = n;
         std::memcpy(version, tag, 6);

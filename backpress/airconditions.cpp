@@ -1,6 +1,7 @@
 #include "backpress/airconditions.h"
 
 #include "backpress/isocellsearch.h"
+#include "common/io/savestamp.h"
 #include "common/io/xmlelem.h"
 #include "platform/base/fileio.h"
 
@@ -147,30 +148,31 @@ std::vector<std::pair<float, float>> ParseTableText(const std::string& text) {
     return points;
 }
 
-void ReadAirConditions(const std::string& path, CIsoCellSearch& search, std::vector<std::string>& notes) {
+bool ReadAirConditions(const std::string& path, CIsoCellSearch& search, std::vector<std::string>& notes,
+                       std::string* saveStamp) {
     const std::filesystem::path file = tn::PathFromText(path);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
-        notes.push_back("no condition file " + path +
-                        ": the outlets stay closed and the parting-line vent off");
-        return;
+        notes.push_back("no condition file " + path);
+        return false;
     }
     std::unique_ptr<CElem> root(CElem::Load(file));
     if (!root) {
-        notes.push_back("the condition file " + path +
-                        " cannot be read: the outlets stay closed and the "
-                        "parting-line vent off");
-        return;
+        notes.push_back("the condition file " + path + " cannot be read");
+        return false;
     }
     if (root->GetName() != "TARNOVALIS") {
-        notes.push_back("the condition file " + path + " is no condition file (its root is " +
-                        root->GetName() + "): the outlets stay closed and the parting-line vent off");
-        return;
+        notes.push_back("the condition file " + path + " is no condition file (its root is " + root->GetName() + ")");
+        return false;
+    }
+    if (saveStamp != nullptr) {
+        bool present = false;
+        *saveStamp = AttrText(root.get(), kSaveStampKey, present);
     }
     const CElem* report = nullptr;
     for (const CElem* c : root->GetChildren())
         if (c->GetName() == "AUTO_REPORT") report = c;
-    if (report == nullptr) return;
+    if (report == nullptr) return true;
     for (const CElem* c : report->GetChildren()) {
         if (c->GetName() == "OUTLET") {
             ReadOutlet(c, search, notes);
@@ -188,6 +190,7 @@ void ReadAirConditions(const std::string& path, CIsoCellSearch& search, std::vec
             }
         }
     }
+    return true;
 }
 
 } // namespace tn::air

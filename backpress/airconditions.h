@@ -52,8 +52,12 @@ struct CProperty {
 std::vector<std::pair<float, float>> ParseTableText(const std::string& text);
 
 // Reads the conditions into the search's outlet records and parting settings and labels the
-// outlets' margin cells. Every problem is a line in `notes` (a missing or foreign file leaves
-// the outlets closed and the parting vent off); nothing stops the run.
-void ReadAirConditions(const std::string& path, CIsoCellSearch& search, std::vector<std::string>& notes);
+// outlets' margin cells. Every problem is a line in `notes`. False when the file is missing,
+// cannot be parsed or is no condition file: the outlets then stay closed and the parting vent
+// off, which gives the result of another set-up (the program refuses that unless asked for
+// the defaults). Problems inside a readable file are notes only.
+// `saveStamp` receives the root's SAVE_STAMP (empty when it has none).
+bool ReadAirConditions(const std::string& path, CIsoCellSearch& search, std::vector<std::string>& notes,
+                       std::string* saveStamp = nullptr);
 
 } // namespace tn::air

@@ -142,13 +142,13 @@ TEST_F(AirConditions, PartingLineNeedsExactlyTrue) {
 
 TEST_F(AirConditions, AMissingOrForeignFileLeavesEverythingClosed) {
     std::vector<std::string> notes;
-    ReadAirConditions((dir / "none.xml").string(), search, notes);
+    EXPECT_FALSE(ReadAirConditions((dir / "none.xml").string(), search, notes));
     EXPECT_EQ(notes.size(), 1u);
     notes = Read("<OUTLET ID=\"1\"/><PARTING_LINE ENABLE=\"TRUE\"/>", "OTHER");
     EXPECT_EQ(notes.size(), 1u);
     std::ofstream((dir / "bad.xml").string()) << "<TARNOVALIS><AUTO_REPORT>";
     notes.clear();
-    ReadAirConditions((dir / "bad.xml").string(), search, notes);
+    EXPECT_FALSE(ReadAirConditions((dir / "bad.xml").string(), search, notes));
     EXPECT_EQ(notes.size(), 1u);
     for (const AirOutlet& o : search.outlets)
         EXPECT_EQ(o.enabled, 0);

@@ -1,6 +1,7 @@
 #include "backpress/airmesh.h"
 
 #include "common/io/filezif.h"
+#include "common/io/savestamp.h"
 #include "platform/base/fileio.h"
 #include "platform/base/text.h"
 
@@ -163,6 +164,11 @@ CMesh::ReadResult CMesh::Read(const std::string& path, std::string& error, void 
                     out += layer;
                 }
             }
+        // The stamp of the save that wrote the file follows the last block (older files end
+        // here).
+        char tail[64] = {};
+        const std::size_t n = static_cast<std::size_t>(std::clamp<int64_t>(in.left(), 0, sizeof tail));
+        if (in.bytes(tail, n)) saveStamp = ParseSaveStampText(std::string_view(tail, n));
     }
     // Entity numbers need not run from 1 to the count (deleted entities leave gaps), and the
     // list may name numbers far beyond any a cell holds: the set has a record for every number

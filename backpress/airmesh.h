@@ -14,6 +14,7 @@
 // | mould record                   | int32 flag, one int32 more when the flag is 1           |
 // | domain minimum                 | three 4-byte values                                     |
 // | optional wide entity numbers   | 8 bytes "_ADVMSH_", then nx ny nz int32 in cell order   |
+// | optional save stamp            | "SAVE_STAMP=<stamp>" after them (common/io/savestamp.h)  |
 // Example: "010003" 0 2 1  2 3 4  {2 x sizes} {3 y} {4 z}  {24 cell bytes}  2 2 {2 x 528 bytes}
 // 0  0 0 0  "_ADVMSH_" {24 int32}.
 //
@@ -54,6 +55,7 @@ public:
     std::vector<int32_t> entity; // entity number per cell, i + nx (j + ny k)
     CEntitySet entities{0};      // numbers up to the highest a cell names (Read)
     std::vector<CastCell> castCells; // z outermost, then y, x innermost
+    std::string saveStamp;           // of the save that wrote the file; empty for older files
 
     int32_t EntityAt(int32_t i, int32_t j, int32_t k) const {
         return entity[std::size_t(i) + std::size_t(nx) * (std::size_t(j) + std::size_t(ny) * std::size_t(k))];

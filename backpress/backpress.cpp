@@ -5,8 +5,13 @@
 #include "backpress/isocellsearch.h"
 #include "view/results/eventfile.h"
 
+#include "platform/base/fileio.h"
+
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
 
 namespace tn::air {
 
@@ -24,6 +29,7 @@ int Replay(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
     const std::string& sequencePath = args[1];
     const std::string& conditionPath = args[2];
     const std::string& outputPath = args[3];
+    const bool defaults = args.size() > 4 && args[4] == "-defaults";
     g_console = out;
 
     auto mesh = std::make_unique<CMesh>();
@@ -43,9 +49,30 @@ int Replay(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
     search->Initialize(*mesh);
     search->MarkPartingLineCells(*mesh);
     std::vector<std::string> notes;
-    ReadAirConditions(conditionPath, *search, notes);
+    std::string conditionStamp;
+    const bool conditions = ReadAirConditions(conditionPath, *search, notes, &conditionStamp);
     for (const std::string& n : notes)
         std::fprintf(err, "tnbackpress: %s\n", n.c_str());
+    if (!conditions) {
+        if (!defaults) {
+            std::fprintf(err, "tnbackpress: without its conditions the result would not belong to the set-up; "
+                              "\"-defaults\" runs with the outlets closed and the parting-line vent off\n");
+            return kExitConditions;
+        }
+        std::fputs("tnbackpress: the outlets stay closed and the parting-line vent off (-defaults)\n", err);
+    }
+    // Mesh and condition file of one save carry one stamp: a condition file of another save
+    // (a save killed between its files) would vent the wrong outlets.
+    if (conditions && !conditionStamp.empty() && !mesh->saveStamp.empty() && conditionStamp != mesh->saveStamp) {
+        std::fprintf(err, "tnbackpress: the condition file %s is of another save (%s) than the mesh %s (%s)\n",
+                     conditionPath.c_str(), conditionStamp.c_str(), meshPath.c_str(), mesh->saveStamp.c_str());
+        return kExitConditions;
+    }
+    std::string damage;
+    if (!CheckSequence(sequencePath, mesh->nx, mesh->ny, mesh->nz, damage)) {
+        std::fprintf(err, "tnbackpress: %s\n", damage.c_str());
+        return kExitSequence;
+    }
     // Regions learn their outlet and parting contacts now, so the first step vents too.
     search->Relabel();
 
@@ -82,6 +109,40 @@ int Replay(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
 }
 
 } // namespace
+
+bool CheckSequence(const std::string& path, int nx, int ny, int nz, std::string& why) {
+    std::vector<uint8_t> data;
+    if (!tn::ReadFileBytes(tn::PathFromText(path), data)) return true;
+    const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+    constexpr std::size_t kTag = 6, kRecord = 36;
+    auto fault = [&](std::size_t record, const std::string& what) {
+        why = "the sequence file " + path + (record > 0 ? ": record " + std::to_string(record) : std::string()) +
+              ": " + what;
+        return false;
+    };
+    if (bytes.size() < kTag || bytes.compare(0, kTag, "010002") != 0)
+        return fault(0, "its tag is not \"010002\"");
+    const std::size_t records = (bytes.size() - kTag) / kRecord;
+    if ((bytes.size() - kTag) % kRecord != 0) return fault(records + 1, "the file ends inside it");
+    float last = 0.0f;
+    const int n[3] = {nx, ny, nz};
+    for (std::size_t r = 0; r < records; ++r) {
+        const char* p = bytes.data() + kTag + r * kRecord;
+        float time;
+        int32_t v[4];
+        std::memcpy(&time, p, 4);
+        std::memcpy(v, p + 4, 16);
+        if (!std::isfinite(time) || time < 0.0f) return fault(r + 1, "its time is no time of a filling");
+        if (time < last) return fault(r + 1, "its time is earlier than the record before");
+        last = time;
+        for (int a = 0; a < 3; ++a)
+            if (v[a] < 2 || v[a] > n[a] + 1) return fault(r + 1, "its cell lies outside the mesh");
+        if (v[3] != 0 && v[3] != 1) return fault(r + 1, "its flag is neither 0 nor 1");
+        for (int b = 20; b < 36; ++b)
+            if (p[b] != 0) return fault(r + 1, "its padding is not zero");
+    }
+    return true;
+}
 
 void ReplayEvents(CIsoCellSearch& search, const tagEVENTITEM* events, std::size_t count, std::FILE* out) {
     float lastStep = 0.0f;

@@ -18,8 +18,14 @@
 // | 4    | the sequence file cannot be opened or read                                |
 // | 5    | the result file cannot be written (an earlier result stays as it was)     |
 // | 6    | not enough memory for the mesh                                            |
-// A missing or unreadable condition file is no failure: the outlets stay closed and the
-// parting-line vent off, and stderr says so.
+// | 7    | the condition file is missing, cannot be read, is no condition file, or is |
+// |      | of another save than the mesh (their SAVE_STAMPs differ)                   |
+// A fifth argument "-defaults" runs without a condition file instead (outlets closed, the
+// parting-line vent off), saying so on stderr. The sequence file is checked whole before the
+// replay (exit 4, naming the file and the record): a sequence cut inside a record, a record
+// whose cell lies outside the mesh, whose flag is neither 0 nor 1, whose padding is not zero,
+// whose time is no number, negative or earlier than the record before it, or a tag other
+// than "010002", would give the pressure field of another filling.
 //
 // States of the result file: untouched -> (replay done) -> written to a temporary name beside
 // it -> renamed over it. Invariant: the file is never left half-written.
@@ -41,12 +47,18 @@ enum ExitCode {
     kExitSequence = 4,
     kExitOutput = 5,
     kExitMemory = 6,
+    kExitConditions = 7,
 };
 
 class CIsoCellSearch;
 
-// The whole program: `args` are the four paths (further ones are ignored).
+// The whole program: `args` are the four paths and the optional "-defaults".
 int RunBackPressure(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+
+// The sequence file checked whole, record by record, for a grid of nx x ny x nz cells (the
+// damage listed above). False with `why` naming the file and the first damaged record
+// (1-based); a file that cannot be read passes, for the replay to report.
+bool CheckSequence(const std::string& path, int nx, int ny, int nz, std::string& why);
 
 // The replay of `count` fill-front events in list order: whenever time has passed since the
 // last step (and some cell is filled), the outlets take their pressures and one pressure step

@@ -12,6 +12,7 @@ namespace tn::air {
 namespace {
 
 constexpr double kSmallestStep = 1e-10;                        // s
+constexpr double kGamma = 1.14;
 constexpr double kTwoGammaOverGammaLess1 = 16.285714285714295; // gamma 1.14
 constexpr double kGammaLess1OverGamma = 0.12280701754385957;
 constexpr double kOutletAirDensity = 7.45e-4; // g/cm³ at the vent pressure
@@ -37,10 +38,60 @@ float InterpolateTable(const float* times, const float* pressures, int64_t n, fl
 }
 
 double OutflowSpeed(double p, double po) {
-    const double rho = kOutletAirDensity * std::pow(p / po, 1.14);
+    if (!(p > po) || !(po > 0.0)) return 0.0;
+    // The region's air obeys the step's law, p / rho constant (isothermal): its density is
+    // the vent's, 7.45e-4 g/cm³, times p / po.
+    const double rho = kOutletAirDensity * (p / po);
     const double w = p * kTwoGammaOverGammaLess1 / rho * (1.0 - std::pow(po / p, kGammaLess1OverGamma));
-    return w > 0.0 ? std::sqrt(w) : 0.0; // air never flows into a region
+    // No faster than sound (gamma p / rho): beyond it the flow is choked.
+    const double sonic = std::sqrt(kGamma * p / rho);
+    return w > 0.0 ? std::min(std::sqrt(w), sonic) : 0.0;
 }
+
+namespace {
+
+// Air through one vent: area factor (mm³ per cm/s of speed and second: cm² to mm³) and the
+// pressure behind it.
+struct Vent {
+    double factor;
+    double pressure;
+};
+
+// The mass flow (dyn/cm² mm³ per s) out of a region at pressure p through `v`: the volume
+// flow of the upstream air times its pressure, so mass and the isothermal law stay one
+// measure; negative when air comes in from behind the vent.
+double VentFlow(double p, const Vent& v) {
+    if (p > v.pressure) return p * OutflowSpeed(p, v.pressure) * v.factor;
+    if (p < v.pressure) return -v.pressure * OutflowSpeed(v.pressure, p) * v.factor;
+    return 0.0;
+}
+
+// The region's pressure after a step of dt, taken implicitly: the air it holds (`mass`,
+// pressure times volume) in `room`, less what the vents let through at that new pressure.
+// The balance rises with the pressure, so the root lies between the pressure without venting
+// and the vents' pressures, found by bisection: a vented region settles at its vent's pressure
+// plus the flow loss, and never passes it.
+double VentedPressure(double mass, double room, const Vent* vents, int count, double dt) {
+    const double closed = mass / room;
+    double lo = closed, hi = closed;
+    for (int n = 0; n < count; ++n) {
+        lo = std::min(lo, vents[n].pressure);
+        hi = std::max(hi, vents[n].pressure);
+    }
+    auto balance = [&](double p) {
+        double out = 0.0;
+        for (int n = 0; n < count; ++n)
+            out += VentFlow(p, vents[n]);
+        return p * room + dt * out - mass;
+    };
+    for (int it = 0; it < 200 && hi - lo > 1e-12 * hi; ++it) {
+        const double mid = 0.5 * (lo + hi);
+        (balance(mid) > 0.0 ? hi : lo) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+} // namespace
 
 CIsoCellSearch::CIsoCellSearch() = default;
 CIsoCellSearch::~CIsoCellSearch() = default;
@@ -96,8 +147,10 @@ void CIsoCellSearch::MarkPartingLineCells(const CMesh& mesh) {
                 for (const auto& o : offsets) {
                     const int a = i + o[0], b = j + o[1], c = k + o[2];
                     if (!InGrid(a, b, c)) continue;
+                    // One layer of the two that meet at a parting plane: the gap between them
+                    // is one vent, so only the side of the lower entity number counts.
                     const int32_t other = mesh.EntityAt(a, b, c);
-                    if (!mesh.IsCast(other) && other != own) {
+                    if (!mesh.IsCast(other) && other > own) {
                         m_label[Padded(i, j, k)] = kPartingLabel;
                         break;
                     }
@@ -137,23 +190,27 @@ void CIsoCellSearch::ApplyEvent(int i, int j, int k, bool filled) {
         if (IsRegion(label) && label < m_regionCount) {
             m_a[label].volumeChange -= v;
             m_label[p] = 0;
+        } else if (label == kAmbientAirLabel) {
+            m_label[p] = 0; // refilled before it joined a region: no region's air changes
         }
         return;
     }
     if (label != 0) return;
-    // The air that refills an emptied cell comes from the nearest region within two cells.
-    for (int reach = 1; reach <= 2; ++reach)
-        for (int a = -reach; a <= reach; ++a)
-            for (int b = -reach; b <= reach; ++b)
-                for (int c = -reach; c <= reach; ++c) {
-                    if (!InGrid(i + a, j + b, k + c)) continue;
-                    const uint32_t found = m_label[Padded(i + a, j + b, k + c)];
-                    if (IsRegion(found) && found < m_regionCount) {
-                        m_a[found].volumeChange += v;
-                        m_label[p] = found;
-                        return;
-                    }
-                }
+    // An emptied cell joins a region it shares a face with, and brings air at that region's
+    // pressure; with none beside it, the air came in where the melt left (the gate): a region
+    // of its own at ambient pressure from the next relabelling on.
+    static const int faces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const auto& f : faces) {
+        if (!InGrid(i + f[0], j + f[1], k + f[2])) continue;
+        const uint32_t found = m_label[Padded(i + f[0], j + f[1], k + f[2])];
+        if (IsRegion(found) && found < m_regionCount) {
+            m_a[found].volumeChange += v;
+            m_a[found].airAdded += m_a[found].pressure * v;
+            m_label[p] = found;
+            return;
+        }
+    }
+    m_label[p] = kAmbientAirLabel;
 }
 
 void CIsoCellSearch::SetOutletPressures(float t) {
@@ -166,22 +223,22 @@ void CIsoCellSearch::Step(double dt) {
     if (dt > kSmallestStep) {
         for (uint32_t r = 1; r < m_regionCount; ++r) {
             AirRegion& g = m_a[r];
-            const double p = g.pressure;
-            // Vented volume: the speed (cm/s) through the area taken to cm² (/100) for dt gives
-            // cm³, taken back to the mesh's mm³ (x 1000).
+            // Filled cells take room, emptied ones give room and the air that came with them.
+            const double mass = g.pressure * g.volume + g.airAdded;
+            const double room = g.volume + g.volumeChange;
+            Vent vents[kOutletCount + 1];
+            int count = 0;
+            // Areas in mm² (and the gap in mm, as the pre-processor writes it) over 100 give cm²;
+            // a speed in cm/s through them for a second is cm³, times 1000 mm³.
             if (g.contact & 1)
                 for (int o = 0; o < kOutletCount; ++o)
-                    if (outlets[o].enabled != 0)
-                        g.volumeChange += OutflowSpeed(p, double(outlets[o].currentPressure)) *
-                                          (g.outletArea[o] / 100.0) * 1000.0 * dt;
-            if (partingEnabled != 0 && (g.contact & 2))
-                g.volumeChange += OutflowSpeed(p, kAtmosphere) *
-                                  (double(gapThickness) * g.partingLength / 100.0) * 1000.0 * dt;
-            // Isothermal: p V stays constant while the air of volume V takes V + dV. Air pressed
-            // to nothing reads the highest pressure, not the lowest.
-            const double room = g.volume + g.volumeChange;
-            double next = room > 0.0 ? g.volume / room * p : kHighestPressure;
-            if (!(next >= kLowestPressure)) next = std::isnan(next) ? p : kLowestPressure;
+                    if (outlets[o].enabled != 0 && g.outletArea[o] > 0.0)
+                        vents[count++] = {g.outletArea[o] / 100.0 * 1000.0, double(outlets[o].currentPressure)};
+            if (partingEnabled != 0 && (g.contact & 2) && gapThickness > 0.0f)
+                vents[count++] = {double(gapThickness) * g.partingLength / 100.0 * 1000.0, kAtmosphere};
+            // Air pressed to nothing reads the highest pressure, not the lowest.
+            double next = room > 0.0 ? VentedPressure(mass, room, vents, count, dt) : kHighestPressure;
+            if (!(next >= kLowestPressure)) next = std::isnan(next) ? g.pressure : kLowestPressure;
             if (next > kHighestPressure) next = kHighestPressure;
             g.pressure = next;
         }
@@ -246,7 +303,10 @@ void CIsoCellSearch::FloodRegion(uint32_t start, uint32_t r) {
         ++g.cellCount;
         g.volume += v;
         const uint32_t old = m_label[c];
-        if (old < m_b.size()) weighted += double(v) * m_b[old].pressure;
+        if (old == kAmbientAirLabel)
+            weighted += double(v) * kAtmosphere;
+        else if (old < m_b.size())
+            weighted += double(v) * m_b[old].pressure;
         m_label[c] = r;
     }
     g.pressure = weighted / g.volume;

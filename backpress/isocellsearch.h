@@ -12,9 +12,10 @@
 // | label                    | meaning                                                   |
 // |--------------------------|-----------------------------------------------------------|
 // | 0                        | melt                                                      |
-// | 1 .. kOutletLabel        | air region number                                         |
+// | 1 .. kOutletLabel - 1    | air region number                                         |
+// | kAmbientAirLabel         | emptied cell beside no region (ambient air), until Relabel |
 // | kOutletLabel + d         | margin cell of outlet d (1 to 16)                          |
-// | kPartingLabel            | parting-line cell (mould cell between two mould entities) |
+// | kPartingLabel            | parting-line cell (mould cell of the lower of two entities) |
 // | kOtherLabel              | every other cell (initial value everywhere)               |
 //
 // Life of a run:
@@ -41,6 +42,8 @@ namespace tn::air {
 class CMesh;
 
 constexpr uint32_t kOutletLabel = 0xFFFFFF00u;
+// An emptied cell that touched no region until the next Relabel: air at ambient pressure.
+constexpr uint32_t kAmbientAirLabel = kOutletLabel;
 constexpr uint32_t kPartingLabel = 0xFFFFFFFEu;
 constexpr uint32_t kOtherLabel = 0xFFFFFFFFu;
 constexpr int kOutletCount = 16;
@@ -51,7 +54,8 @@ struct AirRegion {
     int64_t cellCount = 0;
     double volume = 0;       // mm³
     double pressure = 0;     // dyn/cm²
-    double volumeChange = 0; // mm³ added (emptied cells, vented air) or removed since the last Relabel
+    double volumeChange = 0; // mm³ added (emptied cells) or removed (filled cells) since the last Relabel
+    double airAdded = 0;     // dyn/cm² mm³: the air the emptied cells brought, at the region's pressure
     double outletArea[kOutletCount] = {}; // mm²
     double partingLength = 0;             // mm
     int32_t contact = 0;                  // 1: touches an outlet; 2: touches a parting-line cell
@@ -72,8 +76,10 @@ struct AirOutlet {
 // points.
 float InterpolateTable(const float* times, const float* pressures, int64_t count, float t, float current);
 
-// Outflow speed (cm/s) of air at pressure p venting against po: isentropic nozzle flow with
-// gamma 1.14 and air density 7.45e-4 g/cm³ at the vent pressure. 0 when p <= po.
+// Outflow speed (cm/s) of air at pressure p venting against po: nozzle flow with gamma 1.14,
+// the air's density 7.45e-4 g/cm³ at the vent pressure and p / po times that at p (the
+// isothermal law of the pressure step), at most the speed of sound sqrt(gamma p / rho)
+// (about 39,400 cm/s). 0 when p <= po.
 double OutflowSpeed(double p, double po);
 
 class CIsoCellSearch {
@@ -85,7 +91,8 @@ public:
 
     // Grid, cast cells and one region per connected air space at 1013250 dyn/cm².
     void Initialize(const CMesh& mesh);
-    // Mould cells with a face neighbour of another non-cast entity become parting-line cells.
+    // Mould cells with a face neighbour of a non-cast entity of a higher number become
+    // parting-line cells: one layer for each plane where two mould parts meet.
     void MarkPartingLineCells(const CMesh& mesh);
     // Labels outlet `id` (1 to 16): the margin box of its face, direction 0..5 (-X, +X, -Y, +Y,
     // -Z, +Z), zero-based inclusive in-plane ranges (first axis: y for an X face, else x).

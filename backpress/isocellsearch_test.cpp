@@ -96,14 +96,14 @@ TEST(IsoCellSearch, SplitRegionsKeepTheirPressureAndJoinedOnesTakeTheVolumeWeigh
     s.ApplyEvent(2, 0, 0, false);
     s.Step(1.0);
     ASSERT_EQ(s.RegionCount(), 2u);
-    // The reopened cell's 3 cm³ joined the left air (2 cm³ at `left`), which fell to 2/5 of
-    // it; the joined region holds 5 cm³ of that and 9 cm³ at p.
-    const double mean = (5.0 * left * 2.0 / 5.0 + 9.0 * p) / 14.0;
+    // The reopened cell's 3 cm³ came with the air of the right part it touches (at p); the
+    // joined region holds 2 cm³ at `left` and 12 cm³ at p.
+    const double mean = (2.0 * left + 12.0 * p) / 14.0;
     EXPECT_NEAR(s.Region(1).pressure, mean, 1e-3);
     EXPECT_NEAR(s.Region(1).volume, 14.0, 1e-12);
 }
 
-TEST(IsoCellSearch, AnEmptiedCellWithoutAirNearbyStaysMelt) {
+TEST(IsoCellSearch, AnEmptiedCellBringsAirAndJoinsOnlyARegionItTouches) {
     CMesh m;
     Build(m, 8, 1, 1, "cccccccm");
     CIsoCellSearch s;
@@ -112,16 +112,22 @@ TEST(IsoCellSearch, AnEmptiedCellWithoutAirNearbyStaysMelt) {
         s.ApplyEvent(i, 0, 0, true);
     s.Step(1.0);
     ASSERT_EQ(s.RegionCount(), 2u);
-    s.ApplyEvent(1, 0, 0, false); // nothing within two cells holds air
-    EXPECT_EQ(s.LabelAt(1, 0, 0), 0u);
-    s.ApplyEvent(2, 0, 0, false); // cell 4, two cells on, does: its 3 cm³ spread over 4
-    EXPECT_EQ(s.LabelAt(2, 0, 0), 1u);
+    // 7 cm³ of air pressed into cells 4..6.
+    const double pressed = kAtmosphere * 7 / 3;
+    EXPECT_NEAR(s.Region(1).pressure, pressed, 1e-6);
+    s.ApplyEvent(1, 0, 0, false); // touches no air: air came in where the melt left, at 1 atm
+    EXPECT_EQ(s.LabelAt(1, 0, 0), kAmbientAirLabel);
+    s.ApplyEvent(3, 0, 0, false); // beside cell 4: joins its region with air at its pressure
+    EXPECT_EQ(s.LabelAt(3, 0, 0), 1u);
+    s.ApplyEvent(0, 0, 0, false); // beside cell 1, which is no region yet: ambient air too
+    s.ApplyEvent(0, 0, 0, true);  // and filled again before any step: nothing else changes
+    EXPECT_EQ(s.LabelAt(0, 0, 0), 0u);
     s.Step(1.0);
-    ASSERT_EQ(s.RegionCount(), 3u); // cell 2 is a pocket of its own
+    ASSERT_EQ(s.RegionCount(), 3u);
     EXPECT_DOUBLE_EQ(s.Region(1).volume, 1.0);
-    // 7 cm³ pressed into 3, then spread over 4.
-    EXPECT_NEAR(s.Region(1).pressure, kAtmosphere * 7 / 4, 1e-6);
-    EXPECT_NEAR(s.Region(2).pressure, kAtmosphere * 7 / 4, 1e-6);
+    EXPECT_NEAR(s.Region(1).pressure, kAtmosphere, 1e-6);
+    EXPECT_DOUBLE_EQ(s.Region(2).volume, 4.0);
+    EXPECT_NEAR(s.Region(2).pressure, pressed, 1e-6); // never below ambient for the room it gained
     // Events on a mould cell or outside the grid change nothing.
     s.ApplyEvent(7, 0, 0, true);
     s.ApplyEvent(7, 0, 0, false);
@@ -145,13 +151,22 @@ TEST(IsoCellSearch, OutletMarginCellsGiveAreasAndVentTheRegion) {
     EXPECT_DOUBLE_EQ(s.Region(1).outletArea[0], 1.0);
     EXPECT_DOUBLE_EQ(s.Region(1).outletArea[1], 0.0);
     s.ApplyEvent(9, 0, 0, true);
-    s.Step(1.0); // at atmospheric pressure nothing leaves: 10/9 atm
+    s.Step(1.0); // a whole second through 1 mm²: the 10 mm³ of air in 9 settle at the outlet's 1 atm
+    EXPECT_NEAR(s.Region(1).pressure, kAtmosphere, 1e-3);
     s.ApplyEvent(8, 0, 0, true);
     s.Step(1e-5);
-    // By hand: u(10/9 atm, 1 atm) = 16750.50 cm/s through 1 mm² = 0.01 cm² for 1e-5 s vents
-    // 1.675e-3 cm³ = 1.675 mm³, so 9 mm³ of air go to 9 - 1 + 1.675 mm³.
-    EXPECT_NEAR(s.Region(1).pressure, 1047281.41299, 1e-3);
-    EXPECT_NEAR(OutflowSpeed(kAtmosphere * 10 / 9, kAtmosphere), 16750.4996685, 1e-6);
+    // The step is implicit: 9 mm³ at 1 atm pressed into 8 (9/8 atm closed) lose through
+    // 0.01 cm² in 1e-5 s the air the vent passes at the new pressure p:
+    //   8 p + 1e-5 s * p u(p, 1 atm) * 0.01 cm² * 1000 mm³/cm³ = 9 atm mm³.
+    // p = 1.0234621 atm: u = 16,874 cm/s at 10/9 atm (isothermal density), less here.
+    const double p = s.Region(1).pressure;
+    EXPECT_NEAR(p, 1037022.954, 1e-2);
+    EXPECT_NEAR(8 * p + 1e-5 * p * OutflowSpeed(p, kAtmosphere) * 10.0, 9 * kAtmosphere, 1e-3);
+    EXPECT_NEAR(OutflowSpeed(kAtmosphere * 10 / 9, kAtmosphere), 16874.4952445, 1e-6);
+    // Choked: never faster than sound, sqrt(1.14 p / rho) = 39,376 cm/s for air of 7.45e-4 g/cm³
+    // at 1 atm.
+    EXPECT_NEAR(OutflowSpeed(3 * kAtmosphere, kAtmosphere), 39376.0905889, 1e-6);
+    EXPECT_NEAR(OutflowSpeed(30 * kAtmosphere, kAtmosphere), 39376.0905889, 1e-6);
 }
 
 TEST(IsoCellSearch, VentingNeedsAHigherPressureThanTheOutletsAndAnOutletAboveZero) {
@@ -161,10 +176,10 @@ TEST(IsoCellSearch, VentingNeedsAHigherPressureThanTheOutletsAndAnOutletAboveZer
     EXPECT_GT(OutflowSpeed(2 * kAtmosphere, kAtmosphere), 0.0);
 }
 
-TEST(IsoCellSearch, PartingLineCellsLieBetweenTwoMouldEntities) {
+TEST(IsoCellSearch, PartingLineCellsAreOneLayerOfTwoMouldEntities) {
     CMesh m;
-    // z layer 0: mould 3 | mould 4 side by side under the cavity; the mould cell at x = 2
-    // touches only cast cells and mould of its own entity.
+    // z layer 0: mould 3 | mould 4 | mould 3 under the cavity. The two planes where 3 meets 4
+    // are one gap each: only entity 3's cells beside them count, never both layers.
     Build(m, 3, 1, 2,
           "mnm"
           "ccc");
@@ -172,7 +187,7 @@ TEST(IsoCellSearch, PartingLineCellsLieBetweenTwoMouldEntities) {
     s.Initialize(m);
     s.MarkPartingLineCells(m);
     EXPECT_EQ(s.LabelAt(0, 0, 0), kPartingLabel);
-    EXPECT_EQ(s.LabelAt(1, 0, 0), kPartingLabel);
+    EXPECT_EQ(s.LabelAt(1, 0, 0), kOtherLabel); // entity 4, the higher number
     EXPECT_EQ(s.LabelAt(2, 0, 0), kPartingLabel); // beside entity 4
     CMesh one;
     Build(one, 3, 1, 2,
@@ -185,7 +200,7 @@ TEST(IsoCellSearch, PartingLineCellsLieBetweenTwoMouldEntities) {
     // The parting vent: a region over parting cells collects their extent normal to the face.
     s.Relabel();
     EXPECT_EQ(s.Region(1).contact, 2);
-    EXPECT_DOUBLE_EQ(s.Region(1).partingLength, 3.0);
+    EXPECT_DOUBLE_EQ(s.Region(1).partingLength, 2.0);
 }
 
 TEST(IsoCellSearch, RegionNumbersGoOnBeyondSixtyFiveThousand) {

@@ -69,12 +69,34 @@ def write_xml(path, report):
 
 
 def u(p, po):
-    """Outflow speed (cm/s), from the isentropic vent formula with gamma 1.14."""
-    if po <= 0:
+    """Outflow speed (cm/s): the nozzle formula with gamma 1.14, the air's density 7.45e-4 g/cm3
+    at the vent pressure and p / po times that at p (the isothermal law of the pressure step),
+    never faster than sound, sqrt(1.14 p / rho) = 39,376 cm/s."""
+    if po <= 0 or p <= po:
         return 0.0
-    rho = 7.45e-4 * (p / po) ** 1.14
+    rho = 7.45e-4 * p / po
     w = p * (2 * 1.14 / 0.14) / rho * (1 - (po / p) ** (0.14 / 1.14))
-    return math.sqrt(w) if w > 0 else 0.0
+    return min(math.sqrt(w), math.sqrt(1.14 * p / rho)) if w > 0 else 0.0
+
+
+def vented(mass, room, vents, dt):
+    """The pressure an implicit step leaves: p room + dt sum(flow(p)) = mass, where a vent of
+    area A (mm2) behind which the pressure is po passes p u(p, po) A / 100 * 1000 out, or
+    po u(po, p) A / 100 * 1000 in; found by bisection between the closed pressure and the
+    vents' pressures (the balance rises with p)."""
+    def flow(p, po, area):
+        f = area / 100 * 1000
+        return p * u(p, po) * f if p > po else -po * u(po, p) * f
+    lo = hi = mass / room
+    for po, _ in vents:
+        lo, hi = min(lo, po), max(hi, po)
+    for _ in range(200):
+        mid = (lo + hi) / 2
+        if mid * room + dt * sum(flow(mid, po, a) for po, a in vents) - mass > 0:
+            hi = mid
+        else:
+            lo = mid
+    return (lo + hi) / 2
 
 
 class Case:
@@ -88,6 +110,7 @@ class Case:
         self.tvf = os.path.join(self.dir, "case0001.tvf")
         self.xml = os.path.join(self.dir, "case.xml")
         self.aem = os.path.join(self.dir, "case0001.aem")
+        write_xml(self.xml, "")  # a condition file without outlets, the parting-line vent off
 
     def run(self, args=None):
         r = subprocess.run([TOOL] + (args if args is not None else [self.mesh, self.tvf, self.xml, self.aem]),
@@ -134,7 +157,13 @@ class Program(unittest.TestCase):
             write_mesh(c.mesh, [1, 2], [1, 2, 3], [1, 1, 2, 2], ent, types, version, wide)
             with open(c.tvf, "wb") as f:
                 f.write(b"010002")
-            self.assertEqual(c.run(), 0, c.err)
+            os.remove(c.xml)
+            # Without its condition file the result would be another set-up's: refused, unless
+            # the defaults are asked for.
+            self.assertEqual(c.run(), 7, c.err)
+            self.assertIn("no condition file", c.err)
+            self.assertFalse(os.path.exists(c.aem))
+            self.assertEqual(c.run([c.mesh, c.tvf, c.xml, c.aem, "-defaults"]), 0, c.err)
             self.assertEqual(os.path.getsize(c.aem), 96)
             p = c.field(shape)
             np.testing.assert_array_equal(p[cavity], np.float32(ATM))
@@ -192,13 +221,13 @@ class Program(unittest.TestCase):
             return c.field(shape)
 
         def expected(outlet):
-            """The region's pressure after the two steps: the gas law, and air leaving at u
-            through the vent area (mm² / 100 = cm²) for dt, in mm³ (x 1000)."""
+            """The region's pressure after the two steps: the gas law with the air the vent
+            passes at the step's new pressure (an implicit step)."""
             p, V = ATM, float(v.sum())
             for t, dt, filled in ((t1, float(t1), float(v[9].sum())),
                                   (t2, float(t2) - float(t1), float(v[8].sum()))):
-                dV = -filled + u(p, outlet(t)) * (area / 100) * 1000 * dt
-                p = V / (V + dV) * p
+                vents = [(outlet(t), area)] if outlet(t) < 1e29 else []
+                p = vented(p * V, V - filled, vents, dt)
                 V -= filled
             return p
 
@@ -218,10 +247,10 @@ class Program(unittest.TestCase):
             # Flowing out vents at 1 atm whatever its table says.
             ("flowout", '<OUTLET ID="16"%s>%s</OUTLET>' % (attrs % "CONTINUOUS_FLOWOUT", high), flowing),
             # ATMOSPHERE follows its table as PREDEFINED_PRESSURE does: held above the region's
-            # pressure the outlet vents nothing.
-            ("atmosphere", '<OUTLET ID="2"%s>%s</OUTLET>' % (attrs % "ATMOSPHERE", high), closed),
+            # pressure the outlet lets air in, towards its own pressure.
+            ("atmosphere", '<OUTLET ID="2"%s>%s</OUTLET>' % (attrs % "ATMOSPHERE", high), expected(lambda t: 5e6)),
             ("predefined", '<OUTLET ID="2"%s><PROPERTY ID="18" VALUE="3e6"/></OUTLET>' % (attrs % "PREDEFINED_PRESSURE"),
-             closed),
+             expected(lambda t: 3e6)),
             ("constant_atm", '<OUTLET ID="2"%s><PROPERTY ID="18" VALUE="%r"/></OUTLET>' % (attrs % "ATMOSPHERE", ATM),
              flowing),
         ]
@@ -263,7 +292,8 @@ class Program(unittest.TestCase):
         pa *= vol(A) / (vol(A) - vol(a_cells))                      # step at 0.3 s
         pb *= vol(B) / (vol(B) - vol(b_cells))                      # step at 0.4 s
         va, vb = vol(A) - vol(a_cells), vol(B) - vol(b_cells)
-        mean = (va * pa + vb * pb) / (va + v[4, 1, 1] + vb)         # step at 0.5 s: the join
+        # At 0.4 s the joining cell empties beside B's (5, 1, 1) and takes B's air at pb.
+        mean = (va * pa + (vb + v[4, 1, 1]) * pb) / (va + v[4, 1, 1] + vb)  # step at 0.5 s: the join
         air = [cell for cell in A + B + [(4, 1, 1)] if cell not in a_cells + b_cells]
         np.testing.assert_allclose([p[cell] for cell in air], mean, rtol=1e-6)
 
@@ -337,6 +367,60 @@ class Program(unittest.TestCase):
         self.assertIn("cannot be written", c.err)
         self.assertEqual(c.run(), 0)
 
+    def test_damaged_sequences_and_condition_files_are_refused(self):
+        # A clean run of a 4 x 3 x 2 cavity, then damaged copies of its sequence and condition
+        # file: each refused naming the file (and the record), no result written.
+        c = Case("damaged")
+        shape = (4, 3, 2)
+        write_mesh(c.mesh, [1.0, 1.5, 2.0, 2.5], [2.0, 1.0, 3.0], [0.5, 1.5], np.full(shape, CAST, np.int32),
+                   {CAST: 1})
+        events = [(0.1 * (n + 1), i, j, k, True) for n, (i, j, k) in
+                  enumerate((i, j, k) for k in range(2) for j in range(3) for i in range(4))][:20]
+        write_tvf(c.tvf, events)
+        write_xml(c.xml, '<PARTING_LINE ENABLE="FALSE"/>')
+        self.assertEqual(c.run(), 0, c.err)
+        with open(c.tvf, "rb") as f:
+            good = f.read()
+
+        def record(n, at, fmt, value):
+            b = bytearray(good)
+            struct.pack_into(fmt, b, 6 + 36 * (n - 1) + at, value)
+            return bytes(b)
+
+        sequences = [
+            ("cut inside the last record", good[:-5], "record 20: the file ends inside it"),
+            ("cut inside the first record", good[:20], "record 1: the file ends inside it"),
+            ("tag damaged", b"010\x002" + good[6:], 'its tag is not "010002"'),
+            ("cell beyond the mesh (x)", record(7, 4, "<i", 4 + 2), "record 7: its cell lies outside the mesh"),
+            ("cell before the mesh (z)", record(3, 12, "<i", 1), "record 3: its cell lies outside the mesh"),
+            ("cell far beyond the mesh (y)", record(12, 8, "<i", 70000), "record 12: its cell lies outside"),
+            ("flag 2", record(5, 16, "<i", 2), "record 5: its flag is neither 0 nor 1"),
+            ("padding flipped", record(9, 30, "<B", 0x5A), "record 9: its padding is not zero"),
+            ("time not a number", record(4, 0, "<f", float("nan")), "record 4: its time is no time"),
+            ("time negative", record(1, 0, "<f", -0.5), "record 1: its time is no time"),
+            ("time running back", record(10, 0, "<f", 0.05), "record 10: its time is earlier"),
+        ]
+        for name, data, words in sequences:
+            with self.subTest(name):
+                with open(c.tvf, "wb") as f:
+                    f.write(data)
+                os.remove(c.aem) if os.path.exists(c.aem) else None
+                self.assertEqual(c.run(), 4, c.err)
+                self.assertIn("the sequence file %s: %s" % (c.tvf, words), c.err)
+                self.assertFalse(os.path.exists(c.aem))
+        with open(c.tvf, "wb") as f:
+            f.write(good)
+        for name, text in (("cut", "<?xml version='1.0'?>\n<TARNOVALIS><AUTO_REPORT>"),
+                           ("foreign", "<?xml version='1.0'?>\n<OTHER/>"), ("binary", "\x00\x01\x02")):
+            with self.subTest("condition file " + name):
+                with open(c.xml, "w") as f:
+                    f.write(text)
+                self.assertEqual(c.run(), 7, c.err)
+                self.assertIn(c.xml, c.err)
+                self.assertFalse(os.path.exists(c.aem))
+                self.assertEqual(c.run([c.mesh, c.tvf, c.xml, c.aem, "-defaults"]), 0, c.err)
+                os.remove(c.aem)
+
     def test_progress_lines_for_many_and_few_events(self):
         c = Case("progress")
         shape = (20, 12, 3)
@@ -351,6 +435,100 @@ class Program(unittest.TestCase):
         self.assertEqual(c.run(), 0, c.err)
         self.assertEqual([l for l in c.out.splitlines() if l.startswith("...")],
                          ["...%d%%" % (n * 100 // 7) for n in range(1, 7)])
+
+
+class Columns(unittest.TestCase):
+    """A column of eight cast cells (1, 1, k) in a 3 x 3 x 8 mesh, its top at the mesh's +Z face,
+    filled from the bottom at 10 cm3/s. Cells are graded differently along each axis: x 8, 10,
+    12 mm, y 9, 10, 11 mm, z 10 .. 17 mm, so the column's cross-section is 10 x 10 mm = 1 cm2
+    and cell k holds (10 + k) cm3. Each cell's result is the pressure of the air when the melt
+    reached it (its region's pressure at the step before its fill); the top cell stays air."""
+
+    DZ = [10.0 + k for k in range(8)]
+    V = [100.0 * dz for dz in DZ]  # mm3
+
+    def run_case(self, name, report, pours, parting=False):
+        c = Case("column_" + name)
+        shape = (3, 3, 8)
+        ent = np.full(shape, MOULD, np.int32)
+        if parting:
+            ent[:, :, 6:] = MOULD2  # a second mould part above z = 6: the plane between layers 5 and 6
+        ent[1, 1, :] = CAST
+        write_mesh(c.mesh, [8.0, 10.0, 12.0], [9.0, 10.0, 11.0], self.DZ, ent, {CAST: 1, MOULD: 2, MOULD2: 2})
+        events = []
+        for start, cells, filled in pours:
+            t = start
+            for k in cells:
+                t += self.V[k] / 10000.0  # 10 cm3/s
+                events.append((t, 1, 1, k, filled))
+        events.append((events[-1][0] + 0.1, 1, 1, 0, True))  # one more step, after the last event
+        write_tvf(c.tvf, events)
+        write_xml(c.xml, report)
+        self.assertEqual(c.run(), 0, c.err)
+        return c.field(shape)[1, 1, :], events
+
+    def boyle(self, filled_before):
+        """Sealed: the column's air (all 8 cells, 1 atm) pressed into what is left."""
+        total = sum(self.V)
+        return ATM * total / (total - sum(self.V[k] for k in filled_before))
+
+    def test_columns(self):
+        top = '<OUTLET ID="1" TYPE="PREDEFINED_PRESSURE" DIRECTION="+Z" RANGE_BEGIN2I="2 2" RANGE_END2I="3 3">' \
+              '<PROPERTY ID="18" VALUE="%r"/></OUTLET>'
+        parting = '<PARTING_LINE ENABLE="%s" GAP_THICKNESS="0.1"/>'
+        one_pour = [(0.0, range(7), True)]
+        cases = [
+            # Sealed: Boyle's law. Cell k meets the air of 170 cm3 pressed by the cells below
+            # it, e.g. cell 6 (after 10 + .. + 15 = 75 cm3): 1 atm * 108 / 33 = 3.273 atm.
+            ("sealed", "", one_pour, False, [self.boyle(range(k)) for k in range(8)]),
+            # One 1 cm2 outlet at 1 atm: air leaves at about 10 cm/s, a loss of
+            # rho u^2 / 2 = 7.45e-4 * 100 / 2 = 0.04 dyn/cm2: every cell reads 1 atm.
+            ("outlet 1 atm", top % ATM, one_pour, False, [ATM] * 8),
+            # The outlet held at 2 atm: at the first step air comes in (at up to sound, 39,376
+            # cm/s through 1 cm2, far more than the column holds) and the column reads 2 atm;
+            # the first cell filled before any step read 1 atm.
+            ("outlet 2 atm", top % (2 * ATM), one_pour, False, [ATM] + [2 * ATM] * 7),
+            # Parting line off: sealed.
+            ("parting off", parting % "FALSE", one_pour, True, [self.boyle(range(k)) for k in range(8)]),
+            # Two pours, sealed: cells 0..3 fill, 3..1 drain from the top (each emptied cell
+            # takes the air it joins at that air's pressure, so the pressure holds), then 1..6
+            # fill again.
+            ("two pours", "", [(0.0, range(4), True), (1.0, [3, 2, 1], False), (2.0, range(1, 7), True)],
+             False, None),
+        ]
+        for name, report, pours, with_parting, want in cases:
+            with self.subTest(name):
+                p, events = self.run_case(name.replace(" ", "_"), report, pours, with_parting)
+                if want is None:
+                    # After the first pour (46 cm3) the column's 108 cm3 of air are pressed into
+                    # 62: 108 / 62 atm. The drain gives back 36 cm3 with air at that pressure,
+                    # and the second pour presses the 98 cm3 again: p4 * 98 / (98 - filled
+                    # since). Cell 0 filled at the start, before any step: 1 atm.
+                    p4 = self.boyle(range(4))
+                    air = sum(self.V) - self.V[0]
+                    want = [ATM] + [p4 * air / (air - sum(self.V[m] for m in range(1, k))) for k in range(1, 8)]
+                np.testing.assert_allclose(p, want, rtol=2e-6, err_msg=name)
+        # Parting line on: while the melt is below the plane the air vents through a gap of
+        # 0.1 mm along the column cell's perimeter in layer 5 (2 x 10 + 2 x 10 mm, counted once
+        # for the plane): 0.1 * 40 / 100 = 0.04 cm2, at about 250 cm/s, so the column stays
+        # within a few dyn/cm2 of 1 atm until cell 5 fills; then it is sealed and follows
+        # Boyle's law from there.
+        p, events = self.run_case("parting_on", parting % "TRUE", one_pour, True)
+        vent = [(ATM, 0.1 * 40.0)]
+        pressure, air, last = ATM, sum(self.V), 0.0
+        want = [ATM]
+        for k in range(1, 8):
+            t = events[k][0]
+            mass = pressure * air
+            air -= self.V[k - 1]
+            # The region learns its contacts when it is relabelled, at the end of each step: the
+            # step of cell k vents while cell 5 was air at the step before (k - 2 < 5).
+            pressure = vented(mass, air, vent if k - 2 < 5 else [], t - last)
+            last = t
+            want.append(pressure)
+        np.testing.assert_allclose(p, want, rtol=2e-6)
+        self.assertLess(abs(p[5] - ATM), 100)  # vented: sealed it would read 108 / 48 = 2.25 atm
+        self.assertGreater(p[7], 1.5 * ATM)    # sealed after the plane
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 // The frame file header: slot counts and flags, headerless files, the grid check and the
-// slot offsets, which must all lie inside the file of an accepted frame.
+// slot offsets, which must all lie inside the stream of an accepted frame (its unpacked bytes:
+// a packed frame's offsets pass its file's size).
+#include "common/io/zifin.h"
 #include "fuzz/fuzzinput.h"
 #include "view/results/resfile.h"
 
@@ -17,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CResFile f;
     if (!f.Open(path.string(), defaults, count, 13, grid[0], grid[1], grid[2])) return 0;
     tnfuzz::Check(f.slotCount >= 0 && f.slotCount <= 100);
+    const int64_t length = tn::ZifIn(path.string()).Length();
     for (int s = 0; s < 100; ++s)
-        tnfuzz::Check(f.slotOffsets[s] >= 0 && f.slotOffsets[s] <= static_cast<int64_t>(size));
+        tnfuzz::Check(f.slotOffsets[s] >= 0 && f.slotOffsets[s] <= length);
     return 0;
 }

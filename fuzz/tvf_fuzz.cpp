@@ -1,5 +1,7 @@
 // Sequence and cell-event files: byte 0 picks the record kind; the post-processor's and the
-// air tool's readers both run, and every entry lies inside the grid.
+// air tool's readers both run, and every entry lies inside the grid. The air tool's check of a
+// whole sequence runs too: a sequence it passes reads in full.
+#include "backpress/backpress.h"
 #include "fuzz/fuzzinput.h"
 #include "view/results/eventfile.h"
 
@@ -15,5 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             tnfuzz::Check(e.i < nx && e.j < ny && e.k < nz && e.filled <= 1);
     CEventFile air(path.string(), 0.0f);
     if (air.Read(nx, ny, nz, list)) tnfuzz::Check(list.size() >= 200);
+    std::string why;
+    if (tn::air::CheckSequence(path.string(), nx, ny, nz, why)) {
+        tnfuzz::Check(air.GetSkippedCount() == 0 && (size - 1 < 6 || (size - 7) % 36 == 0));
+    } else {
+        tnfuzz::Check(!why.empty());
+    }
     return 0;
 }

@@ -400,6 +400,29 @@ public:
         return ReadFrame(file, kTailTag, fr) == FrameRead::Ok;
     }
 
+    // The last block's tail frame, checked against its head frame and against what the blocks
+    // before it can hold: the data's length is taken from it, and readers size what they
+    // allocate by that length. False when it is not there or does not fit.
+    //   1. head and tail frames of the block agree;
+    //   2. the block's sizes are ones a reader accepts, and zlib (about 1:1032) can expand its
+    //      compressed bytes to its stream bytes;
+    //   3. its stream offset is 0 exactly when it is the first block, and the blocks before it
+    //      can expand to no more than that offset.
+    bool readLastTail(Frame& tail) {
+        if (!readTailAt(lastTail, tail)) return false;
+        if (tail.usize == 0 || tail.usize > kMaxReadBlock || tail.csize == 0 ||
+            tail.csize > compressBound(std::max<uLong>(tail.usize, ZIF_BLOCK_SIZE)) ||
+            tail.usize / kMaxExpansion > tail.csize)
+            return false;
+        const int64_t headPos = lastTail - static_cast<int64_t>(ZIF_FRAME_SIZE) - tail.csize;
+        const int64_t before = headPos - static_cast<int64_t>(ZIF_HEADER_SIZE);
+        Frame head;
+        if (before < 0 || fseeko(file, headPos, SEEK_SET) != 0 || ReadFrame(file, kHeadTag, head) != FrameRead::Ok ||
+            head.usize != tail.usize || head.csize != tail.csize || head.offset != tail.offset)
+            return false;
+        return (tail.offset == 0) == (before == 0) && tail.offset / kMaxExpansion <= before;
+    }
+
     int seekEndCompressed(int64_t offset) {
         if (offset < 0) return -1;
         Frame last;
@@ -410,7 +433,7 @@ public:
                 atEnd();
                 return -1;
             }
-        } else if (!readTailAt(lastTail, last)) {
+        } else if (!readLastTail(last)) {
             fail(ZIF_ERR_DAMAGED);
             atEnd();
             return -1;
@@ -486,7 +509,7 @@ public:
         int64_t len = 0;
         if (compressed == 1) {
             Frame fr;
-            if (readTailAt(lastTail, fr))
+            if (readLastTail(fr))
                 len = fr.offset + fr.usize;
             else if (lastTail != 0)
                 fail(ZIF_ERR_DAMAGED);
@@ -706,6 +729,45 @@ int ZifGetPos(ZIF_FILE* zf, int64_t* pos) {
     if (z->mode != ZIF_READ) return -1;
     if (pos) *pos = z->blockStart + static_cast<int64_t>(z->cursor);
     return 0;
+}
+
+bool ZifReadAsItComes(ZIF_FILE* zf, std::size_t bytes, std::string& out) {
+    constexpr std::size_t kStep = std::size_t(1) << 20;
+    while (bytes > 0) {
+        const std::size_t n = std::min(bytes, kStep), at = out.size();
+        out.resize(at + n);
+        const std::size_t got = ZifRead(out.data() + at, 1, n, zf);
+        out.resize(at + got);
+        if (got != n) return false;
+        bytes -= n;
+    }
+    return true;
+}
+
+int ZifCheckLayout(ZIF_FILE* zf) {
+    if (zf == nullptr) return 0;
+    CZifBase* z = Base(zf);
+    if (z->mode != ZIF_READ) return 0;
+    if (z->compressed != 1) return 1;
+    std::FILE* f = z->file;
+    const off_t here = ftello(f);
+    const int64_t size = FileSizeOf(f);
+    int64_t pos = static_cast<int64_t>(ZIF_HEADER_SIZE), stream = 0, lastTail = 0;
+    bool ok = here >= 0 && size >= pos;
+    while (ok && pos < size) {
+        Frame head, tail;
+        ok = fseeko(f, pos, SEEK_SET) == 0 && ReadFrame(f, kHeadTag, head) == FrameRead::Ok &&
+             head.offset == stream && pos + 2 * int64_t(ZIF_FRAME_SIZE) + int64_t(head.csize) <= size;
+        if (!ok) break;
+        lastTail = pos + static_cast<int64_t>(ZIF_FRAME_SIZE) + head.csize;
+        ok = fseeko(f, lastTail, SEEK_SET) == 0 && ReadFrame(f, kTailTag, tail) == FrameRead::Ok &&
+             tail.usize == head.usize && tail.csize == head.csize && tail.offset == head.offset;
+        stream += head.usize;
+        pos = lastTail + static_cast<int64_t>(ZIF_FRAME_SIZE);
+    }
+    ok = ok && pos == size && lastTail == z->lastTail;
+    if (here >= 0) fseeko(f, here, SEEK_SET);
+    return ok ? 1 : 0;
 }
 
 int64_t ZifGetLength(ZIF_FILE* zf) {

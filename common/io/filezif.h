@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "common/io/file.h"
 
@@ -79,6 +80,11 @@ ZIF_FILE* ZifOpenReplace(const std::filesystem::path& path, int compressed, int 
 // file (then ZifEof is 1 and ZifError is ZIF_ERR_DAMAGED).
 std::size_t ZifRead(void* buffer, std::size_t size, std::size_t count, ZIF_FILE* zf);
 
+// Reads `bytes` stream bytes onto the end of `out`, growing it by at most 1 MiB ahead of the
+// data that came in: a count read from a damaged file never makes the caller allocate what the
+// file does not hold. False when the stream ends or fails first (`out` then holds what came).
+bool ZifReadAsItComes(ZIF_FILE* zf, std::size_t bytes, std::string& out);
+
 // Takes `count` items of `size` bytes. Returns the number of whole items accepted: all of
 // them unless writing a block to the file failed, in which case the items of this call that
 // reached the file are counted, the stream enters the sticky ZIF_ERR_WRITE state and every
@@ -93,6 +99,13 @@ int ZifSeek(ZIF_FILE* zf, int32_t offset, int origin);
 
 // 0 and the position stored; -1 for a write stream (nothing stored).
 int ZifGetPos(ZIF_FILE* zf, int64_t* pos);
+
+// 1 when the blocks of a compressed read stream follow each other as the writer lays them out:
+// each head frame followed by its data and a tail frame equal to it, stream offsets without a
+// gap, the file ending right after the last tail frame, and the header naming that frame (no
+// block: offset 0). Reads frames only, no data is decompressed; the position is kept. 1 for a
+// plain stream, 0 for a write stream or a null handle.
+int ZifCheckLayout(ZIF_FILE* zf);
 
 // Total uncompressed length in bytes; 0 for a write stream, for a compressed file whose last
 // tail frame cannot be read (for example one whose writer stopped before the close).

@@ -47,6 +47,12 @@ void WriteAll(const fs::path& p, const Bytes& b) {
     out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
+// `b` written to `p` and opened for reading.
+ZIF_FILE* OpenWritten(const fs::path& p, const Bytes& b) {
+    WriteAll(p, b);
+    return ZifOpen(p, ZIF_READ, 0, 0);
+}
+
 Bytes Pattern(std::size_t n, uint32_t seed = 1) {
     Bytes b(n);
     uint32_t x = seed;
@@ -684,6 +690,66 @@ TEST_F(ZifTest, FileClassTurnsFailuresIntoExceptions) {
     CFileZIF g(ZifOpen(p, ZIF_READ, 0, 0), p);
     EXPECT_EQ(g.Read(buf, 200), 50u);
     EXPECT_THROW(g.Read(buf, 10), CFileException);
+}
+
+// The length comes from the last tail frame, and readers size their tables by it: a tail frame
+// that disagrees with its head, or claims more than the blocks can hold, is damage (a 120-byte
+// file once announced 4 GB).
+TEST_F(ZifTest, LengthIsOnlyWhatTheBlocksCanHold) {
+    const std::vector<Bytes> blocks = {Pattern(500, 1), Pattern(300, 2), Pattern(200, 3)};
+    std::vector<std::size_t> dataAt, oneAt;
+    const Bytes good = BuildZif(blocks, &dataAt), one = BuildZif({Pattern(50, 4)}, &oneAt);
+    // Field `at` (8 usize, 12 csize, 16 offset) of block i's head and/or tail frame.
+    auto set = [](Bytes f, const std::vector<std::size_t>& dataAt, std::size_t block, std::size_t at, int bytes,
+                  uint64_t v, bool head, bool tail) {
+        const std::size_t clen = GetLE(f, dataAt[block] - 12, 4);
+        for (int i = 0; i < bytes; ++i) {
+            const auto b = static_cast<uint8_t>(v >> (8 * i));
+            if (head) f[dataAt[block] - 24 + at + i] = b;
+            if (tail) f[dataAt[block] + clen + at + i] = b;
+        }
+        return f;
+    };
+    const std::size_t beforeLast = dataAt[2] - 24 - 24; // compressed bytes of the blocks before
+    struct Case {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"tail frame's size alone near 4 GB", set(good, dataAt, 2, 8, 4, 0xFFFFFFF0u, false, true)},
+        {"tail frame's offset alone moved", set(good, dataAt, 2, 16, 8, 801, false, true)},
+        {"both frames' size beyond what the data expands to", set(good, dataAt, 2, 8, 4, 60u << 20, true, true)},
+        {"both frames' offset beyond what the blocks before hold",
+         set(good, dataAt, 2, 16, 8, 1100 * uint64_t(beforeLast) + 1100, true, true)},
+        {"a later block at offset 0", set(good, dataAt, 2, 16, 8, 0, true, true)},
+        {"the first block at an offset", set(one, oneAt, 0, 16, 8, 5, true, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZIF_FILE* zf = OpenWritten(dir / "length.zif", c.file);
+        ASSERT_NE(zf, nullptr);
+        EXPECT_EQ(ZifGetLength(zf), 0);
+        EXPECT_EQ(ZifError(zf), ZIF_ERR_DAMAGED);
+        EXPECT_EQ(ZifSeek(zf, 0, SEEK_END), -1);
+        ZifClose(zf);
+    }
+    // Stray bytes after the last block, and a header that names no tail frame: the blocks
+    // read, but the file is not laid out as its writer lays it out.
+    Bytes stray = good, unnamed = good;
+    stray.push_back(0);
+    std::fill(unnamed.begin() + 8, unnamed.begin() + 16, 0);
+    for (const Bytes* f : {&stray, &unnamed}) {
+        ZIF_FILE* zf = OpenWritten(dir / "layout.zif", *f);
+        ASSERT_NE(zf, nullptr);
+        EXPECT_EQ(ZifCheckLayout(zf), 0);
+        ZifClose(zf);
+    }
+    ZIF_FILE* zf = OpenWritten(dir / "length.zif", good);
+    ASSERT_NE(zf, nullptr);
+    EXPECT_EQ(ZifCheckLayout(zf), 1);
+    EXPECT_EQ(ZifGetLength(zf), 1000);
+    EXPECT_EQ(ZifSeek(zf, 10, SEEK_END), 0);
+    EXPECT_EQ(ZifError(zf), ZIF_OK);
+    ZifClose(zf);
 }
 
 // Stream offsets in frames come from the file: one that no file of this size can reach is

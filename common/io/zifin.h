@@ -22,7 +22,11 @@ public:
     bool Read(void* out, std::size_t n);
     bool I32(int32_t& v) { return Read(&v, 4); }
     bool F32(float& v) { return Read(&v, 4); }
+    // ZifReadAsItComes: n bytes onto the end of `out`, allocated as they come.
+    bool ReadAsItComes(std::size_t n, std::string& out) { return m_zf && ZifReadAsItComes(m_zf, n, out); }
     int64_t Length() const { return m_length; }
+    // ZifCheckLayout: the blocks laid out as the writer lays them out (1 for a plain file).
+    bool CheckLayout() const { return m_zf && ZifCheckLayout(m_zf) == 1; }
     int64_t Pos() const;
     // Moves to an absolute position inside the data (the end itself included).
     bool SeekTo(int64_t pos);

@@ -113,9 +113,10 @@ static std::string BackPressureExitText(int code) {
     case 1: return "the tool was started without its four paths.";
     case 2: return "the mesh file cannot be opened or is damaged.";
     case 3: return "the mesh file's version is not compatible.";
-    case 4: return "the fill-front sequence file cannot be opened or read.";
+    case 4: return "the fill-front sequence file cannot be opened, or is damaged or cut short.";
     case 5: return "the air-pressure result file cannot be written.";
     case 6: return "the tool ran out of memory.";
+    case 7: return "the condition file (outlets, parting line) is missing, cannot be read or is of another save.";
     default: return FormatC("the tool failed (exit code %d).", code);
     }
 }

@@ -15,12 +15,22 @@ namespace tn::compute {
 namespace {
 
 int signalPipe[2] = {-1, -1};
+volatile sig_atomic_t stopSignal = 0;
 
-void OnSignal(int) {
+void OnSignal(int sig) {
     int saved = errno;
+    stopSignal = sig;
     char c = 1;
     (void)!::write(signalPipe[1], &c, 1);
     errno = saved;
+}
+
+void SetStopSignals(void (*handler)(int)) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
 }
 
 const struct {
@@ -89,19 +99,33 @@ std::string HeadlessView::StatusLine() {
 
 void HeadlessView::StatusShown() { std::fprintf(stderr, "%s\n", StatusLine().c_str()); }
 
+void InstallStopSignals() {
+    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) signalPipe[0] = signalPipe[1] = -1;
+    if (signalPipe[1] >= 0) SetStopSignals(&OnSignal);
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    ::sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+}
+
+bool StopSignalled() { return stopSignal != 0; }
+
+void DropStopSignals() {
+    SetStopSignals(SIG_DFL);
+    if (stopSignal != 0) ::raise(stopSignal);
+}
+
 FrontEndResult RunHeadless(const std::string& projectPath, LauncherChannel* launcher) {
     HeadlessView view;
     CZelqwinCore core(view);
     core.SetLauncher(launcher);
 
-    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) signalPipe[0] = signalPipe[1] = -1;
-    struct sigaction sa {};
-    sa.sa_handler = &OnSignal;
-    sigemptyset(&sa.sa_mask);
-    struct sigaction oldInt {}, oldTerm {};
-    if (signalPipe[1] >= 0) {
-        ::sigaction(SIGINT, &sa, &oldInt);
-        ::sigaction(SIGTERM, &sa, &oldTerm);
+    InstallStopSignals();
+    if (StopSignalled()) {
+        // Stopped while the program started: nothing of the project was read or written.
+        std::fprintf(stderr, "tncompute: %s: the run was stopped before its first step.\n", projectPath.c_str());
+        return {2, 0};
     }
 
     int wake = FrontEnd.WakeFd();
@@ -134,10 +158,6 @@ FrontEndResult RunHeadless(const std::string& projectPath, LauncherChannel* laun
     }
     core.OnDestroy();
     JoinSolverThread();
-    if (signalPipe[1] >= 0) {
-        ::sigaction(SIGINT, &oldInt, nullptr);
-        ::sigaction(SIGTERM, &oldTerm, nullptr);
-    }
     return {core.result, core.error};
 }
 

@@ -45,4 +45,16 @@ struct FrontEndResult {
 // Runs the headless front end until its dialog ends; the solver thread has ended on return.
 FrontEndResult RunHeadless(const std::string& projectPath, LauncherChannel* launcher);
 
+// SIGINT and SIGTERM from the process's first instruction on: main calls this before anything
+// else (and again in the image the wait policy re-executes), so a stop sent before the run's
+// first step is kept for the headless front end, which ends the run with exit status 2. The
+// signals are unblocked here; UseSolverWaitPolicy blocks them over its exec, so one that
+// arrives in between stays pending for the new image.
+void InstallStopSignals();
+// True when a stop signal has arrived since InstallStopSignals.
+bool StopSignalled();
+// Back to the default actions (the window's front end, which has no stop by signal of its
+// own); a stop already signalled is raised again, and ends the process as it always did.
+void DropStopSignals();
+
 } // namespace tn::compute

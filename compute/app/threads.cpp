@@ -1,9 +1,11 @@
 #include "compute/app/threads.h"
 
+#include "compute/app/headless.h"
 #include "platform/base/debuglog.h"
 
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,9 +38,22 @@ int CgroupCoreQuota() {
 void UseSolverWaitPolicy(char** argv) {
     if (std::getenv("OMP_WAIT_POLICY") || std::getenv("GOMP_SPINCOUNT")) return;
     if (::setenv("OMP_WAIT_POLICY", "passive", 1) != 0) return;
+    // A stop signal over the exec stays pending for the new image, which takes it (exec resets
+    // the handler, not the mask); one that came before needs no new image: the run ends.
+    sigset_t stops, before;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    ::sigprocmask(SIG_BLOCK, &stops, &before);
+    if (StopSignalled()) {
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
+        return;
+    }
     ::execv("/proc/self/exe", argv);
+    const int err = errno;
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
     // Only reached when the program could not start itself again: it runs with the default.
-    DebugOutF("tncompute: could not restart with the passive wait policy: %s\n", std::strerror(errno));
+    DebugOutF("tncompute: could not restart with the passive wait policy: %s\n", std::strerror(err));
 }
 
 int AvailableCores() {

@@ -20,7 +20,8 @@ namespace tn::compute {
 
 // Re-executes the program with the passive wait policy unless the environment already says how
 // threads wait; returns (and the run goes on with libgomp's default) only when that is not
-// needed or the re-execution failed. Call first thing in main, before any thread exists.
+// needed or the re-execution failed, or when a stop signal came first. Call first thing in
+// main after InstallStopSignals, before any thread exists.
 void UseSolverWaitPolicy(char** argv);
 
 // The cores this process may use: its CPU affinity, capped by a cgroup CPU quota; at least 1.

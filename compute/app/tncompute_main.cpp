@@ -1,6 +1,7 @@
 #include "compute/app/tncompute_main.h"
 
 #include "common/crash/crashhandler.h"
+#include "compute/app/headless.h"
 #include "compute/app/solverthread.h"
 #include "compute/app/startup.h"
 #include "platform/base/fileio.h"
@@ -88,6 +89,7 @@ int TncomputeMain(int argc, char** argv, DialogFrontEnd dialog) {
         StartupWords.interactive = 0; // nobody could answer a question
         result = RunHeadless(project, launcher.get());
     } else {
+        DropStopSignals();
         result = dialog(argc, argv, project, launcher.get());
     }
 

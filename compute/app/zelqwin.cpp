@@ -13,6 +13,7 @@
 #include <cctype>
 #include <clocale>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <locale.h>
@@ -282,6 +283,9 @@ void CZelqwinCore::OpenProject(const std::string& path) {
             return false;
         }
         held = lock;
+        // Every clean end of the process (a return from main or exit()) removes the file; a
+        // process killed leaves it for the next run to lock.
+        std::atexit([] { RemoveResultFolderLock(held); });
         return true;
     };
     const bool folderExists = fs::is_directory(resultFolder, ec);

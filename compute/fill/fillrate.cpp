@@ -145,6 +145,14 @@ bool Advance(OutputListState& l, float value, bool falling, bool canStepBack) {
     return passed;
 }
 
+// The hottest node of the grid, in C (`tref` the temperature fields' zero).
+float HighestTemperature(float tref) {
+    float mx = 0.0f;
+    for (int32_t m = 1; m <= FieldSizes.NGRID; ++m)
+        mx = std::max(mx, Temperature[m]);
+    return mx + tref;
+}
+
 void ClearFlowFields() {
     const int32_t ncell = FieldSizes.NCELL;
     const FillingState& f = Filling;
@@ -403,6 +411,12 @@ void UpdateFillingRate() {
     f.SOLID_RATE_PREV = f.SOLID_RATE;
     if (Fill.SimTarget != 1 && f.SOLIDIFIED == 1 && f.INFLOW_RATE < 1e-10f) f.FILLED = 1;
 
+    // 15 (its maximum): taken before the step's outputs, so that the run log's last line shows
+    // the temperature the end of the run is decided on below, not the step's before.
+    if (f.END_TYPE == 3 || f.OutTemp.On == 1) {
+        f.MAX_TEMP = HighestTemperature(f.TREF);
+    }
+
     // 11
     f.OUTPUT_DUE = 0;
     bool passed = false;
@@ -429,6 +443,7 @@ void UpdateFillingRate() {
     TN_FILL_HOOK(WriteStepOutputs);
 
     // 13
+    bool temperaturesReset = false;
     if (f.FILLED == 1 && f.FILL_TRANSITION_DONE == 0) {
         if (f.BASIN_ON > 0) LogBasinThroughput();
         f.OUTFLOW_RATE = f.INFLOW_RATE = f.VOL_ERROR = f.DT_SKIP = 0.0f;
@@ -444,6 +459,7 @@ void UpdateFillingRate() {
                 VelocityU[n] = VelocityV[n] = VelocityW[n] = 0.0f;
         ClearFlowFields();
         if (f.ENDFILL_RESET_ON == 1) {
+            temperaturesReset = true;
             std::copy(FluidFraction, FluidFraction + ncell + 1, Fill.FluidFractionRec);
             const int32_t imax = FieldSizes.IMAX, ij = FieldSizes.IJMAX;
             for (std::size_t r = 1; r < f.EndFillResetEntity.size(); ++r) {
@@ -505,12 +521,14 @@ void UpdateFillingRate() {
         }
     }
     // 15
+    // The end-of-filling reset may have changed temperatures after the line was written: the
+    // next step's line shows them before the end is decided on them.
     if (f.END_TYPE == 3 || f.OutTemp.On == 1) {
-        float mx = 0.0f;
-        for (int32_t m = 1; m <= FieldSizes.NGRID; ++m)
-            mx = std::max(mx, Temperature[m]);
-        f.MAX_TEMP = mx + f.TREF;
-        if (f.MAX_TEMP < f.END_TEMP && f.FILLED == 1) f.TEMP_REACHED = 1;
+        if (temperaturesReset) {
+            f.MAX_TEMP = HighestTemperature(f.TREF);
+        } else if (f.MAX_TEMP < f.END_TEMP && f.FILLED == 1) {
+            f.TEMP_REACHED = 1;
+        }
     }
     // 16
     f.TOTAL_TIME = RunTime() + (f.CYCLIC_ON == 1 ? double(f.CycleStartTime) : 0.0);

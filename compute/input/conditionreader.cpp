@@ -185,7 +185,28 @@ void DecideInitialTemperatureScheme(ConditionContext& ctx) {
 
 } // namespace
 
+namespace {
+
+void ReadConditionsAndModules(ConditionContext& ctx);
+
+} // namespace
+
 void ReadSimulationConditions(ConditionContext& ctx) {
+    // A companion value that does not convert is reported by element and attribute; the run
+    // log and the user also need the file that holds it.
+    try {
+        ReadConditionsAndModules(ctx);
+    } catch (const InputError& e) {
+        static constexpr std::string_view kCompanion = "XML companion: ";
+        const std::string_view what = e.what();
+        if (what.substr(0, kCompanion.size()) != kCompanion || ctx.paths == nullptr) throw;
+        throw InputError(ctx.paths->basePath + ".pxm: " + std::string(what.substr(kCompanion.size())));
+    }
+}
+
+namespace {
+
+void ReadConditionsAndModules(ConditionContext& ctx) {
     {
         InfoLog log = ctx.Log();
         LogPartBanner(&log, 2, "Program Control Part");
@@ -221,5 +242,7 @@ void ReadSimulationConditions(ConditionContext& ctx) {
     if (ctx.xml != nullptr) ReadXmlModules(ctx, ctx.xml);
     ReadSideFileModules(ctx);
 }
+
+} // namespace
 
 }  // namespace tn::compute

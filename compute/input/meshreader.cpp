@@ -461,6 +461,10 @@ bool ReadBinaryMeshBytes(std::string_view bytes, const MeshReadContext& ctx, Inp
         const int32_t count = in.I32("entity count");
         g.MaterialCount = in.I32("material count");
         if (count < 0 || std::size_t(count) > in.left() / kEntityRecordBytes) Fault("entity count", "more entities than the file holds");
+        // The writer repeats the entity count here; a value no entity list could hold reaches
+        // the result project otherwise.
+        if (g.MaterialCount < 0 || std::size_t(g.MaterialCount) > in.left() / kEntityRecordBytes)
+            Fault("material count", "more materials than the file holds");
         Rlt(rlt, "%s\n", "// Entity Information");
         Rlt(rlt, "%d %d\n", count, g.MaterialCount);
         LogPrintf(&log, " Number of Entity   : %d \n", count);
@@ -587,6 +591,8 @@ bool ReadTextMeshBytes(std::string_view raw, const MeshReadContext& ctx, InputSt
         g.MaterialCount = in.Int("material count");
         in.SkipSpace();
         if (count < 0 || std::size_t(count) > (text.size() - in.pos) / 8) Fault("entity count", "more entities than the file holds");
+        if (g.MaterialCount < 0 || std::size_t(g.MaterialCount) > (text.size() - in.pos) / 8)
+            Fault("material count", "more materials than the file holds");
         Rlt(rlt, "%s\n", "// Entity Information");
         Rlt(rlt, "%d %d\n", count, g.MaterialCount);
         LogPrintf(&log, " Number of Entity   : %d \n", count);

@@ -184,6 +184,8 @@ TEST(MeshReader, DamagedFilesAreRefusedNamingTheItem) {
              for (int e = 1; e <= 300; ++e) m.entities.push_back({e, 2, 0, "T", "e", 0});
              return Binary(m); }, "_ADVMSH_"},
         {"negative size", [] { MeshModel m; std::string s = Binary(m); int32_t n = -3; std::memcpy(&s[18], &n, 4); return s; }, "IBAR"},
+        {"material count negative", [] { MeshModel m; std::string s = Binary(m); int32_t n = -1; std::memcpy(&s[66], &n, 4); return s; }, "material count"},
+        {"material count beyond the file", [] { MeshModel m; std::string s = Binary(m); int32_t n = INT32_MAX; std::memcpy(&s[66], &n, 4); return s; }, "material count"},
     };
     for (const Case& c : cases) {
         TempProject p("mesh_bad");

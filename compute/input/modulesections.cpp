@@ -254,7 +254,7 @@ void ReadMoldErosionAndSandTracing(ConditionContext& ctx) {
         for (const CElem* c : root->GetChildren()) {
             if (c->GetName() != "SAND_TRACING") continue;
             int32_t on = 0;
-            GetIntAttribute(c, "ENABLE", &on);
+            GetFlagAttribute(c, "ENABLE", &on);
             sand.On = on;
             float v = 0.0f;
             if (GetFloatAttribute(c, "CRITICAL_IMPACT", &v) && v >= 1e-10f) sand.CriticalImpact = v;

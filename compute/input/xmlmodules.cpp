@@ -101,7 +101,7 @@ void ReadCastIron(ConditionContext& ctx, const CElem* root) {
     InputState& st = *ctx.state;
     CastIronSettings& ci = st.Optional.CastIron;
     int32_t enabled = 0;
-    GetIntAttribute(elem, "ENABLE", &enabled);
+    GetFlagAttribute(elem, "ENABLE", &enabled);
     ci.Enabled = enabled;
     for (const CElem* c : elem->GetChildren()) {
         if (c->GetName() == "COMPOSITION") {
@@ -388,7 +388,7 @@ void ReadChillTracing(ConditionContext& ctx, const CElem* root) {
         for (const CElem* c : root->GetChildren()) {
             if (c->GetName() != "CHILL_TRACING") continue;
             int32_t on = 0;
-            GetIntAttribute(c, "ENABLE", &on);
+            GetFlagAttribute(c, "ENABLE", &on);
             ch.On = on;
             if (on == 1) {
                 GetFloatAttribute(c, "CRITICAL_GAP", &ch.CriticalGap);
@@ -432,7 +432,7 @@ void ReadExothermModel(ConditionContext& ctx, const CElem* root) {
         for (const CElem* c : root->GetChildren()) {
             if (c->GetName() != "EXOTHERM_MODEL") continue;
             int32_t on = 0;
-            GetIntAttribute(c, "ENABLE", &on);
+            GetFlagAttribute(c, "ENABLE", &on);
             if (on == 0) break;
             ex.Count = 0;
             ex.Records.assign(1, {});
@@ -481,11 +481,11 @@ void ReadAirInCast(ConditionContext& ctx, const CElem* root) {
         for (const CElem* c : root->GetChildren()) {
             if (c->GetName() != "AIR_IN_CAST") continue;
             int32_t on = 0;
-            GetIntAttribute(c, "ENABLE", &on);
+            GetFlagAttribute(c, "ENABLE", &on);
             st.Modules.AirInCastOn = on;
             if (on != 1) continue;
             int32_t calc = 0;
-            GetIntAttribute(c, "CALCULATE_TEMPERATURE", &calc);
+            GetFlagAttribute(c, "CALCULATE_TEMPERATURE", &calc);
             st.Modules.AirInCastCalculate = calc;
             float t = entity0;
             GetFloatAttribute(c, "AIR_TEMPERATURE", &t);
@@ -509,7 +509,7 @@ void ReadMultiCriticalSolidFraction(ConditionContext& ctx, const CElem* root) {
         for (const CElem* c : root->GetChildren()) {
             if (c->GetName() != "MULTI_CRITICAL_SOLID_FRACTION") continue;
             int32_t on = 0;
-            GetIntAttribute(c, "ENABLE", &on);
+            GetFlagAttribute(c, "ENABLE", &on);
             mc.On = on;
             if (on != 1) continue;
             for (const CElem* f : c->GetChildren()) {
@@ -559,7 +559,7 @@ void ReadAdvancedSolidFraction(ConditionContext& ctx, const CElem* root) {
         for (const CElem* c : root->GetChildren()) {
             if (c->GetName() != "SOLID_FRACTION") continue;
             int32_t on = 0;
-            GetIntAttribute(c, "ENABLE", &on);
+            GetFlagAttribute(c, "ENABLE", &on);
             as.On = on;
             if (on != 1) continue;
             const std::string type = GetTextAttribute(c, "TYPE");
@@ -600,7 +600,7 @@ void ReadCoreGas(ConditionContext& ctx, const CElem* root) {
     InputState& st = *ctx.state;
     CoreGasSettings& cg = st.Optional.CoreGas;
     int32_t on = 0;
-    GetIntAttribute(elem, "ENABLE", &on);
+    GetFlagAttribute(elem, "ENABLE", &on);
     cg.On = on;
     if (on != 1) return;
     const std::size_t n = static_cast<std::size_t>(std::max(0, st.Mesh.EntityCount)) + 1;
@@ -638,7 +638,7 @@ void ReadCoreGas(ConditionContext& ctx, const CElem* root) {
                 }
             }
         } else if (name == "VENTING") {
-            GetIntAttribute(c, "ESCAPE_GAS_AT_CONTACT", &cg.EscapeGasAtContact);
+            GetFlagAttribute(c, "ESCAPE_GAS_AT_CONTACT", &cg.EscapeGasAtContact);
             for (const CElem* t : c->GetChildren()) {
                 if (t->GetName() != "TABLE") continue;
                 std::vector<int32_t> list;
@@ -652,8 +652,8 @@ void ReadCoreGas(ConditionContext& ctx, const CElem* root) {
         } else if (name == "OPTION") {
             int32_t bubble = 0, shell = 0;
             float crit = 0.0f;
-            if (GetIntAttribute(c, "ENABLE_GAS_BUBBLE_TRACKING", &bubble) +
-                    GetIntAttribute(c, "ENABLE_SOLID_SHELL_CHECK", &shell) +
+            if (GetFlagAttribute(c, "ENABLE_GAS_BUBBLE_TRACKING", &bubble) +
+                    GetFlagAttribute(c, "ENABLE_SOLID_SHELL_CHECK", &shell) +
                     GetFloatAttribute(c, "SOLID_SHELL_CHECK_CRITICAL_SOLID_FRACTION", &crit) ==
                 3) {
                 cg.GasBubbleTracking = bubble;
@@ -665,7 +665,7 @@ void ReadCoreGas(ConditionContext& ctx, const CElem* root) {
             int32_t implicit = 0;
             if (GetFloatAttribute(c, "TIME_WEIGHT_FACTOR", &weight) +
                     GetFloatAttribute(c, "UNDER_RELAXATION_FACTOR", &relax) +
-                    GetIntAttribute(c, "IMPLICIT_METHOD", &implicit) ==
+                    GetFlagAttribute(c, "IMPLICIT_METHOD", &implicit) ==
                 3) {
                 cg.TimeWeightFactor = weight;
                 cg.RelaxationFactor = relax;
@@ -754,7 +754,7 @@ void ReadAirEntrapmentSettings(ConditionContext& ctx, const CElem* root) {
         for (const CElem* c : root->GetChildren()) {
             if (c->GetName() != "GAS_ENTRAPMENT") continue;
             int32_t on = 0;
-            GetIntAttribute(c, "ENABLE", &on);
+            GetFlagAttribute(c, "ENABLE", &on);
             ae.On = on;
             ae.FieldCount = 2;
             if (on != 1) continue;

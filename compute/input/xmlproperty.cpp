@@ -26,6 +26,14 @@ bool GetIntAttribute(const CElem* elem, const char* name, int32_t* out) {
     return true;
 }
 
+bool GetFlagAttribute(const CElem* elem, const char* name, int32_t* out) {
+    int32_t v = 0;
+    if (!GetIntAttribute(elem, name, &v)) return false;
+    if (v != 0 && v != 1) BadValue(elem, name, ("the switch is " + std::to_string(v) + ", neither 0 nor 1").c_str());
+    *out = v;
+    return true;
+}
+
 bool GetFloatAttribute(const CElem* elem, const char* name, float* out) {
     if (elem == nullptr) return false;
     const tn::Variant v = elem->GetAttribute(name);

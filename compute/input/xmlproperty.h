@@ -39,6 +39,10 @@ class InfoLog;
 bool GetIntAttribute(const CElem* elem, const char* name, int32_t* out);
 bool GetFloatAttribute(const CElem* elem, const char* name, float* out);
 bool GetBoolAttribute(const CElem* elem, const char* name, bool* out);
+// An on/off switch written as 0 or 1 (a module's ENABLE and its options). Any other number
+// throws InputError: the readers of a module and the steps that run it would otherwise each
+// take their own view of "2" (one of them as on, another as off).
+bool GetFlagAttribute(const CElem* elem, const char* name, int32_t* out);
 // The value as a float, 0 when missing.
 float GetFloatValue(const CElem* elem, const char* name);
 // The value as text, empty when missing.

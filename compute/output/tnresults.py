@@ -60,6 +60,10 @@ def unpack_container(data):
         pos += 24
     if pos != len(data):
         raise ValueError("container: %d stray bytes at the end" % (len(data) - pos))
+    # The header names the last tail frame (0 without blocks): the program takes the length there.
+    last_tail = struct.unpack_from("<q", data, 8)[0]
+    if last_tail != (pos - 24 if pos > 24 else 0):
+        raise ValueError("container: the header names %d as the last tail frame" % last_tail)
     return bytes(out)
 
 
@@ -161,11 +165,15 @@ def read_frame(path, ncast):
     b = read_container(path)
     if len(b) < 242:
         raise ValueError("frame: %d bytes, the header needs 242" % len(b))
+    if not all(48 <= c <= 57 for c in b[0:6]):
+        raise ValueError("frame: version tag %r is not six digits" % b[0:6])
     tag = b[0:6].decode("ascii")
     count = struct.unpack_from("<i", b, 6)[0]
     if count != 100:
         raise ValueError("frame: selection count %d" % count)
     sel = [0] + list(b[10:110])
+    if any(f not in (0, 1, 2) for f in sel):
+        raise ValueError("frame: a slot's selection is neither 0, 1 nor 2")
     title = b[110:210].split(b"\0")[0].decode("utf-8", "replace")
     run_mode = struct.unpack_from("<i", b, 210)[0]
     total, step, fill, solid = struct.unpack_from("<4f", b, 214)

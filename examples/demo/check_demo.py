@@ -54,11 +54,22 @@ def read_container(path):
             raise ValueError("%s: damaged block at %d" % (path, pos))
         if offset != len(out):
             raise ValueError("%s: block offset %d, expected %d" % (path, offset, len(out)))
+        if pos + 48 + csize > len(data):
+            raise ValueError("%s: block at %d ends early" % (path, pos))
         block = zlib.decompress(data[pos + 24:pos + 24 + csize])
         if len(block) != usize:
             raise ValueError("%s: block of %d bytes, header says %d" % (path, len(block), usize))
+        tail = data[pos + 24 + csize:pos + 48 + csize]
+        if tail[:8] != b"_z_tail_" or struct.unpack_from("<IIq", tail, 8) != (usize, csize, offset):
+            raise ValueError("%s: damaged tail frame at %d" % (path, pos + 24 + csize))
         out += block
         pos += 24 + csize + 24
+    # The program's reader takes a packed file only as its writer lays it out: no stray bytes,
+    # and the header naming the last tail frame.
+    if pos != len(data):
+        raise ValueError("%s: %d stray bytes at the end" % (path, len(data) - pos))
+    if struct.unpack_from("<q", data, 8)[0] != (pos - 24 if pos > 24 else 0):
+        raise ValueError("%s: the header does not name the last tail frame" % path)
     return bytes(out)
 
 

@@ -14,6 +14,9 @@ fixture, with the figure it must give worked out here by hand:
   * ReadmeFigures: the README's figures of the 5 mm demo against a run;
   * EndOfSolidification: a run told to end at 100 % solid ends with every cast cell below the
     solidus;
+  * EndConditionReported: a run ending on time, on full solidification and on its hottest
+    cell's temperature is read back as completed through tnstream from its run log;
+  * AirResult: the air the melt meets, sealed and with makedemo's vent;
   * FixedTemperatureFace: the run log names the coefficient a "Constant Temp." face acts
     through;
   * GrainModel: the deterministic grain model through filling and solidification leaves a grain
@@ -428,6 +431,59 @@ class EndOfSolidification(unittest.TestCase):
         ibar, jbar = last["ibar"], last["jbar"]
         hottest = max(temperatures[i + ibar * (j + jbar * k)] for (i, j, k), _ in cells)
         self.assertLess(hottest, 555.0)
+
+
+class EndConditionReported(unittest.TestCase):
+    """A batch runner reads a run's completion through tnstream from the run log's last line:
+    the line must carry the values the run's end was decided on."""
+
+    def completion(self, folder):
+        r = subprocess.run([os.path.join(BIN, "tnstream_probe"), "setup", os.path.join(folder, "demo.prpx")],
+                           capture_output=True, text=True, timeout=60)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        return dict(line.split(" ", 1) for line in r.stdout.splitlines())["completed"] == "1"
+
+    def test_every_end_type_is_read_back_as_completed_from_the_last_line(self):
+        # end type, fixture, the column of the progress table and the test it must pass on the
+        # last line and fail on the line before (the run stops in the first step that meets it).
+        cases = [
+            ("time 3 s", ("10", "--end-time", "3"), 2, lambda v: v > 3.0),
+            ("full solidification", ("5", "--cube", "20"), 8, lambda v: v >= 100.0),
+            ("hottest cell below 550 C", ("5", "--cube", "20", "--end-temperature", "550"), 13, lambda v: v < 550.0),
+        ]
+        for name, options, column, met in cases:
+            with self.subTest(name):
+                folder = run_ok(self, "end_" + name.split()[0], *options)
+                rows = progress(folder)
+                self.assertTrue(met(rows[-1][column]), rows[-1])
+                self.assertFalse(met(rows[-2][column]), rows[-2])
+                self.assertTrue(self.completion(folder), rows[-1])
+
+
+class AirResult(unittest.TestCase):
+    """The air the melt meets, from tnbackpress at the end of a filling run: the sealed demo
+    (its only opening is the gate the melt comes through) presses its air to several
+    atmospheres; with makedemo's vent the air leaves through the outlet on top and half of the
+    casting meets it within a percent of one atmosphere."""
+
+    def air(self, name, *options):
+        folder = run_ok(self, name, "10", "--run-mode", "1", *options)
+        self.assertIn("The back-pressure tool ended with exit code 0.", run_log(folder))
+        check = load_module("tnresults", RESULTS)
+        res = os.path.join(folder, "demo_Res")
+        data = check.read_container(os.path.join(res, "demo0001.aemx"))
+        import numpy as np
+        p = np.frombuffer(data, "<f4")
+        return p[p > 0] / 1013250.0
+
+    def test_a_vented_plate_meets_air_at_one_atmosphere_a_sealed_one_pressed_air(self):
+        import numpy as np
+        sealed, vented = self.air("air_sealed"), self.air("air_vented", "--vent")
+        self.assertGreater(float(np.median(sealed)), 2.0)
+        # Half the plate meets air at the outlet's pressure; what the melt cuts off from the
+        # vent is pressed as in a sealed cavity.
+        self.assertLess(float(np.median(vented)), 1.01)
+        self.assertGreaterEqual(float(vented.min()), 1.0 - 1e-6)  # never below its outlet
 
 
 class FixedTemperatureFace(unittest.TestCase):

@@ -3,11 +3,13 @@
 on coarse makedemo projects, one table of cases per behaviour.
 
   CommandLine      a plain run starts from the beginning; -restart resumes only a restart
-                   file of this set-up and mesh; a run without a display honours -save_restart
+                   file of this set-up and mesh; a run without a display honours -save_restart;
+                   a stop while the program starts ends with status 2
   OneSolver        a second solver on a project ends at once, names the holder, touches nothing
   Companion        a damaged .pxm ends the run naming file, line and column; a missing one
                    runs on with a note in the run log
-  BelongTogether   set-up file, companion and mesh from different saves are refused
+  BelongTogether   set-up file, companion and mesh from different saves are refused; the air
+                   tool refuses a condition file of another save
   Launcher         a resume sent while the pause is reported is not lost; a launcher that
                    goes while the run is paused stops it (with a restart file on -save_restart)
   DiskFaults       an automatic restart save that fails is a warning; a requested one fails
@@ -233,6 +235,40 @@ class CommandLine(Base):
                 self.assertSameResults(folder)
 
 
+    def test_a_stop_while_the_program_starts_ends_with_status_2(self):
+        # From the moment the program's stop handler is in place (its first line of main; it
+        # then re-executes itself for its wait policy and reads its inputs), a SIGTERM ends the
+        # run with status 2: at once, before the first step, with a line saying so; a little
+        # later after a step or a few.
+        def handler_in_place(pid):
+            try:
+                with open("/proc/%d/status" % pid) as f:
+                    for line in f:
+                        if line.startswith("SigCgt:"):
+                            return int(line.split()[1], 16) & (1 << (signal.SIGTERM - 1))
+            except OSError:
+                pass
+            return 0
+
+        for delay in (0.0, 0.002, 0.02, 0.1, 0.3):
+            with self.subTest(delay=delay):
+                folder = project("early_stop")
+                proc = subprocess.Popen(solver(folder), env=env_for(folder), cwd=folder, stderr=subprocess.PIPE,
+                                        text=True)
+                deadline = time.monotonic() + 30
+                while not handler_in_place(proc.pid) and time.monotonic() < deadline:
+                    time.sleep(0.0005)
+                time.sleep(delay)
+                proc.send_signal(signal.SIGTERM)
+                err = proc.communicate(timeout=RUN_LIMIT)[1]
+                self.assertEqual(proc.returncode, 2, err[-2000:])
+                if delay == 0.0:
+                    self.assertIn("demo.prpx: the run was stopped before its first step.", err)
+                else:
+                    self.assertTrue("the run was stopped before its first step." in err or "Iteration : " in err,
+                                    err[-2000:])
+
+
 class OneSolver(Base):
     def test_second_solver_on_a_project(self):
         peers = load_module("tncompute_process_test", PEER_MODULE)
@@ -263,6 +299,28 @@ class OneSolver(Base):
                         first.kill()
                         first.wait()
                     peer.close()
+
+
+    def test_the_lock_file_goes_with_every_clean_end(self):
+        # The lock is the kernel's: the file is the holder's to remove while it still holds it.
+        lock = lambda folder: os.path.exists(os.path.join(folder, "demo_Res", "demo.lock"))
+        folder = project("lock_file")
+        code, err = run(folder)
+        self.assertEqual(code, 0, err[-2000:])
+        self.assertFalse(lock(folder), "a finished run left its lock file")
+        code, err = run_until_step(folder, 5, signal.SIGTERM)
+        self.assertEqual(code, 2, err[-2000:])
+        self.assertFalse(lock(folder), "a stopped run left its lock file")
+        code, err = run(folder, "-restart")  # refused after the lock was taken: no restart file
+        self.assertEqual(code, 1, err[-2000:])
+        self.assertFalse(lock(folder), "a refused run left its lock file")
+        code, err = run_until_step(folder, 5, signal.SIGKILL)
+        self.assertEqual(code, -signal.SIGKILL)
+        self.assertTrue(lock(folder), "a killed run cannot remove its lock file")
+        code, err = run(folder)
+        self.assertEqual(code, 0, err[-2000:])
+        self.assertFalse(lock(folder), "the run after a killed one left the lock file")
+        self.assertSameResults(folder)
 
 
 class Companion(Base):
@@ -305,6 +363,20 @@ class BelongTogether(Base):
                 shutil.copy(os.path.join(other, file), os.path.join(folder, file))
                 code, err = run(folder)
                 self.assertRefused(code, err, "another save", "save the project again")
+        with self.subTest("condition file"):
+            # The air tool reads the condition file beside the mesh: one of another save is
+            # refused, named in the run log, and no air result is written.
+            folder = project("mixed_condition")
+            shutil.copy(os.path.join(other, "demo.xml"), os.path.join(folder, "demo.xml"))
+            code, err = run(folder)
+            self.assertEqual(code, 0, err[-2000:])
+            self.assertIn("The back-pressure tool ended with exit code 7.", run_log(folder))
+            self.assertFalse(any(n.startswith("demo0001.aem") for n in os.listdir(os.path.join(folder, "demo_Res"))))
+            r = subprocess.run([os.path.join(BIN, "tnbackpress"), os.path.join(folder, "demo.mshx"),
+                                os.path.join(folder, "demo_Res", "demo0001.tvf"), os.path.join(folder, "demo.xml"),
+                                os.path.join(folder, "air.aem")], capture_output=True, text=True, timeout=60)
+            self.assertEqual(r.returncode, 7)
+            self.assertIn("is of another save", r.stderr)
         with self.subTest("one save whole"):
             folder = project("one_save")
             code, err = run(folder)

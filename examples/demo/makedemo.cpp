@@ -21,6 +21,9 @@
 //   --cycles N            cyclic casting: N casting cycles in a steel die (H13)
 //   --heat-only-cycles M  cyclic casting: M heat-only cycles before the casting cycles
 //   --text-setup          also exports the set-up file as text ("<project>.prp")
+//   --vent                a vent of 10 x 20 mm from the plate's far end up to the top face,
+//                         where an outlet opens it to the atmosphere (the air result of a
+//                         vented cavity; without it the cavity is sealed but for the gate)
 //   --volume-gate         fed by a volume gate instead of the top gate: a gate entity on the
 //                         sprue, inside a mould closed on top, pours at the gate speed
 //                         downwards into the sprue
@@ -144,6 +147,10 @@ struct DemoParameters {
     int heatOnlyCycles = 0;
     bool textSetup = false;
     bool volumeGate = false;
+    // --vent: a vent of 10 x 20 mm from the plate's far end up to the top face, open there to
+    // the atmosphere (an outlet), so the air the melt drives ahead of it can leave.
+    bool vent = false;
+    float ventBox[6] = {140, 40, 20, 150, 60, 100};
     float volumeGateBox[6] = {-60, 40, 100, -40, 60, 120}; // on the sprue, as wide as it
     bool plunger = false; // a die-casting shot (MakePlungerShot)
     std::vector<std::pair<std::string, float>> alloyChanges; // --alloy, in the order given
@@ -374,7 +381,7 @@ constexpr const char* kUsage =
     "                [--filling-iterations N]\n"
     "                [--cube-temperature T] [--end-temperature T] [--contact-htc H] [--end-time S]\n"
     "                [--pressure-gate P] [--fixed-face-temperature T] [--basin 1..4] [--basin-fill P]\n"
-    "                [--sensors] [--microstructure] [--mtsk] [--air-temperature T]\n";
+    "                [--sensors] [--microstructure] [--mtsk] [--air-temperature T] [--vent]\n";
 
 bool AnyModule(const DemoModules& m) {
     return m.exotherm || m.shrinkage || m.backPressure || m.stopper || m.stalk || m.centrifugal || m.flowTracing ||
@@ -424,6 +431,8 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
             p.mtsk = true;
         } else if (a == "--text-setup") {
             p.textSetup = true;
+        } else if (a == "--vent") {
+            p.vent = true;
         } else if (a == "--volume-gate") {
             p.volumeGate = true;
         } else if (a == "--alloy") {
@@ -563,6 +572,10 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
         return 1;
     }
     if (p.basin > 0 && p.basinFill < 0.0f) p.basinFill = p.basin <= 2 ? 100.0f : 80.0f;
+    if (p.vent && (p.volumeGate || p.plunger || p.cube > 0.0f || p.basin > 0)) {
+        std::fprintf(stderr, "makedemo: --vent opens the gravity casting's plate to the top: no volume gate, plunger, cube or basin\n");
+        return 1;
+    }
     if (p.gatePressure >= 0.0f && (!p.pours.empty() || p.volumeGate || p.plunger || p.cube > 0.0f)) {
         std::fprintf(stderr, "makedemo: --pressure-gate sets the top gate of the gravity casting: no pours, volume gate, plunger or cube\n");
         return 1;
@@ -643,14 +656,19 @@ void SetCycles(CCycle& cycle, const CSimEntityPool& pool, const DemoParameters& 
 // pour's speed, m/s, into the mould) and the pouring temperature. Null when the mesh has no
 // single top gate.
 CGate* SetTopGate(CGatePool& gates, const DemoParameters& p) {
-    CGate* top = nullptr;
-    for (int i = 0; i < gates.size(); ++i) {
-        CGate* g = gates.at(i);
-        if (g->dirCode != 5) continue;
-        if (top != nullptr) return nullptr;
-        top = g;
+    std::vector<CGate*> onTop;
+    for (int i = 0; i < gates.size(); ++i)
+        if (gates.at(i)->dirCode == 5) onTop.push_back(gates.at(i));
+    // With the vent two faces open on top: the sprue's (at the lower x) pours, the vent's vents.
+    if (onTop.size() != (p.vent ? 2u : 1u)) return nullptr;
+    std::sort(onTop.begin(), onTop.end(), [](const CGate* a, const CGate* b) { return a->cellRange[0] < b->cellRange[0]; });
+    CGate* top = onTop.front();
+    if (p.vent) {
+        CGate* vent = onTop.back();
+        vent->status = kGateOutlet;
+        vent->name = "Vent top";
+        vent->outlet.kind = 0; // flowing out at the atmosphere's pressure
     }
-    if (top == nullptr) return nullptr;
     top->status = kGateInlet;
     top->name = "Sprue top";
     top->thermalSel = 0;
@@ -1098,6 +1116,10 @@ int main(int argc, char** argv) {
     }
     if (p.basin > 0 && !AddCastPart(pool, "Basin", PART_BASIN, p.basinBox)) {
         std::fprintf(stderr, "makedemo: the pouring basin could not be built\n");
+        return 2;
+    }
+    if (p.vent && !AddCastPart(pool, "Vent", PART_CAVITY, p.ventBox)) {
+        std::fprintf(stderr, "makedemo: the vent could not be built\n");
         return 2;
     }
     if (p.volumeGate && !AddCastPart(pool, "Volume gate", PART_GATE, p.volumeGateBox)) {

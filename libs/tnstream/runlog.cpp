@@ -7,12 +7,16 @@
 //   [optional columns in the order of their titles: Rot. Ang., FR.Plunger, PistonMove,
 //    FR.PCup, MaxTmp] [further unlabelled columns]
 // The last data line wins; lines that are empty or hold "//" or "The" are no data lines. A
-// line cut short updates the fields it holds. Numbers are read in the C locale.
+// line cut short updates the fields it holds. Only whole lines count: a last line without its
+// end is a copy torn inside a number ("8.3531" of 0.83531), never data. A line whose elapsed
+// time is negative or beyond an int32 of seconds is damaged and skipped. Numbers are read in
+// the C locale.
 #include "libs/tnstream/streamhelperimpl.h"
 
 #include "platform/base/fileio.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <locale>
@@ -40,8 +44,10 @@ int MaxTemperatureField(const std::string& header) {
     return 0;
 }
 
-int AtoiC(const std::string& token) {
-    int v = 0;
+// The leading number of a token as atoi reads it, in 64 bits: a token holds at most seven
+// characters, so no value of it overflows.
+int64_t AtoiC(const std::string& token) {
+    int64_t v = 0;
     std::size_t p = 0;
     bool negative = false;
     if (p < token.size() && (token[p] == '-' || token[p] == '+')) negative = token[p++] == '-';
@@ -58,6 +64,7 @@ struct LogValues {
     int32_t heatIterations = 0, heatTotal = 0;
     float solid = 0;
     std::string hours, minutes, seconds;
+    int32_t elapsed = 0; // seconds, from the three tokens above
     float flowIn = 0;
     float maxTemperature = 0;
     bool maxTemperatureRead = false;
@@ -112,6 +119,7 @@ int CStreamHelperImpl::ReadRunLog(const std::string& setupPath) {
     bool header = false;
     int maxField = 0;
     for (std::string line; std::getline(in, line);) {
+        if (in.eof()) break; // the line has no end: a torn copy, not data
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!header) {
             if (line.size() < 15 || line.find("iter(F)  all(F)") == std::string::npos) continue;
@@ -124,6 +132,9 @@ int CStreamHelperImpl::ReadRunLog(const std::string& setupPath) {
         LogValues next = v;
         next.maxTemperatureRead = false;
         ReadDataLine(line, maxField, next);
+        const int64_t elapsed = AtoiC(next.hours) * 3600 + AtoiC(next.minutes) * 60 + AtoiC(next.seconds);
+        if (elapsed < 0 || elapsed > INT32_MAX) continue;
+        next.elapsed = int32_t(elapsed);
         // A line without the column keeps the value of the line before it.
         if (!next.maxTemperatureRead) {
             next.maxTemperature = v.maxTemperature;
@@ -131,12 +142,11 @@ int CStreamHelperImpl::ReadRunLog(const std::string& setupPath) {
         }
         v = next;
     }
-    const int32_t elapsed = AtoiC(v.hours) * 3600 + AtoiC(v.minutes) * 60 + AtoiC(v.seconds);
     properties.emplace_back("TIME", v.time);
     properties.emplace_back("FILLING_RATIO", v.filling);
     properties.emplace_back("SOLIDIFICATION_RATIO", v.solid);
     properties.emplace_back("MAX_TEMPERATURE", v.maxTemperature);
-    properties.emplace_back("ELAPSED_TIME", elapsed);
+    properties.emplace_back("ELAPSED_TIME", v.elapsed);
     maxTemperatureRead = v.maxTemperatureRead;
     return 0;
 }

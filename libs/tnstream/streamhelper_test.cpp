@@ -342,6 +342,30 @@ TEST_F(StreamHelper, RunLogGivesTheLastDataLine) {
         EXPECT_TRUE(maxRead);
     }
     EXPECT_EQ(ReadLog(dir, "no header here\n" + line, &elapsed, &maxRead)[0].second, 0.0f);
+    // A copy torn inside a number: its last line has no end and is no data ("8.3531" of
+    // 0.83531 would read ten times too large).
+    v = ReadLog(dir, head + "\n" + line + "     124    1.00000e-03    8.3531", &elapsed, &maxRead);
+    EXPECT_EQ(v[0].second, 2.5f);
+    // Elapsed times out of an int32 of seconds are damage: the line is skipped, the one before
+    // stands; the largest that fits is kept.
+    struct Time {
+        const char* tokens;
+        int32_t elapsed;
+    } times[] = {
+        {"999999h   1m   5s", 65},
+        {"596523h  14m   7s", 2147483647},
+        {"596523h  14m   8s", 65},
+        {"-1h   0m   0s", 65},
+        {"0h   -2m   5s", 65},
+    };
+    for (const Time& t : times) {
+        std::string damaged = line;
+        damaged.replace(damaged.find("0h   1m   5s"), 12, t.tokens);
+        damaged.replace(damaged.find("2.50000e+00"), 11, "3.50000e+00");
+        v = ReadLog(dir, head + "\n" + line + damaged, &elapsed, &maxRead);
+        EXPECT_EQ(elapsed, t.elapsed) << t.tokens;
+        EXPECT_EQ(v[0].second, t.elapsed == 65 ? 2.5f : 3.5f) << t.tokens;
+    }
     // Numbers are read in the C locale whatever the process's locale.
     try {
         const std::locale before = std::locale::global(std::locale("de_DE.UTF-8"));

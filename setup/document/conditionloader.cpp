@@ -8,6 +8,7 @@
 #include "setup/document/conditionloader.h"
 
 #include "common/io/filezif.h"
+#include "common/io/savestamp.h"
 #include "common/io/xmlelem.h"
 #include "platform/base/debuglog.h"
 #include "setup/grid/orthogrid.h"
@@ -122,6 +123,9 @@ CConditionLoader::~CConditionLoader() = default;
 CElem* CConditionLoader::buildTree(bool copyResult) {
     CPrepData& p = *doc_.prepData;
     CElem* root = XmlAddElement(kRoot, nullptr);
+    // The condition file of a save carries the save's stamp, as its mesh does, so the air tool
+    // can tell a condition file of another save (common/io/savestamp.h).
+    if (copyResult && !p.saveStamp.empty()) XmlSetTextAttr(root, kSaveStampKey, p.saveStamp);
     CElem* copyright = XmlAddElement("COPYRIGHT", root);
     copyright->AddCData(new CElemCData(copyright, kCopyright));
     CElem* report = XmlAddElement(kReport, root);

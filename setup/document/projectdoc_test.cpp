@@ -706,6 +706,29 @@ TEST(ProjectSave, ASaveStoppedAtAnyRenameLeavesTheOldFilesOrAMixtureTheSolverRef
     EXPECT_GT(refused, 0);
 }
 
+// Temporaries a killed save left (one a temporary of a temporary) go when the project is next
+// opened, not only at its next save; files of other projects and other names stay.
+TEST(ProjectSave, OpeningTheProjectRemovesTheTemporariesOfAKilledSave) {
+    TempFolder tmp;
+    const fs::path p = tmp.path / "gear.gscx";
+    {
+        CTQGeomDoc doc;
+        InstallSetupStandIn(doc);
+        BuildModel(doc, true);
+        ASSERT_TRUE(doc.SaveProject(p));
+    }
+    const char* stale[] = {"gear.mshx.tmp0a1b2c", "gear.mshx.tmp0a1b2c.tmpffee00", "gear.prpx.bak123abc",
+                           "gear.xml.tmp00aa11"};
+    const char* kept[] = {"other.mshx.tmp0a1b2c", "gear.notes", "gear.mshx.tmpzzzzzz"};
+    for (const char* n : stale) std::ofstream(tmp.path / n) << "x";
+    for (const char* n : kept) std::ofstream(tmp.path / n) << "x";
+    CTQGeomDoc opened;
+    InstallSetupStandIn(opened);
+    ASSERT_TRUE(opened.OnOpenDocument(p));
+    for (const char* n : stale) EXPECT_FALSE(fs::exists(tmp.path / n)) << n;
+    for (const char* n : kept) EXPECT_TRUE(fs::exists(tmp.path / n)) << n;
+}
+
 TEST(ProjectSave, ConvertFormatMovesEveryFileToTheOtherFormat) {
     TempFolder tmp;
     CTQGeomDoc doc;

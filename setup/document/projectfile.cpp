@@ -133,6 +133,8 @@ int CTQGeomDoc::FinishProjectWrite(ZIF_FILE* f, const fs::path& target) {
     SetPathName(target, true);
     m_modified = false;
     takeLock();
+    // Temporaries a killed save of this project left go now, not only at its next save.
+    if (IsLocked()) RemoveStaleSaveTemporaries(m_path);
     // The open dialog's folder: the next open starts there.
     if (settings != nullptr) {
         std::string folder = m_path.parent_path().string();
@@ -312,6 +314,8 @@ bool CTQGeomDoc::OnOpenDocument(const fs::path& path) {
     services->AddRecentFile(m_path);
     m_modified = false;
     takeLock();
+    // Temporaries a killed save of this project left go now, not only at its next save.
+    if (IsLocked()) RemoveStaleSaveTemporaries(m_path);
     // The open dialog's folder: the next open starts there.
     if (settings != nullptr) {
         std::string folder = m_path.parent_path().string();

@@ -102,8 +102,9 @@ private:
     std::vector<File> files_;
 };
 
-// Temporaries a killed save left beside the project's files ("<file>.tmpXXXXXX", the set-up
-// pair's "<file>.bakXXXXXX"): the document holds the project's lock, so none is in use.
+} // namespace
+
+// The document holds the project's lock, so none of them is in use.
 void RemoveStaleSaveTemporaries(const fs::path& project) {
     std::error_code ec;
     const std::string stem = project.stem().string() + ".";
@@ -119,8 +120,6 @@ void RemoveStaleSaveTemporaries(const fs::path& project) {
         fs::remove(it->path(), ec);
     }
 }
-
-} // namespace
 
 int CTQGeomDoc::WriteSummary(const fs::path& path, float version) {
     std::unique_ptr<CTextXML> root(new CTextXML(path.stem().string()));

@@ -143,6 +143,11 @@ struct ProjectModel {
     bool meshOutdated = true;
 };
 
+// Removes the temporaries a killed save left beside `project`'s files ("<file>.tmpXXXXXX",
+// temporaries of those, the set-up pair's "<file>.bakXXXXXX"). Only for a project whose lock
+// the caller holds: then no save of it is under way.
+void RemoveStaleSaveTemporaries(const std::filesystem::path& project);
+
 class CTQGeomDoc : public IEntityPoolDocument {
 public:
     explicit CTQGeomDoc(DocServices* services = nullptr);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tn::view {
@@ -62,18 +63,7 @@ private:
     ZIF_FILE* zf_;
 };
 
-// Reads one array (k fastest, as the file holds it) into `a`, row by row.
-bool ReadArray(ZIF_FILE* zf, GridArray a, int nx, int ny, int nz) {
-    std::vector<float> row(static_cast<size_t>(nz));
-    for (int i = 0; i < nx; ++i)
-        for (int j = 0; j < ny; ++j) {
-            if (!ReadAll(zf, row.data(), row.size() * 4)) return false;
-            for (int k = 0; k < nz; ++k)
-                a[i][j][k].f = row[size_t(k)];
-        }
-    return true;
-}
-
+// Writes one array (k fastest, as the file holds it), row by row.
 bool WriteArray(ZIF_FILE* zf, GridArray a, int nx, int ny, int nz) {
     std::vector<float> row(static_cast<size_t>(nz));
     for (int i = 0; i < nx; ++i)
@@ -195,11 +185,22 @@ int CSavedResult::Load(const std::string& path, int mode, int headerOnly) {
     }
 
     if (mode == 1) {
+        // The grids are allocated only once the file has given their values: the length the
+        // extents were checked against comes from the file too.
+        const size_t cells = size_t(h.nx) * size_t(h.ny) * size_t(h.nz);
+        std::string data;
+        if (!ZifReadAsItComes(zf, size_t(arrays) * cells * 4, data)) return 0;
         OwnedArray a1{nullptr, h.nx, h.ny}, a2{nullptr, h.nx, h.ny};
         if (want1 && !(a1.a = Alloc3DIntParallel(h.nx, h.ny, h.nz))) return 0;
         if (want2 && !(a2.a = Alloc3DIntParallel(h.nx, h.ny, h.nz))) return 0;
-        if (want1 && !ReadArray(zf, a1.a, h.nx, h.ny, h.nz)) return 0;
-        if (want2 && !ReadArray(zf, a2.a, h.nx, h.ny, h.nz)) return 0;
+        const char* at = data.data();
+        for (GridArray a : {a1.a, a2.a}) {
+            if (!a) continue;
+            for (int i = 0; i < h.nx; ++i)
+                for (int j = 0; j < h.ny; ++j)
+                    for (int k = 0; k < h.nz; ++k, at += 4)
+                        std::memcpy(&a[i][j][k].f, at, 4);
+        }
         Clear();
         nx = h.nx;
         ny = h.ny;

@@ -92,7 +92,10 @@ int CResultProject::LoadProgressField(int type, int frame, GridArray* vofOut, Gr
         const float* w = doc->velocityW.data();
         for (std::size_t n = 0; n < ncast; ++n) {
             const MeshCastCell& c = mesh->castCells[n];
-            value.get()[c.x][c.y][c.z].f = std::sqrt(u[n] * u[n] + v[n] * v[n] + w[n] * w[n]);
+            // Squared in double: float squares overflow for speeds above 1.8e19 cm/s, which a
+            // damaged frame holds, and the speed would read infinite where it is finite.
+            const double su = u[n], sv = v[n], sw = w[n];
+            value.get()[c.x][c.y][c.z].f = static_cast<float>(std::sqrt(su * su + sv * sv + sw * sw));
         }
     } else {
         if (!LoadSlotArray(&vof.get(), 1, vofSlot, frame)) return 0;

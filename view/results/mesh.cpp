@@ -125,6 +125,16 @@ int CMesh::Load(const std::string& meshPath, const std::string& cutCellPath, con
     return 1;
 }
 
+bool CMesh::GrowCells(int planes) {
+    try {
+        m_cells.resize(static_cast<std::size_t>(planes) * Plane(), 0);
+        return true;
+    } catch (const std::bad_alloc&) {
+        ShowError(tn::view::IDS_WRONG_FORMAT);
+        return false;
+    }
+}
+
 int CMesh::ReadMeshFile(CMeshFileReader& in, const std::string& path, const std::string& version) {
     if (version != "010000" && version != "010002" && version != "010003") {
         ShowError(tn::view::IDS_VERSION_NOT_COMPATIBLE);
@@ -146,7 +156,9 @@ int CMesh::ReadMeshFile(CMeshFileReader& in, const std::string& path, const std:
             m_size[a].assign(static_cast<std::size_t>(n) + 2, 0.0f);
             m_node[a].assign(static_cast<std::size_t>(n) + 3, 0.0f);
         }
-        m_cells.assign(static_cast<std::size_t>(nx + 4) * (ny + 4) * (nz + 4), 0);
+        // The cells grow plane by plane as the file gives them: the counts were checked
+        // against the stream's length, which comes from the file as well.
+        m_cells.assign(2 * Plane(), 0);
     } catch (const std::bad_alloc&) {
         ShowError(tn::view::IDS_WRONG_FORMAT);
         return 0;
@@ -169,13 +181,19 @@ int CMesh::ReadMeshFile(CMeshFileReader& in, const std::string& path, const std:
         for (int i = 0; i < nx; ++i) {
             bar.Step();
             for (int j = 0; j < ny; ++j) {
-                if (!in.ReadCells(row.data(), row.size())) return 0;
+                if (!in.ReadCells(row.data(), row.size()) || (j == 0 && !GrowCells(i + 3))) {
+                    // Short of its cells: no grid, rather than one with cells missing.
+                    nx = ny = nz = 0;
+                    m_cells.assign(64, 0);
+                    return 0;
+                }
                 int32_t* dst = &m_cells[CellIndex(i, j, 0)];
                 for (int k = 0; k < nz; ++k)
                     dst[k] = row[static_cast<std::size_t>(k)];
             }
         }
     }
+    if (!GrowCells(nx + 4)) return 0;
 
     // Entity list, mould record and origin; a file may end anywhere here. Older versions end
     // their data with the entity list.

@@ -113,6 +113,10 @@ public:
     static void WorkerRange(int t, int workers, int n, int& first, int& end);
 
 private:
+    // Cells of one x plane with the two-cell margins of y and z.
+    std::size_t Plane() const { return static_cast<std::size_t>(ny + 4) * static_cast<std::size_t>(nz + 4); }
+    // The cells of the first `planes` x planes (margins included) allocated, the rest kept.
+    bool GrowCells(int planes);
     std::size_t CellIndex(int i, int j, int k) const {
         return (static_cast<std::size_t>(i + 2) * static_cast<std::size_t>(ny + 4) +
                 static_cast<std::size_t>(j + 2)) *

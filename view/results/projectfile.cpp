@@ -261,8 +261,9 @@ bool ReadProjectText(const std::string& path, std::string& text) {
     if (!in) return false;
     const int64_t length = in.Length();
     if (length < 0 || length > (int64_t(1) << 30)) return false;
-    text.assign(static_cast<std::size_t>(length), '\0');
-    return in.Read(text.data(), text.size());
+    // The text grows with the bytes that come: a damaged length costs nothing ahead of them.
+    text.clear();
+    return in.ReadAsItComes(static_cast<std::size_t>(length), text);
 }
 
 void ReadFloatLines(const std::string& text, std::vector<float>& values) {

@@ -12,7 +12,8 @@ int CResFile::Open(const std::string& p, const unsigned char defaultFlags[100], 
                    int gx, int gy, int gz) {
     path = p;
     tn::ZifIn in(p);
-    if (!in) return 0;
+    // A frame is what tnresults.py reads too: a packed one with every block in place.
+    if (!in || !in.CheckLayout()) return 0;
     char tag[6];
     if (!in.Read(tag, 6)) return 0;
     bool header = true;
@@ -21,8 +22,12 @@ int CResFile::Open(const std::string& p, const unsigned char defaultFlags[100], 
     if (header) {
         int32_t n = 0;
         if (!in.I32(n) || !in.Read(slotFlags, 100)) return 0;
-        // The flag table has 100 entries; a file claiming more is not one we wrote.
-        if (n < 0 || n > 100) return 0;
+        // The flag table has 100 entries; a file claiming more is not one we wrote, and the
+        // present writer ("010002" on) says 100, as tnresults.py requires too.
+        if (n < 0 || n > 100 || (std::memcmp(tag, "010002", 6) >= 0 && n != 100)) return 0;
+        // A slot holds cast cells (2), every node (1) or nothing (0).
+        for (unsigned char flag : slotFlags)
+            if (flag > 2) return 0;
         count = n;
         slotCount = n;
         std::memcpy(version, tag, 6);

@@ -19,6 +19,7 @@
 #include "view/results/resulttypes.h"
 
 #include <atomic>
+#include <cmath>
 #include <clocale>
 #include <cstdlib>
 #include <cstdio>
@@ -57,7 +58,11 @@ int Watch(const std::string& folder) {
     return 0;
 }
 
+// JSON has no NaN or infinity: they are written as the strings Python's json module writes
+// for them ("NaN", "Infinity", "-Infinity"), so a reader names the value instead of failing.
 std::string Number(float v) {
+    if (std::isnan(v)) return "\"NaN\"";
+    if (std::isinf(v)) return v > 0 ? "\"Infinity\"" : "\"-Infinity\"";
     return tn::FormatC("%.9g", static_cast<double>(v));
 }
 

@@ -116,7 +116,7 @@ int RunHeadlessReport(const std::string& projectPath, const std::string& reportP
         QCoreApplication::processEvents();
     }
     if (!started || !theResultProject || !app->MainFrame()->GetActiveView()) {
-        std::cerr << "tnview: cannot open " << projectPath << "\n";
+        std::cerr << "cannot open " << projectPath << ": it is no result project that loads\n";
         app->ExitInstance(1);
         return 1;
     }

@@ -9,8 +9,10 @@ Usage: tnview_batch_test.py <bin folder> <pptx_readback.py> <work folder>
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
+import time
 import unittest
 import xml.etree.ElementTree as ET
 
@@ -106,6 +108,20 @@ class CommandLine(unittest.TestCase):
                 r = tnview(args, timeout=30)
                 self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
                 self.assertIn("cannot open missing.rltx: No such file or directory", r.stderr)
+
+
+class Window(unittest.TestCase):
+    def test_result_window_on_a_display_starts_without_qt_warnings(self):
+        # On a display with GL the view is a GL widget whose context handler must connect.
+        with Xvfb():
+            proc = subprocess.Popen([os.path.join(BIN, "tnview"), PROJECT, "-ignore_update"], env=env(), cwd=WORK,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            time.sleep(6)
+            self.assertIsNone(proc.poll(), "tnview ended by itself")
+            proc.send_signal(signal.SIGTERM)
+            out, err = proc.communicate(timeout=60)
+        self.assertEqual(proc.returncode, 0, err)
+        self.assertNotIn("QObject::connect", err)
 
 
 class StateBatch(unittest.TestCase):

@@ -193,6 +193,28 @@ class StateBatch(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.dir, "empty", "empty.avi")))
 
 
+class Report(unittest.TestCase):
+    def test_the_example_report_runs_on_the_result(self):
+        # The README's example report and state, beside the project as a user keeps them.
+        run = os.path.dirname(os.path.dirname(PROJECT))
+        here = os.path.dirname(EXAMPLE_STATE)
+        for name in ("example.arf", "example.sta"):
+            shutil.copy(os.path.join(here, name), run)
+        with Xvfb():
+            r = tnview([os.path.relpath(PROJECT, run), "-report", "example.arf"], cwd=run)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        m = re.search(r"^slides: (.*overview\.pptx)$", r.stdout, re.M)
+        self.assertIsNotNone(m, r.stdout)
+        facts = subprocess.run([sys.executable, READBACK, os.path.join(run, m.group(1))], capture_output=True,
+                               text=True, timeout=60).stdout
+        self.assertIn("slides 2\n", facts)
+        self.assertIn("para 1 1 1 Demo plate\n", facts)
+        self.assertIn("para 2 1 1 Temperature while it solidifies\n", facts)
+        self.assertRegex(facts, r"movie 2 \d+ ppt/media/")
+        movie = os.path.join(os.path.dirname(os.path.join(run, m.group(1))), "state_000.avi")
+        self.assertEqual(int(probe_frames(movie)["nb_read_frames"]), min(15, FRAMES))
+
+
 def make_result():
     global PROJECT, FRAMES
     folder = os.path.join(WORK, "d")

@@ -192,6 +192,8 @@ void CMainFrame::CloseProject() {
             CloseToolWindows();
         }
         CloseResultProject();
+        // The title named the closed project.
+        SetApplicationTitle({});
     }
     SetAutoRefresh(nullptr);
 }

@@ -94,6 +94,9 @@ void RegisterStateCommands(CMainFrame& frame);
 // tnview <project.rltx> -statebatch <a.sta> ... [-slides [out.pptx]]: the batch without a
 // window; exit status 0 only when every state made its movie (and the slides were written).
 int RunStateBatchCommandLine(const char* program, const TnviewCommandLine& line);
+// A headless run's last word on the open project's frame files that did not load (named on
+// stderr); true when there were any, which fails the run.
+bool ReportRejectedFrames();
 
 class CStateInitDlg : public tn::ui::Dialog {
     Q_OBJECT

@@ -57,6 +57,15 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 } // namespace
 
+bool ReportRejectedFrames() {
+    if (!theResultProject || theResultProject->rejectedFiles.empty()) return false;
+    std::fprintf(stderr, "tnview: %zu result file(s) of %s did not load and are left out:\n",
+                 theResultProject->rejectedFiles.size(), theResultProject->GetPath().c_str());
+    for (const std::string& f : theResultProject->rejectedFiles)
+        std::fprintf(stderr, "  %s\n", f.c_str());
+    return true;
+}
+
 int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int makeMovie, int openProject,
                          const std::string* saveAs, MovieSlide* made) {
     CState state;
@@ -213,6 +222,7 @@ int RunStateBatchCommandLine(const char* program, const TnviewCommandLine& line)
     int appArgc = int(args.size());
     CTQPostApp app(appArgc, appArgv.data());
     app.SetInteractive(false);
+    app.LogMessagesToConsole();
     bool started = app.InitInstance() && app.MainFrame();
     if (started) {
         app.MainFrame()->resize(1024, 768);
@@ -239,8 +249,10 @@ int RunStateBatchCommandLine(const char* program, const TnviewCommandLine& line)
     }
     if (!saved.empty()) std::printf("slides: %s\n", saved.c_str());
     std::fflush(stdout);
+    // Frames that did not load are missing from the movies: the results are not complete.
+    const bool shortOfFrames = ReportRejectedFrames();
     app.ExitInstance(0);
-    return failed == 0 ? 0 : 1;
+    return failed == 0 && !shortOfFrames ? 0 : 1;
 }
 
 } // namespace tn::view

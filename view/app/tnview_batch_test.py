@@ -193,6 +193,28 @@ class StateBatch(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.dir, "empty", "empty.avi")))
 
 
+class DamagedResult(unittest.TestCase):
+    def test_a_frame_cut_in_half_is_named_and_fails_the_batch(self):
+        copy = os.path.join(WORK, "damaged")
+        shutil.rmtree(copy, ignore_errors=True)
+        shutil.copytree(os.path.dirname(os.path.dirname(PROJECT)), copy)
+        project = os.path.join(copy, "demo_Res", "demo.rltx")
+        cut = os.path.join(copy, "demo_Res", "demo0007_001.tqrx")
+        with open(cut, "rb") as f:
+            data = f.read()
+        with open(cut, "wb") as f:
+            f.write(data[:len(data) // 2])
+        state = write_state(os.path.join(copy, "states", "all.sta"), project, 1, FRAMES)
+        with Xvfb():
+            r = tnview([project, "-statebatch", state], cwd=copy)
+        self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+        self.assertIn(cut, r.stderr)
+        self.assertIn("did not load and are left out", r.stderr)
+        # The movie of the frames there are is still made.
+        self.assertIn("movie: ", r.stdout)
+        self.assertEqual(int(probe_frames(os.path.join(copy, "states", "all.avi"))["nb_read_frames"]), FRAMES - 1)
+
+
 class Report(unittest.TestCase):
     def test_the_example_report_runs_on_the_result(self):
         # The README's example report and state, beside the project as a user keeps them.

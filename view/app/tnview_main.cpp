@@ -55,7 +55,10 @@ int main(int argc, char** argv) {
     tn::view::CTQPostApp app(argc, argv);
     // Without a screen nobody can answer a question: messages go to the log.
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && std::strcmp(platform, "offscreen") == 0) app.SetInteractive(false);
+    if (platform && std::strcmp(platform, "offscreen") == 0) {
+        app.SetInteractive(false);
+        app.LogMessagesToConsole();
+    }
     app.EndOnTerminationSignals();
     return app.Run();
 }

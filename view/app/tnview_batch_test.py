@@ -6,6 +6,7 @@ back by independent tools (ffprobe/ffmpeg, python's zipfile).
 
 Usage: tnview_batch_test.py <bin folder> <pptx_readback.py> <work folder>
 """
+import importlib.util
 import os
 import re
 import shutil
@@ -237,19 +238,22 @@ class Report(unittest.TestCase):
         self.assertEqual(int(probe_frames(movie)["nb_read_frames"]), min(15, FRAMES))
 
 
+# The whole-demo test's solver run (its environment: no display, settings in the folder).
+DEMO_RUN_TEST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples", "demo",
+                             "demo_run_test.py")
+
+
+def solve(folder):
+    """makedemo at 10 mm cells graded differently along x, y and z, run through tncompute."""
+    spec = importlib.util.spec_from_file_location("demo_run_test", DEMO_RUN_TEST)
+    runner = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(runner)
+    return runner.make_and_run(BIN, folder, "10", "--cell-sizes", "10,8,6")
+
+
 def make_result():
     global PROJECT, FRAMES
-    folder = os.path.join(WORK, "d")
-    shutil.rmtree(folder, ignore_errors=True)
-    subprocess.run([os.path.join(BIN, "makedemo"), folder, "10", "--cell-sizes", "10,8,6"], check=True,
-                   capture_output=True, timeout=300)
-    e = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder, "config"), HOME=folder, LC_ALL="C")
-    e.pop("DISPLAY", None)
-    r = subprocess.run([os.path.join(BIN, "tncompute"), "-file", os.path.join(folder, "demo.prpx"), "-core", "2"],
-                       env=e, cwd=folder, capture_output=True, text=True, timeout=600)
-    if r.returncode != 0:
-        raise AssertionError("tncompute ended with %d: %s" % (r.returncode, r.stderr[-2000:]))
-    PROJECT = os.path.join(folder, "demo_Res", "demo.rltx")
+    PROJECT = solve(os.path.join(WORK, "d"))
     FRAMES = len([f for f in os.listdir(os.path.dirname(PROJECT)) if re.match(r"demo\d{4}_\d{3}\.tqrx$", f)])
 
 

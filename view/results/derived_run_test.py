@@ -26,20 +26,22 @@ def load_module(name, path):
     return module
 
 
+# The whole-demo test's solver run (its environment: no display, settings in the folder).
+DEMO_RUN_TEST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples", "demo",
+                             "demo_run_test.py")
+
+
+def solve(folder, *makedemo_options):
+    """makedemo at 10 mm cells graded differently along x, y and z, run through tncompute."""
+    return load_module("demo_run_test", DEMO_RUN_TEST).make_and_run(BIN, folder, "10", "--cell-sizes", "10,8,6",
+                                                                    *makedemo_options)
+
+
 class DerivedFinals(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         folder = os.path.join(WORK, "run")
-        shutil.rmtree(folder, ignore_errors=True)
-        subprocess.run([os.path.join(BIN, "makedemo"), folder, "10", "--cell-sizes", "10,8,6", "--microstructure",
-                        "--mtsk"], check=True, capture_output=True, timeout=300)
-        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder, "config"), HOME=folder, LC_ALL="C")
-        env.pop("DISPLAY", None)
-        r = subprocess.run([os.path.join(BIN, "tncompute"), "-file", os.path.join(folder, "demo.prpx"), "-core", "2"],
-                           env=env, cwd=folder, capture_output=True, text=True, timeout=600)
-        if r.returncode != 0:
-            raise AssertionError("tncompute ended with %d: %s" % (r.returncode, r.stderr[-2000:]))
-        project = os.path.join(folder, "demo_Res", "demo.rltx")
+        project = solve(folder, "--microstructure", "--mtsk")
         r = subprocess.run([os.path.join(BIN, "tn_view_results_dump"), project], capture_output=True, text=True,
                            timeout=600, env=dict(os.environ, LC_ALL="C"))
         if r.returncode != 0:

@@ -121,6 +121,20 @@ def run_headless(folder, extra_env=None, cores=CORES):
     return r
 
 
+def make_and_run(bin_folder, folder, *makedemo_args):
+    """A fixture of another test: makedemo into `folder` with its arguments, run to its end;
+    the result project's path."""
+    global BIN
+    BIN = bin_folder
+    shutil.rmtree(folder, ignore_errors=True)
+    r = subprocess.run([os.path.join(BIN, "makedemo"), folder] + list(makedemo_args), capture_output=True,
+                       text=True, timeout=600)
+    if r.returncode != 0:
+        raise AssertionError("makedemo failed (%d): %s" % (r.returncode, r.stderr))
+    run_headless(folder)
+    return os.path.join(folder, "demo_Res", "demo.rltx")
+
+
 class DemoRun(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -74,6 +75,13 @@ Application* Application::Instance() {
 void Application::SetInteractive(bool interactive) {
     interactive_ = interactive;
     SetMessageService(interactive ? nullptr : &logService_);
+}
+
+void Application::LogMessagesToConsole() {
+    logService_.SetSink([](const QString& line) {
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+    });
 }
 
 int Application::Run() {

@@ -33,6 +33,9 @@ public:
 
     // False for a run without a user: message boxes are then logged and answered unattended.
     void SetInteractive(bool interactive);
+    // In a run without a user started from a terminal (a batch), the messages that would
+    // have been boxes go to stderr rather than the debug log.
+    void LogMessagesToConsole();
     bool Interactive() const { return interactive_; }
 
     // InitInstance; when it succeeds the event loop, then ExitInstance. Returns the exit code.

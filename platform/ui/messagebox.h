@@ -72,6 +72,7 @@ class LogMessageService : public MessageService {
 public:
     // `sink` receives one line per message; by default the debug log.
     explicit LogMessageService(std::function<void(const QString&)> sink = {});
+    void SetSink(std::function<void(const QString&)> sink) { sink_ = std::move(sink); }
     int Show(const MessageRequest& request) override;
     void Beep() override {}
 

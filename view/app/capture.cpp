@@ -136,7 +136,13 @@ Dib CTQPostView::CaptureDIB() {
         tn::ui::AfxMessageBox("CaptureDIB ERROR 1");
         return {};
     }
+    // The window-size hint shown while a window is resized is for the user at the screen,
+    // never part of a picture (it would cover the title line).
+    const int timers = m_nTimerFlags;
+    m_nTimerFlags &= ~kTimerResize;
     RenderFrame();
+    m_nTimerFlags = timers;
+    if (timers & kTimerResize) frameDirty_ = true;
     if (MakeWindowCurrent() != 1) {
         tn::ui::AfxMessageBox("CaptureDIB ERROR 1");
         return {};

@@ -91,9 +91,9 @@ int ExportResultTo(CTQPostView& view, const std::string& path, QString* error) {
         animation.frameEnd = frame;
         return SaveStateWithImage(view, p, &animation);
     };
-    source.writeRealShape = [&project](const std::string& p) {
-        return project.realShape.SaveFile(p, 1) == 1;
-    };
+    // A RealShape never built has no file to give; one built must reach the archive.
+    if (project.realShape.geometry)
+        source.writeRealShape = [&project](const std::string& p) { return project.realShape.SaveFile(p, 1) == 1; };
     source.writeResult = [doc, &source](const std::string& p) {
         return SaveCurrentResult(*doc, source.resultTypeName, p);
     };

@@ -837,6 +837,13 @@ namespace tn::view {
 void RunFemExport(CMainFrame& frame) {
     CTQPostDoc* doc = frame.ActivePostDoc();
     if (!doc) return;
+    // A result open but none shown: say what to choose rather than to load one.
+    if (doc->m_nMainType != MainType::kFinal && doc->m_nMainType != MainType::kProgress) {
+        AfxMessageBox("Choose the result to export in the Final Result or Progress Result pane first: the FEM "
+                      "export takes the shown result.",
+                      MB_OK);
+        return;
+    }
     GridArray field = doc->m_nMainType == MainType::kProgress ? doc->m_pValue : doc->m_pVOF;
     if (!field) {
         AfxMessageBox(LoadString(IDS_LOAD_RESULT_FIRST), MB_OK);

@@ -56,11 +56,11 @@ TEST_F(FemWizard, WithoutAModuleOnlyTheErrorPageAndCancelRemain) {
     ASSERT_TRUE(app->OpenDocumentFile(CopyProject(dir / "v2", "v2")));
     QCoreApplication::processEvents();
     EXPECT_TRUE(*Frame().QueryCommand(32870).enabled_);
-    if (!Frame().ActivePostDoc()->m_pVOF && !Frame().ActivePostDoc()->m_pValue) {
-        Frame().SendCommand(32870);
-        ASSERT_EQ(messages.records.size(), 1u);
-        EXPECT_EQ(messages.records[0].text, "Please load a result first.");
-    }
+    ASSERT_LT(Frame().ActivePostDoc()->m_nMainType, 0) << "no result is shown after opening";
+    Frame().SendCommand(32870);
+    ASSERT_EQ(messages.records.size(), 1u);
+    EXPECT_EQ(messages.records[0].text, "Choose the result to export in the Final Result or Progress Result pane "
+                                        "first: the FEM export takes the shown result.");
     CTQPluginMgr none;
     CFEMTransWiz w(&none, nullptr, 0);
     w.Create();

@@ -147,7 +147,9 @@ void CMainFrame::OnConvert() {
     if (oldPath.empty()) return;
     const int toPacked = p->IsPacked() ? 0 : 1;
     StopViews();
-    if (AfxMessageBox(toPacked ? IDS_CONVERT_TO_PACKED : IDS_CONVERT_TO_PLAIN, MB_YESNO) != IDYES) return;
+    // The conversion rewrites the user's result set in place: No is the button Enter presses.
+    if (AfxMessageBox(toPacked ? IDS_CONVERT_TO_PACKED : IDS_CONVERT_TO_PLAIN, MB_YESNO | MB_DEFBUTTON2) != IDYES)
+        return;
     std::string report;
     int ok;
     {
@@ -191,6 +193,8 @@ void CMainFrame::CloseProject() {
             CloseToolWindows();
         }
         CloseResultProject();
+        // The title named the closed project.
+        SetApplicationTitle({});
     }
     SetAutoRefresh(nullptr);
 }

@@ -150,6 +150,7 @@ TEST_F(FollowTest, ConvertBothWaysKeepsTheListsAndRenamesTheRecentEntry) {
     ASSERT_TRUE(f.SendCommand(61585));
     EXPECT_EQ(messages.records.back().text.toStdString(),
               "Do you want to change the format of this file to old format?");
+    EXPECT_EQ(tn::ui::DefaultAnswer(messages.records.back().type), tn::ui::IDNO) << "Enter rewrites nothing";
     EXPECT_TRUE(theResultProject->IsPacked());
     messages.Script({tn::ui::IDYES});
     ASSERT_TRUE(f.SendCommand(61585));

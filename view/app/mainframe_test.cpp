@@ -64,6 +64,8 @@ TEST_F(MainFrameTest, UpdateRulesWithoutProjectWithProjectAndWithAResultWindow) 
 
     const std::string project = CopyProject(dir);
     ASSERT_NE(app->OpenDocumentFile(project), nullptr);
+    const QString title = f.windowTitle();
+    EXPECT_TRUE(title.contains(QString::fromStdString(theResultProject->GetName()))) << title.toStdString();
     ExpectRules(f, common, "result window");
     ExpectRules(f, {{57600, 1, -1}, {144, 1, -1}, {57648, 1, -1}, {32884, 1, -1}}, "result window");
     EXPECT_EQ(f.CurrentMenu(), 129);
@@ -81,6 +83,7 @@ TEST_F(MainFrameTest, UpdateRulesWithoutProjectWithProjectAndWithAResultWindow) 
     for (int i = 0; i < 3; ++i)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(theResultProject, nullptr);
+    EXPECT_EQ(f.windowTitle(), "tnview") << "the title still names the closed project";
     ExpectRules(f, common, "project closed");
     ExpectRules(f, {{57600, 0, -1}, {144, 0, -1}, {32884, 0, -1}}, "project closed");
     EXPECT_EQ(f.CurrentMenu(), 128);

@@ -88,7 +88,7 @@ int CTQPostView::RecordMovie(const std::string& path) {
         } else {
             // Recording without asking takes the first encoder that accepts the frames (one is
             // enough).
-            const std::vector<VideoCodecInfo> codecs = ListVideoCodecs(format.width, format.height);
+            const std::vector<VideoCodecInfo> codecs = ListVideoCodecs(format.width, format.height, 1);
             chosen = true;
             if (!codecs.empty()) {
                 target = path;

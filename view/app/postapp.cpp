@@ -81,8 +81,7 @@ CTQPostApp* CTQPostApp::Instance() {
 }
 
 void TellUser(const std::string& text) {
-    const CTQPostApp* app = CTQPostApp::Instance();
-    if (!app || !app->Interactive()) std::fprintf(stderr, "tnview: %s\n", text.c_str());
+    // A run without a user logs the box (to stderr in the headless runs).
     tn::ui::AfxMessageBox(QString::fromStdString(text));
 }
 

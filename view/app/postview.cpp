@@ -90,7 +90,8 @@ protected:
     void initializeGL() override {
         // A context made again (the window moved to another top level) holds none of the
         // old textures: the view builds its state and fonts afresh.
-        connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { view_->frameDirty_ = true; },
+        // Unique connections take a member function only (a lambda is refused and never runs).
+        connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &CPostGLWidget::OnContextDestroyed,
                 Qt::UniqueConnection);
         view_->ContextReady();
         view_->frameDirty_ = true;
@@ -99,6 +100,8 @@ protected:
     void paintGL() override { view_->PaintFrame(); }
 
 private:
+    void OnContextDestroyed() { view_->frameDirty_ = true; }
+
     CTQPostView* view_;
 };
 

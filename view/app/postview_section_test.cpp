@@ -52,7 +52,7 @@ TEST_F(DemoSection, TitleAndSectionWidgetWorkInTheWindow) {
 
     // The title: the progress result's name at x = 20 in the top strip, its value text after it.
     const CPostViewCore::InfoText info = view->BuildInfoText();
-    EXPECT_EQ(info.title, " Temperature ");
+    EXPECT_EQ(info.title, " Temperature(C) ");
     EXPECT_EQ(info.value.rfind("Time: ", 0), 0u) << info.value;
     // The window was just sized: end the resize read-out as its timer would.
     view->m_nTimerFlags &= ~kTimerResize;

@@ -28,6 +28,7 @@
 #include <QMdiArea>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace tn::view {
 
@@ -112,7 +113,11 @@ CState& CTQPostView::GetState(CState& state) {
     }
     state.m_transform.Copy(m_transform);
 
-    state.m_docState.path = p ? p->GetPath() : std::string();
+    // Absolute: a project opened by a relative name would otherwise be looked for from wherever
+    // the state is run later.
+    std::error_code ec;
+    const std::string path = p ? p->GetPath() : std::string();
+    state.m_docState.path = path.empty() ? path : std::filesystem::absolute(path, ec).lexically_normal().string();
     state.m_docState.desc = ShownResultName(mainType, resultType);
     state.m_docState.title = p ? p->GetName() : std::string();
     return state;
@@ -188,8 +193,10 @@ void CTQPostView::ApplyState(const CState& state, int applyRange, int keepCamera
     if (mainType == MainType::kProgress) {
         const int last = progressFrames - 1;
         if (applyRange == 1) {
-            m_nPlayStart = a.frameBegin < progressFrames ? a.frameBegin : 0;
-            m_nPlayEnd = a.frameEnd < progressFrames ? a.frameEnd : last;
+            // The range counts frames from 1 to their number, both ends recorded; a range past
+            // either end is held to the frames there are.
+            m_nPlayStart = std::clamp(a.frameBegin, 1, std::max(1, progressFrames));
+            m_nPlayEnd = std::min(a.frameEnd, progressFrames);
         } else {
             m_nPlayStart = m_nPlayEnd = -1;
         }
@@ -197,7 +204,7 @@ void CTQPostView::ApplyState(const CState& state, int applyRange, int keepCamera
     } else {
         if (CMainFrame* main = MainFrame()) main->SetAnimationSteps(a.frameTotal);
         if (applyRange == 1) {
-            m_nPlayStart = a.frameBegin;
+            m_nPlayStart = std::max(1, a.frameBegin);
             m_nPlayEnd = a.frameEnd;
         } else {
             m_nPlayStart = m_nPlayEnd = -1;

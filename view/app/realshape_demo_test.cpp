@@ -8,10 +8,14 @@
 #include "view/app/displaydlgs.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
+#include "view/render/realshape/vxentity.h"
+#include "view/render/realshape/vxmanager.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace tn::view::test {
 namespace {
@@ -79,6 +83,16 @@ TEST_F(RealShapeDemo, BuildWritesTheSurfaceShowsItAndTheSwitchTogglesIt) {
     EXPECT_EQ(messages.records[0].text, "The pre-compiled data of RealShape is prepared successfully.");
     EXPECT_TRUE(fs::exists(theResultProject->RealShapePath()));
     ASSERT_NE(theResultProject->realShape.geometry, nullptr);
+    // The dialog's choice (every cast entity, by its number from 1) is what was built: the four
+    // cast entities, never the mould the dialog does not offer.
+    const auto& built = theResultProject->realShape.geometry->m_entities;
+    ASSERT_EQ(built.size(), 4u);
+    std::vector<std::size_t> inner;
+    for (const auto& e : built) {
+        EXPECT_EQ(e->m_nType, 1) << "entity " << e->m_nIndex << " is no cast entity";
+        inner.push_back(e->m_innerCells.size());
+    }
+    EXPECT_GT(*std::max_element(inner.begin(), inner.end()), 100u) << "the plate is built";
     EXPECT_EQ(theResultProject->realShape.enabled, 1);
     EXPECT_NE(doc->m_pRealShapeData, nullptr);
     EXPECT_EQ(*f.QueryCommand(32879).check_, 1);

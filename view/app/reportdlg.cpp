@@ -301,7 +301,9 @@ int BuildOverviewReport(CReportDoc& given, int mode, const std::string& projectP
                     // open project, whose movie is recorded next.
                     const std::string copy = CLayoutPage::MakeFreeStateFileName(folder + "x");
                     if (RenderStateAs(item->m_text, copy) != 1 || state.LoadFile(copy) != 1) return 0;
-                    state.m_docState.path = projectPath;
+                    // Absolute: the copy sits in another folder than the project named
+                    // relatively on a command line.
+                    state.m_docState.path = std::filesystem::absolute(projectPath).lexically_normal().string();
                     if (state.SaveFile(copy) != 1) return 0;
                     item->m_text = copy;
                     if (RecordStateVideo(copy) != 1) return 0;

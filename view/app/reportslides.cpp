@@ -107,6 +107,7 @@ int RunHeadlessReport(const std::string& projectPath, const std::string& reportP
         return 1;
     }
     app->SetInteractive(false);
+    app->LogMessagesToConsole();
     bool started = app->InitInstance() && app->MainFrame();
     if (started) {
         app->MainFrame()->resize(1024, 768);
@@ -116,7 +117,7 @@ int RunHeadlessReport(const std::string& projectPath, const std::string& reportP
         QCoreApplication::processEvents();
     }
     if (!started || !theResultProject || !app->MainFrame()->GetActiveView()) {
-        std::cerr << "tnview: cannot open " << projectPath << "\n";
+        std::cerr << "cannot open " << projectPath << ": it is no result project that loads\n";
         app->ExitInstance(1);
         return 1;
     }
@@ -129,8 +130,9 @@ int RunHeadlessReport(const std::string& projectPath, const std::string& reportP
     else
         std::cerr << "tnview: the report of " << reportPath << " was not made\n";
     std::fflush(stdout);
-    // Refused pages leave the report short of what was asked for.
-    const int status = made == 1 && refused == 0 ? 0 : 1;
+    // Refused pages, and frames that did not load, leave the report short of what was asked.
+    const bool shortOfFrames = ReportRejectedFrames();
+    const int status = made == 1 && refused == 0 && !shortOfFrames ? 0 : 1;
     app->ExitInstance(status);
     return status;
 }

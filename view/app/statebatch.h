@@ -10,7 +10,10 @@
 
 #include <QStringList>
 
+#include "view/app/tnviewargs.h"
+
 #include <string>
+#include <vector>
 
 namespace tn::view {
 
@@ -66,27 +69,34 @@ private:
 class CMainFrame;
 class CState;
 class CTQPostView;
+struct MovieSlide;
 
 // Shows a saved state in the main frame's active view and, asked, turns it into report
 // material: a movie beside the state (its video path then stored in the state, saved back
 // with openProject 1), a JPEG snapshot and a RESULT entry in the report pool. With openProject
 // 1 the state's project is opened when none is; an open project of another path refuses the
 // state (message 61573). 1 on success, 0 when the state does not load, its project does not
-// match or no view shows it.
+// match or no view shows it, or a movie was asked for and none with a frame was made. The
+// snapshot is the state as applied, taken before the movie steps through its range. *made,
+// given, receives the movie's slide (path, the result's title, the picture's size).
 int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int makeMovie, int openProject,
-                         const std::string* saveAs);
+                         const std::string* saveAs, MovieSlide* made = nullptr);
 
 // "State Batchwork...": every state in order into a movie beside it; with `slides` the movies
 // then go on slides of a copy of the report template saved to `slidesPath` (empty: beside the
 // first state, "StateBatchwork.pptx"). Returns the number of states that failed; *savedTo
-// receives the presentation's path when one was written.
+// receives the presentation's path when one was written, *made (given) whether each state made
+// its movie.
 int RunStateBatchwork(CMainFrame* frame, const QStringList& states, bool slides, std::string slidesPath = {},
-                      std::string* savedTo = nullptr);
+                      std::string* savedTo = nullptr, std::vector<bool>* made = nullptr);
 // The main frame's "State Batchwork..." (32974) and "Load State..." (32977).
 void RegisterStateCommands(CMainFrame& frame);
 // tnview <project.rltx> -statebatch <a.sta> ... [-slides [out.pptx]]: the batch without a
 // window; exit status 0 only when every state made its movie (and the slides were written).
-int RunStateBatchCommandLine(int argc, char** argv);
+int RunStateBatchCommandLine(const char* program, const TnviewCommandLine& line);
+// A headless run's last word on the open project's frame files that did not load (named on
+// stderr); true when there were any, which fails the run.
+bool ReportRejectedFrames();
 
 class CStateInitDlg : public tn::ui::Dialog {
     Q_OBJECT

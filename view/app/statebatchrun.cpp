@@ -16,10 +16,13 @@
 #include "view/document/preference.h"
 #include "view/document/state.h"
 #include "view/document/statefiles.h"
+#include "view/render/moviewriter.h"
 #include "view/results/reportitems.h"
 #include "view/results/resultproject.h"
 
 #include <QApplication>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,25 +38,52 @@ CTQPostView* ActiveView(CMainFrame* frame) {
     return frame ? dynamic_cast<CTQPostView*>(frame->GetActiveView()) : nullptr;
 }
 
+// The state's project as a path to open: a relative one is read from the state file's folder
+// (where the program stores it relative), with '\\' separators turned to '/'.
+std::string StoredProjectPath(std::string stored, const std::string& statePath) {
+    std::replace(stored.begin(), stored.end(), '\\', '/');
+    std::filesystem::path p(stored);
+    if (!stored.empty() && p.is_relative()) p = std::filesystem::absolute(statePath).parent_path() / p;
+    return p.lexically_normal().string();
+}
+
+// Whether two names reach the same file: compared as canonical absolute paths (links and ".."
+// resolved), so a project named relatively on the command line matches a state's absolute one.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ea, eb;
+    const std::filesystem::path ca = std::filesystem::weakly_canonical(std::filesystem::absolute(a), ea);
+    const std::filesystem::path cb = std::filesystem::weakly_canonical(std::filesystem::absolute(b), eb);
+    return !ea && !eb && ca == cb;
+}
+
 } // namespace
 
+bool ReportRejectedFrames() {
+    if (!theResultProject || theResultProject->rejectedFiles.empty()) return false;
+    std::fprintf(stderr, "tnview: %zu result file(s) of %s did not load and are left out:\n",
+                 theResultProject->rejectedFiles.size(), theResultProject->GetPath().c_str());
+    for (const std::string& f : theResultProject->rejectedFiles)
+        std::fprintf(stderr, "  %s\n", f.c_str());
+    return true;
+}
+
 int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int makeMovie, int openProject,
-                         const std::string* saveAs) {
+                         const std::string* saveAs, MovieSlide* made) {
     CState state;
     if (!LoadStateFile(&state, statePath)) {
-        tn::DebugOutF("State %s: the file does not load\n", statePath.c_str());
+        TellUser("The state " + statePath + " does not load: it is no state file of this program or it is damaged.");
         return 0;
     }
     if (const std::string refused = StateMediaRefusal(state, statePath); !refused.empty()) {
         TellUser(refused);
         return 0;
     }
-    const std::string& P = state.m_docState.path;
+    const std::string P = StoredProjectPath(state.m_docState.path, statePath);
     if (openProject == 1 && !theResultProject) {
         if (frame && frame->openProject) frame->openProject(P);
     } else if (openProject == 1) {
         std::error_code ec;
-        if (!std::filesystem::exists(P, ec) || P != theResultProject->GetPath()) {
+        if (!std::filesystem::exists(P, ec) || !SameFile(P, theResultProject->GetPath())) {
             tn::ui::AfxMessageBox("The result file path is invalid");
             return 0;
         }
@@ -73,27 +103,36 @@ int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int ma
     if (saveAs) SaveStateWithImage(*view, *saveAs, nullptr);
     if (makeMovie == 0) return 1;
 
-    const std::string movie = MovieBesideState(statePath);
-    std::string source;
-    const int recorded = view->RecordMovie(movie);
-    if (recorded != 0 || !std::filesystem::exists(movie))
-        tn::DebugOutF("State %s: no movie (recording gave %d)\n", statePath.c_str(), recorded);
-    if (recorded == 0 && view->MovieWriter() && std::filesystem::exists(movie)) {
-        state.SetMediaPath(movie, 0);
-        if (openProject == 1) state.SaveFile(statePath);
-        source = std::filesystem::path(movie).filename().string();
-    }
-
+    // The state's own picture and result, as applied: recording leaves the view at the last
+    // frame of the range.
+    if (frame) frame->setFocus();
+    const Dib shot = view->CaptureDIB();
     CTQPostDoc* doc = view->GetDocument();
     const float t = doc && doc->m_nMainType == MainType::kFinal ? doc->m_fCriticalValue : 0.0f;
     const ReportResultInfo info =
         doc ? DescribeShownResult(theResultProject, doc->m_nMainType, doc->m_nResultType, t, doc->m_nFrame)
             : ReportResultInfo{};
+
+    const std::string movie = MovieBesideState(statePath);
+    std::string source;
+    const int recorded = view->RecordMovie(movie);
+    const CMakeVideoInfo* writer = view->MovieWriter();
+    const int64_t frames = writer ? writer->m_nWritten : 0;
+    if (recorded == 0 && writer && frames > 0 && std::filesystem::exists(movie)) {
+        state.SetMediaPath(movie, 0);
+        if (openProject == 1) state.SaveFile(statePath);
+        source = std::filesystem::path(movie).filename().string();
+    } else if (recorded == 0 && writer && frames == 0) {
+        TellUser("The state " + statePath + " made no movie: its frame range " +
+                 std::to_string(state.m_aniState.frameBegin) + " to " + std::to_string(state.m_aniState.frameEnd) +
+                 " holds none of the result's frames.");
+    } else {
+        tn::DebugOutF("State %s: no movie (recording gave %d)\n", statePath.c_str(), recorded);
+    }
+
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::string imagePath;
     AddReportResult(info.name, info.time, info.filling, info.solid, 0, &source, imagePath);
-    if (frame) frame->setFocus();
-    const Dib shot = view->CaptureDIB();
     std::string error;
     // A picture that cannot be written (a link someone planted at its name is never written
     // through) leaves the report incomplete: told, and the step fails.
@@ -108,25 +147,39 @@ int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int ma
     if (!source.empty() && !shot.empty() && !std::filesystem::exists(poster, ec))
         CTQImageConv().SaveDibAsJpeg(shot, poster, &error);
     QApplication::restoreOverrideCursor();
+    if (made && !source.empty()) {
+        FrameFormat format;
+        if (!shot.empty() && ReadFrameFormat(shot.data(), shot.size(), &format)) {
+            made->width = format.width;
+            made->height = format.height;
+        }
+        made->movie = movie;
+        made->title = info.name;
+    }
     // A movie that was asked for and not made is a failed step for the batch.
     return source.empty() || !pictured ? 0 : 1;
 }
 
 int RunStateBatchwork(CMainFrame* frame, const QStringList& states, bool slides, std::string slidesPath,
-                      std::string* savedTo) {
+                      std::string* savedTo, std::vector<bool>* made) {
     int failed = 0;
     std::vector<std::string> paths;
+    std::vector<MovieSlide> movies;
     for (const QString& s : states) {
         paths.push_back(s.toStdString());
-        if (RunTndossierForState(frame, paths.back(), 1, 1, nullptr) != 1) {
+        MovieSlide slide;
+        const bool ok = RunTndossierForState(frame, paths.back(), 1, 1, nullptr, &slide) == 1;
+        if (made) made->push_back(ok);
+        if (!ok) {
             ++failed;
             tn::DebugOutF("State Batchwork: %s failed\n", paths.back().c_str());
+        } else {
+            movies.push_back(slide);
         }
     }
     if (!slides || paths.empty()) return failed;
     if (slidesPath.empty())
         slidesPath = (std::filesystem::path(paths.front()).parent_path() / "StateBatchwork.pptx").string();
-    const std::vector<std::string> movies = MakeMovieList(paths);
     std::string error;
     if (!ExportMoviesToPresentation(CPreference::Instance().m_strTemplatePath, movies, slidesPath, &error)) {
         tn::ui::AfxMessageBox(QString::fromStdString(error));
@@ -154,35 +207,15 @@ void RegisterStateCommands(CMainFrame& frame) {
     frame.OnUpdate(ID_LOAD_STATE, [](tn::ui::CCmdUI& ui) { ui.Enable(true); });
 }
 
-int RunStateBatchCommandLine(int argc, char** argv) {
-    std::string project, slidesPath;
-    bool slides = false, inStates = false;
+int RunStateBatchCommandLine(const char* program, const TnviewCommandLine& line) {
+    const std::string& project = line.project;
     QStringList states;
-    for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        if (strcasecmp(a, "-statebatch") == 0) {
-            inStates = true;
-        } else if (strcasecmp(a, "-slides") == 0) {
-            slides = true;
-            inStates = false;
-            if (i + 1 < argc && std::filesystem::path(argv[i + 1]).extension() == ".pptx")
-                slidesPath = argv[++i];
-        } else if (a[0] == '-') {
-            inStates = false; // another switch of the program
-        } else if (inStates) {
-            states << QString::fromLocal8Bit(a);
-        } else if (project.empty()) {
-            project = a;
-        }
-    }
-    if (project.empty() || states.isEmpty()) {
-        std::fprintf(stderr,
-                     "usage: tnview <project.rltx> -statebatch <a.sta> [<b.sta> ...] [-slides [out.pptx]]\n");
-        return 2;
-    }
-    // No window is shown: the view draws into an off-screen context.
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::vector<std::string> args = {argv[0], project, "-ignore_update"};
+    for (const std::string& s : line.states)
+        states << QString::fromLocal8Bit(s.c_str());
+    // No window is shown, whatever the environment names: the view draws into an off-screen
+    // context (an on-screen GL widget of an unshown window crashes in the backing store).
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::vector<std::string> args = {program, project, "-ignore_update"};
     std::vector<char*> appArgv;
     for (std::string& s : args)
         appArgv.push_back(s.data());
@@ -190,6 +223,7 @@ int RunStateBatchCommandLine(int argc, char** argv) {
     int appArgc = int(args.size());
     CTQPostApp app(appArgc, appArgv.data());
     app.SetInteractive(false);
+    app.LogMessagesToConsole();
     bool started = app.InitInstance() && app.MainFrame();
     if (started) {
         app.MainFrame()->resize(1024, 768);
@@ -201,21 +235,25 @@ int RunStateBatchCommandLine(int argc, char** argv) {
         QCoreApplication::processEvents();
     }
     if (!started || !theResultProject || !app.MainFrame()->GetActiveView()) {
-        std::fprintf(stderr, "tnview: cannot open %s\n", project.c_str());
+        std::fprintf(stderr, "cannot open %s: it is no result project that loads\n", project.c_str());
         app.ExitInstance(1);
         return 1;
     }
     std::string saved;
-    const int failed = RunStateBatchwork(app.MainFrame(), states, slides, slidesPath, &saved);
-    for (const QString& s : states) {
-        const std::string movie = MovieBesideState(s.toStdString());
-        std::printf("%s: %s\n", std::filesystem::exists(movie) ? "movie" : "failed",
-                    std::filesystem::exists(movie) ? movie.c_str() : s.toLocal8Bit().constData());
+    std::vector<bool> made;
+    const int failed = RunStateBatchwork(app.MainFrame(), states, line.slides, line.slidesPath, &saved, &made);
+    // Each state by what this run made of it: a movie left from an earlier run is no success.
+    for (int i = 0; i < states.size(); ++i) {
+        const std::string state = states[i].toStdString();
+        const bool ok = std::size_t(i) < made.size() && made[std::size_t(i)];
+        std::printf("%s: %s\n", ok ? "movie" : "failed", ok ? MovieBesideState(state).c_str() : state.c_str());
     }
     if (!saved.empty()) std::printf("slides: %s\n", saved.c_str());
     std::fflush(stdout);
+    // Frames that did not load are missing from the movies: the results are not complete.
+    const bool shortOfFrames = ReportRejectedFrames();
     app.ExitInstance(0);
-    return failed == 0 ? 0 : 1;
+    return failed == 0 && !shortOfFrames ? 0 : 1;
 }
 
 } // namespace tn::view

@@ -81,7 +81,12 @@ AVCodecContext* MakeEncoder(const AVCodec* codec, int width, int height, int fps
 // Silences the libraries' own console output once (their errors come back as codes).
 void QuietLibraries() {
     static const bool once = [] {
-        if (!std::getenv("TARNOVALIS_DEBUG")) av_log_set_level(AV_LOG_QUIET);
+        if (!std::getenv("TARNOVALIS_DEBUG")) {
+            av_log_set_level(AV_LOG_QUIET);
+            // SVT-AV1 logs to the console itself (its banner, and an error for every size it
+            // refuses while the encoders are probed); only its fatal messages are left.
+            setenv("SVT_LOG", "0", 0);
+        }
         return true;
     }();
     (void)once;
@@ -134,6 +139,9 @@ std::vector<VideoCodecInfo> ListVideoCodecs(int width, int height, int limit) {
         // Experimental encoders, and those that need a graphics card's encoder, are not offered.
         if (c->capabilities & (AV_CODEC_CAP_EXPERIMENTAL | AV_CODEC_CAP_HARDWARE)) continue;
         if (avformat_query_codec(avi, c->id, FF_COMPLIANCE_NORMAL) != 1) continue;
+        // AV1 encoders start hundreds of threads to be probed, and SVT-AV1 can hang when a probe
+        // is closed without a frame; AV1 in AVI is read by few players anyway.
+        if (c->id == AV_CODEC_ID_AV1) continue;
         candidates.push_back(c);
     }
     std::stable_sort(candidates.begin(), candidates.end(), [](const AVCodec* a, const AVCodec* b) {
@@ -325,6 +333,11 @@ int CMakeVideoInfo::Close(std::string* detail) {
     if (enc_->fmt && enc_->fmt->pb && avio_closep(&enc_->fmt->pb) < 0 && ok) {
         ok = false;
         why = "closing " + m_strWorking;
+    }
+    // A movie without a frame is no movie: the old target stays and the caller is told.
+    if (ok && m_nWritten == 0) {
+        ok = false;
+        why = "no frame was written";
     }
     if (ok && tn::Rename(m_strWorking, m_strTarget) != 0) {
         ok = false;

@@ -74,8 +74,8 @@ public:
     // does not match, the position does not grow or the encoder fails.
     int WriteFrame(const Dib& frame, int64_t position, std::string* detail = nullptr);
     // Finishes the stream and renames the temporary file over the target. 1 when the movie is
-    // in place; 0 when nothing was open or finishing failed (the temporary file is removed,
-    // the old target kept). Safe after a failed Open and twice.
+    // in place; 0 when nothing was open, no frame was written or finishing failed (the
+    // temporary file is removed, the old target kept). Safe after a failed Open and twice.
     int Close(std::string* detail = nullptr);
     bool IsOpen() const;
 

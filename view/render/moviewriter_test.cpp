@@ -155,6 +155,14 @@ TEST_F(MovieWriter, FailuresLeaveNothingOnDisk) {
         EXPECT_EQ(message, "Error from Codec. Select another one");
         EXPECT_EQ(movie.Close(), 0); // safe after a failed open
     }
+    {
+        // Opened and closed without a frame (a range that names none): no empty movie.
+        CMakeVideoInfo movie(1);
+        movie.SetTarget((dir_ / "empty.avi").string(), false, false);
+        ASSERT_EQ(movie.Open({64, 48, 64 * 48 * 3}, "mpeg4", &message, &detail), 1) << detail;
+        EXPECT_EQ(movie.Close(&detail), 0);
+        EXPECT_EQ(detail, "no frame was written");
+    }
     EXPECT_EQ(FilesIn(), 0);
     {
         // A writer dropped while open removes its temporary file and keeps the old target.

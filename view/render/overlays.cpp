@@ -104,11 +104,12 @@ CPostViewCore::InfoText CPostViewCore::BuildInfoText() const {
             r.title = "Result is not Loaded";
         } else {
             const int c = d->m_nResultType;
-            r.title = FormatC(" %s ", types.GetProgressResultName(c).c_str());
+            // The result's unit goes with its name: after the percentages it read as theirs.
+            const std::string unit = types.GetProgressResultUnit(c);
+            r.title = FormatC(" %s%s ", types.GetProgressResultName(c).c_str(),
+                              unit.empty() ? "" : ("(" + unit + ")").c_str());
             r.value = FormatC("Time: %g(sec)  Filling: %5.2f(%%)  Solidification: %5.2f(%%)", double(f->time),
                               double(f->filledFraction) * 100.0, double(f->solidifiedFraction) * 100.0);
-            const std::string unit = types.GetProgressResultUnit(c);
-            if (!unit.empty()) r.value += "(" + unit + ")";
             // A frame's time is the total simulation time, the log record's third field.
             for (const PlungerLogRecord& rec : p->plungerLog)
                 if (rec.total == f->time) {

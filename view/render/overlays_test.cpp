@@ -146,11 +146,11 @@ TEST_F(OverlayTest, ProgressTitleGivesTimeFractionsPlungerInMillimetresAndTilt) 
     OffscreenView& v = Plain();
     const CResFile& f = *theResultProject->cycleFrames[0];
     const std::string want = FormatC(
-        "Time: %g(sec)  Filling: %5.2f(%%)  Solidification: %5.2f(%%)(C) - Plunger Tip Position: 25.00(mm), "
+        "Time: %g(sec)  Filling: %5.2f(%%)  Solidification: %5.2f(%%) - Plunger Tip Position: 25.00(mm), "
         "%.4f degree rotated",
         double(f.time), f.filledFraction * 100.0, f.solidifiedFraction * 100.0,
         double(theResultProject->tiltSeries.GetAngleDegrees(1.5f, 0.0f)));
-    EXPECT_EQ(v.BuildInfoText().title, " Temperature ");
+    EXPECT_EQ(v.BuildInfoText().title, " Temperature(C) ");
     EXPECT_EQ(v.BuildInfoText().value, want);
     EXPECT_NE(want.find("10.7430 degree"), std::string::npos); // 0.1875 rad
     // Without a plunger record at the frame's total time that part is left out; the record's

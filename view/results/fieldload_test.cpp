@@ -201,9 +201,10 @@ TEST_F(Loaded, GradientOfTheSolidificationTime) {
     for (int i = 0; i < 3; ++i)
         EXPECT_FLOAT_EQ(vof[i][0][0].f, 2.0f) << i;
     Release();
-    // A difference below the floor timeStep / s / 10 becomes the floor.
+    // A difference below one time step over the cell pair's distance becomes that floor, in
+    // the gradient's own s/cm: 10 s over 20 mm is 5 s/cm.
     p->properties = std::make_unique<CProperty>();
-    p->properties->SetFloat("TIME_STEP", 1000.0f);
+    p->properties->SetFloat("TIME_STEP", 10.0f);
     ASSERT_EQ(p->LoadField(0, 4, 0, &vof, nullptr), 1);
     EXPECT_FLOAT_EQ(vof[1][0][0].f, 5.0f);
     EXPECT_FLOAT_EQ(vof[0][0][0].f, 10.0f);
@@ -217,12 +218,17 @@ TEST_F(Loaded, GradientOfTheSolidificationTime) {
 
 TEST_F(Loaded, ComputedFinals) {
     Open("row3/cast_Res/cast.rlt");
-    ASSERT_EQ(p->LoadField(0, 5, 0, &vof, nullptr), 1); // (615 - 555) / 5
-    EXPECT_FLOAT_EQ(vof[2][0][0].f, 12.0f);
+    // The freezing range over the local solidification time: (615 - 555) / (5 - 1).
+    ASSERT_EQ(p->LoadField(0, 5, 0, &vof, nullptr), 1);
+    EXPECT_FLOAT_EQ(vof[2][0][0].f, 15.0f);
     Release();
     ASSERT_EQ(p->LoadField(0, 40, 0, &vof, nullptr), 1); // one value everywhere: 0
     EXPECT_EQ(vof[1][0][0].f, 0.0f);
     Release();
+    // A project without its scalar results derives nothing (and reads no property through null).
+    p->properties.reset();
+    EXPECT_EQ(p->LoadField(0, 5, 0, &vof, nullptr), 0);
+    EXPECT_EQ(vof, nullptr);
 
     Open("v2/cast_Res/cast.rltx");
     const MeshCastCell c2 = p->mesh->castCells[2], c3 = p->mesh->castCells[3];

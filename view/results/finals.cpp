@@ -11,7 +11,7 @@
 // | type | result | from |
 // |------|--------|------|
 // | 4  | reciprocal interface velocity (s/cm) | gradient of slot 2 over valid neighbours |
-// | 5  | cooling rate (C/s) | (liquidus - solidus) / (slot 4 - cycle shift) |
+// | 5  | cooling rate (C/s) | (liquidus - solidus) / (slot 4 - slot 3), the local solidification time |
 // | 12 | solute diffusion length (cm) | D x LF(4) |
 // | 13 | thermal diffusion length (cm) | slot 8 and LF(4) |
 // | 14 | capillarity length (cm) | LF(4) |
@@ -46,11 +46,10 @@ float Finite(float v) {
 } // namespace
 
 int CResultProject::LoadDerivedFinal(int type, GridArray& out) {
+    // The formulas read the project's properties; a project without them derives nothing.
+    if (!mesh || !properties) return 0;
     const int nx = mesh->nx, ny = mesh->ny, nz = mesh->nz;
-    const int cycle = std::max(currentCycle, 0);
-    const float cycleTime = properties ? properties->FloatOr("CYCLE_TIME") : 0.0f;
-    const float timeStep = properties ? properties->FloatOr("TIME_STEP") : 0.0f;
-    const float shift = static_cast<float>(cycle - 1) * cycleTime;
+    const float timeStep = properties->FloatOr("TIME_STEP");
     const float critical = probabilisticDefect.criticalVolumeFraction;
     const CProperty& prop = *properties;
     const float* size[3] = {mesh->SizeArray(0), mesh->SizeArray(1), mesh->SizeArray(2)};
@@ -103,14 +102,15 @@ int CResultProject::LoadDerivedFinal(int type, GridArray& out) {
                 if (c[axis] > 0 && valid(lo[0], lo[1], lo[2])) {
                     const float s = size[axis][c[axis] - 1] + size[axis][c[axis]];
                     g = (tv[index(lo[0], lo[1], lo[2])] - here) / s * 10.0f;
-                    const float m = timeStep / s / 10.0f;
+                    // The smallest difference one time step makes, in the same s/cm as g.
+                    const float m = timeStep / s * 10.0f;
                     if (m > std::fabs(g)) g = m;
                     count = 1;
                 }
                 if (c[axis] < n[axis] - 1 && valid(hi[0], hi[1], hi[2])) {
                     const float s = size[axis][c[axis] + 1] + size[axis][c[axis]];
                     g = g - (tv[index(hi[0], hi[1], hi[2])] - here) / s * 10.0f;
-                    const float m = timeStep / s / 10.0f;
+                    const float m = timeStep / s * 10.0f;
                     if (m > std::fabs(g)) g = m;
                     count += 1;
                 }
@@ -122,12 +122,15 @@ int CResultProject::LoadDerivedFinal(int type, GridArray& out) {
         return 1;
     }
     case FinalType::kCoolingRate: {
-        auto t4 = GetMeshBasedData(MainType::kFinal, 4, 0);
-        if (!t4) return fail();
+        // The freezing range over the time the cell took to cross it (solidus time minus
+        // liquidus time, the local solidification time); over the solidus time alone the rate
+        // read low wherever the liquidus was reached late (superheat, slow filling).
+        auto t3 = GetMeshBasedData(MainType::kFinal, 3, 0), t4 = GetMeshBasedData(MainType::kFinal, 4, 0);
+        if (!t3 || !t4) return fail();
         const float range = prop.FloatOr("LIQUIDUS_TEMPERATURE") - prop.FloatOr("SOLIDUS_TEMPERATURE");
         each([&](int i, int j, int k) {
             const std::size_t p = index(i, j, k);
-            return passes(p) ? Finite(range / (t4->values[p] - shift)) : -1.0f;
+            return passes(p) ? Finite(range / (t4->values[p] - t3->values[p])) : -1.0f;
         });
         return 1;
     }

@@ -144,10 +144,12 @@ int CResultProject::LoadFinalFrame(int report) {
         const int ok = file->Open(path, finalDefaultFlags, count,
                                   static_cast<int64_t>(mesh->castCells.size()), mesh->nx, mesh->ny, mesh->nz);
         finalSlotListCount = count;
-        if (ok)
+        if (ok) {
             finalFrame = std::move(file);
-        else if (report == 1)
+        } else if (report == 1) {
             ReportRejected(path);
+            rejectedFiles.push_back(path);
+        }
     }
     ScanSideFiles();
     return found ? 1 : 0;
@@ -166,7 +168,10 @@ int CResultProject::BuildProgressFrameList(int report) {
                                   static_cast<int64_t>(mesh->castCells.size()), mesh->nx, mesh->ny, mesh->nz);
         progressSlotListCount = count;
         if (!ok) {
-            if (report == 1) ReportRejected(path);
+            if (report == 1) {
+                ReportRejected(path);
+                rejectedFiles.push_back(path);
+            }
             continue;
         }
         std::string title = Title(path);

@@ -100,7 +100,7 @@ void BuildFinalAvailabilityTable(AvailabilityTable& t) {
     need(FinalType::kEmptyingTime, {5});
     need(FinalType::kTemperatureGradient, {8});
     need(FinalType::kInterfaceVelocityReciprocal, {2});
-    need(FinalType::kCoolingRate, {4});
+    need(FinalType::kCoolingRate, {3, 4});
     need(FinalType::kRetainedMeltModulus, {9});
     need(FinalType::kSolidificationFraction, {3, 4});
     need(FinalType::kCastVolumeFraction, {0, 6, 7});

@@ -105,6 +105,9 @@ public:
 
     std::string GetName() const { return m_name; }
     std::string GetPath() const { return m_path; }
+    // The frame files the opening refused (told once each when it happened): a batch that
+    // shows the project is then short of frames and says so in its exit status.
+    std::vector<std::string> rejectedFiles;
     // The path up to and including its last '/'.
     std::string GetDirectory() const;
     std::string GetShortTitle() const;

@@ -15,6 +15,7 @@
 #include "view/results/messagetarget.h"
 #include "view/results/particles.h"
 #include "view/results/postservices.h"
+#include "view/results/property.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
 
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -184,7 +186,7 @@ int main(int argc, char** argv) {
                ", \"time\": " + Number(p.finalFrame->time) + "}";
 
     // Every available final result loads, except those of the layers that come later.
-    std::string finals = "[", failed = "[";
+    std::string finals = "[", failed = "[", derived = "{";
     GridArray a = nullptr, b = nullptr;
     for (int type = 0; type < FinalType::kCount; ++type) {
         if (!p.IsResultAvailable(type, 0, 0)) continue;
@@ -192,10 +194,21 @@ int main(int argc, char** argv) {
         const bool ok = p.LoadField(0, type, 0, &a, &b) == 1;
         Append(ok ? finals : failed, type);
         if (ok && type == FinalType::kFillingTime) out += ", \"filling_time\": " + AtCastCells(mesh, a);
+        // The derived finals, each at the cast cells, for a check against the raw slots.
+        // (A result with a fill state of its own brings its values in the second array.)
+        if (ok && type >= 3 && type <= 22 && (a || b))
+            derived += (derived.size() > 1 ? ", \"" : "\"") + std::to_string(type) + "\": " + AtCastCells(mesh, a ? a : b);
         Free3DIntParallel(a, mesh.nx, mesh.ny);
         Free3DIntParallel(b, mesh.nx, mesh.ny);
     }
-    out += ", \"final_loaded\": " + finals + "], \"final_failed\": " + failed + "]";
+    out += ", \"final_loaded\": " + finals + "], \"final_failed\": " + failed + "], \"derived\": " + derived + "}";
+    // The scalar results the derived finals read.
+    out += ", \"properties\": {";
+    const char* const keys[] = {"LIQUIDUS_TEMPERATURE", "SOLIDUS_TEMPERATURE", "TIME_STEP"};
+    for (std::size_t k = 0; k < std::size(keys); ++k)
+        out += std::string(k ? ", " : "") + "\"" + keys[k] + "\": " +
+               Number(p.properties ? p.properties->FloatOr(keys[k]) : 0.0f);
+    out += "}";
 
     out += ", \"frames\": [";
     for (std::size_t f = 0; f < p.cycleFrames.size(); ++f) {

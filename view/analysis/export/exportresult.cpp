@@ -289,12 +289,9 @@ int ExportResultArchive(const ExportResultSource& source, const std::string& arc
         {"tarnovalis.sta", [&]() { return viewMember(source.writeState, "sta"); }},
         {"tarnovalis.mshx", [&]() { return packedCopy(source.meshFile, "mshx"); }},
         {"tarnovalis.mif6x", [&]() { return packedCopy(source.cutCellFile, "mif6x"); }},
-        // A project whose RealShape was never built has no file to give.
-        {"tarnovalis.fsx",
-         [&]() {
-             viewMember(source.writeRealShape, "fsx");
-             return true;
-         }},
+        // A project without a RealShape writer has no file to give; one that cannot be
+        // written (a full disk) fails the export rather than leave the member out unsaid.
+        {"tarnovalis.fsx", [&]() { return !source.writeRealShape || viewMember(source.writeRealShape, "fsx"); }},
     };
     const int type = source.resultType;
     auto result = [&]() { return viewMember(source.writeResult, "res"); };

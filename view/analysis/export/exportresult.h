@@ -62,8 +62,8 @@ struct ExportResultSource {
     const CDirection* tilt = nullptr;        // null or no records: no ".tlt"
     const CDirection* centrifugal = nullptr; // null or no records: no ".ctf"
     const CEjectPinSet* pins = nullptr;
-    // The view's snapshot (JPEG) and state; the RealShape file (false when there is none to
-    // write); the shown field (called with the fill state at the end of all events when
+    // The view's snapshot (JPEG) and state; the RealShape file (empty when there is none to
+    // write; false when writing it failed, which fails the export); the shown field (called with the fill state at the end of all events when
     // event data is loaded); the event list.
     std::function<bool(const std::string&)> writeSnapshot;
     std::function<bool(const std::string&)> writeState;

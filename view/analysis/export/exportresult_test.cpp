@@ -202,7 +202,7 @@ TEST_F(ExportFixture, MembersFollowTheResultKind) {
 TEST_F(ExportFixture, PlainMeshIsStoredAsContainerAndMissingSourcesAreLeftOut) {
     source.cutCellFile = (dir / "cast.mif6").string(); // named but not there
     source.particleFile.clear();
-    source.writeRealShape = [](const std::string&) { return false; }; // never built
+    source.writeRealShape = nullptr; // never built
     const fs::path archive = dir / "out.tqres";
     ASSERT_EQ(ExportResultArchive(source, archive.string()), EXPORT_OK);
     const std::set<std::string> names = Members(archive);
@@ -235,6 +235,14 @@ TEST_F(ExportFixture, FailuresAndCancelsKeepTheTargetAndTheUsersFiles) {
     userFilesIntact();
 
     source.writeState = [](const std::string& p) { return WriteText(p, "<Tarnovalis/>"); };
+    // The RealShape file cannot be written (a full disk): the export fails naming it.
+    auto realShape = source.writeRealShape;
+    source.writeRealShape = [](const std::string&) { return false; };
+    EXPECT_EQ(ExportResultArchive(source, archive.string(), {}, &error), EXPORT_FAILED);
+    EXPECT_NE(error.find("tarnovalis.fsx"), std::string::npos) << error;
+    EXPECT_EQ(ReadAll(archive), "old archive");
+    source.writeRealShape = realShape;
+
     source.projectFile = (dir / "gone.rltx").string();
     EXPECT_EQ(ExportResultArchive(source, archive.string(), {}, &error), EXPORT_FAILED);
     EXPECT_NE(error.find("tarnovalis.rltx"), std::string::npos) << error;

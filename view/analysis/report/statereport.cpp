@@ -76,12 +76,12 @@ ReportResultInfo DescribeShownResult(const CResultProject* project, int kind, in
     return info;
 }
 
-int AddMovieSlides(tn::pptx::Presentation& presentation, const std::vector<std::string>& movies,
+int AddMovieSlides(tn::pptx::Presentation& presentation, const std::vector<MovieSlide>& movies,
                    std::string* error) {
     int added = 0;
-    for (const std::string& movie : movies) {
+    for (const MovieSlide& m : movies) {
         std::error_code ec;
-        if (!std::filesystem::exists(movie, ec)) continue; // a state that failed has no movie: no empty slide
+        if (!std::filesystem::exists(m.movie, ec)) continue; // a state that failed has no movie: no empty slide
         const int slide = AddReportSlide(presentation, 1);
         tn::pptx::Box box;
         if (!slide || !presentation.shapeBox(slide, 2, &box)) {
@@ -89,15 +89,20 @@ int AddMovieSlides(tn::pptx::Presentation& presentation, const std::vector<std::
             return -1;
         }
         SlideShapes shapes{&presentation, slide};
+        if (!m.title.empty() && !WriteTextToShape(m.title, shapes, 1)) {
+            if (error) *error = "the template's second layout has no title placeholder";
+            return -1;
+        }
         CDQElemMedia media;
         media.m_mode = 0;
-        media.m_path = movie;
+        media.m_path = m.movie;
         media.m_isMovie = 1;
-        media.m_aspectWidth = int32_t(box.width);
-        media.m_aspectHeight = int32_t(box.height);
+        const bool sized = m.width > 0 && m.height > 0;
+        media.m_aspectWidth = sized ? m.width : int32_t(box.width);
+        media.m_aspectHeight = sized ? m.height : int32_t(box.height);
         if (!media.WriteToSlide(shapes, 2)) {
             if (error)
-                *error = "cannot put " + movie +
+                *error = "cannot put " + m.movie +
                          " on a slide (its poster picture is missing or the file is no movie)";
             return -1;
         }
@@ -106,8 +111,24 @@ int AddMovieSlides(tn::pptx::Presentation& presentation, const std::vector<std::
     return added;
 }
 
+namespace {
+
+std::vector<MovieSlide> Untitled(const std::vector<std::string>& movies) {
+    std::vector<MovieSlide> slides;
+    for (const std::string& m : movies)
+        slides.push_back({m, {}, 0, 0});
+    return slides;
+}
+
+} // namespace
+
+int AddMovieSlides(tn::pptx::Presentation& presentation, const std::vector<std::string>& movies,
+                   std::string* error) {
+    return AddMovieSlides(presentation, Untitled(movies), error);
+}
+
 int ExportMoviesToPresentation(const std::filesystem::path& templatePath,
-                               const std::vector<std::string>& movies, const std::filesystem::path& out,
+                               const std::vector<MovieSlide>& movies, const std::filesystem::path& out,
                                std::string* error) {
     const std::filesystem::path tmpl = FindReportTemplate(templatePath);
     if (tmpl.empty()) {
@@ -122,6 +143,12 @@ int ExportMoviesToPresentation(const std::filesystem::path& templatePath,
     }
     if (AddMovieSlides(p, movies, error) < 0) return 0;
     return p.save(out, error) ? 1 : 0;
+}
+
+int ExportMoviesToPresentation(const std::filesystem::path& templatePath,
+                               const std::vector<std::string>& movies, const std::filesystem::path& out,
+                               std::string* error) {
+    return ExportMoviesToPresentation(templatePath, Untitled(movies), out, error);
 }
 
 } // namespace tn::view

@@ -42,16 +42,30 @@ struct ReportResultInfo {
 // time and fractions when `frame` is one of the project's frames, else empty and zeros.
 ReportResultInfo DescribeShownResult(const CResultProject* project, int kind, int type, float t, int frame);
 
-// One slide per movie on layout 2 with the movie filling its content placeholder (shape 2),
-// shown by its poster (the JPEG with the movie's name). Movies that do not exist get no
+// A movie of the state batch on its slide: the title line (the shown result) and the
+// picture's size in pixels, whose proportions the movie keeps on the slide.
+struct MovieSlide {
+    std::string movie;
+    std::string title;
+    int width = 0, height = 0; // 0: the placeholder's proportions
+};
+
+// One slide per movie on layout 2 with the movie in its content placeholder (shape 2), as large
+// as it fits at its own proportions and centred, shown by its poster (the JPEG with the movie's
+// name), and the title in the title placeholder (shape 1). Movies that do not exist get no
 // slide. Returns the number of slides added, -1 when a slide could not be written (the
 // presentation then holds a partial slide: discard it).
+int AddMovieSlides(tn::pptx::Presentation& presentation, const std::vector<MovieSlide>& movies,
+                   std::string* error = nullptr);
 int AddMovieSlides(tn::pptx::Presentation& presentation, const std::vector<std::string>& movies,
                    std::string* error = nullptr);
 
 // Opens the template, drops its slide when it holds exactly one, adds the movie slides and
 // saves the presentation to `out` (atomically). 1 when saved; 0 with *error when the template
 // is missing or damaged, a slide fails or the save fails: no file is then written.
+int ExportMoviesToPresentation(const std::filesystem::path& templatePath,
+                               const std::vector<MovieSlide>& movies, const std::filesystem::path& out,
+                               std::string* error = nullptr);
 int ExportMoviesToPresentation(const std::filesystem::path& templatePath,
                                const std::vector<std::string>& movies, const std::filesystem::path& out,
                                std::string* error = nullptr);

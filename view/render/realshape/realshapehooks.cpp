@@ -124,8 +124,9 @@ int BuildRealShape(::CVXManager& record, const IEntityPool& pool, const std::vec
                    const std::function<void(int, int)>& progress) {
     try {
         auto g = std::make_shared<CVXManager>();
+        // Entity numbers count from 1 in pool order (the result's entity set numbers them so).
         for (std::size_t i = 0; i < pool.size(); ++i)
-            if (std::find(chosen.begin(), chosen.end(), static_cast<int>(i)) != chosen.end())
+            if (std::find(chosen.begin(), chosen.end(), static_cast<int>(i) + 1) != chosen.end())
                 g->AddEntity(*pool.getEntity(static_cast<unsigned>(i)));
         if (!g->Build(mesh, entities, progress)) return 0;
         if (!g->SaveFile(path, packed)) return 0;

@@ -86,7 +86,8 @@ struct RealShapeDrawOptions {
 void DrawRealShapeModel(CRealShapeData& data, int sectionActive, const double plane[4],
                         int32_t& sectionChanged, const RealShapeDrawOptions& options);
 
-// "Build RealShape": a new geometry from the chosen pool entities (pool order), compiled over
+// "Build RealShape": a new geometry from the chosen entities (their numbers, from 1 in pool
+// order, as the result's entity set and the entity dialog number them), compiled over
 // the result mesh and written to `path` through a temporary name. On 1 the project's record
 // holds the new geometry (loaded, switched on by the caller); on 0 it keeps what it had and no
 // file is replaced. An empty choice gives a geometry without entities.

@@ -71,7 +71,7 @@ TEST(RealShapeHooks, BuildWritesTheFileAndTheRecordReadsItBack) {
         (fs::path(testing::TempDir()) / (std::to_string(::getpid()) + "hooks.fsx")).string();
     fs::remove(path);
     ::CVXManager record;
-    ASSERT_EQ(tn::realshape::BuildRealShape(record, m.pool, {0}, m.mesh.get(), &m.set, path, 1), 1);
+    ASSERT_EQ(tn::realshape::BuildRealShape(record, m.pool, {1}, m.mesh.get(), &m.set, path, 1), 1);
     ASSERT_TRUE(record.geometry);
     EXPECT_EQ(record.geometry->m_entities.size(), 1u);
     ASSERT_TRUE(fs::exists(path));
@@ -79,8 +79,8 @@ TEST(RealShapeHooks, BuildWritesTheFileAndTheRecordReadsItBack) {
     // A build that cannot finish keeps the record and the file.
     const auto before = record.geometry;
     const auto size = fs::file_size(path);
-    EXPECT_EQ(tn::realshape::BuildRealShape(record, m.pool, {0, 1}, nullptr, &m.set, path, 1), 0);
-    EXPECT_EQ(tn::realshape::BuildRealShape(record, m.pool, {0}, m.mesh.get(), &m.set,
+    EXPECT_EQ(tn::realshape::BuildRealShape(record, m.pool, {1, 2}, nullptr, &m.set, path, 1), 0);
+    EXPECT_EQ(tn::realshape::BuildRealShape(record, m.pool, {1}, m.mesh.get(), &m.set,
                                             (fs::path(testing::TempDir()) / "no" / "such" / "x.fsx").string(),
                                             1),
               0);
@@ -120,7 +120,7 @@ TEST(RealShapeHooks, MetalFrontIsDrawnOnTheFilledSideOnly) {
     ::CVXManager record;
     const std::string path =
         (fs::path(testing::TempDir()) / (std::to_string(::getpid()) + "front.fse")).string();
-    ASSERT_EQ(tn::realshape::BuildRealShape(record, m.pool, {0}, m.mesh.get(), &m.set, path, 0), 1);
+    ASSERT_EQ(tn::realshape::BuildRealShape(record, m.pool, {1}, m.mesh.get(), &m.set, path, 0), 1);
     tn::view::CVXSection section;
     auto made = tn::view::GetRealShapeFactory()(record, section);
     auto* data = dynamic_cast<tn::realshape::CRealShapeData*>(made.get());

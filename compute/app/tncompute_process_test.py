@@ -3,6 +3,7 @@
 without a display. Usage: tncompute_process_test.py <tncompute_scripted> [<tncompute>]"""
 import os
 import random
+import select
 import shutil
 import signal
 import socket
@@ -121,6 +122,22 @@ class Run:
         e['TN_SCRIPT_STEP_MS'] = str(step_ms)
         e.update(env or {})
         self.proc = subprocess.Popen(args, env=e, stderr=subprocess.PIPE, cwd=self.folder)
+
+    def read_stderr_until(self, text, limit):
+        """What the program wrote to stderr up to the first line starting with `text` (or all
+        of it when the limit passes or the program ends first)."""
+        got = b''
+        end = time.monotonic() + limit
+        fd = self.proc.stderr.fileno()
+        while not (got.startswith(text) or b'\n' + text in got):
+            left = end - time.monotonic()
+            if left <= 0 or not select.select([fd], [], [], left)[0]:
+                break
+            chunk = os.read(fd, 65536)
+            if not chunk:
+                break
+            got += chunk
+        return got
 
     def wait(self, limit=60):
         _, err = self.proc.communicate(timeout=limit)
@@ -247,9 +264,12 @@ class ProcessTest(unittest.TestCase):
 
     def test_without_a_display_status_lines_and_sigterm(self):
         run = Run(self, 100000, 1)
-        time.sleep(0.5)
+        # The run is under way once it prints its first status line; then it is ended.
+        head = run.read_stderr_until(b'Iteration : ', 30)
+        self.assertIn(b'Iteration : ', head, head[:2000])
         run.proc.send_signal(signal.SIGTERM)
-        code, err = run.wait()
+        code, rest = run.wait()
+        err = head.decode('utf-8', 'replace') + rest
         self.assertEqual(code, 2)
         lines = [l for l in err.splitlines() if l.startswith('Iteration : ')]
         self.assertTrue(lines, err[:2000])

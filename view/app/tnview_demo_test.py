@@ -6,12 +6,29 @@ Usage: tnview_demo_test.py <tnview> <demo run folder> <work folder>
 """
 import glob
 import os
+import select
 import shutil
 import signal
 import subprocess
 import sys
 import time
 import xml.etree.ElementTree as ET
+
+
+def read_until(fd, text, limit):
+    """What comes from `fd` up to `text` (or all of it when the limit passes or the writer
+    closes it first)."""
+    got = b''
+    end = time.monotonic() + limit
+    while text not in got:
+        left = end - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            break
+        chunk = os.read(fd, 65536)
+        if not chunk:
+            break
+        got += chunk
+    return got
 
 
 def main():
@@ -23,16 +40,24 @@ def main():
     project = os.path.abspath(projects[0])
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    env = dict(os.environ, QT_QPA_PLATFORM='offscreen', XDG_CONFIG_HOME=work, OMP_WAIT_POLICY='passive')
-    proc = subprocess.Popen([tnview, project, '-ignore_update'], env=env)
-    time.sleep(4)
+    # Its debug output says when the result view is up; then it is ended.
+    env = dict(os.environ, QT_QPA_PLATFORM='offscreen', XDG_CONFIG_HOME=work, OMP_WAIT_POLICY='passive',
+               TARNOVALIS_DEBUG='1')
+    proc = subprocess.Popen([tnview, project, '-ignore_update'], env=env, stderr=subprocess.PIPE)
+    seen = read_until(proc.stderr.fileno(), b'OnActivateView(1)\n', 120)
     if proc.poll() is not None:
         print(f'tnview ended by itself with {proc.returncode}')
         return 1
+    if b'OnActivateView(1)\n' not in seen:
+        proc.kill()
+        proc.wait()
+        print('no result view came up:\n' + seen.decode('utf-8', 'replace')[-2000:])
+        return 1
     proc.send_signal(signal.SIGTERM)
-    code = proc.wait(timeout=60)
+    _, rest = proc.communicate(timeout=60)
+    code = proc.returncode
     if code != 0:
-        print(f'tnview exit status {code}')
+        print(f'tnview exit status {code}\n' + rest.decode('utf-8', 'replace')[-2000:])
         return 1
     settings = ET.parse(os.path.join(work, 'Tarnovalis', 'tnview.xml')).getroot()
     values = {(k.get('name'), v.get('name')): v.text for k in settings.iter('key') for v in k.iter('value')}

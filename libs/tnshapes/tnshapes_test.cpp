@@ -419,14 +419,10 @@ TEST_F(Shapes, SectionDrawnOffscreenInTheEntitysEdgeColour) {
     }
 }
 
-// A project saved by the pre-processor's document (path in TN_SHAPES_PROJECT): its entities
-// load, and a cut through the middle of the first entity lies on the plane, inside the model's
-// box, and draws in the default edge colour.
-TEST(RealProject, LoadsAndCutsAProjectSavedByTheDocument) {
-    const char* path = std::getenv("TN_SHAPES_PROJECT");
-    if (path == nullptr) GTEST_SKIP() << "TN_SHAPES_PROJECT names no project";
-    const int expected =
-        std::atoi(std::getenv("TN_SHAPES_ENTITIES") ? std::getenv("TN_SHAPES_ENTITIES") : "0");
+// A project saved by the pre-processor's document: its entities load (`expected` of them, when
+// not 0), and a cut through the middle of the first entity lies on the plane, inside the
+// model's box, and draws in the default edge colour.
+void LoadAndCut(const char* path, int expected) {
     CEntityPool pool;
     ASSERT_EQ(pool.loadEntities(fs::path(path).wstring()), 0);
     if (expected > 0) {
@@ -466,6 +462,19 @@ TEST(RealProject, LoadsAndCutsAProjectSavedByTheDocument) {
     for (size_t i = 0; i < px.size(); i += 4)
         red += px[i] > 200 && px[i + 1] < 40;
     EXPECT_GT(red, 20); // the default edge colour
+}
+
+// The projects come from other tests' runs (CTest names them in these variables).
+TEST(RealProject, LoadsAndCutsATwoEntityProjectSavedByTheDocument) {
+    const char* path = std::getenv("TN_SHAPES_TWO_ENTITY_PROJECT");
+    if (path == nullptr) GTEST_SKIP() << "TN_SHAPES_TWO_ENTITY_PROJECT names no project";
+    LoadAndCut(path, 2);
+}
+
+TEST(RealProject, LoadsAndCutsTheDemoProject) {
+    const char* path = std::getenv("TN_SHAPES_DEMO_PROJECT");
+    if (path == nullptr) GTEST_SKIP() << "TN_SHAPES_DEMO_PROJECT names no project";
+    LoadAndCut(path, 0);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // values and a title that fits, and a legend loading any of them keeps its stops within
 // its arrays, sorted and without repeats.
 #include "fuzz/fuzzinput.h"
-#include "view/render/legend.h"
+#include "view/document/legend.h"
 
 #include <string>
 

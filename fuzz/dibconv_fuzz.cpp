@@ -1,7 +1,7 @@
 // DIB blocks through the post-processor's conversions: colour counts, the 24-bit conversion of
 // colour-table DIBs and the BMP writer over a stdio file.
 #include "fuzz/fuzzinput.h"
-#include "view/app/core/dibconv.h"
+#include "view/document/dibconv.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // Saved filter results (".frx"): a file that does not load leaves the record as it was; one
 // that loads holds arrays exactly as its flags say, saves, and reads back the same.
 #include "fuzz/fuzzinput.h"
-#include "view/app/core/savedresult.h"
+#include "view/document/savedresult.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto path = tnfuzz::InputFile("in.frx", data, size);

@@ -39,6 +39,11 @@
 #include "setup/persist/setuppair.h"
 #include "setup/persist/testmodels.h"
 #include "setup/process/cyclic.h"
+#include "thermo/api/settings.h"
+#include "thermo/calc/setup.h"
+#include "thermo/calc/stepping.h"
+#include "thermo/db/cipher.h"
+#include "thermo/db/thermodb.h"
 #include "view/analysis/criteria/qspcal.h"
 #include "view/analysis/parameters/defectparams.h"
 #include "view/analysis/parameters/materialparams.h"
@@ -589,6 +594,66 @@ void Runs() {
     }
 }
 
+// ---- thermodynamic engine ----------------------------------------------------------------------
+
+// The step file of a short Scheil run of the Cu-Ni fixture, written by the engine's stepping.
+std::string ScheilStepFile(const fs::path& fixtures) {
+    namespace th = tn::thermo;
+    std::string text = Slurp(fixtures / "CUNI.txt");
+    th::DatabaseError error;
+    std::string console;
+    if (!th::parseThermoDatabase(text.data(), text.size(), "/CUNI.db", th::thermoTables, error, console)) {
+        Fail("CUNI.txt: " + error.message);
+        return {};
+    }
+    const fs::path result = g_work / "scheil";
+    fs::create_directories(result);
+    th::setDefaults();
+    th::setResultPath((result.string() + "/").c_str());
+    th::setCalcType(3);
+    th::setAllPhases();
+    const char* elements[] = {"Cu", "Ni"};
+    const double amounts[] = {0.0, 40.0};
+    th::setElements(elements, 2);
+    th::setInputCompo(amounts, 2, 0);
+    th::setTemperatureBoundsInK(1560.0, 1380.0, -40.0);
+    th::setScheilFractionLimit(0.05);
+    th::prepareEquilibrium();
+    th::dispatchCalculation();
+    return Slurp(result / "pre_scheil.out");
+}
+
+// The database fixtures as plain texts (byte 0 even) and one enciphered with the harness's key
+// (byte 0 odd); the line readers' inputs: a Scheil result and a solid-state steps file; the
+// Scheil pass's step files.
+void ThermoFiles() {
+    const fs::path fixtures = g_source / "thermo/db/testdata";
+    for (const char* name : {"ALFE", "ABIDEAL", "REGULAR", "partner", "CUNI", "KSCHEIL", "REGGAP", "QUAT"})
+        Put("thermodb_fuzz", std::string(name) + ".txt", std::string(1, '\0') + Slurp(fixtures / (std::string(name) + ".txt")));
+    const std::string text = Slurp(fixtures / "ABIDEAL.txt");
+    tn::thermo::DatabaseKey key{};
+    key.fill(0x5a);
+    tn::thermo::DatabaseCipher cipher;
+    cipher.initCipher(key);
+    std::string enciphered(text.size() + 16, '\0');
+    const long n = cipher.padEncipher(reinterpret_cast<const unsigned char*>(text.data()), long(text.size()),
+                                      reinterpret_cast<unsigned char*>(enciphered.data()));
+    Put("thermodb_fuzz", "ABIDEAL.enciphered", std::string(1, '\1') + enciphered.substr(0, std::size_t(n)));
+    Put("thermotext_fuzz", "scheil.out",
+        "[START]\nT   = 9.00000000e+02\nMP[LIQUID] = 9.00000000e-01\nMP[FCC_A1 ] = 1.0e-001\n[END]\n"
+        "2*T**3 x+3.5a 1.250000e+001 nan -inf 99999999999\n   2  0     1.0000\n");
+    // The Scheil pass's input: the step file of a short Scheil run of the Cu-Ni fixture, and the
+    // heat-capacity edges (a boundary point, CR LF lines, a value that is no number, a point
+    // after the end of solidification without an HW line).
+    Put("thermoscheil_fuzz", "pre_scheil.out", ScheilStepFile(fixtures));
+    Put("thermoscheil_fuzz", "edges.out",
+        "[START]\r\nT   = 1000\r\nHM  = -10000\r\nHW  = -100\r\n[END]\r\n[START]\nT*  = 995\nHM  = -10200\nHW  = "
+        "-102\n[END]\n[START]\nT   = 990\nHM  = -10500\nHM[LIQUID]  = 1\nHW  = x\n[END]\n[START]\nT$ = 990\nHM  = "
+        "-10900\n[END]\nHM  = 1e999\nT");
+    Put("thermotext_fuzz", "solidstate.ini",
+        "[START-SolidState-Ni-alloys-suspend]\r\n  step one \r\n\tstep two\n[END-SolidState-Ni-alloys-suspend]\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -613,6 +678,7 @@ int main(int argc, char** argv) {
     SideFiles();
     Analyses();
     Runs();
+    ThermoFiles();
     fs::remove_all(g_work);
     std::cout << "tn_fuzz_seeds: " << g_written << " seeds written to " << g_corpus.string() << "\n";
     return g_failures == 0 ? 0 : 1;

@@ -2,7 +2,7 @@
 // as it was; a file that loads saves to a file that loads, and from then on saving and
 // loading changes nothing (the first save may write paths in their normal form).
 #include "fuzz/fuzzinput.h"
-#include "view/app/core/state.h"
+#include "view/document/state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path file = tnfuzz::InputFile("input.sta", data, size);

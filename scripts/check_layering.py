@@ -2,8 +2,9 @@
 """Fails when an include points up the layers, when a Qt-free folder includes Qt, or when two
 files include each other (directly or through their headers).
 
-Layers, lowest first: platform/ < common/ < libs/ < setup/; the solver (compute/) and the
-post-processor (view/) sit beside setup/ and use neither it nor each other. The computational
+Layers, lowest first: platform/ < common/ < libs/ < setup/; the solver (compute/), the
+post-processor (view/) and the batch runner (queue/) sit beside setup/ and use neither it nor
+each other. The computational
 folders never include Qt, so they build and test on a machine without a display.
 """
 import os
@@ -23,13 +24,20 @@ FORBIDDEN_UP = {
     'view/': ('setup/', 'compute/'),
     # The air back-pressure tool links the shared foundation and the result readers only.
     'backpress/': ('setup/', 'compute/'),
+    # The crash-dump mailer uses the platform layer and the shared foundation only.
+    'mailer/': ('libs/', 'setup/', 'compute/', 'view/', 'backpress/'),
+    # The thermodynamic engine stands on platform/base alone.
+    'thermo/': ('common/', 'libs/', 'setup/', 'compute/', 'view/', 'kelvra/'),
+    # The batch runner meets the solver only through its command line and the launcher channel.
+    'queue/': ('compute/', 'setup/', 'view/'),
 }
 # Folders whose code must stay Qt-free (drawing with GL is allowed).
 QT_FREE = (
     'platform/base/', 'platform/gl/', 'common/io/', 'common/db/', 'common/math/', 'common/units/',
     'common/voxel/', 'libs/tnstream/', 'libs/tntessel/', 'libs/tnshapes/',
     'setup/model/', 'setup/persist/', 'setup/mesh/', 'setup/process/',
-    'view/results/', 'view/app/core/', 'view/render/', 'view/analysis/', 'platform/pptx/',
+    'view/results/', 'view/document/', 'view/render/', 'view/analysis/', 'platform/pptx/',
+    'mailer/core/', 'queue/core/',
 )
 # Solver and engine folders join the Qt-free list when they exist; only their dialog folders
 # may use Qt.
@@ -46,6 +54,25 @@ DESIGNED_PAIRS = {
     ('platform/ui/ddx', 'platform/ui/dialog'),
     ('setup/model/pouring/addpouring', 'setup/model/pouring/segregation'),
 }
+
+# The post-processor's layers, lowest first: a file may include from its own layer and the
+# lower ones. Analyses and drawing stand side by side on the document and use neither each
+# other nor the program shell above them.
+VIEW_ORDER = {
+    'view/results/': 0,
+    'view/document/': 1,
+    'view/analysis/': 2,
+    'view/render/': 2,
+    'view/app/': 3,
+}
+
+
+def view_layer(path):
+    for folder, rank in VIEW_ORDER.items():
+        if path.startswith(folder):
+            return folder, rank
+    return None, None
+
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
 QT_HEADER = re.compile(r'^(Q[A-Z]\w*|Qt\w*/.*|q\w+\.h)$')
@@ -88,6 +115,10 @@ def main():
             for low, ups in FORBIDDEN_UP.items():
                 if path.startswith(low) and kind == '"' and name.startswith(ups):
                     problems.append(f'{path}: includes "{name}" from a higher layer')
+            own, rank = view_layer(path)
+            other, other_rank = view_layer(name) if kind == '"' else (None, None)
+            if own and other and other != own and other_rank >= rank:
+                problems.append(f'{path}: includes "{name}" from a higher or neighbouring view layer')
             if is_qt_free(path) and kind == '<' and QT_HEADER.match(name):
                 problems.append(f'{path}: includes Qt header <{name}> in a Qt-free folder')
     # Two modules (a header and its source) that use each other's headers form a cycle.

@@ -10,37 +10,13 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 #include <utility>
 
 namespace tn::db {
 
 namespace {
-
-// A private folder for the export: created with mode 0700, removed with everything in it.
-class PrivateTempDir {
-public:
-    PrivateTempDir() {
-        std::error_code ec;
-        std::string pattern = (std::filesystem::temp_directory_path(ec) / "tnmdb-XXXXXX").string();
-        if (ec) pattern = "/tmp/tnmdb-XXXXXX";
-        if (mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~PrivateTempDir() {
-        if (!m_path.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(m_path, ec);
-        }
-    }
-    PrivateTempDir(const PrivateTempDir&) = delete;
-    PrivateTempDir& operator=(const PrivateTempDir&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-    // Leaves the folder in place (its owner removes it later).
-    std::filesystem::path release() { return std::exchange(m_path, {}); }
-
-private:
-    std::filesystem::path m_path;
-};
 
 std::filesystem::path Tool(const LegacyToolOptions& options, const char* name) {
     return options.toolDir.empty() ? std::filesystem::path(name) : options.toolDir / name;
@@ -63,6 +39,34 @@ bool RunTool(const LegacyToolOptions& options, const char* name, const std::vect
     }
     out = std::move(r.out);
     return true;
+}
+
+// The statements come from a file of someone else's: they may create tables and indexes
+// and insert rows into the new database, nothing more. ATTACH (a file anywhere), PRAGMA,
+// triggers, views, SELECT, UPDATE, DELETE and every function but char() (which
+// SplitSqlStatements writes for line breaks) are denied, and the statement fails. Creating a
+// table or an index writes and reads the schema table and reads the indexed table: those
+// inner steps are let through for the main database (SQLite itself refuses a statement that
+// writes the schema table directly).
+int ConversionAuthorizer(void*, int action, const char* a, const char* b, const char* database, const char*) {
+    if (!database || std::strcmp(database, "main") != 0)
+        return action == SQLITE_FUNCTION && b && sqlite3_stricmp(b, "char") == 0 ? SQLITE_OK : SQLITE_DENY;
+    const bool schemaTable =
+        a && (sqlite3_stricmp(a, "sqlite_master") == 0 || sqlite3_stricmp(a, "sqlite_schema") == 0);
+    switch (action) {
+    case SQLITE_CREATE_TABLE:
+        return a && sqlite3_strnicmp(a, "sqlite_", 7) != 0 ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_CREATE_INDEX: // mdb-schema writes the Access file's indexes
+        return b && sqlite3_strnicmp(b, "sqlite_", 7) != 0 ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_INSERT:
+    case SQLITE_READ:
+    case SQLITE_REINDEX:
+        return SQLITE_OK;
+    case SQLITE_UPDATE:
+        return schemaTable ? SQLITE_OK : SQLITE_DENY;
+    default:
+        return SQLITE_DENY;
+    }
 }
 
 void AppendUtf16(std::string& bytes, std::u16string_view text) {
@@ -149,7 +153,7 @@ bool RunConversionScript(const std::filesystem::path& oldPath, std::filesystem::
     // An absolute path never starts with '-', so no tool takes it for an option.
     const std::filesystem::path old = std::filesystem::absolute(oldPath, ec);
     if (ec || !std::filesystem::is_regular_file(old, ec)) return false;
-    PrivateTempDir dir;
+    tn::PrivateTempDir dir("tnmdb");
     if (dir.path().empty()) return false;
 
     std::string schema, tables;
@@ -239,6 +243,7 @@ bool ExecuteStatementsIntoDatabase(const std::vector<std::string>& statements,
         sqlite3_close_v2(db);
         return false;
     }
+    sqlite3_set_authorizer(db, &ConversionAuthorizer, nullptr);
     int rc = SQLITE_OK;
     for (std::size_t i = 0; i < statements.size(); ++i) {
         rc = sqlite3_exec(db, statements[i].c_str(), nullptr, nullptr, nullptr);

@@ -43,7 +43,9 @@ std::vector<std::string> CollectLegacyStatements(const std::filesystem::path& ol
 
 // Opens (creating when needed; an existing file is written into, not emptied) the new
 // database with `key` attached (plain when the key is empty) and runs the statements one
-// by one, stopping at the first one the engine rejects. True when all ran. Failures name
+// by one, stopping at the first one the engine rejects. The statements may only create
+// tables and indexes and insert rows into that database: anything else (ATTACH, PRAGMA,
+// DELETE, triggers, views, SELECT) is rejected. True when all ran. Failures name
 // the statement's number and the engine's text, never the statement (it may hold a
 // password stored in clear by earlier versions).
 bool ExecuteStatementsIntoDatabase(const std::vector<std::string>& statements,

@@ -156,6 +156,49 @@ TEST_F(LegacyConversion, ExecutionStopsAtTheFirstRejectedStatement) {
     EXPECT_NE(raw.substr(0, 15), "SQLite format 3");
 }
 
+// An Access file from someone else exports SQL of their choosing: only tables, indexes and
+// rows of the new database run; an ATTACH of a file elsewhere (or anything else) stops the
+// conversion before it writes there.
+TEST_F(LegacyConversion, ForeignStatementsMayOnlyFillTheNewDatabase) {
+    const fs::path elsewhere = dir_ / "elsewhere.db";
+    const std::string attach = "ATTACH DATABASE '" + elsewhere.string() + "' AS x";
+    struct Case {
+        const char* what;
+        std::string statement;
+        bool runs;
+    } cases[] = {
+        {"a table", "CREATE TABLE T2 (A INTEGER)", true},
+        {"an index", "CREATE UNIQUE INDEX T_A ON T (A)", true},
+        {"a row with a line break", "INSERT INTO T (A, B) VALUES (1, 'x' || char(10) || 'y')", true},
+        {"attach", attach, false},
+        {"a table in another file", "CREATE TABLE x.T (A)", false},
+        {"a temporary trigger", "CREATE TEMP TRIGGER g AFTER INSERT ON T BEGIN SELECT 1; END", false},
+        {"a trigger", "CREATE TRIGGER g AFTER INSERT ON T BEGIN DELETE FROM T; END", false},
+        {"a view", "CREATE VIEW v AS SELECT * FROM T", false},
+        {"a pragma", "PRAGMA writable_schema = 1", false},
+        {"a delete", "DELETE FROM T", false},
+        {"a read", "INSERT INTO T (A) SELECT A FROM T", false},
+        {"another function", "INSERT INTO T (A, B) VALUES (1, hex(randomblob(8)))", false},
+        {"the schema table", "INSERT INTO sqlite_master VALUES ('table', 'z', 'z', 0, '')", false},
+    };
+    for (const Case& c : cases) {
+        const fs::path db = dir_ / "new.tdb";
+        fs::remove(db);
+        const bool ran = ExecuteStatementsIntoDatabase({"CREATE TABLE T (A INTEGER, B TEXT)", c.statement},
+                                                       db, InstallationKey());
+        EXPECT_EQ(ran, c.runs) << c.what;
+    }
+    EXPECT_FALSE(fs::exists(elsewhere));
+
+    // The same through the tools, as a foreign Access file would bring it.
+    WriteMdbTools();
+    WriteTool("mdb-schema", "cat <<'SQL'\nCREATE TABLE `TB_NMS` (`NMS_ID` INTEGER);\n" + attach +
+                                ";\nCREATE TABLE x.loot (a);\nSQL\n");
+    const fs::path db = dir_ / "foreign.tdb";
+    EXPECT_FALSE(ConvertLegacyMaterialDatabase(old_, db, tools_));
+    EXPECT_FALSE(fs::exists(elsewhere));
+}
+
 TEST_F(LegacyConversion, ConvertsThroughTheToolsIntoAnEncipheredDatabase) {
     WriteMdbTools();
     const fs::path db = dir_ / "converted.tdb";

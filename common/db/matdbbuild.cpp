@@ -10,6 +10,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -110,12 +112,14 @@ bool BuildMaterialDatabase(const std::vector<std::filesystem::path>& sqlFiles, c
     const std::filesystem::path temp(out.string() + ".building");
     RemoveWithJournal(temp); // a leftover of an interrupted build
     {
-        // OpenEncryptedDatabase opens existing files only.
-        std::ofstream create(temp, std::ios::binary | std::ios::trunc);
+        // OpenEncryptedDatabase opens existing files only. Made afresh: a link someone put at
+        // the name since it was removed is never written through.
+        std::FILE* create = tn::OpenInPlace(temp, "wbx");
         if (!create) {
-            SetError(error, "cannot create " + temp.string());
+            SetError(error, "cannot create " + temp.string() + ": " + std::strerror(errno));
             return false;
         }
+        std::fclose(create);
     }
     sqlite3* db = OpenEncryptedDatabase(temp, key);
     if (!db || sqlite3_errcode(db) != SQLITE_OK) {

@@ -124,7 +124,14 @@ bool OwnerPasswordMatches(const std::optional<std::string>& stored, std::string_
         OPENSSL_cleanse(hash.data(), hash.size());
         return equal;
     }
-    return value == typed;
+    // An older clear-text password: compared as SHA-256 digests in constant time, so that
+    // neither where the texts first differ nor their lengths show in the time taken.
+    std::array<uint8_t, EVP_MAX_MD_SIZE> a{}, b{};
+    unsigned int na = 0, nb = 0;
+    if (EVP_Digest(value.data(), value.size(), a.data(), &na, EVP_sha256(), nullptr) != 1 ||
+        EVP_Digest(typed.data(), typed.size(), b.data(), &nb, EVP_sha256(), nullptr) != 1 || na != nb)
+        return false;
+    return CRYPTO_memcmp(a.data(), b.data(), na) == 0;
 }
 
 } // namespace tn::db

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include <openssl/evp.h>
 
 #include <optional>
@@ -73,6 +76,28 @@ TEST(OwnerPassword, OlderClearTextOpensWithExactlyThatText) {
     EXPECT_FALSE(OwnerPasswordMatches(stored, "Old'Pass "));
     EXPECT_FALSE(OwnerPasswordMatches(std::string(""), "x")); // an empty clear password
     EXPECT_TRUE(OwnerPasswordMatches(std::string(""), ""));
+}
+
+// Someone guessing an older clear-text password by timing: a guess wrong in its first byte
+// takes as long as one wrong only in its last (a plain compare stops at the first difference).
+TEST(OwnerPassword, OlderClearTextTakesNoLongerForABetterGuess) {
+    const std::string secret(1 << 20, 'p');
+    std::string early = secret, late = secret;
+    early.front() = 'q';
+    late.back() = 'q';
+    auto fastest = [&](const std::string& guess) {
+        auto best = std::chrono::steady_clock::duration::max();
+        for (int i = 0; i < 7; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_FALSE(OwnerPasswordMatches(secret, guess));
+            best = std::min(best, std::chrono::steady_clock::now() - start);
+        }
+        return double(std::chrono::duration_cast<std::chrono::nanoseconds>(best).count());
+    };
+    const double earlyNs = fastest(early), lateNs = fastest(late);
+    EXPECT_LT(lateNs, 3 * earlyNs) << "first byte wrong: " << earlyNs << " ns, last byte wrong: " << lateNs
+                                   << " ns";
+    EXPECT_TRUE(OwnerPasswordMatches(secret, secret));
 }
 
 TEST(OwnerPassword, DamagedOrHostileVerifiersAreRefused) {

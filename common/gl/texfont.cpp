@@ -1,18 +1,15 @@
 #include "common/gl/texfont.h"
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
+#include "common/gl/glyphface.h"
 #include "platform/gl/glapi.h"
 
 namespace {
@@ -20,33 +17,10 @@ namespace {
 // Font ids of the whole process: never reused, so a stale id can never name a newer font.
 std::atomic<int> g_nextFontId{1};
 
-bool HaveGuiApp() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
+std::atomic<GlyphFaceMaker> g_faceMaker{nullptr};
 
-QFont QFontFrom(const LogFont& lf) {
-    QString face;
-    for (int i = 0; i < 32 && lf.lfFaceName[i]; ++i)
-        face += QChar(lf.lfFaceName[i]);
-    QFont font(face);
-    // A negative height is the character height (Qt's pixel size); a positive one is the
-    // cell height, ascent plus descent, which the pixel size is scaled down to.
-    if (lf.lfHeight < 0) {
-        font.setPixelSize(-lf.lfHeight);
-    } else if (lf.lfHeight > 0) {
-        font.setPixelSize(lf.lfHeight);
-        const int cell = QFontMetrics(font).height();
-        if (cell > lf.lfHeight) font.setPixelSize(std::max(1, lf.lfHeight * lf.lfHeight / cell));
-    } else {
-        font.setPixelSize(12);
-    }
-    font.setWeight(QFont::Weight(lf.lfWeight > 0 ? std::clamp(int(lf.lfWeight), 1, 1000) : 400));
-    font.setItalic(lf.lfItalic != 0);
-    font.setUnderline(lf.lfUnderline != 0);
-    font.setStrikeOut(lf.lfStrikeOut != 0);
-    if (lf.lfQuality == NONANTIALIASED_QUALITY) font.setStyleStrategy(QFont::NoAntialias);
-    return font;
-}
+// The ground of a glyph image before a face draws on it: opaque black (0xAARRGGBB).
+constexpr uint32_t kBlack = 0xFF000000u;
 
 struct Box {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -55,7 +29,7 @@ struct Box {
 // One glyph page: an image white on black and its texture.
 struct CTexBitmap {
     virtual ~CTexBitmap() = default;
-    QImage bitmap;
+    std::vector<uint32_t> bitmap;
     GLuint texture = 0;
     int dirty = 0;
 };
@@ -85,7 +59,7 @@ struct CTexFont {
     int pageWidth = 256;
     int pageHeight = 256;
     LogFont logFont;
-    QFont font;
+    std::unique_ptr<CGlyphFace> face;
     std::map<char16_t, std::unique_ptr<CTexLetter>> letters;
     std::optional<Box> row;
     std::vector<std::unique_ptr<CTexBitmap>> pages;
@@ -100,9 +74,11 @@ struct CTexFont {
 
     bool MakePage() {
         auto page = std::make_unique<CTexBitmap>();
-        page->bitmap = QImage(pageWidth, pageHeight, QImage::Format_RGB32);
-        if (page->bitmap.isNull()) return false;
-        page->bitmap.fill(Qt::black);
+        try {
+            page->bitmap.assign(size_t(pageWidth) * size_t(pageHeight), kBlack);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
         pages.push_back(std::move(page));
         return true;
     }
@@ -110,9 +86,8 @@ struct CTexFont {
     // Draws a missing glyph into the current row of the last page; false when it does not
     // fit on a page at all.
     bool MakeLetter(char16_t c) {
-        const QFontMetrics fm(font);
-        const int cx = fm.horizontalAdvance(QChar(c));
-        const int cy = fm.height();
+        const int cx = face->Advance(c);
+        const int cy = face->Height();
         const int cellW = cx + 2, cellH = cy + 2; // one pixel of padding on each side
         if (cellW > pageWidth || cellH > pageHeight) return false;
         if (pages.empty() && !MakePage()) return false;
@@ -127,13 +102,9 @@ struct CTexFont {
             }
         }
         CTexBitmap& page = *pages.back();
-        if (c >= 32) { // control characters are measured but show nothing
-            QPainter painter(&page.bitmap);
-            painter.setFont(font);
-            painter.setPen(Qt::white);
-            painter.drawText(QRect(row->left + 1, row->top + 1, cx, cy), Qt::AlignLeft | Qt::AlignTop,
-                             QString(QChar(c)));
-        }
+        if (c >= 32) // control characters are measured but show nothing
+            face->DrawInBox(c, page.bitmap.data(), pageWidth, pageHeight, row->left + 1, row->top + 1, cx,
+                            cy);
         page.dirty = 1;
         auto letter = std::make_unique<CTexLetter>();
         letter->code = c;
@@ -177,11 +148,8 @@ struct CTexFont {
         // Glyph pixels (white on black) opaque white, the rest transparent: the quad then
         // takes the current colour through GL_MODULATE.
         std::vector<uint32_t> rgba(size_t(pageWidth) * pageHeight);
-        for (int y = 0; y < pageHeight; ++y) {
-            const uint8_t* src = p.bitmap.constScanLine(y);
-            for (int x = 0; x < pageWidth; ++x)
-                rgba[size_t(y) * pageWidth + x] = src[4 * x] != 0 ? 0xFFFFFFFFu : 0u;
-        }
+        for (size_t i = 0; i < rgba.size(); ++i)
+            rgba[i] = (p.bitmap[i] & 0xFFu) != 0 ? 0xFFFFFFFFu : 0u;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pageWidth, pageHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE,
                      rgba.data());
@@ -291,12 +259,16 @@ public:
 
     int CreateFont(LogFont& logFont) override {
         const int id = g_nextFontId++;
-        if (!HaveGuiApp()) return -1;
+        const GlyphFaceMaker maker = g_faceMaker;
+        if (!maker) return -1;
+        LogFont wanted = logFont;
+        wanted.lfQuality = NONANTIALIASED_QUALITY;
         auto font = std::make_unique<CTexFont>();
+        font->face = maker(wanted);
+        if (!font->face) return -1;
         font->id = id;
-        logFont.lfQuality = NONANTIALIASED_QUALITY;
+        logFont = wanted;
         font->logFont = logFont;
-        font->font = QFontFrom(logFont);
         if (!font->MakePage() || !font->Build(u"A")) return -1;
         fonts[id] = std::move(font);
         return id;
@@ -329,6 +301,14 @@ private:
 
 } // namespace
 
+void SetGlyphFaceMaker(GlyphFaceMaker maker) {
+    g_faceMaker = maker;
+}
+
+GlyphFaceMaker GetGlyphFaceMaker() {
+    return g_faceMaker;
+}
+
 CTexText* CTexText::Create() {
     return new (std::nothrow) CTexTextImpl;
 }
@@ -338,40 +318,36 @@ void CTexText::Destroy(CTexText* text) {
 }
 
 bool UseFontBitmaps(const LogFont& logFont, int first, int count, unsigned listBase) {
-    if (!HaveGuiApp() || count < 1 || listBase == 0) return false;
+    const GlyphFaceMaker maker = g_faceMaker;
+    if (!maker || count < 1 || listBase == 0) return false;
     if (!glGetString(GL_VERSION)) return false; // no context current
-    const QFont font = QFontFrom(logFont);
-    const QFontMetrics fm(font);
-    const int cellH = fm.height();
+    const std::unique_ptr<CGlyphFace> face = maker(logFont);
+    if (!face) return false;
+    const int cellH = face->Height();
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    std::vector<uint32_t> img;
     for (int i = 0; i < count; ++i) {
-        const QChar c(char16_t(first + i));
-        const int advance = fm.horizontalAdvance(c);
+        const char16_t c = char16_t(first + i);
+        const int advance = face->Advance(c);
         const int w = std::max(advance, 1);
-        QImage img(w, cellH, QImage::Format_RGB32);
-        img.fill(Qt::black);
-        if (c.unicode() >= 32) {
-            QPainter painter(&img);
-            painter.setFont(font);
-            painter.setPen(Qt::white);
-            painter.drawText(0, fm.ascent(), QString(c));
-        }
+        img.assign(size_t(w) * size_t(std::max(cellH, 0)), kBlack);
+        if (c >= 32) face->DrawOnBaseline(c, img.data(), w, cellH, 0, face->Ascent());
         // glBitmap rows run bottom-up, one bit per pixel, most significant bit first; the
         // origin sits on the baseline as with the system's font bitmaps.
         const int rowBytes = (w + 7) / 8;
         std::vector<uint8_t> bits(size_t(rowBytes) * cellH, 0);
         for (int y = 0; y < cellH; ++y) {
-            const uint8_t* src = img.constScanLine(cellH - 1 - y);
+            const uint32_t* src = img.data() + size_t(cellH - 1 - y) * size_t(w);
             for (int x = 0; x < w; ++x)
-                if (src[4 * x] > 127) bits[size_t(y) * rowBytes + x / 8] |= uint8_t(0x80 >> (x % 8));
+                if ((src[x] & 0xFFu) > 127) bits[size_t(y) * rowBytes + x / 8] |= uint8_t(0x80 >> (x % 8));
         }
         glNewList(listBase + unsigned(i), GL_COMPILE);
-        glBitmap(w, cellH, 0.0f, float(fm.descent()), float(advance), 0.0f, bits.data());
+        glBitmap(w, cellH, 0.0f, float(face->Descent()), float(advance), 0.0f, bits.data());
         glEndList();
     }
     glPopClientAttrib();

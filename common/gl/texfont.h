@@ -3,10 +3,11 @@
 // or has changed, and draws each character as one quad that takes the current GL colour.
 // One unit of the current coordinates is one glyph pixel, y upwards.
 //
-// This header is free of Qt; the glyphs are rasterised with Qt's font engine inside
-// tn_common_gltext, which needs a QGuiApplication (QT_QPA_PLATFORM=offscreen will do).
-// Without one, CreateFont returns -1. Fonts own textures: Clear, DeleteFont and Destroy
-// need the OpenGL context the text was drawn in to be current.
+// Free of Qt: the glyphs come from the process's glyph face maker (glyphface.h), which the
+// programs install (InstallQtGlyphs of qtglyphs.h: Qt's font engine, which needs a
+// QGuiApplication; QT_QPA_PLATFORM=offscreen will do). Without one, CreateFont returns -1.
+// Fonts own textures: Clear, DeleteFont and Destroy need the OpenGL context the text was
+// drawn in to be current.
 #pragma once
 
 #include <cstdint>
@@ -73,7 +74,7 @@ public:
     virtual bool GetTextExtent(float* width, float* height, std::u16string_view text, int id) = 0;
     // Makes a font and returns its id, new for every call of the process (ids start at 1 and
     // are never reused). Sets logFont.lfQuality to NONANTIALIASED_QUALITY. Returns -1 when
-    // no glyph can be made (no QGuiApplication, or "A" larger than a glyph page).
+    // no glyph can be made (no face maker or none now, or "A" larger than a glyph page).
     virtual int CreateFont(LogFont& logFont) = 0;
     // Releases the font; an unknown id is ignored.
     virtual void DeleteFont(int id) = 0;
@@ -88,5 +89,5 @@ public:
 // The bitmap-font display lists of the label fonts (the equivalent of wglUseFontBitmaps):
 // builds `count` lists from `listBase`, list i drawing character first + i with glBitmap at
 // the current raster position and advancing it. False (no list defined) when no glyph can
-// be rasterised (no QGuiApplication) or no context is current.
+// be rasterised (no face maker or none now) or no context is current.
 bool UseFontBitmaps(const LogFont& font, int first, int count, unsigned listBase);

@@ -5,18 +5,21 @@
 #include <QGuiApplication>
 #include <cstring>
 
+#include "common/gl/glyphface.h"
+#include "common/gl/qtglyphs.h"
 #include "platform/gl/glapi.h"
 #include "platform/gl/glstate.h"
 #include "platform/gl/offscreen.h"
 
-// The glyph rasteriser needs a QGuiApplication; one for the whole test program, kept to the
-// end (Qt objects must not outlive it).
+// Qt's glyphs need a QGuiApplication; one for the whole test program, kept to the end (Qt
+// objects must not outlive it).
 QGuiApplication& TestGuiApp() {
     static QGuiApplication* app = [] {
         if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "tn_common_gl_tests";
         static char* argv[] = {name, nullptr};
+        InstallQtGlyphs();
         return new QGuiApplication(argc, argv);
     }();
     return *app;
@@ -66,6 +69,64 @@ protected:
     CTexText* text_ = nullptr;
     int id_ = 0;
 };
+
+// A face of solid blocks, 6 x 10 pixels a character, drawn without any font engine.
+class BlockFace : public CGlyphFace {
+public:
+    int Height() const override { return 10; }
+    int Ascent() const override { return 8; }
+    int Descent() const override { return 2; }
+    int Advance(char16_t) const override { return 6; }
+    void DrawInBox(char16_t, uint32_t* pixels, int width, int height, int x, int y, int w,
+                   int h) const override {
+        for (int r = y; r < std::min(y + h, height); ++r)
+            for (int c = x; c < std::min(x + w, width); ++c)
+                pixels[size_t(r) * size_t(width) + size_t(c)] = 0xFFFFFFFFu;
+    }
+    void DrawOnBaseline(char16_t ch, uint32_t* pixels, int width, int height, int x,
+                        int baseline) const override {
+        DrawInBox(ch, pixels, width, height, x, baseline - Ascent(), Advance(ch), Height());
+    }
+};
+
+std::unique_ptr<CGlyphFace> MakeBlockFace(const LogFont&) {
+    return std::make_unique<BlockFace>();
+}
+std::unique_ptr<CGlyphFace> MakeNoFace(const LogFont&) {
+    return nullptr;
+}
+
+TEST_F(TexFontTest, GlyphsComeFromTheInstalledFaceMakerAlone) {
+    const GlyphFaceMaker qt = GetGlyphFaceMaker();
+    CTexText* text = CTexText::Create();
+    LogFont lf = MakeLogFont("DejaVu Sans", 12);
+    for (GlyphFaceMaker none : {GlyphFaceMaker(nullptr), &MakeNoFace}) {
+        SetGlyphFaceMaker(none);
+        EXPECT_EQ(text->CreateFont(lf), -1);
+        EXPECT_NE(lf.lfQuality, NONANTIALIASED_QUALITY) << "a font that was not made leaves the record";
+        EXPECT_FALSE(UseFontBitmaps(lf, 32, 96, 1));
+    }
+    SetGlyphFaceMaker(&MakeBlockFace);
+    const int id = text->CreateFont(lf);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(text->GetFontHeight(id), 10);
+    float w = 0, h = 0;
+    ASSERT_TRUE(text->GetTextExtent(&w, &h, u"AB\nC", id));
+    EXPECT_EQ(w, 12.0f);
+    EXPECT_EQ(h, 20.0f);
+    // Two blocks side by side fill exactly x 10..21 and GL rows 20..29.
+    Clear();
+    glColor3f(1, 1, 1);
+    text->DrawText(10, 20, u"AB", id);
+    EXPECT_EQ(Ink(), (std::array<int, 4>{10, H - 30, 21, H - 21}));
+    const std::vector<uint8_t> px = ctx_.readRGBA();
+    int lit = 0;
+    for (size_t i = 0; i < px.size(); i += 4)
+        lit += px[i] == 255;
+    EXPECT_EQ(lit, 12 * 10);
+    CTexText::Destroy(text);
+    SetGlyphFaceMaker(qt);
+}
 
 TEST_F(TexFontTest, DrawsGlyphsInTheCurrentColourInsideTheirBoxes) {
     Clear();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/gl/xorpass.h"
 #include "platform/gl/glapi.h"
 
 void CRBZoomRect::Reset() {
@@ -33,28 +34,13 @@ void CRBZoomRect::begin() {
     glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT | GL_LINE_BIT | GL_COLOR_BUFFER_BIT |
                  GL_TRANSFORM_BIT);
     glColor3ub(255, 255, 255);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(0, width, 0, height);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glEnable(GL_COLOR_LOGIC_OP);
-    glLogicOp(GL_XOR);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    BeginXorPass(width, height);
 }
 
 void CRBZoomRect::end() {
-    glFlush();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    EndXorPass();
     glPopAttrib(); // logic op, polygon mode, colour, enables and matrix mode as they were
 }
 

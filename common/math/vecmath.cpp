@@ -21,11 +21,11 @@ TMatrix MatMultiply(const matrix_t& A, const matrix_t& B) {
     return R;
 }
 
-TMatrix MakeRotationMatrix(float angle, Float3& axis) {
-    VecNormalize(axis);
-    const float a = angle * (3.1415927f / 180.0f);
-    const float c = std::cos(a), s = std::sin(a), t = 1.0f - c;
-    const float x = axis.x, y = axis.y, z = axis.z;
+namespace {
+
+// The rotation about a unit axis from the angle's cosine and sine.
+TMatrix RotationAboutUnitAxis(float c, float s, const Float3& axis) {
+    const float t = 1.0f - c, x = axis.x, y = axis.y, z = axis.z;
     TMatrix m;
     m.m[0] = x * x * t + c;
     m.m[1] = x * y * t + z * s;
@@ -37,4 +37,17 @@ TMatrix MakeRotationMatrix(float angle, Float3& axis) {
     m.m[9] = y * z * t - x * s;
     m.m[10] = z * z * t + c;
     return m;
+}
+
+} // namespace
+
+TMatrix MakeRotationMatrix(float angle, Float3& axis) {
+    VecNormalize(axis);
+    const float a = angle * (3.1415927f / 180.0f);
+    return RotationAboutUnitAxis(std::cos(a), std::sin(a), axis);
+}
+
+TMatrix MakeRotationMatrixCS(float cosA, float sinA, Float3 axis) {
+    VecNormalize(axis);
+    return RotationAboutUnitAxis(cosA, sinA, axis);
 }

@@ -161,3 +161,5 @@ TMatrix MatMultiply(const matrix_t& A, const matrix_t& B);
 // degrees. Normalises `axis` in place first. A zero axis stays zero and gives cos(angle) on
 // the diagonal, so the identity for angle 0 (what a drag whose two points coincide needs).
 TMatrix MakeRotationMatrix(float angle, Float3& axis);
+// The same from the angle's cosine and sine; a copy of `axis` is normalised.
+TMatrix MakeRotationMatrixCS(float cosA, float sinA, Float3 axis);

@@ -72,6 +72,9 @@ void PublishBasinToOutput() {
     w[8] = Word(f.BASIN_CALM);
     w[9] = Word(be ? int32_t(be->WasFull) : 0);
     w[10] = Word(f.BASIN_FEEDING);
+    // The basin feeds the cavity: the melt balance books what crossed its faces this step as
+    // the basin's (negative) inflow.
+    if (be != nullptr && f.FILLED == 0) Out.CavityInflowRate = -be->InflowRate;
 }
 
 void RestoreBasinFromOutput() {

@@ -197,8 +197,10 @@ TEST(BindHeat, SolidificationOnlyReachesFullSolidWithHeatKept) {
     const double h0 = r.Heat();
     const float castTemperature0 = Temperature[r.castNodes[13]];
     int steps = 0;
+    bool measured = false;
     while (r.MinCastSolid() < 1.0f && steps < 1000) {
         r.Step(0.5f);
+        measured = measured || RunHeatModel().S.HeatStepError > 0.0f;
         ++steps;
     }
     EXPECT_EQ(r.MinCastSolid(), 1.0f) << "after " << steps << " steps";
@@ -209,9 +211,10 @@ TEST(BindHeat, SolidificationOnlyReachesFullSolidWithHeatKept) {
     for (int32_t n : r.castNodes) EXPECT_LE(Temperature[n] + tref, 555.0f + 1e-3f);
     EXPECT_LT(Temperature[r.castNodes[13]], castTemperature0);
     EXPECT_GT(Temperature[MeshGrid.ijk(2, 2, 2)] + tref, 200.0f);
-    // The run words saw the implicit steps: iterations counted, the step factor adapted.
+    // The run words saw the implicit steps: iterations counted, the step control at work
     EXPECT_GT(SolverRun.HeatIterationTotal, steps);
-    EXPECT_NE(SolverRun.HeatTimeWeight, 0.9f);
+    // (here its steps are given, 0.5 s: the control measured their error).
+    EXPECT_TRUE(measured);
 }
 
 TEST(BindHeat, TwoPointAlloyMovesTheReferenceTemperatureEverywhere) {

@@ -208,7 +208,7 @@ void SyncFillStageToOutput() {
     Out.SolidifiedRatio = f.SOLID_RATE;
     Out.FillingFinished = f.FILLED;
     Out.SolidificationComplete = f.SOLIDIFIED;
-    Out.InflowRate = f.INFLOW_RATE;
+    Out.InflowRate = Out.CavityInflowRate = f.INFLOW_RATE;
     Out.MaxCastTemperature = f.MAX_TEMP;
     Out.EndTimeReached = f.TIME_UP;
     Out.EndTemperatureReached = f.TEMP_REACHED;

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -60,12 +61,16 @@ void InstallCountedRun() {
     if (RunCalls.HeatWSC) g_heat[3] = RunCalls.HeatWSC, RunCalls.HeatWSC = &CountedHeat<3>;
 }
 
-// makedemo <folder> <cell mm>; empty on failure (the reason goes to the benchmark's error).
-std::string MakeDemo(const fs::path& folder, const std::string& cell, std::string* why) {
+// makedemo <folder> <cell mm> [options]; empty on failure (the reason goes to the benchmark's
+// error).
+std::string MakeDemo(const fs::path& folder, const std::string& cell, std::string* why,
+                     const std::vector<std::string>& options = {}) {
     const fs::path maker = tn::ProgramDir() / "makedemo";
     std::error_code ec;
     fs::remove_all(folder, ec);
-    const tn::RunResult r = tn::RunProcess(maker, {folder.string(), cell}, std::chrono::minutes(10));
+    std::vector<std::string> args{folder.string(), cell};
+    args.insert(args.end(), options.begin(), options.end());
+    const tn::RunResult r = tn::RunProcess(maker, args, std::chrono::minutes(10));
     if (!r.started || r.exitCode != 0) {
         *why = "makedemo failed (" + maker.string() + "): " + (r.started ? r.err : r.error);
         return {};
@@ -85,29 +90,35 @@ std::string MakeBenchDemo(benchmark::State& state, const std::string& prefix, fs
     return project;
 }
 
+// One whole run of `project` in process on every core, headless (no display, as a compute
+// server); its exit status, the wall seconds in `seconds`.
+int RunInProcess(const std::string& project, double* seconds) {
+    InstallCountedRun();
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    const std::string cores = std::to_string(omp_get_max_threads());
+    g_flowSteps = g_heatSteps = 0;
+    // The program starts one solver thread per process; each benchmark is a fresh run.
+    ResetSolverThreadForTest();
+    std::vector<std::string> words{"tncompute", "-file", project, "-core", cores, "-ignore_update"};
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(words.size());
+    const auto t0 = std::chrono::steady_clock::now();
+    const int status = TncomputeMain(argc, argv.data(), nullptr);
+    *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return status;
+}
+
 void BM_DemoRun(benchmark::State& state) {
     fs::path folder;
     const std::string project = MakeBenchDemo(state, "tn_demorun_bench_", &folder);
     if (project.empty()) return;
-    InstallCountedRun();
-    // No display: the headless front end, the same as a compute server.
-    ::unsetenv("DISPLAY");
-    ::unsetenv("WAYLAND_DISPLAY");
-    const std::string cores = std::to_string(omp_get_max_threads());
     int status = -1;
     double seconds = 0.0;
     for (auto _ : state) {
-        g_flowSteps = g_heatSteps = 0;
-        // The program starts one solver thread per process; each benchmark is a fresh run.
-        ResetSolverThreadForTest();
-        std::vector<std::string> words{"tncompute", "-file", project, "-core", cores, "-ignore_update"};
-        std::vector<char*> argv;
-        for (auto& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        int argc = static_cast<int>(words.size());
-        const auto t0 = std::chrono::steady_clock::now();
-        status = TncomputeMain(argc, argv.data(), nullptr);
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        status = RunInProcess(project, &seconds);
         state.SetIterationTime(seconds);
     }
     if (status != 0) state.SkipWithError(("the run ended with exit status " + std::to_string(status)).c_str());
@@ -123,6 +134,65 @@ void BM_DemoRun(benchmark::State& state) {
     fs::remove_all(folder, ec);
 }
 BENCHMARK(BM_DemoRun)->Arg(50)->Arg(25)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The heat step table of the tests (DemoHeatStepTable), larger: a sand cube of edge range(0) mm
+// (modulus edge/6) at range(1) cells an edge, with the default contact (range(2) 0) or
+// 1e5 W/m2K (1), at the automatic step (range(3) 0) or fixed steps of 0.1 s (1). Reports the
+// steps, the solidification time (the run's end) and the wall time, beside the steps the
+// previous control (growth ×1.1 after every solve below 50 iterations) took for the same
+// automatic run, measured on the program of 2026-12-17 (0 where none was measured).
+void BM_HeatStepTable(benchmark::State& state) {
+    const int edge = static_cast<int>(state.range(0)), cells = static_cast<int>(state.range(1));
+    const bool contact = state.range(2) != 0, fixed = state.range(3) != 0;
+    struct Previous {
+        int edge, cells, contact, steps;
+    };
+    static const Previous previous[] = {{15, 6, 0, 59}, {15, 6, 1, 54}, {30, 6, 0, 56}, {30, 6, 1, 54},
+                                        {60, 6, 0, 55}, {60, 6, 1, 54}, {120, 6, 0, 55}, {120, 6, 1, 54},
+                                        {80, 20, 0, 128}, {80, 20, 1, 118}};
+    std::vector<std::string> options{"--cube", std::to_string(edge)};
+    if (contact) options.insert(options.end(), {"--contact-htc", "1e5"});
+    if (fixed) options.insert(options.end(), {"--max-heat-step", "0.1"});
+    const fs::path folder = fs::temp_directory_path() / ("tn_heatstep_bench_" + std::to_string(::getpid()));
+    std::string why;
+    char cell[32];
+    std::snprintf(cell, sizeof cell, "%g", static_cast<double>(edge) / cells);
+    const std::string project = MakeDemo(folder, cell, &why, options);
+    if (project.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    int status = -1;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        status = RunInProcess(project, &seconds);
+        state.SetIterationTime(seconds);
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    if (status != 0) {
+        state.SkipWithError(("the run ended with exit status " + std::to_string(status)).c_str());
+        return;
+    }
+    state.counters["steps"] = static_cast<double>(SolverRun.StepCount);
+    state.counters["solid_s"] = SolverRun.SimTime;
+    state.counters["wall_s"] = seconds;
+    state.counters["NGRID"] = RunFields.NGRID;
+    double before = 0.0;
+    for (const Previous& p : previous)
+        if (!fixed && p.edge == edge && p.cells == cells && p.contact == (contact ? 1 : 0)) before = p.steps;
+    state.counters["previous_steps"] = before;
+}
+BENCHMARK(BM_HeatStepTable)
+    ->ArgsProduct({{15, 30, 60, 120}, {6}, {0, 1}, {0, 1}})
+    ->Args({80, 20, 0, 0})
+    ->Args({80, 20, 1, 0})
+    ->Args({80, 40, 0, 0})
+    ->Args({80, 40, 1, 0})
+    ->Args({80, 40, 0, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 // The first `count` processors this process may run on, or none when it has fewer.
 std::vector<int> FirstCores(int count) {

@@ -153,7 +153,7 @@ void SyncRunToOutput() {
     Out.SolidificationOnly = r.HeatOnlyPhase;
     Out.EndTimeReached = r.EndTimeReached;
     Out.EndTemperatureReached = r.EndTemperatureReached;
-    Out.InflowRate = r.InflowRate;
+    Out.InflowRate = Out.CavityInflowRate = r.InflowRate;
     Out.OutletOutflowVolume = r.OutletOutflow;
     // FillEndTime stays the writers' own: it records whether the end line was written.
     Out.ReferenceTemperature = r.ReferenceTemperature;

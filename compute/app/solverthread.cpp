@@ -10,6 +10,7 @@
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
 #include "platform/base/debuglog.h"
+#include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 
 #include <algorithm>
@@ -209,7 +210,7 @@ void ApplyThreadCount() {
 bool AppendRunLog(const std::string& text) {
     if (ResultFolder.empty() || ProjectName.empty()) return false;
     std::filesystem::path file = std::filesystem::path(ResultFolder) / (ProjectName + ".inf");
-    std::FILE* f = std::fopen(file.c_str(), "a");
+    std::FILE* f = OpenInPlace(file, "a"); // never through a link planted at the log
     if (!f) return false;
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     return std::fclose(f) == 0 && ok;

@@ -232,14 +232,70 @@ class ProcessTest(unittest.TestCase):
         code, err = run.wait()
         self.assertEqual(code, 0, err)
 
+    def run_log(self):
+        path = os.path.join(self.folder, 'demo_Res', 'demo.inf')
+        return open(path).read() if os.path.exists(path) else ''
+
     def test_foreign_user_gets_nothing(self):
         run = Run(self, 3, 0, self.peer, env={'TN_SCRIPT_FOREIGN_PEER': '1'})
         self.peer.accept()
         with self.assertRaises(EOFError):
             self.peer.read_frame()
         code, err = run.wait()
-        self.assertEqual(code, 0, err)
+        self.assertEqual(code, 1, err)
         self.assertIn('another user', err)
+        self.assertIn('another user', self.run_log())
+
+    def test_launcher_that_cannot_be_reached_ends_the_run(self):
+        """Another user holds the socket name the run was given (or nobody listens): without its
+        launcher nobody could pause or stop the run, so it ends with 1 and says why in its run
+        log, before anything of the run is written."""
+        shared = tempfile.mkdtemp(prefix='tnshared', dir='/tmp')
+        os.chmod(shared, 0o1777)  # like /tmp: every user may make names there
+        held = os.path.join(shared, 'queue.sock')
+        ready_r, ready_w = os.pipe()
+        holder = os.fork()
+        if holder == 0:
+            try:
+                if os.geteuid() == 0:
+                    os.setgroups([])
+                    os.setgid(65534)
+                    os.setuid(65534)
+                s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                s.bind(held)
+                s.listen(4)
+                os.write(ready_w, b'1')
+                s.settimeout(30)
+                while True:
+                    conn, _ = s.accept()  # and says nothing: the solver looks at who it is
+                    conn.recv(1)
+                    conn.close()
+            finally:
+                os._exit(0)
+        try:
+            self.assertEqual(os.read(ready_r, 1), b'1')
+            foreign = os.geteuid() == 0
+            cases = [(held, 'another user' if foreign else None), (os.path.join(shared, 'gone.sock'), 'No such file')]
+            for program in [PROGRAM] + ([REAL] if REAL else []):
+                for path, why in cases:
+                    if why is None:
+                        continue
+                    with self.subTest(program=os.path.basename(program), path=path):
+                        if os.path.exists(os.path.join(self.folder, 'demo_Res', 'demo.inf')):
+                            os.remove(os.path.join(self.folder, 'demo_Res', 'demo.inf'))
+                        run = Run(self, 3, 0, extra=['-handle', path], program=program)
+                        code, err = run.wait()
+                        self.assertEqual(code, 1, err)
+                        self.assertIn('cannot be reached', err)
+                        self.assertIn(why, err)
+                        log = self.run_log()
+                        self.assertIn('Error: tncompute: the launcher ' + path + ' cannot be reached', log)
+                        self.assertIn(why, log)
+                        self.assertEqual(sorted(os.listdir(os.path.join(self.folder, 'demo_Res'))), ['demo.inf'])
+        finally:
+            os.kill(holder, signal.SIGKILL)
+            os.waitpid(holder, 0)
+            shutil.rmtree(shared, ignore_errors=True)
 
     def test_sigterm_stops_with_8(self):
         run = Run(self, 100000, 1, self.peer)

@@ -103,22 +103,6 @@ DisplayRecord MakeDisplayRecord(const SolverStatusRecord& s, int flags) {
     return d;
 }
 
-std::string PackNotifyRecord(int64_t kind, int64_t value, const DisplayRecord* info) {
-    std::string out(info ? 104 : 24, '\0');
-    auto put64 = [&](std::size_t at, uint64_t v) {
-        for (int i = 0; i < 8; ++i) out[at + i] = static_cast<char>(v >> (8 * i));
-    };
-    put64(0, static_cast<uint64_t>(kind));
-    put64(8, static_cast<uint64_t>(value));
-    put64(16, static_cast<uint32_t>(::getpid()));
-    if (info) {
-        // Twenty four-byte fields, each little-endian as the host lays them out (x86-64, ARM64).
-        static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
-        std::memcpy(out.data() + 24, info, 80);
-    }
-    return out;
-}
-
 CZelqwinCore::CZelqwinCore(ZelqwinView& view) : view_(view) {}
 
 void CZelqwinCore::SetLauncher(LauncherChannel* channel) {
@@ -140,10 +124,9 @@ int64_t CZelqwinCore::OnLauncherFrame(const LauncherFrame& f) {
     int64_t code = -1;
     if (f.kind == FrameKind::Message && f.dwData == kLauncherMessage) {
         code = f.wParam;
-    } else if (f.kind == FrameKind::CopyData && f.dwData == kLauncherMessage && f.data.size() >= 24) {
-        uint64_t v = 0;
-        for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(f.data[i]) << (8 * i);
-        code = static_cast<int64_t>(v);
+    } else if (NotifyRecord rec; f.kind == FrameKind::CopyData && f.dwData == kLauncherMessage &&
+                                 ReadNotifyRecord(f.data.data(), f.data.size(), rec)) {
+        code = rec.kind;
     } else {
         return 0;
     }

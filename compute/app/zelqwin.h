@@ -18,6 +18,7 @@
 #pragma once
 
 #include "compute/app/runcontrol.h"
+#include "platform/base/launcherrecords.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -65,32 +66,7 @@ enum : int {
     IDC_FLOW_ITER = 1279,
 };
 
-// Launcher protocol.
-enum : int64_t { SOLCMD_START = 1, SOLCMD_END = 2, SOLCMD_ACTION_START = 3, SOLCMD_ACTION_END = 4, SOLCMD_INFO = 5 };
-inline constexpr unsigned kLauncherMessage = 1075; // dwData of the records, number of the commands
-
-// The progress record of the launcher and the display (twenty fields and two totals).
-struct DisplayRecord {
-    int32_t flags;
-    int32_t step;
-    int32_t iterations;
-    float timeStep;
-    float time;
-    int32_t elapsed;
-    float filling, solid, flowRate;
-    int32_t cycleCount, cycle;
-    float rotation1, rotation2, rotationAngle;
-    float sleeveReference, sleeveFill;
-    float cupTarget, cupFill;
-    float maxTemperature;
-    int32_t threads;
-    int32_t flowIterationsTotal, heatIterationsTotal;
-};
-static_assert(sizeof(DisplayRecord) == 22 * 4);
-
 DisplayRecord MakeDisplayRecord(const SolverStatusRecord& s, int flags);
-// The 104-byte SOLCMD_INFO record, or a 24-byte record of another kind.
-std::string PackNotifyRecord(int64_t kind, int64_t value, const DisplayRecord* info);
 
 class ZelqwinView {
 public:

@@ -136,11 +136,17 @@ void CalMicroStructure(HeatModel& m, MtskSettings& st) {
     const float dt = m.S.TimeStep;
     float* GR = st.GrainRadius;
     float* GN = st.GrainDensity;
+    const float wet = m.S.WetThreshold;
 #pragma omp parallel for schedule(static)
     for (int32_t q = 1; q <= g.NCAST; ++q) {
         const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
         if (g.HeatActive[n] != 1) continue;
         const int32_t c = g.GridToCell[n];
+        // A cast cell without melt (the part of a pouring basin above its level after filling)
+        // holds air: its capacity is the air's, a thousandth of the melt's, and read as melt it
+        // is thousands of kelvin undercooled and its grains grow without bound. It has nothing
+        // to nucleate.
+        if (!(g.FluidFraction[c] >= wet)) continue;
         MtskCell cell;
         cell.fs = g.SolidFraction[c];
         cell.N = GN[c];

@@ -47,6 +47,7 @@ struct Cell {
         h.active[size_t(n)] = 1;
         h.capacity[size_t(n)] = 1.0f;
         h.temperature[size_t(n)] = 1000.0f;
+        h.fluidFraction[size_t(c)] = 1.0f; // a cell of melt: the kinetics pass over empty ones
     }
     // One step cooling the cell's enthalpy by dh.
     void Cool(float dh) {
@@ -142,6 +143,19 @@ TEST(CalMicroStructure, RemeltingClearsSolidGrainsAndRadius) {
     cell.h.active[size_t(cell.n)] = 0;
     CalMicroStructure(cell.h.model, cell.s);
     EXPECT_EQ(cell.h.solidFraction[size_t(cell.c)], 0.4f);
+}
+
+TEST(CalMicroStructure, AnEmptyCastCellGrowsNoGrainsFromTheAirsCapacity) {
+    // The empty top of a pouring basin after filling: active, cooling, with the air's capacity
+    // (a thousandth of the melt's). Read as melt it would be thousands of kelvin undercooled.
+    Cell cell;
+    cell.h.fluidFraction[size_t(cell.c)] = 0.0f;
+    cell.h.capacity[size_t(cell.n)] = 2.9e-4f;
+    cell.h.temperature[size_t(cell.n)] = 600.0f;
+    cell.Cool(0.01f);
+    EXPECT_TRUE(std::isfinite(cell.h.temperature[size_t(cell.n)]));
+    EXPECT_EQ(cell.density[size_t(cell.c)], 0.0f);
+    EXPECT_EQ(cell.h.solidFraction[size_t(cell.c)], 0.0f);
 }
 
 TEST(CalMicroStructure, InvariantScalesTheUndercoolingBelowTheSolidus) {

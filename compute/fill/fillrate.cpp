@@ -6,6 +6,7 @@
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
 
+#include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ void LogLine(const std::string& line) {
 // Appends one line to a file of the result folder; the first failure of each file is logged.
 void AppendLine(const std::string& name, const std::string& line, uint8_t& failed) {
     const std::string path = ResultFolder + "/" + name;
-    std::FILE* f = std::fopen(path.c_str(), "a");
+    std::FILE* f = OpenInPlace(path, "a");
     bool ok = f != nullptr;
     if (f) {
         ok = std::fputs(line.c_str(), f) >= 0;
@@ -87,6 +88,24 @@ void FillUp() {
                             double(100.0f * f.FILL_UP_ADDED / (f.CAVITY_VOLUME + kGuard)), double(f.FILL_UP_REMOVED),
                             double(net)));
     }
+}
+
+// The melt in the cavity came through the pouring basin, but for what the end-of-filling rule
+// filled up from the melt around it; what is left in the basin stays there.
+void LogBasinThroughput() {
+    const FillingState& f = Filling;
+    float cavity = 0.0f, basin = 0.0f;
+    for (int32_t e = 1; e <= FlowLists.NCASTCELL; ++e) {
+        const int32_t m = NodeOf(CastCellListI[e], CastCellListJ[e], CastCellListK[e]);
+        const int ent = EntityOfNode[m];
+        if (EntityMaterial[ent] != 1) continue;
+        const int32_t c = GridToCell[m];
+        (ent == f.BASIN_ENTITY ? basin : cavity) += FluidFraction[c] * Fill.CellVolume[c];
+    }
+    const float through = std::max(cavity - (f.FILL_UP_ADDED - f.FILL_UP_REMOVED), 0.0f);
+    LogLine(tn::FormatC("End of filling at %.5f s: %.4f cm3 of melt went through the pouring basin into the "
+                        "cavity, and %.4f cm3 are left in the basin.\n",
+                        RunTime(), double(through), double(basin)));
 }
 
 bool CastCellBelowFull() {
@@ -375,6 +394,9 @@ void UpdateFillingRate() {
             (f.INFLOW_RATE < FMIN && std::fabs(basinRate) < FMIN)) {
             f.SOLIDIFIED = 1;
             if (f.ADDPOUR_ON == 1 && time <= f.LastPourStartTime + 1.0f) f.SOLIDIFIED = 0;
+            // The test calls the cast solid within 0.01 of a cell's melt: it is reported solid,
+            // and its frame of 100 % is written in this step.
+            if (f.SOLIDIFIED == 1) f.SOLID_RATE = 1.0f;
         }
     }
     f.FILL_RATE_LAST = f.FILL_RATE;
@@ -408,6 +430,7 @@ void UpdateFillingRate() {
 
     // 13
     if (f.FILLED == 1 && f.FILL_TRANSITION_DONE == 0) {
+        if (f.BASIN_ON > 0) LogBasinThroughput();
         f.OUTFLOW_RATE = f.INFLOW_RATE = f.VOL_ERROR = f.DT_SKIP = 0.0f;
         f.FILL_TRANSITION_DONE = 1;
         StopInflow();

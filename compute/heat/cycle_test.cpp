@@ -204,10 +204,12 @@ TEST_F(Cycle, StepFactorHasNoMicrostructureCapButTheCoreGasCap) {
     Steps(1);
     EXPECT_EQ(s.HeatIterations, 1);
     EXPECT_FLOAT_EQ(s.HeatStepFactor, 22.0f);
-    // A solve that runs out of iterations shortens the step instead.
+    // A solve that runs out of iterations (one sweep, far above the precision floor) shortens
+    // the step instead.
     s.HeatTolerance = 0.0f;
+    s.HeatMaxIterations = 1;
     Steps(1);
-    EXPECT_EQ(s.HeatIterations, 11);
+    EXPECT_EQ(s.HeatIterations, 2);
     EXPECT_FLOAT_EQ(s.HeatStepFactor, 19.8f);
     s.CoreGasModel = 1;
     Steps(1);

@@ -100,11 +100,16 @@ struct HeatScalars {
     float HeatTolerance = 1e-4f;
     int32_t HeatMaxIterations = 100;
     int32_t HeatIterations = 0, HeatIterationTotal = 0;
-    // 1 when the last implicit solve stopped on its tolerance; 0 when it stopped on a stall,
-    // a reversal or the iteration limit (the step factor grows only after a met tolerance).
+    // 1 when the last implicit solve stopped on its tolerance or at the residual floor; 0 when
+    // it stopped above the floor on a stall, a reversal or the iteration limit.
     int32_t HeatSolveMet = 1;
     float HeatStepFactor = 0.9f;
     double HeatResidualReference = 1e-10;
+    // The smallest residual single precision lets the sweeps reach (AssembleImplicit); 0 none.
+    double HeatResidualFloor = 0.0;
+    // The last implicit step's time-discretisation error over the heat it moved
+    // (StepErrorRatio); 0 when it was not measured.
+    float HeatStepError = 0.0f;
     float AirResidualReference = 1e-10f;
     // Fast flow: in force this step, its level (5, or 2147483647 when off) and the jump (s).
     int32_t FastFlowActive = 0, FastFlowLevel = 2147483647;
@@ -323,6 +328,8 @@ struct HeatWork {
     std::vector<int32_t> LatentNode; // per cast cell, its node when the latent rule applies (else 0)
     std::vector<double> PlaneCost, NextPlaneCost; // per plane, the sweep cost of the last prepared solve
     bool PerNodeSweeps = false; // sweep node by node even over lists in plane order (the reference)
+    std::vector<float> ExplicitChange; // per node, the heat change at the step's starting rates
+    bool ExplicitChangeReady = false;  // set by SetHeatWS, taken by StepErrorRatio
 };
 
 // Everything the heat stages share.

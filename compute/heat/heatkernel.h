@@ -373,6 +373,30 @@ template <class Body> double PlaneSum(HeatWork& w, const HeatGrid& g, const Body
     return total;
 }
 
+// N sums at once, each as PlaneSum adds its one: body(i, j, k, n, sums) adds to sums[0..N).
+template <int N, class Body> void PlaneSums(HeatWork& w, const HeatGrid& g, const Body& body, double (&out)[N]) {
+    double* plane = PlaneSlots(w, g.KMAX, N);
+    const int imax = g.IMAX, jmax = g.JMAX, kmax = g.KMAX;
+#pragma omp parallel if (RunParallel(g.NGRID))
+    {
+        const Body local = body;
+#pragma omp for schedule(static)
+        for (int k = 2; k <= kmax - 1; ++k) {
+            double sum[N] = {};
+            for (int j = 2; j <= jmax - 1; ++j)
+                for (int i = 2; i <= imax - 1; ++i)
+                    local(i, j, k, g.Node(i, j, k), sum);
+            for (int q = 0; q < N; ++q)
+                plane[N * k + q] = sum[q];
+        }
+    }
+    for (int q = 0; q < N; ++q) {
+        out[q] = 0.0;
+        for (int k = 2; k <= kmax - 1; ++k)
+            out[q] += plane[N * k + q];
+    }
+}
+
 // The cast temperature before a solve is the start-of-step temperature.
 inline void StartOfStepCellTemperature(HeatGrid& g) {
     for (int32_t q = 1; q <= g.NCAST; ++q) {

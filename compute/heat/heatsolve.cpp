@@ -184,7 +184,47 @@ void ShrinkageAndSoluteStages(HeatModel& m) {
 void SetHeatWS(HeatModel& m) {
     StepSources(m);
     const StepRules r = RulesOf(m, m.W.Flux);
-    heatkernel::AssembleImplicit<FaceLayout>(m, TermsOf<false>(m, r));
+    std::vector<float>& x = m.W.ExplicitChange;
+    if (x.size() < static_cast<std::size_t>(m.G.NGRID) + 1) x.resize(static_cast<std::size_t>(m.G.NGRID) + 1);
+    heatkernel::AssembleImplicit<FaceLayout>(m, TermsOf<false>(m, r), x.data());
+    m.W.ExplicitChangeReady = true;
+}
+
+HeatStepMeasure MeasureHeatStep(HeatModel& m) {
+    HeatStepMeasure out;
+    HeatGrid& g = m.G;
+    if (!m.W.ExplicitChangeReady) return out;
+    m.W.ExplicitChangeReady = false;
+    const float* x = m.W.ExplicitChange.data();
+    const HeatEntity* entities = m.Entities.data();
+    const float wet = m.S.WetThreshold, hs = m.Alloy.SolidusEnthalpy;
+    // 0: Σ V·(ΔH − ΔH_explicit) and 1: Σ V·ΔH over the cast; 2: the latent heat still in its
+    // melt, Σ V·(H − Hs) over nodes above the solidus, and 3: what those nodes lost this step.
+    double sum[4];
+    heatkernel::PlaneSums<4>(
+        m.W, g,
+        [&g, x, entities, wet, hs](int i, int j, int k, int32_t n, double(&part)[4]) {
+            if (g.HeatActive[n] != 1 || entities[g.EntityOfNode[n]].Material != 1) return;
+            const double v = static_cast<double>(g.DX[i]) * g.DY[j] * g.DZ[k];
+            const double h = static_cast<double>(g.EffectiveHeatCapacity[n]) * g.Temperature[n];
+            const double dh = h - g.OldEnthalpy[n];
+            part[0] += v * (dh - x[n]);
+            part[1] += v * dh;
+            const int32_t c = g.GridToCell[n];
+            if (c != 0 && g.FluidFraction[c] >= wet && h > hs) {
+                part[2] += v * (h - hs);
+                part[3] -= v * dh;
+            }
+        },
+        sum);
+    // Backward Euler's local error is half the gap to explicit Euler's (their leading terms are
+    // ±dt²·H''/2). Summed with their signs over the cast, the exchanges between its own nodes
+    // cancel: what is left is the error of the heat crossing its surface.
+    const double ratio = 0.5 * std::fabs(sum[0]) / std::fabs(sum[1]);
+    if (sum[1] != 0.0 && std::isfinite(ratio)) out.error = static_cast<float>(ratio);
+    const double finish = sum[2] / sum[3] * static_cast<double>(m.S.TimeStep);
+    if (sum[3] > 0.0 && std::isfinite(finish)) out.finish = static_cast<float>(finish);
+    return out;
 }
 
 void CalHeatWS_OMP(HeatModel& m) {

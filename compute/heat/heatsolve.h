@@ -25,6 +25,18 @@
 namespace tn::compute {
 
 void SetHeatWS(HeatModel& m);
+// What the step control reads of an implicit step that SetHeatWS assembled (once per assembly;
+// zeros when no such assembly preceded it):
+//   error   the estimated time-discretisation error of the heat the cast lost in the step over
+//           that heat, |Σ V·(ΔH − ΔH_explicit)| / (2·|Σ V·ΔH|) over its active nodes
+//           (ΔH = Cm·T − H0, ΔH_explicit the change at the step's starting rates)
+//   finish  the time its melt would take to reach the solidus at this step's rate of loss (s):
+//           the latent heat left above the solidus over what those nodes lost per second
+struct HeatStepMeasure {
+    float error = 0.0f;
+    float finish = 0.0f;
+};
+HeatStepMeasure MeasureHeatStep(HeatModel& m);
 void CalHeatWS_OMP(HeatModel& m);
 // The MT-SK variant: no latent update (the microstructure gives the solid fraction),
 // advection where WetFlag = 1, no directional-solidification rule in the sweeps; then

@@ -690,13 +690,21 @@ TEST(HeatSolve, StopRules) {
     h.SetTemperatures(700.0f, 300.0f, 20.0f);
     Steps(h, 1);
     EXPECT_EQ(h.model.S.HeatIterations, 1);
-    // A maximum that is reached ends with maximum + 1.
-    h.model.S.HeatMaxIterations = 3;
+    // A maximum that is reached ends with maximum + 1 (one sweep: still far above the floor).
+    h.model.S.HeatMaxIterations = 1;
     h.model.S.HeatTolerance = 0.0f;
     h.SetTemperatures(700.0f, 300.0f, 20.0f);
     Steps(h, 1);
-    EXPECT_EQ(h.model.S.HeatIterations, 4);
+    EXPECT_EQ(h.model.S.HeatIterations, 2);
     EXPECT_EQ(h.model.S.HeatSolveMet, 0); // the limit, not the tolerance, ended it
+    // A criterion of 0 no residual meets: the sweeps stop, converged, at the floor single
+    // precision sets, long before a generous limit.
+    h.model.S.HeatMaxIterations = 1000;
+    h.SetTemperatures(700.0f, 300.0f, 20.0f);
+    Steps(h, 1);
+    EXPECT_GT(h.model.S.HeatResidualFloor, 0.0);
+    EXPECT_EQ(h.model.S.HeatSolveMet, 1);
+    EXPECT_LT(h.model.S.HeatIterations, 200);
     // Jacobi: nothing wetted gives r = 0 and one sweep.
     h.model.S.HeatMaxIterations = 50;
     h.model.S.SolidificationOnly = 0;

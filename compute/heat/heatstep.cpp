@@ -17,13 +17,29 @@ bool ImplicitHeatStep(const HeatScalars& s) {
            (s.FillingFinished == 1 && s.AirInCastTemperature == 1);
 }
 
-float AdaptHeatStepFactor(float factor, int32_t iterations, int32_t mtsk, int32_t met) {
-    // A solve that stopped on a stall, a reversal or its iteration limit has not reached its
-    // tolerance: its answer depends on the step, so the step shrinks rather than grows.
-    if (met != 1 || iterations > 50)
+float HeatStepErrorTarget(float criterion) {
+    return kStepErrorPerRootCriterion * std::sqrt(std::sqrt(std::max(criterion, 0.0f)));
+}
+
+float AdaptHeatStepFactor(float factor, int32_t iterations, int32_t mtsk, int32_t met, float error, float target,
+                          float finish, float step) {
+    const float before = factor;
+    if (met != 1 || iterations > 50) {
+        // Stopped above the precision floor short of its criterion, or dearly bought: the
+        // answer is not the step's implicit solution, or the step costs too many sweeps.
         factor *= 0.9f;
-    else if (iterations < 50)
-        factor *= 1.1f;
+    } else {
+        float change = iterations < 50 ? 1.1f : 1.0f;
+        // The error of a backward-Euler step grows with the step: the next one is sized so its
+        // error lands at nine tenths of the target, growing at most ×1.5 and shrinking at most
+        // to half at once.
+        if (error > 0.0f && target > 0.0f)
+            change = std::min(iterations < 50 ? 1.5f : 1.0f, std::max(0.9f * target / error, 0.5f));
+        factor *= change;
+    }
+    // The melt's end comes in steps no longer than the time left to it, so the moment the
+    // casting is solid is not overstepped by a long step.
+    if (finish > 0.0f && step > 0.0f) factor = std::min(factor, before * kFinishShare * finish / step);
     factor = std::max(std::min(factor, 200.0f), 0.9f);
     if (mtsk == 1) factor = std::min(factor, 10.0f);
     return factor;
@@ -88,6 +104,7 @@ void HeatStepFrame(HeatModel& m, bool implicit, int32_t mtsk, const HeatStepSolv
     if (s.VariableAirTemperature == 1) VariableAirTemperature(m);
 
     const int32_t passes = FastFlowPassCount(s);
+    HeatStepMeasure measure; // not measured: a fast-flow or filling step, or a cycle's own solve
     if (passes > 0) {
         int32_t total = 0;
         for (int32_t p = 0; p < passes; ++p) {
@@ -97,11 +114,13 @@ void HeatStepFrame(HeatModel& m, bool implicit, int32_t mtsk, const HeatStepSolv
             total += s.HeatIterations;
         }
         s.HeatIterations = total;
+        m.W.ExplicitChangeReady = false;
     } else {
         SetProperties(m);
         SetFD(m);
         if (implicit) {
             solves.Implicit();
+            measure = MeasureHeatStep(m);
         } else {
             solves.Jacobi();
             if (s.AirInCastTemperature == 1) {
@@ -113,7 +132,10 @@ void HeatStepFrame(HeatModel& m, bool implicit, int32_t mtsk, const HeatStepSolv
 
     ShrinkageAndSoluteStages(m);
 
-    if (implicit) s.HeatStepFactor = AdaptHeatStepFactor(s.HeatStepFactor, s.HeatIterations, mtsk, s.HeatSolveMet);
+    s.HeatStepError = measure.error;
+    if (implicit)
+        s.HeatStepFactor = AdaptHeatStepFactor(s.HeatStepFactor, s.HeatIterations, mtsk, s.HeatSolveMet, measure.error,
+                                               HeatStepErrorTarget(s.HeatTolerance), measure.finish, s.TimeStep);
     if (s.CoreGasModel == 1 && s.CoreGasFinished == 0) s.HeatStepFactor = std::min(s.HeatStepFactor, 1.0f);
 }
 

@@ -26,11 +26,33 @@ void HeatWS(HeatModel& m);
 // True when this step is solved implicitly.
 bool ImplicitHeatStep(const HeatScalars& s);
 
-// The step factor after an implicit step of `iterations` iterations: ×0.9 when the solve did
-// not meet its tolerance (`met` 0: it stopped on a stall, a reversal or the iteration limit)
-// or needed more than 50 iterations, ×1.1 when it met it in fewer than 50; then within
-// [0.9, 200], and at most 10 with MT-SK.
-float AdaptHeatStepFactor(float factor, int32_t iterations, int32_t mtsk, int32_t met = 1);
+// The heat step's error control. The step is the explicit stability limit times the step
+// factor; after each implicit step the factor follows the step's measured error:
+//  - the solve's own error: a solve that stopped on its criterion, or at the residual floor
+//    that single precision allows (AssembleImplicit), is converged; one that stopped above the
+//    floor on a stall, a reversal or the iteration limit is not, and the factor shrinks (×0.9),
+//    as it does after a solve of more than 50 iterations;
+//  - the time-discretisation error: backward Euler's local error is dt²·H''/2, estimated as half
+//    the gap between the implicit and the explicit heat change of each node; over the heat the
+//    step moved (StepErrorRatio) it grows in proportion to the step. The factor is scaled to
+//    bring it to 0.9 of the target, by at most ×1.1 up and ×0.5 down a step.
+// The target is 0.01 at the pre-processor's default criterion (0.01), where a 80 mm sand cube's
+// solidification time stays within 1 % of its converged value, and follows the criterion's fourth
+// root: the criterion is the solve's own tolerance, and a user who tightens it ten-fold gets a
+// 1.8× smaller time error at 1.8× the steps where the error holds the step, not ten times.
+//  - the end of solidification: the step is at most the time the melt left would take to reach
+//    the solidus at the step's rate of loss, so the run's solidification time is not overstepped
+//    by a long step.
+inline constexpr float kStepErrorPerRootCriterion = 0.0316f; // 0.01 / 0.01^¼
+inline constexpr float kFinishShare = 1.0f;
+float HeatStepErrorTarget(float criterion);
+
+// The step factor after an implicit step of `iterations` iterations, `met` 1 when it converged
+// (above), `error` its error ratio (0: not measured, the factor grows ×1.1 below 50 iterations)
+// against `target`, `finish` the time left to the solidus (0: none) of a step of `step` s; then
+// within [0.9, 200], and at most 10 with MT-SK.
+float AdaptHeatStepFactor(float factor, int32_t iterations, int32_t mtsk, int32_t met = 1, float error = 0.0f,
+                          float target = 0.0f, float finish = 0.0f, float step = 0.0f);
 
 // Passes of a fast-flow step; 0 when the step is not sub-cycled.
 int32_t FastFlowPassCount(const HeatScalars& s);

@@ -17,6 +17,7 @@
 #include "compute/heat/properties.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -255,7 +256,17 @@ inline void NodeEquation(const HeatModel& m, const Terms& terms, int i, int j, i
 // diagonal included), the active flags, the cast cell temperatures, and the first Jacobi
 // estimate: its residual is the reference, and a wet cast node it puts in or across the
 // mushy range takes the capacity of that estimate.
-template <class Layout, class Terms> void AssembleImplicit(HeatModel& m, const Terms& terms) {
+//
+// Also the floor of that residual: the sweeps update single-precision temperatures (kelvin
+// above absolute zero by default), so once converged each active node still moves by a unit or
+// two in the last place of its temperature, about FLT_EPSILON·|T|. A solve that stalls with its
+// residual at kResidualFloorUlps·FLT_EPSILON·Σ|T| is as converged as the iteration can make
+// it, whatever the criterion asks. With `explicitChange`, each active node's heat change over the step at the
+// rates of the step's start (explicit Euler), for the step's error estimate (StepErrorRatio).
+inline constexpr double kResidualFloorUlps = 4.0;
+
+template <class Layout, class Terms>
+void AssembleImplicit(HeatModel& m, const Terms& terms, float* explicitChange = nullptr) {
     HeatGrid& g = m.G;
     HeatScalars& s = m.S;
     HoldFixedNodes(m, false);
@@ -264,10 +275,11 @@ template <class Layout, class Terms> void AssembleImplicit(HeatModel& m, const T
     const AlloyEnthalpy* al = &m.Alloy;
     float* T = g.Temperature;
     const ActiveRule activeRule(m);
-    const double total = PlaneSum(
+    double sums[2];
+    PlaneSums<2>(
         m.W, g,
-        [&m, &g, terms, activeRule, al, T, theta, dt, omega, wetThreshold](int i, int j, int k,
-                                                                           int32_t n) -> double {
+        [&m, &g, terms, activeRule, al, T, theta, dt, omega, wetThreshold, explicitChange](int i, int j, int k,
+                                                                                          int32_t n, double(&sum)[2]) {
             const int32_t c = g.GridToCell[n];
             const int32_t e = g.EntityOfNode[n];
             const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
@@ -277,8 +289,8 @@ template <class Layout, class Terms> void AssembleImplicit(HeatModel& m, const T
             NodeEquation<Layout>(m, terms, i, j, k, n, c, e, mat, T, st, t, D, J, Qs);
             g.HeatDiagonal[n] = D;
             const float sigma = terms.Weighted(st, T, t);
-            const float b =
-                ((1.0f - theta) * (D * T[n] + sigma) - J - Qs + g.HeatSource[n]) * dt + g.OldEnthalpy[n];
+            const float source = g.HeatSource[n];
+            const float b = ((1.0f - theta) * (D * T[n] + sigma) - J - Qs + source) * dt + g.OldEnthalpy[n];
             g.HeatSource[n] = b;
             const float dT = (sigma * theta * dt + b) / (g.EffectiveHeatCapacity[n] - D * theta * dt) - T[n];
 
@@ -286,7 +298,9 @@ template <class Layout, class Terms> void AssembleImplicit(HeatModel& m, const T
             const bool active = activeRule(e, ent, wet);
             g.HeatActive[n] = active ? 1 : 0;
             if (mat == 1 && c != 0) g.CellTemperature[c] = T[n];
-            if (!active) return 0.0;
+            if (!active) return;
+            if (explicitChange != nullptr) explicitChange[n] = (D * T[n] + sigma - J - Qs + source) * dt;
+            sum[1] += static_cast<double>(std::fabs(T[n]));
             if (mat == 1 && c != 0 && wet) {
                 const float hest = (omega * dT + T[n]) * g.EffectiveHeatCapacity[n];
                 if (Mushy(*al, g.OldEnthalpy[n], hest)) {
@@ -295,10 +309,13 @@ template <class Layout, class Terms> void AssembleImplicit(HeatModel& m, const T
                     g.EffectiveHeatCapacity[n] = MushyCapacity(m, fs, hest);
                 }
             }
-            return static_cast<double>(std::fabs(dT));
-        });
+            sum[0] += static_cast<double>(std::fabs(dT));
+        },
+        sums);
+    const double total = sums[0], magnitude = sums[1];
     if (!std::isfinite(total)) TemperatureDiverged(g);
     s.HeatResidualReference = std::max(total, 1e-10);
+    s.HeatResidualFloor = kResidualFloorUlps * static_cast<double>(FLT_EPSILON) * magnitude;
 }
 
 // starts[k] = the first entry 1..n of a colour list on plane k or above, k = 0..kmax + 1, when
@@ -495,8 +512,10 @@ inline void ChangeBlockSums(const float* rc, int32_t nr, int32_t br, const float
 
 // The implicit iteration: red/black half-sweeps over the colour lists, `node(i, j, k, n)`
 // updating one active node and returning |ΔT|; with `latent`, the latent rule after each pair.
-// Stops below HeatTolerance of the reference residual, on a stall (|1 − r/rprev| < 0.001),
-// after more than five turns of direction in a row, or beyond HeatMaxIterations.
+// Stops below HeatTolerance of the reference residual (judged on the tail of the changes), on a
+// stall (|1 − r/rprev| < 0.001, or no more progress at the floor single precision sets) or
+// after more than five turns of direction in a row (met when the residual is at that floor), or
+// beyond HeatMaxIterations.
 //
 // One parallel region for the whole solve. A red node reads only black neighbours and a black
 // node only red ones, so the black nodes of plane k − 1 may follow the red ones of plane k at
@@ -608,6 +627,7 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
             }
             if (latent) LatentNodeList(m, latentNode);
             double rprev = s.HeatResidualReference;
+            const double floor = s.HeatResidualFloor;
             float dprev = 0.0f;
             int flips = 0;
             int32_t it = 1;
@@ -644,12 +664,20 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
                 } else {
 #pragma omp barrier
                 }
-                if (s.HeatTolerance > res / s.HeatResidualReference) {
+                // The sweeps' error left is the geometric tail of their changes: res·λ/(1 − λ).
+                const double lambda = it >= 2 && res < rprev ? res / rprev : 0.0;
+                const double tail = lambda > 0.5 ? res * lambda / (1.0 - lambda) : res;
+                if (s.HeatTolerance > tail / s.HeatResidualReference) {
                     ok = true;
                     break;
                 }
-                if (it >= 2 && std::fabs(1.0 - res / rprev) < 0.001) break;
-                if (flips > 5) break;
+                // A stall or a run of reversals at the floor is rounding, not a failing solve: the
+                // temperatures are as converged as single precision holds them.
+                const bool stalled = (it >= 2 && std::fabs(1.0 - res / rprev) < 0.001) || flips > 5;
+                if (stalled || (it >= 2 && res <= floor && res >= 0.999 * rprev)) {
+                    ok = res <= floor;
+                    break;
+                }
                 it += 1;
                 if (it > s.HeatMaxIterations) break;
                 dprev = d;
@@ -723,10 +751,13 @@ template <class Listable, class Node> void SequentialIterate(HeatModel& m, Lista
                 s.HeatSolveMet = 1;
                 break;
             }
-            if (s.HeatIterations >= 2 && std::fabs(1.0f - r / rprev) < 0.001f) break;
             const float d = r - rprev;
             flips = dprev * d < 0.0f ? flips + 1 : 0;
-            if (flips > 5) break;
+            const bool floor = static_cast<double>(r) <= s.HeatResidualFloor && r >= 0.999f * rprev;
+            if ((s.HeatIterations >= 2 && (std::fabs(1.0f - r / rprev) < 0.001f || floor)) || flips > 5) {
+                s.HeatSolveMet = static_cast<double>(r) <= s.HeatResidualFloor ? 1 : 0; // at the floor: rounding
+                break;
+            }
             s.HeatIterations += 1;
             if (s.HeatIterations > s.HeatMaxIterations) break;
             dprev = d;

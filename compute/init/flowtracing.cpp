@@ -8,6 +8,7 @@
 #include "compute/output/projectfile.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
+#include "platform/base/fileio.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -177,7 +178,7 @@ bool InitFlowTracing(InputState& s, const ProjectPaths& paths, bool restartRun) 
     const std::filesystem::path target = paths.Resolve(paths.resultFolder + "/FlowTracing.dat");
     std::filesystem::path temp = target;
     temp += ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "w");
+    std::FILE* f = OpenInPlace(temp, "w");
     if (!f) return false;
     bool ok = std::fprintf(f, "%12s", "Time") > 0;
     for (int c = 1; c <= n; ++c) ok = ok && std::fprintf(f, "\t%10s%02d", "GATE-", int(ft.TracerLabels[c])) > 0;

@@ -7,6 +7,7 @@
 #include "compute/state/fieldstore.h"
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
+#include "platform/base/fileio.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -67,7 +68,7 @@ bool InitMisrun(const InputState& s, const ProjectPaths& paths, bool restartRun)
     if (restartRun && std::filesystem::exists(target, exists)) return true;
     std::filesystem::path temp = target;
     temp += ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "w");
+    std::FILE* f = OpenInPlace(temp, "w");
     if (!f) return false;
     const bool ok = std::fprintf(f, "%5s\t%5s\t%12s\t%12s\t%12s\n", "Cycle", "Type", "Time", "Fill", "Sol") > 0;
     if (std::fclose(f) != 0 || !ok) {

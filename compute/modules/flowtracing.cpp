@@ -135,7 +135,7 @@ void WriteFlowTracing() {
     std::string line = FormatC("%10.5e", double(Sec.CurrentTime));
     for (int32_t g = 1; g <= G; ++g) line += FormatC("\t%10.5e", ft.FlowGroupVolume[ft.FlowGroupTag[g]]);
     line += "\n";
-    std::FILE* f = std::fopen(ft.FilePath.c_str(), "a");
+    std::FILE* f = OpenInPlace(ft.FilePath, "a");
     bool ok = f != nullptr;
     if (f) {
         ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();

@@ -16,6 +16,7 @@
 #include "compute/modules/secondarycommon.h"
 
 #include "libs/tnparts/xguid.h"
+#include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 
 #include <cerrno>
@@ -175,7 +176,7 @@ void WriteTracerRecord(int stream, TracerSet& set) {
     const std::string path = Sec.TracerFilePath ? Sec.TracerFilePath(stream, Sec.CycleNumber) : std::string();
     std::FILE* f = nullptr;
     if (!path.empty()) {
-        f = std::fopen(path.c_str(), Sec.StepNumber == 1 ? "wb" : "ab");
+        f = OpenInPlace(path, Sec.StepNumber == 1 ? "wb" : "ab");
         if (!f) Warn(stream, path, "opened");
     }
     if (f && Sec.MarkTracerFile) Sec.MarkTracerFile(stream);

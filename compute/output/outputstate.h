@@ -85,6 +85,9 @@ struct OutputState {
     float RotationAngle = 0, PlungerFillRatio = 0, PlungerFillTarget = 0;
     float PouringCupFillRatio = 0, PouringCupFillTarget = 0, MaxCastTemperature = 0;
     float InflowRate = 0, OutflowVolume = 0, OutletOutflowVolume = 0, FastFlowTimeJump = 0;
+    // What the status line shows as the flow rate: the melt entering the cavity (cm3/s), the
+    // gates' inflow, or with a pouring basin what leaves the basin.
+    float CavityInflowRate = 0;
     int FlowRepeatCount = 0, TurbulenceIterations = 0;
     int SolidificationStarted = 0, PressureCleared = 0, TimeStepLimitFlag = 0;
     float TotalGateInflow = 0;

@@ -37,7 +37,7 @@ std::FILE* OpenProjectFile(const ProjectPaths& paths, int type, const char* mode
     std::string m;
     for (const char* c = mode; *c; ++c)
         if (*c != 't') m += *c;
-    return std::fopen(OpenStagedPath(paths.Resolve(name)).c_str(), m.c_str());
+    return OpenInPlace(OpenStagedPath(paths.Resolve(name)), m.c_str());
 }
 
 namespace {

@@ -357,7 +357,7 @@ void WalkState(Walker& w) {
             f32(16, o.PouringCupFillRatio);
             f32(17, o.PouringCupFillTarget);
             f32(18, o.MaxCastTemperature);
-            f32(19, o.InflowRate);
+            f32(19, o.CavityInflowRate);
             i32(20, o.CoreLimit);
             i32(21, o.FlowIterationTotal);
             i32(22, o.HeatIterationTotal);

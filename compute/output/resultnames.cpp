@@ -86,7 +86,7 @@ std::FILE* OpenMode(const std::string& name, const char* mode) {
     std::string m;
     for (const char* c = mode; *c; ++c)
         if (*c != 't') m += *c;
-    return std::fopen(OpenStagedPath(ResultPath(name)).c_str(), m.c_str());
+    return OpenInPlace(OpenStagedPath(ResultPath(name)), m.c_str());
 }
 
 } // namespace

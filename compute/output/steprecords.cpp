@@ -217,7 +217,7 @@ void WriteProgressLine() {
     f32(16, Out.PouringCupFillRatio);
     f32(17, Out.PouringCupFillTarget);
     f32(18, Out.MaxCastTemperature);
-    f32(19, Out.InflowRate);
+    f32(19, Out.CavityInflowRate);
     i32(20, Out.CoreLimit);
     i32(21, Out.FlowIterationTotal);
     i32(22, Out.HeatIterationTotal);

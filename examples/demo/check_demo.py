@@ -25,6 +25,9 @@ Asserts:
     that feed it;
   * the solidification records hold one rise per cast cell.
 
+Prints the run's figures the README quotes (figures()): when filling ended, how full the cavity
+was then, what the fill-up added, the last step and when the casting was fully solid.
+
 Usage: check_demo.py <demo folder>     exit status 0 when every check holds, else 1.
 """
 import glob
@@ -156,6 +159,34 @@ def fill_up(folder, project):
     return (float(m.group(1)), float(m.group(2))) if m else (0.0, 0.0)
 
 
+def figures(folder, project="demo"):
+    """The figures of a run the README quotes: fill_end (s), full (% of the cavity filled by
+    the gate then), filled_up (cm3), solid_end (s) and last_step, from the result project and
+    the run log; None for one the files do not give."""
+    out = dict.fromkeys(("fill_end", "full", "filled_up", "solid_end", "last_step"))
+    res = os.path.join(folder, project + "_Res")
+    rlt = find(res, project, (".rltx", ".rlt"))
+    if rlt is not None:
+        for line in read_container(rlt).decode("utf-8", "replace").splitlines():
+            key, _, value = line.replace(" ", "").partition("=")
+            if key in ("$FILL_END_TIME", "$SOLD_END_TIME"):
+                out["fill_end" if key == "$FILL_END_TIME" else "solid_end"] = float(value)
+    path = os.path.join(res, project + ".inf")
+    if os.path.exists(path):
+        with open(path, "rb") as f:
+            log = f.read().decode("utf-8", "replace")
+        m = re.search(r"with the cavity ([0-9.]+) % full", log)
+        if m:
+            out["full"] = float(m.group(1))
+        m = END_OF_FILLING.search(log)
+        if m:
+            out["filled_up"] = float(m.group(1))
+        steps = [int(l.split()[0]) for l in log.splitlines() if re.match(r"^ +\d+ +\d\.\d+e[-+]\d+ ", l)]
+        if steps:
+            out["last_step"] = steps[-1]
+    return out
+
+
 def frame_number(path):
     m = re.search(r"(\d{4})_(\d{3})\.tqrx?$", path)
     return (int(m.group(2)), int(m.group(1))) if m else (0, 0)
@@ -254,6 +285,10 @@ def main(argv):
         check(len(rises) == ncast and all(n == 1 for n in rises.values()),
               "solidification records: %d rises for %d cells of %d cast cells" % (sum(rises.values()), len(rises), ncast))
 
+    f = figures(folder, project)
+    if f["fill_end"] is not None and f["solid_end"] is not None:
+        print("check_demo: filling ended at %.5g s with the cavity %s %% full (%s cm3 filled up); fully solid "
+              "after %.5g s at step %s" % (f["fill_end"], f["full"], f["filled_up"], f["solid_end"], f["last_step"]))
     return report(failures)
 
 

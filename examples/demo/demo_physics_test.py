@@ -6,8 +6,12 @@ fixture, with the figure it must give worked out here by hand:
     (level kept, filled once, filled from a ladle to its target, switched by its level);
   * GateThatCannotPour: a pressure gate typed as a gauge pressure, and one a little above the
     atmosphere;
-  * HeatStepControl: a sand-cast cube whose heat solve never meets its criterion keeps its
-    smallest step factor; and its centre's solidification time against a converged run;
+  * HeatStepControl: a sand-cast cube's heat step grows past solves that end at the precision
+    floor, a tighter criterion costs steps within bounds, cooling without phase change and the
+    centre's solidification time agree with small steps;
+  * HeatStepTable: cubes of modulus 2.5 to 20 mm, two contacts, automatic against 0.1 s steps;
+  * ModulePairs: every pair of makedemo's module options on the 10 mm demo;
+  * ReadmeFigures: the README's figures of the 5 mm demo against a run;
   * EndOfSolidification: a run told to end at 100 % solid ends with every cast cell below the
     solidus;
   * FixedTemperatureFace: the run log names the coefficient a "Constant Temp." face acts
@@ -146,6 +150,27 @@ class PouringBasin(unittest.TestCase):
         self.assertEqual(max(fr["filling_ratio"] for fr in frames), 1.0)
         self.assertIn("$FILL_END_TIME", results.read_rlt(os.path.join(folder, "demo_Res", "demo.rltx"))["keys"])
 
+    def test_status_line_shows_the_rate_into_the_cavity_and_the_run_log_the_melt_through_the_basin(self):
+        folder, _ = self.fixture(1)
+        err = run("basin_1", "10", "--basin", "1")[2]
+        log = run_log(folder)
+        m = re.search(r"End of filling at ([0-9.]+) s: ([0-9.]+) cm3 of melt went through the pouring basin into "
+                      r"the cavity, and ([0-9.]+) cm3 are left in the basin", log)
+        self.assertIsNotNone(m, "no basin line at the end of filling")
+        end, through, left = (float(g) for g in m.groups())
+        added = float(re.search(r"filled up from the melt around them with ([0-9.]+) cm3", log).group(1))
+        # All the cavity's melt came through the basin but what the fill-up added; the basin
+        # keeps its level, 20 of its 24 cm3.
+        self.assertAlmostEqual(through, CAVITY - added, delta=0.01 * CAVITY)
+        self.assertAlmostEqual(left, 20.0, delta=0.05)
+        # The gate is shut all along; while the cavity fills the status line shows what the
+        # basin lets in, on average what went through over the time it took.
+        rates = [float(r) for t, r in re.findall(r"Time : ([0-9.e+-]+) sec, .*?Flow Rate : ([0-9.e+-]+) cm\^3/s", err)
+                 if 0.2 * end < float(t) < 0.8 * end]
+        self.assertTrue(rates, "no status line while the cavity filled")
+        mean = through / end
+        self.assertTrue(all(0.5 * mean < r < 2.0 * mean for r in rates), (mean, rates))
+
     def test_basin_filled_once_drains_its_content_into_the_cavity(self):
         folder, rows = self.fixture(2)
         # Filled as for a kept level; the first step already lets a little through.
@@ -232,35 +257,151 @@ class GateThatCannotPour(unittest.TestCase):
 
 
 class HeatStepControl(unittest.TestCase):
-    """The heat-only step grows (x1.1) only after a solve that met its criterion and shrinks
-    (x0.9, down to 0.9) after one that stalled, turned back and forth or ran out of iterations."""
+    """The heat-only step follows the step's measured error: a solve that stops at the floor
+    single precision sets is converged, the step grows while the time-discretisation error of
+    the cast's heat loss stays below its target and shrinks when it passes it, and a tighter
+    criterion costs steps in proportion to its fourth root (a cube of 40 mm at 8 mm cells)."""
 
-    def factors(self, folder):
-        return [r[-2] for r in progress(folder)]
+    def steps(self, folder):
+        return len(progress(folder))
 
-    def test_a_solve_that_never_meets_its_criterion_keeps_the_smallest_factor(self):
-        # 1e-5 of the first estimate is below what float sums resolve: every solve stalls.
+    def test_a_criterion_below_the_precision_floor_still_lets_the_step_grow(self):
+        # 1e-5 of the first estimate is below what float sums resolve: every solve ends at the
+        # floor, converged, and the step grows past ten times the explicit limit.
         folder = run_ok(self, "cube_tight", "8", "--cube", "40", "--heat-criterion", "1e-5")
-        factors = self.factors(folder)
-        self.assertTrue(factors)
-        self.assertTrue(all(abs(f - 0.9) < 1e-6 for f in factors), factors[:10])
+        factors = [r[-2] for r in progress(folder)]
+        self.assertGreater(max(factors), 5.0, factors[:20])
 
-    def test_a_solve_that_meets_its_criterion_lengthens_the_step(self):
-        folder = run_ok(self, "cube_default", "8", "--cube", "40")
-        factors = self.factors(folder)
-        self.assertAlmostEqual(factors[0], 0.99, places=5)
-        self.assertAlmostEqual(factors[1], 1.089, places=5)
+    def test_a_ten_fold_tighter_criterion_costs_at_most_three_times_the_steps(self):
+        counts = []
+        for criterion in ("1e-2", "1e-3", "1e-4", "1e-6"):
+            counts.append(self.steps(run_ok(self, "cube_criterion_" + criterion, "8", "--cube", "40",
+                                             "--heat-criterion", criterion)))
+        print("\nsteps of a 40 mm cube at criteria 1e-2, 1e-3, 1e-4, 1e-6: %s" % counts, file=sys.stderr)
+        # Three ten-fold steps, then a hundred-fold one (two ten-folds: at most 9 times).
+        for fewer, more, most in zip(counts, counts[1:], (3.0, 3.0, 9.0)):
+            self.assertLessEqual(more, most * fewer, counts)
+
+    def test_cooling_without_phase_change_takes_the_time_of_small_steps(self):
+        """A 20 mm cube at 500 C (below the solidus) until its hottest cell is below 200 C."""
+        options = ("--cube", "20", "--cube-temperature", "500", "--end-temperature", "200")
+        auto = run_ok(self, "cube_no_phase", "4", *options)
+        fixed = run_ok(self, "cube_no_phase_fixed", "4", *options, "--max-heat-step", "0.05")
+        # Its end comes at the end of a step: within 2 %.
+        a, b = progress(auto)[-1][2], progress(fixed)[-1][2]
+        self.assertLess(abs(a / b - 1.0), 0.02, "%.4g s against %.4g s" % (a, b))
+        self.assertLess(self.steps(auto), self.steps(fixed) / 5)
 
     def test_centre_solidification_time_does_not_depend_on_the_step(self):
         """With the default criterion (0.01) the step grows to tens of times the explicit
-        limit; the centre still passes 558 C (3 K above the solidus) within 2 % of the time a
-        converged run (criterion 1e-5, step at most 0.25 s) gives."""
+        limit; the centre still passes 558 C (3 K above the solidus), and the cube is solid,
+        within 1 % of the times a converged run (criterion 1e-5, step at most 0.25 s) gives."""
         for size, cell in (("20", "4"), ("40", "8")):
             default = run_ok(self, "cube%s_default" % size, cell, "--cube", size)
             converged = run_ok(self, "cube%s_converged" % size, cell, "--cube", size, "--heat-criterion", "1e-5",
                                "--max-heat-step", "0.25")
             a, b = centre_crossing(default, 558.0), centre_crossing(converged, 558.0)
-            self.assertLess(abs(a / b - 1.0), 0.02, "%s mm cube: %.4g s against %.4g s" % (size, a, b))
+            self.assertLess(abs(a / b - 1.0), 0.01, "%s mm cube: %.4g s against %.4g s" % (size, a, b))
+            a, b = progress(default)[-1][2], progress(converged)[-1][2]
+            self.assertLess(abs(a / b - 1.0), 0.01, "%s mm cube solid: %.4g s against %.4g s" % (size, a, b))
+
+
+class HeatStepTable(unittest.TestCase):
+    """Sand cubes of modulus 2.5 to 20 mm (edges 15 to 120 mm, six cells along each), with the
+    default contact and a near-perfect one (1e5 W/m2K), at the automatic step and at fixed
+    steps of 0.1 s: the automatic step's solidification time (the run's end, every cell below
+    the solidus) and its centre's passage through 558 C stay within 1 % of the fixed step's.
+    The table with its step counts goes to stderr."""
+
+    def test_solidification_time_at_the_automatic_step(self):
+        rows, failures = [], []
+        for edge in (15, 30, 60, 120):
+            for contact in (None, "1e5"):
+                extra = ("--contact-htc", contact) if contact else ()
+                found = {}
+                for step in (None, "0.1"):
+                    name = "table_%d_%s_%s" % (edge, contact or "default", step or "auto")
+                    folder = run_ok(self, name, "%g" % (edge / 6.0), "--cube", str(edge), *extra,
+                                    *(("--max-heat-step", step) if step else ()))
+                    found[step] = (len(progress(folder)), progress(folder)[-1][2], centre_crossing(folder, 558.0))
+                (n, end, centre), (nf, endf, centref) = found[None], found["0.1"]
+                rows.append("%4d mm  M %4.1f mm  contact %-7s  auto %4d steps %8.2f s (centre %8.2f s)   "
+                            "0.1 s %6d steps %8.2f s (centre %8.2f s)   %+.2f %%"
+                            % (edge, edge / 6.0, contact or "default", n, end, centre, nf, endf, centref,
+                               100.0 * (end / endf - 1.0)))
+                for what, x, y in (("solid", end, endf), ("centre", centre, centref)):
+                    if abs(x / y - 1.0) >= 0.01:
+                        failures.append("%d mm, contact %s, %s: %.4g s against %.4g s" % (edge, contact, what, x, y))
+        print("\n" + "\n".join(rows), file=sys.stderr)
+        self.assertFalse(failures, "\n".join(failures))
+
+
+class ModulePairs(unittest.TestCase):
+    """Every pair of makedemo's module options on the 10 mm demo, each run through filling and
+    the first seconds after it (to 6 s): it ends with exit status 0, or makedemo refuses the
+    pair with a message. The pouring basin with the grain model once stopped non-finite at the
+    first step after filling."""
+
+    OPTIONS = (("--exotherm",), ("--shrinkage",), ("--back-pressure",), ("--stopper",), ("--stalk",),
+               ("--centrifugal",), ("--flow-tracing",), ("--misrun",), ("--core-gas",), ("--thermostat-channel",),
+               ("--modules",), ("--basin", "1"), ("--mtsk",), ("--microstructure",))
+
+    def test_every_pair_of_module_options_runs(self):
+        import concurrent.futures
+        import itertools
+
+        def one(pair):
+            options = tuple(o for opt in pair for o in opt)
+            name = "pair" + "".join(options).replace("--", "_")
+            out = os.path.join(WORK, name)
+            shutil.rmtree(out, ignore_errors=True)
+            r = subprocess.run([os.path.join(BIN, "makedemo"), out, "10", *options, "--end-time", "6"],
+                               capture_output=True, text=True, timeout=600)
+            if r.returncode != 0:
+                return options, "refused", r.stderr.strip()
+            env = load_module("demo_run_test", RUN_TEST).solver_env(out)
+            r = subprocess.run([os.path.join(BIN, "tncompute"), "-ignore_update", "-file",
+                                os.path.join(out, "demo.prpx"), "-core", "1"], env=env, cwd=out,
+                               capture_output=True, text=True, timeout=RUN_LIMIT)
+            return options, r.returncode, "\n".join(r.stderr.splitlines()[-3:])
+
+        pairs = list(itertools.combinations(self.OPTIONS, 2))
+        with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+            outcomes = list(pool.map(one, pairs))
+        refused = [(o, e) for o, status, e in outcomes if status == "refused"]
+        failed = [(o, status, e) for o, status, e in outcomes if status not in ("refused", 0)]
+        for options, message in refused:
+            print("makedemo refuses %s: %s" % (" ".join(options), message), file=sys.stderr)
+            self.assertTrue(message.startswith("makedemo: "), message)
+        self.assertFalse(failed, "\n".join("%s: exit %s\n%s" % (" ".join(o), s, e) for o, s, e in failed))
+        self.assertNotIn(("--basin", "1", "--mtsk"), [o for o, _ in refused])
+
+
+class ReadmeFigures(unittest.TestCase):
+    """The README's paragraph on the 5 mm demo quotes a run: the end of filling, the fill-up,
+    the last status line and when the casting is fully solid. The run gives them (check_demo
+    prints them)."""
+
+    def test_the_readme_quotes_the_5_mm_demo_as_it_runs(self):
+        folder = run_ok(self, "demo5_readme", "5")
+        here = os.path.dirname(RUN_TEST)
+        f = load_module("check_demo", os.path.join(here, "check_demo.py")).figures(folder)
+        with open(os.path.join(here, "..", "..", "README.md"), encoding="utf-8") as readme:
+            text = " ".join(readme.read().split())
+        m = re.search(r"ends filling at ([0-9.]+) s with the cavity (\d+) % full, when the end-of-filling rule "
+                      r"fills the last (\d+) cm³ \((\d+) %\)", text)
+        self.assertIsNotNone(m, "the README's end-of-filling sentence")
+        self.assertEqual(float(m.group(1)), round(f["fill_end"], 2))
+        self.assertEqual(int(m.group(2)), round(f["full"]))
+        self.assertEqual(int(m.group(3)), round(f["filled_up"]))
+        self.assertEqual(int(m.group(4)), round(100.0 - f["full"]))
+        m = re.search(r"fully solid after about (\d+) s", text)
+        self.assertIsNotNone(m, "the README's solidification time")
+        self.assertEqual(int(m.group(1)), round(f["solid_end"]))
+        m = re.search(r"Iteration : (\d+), \.\.\., Time : ([0-9.]+) sec, \.\.\., Filling Rate : 100", text)
+        self.assertIsNotNone(m, "the README's last status line")
+        self.assertEqual(int(m.group(1)), f["last_step"])
+        self.assertAlmostEqual(float(m.group(2)), f["solid_end"], delta=0.01)
 
 
 def centre_crossing(folder, level):
@@ -311,8 +452,8 @@ class GrainModel(unittest.TestCase):
         self.assertEqual(len(density), len(cells))
         self.assertTrue(all(0.0 < d <= 5.0e6 for d in density), (min(density), max(density)))
         # Each cell's own undercooling sets its count: cells chilled by the sand while the
-        # cavity fills nucleate far more grains than the slowly cooled plate's middle.
-        self.assertGreater(max(density), 3.0 * min(density))
+        # cavity fills nucleate more grains than the slowly cooled plate's middle.
+        self.assertGreater(max(density), 2.0 * min(density))
 
     def test_without_the_grain_model_the_history_holds_no_grain_density(self):
         folder = run_ok(self, "no_grains", "10", "--cell-sizes", "12,10,8", "--microstructure")

@@ -49,6 +49,14 @@
 //                         takes it) instead of a velocity gate
 //   --fixed-face-temperature T
 //                         the domain's X- face is held at T C ("Constant Temp.")
+//   --cube-temperature T  with --cube: the cube starts at T C in place of the pouring
+//                         temperature (below the solidus: cooling without phase change)
+//   --end-temperature T   with --cube: the run ends once the hottest cast cell is below T C in
+//                         place of full solidification
+//   --contact-htc H       with --cube: the cube-sand contact's coefficient, a constant H W/m2K
+//                         in place of the sand-casting default
+//   --end-time S          the gravity demo's run ends S s after the pour starts in place of
+//                         full solidification
 //   --heat-criterion X    the heat solver's convergence criterion (default 0.01)
 //   --max-heat-step S     the heat solver's largest time step, s (default automatic)
 //   --microstructure      the parametric microstructure model on (arm spacing)
@@ -65,6 +73,9 @@
 #include "setup/model/castproc/microstructure.h"
 #include "setup/model/castproc/shrinkage.h"
 #include "setup/model/conditions/endcond.h"
+#include "setup/model/contacts/boundary.h"
+#include "setup/model/contacts/contactpool.h"
+#include "setup/model/contacts/heattrans.h"
 #include "setup/model/conditions/outputcond.h"
 #include "setup/model/conditions/solverconfig.h"
 #include "setup/model/conditions/switchconds.h"
@@ -141,6 +152,10 @@ struct DemoParameters {
     float cube = 0.0f;    // edge of the solidification cube (MakeCube), mm; 0 none
     float heatCriterion = 0.0f; // 0: the solver configuration's default
     float maxHeatStep = 0.0f;   // 0: automatic
+    float cubeTemperature = 0.0f; // the cube's start, C; 0: the pouring temperature
+    float endTemperature = 0.0f;  // the cube's run ends below this C; 0: at full solidification
+    float contactHtc = 0.0f;      // the cube-sand coefficient, W/m2K; 0: the default
+    float endTime = 0.0f;         // the gravity demo's run ends at this time, s; 0: when solid
     float gatePressure = -1.0f; // Pa absolute; below 0: a velocity gate
     int basin = 0;              // the basin's control 1..4; 0 none
     float basinFill = -1.0f;    // % of the basin; below 0: by the control
@@ -354,6 +369,7 @@ constexpr const char* kUsage =
     "                [--pours T1,T2,...] [--cycles N] [--heat-only-cycles M] [--text-setup]\n"
     "                [--volume-gate] [--plunger] [--alloy NAME=VALUE,...] [--cell-sizes X,Y,Z]\n"
     "                [--entity-name OLD=NEW] [--cube A] [--heat-criterion X] [--max-heat-step S]\n"
+    "                [--cube-temperature T] [--end-temperature T] [--contact-htc H] [--end-time S]\n"
     "                [--pressure-gate P] [--fixed-face-temperature T] [--basin 1..4] [--basin-fill P]\n"
     "                [--sensors] [--microstructure] [--mtsk] [--air-temperature T]\n";
 
@@ -464,9 +480,16 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
                 std::fprintf(stderr, "makedemo: --pressure-gate takes a pressure in Pa from 0 on\n");
                 return 1;
             }
-        } else if (a == "--cube" || a == "--heat-criterion" || a == "--max-heat-step") {
+        } else if (a == "--cube" || a == "--heat-criterion" || a == "--max-heat-step" || a == "--cube-temperature" ||
+                   a == "--end-temperature" || a == "--contact-htc" || a == "--end-time") {
             const char* v = value("a number");
-            float& target = a == "--cube" ? p.cube : (a == "--heat-criterion" ? p.heatCriterion : p.maxHeatStep);
+            float& target = a == "--cube"               ? p.cube
+                            : a == "--heat-criterion"   ? p.heatCriterion
+                            : a == "--max-heat-step"    ? p.maxHeatStep
+                            : a == "--cube-temperature" ? p.cubeTemperature
+                            : a == "--end-temperature"  ? p.endTemperature
+                            : a == "--end-time"         ? p.endTime
+                                                        : p.contactHtc;
             if (v == nullptr || !ParseFloat(v, target) || !(target > 0.0f)) {
                 std::fprintf(stderr, "makedemo: %s takes a positive number\n", a.c_str());
                 return 1;
@@ -527,6 +550,14 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
     if (p.basin > 0 && p.basinFill < 0.0f) p.basinFill = p.basin <= 2 ? 100.0f : 80.0f;
     if (p.gatePressure >= 0.0f && (!p.pours.empty() || p.volumeGate || p.plunger || p.cube > 0.0f)) {
         std::fprintf(stderr, "makedemo: --pressure-gate sets the top gate of the gravity casting: no pours, volume gate, plunger or cube\n");
+        return 1;
+    }
+    if (p.endTime > 0.0f && (p.cube > 0.0f || p.plunger || p.cyclic())) {
+        std::fprintf(stderr, "makedemo: --end-time ends the gravity demo's run: no cube, plunger or cycles\n");
+        return 1;
+    }
+    if (p.cube <= 0.0f && (p.cubeTemperature > 0.0f || p.endTemperature > 0.0f || p.contactHtc > 0.0f)) {
+        std::fprintf(stderr, "makedemo: --cube-temperature, --end-temperature and --contact-htc set the cube: they need --cube\n");
         return 1;
     }
     if (p.cube > 0.0f && (p.cyclic() || !p.pours.empty() || p.plunger || p.volumeGate || p.feedingFlow)) {
@@ -759,20 +790,37 @@ int MakeCube(const fs::path& out, const DemoParameters& p) {
     for (const auto& e : pool.entities) {
         if (e->type == ENTITY_CAST) {
             if (!AssignMaterial(*e, kAlloyId)) return 4;
-            SetInitialTemperature(*e, p.pouringTemperature);
+            SetInitialTemperature(*e, p.cubeTemperature > 0.0f ? p.cubeTemperature : p.pouringTemperature);
         } else if (e->type == ENTITY_MOLD) {
             if (!AssignMaterial(*e, kSandId)) return 4;
             SetInitialTemperature(*e, p.ambientTemperature);
         }
     }
     doc.updateAfterModelChange(0);
+    // The cube-sand contact as the contact dialog sets a user constant.
+    if (p.contactHtc > 0.0f) {
+        int set = 0;
+        for (const auto& b : setup.contactPool->contacts) {
+            const CPrepEntity* x = b->getFirstEntity();
+            const CPrepEntity* y = b->getSecondEntity();
+            if (x == nullptr || y == nullptr || !b->htc) continue;
+            if ((x->kind == ENTITY_CAST && y->kind == ENTITY_MOLD) || (x->kind == ENTITY_MOLD && y->kind == ENTITY_CAST)) {
+                b->htc->setUserConstant(p.contactHtc);
+                ++set;
+            }
+        }
+        if (set == 0) {
+            std::fprintf(stderr, "makedemo: the cube has no contact with its sand\n");
+            return 2;
+        }
+    }
     setup.setAmbientTemperature(p.ambientTemperature);
     SetRunMode(*setup.task, 4);
     setup.gravity->enable = 1;
     setup.gravity->magnitude = 9.8f;
     setup.gravity->setDirection(CGravityForce::MINUS_Z);
-    setup.ending->type = 1; // solid fraction, %
-    setup.ending->value = 100.0f;
+    setup.ending->type = p.endTemperature > 0.0f ? 3 : 1; // max temperature C, or solid fraction %
+    setup.ending->value = p.endTemperature > 0.0f ? p.endTemperature : 100.0f;
     setup.shrinkage->mode = 0;
     for (auto& list : setup.outputLists->lists) list.clear();
     for (int k = 1; k <= 5; ++k) setup.outputLists->addOutputPoint(1, 20.0f * float(k));
@@ -1084,8 +1132,8 @@ int main(int argc, char** argv) {
     setup.gravity->enable = 1;
     setup.gravity->magnitude = 9.8f;
     setup.gravity->setDirection(CGravityForce::MINUS_Z);
-    setup.ending->type = 1; // solid fraction, %
-    setup.ending->value = 100.0f;
+    setup.ending->type = p.endTime > 0.0f ? 2 : 1; // time s, or solid fraction %
+    setup.ending->value = p.endTime > 0.0f ? p.endTime : 100.0f;
     setup.shrinkage->mode = 0;
     for (auto& list : setup.outputLists->lists) list.clear();
     for (int k = 1; k <= 10; ++k) setup.outputLists->addOutputPoint(0, 10.0f * float(k));

@@ -1,6 +1,7 @@
 #include "libs/tnstream/streamhelperimpl.h"
 
 #include "common/io/filezif.h"
+#include "common/io/meshfilereader.h"
 #include "platform/base/fileio.h"
 
 #include <algorithm>
@@ -447,34 +448,35 @@ int CStreamHelperImpl::ReadConditionFile(const std::string& path) {
 int CStreamHelperImpl::LoadMesh(const std::string& path) {
     totalVoxels = pseudoTotalVoxels = cavityVoxels = pseudoCavityVoxels = 0;
     meshFileLength = 0;
-    ZifPtr f = OpenRead(path);
-    if (!f) {
+    CMeshFileReader in(tn::PathFromText(path).string());
+    if (!in) {
         std::fputs("file could not be opened.\n", stderr);
         return 1;
     }
-    const int64_t length = ZifGetLength(f.get());
-    Walker w(f.get());
-    char version[6];
-    w.bytes(version, 6);
-    if (std::memcmp(version, "010003", 6) != 0) {
-        std::fprintf(stderr, "file version %.6s is incompatible\n", version);
+    const int64_t length = in.Length();
+    std::string version;
+    if (!in.ReadVersion(version)) version.assign(6, '\0');
+    if (version != "010003") {
+        std::fprintf(stderr, "file version %.6s is incompatible\n", version.c_str());
         return 2;
     }
     auto damaged = [&](const char* what) {
         std::fprintf(stderr, "mesh file %s is damaged: %s\n", path.c_str(), what);
         return 1;
     };
-    w.skip(12);
-    const int32_t nx = w.i32(), ny = w.i32(), nz = w.i32();
-    if (w.isShort() || nx < 1 || ny < 1 || nz < 1)
+    switch (in.ReadGrid()) {
+    case CMeshFileReader::Grid::kRead:
+        break;
+    case CMeshFileReader::Grid::kNoCounts:
         return damaged("its cell counts are missing or not positive");
-    // One byte per cell must be in the file: checked before the product can overflow.
-    const int64_t left = w.left();
-    if (nx > left || int64_t(nx) * ny > left || int64_t(nx) * ny > left / nz)
+    case CMeshFileReader::Grid::kEntityCountOutOfRange:
+        return damaged("its entity count is out of range");
+    case CMeshFileReader::Grid::kCellsDoNotFit:
+    case CMeshFileReader::Grid::kShortRead:
         return damaged("it is shorter than its cells");
-    const int64_t cells = int64_t(nx) * ny * nz;
-    if (4 * (int64_t(nx) + ny + nz) + cells > left) return damaged("it is shorter than its cells");
-    w.skip(4 * (int64_t(nx) + ny + nz));
+    }
+    const int32_t nx = in.nx, ny = in.ny, nz = in.nz;
+    const int64_t cells = in.CellCount();
     Progress(10);
     // Cell codes of the padded grid: the entity number's byte first, then what it means.
     const int64_t sx = int64_t(nx) + 2, sy = int64_t(ny) + 2, sz = int64_t(nz) + 2;
@@ -482,34 +484,28 @@ int CStreamHelperImpl::LoadMesh(const std::string& path) {
     auto at = [&](int64_t i, int64_t j, int64_t k) { return std::size_t((i * sy + j) * sz + k); };
     for (int32_t i = 1; i <= nx; ++i)
         for (int32_t j = 1; j <= ny; ++j)
-            w.bytes(&grid[at(i, j, 1)], std::size_t(nz));
+            if (!in.ReadCells(&grid[at(i, j, 1)], std::size_t(nz)))
+                return damaged("it is shorter than its cells");
     Progress(20);
-    const int32_t count = w.i32();
-    w.i32();
-    if (w.isShort() || count < 0 || int64_t(count) * 528 > w.left())
+    std::vector<MeshEntityRecord> list;
+    if (in.ReadEntityList(&list) != CMeshFileReader::List::kRead)
         return damaged("its entity list does not fit");
     // Types by entity number (the record's own number: numbers may leave gaps).
     std::vector<std::pair<int32_t, int32_t>> records;
-    records.reserve(std::size_t(count));
+    records.reserve(list.size());
     int32_t highest = 0;
-    for (int32_t n = 0; n < count; ++n) {
-        int32_t head[3];
-        w.bytes(head, sizeof head);
-        w.skip(528 - 12);
-        records.emplace_back(head[0], head[1]);
-        highest = std::max(highest, head[0]);
+    for (const MeshEntityRecord& r : list) {
+        records.emplace_back(r.number, r.type);
+        highest = std::max(highest, r.number);
     }
     Progress(30);
     // Above 255 the cell bytes cannot name every entity: the wide numbers at the end do.
     std::vector<int32_t> wide;
     if (highest > 254) {
-        const int32_t mould = w.i32();
-        w.skip(mould == 1 ? 16 : 12);
-        char mark[8];
-        w.bytes(mark, 8);
-        if (std::memcmp(mark, "_ADVMSH_", 8) == 0 && w.left() >= 4 * cells) {
+        float origin[3];
+        if (in.ReadOrigin(origin) && in.FindWideNumbers()) {
             wide.resize(std::size_t(cells));
-            w.bytes(wide.data(), wide.size() * 4);
+            if (!in.ReadWideNumbers(wide.data(), wide.size())) wide.clear();
         }
     }
     // Wide numbers beyond the byte range are looked up by number (only wide meshes need it).

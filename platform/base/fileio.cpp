@@ -3,8 +3,10 @@
 #include "platform/base/text.h"
 
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -12,6 +14,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tn {
 
@@ -100,31 +103,40 @@ int Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     return ::rename(from.c_str(), to.c_str());
 }
 
+int RenameAt(int fromFolder, const char* from, int toFolder, const char* to) {
+    if (fault::Hit(fault::Op::Rename)) {
+        errno = EIO;
+        return -1;
+    }
+    return ::renameat(fromFolder, from, toFolder, to);
+}
+
 namespace {
 
 void SetError(std::string* error, const std::string& what, const std::filesystem::path& p, int err) {
     if (error) *error = what + " \"" + p.string() + "\": " + std::strerror(err);
 }
 
-// Makes the rename durable; a failure here does not undo the save, so it is not reported.
-void SyncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// The file really written: a symbolic link is followed, so saving through a link replaces the
-// file it points to and the link stays a link.
-std::filesystem::path RealTarget(const std::filesystem::path& target) {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(target, ec)) return target;
-    std::filesystem::path real = std::filesystem::weakly_canonical(target, ec);
-    return ec ? target : real;
-}
+// -1: not yet decided (the environment is read on first use).
+std::atomic<int> gLinkPolicy{-1};
 
 } // namespace
+
+void SetSaveLinkPolicy(LinkPolicy policy) {
+    gLinkPolicy = static_cast<int>(policy);
+}
+
+LinkPolicy SaveLinkPolicy() {
+    int p = gLinkPolicy.load();
+    if (p < 0) {
+        const char* v = std::getenv("TARNOVALIS_SAVE_REPLACES_LINKS");
+        p = static_cast<int>(v && std::strcmp(v, "1") == 0 ? LinkPolicy::ReplaceLink : LinkPolicy::Refuse);
+        int unset = -1;
+        gLinkPolicy.compare_exchange_strong(unset, p);
+        p = gLinkPolicy.load();
+    }
+    return static_cast<LinkPolicy>(p);
+}
 
 AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)) {}
 
@@ -134,37 +146,65 @@ AtomicFile::~AtomicFile() {
 
 bool AtomicFile::open(std::string* error) {
     abandon();
-    // A new file gets the usual 0666 & ~umask; a replaced file keeps its permissions.
+    const std::string name = target_.filename().string();
+    if (name.empty() || name == "." || name == "..") {
+        SetError(error, "Cannot save", target_, EISDIR);
+        return false;
+    }
+    const std::filesystem::path parent = target_.parent_path();
+    // O_PATH: a folder the user may write but not list still takes saves.
+    folder_ = ::open(parent.empty() ? "." : parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) {
+        SetError(error, "Cannot save", target_, errno);
+        return false;
+    }
+    // A new file gets the usual 0666 & ~umask; a replaced file of the user's keeps its
+    // permissions (another user's file must not pass its mode bits on to ours).
     struct stat st {};
-    const std::filesystem::path real = RealTarget(target_);
-    const bool hadTarget = ::stat(real.c_str(), &st) == 0;
+    bool keepMode = false;
+    if (::fstatat(folder_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(st.st_mode) && SaveLinkPolicy() == LinkPolicy::Refuse) {
+            if (error)
+                *error = "Cannot save \"" + target_.string() +
+                         "\": it is a symbolic link, and a save never writes through one (to replace the "
+                         "link with the file, set TARNOVALIS_SAVE_REPLACES_LINKS=1)";
+            abandon();
+            errno = ELOOP;
+            return false;
+        }
+        keepMode = S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    }
     std::random_device rd;
     std::mt19937_64 rng((static_cast<uint64_t>(rd()) << 32) ^ rd() ^ static_cast<uint64_t>(::getpid()));
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, ".tmp%06llx", static_cast<unsigned long long>(rng() & 0xFFFFFF));
-        std::filesystem::path temp = real;
-        temp += suffix;
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const std::string tempName = name + suffix;
+        const int fd =
+            ::openat(folder_, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            SetError(error, "Cannot create", temp, errno);
+            const int err = errno;
+            SetError(error, "Cannot create", parent / tempName, err);
+            abandon();
             return false;
         }
-        if (hadTarget) ::fchmod(fd, st.st_mode & 07777);
+        if (keepMode) ::fchmod(fd, st.st_mode & 07777);
         f_ = ::fdopen(fd, "wb");
         if (f_) fault::TakeFailed(f_); // a mark left by an earlier stream at this address
         if (!f_) {
             const int err = errno;
             ::close(fd);
-            ::unlink(temp.c_str());
-            SetError(error, "Cannot open", temp, err);
+            ::unlinkat(folder_, tempName.c_str(), 0);
+            SetError(error, "Cannot open", parent / tempName, err);
+            abandon();
             return false;
         }
-        temp_ = std::move(temp);
+        temp_ = parent / tempName;
         return true;
     }
     SetError(error, "Cannot create a temporary file beside", target_, EEXIST);
+    abandon();
     return false;
 }
 
@@ -186,21 +226,26 @@ bool AtomicFile::commit(std::string* error) {
     f_ = nullptr;
     if (std::fclose(f) != 0) {
         const int err = errno;
-        ::unlink(temp_.c_str());
-        temp_.clear();
+        abandon();
         SetError(error, "Cannot write", target_, err);
         return false;
     }
-    const std::filesystem::path real = RealTarget(target_);
-    if (Rename(temp_, real) != 0) {
+    // The name itself is replaced: a link planted there since open() is replaced, not followed.
+    const std::string tempName = temp_.filename().string();
+    const std::string name = target_.filename().string();
+    if (RenameAt(folder_, tempName.c_str(), folder_, name.c_str()) != 0) {
         const int err = errno;
-        ::unlink(temp_.c_str());
-        temp_.clear();
+        abandon();
         SetError(error, "Cannot replace", target_, err);
         return false;
     }
     temp_.clear();
-    SyncFolder(real.parent_path());
+    // Makes the rename durable; a failure here does not undo the save, so it is not reported.
+    if (const int sync = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); sync >= 0) {
+        ::fsync(sync);
+        ::close(sync);
+    }
+    abandon();
     return true;
 }
 
@@ -211,8 +256,12 @@ void AtomicFile::abandon() {
         f_ = nullptr;
     }
     if (!temp_.empty()) {
-        ::unlink(temp_.c_str());
+        if (folder_ >= 0) ::unlinkat(folder_, temp_.filename().c_str(), 0);
         temp_.clear();
+    }
+    if (folder_ >= 0) {
+        ::close(folder_);
+        folder_ = -1;
     }
 }
 
@@ -269,6 +318,72 @@ std::filesystem::path PathFromText(std::string_view text) {
     for (char& c : s)
         if (c == '\\') c = '/';
     return std::filesystem::path(s);
+}
+
+std::FILE* OpenInPlace(const std::filesystem::path& file, const char* mode) {
+    if (!mode || !*mode) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const bool plus = std::strchr(mode, '+') != nullptr;
+    int flags = O_CLOEXEC | (mode[0] != 'r' || plus ? O_NOFOLLOW : 0);
+    switch (mode[0]) {
+    case 'r':
+        flags |= plus ? O_RDWR : O_RDONLY;
+        break;
+    case 'w':
+        flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+        break;
+    case 'a':
+        flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+        break;
+    default:
+        errno = EINVAL;
+        return nullptr;
+    }
+    if (std::strchr(mode, 'x') && (flags & O_CREAT)) flags |= O_EXCL;
+    const int fd = ::open(file.c_str(), flags, 0666);
+    if (fd < 0) return nullptr;
+    // The open above did what 'x' asks; fdopen gets the stream mode alone.
+    std::string m;
+    for (const char* c = mode; *c; ++c)
+        if (*c != 'x') m += *c;
+    std::FILE* f = ::fdopen(fd, m.c_str());
+    if (!f) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+    }
+    return f;
+}
+
+PrivateTempDir::PrivateTempDir(std::string_view prefix) {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+}
+
+PrivateTempDir::~PrivateTempDir() {
+    if (!path_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+}
+
+std::filesystem::path PrivateTempDir::release() {
+    return std::exchange(path_, {});
+}
+
+std::string WhyNotTrusted(int fd, bool folder) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) return "cannot be opened";
+    if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) return folder ? "no folder" : "no regular file";
+    if (st.st_uid != ::geteuid() && st.st_uid != 0) return "owned by user " + std::to_string(st.st_uid);
+    if (st.st_mode & S_IWOTH) return "writable by every user";
+    if (st.st_mode & S_IWGRP) return "writable by its group";
+    return {};
 }
 
 } // namespace tn

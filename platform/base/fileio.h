@@ -4,6 +4,11 @@
 // tests can make the Nth call fail (once or from then on) and check that the old or the
 // new file is intact. Files are saved with AtomicFile: written beside the target, flushed,
 // synced and renamed over it, so a failure at any step leaves the old file untouched.
+//
+// Project and result folders may be shared with other users, who can plant a symbolic link
+// where the suite will save. A save therefore never writes through a link at its target: it
+// works in the folder it opened once (openat), creates its temporary with O_EXCL | O_NOFOLLOW
+// and renames over the directory entry itself.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tn {
@@ -21,6 +27,8 @@ std::size_t Write(std::FILE* f, const void* data, std::size_t size);
 int Flush(std::FILE* f);
 // rename(2); 0 on success, -1 on failure (errno set).
 int Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+// renameat(2) with the same fault seam as Rename.
+int RenameAt(int fromFolder, const char* from, int toFolder, const char* to);
 
 // Fault injection for tests. The Nth call (1-based) of `op` after Inject fails with ENOSPC
 // (writes) or EIO; with sticky it and every later call fail. Reset clears all faults.
@@ -30,11 +38,23 @@ void Inject(Op op, int nth, bool sticky = false);
 void Reset();
 }  // namespace fault
 
+// What a save does when its target is a symbolic link. Refuse (the default): the save fails
+// with a message naming the link and nothing is written. ReplaceLink: the link itself is
+// replaced by the new file and the file it pointed to stays as it was. No policy writes
+// through a link. The user asks for ReplaceLink with TARNOVALIS_SAVE_REPLACES_LINKS=1 (read
+// once, unless a program set the policy first).
+enum class LinkPolicy { Refuse, ReplaceLink };
+void SetSaveLinkPolicy(LinkPolicy policy);
+LinkPolicy SaveLinkPolicy();
+
 // Saves a file so that the target is either the old file or the complete new one.
 //   States: Idle -open-> Writing -commit-> Committed
 //                         Writing -abandon/destructor/failure-> Idle (temp removed)
 //   1. The target is never touched before the new content is complete and flushed.
 //   2. The temporary file lives in the target's folder, so the rename is atomic.
+//   3. Temporary and rename both go through the folder opened by open(), never through a
+//      symbolic link: the rename replaces the directory entry, not what a link points to.
+//   4. A replaced file keeps its permissions only when it is the user's own.
 class AtomicFile {
 public:
     explicit AtomicFile(std::filesystem::path target);
@@ -52,7 +72,8 @@ public:
 
 private:
     std::filesystem::path target_;
-    std::filesystem::path temp_;
+    std::filesystem::path temp_; // for messages; the file is temp_.filename() in folder_
+    int folder_ = -1;
     std::FILE* f_ = nullptr;
 };
 
@@ -60,6 +81,34 @@ bool WriteFileAtomic(const std::filesystem::path& target, const void* data, std:
                      std::string* error = nullptr);
 bool ReadFileBytes(const std::filesystem::path& file, std::vector<uint8_t>& out,
                    std::string* error = nullptr);
+
+// fopen(3) (modes r, w, a, optionally + b x) for files written in place (logs, result
+// frames): when the mode writes, a symbolic link at the file itself is never followed and the
+// open fails with ELOOP; a plain read follows links as fopen does.
+std::FILE* OpenInPlace(const std::filesystem::path& file, const char* mode);
+
+// A folder of its own under the temporary folder ($TMPDIR, else /tmp): made by mkdtemp (mode
+// 0700, a name nobody can guess) and removed with everything in it. Scratch files go there,
+// never to a fixed name in a folder others can write. path() is empty when it could not be made.
+class PrivateTempDir {
+public:
+    explicit PrivateTempDir(std::string_view prefix = "tn");
+    ~PrivateTempDir();
+    PrivateTempDir(const PrivateTempDir&) = delete;
+    PrivateTempDir& operator=(const PrivateTempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    // Leaves the folder in place (its new owner removes it).
+    std::filesystem::path release();
+
+private:
+    std::filesystem::path path_;
+};
+
+// Whether code in a file or folder may be run with the user's rights: it must be owned by the
+// user or root and writable by nobody else (no group or other write bit). `fd` is open on it
+// (checked with fstat, so a swapped name cannot change the answer). Empty when trusted, else
+// why not ("owned by user 65534", "writable by others").
+std::string WhyNotTrusted(int fd, bool folder);
 
 // Finds a file the suite wrote itself: the exact name first, then a case-blind match in
 // the same folder. Empty when neither exists.

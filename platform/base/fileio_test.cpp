@@ -1,10 +1,13 @@
 #include "platform/base/fileio.h"
 
 #include "platform/base/numfmt.h"
+#include "platform/base/otheruser_testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,13 +137,159 @@ TEST_F(FileIo, ReplaceKeepsPermissionsAndFailsInMissingFolder) {
     EXPECT_EQ(bytes.size(), 1u);
 }
 
-TEST_F(FileIo, SavingThroughASymlinkKeepsTheLink) {
-    fs::create_directory(dir_ / "real");
-    ASSERT_TRUE(tn::WriteFileAtomic(dir_ / "real" / "cfg.xml", "old", 3));
-    fs::create_symlink("real/cfg.xml", dir_ / "cfg.xml");
-    ASSERT_TRUE(tn::WriteFileAtomic(dir_ / "cfg.xml", "new", 3));
-    EXPECT_TRUE(fs::is_symlink(dir_ / "cfg.xml"));
-    EXPECT_EQ(Slurp(dir_ / "real" / "cfg.xml"), "new");
+// Another user plants links in a folder shared with the victim: to a private file of the
+// victim's, and to a file that does not exist yet. No save goes through either link; with the
+// user's option the link itself is replaced and what it points to stays as it was.
+TEST_F(FileIo, PlantedLinkIsNeverWrittenThrough) {
+    const fs::path home = dir_ / "home", shared = dir_ / "shared";
+    fs::create_directories(home);
+    fs::create_directories(shared);
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(shared, fs::perms::all); // a project folder others may write
+    const fs::path victim = home / ".bashrc", absent = home / "authorized_keys";
+    ASSERT_TRUE(tn::WriteFileAtomic(victim, "private", 7));
+    ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+    auto plant = [&](const fs::path& to, const fs::path& at) {
+        if (!tn::test::CanActAsOtherUser()) return ::symlink(to.c_str(), at.c_str()) == 0;
+        return tn::test::AsOtherUser([&] { return ::symlink(to.c_str(), at.c_str()) == 0; });
+    };
+    ASSERT_TRUE(plant(victim, shared / "image001.jpg"));
+    ASSERT_TRUE(plant(absent, shared / "image002.jpg"));
+
+    for (const char* name : {"image001.jpg", "image002.jpg"}) {
+        std::string error;
+        EXPECT_FALSE(tn::WriteFileAtomic(shared / name, "JPEG", 4, &error)) << name;
+        EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+        EXPECT_NE(error.find(name), std::string::npos) << error;
+        EXPECT_TRUE(fs::is_symlink(shared / name)) << name;
+    }
+    EXPECT_EQ(Slurp(victim), "private");
+    EXPECT_FALSE(fs::exists(absent));
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 2); // no temporaries
+
+    // Asked for, the save replaces the link by the file; the victim's file stays as it was.
+    tn::SetSaveLinkPolicy(tn::LinkPolicy::ReplaceLink);
+    const bool replaced = tn::WriteFileAtomic(shared / "image001.jpg", "JPEG", 4);
+    tn::SetSaveLinkPolicy(tn::LinkPolicy::Refuse);
+    ASSERT_TRUE(replaced);
+    EXPECT_FALSE(fs::is_symlink(shared / "image001.jpg"));
+    EXPECT_EQ(Slurp(shared / "image001.jpg"), "JPEG");
+    EXPECT_EQ(Slurp(victim), "private");
+
+    // A link planted while the new file is being written: the rename replaces the name, so
+    // the link goes and the victim's file stays.
+    tn::AtomicFile late(shared / "report.xml");
+    ASSERT_TRUE(late.open());
+    tn::Write(late.file(), "<r/>", 4);
+    ASSERT_TRUE(plant(victim, shared / "report.xml"));
+    ASSERT_TRUE(late.commit());
+    EXPECT_FALSE(fs::is_symlink(shared / "report.xml"));
+    EXPECT_EQ(Slurp(shared / "report.xml"), "<r/>");
+    EXPECT_EQ(Slurp(victim), "private");
+}
+
+// A drop folder others may write into but not list (mode 0733): their saves go through.
+TEST_F(FileIo, SavesIntoAFolderTheUserMayWriteButNotList) {
+    if (!tn::test::CanActAsOtherUser()) GTEST_SKIP() << "needs root to save as a second user";
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const fs::path drop = dir_ / "drop";
+    fs::create_directory(drop);
+    ASSERT_EQ(::chmod(drop.c_str(), 0733), 0);
+    const std::string target = (drop / "job.xml").string();
+    EXPECT_TRUE(tn::test::AsOtherUser([&] { return tn::WriteFileAtomic(target, "<job/>", 6); }));
+    EXPECT_EQ(Slurp(target), "<job/>");
+}
+
+// A file the attacker left at the name (mode 4777): the saved file is the user's with the
+// usual mode, not one that takes on the other user's bits.
+TEST_F(FileIo, ReplacedFileOfAnotherUserKeepsNoModeBits) {
+    if (!tn::test::CanActAsOtherUser()) GTEST_SKIP() << "needs root to make a second user's file";
+    const fs::path target = dir_ / "result.csv";
+    ASSERT_TRUE(tn::WriteFileAtomic(target, "theirs", 6));
+    ASSERT_EQ(::chown(target.c_str(), tn::test::kOtherUid, tn::test::kOtherUid), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 04777), 0);
+    ASSERT_TRUE(tn::WriteFileAtomic(target, "ours", 4));
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 07000, 0u);
+    EXPECT_EQ(st.st_mode & S_IWOTH, 0u);
+}
+
+// Files written in place (logs, result frames) refuse a link at their name.
+TEST_F(FileIo, OpenInPlaceWritesNeverFollowALink) {
+    const fs::path victim = dir_ / "victim", log = dir_ / "run.inf";
+    ASSERT_TRUE(tn::WriteFileAtomic(victim, "v", 1));
+    ASSERT_EQ(::symlink(victim.c_str(), log.c_str()), 0);
+    for (const char* mode : {"a", "w", "r+b", "wb"}) {
+        errno = 0;
+        EXPECT_EQ(tn::OpenInPlace(log, mode), nullptr) << mode;
+        EXPECT_EQ(errno, ELOOP) << mode;
+    }
+    EXPECT_EQ(Slurp(victim), "v");
+    std::FILE* through = tn::OpenInPlace(log, "rb"); // reading through a link harms nobody
+    ASSERT_NE(through, nullptr);
+    EXPECT_EQ(std::fgetc(through), 'v');
+    std::fclose(through);
+    fs::remove(log);
+    for (const char* mode : {"w", "a", "ab"}) {
+        std::FILE* f = tn::OpenInPlace(log, mode);
+        ASSERT_NE(f, nullptr) << mode;
+        std::fputs("x", f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(Slurp(log), "xxx");
+    EXPECT_EQ(tn::OpenInPlace(log, "wx"), nullptr); // exclusive: the file exists
+    std::FILE* r = tn::OpenInPlace(log, "r");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(std::fgetc(r), 'x');
+    std::fclose(r);
+}
+
+TEST_F(FileIo, PrivateTempDirIsOursAloneAndGoesWithItsFiles) {
+    fs::path kept;
+    {
+        tn::PrivateTempDir scratch("tn_fileio_scratch");
+        ASSERT_FALSE(scratch.path().empty());
+        struct stat st {};
+        ASSERT_EQ(::lstat(scratch.path().c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_NE(scratch.path().filename().string(), "tn_fileio_scratch-XXXXXX");
+        ASSERT_TRUE(tn::WriteFileAtomic(scratch.path() / "slide.jpg", "j", 1));
+        kept = scratch.path();
+    }
+    EXPECT_FALSE(fs::exists(kept));
+}
+
+// Code runs only from files and folders that nobody but the user or root may change.
+TEST_F(FileIo, WhyNotTrustedNamesOwnerAndWriteBits) {
+    const fs::path lib = dir_ / "p.so";
+    ASSERT_TRUE(tn::WriteFileAtomic(lib, "x", 1));
+    struct Case {
+        mode_t mode;
+        bool foreign;
+        const char* why; // empty: trusted
+    } cases[] = {{0644, false, ""},
+                 {0755, false, ""},
+                 {0664, false, "writable by its group"},
+                 {0646, false, "writable by every user"},
+                 {0644, true, "owned by user 65534"}};
+    for (const Case& c : cases) {
+        if (c.foreign && !tn::test::CanActAsOtherUser()) continue;
+        ASSERT_EQ(::chmod(lib.c_str(), c.mode), 0);
+        ASSERT_EQ(::chown(lib.c_str(), c.foreign ? tn::test::kOtherUid : ::geteuid(), ::getegid()), 0);
+        const int fd = ::open(lib.c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_EQ(tn::WhyNotTrusted(fd, false), c.why) << std::oct << c.mode;
+        EXPECT_EQ(tn::WhyNotTrusted(fd, true), "no folder");
+        ::close(fd);
+    }
+    const int folder = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_EQ(tn::WhyNotTrusted(folder, true), "");
+    EXPECT_EQ(tn::WhyNotTrusted(folder, false), "no regular file");
+    ::close(folder);
+    EXPECT_EQ(tn::WhyNotTrusted(-1, false), "cannot be opened");
 }
 
 TEST_F(FileIo, FindFileNoCasePrefersExactName) {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -96,6 +98,13 @@ bool PeerIsOurUser(int fd) {
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred) return false;
     uid_t uid = peerInjected.load() ? injectedUid.load() : cred.uid;
     return uid == ::geteuid();
+}
+
+pid_t PeerProcessId(int fd) {
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred) return -1;
+    return cred.pid;
 }
 
 namespace launcher_fault {
@@ -270,9 +279,10 @@ LauncherListener::~LauncherListener() {
         ::close(fd_);
         ::unlink(path_.c_str());
     }
+    if (!folder_.empty()) ::rmdir(folder_.c_str());
 }
 
-bool LauncherListener::Listen(const std::string& socketPath, std::string* error) {
+bool LauncherListener::Bind(const std::string& socketPath, std::string* error) {
     SocketAddress addr;
     if (!addr.Set(socketPath, error)) return false;
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -280,10 +290,7 @@ bool LauncherListener::Listen(const std::string& socketPath, std::string* error)
         if (error) *error = std::strerror(errno);
         return false;
     }
-    mode_t old = ::umask(0077);
-    int r = ::bind(fd, addr.get(), sizeof addr.addr);
-    ::umask(old);
-    if (r != 0 || ::listen(fd, 4) != 0) {
+    if (::bind(fd, addr.get(), sizeof addr.addr) != 0 || ::listen(fd, 4) != 0) {
         if (error) *error = std::strerror(errno);
         ::close(fd);
         return false;
@@ -291,6 +298,56 @@ bool LauncherListener::Listen(const std::string& socketPath, std::string* error)
     fd_ = fd;
     path_ = socketPath;
     return true;
+}
+
+bool LauncherListener::Listen(std::string* error) {
+    // A folder only we may enter holds the socket: nobody else can take its name first or
+    // reach it, and no process-wide umask has to change around the bind.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    std::string base =
+        runtime && *runtime == '/' ? runtime : std::filesystem::temp_directory_path(ec).string();
+    if (base.empty()) base = "/tmp";
+    std::string pattern = base + "/tnlaunch-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        if (error) *error = std::string("cannot make a folder for the socket: ") + std::strerror(errno);
+        return false;
+    }
+    if (!Bind(pattern + "/launcher.sock", error)) {
+        ::rmdir(pattern.c_str());
+        return false;
+    }
+    folder_ = pattern;
+    return true;
+}
+
+bool LauncherListener::Listen(const std::string& socketPath, std::string* error) {
+    // Made in a private folder beside the name, closed to others there, then linked to the
+    // name: a link never replaces what is already at the name.
+    const std::size_t slash = socketPath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : socketPath.substr(0, slash);
+    std::string pattern = (folder == "/" ? std::string() : folder) + "/.tnlaunch-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        if (error) *error = std::string("cannot make a folder for the socket: ") + std::strerror(errno);
+        return false;
+    }
+    const std::string leaf = slash == std::string::npos ? socketPath : socketPath.substr(slash + 1);
+    const std::string inside = pattern + "/" + leaf;
+    bool ok = Bind(inside, error);
+    if (ok && (::chmod(inside.c_str(), 0600) != 0 || ::link(inside.c_str(), socketPath.c_str()) != 0)) {
+        if (error) *error = errno == EEXIST ? std::string("the socket path is in use") : std::strerror(errno);
+        ok = false;
+    }
+    ::unlink(inside.c_str());
+    ::rmdir(pattern.c_str());
+    if (!ok && fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    path_ = ok ? socketPath : std::string();
+    return ok;
 }
 
 std::unique_ptr<LauncherChannel> LauncherListener::Accept(std::chrono::milliseconds limit) {

@@ -94,8 +94,7 @@ private:
     std::chrono::milliseconds timeout_{120000};
 };
 
-// The launcher's side: a listening socket at a path of its choice (created with mode 0600),
-// of any length as for Connect.
+// The launcher's side: a listening socket whose path goes to the solver ("-handle <path>").
 class LauncherListener {
 public:
     LauncherListener() = default;
@@ -103,6 +102,13 @@ public:
     LauncherListener(const LauncherListener&) = delete;
     LauncherListener& operator=(const LauncherListener&) = delete;
 
+    // Listens on "launcher.sock" in a new folder of its own (mkdtemp, mode 0700) under
+    // $XDG_RUNTIME_DIR, else the temporary folder; socket and folder go with the listener.
+    // The way to listen: nobody else can hold or reach the name.
+    bool Listen(std::string* error = nullptr);
+    // Listens at a path of the caller's choice, of any length as for Connect. The socket is
+    // made in a private folder beside it, closed to others (mode 0600), and then given the
+    // name; a name already taken (by anyone) is never replaced: false, "in use".
     bool Listen(const std::string& socketPath, std::string* error = nullptr);
     const std::string& path() const { return path_; }
     int fd() const { return fd_; }
@@ -111,12 +117,18 @@ public:
     std::unique_ptr<LauncherChannel> Accept(std::chrono::milliseconds limit);
 
 private:
+    bool Bind(const std::string& socketPath, std::string* error);
+
     int fd_ = -1;
     std::string path_;
+    std::string folder_; // the private folder of Listen(), removed with the listener
 };
 
 // True when the peer of a connected Unix socket runs as our effective user.
 bool PeerIsOurUser(int fd);
+// The process id of the peer of a connected Unix socket (as it was when it connected); -1 when
+// the system cannot tell.
+pid_t PeerProcessId(int fd);
 
 namespace launcher_fault {
 // Tests: pretend every peer runs as `uid` (a foreign user); ResetPeerUid ends that.

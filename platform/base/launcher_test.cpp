@@ -1,10 +1,13 @@
 #include "platform/base/launcher.h"
 
+#include "platform/base/otheruser_testutil.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -20,11 +23,10 @@ std::string SocketPath(const char* tag) {
 struct Pair {
     LauncherListener listener;
     std::unique_ptr<LauncherChannel> launcher, solver;
-    explicit Pair(const char* tag) {
-        ::unlink(SocketPath(tag).c_str());
-        EXPECT_TRUE(listener.Listen(SocketPath(tag)));
+    explicit Pair(const char*) {
+        EXPECT_TRUE(listener.Listen());
         std::thread t([&] { launcher = listener.Accept(5s); });
-        solver = LauncherChannel::Connect(SocketPath(tag));
+        solver = LauncherChannel::Connect(listener.path());
         t.join();
     }
 };
@@ -88,20 +90,76 @@ TEST(LauncherChannel, ClosedPeerAndGarbageEndTheChannel) {
 }
 
 TEST(LauncherChannel, ForeignUserIsRefusedOnBothEnds) {
-    ::unlink(SocketPath("foreign").c_str());
     LauncherListener listener;
-    ASSERT_TRUE(listener.Listen(SocketPath("foreign")));
+    ASSERT_TRUE(listener.Listen());
     launcher_fault::InjectPeerUid(::geteuid() + 1);
     std::unique_ptr<LauncherChannel> accepted;
     std::thread t([&] { accepted = listener.Accept(300ms); });
     std::string why;
-    auto c = LauncherChannel::Connect(SocketPath("foreign"), &why);
+    auto c = LauncherChannel::Connect(listener.path(), &why);
     t.join();
     launcher_fault::ResetPeerUid();
     EXPECT_EQ(c, nullptr);
     EXPECT_NE(why.find("another user"), std::string::npos);
     EXPECT_EQ(accepted, nullptr);
     EXPECT_EQ(LauncherChannel::Connect("/nonexistent/socket"), nullptr);
+}
+
+// The socket's own folder: nobody else may enter it, its name cannot be guessed, and it goes
+// with the listener. The process's file mask is the same before and after.
+TEST(LauncherListener, ListensInAFolderOfItsOwn) {
+    namespace fs = std::filesystem;
+    const mode_t mask = ::umask(022);
+    std::string folder;
+    {
+        LauncherListener listener;
+        std::string why;
+        ASSERT_TRUE(listener.Listen(&why)) << why;
+        EXPECT_TRUE(fs::is_socket(listener.path()));
+        folder = fs::path(listener.path()).parent_path().string();
+        struct stat st {};
+        ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        LauncherListener second;
+        ASSERT_TRUE(second.Listen());
+        EXPECT_NE(second.path(), listener.path());
+    }
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(::umask(mask), mode_t(022));
+}
+
+// Another user holds the name the launcher wanted: the listener never takes it over and says
+// so; a free name gets a socket that only its user may connect to.
+TEST(LauncherListener, NamedPathHeldByAnotherUserIsNotTakenOver) {
+    namespace fs = std::filesystem;
+    const fs::path shared = SocketPath("held");
+    fs::remove_all(shared);
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit); // like /tmp
+    const std::string held = (shared / "queue.sock").string();
+    auto plant = [&] { return ::symlink("/nonexistent", held.c_str()) == 0; };
+    ASSERT_TRUE(test::CanActAsOtherUser() ? test::AsOtherUser(plant) : plant());
+    LauncherListener listener;
+    std::string why;
+    EXPECT_FALSE(listener.Listen(held, &why));
+    EXPECT_NE(why.find("in use"), std::string::npos) << why;
+    EXPECT_TRUE(fs::is_symlink(held));
+
+    const std::string mine = (shared / "mine.sock").string();
+    ASSERT_TRUE(listener.Listen(mine, &why)) << why;
+    struct stat st {};
+    ASSERT_EQ(::lstat(mine.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    std::unique_ptr<LauncherChannel> accepted;
+    std::thread t([&] { accepted = listener.Accept(5s); });
+    auto solver = LauncherChannel::Connect(mine, &why);
+    t.join();
+    EXPECT_TRUE(solver && accepted) << why;
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 2); // no folder left
+    fs::remove_all(shared);
 }
 
 // A project deep in a long folder: its socket path is longer than a socket address holds.

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <deque>
+#include <filesystem>
 #include <vector>
 
 namespace tn {
@@ -134,6 +136,55 @@ std::string FolderOf(std::string_view path) {
     std::string p = Slashes(path);
     size_t slash = p.rfind('/');
     return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
+}
+
+namespace {
+
+// An absolute `path` with "." and ".." taken out and every symbolic link replaced by its
+// target, a link whose target does not exist (yet) as well; empty after 40 links (a loop).
+std::filesystem::path ResolveAll(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    std::deque<fs::path> rest(path.begin(), path.end());
+    rest.pop_front(); // the root
+    fs::path out = "/";
+    int links = 0;
+    while (!rest.empty()) {
+        const fs::path part = rest.front();
+        rest.pop_front();
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            out = out.parent_path();
+            continue;
+        }
+        const fs::path next = out / part;
+        std::error_code ec;
+        if (!fs::is_symlink(next, ec)) {
+            out = next;
+            continue;
+        }
+        const fs::path target = fs::read_symlink(next, ec);
+        if (ec || ++links > 40) return {};
+        auto from = target.begin();
+        if (target.is_absolute()) {
+            out = "/";
+            ++from;
+        }
+        rest.insert(rest.begin(), from, target.end());
+    }
+    return out;
+}
+
+} // namespace
+
+int ResolvesInside(std::string_view path, std::string_view folder) {
+    if (IsRelativePath(path) != 0 || IsRelativePath(folder) != 0) return 0;
+    const std::filesystem::path p = ResolveAll(std::string(path)), f = ResolveAll(std::string(folder));
+    if (p.empty() || f.empty()) return 0;
+    // Compared name by name, so "/a/bc" is not inside "/a/b".
+    auto pi = p.begin(), fi = f.begin();
+    for (; fi != f.end(); ++fi, ++pi)
+        if (pi == p.end() || *pi != *fi) return 0;
+    return pi != p.end() ? 1 : 0;
 }
 
 } // namespace tn

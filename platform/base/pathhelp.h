@@ -41,4 +41,9 @@ std::string GetProgramFolder();
 // path has no folder.
 std::string FolderOf(std::string_view path);
 
+// 1 when `path` lies inside `folder` (at any depth) once both are absolute and ".." and
+// symbolic links are resolved (the parts that exist), else 0. A path that is the folder
+// itself is not inside it.
+int ResolvesInside(std::string_view path, std::string_view folder);
+
 } // namespace tn

@@ -88,6 +88,42 @@ TEST(PathHelpers, FileExistsTakesWildcardsInTheLastComponent) {
     fs::remove_all(dir);
 }
 
+// A state's folder with a link another user planted in it: what lies inside by its name but
+// leads out is outside.
+TEST(PathHelpers, ResolvesInsideFollowsDotsAndLinks) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("tn_inside_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "states" / "deep");
+    fs::create_directories(root / "statesx");
+    fs::create_directories(root / "home");
+    fs::create_symlink(root / "home", root / "states" / "linked");
+    fs::create_symlink(root / "home" / "secret.jpg", root / "states" / "pic.jpg");
+    const std::string states = (root / "states").string();
+    struct Case {
+        std::string path;
+        int inside;
+    } cases[] = {
+        {states + "/a.jpg", 1},
+        {states + "/deep/../b.avi", 1},
+        {states + "/deep/not_yet/c.jpg", 1},
+        {states + "/../home/secret.jpg", 0},
+        {states + "/pic.jpg", 0},
+        {states + "/linked/secret.jpg", 0},
+        {(root / "statesx" / "a.jpg").string(), 0},
+        {states, 0},
+        {states + "/", 0},
+        {"states/a.jpg", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ResolvesInside(c.path, states), c.inside) << c.path;
+        EXPECT_EQ(ResolvesInside(c.path, states + "/"), c.inside) << c.path;
+    }
+    EXPECT_EQ(ResolvesInside(states + "/a.jpg", "states"), 0); // a relative folder is no folder
+    fs::remove_all(root);
+}
+
 TEST(SystemInfo, OneRecordPerProcessorBlockAndNeverACountOfZero) {
     namespace fs = std::filesystem;
     fs::path file = fs::temp_directory_path() / ("tn_cpuinfo_" + std::to_string(::getpid()));
@@ -103,6 +139,37 @@ TEST(SystemInfo, OneRecordPerProcessorBlockAndNeverACountOfZero) {
     EXPECT_EQ(info.GetProcessorRecordCount(), 0);
     EXPECT_GE(info.ProcessorCount(), 1);
     fs::remove(file);
+}
+
+TEST(SystemInfo, MountedFileSystemsAreThoseUsersKeepFilesOn) {
+    namespace fs = std::filesystem;
+    fs::path file = fs::temp_directory_path() / ("tn_mounts_" + std::to_string(::getpid()));
+    std::ofstream(file) << "/dev/vda / ext4 rw 0 0\n"
+                           "proc /proc proc rw 0 0\n"
+                           "tmpfs /dev/shm tmpfs rw 0 0\n"
+                           "/dev/sr0 /media/cd iso9660 ro 0 0\n"
+                           "server:/export /mnt/my\\040data nfs4 rw 0 0\n"
+                           "overlay /var/lib/x overlay rw 0 0\n"
+                           "tmpfs /scratch tmpfs rw 0 0\n"
+                           "cgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n"
+                           "/dev/sdb1 /run/media/u/stick vfat rw 0 0\n"
+                           "short line\n";
+    std::vector<std::string> points;
+    for (const MountedFileSystem& m : ReadFileSystems(file.string())) points.push_back(m.mountPoint);
+    EXPECT_EQ(points, (std::vector<std::string>{"/", "/mnt/my data", "/var/lib/x", "/scratch", "/run/media/u/stick"}));
+    EXPECT_TRUE(ReadFileSystems(file.string() + ".missing").empty());
+    fs::remove(file);
+    DiskSpace space;
+    ASSERT_TRUE(ReadDiskSpace("/", space));
+    EXPECT_GT(space.totalBlocks, 0u);
+    EXPECT_LE(space.freeBlocks, space.totalBlocks);
+    EXPECT_FALSE(ReadDiskSpace("/no/such/folder", space));
+    MemoryStatus m;
+    ASSERT_TRUE(ReadMemoryStatus(m));
+    EXPECT_GT(m.totalPhysical, m.freePhysical);
+    EXPECT_LE(m.loadPercent, 100u);
+    EXPECT_GT(m.totalVirtual, m.freeVirtual);
+    EXPECT_GT(AvailablePhysicalKiB(), 0u);
 }
 
 } // namespace

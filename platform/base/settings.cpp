@@ -128,14 +128,20 @@ bool Validate(pugi::xml_node node, std::string& why, int depth = 0) {
     return true;
 }
 
-std::filesystem::path HomeDir() {
-    const char* home = std::getenv("HOME");
-    if (home && *home) return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return "/tmp";
-}
-
 } // namespace
+
+std::filesystem::path HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/') return home;
+    // Never a shared folder such as /tmp in its place: others could read or plant files there.
+    passwd pw{};
+    passwd* found = nullptr;
+    char buf[4096];
+    if (::getpwuid_r(::getuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return {};
+}
 
 struct SettingsStore::Impl {
     std::filesystem::path file;
@@ -194,7 +200,9 @@ std::filesystem::path SettingsStore::DefaultPath(std::string_view program) {
     if (xdg && *xdg == '/') {
         base = xdg;
     } else {
-        base = HomeDir() / ".config";
+        const std::filesystem::path home = HomeFolder();
+        if (home.empty()) return {};
+        base = home / ".config";
     }
     return base / "Tarnovalis" / (std::string(program) + ".xml");
 }
@@ -254,6 +262,10 @@ SettingsStore::LoadStatus SettingsStore::load(std::string* error) {
 }
 
 bool SettingsStore::save(std::string* error) {
+    if (d_->file.empty()) {
+        if (error) *error = "No settings file: the user has no home folder";
+        return false;
+    }
     std::error_code ec;
     const std::filesystem::path folder = d_->file.parent_path();
     if (!folder.empty()) {

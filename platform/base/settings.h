@@ -17,8 +17,14 @@
 
 namespace tn {
 
+// The user's home folder: $HOME when it is absolute, else the home of the user's passwd entry;
+// empty when neither is known.
+std::filesystem::path HomeFolder();
+
 class SettingsStore {
 public:
+    // "<config>/Tarnovalis/<program>.xml"; empty when there is neither an absolute
+    // XDG_CONFIG_HOME nor a home folder (settings are then not kept at all).
     static std::filesystem::path DefaultPath(std::string_view program);
 
     explicit SettingsStore(std::filesystem::path file);

@@ -1,6 +1,7 @@
 #include "platform/base/settings.h"
 
 #include "platform/base/fileio.h"
+#include "platform/base/otheruser_testutil.h"
 #include "platform/base/process.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -46,6 +49,44 @@ TEST_F(Settings, DefaultPathFollowsXdgConfigHome) {
     if (home) {
         EXPECT_EQ(tn::SettingsStore::DefaultPath("post"), fs::path(home) / ".config/Tarnovalis/post.xml");
     }
+}
+
+// Without HOME the user's entry in the user database names the home; without either nothing
+// is kept, never a file in a folder every user shares (where another user could have put
+// settings for us to load, or read ours).
+TEST_F(Settings, WithoutHomeThePasswdEntryElseNoSettingsAtAll) {
+    const char* oldHome = std::getenv("HOME");
+    const std::optional<std::string> home = oldHome ? std::optional<std::string>(oldHome) : std::nullopt;
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
+    const passwd* pw = ::getpwuid(::getuid());
+    ASSERT_NE(pw, nullptr);
+    EXPECT_EQ(tn::HomeFolder(), fs::path(pw->pw_dir));
+    EXPECT_EQ(tn::SettingsStore::DefaultPath("post"), fs::path(pw->pw_dir) / ".config/Tarnovalis/post.xml");
+    if (tn::test::CanActAsOtherUser()) {
+        uid_t stranger = 54321;
+        while (::getpwuid(stranger))
+            ++stranger;
+        const fs::path planted = fs::temp_directory_path() / ".config" / "Tarnovalis" / "post.xml";
+        const bool existed = fs::exists(planted);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const bool dropped = ::setgroups(0, nullptr) == 0 &&
+                                 ::setresgid(stranger, stranger, stranger) == 0 &&
+                                 ::setresuid(stranger, stranger, stranger) == 0;
+            tn::SettingsStore store(tn::SettingsStore::DefaultPath("post"));
+            store.setString("Recent File List", "File1", "/x");
+            std::string error;
+            const bool refused = tn::HomeFolder().empty() && store.file().empty() && !store.save(&error) &&
+                                 error.find("home folder") != std::string::npos;
+            ::_exit(dropped && refused ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(fs::exists(planted), existed);
+    }
+    if (home) ::setenv("HOME", home->c_str(), 1);
 }
 
 TEST_F(Settings, RoundTripThroughRealFile) {

@@ -2,6 +2,8 @@
 
 #include "platform/base/debuglog.h"
 
+#include <charconv>
+#include <ctime>
 #include <exception>
 
 CJobLog theLog;
@@ -14,6 +16,54 @@ CJob::CJob() = default;
 CJob::CJob(const CJob&) = default;
 CJob& CJob::operator=(const CJob&) = default;
 CJob::~CJob() = default;
+
+CLogInterface::~CLogInterface() = default;
+
+namespace {
+constexpr std::size_t kPendingLimit = 1 << 20;
+} // namespace
+
+CJobLog& CJobLog::operator<<(std::string_view text) {
+    if (text.empty()) return *this;
+    std::lock_guard<std::mutex> lock(m_logLock);
+    if (m_display) {
+        m_display->AppendText(std::string(text));
+    } else {
+        m_pending.append(text);
+        if (m_pending.size() > kPendingLimit) m_pending.erase(0, m_pending.size() - kPendingLimit);
+    }
+    return *this;
+}
+
+CJobLog& CJobLog::operator<<(int64_t value) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return *this << std::string_view(buf, std::size_t(r.ptr - buf));
+}
+
+CJobLog& CJobLog::TimeStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "[%Y-%m-%d %H:%M:%S] ", &local);
+    return *this << buf;
+}
+
+void CJobLog::SetDisplay(CLogInterface* display) {
+    std::lock_guard<std::mutex> lock(m_logLock);
+    m_display = display;
+    if (m_display && !m_pending.empty()) {
+        std::string text;
+        text.swap(m_pending);
+        m_display->AppendText(text);
+    }
+}
+
+CLogInterface* CJobLog::GetDisplay() const {
+    std::lock_guard<std::mutex> lock(m_logLock);
+    return m_display;
+}
 
 void CJobLog::SetProgress(int percent) {
     m_percent.store(percent < 0 ? 0 : percent > 100 ? 100 : percent);

@@ -7,6 +7,8 @@
 //   | theLog.SetProgressString      | job      | the text shown over the bar                       |
 //   | theLog.CancelRequested        | job      | the user asked to stop: end early, report failure |
 //   | TNJOBLOG_OpenProgressDialog   | caller   | runs every job; the count that succeeded           |
+//   | theLog << text, TimeStamp     | program  | the progress log: text for its display            |
+//   | theLog.SetDisplay             | program  | the window that shows the log (CLogInterface)      |
 //
 // Qt-free: the progress dialog is a runner the program installs (TNJOBLOG_SetDialogRunner,
 // done by tnjoblog_qt's TNJOBLOG_InstallQtDialog). Without one, or where the installed runner
@@ -14,8 +16,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 class CJob {
 public:
@@ -27,10 +31,30 @@ public:
     virtual int Run() = 0;
 };
 
-// The running job's progress. Thread-safe: jobs write from the runner's worker thread while
-// the dialog reads from the user-interface thread.
+// The display of the progress log: one operation, append a text at the end.
+class CLogInterface {
+public:
+    virtual ~CLogInterface();
+    virtual void AppendText(const std::string& text) = 0;
+};
+
+// The running job's progress and the program's progress log. Progress is thread-safe: jobs
+// write from the runner's worker thread while the dialog reads from the user-interface thread.
+// Log text is handed to the display on the thread that writes it; text written while no
+// display is attached waits (up to 1 MiB, the oldest dropped first) and goes to the next one.
 class CJobLog {
 public:
+    CJobLog& operator<<(std::string_view text);
+    CJobLog& operator<<(const char* text) { return *this << std::string_view(text ? text : ""); }
+    CJobLog& operator<<(const std::string& text) { return *this << std::string_view(text); }
+    CJobLog& operator<<(int64_t value);
+    CJobLog& operator<<(int value) { return *this << int64_t(value); }
+    // The local time as "[YYYY-MM-DD hh:mm:ss] ".
+    CJobLog& TimeStamp();
+    // The display (null detaches it).
+    void SetDisplay(CLogInterface* display);
+    CLogInterface* GetDisplay() const;
+
     void SetProgress(int percent);
     void SetProgressString(const std::string& text);
     int GetProgress() const { return m_percent.load(); }
@@ -46,6 +70,9 @@ private:
     std::atomic<bool> m_cancel{false};
     mutable std::mutex m_textLock;
     std::string m_text;
+    mutable std::mutex m_logLock;
+    CLogInterface* m_display = nullptr;
+    std::string m_pending;
 };
 
 extern CJobLog theLog;

@@ -71,6 +71,29 @@ TEST(JobLog, CountsSuccessesRunsEveryJobAndStopsOnlyOnCancel) {
     EXPECT_EQ(TNJOBLOG_OpenProgressDialog(nullptr, 0, 1), 0);
 }
 
+// Text written before a display exists reaches it when it is attached; afterwards every
+// append goes straight through, integers and time stamps included.
+TEST(JobLog, LogTextReachesTheDisplayInOrderAlsoWhenWrittenBeforeIt) {
+    struct Display : CLogInterface {
+        std::vector<std::string> parts;
+        void AppendText(const std::string& text) override { parts.push_back(text); }
+    } display;
+    theLog.SetDisplay(nullptr);
+    theLog << "Start again. " << 2 << " retrial left...\n";
+    theLog.SetDisplay(&display);
+    ASSERT_EQ(display.parts.size(), 1u);
+    EXPECT_EQ(display.parts[0], "Start again. 2 retrial left...\n");
+    theLog << int64_t(-9000000000) << "";
+    theLog.TimeStamp();
+    ASSERT_EQ(display.parts.size(), 3u); // the empty text is no append
+    EXPECT_EQ(display.parts[1], "-9000000000");
+    EXPECT_EQ(display.parts[2].size(), 22u);
+    EXPECT_EQ(display.parts[2][0], '[');
+    EXPECT_EQ(display.parts[2].substr(20), "] ");
+    theLog.SetDisplay(nullptr);
+    EXPECT_EQ(theLog.GetDisplay(), nullptr);
+}
+
 TEST(JobLog, DialogRunsJobsOnAWorkerWhileAWindowIsShown) {
     int argc = 1;
     char name[] = "tnjoblog_tests";

@@ -6,9 +6,9 @@
 #include "platform/base/settings.h"
 #include "platform/ui/commondlg.h"
 #include "platform/ui/messagebox.h"
-#include "view/app/core/preference.h"
 #include "view/app/mainframe.h"
 #include "view/app/postapp.h"
+#include "view/document/preference.h"
 #include "view/results/resultproject.h"
 
 #include <QApplication>

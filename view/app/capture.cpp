@@ -1,6 +1,7 @@
 // The result view's pictures: capture, image files, clipboard, printing and the slide.
 #include "view/app/capture.h"
 
+#include "platform/base/fileio.h"
 #include "platform/base/process.h"
 #include "platform/gl/glapi.h"
 #include "platform/pptx/pptx.h"
@@ -9,10 +10,10 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/printpreview.h"
 #include "view/analysis/report/dqelem.h"
-#include "view/app/core/preference.h"
 #include "view/app/mainframe.h"
 #include "view/app/postapp.h"
 #include "view/app/postview.h"
+#include "view/document/preference.h"
 #include "view/results/resfile.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
@@ -26,7 +27,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <unistd.h>
 
 namespace tn::view {
 
@@ -185,14 +185,17 @@ std::string CTQPostView::ExportSlide(const Dib& image) {
     // A template whose only slide is a title page starts empty.
     if (p.slideCount() == 1) p.deleteSlide(1);
     const int slide = AddReportSlide(p, 1);
-    const fs::path jpeg = fs::temp_directory_path() / ("tnview_slide_" + std::to_string(::getpid()) + ".jpg");
+    // The picture's scratch file in a folder of our own: a fixed name in the shared temporary
+    // folder could be taken or linked by another user first.
+    const tn::PrivateTempDir scratch("tnview_slide");
+    const fs::path jpeg = scratch.path().empty() ? fs::path() : scratch.path() / "slide.jpg";
     CDQElemClipboard element;
     element.m_picture = jpeg;
     element.m_width = picture.width();
     element.m_height = picture.height();
     SlideShapes shapes{&p, slide};
-    const bool placed =
-        slide > 0 && CTQImageConv().SaveDibAsJpeg(image, jpeg, &error) && element.WriteToSlide(shapes, 1);
+    const bool placed = slide > 0 && !jpeg.empty() && CTQImageConv().SaveDibAsJpeg(image, jpeg, &error) &&
+                        element.WriteToSlide(shapes, 1);
     // Beside the project, never over an earlier slide file of the user's.
     const std::string base = theResultProject ? theResultProject->GetDirectory() + theResultProject->GetName()
                                               : (fs::temp_directory_path() / "tnview").string();
@@ -200,8 +203,6 @@ std::string CTQPostView::ExportSlide(const Dib& image) {
     for (int n = 2; fs::exists(out) && n < 1000; ++n)
         out = base + "_slide_" + std::to_string(n) + ".pptx";
     const bool saved = placed && p.save(out, &error);
-    std::error_code ec;
-    fs::remove(jpeg, ec);
     if (!saved) {
         tn::ui::AfxMessageBox(QString::fromStdString(error.empty() ? "The slide could not be made." : error));
         return {};
@@ -226,25 +227,25 @@ std::vector<std::string> PrintHeaderTexts(const CPostDocCore* doc, const CResult
     std::string E = "Result is not Loaded", F, G, P, Q;
     const double maxV = doc ? doc->m_legend.m_fMaximum : 0, minV = doc ? doc->m_legend.m_fMinimum : 0;
     const CResFile* frame = nullptr;
-    if (doc && doc->m_nMainType == 1 && project && doc->m_nFrame >= 0 &&
+    if (doc && doc->m_nMainType == MainType::kProgress && project && doc->m_nFrame >= 0 &&
         doc->m_nFrame < int(project->cycleFrames.size()))
         frame = project->cycleFrames[std::size_t(doc->m_nFrame)];
-    if (doc && doc->m_nMainType == 1 && frame) {
+    if (doc && doc->m_nMainType == MainType::kProgress && frame) {
         E = " " + names.GetProgressResultName(doc->m_nResultType) + " ";
         F = fmt("Time: %g(sec)  Filling: %5.2f(%%)  Solidification: %5.2f(%%)", double(frame->time),
                 double(frame->filledFraction) * 100, double(frame->solidifiedFraction) * 100);
         G = fmt("Maximum Value: %g, Minum Value: %g", maxV, minV);
-    } else if (doc && doc->m_nMainType == 0) {
+    } else if (doc && doc->m_nMainType == MainType::kFinal) {
         const int type = doc->m_nResultType;
         E = " " + names.GetFinalResultName(type) + " ";
-        if (type == 8 && project)
+        if (type == FinalType::kProbabilisticDefect && project)
             E += fmt("Defect potential = %g", double(project->probabilisticDefect.defectPotential));
         F = project && !project->cycleNumbers.empty()
                 ? "Cyclic Process: " + CycleOrdinal(project->currentCycle) + " Cycle"
                 : "No Cyclic Process";
         G = fmt("Maximum Value: %g, Minum Value: %g, Current Critical Value: %g", maxV, minV,
                 double(doc->m_fCriticalValue));
-        if (project && type == 7) {
+        if (project && type == FinalType::kCombinedDefect) {
             const CombinedDefectArgs& c = project->combinedDefectArgs;
             P = c.name;
             Q = names.GetFinalResultName(c.resultA) + " + " + names.GetFinalResultName(c.resultB) + " + " +
@@ -252,15 +253,16 @@ std::vector<std::string> PrintHeaderTexts(const CPostDocCore* doc, const CResult
             Q += fmt(", a=%g", double(c.expA)) + fmt(", b=%g", double(c.expB)) +
                  fmt(", c=%g", double(c.expC)) + fmt(", d=%g", double(c.expD)) +
                  fmt(", K=%g", double(c.paramK));
-        } else if (project && type == 15) {
+        } else if (project && type == FinalType::kMicrostructureLength) {
             const MicrostructureParams& m = project->microstructure;
             Q = fmt("a=%g", double(m.a)) + fmt(", b=%g", double(m.b)) + fmt(", c=%g", double(m.c));
-        } else if (project && type >= 19 && type <= 21) {
-            const MechanicalParams::Relation& r = type == 19   ? project->mechanical.hardness
-                                                  : type == 20 ? project->mechanical.tensile
-                                                               : project->mechanical.elongation;
+        } else if (project && type >= FinalType::kVickersHardness && type <= FinalType::kElongation) {
+            const MechanicalParams::Relation& r =
+                type == FinalType::kVickersHardness   ? project->mechanical.hardness
+                : type == FinalType::kTensileStrength ? project->mechanical.tensile
+                                                      : project->mechanical.elongation;
             Q = fmt("a=%g", double(r.a)) + fmt(", b=%g", double(r.b)) + fmt(", c=%g", double(r.c));
-        } else if (project && type == 22) {
+        } else if (project && type == FinalType::kSdas) {
             Q = fmt("b=%g", double(project->microstructure.sdasB)) +
                 fmt(", n=%g", double(project->microstructure.sdasN));
         }

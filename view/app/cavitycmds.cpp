@@ -90,7 +90,8 @@ void ShowNewSideFile(CMainFrame& frame, int firstType, int lastType) {
     CResultProject* p = theResultProject;
     p->ScanSideFiles();
     for (CTQPostDoc* doc : OpenPostDocuments())
-        if (doc->m_nMainType == 0 && doc->m_nResultType >= firstType && doc->m_nResultType <= lastType) {
+        if (doc->m_nMainType == MainType::kFinal && doc->m_nResultType >= firstType &&
+            doc->m_nResultType <= lastType) {
             doc->ReloadIfLoaded();
             doc->UpdateAllViews(kHintRedraw);
         }
@@ -172,7 +173,7 @@ void RegisterCavityCommands(CMainFrame& frame) {
     frame.OnCommand(32854, [&frame] { CalcSurfaceFolding(frame); });
     frame.OnUpdate(32854, [](CCmdUI& ui) {
         const CResultProject* p = theResultProject;
-        ui.Enable(p && p->IsResultAvailable(29, 0, 0));
+        ui.Enable(p && p->IsResultAvailable(FinalType::kFillingSequence, MainType::kFinal, 0));
     });
 }
 

@@ -234,7 +234,7 @@ bool CContourDlg::OnInitDialog() {
 }
 
 void CContourDlg::EnableForFlowTracking() {
-    if (!(m_entry.mode == 1 && m_entry.type == 5)) return;
+    if (!(m_entry.mode == MainType::kProgress && m_entry.type == ProgressType::kFlowTracking)) return;
     for (int id : {IDC_CONTOUR_NUMBER, IDC_MAX_SOURCE, IDC_MIN_SOURCE, IDC_MAX_VALUE, IDC_MIN_VALUE,
                    IDC_MAX_REF, IDC_MIN_REF, IDC_AUTO, IDC_DECIMALS, IDC_CONTOUR_SPIN, IDC_DECIMAL_SPIN,
                    IDC_FRACTION, IDC_FRACTION_TYPE})
@@ -244,9 +244,10 @@ void CContourDlg::EnableForFlowTracking() {
 bool CContourDlg::ExchangeEntry(int flag) {
     if (flag == 0) {
         const CResultTypeHelper& names = CResultTypeHelper::GetInstance();
-        m_strResultItem = QString::fromStdString(m_entry.mode == 1 ? names.GetProgressResultName(m_entry.type)
-                                                                   : names.GetFinalResultName(m_entry.type));
-        if (m_entry.mode == 1) {
+        m_strResultItem = QString::fromStdString(m_entry.mode == MainType::kProgress
+                                                     ? names.GetProgressResultName(m_entry.type)
+                                                     : names.GetFinalResultName(m_entry.type));
+        if (m_entry.mode == MainType::kProgress) {
             EnableDlgItem(IDC_FRACTION, true);
             SetDlgItemText(IDC_FRACTION, F(m_entry.vof));
         } else {

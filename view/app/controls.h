@@ -5,7 +5,7 @@
 
 #include "platform/ui/listctrl.h"
 #include "platform/ui/propgrid.h"
-#include "view/app/core/propgridif.h"
+#include "view/document/propgridif.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "view/app/controls.h"
-#include "view/app/core/state.h"
 #include "view/app/progress.h"
 #include "view/app/strings.h"
+#include "view/document/state.h"
 
 #include "common/controls/tnedit.h"
 #include "platform/ui/dialog.h"

@@ -260,7 +260,9 @@ void CLeakDlg::AddPart(const std::string& path) {
 bool CLeakDlg::OnInitDialog() {
     const CResultProject* p = theResultProject;
     // "Use Shrinkage Volume" needs the final shrinkage volume.
-    EnableDlgItem(IDC_USE_SHRINKAGE, p && p->finalFrame && p->IsResultAvailable(43, 0, 0) == 1);
+    EnableDlgItem(IDC_USE_SHRINKAGE,
+                  p && p->finalFrame &&
+                      p->IsResultAvailable(FinalType::kShrinkageVolume, MainType::kFinal, 0) == 1);
     auto* list = GetDlgItemAs<ListCtrl>(IDC_PARTS);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->InsertColumn(0, "Name", 100);
@@ -424,7 +426,8 @@ const DlgItem kSelectItems[] = {
 // Final results a set may not take as an input.
 bool Excluded(int id) {
     static const int kIds[] = {7, 8, 9, 10, 22, 29, 30, 32, 35, 36, 37, 41};
-    return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds) || (id >= 54 && id <= 64);
+    return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds) ||
+           (id >= FinalType::kGraphite && id <= FinalType::kShrinkagePressure);
 }
 
 void FillResults(QComboBox* box, int32_t select) {
@@ -726,7 +729,7 @@ void CCSPSelDlg::OnOK() {
     }
     const CombinedDefectParamSet& s = m_sets[m_nSelected];
     const CResultProject* p = theResultProject;
-    auto has = [p](int32_t id) { return id >= 0 && p && p->IsResultAvailable(id, 0, 0) == 1; };
+    auto has = [p](int32_t id) { return id >= 0 && p && p->IsResultAvailable(id, MainType::kFinal, 0) == 1; };
     if (has(s.resultA) && has(s.resultB)) {
         AskToSave();
         m_chosen = s;

@@ -5,10 +5,10 @@
 #include "view/app/apptest.h"
 
 #include "platform/ui/colorpicker.h"
-#include "view/app/core/anicon.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
 #include "view/app/resultbars.h"
+#include "view/document/anicon.h"
 
 #include <QComboBox>
 #include <QImage>

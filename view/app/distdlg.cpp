@@ -3,8 +3,8 @@
 #include "common/controls/tnedit.h"
 #include "platform/base/numfmt.h"
 #include "view/analysis/grid.h"
-#include "view/app/core/postdoccore.h"
 #include "view/app/plotutil.h"
+#include "view/document/postdoccore.h"
 #include "view/results/resultproject.h"
 
 namespace tn::view {

@@ -3,8 +3,8 @@
 #include "platform/ui/commondlg.h"
 #include "platform/ui/messagebox.h"
 #include "view/analysis/export/docexports.h"
-#include "view/app/core/savedresult.h"
 #include "view/app/postdoc.h"
+#include "view/document/savedresult.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
 
@@ -25,9 +25,9 @@ void Report(const std::string& error) {
 std::u16string ShownResultName(const CTQPostDoc& doc) {
     const CResultTypeHelper& types = CResultTypeHelper::GetInstance();
     std::string name;
-    if (doc.m_nMainType == 0)
+    if (doc.m_nMainType == MainType::kFinal)
         name = types.GetFinalResultName(doc.m_nResultType);
-    else if (doc.m_nMainType == 1)
+    else if (doc.m_nMainType == MainType::kProgress)
         name = types.GetProgressResultName(doc.m_nResultType);
     return QString::fromStdString(name).toStdU16String();
 }
@@ -39,8 +39,8 @@ int ExportLineData(CTQPostDoc& doc, int axis, float x, float y, float z, float l
     UpdateAllPostDocuments(tn::ui::MakeHint(kHintStopTimers));
     // The fill state of a final result, the values of a progress result (the other when the
     // loader gave only one).
-    GridArray data = doc.m_nMainType == 0 ? (doc.m_pVOF ? doc.m_pVOF : doc.m_pValue)
-                                          : (doc.m_pValue ? doc.m_pValue : doc.m_pVOF);
+    GridArray data = doc.m_nMainType == MainType::kFinal ? (doc.m_pVOF ? doc.m_pVOF : doc.m_pValue)
+                                                         : (doc.m_pValue ? doc.m_pValue : doc.m_pVOF);
     const QString path =
         excel ? tn::ui::GetSaveFileName(parent, "*.xls",
                                         "Microsoft Excel File(*.xls)|*.xls|Text Data File(*.dat)|*.dat|")
@@ -77,7 +77,8 @@ int WriteDefectStatistics(CTQPostDoc& doc, QWidget*) {
 
 int DumpProbabilisticDefect(CTQPostDoc& doc, QWidget* parent) {
     const CResultProject* p = theResultProject;
-    if (!p || doc.m_nMainType != 0 || doc.m_nResultType != 8) return 0;
+    if (!p || doc.m_nMainType != MainType::kFinal || doc.m_nResultType != FinalType::kProbabilisticDefect)
+        return 0;
     const QString path =
         tn::ui::GetSaveFileName(parent, "*.prd", "Probablistic Shrinkage Parameter Dump File(*.prd)|*.prd||");
     if (path.isEmpty()) return 0;
@@ -96,7 +97,8 @@ int SaveResultAsFilter(CTQPostDoc& doc, QWidget* parent) {
         tn::ui::GetSaveFileName(parent, "frx", "Filter Result File (*.frx)|*.frx|All Files(*.*)|*.*||");
     if (path.isEmpty()) return 0;
     GridArray state = Alloc3DInt(doc.Nx(), doc.Ny(), doc.Nz());
-    const int inverse = doc.m_nResultType == 36 ? !doc.m_bInverse : doc.m_bInverse;
+    const int inverse =
+        doc.m_nResultType == FinalType::kAirEntrapmentSequence ? !doc.m_bInverse : doc.m_bInverse;
     float lower = 0, upper = 0;
     BuildFilterState(*p->mesh, *p->entitySet, doc.m_pEntityVisible, doc.m_pDisplayFraction,
                      doc.m_pDisplayValue, inverse, state, doc.Nx(), doc.Ny(), doc.Nz(), lower, upper);

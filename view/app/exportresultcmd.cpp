@@ -3,12 +3,12 @@
 #include "platform/ui/commondlg.h"
 #include "platform/ui/messagebox.h"
 #include "view/analysis/export/exportresult.h"
-#include "view/app/core/helpers.h"
-#include "view/app/core/savedresult.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
 #include "view/app/reportprogress.h"
 #include "view/app/statefiles.h"
+#include "view/document/helpers.h"
+#include "view/document/savedresult.h"
 #include "view/results/eventfile.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
@@ -57,7 +57,8 @@ bool SaveCurrentResult(const CPostDocCore& doc, const std::string& name, const s
 
 bool CanExportResult(const CTQPostView* view) {
     const CTQPostDoc* doc = view ? view->GetDocument() : nullptr;
-    return doc && theResultProject && (doc->m_nMainType == 0 || doc->m_nMainType == 1);
+    return doc && theResultProject &&
+           (doc->m_nMainType == MainType::kFinal || doc->m_nMainType == MainType::kProgress);
 }
 
 int ExportResultTo(CTQPostView& view, const std::string& path, QString* error) {
@@ -69,8 +70,9 @@ int ExportResultTo(CTQPostView& view, const std::string& path, QString* error) {
     source.mainType = doc->m_nMainType;
     source.resultType = doc->m_nResultType;
     const CResultTypeHelper& types = CResultTypeHelper::GetInstance();
-    source.resultTypeName = source.mainType == 0 ? types.GetFinalResultName(source.resultType)
-                                                 : types.GetProgressResultName(source.resultType);
+    source.resultTypeName = source.mainType == MainType::kFinal
+                                ? types.GetFinalResultName(source.resultType)
+                                : types.GetProgressResultName(source.resultType);
     source.version = GetFileVersionText();
     source.eventDataLoaded = !doc->events.empty();
     source.particleData = !doc->particles.records.empty();

@@ -7,10 +7,10 @@
 #include "platform/tnjoblog/progressdlg.h"
 #include "platform/ui/commondlg.h"
 #include "view/analysis/export/exportresult.h"
-#include "view/app/core/state.h"
 #include "view/app/exportresultcmd.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
+#include "view/document/state.h"
 #include "view/results/resultproject.h"
 
 #include <QProcess>

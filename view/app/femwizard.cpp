@@ -837,7 +837,7 @@ namespace tn::view {
 void RunFemExport(CMainFrame& frame) {
     CTQPostDoc* doc = frame.ActivePostDoc();
     if (!doc) return;
-    GridArray field = doc->m_nMainType == 1 ? doc->m_pValue : doc->m_pVOF;
+    GridArray field = doc->m_nMainType == MainType::kProgress ? doc->m_pValue : doc->m_pVOF;
     if (!field) {
         AfxMessageBox(LoadString(IDS_LOAD_RESULT_FIRST), MB_OK);
         return;

@@ -4,10 +4,10 @@
 #include "platform/ui/commondlg.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/messagebox.h"
-#include "view/app/core/postdoccore.h"
-#include "view/app/core/savedresult.h"
 #include "view/app/mainframe.h"
 #include "view/app/postdoc.h"
+#include "view/document/postdoccore.h"
+#include "view/document/savedresult.h"
 #include "view/results/mesh.h"
 #include "view/results/resultproject.h"
 

@@ -4,8 +4,8 @@
 #include "platform/base/numfmt.h"
 #include "view/analysis/grid.h"
 #include "view/analysis/plots/flowvolumes.h"
-#include "view/app/core/postdoccore.h"
 #include "view/app/mainframe.h"
+#include "view/document/postdoccore.h"
 #include "view/results/mesh.h"
 #include "view/results/resultproject.h"
 
@@ -91,8 +91,8 @@ void CFlowTrackingDlg::UpdateFlowTracking() {
     std::map<float, float> table;
     CPostDocCore* doc = activeDocument ? activeDocument() : nullptr;
     const CResultProject* p = theResultProject;
-    if (doc && p && p->mesh && p->entitySet && doc->m_nMainType == 1 && doc->m_nResultType == 5 &&
-        doc->m_pVOF && doc->m_pValue) {
+    if (doc && p && p->mesh && p->entitySet && doc->m_nMainType == MainType::kProgress &&
+        doc->m_nResultType == ProgressType::kFlowTracking && doc->m_pVOF && doc->m_pValue) {
         const CMesh& mesh = *p->mesh;
         const AnalysisGrid grid = AnalysisGrid::FromMesh(mesh, *p->entitySet);
         std::vector<float> fill(grid.CellCount()), id(grid.CellCount());

@@ -4,8 +4,8 @@
 // and the list emptied and disabled for another result. Runs when TN_FLOW_RUN names the run.
 #include "platform/ui/listctrl.h"
 #include "platform/ui/messagebox.h"
-#include "view/app/core/postdoccore.h"
 #include "view/app/flowtrackdlg.h"
+#include "view/document/postdoccore.h"
 #include "view/results/resfile.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"

@@ -1,6 +1,6 @@
 #include "view/app/legendpaint.h"
 
-#include "view/render/legend.h"
+#include "view/document/legend.h"
 
 #include <QFontMetrics>
 #include <QPainter>

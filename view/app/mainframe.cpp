@@ -17,8 +17,6 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/ownermsg.h"
 #include "platform/ui/stringtable.h"
-#include "view/app/core/helpers.h"
-#include "view/app/core/preference.h"
 #include "view/app/global.h"
 #include "view/app/menus.h"
 #include "view/app/postdoc.h"
@@ -27,6 +25,8 @@
 #include "view/app/resources.h"
 #include "view/app/strings.h"
 #include "view/app/viewportbar.h"
+#include "view/document/helpers.h"
+#include "view/document/preference.h"
 #include "view/results/eventdetector.h"
 #include "view/results/resultproject.h"
 

@@ -12,9 +12,9 @@
 
 #include "platform/ui/messagebox.h"
 #include "view/analysis/criteria/processaction.h"
-#include "view/app/core/globalhelpers.h"
 #include "view/app/paramdlgs.h"
 #include "view/app/setupdlgs.h"
+#include "view/document/globalhelpers.h"
 #include "view/results/resultproject.h"
 
 namespace tn::view {
@@ -84,7 +84,7 @@ bool CMainFrame::SetMicrostructureParameters(int tab) {
 void CMainFrame::RegisterParameterCommands() {
     auto shown = [this](std::initializer_list<int> types) {
         const CTQPostDoc* doc = ActivePostDoc();
-        if (!doc || doc->m_nMainType != 0) return false;
+        if (!doc || doc->m_nMainType != MainType::kFinal) return false;
         for (int t : types)
             if (doc->m_nResultType == t) return true;
         return false;
@@ -96,7 +96,7 @@ void CMainFrame::RegisterParameterCommands() {
     auto select = [this](int type) { SelectResult(0, type, 0, theResultProject->currentCycle); };
 
     for (int type : {7, 8}) {
-        const int id = type == 7 ? 32788 : 32789;
+        const int id = type == FinalType::kCombinedDefect ? 32788 : 32789;
         OnCommand(id, [=] {
             if (ready()) select(type);
         });

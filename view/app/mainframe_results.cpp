@@ -5,16 +5,16 @@
 //
 // The parameter steps of the derived results and their menu entries are in
 // mainframe_params.cpp; the retained-cavity and surface-folding commands in cavitycmds.cpp.
-#include "view/app/mainframe.h"
 #include "platform/base/pathhelp.h"
+#include "view/app/cavitycmds.h"
 #include "view/app/criteriadlgs.h"
-#include "view/app/exportresultcmd.h"
 #include "view/app/docexports.h"
+#include "view/app/exportresultcmd.h"
 #include "view/app/femwizard.h"
+#include "view/app/flowtrackdlg.h"
+#include "view/app/mainframe.h"
 #include "view/app/postview.h"
 #include "view/app/realshapecmds.h"
-#include "view/app/cavitycmds.h"
-#include "view/app/flowtrackdlg.h"
 #include "view/app/sensordlg.h"
 
 #include "common/controls/spinctrl.h"
@@ -22,13 +22,14 @@
 #include "platform/base/numfmt.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
-#include "view/app/core/anicon.h"
-#include "view/app/core/preference.h"
 #include "view/app/outputbar.h"
 #include "view/app/postdoc.h"
 #include "view/app/resultbars.h"
 #include "view/app/setupdlgs.h"
 #include "view/app/strings.h"
+#include "view/app/viewcommands.h"
+#include "view/document/anicon.h"
+#include "view/document/preference.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
 
@@ -58,15 +59,15 @@ void SetTextIfChanged(QWidget* w, const QString& text) {
 // Derived final results with a parameter step before they are loaded.
 bool NeedsParameterStep(int type) {
     switch (type) {
-    case 7:
-    case 8:
-    case 15:
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-    case 42:
-    case 44:
+    case FinalType::kCombinedDefect:
+    case FinalType::kProbabilisticDefect:
+    case FinalType::kMicrostructureLength:
+    case FinalType::kVickersHardness:
+    case FinalType::kTensileStrength:
+    case FinalType::kElongation:
+    case FinalType::kSdas:
+    case FinalType::kSoldering:
+    case FinalType::kLeak:
         return true;
     default:
         return false;
@@ -210,33 +211,33 @@ void CMainFrame::UpdateFromDocument(CTQPostDoc* doc, int code) {
 // ---- result selection ---------------------------------------------------------------------------
 
 int CMainFrame::PrepareResultParameters(int type, int kind, CTQPostDoc* doc) {
-    if (kind == 1) return type >= 0 ? 1 : 0;
+    if (kind == MainType::kProgress) return type >= 0 ? 1 : 0;
     if (!NeedsParameterStep(type)) return 1;
     StopViews();
     bool confirmed = false;
     switch (type) {
-    case 7: {
+    case FinalType::kCombinedDefect: {
         std::string description;
         confirmed = EditCombinedDefectArgs(theResultProject, settings_, tn::GetProgramFolder(), &description, this);
-        if (confirmed && doc) doc->SetProcessOutputPath(7, description);
+        if (confirmed && doc) doc->SetProcessOutputPath(FinalType::kCombinedDefect, description);
         break;
     }
-    case 8:
+    case FinalType::kProbabilisticDefect:
         confirmed = EditQSPSettings();
         break;
-    case 15:
-    case 22:
-        confirmed = SetMicrostructureParameters(type == 15 ? 0 : 1);
+    case FinalType::kMicrostructureLength:
+    case FinalType::kSdas:
+        confirmed = SetMicrostructureParameters(type == FinalType::kMicrostructureLength ? 0 : 1);
         break;
-    case 19:
-    case 20:
-    case 21:
-        confirmed = SetMechanicalParameters(type - 19);
+    case FinalType::kVickersHardness:
+    case FinalType::kTensileStrength:
+    case FinalType::kElongation:
+        confirmed = SetMechanicalParameters(type - FinalType::kVickersHardness);
         break;
-    case 42:
+    case FinalType::kSoldering:
         confirmed = EditSolderingArgs(theResultProject, this);
         break;
-    case 44:
+    case FinalType::kLeak:
         confirmed = EditLeakArgs(theResultProject, this);
         break;
     default:
@@ -286,7 +287,7 @@ void CMainFrame::OnAnimationOptions() {
         dlg.m_nDivide = doc->m_pAniController->GetCount() - 1;
     else
         dlg.m_nDivide = p ? p->animationStep : CPreference::Instance().m_nTotalFrame;
-    dlg.m_bDivideReadOnly = doc && doc->m_nMainType == 1 ? 1 : 0;
+    dlg.m_bDivideReadOnly = doc && doc->m_nMainType == MainType::kProgress ? 1 : 0;
     dlg.m_nFps = std::clamp(p ? int(p->playbackRate) : 10, 1, 50);
     if (dlg.DoModal() != IDOK) return;
     SetAnimationSteps(dlg.m_nDivide + 1);
@@ -401,7 +402,8 @@ void CMainFrame::RegisterResultCommands() {
     });
     OnUpdate(32864, [this](CCmdUI& ui) {
         const CTQPostDoc* doc = ActivePostDoc();
-        ui.Enable(doc && doc->m_nMainType == 0 && doc->m_nResultType == 8);
+        ui.Enable(doc && doc->m_nMainType == MainType::kFinal &&
+                  doc->m_nResultType == FinalType::kProbabilisticDefect);
     });
 
     RegisterParameterCommands();
@@ -459,7 +461,7 @@ void CMainFrame::RegisterResultCommands() {
                               doc->m_section.Axis());
         return 0;
     });
-    OnMessage(32858, [this](intptr_t delta, intptr_t) -> intptr_t {
+    OnMessage(WM_SECTION_STEP, [this](intptr_t delta, intptr_t) -> intptr_t {
         if (CTQPostDoc* doc = ActivePostDoc())
             SelectSectionCell(int(ReadNumber(static_cast<QLineEdit*>(ToolbarControl(32832))->text())) +
                                   int(delta) - 1,

@@ -4,10 +4,10 @@
 #include "platform/base/debuglog.h"
 #include "platform/ui/colorpicker.h"
 #include "platform/ui/document.h"
-#include "view/app/core/helpers.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
 #include "view/app/viewportbar.h"
+#include "view/document/helpers.h"
 
 #include <QDockWidget>
 #include <QImage>

@@ -2,20 +2,20 @@
 // captured and written as one frame (and, asked, as a numbered JPEG).
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
-#include "view/app/core/moviefiles.h"
 #include "view/app/mainframe.h"
 #include "view/app/postview.h"
 #include "view/app/progress.h"
 #include "view/app/recorddlg.h"
+#include "view/document/moviefiles.h"
 #include "view/render/moviewriter.h"
 
 #include "platform/base/debuglog.h"
 #include "view/results/resultproject.h"
 
-#include <algorithm>
 #include <QApplication>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <algorithm>
 
 namespace tn::view {
 
@@ -54,7 +54,7 @@ void CTQPostView::SetRecordWithoutDialog(bool on) {
 int CTQPostView::RecordMovie(const std::string& path) {
     UpdateAllPostDocuments(kHintStopTimers);
     CTQPostDoc* doc = GetDocument();
-    if (!doc || (doc->m_nMainType != 0 && doc->m_nMainType != 1)) return 2;
+    if (!doc || (doc->m_nMainType != MainType::kFinal && doc->m_nMainType != MainType::kProgress)) return 2;
     const Dib probe = CaptureDIB();
     FrameFormat format;
     if (probe.empty() || !ReadFrameFormat(probe.data(), probe.size(), &format)) return 3;
@@ -146,7 +146,7 @@ int CTQPostView::RecordMovie(const std::string& path) {
 int CTQPostView::RecordStep(int stop) {
     if (!movie_ || !movie_->IsOpen()) return 0;
     if (stop == 0) {
-        const int end = movie_->m_nLast + (movie_->m_nMainType == 0 ? 1 : 0);
+        const int end = movie_->m_nLast + (movie_->m_nMainType == MainType::kFinal ? 1 : 0);
         if (movie_->m_nCurrent < end && WriteMovieFrame(0) == 1) {
             ++movie_->m_nCurrent;
             return 1;
@@ -176,7 +176,9 @@ int CTQPostView::WriteMovieFrame(int forced) {
     const Dib image = CaptureDIB();
     if (image.empty()) return 0;
     const int64_t position =
-        movie_->m_nMainType == 0 || movie_->m_nMainType == 1 ? current - movie_->m_nFirst + 1 : 0;
+        movie_->m_nMainType == MainType::kFinal || movie_->m_nMainType == MainType::kProgress
+            ? current - movie_->m_nFirst + 1
+            : 0;
     std::string detail;
     const int written = movie_->WriteFrame(image, position, &detail);
     if (movie_->m_bMakeJpeg) {

@@ -405,7 +405,7 @@ void COutputBar::FillIsolatedVolumeList() {
     filling_ = true;
     isolated_->DeleteAllItems();
     isolated_->setColumnCount(0);
-    const bool shrinkage = doc && doc->m_nResultType == 43;
+    const bool shrinkage = doc && doc->m_nResultType == FinalType::kShrinkageVolume;
     std::vector<std::tuple<QString, int, SortKind>> columns = {
         {LoadString(IDS_COL_NO), 60, kNoSort},
         {LoadString(IDS_COL_VOLUME), 180, kNumberSort},

@@ -8,7 +8,7 @@
 
 #include "platform/base/usermsg.h"
 #include "view/analysis/criteria/analysisloader.h"
-#include "view/app/core/savedresult.h"
+#include "view/document/savedresult.h"
 
 #include "platform/ui/listctrl.h"
 #include "view/app/controls.h"

@@ -4,6 +4,7 @@
 // ffprobe and ffmpeg.
 #include "view/app/apptest.h"
 
+#include "platform/base/otheruser_testutil.h"
 #include "platform/pptx/pptx.h"
 #include "platform/ui/fontmgr.h"
 #include "platform/ui/printpreview.h"
@@ -351,8 +352,21 @@ TEST_F(Pictures, SlideHoldsThePictureAndLeavesTheClipboardAlone) {
     EXPECT_EQ(messages.records[0].text, "There is no template file for Tndossier.");
     EXPECT_TRUE(opened.empty());
 
+    // Another user links the scratch picture's old fixed name in the shared temporary folder
+    // to a file of ours: the slide's picture never goes there.
+    const fs::path victim = dir / "victim.txt";
+    std::ofstream(victim) << "private";
+    const fs::path guessed =
+        fs::temp_directory_path() / ("tnview_slide_" + std::to_string(::getpid()) + ".jpg");
+    fs::remove(guessed);
+    auto plant = [&] { return ::symlink(victim.c_str(), guessed.c_str()) == 0; };
+    ASSERT_TRUE(tn::test::CanActAsOtherUser() ? tn::test::AsOtherUser(plant) : plant());
     CPreference::Instance().m_strTemplatePath = std::string(TN_SLIDE_TEMPLATES_DIR) + "/template1.potx";
     ASSERT_TRUE(Frame().SendCommand(61678));
+    EXPECT_TRUE(fs::is_symlink(guessed));
+    fs::remove(guessed);
+    std::ifstream victimIn(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victimIn), {}), "private");
     ASSERT_FALSE(opened.empty());
     EXPECT_EQ(fs::path(opened).parent_path(), fs::path(theResultProject->GetDirectory()).parent_path());
     const std::string facts = Shell("/usr/bin/python3 " TN_PPTX_READBACK " '" + opened + "'");

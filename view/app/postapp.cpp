@@ -14,20 +14,22 @@
 #include "platform/ui/document.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
-#include "view/app/core/preference.h"
 #include "view/app/global.h"
 #include "view/app/mainframe.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
 #include "view/app/strings.h"
 #include "view/app/viewportbar.h"
-#include "view/render/legend.h"
+#include "view/document/legend.h"
+#include "view/document/preference.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QPageSetupDialog>
+
+#include <cstdio>
 
 namespace tn::view {
 
@@ -77,16 +79,32 @@ CTQPostApp* CTQPostApp::Instance() {
     return g_app;
 }
 
+void TellUser(const std::string& text) {
+    const CTQPostApp* app = CTQPostApp::Instance();
+    if (!app || !app->Interactive()) std::fprintf(stderr, "tnview: %s\n", text.c_str());
+    tn::ui::AfxMessageBox(QString::fromStdString(text));
+}
+
 bool CTQPostApp::InitInstance() {
     // 1. Fonts.
     if (!Global().Init()) return false;
     // 2, 3. Command line; the updater goes first unless told otherwise.
     const std::filesystem::path self = tn::ProgramDir() / "tnview";
-    if (!CommandLine().ignoreUpdate && tn::LaunchUpdater(self) == 1) {
+    std::string updaterRefused;
+    if (!CommandLine().ignoreUpdate && tn::LaunchUpdater(self, &updaterRefused) == 1) {
         updaterStarted_ = true;
         return false;
     }
-    // 4. The settings store and the recent files.
+    if (!updaterRefused.empty()) tn::ui::AfxMessageBox(QString::fromStdString(updaterRefused));
+    // 4. The settings store and the recent files, in the user's home folder: without one the
+    // program does not start rather than keep them in a folder others share.
+    if (tn::HomeFolder().empty()) {
+        const char* text = "tnview cannot start: the user has no home folder (HOME is not set and the user "
+                           "has no entry in the user database), so its settings cannot be kept.";
+        std::fprintf(stderr, "%s\n", text);
+        tn::ui::AfxMessageBox(text);
+        return false;
+    }
     settings_ = std::make_unique<tn::SettingsStore>(tn::SettingsStore::DefaultPath("tnview"));
     settings_->load();
     recent_.ReadList(*settings_);
@@ -124,6 +142,12 @@ bool CTQPostApp::InitInstance() {
         [] { return new CChildFrame; }, [] { return new CTQPostView; });
     // 13. Plug-ins from the program's own folder only.
     plugins_.Initialize(tn::GetProgramFolder() + "Plugins");
+    if (!plugins_.Refused().empty()) {
+        QString text;
+        for (const std::string& refused : plugins_.Refused())
+            text += (text.isEmpty() ? "" : "\n") + QString::fromStdString(refused);
+        tn::ui::AfxMessageBox(text);
+    }
     // 14. The main frame.
     frame_ = std::make_unique<CMainFrame>(settings_.get());
     template_->SetHost(frame_.get());

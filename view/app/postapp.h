@@ -90,4 +90,8 @@ private:
     QPrinter printer_;
 };
 
+// A message box for the user; a run without a user (the headless batch and report) also
+// writes the text to stderr, where whoever started it looks.
+void TellUser(const std::string& text);
+
 } // namespace tn::view

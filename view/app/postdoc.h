@@ -11,8 +11,8 @@
 #include "platform/ui/document.h"
 #include "platform/ui/mdiframe.h"
 #include "platform/ui/ownermsg.h"
-#include "view/app/core/postdoccore.h"
-#include "view/render/formula.h"
+#include "view/document/formula.h"
+#include "view/document/postdoccore.h"
 #include "view/results/postservices.h"
 
 #include <QString>

@@ -13,6 +13,7 @@
 #include "view/analysis/ejectpins/ejectpins.h"
 #include "view/app/displaydlgs.h"
 #include "view/app/pindlgs.h"
+#include "view/app/viewcommands.h"
 #include "view/render/postviewcore.h"
 #include "view/results/gridarrays.h"
 #include "view/results/resultproject.h"
@@ -34,32 +35,32 @@ int32_t* FlipOf(CSectionState& s, int axis) {
 void CTQPostDoc::RegisterCommands() {
     const auto active = [this](CCmdUI& ui) { ui.Enable(m_section.IsActive() != 0); };
 
-    OnCommand(32782, [this] { OnSectionActive(); });
-    OnUpdate(32782, [this](CCmdUI& ui) {
+    OnCommand(ID_SECTION_ACTIVE, [this] { OnSectionActive(); });
+    OnUpdate(ID_SECTION_ACTIVE, [this](CCmdUI& ui) {
         ui.Enable(true);
         ui.SetCheck(m_section.IsActive() ? 1 : 0);
     });
     for (int axis = 0; axis < 3; ++axis) {
-        OnCommand(32773 + axis, [this, axis] { OnSectionAxis(axis); });
-        OnUpdate(32773 + axis, [this, axis](CCmdUI& ui) {
+        OnCommand(ID_CROSS_SECTION_YZ + axis, [this, axis] { OnSectionAxis(axis); });
+        OnUpdate(ID_CROSS_SECTION_YZ + axis, [this, axis](CCmdUI& ui) {
             ui.Enable(m_section.IsActive() != 0);
             ui.SetCheck(m_section.Axis() == axis ? 1 : 0);
         });
     }
-    OnCommand(32772, [this] {
+    OnCommand(ID_SECTION_PLANE, [this] {
         m_section.SetPlaneVisible(m_section.IsPlaneVisible() ? 0 : 1);
         UpdateAllViews(kRedraw);
     });
-    OnUpdate(32772, [this](CCmdUI& ui) {
+    OnUpdate(ID_SECTION_PLANE, [this](CCmdUI& ui) {
         ui.Enable(m_section.IsActive() != 0);
         ui.SetCheck(m_section.IsPlaneVisible() ? 1 : 0);
     });
-    OnCommand(32791, [this] { OnSectionFlip(); });
-    OnUpdate(32791, active);
-    OnCommand(32792, [this] { OnSectionReset(); });
-    OnUpdate(32792, active);
-    OnCommand(32877, [this] { OnSectionFreeMode(); });
-    OnUpdate(32877, [this](CCmdUI& ui) {
+    OnCommand(ID_SECTION_FLIP, [this] { OnSectionFlip(); });
+    OnUpdate(ID_SECTION_FLIP, active);
+    OnCommand(ID_SECTION_RESET, [this] { OnSectionReset(); });
+    OnUpdate(ID_SECTION_RESET, active);
+    OnCommand(ID_SECTION_FREE_MODE, [this] { OnSectionFreeMode(); });
+    OnUpdate(ID_SECTION_FREE_MODE, [this](CCmdUI& ui) {
         auto* frame = dynamic_cast<tn::ui::CMDIFrameWnd*>(tn::ui::MainWindow());
         auto* view =
             frame && frame->MDIGetActive() ? dynamic_cast<CPostViewCore*>(frame->GetActiveView()) : nullptr;
@@ -67,7 +68,7 @@ void CTQPostDoc::RegisterCommands() {
         const CResultProject* p = theResultProject;
         // Free mode needs the model's real surface to cut; a section showing only the cut
         // of the filling state (type 2) has no free plane.
-        if (m_nResultType == 2 && view->m_showState.showClipOnly) {
+        if (m_nResultType == ProgressType::kVelocity && view->m_showState.showClipOnly) {
             m_section.SetFreeMode(0);
             ui.Enable(false);
         } else {
@@ -77,7 +78,7 @@ void CTQPostDoc::RegisterCommands() {
     });
 
     // The vector and particle settings: the views stop, the dialog edits a copy, OK applies it.
-    OnCommand(32796, [this] {
+    OnCommand(ID_VECTOR_SETTING, [this] {
         UpdateAllPostDocuments(kHintStopTimers);
         CResultProject* p = theResultProject;
         if (!p) return;
@@ -114,34 +115,35 @@ void CTQPostDoc::RegisterCommands() {
         ExchangeVectorSetting(1, &record);
         UpdateAllViews(0u);
     });
-    OnUpdate(32796, [this](CCmdUI& ui) { ui.Enable(m_nResultType != -1); });
-    OnCommand(32996, [this] {
+    OnUpdate(ID_VECTOR_SETTING, [this](CCmdUI& ui) { ui.Enable(m_nResultType != -1); });
+    OnCommand(ID_PARTICLE_SETTING, [this] {
         UpdateAllPostDocuments(kHintStopTimers);
         CParticleSheet sheet(tn::ui::MainWindow());
         if (sheet.DoModal() == tn::ui::IDOK) UpdateAllViews(0u);
     });
-    OnUpdate(32996, [](CCmdUI& ui) {
+    OnUpdate(ID_PARTICLE_SETTING, [](CCmdUI& ui) {
         const CResultProject* p = theResultProject;
         ui.Enable(p && (p->sideFileFlags[kSidePtc] == 1 || p->sideFileFlags[kSideClp] == 1));
     });
 
-    OnCommand(32853, [this] { OnInverseContour(); });
-    OnUpdate(32853, [this](CCmdUI& ui) {
+    OnCommand(ID_INVERSE_CONTOUR, [this] { OnInverseContour(); });
+    OnUpdate(ID_INVERSE_CONTOUR, [this](CCmdUI& ui) {
         ui.Enable(true);
         ui.SetCheck(m_bInverse ? 1 : 0); // the stored flag, also for type 36 where drawing inverts it
     });
-    OnCommand(32922, [this] {
+    OnCommand(ID_CONTOUR_SEGMENTATION, [this] {
         m_bSegmented = m_bSegmented ? 0 : 1;
         m_legend.m_bBanded = m_bSegmented;
         m_legend.BuildColorTexture();
         UpdateAllViews(kRedraw);
         UpdateRealShape(0, 1);
     });
-    OnUpdate(32922, [this](CCmdUI& ui) {
+    OnUpdate(ID_CONTOUR_SEGMENTATION, [this](CCmdUI& ui) {
         ui.Enable(true);
         ui.SetCheck(m_bSegmented ? 1 : 0);
     });
-    for (auto [id, flag] : {std::pair{32815, &m_bTrimAbove}, std::pair{32984, &m_bTrimBelow}}) {
+    for (auto [id, flag] :
+         {std::pair{ID_TRIM_ABOVE_RANGE, &m_bTrimAbove}, std::pair{ID_TRIM_BELOW_RANGE, &m_bTrimBelow}}) {
         int* f = flag;
         OnCommand(id, [this, f] {
             *f = *f ? 0 : 1;
@@ -153,27 +155,29 @@ void CTQPostDoc::RegisterCommands() {
             ui.SetCheck(*f ? 1 : 0);
         });
     }
-    OnCommand(32980, [this] {
+    OnCommand(ID_CLEAR_FILTER, [this] {
         m_bFilterActive = 0;
         if (m_pFilterMask) Zero3DInt(m_pFilterMask, m_nx, m_ny, m_nz);
         UpdateRealShape(0, 1);
         UpdateAllViews(kRedraw);
     });
-    OnUpdate(32980, [this](CCmdUI& ui) { ui.Enable(m_bFilterActive == 1); });
-    OnCommand(32786, [] {});
+    OnUpdate(ID_CLEAR_FILTER, [this](CCmdUI& ui) { ui.Enable(m_bFilterActive == 1); });
+    OnCommand(ID_PROJECT_UNUSED, [] {});
     // "Refresh Project" itself is the main frame's; its rule is the document's.
-    for (int id : {32786, 32866})
+    for (int id : {ID_PROJECT_UNUSED, ID_REFRESH_PROJECT})
         OnUpdate(id, [](CCmdUI& ui) { ui.Enable(theResultProject != nullptr); });
 
     // Eject pins (the import comes with the eject-pin layer: no handler, so disabled).
     // Import: a CSV file's pins replace the set only when the whole file reads.
-    OnCommand(33138, [this] {
+    OnCommand(ID_EJECT_PIN_IMPORT, [this] {
         UpdateAllPostDocuments(kHintStopTimers);
         if (ImportEjectPins(theResultProject, tn::ui::MainWindow())) RefreshEjectPins();
     });
-    OnUpdate(33138, [this](CCmdUI& ui) { ui.Enable(m_nMainType == 0 && m_nResultType == 41); });
-    OnCommandRange(33139, 33143, [this](int id) { OnEjectPinCommand(id); });
-    OnUpdateRange(33139, 33147, [this](CCmdUI& ui) {
+    OnUpdate(ID_EJECT_PIN_IMPORT, [this](CCmdUI& ui) {
+        ui.Enable(m_nMainType == MainType::kFinal && m_nResultType == FinalType::kEjectPinSafety);
+    });
+    OnCommandRange(ID_DIE_CASTING_MACHINE, ID_CONTACT_AREA, [this](int id) { OnEjectPinCommand(id); });
+    OnUpdateRange(ID_DIE_CASTING_MACHINE, ID_EJECT_PIN_UNUSED, [this](CCmdUI& ui) {
         const CResultProject* p = theResultProject;
         const CEjectPinSet* pins = p ? p->ejectPins.get() : nullptr;
         bool selected = false;
@@ -181,18 +185,18 @@ void CTQPostDoc::RegisterCommands() {
             for (const auto& pin : pins->Pins())
                 selected = selected || pin->m_selected;
         switch (ui.m_nID) {
-        case 33139:
-            ui.Enable(m_nMainType == 0 && m_nResultType == 41);
+        case ID_DIE_CASTING_MACHINE:
+            ui.Enable(m_nMainType == MainType::kFinal && m_nResultType == FinalType::kEjectPinSafety);
             break;
-        case 33140:
-        case 33142:
+        case ID_EJECT_PIN_DELETE:
+        case ID_EJECT_PIN_PROPERTIES:
             ui.Enable(selected);
             break;
-        case 33141:
+        case ID_EJECT_PIN_DELETE_ALL:
             ui.Enable(pins && !pins->Pins().empty());
             break;
-        case 33143:
-            ui.Enable(m_nMainType == 1 && m_nResultType == 0);
+        case ID_CONTACT_AREA:
+            ui.Enable(m_nMainType == MainType::kProgress && m_nResultType == ProgressType::kTemperature);
             break;
         default:
             ui.Enable(false);
@@ -282,10 +286,10 @@ void CTQPostDoc::OnEjectPinCommand(int id) {
         if (pin->m_selected && !first) first = pin.get();
     QWidget* parent = tn::ui::MainWindow();
     switch (id) {
-    case 33139:
+    case ID_DIE_CASTING_MACHINE:
         if (EditEjectingConfig(p, parent)) RefreshEjectPins();
         return;
-    case 33140: {
+    case ID_EJECT_PIN_DELETE: {
         if (tn::ui::AfxMessageBox("Do you want to delete all selected eject-pins?", tn::ui::MB_OKCANCEL) !=
             tn::ui::IDOK)
             return;
@@ -297,7 +301,7 @@ void CTQPostDoc::OnEjectPinCommand(int id) {
         if (!chosen.empty()) RefreshEjectPins();
         return;
     }
-    case 33141:
+    case ID_EJECT_PIN_DELETE_ALL:
         if (pins.Pins().empty()) return;
         if (tn::ui::AfxMessageBox("Do you want to delete all eject-pins?", tn::ui::MB_OKCANCEL) !=
             tn::ui::IDOK)
@@ -305,10 +309,10 @@ void CTQPostDoc::OnEjectPinCommand(int id) {
         pins.Clear();
         RefreshEjectPins();
         return;
-    case 33142:
+    case ID_EJECT_PIN_PROPERTIES:
         if (first && EditSelectedPinProperties(p, nullptr, parent)) RefreshEjectPins();
         return;
-    case 33143:
+    case ID_CONTACT_AREA:
         ShowContactArea(m_pValue, parent);
         return;
     default:

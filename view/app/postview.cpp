@@ -1,18 +1,20 @@
 #include "view/app/postview.h"
 #include "view/render/moviewriter.h"
 
+#include "common/gl/qtglyphs.h"
 #include "platform/base/debuglog.h"
 #include "platform/gl/glapi.h"
 #include "platform/gl/offscreen.h"
-#include "view/app/core/streamline.h"
-#include "view/app/core/streamseeds.h"
 #include "view/app/mainframe.h"
 #include "view/app/seeddlg.h"
+#include "view/document/streamline.h"
+#include "view/document/streamseeds.h"
 #include "view/render/drawentity.h"
 #include "view/results/mesh.h"
 #include "view/results/resultproject.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QOffscreenSurface>
@@ -49,6 +51,10 @@ QSurfaceFormat ViewFormat() {
 // display without GL stays without it).
 bool DisplayHasGL() {
     static const bool has = [] {
+        // The off-screen platform makes GL contexts through an X display when DISPLAY is set,
+        // yet has no GL widgets: a run without a window draws off screen whatever DISPLAY says.
+        const QString platform = QGuiApplication::platformName();
+        if (platform == "offscreen" || platform == "minimal") return false;
         QOpenGLContext context;
         context.setFormat(ViewFormat());
         if (!context.create()) return false;
@@ -121,6 +127,8 @@ void CTQPostView::ForceSurface(std::optional<Surface> surface) {
 }
 
 CTQPostView::CTQPostView() {
+    // The view's texts are drawn with Qt's font engine.
+    InstallQtGlyphs();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(50, 50);
     setMouseTracking(true);

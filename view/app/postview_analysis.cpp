@@ -12,6 +12,8 @@
 #include "platform/ui/ownermsg.h"
 #include "view/app/mainframe.h"
 #include "view/app/outputbar.h"
+#include "view/app/viewcommands.h"
+#include "view/results/resulttypes.h"
 
 #include <QPointer>
 
@@ -40,15 +42,16 @@ void ToggleIsolatedVolumes(CTQPostView& view) {
         return;
     }
     // The shrinkage-volume result is made of its regions: they are measured already.
-    if (!(doc->m_nMainType == 0 && doc->m_nResultType == 43)) doc->ComputeIsolatedVolumes();
+    if (!(doc->m_nMainType == MainType::kFinal && doc->m_nResultType == FinalType::kShrinkageVolume))
+        doc->ComputeIsolatedVolumes();
     bar->ShowIsolatedVolumeTab();
     view.Invalidate(true);
 }
 
 void RegisterAnalysisViewCommands(CTQPostView& view) {
     CTQPostView* v = &view;
-    view.OnCommand(32935, [v] { ToggleIsolatedVolumes(*v); });
-    view.CCmdTarget::OnUpdate(32935, [v](tn::ui::CCmdUI& ui) {
+    view.OnCommand(ID_ISOLATED_VOLUME, [v] { ToggleIsolatedVolumes(*v); });
+    view.CCmdTarget::OnUpdate(ID_ISOLATED_VOLUME, [v](tn::ui::CCmdUI& ui) {
         const CTQPostDoc* doc = v->GetDocument();
         ui.Enable(doc && doc->HasLoadedData());
         const CMainFrame* frame = Frame();
@@ -61,13 +64,13 @@ void RegisterAnalysisViewCommands(CTQPostView& view) {
         });
     }
 
-    view.OnCommand(32865, [v] {
+    view.OnCommand(ID_TOGGLE_LEAK_PARTS, [v] {
         v->m_bShowLeakParts = v->m_bShowLeakParts != 1 ? 1 : 0;
         v->Invalidate(false);
     });
-    view.CCmdTarget::OnUpdate(32865, [v](tn::ui::CCmdUI& ui) {
+    view.CCmdTarget::OnUpdate(ID_TOGGLE_LEAK_PARTS, [v](tn::ui::CCmdUI& ui) {
         const CTQPostDoc* doc = v->GetDocument();
-        ui.Enable(doc && doc->m_nMainType == 0 && doc->m_nResultType == 44);
+        ui.Enable(doc && doc->m_nMainType == MainType::kFinal && doc->m_nResultType == FinalType::kLeak);
         ui.SetCheck(v->m_bShowLeakParts);
     });
 }

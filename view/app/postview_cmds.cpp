@@ -15,8 +15,8 @@
 //   1120                     porosity list export
 #include "view/app/postview.h"
 
-#include "view/app/core/state.h"
 #include "view/app/displaydlgs.h"
+#include "view/document/state.h"
 
 #include "libs/viewpoint/viewpoint.h"
 #include "platform/base/debuglog.h"
@@ -24,10 +24,11 @@
 #include "platform/base/numfmt.h"
 #include "platform/ui/commondlg.h"
 #include "platform/ui/messagebox.h"
-#include "view/app/core/anicon.h"
 #include "view/app/mainframe.h"
 #include "view/app/statecmds.h"
+#include "view/app/viewcommands.h"
 #include "view/app/viewportbar.h"
+#include "view/document/anicon.h"
 #include "view/results/entityset.h"
 #include "view/results/mesh.h"
 #include "view/results/resultproject.h"
@@ -53,8 +54,12 @@ struct EntityCommands {
     int type, show, hide, toggle, button;
 };
 constexpr EntityCommands kEntityCommands[] = {
-    {1, 61653, 61654, 61666, 274}, {2, 61658, 61659, 61667, 279}, {3, 61663, 61664, 61665, 278},
-    {4, 61668, 61669, 61670, 275}, {5, 61655, 61656, 61671, 276}, {6, 61672, 61673, 61674, 277},
+    {1, ID_CAST_SHOW, ID_CAST_HIDE, ID_CAST_TOGGLE, 274},
+    {2, ID_MOLD_SHOW, ID_MOLD_HIDE, ID_MOLD_TOGGLE, 279},
+    {3, ID_INSERTED_SHOW, ID_INSERTED_HIDE, ID_INSERTED_TOGGLE, 278},
+    {4, ID_ATTACHED_SHOW, ID_ATTACHED_HIDE, ID_ATTACHED_TOGGLE, 275},
+    {5, ID_CHANNEL_SHOW, ID_CHANNEL_HIDE, ID_CHANNEL_TOGGLE, 276},
+    {6, ID_EXOTHERMIC_SHOW, ID_EXOTHERMIC_HIDE, ID_EXOTHERMIC_TOGGLE, 277},
 };
 
 // The view's right-click menu: render modes, view points, the cross section with its steps,
@@ -88,20 +93,21 @@ void CTQPostView::RegisterDisplayCommands() {
     using tn::ui::CCmdTarget;
     auto invalidate = [this] { Invalidate(false); };
 
-    OnCommand(32793, [this, invalidate] {
+    OnCommand(ID_SHOW_VECTOR, [this, invalidate] {
         m_showState.showStreamline = 0;
         m_showState.showVector = !m_showState.showVector;
         invalidate();
     });
     auto velocityShown = [this] {
         const CTQPostDoc* doc = GetDocument();
-        return doc && doc->m_nMainType == 1 && doc->m_nResultType == 2;
+        return doc && doc->m_nMainType == MainType::kProgress &&
+               doc->m_nResultType == ProgressType::kVelocity;
     };
-    CCmdTarget::OnUpdate(32793, [this, velocityShown](CCmdUI& ui) {
+    CCmdTarget::OnUpdate(ID_SHOW_VECTOR, [this, velocityShown](CCmdUI& ui) {
         ui.Enable(velocityShown());
         ui.SetCheck(m_showState.showVector ? 1 : 0);
     });
-    OnCommand(32795, [this, invalidate] {
+    OnCommand(ID_SHOW_STREAMLINE, [this, invalidate] {
         m_showState.showVector = 0;
         m_showState.showStreamline = !m_showState.showStreamline;
         if (m_nTimerFlags & kTimerStream) {
@@ -111,19 +117,19 @@ void CTQPostView::RegisterDisplayCommands() {
         }
         invalidate();
     });
-    CCmdTarget::OnUpdate(32795, [this, velocityShown](CCmdUI& ui) {
+    CCmdTarget::OnUpdate(ID_SHOW_STREAMLINE, [this, velocityShown](CCmdUI& ui) {
         ui.Enable(velocityShown());
         ui.SetCheck(m_showState.showStreamline ? 1 : 0);
     });
-    OnCommand(32794, [this, invalidate] {
+    OnCommand(ID_SECTION_CONTOUR_ONLY, [this, invalidate] {
         m_showState.showClipOnly = !m_showState.showClipOnly;
         invalidate();
     });
-    CCmdTarget::OnUpdate(32794, [this](CCmdUI& ui) {
+    CCmdTarget::OnUpdate(ID_SECTION_CONTOUR_ONLY, [this](CCmdUI& ui) {
         const CTQPostDoc* doc = GetDocument();
         const bool active = doc && doc->m_section.IsActive();
         // A free section of the velocity result cannot show its cut alone.
-        if (active && doc->m_nResultType == 2 && doc->m_section.IsFreeMode()) {
+        if (active && doc->m_nResultType == ProgressType::kVelocity && doc->m_section.IsFreeMode()) {
             m_showState.showClipOnly = 0;
             ui.Enable(false);
         } else {
@@ -131,45 +137,45 @@ void CTQPostView::RegisterDisplayCommands() {
         }
         ui.SetCheck(m_showState.showClipOnly ? 1 : 0);
     });
-    OnCommand(32805, [this, invalidate] {
+    OnCommand(ID_SHOW_LEGEND, [this, invalidate] {
         m_showState.showLegend = !m_showState.showLegend;
         invalidate();
     });
-    CCmdTarget::OnUpdate(32805, [this](CCmdUI& ui) {
+    CCmdTarget::OnUpdate(ID_SHOW_LEGEND, [this](CCmdUI& ui) {
         ui.Enable(true);
         ui.SetCheck(m_showState.showLegend ? 1 : 0);
     });
-    OnCommand(61642, [this, invalidate] {
+    OnCommand(ID_SHRINKAGE_VOLUME_TEXT, [this, invalidate] {
         m_showState.showShrinkageVolumeText = !m_showState.showShrinkageVolumeText;
         invalidate();
     });
-    CCmdTarget::OnUpdate(61642, [this](CCmdUI& ui) {
+    CCmdTarget::OnUpdate(ID_SHRINKAGE_VOLUME_TEXT, [this](CCmdUI& ui) {
         const CTQPostDoc* doc = GetDocument();
-        ui.Enable(doc && doc->m_nResultType == 43);
+        ui.Enable(doc && doc->m_nResultType == FinalType::kShrinkageVolume);
         ui.SetCheck(m_showState.showShrinkageVolumeText ? 1 : 0);
     });
-    OnCommand(61648, [this, invalidate] {
+    OnCommand(ID_ROTATION_TOOL, [this, invalidate] {
         m_showState.showRotationTool = !m_showState.showRotationTool;
         invalidate();
     });
-    CCmdTarget::OnUpdate(61648, [this](CCmdUI& ui) {
+    CCmdTarget::OnUpdate(ID_ROTATION_TOOL, [this](CCmdUI& ui) {
         ui.Enable(true);
         ui.SetCheck(m_showState.showRotationTool ? 1 : 0);
     });
 
     // Viewpoints.
-    OnCommand(32804, [this] { AddUserViewpoint(); });
+    OnCommand(ID_ADD_USER_VIEWPOINT, [this] { AddUserViewpoint(); });
 
     // Playback through the document's animation controller.
-    OnCommand(32806, [this] { Play(); });
+    OnCommand(ID_PLAY, [this] { Play(); });
     auto step = [this](int (CAniCon::*move)()) {
         CTQPostDoc* doc = GetDocument();
         if (doc && doc->m_pAniController) (doc->m_pAniController.get()->*move)();
     };
-    OnCommand(32810, [step] { step(&CAniCon::First); });
-    OnCommand(32811, [step] { step(&CAniCon::Last); });
-    OnCommand(32807, [step] { step(&CAniCon::Next); });
-    OnCommand(32808, [step] { step(&CAniCon::Prev); });
+    OnCommand(ID_REWIND, [step] { step(&CAniCon::First); });
+    OnCommand(ID_FORWARD, [step] { step(&CAniCon::Last); });
+    OnCommand(ID_NEXT_STEP, [step] { step(&CAniCon::Next); });
+    OnCommand(ID_PREVIOUS_STEP, [step] { step(&CAniCon::Prev); });
 
     // Entities by type.
     for (const EntityCommands& c : kEntityCommands) {
@@ -180,7 +186,7 @@ void CTQPostView::RegisterDisplayCommands() {
         OnCommand(c.button, [this, type] { ToggleEntityType(type); });
     }
 
-    OnCommand(1120, [this] { ExportPorosityList(); });
+    OnCommand(ID_EXPORT_POROSITY_LIST, [this] { ExportPorosityList(); });
     RegisterStateCommands(*this);
 }
 
@@ -343,7 +349,8 @@ void CTQPostView::ExportPorosityList() {
     const CTQPostDoc* doc = GetDocument();
     if (!doc || doc->m_isolatedVolumes.empty()) return;
     const std::string text =
-        FormatPorosityList(doc->m_isolatedVolumes, doc->m_nMainType == 0 && doc->m_nResultType == 43);
+        FormatPorosityList(doc->m_isolatedVolumes, doc->m_nMainType == MainType::kFinal &&
+                                                       doc->m_nResultType == FinalType::kShrinkageVolume);
     const QString path = tn::ui::GetSaveFileName(this, "*.csv", "CSV File(*.csv)|*.csv||", 0);
     if (path.isEmpty()) return;
     // Written beside the target and renamed over it, so a failed write keeps the old file;
@@ -359,7 +366,7 @@ void CTQPostView::ExportPorosityList() {
 // ---- small helpers -------------------------------------------------------------------------
 
 int CTQPostView::IsFileLocked(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "ab");
+    std::FILE* f = tn::OpenInPlace(path, "ab");
     if (!f) return 1;
     std::fclose(f);
     return 0;

@@ -4,11 +4,11 @@
 #include "view/app/apptest.h"
 
 #include "libs/viewpoint/viewpoint.h"
-#include "view/app/core/anicon.h"
-#include "view/app/core/state.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
 #include "view/app/viewportbar.h"
+#include "view/document/anicon.h"
+#include "view/document/state.h"
 #include "view/results/resultproject.h"
 
 #include <QApplication>

@@ -22,9 +22,10 @@
 #include "view/app/mainframe.h"
 #include "view/app/pindlgs.h"
 #include "view/app/postview_analysis.h"
-#include "view/app/windowsizedlg.h"
 #include "view/app/probedlg.h"
 #include "view/app/quantdlg.h"
+#include "view/app/viewcommands.h"
+#include "view/app/windowsizedlg.h"
 #include "view/results/entityset.h"
 #include "view/results/mesh.h"
 #include "view/results/resultproject.h"
@@ -249,59 +250,59 @@ void CTQPostView::RegisterWindowCommands() {
     auto project = [] { return theResultProject != nullptr; };
 
     // Projection and camera.
-    on(32816, [this] {
+    on(ID_VIEW_ISOMETRIC, [this] {
         m_transform.m_metricMode = 1;
         SetProjection();
         Invalidate(false);
     });
-    on(32817, [this] {
+    on(ID_VIEW_PERSPECTIVE, [this] {
         m_transform.m_metricMode = 0;
         SetProjection();
         Invalidate(false);
     });
-    on(1225, [this] {
+    on(ID_PROJECTION_BUTTON, [this] {
         m_transform.m_metricMode = m_transform.m_metricMode == 1 ? 0 : 1;
         SetProjection();
         Invalidate(false);
     });
-    for (int id : {32816, 1225})
+    for (int id : {ID_VIEW_ISOMETRIC, ID_PROJECTION_BUTTON})
         rule(id, [this](CCmdUI& ui) {
             ui.Enable(true);
             ui.SetCheck(m_transform.m_metricMode == 1);
         });
-    rule(32817, [this](CCmdUI& ui) {
+    rule(ID_VIEW_PERSPECTIVE, [this](CCmdUI& ui) {
         ui.Enable(true);
         ui.SetCheck(m_transform.m_metricMode == 0);
     });
-    on(32961, [this] {
+    on(ID_FIT_TO_WINDOW, [this] {
         FitToWindow();
         Invalidate(false);
     });
-    rule(32961, always);
-    on(32959, [this] { UndoView(); });
-    rule(32959, [this](CCmdUI& ui) { ui.Enable(!m_undoList.empty() && !IsCameraLocked()); });
-    on(32960, [this] { ResetView(); });
-    rule(32960, always);
+    rule(ID_FIT_TO_WINDOW, always);
+    on(ID_PREVIOUS_VIEW, [this] { UndoView(); });
+    rule(ID_PREVIOUS_VIEW, [this](CCmdUI& ui) { ui.Enable(!m_undoList.empty() && !IsCameraLocked()); });
+    on(ID_RESET_VIEW, [this] { ResetView(); });
+    rule(ID_RESET_VIEW, always);
     auto modeCommand = [this, on, rule](int id, int mode, std::function<bool()> enabled) {
         on(id, [this, mode, id] {
             SwitchMode(mode);
-            if (id == 32939) OnSetCursor();
+            if (id == ID_SELECT_ROTATION_CENTER) OnSetCursor();
         });
         rule(id, [this, mode, enabled](CCmdUI& ui) {
             ui.Enable(!enabled || enabled());
             ui.SetCheck(m_nMouseMode == mode);
         });
     };
-    modeCommand(32958, kModeZoomArmed, nullptr);
-    modeCommand(32842, kModeAxialRotate, [this] { return m_showState.holdGravity == 0; });
-    modeCommand(32939, kModePickCenter,
+    modeCommand(ID_ZOOM_WINDOW, kModeZoomArmed, nullptr);
+    modeCommand(ID_AXIAL_ROTATE, kModeAxialRotate, [this] { return m_showState.holdGravity == 0; });
+    modeCommand(ID_SELECT_ROTATION_CENTER, kModePickCenter,
                 [this] { return m_showState.holdGravity == 0 && m_showState.setCentrifugal == 0; });
-    on(32923, [this] {
+    on(ID_RESET_ROTATION_CENTER, [this] {
         CenterOnModel();
         SetProjection();
         Invalidate(false);
     });
-    rule(32923, always);
+    rule(ID_RESET_ROTATION_CENTER, always);
     auto roll = [this](float angle) {
         PushUndo();
         CTrackBall& tb = m_transform.m_trackBall;
@@ -309,25 +310,25 @@ void CTQPostView::RegisterWindowCommands() {
         tb.m_rotation = MatProduct(RotationMatrix(angle, Float3(0, 0, 1)), tb.m_rotation);
         Invalidate(false);
     };
-    on(32845, [roll] { roll(90.0f); });
-    on(32846, [roll] { roll(-90.0f); });
-    on(33149, [this] {
+    on(ID_ROTATE_LEFT, [roll] { roll(90.0f); });
+    on(ID_ROTATE_RIGHT, [roll] { roll(-90.0f); });
+    on(ID_ZOOM_IN, [this] {
         m_transform.m_scaleFactor /= 1.05f;
         SetProjection();
         Invalidate(false);
     });
-    on(33150, [this] {
+    on(ID_ZOOM_OUT, [this] {
         m_transform.m_scaleFactor *= 1.05f;
         SetProjection();
         Invalidate(false);
     });
-    for (int id : {32845, 32846, 33149, 33150})
+    for (int id : {ID_ROTATE_LEFT, ID_ROTATE_RIGHT, ID_ZOOM_IN, ID_ZOOM_OUT})
         rule(id, always);
 
     // Section steps: the main frame moves the section inside the cells; at an end the cut
     // moves here, held to the section's box.
-    for (auto [id, step] :
-         {std::pair{33151, -1}, std::pair{33152, 1}, std::pair{33153, -5}, std::pair{33154, 5}}) {
+    for (auto [id, step] : {std::pair{ID_MOVE_BACKWARD, -1}, std::pair{ID_MOVE_FORWARD, 1},
+                            std::pair{ID_MOVE_BACKWARD_FAST, -5}, std::pair{ID_MOVE_FORWARD_FAST, 5}}) {
         on(id, [this, step = step] {
             CTQPostDoc* doc = GetDocument();
             const CResultProject* p = theResultProject;
@@ -338,7 +339,7 @@ void CTQPostView::RegisterWindowCommands() {
             const float c = doc->m_section.Cut(a);
             const float lower = p->mesh->GetCellCenter(1, a), upper = p->mesh->GetCellCenter(n - 1, a);
             if (lower < c && c < upper) {
-                tn::ui::SendOwnerMessage(tn::ui::MainWindow(), 32858, step, 0);
+                tn::ui::SendOwnerMessage(tn::ui::MainWindow(), WM_SECTION_STEP, step, 0);
             } else {
                 doc->m_section.MoveCut(float(step));
                 Invalidate(false);
@@ -354,11 +355,16 @@ void CTQPostView::RegisterWindowCommands() {
         bool erase;
     };
     static const Toggle kToggles[] = {
-        {32834, &CShowState::showRender, true},      {32835, &CShowState::showMesh, true},
-        {32836, &CShowState::showOutline, true},     {32851, &CShowState::showTrans, true},
-        {32837, &CShowState::showSectionMesh, true}, {32824, &CShowState::showVecCont, false},
-        {32856, &CShowState::showLogo, false},       {32857, &CShowState::showTitle, false},
-        {32861, &CShowState::showAxis, false},       {33137, &CShowState::showScale, true},
+        {ID_RENDER_RESULT, &CShowState::showRender, true},
+        {ID_RENDER_MESH, &CShowState::showMesh, true},
+        {ID_RENDER_OUTLINE, &CShowState::showOutline, true},
+        {ID_RENDER_GEOMETRY, &CShowState::showTrans, true},
+        {ID_SECTION_MESH, &CShowState::showSectionMesh, true},
+        {ID_VECTOR_WITH_CONTOUR, &CShowState::showVecCont, false},
+        {ID_SHOW_LOGO, &CShowState::showLogo, false},
+        {ID_SHOW_TITLE, &CShowState::showTitle, false},
+        {ID_SHOW_AXIS, &CShowState::showAxis, false},
+        {ID_SHOW_SCALE, &CShowState::showScale, true},
     };
     for (const Toggle& t : kToggles) {
         on(t.id, [this, t] {
@@ -367,33 +373,34 @@ void CTQPostView::RegisterWindowCommands() {
         });
         rule(t.id, [this, t, sectionActive, project](CCmdUI& ui) {
             bool enabled = true;
-            if (t.id == 32835) enabled = project() && !theResultProject->realShape.enabled;
-            if (t.id == 32837) enabled = sectionActive();
-            if (t.id == 32824) enabled = m_showState.showVector || m_showState.showStreamline;
-            if (t.id == 33137) enabled = m_transform.m_metricMode == 1;
+            if (t.id == ID_RENDER_MESH) enabled = project() && !theResultProject->realShape.enabled;
+            if (t.id == ID_SECTION_MESH) enabled = sectionActive();
+            if (t.id == ID_VECTOR_WITH_CONTOUR)
+                enabled = m_showState.showVector || m_showState.showStreamline;
+            if (t.id == ID_SHOW_SCALE) enabled = m_transform.m_metricMode == 1;
             ui.Enable(enabled);
             ui.SetCheck(m_showState.*t.flag ? 1 : 0);
         });
     }
-    on(32912, [this] {
+    on(ID_AXIS_CLASSIC, [this] {
         m_axis.SetStyle(0);
         Invalidate(true);
     });
-    for (int id : {32913, 32914})
+    for (int id : {ID_AXIS_SIMPLE_ARROW, ID_AXIS_3D_ARROW})
         on(id, [this] {
             m_axis.SetStyle(1);
             Invalidate(true);
         });
-    rule(32912, [this](CCmdUI& ui) {
+    rule(ID_AXIS_CLASSIC, [this](CCmdUI& ui) {
         ui.Enable(true);
         ui.SetCheck(m_axis.style == 0);
     });
-    for (int id : {32913, 32914})
+    for (int id : {ID_AXIS_SIMPLE_ARROW, ID_AXIS_3D_ARROW})
         rule(id, [this](CCmdUI& ui) {
             ui.Enable(true);
             ui.SetCheck(m_axis.style == 1);
         });
-    on(32924, [this, sectionActive] {
+    on(ID_SECTION_DETAIL, [this, sectionActive] {
         if (!sectionActive()) return;
         if (m_showState.sectionDetail) {
             m_showState.sectionDetail = 0;
@@ -403,66 +410,66 @@ void CTQPostView::RegisterWindowCommands() {
             m_showState.sectionDetail = 1;
         }
     });
-    rule(32924, [this, sectionActive](CCmdUI& ui) {
+    rule(ID_SECTION_DETAIL, [this, sectionActive](CCmdUI& ui) {
         ui.Enable(sectionActive());
         ui.SetCheck(m_showState.sectionDetail ? 1 : 0);
     });
-    on(32978, [this] {
+    on(ID_LEGEND_AUTOSCALE, [this] {
         if (CTQPostDoc* doc = GetDocument()) {
             doc->m_legend.m_state.legendAutoscale = doc->m_legend.m_state.legendAutoscale ? 0 : 1;
             Invalidate(false);
         }
     });
-    rule(32978, [this](CCmdUI& ui) {
+    rule(ID_LEGEND_AUTOSCALE, [this](CCmdUI& ui) {
         CTQPostDoc* doc = GetDocument();
         ui.Enable(doc != nullptr);
         ui.SetCheck(doc && doc->m_legend.m_state.legendAutoscale ? 1 : 0);
     });
-    on(32975, [this] {
+    on(ID_SHOW_SUBDIVISION, [this] {
         m_bShowSubdivision = m_bShowSubdivision != 1 ? 1 : 0;
         Invalidate(false);
     });
-    rule(32975, [this, sectionActive](CCmdUI& ui) {
+    rule(ID_SHOW_SUBDIVISION, [this, sectionActive](CCmdUI& ui) {
         ui.Enable(sectionActive());
         ui.SetCheck(m_bShowSubdivision ? 1 : 0);
     });
 
     // The result filter manager over the open mesh, and "Clear Filter" while a filter is on.
-    on(32783, [this] {
+    on(ID_APPLY_RESULT_FILTER, [this] {
         UpdateAllPostDocuments(tn::ui::MakeHint(kHintStopTimers));
         ShowResultFilterManager(tn::ui::MainWindow());
     });
-    rule(32783, [](CCmdUI& ui) { ui.Enable(theResultProject && theResultProject->mesh); });
-    on(32980, [this] {
+    rule(ID_APPLY_RESULT_FILTER, [](CCmdUI& ui) { ui.Enable(theResultProject && theResultProject->mesh); });
+    on(ID_CLEAR_FILTER, [this] {
         if (CTQPostDoc* doc = GetDocument()) CResultFilterManagerDlg::ClearDocumentFilter(*doc);
     });
-    rule(32980, [this](CCmdUI& ui) {
+    rule(ID_CLEAR_FILTER, [this](CCmdUI& ui) {
         CTQPostDoc* doc = GetDocument();
         ui.Enable(doc && doc->m_bFilterActive);
     });
 
     // The quantitative analysis of the shown result over this view's mesh.
-    on(33148, [this] {
+    on(ID_QUANTITATIVE_ANALYSIS, [this] {
         UpdateAllPostDocuments(tn::ui::MakeHint(kHintStopTimers));
         ShowQuantitativeAnalysis(this, tn::ui::MainWindow());
     });
-    rule(33148, [this](CCmdUI& ui) {
+    rule(ID_QUANTITATIVE_ANALYSIS, [this](CCmdUI& ui) {
         CTQPostDoc* doc = GetDocument();
         ui.Enable(doc && doc->m_nMainType >= 0 && (doc->m_pValue || doc->m_pVOF));
     });
 
     // The eject pins: shown or hidden, and the install dialog for this view.
-    on(33145, [this] {
+    on(ID_SHOW_EJECT_PINS, [this] {
         m_bShowEjectPins = m_bShowEjectPins ? 0 : 1;
         Invalidate(false);
     });
-    rule(33145, [this](CCmdUI& ui) {
+    rule(ID_SHOW_EJECT_PINS, [this](CCmdUI& ui) {
         const CTQPostDoc* doc = GetDocument();
-        const bool pinResult = doc && doc->m_nResultType == 41;
+        const bool pinResult = doc && doc->m_nResultType == FinalType::kEjectPinSafety;
         ui.Enable(!pinResult);
         ui.SetCheck(m_bShowEjectPins == 1 || pinResult ? 1 : 0);
     });
-    on(33146, [this] {
+    on(ID_INSTALL_EJECT_PIN, [this] {
         static QPointer<CEjectPinInstallDlg> dialog;
         if (!dialog) dialog = new CEjectPinInstallDlg(tn::ui::MainWindow());
         dialog->AttachView(this, [this](int mode) { SetPickMode(mode); });
@@ -471,13 +478,13 @@ void CTQPostView::RegisterWindowCommands() {
         };
         dialog->Show();
     });
-    rule(33146, [this](CCmdUI& ui) {
+    rule(ID_INSTALL_EJECT_PIN, [this](CCmdUI& ui) {
         const CTQPostDoc* doc = GetDocument();
-        ui.Enable(m_bShowEjectPins == 1 || (doc && doc->m_nResultType == 41));
+        ui.Enable(m_bShowEjectPins == 1 || (doc && doc->m_nResultType == FinalType::kEjectPinSafety));
     });
-    // Isolated volumes and leak parts; 33147 has no command.
+    // Isolated volumes and leak parts; ID_EJECT_PIN_UNUSED has no command.
     RegisterAnalysisViewCommands(*this);
-    for (int id : {33147})
+    for (int id : {ID_EJECT_PIN_UNUSED})
         rule(id, [](CCmdUI& ui) {
             ui.Enable(false);
             ui.SetCheck(0);
@@ -494,10 +501,10 @@ void CTQPostView::RegisterWindowCommands() {
         doc->NotifyMainFrame(7);
         Invalidate(false);
     };
-    on(32926, [sensors] { sensors(0); });
-    on(32928, [sensors] { sensors(1); });
-    on(32929, [sensors] { sensors(2); });
-    for (int id : {32926, 32928, 32929})
+    on(ID_SENSORS_SHOW_ALL, [sensors] { sensors(0); });
+    on(ID_SENSORS_HIDE_ALL, [sensors] { sensors(1); });
+    on(ID_SENSORS_INVERT, [sensors] { sensors(2); });
+    for (int id : {ID_SENSORS_SHOW_ALL, ID_SENSORS_HIDE_ALL, ID_SENSORS_INVERT})
         rule(id, [](CCmdUI& ui) { ui.Enable(theResultProject && !theResultProject->sensors.empty()); });
     auto entities = [this](int how) {
         CTQPostDoc* doc = GetDocument();
@@ -508,22 +515,22 @@ void CTQPostView::RegisterWindowCommands() {
         doc->UpdateAllViews(nullptr, tn::ui::MakeHint(kHintEntityVisibility));
         Invalidate(false);
     };
-    on(32932, [entities] { entities(0); });
-    on(32933, [entities] { entities(1); });
-    on(32934, [entities] { entities(2); });
-    for (int id : {32932, 32933, 32934})
+    on(ID_ENTITIES_SHOW_ALL, [entities] { entities(0); });
+    on(ID_ENTITIES_HIDE_ALL, [entities] { entities(1); });
+    on(ID_ENTITIES_INVERT, [entities] { entities(2); });
+    for (int id : {ID_ENTITIES_SHOW_ALL, ID_ENTITIES_HIDE_ALL, ID_ENTITIES_INVERT})
         rule(id, always);
 
     // Window size presets: the client area gets exactly the size; the custom size comes from
     // the user's presets or typed in.
-    on(32979, [this] { SetClientSize(636, 712); });
-    on(32990, [this] { SetClientSize(712, 636); });
-    on(32989, [this] {
+    on(ID_WINDOW_PORTRAIT, [this] { SetClientSize(636, 712); });
+    on(ID_WINDOW_LANDSCAPE, [this] { SetClientSize(712, 636); });
+    on(ID_WINDOW_CUSTOM_SIZE, [this] {
         UpdateAllPostDocuments(tn::ui::MakeHint(kHintStopTimers));
         CChangeWindowSizeDialog dlg(this);
         if (dlg.DoModal() == tn::ui::IDOK) SetClientSize(dlg.m_size.cx, dlg.m_size.cy);
     });
-    for (int id : {32979, 32990, 32989})
+    for (int id : {ID_WINDOW_PORTRAIT, ID_WINDOW_LANDSCAPE, ID_WINDOW_CUSTOM_SIZE})
         rule(id, always);
 }
 

@@ -12,8 +12,9 @@
 #include "platform/base/debuglog.h"
 #include "platform/gl/glapi.h"
 #include "platform/ui/mdiframe.h"
-#include "view/app/core/streamseeds.h"
 #include "view/app/mainframe.h"
+#include "view/app/viewcommands.h"
+#include "view/document/streamseeds.h"
 #include "view/render/navmath.h"
 #include "view/render/operation.h"
 #include "view/results/resultproject.h"
@@ -613,7 +614,7 @@ void CTQPostView::OnKeyDown(int key) {
             Invalidate(false);
         } else if ((key == Qt::Key_M || key == Qt::Key_L) && frame && doc && doc->m_section.IsActive()) {
             // The tool's own key leaves it, the other one switches tools.
-            frame->SendCommand(key == Qt::Key_M ? 32964 : 32963);
+            frame->SendCommand(key == Qt::Key_M ? ID_MEASURE_DISTANCE : ID_SCAN_LINE);
         }
         OnSetCursor();
         return;
@@ -626,7 +627,7 @@ void CTQPostView::OnKeyDown(int key) {
         if (m_nTimerFlags & kTimerPlay)
             OnMovieStop();
         else if (frame)
-            frame->SendCommand(32806);
+            frame->SendCommand(ID_PLAY);
         break;
     case Qt::Key_Home:
         if (controller) controller->First();
@@ -642,7 +643,7 @@ void CTQPostView::OnKeyDown(int key) {
         break;
     case Qt::Key_A:
     case Qt::Key_Z:
-        tn::ui::SendOwnerMessage(tn::ui::MainWindow(), 32858, key == Qt::Key_A ? 1 : -1, 0);
+        tn::ui::SendOwnerMessage(tn::ui::MainWindow(), WM_SECTION_STEP, key == Qt::Key_A ? 1 : -1, 0);
         break;
     case Qt::Key_C:
         SwitchMode(kModeZoomArmed);
@@ -655,10 +656,10 @@ void CTQPostView::OnKeyDown(int key) {
         Invalidate(false);
         break;
     case Qt::Key_L:
-        if (sectionActive && frame) frame->SendCommand(32963);
+        if (sectionActive && frame) frame->SendCommand(ID_SCAN_LINE);
         break;
     case Qt::Key_M:
-        if (sectionActive && frame) frame->SendCommand(32964);
+        if (sectionActive && frame) frame->SendCommand(ID_MEASURE_DISTANCE);
         break;
     case Qt::Key_Q:
         SwitchMode(kModePickCenter);
@@ -667,7 +668,7 @@ void CTQPostView::OnKeyDown(int key) {
         ResetView();
         break;
     case Qt::Key_S:
-        if (doc && doc->m_nMainType != -1 && pushStateKey) pushStateKey();
+        if (doc && doc->m_nMainType != MainType::kNone && pushStateKey) pushStateKey();
         break;
     case Qt::Key_V:
         UndoView();
@@ -704,8 +705,8 @@ void CTQPostView::RegisterNavCommands() {
     // The six axis views and the View Point button, enabled while the camera may move.
     auto unlocked = [this](tn::ui::CCmdUI& ui) { ui.Enable(!IsCameraLocked()); };
     for (int view = 0; view < 6; ++view) {
-        OnCommand(32798 + view, [this, view] { SetAxisView(view); });
-        tn::ui::CCmdTarget::OnUpdate(32798 + view, unlocked);
+        OnCommand(ID_AXIS_VIEW_FIRST + view, [this, view] { SetAxisView(view); });
+        tn::ui::CCmdTarget::OnUpdate(ID_AXIS_VIEW_FIRST + view, unlocked);
     }
     OnCommand(144, [this] { CycleViewPoint(); });
     tn::ui::CCmdTarget::OnUpdate(144, unlocked);

@@ -3,9 +3,9 @@
 // on a generated result project: events are sent to the view by position.
 #include "view/app/apptest.h"
 
-#include "view/app/core/anicon.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
+#include "view/document/anicon.h"
 #include "view/render/navmath.h"
 #include "view/results/resfile.h"
 

@@ -15,6 +15,7 @@
 
 #include "platform/base/debuglog.h"
 #include "view/app/mainframe.h"
+#include "view/app/viewcommands.h"
 #include "view/render/drawentity.h"
 #include "view/results/resultproject.h"
 
@@ -140,28 +141,14 @@ void CTQPostView::ApplyGravityOrientation(int centrifugal) {
     const CDirection series = centrifugal == 1 ? p->centrifugalSeries : p->tiltSeries;
     if (series.records.empty() || !m_showState.holdGravity) return;
     float t = 0.0f, s = 0.0f;
-    if (doc->m_nMainType == 1) {
+    if (doc->m_nMainType == MainType::kProgress) {
         const int f = doc->m_nFrame;
         if (f >= 0 && f < int(p->cycleFrames.size()) && p->cycleFrames[size_t(f)])
             t = p->cycleFrames[size_t(f)]->time;
-    } else if (doc->m_nMainType == 0) {
-        switch (doc->m_nResultType) {
-        case 0:
-        case 1:
-        case 2:
-        case 29:
-        case 30:
-        case 32:
-        case 35:
-        case 36:
-        case 38:
-        case 39:
-            // For these types the controller's value is a time.
-            t = doc->m_fCriticalValue;
-            break;
-        default:
-            return;
-        }
+    } else if (doc->m_nMainType == MainType::kFinal) {
+        // For these types the controller's value is a time.
+        if (!IsFinalTimeType(doc->m_nResultType)) return;
+        t = doc->m_fCriticalValue;
         float cycleTime = 0.0f;
         if (p->properties) p->properties->GetFloat("CYCLE_TIME", cycleTime);
         s = float(p->currentCycle - 1) * cycleTime;
@@ -209,45 +196,46 @@ void CTQPostView::RegisterPlayCommands() {
     using tn::ui::CCmdUI;
     auto resultShown = [this](CCmdUI& ui) {
         CTQPostDoc* doc = GetDocument();
-        ui.Enable(doc && (doc->m_nMainType == 0 || doc->m_nMainType == 1));
+        ui.Enable(doc && (doc->m_nMainType == MainType::kFinal || doc->m_nMainType == MainType::kProgress));
     };
-    OnCommand(32809, [this] { OnMovieStop(); });
-    for (int id : {32809, 32807, 32808, 32810, 32811, 32830})
+    OnCommand(ID_STOP, [this] { OnMovieStop(); });
+    for (int id : {ID_STOP, ID_NEXT_STEP, ID_PREVIOUS_STEP, ID_REWIND, ID_FORWARD, ID_RECORD})
         tn::ui::CCmdTarget::OnUpdate(id, resultShown);
-    tn::ui::CCmdTarget::OnUpdate(32806, [this, resultShown](CCmdUI& ui) {
+    tn::ui::CCmdTarget::OnUpdate(ID_PLAY, [this, resultShown](CCmdUI& ui) {
         resultShown(ui);
         ui.SetCheck((m_nTimerFlags & kTimerPlay) ? 1 : 0);
     });
-    OnCommand(32812, [this] {
+    OnCommand(ID_LOOP, [this] {
         if (CTQPostDoc* doc = GetDocument()) doc->m_bLoop = !doc->m_bLoop;
     });
-    tn::ui::CCmdTarget::OnUpdate(32812, [this](CCmdUI& ui) {
+    tn::ui::CCmdTarget::OnUpdate(ID_LOOP, [this](CCmdUI& ui) {
         CTQPostDoc* doc = GetDocument();
         ui.Enable(doc != nullptr);
         ui.SetCheck(doc && doc->m_bLoop ? 1 : 0);
     });
-    OnCommand(32790, [this] {
+    OnCommand(ID_FAST_MOVING, [this] {
         if (CTQPostDoc* doc = GetDocument()) doc->m_bFastMoving = !doc->m_bFastMoving;
     });
-    tn::ui::CCmdTarget::OnUpdate(32790, [this](CCmdUI& ui) {
+    tn::ui::CCmdTarget::OnUpdate(ID_FAST_MOVING, [this](CCmdUI& ui) {
         CTQPostDoc* doc = GetDocument();
         ui.Enable(doc != nullptr);
         ui.SetCheck(doc && doc->m_bFastMoving ? 1 : 0);
     });
-    OnCommand(32813, [this] {
+    OnCommand(ID_SPINNING, [this] {
         const bool was = m_showState.spin != 0;
         m_showState.spin = was ? 0 : 1;
         if (was && (m_nTimerFlags & kTimerSpin)) StopTimers(kTimerSpin);
     });
-    tn::ui::CCmdTarget::OnUpdate(32813, [this](CCmdUI& ui) {
+    tn::ui::CCmdTarget::OnUpdate(ID_SPINNING, [this](CCmdUI& ui) {
         ui.Enable(!(m_nTimerFlags & kTimerPlay));
         ui.SetCheck(m_showState.spin ? 1 : 0);
     });
     auto streamAnimationAllowed = [this] {
         CTQPostDoc* doc = GetDocument();
-        return doc && doc->m_nMainType == 1 && doc->m_nResultType == 2 && m_showState.showStreamline == 1;
+        return doc && doc->m_nMainType == MainType::kProgress &&
+               doc->m_nResultType == ProgressType::kVelocity && m_showState.showStreamline == 1;
     };
-    OnCommand(61582, [this, streamAnimationAllowed] {
+    OnCommand(ID_STREAMLINE_ANIMATION, [this, streamAnimationAllowed] {
         if (!streamAnimationAllowed()) return;
         if (m_nStreamPhase != 0) {
             if (m_nTimerFlags & kTimerStream) StopTimers(kTimerStream);
@@ -258,11 +246,11 @@ void CTQPostView::RegisterPlayCommands() {
             StartTimers(kTimerStream);
         }
     });
-    tn::ui::CCmdTarget::OnUpdate(61582, [this, streamAnimationAllowed](CCmdUI& ui) {
+    tn::ui::CCmdTarget::OnUpdate(ID_STREAMLINE_ANIMATION, [this, streamAnimationAllowed](CCmdUI& ui) {
         ui.Enable(streamAnimationAllowed());
         ui.SetCheck(m_nStreamPhase ? 1 : 0);
     });
-    OnCommand(32965, [this] {
+    OnCommand(ID_GRAVITY_DIRECTION, [this] {
         PushUndo();
         CShowState& s = m_showState;
         if (!s.holdGravity || s.setCentrifugal) {
@@ -274,12 +262,12 @@ void CTQPostView::RegisterPlayCommands() {
         ApplyGravityOrientation(s.setCentrifugal);
         Invalidate(false);
     });
-    tn::ui::CCmdTarget::OnUpdate(32965, [this](CCmdUI& ui) {
+    tn::ui::CCmdTarget::OnUpdate(ID_GRAVITY_DIRECTION, [this](CCmdUI& ui) {
         CTQPostDoc* doc = GetDocument();
         ui.Enable(theResultProject && doc && doc->HasDirectionSeries());
         ui.SetCheck(m_showState.setCentrifugal != 1 && m_showState.holdGravity ? 1 : 0);
     });
-    OnCommand(32966, [this] {
+    OnCommand(ID_CENTRIFUGAL, [this] {
         PushUndo();
         CShowState& s = m_showState;
         if (!s.holdGravity) {
@@ -294,7 +282,7 @@ void CTQPostView::RegisterPlayCommands() {
         ApplyGravityOrientation(s.setCentrifugal);
         Invalidate(false);
     });
-    tn::ui::CCmdTarget::OnUpdate(32966, [this](CCmdUI& ui) {
+    tn::ui::CCmdTarget::OnUpdate(ID_CENTRIFUGAL, [this](CCmdUI& ui) {
         CTQPostDoc* doc = GetDocument();
         ui.Enable(theResultProject && doc && doc->HasCentrifugalSeries());
         ui.SetCheck(m_showState.setCentrifugal && m_showState.holdGravity ? 1 : 0);

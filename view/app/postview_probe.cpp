@@ -16,6 +16,7 @@
 #include "view/app/docexports.h"
 #include "view/app/postapp.h"
 #include "view/app/probedlg.h"
+#include "view/app/viewcommands.h"
 #include "view/results/resultproject.h"
 
 #include <QAction>
@@ -250,8 +251,9 @@ void CTQPostView::ExtractLineData() {
 
 void CTQPostView::RegisterProbeCommands() {
     // Measure Distance, Data Tracking, Scan Line Data: into the mode, or back to rotating.
-    for (auto [id, mode] : {std::pair{32964, int(kModeMeasure)}, std::pair{32848, int(kModeTrack)},
-                            std::pair{32963, int(kModeLineData)}}) {
+    for (auto [id, mode] :
+         {std::pair{ID_MEASURE_DISTANCE, int(kModeMeasure)}, std::pair{ID_DATA_TRACKING, int(kModeTrack)},
+          std::pair{ID_SCAN_LINE, int(kModeLineData)}}) {
         OnCommand(id, [this, mode = mode] {
             if (m_nMouseMode != mode) {
                 SetPickMode(mode);
@@ -267,28 +269,28 @@ void CTQPostView::RegisterProbeCommands() {
             ui.SetCheck(m_nMouseMode == mode);
         });
     }
-    OnCommand(32874, [this] { ExportPickedLine(0); });
-    OnCommand(32875, [this] { ExportPickedLine(1); });
-    for (int id : {32874, 32875})
+    OnCommand(ID_LINE_DATA_TO_TEXT, [this] { ExportPickedLine(0); });
+    OnCommand(ID_LINE_DATA_TO_EXCEL, [this] { ExportPickedLine(1); });
+    for (int id : {ID_LINE_DATA_TO_TEXT, ID_LINE_DATA_TO_EXCEL})
         tn::ui::CCmdTarget::OnUpdate(
             id, [this](tn::ui::CCmdUI& ui) { ui.Enable(m_picker.m_points.size() == 2); });
     // The document's statistics and filter files, from the window that shows it.
-    OnCommand(32991, [this] {
+    OnCommand(ID_QUANTITATIVE_DEFECT, [this] {
         if (CTQPostDoc* doc = GetDocument()) WriteDefectStatistics(*doc, this);
     });
-    tn::ui::CCmdTarget::OnUpdate(32991, [this](tn::ui::CCmdUI& ui) {
+    tn::ui::CCmdTarget::OnUpdate(ID_QUANTITATIVE_DEFECT, [this](tn::ui::CCmdUI& ui) {
         CTQPostDoc* doc = GetDocument();
         ui.Enable(doc && doc->m_pVOF);
     });
-    OnCommand(32843, [this] {
+    OnCommand(ID_SAVE_RESULT_AS_FILTER, [this] {
         if (CTQPostDoc* doc = GetDocument()) SaveResultAsFilter(*doc, this);
     });
-    tn::ui::CCmdTarget::OnUpdate(32843, [this](tn::ui::CCmdUI& ui) {
+    tn::ui::CCmdTarget::OnUpdate(ID_SAVE_RESULT_AS_FILTER, [this](tn::ui::CCmdUI& ui) {
         CTQPostDoc* doc = GetDocument();
         ui.Enable(doc && doc->m_nMainType >= 0 && doc->m_pDisplayFraction);
     });
-    OnCommand(32814, [this] { ExtractLineData(); });
-    tn::ui::CCmdTarget::OnUpdate(32814, [this](tn::ui::CCmdUI& ui) {
+    OnCommand(ID_SCAN_LINE_DATA, [this] { ExtractLineData(); });
+    tn::ui::CCmdTarget::OnUpdate(ID_SCAN_LINE_DATA, [this](tn::ui::CCmdUI& ui) {
         CTQPostDoc* doc = GetDocument();
         ui.Enable(doc && (doc->m_pVOF || doc->m_pValue) && theResultProject && theResultProject->mesh);
     });

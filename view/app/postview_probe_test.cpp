@@ -3,8 +3,8 @@
 // 120), events sent to the view by position over a section across z at 109 (cells k = 2).
 #include "view/app/apptest.h"
 
-#include "view/app/core/savedresult.h"
 #include "view/app/mainframe.h"
+#include "view/document/savedresult.h"
 
 #include "platform/base/settings.h"
 #include "platform/gl/glapi.h"

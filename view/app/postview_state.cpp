@@ -15,12 +15,12 @@
 // | Transform       | m_transform                                    | the camera            |
 // | EntityState     | m_pEntityVisible (N + 1)                       | with keepCamera only  |
 // | DocState        | project path, result name, project name        | not applied           |
-#include "view/app/core/anicon.h"
-#include "view/app/core/preference.h"
-#include "view/app/core/state.h"
 #include "view/app/mainframe.h"
 #include "view/app/postview.h"
-#include "view/render/formula.h"
+#include "view/document/anicon.h"
+#include "view/document/formula.h"
+#include "view/document/preference.h"
+#include "view/document/state.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
 
@@ -37,9 +37,11 @@ CMainFrame* MainFrame() {
 }
 
 std::string ShownResultName(int mainType, int resultType) {
-    if ((mainType != 0 && mainType != 1) || resultType < 0) return "No Result";
+    if ((mainType != MainType::kFinal && mainType != MainType::kProgress) || resultType < 0)
+        return "No Result";
     const CResultTypeHelper& names = CResultTypeHelper::GetInstance();
-    return mainType == 0 ? names.GetFinalResultName(resultType) : names.GetProgressResultName(resultType);
+    return mainType == MainType::kFinal ? names.GetFinalResultName(resultType)
+                                        : names.GetProgressResultName(resultType);
 }
 
 } // namespace
@@ -58,7 +60,7 @@ CState& CTQPostView::GetState(CState& state) {
     state.m_resState.mainType = mainType;
     state.m_resState.resType = resultType;
     state.m_resState.cycle = p ? p->currentCycle : 0;
-    state.m_resState.index = mainType == 0 || !doc ? 0 : doc->m_nFrame;
+    state.m_resState.index = mainType == MainType::kFinal || !doc ? 0 : doc->m_nFrame;
 
     state.m_showState.Copy(m_showState);
     state.m_showState.realShape = p ? p->realShape.enabled : 0;
@@ -123,13 +125,13 @@ void CTQPostView::ApplyState(const CState& state, int applyRange, int keepCamera
 
     // The result; a state of another project applies only what fits it.
     const int mainType = state.m_resState.mainType;
-    if (mainType != 0 && mainType != 1) return;
+    if (mainType != MainType::kFinal && mainType != MainType::kProgress) return;
     // A state without a cycle (made by hand or by an older writer) shows the current one.
     const int cycle = state.m_resState.cycle >= 1 ? state.m_resState.cycle : p->currentCycle;
     if (p->VersionNumber() > 10001 && cycle != p->currentCycle) p->SetCurrentCycle(cycle);
     const int progressFrames = int(p->cycleFrames.size());
     int frameIndex = 0;
-    if (mainType == 1) {
+    if (mainType == MainType::kProgress) {
         // A frame beyond those written shows the last one there is.
         frameIndex = std::clamp(state.m_resState.index, 0, std::max(0, progressFrames - 1));
     }
@@ -182,7 +184,7 @@ void CTQPostView::ApplyState(const CState& state, int applyRange, int keepCamera
     const CAniState& a = state.m_aniState;
     p->playbackRate = std::clamp(a.framePerSecond, 1, 50);
     int moveTo = 0;
-    if (mainType == 1) {
+    if (mainType == MainType::kProgress) {
         const int last = progressFrames - 1;
         if (applyRange == 1) {
             m_nPlayStart = a.frameBegin < progressFrames ? a.frameBegin : 0;
@@ -209,7 +211,7 @@ void CTQPostView::ApplyState(const CState& state, int applyRange, int keepCamera
         doc->m_legend.BuildColorTexture();
     }
     const int inverse = state.m_legendState.contourInversed ? 1 : 0;
-    doc->SetInverse(doc->m_nResultType == 36 ? !inverse : inverse);
+    doc->SetInverse(doc->m_nResultType == FinalType::kAirEntrapmentSequence ? !inverse : inverse);
     doc->m_bSegmented = state.m_legendState.contourSegmented ? 1 : 0;
     doc->m_legend.m_bBanded = doc->m_bSegmented;
     doc->m_legend.BuildColorTexture();

@@ -6,10 +6,10 @@
 
 #include "platform/gl/glapi.h"
 #include "platform/gl/offscreen.h"
-#include "view/app/core/streamseeds.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
 #include "view/app/seeddlg.h"
+#include "view/document/streamseeds.h"
 #include "view/render/postviewcore.h"
 #include "view/results/entityset.h"
 #include "view/results/mesh.h"

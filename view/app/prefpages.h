@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/ui/propsheet.h"
-#include "view/app/core/preference.h"
+#include "view/document/preference.h"
 
 namespace tn::view {
 

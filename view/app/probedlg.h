@@ -9,7 +9,7 @@
 #pragma once
 
 #include "platform/ui/dialog.h"
-#include "view/app/core/postdoccore.h"
+#include "view/document/postdoccore.h"
 
 #include <QPointer>
 

@@ -2,8 +2,8 @@
 
 #include "platform/ui/commondlg.h"
 #include "platform/ui/ddx.h"
-#include "view/app/core/moviefiles.h"
 #include "view/app/postdoc.h"
+#include "view/document/moviefiles.h"
 
 #include <QComboBox>
 

@@ -4,10 +4,12 @@
 #include "platform/ui/commondlg.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/propgrid.h"
-#include "view/app/core/rowmoves.h"
-#include "view/app/core/state.h"
+#include "view/analysis/report/statereport.h"
 #include "view/app/layoutdlg.h"
+#include "view/app/postapp.h"
 #include "view/app/postdoc.h"
+#include "view/document/rowmoves.h"
+#include "view/document/state.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
 
@@ -231,8 +233,28 @@ std::vector<std::string> PathsOutside(const std::vector<std::string>& paths, con
     return out;
 }
 
-int BuildOverviewReport(CReportDoc& doc, int mode, const std::string& projectPath,
-                        const std::string& reportPath, std::string* savedTo) {
+int BuildOverviewReport(CReportDoc& given, int mode, const std::string& projectPath,
+                        const std::string& reportPath, std::string* savedTo, int* refused) {
+    // Files from others are kept in their folder: a page whose state breaks that is refused,
+    // with a message, and the report goes on with the other pages.
+    CReportDoc doc;
+    for (int i = 0; i < given.GetCount(); ++i) {
+        const CLayoutPage& page = *given.GetPage(i);
+        std::string why;
+        for (const auto& st : PageStates(page)) {
+            why = ReportStateRefusal(st.first, reportPath);
+            CState state;
+            state.Init();
+            if (why.empty() && state.LoadFile(st.first) == 1) why = StateMediaRefusal(state, st.first);
+            if (!why.empty()) break;
+        }
+        if (why.empty()) {
+            doc.Add(doc.CloneItem(page));
+        } else {
+            TellUser(why);
+            if (refused) ++*refused;
+        }
+    }
     if (doc.GetCount() == 0) return 0;
     std::string folder;
     if (mode == 0) {

@@ -13,7 +13,9 @@
 //   Before anything is recorded: "%d Animation(s) will be made.\nProceed?" (Yes/No); and in
 //   place, states outside the report's and the project's folders are named and asked about
 //   before anything is written there (a loaded ".arf" may point anywhere). A state file that
-//   does not read is skipped: it gets no movie and no slide.
+//   does not read is skipped: it gets no movie and no slide. First of all, a page whose state
+//   breaks the folder rules of files from others (StateMediaRefusal, ReportStateRefusal) is
+//   refused with a message, and the report is made of the other pages.
 #pragma once
 
 #include "platform/ui/dialog.h"
@@ -60,9 +62,11 @@ std::string CreateOverviewFolder(const std::string& projectPath);
 std::vector<std::string> PathsOutside(const std::vector<std::string>& paths, const std::string& reportFolder,
                                       const std::string& projectFolder);
 // 1 when the report was made. `reportPath`: the ".arf" the document came from (may be empty).
-// *savedTo receives the presentation's path when one was written.
+// *savedTo receives the presentation's path when one was written; *refused the number of
+// pages refused by the folder rules.
 int BuildOverviewReport(CReportDoc& doc, int mode, const std::string& projectPath,
-                        const std::string& reportPath = {}, std::string* savedTo = nullptr);
+                        const std::string& reportPath = {}, std::string* savedTo = nullptr,
+                        int* refused = nullptr);
 
 // The report step with a movie for one state in the application's main window (the state's
 // project opened there when none is): 1 when the movie was made.

@@ -5,12 +5,12 @@
 #include "platform/tnjoblog/joblog.h"
 #include "platform/tnjoblog/progressdlg.h"
 #include "platform/ui/propgrid.h"
-#include "view/app/core/state.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
 #include "view/app/reportdlg.h"
 #include "view/app/reportprogress.h"
 #include "view/app/statecmds.h"
+#include "view/document/state.h"
 #include "view/results/resulttypes.h"
 
 #include <QLineEdit>

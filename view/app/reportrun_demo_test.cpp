@@ -4,7 +4,8 @@
 // .pptx is read back by an independent reader (zipfile and ElementTree).
 #include "platform/base/process.h"
 #include "view/analysis/report/reportdoc.h"
-#include "view/app/core/state.h"
+#include "view/app/demotest.h"
+#include "view/document/state.h"
 
 #include <gtest/gtest.h>
 
@@ -25,28 +26,13 @@ bool Has(const std::string& facts, const std::string& line) {
 TEST(ReportHeadless, DemoReportBecomesAPresentationWithoutAWindow) {
     const fs::path dir = fs::temp_directory_path() / ("tn_reportrun_" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    fs::create_directories(dir / "demo");
-    fs::copy(fs::path(TN_DEMO_RUN), dir / "demo", fs::copy_options::recursive);
-    std::string project;
-    for (const char* e : {".rltx", ".rlt"})
-        if (fs::exists(dir / "demo" / "demo_Res" / ("demo" + std::string(e))))
-            project = (dir / "demo" / "demo_Res" / ("demo" + std::string(e))).string();
+    const std::string project = CopyDemoResult(dir / "demo");
     ASSERT_FALSE(project.empty()) << "no demo result under " << TN_DEMO_RUN;
 
     auto state = [&](const std::string& name, int type) {
-        CState s;
-        s.m_docState.path = project;
-        s.m_resState.mainType = 0;
-        s.m_resState.resType = type;
-        s.m_aniState.frameBegin = 1;
-        s.m_aniState.frameEnd = 3;
-        s.m_winState.width = 320;
-        s.m_winState.height = 240;
-        const std::string path = (dir / "states" / (name + ".sta")).string();
-        fs::create_directories(fs::path(path).parent_path());
-        s.SetFilePath(path);
-        EXPECT_EQ(s.SaveFile(path), 1);
-        return path;
+        const fs::path path = dir / "states" / (name + ".sta");
+        EXPECT_TRUE(SaveDemoState(path, project, type));
+        return path.string();
     };
     const std::string fill = state("fill", 0), solid = state("solid", 1);
     CReportDoc doc;

@@ -2,13 +2,13 @@
 // window, the slides written onto the report template; and the headless report run.
 #include "platform/ui/messagebox.h"
 #include "view/analysis/report/reportrun.h"
-#include "view/app/core/preference.h"
-#include "view/app/core/state.h"
 #include "view/app/mainframe.h"
 #include "view/app/postapp.h"
 #include "view/app/reportdlg.h"
 #include "view/app/reportprogress.h"
 #include "view/app/statebatch.h"
+#include "view/document/preference.h"
+#include "view/document/state.h"
 #include "view/results/resultproject.h"
 
 #include <QCoreApplication>
@@ -74,9 +74,7 @@ int RunReportSlides(CReportDoc& doc, const std::string& folder, const std::strin
     if (written == -1 && error.empty()) written = -2; // cancelled before it started
     if (written == -2) error = "The report was cancelled: no presentation was written.";
     if (written < 0) {
-        CTQPostApp* app = CTQPostApp::Instance();
-        if (!app || !app->Interactive()) std::cerr << "tnview: " << error << "\n";
-        AfxMessageBox(QString::fromStdString(error));
+        TellUser(error);
         return 0;
     }
     if (savedTo) *savedTo = out.string();
@@ -123,15 +121,18 @@ int RunHeadlessReport(const std::string& projectPath, const std::string& reportP
         return 1;
     }
     std::string saved;
-    const int made =
-        BuildOverviewReport(doc, 0, theResultProject->GetPath(), fs::absolute(reportPath).string(), &saved);
+    int refused = 0;
+    const int made = BuildOverviewReport(doc, 0, theResultProject->GetPath(),
+                                         fs::absolute(reportPath).string(), &saved, &refused);
     if (made == 1)
         std::printf("slides: %s\n", saved.c_str());
     else
         std::cerr << "tnview: the report of " << reportPath << " was not made\n";
     std::fflush(stdout);
-    app->ExitInstance(made == 1 ? 0 : 1);
-    return made == 1 ? 0 : 1;
+    // Refused pages leave the report short of what was asked for.
+    const int status = made == 1 && refused == 0 ? 0 : 1;
+    app->ExitInstance(status);
+    return status;
 }
 
 } // namespace tn::view

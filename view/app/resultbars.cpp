@@ -249,7 +249,8 @@ int CRltBBar::FillTypeCombo(CTQPostDoc* doc) {
             }
             if (!needs || !present) continue;
             combo_->addItem(QString::fromStdString(names.GetProgressResultName(type)), type);
-            if (type == doc->m_nResultType && doc->m_nMainType == 1) current = combo_->count() - 1;
+            if (type == doc->m_nResultType && doc->m_nMainType == MainType::kProgress)
+                current = combo_->count() - 1;
         }
     }
     if (combo_->count() == 0) {
@@ -276,7 +277,7 @@ void CRltBBar::OnTypeChosen() {
     const int row = selected >= 0 ? selected : 0;
     if (doc->m_nFrame < 0) doc->m_nFrame = row;
     if (doc->m_nFrame >= 0 && type >= 0 && type != doc->m_nResultType)
-        doc->SetCurrentResult(type, 1, doc->m_nFrame, -1);
+        doc->SetCurrentResult(type, MainType::kProgress, doc->m_nFrame, -1);
     doc->UpdateAllViews(kHintRedraw);
     ResetList(doc);
     if (frame_) frame_->SetPaneText(0, LoadString(IDS_READY_TEXT));
@@ -294,7 +295,7 @@ int CRltBBar::ResetList(CTQPostDoc* doc) {
     const int remembered = list_->GetSelectedRow();
     // A document showing cycle -1 (a frame stepped to by the animation) shows the current one.
     const int P = p->currentCycle, D = doc->m_nCycle < 0 ? P : doc->m_nCycle, T = GetSelectedType();
-    const int R = doc->m_nResultType == T && doc->m_nMainType == 1 ? doc->m_nFrame : -1;
+    const int R = doc->m_nResultType == T && doc->m_nMainType == MainType::kProgress ? doc->m_nFrame : -1;
     const QColor normal = list_->palette().color(QPalette::Text);
     bool metR = false;
     const int frames = int(p->cycleFrames.size());
@@ -339,7 +340,7 @@ void CRltBBar::OnRowChosen(int row) {
     if (row < 0 || m_bRefreshing || !frame_) return;
     CTQPostDoc* doc = frame_->ActivePostDoc();
     if (!doc) return;
-    if (doc->m_nMainType == 1 && row == m_nLastRow) return;
+    if (doc->m_nMainType == MainType::kProgress && row == m_nLastRow) return;
     if (!(list_->GetItemState(row, tn::ui::LVIS_SELECTED) & tn::ui::LVIS_SELECTED)) return;
     const int cycle = theResultProject ? theResultProject->currentCycle : -1;
     if (frame_->SelectResult(1, GetSelectedType(), row, cycle) == 1) m_nLastRow = row;

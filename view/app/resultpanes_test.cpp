@@ -4,11 +4,11 @@
 
 #include "common/controls/tnedit.h"
 #include "platform/ui/dialog.h"
-#include "view/app/core/anicon.h"
 #include "view/app/outputbar.h"
 #include "view/app/postdoc.h"
 #include "view/app/resultbars.h"
 #include "view/app/strings.h"
+#include "view/document/anicon.h"
 #include "view/results/resulttypes.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // control holds.
 #pragma once
 
-#include "view/render/legend.h"
+#include "view/document/legend.h"
 
 #include <QWidget>
 

@@ -2,8 +2,8 @@
 
 #include "platform/ui/listctrl.h"
 #include "view/app/postdoc.h"
-#include "view/app/core/streamline.h"
-#include "view/app/core/streamseeds.h"
+#include "view/document/streamline.h"
+#include "view/document/streamseeds.h"
 #include "view/results/entityset.h"
 #include "view/results/postservices.h"
 #include "view/results/resultproject.h"

@@ -129,7 +129,8 @@ bool CSetQSP::OnInitDialog() {
     int current = -1;
     for (int type : kQspTypes) {
         if (!p || p->IsResultAvailable(type, 0, 0) != 1) continue;
-        if (type == 7 && (p->combinedDefectArgs.resultA == -1 || p->combinedDefectArgs.resultB == -1))
+        if (type == FinalType::kCombinedDefect &&
+            (p->combinedDefectArgs.resultA == -1 || p->combinedDefectArgs.resultB == -1))
             continue;
         combo->addItem(QString::fromStdString(names.GetFinalResultName(type)), type);
         if (type == m_nDefectParameter) current = combo->count() - 1;

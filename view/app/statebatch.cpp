@@ -1,10 +1,10 @@
 #include "view/app/statebatch.h"
 
 #include "platform/ui/commondlg.h"
-#include "view/app/core/moviefiles.h"
-#include "view/app/core/rowmoves.h"
-#include "view/app/core/state.h"
-#include "view/app/core/statefiles.h"
+#include "view/document/moviefiles.h"
+#include "view/document/rowmoves.h"
+#include "view/document/state.h"
+#include "view/document/statefiles.h"
 #include "view/results/resulttypes.h"
 
 #include <QFileInfo>

@@ -5,9 +5,10 @@
 // project fails the run (exit status 1) and the others are still made.
 #include "view/app/apptest.h"
 
-#include "view/app/core/state.h"
+#include "view/app/demotest.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
+#include "view/document/state.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -16,14 +17,7 @@ namespace tn::view::test {
 namespace {
 
 struct StateBatchHeadless : AppFixture {
-    std::string CopyDemo() {
-        fs::create_directories(dir / "demo");
-        fs::copy(fs::path(TN_DEMO_RUN), dir / "demo", fs::copy_options::recursive);
-        for (const char* e : {".rltx", ".rlt"})
-            if (fs::exists(dir / "demo" / "demo_Res" / ("demo" + std::string(e))))
-                return (dir / "demo" / "demo_Res" / ("demo" + std::string(e))).string();
-        return {};
-    }
+    std::string CopyDemo() { return CopyDemoResult(dir / "demo"); }
     static std::string Probe(const fs::path& movie) {
         return tn::RunProcess("/usr/bin/ffprobe",
                               {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",

@@ -2,10 +2,10 @@
 #include "view/app/apptest.h"
 
 #include "libs/tndossier/reportpool.h"
-#include "view/app/core/state.h"
 #include "view/app/postview.h"
 #include "view/app/statebatch.h"
 #include "view/app/storelistdlg.h"
+#include "view/document/state.h"
 #include "view/results/resulttypes.h"
 
 #include <chrono>

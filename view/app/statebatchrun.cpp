@@ -7,14 +7,14 @@
 #include "platform/ui/commondlg.h"
 #include "platform/ui/messagebox.h"
 #include "view/analysis/report/statereport.h"
-#include "view/app/core/preference.h"
-#include "view/app/core/state.h"
-#include "view/app/core/statefiles.h"
 #include "view/app/mainframe.h"
 #include "view/app/postapp.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
 #include "view/app/statefiles.h"
+#include "view/document/preference.h"
+#include "view/document/state.h"
+#include "view/document/statefiles.h"
 #include "view/results/reportitems.h"
 #include "view/results/resultproject.h"
 
@@ -41,6 +41,10 @@ int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int ma
     CState state;
     if (!LoadStateFile(&state, statePath)) {
         tn::DebugOutF("State %s: the file does not load\n", statePath.c_str());
+        return 0;
+    }
+    if (const std::string refused = StateMediaRefusal(state, statePath); !refused.empty()) {
+        TellUser(refused);
         return 0;
     }
     const std::string& P = state.m_docState.path;
@@ -80,7 +84,7 @@ int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int ma
     }
 
     CTQPostDoc* doc = view->GetDocument();
-    const float t = doc && doc->m_nMainType == 0 ? doc->m_fCriticalValue : 0.0f;
+    const float t = doc && doc->m_nMainType == MainType::kFinal ? doc->m_fCriticalValue : 0.0f;
     const ReportResultInfo info =
         doc ? DescribeShownResult(theResultProject, doc->m_nMainType, doc->m_nResultType, t, doc->m_nFrame)
             : ReportResultInfo{};
@@ -90,8 +94,12 @@ int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int ma
     if (frame) frame->setFocus();
     const Dib shot = view->CaptureDIB();
     std::string error;
-    if (shot.empty() || !CTQImageConv().SaveDibAsJpeg(shot, imagePath, &error))
-        tn::DebugOutF("Report picture %s: %s\n", imagePath.c_str(), error.c_str());
+    // A picture that cannot be written (a link someone planted at its name is never written
+    // through) leaves the report incomplete: told, and the step fails.
+    const bool pictured = !shot.empty() && CTQImageConv().SaveDibAsJpeg(shot, imagePath, &error);
+    if (!pictured)
+        TellUser("The report picture " + imagePath +
+                 " was not written: " + (error.empty() ? std::string("no picture was captured") : error));
     // The movie's slide shows it by a poster picture with its name: the state's own snapshot
     // when there is one, else this picture.
     const std::string poster = ImageBesideState(statePath);
@@ -100,7 +108,7 @@ int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int ma
         CTQImageConv().SaveDibAsJpeg(shot, poster, &error);
     QApplication::restoreOverrideCursor();
     // A movie that was asked for and not made is a failed step for the batch.
-    return source.empty() ? 0 : 1;
+    return source.empty() || !pictured ? 0 : 1;
 }
 
 int RunStateBatchwork(CMainFrame* frame, const QStringList& states, bool slides, std::string slidesPath,

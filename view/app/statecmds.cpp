@@ -3,13 +3,13 @@
 #include "platform/ui/commondlg.h"
 #include "platform/ui/messagebox.h"
 #include "view/analysis/report/reportdoc.h"
-#include "view/app/core/anicon.h"
-#include "view/app/core/state.h"
 #include "view/app/mainframe.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
 #include "view/app/reportdlg.h"
 #include "view/app/strings.h"
+#include "view/document/anicon.h"
+#include "view/document/state.h"
 #include "view/results/resultproject.h"
 
 #include <QImage>
@@ -40,7 +40,7 @@ bool EditAnimation(CTQPostView& view, StateAnimation& animation) {
     dlg.m_nFirst = animation.frameBegin;
     dlg.m_nLast = animation.frameEnd;
     const CTQPostDoc* doc = view.GetDocument();
-    dlg.m_bDivideReadOnly = doc && doc->m_nMainType == 1 ? 1 : 0;
+    dlg.m_bDivideReadOnly = doc && doc->m_nMainType == MainType::kProgress ? 1 : 0;
     if (dlg.DoModal() != IDOK) return false;
     animation = StateAnimation{dlg.m_nFrames, dlg.m_nFps, dlg.m_nFirst, dlg.m_nLast};
     return true;
@@ -61,12 +61,12 @@ void WriteSnapshot(CTQPostView& view, const std::string& snapshot) {
 
 bool CanSaveState(const CTQPostView& view) {
     const CTQPostDoc* doc = view.GetDocument();
-    return doc && (doc->m_nMainType != -1 || doc->m_pAniController);
+    return doc && (doc->m_nMainType != MainType::kNone || doc->m_pAniController);
 }
 
 void SaveStateDialog(CTQPostView& view) {
     const CTQPostDoc* doc = view.GetDocument();
-    if (!doc || doc->m_nMainType == -1 || !doc->m_pAniController) return;
+    if (!doc || doc->m_nMainType == MainType::kNone || !doc->m_pAniController) return;
     UpdateAllPostDocuments(MakeHint(kHintStopTimers));
     StateAnimation animation = DefaultAnimation(view);
     if (!EditAnimation(view, animation)) return;
@@ -98,7 +98,7 @@ bool SavePresetState(CTQPostView& view, const std::string& path, const StateAnim
 
 void SavePresetStateDialog(CTQPostView& view) {
     const CTQPostDoc* doc = view.GetDocument();
-    if (!doc || doc->m_nMainType == -1 || !doc->m_pAniController) return;
+    if (!doc || doc->m_nMainType == MainType::kNone || !doc->m_pAniController) return;
     UpdateAllPostDocuments(MakeHint(kHintStopTimers));
     StateAnimation animation = DefaultAnimation(view);
     if (!EditAnimation(view, animation)) return;

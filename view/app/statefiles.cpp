@@ -1,8 +1,8 @@
 #include "view/app/statefiles.h"
 
-#include "view/app/core/state.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
+#include "view/document/state.h"
 #include "view/results/resultproject.h"
 
 #include <QImage>

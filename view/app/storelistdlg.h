@@ -12,8 +12,8 @@
 
 #include "platform/ui/dialog.h"
 #include "view/app/controls.h"
-#include "view/app/core/rowmoves.h"
-#include "view/app/core/store.h"
+#include "view/document/rowmoves.h"
+#include "view/document/store.h"
 
 #include <QSize>
 

@@ -4,7 +4,8 @@
 //   -statebatch: runs the saved states into movies beside them (and slides) without a window.
 //   -report: makes the overview report of a saved auto report file for the project without
 //   a window (offscreen): the movies the pages need, then OverviewReport_NNN/overview.pptx
-//   beside the project ("slides: <path>" on stdout); exit status 0 when the report was made.
+//   beside the project ("slides: <path>" on stdout); exit status 0 when the report was made
+//   with every page (a page refused for naming files outside its folders counts against it).
 #include "common/crash/crashhandler.h"
 #include "view/analysis/criteria/analysisloader.h"
 #include "view/app/postapp.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "platform/gl/glapi.h"
-#include "view/app/core/postdoccore.h"
-#include "view/app/core/preference.h"
-#include "view/render/legend.h"
-#include "view/app/core/staterecords.h"
+#include "view/document/legend.h"
+#include "view/document/postdoccore.h"
+#include "view/document/preference.h"
+#include "view/document/staterecords.h"
 #include "view/results/mesh.h"
 #include "view/results/particles.h"
 #include "view/results/resultproject.h"
@@ -284,24 +284,25 @@ void CDrawEntity::DrawCells() {
     CPostDocCore& d = *m_pDoc;
     m_pValueArray = d.m_pValue ? d.m_pValue : d.m_pVOF;
     m_pDisplayArray = d.m_pDisplayFraction;
-    if (d.m_nMainType == 1) {
-        DrawCellFaces(0, d.m_fCriticalValue, d.m_nResultType == 36 ? !d.m_bInverse : d.m_bInverse);
+    if (d.m_nMainType == MainType::kProgress) {
+        DrawCellFaces(0, d.m_fCriticalValue,
+                      d.m_nResultType == FinalType::kAirEntrapmentSequence ? !d.m_bInverse : d.m_bInverse);
         DrawEntitySurfaces();
         return;
     }
-    if (d.m_nMainType != 0) return;
+    if (d.m_nMainType != MainType::kFinal) return;
     switch (d.m_nResultType) {
-    case 29:
-    case 30:
-    case 32:
-    case 35:
-    case 44:
+    case FinalType::kFillingSequence:
+    case FinalType::kSolidificationSequence:
+    case FinalType::kReserved32:
+    case FinalType::kOxideInclusion:
+    case FinalType::kLeak:
         DrawCellFaces(2, 0.5f, d.m_bInverse);
         break;
-    case 36:
+    case FinalType::kAirEntrapmentSequence:
         DrawCellFaces(2, 0.5f, !d.m_bInverse);
         break;
-    case 42:
+    case FinalType::kSoldering:
         DrawCellFaces(2, 0.5f, d.m_bInverse);
         DrawEntitySurfaces();
         break;
@@ -607,12 +608,16 @@ void CDrawEntity::DrawSectionPlanes(int singlePlane) {
     CPostDocCore& d = *m_pDoc;
     m_pValueArray = d.m_pValue ? d.m_pValue : d.m_pVOF;
     m_pDisplayArray = d.m_pDisplayFraction;
-    if (d.m_nMainType == 1) {
+    if (d.m_nMainType == MainType::kProgress) {
         DrawSectionContour(singlePlane, d.m_fCriticalValue, 0,
-                           d.m_nResultType == 36 ? !d.m_bInverse : d.m_bInverse);
-    } else if (d.m_nMainType == 0) {
-        if (d.m_nResultType == 38 || d.m_nResultType == 39) return;
-        DrawSectionContour(singlePlane, 0.5f, 1, d.m_nResultType == 36 ? !d.m_bInverse : d.m_bInverse);
+                           d.m_nResultType == FinalType::kAirEntrapmentSequence ? !d.m_bInverse
+                                                                                : d.m_bInverse);
+    } else if (d.m_nMainType == MainType::kFinal) {
+        if (d.m_nResultType == FinalType::kParticleTracing || d.m_nResultType == FinalType::kColdFlake)
+            return;
+        DrawSectionContour(singlePlane, 0.5f, 1,
+                           d.m_nResultType == FinalType::kAirEntrapmentSequence ? !d.m_bInverse
+                                                                                : d.m_bInverse);
     }
 }
 

@@ -2,7 +2,7 @@
 // are coloured, the geometry passes, the section contour, vectors, streamlines and particles.
 #include "view/render/render_testutil.h"
 
-#include "view/render/legend.h"
+#include "view/document/legend.h"
 #include "view/results/particles.h"
 
 namespace tn::view::test {

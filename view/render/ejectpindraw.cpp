@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/gl/glapi.h"
-#include "view/render/legend.h"
+#include "view/document/legend.h"
 #include "view/results/postrecords.h"
 
 namespace tn::view {

@@ -3,8 +3,8 @@
 
 #include "platform/gl/glapi.h"
 #include "platform/gl/offscreen.h"
+#include "view/document/legend.h"
 #include "view/render/ejectpindraw.h"
-#include "view/render/legend.h"
 #include "view/results/postrecords.h"
 
 namespace tn::view {

@@ -7,9 +7,9 @@
 // tn_view_frame_bench [--benchmark_filter=...]; files go to $TMPDIR and are removed.
 #include "platform/gl/glapi.h"
 #include "platform/gl/offscreen.h"
-#include "view/app/core/anicon.h"
-#include "view/app/core/postdoccore.h"
-#include "view/app/core/testproject.h"
+#include "view/document/anicon.h"
+#include "view/document/postdoccore.h"
+#include "view/document/testproject.h"
 #include "view/render/drawentity.h"
 #include "view/render/postviewcore.h"
 #include "view/results/resultproject.h"

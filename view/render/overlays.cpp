@@ -9,13 +9,14 @@
 #include <cmath>
 
 #include "common/gl/overlaytext.h"
+#include "common/gl/xorpass.h"
 #include "platform/base/numfmt.h"
 #include "platform/base/text.h"
 #include "platform/gl/glapi.h"
-#include "view/app/core/helpers.h"
-#include "view/app/core/postdoccore.h"
-#include "view/app/core/preference.h"
-#include "view/app/core/realshapeif.h"
+#include "view/document/helpers.h"
+#include "view/document/postdoccore.h"
+#include "view/document/preference.h"
+#include "view/document/realshapeif.h"
 #include "view/render/postviewcore.h"
 #include "view/results/mesh.h"
 #include "view/results/property.h"
@@ -33,23 +34,6 @@ bool RealShapeOn() {
 
 void Color(uint32_t c) {
     glColor3ub(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
-void PushWindowSpace(int width, int height) {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(0, width, 0, height);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-}
-
-void PopWindowSpace() {
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
 }
 
 } // namespace
@@ -76,7 +60,7 @@ CPostViewCore::InfoText CPostViewCore::BuildInfoText() const {
     if (!d) return r;
     const CResultProject* p = theResultProject;
     const CResultTypeHelper& types = CResultTypeHelper::GetInstance();
-    if (d->m_nMainType == 0) {
+    if (d->m_nMainType == MainType::kFinal) {
         const int c = d->m_nResultType;
         r.title = FormatC(" %s ", types.GetFinalResultName(c).c_str());
         const double critical = d->m_fCriticalValue;
@@ -112,7 +96,7 @@ CPostViewCore::InfoText CPostViewCore::BuildInfoText() const {
                 p->tiltSeries.GetAt(d->m_fCriticalValue, start, rec) ? rec.angle * 180.0 / 3.14159265 : 0.0;
             r.value += FormatC(", %.4f degree rotated", angle);
         }
-    } else if (d->m_nMainType == 1) {
+    } else if (d->m_nMainType == MainType::kProgress) {
         const CResFile* f = nullptr;
         if (p && d->m_nFrame >= 0 && size_t(d->m_nFrame) < p->cycleFrames.size())
             f = p->cycleFrames[size_t(d->m_nFrame)];
@@ -140,7 +124,8 @@ CPostViewCore::InfoText CPostViewCore::BuildInfoText() const {
     double maxBack = 0, minBack = 0;
     const bool read = ParseDouble(FormatC("%f", double(d->m_legend.m_fMaximum)), maxBack) &&
                       ParseDouble(FormatC("%f", double(d->m_legend.m_fMinimum)), minBack);
-    r.invalidRange = read && minBack > maxBack && (!r.value.empty() || d->m_nMainType != 0) ? 1 : 0;
+    r.invalidRange =
+        read && minBack > maxBack && (!r.value.empty() || d->m_nMainType != MainType::kFinal) ? 1 : 0;
     return r;
 }
 
@@ -370,7 +355,7 @@ void CPostViewCore::DrawIsolatedVolumes(int pass1, int pass2) {
 void CPostViewCore::DrawIsolatedVolumePoints(int highlight) {
     if (!m_pDoc) return;
     const CPostDocCore& d = *m_pDoc;
-    const bool porosity = d.m_nMainType == 0 && d.m_nResultType == 43;
+    const bool porosity = d.m_nMainType == MainType::kFinal && d.m_nResultType == FinalType::kShrinkageVolume;
     if (!(porosity || d.HasIsolatedVolumeTab()) || d.m_isolatedVolumes.empty()) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);

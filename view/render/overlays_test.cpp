@@ -6,7 +6,7 @@
 #include <array>
 
 #include "platform/base/numfmt.h"
-#include "view/app/core/helpers.h"
+#include "view/document/helpers.h"
 #include "view/results/property.h"
 
 namespace tn::view::test {

@@ -14,7 +14,7 @@
 #include <functional>
 #include <vector>
 
-#include "view/app/core/postdoccore.h"
+#include "view/document/postdoccore.h"
 #include "view/render/xordraw.h"
 
 namespace tn::view {

@@ -4,7 +4,7 @@
 
 #include "platform/base/debuglog.h"
 #include "platform/gl/glstate.h"
-#include "view/render/legend.h"
+#include "view/document/legend.h"
 
 namespace tn::view::test {
 namespace {

@@ -9,13 +9,14 @@
 #include "common/gl/tgareader.h"
 #include "platform/base/debuglog.h"
 #include "platform/gl/glapi.h"
-#include "view/app/core/postdoccore.h"
-#include "view/app/core/preference.h"
-#include "view/app/core/realshapeif.h"
-#include "view/app/core/state.h"
+#include "view/document/postdoccore.h"
+#include "view/document/preference.h"
+#include "view/document/realshapeif.h"
+#include "view/document/state.h"
 #include "view/render/drawentity.h"
-#include "view/render/navmath.h"
 #include "view/render/ejectpindraw.h"
+#include "view/render/legenddraw.h"
+#include "view/render/navmath.h"
 #include "view/render/operation.h"
 #include "view/results/mesh.h"
 #include "view/results/resultproject.h"
@@ -237,10 +238,9 @@ bool CPostViewCore::OnUpdateHint(uint32_t hint) {
         break;
     case 5: {
         const int t = m_pDoc ? m_pDoc->m_nResultType : -1;
-        const bool gravityType = t == 0 || t == 1 || t == 2 || t == 29 || t == 30 || t == 32 || t == 35 ||
-                                 t == 36 || t == 38 || t == 39;
-        const bool hasGravity =
-            m_pDoc && m_pDoc->HasDirectionSeries() && (m_pDoc->m_nMainType != 0 || gravityType);
+        const bool gravityType = IsFinalTimeType(t);
+        const bool hasGravity = m_pDoc && m_pDoc->HasDirectionSeries() &&
+                                (m_pDoc->m_nMainType != MainType::kFinal || gravityType);
         if (!hasGravity) {
             m_showState.holdGravity = 0;
             m_showState.setCentrifugal = 0;
@@ -375,7 +375,8 @@ void CPostViewCore::OnDraw() {
 void CPostViewCore::RenderFrame() {
     if (m_pDoc && m_pDoc->m_bBusy) return;
     // Vectors and streamlines exist only for the progress velocity result.
-    if (!m_pDoc || m_pDoc->m_nMainType != 1 || m_pDoc->m_nResultType != 2) {
+    if (!m_pDoc || m_pDoc->m_nMainType != MainType::kProgress ||
+        m_pDoc->m_nResultType != ProgressType::kVelocity) {
         m_showState.showVector = 0;
         m_showState.showStreamline = 0;
     }
@@ -449,7 +450,7 @@ void CPostViewCore::RenderScene() {
         glBindTexture(GL_TEXTURE_1D, m_nColorTexture);
         // The model passes leave culling on; the legend's quads are window overlays.
         glDisable(GL_CULL_FACE);
-        m_pDoc->m_legend.DrawLegend(m_nWidth, m_nHeight, TextEngine(), FontId(2));
+        DrawLegend(m_pDoc->m_legend, m_nWidth, m_nHeight, TextEngine(), FontId(2));
         glMatrixMode(GL_MODELVIEW);
     }
     if (m_showState.showTitle) DrawInfoText();
@@ -536,7 +537,9 @@ int CPostViewCore::IsContourShown() const {
     const bool shown =
         (m_showState.showVector != 1 && m_showState.showStreamline != 1) || m_showState.showVecCont;
     if (!shown) return 0;
-    if (m_pDoc && m_pDoc->m_nMainType == 0 && m_pDoc->m_nResultType == 41) return 0;
+    if (m_pDoc && m_pDoc->m_nMainType == MainType::kFinal &&
+        m_pDoc->m_nResultType == FinalType::kEjectPinSafety)
+        return 0;
     return 1;
 }
 
@@ -574,9 +577,11 @@ void CPostViewCore::DrawRealShape(tn::realshape::CRealShapeData& rs) {
     glDisable(GL_CLIP_PLANE0);
     DrawIsolatedVolumePoints(1);
     const float h = m_transform.m_scaleFactor * 2.0f * 0.007f;
-    if (m_bShowEjectPins == 1 || d.m_nResultType == 41) {
+    if (m_bShowEjectPins == 1 || d.m_nResultType == FinalType::kEjectPinSafety) {
         glDisable(GL_CULL_FACE);
-        DrawEjectPins(d.m_nMainType == 0 && d.m_nResultType == 41 && d.IsResultDrawable(), h);
+        DrawEjectPins(d.m_nMainType == MainType::kFinal && d.m_nResultType == FinalType::kEjectPinSafety &&
+                          d.IsResultDrawable(),
+                      h);
         glEnable(GL_CULL_FACE);
     }
     if (COperation* op = GetOperation()) op->Draw(m_pQuadric, h, -1, ~0u);
@@ -595,7 +600,7 @@ void CPostViewCore::DrawModel() {
         m_colorTextureTarget = IsOffscreen();
         glBindTexture(GL_TEXTURE_1D, m_nColorTexture);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        d.m_legend.LoadColorTexture();
+        LoadColorTexture(d.m_legend);
     }
     glRenderMode(GL_RENDER);
 
@@ -636,9 +641,11 @@ void CPostViewCore::DrawModel() {
     DrawIsolatedVolumePoints(1);
 
     const float h = m_transform.m_scaleFactor * 2.0f * 0.007f;
-    if (m_bShowEjectPins == 1 || d.m_nResultType == 41) {
+    if (m_bShowEjectPins == 1 || d.m_nResultType == FinalType::kEjectPinSafety) {
         glDisable(GL_CULL_FACE);
-        DrawEjectPins(d.m_nMainType == 0 && d.m_nResultType == 41 && d.IsResultDrawable(), h);
+        DrawEjectPins(d.m_nMainType == MainType::kFinal && d.m_nResultType == FinalType::kEjectPinSafety &&
+                          d.IsResultDrawable(),
+                      h);
         glEnable(GL_CULL_FACE);
     }
     if (COperation* op = GetOperation()) op->Draw(m_pQuadric, h, -1, ~0u);
@@ -654,7 +661,9 @@ void CPostViewCore::ApplySectionClipping() {
 
 void CPostViewCore::DrawSurfaces(int fast, int sectionOnly) {
     CPostDocCore& d = *m_pDoc;
-    if ((d.m_nMainType == 0 && d.m_nResultType == 41) || !IsContourShown()) return;
+    if ((d.m_nMainType == MainType::kFinal && d.m_nResultType == FinalType::kEjectPinSafety) ||
+        !IsContourShown())
+        return;
     if (fast || sectionOnly || !m_showState.showRender) return;
     if (!d.particles.records.empty()) {
         m_pDrawEntity->DrawParticles(&d.particles, m_pQuadric, m_transform.m_scaleFactor, d.m_fCriticalValue);
@@ -779,7 +788,8 @@ const LeakGeometry* CPostViewCore::GetLeakGeometry() const {
 
 void CPostViewCore::DrawLeak() {
     CPostDocCore& d = *m_pDoc;
-    if (!d.IsResultDrawable() || d.m_nMainType != 0 || d.m_nResultType != 44) return;
+    if (!d.IsResultDrawable() || d.m_nMainType != MainType::kFinal || d.m_nResultType != FinalType::kLeak)
+        return;
     const LeakGeometry* leak = GetLeakGeometry();
     if (!leak) return;
     static const uint8_t kMedia[3][3] = {{200, 200, 200}, {100, 100, 255}, {200, 200, 0}};

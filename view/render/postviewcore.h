@@ -36,8 +36,8 @@
 #include "common/gl/axistriad.h"
 #include "common/gl/navigator.h"
 #include "common/gl/zoomrect.h"
-#include "view/app/core/camera.h"
-#include "view/app/core/staterecords.h"
+#include "view/document/camera.h"
+#include "view/document/staterecords.h"
 #include "view/render/glview.h"
 #include "view/render/picker.h"
 

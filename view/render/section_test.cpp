@@ -1,5 +1,5 @@
 // The document's section: its plane maths without GL, its clip planes with a context.
-#include "view/app/core/section.h"
+#include "view/document/section.h"
 
 #include <gtest/gtest.h>
 

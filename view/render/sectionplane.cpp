@@ -5,7 +5,7 @@
 // (+1 on axis a, -cut) when the axis' side flag is set (keeps coordinates at or above the
 // cut), else (-1, +cut). RealShape display clips with the one plane of the frame: the local
 // plane z = 0 of matTransform placed at the box centre, keeping local z <= 0 (flip 1) or >= 0.
-#include "view/app/core/section.h"
+#include "view/document/section.h"
 
 #include <algorithm>
 #include <cmath>

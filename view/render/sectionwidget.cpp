@@ -9,7 +9,7 @@
 // clip space with the caller's matrices and clipped against the pick region (10 x 10 pixels
 // around the mouse, all depths), the face is met by the mouse pixel's ray. What survives of
 // each part gives its nearest window depth, as a selection hit record would.
-#include "view/app/core/section.h"
+#include "view/document/section.h"
 
 #include <algorithm>
 #include <cmath>

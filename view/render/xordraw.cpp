@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/gl/xorpass.h"
 #include "platform/gl/glapi.h"
 
 namespace tn::view {
@@ -22,31 +23,11 @@ float Py(int32_t y, int height) {
     return float(height - y) - 0.5f;
 }
 
-void Begin(int width, int height) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(0, width, 0, height);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glEnable(GL_COLOR_LOGIC_OP);
-    glLogicOp(GL_XOR);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-}
-
+// The pass leaves no logic operation or line polygons behind.
 void End() {
+    EndXorPass();
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glFlush();
     glDisable(GL_COLOR_LOGIC_OP);
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
 }
 
 void Segments(const XorSegment* s, int count, int height) {
@@ -62,7 +43,7 @@ void Segments(const XorSegment* s, int count, int height) {
 
 void XorLines(const XorSegment* segments, int count, int eraseOld, int width, int height) {
     if (!segments || count <= 0) return;
-    Begin(width, height);
+    BeginXorPass(width, height);
     if (eraseOld == 1) Segments(segments + count, count, height);
     Segments(segments, count, height);
     End();
@@ -73,7 +54,7 @@ void XorLine(const XorSegment* segments, int eraseOld, int width, int height) {
 }
 
 void XorRectangle(const XorRect& rect, int width, int height) {
-    Begin(width, height);
+    BeginXorPass(width, height);
     const XorRect r = rect.Normalized();
     // The outline of one quad: every pixel of it is met once, corners included.
     glBegin(GL_QUADS);

@@ -43,37 +43,37 @@ void CResultProject::BuildProgressAvailability() {
 
 int CResultProject::IsResultAvailable(int type, int kind, int frame) const {
     if (type < 0 || type > 99) return 0;
-    if (kind == 0) {
+    if (kind == MainType::kFinal) {
         switch (type) {
-        case 12:
-        case 13:
-        case 14:
-        case 15:
+        case FinalType::kSoluteDiffusionLength:
+        case FinalType::kThermalDiffusionLength:
+        case FinalType::kCapillarityLength:
+        case FinalType::kMicrostructureLength:
             return sideFileFlags[kSideMicrostructure] ? 1 : 0;
-        case 16:
-        case 17:
+        case FinalType::kNucleiDensity:
+        case FinalType::kGrainSize:
             if (std::strcmp(m_version, "010000") == 0 || finalSlotListCount <= 10) return 0;
             break;
-        case 25:
-        case 26:
-        case 27:
+        case FinalType::kRetainedCavityVolume:
+        case FinalType::kRetainedSurfaceArea:
+        case FinalType::kRetainedCavityModulus:
             return sideFileFlags[kSideRcm];
-        case 28:
+        case FinalType::kSurfaceFolding:
             return sideFileFlags[kSideSfr];
-        case 29:
-        case 36:
+        case FinalType::kFillingSequence:
+        case FinalType::kAirEntrapmentSequence:
             return sideFileFlags[kSideTvf];
-        case 30:
+        case FinalType::kSolidificationSequence:
             return sideFileFlags[kSideTcs];
-        case 32:
+        case FinalType::kReserved32:
             return sideFileFlags[kSideReserved];
-        case 35:
+        case FinalType::kOxideInclusion:
             return sideFileFlags[kSideTvo];
-        case 37:
+        case FinalType::kAirPressure:
             return sideFileFlags[kSideAem];
-        case 38:
+        case FinalType::kParticleTracing:
             return sideFileFlags[kSidePtc];
-        case 39:
+        case FinalType::kColdFlake:
             return sideFileFlags[kSideClp];
         default:
             break;
@@ -84,7 +84,7 @@ int CResultProject::IsResultAvailable(int type, int kind, int frame) const {
                 return 0;
         return 1;
     }
-    if (kind == 1 && frame >= 0 && frame < static_cast<int>(cycleFrames.size())) {
+    if (kind == MainType::kProgress && frame >= 0 && frame < static_cast<int>(cycleFrames.size())) {
         const CResFile* f = cycleFrames[static_cast<std::size_t>(frame)];
         bool needs = false;
         for (int s = 0; s < 100; ++s) {
@@ -108,23 +108,23 @@ std::unique_ptr<CMeshBasedData> CResultProject::GetMeshBasedDataOf(int slot, con
 
 std::unique_ptr<CMeshBasedData> CResultProject::GetMeshBasedData(int kind, int slot, int frame) const {
     const CResFile* file = nullptr;
-    if (kind == 0)
+    if (kind == MainType::kFinal)
         file = finalFrame.get();
-    else if (kind == 1 && frame >= 0 && frame < static_cast<int>(cycleFrames.size()))
+    else if (kind == MainType::kProgress && frame >= 0 && frame < static_cast<int>(cycleFrames.size()))
         file = cycleFrames[static_cast<std::size_t>(frame)];
     return GetMeshBasedDataOf(slot, file);
 }
 
 std::unique_ptr<CCavityBasedData> CResultProject::GetCavityBasedData(int kind, int slot, int frame) const {
     const CResFile* file = nullptr;
-    if (kind == 0)
+    if (kind == MainType::kFinal)
         file = finalFrame.get();
-    else if (kind == 1 && frame >= 0 && frame < static_cast<int>(cycleFrames.size()))
+    else if (kind == MainType::kProgress && frame >= 0 && frame < static_cast<int>(cycleFrames.size()))
         file = cycleFrames[static_cast<std::size_t>(frame)];
     if (!file || !mesh || slot < 0 || slot >= 100 || slot >= file->slotCount) return nullptr;
-    auto data =
-        std::make_unique<CCavityBasedData>(kind, slot, kind == 0 ? 0 : frame, mesh.get(), entitySet.get(),
-                                           file->path, file->slotOffsets[slot], file->slotFlags[slot]);
+    auto data = std::make_unique<CCavityBasedData>(kind, slot, kind == MainType::kFinal ? 0 : frame,
+                                                   mesh.get(), entitySet.get(), file->path,
+                                                   file->slotOffsets[slot], file->slotFlags[slot]);
     if (data->Read() != 1) return nullptr;
     return data;
 }
@@ -169,8 +169,8 @@ const CMeshBasedData* CResultProject::GetVofField() {
         tn::DebugOut("vof field is re-used.\n");
         return m_vofField.get();
     }
-    if (finalFrame && IsResultAvailable(11, 0, 0)) {
-        m_vofField = GetMeshBasedData(0, 1, 0);
+    if (finalFrame && IsResultAvailable(FinalType::kFinalVolumeFraction, MainType::kFinal, 0)) {
+        m_vofField = GetMeshBasedData(MainType::kFinal, 1, 0);
         if (m_vofField) tn::DebugOut("new vof field is loaded.\n");
     }
     return m_vofField.get();

@@ -1,5 +1,12 @@
-// Final results the loader computes from slots of the final file, the project's scalar
-// results and its coefficient sets.
+// Final results as cell data (LoadFinalField): they come in the first array with -1 in cells
+// without a value; times are shifted into the current cycle by (cycle - 1) * CYCLE_TIME. The
+// results of side files, particles and analyses (7, 8, 25-28, 37-39, 41, 42, 44) come from
+// sidefinals.cpp. The filling, air-entrapment and solidification sequences (29, 36, 30) hand
+// over an empty fill and the filling or solidification time, and fill the document's event
+// list from the cycle's ".tvf" or ".tcs".
+//
+// The results the loader computes from slots of the final file, the project's scalar results
+// and its coefficient sets (LoadDerivedFinal):
 //
 // | type | result | from |
 // |------|--------|------|
@@ -20,23 +27,17 @@
 // zero) holds -1 like a cell without a value.
 #include "view/results/resultproject.h"
 
+#include "platform/base/fileio.h"
+#include "view/results/eventfile.h"
+#include "view/results/postservices.h"
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
 namespace {
-
-class OwnedInput {
-public:
-    OwnedInput(int nx, int ny) : m_nx(nx), m_ny(ny) {}
-    ~OwnedInput() { Free3DIntParallel(a, m_nx, m_ny); }
-    OwnedInput(const OwnedInput&) = delete;
-    OwnedInput& operator=(const OwnedInput&) = delete;
-    GridArray a = nullptr;
-
-private:
-    int m_nx, m_ny;
-};
 
 float Finite(float v) {
     return std::isfinite(v) ? v : -1.0f;
@@ -64,7 +65,9 @@ int CResultProject::LoadDerivedFinal(int type, GridArray& out) {
     auto valid = [&](int i, int j, int k) {
         return entitySet && entitySet->TypeOf(mesh->EntityAt(i, j, k)) == 1 && passes(index(i, j, k));
     };
-    auto nested = [&](int n, OwnedInput& in) { return LoadField(0, n, 0, &in.a, nullptr) == 1 && in.a; };
+    auto nested = [&](int n, OwnedGridArray& in) {
+        return LoadFinalField(n, &in.get(), nullptr) == 1 && in.get();
+    };
 
     out = Alloc3DIntParallel(nx, ny, nz);
     if (!out) return 0;
@@ -83,8 +86,8 @@ int CResultProject::LoadDerivedFinal(int type, GridArray& out) {
     };
 
     switch (type) {
-    case 4: {
-        auto t = GetMeshBasedData(0, 2, 0);
+    case FinalType::kInterfaceVelocityReciprocal: {
+        auto t = GetMeshBasedData(MainType::kFinal, 2, 0);
         if (!t) return fail();
         const float* tv = t->values.data();
         each([&](int i, int j, int k) {
@@ -118,8 +121,8 @@ int CResultProject::LoadDerivedFinal(int type, GridArray& out) {
         });
         return 1;
     }
-    case 5: {
-        auto t4 = GetMeshBasedData(0, 4, 0);
+    case FinalType::kCoolingRate: {
+        auto t4 = GetMeshBasedData(MainType::kFinal, 4, 0);
         if (!t4) return fail();
         const float range = prop.FloatOr("LIQUIDUS_TEMPERATURE") - prop.FloatOr("SOLIDUS_TEMPERATURE");
         each([&](int i, int j, int k) {
@@ -128,20 +131,23 @@ int CResultProject::LoadDerivedFinal(int type, GridArray& out) {
         });
         return 1;
     }
-    case 12: {
-        OwnedInput r(nx, ny);
-        if (!nested(4, r)) return fail();
+    case FinalType::kSoluteDiffusionLength: {
+        OwnedGridArray r(nx, ny);
+        if (!nested(FinalType::kInterfaceVelocityReciprocal, r)) return fail();
         const float D = prop.FloatOr("DIFFUSION_COEFF");
-        each(
-            [&](int i, int j, int k) { return passes(index(i, j, k)) ? Finite(D * r.a[i][j][k].f) : -1.0f; });
+        each([&](int i, int j, int k) {
+            return passes(index(i, j, k)) ? Finite(D * r.get()[i][j][k].f) : -1.0f;
+        });
         return 1;
     }
-    case 13:
-    case 14: {
-        OwnedInput r(nx, ny);
+    case FinalType::kThermalDiffusionLength:
+    case FinalType::kCapillarityLength: {
+        OwnedGridArray r(nx, ny);
         std::unique_ptr<CMeshBasedData> gradient;
-        if (type == 13 && !(gradient = GetMeshBasedData(0, 8, 0))) return fail();
-        if (!nested(4, r)) return fail();
+        if (type == FinalType::kThermalDiffusionLength &&
+            !(gradient = GetMeshBasedData(MainType::kFinal, 8, 0)))
+            return fail();
+        if (!nested(FinalType::kInterfaceVelocityReciprocal, r)) return fail();
         const float D = prop.FloatOr("DIFFUSION_COEFF"), k0 = prop.FloatOr("PARTITION_COEFF");
         const float a0 = prop.FloatOr("INTER_ATOMIC_DISTANCE"), mL = prop.FloatOr("LIQUIDUS_SLOPE");
         const float C0 = prop.FloatOr("INITIAL_SOLUTE_CONCENTRATION"),
@@ -155,64 +161,68 @@ int CResultProject::LoadDerivedFinal(int type, GridArray& out) {
             }
             return (std::log(kv / k0) * kv + (1.0f - kv)) / (1.0f - k0) * mL * C0 * (kv - 1.0f) / kv;
         };
-        if (type == 13)
+        if (type == FinalType::kThermalDiffusionLength)
             each([&](int i, int j, int k) {
                 const std::size_t p = index(i, j, k);
                 if (!passes(p)) return -1.0f;
-                const float R = r.a[i][j][k].f;
+                const float R = r.get()[i][j][k].f;
                 const float L = undercooling(R) / gradient->values[p];
                 return Finite(std::min(L, alpha * R));
             });
         else
             each([&](int i, int j, int k) {
                 if (!valid(i, j, k)) return -1.0f;
-                return Finite(gamma / undercooling(r.a[i][j][k].f));
+                return Finite(gamma / undercooling(r.get()[i][j][k].f));
             });
         return 1;
     }
-    case 15: {
-        OwnedInput l12(nx, ny), l13(nx, ny), l14(nx, ny);
-        if (!nested(12, l12) || !nested(13, l13) || !nested(14, l14)) return fail();
+    case FinalType::kMicrostructureLength: {
+        OwnedGridArray l12(nx, ny), l13(nx, ny), l14(nx, ny);
+        if (!nested(FinalType::kSoluteDiffusionLength, l12) ||
+            !nested(FinalType::kThermalDiffusionLength, l13) || !nested(FinalType::kCapillarityLength, l14))
+            return fail();
         const MicrostructureParams& c = microstructure;
         each([&](int i, int j, int k) {
             if (!passes(index(i, j, k))) return -1.0f;
-            return Finite(std::pow(l12.a[i][j][k].f, c.a) * c.m * std::pow(l13.a[i][j][k].f, c.b) *
-                          std::pow(l14.a[i][j][k].f, c.c));
+            return Finite(std::pow(l12.get()[i][j][k].f, c.a) * c.m * std::pow(l13.get()[i][j][k].f, c.b) *
+                          std::pow(l14.get()[i][j][k].f, c.c));
         });
         return 1;
     }
-    case 17:
-    case 19:
-    case 20:
-    case 21: {
-        auto nuclei = GetMeshBasedData(0, 10, 0);
+    case FinalType::kGrainSize:
+    case FinalType::kVickersHardness:
+    case FinalType::kTensileStrength:
+    case FinalType::kElongation: {
+        auto nuclei = GetMeshBasedData(MainType::kFinal, 10, 0);
         if (!nuclei) return fail();
-        const MechanicalParams::Relation* rel = type == 19   ? &mechanical.hardness
-                                                : type == 20 ? &mechanical.tensile
-                                                             : &mechanical.elongation;
+        const MechanicalParams::Relation* rel = type == FinalType::kVickersHardness ? &mechanical.hardness
+                                                : type == FinalType::kTensileStrength
+                                                    ? &mechanical.tensile
+                                                    : &mechanical.elongation;
         each([&](int i, int j, int k) {
             const std::size_t p = index(i, j, k);
             if (!passes(p)) return -1.0f;
             const float N = nuclei->values[p];
-            if (type == 17 && N == 0.0f) return 0.0f;
+            if (type == FinalType::kGrainSize && N == 0.0f) return 0.0f;
             const float d = std::pow(6.0f / (N * 3.141592f), 0.33333334f);
-            if (type == 17) return Finite(d);
-            if (type == 21) return Finite(std::max(rel->a - rel->b * std::pow(d, rel->c), 0.0f));
+            if (type == FinalType::kGrainSize) return Finite(d);
+            if (type == FinalType::kElongation)
+                return Finite(std::max(rel->a - rel->b * std::pow(d, rel->c), 0.0f));
             return Finite(rel->a + rel->b * std::pow(d, rel->c));
         });
         return 1;
     }
-    case 22: {
-        OwnedInput lst(nx, ny);
-        if (!nested(18, lst)) return fail();
+    case FinalType::kSdas: {
+        OwnedGridArray lst(nx, ny);
+        if (!nested(FinalType::kLocalSolidificationTime, lst)) return fail();
         each([&](int i, int j, int k) {
             if (!passes(index(i, j, k))) return -1.0f;
-            return Finite(microstructure.sdasB * std::pow(lst.a[i][j][k].f, microstructure.sdasN));
+            return Finite(microstructure.sdasB * std::pow(lst.get()[i][j][k].f, microstructure.sdasN));
         });
         return 1;
     }
-    case 40: {
-        auto erosion = GetMeshBasedData(0, 16, 0);
+    case FinalType::kMoldErosion: {
+        auto erosion = GetMeshBasedData(MainType::kFinal, 16, 0);
         if (!erosion) return fail();
         float lo = 3.4028235e38f, hi = -3.4028235e38f;
         for (float v : erosion->values) {
@@ -227,8 +237,8 @@ int CResultProject::LoadDerivedFinal(int type, GridArray& out) {
         });
         return 1;
     }
-    case 31: {
-        auto t = GetMeshBasedData(0, 2, 0);
+    case FinalType::kIsoSolidFractionCurvature: {
+        auto t = GetMeshBasedData(MainType::kFinal, 2, 0);
         if (!t) return fail();
         const float* tv = t->values.data();
         const std::size_t cells = static_cast<std::size_t>(nx) * ny * nz;
@@ -302,4 +312,162 @@ int CResultProject::LoadDerivedFinal(int type, GridArray& out) {
     default:
         return fail();
     }
+}
+
+int CResultProject::LoadFinalField(int type, GridArray* vofOut, GridArray* valueOut) {
+    const int nx = mesh->nx, ny = mesh->ny, nz = mesh->nz;
+    const int cycle = std::max(currentCycle, 0);
+    const float cycleTime = properties ? properties->FloatOr("CYCLE_TIME") : 0.0f;
+    const float shift = static_cast<float>(cycle - 1) * cycleTime;
+    const float critical = probabilisticDefect.criticalVolumeFraction;
+    OwnedGridArray out(nx, ny);
+
+    // A cell passes the mask when there is no final fill state or it reaches the critical
+    // volume fraction.
+    auto masked = [&](const CMeshBasedData* fill, auto value) {
+        out.get() = Alloc3DIntParallel(nx, ny, nz);
+        if (!out.get()) return false;
+        const float* f = fill ? fill->values.data() : nullptr;
+        GridArray a = out.get();
+        const bool large = static_cast<int64_t>(nx) * ny * nz >= 65536;
+#pragma omp parallel for schedule(static) if (large)
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j)
+                for (int k = 0; k < nz; ++k) {
+                    const std::size_t p = static_cast<std::size_t>(i) +
+                                          static_cast<std::size_t>(nx) * (static_cast<std::size_t>(j) +
+                                                                          static_cast<std::size_t>(ny) * k);
+                    a[i][j][k].f = !f || f[p] >= critical ? value(p) : -1.0f;
+                }
+        return true;
+    };
+    auto slotData = [&](int slot) { return GetMeshBasedData(MainType::kFinal, slot, 0); };
+
+    bool ok = false;
+    const int direct = FinalTypeSlot(type);
+    if (direct != kNoSlot) {
+        auto data = slotData(direct);
+        const CMeshBasedData* fill = GetVofField();
+        ok = data && masked(fill, [&](std::size_t p) { return data->values[p]; });
+    } else {
+        switch (type) {
+        case FinalType::kFillingTime:
+        case FinalType::kSolidificationTime:
+        case FinalType::kEmptyingTime: {
+            const int slot = type == FinalType::kFillingTime          ? 0
+                             : type == FinalType::kSolidificationTime ? 2
+                                                                      : 5;
+            auto data = slotData(slot);
+            const CMeshBasedData* fill = type == FinalType::kSolidificationTime ? GetVofField() : nullptr;
+            ok = data && masked(fill, [&](std::size_t p) { return data->values[p] - shift; });
+            break;
+        }
+        case FinalType::kSolidificationFraction:
+        case FinalType::kCastVolumeFraction:
+            if (vofOut) *vofOut = nullptr;
+            if (valueOut) *valueOut = nullptr;
+            return 1;
+        case FinalType::kFillingSequence:
+        case FinalType::kSolidificationSequence:
+        case FinalType::kAirEntrapmentSequence: {
+            // Sequences: the fill starts empty and the document replays the cell events of the
+            // cycle into it; the filled cells are coloured by their filling (29, and 36, which
+            // replays the same front with the display inverted) or solidification time (30),
+            // or not at all when the final file lacks that time. A file of the tag alone is a
+            // sequence without events.
+            const bool filling = type != FinalType::kSolidificationSequence;
+            const char* ext = filling ? ".tvf" : ".tcs";
+            const std::string path = VersionNumber() < 10002
+                                         ? FindSideFile(ext + 1)
+                                         : tn::FindFileNoCase(MakeFramePath(ext, 1, 1)).string();
+            // A file without records is a sequence without events; one that cannot be read
+            // at all is a failed load, not an empty sequence.
+            std::error_code ec;
+            if (path.empty() || !std::filesystem::is_regular_file(path, ec) ||
+                !std::ifstream(path, std::ios::binary))
+                return 0;
+            std::vector<tagEVENTITEM> list;
+            CEventFile reader(filling ? 0 : 1, cycleTime, cycle);
+            if (!reader.Read(path, nx, ny, nz, list) && reader.GetRecordCount() != 0) return 0;
+            const int timeType = filling ? FinalType::kFillingTime : FinalType::kSolidificationTime;
+            OwnedGridArray times(nx, ny);
+            if (IsResultAvailable(timeType, MainType::kFinal, 0) == 1) {
+                if (!LoadFinalField(timeType, &times.get(), nullptr)) return 0;
+            } else {
+                times.get() = Alloc3DIntParallel(nx, ny, nz);
+                if (!times.get()) return 0;
+                Zero3DInt(times.get(), nx, ny, nz);
+            }
+            out.get() = Alloc3DIntParallel(nx, ny, nz);
+            if (!out.get()) return 0;
+            Zero3DInt(out.get(), nx, ny, nz);
+            tn::view::GetActivePostDoc()->events = std::move(list);
+            out.HandTo(vofOut);
+            times.HandTo(valueOut);
+            return 1;
+        }
+        case FinalType::kFinalVolumeFraction: {
+            const CMeshBasedData* fill = GetVofField();
+            ok = masked(fill, [&](std::size_t p) { return fill ? fill->values[p] : 1.0f; });
+            break;
+        }
+        case FinalType::kLocalSolidificationTime: {
+            auto t3 = slotData(3), t4 = slotData(4);
+            const CMeshBasedData* fill = GetVofField();
+            ok = t3 && t4 && masked(fill, [&](std::size_t p) { return t4->values[p] - t3->values[p]; });
+            break;
+        }
+        case FinalType::kReserved33: {
+            ok = LoadSlotArray(&out.get(), 0, 13, 0) == 1;
+            break;
+        }
+        case FinalType::kReserved34: {
+            auto data = slotData(14);
+            // Masked by a fill state read here and released afterwards.
+            std::unique_ptr<CMeshBasedData> fill;
+            if (IsResultAvailable(FinalType::kFinalVolumeFraction, MainType::kFinal, 0)) fill = slotData(1);
+            ok = data && masked(fill.get(), [&](std::size_t p) { return data->values[p]; });
+            break;
+        }
+        case FinalType::kInterfaceVelocityReciprocal:
+        case FinalType::kCoolingRate:
+        case FinalType::kSoluteDiffusionLength:
+        case FinalType::kThermalDiffusionLength:
+        case FinalType::kCapillarityLength:
+        case FinalType::kMicrostructureLength:
+        case FinalType::kGrainSize:
+        case FinalType::kVickersHardness:
+        case FinalType::kTensileStrength:
+        case FinalType::kElongation:
+        case FinalType::kSdas:
+        case FinalType::kIsoSolidFractionCurvature:
+        case FinalType::kMoldErosion:
+            ok = LoadDerivedFinal(type, out.get()) == 1;
+            break;
+        case FinalType::kCombinedDefect:
+        case FinalType::kProbabilisticDefect:
+        case FinalType::kRetainedCavityVolume:
+        case FinalType::kRetainedSurfaceArea:
+        case FinalType::kRetainedCavityModulus:
+        case FinalType::kSurfaceFolding:
+        case FinalType::kAirPressure:
+        case FinalType::kParticleTracing:
+        case FinalType::kColdFlake:
+        case FinalType::kEjectPinSafety:
+        case FinalType::kSoldering:
+        case FinalType::kLeak:
+            return LoadSideFinal(type, vofOut, valueOut);
+        default:
+            if (type >= FinalType::kCsfTimeFirst && type <= FinalType::kCsfTimeLast) {
+                auto data = slotData(type + 35);
+                const CMeshBasedData* fill = GetVofField();
+                ok = data && masked(fill, [&](std::size_t p) { return data->values[p] - shift; });
+            }
+            break;
+        }
+    }
+    if (!ok) return 0;
+    out.HandTo(vofOut);
+    if (valueOut) *valueOut = nullptr;
+    return 1;
 }

@@ -1,6 +1,6 @@
-// The cycle, frame and side-file lists of a result folder, the direction series and the
-// plunger log. Files that the solver is still writing are refused by the frame reader and
-// picked up on a later refresh.
+// The files of a result folder: the searches for the mesh, cut-cell, set-up and side files,
+// the cycle, frame and side-file lists, the direction series and the plunger log. Files that
+// the solver is still writing are refused by the frame reader and picked up on a later refresh.
 #include "view/results/resultproject.h"
 
 #include "platform/base/debuglog.h"
@@ -41,7 +41,78 @@ void ReportRejected(const std::string& path) {
     tn::ShowUserMessage(tn::view::IDS_NOT_CORRECT_RESULT, text, kIconError);
 }
 
+std::string Existing(const std::string& path) {
+    return tn::FindFileNoCase(path).string();
+}
+
+std::string ParentDirectory(const std::string& directory) {
+    if (directory.empty()) return {};
+    const std::string cut = directory.substr(0, directory.size() - 1);
+    const std::size_t slash = cut.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : cut.substr(0, slash + 1);
+}
+
+std::string FindWithExtensions(const std::string& directory, const std::string& name, const char* first,
+                               const char* second) {
+    const std::string parent = ParentDirectory(directory);
+    for (const char* ext : {first, second})
+        if (std::string found = Existing(directory + name + ext); !found.empty()) return found;
+    if (directory.empty()) return {}; // the parent of a relative folder is the working folder
+    for (const char* ext : {first, second})
+        if (std::string found = Existing(parent + name + ext); !found.empty()) return found;
+    return {};
+}
+
 } // namespace
+
+std::string CResultProject::GetDirectory() const {
+    const std::size_t slash = m_path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : m_path.substr(0, slash + 1);
+}
+
+int CResultProject::VersionNumber() const {
+    int v = 0;
+    for (const char* p = m_version; *p >= '0' && *p <= '9'; ++p)
+        v = v * 10 + (*p - '0');
+    return v;
+}
+
+std::string CResultProject::FindMeshFile(const std::string& directory, const std::string& name, int packed) {
+    return packed == 1 ? FindWithExtensions(directory, name, ".mshx", ".msh")
+                       : FindWithExtensions(directory, name, ".msh", ".mshx");
+}
+
+std::string CResultProject::FindCutCellFile(const std::string& directory, const std::string& name,
+                                            int packed) {
+    return packed == 1 ? FindWithExtensions(directory, name, ".mif6x", ".mif6")
+                       : FindWithExtensions(directory, name, ".mif6", ".mif6x");
+}
+
+std::string CResultProject::FindSetupXml(const std::string& directory, const std::string& name) {
+    if (std::string found = Existing(directory + name + ".pxm"); !found.empty()) return found;
+    return directory.empty() ? std::string() : Existing(ParentDirectory(directory) + name + ".pxm");
+}
+
+std::string CResultProject::FindSideFile(const std::string& extension) const {
+    // The project name is compared as text, never taken as a search pattern.
+    const std::string dir = GetDirectory();
+    std::error_code ec;
+    std::vector<std::string> exact, blind;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {
+        const std::string file = entry.path().filename().string();
+        const std::size_t dot = file.rfind('.');
+        if (dot == std::string::npos || !tn::EqualsNoCase(file.substr(dot + 1), extension)) continue;
+        if (file.size() < m_name.size()) continue;
+        if (file.compare(0, m_name.size(), m_name) == 0)
+            exact.push_back(file);
+        else if (tn::EqualsNoCase(file.substr(0, m_name.size()), m_name))
+            blind.push_back(file);
+    }
+    std::vector<std::string>& pick = exact.empty() ? blind : exact;
+    if (pick.empty()) return {};
+    std::sort(pick.begin(), pick.end());
+    return dir + pick.front();
+}
 
 std::string CResultProject::MakeFramePath(const std::string& extension, int perCycle, int force) const {
     const std::string base = GetDirectory() + m_name;

@@ -52,3 +52,31 @@ int Free3DCellLinks(CellLinkArray& a, int nx, int ny);
 int Free3DIntParallel(GridArray& a, int nx, int ny);
 // Slab `slabIndex` of `slabCount` along the longest axis (ties go to the later axis).
 int SplitGridSlab(GridSlab& out, int slabIndex, int slabCount, int nx, int ny, int nz);
+
+// A grid array freed (Free3DIntParallel) when its holder goes, unless handed out first.
+class OwnedGridArray {
+public:
+    OwnedGridArray(int nx, int ny) : m_nx(nx), m_ny(ny) {}
+    ~OwnedGridArray() { Free3DIntParallel(m_a, m_nx, m_ny); }
+    OwnedGridArray(const OwnedGridArray&) = delete;
+    OwnedGridArray& operator=(const OwnedGridArray&) = delete;
+    GridArray& get() { return m_a; }
+    // A new array of nz cells along z in place of none; false when memory runs out.
+    bool make(int nz) {
+        m_a = Alloc3DIntParallel(m_nx, m_ny, nz);
+        return m_a != nullptr;
+    }
+    GridArray release() {
+        GridArray a = m_a;
+        m_a = nullptr;
+        return a;
+    }
+    // Hands the array to *out; without an out-parameter it stays here and is freed.
+    void HandTo(GridArray* out) {
+        if (out) *out = release();
+    }
+
+private:
+    GridArray m_a = nullptr;
+    int m_nx, m_ny;
+};

@@ -1,11 +1,11 @@
 #include "view/results/mesh.h"
 
+#include "common/io/meshfilereader.h"
 #include "platform/base/debuglog.h"
 #include "platform/base/usermsg.h"
 #include "view/results/postservices.h"
 #include "view/results/progress.h"
 #include "view/results/viewstrings.h"
-#include "view/results/zifin.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,7 +18,6 @@
 namespace {
 
 constexpr unsigned kIconError = 0x10;
-constexpr int64_t kEntityRecordBytes = 528;
 constexpr int kMaxAxisCells = 32767; // cell records hold 16-bit indices
 
 std::atomic<int> gIndexWorkers{0};
@@ -85,13 +84,13 @@ void CMesh::WorkerRange(int t, int workers, int n, int& first, int& end) {
 int CMesh::Load(const std::string& meshPath, const std::string& cutCellPath, const CEntitySet* entities) {
     {
         // One open: the version tag is checked, then the same stream reads on.
-        tn::view::ZifIn in(meshPath);
+        CMeshFileReader in(meshPath);
         if (!in) return 0;
-        char tag[6];
-        if (!in.Read(tag, 6)) return 0;
+        std::string tag;
+        if (!in.ReadVersion(tag)) return 0;
         for (char c : tag)
             if (c < '0' || c > '9') return 0;
-        if (!ReadMeshFile(in, meshPath, std::string(tag, 6))) return 0;
+        if (!ReadMeshFile(in, meshPath, tag)) return 0;
     }
 
     auxStream.reset();
@@ -126,34 +125,21 @@ int CMesh::Load(const std::string& meshPath, const std::string& cutCellPath, con
     return 1;
 }
 
-int CMesh::ReadMeshFile(tn::view::ZifIn& in, const std::string& path, const std::string& version) {
+int CMesh::ReadMeshFile(CMeshFileReader& in, const std::string& path, const std::string& version) {
     if (version != "010000" && version != "010002" && version != "010003") {
         ShowError(tn::view::IDS_VERSION_NOT_COMPATIBLE);
         return 0;
     }
-    int32_t head[3], counts[3];
-    if (!in.Read(head, sizeof head) || !in.Read(counts, sizeof counts)) {
+    const CMeshFileReader::Grid grid = in.ReadGrid();
+    if (grid == CMeshFileReader::Grid::kShortRead) return 0;
+    // Axes of at most 32767 cells: the cell records hold 16-bit indices.
+    if (grid != CMeshFileReader::Grid::kRead || in.nx > kMaxAxisCells || in.ny > kMaxAxisCells ||
+        in.nz > kMaxAxisCells) {
         ShowError(tn::view::IDS_WRONG_FORMAT);
         return 0;
     }
-    const int64_t length = in.Length();
-    const int32_t headCount = head[1];
-    bool fits = counts[0] > 0 && counts[1] > 0 && counts[2] > 0 && counts[0] <= kMaxAxisCells &&
-                counts[1] <= kMaxAxisCells && counts[2] <= kMaxAxisCells;
-    // Axes of at most 32767 cells: the products below stay far inside 64 bits.
-    const int64_t nCells = fits ? static_cast<int64_t>(counts[0]) * counts[1] * counts[2] : 0;
-    fits =
-        fits && in.Pos() + 4 * (static_cast<int64_t>(counts[0]) + counts[1] + counts[2]) + nCells <= length;
-    // The entity count sizes the per-entity tables: at most what the entity list could hold,
-    // or the range of the cell bytes' numbers for files that end after the cells.
-    fits =
-        fits && headCount >= 0 && (headCount <= 65535 || int64_t(headCount) * kEntityRecordBytes <= length);
-    if (!fits) {
-        ShowError(tn::view::IDS_WRONG_FORMAT);
-        return 0;
-    }
-    nx = counts[0], ny = counts[1], nz = counts[2];
-    entityCount = headCount;
+    nx = in.nx, ny = in.ny, nz = in.nz;
+    entityCount = in.headerEntityCount;
     try {
         for (int a = 0; a < 3; ++a) {
             const int n = Count(a);
@@ -166,7 +152,7 @@ int CMesh::ReadMeshFile(tn::view::ZifIn& in, const std::string& path, const std:
         return 0;
     }
     for (int a = 0; a < 3; ++a)
-        if (!in.Read(m_size[a].data() + 1, 4u * static_cast<std::size_t>(Count(a)))) return 0;
+        std::copy(in.sizes[a].begin(), in.sizes[a].end(), m_size[a].begin() + 1);
     for (int a = 0; a < 3; ++a) {
         float* node = m_node[a].data() + 1;
         const float* size = m_size[a].data() + 1;
@@ -183,7 +169,7 @@ int CMesh::ReadMeshFile(tn::view::ZifIn& in, const std::string& path, const std:
         for (int i = 0; i < nx; ++i) {
             bar.Step();
             for (int j = 0; j < ny; ++j) {
-                if (!in.Read(row.data(), row.size())) return 0;
+                if (!in.ReadCells(row.data(), row.size())) return 0;
                 int32_t* dst = &m_cells[CellIndex(i, j, 0)];
                 for (int k = 0; k < nz; ++k)
                     dst[k] = row[static_cast<std::size_t>(k)];
@@ -191,51 +177,40 @@ int CMesh::ReadMeshFile(tn::view::ZifIn& in, const std::string& path, const std:
         }
     }
 
-    // The advanced-mesh block sits at the very end; it lifts the 255 limit of the bytes.
-    const int64_t after = in.Pos();
-    const int64_t advStart = length - (8 + 4 * nCells);
-    if (advStart >= after && in.SeekTo(advStart)) {
-        char marker[8];
-        if (in.Read(marker, 8) && std::memcmp(marker, "_ADVMSH_", 8) == 0) {
-            tn::view::ProgressScope bar("Mesh File Reading...", nx);
-            std::vector<int32_t> values(static_cast<std::size_t>(nz));
-            int64_t negatives = 0;
-            for (int i = 0; i < nx; ++i) {
-                bar.Step();
-                for (int j = 0; j < ny; ++j) {
-                    if (!in.Read(values.data(), 4u * values.size())) return 0;
-                    int32_t* dst = &m_cells[CellIndex(i, j, 0)];
-                    for (int k = 0; k < nz; ++k) {
-                        const int32_t e = values[static_cast<std::size_t>(k)];
-                        negatives += e < 0;
-                        dst[k] = e < 0 ? 0 : e;
-                    }
-                }
+    // Entity list, mould record and origin; a file may end anywhere here. Older versions end
+    // their data with the entity list.
+    if (in.ReadEntityList(nullptr) == CMeshFileReader::List::kRead) {
+        entityCount = in.listEntityCount;
+        float origin[3];
+        if (version == "010003" && in.ReadOrigin(origin)) {
+            for (int a = 0; a < 3; ++a) {
+                const float shift = origin[a] - m_node[a][1];
+                for (float& v : m_node[a])
+                    v += shift;
             }
-            if (negatives)
-                tn::DebugOutF("%s: %lld cells with a negative entity number read as air\n", path.c_str(),
-                              static_cast<long long>(negatives));
         }
-        if (!in.SeekTo(after)) return 1;
     }
 
-    // Entity list, mould record and origin; a file may end anywhere here.
-    int32_t listCount = 0, listCount2 = 0;
-    if (!in.I32(listCount) || !in.I32(listCount2)) return 1;
-    if (listCount2 < 0 || listCount2 * kEntityRecordBytes > length - in.Pos()) return 1;
-    entityCount = listCount2;
-    if (!in.SeekTo(in.Pos() + listCount2 * kEntityRecordBytes)) return 1;
-    // Older versions end their data with the entity list.
-    if (version != "010003") return 1;
-    int32_t mould = 0, extra = 0;
-    if (!in.I32(mould)) return 1;
-    if (mould == 1 && !in.I32(extra)) return 1;
-    float origin[3];
-    if (!in.Read(origin, sizeof origin)) return 1;
-    for (int a = 0; a < 3; ++a) {
-        const float shift = origin[a] - m_node[a][1];
-        for (float& v : m_node[a])
-            v += shift;
+    // The advanced-mesh block sits at the very end; it lifts the 255 limit of the bytes.
+    if (in.FindWideNumbers()) {
+        tn::view::ProgressScope bar("Mesh File Reading...", nx);
+        std::vector<int32_t> values(static_cast<std::size_t>(nz));
+        int64_t negatives = 0;
+        for (int i = 0; i < nx; ++i) {
+            bar.Step();
+            for (int j = 0; j < ny; ++j) {
+                if (!in.ReadWideNumbers(values.data(), values.size())) return 0;
+                int32_t* dst = &m_cells[CellIndex(i, j, 0)];
+                for (int k = 0; k < nz; ++k) {
+                    const int32_t e = values[static_cast<std::size_t>(k)];
+                    negatives += e < 0;
+                    dst[k] = e < 0 ? 0 : e;
+                }
+            }
+        }
+        if (negatives)
+            tn::DebugOutF("%s: %lld cells with a negative entity number read as air\n", path.c_str(),
+                          static_cast<long long>(negatives));
     }
     return 1;
 }

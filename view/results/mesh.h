@@ -33,9 +33,7 @@
 #include "view/results/entityset.h"
 #include "view/results/gridarrays.h"
 
-namespace tn::view {
-class ZifIn;
-}
+class CMeshFileReader;
 
 // A cell or face record: x, y, z and 0 (cells) or the face direction (faces).
 struct MeshCellRecord {
@@ -122,7 +120,7 @@ private:
                static_cast<std::size_t>(k + 2);
     }
     // Reads on from just after the 6-byte version tag.
-    int ReadMeshFile(tn::view::ZifIn& in, const std::string& path, const std::string& version);
+    int ReadMeshFile(CMeshFileReader& in, const std::string& path, const std::string& version);
     void ImportCutCells();
     void BuildEntityLists(const CEntitySet* entities);
     void ComputeVolumes(const CEntitySet* entities);

@@ -1,16 +1,16 @@
 #include "view/results/meshdata.h"
 
+#include "common/io/zifin.h"
 #include "view/results/entityset.h"
 #include "view/results/mesh.h"
 #include "view/results/progress.h"
-#include "view/results/zifin.h"
 
 #include <algorithm>
 
 namespace {
 
 // Reads the cast-cell values from the open stream's position and hands value q to put(q, v).
-template <class Put> bool ReadCastCells(tn::view::ZifIn& in, int64_t n, Put put) {
+template <class Put> bool ReadCastCells(tn::ZifIn& in, int64_t n, Put put) {
     const CastChunks c = CastCellChunks(n);
     tn::view::ProgressScope bar("Data File Reading...", c.chunks);
     std::vector<float> buffer(static_cast<std::size_t>(std::max<int64_t>(c.size, 10)));
@@ -46,7 +46,7 @@ CMeshBasedData::~CMeshBasedData() = default;
 
 int CMeshBasedData::Read() {
     values.clear();
-    tn::view::ZifIn in(path);
+    tn::ZifIn in(path);
     if (!in || !mesh) return 0;
     const std::size_t layer = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     try {
@@ -90,7 +90,7 @@ CCavityBasedData::~CCavityBasedData() = default;
 
 int CCavityBasedData::Read() {
     values.clear();
-    tn::view::ZifIn in(path);
+    tn::ZifIn in(path);
     if (!in || !mesh || dataOffset == 0) return 0;
     if (slotKind != 2) return 1;
     if (!in.SeekTo(dataOffset)) return 0;

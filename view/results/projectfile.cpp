@@ -35,9 +35,9 @@
 // Numbers are read in the C locale whatever the user's locale.
 #include "view/results/resultproject.h"
 
+#include "common/io/zifin.h"
 #include "view/results/resulttypes.h"
 #include "view/results/viewstrings.h"
-#include "view/results/zifin.h"
 
 #include <cctype>
 #include <charconv>
@@ -257,7 +257,7 @@ bool ReadVersionLine(CTextLines& file, char versionText[8]) {
 }
 
 bool ReadProjectText(const std::string& path, std::string& text) {
-    tn::view::ZifIn in(path);
+    tn::ZifIn in(path);
     if (!in) return false;
     const int64_t length = in.Length();
     if (length < 0 || length > (int64_t(1) << 30)) return false;
@@ -402,8 +402,8 @@ void CResultProject::ApplyKeyLine(const std::string& key, const std::string& val
             name = tn::view::LoadViewString(tn::view::IDS_GAS_ENTRAPMENT);
         else if (name == "Gas Pocket")
             name = tn::view::LoadViewString(tn::view::IDS_GAS_POCKET);
-        CResultTypeHelper::GetInstance().SetProgressResultName(49 + (key[12] - '0') * 10 + (key[13] - '0'),
-                                                               name);
+        CResultTypeHelper::GetInstance().SetProgressResultName(
+            ProgressType::kSoluteBase + (key[12] - '0') * 10 + (key[13] - '0'), name);
         return;
     }
     if (key.size() == 11 && key.compare(0, 8, "$SENSOR_") == 0) {

@@ -1,6 +1,7 @@
 #include "view/results/resfile.h"
 
-#include "view/results/zifin.h"
+#include "common/io/zifin.h"
+#include "view/results/resulttypes.h"
 
 #include <cstring>
 
@@ -10,7 +11,7 @@ CResFile::~CResFile() = default;
 int CResFile::Open(const std::string& p, const unsigned char defaultFlags[100], int& count, int64_t castCells,
                    int gx, int gy, int gz) {
     path = p;
-    tn::view::ZifIn in(p);
+    tn::ZifIn in(p);
     if (!in) return 0;
     char tag[6];
     if (!in.Read(tag, 6)) return 0;
@@ -63,20 +64,20 @@ int CResFile::Open(const std::string& p, const unsigned char defaultFlags[100], 
 
 int FinalTypeSlot(int type) {
     switch (type) {
-    case 3:
+    case FinalType::kTemperatureGradient:
         return 8;
-    case 6:
+    case FinalType::kRetainedMeltModulus:
         return 9;
-    case 16:
+    case FinalType::kNucleiDensity:
         return 10;
-    case 23:
+    case FinalType::kRetainedMeltVolume:
         return 11;
-    case 24:
+    case FinalType::kRetainedMeltSurfaceArea:
         return 12;
-    case 43:
+    case FinalType::kShrinkageVolume:
         return 28;
     default:
-        return type >= 54 && type <= 64 ? type - 37 : 89;
+        return type >= FinalType::kGraphite && type <= FinalType::kShrinkagePressure ? type - 37 : kNoSlot;
     }
 }
 
@@ -86,48 +87,50 @@ void BuildFinalAvailabilityTable(AvailabilityTable& t) {
         for (int s : slots)
             t[type][s] = 1;
     };
-    need(0, {0});
-    need(1, {2});
-    need(2, {5});
-    need(3, {8});
-    need(4, {2});
-    need(5, {4});
-    need(6, {9});
-    need(9, {3, 4});
-    need(10, {0, 6, 7});
-    need(11, {1});
-    for (int type : {12, 13, 14, 15})
+    need(FinalType::kFillingTime, {0});
+    need(FinalType::kSolidificationTime, {2});
+    need(FinalType::kEmptyingTime, {5});
+    need(FinalType::kTemperatureGradient, {8});
+    need(FinalType::kInterfaceVelocityReciprocal, {2});
+    need(FinalType::kCoolingRate, {4});
+    need(FinalType::kRetainedMeltModulus, {9});
+    need(FinalType::kSolidificationFraction, {3, 4});
+    need(FinalType::kCastVolumeFraction, {0, 6, 7});
+    need(FinalType::kFinalVolumeFraction, {1});
+    for (int type : {FinalType::kSoluteDiffusionLength, FinalType::kThermalDiffusionLength,
+                     FinalType::kCapillarityLength, FinalType::kMicrostructureLength})
         need(type, {2, 8});
-    need(16, {10});
-    need(17, {10});
-    need(18, {3, 4});
-    for (int type : {19, 20, 21})
+    need(FinalType::kNucleiDensity, {10});
+    need(FinalType::kGrainSize, {10});
+    need(FinalType::kLocalSolidificationTime, {3, 4});
+    for (int type : {FinalType::kVickersHardness, FinalType::kTensileStrength, FinalType::kElongation})
         need(type, {10});
-    need(22, {3, 4});
-    need(23, {11});
-    need(24, {12});
-    need(31, {2});
-    need(33, {13});
-    need(34, {14});
-    need(40, {16});
-    need(41, {0});
-    need(43, {28});
-    for (int type = 45; type <= 53; ++type)
+    need(FinalType::kSdas, {3, 4});
+    need(FinalType::kRetainedMeltVolume, {11});
+    need(FinalType::kRetainedMeltSurfaceArea, {12});
+    need(FinalType::kIsoSolidFractionCurvature, {2});
+    need(FinalType::kReserved33, {13});
+    need(FinalType::kReserved34, {14});
+    need(FinalType::kMoldErosion, {16});
+    need(FinalType::kEjectPinSafety, {0});
+    need(FinalType::kShrinkageVolume, {28});
+    for (int type = FinalType::kCsfTimeFirst; type <= FinalType::kCsfTimeLast; ++type)
         t[type][type + 35] = 1;
-    for (int type = 54; type <= 64; ++type)
+    for (int type = FinalType::kGraphite; type <= FinalType::kShrinkagePressure; ++type)
         t[type][type - 37] = 1;
 }
 
 void BuildProgressAvailabilityTable(AvailabilityTable& t) {
     std::memset(t, 0, sizeof t);
-    t[0][0] = t[0][5] = 1;
-    t[1][0] = t[1][4] = 1;
-    t[2][0] = t[2][1] = t[2][2] = t[2][3] = 1;
-    for (int type = 3; type <= 7; ++type)
+    t[ProgressType::kTemperature][0] = t[ProgressType::kTemperature][5] = 1;
+    t[ProgressType::kPressure][0] = t[ProgressType::kPressure][4] = 1;
+    t[ProgressType::kVelocity][0] = t[ProgressType::kVelocity][1] = t[ProgressType::kVelocity][2] =
+        t[ProgressType::kVelocity][3] = 1;
+    for (int type = ProgressType::kReserved3; type <= ProgressType::kFoldedOxide; ++type)
         t[type][type + 9] = 1;
-    for (int type = 8; type <= 10; ++type)
+    for (int type = ProgressType::kCoreGasInCast; type <= ProgressType::kCoreGasBinder; ++type)
         t[type][0] = t[type][type + 9] = 1;
-    t[11][0] = t[11][9] = 1;
-    for (int type = 50; type <= 99; ++type)
+    t[ProgressType::kViscosity][0] = t[ProgressType::kViscosity][9] = 1;
+    for (int type = ProgressType::kModuleFirst; type <= ProgressType::kLast; ++type)
         t[type][0] = t[type][type] = 1;
 }

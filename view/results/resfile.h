@@ -46,8 +46,10 @@ public:
     int32_t cycleIndex = -1;
 };
 
+// What FinalTypeSlot answers for a type without a slot of its own (slots run 0 to 99).
+constexpr int kNoSlot = 89;
 // The slot holding a final type's own data (3 -> 8, 6 -> 9, 16 -> 10, 23 -> 11, 24 -> 12,
-// 43 -> 28, 54..64 -> 17..27); 89 for every other type.
+// 43 -> 28, 54..64 -> 17..27); kNoSlot for every other type.
 int FinalTypeSlot(int type);
 
 // The availability tables: for every result type (row) the slots (columns) it needs.

@@ -1,7 +1,8 @@
-// The result project's lifetime, the open sequence, the file searches and the records the
-// project sets up for the display layers.
+// The result project's lifetime, the open sequence and the records the project sets up for
+// the display layers.
 #include "view/results/resultproject.h"
 
+#include "common/io/meshfilereader.h"
 #include "common/io/xmlelem.h"
 #include "platform/base/debuglog.h"
 #include "platform/base/fileio.h"
@@ -11,7 +12,6 @@
 #include "view/results/reportitems.h"
 #include "view/results/resulttypes.h"
 #include "view/results/viewstrings.h"
-#include "view/results/zifin.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,28 +40,6 @@ int PackedOfExtension(const std::string& path) {
     if (tn::EqualsNoCase(ext, "rltx")) return 1;
     if (tn::EqualsNoCase(ext, "rlt")) return 0;
     return -1;
-}
-
-std::string Existing(const std::string& path) {
-    return tn::FindFileNoCase(path).string();
-}
-
-std::string ParentDirectory(const std::string& directory) {
-    if (directory.empty()) return {};
-    const std::string cut = directory.substr(0, directory.size() - 1);
-    const std::size_t slash = cut.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : cut.substr(0, slash + 1);
-}
-
-std::string FindWithExtensions(const std::string& directory, const std::string& name, const char* first,
-                               const char* second) {
-    const std::string parent = ParentDirectory(directory);
-    for (const char* ext : {first, second})
-        if (std::string found = Existing(directory + name + ext); !found.empty()) return found;
-    if (directory.empty()) return {}; // the parent of a relative folder is the working folder
-    for (const char* ext : {first, second})
-        if (std::string found = Existing(parent + name + ext); !found.empty()) return found;
-    return {};
 }
 
 // Path with its extension replaced.
@@ -123,11 +101,6 @@ void CloseResultProject() {
     theResultProject = nullptr;
 }
 
-std::string CResultProject::GetDirectory() const {
-    const std::size_t slash = m_path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : m_path.substr(0, slash + 1);
-}
-
 std::string CResultProject::GetShortTitle() const {
     const std::string d = GetDirectory();
     const std::vector<std::string> c = Characters(d);
@@ -139,50 +112,6 @@ std::string CResultProject::GetShortTitle() const {
     for (std::size_t i = c.size() - 15; i < c.size(); ++i)
         t += c[i];
     return t + m_name;
-}
-
-int CResultProject::VersionNumber() const {
-    int v = 0;
-    for (const char* p = m_version; *p >= '0' && *p <= '9'; ++p)
-        v = v * 10 + (*p - '0');
-    return v;
-}
-
-std::string CResultProject::FindMeshFile(const std::string& directory, const std::string& name, int packed) {
-    return packed == 1 ? FindWithExtensions(directory, name, ".mshx", ".msh")
-                       : FindWithExtensions(directory, name, ".msh", ".mshx");
-}
-
-std::string CResultProject::FindCutCellFile(const std::string& directory, const std::string& name,
-                                            int packed) {
-    return packed == 1 ? FindWithExtensions(directory, name, ".mif6x", ".mif6")
-                       : FindWithExtensions(directory, name, ".mif6", ".mif6x");
-}
-
-std::string CResultProject::FindSetupXml(const std::string& directory, const std::string& name) {
-    if (std::string found = Existing(directory + name + ".pxm"); !found.empty()) return found;
-    return directory.empty() ? std::string() : Existing(ParentDirectory(directory) + name + ".pxm");
-}
-
-std::string CResultProject::FindSideFile(const std::string& extension) const {
-    // The project name is compared as text, never taken as a search pattern.
-    const std::string dir = GetDirectory();
-    std::error_code ec;
-    std::vector<std::string> exact, blind;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {
-        const std::string file = entry.path().filename().string();
-        const std::size_t dot = file.rfind('.');
-        if (dot == std::string::npos || !tn::EqualsNoCase(file.substr(dot + 1), extension)) continue;
-        if (file.size() < m_name.size()) continue;
-        if (file.compare(0, m_name.size(), m_name) == 0)
-            exact.push_back(file);
-        else if (tn::EqualsNoCase(file.substr(0, m_name.size()), m_name))
-            blind.push_back(file);
-    }
-    std::vector<std::string>& pick = exact.empty() ? blind : exact;
-    if (pick.empty()) return {};
-    std::sort(pick.begin(), pick.end());
-    return dir + pick.front();
 }
 
 int64_t CResultProject::CheckMeshHeader(const std::string& path, int packed) {
@@ -211,16 +140,11 @@ int64_t CResultProject::CheckMeshHeader(const std::string& path, int packed) {
                   tn::view::LoadViewString(tn::view::IDS_FAILED_TO_OPEN_MESH));
         return 0;
     }
-    tn::view::ZifIn in(meshPath);
-    if (!in) return 0;
-    char tag[6];
-    if (!in.Read(tag, 6)) return 0;
-    const std::string v(tag, 6);
+    CMeshFileReader in(meshPath);
+    std::string v;
+    if (!in || !in.ReadVersion(v)) return 0;
     if (v != "010000" && v != "010002" && v != "010003") return 0;
-    int32_t skip[3], n[3];
-    if (!in.Read(skip, sizeof skip) || !in.Read(n, sizeof n)) return 0;
-    if (n[0] <= 0 || n[1] <= 0 || n[2] <= 0) return 0;
-    return static_cast<int64_t>(n[0]) * n[1] * n[2];
+    return in.ReadHeader() ? in.CellCount() : 0;
 }
 
 int CResultProject::OpenProject(const std::string& path) {
@@ -243,7 +167,7 @@ int CResultProject::OpenProject(const std::string& path) {
     }
     host.EndWaitCursor();
     CResultProject& p = *theResultProject;
-    if (const std::string plg = Existing(WithExtension(path, "plg")); !plg.empty())
+    if (const std::string plg = tn::FindFileNoCase(WithExtension(path, "plg")).string(); !plg.empty())
         if (std::FILE* f = std::fopen(plg.c_str(), "rb")) p.ReadProgressLog(f);
     tn::view::SetAppName(p.GetShortTitle());
     host.SetApplicationTitle(p.GetShortTitle());
@@ -251,7 +175,8 @@ int CResultProject::OpenProject(const std::string& path) {
     host.FillSensorList();
     host.NewResultDocument();
     p.SetContourDefaults();
-    if (const std::string sts = Existing(WithExtension(path, "sts")); !sts.empty()) host.LoadViewState(sts);
+    if (const std::string sts = tn::FindFileNoCase(WithExtension(path, "sts")).string(); !sts.empty())
+        host.LoadViewState(sts);
     host.UpdateFromDocument(9);
     BuildReportItems(path);
     host.StartFolderWatcher(p.GetDirectory());
@@ -391,7 +316,8 @@ void CResultProject::SetAnalysisHandlers(AnalysisFinalLoader loader, PinFileRead
 }
 
 int CResultProject::LoadRealShape() {
-    const std::string path = Existing(GetDirectory() + m_name + (m_packed ? ".fsx" : ".fse"));
+    const std::string path =
+        tn::FindFileNoCase(GetDirectory() + m_name + (m_packed ? ".fsx" : ".fse")).string();
     if (path.empty()) return 0;
     return realShape.LoadFile(path, mesh.get());
 }

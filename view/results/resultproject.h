@@ -43,6 +43,7 @@
 #include "view/results/postrecords.h"
 #include "view/results/property.h"
 #include "view/results/resfile.h"
+#include "view/results/resulttypes.h"
 
 // The text of a project file, read physical line by physical line (at most 1023 bytes each;
 // a longer line reads as several).

@@ -109,6 +109,24 @@ std::string Lookup(const std::map<int, std::string>& map, int id) {
 
 } // namespace
 
+bool IsFinalTimeType(int type) {
+    switch (type) {
+    case FinalType::kFillingTime:
+    case FinalType::kSolidificationTime:
+    case FinalType::kEmptyingTime:
+    case FinalType::kFillingSequence:
+    case FinalType::kSolidificationSequence:
+    case FinalType::kReserved32:
+    case FinalType::kOxideInclusion:
+    case FinalType::kAirEntrapmentSequence:
+    case FinalType::kParticleTracing:
+    case FinalType::kColdFlake:
+        return true;
+    default:
+        return false;
+    }
+}
+
 CResultTypeHelper& CResultTypeHelper::GetInstance() {
     static CResultTypeHelper instance;
     return instance;

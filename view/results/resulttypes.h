@@ -16,6 +16,107 @@
 
 #include "view/results/viewstrings.h"
 
+// The groups a document shows a result of (its main type); -1 shows none.
+namespace MainType {
+enum : int { kNone = -1, kFinal = 0, kProgress = 1 };
+}
+
+// Final result types (group 0) by the number result files, saved states and the project file
+// store; named after their string-table names.
+namespace FinalType {
+enum : int {
+    kFillingTime = 0,
+    kSolidificationTime = 1,
+    kEmptyingTime = 2,
+    kTemperatureGradient = 3,
+    kInterfaceVelocityReciprocal = 4,
+    kCoolingRate = 5,
+    kRetainedMeltModulus = 6,
+    kCombinedDefect = 7,
+    kProbabilisticDefect = 8,
+    kSolidificationFraction = 9,
+    kCastVolumeFraction = 10,
+    kFinalVolumeFraction = 11,
+    kSoluteDiffusionLength = 12,
+    kThermalDiffusionLength = 13,
+    kCapillarityLength = 14,
+    kMicrostructureLength = 15,
+    kNucleiDensity = 16,
+    kGrainSize = 17,
+    kLocalSolidificationTime = 18,
+    kVickersHardness = 19,
+    kTensileStrength = 20,
+    kElongation = 21,
+    kSdas = 22,
+    kRetainedMeltVolume = 23,
+    kRetainedMeltSurfaceArea = 24,
+    kRetainedCavityVolume = 25,
+    kRetainedSurfaceArea = 26,
+    kRetainedCavityModulus = 27,
+    kSurfaceFolding = 28,
+    kFillingSequence = 29,
+    kSolidificationSequence = 30,
+    kIsoSolidFractionCurvature = 31,
+    kReserved32 = 32, // a sequence of its own side file
+    kReserved33 = 33, // a density of the final frame
+    kReserved34 = 34, // a density of the final frame, masked by the fill
+    kOxideInclusion = 35,
+    kAirEntrapmentSequence = 36,
+    kAirPressure = 37,
+    kParticleTracing = 38,
+    kColdFlake = 39,
+    kMoldErosion = 40,
+    kEjectPinSafety = 41,
+    kSoldering = 42,
+    kShrinkageVolume = 43,
+    kLeak = 44,
+    // Solidification times of the critical solid fractions 1 to 9.
+    kCsfTimeFirst = 45,
+    kCsfTimeLast = 53,
+    // Microstructure and mechanical properties of the microstructure module.
+    kGraphite = 54,
+    kCarbide = 55,
+    kFerrite = 56,
+    kPearlite = 57,
+    kBrinellHardness = 58,
+    kMicroTensileStrength = 59,
+    kYieldStrength = 60,
+    kMicroElongation = 61,
+    kNoduleCount = 62,
+    kCellCount = 63,
+    kShrinkagePressure = 64,
+    kCount = 65
+};
+} // namespace FinalType
+
+// Final types whose value in a cell is a time of the run: the filling, solidification and
+// emptying times, the sequences and the particle results.
+bool IsFinalTimeType(int type);
+
+// Progress result types (group 1), likewise; ids 0 to 99.
+namespace ProgressType {
+enum : int {
+    kTemperature = 0,
+    kPressure = 1,
+    kVelocity = 2,
+    kReserved3 = 3, // a density of the frame
+    kOxideInclusion = 4,
+    kFlowTracking = 5,
+    kOxide = 6,
+    kFoldedOxide = 7,
+    kCoreGasInCast = 8,
+    kCoreGasOutCore = 9,
+    kCoreGasBinder = 10,
+    kViscosity = 11,
+    // The solutes of a project are 49 + n; the module results from 50 on.
+    kSoluteBase = 49,
+    kGasEntrapment = 50,
+    kGasPocket = 51,
+    kModuleFirst = 50,
+    kLast = 99
+};
+} // namespace ProgressType
+
 class CResultTypeHelper {
 public:
     enum Group { kFinal = 0, kProgress = 1, kSensor = 2 };

@@ -14,10 +14,10 @@
 // the load (it no longer shows the undefined rest of a buffer).
 #include "view/results/resultproject.h"
 
+#include "common/io/zifin.h"
 #include "platform/base/fileio.h"
 #include "view/results/postservices.h"
 #include "view/results/progress.h"
-#include "view/results/zifin.h"
 
 #include <cstdio>
 #include <memory>
@@ -61,26 +61,26 @@ int CResultProject::LoadSideFinal(int type, GridArray* vofOut, GridArray* valueO
         return 1;
     };
     switch (type) {
-    case 25:
-    case 26:
-    case 27:
-    case 28: {
-        const std::string path = FindSideFile(type == 28 ? "sfr" : "rcm");
+    case FinalType::kRetainedCavityVolume:
+    case FinalType::kRetainedSurfaceArea:
+    case FinalType::kRetainedCavityModulus:
+    case FinalType::kSurfaceFolding: {
+        const std::string path = FindSideFile(type == FinalType::kSurfaceFolding ? "sfr" : "rcm");
         if (path.empty()) return 0;
         std::vector<float> a, b;
-        if (!ReadBlock(path, type == 26 ? 1 : 0, n, a)) return 0;
-        if (type == 27) {
+        if (!ReadBlock(path, type == FinalType::kRetainedSurfaceArea ? 1 : 0, n, a)) return 0;
+        if (type == FinalType::kRetainedCavityModulus) {
             if (!ReadBlock(path, 1, n, b)) return 0;
             for (std::size_t p = 0; p < n; ++p)
                 a[p] = b[p] / a[p];
         }
         return hand(a);
     }
-    case 37: {
+    case FinalType::kAirPressure: {
         const std::string path =
             tn::FindFileNoCase(MakeFramePath(m_packed ? ".aemx" : ".aem", 1, 1)).string();
         if (path.empty()) return 0;
-        tn::view::ZifIn in(path);
+        tn::ZifIn in(path);
         if (!in) return 0;
         tn::view::ProgressScope progress("Reading Air Pressure...", 100);
         std::vector<float> values(n);
@@ -91,11 +91,12 @@ int CResultProject::LoadSideFinal(int type, GridArray* vofOut, GridArray* valueO
         progress.SetPos(100);
         return ok;
     }
-    case 38:
-    case 39: {
+    case FinalType::kParticleTracing:
+    case FinalType::kColdFlake: {
         tn::view::CResultDocData* doc = tn::view::GetActivePostDoc();
         const std::string path =
-            tn::FindFileNoCase(MakeFramePath(type == 38 ? ".ptc" : ".clp", 1, 1)).string();
+            tn::FindFileNoCase(MakeFramePath(type == FinalType::kParticleTracing ? ".ptc" : ".clp", 1, 1))
+                .string();
         if (!doc || path.empty()) return 0;
         const float cycleTime = properties ? properties->FloatOr("CYCLE_TIME") : 0.0f;
         doc->particles.Clear();
@@ -105,11 +106,11 @@ int CResultProject::LoadSideFinal(int type, GridArray* vofOut, GridArray* valueO
         if (valueOut) *valueOut = nullptr;
         return 1;
     }
-    case 7:
-    case 8:
-    case 41:
-    case 42:
-    case 44: {
+    case FinalType::kCombinedDefect:
+    case FinalType::kProbabilisticDefect:
+    case FinalType::kEjectPinSafety:
+    case FinalType::kSoldering:
+    case FinalType::kLeak: {
         const auto& loader = AnalysisHandlers().loader;
         if (!loader) return 0;
         GridArray vof = nullptr, value = nullptr;

@@ -19,30 +19,7 @@ namespace {
 
 constexpr unsigned kIconWarning = 0x30;
 
-// A grid array freed on scope exit unless handed out.
-class Owned {
-public:
-    Owned(int nx, int ny) : m_nx(nx), m_ny(ny) {}
-    ~Owned() { Free3DIntParallel(m_a, m_nx, m_ny); }
-    Owned(const Owned&) = delete;
-    Owned& operator=(const Owned&) = delete;
-    GridArray& get() { return m_a; }
-    bool make(int nz) {
-        m_a = Alloc3DIntParallel(m_nx, m_ny, nz);
-        return m_a != nullptr;
-    }
-    GridArray release() {
-        GridArray a = m_a;
-        m_a = nullptr;
-        return a;
-    }
-
-private:
-    GridArray m_a = nullptr;
-    int m_nx, m_ny;
-};
-
-int Hand(GridArray* vofOut, Owned& first, GridArray* valueOut, Owned* second) {
+int Hand(GridArray* vofOut, OwnedGridArray& first, GridArray* valueOut, OwnedGridArray* second) {
     if (vofOut) *vofOut = first.release();
     if (valueOut) *valueOut = second ? second->release() : nullptr;
     return 1;
@@ -51,22 +28,23 @@ int Hand(GridArray* vofOut, Owned& first, GridArray* valueOut, Owned* second) {
 int CombinedDefect(CResultProject& p, GridArray* vofOut, GridArray* valueOut) {
     const int nx = p.mesh->nx, ny = p.mesh->ny, nz = p.mesh->nz;
     const CMeshBasedData* gate = p.GetVofField();
-    Owned out(nx, ny);
+    OwnedGridArray out(nx, ny);
     if (!gate || !out.make(nz)) return 0;
     const CombinedDefectArgs& args = p.combinedDefectArgs;
-    Owned a(nx, ny), b(nx, ny), c(nx, ny);
+    OwnedGridArray a(nx, ny), b(nx, ny), c(nx, ny);
     const int32_t types[3] = {args.resultA, args.resultB, args.resultC};
-    Owned* inputs[3] = {&a, &b, &c};
+    OwnedGridArray* inputs[3] = {&a, &b, &c};
     for (int n = 0; n < 3; ++n)
         // An input that cannot be loaded (none, -1, or a type of the criterion itself) is absent.
-        if (types[n] >= 0 && types[n] != 7 && types[n] != 8 &&
-            !p.LoadField(0, types[n], 0, &inputs[n]->get(), nullptr))
+        if (types[n] >= 0 && types[n] != FinalType::kCombinedDefect &&
+            types[n] != FinalType::kProbabilisticDefect &&
+            !p.LoadField(MainType::kFinal, types[n], 0, &inputs[n]->get(), nullptr))
             inputs[n]->get() = nullptr;
     CProcessActionCombinedDefect action;
     action.SetGridSize(nx, ny, nz);
     action.SetThreshold(p.probabilisticDefect.criticalVolumeFraction);
     action.SetGateData(gate->values.data());
-    for (Owned* in : inputs)
+    for (OwnedGridArray* in : inputs)
         action.AddInput(in->get());
     if (!action.RunOnField(out.get(), args)) return 0;
     return Hand(vofOut, out, valueOut, nullptr);
@@ -89,7 +67,7 @@ QspSettings ToQsp(const ProbabilisticDefectParams& d) {
 int Probabilistic(CResultProject& p, GridArray* vofOut, GridArray* valueOut) {
     const int nx = p.mesh->nx, ny = p.mesh->ny, nz = p.mesh->nz;
     ProbabilisticDefectParams& d = p.probabilisticDefect;
-    Owned out(nx, ny);
+    OwnedGridArray out(nx, ny);
     if (d.useSavedResult == 1) {
         if (!out.make(nz)) return 0;
         QspSettings s = ToQsp(d);
@@ -108,9 +86,9 @@ int Probabilistic(CResultProject& p, GridArray* vofOut, GridArray* valueOut) {
         d.useSavedResult = 0; // the next request computes afresh
         return Hand(vofOut, out, valueOut, nullptr);
     }
-    Owned fill(nx, ny), input(nx, ny);
+    OwnedGridArray fill(nx, ny), input(nx, ny);
     if (!fill.make(nz)) return 0;
-    if (p.finalFrame && p.IsResultAvailable(11, 0, 0) == 1) {
+    if (p.finalFrame && p.IsResultAvailable(FinalType::kFinalVolumeFraction, MainType::kFinal, 0) == 1) {
         const CMeshBasedData* f = p.GetVofField();
         if (!f) return 0;
         for (int k = 0; k < nz; ++k)
@@ -123,8 +101,8 @@ int Probabilistic(CResultProject& p, GridArray* vofOut, GridArray* valueOut) {
         Fill3DFloat(fill.get(), 1.0f, nx, ny, nz);
     }
     if (!out.make(nz)) return 0;
-    if (d.defectParameter < 0 || d.defectParameter == 8 ||
-        !p.LoadField(0, d.defectParameter, 0, &input.get(), nullptr) || !input.get())
+    if (d.defectParameter < 0 || d.defectParameter == FinalType::kProbabilisticDefect ||
+        !p.LoadField(MainType::kFinal, d.defectParameter, 0, &input.get(), nullptr) || !input.get())
         return 0;
     // Cells that solidify before the end of filling leave the ranking when asked.
     std::vector<float> solidTime;
@@ -143,7 +121,7 @@ int Probabilistic(CResultProject& p, GridArray* vofOut, GridArray* valueOut) {
 }
 
 int PinMarks(CResultProject& p, GridArray* vofOut, GridArray* valueOut) {
-    Owned out(p.mesh->nx, p.mesh->ny);
+    OwnedGridArray out(p.mesh->nx, p.mesh->ny);
     if (!out.make(p.mesh->nz) || !p.ejectPins) return 0;
     const AnalysisGrid grid = AnalysisGrid::FromMesh(*p.mesh, *p.entitySet);
     if (!p.ejectPins->MarkPinCells(grid, out.get())) return 0;
@@ -153,11 +131,11 @@ int PinMarks(CResultProject& p, GridArray* vofOut, GridArray* valueOut) {
 int SolderingOrLeak(CResultProject& p, int type, GridArray* vofOut, GridArray* valueOut) {
     const int nx = p.mesh->nx, ny = p.mesh->ny, nz = p.mesh->nz;
     const CMeshBasedData* gate = p.GetVofField();
-    Owned fill(nx, ny), value(nx, ny);
+    OwnedGridArray fill(nx, ny), value(nx, ny);
     if (!gate || !fill.make(nz) || !value.make(nz)) return 0;
     bool ok;
     std::string error;
-    if (type == 42) {
+    if (type == FinalType::kSoldering) {
         CProcessActionSoldering action(&p);
         action.SetGridSize(nx, ny, nz);
         action.SetThreshold(p.probabilisticDefect.criticalVolumeFraction);
@@ -175,10 +153,11 @@ int SolderingOrLeak(CResultProject& p, int type, GridArray* vofOut, GridArray* v
     }
     if (!ok) {
         // A failed analysis is not shown as a result: say why.
-        tn::ShowUserMessage(0,
-                            std::string(type == 42 ? "Soldering Analysis" : "Leak Analysis") + ": " +
-                                (error.empty() ? "the analysis could not run" : error),
-                            kIconWarning);
+        tn::ShowUserMessage(
+            0,
+            std::string(type == FinalType::kSoldering ? "Soldering Analysis" : "Leak Analysis") + ": " +
+                (error.empty() ? "the analysis could not run" : error),
+            kIconWarning);
         return 0;
     }
     return Hand(vofOut, fill, valueOut, &value);
@@ -224,14 +203,14 @@ namespace {
 
 int LoadAnalysisFinalOrThrow(CResultProject& project, int type, GridArray* vof, GridArray* value) {
     switch (type) {
-    case 7:
+    case FinalType::kCombinedDefect:
         return CombinedDefect(project, vof, value);
-    case 8:
+    case FinalType::kProbabilisticDefect:
         return Probabilistic(project, vof, value);
-    case 41:
+    case FinalType::kEjectPinSafety:
         return PinMarks(project, vof, value);
-    case 42:
-    case 44:
+    case FinalType::kSoldering:
+    case FinalType::kLeak:
         return SolderingOrLeak(project, type, vof, value);
     default:
         return 0;

@@ -11,16 +11,16 @@
 #include <regex>
 #include <set>
 
+#include "common/io/zifin.h"
 #include "platform/base/usermsg.h"
 #include "view/analysis/criteria/analysisloader.h"
 #include "view/analysis/criteria/leak.h"
 #include "view/analysis/criteria/soldering.h"
 #include "view/analysis/ejectpins/ejectpins.h"
 #include "view/analysis/testutil.h"
-#include "view/app/core/savedresult.h"
+#include "view/document/savedresult.h"
 #include "view/results/postservices.h"
 #include "view/results/resultproject.h"
-#include "view/results/zifin.h"
 
 namespace fs = std::filesystem;
 using analysistest::BoxStl;
@@ -87,7 +87,7 @@ TEST_F(CyclicRun, SprayFrameIsTheLastCyclesLatestFrameAtOrBeforeTheSprayTime) {
         lastCycle = std::max(lastCycle, c);
     ASSERT_EQ(lastCycle, 2);
     for (const auto& [c, path] : frames) {
-        tn::view::ZifIn in(path.string());
+        tn::ZifIn in(path.string());
         std::vector<char> head(218);
         ASSERT_TRUE(in.Read(head.data(), head.size()));
         float t;

@@ -10,7 +10,7 @@
 #include "view/analysis/criteria/soldering.h"
 #include "view/analysis/monitors/isolated.h"
 #include "view/analysis/monitors/stlread.h"
-#include "view/app/core/savedresult.h"
+#include "view/document/savedresult.h"
 #include "view/results/progress.h"
 #include "view/results/resultproject.h"
 
@@ -320,7 +320,8 @@ bool CProcessActionLeak::Run(GridArray fill, GridArray value, const IProcessArgs
     int32_t count = 0;
     if (a->useShrinkageVolume == 1) {
         GridArray shrink = nullptr;
-        if (!project.LoadField(0, 43, 0, &shrink, nullptr) || shrink == nullptr) {
+        if (!project.LoadField(MainType::kFinal, FinalType::kShrinkageVolume, 0, &shrink, nullptr) ||
+            shrink == nullptr) {
             m_error = "the result \"Shrinkage Volume\" cannot be loaded";
             return false;
         }

@@ -52,16 +52,18 @@ std::string FormatG(const char* format, double v) {
 std::string DescribeDefectParameters(int type, const CombinedDefectArgs& a, int32_t qspCriterion,
                                      float defectPotential) {
     const CResultTypeHelper& types = CResultTypeHelper::GetInstance();
-    if (type == 7) {
+    if (type == FinalType::kCombinedDefect) {
         std::string s = types.GetFinalResultName(a.resultA) + " + " + types.GetFinalResultName(a.resultB);
         s += a.resultC < 1 ? std::string(" + None") : " + " + types.GetFinalResultName(a.resultC);
         s += FormatG(", a=%g", a.expA) + FormatG(", b=%g", a.expB) + FormatG(", c=%g", a.expC) +
              FormatG(", d=%g", a.expD) + FormatG(", K=%g", a.paramK);
         return s;
     }
-    if (type == 8) {
-        const std::string criterion = qspCriterion == 7 ? types.GetFinalResultName(7) + "(" + a.name + ")"
-                                                        : types.GetFinalResultName(qspCriterion);
+    if (type == FinalType::kProbabilisticDefect) {
+        const std::string criterion =
+            qspCriterion == FinalType::kCombinedDefect
+                ? types.GetFinalResultName(FinalType::kCombinedDefect) + "(" + a.name + ")"
+                : types.GetFinalResultName(qspCriterion);
         return "Defect Parameter = " + criterion + FormatG(",    Defect potential = %g", defectPotential);
     }
     return {};

@@ -82,12 +82,13 @@ std::string FileNameWithExtension(const std::string& path) {
 bool WriteExportResultInfo(const ExportResultSource& source, const std::string& folder,
                            std::vector<std::string>& list) {
     const char* sub = "single";
-    if (source.mainType == 0) {
+    if (source.mainType == MainType::kFinal) {
         if (source.eventDataLoaded)
             sub = "event";
-        else if (source.resultType == 38 || source.resultType == 39)
+        else if (source.resultType == FinalType::kParticleTracing ||
+                 source.resultType == FinalType::kColdFlake)
             sub = "particle";
-        else if (source.resultType == 41)
+        else if (source.resultType == FinalType::kEjectPinSafety)
             sub = "ejectpin";
         else
             sub = "normal";
@@ -96,7 +97,7 @@ bool WriteExportResultInfo(const ExportResultSource& source, const std::string& 
     CElem* info = root->AddChild(new CElem("ExportResultInfo", {}, root.get()));
     CElem* type = info->AddChild(new CElem("DocType", {}, info));
     const std::pair<const char*, std::string> attributes[] = {
-        {"main", source.mainType == 0 ? "final" : "progress"},
+        {"main", source.mainType == MainType::kFinal ? "final" : "progress"},
         {"sub", sub},
         {"result_type", source.resultTypeName},
         {"version", source.version},
@@ -238,7 +239,7 @@ void FillExportSourceFromProject(const CResultProject& project, ExportResultSour
 
 int ExportResultArchive(const ExportResultSource& source, const std::string& archivePath,
                         const ExportProgress& progress, std::string* error) {
-    if (source.mainType != 0 && source.mainType != 1) {
+    if (source.mainType != MainType::kFinal && source.mainType != MainType::kProgress) {
         SetError(error, "No result is shown.");
         return EXPORT_NOTHING;
     }
@@ -297,8 +298,8 @@ int ExportResultArchive(const ExportResultSource& source, const std::string& arc
     };
     const int type = source.resultType;
     auto result = [&]() { return viewMember(source.writeResult, "res"); };
-    if (source.mainType == 0) {
-        if (type == 41) {
+    if (source.mainType == MainType::kFinal) {
+        if (type == FinalType::kEjectPinSafety) {
             if (source.pins && !source.pins->Pins().empty())
                 steps.push_back({"tarnovalis.ejp", [&]() {
                                      const std::string path = MakeStagingPath(folder, "ejp");
@@ -306,7 +307,7 @@ int ExportResultArchive(const ExportResultSource& source, const std::string& arc
                                      list.push_back(path);
                                      return true;
                                  }});
-        } else if (type == 38 || type == 39) {
+        } else if (type == FinalType::kParticleTracing || type == FinalType::kColdFlake) {
             if (source.particleData) {
                 steps.push_back({"tarnovalis.tlt", directions});
                 steps.push_back({"tarnovalis.ptc", [&]() { return plainCopy(source.particleFile, "ptc"); }});

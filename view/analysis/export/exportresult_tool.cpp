@@ -34,8 +34,9 @@ int main(int argc, char** argv) {
     source.resultType = std::atoi(argv[3]);
     source.mainType = std::atoi(argv[4]);
     const CResultTypeHelper& types = CResultTypeHelper::GetInstance();
-    source.resultTypeName = source.mainType == 0 ? types.GetFinalResultName(source.resultType)
-                                                 : types.GetProgressResultName(source.resultType);
+    source.resultTypeName = source.mainType == MainType::kFinal
+                                ? types.GetFinalResultName(source.resultType)
+                                : types.GetProgressResultName(source.resultType);
     source.version = "1, 0, 0, 0";
     std::vector<tagEVENTITEM> events;
     if (argc > 5 && project.mesh) {

@@ -1,6 +1,6 @@
 #include "view/analysis/report/infotable.h"
 
-#include "view/app/core/state.h"
+#include "view/document/state.h"
 #include "view/results/entityset.h"
 #include "view/results/property.h"
 #include "view/results/resultproject.h"

@@ -3,7 +3,7 @@
 #include "view/analysis/report/infotable.h"
 #include "view/analysis/report/reportfit.h"
 #include "view/analysis/testutil.h"
-#include "view/app/core/state.h"
+#include "view/document/state.h"
 #include "view/results/entityset.h"
 #include "view/results/property.h"
 #include "view/results/resulttypes.h"

@@ -21,7 +21,7 @@
 //               page1="states/state_000.sta" media1="true"/>
 #pragma once
 
-#include "view/app/core/store.h"
+#include "view/document/store.h"
 
 #include <array>
 #include <string>

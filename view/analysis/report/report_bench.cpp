@@ -4,7 +4,7 @@
 #include "common/gl/capture.h"
 #include "view/analysis/report/reportdoc.h"
 #include "view/analysis/report/reportrun.h"
-#include "view/app/core/state.h"
+#include "view/document/state.h"
 
 #include <benchmark/benchmark.h>
 

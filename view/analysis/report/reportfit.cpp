@@ -1,7 +1,7 @@
 #include "view/analysis/report/reportfit.h"
 
 #include "platform/base/text.h"
-#include "view/app/core/globalhelpers.h"
+#include "view/document/globalhelpers.h"
 
 #include <cstdio>
 
@@ -55,7 +55,8 @@ std::unique_ptr<CStore> CReportFitDoc::CloneItem(const CStore& item) const {
 }
 
 std::string GetReportFitPath() {
-    return GetUserDataFolder() + "reportfit.rff";
+    const std::string folder = GetUserDataFolder();
+    return folder.empty() ? folder : folder + "reportfit.rff";
 }
 
 } // namespace tn::view

@@ -13,7 +13,7 @@
 // through a temporary name.
 #pragma once
 
-#include "view/app/core/store.h"
+#include "view/document/store.h"
 
 namespace tn::view {
 

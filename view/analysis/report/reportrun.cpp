@@ -4,8 +4,9 @@
 #include "view/analysis/report/dqelem.h"
 #include "view/analysis/report/infotable.h"
 #include "view/analysis/report/reportdoc.h"
+#include "view/analysis/report/statereport.h"
 #include "view/analysis/report/textarray.h"
-#include "view/app/core/state.h"
+#include "view/document/state.h"
 
 namespace tn::view {
 
@@ -67,9 +68,11 @@ bool WriteInfoBlock(const CLayoutPage& page, SlideShapes& shapes, int shape) {
     return elem.WriteToSlide(shapes, shape) == 1;
 }
 
+// A state whose media lie outside its folder makes no slide (StateMediaRefusal).
 bool LoadPageState(const CLayoutItem& item, CState& state) {
     state.Init();
-    return !item.m_text.empty() && state.LoadFile(item.m_text) == 1;
+    return !item.m_text.empty() && state.LoadFile(item.m_text) == 1 &&
+           StateMediaRefusal(state, item.m_text).empty();
 }
 
 } // namespace

@@ -1,13 +1,43 @@
 #include "view/analysis/report/statereport.h"
 
+#include "platform/base/pathhelp.h"
 #include "platform/pptx/pptx.h"
 #include "view/analysis/report/dqelem.h"
+#include "view/document/state.h"
 #include "view/results/property.h"
 #include "view/results/resfile.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tn::view {
+
+std::string StateMediaRefusal(const CState& state, const std::string& statePath) {
+    const std::string absolute = std::filesystem::absolute(statePath).string();
+    const std::string folder = FolderOf(absolute);
+    for (int kind : {1, 2}) {
+        std::string media = state.GetMediaPath(kind);
+        if (media.empty()) continue;
+        // Kept relative when the state was loaded by a relative path.
+        if (IsRelativePath(media) == 1) media = MakeAbsolutePath(media, absolute);
+        if (ResolvesInside(media, folder)) continue;
+        media = state.GetMediaPath(kind);
+        return "The state " + statePath + " is refused: its " + (kind == 1 ? "picture " : "movie ") + media +
+               " lies outside the state's folder.";
+    }
+    return {};
+}
+
+std::string ReportStateRefusal(const std::string& statePath, const std::string& reportPath) {
+    struct stat st {};
+    if (reportPath.empty() || ::stat(reportPath.c_str(), &st) != 0 || st.st_uid == ::geteuid()) return {};
+    const std::string folder = FolderOf(std::filesystem::absolute(reportPath).string());
+    if (ResolvesInside(statePath, folder)) return {};
+    return "The state " + statePath + " is refused: the report " + reportPath +
+           " belongs to another user and may only name states inside its own folder.";
+}
 
 std::vector<std::string> MakeMovieList(std::vector<std::string>& statePaths) {
     std::vector<std::string> movies;
@@ -20,22 +50,23 @@ std::vector<std::string> MakeMovieList(std::vector<std::string>& statePaths) {
 
 ReportResultInfo DescribeShownResult(const CResultProject* project, int kind, int type, float t, int frame) {
     ReportResultInfo info;
-    if (kind == 0) {
+    if (kind == MainType::kFinal) {
         info.name = CResultTypeHelper::GetInstance().GetFinalResultName(type);
-        info.time = type == 8 ? 0.0f : t;
+        info.time = type == FinalType::kProbabilisticDefect ? 0.0f : t;
         float fillEnd = 0, solidEnd = 0;
         if (project && project->properties) {
             project->properties->GetFloat("FILLING_END_TIME", fillEnd);
             project->properties->GetFloat("SOLIDIFICATION_END_TIME", solidEnd);
         }
-        if (type == 0 || type == 29 || type == 36) {
+        if (type == FinalType::kFillingTime || type == FinalType::kFillingSequence ||
+            type == FinalType::kAirEntrapmentSequence) {
             if (fillEnd > 0.000001f) info.filling = t / fillEnd;
-        } else if (type == 1 || type == 30) {
+        } else if (type == FinalType::kSolidificationTime || type == FinalType::kSolidificationSequence) {
             info.filling = 1;
             if (solidEnd > 0.000001f) info.solid = t / solidEnd;
         }
-    } else if (kind == 1 && project && frame >= 0 && frame < int(project->progressFrames.size()) &&
-               project->progressFrames[std::size_t(frame)]) {
+    } else if (kind == MainType::kProgress && project && frame >= 0 &&
+               frame < int(project->progressFrames.size()) && project->progressFrames[std::size_t(frame)]) {
         const CResFile& f = *project->progressFrames[std::size_t(frame)];
         info.name = CResultTypeHelper::GetInstance().GetProgressResultName(type);
         info.time = f.time;

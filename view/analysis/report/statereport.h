@@ -15,6 +15,18 @@ class CResultProject;
 
 namespace tn::view {
 
+class CState;
+
+// Files from others are kept in their folder. A state's picture and movie must lie inside the
+// state's folder once ".." and links are resolved (the suite writes them nowhere else), so a
+// state cannot pull a private file of the user's into a report. Empty when they do or the
+// state names none; else a sentence naming the state and the path, saying it is refused.
+std::string StateMediaRefusal(const CState& state, const std::string& statePath);
+// A report file that belongs to another user may only name states inside its own folder;
+// the user's own reports name states anywhere (the overview report names the originals
+// beside its copies). Empty when the page's state may be used, else why not.
+std::string ReportStateRefusal(const std::string& statePath, const std::string& reportPath);
+
 // For every state path, in order, the same folder and name with the extension ".avi". The
 // input list is emptied.
 std::vector<std::string> MakeMovieList(std::vector<std::string>& statePaths);

@@ -6,8 +6,8 @@
 #include "libs/tnshapes/tnshapes.h"
 #include "platform/base/usermsg.h"
 #include "platform/gl/glapi.h"
-#include "view/app/core/section.h"
-#include "view/render/legend.h"
+#include "view/document/legend.h"
+#include "view/document/section.h"
 #include "view/render/realshape/vxmanager.h"
 #include "view/results/postrecords.h"
 

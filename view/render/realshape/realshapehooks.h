@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "view/app/core/realshapeif.h"
+#include "view/document/realshapeif.h"
 #include "view/render/realshape/vxdata.h"
 
 class CVXManager;

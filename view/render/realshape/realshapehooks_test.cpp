@@ -11,7 +11,7 @@
 #include "platform/base/usermsg.h"
 #include "platform/gl/glapi.h"
 #include "platform/gl/offscreen.h"
-#include "view/app/core/section.h"
+#include "view/document/section.h"
 #include "view/render/realshape/realshape_testutil.h"
 #include "view/render/realshape/vxmanager.h"
 #include "view/results/postrecords.h"

@@ -1,0 +1,18 @@
+// tnmailer: sends the crash dumps of the suite's programs by FTP or e-mail.
+//   tnmailer                 the dumps waiting in the dump folder
+//   tnmailer -Desc <dump>    describe and send the dump just written
+#include "mailer/app/mailerapp.h"
+#include "mailer/app/uiscript.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    tn::mailer::UiScript script; // a test's script of commands, when TN_UI_SCRIPT names one
+    if (!script.Active() && !tn::mailer::HasUser()) {
+        std::fprintf(stderr, "tnmailer: no display to ask on: the dumps wait in the dump folder\n");
+        return 1;
+    }
+    tn::mailer::CTnmailerApp app(argc, argv);
+    script.Start();
+    return app.Run();
+}

@@ -1,0 +1,153 @@
+// The FTP upload against pyftpdlib on loopback.
+#include "mailer/core/ftptransfer.h"
+#include "mailer/tests/loopback.h"
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace tn::mailer::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records what the upload reports.
+struct Recorder : CFTPTransferer {
+    std::vector<unsigned> statuses;
+    std::vector<std::pair<unsigned, std::string>> errors;
+    uint64_t lastDone = 0, lastSize = 0;
+    std::function<void(uint64_t)> onProgress;
+    void OnError(unsigned id, const std::string& text) override { errors.emplace_back(id, text); }
+    void SetStatusFormat(unsigned id, const std::string&) override { statuses.push_back(id); }
+    void SetStatusId(unsigned id) override { statuses.push_back(id); }
+    void OnProgress(uint64_t done, bool, uint64_t size) override {
+        lastDone = done;
+        lastSize = size;
+        if (onProgress) onProgress(done);
+    }
+};
+
+struct FtpLoopback : testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("tn_ftp_" + std::to_string(::getpid()));
+    fs::path root = dir / "root";
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(root / "upload");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    // Every byte value, line ends of both kinds among them: an ASCII transfer would change it.
+    fs::path Package(size_t size) {
+        std::string data(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            data[i] = i % 7 == 0 ? '\n' : i % 11 == 0 ? '\r' : char(i * 31);
+        std::ofstream(dir / "dump-2013-3-5 090407.zip", std::ios::binary) << data;
+        return dir / "dump-2013-3-5 090407.zip";
+    }
+    static std::string Bytes(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    void Point(CFTPTransferer& t, uint16_t port, const fs::path& local) {
+        t.server = "127.0.0.1";
+        t.port = port;
+        t.localFile = local.string();
+        t.remoteFile = "upload/" + local.filename().string();
+        t.connectTimeout = 15000;
+        t.rateLimit = 200000000;
+    }
+};
+
+TEST_F(FtpLoopback, AnonymousBinaryUploadUnderTheRemotePrefix) {
+    LoopbackServer server({"ftp", root.string()});
+    const fs::path local = Package(100000);
+    Recorder t;
+    Point(t, server.port(), local);
+    EXPECT_TRUE(t.Transfer());
+    EXPECT_TRUE(t.errors.empty()) << t.errors.front().second;
+    EXPECT_TRUE(Bytes(root / "upload" / "dump-2013-3-5 090407.zip") == Bytes(local));
+    EXPECT_EQ(t.lastDone, 100000u);
+    EXPECT_EQ(t.lastSize, 100000u);
+    EXPECT_EQ(t.statuses, (std::vector<unsigned>{104, 105, 106, 103, 122}));
+}
+
+TEST_F(FtpLoopback, AccountsAndRefusals) {
+    LoopbackServer server({"ftp", root.string(), "--user", "collector:s3cret", "--anonymous", "elr"});
+    const fs::path local = Package(5000);
+    {
+        Recorder t;
+        Point(t, server.port(), local);
+        t.userName = "collector";
+        t.password = "s3cret";
+        EXPECT_TRUE(t.Transfer());
+        EXPECT_TRUE(Bytes(root / "upload" / local.filename()) == Bytes(local));
+    }
+    {
+        Recorder t;
+        Point(t, server.port(), local);
+        t.userName = "collector";
+        t.password = "wrong";
+        EXPECT_FALSE(t.Transfer());
+        ASSERT_EQ(t.errors.size(), 1u);
+        EXPECT_EQ(t.errors[0].first, 111u);
+        EXPECT_EQ(t.errors[0].second.substr(0, 3), "530") << t.errors[0].second;
+    }
+    {
+        // Anonymous users may not write here: the server's own refusal is the explanation.
+        Recorder t;
+        Point(t, server.port(), local);
+        EXPECT_FALSE(t.Transfer());
+        ASSERT_EQ(t.errors.size(), 1u);
+        EXPECT_EQ(t.errors[0].first, 107u);
+        EXPECT_EQ(t.errors[0].second.substr(0, 3), "550") << t.errors[0].second;
+    }
+    {
+        Recorder t;
+        Point(t, server.port(), dir / "missing.zip");
+        EXPECT_FALSE(t.Transfer());
+        ASSERT_EQ(t.errors.size(), 1u);
+        EXPECT_EQ(t.errors[0].first, 133u);
+    }
+}
+
+TEST_F(FtpLoopback, AServerThatNeverGreetsRunsOutOfTime) {
+    LoopbackServer server({"silent"});
+    Recorder t;
+    Point(t, server.port(), Package(100));
+    t.connectTimeout = 500;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(t.Transfer());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ASSERT_EQ(t.errors.size(), 1u);
+    EXPECT_EQ(t.errors[0].first, 111u);
+    EXPECT_EQ(t.errors[0].second, CFTPTransferer::ErrorText(28)); // libcurl's time-out
+}
+
+TEST_F(FtpLoopback, AbortEndsTheUploadAtOnceWithoutAnError) {
+    LoopbackServer server({"ftp", root.string()});
+    Recorder t;
+    Point(t, server.port(), Package(400000));
+    t.rateLimit = 40; // 40 bytes a millisecond: ten seconds for the whole file
+    std::thread aborter;
+    t.onProgress = [&](uint64_t) {
+        if (!aborter.joinable()) aborter = std::thread([&t] { t.Abort(); });
+    };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(t.Transfer());
+    aborter.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(t.errors.empty());
+}
+
+TEST(FtpTransfer, AbortBeforeTheStartEndsItBeforeItConnects) {
+    Recorder t;
+    t.server = "127.0.0.1";
+    t.port = 9; // nothing is ever reached
+    t.localFile = "/proc/self/exe";
+    t.remoteFile = "x";
+    t.Abort();
+    EXPECT_FALSE(t.Transfer());
+    EXPECT_TRUE(t.errors.empty());
+}
+
+} // namespace
+} // namespace tn::mailer::test

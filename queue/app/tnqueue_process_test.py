@@ -1,0 +1,685 @@
+#!/usr/bin/env python3
+"""tnqueue as a process, driven through its test driver socket by command and control ids:
+real solver runs of the coarse demo and the golden set-up files, the list view's commands, the
+dialogs, crash recovery after kill -9, offscreen pictures, and a stand-in solver
+(launcher_peer.py) for what a real solver never does.
+
+Usage: tnqueue_process_test.py <tnqueue> <tncompute> <makedemo> <golden folder> <work folder>
+"""
+import glob
+import os
+import shutil
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import xml.etree.ElementTree as ET
+
+TNQUEUE = TNCOMPUTE = MAKEDEMO = GOLDEN = WORK = None
+PEER = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'launcher_peer.py')
+STANDBY, INITIALIZING, LOADING, RESUME, RUNNING, FINISHED, STOPPED, ERROR, SAVE, EXIT, PAUSE = range(2, 13)
+CMD = dict(add=32771, start=32772, select_completed=32773, pause=32774, resume=32775, save=32776, stop=32777,
+           option=32778, top=32779, up=32780, down=32781, bottom=32782, delete=32783, keep_running=32784,
+           system=32785, delete_all=32792, stop_all=32793, new=57600, open=57601, save_file=57603, save_as=57604)
+DEMOS = {}
+
+
+def demo(name, *args):
+    """A makedemo project, made once per test run and copied for each use."""
+    if name not in DEMOS:
+        folder = os.path.join(WORK, 'demos', name)
+        shutil.rmtree(folder, ignore_errors=True)
+        r = subprocess.run([MAKEDEMO, folder] + list(args), capture_output=True, text=True, timeout=300)
+        assert r.returncode == 0, r.stderr
+        DEMOS[name] = folder
+    return DEMOS[name]
+
+
+def copy_demo(name, target, *args):
+    shutil.copytree(demo(name, *args), target)
+    return os.path.join(target, 'demo.prpx')
+
+
+def settings(config, **options):
+    """tnqueue's settings file with the given "Option" values (ints as words, text as text)."""
+    folder = os.path.join(config, 'Tarnovalis')
+    os.makedirs(folder, exist_ok=True)
+    root = ET.Element('TarnovalisSettings', version='1')
+    key = ET.SubElement(root, 'key', name='Option')
+    for name, value in options.items():
+        kind = 'string' if isinstance(value, str) else 'dword'
+        ET.SubElement(key, 'value', name=name, type=kind).text = str(value if isinstance(value, str) else value & 0xFFFFFFFF)
+    ET.ElementTree(root).write(os.path.join(folder, 'tnqueue.xml'), xml_declaration=True, encoding='UTF-8')
+
+
+def queue_file(path, tasks):
+    root = ET.Element('Tarnovalis')
+    doc = ET.SubElement(root, 'TnqueueDocument')
+    for file, cores in tasks:
+        ET.SubElement(doc, 'Task', file=file, core=str(cores))
+    ET.ElementTree(root).write(path, xml_declaration=True, encoding='UTF-8')
+
+
+def xmllint(path):
+    r = subprocess.run(['xmllint', '--noout', path], capture_output=True, text=True)
+    return r.returncode, r.stderr
+
+
+def read_ppm(path):
+    with open(path, 'rb') as f:
+        data = f.read()
+    parts = data.split(b'\n', 3)
+    assert parts[0] == b'P6', parts[0]
+    w, h = map(int, parts[1].split())
+    pixels = parts[3]
+    return w, h, lambda x, y: tuple(pixels[3 * (y * w + x):3 * (y * w + x) + 3])
+
+
+class Program:
+    """One tnqueue process with its own configuration folder and driver socket."""
+
+    def __init__(self, home, args=(), env=None, driver=True, display=None):
+        self.home = home
+        self.config = os.path.join(home, 'config')
+        os.makedirs(self.config, exist_ok=True)
+        self.socket = os.path.join(tempfile.mkdtemp(prefix='tnqd', dir='/tmp'), 'd')
+        e = dict(os.environ)
+        e.update(XDG_CONFIG_HOME=self.config, HOME=home, OMP_WAIT_POLICY='passive', LC_ALL='C.UTF-8')
+        e.pop('XDG_RUNTIME_DIR', None)
+        if display:
+            e['DISPLAY'] = display
+            e.pop('QT_QPA_PLATFORM', None)
+        else:
+            e.pop('DISPLAY', None)
+            e.pop('WAYLAND_DISPLAY', None)
+            e['QT_QPA_PLATFORM'] = 'offscreen'
+        if driver:
+            e['TNQUEUE_TEST_DRIVER'] = self.socket
+        e.update(env or {})
+        self.stderr = open(os.path.join(home, 'stderr.txt'), 'ab')
+        self.proc = subprocess.Popen([TNQUEUE, '-ignore_update'] + list(args), env=e, stderr=self.stderr,
+                                     stdout=subprocess.DEVNULL, start_new_session=True)
+        self.conn = None
+        self.buffer = b''
+        if driver:
+            self.connect()
+
+    def connect(self):
+        deadline = time.time() + 60
+        while time.time() < deadline:
+            if self.proc.poll() is not None:
+                raise AssertionError(f'tnqueue ended with {self.proc.returncode}: {self.errors()}')
+            try:
+                s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                s.connect(self.socket)
+                s.settimeout(120)
+                self.conn = s
+                return
+            except OSError:
+                time.sleep(0.05)
+        raise AssertionError('the driver socket never came up')
+
+    def ask(self, request):
+        self.conn.sendall(request.encode() + b'\n')
+        while b'\n' not in self.buffer:
+            chunk = self.conn.recv(65536)
+            if not chunk:
+                raise EOFError(request)
+            self.buffer += chunk
+        line, self.buffer = self.buffer.split(b'\n', 1)
+        return line.decode().replace('\\n', '\n').replace('\\\\', '\\')
+
+    def command(self, name):
+        return self.ask(f'command {CMD[name]}')
+
+    def tasks(self):
+        out = []
+        for t in filter(None, self.ask('tasks').split(';')):
+            name, state, busy, cores, granted, selected = t.split('|')
+            out.append(dict(name=name, state=int(state), busy=int(busy), cores=int(cores), granted=int(granted),
+                            selected=int(selected)))
+        return out
+
+    def doc(self):
+        title, path, modified, timer, running, keep = self.ask('doc').split('|')
+        return dict(title=title, path=path, modified=modified == '1', timer=timer == '1', running=int(running),
+                    keep=int(keep))
+
+    def wait(self, what, limit=120, step=0.05):
+        deadline = time.time() + limit
+        while time.time() < deadline:
+            got = what()
+            if got:
+                return got
+            time.sleep(step)
+        raise AssertionError(f'timed out waiting; tasks {self.tasks()} log:\n{self.ask("log")[-3000:]}')
+
+    def wait_state(self, row, states, limit=120):
+        states = states if isinstance(states, (list, tuple, set)) else [states]
+        return self.wait(lambda: self.tasks()[row]['state'] in states, limit)
+
+    def wait_batch_end(self, limit=300):
+        self.wait(lambda: not self.doc()['timer'], limit, 0.2)
+
+    def errors(self):
+        self.stderr.flush()
+        with open(os.path.join(self.home, 'stderr.txt'), errors='replace') as f:
+            return f.read()[-4000:]
+
+    def end(self, sig=signal.SIGTERM):
+        if self.conn:
+            self.conn.close()
+        if self.proc.poll() is None:
+            self.proc.send_signal(sig)
+        code = self.proc.wait(timeout=60)
+        self.stderr.close()
+        shutil.rmtree(os.path.dirname(self.socket), ignore_errors=True)
+        return code
+
+
+class Base(unittest.TestCase):
+    def setUp(self):
+        self.home = os.path.join(WORK, self.id().split('.')[-1])
+        shutil.rmtree(self.home, ignore_errors=True)
+        os.makedirs(self.home)
+        self.programs = []
+
+    def tearDown(self):
+        for p in self.programs:
+            if p.proc.poll() is None:
+                os.killpg(p.proc.pid, signal.SIGKILL)
+                p.proc.wait()
+
+    def start(self, *args, **kw):
+        p = Program(self.home, args, **kw)
+        self.programs.append(p)
+        return p
+
+    def peer_options(self, **extra):
+        options = dict(SolverPath=PEER, SingleSolverMode=0, AutoStart=0, Restart=1, LimitCore=1, LimitCoreCount=2)
+        options.update(extra)
+        settings(os.path.join(self.home, 'config'), **options)
+
+    def history(self, program):
+        """The Status texts each task's row has shown, in order."""
+        out = {}
+        for part in filter(None, program.ask('history').split(';')):
+            name, _, states = part.partition(':')
+            out.setdefault(name, []).append(states.split(','))
+        return out
+
+
+class RealSolver(Base):
+    def test_a_batch_of_three_under_a_smaller_budget_runs_each_to_its_end(self):
+        setups = [copy_demo('fill20', os.path.join(self.home, n), '20', '--run-mode', '1', '--cell-sizes', '20,15,10')
+                  for n in ('one', 'two', 'three')]
+        queue = os.path.join(self.home, 'jobs.qrd')
+        queue_file(queue, [(os.path.relpath(s, self.home), 4) for s in setups])
+        # A budget of one core, runs asking for more: each gets one, one after the other.
+        settings(os.path.join(self.home, 'config'), SolverPath=TNCOMPUTE, SingleSolverMode=0, AutoStart=1,
+                 LimitCore=1, LimitCoreCount=1)
+        p = self.start(queue)
+        self.assertEqual(p.ask('rows'), '3')
+        self.assertEqual(p.command('start'), 'ok')
+        self.assertEqual(p.ask(f'state {CMD["start"]}').split()[0], '0', 'no second start while it runs')
+        running = p.wait(lambda: [t for t in p.tasks() if t['state'] == RUNNING])
+        self.assertEqual(len(running), 1)
+        # While the batch runs, the recovery copy, option.xml and the autostart entry stand.
+        option = os.path.join(p.config, 'TarnovalisTnqueue', 'option.xml')
+        last = ET.parse(option).getroot().find('tnqueue/LastDoc').get('path')
+        self.assertTrue(os.path.isfile(last), last)
+        self.assertEqual(xmllint(last)[0], 0)
+        self.assertEqual(xmllint(option)[0], 0)
+        self.assertTrue(os.path.isfile(os.path.join(p.config, 'autostart', 'tnqueue.desktop')))
+        p.wait_batch_end()
+        tasks = p.tasks()
+        self.assertEqual([t['state'] for t in tasks], [FINISHED] * 3, p.ask('log'))
+        self.assertEqual([t['granted'] for t in tasks], [1, 1, 1])
+        for states in self.history(p)['demo']:
+            self.assertEqual(states[0], 'Standby')
+            self.assertEqual(states[-1], 'Finished')
+            self.assertIn('Running', states)
+            self.assertLess(states.index('Initializing'), states.index('Running'))
+        log = p.ask('log')
+        for line in ('Starting tnqueue...', 'Processing demo...', 'demo was terminated.', 'Batch work is terminated.'):
+            self.assertIn(line, log)
+        self.assertEqual(log.count('Processing demo...'), 3)
+        # The batch's end drops the recovery copy, the entry and the name in option.xml.
+        self.assertFalse(glob.glob(os.path.join(p.config, 'TarnovalisTnqueue', 'AutoSaved*.qrd')))
+        self.assertFalse(os.path.exists(os.path.join(p.config, 'autostart', 'tnqueue.desktop')))
+        self.assertEqual(ET.parse(option).getroot().find('tnqueue/LastDoc').get('path'), '')
+        self.assertEqual(p.command('select_completed'), 'ok')
+        self.assertEqual([t['selected'] for t in p.tasks()], [1, 1, 1])
+        for s in setups:
+            res = os.path.join(os.path.dirname(s), 'demo_Res')
+            self.assertTrue(glob.glob(os.path.join(res, 'demo.rlt*')), os.listdir(res))
+        self.assertEqual(p.end(), 0)
+
+    def test_pause_save_resume_and_stop_from_the_list(self):
+        setup = copy_demo('long', os.path.join(self.home, 'long'), '10', '--cell-sizes', '10,8,6', '--run-mode', '3')
+        queue = os.path.join(self.home, 'one.qrd')
+        queue_file(queue, [(setup, 1)])
+        settings(os.path.join(self.home, 'config'), SolverPath=TNCOMPUTE, SingleSolverMode=1, AutoStart=0)
+        p = self.start(queue)
+        p.ask('select 0')
+        self.assertEqual(p.ask(f'state {CMD["pause"]}').split()[0], '0', 'nothing runs yet')
+        p.command('start')
+        p.wait(lambda: p.tasks()[0]['state'] == RUNNING and not p.tasks()[0]['busy'])
+        self.assertEqual(p.command('pause'), 'ok')
+        p.wait_state(0, PAUSE)
+        p.wait(lambda: not p.tasks()[0]['busy'])
+        self.assertEqual(p.ask(f'state {CMD["pause"]}').split()[0], '0')
+        self.assertEqual(p.ask(f'state {CMD["resume"]}').split()[0], '1')
+        self.assertEqual(p.command('save'), 'ok')
+        p.wait(lambda: p.tasks()[0]['state'] == PAUSE and not p.tasks()[0]['busy'])
+        self.assertEqual(p.command('resume'), 'ok')
+        p.wait(lambda: p.tasks()[0]['state'] == RUNNING and not p.tasks()[0]['busy'])
+        self.assertEqual(p.command('stop'), 'ok')
+        p.wait_state(0, STOPPED)
+        p.wait_batch_end()
+        states = self.history(p)['demo'][0]
+        for s in ('Pause', 'Save', 'Resume', 'Running', 'Exit', 'Stopped'):
+            self.assertIn(s, states)
+        self.assertLess(states.index('Pause'), states.index('Save'))
+        self.assertLess(states.index('Save'), states.index('Resume'))
+        # The stop wrote the restart file the next run resumes from.
+        self.assertTrue(os.path.isfile(os.path.join(os.path.dirname(setup), 'demo_Res', 'demo.mid')))
+        self.assertEqual(p.end(), 0)
+
+    def test_a_run_stopped_for_more_cores_restarts_from_its_restart_file(self):
+        if len(os.sched_getaffinity(0)) < 2:
+            self.skipTest('needs two cores')
+        short = copy_demo('mid', os.path.join(self.home, 'short'), '20', '--run-mode', '3', '--cell-sizes', '20,15,10')
+        long = copy_demo('long', os.path.join(self.home, 'long'), '10', '--cell-sizes', '10,8,6', '--run-mode', '3')
+        # The solver through a wrapper that notes its arguments (exec keeps the process id).
+        wrapper = os.path.join(self.home, 'solver.sh')
+        with open(wrapper, 'w') as f:
+            f.write(f'#!/bin/sh\necho "$*" >> "{self.home}/args.txt"\nexec "{TNCOMPUTE}" "$@"\n')
+        os.chmod(wrapper, 0o755)
+        queue = os.path.join(self.home, 'two.qrd')
+        queue_file(queue, [(short, 1), (long, 2)])
+        settings(os.path.join(self.home, 'config'), SolverPath=wrapper, SingleSolverMode=0, AutoStart=0, Restart=1,
+                 LimitCore=1, LimitCoreCount=2)
+        p = self.start(queue)
+        p.command('start')
+        # The short run is held until the long one has started on the one core left.
+        p.wait(lambda: p.tasks()[0]['state'] == RUNNING and not p.tasks()[0]['busy'])
+        p.ask('select 0')
+        p.command('pause')
+        p.wait(lambda: p.tasks()[1]['state'] == RUNNING and not p.tasks()[1]['busy'])
+        self.assertEqual(p.tasks()[1]['granted'], 1)
+        p.ask('select 1')
+        p.command('pause')
+        p.wait(lambda: p.tasks()[1]['state'] == PAUSE and not p.tasks()[1]['busy'])
+        p.ask('select 0')
+        p.command('resume')
+        p.wait_state(0, FINISHED)
+        p.wait(lambda: p.doc()['running'] == 1, 30)  # the short one was reaped
+        p.ask('select 1')
+        p.command('resume')
+        # A core is spare now: the long run is stopped, then starts again with both.
+        p.wait(lambda: p.tasks()[1]['granted'] == 2, 60)
+        p.wait(lambda: p.tasks()[1]['state'] == RUNNING and not p.tasks()[1]['busy'], 60)
+        with open(os.path.join(self.home, 'args.txt')) as f:
+            starts = f.read().splitlines()
+        self.assertEqual(len(starts), 3, starts)
+        self.assertNotIn('-restart', starts[1].split())
+        self.assertIn('-core 2 -restart -save_restart -save_tqf -save_tqr -save_mid', starts[2])
+        states = self.history(p)['demo'][1]
+        self.assertEqual(states.count('Standby'), 2, states)
+        self.assertNotIn('Error', states)
+        p.ask('select 1')
+        p.command('stop')
+        p.wait_batch_end()
+        self.assertEqual(p.end(), 0)
+
+    def test_golden_setup_files_are_added_with_their_needs(self):
+        folder = os.path.join(self.home, 'golden')
+        os.makedirs(folder)
+        names = sorted(f[:-5] for f in os.listdir(GOLDEN) if f.endswith('.prpx'))
+        mesh = demo('fill20', '20', '--run-mode', '1', '--cell-sizes', '20,15,10')
+        paths = []
+        for n in names:
+            with open(os.path.join(GOLDEN, n + '.prpx'), 'rb') as f:
+                data = bytearray(f.read())
+            data[8:264] = (n + '.mshx').encode().ljust(256, b'\0')
+            with open(os.path.join(folder, n + '.prpx'), 'wb') as f:
+                f.write(data)
+            shutil.copy(os.path.join(mesh, 'demo.mshx'), os.path.join(folder, n + '.mshx'))
+            paths.append(os.path.join(folder, n + '.prpx'))
+        shutil.copy(os.path.join(GOLDEN, names[0] + '.prp'), folder)  # the text twin is refused
+        paths.append(os.path.join(folder, names[0] + '.prp'))
+        settings(os.path.join(self.home, 'config'), SolverPath=TNCOMPUTE, AutoStart=0)
+        p = self.start()
+        p.ask('files ' + '|'.join(paths))
+        self.assertEqual(p.command('add'), 'ok')
+        self.assertEqual(p.ask('rows'), str(len(names)))
+        for row, n in enumerate(names):
+            self.assertEqual(p.ask(f'cell {row} 1'), n)
+            self.assertEqual(p.ask(f'cell {row} 7'), 'Standby')
+            self.assertRegex(p.ask(f'cell {row} 8'), r'^\d+(\.\d\d)? [KMG]B$')
+            self.assertEqual(p.ask(f'cell {row} 10'), paths[row])
+        log = p.ask('log')
+        self.assertIn(f'{len(names)} file(s) added, 1 file(s) error.', log)
+        self.assertIn(f'{len(names)} solver file(s) added.', log)
+        self.assertIn(paths[-1] + '... Failure.', log)
+        # Saved relative to the queue's folder, read back by xmllint and by a new program.
+        target = os.path.join(self.home, 'saved', 'golden.qrd')
+        os.makedirs(os.path.dirname(target))
+        p.ask('files ' + target)
+        self.assertEqual(p.command('save_as'), 'ok')
+        self.assertEqual(xmllint(target), (0, ''))
+        files = [t.get('file') for t in ET.parse(target).getroot().iter('Task')]
+        self.assertEqual(files, ['../golden/' + n + '.prpx' for n in names])
+        self.assertEqual(p.doc()['title'], 'golden.qrd')
+        self.assertFalse(p.doc()['modified'])
+        self.assertEqual(p.end(), 0)
+
+
+class QueueWindow(Base):
+    """The window's commands over a stand-in solver that runs until told otherwise."""
+
+    def queue_of(self, count, cores=1):
+        setups = [copy_demo('fill20', os.path.join(self.home, f't{i}'), '20', '--run-mode', '1', '--cell-sizes',
+                            '20,15,10') for i in range(count)]
+        queue = os.path.join(self.home, 'q.qrd')
+        queue_file(queue, [(s, cores) for s in setups])
+        return queue
+
+    def test_offscreen_picture_of_a_running_task_and_its_filling_bar(self):
+        self.peer_options()
+        p = self.start(self.queue_of(1), env=dict(TNQ_PEER='run,progress=0.42,hold'))
+        p.command('start')
+        p.wait(lambda: p.tasks()[0]['state'] == RUNNING and p.ask('cell 0 5') == '42 %')
+        p.ask('select 0')
+        self.assertEqual(p.ask('cell 0 7'), 'Running')
+        self.assertEqual(p.ask('cell 0 3'), '1')
+        shot = os.path.join(self.home, 'detail.ppm')
+        self.assertEqual(p.ask(f'grab {shot} detail'), 'ok')
+        w, h, px = read_ppm(shot)
+        # The filling bar: a black frame 200 pixels wide; the part filled with (130, 170, 255)
+        # ends 1 + 58 % of 200 pixels short of the frame's right edge.
+        bars = []
+        for y in range(h):
+            x = 0
+            while x < w:
+                if px(x, y) == (0, 0, 0):
+                    start = x
+                    while x < w and px(x, y) == (0, 0, 0):
+                        x += 1
+                    if x - start >= 195:
+                        bars.append((y, start, x))
+                x += 1
+        self.assertTrue(bars, 'no bar frame in the detail pane')
+        top, left, right = bars[0]
+        middle = top + 10
+        filled = [x for x in range(left, right) if px(x, middle) == (130, 170, 255)]
+        self.assertAlmostEqual(len(filled), 200 - 2 - 58 * 2, delta=2)
+        self.assertEqual(filled[0], left + 1)
+        # The row shows its text in the main window.
+        main = os.path.join(self.home, 'main.ppm')
+        self.assertEqual(p.ask(f'grab {main}'), 'ok')
+        w, h, px = read_ppm(main)
+        x, y, rw, rh = map(int, p.ask('rowrect 0').split())
+        cells = [px(xx, yy) for xx in range(x, min(x + rw, w)) for yy in range(y, y + rh)]
+        ground = max(set(cells), key=cells.count)  # the (selected) row's background
+        ink = sum(1 for c in cells if sum(abs(a - b) for a, b in zip(c, ground)) > 150)
+        self.assertGreater(ink, 50, 'no text drawn in the row')
+        # Closing while a solver runs warns and keeps the window.
+        p.ask('answers 1')
+        self.assertEqual(p.ask('command 57665'), 'ok')
+        self.assertEqual(p.ask('messages'),
+                         'tnqueue is running one or more solver processes. Stop all the solver processes.')
+        self.assertEqual(p.ask('rows'), '1')
+        self.assertEqual(p.ask(f'state {CMD["keep_running"]}'), '1 1')
+        p.command('stop')
+        p.wait_batch_end()
+        self.assertEqual(p.tasks()[0]['state'], STOPPED)
+        self.assertEqual(p.end(), 0)
+
+    def test_reports_the_solver_could_not_have_sent_change_nothing(self):
+        peer_log = os.path.join(self.home, 'peer.log')
+        self.peer_options(LimitCoreCount=2)
+        queue = self.queue_of(2)
+        # Task 0 runs and holds. Task 1 reports for task 0's process, lets a process tnqueue did
+        # not start connect and report for it too, sends a 23-byte record and a short progress
+        # record, then a good one, and ends.
+        with open(os.path.join(self.home, 't1', 'peer.script'), 'w') as f:
+            f.write('run,forge,foreign,short23,shortinfo=0.9,progress=0.3,end=7')
+        p = self.start(queue, env=dict(TNQ_PEER_LOG=peer_log,
+                                       TNQ_PEER_VICTIM_FILE=os.path.join(self.home, 't0', 'peer.pid')))
+        p.command('start')
+        p.wait(lambda: p.tasks()[0]['state'] == RUNNING)
+        p.wait(lambda: p.tasks()[1]['state'] in (ERROR, FINISHED), 60)
+        with open(peer_log) as f:
+            log = f.read()
+        self.assertIn('forge reply 0', log)
+        self.assertIn('foreign closed', log)
+        self.assertIn('short23 reply 3 0', log)
+        self.assertEqual(p.tasks()[0]['state'], RUNNING, 'the forged end did not reach the task')
+        self.assertEqual(p.ask('cell 1 5'), '30 %', 'the short progress record was ignored')
+        self.assertEqual(p.tasks()[1]['state'], FINISHED)
+        p.wait(lambda: p.doc()['running'] == 1, 30)
+        self.assertEqual(p.command('stop_all'), 'ok')
+        p.wait_batch_end()
+        self.assertEqual(p.tasks()[0]['state'], STOPPED)
+        self.assertEqual(p.end(), 0)
+
+    def test_a_solver_that_stops_answering_is_left_behind(self):
+        self.peer_options()
+        peer_log = os.path.join(self.home, 'peer.log')
+        p = self.start(self.queue_of(1), env=dict(TNQ_PEER='run,silent', TNQ_PEER_LOG=peer_log,
+                                                  TARNOVALIS_LAUNCHER_TIMEOUT_MS='1500'))
+        p.command('start')
+        p.wait(lambda: p.tasks()[0]['state'] == RUNNING and not p.tasks()[0]['busy'])
+        p.ask('select 0')
+        began = time.time()
+        self.assertEqual(p.command('pause'), 'ok')
+        self.assertLess(time.time() - began, 10)
+        self.assertEqual(p.ask('rows'), '1', 'the window still answers')
+        p.wait(lambda: os.path.exists(peer_log) and 'closed' in open(peer_log).read(), 30)
+        p.wait_state(0, ERROR, 30)  # its process ended without an end report
+        p.wait_batch_end()
+        self.assertEqual(p.end(), 0)
+
+    def test_list_commands_core_editor_option_and_system_dialogs(self):
+        self.peer_options()
+        p = self.start(self.queue_of(3, cores=1))
+        # The core count edited in place: the focused row only, the same value changes nothing.
+        p.ask('select 0')
+        self.assertEqual(p.ask('dblclick 0 2'), 'editor')
+        self.assertEqual(p.ask('combo 1'), 'ok')
+        self.assertFalse(p.doc()['modified'])
+        self.assertEqual(p.ask('dblclick 0 2'), 'editor')
+        p.ask('combo 2')
+        self.assertEqual(p.ask('cell 0 2'), '2')
+        self.assertTrue(p.doc()['modified'])
+        # Reordering: the selected block moves and stops at the edges.
+        p.ask('select 1,2')
+        p.command('up')
+        self.assertEqual([p.ask(f'cell {r} 10').split('/')[-2] for r in range(3)], ['t1', 't2', 't0'])
+        p.command('up')
+        self.assertEqual([p.ask(f'cell {r} 10').split('/')[-2] for r in range(3)], ['t1', 't2', 't0'])
+        self.assertEqual([p.ask(f'cell {r} 0') for r in range(3)], ['1', '2', '3'])
+        # Deleting asks; OK removes the row and renumbers the rest.
+        p.ask('answers 1')
+        p.ask('select 0')
+        self.assertEqual(p.command('delete'), 'ok')
+        self.assertEqual(p.ask('messages'), 'Do you really want to delete this project(s)?')
+        self.assertEqual(p.ask('rows'), '2')
+        self.assertEqual([p.ask(f'cell {r} 0') for r in range(2)], ['1', '2'])
+        # The option dialog: the core list follows "Limit Core Usage".
+        p.ask('post %d' % CMD['option'])
+        p.wait(lambda: p.ask('modal') == 'Option', 30)
+        items = p.ask('dlg-items 1018').split('#')
+        self.assertEqual(items[0].split('|')[0], '1')
+        self.assertEqual(len(items[0].split('|')), int(subprocess.run(['nproc', '--all'], capture_output=True,
+                                                                      text=True).stdout))
+        self.assertEqual(p.ask('dlg-items 1017'), '(none)|1|2|3#0')
+        p.ask('dlg-check 1016 0')
+        self.assertTrue(p.ask('dlg-items 1018').endswith('#disabled'))
+        p.ask('dlg-check 1016 1')
+        self.assertFalse(p.ask('dlg-items 1018').endswith('#disabled'))
+        p.ask('dlg-select 1018 0')
+        p.ask('dlg-select 1017 2')
+        p.ask('dlg-click 1')
+        p.wait(lambda: p.ask('modal') == '', 30)
+        # The system dialog against nproc and df.
+        p.ask('post %d' % CMD['system'])
+        p.wait(lambda: p.ask('modal') == 'System Information', 30)
+        tree = p.ask('dlg-items 1007').split('|')
+        cpus = tree[0].split(',')
+        nproc = int(subprocess.run(['nproc', '--all'], capture_output=True, text=True).stdout)
+        self.assertEqual(cpus, ['CPU'] + [str(i) for i in range(nproc)])
+        self.assertEqual(p.ask('sys-select CPU'), 'ok')
+        rows = dict(r.split('=', 1) for r in p.ask('dlg-items 1006').split('|'))
+        self.assertEqual(rows['Number of Processors'], str(nproc))
+        self.assertEqual(rows['Page size'], str(os.sysconf('SC_PAGE_SIZE')))
+        p.ask(f'sys-select CPU/{nproc - 1}')
+        rows = dict(r.split('=', 1) for r in p.ask('dlg-items 1006').split('|'))
+        self.assertEqual(list(rows), ['Identifier', 'Name', 'Clock Speed(MHz)', 'Vendor'])
+        p.ask('sys-select Diskspace')
+        self.assertEqual(p.ask('dlg-items 1006'), '')
+        mounts = tree[1].split(',')[1:]
+        self.assertTrue(mounts)
+        for mount in mounts:
+            p.ask('sys-select Diskspace/' + mount)
+            rows = dict(r.split('=', 1) for r in p.ask('dlg-items 1006').split('|'))
+            df = subprocess.run(['df', '-k', '--output=size,avail', mount], capture_output=True, text=True).stdout
+            size, avail = map(int, df.splitlines()[1].split())
+            # The rows count whole thousands of blocks (blocks / 1024 first), df whole KiB.
+            slack = os.statvfs(mount).f_frsize // 1024 + 2
+            self.assertAlmostEqual(int(rows['Total Diskspace'].split()[0]), size // 1024, delta=slack, msg=mount)
+            self.assertAlmostEqual(int(rows['Free Diskspace'].split()[0]), avail // 1024, delta=slack + 64, msg=mount)
+        p.ask('sys-select Memory')
+        rows = dict(r.split('=', 1) for r in p.ask('dlg-items 1006').split('|'))
+        with open('/proc/meminfo') as f:
+            total = int(f.readline().split()[1])
+        self.assertAlmostEqual(int(rows['Total Physical Memory'].split()[0]), total // 1024, delta=2)
+        p.ask('dlg-click 1')
+        p.wait(lambda: p.ask('modal') == '', 30)
+        # Saved settings: the dialog's choices, written at exit.
+        p.ask('answers 7')  # do not save the queue
+        self.assertEqual(p.end(), 0)
+        options = {v.get('name'): v.text for v in ET.parse(os.path.join(p.config, 'Tarnovalis', 'tnqueue.xml'))
+                   .getroot().iter('value')}
+        self.assertEqual((options['LimitCore'], options['LimitCoreCount'], options['RetrialMode']), ('1', '1', '2'))
+
+
+class Recovery(Base):
+    def test_kill_9_during_a_batch_then_autostart_resumes_it_untitled_and_modified(self):
+        setups = [copy_demo('fill20', os.path.join(self.home, f'r{i}'), '20', '--run-mode', '1', '--cell-sizes',
+                            '20,15,10') for i in range(2)]
+        queue = os.path.join(self.home, 'r.qrd')
+        queue_file(queue, [(s, 1) for s in setups])
+        settings(os.path.join(self.home, 'config'), SolverPath=TNCOMPUTE, SingleSolverMode=1, AutoStart=1)
+        p = self.start(queue)
+        p.command('start')
+        p.wait(lambda: any(t['state'] in (INITIALIZING, LOADING, RUNNING) for t in p.tasks()))
+        # The machine goes down: tnqueue and its solvers die at once.
+        os.killpg(p.proc.pid, signal.SIGKILL)
+        p.proc.wait()
+        entry = os.path.join(p.config, 'autostart', 'tnqueue.desktop')
+        self.assertTrue(os.path.isfile(entry))
+        check = subprocess.run(['desktop-file-validate', entry], capture_output=True, text=True)
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+        with open(entry) as f:
+            self.assertIn(f'Exec={TNQUEUE} -autostart', f.read())
+        # The next login starts it with -autostart: no question, untitled, modified, running.
+        q = self.start('-autostart')
+        d = q.wait(lambda: q.doc() if q.doc()['timer'] else None, 30)
+        self.assertEqual(d['title'], 'Untitled')
+        self.assertEqual(d['path'], '')
+        self.assertTrue(d['modified'])
+        self.assertEqual(q.ask('rows'), '2')
+        # Without a display it ends with the batch: 0 when every task finished.
+        code = q.proc.wait(timeout=300)
+        self.assertEqual(code, 0, q.errors())
+        option = os.path.join(q.config, 'TarnovalisTnqueue', 'option.xml')
+        self.assertEqual(ET.parse(option).getroot().find('tnqueue/LastDoc').get('path'), '')
+        self.assertFalse(os.path.exists(entry))
+
+    def test_autostart_with_nothing_to_recover_starts_nothing(self):
+        settings(os.path.join(self.home, 'config'), SolverPath=TNCOMPUTE, AutoStart=1)
+        p = self.start('-autostart', driver=False)
+        self.assertEqual(p.proc.wait(timeout=60), 0)
+
+    def test_a_second_instance_says_so_and_ends(self):
+        settings(os.path.join(self.home, 'config'), SolverPath=TNCOMPUTE, AutoStart=0)
+        first = self.start()
+        second = Program(self.home, (), driver=False)
+        self.programs.append(second)
+        self.assertEqual(second.proc.wait(timeout=60), 1)
+        self.assertIn('tnqueue is running already.', second.errors())
+        self.assertEqual(first.ask('rows'), '0', 'the first one is untouched')
+        self.assertEqual(first.end(), 0)
+
+    def test_headless_batch_with_a_display_runs_as_on_screen(self):
+        xvfb = shutil.which('Xvfb')
+        if not xvfb:
+            self.skipTest('no Xvfb')
+        display = ':%d' % (90 + os.getpid() % 100)
+        server = subprocess.Popen([xvfb, display, '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+                                  stderr=subprocess.DEVNULL)
+        try:
+            time.sleep(1)
+            setup = copy_demo('fill20', os.path.join(self.home, 'x'), '20', '--run-mode', '1', '--cell-sizes',
+                              '20,15,10')
+            queue = os.path.join(self.home, 'x.qrd')
+            queue_file(queue, [(setup, 1)])
+            settings(os.path.join(self.home, 'config'), SolverPath=TNCOMPUTE, AutoStart=0)
+            p = self.start('-autostart', queue, display=display)
+            p.wait(lambda: p.tasks()[0]['state'] == FINISHED, 120)
+            p.wait_batch_end()
+            time.sleep(0.5)
+            self.assertIsNone(p.proc.poll(), 'on screen the program stays after its batch')
+            self.assertEqual(p.end(), 0)
+        finally:
+            server.terminate()
+            server.wait()
+
+    def test_headless_batch_without_a_display_ends_with_its_batch(self):
+        setup = copy_demo('fill20', os.path.join(self.home, 'y'), '20', '--run-mode', '1', '--cell-sizes', '20,15,10')
+        queue = os.path.join(self.home, 'y.qrd')
+        queue_file(queue, [(setup, 1), (os.path.join(self.home, 'missing.prpx'), 1)])
+        # No solver named: the one beside tnqueue is taken and kept in the settings.
+        settings(os.path.join(self.home, 'config'), AutoStart=0)
+        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.home, 'config'), HOME=self.home,
+                   OMP_WAIT_POLICY='passive')
+        env.pop('DISPLAY', None)
+        env.pop('QT_QPA_PLATFORM', None)
+        r = subprocess.run([TNQUEUE, '-autostart', queue, '-ignore_update'], env=env, capture_output=True, text=True,
+                           timeout=300)
+        self.assertEqual(r.returncode, 0, r.stderr[-3000:])
+        self.assertIn('Batch work is terminated.', r.stderr)
+        self.assertIn('1 file(s) added, 1 file(s) error.', r.stderr)
+        options = {v.get('name'): v.text for v in ET.parse(os.path.join(self.home, 'config', 'Tarnovalis',
+                                                                         'tnqueue.xml')).getroot().iter('value')}
+        self.assertEqual(options['SolverPath'], os.path.join(os.path.dirname(TNQUEUE), 'tncompute'))
+
+    def test_a_start_by_hand_after_an_abnormal_end_asks_and_forgets_the_copy(self):
+        settings(os.path.join(self.home, 'config'), SolverPath=TNCOMPUTE, AutoStart=1)
+        setup = copy_demo('fill20', os.path.join(self.home, 'z'), '20', '--run-mode', '1', '--cell-sizes', '20,15,10')
+        folder = os.path.join(self.home, 'config', 'TarnovalisTnqueue')
+        os.makedirs(folder)
+        copy = os.path.join(folder, 'AutoSaved77.qrd')
+        queue_file(copy, [(setup, 1)])
+        ET.ElementTree(ET.fromstring(f'<Tarnovalis><tnqueue><LastDoc path="{copy}"/></tnqueue></Tarnovalis>')).write(
+            os.path.join(folder, 'option.xml'))
+        # Nobody answers without a display: the question's Cancel, a new queue, nothing runs.
+        p = self.start()
+        d = p.doc()
+        self.assertEqual((d['title'], d['timer'], p.ask('rows')), ('Untitled', False, '0'))
+        self.assertEqual(ET.parse(os.path.join(folder, 'option.xml')).getroot().find('tnqueue/LastDoc').get('path'), '')
+        self.assertEqual(p.end(), 0)
+
+
+if __name__ == '__main__':
+    TNQUEUE, TNCOMPUTE, MAKEDEMO, GOLDEN, WORK = [os.path.abspath(a) for a in sys.argv[1:6]]
+    del sys.argv[1:6]
+    os.makedirs(WORK, exist_ok=True)
+    unittest.main(verbosity=2)

@@ -1,0 +1,232 @@
+// A copy of the demo's result in a folder shared with another user (uid 65534 when the test
+// runs as root), who plants links and leaves report and state files of their own; tnview is
+// started as a process on it, its headless switches with DISPLAY set (an Xvfb of the test's).
+// No save goes through a planted link, no private file of the user's reaches a presentation,
+// and without a home folder the program does not start.
+#include "platform/base/otheruser_testutil.h"
+#include "platform/base/process.h"
+#include "view/analysis/report/reportdoc.h"
+#include "view/document/state.h"
+#include "view/app/demotest.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace tn::view::test {
+namespace {
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct SharedFolder : testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("tn_shared_" + std::to_string(::getpid()));
+    fs::path home = dir / "home"; // the user's own, private files
+    std::string project;
+    tn::Process xvfb;
+
+    void SetUp() override {
+        fs::remove_all(dir);
+        project = CopyDemoResult(dir / "demo");
+        ASSERT_FALSE(project.empty()) << "no demo result under " << TN_DEMO_RUN;
+        fs::create_directories(home);
+        // The program's own settings stay in the test's folder.
+        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        // The other user may pass through the test's folder to the shared ones.
+        fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        tn::ProcessOptions o;
+        o.pipeStdout = true;
+        ASSERT_TRUE(xvfb.start("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp"}, o));
+        std::string number;
+        char c = 0;
+        pollfd p{xvfb.stdoutFd(), POLLIN, 0};
+        while (::poll(&p, 1, 20000) > 0 && ::read(xvfb.stdoutFd(), &c, 1) == 1 && c != '\n')
+            number += c;
+        ASSERT_FALSE(number.empty()) << "Xvfb gave no display";
+        ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+    void TearDown() override {
+        xvfb.kill();
+        ::unsetenv("DISPLAY");
+        fs::remove_all(dir);
+    }
+    // A private file of the user's (mode 0600).
+    fs::path Private(const std::string& name, const std::string& bytes) {
+        const fs::path p = home / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
+        return p;
+    }
+    // What the other user does; the test itself when it cannot become another user.
+    static bool AsThem(const std::function<bool()>& action) {
+        return tn::test::CanActAsOtherUser() ? tn::test::AsOtherUser(action) : action();
+    }
+    static void GiveAway(const fs::path& p) {
+        if (tn::test::CanActAsOtherUser()) {
+            ASSERT_EQ(::lchown(p.c_str(), tn::test::kOtherUid, tn::test::kOtherUid), 0) << p;
+        }
+    }
+    tn::RunResult Tnview(const std::vector<std::string>& args) {
+        return tn::RunProcess(TN_TNVIEW, args, std::chrono::minutes(4));
+    }
+};
+
+// The other user links the report picture the batch writes next to the user's shell start-up
+// file: the batch makes its movie, writes nothing through the link and says so (exit 1).
+TEST_F(SharedFolder, StateBatchNeverWritesThroughALinkPlantedInTheReportFolder) {
+    const fs::path victim = Private(".bashrc", "export PATH=/usr/bin\n");
+    const fs::path report = fs::path(project).parent_path() / "report";
+    fs::create_directories(report);
+    fs::permissions(report, fs::perms::all); // the project's folders are shared
+    const fs::path planted = report / "image001.jpg";
+    ASSERT_TRUE(AsThem([&] { return ::symlink(victim.c_str(), planted.c_str()) == 0; }));
+    const fs::path state = dir / "fill.sta";
+    ASSERT_TRUE(SaveDemoState(state, project, 0));
+
+    const tn::RunResult run = Tnview({project, "-statebatch", state.string()});
+    ASSERT_TRUE(run.started) << run.error;
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find(planted.string() + "\": it is a symbolic link"), std::string::npos) << run.err;
+    EXPECT_EQ(Slurp(victim), "export PATH=/usr/bin\n");
+    EXPECT_TRUE(fs::is_symlink(planted));
+    EXPECT_TRUE(fs::exists(dir / "fill.avi")) << "the batch still makes the state's movie";
+}
+
+// The other user's report names a state of theirs whose picture and movie are the user's
+// private files (by absolute paths), and a state of the user's own outside the report's folder;
+// a title page is all that may be made. Neither private file reaches the presentation.
+TEST_F(SharedFolder, ReportOfAnotherUserNeverPullsPrivateFilesIntoThePresentation) {
+    const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "the user's private picture";
+    const std::string mp4 = std::string("\0\0\0\x18", 4) + "ftypisom the user's private movie";
+    const fs::path secretJpg = Private("secret.jpg", jpeg), secretMp4 = Private("secret.mp4", mp4);
+    // A state of the user's own with its media beside it: private, but inside its folder.
+    const fs::path mine = home / "mine.sta";
+    ASSERT_TRUE(SaveDemoState(mine, project, 1));
+    Private("mine.jpg", jpeg + " (mine)");
+    Private("mine.avi", "RIFF\x24\x01\x02\x03"
+                        "AVI LIST the user's own movie");
+    {
+        CState s;
+        ASSERT_EQ(s.LoadFile(mine.string()), 1);
+        s.SetMediaPath((home / "mine.avi").string(), 2);
+        s.SetMediaPath((home / "mine.jpg").string(), 1);
+        ASSERT_EQ(s.SaveFile(mine.string()), 1);
+    }
+
+    // Theirs: a state naming the user's files by absolute paths, and the report.
+    const fs::path theirs = dir / "theirs";
+    const fs::path evil = theirs / "states" / "evil.sta";
+    ASSERT_TRUE(SaveDemoState(evil, project, 0));
+    std::string text = Slurp(evil);
+    const std::string at = "<PostState preState=\"false\"";
+    ASSERT_NE(text.find(at), std::string::npos) << text.substr(0, 400);
+    text.insert(text.find(at) + at.size(),
+                " imagePath=\"" + secretJpg.string() + "\" videoPath=\"" + secretMp4.string() + "\"");
+    std::ofstream(evil, std::ios::binary) << text;
+    CReportDoc doc;
+    auto page = [&](int type, const std::string& title, const std::string& state) {
+        CLayoutPage p;
+        p.SetLayoutType(type);
+        p.m_title.m_text = title;
+        p.m_page1.m_text = state;
+        p.m_media1.m_int = 1;
+        doc.Add(doc.CloneItem(p));
+    };
+    page(0, "Overview", "");
+    page(3, "Pulled in by absolute paths", evil.string());
+    // Only a report that is another user's is kept to its folder.
+    const bool foreign = tn::test::CanActAsOtherUser();
+    if (foreign) page(3, "The user's own state", mine.string());
+    const fs::path arf = theirs / "theirs.arf";
+    ASSERT_EQ(doc.SaveFile(arf.string()), 1);
+    for (const auto& e : fs::recursive_directory_iterator(theirs))
+        GiveAway(e.path());
+    GiveAway(theirs);
+
+    const tn::RunResult run = Tnview({"-report", arf.string(), project});
+    ASSERT_TRUE(run.started) << run.error;
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("The state " + evil.string() + " is refused: its picture " + secretJpg.string() +
+                           " lies outside the state's folder."),
+              std::string::npos)
+        << run.err;
+    if (foreign) {
+        EXPECT_NE(run.err.find("The state " + mine.string() + " is refused: the report " + arf.string() +
+                               " belongs to another user"),
+                  std::string::npos)
+            << run.err;
+    }
+    const fs::path pptx = fs::path(project).parent_path() / "OverviewReport_000" / "overview.pptx";
+    ASSERT_TRUE(fs::exists(pptx)) << run.out << run.err;
+    // Every part of the presentation, unpacked by an independent reader, against the private files.
+    const std::string script =
+        "import sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "private = [open(p, 'rb').read() for p in sys.argv[2:]]\n"
+        "print('slides', sum(n.startswith('ppt/slides/slide') for n in z.namelist()))\n"
+        "for n in z.namelist():\n"
+        "    if any(p in z.read(n) for p in private): print('private in', n)\n";
+    std::vector<std::string> args = {"-c", script, pptx.string()};
+    for (const char* f : {"secret.jpg", "secret.mp4", "mine.jpg", "mine.avi"})
+        args.push_back((home / f).string());
+    const tn::RunResult read = tn::RunProcess("/usr/bin/python3", args, std::chrono::seconds(60));
+    EXPECT_EQ(read.out, "slides 1\n") << read.out << read.err;
+}
+
+// Without HOME and without an entry in the user database the program has no home folder: it
+// does not start, and keeps nothing in a folder others share.
+TEST_F(SharedFolder, WithoutAHomeFolderTheProgramDoesNotStart) {
+    if (!tn::test::CanActAsOtherUser()) GTEST_SKIP() << "needs root to run as a user without an entry";
+    uid_t stranger = 54321;
+    while (::getpwuid(stranger))
+        ++stranger;
+    const fs::path shared = fs::temp_directory_path() / ".config" / "Tarnovalis" / "tnview.xml";
+    const bool existed = fs::exists(shared);
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 2);
+        // Off screen nobody could answer the message box: its text goes to stderr alone.
+        char* const argv[] = {const_cast<char*>("tnview"), const_cast<char*>("-ignore_update"), nullptr};
+        char* const envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), const_cast<char*>("LC_ALL=C.UTF-8"),
+                              const_cast<char*>("QT_QPA_PLATFORM=offscreen"), nullptr};
+        if (::setgroups(0, nullptr) == 0 && ::setresgid(stranger, stranger, stranger) == 0 &&
+            ::setresuid(stranger, stranger, stranger) == 0)
+            ::execve(TN_TNVIEW, argv, envp);
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string err;
+    char buf[4096];
+    pollfd p{out[0], POLLIN, 0};
+    ssize_t n = 0;
+    while (::poll(&p, 1, 60000) > 0 && (n = ::read(out[0], buf, sizeof buf)) > 0)
+        err.append(buf, std::size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+    EXPECT_NE(err.find("tnview cannot start: the user has no home folder"), std::string::npos) << err;
+    EXPECT_EQ(fs::exists(shared), existed);
+}
+
+} // namespace
+} // namespace tn::view::test

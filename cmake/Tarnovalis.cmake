@@ -24,6 +24,93 @@ set(ENV{XDG_RUNTIME_DIR} \"\${_home}/run\")
 ")
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES ${TN_TEST_HOME_SCRIPT})
 
+# Test programs parse GoogleTest and the standard library once, from a precompiled header they
+# share (those that link Qt Widgets a second one that holds the Qt classes they use most): those headers
+# are a good part of compiling a test file. A shared header serves only compiles with the same
+# code-generation options, so every test program is compiled as the Qt ones must be (-fPIC,
+# which Qt's targets add) and with OpenMP (which most link), and so are the programs that make
+# the headers. Test programs are given their header once every folder has been read, when it is
+# known which of them link Qt Widgets.
+option(TN_TEST_PCH "Test programs share precompiled headers" ON)
+set(TN_TEST_PCH_STD <gtest/gtest.h> <algorithm> <array> <chrono> <cstdint> <cstring> <filesystem>
+    <fstream> <functional> <map> <memory> <set> <sstream> <string> <thread> <vector>)
+# Qt Widgets only: QtTest's headers read a macro whose value differs from one test program to
+# the next.
+set(TN_TEST_PCH_QT <QApplication> <QComboBox> <QImage> <QLineEdit> <QPushButton> <QString>
+    <QTimer> <QWidget>)
+
+# tn_test_pch(<test executable>): a test program made without tn_add_tests shares the header too.
+function(tn_test_pch name)
+  set_property(GLOBAL APPEND PROPERTY TN_TEST_PCH_USERS ${name})
+endfunction()
+
+function(_tn_pch_target pch headers libs)
+  file(WRITE ${CMAKE_BINARY_DIR}/${pch}.cpp "int main() { return 0; }\n")
+  add_executable(${pch} EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/${pch}.cpp)
+  target_link_libraries(${pch} PRIVATE ${libs} GTest::gtest Threads::Threads OpenMP::OpenMP_CXX)
+  target_compile_options(${pch} PRIVATE -fPIC)
+  target_precompile_headers(${pch} PRIVATE ${headers})
+endfunction()
+
+# Whether <target> links Qt Widgets, directly or through the libraries it links.
+function(_tn_links_qt target out)
+  set(key TN_LINKS_QT_${target}_${ARGC})
+  get_property(known GLOBAL PROPERTY ${key} SET)
+  if(known)
+    get_property(result GLOBAL PROPERTY ${key})
+    set(${out} ${result} PARENT_SCOPE)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY ${key} OFF)
+  set(result OFF)
+  # The program's own libraries, then what each of them passes on to its users (a library that
+  # links Qt privately gives them neither its headers nor its macros).
+  if(ARGC GREATER 2)
+    get_target_property(libs ${target} INTERFACE_LINK_LIBRARIES)
+  else()
+    get_target_property(libs ${target} LINK_LIBRARIES)
+  endif()
+  if(NOT libs)
+    set(libs "")
+  endif()
+  foreach(lib IN LISTS libs)
+    if(lib STREQUAL "Qt6::Widgets")
+      set(result ON)
+      break()
+    elseif(TARGET ${lib})
+      _tn_links_qt(${lib} sub INTERFACE)
+      if(sub)
+        set(result ON)
+        break()
+      endif()
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY ${key} ${result})
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+function(_tn_use_test_pchs)
+  get_property(users GLOBAL PROPERTY TN_TEST_PCH_USERS)
+  if(NOT TN_TEST_PCH OR NOT users)
+    return()
+  endif()
+  _tn_pch_target(tn_test_pch "${TN_TEST_PCH_STD}" "")
+  _tn_pch_target(tn_test_pch_qt "${TN_TEST_PCH_STD};${TN_TEST_PCH_QT}" Qt6::Widgets)
+  foreach(name IN LISTS users)
+    _tn_links_qt(${name} qt)
+    if(qt)
+      target_precompile_headers(${name} REUSE_FROM tn_test_pch_qt)
+    else()
+      target_precompile_headers(${name} REUSE_FROM tn_test_pch)
+    endif()
+    target_link_libraries(${name} PRIVATE OpenMP::OpenMP_CXX)
+    # GCC 12 loses the standard headers' system-header status when they come from a
+    # precompiled header, and then reports its own inlined string copies as out of bounds (the
+    # libraries and programs keep these warnings).
+    target_compile_options(${name} PRIVATE -fPIC -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endforeach()
+endfunction()
+
 # tn_add_tests(<name> SOURCES a_test.cpp ... LIBS lib ... [ENV VAR=value ...])
 # Builds one test executable per library and registers its cases with CTest, one test per
 # case under its own name ("Suite.Case"). ENV values may hold generator expressions.
@@ -31,6 +118,7 @@ function(tn_add_tests name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  tn_test_pch(${name})
   target_compile_definitions(${name} PRIVATE TN_TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
@@ -105,6 +193,7 @@ endfunction()
 # Once every folder has been read: the environment scripts of the test programs.
 function(_tn_finish_tests)
   _tn_write_test_envs()
+  _tn_use_test_pchs()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _tn_finish_tests)
 

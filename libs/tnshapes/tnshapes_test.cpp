@@ -394,7 +394,8 @@ TEST_F(Shapes, SectionDrawnOffscreenInTheEntitysEdgeColour) {
     for (Case& c : cases) {
         bool ok = false;
         const std::vector<uint8_t> px = Draw(pool, c.plane, W, H, 0, 8, &ok);
-        if (!ok) GTEST_SKIP() << "no off-screen OpenGL here";
+        if (!ok)
+            GTEST_SKIP() << "no off-screen OpenGL: Mesa's EGL (libegl-mesa0, libgl1-mesa-dri) is missing";
         // Pixel of a point (u, v): 10 pixels a unit, row 0 at the top.
         auto green = [&](float u, float v) {
             const int x = int(u * 10), y = H - 1 - int(v * 10);
@@ -457,7 +458,7 @@ void LoadAndCut(const char* path, int expected) {
     const float span = std::max(r.second.x - r.first.x, r.second.y - r.first.y);
     const std::vector<uint8_t> px = Draw(pool, plane, 64, 64, std::min(r.first.x, r.first.y) - 1,
                                          std::min(r.first.x, r.first.y) + span + 1, &ok);
-    if (!ok) GTEST_SKIP() << "no off-screen OpenGL here";
+    if (!ok) GTEST_SKIP() << "no off-screen OpenGL: Mesa's EGL (libegl-mesa0, libgl1-mesa-dri) is missing";
     int red = 0;
     for (size_t i = 0; i < px.size(); i += 4)
         red += px[i] > 200 && px[i + 1] < 40;

@@ -25,12 +25,12 @@ set(ENV{XDG_RUNTIME_DIR} \"\${_home}/run\")
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES ${TN_TEST_HOME_SCRIPT})
 
 # Test programs parse GoogleTest and the standard library once, from a precompiled header they
-# share (those that link Qt Widgets a second one that holds the Qt classes they use most): those headers
-# are a good part of compiling a test file. A shared header serves only compiles with the same
-# code-generation options, so every test program is compiled as the Qt ones must be (-fPIC,
-# which Qt's targets add) and with OpenMP (which most link), and so are the programs that make
-# the headers. Test programs are given their header once every folder has been read, when it is
-# known which of them link Qt Widgets.
+# share (those that link Qt Widgets a second one, with the Qt classes they use most): those
+# headers are a good part of compiling a test file. A shared header serves only compiles with
+# the same code-generation options, so every test program is compiled as the Qt ones must be
+# (-fPIC, which Qt's targets add) and with OpenMP (which most link), and so are the programs
+# that make the headers. Test programs are given their header once every folder has been read,
+# when it is known which of them link Qt Widgets.
 option(TN_TEST_PCH "Test programs share precompiled headers" ON)
 set(TN_TEST_PCH_STD <gtest/gtest.h> <algorithm> <array> <chrono> <cstdint> <cstring> <filesystem>
     <fstream> <functional> <map> <memory> <set> <sstream> <string> <thread> <vector>)
@@ -107,7 +107,10 @@ function(_tn_use_test_pchs)
     # GCC 12 loses the standard headers' system-header status when they come from a
     # precompiled header, and then reports its own inlined string copies as out of bounds (the
     # libraries and programs keep these warnings).
-    target_compile_options(${name} PRIVATE -fPIC -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+    target_compile_options(${name} PRIVATE -fPIC)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+    endif()
   endforeach()
 endfunction()
 

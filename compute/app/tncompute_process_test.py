@@ -3,7 +3,6 @@
 without a display. Usage: tncompute_process_test.py <tncompute_scripted> [<tncompute>]"""
 import os
 import random
-import select
 import shutil
 import signal
 import socket
@@ -11,8 +10,10 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'platform', 'base'))
+import pipewait  # noqa: E402
 
 PROGRAM = None
 REAL = None  # the program itself, for the cases that need no run loop
@@ -126,18 +127,8 @@ class Run:
     def read_stderr_until(self, text, limit):
         """What the program wrote to stderr up to the first line starting with `text` (or all
         of it when the limit passes or the program ends first)."""
-        got = b''
-        end = time.monotonic() + limit
-        fd = self.proc.stderr.fileno()
-        while not (got.startswith(text) or b'\n' + text in got):
-            left = end - time.monotonic()
-            if left <= 0 or not select.select([fd], [], [], left)[0]:
-                break
-            chunk = os.read(fd, 65536)
-            if not chunk:
-                break
-            got += chunk
-        return got
+        return pipewait.read_until(self.proc.stderr.fileno(),
+                                   lambda got: got.startswith(text) or b'\n' + text in got, limit)
 
     def wait(self, limit=60):
         _, err = self.proc.communicate(timeout=limit)

@@ -6,29 +6,14 @@ Usage: tnview_demo_test.py <tnview> <demo run folder> <work folder>
 """
 import glob
 import os
-import select
 import shutil
 import signal
 import subprocess
 import sys
-import time
 import xml.etree.ElementTree as ET
 
-
-def read_until(fd, text, limit):
-    """What comes from `fd` up to `text` (or all of it when the limit passes or the writer
-    closes it first)."""
-    got = b''
-    end = time.monotonic() + limit
-    while text not in got:
-        left = end - time.monotonic()
-        if left <= 0 or not select.select([fd], [], [], left)[0]:
-            break
-        chunk = os.read(fd, 65536)
-        if not chunk:
-            break
-        got += chunk
-    return got
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'platform', 'base'))
+import pipewait  # noqa: E402
 
 
 def main():
@@ -44,7 +29,7 @@ def main():
     env = dict(os.environ, QT_QPA_PLATFORM='offscreen', XDG_CONFIG_HOME=work, OMP_WAIT_POLICY='passive',
                TARNOVALIS_DEBUG='1')
     proc = subprocess.Popen([tnview, project, '-ignore_update'], env=env, stderr=subprocess.PIPE)
-    seen = read_until(proc.stderr.fileno(), b'OnActivateView(1)\n', 120)
+    seen = pipewait.read_until(proc.stderr.fileno(), lambda got: b'OnActivateView(1)\n' in got, 120)
     if proc.poll() is not None:
         print(f'tnview ended by itself with {proc.returncode}')
         return 1

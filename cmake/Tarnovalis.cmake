@@ -110,6 +110,8 @@ function(_tn_use_test_pchs)
     target_compile_options(${name} PRIVATE -fPIC)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+      # ccache caches a compile that uses a GCC precompiled header only with this option.
+      target_compile_options(${name} PRIVATE -fpch-preprocess)
     endif()
   endforeach()
 endfunction()

@@ -1,12 +1,129 @@
 # Helpers shared by every folder's CMakeLists.txt.
 include(GoogleTest)
 
+# Every test runs with a home of its own inside the build tree, never the user's: settings,
+# documents, caches and runtime files of the programs and tools the tests start land there.
+# CTest runs this script when it reads the test lists (the top folder's and each test
+# executable's), and the tests inherit CTest's environment.
+set(TN_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
+set(TN_TEST_HOME_SCRIPT ${CMAKE_BINARY_DIR}/TestHome.cmake)
+file(WRITE ${TN_TEST_HOME_SCRIPT} "set(_home [==[${TN_TEST_HOME}]==])
+foreach(_dir .config .local/share .local/state .cache Documents run)
+  file(MAKE_DIRECTORY \"\${_home}/\${_dir}\")
+endforeach()
+# The runtime folder must be the user's alone.
+file(CHMOD \"\${_home}/run\" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(ENV{HOME} \"\${_home}\")
+set(ENV{XDG_CONFIG_HOME} \"\${_home}/.config\")
+set(ENV{XDG_DATA_HOME} \"\${_home}/.local/share\")
+set(ENV{XDG_STATE_HOME} \"\${_home}/.local/state\")
+set(ENV{XDG_CACHE_HOME} \"\${_home}/.cache\")
+set(ENV{XDG_RUNTIME_DIR} \"\${_home}/run\")
+# The documents folder (crash dumps, the post-processor's exports) is ~/Documents unless the
+# user-dirs file names another: the one of the test home names none.
+")
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES ${TN_TEST_HOME_SCRIPT})
+
+# Test programs parse GoogleTest and the standard library once, from a precompiled header they
+# share (those that link Qt Widgets a second one, with the Qt classes they use most): those
+# headers are a good part of compiling a test file. A shared header serves only compiles with
+# the same code-generation options, so every test program is compiled as the Qt ones must be
+# (-fPIC, which Qt's targets add) and with OpenMP (which most link), and so are the programs
+# that make the headers. Test programs are given their header once every folder has been read,
+# when it is known which of them link Qt Widgets.
+option(TN_TEST_PCH "Test programs share precompiled headers" ON)
+set(TN_TEST_PCH_STD <gtest/gtest.h> <algorithm> <array> <chrono> <cstdint> <cstring> <filesystem>
+    <fstream> <functional> <map> <memory> <set> <sstream> <string> <thread> <vector>)
+# Qt Widgets only: QtTest's headers read a macro whose value differs from one test program to
+# the next.
+set(TN_TEST_PCH_QT <QApplication> <QComboBox> <QImage> <QLineEdit> <QPushButton> <QString>
+    <QTimer> <QWidget>)
+
+# tn_test_pch(<test executable>): a test program made without tn_add_tests shares the header too.
+function(tn_test_pch name)
+  set_property(GLOBAL APPEND PROPERTY TN_TEST_PCH_USERS ${name})
+endfunction()
+
+function(_tn_pch_target pch headers libs)
+  file(WRITE ${CMAKE_BINARY_DIR}/${pch}.cpp "int main() { return 0; }\n")
+  add_executable(${pch} EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/${pch}.cpp)
+  target_link_libraries(${pch} PRIVATE ${libs} GTest::gtest Threads::Threads OpenMP::OpenMP_CXX)
+  target_compile_options(${pch} PRIVATE -fPIC)
+  target_precompile_headers(${pch} PRIVATE ${headers})
+endfunction()
+
+# Whether <target> links Qt Widgets, directly or through the libraries it links.
+function(_tn_links_qt target out)
+  set(key TN_LINKS_QT_${target}_${ARGC})
+  get_property(known GLOBAL PROPERTY ${key} SET)
+  if(known)
+    get_property(result GLOBAL PROPERTY ${key})
+    set(${out} ${result} PARENT_SCOPE)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY ${key} OFF)
+  set(result OFF)
+  # The program's own libraries, then what each of them passes on to its users (a library that
+  # links Qt privately gives them neither its headers nor its macros).
+  if(ARGC GREATER 2)
+    get_target_property(libs ${target} INTERFACE_LINK_LIBRARIES)
+  else()
+    get_target_property(libs ${target} LINK_LIBRARIES)
+  endif()
+  if(NOT libs)
+    set(libs "")
+  endif()
+  foreach(lib IN LISTS libs)
+    if(lib STREQUAL "Qt6::Widgets")
+      set(result ON)
+      break()
+    elseif(TARGET ${lib})
+      _tn_links_qt(${lib} sub INTERFACE)
+      if(sub)
+        set(result ON)
+        break()
+      endif()
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY ${key} ${result})
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+function(_tn_use_test_pchs)
+  get_property(users GLOBAL PROPERTY TN_TEST_PCH_USERS)
+  if(NOT TN_TEST_PCH OR NOT users)
+    return()
+  endif()
+  _tn_pch_target(tn_test_pch "${TN_TEST_PCH_STD}" "")
+  _tn_pch_target(tn_test_pch_qt "${TN_TEST_PCH_STD};${TN_TEST_PCH_QT}" Qt6::Widgets)
+  foreach(name IN LISTS users)
+    _tn_links_qt(${name} qt)
+    if(qt)
+      target_precompile_headers(${name} REUSE_FROM tn_test_pch_qt)
+    else()
+      target_precompile_headers(${name} REUSE_FROM tn_test_pch)
+    endif()
+    target_link_libraries(${name} PRIVATE OpenMP::OpenMP_CXX)
+    # GCC 12 loses the standard headers' system-header status when they come from a
+    # precompiled header, and then reports its own inlined string copies as out of bounds (the
+    # libraries and programs keep these warnings).
+    target_compile_options(${name} PRIVATE -fPIC)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+      # ccache caches a compile that uses a GCC precompiled header only with this option.
+      target_compile_options(${name} PRIVATE -fpch-preprocess)
+    endif()
+  endforeach()
+endfunction()
+
 # tn_add_tests(<name> SOURCES a_test.cpp ... LIBS lib ... [ENV VAR=value ...])
-# Builds one test executable per library and registers its cases with CTest.
+# Builds one test executable per library and registers its cases with CTest, one test per
+# case under its own name ("Suite.Case"). ENV values may hold generator expressions.
 function(tn_add_tests name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  tn_test_pch(${name})
   target_compile_definitions(${name} PRIVATE TN_TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
@@ -14,16 +131,76 @@ function(tn_add_tests name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES TIMEOUT 300)
   # The environment is set by a script CTest runs after discovery: a list passed through
-  # the discovery's PROPERTIES loses all but its first item.
-  set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
-  foreach(e IN LISTS T_ENV)
-    string(APPEND env ";${e}")
-  endforeach()
+  # the discovery's PROPERTIES loses all but its first item. The script is written once every
+  # folder has been read, so that tn_test_cases may add to it from anywhere.
   set(envfile ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake)
-  file(WRITE ${envfile}
-    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${envfile})
+  set_property(GLOBAL APPEND PROPERTY TN_TEST_EXECUTABLES ${name})
+  set_property(GLOBAL PROPERTY TN_TESTS_ENVFILE_${name} ${envfile})
+  set_property(GLOBAL PROPERTY TN_TESTS_ENV_${name} "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${T_ENV}")
 endfunction()
+
+# tn_test_cases(<test executable> <regex> [ENV VAR=value ...] [FIXTURES_REQUIRED fixture ...]
+#               [TIMEOUT seconds])
+# Settings of the cases of a tn_add_tests executable whose "Suite.Case" name matches <regex>,
+# on top of the executable's own: cases that need what another test makes (a solver run's
+# folder, the path of a program) are registered once, under their own names, and run after it.
+# May be called from any folder.
+function(tn_test_cases name regex)
+  cmake_parse_arguments(C "" "TIMEOUT" "ENV;FIXTURES_REQUIRED" ${ARGN})
+  get_property(count GLOBAL PROPERTY TN_TEST_CASES_${name})
+  if(NOT count)
+    set(count 0)
+  endif()
+  math(EXPR count "${count} + 1")
+  set_property(GLOBAL PROPERTY TN_TEST_CASES_${name} ${count})
+  set_property(GLOBAL PROPERTY TN_TEST_CASES_${name}_${count}_REGEX "${regex}")
+  set_property(GLOBAL PROPERTY TN_TEST_CASES_${name}_${count}_ENV "${C_ENV}")
+  set_property(GLOBAL PROPERTY TN_TEST_CASES_${name}_${count}_FIXTURES "${C_FIXTURES_REQUIRED}")
+  set_property(GLOBAL PROPERTY TN_TEST_CASES_${name}_${count}_TIMEOUT "${C_TIMEOUT}")
+endfunction()
+
+# Writes each test executable's environment script (deferred to the end of the top folder).
+function(_tn_write_test_envs)
+  get_property(names GLOBAL PROPERTY TN_TEST_EXECUTABLES)
+  foreach(name IN LISTS names)
+    get_property(envfile GLOBAL PROPERTY TN_TESTS_ENVFILE_${name})
+    get_property(env GLOBAL PROPERTY TN_TESTS_ENV_${name})
+    list(REMOVE_ITEM env "")
+    set(text "include([==[${TN_TEST_HOME_SCRIPT}]==])\nif(${name}_TESTS)\n")
+    string(APPEND text "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${env}]==])\n")
+    get_property(count GLOBAL PROPERTY TN_TEST_CASES_${name})
+    if(count)
+      string(APPEND text "  foreach(test IN LISTS ${name}_TESTS)\n")
+      foreach(i RANGE 1 ${count})
+        get_property(regex GLOBAL PROPERTY TN_TEST_CASES_${name}_${i}_REGEX)
+        get_property(groupenv GLOBAL PROPERTY TN_TEST_CASES_${name}_${i}_ENV)
+        get_property(fixtures GLOBAL PROPERTY TN_TEST_CASES_${name}_${i}_FIXTURES)
+        get_property(timeout GLOBAL PROPERTY TN_TEST_CASES_${name}_${i}_TIMEOUT)
+        # Lists go into the script as bracket arguments: one argument, items kept apart.
+        set(props "ENVIRONMENT [==[${env};${groupenv}]==]")
+        if(fixtures)
+          string(APPEND props " FIXTURES_REQUIRED [==[${fixtures}]==]")
+        endif()
+        if(timeout)
+          string(APPEND props " TIMEOUT ${timeout}")
+        endif()
+        string(APPEND text "    if(test MATCHES [==[${regex}]==])\n"
+                           "      set_tests_properties(\"\${test}\" PROPERTIES ${props})\n    endif()\n")
+      endforeach()
+      string(APPEND text "  endforeach()\n")
+    endif()
+    string(APPEND text "endif()\n")
+    file(GENERATE OUTPUT ${envfile} CONTENT "${text}")
+  endforeach()
+endfunction()
+
+# Once every folder has been read: the environment scripts of the test programs.
+function(_tn_finish_tests)
+  _tn_write_test_envs()
+  _tn_use_test_pchs()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _tn_finish_tests)
 
 # tn_find_python_sci(<var>): a Python 3 interpreter with numpy and scipy (the Debian packages
 # python3-numpy and python3-scipy, which scripts/bootstrap installs), for tests that check

@@ -386,10 +386,10 @@ std::string FileBytes(const std::filesystem::path& p) {
 
 // One run of the demo in a process of its own (a run's state is the process's, as in
 // tncompute): TN_DEMO_PHASE_DIR names the project folder, TN_DEMO_PHASE_RESTART 1 resumes from
-// its restart file, TN_DEMO_PHASE_STOP n saves a restart after step n and stops there.
-TEST(BindOutputDemoPhase, Run) {
-    const char* dir = std::getenv("TN_DEMO_PHASE_DIR");
-    if (!dir) GTEST_SKIP() << "run by BindOutputDemo.StoppedFillingResumesFromItsRestartToResultsTheCheckerAccepts";
+// its restart file, TN_DEMO_PHASE_STOP n saves a restart after step n and stops there. It is a
+// case of this program only in the processes BindOutputDemo.StoppedFilling... starts (the
+// variable set), so it is neither listed nor run on its own.
+void RunDemoPhase(const char* dir) {
     const char* restart = std::getenv("TN_DEMO_PHASE_RESTART");
     const char* stop = std::getenv("TN_DEMO_PHASE_STOP");
     ASSERT_NO_THROW(StartDemoRun(dir, restart && std::string(restart) == "1" ? 1 : 0));
@@ -409,6 +409,23 @@ TEST(BindOutputDemoPhase, Run) {
     ASSERT_TRUE(WaitPackingJobsDone(std::chrono::seconds(120)));
     std::printf("steps %d\n", SolverRun.StepCount);
 }
+
+class DemoPhase : public ::testing::Test {
+public:
+    explicit DemoPhase(const char* dir) : dir_(dir) {}
+    void TestBody() override { RunDemoPhase(dir_); }
+
+private:
+    const char* dir_;
+};
+
+[[maybe_unused]] const bool kDemoPhaseRegistered = [] {
+    const char* dir = std::getenv("TN_DEMO_PHASE_DIR");
+    if (dir)
+        ::testing::RegisterTest("BindOutputDemoPhase", "Run", nullptr, nullptr, __FILE__, __LINE__,
+                                [dir]() -> ::testing::Test* { return new DemoPhase(dir); });
+    return dir != nullptr;
+}();
 
 // A filling run stopped after a restart save resumes from the file in a new process and runs to
 // its end: the frames written before the stop are those of the run never stopped, and the

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace tn::compute {
@@ -29,7 +30,8 @@ TEST(SolverCommandLine, EdgeCases) {
         {"restart with a live handle", {"-file", "a.prp", "-handle", "/s", "-restart"}, true, "a.prp", "/s", 0, 1, 0, 1},
         {"no restart with a live handle", {"-file", "a.prp", "-handle", "/s"}, true, "a.prp", "/s", 0, 0, 0, 1},
         {"dead handle: interactive", {"-file", "a.prp", "-handle", "/gone", "-restart"}, false, "a.prp", "", 1, 1, 0, 1},
-        // A count that reads as 0 runs on every core the process may use (-1 below).
+        // A count that reads as 0 runs on every core the process may use (-1 below); a count
+        // above them runs on them all.
         {"non-numeric core", {"-file", "a.prp", "-core", "many"}, false, "a.prp", "", 1, 0, -1, 1},
         {"core with trailing text", {"-file", "a.prp", "-core", " 1abc"}, false, "a.prp", "", 1, 0, 1, 1},
         {"unknown switch dropped", {"-verbose", "a.prp"}, false, "a.prp", "", 1, 0, 0, 1},
@@ -43,7 +45,8 @@ TEST(SolverCommandLine, EdgeCases) {
         EXPECT_EQ(StartupWords.launcher, c.launcher) << c.name;
         EXPECT_EQ(StartupWords.interactive, c.interactive) << c.name;
         EXPECT_EQ(StartupWords.restartSwitch, c.restartSwitch) << c.name;
-        EXPECT_EQ(StartupWords.threadCount.load(), c.cores < 0 ? AvailableCores() : c.cores) << c.name;
+        EXPECT_EQ(StartupWords.threadCount.load(), c.cores < 0 ? AvailableCores() : std::min(c.cores, AvailableCores()))
+            << c.name;
         EXPECT_EQ(StartupWords.commandLineProject.load(), c.commandLineProject) << c.name;
     }
     ResetStartupWords();

@@ -185,15 +185,14 @@ TEST_F(RunControl, PauseSaveWhilePausedDeclinedStopThenConfirmedStop) {
     EXPECT_EQ(scripted::HistoryWrites.load(), 1);
     EXPECT_EQ(scripted::ProgressWrites.load(), 0);
     EXPECT_EQ(view.messages.back(), "History Resultfile is successfully saved.");
-    std::this_thread::sleep_for(50ms);
+    // Suspended again: no step runs until the stop below (checked once the thread has ended).
     EXPECT_EQ(RunState.load(), RUNMODE_PAUSE);
-    EXPECT_EQ(scripted::Step.load(), stepAtPause); // suspended again
+    EXPECT_EQ(scripted::Step.load(), stepAtPause);
 
     view.answers = {7}; // stop? No
     core.OnExit();
     ASSERT_TRUE(Pump([&] { return Idle(); }));
     EXPECT_EQ(view.messages.back(), "Do you really want to stop tncompute ?");
-    std::this_thread::sleep_for(50ms);
     EXPECT_EQ(RunState.load(), RUNMODE_PAUSE);
     EXPECT_EQ(scripted::Step.load(), stepAtPause);
 
@@ -204,6 +203,8 @@ TEST_F(RunControl, PauseSaveWhilePausedDeclinedStopThenConfirmedStop) {
     EXPECT_EQ(scripted::RestartWrites.load(), 1);
     EXPECT_EQ(view.messages.back(), "The Restart file(*.mid) is successfully saved.");
     EXPECT_EQ(JoinSolverThread(), 8);
+    // Paused from the pause to the stop: through the save and the declined stop no step ran.
+    EXPECT_EQ(scripted::Step.load(), stepAtPause);
     EXPECT_GE(scripted::ClosedFiles.load(), 1);
     InOrder(capture.text(),
             {"SA_PAUSE\n", "WM_RECEIVE_ACTIVE : ZELQ_GetRunMode()(RUNMODE_RUN), ZELQ_GetInterrupt()(NO_INTERRUPT), CURR_ACTION(SA_PAUSE)\n",

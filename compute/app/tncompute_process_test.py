@@ -10,8 +10,10 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'platform', 'base'))
+import pipewait  # noqa: E402
 
 PROGRAM = None
 REAL = None  # the program itself, for the cases that need no run loop
@@ -121,6 +123,12 @@ class Run:
         e['TN_SCRIPT_STEP_MS'] = str(step_ms)
         e.update(env or {})
         self.proc = subprocess.Popen(args, env=e, stderr=subprocess.PIPE, cwd=self.folder)
+
+    def read_stderr_until(self, text, limit):
+        """What the program wrote to stderr up to the first line starting with `text` (or all
+        of it when the limit passes or the program ends first)."""
+        return pipewait.read_until(self.proc.stderr.fileno(),
+                                   lambda got: got.startswith(text) or b'\n' + text in got, limit)
 
     def wait(self, limit=60):
         _, err = self.proc.communicate(timeout=limit)
@@ -303,9 +311,12 @@ class ProcessTest(unittest.TestCase):
 
     def test_without_a_display_status_lines_and_sigterm(self):
         run = Run(self, 100000, 1)
-        time.sleep(0.5)
+        # The run is under way once it prints its first status line; then it is ended.
+        head = run.read_stderr_until(b'Iteration : ', 30)
+        self.assertIn(b'Iteration : ', head, head[:2000])
         run.proc.send_signal(signal.SIGTERM)
-        code, err = run.wait()
+        code, rest = run.wait()
+        err = head.decode('utf-8', 'replace') + rest
         self.assertEqual(code, 2)
         lines = [l for l in err.splitlines() if l.startswith('Iteration : ')]
         self.assertTrue(lines, err[:2000])

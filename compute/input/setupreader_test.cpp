@@ -177,7 +177,7 @@ TEST(SetupReader, DecimalCommaLocaleReadsAndWritesTheSame) {
     const char* old = std::setlocale(LC_ALL, nullptr);
     const std::string saved = old ? old : "C";
     if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr && std::setlocale(LC_ALL, "fr_FR.UTF-8") == nullptr)
-        GTEST_SKIP() << "no decimal-comma locale installed";
+        GTEST_SKIP() << "no decimal-comma locale (de_DE.UTF-8 or fr_FR.UTF-8; scripts/bootstrap makes the first)";
     std::string data = "1.5 2.25\n";
     SetupReader in(data, kEncodingText, "t");
     const float a = in.Float("a"), b = in.Float("b");

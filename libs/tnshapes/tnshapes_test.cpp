@@ -394,7 +394,8 @@ TEST_F(Shapes, SectionDrawnOffscreenInTheEntitysEdgeColour) {
     for (Case& c : cases) {
         bool ok = false;
         const std::vector<uint8_t> px = Draw(pool, c.plane, W, H, 0, 8, &ok);
-        if (!ok) GTEST_SKIP() << "no off-screen OpenGL here";
+        if (!ok)
+            GTEST_SKIP() << "no off-screen OpenGL: Mesa's EGL (libegl-mesa0, libgl1-mesa-dri) is missing";
         // Pixel of a point (u, v): 10 pixels a unit, row 0 at the top.
         auto green = [&](float u, float v) {
             const int x = int(u * 10), y = H - 1 - int(v * 10);
@@ -419,14 +420,10 @@ TEST_F(Shapes, SectionDrawnOffscreenInTheEntitysEdgeColour) {
     }
 }
 
-// A project saved by the pre-processor's document (path in TN_SHAPES_PROJECT): its entities
-// load, and a cut through the middle of the first entity lies on the plane, inside the model's
-// box, and draws in the default edge colour.
-TEST(RealProject, LoadsAndCutsAProjectSavedByTheDocument) {
-    const char* path = std::getenv("TN_SHAPES_PROJECT");
-    if (path == nullptr) GTEST_SKIP() << "TN_SHAPES_PROJECT names no project";
-    const int expected =
-        std::atoi(std::getenv("TN_SHAPES_ENTITIES") ? std::getenv("TN_SHAPES_ENTITIES") : "0");
+// A project saved by the pre-processor's document: its entities load (`expected` of them, when
+// not 0), and a cut through the middle of the first entity lies on the plane, inside the
+// model's box, and draws in the default edge colour.
+void LoadAndCut(const char* path, int expected) {
     CEntityPool pool;
     ASSERT_EQ(pool.loadEntities(fs::path(path).wstring()), 0);
     if (expected > 0) {
@@ -461,11 +458,24 @@ TEST(RealProject, LoadsAndCutsAProjectSavedByTheDocument) {
     const float span = std::max(r.second.x - r.first.x, r.second.y - r.first.y);
     const std::vector<uint8_t> px = Draw(pool, plane, 64, 64, std::min(r.first.x, r.first.y) - 1,
                                          std::min(r.first.x, r.first.y) + span + 1, &ok);
-    if (!ok) GTEST_SKIP() << "no off-screen OpenGL here";
+    if (!ok) GTEST_SKIP() << "no off-screen OpenGL: Mesa's EGL (libegl-mesa0, libgl1-mesa-dri) is missing";
     int red = 0;
     for (size_t i = 0; i < px.size(); i += 4)
         red += px[i] > 200 && px[i + 1] < 40;
     EXPECT_GT(red, 20); // the default edge colour
+}
+
+// The projects come from other tests' runs (CTest names them in these variables).
+TEST(RealProject, LoadsAndCutsATwoEntityProjectSavedByTheDocument) {
+    const char* path = std::getenv("TN_SHAPES_TWO_ENTITY_PROJECT");
+    if (path == nullptr) GTEST_SKIP() << "TN_SHAPES_TWO_ENTITY_PROJECT names no project";
+    LoadAndCut(path, 2);
+}
+
+TEST(RealProject, LoadsAndCutsTheDemoProject) {
+    const char* path = std::getenv("TN_SHAPES_DEMO_PROJECT");
+    if (path == nullptr) GTEST_SKIP() << "TN_SHAPES_DEMO_PROJECT names no project";
+    LoadAndCut(path, 0);
 }
 
 } // namespace

@@ -270,7 +270,9 @@ TEST(Pptx, ReportSlideWrittenAndReadBack) {
 
     // Converted by an independent office suite: the one-slide template gives one page, the
     // report four.
-    if (!HaveTool("soffice") || !HaveTool("pdfinfo")) GTEST_SKIP() << "soffice or pdfinfo not installed";
+    for (const char* tool : {"soffice", "pdfinfo"})
+        if (!HaveTool(tool))
+            GTEST_SKIP() << tool << " is not installed (libreoffice-impress-nogui, poppler-utils)";
     Presentation one;
     ASSERT_TRUE(one.open(Templates() / "template1.potx", &error)) << error;
     ASSERT_TRUE(one.save(dir / "One.pptx", &error)) << error;

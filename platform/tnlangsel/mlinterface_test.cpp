@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <unistd.h>
 
 namespace tn {
@@ -16,6 +18,9 @@ TEST(LanguageChooser, OffersTheLanguageFilesAndStoresTheChoice) {
     fs::create_directories(root / "lang");
     std::ofstream(root / "lang" / "Korean.lng") << "x";
     std::ofstream(root / "lang" / "notes.txt") << "x";
+    // The choice is stored under a configuration folder of this test's own, given back after.
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
 
     CMLInterface ml;
@@ -30,6 +35,10 @@ TEST(LanguageChooser, OffersTheLanguageFilesAndStoresTheChoice) {
     EXPECT_EQ(again.Chosen(), "Korean");
     EXPECT_EQ(ml.Release(), 1);
     EXPECT_EQ(ml.Browse(nullptr, nullptr), 0);
+    if (saved)
+        ::setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
     fs::remove_all(root);
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace tn::view::test {
@@ -45,6 +46,8 @@ struct AppFixture : testing::Test {
     std::unique_ptr<tn::ui::ScopedMessageService> useMessages;
     std::unique_ptr<tn::ui::ScopedCommonDialogService> useDialogs;
     std::unique_ptr<CTQPostApp> app;
+    static constexpr const char* kXdgFolders[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+    std::vector<std::pair<std::string, std::string>> savedXdg;
     std::vector<std::string> args{"tnview"};
     std::vector<char*> argv;
     int argc = 0;
@@ -53,6 +56,10 @@ struct AppFixture : testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir / "bin");
         fs::create_directories(dir / "config");
+        // The program's settings go to this test's folder; the folders the tests point
+        // elsewhere are given back in TearDown.
+        for (const char* name : kXdgFolders)
+            if (const char* value = std::getenv(name)) savedXdg.emplace_back(name, value);
         setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         tn::SetProgramDirForTests(dir / "bin");
         useMessages = std::make_unique<tn::ui::ScopedMessageService>(&messages);
@@ -89,6 +96,10 @@ struct AppFixture : testing::Test {
         useMessages.reset();
         tn::SetProgramDirForTests({});
         CPreference::Instance() = CPreference();
+        for (const char* name : kXdgFolders)
+            unsetenv(name);
+        for (const auto& [name, value] : savedXdg)
+            setenv(name.c_str(), value.c_str(), 1);
         fs::remove_all(dir);
     }
     tn::SettingsStore Store() {

@@ -175,6 +175,11 @@ TEST_F(FemWizard, AModuleOnItsOwnThreadIsWaitedForAndCancelledCleanly) {
     ASSERT_NE(doc, nullptr);
     CTQPluginMgr plugins;
     ASSERT_GE(plugins.Initialize(TN_FEM_TEST_PLUGINS), 1);
+    // The module's work ends when this lets it.
+    void (*go)() = nullptr;
+    for (CTQPluginItem* item : plugins.GetItems(2))
+        if (item->GetName() == "Async Sample") go = reinterpret_cast<void (*)()>(item->Symbol("AsyncSample_Go"));
+    ASSERT_NE(go, nullptr);
     {
         // Cancel while the import runs: nothing happens until the module reports the end.
         CFEMTransWiz w(&plugins, doc->m_pVOF, doc->m_nResultType);
@@ -187,6 +192,7 @@ TEST_F(FemWizard, AModuleOnItsOwnThreadIsWaitedForAndCancelledCleanly) {
         w.PressCancel();
         EXPECT_EQ(w.Step(), 3);
         EXPECT_TRUE(w.isVisible());
+        go();
         ASSERT_TRUE(WaitForStep(w, 0));
         EXPECT_EQ(w.m_pageDesc.Title(), "Canceled");
         EXPECT_EQ(w.m_pageDesc.GetDlgItemText(CFVWizPageDesc::IDC_DESCRIPTION), "User Canceled");
@@ -198,6 +204,7 @@ TEST_F(FemWizard, AModuleOnItsOwnThreadIsWaitedForAndCancelledCleanly) {
         w.Create();
         ChooseModule(w, "Async Sample");
         w.OnNext();
+        go();
         ASSERT_TRUE(WaitForStep(w, 4));
         EXPECT_EQ(w.m_model.nodeCount, 8);
         w.PressCancel();

@@ -208,8 +208,8 @@ TEST_F(FilterManager, TheChooserTakesOnlyAFileOfThisMesh) {
     {
         // Nothing chosen: the file dialog that opens at once is cancelled, OK cancels.
         CResFilterDlg dlg(nx, ny, nz, QString());
-        dlg.Create();
-        QTest::qWait(20);
+        dlg.Create(); // the file dialog opens once the dialog's event loop runs
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.fileRequests.empty(); }, 5000));
         ASSERT_EQ(dialogs.fileRequests.size(), 1u);
         EXPECT_EQ(dialogs.fileRequests[0].defaultExtension, "frx");
         QTest::mouseClick(dlg.GetDlgItemAs<QPushButton>(tn::ui::IDOK), Qt::LeftButton);
@@ -218,8 +218,9 @@ TEST_F(FilterManager, TheChooserTakesOnlyAFileOfThisMesh) {
     CResFilterDlg dlg(nx, ny, nz, QString());
     dialogs.ScriptFile(QString::fromStdString(other));
     dialogs.ScriptFile(QString::fromStdString(good));
+    const size_t before = messages.records.size();
     dlg.Create();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.records.size() > before; }, 5000));
     EXPECT_EQ(messages.records.back().text, "The Mesh Dimension does not match.");
     EXPECT_TRUE(dlg.m_strPath.isEmpty());
     dlg.OnBrowse();

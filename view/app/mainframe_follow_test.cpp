@@ -34,6 +34,12 @@ template <class F> bool WaitFor(F done, int ms) {
     return true;
 }
 
+// Handles the reports the watcher's thread queued (as queued calls) before it ended.
+void HandleQueuedReports() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 struct FollowTest : AppFixture {
     std::string project;
     fs::path res;
@@ -73,7 +79,7 @@ TEST_F(FollowTest, AWriterInTheOpenFolderGrowsTheListAndReloadsTheShownResult) {
     ASSERT_TRUE(WaitFor(
         [&] { return p.progressFrames.size() == frames + 3 && SliderMax() == int(cycle) + 2; }, 15000))
         << p.progressFrames.size() << " frames, slider " << SliderMax();
-    ASSERT_TRUE(writer->waitForFinished(5000));
+    ASSERT_TRUE(writer->waitForFinished(30000));
     EXPECT_EQ(writer->exitCode(), 0);
     // The shown result was read again and is still the progress temperature.
     CTQPostDoc* doc = f.ActivePostDoc();
@@ -94,8 +100,9 @@ TEST_F(FollowTest, AWriterInTheOpenFolderGrowsTheListAndReloadsTheShownResult) {
     EXPECT_EQ(*f.QueryCommand(32962).check_, 0);
     EXPECT_TRUE(*f.QueryCommand(32962).enabled_);
     std::unique_ptr<QProcess> late(Writer(8, 1, 0));
-    ASSERT_TRUE(late->waitForFinished(5000));
-    WaitFor([] { return false; }, 700);
+    ASSERT_TRUE(late->waitForFinished(30000));
+    // The watcher's thread has ended (the state says stopped): every report it made is queued.
+    HandleQueuedReports();
     EXPECT_EQ(p.progressFrames.size(), frames + 3);
     // "Refresh Project" reads it; "Auto Refreshing" on again watches.
     ASSERT_TRUE(f.SendCommand(32866));
@@ -115,7 +122,7 @@ TEST_F(FollowTest, ReportsNotYetHandledMakeOneRefresh) {
             f.PostMessage(CMainFrame::kFolderChanged, 0, 0);
     });
     watcher.join();
-    WaitFor([] { return false; }, 100);
+    HandleQueuedReports();
     EXPECT_EQ(f.RefreshCount(), before + 1);
     EXPECT_EQ(f.FolderChangeCount(), reports + 1);
 }

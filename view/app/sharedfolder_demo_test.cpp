@@ -24,6 +24,8 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -40,8 +42,13 @@ struct SharedFolder : testing::Test {
     fs::path home = dir / "home"; // the user's own, private files
     std::string project;
     tn::Process xvfb;
+    // The variables the fixture points elsewhere, given back in TearDown for the tests after it.
+    static constexpr const char* kSetVariables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "DISPLAY"};
+    std::vector<std::pair<std::string, std::string>> saved;
 
     void SetUp() override {
+        for (const char* name : kSetVariables)
+            if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
         fs::remove_all(dir);
         project = CopyDemoResult(dir / "demo");
         ASSERT_FALSE(project.empty()) << "no demo result under " << TN_DEMO_RUN;
@@ -57,7 +64,10 @@ struct SharedFolder : testing::Test {
     }
     void TearDown() override {
         xvfb.kill();
-        ::unsetenv("DISPLAY");
+        for (const char* name : kSetVariables)
+            ::unsetenv(name);
+        for (const auto& [name, value] : saved)
+            ::setenv(name.c_str(), value.c_str(), 1);
         fs::remove_all(dir);
     }
     // A private file of the user's (mode 0600).

@@ -10,8 +10,10 @@ import shutil
 import signal
 import subprocess
 import sys
-import time
 import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'platform', 'base'))
+import pipewait  # noqa: E402
 
 
 def main():
@@ -23,16 +25,24 @@ def main():
     project = os.path.abspath(projects[0])
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    env = dict(os.environ, QT_QPA_PLATFORM='offscreen', XDG_CONFIG_HOME=work, OMP_WAIT_POLICY='passive')
-    proc = subprocess.Popen([tnview, project, '-ignore_update'], env=env)
-    time.sleep(4)
+    # Its debug output says when the result view is up; then it is ended.
+    env = dict(os.environ, QT_QPA_PLATFORM='offscreen', XDG_CONFIG_HOME=work, OMP_WAIT_POLICY='passive',
+               TARNOVALIS_DEBUG='1')
+    proc = subprocess.Popen([tnview, project, '-ignore_update'], env=env, stderr=subprocess.PIPE)
+    seen = pipewait.read_until(proc.stderr.fileno(), lambda got: b'OnActivateView(1)\n' in got, 120)
     if proc.poll() is not None:
         print(f'tnview ended by itself with {proc.returncode}')
         return 1
+    if b'OnActivateView(1)\n' not in seen:
+        proc.kill()
+        proc.wait()
+        print('no result view came up:\n' + seen.decode('utf-8', 'replace')[-2000:])
+        return 1
     proc.send_signal(signal.SIGTERM)
-    code = proc.wait(timeout=60)
+    _, rest = proc.communicate(timeout=60)
+    code = proc.returncode
     if code != 0:
-        print(f'tnview exit status {code}')
+        print(f'tnview exit status {code}\n' + rest.decode('utf-8', 'replace')[-2000:])
         return 1
     settings = ET.parse(os.path.join(work, 'Tarnovalis', 'tnview.xml')).getroot()
     values = {(k.get('name'), v.get('name')): v.text for k in settings.iter('key') for v in k.iter('value')}

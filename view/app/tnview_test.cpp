@@ -1,11 +1,12 @@
 // tnview as a program: started offscreen, given a result project, ended with SIGTERM.
 #include "view/app/apptest.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
-#include <thread>
 
 namespace tn::view::test {
 namespace {
@@ -18,23 +19,45 @@ struct Program : testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs tnview for a moment, then ends it with SIGTERM; returns its exit status.
+    // Runs tnview until its result view is up (its debug output says so), then ends it with
+    // SIGTERM; returns its exit status.
     int RunAndEnd(const std::vector<std::string>& args) {
         tn::ProcessOptions options;
-        options.extraEnv = {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + (dir / "config").string()};
+        options.extraEnv = {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                            "TARNOVALIS_DEBUG=1"};
+        options.pipeStderr = true;
         tn::Process p;
         std::string why;
         if (!p.start(TN_TNVIEW, args, options, &why)) {
             ADD_FAILURE() << why;
             return -1;
         }
-        // The program is up once its window shows; give it a moment, then end it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const std::string seen = ReadUntil(p.stderrFd(), "OnActivateView(1)\n", std::chrono::seconds(60));
+        EXPECT_NE(seen.find("OnActivateView(1)\n"), std::string::npos) << "no result view came up:\n" << seen;
         EXPECT_TRUE(p.running()) << "tnview ended by itself";
         ::kill(p.pid(), SIGTERM);
+        // Whatever else it writes is read, so that it never waits on a full pipe.
+        ReadUntil(p.stderrFd(), {}, std::chrono::seconds(30));
         int code = -1;
         EXPECT_EQ(p.wait(std::chrono::seconds(30), &code), tn::Process::WaitResult::Exited);
         return code;
+    }
+    // Reads `fd` until `text` has come (empty: until the end), the writer closes it or `limit`
+    // passes; what was read.
+    static std::string ReadUntil(int fd, const std::string& text, std::chrono::milliseconds limit) {
+        std::string got;
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (text.empty() || got.find(text) == std::string::npos) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            pollfd p{fd, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0) break;
+            char buffer[4096];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            got.append(buffer, size_t(n));
+        }
+        return got;
     }
     tn::SettingsStore Store() {
         tn::SettingsStore s(dir / "config" / "Tarnovalis" / "tnview.xml");

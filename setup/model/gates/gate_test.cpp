@@ -394,7 +394,8 @@ TEST(GateGeometry, EffectiveAreaAndPouringFaces) {
 TEST(GateDraw, StatusColoursAndPouringCircle) {
     tn::gl::OffscreenContext ctx;
     std::string error;
-    if (!ctx.create(40, 30, &error)) GTEST_SKIP() << "no off-screen GL: " << error;
+    if (!ctx.create(40, 30, &error))
+        GTEST_SKIP() << "no off-screen OpenGL (Mesa's EGL: libegl-mesa0, libgl1-mesa-dri): " << error;
 
     COrthoGrid m = SmallMesh();
     m.fillBox(0, 0, 0, 4, 3, 1, 1);
@@ -455,7 +456,8 @@ TEST(GateDraw, StatusColoursAndPouringCircle) {
 
 TEST(GateDraw, PickingNamesTheGate) {
     tn::gl::OffscreenContext ctx;
-    if (!ctx.create(20, 20)) GTEST_SKIP() << "no off-screen GL";
+    if (!ctx.create(20, 20))
+        GTEST_SKIP() << "no off-screen OpenGL (Mesa's EGL: libegl-mesa0, libgl1-mesa-dri)";
     COrthoGrid m = SmallMesh();
     m.fillBox(0, 0, 0, 4, 3, 1, 1);
     CGatePool pool;

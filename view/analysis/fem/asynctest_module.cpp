@@ -1,11 +1,14 @@
 // A FEM module for the wizard's tests that works on its own thread, as a module reading a
 // large model would: no file steps, a fixed model of one box in five tetrahedra, the import
-// and the export each reported after a short wait by the progress and finished messages.
+// and the export each reported by the progress and finished messages once the test lets the
+// work end (AsyncSample_Go), so the test knows what the wizard shows while the work runs.
 #include "platform/tnplugins/pluginmgr.h"
 #include "view/analysis/fem/femplugin.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -19,6 +22,16 @@ std::thread gWorker;
 std::vector<FemNode> gNodes;
 std::vector<FemElement> gElements;
 const int32_t kTets[5][4] = {{0, 1, 2, 4}, {1, 3, 2, 7}, {1, 4, 5, 7}, {2, 4, 6, 7}, {1, 2, 4, 7}};
+std::mutex gGoLock;
+std::condition_variable gGoSignal;
+int gGoes = 0; // works the test has let end and no work has taken yet
+
+// Waits until the test lets this work end (a test that never does fails on its own deadline;
+// the work then ends anyway, so the wizard is never left waiting for good).
+void WaitForGo() {
+    std::unique_lock lock(gGoLock);
+    if (gGoSignal.wait_for(lock, std::chrono::seconds(30), [] { return gGoes > 0; })) --gGoes;
+}
 
 void Join() {
     if (gWorker.joinable()) gWorker.join();
@@ -27,7 +40,7 @@ void Join() {
 void Work(bool import) {
     Join();
     gWorker = std::thread([import] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        WaitForGo();
         if (import) {
             gNodes.clear();
             for (int c = 0; c < 8; ++c)
@@ -46,6 +59,13 @@ void Work(bool import) {
 }
 
 } // namespace
+
+// The test's hand: lets one import or export (running or still to come) end.
+TQPLUGIN_API void AsyncSample_Go() {
+    std::lock_guard lock(gGoLock);
+    ++gGoes;
+    gGoSignal.notify_all();
+}
 
 TQPLUGIN_API const TQPluginDesc* TQPlugin_Describe() {
     return &kDesc;

@@ -212,7 +212,9 @@ TEST_F(ReportElements, MovieSlidesSkipFailedStatesAndNeverLeaveAPartialFile) {
     EXPECT_NE(facts.find("shape 4 3 pic box=36,126,648,356"), std::string::npos) << facts;
 
     // LibreOffice opens it: one page per slide.
-    if (Shell("which soffice pdfinfo | wc -l") != "2\n") GTEST_SKIP() << "soffice or pdfinfo missing";
+    for (const char* tool : {"soffice", "pdfinfo"})
+        if (Shell(std::string("command -v ") + tool + " >/dev/null && echo found") != "found\n")
+            GTEST_SKIP() << tool << " is not installed (libreoffice-impress-nogui, poppler-utils)";
     Shell("cd '" + dir.string() + "' && HOME='" + dir.string() +
           "' timeout 120 soffice --headless --convert-to pdf batch.pptx >/dev/null 2>&1");
     EXPECT_NE(Shell("pdfinfo '" + (dir / "batch.pdf").string() + "'").find("Pages:           5"),

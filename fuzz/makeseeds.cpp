@@ -27,6 +27,7 @@
 #include "platform/base/text.h"
 #include "setup/grid/meshdata.h"
 #include "setup/mesh/meshblock.h"
+#include "setup/mesh/orthomesh.h"
 #include "setup/mesh/meshfile.h"
 #include "setup/mesh/meshparam.h"
 #include "setup/model/entity/trimesh.h"
@@ -303,9 +304,15 @@ void Golden() {
             Fail("golden " + name + ": " + error);
             continue;
         }
+        // The golden model's grid as the mesh the mesh-file writer takes: same lines, same cells.
+        const COrthoGrid& grid = m->mesh;
+        COrthoMesh full(&m->entities);
+        full.buildVariableGrid(grid.minCoord, grid.extent, grid.n[0], grid.n[1], grid.n[2], grid.size[0].data(),
+                               grid.size[1].data(), grid.size[2].data());
+        full.cells = grid.cells;
         CMeshData meshData;
         const std::string mesh = Written(name + ".msh", [&](const fs::path& p) {
-            return WriteMeshFile(p, 0, m->mesh, m->entities, meshData, 0);
+            return WriteMeshFile(p, 0, full, m->entities, meshData, 0);
         });
         const std::string companion = Slurp(pxm), text = Slurp(prp), binary = Unpack(prpx);
 
@@ -350,7 +357,7 @@ void Golden() {
         // Grid block of the project file (version 1.02, entities in the pool from the byte).
         const int entities = int(m->entities.entities.size());
         Put("meshgrid_fuzz", name + "_grid.bin", Byte(1 | entities << 1) + Record("grid.bin", [&](ZIF_FILE* f) {
-                return m->mesh.save(f, g_work / "grid.gscx", 0) == 1;
+                return full.save(f, g_work / "grid.gscx", 0) == 1;
             }));
         // The material and simulation-entity records (version index 9: 1.02; bit 7 the entity).
         if (CEntity* cast = m->entity(1))

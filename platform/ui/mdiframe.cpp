@@ -30,7 +30,6 @@ constexpr const char* kCmdId = "tnCmdId";
 constexpr const char* kManual = "tnManualUpdate";
 constexpr const char* kMruPlaceholder = "tnMruPlaceholder";
 constexpr const char* kMruEntry = "tnMruEntry";
-constexpr int kLayoutVersion = 1;
 
 // A menu text without its shortcut part and mnemonics: the tooltip of a toolbar button.
 QString PlainText(const QString& menuText) {

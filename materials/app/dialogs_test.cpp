@@ -72,7 +72,7 @@ TEST_F(Dialogs, TheNameDialogFillsMissingNamesAndWritesEachEditAtOnce) {
     CTnNameList* names = dlg->Names();
     ASSERT_EQ(names->GetItemCount(), 5);
     EXPECT_EQ(names->GetItemText(3, 0), "JIS");
-    EXPECT_EQ(names->GetItemText(3, 1), "-") << "a name specification without a name gets \"-\"";
+    EXPECT_EQ(names->GetItemText(3, 1), "-") << "a naming standard without a name gets \"-\"";
 
     // A double click on the focused row's name opens the editor, which takes every character.
     names->SetItemState(3, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED,
@@ -293,7 +293,7 @@ TEST_F(PropertyDialog, InTheGeneralDatabaseNothingCanBeConfirmedOrComputed) {
     EXPECT_TRUE(dlg.GetDlgItem(IDC_PRP_SHOW_PROPERTY)->isEnabled());
 }
 
-TEST_F(Dialogs, TheHeatTransferDialogNamesThePairUnderEachNameSpecification) {
+TEST_F(Dialogs, TheHeatTransferDialogNamesThePairUnderEachNamingStandard) {
     auto doc = OpenSession(CopyDelivered("tqmat2.tdb", tmp.dir / "g.tdb"), kUserDatabase);
     auto rows = [](CHTCDlg& dlg) {
         std::vector<std::string> out;

@@ -1,6 +1,6 @@
 // The heat-transfer dialog "HTC" (template 143): the heat-transfer records of the one or two
 // materials picked in the material list's picker bar, each row naming both materials under
-// the name specifications chosen in 1034 (first) and 1035 (second); "Edit" (1030) or a
+// the naming standards chosen in 1034 (first) and 1035 (second); "Edit" (1030) or a
 // double click opens the record in the property dialog. It only reads the database itself.
 #pragma once
 

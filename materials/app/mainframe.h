@@ -1,7 +1,7 @@
 // The main window of tnmaterials: menus 128 (no database) and 129 (a database open), the
-// toolbars "Standard" (with the name-specification list 32773 and the unit-system list
+// toolbars "Standard" (with the naming-standard list 32773 and the unit-system list
 // 32774) and "Window", the status bar, and the program-wide commands Help (32789), Language
-// (32778) and Open General DataBase (32791). The name specification chosen is kept in the
+// (32778) and Open General DataBase (32791). The naming standard chosen is kept in the
 // settings as "Standard"/"Item"; the command-bar layout as "TQDB_CommandBars".
 #pragma once
 
@@ -33,7 +33,7 @@ public:
 
     CNSComboBox* NameSpecs() const { return names_; }
     CUnitComboBox* Units() const { return units_; }
-    // The selected name specification becomes the current one; every document lists anew.
+    // The selected naming standard becomes the current one; every document lists anew.
     void OnNameSpecChanged();
 
     // Set by the application.

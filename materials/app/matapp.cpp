@@ -100,7 +100,7 @@ bool CTQDBaseApp::InitInstance() {
     // An updater that others could have changed is not run; the user hears why.
     if (!updaterRefused.empty())
         AfxMessageBox(QString::fromStdString(updaterRefused), MB_OK | MB_ICONWARNING);
-    // 3, 4. The language chooser and the current name specification.
+    // 3, 4. The language chooser and the current naming standard.
     language_.Init("Tarnovalis", "tnmaterials", self);
     settings_ = std::make_unique<tn::SettingsStore>(tn::SettingsStore::DefaultPath("tnmaterials"));
     settings_->load();
@@ -138,7 +138,7 @@ bool CTQDBaseApp::InitInstance() {
         return false;
     }
     frame_->show();
-    // 11. The general database, the name specifications from it, and the lists in the
+    // 11. The general database, the naming standards from it, and the lists in the
     // chosen one.
     CTQDBaseDoc* general = OpenGeneralDatabase();
     frame_->NameSpecs()->Fill(general);

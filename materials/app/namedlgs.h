@@ -1,13 +1,13 @@
 // The database and name dialogs of tnmaterials.
 //
-//   CMNameDlg    (141)  modeless: the material's names under every name specification,
+//   CMNameDlg    (141)  modeless: the material's names under every naming standard,
 //                       edited in place (list 1019); closes on Enter, Escape or deactivation
-//   CNSComboBox         the drop-down list of name specifications (item data NMS_ID)
+//   CNSComboBox         the drop-down list of naming standards (item data NMS_ID)
 //   CNewDBDlg    (154)  "Create User Database": 1054 path (1055 "..."), 1042 password,
 //                       1043 confirmation, 1050 "No Password", 1053 description
 //   CPassWdDlg   (151)  "Authorization": 1043 database, 1044 user, 1046 last updated,
 //                       1053 description, 1042 the password typed
-//   CSearchDlg   (153)  "Search Material": 1046 word, 1056/1057 name specifications,
+//   CSearchDlg   (153)  "Search Material": 1046 word, 1056/1057 naming standards,
 //                       1058/1059 categories
 #pragma once
 
@@ -64,7 +64,7 @@ class CNSComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit CNSComboBox(QWidget* parent = nullptr);
-    // Fills the list from the document's name specifications and selects the current one (the
+    // Fills the list from the document's naming standards and selects the current one (the
     // first entry when it is missing); 0 without a document or without a record set.
     int Fill(CMaterialSession* doc);
     int FindItem(int nmsId) const;

@@ -484,9 +484,9 @@ TEST_F(Program, OnAnXDisplayAndOffscreenWithADisplaySet) {
     xvfb.kill();
 }
 
-// The name specification chosen on the toolbar re-lists every open database at once and is the
+// The naming standard chosen on the toolbar re-lists every open database at once and is the
 // next run's; a run that ends with none chosen starts the next with the first.
-TEST_F(Program, TheNameSpecificationReListsEveryDatabaseAndOutlivesTheRun) {
+TEST_F(Program, TheNamingStandardReListsEveryDatabaseAndOutlivesTheRun) {
     const fs::path db = CopyDelivered("tqmat2.tdb", tmp.dir / "names.tdb");
     RawSql(db, "INSERT INTO TB_USR VALUES ('o', '_KXVA_', '');");
     const Result first = Run({"select 1002 7", "file " + db.string(), "cmd 32779", "wait Authorization",

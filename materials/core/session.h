@@ -19,8 +19,8 @@
 // Hints (the value travels with the hint):
 //   1024 database attached | 1025 category added (MDB_ID) | 1026 category renamed (MDB_ID)
 //   1027 category deleted (MDB_ID) | 1028 material added (MAT_ID) | 1029 material changed
-//   (MAT_ID) | 1030 material deleted (MAT_ID) | 1031 category selected (MDB_ID) | 1032 name
-//   specification changed | 1033 search done
+//   (MAT_ID) | 1030 material deleted (MAT_ID) | 1031 category selected (MDB_ID) | 1032 naming
+//   standard changed | 1033 search done
 #pragma once
 
 #include <cstdint>
@@ -66,14 +66,14 @@ struct tagMATLISTITEM {
 // One picked material (the HTC picker's slots, the two materials of a heat-transfer record).
 struct tagMATPICKITEM {
     int MAT_ID = 0; // 0: no material
-    int NMS_ID = 0; // the name specification its name was taken in
+    int NMS_ID = 0; // the naming standard its name was taken in
     int spare = 0;
     std::string name;
     std::string nameSpecName;
     std::string alloySystem;
 };
 
-// The name specification every listing uses (NMS_ID), one value for the whole program.
+// The naming standard every listing uses (NMS_ID), one value for the whole program.
 int CurrentNameSpec();
 void SetCurrentNameSpec(int nmsId);
 
@@ -102,10 +102,10 @@ public:
     int RollbackTransaction();
     bool InTransaction() const { return inTransaction_; }
 
-    // A new material in `category` with the name "-" under every name specification and, in
+    // A new material in `category` with the name "-" under every naming standard and, in
     // a user database, its own HPRT_ID and one heat-transfer record with every other
     // material (smaller key first, dated today). The new MAT_ID; 0 when a statement failed;
-    // -1 when the name specifications or the material keys could not be read. The caller
+    // -1 when the naming standards or the material keys could not be read. The caller
     // holds the transaction and rolls back on anything but a key.
     int NewMaterial(int category);
     // Deletes a material, its points and names and, in a user database, every heat-transfer
@@ -123,7 +123,7 @@ public:
     // "New Category", else "New Category (n)" with the first n from 1 no child of `parent`
     // carries (regardless of case).
     std::string MakeNewCategoryName(int parent);
-    // NMS_NAME of a name specification, or "Unknown NameSpec".
+    // NMS_NAME of a naming standard, or "Unknown NameSpec".
     std::string GetNameSpecName(int nmsId);
 
 protected:
@@ -161,7 +161,7 @@ public:
     const tagMATLISTITEM* FindListItem(int matId) const;
     // 1, or 0 when the statement gave no record set (the list is then left as it was).
     int RebuildMaterialList();
-    // Appends the row of `matId` under the current name specification: 1 appended, 0 the
+    // Appends the row of `matId` under the current naming standard: 1 appended, 0 the
     // material has no such row, -1 no record set.
     int AppendListItem(int matId);
     void RemoveListItem(int matId);

@@ -204,7 +204,7 @@ TEST_F(Session, ACategoryIsCopiedWithItsSubCategoriesAndMaterials) {
     EXPECT_EQ(materials, 1);
 }
 
-TEST_F(Session, TheListFollowsCategorySearchAndNameSpecification) {
+TEST_F(Session, TheListFollowsCategorySearchAndNamingStandard) {
     auto g = OpenSession(general, kGeneralDatabase);
     SetCurrentNameSpec(1);
     g->Notify(nullptr, HINT_CATEGORY_SELECTED, 7);
@@ -227,7 +227,7 @@ TEST_F(Session, TheListFollowsCategorySearchAndNameSpecification) {
     g->Search("50%", true, false);
     EXPECT_TRUE(g->GetMaterialList().empty());
 
-    // A user material without a name under the current specification leaves the list on change.
+    // A user material without a name under the current naming standard leaves the list on change.
     const int key = Add();
     doc->Notify(nullptr, HINT_CATEGORY_SELECTED, 7);
     ASSERT_EQ(doc->GetMaterialList().size(), 1u);

@@ -7,7 +7,7 @@
 //   | Unit_Measure          | unit measurement    | geometry shown in 0 mm, 1 inch          | 0        |
 //   | Unit_Importer         | unit importer       | imported geometry in 0 mm, 1 inch       | 0        |
 //   | Path_UserDB           | userDatabasePath    | user materials database (string)        | ""       |
-//   | Default_Mat_Spec      | defaultMaterialSpec | default material specification 0..15    | 0        |
+//   | Default_Mat_Spec      | defaultMaterialSpec | default naming standard 0..15           | 0        |
 //   | Background_color      | backgroundColor     | view background (COLORREF)              | 0x996666 |
 //   | Background_gradient   | gradientBackground  | background drawn as a gradient          | 1        |
 //   | Entity_Cavity_Color   | cavityColor         | colour of cast parts but runner/overflow| 0x0099FF |

@@ -74,6 +74,13 @@ bool WindowScript::RunOnDialog(Dialog* dlg, const std::string& command, const st
         Log("no control " + std::to_string(id) + " for: " + command + " " + rest);
         return true;
     }
+    if (!RunControlCommand(id, control, dlg, dlg->GetDlgItemText(id), command, args))
+        Log("unknown command: " + command + " " + rest);
+    return true;
+}
+
+bool WindowScript::RunControlCommand(int id, QWidget* control, QWidget* window, const QString& text,
+                                     const std::string& command, std::istringstream& args) {
     auto* button = qobject_cast<QAbstractButton*>(control);
     auto* list = qobject_cast<ListCtrl*>(control);
     if (command == "rowcheck" && list) {
@@ -86,18 +93,18 @@ bool WindowScript::RunOnDialog(Dialog* dlg, const std::string& command, const st
         list->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     } else if (command == "state") {
         Log("state " + std::to_string(id) + " enabled=" + (control->isEnabled() ? "1" : "0") +
-            " checked=" + (button && button->isChecked() ? "1" : "0") + " text=" + OneLine(dlg->GetDlgItemText(id)));
+            " checked=" + (button && button->isChecked() ? "1" : "0") + " text=" + OneLine(text));
     } else if (command == "cells" && list) {
         LogCells(list);
-    } else if (command == "geometry") {
-        LogGeometry(id, control, dlg);
     } else if (command == "rows" && list) {
         for (int row = 0; row < list->GetItemCount(); ++row)
             Log("row " + std::to_string(row) + " checked=" +
                 (list->topLevelItem(row)->checkState(0) == Qt::Checked ? "1" : "0") + " " +
                 OneLine(list->GetItemText(row, 0)) + " | " + OneLine(list->GetItemText(row, 1)));
+    } else if (command == "geometry") {
+        LogGeometry(id, control, window);
     } else {
-        Log("unknown command: " + command + " " + rest);
+        return false;
     }
     return true;
 }
@@ -190,13 +197,11 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
         Log("no control " + std::to_string(id) + " for: " + line);
         return true;
     }
+    if (RunControlCommand(id, control, main, ControlText(control), command, args)) return true;
     auto* button = qobject_cast<QAbstractButton*>(control);
     auto* list = qobject_cast<ListCtrl*>(control);
     if (command == "click" && button) {
         QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
-    } else if (command == "state") {
-        Log("state " + std::to_string(id) + " enabled=" + (control->isEnabled() ? "1" : "0") +
-            " checked=" + (button && button->isChecked() ? "1" : "0") + " text=" + OneLine(ControlText(control)));
     } else if (command == "tab") {
         int index = 0;
         args >> index;
@@ -204,8 +209,6 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
             tabs->setCurrentIndex(index);
         else if (auto* bar = qobject_cast<QTabBar*>(control))
             bar->setCurrentIndex(index);
-    } else if (command == "cells" && list) {
-        LogCells(list);
     } else if (command == "cellrect" && list) {
         int row = 0, column = 0;
         args >> row >> column;
@@ -223,16 +226,6 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
         args >> row;
         if (QListWidgetItem* item = plain->item(row))
             QMetaObject::invokeMethod(plain, [plain, item] { emit plain->itemClicked(item); }, Qt::QueuedConnection);
-    } else if (command == "select" && list) {
-        int row = 0;
-        args >> row;
-        list->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    } else if (command == "rowcheck" && list) {
-        int row = 0, state = 0;
-        args >> row >> state;
-        if (QTreeWidgetItem* item = list->topLevelItem(row)) item->setCheckState(0, state ? Qt::Checked : Qt::Unchecked);
-    } else if (command == "geometry") {
-        LogGeometry(id, control, main);
     } else {
         Log("unknown command: " + line);
     }

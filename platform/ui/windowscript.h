@@ -26,6 +26,8 @@
 
 #include "platform/ui/uiscript.h"
 
+#include <sstream>
+
 class QWidget;
 
 namespace tn::ui {
@@ -42,6 +44,10 @@ protected:
 private:
     bool RunOnDialog(Dialog* dlg, const std::string& command, const std::string& rest);
     bool RunOnMain(const std::string& command, const std::string& rest);
+    // The list, state and geometry commands both take on a control of `window`: false when
+    // `command` is none of them. `text` is the control's text as that window tells it.
+    bool RunControlCommand(int id, QWidget* control, QWidget* window, const QString& text, const std::string& command,
+                           std::istringstream& args);
     void LogCells(ListCtrl* list);
     void LogGeometry(int id, QWidget* control, QWidget* window);
 };

@@ -221,6 +221,8 @@ SolidCheck OrientSolid(std::vector<std::array<uint32_t, 3>>& tris, std::vector<s
             depth[a] += crossings & 1;
         }
     }
+    // Closed parts turned whole (inside out): told once, not facet by facet.
+    std::vector<char> turnedWhole(parts, 0);
     for (std::size_t p = 0; p < parts; ++p) {
         const uint32_t first = partStart[p], end = partStart[p + 1];
         const std::size_t size = end - first;
@@ -242,6 +244,7 @@ SolidCheck OrientSolid(std::vector<std::array<uint32_t, 3>>& tris, std::vector<s
         }
         if (flipped == size && closedPart[p]) {
             ++out.insideOut;
+            turnedWhole[p] = 1;
         } else {
             out.turned += flipped;
         }
@@ -253,12 +256,7 @@ SolidCheck OrientSolid(std::vector<std::array<uint32_t, 3>>& tris, std::vector<s
         }
         if (!flip[i]) continue;
         std::swap(tris[i][1], tris[i][2]);
-        const uint32_t p = part[i];
-        bool wholePart = closedPart[p];
-        if (wholePart)
-            for (uint32_t q = partStart[p]; q < partStart[p + 1] && wholePart; ++q)
-                wholePart = flip[reach[q]] != 0;
-        if (!wholePart) keep(out.turnedFacets, fileNumber[i]);
+        if (!turnedWhole[part[i]]) keep(out.turnedFacets, fileNumber[i]);
     }
     std::sort(out.turnedFacets.begin(), out.turnedFacets.end());
     return out;

@@ -261,6 +261,9 @@ class CommandLine(Base):
                 time.sleep(delay)
                 proc.send_signal(signal.SIGTERM)
                 err = proc.communicate(timeout=RUN_LIMIT)[1]
+                if delay > 0.0 and proc.returncode == 0 and "Calculation Finished." in err:
+                    # A fast machine may finish the coarse run before a late signal arrives.
+                    continue
                 self.assertEqual(proc.returncode, 2, err[-2000:])
                 if delay == 0.0:
                     self.assertIn("demo.prpx: the run was stopped before its first step.", err)

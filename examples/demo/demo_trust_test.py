@@ -253,15 +253,15 @@ class CommandLine(Base):
         for delay in (0.0, 0.002, 0.02, 0.1, 0.3):
             with self.subTest(delay=delay):
                 folder = project("early_stop")
-                proc = subprocess.Popen(solver(folder), env=env_for(folder), cwd=folder, stderr=subprocess.PIPE,
-                                        text=True)
+                proc = subprocess.Popen(solver(folder), env=env_for(folder), cwd=folder, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, text=True)
                 deadline = time.monotonic() + 30
                 while not handler_in_place(proc.pid) and time.monotonic() < deadline:
                     time.sleep(0.0005)
                 time.sleep(delay)
                 proc.send_signal(signal.SIGTERM)
-                err = proc.communicate(timeout=RUN_LIMIT)[1]
-                if delay > 0.0 and proc.returncode == 0 and "Calculation Finished." in err:
+                out, err = proc.communicate(timeout=RUN_LIMIT)
+                if delay > 0.0 and proc.returncode == 0 and "Calculation Finished." in out + err:
                     # A fast machine may finish the coarse run before a late signal arrives.
                     continue
                 self.assertEqual(proc.returncode, 2, err[-2000:])

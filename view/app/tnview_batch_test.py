@@ -117,7 +117,16 @@ class Window(unittest.TestCase):
         with Xvfb():
             proc = subprocess.Popen([os.path.join(BIN, "tnview"), PROJECT, "-ignore_update"], env=env(), cwd=WORK,
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-            time.sleep(6)
+            # Up once its main window is mapped on the display; then a moment for the GL view.
+            deadline = time.monotonic() + 60
+            while proc.poll() is None and time.monotonic() < deadline:
+                tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
+                if re.search(r'"[^"]*(tnview|Tarnovalis)[^"]*"', tree, re.I):
+                    break
+                time.sleep(0.1)
+            else:
+                self.fail("tnview ended or showed no window")
+            time.sleep(1)
             self.assertIsNone(proc.poll(), "tnview ended by itself")
             proc.send_signal(signal.SIGTERM)
             out, err = proc.communicate(timeout=60)

@@ -9,11 +9,11 @@
 #include <cmath>
 
 #include "common/gl/overlaytext.h"
+#include "common/gl/scalelabel.h"
 #include "common/gl/xorpass.h"
 #include "platform/base/numfmt.h"
 #include "platform/base/text.h"
 #include "platform/gl/glapi.h"
-#include "common/gl/scalelabel.h"
 #include "view/document/postdoccore.h"
 #include "view/document/preference.h"
 #include "view/document/realshapeif.h"
@@ -64,15 +64,15 @@ CPostViewCore::InfoText CPostViewCore::BuildInfoText() const {
         const int c = d->m_nResultType;
         r.title = FormatC(" %s ", types.GetFinalResultName(c).c_str());
         const double critical = d->m_fCriticalValue;
-        if (c == 7 || c == 8) {
+        if (c == FinalType::kCombinedDefect || c == FinalType::kProbabilisticDefect) {
             r.value = d->GetProcessOutputPath(c);
-        } else if (c == 41) {
+        } else if (c == FinalType::kEjectPinSafety) {
             r.ejectBox = 1;
-        } else if (c >= 45 && c <= 53) {
-            const size_t n = size_t(c - 45);
+        } else if (c >= FinalType::kCsfTimeFirst && c <= FinalType::kCsfTimeLast) {
+            const size_t n = size_t(c - FinalType::kCsfTimeFirst);
             const double csf = p && n < p->criticalSolidFractions.size() ? p->criticalSolidFractions[n] : 0.0;
             r.value = FormatC("CSF=%g,    %.4f", csf, critical);
-        } else if (c >= 54 && c <= 57) {
+        } else if (c >= FinalType::kGraphite && c <= FinalType::kPearlite) {
             r.value = FormatC("%.4f,    Total=%.4f%% ", critical, double(d->m_fPhaseRatio) * 100.0);
         } else {
             r.value = FormatC("%.4f ", critical);
@@ -80,7 +80,9 @@ CPostViewCore::InfoText CPostViewCore::BuildInfoText() const {
         const std::string unit = types.GetFinalResultUnit(c);
         if (!unit.empty()) {
             r.value += "(" + unit + ")";
-            if (p && !p->plungerLog.empty() && (c == 0 || c == 29 || c == 36 || c == 38)) {
+            if (p && !p->plungerLog.empty() &&
+                (c == FinalType::kFillingTime || c == FinalType::kFillingSequence ||
+                 c == FinalType::kAirEntrapmentSequence || c == FinalType::kParticleTracing)) {
                 // A result shown without a cycle is the project's current cycle (1 outside
                 // cyclic runs), the key the log's records carry. PlungerTipPosition gives mm.
                 const int cycle = d->m_nCycle > 0 ? d->m_nCycle : p->currentCycle;

@@ -305,6 +305,41 @@ TEST(Boundaries, ABoundaryIsNotReportedTwice) {
     }
 }
 
+// The start equilibrium's passes end as cycling when their counts stop changing after 40
+// passes, and after 80 passes however they move: counts that alternate (one phase added,
+// then one removed, ...) never meet the first rule.
+namespace {
+int gPasses = 0;
+bool gAlternate = false;
+void countedPass(double*) {
+    ++gPasses;
+    addedCount = gAlternate ? gPasses % 2 : 1;
+    removedCount = gAlternate ? 1 - gPasses % 2 : 1;
+}
+} // namespace
+
+TEST(StartEquilibrium, PassesEndWhenTheSetDoesNotSettle) {
+    EngineRun run("passes");
+    run.configure(cuNi(1, 1540, 1500, -20));
+    testing::internal::CaptureStdout();
+    prepareEquilibrium();
+    startCalculation();
+    void (*const enginePass)(double*) = startEquilibriumPass;
+    for (const bool alternate : {false, true}) {
+        gPasses = 0;
+        gAlternate = alternate;
+        startEquilibriumPass = countedPass;
+        findLowestGibbsPhase(calculation.workComposition);
+        startEquilibriumPass = enginePass;
+        EXPECT_TRUE(calculation.cyclingFlag) << alternate;
+        EXPECT_EQ(gPasses, alternate ? startEquilibriumPassLimit : 41) << alternate;
+    }
+    // The engine's own passes settle this lens at once.
+    findLowestGibbsPhase(calculation.workComposition);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(calculation.cyclingFlag);
+}
+
 // A Scheil run: the first point fully liquid with no latent heat; a boundary block "T*"; the
 // liquid fraction falling to fractionLimit; "Soldification complete......"; the solid cooled
 // in "T$" blocks to tempEnd exactly; one temp.out row per block; scheil.out with the heat

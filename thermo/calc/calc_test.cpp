@@ -10,6 +10,7 @@
 #include "thermo/calc/startpoint.h"
 #include "thermo/calc/stepfiles.h"
 #include "thermo/calc/stepping.h"
+#include "thermo/db/testtext.h"
 #include "thermo/equilibrium/phaseset.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +306,35 @@ TEST(Boundaries, ABoundaryIsNotReportedTwice) {
     }
 }
 
+// Points whose equilibrium fails are left out with a warning on standard output and in
+// fort.11, and the calculation then fails: its results are not what was asked for. The
+// fixture's Gibbs energies of -1e18 J/mol differ by +-2000 J/mol between the phases, near
+// their own rounding, so that no two-phase equilibrium converges.
+TEST(Stepping, PointsWithoutAnEquilibriumFailTheCalculation) {
+    auto end = [](int c, const char* g) { return "G" + ints({1, c}) + "\n200 " + g + " 0 0 0\n"; };
+    const std::string head = "   2  0     1.0000\nCu" + ints({0, 1, 1}) + "\nNi" + ints({0, 2, 1}) + "\n";
+    EngineRun run("unconverged");
+    run.installDatabase("CUNIX", "CUNIX HSER\n2 2 2 4 0 3000\n CuNi\nP1 1 2 0 0 0 0 1\n" + head + end(1, "-1e18") +
+                                     end(2, "-1e18") + "P2 1 2 0 0 0 0 0\n" + head + end(1, "-0.999999999999998e18") +
+                                     end(2, "-1.000000000000002e18"));
+    RunSetting r = setting("CUNIX", 1, {{"Cu", 0}, {"Ni", 50}}, 1100, 1080, -10);
+    run.configure(r);
+    std::string out;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(calculate(&out), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tnthermo: 3 points of the calculation had no equilibrium and are missing from the results\n");
+    const std::string fort11 = run.file("fort.11");
+    for (const char* line : {"Warning: no equilibrium for the start equilibrium at T = 1100.00 K (no convergence within "
+                             "198 iterations); the point is skipped\n",
+                             "Warning: no equilibrium for the point at T = 1090.00 K (no convergence within 198 "
+                             "iterations); the point is skipped\n"}) {
+        EXPECT_NE(out.find(line), std::string::npos) << out;
+        EXPECT_NE(fort11.find(line), std::string::npos) << fort11;
+    }
+    EXPECT_TRUE(blocksOf(run.file("summary.out")).empty());
+}
+
 // The start equilibrium's passes end as cycling when their counts stop changing after 40
 // passes, and after 80 passes however they move: counts that alternate (one phase added,
 // then one removed, ...) never meet the first rule.
@@ -536,6 +566,25 @@ TEST(SetUp, TheDormantRuleAndItsDrivingForceFile) {
             EXPECT_NEAR(rows[i][3], rows[i][1] + (rows[i][1] - rows[i - 1][1]) / 25.0 * rows[i][0], 1.0);
         }
     }
+    // temp/dg.out that cannot be created (temp is a file): the driving forces are not written,
+    // with a warning on standard output (the set-up comes before fort.11 is open); the
+    // calculation itself is whole.
+    fs::remove_all(run.root() / "result/temp");
+    std::ofstream(run.root() / "result/temp") << "not a folder";
+    RunSetting r;
+    r.database = "FENIAL";
+    r.composition = {{"Fe", 0}, {"Al", 0.1}, {"Ni", 5}};
+    r.byWeight = 1;
+    r.tempStart = 1500;
+    r.tempEnd = 1400;
+    r.tempStep = -25;
+    run.configure(r);
+    std::string out;
+    ASSERT_EQ(calculate(&out), 0);
+    const std::string warning = "Warning: cannot create " + run.resultPath() +
+                                "temp/dg.out; the driving forces of the dormant phases are not written\n";
+    EXPECT_NE(out.find(warning), std::string::npos) << out;
+    EXPECT_EQ(temperaturesOf(run.file("summary.out")), (std::vector<double>{1500, 1475, 1450, 1425, 1400}));
 }
 
 // Names the database does not know end the process with status 1 and the name; a result
@@ -706,3 +755,4 @@ TEST(Golden, RunsRepeatByteForByte) {
         }
     }
 }
+

@@ -243,6 +243,22 @@ TEST(StepFiles, Header) {
                   std::string::npos)
             << summary;
     }
+    // A phase name is text, never a format: one written with conversions appears as it is
+    // (here made stable beside the liquid, so that its blocks list it too).
+    std::string percent = database;
+    percent.replace(percent.find("FCC_A1 2 1"), 6, "F%s%n%d");
+    percent.replace(percent.find("200 5000"), 8, "200 -50000");
+    run.installDatabase("ALSIMG", percent);
+    RunSetting r;
+    r.database = "ALSIMG";
+    r.calcType = 0;
+    r.composition = {{"Al", 0}, {"Si", 7.0}, {"Mg", 0.3}};
+    r.tempStart = 600;
+    run.configure(r);
+    ASSERT_EQ(calculate(), 0);
+    const std::string summary = run.file("summary.out");
+    EXPECT_NE(summary.find("\nF%s%n%d     : 2:   1.0000  3.0000\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("MP[F%s%n%d     ]"), std::string::npos) << summary;
 }
 
 // Several phases changing within one step are resolved by halving: the liquidus and the

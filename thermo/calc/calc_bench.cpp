@@ -4,8 +4,9 @@
 //     in equilibria per second with the Newton iterations each took;
 //   - the start equilibrium of the four components (every primary phase alone, then the
 //     passes that add and drop phases), in start equilibria per second;
-//   - a whole Scheil run of the constant-k Al-Cu fixture from the liquid to the end of
-//     cooling, in points (listed blocks) per second;
+//   - a whole Scheil run from the liquid to the end of cooling, of the constant-k Al-Cu
+//     fixture and of AlSi7Mg0.3 on the delivered aluminium data (bin/dbs/thermo/Al.db, 1 K
+//     steps), in points (listed blocks) per second;
 //   - beside them memcpy of the equilibrium record, which every minimisation reads and writes
 //     at least once.
 // Part of tn_thermo_bench (built, not run as a test). One thread.
@@ -132,27 +133,37 @@ void StartEquilibriumFourComponents(benchmark::State& state) {
 }
 BENCHMARK(StartEquilibriumFourComponents)->Unit(benchmark::kMicrosecond);
 
-// A Scheil run through the set-up and the dispatcher, as the run's stage 2 does it; standard
-// output goes to /dev/null meanwhile.
-void ScheilRun(benchmark::State& state, const char* database, std::initializer_list<const char*> elements,
+// A Scheil run through the set-up and the dispatcher, as the run's stage 2 does it, on a
+// fixture (amounts in atomic per cent) or, without one, on the delivered aluminium data
+// (weight per cent); standard output goes to /dev/null meanwhile.
+void ScheilRun(benchmark::State& state, const char* fixture, std::initializer_list<const char*> elements,
                std::initializer_list<double> composition, double start, double end, double step) {
-    if (!loadFixture(database)) return state.SkipWithError("the fixture did not load");
     const fs::path result = fs::temp_directory_path() / ("tn_thermo_bench_scheil_" + std::to_string(::getpid()));
     fs::create_directories(result);
     QuietStdout quiet;
     setDefaults();
+    if (fixture) {
+        if (!loadFixture(fixture)) return state.SkipWithError("the fixture did not load");
+    } else {
+        setDataPath(TN_THERMO_DELIVERED_DATA "/");
+        setMatType("Aluminium Alloy");
+        if (readThermoDatabase() != 0) return state.SkipWithError("the delivered aluminium data did not load");
+    }
     setResultPath((result.string() + "/").c_str());
     setCalcType(3);
     setAllPhases();
     std::vector<const char*> names(elements);
     setElements(names.data(), int32_t(names.size()));
     std::vector<double> amounts(composition);
-    setInputCompo(amounts.data(), int32_t(amounts.size()), 0);
+    setInputCompo(amounts.data(), int32_t(amounts.size()), fixture ? 0 : 1);
     setTemperatureBoundsInK(start, end, step);
     long points = 0;
     for (auto _ : state) {
         prepareEquilibrium();
-        dispatchCalculation();
+        if (dispatchCalculation() != 0) {
+            state.SkipWithError("the Scheil run failed");
+            break;
+        }
         std::ifstream in(result / "scheil.out");
         for (std::string line; std::getline(in, line);)
             points += line == "[START]";
@@ -162,6 +173,8 @@ void ScheilRun(benchmark::State& state, const char* database, std::initializer_l
     state.counters["points per run"] = double(points) / double(state.iterations());
 }
 BENCHMARK_CAPTURE(ScheilRun, ConstantK, "KSCHEIL", {"Al", "Cu"}, {0.0, 2.0}, 940.0, 800.0, -0.5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ScheilRun, AlSi7Mg03DeliveredData, nullptr, {"Al", "Si", "Mg"}, {0.0, 7.0, 0.3}, 973.15, 773.15, -1.0)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "thermo/calc/startpoint.h"
 #include "thermo/calc/stepfiles.h"
 #include "thermo/calc/stepping.h"
+#include "thermo/db/testtext.h"
 #include "thermo/equilibrium/phaseset.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +243,22 @@ TEST(StepFiles, Header) {
                   std::string::npos)
             << summary;
     }
+    // A phase name is text, never a format: one written with conversions appears as it is
+    // (here made stable beside the liquid, so that its blocks list it too).
+    std::string percent = database;
+    percent.replace(percent.find("FCC_A1 2 1"), 6, "F%s%n%d");
+    percent.replace(percent.find("200 5000"), 8, "200 -50000");
+    run.installDatabase("ALSIMG", percent);
+    RunSetting r;
+    r.database = "ALSIMG";
+    r.calcType = 0;
+    r.composition = {{"Al", 0}, {"Si", 7.0}, {"Mg", 0.3}};
+    r.tempStart = 600;
+    run.configure(r);
+    ASSERT_EQ(calculate(), 0);
+    const std::string summary = run.file("summary.out");
+    EXPECT_NE(summary.find("\nF%s%n%d     : 2:   1.0000  3.0000\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("MP[F%s%n%d     ]"), std::string::npos) << summary;
 }
 
 // Several phases changing within one step are resolved by halving: the liquidus and the
@@ -303,6 +320,70 @@ TEST(Boundaries, ABoundaryIsNotReportedTwice) {
         EXPECT_EQ(run.file("phase_bound.out").empty(), !reported) << offset;
         EXPECT_EQ(temperaturesOf(run.file("summary.out")), (std::vector<double>{1540, 1520, 1500})) << offset;
     }
+}
+
+// Points whose equilibrium fails are left out with a warning on standard output and in
+// fort.11, and the calculation then fails: its results are not what was asked for. The
+// fixture's Gibbs energies of -1e18 J/mol differ by +-2000 J/mol between the phases, near
+// their own rounding, so that no two-phase equilibrium converges.
+TEST(Stepping, PointsWithoutAnEquilibriumFailTheCalculation) {
+    auto end = [](int c, const char* g) { return "G" + ints({1, c}) + "\n200 " + g + " 0 0 0\n"; };
+    const std::string head = "   2  0     1.0000\nCu" + ints({0, 1, 1}) + "\nNi" + ints({0, 2, 1}) + "\n";
+    EngineRun run("unconverged");
+    run.installDatabase("CUNIX", "CUNIX HSER\n2 2 2 4 0 3000\n CuNi\nP1 1 2 0 0 0 0 1\n" + head + end(1, "-1e18") +
+                                     end(2, "-1e18") + "P2 1 2 0 0 0 0 0\n" + head + end(1, "-0.999999999999998e18") +
+                                     end(2, "-1.000000000000002e18"));
+    RunSetting r = setting("CUNIX", 1, {{"Cu", 0}, {"Ni", 50}}, 1100, 1080, -10);
+    run.configure(r);
+    std::string out;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(calculate(&out), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tnthermo: 3 points of the calculation had no equilibrium and are missing from the results\n");
+    const std::string fort11 = run.file("fort.11");
+    for (const char* line : {"Warning: no equilibrium for the start equilibrium at T = 1100.00 K (no convergence within "
+                             "198 iterations); the point is skipped\n",
+                             "Warning: no equilibrium for the point at T = 1090.00 K (no convergence within 198 "
+                             "iterations); the point is skipped\n"}) {
+        EXPECT_NE(out.find(line), std::string::npos) << out;
+        EXPECT_NE(fort11.find(line), std::string::npos) << fort11;
+    }
+    EXPECT_TRUE(blocksOf(run.file("summary.out")).empty());
+}
+
+// The start equilibrium's passes end as cycling when their counts stop changing after 40
+// passes, and after 80 passes however they move: counts that alternate (one phase added,
+// then one removed, ...) never meet the first rule.
+namespace {
+int gPasses = 0;
+bool gAlternate = false;
+void countedPass(double*) {
+    ++gPasses;
+    addedCount = gAlternate ? gPasses % 2 : 1;
+    removedCount = gAlternate ? 1 - gPasses % 2 : 1;
+}
+} // namespace
+
+TEST(StartEquilibrium, PassesEndWhenTheSetDoesNotSettle) {
+    EngineRun run("passes");
+    run.configure(cuNi(1, 1540, 1500, -20));
+    testing::internal::CaptureStdout();
+    prepareEquilibrium();
+    startCalculation();
+    void (*const enginePass)(double*) = startEquilibriumPass;
+    for (const bool alternate : {false, true}) {
+        gPasses = 0;
+        gAlternate = alternate;
+        startEquilibriumPass = countedPass;
+        findLowestGibbsPhase(calculation.workComposition);
+        startEquilibriumPass = enginePass;
+        EXPECT_TRUE(calculation.cyclingFlag) << alternate;
+        EXPECT_EQ(gPasses, alternate ? startEquilibriumPassLimit : 41) << alternate;
+    }
+    // The engine's own passes settle this lens at once.
+    findLowestGibbsPhase(calculation.workComposition);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(calculation.cyclingFlag);
 }
 
 // A Scheil run: the first point fully liquid with no latent heat; a boundary block "T*"; the
@@ -501,6 +582,25 @@ TEST(SetUp, TheDormantRuleAndItsDrivingForceFile) {
             EXPECT_NEAR(rows[i][3], rows[i][1] + (rows[i][1] - rows[i - 1][1]) / 25.0 * rows[i][0], 1.0);
         }
     }
+    // temp/dg.out that cannot be created (temp is a file): the driving forces are not written,
+    // with a warning on standard output (the set-up comes before fort.11 is open); the
+    // calculation itself is whole.
+    fs::remove_all(run.root() / "result/temp");
+    std::ofstream(run.root() / "result/temp") << "not a folder";
+    RunSetting r;
+    r.database = "FENIAL";
+    r.composition = {{"Fe", 0}, {"Al", 0.1}, {"Ni", 5}};
+    r.byWeight = 1;
+    r.tempStart = 1500;
+    r.tempEnd = 1400;
+    r.tempStep = -25;
+    run.configure(r);
+    std::string out;
+    ASSERT_EQ(calculate(&out), 0);
+    const std::string warning = "Warning: cannot create " + run.resultPath() +
+                                "temp/dg.out; the driving forces of the dormant phases are not written\n";
+    EXPECT_NE(out.find(warning), std::string::npos) << out;
+    EXPECT_EQ(temperaturesOf(run.file("summary.out")), (std::vector<double>{1500, 1475, 1450, 1425, 1400}));
 }
 
 // Names the database does not know end the process with status 1 and the name; a result
@@ -671,3 +771,4 @@ TEST(Golden, RunsRepeatByteForByte) {
         }
     }
 }
+

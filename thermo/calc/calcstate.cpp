@@ -34,4 +34,9 @@ double molarMassOf(const double* composition, double* weight) {
 
 void warn(const char* text) { logBoth((std::string("Warning: ") + text + "\n").c_str()); }
 
+void warnSkipped(const char* text) {
+    warn(text);
+    ++calculation.skippedPoints;
+}
+
 } // namespace tn::thermo

@@ -40,6 +40,7 @@ struct CalculationState {
     double lastBoundary;
     int32_t lastBoundaryPhase;
     double lastBoundaryTemperature;
+    int32_t skippedPoints; // points and blocks left out of the results (warnSkipped)
 };
 extern CalculationState calculation;
 
@@ -67,5 +68,9 @@ double molarMassOf(const double* composition, double* weight = nullptr);
 
 // "Warning: ..." on standard output and in fort.11.
 void warn(const char* text);
+
+// The warning of a point or block left out of the results, counted in skippedPoints: a
+// calculation that leaves any out has not given the results it was asked for.
+void warnSkipped(const char* text);
 
 } // namespace tn::thermo

@@ -99,9 +99,10 @@ int writeEquilibriumBlock(double* composition, bool boundary) {
     const bool atEnd = T < s.tempEnd || std::fabs(T - s.tempEnd) < 1e-6;
     const bool roomEnd = std::fabs(s.tempEnd - 298.15) < 1e-6;
     if (std::fabs(1.0 - sum) >= 0.005 && (s.calcType != 11 || roomEnd || !atEnd || boundary)) {
-        warn(tn::FormatC("the phase amounts at T = %.5f K add up to %.6f mole of atoms, not 1; the block is not written",
-                         T, sum)
-                 .c_str());
+        warnSkipped(tn::FormatC("the phase amounts at T = %.5f K add up to %.6f mole of atoms, not 1; the "
+                                "block is not written",
+                                T, sum)
+                        .c_str());
         return 0;
     }
 

@@ -34,9 +34,9 @@ bool pointFailed(const char* where) {
                                            "the minimiser refused the phase set",
                                            "",
                                            ""};
-    warn(tn::FormatC("no equilibrium for %s at T = %.2f K (%s); the point is skipped", where, st.temperature,
-                     kOutcome[int(st.outcome)])
-             .c_str());
+    warnSkipped(tn::FormatC("no equilibrium for %s at T = %.2f K (%s); the point is skipped", where,
+                            st.temperature, kOutcome[int(st.outcome)])
+                    .c_str());
     return true;
 }
 

@@ -435,6 +435,20 @@ std::string recomputeHeatCapacities(const Lines& extended) {
     return out;
 }
 
+SolidStatePhases solidStatePhases(const std::vector<std::string>& selected, const std::string& materialType,
+                                  bool pearlitic, const std::vector<std::string>& suspended) {
+    SolidStatePhases out;
+    const bool castIron = materialType == "Cast Iron";
+    for (const std::string& p : selected) {
+        if (p == "GAS") continue;
+        if (p == "GRAPHITE" && !(castIron && !pearlitic)) continue;
+        if (!castIron && std::find(suspended.begin(), suspended.end(), p) != suspended.end()) continue;
+        out.post.push_back(p);
+        if (p != "LIQUID") out.solid.push_back(p);
+    }
+    return out;
+}
+
 int postProcessScheil() {
     EngineSettings& s = engineSettings;
     if (writePropertyInput("scheil.out", "modscheil.out", 1) != 0) return 1;
@@ -447,17 +461,12 @@ int postProcessScheil() {
     if (!readResult("modscheil.out", scheil)) return 1;
     const ScheilSummary summary = readScheilSummary(scheil, M, elements);
 
-    std::vector<std::string> postPhases, solidPhases;
-    const bool castIron = s.materialType == "Cast Iron";
-    for (int i = 1; i <= s.selectedPhaseCount; ++i) {
-        const std::string p = s.phaseNames[i];
-        const bool suspended = std::find(SolidStateSteps.begin(), SolidStateSteps.end(), p) != SolidStateSteps.end();
-        if (p == "GAS") continue;
-        if (p == "GRAPHITE" && !(castIron && !s.pearlitic)) continue;
-        if (!castIron && suspended) continue;
-        postPhases.push_back(p);
-        if (p != "LIQUID") solidPhases.push_back(p);
-    }
+    std::vector<std::string> selected;
+    for (int i = 1; i <= s.selectedPhaseCount; ++i)
+        selected.emplace_back(s.phaseNames[i]);
+    const SolidStatePhases phases = solidStatePhases(selected, s.materialType, s.pearlitic, SolidStateSteps);
+    const std::vector<std::string>& postPhases = phases.post;
+    const std::vector<std::string>& solidPhases = phases.solid;
     std::vector<std::string> matrixElements;
     std::vector<double> amounts;
     for (std::size_t i = 0; i < elements.size(); ++i)

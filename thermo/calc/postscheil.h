@@ -54,6 +54,16 @@ bool temperatureWindowEnd(double tempBeforeBoundary, const std::string& lastTemp
 MatrixEnthalpies readMatrixEnthalpies(const std::vector<std::string>& lines);
 SolidStateBlocks readSolidStateBlocks(const std::vector<std::string>& lines);
 
+// The phases of the solid-state passes from the selected ones: pass C's (post) without GAS,
+// without GRAPHITE unless the alloy is a ferritic cast iron, and without the phases the
+// family's solid-state steps suspend (but for cast iron); pass B's (solid) the same without
+// LIQUID.
+struct SolidStatePhases {
+    std::vector<std::string> post, solid;
+};
+SolidStatePhases solidStatePhases(const std::vector<std::string>& selected, const std::string& materialType,
+                                  bool pearlitic, const std::vector<std::string>& suspended);
+
 // The text of modscheilb.out from the lines of modscheil.out (blocks non-empty).
 std::string mergeSolidStateBlocks(const std::vector<std::string>& scheil, const SolidStateBlocks& blocks,
                                   const MatrixEnthalpies& enthalpies, const std::string& lastTemperatureText,

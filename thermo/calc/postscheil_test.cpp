@@ -173,5 +173,29 @@ TEST(ScheilPostProcessing, HeatCapacitiesFromNeighbouringEnthalpies) {
     EXPECT_EQ(out.find("CpM = 99"), std::string::npos);
 }
 
+// The phases of the solid-state passes: GAS never; GRAPHITE for a ferritic cast iron only;
+// a phase the family's solid-state steps suspend left out except for cast iron; LIQUID in
+// pass C, not in pass B.
+TEST(ScheilPostProcessing, PhasesOfTheSolidStatePasses) {
+    struct Case {
+        const char* family;
+        bool pearlitic;
+        std::vector<std::string> post;
+    };
+    const std::vector<std::string> selected = {"LIQUID", "GAS", "AUSTENITE", "GRAPHITE", "SIGMA", "M23C6"};
+    const Case cases[] = {
+        {"Cast Iron", false, {"LIQUID", "AUSTENITE", "GRAPHITE", "SIGMA", "M23C6"}},
+        {"Cast Iron", true, {"LIQUID", "AUSTENITE", "SIGMA", "M23C6"}},
+        {"Nickel Based Superalloy", false, {"LIQUID", "AUSTENITE", "M23C6"}},
+        {"Cobalt Alloy", true, {"LIQUID", "AUSTENITE", "M23C6"}},
+    };
+    for (const Case& c : cases) {
+        const SolidStatePhases p = solidStatePhases(selected, c.family, c.pearlitic, {"SIGMA"});
+        EXPECT_EQ(p.post, c.post) << c.family << " " << c.pearlitic;
+        std::vector<std::string> solid(c.post.begin() + 1, c.post.end());
+        EXPECT_EQ(p.solid, solid) << c.family << " " << c.pearlitic;
+    }
+}
+
 } // namespace
 } // namespace tn::thermo

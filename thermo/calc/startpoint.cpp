@@ -32,7 +32,14 @@ void say(const char* text) {
     std::fflush(stdout);
 }
 
+void addAndRemovePhases(double* composition) {
+    resetPhases(composition, 1, 0);
+    removeNegativePhases(composition);
+}
+
 } // namespace
+
+void (*startEquilibriumPass)(double* composition) = addAndRemovePhases;
 
 int (*restartStartEquilibrium)(double* composition) = findLowestGibbsPhase;
 
@@ -97,8 +104,7 @@ int findLowestGibbsPhase(double* composition) {
     bool resetDone = false;
     for (int pass = 1;; ++pass) {
         if (firstEquilibrium) say(pass == 1 ? "Working out start equilibrium......\n" : "Working OK......\n");
-        resetPhases(composition, 1, 0);
-        removeNegativePhases(composition);
+        startEquilibriumPass(composition);
         copyPotentials();
         if (addedCount == previousAdded && removedCount == previousRemoved && pass > kCyclingPasses) {
             c.cyclingFlag = true;
@@ -109,6 +115,11 @@ int findLowestGibbsPhase(double* composition) {
             resetPhaseStartPoints(composition, resetPhase);
             if (resetDone || resetPhase == 0) break;
             resetDone = true;
+        }
+        // Counts that alternate (1 added, then 1 removed, ...) never meet the guard above.
+        if (pass >= startEquilibriumPassLimit) {
+            c.cyclingFlag = true;
+            break;
         }
         previousAdded = addedCount;
         previousRemoved = removedCount;

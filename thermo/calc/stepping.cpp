@@ -66,8 +66,9 @@ bool settlePhaseSet(double* composition) {
     }
     copySiteFractions(gSavedSiteFractions, 1);
     std::copy(calculation.oldStatus + 1, calculation.oldStatus + st.calcPhaseCount + 1, st.phaseStatus + 1);
-    warn(tn::FormatC("the phase set at T = %.2f K did not settle in 21 passes; the point is skipped", st.temperature)
-             .c_str());
+    warnSkipped(tn::FormatC("the phase set at T = %.2f K did not settle in 21 passes; the point is skipped",
+                            st.temperature)
+                    .c_str());
     return false;
 }
 
@@ -158,6 +159,7 @@ int dispatchCalculation() {
     c.lastBoundaryTemperature = 0.0;
     c.lastBoundary = 0.0;
     c.stepPosition = 0.0;
+    c.skippedPoints = 0;
     if (s.calcType == 3) resetScheilState();
     startCalculation();
     int status = 0;
@@ -173,6 +175,13 @@ int dispatchCalculation() {
     std::fflush(stdout);
     manageStepFiles('C', s.calcType);
     if (s.calcType == 3) runScheil();
+    // The files hold what could be calculated; the run has not given what was asked for.
+    if (status == 0 && c.skippedPoints > 0) {
+        std::fprintf(stderr,
+                     "tnthermo: %d point%s of the calculation had no equilibrium and %s missing from the results\n",
+                     c.skippedPoints, c.skippedPoints == 1 ? "" : "s", c.skippedPoints == 1 ? "is" : "are");
+        status = 1;
+    }
     return status;
 }
 
@@ -251,10 +260,10 @@ int stepTemperature() {
             if (capped) {
                 // The phase set found at the point stands; the point itself is not listed.
                 clearChangeFlags();
-                warn(tn::FormatC("the phase boundaries before T = %.2f K did not settle in %d passes; the point is "
-                                 "skipped",
-                                 st.temperature, kBoundaryPasses)
-                         .c_str());
+                warnSkipped(tn::FormatC("the phase boundaries before T = %.2f K did not settle in %d passes; the "
+                                        "point is skipped",
+                                        st.temperature, kBoundaryPasses)
+                                .c_str());
                 output = evaluate = false;
             } else if (addedCount + removedCount > 1) {
                 if (boundaryFound) previous = c.lastBoundary;

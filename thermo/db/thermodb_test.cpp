@@ -192,6 +192,40 @@ TEST(ThermoDatabase, DimensionsExponentsAndUpperTemperature) {
     EXPECT_EQ(r.tables->lineIntegers[1][1], 1);
 }
 
+// Ranges of 10 and 14 terms take three lines of five values each ([0] to [14]; the tenth
+// term's range ends its third line after one value), after the exponent line; the line
+// after the last range is the parameter, read where it stands.
+TEST(ThermoDatabase, RangesOfTenAndFourteenTerms) {
+    struct Case {
+        int terms;
+        const char* exponents;
+        int lastExponent;
+    };
+    for (const Case c : {Case{10, "3", 3}, Case{14, "2 3 4 5 -1", -1}}) {
+        std::string text = "T HSER\n1 1 1 " + std::to_string(c.terms) + " 0 3000\n" + c.exponents +
+                           "\n Aa\nP 1 2 0 0 0 0 0\n   1  0     1.0\nAa" + ints({0, 1, 1, 0}) + "\nG" + ints({2, 1}) + "\n";
+        for (int r = 1; r <= 2; ++r)
+            for (int k = 0; k <= c.terms; ++k)
+                text += std::to_string(k == 0 ? 298 + 700 * (r - 1) : 100 * r + k) + (k % 5 == 4 || k == c.terms ? "\n" : " ");
+        text += "L" + ints({1, 1}) + "\nC 42\n";
+        const Parsed p = parse(text);
+        ASSERT_TRUE(p.ok) << c.terms << ": " << p.error.message;
+        const ThermoTables& t = *p.tables;
+        EXPECT_EQ(t.stabilityTermCount, c.terms);
+        EXPECT_EQ(t.extraPowerExponent[1], c.exponents[0] - '0') << c.terms;
+        EXPECT_EQ(t.extraPowerExponent[c.terms - 9], c.lastExponent) << c.terms;
+        ASSERT_EQ(t.stabilityRangeCount, 2) << c.terms;
+        for (int r = 1; r <= 2; ++r) {
+            EXPECT_EQ(t.StabilityRange[r][0], 298 + 700 * (r - 1)) << c.terms;
+            for (int k = 1; k <= 15; ++k)
+                EXPECT_EQ(t.StabilityRange[r][k], k <= c.terms ? 100 * r + k : 0) << c.terms << " range " << r << " slot " << k;
+        }
+        EXPECT_EQ(t.coefficientLineCount, 3) << c.terms;
+        EXPECT_EQ(t.excessCoefficient[3][1], 42.0) << c.terms;
+        EXPECT_EQ(t.lineIntegers[3][1], 1) << c.terms;
+    }
+}
+
 // Line ends, empty lines and a line of blanks: the ideal fixture read with CR LF, with LF
 // and with empty lines everywhere gives the same tables.
 TEST(ThermoDatabase, LineEndsAndEmptyLinesParseIdentically) {

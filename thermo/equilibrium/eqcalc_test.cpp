@@ -6,6 +6,8 @@
 #include "thermo/equilibrium/properties.h"
 #include "thermo/equilibrium/testsetup.h"
 
+#include "platform/base/numfmt.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -176,6 +178,77 @@ TEST(Minimiser, OutcomesAndTheirCounts) {
     evaluatePhaseProperties(2);
     EXPECT_NEAR(st.phaseEntropy[1], R * std::log(2.0), 1e-12);
     EXPECT_EQ(st.phaseEnthalpy[1], 0.0);
+}
+
+// The ways a call ends without an equilibrium, each on a two-phase fixture of A and B at
+// 1100 K: the count, the outcome and the fort.11 line.
+//   - Gibbs energies of 1e18 J/mol whose differences (a lens of +-2000 J/mol) lie near the
+//     rounding of the numbers themselves: the potentials' steps never fall below the
+//     convergence norm, and the call stops at the iteration limit, 199, without a halving;
+//   - B costing 2 MJ/mol in P1 beside pure B (P2): B's site fraction in P1 heads for about
+//     1e-95, below the floor of 1e-72. From 1e-60 the first step crosses the floor and is
+//     halved until it vanishes (n + 2000 h); from 0.5 every step on the way down is halved
+//     again, until more than 200 halvings end the call.
+TEST(Minimiser, OutcomesWithoutAnEquilibrium) {
+    compositionDerivatives = true;
+    EquilibriumState& st = equilibriumState;
+    auto twoPhases = [](const char* a1, const char* b1, const char* a2, const char* b2) {
+        std::string t = "AB HSER\n2 2 2 4 0 3000\n A B\n";
+        auto end = [](int c, const char* g) { return "G" + ints({1, c}) + "\n200 " + g + " 0 0 0\n"; };
+        t += "P1 1 2 0 0 0 0 1\n   2  0     1.0000\nA" + ints({0, 1, 1}) + "\nB" + ints({0, 2, 1}) + "\n" + end(1, a1) +
+             end(2, b1);
+        if (a2)
+            t += "P2 1 2 0 0 0 0 0\n   2  0     1.0000\nA" + ints({0, 1, 1}) + "\nB" + ints({0, 2, 1}) + "\n" + end(1, a2) +
+                 end(2, b2);
+        else
+            t += "P2 1 1 0 0 0 0 0\n   1  0     1.0000\nB" + ints({0, 2, 1}) + "\n" + end(1, b2);
+        return t;
+    };
+    struct Case {
+        const char* what;
+        std::string database;
+        double startB; // B's site fraction in P1 at the start; < 0: the start point's
+        MinimiserOutcome outcome;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"rounding", twoPhases("1e18", "1e18", "1.000000000000002e18", "0.999999999999998e18"), -1,
+         MinimiserOutcome::iterationLimit, "iteration limit"},
+        {"from 1e-60", twoPhases("0", "2e6", nullptr, "0"), 1e-60, MinimiserOutcome::stepVanished,
+         "the step vanished while being halved"},
+        {"from 0.5", twoPhases("0", "2e6", nullptr, "0"), 0.5, MinimiserOutcome::halvingBudget, "more than 200 halvings"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        loadDatabaseText(c.database, "/d/AB.db");
+        setUpCalculation({1, 2}, {1, 2}, 1100.0);
+        if (c.startB >= 0) {
+            phaseConstitution.phaseSiteFraction[1][1] = 1 - c.startB;
+            phaseConstitution.phaseSiteFraction[1][2] = c.startB;
+        }
+        double x[3] = {0, 0.5, 0.5};
+        const int32_t count = minimise({1, 2}, x);
+        EXPECT_EQ(st.outcome, c.outcome) << c.what;
+        EXPECT_FALSE(minimiserConverged()) << c.what;
+        EXPECT_EQ(log.text(), tn::FormatC("eqcalc: no equilibrium at T = 1100.00000 K: %s (count %i)\n", c.logged, count))
+            << c.what;
+        switch (c.outcome) {
+        case MinimiserOutcome::iterationLimit:
+            EXPECT_EQ(count, 199);
+            EXPECT_EQ(iterationControl.totalHalvings, 0);
+            break;
+        case MinimiserOutcome::stepVanished:
+            // n + 2000 h: the iteration and the halvings of its step.
+            EXPECT_GE(count / 2000, 1);
+            EXPECT_GE(count % 2000, 1);
+            EXPECT_LE(count % 2000, 198);
+            break;
+        default:
+            EXPECT_GE(count, 2);
+            EXPECT_LE(count, 198);
+            EXPECT_EQ(iterationControl.totalHalvings, 201);
+        }
+    }
 }
 
 // Mode 4 of two phases has one unknown too few: stdout says so and fort.11 lists the

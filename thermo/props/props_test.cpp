@@ -363,6 +363,26 @@ TEST(PhasePropertyRules, ViscosityRules) {
     EXPECT_DOUBLE_EQ(eta[2], etaL * C + etaS * E + etaL * etaS * F / (etaS * u + etaL * w));
 }
 
+// TE, the linear expansion of a phase: dV/dT of its molar volume over three times the
+// volume's constant part; a phase without a molar volume has none, and the alloy's is the
+// mixture over the volume fractions of the phases that have one.
+TEST(PhasePropertyRules, ThermalExpansionFromTheMolarVolume) {
+    setUpJob("Aluminium Alloy", {"FCC_A1", "DIAMOND_A4", "LIQUID"}, {0.6, 0.1, 0.3},
+             "PAR M_V(FCC_A1,AL:VA;0) 298 9.7942E-6+6.928E-10*T+1E-14*T**2; 6000 N !"
+             "PAR M_V(DIAMOND_A4,SI;0) 298 1.2031E-5+9.4E-11*T; 6000 N !",
+             {"AL", "SI"});
+    propertyJobState.siteFractions = {{"FCC_A1-1-AL", 1.0}, {"FCC_A1-2-VA", 1.0}, {"DIAMOND_A4-1-SI", 1.0},
+                                      {"LIQUID-1-AL", 1.0}};
+    const double T = 700.0;
+    const auto te = evaluateCodes({"TE"}, T)[0];
+    const double fcc = (6.928e-10 + 2e-14 * T) / (3 * 9.7942e-6), diamond = 9.4e-11 / (3 * 1.2031e-5);
+    EXPECT_DOUBLE_EQ(te[0], fcc);
+    EXPECT_DOUBLE_EQ(te[1], diamond);
+    EXPECT_EQ(te[2], noValueMarker);
+    const double vFcc = 0.6 * (9.7942e-6 + 6.928e-10 * T + 1e-14 * T * T), vDiamond = 0.1 * (1.2031e-5 + 9.4e-11 * T);
+    EXPECT_NEAR(te[3], (fcc * vFcc + diamond * vDiamond) / (vFcc + vDiamond), 1e-12 * fcc);
+}
+
 TEST(PhasePropertyRules, SteelFerriteCorrectionOnlyOnARealValue) {
     setUpJob("General Steel", {"FERRITE", "AUSTENITE"}, {0.6, 0.4},
              "PAR TH_COND(AUSTENITE,FE:VA;0) 298 20; 6000 N ! PAR M_V(FERRITE,FE:VA;0) 298 7E-6; 6000 N !"

@@ -5,9 +5,11 @@ On the ideal Cu-Ni fixture, where G(LIQUID) - G(FCC_A1) = x_Cu (13000 - 9.6 T) +
 x_Ni (17500 - 10.1 T) exactly (both phases mix ideally), the closed forms are
   dG = 15250 - 9.85 T and dH = 15250 J/mol at x_Ni = 0.5, so T0 = 15250 / 9.85 K;
   type 8 with dG - (a + b T): T0 = (15250 - a) / (9.85 + b);
-  type 7: SFE = 2 (10 - 0.032 dG), 20 where dG = 0.
+  type 7: SFE = 2 (10 - 0.032 dG), 20 where dG = 0 (a point placed exactly at T0).
 Checks the console lines, temp/dg.out (with the T0 point listed once in its place) and the
-refusal of a listing that would never end.
+refusal of a listing that would never end. On the Au-Ni fixture of two identical phases dG
+is 0 at every temperature: the secant's slope is 0, and the search gives up as at the lower
+bound (T0 = 300.00, no T0 point in the listing).
 
 Usage: t0_check.py <driver> <fixture folder> <key file> <work folder>
 """
@@ -23,12 +25,15 @@ driver, fixtures, keyfile, work = sys.argv[1:5]
 data, result = work_folders(work, 'CUNI')
 os.makedirs(os.path.join(work, 'inits'))
 shutil.copy(os.path.join(fixtures, 'CUNI.db'), data + 'dbs/thermo/Al.db')
+gap = os.path.join(work, 'REGGAP') + '/'
+os.makedirs(gap + 'dbs/thermo')
+shutil.copy(os.path.join(fixtures, 'REGGAP.db'), gap + 'dbs/thermo/Al.db')
 env = dict(os.environ, TARNOVALIS_THERMO_CONFIG=keyfile)
 
 
-def drive(calc, start, end, step):
-    run = subprocess.run([driver, data, result, 'Aluminium Alloy', f'calc={calc}', f'start={start}', f'end={end}',
-                          f'step={step}', 'weight=0', 'phases=LIQUID,FCC_A1', 'Cu', '0', 'Ni', '50'],
+def drive(calc, start, end, step, folder=data, phases='LIQUID,FCC_A1', elements=('Cu', 'Ni')):
+    run = subprocess.run([driver, folder, result, 'Aluminium Alloy', f'calc={calc}', f'start={start}', f'end={end}',
+                          f'step={step}', 'weight=0', f'phases={phases}', elements[0], '0', elements[1], '50'],
                          capture_output=True, text=True, env=env, cwd=work, timeout=60)
     dg = open(os.path.join(work, 'temp/dg.out')).read() if os.path.exists(os.path.join(work, 'temp/dg.out')) else ''
     return run, dg
@@ -78,6 +83,18 @@ rows = [[float(v) for v in l.split()] for l in dg.splitlines()]
 check(len(rows) == 5 and all(close(r[1], 2 * (10 - 0.032 * (15250 - 9.85 * r[0])), 0.06) for r in rows),
       f'type 7: SFE = 2 (10 - 0.032 dG) at every point: {rows}')
 check(', dg = ' in run.stdout and 'sfe = ' in run.stdout, 'type 7 console lines')
+run, dg = drive(7, repr(T0), 1500, -25)
+first = dg.splitlines()[0].split() if dg else []
+check(first == [f'{T0:.2f}', '20.0'] and f'T = {T0:<6.2f}, dg = ' in run.stdout and 'sfe = 20.0\n' in run.stdout,
+      f'type 7 at T0 itself: SFE 20.0: {first}')
+
+run, dg = drive(6, 1600, 1500, -50, gap, 'FCC_A1,FCC_B1', ('Au', 'Ni'))
+lines = dg.splitlines()
+temps = [round(float(l.split()[0]), 2) for l in lines[3:]]
+# Given up at the first slope, before any search line.
+check(run.returncode == 0 and lines[:1] == ['T0 = 300.00    '] and 'T0 = 300.00 \nFCC_A1' in run.stdout
+      and ' DG = ' not in run.stdout and temps == [1600, 1550, 1500],
+      f'a zero slope ends the search as at the bound: {lines[:1]} {temps}')
 
 run, dg = drive(6, 1500, 1600, 20)
 check('runTmxCalc -2' in run.stdout and 'needs a negative temperature step' in run.stderr,

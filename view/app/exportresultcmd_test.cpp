@@ -55,11 +55,21 @@ protected:
 
 // A progress runner that presses Cancel once the export names `g_stopAt`: the job runs on a
 // thread of its own while this thread serves the calls it hands to the windows, as the
-// progress dialog does.
+// progress dialog does. The step is looked at as each call is delivered, while the job waits
+// for it with the step's name already set; a look between calls could miss a quick step.
 std::string g_stopAt;
+class CancelAtStepFilter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent*) override {
+        if (theLog.GetProgressString() == g_stopAt) theLog.RequestCancel();
+        return false;
+    }
+};
 int CancelAtStep(CJob** jobs, int count, int) {
     std::atomic<bool> done{false};
     int ok = 0;
+    CancelAtStepFilter filter;
+    qApp->installEventFilter(&filter);
     std::thread worker([&] {
         ok = TNJOBLOG_RunJobs(jobs, count);
         done = true;
@@ -69,6 +79,7 @@ int CancelAtStep(CJob** jobs, int count, int) {
         QCoreApplication::processEvents();
     }
     worker.join();
+    qApp->removeEventFilter(&filter);
     return ok;
 }
 

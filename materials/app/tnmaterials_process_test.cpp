@@ -344,6 +344,55 @@ TEST_F(Program, DropsCopyIntoTheCategoryUnderTheCursorAndAFailedDeleteKeepsEvery
     EXPECT_EQ(Sqlite(db, "PRAGMA integrity_check;"), "ok\n");
 }
 
+// Drags made by the window system's mouse events, the general and a user database side by
+// side: the list and the tree hold the mouse while they drag, the tree under the cursor marks
+// its drop target, and the release copies into the category or the material list under it. A
+// press below the rows, or a press and release in place, copies nothing.
+TEST_F(Program, DragsHoldTheMouseAndCopyWhereTheButtonIsReleased) {
+    const fs::path db = CopyDelivered("STDB.tdb", tmp.dir / "drag.tdb");
+    RawSql(db, "INSERT INTO TB_USR VALUES ('o', '_KXVA_', '');");
+    const std::string general = " General DataBase", user = " User DataBase";
+    const Result r = Run({"file " + db.string(), "cmd 32779", "wait Authorization", "click 1", "waitmain",
+                          "cmd 57652", "activate General DataBase", "select 1002 7",
+                          // Nothing to drag: a press below the rows, and a press and release in place.
+                          "press 1001 -1" + general, "moveto 1002 1" + user, "echo empty", "grabber",
+                          "drophighlight", "release", "select 1001 0", "press 1001 0" + general, "grabber",
+                          "release",
+                          // Two materials onto a category of the other window.
+                          "select 1001 0 2", "press 1001 0" + general, "moveto 1002 9" + user,
+                          "echo rows", "grabber", "drophighlight", "grab " + Picture("drag.png"), "release",
+                          "grabber", "drophighlight",
+                          // A category with its materials onto a category of the other window, the
+                          // drag begun towards the next category down.
+                          "press 1002 7" + general, "moveto 1002 8" + general, "moveto 1002 12" + user, "echo category", "grabber",
+                          "release", "grabber",
+                          // A material onto the other window's list: into its current category.
+                          "activate User DataBase", "select 1002 10", "activate General DataBase",
+                          "select 1001 1", "press 1001 1" + general, "moveto 1001 -1" + user, "release",
+                          "activate User DataBase", "select 1002 9", "echo copied", "rows 1001", "quit"});
+    ASSERT_EQ(r.code, 0) << r.Text();
+    const std::string log = r.Text();
+    EXPECT_NE(log.find("empty\ngrabber none\ndrophighlight none\ngrabber none\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("rows\ngrabber 1001\ndrophighlight User DataBase 9 "), std::string::npos) << log;
+    EXPECT_NE(log.find("grabber none\ndrophighlight none\ncategory\ngrabber 1002\ngrabber none\n"),
+              std::string::npos)
+        << log;
+    const size_t copied = log.find("copied\n");
+    ASSERT_NE(copied, std::string::npos) << log;
+    EXPECT_EQ(log.find("row 0 M001 | AlSi7Mg0.3 (A356) | Al-Si-Mg | ", copied), copied + 7) << log;
+    EXPECT_NE(log.find("row 1 M002 | AlSi12 (A413) | Al-Si | ", copied), std::string::npos) << log;
+    const QImage drag(QString::fromStdString(Picture("drag.png")));
+    const QRect target = RectOf(r.After("drophighlight User DataBase 9 "));
+    ASSERT_GT(target.width(), 20) << log;
+    EXPECT_TRUE(Bluish(drag.pixelColor(target.left() + 2, target.center().y()))) << "the drop target";
+
+    EXPECT_EQ(Sqlite(db, "SELECT MDB_ID, count(*) FROM TB_MAT GROUP BY MDB_ID ORDER BY MDB_ID;"),
+              "9|2\n10|1\n" + Sqlite(db, "SELECT max(MDB_ID) FROM TB_MDB;").substr(0, 2) + "|3\n")
+        << "rows 0 and 2 into 9, row 1 into the list's category 10, the category's three";
+    EXPECT_EQ(Sqlite(db, "SELECT MDB_NAME, MDB_PARENT_ID FROM TB_MDB WHERE MDB_ID > 21;"), "Aluminum Alloy|12\n");
+    EXPECT_EQ(Sqlite(db, "PRAGMA integrity_check;"), "ok\n");
+}
+
 // Stand-ins for mdbtools on the program's PATH that print an older database as mdbtools prints
 // it: the template's tables and rows, one material, and an owner whose password is clear text. A
 // file whose name holds "broken" makes mdb-export fail. Every run is logged.

@@ -18,6 +18,7 @@
 #include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -172,14 +173,22 @@ bool UiScript::Run(const std::string& command, const std::string& rest) {
             return false; // until a database window is active
         return true;
     }
+    // A modal window that is no dialog of the program's own (the About box of the suite's
+    // library) is addressed by object names.
+    QWidget* modal = dlg ? nullptr : QApplication::activeModalWidget();
+    if (command == "waitmodal") return modal && modal->windowTitle().toStdString() == rest;
+    QWidget* top = dlg ? static_cast<QWidget*>(dlg) : modal ? modal : tn::ui::MainWindow();
     if (command == "grab") {
-        QWidget* w = dlg ? static_cast<QWidget*>(dlg) : tn::ui::MainWindow();
-        if (w) w->grab().save(QString::fromStdString(rest), "PNG");
+        if (top) top->grab().save(QString::fromStdString(rest), "PNG");
         return true;
     }
-    QWidget* top = dlg ? static_cast<QWidget*>(dlg) : tn::ui::MainWindow();
+    if (command == "label" && modal) {
+        auto* label = modal->findChild<QLabel*>(QString::fromStdString(rest));
+        Log("label " + rest + " " + (label ? OneLine(label->text()) : std::string("<none>")));
+        return true;
+    }
     if (command == "geom") {
-        QWidget* in = !dlg && ActiveFrame() ? static_cast<QWidget*>(ActiveFrame()) : top;
+        QWidget* in = !dlg && !modal && ActiveFrame() ? static_cast<QWidget*>(ActiveFrame()) : top;
         QWidget* w = in ? in->findChild<QWidget*>(QString::fromStdString(rest)) : nullptr;
         if (w && w->isVisible()) Log("geom " + rest + " " + Rect(In(top, w, w->rect())));
         return true;
@@ -198,7 +207,7 @@ bool UiScript::Run(const std::string& command, const std::string& rest) {
         return true;
     }
     if (command == "viewclick") {
-        QWidget* in = ActiveFrame() ? static_cast<QWidget*>(ActiveFrame()) : top;
+        QWidget* in = !modal && ActiveFrame() ? static_cast<QWidget*>(ActiveFrame()) : top;
         auto* b = in ? in->findChild<QAbstractButton*>(QString::fromStdString(rest)) : nullptr;
         if (b) QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
         return true;

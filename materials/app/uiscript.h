@@ -43,6 +43,9 @@
 //   listtitle                 logs "listtitle <text>" of the active window's material list caption
 //   activate <title>          makes the database window of that title the active one
 //   viewclick <name>          clicks a button of the main window by its object name
+//   waitmodal <title>         until a modal window that is no dialog of the program (the About
+//                             box) has this title; grab, geom and viewclick then work on it
+//   label <name>              logs "label <name> <text>" of a label of that modal window
 //   quit                      closes the main window
 // and those of every script (platform/ui/uiscript.h): answer, file, sleep, echo, and the
 // dialog commands wait, waitenabled, click, check, text, key, close; every message box is

@@ -347,15 +347,17 @@ TEST_F(Program, DropsCopyIntoTheCategoryUnderTheCursorAndAFailedDeleteKeepsEvery
 // The general database's picker: both slots are needed, a pair without a heat-transfer record
 // says so, and a pair with one opens it in the property dialog, where nothing can be confirmed.
 TEST_F(Program, TheGeneralDatabasesPickerOpensTheRecordOfTwoMaterials) {
-    const Result r = Run({"select 1002 7", "select 1001 0", "viewclick 112", "viewclick 108", "viewclick 112",
-                          "select 1001 1", "viewclick 109", "viewclick 112", "select 1002 12", "select 1001 0",
-                          "viewclick 109", "viewclick 112", "wait HTC Property", "state 1", "state 1021",
-                          "state 1022", "rows 1007", "click 2", "waitmain", "quit"});
+    const Result r =
+        Run({"select 1002 7", "select 1001 0", "viewclick 112",     "viewclick 108",  "viewclick 112",
+             "select 1001 1", "viewclick 109", "viewclick 112",     "select 1002 12", "select 1001 0",
+             "viewclick 109", "viewclick 112", "wait HTC Property", "state 1",        "state 1021",
+             "state 1022",    "rows 1007",     "click 2",           "waitmain",       "quit"});
     ASSERT_EQ(r.code, 0) << r.Text();
     const std::string log = r.Text();
-    EXPECT_NE(log.find("message Select Both Materials in General Database\n"
-                       "message Select Both Materials in General Database\nmessage HTC is not Set!\nstate 1 "),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("message Select Both Materials in General Database\n"
+                 "message Select Both Materials in General Database\nmessage HTC is not Set!\nstate 1 "),
+        std::string::npos)
         << log;
     EXPECT_TRUE(r.Has("state 1 enabled=0 visible=1 text=Update tip=")) << log;
     EXPECT_EQ(r.After("state 1021 "), "enabled=1 visible=1 text=AlSi7Mg0.3 (A356)(Commercial Name) tip=");
@@ -386,16 +388,17 @@ TEST_F(Program, RefusedNewMaterialAndRefusedChangesLeaveTheFileAsItWas) {
                "CREATE TRIGGER noinsert BEFORE INSERT ON TB_MAT BEGIN SELECT RAISE(ABORT, 'refused'); END;"
                "CREATE TRIGGER noupdate BEFORE UPDATE ON TB_MAT BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     const std::string before = ReadBytes(db);
-    const Result r = Run({"file " + db.string(), "cmd 32779", "wait Authorization", "click 1", "waitmain",
-                          "select 1002 7", "cmd 32777", "echo added", "rows 1001",
-                          // Memo and a name changed in the dialogs, then OK.
-                          "select 1001 0", "cmd 32775", "wait Material Property", "text 1008 changed memo",
-                          "click 1025", "wait Name", "dblclick 1019 0 1", "type Renamed", "key 0 escape",
-                          "wait Material Property", "state 1021", "click 1", "waitmain", "echo changed",
-                          "rows 1001", "quit"});
+    const Result r =
+        Run({"file " + db.string(), "cmd 32779", "wait Authorization", "click 1", "waitmain", "select 1002 7",
+             "cmd 32777", "echo added", "rows 1001",
+             // Memo and a name changed in the dialogs, then OK.
+             "select 1001 0", "cmd 32775", "wait Material Property", "text 1008 changed memo", "click 1025",
+             "wait Name", "dblclick 1019 0 1", "type Renamed", "key 0 escape", "wait Material Property",
+             "state 1021", "click 1", "waitmain", "echo changed", "rows 1001", "quit"});
     ASSERT_EQ(r.code, 0) << r.Text();
     const std::string log = r.Text();
-    const std::string failed = "message The change could not be written to the database; the database is as it was.";
+    const std::string failed =
+        "message The change could not be written to the database; the database is as it was.";
     const std::string rows = "row 0 M001 | AlSi7Mg0.3 (A356) | Al-Si-Mg | 2026/12/17\n"
                              "row 1 M002 | AlSi9Cu3(Fe) (A380) | Al-Si-Cu | 2026/12/17\n"
                              "row 2 M003 | AlSi12 (A413) | Al-Si | 2026/12/17\n";
@@ -413,24 +416,23 @@ TEST_F(Program, DragsHoldTheMouseAndCopyWhereTheButtonIsReleased) {
     const fs::path db = CopyDelivered("STDB.tdb", tmp.dir / "drag.tdb");
     RawSql(db, "INSERT INTO TB_USR VALUES ('o', '_KXVA_', '');");
     const std::string general = " General DataBase", user = " User DataBase";
-    const Result r = Run({"file " + db.string(), "cmd 32779", "wait Authorization", "click 1", "waitmain",
-                          "cmd 57652", "activate General DataBase", "select 1002 7",
-                          // Nothing to drag: a press below the rows, and a press and release in place.
-                          "press 1001 -1" + general, "moveto 1002 1" + user, "echo empty", "grabber",
-                          "drophighlight", "release", "select 1001 0", "press 1001 0" + general, "grabber",
-                          "release",
-                          // Two materials onto a category of the other window.
-                          "select 1001 0 2", "press 1001 0" + general, "moveto 1002 9" + user,
-                          "echo rows", "grabber", "drophighlight", "grab " + Picture("drag.png"), "release",
-                          "grabber", "drophighlight",
-                          // A category with its materials onto a category of the other window, the
-                          // drag begun towards the next category down.
-                          "press 1002 7" + general, "moveto 1002 8" + general, "moveto 1002 12" + user, "echo category", "grabber",
-                          "release", "grabber",
-                          // A material onto the other window's list: into its current category.
-                          "activate User DataBase", "select 1002 10", "activate General DataBase",
-                          "select 1001 1", "press 1001 1" + general, "moveto 1001 -1" + user, "release",
-                          "activate User DataBase", "select 1002 9", "echo copied", "rows 1001", "quit"});
+    const Result r =
+        Run({"file " + db.string(), "cmd 32779", "wait Authorization", "click 1", "waitmain", "cmd 57652",
+             "activate General DataBase", "select 1002 7",
+             // Nothing to drag: a press below the rows, and a press and release in place.
+             "press 1001 -1" + general, "moveto 1002 1" + user, "echo empty", "grabber", "drophighlight",
+             "release", "select 1001 0", "press 1001 0" + general, "grabber", "release",
+             // Two materials onto a category of the other window.
+             "select 1001 0 2", "press 1001 0" + general, "moveto 1002 9" + user, "echo rows", "grabber",
+             "drophighlight", "grab " + Picture("drag.png"), "release", "grabber", "drophighlight",
+             // A category with its materials onto a category of the other window, the
+             // drag begun towards the next category down.
+             "press 1002 7" + general, "moveto 1002 8" + general, "moveto 1002 12" + user, "echo category",
+             "grabber", "release", "grabber",
+             // A material onto the other window's list: into its current category.
+             "activate User DataBase", "select 1002 10", "activate General DataBase", "select 1001 1",
+             "press 1001 1" + general, "moveto 1001 -1" + user, "release", "activate User DataBase",
+             "select 1002 9", "echo copied", "rows 1001", "quit"});
     ASSERT_EQ(r.code, 0) << r.Text();
     const std::string log = r.Text();
     EXPECT_NE(log.find("empty\ngrabber none\ndrophighlight none\ngrabber none\n"), std::string::npos) << log;
@@ -450,7 +452,8 @@ TEST_F(Program, DragsHoldTheMouseAndCopyWhereTheButtonIsReleased) {
     EXPECT_EQ(Sqlite(db, "SELECT MDB_ID, count(*) FROM TB_MAT GROUP BY MDB_ID ORDER BY MDB_ID;"),
               "9|2\n10|1\n" + Sqlite(db, "SELECT max(MDB_ID) FROM TB_MDB;").substr(0, 2) + "|3\n")
         << "rows 0 and 2 into 9, row 1 into the list's category 10, the category's three";
-    EXPECT_EQ(Sqlite(db, "SELECT MDB_NAME, MDB_PARENT_ID FROM TB_MDB WHERE MDB_ID > 21;"), "Aluminum Alloy|12\n");
+    EXPECT_EQ(Sqlite(db, "SELECT MDB_NAME, MDB_PARENT_ID FROM TB_MDB WHERE MDB_ID > 21;"),
+              "Aluminum Alloy|12\n");
     EXPECT_EQ(Sqlite(db, "PRAGMA integrity_check;"), "ok\n");
 }
 

@@ -279,7 +279,8 @@ bool UiScript::Run(const std::string& command, const std::string& rest) {
     }
     if (command == "release" && !dlg) {
         if (QWindow* window = Main() ? Main()->windowHandle() : nullptr)
-            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(QCursor::pos()));
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier,
+                                window->mapFromGlobal(QCursor::pos()));
         return true;
     }
     if (command == "grabber") {

@@ -174,6 +174,11 @@ std::string CTestDriver::Answer(const std::string& request) {
     auto arg = [&](std::size_t i) { return i < w.size() ? std::stoi(w[i]) : 0; };
     auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
     if (op == "command") return frame_->SendCommand(arg(1)) ? "ok" : "refused";
+    if (op == "tick") {
+        // The tests wait for what the ticks bring about, not for the ticks themselves.
+        frame_->SetTickForTests(arg(1));
+        return "ok";
+    }
     if (op == "post") {
         const int id = arg(1);
         QTimer::singleShot(0, frame_, [this, id] { frame_->SendCommand(id); });

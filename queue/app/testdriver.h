@@ -6,6 +6,7 @@
 //   | request                    | reply / effect                                            |
 //   | command <id>               | runs the command now: "ok", or "refused" when disabled    |
 //   | post <id>                  | runs it from the event loop (commands that open dialogs)  |
+//   | tick <ms>                  | the scheduler ticks this often from now on (0: every 2 s) |
 //   | state <id>                 | "<enabled> <checked>" of the command's update rule        |
 //   | frames                     | child frames, whether one is active, the selected row     |
 //   | rows / cell <r> <c>        | row count / a cell's text                                 |

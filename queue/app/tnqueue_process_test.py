@@ -128,7 +128,8 @@ def read_ppm(path):
 class Program:
     """One tnqueue process with its own configuration folder and driver socket."""
 
-    def __init__(self, home, args=(), env=None, driver=True, display=None, program=None, ignore_update=True):
+    def __init__(self, home, args=(), env=None, driver=True, display=None, program=None, ignore_update=True,
+                 tick=100):
         self.home = home
         self.config = os.path.join(home, 'config')
         os.makedirs(self.config, exist_ok=True)
@@ -154,6 +155,8 @@ class Program:
         self.buffer = b''
         if driver:
             self.connect()
+            # The scheduler ticks every 2 s; the tests wait for what a tick does, so it may come sooner.
+            self.ask(f'tick {tick}')
 
     def connect(self):
         deadline = time.time() + 60
@@ -827,7 +830,10 @@ class Recovery(Base):
         server = subprocess.Popen([xvfb, display, '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
                                   stderr=subprocess.DEVNULL)
         try:
-            time.sleep(1)
+            x_socket = '/tmp/.X11-unix/X' + display[1:]
+            deadline = time.time() + 30
+            while not os.path.exists(x_socket) and server.poll() is None and time.time() < deadline:
+                time.sleep(0.02)
             setup = copy_demo('fill20', os.path.join(self.home, 'x'), '20', '--run-mode', '1', '--cell-sizes',
                               '20,15,10')
             queue = os.path.join(self.home, 'x.qrd')

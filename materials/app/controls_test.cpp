@@ -1,4 +1,6 @@
 // The editable lists, the in-place editor, the graph and the graph dialog of tnmaterials.
+#include "materials/app/captionbar.h"
+#include "materials/app/childframe.h"
 #include "materials/app/global.h"
 #include "materials/app/graphdlg.h"
 #include "materials/app/listctrls.h"
@@ -115,6 +117,27 @@ TEST_F(Controls, TheEditorTakesEveryCharacterAndTheListWritesItsNumberFormat) {
     EXPECT_EQ(host.list->EditSubItem(0, 0), nullptr) << "column 0 is not editable";
     host.list->setColumnWidth(1, 4);
     EXPECT_EQ(host.list->EditSubItem(0, 1), nullptr) << "narrower than 5 pixels";
+}
+
+// A database window is "Unknown" on green until its database is attached and names its kind.
+TEST_F(Controls, ANewDatabaseWindowIsUnknownOnGreenUntilItsKindIsSet) {
+    CTQDBaseView client;
+    CChildFrame frame;
+    ASSERT_TRUE(frame.OnCreateClient(&client));
+    client.resize(600, 300);
+    auto face = [&] {
+        const QRect caption = frame.Caption()->geometry();
+        return client.grab().toImage().pixelColor(caption.left() + 40, caption.center().y());
+    };
+    EXPECT_EQ(frame.windowTitle(), "Unknown");
+    EXPECT_EQ(frame.Caption()->CaptionText(), "Unknown");
+    EXPECT_EQ(face(), QColor(0, 128, 0));
+    frame.SetDatabaseKind(1);
+    EXPECT_EQ(frame.windowTitle(), "User DataBase");
+    EXPECT_EQ(face(), QColor(0, 0, 128));
+    frame.SetDatabaseKind(7);
+    EXPECT_EQ(frame.windowTitle(), "Unknown") << "every other kind";
+    EXPECT_EQ(face(), QColor(0, 128, 0));
 }
 
 TEST_F(Controls, TickStepsAndAxisNumbers) {

@@ -263,8 +263,11 @@ intptr_t CItemView::OnOwnerMessage(unsigned message, intptr_t wParam, intptr_t) 
         }
         return 0;
     }
-    if (message == WM_DROP_RECORD && wParam)
+    if (message == WM_DROP_RECORD && wParam) {
+        // The drag is over: its target is no longer marked, whichever control it came from.
+        tree_->SelectDropTarget(nullptr);
         return DropRecord(*reinterpret_cast<CClipboardForTQDBASE*>(wParam), at);
+    }
     return 0;
 }
 

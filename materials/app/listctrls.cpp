@@ -168,45 +168,46 @@ CDragListCtrl::CDragListCtrl(QWidget* parent) : CJSListCtrl(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
 
-bool DragTracker::Press(QMouseEvent* event) {
+void DragTracker::Press(QMouseEvent* event, bool onItem) {
     pressed_ = event->position().toPoint();
-    return false;
+    pressedOnItem_ = onItem && event->button() == Qt::LeftButton;
 }
 
-bool DragTracker::Move(QWidget* self, QMouseEvent* event, bool canStart) {
+bool DragTracker::Move(QWidget* viewport, QMouseEvent* event, bool canStart) {
     const QPoint global = event->globalPosition().toPoint();
     if (!dragging_) {
-        if (!(event->buttons() & Qt::LeftButton) || QWidget::mouseGrabber() || !canStart ||
+        if (!(event->buttons() & Qt::LeftButton) || !pressedOnItem_ || QWidget::mouseGrabber() || !canStart ||
             (event->position().toPoint() - pressed_).manhattanLength() < QApplication::startDragDistance())
             return false;
         dragging_ = true;
-        self->grabMouse(Qt::DragMoveCursor);
+        viewport->grabMouse(Qt::DragMoveCursor);
     }
     SendDragOver(global);
     return true;
 }
 
-bool DragTracker::Release(QWidget* self, QMouseEvent* event,
+bool DragTracker::Release(QWidget* viewport, QMouseEvent* event,
                           const std::function<int(CClipboardForTQDBASE&)>& fill) {
+    pressedOnItem_ = false;
     if (!dragging_ || event->button() != Qt::LeftButton) return false;
     dragging_ = false;
-    self->releaseMouse();
+    viewport->releaseMouse();
     CClipboardForTQDBASE record;
     if (fill && fill(record) == 1) SendDrop(event->globalPosition().toPoint(), record);
     return true;
 }
 
 void CDragListCtrl::mousePressEvent(QMouseEvent* event) {
-    drag_.Press(event);
+    drag_.Press(event, itemAt(event->position().toPoint()) != nullptr);
     CJSListCtrl::mousePressEvent(event);
 }
 
 void CDragListCtrl::mouseMoveEvent(QMouseEvent* event) {
-    if (!drag_.Move(this, event, !selectedItems().isEmpty())) CJSListCtrl::mouseMoveEvent(event);
+    if (!drag_.Move(viewport(), event, !selectedItems().isEmpty())) CJSListCtrl::mouseMoveEvent(event);
 }
 
 void CDragListCtrl::mouseReleaseEvent(QMouseEvent* event) {
-    drag_.Release(this, event, fillRecord);
+    drag_.Release(viewport(), event, fillRecord);
     CJSListCtrl::mouseReleaseEvent(event);
 }
 

@@ -103,20 +103,25 @@ private:
     bool grid_ = false;
 };
 
-// A drag of a list or a tree: it starts when the left button moves the start distance away
-// from where it was pressed and nothing else holds the mouse, then holds the mouse itself.
+// A drag of a list or a tree: it starts when the left button, pressed on an item, moves the
+// start distance away and nothing else holds the mouse; then the control's viewport (where
+// its mouse events arrive) holds the mouse until the release.
 class DragTracker {
 public:
-    bool Press(QMouseEvent* event);
+    // `onItem`: the press hit an item (a press beside the items selects, it never drags).
+    void Press(QMouseEvent* event, bool onItem);
     // True when the move belongs to a drag (begun now or before): 1224 went to the window
     // under the cursor. `canStart`: there is something to drag.
-    bool Move(QWidget* self, QMouseEvent* event, bool canStart);
+    bool Move(QWidget* viewport, QMouseEvent* event, bool canStart);
     // True when the release ended a drag: the block `fill` makes went with 1225.
-    bool Release(QWidget* self, QMouseEvent* event, const std::function<int(CClipboardForTQDBASE&)>& fill);
+    bool Release(QWidget* viewport, QMouseEvent* event, const std::function<int(CClipboardForTQDBASE&)>& fill);
     bool Dragging() const { return dragging_; }
+    // Where the button went down, in the viewport.
+    QPoint Pressed() const { return pressed_; }
 
 private:
     QPoint pressed_;
+    bool pressedOnItem_ = false;
     bool dragging_ = false;
 };
 

@@ -344,6 +344,119 @@ TEST_F(Program, DropsCopyIntoTheCategoryUnderTheCursorAndAFailedDeleteKeepsEvery
     EXPECT_EQ(Sqlite(db, "PRAGMA integrity_check;"), "ok\n");
 }
 
+// The general database's picker: both slots are needed, a pair without a heat-transfer record
+// says so, and a pair with one opens it in the property dialog, where nothing can be confirmed.
+TEST_F(Program, TheGeneralDatabasesPickerOpensTheRecordOfTwoMaterials) {
+    const Result r =
+        Run({"select 1002 7", "select 1001 0", "viewclick 112",     "viewclick 108",  "viewclick 112",
+             "select 1001 1", "viewclick 109", "viewclick 112",     "select 1002 12", "select 1001 0",
+             "viewclick 109", "viewclick 112", "wait HTC Property", "state 1",        "state 1021",
+             "state 1022",    "rows 1007",     "click 2",           "waitmain",       "quit"});
+    ASSERT_EQ(r.code, 0) << r.Text();
+    const std::string log = r.Text();
+    EXPECT_NE(
+        log.find("message Select Both Materials in General Database\n"
+                 "message Select Both Materials in General Database\nmessage HTC is not Set!\nstate 1 "),
+        std::string::npos)
+        << log;
+    EXPECT_TRUE(r.Has("state 1 enabled=0 visible=1 text=Update tip=")) << log;
+    EXPECT_EQ(r.After("state 1021 "), "enabled=1 visible=1 text=AlSi7Mg0.3 (A356)(Commercial Name) tip=");
+    EXPECT_EQ(r.After("state 1022 "),
+              "enabled=1 visible=1 text=Silica sand, green (clay-bonded)(Commercial Name) tip=");
+    EXPECT_EQ(r.After("row 0 "), "Gravity | 4 | By Temperature | W/m^2*K") << log;
+}
+
+// The About box names the program over its picture.
+TEST_F(Program, TheAboutBoxShowsTheProgramAndItsPicture) {
+    const Result r = Run({"cmd 57664", "waitmodal About tnmaterials...", "label 1005", "geom 1004",
+                          "grab " + Picture("about.png"), "viewclick 1", "waitmain", "echo closed", "quit"});
+    ASSERT_EQ(r.code, 0) << r.Text();
+    EXPECT_EQ(r.After("label 1005 "), "tnmaterials") << r.Text();
+    EXPECT_TRUE(r.Has("closed")) << r.Text();
+    const QImage about(QString::fromStdString(Picture("about.png")));
+    const QRect picture = RectOf(r.After("geom 1004 "));
+    ASSERT_GE(picture.width(), 320) << r.Text();
+    EXPECT_EQ(about.pixelColor(picture.left() + 10, picture.top() + 10), QColor(0, 0, 128)) << r.Text();
+}
+
+// A new material and a material's changes that the database refuses (a trigger stands for
+// it): each command rolls back whole, also the names the dialog wrote on the way, the user is
+// told, and the list and the file stay as they were.
+TEST_F(Program, RefusedNewMaterialAndRefusedChangesLeaveTheFileAsItWas) {
+    const fs::path db = CopyDelivered("tqmat2.tdb", tmp.dir / "refuse.tdb");
+    RawSql(db, "INSERT INTO TB_USR VALUES ('o', '_KXVA_', '');"
+               "CREATE TRIGGER noinsert BEFORE INSERT ON TB_MAT BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+               "CREATE TRIGGER noupdate BEFORE UPDATE ON TB_MAT BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    const std::string before = ReadBytes(db);
+    const Result r =
+        Run({"file " + db.string(), "cmd 32779", "wait Authorization", "click 1", "waitmain", "select 1002 7",
+             "cmd 32777", "echo added", "rows 1001",
+             // Memo and a name changed in the dialogs, then OK.
+             "select 1001 0", "cmd 32775", "wait Material Property", "text 1008 changed memo", "click 1025",
+             "wait Name", "dblclick 1019 0 1", "type Renamed", "key 0 escape", "wait Material Property",
+             "state 1021", "click 1", "waitmain", "echo changed", "rows 1001", "quit"});
+    ASSERT_EQ(r.code, 0) << r.Text();
+    const std::string log = r.Text();
+    const std::string failed =
+        "message The change could not be written to the database; the database is as it was.";
+    const std::string rows = "row 0 M001 | AlSi7Mg0.3 (A356) | Al-Si-Mg | 2026/12/17\n"
+                             "row 1 M002 | AlSi9Cu3(Fe) (A380) | Al-Si-Cu | 2026/12/17\n"
+                             "row 2 M003 | AlSi12 (A413) | Al-Si | 2026/12/17\n";
+    EXPECT_NE(log.find(failed + "\nadded\n" + rows + "state"), std::string::npos) << log;
+    EXPECT_TRUE(r.Has("state 1021 enabled=1 visible=1 text=Renamed(Commercial Name) tip=")) << log;
+    EXPECT_NE(log.find(failed + "\nchanged\n" + rows), std::string::npos) << log;
+    EXPECT_TRUE(ReadBytes(db) == before) << "the file as it was";
+}
+
+// Drags made by the window system's mouse events, the general and a user database side by
+// side: the list and the tree hold the mouse while they drag, the tree under the cursor marks
+// its drop target, and the release copies into the category or the material list under it. A
+// press below the rows, or a press and release in place, copies nothing.
+TEST_F(Program, DragsHoldTheMouseAndCopyWhereTheButtonIsReleased) {
+    const fs::path db = CopyDelivered("STDB.tdb", tmp.dir / "drag.tdb");
+    RawSql(db, "INSERT INTO TB_USR VALUES ('o', '_KXVA_', '');");
+    const std::string general = " General DataBase", user = " User DataBase";
+    const Result r =
+        Run({"file " + db.string(), "cmd 32779", "wait Authorization", "click 1", "waitmain", "cmd 57652",
+             "activate General DataBase", "select 1002 7",
+             // Nothing to drag: a press below the rows, and a press and release in place.
+             "press 1001 -1" + general, "moveto 1002 1" + user, "echo empty", "grabber", "drophighlight",
+             "release", "select 1001 0", "press 1001 0" + general, "grabber", "release",
+             // Two materials onto a category of the other window.
+             "select 1001 0 2", "press 1001 0" + general, "moveto 1002 9" + user, "echo rows", "grabber",
+             "drophighlight", "grab " + Picture("drag.png"), "release", "grabber", "drophighlight",
+             // A category with its materials onto a category of the other window, the
+             // drag begun towards the next category down.
+             "press 1002 7" + general, "moveto 1002 8" + general, "moveto 1002 12" + user, "echo category",
+             "grabber", "release", "grabber",
+             // A material onto the other window's list: into its current category.
+             "activate User DataBase", "select 1002 10", "activate General DataBase", "select 1001 1",
+             "press 1001 1" + general, "moveto 1001 -1" + user, "release", "activate User DataBase",
+             "select 1002 9", "echo copied", "rows 1001", "quit"});
+    ASSERT_EQ(r.code, 0) << r.Text();
+    const std::string log = r.Text();
+    EXPECT_NE(log.find("empty\ngrabber none\ndrophighlight none\ngrabber none\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("rows\ngrabber 1001\ndrophighlight User DataBase 9 "), std::string::npos) << log;
+    EXPECT_NE(log.find("grabber none\ndrophighlight none\ncategory\ngrabber 1002\ngrabber none\n"),
+              std::string::npos)
+        << log;
+    const size_t copied = log.find("copied\n");
+    ASSERT_NE(copied, std::string::npos) << log;
+    EXPECT_EQ(log.find("row 0 M001 | AlSi7Mg0.3 (A356) | Al-Si-Mg | ", copied), copied + 7) << log;
+    EXPECT_NE(log.find("row 1 M002 | AlSi12 (A413) | Al-Si | ", copied), std::string::npos) << log;
+    const QImage drag(QString::fromStdString(Picture("drag.png")));
+    const QRect target = RectOf(r.After("drophighlight User DataBase 9 "));
+    ASSERT_GT(target.width(), 20) << log;
+    EXPECT_TRUE(Bluish(drag.pixelColor(target.left() + 2, target.center().y()))) << "the drop target";
+
+    EXPECT_EQ(Sqlite(db, "SELECT MDB_ID, count(*) FROM TB_MAT GROUP BY MDB_ID ORDER BY MDB_ID;"),
+              "9|2\n10|1\n" + Sqlite(db, "SELECT max(MDB_ID) FROM TB_MDB;").substr(0, 2) + "|3\n")
+        << "rows 0 and 2 into 9, row 1 into the list's category 10, the category's three";
+    EXPECT_EQ(Sqlite(db, "SELECT MDB_NAME, MDB_PARENT_ID FROM TB_MDB WHERE MDB_ID > 21;"),
+              "Aluminum Alloy|12\n");
+    EXPECT_EQ(Sqlite(db, "PRAGMA integrity_check;"), "ok\n");
+}
+
 // Stand-ins for mdbtools on the program's PATH that print an older database as mdbtools prints
 // it: the template's tables and rows, one material, and an owner whose password is clear text. A
 // file whose name holds "broken" makes mdb-export fail. Every run is logged.

@@ -81,25 +81,24 @@ QTreeWidgetItem* CEditTreeCtrl::HitTest(const QPoint& at) const {
 }
 
 void CEditTreeCtrl::mousePressEvent(QMouseEvent* event) {
-    drag_.Press(event);
+    drag_.Press(event, itemAt(event->position().toPoint()) != nullptr);
     QTreeWidget::mousePressEvent(event);
 }
 
 void CEditTreeCtrl::mouseMoveEvent(QMouseEvent* event) {
-    // The drag takes the item under the press when it is on its label.
+    // The drag takes the item where it began (under the press, not under the cursor that has
+    // moved on) when the press was on its label.
     const bool starting = !drag_.Dragging() && currentItem();
-    if (drag_.Move(this, event, currentItem() != nullptr)) {
+    if (drag_.Move(viewport(), event, currentItem() != nullptr)) {
         if (starting)
-            if (QTreeWidgetItem* under =
-                    HitTest(viewport()->mapFromGlobal(event->globalPosition().toPoint())))
-                setCurrentItem(under);
+            if (QTreeWidgetItem* under = HitTest(drag_.Pressed())) setCurrentItem(under);
         return;
     }
     QTreeWidget::mouseMoveEvent(event);
 }
 
 void CEditTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
-    drag_.Release(this, event, currentItem() ? fillRecord : nullptr);
+    drag_.Release(viewport(), event, currentItem() ? fillRecord : nullptr);
     SelectDropTarget(nullptr);
     QTreeWidget::mouseReleaseEvent(event);
 }

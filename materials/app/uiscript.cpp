@@ -15,13 +15,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 namespace tnmat {
@@ -43,6 +47,45 @@ tn::ui::CMDIFrameWnd* Main() {
 
 CChildFrame* ActiveFrame() {
     return Main() ? qobject_cast<CChildFrame*>(Main()->MDIGetActive()) : nullptr;
+}
+
+// The database window of that title; the active one for an empty title.
+CChildFrame* FrameTitled(const std::string& title) {
+    if (title.empty() || !Main()) return ActiveFrame();
+    for (tn::ui::CMDIChildWnd* child : Main()->ChildFrames())
+        if (child->windowTitle().toStdString() == title) return qobject_cast<CChildFrame*>(child);
+    return nullptr;
+}
+
+// The screen point over row <n> of a window's material list (1001; below its last row for -1)
+// or over the label of category <n> of its tree (1002).
+std::optional<QPoint> PointOver(CChildFrame* f, int id, int n) {
+    if (!f || !f->ItemView() || !f->MaterialView()) return std::nullopt;
+    if (id == 1001) {
+        tn::ui::ListCtrl* list = f->MaterialView()->List();
+        const int rows = list->GetItemCount();
+        if (n >= rows) return std::nullopt;
+        const QRect last = rows ? list->visualItemRect(list->topLevelItem(rows - 1)) : QRect(0, 0, 1, 1);
+        const QPoint at = n < 0 ? QPoint(20, last.bottom() + 12)
+                                : QPoint(20, list->visualItemRect(list->topLevelItem(n)).center().y());
+        return list->viewport()->mapToGlobal(at);
+    }
+    QTreeWidgetItem* item = id == 1002 ? f->ItemView()->FindItem(n) : nullptr;
+    if (!item) return std::nullopt;
+    QTreeWidget* tree = f->ItemView()->Tree();
+    tree->scrollToItem(item);
+    const QRect r = tree->visualItemRect(item);
+    return tree->viewport()->mapToGlobal(QPoint(r.left() + 6, r.center().y()));
+}
+
+// The numbered control that holds the mouse (a list's viewport counts as the list).
+std::string GrabberName() {
+    for (QWidget* w = QWidget::mouseGrabber(); w; w = w->parentWidget()) {
+        bool number = false;
+        w->objectName().toInt(&number);
+        if (number) return w->objectName().toStdString();
+    }
+    return QWidget::mouseGrabber() ? "unnamed" : "none";
 }
 
 // A list of the dialog, or the material list of the active database window.
@@ -130,14 +173,22 @@ bool UiScript::Run(const std::string& command, const std::string& rest) {
             return false; // until a database window is active
         return true;
     }
+    // A modal window that is no dialog of the program's own (the About box of the suite's
+    // library) is addressed by object names.
+    QWidget* modal = dlg ? nullptr : QApplication::activeModalWidget();
+    if (command == "waitmodal") return modal && modal->windowTitle().toStdString() == rest;
+    QWidget* top = dlg ? static_cast<QWidget*>(dlg) : modal ? modal : tn::ui::MainWindow();
     if (command == "grab") {
-        QWidget* w = dlg ? static_cast<QWidget*>(dlg) : tn::ui::MainWindow();
-        if (w) w->grab().save(QString::fromStdString(rest), "PNG");
+        if (top) top->grab().save(QString::fromStdString(rest), "PNG");
         return true;
     }
-    QWidget* top = dlg ? static_cast<QWidget*>(dlg) : tn::ui::MainWindow();
+    if (command == "label" && modal) {
+        auto* label = modal->findChild<QLabel*>(QString::fromStdString(rest));
+        Log("label " + rest + " " + (label ? OneLine(label->text()) : std::string("<none>")));
+        return true;
+    }
     if (command == "geom") {
-        QWidget* in = !dlg && ActiveFrame() ? static_cast<QWidget*>(ActiveFrame()) : top;
+        QWidget* in = !dlg && !modal && ActiveFrame() ? static_cast<QWidget*>(ActiveFrame()) : top;
         QWidget* w = in ? in->findChild<QWidget*>(QString::fromStdString(rest)) : nullptr;
         if (w && w->isVisible()) Log("geom " + rest + " " + Rect(In(top, w, w->rect())));
         return true;
@@ -156,7 +207,7 @@ bool UiScript::Run(const std::string& command, const std::string& rest) {
         return true;
     }
     if (command == "viewclick") {
-        QWidget* in = ActiveFrame() ? static_cast<QWidget*>(ActiveFrame()) : top;
+        QWidget* in = !modal && ActiveFrame() ? static_cast<QWidget*>(ActiveFrame()) : top;
         auto* b = in ? in->findChild<QAbstractButton*>(QString::fromStdString(rest)) : nullptr;
         if (b) QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
         return true;
@@ -192,6 +243,63 @@ bool UiScript::Run(const std::string& command, const std::string& rest) {
         Later([combo = QPointer<QComboBox>(combo), index] {
             if (combo) emit combo->activated(index);
         });
+        return true;
+    }
+    if ((command == "press" || command == "moveto") && !dlg) {
+        // The window system's own mouse events on the main window, as a user's hand makes
+        // them: a press where the cursor is, moves of the cursor in steps (the button held or
+        // not), so that capture and the window under the cursor decide who gets them.
+        int n = 0;
+        args >> n;
+        std::string title;
+        std::getline(args >> std::ws, title);
+        const std::optional<QPoint> to = PointOver(FrameTitled(title), id, n);
+        QWindow* window = Main() ? Main()->windowHandle() : nullptr;
+        if (!to || !window) {
+            Log("no point for: " + line);
+            return true;
+        }
+        if (command == "press") {
+            if (QCursor::pos() != *to) {
+                QCursor::setPos(*to); // pressed at the next tick, once the move has arrived
+                return false;
+            }
+            QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(*to));
+            return true;
+        }
+        constexpr int kSteps = 4;
+        if (moveStep_ == 0) moveFrom_ = QCursor::pos();
+        if (moveStep_ == kSteps) {
+            moveStep_ = 0; // the last step has arrived
+            return true;
+        }
+        ++moveStep_;
+        QCursor::setPos(moveFrom_ + (*to - moveFrom_) * moveStep_ / kSteps);
+        return false;
+    }
+    if (command == "release" && !dlg) {
+        if (QWindow* window = Main() ? Main()->windowHandle() : nullptr)
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier,
+                                window->mapFromGlobal(QCursor::pos()));
+        return true;
+    }
+    if (command == "grabber") {
+        Log("grabber " + GrabberName());
+        return true;
+    }
+    if (command == "drophighlight" && Main()) {
+        bool any = false;
+        for (tn::ui::CMDIChildWnd* child : Main()->ChildFrames()) {
+            auto* f = qobject_cast<CChildFrame*>(child);
+            CEditTreeCtrl* tree = f && f->ItemView() ? f->ItemView()->Tree() : nullptr;
+            if (QTreeWidgetItem* item = tree ? tree->DropHighlight() : nullptr) {
+                Log("drophighlight " + f->windowTitle().toStdString() + " " +
+                    std::to_string(item->data(0, Qt::UserRole).toInt()) + " " +
+                    Rect(In(Main(), tree->viewport(), tree->visualItemRect(item))));
+                any = true;
+            }
+        }
+        if (!any) Log("drophighlight none");
         return true;
     }
     if (command == "drop" && !dlg) {

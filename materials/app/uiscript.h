@@ -32,9 +32,20 @@
 //                             ends a drag over category <id> of the active window's tree: of
 //                             category <mdb> of the same database, or of the selected
 //                             materials; logs "drop <result>"
+//   press <id> <n> [<title>] presses the left button over row <n> of the material list (1001; -1:
+//                             below its last row) or over category <n> of the tree (1002) of the
+//                             database window of that title (else the active one)
+//   moveto <id> <n> [<title>] moves the cursor there in steps (with the button held: a drag)
+//   release                   releases the left button where the cursor is
+//   grabber                   logs "grabber <id>" of the control that holds the mouse, or none
+//   drophighlight             logs "drophighlight <title> <MDB_ID> x y w h" of every tree's drop
+//                             target (in the main window's picture), or "drophighlight none"
 //   listtitle                 logs "listtitle <text>" of the active window's material list caption
 //   activate <title>          makes the database window of that title the active one
 //   viewclick <name>          clicks a button of the main window by its object name
+//   waitmodal <title>         until a modal window that is no dialog of the program (the About
+//                             box) has this title; grab, geom and viewclick then work on it
+//   label <name>              logs "label <name> <text>" of a label of that modal window
 //   quit                      closes the main window
 // and those of every script (platform/ui/uiscript.h): answer, file, sleep, echo, and the
 // dialog commands wait, waitenabled, click, check, text, key, close; every message box is
@@ -43,6 +54,8 @@
 
 #include "platform/ui/uiscript.h"
 
+#include <QPoint>
+
 #include <string>
 
 namespace tnmat {
@@ -50,6 +63,10 @@ namespace tnmat {
 class UiScript : public tn::ui::UiScriptBase {
 protected:
     bool Run(const std::string& command, const std::string& rest) override;
+
+private:
+    int moveStep_ = 0; // of a moveto under way
+    QPoint moveFrom_;
 };
 
 } // namespace tnmat

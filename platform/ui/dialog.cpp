@@ -17,11 +17,21 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace tn::ui {
 
 namespace {
 
 const char* kIdProperty = "tnDlgCtrlId";
+
+// A control's place from the table. A combo box's height there includes its dropped list,
+// as the original platform counted it; closed, it is only as high as its text needs.
+void PlaceControl(QWidget* w, const QRect& r) {
+    w->setGeometry(r);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        combo->resize(r.width(), std::min(r.height(), combo->sizeHint().height()));
+}
 
 Qt::Alignment TextAlignment(unsigned style) {
     if (style & DS_RIGHT) return Qt::AlignRight | Qt::AlignVCenter;
@@ -62,7 +72,7 @@ void Dialog::UseControl(int id, QWidget* control) {
             old->deleteLater();
         }
         control->setParent(this);
-        control->setGeometry(MapDialogRect(item.x, item.y, item.cx, item.cy));
+        PlaceControl(control, MapDialogRect(item.x, item.y, item.cx, item.cy));
         Wire(control, id);
         control->show();
         return;
@@ -134,7 +144,7 @@ void Dialog::EnsureBuilt() {
     QButtonGroup* radios = nullptr;
     for (const DlgItem& item : items_) {
         QWidget* w = MakeControl(item);
-        w->setGeometry(MapDialogRect(item.x, item.y, item.cx, item.cy));
+        PlaceControl(w, MapDialogRect(item.x, item.y, item.cx, item.cy));
         if (item.style & DS_DISABLED) w->setEnabled(false);
         if (item.style & DS_HIDDEN) w->setVisible(false);
         // Radio buttons of one group exclude each other, like the automatic radio buttons of a

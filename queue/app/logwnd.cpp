@@ -62,12 +62,18 @@ void CLogWnd::Clear() {
 
 void CLogWnd::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
+    menu.setObjectName(QString::number(IDR_LOG_MENU));
     const bool hasText = !document()->isEmpty();
-    QAction* copyItem = menu.addAction(QStringLiteral("Copy"));
+    auto item = [&menu](const char* text, int id) {
+        QAction* a = menu.addAction(QString::fromUtf8(text));
+        a->setData(id);
+        return a;
+    };
+    QAction* copyItem = item("Copy", ID_LOG_COPY);
     menu.addSeparator();
-    QAction* clearItem = menu.addAction(QStringLiteral("Clear"));
+    QAction* clearItem = item("Clear", ID_LOG_CLEAR);
     menu.addSeparator();
-    QAction* hideItem = menu.addAction(QStringLiteral("Hide"));
+    QAction* hideItem = item("Hide", ID_LOG_HIDE);
     copyItem->setEnabled(hasText);
     clearItem->setEnabled(hasText);
     QAction* chosen = menu.exec(event->globalPos());

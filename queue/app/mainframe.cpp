@@ -234,7 +234,12 @@ void CMainFrame::RebuildNotifiers() {
 
 void CMainFrame::SetQueueTimer(int milliseconds) {
     timer_.stop();
-    if (milliseconds > 0) timer_.start(milliseconds);
+    if (milliseconds > 0) timer_.start(testTick_ > 0 ? testTick_ : milliseconds);
+}
+
+void CMainFrame::SetTickForTests(int milliseconds) {
+    testTick_ = milliseconds;
+    if (timer_.isActive() && milliseconds > 0) timer_.start(milliseconds);
 }
 
 CDetailWnd* CMainFrame::DetailWindow() const {

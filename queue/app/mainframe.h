@@ -49,6 +49,8 @@ public:
     CLauncherHub& Hub() override { return hub_; }
     void SetQueueTimer(int milliseconds) override;
     bool QueueTimerActive() const { return timer_.isActive(); }
+    // The test driver's shorter scheduler tick (0: the queue's own); a running timer takes it at once.
+    void SetTickForTests(int milliseconds);
     void RepaintDetailPane() override;
     void RepaintAll() override { update(); }
     void SetDocumentTitle(const QString& title) override { setWindowTitle(title + QStringLiteral(" - tnqueue")); }
@@ -80,6 +82,7 @@ private:
     QSocketNotifier* listenNotifier_ = nullptr;
     std::map<int64_t, QPointer<QSocketNotifier>> notifiers_;
     QTimer timer_;
+    int testTick_ = 0;
     QPointer<CDetailWnd> detail_;
     QPointer<CLogWnd> log_;
 };

@@ -103,12 +103,19 @@ bool CSolCntrApp::InitInstance() {
     if (!Global().Init()) return false;
     // 2, 3. The command line; the updater goes first unless told otherwise.
     const fs::path self = ProgramDir() / "tnqueue";
-    if (!CommandLine().ignoreUpdate && LaunchUpdater(self) == 1) {
+    std::string updaterRefused;
+    if (!CommandLine().ignoreUpdate && LaunchUpdater(self, &updaterRefused) == 1) {
         updaterStarted_ = true;
         return false;
     }
     SetInteractive(!WithoutDisplay());
     EndOnTerminationSignals();
+    // An updater that others could have changed is not run; the user (or the script that
+    // started a batch) hears why, and the program runs.
+    if (!updaterRefused.empty()) {
+        std::fprintf(stderr, "tnqueue: %s\n", updaterRefused.c_str());
+        AfxMessageBox(QString::fromStdString(updaterRefused), MB_OK | MB_ICONWARNING);
+    }
     // 8. One instance per user: checked before anything of the running one is touched (its
     // recovery entry above all).
     const std::string folder = GetAppDataFolder();

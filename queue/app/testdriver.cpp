@@ -15,13 +15,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -170,6 +174,11 @@ std::string CTestDriver::Answer(const std::string& request) {
     auto arg = [&](std::size_t i) { return i < w.size() ? std::stoi(w[i]) : 0; };
     auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
     if (op == "command") return frame_->SendCommand(arg(1)) ? "ok" : "refused";
+    if (op == "tick") {
+        // The tests wait for what the ticks bring about, not for the ticks themselves.
+        frame_->SetTickForTests(arg(1));
+        return "ok";
+    }
     if (op == "post") {
         const int id = arg(1);
         QTimer::singleShot(0, frame_, [this, id] { frame_->SendCommand(id); });
@@ -249,9 +258,50 @@ std::string CTestDriver::Answer(const std::string& request) {
         }
         return out;
     }
-    if (op == "log") return frame_->LogWindow() ? frame_->LogWindow()->toPlainText().toStdString() : "";
+    CLogWnd* logWnd = frame_->LogWindow();
+    if (op == "log") return logWnd ? logWnd->toPlainText().toStdString() : "";
+    if (op == "log-scroll" && logWnd) {
+        QScrollBar* bar = logWnd->verticalScrollBar();
+        if (w.size() > 1) bar->setValue(arg(1));
+        return std::to_string(bar->value()) + " " + std::to_string(bar->maximum());
+    }
+    if (op == "log-select" && logWnd) {
+        logWnd->selectAll();
+        return "ok";
+    }
+    if (op == "log-menu" && logWnd) {
+        // A right click in the log, as the window system reports it.
+        const QPoint at = logWnd->viewport()->rect().center();
+        QCoreApplication::postEvent(logWnd->viewport(), new QContextMenuEvent(QContextMenuEvent::Mouse, at,
+                                                                              logWnd->viewport()->mapToGlobal(at)));
+        return "posted";
+    }
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (op == "popup") {
+        if (!popup) return "";
+        std::string out = popup->objectName().toStdString() + ":";
+        for (QAction* a : popup->actions())
+            if (!a->isSeparator())
+                out += " " + std::to_string(a->data().toInt()) + "=" + (a->isEnabled() ? "1" : "0");
+        return out;
+    }
+    if (op == "popup-pick" && popup) {
+        // Chosen as a user does: the item made current, then Enter.
+        for (QAction* a : popup->actions())
+            if (a->data().toInt() == arg(1) && !a->isSeparator()) {
+                popup->setActiveAction(a);
+                QCoreApplication::postEvent(popup, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+                return "posted";
+            }
+        return "no item";
+    }
+    if (op == "clipboard") return QGuiApplication::clipboard()->text().toStdString();
     if (op == "grab" && w.size() > 1) {
-        QWidget* target = w.size() > 2 && w[2] == "detail" ? static_cast<QWidget*>(frame_->DetailWindow()) : frame_;
+        const std::string part = w.size() > 2 ? w[2] : "";
+        QWidget* target = part == "detail" ? static_cast<QWidget*>(frame_->DetailWindow())
+                          : part == "log"  ? static_cast<QWidget*>(logWnd)
+                          : part == "modal" ? static_cast<QWidget*>(dialog)
+                                           : frame_;
         if (!target) return "no window";
         return WritePpm(target->grab().toImage(), QString::fromStdString(w[1])) ? "ok" : "failed";
     }
@@ -296,6 +346,17 @@ std::string CTestDriver::Answer(const std::string& request) {
                 }
             }
             return out;
+        }
+        auto rect = [dialog](QWidget* of, const QRect& r) {
+            const QPoint at = of->mapTo(dialog, r.topLeft());
+            return std::to_string(at.x()) + " " + std::to_string(at.y()) + " " + std::to_string(r.width()) + " " +
+                   std::to_string(r.height());
+        };
+        if (op == "dlg-rect") return rect(control, control->rect());
+        if (op == "dlg-itemrect") {
+            auto* tree = qobject_cast<QTreeWidget*>(control);
+            if (!tree || !tree->currentItem()) return "no item";
+            return rect(tree->viewport(), tree->visualItemRect(tree->currentItem()));
         }
         if (op == "dlg-click") {
             auto* button = qobject_cast<QAbstractButton*>(control);

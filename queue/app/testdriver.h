@@ -6,6 +6,7 @@
 //   | request                    | reply / effect                                            |
 //   | command <id>               | runs the command now: "ok", or "refused" when disabled    |
 //   | post <id>                  | runs it from the event loop (commands that open dialogs)  |
+//   | tick <ms>                  | the scheduler ticks this often from now on (0: every 2 s) |
 //   | state <id>                 | "<enabled> <checked>" of the command's update rule        |
 //   | frames                     | child frames, whether one is active, the selected row     |
 //   | rows / cell <r> <c>        | row count / a cell's text                                 |
@@ -16,8 +17,17 @@
 //   | tasks                      | name|state|busy|cores|granted|selected per task, by ';'  |
 //   | doc                        | title|path|modified|timer|running processes|keepRunning   |
 //   | log                        | the log window's text                                     |
-//   | grab <file> [detail]       | the main window (or the detail pane) as a binary PPM      |
+//   | log-scroll [value]         | "value maximum" of the log's vertical scroll bar (set it) |
+//   | log-select                 | selects all of the log's text                             |
+//   | log-menu                   | a right click in the log: its context menu opens          |
+//   | popup                      | "<menu id>: <id>=<enabled> ..." of the open context menu  |
+//   | popup-pick <id>            | chooses that item of the open context menu                |
+//   | clipboard                  | the clipboard's text                                      |
+//   | grab <file> [detail|log|modal] | the main window (the detail pane, the log, the modal  |
+//   |                            | dialog) as a binary PPM                                   |
 //   | modal                      | the title of the modal dialog shown, or ""                |
+//   | dlg-rect <id>              | "x y w h" of a control in the modal dialog's picture      |
+//   | dlg-itemrect <id>          | the same of the current item of a tree or report list     |
 //   | dlg-check <id> [0|1]       | a check box of the modal dialog: read or set              |
 //   | dlg-text <id> [text]       | a control's text: read or set                             |
 //   | dlg-select <id> <index>    | a list's choice                                           |

@@ -24,7 +24,8 @@ PEER = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'launcher_peer.p
 STANDBY, INITIALIZING, LOADING, RESUME, RUNNING, FINISHED, STOPPED, ERROR, SAVE, EXIT, PAUSE = range(2, 13)
 CMD = dict(add=32771, start=32772, select_completed=32773, pause=32774, resume=32775, save=32776, stop=32777,
            option=32778, top=32779, up=32780, down=32781, bottom=32782, delete=32783, keep_running=32784,
-           system=32785, delete_all=32792, stop_all=32793, new=57600, open=57601, save_file=57603, save_as=57604)
+           system=32785, log_autoscroll=32787, delete_all=32792, stop_all=32793, help=32795, run_tnview=32796,
+           open_folder=32797, log_pane=1004, new=57600, open=57601, save_file=57603, save_as=57604)
 DEMOS = {}
 
 
@@ -69,6 +70,51 @@ def xmllint(path):
     return r.returncode, r.stderr
 
 
+def stand_in(path, body):
+    """An executable shell script."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, 'w') as f:
+        f.write('#!/bin/sh\n' + body + '\n')
+    os.chmod(path, 0o700)
+
+
+def lines_of(path, count, limit=10):
+    """The first `count` lines of a file a stand-in program writes, once it has written them."""
+    deadline = time.time() + limit
+    while True:
+        lines = []
+        if os.path.exists(path):
+            with open(path) as f:
+                lines = f.read().splitlines()
+        if len(lines) >= count or time.time() > deadline:
+            return lines
+        time.sleep(0.02)
+
+
+def golden_off(folder):
+    """The golden set-up file "off" (a sand casting filled through one gate) with its XML
+    companion and the 6 x 6 x 6 mesh of 10 mm cells its model was saved with: mould (entity 2)
+    around a cast column (entity 1) from the middle to the top face, where the gate lies."""
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(GOLDEN, 'off.prpx'), 'rb') as f:
+        data = bytearray(f.read())
+    data[8:264] = b'off.mshx'.ljust(256, b'\0')
+    with open(os.path.join(folder, 'off.prpx'), 'wb') as f:
+        f.write(data)
+    shutil.copy(os.path.join(GOLDEN, 'off.pxm'), folder)
+    n = 6
+    mesh = b'010003' + struct.pack('<6i', 0, 2, 1, n, n, n) + struct.pack('<%df' % (3 * n), *[10.0] * (3 * n))
+    mesh += bytes(1 if 2 <= i < 4 and 2 <= j < 6 and 2 <= k < 4 else 2
+                  for i in range(n) for j in range(n) for k in range(n))
+    mesh += struct.pack('<2i', 2, 2)
+    for entity in (1, 2):
+        mesh += struct.pack('<3i', entity, entity, 1) + bytes(512) + struct.pack('<i', 0)
+    mesh += struct.pack('<i3f', 0, 0.0, 0.0, 0.0)
+    with open(os.path.join(folder, 'off.mshx'), 'wb') as f:
+        f.write(mesh)
+    return os.path.join(folder, 'off.prpx')
+
+
 def read_ppm(path):
     with open(path, 'rb') as f:
         data = f.read()
@@ -82,7 +128,8 @@ def read_ppm(path):
 class Program:
     """One tnqueue process with its own configuration folder and driver socket."""
 
-    def __init__(self, home, args=(), env=None, driver=True, display=None):
+    def __init__(self, home, args=(), env=None, driver=True, display=None, program=None, ignore_update=True,
+                 tick=100):
         self.home = home
         self.config = os.path.join(home, 'config')
         os.makedirs(self.config, exist_ok=True)
@@ -101,12 +148,15 @@ class Program:
             e['TNQUEUE_TEST_DRIVER'] = self.socket
         e.update(env or {})
         self.stderr = open(os.path.join(home, 'stderr.txt'), 'ab')
-        self.proc = subprocess.Popen([TNQUEUE, '-ignore_update'] + list(args), env=e, stderr=self.stderr,
+        self.proc = subprocess.Popen([program or TNQUEUE] + (['-ignore_update'] if ignore_update else []) + list(args),
+                                     env=e, stderr=self.stderr,
                                      stdout=subprocess.DEVNULL, start_new_session=True)
         self.conn = None
         self.buffer = b''
         if driver:
             self.connect()
+            # The scheduler ticks every 2 s; the tests wait for what a tick does, so it may come sooner.
+            self.ask(f'tick {tick}')
 
     def connect(self):
         deadline = time.time() + 60
@@ -198,6 +248,21 @@ class Base(unittest.TestCase):
         p = Program(self.home, args, **kw)
         self.programs.append(p)
         return p
+
+    def private_bin(self, **scripts):
+        """A copy of tnqueue (and the suite's libraries it loads) in a folder of the test's own,
+        with stand-in programs beside it (name=shell script); returns the program's path."""
+        folder = os.path.join(self.home, 'bin')
+        os.makedirs(folder, exist_ok=True)
+        here = os.path.dirname(TNQUEUE)
+        for line in subprocess.run(['ldd', TNQUEUE], capture_output=True, text=True).stdout.splitlines():
+            parts = line.split('=>')
+            if len(parts) == 2 and parts[1].split()[0].startswith(here + '/'):
+                shutil.copy(parts[1].split()[0], folder)
+        shutil.copy(TNQUEUE, folder)
+        for name, body in scripts.items():
+            stand_in(os.path.join(folder, name), body)
+        return os.path.join(folder, 'tnqueue')
 
     def peer_options(self, **extra):
         options = dict(SolverPath=PEER, SingleSolverMode=0, AutoStart=0, Restart=1, LimitCore=1, LimitCoreCount=2)
@@ -380,6 +445,33 @@ class RealSolver(Base):
         self.assertEqual(p.end(), 0)
 
 
+    def test_a_golden_setup_file_runs_through_the_queue_and_its_result_opens_in_tnview(self):
+        opened = os.path.join(self.home, 'tnview.log')
+        program = self.private_bin(tnview=f'echo "$*" >> "{opened}"')
+        setup = golden_off(os.path.join(self.home, 'golden'))
+        queue = os.path.join(self.home, 'golden.qrd')
+        queue_file(queue, [(setup, 1)])
+        settings(os.path.join(self.home, 'config'), SolverPath=TNCOMPUTE, AutoStart=0)
+        p = self.start(queue, program=program)
+        p.ask('select 0')
+        run_tnview = f'state {CMD["run_tnview"]}'
+        self.assertEqual(p.ask(run_tnview).split()[0], '0', 'no result yet')
+        p.command('start')
+        p.wait_batch_end()
+        self.assertEqual(p.tasks()[0]['state'], FINISHED, p.ask('log'))
+        self.assertIn('off was terminated.', p.ask('log'))
+        result = os.path.join(self.home, 'golden', 'off_Res', 'off.rltx')
+        self.assertTrue(os.path.isfile(result))
+        self.assertTrue(glob.glob(os.path.join(self.home, 'golden', 'off_Res', 'off*.tqrx')))
+        self.assertEqual(p.ask(run_tnview).split()[0], '1')
+        self.assertEqual(p.command('run_tnview'), 'ok')
+        self.assertEqual(lines_of(opened, 1), [result])
+        # Without the post-processor beside tnqueue the command is off.
+        os.remove(os.path.join(self.home, 'bin', 'tnview'))
+        self.assertEqual(p.ask(run_tnview).split()[0], '0')
+        self.assertEqual(p.end(), 0)
+
+
 class QueueWindow(Base):
     """The window's commands over a stand-in solver that runs until told otherwise."""
 
@@ -486,6 +578,98 @@ class QueueWindow(Base):
         p.wait_batch_end()
         self.assertEqual(p.end(), 0)
 
+    def test_open_containing_folder_and_help_go_to_the_desktops_opener(self):
+        opened = os.path.join(self.home, 'opened.log')
+        tools = os.path.join(self.home, 'tools')
+        stand_in(os.path.join(tools, 'xdg-open'), f'echo "$*" >> "{opened}"')
+        program = self.private_bin()
+        for language in ('eng', 'kor'):
+            os.makedirs(os.path.join(self.home, 'help', language))
+            with open(os.path.join(self.home, 'help', language, 'tnqueue.pdf'), 'w') as f:
+                f.write('%PDF-1.4\n')
+        self.peer_options()
+        queue = self.queue_of(3)
+        path = dict(PATH=tools + ':' + os.environ['PATH'])
+        p = self.start(queue, program=program, env=path)
+        self.assertEqual(p.ask(f'state {CMD["open_folder"]}').split()[0], '0', 'nothing selected')
+        # The folders of the selected rows in order, up to the first that is gone.
+        shutil.rmtree(os.path.join(self.home, 't1'))
+        p.ask('select 0,1,2')
+        self.assertEqual(p.command('open_folder'), 'ok')
+        self.assertEqual(lines_of(opened, 1), [os.path.join(self.home, 't0')])
+        self.assertEqual(p.command('help'), 'ok')
+        lines_of(opened, 2)
+        self.assertEqual(p.end(), 0)
+        korean = self.start(program=program, env=dict(path, LC_ALL='ko_KR.UTF-8', LANG='ko_KR.UTF-8'))
+        korean.command('help')
+        self.assertEqual(lines_of(opened, 3)[1:], [os.path.join(self.home, 'help', language, 'tnqueue.pdf')
+                                                   for language in ('eng', 'kor')])
+        self.assertEqual(korean.end(), 0)
+        with open(opened) as f:
+            self.assertEqual(len(f.read().splitlines()), 3, 'the folder after the missing one was not opened')
+        # Without an opener, and without the help file.
+        empty = os.path.join(self.home, 'empty')
+        os.makedirs(empty)
+        q = self.start(program=program, env=dict(PATH=empty))
+        q.ask('answers 1,1')
+        q.command('help')
+        shutil.rmtree(os.path.join(self.home, 'help', 'eng'))
+        q.command('help')
+        self.assertEqual(q.ask('messages'), 'No PDF reader was found. Install PDF reader.|'
+                                            'No help file was found. Install Tarnovalis again.')
+        self.assertEqual(q.end(), 0)
+
+    def test_the_log_follows_its_end_only_with_auto_scroll_and_its_menu_copies_clears_and_hides(self):
+        p = self.start()
+        missing = [os.path.join(self.home, f'missing{i}.prpx') for i in range(30)]
+
+        def add():
+            p.ask('files ' + '|'.join(missing))
+            self.assertEqual(p.command('add'), 'ok')
+            return [int(v) for v in p.ask('log-scroll').split()]
+
+        value, end = add()
+        self.assertGreater(end, 0)
+        self.assertEqual(value, end, 'auto-scroll follows the end')
+        self.assertEqual(p.ask(f'state {CMD["log_autoscroll"]}'), '1 1')
+        p.command('log_autoscroll')
+        self.assertEqual(p.ask(f'state {CMD["log_autoscroll"]}'), '1 0')
+        p.ask('log-scroll 0')
+        value, later = add()
+        self.assertEqual(value, 0, 'without auto-scroll the view stays')
+        self.assertGreater(later, end)
+        p.command('log_autoscroll')
+        value, last = add()
+        self.assertEqual(value, last)
+        # The pane's picture: dark Courier text on white.
+        shot = os.path.join(self.home, 'log.ppm')
+        self.assertEqual(p.ask(f'grab {shot} log'), 'ok')
+        w, h, px = read_ppm(shot)
+        pixels = [px(x, y) for x in range(4, w - 20) for y in range(4, h - 20)]
+        self.assertGreater(pixels.count((255, 255, 255)), len(pixels) // 2)
+        self.assertGreater(sum(1 for c in pixels if sum(c) < 200), 200, 'text drawn')
+        # The context menu: Copy copies the selection, Clear empties the log, Hide closes the pane.
+        text = p.ask('log')
+        p.ask('log-select')
+
+        def menu():
+            p.ask('log-menu')
+            return p.wait(lambda: p.ask('popup'), 30)
+
+        self.assertEqual(menu(), '136: 32788=1 32789=1 32790=1')
+        p.ask('popup-pick 32788')
+        p.wait(lambda: p.ask('clipboard') == text, 30)
+        menu()
+        p.ask('popup-pick 32789')
+        p.wait(lambda: p.ask('log') == '', 30)
+        self.assertEqual(menu(), '136: 32788=0 32789=0 32790=1')
+        self.assertEqual(p.ask(f'state {CMD["log_pane"]}'), '1 1')
+        p.ask('popup-pick 32790')
+        p.wait(lambda: p.ask(f'state {CMD["log_pane"]}') == '1 0', 30)
+        p.command('log_pane')
+        self.assertEqual(p.ask(f'state {CMD["log_pane"]}'), '1 1')
+        self.assertEqual(p.end(), 0)
+
     def test_list_commands_core_editor_option_and_system_dialogs(self):
         self.peer_options()
         p = self.start(self.queue_of(3, cores=1))
@@ -520,10 +704,20 @@ class QueueWindow(Base):
         self.assertEqual(len(items[0].split('|')), int(subprocess.run(['nproc', '--all'], capture_output=True,
                                                                       text=True).stdout))
         self.assertEqual(p.ask('dlg-items 1017'), '(none)|1|2|3#0')
+        # Its picture: the core list's number greyed while it is off, dark once it is on.
+        def darkest_in(control, name):
+            shot = os.path.join(self.home, name)
+            self.assertEqual(p.ask(f'grab {shot} modal'), 'ok')
+            w, h, px = read_ppm(shot)
+            x, y, rw, rh = map(int, p.ask(f'dlg-rect {control}').split())
+            return min(sum(px(xx, yy)) for xx in range(x + 3, x + rw // 2) for yy in range(y + 3, y + rh - 3))
+
         p.ask('dlg-check 1016 0')
         self.assertTrue(p.ask('dlg-items 1018').endswith('#disabled'))
+        self.assertGreater(darkest_in(1018, 'option_off.ppm'), 200, 'greyed')
         p.ask('dlg-check 1016 1')
         self.assertFalse(p.ask('dlg-items 1018').endswith('#disabled'))
+        self.assertLess(darkest_in(1018, 'option_on.ppm'), 100)
         p.ask('dlg-select 1018 0')
         p.ask('dlg-select 1017 2')
         p.ask('dlg-click 1')
@@ -536,6 +730,16 @@ class QueueWindow(Base):
         nproc = int(subprocess.run(['nproc', '--all'], capture_output=True, text=True).stdout)
         self.assertEqual(cpus, ['CPU'] + [str(i) for i in range(nproc)])
         self.assertEqual(p.ask('sys-select CPU'), 'ok')
+        # Its picture: the chosen tree item highlighted, its rows written in the list.
+        shot = os.path.join(self.home, 'system.ppm')
+        self.assertEqual(p.ask(f'grab {shot} modal'), 'ok')
+        w, h, px = read_ppm(shot)
+        x, y, rw, rh = map(int, p.ask('dlg-itemrect 1007').split())
+        r, g, b = px(x + 2, y + rh // 2)
+        self.assertTrue(b > r + 60 and b > 120, (r, g, b))
+        x, y, rw, rh = map(int, p.ask('dlg-rect 1006').split())
+        self.assertGreater(sum(1 for xx in range(x, x + rw) for yy in range(y + 25, y + rh // 2)
+                               if sum(px(xx, yy)) < 200), 200, 'rows written')
         rows = dict(r.split('=', 1) for r in p.ask('dlg-items 1006').split('|'))
         self.assertEqual(rows['Number of Processors'], str(nproc))
         self.assertEqual(rows['Page size'], str(os.sysconf('SC_PAGE_SIZE')))
@@ -626,7 +830,10 @@ class Recovery(Base):
         server = subprocess.Popen([xvfb, display, '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
                                   stderr=subprocess.DEVNULL)
         try:
-            time.sleep(1)
+            x_socket = '/tmp/.X11-unix/X' + display[1:]
+            deadline = time.time() + 30
+            while not os.path.exists(x_socket) and server.poll() is None and time.time() < deadline:
+                time.sleep(0.02)
             setup = copy_demo('fill20', os.path.join(self.home, 'x'), '20', '--run-mode', '1', '--cell-sizes',
                               '20,15,10')
             queue = os.path.join(self.home, 'x.qrd')
@@ -660,6 +867,29 @@ class Recovery(Base):
         options = {v.get('name'): v.text for v in ET.parse(os.path.join(self.home, 'config', 'Tarnovalis',
                                                                          'tnqueue.xml')).getroot().iter('value')}
         self.assertEqual(options['SolverPath'], os.path.join(os.path.dirname(TNQUEUE), 'tncompute'))
+
+    def test_the_updater_takes_over_the_start_unless_others_could_change_it(self):
+        started = os.path.join(self.home, 'updater.log')
+        program = self.private_bin()
+        folder = os.path.dirname(program)
+        updater = os.path.join(self.home, 'common', 'tnupdater')
+        stand_in(updater, f'echo "$*" >> "{started}"')
+        with open(os.path.join(self.home, 'common', 'config.xml'), 'w') as f:
+            f.write('<config/>\n')
+        settings(os.path.join(self.home, 'config'), SolverPath=TNCOMPUTE, AutoStart=0)
+        # Handed over: the updater gets the configuration and the program's path, and the
+        # program ends at once with 0.
+        handed = self.start(program=program, driver=False, ignore_update=False)
+        self.assertEqual(handed.proc.wait(timeout=60), 0, handed.errors())
+        handed.end()
+        self.assertEqual(lines_of(started, 1), [os.path.join(folder, '../common/config.xml') + ' -app ' + program])
+        # An updater its group may change is not run: the program says why and runs.
+        os.chmod(updater, 0o720)
+        p = self.start(program=program, ignore_update=False)
+        self.assertEqual(p.ask('rows'), '0')
+        self.assertIn('writable by its group', p.errors())
+        self.assertEqual(p.end(), 0)
+        self.assertEqual(len(lines_of(started, 1)), 1)
 
     def test_a_start_by_hand_after_an_abnormal_end_asks_and_forgets_the_copy(self):
         settings(os.path.join(self.home, 'config'), SolverPath=TNCOMPUTE, AutoStart=1)

@@ -1,4 +1,6 @@
 #!/bin/sh
-# A stand-in for the solver in the scheduler's tests: notes its arguments, then waits.
+# A stand-in for the solver in the scheduler's tests: notes its arguments, then waits. The wait
+# takes the shell's process, so that killing the task's process ends it (no orphan keeps the
+# test's output open).
 echo "$*" >> "${TNQ_FAKE_LOG:-/dev/null}"
-sleep "${TNQ_FAKE_SLEEP:-0}"
+exec sleep "${TNQ_FAKE_SLEEP:-0}"

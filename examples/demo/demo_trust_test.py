@@ -5,7 +5,8 @@ on coarse makedemo projects, one table of cases per behaviour.
   CommandLine      a plain run starts from the beginning; -restart resumes only a restart
                    file of this set-up and mesh; a run without a display honours -save_restart;
                    a stop while the program starts ends with status 2
-  OneSolver        a second solver on a project ends at once, names the holder, touches nothing
+  OneSolver        a second solver on a project ends at once, names the holder, touches nothing;
+                   a lock link planted by another user is refused, never written through
   Companion        a damaged .pxm ends the run naming file, line and column; a missing one
                    runs on with a note in the run log
   BelongTogether   set-up file, companion and mesh from different saves are refused; the air
@@ -156,6 +157,14 @@ def progress_rows(folder):
         if m:
             rows.append((int(m.group(1)), m.group(2)))
     return rows
+
+
+def plant_link(to, at):
+    """A symbolic link made by another user (uid 65534) where the test can become one."""
+    if os.geteuid() == 0:
+        subprocess.run(["ln", "-s", to, at], user=65534, group=65534, extra_groups=[], check=True)
+    else:
+        os.symlink(to, at)
 
 
 _reference = {}
@@ -324,6 +333,35 @@ class OneSolver(Base):
         self.assertEqual(code, 0, err[-2000:])
         self.assertFalse(lock(folder), "the run after a killed one left the lock file")
         self.assertSameResults(folder)
+
+
+    def test_a_lock_link_planted_by_another_user_is_never_written_through(self):
+        # In a shared project folder another user links the lock's name to a private file of
+        # the user's (or to a name where a file would be made): the run is refused naming the
+        # link, before anything of the run is written, and nothing is written through it.
+        for name, exists in [("a private file", True), ("a file not yet there", False)]:
+            with self.subTest(name):
+                folder = project("planted_lock_" + name.split()[1])
+                res = os.path.join(folder, "demo_Res")
+                os.makedirs(res)
+                os.chmod(res, 0o1777)  # others may make names there, as in /tmp
+                victim = os.path.join(folder, "private.txt")
+                if exists:
+                    with open(victim, "w") as f:
+                        f.write("private")
+                    os.chmod(victim, 0o600)
+                lock = os.path.join(res, "demo.lock")
+                plant_link(victim, lock)
+                code, err = run(folder)
+                self.assertEqual(code, 1, err[-2000:])
+                self.assertIn(lock + " is a symbolic link", err)
+                self.assertTrue(os.path.islink(lock))
+                if exists:
+                    with open(victim) as f:
+                        self.assertEqual(f.read(), "private")
+                else:
+                    self.assertFalse(os.path.exists(victim), "the run made a file through the link")
+                self.assertEqual(sorted(n for n in os.listdir(res) if n != "demo.inf"), ["demo.lock"])
 
 
 class Companion(Base):

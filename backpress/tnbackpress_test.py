@@ -4,7 +4,7 @@ mesh (".msh"), the fill-front sequence (".tvf") and the condition file (".xml").
 (".aem") is read with numpy.fromfile and checked against pressures worked out here from the
 gas law and the vent formula, and the trapped-air regions against scipy.ndimage.label.
 
-Usage: tnbackpress_test.py <tnbackpress> <work folder>
+Usage: tnbackpress_test.py <tnbackpress> <work folder> [<makedemo>, for the gap as the pre-processor writes it]
 """
 import math
 import os
@@ -13,11 +13,12 @@ import struct
 import subprocess
 import sys
 import unittest
+import xml.etree.ElementTree as ET
 
 import numpy as np
 from scipy import ndimage
 
-TOOL = WORK = None
+TOOL = WORK = MAKEDEMO = None
 ATM = 1013250.0
 CAST, MOULD, MOULD2 = 1, 2, 3  # entity numbers used below; their types: cast, mould, mould
 
@@ -447,7 +448,8 @@ class Columns(unittest.TestCase):
     DZ = [10.0 + k for k in range(8)]
     V = [100.0 * dz for dz in DZ]  # mm3
 
-    def run_case(self, name, report, pours, parting=False):
+    def run_case(self, name, report, pours, parting=False, conditions=None):
+        """`conditions`: a condition file to use as it is, in place of one around `report`."""
         c = Case("column_" + name)
         shape = (3, 3, 8)
         ent = np.full(shape, MOULD, np.int32)
@@ -463,7 +465,10 @@ class Columns(unittest.TestCase):
                 events.append((t, 1, 1, k, filled))
         events.append((events[-1][0] + 0.1, 1, 1, 0, True))  # one more step, after the last event
         write_tvf(c.tvf, events)
-        write_xml(c.xml, report)
+        if conditions:
+            shutil.copy(conditions, c.xml)
+        else:
+            write_xml(c.xml, report)
         self.assertEqual(c.run(), 0, c.err)
         return c.field(shape)[1, 1, :], events
 
@@ -508,12 +513,35 @@ class Columns(unittest.TestCase):
                     air = sum(self.V) - self.V[0]
                     want = [ATM] + [p4 * air / (air - sum(self.V[m] for m in range(1, k))) for k in range(1, 8)]
                 np.testing.assert_allclose(p, want, rtol=2e-6, err_msg=name)
+        self.check_parting_on("parting_on", report=parting % "TRUE")
+
+    def test_parting_gap_as_the_pre_processor_writes_it(self):
+        # End to end: a set-up with the parting line on and a gap of 0.1 mm, as the user gives
+        # it in the pre-processor (makedemo sets it as the dialog does), saved; its condition
+        # file carries the gap in mm, and the air tool vents the column through it exactly as
+        # through the hand-written 0.1 mm above. A gap written or read in cm would make the
+        # vent ten times smaller or larger, and the column's pressures would differ.
+        if not MAKEDEMO:
+            self.skipTest("no makedemo given")
+        folder = os.path.join(WORK, "parting_setup")
+        shutil.rmtree(folder, ignore_errors=True)
+        r = subprocess.run([MAKEDEMO, folder, "15", "--parting-gap", "0.1"], capture_output=True, text=True,
+                           timeout=120)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        written = os.path.join(folder, "demo.xml")
+        line = ET.parse(written).getroot().find(".//PARTING_LINE")
+        self.assertEqual(line.get("ENABLE"), "TRUE")
+        self.assertAlmostEqual(float(line.get("GAP_THICKNESS")), 0.1, places=6)
+        self.check_parting_on("parting_setup", conditions=written)
+
+    def check_parting_on(self, name, report=None, conditions=None):
         # Parting line on: while the melt is below the plane the air vents through a gap of
         # 0.1 mm along the column cell's perimeter in layer 5 (2 x 10 + 2 x 10 mm, counted once
         # for the plane): 0.1 * 40 / 100 = 0.04 cm2, at about 250 cm/s, so the column stays
         # within a few dyn/cm2 of 1 atm until cell 5 fills; then it is sealed and follows
         # Boyle's law from there.
-        p, events = self.run_case("parting_on", parting % "TRUE", one_pour, True)
+        one_pour = [(0.0, range(7), True)]
+        p, events = self.run_case(name, report, one_pour, True, conditions)
         vent = [(ATM, 0.1 * 40.0)]
         pressure, air, last = ATM, sum(self.V), 0.0
         want = [ATM]
@@ -533,5 +561,6 @@ class Columns(unittest.TestCase):
 
 if __name__ == "__main__":
     TOOL, WORK = sys.argv[1], sys.argv[2]
+    MAKEDEMO = sys.argv[3] if len(sys.argv) > 3 else None
     os.makedirs(WORK, exist_ok=True)
     unittest.main(argv=sys.argv[:1])

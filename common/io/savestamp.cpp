@@ -1,5 +1,10 @@
 #include "common/io/savestamp.h"
 
+#include "common/io/filezif.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -43,4 +48,29 @@ bool PutSaveStampInField(char* field, const std::string& stamp) {
 std::string SaveStampFromField(const char* field) {
     if (strnlen(field, 256) >= kSaveStampFieldOffset) return {};
     return ParseSaveStampText(std::string_view(field + kSaveStampFieldOffset, strnlen(field + kSaveStampFieldOffset, 256 - kSaveStampFieldOffset)));
+}
+
+std::string SaveStampAtStreamEnd(const std::filesystem::path& file) {
+    ZIF_FILE* f = ZifOpen(file, ZIF_READ, 0, 0);
+    if (f == nullptr) return {};
+    // "SAVE_STAMP=" and the stamp, with room to spare.
+    constexpr int64_t kTail = 48;
+    const int64_t length = ZifGetLength(f);
+    std::string tail(static_cast<std::size_t>(std::min(length, kTail)), '\0');
+    // Forward seeks skip whole blocks by their frames: only the last block is inflated.
+    int64_t left = length - static_cast<int64_t>(tail.size());
+    bool there = true;
+    while (there && left > 0) {
+        const int32_t step = static_cast<int32_t>(std::min<int64_t>(left, INT32_MAX));
+        there = ZifSeek(f, step, 1) == 0;
+        left -= step;
+    }
+    const std::size_t got = there && !tail.empty() ? ZifRead(tail.data(), 1, tail.size(), f) : 0;
+    ZifClose(f);
+    tail.resize(got);
+    const std::size_t at = tail.rfind(kSaveStampKey);
+    if (at == std::string::npos) return {};
+    const std::string stamp = ParseSaveStampText(std::string_view(tail).substr(at));
+    // The stamp must be what the stream ends with.
+    return at + SaveStampText(stamp).size() == tail.size() ? stamp : std::string();
 }

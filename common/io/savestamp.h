@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -42,3 +43,7 @@ std::string ParseSaveStampText(std::string_view text);
 bool PutSaveStampInField(char* field, const std::string& stamp);
 // The stamp of a 256-byte mesh-name field, empty when it holds none.
 std::string SaveStampFromField(const char* field);
+// The stamp that ends the stream of a suite file (plain or packed), as the mesh and project
+// files carry it; empty when the file cannot be read or ends without one. Reads the last
+// bytes only.
+std::string SaveStampAtStreamEnd(const std::filesystem::path& file);

@@ -2,6 +2,7 @@
 """tncompute as a process: a launcher peer written from the protocol's tables, and runs
 without a display. Usage: tncompute_process_test.py <tncompute_scripted> [<tncompute>]"""
 import os
+import pwd
 import random
 import shutil
 import signal
@@ -325,6 +326,31 @@ class ProcessTest(unittest.TestCase):
         run = Run(self, 3, 0)
         code, err = run.wait()
         self.assertEqual(code, 0, err)
+
+    def test_without_a_home_folder_the_window_does_not_start(self):
+        """Without HOME and without an entry in the user database there is no home folder: the
+        window, which keeps settings, does not start; a run without a display keeps none and runs."""
+        if os.geteuid() != 0:
+            self.skipTest('needs root to run as a user without an entry')
+        stranger = 54321
+        while any(p.pw_uid == stranger for p in pwd.getpwall()):
+            stranger += 1
+        for root, dirs, _ in os.walk(self.folder):
+            for d in [root] + [os.path.join(root, d) for d in dirs]:
+                os.chmod(d, 0o777)
+        base = {'PATH': '/usr/bin:/bin', 'LC_ALL': 'C.UTF-8', 'TN_SCRIPT_STEPS': '3', 'TN_SCRIPT_STEP_MS': '0'}
+        window = dict(base, DISPLAY=':99', QT_QPA_PLATFORM='offscreen')
+        # The scripted program has no window: it runs as without a display.
+        cases = [(PROGRAM, base, 0), (PROGRAM, window, 0)] + ([(REAL, window, 1)] if REAL else [])
+        for program, env, status in cases:
+            with self.subTest(program=os.path.basename(program), display='DISPLAY' in env):
+                r = subprocess.run([program, '-ignore_update', '-file', os.path.join(self.folder, 'demo.prpx')],
+                                   env=env, cwd=self.folder, user=stranger, group=stranger, extra_groups=[],
+                                   capture_output=True, text=True, timeout=60)
+                self.assertEqual(r.returncode, status, r.stderr[-2000:])
+                if status:
+                    self.assertIn('the user has no home folder', r.stderr)
+                    self.assertIn('the window does not start', r.stderr)
 
 
 if __name__ == '__main__':

@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <system_error>
 #include <type_traits>
 #include <unistd.h>
@@ -1019,26 +1021,47 @@ void ResumeFromRestart() {
     Out.RunStartClock = Out.LastProgressClock = WallClockSeconds();
 }
 
+namespace {
+
+// A file of the result folder cut in place on resume is never cut through a link planted at
+// its name (the folder may be shared): the resume is refused, naming it.
+[[noreturn]] void RefuseLinkedResultFile(const std::filesystem::path& p) {
+    OutputFail(p.string() + " is a symbolic link, and the solver never writes through one; the run does not "
+                            "resume (remove the link).");
+}
+
+} // namespace
+
 int TruncateTracerFile(int type, int64_t position, int32_t recordBytes) {
     const std::string name = AuxName(type, Out.CurrentCycle);
     const int64_t L = position + recordBytes;
-    std::error_code ec;
     const auto p = ResultPath(name);
-    const auto size = std::filesystem::file_size(p, ec);
-    if (ec) return -1;
-    if (static_cast<int64_t>(size) <= L) return 0;
+    const int fd = ::open(p.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (std::error_code ec; std::filesystem::is_symlink(p, ec)) RefuseLinkedResultFile(p);
+        return -1;
+    }
+    struct stat st {};
+    int r = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? 0 : -1;
     // Cut in place: a copy-and-rewrite would lose the file if it stopped half-way.
-    return ::truncate(p.c_str(), L) == 0 ? 0 : -1;
+    if (r == 0 && static_cast<int64_t>(st.st_size) > L) r = ::ftruncate(fd, L) == 0 ? 0 : -1;
+    ::close(fd);
+    return r;
 }
 
 int ReadPlungerLog() {
     if (Out.PlungerCount < 1) return -2;
     std::string name;
     MakeProjectFileName(name, 7, -1);
-    std::FILE* f = std::fopen(ResultPath(name).c_str(), "r+b");
-    if (!f) return -1;
+    const auto p = ResultPath(name);
+    std::FILE* f = OpenInPlace(p, "r+b");
+    if (!f) {
+        if (std::error_code ec; std::filesystem::is_symlink(p, ec)) RefuseLinkedResultFile(p);
+        return -1;
+    }
     const int fd = fileno(f);
-    if (fd < 0) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         std::fclose(f);
         return -3;
     }

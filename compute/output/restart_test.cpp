@@ -1,11 +1,14 @@
 #include "compute/output/outputfixture_test.h"
 #include "compute/output/restart.h"
 #include "compute/output/steprecords.h"
+#include "platform/base/otheruser_testutil.h"
 #include "platform/base/process.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tn::compute;
 using tn::compute::test::OutputFixture;
@@ -428,6 +431,38 @@ TEST_F(RestartFixture, PlungerLogAndTracerTrims) {
     EXPECT_EQ(TruncateTracerFile(74, 3000, 1200), 0);
     EXPECT_EQ(std::filesystem::file_size(Res("case0001.ptc")), 4200u);
     EXPECT_FALSE(std::filesystem::exists(Res("case0001_cpy.ptc")));
+}
+
+// Another user of a shared result folder plants a link where the resume cuts a file in place:
+// the resume is refused naming it, and the file the link points to keeps every byte.
+TEST_F(RestartFixture, ResumeNeverCutsThroughAPlantedLink) {
+    Out.PlungerCount = 1;
+    Out.CycleTime = 0.2f;
+    ASSERT_EQ(::chmod(Res("").c_str(), 01777), 0); // a folder others may make names in
+    const std::filesystem::path victim = dir / "private.txt";
+    const std::string secret(5000, 's');
+    const struct {
+        const char* name;
+        std::function<void()> resume;
+    } cases[] = {{"case.plg", [] { ReadPlungerLog(); }},
+                 {"case0001.ptc", [] { TruncateTracerFile(74, 3000, 1200); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(victim, std::ios::binary) << secret;
+        ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+        const std::string at = Res(c.name).string();
+        const auto plant = [&] { return ::symlink(victim.c_str(), at.c_str()) == 0; };
+        ASSERT_TRUE(tn::test::CanActAsOtherUser() ? tn::test::AsOtherUser(plant) : plant());
+        try {
+            c.resume();
+            ADD_FAILURE() << "the resume went on through the link";
+        } catch (const OutputFault& f) {
+            EXPECT_NE(std::string(f.what()).find(at), std::string::npos) << f.what();
+            EXPECT_NE(std::string(f.what()).find("symbolic link"), std::string::npos) << f.what();
+        }
+        EXPECT_EQ(std::filesystem::file_size(victim), secret.size());
+        std::filesystem::remove(at);
+    }
 }
 
 TEST_F(RestartFixture, ScheduleAndCycleTimesRebuilt) {

@@ -29,11 +29,22 @@ long ReadPid(int fd) {
     return std::strtol(text, nullptr, 10);
 }
 
-// True when `fd` is the file `file` names now.
-bool StillNamed(int fd, const std::filesystem::path& file) {
+// True when `fd` is the file `name` names in `folder` now (the entry itself, never a link's target).
+bool StillNamed(int fd, int folder, const std::string& name) {
     struct stat held {}, named {};
-    return ::fstat(fd, &held) == 0 && ::stat(file.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-           held.st_ino == named.st_ino;
+    return ::fstat(fd, &held) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// Why the opened lock file is not one this process may empty and write: the folder may be
+// shared, and a name planted there (a FIFO, a hard link to a file elsewhere) must not be
+// written through. Empty when it is a plain file of its own.
+std::string WhyNotALockFile(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::strerror(errno);
+    if (!S_ISREG(st.st_mode)) return "it is no regular file";
+    if (st.st_nlink > 1) return "it has other names (a hard link)";
+    return {};
 }
 
 } // namespace
@@ -42,13 +53,36 @@ ResultFolderLock LockResultFolder(const std::filesystem::path& resultFolder, con
     ResultFolderLock r;
     std::error_code ec;
     std::filesystem::create_directory(resultFolder, ec);
-    const std::filesystem::path file = resultFolder / (projectName + ".lock");
+    const std::string name = projectName + ".lock";
+    const std::filesystem::path file = resultFolder / name;
+    // The folder is opened once and the lock opened in it without following a link: a link
+    // planted at the lock's name (the folder may be shared) would have the pid written over
+    // whatever it points to.
+    const int folder = ::open(resultFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        r.error = "the result folder " + resultFolder.string() + " cannot be opened: " + std::strerror(errno);
+        return r;
+    }
     // A holder that ends removes its file: a lock taken on that file is dropped and the name
     // opened again (invariant 2). Each round needs a holder that ended, so rounds are few.
     for (int round = 0;; ++round) {
-        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
-            r.error = "the lock file " + file.string() + " cannot be opened: " + std::strerror(errno);
+            const int err = errno;
+            struct stat st {};
+            // ELOOP, or EACCES where the kernel guards links in sticky folders.
+            if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+                r.error = "the lock file " + file.string() +
+                          " is a symbolic link, and the solver never writes through one (remove it)";
+            else
+                r.error = "the lock file " + file.string() + " cannot be opened: " + std::strerror(err);
+            ::close(folder);
+            return r;
+        }
+        if (const std::string why = WhyNotALockFile(fd); !why.empty()) {
+            r.error = "the lock file " + file.string() + " is not the solver's: " + why + " (remove it)";
+            ::close(fd);
+            ::close(folder);
             return r;
         }
         struct flock fl = WholeFile(F_WRLCK);
@@ -65,12 +99,14 @@ ResultFolderLock LockResultFolder(const std::filesystem::path& resultFolder, con
                 r.error = "the lock file " + file.string() + " cannot be locked: " + std::strerror(err);
             }
             ::close(fd);
+            ::close(folder);
             return r;
         }
-        if (!StillNamed(fd, file)) {
+        if (!StillNamed(fd, folder, name)) {
             ::close(fd);
             if (round < 100) continue;
             r.error = "the lock file " + file.string() + " keeps being removed";
+            ::close(folder);
             return r;
         }
         const std::string pid = std::to_string(static_cast<long>(::getpid())) + "\n";
@@ -79,6 +115,7 @@ ResultFolderLock LockResultFolder(const std::filesystem::path& resultFolder, con
             // The lock holds all the same; only the holder's name is missing for a second solver.
         }
         r.fd = fd;
+        r.folder = folder;
         r.file = file;
         return r;
     }
@@ -90,12 +127,15 @@ void UnlockResultFolder(ResultFolderLock& lock) {
     ::fcntl(lock.fd, F_OFD_SETLK, &fl);
     ::close(lock.fd);
     lock.fd = -1;
+    if (lock.folder >= 0) ::close(lock.folder);
+    lock.folder = -1;
 }
 
 void RemoveResultFolderLock(ResultFolderLock& lock) {
     if (lock.fd < 0) return;
     // Invariant 1: removed while held; a solver that opened it meanwhile finds it gone.
-    if (StillNamed(lock.fd, lock.file)) ::unlink(lock.file.c_str());
+    const std::string name = lock.file.filename().string();
+    if (StillNamed(lock.fd, lock.folder, name)) ::unlinkat(lock.folder, name.c_str(), 0);
     UnlockResultFolder(lock);
 }
 

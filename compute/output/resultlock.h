@@ -13,6 +13,8 @@
 //   2. A lock counts only when it is taken on the file the name still names: a solver that
 //      locked a file removed meanwhile (its holder ended between our open and our lock) drops
 //      it and starts over, so two solvers never hold locks on two files of one name.
+//   3. The file is opened in the folder without following a link, and only a plain file with
+//      one name is emptied and written: a name planted by someone else is refused, naming it.
 #pragma once
 
 #include <filesystem>
@@ -22,6 +24,7 @@ namespace tn::compute {
 
 struct ResultFolderLock {
     int fd = -1;         // the held lock, -1 when not taken
+    int folder = -1;     // the result folder (O_PATH), open while the lock is held
     long holderPid = 0;  // when refused: the process that holds it (0 unknown)
     std::string error;   // when refused or failed: why
     std::filesystem::path file; // the lock file, when taken

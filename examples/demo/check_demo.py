@@ -8,6 +8,7 @@ demo_Res/demo.inf (the end-of-filling line), every progress frame demo_Res/demo#
 the history frame demo_Res/demo0001.tqf(x) and the solidification records demo_Res/demo0001.tcs.
 
 Asserts:
+  * demo.json and the mesh are of one save (one save stamp);
   * each frame is exactly 242 + 4·(Q·NCAST + P·IBAR·JBAR·KBAR) bytes;
   * the filling ratio never falls, and from the first frame at or after $FILL_END_TIME it is 1,
     with every cast cell at F >= 0.9999;
@@ -118,6 +119,9 @@ class Mesh:
         self.part = [self.name.get(self.entity[c], "") for c in self.cast]
         top = self.kbar - 1
         self.gate_area = sum(self.dx[i] * self.dy[j] for (i, j, k) in self.cast if k == top)
+        # The stamp of the save that wrote the mesh ends the stream ("SAVE_STAMP=<stamp>").
+        m = re.search(rb"SAVE_STAMP=([\x21-\x7e]{1,28})$", b[-48:])
+        self.save_stamp = m.group(1).decode("ascii") if m else ""
 
 
 class Frame:
@@ -223,6 +227,10 @@ def main(argv):
     if not check(mesh_path is not None, "no mesh file"):
         return report(failures)
     mesh = Mesh(mesh_path)
+    # demo.json is a file of the project's save: one of another save describes another casting.
+    check(demo.get("save_stamp", "") == mesh.save_stamp,
+          "demo.json is of another save than %s (save stamps %r and %r): make the demo again"
+          % (os.path.basename(mesh_path), demo.get("save_stamp", ""), mesh.save_stamp))
     ncast, nodes = len(mesh.cast), mesh.ibar * mesh.jbar * mesh.kbar
     cavity = sum(mesh.volume)
 

@@ -27,7 +27,7 @@ def pack(data):
     return b"_zifile_" + struct.pack("<q", last_tail) + b"_zifile_" + head + z + tail
 
 
-def mesh():
+def mesh(stamp=""):
     b = b"010002" + struct.pack("<3i", 0, 2, 1) + struct.pack("<3i", IBAR, JBAR, KBAR)
     b += struct.pack("<%df" % (IBAR + JBAR + KBAR), *([10.0] * (IBAR + JBAR + KBAR)))
     for i in range(IBAR):
@@ -36,7 +36,7 @@ def mesh():
     b += struct.pack("<2i", 2, 2)
     for e, m in ((1, 1), (2, 2)):
         b += struct.pack("<3i", e, m, 0) + bytes(512) + struct.pack("<i", 0)
-    return b
+    return b + (b"SAVE_STAMP=" + stamp.encode() if stamp else b"")
 
 
 def frame(time, filling, F, T, drop=0):
@@ -61,12 +61,13 @@ def history(fill, solid):
 def write_demo(folder, packed=False, **faults):
     res = os.path.join(folder, "demo_Res")
     os.makedirs(res)
+    json_stamp, mesh_stamp = faults.get("stamps", ("20260101T000000Z-00000001",) * 2)
     with open(os.path.join(folder, "demo.json"), "w") as f:
-        json.dump({"project": "demo", "gate_speed_cm_s": SPEED, "pouring_temperature_c": 700.0,
-                   "ambient_temperature_c": 25.0}, f)
+        json.dump({"project": "demo", "save_stamp": json_stamp, "gate_speed_cm_s": SPEED,
+                   "pouring_temperature_c": 700.0, "ambient_temperature_c": 25.0}, f)
     wrap = pack if packed else (lambda b: b)
     with open(os.path.join(folder, "demo.mshx"), "wb") as f:
-        f.write(wrap(mesh()))
+        f.write(wrap(mesh(mesh_stamp)))
     # The gate pours 2 cm3/s into 3 cm3: 1.5 s, or 1.25 s when the fill-up adds 0.5 cm3.
     added = faults.get("fill_up", 0.0)
     fill_end = faults.get("fill_end", (3.0 - added) / 2.0)
@@ -127,6 +128,8 @@ def main():
         ("filling ended early without a fill-up", {"fill_end": 1.25}, 1, "filling ended at"),
         ("every cell solid at the run's end time", {"solid": [9.0, 9.0, 9.0]}, 1, "not spread over the run"),
         ("a solidification record per solid cell and step", {"rises_per_cell": 3}, 1, "solidification records"),
+        ("demo.json of another save", {"stamps": ("20260101T000000Z-00000001", "20260102T000000Z-00000002")}, 1,
+         "demo.json is of another save than demo.mshx"),
     ]
     for name, kw, want_rc, want_text in cases:
         rc, out = run(**kw)

@@ -421,8 +421,7 @@ class DamagedInputs(unittest.TestCase):
             b = bytearray(self.tnresults.unpack_container(data))
             kind = rng.randrange(6)
             if kind == 0:
-                at = rng.randrange(242 - 50)
-                b[at if at < 60 else at + 50] ^= 1 << rng.randrange(8)  # not a module slot's flag (below)
+                b[rng.randrange(242)] ^= 1 << rng.randrange(8)
             elif kind == 1:
                 b += bytes(rng.choice([1, 3, 4, 8, 4 * ncast, 4 * ncast + 4]))
             elif kind == 2:
@@ -430,10 +429,9 @@ class DamagedInputs(unittest.TestCase):
             elif kind == 3:
                 struct.pack_into("<i", b, 6, rng.choice([0, 1, 99, 101, -1, 2**31 - 1]))
             elif kind == 4:
-                # The fixed slots' flags. The module slots' (51 on) are left out: the solver flags
-                # module slots it writes no block for (a run with every module), which the program
-                # refuses and tnresults.py takes; that fault of the writer is still open.
-                b[10 + rng.randrange(50)] = rng.choice([0, 1, 2, 3, 255])
+                # The slots' flags, the fixed slots' and the modules' (51 on): a flag without its
+                # block, or a block without its flag.
+                b[10 + rng.randrange(100)] = rng.choice([0, 1, 2, 3, 255])
             else:
                 b[rng.randrange(6)] = rng.choice(b"0123456789 AZ_\0")
             return "stream %d" % kind, bytes(b)

@@ -448,6 +448,7 @@ class EndConditionReported(unittest.TestCase):
         # last line and fail on the line before (the run stops in the first step that meets it).
         cases = [
             ("time 3 s", ("10", "--end-time", "3"), 2, lambda v: v > 3.0),
+            ("filling 50 %", ("10", "--end-filling", "50"), 5, lambda v: v >= 50.0),
             ("full solidification", ("5", "--cube", "20"), 8, lambda v: v >= 100.0),
             ("hottest cell below 550 C", ("5", "--cube", "20", "--end-temperature", "550"), 13, lambda v: v < 550.0),
         ]

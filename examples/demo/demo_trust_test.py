@@ -5,7 +5,8 @@ on coarse makedemo projects, one table of cases per behaviour.
   CommandLine      a plain run starts from the beginning; -restart resumes only a restart
                    file of this set-up and mesh; a run without a display honours -save_restart;
                    a stop while the program starts ends with status 2
-  OneSolver        a second solver on a project ends at once, names the holder, touches nothing
+  OneSolver        a second solver on a project ends at once, names the holder, touches nothing;
+                   a lock link planted by another user is refused, never written through
   Companion        a damaged .pxm ends the run naming file, line and column; a missing one
                    runs on with a note in the run log
   BelongTogether   set-up file, companion and mesh from different saves are refused; the air
@@ -16,6 +17,8 @@ on coarse makedemo projects, one table of cases per behaviour.
                    the run; temporaries of killed writers go; the result project is written
                    beside; a text set-up names the mesh the project has
   RunLogAfterResume  a run killed and resumed lists every step once, with the inflow it had
+  SaveSet          a save killed anywhere is one save (old or new) at the next open, with no
+                   temporary left; a file of another save is named by its reader
 
 Usage: demo_trust_test.py <bin folder> <tncompute_process_test.py> <tnresults.py> <work folder>
                           [unittest arguments]
@@ -156,6 +159,14 @@ def progress_rows(folder):
         if m:
             rows.append((int(m.group(1)), m.group(2)))
     return rows
+
+
+def plant_link(to, at):
+    """A symbolic link made by another user (uid 65534) where the test can become one."""
+    if os.geteuid() == 0:
+        subprocess.run(["ln", "-s", to, at], user=65534, group=65534, extra_groups=[], check=True)
+    else:
+        os.symlink(to, at)
 
 
 _reference = {}
@@ -326,6 +337,35 @@ class OneSolver(Base):
         self.assertSameResults(folder)
 
 
+    def test_a_lock_link_planted_by_another_user_is_never_written_through(self):
+        # In a shared project folder another user links the lock's name to a private file of
+        # the user's (or to a name where a file would be made): the run is refused naming the
+        # link, before anything of the run is written, and nothing is written through it.
+        for name, exists in [("a private file", True), ("a file not yet there", False)]:
+            with self.subTest(name):
+                folder = project("planted_lock_" + name.split()[1])
+                res = os.path.join(folder, "demo_Res")
+                os.makedirs(res)
+                os.chmod(res, 0o1777)  # others may make names there, as in /tmp
+                victim = os.path.join(folder, "private.txt")
+                if exists:
+                    with open(victim, "w") as f:
+                        f.write("private")
+                    os.chmod(victim, 0o600)
+                lock = os.path.join(res, "demo.lock")
+                plant_link(victim, lock)
+                code, err = run(folder)
+                self.assertEqual(code, 1, err[-2000:])
+                self.assertIn(lock + " is a symbolic link", err)
+                self.assertTrue(os.path.islink(lock))
+                if exists:
+                    with open(victim) as f:
+                        self.assertEqual(f.read(), "private")
+                else:
+                    self.assertFalse(os.path.exists(victim), "the run made a file through the link")
+                self.assertEqual(sorted(n for n in os.listdir(res) if n != "demo.inf"), ["demo.lock"])
+
+
 class Companion(Base):
     def test_companion_damage(self):
         cases = [
@@ -385,6 +425,91 @@ class BelongTogether(Base):
             code, err = run(folder)
             self.assertEqual(code, 0, err[-2000:])
             self.assertSameResults(folder)
+
+
+def save_stamps(folder):
+    """The save stamp each file of the project's save carries, by file name."""
+    tnresults = load_module("tnresults", RESULTS)
+    import json
+    import xml.etree.ElementTree as ET
+
+    def stream_end(name):
+        m = re.search(rb"SAVE_STAMP=([\x21-\x7e]{1,28})$", tnresults.read_container(os.path.join(folder, name))[-48:])
+        return m.group(1).decode() if m else ""
+
+    with open(os.path.join(folder, "demo.prpx"), "rb") as f:
+        field = f.read(264)[8 + 216:]
+    with open(os.path.join(folder, "demo.txt")) as f:
+        summary = re.search(r"Save Stamp : (\S+)", f.read())
+    with open(os.path.join(folder, "demo.json")) as f:
+        described = json.load(f).get("save_stamp", "")
+    return {"demo.gscx": stream_end("demo.gscx"), "demo.mshx": stream_end("demo.mshx"),
+            "demo.prpx": field.split(b"\0")[0].decode()[len("SAVE_STAMP="):],
+            "demo.pxm": ET.parse(os.path.join(folder, "demo.pxm")).getroot().get("SAVE_STAMP", ""),
+            "demo.xml": ET.parse(os.path.join(folder, "demo.xml")).getroot().get("SAVE_STAMP", ""),
+            "demo.txt": summary.group(1) if summary else "", "demo.json": described}
+
+
+def reopen(folder):
+    """The pre-processor's open of the project: its exit status and messages."""
+    r = subprocess.run([os.path.join(BIN, "demo_reopen"), os.path.join(folder, "demo.gscx")], capture_output=True,
+                       text=True, timeout=60)
+    return r.returncode, r.stderr
+
+
+class SaveSet(Base):
+    def test_a_save_killed_anywhere_is_one_save_when_the_project_is_next_opened(self):
+        # A run-mode-5 project saved again as run mode 3 and killed (SIGKILL) at every rename
+        # and flush of that save and at a few of its writes: the next open finds the files of
+        # one save, the old one or (when the kill came after the save's commit marker) the new
+        # one, and leaves no temporary and no marker behind.
+        points = [("rename", n) for n in range(1, 41)] + [("flush", n) for n in range(1, 21)] + \
+                 [("write", n) for n in (1, 10, 100, 1000)]
+        seen, done = {"old": 0, "new": 0}, set()
+        for op, n in points:
+            if op in done:
+                continue
+            with self.subTest(op=op, n=n):
+                folder = project("killed_save")
+                old = set(save_stamps(folder).values())
+                self.assertEqual(len(old), 1)
+                r = subprocess.run([os.path.join(BIN, "makedemo"), folder, CELL, "--run-mode", "3", "--kill-at",
+                                    "%s:%d" % (op, n)], capture_output=True, text=True, timeout=600)
+                if r.returncode == 0:
+                    done.add(op)  # the save has fewer such calls: no later point kills it
+                    continue
+                self.assertEqual(r.returncode, -signal.SIGKILL, r.stderr)
+                code, notes = reopen(folder)
+                self.assertEqual(code, 0, notes)
+                self.assertNotIn("another save", notes)
+                left = [x for x in os.listdir(folder) if ".tmp" in x or x.endswith(".saving")]
+                self.assertEqual(left, [])
+                stamps = save_stamps(folder)
+                self.assertEqual(len(set(stamps.values())), 1, stamps)
+                which = "old" if set(stamps.values()) == old else "new"
+                seen[which] += 1
+                with open(os.path.join(folder, "demo.json")) as f:
+                    self.assertIn('"run_mode": %d' % (5 if which == "old" else 3), f.read())
+        self.assertEqual(done, {"rename", "flush"}, "a save with more renames or flushes than the points tried")
+        self.assertGreater(seen["old"], 0)
+        self.assertGreater(seen["new"], 0)
+
+    def test_a_file_of_another_save_is_named_by_its_reader(self):
+        other = project("other_save_set", "--run-mode", "3")
+        for name in ("demo.xml", "demo.txt", "demo.mshx", "demo.prpx", "demo.pxm", "demo.json"):
+            with self.subTest(name):
+                folder = project("odd_" + name.replace(".", "_"))
+                shutil.copy(os.path.join(other, name), os.path.join(folder, name))
+                if name == "demo.json":
+                    r = subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                                     "check_demo.py"), folder],
+                                       capture_output=True, text=True, timeout=60)
+                    self.assertNotEqual(r.returncode, 0)
+                    self.assertIn("demo.json is of another save than demo.mshx", r.stdout)
+                    continue
+                code, notes = reopen(folder)
+                self.assertEqual(code, 0, notes)
+                self.assertIn("of another save than the project file: %s." % name, notes)
 
 
 class Launcher(Base):

@@ -30,6 +30,12 @@
 //   --plunger             a die-casting shot in place of the gravity casting (see
 //                         MakePlungerShot); with --cycles N, N shots in a row; with
 //                         --modules, chill tracing of the shot's sleeve
+//   --end-filling P       the gravity demo's run ends when the cavity is P % full
+//   --parting-gap G       the parting line of the mould on, with a gap of G mm (as the
+//                         pre-processor takes it): the condition file carries it to the air tool
+//   --kill-at OP:N        for tests of interrupted saves: the program kills itself (SIGKILL) at
+//                         the Nth write, flush or rename (OP) of the project save, as a kill -9
+//                         there would stop it
 //   --cell-sizes X,Y,Z    cells of X, Y and Z mm along each axis in place of the one size
 //   --entity-name OLD=NEW the entity named OLD renamed NEW (NEW may be empty), as the entity
 //                         dialog renames it
@@ -86,6 +92,7 @@
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/entity/trimesh.h"
 #include "setup/model/fluid/defaulthtc.h"
+#include "setup/model/castproc/fluidset.h"
 #include "setup/model/fluid/domainface.h"
 #include "setup/model/gates/gate.h"
 #include "setup/model/pouring/addpouring.h"
@@ -165,6 +172,10 @@ struct DemoParameters {
     float endTemperature = 0.0f;  // the cube's run ends below this C; 0: at full solidification
     float contactHtc = 0.0f;      // the cube-sand coefficient, W/m2K; 0: the default
     float endTime = 0.0f;         // the gravity demo's run ends at this time, s; 0: when solid
+    float endFilling = 0.0f;      // the gravity demo's run ends at this filling, %; 0: when solid
+    float partingGap = 0.0f;      // the parting line on with this gap, mm; 0: off
+    tn::fault::Op killOp = tn::fault::Op::Rename; // --kill-at: the save's call that kills it
+    int killAt = 0;                               // 0: none
     float gatePressure = -1.0f; // Pa absolute; below 0: a velocity gate
     int basin = 0;              // the basin's control 1..4; 0 none
     float basinFill = -1.0f;    // % of the basin; below 0: by the control
@@ -381,7 +392,8 @@ constexpr const char* kUsage =
     "                [--filling-iterations N]\n"
     "                [--cube-temperature T] [--end-temperature T] [--contact-htc H] [--end-time S]\n"
     "                [--pressure-gate P] [--fixed-face-temperature T] [--basin 1..4] [--basin-fill P]\n"
-    "                [--sensors] [--microstructure] [--mtsk] [--air-temperature T] [--vent]\n";
+    "                [--sensors] [--microstructure] [--mtsk] [--air-temperature T] [--vent]\n"
+    "                [--end-filling P] [--parting-gap G] [--kill-at write|flush|rename:N]\n";
 
 bool AnyModule(const DemoModules& m) {
     return m.exotherm || m.shrinkage || m.backPressure || m.stopper || m.stalk || m.centrifugal || m.flowTracing ||
@@ -500,8 +512,20 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
                 return 1;
             }
             p.fillingIterations = int(n);
+        } else if (a == "--kill-at") {
+            const char* v = value("OP:N");
+            const std::string text = v != nullptr ? v : "";
+            const std::size_t colon = text.find(':');
+            const std::string op = text.substr(0, colon);
+            if (colon == std::string::npos || (op != "write" && op != "flush" && op != "rename") ||
+                !ParseInt(text.c_str() + colon + 1, 1, 1000000, p.killAt)) {
+                std::fprintf(stderr, "makedemo: --kill-at takes write:N, flush:N or rename:N\n");
+                return 1;
+            }
+            p.killOp = op == "write" ? tn::fault::Op::Write : op == "flush" ? tn::fault::Op::Flush : tn::fault::Op::Rename;
         } else if (a == "--cube" || a == "--heat-criterion" || a == "--max-heat-step" || a == "--cube-temperature" ||
-                   a == "--end-temperature" || a == "--contact-htc" || a == "--end-time") {
+                   a == "--end-temperature" || a == "--contact-htc" || a == "--end-time" || a == "--end-filling" ||
+                   a == "--parting-gap") {
             const char* v = value("a number");
             float& target = a == "--cube"               ? p.cube
                             : a == "--heat-criterion"   ? p.heatCriterion
@@ -509,6 +533,8 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
                             : a == "--cube-temperature" ? p.cubeTemperature
                             : a == "--end-temperature"  ? p.endTemperature
                             : a == "--end-time"         ? p.endTime
+                            : a == "--end-filling"      ? p.endFilling
+                            : a == "--parting-gap"      ? p.partingGap
                                                         : p.contactHtc;
             if (v == nullptr || !ParseFloat(v, target) || !(target > 0.0f)) {
                 std::fprintf(stderr, "makedemo: %s takes a positive number\n", a.c_str());
@@ -580,8 +606,20 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
         std::fprintf(stderr, "makedemo: --pressure-gate sets the top gate of the gravity casting: no pours, volume gate, plunger or cube\n");
         return 1;
     }
-    if (p.endTime > 0.0f && (p.cube > 0.0f || p.plunger || p.cyclic())) {
-        std::fprintf(stderr, "makedemo: --end-time ends the gravity demo's run: no cube, plunger or cycles\n");
+    if ((p.endTime > 0.0f || p.endFilling > 0.0f) && (p.cube > 0.0f || p.plunger || p.cyclic())) {
+        std::fprintf(stderr, "makedemo: --end-time and --end-filling end the gravity demo's run: no cube, plunger or cycles\n");
+        return 1;
+    }
+    if (p.endTime > 0.0f && p.endFilling > 0.0f) {
+        std::fprintf(stderr, "makedemo: a run has one end: --end-time or --end-filling\n");
+        return 1;
+    }
+    if (p.endFilling > 100.0f) {
+        std::fprintf(stderr, "makedemo: --end-filling takes a percentage up to 100\n");
+        return 1;
+    }
+    if (p.partingGap > 0.0f && (p.cube > 0.0f || p.plunger)) {
+        std::fprintf(stderr, "makedemo: --parting-gap is for the gravity demo only\n");
         return 1;
     }
     if (p.cube <= 0.0f && (p.cubeTemperature > 0.0f || p.endTemperature > 0.0f || p.contactHtc > 0.0f)) {
@@ -718,7 +756,8 @@ CGateObj* SetVolumeGate(CSimEntityPool& pool, const DemoParameters& p) {
     return g;
 }
 
-bool WriteJson(const fs::path& file, const DemoParameters& p, const std::string& project, float gateAreaMm2) {
+// demo.json, a file of the project's save: it carries the save's stamp.
+std::string JsonText(const DemoParameters& p, const std::string& project, float gateAreaMm2, const std::string& stamp) {
     auto box = [](const float b[6]) {
         return tn::FormatC("[%.6g, %.6g, %.6g, %.6g, %.6g, %.6g]", b[0], b[1], b[2], b[3], b[4], b[5]);
     };
@@ -727,6 +766,7 @@ bool WriteJson(const fs::path& file, const DemoParameters& p, const std::string&
     pours += "]";
     std::string json = "{\n";
     json += "  \"project\": \"" + project + "\",\n";
+    if (!stamp.empty()) json += "  \"save_stamp\": \"" + stamp + "\",\n";
     json += tn::FormatC("  \"cell_size_mm\": %.6g,\n", p.cellSize);
     json += "  \"plate_mm\": " + box(p.plate) + ",\n";
     json += "  \"ingate_mm\": " + box(p.ingate) + ",\n";
@@ -756,8 +796,7 @@ bool WriteJson(const fs::path& file, const DemoParameters& p, const std::string&
     json += "  \"filling_frames_every\": 0.1,\n";
     json += "  \"solidification_frames_every\": 0.2,\n";
     json += "  \"shrinkage\": false\n}\n";
-    std::string error;
-    return tn::WriteFileAtomic(file, json.data(), json.size(), &error);
+    return json;
 }
 
 // What the document told the user while the project was made.
@@ -1171,8 +1210,13 @@ int main(int argc, char** argv) {
     setup.gravity->enable = 1;
     setup.gravity->magnitude = 9.8f;
     setup.gravity->setDirection(CGravityForce::MINUS_Z);
-    setup.ending->type = p.endTime > 0.0f ? 2 : 1; // time s, or solid fraction %
-    setup.ending->value = p.endTime > 0.0f ? p.endTime : 100.0f;
+    // Time s, filling %, or solid fraction %.
+    setup.ending->type = p.endTime > 0.0f ? 2 : p.endFilling > 0.0f ? 0 : 1;
+    setup.ending->value = p.endTime > 0.0f ? p.endTime : p.endFilling > 0.0f ? p.endFilling : 100.0f;
+    if (p.partingGap > 0.0f) {
+        setup.fluid->partingLine = 1;
+        setup.fluid->gapThickness = p.partingGap;
+    }
     setup.shrinkage->mode = 0;
     for (auto& list : setup.outputLists->lists) list.clear();
     for (int k = 1; k <= 10; ++k) setup.outputLists->addOutputPoint(0, 10.0f * float(k));
@@ -1247,11 +1291,15 @@ int main(int argc, char** argv) {
     }
 
     const std::string project = "demo";
+    const float gateArea = gate->getArea();
+    doc.sideFiles.push_back({"demo.json", [&](const std::string& stamp) { return JsonText(p, project, gateArea, stamp); }});
+    if (p.killAt > 0) tn::fault::InjectKill(p.killOp, p.killAt);
     if (!doc.SaveProject(out / (project + ".gscx"))) {
         PrintMessages(services);
         std::fprintf(stderr, "makedemo: the project could not be saved into %s\n", out.c_str());
         return 3;
     }
+    tn::fault::Reset();
     // The save writes the solver's set-up files only for a complete set-up.
     const fs::path setupFile = out / (project + ".prpx");
     if (!fs::exists(setupFile, ec) || !fs::exists(out / (project + ".pxm"), ec)) {
@@ -1282,10 +1330,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "makedemo: cannot write the feeding-flow file: %s\n", error.c_str());
             return 3;
         }
-    }
-    if (!WriteJson(out / "demo.json", p, project, gate->getArea())) {
-        std::fprintf(stderr, "makedemo: cannot write %s\n", (out / "demo.json").c_str());
-        return 3;
     }
     PrintMessages(services);
     std::printf("%s\n", setupFile.c_str());

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -100,6 +101,14 @@ bool CTQDBaseApp::InitInstance() {
     // An updater that others could have changed is not run; the user hears why.
     if (!updaterRefused.empty())
         AfxMessageBox(QString::fromStdString(updaterRefused), MB_OK | MB_ICONWARNING);
+    // The settings and the language choice live in the user's home folder: without one the
+    // program does not start rather than keep them in a folder others share.
+    if (tn::HomeFolder().empty()) {
+        const std::string text = tn::NoHomeFolderMessage("tnmaterials");
+        std::fprintf(stderr, "%s\n", text.c_str());
+        AfxMessageBox(QString::fromStdString(text), MB_OK | MB_ICONSTOP);
+        return false;
+    }
     // 3, 4. The language chooser and the current naming standard.
     language_.Init("Tarnovalis", "tnmaterials", self);
     settings_ = std::make_unique<tn::SettingsStore>(tn::SettingsStore::DefaultPath("tnmaterials"));

@@ -4,6 +4,7 @@
 // back by the sqlite3 tool on deciphered copies.
 #include "common/db/ownerpwd.h"
 #include "materials/core/testdb.h"
+#include "platform/base/otheruser_testutil.h"
 #include "platform/base/xvfb_testutil.h"
 
 #include <QColor>
@@ -807,6 +808,26 @@ TEST_F(Program, HelpOpensTheFileOfTheUsersLanguage) {
 // An updater beside the program (../common) takes over the start: the program ends at once
 // with 0 after starting it with the configuration and its own path; one that others may change
 // is not started, the user is told why, and the program runs.
+// Without HOME and without an entry in the user database there is no home folder: the program
+// does not start rather than keep its settings and language choice in a folder others share.
+TEST_F(Program, WithoutAHomeFolderTheProgramDoesNotStart) {
+    if (!tn::test::CanActAsOtherUser()) GTEST_SKIP() << "needs root to run as a user without an entry";
+    const fs::path shared = tmp.dir / "shared";
+    fs::create_directory(shared);
+    fs::permissions(tmp.dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit); // like /tmp
+    std::string err;
+    EXPECT_EQ(tn::test::RunAsStranger((bin / "tnmaterials").string(), {"-ignore_update"},
+                                      {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8", "QT_QPA_PLATFORM=offscreen",
+                                       "TARNOVALIS_MATDB_CONFIG=" + (bin / "tnmatdb.conf").string()},
+                                      shared, err),
+              1)
+        << err;
+    EXPECT_NE(err.find("tnmaterials cannot start: the user has no home folder"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_empty(shared));
+}
+
 TEST_F(Program, TheUpdaterTakesOverTheStartUnlessOthersCouldChangeIt) {
     const fs::path common = tmp.dir / "common", started = tmp.dir / "updater.log";
     fs::create_directories(common);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cassert>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -25,6 +26,7 @@ struct Plan {
     int nth = 0; // 0: no fault planned
     int calls = 0;
     bool sticky = false;
+    bool kill = false;
 };
 
 std::mutex gMutex;
@@ -39,7 +41,8 @@ bool Hit(Op op) {
     Plan& p = gPlans[static_cast<std::size_t>(op)];
     if (p.nth <= 0) return false;
     ++p.calls;
-    return p.calls == p.nth || (p.sticky && p.calls > p.nth);
+    if (p.kill && p.calls == p.nth) ::raise(SIGKILL);
+    return !p.kill && (p.calls == p.nth || (p.sticky && p.calls > p.nth));
 }
 
 } // namespace
@@ -57,7 +60,12 @@ bool TakeFailed(const std::FILE* f) {
 
 void Inject(Op op, int nth, bool sticky) {
     std::lock_guard lock(gMutex);
-    gPlans[static_cast<std::size_t>(op)] = Plan{nth, 0, sticky};
+    gPlans[static_cast<std::size_t>(op)] = Plan{nth, 0, sticky, false};
+}
+
+void InjectKill(Op op, int nth) {
+    std::lock_guard lock(gMutex);
+    gPlans[static_cast<std::size_t>(op)] = Plan{nth, 0, false, true};
 }
 
 void Reset() {

@@ -31,10 +31,13 @@ int Rename(const std::filesystem::path& from, const std::filesystem::path& to);
 int RenameAt(int fromFolder, const char* from, int toFolder, const char* to);
 
 // Fault injection for tests. The Nth call (1-based) of `op` after Inject fails with ENOSPC
-// (writes) or EIO; with sticky it and every later call fail. Reset clears all faults.
+// (writes) or EIO; with sticky it and every later call fail. After InjectKill the process
+// is killed (SIGKILL) at the Nth call instead, before it does anything: a test tool uses it
+// to stop a real save at a chosen point. Reset clears all faults.
 namespace fault {
 enum class Op { Write, Flush, Rename };
 void Inject(Op op, int nth, bool sticky = false);
+void InjectKill(Op op, int nth);
 void Reset();
 }  // namespace fault
 

@@ -3,11 +3,19 @@
 #pragma once
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <poll.h>
+#include <pwd.h>
+#include <string>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace tn::test {
 
@@ -34,6 +42,54 @@ inline bool AsOtherUser(const std::function<bool()>& action) {
     while (::waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Starts `program` with `args` and no environment but `env`, as a uid that has no entry in the
+// user database (so, without HOME, no home folder at all), from the folder `cwd`. Returns its
+// exit status (-1 when it did not end within `seconds` or was not started) and its stderr.
+inline int RunAsStranger(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env, const std::string& cwd, std::string& err,
+                         int seconds = 60) {
+    uid_t stranger = 54321;
+    while (::getpwuid(stranger))
+        ++stranger;
+    std::vector<char*> argv{const_cast<char*>(program.c_str())}, envp;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        ::dup2(out[1], 2);
+        if (::chdir(cwd.c_str()) == 0 && ::setgroups(0, nullptr) == 0 &&
+            ::setresgid(stranger, stranger, stranger) == 0 && ::setresuid(stranger, stranger, stranger) == 0)
+            ::execve(program.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    char buf[4096];
+    pollfd p{out[0], POLLIN, 0};
+    ssize_t n = 0;
+    while (::poll(&p, 1, seconds * 1000) > 0 && (n = ::read(out[0], buf, sizeof buf)) > 0)
+        err.append(buf, std::size_t(n));
+    ::close(out[0]);
+    // Its stderr closed: the program is ending (or closed it and runs on, which the deadline ends).
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (ended != pid) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace tn::test

@@ -144,6 +144,19 @@ std::filesystem::path HomeFolder() {
     return {};
 }
 
+std::filesystem::path ConfigFolder() {
+    // Relative values are invalid by the XDG rules and ignored.
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return xdg;
+    const std::filesystem::path home = HomeFolder();
+    return home.empty() ? home : home / ".config";
+}
+
+std::string NoHomeFolderMessage(std::string_view program) {
+    return std::string(program) +
+           " cannot start: the user has no home folder (HOME is not set and the user has no entry in the user "
+           "database), so its settings cannot be kept.";
+}
+
 std::filesystem::path DocumentsFolder() {
     const std::string home = HomeFolder().string();
     std::filesystem::path config;
@@ -219,16 +232,8 @@ struct SettingsStore::Impl {
 };
 
 std::filesystem::path SettingsStore::DefaultPath(std::string_view program) {
-    std::filesystem::path base;
-    // Relative values are invalid by the XDG rules and ignored.
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg == '/') {
-        base = xdg;
-    } else {
-        const std::filesystem::path home = HomeFolder();
-        if (home.empty()) return {};
-        base = home / ".config";
-    }
+    const std::filesystem::path base = ConfigFolder();
+    if (base.empty()) return {};
     return base / "Tarnovalis" / (std::string(program) + ".xml");
 }
 

@@ -20,6 +20,11 @@ namespace tn {
 // The user's home folder: $HOME when it is absolute, else the home of the user's passwd entry;
 // empty when neither is known.
 std::filesystem::path HomeFolder();
+// The user's configuration folder: an absolute $XDG_CONFIG_HOME, else "<home>/.config"; empty
+// without either (nothing is then kept, never in a folder others share).
+std::filesystem::path ConfigFolder();
+// What a program with a window says when it does not start for want of a home folder.
+std::string NoHomeFolderMessage(std::string_view program);
 
 // The user's documents folder as xdg-user-dir reports it: XDG_DOCUMENTS_DIR of user-dirs.dirs
 // in the XDG configuration folder ("$HOME/..." expanded; only an absolute value counts), else

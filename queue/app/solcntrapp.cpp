@@ -116,6 +116,16 @@ bool CSolCntrApp::InitInstance() {
         std::fprintf(stderr, "tnqueue: %s\n", updaterRefused.c_str());
         AfxMessageBox(QString::fromStdString(updaterRefused), MB_OK | MB_ICONWARNING);
     }
+    // The one-instance lock, the recovery entry, the queue left by a crash and the settings
+    // all live in the user's home folder: without one the program does not start rather than
+    // keep them in a folder others share.
+    if (HomeFolder().empty()) {
+        const std::string text = NoHomeFolderMessage("tnqueue");
+        std::fprintf(stderr, "%s\n", text.c_str());
+        AfxMessageBox(QString::fromStdString(text), MB_OK | MB_ICONSTOP);
+        exitCode_ = 1;
+        return false;
+    }
     // 8. One instance per user: checked before anything of the running one is touched (its
     // recovery entry above all).
     const std::string folder = GetAppDataFolder();

@@ -8,6 +8,7 @@ Usage: tnqueue_process_test.py <tnqueue> <tncompute> <makedemo> <golden folder> 
 """
 import glob
 import os
+import pwd
 import shutil
 import signal
 import socket
@@ -811,6 +812,25 @@ class Recovery(Base):
         settings(os.path.join(self.home, 'config'), SolverPath=TNCOMPUTE, AutoStart=1)
         p = self.start('-autostart', driver=False)
         self.assertEqual(p.proc.wait(timeout=60), 0)
+
+    def test_without_a_home_folder_the_program_does_not_start(self):
+        """Without HOME and without an entry in the user database there is no home folder: the
+        program does not start rather than keep its lock, recovery entry and settings in a
+        folder others share."""
+        if os.geteuid() != 0:
+            self.skipTest('needs root to run as a user without an entry')
+        stranger = 54321
+        while any(p.pw_uid == stranger for p in pwd.getpwall()):
+            stranger += 1
+        shared = os.path.join(self.home, 'shared')
+        os.makedirs(shared)
+        os.chmod(shared, 0o1777)  # like /tmp
+        env = {'PATH': '/usr/bin:/bin', 'LC_ALL': 'C.UTF-8', 'QT_QPA_PLATFORM': 'offscreen'}
+        r = subprocess.run([TNQUEUE, '-ignore_update', '-autostart'], env=env, cwd=shared, user=stranger,
+                           group=stranger, extra_groups=[], capture_output=True, text=True, timeout=60)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn('tnqueue cannot start: the user has no home folder', r.stderr)
+        self.assertEqual(os.listdir(shared), [])
 
     def test_a_second_instance_says_so_and_ends(self):
         settings(os.path.join(self.home, 'config'), SolverPath=TNCOMPUTE, AutoStart=0)

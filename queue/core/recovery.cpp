@@ -3,6 +3,7 @@
 #include "common/io/xmlelem.h"
 #include "platform/base/fileio.h"
 #include "platform/base/process.h"
+#include "platform/base/settings.h"
 #include "platform/base/text.h"
 #include "queue/core/texts.h"
 
@@ -17,10 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The user's configuration folder (the passwd entry's home when HOME is not set), never a
+// shared one.
 std::string ConfigHome() {
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/') return x;
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config";
-    return {};
+    return ConfigFolder().string();
 }
 
 std::string OptionFile() {

@@ -8,6 +8,7 @@ picture is checked pixel by pixel, and the settings file is read back.
   tnsetup_process_test.py <tnsetup> <makedemo> <tnresults.py>
 """
 import os
+import pwd
 import shutil
 import stat
 import subprocess
@@ -318,6 +319,26 @@ class Tnsetup(unittest.TestCase):
         self.assertTrue(velocity[2].startswith("Velocity:1.640") and velocity[2].endswith("ft/s"), velocity[2])
         self.assertEqual(temperature[0], "Temperature:700C")
         self.assertEqual(temperature[2], "Temperature:1292F")
+
+
+    def test_without_a_home_folder_the_program_does_not_start(self):
+        """Without HOME and without an entry in the user database there is no home folder: the
+        program does not start rather than keep its settings in a folder others share."""
+        if os.geteuid() != 0:
+            self.skipTest("needs root to run as a user without an entry")
+        stranger = 54321
+        while any(p.pw_uid == stranger for p in pwd.getpwall()):
+            stranger += 1
+        shared = os.path.join(self.dir, "shared")
+        os.makedirs(shared)
+        os.chmod(self.dir, 0o755)
+        os.chmod(shared, 0o1777)  # like /tmp
+        env = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "QT_QPA_PLATFORM": "offscreen"}
+        r = subprocess.run([TNSETUP, "-ignore_update"], env=env, cwd=shared, user=stranger, group=stranger,
+                           extra_groups=[], capture_output=True, text=True, timeout=60)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn("tnsetup cannot start: the user has no home folder", r.stderr)
+        self.assertEqual(os.listdir(shared), [])
 
 
 if __name__ == "__main__":

@@ -80,7 +80,9 @@ bool CTQGeomApp::InitInstance() {
     if (!refused.empty()) AfxMessageBox(QString::fromStdString(refused));
     // 3. Settings and recent files.
     if (tn::HomeFolder().empty()) {
-        std::fprintf(stderr, "tnsetup cannot start: the user has no home folder, so its settings cannot be kept.\n");
+        const std::string text = tn::NoHomeFolderMessage("tnsetup");
+        std::fprintf(stderr, "%s\n", text.c_str());
+        AfxMessageBox(QString::fromStdString(text));
         return false;
     }
     settings_ = std::make_unique<tn::SettingsStore>(tn::SettingsStore::DefaultPath("tnsetup"));

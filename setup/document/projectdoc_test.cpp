@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -562,7 +563,7 @@ TEST(ProjectSave, CompanionsAppearAndStaleOnesGo) {
         std::ofstream(p) << "<TARNOVALIS/>\n";
         return true;
     };
-    doc.setup.writeConditionXml = touch;
+    doc.setup.writeConditionXml = [&](const fs::path& file, const fs::path&) { return touch(file); };
     doc.setup.saveViewpoints = touch;
     doc.setup.writeSetupFiles = [&](const fs::path& s, const fs::path& x, const float*) { return touch(s) && touch(x); };
     doc.model.setupFlags |= SETUP_COMPLETE;
@@ -629,7 +630,6 @@ namespace {
 struct SolverFiles {
     std::string setup, companion, mesh;
     std::vector<uint8_t> setupBytes, companionBytes, meshBytes;
-    bool OneSave() const { return !setup.empty() && setup == companion && setup == mesh; }
 };
 
 SolverFiles ReadSolverFiles(const fs::path& dir, const std::string& name) {
@@ -650,13 +650,33 @@ SolverFiles ReadSolverFiles(const fs::path& dir, const std::string& name) {
     return f;
 }
 
+// The stamp of every file of a save, by extension, as each file carries it.
+std::map<std::string, std::string> SaveStamps(const fs::path& dir, const std::string& name) {
+    const SolverFiles solver = ReadSolverFiles(dir, name);
+    std::map<std::string, std::string> m{{".prpx", solver.setup}, {".pxm", solver.companion}, {".mshx", solver.mesh}};
+    m[".gscx"] = SaveStampAtStreamEnd(dir / (name + ".gscx"));
+    if (CSafePtr<CElem> root(CElem::Load(dir / (name + ".xml"))); root)
+        if (const CElemAttr* a = root->FindAttribute(kSaveStampKey)) a->GetValueText(m[".xml"]);
+    std::ifstream txt(dir / (name + ".txt"));
+    for (std::string line; std::getline(txt, line);)
+        if (line.find("Save Stamp : ") != std::string::npos) m[".txt"] = line.substr(line.find(" : ") + 3);
+    return m;
+}
+
+std::string OneSave(const std::map<std::string, std::string>& stamps) {
+    std::string first = stamps.begin()->second, odd;
+    for (const auto& [ext, stamp] : stamps)
+        if (stamp.empty() || stamp != first) odd += ext + "=" + stamp + " ";
+    return odd.empty() ? first : std::string();
+}
+
 } // namespace
 
-// A save stopped at any of its renames (the Nth fails) leaves the set-up file, companion and
-// mesh exactly as they were, all three from the new save, or with stamps that differ, which
-// the solver refuses; it never leaves a temporary behind. A save that goes through stamps all
-// three alike.
-TEST(ProjectSave, ASaveStoppedAtAnyRenameLeavesTheOldFilesOrAMixtureTheSolverRefuses) {
+// A save stopped at any of its renames (the Nth fails, as a kill there would stop it) leaves,
+// once the project is next opened, every file of one save: the old one when it stopped before
+// its commit marker, else the new one, which the open completes. No temporary and no marker
+// survive that open.
+TEST(ProjectSave, ASaveStoppedAtAnyRenameIsOneWholeSaveWhenTheProjectIsNextOpened) {
     TempFolder tmp;
     CTQGeomDoc doc;
     InstallSetupStandIn(doc);
@@ -664,46 +684,92 @@ TEST(ProjectSave, ASaveStoppedAtAnyRenameLeavesTheOldFilesOrAMixtureTheSolverRef
     doc.model.setupFlags |= SETUP_COMPLETE;
     const fs::path p = tmp.path / "gear.gscx";
     ASSERT_TRUE(doc.SaveProject(p));
-    SolverFiles before = ReadSolverFiles(tmp.path, "gear");
-    ASSERT_TRUE(before.OneSave()) << before.setup << " / " << before.companion << " / " << before.mesh;
-    int untouched = 0, refused = 0, saved = 0;
-    // A save renames about ten files (summary, condition XML, viewpoints and the staged ones):
-    // the last few rounds fail none of them.
-    for (int n = 1; n <= 16; ++n) {
+    std::string before = OneSave(SaveStamps(tmp.path, "gear"));
+    ASSERT_FALSE(before.empty()) << [&] {
+        std::string t;
+        for (const auto& [e, st] : SaveStamps(tmp.path, "gear")) t += e + "=" + st + " ";
+        return t;
+    }();
+    int old = 0, completed = 0, saved = 0;
+    // A save renames each file into its temporary, then its marker, then the seven files
+    // (project file last): the last rounds fail none of them.
+    for (int n = 1; n <= 20; ++n) {
         SCOPED_TRACE(n);
         doc.SetModifiedFlag(true);
         tn::fault::Inject(tn::fault::Op::Rename, n);
         const bool ok = doc.SaveProject(p);
         tn::fault::Reset();
-        const SolverFiles after = ReadSolverFiles(tmp.path, "gear");
-        for (const auto& e : fs::directory_iterator(tmp.path))
+        EXPECT_EQ(doc.IsModified(), !ok);
+        doc.ReleaseLock(); // as a killed program leaves it
+        {
+            CTQGeomDoc opened;
+            InstallSetupStandIn(opened);
+            ASSERT_TRUE(opened.OnOpenDocument(p));
+            for (const std::string& m : opened.services->messages)
+                EXPECT_EQ(m.find("another save"), std::string::npos) << m;
+        }
+        for (const auto& e : fs::directory_iterator(tmp.path)) {
             EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+            EXPECT_NE(e.path().extension(), ".saving") << e.path();
+        }
+        const std::string after = OneSave(SaveStamps(tmp.path, "gear"));
+        ASSERT_FALSE(after.empty()) << "files of two saves";
         if (ok) {
-            EXPECT_TRUE(after.OneSave());
-            EXPECT_NE(after.setup, before.setup);
             ++saved;
-            before = after;
-            continue;
-        }
-        EXPECT_TRUE(doc.IsModified());
-        if (after.setupBytes == before.setupBytes && after.companionBytes == before.companionBytes &&
-            after.meshBytes == before.meshBytes) {
-            ++untouched;
-        } else if (after.OneSave()) {
-            // Only the project file's own rename failed: the solver's files are the new save's.
-            EXPECT_NE(after.setup, before.setup);
+            EXPECT_NE(after, before);
         } else {
-            ++refused; // stamps that differ: the solver refuses the mixture
-
-            // The next save puts one whole save in place again.
-            ASSERT_TRUE(doc.SaveProject(p));
-            ASSERT_TRUE(ReadSolverFiles(tmp.path, "gear").OneSave());
+            ++(after == before ? old : completed);
         }
-        before = ReadSolverFiles(tmp.path, "gear");
+        before = after;
     }
     EXPECT_GT(saved, 0);
-    EXPECT_GT(untouched, 0);
-    EXPECT_GT(refused, 0);
+    EXPECT_GT(old, 0);
+    EXPECT_GT(completed, 0);
+}
+
+// A commit marker is acted on only for the project's own files and this user's temporaries:
+// one planted in a shared folder (or damaged) renames and removes nothing.
+TEST(ProjectSave, AMarkerOfAnyOtherKindRenamesNothing) {
+    TempFolder tmp;
+    const fs::path p = tmp.path / "gear.gscx";
+    {
+        CTQGeomDoc doc;
+        InstallSetupStandIn(doc);
+        BuildModel(doc, true);
+        ASSERT_TRUE(doc.SaveProject(p));
+    }
+    std::ofstream(tmp.path / "gear.txt.tmp0a0a0a") << "planted";
+    std::ofstream(tmp.path / "other.txt.tmp0a0a0a") << "planted";
+    const std::string txt = [&] {
+        std::ifstream in(tmp.path / "gear.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    const struct {
+        const char* name;
+        std::string marker;
+        bool foreign; // the marker is another user's
+    } cases[] = {
+        {"another project's file", "TARNOVALIS SAVE SET 1 x\nrename\tother.txt.tmp0a0a0a\tother.txt\nend\n", false},
+        {"a folder part", "TARNOVALIS SAVE SET 1 x\nrename\tgear.txt.tmp0a0a0a\t../gear.txt\nend\n", false},
+        {"a temporary of another name", "TARNOVALIS SAVE SET 1 x\nrename\tother.txt.tmp0a0a0a\tgear.txt\nend\n", false},
+        {"cut short", "TARNOVALIS SAVE SET 1 x\nremove\tgear.xml\n", false},
+        {"another user's", "TARNOVALIS SAVE SET 1 x\nrename\tgear.txt.tmp0a0a0a\tgear.txt\nend\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.foreign && ::geteuid() != 0) continue;
+        const fs::path marker = tmp.path / "gear.gscx.saving";
+        std::ofstream(marker) << c.marker;
+        if (c.foreign) {
+            ASSERT_EQ(::chown(marker.c_str(), 65534, 65534), 0);
+        }
+        EXPECT_FALSE(CompleteInterruptedSave(p));
+        std::ifstream in(tmp.path / "gear.txt");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), txt);
+        EXPECT_TRUE(fs::exists(tmp.path / "gear.xml"));
+        EXPECT_TRUE(fs::exists(tmp.path / "other.txt.tmp0a0a0a"));
+        fs::remove(marker);
+    }
 }
 
 // Temporaries a killed save left (one a temporary of a temporary) go when the project is next

@@ -3,6 +3,8 @@
 #include "setup/document/tqgeomdoc.h"
 
 #include "common/io/filezif.h"
+#include "common/io/savestamp.h"
+#include "common/io/xmlelem.h"
 #include "platform/base/debuglog.h"
 #include "platform/base/settings.h"
 #include "setup/grid/meshdata.h"
@@ -18,6 +20,8 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <fstream>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -67,7 +71,8 @@ float GetProjectVersion(const std::string& text) {
     return LeadingNumber(text);
 }
 
-int WriteProjectStream(ZIF_FILE* f, CTQGeomDoc& doc, float version, const fs::path& finalPath) {
+int WriteProjectStream(ZIF_FILE* f, CTQGeomDoc& doc, float version, const fs::path& finalPath, const std::string& stamp,
+                       const fs::path& cutCellFile) {
     ProjectModel& m = doc.model;
     char text[kVersionTextSize] = {};
     // "%.3f" in the C locale, whatever the user's locale says.
@@ -75,10 +80,11 @@ int WriteProjectStream(ZIF_FILE* f, CTQGeomDoc& doc, float version, const fs::pa
     if (ZifWrite(text, 1, kVersionTextSize, f) != kVersionTextSize) return 0;
     if (m.entityPool->saveEntities(f, version) == 0) return 0;
     if (m.meshData->save(f) == 0) return 0;
-    // A mesh voxelised without sub-cells must leave no side file of an earlier one.
-    DeleteMeshParamFile(finalPath, doc.m_bCompressed);
+    // A mesh voxelised without sub-cells must leave no side file of an earlier one (a save
+    // that stages the side file removes it when it writes none).
+    if (cutCellFile.empty()) DeleteMeshParamFile(finalPath, doc.m_bCompressed);
     if (!WriteI32(f, m.mesh ? 1 : 0)) return 0;
-    if (m.mesh && m.mesh->save(f, finalPath, doc.m_bCompressed) == 0) return 0;
+    if (m.mesh && m.mesh->save(f, finalPath, doc.m_bCompressed, cutCellFile) == 0) return 0;
     if (m.blocks->save(f) == 0) return 0;
     float box[6];
     ModelBox(*m.entityPool, box);
@@ -89,6 +95,11 @@ int WriteProjectStream(ZIF_FILE* f, CTQGeomDoc& doc, float version, const fs::pa
     if (doc.setup.saveBlock(f, version, box) == 0) return 0;
     if (!WriteI32(f, m.setupFlags) || !WriteI32(f, m.modelFlags) || !WriteI32(f, m.reservedWord)) return 0;
     if (m.mesh && m.mesh->saveAdvMesh(f) == 0) return 0;
+    // The save's stamp ends the stream; readers that predate it stop before it.
+    if (!stamp.empty()) {
+        const std::string text = SaveStampText(stamp);
+        if (ZifWrite(text.data(), 1, text.size(), f) != text.size()) return 0;
+    }
     return ZifError(f) == 0 ? 1 : 0;
 }
 
@@ -113,6 +124,25 @@ ZIF_FILE* CTQGeomDoc::BeginProjectWrite(const fs::path& target, float version) {
     return f;
 }
 
+bool CTQGeomDoc::WriteProjectFile(const fs::path& file, const fs::path& target, float version,
+                                  const std::string& stamp, const fs::path& cutCellFile) {
+    ZIF_FILE* f = ZifOpenReplace(file, m_bCompressed, 1);
+    if (f == nullptr) {
+        services->MessageBox("Could not write the project file " + target.string() + ".", DOC_MB_OK);
+        return false;
+    }
+    if (WriteProjectStream(f, *this, version, target, stamp, cutCellFile) == 0) {
+        ZifAbandon(f);
+        services->MessageBox("An error occurred while writing " + target.string() + ".", DOC_MB_OK);
+        return false;
+    }
+    if (ZifClose(f) != 0) {
+        services->MessageBox("An error occurred while writing " + target.string() + ".", DOC_MB_OK);
+        return false;
+    }
+    return true;
+}
+
 int CTQGeomDoc::FinishProjectWrite(ZIF_FILE* f, const fs::path& target) {
     std::error_code ec;
     // The document's own lock stays until the rename; another holder of a lock on the target
@@ -130,6 +160,11 @@ int CTQGeomDoc::FinishProjectWrite(ZIF_FILE* f, const fs::path& target) {
         services->MessageBox("An error occurred while writing " + target.string() + ".", DOC_MB_OK);
         return 0;
     }
+    AdoptSavedPath(target);
+    return 1;
+}
+
+void CTQGeomDoc::AdoptSavedPath(const fs::path& target) {
     SetPathName(target, true);
     m_modified = false;
     takeLock();
@@ -141,7 +176,6 @@ int CTQGeomDoc::FinishProjectWrite(ZIF_FILE* f, const fs::path& target) {
         if (folder.size() > 260) folder.resize(260);
         settings->setString("Settings", "OpenDir", folder);
     }
-    return 1;
 }
 
 bool CTQGeomDoc::ReadHeader(const fs::path& path) {
@@ -265,8 +299,12 @@ bool CTQGeomDoc::readBodyAfterVersion(IProgressDlg* progress, const fs::path& pa
         running += 12;
     }
     if (fresh.mesh && fresh.mesh->loadAdvMesh(f, progress, running) == 0) return fail(f, "advanced-mesh block");
+    // The stamp of the save that wrote the file follows (older files end here).
+    char tail[64];
+    const std::size_t tailBytes = ZifRead(tail, 1, sizeof tail, f);
     if (ZifError(f) != 0) return fail(f, "container damaged");
     ZifClose(f);
+    fresh.prepData->saveStamp = ParseSaveStampText(std::string_view(tail, tailBytes));
 
     // The stored word may predate the materials it claims: recompute it from the model.
     const bool hasChannel =
@@ -309,6 +347,9 @@ bool CTQGeomDoc::OnOpenDocument(const fs::path& path) {
     // Every entity read gets a default material and every contact pair its heat-transfer
     // check from the general database: one connection serves them all.
     GeneralConnectionScope database;
+    // A save of this project killed while it committed its files is completed before the
+    // project is read, unless another program holds it (then its save may be under way).
+    if (!IsProjectFileLockedElsewhere(path)) CompleteInterruptedSave(fs::absolute(path, ec));
     if (!ReadHeader(path)) return false;
     m_path = fs::absolute(path, ec);
     services->AddRecentFile(m_path);
@@ -334,5 +375,50 @@ bool CTQGeomDoc::OnOpenDocument(const fs::path& path) {
     if (setup.loadViewpoints && fs::exists(vpx, ec)) setup.loadViewpoints(vpx);
     if (setup.validateCycleEvents) setup.validateCycleEvents();
     if (CorrectHeatTransfer() != 0) m_modified = true;
+    ReportFilesOfAnotherSave();
     return true;
+}
+
+void CTQGeomDoc::ReportFilesOfAnotherSave() {
+    // A project file saved before stamps existed has nothing to compare with.
+    const std::string stamp = model.prepData->saveStamp;
+    if (stamp.empty()) return;
+    auto rootStamp = [](const fs::path& p) {
+        std::string found;
+        if (CSafePtr<CElem> root(CElem::Load(p)); root)
+            if (const CElemAttr* a = root->FindAttribute(kSaveStampKey)) a->GetValueText(found);
+        return found;
+    };
+    auto setupStamp = [](const fs::path& p) {
+        char head[264] = {};
+        std::ifstream in(p, std::ios::binary);
+        return in.read(head, sizeof head) ? SaveStampFromField(head + 8) : std::string();
+    };
+    auto summaryStamp = [](const fs::path& p) {
+        std::ifstream in(p);
+        const std::string key = "Save Stamp : ";
+        for (std::string line; std::getline(in, line);)
+            if (const auto at = line.find(key); at != std::string::npos) return line.substr(at + key.size());
+        return std::string();
+    };
+    const struct {
+        fs::path file;
+        std::function<std::string(const fs::path&)> stampOf;
+    } files[] = {{CompanionName(".xml"), rootStamp},
+                 {CompanionName(".txt"), summaryStamp},
+                 {GetMeshFileName(), SaveStampAtStreamEnd},
+                 {GetSetupFileName(), setupStamp},
+                 {GetSetupXmlFileName(), rootStamp}};
+    std::string odd;
+    std::error_code ec;
+    for (const auto& f : files) {
+        if (!fs::exists(f.file, ec) || f.stampOf(f.file) == stamp) continue;
+        odd += (odd.empty() ? "" : ", ") + f.file.filename().string();
+    }
+    if (odd.empty()) return;
+    // The files stay as they are; the next save writes them all again as one save.
+    services->MessageBox("These files beside " + m_path.filename().string() + " are of another save than the project "
+                         "file: " + odd + ". Save the project again so that they belong to it.",
+                         DOC_MB_OK);
+    m_modified = true;
 }

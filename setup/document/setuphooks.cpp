@@ -60,12 +60,12 @@ void InstallSetupPersistence(CTQGeomDoc& doc) {
             d->services->MessageBox("The condition file " + path.string() + " could not be read.", DOC_MB_OK);
         return result;
     };
-    doc.setup.writeConditionXml = [d](const std::filesystem::path& path) {
+    doc.setup.writeConditionXml = [d](const std::filesystem::path& path, const std::filesystem::path& project) {
         ConditionDocument view = ConditionView(*d);
-        // The condition file is written beside the project being saved, before the document
+        // The condition file is written for the project being saved, before the document
         // takes that path (a first save, a Save As): the result copy goes beside it too, where
         // the set-up file written next says it is.
-        view.projectPath = path;
+        view.projectPath = project;
         CConditionPool pool(&view);
         CConditionLoader loader(pool);
         const int result = loader.writeXml(path);

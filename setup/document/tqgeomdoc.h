@@ -95,9 +95,10 @@ struct SetupHooks {
                             const float box[6])>
         loadBlock;
     // The condition XML (".xml"): read on open (a result the loader reports; the open goes
-    // on), written on save (true when written).
+    // on), written on save into the file given, for the project given (true when written).
     std::function<int(const std::filesystem::path&)> readConditionXml;
-    std::function<bool(const std::filesystem::path&)> writeConditionXml;
+    // into the file given, for the project given (true when written).
+    std::function<bool(const std::filesystem::path& file, const std::filesystem::path& project)> writeConditionXml;
     // The viewpoint file (".vpx").
     std::function<bool(const std::filesystem::path&)> loadViewpoints;
     std::function<bool(const std::filesystem::path&)> saveViewpoints;
@@ -147,6 +148,10 @@ struct ProjectModel {
 // temporaries of those, the set-up pair's "<file>.bakXXXXXX"). Only for a project whose lock
 // the caller holds: then no save of it is under way.
 void RemoveStaleSaveTemporaries(const std::filesystem::path& project);
+// Completes a save of `project` that was killed (or failed) after it began to commit its files:
+// the renames and removals its marker lists are done and the marker goes. True when one was
+// completed. Only for a project that no other program holds (then no save of it is under way).
+bool CompleteInterruptedSave(const std::filesystem::path& project);
 
 class CTQGeomDoc : public IEntityPoolDocument {
 public:
@@ -177,6 +182,10 @@ public:
     // renamed over `target` (1) or abandoned when another program holds the target (0).
     ZIF_FILE* BeginProjectWrite(const std::filesystem::path& target, float version);
     int FinishProjectWrite(ZIF_FILE* f, const std::filesystem::path& target);
+    // The project stream for `target` (with the save's stamp, its cut-cell side file to
+    // `cutCellFile`) written complete into `file`; false with the message shown.
+    bool WriteProjectFile(const std::filesystem::path& file, const std::filesystem::path& target, float version,
+                          const std::string& stamp, const std::filesystem::path& cutCellFile);
     float GetProjectVersion() const { return ::GetProjectVersion(m_strVersionText); }
 
     // ---- lock (projectlock.cpp) -----------------------------------------------------------
@@ -221,7 +230,18 @@ public:
 
     // ---- save and companions (projectsave.cpp) --------------------------------------------
     bool SaveProject(const std::filesystem::path& path);
+    // Files of the caller's that belong to every save of the project, in the project's folder:
+    // written with the save's stamp and committed with the other files of the save.
+    struct SaveSideFile {
+        std::string name;                                          // e.g. "demo.json"
+        std::function<std::string(const std::string& stamp)> text; // the file's content
+    };
+    std::vector<SaveSideFile> sideFiles;
+    // The summary of the model; `name` heads it, a non-empty `stamp` follows the version.
+    // 1 written, 0 not.
     int WriteSummary(const std::filesystem::path& path, float version);
+    int WriteSummary(const std::filesystem::path& path, float version, const std::string& name,
+                     const std::string& stamp);
     bool WriteMeshFile(const std::filesystem::path& path);
 
     // ---- condition templates (setuphooks.cpp) ---------------------------------------------
@@ -308,6 +328,11 @@ private:
                               const std::string& versionText, float version);
     bool readFailed(IProgressDlg* progress, ZIF_FILE* f, const char* why);
     void adoptModel(ProjectModel&& fresh);
+    // After the project file was put in place at `target`: the document's path, lock and
+    // settings follow it.
+    void AdoptSavedPath(const std::filesystem::path& target);
+    // Says which files beside the project are of another save than the project file.
+    void ReportFilesOfAnotherSave();
     void takeLock();
     void updateModel(ProjectModel& m, uint8_t flag, bool warnEmpty);
 
@@ -321,4 +346,7 @@ private:
 
 // Builds the whole project-file stream of a document in memory order (the writer's core):
 // 1 written, 0 when a record or the stream failed.
-int WriteProjectStream(ZIF_FILE* f, CTQGeomDoc& doc, float version, const std::filesystem::path& finalPath);
+// A non-empty `stamp` ends the stream (common/io/savestamp.h). The cut-cell side file goes to
+// `cutCellFile` when given, else beside `finalPath` (an earlier one removed when none is written).
+int WriteProjectStream(ZIF_FILE* f, CTQGeomDoc& doc, float version, const std::filesystem::path& finalPath,
+                       const std::string& stamp = {}, const std::filesystem::path& cutCellFile = {});

@@ -87,7 +87,8 @@ bool ReadSizes(ZIF_FILE* f, COrthoMesh& m) {
 
 // ---- project-file grid block --------------------------------------------------------------
 
-int COrthoMesh::save(ZIF_FILE* f, const std::filesystem::path& filePath, int compressed) {
+int COrthoMesh::save(ZIF_FILE* f, const std::filesystem::path& filePath, int compressed,
+                     const std::filesystem::path& cutCellFile) {
     bool ok = WriteAll(f, &mode, 4) && WriteAll(f, minCoord, 12) && WriteAll(f, extent, 12);
     const uint32_t counts[3] = {uint32_t(n[0]), uint32_t(n[1]), uint32_t(n[2])};
     ok = ok && WriteAll(f, counts, 12);
@@ -98,7 +99,8 @@ int COrthoMesh::save(ZIF_FILE* f, const std::filesystem::path& filePath, int com
         ok = ZifWrite(size[a].data(), 4, size[a].size(), f) == size[a].size();
     ok = ok && WriteCellBytes(f, *this);
     if (ok && cutCells && cutCells->hasStates())
-        cutCells->save(GetMeshParamFileName(filePath, compressed), subdivision, compressed == 1);
+        cutCells->save(cutCellFile.empty() ? GetMeshParamFileName(filePath, compressed) : cutCellFile, subdivision,
+                       compressed == 1);
     return ok ? 1 : 0;
 }
 

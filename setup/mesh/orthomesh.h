@@ -141,7 +141,9 @@ public:
     std::vector<int32_t> buildTypeTable(int32_t missing) const;
 
     // ---- persistence (meshfile.cpp, tn_setup_meshgen) -------------------------------------
-    int save(ZIF_FILE* f, const std::filesystem::path& filePath, int compressed);
+    // The cut-cell side file goes beside `filePath`, or to `cutCellFile` when given.
+    int save(ZIF_FILE* f, const std::filesystem::path& filePath, int compressed,
+             const std::filesystem::path& cutCellFile = {});
     long long load(ZIF_FILE* f, const std::filesystem::path& filePath, float version, int compressed,
                    IProgressDlg* progress, long long runningBytes);
     int saveAdvMesh(ZIF_FILE* f) const;

@@ -99,10 +99,9 @@ bool CTQPostApp::InitInstance() {
     // 4. The settings store and the recent files, in the user's home folder: without one the
     // program does not start rather than keep them in a folder others share.
     if (tn::HomeFolder().empty()) {
-        const char* text = "tnview cannot start: the user has no home folder (HOME is not set and the user "
-                           "has no entry in the user database), so its settings cannot be kept.";
-        std::fprintf(stderr, "%s\n", text);
-        tn::ui::AfxMessageBox(text);
+        const std::string text = tn::NoHomeFolderMessage("tnview");
+        std::fprintf(stderr, "%s\n", text.c_str());
+        tn::ui::AfxMessageBox(QString::fromStdString(text));
         return false;
     }
     settings_ = std::make_unique<tn::SettingsStore>(tn::SettingsStore::DefaultPath("tnview"));

@@ -1,6 +1,7 @@
 #include "view/app/quantdlg.h"
 
 #include "common/controls/listctrl.h"
+#include "platform/base/fileio.h"
 #include "platform/ui/commondlg.h"
 #include "platform/ui/ddx.h"
 #include "platform/ui/listctrl.h"
@@ -22,7 +23,6 @@
 #include <QPointer>
 
 #include <filesystem>
-#include <fstream>
 
 namespace tn::view {
 
@@ -303,25 +303,11 @@ void CPartialMonitorDlg::OnExport() {
     // Asks before replacing a file (the save dialog's overwrite prompt).
     const QString path = tn::ui::GetSaveFileName(this, "*.csv", "CSV File(*.csv)|*.csv||");
     if (path.isEmpty()) return;
-    const std::filesystem::path target = path.toStdString();
-    std::filesystem::path temp = target;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary);
-        out << text;
-        if (!out.flush()) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            tn::ui::AfxMessageBox("Cannot write " + path, tn::ui::MB_OK | tn::ui::MB_ICONWARNING);
-            return;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        tn::ui::AfxMessageBox("Cannot write " + path, tn::ui::MB_OK | tn::ui::MB_ICONWARNING);
-    }
+    // An atomic save: never a fixed temporary name, never through a link planted at the target.
+    std::string why;
+    if (!tn::WriteFileAtomic(path.toStdString(), text.data(), text.size(), &why))
+        tn::ui::AfxMessageBox("Cannot write " + path + "\n" + QString::fromStdString(why),
+                              tn::ui::MB_OK | tn::ui::MB_ICONWARNING);
 }
 
 void CPartialMonitorDlg::AddShapeRow(const QString& path) {

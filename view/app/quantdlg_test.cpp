@@ -141,6 +141,17 @@ TEST_F(QuantDialog, IndexBoxStatisticsClipboardAndExport) {
     EXPECT_EQ(lines[0], "   i,    j,    k,   ID,       Volume,        Value,");
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[2].substr(0, 18), "   0,    0,    1, ");
+    // A link planted at the chosen name is refused with a message, never written through.
+    const fs::path victim = dir / "private.txt", planted = dir / "planted.csv";
+    std::ofstream(victim) << "private";
+    fs::create_symlink(victim, planted);
+    dialogs.ScriptFile(QString::fromStdString(planted.string()));
+    const size_t before = messages.records.size();
+    Click(dlg, D::IDC_EXPORT);
+    ASSERT_EQ(messages.records.size(), before + 1);
+    EXPECT_TRUE(messages.records.back().text.contains("symbolic link")) << messages.records.back().text.toStdString();
+    std::ifstream back(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "private");
 }
 
 TEST_F(QuantDialog, CheckedEntitiesCountTheirCellsOnce) {

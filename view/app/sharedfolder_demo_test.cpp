@@ -14,15 +14,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <grp.h>
-#include <poll.h>
-#include <pwd.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -197,37 +192,15 @@ TEST_F(SharedFolder, ReportOfAnotherUserNeverPullsPrivateFilesIntoThePresentatio
 // does not start, and keeps nothing in a folder others share.
 TEST_F(SharedFolder, WithoutAHomeFolderTheProgramDoesNotStart) {
     if (!tn::test::CanActAsOtherUser()) GTEST_SKIP() << "needs root to run as a user without an entry";
-    uid_t stranger = 54321;
-    while (::getpwuid(stranger))
-        ++stranger;
     const fs::path shared = fs::temp_directory_path() / ".config" / "Tarnovalis" / "tnview.xml";
     const bool existed = fs::exists(shared);
-    int out[2];
-    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 2);
-        // Off screen nobody could answer the message box: its text goes to stderr alone.
-        char* const argv[] = {const_cast<char*>("tnview"), const_cast<char*>("-ignore_update"), nullptr};
-        char* const envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), const_cast<char*>("LC_ALL=C.UTF-8"),
-                              const_cast<char*>("QT_QPA_PLATFORM=offscreen"), nullptr};
-        if (::setgroups(0, nullptr) == 0 && ::setresgid(stranger, stranger, stranger) == 0 &&
-            ::setresuid(stranger, stranger, stranger) == 0)
-            ::execve(TN_TNVIEW, argv, envp);
-        ::_exit(127);
-    }
-    ::close(out[1]);
     std::string err;
-    char buf[4096];
-    pollfd p{out[0], POLLIN, 0};
-    ssize_t n = 0;
-    while (::poll(&p, 1, 60000) > 0 && (n = ::read(out[0], buf, sizeof buf)) > 0)
-        err.append(buf, std::size_t(n));
-    ::close(out[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << err;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+    // Off screen nobody could answer the message box: its text goes to stderr alone.
+    EXPECT_EQ(tn::test::RunAsStranger(TN_TNVIEW, {"-ignore_update"},
+                                      {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8", "QT_QPA_PLATFORM=offscreen"},
+                                      fs::temp_directory_path(), err),
+              1)
+        << err;
     EXPECT_NE(err.find("tnview cannot start: the user has no home folder"), std::string::npos) << err;
     EXPECT_EQ(fs::exists(shared), existed);
 }

@@ -27,7 +27,8 @@ FORBIDDEN_UP = {
     # The air back-pressure tool links the shared foundation and the result readers only.
     'backpress/': ('setup/', 'compute/'),
     # The crash-dump mailer uses the platform layer and the shared foundation only.
-    'mailer/': ('libs/', 'setup/', 'compute/', 'view/', 'backpress/'),
+    'mailer/': ('libs/', 'setup/', 'compute/', 'view/', 'backpress/', 'thermo/', 'materials/', 'queue/', 'kelvra/',
+                'grid/'),
     # The materials database program uses the platform layer, the shared foundation and the
     # shared libraries; it loads the property module at run time (its header only).
     'materials/': ('setup/', 'compute/', 'view/', 'backpress/', 'mailer/', 'thermo/', 'queue/'),

@@ -12,6 +12,12 @@ int C2DStatus::Axis(int direction, int slot) {
     return kAxes[d][slot >= 0 && slot < 3 ? slot : 2];
 }
 
+int C2DStatus::MoveOfArrow(int direction, int arrow) {
+    // Per direction: the moves of Left, Up, Right, Down.
+    static const int kMoves[6][4] = {{0, 2, 1, 3}, {1, 2, 0, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}, {1, 2, 0, 3}, {0, 2, 1, 3}};
+    return kMoves[direction >= 0 && direction < 6 ? direction : 0][arrow & 3];
+}
+
 void C2DStatus::Attach(const COrtho* g) {
     grid = g && !g->Empty() ? g : nullptr;
     for (int a = 0; a < 3; ++a) {

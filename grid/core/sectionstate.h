@@ -62,6 +62,12 @@ public:
     // false when it cannot move. Other codes: true, nothing moves.
     bool MoveCurrent(int code, bool jump);
 
+    // Arrow keys: 0 Left, 1 Up, 2 Right, 3 Down. The key the view's rotation step turns an
+    // arrow into, and the move (MoveCurrent's code) an arrow asks for in a direction, the
+    // mirrored directions swapping left and right (East, Backward) or up and down (North).
+    static int RemapArrow(int arrow, int rotation) { return (arrow + rotation) & 3; }
+    static int MoveOfArrow(int direction, int arrow);
+
 private:
     void Clamp();
 };

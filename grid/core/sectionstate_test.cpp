@@ -108,6 +108,16 @@ TEST_F(Section, MovingTheCurrentCellAndTheSection) {
     EXPECT_EQ(t.current[0], 0);
 }
 
+TEST(SectionKeys, ArrowsFollowTheTurnAndTheMirror) {
+    // West, turned one step: Left becomes Up, which moves to higher v.
+    EXPECT_EQ(C2DStatus::MoveOfArrow(0, C2DStatus::RemapArrow(0, 1)), 2);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(C2DStatus::RemapArrow(C2DStatus::RemapArrow(3, r), 4 - r), 3);
+    EXPECT_EQ(C2DStatus::MoveOfArrow(1, 0), 1); // East is mirrored: Left goes to higher h
+    EXPECT_EQ(C2DStatus::MoveOfArrow(3, 1), 3); // North: Up goes to lower v
+    EXPECT_EQ(C2DStatus::MoveOfArrow(5, 3), 3);
+}
+
 // The camera's conversions, its zoom and its turns.
 TEST_F(Section, CameraZoomTurnsAndConversions) {
     CSectionCamera c;

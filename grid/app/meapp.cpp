@@ -33,14 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PreTranslateFilter : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* receiver, QEvent* event) override {
-        return TNCHROME_PreTranslateAppMessage(receiver, event) != 0;
-    }
-};
-
 QPixmap Picture(int width, int height) {
     QPixmap picture(width, height);
     QPainter p(&picture);
@@ -99,10 +91,11 @@ bool CMEApp::InitInstance() {
     settings_->setString("Settings", "Work Folder", QDir::currentPath().left(512).toStdString());
     about_ = Picture(205, 90);
     splash_ = Picture(420, 260);
+    // The splash window's library sees every event first while it is open (a click or a key
+    // closes it).
     if (Interactive()) {
         TNCHROME_OpenSplashWnd(nullptr, splash_);
         TNCHROME_CloseSplashWnd(2000);
-        Qt().installEventFilter(new PreTranslateFilter(&Qt()));
     }
     if (!Interactive()) CMEView::showMenus = false;
 

@@ -5,6 +5,7 @@
 #include "platform/ui/commondlg.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/ownermsg.h"
+#include "platform/ui/progressbar.h"
 #include "platform/ui/stringtable.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 
 #include <filesystem>
+#include <memory>
 
 namespace tn::grid {
 
@@ -89,7 +91,12 @@ bool CMEDoc::OnOpenDocument(const std::string& path) {
     CMEDocCore::OpenReport report;
     {
         WaitCursor wait;
-        report = core.Open(path);
+        // The status bar's bar, a step per x index, while the cells come in.
+        std::unique_ptr<CProgressBar> bar;
+        report = core.Open(path, [&bar](int32_t done, int32_t count) {
+            if (!bar) bar = std::make_unique<CProgressBar>(LoadString(IDS_READING), count, 20);
+            bar->SetPos(done);
+        });
     }
     if (!report.opened) {
         AfxMessageBox(FormatString(LoadString(IDS_MESH_REFUSED), {QString::fromStdString(report.error)}),

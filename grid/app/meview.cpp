@@ -425,7 +425,7 @@ void CMEView::mousePressEvent(QMouseEvent* event) {
             polygon.push_back(W(pos));
             SelectByRegion(section, SelectionRegion::Polygon(polygon),
                            [this](WindowPoint p, int32_t& h, int32_t& v) { return WindowPointToCell({p.x, p.y}, h, v); },
-                           [this](float h, float v) { return camera.SectionToWindow(h, v); }, selection);
+                           SectionToWindow(camera.Map()), selection);
             polygonActive = false;
             menuAllowed_ = false;
             dragging_ = false;
@@ -551,7 +551,7 @@ void CMEView::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (mouseMode != 0 || !dragging_) return;
     const auto toCell = [this](WindowPoint p, int32_t& h, int32_t& v) { return WindowPointToCell({p.x, p.y}, h, v); };
-    const auto toWindow = [this](float h, float v) { return camera.SectionToWindow(h, v); };
+    const SectionToWindow toWindow = camera.Map();
     if (selectionMode == ID_SELECT_RECT || selectionMode == ID_SELECT_ELLIPSE) {
         lastUp_ = pos;
         const SelectionRegion region = selectionMode == ID_SELECT_RECT ? SelectionRegion::Rectangle(W(lastMouse_), W(pos))

@@ -300,6 +300,37 @@ class Tngrid(unittest.TestCase):
             self.assertEqual(converted.cell(*c), painted[c])
         self.assertIn('title demo.msh - tngrid', log)
 
+    def test_polygon_and_ellipse_tools_and_the_picture_saved(self):
+        mesh = self.copy_demo()
+        bmp = os.path.join(self.dir, 'section.bmp')
+        code, log = self.run_tngrid([mesh], [
+            'layer 12',
+            'command 32828', 'view polygon 1 1 8 1 1 10',  # a triangle of three cells' middles
+            'view selection', 'view menu 5 5', 'view menu 5 5',
+            'command 32827', 'view drag 2 2 6 8',
+            'view selection',
+            'file ' + bmp, 'command 32839',
+            'end',
+        ])
+        self.assertEqual(code, 0, log)
+        selections = [set(tuple(map(int, c.split(','))) for c in l.split()[1:]) for l in log if l.startswith('selection')]
+        triangle, ellipse = selections
+        for corner in ((1, 1), (2, 8), (3, 3), (5, 2)):
+            self.assertIn(corner, triangle)
+        for outside in ((8, 10), (9, 9), (0, 0), (12, 12)):
+            self.assertNotIn(outside, triangle)
+        # The right press that closed the polygon takes its menu along; the next one has it.
+        menus = [l for l in log if l.startswith('menu')]
+        self.assertEqual(menus[0], 'menu ')
+        self.assertTrue(menus[1].startswith('menu ') and len(menus[1]) > 5, menus)
+        for inside in ((4, 5), (2, 5), (6, 5), (4, 2), (4, 8)):
+            self.assertIn(inside, ellipse)
+        for outside in ((2, 2), (6, 8), (2, 8), (6, 2)):
+            self.assertNotIn(outside, ellipse)  # the band's corners lie outside its ellipse
+        image = Image.open(bmp)
+        self.assertEqual(image.format, 'BMP')
+        self.assertEqual(image.width % 4, 0)
+
     def test_damaged_meshes_and_nothing_to_save(self):
         bad = os.path.join(self.dir, 'bad.msh')
         cells = [1] * 36
@@ -311,10 +342,21 @@ class Tngrid(unittest.TestCase):
         self.assertEqual(log, ['message The mesh cannot be opened: %s: cells: the value 9 names no entity (there '
                                'are 3)' % bad])
         # An empty document has nothing to save.
-        code, log = self.run_tngrid([], ['command 57603', 'command 57600', 'view state', 'end'])
+        # Full screen takes the panes away, and their commands with them, until it ends.
+        code, log = self.run_tngrid([], ['command 57603', 'command 57600', 'view state',
+                                         'command 32805', 'command 32809', 'echo back', 'command 32805', 'command 32809',
+                                         'end'])
         self.assertEqual(code, 0, log)
         self.assertIn('command 57603 refused', log)
+        back = log.index('back')
+        self.assertIn('command 32809 refused', log[:back])
+        self.assertNotIn('command 32809 refused', log[back:])
         self.assertFalse(any(l.startswith('message') for l in log), log)
+        # The preferences and the layout with the program's version are kept at the end.
+        with open(os.path.join(self.dir, 'config', 'Tarnovalis', 'tngrid.xml')) as f:
+            kept = f.read()
+        for name in ('Section_Step', 'Background_color', 'Pick_Color', 'VersionUI', 'TnMeshDockingPane', 'Work Folder'):
+            self.assertIn(name, kept)
 
     @unittest.skipUnless(shutil.which('Xvfb'), 'no Xvfb')
     def test_on_an_x_display(self):

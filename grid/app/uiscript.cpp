@@ -76,6 +76,26 @@ bool GridScript::RunView(std::istringstream& args) {
         Mouse(view, QEvent::MouseMove, (a + b) / 2, Qt::LeftButton, Qt::NoModifier);
         Mouse(view, QEvent::MouseMove, b, Qt::LeftButton, Qt::NoModifier);
         Mouse(view, QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoModifier);
+    } else if (what == "polygon") {
+        // As a user enters one: the left press at the first cell, a drag to each further cell
+        // released there, and the right press at the last, which closes the polygon.
+        std::vector<QPoint> points;
+        while (cell(h, v))
+            points.push_back(view->CellCentre(h, v));
+        for (size_t i = 0; i < points.size(); ++i) {
+            const QPoint at = points[i];
+            if (i == 0) {
+                Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::NoModifier);
+                continue;
+            }
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &move);
+            if (i + 1 < points.size())
+                Mouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoModifier);
+            else
+                Mouse(view, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::NoModifier);
+        }
     } else if (what == "at") {
         int x = 0, y = 0;
         std::string kind;

@@ -4,7 +4,10 @@
 //
 //   view click <h> <v> [shift|ctrl]   a left press and release in the middle of the cell
 //   view drag <h0> <v0> <h1> <v1>     a left press at one cell, moves, the release at the other
-//   view at <x> <y> press|move|release|rpress|rrelease|mpress|mrelease [shift]
+//   view polygon <h> <v> <h> <v> ...  a polygon through the cells' middles: the left press at the
+//                                     first, a drag released at each further one, the right press
+//                                     at the last (which closes it)
+//   view at <x> <y> press|move|hover|release|rpress|rrelease|mpress|mrelease [shift]
 //                                     one mouse event at a window pixel
 //   view key <name> [ctrl|shift]      left, right, up, down, space, escape, a, z
 //   view wheel <delta>

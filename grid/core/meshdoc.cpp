@@ -59,7 +59,8 @@ void CMEDocCore::Clear() {
     entityCount = 0;
 }
 
-bool CMEDocCore::ReadMeshFile(tn::ZifIn& in, Contents& c, std::string* error) {
+bool CMEDocCore::ReadMeshFile(tn::ZifIn& in, Contents& c, const std::function<void(int32_t, int32_t)>& progress,
+                              std::string* error) {
     char tag[6];
     int32_t head[3];
     if (!in.Read(tag, 6) || !in.Read(head, sizeof head)) return Fail(error, "the file ends in its header");
@@ -67,7 +68,11 @@ bool CMEDocCore::ReadMeshFile(tn::ZifIn& in, Contents& c, std::string* error) {
     c.entityCount = head[1];
     c.unitSystem = head[2];
     std::string why;
-    if (!c.grid->Read(in, {}, &why)) return Fail(error, "grid: " + why);
+    COrtho& g = *c.grid;
+    const auto rows = [&](int32_t i) {
+        if (progress) progress(i + 1, g.n[0]);
+    };
+    if (!g.Read(in, rows, &why)) return Fail(error, "grid: " + why);
 
     int32_t counts[2];
     if (!in.Read(counts, sizeof counts)) return Fail(error, "the file ends before the entity list");
@@ -119,7 +124,7 @@ bool CMEDocCore::ReadMeshFile(tn::ZifIn& in, Contents& c, std::string* error) {
     return true;
 }
 
-CMEDocCore::OpenReport CMEDocCore::Open(const fs::path& path) {
+CMEDocCore::OpenReport CMEDocCore::Open(const fs::path& path, const std::function<void(int32_t, int32_t)>& progress) {
     OpenReport report;
     tn::ZifIn in(path.string());
     if (!in) {
@@ -128,7 +133,7 @@ CMEDocCore::OpenReport CMEDocCore::Open(const fs::path& path) {
     }
     Contents c;
     std::string why;
-    if (!ReadMeshFile(in, c, &why)) {
+    if (!ReadMeshFile(in, c, progress, &why)) {
         report.error = path.string() + ": " + why;
         return report;
     }

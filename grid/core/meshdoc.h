@@ -38,6 +38,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,8 +85,10 @@ public:
         std::string unreadableProject;
     };
     // Reads the mesh file, moves the grid to the domain origin and loads the geometry from the
-    // project file beside it. On failure nothing of the document changed.
-    OpenReport Open(const std::filesystem::path& path);
+    // project file beside it. On failure nothing of the document changed. `progress` (may be
+    // empty) is told each x index of the cells read, with the count.
+    OpenReport Open(const std::filesystem::path& path,
+                    const std::function<void(int32_t done, int32_t count)>& progress = {});
     // Writes the document in its encoding; false with `error` set (and the old file intact)
     // when there is no grid or the file cannot be written.
     bool Save(const std::filesystem::path& path, std::string* error) const;
@@ -106,7 +109,8 @@ public:
 
 private:
     struct Contents;
-    static bool ReadMeshFile(tn::ZifIn& in, Contents& c, std::string* error);
+    static bool ReadMeshFile(tn::ZifIn& in, Contents& c, const std::function<void(int32_t, int32_t)>& progress,
+                             std::string* error);
     bool WriteMeshFile(ZIF_FILE* f) const;
 };
 

@@ -163,11 +163,15 @@ void CSectionCamera::Affine(double a[6]) const {
     a[3] = pm[1] * height / 2, a[4] = pm[5] * height / 2, a[5] = (pm[13] + 1) * height / 2;
 }
 
+CSectionCamera::WindowMap CSectionCamera::Map() const {
+    WindowMap m;
+    Affine(m.a);
+    m.height = height;
+    return m;
+}
+
 WindowPoint CSectionCamera::SectionToWindow(float h, float v) const {
-    double a[6];
-    Affine(a);
-    const double x = a[0] * h + a[1] * v + a[2], y = a[3] * h + a[4] * v + a[5];
-    return {int(x), int(height - y)};
+    return Map()(h, v);
 }
 
 void CSectionCamera::WindowToSection(float x, float y, float& h, float& v) const {

@@ -62,6 +62,15 @@ public:
     void Matrices(double projection[16], double modelView[16]) const;
     // Section point to window pixel (truncated) and back.
     WindowPoint SectionToWindow(float h, float v) const;
+    // SectionToWindow for many points: the mapping of the camera as it stands now.
+    struct WindowMap {
+        double a[6];
+        int height;
+        WindowPoint operator()(float h, float v) const {
+            return {int(a[0] * h + a[1] * v + a[2]), int(height - (a[3] * h + a[4] * v + a[5]))};
+        }
+    };
+    WindowMap Map() const;
     void WindowToSection(float x, float y, float& h, float& v) const;
 
 private:

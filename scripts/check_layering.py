@@ -27,7 +27,8 @@ FORBIDDEN_UP = {
     # The air back-pressure tool links the shared foundation and the result readers only.
     'backpress/': ('setup/', 'compute/'),
     # The crash-dump mailer uses the platform layer and the shared foundation only.
-    'mailer/': ('libs/', 'setup/', 'compute/', 'view/', 'backpress/'),
+    'mailer/': ('libs/', 'setup/', 'compute/', 'view/', 'backpress/', 'thermo/', 'materials/', 'queue/', 'kelvra/',
+                'grid/'),
     # The materials database program uses the platform layer, the shared foundation and the
     # shared libraries; it loads the property module at run time (its header only).
     'materials/': ('setup/', 'compute/', 'view/', 'backpress/', 'mailer/', 'thermo/', 'queue/'),
@@ -37,8 +38,14 @@ FORBIDDEN_UP = {
     'thermo/': ('common/', 'libs/', 'setup/', 'compute/', 'view/', 'kelvra/'),
     # The batch runner meets the solver only through its command line and the launcher channel.
     'queue/': ('compute/', 'setup/', 'view/'),
-    # The pre-processor writes the set-up file; it links no solver or post-processor library.
-    'setup/': ('compute/', 'view/'),
+    # The mesh editor stands on the platform layer, the shared foundation, the shared libraries
+    # and the pre-processor's layers below its document (the mesh file's layout); it meets the
+    # pre-processor, the solver and the post-processor only through files.
+    'grid/': ('compute/', 'view/', 'backpress/', 'mailer/', 'thermo/', 'kelvra/', 'materials/', 'queue/',
+              'setup/document/', 'setup/dialogs/', 'setup/app/'),
+    # The pre-processor writes the set-up file; it links no solver or post-processor library,
+    # and starts the mesh editor as a program.
+    'setup/': ('compute/', 'view/', 'grid/'),
 }
 # Inside a top folder: its sub-folders in layers, lowest first. A file may include from its own
 # folder and the layers below, never from a layer above. A tuple is one layer of sibling folders
@@ -56,6 +63,10 @@ ORDER = {
         'setup/dialogs/',  # Qt: the dialogs
         'setup/app/',  # Qt: the program
     ],
+    'grid/': [
+        'grid/core/',  # the cell grid, the mesh file, the section and its drawing
+        'grid/app/',  # Qt: the program tngrid
+    ],
     'view/': [
         'view/results/',  # result files
         'view/document/',  # the Qt-free result document and view-state records
@@ -69,7 +80,7 @@ QT_FREE = (
     'common/voxel/', 'libs/tnstream/', 'libs/tntessel/', 'libs/tnshapes/',
     'setup/model/', 'setup/grid/', 'setup/persist/', 'setup/mesh/', 'setup/process/', 'setup/document/',
     'view/results/', 'view/document/', 'view/render/', 'view/analysis/', 'platform/pptx/',
-    'mailer/core/', 'queue/core/', 'materials/core/',
+    'mailer/core/', 'queue/core/', 'materials/core/', 'grid/core/',
 )
 # Solver and engine folders join the Qt-free list when they exist; only their dialog folders
 # may use Qt.

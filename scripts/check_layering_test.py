@@ -81,6 +81,18 @@ FAULTS = [
       'setup/model/gates/castdevice.cpp': '#include "setup/model/gates/gaterecord.h"\n',
       'setup/model/gates/gaterecord.cpp': '#include "setup/model/gates/castdevice.h"\n'},
      ['setup/model/gates/castdevice and setup/model/gates/gaterecord include each other']),
+    ('the mesh editor includes the pre-processor document or the solver, its core its program, the mailer '
+     'an engine',
+     {'grid/core/meshdoc.cpp': '#include "setup/mesh/meshgen.h"\n#include "setup/document/tqgeomdoc.h"\n'
+                               '#include "compute/input/meshreader.h"\n#include "grid/app/meview.h"\n',
+      'grid/core/sectionscene.cpp': '#include <QPainter>\n',
+      'mailer/core/package.cpp': '#include "thermo/engine.h"\n#include "grid/core/ortho.h"\n'},
+     ['grid/core/meshdoc.cpp: includes "setup/document/tqgeomdoc.h" from a higher layer',
+      'grid/core/meshdoc.cpp: includes "compute/input/meshreader.h" from a higher layer',
+      'grid/core/meshdoc.cpp: includes "grid/app/meview.h" from a higher layer of grid/',
+      'grid/core/sectionscene.cpp: includes Qt header <QPainter> in a Qt-free folder',
+      'mailer/core/package.cpp: includes "thermo/engine.h" from a higher layer',
+      'mailer/core/package.cpp: includes "grid/core/ortho.h" from a higher layer', '6 layering problem(s)']),
 ]
 
 

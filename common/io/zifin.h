@@ -25,6 +25,8 @@ public:
     // ZifReadAsItComes: n bytes onto the end of `out`, allocated as they come.
     bool ReadAsItComes(std::size_t n, std::string& out) { return m_zf && ZifReadAsItComes(m_zf, n, out); }
     int64_t Length() const { return m_length; }
+    // Whether the file is a compressed container (false for a plain file or none).
+    bool Compressed() const { return m_zf && ZifIsCompressed(m_zf) == 1; }
     // ZifCheckLayout: the blocks laid out as the writer lays them out (1 for a plain file).
     bool CheckLayout() const { return m_zf && ZifCheckLayout(m_zf) == 1; }
     int64_t Pos() const;

@@ -7,6 +7,7 @@
 //   usage: demo_inputcheck <project>.prpx       exit status 0 read, 1 refused (reason on stderr)
 #include "compute/init/fieldalloc.h"
 #include "compute/input/flowcells.h"
+#include "compute/input/meshreader.h"
 #include "compute/input/resultfields.h"
 #include "compute/input/solverinput.h"
 #include "compute/state/solverstate.h"
@@ -73,6 +74,20 @@ int main(int argc, char** argv) {
     std::printf("solidification_with_flow %d\n", state.Switches.SolidificationRunRaised);
     std::printf("end %d %g\n", state.End.EndType, state.End.EndValue);
     std::printf("grid %d %d %d\n", state.Mesh.IMAX, state.Mesh.JMAX, state.Mesh.KMAX);
+    // The interior cells of each entity number as the run sees them (an edited mesh's too).
+    std::vector<long long> cells;
+    for (int k = 2; k <= MeshGrid.KM1; ++k)
+        for (int j = 2; j <= MeshGrid.JM1; ++j)
+            for (int i = 2; i <= MeshGrid.IM1; ++i) {
+                const int32_t e = state.Mesh.EntityOfNode[size_t(MeshGrid.ijk(i, j, k))];
+                if (e >= 0) {
+                    if (size_t(e) >= cells.size()) cells.resize(size_t(e) + 1);
+                    ++cells[size_t(e)];
+                }
+            }
+    std::printf("entity_cells");
+    for (long long c : cells) std::printf(" %lld", c);
+    std::printf("\n");
     std::printf("cast_entities %d\n", state.Cast.CastEntityCount);
     std::printf("mold_entity %d\n", state.Cast.MoldEntity);
     for (int32_t e = 0; e < state.Materials.EntryCount && size_t(e) < state.Materials.Entities.size(); ++e) {

@@ -16,6 +16,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import zipfile
 
@@ -153,7 +154,8 @@ class Mailer(unittest.TestCase):
     def test_describe_and_mail_without_consent(self):
         out = os.path.join(self.dir, 'mail')
         os.makedirs(out)
-        smtp = self.server('smtp', out, '--auth', 'collector:s3cret')
+        # The server holds its answer to the mail, so the dialog is seen while it waits.
+        smtp = self.server('smtp', out, '--auth', 'collector:s3cret', '--delay', '1500')
         self.settings(email='<EMAIL Server="127.0.0.1" Port="%d" Account="collector" Pass="s3cret" '
                             'Sender="crash@example.org" Recipient="dumps@example.org"/>' % smtp.port)
         dump = self.dump('T001.dmp')
@@ -167,6 +169,8 @@ class Mailer(unittest.TestCase):
             'text 1015 me@example.org',
             'check 1018 0', 'state 1015',
             'click 1017',
+            'wait 100% of T001.zip Completed',
+            'key 0 escape', 'sleep 300', 'echo sending', 'title', 'state 1',   # Escape does nothing yet
             'waitenabled 1',
             'title',
             'answer 7',
@@ -175,18 +179,59 @@ class Mailer(unittest.TestCase):
         self.assertEqual(code, 0, log)
         self.assertTrue(any(l.startswith('state 1000 ') and '\\n' in l for l in log), log)
         self.assertIn('state 1015 enabled=0 checked=0 text=me@example.org', log)
-        self.assertIn('title 100% of T001.zip Completed', log)
+        sending = log.index('sending')
+        self.assertEqual(log[sending + 1:sending + 3], ['title 100% of T001.zip Completed', 'state 1 enabled=0 checked=0 text=OK'])
+        self.assertEqual(log[sending + 3], 'title 100% of T001.zip Completed')
         with open(os.path.join(out, 'message-1.eml'), 'rb') as f:
             mail = email.message_from_binary_file(f, policy=email.policy.default)
         self.assertEqual(mail['Subject'], 'The tnmailer send dump(s).')
         self.assertEqual(str(mail['To']), 'dumps@example.org')
         parts = [p for p in mail.iter_attachments()]
         self.assertEqual([p.get_filename() for p in parts], ['T001.zip'])
-        with zipfile.ZipFile(io.BytesIO(parts[0].get_payload(decode=True))) as z:
-            self.assertEqual(z.namelist(), ['T001.txt', 'T001.dmp'])  # no system report
+        mailed = os.path.join(self.dir, 'mailed.zip')
+        with open(mailed, 'wb') as f:
+            f.write(parts[0].get_payload(decode=True))
+        self.assertEqual(self.check_zip(mailed), ['T001.txt', 'T001.dmp'])  # no system report
+        with zipfile.ZipFile(mailed) as z:
             self.assertEqual(z.read('T001.txt'), b'\nwhat happened')    # Enter made a line; no address
         # No: only the package goes.
         self.assertEqual(sorted(os.listdir(self.dumps)), ['T001.dmp', 'T001.txt', 'sysinfo.nfo'])
+
+    def test_sends_stopped_before_anything_goes(self):
+        root = os.path.join(self.dir, 'ftp')
+        os.makedirs(root)
+        ftp = self.server('ftp', root)
+        self.settings(ftp='<FTP Server="127.0.0.1" Port="%d"/>' % ftp.port)
+        dump = self.dump('T002.dmp')
+        # The package cannot be written (a folder has its name): the send stops with a message.
+        os.makedirs(os.path.join(self.dumps, 'T002.zip'))
+        code, log = self.run_mailer(['-Desc', dump], [
+            'wait Error Report',
+            'click 1016', 'sleep 300',
+            'title', 'close',
+        ])
+        self.assertEqual(code, 0, log)
+        self.assertEqual(log, ['message Error : Fail to create zip file', 'title Error Report'])
+        self.assertEqual(os.listdir(root), [])
+        os.rmdir(os.path.join(self.dumps, 'T002.zip'))
+        # Escape while the upload still waits for a server that never greets ends it at once,
+        # long before the connection's time limit, and without an error.
+        silent = self.server('silent')
+        self.settings(ftp='<FTP Server="127.0.0.1" Port="%d"/>' % silent.port)
+        started = time.monotonic()
+        code, log = self.run_mailer(['-Desc', dump], [
+            'wait Error Report',
+            'click 1016',
+            'wait File Upload', 'sleep 300', 'state 1005',
+            'key 0 escape',
+            'wait Error Report', 'title', 'close',
+        ])
+        self.assertEqual(code, 0, log)
+        self.assertLess(time.monotonic() - started, 10)
+        self.assertEqual([l for l in log if l.startswith('message')], [])
+        self.assertTrue(log[0].startswith('state 1005 enabled=1 checked=0 text=Connect'), log)
+        self.assertEqual(log[-1], 'title Error Report')
+        self.assertTrue(os.path.exists(dump))
 
     def test_list_send_fails_then_uploads(self):
         root = os.path.join(self.dir, 'ftp')

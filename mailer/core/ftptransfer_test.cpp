@@ -138,6 +138,47 @@ TEST_F(FtpLoopback, AbortEndsTheUploadAtOnceWithoutAnError) {
     EXPECT_TRUE(t.errors.empty());
 }
 
+TEST_F(FtpLoopback, ExplicitTlsWheneverOfferedAndAlwaysToAnotherMachine) {
+    // The server of --tls refuses every login and transfer that is not over TLS, so an upload
+    // it takes went encrypted; its own network address stands for a machine elsewhere.
+    const std::string address = NonLoopbackAddress();
+    const fs::path cert = dir / "cert.pem", key = dir / "key.pem";
+    ASSERT_TRUE(MakeTestCertificate(dir.string(), address));
+    setenv("SSL_CERT_FILE", cert.c_str(), 1);
+    const fs::path local = Package(70000);
+    struct Case {
+        const char* what;
+        bool elsewhere, tls, uploads;
+    } cases[] = {
+        {"loopback, TLS offered", false, true, true},
+        {"elsewhere, TLS offered", true, true, true},
+        {"elsewhere, plain only", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.elsewhere && address.empty()) continue; // no network address besides loopback
+        fs::remove(root / "upload" / local.filename());
+        std::vector<std::string> args{"ftp", root.string(), "--user", "collector:s3cret"};
+        if (c.tls) args.insert(args.end(), {"--tls", cert.string(), key.string()});
+        LoopbackServer server(args, {}, c.elsewhere ? address : std::string());
+        Recorder t;
+        Point(t, server.port(), local);
+        if (c.elsewhere) t.server = address;
+        t.userName = "collector";
+        t.password = "s3cret";
+        EXPECT_EQ(t.Transfer(), c.uploads);
+        EXPECT_EQ(fs::exists(root / "upload" / local.filename()), c.uploads);
+        if (c.uploads) {
+            EXPECT_TRUE(t.errors.empty()) << t.errors.front().second;
+            EXPECT_TRUE(Bytes(root / "upload" / local.filename()) == Bytes(local));
+        } else {
+            ASSERT_EQ(t.errors.size(), 1u);
+            EXPECT_EQ(t.errors[0].first, 111u); // refused while connecting, before the login
+        }
+    }
+    unsetenv("SSL_CERT_FILE");
+}
+
 TEST(FtpTransfer, AbortBeforeTheStartEndsItBeforeItConnects) {
     Recorder t;
     t.server = "127.0.0.1";

@@ -244,6 +244,41 @@ TEST_F(SmtpLoopback, StartTlsWithACheckedCertificate) {
     unsetenv("SSL_CERT_FILE");
 }
 
+TEST_F(SmtpLoopback, NoLoginInClearToAnotherMachine) {
+    // The server on this machine's own network address stands for a server elsewhere.
+    const std::string address = NonLoopbackAddress();
+    if (address.empty()) GTEST_SKIP() << "no network address besides loopback";
+    const fs::path authLog = dir / "out" / "auth.log";
+    {
+        // Without STARTTLS the dialogue ends before AUTH: the server never sees a login.
+        LoopbackServer server({"smtp", (dir / "out").string(), "--auth", "collector:s3cret"}, {}, address);
+        CSmtp smtp;
+        Fill(smtp, server.port());
+        smtp.serverHost = address;
+        EXPECT_EQ(ErrorOf(smtp), 413);
+        EXPECT_FALSE(smtp.usedTls);
+    }
+    EXPECT_FALSE(fs::exists(authLog));
+    EXPECT_FALSE(fs::exists(dir / "out" / "message-1.eml"));
+    {
+        // Offered STARTTLS, the same login goes, over TLS only.
+        const fs::path cert = dir / "cert.pem", key = dir / "key.pem";
+        ASSERT_TRUE(MakeTestCertificate(dir.string(), address));
+        LoopbackServer server({"smtp", (dir / "out").string(), "--auth", "collector:s3cret", "--tls", cert.string(), key.string()},
+                              {}, address);
+        setenv("SSL_CERT_FILE", cert.c_str(), 1);
+        CSmtp smtp;
+        Fill(smtp, server.port());
+        smtp.serverHost = address;
+        EXPECT_EQ(ErrorOf(smtp), 0);
+        unsetenv("SSL_CERT_FILE");
+        EXPECT_TRUE(smtp.usedTls);
+    }
+    std::ifstream in(authLog);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "AUTH LOGIN tls=1\n");
+    EXPECT_NE(Envelope().find("\"tls\": true"), std::string::npos) << Envelope();
+}
+
 TEST_F(SmtpLoopback, SizeLimitCountsWholeKibibytes) {
     LoopbackServer server({"smtp", (dir / "out").string(), "--auth", "collector:s3cret"});
     const fs::path fits = MakeFile("fits.zip", 5242880 + 1023);

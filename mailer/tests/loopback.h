@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -17,7 +21,9 @@ namespace tn::mailer::test {
 
 class LoopbackServer {
 public:
-    explicit LoopbackServer(std::vector<std::string> args, std::vector<std::string> env = {}) {
+    // `host`: the address to listen on (empty: 127.0.0.1).
+    explicit LoopbackServer(std::vector<std::string> args, std::vector<std::string> env = {}, const std::string& host = {}) {
+        if (!host.empty()) args.insert(args.begin(), {"--host", host});
         args.insert(args.begin(), TN_MAIL_SERVERS);
         tn::ProcessOptions options;
         options.pipeStdin = true;
@@ -50,15 +56,34 @@ private:
     int port_ = 0;
 };
 
-// A self-signed certificate for localhost and 127.0.0.1 (cert.pem, key.pem in `dir`); false
-// when openssl could not make it.
-inline bool MakeTestCertificate(const std::string& dir) {
+// A self-signed certificate for localhost, 127.0.0.1 and `alsoFor` when given (an IPv4
+// address; cert.pem, key.pem in `dir`); false when openssl could not make it.
+inline bool MakeTestCertificate(const std::string& dir, const std::string& alsoFor = {}) {
+    std::string names = "subjectAltName=DNS:localhost,IP:127.0.0.1";
+    if (!alsoFor.empty()) names += ",IP:" + alsoFor;
     tn::RunResult made = tn::RunProcess(
         "openssl",
         {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", dir + "/key.pem", "-out", dir + "/cert.pem", "-days",
-         "2", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"},
+         "2", "-subj", "/CN=localhost", "-addext", names},
         std::chrono::seconds(60));
     return made.exitCode == 0;
+}
+
+// An IPv4 address of this machine that is not loopback (the address a server elsewhere would
+// see), or empty when the machine has none: the rules for plain connections differ there.
+inline std::string NonLoopbackAddress() {
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return {};
+    std::string found;
+    for (const ifaddrs* a = list; a && found.empty(); a = a->ifa_next) {
+        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || !(a->ifa_flags & IFF_UP) || (a->ifa_flags & IFF_LOOPBACK))
+            continue;
+        char text[INET_ADDRSTRLEN] = "";
+        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a->ifa_addr)->sin_addr, text, sizeof text);
+        found = text;
+    }
+    ::freeifaddrs(list);
+    return found;
 }
 
 } // namespace tn::mailer::test

@@ -2,13 +2,16 @@
 """Loopback servers for the mailer's tests. Prints the port it listens on, serves until its
 standard input closes.
 
-  servers.py smtp OUT [--auth USER:PASS] [--tls CERT KEY] [--reject ADDR ...]
+  servers.py smtp OUT [--auth USER:PASS] [--tls CERT KEY] [--reject ADDR ...] [--delay MS]
       aiosmtpd; each message received is written to OUT/message-N.eml with the envelope as
-      OUT/message-N.json (sender, recipients, whether TLS was on).
+      OUT/message-N.json (sender, recipients, whether TLS was on); every AUTH command adds
+      a line to OUT/auth.log; --delay holds the answer to each message that long.
   servers.py silent
       accepts connections and never answers.
-  servers.py ftp ROOT [--user USER:PASS] [--anonymous PERM]
-      pyftpdlib serving ROOT; anonymous users get PERM (default "elrw").
+  servers.py ftp ROOT [--user USER:PASS] [--anonymous PERM] [--tls CERT KEY]
+      pyftpdlib serving ROOT; anonymous users get PERM (default "elrw"); with --tls the
+      server accepts only logins and transfers over TLS (explicit FTPS).
+Every server listens on 127.0.0.1 unless the first arguments are --host ADDR.
 """
 import asyncio
 import json
@@ -25,14 +28,18 @@ def wait_for_stdin_close(stop):
     threading.Thread(target=run, daemon=True).start()
 
 
+HOST = '127.0.0.1'
+
+
 def smtp(args):
-    from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+    from aiosmtpd.smtp import MISSING, SMTP, AuthResult, LoginPassword
     import ssl
 
     out = args[0]
     auth = None
     tls = None
     rejected = set()
+    delay = 0
     i = 1
     while i < len(args):
         if args[i] == '--auth':
@@ -44,6 +51,9 @@ def smtp(args):
             i += 3
         elif args[i] == '--reject':
             rejected.add(args[i + 1])
+            i += 2
+        elif args[i] == '--delay':
+            delay = int(args[i + 1]) / 1000.0
             i += 2
         else:
             raise SystemExit('unknown option ' + args[i])
@@ -57,7 +67,14 @@ def smtp(args):
             envelope.rcpt_tos.append(address)
             return '250 OK'
 
+        async def handle_AUTH(self, server, session, envelope, args):
+            with open(os.path.join(out, 'auth.log'), 'a') as f:
+                f.write('AUTH %s tls=%d\n' % (args[0], session.ssl is not None))
+            return MISSING
+
         async def handle_DATA(self, server, session, envelope):
+            if delay:
+                await asyncio.sleep(delay)
             count[0] += 1
             base = os.path.join(out, 'message-%d' % count[0])
             with open(base + '.eml', 'wb') as f:
@@ -80,7 +97,7 @@ def smtp(args):
                     auth_require_tls=tls is not None, authenticator=authenticator,
                     auth_exclude_mechanism=['PLAIN'], enable_SMTPUTF8=False)
 
-    server = loop.run_until_complete(loop.create_server(factory, '127.0.0.1', 0))
+    server = loop.run_until_complete(loop.create_server(factory, HOST, 0))
     print(server.sockets[0].getsockname()[1], flush=True)
     wait_for_stdin_close(lambda: loop.call_soon_threadsafe(loop.stop))
     loop.run_forever()
@@ -89,7 +106,7 @@ def smtp(args):
 
 def silent(args):
     listener = socket.socket()
-    listener.bind(('127.0.0.1', 0))
+    listener.bind((HOST, 0))
     listener.listen(8)
     print(listener.getsockname()[1], flush=True)
     held = []
@@ -107,7 +124,7 @@ def silent(args):
 
 def ftp(args):
     from pyftpdlib.authorizers import DummyAuthorizer
-    from pyftpdlib.handlers import FTPHandler
+    from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
     from pyftpdlib.servers import FTPServer
     from pyftpdlib.log import config_logging
     import logging
@@ -118,6 +135,7 @@ def ftp(args):
     root = args[0]
     authorizer = DummyAuthorizer()
     anonymous = 'elrw'
+    tls = None
     i = 1
     while i < len(args):
         if args[i] == '--user':
@@ -127,14 +145,30 @@ def ftp(args):
         elif args[i] == '--anonymous':
             anonymous = args[i + 1]
             i += 2
+        elif args[i] == '--tls':
+            tls = (args[i + 1], args[i + 2])
+            i += 3
         else:
             raise SystemExit('unknown option ' + args[i])
     authorizer.add_anonymous(root, perm=anonymous)
     handler = FTPHandler
+    if tls:
+        class DataChannel(TLS_DTPHandler):
+            # libcurl starts the TLS handshake on a data connection as soon as it is made,
+            # before the transfer command; pyftpdlib would take the early ClientHello for a
+            # hang-up and drop the connection.
+            def readable(self):
+                return self._ssl_accepting or super().readable()
+
+        handler = TLS_FTPHandler
+        handler.dtp_handler = DataChannel
+        handler.certfile, handler.keyfile = tls
+        handler.tls_control_required = True
+        handler.tls_data_required = True
     handler.authorizer = authorizer
     handler.passive_ports = None
     handler.auth_failed_timeout = 0.1
-    server = FTPServer(('127.0.0.1', 0), handler)
+    server = FTPServer((HOST, 0), handler)
     print(server.socket.getsockname()[1], flush=True)
     wait_for_stdin_close(server.close_all)
     try:
@@ -144,4 +178,8 @@ def ftp(args):
 
 
 if __name__ == '__main__':
-    {'smtp': smtp, 'silent': silent, 'ftp': ftp}[sys.argv[1]](sys.argv[2:])
+    argv = sys.argv[1:]
+    if argv[:1] == ['--host']:
+        HOST = argv[1]
+        argv = argv[2:]
+    {'smtp': smtp, 'silent': silent, 'ftp': ftp}[argv[0]](argv[1:])

@@ -1,0 +1,389 @@
+#!/usr/bin/env python3
+"""tngrid as a program: started offscreen on real mesh files (the demo's, written by the
+pre-processor's libraries through makedemo, and files written here byte by byte), driven by
+command and control ids through its script (TN_UI_SCRIPT); the meshes it saves decoded here,
+independently of its reader, and read by the solver's input step; the section view's pixels
+checked at chosen cells.
+
+  tngrid_process_test.py <tngrid> <makedemo> <demo_inputcheck> <work folder>
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import time
+import unittest
+import zlib
+
+from PIL import Image
+
+TNGRID, MAKEDEMO, INPUTCHECK, WORK = (os.path.abspath(a) for a in sys.argv[1:5])
+
+
+def stream(data):
+    """The stream bytes of a mesh file: a compressed container's blocks inflated, else the file."""
+    if data[:8] != b'_zifile_' or data[16:24] != b'_zifile_':
+        return data
+    out, p = bytearray(), 24
+    while p + 24 <= len(data):
+        tag, _, csize, _ = struct.unpack('<8sIIq', data[p:p + 24])
+        assert tag == b'_z_head_', tag
+        out += zlib.decompress(data[p + 24:p + 24 + csize])
+        p += 24 + csize + 24
+    return bytes(out)
+
+
+class Mesh:
+    """A mesh file decoded: header, sizes, byte cells, records, mould flag, origin, wide cells."""
+
+    def __init__(self, data):
+        d = stream(data)
+        self.tag = d[:6]
+        _, self.count, self.unit, nx, ny, nz = struct.unpack('<6i', d[6:30])
+        self.n = (nx, ny, nz)
+        p = 30 + 4 * (nx + ny + nz)
+        self.bytes = d[p:p + nx * ny * nz]
+        p += nx * ny * nz
+        c2, c3 = struct.unpack('<2i', d[p:p + 8])
+        assert c2 == c3 == self.count, (self.count, c2, c3)
+        p += 8
+        self.records = []
+        for _ in range(c3):
+            num, main, sub = struct.unpack('<3i', d[p:p + 12])
+            name = d[p + 268:p + 524].split(b'\0')[0].decode()
+            colour, = struct.unpack('<I', d[p + 524:p + 528])
+            self.records.append((num, main, sub, name, colour))
+            p += 528
+        self.mould, = struct.unpack('<i', d[p:p + 4])
+        p += 4 + (4 if self.mould == 1 else 0)
+        self.origin = struct.unpack('<3f', d[p:p + 12]) if self.tag >= b'010003' else None
+        p += 12 if self.tag >= b'010003' else 0
+        self.wide = None
+        if d[p:p + 8] == b'_ADVMSH_':
+            self.wide = struct.unpack('<%di' % (nx * ny * nz), d[p + 8:p + 8 + 4 * nx * ny * nz])
+            p += 8 + 4 * nx * ny * nz
+        self.trailer = d[p:]
+
+    def cell(self, i, j, k):
+        nx, ny, nz = self.n
+        at = (i * ny + j) * nz + k
+        return self.wide[at] if self.wide else self.bytes[at]
+
+    def counts(self):
+        values = self.wide if self.wide else self.bytes
+        top = max(values)
+        return [sum(1 for v in values if v == e) for e in range(top + 1)]
+
+
+def mesh_bytes(tag=b'010003', sizes=((1, 2, 4), (3, 5, 7, 9), (0.5, 1.5, 2.5)), entities=3, cells=None,
+               mould=(0,), origin=(0, 0, 0), wide=True):
+    """A mesh file's stream written from the layout."""
+    nx, ny, nz = (len(s) for s in sizes)
+    if cells is None:
+        cells = [1 + (i + 2 * j + 3 * k) % entities for i in range(nx) for j in range(ny) for k in range(nz)]
+    out = tag + struct.pack('<6i', 0, entities, 1, nx, ny, nz)
+    for s in sizes:
+        out += struct.pack('<%df' % len(s), *s)
+    out += bytes(c if 0 <= c < 256 else 0 for c in cells) + struct.pack('<2i', entities, entities)
+    for e in range(1, entities + 1):
+        out += struct.pack('<3i', e, 1, 1) + b'CAST'.ljust(256, b'\0') + ('E%d' % e).encode().ljust(256, b'\0')
+        out += struct.pack('<I', (0x10305 * e) & 0xFFFFFF)
+    out += struct.pack('<%di' % len(mould), *mould)
+    if tag >= b'010003':
+        out += struct.pack('<3f', *origin)
+    if wide:
+        out += b'_ADVMSH_' + struct.pack('<%di' % len(cells), *cells)
+    return out
+
+
+class Tngrid(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        shutil.rmtree(WORK, ignore_errors=True)
+        os.makedirs(WORK)
+        cls.demo = os.path.join(WORK, 'demo')
+        subprocess.run([MAKEDEMO, cls.demo, '10'], check=True, stdout=subprocess.DEVNULL)
+
+    def setUp(self):
+        self.dir = os.path.join(WORK, self.id().split('.')[-1])
+        shutil.rmtree(self.dir, ignore_errors=True)
+        os.makedirs(self.dir)
+
+    def copy_demo(self):
+        for name in os.listdir(self.demo):
+            shutil.copy(os.path.join(self.demo, name), self.dir)
+        return os.path.join(self.dir, 'demo.mshx')
+
+    def run_tngrid(self, args, script, display=None, timeout=120):
+        """Runs the program with the script; returns (exit code, log lines)."""
+        script_path = os.path.join(self.dir, 'script.txt')
+        log_path = os.path.join(self.dir, 'log.txt')
+        with open(script_path, 'w') as f:
+            f.write('\n'.join(script) + '\n')
+        if os.path.exists(log_path):
+            os.remove(log_path)
+        env = dict(os.environ, QT_QPA_PLATFORM='offscreen', HOME=os.path.join(self.dir, 'home'),
+                   XDG_CONFIG_HOME=os.path.join(self.dir, 'config'), TN_UI_SCRIPT=script_path,
+                   TN_UI_SCRIPT_LOG=log_path, XDG_RUNTIME_DIR=self.dir)
+        env.pop('DISPLAY', None)
+        if display:
+            env.pop('QT_QPA_PLATFORM')
+            env['DISPLAY'] = display
+        proc = subprocess.run([TNGRID, *args], env=env, timeout=timeout, cwd=self.dir,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        lines = []
+        if os.path.exists(log_path):
+            with open(log_path) as f:
+                lines = f.read().splitlines()
+        return proc.returncode, lines
+
+    def input_facts(self, project):
+        r = subprocess.run([INPUTCHECK, project], capture_output=True, text=True)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        return dict(line.partition(' ')[::2] for line in r.stdout.splitlines())
+
+    @staticmethod
+    def read(path):
+        with open(path, 'rb') as f:
+            return f.read()
+
+    def test_open_save_gives_the_same_file_in_both_encodings(self):
+        packed = self.copy_demo()
+        plain = os.path.join(self.dir, 'plain.msh')
+        with open(plain, 'wb') as f:
+            f.write(stream(self.read(packed)))
+        for path in (packed, plain):
+            with self.subTest(path=os.path.basename(path)):
+                before = self.read(path)
+                code, log = self.run_tngrid([path], ['view state', 'command 57603', 'end'])
+                self.assertEqual(code, 0, log)
+                self.assertEqual([l for l in log if l.startswith(('message', 'command'))], [], log)
+                self.assertTrue(log[0].startswith('view dir=0 rot=0 current=0,0,0 count=27,16,13 '), log)
+                self.assertEqual(self.read(path), before)
+        self.assertEqual(Mesh(self.read(packed)).trailer[:11], b'SAVE_STAMP=')
+
+    def test_a_value_of_300_an_old_version_and_a_plain_file_named_mshx(self):
+        cells = [1 + (i + j + k) % 300 for i in range(3) for j in range(4) for k in range(3)]
+        cells[5] = 300
+        old = os.path.join(self.dir, 'old.mshx')  # plain bytes whatever the name says
+        with open(old, 'wb') as f:
+            f.write(mesh_bytes(tag=b'010002', entities=300, cells=cells, mould=(1, 4)))
+        with open(os.path.join(self.dir, 'old.gsc'), 'w') as f:
+            f.write('not a project')
+        code, log = self.run_tngrid([old], ['cell 0 1 2', 'view status', 'command 57603', 'end'])
+        self.assertEqual(code, 0, log)
+        self.assertIn("message Please save \\'%s\\' as the latest version." % os.path.join(self.dir, 'old.gsc'), log)
+        self.assertIn('cell 0 1 2 300', log)
+        self.assertTrue(any(l.startswith('status E1 (CAST-CAVITY)') and '(0, 0, 0)' in l for l in log), log)
+        data = self.read(old)
+        self.assertNotEqual(data[:8], b'_zifile_')  # saved plain
+        m = Mesh(data)
+        self.assertEqual(m.tag, b'010003')
+        self.assertEqual(m.origin, (0.0, 0.0, 0.0))  # an old file starts at 0
+        self.assertEqual(m.mould, 1)
+        self.assertEqual(m.bytes[5], 0)
+        self.assertEqual(m.wide[5], 300)
+        self.assertEqual(len(m.records), 300)
+
+    def cells_logged(self, log):
+        return {tuple(map(int, l.split()[1:4])): int(l.split()[4]) for l in log if l.startswith('cell ')}
+
+    def test_edit_extrude_undo_save_and_the_solver_reads_it(self):
+        mesh = self.copy_demo()
+        original = Mesh(self.read(os.path.join(self.demo, 'demo.mshx')))
+        picture = os.path.join(self.dir, 'section.png')
+        # Seen from the West at x = 12 (index 11): h runs along z, v along y.
+        footprint = [(i, j, k) for i in (2, 3, 4) for j in (2, 3) for k in (8, 9)]
+        outside = [(i, j, k) for i in (1, 5) for j in (2, 3) for k in (8, 9)]
+        code, log = self.run_tngrid([mesh], [
+            'layer 12',
+            'paint 1', 'view click 2 3', 'view click 4 5 shift',  # a 3 x 3 block of Plate
+            'view state',
+            'command 32826', 'view drag 8 2 9 3',      # a rectangle's footprint
+            'view selection',
+            'command 32836', 'wait Extrude', 'text 1015 3', 'text 1014 5', 'click 1',
+            'view state', *['cell %d %d %d' % c for c in footprint + outside],
+            'command 57643', 'echo undone', *['cell %d %d %d' % c for c in footprint],
+            'command 32829', 'view click 4 4', 'view key right ctrl', 'view state',
+            'view cellat 3 3', 'view cellat 0 0', 'view grab ' + picture,
+            'command 57603', 'end',
+        ])
+        self.assertEqual(code, 0, log)
+        self.assertEqual([l for l in log if l.startswith(('message', 'command', 'timeout', 'unknown'))], [], log)
+        self.assertIn('view dir=0 rot=0 current=11,5,4 count=27,16,13 selection=0 mode=32829 paint=1 undo=1 modified=1 '
+                      'layer=12', log)
+        self.assertIn('selection 8,2 8,3 9,2 9,3', log)
+        # The extrusion painted sections 3 to 5 and left the view on section 12; one undo takes
+        # the three layers back.
+        self.assertTrue(any(l.startswith('view dir=0') and l.endswith('layer=12') and 'selection=0 mode=32826' in l
+                            for l in log), log)
+        undone = log.index('undone')
+        before, after = self.cells_logged(log[:undone]), self.cells_logged(log[undone:])
+        for c in footprint:
+            self.assertEqual(before[c], 1, c)
+            self.assertEqual(after[c], original.cell(*c), c)
+        for c in outside:
+            self.assertEqual(before[c], original.cell(*c), c)
+
+        saved = Mesh(self.read(mesh))
+        changed = {(i, j, k) for i in range(27) for j in range(16) for k in range(13)
+                   if saved.cell(i, j, k) != original.cell(i, j, k)}
+        block = {(11, j, k) for j in range(3, 6) for k in range(2, 5) if original.cell(11, j, k) != 1}
+        self.assertTrue(block)
+        self.assertEqual(changed, block)
+        self.assertTrue(all(saved.cell(*c) == 1 for c in changed))
+        self.assertEqual(saved.trailer, original.trailer)  # the save stamp stays
+        # Ctrl+Right from (z 4, y 4) inside the block lands on the first cell of another entity.
+        k = 5
+        while k < 12 and saved.cell(11, 4, k) == saved.cell(11, 4, 4):
+            k += 1
+        self.assertTrue(any(l.startswith('view dir=0 rot=0 current=11,4,%d ' % k) for l in log), log)
+        # The solver's input step takes the edited mesh and sees its cells.
+        facts = self.input_facts(os.path.join(self.dir, 'demo.prpx'))
+        self.assertEqual([int(c) for c in facts['entity_cells'].split()], saved.counts())
+
+        # The picture: a painted cell in Plate's colour, the corner in the sand's.
+        at = {tuple(map(int, l.split()[1:3])): tuple(map(int, l.split()[3:5])) for l in log if l.startswith('cellat')}
+        image = Image.open(picture).convert('RGB')
+        rgb = lambda c: (c & 0xFF, (c >> 8) & 0xFF, c >> 16)
+        self.assertEqual(image.getpixel(at[(3, 3)]), rgb(saved.records[0][4]))
+        self.assertEqual(image.getpixel(at[(0, 0)]), rgb(saved.records[saved.cell(11, 0, 0) - 1][4]))
+
+    def test_locks_entity_panes_extrude_dialog_and_conversion(self):
+        mesh = self.copy_demo()
+        original = Mesh(self.read(mesh))
+        picture = os.path.join(self.dir, 'locked.png')
+        square = [(11, j, k) for j in range(4) for k in range(4)]
+        self.assertEqual(original.cell(11, 0, 0), 5)
+        self.assertTrue(any(original.cell(*c) != 5 for c in square))
+        code, log = self.run_tngrid([mesh], [
+            'layer 12', 'view click 0 0',              # sand: the selected entity
+            'props',
+            'prop 32819 True',                         # locked
+            'paint 2', 'view click 0 0', 'view click 3 3 shift',
+            *['cell %d %d %d' % c for c in square],
+            'view cellat 0 0', 'view grab ' + picture,
+            'view menu 0 0',                           # sand is picked again
+            'colour 0x00FF00', 'command 32786', 'entities', 'view state',
+            'command 32802', 'entities',
+            'command 32836', 'wait Extrude', 'text 1015 30', 'text 1014 3', 'click 1', 'state 1015', 'state 1014',
+            'click 1', 'state 1014', 'click 1',
+            'answer 6', 'command 51473',               # convert to the plain form
+            'title',
+            'end',
+        ])
+        self.assertEqual(code, 0, log)
+        self.assertIn('prop 32814 ID 5', log)
+        self.assertIn('prop 32815 Main Type MOULD', log)
+        painted = self.cells_logged(log)
+        for c in square:  # the locked sand kept its cells, everything else took the paint
+            self.assertEqual(painted[c], 5 if original.cell(*c) == 5 else 2, c)
+        self.assertIn('menu Mold(Generated) (MOULD/NOTYPE)', log)
+        self.assertIn('entity 5 Mold(Generated) colour=0x00FF00 visible=1 locked=1', log)
+        self.assertIn('entity 5 Mold(Generated) colour=0x00FF00 visible=1 locked=0', log)
+        self.assertTrue(any(l.startswith('view ') and 'modified=1' in l for l in log), log)
+        # Extrude's corrections, one per OK: start 30 beyond 27, then the end before the start.
+        self.assertIn('state 1015 enabled=1 checked=0 text=27', log)
+        self.assertIn('state 1014 enabled=1 checked=0 text=3', log)
+        self.assertIn('state 1014 enabled=1 checked=0 text=27', log)
+        self.assertIn('message Do you want to change the format of this file to old msh format?', log)
+        at = [tuple(map(int, l.split()[3:5])) for l in log if l.startswith('cellat')][0]
+        self.assertEqual(Image.open(picture).convert('RGB').getpixel(at), (192, 192, 192))  # locked: grey
+        # The conversion wrote the plain file and removed the compressed one.
+        self.assertFalse(os.path.exists(mesh))
+        data = self.read(os.path.join(self.dir, 'demo.msh'))
+        self.assertNotEqual(data[:8], b'_zifile_')
+        converted = Mesh(data)
+        self.assertEqual(converted.records[4][4], 0x00FF00)  # the colour edit was saved with it
+        for c in square:
+            self.assertEqual(converted.cell(*c), painted[c])
+        self.assertIn('title demo.msh - tngrid', log)
+
+    def test_polygon_and_ellipse_tools_and_the_picture_saved(self):
+        mesh = self.copy_demo()
+        bmp = os.path.join(self.dir, 'section.bmp')
+        code, log = self.run_tngrid([mesh], [
+            'layer 12',
+            'command 32828', 'view polygon 1 1 8 1 1 10',  # a triangle of three cells' middles
+            'view selection', 'view menu 5 5', 'view menu 5 5',
+            'command 32827', 'view drag 2 2 6 8',
+            'view selection',
+            'file ' + bmp, 'command 32839',
+            'end',
+        ])
+        self.assertEqual(code, 0, log)
+        selections = [set(tuple(map(int, c.split(','))) for c in l.split()[1:]) for l in log if l.startswith('selection')]
+        triangle, ellipse = selections
+        for corner in ((1, 1), (2, 8), (3, 3), (5, 2)):
+            self.assertIn(corner, triangle)
+        for outside in ((8, 10), (9, 9), (0, 0), (12, 12)):
+            self.assertNotIn(outside, triangle)
+        # The right press that closed the polygon takes its menu along; the next one has it.
+        menus = [l for l in log if l.startswith('menu')]
+        self.assertEqual(menus[0], 'menu ')
+        self.assertTrue(menus[1].startswith('menu ') and len(menus[1]) > 5, menus)
+        for inside in ((4, 5), (2, 5), (6, 5), (4, 2), (4, 8)):
+            self.assertIn(inside, ellipse)
+        for outside in ((2, 2), (6, 8), (2, 8), (6, 2)):
+            self.assertNotIn(outside, ellipse)  # the band's corners lie outside its ellipse
+        image = Image.open(bmp)
+        self.assertEqual(image.format, 'BMP')
+        self.assertEqual(image.width % 4, 0)
+
+    def test_damaged_meshes_and_nothing_to_save(self):
+        bad = os.path.join(self.dir, 'bad.msh')
+        cells = [1] * 36
+        cells[7] = 9  # beyond the three entities
+        with open(bad, 'wb') as f:
+            f.write(mesh_bytes(cells=cells))
+        code, log = self.run_tngrid([bad], ['end'])
+        self.assertEqual(code, 1)
+        self.assertEqual(log, ['message The mesh cannot be opened: %s: cells: the value 9 names no entity (there '
+                               'are 3)' % bad])
+        # An empty document has nothing to save.
+        # Full screen takes the panes away, and their commands with them, until it ends.
+        code, log = self.run_tngrid([], ['command 57603', 'command 57600', 'view state',
+                                         'command 32805', 'command 32809', 'echo back', 'command 32805', 'command 32809',
+                                         'end'])
+        self.assertEqual(code, 0, log)
+        self.assertIn('command 57603 refused', log)
+        back = log.index('back')
+        self.assertIn('command 32809 refused', log[:back])
+        self.assertNotIn('command 32809 refused', log[back:])
+        self.assertFalse(any(l.startswith('message') for l in log), log)
+        # The preferences and the layout with the program's version are kept at the end.
+        with open(os.path.join(self.dir, 'config', 'Tarnovalis', 'tngrid.xml')) as f:
+            kept = f.read()
+        for name in ('Section_Step', 'Background_color', 'Pick_Color', 'VersionUI', 'TnMeshDockingPane', 'Work Folder'):
+            self.assertIn(name, kept)
+
+    @unittest.skipUnless(shutil.which('Xvfb'), 'no Xvfb')
+    def test_on_an_x_display(self):
+        mesh = self.copy_demo()
+        xvfb = subprocess.Popen(['Xvfb', '-displayfd', '1', '-screen', '0', '1024x768x24', '-nolisten', 'tcp'],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        try:
+            display = ':' + xvfb.stdout.readline().strip()
+            picture = os.path.join(self.dir, 'x11.png')
+            code, log = self.run_tngrid([mesh], ['layer 12', 'view cellat 3 4', 'view grab ' + picture, 'end'],
+                                        display=display)
+        finally:
+            xvfb.terminate()
+            xvfb.wait(timeout=10)
+            xvfb.stdout.close()
+        self.assertEqual(code, 0, log)
+        at = [tuple(map(int, l.split()[3:5])) for l in log if l.startswith('cellat')][0]
+        plate = Mesh(self.read(mesh)).records[0][4]
+        self.assertEqual(Image.open(picture).convert('RGB').getpixel(at), (plate & 0xFF, (plate >> 8) & 0xFF, plate >> 16))
+        # Without any display there is nobody to edit with.
+        env = dict(os.environ, HOME=os.path.join(self.dir, 'home'))
+        for var in ('DISPLAY', 'WAYLAND_DISPLAY', 'QT_QPA_PLATFORM', 'TN_UI_SCRIPT'):
+            env.pop(var, None)
+        quiet = subprocess.run([TNGRID, mesh], env=env, timeout=30, capture_output=True, text=True)
+        self.assertEqual(quiet.returncode, 1)
+        self.assertIn('no display', quiet.stderr)
+
+
+if __name__ == '__main__':
+    unittest.main(argv=[sys.argv[0], '-v'])

@@ -1,14 +1,16 @@
 #include "setup/mesh/meshgen.h"
 
+#include "common/io/stlsolid.h"
+#include "platform/base/numfmt.h"
 #include "setup/grid/meshdata.h"
 #include "setup/mesh/meshblock.h"
 #include "setup/mesh/scanline.h"
 #include "setup/model/entity/entitypool.h"
-#include "platform/base/numfmt.h"
 #include "setup/model/entity/trimesh.h"
 #include "setup/model/values/progress.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -44,8 +46,8 @@ int COrthoMesh::buildUniformGrid(const float origin[3], const float extentIn[3],
     return 1;
 }
 
-int COrthoMesh::buildVariableGrid(const float origin[3], const float extentIn[3], int32_t cx, int32_t cy, int32_t cz,
-                                  const float* sx, const float* sy, const float* sz) {
+int COrthoMesh::buildVariableGrid(const float origin[3], const float extentIn[3], int32_t cx, int32_t cy,
+                                  int32_t cz, const float* sx, const float* sy, const float* sz) {
     for (int a = 0; a < 3; ++a) {
         minCoord[a] = origin[a];
         extent[a] = extentIn[a];
@@ -110,7 +112,8 @@ int COrthoMesh::generate(int genMode, float shellThickness, int threeDirections,
             cavityEntity = raw;
             fillCells(raw->id);
             AppendReversed(*pool, list, [](const CEntity& e) { return e.type == ENTITY_MOLD; });
-            AppendReversed(*pool, list, [raw](const CEntity& e) { return e.type != ENTITY_MOLD && &e != raw; });
+            AppendReversed(*pool, list,
+                           [raw](const CEntity& e) { return e.type != ENTITY_MOLD && &e != raw; });
             break;
         }
         default:
@@ -137,7 +140,8 @@ int COrthoMesh::generate(int genMode, float shellThickness, int threeDirections,
         cavityEntity->setBounds(Float3(mn[0], mn[1], mn[2]), Float3(mx[0], mx[1], mx[2]));
     }
     generationTime =
-        float(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count()) /
+        float(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+                  .count()) /
         1000.0f;
     buildSurface(GetCurrentProgress());
     if (pool != nullptr) pool->updateBounds();
@@ -162,8 +166,8 @@ int COrthoMesh::voxeliseEntities(const std::vector<CEntity*>& list, int subdivis
                 largest = std::max(largest, e->id);
                 const size_t nv = tm->vertices.size();
                 for (const TriFace& f : tm->triangles) {
-                    if (f.v[0] < 0 || f.v[1] < 0 || f.v[2] < 0 || size_t(f.v[0]) >= nv || size_t(f.v[1]) >= nv ||
-                        size_t(f.v[2]) >= nv)
+                    if (f.v[0] < 0 || f.v[1] < 0 || f.v[2] < 0 || size_t(f.v[0]) >= nv ||
+                        size_t(f.v[1]) >= nv || size_t(f.v[2]) >= nv)
                         continue;
                     ScanTriangle t;
                     t.normal[0] = f.normal.x;
@@ -224,7 +228,8 @@ int COrthoMesh::voxeliseEntities(const std::vector<CEntity*>& list, int subdivis
         cutCellsValid = 1;
         subdivision = subdivisionIn;
         std::vector<float> volumes(size_t(highest) + 2, 0.0f);
-        result = ScanLine_VoxelizeSubcells(g, *cutCells, cells.data(), volumes.data(), triangles, map, subdivisionIn);
+        result = ScanLine_VoxelizeSubcells(g, *cutCells, cells.data(), volumes.data(), triangles, map,
+                                           subdivisionIn);
         meshedVolumes.clear();
         for (size_t v = 0; v < volumes.size(); ++v)
             if (volumes[v] > 0.0f) meshedVolumes[int32_t(v)] = volumes[v];
@@ -268,8 +273,10 @@ void COrthoMesh::growShellMould(int32_t s, float t) {
                     below[a] -= 1;
                     above[a] += 1;
                     const float x = node[a][size_t(idx[a])];
-                    lo[a] = typeOf(cellAt(below[0], below[1], below[2])) == ENTITY_CAST ? idx[a] : findCell(a, x - t);
-                    hi[a] = typeOf(cellAt(above[0], above[1], above[2])) == ENTITY_CAST ? idx[a] : findCell(a, x + t);
+                    lo[a] = typeOf(cellAt(below[0], below[1], below[2])) == ENTITY_CAST ? idx[a]
+                                                                                        : findCell(a, x - t);
+                    hi[a] = typeOf(cellAt(above[0], above[1], above[2])) == ENTITY_CAST ? idx[a]
+                                                                                        : findCell(a, x + t);
                 }
                 const float xi = node[0][size_t(i)], yj = node[1][size_t(j)], zk = node[2][size_t(k)];
                 for (int32_t a = lo[0]; a <= hi[0]; ++a) {
@@ -322,15 +329,58 @@ void DeleteDocumentMesh(MeshDocument& doc) {
 }
 
 std::string OpenCastSurfaceText(const std::string& entity, std::size_t openEdges) {
-    return tn::FormatC("The surface of the cast entity \"%s\" is not closed (%zu open edges): it has no inside "
-                       "to mesh. Close it or import it again from a closed solid.",
-                       entity.c_str(), openEdges);
+    return tn::FormatC(
+        "The surface of the cast entity \"%s\" is not closed (%zu open edges): it has no inside "
+        "to mesh. Close it or import it again from a closed solid.",
+        entity.c_str(), openEdges);
+}
+
+std::string CastSurfaceFaultText(const std::string& entity, const tn::stl::SolidCheck& check) {
+    if (check.sharedEdges > 0)
+        return tn::FormatC(
+            "The surface of the cast entity \"%s\" has %zu edges shared by more than two facets "
+            "(%s of its surface), as where solids touch or a wall lies inside: it has no single "
+            "inside to mesh. Import its solids as entities of their own, or from one closed solid.",
+            entity.c_str(), check.sharedEdges,
+            tn::stl::NameFacets(check.sharedEdgeFacets, check.sharedFacets).c_str());
+    if (check.disagreeing > 0)
+        return tn::FormatC(
+            "The surface of the cast entity \"%s\" cannot face one way: %zu facets disagree with "
+            "a neighbour whichever way they are turned (%s of its surface), so it has no inside "
+            "to mesh. Import it again from a closed solid.",
+            entity.c_str(), check.disagreeing,
+            tn::stl::NameFacets(check.disagreeingFacets, check.disagreeing).c_str());
+    return {};
 }
 
 namespace {
 
-// The first cast entity with an open surface: the cells it would take are not defined.
-std::string findOpenCast(const CGeomEntityPool* pool) {
+// The solid check of a triangle mesh as it stands (facets numbered by position from 1).
+tn::stl::SolidCheck CheckSurface(const CTriMesh& tm) {
+    std::vector<std::array<uint32_t, 3>> tris;
+    std::vector<std::size_t> number;
+    const std::size_t nv = tm.vertices.size();
+    for (std::size_t i = 0; i < tm.triangles.size(); ++i) {
+        const TriFace& f = tm.triangles[i];
+        if (f.v[0] < 0 || f.v[1] < 0 || f.v[2] < 0 || size_t(f.v[0]) >= nv || size_t(f.v[1]) >= nv ||
+            size_t(f.v[2]) >= nv)
+            continue;
+        tris.push_back({uint32_t(f.v[0]), uint32_t(f.v[1]), uint32_t(f.v[2])});
+        number.push_back(i + 1);
+    }
+    std::vector<float> xyz(3 * nv);
+    for (std::size_t v = 0; v < nv; ++v) {
+        xyz[3 * v] = tm.vertices[v].p.x;
+        xyz[3 * v + 1] = tm.vertices[v].p.y;
+        xyz[3 * v + 2] = tm.vertices[v].p.z;
+    }
+    return tn::stl::OrientSolid(tris, number, xyz.data(), nv);
+}
+
+// The first cast entity whose surface has no inside: one that is not closed, that has edges
+// of more than two facets, or whose facets cannot all face one way. The cells it would take
+// are not defined.
+std::string findUnmeshableCast(const CGeomEntityPool* pool) {
     if (pool == nullptr) return {};
     for (const auto& e : pool->entities) {
         if (!e || e->type != ENTITY_CAST) continue;
@@ -338,6 +388,10 @@ std::string findOpenCast(const CGeomEntityPool* pool) {
         for (const auto& shape : e->shapes)
             if (const auto* tm = dynamic_cast<const CTriMesh*>(shape.get())) open += tm->openEdges.size();
         if (open > 0) return OpenCastSurfaceText(e->name, open);
+        for (const auto& shape : e->shapes)
+            if (const auto* tm = dynamic_cast<const CTriMesh*>(shape.get()))
+                if (std::string text = CastSurfaceFaultText(e->name, CheckSurface(*tm)); !text.empty())
+                    return text;
     }
     return {};
 }
@@ -348,7 +402,7 @@ int GenerateDocumentMesh(MeshDocument& doc, int gridMode, int threeDirections, i
                          int subdivision) {
     DeleteDocumentMesh(doc);
     int result = 0;
-    doc.error = findOpenCast(doc.entityPool);
+    doc.error = findUnmeshableCast(doc.entityPool);
     if (doc.error.empty() && doc.meshData != nullptr && (gridMode == 0 || gridMode == 1)) {
         CMeshData& md = *doc.meshData;
         const float origin[3] = {md.domainMin.x, md.domainMin.y, md.domainMin.z};
@@ -368,10 +422,10 @@ int GenerateDocumentMesh(MeshDocument& doc, int gridMode, int threeDirections, i
         doc.mesh = std::make_unique<COrthoMesh>(doc.entityPool);
         doc.mesh->advancedMeshEnabled = advancedMesh;
         doc.mesh->thresholdRatio = ratio;
-        const int built = gridMode == 0
-                              ? doc.mesh->buildUniformGrid(origin, ext, md.sizes.uniformSize)
-                              : doc.mesh->buildVariableGrid(origin, ext, counts[0], counts[1], counts[2],
-                                                            sizes[0].data(), sizes[1].data(), sizes[2].data());
+        const int built =
+            gridMode == 0 ? doc.mesh->buildUniformGrid(origin, ext, md.sizes.uniformSize)
+                          : doc.mesh->buildVariableGrid(origin, ext, counts[0], counts[1], counts[2],
+                                                        sizes[0].data(), sizes[1].data(), sizes[2].data());
         if (built != 0 && (doc.blocks != nullptr || gridMode == 0)) {
             result = doc.mesh->generate(md.liveMould.domainType + md.liveMould.mouldType,
                                         md.liveMould.shellThickness, threeDirections, subdivision);
@@ -393,8 +447,8 @@ unsigned GenerateMeshCallback(void* request) {
     auto* r = static_cast<MeshGenerationRequest*>(request);
     SetCurrentProgress(r->progress);
     if (r->document != nullptr)
-        GenerateDocumentMesh(*r->document, r->gridMode, r->threeDirections, r->advancedMesh, r->thresholdRatio,
-                             r->subdivision);
+        GenerateDocumentMesh(*r->document, r->gridMode, r->threeDirections, r->advancedMesh,
+                             r->thresholdRatio, r->subdivision);
     SetCurrentProgress(nullptr);
     return 0;
 }

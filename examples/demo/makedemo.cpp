@@ -31,6 +31,10 @@
 //                         MakePlungerShot); with --cycles N, N shots in a row; with
 //                         --modules, chill tracing of the shot's sleeve
 //   --cell-sizes X,Y,Z    cells of X, Y and Z mm along each axis in place of the one size
+//   --subdivision N       the mesh's sub-division number (1 to 10, default 1), as the mesh
+//                         dialog sets it: with N > 1 every cell the surface touches is a cast
+//                         cell and the cut-cell file beside the mesh holds the share of each
+//                         cell the solid fills
 //   --entity-name OLD=NEW the entity named OLD renamed NEW (NEW may be empty), as the entity
 //                         dialog renames it
 //   --alloy NAME=VALUE,...
@@ -155,6 +159,7 @@ struct DemoParameters {
     bool plunger = false; // a die-casting shot (MakePlungerShot)
     std::vector<std::pair<std::string, float>> alloyChanges; // --alloy, in the order given
     float axisCells[3] = {0, 0, 0};                          // --cell-sizes; 0: the cell size
+    int subdivision = 1;                                     // --subdivision
     std::vector<std::pair<std::string, std::string>> renames; // --entity-name, in the order given
     DemoModules modules;
     float cube = 0.0f;    // edge of the solidification cube (MakeCube), mm; 0 none
@@ -377,8 +382,8 @@ constexpr const char* kUsage =
     "usage: makedemo <output folder> [cell size in mm, default 5] [--run-mode 1..5] [--feeding-flow]\n"
     "                [--pours T1,T2,...] [--cycles N] [--heat-only-cycles M] [--text-setup]\n"
     "                [--volume-gate] [--plunger] [--alloy NAME=VALUE,...] [--cell-sizes X,Y,Z]\n"
-    "                [--entity-name OLD=NEW] [--cube A] [--heat-criterion X] [--max-heat-step S]\n"
-    "                [--filling-iterations N]\n"
+    "                [--entity-name OLD=NEW] [--subdivision N] [--cube A] [--heat-criterion X]\n"
+    "                [--max-heat-step S] [--filling-iterations N]\n"
     "                [--cube-temperature T] [--end-temperature T] [--contact-htc H] [--end-time S]\n"
     "                [--pressure-gate P] [--fixed-face-temperature T] [--basin 1..4] [--basin-fill P]\n"
     "                [--sensors] [--microstructure] [--mtsk] [--air-temperature T] [--vent]\n";
@@ -447,6 +452,12 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
             const char* v = value("three sizes");
             if (v == nullptr || !ParseCellSizes(v, p.axisCells)) {
                 std::fprintf(stderr, "makedemo: --cell-sizes takes three sizes from 1 to 20 mm, e.g. 12,9,7\n");
+                return 1;
+            }
+        } else if (a == "--subdivision") {
+            const char* v = value("a number");
+            if (v == nullptr || !ParseInt(v, 1, 10, p.subdivision)) {
+                std::fprintf(stderr, "makedemo: --subdivision takes a whole number from 1 to 10\n");
                 return 1;
             }
         } else if (a == "--entity-name") {
@@ -818,7 +829,7 @@ int MakeCube(const fs::path& out, const DemoParameters& p) {
     md.domainMin = md.moldMin;
     md.domainMax = md.moldMax;
     for (int a = 0; a < 3; ++a) md.sizes.uniformSize[a] = p.cellSize;
-    if (doc.generateMesh(0, 0, 0, 0.02f, 1) == 0 || doc.mesh() == nullptr) {
+    if (doc.generateMesh(0, 0, 0, 0.02f, p.subdivision) == 0 || doc.mesh() == nullptr) {
         std::fprintf(stderr, "makedemo: meshing at %.3g mm failed\n", p.cellSize);
         return 2;
     }
@@ -964,7 +975,7 @@ int MakePlungerShot(const fs::path& out, const DemoParameters& p) {
     md.domainMin = md.moldMin;
     md.domainMax = md.moldMax;
     for (int a = 0; a < 3; ++a) md.sizes.uniformSize[a] = p.cell(a);
-    if (doc.generateMesh(0, 0, 0, 0.02f, 1) == 0 || doc.mesh() == nullptr) {
+    if (doc.generateMesh(0, 0, 0, 0.02f, p.subdivision) == 0 || doc.mesh() == nullptr) {
         std::fprintf(stderr, "makedemo: meshing at %.3g mm failed\n", p.cellSize);
         return 2;
     }
@@ -1147,7 +1158,7 @@ int main(int argc, char** argv) {
     md.domainMin = md.moldMin;
     md.domainMax = md.moldMax;
     for (int a = 0; a < 3; ++a) md.sizes.uniformSize[a] = p.cell(a);
-    if (doc.generateMesh(0, 0, 0, 0.02f, 1) == 0 || doc.mesh() == nullptr) {
+    if (doc.generateMesh(0, 0, 0, 0.02f, p.subdivision) == 0 || doc.mesh() == nullptr) {
         std::fprintf(stderr, "makedemo: meshing at %.3g mm failed\n", p.cellSize);
         return 2;
     }

@@ -46,15 +46,13 @@ bool crosses(const double p[3], const float* a, const float* b, const float* c) 
     static const double d[3] = {1.0, 0.000123456789, 0.000234567891};
     const double e1[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
     const double e2[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
-    const double h[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2],
-                         d[0] * e2[1] - d[1] * e2[0]};
+    const double h[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
     const double det = e1[0] * h[0] + e1[1] * h[1] + e1[2] * h[2];
     if (det == 0.0) return false;
     const double s[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
     const double u = (s[0] * h[0] + s[1] * h[1] + s[2] * h[2]) / det;
     if (u < 0.0 || u > 1.0) return false;
-    const double q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2],
-                         s[0] * e1[1] - s[1] * e1[0]};
+    const double q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]};
     const double v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) / det;
     if (v < 0.0 || u + v > 1.0) return false;
     const double t = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / det;
@@ -294,8 +292,7 @@ std::vector<std::string> DescribeSolid(const SolidCheck& c, bool closedExpected)
                                            " inside out and turned.");
     if (c.turned > 0)
         lines.push_back(plural(c.turned, "facet was", "facets were") +
-                        " turned to agree with their neighbours (" + NameFacets(c.turnedFacets, c.turned) +
-                        ").");
+                        " turned to agree with their neighbours (" + NameFacets(c.turnedFacets, c.turned) + ").");
     if (c.disagreeing > 0)
         lines.push_back(plural(c.disagreeing, "facet disagrees", "facets disagree") +
                         " with a neighbour whichever way it is turned (" +

@@ -46,8 +46,8 @@ int COrthoMesh::buildUniformGrid(const float origin[3], const float extentIn[3],
     return 1;
 }
 
-int COrthoMesh::buildVariableGrid(const float origin[3], const float extentIn[3], int32_t cx, int32_t cy,
-                                  int32_t cz, const float* sx, const float* sy, const float* sz) {
+int COrthoMesh::buildVariableGrid(const float origin[3], const float extentIn[3], int32_t cx, int32_t cy, int32_t cz,
+                                  const float* sx, const float* sy, const float* sz) {
     for (int a = 0; a < 3; ++a) {
         minCoord[a] = origin[a];
         extent[a] = extentIn[a];
@@ -112,8 +112,7 @@ int COrthoMesh::generate(int genMode, float shellThickness, int threeDirections,
             cavityEntity = raw;
             fillCells(raw->id);
             AppendReversed(*pool, list, [](const CEntity& e) { return e.type == ENTITY_MOLD; });
-            AppendReversed(*pool, list,
-                           [raw](const CEntity& e) { return e.type != ENTITY_MOLD && &e != raw; });
+            AppendReversed(*pool, list, [raw](const CEntity& e) { return e.type != ENTITY_MOLD && &e != raw; });
             break;
         }
         default:
@@ -140,8 +139,7 @@ int COrthoMesh::generate(int genMode, float shellThickness, int threeDirections,
         cavityEntity->setBounds(Float3(mn[0], mn[1], mn[2]), Float3(mx[0], mx[1], mx[2]));
     }
     generationTime =
-        float(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
-                  .count()) /
+        float(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count()) /
         1000.0f;
     buildSurface(GetCurrentProgress());
     if (pool != nullptr) pool->updateBounds();
@@ -166,8 +164,8 @@ int COrthoMesh::voxeliseEntities(const std::vector<CEntity*>& list, int subdivis
                 largest = std::max(largest, e->id);
                 const size_t nv = tm->vertices.size();
                 for (const TriFace& f : tm->triangles) {
-                    if (f.v[0] < 0 || f.v[1] < 0 || f.v[2] < 0 || size_t(f.v[0]) >= nv ||
-                        size_t(f.v[1]) >= nv || size_t(f.v[2]) >= nv)
+                    if (f.v[0] < 0 || f.v[1] < 0 || f.v[2] < 0 || size_t(f.v[0]) >= nv || size_t(f.v[1]) >= nv ||
+                        size_t(f.v[2]) >= nv)
                         continue;
                     ScanTriangle t;
                     t.normal[0] = f.normal.x;
@@ -228,8 +226,7 @@ int COrthoMesh::voxeliseEntities(const std::vector<CEntity*>& list, int subdivis
         cutCellsValid = 1;
         subdivision = subdivisionIn;
         std::vector<float> volumes(size_t(highest) + 2, 0.0f);
-        result = ScanLine_VoxelizeSubcells(g, *cutCells, cells.data(), volumes.data(), triangles, map,
-                                           subdivisionIn);
+        result = ScanLine_VoxelizeSubcells(g, *cutCells, cells.data(), volumes.data(), triangles, map, subdivisionIn);
         meshedVolumes.clear();
         for (size_t v = 0; v < volumes.size(); ++v)
             if (volumes[v] > 0.0f) meshedVolumes[int32_t(v)] = volumes[v];
@@ -273,10 +270,8 @@ void COrthoMesh::growShellMould(int32_t s, float t) {
                     below[a] -= 1;
                     above[a] += 1;
                     const float x = node[a][size_t(idx[a])];
-                    lo[a] = typeOf(cellAt(below[0], below[1], below[2])) == ENTITY_CAST ? idx[a]
-                                                                                        : findCell(a, x - t);
-                    hi[a] = typeOf(cellAt(above[0], above[1], above[2])) == ENTITY_CAST ? idx[a]
-                                                                                        : findCell(a, x + t);
+                    lo[a] = typeOf(cellAt(below[0], below[1], below[2])) == ENTITY_CAST ? idx[a] : findCell(a, x - t);
+                    hi[a] = typeOf(cellAt(above[0], above[1], above[2])) == ENTITY_CAST ? idx[a] : findCell(a, x + t);
                 }
                 const float xi = node[0][size_t(i)], yj = node[1][size_t(j)], zk = node[2][size_t(k)];
                 for (int32_t a = lo[0]; a <= hi[0]; ++a) {
@@ -329,10 +324,9 @@ void DeleteDocumentMesh(MeshDocument& doc) {
 }
 
 std::string OpenCastSurfaceText(const std::string& entity, std::size_t openEdges) {
-    return tn::FormatC(
-        "The surface of the cast entity \"%s\" is not closed (%zu open edges): it has no inside "
-        "to mesh. Close it or import it again from a closed solid.",
-        entity.c_str(), openEdges);
+    return tn::FormatC("The surface of the cast entity \"%s\" is not closed (%zu open edges): it has no inside "
+                       "to mesh. Close it or import it again from a closed solid.",
+                       entity.c_str(), openEdges);
 }
 
 std::string CastSurfaceFaultText(const std::string& entity, const tn::stl::SolidCheck& check) {
@@ -422,10 +416,10 @@ int GenerateDocumentMesh(MeshDocument& doc, int gridMode, int threeDirections, i
         doc.mesh = std::make_unique<COrthoMesh>(doc.entityPool);
         doc.mesh->advancedMeshEnabled = advancedMesh;
         doc.mesh->thresholdRatio = ratio;
-        const int built =
-            gridMode == 0 ? doc.mesh->buildUniformGrid(origin, ext, md.sizes.uniformSize)
-                          : doc.mesh->buildVariableGrid(origin, ext, counts[0], counts[1], counts[2],
-                                                        sizes[0].data(), sizes[1].data(), sizes[2].data());
+        const int built = gridMode == 0
+                              ? doc.mesh->buildUniformGrid(origin, ext, md.sizes.uniformSize)
+                              : doc.mesh->buildVariableGrid(origin, ext, counts[0], counts[1], counts[2],
+                                                            sizes[0].data(), sizes[1].data(), sizes[2].data());
         if (built != 0 && (doc.blocks != nullptr || gridMode == 0)) {
             result = doc.mesh->generate(md.liveMould.domainType + md.liveMould.mouldType,
                                         md.liveMould.shellThickness, threeDirections, subdivision);
@@ -447,8 +441,8 @@ unsigned GenerateMeshCallback(void* request) {
     auto* r = static_cast<MeshGenerationRequest*>(request);
     SetCurrentProgress(r->progress);
     if (r->document != nullptr)
-        GenerateDocumentMesh(*r->document, r->gridMode, r->threeDirections, r->advancedMesh,
-                             r->thresholdRatio, r->subdivision);
+        GenerateDocumentMesh(*r->document, r->gridMode, r->threeDirections, r->advancedMesh, r->thresholdRatio,
+                             r->subdivision);
     SetCurrentProgress(nullptr);
     return 0;
 }

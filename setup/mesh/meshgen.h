@@ -31,9 +31,9 @@ class IProgressDlg;
 
 // The values of the uniform-mesh dialog ("Build Uniform Mesh") that the document keeps.
 struct MeshSchemeSettings {
-    int32_t enableMdrt = 0;   // three-direction voting
-    int32_t subdivision = 3;  // "Sub-Division Number", 1..100
-    int32_t advancedMesh = 0; // cast threshold of sub-cell voxelisation
+    int32_t enableMdrt = 0;     // three-direction voting
+    int32_t subdivision = 3;    // "Sub-Division Number", 1..100
+    int32_t advancedMesh = 0;   // cast threshold of sub-cell voxelisation
     float thresholdRatio = 0.0f;
 };
 

@@ -58,8 +58,7 @@ double Volume(const Facets& fs) {
     double v = 0;
     for (const Facet& f : fs) {
         const float *a = f.c[0], *b = f.c[1], *c = f.c[2];
-        v += (a[0] * (double(b[1]) * c[2] - double(b[2]) * c[1]) -
-              a[1] * (double(b[0]) * c[2] - double(b[2]) * c[0]) +
+        v += (a[0] * (double(b[1]) * c[2] - double(b[2]) * c[1]) - a[1] * (double(b[0]) * c[2] - double(b[2]) * c[0]) +
               a[2] * (double(b[0]) * c[1] - double(b[1]) * c[0])) /
              6.0;
     }
@@ -90,8 +89,8 @@ std::string Ascii(const Facets& fs) {
     std::string s = "solid part\n";
     char b[256];
     for (const Facet& f : fs) {
-        std::snprintf(b, sizeof b, "facet normal %.9g %.9g %.9g\n outer loop\n", double(f.n[0]),
-                      double(f.n[1]), double(f.n[2]));
+        std::snprintf(b, sizeof b, "facet normal %.9g %.9g %.9g\n outer loop\n", double(f.n[0]), double(f.n[1]),
+                      double(f.n[2]));
         s += b;
         for (const auto& c : f.c) {
             std::snprintf(b, sizeof b, "  vertex %.9g %.9g %.9g\n", double(c[0]), double(c[1]), double(c[2]));
@@ -171,8 +170,7 @@ struct Project {
                                         m.node[1][size_t(j) + 1] - 0.5f * m.size[1][size_t(j)],
                                         m.node[2][size_t(k) + 1] - 0.5f * m.size[2][size_t(k)]};
                     const Float3 lo = cast->boxMin, hi = cast->boxMax;
-                    if (c[0] < lo.x || c[0] > hi.x || c[1] < lo.y || c[1] > hi.y || c[2] < lo.z ||
-                        c[2] > hi.z)
+                    if (c[0] < lo.x || c[0] > hi.x || c[1] < lo.y || c[1] > hi.y || c[2] < lo.z || c[2] > hi.z)
                         ++outside;
                 }
         return {v, outside};
@@ -219,9 +217,9 @@ TEST(StlImport, ShapesAreMeshedInsideThePartWhateverTheirNormals) {
     struct Case {
         const char* what;
         std::string bytes;
-        double volume;    // mm^3 the import must report
-        float h;          // cell size of the mesh
-        double meshTol;   // relative difference of the cast cells' volume from the cells counted
+        double volume;   // mm^3 the import must report
+        float h;         // cell size of the mesh
+        double meshTol;  // relative difference of the cast cells' volume from the cells counted
         const char* told; // what the user is told ("" nothing)
         std::function<bool(double, double, double)> inside; // the shape, to count cells by
         bool inches = false;
@@ -240,14 +238,12 @@ TEST(StlImport, ShapesAreMeshedInsideThePartWhateverTheirNormals) {
         {"ascii cube", Ascii(cube), 125000, 5, 0.0, "", inCube},
         {"binary cube", Binary(cube), 125000, 5, 0.0, "", inCube},
         {"cube, normals inward", Ascii(inwardNormals), 125000, 5, 0.0, "", inCube},
-        {"cube inside out", Binary(insideOut), 125000, 5, 0.0,
-         "The solid was inside out and has been turned.", inCube},
+        {"cube inside out", Binary(insideOut), 125000, 5, 0.0, "The solid was inside out and has been turned.", inCube},
         {"cylinder of 64 facets", Binary(cyl64), Volume(cyl64), 2, 0.01, "", inCylinder},
         {"cylinder of 256 facets", Ascii(cyl256), Volume(cyl256), 2, 0.01, "", inCylinder},
         {"sphere", Binary(sphere), vSphere, 2, 0.01, "", inSphere},
         {"sphere, every 7th facet turned", Ascii(sphereSeventh), vSphere, 2, 0.01,
-         "183 facets were turned to agree with their neighbours (facets 1, 8, 15, 22, 29, 36, 43, 50, ...).",
-         inSphere},
+         "183 facets were turned to agree with their neighbours (facets 1, 8, 15, 22, 29, 36, 43, 50, ...).", inSphere},
         {"cube in inches", Binary(inch), 125000, 5, 0.0, "", inCube, true},
     };
     for (const Case& c : cases) {
@@ -262,8 +258,7 @@ TEST(StlImport, ShapesAreMeshedInsideThePartWhateverTheirNormals) {
         EXPECT_NEAR(mesh->volume, c.volume, 2e-4 * c.volume) << c.what;
         EXPECT_GT(mesh->area, 0.0f) << c.what;
         if (*c.told == '\0')
-            EXPECT_TRUE(p.host.shown.empty())
-                << c.what << ": " << (p.host.shown.empty() ? "" : p.host.shown[0]);
+            EXPECT_TRUE(p.host.shown.empty()) << c.what << ": " << (p.host.shown.empty() ? "" : p.host.shown[0]);
         else
             EXPECT_TRUE(Says(p.host.shown, std::string("part.stl: ") + c.told))
                 << c.what << ": " << (p.host.shown.empty() ? "(nothing)" : p.host.shown[0]);
@@ -338,50 +333,22 @@ TEST(StlImport, DamagedFilesAreRefusedOrToldAndAnOpenCastIsNotMeshed) {
         const char* refusal = "The surface of the cast entity \"part\" is not closed (";
     };
     const std::vector<Case> cases = {
-        {"binary NaN vertex",
-         Binary(nanVertex),
-         false,
-         {"part.stl: Facet 3 has a corner that is not a finite number."}},
-        {"binary infinite vertex",
-         Binary(infVertex),
-         false,
+        {"binary NaN vertex", Binary(nanVertex), false, {"part.stl: Facet 3 has a corner that is not a finite number."}},
+        {"binary infinite vertex", Binary(infVertex), false,
          {"part.stl: Facet 5 has a corner that is not a finite number."}},
-        {"ascii cut in half",
-         half,
-         true,
-         {"part.stl: The file ends inside facet ", "The surface is not closed"},
-         false},
-        {"binary count beyond the file",
-         Binary(cube, 0x7FFFFFFF),
-         true,
-         {"part.stl: The file's header states 2147483647 facets, but the file holds only 12; they were "
-          "read."},
-         true,
+        {"ascii cut in half", half, true,
+         {"part.stl: The file ends inside facet ", "The surface is not closed"}, false},
+        {"binary count beyond the file", Binary(cube, 0x7FFFFFFF), true,
+         {"part.stl: The file's header states 2147483647 facets, but the file holds only 12; they were read."}, true,
          125000},
-        {"every facet twice",
-         Binary(doubled),
-         true,
-         {"part.stl: 12 duplicate facets were dropped (facets 13, 14, 15, 16, 17, 18, 19, 20, ...)."},
-         true,
-         125000},
-        {"open box",
-         Ascii(open),
-         true,
-         {"part.stl: The surface is not closed: 4 edges have a facet on one side only"},
+        {"every facet twice", Binary(doubled), true,
+         {"part.stl: 12 duplicate facets were dropped (facets 13, 14, 15, 16, 17, 18, 19, 20, ...)."}, true, 125000},
+        {"open box", Ascii(open), true, {"part.stl: The surface is not closed: 4 edges have a facet on one side only"},
          false},
-        {"two boxes touching along a face",
-         Binary(touching),
-         true,
-         {"part.stl: 4 edges are shared by more than two facets (facets "},
-         false,
-         0,
+        {"two boxes touching along a face", Binary(touching), true,
+         {"part.stl: 4 edges are shared by more than two facets (facets "}, false, 0,
          "The surface of the cast entity \"part\" has 4 edges shared by more than two facets (facets "},
-        {"projective plane",
-         Ascii(projective),
-         true,
-         {"whichever way it is turned (facet"},
-         false,
-         0,
+        {"projective plane", Ascii(projective), true, {"whichever way it is turned (facet"}, false, 0,
          "The surface of the cast entity \"part\" cannot face one way: "},
     };
     for (const Case& c : cases) {
@@ -389,8 +356,8 @@ TEST(StlImport, DamagedFilesAreRefusedOrToldAndAnOpenCastIsNotMeshed) {
         const int rc = p.Import(c.bytes);
         EXPECT_EQ(rc == 0, c.imported) << c.what;
         for (const char* t : c.told)
-            EXPECT_TRUE(Says(p.host.shown, t))
-                << c.what << ": " << t << " / " << (p.host.shown.empty() ? "(nothing)" : p.host.shown[0]);
+            EXPECT_TRUE(Says(p.host.shown, t)) << c.what << ": " << t << " / "
+                                               << (p.host.shown.empty() ? "(nothing)" : p.host.shown[0]);
         if (!c.imported) {
             EXPECT_TRUE(p.pool.entities.empty()) << c.what;
             EXPECT_TRUE(Says(p.host.shown, kFailOpenFileText)) << c.what;
@@ -401,9 +368,10 @@ TEST(StlImport, DamagedFilesAreRefusedOrToldAndAnOpenCastIsNotMeshed) {
         if (c.meshes) {
             EXPECT_NEAR(mesh->volume, c.volume, 2e-4 * c.volume) << c.what;
             ASSERT_EQ(p.Mesh(0, 60, 5), 1) << c.what;
-            EXPECT_NEAR(p.CastCells().first, p.CellsInside([](double x, double y, double z) {
-                return x > 5 && x < 55 && y > 5 && y < 55 && z > 5 && z < 55;
-            }),
+            EXPECT_NEAR(p.CastCells().first,
+                        p.CellsInside([](double x, double y, double z) {
+                            return x > 5 && x < 55 && y > 5 && y < 55 && z > 5 && z < 55;
+                        }),
                         1e-6)
                 << c.what;
         } else {

@@ -117,8 +117,8 @@ namespace {
 
 // Sizes differ per axis and per cell, so a size or stride from the wrong axis shows.
 AnalysisGrid Graded() {
-    AnalysisGrid g = AnalysisGrid::FromNodes(analysistest::Nodes({1, 2, 3, 4}),
-                                             analysistest::Nodes({5, 6, 7}), analysistest::Nodes({8, 9}));
+    AnalysisGrid g = AnalysisGrid::FromNodes(analysistest::Nodes({1, 2, 3, 4}), analysistest::Nodes({5, 6, 7}),
+                                             analysistest::Nodes({8, 9}));
     g.kind = {0, 1, 2};
     for (int k = 0; k < g.nz; ++k)
         for (int j = 0; j < g.ny; ++j)
@@ -182,8 +182,7 @@ TEST(QuantSelection, CoordinateBox) {
             EXPECT_EQ(b.startIndex[a], c.si[a]) << c.s[0] << " axis " << a;
             EXPECT_EQ(b.endIndex[a], c.ei[a]) << c.s[0] << " axis " << a;
         }
-        EXPECT_EQ(cells.size(),
-                  std::size_t(c.ei[0] - c.si[0] + 1) * (c.ei[1] - c.si[1] + 1) * (c.ei[2] - c.si[2] + 1));
+        EXPECT_EQ(cells.size(), std::size_t(c.ei[0] - c.si[0] + 1) * (c.ei[1] - c.si[1] + 1) * (c.ei[2] - c.si[2] + 1));
     }
 }
 
@@ -261,8 +260,8 @@ TEST(QuantSelection, EntitiesAndStlShapes) {
                             {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
     std::string stl = "solid box\n";
     for (const auto& t : tri)
-        stl += " facet normal 0 0 0\n  outer loop\n   vertex " + v(t[0]) + "\n   vertex " + v(t[1]) +
-               "\n   vertex " + v(t[2]) + "\n  endloop\n endfacet\n";
+        stl += " facet normal 0 0 0\n  outer loop\n   vertex " + v(t[0]) + "\n   vertex " + v(t[1]) + "\n   vertex " +
+               v(t[2]) + "\n  endloop\n endfacet\n";
     stl += "endsolid box\n";
     analysistest::WriteText(dir / "box.stl", stl);
     std::vector<int32_t> flags;
@@ -291,8 +290,8 @@ TEST(FlowTracking, VolumesPerIdOverCastCellsAtTheIsoValue) {
     id[g.Flat(0, 1, 0)] = 0.5f;  // (-1, 1): no row
     id[g.Flat(1, 1, 0)] = -0.5f; // no row
     id[g.Flat(0, 2, 0)] = -3.0f;
-    fill[g.Flat(0, 2, 1)] = 0.25f;    // below the iso value: left out
-    fill[g.Flat(1, 2, 1)] = 0.5f;     // at the iso value: counts with half its volume
+    fill[g.Flat(0, 2, 1)] = 0.25f;   // below the iso value: left out
+    fill[g.Flat(1, 2, 1)] = 0.5f;    // at the iso value: counts with half its volume
     fraction[g.Flat(1, 2, 1)] = 0.5f; // and half of that is cut away
     const auto table = FlowTrackingVolumes(g, fill.data(), id.data(), fraction.data(), 0.5f);
     // ID 7: the cast cells left, mould cells never.
@@ -301,8 +300,7 @@ TEST(FlowTracking, VolumesPerIdOverCastCellsAtTheIsoValue) {
         for (int j = 0; j < 3; ++j)
             for (int k = 0; k < 2; ++k) {
                 const std::size_t c = g.Flat(i, j, k);
-                if (id[c] == 7.0f && fill[c] >= 0.5f)
-                    seven += g.size[0][i] * g.size[1][j] * g.size[2][k] * fill[c] * fraction[c];
+                if (id[c] == 7.0f && fill[c] >= 0.5f) seven += g.size[0][i] * g.size[1][j] * g.size[2][k] * fill[c] * fraction[c];
             }
     ASSERT_EQ(table.size(), 6u);
     EXPECT_FLOAT_EQ(table.at(7.0f), seven);

@@ -67,7 +67,8 @@
 //   --heat-criterion X    the heat solver's convergence criterion (default 0.01)
 //   --filling-iterations N  the flow solver's iteration limit per solve (default 100)
 //   --max-heat-step S     the heat solver's largest time step, s (default automatic)
-//   --microstructure      the parametric microstructure model on (arm spacing)
+//   --microstructure      the parametric microstructure model on (arm spacing), with the
+//                         Al-Si constants of kAlSiMicrostructure
 //   --mtsk                the deterministic (MT-SK) grain model on, Al-Si defaults
 //
 //   usage: makedemo <output folder> [cell size in mm, default 5] [options]
@@ -129,12 +130,26 @@ constexpr int32_t kAlloyId = 1;     // AlSi7Mg0.3 (A356)
 constexpr int32_t kSandId = 12;     // Silica sand, resin-bonded
 constexpr int32_t kDieSteelId = 9;  // H13 hot-work die steel (cyclic fixtures)
 
+// The parametric microstructure model's constants for the demo's A356, in the dialog's units
+// (m, m2/s, C per wt%, wt%):
+//   Gibbs-Thomson coefficient 1.96e-7 K m, solute diffusivity in the liquid 5.5e-9 m2/s, liquidus
+//   slope -6.5 K/wt%, partition coefficient 0.13: the Al-Si constants of Table 1 of
+//   "Quantification and prediction of solidification textures under additive manufacturing
+//   conditions", Nature Communications (2025); slope and partition coefficient agree with the
+//   assessed diagram of J.L. Murray, A.J. McAlister, Bull. Alloy Phase Diagrams 5 (1984) 74
+//   (eutectic at 577 C and 12.2 at.% Si: (577 - 660.45) / 12.6 wt% = -6.6 K/wt%);
+//   initial concentration 7 wt% Si, A356's nominal silicon (ASM Handbook Vol. 2, 356.0/A356.0);
+//   inter-atomic distance 2.86e-10 m, the nearest-neighbour distance of fcc aluminium (lattice
+//   parameter 4.05e-10 m over the square root of 2); no SDAS coarsening coefficient (the
+//   post-processor's SDAS takes its own coefficient sets).
+const MicParamSet kAlSiMicrostructure = {1.96e-7f, 7.0f, 5.5e-9f, -6.5f, 0.13f, 2.86e-10f, 0.0f};
+
 // The demo's numbers (mm, C, cm/s); demo.json repeats them for the checker.
 struct DemoParameters {
     float cellSize = 5.0f;
     float plate[6] = {0, 0, 0, 150, 100, 20};
     bool sensors = false; // three sensors along the plate's middle line
-    bool microstructure = false; // the parametric microstructure model on, Al-Si defaults
+    bool microstructure = false; // the parametric microstructure model on, Al-Si constants
     bool mtsk = false;           // the deterministic grain model on, Al-Si defaults
     float ingate[6] = {-20, 40, 0, 0, 60, 10};
     float runner[6] = {-60, 40, 0, -20, 60, 20};
@@ -1207,7 +1222,11 @@ int main(int argc, char** argv) {
     if (!ApplyModules(setup, p.modules)) return 3;
     if (p.microstructure) {
         // The parametric model: arm spacing and local solidification time in the final results.
-        setup.microstructure->param.enable = 1;
+        CMicParam& m = setup.microstructure->param;
+        m.enable = 1;
+        m.useDefaults = 0; // the values are not the dialog's default table
+        m.alloySystem = CMicParam::kAlSi;
+        m.current = kAlSiMicrostructure;
     }
     if (p.mtsk) setup.microstructure->determin.enable = 1; // grain radius and density in the final results
     if (p.sensors) {

@@ -91,30 +91,17 @@ class DerivedFinals(unittest.TestCase):
         """Final type 4 from the solidification times: per axis the difference to each valid
         neighbour over the two half cells (s/cm), held to at least one time step's, doubled where
         one side is missing; the root of the sum of squares."""
-        m = self.mesh
-        n = (m["ibar"], m["jbar"], m["kbar"])
-        size = [np.array(m[d], dtype=np.float32) for d in ("dx", "dy", "dz")]
-        t = np.zeros(n, dtype=np.float32)
-        valid = np.zeros(n, dtype=bool)
-        index = {}
-        for q, c in enumerate(self.cells):
-            t[c] = self.solidification_time[q]
-            valid[c] = self.passes[q]
-            index[c] = q
-        step = self.constant("TIME_STEP")
-        ten = np.float32(10)
+        n, t, valid, size = self.grid()
+        step, ten = self.constant("TIME_STEP"), np.float32(10)
         out = np.full(len(self.cells), -1, dtype=np.float32)
-        for c, q in index.items():
+        for q, c in enumerate(self.cells):
             if not valid[c]:
                 continue
             total = np.float32(0)
             for axis in range(3):
                 g, count = np.float32(0), 0
-                for side in (-1, 1):
-                    d = list(c)
-                    d[axis] += side
-                    d = tuple(d)
-                    if not (0 <= d[axis] < n[axis]) or not valid[d]:
+                for side, d in self.neighbours(c, axis, n):
+                    if not valid[d]:
                         continue
                     s = size[axis][c[axis]] + size[axis][d[axis]]
                     change = (t[d] - t[c]) / s * ten
@@ -128,6 +115,25 @@ class DerivedFinals(unittest.TestCase):
                 total = total + g * g
             out[q] = np.sqrt(total)
         return out
+
+    def grid(self):
+        """The solidification time and the valid cells on the whole grid, and the cell sizes."""
+        m = self.mesh
+        n = (m["ibar"], m["jbar"], m["kbar"])
+        t = np.zeros(n, dtype=np.float32)
+        valid = np.zeros(n, dtype=bool)
+        for q, c in enumerate(self.cells):
+            t[c] = self.solidification_time[q]
+            valid[c] = self.passes[q]
+        return n, t, valid, [np.array(m[d], dtype=np.float32) for d in ("dx", "dy", "dz")]
+
+    @staticmethod
+    def neighbours(c, axis, n):
+        for side in (-1, 1):
+            d = list(c)
+            d[axis] += side
+            if 0 <= d[axis] < n[axis]:
+                yield side, tuple(d)
 
     def test_local_solidification_time_and_cooling_rate_over_it(self):
         lst = self.derived(18)
@@ -145,6 +151,46 @@ class DerivedFinals(unittest.TestCase):
         expected = freezing / (self.solidus_time - self.liquidus_time)
         np.testing.assert_allclose(rate[valid], expected[valid], rtol=1e-5)
         self.assertTrue(np.all(rate[late] > 1.08 * (freezing / self.solidus_time[late])))
+
+    def test_iso_solid_fraction_curvature(self):
+        # Final type 31: unit normals of the solidification-time field from the differences to
+        # the valid neighbours (doubled where one side is missing), then minus their divergence
+        # (1/cm), never negative.
+        n, t, valid, size = self.grid()
+        normal = {}
+        for c in zip(*np.nonzero(valid)):
+            e3 = []
+            for axis in range(3):
+                e, count = np.float32(0), 0
+                for side, d in self.neighbours(c, axis, n):
+                    if not valid[d]:
+                        continue
+                    change = (t[d] - t[c]) / (size[axis][c[axis]] + size[axis][d[axis]])
+                    e = change if side < 0 else e - change
+                    count += 1
+                e3.append(np.float32(3 - count) * e if count else np.float32(0))
+            e3 = np.array(e3, dtype=np.float32)
+            length = np.sqrt(np.sum(e3 * e3, dtype=np.float32))
+            normal[c] = e3 / length if length > 0 else np.zeros(3, dtype=np.float32)
+        expected = np.full(len(self.cells), -1, dtype=np.float32)
+        for q, c in enumerate(self.cells):
+            if not valid[c]:
+                continue
+            total = np.float32(0)
+            for axis in range(3):
+                e, count = np.float32(0), 0
+                for side, d in self.neighbours(c, axis, n):
+                    if not valid[d]:
+                        continue
+                    change = (normal[d][axis] - normal[c][axis]) / (size[axis][c[axis]] + size[axis][d[axis]]) \
+                        * np.float32(10)
+                    e = change if side < 0 else e - change
+                    count += 1
+                total = total + (np.float32(3 - count) * e if count else np.float32(0))
+            expected[q] = max(-total, np.float32(0))
+        curvature = self.derived(31)
+        np.testing.assert_allclose(curvature, expected, rtol=1e-4, atol=1e-5 * float(expected.max()))
+        self.assertGreater(np.count_nonzero(curvature[self.passes] > 0), 10)
 
     def test_gradient_and_the_niyama_type_criterion_over_the_cooling_rate(self):
         gradient = self.derived(3)

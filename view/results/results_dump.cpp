@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
         if (ok && type == FinalType::kFillingTime) out += ", \"filling_time\": " + AtCastCells(mesh, a);
         // The derived finals, each at the cast cells, for a check against the raw slots.
         // (A result with a fill state of its own brings its values in the second array.)
-        if (ok && type >= 3 && type <= 22 && (a || b))
+        if (ok && ((type >= 3 && type <= 22) || type == FinalType::kIsoSolidFractionCurvature) && (a || b))
             derived += (derived.size() > 1 ? ", \"" : "\"") + std::to_string(type) + "\": " + AtCastCells(mesh, a ? a : b);
         Free3DIntParallel(a, mesh.nx, mesh.ny);
         Free3DIntParallel(b, mesh.nx, mesh.ny);

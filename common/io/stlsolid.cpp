@@ -140,11 +140,16 @@ SolidCheck OrientSolid(std::vector<std::array<uint32_t, 3>>& tris, std::vector<s
         }
         s = e;
     }
-    for (uint32_t i = 0; i < n; ++i)
+    for (uint32_t i = 0; i < n; ++i) {
         if (onOpen[i]) {
             ++out.openFacets;
             keep(out.openEdgeFacets, fileNumber[i]);
         }
+        if (onShared[i]) {
+            ++out.sharedFacets;
+            keep(out.sharedEdgeFacets, fileNumber[i]);
+        }
+    }
 
     // Parts, each facet turned or not so that it agrees with the facet it was reached from.
     std::vector<uint32_t> part(n, kNone);
@@ -293,7 +298,8 @@ std::vector<std::string> DescribeSolid(const SolidCheck& c, bool closedExpected)
                         " with a neighbour whichever way it is turned (" +
                         NameFacets(c.disagreeingFacets, c.disagreeing) + "): the surface has no inside.");
     if (c.sharedEdges > 0)
-        lines.push_back(plural(c.sharedEdges, "edge is", "edges are") + " shared by more than two facets.");
+        lines.push_back(plural(c.sharedEdges, "edge is", "edges are") + " shared by more than two facets (" +
+                        NameFacets(c.sharedEdgeFacets, c.sharedFacets) + ").");
     if (c.openEdges > 0 && closedExpected)
         lines.push_back("The surface is not closed: " + plural(c.openEdges, "edge has", "edges have") +
                         " a facet on one side only (" + NameFacets(c.openEdgeFacets, c.openFacets) + ").");

@@ -18,18 +18,20 @@ namespace tn::stl {
 constexpr std::size_t kNamedFacets = 8;
 
 struct SolidCheck {
-    std::size_t facets = 0;      // facets kept (duplicates dropped)
-    std::size_t duplicates = 0;  // exact duplicates dropped (same three corners, in any order)
-    std::size_t turned = 0;      // facets turned to agree with their neighbours
-    std::size_t insideOut = 0;   // closed parts that were inside out, turned whole
-    std::size_t disagreeing = 0; // facets that cannot agree with every neighbour at once
-    std::size_t openEdges = 0;   // edges of a single facet
-    std::size_t openFacets = 0;  // facets with an open edge
-    std::size_t sharedEdges = 0; // edges of more than two facets
-    std::size_t parts = 0;       // parts joined edge to edge
+    std::size_t facets = 0;       // facets kept (duplicates dropped)
+    std::size_t duplicates = 0;   // exact duplicates dropped (same three corners, in any order)
+    std::size_t turned = 0;       // facets turned to agree with their neighbours
+    std::size_t insideOut = 0;    // closed parts that were inside out, turned whole
+    std::size_t disagreeing = 0;  // facets that cannot agree with every neighbour at once
+    std::size_t openEdges = 0;    // edges of a single facet
+    std::size_t openFacets = 0;   // facets with an open edge
+    std::size_t sharedEdges = 0;  // edges of more than two facets
+    std::size_t sharedFacets = 0; // facets with an edge of more than two facets
+    std::size_t parts = 0;        // parts joined edge to edge
     std::size_t closedParts = 0;
     // Numbers of the facets in the file (1 for the first), the first kNamedFacets of each kind.
-    std::vector<std::size_t> duplicateFacets, turnedFacets, disagreeingFacets, openEdgeFacets;
+    std::vector<std::size_t> duplicateFacets, turnedFacets, disagreeingFacets, openEdgeFacets,
+        sharedEdgeFacets;
 
     bool closed() const { return openEdges == 0 && sharedEdges == 0 && facets > 0; }
 };

@@ -123,6 +123,24 @@ ResultVariables VariablesOf(const InputState& s) {
         v.SolidusTemp = r->Solidus;
         v.ShrinkageRatio = r->ShrinkageVolume;
         v.CriticalSolidFraction2 = r->CriticalSolidFraction;
+        // The cast's characteristic temperature (latent heat over specific heat, C) and thermal
+        // diffusivity (conductivity over specific heat and density, cm2/s), from the first
+        // value of each property table; 0 where a table is empty or its value 0.
+        auto first = [](const PropertyTable& t) { return t.count >= 1 && t.y.size() > 1 ? t.y[1] : 0.0f; };
+        const float cp = first(r->SpecificHeat), rho = first(r->Density), k = first(r->Conductivity);
+        if (cp != 0.0f) v.CastCharTemp = r->LatentHeat / cp;
+        if (cp != 0.0f && rho != 0.0f) v.ThermalDiffusivity = k / cp / rho;
+    }
+    // The parametric microstructure model's alloy constants as the set-up file gives them (cm,
+    // s): Gibbs-Thomson coefficient, solute diffusivity in the liquid, liquidus slope,
+    // partition coefficient, initial concentration, inter-atomic distance.
+    if (const MicrostructureSettings& m = s.Models.Microstructure; m.ParametricOn == 1) {
+        v.GTCoefficient = m.Parametric[0];
+        v.DiffusionCoefficient = m.Parametric[1];
+        v.LiquidusSlope = m.Parametric[2];
+        v.PartitionCoefficient = m.Parametric[3];
+        v.InitialConcentration = m.Parametric[4];
+        v.AtomicLength = m.Parametric[5];
     }
     v.MoldTempIni = EntityInitialTemperature(s, s.Cast.MoldEntity);
     CastTemperatureInputs ct;

@@ -163,6 +163,39 @@ TEST_F(BoundPlate, OutPointsAtTheRunsStateAndTheVariablesFollowTheHead) {
 // One step of the filling-rate stage: its output steps run through the hooks while the fill
 // kernel's own state is ahead of the run words (filling ratio 0.5 there, 0.1 in the run
 // words), and what they write is read back by the independent reader.
+// With the parametric microstructure model on, the result project carries the alloy's constants
+// from the set-up (cm and s as read) and from the cast's materials: latent heat over the first
+// specific heat, and the first conductivity over the first specific heat and density.
+TEST_F(BoundPlate, MicrostructureConstantsComeFromTheModelAndTheCastsMaterial) {
+    EntityPropertyRecord& a356 = s.Materials.Entities[1];
+    // Two-point tables: the first point's value counts (CGS, as the material reader leaves them).
+    a356.SpecificHeat = PropertyTable{0, 2, {-273.0f, 25.0f, 700.0f, 1e10f}, {0.215f, 0.215f, 0.28f, 0.28f}};
+    a356.Density = PropertyTable{0, 2, {-273.0f, 25.0f, 700.0f, 1e10f}, {2.67f, 2.67f, 2.4f, 2.4f}};
+    a356.Conductivity = PropertyTable{0, 2, {-273.0f, 25.0f, 700.0f, 1e10f}, {0.36f, 0.36f, 0.2f, 0.2f}};
+    a356.LatentHeat = 92.9f;
+    s.Run.MicrostructureModel = 1;
+    s.Models.Microstructure.ParametricOn = 1;
+    const float set[7] = {1.96e-5f, 5.5e-5f, -6.5f, 0.13f, 7.0f, 2.86e-8f, 0.0f};
+    std::copy(set, set + 7, s.Models.Microstructure.Parametric);
+    WriteRunResultVariables(s);
+    const std::string rlt = ReadText(Res("case.rlt"));
+    auto value = [&](const std::string& key) {
+        const std::size_t at = rlt.find(key + "= ");
+        EXPECT_NE(at, std::string::npos) << key << "\n" << rlt;
+        return at == std::string::npos ? 0.0 : std::strtod(rlt.c_str() + at + key.size() + 2, nullptr);
+    };
+    EXPECT_FLOAT_EQ(float(value("$DIFFUS_COEFFI")), 5.5e-5f);
+    EXPECT_FLOAT_EQ(float(value("$G_T_COEEFICIE")), 1.96e-5f);
+    EXPECT_FLOAT_EQ(float(value("$LIQUIDUS_SLOP")), -6.5f);
+    EXPECT_FLOAT_EQ(float(value("$INI_CONCENTRA")), 7.0f);
+    EXPECT_FLOAT_EQ(float(value("$ATOMIC_LENGTH")), 2.86e-8f);
+    EXPECT_FLOAT_EQ(float(value("$PARTITN_COEFF")), 0.13f);
+    EXPECT_NEAR(value("$CAST_CHR_TEMP"), 92.9 / 0.215, 1e-3);
+    EXPECT_NEAR(value("$THERMAL_DIFFU"), 0.36 / 0.215 / 2.67, 1e-5);
+    // The partition coefficient follows the nine keys older readers count.
+    EXPECT_LT(rlt.find("$THERMAL_DIFFU="), rlt.find("$PARTITN_COEFF="));
+}
+
 TEST_F(BoundPlate, FillStageStepWritesFramesAndRecordsTheReaderDecodes) {
     // One sensor on node (3, 3, 2): the set-up's 0-based padded indices from table entry 1.
     s.Run.SensorOn = 1;

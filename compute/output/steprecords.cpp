@@ -97,6 +97,9 @@ int WriteResultVariables(const ResultVariables& v) {
         line("$INI_CONCENTRA=", v.InitialConcentration);
         line("$ATOMIC_LENGTH=", v.AtomicLength);
         line("$THERMAL_DIFFU=", v.ThermalDiffusivity);
+        // The microstructure lengths need the partition coefficient too; readers that do not
+        // know the key pass it over.
+        line("$PARTITN_COEFF=", v.PartitionCoefficient);
     }
     const int total =
         Out.SoluteCount + Out.AirEntrapmentFieldCount + Out.StressFieldCount + Out.ChillFieldCount;

@@ -16,9 +16,10 @@ struct ResultVariables {
     float LiquidusTemp = 0, SolidusTemp = 0, CastTempIni = 0, MoldTempIni = 0;
     float ShrinkageRatio = 0, CriticalSolidFraction2 = 0;
     float MeshOrigin[3] = {};
-    // MicrostructureModel 1.
+    // MicrostructureModel 1 (CGS: cm, s, C, the alloy's concentration unit).
     float DiffusionCoefficient = 0, CastCharTemp = 0, GTCoefficient = 0, FinTimeStep = 0, FinSoldTime = 0;
     float LiquidusSlope = 0, InitialConcentration = 0, AtomicLength = 0, ThermalDiffusivity = 0;
+    float PartitionCoefficient = 0;
     std::vector<std::string> SoluteNames; // rows 0..SoluteCount-1
     struct Sensor {
         int i = 0, j = 0, k = 0;

@@ -982,6 +982,99 @@ class StopAndResume(unittest.TestCase):
             self.fail("%s (differing: %s)" % (compare.first_difference(whole, folder, frames[0]), ", ".join(differing)))
         self.assertEqual(differing, [])
 
+def run_log_lines(folder):
+    with open(os.path.join(folder, "demo_Res", "demo.inf"), "rb") as f:
+        return f.read().decode("utf-8", "replace").splitlines()
+
+
+class Subdivision(unittest.TestCase):
+    """The mesh dialog's default sub-division (3) against 1, through filling runs of the demo at
+    cells of 7, 6 and 9 mm, where no box face lies on a node plane. With 3 every cell the surface
+    touches is a cast cell, and the cut-cell file beside the mesh holds the share of each that the
+    boxes fill; the solver takes the melt from those shares (the cavity it reports, the melt it
+    pours and the filling time follow the cut-cell volume, near the boxes' 352 cm3), not from the
+    cast cells whole. With 1 the cells whose centre lies inside are cast, whole."""
+
+    EXACT = (150 * 100 * 20 + 20 * 20 * 10 + 40 * 20 * 20 + 20 * 20 * 80) / 1000.0  # cm3
+
+    @classmethod
+    def setUpClass(cls):
+        cls.runs = {}
+        for sub in (1, 3):
+            folder = make("subdivision%d" % sub, "--cell-sizes", "7,6,9", "--run-mode", "1", "--subdivision", str(sub),
+                          cell="5")
+            status, err = run_headless(folder)
+            if status != 0:
+                raise AssertionError("sub-division %d: exit status %d\n%s" % (sub, status, tail(err)))
+            cls.runs[sub] = cls.measure(folder)
+
+    @staticmethod
+    def measure(folder):
+        """What the run log says of the cavity and the melt, and the cast as the files hold it."""
+        tn = load_module("tnresults", RESULTS)
+        lines = run_log_lines(folder)
+        text = "\n".join(lines)
+        out = {
+            "cells": int(re.search(r"Number of Emp Cell\s*=\s*(\d+)", text).group(1)),
+            "cavity": float(re.search(r"Volume of Emp Cell\s*=\s*([0-9.e+-]+) cm\^3", text).group(1)),
+        }
+        end = re.search(r"End of filling at ([0-9.]+) s .* the melt balance counts the difference, ([0-9.]+) cm3", text)
+        out["fill_time"], out["filled_up"] = float(end.group(1)), float(end.group(2))
+        # Melt poured through the gate: the progress table's inflow rate over each step.
+        header = next(i for i, l in enumerate(lines) if "t_step" in l and "Flowin" in l)
+        poured, rates = 0.0, set()
+        for line in lines[header + 1:]:
+            if line.startswith("End of filling"):
+                break
+            w = line.split()
+            if len(w) > 12 and w[0].isdigit():
+                poured += float(w[1]) * float(w[12])
+                rates.add(float(w[12]))
+        out["poured"], out["rate"] = poured, max(rates)
+        mesh = tn.read_mesh(os.path.join(folder, "demo.mshx"))
+        cast = tn.cast_cells(mesh)
+        out["mesh_cells"] = len(cast)
+        out["whole"] = sum(v for _, v in cast)
+        side = os.path.join(folder, "demo.mif6x")
+        out["cut"] = None
+        if os.path.exists(side):
+            b = tn.read_container(side)
+            n = struct.unpack_from("<3i", b, 264)
+            share = {}
+            rec = 276
+            for i in range(n[0]):
+                for j in range(n[1]):
+                    for k in range(n[2]):
+                        share[(i, j, k)] = struct.unpack_from("<7f", b, rec)[6]
+                        rec += 28
+            # A cast cell the file leaves closed counts whole, as the solver takes it.
+            out["cut"] = sum(v * (share[c] if share[c] >= 1e-6 else 1.0) for c, v in cast)
+        return out
+
+    def test_the_cast_cells_and_the_volume_each_run_counts(self):
+        one, three = self.runs[1], self.runs[3]
+        for r in (one, three):
+            self.assertEqual(r["cells"], r["mesh_cells"])
+        self.assertIsNone(one["cut"], "sub-division 1 writes no cut-cell file")
+        self.assertAlmostEqual(one["cavity"], one["whole"], delta=1e-4 * one["whole"])
+        # Every touched cell is cast: more cells, whole far beyond the boxes ...
+        self.assertGreater(three["cells"], one["cells"])
+        self.assertGreater(three["whole"], 1.3 * self.EXACT)
+        # ... but the cavity is their cut-cell volume, near the boxes'.
+        self.assertAlmostEqual(three["cavity"], three["cut"], delta=1e-4 * three["cut"])
+        self.assertAlmostEqual(three["cavity"], self.EXACT, delta=0.03 * self.EXACT)
+
+    def test_melt_balance_and_filling_time_follow_the_cavity(self):
+        for sub, r in self.runs.items():
+            with self.subTest(subdivision=sub):
+                # What poured through the gate and what the end of filling added is the cavity.
+                self.assertAlmostEqual(r["poured"] + r["filled_up"], r["cavity"], delta=0.01 * r["cavity"])
+                self.assertAlmostEqual(r["fill_time"] * r["rate"] + r["filled_up"], r["cavity"],
+                                       delta=0.01 * r["cavity"])
+        three = self.runs[3]
+        # Filling the cast cells whole would have taken a third longer.
+        self.assertLess(three["fill_time"], 0.8 * (three["whole"] - three["filled_up"]) / three["rate"])
+
 
 if __name__ == "__main__":
     if len(sys.argv) < 6:

@@ -37,6 +37,10 @@
 //                         the Nth write, flush or rename (OP) of the project save, as a kill -9
 //                         there would stop it
 //   --cell-sizes X,Y,Z    cells of X, Y and Z mm along each axis in place of the one size
+//   --subdivision N       the mesh's sub-division number (1 to 10, default 1), as the mesh
+//                         dialog sets it: with N > 1 every cell the surface touches is a cast
+//                         cell and the cut-cell file beside the mesh holds the share of each
+//                         cell the solid fills
 //   --entity-name OLD=NEW the entity named OLD renamed NEW (NEW may be empty), as the entity
 //                         dialog renames it
 //   --alloy NAME=VALUE,...
@@ -69,7 +73,8 @@
 //   --heat-criterion X    the heat solver's convergence criterion (default 0.01)
 //   --filling-iterations N  the flow solver's iteration limit per solve (default 100)
 //   --max-heat-step S     the heat solver's largest time step, s (default automatic)
-//   --microstructure      the parametric microstructure model on (arm spacing)
+//   --microstructure      the parametric microstructure model on (arm spacing), with the
+//                         Al-Si constants of kAlSiMicrostructure
 //   --mtsk                the deterministic (MT-SK) grain model on, Al-Si defaults
 //
 //   usage: makedemo <output folder> [cell size in mm, default 5] [options]
@@ -132,12 +137,26 @@ constexpr int32_t kAlloyId = 1;     // AlSi7Mg0.3 (A356)
 constexpr int32_t kSandId = 12;     // Silica sand, resin-bonded
 constexpr int32_t kDieSteelId = 9;  // H13 hot-work die steel (cyclic fixtures)
 
+// The parametric microstructure model's constants for the demo's A356, in the dialog's units
+// (m, m2/s, C per wt%, wt%):
+//   Gibbs-Thomson coefficient 1.96e-7 K m, solute diffusivity in the liquid 5.5e-9 m2/s, liquidus
+//   slope -6.5 K/wt%, partition coefficient 0.13: the Al-Si constants of Table 1 of
+//   "Quantification and prediction of solidification textures under additive manufacturing
+//   conditions", Nature Communications (2025); slope and partition coefficient agree with the
+//   assessed diagram of J.L. Murray, A.J. McAlister, Bull. Alloy Phase Diagrams 5 (1984) 74
+//   (eutectic at 577 C and 12.2 at.% Si: (577 - 660.45) / 12.6 wt% = -6.6 K/wt%);
+//   initial concentration 7 wt% Si, A356's nominal silicon (ASM Handbook Vol. 2, 356.0/A356.0);
+//   inter-atomic distance 2.86e-10 m, the nearest-neighbour distance of fcc aluminium (lattice
+//   parameter 4.05e-10 m over the square root of 2); no SDAS coarsening coefficient (the
+//   post-processor's SDAS takes its own coefficient sets).
+const MicParamSet kAlSiMicrostructure = {1.96e-7f, 7.0f, 5.5e-9f, -6.5f, 0.13f, 2.86e-10f, 0.0f};
+
 // The demo's numbers (mm, C, cm/s); demo.json repeats them for the checker.
 struct DemoParameters {
     float cellSize = 5.0f;
     float plate[6] = {0, 0, 0, 150, 100, 20};
     bool sensors = false; // three sensors along the plate's middle line
-    bool microstructure = false; // the parametric microstructure model on, Al-Si defaults
+    bool microstructure = false; // the parametric microstructure model on, Al-Si constants
     bool mtsk = false;           // the deterministic grain model on, Al-Si defaults
     float ingate[6] = {-20, 40, 0, 0, 60, 10};
     float runner[6] = {-60, 40, 0, -20, 60, 20};
@@ -162,6 +181,7 @@ struct DemoParameters {
     bool plunger = false; // a die-casting shot (MakePlungerShot)
     std::vector<std::pair<std::string, float>> alloyChanges; // --alloy, in the order given
     float axisCells[3] = {0, 0, 0};                          // --cell-sizes; 0: the cell size
+    int subdivision = 1;                                     // --subdivision
     std::vector<std::pair<std::string, std::string>> renames; // --entity-name, in the order given
     DemoModules modules;
     float cube = 0.0f;    // edge of the solidification cube (MakeCube), mm; 0 none
@@ -388,8 +408,8 @@ constexpr const char* kUsage =
     "usage: makedemo <output folder> [cell size in mm, default 5] [--run-mode 1..5] [--feeding-flow]\n"
     "                [--pours T1,T2,...] [--cycles N] [--heat-only-cycles M] [--text-setup]\n"
     "                [--volume-gate] [--plunger] [--alloy NAME=VALUE,...] [--cell-sizes X,Y,Z]\n"
-    "                [--entity-name OLD=NEW] [--cube A] [--heat-criterion X] [--max-heat-step S]\n"
-    "                [--filling-iterations N]\n"
+    "                [--entity-name OLD=NEW] [--subdivision N] [--cube A] [--heat-criterion X]\n"
+    "                [--max-heat-step S] [--filling-iterations N]\n"
     "                [--cube-temperature T] [--end-temperature T] [--contact-htc H] [--end-time S]\n"
     "                [--pressure-gate P] [--fixed-face-temperature T] [--basin 1..4] [--basin-fill P]\n"
     "                [--sensors] [--microstructure] [--mtsk] [--air-temperature T] [--vent]\n"
@@ -459,6 +479,12 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
             const char* v = value("three sizes");
             if (v == nullptr || !ParseCellSizes(v, p.axisCells)) {
                 std::fprintf(stderr, "makedemo: --cell-sizes takes three sizes from 1 to 20 mm, e.g. 12,9,7\n");
+                return 1;
+            }
+        } else if (a == "--subdivision") {
+            const char* v = value("a number");
+            if (v == nullptr || !ParseInt(v, 1, 10, p.subdivision)) {
+                std::fprintf(stderr, "makedemo: --subdivision takes a whole number from 1 to 10\n");
                 return 1;
             }
         } else if (a == "--entity-name") {
@@ -857,7 +883,7 @@ int MakeCube(const fs::path& out, const DemoParameters& p) {
     md.domainMin = md.moldMin;
     md.domainMax = md.moldMax;
     for (int a = 0; a < 3; ++a) md.sizes.uniformSize[a] = p.cellSize;
-    if (doc.generateMesh(0, 0, 0, 0.02f, 1) == 0 || doc.mesh() == nullptr) {
+    if (doc.generateMesh(0, 0, 0, 0.02f, p.subdivision) == 0 || doc.mesh() == nullptr) {
         std::fprintf(stderr, "makedemo: meshing at %.3g mm failed\n", p.cellSize);
         return 2;
     }
@@ -1003,7 +1029,7 @@ int MakePlungerShot(const fs::path& out, const DemoParameters& p) {
     md.domainMin = md.moldMin;
     md.domainMax = md.moldMax;
     for (int a = 0; a < 3; ++a) md.sizes.uniformSize[a] = p.cell(a);
-    if (doc.generateMesh(0, 0, 0, 0.02f, 1) == 0 || doc.mesh() == nullptr) {
+    if (doc.generateMesh(0, 0, 0, 0.02f, p.subdivision) == 0 || doc.mesh() == nullptr) {
         std::fprintf(stderr, "makedemo: meshing at %.3g mm failed\n", p.cellSize);
         return 2;
     }
@@ -1186,7 +1212,7 @@ int main(int argc, char** argv) {
     md.domainMin = md.moldMin;
     md.domainMax = md.moldMax;
     for (int a = 0; a < 3; ++a) md.sizes.uniformSize[a] = p.cell(a);
-    if (doc.generateMesh(0, 0, 0, 0.02f, 1) == 0 || doc.mesh() == nullptr) {
+    if (doc.generateMesh(0, 0, 0, 0.02f, p.subdivision) == 0 || doc.mesh() == nullptr) {
         std::fprintf(stderr, "makedemo: meshing at %.3g mm failed\n", p.cellSize);
         return 2;
     }
@@ -1240,7 +1266,11 @@ int main(int argc, char** argv) {
     if (!ApplyModules(setup, p.modules)) return 3;
     if (p.microstructure) {
         // The parametric model: arm spacing and local solidification time in the final results.
-        setup.microstructure->param.enable = 1;
+        CMicParam& m = setup.microstructure->param;
+        m.enable = 1;
+        m.useDefaults = 0; // the values are not the dialog's default table
+        m.alloySystem = CMicParam::kAlSi;
+        m.current = kAlSiMicrostructure;
     }
     if (p.mtsk) setup.microstructure->determin.enable = 1; // grain radius and density in the final results
     if (p.sensors) {

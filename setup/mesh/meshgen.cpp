@@ -1,14 +1,16 @@
 #include "setup/mesh/meshgen.h"
 
+#include "common/io/stlsolid.h"
+#include "platform/base/numfmt.h"
 #include "setup/grid/meshdata.h"
 #include "setup/mesh/meshblock.h"
 #include "setup/mesh/scanline.h"
 #include "setup/model/entity/entitypool.h"
-#include "platform/base/numfmt.h"
 #include "setup/model/entity/trimesh.h"
 #include "setup/model/values/progress.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -327,10 +329,52 @@ std::string OpenCastSurfaceText(const std::string& entity, std::size_t openEdges
                        entity.c_str(), openEdges);
 }
 
+std::string CastSurfaceFaultText(const std::string& entity, const tn::stl::SolidCheck& check) {
+    if (check.sharedEdges > 0)
+        return tn::FormatC(
+            "The surface of the cast entity \"%s\" has %zu edges shared by more than two facets "
+            "(%s of its surface), as where solids touch or a wall lies inside: it has no single "
+            "inside to mesh. Import its solids as entities of their own, or from one closed solid.",
+            entity.c_str(), check.sharedEdges,
+            tn::stl::NameFacets(check.sharedEdgeFacets, check.sharedFacets).c_str());
+    if (check.disagreeing > 0)
+        return tn::FormatC(
+            "The surface of the cast entity \"%s\" cannot face one way: %zu facets disagree with "
+            "a neighbour whichever way they are turned (%s of its surface), so it has no inside "
+            "to mesh. Import it again from a closed solid.",
+            entity.c_str(), check.disagreeing,
+            tn::stl::NameFacets(check.disagreeingFacets, check.disagreeing).c_str());
+    return {};
+}
+
 namespace {
 
-// The first cast entity with an open surface: the cells it would take are not defined.
-std::string findOpenCast(const CGeomEntityPool* pool) {
+// The solid check of a triangle mesh as it stands (facets numbered by position from 1).
+tn::stl::SolidCheck CheckSurface(const CTriMesh& tm) {
+    std::vector<std::array<uint32_t, 3>> tris;
+    std::vector<std::size_t> number;
+    const std::size_t nv = tm.vertices.size();
+    for (std::size_t i = 0; i < tm.triangles.size(); ++i) {
+        const TriFace& f = tm.triangles[i];
+        if (f.v[0] < 0 || f.v[1] < 0 || f.v[2] < 0 || size_t(f.v[0]) >= nv || size_t(f.v[1]) >= nv ||
+            size_t(f.v[2]) >= nv)
+            continue;
+        tris.push_back({uint32_t(f.v[0]), uint32_t(f.v[1]), uint32_t(f.v[2])});
+        number.push_back(i + 1);
+    }
+    std::vector<float> xyz(3 * nv);
+    for (std::size_t v = 0; v < nv; ++v) {
+        xyz[3 * v] = tm.vertices[v].p.x;
+        xyz[3 * v + 1] = tm.vertices[v].p.y;
+        xyz[3 * v + 2] = tm.vertices[v].p.z;
+    }
+    return tn::stl::OrientSolid(tris, number, xyz.data(), nv);
+}
+
+// The first cast entity whose surface has no inside: one that is not closed, that has edges
+// of more than two facets, or whose facets cannot all face one way. The cells it would take
+// are not defined.
+std::string findUnmeshableCast(const CGeomEntityPool* pool) {
     if (pool == nullptr) return {};
     for (const auto& e : pool->entities) {
         if (!e || e->type != ENTITY_CAST) continue;
@@ -338,6 +382,10 @@ std::string findOpenCast(const CGeomEntityPool* pool) {
         for (const auto& shape : e->shapes)
             if (const auto* tm = dynamic_cast<const CTriMesh*>(shape.get())) open += tm->openEdges.size();
         if (open > 0) return OpenCastSurfaceText(e->name, open);
+        for (const auto& shape : e->shapes)
+            if (const auto* tm = dynamic_cast<const CTriMesh*>(shape.get()))
+                if (std::string text = CastSurfaceFaultText(e->name, CheckSurface(*tm)); !text.empty())
+                    return text;
     }
     return {};
 }
@@ -348,7 +396,7 @@ int GenerateDocumentMesh(MeshDocument& doc, int gridMode, int threeDirections, i
                          int subdivision) {
     DeleteDocumentMesh(doc);
     int result = 0;
-    doc.error = findOpenCast(doc.entityPool);
+    doc.error = findUnmeshableCast(doc.entityPool);
     if (doc.error.empty() && doc.meshData != nullptr && (gridMode == 0 || gridMode == 1)) {
         CMeshData& md = *doc.meshData;
         const float origin[3] = {md.domainMin.x, md.domainMin.y, md.domainMin.z};

@@ -14,10 +14,15 @@
 
 #include "setup/mesh/orthomesh.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <memory>
+#include <string>
+
+namespace tn::stl {
+struct SolidCheck;
+}
 
 class CGeomEntityPool;
 class CMeshData;
@@ -71,6 +76,9 @@ unsigned GenerateMeshCallback(void* request);
 // A cast entity whose surface is not closed has no inside: generation refuses it with this
 // text (the entity's name, its open edges).
 std::string OpenCastSurfaceText(const std::string& entity, std::size_t openEdges);
+// Nor has one whose surface has edges of more than two facets or facets that cannot all face
+// one way: the text naming those facets, empty for a surface without either.
+std::string CastSurfaceFaultText(const std::string& entity, const tn::stl::SolidCheck& check);
 
 // String 61599, shown by the frame when generation failed.
 constexpr const char* kMeshGenerationFailed = "Failed to generate mesh.";

@@ -290,6 +290,32 @@ TEST(StlImport, DamagedFilesAreRefusedOrToldAndAnOpenCastIsNotMeshed) {
     doubled.insert(doubled.end(), cube.begin(), cube.end());
     Facets open = cube;
     open.erase(open.begin() + 2, open.begin() + 4); // the top
+    // Two boxes written as one surface, touching along a face: its edges have more than two
+    // facets, and the face inside reads as a wall.
+    CTriMesh besideMesh = shapetest::Box(50, 50, 50);
+    besideMesh.Translate(Float3(55, 5, 5));
+    Facets touching = cube;
+    for (const Facet& f : FromMesh(besideMesh))
+        touching.push_back(f);
+    // A closed surface that cannot face one way: the six-corner projective plane.
+    Facets projective;
+    {
+        float corner[6][3] = {{30, 30, 50}};
+        for (int v = 1; v < 6; ++v) {
+            corner[v][0] = 30 + 20 * std::cos(1.2566370f * float(v));
+            corner[v][1] = 30 + 20 * std::sin(1.2566370f * float(v));
+            corner[v][2] = v % 2 ? 10.0f : 20.0f;
+        }
+        const int faces[10][3] = {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 1},
+                                  {1, 2, 4}, {2, 3, 5}, {3, 4, 1}, {4, 5, 2}, {5, 1, 3}};
+        for (const auto& t : faces) {
+            Facet f{};
+            for (int k = 0; k < 3; ++k)
+                for (int a = 0; a < 3; ++a)
+                    f.c[k][a] = corner[t[k]][a];
+            projective.push_back(f);
+        }
+    }
     std::string noise(1000, '\0');
     std::mt19937 rng(7);
     for (char& ch : noise)
@@ -303,6 +329,8 @@ TEST(StlImport, DamagedFilesAreRefusedOrToldAndAnOpenCastIsNotMeshed) {
         std::vector<const char*> told;
         bool meshes = false; // as a cast entity
         double volume = 0;
+        // How meshing it as a cast entity is refused (the text's start).
+        const char* refusal = "The surface of the cast entity \"part\" is not closed (";
     };
     const std::vector<Case> cases = {
         {"binary NaN vertex", Binary(nanVertex), false, {"part.stl: Facet 3 has a corner that is not a finite number."}},
@@ -317,6 +345,11 @@ TEST(StlImport, DamagedFilesAreRefusedOrToldAndAnOpenCastIsNotMeshed) {
          {"part.stl: 12 duplicate facets were dropped (facets 13, 14, 15, 16, 17, 18, 19, 20, ...)."}, true, 125000},
         {"open box", Ascii(open), true, {"part.stl: The surface is not closed: 4 edges have a facet on one side only"},
          false},
+        {"two boxes touching along a face", Binary(touching), true,
+         {"part.stl: 4 edges are shared by more than two facets (facets "}, false, 0,
+         "The surface of the cast entity \"part\" has 4 edges shared by more than two facets (facets "},
+        {"projective plane", Ascii(projective), true, {"whichever way it is turned (facet"}, false, 0,
+         "The surface of the cast entity \"part\" cannot face one way: "},
     };
     for (const Case& c : cases) {
         Project p;
@@ -344,8 +377,7 @@ TEST(StlImport, DamagedFilesAreRefusedOrToldAndAnOpenCastIsNotMeshed) {
         } else {
             EXPECT_EQ(p.Mesh(0, 60, 5), 0) << c.what;
             EXPECT_EQ(p.doc.mesh, nullptr) << c.what;
-            EXPECT_EQ(p.doc.error.rfind("The surface of the cast entity \"part\" is not closed (", 0), 0u)
-                << c.what << ": " << p.doc.error;
+            EXPECT_EQ(p.doc.error.rfind(c.refusal, 0), 0u) << c.what << ": " << p.doc.error;
         }
     }
     // Bytes that are no STL at all never become an entity silently.

@@ -5,18 +5,27 @@
 //   qsp      nx ny nz g inverse threshold values.f32 fraction.f32 entity.i32 out.f32
 //   files    2 3 4 folder         writes a.prd (value 100 i + 10 j + k), a.mch and a.mpf with
 //                                 the sets listed at the end of this file
+//   combined-final project.rltx A B a b   the combined defect (final type 7) of a result project
+//                                 as the post-processor loads it, final types A^a B^b (c = d = K
+//                                 = 1, no third result), printed as JSON at the cast cells
 // The qsp grid is graded: dx = 1 + 0.1 i, dy = 2 + 0.05 j, dz = 0.5 + 0.2 k; entities 1 and
 // 3 are cast, 2 mould; entity 3 is hidden.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/base/numfmt.h"
+#include "view/analysis/criteria/analysisloader.h"
 #include "view/analysis/criteria/processaction.h"
 #include "view/analysis/criteria/qspcal.h"
 #include "view/analysis/monitors/isolated.h"
 #include "view/analysis/parameters/materialparams.h"
+#include "view/results/postservices.h"
+#include "view/results/resultproject.h"
+#include "view/results/resulttypes.h"
 
 namespace {
 
@@ -59,7 +68,46 @@ std::vector<float> FromGrid(GridArray a, int nx, int ny, int nz) {
 
 } // namespace
 
+// The combined defect of a result project through the loader, as the window shows it.
+int CombinedFinal(int argc, char** argv) {
+    if (argc != 7) return 2;
+    InstallAnalysisLayer();
+    tn::view::CResultDocData doc;
+    tn::view::SetActivePostDoc(&doc);
+    if (!CResultProject::OpenProject(argv[2])) {
+        std::fprintf(stderr, "the project does not open\n");
+        return 1;
+    }
+    CResultProject& p = *theResultProject;
+    CombinedDefectArgs& a = p.combinedDefectArgs;
+    a.resultA = std::atoi(argv[3]);
+    a.resultB = std::atoi(argv[4]);
+    a.resultC = -1;
+    a.expA = std::strtof(argv[5], nullptr);
+    a.expB = std::strtof(argv[6], nullptr);
+    a.expC = a.expD = a.paramK = 1.0f;
+    GridArray vof = nullptr, value = nullptr;
+    if (p.LoadField(MainType::kFinal, FinalType::kCombinedDefect, 0, &vof, &value) != 1) {
+        std::fprintf(stderr, "the combined defect does not load\n");
+        return 1;
+    }
+    const CMesh& mesh = *p.mesh;
+    GridArray field = vof ? vof : value;
+    std::string out = "{\"values\": [";
+    for (std::size_t c = 0; c < mesh.castCells.size(); ++c) {
+        const float v = field[mesh.castCells[c].x][mesh.castCells[c].y][mesh.castCells[c].z].f;
+        out += (c ? "," : "") + (std::isfinite(v) ? tn::FormatC("%.9g", double(v)) : std::string("\"NaN\""));
+    }
+    std::printf("%s]}\n", out.c_str());
+    Free3DIntParallel(vof, mesh.nx, mesh.ny);
+    Free3DIntParallel(value, mesh.nx, mesh.ny);
+    CloseResultProject();
+    tn::view::SetActivePostDoc(nullptr);
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "combined-final") return CombinedFinal(argc, argv);
     if (argc < 5) return 2;
     const std::string mode = argv[1];
     const int nx = std::atoi(argv[2]), ny = std::atoi(argv[3]), nz = std::atoi(argv[4]);

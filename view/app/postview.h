@@ -194,7 +194,8 @@ public:
     // "%a, %b %d, %Y %H:%M:%S" of a time in local time; empty when it cannot be formatted.
     static std::string FormatPrintTime(int64_t time);
     CState& GetState(CState& state);
-    void ApplyState(const CState& state, int applyRange, int keepCamera);
+    // False (the view as it was) when the state's result cannot be shown; the load has told why.
+    bool ApplyState(const CState& state, int applyRange, int keepCamera);
     void PushState(const CState& state);
     void PopState();
 

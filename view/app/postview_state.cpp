@@ -123,15 +123,15 @@ CState& CTQPostView::GetState(CState& state) {
     return state;
 }
 
-void CTQPostView::ApplyState(const CState& state, int applyRange, int keepCamera) {
+bool CTQPostView::ApplyState(const CState& state, int applyRange, int keepCamera) {
     tn::ui::CMDIChildWnd* frame = GetParentFrame();
     CTQPostDoc* doc = GetDocument();
     CResultProject* p = theResultProject;
-    if (!frame || !doc || !p) return;
+    if (!frame || !doc || !p) return false;
 
     // The result; a state of another project applies only what fits it.
     const int mainType = state.m_resState.mainType;
-    if (mainType != MainType::kFinal && mainType != MainType::kProgress) return;
+    if (mainType != MainType::kFinal && mainType != MainType::kProgress) return false;
     // A state without a cycle (made by hand or by an older writer) shows the current one.
     const int cycle = state.m_resState.cycle >= 1 ? state.m_resState.cycle : p->currentCycle;
     if (p->VersionNumber() > 10001 && cycle != p->currentCycle) p->SetCurrentCycle(cycle);
@@ -141,7 +141,7 @@ void CTQPostView::ApplyState(const CState& state, int applyRange, int keepCamera
         // A frame beyond those written shows the last one there is.
         frameIndex = std::clamp(state.m_resState.index, 0, std::max(0, progressFrames - 1));
     }
-    if (!doc->SetCurrentResult(state.m_resState.resType, mainType, frameIndex, cycle)) return;
+    if (!doc->SetCurrentResult(state.m_resState.resType, mainType, frameIndex, cycle)) return false;
 
     // Contour, vector and curve settings.
     tagCONTOURINFO entry = state.m_contourState;
@@ -242,6 +242,7 @@ void CTQPostView::ApplyState(const CState& state, int applyRange, int keepCamera
     doc->NotifyMainFrame(2);
     doc->NotifyMainFrame(6);
     Invalidate(false);
+    return true;
 }
 
 void CTQPostView::PushState(const CState& state) {

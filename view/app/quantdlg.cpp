@@ -261,7 +261,11 @@ bool CPartialMonitorDlg::OnApply() {
             if (shapes_->topLevelItem(row)->checkState(0) == Qt::Checked)
                 paths.push_back(shapes_->GetItemText(row, 2).toStdString());
         std::vector<int32_t> flags;
-        if (!SelectShapes(grid, paths, flags, cells_)) cells_.clear();
+        std::string warning;
+        if (!SelectShapes(grid, paths, flags, cells_, &warning)) cells_.clear();
+        // What the STL reader refused, turned or dropped in a shape changes the selection.
+        if (!warning.empty())
+            tn::ui::AfxMessageBox(QString::fromStdString(warning), tn::ui::MB_OK | tn::ui::MB_ICONWARNING);
         if (view_) view_->SelectVoxels(flags.data());
     }
     std::sort(cells_.begin(), cells_.end());

@@ -203,7 +203,7 @@ TEST_F(QuantDialog, CoordinatesBelowTheMeshAndShapes) {
     // over cell (1, 0, 0), read into one set of shapes.
     ASSERT_GE(m->nx, 2);
     const float* n[3] = {m->NodeArray(0), m->NodeArray(1), m->NodeArray(2)};
-    auto cube = [&](int i, const fs::path& path) {
+    auto cube = [&](int i, const fs::path& path, bool insideOut = false) {
         float lo[3], hi[3];
         for (int a = 0; a < 3; ++a) {
             const int c = a == 0 ? i : 0;
@@ -219,20 +219,25 @@ TEST_F(QuantDialog, CoordinatesBelowTheMeshAndShapes) {
                                 {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
         std::string stl = "solid cube\n";
         for (const auto& t : tri)
-            stl += "facet normal 0 0 0\nouter loop\nvertex " + v(t[0]) + "\nvertex " + v(t[1]) + "\nvertex " +
-                   v(t[2]) + "\nendloop\nendfacet\n";
+            stl += "facet normal 0 0 0\nouter loop\nvertex " + v(t[0]) + "\nvertex " +
+                   v(t[insideOut ? 2 : 1]) + "\nvertex " + v(t[insideOut ? 1 : 2]) + "\nendloop\nendfacet\n";
         stl += "endsolid cube\n";
         std::ofstream(path) << stl;
         return QString::fromStdString(path.string());
     };
-    dialogs.ScriptFiles({cube(0, dir / "first.stl"), cube(1, dir / "second.stl")});
+    // The second is inside out: turned by the reader, which the user is told, naming the file.
+    dialogs.ScriptFiles({cube(0, dir / "first.stl"), cube(1, dir / "second.stl", true)});
     Click(dlg, D::IDC_ADD);
     ASSERT_EQ(dlg.Shapes()->GetItemCount(), 2);
     EXPECT_EQ(dlg.Shapes()->GetItemText(0, 1), "first");
     EXPECT_EQ(dlg.Shapes()->GetItemText(1, 1), "second");
     EXPECT_EQ(dlg.Shapes()->topLevelItem(1)->checkState(0), Qt::Checked);
+    messages.records.clear();
     Click(dlg, D::IDC_APPLY);
     EXPECT_EQ(dlg.Cells(), (std::vector<QuantCell>{{0, 0, 0}, {1, 0, 0}}));
+    ASSERT_EQ(messages.records.size(), 1u);
+    EXPECT_EQ(messages.records[0].text.toStdString(),
+              (dir / "second.stl").string() + ": The solid was inside out and has been turned.");
     dlg.Shapes()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     Click(dlg, D::IDC_APPLY);
     EXPECT_EQ(dlg.Cells(), (std::vector<QuantCell>{{1, 0, 0}}));

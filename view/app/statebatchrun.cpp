@@ -97,7 +97,8 @@ int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int ma
     }
     // Everything the state holds: the movie's frame range with a movie, the stored camera and
     // entity visibility when the state brought its project.
-    view->ApplyState(state, makeMovie, openProject);
+    // A state whose result cannot be shown makes no picture or movie of another one.
+    if (!view->ApplyState(state, makeMovie, openProject)) return 0;
     // The view's result, size and range are what the movie and the pictures take.
     QCoreApplication::processEvents();
     if (saveAs) SaveStateWithImage(*view, *saveAs, nullptr);

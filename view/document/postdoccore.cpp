@@ -15,6 +15,7 @@ namespace tn::view {
 namespace {
 
 constexpr unsigned kMbIconError = 0x10;
+constexpr unsigned kMbIconWarning = 0x30;
 
 // The active document for the field loader while one document loads: the loader writes the
 // velocities, events and particles into the active document, which must be the one loading.
@@ -170,11 +171,16 @@ int CPostDocCore::SetCurrentResult(int resultType, int mainType, int frame, int 
         m_bBusy = 0;
         return 1;
     }
-    const std::string text = DocString(IDS_DATA_LOADING_FAILED);
+    // A result without its constants or coefficient set says why it shows nothing.
+    const std::string why =
+        mainType == MainType::kFinal ? p->FinalUnavailableReason(resultType) : std::string();
+    const std::string text = why.empty() ? DocString(IDS_DATA_LOADING_FAILED) : why;
     SetResultKind(MainType::kNone, -1);
     SetDocTitle(text);
     m_bBusy = 0;
-    if (!hadController) tn::ShowUserMessage(IDS_DATA_LOADING_FAILED, text, kMbIconError);
+    if (!hadController)
+        tn::ShowUserMessage(why.empty() ? unsigned(IDS_DATA_LOADING_FAILED) : 0u, text,
+                            why.empty() ? kMbIconError : kMbIconWarning);
     return 0;
 }
 

@@ -236,6 +236,14 @@ TEST_F(Loaded, ComputedFinals) {
     EXPECT_EQ(vof[c2.x][c2.y][c2.z].f, 0.0f); // no nuclei: grain size 0
     EXPECT_FLOAT_EQ(vof[c3.x][c3.y][c3.z].f, std::pow(6.0f / (1e6f * 3.141592f), 0.33333334f));
     Release();
+    // Mechanical values and SDAS without an applied coefficient set are no zeros: they do not
+    // load, and say why.
+    for (int type : {19, 20, 21, 22}) {
+        EXPECT_EQ(p->LoadField(0, type, 0, &vof, nullptr), 0) << type;
+        EXPECT_NE(p->FinalUnavailableReason(type).find("coefficient set has been applied"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(p->FinalUnavailableReason(17), "");
     p->mechanical.elongation = {0.1f, 10.0f, 1.0f, 1};
     p->mechanical.hardness = {50.0f, 2.0f, 1.0f, 1};
     ASSERT_EQ(p->LoadField(0, 21, 0, &vof, nullptr), 1);
@@ -260,9 +268,23 @@ TEST_F(Loaded, ComputedFinals) {
     Release();
     p->microstructure.sdasB = 2.0f;
     p->microstructure.sdasN = 0.5f;
+    p->microstructure.sdasChosen = 1;
     ASSERT_EQ(p->LoadField(0, 22, 0, &vof, nullptr), 1);
     EXPECT_FLOAT_EQ(vof[c3.x][c3.y][c3.z].f, 2.0f * std::sqrt(13.0f)); // 2 (10 + q)^0.5
     Release();
+    // The fixture's project file is of a solver that wrote no partition coefficient: the
+    // lengths that need it are unavailable, naming it; the solute diffusion length is not.
+    ASSERT_EQ(p->LoadField(0, 12, 0, &vof, nullptr), 1);
+    Release();
+    for (int type : {13, 14, 15}) {
+        EXPECT_EQ(p->LoadField(0, type, 0, &vof, nullptr), 0) << type;
+        EXPECT_NE(p->FinalUnavailableReason(type).find("holds no partition coefficient"), std::string::npos)
+            << p->FinalUnavailableReason(type);
+    }
+    p->properties->SetFloat("PARTITION_COEFF", 0.13f);
+    EXPECT_NE(p->FinalUnavailableReason(15).find("no microstructure length scale coefficient set"),
+              std::string::npos);
+    p->microstructure.lengthScaleChosen = 1;
     for (int type : {12, 13, 14, 15}) {
         ASSERT_EQ(p->LoadField(0, type, 0, &vof, nullptr), 1) << type;
         ForCells([&](int i, int j, int k) { EXPECT_TRUE(std::isfinite(vof[i][j][k].f)) << type; });

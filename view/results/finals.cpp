@@ -24,18 +24,24 @@
 // LF(n) is final type n loaded by a nested call. A valid cell is a cast cell that passes the
 // mask of the final fill state. Cell sizes are millimetres (the factor 10 makes centimetres).
 // A cell whose formula gives infinity or not-a-number (a missing scalar result divides by
-// zero) holds -1 like a cell without a value.
+// zero) holds -1 like a cell without a value. A result whose constants the project lacks or
+// whose coefficient set was never applied (15, 19-22) is not loaded at all, and
+// FinalUnavailableReason says why.
 #include "view/results/resultproject.h"
 
 #include "platform/base/fileio.h"
 #include "view/results/eventfile.h"
 #include "view/results/postservices.h"
+#include "view/results/resulttypes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -45,9 +51,53 @@ float Finite(float v) {
 
 } // namespace
 
+std::string CResultProject::FinalUnavailableReason(int type) const {
+    using namespace FinalType;
+    auto constant = [this](const char* key) { return properties ? properties->FloatOr(key) : 0.0f; };
+    // The alloy constants each microstructure length needs.
+    std::vector<std::pair<const char*, const char*>> needs;
+    switch (type) {
+    case kSoluteDiffusionLength:
+        needs = {{"DIFFUSION_COEFF", "solute diffusivity"}};
+        break;
+    case kThermalDiffusionLength:
+    case kCapillarityLength:
+    case kMicrostructureLength:
+        needs = {{"DIFFUSION_COEFF", "solute diffusivity"},
+                 {"PARTITION_COEFF", "partition coefficient"},
+                 {"LIQUIDUS_SLOPE", "liquidus slope"},
+                 {"INITIAL_SOLUTE_CONCENTRATION", "initial concentration"}};
+        if (type != kCapillarityLength) needs.push_back({"THERMAL_DIFFUSIVITY", "thermal diffusivity"});
+        if (type != kThermalDiffusionLength)
+            needs.push_back({"GIBBS_THOMSON_COEFF", "Gibbs-Thomson coefficient"});
+        break;
+    default:
+        break;
+    }
+    const std::string name = CResultTypeHelper::GetInstance().GetFinalResultName(type);
+    for (const auto& [key, what] : needs)
+        if (constant(key) == 0.0f)
+            return name + " is unavailable: the result project holds no " + what +
+                   " of the alloy (the parametric microstructure model was off, or the solver that wrote it "
+                   "left the constant out).";
+    const char* set = nullptr;
+    if (type == kMicrostructureLength && microstructure.lengthScaleChosen == 0)
+        set = "microstructure length scale";
+    if (type == kSdas && microstructure.sdasChosen == 0) set = "SDAS";
+    if (type == kVickersHardness && mechanical.hardness.chosen == 0) set = "hardness";
+    if (type == kTensileStrength && mechanical.tensile.chosen == 0) set = "tensile strength";
+    if (type == kElongation && mechanical.elongation.chosen == 0) set = "elongation";
+    if (set == nullptr) return {};
+    const bool mechanicalSet = type >= kVickersHardness && type <= kElongation;
+    return name + " is unavailable: no " + set + " coefficient set has been applied (Result Analysis > " +
+           (mechanicalSet ? "Mechanical Property Parameter" : "Microstructure Parameter") + ").";
+}
+
 int CResultProject::LoadDerivedFinal(int type, GridArray& out) {
     // The formulas read the project's properties; a project without them derives nothing.
     if (!mesh || !properties) return 0;
+    // Nor does a formula without its constants or coefficients: it would show 0 or -1 everywhere.
+    if (!FinalUnavailableReason(type).empty()) return 0;
     const int nx = mesh->nx, ny = mesh->ny, nz = mesh->nz;
     const float timeStep = properties->FloatOr("TIME_STEP");
     const float critical = probabilisticDefect.criticalVolumeFraction;

@@ -176,6 +176,9 @@ const FloatKey kFloatKeys[] = {
     {"$INI_CONCENTRA", "INITIAL_SOLUTE_CONCENTRATION", true},
     {"$ATOMIC_LENGTH", "INTER_ATOMIC_DISTANCE", true},
     {"$THERMAL_DIFFU", "THERMAL_DIFFUSIVITY", true},
+    // Written from the version of the solver that fills the microstructure constants; an
+    // older file has none, which leaves the property absent.
+    {"$PARTITN_COEFF", "PARTITION_COEFF", false},
     {"$CYCLE_TIME", "CYCLE_TIME", false},
     {"$OXIDE_INCLUSION_FLUID_MIN", "OXIDE_INCLUSION_FLOW", false},
     {"$OXIDE_INCLUSION_TEMPERATURE_MIN", "OXIDE_INCLUSION_TEMPERATURE", false},

@@ -105,17 +105,21 @@ TEST(ProjectFileKeys, TheKeyTable) {
     EXPECT_EQ(p->entitySet->Get(2)->colour, 128);
 }
 
-TEST(ProjectFileKeys, MicrostructureNeedsAllNineCountedLines) {
+TEST(ProjectFileKeys, MicrostructureNeedsAllNineCountedLinesAndThePartitionCoefficientIsAKeyOfItsOwn) {
     const std::string eight =
         "$DIFFUS_COEFFI= 1e-5\n$CAST_CHR_TEMP= 2\n$G_T_COEEFICIE= 1e-5\n$FIN_TIME_STEP= 0.01\n"
         "$FIN_SOLD_TIME= 300\n$LIQUIDUS_SLOP= -6.5\n$INI_CONCENTRA= 7\n$ATOMIC_LENGTH= 3e-8\n";
     struct Case {
         std::string keys;
         int flag;
+        bool partition; // the partition coefficient is there (0.13)
     } cases[] = {
-        {eight, 0},
-        {eight + "$THERMAL_DIFFU= 0.4\n", 1},
-        {eight + "$FIN_TIME_STEP= 0.02\n", 1}, // one of them twice among nine counted lines
+        {eight, 0, false},
+        {eight + "$THERMAL_DIFFU= 0.4\n", 1, false},  // an older solver's file: no partition coefficient
+        {eight + "$FIN_TIME_STEP= 0.02\n", 1, false}, // one of them twice among nine counted lines
+        // The current solver's: the partition coefficient after the nine, not counted.
+        {eight + "$THERMAL_DIFFU= 0.4\n$PARTITN_COEFF= 1.30000e-01\n", 1, true},
+        {eight + "$PARTITN_COEFF= 0.13\n", 0, true},
     };
     for (const Case& c : cases) {
         auto p = Fresh();
@@ -123,6 +127,10 @@ TEST(ProjectFileKeys, MicrostructureNeedsAllNineCountedLines) {
         p->ReadProjectV010002(lines);
         EXPECT_EQ(p->sideFileFlags[kSideMicrostructure], c.flag) << c.keys;
         EXPECT_EQ(Prop(*p, "TIME_STEP"), 0.01f);
+        EXPECT_EQ(p->properties->Has("PARTITION_COEFF"), c.partition) << c.keys;
+        if (c.partition) {
+            EXPECT_EQ(Prop(*p, "PARTITION_COEFF"), 0.13f);
+        }
     }
 }
 

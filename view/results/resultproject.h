@@ -141,6 +141,12 @@ public:
     void BuildFinalAvailability();
     void BuildProgressAvailability();
     int IsResultAvailable(int type, int kind, int frame) const;
+    // Why a final result the project holds has no values to show, empty when it has: the
+    // microstructure length scale, SDAS and the mechanical values until their coefficient set
+    // is applied (their formulas would give 0 everywhere), and the microstructure lengths of a
+    // result project without the alloy constants they need (an older solver wrote them as 0,
+    // or wrote no partition coefficient). Loading such a result fails.
+    std::string FinalUnavailableReason(int type) const;
     // The caller owns what these return; null when the data cannot be read.
     std::unique_ptr<CMeshBasedData> GetMeshBasedData(int kind, int slot, int frame) const;
     std::unique_ptr<CMeshBasedData> GetMeshBasedDataOf(int slot, const CResFile* file) const;

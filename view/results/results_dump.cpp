@@ -3,11 +3,14 @@
 // and the values of a few results at the cast cells. With --watch it follows a folder until
 // its standard input ends and prints how many change messages arrived.
 //
-// Usage: tn_view_results_dump <project.rltx|.rlt>
+// Usage: tn_view_results_dump [--sdas B,N] [--mechanical A,B,C] <project.rltx|.rlt>
 //        tn_view_results_dump --watch <folder>
 //        tn_view_results_dump --particles <.ptc|.clp|.sdp file> [cycle time] [cycle]
 // --particles prints what the particle handler read: the records' times, counts and positions,
 // the birth table, the record interval, the first and last times.
+// --sdas and --mechanical apply a coefficient set as the parameter dialogs do (SDAS = B t^N; the
+// hardness, tensile strength and elongation relation A + B d^C, the same for all three); without
+// them those results are unavailable and listed with the reason.
 // The program takes the user's locale (as a GUI program does), so a run under a decimal-comma
 // locale shows that the readers do not depend on it.
 #include "platform/base/numfmt.h"
@@ -152,17 +155,42 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--watch") return Watch(argv[2]);
     if (argc >= 3 && argc <= 5 && std::string(argv[1]) == "--particles")
         return Particles(argv[2], argc > 3 ? std::strtof(argv[3], nullptr) : 0.0f, argc > 4 ? std::atoi(argv[4]) : 1);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tn_view_results_dump <project.rltx> | --watch <folder>\n");
+    float sdas[2] = {0, 0}, relation[3] = {0, 0, 0};
+    bool withSdas = false, withRelation = false;
+    int at = 1;
+    for (; at + 1 < argc; at += 2) {
+        const std::string option = argv[at];
+        if (option == "--sdas")
+            withSdas = std::sscanf(argv[at + 1], "%f,%f", &sdas[0], &sdas[1]) == 2;
+        else if (option == "--mechanical")
+            withRelation =
+                std::sscanf(argv[at + 1], "%f,%f,%f", &relation[0], &relation[1], &relation[2]) == 3;
+        else
+            break;
+        if (!(option == "--sdas" ? withSdas : withRelation)) at = argc; // a value that does not read
+    }
+    if (at != argc - 1) {
+        std::fprintf(stderr,
+                     "usage: tn_view_results_dump [--sdas B,N] [--mechanical A,B,C] <project.rltx> | --watch "
+                     "<folder>\n");
         return 2;
     }
     tn::view::CResultDocData doc;
     tn::view::SetActivePostDoc(&doc);
-    if (!CResultProject::OpenProject(argv[1])) {
+    if (!CResultProject::OpenProject(argv[at])) {
         std::fprintf(stderr, "the project does not open\n");
         return 1;
     }
     CResultProject& p = *theResultProject;
+    if (withSdas) {
+        p.microstructure.sdasB = sdas[0];
+        p.microstructure.sdasN = sdas[1];
+        p.microstructure.sdasChosen = 1;
+    }
+    if (withRelation)
+        for (MechanicalParams::Relation* r :
+             {&p.mechanical.hardness, &p.mechanical.tensile, &p.mechanical.elongation})
+            *r = {relation[0], relation[1], relation[2], 1};
     const CMesh& mesh = *p.mesh;
     std::string out = "{";
     out += "\"name\": \"" + p.GetName() + "\", \"version\": \"" + p.GetVersionText() + "\"";
@@ -186,29 +214,40 @@ int main(int argc, char** argv) {
                ", \"time\": " + Number(p.finalFrame->time) + "}";
 
     // Every available final result loads, except those of the layers that come later.
-    std::string finals = "[", failed = "[", derived = "{";
+    std::string finals = "[", failed = "[", derived = "{", unavailable = "{";
     GridArray a = nullptr, b = nullptr;
     for (int type = 0; type < FinalType::kCount; ++type) {
         if (!p.IsResultAvailable(type, 0, 0)) continue;
         if (LaterLayer(type)) continue;
+        // Held, but with nothing to show until its constants or coefficients are there.
+        if (const std::string why = p.FinalUnavailableReason(type); !why.empty()) {
+            unavailable +=
+                (unavailable.size() > 1 ? ", \"" : "\"") + std::to_string(type) + "\": " + Quoted(why);
+            continue;
+        }
         const bool ok = p.LoadField(0, type, 0, &a, &b) == 1;
         Append(ok ? finals : failed, type);
         if (ok && type == FinalType::kFillingTime) out += ", \"filling_time\": " + AtCastCells(mesh, a);
         // The derived finals, each at the cast cells, for a check against the raw slots.
         // (A result with a fill state of its own brings its values in the second array.)
-        if (ok && type >= 3 && type <= 22 && (a || b))
+        if (ok && ((type >= 3 && type <= 22) || type == FinalType::kIsoSolidFractionCurvature) && (a || b))
             derived += (derived.size() > 1 ? ", \"" : "\"") + std::to_string(type) + "\": " + AtCastCells(mesh, a ? a : b);
         Free3DIntParallel(a, mesh.nx, mesh.ny);
         Free3DIntParallel(b, mesh.nx, mesh.ny);
     }
-    out += ", \"final_loaded\": " + finals + "], \"final_failed\": " + failed + "], \"derived\": " + derived + "}";
+    out += ", \"final_loaded\": " + finals + "], \"final_failed\": " + failed +
+           "], \"final_unavailable\": " + unavailable + "}, \"derived\": " + derived + "}";
     // The scalar results the derived finals read.
     out += ", \"properties\": {";
-    const char* const keys[] = {"LIQUIDUS_TEMPERATURE", "SOLIDUS_TEMPERATURE", "TIME_STEP"};
+    const char* const keys[] = {
+        "LIQUIDUS_TEMPERATURE", "SOLIDUS_TEMPERATURE",   "TIME_STEP",      "DIFFUSION_COEFF",
+        "PARTITION_COEFF",      "INTER_ATOMIC_DISTANCE", "LIQUIDUS_SLOPE", "INITIAL_SOLUTE_CONCENTRATION",
+        "THERMAL_DIFFUSIVITY",  "GIBBS_THOMSON_COEFF",   "UNDER_COOLING"};
     for (std::size_t k = 0; k < std::size(keys); ++k)
         out += std::string(k ? ", " : "") + "\"" + keys[k] + "\": " +
                Number(p.properties ? p.properties->FloatOr(keys[k]) : 0.0f);
-    out += "}";
+    out += tn::FormatC("}, \"critical_fraction\": %s",
+                       Number(p.probabilisticDefect.criticalVolumeFraction).c_str());
 
     out += ", \"frames\": [";
     for (std::size_t f = 0; f < p.cycleFrames.size(); ++f) {

@@ -149,7 +149,10 @@ int SolderingOrLeak(CResultProject& p, int type, GridArray* vofOut, GridArray* v
         action.SetGateData(gate->values.data());
         ok = action.Run(fill.get(), value.get(), p.leakArgs);
         error = action.Error();
+        // The drawing reads the same files again: what they hold was told by the run.
         RebuildLeakSurfaces(p);
+        if (ok && !action.Warning().empty())
+            tn::ShowUserMessage(0, "Leak Analysis: " + action.Warning(), kIconWarning);
     }
     if (!ok) {
         // A failed analysis is not shown as a result: say why.

@@ -142,14 +142,23 @@ bool CollectSolderingPartCells(const CResultProject& project, std::vector<CellTr
 }
 
 bool CollectMachiningPartCells(const AnalysisGrid& grid, std::vector<CellTriple>& cells,
-                               const std::string& path, std::string* why) {
+                               const std::string& path, std::string* why, std::string* warning) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) {
         if (why) *why = "the machined part " + path + " cannot be opened";
         return false;
     }
     std::vector<TRIANGLE_DATA> triangles;
-    ReadStlTriangles(triangles, f); // closes f
+    std::string found;
+    ReadStlTriangles(triangles, f, &found); // closes f
+    // A file the reader refused (or read no facet of, with a fault) is no part: taken as one
+    // without cells it would read as "no leak".
+    if (triangles.empty() && !found.empty()) {
+        if (why) *why = "the machined part " + path + " was not read: " + found;
+        return false;
+    }
+    if (warning && !found.empty())
+        *warning += (warning->empty() ? "" : "\n") + std::string("the machined part ") + path + ": " + found;
     // The reader leaves the vertex ids 0, which the mesher takes for a degenerate triangle.
     int32_t id = 0;
     for (TRIANGLE_DATA& t : triangles) {
@@ -300,6 +309,7 @@ struct Regions {
 
 bool CProcessActionLeak::Run(GridArray fill, GridArray value, const IProcessArgs& args) {
     m_error.clear();
+    m_warning.clear();
     const auto* a = dynamic_cast<const CLeakArgs*>(&args);
     if (a == nullptr || m_project == nullptr || !m_project->mesh || !m_project->entitySet) return false;
     CResultProject& project = *m_project;
@@ -368,7 +378,7 @@ bool CProcessActionLeak::Run(GridArray fill, GridArray value, const IProcessArgs
     progress.Step();
     for (std::size_t p = 0; p < a->machiningParts.size(); ++p) {
         std::vector<CellTriple> cells;
-        if (!CollectMachiningPartCells(grid, cells, a->machiningParts[p], &m_error)) return false;
+        if (!CollectMachiningPartCells(grid, cells, a->machiningParts[p], &m_error, &m_warning)) return false;
         addPieces(cells, p < a->machiningMedia.size() ? a->machiningMedia[p] : kLeakAir, 0);
         progress.Step();
     }

@@ -54,10 +54,14 @@ void CollectHotBoundaryCells(const EntityLists& lists, GridArray temperature, fl
                              int nz, std::vector<CellTriple>& cells);
 
 // The cells inside the closed STL surface at `path`, meshed onto the grid. False (and `why`)
-// when the file cannot be opened or the mesher fails (a failed mesher is no longer taken as a
-// part without cells, which would read as "no leak").
+// when the file cannot be opened, the STL reader refuses it (a corner that is no finite
+// number, no facet before a fault) or the mesher fails (none of these is taken as a part
+// without cells, which would read as "no leak"). What the reader found in a file it read
+// (facets turned or dropped, where reading stopped) is appended to `warning`, a line each,
+// naming the file.
 bool CollectMachiningPartCells(const AnalysisGrid& grid, std::vector<CellTriple>& cells,
-                               const std::string& path, std::string* why = nullptr);
+                               const std::string& path, std::string* why = nullptr,
+                               std::string* warning = nullptr);
 
 // The leak paths of the last run, two entries per leak: both hold the region's centroid, the
 // ends and media are the two path ends.
@@ -81,8 +85,10 @@ public:
     // The leak lists of the project are replaced only once every input was gathered.
     bool Run(GridArray fill, GridArray value, const IProcessArgs& args) override;
     const std::string& Error() const { return m_error; }
+    // What the STL reader found in the machined parts of the last run, a line each.
+    const std::string& Warning() const { return m_warning; }
 
 private:
     CResultProject* m_project;
-    std::string m_error;
+    std::string m_error, m_warning;
 };

@@ -150,6 +150,23 @@ TEST(MachiningPart, BoxCellsOnAGradedGridAndFailures) {
             for (int k = 0; k <= 1; ++k)
                 expected.push_back({i, j, k});
     EXPECT_EQ(cells, expected);
+    std::string warning;
+    EXPECT_TRUE(CollectMachiningPartCells(g, cells = {}, (dir / "box.stl").string(), &why, &warning));
+    EXPECT_EQ(warning, "");
+
+    // Inside out (every axis mirrored): the same cells, and the user is told it was turned.
+    analysistest::WriteText(dir / "inside_out.stl", BoxStl(hi, lo));
+    ASSERT_TRUE(CollectMachiningPartCells(g, cells = {}, (dir / "inside_out.stl").string(), &why, &warning));
+    EXPECT_EQ(cells, expected);
+    EXPECT_EQ(warning, "the machined part " + (dir / "inside_out.stl").string() +
+                           ": The solid was inside out and has been turned.");
+    // A corner that is no number: the part is refused, naming the facet.
+    std::string text = BoxStl(lo, hi);
+    const std::size_t at = text.find("vertex ") + 7;
+    text.replace(at, text.find(' ', at) - at, "nan");
+    analysistest::WriteText(dir / "nan.stl", text);
+    EXPECT_FALSE(CollectMachiningPartCells(g, cells = {}, (dir / "nan.stl").string(), &why));
+    EXPECT_NE(why.find("facet 1: a corner is not a finite number"), std::string::npos) << why;
 
     analysistest::WriteText(dir / "empty.stl", "solid empty\nendsolid empty\n");
     cells.clear();

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
 
 #include "view/analysis/monitors/stlread.h"
 #include "view/analysis/testutil.h"
@@ -99,6 +103,82 @@ TEST(StlReader, AsciiEndsAndFaults) {
     // Zero normals come from the vertices.
     analysistest::WriteText(dir / "z.stl", Ascii("endsolid\n", 0.0f));
     ExpectTwin(Read(dir / "z.stl"));
+}
+
+// A unit cube's twelve facets as binary STL, facing out; `edit` may change the facet list.
+std::string CubeBinary(const std::function<void(std::vector<std::array<float, 9>>&)>& edit) {
+    const int tri[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                            {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+    std::vector<std::array<float, 9>> facets;
+    for (const auto& t : tri) {
+        std::array<float, 9> f{};
+        for (int c = 0; c < 3; ++c)
+            for (int a = 0; a < 3; ++a)
+                f[std::size_t(3 * c + a)] = (t[c] >> a) & 1 ? 10.0f : 0.0f;
+        facets.push_back(f);
+    }
+    edit(facets);
+    std::string b(80, '\0');
+    const int32_t count = int32_t(facets.size());
+    b.append(reinterpret_cast<const char*>(&count), 4);
+    for (const auto& f : facets) {
+        b.append(12, '\0'); // normals of zero: the reader has its own
+        b.append(reinterpret_cast<const char*>(f.data()), 36);
+        b.append(2, '\0');
+    }
+    return b;
+}
+
+// The checks of the pre-processor's import, as the analyses' reader gives them: a corner that
+// is no number refuses the file, an inside-out solid and a surface read twice come out as the
+// cube (facing out, volume 1000) with a line saying what was done.
+TEST(StlReader, SolidChecksRefuseTurnAndDropAndSaySo) {
+    const auto dir = Scratch();
+    const struct {
+        const char* name;
+        std::function<void(std::vector<std::array<float, 9>>&)> edit;
+        std::size_t facets;
+        const char* told;
+    } cases[] = {
+        {"clean", [](auto&) {}, 12, nullptr},
+        {"corner not a number", [](auto& f) { f[4][1] = std::numeric_limits<float>::quiet_NaN(); }, 0,
+         "facet 5: a corner is not a finite number; the file was not read"},
+        {"inside out",
+         [](auto& f) {
+             for (auto& t : f)
+                 for (int a = 0; a < 3; ++a)
+                     std::swap(t[std::size_t(3 + a)], t[std::size_t(6 + a)]);
+         },
+         12, "The solid was inside out and has been turned."},
+        {"every facet twice", [](auto& f) { f.insert(f.end(), f.begin(), f.end()); }, 12,
+         "12 duplicate facets were dropped (facets 13, 14, 15, 16, 17, 18, 19, 20, ...)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        analysistest::WriteText(dir / "cube.stl", CubeBinary(c.edit));
+        std::string warning;
+        const auto list = Read(dir / "cube.stl", &warning);
+        ASSERT_EQ(list.size(), c.facets);
+        EXPECT_EQ(warning, c.told ? c.told : "");
+        double volume = 0;
+        for (const TRIANGLE_DATA& t : list) {
+            volume += (double(t.A[0]) * (double(t.B[1]) * t.C[2] - double(t.B[2]) * t.C[1]) -
+                       double(t.A[1]) * (double(t.B[0]) * t.C[2] - double(t.B[2]) * t.C[0]) +
+                       double(t.A[2]) * (double(t.B[0]) * t.C[1] - double(t.B[1]) * t.C[0])) /
+                      6;
+            // The normal is the vertex order's.
+            const double u[3] = {t.B[0] - t.A[0], t.B[1] - t.A[1], t.B[2] - t.A[2]};
+            const double w[3] = {t.C[0] - t.A[0], t.C[1] - t.A[1], t.C[2] - t.A[2]};
+            const double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                                 u[0] * w[1] - u[1] * w[0]};
+            const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            for (int a = 0; a < 3; ++a)
+                EXPECT_NEAR(t.normal[a], n[a] / len, 1e-6);
+        }
+        if (c.facets > 0) {
+            EXPECT_NEAR(volume, 1000.0, 1e-3);
+        }
+    }
 }
 
 TEST(StlReader, BinaryCountsBeyondTheFile) {

@@ -266,7 +266,10 @@ TEST(QuantSelection, EntitiesAndStlShapes) {
     analysistest::WriteText(dir / "box.stl", stl);
     std::vector<int32_t> flags;
     cells.clear();
-    ASSERT_TRUE(SelectShapes(g, {(dir / "missing.stl").string(), (dir / "box.stl").string()}, flags, cells));
+    std::string warning;
+    ASSERT_TRUE(SelectShapes(g, {(dir / "missing.stl").string(), (dir / "box.stl").string()}, flags, cells,
+                             &warning));
+    EXPECT_EQ(warning, (dir / "missing.stl").string() + ": the file cannot be opened; it is left out");
     const std::vector<QuantCell> expect{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
     EXPECT_EQ(cells, expect);
     EXPECT_EQ(flags.size(), std::size_t(6 * 5 * 4));

@@ -9,17 +9,18 @@
 #include <cstring>
 #include <memory>
 
-// quantshapes_read.cpp: the facets of every file that opens, 64 bytes each.
-std::vector<unsigned char> ReadShapeFacetBytes(const std::vector<std::string>& paths);
+// quantshapes_read.cpp: the facets of every file that opens, 64 bytes each; what the reader
+// found in each file, a line each, named by its path.
+std::vector<unsigned char> ReadShapeFacetBytes(const std::vector<std::string>& paths, std::string* warning);
 
 bool SelectShapes(const AnalysisGrid& grid, const std::vector<std::string>& paths,
-                  std::vector<int32_t>& flags, std::vector<QuantCell>& cells) {
+                  std::vector<int32_t>& flags, std::vector<QuantCell>& cells, std::string* warning) {
     const int nx = grid.nx, ny = grid.ny, nz = grid.nz;
     flags.assign(std::size_t(std::max(nx, 0) + 2) * std::size_t(std::max(ny, 0) + 2) *
                      std::size_t(std::max(nz, 0) + 2),
                  0);
     if (nx <= 0 || ny <= 0 || nz <= 0) return false;
-    const std::vector<unsigned char> bytes = ReadShapeFacetBytes(paths);
+    const std::vector<unsigned char> bytes = ReadShapeFacetBytes(paths, warning);
     std::vector<TRIANGLE_DATA> triangles(bytes.size() / sizeof(TRIANGLE_DATA));
     if (!triangles.empty())
         std::memcpy(triangles.data(), bytes.data(), triangles.size() * sizeof(TRIANGLE_DATA));

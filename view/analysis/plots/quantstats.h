@@ -43,9 +43,12 @@ void SelectEntities(const AnalysisGrid& grid, const std::vector<int32_t>& entiti
                     std::vector<QuantCell>& cells);
 // The cells inside closed STL shapes, voxelised at sub-division 3. `flags` receives one int
 // per haloed cell ((nx + 2)(ny + 2)(nz + 2), ((i + 1)(ny + 2) + j + 1)(nz + 2) + k + 1), 1
-// inside; files that do not open are skipped. False when the mesher failed (no cells).
+// inside; files that do not open, or that the STL reader refuses, are left out. `warning`
+// (when given) receives a line for each thing the reader found in a file (refused, turned,
+// duplicates dropped, where reading stopped), named by the file's path, and for each file that
+// does not open. False when the mesher failed (no cells).
 bool SelectShapes(const AnalysisGrid& grid, const std::vector<std::string>& paths,
-                  std::vector<int32_t>& flags, std::vector<QuantCell>& cells);
+                  std::vector<int32_t>& flags, std::vector<QuantCell>& cells, std::string* warning = nullptr);
 
 struct QuantOptions {
     int useMin = 0, useMax = 0, filledOnly = 0;

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "common/io/icosphere.h"
 #include "view/render/realshape/realshape_testutil.h"
 #include "view/render/realshape/vxentity.h"
 #include "view/render/realshape/vxmesh.h"
@@ -115,6 +116,102 @@ TEST(RealShapeCompile, BoxAcrossBlockBordersIsClosedWithTheBoxArea) {
     ASSERT_EQ(faces.size(), 6u);
     for (const auto& [n, area] : faces)
         EXPECT_NEAR(pieces[n], area, 1e-4) << "face " << n;
+}
+
+// Every surface the cut builds is closed (each edge between exactly two facets, turned alike)
+// and has no facet without area, also where a face's triangulation diagonal meets a cell only
+// at its corner (the whole cell square used to be lost there) and where a curved surface's
+// facets pass within rounding of cell planes.
+TEST(RealShapeCompile, CutSurfacesAreClosedWithTheAreaAndVolumeOfTheShape) {
+    struct Case {
+        const char* name;
+        std::vector<P3> soup;
+        std::function<bool(float, float, float)> inside;
+        std::array<float, 3> cell; // along x, y, z; the mesh reaches 3 cells beyond the shape
+    };
+    std::vector<Case> cases;
+    // The demo's plate at its 5 mm cells: its faces on node planes, the diagonal of each face
+    // through nodes.
+    const P3 lo{15, 15, 15}, hi{165, 115, 35};
+    cases.push_back({"plate on node planes",
+                     rstest::Box(lo, hi),
+                     [=](float x, float y, float z) {
+                         return x > lo[0] && x < hi[0] && y > lo[1] && y < hi[1] && z > lo[2] && z < hi[2];
+                     },
+                     {5, 5, 5}});
+    // A sphere of radius 6 centred off the nodes, at cells of about 1 and 0.5 mm.
+    const auto ico = tn::stl::testshapes::IcoSphere(4);
+    std::vector<P3> sphere;
+    for (const auto& f : ico.facets)
+        for (uint32_t k : f)
+            sphere.push_back({float(9.3 + 6 * ico.points[k][0]), float(9.1 + 6 * ico.points[k][1]),
+                              float(9.2 + 6 * ico.points[k][2])});
+    auto ball = [](float x, float y, float z) { return std::hypot(x - 9.3f, y - 9.1f, z - 9.2f) < 6.0f; };
+    cases.push_back({"sphere at 1 mm", sphere, ball, {1.0f, 0.8f, 1.25f}});
+    cases.push_back({"sphere at 0.5 mm", sphere, ball, {0.5f, 0.4f, 0.625f}});
+    // A prism of 16 sides whose corners and height lie on nodes: its side diagonals run from
+    // node to node.
+    std::vector<std::array<float, 2>> ring;
+    std::vector<std::array<int, 3>> fan;
+    for (int i = 0; i < 16; ++i) {
+        const double a = M_PI * i / 8;
+        ring.push_back({std::round(float(20 + 12 * std::cos(a))), std::round(float(20 + 12 * std::sin(a)))});
+        if (i >= 2) fan.push_back({0, i - 1, i});
+    }
+    cases.push_back(
+        {"prism with diagonals through nodes",
+         rstest::Extrude(ring, fan, 4, 28,
+                         [](float a, float b, float t) {
+                             return P3{a, b, t};
+                         }),
+         [](float x, float y, float z) { return std::hypot(x - 20, y - 20) < 11.5f && z > 4 && z < 28; },
+         {1, 1, 1}});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        // The exact shape: the soup's own facets.
+        rstest::Surface exact;
+        exact.v = k.soup;
+        for (int32_t i = 0; i + 2 < int32_t(k.soup.size()); i += 3)
+            exact.f.push_back({i, i + 1, i + 2});
+        CEntitySet set{2};
+        set.Get(1)->type = 1;
+        set.Get(2)->type = 2;
+        std::vector<float> sizes[3];
+        for (int a = 0; a < 3; ++a) {
+            float top = 0;
+            for (const P3& p : k.soup)
+                top = std::max(top, p[a]);
+            sizes[a].assign(std::size_t(std::lround(top / k.cell[a])) + 3, k.cell[a]);
+        }
+        auto mesh = rstest::MakeMesh(
+            "closed.msh", set, [&](float x, float y, float z) { return k.inside(x, y, z) ? 1 : 2; }, sizes[0],
+            sizes[1], sizes[2]);
+        CVXMesh grid;
+        grid.Build(mesh.get(), &set);
+        CVXEntity entity{1, 1, 0x0000ff};
+        entity.m_patch.Build(reinterpret_cast<const float(*)[3]>(k.soup.data()),
+                             static_cast<int32_t>(k.soup.size()));
+        entity.m_pMesh = &grid;
+        ASSERT_EQ(entity.Compile(), 1);
+        const auto s = CompiledSurface(entity);
+        EXPECT_EQ(s.OpenEdges(), 0);
+        // No facet without area: none whose corners lie in a line (or on one point) within
+        // the float corners' precision.
+        double thinnest = 1.0;
+        for (const auto& f : s.f) {
+            double longest = 0;
+            for (int e = 0; e < 3; ++e) {
+                const P3 &A = s.v[std::size_t(f[std::size_t(e)])],
+                         &B = s.v[std::size_t(f[std::size_t((e + 1) % 3)])];
+                longest = std::max(longest,
+                                   std::hypot(double(B[0]) - A[0], double(B[1]) - A[1], double(B[2]) - A[2]));
+            }
+            thinnest = std::min(thinnest, longest > 0 ? s.FacetArea(f) / (longest * longest) : 0.0);
+        }
+        EXPECT_GT(thinnest, 1e-5);
+        EXPECT_NEAR(s.Area(), exact.Area(), 1e-5 * exact.Area());
+        EXPECT_NEAR(s.Volume(), exact.Volume(), 1e-5 * exact.Volume());
+    }
 }
 
 TEST(RealShapeCompile, SameSurfaceForOneAndEightThreads) {

@@ -1,7 +1,9 @@
 // Cutting an entity's surface along the cells of one block: every facet is clipped against
 // the cells it overlaps, the pieces are grouped by cell, coplanar neighbouring pieces of a
 // cell are merged into polygons and triangulated again, which keeps the facet count near
-// that of the input surface.
+// that of the input surface. The cut surface is closed as the input is: no corner of a
+// polygon is dropped (a neighbouring cell's piece may end there), and a polygon that cannot be
+// cut into ears keeps the pieces it was merged from.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -42,28 +44,59 @@ constexpr int kPieceTris[10][7][3] = {
 constexpr int kPieceTriCount[10] = {0, 0, 0, 1, 2, 3, 4, 5, 6, 7};
 
 // One Sutherland-Hodgman pass against the half-space sign * x[axis] <= sign * value (sign +1
-// keeps the lower side). Crossing points take the plane's value exactly on its axis, so the
-// pieces on both sides of a cell face share their corners bit for bit.
-int ClipPolygonByPlane(const P3* in, int n, P3* out, int axis, int sign, double value) {
-    int m = 0;
+// keeps the lower side). A corner within `snap` of the plane counts as on it, so that a facet
+// corner or edge that only grazes a cell leaves no sliver of it there (the corner stays where
+// it is, on the facet). Crossing points take the plane's value exactly on its axis, so the
+// pieces on both sides of a cell face share their corners bit for bit. Repeated corners are
+// dropped.
+int ClipPolygonByPlane(const P3* in, int n, P3* out, int axis, int sign, double value, double snap) {
+    const auto ax = static_cast<std::size_t>(axis);
+    double s[16];
     for (int c = 0; c < n; ++c) {
-        const P3& P = in[c];
-        const P3& R = in[(c + 1) % n];
-        const double sP = sign * (P[static_cast<std::size_t>(axis)] - value);
-        const double sR = sign * (R[static_cast<std::size_t>(axis)] - value);
-        if (sP <= 0.0) out[m++] = P;
-        if (sP * sR < 0.0) {
-            const double t = sR / (sR - sP);
+        s[c] = sign * (in[c][ax] - value);
+        if (std::fabs(s[c]) <= snap) s[c] = 0.0;
+    }
+    int m = 0;
+    auto put = [&](const P3& x) {
+        if (m == 0 || out[m - 1] != x) out[m++] = x;
+    };
+    for (int c = 0; c < n; ++c) {
+        const int d = (c + 1) % n;
+        if (s[c] <= 0.0) put(in[c]);
+        if (s[c] * s[d] < 0.0) {
+            const double t = s[d] / (s[d] - s[c]);
             P3 x;
-            for (int a = 0; a < 3; ++a)
-                x[static_cast<std::size_t>(a)] =
-                    t * P[static_cast<std::size_t>(a)] + (1.0 - t) * R[static_cast<std::size_t>(a)];
-            x[static_cast<std::size_t>(axis)] = value;
-            out[m++] = x;
+            for (std::size_t a = 0; a < 3; ++a)
+                x[a] = t * in[c][a] + (1.0 - t) * in[d][a];
+            x[ax] = value;
+            put(x);
         }
     }
+    while (m > 1 && out[m - 1] == out[0])
+        --m;
     return m;
 }
+
+// Twice the area of a polygon's triangle fan (its corners in space).
+double PolygonArea2(const P3* p, int n) {
+    double sum[3] = {0, 0, 0};
+    for (int c = 1; c + 1 < n; ++c) {
+        const double u[3] = {p[c][0] - p[0][0], p[c][1] - p[0][1], p[c][2] - p[0][2]};
+        const double w[3] = {p[c + 1][0] - p[0][0], p[c + 1][1] - p[0][1], p[c + 1][2] - p[0][2]};
+        sum[0] += u[1] * w[2] - u[2] * w[1];
+        sum[1] += u[2] * w[0] - u[0] * w[2];
+        sum[2] += u[0] * w[1] - u[1] * w[0];
+    }
+    return std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
+}
+
+// Corners closer to a cell plane than this share of the cell size count as on it.
+constexpr double kSnap = 1e-4;
+// Pieces with less area than this share of the cell size squared are none.
+constexpr double kNoArea = 1e-9;
+
+// Three corners whose turn is below this sine are in a line.
+constexpr double kStraight = 1e-5;
 
 const float kCosOneDegree = static_cast<float>(std::cos(0.01745328888888889));
 
@@ -88,6 +121,7 @@ public:
     bool Absorb(const CellTriangle& t) {
         if (m_loop.empty()) {
             m_loop = {t.v[0], t.v[1], t.v[2]};
+            m_taken.assign(1, {t.v[0], t.v[1], t.v[2]});
             for (int a = 0; a < 3; ++a)
                 m_normal[a] = t.normal[a];
             m_facet = t.facet;
@@ -112,6 +146,7 @@ public:
             for (std::size_t i = 0; i < n; ++i)
                 if (m_loop[i] == to && m_loop[(i + 1) % n] == from) {
                     m_loop.insert(m_loop.begin() + static_cast<std::ptrdiff_t>(i + 1), third);
+                    m_taken.push_back({t.v[0], t.v[1], t.v[2]});
                     return true;
                 }
         }
@@ -122,13 +157,26 @@ public:
     int32_t Facet() const { return m_facet; }
 
     // Appends the polygon's triangles (loop orientation) as vertex triples; empties the loop.
+    // Where the loop cannot be cut into ears covering what it took in (a loop that touches
+    // itself, corners in a line), the pieces it took in are appended as they were: a cell's
+    // surface is never lost.
     void Triangulate(std::vector<std::array<int, 3>>& out) {
+        std::vector<std::array<int, 3>> cut;
+        const bool whole = CutEars(cut) && std::fabs(Area(cut) - Area(m_taken)) <= 1e-6 * Area(m_taken);
+        const auto& use = whole ? cut : m_taken;
+        out.insert(out.end(), use.begin(), use.end());
+        m_taken.clear();
+    }
+
+private:
+    // The loop's ears; false when none is left before the last three corners.
+    bool CutEars(std::vector<std::array<int, 3>>& out) {
         std::vector<int> loop = std::move(m_loop);
         m_loop.clear();
-        if (loop.size() < 3) return;
+        if (loop.size() < 3) return false;
         if (loop.size() == 3) {
             out.push_back({loop[0], loop[1], loop[2]});
-            return;
+            return true;
         }
         // Repeats.
         for (std::size_t i = 0; i < loop.size() && loop.size() > 1;) {
@@ -151,7 +199,7 @@ public:
                     break;
                 }
         }
-        if (loop.size() < 3) return;
+        if (loop.size() < 3) return false;
         std::vector<std::array<double, 2>> uv(m_verts.size());
         auto UV = [&](int v) -> const std::array<double, 2>& {
             auto& p = uv[static_cast<std::size_t>(v)];
@@ -167,57 +215,77 @@ public:
                 pts[i] = UV(loop[i]);
         };
         project();
-        // Straight corners.
-        for (bool again = true; again && loop.size() > 3;) {
-            again = false;
-            const std::size_t n = loop.size();
-            for (std::size_t i = 0; i < n; ++i) {
-                const auto& a = pts[(i + n - 1) % n];
-                const auto& b = pts[i];
-                const auto& c = pts[(i + 1) % n];
-                const double d1[3] = {b[0] - a[0], b[1] - a[1], 0}, d2[3] = {c[0] - b[0], c[1] - b[1], 0};
-                if (CosAngle(d1, d2) > kCosOneDegree) {
-                    loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(i));
-                    pts.erase(pts.begin() + static_cast<std::ptrdiff_t>(i));
-                    again = true;
-                    break;
-                }
-            }
-        }
-        // Ears.
+        // Ears. A corner counts as convex only when it turns by more than rounding (corners
+        // on one clip line are in a line up to the float corners' precision), and a corner on
+        // an ear's edges blocks it as one inside does: no ear has its corners in a line.
         std::vector<char> convex;
         auto cross = [](const std::array<double, 2>& o, const std::array<double, 2>& a,
                         const std::array<double, 2>& b) {
             return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
         };
+        auto length = [](const std::array<double, 2>& a, const std::array<double, 2>& b) {
+            return std::hypot(b[0] - a[0], b[1] - a[1]);
+        };
+        auto turns = [&](const std::array<double, 2>& a, const std::array<double, 2>& b,
+                         const std::array<double, 2>& c) {
+            return cross(a, b, c) > kStraight * length(a, b) * length(b, c);
+        };
         while (loop.size() > 3) {
             const std::size_t n = loop.size();
             convex.assign(n, 0);
             for (std::size_t i = 0; i < n; ++i)
-                convex[i] = cross(pts[(i + n - 1) % n], pts[i], pts[(i + 1) % n]) > 0.0;
+                convex[i] = turns(pts[(i + n - 1) % n], pts[i], pts[(i + 1) % n]);
+            // Of the ears the best shaped (largest area for its longest edge), so that a short
+            // edge (a facet passing close by a cell corner) gets a facet of some width.
             std::size_t ear = n;
-            for (std::size_t i = 0; i < n && ear == n; ++i) {
+            double best = 0.0;
+            for (std::size_t i = 0; i < n; ++i) {
                 if (!convex[i]) continue;
-                const auto& a = pts[(i + n - 1) % n];
+                const std::size_t ia = (i + n - 1) % n, ic = (i + 1) % n;
+                const auto& a = pts[ia];
                 const auto& b = pts[i];
-                const auto& c = pts[(i + 1) % n];
+                const auto& c = pts[ic];
+                const double la = length(a, b), lb = length(b, c), lc = length(c, a);
                 bool blocked = false;
                 for (std::size_t j = 0; j < n && !blocked; ++j) {
-                    if (convex[j]) continue;
-                    const double e0 = cross(a, b, pts[j]), e1 = cross(b, c, pts[j]), e2 = cross(c, a, pts[j]);
-                    blocked = (e0 > 0 && e1 > 0 && e2 > 0) || (e0 < 0 && e1 < 0 && e2 < 0);
+                    if (convex[j] || j == ia || j == ic) continue;
+                    const auto& q = pts[j];
+                    blocked = cross(a, b, q) >= -kStraight * la * la &&
+                              cross(b, c, q) >= -kStraight * lb * lb &&
+                              cross(c, a, q) >= -kStraight * lc * lc;
                 }
-                if (!blocked) ear = i;
+                const double longest = std::max({la, lb, lc});
+                const double shape = cross(a, b, c) / (longest * longest);
+                if (!blocked && shape > best) {
+                    ear = i;
+                    best = shape;
+                }
             }
-            if (ear == n) return; // no ear: the rest of this polygon is lost
+            if (ear == n) return false;
             out.push_back({loop[(ear + n - 1) % n], loop[ear], loop[(ear + 1) % n]});
             loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(ear));
             pts.erase(pts.begin() + static_cast<std::ptrdiff_t>(ear));
         }
-        if (loop.size() == 3) out.push_back({loop[0], loop[1], loop[2]});
+        if (!turns(pts[0], pts[1], pts[2])) return false;
+        out.push_back({loop[0], loop[1], loop[2]});
+        return true;
     }
 
-private:
+    // The sum of the triangles' areas in the polygon's plane, each signed by its turn.
+    double Area(const std::vector<std::array<int, 3>>& tris) const {
+        double sum = 0.0;
+        for (const auto& t : tris) {
+            double p[3][2];
+            for (int c = 0; c < 3; ++c) {
+                const auto& P = m_verts[static_cast<std::size_t>(t[static_cast<std::size_t>(c)])];
+                p[c][0] = P[0] * m_u[0] + P[1] * m_u[1] + P[2] * m_u[2];
+                p[c][1] = P[0] * m_v[0] + P[1] * m_v[1] + P[2] * m_v[2];
+            }
+            sum += (p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[1][1] - p[0][1]) * (p[2][0] - p[0][0]);
+        }
+        return 0.5 * sum;
+    }
+
     static void Normalise(double v[3]) {
         const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
         if (l > 0.0)
@@ -227,6 +295,7 @@ private:
 
     const std::vector<std::array<float, 3>>& m_verts;
     std::vector<int> m_loop;
+    std::vector<std::array<int, 3>> m_taken; // the pieces the loop took in
     double m_normal[3] = {0, 0, 0};
     double m_u[3] = {0, 0, 0}, m_v[3] = {0, 0, 0};
     int32_t m_facet = 0;
@@ -274,15 +343,20 @@ VXBlockSurface CVXEntity::TessellateBlock(int x0, int x1, int y0, int y1, int z0
                             bufA[c][static_cast<std::size_t>(a)] = pl.corner[c][a];
                     P3* cur = bufA;
                     P3* nxt = bufB;
+                    double scale = 0.0;
                     for (int a = 0; a < 3 && n >= 3; ++a) {
+                        const double d = axes[a].size[cell[a]];
+                        scale = std::max(scale, d);
                         if (a == flatAxis) continue;
-                        n = ClipPolygonByPlane(cur, n, nxt, a, -1, axes[a].node[cell[a]]);
+                        n = ClipPolygonByPlane(cur, n, nxt, a, -1, axes[a].node[cell[a]], kSnap * d);
                         std::swap(cur, nxt);
                         if (n < 3) break;
-                        n = ClipPolygonByPlane(cur, n, nxt, a, +1, axes[a].node[cell[a] + 1]);
+                        n = ClipPolygonByPlane(cur, n, nxt, a, +1, axes[a].node[cell[a] + 1], kSnap * d);
                         std::swap(cur, nxt);
                     }
-                    if (n < 3) continue;
+                    // A facet that only touches the cell (at a corner or along an edge) has no
+                    // piece in it.
+                    if (n < 3 || PolygonArea2(cur, n) <= kNoArea * scale * scale) continue;
                     n = std::min(n, 9);
                     const int32_t padded = PaddedIndex(i, j, k, sy, sz);
                     for (int t = 0; t < kPieceTriCount[n]; ++t) {

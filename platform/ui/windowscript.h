@@ -11,6 +11,9 @@
 //   geometry <id>              logs "geometry <id> <x> <y> <w> <h>" of the control, in the
 //                              coordinates of the dialog or main window (as grab pictures it)
 // and on the main window only:
+//   menus                      logs "menu <id> enabled=E checked=C <text>" of every command of
+//                              the menus on the bar, each menu updated as opening it does,
+//                              read without activating the window first
 //   command <id>               sends command <id> to the main window's command route; logs
 //                              "command <id> refused" when it is disabled or nobody handles it
 //   visible <id>               logs "visible <id> 0|1"
@@ -32,6 +35,7 @@ class QWidget;
 
 namespace tn::ui {
 
+class CMDIFrameWnd;
 class ListCtrl;
 
 class WindowScript : public UiScriptBase {
@@ -46,9 +50,10 @@ private:
     bool RunOnMain(const std::string& command, const std::string& rest);
     // The list, state and geometry commands both take on a control of `window`: false when
     // `command` is none of them. `text` is the control's text as that window tells it.
-    bool RunControlCommand(int id, QWidget* control, QWidget* window, const QString& text, const std::string& command,
-                           std::istringstream& args);
+    bool RunControlCommand(int id, QWidget* control, QWidget* window, const QString& text,
+                           const std::string& command, std::istringstream& args);
     void LogCells(ListCtrl* list);
+    void LogMenuStates(CMDIFrameWnd* frame);
     void LogGeometry(int id, QWidget* control, QWidget* window);
 };
 

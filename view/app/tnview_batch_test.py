@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""tnview's command line and its headless state batch, started as a process on a result of its
-own: makedemo at cells graded differently along x, y and z, run through tncompute. The batch
-runs with DISPLAY set to an Xvfb of the test's, as on a desktop. Pictures and movies are read
-back by independent tools (ffprobe/ffmpeg, python's zipfile).
+"""tnview's command line, its headless state batch and its window, started as a process on a
+result of its own: makedemo at cells graded differently along x, y and z, run through
+tncompute. The batch runs with DISPLAY set to an Xvfb of the test's, as on a desktop; the window
+is driven there by its script (TN_UI_SCRIPT). Pictures and movies are read back by independent
+tools (ffprobe/ffmpeg, python's zipfile).
 
 Usage: tnview_batch_test.py <bin folder> <pptx_readback.py> <work folder>
 """
@@ -111,7 +112,7 @@ class CommandLine(unittest.TestCase):
                 self.assertIn("cannot open missing.rltx: No such file or directory", r.stderr)
 
 
-class Window(unittest.TestCase):
+class WindowStart(unittest.TestCase):
     def test_result_window_on_a_display_starts_without_qt_warnings(self):
         # On a display with GL the view is a GL widget whose context handler must connect.
         with Xvfb():
@@ -133,6 +134,218 @@ class Window(unittest.TestCase):
         self.assertEqual(proc.returncode, 0, err)
         self.assertNotIn("QObject::connect", err)
 
+
+def run_script(lines, project, timeout=60):
+    """tnview on `project` under an Xvfb (no window manager), driven by the script `lines`
+    (platform/ui/windowscript.h, view/app/tnviewscript.h), which ends the program; the
+    completed process and the script's log lines."""
+    script, log = os.path.join(WORK, "script.txt"), os.path.join(WORK, "script.log")
+    with open(script, "w") as f:
+        f.write("\n".join(lines + ["end"]) + "\n")
+    if os.path.exists(log):
+        os.remove(log)
+    with Xvfb():
+        e = dict(env(), TN_UI_SCRIPT=script, TN_UI_SCRIPT_LOG=log)
+        r = subprocess.run([os.path.join(BIN, "tnview"), project, "-ignore_update"], env=e, cwd=WORK,
+                           capture_output=True, text=True, timeout=timeout)
+    with open(log) as f:
+        return r, f.read().splitlines()
+
+
+def menu_blocks(log):
+    """The 'menus' logs after each 'echo <name>': {name: {id: state}}, the state 'e' enabled,
+    '-' disabled, 'c' enabled and checked, 'x' disabled and checked."""
+    blocks, name = {}, None
+    for line in log:
+        m = re.match(r"menu (\d+) enabled=(\d) checked=(\d)", line)
+        if m:
+            code = {("1", "0"): "e", ("1", "1"): "c", ("0", "0"): "-", ("0", "1"): "x"}[m.group(2, 3)]
+            blocks[name][int(m.group(1))] = code
+        elif not line.startswith("message "):
+            name = line
+            blocks[name] = {}
+    return blocks
+
+
+# Every command of the result window's menus, as its update rules give it with no result shown
+# (the project just opened), with a progress result (temperature, frame 4) and with a final
+# result (solidification time) on the demo: command id, the three states ('e' enabled, '-'
+# disabled, 'c' enabled and checked, 'x' disabled and checked). The recent files are left out.
+MENU_STATES = """
+    32771 e e e  # Open Project
+    61638 - e e  # Export Result...
+    61585 e e e  # Convert
+    32866 e e e  # Refresh Project
+    32962 c c c  # Auto Refreshing
+    57607 e e e  # Print...
+    57609 e e e  # Print Preview
+    57606 e e e  # Print Setup...
+    32981 e e e  # Auto Report...
+    32974 e e e  # State Batchwork...
+    32976 - e e  # Save State...
+    32977 e e e  # Load State...
+    32797 e e e  # Preference...
+    57665 e e e  # Exit
+    32879 - - -  # Enable RealShape
+    32884 e e e  # Build RealShape
+    33139 - - -  # Die Casting Machine
+    33146 - - -  # Install Eject-Pin
+    33138 - - -  # Import...
+    33141 - - -  # Delete All
+    33143 - e -  # Contact Area
+    33145 e e e  # Show/Hide Eject-Pin
+    32782 e e e  # Active
+    32773 x x x  # Cross-Section YZ
+    32774 - - -  # Cross-Section XZ
+    32775 - - -  # Cross-Section XY
+    32791 - - -  # Flip
+    32772 x x x  # Section Plane
+    32794 - - -  # Section Contour Only
+    32837 - - -  # Section Mesh
+    32792 - - -  # Reset
+    32877 - - -  # Free Mode
+    32975 - - -  # Show Subdivision
+    32924 - - -  # Section Detail
+    32848 - - -  # Data Tracking
+    32964 - - -  # Measure Distance
+    32963 - - -  # Scan Line Data
+    32806 - e e  # Play
+    32809 - e e  # Stop
+    32830 - e e  # Record
+    32810 - e e  # Rewind
+    32811 - e e  # Forward
+    32808 - e e  # Previous Step
+    32807 - e e  # Next Step
+    32812 e e e  # Loop
+    32839 e e e  # Option
+    32785 - e e  # Contour Setting...
+    61675 - e e  # Contour Curve...
+    32796 - e e  # Vector Setting...
+    32853 e e e  # Inverse Contour
+    32922 c c c  # Contour Segmentation
+    32984 - e e  # Trim Result Below Range
+    32815 - e e  # Trim Result Above Range
+    32793 - - -  # Show Vector
+    32824 - - -  # Show Vector/Streamline with Contour
+    61582 - - -  # Toggle Streamline Animation
+    32795 - - -  # Show Streamline
+    32908 - - -  # Pick Streamline Seeds
+    32925 e e e  # Setup Streamline Seeds
+    32907 - - -  # Clear Streamline Seeds
+    32978 c c c  # Legend Auto-scale
+    32996 - - -  # Particle Setting...
+    32788 e e e  # Combined Defect Parameter...
+    32818 - - -  # Microstructure Parameter...
+    32819 - - -  # Mechanical Property Parameter...
+    32789 e e e  # Probabilistic Defect Parameter...
+    32864 - - -  # Save Probabilistic Defect Parameter...
+    33148 - e e  # Quantitative Analysis
+    32950 e e e  # Flow Tracking
+    32980 - - -  # Clear Filter
+    32843 - e e  # Save Result As Filter
+    32783 e e e  # Apply Result Filter
+    32865 x x x  # Toggle Leak Parts
+    32825 e e e  # Sensor
+    32816 e e e  # Isometric
+    32817 c c c  # Perspective
+    32939 e e e  # Select Rotation Center
+    32923 e e e  # Reset Rotation Center
+    32961 e e e  # Fit to Window
+    32959 e e e  # Previous View
+    32960 e e e  # Reset View
+    32958 e e e  # Zoom Window
+    33149 e e e  # Zoom In
+    33150 e e e  # Zoom Out
+    32842 e e e  # Axial Rotate
+    32846 e e e  # Rotate Right
+    32845 e e e  # Rotate Left
+    32966 - - -  # Centrifugal
+    32965 - e e  # Gravity Direction
+    32813 e e e  # Spining
+    32790 c c c  # Fast Moving
+    32805 c c c  # Legend
+    32857 c c c  # Title
+    32861 c c c  # Axis
+    32856 c c c  # Logo
+    33137 x x x  # Scale
+    61648 e e e  # Rotation Tool
+    32915 e e e  # Fullscreen
+    32989 e e e  # Custom Window Size...
+    57648 e e e  # New Window
+    57600 e e e  # New Result
+    57650 e e e  # Cascade
+    57651 e e e  # Tile Horizontal
+    57652 e e e  # Tile Vertical
+    57649 e e e  # Arrange Icons
+    59393 c c c  # Status Bar
+    59392 c c c  # Toolbar
+    32935 - e e  # Isolated Volume
+    32947 c c c  # Final Result Window
+    32948 c c c  # Progress Result Window
+    32946 c c c  # Entity Window
+    32949 c c c  # Viewpoint Window
+    32967 e e e  # Language...
+    32867 e e e  # Contents
+    57664 e e e  # About tnview
+    32854 e e e  # Calculate Surface Folding
+    32855 e e e  # Calculate Retained Cavity Modules
+    32991 - e e  # Calculate Quantitative Defect
+    32852 e e e  # Copy to Clipboard
+    61678 e e e  # Export to MS-PPT
+    32829 e e e  # Save to Image File
+    32814 - e e  # Scan Line Data
+    32870 e e e  # Export to FEM Data
+    32799 e e e  # West (-x)
+    32798 e e e  # East (+x)
+    32801 e e e  # South (-y)
+    32800 e e e  # North (+y)
+    32803 e e e  # Backward (-z)
+    32802 e e e  # Forward (+z)
+    32804 e e e  # Add User Viewpoint...
+    32834 c c c  # Result
+    32835 e e e  # Mesh
+    32836 e e e  # Outline
+    32851 c c c  # Geometry
+    32979 e e e  # Portrait
+    32990 e e e  # Landscape
+    61653 e e e  # Show
+    61654 e e e  # Hide
+    61666 e e e  # Toggle
+    61658 e e e  # Show
+    61659 e e e  # Hide
+    61667 e e e  # Toggle
+    61663 e e e  # Show
+    61664 e e e  # Hide
+    61665 e e e  # Toggle
+    61668 e e e  # Show
+    61669 e e e  # Hide
+    61670 e e e  # Toggle
+    61655 e e e  # Show
+    61656 e e e  # Hide
+    61671 e e e  # Toggle
+    61672 e e e  # Show
+    61673 e e e  # Hide
+    61674 e e e  # Toggle
+"""
+
+
+class Window(unittest.TestCase):
+    def test_every_menu_command_follows_its_update_rule_whatever_has_the_focus(self):
+        # The menus are read as the window is, never activated by the script first; the
+        # modeless seed dialog then takes the focus.
+        r, log = run_script(["echo none", "menus", "result progress 0 3", "echo progress", "menus",
+                             "command 32925", "sleep 300", "echo progress, the seed dialog focused", "menus",
+                             "result final 1", "echo final", "menus"], PROJECT)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        blocks = menu_blocks(log)
+        expected = {int(row.split()[0]): row.split()[1:4] for row in MENU_STATES.strip().splitlines()}
+        for column, name in enumerate(["none", "progress", "progress, the seed dialog focused", "final"]):
+            seen = {i: s for i, s in blocks.get(name, {}).items() if not 57616 <= i <= 57631}
+            want = {i: states[[0, 1, 1, 2][column]] for i, states in expected.items()}
+            wrong = sorted("%d: %s, not %s" % (i, seen.get(i), want[i]) for i in want if seen.get(i) != want[i])
+            with self.subTest(shown=name):
+                self.assertEqual(wrong, [])
+                self.assertEqual(sorted(set(seen) - set(want)), [], "commands not in the table")
 
 class StateBatch(unittest.TestCase):
     @classmethod

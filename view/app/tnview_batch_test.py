@@ -438,6 +438,45 @@ class DamagedResult(unittest.TestCase):
         self.assertEqual(int(probe_frames(os.path.join(copy, "states", "all.avi"))["nb_read_frames"]), FRAMES - 1)
 
 
+class DamagedFiles(unittest.TestCase):
+    """Each result file that does not load is named once in the window, whichever file it is."""
+
+    def damaged_copy(self, name, member, keep):
+        copy = os.path.join(WORK, "damaged_" + name)
+        shutil.rmtree(copy, ignore_errors=True)
+        shutil.copytree(os.path.dirname(os.path.dirname(PROJECT)), copy)
+        path = os.path.join(copy, "demo_Res", member)
+        with open(path, "rb") as f:
+            data = f.read()
+        with open(path, "wb") as f:
+            f.write(data[:keep(len(data))])
+        return os.path.join(copy, "demo_Res", "demo.rltx"), path
+
+    def test_each_damaged_file_is_named_once_in_the_window(self):
+        cases = [  # file cut, bytes kept, exit status (a project that does not open ends the program)
+            ("demo0007_001.tqrx", lambda n: n // 2, 0),
+            ("demo0001.tqfx", lambda n: n // 2, 0),
+            ("demo.tlt", lambda n: n - 7, 0),
+            ("demo.rltx", lambda n: 40, 1),
+        ]
+        for member, keep, status in cases:
+            with self.subTest(member=member):
+                project, cut = self.damaged_copy(member.split(".")[1], member, keep)
+                # A refresh and a second result read the lists again: still one message.
+                r, log = run_script(["result final 1", "command 32866", "result progress 0 2", "sleep 100"], project)
+                self.assertEqual(r.returncode, status, r.stderr)
+                messages = [line for line in log if line.startswith("message ")]
+                self.assertEqual(messages, ["message %s is not correct result file." % cut])
+
+    def test_a_damaged_tilt_series_fails_the_batch(self):
+        project, cut = self.damaged_copy("tltbatch", "demo.tlt", lambda n: n - 7)
+        state = write_state(os.path.join(os.path.dirname(project), "states", "a.sta"), project, 1, 2)
+        with Xvfb():
+            r = tnview([project, "-statebatch", state])
+        self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+        self.assertIn(cut, r.stderr)
+
+
 class Report(unittest.TestCase):
     def test_the_example_report_runs_on_the_result(self):
         # The README's example report and state, beside the project as a user keeps them.

@@ -468,6 +468,24 @@ class DamagedFiles(unittest.TestCase):
                 messages = [line for line in log if line.startswith("message ")]
                 self.assertEqual(messages, ["message %s is not correct result file." % cut])
 
+    def test_a_sensor_file_cut_inside_its_last_record_is_named_when_the_sensor_window_reads_it(self):
+        spec = importlib.util.spec_from_file_location("demo_run_test", DEMO_RUN_TEST)
+        runner = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(runner)
+        project = runner.make_and_run(BIN, os.path.join(WORK, "sensors"), "10", "--cell-sizes", "10,8,6", "--sensors")
+        sensors = os.path.join(os.path.dirname(project), "demo.sen")
+        script = ["command 32825", "sleep 300"]  # Sensor: the window reads the file
+        r, log = run_script(script, project)
+        self.assertEqual([line for line in log if line.startswith("message ")], [], r.stderr)
+        with open(sensors, "rb") as f:
+            data = f.read()
+        with open(sensors, "wb") as f:
+            f.write(data[:-5])
+        r, log = run_script(script, project)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual([line for line in log if line.startswith("message ")],
+                         ["message %s is not correct result file." % sensors])
+
     def test_a_damaged_tilt_series_fails_the_batch(self):
         project, cut = self.damaged_copy("tltbatch", "demo.tlt", lambda n: n - 7)
         state = write_state(os.path.join(os.path.dirname(project), "states", "a.sta"), project, 1, 2)

@@ -112,6 +112,36 @@ class CommandLine(unittest.TestCase):
                 self.assertIn("cannot open missing.rltx: No such file or directory", r.stderr)
 
 
+class ColourMaps(unittest.TestCase):
+    def test_a_user_map_whose_stops_do_not_rise_is_refused_by_name(self):
+        global BIN
+        # The program reads colormap.xml beside itself: a copy of it in a folder of the test's,
+        # its libraries linked there.
+        prog = os.path.join(WORK, "prog")
+        shutil.rmtree(prog, ignore_errors=True)
+        os.makedirs(prog)
+        for name in os.listdir(BIN):
+            if ".so" in name:
+                os.symlink(os.path.join(BIN, name), os.path.join(prog, name))
+        shutil.copy2(os.path.join(BIN, "tnview"), prog)
+        colormap = os.path.join(prog, "colormap.xml")
+        with open(colormap, "w") as f:
+            f.write('<TARNOVALIS><ColorMapRoot>'
+                    '<ColorMap title="Good"><ColorValue red="255" value="0"/><ColorValue blue="255" value="1"/></ColorMap>'
+                    '<ColorMap title="Twice at 0"><ColorValue red="255" value="0"/><ColorValue blue="255" value="0"/>'
+                    '<ColorValue green="255" value="1"/></ColorMap>'
+                    '</ColorMapRoot></TARNOVALIS>')
+        saved, BIN = BIN, prog
+        try:
+            r, log = run_script(["echo up"], PROJECT)
+        finally:
+            BIN = saved
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn('message %s: the colour map "Twice at 0" is left out: its stop 2 (value 0) does not come after '
+                      'stop 1 (value 0).' % colormap, log)
+        self.assertIn("up", log)
+
+
 class WindowStart(unittest.TestCase):
     def test_result_window_on_a_display_starts_without_qt_warnings(self):
         # On a display with GL the view is a GL widget whose context handler must connect.

@@ -142,6 +142,32 @@ class ColourMaps(unittest.TestCase):
         self.assertIn("up", log)
 
 
+class Help(unittest.TestCase):
+    def test_help_contents_opens_the_shipped_help_file(self):
+        # The desktop's opener is a stand-in that notes what it was asked to open.
+        tools = os.path.join(WORK, "opener")
+        os.makedirs(tools, exist_ok=True)
+        asked = os.path.join(tools, "asked.txt")
+        if os.path.exists(asked):
+            os.remove(asked)
+        with open(os.path.join(tools, "xdg-open"), "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$1" > "%s"\n' % asked)
+        os.chmod(os.path.join(tools, "xdg-open"), 0o755)
+        path = os.environ["PATH"]
+        os.environ["PATH"] = tools + os.pathsep + path
+        try:
+            r, log = run_script(["command 32867", "sleep 300"], PROJECT)  # Help > Contents
+        finally:
+            os.environ["PATH"] = path
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual([line for line in log if line.startswith("message ")], [])
+        with open(asked) as f:
+            pdf = f.read().strip()
+        self.assertEqual(os.path.realpath(pdf), os.path.realpath(os.path.join(BIN, "..", "help", "eng", "tnview.pdf")))
+        text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True, timeout=60).stdout
+        self.assertIn("-statebatch", text)  # the page the README names for the command line and files
+
+
 class WindowStart(unittest.TestCase):
     def test_result_window_on_a_display_starts_without_qt_warnings(self):
         # On a display with GL the view is a GL widget whose context handler must connect.

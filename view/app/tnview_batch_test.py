@@ -12,11 +12,13 @@ import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import time
 import unittest
 import xml.etree.ElementTree as ET
+import zlib
 
 BIN = READBACK = WORK = None
 PROJECT = None  # the result project, absolute
@@ -166,6 +168,79 @@ class Help(unittest.TestCase):
         self.assertEqual(os.path.realpath(pdf), os.path.realpath(os.path.join(BIN, "..", "help", "eng", "tnview.pdf")))
         text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True, timeout=60).stdout
         self.assertIn("-statebatch", text)  # the page the README names for the command line and files
+
+
+def read_png(path):
+    """(width, height, rows of (r, g, b, a) tuples) of an 8-bit RGB or RGBA PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, idat, width = 8, b"", 0
+    while pos < len(data):
+        length, tag = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if tag == b"IHDR":
+            width, height, depth, kind = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and kind in (2, 6), (depth, kind)
+            n = 4 if kind == 6 else 3
+        elif tag == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, rows, prev = zlib.decompress(idat), [], bytearray(width * n)
+    stride = width * n
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - n] if i >= n else 0
+            b, c = prev[i], prev[i - n] if i >= n else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * n:x * n + n]) + ((255,) if n == 3 else ()) for x in range(width)])
+        prev = line
+    return width, height, rows
+
+
+class ToolbarPictures(unittest.TestCase):
+    def test_the_toolbar_buttons_show_the_pictures_of_our_generator(self):
+        # The committed pictures are the generator's.
+        scripts = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts")
+        made = os.path.join(WORK, "pictures")
+        subprocess.run([sys.executable, os.path.join(scripts, "make_view_images.py"), made], check=True, timeout=120)
+        res = os.path.join(os.path.dirname(os.path.abspath(__file__)), "res")
+        for name in sorted(os.listdir(made)):
+            with self.subTest(picture=name), open(os.path.join(made, name), "rb") as a, \
+                    open(os.path.join(res, name), "rb") as b:
+                self.assertEqual(a.read(), b.read())
+        sys.path.insert(0, scripts)
+        import toolbar_pictures
+        # The main window's picture holds the opaque pixels of enabled buttons' pictures.
+        grab = os.path.join(WORK, "toolbars.png")
+        r, _ = run_script(["sleep 200", "grab " + grab], PROJECT)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        width, height, rows = read_png(grab)
+        for name in ("open", "refresh", "zoom-in", "rotate-left"):
+            icon = toolbar_pictures.picture(name)
+            opaque = [(x, y, tuple(icon.px[y * 16 + x][:3])) for y in range(16) for x in range(16)
+                      if icon.px[y * 16 + x][3] == 255]
+            x0, y0, first = opaque[0]
+            found = any(all(rows[ty + y - y0][tx + x - x0][:3] == colour for x, y, colour in opaque)
+                        for ty in range(y0, min(height - 16 + y0, 140)) for tx in range(x0, width - 16 + x0)
+                        if rows[ty][tx][:3] == first)
+            with self.subTest(button=name):
+                self.assertTrue(found, "the %s picture is not on a toolbar" % name)
+        # Within a bar no two commands share a picture.
+        import make_view_images
+        for bar, (buttons, _) in make_view_images.TOOLBARS.items():
+            names = [make_view_images.PICTURE_OF[b] for b in buttons if b and b not in make_view_images.CONTROLS]
+            pictures = [toolbar_pictures.picture(n).png() for n in names]
+            self.assertEqual(len(set(pictures)), len(pictures), bar)
 
 
 class WindowStart(unittest.TestCase):

@@ -144,6 +144,31 @@ class ColourMaps(unittest.TestCase):
         self.assertIn("up", log)
 
 
+class Convert(unittest.TestCase):
+    def test_convert_goes_to_a_copy_unless_asked_and_leaves_the_result_set_as_it_was(self):
+        copy = os.path.join(WORK, "convert")
+        shutil.rmtree(copy, ignore_errors=True)
+        shutil.copytree(os.path.dirname(os.path.dirname(PROJECT)), copy)
+        folder = os.path.join(copy, "demo_Res")
+        before = {n: open(os.path.join(folder, n), "rb").read() for n in os.listdir(folder)}
+        project = os.path.join(folder, "demo.rltx")
+        # Yes to the conversion, No to rewriting in place (the button Enter presses).
+        r, log = run_script(["answer 6", "answer 7", "command 61585", "waittitle demo_Res_plain", "title"], project)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        after = {n: open(os.path.join(folder, n), "rb").read() for n in os.listdir(folder)}
+        self.assertEqual(after, before)
+        plain = os.path.join(copy, "demo_Res_plain")
+        names = sorted(os.listdir(plain))
+        self.assertIn("demo.rlt", names)
+        self.assertFalse([n for n in names if n.endswith("x") and not n.endswith(".sen")], names)
+        self.assertEqual(len([n for n in names if n.endswith(".tqr")]), FRAMES)
+        self.assertTrue(any(line.startswith("title ") and "demo_Res_plain" in line for line in log), log)
+        messages = [line for line in log if line.startswith("message ")]
+        self.assertEqual(len(messages), 2, messages)
+        self.assertIn("old format", messages[0])
+        self.assertIn("a copy in %s." % plain, messages[1])
+
+
 class Help(unittest.TestCase):
     def test_help_contents_opens_the_shipped_help_file(self):
         # The desktop's opener is a stand-in that notes what it was asked to open.

@@ -11,6 +11,11 @@
 namespace tn::view {
 
 bool TnviewScript::Run(const std::string& command, const std::string& rest) {
+    if (command == "waittitle") {
+        CMainFrame* frame = CTQPostApp::Instance() ? CTQPostApp::Instance()->MainFrame() : nullptr;
+        return frame && !QApplication::activeModalWidget() &&
+               frame->windowTitle().contains(QString::fromStdString(rest));
+    }
     if (command != "result" || QApplication::activeModalWidget()) return WindowScript::Run(command, rest);
     CMainFrame* frame = CTQPostApp::Instance() ? CTQPostApp::Instance()->MainFrame() : nullptr;
     if (!frame || !frame->ActivePostDoc()) return false; // no result window yet

@@ -5,6 +5,8 @@
 //                                    pane does
 //   result progress <type> <row>     shows progress result <type> at frame row <row> as a
 //                                    click in the progress pane does
+//   waittitle <text>                 until no modal window is open and the main window's title
+//                                    holds <text>
 #pragma once
 
 #include "platform/ui/windowscript.h"

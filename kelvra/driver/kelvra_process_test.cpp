@@ -1,5 +1,6 @@
 // kelvra as a process: its lines, exit codes and the order of its engine calls.
 #include "kelvra/core/matfile.h"
+#include "kelvra/core/resultreader.h"
 
 #include "platform/base/fileio.h"
 #include "platform/base/process.h"
@@ -68,7 +69,6 @@ std::vector<std::string> engineCalls(const std::string& err) {
 TEST(KelvraProcess, RunsAlSi7Mg03InTheEnginesOrder) {
     tn::PrivateTempDir dir("kelvra");
     MatCalcInput r = aluminium({{"Si", 7.0f}, {"Mg", 0.3f}});
-    r.tempEnd = 773.15f; // down past the eutectic, kept short
     r.fastInterstitial = 1; // not a steel: never passed on
     r.allPhases = 0;
     std::strcpy(r.resPath, "/elsewhere/"); // the file's folder is used instead
@@ -87,8 +87,57 @@ TEST(KelvraProcess, RunsAlSi7Mg03InTheEnginesOrder) {
     EXPECT_NE(run.err.find("engine: setResultPath " + fs::weakly_canonical(dir.path()).string() + "/\n"),
               std::string::npos);
     EXPECT_NE(run.err.find("engine: setElements Al=92.7"), std::string::npos);
-    EXPECT_TRUE(fs::is_regular_file(dir.path() / "zidoduzu.out"));
     EXPECT_FALSE(fs::exists("/elsewhere"));
+
+    // The table as the module reads it, against what is known of A356 (the engine's own
+    // test holds its liquidus and eutectic to published figures: ASM Handbook vol. 2 gives
+    // the liquidus 615 C, the solidus about 555 C; K. C. Mills, Recommended values of
+    // thermophysical properties for selected commercial alloys, 2002, the rest).
+    CMatProps set;
+    ASSERT_EQ(kelvra::ReadPropertyResultFile((dir.path() / "zidoduzu.out").string(), set, kelvra::kFormatEngine), 1);
+    const auto one = [&](int type) {
+        const CMatPropData* c = kelvra::FindCurve(set, type);
+        EXPECT_TRUE(c && c->points.size() == 1) << type;
+        return c && !c->points.empty() ? c->points[0] : CurvePoint{-1, -1};
+    };
+    const float liquidus = one(TDT_LIQUIDUS).x, solidus = one(TDT_SOLIDUS).x;
+    EXPECT_GT(liquidus, 610);
+    EXPECT_LT(liquidus, 620);
+    EXPECT_GT(solidus, 540);
+    EXPECT_LT(solidus, 580);
+    const float latent = one(TDT_LATENT_HEAT).y;
+    EXPECT_GT(latent, 380e3); // J/kg
+    EXPECT_LT(latent, 500e3);
+    const float shrinkage = one(TDT_SHRINKAGE).y;
+    EXPECT_GT(shrinkage, 3); // %
+    EXPECT_LT(shrinkage, 9);
+    // Column curves outside the freezing range, where no latent heat hides in them (the
+    // last 1 % of liquid, past the solidus at fraction 0.01, freezes within 20 K of it).
+    const struct {
+        int type;
+        float solidLow, solidHigh, liquidLow, liquidHigh;
+    } ranges[] = {
+        {TDT_D_TOTAL, 2550, 2720, 2330, 2430},  // kg/m^3
+        {TDT_CP_WT, 850, 1300, 1000, 1300},     // J/(kg K)
+        {TDT_TC_TOTAL, 140, 240, 60, 110},      // W/(m K)
+    };
+    for (const auto& range : ranges) {
+        const CMatPropData* c = kelvra::FindCurve(set, range.type);
+        ASSERT_NE(c, nullptr) << range.type;
+        int solid = 0, liquid = 0;
+        for (const CurvePoint& p : c->points)
+            if (p.x < solidus - 20) {
+                ++solid;
+                EXPECT_GE(p.y, range.solidLow) << range.type << " at " << p.x;
+                EXPECT_LE(p.y, range.solidHigh) << range.type << " at " << p.x;
+            } else if (p.x > liquidus + 5) {
+                ++liquid;
+                EXPECT_GE(p.y, range.liquidLow) << range.type << " at " << p.x;
+                EXPECT_LE(p.y, range.liquidHigh) << range.type << " at " << p.x;
+            }
+        EXPECT_GT(solid, 50) << range.type;
+        EXPECT_GT(liquid, 10) << range.type;
+    }
 }
 
 TEST(KelvraProcess, ExitCodesOfBadInput) {

@@ -66,6 +66,7 @@ int CKelvraModImpl::Graph_Show(QWidget* owner) {
     window->Create();
     window->SetCurves(*this);
     window->show();
+    window->activateWindow();
     return 1;
 }
 

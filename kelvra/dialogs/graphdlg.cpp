@@ -3,7 +3,6 @@
 #include "kelvra/core/curvesimplify.h"
 #include "kelvra/core/datatypes.h"
 #include "kelvra/dialogs/graphctrl.h"
-#include "kelvra/dialogs/kelvramodimpl.h"
 #include "kelvra/dialogs/resource.h"
 #include "platform/ui/commondlg.h"
 #include "platform/ui/listctrl.h"
@@ -45,16 +44,6 @@ QString unitText(int type) {
 
 } // namespace
 
-CGraphDlg*& GraphWindow() {
-    static CGraphDlg* window = nullptr;
-    return window;
-}
-
-CKelvraModImpl*& GraphModule() {
-    static CKelvraModImpl* module = nullptr;
-    return module;
-}
-
 CExportDlg::CExportDlg(QWidget* parent) : Dialog("Apply...", 214, 153, kExportItems, parent) {
     UseControl(IDC_EXP_LIST, new ListCtrl);
 }
@@ -94,12 +83,7 @@ CGraphDlg::CGraphDlg(IKelvraModExport* host, QWidget* parent)
 }
 
 CGraphDlg::~CGraphDlg() {
-    // What the window's end means for the module: a computed result's folder goes with it.
-    if (CKelvraModImpl* module = GraphModule()) {
-        module->DeleteTempFiles();
-        GraphModule() = nullptr;
-    }
-    if (GraphWindow() == this) GraphWindow() = nullptr;
+    if (onDestroyed) onDestroyed();
 }
 
 bool CGraphDlg::OnInitDialog() {
@@ -112,7 +96,7 @@ bool CGraphDlg::OnInitDialog() {
     GetDlgItem(IDC_GRA_SYMBOL)->setToolTip("Show Symbol");
     CheckDlgButton(IDC_GRA_SYMBOL, 1);
     graph_->showSymbols = 1;
-    const bool save = GraphModule() && GraphModule()->computedResult == 1;
+    const bool save = computedResult == 1 && !resultFile.empty();
     EnableDlgItem(IDC_GRA_SAVE, save);
     ShowDlgItem(IDC_GRA_SAVE, save);
     On(Notify::SelChange, IDC_GRA_CURVES, [this] { ShowSelectedCurve(); });
@@ -233,18 +217,17 @@ void CGraphDlg::OnApply() {
 }
 
 void CGraphDlg::OnSave() {
-    CKelvraModImpl* module = GraphModule();
-    if (!module) return;
+    if (computedResult != 1 || resultFile.empty()) return;
     const QString path = GetSaveFileName(this, "out", "Tarnovalis Kelvra Output File(*.out)|*.out||");
     if (path.isEmpty()) return;
     std::error_code ec;
-    std::filesystem::copy_file(module->propFilePath, path.toStdString(), std::filesystem::copy_options::overwrite_existing,
+    std::filesystem::copy_file(resultFile, path.toStdString(), std::filesystem::copy_options::overwrite_existing,
                                ec);
     if (ec)
         MessageBox(this,
                    QString("Failed to copy the output file.(%1)\n%2\n%3")
                        .arg(ec.value())
-                       .arg(QString::fromStdString(module->propFilePath), path),
+                       .arg(QString::fromStdString(resultFile), path),
                    {}, MB_OK);
 }
 

@@ -6,12 +6,13 @@
 #include "kelvra/module/kelvramod.h"
 #include "platform/ui/dialog.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace kelvra {
 
 class CGraphCtrl;
-class CKelvraModImpl;
 
 struct ExportItem {
     int checked = 1;
@@ -39,6 +40,12 @@ public:
     CGraphCtrl* Graph() const { return graph_; }
     const CMatProps& ShownCurves() const { return shown_; }
 
+    // Set before the window is made: whether its result was computed (then "Save" copies
+    // resultFile), and what its end means to the module.
+    int computedResult = 0;
+    std::string resultFile;
+    std::function<void()> onDestroyed;
+
 protected:
     bool OnInitDialog() override;
     void OnOK() override { close(); }
@@ -58,9 +65,5 @@ private:
     CMatProps shown_, raw_;
     std::vector<int> smoothed_;
 };
-
-// The module-wide graph window and the module whose result it shows.
-CGraphDlg*& GraphWindow();
-CKelvraModImpl*& GraphModule();
 
 } // namespace kelvra

@@ -11,13 +11,20 @@
 #include <new>
 
 namespace kelvra {
+namespace {
+
+// The process's one graph window and the module whose result it shows.
+CGraphDlg* g_window = nullptr;
+CKelvraModImpl* g_module = nullptr;
+
+} // namespace
 
 CKelvraModImpl::CKelvraModImpl(const char* folder) : programFolder(folder ? folder : "") {}
 CKelvraModImpl::CKelvraModImpl(const CKelvraModImpl& other) = default;
 CKelvraModImpl& CKelvraModImpl::operator=(const CKelvraModImpl& other) = default;
 
 CKelvraModImpl::~CKelvraModImpl() {
-    if (GraphModule() == this) GraphModule() = nullptr;
+    if (g_module == this) g_module = nullptr;
 }
 
 int CKelvraModImpl::Query() {
@@ -30,7 +37,7 @@ int CKelvraModImpl::Query() {
             return 0;
         }
         // The former result's folder goes when a new one replaces it.
-        if (GraphModule() != this) DeleteTempFiles();
+        if (g_module != this) DeleteTempFiles();
         curves = std::move(result.curves);
         computedResult = dialog.Computed();
         propFilePath = dialog.ResultPath();
@@ -41,19 +48,20 @@ int CKelvraModImpl::Query() {
 }
 
 int CKelvraModImpl::Graph_IsValid() {
-    return GraphWindow() ? 1 : 0;
+    return g_window ? 1 : 0;
 }
 
 int CKelvraModImpl::Graph_Hide() {
-    if (CGraphDlg* window = GraphWindow()) {
-        GraphWindow() = nullptr;
-        window->close();
+    // Destroyed at once, so that its end (the work folder's removal) is over when this returns.
+    if (CGraphDlg* window = g_window) {
+        g_window = nullptr;
+        delete window;
     }
     return 1;
 }
 
 int CKelvraModImpl::Graph_Show(QWidget* owner) {
-    if (CGraphDlg* window = GraphWindow()) {
+    if (CGraphDlg* window = g_window) {
         window->show();
         window->raise();
         window->activateWindow();
@@ -61,8 +69,18 @@ int CKelvraModImpl::Graph_Show(QWidget* owner) {
     }
     auto* window = new (std::nothrow) CGraphDlg(GetExportInterface(), owner);
     if (!window) return 1;
-    GraphWindow() = window;
-    GraphModule() = this;
+    g_window = window;
+    g_module = this;
+    window->computedResult = computedResult;
+    window->resultFile = propFilePath;
+    window->onDestroyed = [window] {
+        // A computed result's folder goes with the window that shows it.
+        if (g_module) {
+            g_module->DeleteTempFiles();
+            g_module = nullptr;
+        }
+        if (g_window == window) g_window = nullptr;
+    };
     window->Create();
     window->SetCurves(*this);
     window->show();

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +30,7 @@ const DlgItem kGraphItems[] = {
     {Ctl::Button, IDC_GRA_SAVE, "Save", 130, 218, 55, 14},
     {Ctl::Button, IDC_GRA_APPLY, "Apply", 190, 218, 55, 14},
     {Ctl::Button, IDCANCEL, "Close", 252, 218, 55, 14},
+    {Ctl::Static, IDC_GRA_NOTE, "", 7, 236, 300, 10},
 };
 
 const DlgItem kExportItems[] = {
@@ -76,7 +78,7 @@ void CExportDlg::OnOK() {
 }
 
 CGraphDlg::CGraphDlg(IKelvraModExport* host, QWidget* parent)
-    : Dialog("Property Graph", 314, 238, kGraphItems, parent), host_(host) {
+    : Dialog("Property Graph", 314, 250, kGraphItems, parent), host_(host) {
     graph_ = new CGraphCtrl;
     UseControl(IDC_GRA_GRAPH, graph_);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -131,6 +133,12 @@ void CGraphDlg::SetCurves(const CMatProps& set) {
                        int(i));
     }
     if (combo->count() > 0) combo->setCurrentIndex(0);
+    // A table whose liquid never becomes whole has no liquidus: said here, not left unseen.
+    const bool liquidus = std::any_of(shown_.curves.begin(), shown_.curves.end(),
+                                      [](const CMatPropData& c) { return c.yType == TDT_LIQUIDUS; });
+    SetDlgItemText(IDC_GRA_NOTE, liquidus ? QString()
+                                          : QString("No liquidus temperature was found: the liquid fraction "
+                                                    "never reaches 1 in the result."));
     ShowSelectedCurve();
 }
 

@@ -104,6 +104,7 @@ TEST(GraphDlg, OffersWhatTheHostTakesRawDataAndApply) {
     EXPECT_EQ(combo->itemText(1), "Thermal conductivity - TOTAL [ W/(m*K) ]");
     EXPECT_EQ(combo->itemText(2), "Liquidus Temperature [ C ]");
     EXPECT_FALSE(dlg->GetDlgItem(IDC_GRA_SAVE)->isVisible());
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_GRA_NOTE), "");
     EXPECT_EQ(dlg->IsDlgButtonChecked(IDC_GRA_SYMBOL), 1);
     // The density smoothed to its ends and bend; Raw Data shows every point, and back.
     EXPECT_EQ(dlg->Graph()->points.size(), 3u);
@@ -138,6 +139,11 @@ TEST(GraphDlg, OffersWhatTheHostTakesRawDataAndApply) {
     combo->setCurrentIndex(2);
     dlg->SendNotify(IDC_GRA_CURVES, tn::ui::Notify::SelChange);
     EXPECT_EQ(dlg->Graph()->points.size(), 1u);
+    // A result without a liquidus says so.
+    CMatProps noLiquidus = result();
+    noLiquidus.curves.pop_back();
+    dlg->SetCurves(noLiquidus);
+    EXPECT_TRUE(dlg->GetDlgItemText(IDC_GRA_NOTE).startsWith("No liquidus temperature was found"));
     bool destroyed = false;
     dlg->onDestroyed = [&destroyed] { destroyed = true; };
     delete dlg;

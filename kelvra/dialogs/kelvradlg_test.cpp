@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 using namespace kelvra;
 
@@ -158,4 +159,35 @@ TEST(ConsoleDlg, RunsKelvraAndClosesWithItsResult) {
     EXPECT_EQ(console.result(), tn::ui::IDOK);
     EXPECT_TRUE(DeleteWorkFolder(folder));
     ::unsetenv("TMPDIR");
+}
+
+TEST(KelvraDlg, LoadResultTakesAnOutTableAndConvertsADatOne) {
+    tn::PrivateTempDir dir("kelvrares");
+    const std::string out = (dir.path() / "RESULT.OUT").string(), dat = (dir.path() / "THERMIX.DAT").string();
+    std::ofstream(out) << "T(K) WT-LIQUID\n900 1\n800 0\n";
+    std::ofstream(dat) << "T (K)\tFraction liquid (wt)-LIQUID\tDensity (g/(cm)^3)-TOTAL\n900\t1\t2.4\n800\t\t2.6\n";
+    tn::ui::CommonDialogRecorder files;
+    tn::ui::ScopedCommonDialogService scoped(&files);
+    tn::ui::MessageRecorder messages;
+    tn::ui::ScopedMessageService quiet(&messages);
+    for (const std::string& chosen : {out, dat, dat}) {
+        files.ScriptFile(QString::fromStdString(chosen));
+        CKelvraDlg dlg;
+        dlg.Create();
+        dlg.SendNotify(IDC_KEL_LOAD_RESULT, tn::ui::Notify::Clicked);
+        EXPECT_EQ(dlg.result(), tn::ui::IDOK) << chosen;
+        EXPECT_EQ(dlg.Computed(), 0);
+        EXPECT_EQ(dlg.ResultPath(), chosen == out ? out : dat + ".out");
+    }
+    // The second conversion asked before replacing the first one's table.
+    ASSERT_EQ(messages.records.size(), 1u);
+    EXPECT_TRUE(messages.records[0].text.contains("THERMIX.DAT.out"));
+    std::ifstream converted(dat + ".out");
+    std::string header, first, second;
+    std::getline(converted, header);
+    std::getline(converted, first);
+    std::getline(converted, second);
+    EXPECT_EQ(header, "T(C)\tWT-LIQUID\tD-TOTAL\t");
+    EXPECT_EQ(first, "526.85\t-123456789\t2.6\t"); // the empty cell is the fraction's gap
+    EXPECT_EQ(second, "626.85\t1\t2.4\t");
 }

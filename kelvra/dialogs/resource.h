@@ -26,6 +26,7 @@ inline constexpr int IDC_GRA_SAVE = 1008;
 inline constexpr int IDC_GRA_CURVES = 1020;
 inline constexpr int IDC_GRA_GRAPH = 1021;
 inline constexpr int IDC_GRA_RAW = 1022;
+inline constexpr int IDC_GRA_NOTE = 1023; // says when the result has no liquidus
 inline constexpr int IDC_GRA_SYMBOL = 1024;
 inline constexpr int IDC_GRA_APPLY = 1025;
 inline constexpr int IDC_EXP_LIST = 1026;

@@ -214,28 +214,28 @@ void SetHeatWS(HeatModel& m) {
     m.W.ExplicitChangeReady = true;
 }
 
-HeatStepMeasure MeasureHeatStep(HeatModel& m) {
-    HeatStepMeasure out;
+namespace {
+
+// The sums of MeasureHeatStep over the cast's active nodes, with the links of the sweeps that
+// solved the step (the kinetics solve takes its melt by the wet flag):
+//   0: Σ V·(ΔH − ΔH_explicit) and 1: Σ V·ΔH; 2: the latent heat still in the melt, Σ V·(H − Hs)
+//   over nodes above the solidus, and 3: what those nodes lost this step.
+// ΔH is the change the step's own equation gives at its end temperatures, with the links it was
+// solved with: Cm·T − H0 = b − H0 + θ·dt·(D·T + Σ a·T_nb). Where the sweeps converged it is
+// Cm·T − H0; where they stopped at the criterion it still follows the end temperatures
+// smoothly, so the error estimate does not carry the solve's own rest (which flips the factor
+// up and down a step with one sweep more or less).
+template <bool Kinetics> void StepMeasureSums(HeatModel& m, double (&sum)[4]) {
     HeatGrid& g = m.G;
     const HeatScalars& s = m.S;
-    if (!m.W.ExplicitChangeReady) return out;
-    m.W.ExplicitChangeReady = false;
     const float* x = m.W.ExplicitChange.data();
     const HeatEntity* entities = m.Entities.data();
     const float wet = s.WetThreshold, hs = m.Alloy.SolidusEnthalpy;
-    // The change the step's own equation gives at its end temperatures, with the links it was
-    // solved with: Cm·T − H0 = b − H0 + θ·dt·(D·T + Σ a·T_nb). Where the sweeps converged it is
-    // Cm·T − H0; where they stopped at the criterion it still follows the end temperatures
-    // smoothly, so the error estimate does not carry the solve's own rest (which flips the
-    // factor up and down a step with one sweep more or less).
     const StepRules r = RulesOf(m, m.W.Flux);
     const float thdt = s.HeatImplicitness * s.TimeStep;
     const float* T = g.Temperature;
-    const SweepLinks<false> links{&m, heatkernel::InverseWidthsOf(m.W, g), r.fluxChannel->data(),
-                                  r.dirAxis, r.channels, r.dirsol, FlowActive(s), s.WetThreshold};
-    // 0: Σ V·(ΔH − ΔH_explicit) and 1: Σ V·ΔH over the cast; 2: the latent heat still in its
-    // melt, Σ V·(H − Hs) over nodes above the solidus, and 3: what those nodes lost this step.
-    double sum[4];
+    const SweepLinks<Kinetics> links{&m, heatkernel::InverseWidthsOf(m.W, g), r.fluxChannel->data(),
+                                     r.dirAxis, r.channels, r.dirsol, FlowActive(s), s.WetThreshold};
     heatkernel::PlaneSums<4>(
         m.W, g,
         [&g, x, entities, wet, hs, links, thdt, T](int i, int j, int k, int32_t n, double(&part)[4]) {
@@ -255,6 +255,20 @@ HeatStepMeasure MeasureHeatStep(HeatModel& m) {
             }
         },
         sum);
+}
+
+} // namespace
+
+HeatStepMeasure MeasureHeatStep(HeatModel& m) {
+    HeatStepMeasure out;
+    const HeatScalars& s = m.S;
+    if (!m.W.ExplicitChangeReady) return out;
+    m.W.ExplicitChangeReady = false;
+    double sum[4];
+    if (s.MtskModel != 0)
+        StepMeasureSums<true>(m, sum);
+    else
+        StepMeasureSums<false>(m, sum);
     // Backward Euler's local error is half the gap to explicit Euler's (their leading terms are
     // ±dt²·H''/2). Summed with their signs over the cast, the exchanges between its own nodes
     // cancel: what is left is the error of the heat crossing its surface.

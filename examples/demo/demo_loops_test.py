@@ -1137,6 +1137,15 @@ class Subdivision(unittest.TestCase):
         # ... but the cavity is their cut-cell volume, near the boxes'.
         self.assertAlmostEqual(three["cavity"], three["cut"], delta=1e-4 * three["cut"])
         self.assertAlmostEqual(three["cavity"], self.EXACT, delta=0.03 * self.EXACT)
+        # The README quotes these runs: the cavity, and the cells and their whole volume, with 3.
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md"),
+                  encoding="utf-8") as f:
+            text = " ".join(f.read().split())
+        m = re.search(r"the demo at 7, 6 and 9 mm cells, (\d+) cm3 of cavity for the boxes' 352 cm3 where its "
+                      r"([0-9,]+) cells hold (\d+) cm3 whole", text)
+        self.assertIsNotNone(m, "the README's sentence on these runs")
+        self.assertEqual((int(m.group(1)), int(m.group(2).replace(",", "")), int(m.group(3))),
+                         (round(three["cavity"]), three["cells"], round(three["whole"])))
 
     def test_melt_balance_and_filling_time_follow_the_cavity(self):
         for sub, r in self.runs.items():

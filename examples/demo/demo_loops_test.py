@@ -900,7 +900,7 @@ class ModuleGrids(unittest.TestCase):
 
     def test_core_gas_share_and_the_table(self):
         results = load_module("tnresults", RESULTS)
-        table, shares, closed_in = [], {}, {}
+        table, shares, closed_in, stress80 = [], {}, {}, {}
         for size in self.SIZES:
             folder = make("grid" + size, "--modules", cell=size)
             status, err = run_headless(folder)
@@ -918,14 +918,21 @@ class ModuleGrids(unittest.TestCase):
             res = result_folder(folder)
             last_filling = last = None
             air_max = 0.0
+            near80 = (1.0, 0.0)  # distance of the frame's solid fraction from 80 %, its largest stress
             for name in frame_names(folder):
                 if not name.endswith(".tqrx"):
                     continue
-                blocks = dict((s, v) for s, _, v in results.read_frame(os.path.join(res, name), len(cells))["blocks"])
+                frame = results.read_frame(os.path.join(res, name), len(cells))
+                blocks = dict((s, v) for s, _, v in frame["blocks"])
                 if "module1" in blocks:
                     last_filling = blocks
                     air_max = max(air_max, max(blocks["module1"]))
+                elif frame["solidified_ratio"] > 0.0:
+                    # After filling the seven stress fields (dyn/cm2).
+                    stress = max(abs(v) for k, b in blocks.items() if str(k).startswith("module") for v in b)
+                    near80 = min(near80, (abs(frame["solidified_ratio"] - 0.8), stress))
                 last = blocks
+            stress80[size] = near80[1]
 
             def total(values):
                 return sum(v * vol for v, (_, vol) in zip(values, cells))
@@ -951,6 +958,15 @@ class ModuleGrids(unittest.TestCase):
         self.assertIsNotNone(m, "the README's end-of-filling volumes")
         self.assertEqual(m.group(1), "%.1f" % closed_in["10"])
         self.assertLess(closed_in["5"], 0.05)
+        # "Between 7.5 and 5 mm the ... oxide film grows by about half", and the stresses are
+        # "about 1 GPa at 80 % solid" (1e10 dyn/cm2) on every grid.
+        text = " ".join(readme)
+        self.assertIn("(and with it the oxide film) grows by about half", text)
+        film = {row[0]: row[5] for row in table}
+        self.assertTrue(1.35 < film["5"] / film["7.5"] < 1.65, film)
+        self.assertIn("about 1 GPa at 80 % solid in the demo", text)
+        for size, value in stress80.items():
+            self.assertTrue(0.7e10 < value < 1.4e10, "%s mm: %.3g dyn/cm2 at 80 %% solid" % (size, value))
 
 
 class StopAndResume(unittest.TestCase):

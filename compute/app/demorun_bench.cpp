@@ -130,6 +130,9 @@ void BM_DemoRun(benchmark::State& state) {
     state.counters["wall_s"] = seconds;
     state.counters["flow_cell_steps_per_s"] = seconds > 0 ? double(g_flowSteps) * RunFields.NCELL / seconds : 0.0;
     state.counters["heat_node_steps_per_s"] = seconds > 0 ? double(g_heatSteps) * RunFields.NGRID / seconds : 0.0;
+    // The steps the heat step control before the error control took (2026-12-17), so a change
+    // that costs steps shows beside them.
+    state.counters["previous_steps"] = state.range(0) == 50 ? 481.0 : state.range(0) == 25 ? 980.0 : 0.0;
     std::error_code ec;
     fs::remove_all(folder, ec);
 }
@@ -137,22 +140,27 @@ BENCHMARK(BM_DemoRun)->Arg(50)->Arg(25)->Iterations(1)->UseManualTime()->Unit(be
 
 // The heat step table of the tests (DemoHeatStepTable), larger: a sand cube of edge range(0) mm
 // (modulus edge/6) at range(1) cells an edge, with the default contact (range(2) 0) or
-// 1e5 W/m2K (1), at the automatic step (range(3) 0) or fixed steps of 0.1 s (1). Reports the
-// steps, the solidification time (the run's end) and the wall time, beside the steps the
-// previous control (growth ×1.1 after every solve below 50 iterations) took for the same
-// automatic run, measured on the program of 2026-12-17 (0 where none was measured).
+// 1e5 W/m2K (1), at the automatic step (range(3) 0) or fixed steps of 0.1 s (1); range(4) 1:
+// cooling without phase change, from 500 C until the hottest cell is below 200 C (DemoPhysics),
+// its fixed steps 0.05 s. Reports the steps, the solidification time (the run's end) and the
+// wall time, beside the steps the previous control (growth ×1.1 after every solve below 50
+// iterations) took for the same automatic run, measured on the program of 2026-12-17 (0 where
+// none was measured).
 void BM_HeatStepTable(benchmark::State& state) {
     const int edge = static_cast<int>(state.range(0)), cells = static_cast<int>(state.range(1));
-    const bool contact = state.range(2) != 0, fixed = state.range(3) != 0;
+    const bool contact = state.range(2) != 0, fixed = state.range(3) != 0, cooling = state.range(4) != 0;
     struct Previous {
-        int edge, cells, contact, steps;
+        int edge, cells, contact, cooling, steps;
     };
-    static const Previous previous[] = {{15, 6, 0, 59}, {15, 6, 1, 54}, {30, 6, 0, 56}, {30, 6, 1, 54},
-                                        {60, 6, 0, 55}, {60, 6, 1, 54}, {120, 6, 0, 55}, {120, 6, 1, 54},
-                                        {80, 20, 0, 128}, {80, 20, 1, 118}};
+    static const Previous previous[] = {{15, 6, 0, 0, 59},   {15, 6, 1, 0, 54},   {30, 6, 0, 0, 56},
+                                        {30, 6, 1, 0, 54},   {60, 6, 0, 0, 55},   {60, 6, 1, 0, 54},
+                                        {120, 6, 0, 0, 55},  {120, 6, 1, 0, 54},  {80, 20, 0, 0, 128},
+                                        {80, 20, 1, 0, 118}, {80, 40, 0, 0, 375}, {20, 5, 0, 0, 54},
+                                        {40, 5, 0, 0, 52},   {20, 5, 0, 1, 62}};
     std::vector<std::string> options{"--cube", std::to_string(edge)};
     if (contact) options.insert(options.end(), {"--contact-htc", "1e5"});
-    if (fixed) options.insert(options.end(), {"--max-heat-step", "0.1"});
+    if (cooling) options.insert(options.end(), {"--cube-temperature", "500", "--end-temperature", "200"});
+    if (fixed) options.insert(options.end(), {"--max-heat-step", cooling ? "0.05" : "0.1"});
     const fs::path folder = fs::temp_directory_path() / ("tn_heatstep_bench_" + std::to_string(::getpid()));
     std::string why;
     char cell[32];
@@ -180,16 +188,25 @@ void BM_HeatStepTable(benchmark::State& state) {
     state.counters["NGRID"] = RunFields.NGRID;
     double before = 0.0;
     for (const Previous& p : previous)
-        if (!fixed && p.edge == edge && p.cells == cells && p.contact == (contact ? 1 : 0)) before = p.steps;
+        if (!fixed && p.edge == edge && p.cells == cells && p.contact == (contact ? 1 : 0) &&
+            p.cooling == (cooling ? 1 : 0))
+            before = p.steps;
     state.counters["previous_steps"] = before;
+    state.counters["steps_over_previous"] = before > 0.0 ? static_cast<double>(SolverRun.StepCount) / before : 0.0;
 }
 BENCHMARK(BM_HeatStepTable)
-    ->ArgsProduct({{15, 30, 60, 120}, {6}, {0, 1}, {0, 1}})
-    ->Args({80, 20, 0, 0})
-    ->Args({80, 20, 1, 0})
-    ->Args({80, 40, 0, 0})
-    ->Args({80, 40, 1, 0})
-    ->Args({80, 40, 0, 1})
+    ->ArgsProduct({{15, 30, 60, 120}, {6}, {0, 1}, {0, 1}, {0}})
+    ->Args({80, 20, 0, 0, 0})
+    ->Args({80, 20, 1, 0, 0})
+    ->Args({80, 20, 0, 1, 0})
+    ->Args({80, 20, 1, 1, 0})
+    ->Args({80, 40, 0, 0, 0})
+    ->Args({80, 40, 1, 0, 0})
+    ->Args({80, 40, 0, 1, 0})
+    ->Args({20, 5, 0, 0, 0})
+    ->Args({40, 5, 0, 0, 0})
+    ->Args({20, 5, 0, 0, 1})
+    ->Args({20, 5, 0, 1, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

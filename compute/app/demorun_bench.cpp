@@ -3,11 +3,16 @@
 // program on four cores that four busy processes share, beside one free core. The project comes from the built
 // makedemo program beside this one, run into a temporary folder (compute links no pre-processor
 // library). Reports steps, NCELL, NGRID, wall time, flow cell-steps/s and heat node-steps/s,
-// beside BM_Triad, the memory bandwidth measured in the same run. Built by CI, run by hand.
+// beside BM_Triad, the memory bandwidth measured in the same run. BM_DemoFilling times the demo's
+// filling phase alone (the cast's flow with the heat of cast and mould, the run ending when the
+// cavity is full) on 1, 2 and 4 threads. The benchmark starts itself with the solver's thread
+// wait policy, so its in-process figures are the program's. Built by CI, run by hand.
 #include "compute/app/runloops.h"
 #include "compute/app/runwiring.h"
 #include "compute/app/solverthread.h"
+#include "compute/app/threads.h"
 #include "compute/app/tncompute_main.h"
+#include "compute/flow/flowfields.h"
 #include "compute/testkit/streamtriad.h"
 #include "platform/base/process.h"
 
@@ -80,23 +85,24 @@ std::string MakeDemo(const fs::path& folder, const std::string& cell, std::strin
 
 // The benchmark's demo in a folder of its own (arg: cell size in tenths of a millimetre);
 // empty, with the benchmark skipped, when makedemo fails.
-std::string MakeBenchDemo(benchmark::State& state, const std::string& prefix, fs::path* folder) {
+std::string MakeBenchDemo(benchmark::State& state, const std::string& prefix, fs::path* folder,
+                          const std::vector<std::string>& options = {}) {
     const std::string cell = std::to_string(state.range(0) / 10) + "." + std::to_string(state.range(0) % 10);
     *folder = fs::temp_directory_path() /
               (prefix + std::to_string(::getpid()) + "_" + std::to_string(state.range(0)));
     std::string why;
-    std::string project = MakeDemo(*folder, cell, &why);
+    std::string project = MakeDemo(*folder, cell, &why, options);
     if (project.empty()) state.SkipWithError(why.c_str());
     return project;
 }
 
-// One whole run of `project` in process on every core, headless (no display, as a compute
-// server); its exit status, the wall seconds in `seconds`.
-int RunInProcess(const std::string& project, double* seconds) {
+// One whole run of `project` in process on `threads` threads (0: every core), headless (no
+// display, as a compute server); its exit status, the wall seconds in `seconds`.
+int RunInProcess(const std::string& project, double* seconds, int threads = 0) {
     InstallCountedRun();
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
-    const std::string cores = std::to_string(omp_get_max_threads());
+    const std::string cores = std::to_string(threads > 0 ? threads : omp_get_max_threads());
     g_flowSteps = g_heatSteps = 0;
     // The program starts one solver thread per process; each benchmark is a fresh run.
     ResetSolverThreadForTest();
@@ -137,6 +143,45 @@ void BM_DemoRun(benchmark::State& state) {
     fs::remove_all(folder, ec);
 }
 BENCHMARK(BM_DemoRun)->Arg(50)->Arg(25)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The demo's filling phase (run mode 5, the run ending when the cavity is full: the flow and
+// the heat of the whole grid every step) in process. Args: cell size in tenths of a
+// millimetre, threads. The goal of the team is fill_s on 4 threads under 1/2.5 of 1 thread's.
+void BM_DemoFilling(benchmark::State& state) {
+    fs::path folder;
+    const std::string project = MakeBenchDemo(state, "tn_demofill_bench_", &folder, {"--end-filling", "100"});
+    if (project.empty()) return;
+    const int threads = static_cast<int>(state.range(1));
+    int status = -1;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        status = RunInProcess(project, &seconds, threads);
+        state.SetIterationTime(seconds);
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    if (status != 0) {
+        state.SkipWithError(("the run ended with exit status " + std::to_string(status)).c_str());
+        return;
+    }
+    state.counters["threads"] = threads;
+    state.counters["fill_s"] = seconds;
+    state.counters["steps"] = static_cast<double>(SolverRun.StepCount);
+    state.counters["steps_per_s"] = seconds > 0 ? double(SolverRun.StepCount) / seconds : 0.0;
+    state.counters["NCELL"] = RunFields.NCELL;
+    state.counters["NGRID"] = RunFields.NGRID;
+    state.counters["flow_cell_steps_per_s"] =
+        seconds > 0 ? double(g_flowSteps) * RunFields.NCELL / seconds : 0.0;
+    state.counters["heat_node_steps_per_s"] =
+        seconds > 0 ? double(g_heatSteps) * RunFields.NGRID / seconds : 0.0;
+    state.counters["pressure_limit_hits"] = double(PressureIter.UnconvergedSolves);
+}
+BENCHMARK(BM_DemoFilling)
+    ->ArgNames({"cell", "threads"})
+    ->ArgsProduct({{50, 25}, {1, 2, 4}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 // The heat step table of the tests (DemoHeatStepTable), larger: a sand cube of edge range(0) mm
 // (modulus edge/6) at range(1) cells an edge, with the default contact (range(2) 0) or
@@ -311,4 +356,12 @@ BENCHMARK(BM_Triad)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The same wait policy as tncompute, so the in-process figures are the program's.
+    UseSolverWaitPolicy(argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -108,6 +108,37 @@ TEST(PropertySheet, OnlyShownPagesApplyAndCustomButtonsRunTheirHandlers) {
     EXPECT_EQ(c.applies, 2);
 }
 
+TEST(PropertySheet, ApplyWaitsForAModifiedPageAppliesAndStaysOpen) {
+    CountingPage a(" A "), b(" B ");
+    CPropertySheet sheet("S");
+    sheet.AddPage(&a);
+    sheet.AddPage(&b);
+    sheet.AddApplyButton("Apply");
+    sheet.Create();
+    QPushButton* apply = sheet.GetButton(ID_APPLY_NOW);
+    ASSERT_TRUE(apply);
+    EXPECT_FALSE(apply->isEnabled());
+    sheet.PressButton(ID_APPLY_NOW); // disabled: nothing applies
+    EXPECT_EQ(a.applies, 0);
+    a.SetModified(false);
+    EXPECT_FALSE(apply->isEnabled());
+    b.EnsureWindow();
+    b.SetModified();
+    EXPECT_TRUE(apply->isEnabled());
+    b.accept = false; // a refusing page keeps Apply available, on that page
+    apply->click();
+    EXPECT_TRUE(apply->isEnabled());
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    b.accept = true;
+    apply->click();
+    EXPECT_FALSE(apply->isEnabled());
+    EXPECT_FALSE(b.IsModified());
+    EXPECT_EQ(a.applies, 2);
+    EXPECT_EQ(b.applies, 2);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(sheet.result(), 0);
+}
+
 TEST(PropertySheet, CancelAppliesNothingAndEscapeInAPageCancelsTheSheet) {
     CountingPage a(" A ");
     CPropertySheet sheet("S");

@@ -4,6 +4,7 @@
 #include "platform/ui/stringtable.h"
 #include "setup/app/geomdoc.h"
 #include "setup/app/menus.h"
+#include "setup/app/prefsheet.h"
 #include "setup/app/propertybar.h"
 #include "setup/app/strings.h"
 #include "setup/app/switchbar.h"
@@ -114,6 +115,8 @@ void CMainFrame::RegisterCommands() {
             ui.SetCheck(!fullScreen && !IsPaneClosed(id));
         });
     }
+    OnCommand(ID_PREFERENCE, [this] { OnPreference(); });
+    OnUpdate(ID_PREFERENCE, [](CCmdUI& ui) { ui.Enable(GetActiveGeomDoc() != nullptr); });
     OnCommand(ID_FULLSCREEN, [this] { ToggleFullScreen(); });
     OnUpdate(ID_FULLSCREEN, [this](CCmdUI& ui) { ui.SetCheck(fullScreen); });
     OnCommand(ID_BACKGROUND_GRADIENT, [this] {
@@ -123,6 +126,14 @@ void CMainFrame::RegisterCommands() {
     });
     OnUpdate(ID_BACKGROUND_GRADIENT,
              [](CCmdUI& ui) { ui.SetCheck(CPreference::Instance().gradientBackground != 0); });
+}
+
+void CMainFrame::OnPreference() {
+    CGeomDocument* doc = GetActiveGeomDoc();
+    if (!doc) return;
+    if (beforeModalSheet) beforeModalSheet(doc);
+    CPreferenceSheet sheet(this);
+    if (sheet.DoModal() == IDOK) doc->UpdateAllViews(nullptr);
 }
 
 void CMainFrame::TogglePane(int id) {

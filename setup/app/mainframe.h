@@ -63,6 +63,9 @@ public:
     std::function<CGeomDocument*(const std::string& path)> openProject;
     std::function<CGeomDocument*()> newProject;
 
+    // Called before the preference sheet opens on `doc`: the 3-D view stops its spin here.
+    std::function<void(CGeomDocument* doc)> beforeModalSheet;
+
     CPropertyBar* propertyBar = nullptr;
     CSwitchBar* switchBar = nullptr;
     QWidget* viewportBar = nullptr;
@@ -80,6 +83,7 @@ protected:
 private:
     void RegisterCommands();
     void TogglePane(int id);
+    void OnPreference();
     tn::SettingsStore* settings_;
 };
 

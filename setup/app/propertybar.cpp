@@ -491,6 +491,15 @@ void CPropertyBar::RefreshAll() {
     UpdatePinVentList(prep->pinVents.get());
 }
 
+void CPropertyBar::RefreshUnitLists() {
+    UpdateEntityList(0);
+    CPrepData* prep = doc_ && doc_->Doc().model.prepData ? &doc_->Doc().prepData() : nullptr;
+    if (!prep || CGeomDocument::WorkerBusy()) return;
+    UpdateBoundaryList(prep->gatePool.get());
+    UpdateHtcList(prep->contactPool.get());
+    UpdatePinVentList(prep->pinVents.get());
+}
+
 void CPropertyBar::SyncEntitySelection() {
     tn::ui::ListCtrl* list = lists_[kEntity];
     ready_[kEntity] = false;

@@ -70,6 +70,9 @@ public:
     void UpdatePinVentList(const CPinVentPool* vents);
     // All five lists from the attached document.
     void RefreshAll();
+    // The lists that show quantities in units (entity, gate, contact, vent), after a change
+    // of the unit preferences.
+    void RefreshUnitLists();
     void SyncEntitySelection();
     void ClearLists();
     void UpdateColumnTitles();

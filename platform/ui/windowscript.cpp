@@ -89,6 +89,15 @@ bool WindowScript::RunOnSheet(CPropertySheet* sheet, const std::string& command,
         sheet->SetActivePage(id);
     } else if (command == "close") {
         QMetaObject::invokeMethod(sheet, "reject", Qt::QueuedConnection);
+    } else if (command == "geometry" && (args >> id)) {
+        // A control of the active page, in the sheet's coordinates (as its grab pictures it).
+        const int active = sheet->GetActiveIndex();
+        QWidget* control = active < 0 ? nullptr : sheet->GetPage(active)->GetDlgItem(id);
+        if (!control) control = sheet->GetButton(id);
+        if (control)
+            LogGeometry(id, control, sheet);
+        else
+            Log("no control " + std::to_string(id) + " for: geometry");
     } else if ((command == "click" || command == "state") && (args >> id) && sheet->GetButton(id)) {
         QAbstractButton* button = sheet->GetButton(id);
         if (command == "state")

@@ -13,6 +13,8 @@
 // On a property sheet (the other commands go to its active page):
 //   page <index>               shows a page
 //   click <id>, state <id>     on the sheet's buttons (OK 1, Cancel 2, Apply 12321)
+//   geometry <id>              of a control of the active page or a button, in the sheet's
+//                              coordinates
 // and on the main window only:
 //   command <id>               sends command <id> to the main window's command route; logs
 //                              "command <id> refused" when it is disabled or nobody handles it

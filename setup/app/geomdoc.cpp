@@ -18,7 +18,7 @@ namespace tn::setup {
 
 namespace {
 
-std::atomic<bool> g_workerBusy{false};
+std::atomic<int> g_workerBusy{0}; // worker jobs running
 
 } // namespace
 
@@ -83,11 +83,14 @@ CGeomDocument::~CGeomDocument() {
 }
 
 bool CGeomDocument::WorkerBusy() {
-    return g_workerBusy.load(std::memory_order_acquire);
+    return g_workerBusy.load(std::memory_order_acquire) > 0;
 }
 
 void CGeomDocument::SetWorkerBusy(bool busy) {
-    g_workerBusy.store(busy, std::memory_order_release);
+    if (busy)
+        g_workerBusy.fetch_add(1, std::memory_order_acq_rel);
+    else
+        g_workerBusy.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 bool CGeomDocument::OnNewDocument() {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
+#include "setup/app/geomdoc.h"
 #include "setup/model/entity/shapeloader.h"
 
 #include <QAbstractButton>
@@ -74,11 +75,14 @@ bool CProgressDlg::OnInitDialog() {
 void CProgressDlg::StartWorker() {
     if (thread_.joinable()) return;
     workerRunning_ = true;
+    CGeomDocument::SetWorkerBusy(true);
     thread_ = std::thread([this] {
         // A cancel request made before the start is forgotten.
         finished_ = false;
         cancel_ = false;
-        result_ = worker_(argument_);
+        const unsigned result = worker_(argument_);
+        CGeomDocument::SetWorkerBusy(false);
+        result_ = result;
         finished_ = true;
         workerRunning_ = false;
     });

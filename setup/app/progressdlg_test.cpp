@@ -101,6 +101,19 @@ TEST(ProgressDlg, PositionsStepsAndThePercentage) {
     EXPECT_EQ(seen, want);
 }
 
+TEST(ProgressDlg, TheWorkerJobIsBusyUntilItReturns) {
+    using tn::setup::CGeomDocument;
+    bool busyInside = false, busyAfterReturn = true;
+    EXPECT_FALSE(CGeomDocument::WorkerBusy());
+    RunUnderDialog([&](CProgressDlg&) { busyInside = CGeomDocument::WorkerBusy(); }, false, [&](CProgressDlg& d) {
+        busyAfterReturn = CGeomDocument::WorkerBusy(); // the worker is done, the dialog still up
+        d.SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
+    });
+    EXPECT_TRUE(busyInside);
+    EXPECT_FALSE(busyAfterReturn);
+    EXPECT_FALSE(CGeomDocument::WorkerBusy());
+}
+
 TEST(ProgressDlg, FinishDecidesTheResult) {
     struct Case {
         bool success, wait;

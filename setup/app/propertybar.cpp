@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <map>
 #include <span>
+#include <unordered_map>
 
 namespace tn::setup {
 
@@ -422,10 +423,26 @@ void CPropertyBar::UpdateHtcList(const CContactPool* contacts) {
     ready_[kContact] = false;
     list->DeleteAllItems();
     if (contacts) {
+        // The contacts' entities by stamp, looked up once for the whole list (a pool's own
+        // search is linear in the entities, for each of the two entities of every contact).
+        const CSimEntityPool* pool = nullptr;
+        std::unordered_map<int32_t, const CPrepEntity*> byStamp;
+        auto entity = [&](const CBoundary& b, int32_t stamp) -> const CPrepEntity* {
+            if (!b.simEntities) return nullptr;
+            if (b.simEntities != pool) {
+                pool = b.simEntities;
+                byStamp.clear();
+                // The first of equal stamps, as the pool's own search finds it.
+                for (const auto& p : pool->entities)
+                    byStamp.emplace(p->entityId, p.get());
+            }
+            const auto it = byStamp.find(stamp);
+            return it == byStamp.end() ? nullptr : it->second;
+        };
         int row = 0;
         for (const auto& b : contacts->contacts) {
-            const CPrepEntity* a = b->getFirstEntity();
-            const CPrepEntity* c = b->getSecondEntity();
+            const CPrepEntity* a = entity(*b, b->firstStamp);
+            const CPrepEntity* c = entity(*b, b->secondStamp);
             if (!a || !c || a->kind == ENTITY_CHANNEL || c->kind == ENTITY_CHANNEL) continue;
             if (a->kind == ENTITY_CAST && c->kind == ENTITY_CAST) continue;
             auto name = [](const CPrepEntity* p) {

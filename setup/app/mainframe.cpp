@@ -52,6 +52,7 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     switchBar = new CSwitchBar;
     viewportBar = new QWidget;
     viewportBar->setObjectName(QString::number(ID_PANE_VIEWPOINT));
+    propertyBar->sendCommand = [this](int id) { SendCommand(id); };
     switchBar->documentPopup = [this](int position) { return PopupMenu(IDR_TQGEOMTYPE, position); };
     switchBar->sendCommand = [this](int id) {
         if (!GetActiveDocument()) return false;

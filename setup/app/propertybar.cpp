@@ -17,7 +17,9 @@
 #include "setup/mesh/orthomesh.h"
 #include "setup/persist/prepdata.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -26,6 +28,7 @@
 #include <cstdlib>
 #include <map>
 #include <span>
+#include <type_traits>
 #include <unordered_map>
 
 namespace tn::setup {
@@ -201,7 +204,14 @@ void CPropertyBar::CreateLists() {
             if (!ready_[size_t(which)]) return;
             if (which == kEntity) SelectFromList(false);
             if (which == kContact) SelectFromList(true);
+            if (which == kSensor || which == kVent) OnRowSelected(which);
         });
+        connect(list, &QTreeWidget::itemDoubleClicked, this, [this, which, list](QTreeWidgetItem* item, int column) {
+            OnDoubleClick(which, list->indexOfTopLevelItem(item), column);
+        });
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this, [this, which](const QPoint&) { OnRightClick(which); });
+        list->installEventFilter(this);
         lists_[size_t(i)] = list;
         stack_->addWidget(list);
     }
@@ -599,6 +609,156 @@ void CPropertyBar::OnItemChanged(List which, QTreeWidgetItem* item, int column) 
     doc_->UpdateAllViews(nullptr);
 }
 
+template <class T> T* CPropertyBar::RowObject(List which, int row) const {
+    tn::ui::ListCtrl* list = lists_[size_t(which)];
+    return row < 0 || row >= list->GetItemCount() ? nullptr : reinterpret_cast<T*>(list->GetItemData(row));
+}
+
+void CPropertyBar::Send(int id) {
+    if (sendCommand) sendCommand(id);
+}
+
+bool CPropertyBar::eventFilter(QObject* watched, QEvent* event) {
+    for (int i = 0; i < kListCount; ++i) {
+        if (watched != lists_[size_t(i)]) continue;
+        if (event->type() == QEvent::FocusOut) {
+            // A context menu of the list takes the focus for a moment: that is no leaving.
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) OnFocusLost(List(i));
+        } else if (event->type() == QEvent::KeyPress && i == kEntity) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                tn::ui::ListCtrl* list = lists_[kEntity];
+                OnDoubleClick(kEntity, list->currentItem() ? list->indexOfTopLevelItem(list->currentItem()) : -1, 2);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CPropertyBar::OnRowSelected(List which) {
+    tn::ui::ListCtrl* list = lists_[size_t(which)];
+    QTreeWidgetItem* item = list->currentItem();
+    if (!item || !item->isSelected() || !doc_) return;
+    const int row = list->indexOfTopLevelItem(item);
+    if (which == kSensor) {
+        auto& selection = CSensorSelection::Instance();
+        selection.clear();
+        if (CSensor* sensor = RowObject<CSensor>(kSensor, row)) selection.add(sensor);
+        selection.notify();
+    } else if (which == kVent) {
+        auto& selection = CPinVentSelection::Instance();
+        for (CPinVent* v : selection.items())
+            v->selected = 0;
+        selection.clear();
+        if (CPinVent* vent = RowObject<CPinVent>(kVent, row)) {
+            vent->selected = 1;
+            selection.add(vent);
+        }
+        selection.notify();
+    }
+    doc_->UpdateAllViews(nullptr);
+}
+
+void CPropertyBar::OnFocusLost(List which) {
+    if (which != kEntity && which != kContact && which != kVent) return;
+    tn::ui::ListCtrl* list = lists_[size_t(which)];
+    if (doc_ && which == kVent) {
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            if (CPinVent* v = RowObject<CPinVent>(kVent, row)) v->selected = 0;
+    } else if (doc_) {
+        doc_->Doc().entityPool().clearSelection();
+    }
+    ready_[size_t(which)] = false;
+    list->clearSelection();
+    ready_[size_t(which)] = true;
+}
+
+void CPropertyBar::OnRightClick(List which) {
+    tn::ui::ListCtrl* list = lists_[size_t(which)];
+    std::vector<int> rows;
+    for (QTreeWidgetItem* item : list->selectedItems())
+        rows.push_back(list->indexOfTopLevelItem(item));
+    std::sort(rows.begin(), rows.end());
+    auto replace = [&](auto& selection, auto* sample) {
+        using T = std::remove_pointer_t<decltype(sample)>;
+        selection.clear();
+        for (int row : rows)
+            if (T* object = RowObject<T>(which, row)) selection.add(object);
+        selection.notify();
+    };
+    switch (which) {
+    case kEntity: {
+        auto& selection = CEntitySelection::Instance();
+        for (CEntity* e : selection.items())
+            e->selected = 0;
+        replace(selection, static_cast<CEntity*>(nullptr));
+        for (CEntity* e : selection.items())
+            e->selected = 1;
+        break;
+    }
+    case kSensor: replace(CSensorSelection::Instance(), static_cast<CSensor*>(nullptr)); break;
+    case kContact: replace(CBoundarySelection::Instance(), static_cast<CBoundary*>(nullptr)); break;
+    case kVent: replace(CPinVentSelection::Instance(), static_cast<CPinVent*>(nullptr)); break;
+    default: return;
+    }
+    if (doc_) doc_->UpdateAllViews(nullptr);
+}
+
+void CPropertyBar::OnDoubleClick(List which, int row, int column) {
+    if (!doc_ || row < 0) return;
+    // `object` becomes the only one of `selection`.
+    auto only = [](auto& selection, auto* object) {
+        selection.clear();
+        selection.add(object);
+        selection.notify();
+    };
+    switch (which) {
+    case kEntity:
+        if (column <= 1) return;
+        if (CEntity* e = RowObject<CEntity>(kEntity, row)) {
+            for (CEntity* s : CEntitySelection::Instance().items())
+                s->selected = 0;
+            e->selected = 1;
+            only(CEntitySelection::Instance(), e);
+            Send(ID_ENTITY_PROPERTIES);
+        }
+        break;
+    case kSensor:
+        if (CSensor* s = RowObject<CSensor>(kSensor, row)) {
+            if (column == 0) {
+                // The check box column toggles the sensor's visibility.
+                QTreeWidgetItem* item = lists_[kSensor]->topLevelItem(row);
+                ready_[kSensor] = false;
+                item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+                ready_[kSensor] = true;
+                s->visible = item->checkState(0) == Qt::Checked ? 1 : 0;
+                doc_->UpdateAllViews(nullptr);
+                return;
+            }
+            only(CSensorSelection::Instance(), s);
+            Send(ID_SENSOR_PROPERTIES);
+        }
+        break;
+    case kContact:
+        if (CBoundary* b = RowObject<CBoundary>(kContact, row)) {
+            only(CBoundarySelection::Instance(), b);
+            Send(ID_CONTACT_PROPERTIES);
+        }
+        break;
+    case kVent:
+        if (CPinVent* v = RowObject<CPinVent>(kVent, row)) {
+            for (CPinVent* s : CPinVentSelection::Instance().items())
+                s->selected = 0;
+            v->selected = 1;
+            only(CPinVentSelection::Instance(), v);
+            Send(ID_VENT_PROPERTIES);
+        }
+        break;
+    default: break;
+    }
+}
+
 void CPropertyBar::SelectFromList(bool contactMode) {
     tn::ui::ListCtrl* list = lists_[contactMode ? kContact : kEntity];
     const QList<QTreeWidgetItem*> selected = list->selectedItems();
@@ -606,8 +766,7 @@ void CPropertyBar::SelectFromList(bool contactMode) {
     auto& selection = CSelectMngr<CEntity*>::Instance();
     for (CEntity* e : selection.items())
         e->selected = 0;
-    selection.clear();
-    selection.notify();
+    selection.Clear();
     for (QTreeWidgetItem* item : selected) {
         const int row = list->indexOfTopLevelItem(item);
         if (!contactMode) {

@@ -4,15 +4,8 @@
 // the STREAM triad of the same run. Built, not run as a test:
 //   tn_setup_propertybar_bench [--benchmark_filter=...] (offscreen unless QT_QPA_PLATFORM is set)
 #include "platform/ui/listctrl.h"
-#include "setup/app/geomdoc.h"
 #include "setup/app/propertybar.h"
-#include "setup/document/tqgeomdoc.h"
-#include "setup/model/contacts/boundary.h"
-#include "setup/model/contacts/contactpool.h"
-#include "setup/model/entity/entity.h"
-#include "setup/model/entity/entitypool.h"
-#include "setup/model/simentity/simentity.h"
-#include "setup/persist/prepdata.h"
+#include "setup/app/propertybar_model.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,8 +13,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -39,29 +30,17 @@ void Triad(benchmark::State& state) {
 }
 BENCHMARK(Triad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A project of `entities` entities and `perEntity` contacts an entity with its followers.
+// A project of `entities` entities, CAST and MOLD in turn, each touching its `perEntity`
+// followers.
 struct Model {
     tn::setup::CGeomDocument doc;
     tn::setup::CPropertyBar bar;
     Model(int entities, int perEntity) {
-        CTQGeomDoc& d = doc.Doc();
-        CGeomEntityPool& pool = d.entityPool();
-        for (int i = 0; i < entities; ++i) {
-            CEntity* e = pool.createEntity("Entity" + std::to_string(i + 1), nullptr);
-            e->type = i % 2 ? ENTITY_MOLD : ENTITY_CAST;
-            e->part = i % 2 ? PART_NONE : PART_CAVITY;
-            e->id = i + 1;
-        }
-        CPrepData& prep = d.prepData();
-        prep.simEntityPool->updateEntities(&pool, &prep.links, 0, false);
+        using namespace tn::setup::testmodel;
+        AddEntities(doc, entities, {ENTITY_CAST, ENTITY_MOLD});
         for (int i = 0; i < entities; ++i)
-            for (int k = 1; k <= perEntity; ++k) {
-                const CEntity* a = pool.entities[size_t(i)].get();
-                const CEntity* b = pool.entities[size_t((i + k) % entities)].get();
-                prep.contactPool->contacts.push_back(
-                    std::make_unique<CBoundary>(a->stamp, b->stamp, 0, prep.simEntityPool.get()));
-                prep.contactPool->contacts.back()->area = float(k);
-            }
+            for (int k = 1; k <= perEntity; ++k)
+                AddContact(doc, i, (i + k) % entities, float(k));
         bar.SetDocument(&doc);
     }
 };

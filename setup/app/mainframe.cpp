@@ -1,6 +1,7 @@
 #include "setup/app/mainframe.h"
 
 #include "platform/base/debuglog.h"
+#include "platform/ui/commondlg.h"
 #include "platform/ui/stringtable.h"
 #include "setup/app/geomdoc.h"
 #include "setup/app/menus.h"
@@ -120,6 +121,13 @@ void CMainFrame::RegisterCommands() {
     OnUpdate(ID_PREFERENCE, [](CCmdUI& ui) { ui.Enable(GetActiveGeomDoc() != nullptr); });
     OnCommand(ID_FULLSCREEN, [this] { ToggleFullScreen(); });
     OnUpdate(ID_FULLSCREEN, [this](CCmdUI& ui) { ui.SetCheck(fullScreen); });
+    OnCommand(ID_BACKGROUND_COLOR, [this] {
+        CPreference& p = CPreference::Instance();
+        uint32_t color = p.backgroundColor;
+        if (!ChooseColorDialog(this, color)) return;
+        p.backgroundColor = color;
+        if (CDocument* doc = GetActiveDocument()) doc->UpdateAllViews(nullptr);
+    });
     OnCommand(ID_BACKGROUND_GRADIENT, [this] {
         CPreference& p = CPreference::Instance();
         p.gradientBackground = p.gradientBackground ? 0 : 1;

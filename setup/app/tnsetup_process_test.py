@@ -367,6 +367,39 @@ class Tnsetup(unittest.TestCase):
         self.assertEqual(int(pref["Entity_Overflow_Color"]), 0x998000)
         self.assertEqual(int(pref["Unit_System"]), 0)
 
+    def test_menu_commands_of_the_project(self):
+        a = os.path.join(self.dir, "a.stl")
+        cube_stl(a, 0)
+        saved = os.path.join(self.dir, "saved.gscx")
+        # A new project: Save As waits for an entity; Import makes one; Save As writes it.
+        code, log = self.run_program(["-ignore_update"], [
+            "sleep 300", "command 57604", "sleep 100",
+            "file " + a, "command 32818", "sleep 300", "cells 111",
+            "file " + saved, "command 57604", "sleep 500", "title", "command 33048", "command 32985",
+            "color 0x00FF00", "command 33147", "sleep 100", "end"])
+        self.assertEqual(code, 0, log)
+        self.assertEqual(log.count("command 57604 refused"), 1, log)
+        self.assertEqual(entity_names(log), ["a"])
+        self.assertTrue(os.path.exists(saved))
+        # Without a mesh: no Import Mesh, no Mesh Information.
+        self.assertIn("command 33048 refused", log)
+        self.assertIn("command 32985 refused", log)
+        pref = {v.get("name"): v.text for k in self.settings().iter("key") if k.get("name") == "Preference"
+                for v in k.iter("value")}
+        self.assertEqual(int(pref["Background_color"]), 0x00FF00)
+        # The demo project: its mesh information, and its own mesh imported again after the
+        # question (Yes).
+        gscx = os.path.join(self.project, "demo.gscx")
+        code, log = self.run_program([gscx, "-ignore_update"], [
+            "sleep 300", "command 32985", "wait Mesh Information", "title", "close", "sleep 200",
+            "answer 6", "file " + os.path.join(self.project, "demo.mshx"), "command 33048", "sleep 500",
+            "cells 111", "end"])
+        self.assertEqual(code, 0, log)
+        self.assertIn("title Mesh Information", log)
+        self.assertIn("message Gate Conditions will be lost.\\nDo you really want to import?", log)
+        mesh = tnresults.read_mesh(os.path.join(self.project, "demo.mshx"))
+        self.assertEqual(sorted(entity_names(log)), sorted(e["name"] for e in mesh["entities"].values()))
+
     def test_without_a_home_folder_the_program_does_not_start(self):
         """Without HOME and without an entry in the user database there is no home folder: the
         program does not start rather than keep its settings in a folder others share."""

@@ -3,6 +3,7 @@
 #include "platform/ui/commondlg.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/ownermsg.h"
+#include "platform/ui/uithread.h"
 #include "setup/app/menus.h"
 #include "setup/app/progressdlg.h"
 #include "setup/app/tqgeomapp.h"
@@ -41,8 +42,7 @@ public:
         QCoreApplication* app = QCoreApplication::instance();
         if (app && QThread::currentThread() != app->thread()) {
             int answer = 0;
-            QMetaObject::invokeMethod(
-                app, [&] { answer = MessageBox(text, buttons); }, Qt::BlockingQueuedConnection);
+            tn::ui::CallAndWait(app, [&] { answer = MessageBox(text, buttons); });
             return answer;
         }
         const unsigned type = buttons == DOC_MB_YESNO         ? tn::ui::MB_YESNO | tn::ui::MB_ICONQUESTION

@@ -2,6 +2,7 @@
 
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
+#include "platform/ui/uithread.h"
 #include "setup/app/geomdoc.h"
 #include "setup/model/entity/shapeloader.h"
 
@@ -99,11 +100,7 @@ void CProgressDlg::WaitForWorker() {
 }
 
 void CProgressDlg::OnUiThread(const std::function<void()>& f) {
-    if (QThread::currentThread() == thread()) {
-        f();
-        return;
-    }
-    QMetaObject::invokeMethod(this, f, Qt::BlockingQueuedConnection);
+    tn::ui::CallAndWait(this, f);
 }
 
 void CProgressDlg::ShowPercent(int pos) {

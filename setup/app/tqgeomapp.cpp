@@ -14,6 +14,7 @@
 #include "setup/app/geomview.h"
 #include "setup/app/mainframe.h"
 #include "setup/app/menus.h"
+#include "setup/app/startup.h"
 #include "setup/app/strings.h"
 #include "setup/app/switchbar.h"
 #include "setup/model/entity/entity.h"
@@ -48,6 +49,7 @@ QString ProjectFileFilter() {
 
 CTQGeomApp::CTQGeomApp(int& argc, char** argv) : Application(argc, argv, "tnsetup") {
     g_app = this;
+    InitializeProcessTables();
     SetProgramStrings(&TnsetupStrings());
     OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     OnCommand(ID_FILE_OPEN, [this] {

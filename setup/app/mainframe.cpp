@@ -243,4 +243,16 @@ CGeomDocument* GetActiveGeomDoc() {
     return g_pMainFrame ? dynamic_cast<CGeomDocument*>(g_pMainFrame->GetActiveDocument()) : nullptr;
 }
 
+bool RefreshSetEntityDialog() {
+    if (!g_pMainFrame || !g_pMainFrame->setEntityDialog) return false;
+    g_pMainFrame->setEntityDialog->Refresh();
+    return true;
+}
+
+bool RefreshPinVentList(const CPinVentPool* vents) {
+    if (!g_pMainFrame || !g_pMainFrame->propertyBar) return false;
+    g_pMainFrame->propertyBar->UpdatePinVentList(vents);
+    return true;
+}
+
 } // namespace tn::setup

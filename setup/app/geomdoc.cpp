@@ -6,7 +6,7 @@
 #include "platform/ui/uithread.h"
 #include "setup/app/menus.h"
 #include "setup/app/progressdlg.h"
-#include "setup/app/tqgeomapp.h"
+#include "setup/app/strings.h"
 #include "setup/dialogs/meshinfodlg.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/mesh/orthomesh.h"
@@ -19,12 +19,6 @@
 #include <filesystem>
 
 namespace tn::setup {
-
-namespace {
-
-std::atomic<int> g_workerBusy{0}; // worker jobs running
-
-} // namespace
 
 GeomDocHooks& DocumentHooks() {
     static GeomDocHooks hooks;
@@ -86,14 +80,11 @@ CGeomDocument::~CGeomDocument() {
 }
 
 bool CGeomDocument::WorkerBusy() {
-    return g_workerBusy.load(std::memory_order_acquire) > 0;
+    return WorkerJobsRunning();
 }
 
 void CGeomDocument::SetWorkerBusy(bool busy) {
-    if (busy)
-        g_workerBusy.fetch_add(1, std::memory_order_acq_rel);
-    else
-        g_workerBusy.fetch_sub(1, std::memory_order_acq_rel);
+    CountWorkerJob(busy);
 }
 
 bool CGeomDocument::OnNewDocument() {

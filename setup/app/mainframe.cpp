@@ -141,7 +141,14 @@ void CMainFrame::OnPreference() {
     CGeomDocument* doc = GetActiveGeomDoc();
     if (!doc) return;
     if (beforeModalSheet) beforeModalSheet(doc);
-    CPreferenceSheet sheet(this);
+    PreferenceHooks hooks;
+    // The active project's view shows the new colours (its background repainted).
+    hooks.redrawActiveView = [this] {
+        if (CView* view = GetActiveView()) view->update();
+    };
+    // The property lists follow the new units (titles and values).
+    hooks.unitsChanged = [this] { propertyBar->RefreshUnitLists(); };
+    CPreferenceSheet sheet(this, hooks);
     if (sheet.DoModal() == IDOK) doc->UpdateAllViews(nullptr);
 }
 

@@ -6,11 +6,7 @@
 #include "platform/ui/colorpicker.h"
 #include "platform/ui/commondlg.h"
 #include "platform/ui/ddx.h"
-#include "platform/ui/document.h"
 #include "platform/ui/stringtable.h"
-#include "setup/app/geomdoc.h"
-#include "setup/app/mainframe.h"
-#include "setup/app/propertybar.h"
 #include "setup/app/strings.h"
 #include "setup/dialogs/queryuserdbdlg.h"
 #include "setup/model/values/preference.h"
@@ -121,12 +117,6 @@ void FillCombo(Dialog* page, int id, unsigned firstString, unsigned lastString) 
         combo->addItem(LoadString(s));
 }
 
-// The active project's view shows the new colours (its background repainted).
-void RedrawActiveView() {
-    if (!g_pMainFrame) return;
-    if (CView* view = g_pMainFrame->GetActiveView()) view->update();
-}
-
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return s;
@@ -161,7 +151,7 @@ int CPrefColorDlg::exchange(bool save) {
         p.gradientBackground = gradient;
         p.showBoundingBox = boundingBox;
         p.highlightColor = highlight;
-        RedrawActiveView();
+        if (saved) saved();
     } else {
         background = p.backgroundColor;
         gradient = p.gradientBackground;
@@ -220,7 +210,7 @@ int CPrefEntityColorDlg::exchange(bool save) {
         p.runnerColor = runner;
         p.overflowColor = overflow;
         p.entityColorByPart = enable;
-        RedrawActiveView();
+        if (saved) saved();
     } else {
         cavity = p.cavityColor;
         runner = p.runnerColor;
@@ -262,8 +252,7 @@ int CPrefUnitDlg::exchange(bool save) {
     unit.setUnitSystem(system);
     unit.setMeasureUnit(measure);
     unit.setImporterUnit(importer);
-    // The property lists follow the new units (titles and values).
-    if (g_pMainFrame && g_pMainFrame->propertyBar) g_pMainFrame->propertyBar->RefreshUnitLists();
+    if (saved) saved();
     return 1;
 }
 
@@ -390,7 +379,11 @@ int CPrefMiscDlg::exchange(bool save) {
 
 // ---- the sheet --------------------------------------------------------------------------------
 
-CPreferenceSheet::CPreferenceSheet(QWidget* parent) : CPrpSheetBase(LoadString(IDS_PREFERENCE), true, parent) {
+CPreferenceSheet::CPreferenceSheet(QWidget* parent, const PreferenceHooks& hooks)
+    : CPrpSheetBase(LoadString(IDS_PREFERENCE), true, parent) {
+    colorPage.saved = hooks.redrawActiveView;
+    entityColorPage.saved = hooks.redrawActiveView;
+    unitPage.saved = hooks.unitsChanged;
     AddPage(&colorPage);
     AddPage(&entityColorPage);
     AddPage(&unitPage);

@@ -19,9 +19,17 @@
 #include "setup/dialogs/prpsheet.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace tn::setup {
+
+// What a saved page asks of the program: the active view redrawn (Color, Entity Color), the
+// property lists refilled in the new units (Unit).
+struct PreferenceHooks {
+    std::function<void()> redrawActiveView;
+    std::function<void()> unitsChanged;
+};
 
 class CPrefColorDlg : public CPrpPageBase {
     Q_OBJECT
@@ -29,6 +37,7 @@ public:
     enum : int { IDD = 259, IDC_BACKGROUND = 1103, IDC_GRADIENT = 1104, IDC_HIGHLIGHT = 1150, IDC_BOUNDING_BOX = 2015 };
     CPrefColorDlg();
     int exchange(bool save) override;
+    std::function<void()> saved;
     uint32_t background = 0, highlight = 0;
     int gradient = 0;
     bool boundingBox = false;
@@ -45,6 +54,7 @@ public:
     static constexpr uint32_t kDefaultCavity = 0x6600FF, kDefaultRunner = 0x668099, kDefaultOverflow = 0x998000;
     CPrefEntityColorDlg();
     int exchange(bool save) override;
+    std::function<void()> saved;
     uint32_t cavity = 0, runner = 0, overflow = 0;
     int enable = 0;
 
@@ -63,6 +73,7 @@ public:
     enum : int { IDD = 261, IDC_MEASURE = 1102, IDC_SYSTEM = 1643, IDC_IMPORTER = 1646 };
     CPrefUnitDlg();
     int exchange(bool save) override;
+    std::function<void()> saved;
     int system = 1, measure = 0, importer = 0;
 
 protected:
@@ -110,7 +121,7 @@ protected:
 class CPreferenceSheet : public CPrpSheetBase {
     Q_OBJECT
 public:
-    explicit CPreferenceSheet(QWidget* parent = nullptr);
+    explicit CPreferenceSheet(QWidget* parent = nullptr, const PreferenceHooks& hooks = {});
     CPrefColorDlg colorPage;
     CPrefEntityColorDlg entityColorPage;
     CPrefUnitDlg unitPage;

@@ -3,7 +3,6 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "platform/ui/uithread.h"
-#include "setup/app/geomdoc.h"
 #include "setup/model/entity/shapeloader.h"
 
 #include <QAbstractButton>
@@ -18,6 +17,18 @@
 #include <cmath>
 
 namespace tn::setup {
+
+namespace {
+std::atomic<int> g_workerJobs{0};
+} // namespace
+
+bool WorkerJobsRunning() {
+    return g_workerJobs.load(std::memory_order_acquire) > 0;
+}
+
+void CountWorkerJob(bool starts) {
+    g_workerJobs.fetch_add(starts ? 1 : -1, std::memory_order_acq_rel);
+}
 
 namespace {
 
@@ -76,13 +87,13 @@ bool CProgressDlg::OnInitDialog() {
 void CProgressDlg::StartWorker() {
     if (thread_.joinable()) return;
     workerRunning_ = true;
-    CGeomDocument::SetWorkerBusy(true);
+    CountWorkerJob(true);
     thread_ = std::thread([this] {
         // A cancel request made before the start is forgotten.
         finished_ = false;
         cancel_ = false;
         const unsigned result = worker_(argument_);
-        CGeomDocument::SetWorkerBusy(false);
+        CountWorkerJob(false);
         result_ = result;
         finished_ = true;
         workerRunning_ = false;

@@ -2,6 +2,11 @@
 
 namespace tn::setup {
 
+QString ProjectFileFilter() {
+    return "All tnsetup files(*.gscx, *.gsc)|*.gscx;*.gsc|tnsetup data file(*.gscx)|*.gscx|"
+           "tnsetup(1-4) data file(*.gsc)|*.gsc|All Files(*.*)|*.*||";
+}
+
 const tn::ui::StringTable& TnsetupStrings() {
     static const tn::ui::StringTable table{
         {32797, "C"},

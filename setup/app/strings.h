@@ -63,4 +63,7 @@ enum : unsigned {
 
 const tn::ui::StringTable& TnsetupStrings();
 
+// The Open and Save As filter: both project kinds first, then each, then all files.
+QString ProjectFileFilter();
+
 } // namespace tn::setup

@@ -42,10 +42,6 @@ const char* const kCompressedDocString =
 
 } // namespace
 
-QString ProjectFileFilter() {
-    return "All tnsetup files(*.gscx, *.gsc)|*.gscx;*.gsc|tnsetup data file(*.gscx)|*.gscx|"
-           "tnsetup(1-4) data file(*.gsc)|*.gsc|All Files(*.*)|*.*||";
-}
 
 CTQGeomApp::CTQGeomApp(int& argc, char** argv) : Application(argc, argv, "tnsetup") {
     g_app = this;

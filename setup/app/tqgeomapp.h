@@ -37,10 +37,6 @@ namespace tn::setup {
 class CGeomDocument;
 class CMainFrame;
 
-// The combined filter of the Open and Save As dialogs: the projects first, then each template's
-// own entry, then every file.
-QString ProjectFileFilter();
-
 class CTQGeomApp : public tn::ui::Application, public tn::ui::CCmdTarget {
 public:
     CTQGeomApp(int& argc, char** argv);

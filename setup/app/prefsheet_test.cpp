@@ -32,15 +32,6 @@ namespace {
 
 using tn::ui::CColorPicker;
 
-struct Messages : tn::ui::MessageService {
-    std::vector<std::string> shown;
-    int Show(const tn::ui::MessageRequest& r) override {
-        shown.push_back(r.text.toStdString());
-        return tn::ui::IDOK;
-    }
-    void Beep() override {}
-};
-
 class Preferences : public testing::Test {
 protected:
     void SetUp() override {
@@ -54,7 +45,15 @@ protected:
         tn::ui::SetMessageService(nullptr);
     }
     QPushButton* Apply(CPreferenceSheet& sheet) { return sheet.GetButton(tn::ui::ID_APPLY_NOW); }
-    Messages messages;
+    // The texts of the messages shown since the last call.
+    std::vector<std::string> Shown() {
+        std::vector<std::string> texts;
+        for (const auto& r : messages.records)
+            texts.push_back(r.text.toStdString());
+        messages.records.clear();
+        return texts;
+    }
+    tn::ui::MessageRecorder messages;
     CPreference saved;
 };
 
@@ -134,7 +133,7 @@ TEST_F(Preferences, MiscSizesOutsideTheirRangesKeepTheSheetOpen) {
                  {"1", "5", true},  {"10", "1", true}};
     for (const Case& c : cases) {
         CPreference::Instance().SetDefaults();
-        messages.shown.clear();
+        Shown();
         CPreferenceSheet sheet;
         sheet.SetActivePage(4);
         sheet.Create();
@@ -143,7 +142,7 @@ TEST_F(Preferences, MiscSizesOutsideTheirRangesKeepTheSheetOpen) {
         EXPECT_TRUE(Apply(sheet)->isEnabled());
         sheet.PressButton(tn::ui::IDOK);
         EXPECT_EQ(sheet.result() == tn::ui::IDOK, c.accepted) << c.sensor << " " << c.line;
-        EXPECT_EQ(messages.shown.empty(), c.accepted) << c.sensor << " " << c.line;
+        EXPECT_EQ(Shown().empty(), c.accepted) << c.sensor << " " << c.line;
         if (c.accepted) {
             EXPECT_EQ(CPreference::Instance().sensorSizeFactor, float(std::atoi(c.sensor)));
             EXPECT_EQ(CPreference::Instance().sectionLineWidth, std::atoi(c.line));
@@ -226,15 +225,12 @@ TEST_F(UserDatabase, RefusedBrokenUnprotectedAndProtected) {
     CPreference::Instance().userDatabasePath = "/old.tdb";
     const fs::path general = dir / "prog" / "tqmat2.tdb";
     EXPECT_EQ(Choose(general, ""), "/old.tdb");
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0], "'" + general.string() + "' is not allowed to set as 'User Database'");
+    EXPECT_EQ(Shown(), std::vector<std::string>{"'" + general.string() + "' is not allowed to set as 'User Database'"});
     // Not a database.
-    messages.shown.clear();
     const fs::path junk = dir / "junk.tdb";
     std::ofstream(junk) << "not a database";
     EXPECT_EQ(Choose(junk, ""), "/old.tdb");
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"Database file is incorrect format."});
-    messages.shown.clear();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Database file is incorrect format."});
     // Unprotected: taken without the password dialog.
     bool asked = true, modified = false;
     const fs::path open = Database("open.tdb", tn::db::kNoOwnerPassword);
@@ -247,7 +243,7 @@ TEST_F(UserDatabase, RefusedBrokenUnprotectedAndProtected) {
     EXPECT_EQ(Choose(guarded, "secret7", &asked, &modified), open.string());
     EXPECT_TRUE(asked);
     EXPECT_TRUE(modified); // marked also when the password dialog was left
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"Please make sure your 'Password'"});
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Please make sure your 'Password'"});
     EXPECT_EQ(Choose(guarded, "Secret7", &asked), guarded.string());
     const fs::path plain = Database("plain.tdb", "OldPass");
     EXPECT_EQ(Choose(plain, "OldPass", &asked), plain.string());

@@ -143,6 +143,21 @@ struct Suspend {
     QWidget* w_;
 };
 
+// `object` becomes the only one of `selection` (observers told); with `marks`, the selected
+// flag moves from the objects selected before to it.
+template <class T> void SelectOnly(CSelectMngr<T*>& selection, T* object, bool marks) {
+    if constexpr (requires(T* t) { t->selected = 0; }) {
+        if (marks) {
+            for (T* s : selection.items())
+                s->selected = 0;
+            object->selected = 1;
+        }
+    }
+    selection.clear();
+    selection.add(object);
+    selection.notify();
+}
+
 } // namespace
 
 CPropertyBar::CPropertyBar(QWidget* parent) : QWidget(parent) {
@@ -642,20 +657,9 @@ void CPropertyBar::OnRowSelected(List which) {
     if (!item || !item->isSelected() || !doc_) return;
     const int row = list->indexOfTopLevelItem(item);
     if (which == kSensor) {
-        auto& selection = CSensorSelection::Instance();
-        selection.clear();
-        if (CSensor* sensor = RowObject<CSensor>(kSensor, row)) selection.add(sensor);
-        selection.notify();
+        if (CSensor* sensor = RowObject<CSensor>(kSensor, row)) SelectOnly(CSensorSelection::Instance(), sensor, false);
     } else if (which == kVent) {
-        auto& selection = CPinVentSelection::Instance();
-        for (CPinVent* v : selection.items())
-            v->selected = 0;
-        selection.clear();
-        if (CPinVent* vent = RowObject<CPinVent>(kVent, row)) {
-            vent->selected = 1;
-            selection.add(vent);
-        }
-        selection.notify();
+        if (CPinVent* vent = RowObject<CPinVent>(kVent, row)) SelectOnly(CPinVentSelection::Instance(), vent, true);
     }
     doc_->UpdateAllViews(nullptr);
 }
@@ -707,20 +711,11 @@ void CPropertyBar::OnRightClick(List which) {
 
 void CPropertyBar::OnDoubleClick(List which, int row, int column) {
     if (!doc_ || row < 0) return;
-    // `object` becomes the only one of `selection`.
-    auto only = [](auto& selection, auto* object) {
-        selection.clear();
-        selection.add(object);
-        selection.notify();
-    };
     switch (which) {
     case kEntity:
         if (column <= 1) return;
         if (CEntity* e = RowObject<CEntity>(kEntity, row)) {
-            for (CEntity* s : CEntitySelection::Instance().items())
-                s->selected = 0;
-            e->selected = 1;
-            only(CEntitySelection::Instance(), e);
+            SelectOnly(CEntitySelection::Instance(), e, true);
             Send(ID_ENTITY_PROPERTIES);
         }
         break;
@@ -736,22 +731,19 @@ void CPropertyBar::OnDoubleClick(List which, int row, int column) {
                 doc_->UpdateAllViews(nullptr);
                 return;
             }
-            only(CSensorSelection::Instance(), s);
+            SelectOnly(CSensorSelection::Instance(), s, false);
             Send(ID_SENSOR_PROPERTIES);
         }
         break;
     case kContact:
         if (CBoundary* b = RowObject<CBoundary>(kContact, row)) {
-            only(CBoundarySelection::Instance(), b);
+            SelectOnly(CBoundarySelection::Instance(), b, false);
             Send(ID_CONTACT_PROPERTIES);
         }
         break;
     case kVent:
         if (CPinVent* v = RowObject<CPinVent>(kVent, row)) {
-            for (CPinVent* s : CPinVentSelection::Instance().items())
-                s->selected = 0;
-            v->selected = 1;
-            only(CPinVentSelection::Instance(), v);
+            SelectOnly(CPinVentSelection::Instance(), v, true);
             Send(ID_VENT_PROPERTIES);
         }
         break;

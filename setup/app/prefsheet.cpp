@@ -134,6 +134,9 @@ CPrefColorDlg::CPrefColorDlg() : CPrpPageBase("Color", 240, 120, kColorItems) {
 }
 
 bool CPrefColorDlg::OnInitDialog() {
+    // The background's default is black, the highlight's the colour it has now.
+    Picker(this, IDC_BACKGROUND)->SetDefaultColor(0x000000);
+    Picker(this, IDC_HIGHLIGHT)->SetDefaultColor(CPreference::Instance().highlightColor);
     return CPrpPageBase::OnInitDialog();
 }
 
@@ -174,6 +177,11 @@ CPrefEntityColorDlg::CPrefEntityColorDlg() : CPrpPageBase("Entity Color", 240, 1
 }
 
 bool CPrefEntityColorDlg::OnInitDialog() {
+    // Each picker's default is the colour the preference holds.
+    const CPreference& p = CPreference::Instance();
+    Picker(this, IDC_CAVITY)->SetDefaultColor(p.cavityColor);
+    Picker(this, IDC_RUNNER)->SetDefaultColor(p.runnerColor);
+    Picker(this, IDC_OVERFLOW)->SetDefaultColor(p.overflowColor);
     CPrpPageBase::OnInitDialog();
     OnEnable();
     return true;

@@ -72,6 +72,8 @@ TEST_F(Preferences, PagesLoadWithoutChangeApplyWaitsAndCancelKeeps) {
     EXPECT_EQ(sheet.GetButton(tn::ui::IDCANCEL)->text(), "Cancel");
     EXPECT_EQ(Apply(sheet)->text(), "Apply");
     EXPECT_EQ(sheet.colorPage.GetDlgItemAs<CColorPicker>(1103)->GetColor(), 0x996666u);
+    EXPECT_EQ(sheet.colorPage.GetDlgItemAs<CColorPicker>(1103)->GetDefaultColor(), 0x000000u);
+    EXPECT_EQ(sheet.colorPage.GetDlgItemAs<CColorPicker>(1150)->GetDefaultColor(), 0x00FFFFu);
     EXPECT_EQ(sheet.colorPage.IsDlgButtonChecked(1104), 1);
     for (int i = 1; i < 5; ++i)
         sheet.SetActivePage(i); // every page's loading is no change
@@ -91,6 +93,10 @@ TEST_F(Preferences, PagesLoadWithoutChangeApplyWaitsAndCancelKeeps) {
     EXPECT_EQ(p.overflowColor, 0x998000u);
     sheet.entityColorPage.SendNotify(2073, tn::ui::Notify::Clicked);
     EXPECT_FALSE(Apply(sheet)->isEnabled());
+    // A picker's default (the colour held when the page opened) is a change too.
+    ASSERT_TRUE(sheet.entityColorPage.GetDlgItemAs<CColorPicker>(2070)->PickDefault());
+    EXPECT_EQ(sheet.entityColorPage.GetDlgItemAs<CColorPicker>(2070)->GetColor(), 0x0099FFu);
+    EXPECT_TRUE(Apply(sheet)->isEnabled());
     // "Enable" off: the pickers and the button follow it; Cancel keeps the preference.
     QMetaObject::invokeMethod(sheet.entityColorPage.GetDlgItem(2072), "click");
     EXPECT_TRUE(Apply(sheet)->isEnabled());

@@ -1,6 +1,7 @@
 #include "setup/app/mainframe.h"
 
 #include "platform/base/debuglog.h"
+#include "platform/tnlangsel/mlinterface.h"
 #include "platform/ui/commondlg.h"
 #include "platform/ui/stringtable.h"
 #include "setup/app/geomdoc.h"
@@ -120,6 +121,9 @@ void CMainFrame::RegisterCommands() {
     OnCommand(ID_PREFERENCE, [this] { OnPreference(); });
     OnUpdate(ID_PREFERENCE, [](CCmdUI& ui) { ui.Enable(GetActiveGeomDoc() != nullptr); });
     OnCommand(ID_FULLSCREEN, [this] { ToggleFullScreen(); });
+    OnCommand(ID_LANGUAGE, [this] {
+        if (languageChooser) languageChooser->Browse(this, nullptr);
+    });
     OnUpdate(ID_FULLSCREEN, [this](CCmdUI& ui) { ui.SetCheck(fullScreen); });
     OnCommand(ID_BACKGROUND_COLOR, [this] {
         CPreference& p = CPreference::Instance();

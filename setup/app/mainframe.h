@@ -27,6 +27,7 @@
 class CPinVentPool;
 
 namespace tn {
+class CMLInterface;
 class SettingsStore;
 }
 
@@ -73,6 +74,8 @@ public:
     // Refresh refills its entity list.
     tn::ui::IModelessDialog* setEntityDialog = nullptr;
 
+    // The application's language chooser (command 33141).
+    tn::CMLInterface* languageChooser = nullptr;
     CPropertyBar* propertyBar = nullptr;
     CSwitchBar* switchBar = nullptr;
     QWidget* viewportBar = nullptr;

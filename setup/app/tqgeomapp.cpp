@@ -95,6 +95,8 @@ bool CTQGeomApp::InitInstance() {
                 return;
             }
     };
+    // 4. The language chooser.
+    language_.Init("Tarnovalis", "tnsetup", self);
     // 6. The default heat-transfer table (missing: the built-in values stay).
     LoadDefaultHtcTable(tn::ProgramDir() / "default_htc.xml");
     // 7. The folder the program started in.
@@ -115,6 +117,7 @@ bool CTQGeomApp::InitInstance() {
     plain_->SetHost(frame_.get());
     frame_->SetAppTarget(this);
     frame_->SetRecentFileList(&recent_);
+    frame_->languageChooser = &language_;
     frame_->openDocument = [this](const std::string& path) { return OpenDocumentFile(path) != nullptr; };
     frame_->openProject = [this](const std::string& path) { return OpenDocumentFile(path); };
     frame_->newProject = [this] { return OnFileNew(); };
@@ -145,6 +148,7 @@ int CTQGeomApp::ExitInstance(int loopResult) {
     }
     CSelectMngr<CEntity*>::Instance().clear();
     CSelectMngr<CSensor*>::Instance().clear();
+    language_.Release();
     tnboot::app_uninitialize();
     return Application::ExitInstance(loopResult);
 }

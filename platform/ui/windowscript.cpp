@@ -4,8 +4,10 @@
 #include "platform/ui/listctrl.h"
 #include "platform/ui/mdiframe.h"
 #include "platform/ui/ownermsg.h"
+#include "platform/ui/propsheet.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -22,8 +24,14 @@ namespace tn::ui {
 
 namespace {
 
+// The dialog on top; for a property sheet, its active page.
 Dialog* Top() {
-    return qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* sheet = qobject_cast<CPropertySheet*>(modal)) {
+        const int active = sheet->GetActiveIndex();
+        return active < 0 ? nullptr : sheet->GetPage(active);
+    }
+    return qobject_cast<Dialog*>(modal);
 }
 
 // The main window while no modal window is open.
@@ -57,12 +65,51 @@ QString ControlText(QWidget* control) {
 } // namespace
 
 bool WindowScript::Run(const std::string& command, const std::string& rest) {
+    if (auto* sheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget())) {
+        if (RunOnSheet(sheet, command, rest)) return true;
+    }
     Dialog* dlg = Top();
     if (!dlg && command != "wait") return RunOnMain(command, rest);
     bool known = false;
     const bool done = RunDialogCommand(dlg, command, rest, known);
     if (known) return done;
     return RunOnDialog(dlg, command, rest);
+}
+
+// A property sheet on top takes its title, picture, page choice and buttons; the other
+// commands go to its active page.
+bool WindowScript::RunOnSheet(CPropertySheet* sheet, const std::string& command, const std::string& rest) {
+    std::istringstream args(rest);
+    int id = 0;
+    if (command == "wait") return sheet->windowTitle().toStdString() == rest;
+    if (command == "title") {
+        Log("title " + sheet->windowTitle().toStdString());
+    } else if (command == "grab") {
+        sheet->grab().save(QString::fromStdString(rest), "PNG");
+    } else if (command == "page" && (args >> id)) {
+        sheet->SetActivePage(id);
+    } else if (command == "close") {
+        QMetaObject::invokeMethod(sheet, "reject", Qt::QueuedConnection);
+    } else if (command == "geometry" && (args >> id)) {
+        // A control of the active page, in the sheet's coordinates (as its grab pictures it).
+        const int active = sheet->GetActiveIndex();
+        QWidget* control = active < 0 ? nullptr : sheet->GetPage(active)->GetDlgItem(id);
+        if (!control) control = sheet->GetButton(id);
+        if (control)
+            LogGeometry(id, control, sheet);
+        else
+            Log("no control " + std::to_string(id) + " for: geometry");
+    } else if ((command == "click" || command == "state") && (args >> id) && sheet->GetButton(id)) {
+        QAbstractButton* button = sheet->GetButton(id);
+        if (command == "state")
+            Log("state " + std::to_string(id) + " enabled=" + (button->isEnabled() ? "1" : "0") +
+                " checked=0 text=" + OneLine(button->text()));
+        else
+            QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 // The list and state commands on the dialog on top.

@@ -10,6 +10,11 @@
 //   cells <id>                 logs "cells <i> checked=C <cell 0> | <cell 1> | ..." per row
 //   geometry <id>              logs "geometry <id> <x> <y> <w> <h>" of the control, in the
 //                              coordinates of the dialog or main window (as grab pictures it)
+// On a property sheet (the other commands go to its active page):
+//   page <index>               shows a page
+//   click <id>, state <id>     on the sheet's buttons (OK 1, Cancel 2, Apply 12321)
+//   geometry <id>              of a control of the active page or a button, in the sheet's
+//                              coordinates
 // and on the main window only:
 //   menus                      logs "menu <id> enabled=E checked=C <text>" of every command of
 //                              the menus on the bar, each menu updated as opening it does,
@@ -36,6 +41,7 @@ class QWidget;
 namespace tn::ui {
 
 class CMDIFrameWnd;
+class CPropertySheet;
 class ListCtrl;
 
 class WindowScript : public UiScriptBase {
@@ -46,6 +52,8 @@ protected:
     bool Run(const std::string& command, const std::string& rest) override;
 
 private:
+    // False when the command is not the sheet's own.
+    bool RunOnSheet(CPropertySheet* sheet, const std::string& command, const std::string& rest);
     bool RunOnDialog(Dialog* dlg, const std::string& command, const std::string& rest);
     bool RunOnMain(const std::string& command, const std::string& rest);
     // The list, state and geometry commands both take on a control of `window`: false when

@@ -1,0 +1,412 @@
+// The 3-D view's arithmetic (selection rule, clip plane, camera, measuring texts, section
+// steps) and its pictures drawn into the EGL memory target.
+#include "setup/view/geomviewcore.h"
+
+#include "common/gl/measure.h"
+#include "platform/gl/glapi.h"
+#include "platform/gl/offscreen.h"
+#include "setup/dialogs/testmesh.h"
+#include "setup/grid/orthogrid.h"
+#include "setup/model/entity/entitypool.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace tn::setup;
+
+namespace {
+
+SelectBuffer Records(std::initializer_list<std::initializer_list<uint32_t>> records) {
+    // Each record: min depth, then names (max depth = min depth).
+    SelectBuffer b;
+    size_t at = 0;
+    for (const auto& r : records) {
+        auto it = r.begin();
+        const uint32_t depth = *it++;
+        b.words[at++] = uint32_t(r.size() - 1);
+        b.words[at++] = depth;
+        b.words[at++] = depth;
+        for (; it != r.end(); ++it)
+            b.words[at++] = *it;
+    }
+    return b;
+}
+
+TEST(GeomViewSelect, NearestMinimumDepthWinsEarliestOnTie) {
+    struct Case {
+        SelectBuffer buffer;
+        int hits;
+        bool found;
+        uint32_t last;
+    };
+    const Case cases[] = {
+        {Records({{500, 0xFFFFFFFF, 1}, {200, 0xFFFFFFFF, 2}}), 2, true, 2}, // nearer wins
+        {Records({{200, 0xFFFFFFFF, 3}, {200, 0xFFFFFFFF, 4}}), 2, true, 3}, // tie: earlier
+        {Records({{0xF0000000, 7}, {0x10000000, 8}}), 2, true, 8},           // unsigned compare
+        {Records({{200, 1}}), -1, false, 0},                                 // overflow
+        {Records({}), 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        const SelectHit hit = SelectWinner(c.buffer, c.hits);
+        EXPECT_EQ(hit.found, c.found);
+        if (c.found) {
+            EXPECT_EQ(hit.lastName, c.last);
+        }
+    }
+    // A record that claims more names than the buffer holds finds nothing.
+    SelectBuffer broken;
+    broken.words[0] = 600;
+    EXPECT_FALSE(SelectWinner(broken, 1).found);
+}
+
+bool Keeps(const double eq[4], float x, float y, float z) {
+    return eq[0] * x + eq[1] * y + eq[2] * z + eq[3] >= 0;
+}
+
+TEST(GeomViewClipPlane, WorkedExamples) {
+    CClipPlane clip;
+    const float mn[3] = {0, 0, 0}, mx[3] = {100, 50, 20};
+    ASSERT_TRUE(clip.OnSectionCommand(32871, mn, mx)); // Active takes the box
+    EXPECT_TRUE(clip.active);
+    EXPECT_FLOAT_EQ(clip.size, 140.0f);
+    EXPECT_FLOAT_EQ(clip.centre[0], 50.0f);
+    EXPECT_FLOAT_EQ(clip.centre[1], 25.0f);
+    EXPECT_FLOAT_EQ(clip.centre[2], 10.0f);
+
+    double eq[4];
+    clip.GetAxisPlaneEquation(0, eq);
+    EXPECT_TRUE(Keeps(eq, 0, 0, 0)); // offset 0 cuts nothing away
+    clip.offsets[0] = 30;
+    clip.GetAxisPlaneEquation(0, eq);
+    EXPECT_TRUE(Keeps(eq, 31, 0, 0));
+    EXPECT_FALSE(Keeps(eq, 29, 0, 0));
+    clip.OnSectionCommand(32866, mn, mx); // Flip
+    clip.GetAxisPlaneEquation(0, eq);
+    EXPECT_TRUE(Keeps(eq, 29, 0, 0));
+    EXPECT_FALSE(Keeps(eq, 31, 0, 0));
+
+    clip.offsets[0] = 2;
+    clip.Step(-5);
+    EXPECT_FLOAT_EQ(clip.offsets[0], 0.0f);
+    clip.Step(500);
+    EXPECT_FLOAT_EQ(clip.offsets[0], 100.0f);
+
+    // Free mode from axis y at offset 10: the plane y = 10 with its normal along y.
+    clip.OnSectionCommand(32864, mn, mx);
+    clip.offsets[1] = 10;
+    clip.OnSectionCommand(32870, mn, mx);
+    EXPECT_EQ(clip.mode, 1);
+    clip.GetFreePlaneEquation(eq);
+    EXPECT_NEAR(eq[0], 0, 1e-6);
+    EXPECT_NEAR(std::abs(eq[1]), 1, 1e-6);
+    EXPECT_NEAR(eq[2], 0, 1e-6);
+    EXPECT_NEAR(eq[1] * 10 + eq[3], 0, 1e-4);
+    // Reset in free mode: the normal back along x through the centre.
+    clip.OnSectionCommand(32869, mn, mx);
+    clip.GetFreePlaneEquation(eq);
+    EXPECT_NEAR(std::abs(eq[0]), 1, 1e-6);
+    EXPECT_NEAR(eq[0] * 50 + eq[3], 0, 1e-4);
+    // An inactive plane writes nothing.
+    clip.active = false;
+    double untouched[4] = {7, 7, 7, 7};
+    EXPECT_EQ(clip.GetFreePlaneEquation(untouched), 1);
+    EXPECT_EQ(untouched[0], 7);
+}
+
+TEST(GeomViewCamera, FitZoomWindowAndStandardViews) {
+    CGeomCamera cam;
+    cam.SetClientSize(0, 0); // a zero-width client counts as 1 wide
+    EXPECT_EQ(cam.width, 1);
+    EXPECT_TRUE(std::isfinite(cam.aspect));
+
+    cam.SetClientSize(200, 100);
+    const float zero[3] = {5, 5, 5};
+    cam.FitToModel(zero, zero); // an empty box fits as d = 1
+    EXPECT_FLOAT_EQ(cam.nearPlane, 1.0f);
+    EXPECT_FLOAT_EQ(cam.farPlane, 7.0f);
+    EXPECT_FLOAT_EQ(cam.zoom, 0.8f);
+    const ViewVolume v = cam.ComputeVolume();
+    EXPECT_FLOAT_EQ(v.top - v.bottom, 1.6f); // the shorter side shows 2 z
+    EXPECT_FLOAT_EQ(v.right - v.left, 3.2f);
+
+    cam.halfWidth = 1.6f;
+    cam.halfHeight = 0.8f;
+    EXPECT_FALSE(cam.ZoomWindow(10, 10, 12, 50)); // 2 pixels wide: nothing
+    EXPECT_FALSE(cam.ZoomWindow(10, 10, 50, 12));
+    EXPECT_FLOAT_EQ(cam.zoom, 0.8f);
+    EXPECT_TRUE(cam.ZoomWindow(100, 25, 150, 75));
+    EXPECT_FLOAT_EQ(cam.zoom, 0.4f);
+    EXPECT_NEAR(cam.panX, 25 * 1.6f * 2 / 200, 1e-6);
+
+    cam.ZoomBy(-1);
+    EXPECT_NEAR(cam.zoom, 0.4f / 1.05f, 1e-6);
+    cam.ZoomBy(2);
+    EXPECT_NEAR(cam.zoom, 0.4f / 1.05f * 1.1f, 1e-6);
+
+    for (int id = 32808; id <= 32813; ++id) {
+        cam.projection = 0;
+        ASSERT_TRUE(cam.StandardViewpoint(id, false));
+        EXPECT_EQ(cam.projection, 1);
+        const float* m = cam.trackball.rotation.m;
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) {
+                float dot = 0;
+                for (int k = 0; k < 3; ++k)
+                    dot += m[4 * a + k] * m[4 * b + k];
+                EXPECT_FLOAT_EQ(dot, a == b ? 1.0f : 0.0f) << id;
+            }
+    }
+    // North looks from +y with world -z up the screen: world +y comes out of the screen.
+    cam.StandardViewpoint(32808, false);
+    EXPECT_FLOAT_EQ(cam.trackball.rotation.m[4 * 1 + 2], 1.0f);
+
+    // The animated switch: orthographic only at its tenth frame; a second one is ignored.
+    cam.projection = 0;
+    ASSERT_TRUE(cam.StandardViewpoint(32812, true));
+    EXPECT_FALSE(cam.StandardViewpoint(32813, true));
+    int frames = 1;
+    while (!cam.AnimationStep()) {
+        EXPECT_EQ(cam.projection, 0);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 10);
+    EXPECT_EQ(cam.projection, 1);
+    EXPECT_TRUE(cam.trackball.rotation.IsIdentity() || std::abs(cam.trackball.rotation.m[0] - 1) < 1e-5);
+
+    // Previous view: once after a save, then consumed.
+    cam.zoom = 3;
+    cam.SavePreviousView();
+    cam.zoom = 9;
+    EXPECT_TRUE(cam.RestorePreviousView());
+    EXPECT_FLOAT_EQ(cam.zoom, 3.0f);
+    EXPECT_FALSE(cam.RestorePreviousView());
+}
+
+TEST(GeomViewMeasure, TextsInMillimetresAndInches) {
+    struct Case {
+        int mode;
+        std::vector<MeasurePoint> points;
+        bool inch;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2, {{0, 0, 0}}, true, "Distance = 0(in) (dx = 0, dy = 0, dz = 0)"},
+        {2, {{0, 0, 0}, {25.4f, 0, 0}}, true, "Distance = 1(in) (dx = 1, dy = 0, dz = 0)"},
+        {2, {{0, 0, 0}, {3, 4, 0}}, false, "Distance = 5(mm) (dx = 3, dy = 4, dz = 0)"},
+        {1, {{25.4f, 1, 2}}, true, "Vertex Coordinate = (25.4, 1, 2)"},
+        {3, {{1, 0, 0}, {0, 0, 0}, {0, 1, 0}}, false, "Angle = 90 degree"},
+        {4, {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}}, false, "Radius = 1(mm)"},
+        {6, {{1, 2, 3}}, true, "Center Vertex Coordinate = (1, 2, 3)"},
+        {8, {{0, 0, 0}, {50.8f, 0, 0}}, true, "Center of Segment = (25.4, 0, 0), d/2 = 1(in)"},
+        {8, {{0, 0, 0}}, false, ""},
+    };
+    for (const Case& c : cases) {
+        CMeasure m;
+        m.SetMode(c.mode);
+        for (const auto& p : c.points)
+            m.addPoint(p);
+        EXPECT_EQ(FormatMeasureText(m, c.inch, c.inch ? "in" : "mm"), c.text) << c.mode;
+    }
+    // A third point in distance mode starts a new pair.
+    CMeasure m;
+    m.SetMode(2);
+    for (const MeasurePoint& p : {MeasurePoint{0, 0, 0}, MeasurePoint{1, 0, 0}, MeasurePoint{9, 0, 0}})
+        m.addPoint(p);
+    EXPECT_EQ(FormatMeasureText(m, false, "mm"), "Distance = 0(mm) (dx = 0, dy = 0, dz = 0)");
+}
+
+TEST(GeomViewSection, StepsToMeshNodes) {
+    COrthoGrid grid;
+    grid.allocateGrid(3, 1, 1);
+    ASSERT_TRUE(grid.setAxis(0, {0, 10, 15, 30}));
+    struct Case {
+        float g;
+        bool forward;
+        float to;
+    };
+    const Case cases[] = {
+        {12, true, 15},       {12, false, 10}, {10, true, 15},  {10, false, 0},    {15 - 5e-5f, true, 30},
+        {-4, true, 0},        {-4, false, 0},  {40, false, 30}, {30, true, 30},    {0, false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.g + CrossSectionStep(&grid, c.g, 0, c.forward), c.to, 1e-4) << c.g << " " << c.forward;
+    EXPECT_EQ(CrossSectionStep(nullptr, 3, 0, true), 1.0f);
+    EXPECT_EQ(CrossSectionStep(nullptr, 3, 0, false), -1.0f);
+}
+
+// ---- pictures ------------------------------------------------------------------------------
+
+class TestView : public CTQGeomViewCore {
+public:
+    tn::gl::OffscreenContext window;
+    int MakeWindowCurrent() override { return window.makeCurrent() ? 1 : 0; }
+};
+
+struct Rgb {
+    int r, g, b;
+};
+
+class GeomViewPicture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(view.window.create(kW, kH, &error)) << error;
+        view.InitGL();
+    }
+    CEntity* AddCube(float h, float x, float y, float z, uint32_t colour) {
+        CEntity* e = pool.createEntity("box" + std::to_string(pool.entities.size()), testmesh::Cube(h));
+        e->translate(Float3(x, y, z));
+        e->color = colour;
+        return e;
+    }
+    void Show(uint32_t background, int gradient) {
+        pool.sortAndRenumber();
+        pool.updateBounds();
+        view.prefs.backgroundColor = background;
+        view.prefs.gradientBackground = gradient;
+        view.prefs.animateViewpointSwitch = 0;
+        GeomViewModel model;
+        model.pool = &pool;
+        model.measure = &measure;
+        view.SetModel(model);
+        view.OnSize(kW, kH);
+        view.OnInitialUpdate();
+        view.OnCommand(32812); // Forward: +z toward the viewer, +x right, +y up
+        Draw();
+    }
+    void Draw() {
+        view.Render();
+        rgba = view.window.readRGBA();
+    }
+    // Row 0 is the top.
+    Rgb At(int x, int y) const {
+        const uint8_t* p = &rgba[(size_t(y) * kW + size_t(x)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    // Window position of a model point (y downwards).
+    void Project(float x, float y, float z, double& wx, double& wy) {
+        double wz;
+        GLint vp[4] = {0, 0, kW, kH};
+        gluProject(x, y, z, view.camera.modelView, view.camera.projectionMatrix, vp, &wx, &wy, &wz);
+        wy = kH - wy;
+    }
+
+    static constexpr int kW = 200, kH = 160;
+    TestView view;
+    CGeomEntityPool pool;
+    CMeasure measure;
+    std::vector<uint8_t> rgba;
+};
+
+TEST_F(GeomViewPicture, GradientCubeAndLight) {
+    AddCube(10, 0, 0, 0, 0x0000C0); // red 192
+    Show(0xFFFFFF, 1);
+    // Top row in the background colour, bottom row dark grey.
+    const Rgb top = At(2, 0), bottom = At(2, kH - 1);
+    EXPECT_GE(top.r, 245);
+    EXPECT_NEAR(bottom.r, 26, 3);
+    EXPECT_NEAR(bottom.g, 26, 3);
+    // The cube's face toward the viewer: colour x (global ambient 0.2 + 0.3 + 0.7 cos 54.7 deg).
+    const Rgb c = At(kW / 2, kH / 2);
+    EXPECT_NEAR(c.r, int(192 * (0.5 + 0.7 / std::sqrt(3.0))), 6);
+    EXPECT_LE(c.g, 4);
+    EXPECT_LE(c.b, 4);
+}
+
+TEST_F(GeomViewPicture, SilhouetteExtentsAndWhiteBackgroundTriad) {
+    AddCube(10, 0, 0, 0, 0x00C000);
+    Show(0xFFFFFF, 0);
+    // The cube's silhouette spans the projection of its front face.
+    double x0, y0, x1, y1;
+    Project(-10, -10, 10, x0, y0);
+    Project(10, 10, 10, x1, y1);
+    int minX = kW, maxX = -1;
+    for (int x = 0; x < kW; ++x) {
+        const Rgb p = At(x, kH / 2);
+        if (p.r < 128 && p.g > 64) minX = std::min(minX, x), maxX = std::max(maxX, x);
+    }
+    EXPECT_NEAR(minX, x0, 2.0);
+    EXPECT_NEAR(maxX, x1, 2.0);
+    // Plain white: no gradient, and the triad in the lower right is black.
+    EXPECT_EQ(At(2, kH - 1).r, 255);
+    int dark = 0;
+    for (int y = int(kH * 0.7); y < kH; ++y)
+        for (int x = int(kW * 0.8); x < kW; ++x) {
+            const Rgb p = At(x, y);
+            if (p.r < 60 && p.g < 60 && p.b < 60) ++dark;
+            EXPECT_FALSE(p.r > 200 && p.g < 80 && p.b < 80) << "coloured triad arm at " << x << "," << y;
+        }
+    EXPECT_GT(dark, 5);
+}
+
+TEST_F(GeomViewPicture, ClipPlaneRemovesHalfAndDrawsRedSection) {
+    AddCube(10, 0, 0, 0, 0x00C000);
+    Show(0x000000, 0);
+    const float mn[3] = {-10, -10, -10}, mx[3] = {10, 10, 10};
+    CClipPlane* clip = view.Model().clipPlane;
+    clip->OnSectionCommand(32871, mn, mx); // Active
+    clip->OnSectionCommand(32867, mn, mx); // no handle: only the cut shows
+    clip->offsets[0] = 10;                 // x = 0; default sign keeps x >= 0
+    Draw();
+    double xl, yl, xr, yr;
+    Project(-5, 0, 10, xl, yl);
+    Project(5, 0, 10, xr, yr);
+    const Rgb left = At(int(xl), int(yl)), right = At(int(xr), int(yr));
+    EXPECT_LT(left.g + left.r + left.b, 30) << "the cut half stays background";
+    EXPECT_GT(right.g, 100);
+    // The red section lines lie at x = 0 where gluProject puts them.
+    double sx, sy;
+    Project(0, 5, 10, sx, sy);
+    bool red = false;
+    for (int dx = -1; dx <= 1; ++dx) {
+        const Rgb p = At(int(std::lround(sx)) + dx, int(sy));
+        red = red || (p.r > 200 && p.g < 60);
+    }
+    EXPECT_TRUE(red);
+}
+
+TEST_F(GeomViewPicture, PickNearerEntityThenEarlierOnTie) {
+    AddCube(10, 0, 0, 0, 0x00C000);      // id 1
+    AddCube(3, 0, 0, 15, 0xC00000);      // id 2, in front of the first
+    AddCube(4, 30, 0, 0, 0x0000C0);      // id 3
+    AddCube(4, 30, 0, 0, 0x00C0C0);      // id 4, exactly over id 3
+    Show(0x000000, 0);
+    double cx, cy, tx, ty, bx, by;
+    Project(0, 0, 18, cx, cy);
+    Project(30, 0, 4, tx, ty);
+    Project(0, -8, 10, bx, by);
+    CEntity* e = nullptr;
+    EXPECT_GE(view.PickEntity(int(cx), int(cy), &e), 2);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->name, "box1");
+    EXPECT_GE(view.PickEntity(int(tx), int(ty), &e), 2);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->name, "box2"); // the tie goes to the earlier-drawn
+    EXPECT_EQ(view.PickEntity(int(bx), int(by), &e), 1);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->name, "box0");
+    EXPECT_EQ(view.PickEntity(2, 2, &e), 0);
+    EXPECT_EQ(e, nullptr);
+}
+
+TEST_F(GeomViewPicture, VertexPickMeasuresDistance) {
+    AddCube(10, 0, 0, 0, 0x00C000);
+    Show(0x000000, 0);
+    measure.SetMode(2);
+    view.measuringMode = 2;
+    view.pickMode = true;
+    double ax, ay, bx, by;
+    Project(-10, -10, 10, ax, ay);
+    Project(10, -10, 10, bx, by);
+    ASSERT_TRUE(view.PickPoint(int(std::lround(ax)), int(std::lround(ay))));
+    EXPECT_EQ(view.measureText, "Distance = 0(mm) (dx = 0, dy = 0, dz = 0)");
+    ASSERT_TRUE(view.PickPoint(int(std::lround(bx)), int(std::lround(by))));
+    EXPECT_EQ(view.measureText, "Distance = 20(mm) (dx = 20, dy = 0, dz = 0)");
+    // Without the pick mode a click measures nothing.
+    view.pickMode = false;
+    EXPECT_FALSE(view.PickPoint(int(ax), int(ay)));
+}
+
+} // namespace

@@ -1,0 +1,568 @@
+#include "setup/view/geomviewcore.h"
+
+#include "common/gl/measure.h"
+#include "platform/base/numfmt.h"
+#include "platform/gl/glapi.h"
+#include "setup/dialogs/entitydraw.h"
+#include "setup/dialogs/entitypick.h"
+#include "setup/mesh/orthomesh.h"
+#include "setup/model/entity/entitypool.h"
+#include "setup/model/entity/shapeemit.h"
+#include "setup/model/entity/trimesh.h"
+
+#include <cmath>
+
+namespace tn::setup {
+
+namespace {
+
+void ClearColorRef(uint32_t c) {
+    glClearColor(float(c & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f, float((c >> 16) & 0xFF) / 255.0f, 1.0f);
+}
+
+float Luminance(uint32_t c) {
+    return 0.299f * float(c & 0xFF) / 255.0f + 0.587f * float((c >> 8) & 0xFF) / 255.0f +
+           0.114f * float((c >> 16) & 0xFF) / 255.0f;
+}
+
+// Section segments straight into GL lines.
+class LineEmitter : public IShapeEmitter {
+public:
+    void Normal(float, float, float) override {}
+    void Vertex(float x, float y, float z) override { glVertex3f(x, y, z); }
+};
+
+} // namespace
+
+std::string FormatMeasureText(const CMeasure& m, bool inch, const std::string& unit) {
+    const auto& pts = m.GetPoints();
+    const size_t n = pts.size();
+    auto L = [inch](double v) { return inch ? v / 25.4 : v; };
+    switch (m.GetMode()) {
+    case 1:
+        if (!n) return {};
+        return tn::FormatC("Vertex Coordinate = (%g, %g, %g)", double(pts.back().x), double(pts.back().y),
+                           double(pts.back().z));
+    case 2: {
+        double dx = 0, dy = 0, dz = 0;
+        if (n == 2) {
+            dx = double(pts[1].x) - pts[0].x;
+            dy = double(pts[1].y) - pts[0].y;
+            dz = double(pts[1].z) - pts[0].z;
+        }
+        return tn::FormatC("Distance = %g(%s) (dx = %g, dy = %g, dz = %g)", L(m.getDistance()), unit.c_str(), L(dx),
+                           L(dy), L(dz));
+    }
+    case 3:
+        return tn::FormatC("Angle = %g degree", double(m.getAngle()));
+    case 4:
+        return tn::FormatC("Radius = %g(%s)", L(m.getCircumradius()), unit.c_str());
+    case 6:
+    case 7:
+        if (!n) return {};
+        return tn::FormatC("Center Vertex Coordinate = (%g, %g, %g)", double(pts.back().x), double(pts.back().y),
+                           double(pts.back().z));
+    case 8: {
+        if (n != 2) return {};
+        const double mx = (double(pts[0].x) + pts[1].x) / 2, my = (double(pts[0].y) + pts[1].y) / 2,
+                     mz = (double(pts[0].z) + pts[1].z) / 2;
+        const double dx = double(pts[1].x) - pts[0].x, dy = double(pts[1].y) - pts[0].y,
+                     dz = double(pts[1].z) - pts[0].z;
+        const double h = L(std::sqrt(dx * dx + dy * dy + dz * dz)) / 2;
+        return tn::FormatC("Center of Segment = (%g, %g, %g), d/2 = %g(%s)", mx, my, mz, h, unit.c_str());
+    }
+    default:
+        return {};
+    }
+}
+
+CTQGeomViewCore::CTQGeomViewCore() : m_ownClipPlane(std::make_unique<CClipPlane>()) {
+    m_model.clipPlane = m_ownClipPlane.get();
+}
+
+CTQGeomViewCore::~CTQGeomViewCore() = default;
+
+void CTQGeomViewCore::SetModel(const GeomViewModel& model) {
+    m_model = model;
+    if (!m_model.clipPlane) m_model.clipPlane = m_ownClipPlane.get();
+}
+
+bool CTQGeomViewCore::PoolEmpty() const {
+    return !m_model.pool || m_model.pool->entities.empty();
+}
+
+void CTQGeomViewCore::PoolBox(float mn[3], float mx[3]) const {
+    mn[0] = mn[1] = mn[2] = mx[0] = mx[1] = mx[2] = 0;
+    if (!m_model.pool) return;
+    const Float3 &a = m_model.pool->boxMin, &b = m_model.pool->boxMax;
+    mn[0] = a.x, mn[1] = a.y, mn[2] = a.z;
+    mx[0] = b.x, mx[1] = b.y, mx[2] = b.z;
+}
+
+void CTQGeomViewCore::OnSize(int cx, int cy) {
+    m_nClientWidth = cx < 1 ? 1 : cx;
+    m_nClientHeight = cy;
+    camera.SetClientSize(cx, cy);
+    if (MakeCurrent()) {
+        glViewport(0, 0, m_nClientWidth, cy);
+        camera.SetupProjection();
+    }
+}
+
+void CTQGeomViewCore::OnInitialUpdate() {
+    viewMode = 1;
+    float mn[3], mx[3];
+    PoolBox(mn, mx);
+    camera.UpdateCenter(mn, mx);
+    camera.trackball.Reset();
+    camera.FitToModel(mn, mx);
+    if (MakeCurrent()) camera.SetupProjection();
+}
+
+void CTQGeomViewCore::Render() {
+    if (!MakeCurrent()) return;
+    // The memory target's viewport is its rounded width; the projection keeps the client's.
+    camera.SetupProjection(!IsOffscreen());
+    RenderScene(0);
+    glFlush();
+}
+
+void CTQGeomViewCore::RenderScene(int mode) {
+    const uint32_t back = prefs.backgroundColor;
+    ClearColorRef(back);
+    if (mode == 0) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (mode == 0 && prefs.gradientBackground) {
+        glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        const float a = camera.aspect;
+        gluOrtho2D(0, 1, 0, a);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        const float r = float(back & 0xFF) / 255.0f, g = float((back >> 8) & 0xFF) / 255.0f,
+                    b = float((back >> 16) & 0xFF) / 255.0f;
+        glBegin(GL_QUADS);
+        glColor3f(r, g, b);
+        glVertex2f(0, a);
+        glColor3ub(26, 26, 26);
+        glVertex2f(0, 0);
+        glVertex2f(1, 0);
+        glColor3f(r, g, b);
+        glVertex2f(1, a);
+        glEnd();
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopAttrib();
+    }
+    glEnable(GL_DEPTH_TEST);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    camera.ApplyModelView(mode == 0);
+    DrawModel(mode);
+    glPopMatrix();
+    if (mode == 0 && axisShown) DrawTriad();
+}
+
+void CTQGeomViewCore::DrawTriad() {
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluOrtho2D(0, 1, 0, camera.aspect);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(0.9f, 0.07f, 0.75f);
+    glMultMatrixf(camera.trackball.rotation.m);
+    float lum = Luminance(prefs.backgroundColor);
+    if (prefs.gradientBackground) lum *= 0.3f;
+    axis.SetColorMode(lum > 0.5f ? 1 : 2);
+    axis.Draw(1.0f, lum > 0.5f ? 0x000000 : 0xFFFFFF);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
+}
+
+void CTQGeomViewCore::DrawEntities(int mode) {
+    CClipPlane* clip = m_model.clipPlane;
+    const bool clipOn = clip && clip->active;
+    const auto& order = m_model.pool->getDrawOrder();
+    if (mode == 1) glPushName(uint32_t(-1));
+    for (CEntity* e : order) {
+        if (!e || !e->visible || int(e->opacity) == 0) continue;
+        if (mode == 1) glLoadName(uint32_t(e->id));
+        if (viewMode == 2 && m_model.mesh && mode != 5)
+            m_model.mesh->DrawEntityCells(*e, fastMovingActive, clipOn, sectionOnly, prefs.highlightColor);
+        else if (mode == 0)
+            entitydraw::draw(*e, fastMovingActive, clipOn, sectionOnly ? 1 : 0, prefs.highlightColor);
+        else
+            entitydraw::drawTriangles(*e);
+    }
+    if (mode == 1) glPopName();
+}
+
+void CTQGeomViewCore::DrawModel(int mode) {
+    if (busy || PoolEmpty()) return;
+    CClipPlane* clip = m_model.clipPlane;
+    const bool clipOn = clip && clip->active;
+    glDisable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    if (clipOn) {
+        clip->Apply();
+        if (clip->mode == 1)
+            glEnable(GL_CLIP_PLANE0);
+        else
+            for (int i = 0; i < 3; ++i)
+                if (clip->HasOffset(i)) glEnable(GLenum(GL_CLIP_PLANE0 + i));
+    }
+    if (mode == 3) {
+        // One name per pickable point: the origin, then every visible entity's points.
+        int32_t name = 1;
+        glPushName(0);
+        glBegin(GL_POINTS);
+        glVertex3f(0, 0, 0);
+        glEnd();
+        for (CEntity* e : m_model.pool->getDrawOrder())
+            if (e && e->visible) entitypick::drawPointsForPicking(*e, name);
+        glPopName();
+    } else {
+        if (mode == 0 && showVertexPoints) {
+            glPointSize(3);
+            const bool white = prefs.backgroundColor == 0xFFFFFF && !prefs.gradientBackground;
+            if (white)
+                glColor3f(0.2f, 0.2f, 0.2f);
+            else
+                glColor3f(1, 1, 1);
+            glBegin(GL_POINTS);
+            if (measuringMode != 7) glVertex3f(0, 0, 0);
+            for (CEntity* e : m_model.pool->getDrawOrder())
+                if (e && measuringMode != 7) entitypick::drawPoints(*e);
+            glEnd();
+            glPointSize(1);
+        }
+        glEnable(GL_LIGHTING);
+        DrawEntities(mode);
+    }
+    if (clipOn) {
+        if (clip->mode == 1)
+            glDisable(GL_CLIP_PLANE0);
+        else
+            glDisable(GLenum(GL_CLIP_PLANE0 + clip->currentAxis));
+        if (mode == 0) DrawSectionLines();
+        for (int i = 0; i < 3; ++i)
+            glDisable(GLenum(GL_CLIP_PLANE0 + i));
+        if (mode == 0) {
+            if (viewMode == 2) DrawMeshSection();
+            glDisable(GL_LIGHTING);
+            glDisable(GL_CULL_FACE);
+            glDepthMask(GL_FALSE);
+            clip->DrawHandle(false, clip->pickedPart != 0, false);
+            glDepthMask(GL_TRUE);
+        }
+    }
+    if (mode == 0 && m_model.measure) {
+        glDisable(GL_LIGHTING);
+        glDisable(GL_DEPTH_TEST);
+        m_model.measure->draw();
+        glEnable(GL_DEPTH_TEST);
+    }
+}
+
+void CTQGeomViewCore::DrawSectionLines() {
+    CClipPlane* clip = m_model.clipPlane;
+    double eq[4] = {0, 0, 0, 0};
+    if (clip->mode == 1)
+        clip->GetFreePlaneEquation(eq);
+    else
+        clip->GetAxisPlaneEquation(clip->currentAxis, eq);
+    glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
+    glColor3f(1, 0, 0);
+    glLineWidth(float(prefs.sectionLineWidth));
+    glEnable(GL_LINE_SMOOTH);
+    LineEmitter out;
+    glBegin(GL_LINES);
+    for (CEntity* e : m_model.pool->getDrawOrder()) {
+        if (!e || !e->visible) continue;
+        for (const auto& s : e->shapes)
+            if (const auto* tri = dynamic_cast<const CTriMesh*>(s.get()))
+                tri->EmitSectionLines(out, float(eq[0]), float(eq[1]), float(eq[2]), float(eq[3]));
+    }
+    glEnd();
+    glPopAttrib();
+}
+
+void CTQGeomViewCore::DrawMeshSection() {
+    COrthoMesh* mesh = m_model.mesh;
+    CClipPlane* clip = m_model.clipPlane;
+    if (!mesh || !mesh->hasCells() || !clip) return;
+    float mn[3], mx[3];
+    PoolBox(mn, mx);
+    int layer[3];
+    float g[3];
+    for (int a = 0; a < 3; ++a) {
+        g[a] = mn[a] + clip->offsets[a];
+        layer[a] = FindGridCellIndex(*mesh, g[a], a);
+        const float tenth = mesh->sizeAt(a, 0) / 10;
+        if (clip->offsets[a] < tenth || clip->offsets[a] > (mx[a] - mn[a]) - tenth) layer[a] = -1;
+    }
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    if (clip->mode == 1) {
+        double eq[4];
+        clip->GetFreePlaneEquation(eq);
+        const float plane[4] = {float(eq[0]), float(eq[1]), float(eq[2]), float(eq[3])};
+        mesh->drawSectionCells(plane, clip->gridShown ? 1 : 0);
+        glPopAttrib();
+        return;
+    }
+    for (CEntity* e : m_model.pool->getDrawOrder()) {
+        if (!e || !e->visible || e->displayMode == 0) continue;
+        const uint32_t c = e->color;
+        const float r = float(c & 0xFF) / 255.0f, gr = float((c >> 8) & 0xFF) / 255.0f,
+                    b = float((c >> 16) & 0xFF) / 255.0f;
+        if (int(e->opacity) != 100) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        for (int a = 0; a < 3; ++a) {
+            if (!clip->HasOffset(a) || layer[a] < 0) continue;
+            const int u = a == 0 ? 1 : 0, v = a == 2 ? 1 : 2;
+            for (int i = 0; i < 3; ++i)
+                if (i != a && clip->HasOffset(i))
+                    glEnable(GLenum(GL_CLIP_PLANE0 + i));
+                else
+                    glDisable(GLenum(GL_CLIP_PLANE0 + i));
+            for (int pass = 0; pass < (clip->gridShown ? 2 : 1); ++pass) {
+                if (pass == 0)
+                    glColor4f(r, gr, b, e->opacity / 100.0f);
+                else
+                    glColor3f(0, 0, 0);
+                for (int p = 0; p < mesh->n[u]; ++p)
+                    for (int q = 0; q < mesh->n[v]; ++q) {
+                        int idx[3];
+                        idx[a] = layer[a];
+                        idx[u] = p;
+                        idx[v] = q;
+                        if (mesh->cellAt(idx[0], idx[1], idx[2]) != e->id) continue;
+                        const float u0 = mesh->nodeAt(u, p), u1 = mesh->nodeAt(u, p + 1);
+                        const float v0 = mesh->nodeAt(v, q), v1 = mesh->nodeAt(v, q + 1);
+                        float corner[4][3];
+                        const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+                        for (int k = 0; k < 4; ++k) {
+                            corner[k][a] = g[a];
+                            corner[k][u] = us[k];
+                            corner[k][v] = vs[k];
+                        }
+                        glBegin(pass == 0 ? GL_QUADS : GL_LINE_LOOP);
+                        for (auto& pt : corner)
+                            glVertex3fv(pt);
+                        glEnd();
+                    }
+            }
+        }
+        glDisable(GL_BLEND);
+    }
+    for (int i = 0; i < 3; ++i)
+        glDisable(GLenum(GL_CLIP_PLANE0 + i));
+    glPopAttrib();
+}
+
+void CTQGeomViewCore::PickPass(int mode, int x, int y, int region, SelectBuffer& buffer, int& hits) {
+    hits = 0;
+    if (!MakeCurrent()) return;
+    glSelectBuffer(GLsizei(buffer.words.size()), buffer.words.data());
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    GLint vp[4] = {camera.viewport[0], camera.viewport[1], camera.viewport[2], camera.viewport[3]};
+    gluPickMatrix(x, vp[3] - y, region, region, vp);
+    glMultMatrixd(camera.projectionMatrix);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    RenderScene(mode);
+    hits = glRenderMode(GL_RENDER);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+int CTQGeomViewCore::PickEntity(int x, int y, CEntity** picked) {
+    if (picked) *picked = nullptr;
+    if (PoolEmpty()) return 0;
+    SelectBuffer buffer;
+    int hits = 0;
+    PickPass(1, x, y, 5, buffer, hits);
+    if (hits <= 0) return hits;
+    const SelectHit hit = SelectWinner(buffer, hits);
+    if (!hit.found) return hits;
+    CEntity* e = m_model.pool->findById(int32_t(hit.lastName));
+    if (!e) return hits;
+    for (auto& other : m_model.pool->entities)
+        other->selected = 0;
+    e->selected = 1;
+    if (picked) *picked = e;
+    return hits;
+}
+
+bool CTQGeomViewCore::PickPoint(int x, int y) {
+    if (!pickMode || PoolEmpty()) return false;
+    SelectBuffer buffer;
+    int hits = 0;
+    if (measuringMode == 7) {
+        PickPass(5, x, y, 6, buffer, hits);
+        const SelectHit hit = SelectWinner(buffer, hits);
+        if (hits <= 0 || !hit.found) return false;
+        GLint vp[4] = {camera.viewport[0], camera.viewport[1], camera.viewport[2], camera.viewport[3]};
+        double p[3];
+        if (gluUnProject(x, vp[3] - y, hit.minDepth / 4294967295.0, camera.modelView, camera.projectionMatrix, vp,
+                         &p[0], &p[1], &p[2]) != GL_TRUE)
+            return false;
+        ApplyMeasurePoint(float(p[0]), float(p[1]), float(p[2]));
+        return true;
+    }
+    if (measuringMode == 0) return false;
+    PickPass(3, x, y, 6, buffer, hits);
+    const SelectHit hit = SelectWinner(buffer, hits);
+    if (hits <= 0 || !hit.found) return false;
+    if (hit.lastName == 0) {
+        ApplyMeasurePoint(0, 0, 0);
+        return true;
+    }
+    for (CEntity* e : m_model.pool->getDrawOrder()) {
+        entitypick::PickedPoint pt;
+        if (e && entitypick::getPickedPoint(*e, int32_t(hit.lastName), pt)) {
+            ApplyMeasurePoint(pt.p.x, pt.p.y, pt.p.z);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CTQGeomViewCore::ApplyMeasurePoint(float x, float y, float z) {
+    CMeasure* m = m_model.measure;
+    if (!m) return;
+    MeasurePoint p;
+    p.x = x, p.y = y, p.z = z;
+    m->addPoint(p);
+    const int mode = m->GetMode();
+    if (mode == 6 || mode == 7) {
+        camera.centre[0] = x, camera.centre[1] = y, camera.centre[2] = z;
+        camera.panX = camera.panY = 0;
+    }
+    const std::string text = FormatMeasureText(*m, prefs.measureInch == 1, prefs.measureInch == 1 ? "in" : "mm");
+    if (!text.empty() || (mode >= 1 && mode <= 4)) measureText = text;
+}
+
+Dib CTQGeomViewCore::CaptureDIB() {
+    if (!MakeCurrent()) return {};
+    return CaptureGLPixels(m_nClientWidth, m_nClientHeight);
+}
+
+float CrossSectionStep(const COrthoGrid* grid, float g, int a, bool forward) {
+    if (!grid || a < 0 || a > 2 || grid->node[a].empty()) return forward ? 1.0f : -1.0f;
+    const std::vector<float>& nodes = grid->node[a];
+    const float first = nodes.front(), last = nodes.back();
+    const int32_t layer = FindGridCellIndex(*grid, g, a);
+    if (layer == -1) return first - g;
+    if (layer == -2) return last - g;
+    // A plane within 1e-4 of a node lies on it and moves on to the next one.
+    constexpr float kOnNode = 1e-4f;
+    if (forward) {
+        for (float n : nodes)
+            if (n > g + kOnNode) return n - g;
+        return last - g;
+    }
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        if (*it < g - kOnNode) return *it - g;
+    return first - g;
+}
+
+bool CTQGeomViewCore::OnCommand(int id) {
+    float mn[3], mx[3];
+    PoolBox(mn, mx);
+    const bool animate = prefs.animateViewpointSwitch != 0;
+    switch (id) {
+    case 32801: camera.projection = 0; break;
+    case 32802: camera.projection = 1; break;
+    case 138: camera.projection = camera.projection ? 0 : 1; break;
+    case 32808: case 32809: case 32810: case 32811: case 32812: case 32813:
+        if (camera.StandardViewpoint(id, animate) && animate)
+            while (!camera.AnimationStep()) {
+            }
+        break;
+    case 136:
+        if (camera.NextViewpoint(animate) && animate)
+            while (!camera.AnimationStep()) {
+            }
+        break;
+    case 32815:
+        if (!camera.RestorePreviousView()) return true;
+        break;
+    case 32816:
+        camera.trackball.Reset();
+        camera.FitToModel(mn, mx);
+        break;
+    case 32814: camera.FitToModel(mn, mx); break;
+    case 33158:
+        camera.UpdateCenter(mn, mx);
+        camera.trackball.Reset();
+        camera.FitToModel(mn, mx);
+        break;
+    case 33187: camera.ZoomBy(-1); break;
+    case 33188: camera.ZoomBy(1); break;
+    case 32990: camera.RotateFixed(90, 0, 0, 1); break;
+    case 32989: camera.RotateFixed(-90, 0, 0, 1); break;
+    case 2125: camera.RotateFixed(-stepAngle, 1, 0, 0); break;
+    case 2126: camera.RotateFixed(stepAngle, 1, 0, 0); break;
+    case 2127: camera.RotateFixed(-stepAngle, 0, 1, 0); break;
+    case 2128: camera.RotateFixed(stepAngle, 0, 1, 0); break;
+    case 2129: camera.RotateFixed(stepAngle, 0, 0, 1); break;
+    case 2130: camera.RotateFixed(-stepAngle, 0, 0, 1); break;
+    case 2132: rotationToolShown = false; break;
+    case 61634: rotationToolShown = !rotationToolShown; break;
+    case 32951: fastMovingEnabled = !fastMovingEnabled; break;
+    case 32800:
+        if (!m_model.mesh) return true;
+        viewMode = 2;
+        break;
+    case 32822: viewMode = 1; break;
+    case 32821: axisShown = !axisShown; break;
+    case 61620:
+        if (!m_model.clipPlane->active) return true;
+        sectionOnly = !sectionOnly;
+        break;
+    case 33189:
+    case 33190: {
+        CClipPlane* clip = m_model.clipPlane;
+        if (!clip->active) return true;
+        const int a = clip->currentAxis;
+        const COrthoGrid* grid = m_model.mesh && m_model.mesh->hasCells() ? m_model.mesh : nullptr;
+        clip->Step(CrossSectionStep(grid, mn[a] + clip->offsets[a], a, id == 33190));
+        break;
+    }
+    default:
+        if (!m_model.clipPlane->OnSectionCommand(id, mn, mx)) return false;
+        break;
+    }
+    if (MakeCurrent()) camera.SetupProjection(!IsOffscreen());
+    return true;
+}
+
+} // namespace tn::setup

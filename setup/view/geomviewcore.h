@@ -1,0 +1,128 @@
+// The pre-processor's 3-D model view without the window system: the frame (background,
+// model, overlays), the camera and its commands, the clip plane's section, picking, measuring
+// and capture. The program's widget (setup/app) derives from it and supplies the window's GL
+// context, repaints, timers, cursors and the clipboard; tests and the view's test program draw
+// it into the memory target.
+//
+// One frame (RenderScene, mode 0), into the current target:
+//   clear to backgroundColor -> gradient quad (background colour at the top, (26, 26, 26) at
+//   the bottom) when gradientBackground is on -> model-view from the camera -> DrawModel ->
+//   axis triad in the lower right (black on a light background, white on a dark one;
+//   the luminance is scaled by 0.3 under the gradient).
+// DrawModel, mode 0: clip planes on (the axes whose offset is positive, or plane 0 in free
+//   mode) -> vertex points -> every visible entity of the pool's draw order (geometry: its
+//   shapes, mesh mode: its cells) -> the current axis's clip plane off -> red section lines of
+//   the meshes where the plane cuts them -> every clip plane off -> in mesh mode the section
+//   cells in the entity colours -> the plane's handle -> the measurement's marks.
+// Picks (modes 1, 3, 5) draw the same model with selection names: the winner is the record
+// with the smallest minimum depth, the earliest on a tie (selectbuffer.h).
+#pragma once
+
+#include "common/gl/axistriad.h"
+#include "common/gl/capture.h"
+#include "common/gl/glview.h"
+#include "setup/view/clipplane.h"
+#include "setup/view/geomcamera.h"
+#include "setup/view/selectbuffer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CGeomEntityPool;
+class COrthoMesh;
+class COrthoGrid;
+class CMeasure;
+class CEntity;
+
+namespace tn::setup {
+
+// What the view shows of its document (not owned; any may be null).
+struct GeomViewModel {
+    CGeomEntityPool* pool = nullptr;
+    COrthoMesh* mesh = nullptr;
+    CMeasure* measure = nullptr;
+    CClipPlane* clipPlane = nullptr;
+};
+
+// Preference values the frame reads.
+struct GeomViewPrefs {
+    uint32_t backgroundColor = 0xFFFFFF;
+    int gradientBackground = 1;
+    uint32_t highlightColor = 0x5AF0F7;
+    int sectionLineWidth = 1;
+    int animateViewpointSwitch = 1;
+    int measureInch = 0; // 1: lengths shown in inches
+};
+
+// The measuring step's text for the measure's mode and points (empty when the mode leaves the
+// text alone). unitText is "mm" or "in".
+std::string FormatMeasureText(const CMeasure& measure, bool inch, const std::string& unitText);
+
+// Move Backward / Forward: the offset change that takes the plane at g on axis a to the
+// nearest mesh node below / above (a plane within 1e-4 of a node moves on to the next; from
+// outside the mesh to its first or last node; never past them); -1 / +1 without a mesh.
+float CrossSectionStep(const COrthoGrid* grid, float g, int axis, bool forward);
+
+class CTQGeomViewCore : public tn::gl::CGLView {
+public:
+    CTQGeomViewCore();
+    ~CTQGeomViewCore() override;
+
+    void SetModel(const GeomViewModel& model);
+    GeomViewModel& Model() { return m_model; }
+    GeomViewPrefs prefs;
+
+    // WM_SIZE: client size, viewport (context current), projection.
+    void OnSize(int cx, int cy);
+    // Rotation centre from the model box, trackball reset, fit.
+    void OnInitialUpdate();
+    // Makes the target current, sets the projection and draws the frame.
+    void Render();
+    void RenderScene(int mode);
+    void DrawModel(int mode);
+    void DrawMeshSection();
+
+    // Commands of the view's table this core carries (camera, display, section, rotation-tool
+    // messages 2125-2132); false for an id it does not know.
+    bool OnCommand(int id);
+
+    // Entity pick at a client point (y downwards), region 5 pixels: the hit count; the picked
+    // entity becomes the only selected one (nullptr out when nothing won).
+    int PickEntity(int x, int y, CEntity** picked = nullptr);
+    // Point pick for the measuring step (the pick mode must be on); true when a point was found
+    // and handed to ApplyMeasurePoint.
+    bool PickPoint(int x, int y);
+    void ApplyMeasurePoint(float x, float y, float z);
+
+    // The client area as a 24-bit DIB (width rounded down to 4, rows bottom-up).
+    Dib CaptureDIB();
+
+    CGeomCamera camera;
+    int viewMode = 1; // 1 geometry, 2 mesh
+    bool axisShown = true;
+    bool sectionOnly = false;
+    bool fastMovingEnabled = false;
+    bool fastMovingActive = false;
+    bool rotationToolShown = false;
+    bool pickMode = false;
+    bool showVertexPoints = false;
+    bool busy = false;
+    int measuringMode = 0;
+    float stepAngle = 15.0f;
+    std::string measureText;
+    CAxis axis;
+
+private:
+    void PickPass(int mode, int x, int y, int region, SelectBuffer& buffer, int& hits);
+    void DrawEntities(int mode);
+    void DrawSectionLines();
+    void DrawTriad();
+    bool PoolEmpty() const;
+    void PoolBox(float mn[3], float mx[3]) const;
+
+    GeomViewModel m_model;
+    std::unique_ptr<CClipPlane> m_ownClipPlane;
+};
+
+} // namespace tn::setup

@@ -410,3 +410,37 @@ TEST_F(GeomViewPicture, VertexPickMeasuresDistance) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GeomViewPrint, PlacementBelowTheHeaderBand) {
+    // A 1020 x 600 picture on a 4800 x 6600 portrait page.
+    const tn::gl::PagePlacement p = tn::gl::PlaceOnPage(1020, 600, 4800, 6600);
+    EXPECT_EQ(p.width, 4800);
+    EXPECT_EQ(p.height, 2823);
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.y, 2013);
+    // A tall picture is limited by the height below the band and centred across.
+    const tn::gl::PagePlacement q = tn::gl::PlaceOnPage(100, 1000, 4800, 1250);
+    EXPECT_EQ(q.height, 1000);
+    EXPECT_EQ(q.width, 100);
+    EXPECT_EQ(q.x, 2350);
+    EXPECT_EQ(q.y, 250);
+    EXPECT_EQ(tn::gl::PlaceOnPage(100, 100, 4800, 200).width, 0); // no room below the band
+}
+
+TEST(GeomViewPrint, MemoryTargetRoundsTheWidthDownToFour) {
+    TestView view;
+    ASSERT_TRUE(view.window.create(1023, 60));
+    view.OnSize(1023, 60);
+    ASSERT_TRUE(view.BeginOffscreen());
+    EXPECT_EQ(view.OffscreenTarget()->width(), 1020);
+    EXPECT_EQ(view.OffscreenTarget()->height(), 60);
+    view.EndOffscreen();
+    EXPECT_FALSE(view.IsOffscreen());
+    view.OnSize(3, 60); // rounds to no picture: refused, nothing left behind
+    EXPECT_FALSE(view.BeginOffscreen());
+    EXPECT_FALSE(view.IsOffscreen());
+}
+
+} // namespace

@@ -393,10 +393,16 @@ void CTQGeomViewCore::PickPass(int mode, int x, int y, int region, SelectBuffer&
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
+    // Mesa's selection depth of a polygon clipped to a sliver at the pick region's edge comes
+    // out 0 under a polygon offset (a slope of 0/0); the offset only keeps drawn edges over
+    // surfaces, so the pick passes go without it.
+    glPushAttrib(GL_POLYGON_BIT);
+    glDisable(GL_POLYGON_OFFSET_FILL);
     glRenderMode(GL_SELECT);
     glInitNames();
     RenderScene(mode);
     hits = glRenderMode(GL_RENDER);
+    glPopAttrib();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);

@@ -5,8 +5,9 @@
 //
 //   tnsetup_viewshot -size W H [-file project.gscx] [-stl file.stl]... [-background 0xBBGGRR]
 //                    [-gradient 0|1] [-inch] [-mesh] then, in order, any of
-//                    [-cmd ID] [-pick X Y] [-measure MODE] [-point X Y] [-offset AXIS MM]
+//                    [-cmd ID] [-pick X Y] [-measure MODE] [-point X Y] [-offset AXIS FRACTION]
 //                    [-out picture.bmp|.jpg]
+// -offset puts the clip plane's axis at that fraction of the model box (after -cmd 32871).
 // Prints one line per action: "PICK hits id name", "POINT 0|1 text", "CAPTURE width height".
 // Exit status 0 when every step succeeded, 1 on a bad argument, a failed open, a failed
 // context or a failed write (the message on stderr).
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
     model.mesh = doc.mesh();
     model.measure = &measure;
     view.SetModel(model);
+    // Imports leave the numbering to the shell's model-change step; the picks need it.
+    doc.entityPool().sortAndRenumber();
     doc.entityPool().updateBounds();
     view.OnSize(width, height);
     view.OnInitialUpdate();
@@ -100,12 +103,12 @@ int main(int argc, char** argv) {
             if (!view.OnCommand(32800) || view.viewMode != 2) return Fail("no mesh to show");
         } else if (a == "-offset" && need(2)) {
             const int axis = std::atoi(args[++i].c_str());
-            const float mm = std::strtof(args[++i].c_str(), nullptr);
+            const float fraction = std::strtof(args[++i].c_str(), nullptr);
             CClipPlane* clip = view.Model().clipPlane;
             if (axis < 0 || axis > 2) return Fail("bad axis");
             clip->currentAxis = axis;
             clip->offsets[axis] = 0;
-            clip->Step(mm);
+            clip->Step(fraction * (clip->boxMax[axis] - clip->boxMin[axis]));
         } else if (a == "-pick" && need(2)) {
             const int x = std::atoi(args[++i].c_str()), y = std::atoi(args[++i].c_str());
             CEntity* e = nullptr;

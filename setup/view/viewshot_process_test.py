@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""The pre-processor's 3-D view as a process: tnsetup_viewshot drawn off screen, driven by
+command ids, its pictures read back by an independent BMP reader (below) and JPEG decoder
+(djpeg).
+
+Usage: viewshot_process_test.py <tnsetup_viewshot> <makedemo>
+"""
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+VIEWSHOT, MAKEDEMO = sys.argv[1], sys.argv[2]
+
+
+def write_box_stl(path, lo, hi):
+    """A closed box as binary STL, outward normals."""
+    (x0, y0, z0), (x1, y1, z1) = lo, hi
+    c = [(x, y, z) for z in (z0, z1) for y in (y0, y1) for x in (x0, x1)]
+    quads = [((0, 2, 3, 1), (0, 0, -1)), ((4, 5, 7, 6), (0, 0, 1)), ((0, 1, 5, 4), (0, -1, 0)),
+             ((2, 6, 7, 3), (0, 1, 0)), ((0, 4, 6, 2), (-1, 0, 0)), ((1, 3, 7, 5), (1, 0, 0))]
+    tris = []
+    for q, n in quads:
+        tris.append((n, c[q[0]], c[q[1]], c[q[2]]))
+        tris.append((n, c[q[0]], c[q[2]], c[q[3]]))
+    with open(path, 'wb') as f:
+        f.write(b'box'.ljust(80, b' '))
+        f.write(struct.pack('<I', len(tris)))
+        for n, a, b, d in tris:
+            f.write(struct.pack('<12fH', *n, *a, *b, *d, 0))
+
+
+def read_bmp(path):
+    """(width, height, rows top-down of (r, g, b)) of a 24-bit bottom-up BMP, checking headers."""
+    with open(path, 'rb') as f:
+        data = f.read()
+    assert data[:2] == b'BM', 'not a BMP'
+    size, _, offset = struct.unpack_from('<IIi', data, 2)
+    assert size == len(data), 'file size field'
+    bi_size, w, h, planes, bits, comp, image = struct.unpack_from('<IiiHHII', data, 14)
+    assert (bi_size, planes, bits, comp) == (40, 1, 24, 0)
+    assert h > 0, 'rows bottom-up'
+    row = (w * 3 + 3) // 4 * 4
+    assert image == row * h
+    rows = []
+    for y in range(h):  # file row 0 is the picture's bottom row
+        start = offset + y * row
+        line = data[start:start + w * 3]
+        rows.append([(line[i + 2], line[i + 1], line[i]) for i in range(0, w * 3, 3)])
+    rows.reverse()
+    return w, h, rows
+
+
+def read_jpeg(path):
+    ppm = subprocess.run(['djpeg', '-pnm', path], check=True, capture_output=True).stdout
+    parts = ppm.split(maxsplit=4)
+    assert parts[0] == b'P6'
+    w, h = int(parts[1]), int(parts[2])
+    pix = parts[4]
+    return w, h, [[tuple(pix[(y * w + x) * 3:(y * w + x) * 3 + 3]) for x in range(w)] for y in range(h)]
+
+
+def run(*args):
+    r = subprocess.run([VIEWSHOT, *map(str, args)], capture_output=True, text=True, timeout=120)
+    return r.returncode, r.stdout, r.stderr
+
+
+class ViewShot(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.dir = cls.tmp.name
+        cls.box = os.path.join(cls.dir, 'cube.stl')
+        write_box_stl(cls.box, (-10, -10, -10), (10, 10, 10))
+        cls.front = os.path.join(cls.dir, 'front.stl')
+        write_box_stl(cls.front, (-3, -3, 12), (3, 3, 18))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def out(self, name):
+        return os.path.join(self.dir, name)
+
+    def test_capture_rows_of_1000_bottom_up_in_bmp_and_jpeg(self):
+        bmp, jpg = self.out('c.bmp'), self.out('c.jpg')
+        rc, out, err = run('-size', 1003, 240, '-background', '0xFFFFFF', '-stl', self.box, '-noanimate',
+                           '-cmd', 32812, '-out', bmp, '-out', jpg)
+        self.assertEqual(rc, 0, err)
+        self.assertIn('CAPTURE 1000 240', out)
+        w, h, rows = read_bmp(bmp)
+        self.assertEqual((w, h), (1000, 240))
+        # Top of the picture in the background colour, bottom in the gradient's dark grey.
+        self.assertGreater(min(rows[0][5]), 240)
+        self.assertTrue(all(abs(v - 26) <= 3 for v in rows[h - 1][5]))
+        # The cube in the middle is lit, not background.
+        centre = rows[h // 2][w // 2]
+        self.assertNotEqual(centre, rows[h // 2][5])
+        jw, jh, jrows = read_jpeg(jpg)
+        self.assertEqual((jw, jh), (1000, 240))
+        for x, y in ((5, 0), (5, h - 1), (w // 2, h // 2)):
+            for a, b in zip(jrows[y][x], rows[y][x]):
+                self.assertLessEqual(abs(a - b), 8, (x, y))
+
+    def test_failed_write_is_reported(self):
+        rc, _, err = run('-size', 64, 64, '-stl', self.box, '-out', os.path.join(self.dir, 'no', 'such', 'x.bmp'))
+        self.assertEqual(rc, 1)
+        self.assertIn('cannot write', err)
+
+    def test_pick_by_pixel_and_clip_plane_by_commands(self):
+        # Forward view: the small box in front of the cube wins at the centre.
+        rc, out, err = run('-size', 200, 200, '-stl', self.box, '-stl', self.front, '-noanimate', '-cmd', 32812,
+                           '-pick', 100, 100, '-pick', 100, 70, '-pick', 2, 2)
+        self.assertEqual(rc, 0, err)
+        picks = [line.split() for line in out.splitlines() if line.startswith('PICK')]
+        self.assertEqual(picks[0][3], 'front')
+        self.assertEqual(picks[1][3], 'cube')
+        self.assertEqual(picks[2][1:3], ['0', '-1'])
+        # Active (32871) and the plane's handle off (32867); the x plane at the model's middle
+        # keeps x >= 0; Flip (32866) keeps the other half.
+        pics = []
+        for flip in ([], ['-cmd', 32866]):
+            bmp = self.out('clip%d.bmp' % len(pics))
+            rc, _, err = run('-size', 200, 200, '-background', '0x000000', '-gradient', 0, '-stl', self.box,
+                             '-noanimate', '-cmd', 32812, '-cmd', 32871, '-cmd', 32867, '-offset', 0, 0.7, *flip,
+                             '-out', bmp)
+            self.assertEqual(rc, 0, err)
+            pics.append(read_bmp(bmp)[2])
+        left, right = (100 - 30, 100), (100 + 30, 100)
+        keep, cut = pics[0], pics[1]
+        self.assertEqual(keep[left[1]][left[0]], (0, 0, 0))
+        self.assertNotEqual(keep[right[1]][right[0]], (0, 0, 0))
+        self.assertNotEqual(cut[left[1]][left[0]], (0, 0, 0))
+        self.assertEqual(cut[right[1]][right[0]], (0, 0, 0))
+
+    def test_measure_distance_by_vertex_picks(self):
+        rc, out, err = run('-size', 200, 200, '-stl', self.box, '-noanimate', '-cmd', 32812, '-measure', 2,
+                           '-point', 2, 2)
+        self.assertEqual(rc, 0, err)
+        self.assertIn('POINT 0', out)
+
+    def test_demo_project_model_mesh_and_section(self):
+        demo = os.path.join(self.dir, 'demo')
+        subprocess.run([MAKEDEMO, demo], check=True, capture_output=True, timeout=240)
+        project = os.path.join(demo, 'demo.gscx')
+        self.assertTrue(os.path.exists(project))
+        bmp = self.out('demo.bmp')
+        rc, out, err = run('-size', 320, 240, '-background', '0x996666', '-file', project, '-out', bmp)
+        self.assertEqual(rc, 0, err)
+        w, h, rows = read_bmp(bmp)
+        # Corners against the gradient: top in the background colour, bottom dark grey.
+        self.assertTrue(all(abs(a - b) <= 3 for a, b in zip(rows[0][0], (0x66, 0x66, 0x99))))
+        self.assertTrue(all(abs(v - 26) <= 3 for v in rows[h - 1][w - 1]))
+        centre = rows[h // 2][w // 2]
+        gradient_mid = rows[h // 2][0]
+        self.assertNotEqual(centre, gradient_mid, 'the model covers the view centre')
+        # Mesh mode with the section through the middle: section cells in entity colours.
+        sec = self.out('demo_mesh.bmp')
+        rc, out, err = run('-size', 320, 240, '-background', '0xFFFFFF', '-gradient', 0, '-file', project,
+                           '-mesh', '-cmd', 32871, '-cmd', 32867, '-offset', 2, 0.5, '-out', sec)
+        self.assertEqual(rc, 0, err)
+        _, _, srows = read_bmp(sec)
+        coloured = sum(1 for row in srows for p in row if p != (255, 255, 255))
+        self.assertGreater(coloured, 200)
+        self.assertTrue(any(p[0] > 200 and p[1] < 60 and p[2] < 60 for row in srows for p in row),
+                        'red section lines where the plane cuts the model')
+
+
+if __name__ == '__main__':
+    unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -10,6 +10,9 @@
   icon128.png, icon129.png   the main window's and the result windows' icons
   icon131.png                the items of the "Final Result" pane
 
+With "--setup DIR" it writes the pre-processor's rotation tool instead (navigator410.tga and
+navigator411.tga, nine 256x256 images side by side), which the build makes in its tree.
+
 Every picture is drawn here from a small pixel font and plain shapes; nothing is taken from
 elsewhere. Only the Python standard library is used.
 """
@@ -261,21 +264,24 @@ def nav_glyph(region, x, y):
     return False
 
 
-def navigator_strips():
-    looks = Canvas(NAV * 9, NAV)
-    masks = Canvas(NAV * 9, NAV)
+def navigator_strips(size=NAV):
+    """The nine looks and masks at `size` pixels a side, sampled from the 128-pixel drawing."""
+    looks = Canvas(size * 9, size)
+    masks = Canvas(size * 9, size)
+    scale = NAV / size
     body = (40, 48, 60, 170)
     edge = (150, 160, 175, 220)
     button = (70, 90, 120, 220)
     lit = (240, 170, 60, 240)
     for image in range(9):
-        for y in range(NAV):
-            for x in range(NAV):
+        for py in range(size):
+            for px in range(size):
+                x, y = (px + 0.5) * scale - 0.5, (py + 0.5) * scale - 0.5
                 region = nav_region(x, y)
                 if region is None:
                     continue
                 if region == image:
-                    masks.set(image * NAV + x, y, (255, 255, 255, 255))
+                    masks.set(image * size + px, py, (255, 255, 255, 255))
                 if region == 0:
                     inner = all(nav_region(x + u, y + v) is not None for u, v in ((-2, 0), (2, 0), (0, -2), (0, 2)))
                     colour = body if inner else edge
@@ -285,11 +291,26 @@ def navigator_strips():
                     colour = lit if image == region else button
                 if nav_glyph(region, x, y):
                     colour = (255, 255, 255, 255)
-                looks.set(image * NAV + x, y, colour)
+                looks.set(image * size + px, py, colour)
     return looks, masks
 
 
+def setup_images(out):
+    """The pre-processor's rotation tool: navigator410.tga (looks) and navigator411.tga (masks),
+    nine 256 x 256 images side by side, from the same drawing as the post-processor's."""
+    os.makedirs(out, exist_ok=True)
+    looks, masks = navigator_strips(256)
+    for name, canvas in (('navigator410.tga', looks), ('navigator411.tga', masks)):
+        tmp = os.path.join(out, name + '.tmp')
+        with open(tmp, 'wb') as f:
+            f.write(canvas.tga())
+        os.replace(tmp, os.path.join(out, name))
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == '--setup':
+        setup_images(sys.argv[2])
+        return
     root = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, '..', 'view', 'app', 'res')
     os.makedirs(out, exist_ok=True)

@@ -1,6 +1,7 @@
 #include "setup/view/geomviewcore.h"
 
 #include "common/gl/measure.h"
+#include "common/gl/tgareader.h"
 #include "platform/base/numfmt.h"
 #include "platform/gl/glapi.h"
 #include "setup/dialogs/entitydraw.h"
@@ -10,7 +11,10 @@
 #include "setup/model/entity/shapeemit.h"
 #include "setup/model/entity/trimesh.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 namespace tn::setup {
 
@@ -103,6 +107,7 @@ void CTQGeomViewCore::OnSize(int cx, int cy) {
     m_nClientWidth = cx < 1 ? 1 : cx;
     m_nClientHeight = cy;
     camera.SetClientSize(cx, cy);
+    if (mouseAction.Navigator()) navigator.Resize(m_nClientWidth, cy);
     if (MakeCurrent()) {
         glViewport(0, 0, m_nClientWidth, cy);
         camera.SetupProjection();
@@ -168,6 +173,16 @@ void CTQGeomViewCore::RenderScene(int mode) {
     DrawModel(mode);
     glPopMatrix();
     if (mode == 0 && axisShown) DrawTriad();
+    if (mode == 0 && rotationToolShown && navigator.shown) {
+        // The label reads grey on a light picture under the tool's centre, else white.
+        uint8_t px[3] = {0, 0, 0};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels((navigator.left + navigator.right) / 2, (navigator.top + navigator.bottom) / 2, 1, 1, GL_RGB,
+                     GL_UNSIGNED_BYTE, px);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        const int mean = (px[0] + px[1] + px[2]) / 3;
+        navigator.DrawOverlay(mean > 150 ? 0x646464 : 0xFFFFFF);
+    }
 }
 
 void CTQGeomViewCore::DrawTriad() {
@@ -476,6 +491,206 @@ void CTQGeomViewCore::ApplyMeasurePoint(float x, float y, float z) {
     if (!text.empty() || (mode >= 1 && mode <= 4)) measureText = text;
 }
 
+namespace {
+
+bool ReadTgaFile(const std::filesystem::path& path, int& w, int& h, std::vector<uint8_t>& pixels) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ReadTGA(bytes.data(), bytes.size(), &w, &h, &pixels);
+}
+
+} // namespace
+
+bool CTQGeomViewCore::InitRotationTool(const std::filesystem::path& looks, const std::filesystem::path& masks) {
+    int w0 = 0, h0 = 0, w1 = 0, h1 = 0;
+    std::vector<uint8_t> a, b;
+    if (!ReadTgaFile(looks, w0, h0, a) || !ReadTgaFile(masks, w1, h1, b) || w0 != w1 || h0 != h1) return false;
+    if (!navigator.SetImages(a.data(), b.data(), h0, w0)) return false;
+    if (MakeCurrent()) {
+        navigator.CreateTextures();
+        navigator.CreateFontLists();
+    }
+    navigator.stepAngle = stepAngle;
+    navigator.target = [this](unsigned message) { m_posted.push_back(message); };
+    mouseAction.Bind(&navigator);
+    // 127 pixels square, 20 from the left, its top 20 above the bottom edge; the clamp keeps
+    // it inside the view.
+    navigator.left = 20;
+    navigator.right = 20 + 127;
+    navigator.top = 20;
+    navigator.bottom = 20 - 127;
+    navigator.Resize(m_nClientWidth, m_nClientHeight);
+    navigator.Clamp();
+    navigator.shown = rotationToolShown;
+    return true;
+}
+
+void CTQGeomViewCore::ProcessPosted() {
+    const std::vector<unsigned> posted = std::move(m_posted);
+    m_posted.clear();
+    for (unsigned m : posted)
+        OnCommand(int(m));
+}
+
+void CTQGeomViewCore::OnLButtonDown(int x, int y, bool shift, bool ctrl) {
+    if (rotationToolShown && mouseAction.Navigator() && mouseAction.OnButtonDown(x, y)) return;
+    bandAnchor = bandEnd = RBPoint{x, y};
+    camera.lastPoint = TrackPoint{x, y};
+    CClipPlane* clip = m_model.clipPlane;
+    if (overHandle && clip && clip->active) {
+        planeDrag = true;
+        clip->lastMouse[0] = x;
+        clip->lastMouse[1] = y;
+    } else {
+        leftDown = true;
+        if (spinningRunning && spinningEnabled)
+            spinningRunning = false;
+        else
+            camera.SavePreviousView();
+        if (mouseMode == 4)
+            mouseMode = 5;
+        else if (shift)
+            mouseMode = 3;
+        else if (ctrl)
+            mouseMode = 2;
+        else if (mouseMode != 8)
+            mouseMode = 1;
+        if (measuringMode != 0) {
+            PickPoint(x, y);
+            fastMovingActive = false;
+        }
+    }
+    fastMovingActive = fastMovingEnabled && !pickMode;
+}
+
+void CTQGeomViewCore::OnMouseMove(int x, int y, bool leftHeld, bool middleOnly) {
+    if (rotationToolShown && mouseAction.Navigator() && mouseAction.OnMouseMove(x, y)) return;
+    CClipPlane* clip = m_model.clipPlane;
+    const TrackPoint now{x, y};
+    if (planeDrag && clip) {
+        const int part = clip->pickedPart;
+        if ((clip->mode == 0 && (part == 1 || part == 2)) || part == 2)
+            clip->MoveByDrag(camera.projectionMatrix, camera.modelView, camera.viewport, x, y);
+        else if (part == 3 || part == 4)
+            clip->RotateByDrag(camera.projectionMatrix, camera.modelView, camera.viewport, x, y);
+        camera.lastPoint = now;
+        return;
+    }
+    if (leftHeld && leftDown) {
+        switch (mouseMode) {
+        case 1:
+            if (!pickMode) camera.trackball.rotateByDrag(now, camera.lastPoint);
+            break;
+        case 2: camera.ZoomDrag(x, y); break;
+        case 3: camera.Pan(x, y); break;
+        case 5:
+            zoomRect.Set(bandAnchor, RBPoint{x, y}, camera.width, camera.height,
+                         float(camera.height) / float(std::max(camera.width, 1)));
+            bandEnd = RBPoint{x, y};
+            break;
+        case 8: camera.trackball.rollByDrag(now, camera.lastPoint); break;
+        default: break;
+        }
+        camera.lastPoint = now;
+    } else if (middleOnly && mouseMode == 3) {
+        camera.Pan(x, y);
+    } else if (!leftHeld && !pickMode && clip && clip->active && mouseMode != 4) {
+        if (MakeCurrent()) overHandle = clip->Pick(camera.projectionMatrix, camera.modelView, camera.viewport, x, y) > 0;
+        return;
+    }
+    if (MakeCurrent()) camera.SetupProjection(!IsOffscreen());
+}
+
+void CTQGeomViewCore::OnLButtonUp(int x, int y) {
+    if (rotationToolShown && mouseAction.Navigator() && (navigator.dragging || navigator.activeRegion != 9)) {
+        mouseAction.SetCaptured(mouseAction.OnButtonUp(x, y));
+        ProcessPosted();
+        return;
+    }
+    if (mouseMode == 5) {
+        const RBBox r = zoomRect.GetRect();
+        camera.ZoomWindow(r.left, r.top, r.right, r.bottom);
+        zoomRect.Reset();
+    }
+    mouseMode = 1;
+    leftDown = false;
+    if (planeDrag) {
+        planeDrag = false;
+        CClipPlane* clip = m_model.clipPlane;
+        if (clip && MakeCurrent())
+            overHandle = clip->Pick(camera.projectionMatrix, camera.modelView, camera.viewport, x, y) > 0;
+    }
+    fastMovingActive = false;
+    if (MakeCurrent()) camera.SetupProjection(!IsOffscreen());
+}
+
+void CTQGeomViewCore::OnMButtonDown(int x, int y) {
+    camera.SavePreviousView();
+    mouseMode = 3;
+    camera.lastPoint = TrackPoint{x, y};
+    fastMovingActive = fastMovingEnabled;
+}
+
+void CTQGeomViewCore::OnMButtonUp() {
+    mouseMode = 1;
+    fastMovingActive = false;
+}
+
+void CTQGeomViewCore::OnMouseWheel(int delta, int x, int y, bool buttonHeld) {
+    if (buttonHeld) return;
+    // The widget's 300 ms timer 1027 ends the burst (fastMovingActive and wheelBurst off).
+    if (fastMovingEnabled && !wheelBurst) {
+        fastMovingActive = true;
+        wheelBurst = true;
+    }
+    camera.ZoomBy(delta / 120);
+    camera.lastPoint = TrackPoint{x, y};
+    if (MakeCurrent()) camera.SetupProjection(!IsOffscreen());
+}
+
+int CTQGeomViewCore::OnKeyDown(int key) {
+    sectionMessage = sectionStep = 0;
+    switch (key) {
+    case 27:
+        mouseMode = 1;
+        pickMode = false;
+        if (measuringMode != 0) {
+            if (m_model.measure) m_model.measure->SetMode(0);
+            showVertexPoints = false;
+            measureText.clear();
+        }
+        return 0;
+    case 32:
+        if (measuringMode != 0 || sensorMode || gateMode || pinVentMode) pickMode = !pickMode;
+        return 0;
+    case 65:
+    case 90:
+        sectionMessage = m_model.mesh ? 1127 : 1126;
+        sectionStep = key == 65 ? -1 : 1;
+        return sectionMessage;
+    default:
+        return 0;
+    }
+}
+
+int CTQGeomViewCore::CursorId() const {
+    switch (mouseMode) {
+    case 2: return 196;
+    case 3: return 192;
+    case 4:
+    case 5: return 194;
+    case 8: return 235;
+    default: break;
+    }
+    if (pickMode) {
+        if (measuringMode != 0 || sensorMode) return 193;
+        if (gateMode || pinVentMode) return 195;
+    }
+    if (overHandle) return planeDrag ? 230 : 229;
+    return 0;
+}
+
 Dib CTQGeomViewCore::CaptureDIB() {
     if (!MakeCurrent()) return {};
     return CaptureGLPixels(m_nClientWidth, m_nClientHeight);
@@ -541,8 +756,24 @@ bool CTQGeomViewCore::OnCommand(int id) {
     case 2128: camera.RotateFixed(stepAngle, 0, 1, 0); break;
     case 2129: camera.RotateFixed(stepAngle, 0, 0, 1); break;
     case 2130: camera.RotateFixed(-stepAngle, 0, 0, 1); break;
-    case 2132: rotationToolShown = false; break;
-    case 61634: rotationToolShown = !rotationToolShown; break;
+    case 2132:
+        rotationToolShown = false;
+        navigator.shown = false;
+        break;
+    case 61634:
+        rotationToolShown = !rotationToolShown;
+        navigator.shown = rotationToolShown;
+        break;
+    case 32806:
+        if (planeDrag) return true;
+        overHandle = false;
+        mouseMode = 4;
+        break;
+    case 32991: mouseMode = 8; break;
+    case 32845:
+        spinningEnabled = !spinningEnabled;
+        if (!spinningEnabled) spinningRunning = false;
+        break;
     case 32951: fastMovingEnabled = !fastMovingEnabled; break;
     case 32800:
         if (!m_model.mesh) return true;

@@ -21,13 +21,17 @@
 #include "common/gl/axistriad.h"
 #include "common/gl/capture.h"
 #include "common/gl/glview.h"
+#include "common/gl/navigator.h"
+#include "common/gl/zoomrect.h"
 #include "setup/view/clipplane.h"
 #include "setup/view/geomcamera.h"
 #include "setup/view/selectbuffer.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CGeomEntityPool;
 class COrthoMesh;
@@ -95,6 +99,27 @@ public:
     bool PickPoint(int x, int y);
     void ApplyMeasurePoint(float x, float y, float z);
 
+    // ---- mouse and keys (window pixels, y downwards) --------------------------------------
+    // The rotation tool's two strips (TGA 410 and 411 of the program's resources): pictures,
+    // textures (context current) and its place, 20 pixels from the left above the bottom edge.
+    // False, the tool unusable, when a file is missing or does not decode.
+    bool InitRotationTool(const std::filesystem::path& looks, const std::filesystem::path& masks);
+    void OnLButtonDown(int x, int y, bool shift, bool ctrl);
+    void OnMouseMove(int x, int y, bool leftHeld, bool middleOnly);
+    void OnLButtonUp(int x, int y);
+    void OnMButtonDown(int x, int y);
+    void OnMButtonUp();
+    // The wheel: ignored while a button is held; zooms by delta / 120 notches.
+    void OnMouseWheel(int delta, int x, int y, bool buttonHeld);
+    // Escape (27) cancels measuring; Space (32) toggles the pick mode in a picking mode.
+    // The A (65) and Z (90) keys give the main frame's section step: message 1127 with a mesh,
+    // else 1126, and -1 or +1 (sectionMessage / sectionStep); 0 for other keys.
+    int OnKeyDown(int key);
+    // Messages the rotation tool posted (2125-2132), run after the mouse handler returned.
+    void ProcessPosted();
+    // The cursor resource of the mouse mode and state (0: the framework's default).
+    int CursorId() const;
+
     // The client area as a 24-bit DIB (width rounded down to 4, rows bottom-up).
     Dib CaptureDIB();
 
@@ -112,8 +137,22 @@ public:
     float stepAngle = 15.0f;
     std::string measureText;
     CAxis axis;
+    int mouseMode = 0; // 1 rotate, 2 zoom drag, 3 pan, 4 zoom window armed, 5 dragging, 8 axial
+    bool leftDown = false;
+    bool planeDrag = false;
+    bool overHandle = false;
+    bool spinningEnabled = false;
+    bool spinningRunning = false;
+    bool wheelBurst = false;
+    bool gateMode = false, sensorMode = false, pinVentMode = false;
+    int sectionMessage = 0, sectionStep = 0;
+    CGLNavigator navigator;
+    CMouseActionInterface mouseAction;
+    CRBZoomRect zoomRect;
+    RBPoint bandAnchor, bandEnd;
 
 private:
+    std::vector<unsigned> m_posted;
     void PickPass(int mode, int x, int y, int region, SelectBuffer& buffer, int& hits);
     void DrawEntities(int mode);
     void DrawSectionLines();

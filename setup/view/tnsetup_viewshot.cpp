@@ -6,9 +6,12 @@
 //   tnsetup_viewshot -size W H [-file project.gscx] [-stl file.stl]... [-background 0xBBGGRR]
 //                    [-gradient 0|1] [-inch] [-mesh] then, in order, any of
 //                    [-cmd ID] [-pick X Y] [-measure MODE] [-point X Y] [-offset AXIS FRACTION]
-//                    [-out picture.bmp|.jpg]
+//                    [-tool] [-click X Y] [-drag X0 Y0 X1 Y1 [shift|ctrl|none]] [-wheel DELTA]
+//                    [-key CODE] [-state] [-out picture.bmp|.jpg]
+// -tool shows the rotation tool from setupres/navigator410.tga and 411 beside the program.
 // -offset puts the clip plane's axis at that fraction of the model box (after -cmd 32871).
-// Prints one line per action: "PICK hits id name", "POINT 0|1 text", "CAPTURE width height".
+// Prints one line per action: "PICK hits id name", "POINT 0|1 text", "CAPTURE width height",
+// "KEY message step", "STATE mode zoom panX panY projection m0 .. m15" (the trackball matrix).
 // Exit status 0 when every step succeeded, 1 on a bad argument, a failed open, a failed
 // context or a failed write (the message on stderr).
 #include "common/gl/capture.h"
@@ -19,7 +22,9 @@
 #include "setup/model/entity/entitypool.h"
 #include "setup/view/geomviewcore.h"
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -123,6 +128,39 @@ int main(int argc, char** argv) {
             const int x = std::atoi(args[++i].c_str()), y = std::atoi(args[++i].c_str());
             const bool found = view.PickPoint(x, y);
             std::printf("POINT %d %s\n", found ? 1 : 0, view.measureText.c_str());
+        } else if (a == "-tool") {
+            const std::filesystem::path res =
+                std::filesystem::read_symlink("/proc/self/exe").parent_path() / "setupres";
+            if (!view.InitRotationTool(res / "navigator410.tga", res / "navigator411.tga"))
+                return Fail("no rotation tool pictures in " + res.string());
+            if (!view.rotationToolShown) view.OnCommand(61634);
+        } else if (a == "-click" && need(2)) {
+            const int x = std::atoi(args[++i].c_str()), y = std::atoi(args[++i].c_str());
+            view.Render();
+            view.OnLButtonDown(x, y, false, false);
+            view.OnLButtonUp(x, y);
+        } else if (a == "-drag" && need(4)) {
+            int p[4];
+            for (int& v : p)
+                v = std::atoi(args[++i].c_str());
+            const std::string mod = need(1) && args[i + 1][0] != '-' ? args[++i] : "none";
+            view.Render();
+            view.OnLButtonDown(p[0], p[1], mod == "shift", mod == "ctrl");
+            for (int s = 1; s <= 4; ++s)
+                view.OnMouseMove(p[0] + (p[2] - p[0]) * s / 4, p[1] + (p[3] - p[1]) * s / 4, true, false);
+            view.OnLButtonUp(p[2], p[3]);
+        } else if (a == "-wheel" && need(1)) {
+            view.OnMouseWheel(std::atoi(args[++i].c_str()), width / 2, height / 2, false);
+        } else if (a == "-key" && need(1)) {
+            view.OnKeyDown(std::atoi(args[++i].c_str()));
+            std::printf("KEY %d %d\n", view.sectionMessage, view.sectionStep);
+        } else if (a == "-state") {
+            const auto& cam = view.camera;
+            std::printf("STATE %d %g %g %g %d", view.mouseMode, double(cam.zoom), double(cam.panX), double(cam.panY),
+                        cam.projection);
+            for (float m : cam.trackball.rotation.m)
+                std::printf(" %g", double(m));
+            std::printf("\n");
         } else if (a == "-out" && need(1)) {
             const std::string path = args[++i];
             view.Render();

@@ -141,6 +141,69 @@ class ViewShot(unittest.TestCase):
         self.assertEqual(rc, 0, err)
         self.assertIn('POINT 0', out)
 
+    def state(self, *args):
+        rc, out, err = run('-size', 200, 200, '-stl', self.box, '-noanimate', '-cmd', 32812, *args)
+        self.assertEqual(rc, 0, err)
+        return [line.split()[1:] for line in out.splitlines() if line.startswith('STATE')], out
+
+    def test_mouse_drags_wheel_and_keys(self):
+        states, _ = self.state('-state', '-drag', 100, 100, 120, 100, 'shift', '-state', '-wheel', 120, '-state',
+                               '-cmd', 32806, '-drag', 50, 50, 150, 100, '-state', '-drag', 100, 100, 130, 110,
+                               '-state')
+        zoom = [float(s[1]) for s in states]
+        pan_x = [float(s[2]) for s in states]
+        matrices = [[float(v) for v in s[5:]] for s in states]
+        self.assertLess(pan_x[1], pan_x[0])  # dragging right pans the view centre left
+        self.assertAlmostEqual(zoom[2] / zoom[1], 1.05, places=4)  # one notch forward zooms out
+        self.assertLess(zoom[3], zoom[2])  # the zoom window shows less
+        self.assertEqual(matrices[3], matrices[0])
+        self.assertNotEqual(matrices[4], matrices[3])  # a plain drag rotates
+        self.assertEqual(states[4][0], '1')
+        _, out = self.state('-key', 65, '-key', 90, '-key', 66)
+        self.assertEqual([l for l in out.splitlines() if l.startswith('KEY')], ['KEY 1126 -1', 'KEY 1126 1', 'KEY 0 0'])
+
+    def test_rotation_tool_buttons_by_their_masks(self):
+        res = os.path.join(os.path.dirname(VIEWSHOT), 'setupres')
+        with open(os.path.join(res, 'navigator411.tga'), 'rb') as f:
+            tga = f.read()
+        idlen, w, h = tga[0], *struct.unpack_from('<HH', tga, 12)
+        self.assertEqual((w, h), (2304, 256))
+        pix = tga[18 + idlen:]
+
+        def centre_of(region):  # the mask's centre of gravity, in image pixels (rows bottom first)
+            xs = ys = n = 0
+            for y in range(0, 256, 2):
+                for x in range(0, 256, 2):
+                    if pix[(y * w + region * 256 + x) * 4 + 3]:
+                        xs, ys, n = xs + x, ys + y, n + 1
+            return xs / n, ys / n
+
+        def window_point(region, height=200):
+            u, v = centre_of(region)
+            # The 127-pixel square at left 20, bottom 0 (clamped), GL rows bottom up.
+            return int(20 + u * 127 / 256), int(height - 1 - v * 127 / 256)
+
+        x2, y2 = window_point(2)
+        states, _ = self.state('-tool', '-state', '-click', x2, y2, '-state')
+        before = [float(v) for v in states[0][5:]]
+        after = [float(v) for v in states[1][5:]]
+        self.assertEqual(before[:11], [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1])
+        import math
+        s = math.sin(math.radians(-15))
+        self.assertAlmostEqual(after[5], math.cos(math.radians(15)), places=5)
+        self.assertAlmostEqual(after[6], s, places=5)  # region 2: minus the step about x
+        # The close button hides the tool: a second click on region 2 turns nothing.
+        x8, y8 = window_point(8)
+        states, _ = self.state('-tool', '-click', x8, y8, '-state', '-click', x2, y2, '-state')
+        self.assertEqual(states[0][1:], states[1][1:])
+        # The tool is drawn over the scene in the lower left.
+        bmp = self.out('tool.bmp')
+        rc, _, err = run('-size', 200, 200, '-background', '0xFFFFFF', '-gradient', 0, '-stl', self.box, '-tool',
+                         '-out', bmp)
+        self.assertEqual(rc, 0, err)
+        rows = read_bmp(bmp)[2]
+        self.assertNotEqual(rows[y2][x2], (255, 255, 255))
+
     def test_demo_project_model_mesh_and_section(self):
         demo = os.path.join(self.dir, 'demo')
         subprocess.run([MAKEDEMO, demo], check=True, capture_output=True, timeout=240)

@@ -202,7 +202,9 @@ class ViewShot(unittest.TestCase):
                          '-out', bmp)
         self.assertEqual(rc, 0, err)
         rows = read_bmp(bmp)[2]
-        self.assertNotEqual(rows[y2][x2], (255, 255, 255))
+        square = [rows[y][x] for y in range(200 - 127, 200) for x in range(20, 147)]
+        self.assertGreater(sum(1 for p in square if p != (255, 255, 255)), len(square) // 2)
+        self.assertTrue(all(p == (255, 255, 255) for p in rows[10][:60]), 'nothing drawn above the tool')
 
     def test_demo_project_model_mesh_and_section(self):
         demo = os.path.join(self.dir, 'demo')

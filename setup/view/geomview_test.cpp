@@ -7,7 +7,9 @@
 #include "platform/gl/offscreen.h"
 #include "setup/dialogs/testmesh.h"
 #include "setup/grid/orthogrid.h"
+#include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entitypool.h"
+#include "setup/model/simentity/sensor.h"
 
 #include <gtest/gtest.h>
 
@@ -407,6 +409,50 @@ TEST_F(GeomViewPicture, VertexPickMeasuresDistance) {
     // Without the pick mode a click measures nothing.
     view.pickMode = false;
     EXPECT_FALSE(view.PickPoint(int(ax), int(ay)));
+}
+
+TEST_F(GeomViewPicture, SensorPlacedOnTheClipPlaneSelectedOrRefused) {
+    AddCube(10, 0, 0, 0, 0x00C000);
+    Show(0x000000, 0);
+    // A 4 x 4 x 4 mesh of 5 mm cells over the cube; the half x < 0 belongs to entity 1.
+    COrthoMesh mesh;
+    ASSERT_EQ(mesh.allocateGrid(4, 4, 4), 1);
+    for (int a = 0; a < 3; ++a)
+        ASSERT_TRUE(mesh.setUniformAxis(a, -10, 5, 4));
+    mesh.fillBox(0, 0, 0, 1, 3, 3, 1);
+    CSensorList sensors;
+    sensors.setMesh(&mesh);
+    GeomViewModel model = view.Model();
+    model.mesh = &mesh;
+    model.sensors = &sensors;
+    view.SetModel(model);
+    const float mn[3] = {-10, -10, -10}, mx[3] = {10, 10, 10};
+    CClipPlane* clip = view.Model().clipPlane;
+    clip->OnSectionCommand(32871, mn, mx);
+    clip->OnSectionCommand(32865, mn, mx); // the z plane
+    clip->offsets[2] = 12;                 // z = 2, inside layer 2
+    Draw();
+    double x, y, ex, ey;
+    Project(-7.5f, 2.5f, 2, x, y);
+    Project(7.5f, 2.5f, 2, ex, ey);
+    EXPECT_EQ(view.PlaceSensor(int(x), int(y)), -1) << "the pick mode is off";
+    view.pickMode = true;
+    EXPECT_EQ(view.PlaceSensor(int(x), int(y)), 0);
+    ASSERT_EQ(sensors.sensors().size(), 1u);
+    const CSensor& s = *sensors.sensors()[0];
+    EXPECT_EQ(s.cell[0], 0);
+    EXPECT_EQ(s.cell[1], 2);
+    EXPECT_EQ(s.cell[2], 2);
+    EXPECT_NEAR(s.position.z, 2.0f, 1e-3);
+    EXPECT_EQ(view.PlaceSensor(int(x), int(y)), 2); // the same cell: selected, none added
+    EXPECT_EQ(sensors.sensors().size(), 1u);
+    EXPECT_EQ(sensors.sensors()[0]->current, 1);
+    EXPECT_EQ(view.PlaceSensor(int(ex), int(ey)), 3); // an empty cell
+    EXPECT_EQ(sensors.sensors().size(), 1u);
+    // The x plane seen along z: the ray runs parallel to it and nothing is placed.
+    clip->OnSectionCommand(32863, mn, mx);
+    EXPECT_EQ(view.PlaceSensor(int(x), int(y)), -1);
+    EXPECT_EQ(sensors.sensors().size(), 1u);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/entity/shapeemit.h"
 #include "setup/model/entity/trimesh.h"
+#include "setup/model/simentity/sensor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,7 +85,9 @@ CTQGeomViewCore::CTQGeomViewCore() : m_ownClipPlane(std::make_unique<CClipPlane>
     m_model.clipPlane = m_ownClipPlane.get();
 }
 
-CTQGeomViewCore::~CTQGeomViewCore() = default;
+CTQGeomViewCore::~CTQGeomViewCore() {
+    if (m_quadric) gluDeleteQuadric(m_quadric);
+}
 
 void CTQGeomViewCore::SetModel(const GeomViewModel& model) {
     m_model = model;
@@ -231,6 +234,16 @@ void CTQGeomViewCore::DrawModel(int mode) {
     CClipPlane* clip = m_model.clipPlane;
     const bool clipOn = clip && clip->active;
     glDisable(GL_LIGHTING);
+    if (mode == 0 && sensorMode && m_model.sensors) {
+        if (!m_quadric) {
+            m_quadric = gluNewQuadric();
+            gluQuadricOrientation(m_quadric, GLU_OUTSIDE);
+            gluQuadricDrawStyle(m_quadric, GLU_FILL);
+        }
+        glEnable(GL_LIGHTING);
+        m_model.sensors->draw(m_quadric, 0.012f * camera.zoom * prefs.sensorSizeFactor);
+        glDisable(GL_LIGHTING);
+    }
     glEnable(GL_DEPTH_TEST);
     if (clipOn) {
         clip->Apply();
@@ -562,6 +575,7 @@ void CTQGeomViewCore::OnLButtonDown(int x, int y, bool shift, bool ctrl) {
         }
     }
     fastMovingActive = fastMovingEnabled && !pickMode;
+    if (sensorMode) PlaceSensor(x, y);
 }
 
 void CTQGeomViewCore::OnMouseMove(int x, int y, bool leftHeld, bool middleOnly) {
@@ -689,6 +703,38 @@ int CTQGeomViewCore::CursorId() const {
     }
     if (overHandle) return planeDrag ? 230 : 229;
     return 0;
+}
+
+int CTQGeomViewCore::PlaceSensor(int x, int y) {
+    CClipPlane* clip = m_model.clipPlane;
+    CSensorList* list = m_model.sensors;
+    if (!pickMode || !clip || !clip->active || !m_model.mesh || !list) return -1;
+    GLint vp[4] = {camera.viewport[0], camera.viewport[1], camera.viewport[2], camera.viewport[3]};
+    double p0[3], p1[3];
+    const double wy = vp[3] - y;
+    if (gluUnProject(x, wy, 0.0, camera.modelView, camera.projectionMatrix, vp, &p0[0], &p0[1], &p0[2]) != GL_TRUE ||
+        gluUnProject(x, wy, 1.0, camera.modelView, camera.projectionMatrix, vp, &p1[0], &p1[1], &p1[2]) != GL_TRUE)
+        return -1;
+    const int a = clip->currentAxis;
+    const double along = p1[a] - p0[a];
+    // A ray parallel to the plane meets it nowhere (or everywhere): nothing is placed.
+    if (std::abs(along) < 1e-12) return -1;
+    const double t = (double(clip->Position(a)) - p0[a]) / along;
+    const Float3 point(float(p0[0] + t * (p1[0] - p0[0])), float(p0[1] + t * (p1[1] - p0[1])),
+                       float(p0[2] + t * (p1[2] - p0[2])));
+    int32_t i = 0, j = 0, k = 0;
+    const auto [code, existing] = list->addSensorAtPoint(point, i, j, k, true);
+    if (code == kSensorOverlap && existing) {
+        for (const auto& s : list->sensors())
+            s->current = 0;
+        existing->current = 1;
+    } else if (code == kSensorPlaced) {
+        auto sensor = std::make_unique<CSensor>();
+        sensor->cell[0] = i, sensor->cell[1] = j, sensor->cell[2] = k;
+        sensor->position = point;
+        list->addSensor(std::move(sensor), true);
+    }
+    return code;
 }
 
 Dib CTQGeomViewCore::CaptureDIB() {

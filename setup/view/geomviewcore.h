@@ -38,6 +38,8 @@ class COrthoMesh;
 class COrthoGrid;
 class CMeasure;
 class CEntity;
+class CSensorList;
+class GLUquadric;
 
 namespace tn::setup {
 
@@ -47,6 +49,7 @@ struct GeomViewModel {
     COrthoMesh* mesh = nullptr;
     CMeasure* measure = nullptr;
     CClipPlane* clipPlane = nullptr;
+    CSensorList* sensors = nullptr;
 };
 
 // Preference values the frame reads.
@@ -57,6 +60,7 @@ struct GeomViewPrefs {
     int sectionLineWidth = 1;
     int animateViewpointSwitch = 1;
     int measureInch = 0; // 1: lengths shown in inches
+    float sensorSizeFactor = 1.0f;
 };
 
 // The measuring step's text for the measure's mode and points (empty when the mode leaves the
@@ -98,6 +102,11 @@ public:
     // and handed to ApplyMeasurePoint.
     bool PickPoint(int x, int y);
     void ApplyMeasurePoint(float x, float y, float z);
+    // Sensor mode click (pick mode on, clip plane active, a mesh): the ray under the point
+    // meets the clip plane of the current axis; the sensor list's code for that point: 0 a new
+    // sensor was added, 2 the sensor already there became the current one, 1, 3, 4 nothing;
+    // -1 when a condition is missing or the ray runs parallel to the plane.
+    int PlaceSensor(int x, int y);
 
     // ---- mouse and keys (window pixels, y downwards) --------------------------------------
     // The rotation tool's two strips (TGA 410 and 411 of the program's resources): pictures,
@@ -153,6 +162,7 @@ public:
 
 private:
     std::vector<unsigned> m_posted;
+    GLUquadric* m_quadric = nullptr;
     void PickPass(int mode, int x, int y, int region, SelectBuffer& buffer, int& hits);
     void DrawEntities(int mode);
     void DrawSectionLines();

@@ -411,6 +411,28 @@ TEST_F(GeomViewPicture, VertexPickMeasuresDistance) {
     EXPECT_FALSE(view.PickPoint(int(ax), int(ay)));
 }
 
+TEST_F(GeomViewPicture, KeptDrawingFollowsChangesOfTheEntity) {
+    CEntity* e = AddCube(10, 0, 0, 0, 0x00C000);
+    Show(0x000000, 0);
+    EXPECT_GT(At(kW / 2, kH / 2).g, 100);
+    e->color = 0x0000C0; // a new colour
+    Draw();
+    EXPECT_GT(At(kW / 2, kH / 2).r, 100);
+    EXPECT_LT(At(kW / 2, kH / 2).g, 10);
+    double x, y;
+    Project(-25, 0, 10, x, y);
+    e->translate(Float3(-25, 0, 0)); // moved: drawn where it went
+    Draw();
+    EXPECT_GT(At(int(x), int(y)).r, 100);
+    EXPECT_LT(At(kW / 2 + 20, kH / 2).r, 10);
+    e->visible = 0; // hidden, then shown again from a fresh drawing
+    Draw();
+    EXPECT_LT(At(int(x), int(y)).r, 10);
+    e->visible = 1;
+    Draw();
+    EXPECT_GT(At(int(x), int(y)).r, 100);
+}
+
 TEST_F(GeomViewPicture, SensorPlacedOnTheClipPlaneSelectedOrRefused) {
     AddCube(10, 0, 0, 0, 0x00C000);
     Show(0x000000, 0);

@@ -87,9 +87,46 @@ CTQGeomViewCore::CTQGeomViewCore() : m_ownClipPlane(std::make_unique<CClipPlane>
 
 CTQGeomViewCore::~CTQGeomViewCore() {
     if (m_quadric) gluDeleteQuadric(m_quadric);
+    if (!m_lists.empty() && MakeCurrent()) ReleaseLists();
+}
+
+void CTQGeomViewCore::ReleaseLists() {
+    for (auto& [entity, cached] : m_lists)
+        if (cached.list) glDeleteLists(cached.list, 1);
+    m_lists.clear();
+}
+
+void CTQGeomViewCore::InvalidateGeometry() {
+    if (MakeCurrent()) ReleaseLists();
+}
+
+void CTQGeomViewCore::DrawCached(const CEntity& e, bool clipOn) {
+    // Everything the entity's drawing reads besides its vertices, and its box for them.
+    std::vector<float> key = {float(e.displayFlags), e.opacity, float(e.color), float(e.selected),
+                              float(e.highlighted), float(e.visible), float(e.getTriangleCount()),
+                              float(e.shapes.size()), float(fastMovingActive), float(clipOn), float(sectionOnly),
+                              float(prefs.highlightColor), e.boxMin.x, e.boxMin.y, e.boxMin.z, e.boxMax.x,
+                              e.boxMax.y, e.boxMax.z};
+    key.insert(key.end(), e.transform.m, e.transform.m + 16);
+    CachedDraw& cached = m_lists[&e];
+    cached.frame = m_frame;
+    if (cached.list && cached.key == key) {
+        glCallList(cached.list);
+        return;
+    }
+    if (!cached.list) cached.list = glGenLists(1);
+    cached.key = std::move(key);
+    if (!cached.list) {
+        entitydraw::draw(e, fastMovingActive, clipOn, sectionOnly ? 1 : 0, prefs.highlightColor);
+        return;
+    }
+    glNewList(cached.list, GL_COMPILE_AND_EXECUTE);
+    entitydraw::draw(e, fastMovingActive, clipOn, sectionOnly ? 1 : 0, prefs.highlightColor);
+    glEndList();
 }
 
 void CTQGeomViewCore::SetModel(const GeomViewModel& model) {
+    if (model.pool != m_model.pool && !m_lists.empty() && MakeCurrent()) ReleaseLists();
     m_model = model;
     if (!m_model.clipPlane) m_model.clipPlane = m_ownClipPlane.get();
 }
@@ -222,11 +259,22 @@ void CTQGeomViewCore::DrawEntities(int mode) {
         if (viewMode == 2 && m_model.mesh && mode != 5)
             m_model.mesh->DrawEntityCells(*e, fastMovingActive, clipOn, sectionOnly, prefs.highlightColor);
         else if (mode == 0)
-            entitydraw::draw(*e, fastMovingActive, clipOn, sectionOnly ? 1 : 0, prefs.highlightColor);
+            DrawCached(*e, clipOn);
         else
             entitydraw::drawTriangles(*e);
     }
     if (mode == 1) glPopName();
+    if (mode == 0) {
+        // Lists of entities that are gone or hidden go with them.
+        for (auto it = m_lists.begin(); it != m_lists.end();)
+            if (it->second.frame != m_frame) {
+                if (it->second.list) glDeleteLists(it->second.list, 1);
+                it = m_lists.erase(it);
+            } else {
+                ++it;
+            }
+        ++m_frame;
+    }
 }
 
 void CTQGeomViewCore::DrawModel(int mode) {

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,11 @@ public:
     void RenderScene(int mode);
     void DrawModel(int mode);
     void DrawMeshSection();
+
+    // The entities' drawing is kept in display lists, rebuilt when an entity's look or box
+    // changes; the document calls this after every change of the model's geometry (the
+    // model-change step), which a box alone may not show (a mirror about the box's middle).
+    void InvalidateGeometry();
 
     // Commands of the view's table this core carries (camera, display, section, rotation-tool
     // messages 2125-2132); false for an id it does not know.
@@ -163,6 +169,15 @@ public:
 private:
     std::vector<unsigned> m_posted;
     GLUquadric* m_quadric = nullptr;
+    struct CachedDraw {
+        unsigned list = 0;
+        unsigned frame = 0; // the last frame that drew it
+        std::vector<float> key;
+    };
+    std::map<const CEntity*, CachedDraw> m_lists;
+    void DrawCached(const CEntity& e, bool clipOn);
+    void ReleaseLists();
+    unsigned m_frame = 0;
     void PickPass(int mode, int x, int y, int region, SelectBuffer& buffer, int& hits);
     void DrawEntities(int mode);
     void DrawSectionLines();

@@ -2,6 +2,9 @@
 // steps) and its pictures drawn into the EGL memory target.
 #include "setup/view/geomviewcore.h"
 
+#include "setup/process/cyclic.h"
+#include "setup/view/cyclicpreview.h"
+
 #include "common/gl/measure.h"
 #include "platform/gl/glapi.h"
 #include "platform/gl/offscreen.h"
@@ -236,6 +239,45 @@ TEST(GeomViewSection, StepsToMeshNodes) {
         EXPECT_NEAR(c.g + CrossSectionStep(&grid, c.g, 0, c.forward), c.to, 1e-4) << c.g << " " << c.forward;
     EXPECT_EQ(CrossSectionStep(nullptr, 3, 0, true), 1.0f);
     EXPECT_EQ(CrossSectionStep(nullptr, 3, 0, false), -1.0f);
+}
+
+TEST(GeomViewCyclicPreview, FadesTargetsAndRestoresTheProject) {
+    CGeomEntityPool pool;
+    for (int i = 0; i < 3; ++i)
+        pool.createEntity("e" + std::to_string(i), testmesh::Cube(1));
+    pool.sortAndRenumber();
+    CEntity* hidden = pool.findById(2);
+    hidden->visible = 0;
+    hidden->opacity = 35;
+    CCycEvt fade(1, 0, 1), other(5, 1, 1), fadeMissing(2, 2, 1);
+    fade.targets = {2};
+    fadeMissing.targets = {9, 3};
+    const std::vector<const CCycEvt*> events = {&fade, &other, &fadeMissing};
+    CCyclicPreview preview;
+    preview.Start(pool);
+    const float expected[5] = {80, 60, 40, 20, 0};
+    for (float o : expected) {
+        ASSERT_TRUE(preview.Step(events, pool));
+        EXPECT_EQ(hidden->visible, 1);
+        EXPECT_EQ(hidden->opacity, o);
+    }
+    EXPECT_EQ(preview.Position(), 1);
+    ASSERT_TRUE(preview.Step(events, pool)); // another kind passes at once
+    EXPECT_EQ(preview.Position(), 2);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(preview.Step(events, pool));
+    EXPECT_EQ(pool.findById(3)->opacity, 20.0f); // number 9 is not in the pool: skipped
+    EXPECT_FALSE(preview.Step(events, pool));    // the end puts back what the project had
+    EXPECT_EQ(hidden->visible, 0);
+    EXPECT_EQ(hidden->opacity, 35.0f);
+    EXPECT_EQ(pool.findById(3)->opacity, 100.0f);
+    // Stopped halfway: restored too.
+    preview.Start(pool);
+    preview.Step(events, pool);
+    preview.Stop(pool);
+    EXPECT_EQ(hidden->visible, 0);
+    EXPECT_EQ(hidden->opacity, 35.0f);
+    EXPECT_FALSE(preview.Running());
 }
 
 // ---- pictures ------------------------------------------------------------------------------

@@ -183,19 +183,26 @@ void CClipPlane::DrawHandle(bool skip, bool highlight, bool noFill) const {
         glEnd();
         glLineWidth(1);
         glBegin(GL_LINES);
-        for (int k = 0; k < 2; ++k) {
-            float a[3], b[3];
-            a[currentAxis] = b[currentAxis] = Position(currentAxis);
-            a[u] = k ? centre[u] : centre[u] - h;
-            b[u] = k ? centre[u] : centre[u] + h;
-            a[v] = k ? centre[v] - h : centre[v];
-            b[v] = k ? centre[v] + h : centre[v];
-            glVertex3fv(a);
-            glVertex3fv(b);
-        }
+        AxisCrosshair();
         glEnd();
     }
     glPopAttrib();
+}
+
+void CClipPlane::AxisCrosshair() const {
+    const float h = size / 2;
+    int u, v;
+    OtherAxes(currentAxis, u, v);
+    for (int k = 0; k < 2; ++k) {
+        float a[3], b[3];
+        a[currentAxis] = b[currentAxis] = Position(currentAxis);
+        a[u] = k ? centre[u] : centre[u] - h;
+        b[u] = k ? centre[u] : centre[u] + h;
+        a[v] = k ? centre[v] - h : centre[v];
+        b[v] = k ? centre[v] + h : centre[v];
+        glVertex3fv(a);
+        glVertex3fv(b);
+    }
 }
 
 void CClipPlane::DrawPickNames() const {
@@ -243,16 +250,7 @@ void CClipPlane::DrawPickNames() const {
     glEnd();
     glLoadName(currentAxis == 2 ? 1 : 2);
     glBegin(GL_LINES);
-    for (int k = 0; k < 2; ++k) {
-        float a[3], b[3];
-        a[currentAxis] = b[currentAxis] = Position(currentAxis);
-        a[u] = k ? centre[u] : centre[u] - h;
-        b[u] = k ? centre[u] : centre[u] + h;
-        a[v] = k ? centre[v] - h : centre[v];
-        b[v] = k ? centre[v] + h : centre[v];
-        glVertex3fv(a);
-        glVertex3fv(b);
-    }
+    AxisCrosshair();
     glEnd();
 }
 

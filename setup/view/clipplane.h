@@ -70,6 +70,8 @@ public:
 
 private:
     void DrawPickNames() const;
+    // The axis-mode handle's two middle lines as GL_LINES vertices.
+    void AxisCrosshair() const;
     // Window point (x, y up, depth) to the free plane's local frame.
     bool ToLocal(const double projection[16], const double modelView[16], const int viewport[4], double wx,
                  double wy, double depth, double out[3]) const;

@@ -453,6 +453,41 @@ TEST_F(GeomViewPicture, VertexPickMeasuresDistance) {
     EXPECT_FALSE(view.PickPoint(int(ax), int(ay)));
 }
 
+TEST_F(GeomViewPicture, ClipPlaneHandleHoverAndDrag) {
+    AddCube(10, 0, 0, 0, 0x00C000);
+    Show(0x000000, 0);
+    const float mn[3] = {-10, -10, -10}, mx[3] = {10, 10, 10};
+    CClipPlane* clip = view.Model().clipPlane;
+    clip->OnSectionCommand(32871, mn, mx); // active, axis x, handle shown
+    clip->offsets[0] = 10;                 // x = 0, seen edge-on from +z
+    Draw();
+    double hx, hy, ax, ay, bx, by;
+    Project(0, 5, 0, hx, hy);
+    Project(-10, 0, 0, ax, ay);
+    Project(10, 0, 0, bx, by);
+    // The handle's lines are drawn in its grey.
+    const Rgb line = At(int(std::lround(hx)), int(std::lround(hy)));
+    EXPECT_NEAR(line.r, 178, 30);
+    EXPECT_NEAR(line.b, 178, 30);
+    // Hover over the handle seen edge-on: the outline's near side (part 1) lies over the
+    // crosshair and wins by depth; away from it nothing.
+    view.OnMouseMove(int(hx) + 20, int(hy), false, false);
+    EXPECT_FALSE(view.overHandle);
+    EXPECT_EQ(clip->pickedPart, 0);
+    view.OnMouseMove(int(hx), int(hy), false, false);
+    EXPECT_TRUE(view.overHandle);
+    EXPECT_EQ(clip->pickedPart, 1);
+    EXPECT_EQ(view.CursorId(), 229);
+    // Dragging it 12 pixels to the right moves the plane by 12 / (pixels of the box) x 20 mm.
+    view.OnLButtonDown(int(hx), int(hy), false, false);
+    EXPECT_TRUE(view.planeDrag);
+    EXPECT_EQ(view.CursorId(), 230);
+    view.OnMouseMove(int(hx) + 12, int(hy), true, false);
+    view.OnLButtonUp(int(hx) + 12, int(hy));
+    EXPECT_FALSE(view.planeDrag);
+    EXPECT_NEAR(clip->offsets[0], 10 + 12 / (bx - ax) * 20, 1e-3);
+}
+
 TEST_F(GeomViewPicture, KeptDrawingFollowsChangesOfTheEntity) {
     CEntity* e = AddCube(10, 0, 0, 0, 0x00C000);
     Show(0x000000, 0);

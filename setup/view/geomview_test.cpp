@@ -12,7 +12,9 @@
 #include "setup/grid/orthogrid.h"
 #include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entitypool.h"
+#include "setup/model/gates/gate.h"
 #include "setup/model/simentity/sensor.h"
+#include "setup/model/vents/pinvent.h"
 
 #include <gtest/gtest.h>
 
@@ -448,8 +450,32 @@ TEST_F(GeomViewPicture, VertexPickMeasuresDistance) {
     EXPECT_EQ(view.measureText, "Distance = 0(mm) (dx = 0, dy = 0, dz = 0)");
     ASSERT_TRUE(view.PickPoint(int(std::lround(bx)), int(std::lround(by))));
     EXPECT_EQ(view.measureText, "Distance = 20(mm) (dx = 20, dy = 0, dz = 0)");
+    // Select Rotation Center (mode 7): the surface point under the click becomes the centre.
+    measure.SetMode(7);
+    view.measuringMode = 7;
+    double sx, sy;
+    Project(4, 3, 10, sx, sy);
+    ASSERT_TRUE(view.PickPoint(int(std::lround(sx)), int(std::lround(sy))));
+    EXPECT_NEAR(view.camera.centre[2], 10, 0.3);
+    EXPECT_NEAR(view.camera.centre[0], 4, 0.5);
+    EXPECT_EQ(view.measureText.rfind("Center Vertex Coordinate = (", 0), 0u);
+    // Escape ends measuring: points, vertex points and text go; the measuring mode stays.
+    view.showVertexPoints = true;
+    EXPECT_EQ(view.OnKeyDown(27), 0);
+    EXPECT_TRUE(view.measureText.empty());
+    EXPECT_FALSE(view.showVertexPoints);
+    EXPECT_FALSE(view.pickMode);
+    EXPECT_EQ(view.measuringMode, 7);
+    EXPECT_TRUE(measure.GetPoints().empty());
+    // Space toggles the pick mode while a measuring mode is on, and not otherwise.
+    view.OnKeyDown(32);
+    EXPECT_TRUE(view.pickMode);
+    view.measuringMode = 0;
+    view.OnKeyDown(32);
+    EXPECT_TRUE(view.pickMode);
     // Without the pick mode a click measures nothing.
     view.pickMode = false;
+    view.measuringMode = 2;
     EXPECT_FALSE(view.PickPoint(int(ax), int(ay)));
 }
 
@@ -486,6 +512,74 @@ TEST_F(GeomViewPicture, ClipPlaneHandleHoverAndDrag) {
     view.OnLButtonUp(int(hx) + 12, int(hy));
     EXPECT_FALSE(view.planeDrag);
     EXPECT_NEAR(clip->offsets[0], 10 + 12 / (bx - ax) * 20, 1e-3);
+}
+
+TEST_F(GeomViewPicture, GateStatesByPicksAndPinVentsByDepth) {
+    AddCube(10, 0, 0, 0, 0x00C000);
+    Show(0x000000, 0);
+    // Two gates of one face each on the cube's front, wound toward the viewer.
+    const std::vector<Float3> vertices = {{-8, -8, 10}, {-2, -8, 10}, {-2, -2, 10}, {-8, -2, 10},
+                                          {2, 2, 10},   {8, 2, 10},   {8, 8, 10},   {2, 8, 10}};
+    std::vector<COrthoFace> faces(2);
+    for (int i = 0; i < 4; ++i) {
+        faces[0].v[i] = i;
+        faces[1].v[i] = 4 + i;
+    }
+    const std::vector<int32_t> first = {0}, second = {1};
+    CGatePool gates;
+    CGate* a = gates.add(std::make_unique<CGate>(5, 5));
+    CGate* b = gates.add(std::make_unique<CGate>(6, 5));
+    for (CGate* g : {a, b}) {
+        g->vertices = &vertices;
+        g->faces = &faces;
+    }
+    a->faceList = &first;
+    b->faceList = &second;
+    a->number = 5, a->status = kGateInlet;
+    b->number = 6, b->status = kGateInletPicked;
+    COrthoMesh mesh;
+    CPinVentPool vents;
+    GeomViewModel model = view.Model();
+    model.gates = &gates;
+    model.mesh = &mesh;
+    model.pinVents = &vents;
+    view.SetModel(model);
+    Draw();
+    double ax, ay, bx, by;
+    Project(-5, -5, 10, ax, ay);
+    Project(5, 5, 10, bx, by);
+    EXPECT_EQ(view.PickGate(int(ax), int(ay)), 0) << "the pick mode is off";
+    view.pickMode = true;
+    struct Step {
+        double x, y;
+        int a, b;
+    };
+    const Step steps[] = {
+        {ax, ay, kGateInletPicked, kGateInlet}, // picked; the other picked one becomes 1
+        {ax, ay, kGateUnused, kGateInlet},      // picked again: deselected
+        {bx, by, kGateUnused, kGateInletPicked},
+        {2, 2, kGateUnused, kGateInlet}, // nothing under the point: the picked one becomes 1
+    };
+    for (const Step& s : steps) {
+        view.PickGate(int(s.x), int(s.y));
+        EXPECT_EQ(a->status, s.a);
+        EXPECT_EQ(b->status, s.b);
+    }
+    b->status = kGateOutlet; // outlets are not shown in gate mode: not picked
+    EXPECT_EQ(view.PickGate(int(bx), int(by)), 0);
+    EXPECT_EQ(b->status, kGateOutlet);
+
+    // A pin vent on the cube's face where the depth puts it; none on the background.
+    double cx, cy;
+    Project(3, -4, 10, cx, cy);
+    ASSERT_TRUE(view.PlacePinVent(int(std::lround(cx)), int(std::lround(cy))));
+    ASSERT_EQ(vents.size(), 1);
+    EXPECT_EQ(vents.at(0)->name, "Pin-Vent01");
+    EXPECT_NEAR(vents.at(0)->coordinate.z, 10, 0.3);
+    EXPECT_NEAR(vents.at(0)->coordinate.x, 3, 0.5);
+    EXPECT_FLOAT_EQ(vents.at(0)->radius, 1.0f);
+    EXPECT_FALSE(view.PlacePinVent(2, 2));
+    EXPECT_EQ(vents.size(), 1);
 }
 
 TEST_F(GeomViewPicture, KeptDrawingFollowsChangesOfTheEntity) {

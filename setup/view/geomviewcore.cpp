@@ -10,7 +10,9 @@
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/entity/shapeemit.h"
 #include "setup/model/entity/trimesh.h"
+#include "setup/model/gates/gate.h"
 #include "setup/model/simentity/sensor.h"
+#include "setup/model/vents/pinvent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -301,7 +303,18 @@ void CTQGeomViewCore::DrawModel(int mode) {
             for (int i = 0; i < 3; ++i)
                 if (clip->HasOffset(i)) glEnable(GLenum(GL_CLIP_PLANE0 + i));
     }
-    if (mode == 3) {
+    if (mode == 4) {
+        // One name per gate: its faces as quads.
+        glEnable(GL_CULL_FACE);
+        glPushName(0); // each gate loads its number over it
+        if (m_model.gates)
+            for (int i = 0; i < m_model.gates->size(); ++i) {
+                const CGate* g = m_model.gates->at(i);
+                if (g && g->status != kGateOutlet && g->status != kGateOutletPicked) g->drawForPicking();
+            }
+        glPopName();
+        glDisable(GL_CULL_FACE);
+    } else if (mode == 3) {
         // One name per pickable point: the origin, then every visible entity's points.
         int32_t name = 1;
         glPushName(0);
@@ -326,8 +339,15 @@ void CTQGeomViewCore::DrawModel(int mode) {
             glEnd();
             glPointSize(1);
         }
+        if (mode == 0 && viewMode == 2 && gateMode && m_model.mesh && m_model.gates)
+            for (int i = 0; i < m_model.gates->size(); ++i) {
+                const CGate* g = m_model.gates->at(i);
+                if (g && g->status != kGateOutlet && g->status != kGateOutletPicked) g->draw(axis, camera.zoom);
+            }
         glEnable(GL_LIGHTING);
+        if (mode == 5) glPushName(uint32_t(-1));
         DrawEntities(mode);
+        if (mode == 5) glPopName();
     }
     if (clipOn) {
         if (clip->mode == 1)
@@ -345,6 +365,12 @@ void CTQGeomViewCore::DrawModel(int mode) {
             clip->DrawHandle(false, clip->pickedPart != 0, false);
             glDepthMask(GL_TRUE);
         }
+    }
+    if (mode == 0 && pinVentMode && m_model.pinVents) {
+        glEnable(GL_LIGHTING);
+        glEnable(GL_DEPTH_TEST);
+        if (!m_quadric) m_quadric = gluNewQuadric();
+        m_model.pinVents->draw(0, m_quadric);
     }
     if (mode == 0 && m_model.measure) {
         glDisable(GL_LIGHTING);
@@ -623,7 +649,11 @@ void CTQGeomViewCore::OnLButtonDown(int x, int y, bool shift, bool ctrl) {
         }
     }
     fastMovingActive = fastMovingEnabled && !pickMode;
-    if (sensorMode) PlaceSensor(x, y);
+    if (gateMode && leftDown) PickGate(x, y);
+    if (sensorMode)
+        PlaceSensor(x, y);
+    else if (pinVentMode && pickMode)
+        PlacePinVent(x, y);
 }
 
 void CTQGeomViewCore::OnMouseMove(int x, int y, bool leftHeld, bool middleOnly) {
@@ -783,6 +813,45 @@ int CTQGeomViewCore::PlaceSensor(int x, int y) {
         list->addSensor(std::move(sensor), true);
     }
     return code;
+}
+
+int CTQGeomViewCore::PickGate(int x, int y) {
+    if (!pickMode || !m_model.gates) return 0;
+    SelectBuffer buffer;
+    int hits = 0;
+    PickPass(4, x, y, 6, buffer, hits);
+    const SelectHit hit = SelectWinner(buffer, hits);
+    const bool found = hits > 0 && hit.found;
+    for (int i = 0; i < m_model.gates->size(); ++i) {
+        CGate* g = m_model.gates->at(i);
+        if (!g) continue;
+        if (found && uint32_t(g->number) == hit.lastName)
+            g->status = g->status == kGateInletPicked ? kGateUnused : kGateInletPicked;
+        else if (g->status == kGateInletPicked)
+            g->status = kGateInlet;
+    }
+    return hits;
+}
+
+bool CTQGeomViewCore::PlacePinVent(int x, int y) {
+    if (!pickMode || !m_model.mesh || !m_model.pinVents) return false;
+    // The frame's own depth, drawn afresh: a framebuffer-backed widget has no front buffer.
+    Render();
+    if (!MakeCurrent()) return false;
+    GLint vp[4] = {camera.viewport[0], camera.viewport[1], camera.viewport[2], camera.viewport[3]};
+    float depth = 1.0f;
+    glReadPixels(x, vp[3] - y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    if (!(depth > 0.1f && depth < 0.9f)) return false;
+    double p[3];
+    if (gluUnProject(x, vp[3] - y, depth, camera.modelView, camera.projectionMatrix, vp, &p[0], &p[1], &p[2]) !=
+        GL_TRUE)
+        return false;
+    auto vent = CreatePinVent();
+    vent->coordinate = Float3(float(p[0]), float(p[1]), float(p[2]));
+    vent->radius = 1.0f;
+    vent->area = 3.1415927f;
+    m_model.pinVents->addPinVent(std::move(vent));
+    return true;
 }
 
 Dib CTQGeomViewCore::CaptureDIB() {

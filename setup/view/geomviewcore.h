@@ -40,6 +40,8 @@ class COrthoGrid;
 class CMeasure;
 class CEntity;
 class CSensorList;
+class CGatePool;
+class CPinVentPool;
 class GLUquadric;
 
 namespace tn::setup {
@@ -51,6 +53,8 @@ struct GeomViewModel {
     CMeasure* measure = nullptr;
     CClipPlane* clipPlane = nullptr;
     CSensorList* sensors = nullptr;
+    CGatePool* gates = nullptr;
+    CPinVentPool* pinVents = nullptr;
 };
 
 // Preference values the frame reads.
@@ -113,6 +117,13 @@ public:
     // sensor was added, 2 the sensor already there became the current one, 1, 3, 4 nothing;
     // -1 when a condition is missing or the ray runs parallel to the plane.
     int PlaceSensor(int x, int y);
+    // Gate mode click (pick mode on): the gate under the point toggles between picked (2) and
+    // 0, every other picked gate becomes 1; gates in states 3 and 4 are not shown. The hits.
+    int PickGate(int x, int y);
+    // Pin-vent mode click (pick mode on, a mesh): the depth under the point, read from the
+    // frame just drawn, unprojected; a depth not strictly between 0.1 and 0.9 (background,
+    // the near and far ends) places nothing. True when a vent "Pin-VentNN" was added.
+    bool PlacePinVent(int x, int y);
 
     // ---- mouse and keys (window pixels, y downwards) --------------------------------------
     // The rotation tool's two strips (TGA 410 and 411 of the program's resources): pictures,

@@ -282,6 +282,89 @@ TEST(GeomViewCyclicPreview, FadesTargetsAndRestoresTheProject) {
     EXPECT_FALSE(preview.Running());
 }
 
+TEST(GeomViewEntityCommands, VisibilityRenderBitsMessagesAndReset) {
+    CGeomEntityPool pool;
+    const int32_t types[3] = {ENTITY_CAST, ENTITY_MOLD, ENTITY_CAST};
+    for (int i = 0; i < 3; ++i)
+        pool.createEntity("e" + std::to_string(i), testmesh::Cube(1))->type = types[i];
+    pool.sortAndRenumber();
+    auto visible = [&] {
+        std::string s;
+        for (const auto& e : pool.entities)
+            s += e->visible ? '1' : '0';
+        return s;
+    };
+    CTQGeomViewCore view;
+    GeomViewModel model;
+    model.pool = &pool;
+    view.SetModel(model);
+    CEntity* first = pool.entities[0].get();
+    first->selected = 1;
+    EXPECT_TRUE(view.OnCommand(32966));
+    EXPECT_EQ(visible().substr(0, 1), "0");
+    view.OnCommand(33152);
+    EXPECT_EQ(visible(), "111");
+    view.OnCommand(33154);
+    EXPECT_EQ(visible(), "000");
+    view.OnCommand(33152);
+    view.OnCommand(61643); // Cast "Hide"
+    for (const auto& e : pool.entities)
+        EXPECT_EQ(e->visible, e->type == ENTITY_CAST ? 0 : 1);
+    view.OnCommand(413); // the Cast toolbar toggle
+    EXPECT_EQ(visible(), "111");
+    view.OnCommand(61646); // Mold "Hide"
+    for (const auto& e : pool.entities)
+        EXPECT_EQ(e->visible, e->type == ENTITY_MOLD ? 0 : 1);
+
+    // Render bits: toggled; with nothing left the entity is hidden and keeps the bit.
+    first->visible = 1;
+    first->displayFlags = 0x1;
+    view.OnCommand(33087); // Edge on
+    EXPECT_EQ(first->displayFlags, 0x3);
+    view.OnCommand(33087);
+    view.OnCommand(33086); // Surface off: nothing left
+    EXPECT_EQ(first->displayFlags, 0x1);
+    EXPECT_EQ(first->visible, 0);
+
+    std::string text, caption;
+    first->name = "Gear";
+    first->volume = 8;
+    first->area = 24;
+    ASSERT_TRUE(FormatEntityMessage(32968, *first, nullptr, "mm", text, caption));
+    EXPECT_EQ(text, "Gear\n\nVolume = 8 mm^3 ");
+    EXPECT_EQ(caption, "Volume");
+    ASSERT_TRUE(FormatEntityMessage(32970, *first, nullptr, "mm", text, caption));
+    EXPECT_EQ(text, "Gear\n\nModulus(A/V) = 3    ");
+    ASSERT_TRUE(FormatEntityMessage(32999, *first, nullptr, "mm", text, caption));
+    EXPECT_EQ(text, "Gear\n\nTriangle Number = 12     ");
+    EXPECT_FALSE(FormatEntityMessage(33002, *first, nullptr, "mm", text, caption));
+    COrthoGrid grid;
+    grid.allocateGrid(2, 2, 2);
+    for (int c = 0; c < 4; ++c)
+        grid.setCell(c & 1, 0, c >> 1, first->id);
+    grid.setCell(1, 1, 1, first->id + 1);
+    ASSERT_TRUE(FormatEntityMessage(33002, *first, &grid, "mm", text, caption));
+    EXPECT_EQ(text, "Gear\n\nMesh Number = 4     ");
+    first->volume = 0;
+    FormatEntityMessage(32970, *first, nullptr, "mm", text, caption);
+    EXPECT_EQ(text, "Gear\n\nModulus(A/V) = 0    ");
+
+    // Reset transformation tells the document (modified, mesh outdated); refused under a mesh.
+    int changed = 0;
+    view.onModelChanged = [&] { ++changed; };
+    first->translate(Float3(5, 0, 0));
+    view.OnCommand(32976);
+    EXPECT_EQ(changed, 1);
+    EXPECT_NEAR(first->boxMin.x, -1, 1e-5);
+    COrthoMesh mesh;
+    model.mesh = &mesh;
+    view.SetModel(model);
+    first->translate(Float3(5, 0, 0));
+    view.OnCommand(32976);
+    EXPECT_EQ(changed, 1);
+    EXPECT_NEAR(first->boxMin.x, 4, 1e-5);
+}
+
 // ---- pictures ------------------------------------------------------------------------------
 
 class TestView : public CTQGeomViewCore {

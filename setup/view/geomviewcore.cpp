@@ -815,6 +815,63 @@ int CTQGeomViewCore::PlaceSensor(int x, int y) {
     return code;
 }
 
+bool CTQGeomViewCore::OnEntityCommand(int id) {
+    CGeomEntityPool& pool = *m_model.pool;
+    std::vector<CEntity*> selected;
+    for (const auto& e : pool.entities)
+        if (e->selected) selected.push_back(e.get());
+    // Visibility by type: Show, Hide, Toggle of types 1 to 6 (and the toolbar's toggles).
+    static const int kTypeFirst[6] = {61642, 61645, 61651, 61654, 61648, 61657};
+    for (int t = 0; t < 6; ++t) {
+        const int what = id == 413 + t ? 2 : id - kTypeFirst[t];
+        if (what < 0 || what > 2) continue;
+        for (const auto& e : pool.entities)
+            if (e->type == t + 1) e->visible = what == 0 ? 1 : what == 1 ? 0 : !e->visible;
+        return true;
+    }
+    switch (id) {
+    case 32966:
+        for (CEntity* e : selected)
+            e->visible = !e->visible;
+        return true;
+    case 33152:
+    case 33153:
+    case 33154:
+        for (const auto& e : pool.entities)
+            e->visible = id == 33152 ? 1 : id == 33153 ? 0 : !e->visible;
+        return true;
+    case 33086:
+    case 33087:
+    case 33088:
+    case 33089: {
+        const int32_t bit = 1 << (id - 33086);
+        for (CEntity* e : selected) {
+            e->displayFlags ^= bit;
+            // An entity with nothing left to draw is hidden instead, keeping its bit.
+            if ((e->displayFlags & 0x1F) == 0) {
+                e->visible = 0;
+                e->displayFlags |= bit;
+            }
+        }
+        return true;
+    }
+    case 32976: {
+        // Geometry moves under a mesh made from it: refused while one exists.
+        if (m_model.mesh || selected.empty()) return true;
+        for (CEntity* e : selected)
+            e->resetTransformation();
+        pool.updateBounds();
+        float mn[3], mx[3];
+        PoolBox(mn, mx);
+        camera.UpdateCenter(mn, mx);
+        if (onModelChanged) onModelChanged();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 int CTQGeomViewCore::PickGate(int x, int y) {
     if (!pickMode || !m_model.gates) return 0;
     SelectBuffer buffer;
@@ -878,9 +935,48 @@ float CrossSectionStep(const COrthoGrid* grid, float g, int a, bool forward) {
     return first - g;
 }
 
+bool FormatEntityMessage(int id, const CEntity& e, const COrthoGrid* mesh, const std::string& unit,
+                         std::string& text, std::string& caption) {
+    const char* name = e.name.c_str();
+    switch (id) {
+    case 32968:
+        text = tn::FormatC("%s\n\nVolume = %g %s^3 ", name, double(e.getVolume()), unit.c_str());
+        caption = "Volume";
+        return true;
+    case 32969:
+        text = tn::FormatC("%s\n\nSurface area = %g %s^2 ", name, double(e.getArea()), unit.c_str());
+        caption = "Surface area";
+        return true;
+    case 32970: {
+        const float v = e.getVolume();
+        text = tn::FormatC("%s\n\nModulus(A/V) = %g    ", name, v != 0.0f ? double(e.getArea() / v) : 0.0);
+        caption = "Modulus";
+        return true;
+    }
+    case 32999:
+        text = tn::FormatC("%s\n\nTriangle Number = %ld     ", name, long(e.getTriangleCount()));
+        caption = "Triangle Number";
+        return true;
+    case 33002: {
+        if (!mesh || !mesh->hasCells()) return false;
+        long count = 0;
+        for (int32_t i = 0; i < mesh->n[0]; ++i)
+            for (int32_t j = 0; j < mesh->n[1]; ++j)
+                for (int32_t k = 0; k < mesh->n[2]; ++k)
+                    count += mesh->cellAt(i, j, k) == e.id;
+        text = tn::FormatC("%s\n\nMesh Number = %ld     ", name, count);
+        caption = "Mesh Number";
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool CTQGeomViewCore::OnCommand(int id) {
     float mn[3], mx[3];
     PoolBox(mn, mx);
+    if (m_model.pool && OnEntityCommand(id)) return true;
     const bool animate = prefs.animateViewpointSwitch != 0;
     switch (id) {
     case 32801: camera.projection = 0; break;

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -77,6 +78,12 @@ std::string FormatMeasureText(const CMeasure& measure, bool inch, const std::str
 // outside the mesh to its first or last node; never past them); -1 / +1 without a mesh.
 float CrossSectionStep(const COrthoGrid* grid, float g, int axis, bool forward);
 
+// The entity messages (commands 32968 Volume, 32969 Surface Area, 32970 Modulus, 32999
+// Triangle Number, 33002 Mesh Number) for the first selected entity: the box text and its
+// caption; false for another id or Mesh Number without a mesh.
+bool FormatEntityMessage(int id, const CEntity& entity, const COrthoGrid* mesh, const std::string& unitText,
+                         std::string& text, std::string& caption);
+
 class CTQGeomViewCore : public tn::gl::CGLView {
 public:
     CTQGeomViewCore();
@@ -100,6 +107,10 @@ public:
     // changes; the document calls this after every change of the model's geometry (the
     // model-change step), which a box alone may not show (a mirror about the box's middle).
     void InvalidateGeometry();
+
+    // Called after a change of the model that the document must know (reset transformation):
+    // the shell marks the document modified and the mesh outdated.
+    std::function<void()> onModelChanged;
 
     // Commands of the view's table this core carries (camera, display, section, rotation-tool
     // messages 2125-2132); false for an id it does not know.
@@ -187,6 +198,7 @@ private:
     };
     std::map<const CEntity*, CachedDraw> m_lists;
     void DrawCached(const CEntity& e, bool clipOn);
+    bool OnEntityCommand(int id);
     void ReleaseLists();
     unsigned m_frame = 0;
     void PickPass(int mode, int x, int y, int region, SelectBuffer& buffer, int& hits);

@@ -6,7 +6,9 @@
 #include "setup/view/cyclicpreview.h"
 
 #include "common/gl/measure.h"
+#include "libs/viewpoint/viewpoint.h"
 #include "platform/gl/glapi.h"
+#include "platform/tnbase/subject.h"
 #include "platform/gl/offscreen.h"
 #include "setup/dialogs/testmesh.h"
 #include "setup/grid/orthogrid.h"
@@ -20,6 +22,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+
+#include <unistd.h>
 
 using namespace tn::setup;
 
@@ -363,6 +368,55 @@ TEST(GeomViewEntityCommands, VisibilityRenderBitsMessagesAndReset) {
     view.OnCommand(32976);
     EXPECT_EQ(changed, 1);
     EXPECT_NEAR(first->boxMin.x, 4, 1e-5);
+}
+
+// Catches the subject that notifies, as the view's observer part does.
+class LastSubject : public tnbase::IObserver {
+public:
+    void update(tnbase::ISubject* subject) override { last = subject; }
+    tnbase::ISubject* last = nullptr;
+};
+
+TEST(GeomViewViewpoints, AddSaveLoadAndApplyThroughTheObserver) {
+    CTQGeomViewCore view;
+    view.camera.SetClientSize(200, 100);
+    view.camera.zoom = 12.5f;
+    view.camera.panX = 3;
+    view.camera.panY = -2;
+    view.camera.projection = 0;
+    view.camera.centre[0] = 1, view.camera.centre[1] = 2, view.camera.centre[2] = 3;
+    view.camera.StandardViewpoint(32811, false); // East
+    view.camera.projection = 0;
+    const TMatrix saved = view.camera.trackball.rotation;
+    CViewportManager* m = Create_ViewpointManager();
+    ASSERT_EQ(view.AddUserViewpoint(*m, u"Gate side"), 1);
+    const auto dir = std::filesystem::temp_directory_path() / ("tn_vp_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::u16string file = (dir / "views.xml").u16string();
+    ASSERT_EQ(m->SaveFile(file.c_str()), 1);
+    Destroy_ViewpointManager(m);
+
+    CViewportManager* back = Create_ViewpointManager();
+    LastSubject observer;
+    back->Attach(&observer);
+    ASSERT_EQ(back->LoadFile(file.c_str()), 1);
+    view.camera = CGeomCamera();
+    view.camera.SetClientSize(200, 100);
+    ASSERT_EQ(back->SelectCurrent(u"Gate side", nullptr), 1);
+    ASSERT_TRUE(observer.last);
+    EXPECT_FALSE(view.OnViewpointUpdate(*back, observer.last, false)) << "not the active view";
+    ASSERT_TRUE(view.OnViewpointUpdate(*back, observer.last, true));
+    EXPECT_FLOAT_EQ(view.camera.zoom, 12.5f);
+    EXPECT_FLOAT_EQ(view.camera.panX, 3.0f);
+    EXPECT_FLOAT_EQ(view.camera.panY, -2.0f);
+    EXPECT_EQ(view.camera.projection, 0);
+    EXPECT_FLOAT_EQ(view.camera.centre[2], 3.0f);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(view.camera.trackball.rotation.m[i], saved.m[i]);
+    // Another subject is not the viewpoint list: nothing changes.
+    EXPECT_FALSE(view.OnViewpointUpdate(*back, nullptr, true));
+    Destroy_ViewpointManager(back);
+    std::filesystem::remove_all(dir);
 }
 
 // ---- pictures ------------------------------------------------------------------------------

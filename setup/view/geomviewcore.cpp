@@ -1,5 +1,7 @@
 #include "setup/view/geomviewcore.h"
 
+#include "libs/viewpoint/viewpoint.h"
+
 #include "common/gl/measure.h"
 #include "common/gl/tgareader.h"
 #include "platform/base/numfmt.h"
@@ -908,6 +910,40 @@ bool CTQGeomViewCore::PlacePinVent(int x, int y) {
     vent->radius = 1.0f;
     vent->area = 3.1415927f;
     m_model.pinVents->addPinVent(std::move(vent));
+    return true;
+}
+
+int CTQGeomViewCore::AddUserViewpoint(CViewportManager& manager, const char16_t* name) const {
+    return manager.Add(name, camera.trackball.rotation.m, camera.panX, camera.panY, camera.centre[0], camera.centre[1],
+                       camera.centre[2], camera.zoom, camera.projection);
+}
+
+void CTQGeomViewCore::ApplyViewpoint(const VIEWPOINT& vp) {
+    if (vp.userdefined == 1) {
+        camera.projection = vp.metricmode == 0 ? 0 : 1;
+        camera.zoom = vp.scale_factor;
+        camera.panX = vp.panoffset[0];
+        camera.panY = vp.panoffset[1];
+    } else {
+        camera.projection = 1;
+    }
+    camera.trackball.rotation.SetArray(vp.array);
+    if (vp.hascenter) {
+        for (int i = 0; i < 3; ++i)
+            camera.centre[i] = vp.center[i];
+    } else {
+        float mn[3], mx[3];
+        PoolBox(mn, mx);
+        camera.UpdateCenter(mn, mx);
+    }
+    if (MakeCurrent()) camera.SetupProjection(!IsOffscreen());
+}
+
+bool CTQGeomViewCore::OnViewpointUpdate(CViewportManager& manager, tnbase::ISubject* subject, bool active) {
+    if (!active || !manager.UpdateCheck(subject)) return false;
+    VIEWPOINT vp{};
+    if (!manager.GetViewpoint(&vp)) return false;
+    ApplyViewpoint(vp);
     return true;
 }
 

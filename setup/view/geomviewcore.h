@@ -43,6 +43,11 @@ class CEntity;
 class CSensorList;
 class CGatePool;
 class CPinVentPool;
+class CViewportManager;
+class VIEWPOINT;
+namespace tnbase {
+class ISubject;
+}
 class GLUquadric;
 
 namespace tn::setup {
@@ -156,6 +161,18 @@ public:
     void ProcessPosted();
     // The cursor resource of the mouse mode and state (0: the framework's default).
     int CursorId() const;
+
+    // ---- user viewpoints (libs/viewpoint) ---------------------------------------------------
+    // Add User Viewpoint: the name with the trackball matrix, pan, rotation centre, zoom
+    // half-size and projection flag; the manager's answer (1 added, 0 the name is taken).
+    int AddUserViewpoint(CViewportManager& manager, const char16_t* name) const;
+    // A viewpoint into the camera: a user viewpoint brings its projection, zoom and pan, any
+    // other becomes orthographic; its rotation; its centre when it has one, else the model
+    // box's. The projection is recomputed.
+    void ApplyViewpoint(const VIEWPOINT& vp);
+    // IObserver::update from the viewpoint manager's list (`active`: this is the active view):
+    // the current viewpoint applied; true when the camera changed (the view redraws).
+    bool OnViewpointUpdate(CViewportManager& manager, tnbase::ISubject* subject, bool active);
 
     // The client area as a 24-bit DIB (width rounded down to 4, rows bottom-up).
     Dib CaptureDIB();

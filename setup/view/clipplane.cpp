@@ -254,7 +254,8 @@ void CClipPlane::DrawPickNames() const {
     glEnd();
 }
 
-int CClipPlane::Pick(const double projection[16], const double modelView[16], const int viewport[4], int x, int y) {
+int CClipPlane::Pick(const double projection[16], const double modelView[16], const int viewport[4], int x,
+                     int y) {
     if (!handleShown || !active) return 0;
     tn::setup::SelectBuffer buffer;
     glSelectBuffer(GLsizei(buffer.words.size()), buffer.words.data());
@@ -300,8 +301,8 @@ bool CClipPlane::ToLocal(const double projection[16], const double modelView[16]
     return gluUnProject(wx, wy, depth, mv, projection, vp, &out[0], &out[1], &out[2]) == GL_TRUE;
 }
 
-void CClipPlane::MoveByDrag(const double projection[16], const double modelView[16], const int viewport[4], int x,
-                            int y) {
+void CClipPlane::MoveByDrag(const double projection[16], const double modelView[16], const int viewport[4],
+                            int x, int y) {
     if (mode == 1) {
         double p[3], q[3];
         const double wy = viewport[3] - y;
@@ -338,11 +339,12 @@ void CClipPlane::MoveByDrag(const double projection[16], const double modelView[
     lastMouse[1] = y;
 }
 
-void CClipPlane::RotateByDrag(const double projection[16], const double modelView[16], const int viewport[4], int x,
-                              int y) {
+void CClipPlane::RotateByDrag(const double projection[16], const double modelView[16], const int viewport[4],
+                              int x, int y) {
     double p[3], q[3];
     const double wy = viewport[3] - y;
-    if (mode == 1 && ToLocal(projection, modelView, viewport, lastPointer[0], lastPointer[1], lastPointer[2], p) &&
+    if (mode == 1 &&
+        ToLocal(projection, modelView, viewport, lastPointer[0], lastPointer[1], lastPointer[2], p) &&
         ToLocal(projection, modelView, viewport, x, wy, lastPointer[2], q)) {
         const double lp = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
         const double lq = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);

@@ -35,7 +35,8 @@ public:
     // Selection pass 10 x 10 pixels around the window point (y downwards): the number of
     // hits; sets the picked part (0 with no hit) and the last pointer.
     int Pick(const double projection[16], const double modelView[16], const int viewport[4], int x, int y);
-    void MoveByDrag(const double projection[16], const double modelView[16], const int viewport[4], int x, int y);
+    void MoveByDrag(const double projection[16], const double modelView[16], const int viewport[4], int x,
+                    int y);
     void RotateByDrag(const double projection[16], const double modelView[16], const int viewport[4], int x,
                       int y);
     // Offset of the current axis += distance, clamped to 0 .. the box extent.

@@ -8,8 +8,8 @@
 #include "common/gl/measure.h"
 #include "libs/viewpoint/viewpoint.h"
 #include "platform/gl/glapi.h"
-#include "platform/tnbase/subject.h"
 #include "platform/gl/offscreen.h"
+#include "platform/tnbase/subject.h"
 #include "setup/dialogs/testmesh.h"
 #include "setup/grid/orthogrid.h"
 #include "setup/mesh/orthomesh.h"
@@ -239,8 +239,8 @@ TEST(GeomViewSection, StepsToMeshNodes) {
         float to;
     };
     const Case cases[] = {
-        {12, true, 15},       {12, false, 10}, {10, true, 15},  {10, false, 0},    {15 - 5e-5f, true, 30},
-        {-4, true, 0},        {-4, false, 0},  {40, false, 30}, {30, true, 30},    {0, false, 0},
+        {12, true, 15}, {12, false, 10}, {10, true, 15},  {10, false, 0}, {15 - 5e-5f, true, 30},
+        {-4, true, 0},  {-4, false, 0},  {40, false, 30}, {30, true, 30}, {0, false, 0},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(c.g + CrossSectionStep(&grid, c.g, 0, c.forward), c.to, 1e-4) << c.g << " " << c.forward;
@@ -551,10 +551,10 @@ TEST_F(GeomViewPicture, ClipPlaneRemovesHalfAndDrawsRedSection) {
 }
 
 TEST_F(GeomViewPicture, PickNearerEntityThenEarlierOnTie) {
-    AddCube(10, 0, 0, 0, 0x00C000);      // id 1
-    AddCube(3, 0, 0, 15, 0xC00000);      // id 2, in front of the first
-    AddCube(4, 30, 0, 0, 0x0000C0);      // id 3
-    AddCube(4, 30, 0, 0, 0x00C0C0);      // id 4, exactly over id 3
+    AddCube(10, 0, 0, 0, 0x00C000); // id 1
+    AddCube(3, 0, 0, 15, 0xC00000); // id 2, in front of the first
+    AddCube(4, 30, 0, 0, 0x0000C0); // id 3
+    AddCube(4, 30, 0, 0, 0x00C0C0); // id 4, exactly over id 3
     Show(0x000000, 0);
     double cx, cy, tx, ty, bx, by;
     Project(0, 0, 18, cx, cy);

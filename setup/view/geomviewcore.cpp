@@ -26,7 +26,8 @@ namespace tn::setup {
 namespace {
 
 void ClearColorRef(uint32_t c) {
-    glClearColor(float(c & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f, float((c >> 16) & 0xFF) / 255.0f, 1.0f);
+    glClearColor(float(c & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f, float((c >> 16) & 0xFF) / 255.0f,
+                 1.0f);
 }
 
 float Luminance(uint32_t c) {
@@ -59,8 +60,8 @@ std::string FormatMeasureText(const CMeasure& m, bool inch, const std::string& u
             dy = double(pts[1].y) - pts[0].y;
             dz = double(pts[1].z) - pts[0].z;
         }
-        return tn::FormatC("Distance = %g(%s) (dx = %g, dy = %g, dz = %g)", L(m.getDistance()), unit.c_str(), L(dx),
-                           L(dy), L(dz));
+        return tn::FormatC("Distance = %g(%s) (dx = %g, dy = %g, dz = %g)", L(m.getDistance()), unit.c_str(),
+                           L(dx), L(dy), L(dz));
     }
     case 3:
         return tn::FormatC("Angle = %g degree", double(m.getAngle()));
@@ -69,8 +70,8 @@ std::string FormatMeasureText(const CMeasure& m, bool inch, const std::string& u
     case 6:
     case 7:
         if (!n) return {};
-        return tn::FormatC("Center Vertex Coordinate = (%g, %g, %g)", double(pts.back().x), double(pts.back().y),
-                           double(pts.back().z));
+        return tn::FormatC("Center Vertex Coordinate = (%g, %g, %g)", double(pts.back().x),
+                           double(pts.back().y), double(pts.back().z));
     case 8: {
         if (n != 2) return {};
         const double mx = (double(pts[0].x) + pts[1].x) / 2, my = (double(pts[0].y) + pts[1].y) / 2,
@@ -106,11 +107,24 @@ void CTQGeomViewCore::InvalidateGeometry() {
 
 void CTQGeomViewCore::DrawCached(const CEntity& e, bool clipOn) {
     // Everything the entity's drawing reads besides its vertices, and its box for them.
-    std::vector<float> key = {float(e.displayFlags), e.opacity, float(e.color), float(e.selected),
-                              float(e.highlighted), float(e.visible), float(e.getTriangleCount()),
-                              float(e.shapes.size()), float(fastMovingActive), float(clipOn), float(sectionOnly),
-                              float(prefs.highlightColor), e.boxMin.x, e.boxMin.y, e.boxMin.z, e.boxMax.x,
-                              e.boxMax.y, e.boxMax.z};
+    std::vector<float> key = {float(e.displayFlags),
+                              e.opacity,
+                              float(e.color),
+                              float(e.selected),
+                              float(e.highlighted),
+                              float(e.visible),
+                              float(e.getTriangleCount()),
+                              float(e.shapes.size()),
+                              float(fastMovingActive),
+                              float(clipOn),
+                              float(sectionOnly),
+                              float(prefs.highlightColor),
+                              e.boxMin.x,
+                              e.boxMin.y,
+                              e.boxMin.z,
+                              e.boxMax.x,
+                              e.boxMax.y,
+                              e.boxMax.z};
     key.insert(key.end(), e.transform.m, e.transform.m + 16);
     CachedDraw& cached = m_lists[&e];
     cached.frame = m_frame;
@@ -221,8 +235,8 @@ void CTQGeomViewCore::RenderScene(int mode) {
         // The label reads grey on a light picture under the tool's centre, else white.
         uint8_t px[3] = {0, 0, 0};
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels((navigator.left + navigator.right) / 2, (navigator.top + navigator.bottom) / 2, 1, 1, GL_RGB,
-                     GL_UNSIGNED_BYTE, px);
+        glReadPixels((navigator.left + navigator.right) / 2, (navigator.top + navigator.bottom) / 2, 1, 1,
+                     GL_RGB, GL_UNSIGNED_BYTE, px);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         const int mean = (px[0] + px[1] + px[2]) / 3;
         navigator.DrawOverlay(mean > 150 ? 0x646464 : 0xFFFFFF);
@@ -344,7 +358,8 @@ void CTQGeomViewCore::DrawModel(int mode) {
         if (mode == 0 && viewMode == 2 && gateMode && m_model.mesh && m_model.gates)
             for (int i = 0; i < m_model.gates->size(); ++i) {
                 const CGate* g = m_model.gates->at(i);
-                if (g && g->status != kGateOutlet && g->status != kGateOutletPicked) g->draw(axis, camera.zoom);
+                if (g && g->status != kGateOutlet && g->status != kGateOutletPicked)
+                    g->draw(axis, camera.zoom);
             }
         glEnable(GL_LIGHTING);
         if (mode == 5) glPushName(uint32_t(-1));
@@ -541,8 +556,8 @@ bool CTQGeomViewCore::PickPoint(int x, int y) {
         if (hits <= 0 || !hit.found) return false;
         GLint vp[4] = {camera.viewport[0], camera.viewport[1], camera.viewport[2], camera.viewport[3]};
         double p[3];
-        if (gluUnProject(x, vp[3] - y, hit.minDepth / 4294967295.0, camera.modelView, camera.projectionMatrix, vp,
-                         &p[0], &p[1], &p[2]) != GL_TRUE)
+        if (gluUnProject(x, vp[3] - y, hit.minDepth / 4294967295.0, camera.modelView, camera.projectionMatrix,
+                         vp, &p[0], &p[1], &p[2]) != GL_TRUE)
             return false;
         ApplyMeasurePoint(float(p[0]), float(p[1]), float(p[2]));
         return true;
@@ -576,7 +591,8 @@ void CTQGeomViewCore::ApplyMeasurePoint(float x, float y, float z) {
         camera.centre[0] = x, camera.centre[1] = y, camera.centre[2] = z;
         camera.panX = camera.panY = 0;
     }
-    const std::string text = FormatMeasureText(*m, prefs.measureInch == 1, prefs.measureInch == 1 ? "in" : "mm");
+    const std::string text =
+        FormatMeasureText(*m, prefs.measureInch == 1, prefs.measureInch == 1 ? "in" : "mm");
     if (!text.empty() || (mode >= 1 && mode <= 4)) measureText = text;
 }
 
@@ -591,10 +607,12 @@ bool ReadTgaFile(const std::filesystem::path& path, int& w, int& h, std::vector<
 
 } // namespace
 
-bool CTQGeomViewCore::InitRotationTool(const std::filesystem::path& looks, const std::filesystem::path& masks) {
+bool CTQGeomViewCore::InitRotationTool(const std::filesystem::path& looks,
+                                       const std::filesystem::path& masks) {
     int w0 = 0, h0 = 0, w1 = 0, h1 = 0;
     std::vector<uint8_t> a, b;
-    if (!ReadTgaFile(looks, w0, h0, a) || !ReadTgaFile(masks, w1, h1, b) || w0 != w1 || h0 != h1) return false;
+    if (!ReadTgaFile(looks, w0, h0, a) || !ReadTgaFile(masks, w1, h1, b) || w0 != w1 || h0 != h1)
+        return false;
     if (!navigator.SetImages(a.data(), b.data(), h0, w0)) return false;
     if (MakeCurrent()) {
         navigator.CreateTextures();
@@ -676,21 +694,29 @@ void CTQGeomViewCore::OnMouseMove(int x, int y, bool leftHeld, bool middleOnly) 
         case 1:
             if (!pickMode) camera.trackball.rotateByDrag(now, camera.lastPoint);
             break;
-        case 2: camera.ZoomDrag(x, y); break;
-        case 3: camera.Pan(x, y); break;
+        case 2:
+            camera.ZoomDrag(x, y);
+            break;
+        case 3:
+            camera.Pan(x, y);
+            break;
         case 5:
             zoomRect.Set(bandAnchor, RBPoint{x, y}, camera.width, camera.height,
                          float(camera.height) / float(std::max(camera.width, 1)));
             bandEnd = RBPoint{x, y};
             break;
-        case 8: camera.trackball.rollByDrag(now, camera.lastPoint); break;
-        default: break;
+        case 8:
+            camera.trackball.rollByDrag(now, camera.lastPoint);
+            break;
+        default:
+            break;
         }
         camera.lastPoint = now;
     } else if (middleOnly && mouseMode == 3) {
         camera.Pan(x, y);
     } else if (!leftHeld && !pickMode && clip && clip->active && mouseMode != 4) {
-        if (MakeCurrent()) overHandle = clip->Pick(camera.projectionMatrix, camera.modelView, camera.viewport, x, y) > 0;
+        if (MakeCurrent())
+            overHandle = clip->Pick(camera.projectionMatrix, camera.modelView, camera.viewport, x, y) > 0;
         return;
     }
     if (MakeCurrent()) camera.SetupProjection(!IsOffscreen());
@@ -770,12 +796,17 @@ int CTQGeomViewCore::OnKeyDown(int key) {
 
 int CTQGeomViewCore::CursorId() const {
     switch (mouseMode) {
-    case 2: return 196;
-    case 3: return 192;
+    case 2:
+        return 196;
+    case 3:
+        return 192;
     case 4:
-    case 5: return 194;
-    case 8: return 235;
-    default: break;
+    case 5:
+        return 194;
+    case 8:
+        return 235;
+    default:
+        break;
     }
     if (pickMode) {
         if (measuringMode != 0 || sensorMode) return 193;
@@ -792,8 +823,10 @@ int CTQGeomViewCore::PlaceSensor(int x, int y) {
     GLint vp[4] = {camera.viewport[0], camera.viewport[1], camera.viewport[2], camera.viewport[3]};
     double p0[3], p1[3];
     const double wy = vp[3] - y;
-    if (gluUnProject(x, wy, 0.0, camera.modelView, camera.projectionMatrix, vp, &p0[0], &p0[1], &p0[2]) != GL_TRUE ||
-        gluUnProject(x, wy, 1.0, camera.modelView, camera.projectionMatrix, vp, &p1[0], &p1[1], &p1[2]) != GL_TRUE)
+    if (gluUnProject(x, wy, 0.0, camera.modelView, camera.projectionMatrix, vp, &p0[0], &p0[1], &p0[2]) !=
+            GL_TRUE ||
+        gluUnProject(x, wy, 1.0, camera.modelView, camera.projectionMatrix, vp, &p1[0], &p1[1], &p1[2]) !=
+            GL_TRUE)
         return -1;
     const int a = clip->currentAxis;
     const double along = p1[a] - p0[a];
@@ -902,8 +935,8 @@ bool CTQGeomViewCore::PlacePinVent(int x, int y) {
     glReadPixels(x, vp[3] - y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     if (!(depth > 0.1f && depth < 0.9f)) return false;
     double p[3];
-    if (gluUnProject(x, vp[3] - y, depth, camera.modelView, camera.projectionMatrix, vp, &p[0], &p[1], &p[2]) !=
-        GL_TRUE)
+    if (gluUnProject(x, vp[3] - y, depth, camera.modelView, camera.projectionMatrix, vp, &p[0], &p[1],
+                     &p[2]) != GL_TRUE)
         return false;
     auto vent = CreatePinVent();
     vent->coordinate = Float3(float(p[0]), float(p[1]), float(p[2]));
@@ -914,8 +947,8 @@ bool CTQGeomViewCore::PlacePinVent(int x, int y) {
 }
 
 int CTQGeomViewCore::AddUserViewpoint(CViewportManager& manager, const char16_t* name) const {
-    return manager.Add(name, camera.trackball.rotation.m, camera.panX, camera.panY, camera.centre[0], camera.centre[1],
-                       camera.centre[2], camera.zoom, camera.projection);
+    return manager.Add(name, camera.trackball.rotation.m, camera.panX, camera.panY, camera.centre[0],
+                       camera.centre[1], camera.centre[2], camera.zoom, camera.projection);
 }
 
 void CTQGeomViewCore::ApplyViewpoint(const VIEWPOINT& vp) {
@@ -1015,10 +1048,21 @@ bool CTQGeomViewCore::OnCommand(int id) {
     if (m_model.pool && OnEntityCommand(id)) return true;
     const bool animate = prefs.animateViewpointSwitch != 0;
     switch (id) {
-    case 32801: camera.projection = 0; break;
-    case 32802: camera.projection = 1; break;
-    case 138: camera.projection = camera.projection ? 0 : 1; break;
-    case 32808: case 32809: case 32810: case 32811: case 32812: case 32813:
+    case 32801:
+        camera.projection = 0;
+        break;
+    case 32802:
+        camera.projection = 1;
+        break;
+    case 138:
+        camera.projection = camera.projection ? 0 : 1;
+        break;
+    case 32808:
+    case 32809:
+    case 32810:
+    case 32811:
+    case 32812:
+    case 32813:
         if (camera.StandardViewpoint(id, animate) && animate)
             while (!camera.AnimationStep()) {
             }
@@ -1035,22 +1079,44 @@ bool CTQGeomViewCore::OnCommand(int id) {
         camera.trackball.Reset();
         camera.FitToModel(mn, mx);
         break;
-    case 32814: camera.FitToModel(mn, mx); break;
+    case 32814:
+        camera.FitToModel(mn, mx);
+        break;
     case 33158:
         camera.UpdateCenter(mn, mx);
         camera.trackball.Reset();
         camera.FitToModel(mn, mx);
         break;
-    case 33187: camera.ZoomBy(-1); break;
-    case 33188: camera.ZoomBy(1); break;
-    case 32990: camera.RotateFixed(90, 0, 0, 1); break;
-    case 32989: camera.RotateFixed(-90, 0, 0, 1); break;
-    case 2125: camera.RotateFixed(-stepAngle, 1, 0, 0); break;
-    case 2126: camera.RotateFixed(stepAngle, 1, 0, 0); break;
-    case 2127: camera.RotateFixed(-stepAngle, 0, 1, 0); break;
-    case 2128: camera.RotateFixed(stepAngle, 0, 1, 0); break;
-    case 2129: camera.RotateFixed(stepAngle, 0, 0, 1); break;
-    case 2130: camera.RotateFixed(-stepAngle, 0, 0, 1); break;
+    case 33187:
+        camera.ZoomBy(-1);
+        break;
+    case 33188:
+        camera.ZoomBy(1);
+        break;
+    case 32990:
+        camera.RotateFixed(90, 0, 0, 1);
+        break;
+    case 32989:
+        camera.RotateFixed(-90, 0, 0, 1);
+        break;
+    case 2125:
+        camera.RotateFixed(-stepAngle, 1, 0, 0);
+        break;
+    case 2126:
+        camera.RotateFixed(stepAngle, 1, 0, 0);
+        break;
+    case 2127:
+        camera.RotateFixed(-stepAngle, 0, 1, 0);
+        break;
+    case 2128:
+        camera.RotateFixed(stepAngle, 0, 1, 0);
+        break;
+    case 2129:
+        camera.RotateFixed(stepAngle, 0, 0, 1);
+        break;
+    case 2130:
+        camera.RotateFixed(-stepAngle, 0, 0, 1);
+        break;
     case 2132:
         rotationToolShown = false;
         navigator.shown = false;
@@ -1064,18 +1130,26 @@ bool CTQGeomViewCore::OnCommand(int id) {
         overHandle = false;
         mouseMode = 4;
         break;
-    case 32991: mouseMode = 8; break;
+    case 32991:
+        mouseMode = 8;
+        break;
     case 32845:
         spinningEnabled = !spinningEnabled;
         if (!spinningEnabled) spinningRunning = false;
         break;
-    case 32951: fastMovingEnabled = !fastMovingEnabled; break;
+    case 32951:
+        fastMovingEnabled = !fastMovingEnabled;
+        break;
     case 32800:
         if (!m_model.mesh) return true;
         viewMode = 2;
         break;
-    case 32822: viewMode = 1; break;
-    case 32821: axisShown = !axisShown; break;
+    case 32822:
+        viewMode = 1;
+        break;
+    case 32821:
+        axisShown = !axisShown;
+        break;
     case 61620:
         if (!m_model.clipPlane->active) return true;
         sectionOnly = !sectionOnly;

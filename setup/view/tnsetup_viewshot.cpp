@@ -24,9 +24,9 @@
 
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -156,8 +156,8 @@ int main(int argc, char** argv) {
             std::printf("KEY %d %d\n", view.sectionMessage, view.sectionStep);
         } else if (a == "-state") {
             const auto& cam = view.camera;
-            std::printf("STATE %d %g %g %g %d", view.mouseMode, double(cam.zoom), double(cam.panX), double(cam.panY),
-                        cam.projection);
+            std::printf("STATE %d %g %g %g %d", view.mouseMode, double(cam.zoom), double(cam.panX),
+                        double(cam.panY), cam.projection);
             for (float m : cam.trackball.rotation.m)
                 std::printf(" %g", double(m));
             std::printf("\n");
@@ -170,8 +170,9 @@ int main(int argc, char** argv) {
             std::memcpy(&w, dib.data() + 4, 4);
             std::memcpy(&h, dib.data() + 8, 4);
             CTQImageConv conv;
-            const int ok = EndsWith(path, ".jpg") || EndsWith(path, ".jpeg") ? conv.SaveDibAsJpeg(dib, path, &error)
-                                                                             : conv.SaveDIBFile(dib, path, &error);
+            const int ok = EndsWith(path, ".jpg") || EndsWith(path, ".jpeg")
+                               ? conv.SaveDibAsJpeg(dib, path, &error)
+                               : conv.SaveDIBFile(dib, path, &error);
             if (!ok) return Fail("cannot write " + path + ": " + error);
             std::printf("CAPTURE %d %d\n", w, h);
         } else {

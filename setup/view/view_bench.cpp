@@ -126,7 +126,8 @@ void BM_DrawMeshSection(benchmark::State& state) {
         s.view.DrawMeshSection();
         glFinish();
     }
-    state.counters["sections/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["sections/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["cells"] = double(s.mesh.interiorCellCount());
 }
 BENCHMARK(BM_DrawMeshSection)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -140,7 +141,8 @@ void Triad(benchmark::State& state) {
             a[i] = b[i] + 3.0 * c[i];
         benchmark::DoNotOptimize(a.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 3 * int64_t(n) * int64_t(sizeof(double)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 3 * int64_t(n) *
+                            int64_t(sizeof(double)));
 }
 BENCHMARK(Triad)->Unit(benchmark::kMillisecond)->UseRealTime();
 

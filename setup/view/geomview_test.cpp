@@ -4,6 +4,7 @@
 
 #include "setup/process/cyclic.h"
 #include "setup/view/cyclicpreview.h"
+#include "setup/view/sectionposition.h"
 
 #include "common/gl/measure.h"
 #include "libs/viewpoint/viewpoint.h"
@@ -417,6 +418,90 @@ TEST(GeomViewViewpoints, AddSaveLoadAndApplyThroughTheObserver) {
     EXPECT_FALSE(view.OnViewpointUpdate(*back, nullptr, true));
     Destroy_ViewpointManager(back);
     std::filesystem::remove_all(dir);
+}
+
+TEST(GeomViewSectionControls, TypedPositionsCellsAndSteps) {
+    CClipPlane clip;
+    const float mn[3] = {-10, 0, 0}, mx[3] = {30, 10, 10};
+    clip.OnSectionCommand(32871, mn, mx);
+    COrthoGrid grid;
+    grid.allocateGrid(4, 1, 1);
+    ASSERT_TRUE(grid.setAxis(0, {-10, 0, 10, 20, 30}));
+    CSectionPosition controls(clip, mn, mx, &grid);
+    SectionFields f;
+    ASSERT_TRUE(controls.Step(0, 1, f));
+    EXPECT_EQ(f.position, "-10.0000");
+    EXPECT_EQ(f.cell, "1");
+    EXPECT_EQ(f.count, "4");
+
+    const struct {
+        const char* typed;
+        CSectionPosition::Typed result;
+        float offset; // afterwards
+        const char* position;
+        const char* cell;
+    } typed[] = {
+        {"+12.", CSectionPosition::kTaken, 22, "+12.", "3"},
+        {"1e1", CSectionPosition::kInvalid, 22, "1e1", "3"}, // an exponent is refused
+        {"1.2.3", CSectionPosition::kInvalid, 22, "1.2.3", "3"},
+        {"-3", CSectionPosition::kTaken, 7, "-3", "1"},
+        {"", CSectionPosition::kTaken, 10, "", "2"},         // empty is 0, inside the box
+        {"31", CSectionPosition::kReset, 10, "0.0000", "2"}, // outside: back to the position
+        {"30", CSectionPosition::kTaken, 40, "30", "4"},     // the upper face belongs to the last cell
+    };
+    for (const auto& c : typed) {
+        f.position = c.typed;
+        EXPECT_EQ(controls.TypedPosition(f), c.result) << c.typed;
+        EXPECT_FLOAT_EQ(clip.offsets[0], c.offset) << c.typed;
+        EXPECT_EQ(f.position, c.position) << c.typed;
+        EXPECT_EQ(f.cell, c.cell) << c.typed;
+    }
+    // Cells: a valid number goes to the cell's centre; 0 and count + 1 restore the edit.
+    f.cell = "2";
+    EXPECT_EQ(controls.TypedCell(f), CSectionPosition::kTaken);
+    EXPECT_FLOAT_EQ(clip.offsets[0], 15);
+    EXPECT_EQ(f.position, "5.0000");
+    for (const char* bad : {"0", "5"}) {
+        f.cell = bad;
+        EXPECT_EQ(controls.TypedCell(f), CSectionPosition::kReset);
+        EXPECT_EQ(f.cell, "2");
+        EXPECT_FLOAT_EQ(clip.offsets[0], 15);
+    }
+    // Cell steps (key A: -1 moves up a cell here, as the cell edit minus n).
+    EXPECT_TRUE(controls.CellStep(-1, f));
+    EXPECT_EQ(f.cell, "3");
+    EXPECT_EQ(f.position, "15.0000");
+    f.cell = "4";
+    EXPECT_FALSE(controls.CellStep(-1, f));
+    // Steps past the box stop at its face.
+    f.position = "29.0000";
+    EXPECT_TRUE(controls.Step(-1000, 100, f));
+    EXPECT_EQ(f.position, "30.0000");
+    EXPECT_FLOAT_EQ(clip.offsets[0], 40);
+    // The step length: extent / diagonal x 0.02 x zoom.
+    f.position = "0.0000";
+    controls.Step(1, 10, f);
+    const float diagonal = std::sqrt(40.0f * 40 + 100 + 100);
+    EXPECT_NEAR(clip.offsets[0], 10 - 40 / diagonal * 0.2f, 1e-4);
+    // Inactive or free: the controls keep their texts.
+    clip.active = false;
+    f.position = "keep";
+    EXPECT_FALSE(controls.Step(0, 1, f));
+    EXPECT_EQ(f.position, "keep");
+    // One cell along the axis: the count field is empty.
+    COrthoGrid one;
+    one.allocateGrid(1, 1, 1);
+    ASSERT_TRUE(one.setAxis(0, {-10, 30}));
+    clip.active = true;
+    CSectionPosition single(clip, mn, mx, &one);
+    single.Step(0, 1, f);
+    EXPECT_EQ(f.count, "");
+    // Without a mesh the typed cell empties and disables the cell edit.
+    CSectionPosition noMesh(clip, mn, mx, nullptr);
+    f.cell = "2";
+    EXPECT_EQ(noMesh.TypedCell(f), CSectionPosition::kReset);
+    EXPECT_EQ(f.cell, "");
+    EXPECT_FALSE(f.cellEditEnabled);
 }
 
 // ---- pictures ------------------------------------------------------------------------------

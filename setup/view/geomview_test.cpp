@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <unistd.h>
 
@@ -802,6 +803,55 @@ TEST_F(GeomViewPicture, GateStatesByPicksAndPinVentsByDepth) {
     EXPECT_FLOAT_EQ(vents.at(0)->radius, 1.0f);
     EXPECT_FALSE(view.PlacePinVent(2, 2));
     EXPECT_EQ(vents.size(), 1);
+}
+
+TEST_F(GeomViewPicture, ReplaceUsesCleanMeshesAndExportReportsFailures) {
+    CEntity* e = AddCube(10, 0, 0, 0, 0x00C000);
+    Show(0x000000, 0);
+    const auto dir = std::filesystem::temp_directory_path() / ("tn_replace_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    // A good binary STL of one triangle, an ASCII one with a word where a number belongs.
+    {
+        std::ofstream good(dir / "good.stl", std::ios::binary);
+        char header[80] = {};
+        good.write(header, 80);
+        const uint32_t count = 1;
+        good.write(reinterpret_cast<const char*>(&count), 4);
+        const float facet[12] = {0, 0, 1, 0, 0, 0, 30, 0, 0, 0, 30, 0};
+        good.write(reinterpret_cast<const char*>(facet), sizeof(facet));
+        const uint16_t attr = 0;
+        good.write(reinterpret_cast<const char*>(&attr), 2);
+        std::ofstream bad(dir / "bad.stl");
+        bad << "solid bad\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 zero\n   vertex 1 0 0\n"
+               "   vertex 0 1 0\n  endloop\n endfacet\nendsolid bad\n";
+    }
+    std::vector<std::string> messages;
+    EXPECT_EQ(view.ReplaceFromStl({dir / "good.stl"}, messages), 0) << "nothing selected";
+    e->selected = 1;
+    int changed = 0;
+    view.onModelChanged = [&] { ++changed; };
+    EXPECT_EQ(view.ReplaceFromStl({dir / "missing.stl", dir / "bad.stl", dir / "good.stl"}, messages), 1);
+    EXPECT_EQ(messages, std::vector<std::string>{"Fail to open file"});
+    ASSERT_EQ(e->shapes.size(), 1u);
+    EXPECT_EQ(e->getTriangleCount(), 1);
+    EXPECT_FLOAT_EQ(pool.boxMax.x, 30.0f);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(view.viewMode, 1);
+    COrthoMesh mesh;
+    GeomViewModel model = view.Model();
+    model.mesh = &mesh;
+    view.SetModel(model);
+    EXPECT_EQ(view.ReplaceFromStl({dir / "good.stl"}, messages), -1) << "refused under a mesh";
+    model.mesh = nullptr;
+    view.SetModel(model);
+
+    std::string error;
+    EXPECT_TRUE(view.ExportImage(dir / "view.jpg", 1, error)) << error;
+    EXPECT_TRUE(view.ExportImage(dir / "view.bmp", 2, error)) << error;
+    EXPECT_GT(std::filesystem::file_size(dir / "view.bmp"), std::uintmax_t(54 + kW * kH * 3 - 1));
+    EXPECT_FALSE(view.ExportImage(dir / "no" / "such" / "view.jpg", 1, error));
+    EXPECT_FALSE(error.empty());
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(GeomViewPicture, KeptDrawingFollowsChangesOfTheEntity) {

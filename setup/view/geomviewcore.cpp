@@ -980,6 +980,45 @@ bool CTQGeomViewCore::OnViewpointUpdate(CViewportManager& manager, tnbase::ISubj
     return true;
 }
 
+int CTQGeomViewCore::ReplaceFromStl(const std::vector<std::filesystem::path>& files,
+                                    std::vector<std::string>& messages) {
+    if (m_model.mesh) return -1;
+    std::vector<std::unique_ptr<CShape>> meshes;
+    for (const auto& path : files) {
+        if (!std::ifstream(path, std::ios::binary)) {
+            messages.push_back("Fail to open file"); // string 59399
+            continue;
+        }
+        auto mesh = std::make_unique<CTriMesh>();
+        if (CTriMesh::ReadStl(*mesh, path) == 0) meshes.push_back(std::move(mesh));
+    }
+    CEntity* target = nullptr;
+    if (m_model.pool)
+        for (const auto& e : m_model.pool->entities)
+            if (e->selected) {
+                target = e.get();
+                break;
+            }
+    if (meshes.empty() || !target) return 0;
+    const int used = int(meshes.size());
+    target->replaceShapes(std::move(meshes));
+    m_model.pool->updateBounds();
+    OnInitialUpdate();
+    if (onModelChanged) onModelChanged();
+    return used;
+}
+
+bool CTQGeomViewCore::ExportImage(const std::filesystem::path& path, int filter, std::string& error) {
+    const Dib dib = CaptureDIB();
+    if (dib.size() <= 40) {
+        error = "CaptureDIB ERROR 1";
+        return false;
+    }
+    CTQImageConv conv;
+    const int ok = filter == 1 ? conv.SaveDibAsJpeg(dib, path, &error) : conv.SaveDIBFile(dib, path, &error);
+    return ok == 1;
+}
+
 Dib CTQGeomViewCore::CaptureDIB() {
     if (!MakeCurrent()) return {};
     return CaptureGLPixels(m_nClientWidth, m_nClientHeight);

@@ -174,6 +174,17 @@ public:
     // the current viewpoint applied; true when the camera changed (the view redraws).
     bool OnViewpointUpdate(CViewportManager& manager, tnbase::ISubject* subject, bool active);
 
+    // Replace (33049): every file that opens and reads cleanly as STL becomes a shape of the
+    // first selected entity, which loses its old ones; a file that does not open gives the
+    // message "Fail to open file", one that fails to read is left out (a half-read mesh would
+    // replace good geometry). Then geometry mode, the initial update and onModelChanged.
+    // Refused (-1) while the document has a mesh; else the number of meshes used (0: nothing
+    // changed).
+    int ReplaceFromStl(const std::vector<std::filesystem::path>& files, std::vector<std::string>& messages);
+    // Export > To Image: the capture as a JPEG (filter 1) or a BMP (any other filter). False with
+    // the reason when the capture or the write failed (the user is told, unlike before).
+    bool ExportImage(const std::filesystem::path& path, int filter, std::string& error);
+
     // The client area as a 24-bit DIB (width rounded down to 4, rows bottom-up).
     Dib CaptureDIB();
 

@@ -206,6 +206,24 @@ class ViewShot(unittest.TestCase):
         self.assertGreater(sum(1 for p in square if p != (255, 255, 255)), len(square) // 2)
         self.assertTrue(all(p == (255, 255, 255) for p in rows[10][:60]), 'nothing drawn above the tool')
 
+    def test_pictures_beside_the_program(self):
+        res = os.path.join(os.path.dirname(VIEWSHOT), 'setupres')
+
+        def png_size(name):
+            with open(os.path.join(res, name), 'rb') as f:
+                data = f.read(24)
+            self.assertEqual(data[:8], b'\x89PNG\r\n\x1a\n', name)
+            return struct.unpack('>II', data[16:24])
+
+        self.assertEqual(png_size('bitmap367.png'), (208, 16))  # 13 images of 16 x 16
+        for number in (192, 193, 194, 195, 196, 229, 230, 235):
+            self.assertEqual(png_size('cursor%d.png' % number), (32, 32))
+        with open(os.path.join(res, 'logo374.tga'), 'rb') as f:
+            tga = f.read()
+        kind, (w, h), bits = tga[2], struct.unpack_from('<HH', tga, 12), tga[16]
+        self.assertEqual((kind, bits), (2, 32))
+        self.assertEqual(len(tga), 18 + w * h * 4)
+
     def test_demo_project_model_mesh_and_section(self):
         demo = os.path.join(self.dir, 'demo')
         subprocess.run([MAKEDEMO, demo], check=True, capture_output=True, timeout=240)

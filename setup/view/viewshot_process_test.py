@@ -6,10 +6,12 @@ command ids, its pictures read back by an independent BMP reader (below) and JPE
 Usage: viewshot_process_test.py <tnsetup_viewshot> <makedemo>
 """
 import os
+import shutil
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 VIEWSHOT, MAKEDEMO = sys.argv[1], sys.argv[2]
@@ -62,8 +64,8 @@ def read_jpeg(path):
     return w, h, [[tuple(pix[(y * w + x) * 3:(y * w + x) * 3 + 3]) for x in range(w)] for y in range(h)]
 
 
-def run(*args):
-    r = subprocess.run([VIEWSHOT, *map(str, args)], capture_output=True, text=True, timeout=120)
+def run(*args, env=None):
+    r = subprocess.run([VIEWSHOT, *map(str, args)], capture_output=True, text=True, timeout=120, env=env)
     return r.returncode, r.stdout, r.stderr
 
 
@@ -103,6 +105,26 @@ class ViewShot(unittest.TestCase):
         for x, y in ((5, 0), (5, h - 1), (w // 2, h // 2)):
             for a, b in zip(jrows[y][x], rows[y][x]):
                 self.assertLessEqual(abs(a - b), 8, (x, y))
+
+    def test_same_picture_with_a_display(self):
+        """The view draws without a display; with one (Xvfb) it draws the same picture."""
+        if not shutil.which('Xvfb'):
+            self.skipTest('no Xvfb')
+        display = ':%d' % (90 + os.getpid() % 100)
+        xvfb = subprocess.Popen(['Xvfb', display, '-screen', '0', '640x480x24', '-nolisten', 'tcp'],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            time.sleep(1.0)
+            pics = []
+            for env in (dict(os.environ, DISPLAY=display), {k: v for k, v in os.environ.items() if k != 'DISPLAY'}):
+                bmp = self.out('display%d.bmp' % len(pics))
+                rc, _, err = run('-size', 120, 90, '-stl', self.box, '-out', bmp, env=env)
+                self.assertEqual(rc, 0, err)
+                pics.append(read_bmp(bmp)[2])
+            self.assertEqual(pics[0], pics[1])
+        finally:
+            xvfb.terminate()
+            xvfb.wait()
 
     def test_failed_write_is_reported(self):
         rc, _, err = run('-size', 64, 64, '-stl', self.box, '-out', os.path.join(self.dir, 'no', 'such', 'x.bmp'))

@@ -60,7 +60,8 @@ ORDER = {
         'setup/persist/',  # the set-up data, its records and writers
         'setup/mesh/',  # mesh generation: builds the grid from the model
         'setup/document/',  # the Qt-free project document
-        'setup/dialogs/',  # Qt: the dialogs
+        'setup/dialogs/',  # Qt: the dialogs (and the entity drawing and picking, Qt-free)
+        'setup/view/',  # the 3-D view's GL drawing, Qt-free (it draws the entities as dialogs/ does)
         'setup/app/',  # Qt: the program
     ],
     'grid/': [
@@ -78,7 +79,7 @@ ORDER = {
 QT_FREE = (
     'platform/base/', 'platform/gl/', 'common/io/', 'common/db/', 'common/math/', 'common/units/',
     'common/voxel/', 'libs/tnstream/', 'libs/tntessel/', 'libs/tnshapes/',
-    'setup/model/', 'setup/grid/', 'setup/persist/', 'setup/mesh/', 'setup/process/', 'setup/document/',
+    'setup/model/', 'setup/grid/', 'setup/persist/', 'setup/mesh/', 'setup/process/', 'setup/document/', 'setup/view/',
     'view/results/', 'view/document/', 'view/render/', 'view/analysis/', 'platform/pptx/',
     'mailer/core/', 'queue/core/', 'materials/core/', 'grid/core/',
 )

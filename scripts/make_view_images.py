@@ -11,6 +11,9 @@
   icon128.png, icon129.png   the main window's and the result windows' icons
   icon131.png                the items of the "Final Result" pane
 
+With "--setup DIR" it writes the pre-processor's rotation tool instead (navigator410.tga and
+navigator411.tga, nine 256x256 images side by side), which the build makes in its tree.
+
 Every picture is drawn here (and in toolbar_pictures.py) from a small pixel font and plain
 shapes; nothing is taken from elsewhere. Only the Python standard library is used.
 """
@@ -180,21 +183,24 @@ def nav_glyph(region, x, y):
     return False
 
 
-def navigator_strips():
-    looks = Canvas(NAV * 9, NAV)
-    masks = Canvas(NAV * 9, NAV)
+def navigator_strips(size=NAV):
+    """The nine looks and masks at `size` pixels a side, sampled from the 128-pixel drawing."""
+    looks = Canvas(size * 9, size)
+    masks = Canvas(size * 9, size)
+    scale = NAV / size
     body = (40, 48, 60, 170)
     edge = (150, 160, 175, 220)
     button = (70, 90, 120, 220)
     lit = (240, 170, 60, 240)
     for image in range(9):
-        for y in range(NAV):
-            for x in range(NAV):
+        for py in range(size):
+            for px in range(size):
+                x, y = (px + 0.5) * scale - 0.5, (py + 0.5) * scale - 0.5
                 region = nav_region(x, y)
                 if region is None:
                     continue
                 if region == image:
-                    masks.set(image * NAV + x, y, (255, 255, 255, 255))
+                    masks.set(image * size + px, py, (255, 255, 255, 255))
                 if region == 0:
                     inner = all(nav_region(x + u, y + v) is not None for u, v in ((-2, 0), (2, 0), (0, -2), (0, 2)))
                     colour = body if inner else edge
@@ -204,11 +210,120 @@ def navigator_strips():
                     colour = lit if image == region else button
                 if nav_glyph(region, x, y):
                     colour = (255, 255, 255, 255)
-                looks.set(image * NAV + x, y, colour)
+                looks.set(image * size + px, py, colour)
     return looks, masks
 
 
+def setup_viewpoint_bitmap():
+    """Bitmap 367 of the pre-processor's viewpoint pane: 13 images of 16 x 16 on magenta (the
+    mask colour): 0-3 as the post-processor's (folders, eyes), 4 the roots' folder, 5 an open
+    folder, 6-11 the built-in viewpoints in the manager's order, 12 a user viewpoint."""
+    magenta = (255, 0, 255, 255)
+    c = Canvas(208, 16, magenta)
+    base = viewpoint_images()
+    for i in range(4):
+        for y in range(16):
+            for x in range(16):
+                p = base.px[y * base.w + 16 * i + x]
+                if p[3]:
+                    c.set(16 * i + x, y, p)
+    folder = (200, 160, 40, 255)
+    for i in (4, 5):
+        c.rect(16 * i + 1, 4, 16 * i + 15, 14, folder)
+        c.rect(16 * i + 1, 2, 16 * i + 7, 4, folder)
+    c.rect(16 * 5 + 3, 7, 16 * 5 + 15, 14, (240, 210, 90, 255))
+    for i, s in enumerate(['-X', '+X', '-Y', '+Y', '-Z', '+Z']):  # West, East, South, North, Backward, Forward
+        x = 16 * (6 + i)
+        c.rect(x + 1, 1, x + 15, 15, (70, 110, 160, 255))
+        c.text(x + 2, 5, s, (255, 255, 255, 255))
+    x = 16 * 12
+    c.rect(x + 2, 6, x + 14, 10, (60, 60, 60, 255))
+    c.rect(x + 3, 7, x + 13, 9, (90, 160, 255, 255))
+    c.rect(x + 7, 6, x + 9, 10, (0, 0, 0, 255))
+    return c
+
+
+def cursor(kind):
+    """A 32 x 32 cursor, its hot spot at the centre (16, 16), drawn to its meaning."""
+    c = Canvas(32, 32)
+    black, white = (0, 0, 0, 255), (255, 255, 255, 255)
+
+    def line(x0, y0, x1, y1, col=black):
+        n = max(abs(x1 - x0), abs(y1 - y0), 1)
+        for i in range(n + 1):
+            c.rect(x0 + (x1 - x0) * i // n - 1, y0 + (y1 - y0) * i // n - 1,
+                   x0 + (x1 - x0) * i // n + 1, y0 + (y1 - y0) * i // n + 1, col)
+
+    def ring(cx, cy, r, col=black, gap=None):
+        for a in range(0, 360, 3):
+            if gap and gap[0] <= a <= gap[1]:
+                continue
+            import math
+            x, y = cx + r * math.cos(math.radians(a)), cy - r * math.sin(math.radians(a))
+            c.rect(int(x) - 1, int(y) - 1, int(x) + 1, int(y) + 1, col)
+
+    if kind == 'pan':  # four arrows
+        line(16, 3, 16, 29), line(3, 16, 29, 16)
+        for dx, dy in ((0, -1), (0, 1), (-1, 0), (1, 0)):
+            tx, ty = 16 + 13 * dx, 16 + 13 * dy
+            line(tx, ty, tx - 4 * dx - 4 * dy, ty - 4 * dy - 4 * dx)
+            line(tx, ty, tx - 4 * dx + 4 * dy, ty - 4 * dy + 4 * dx)
+    elif kind in ('pick', 'pickgate'):  # a crosshair, a square for gates and pin vents
+        line(16, 2, 16, 12), line(16, 20, 16, 30), line(2, 16, 12, 16), line(20, 16, 30, 16)
+        if kind == 'pickgate':
+            for a, b, x1, y1 in ((10, 10, 22, 10), (22, 10, 22, 22), (22, 22, 10, 22), (10, 22, 10, 10)):
+                line(a, b, x1, y1)
+    elif kind in ('zoom', 'zoomwindow'):  # a magnifier, with a frame for the zoom window
+        ring(13, 13, 8)
+        line(19, 19, 28, 28)
+        if kind == 'zoomwindow':
+            c.rect(9, 12, 18, 14, black)
+            c.rect(12, 9, 14, 18, black)
+    elif kind in ('plane', 'planedrag'):  # a two-headed arrow; a filled hand while dragging
+        line(16, 3, 16, 29)
+        for ty, d in ((3, 1), (29, -1)):
+            line(16, ty, 11, ty + 5 * d), line(16, ty, 21, ty + 5 * d)
+        if kind == 'planedrag':
+            c.rect(10, 12, 22, 20, black)
+            c.rect(12, 14, 20, 18, white)
+    elif kind == 'axial':  # a circular arrow about the line of sight
+        ring(16, 16, 10, gap=(60, 100))
+        line(21, 7, 26, 3), line(21, 7, 27, 10)
+    # A white rim keeps the black strokes visible on a dark view.
+    drawn = {(x, y) for y in range(32) for x in range(32) if c.px[y * 32 + x][3]}
+    for x, y in drawn:
+        for u, v in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+            if (u, v) not in drawn:
+                c.set(u, v, white)
+    return c
+
+
+CURSORS = {192: 'pan', 193: 'pick', 194: 'zoomwindow', 195: 'pickgate', 196: 'zoom', 229: 'plane',
+           230: 'planedrag', 235: 'axial'}
+
+
+def setup_images(out):
+    """The pre-processor's pictures: the rotation tool (navigator410.tga looks and
+    navigator411.tga masks, nine 256 x 256 images side by side, from the same drawing as the
+    post-processor's), the viewpoint pane's bitmap367.png, the cursors cursor<id>.png (hot
+    spot at the centre) and the logo logo374.tga."""
+    os.makedirs(out, exist_ok=True)
+    looks, masks = navigator_strips(256)
+    files = {'navigator410.tga': looks.tga(), 'navigator411.tga': masks.tga(),
+             'bitmap367.png': setup_viewpoint_bitmap().png(), 'logo374.tga': logo().tga()}
+    for number, kind in CURSORS.items():
+        files['cursor%d.png' % number] = cursor(kind).png()
+    for name, data in files.items():
+        tmp = os.path.join(out, name + '.tmp')
+        with open(tmp, 'wb') as f:
+            f.write(data)
+        os.replace(tmp, os.path.join(out, name))
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == '--setup':
+        setup_images(sys.argv[2])
+        return
     root = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, '..', 'view', 'app', 'res')
     os.makedirs(out, exist_ok=True)

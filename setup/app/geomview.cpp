@@ -3,6 +3,7 @@
 #include "platform/ui/colorpicker.h"
 #include "setup/app/childfrm.h"
 #include "setup/app/geomdoc.h"
+#include "setup/app/geomviewpaint.h"
 #include "setup/model/values/preference.h"
 
 #include <QLinearGradient>
@@ -19,10 +20,16 @@ CGeomDocument* CTQGeomView::GetDocument() const {
     return dynamic_cast<CGeomDocument*>(CView::GetDocument());
 }
 
+CTQGeomView::~CTQGeomView() = default;
+
 void CTQGeomView::paintEvent(QPaintEvent*) {
     const CPreference& prefs = CPreference::Instance();
     const QColor back = tn::ui::ColorFromRef(prefs.backgroundColor);
     QPainter p(this);
+    if (CGeomDocument* doc = GetDocument()) {
+        if (!painter_) painter_ = std::make_unique<CGeomViewPainter>();
+        if (painter_->Paint(p, doc->Doc(), width(), height())) return;
+    }
     if (prefs.gradientBackground) {
         QLinearGradient g(0, 0, 0, height());
         g.setColorAt(0, back);

@@ -56,6 +56,14 @@ def entity_names(log):
     return [l.split(" | ")[2] for l in log if l.startswith("cells ") and l.count(" | ") == 11]
 
 
+def needed_own_libraries(program):
+    """The shared libraries of the build that `program` names, found beside it."""
+    out = subprocess.run(["readelf", "-d", program], check=True, capture_output=True, text=True).stdout
+    here = os.path.dirname(program)
+    names = [l.split("[", 1)[1].split("]", 1)[0] for l in out.splitlines() if "(NEEDED)" in l]
+    return [os.path.join(here, n) for n in names if os.path.exists(os.path.join(here, n))]
+
+
 class Tnsetup(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="tn_tnsetup_")
@@ -64,6 +72,9 @@ class Tnsetup(unittest.TestCase):
         os.makedirs(self.bin)
         os.makedirs(self.config)
         shutil.copy(TNSETUP, self.bin)
+        # The program finds its own shared libraries beside itself ($ORIGIN).
+        for lib in needed_own_libraries(TNSETUP):
+            shutil.copy(lib, self.bin)
         self.solverArgs = os.path.join(self.dir, "solver.args")
         stub(os.path.join(self.bin, "tncompute"), self.solverArgs)
         self.project = os.path.join(self.dir, "proj")

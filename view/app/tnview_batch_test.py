@@ -135,7 +135,8 @@ class ColourMaps(unittest.TestCase):
                     '</ColorMapRoot></TARNOVALIS>')
         saved, BIN = BIN, prog
         try:
-            r, log = run_script(["echo up"], PROJECT)
+            # Its settings apart: it would store its own folder's (missing) slide template.
+            r, log = run_script(["echo up"], PROJECT, config=os.path.join(prog, "config"))
         finally:
             BIN = saved
         self.assertEqual(r.returncode, 0, r.stderr)
@@ -150,12 +151,12 @@ class Convert(unittest.TestCase):
         shutil.rmtree(copy, ignore_errors=True)
         shutil.copytree(os.path.dirname(os.path.dirname(PROJECT)), copy)
         folder = os.path.join(copy, "demo_Res")
-        before = {n: open(os.path.join(folder, n), "rb").read() for n in os.listdir(folder)}
+        before = {n: read_bytes(os.path.join(folder, n)) for n in os.listdir(folder)}
         project = os.path.join(folder, "demo.rltx")
         # Yes to the conversion, No to rewriting in place (the button Enter presses).
         r, log = run_script(["answer 6", "answer 7", "command 61585", "waittitle demo_Res_plain", "title"], project)
         self.assertEqual(r.returncode, 0, r.stderr)
-        after = {n: open(os.path.join(folder, n), "rb").read() for n in os.listdir(folder)}
+        after = {n: read_bytes(os.path.join(folder, n)) for n in os.listdir(folder)}
         self.assertEqual(after, before)
         plain = os.path.join(copy, "demo_Res_plain")
         names = sorted(os.listdir(plain))
@@ -291,10 +292,10 @@ class WindowStart(unittest.TestCase):
         self.assertNotIn("QObject::connect", err)
 
 
-def run_script(lines, project, timeout=60):
+def run_script(lines, project, timeout=60, config=None):
     """tnview on `project` under an Xvfb (no window manager), driven by the script `lines`
     (platform/ui/windowscript.h, view/app/tnviewscript.h), which ends the program; the
-    completed process and the script's log lines."""
+    completed process and the script's log lines. `config`: a settings folder of its own."""
     script, log = os.path.join(WORK, "script.txt"), os.path.join(WORK, "script.log")
     with open(script, "w") as f:
         f.write("\n".join(lines + ["end"]) + "\n")
@@ -302,10 +303,17 @@ def run_script(lines, project, timeout=60):
         os.remove(log)
     with Xvfb():
         e = dict(env(), TN_UI_SCRIPT=script, TN_UI_SCRIPT_LOG=log)
+        if config:
+            e["XDG_CONFIG_HOME"] = config
         r = subprocess.run([os.path.join(BIN, "tnview"), project, "-ignore_update"], env=e, cwd=WORK,
                            capture_output=True, text=True, timeout=timeout)
     with open(log) as f:
         return r, f.read().splitlines()
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
 
 
 def menu_blocks(log):

@@ -650,6 +650,21 @@ class DamagedFiles(unittest.TestCase):
         self.assertEqual([line for line in log if line.startswith("message ")],
                          ["message %s is not correct result file." % sensors])
 
+    def test_a_state_cut_in_half_is_named_in_the_window_and_the_batch(self):
+        state = write_state(os.path.join(WORK, "cutstate", "cut.sta"), PROJECT, 1, 2)
+        with open(state, "rb") as f:
+            data = f.read()
+        with open(state, "wb") as f:
+            f.write(data[:len(data) // 2])
+        said = "The state %s does not load: it is no state file of this program or it is damaged." % state
+        r, log = run_script(["file " + state, "command 32977", "sleep 200"], PROJECT)  # Load State
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual([line for line in log if line.startswith("message ")], ["message " + said])
+        with Xvfb():
+            r = tnview([PROJECT, "-statebatch", state])
+        self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+        self.assertIn(said, r.stderr)
+
     def test_a_damaged_tilt_series_fails_the_batch(self):
         project, cut = self.damaged_copy("tltbatch", "demo.tlt", lambda n: n - 7)
         state = write_state(os.path.join(os.path.dirname(project), "states", "a.sta"), project, 1, 2)

@@ -235,15 +235,18 @@ def read_png(path):
 
 class ToolbarPictures(unittest.TestCase):
     def test_the_toolbar_buttons_show_the_pictures_of_our_generator(self):
-        # The committed pictures are the generator's.
+        # The committed pictures are the generator's (PNGs compared by their pixels: another
+        # zlib may pack the same pixels otherwise).
         scripts = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts")
         made = os.path.join(WORK, "pictures")
         subprocess.run([sys.executable, os.path.join(scripts, "make_view_images.py"), made], check=True, timeout=120)
         res = os.path.join(os.path.dirname(os.path.abspath(__file__)), "res")
         for name in sorted(os.listdir(made)):
-            with self.subTest(picture=name), open(os.path.join(made, name), "rb") as a, \
-                    open(os.path.join(res, name), "rb") as b:
-                self.assertEqual(a.read(), b.read())
+            with self.subTest(picture=name):
+                if name.endswith(".png"):
+                    self.assertEqual(read_png(os.path.join(made, name)), read_png(os.path.join(res, name)))
+                else:
+                    self.assertEqual(read_bytes(os.path.join(made, name)), read_bytes(os.path.join(res, name)))
         sys.path.insert(0, scripts)
         import toolbar_pictures
         # The main window's picture holds the opaque pixels of enabled buttons' pictures.

@@ -329,18 +329,19 @@ TEST_F(MainFrameTest, OffscreenPictureOfTheMainWindowWithoutAndWithAProject) {
     const QRect menu = f.menuBar()->geometry();
     EXPECT_EQ(Pixel(empty, QPoint(menu.right() - 5, menu.center().y())),
               f.menuBar()->palette().color(QPalette::Window).rgb() & 0xFFFFFF);
-    // Toolbar row: the "Open Project" button shows its image (our blue with white letters).
+    // Toolbar row: the "Open Project" button shows its picture (a yellow folder, a green arrow:
+    // scripts/toolbar_pictures.py).
     QToolBar* standard = f.ToolBar(128);
     QWidget* open = standard->widgetForAction(f.CommandAction(32771));
     ASSERT_NE(open, nullptr);
     const QRect button(standard->mapTo(&f, open->geometry().topLeft()), open->size());
-    EXPECT_TRUE(HasColorIn(empty, button, qRgb(40, 90, 170))) << "no button image";
-    EXPECT_TRUE(HasColorIn(empty, button, qRgb(255, 255, 255)));
+    EXPECT_TRUE(HasColorIn(empty, button, qRgb(240, 195, 40))) << "no button picture";
+    EXPECT_TRUE(HasColorIn(empty, button, qRgb(40, 150, 60)));
     // A disabled command ("Refresh Project" without a project) is shown grey.
     QWidget* refresh = standard->widgetForAction(f.CommandAction(32866));
     ASSERT_NE(refresh, nullptr);
     const QRect grey(standard->mapTo(&f, refresh->geometry().topLeft()), refresh->size());
-    EXPECT_FALSE(HasColorIn(empty, grey, qRgb(40, 90, 170), 10));
+    EXPECT_FALSE(HasColorIn(empty, grey, qRgb(40, 150, 60), 10));
     // Pane captions: the text of "Viewpoint" darkens its caption row.
     QDockWidget* vp = f.FindPane(CMainFrame::ID_PANE_VIEWPOINT);
     const QRect caption(vp->mapTo(&f, QPoint(0, 0)), QSize(vp->width(), 14));
@@ -366,8 +367,8 @@ TEST_F(MainFrameTest, OffscreenPictureOfTheMainWindowWithoutAndWithAProject) {
     // The Window menu's "New Result" button is lit now.
     QWidget* newResult = standard->widgetForAction(f.CommandAction(57600));
     const QRect lit(standard->mapTo(&f, newResult->geometry().topLeft()), newResult->size());
-    EXPECT_FALSE(HasColorIn(empty, lit, qRgb(40, 90, 170), 10));
-    EXPECT_TRUE(HasColorIn(withProject, lit, qRgb(40, 90, 170)));
+    EXPECT_FALSE(HasColorIn(empty, lit, qRgb(40, 150, 60), 10));
+    EXPECT_TRUE(HasColorIn(withProject, lit, qRgb(40, 150, 60)));
     // The result window fills the workspace with the gradient of the preferences: the
     // background colour at the top, dark grey (26, 26, 26) at the bottom.
     CTQPostView* view = static_cast<CTQPostView*>(f.GetActiveView());

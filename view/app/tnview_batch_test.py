@@ -135,7 +135,8 @@ class ColourMaps(unittest.TestCase):
                     '</ColorMapRoot></TARNOVALIS>')
         saved, BIN = BIN, prog
         try:
-            r, log = run_script(["echo up"], PROJECT)
+            # Its settings apart: it would store its own folder's (missing) slide template.
+            r, log = run_script(["echo up"], PROJECT, config=os.path.join(prog, "config"))
         finally:
             BIN = saved
         self.assertEqual(r.returncode, 0, r.stderr)
@@ -150,12 +151,12 @@ class Convert(unittest.TestCase):
         shutil.rmtree(copy, ignore_errors=True)
         shutil.copytree(os.path.dirname(os.path.dirname(PROJECT)), copy)
         folder = os.path.join(copy, "demo_Res")
-        before = {n: open(os.path.join(folder, n), "rb").read() for n in os.listdir(folder)}
+        before = {n: read_bytes(os.path.join(folder, n)) for n in os.listdir(folder)}
         project = os.path.join(folder, "demo.rltx")
         # Yes to the conversion, No to rewriting in place (the button Enter presses).
         r, log = run_script(["answer 6", "answer 7", "command 61585", "waittitle demo_Res_plain", "title"], project)
         self.assertEqual(r.returncode, 0, r.stderr)
-        after = {n: open(os.path.join(folder, n), "rb").read() for n in os.listdir(folder)}
+        after = {n: read_bytes(os.path.join(folder, n)) for n in os.listdir(folder)}
         self.assertEqual(after, before)
         plain = os.path.join(copy, "demo_Res_plain")
         names = sorted(os.listdir(plain))
@@ -234,15 +235,18 @@ def read_png(path):
 
 class ToolbarPictures(unittest.TestCase):
     def test_the_toolbar_buttons_show_the_pictures_of_our_generator(self):
-        # The committed pictures are the generator's.
+        # The committed pictures are the generator's (PNGs compared by their pixels: another
+        # zlib may pack the same pixels otherwise).
         scripts = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts")
         made = os.path.join(WORK, "pictures")
         subprocess.run([sys.executable, os.path.join(scripts, "make_view_images.py"), made], check=True, timeout=120)
         res = os.path.join(os.path.dirname(os.path.abspath(__file__)), "res")
         for name in sorted(os.listdir(made)):
-            with self.subTest(picture=name), open(os.path.join(made, name), "rb") as a, \
-                    open(os.path.join(res, name), "rb") as b:
-                self.assertEqual(a.read(), b.read())
+            with self.subTest(picture=name):
+                if name.endswith(".png"):
+                    self.assertEqual(read_png(os.path.join(made, name)), read_png(os.path.join(res, name)))
+                else:
+                    self.assertEqual(read_bytes(os.path.join(made, name)), read_bytes(os.path.join(res, name)))
         sys.path.insert(0, scripts)
         import toolbar_pictures
         # The main window's picture holds the opaque pixels of enabled buttons' pictures.
@@ -291,10 +295,10 @@ class WindowStart(unittest.TestCase):
         self.assertNotIn("QObject::connect", err)
 
 
-def run_script(lines, project, timeout=60):
+def run_script(lines, project, timeout=60, config=None):
     """tnview on `project` under an Xvfb (no window manager), driven by the script `lines`
     (platform/ui/windowscript.h, view/app/tnviewscript.h), which ends the program; the
-    completed process and the script's log lines."""
+    completed process and the script's log lines. `config`: a settings folder of its own."""
     script, log = os.path.join(WORK, "script.txt"), os.path.join(WORK, "script.log")
     with open(script, "w") as f:
         f.write("\n".join(lines + ["end"]) + "\n")
@@ -302,10 +306,17 @@ def run_script(lines, project, timeout=60):
         os.remove(log)
     with Xvfb():
         e = dict(env(), TN_UI_SCRIPT=script, TN_UI_SCRIPT_LOG=log)
+        if config:
+            e["XDG_CONFIG_HOME"] = config
         r = subprocess.run([os.path.join(BIN, "tnview"), project, "-ignore_update"], env=e, cwd=WORK,
                            capture_output=True, text=True, timeout=timeout)
     with open(log) as f:
         return r, f.read().splitlines()
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
 
 
 def menu_blocks(log):
@@ -641,6 +652,21 @@ class DamagedFiles(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual([line for line in log if line.startswith("message ")],
                          ["message %s is not correct result file." % sensors])
+
+    def test_a_state_cut_in_half_is_named_in_the_window_and_the_batch(self):
+        state = write_state(os.path.join(WORK, "cutstate", "cut.sta"), PROJECT, 1, 2)
+        with open(state, "rb") as f:
+            data = f.read()
+        with open(state, "wb") as f:
+            f.write(data[:len(data) // 2])
+        said = "The state %s does not load: it is no state file of this program or it is damaged." % state
+        r, log = run_script(["file " + state, "command 32977", "sleep 200"], PROJECT)  # Load State
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual([line for line in log if line.startswith("message ")], ["message " + said])
+        with Xvfb():
+            r = tnview([PROJECT, "-statebatch", state])
+        self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+        self.assertIn(said, r.stderr)
 
     def test_a_damaged_tilt_series_fails_the_batch(self):
         project, cut = self.damaged_copy("tltbatch", "demo.tlt", lambda n: n - 7)

@@ -44,32 +44,24 @@ ABOVE = 0xFFFFFF
 
 
 def user_map_xml(path):
-    """A map of 41 stops written out of order with one repeated position (more stops than the
-    legend once had room for), a second plain map, and a lower-case root."""
+    """A map of 40 stops (more than the legend once had room for), a second plain map, a third
+    written falling (refused by the program), and a lower-case root."""
     rng = np.random.default_rng(7)
     stops = [(i / 39.0, int(rng.integers(0, 256)), int(rng.integers(0, 256)), int(rng.integers(0, 256)))
              for i in range(40)]
-    stops.append((stops[17][0], 1, 2, 3))  # a repeated position: the first written stays
-    order = rng.permutation(len(stops) - 1).tolist()
-    written = [stops[i] for i in order] + [stops[-1]]
     lines = ['<?xml version="1.0"?>', "<tarnovalis>", "<ColorMapRoot>", '<ColorMap title="Many stops">']
-    for p, r, g, b in written:
+    for p, r, g, b in stops:
         lines.append('<ColorValue red="%d" green="%d" blue="%d" value="%r"/>' % (r, g, b, float(F(p))))
     lines += ["</ColorMap>", '<ColorMap title="Two">',
-              '<ColorValue red="0" green="10" blue="200" value="1"/>',
-              '<ColorValue red="250" green="0" blue="7" value="0"/>', "</ColorMap>",
+              '<ColorValue red="250" green="0" blue="7" value="0"/>',
+              '<ColorValue red="0" green="10" blue="200" value="1"/>', "</ColorMap>",
+              '<ColorMap title="Falling">', '<ColorValue red="1" green="1" blue="1" value="1"/>',
+              '<ColorValue red="2" green="2" blue="2" value="0"/>', "</ColorMap>",
               "</ColorMapRoot>", "</tarnovalis>"]
     with open(path, "w") as f:
         f.write("\n".join(lines))
-    maps = []
-    for m in (written, [(1.0, 0, 10, 200), (0.0, 250, 0, 7)]):
-        seen = []
-        for p, r, g, b in sorted(m, key=lambda s: F(s[0])):  # stable: file order among equals
-            if seen and F(seen[-1][0]) == F(p):
-                continue
-            seen.append((F(p), r | (g << 8) | (b << 16)))
-        maps.append(seen)
-    return maps
+    return [[(F(p), r | (g << 8) | (b << 16)) for p, r, g, b in m]
+            for m in (stops, [(0.0, 250, 0, 7), (1.0, 0, 10, 200)])]
 
 
 def curve(t, kind, p):

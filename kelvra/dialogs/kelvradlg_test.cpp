@@ -191,3 +191,41 @@ TEST(KelvraDlg, LoadResultTakesAnOutTableAndConvertsADatOne) {
     EXPECT_EQ(first, "526.85\t-123456789\t2.6\t"); // the empty cell is the fraction's gap
     EXPECT_EQ(second, "626.85\t1\t2.4\t");
 }
+
+TEST(ConsoleDlg, PauseResumeTerminateAndTheCloseThatWaits) {
+    tn::PrivateTempDir tmp("kelvracon");
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    MatCalcInput r;
+    r.materialType = 0;
+    GetMaterialTypeDefaults(0, &r.tempStart, &r.tempEnd, &r.tempStep, &r.fractionLimit);
+    r.tempStep = -0.02f; // some seconds of work: time to pause it
+    SetDefaultComposition(0, r.compo);
+    r.compo[12].value = 7;
+    r.compo[0].value = 93;
+    const std::string folder = MakeWorkFolder();
+    std::snprintf(r.resPath, sizeof r.resPath, "%s", folder.c_str());
+    CConsoleDlg console(r);
+    console.Create();
+    ASSERT_TRUE(console.GetDlgItem(IDC_CON_PAUSE)->isEnabled());
+    console.SendNotify(IDC_CON_PAUSE, tn::ui::Notify::Clicked);
+    EXPECT_EQ(console.GetDlgItemText(IDC_CON_PAUSE), "Resume");
+    // Neither Close nor the title bar's close end a paused run; nor do Enter and Escape.
+    console.SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
+    console.close();
+    EXPECT_TRUE(console.isVisible());
+    console.SendNotify(IDC_CON_PAUSE, tn::ui::Notify::Clicked);
+    EXPECT_EQ(console.GetDlgItemText(IDC_CON_PAUSE), "Pause");
+    console.SendNotify(IDC_CON_TERMINATE, tn::ui::Notify::Clicked);
+    EXPECT_FALSE(console.GetDlgItem(IDC_CON_TERMINATE)->isEnabled());
+    QElapsedTimer clock;
+    clock.start();
+    auto* output = console.GetDlgItemAs<QPlainTextEdit>(IDC_CON_OUTPUT);
+    while (!output->toPlainText().endsWith("Exit Code: 3\n") && clock.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(output->toPlainText().endsWith("Exit Code: 3\n")) << output->toPlainText().right(200).toStdString();
+    EXPECT_EQ(console.ExitCode(), 3);
+    console.SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
+    EXPECT_EQ(console.result(), tn::ui::IDCANCEL);
+    DeleteWorkFolder(folder);
+    ::unsetenv("TMPDIR");
+}

@@ -121,6 +121,10 @@ protected:
         // This plate binds no solidification modules: an array an earlier run in this process
         // bound for its own cells is not this plate's.
         Out.PreviousSolidFraction = nullptr;
+        // Nor are the fill-front records an earlier run's flow binding kept: the plate binds no
+        // flow, so the output's own array must be taken.
+        Fill.FluidFractionRec = nullptr;
+        FlowFilling.FluidFractionRecord = nullptr;
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 

@@ -198,6 +198,29 @@ TEST(GeomViewCamera, FitZoomWindowAndStandardViews) {
     EXPECT_FALSE(cam.RestorePreviousView());
 }
 
+TEST(GeomViewCamera, TiltingPreviewSweepsAndPutsTheViewBack) {
+    CGeomCamera cam;
+    cam.StandardViewpoint(32812, false); // identity
+    cam.panX = 5;
+    const float rc[3] = {1, 2, 3}, mn[3] = {0, 0, 0}, mx[3] = {10, 20, 30};
+    int frames = 0;
+    float angleAfter9 = 0;
+    while (cam.TiltStep(0, 50, rc, mn, mx)) {
+        ++frames;
+        EXPECT_FLOAT_EQ(cam.centre[2], 3.0f);
+        EXPECT_EQ(cam.panX, 0.0f);
+        // The turn about x so far: the angle between the model's y axis and the screen's.
+        angleAfter9 = std::atan2(cam.trackball.rotation.m[6], cam.trackball.rotation.m[5]) * 180 / 3.1415927f;
+    }
+    EXPECT_EQ(frames, 9);
+    EXPECT_NEAR(std::abs(angleAfter9), 40.0f, 1e-3); // start 0, then eight tenths of 50
+    EXPECT_TRUE(cam.trackball.rotation.IsIdentity() || std::abs(cam.trackball.rotation.m[5] - 1) < 1e-6);
+    EXPECT_FLOAT_EQ(cam.centre[2], 15.0f); // back at the model box's centre
+    // A sweep of 10 degrees or less ends at once.
+    EXPECT_FALSE(cam.TiltStep(20, 30, rc, mn, mx));
+    EXPECT_FLOAT_EQ(cam.centre[0], 5.0f);
+}
+
 TEST(GeomViewMeasure, TextsInMillimetresAndInches) {
     struct Case {
         int mode;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the post-processor's own pictures into view/app/res/ (run it again after changing it):
 
-  toolbar<N>.png   16x16 button images of toolbar N, one per button in button order
+  toolbar<N>.png   16x16 button pictures of toolbar N, one per button in button order
+                   (scripts/toolbar_pictures.py draws them)
   images186.png    the viewpoint tree's ten 16x16 images
   logo246.tga      the logo the views draw (32-bit uncompressed TGA, bottom row first)
   navigator271.tga, navigator272.tga   the rotation tool: nine 128x128 images side by side,
@@ -13,57 +14,41 @@
 With "--setup DIR" it writes the pre-processor's rotation tool instead (navigator410.tga and
 navigator411.tga, nine 256x256 images side by side), which the build makes in its tree.
 
-Every picture is drawn here from a small pixel font and plain shapes; nothing is taken from
-elsewhere. Only the Python standard library is used.
+Every picture is drawn here (and in toolbar_pictures.py) from a small pixel font and plain
+shapes; nothing is taken from elsewhere. Only the Python standard library is used.
 """
 import os
-import struct
 import sys
-import zlib
 
-FONT = {  # 3x5 glyphs, rows top to bottom, bits left to right
-    'A': ['010', '101', '111', '101', '101'], 'B': ['110', '101', '110', '101', '110'],
-    'C': ['011', '100', '100', '100', '011'], 'D': ['110', '101', '101', '101', '110'],
-    'E': ['111', '100', '110', '100', '111'], 'F': ['111', '100', '110', '100', '100'],
-    'G': ['011', '100', '101', '101', '011'], 'H': ['101', '101', '111', '101', '101'],
-    'I': ['111', '010', '010', '010', '111'], 'J': ['001', '001', '001', '101', '010'],
-    'K': ['101', '101', '110', '101', '101'], 'L': ['100', '100', '100', '100', '111'],
-    'M': ['101', '111', '111', '101', '101'], 'N': ['110', '101', '101', '101', '101'],
-    'O': ['010', '101', '101', '101', '010'], 'P': ['110', '101', '110', '100', '100'],
-    'Q': ['010', '101', '101', '110', '011'], 'R': ['110', '101', '110', '101', '101'],
-    'S': ['011', '100', '010', '001', '110'], 'T': ['111', '010', '010', '010', '010'],
-    'U': ['101', '101', '101', '101', '111'], 'V': ['101', '101', '101', '101', '010'],
-    'W': ['101', '101', '111', '111', '101'], 'X': ['101', '101', '010', '101', '101'],
-    'Y': ['101', '101', '010', '010', '010'], 'Z': ['111', '001', '010', '100', '111'],
-    '0': ['111', '101', '101', '101', '111'], '1': ['010', '110', '010', '010', '111'],
-    '2': ['110', '001', '010', '100', '111'], '3': ['110', '001', '010', '001', '110'],
-    '4': ['101', '101', '111', '001', '001'], '5': ['111', '100', '110', '001', '110'],
-    '6': ['011', '100', '110', '101', '010'], '7': ['111', '001', '010', '010', '010'],
-    '8': ['010', '101', '010', '101', '010'], '9': ['010', '101', '011', '001', '110'],
-    '+': ['000', '010', '111', '010', '000'], '-': ['000', '000', '111', '000', '000'],
-    '?': ['110', '001', '010', '000', '010'], '>': ['100', '010', '001', '010', '100'],
-    '<': ['001', '010', '100', '010', '001'], '|': ['010', '010', '010', '010', '010'],
-}
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-# Command texts of the toolbar buttons; the button shows the initials of the words.
-TEXTS = {
-    32771: 'Open Project', 32866: 'Refresh', 32962: 'Auto Refresh', 57607: 'Print', 57609: 'Preview',
-    32852: 'Copy', 32829: 'Save Image', 57648: 'New Window', 57600: 'New Result', 57651: 'Tile H',
-    57652: 'Tile V', 32947: 'Final', 32948: 'Progress', 32946: 'Entity', 32935: 'Isolated', 32949: 'Viewpoint',
-    32915: 'Full Screen', 32805: 'Legend', 32861: 'Axis', 32857: 'Title', 61648: 'Rotation Tool', 57664: '?',
-    32782: 'Section', 33151: '+', 33152: '-', 32773: 'YZ', 32774: 'XZ', 32775: 'XY', 32772: 'Plane',
-    32794: 'Contour Only', 32837: 'Mesh', 32791: 'Flip', 32792: 'Reset', 32877: 'Free', 32924: 'Detail',
-    32848: 'Track', 32964: 'Measure', 32963: 'Line Data', 32908: 'Pick Seeds', 32806: '>', 32809: 'Stop',
-    32830: 'Record', 32810: '|<', 32808: '<', 32807: '>>', 32811: '>|', 32812: 'Loop', 32839: 'Option',
-    33149: 'Zoom In', 33150: 'Zoom Out', 32961: 'Fit', 32960: 'Reset View', 32959: 'Previous', 32958: 'Zoom Window',
-    32842: 'Axial', 32846: 'Right', 32845: 'Left', 32813: 'Spin', 32790: 'Fast Moving', 32966: 'Centrifugal',
-    32965: 'Gravity', 144: 'Viewpoint', 1225: 'Projection', 32834: 'Result', 32835: 'Mesh', 32836: 'Outline',
-    32851: 'Geometry', 274: 'Cast', 279: 'Mold', 278: 'Insert', 275: 'Attach', 276: 'Channel', 277: 'Exothermic',
-    32785: 'Contour', 32796: 'Vector', 32922: 'Segment', 32853: 'Inverse', 32984: 'Trim Below', 32815: 'Trim Above',
-    61582: 'Stream Animation', 32925: 'Setup Seeds', 32907: 'Clear Seeds', 32795: 'Streamline', 32793: 'Show Vector',
-    32824: 'With Contour', 32825: 'Sensor', 32879: 'Real Shape', 32884: 'Build', 33139: 'Machine',
-    33146: 'Install', 33138: 'Import', 33141: 'Delete All', 33143: 'Area', 33145: 'Show Hide',
-    32902: '+', 32903: '-', 32904: 'Load', 32905: 'Save', 61626: 'Project',
+from toolbar_pictures import Canvas, picture as toolbar_picture  # noqa: E402
+
+# The picture of each toolbar command (scripts/toolbar_pictures.py); the command's text is the
+# button's tooltip.
+PICTURE_OF = {
+    32771: 'open', 32866: 'refresh', 32962: 'auto-refresh', 57607: 'print', 57609: 'preview', 32852: 'copy',
+    32829: 'save-image', 57648: 'new-window', 57600: 'new-result', 57651: 'tile-horizontal',
+    57652: 'tile-vertical', 32947: 'final-pane', 32948: 'progress-pane', 32946: 'entity-pane', 32935: 'isolated',
+    32949: 'viewpoint-pane', 32915: 'full-screen', 32805: 'legend', 32861: 'axis', 32857: 'title',
+    61648: 'rotation-tool', 57664: 'help',
+    32782: 'section', 33151: 'plus', 33152: 'minus', 32773: 'plane-yz', 32774: 'plane-xz', 32775: 'plane-xy',
+    32772: 'plane', 32794: 'contour-only', 32837: 'mesh', 32791: 'flip', 32792: 'reset', 32877: 'free-plane',
+    32924: 'detail', 32848: 'track', 32964: 'measure', 32963: 'line-data', 32908: 'pick-seeds',
+    32806: 'play', 32809: 'stop', 32830: 'record', 32810: 'to-start', 32808: 'step-back', 32807: 'step-on',
+    32811: 'to-end', 32812: 'loop', 32839: 'options',
+    33149: 'zoom-in', 33150: 'zoom-out', 32961: 'fit', 32960: 'reset-view', 32959: 'previous-view',
+    32958: 'zoom-window', 32842: 'axial-rotate', 32846: 'rotate-right', 32845: 'rotate-left', 32813: 'spin',
+    32790: 'fast-moving', 32966: 'centrifugal', 32965: 'gravity', 144: 'viewpoint', 1225: 'projection',
+    32834: 'show-result', 32835: 'show-mesh', 32836: 'outline', 32851: 'geometry', 274: 'cast', 279: 'mould',
+    278: 'insert', 275: 'attach', 276: 'channel', 277: 'exothermic',
+    32785: 'contour', 32796: 'vector-setting', 32922: 'segmentation', 32853: 'inverse', 32984: 'trim-below',
+    32815: 'trim-above', 61582: 'stream-animation', 32925: 'setup-seeds', 32907: 'clear-seeds',
+    32795: 'streamline', 32793: 'show-vector', 32824: 'vector-contour', 32825: 'sensor',
+    32879: 'real-shape', 32884: 'build-shape',
+    33139: 'machine', 33146: 'install-pin', 33138: 'import', 33141: 'delete-all', 33143: 'contact-area',
+    33145: 'show-hide',
+    32902: 'plus', 32903: 'minus', 32904: 'load', 32905: 'save', 61626: 'project',
 }
 
 TOOLBARS = {  # toolbar id: (buttons with 0 as separator, colour)
@@ -85,77 +70,11 @@ TOOLBARS = {  # toolbar id: (buttons with 0 as separator, colour)
 CONTROLS = {32787, 32838, 32844, 32869, 32831, 32832, 32894}
 
 
-def label(text):
-    if text in ('?', '+', '-', '>', '<', '>>', '|<', '>|'):
-        return text
-    words = [w for w in text.replace('-', ' ').split() if w]
-    if len(words) == 1:
-        w = words[0].upper()
-        return w[:2] if not w.isdigit() else w[-2:]
-    return ''.join(w[0] for w in words[:3]).upper()
-
-
-class Canvas:
-    def __init__(self, w, h, fill=(0, 0, 0, 0)):
-        self.w, self.h = w, h
-        self.px = [list(fill) for _ in range(w * h)]
-
-    def set(self, x, y, c):
-        if 0 <= x < self.w and 0 <= y < self.h:
-            self.px[y * self.w + x] = list(c)
-
-    def rect(self, x0, y0, x1, y1, c):
-        for y in range(y0, y1):
-            for x in range(x0, x1):
-                self.set(x, y, c)
-
-    def text(self, x, y, s, c, scale=1):
-        for ch in s:
-            g = FONT.get(ch.upper())
-            if g:
-                for r, row in enumerate(g):
-                    for col, bit in enumerate(row):
-                        if bit == '1':
-                            self.rect(x + col * scale, y + r * scale, x + (col + 1) * scale, y + (r + 1) * scale, c)
-            x += 4 * scale
-
-    def blit(self, other, ox, oy):
-        for y in range(other.h):
-            for x in range(other.w):
-                self.set(ox + x, oy + y, other.px[y * other.w + x])
-
-    def png(self):
-        raw = b''.join(b'\x00' + bytes(v for p in self.px[y * self.w:(y + 1) * self.w] for v in p)
-                       for y in range(self.h))
-        def chunk(tag, data):
-            return struct.pack('>I', len(data)) + tag + data + struct.pack('>I', zlib.crc32(tag + data) & 0xFFFFFFFF)
-        return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', self.w, self.h, 8, 6, 0, 0, 0)) +
-                chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
-
-    def tga(self):
-        header = struct.pack('<BBBHHBHHHHBB', 0, 0, 2, 0, 0, 0, 0, 0, self.w, self.h, 32, 8)
-        rows = []
-        for y in range(self.h - 1, -1, -1):  # bottom row first
-            rows.append(b''.join(bytes((p[2], p[1], p[0], p[3])) for p in self.px[y * self.w:(y + 1) * self.w]))
-        return header + b''.join(rows)
-
-
-def button(text, colour):
-    c = Canvas(16, 16)
-    dark = tuple(max(0, v - 60) for v in colour) + (255,)
-    c.rect(1, 1, 15, 15, dark)
-    c.rect(2, 2, 14, 14, colour + (255,))
-    s = label(text)
-    width = 4 * len(s) - 1
-    c.text(max(0, (16 - width) // 2), 5, s[:4], (255, 255, 255, 255))
-    return c
-
-
-def strip(buttons, colour):
+def strip(buttons):
     images = [b for b in buttons if b and b not in CONTROLS]
     c = Canvas(16 * len(images), 16)
     for i, b in enumerate(images):
-        c.blit(button(TEXTS.get(b, str(b)), colour), 16 * i, 0)
+        c.blit(toolbar_picture(PICTURE_OF[b]), 16 * i, 0)
     return c
 
 
@@ -408,7 +327,7 @@ def main():
     root = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, '..', 'view', 'app', 'res')
     os.makedirs(out, exist_ok=True)
-    files = {f'toolbar{i}.png': strip(b, col).png() for i, (b, col) in TOOLBARS.items()}
+    files = {f'toolbar{i}.png': strip(b).png() for i, (b, _) in TOOLBARS.items()}
     files['images186.png'] = viewpoint_images().png()
     files['logo246.tga'] = logo().tga()
     looks, masks = navigator_strips()

@@ -39,7 +39,7 @@ bool CFloatEdit::IsAcceptable(const QString& text) {
     return text.isEmpty() || number.match(text).hasMatch();
 }
 
-CDecimalEdit::CDecimalEdit(QWidget* parent) : QLineEdit(parent) {
+CDecimalEdit::CDecimalEdit(QWidget* parent) : CDecimalEditT<QLineEdit>(parent) {
     setAcceptDrops(false);
     setDragEnabled(false);
     setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -138,7 +138,7 @@ void CDecimalEdit::TypeChar(QChar c) {
         selEnd = selStart;
     }
     if ((workText == "0" && c == '0') || (c == '0' && selStart == 0 && !workText.isEmpty())) {
-        tn::ui::MessageBeep();
+        OnInvalidInput();
         Show(kTyped);
         return;
     }
@@ -242,7 +242,7 @@ void CDecimalEdit::keyPressEvent(QKeyEvent* event) {
     switch (key) {
     case Qt::Key_Backspace: {
         Sync();
-        if (selStart < 1 && selEnd < 1) return tn::ui::MessageBeep();
+        if (selStart < 1 && selEnd < 1) return OnInvalidInput();
         if (selStart == selEnd) --selStart;
         int distance = 0;
         bool zero = false;
@@ -267,7 +267,7 @@ void CDecimalEdit::keyPressEvent(QKeyEvent* event) {
     }
     case Qt::Key_Space:
         Sync();
-        if (selStart < 0 || selStart % 4 == 3) return tn::ui::MessageBeep();
+        if (selStart < 0 || selStart % 4 == 3) return OnInvalidInput();
         InsertText(QString(promptChar));
         return Show(kTyped);
     case Qt::Key_Insert:
@@ -322,4 +322,21 @@ void CDecimalEdit::contextMenuEvent(QContextMenuEvent* event) {
     menu.addSeparator();
     menu.addAction("Select &All", this, [this] { selectAll(); });
     menu.exec(event->globalPos());
+}
+
+bool CNumEdit::Accepts(QChar c) const {
+    if (c >= QChar('0') && c <= QChar('9')) return true;
+    if (c == QChar('\b') || c == QChar('.') || c == QChar('-') || c == QChar('n')) return true;
+    return c == QChar(',') && mode == 0;
+}
+
+void CNumEdit::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    // Characters only: keys without one (arrows, Delete, shortcuts) keep their handling.
+    if (text.size() == 1 && text[0].isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+        !Accepts(text[0])) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }

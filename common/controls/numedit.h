@@ -19,6 +19,7 @@
 // the text it replaced. With `active` 0 or read-only it is a plain edit.
 #pragma once
 
+#include "platform/ui/messagebox.h"
 #include "platform/ui/windowtext.h"
 
 #include <QLineEdit>
@@ -32,7 +33,37 @@ public:
     static bool IsAcceptable(const QString& text);
 };
 
-class CDecimalEdit : public QLineEdit, public tn::ui::WindowTextControl {
+// The decimal edit's character rules, a layer over any edit class. The mask repeats three
+// digit positions and one separator position; a character is typed only when it is acceptable.
+template <class Base> class CDecimalEditT : public Base {
+public:
+    using Base::Base;
+    // No character at a separator position (position mod 4 is 3); elsewhere a digit 0-9.
+    virtual bool IsValidAt(const QChar* c, int position) const {
+        if (position % 4 == 3 || !c) return false;
+        return *c >= QChar('0') && *c <= QChar('9');
+    }
+    virtual bool IsAcceptable(QChar c) const { return c.isPrint() || HasCase(c); }
+    // Letters, and characters whose upper- or lower-case form differs from them.
+    virtual bool HasCase(QChar c) const { return c.isLetter() || c.toUpper() != c || c.toLower() != c; }
+    // Input the edit refuses: a beep.
+    virtual void OnInvalidInput() { tn::ui::MessageBeep(); }
+};
+
+// A numeric edit that drops every character but the digits, Backspace, '.', '-' and 'n' (and
+// ',' in list mode, mode 0); nothing beeps. Keys that type no character pass.
+class CNumEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit CNumEdit(QWidget* parent = nullptr) : QLineEdit(parent) {}
+    int mode = 1; // 1: one number; 0: a list of numbers separated by commas
+    bool Accepts(QChar c) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+class CDecimalEdit : public CDecimalEditT<QLineEdit>, public tn::ui::WindowTextControl {
     Q_OBJECT
 public:
     explicit CDecimalEdit(QWidget* parent = nullptr);

@@ -216,6 +216,8 @@ void BindScalars(HeatBinding& b, const InputState& s, int32_t cast) {
     sc.HeatRelaxationInput = s.Control.HeatRelaxationWorking;
     sc.HeatRelaxation = s.Control.HeatRelaxationWorking;
     sc.HeatTolerance = s.Control.HeatTolerance;
+    sc.EndOnTemperature = s.End.EndType == 3 ? 1 : 0;
+    sc.EndTemperature = s.End.EndTemperature;
     sc.HeatMaxIterations = s.Control.HeatMaxIterations;
     sc.ConvectionScheme = s.Control.ConvectionSchemeCoef;
     sc.PlungerCount = s.Modules.PlungerCount;

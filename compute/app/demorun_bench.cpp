@@ -3,11 +3,16 @@
 // program on four cores that four busy processes share, beside one free core. The project comes from the built
 // makedemo program beside this one, run into a temporary folder (compute links no pre-processor
 // library). Reports steps, NCELL, NGRID, wall time, flow cell-steps/s and heat node-steps/s,
-// beside BM_Triad, the memory bandwidth measured in the same run. Built by CI, run by hand.
+// beside BM_Triad, the memory bandwidth measured in the same run. BM_DemoFilling times the demo's
+// filling phase alone (the cast's flow with the heat of cast and mould, the run ending when the
+// cavity is full) on 1, 2 and 4 threads. The benchmark starts itself with the solver's thread
+// wait policy, so its in-process figures are the program's. Built by CI, run by hand.
 #include "compute/app/runloops.h"
 #include "compute/app/runwiring.h"
 #include "compute/app/solverthread.h"
+#include "compute/app/threads.h"
 #include "compute/app/tncompute_main.h"
+#include "compute/flow/flowfields.h"
 #include "compute/testkit/streamtriad.h"
 #include "platform/base/process.h"
 
@@ -80,23 +85,24 @@ std::string MakeDemo(const fs::path& folder, const std::string& cell, std::strin
 
 // The benchmark's demo in a folder of its own (arg: cell size in tenths of a millimetre);
 // empty, with the benchmark skipped, when makedemo fails.
-std::string MakeBenchDemo(benchmark::State& state, const std::string& prefix, fs::path* folder) {
+std::string MakeBenchDemo(benchmark::State& state, const std::string& prefix, fs::path* folder,
+                          const std::vector<std::string>& options = {}) {
     const std::string cell = std::to_string(state.range(0) / 10) + "." + std::to_string(state.range(0) % 10);
     *folder = fs::temp_directory_path() /
               (prefix + std::to_string(::getpid()) + "_" + std::to_string(state.range(0)));
     std::string why;
-    std::string project = MakeDemo(*folder, cell, &why);
+    std::string project = MakeDemo(*folder, cell, &why, options);
     if (project.empty()) state.SkipWithError(why.c_str());
     return project;
 }
 
-// One whole run of `project` in process on every core, headless (no display, as a compute
-// server); its exit status, the wall seconds in `seconds`.
-int RunInProcess(const std::string& project, double* seconds) {
+// One whole run of `project` in process on `threads` threads (0: every core), headless (no
+// display, as a compute server); its exit status, the wall seconds in `seconds`.
+int RunInProcess(const std::string& project, double* seconds, int threads = 0) {
     InstallCountedRun();
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
-    const std::string cores = std::to_string(omp_get_max_threads());
+    const std::string cores = std::to_string(threads > 0 ? threads : omp_get_max_threads());
     g_flowSteps = g_heatSteps = 0;
     // The program starts one solver thread per process; each benchmark is a fresh run.
     ResetSolverThreadForTest();
@@ -130,29 +136,76 @@ void BM_DemoRun(benchmark::State& state) {
     state.counters["wall_s"] = seconds;
     state.counters["flow_cell_steps_per_s"] = seconds > 0 ? double(g_flowSteps) * RunFields.NCELL / seconds : 0.0;
     state.counters["heat_node_steps_per_s"] = seconds > 0 ? double(g_heatSteps) * RunFields.NGRID / seconds : 0.0;
+    // The steps the heat step control before the error control took (2026-12-17), so a change
+    // that costs steps shows beside them.
+    state.counters["previous_steps"] = state.range(0) == 50 ? 481.0 : state.range(0) == 25 ? 980.0 : 0.0;
     std::error_code ec;
     fs::remove_all(folder, ec);
 }
 BENCHMARK(BM_DemoRun)->Arg(50)->Arg(25)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+// The demo's filling phase (run mode 5, the run ending when the cavity is full: the flow and
+// the heat of the whole grid every step) in process. Args: cell size in tenths of a
+// millimetre, threads. The goal of the team is fill_s on 4 threads under 1/2.5 of 1 thread's.
+void BM_DemoFilling(benchmark::State& state) {
+    fs::path folder;
+    const std::string project = MakeBenchDemo(state, "tn_demofill_bench_", &folder, {"--end-filling", "100"});
+    if (project.empty()) return;
+    const int threads = static_cast<int>(state.range(1));
+    int status = -1;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        status = RunInProcess(project, &seconds, threads);
+        state.SetIterationTime(seconds);
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    if (status != 0) {
+        state.SkipWithError(("the run ended with exit status " + std::to_string(status)).c_str());
+        return;
+    }
+    state.counters["threads"] = threads;
+    state.counters["fill_s"] = seconds;
+    state.counters["steps"] = static_cast<double>(SolverRun.StepCount);
+    state.counters["steps_per_s"] = seconds > 0 ? double(SolverRun.StepCount) / seconds : 0.0;
+    state.counters["NCELL"] = RunFields.NCELL;
+    state.counters["NGRID"] = RunFields.NGRID;
+    state.counters["flow_cell_steps_per_s"] =
+        seconds > 0 ? double(g_flowSteps) * RunFields.NCELL / seconds : 0.0;
+    state.counters["heat_node_steps_per_s"] =
+        seconds > 0 ? double(g_heatSteps) * RunFields.NGRID / seconds : 0.0;
+    state.counters["pressure_limit_hits"] = double(PressureIter.UnconvergedSolves);
+}
+BENCHMARK(BM_DemoFilling)
+    ->ArgNames({"cell", "threads"})
+    ->ArgsProduct({{50, 25}, {1, 2, 4}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
 // The heat step table of the tests (DemoHeatStepTable), larger: a sand cube of edge range(0) mm
 // (modulus edge/6) at range(1) cells an edge, with the default contact (range(2) 0) or
-// 1e5 W/m2K (1), at the automatic step (range(3) 0) or fixed steps of 0.1 s (1). Reports the
-// steps, the solidification time (the run's end) and the wall time, beside the steps the
-// previous control (growth ×1.1 after every solve below 50 iterations) took for the same
-// automatic run, measured on the program of 2026-12-17 (0 where none was measured).
+// 1e5 W/m2K (1), at the automatic step (range(3) 0) or fixed steps of 0.1 s (1); range(4) 1:
+// cooling without phase change, from 500 C until the hottest cell is below 200 C (DemoPhysics),
+// its fixed steps 0.05 s. Reports the steps, the solidification time (the run's end) and the
+// wall time, beside the steps the previous control (growth ×1.1 after every solve below 50
+// iterations) took for the same automatic run, measured on the program of 2026-12-17 (0 where
+// none was measured).
 void BM_HeatStepTable(benchmark::State& state) {
     const int edge = static_cast<int>(state.range(0)), cells = static_cast<int>(state.range(1));
-    const bool contact = state.range(2) != 0, fixed = state.range(3) != 0;
+    const bool contact = state.range(2) != 0, fixed = state.range(3) != 0, cooling = state.range(4) != 0;
     struct Previous {
-        int edge, cells, contact, steps;
+        int edge, cells, contact, cooling, steps;
     };
-    static const Previous previous[] = {{15, 6, 0, 59}, {15, 6, 1, 54}, {30, 6, 0, 56}, {30, 6, 1, 54},
-                                        {60, 6, 0, 55}, {60, 6, 1, 54}, {120, 6, 0, 55}, {120, 6, 1, 54},
-                                        {80, 20, 0, 128}, {80, 20, 1, 118}};
+    static const Previous previous[] = {{15, 6, 0, 0, 59},   {15, 6, 1, 0, 54},   {30, 6, 0, 0, 56},
+                                        {30, 6, 1, 0, 54},   {60, 6, 0, 0, 55},   {60, 6, 1, 0, 54},
+                                        {120, 6, 0, 0, 55},  {120, 6, 1, 0, 54},  {80, 20, 0, 0, 128},
+                                        {80, 20, 1, 0, 118}, {80, 40, 0, 0, 375}, {20, 5, 0, 0, 54},
+                                        {40, 5, 0, 0, 52},   {20, 5, 0, 1, 62}};
     std::vector<std::string> options{"--cube", std::to_string(edge)};
     if (contact) options.insert(options.end(), {"--contact-htc", "1e5"});
-    if (fixed) options.insert(options.end(), {"--max-heat-step", "0.1"});
+    if (cooling) options.insert(options.end(), {"--cube-temperature", "500", "--end-temperature", "200"});
+    if (fixed) options.insert(options.end(), {"--max-heat-step", cooling ? "0.05" : "0.1"});
     const fs::path folder = fs::temp_directory_path() / ("tn_heatstep_bench_" + std::to_string(::getpid()));
     std::string why;
     char cell[32];
@@ -180,16 +233,25 @@ void BM_HeatStepTable(benchmark::State& state) {
     state.counters["NGRID"] = RunFields.NGRID;
     double before = 0.0;
     for (const Previous& p : previous)
-        if (!fixed && p.edge == edge && p.cells == cells && p.contact == (contact ? 1 : 0)) before = p.steps;
+        if (!fixed && p.edge == edge && p.cells == cells && p.contact == (contact ? 1 : 0) &&
+            p.cooling == (cooling ? 1 : 0))
+            before = p.steps;
     state.counters["previous_steps"] = before;
+    state.counters["steps_over_previous"] = before > 0.0 ? static_cast<double>(SolverRun.StepCount) / before : 0.0;
 }
 BENCHMARK(BM_HeatStepTable)
-    ->ArgsProduct({{15, 30, 60, 120}, {6}, {0, 1}, {0, 1}})
-    ->Args({80, 20, 0, 0})
-    ->Args({80, 20, 1, 0})
-    ->Args({80, 40, 0, 0})
-    ->Args({80, 40, 1, 0})
-    ->Args({80, 40, 0, 1})
+    ->ArgsProduct({{15, 30, 60, 120}, {6}, {0, 1}, {0, 1}, {0}})
+    ->Args({80, 20, 0, 0, 0})
+    ->Args({80, 20, 1, 0, 0})
+    ->Args({80, 20, 0, 1, 0})
+    ->Args({80, 20, 1, 1, 0})
+    ->Args({80, 40, 0, 0, 0})
+    ->Args({80, 40, 1, 0, 0})
+    ->Args({80, 40, 0, 1, 0})
+    ->Args({20, 5, 0, 0, 0})
+    ->Args({40, 5, 0, 0, 0})
+    ->Args({20, 5, 0, 0, 1})
+    ->Args({20, 5, 0, 1, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
@@ -294,4 +356,12 @@ BENCHMARK(BM_Triad)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The same wait policy as tncompute, so the in-process figures are the program's.
+    UseSolverWaitPolicy(argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

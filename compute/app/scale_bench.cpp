@@ -1,5 +1,5 @@
-// Throughput at scale: the plate-and-sprue demo made by makedemo at about 1 M, 8 M and 12 M grid
-// nodes (the last with about 1 M cast cells, so that the flow is measured at size), run in
+// Throughput at scale: the plate-and-sprue demo made by makedemo at about 1 M, 8 M and 11 M grid
+// nodes (the last, at makedemo's finest cell of 0.8 mm, with about 0.9 M cast cells, so that the flow is measured at size), run in
 // process through the headless run control for a fixed number of steps of the filling stage
 // (run mode 1), of the solidification stage (run mode 4) and of the demo's own run (run mode 5,
 // filling with the heat of cast and mould), on one, four and every core. The filling is timed
@@ -240,12 +240,12 @@ void BM_Scale(benchmark::State& state) {
 
 void ScaleArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"cell_um", "threads", "stage"});
-    // About 1.05 M, 7.7 M and 12 M grid nodes; the last holds about 1 M cast cells and is timed
-    // in the filling's typical steps only.
-    for (const int cellUm : {1750, 900, 780})
+    // About 1.05 M, 7.7 M and 11 M grid nodes; the last (makedemo takes no finer cell than
+    // 0.8 mm) holds about 0.9 M cast cells and is timed in the filling's typical steps only.
+    for (const int cellUm : {1750, 900, 800})
         for (const int stage : {0, 2, 3, 1})
             for (const int threads : {1, 4, 0})
-                if (cellUm != 780 || stage == 2 || stage == 3) b->Args({cellUm, threads, stage});
+                if (cellUm != 800 || stage == 2 || stage == 3) b->Args({cellUm, threads, stage});
 }
 BENCHMARK(BM_Scale)->Apply(ScaleArgs)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -1,9 +1,9 @@
 // Where a team of threads starts to pay: one flow-kernel-like loop (a seven-point update of a
 // list of cells through the node-to-cell map, as the pressure and momentum sweeps do) on the
 // calling thread and in a parallel region, for lists of 256 to 64 k cells, with the solver's
-// wait policy (passive: the team sleeps between regions). The smallest list where the region is
-// faster is the threshold the flow kernels use (kTeamMinCells). Built by CI, run by hand; see
-// compute/app/BENCHMARKS.md.
+// wait policy (a short spin, then sleep; OMP_WAIT_POLICY=passive alone gives a team that sleeps
+// between regions). The smallest list where the region is faster is the threshold the flow
+// kernels use (kTeamMinCells). Built by CI, run by hand; see compute/app/BENCHMARKS.md.
 #include "compute/app/threads.h"
 
 #include <benchmark/benchmark.h>

@@ -4,6 +4,7 @@
 #include "platform/base/debuglog.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -33,11 +34,48 @@ int CgroupCoreQuota() {
     return static_cast<int>(std::ceil(static_cast<double>(q) / static_cast<double>(period)));
 }
 
+// One turn of libgomp's wait loop: a relaxed load of the flag and a pause.
+inline void SpinTurn(const volatile int* flag) {
+    (void)*flag;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield" ::: "memory");
+#endif
+}
+
 } // namespace
+
+long long SpinCountFor(double microseconds) {
+    // The pause instruction takes from about 10 to 140 cycles depending on the processor, so
+    // libgomp's count is measured here, not assumed; the least of a few short samples keeps a
+    // sample the scheduler cut into out of it.
+    constexpr int kTurns = 4000;
+    volatile int flag = 0;
+    double best = 0.0;
+    for (int sample = 0; sample < 5; ++sample) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kTurns; ++i)
+            SpinTurn(&flag);
+        const double ns =
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        if (ns > 0.0 && (best == 0.0 || ns < best)) best = ns;
+    }
+    const double perTurn = best > 0.0 ? best / kTurns : 10.0;
+    const double count = microseconds * 1000.0 / perTurn;
+    return count < 1.0 ? 1 : count > 1e7 ? 10000000LL : static_cast<long long>(count);
+}
 
 void UseSolverWaitPolicy(char** argv) {
     if (std::getenv("OMP_WAIT_POLICY") || std::getenv("GOMP_SPINCOUNT")) return;
-    if (::setenv("OMP_WAIT_POLICY", "passive", 1) != 0) return;
+    // A thread that waits spins for kSpinMicroseconds, then sleeps: a team woken region after
+    // region within that time starts in about a microsecond instead of a futex wake (tens of
+    // microseconds), and a machine shared with other work loses at most that spin per wait.
+    // With the passive policy libgomp does not spin at all when it runs more threads than the
+    // process has cores.
+    char count[32];
+    std::snprintf(count, sizeof count, "%lld", SpinCountFor(kSpinMicroseconds));
+    if (::setenv("OMP_WAIT_POLICY", "passive", 1) != 0 || ::setenv("GOMP_SPINCOUNT", count, 1) != 0) return;
     // A stop signal over the exec stays pending for the new image, which takes it (exec resets
     // the handler, not the mask); one that came before needs no new image: the run ends.
     sigset_t stops, before;
@@ -53,7 +91,7 @@ void UseSolverWaitPolicy(char** argv) {
     const int err = errno;
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     // Only reached when the program could not start itself again: it runs with the default.
-    DebugOutF("tncompute: could not restart with the passive wait policy: %s\n", std::strerror(err));
+    DebugOutF("tncompute: could not restart with the solver's wait policy: %s\n", std::strerror(err));
 }
 
 int AvailableCores() {

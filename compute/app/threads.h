@@ -1,12 +1,14 @@
 // The solver's threads: how many a run may use and how they wait.
 //
 // Wait policy. libgomp reads OMP_WAIT_POLICY and GOMP_SPINCOUNT once, when it is loaded, before
-// main runs; its default lets an idle thread spin for a long while at every barrier, which on a
-// machine shared with other work turns a few seconds of solving into minutes. The program
-// therefore starts itself again, once, with OMP_WAIT_POLICY=passive when the user has set
-// neither variable (the process keeps its id, so a launcher that waits for it sees no change).
-// A user who owns the machine may set OMP_WAIT_POLICY=active or GOMP_SPINCOUNT; that choice
-// is kept.
+// main runs; its default lets an idle thread spin for milliseconds at every barrier, which on a
+// machine shared with other work turns a few seconds of solving into minutes, and the passive
+// policy alone wakes a sleeping team for every region (tens of microseconds each). The program
+// therefore starts itself again, once, when the user has set neither variable, with
+// OMP_WAIT_POLICY=passive and GOMP_SPINCOUNT measured on this processor to spin about
+// kSpinMicroseconds before a thread sleeps (the process keeps its id, so a launcher that waits
+// for it sees no change). A user who owns the machine may set OMP_WAIT_POLICY=active or
+// GOMP_SPINCOUNT; that choice is kept.
 //
 // Thread count. "-core n" with 1 <= n <= the cores this process may use (its CPU affinity and
 // its cgroup's CPU quota) runs on n threads; 0, a negative n or more cores than there are run on
@@ -18,7 +20,14 @@
 
 namespace tn::compute {
 
-// Re-executes the program with the passive wait policy unless the environment already says how
+// How long a waiting thread spins before it sleeps: a few regions or barriers of a step follow
+// one another within it, and a core shared with another process loses at most this per wait.
+constexpr double kSpinMicroseconds = 50.0;
+
+// The GOMP_SPINCOUNT (turns of libgomp's pause loop) that spins about `microseconds` here.
+long long SpinCountFor(double microseconds);
+
+// Re-executes the program with the solver's wait policy (above) unless the environment already says how
 // threads wait; returns (and the run goes on with libgomp's default) only when that is not
 // needed or the re-execution failed, or when a stop signal came first. Call first thing in
 // main after InstallStopSignals, before any thread exists.

@@ -32,5 +32,21 @@ TEST(ThreadChoice, OutOfRangeCoreCountsRunOnTheAvailableCoresAndSaySo) {
     }
 }
 
+// The spin a waiting thread is given is measured on this processor: a longer wait takes
+// proportionally more turns, and a count is never 0 (libgomp would then never spin).
+TEST(SpinCount, ScalesWithTheWaitAndStaysInRange) {
+    const long long shortSpin = SpinCountFor(kSpinMicroseconds),
+                    longSpin = SpinCountFor(8 * kSpinMicroseconds);
+    EXPECT_GE(shortSpin, 1);
+    EXPECT_LE(longSpin, 10000000LL);
+    // A pause takes 1 to 100 ns on any processor this runs on; the factor of 8 within 2x either way
+    // leaves room for a sample the scheduler cut into.
+    EXPECT_GE(shortSpin, static_cast<long long>(kSpinMicroseconds * 10));
+    EXPECT_LE(shortSpin, static_cast<long long>(kSpinMicroseconds * 1000));
+    EXPECT_GT(longSpin, 4 * shortSpin);
+    EXPECT_LT(longSpin, 16 * shortSpin);
+    EXPECT_EQ(SpinCountFor(0.0), 1);
+}
+
 } // namespace
 } // namespace tn::compute

@@ -64,6 +64,15 @@ void StopInflow() {
     GateFlow.InflowRate = 0.0f;
 }
 
+// What stopped the filling, by misrun kind (Misrun.dat's type).
+const char* MisrunCause(int kind) {
+    switch (kind) {
+    case 1: return "the filling stood still (its predicted end did not move for three steps)";
+    case 2: return "the melt's front froze";
+    default: return "the melt was sealed off from every empty cell it could still reach";
+    }
+}
+
 // Fill-up of test 1 (and of a finished rotation). The melt the fill-up adds never poured
 // through a gate: the run log says how much, and FILL_UP_UNBOOKED hands it to the melt balance
 // to book as poured, so that poured volume and melt in the cast agree afterwards.
@@ -374,6 +383,13 @@ void UpdateFillingRate() {
                 if (record) f.MISRUN_FOUND = 1;
             }
             if (record && f.MISRUN_FOUND == 1) {
+                // The user reads of a misrun in the run log too: the filling ends here, the
+                // cells the melt did not reach stay empty (the end-of-filling rule fills nothing).
+                if (f.FILLED == 0)
+                    LogLine(tn::FormatC("Misrun at %.5f s: %s, with the cavity %.3f %% full and %.3f %% solid; the "
+                                        "filling ends here and the cells the melt did not reach stay empty.\n",
+                                        double(time), MisrunCause(f.MISRUN_KIND), double(f.FILL_RATE * 100.0f),
+                                        double(f.SOLID_RATE * 100.0f)));
                 f.FILLED = 1;
                 AppendLine("Misrun.dat",
                            tn::FormatC("%5d\t%5d\t%10.5e\t%10.5e\t%10.5e\n", f.CYCLE_NO, f.MISRUN_KIND,

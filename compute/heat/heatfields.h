@@ -104,6 +104,10 @@ struct HeatScalars {
     // it stopped above the floor on a stall, a reversal or the iteration limit.
     int32_t HeatSolveMet = 1;
     float HeatStepFactor = 0.9f;
+    // A run that ends once its hottest cell is below EndTemperature (°C): the step control
+    // approaches that moment as it approaches the end of solidification.
+    int32_t EndOnTemperature = 0;
+    float EndTemperature = 0.0f;
     double HeatResidualReference = 1e-10;
     // The smallest residual single precision lets the sweeps reach (AssembleImplicit); 0 none.
     double HeatResidualFloor = 0.0;

@@ -144,6 +144,30 @@ template <bool Kinetics> void Iterate(HeatModel& m) {
         links);
 }
 
+// The time the hottest cast node would take to fall to the run's end temperature at the rate
+// each cast node cooled in this step: the largest over the nodes still above it (s), 0 when one
+// of them did not cool (nothing to go by). A node's start temperature is its start heat over
+// its capacity, which holds outside the mushy range, where such a run ends.
+float TimeToEndTemperature(const HeatModel& m) {
+    const HeatGrid& g = m.G;
+    const HeatScalars& s = m.S;
+    const float end = s.EndTemperature - s.ReferenceTemperature;
+    float longest = 0.0f;
+    bool known = true;
+    for (int32_t q = 1; q <= g.NCAST; ++q) {
+        const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
+        const float t = g.Temperature[n];
+        if (!(t > end) || g.EffectiveHeatCapacity[n] <= 0.0f) continue;
+        const float fall = g.OldEnthalpy[n] / g.EffectiveHeatCapacity[n] - t;
+        if (!(fall > 0.0f)) {
+            known = false;
+            break;
+        }
+        longest = std::max(longest, (t - end) / fall * s.TimeStep);
+    }
+    return known && std::isfinite(longest) ? longest : 0.0f;
+}
+
 } // namespace
 
 void CallHeatHook(const std::function<void(HeatModel&)>& hook, const char* name, HeatModel& m) {
@@ -190,40 +214,69 @@ void SetHeatWS(HeatModel& m) {
     m.W.ExplicitChangeReady = true;
 }
 
-HeatStepMeasure MeasureHeatStep(HeatModel& m) {
-    HeatStepMeasure out;
+namespace {
+
+// The sums of MeasureHeatStep over the cast's active nodes, with the links of the sweeps that
+// solved the step (the kinetics solve takes its melt by the wet flag):
+//   0: Σ V·(ΔH − ΔH_explicit) and 1: Σ V·ΔH; 2: the latent heat still in the melt, Σ V·(H − Hs)
+//   over nodes above the solidus, and 3: what those nodes lost this step.
+// ΔH is the change the step's own equation gives at its end temperatures, with the links it was
+// solved with: Cm·T − H0 = b − H0 + θ·dt·(D·T + Σ a·T_nb). Where the sweeps converged it is
+// Cm·T − H0; where they stopped at the criterion it still follows the end temperatures
+// smoothly, so the error estimate does not carry the solve's own rest (which flips the factor
+// up and down a step with one sweep more or less).
+template <bool Kinetics> void StepMeasureSums(HeatModel& m, double (&sum)[4]) {
     HeatGrid& g = m.G;
-    if (!m.W.ExplicitChangeReady) return out;
-    m.W.ExplicitChangeReady = false;
+    const HeatScalars& s = m.S;
     const float* x = m.W.ExplicitChange.data();
     const HeatEntity* entities = m.Entities.data();
-    const float wet = m.S.WetThreshold, hs = m.Alloy.SolidusEnthalpy;
-    // 0: Σ V·(ΔH − ΔH_explicit) and 1: Σ V·ΔH over the cast; 2: the latent heat still in its
-    // melt, Σ V·(H − Hs) over nodes above the solidus, and 3: what those nodes lost this step.
-    double sum[4];
+    const float wet = s.WetThreshold, hs = m.Alloy.SolidusEnthalpy;
+    const StepRules r = RulesOf(m, m.W.Flux);
+    const float thdt = s.HeatImplicitness * s.TimeStep;
+    const float* T = g.Temperature;
+    const SweepLinks<Kinetics> links{&m, heatkernel::InverseWidthsOf(m.W, g), r.fluxChannel->data(),
+                                     r.dirAxis, r.channels, r.dirsol, FlowActive(s), s.WetThreshold};
     heatkernel::PlaneSums<4>(
         m.W, g,
-        [&g, x, entities, wet, hs](int i, int j, int k, int32_t n, double(&part)[4]) {
+        [&g, x, entities, wet, hs, links, thdt, T](int i, int j, int k, int32_t n, double(&part)[4]) {
             if (g.HeatActive[n] != 1 || entities[g.EntityOfNode[n]].Material != 1) return;
             const double v = static_cast<double>(g.DX[i]) * g.DY[j] * g.DZ[k];
-            const double h = static_cast<double>(g.EffectiveHeatCapacity[n]) * g.Temperature[n];
-            const double dh = h - g.OldEnthalpy[n];
+            Stencil st;
+            links.Load(i, j, k, n, st);
+            const double dh = static_cast<double>(g.HeatSource[n]) - g.OldEnthalpy[n] +
+                              thdt * (static_cast<double>(g.HeatDiagonal[n]) * T[n] + NeighbourSum(st, T));
             part[0] += v * (dh - x[n]);
             part[1] += v * dh;
+            const double h = static_cast<double>(g.EffectiveHeatCapacity[n]) * T[n];
             const int32_t c = g.GridToCell[n];
             if (c != 0 && g.FluidFraction[c] >= wet && h > hs) {
                 part[2] += v * (h - hs);
-                part[3] -= v * dh;
+                part[3] -= v * (h - g.OldEnthalpy[n]);
             }
         },
         sum);
+}
+
+} // namespace
+
+HeatStepMeasure MeasureHeatStep(HeatModel& m) {
+    HeatStepMeasure out;
+    const HeatScalars& s = m.S;
+    if (!m.W.ExplicitChangeReady) return out;
+    m.W.ExplicitChangeReady = false;
+    double sum[4];
+    if (s.MtskModel != 0)
+        StepMeasureSums<true>(m, sum);
+    else
+        StepMeasureSums<false>(m, sum);
     // Backward Euler's local error is half the gap to explicit Euler's (their leading terms are
     // ±dt²·H''/2). Summed with their signs over the cast, the exchanges between its own nodes
     // cancel: what is left is the error of the heat crossing its surface.
     const double ratio = 0.5 * std::fabs(sum[0]) / std::fabs(sum[1]);
     if (sum[1] != 0.0 && std::isfinite(ratio)) out.error = static_cast<float>(ratio);
-    const double finish = sum[2] / sum[3] * static_cast<double>(m.S.TimeStep);
+    const double finish = sum[2] / sum[3] * static_cast<double>(s.TimeStep);
     if (sum[3] > 0.0 && std::isfinite(finish)) out.finish = static_cast<float>(finish);
+    if (s.EndOnTemperature == 1) out.cooled = TimeToEndTemperature(m);
     return out;
 }
 

@@ -29,12 +29,16 @@ void SetHeatWS(HeatModel& m);
 // zeros when no such assembly preceded it):
 //   error   the estimated time-discretisation error of the heat the cast lost in the step over
 //           that heat, |Σ V·(ΔH − ΔH_explicit)| / (2·|Σ V·ΔH|) over its active nodes
-//           (ΔH = Cm·T − H0, ΔH_explicit the change at the step's starting rates)
+//           (ΔH the change the step's equation gives at its end temperatures, Cm·T − H0 once
+//           converged; ΔH_explicit the change at the step's starting rates)
 //   finish  the time its melt would take to reach the solidus at this step's rate of loss (s):
 //           the latent heat left above the solidus over what those nodes lost per second
+//   cooled  with a run that ends on its hottest temperature, the time its hottest cast node
+//           would take to reach that temperature at this step's rates of cooling (s; 0: none)
 struct HeatStepMeasure {
     float error = 0.0f;
     float finish = 0.0f;
+    float cooled = 0.0f;
 };
 HeatStepMeasure MeasureHeatStep(HeatModel& m);
 void CalHeatWS_OMP(HeatModel& m);

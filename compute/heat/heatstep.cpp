@@ -21,8 +21,8 @@ float HeatStepErrorTarget(float criterion) {
     return kStepErrorPerRootCriterion * std::sqrt(std::sqrt(std::max(criterion, 0.0f)));
 }
 
-float AdaptHeatStepFactor(float factor, int32_t iterations, int32_t mtsk, int32_t met, float error, float target,
-                          float finish, float step) {
+float AdaptHeatStepFactor(float factor, int32_t iterations, int32_t mtsk, int32_t met, float error,
+                          float target, float finish, float step, float cooled, float elapsed) {
     const float before = factor;
     if (met != 1 || iterations > 50) {
         // Stopped above the precision floor short of its criterion, or dearly bought: the
@@ -37,9 +37,16 @@ float AdaptHeatStepFactor(float factor, int32_t iterations, int32_t mtsk, int32_
             change = std::min(iterations < 50 ? 1.5f : 1.0f, std::max(0.9f * target / error, 0.5f));
         factor *= change;
     }
-    // The melt's end comes in steps no longer than the time left to it, so the moment the
-    // casting is solid is not overstepped by a long step.
-    if (finish > 0.0f && step > 0.0f) factor = std::min(factor, before * kFinishShare * finish / step);
+    // The melt's end comes in steps no longer than half the time left to it, so the moment the
+    // casting is solid is not overstepped by a long step; once that time is a small share of the
+    // run's, one step past it ends the melt (halving would only creep up to it).
+    if (finish > 0.0f && step > 0.0f) {
+        const float share = finish < kFinishTail * elapsed ? kEndTemperatureShare : kFinishShare;
+        factor = std::min(factor, before * share * finish / step);
+    }
+    // A run that ends on its hottest temperature ends in the step that reaches it.
+    if (cooled > 0.0f && step > 0.0f)
+        factor = std::min(factor, before * kEndTemperatureShare * cooled / step);
     factor = std::max(std::min(factor, 200.0f), 0.9f);
     if (mtsk == 1) factor = std::min(factor, 10.0f);
     return factor;
@@ -134,8 +141,9 @@ void HeatStepFrame(HeatModel& m, bool implicit, int32_t mtsk, const HeatStepSolv
 
     s.HeatStepError = measure.error;
     if (implicit)
-        s.HeatStepFactor = AdaptHeatStepFactor(s.HeatStepFactor, s.HeatIterations, mtsk, s.HeatSolveMet, measure.error,
-                                               HeatStepErrorTarget(s.HeatTolerance), measure.finish, s.TimeStep);
+        s.HeatStepFactor = AdaptHeatStepFactor(s.HeatStepFactor, s.HeatIterations, mtsk, s.HeatSolveMet,
+                                               measure.error, HeatStepErrorTarget(s.HeatTolerance),
+                                               measure.finish, s.TimeStep, measure.cooled, s.CycleTime);
 }
 
 void HeatWS(HeatModel& m) {

@@ -34,26 +34,37 @@ bool ImplicitHeatStep(const HeatScalars& s);
 //    floor on a stall, a reversal or the iteration limit is not, and the factor shrinks (×0.9),
 //    as it does after a solve of more than 50 iterations;
 //  - the time-discretisation error: backward Euler's local error is dt²·H''/2, estimated as half
-//    the gap between the implicit and the explicit heat change of each node; over the heat the
-//    step moved (StepErrorRatio) it grows in proportion to the step. The factor is scaled to
-//    bring it to 0.9 of the target, by at most ×1.1 up and ×0.5 down a step.
-// The target is 0.01 at the pre-processor's default criterion (0.01), where a 80 mm sand cube's
-// solidification time stays within 1 % of its converged value, and follows the criterion's fourth
-// root: the criterion is the solve's own tolerance, and a user who tightens it ten-fold gets a
-// 1.8× smaller time error at 1.8× the steps where the error holds the step, not ten times.
-//  - the end of solidification: the step is at most the time the melt left would take to reach
-//    the solidus at the step's rate of loss, so the run's solidification time is not overstepped
-//    by a long step.
-inline constexpr float kStepErrorPerRootCriterion = 0.0316f; // 0.01 / 0.01^¼
-inline constexpr float kFinishShare = 1.0f;
+//    the gap between the change the step's equation gives at its end temperatures and the
+//    explicit change at its start (MeasureHeatStep); over the heat the step moved it grows in
+//    proportion to the step. The factor is scaled to bring it to 0.9 of the target, by at most
+//    ×1.5 up and ×0.5 down a step.
+// The target is 0.015 at the pre-processor's default criterion (0.01) and follows the
+// criterion's fourth root: the criterion is the solve's own tolerance, and a user who tightens
+// it ten-fold gets a 1.8× smaller time error at about 1.7× the steps where the error holds the
+// step, not ten times. What a step's heat loss misses is largely made up by the hotter cast's
+// faster loss after it, so a sand cube's solidification time stays within 0.8 % of small steps'
+// at this target (modulus 2.5 to 20 mm, either contact; DemoHeatStepTable).
+//  - the end of solidification: the step is at most half the time the melt left would take to
+//    reach the solidus at the step's rate of loss, so the end is approached in halving steps and
+//    the run's solidification time is not overstepped by a long step; once that time is below
+//    0.2 % of the run's, the step is that time and 2 % more, and ends the melt;
+//  - a run that ends on its hottest temperature: the step is at most the time its hottest cast
+//    node would take to reach that temperature at the step's rates of cooling, and 2 % more, so
+//    the step that ends the run ends it there and not a long step after.
+inline constexpr float kStepErrorPerRootCriterion = 0.0474f; // 0.015 / 0.01^¼
+inline constexpr float kFinishShare = 0.5f;
+inline constexpr float kEndTemperatureShare = 1.02f;
+inline constexpr float kFinishTail = 0.002f;
 float HeatStepErrorTarget(float criterion);
 
 // The step factor after an implicit step of `iterations` iterations, `met` 1 when it converged
 // (above), `error` its error ratio (0: not measured, the factor grows ×1.1 below 50 iterations)
-// against `target`, `finish` the time left to the solidus (0: none) of a step of `step` s; then
-// within [0.9, 200], and at most 10 with MT-SK.
+// against `target`, `finish` the time left to the solidus and `cooled` the time left to the end
+// temperature (0: none) of a step of `step` s, `elapsed` s into the run; then within [0.9, 200],
+// and at most 10 with MT-SK.
 float AdaptHeatStepFactor(float factor, int32_t iterations, int32_t mtsk, int32_t met = 1, float error = 0.0f,
-                          float target = 0.0f, float finish = 0.0f, float step = 0.0f);
+                          float target = 0.0f, float finish = 0.0f, float step = 0.0f, float cooled = 0.0f,
+                          float elapsed = 0.0f);
 
 // Passes of a fast-flow step; 0 when the step is not sub-cycled.
 int32_t FastFlowPassCount(const HeatScalars& s);

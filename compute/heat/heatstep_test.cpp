@@ -23,31 +23,42 @@ TEST(HeatStepFactor, WorkedNumbers) {
         float finish; // time left to the solidus, 0 none
         float step;
         float want;
+        float cooled = 0.0f;  // time left to the end temperature, 0 none
+        float elapsed = 0.0f; // the run's time
     };
     const Case cases[] = {
-        {10.0f, 49, 0, 1, 0, 0, 0, 0, 11.0f},      // not measured, fewer than 50 iterations: ×1.1
-        {10.0f, 50, 0, 1, 0, 0, 0, 0, 10.0f},      // exactly 50: unchanged
-        {10.0f, 51, 0, 1, 0, 0, 0, 0, 9.0f},       // more: ×0.9
-        {195.0f, 10, 0, 1, 0, 0, 0, 0, 200.0f},    // 214.5 capped at 200
-        {0.95f, 80, 0, 1, 0, 0, 0, 0, 0.9f},       // 0.855 raised to 0.9
-        {20.0f, 10, 1, 1, 0, 0, 0, 0, 10.0f},      // MT-SK cap
-        {10.0f, 12, 0, 0, 0, 0, 0, 0, 9.0f},       // not converged in few iterations: ×0.9
-        {10.0f, 12, 0, 0, 0.001f, 0.01f, 0, 0, 9.0f}, // not converged: a small error does not help
-        {10.0f, 12, 0, 1, 0.001f, 0.01f, 0, 0, 15.0f}, // far below the target: at most ×1.5
-        {10.0f, 50, 0, 1, 0.001f, 0.01f, 0, 0, 10.0f}, // 50 iterations: no growth
-        {10.0f, 12, 0, 1, 0.0075f, 0.01f, 0, 0, 12.0f}, // scaled to 0.9 of the target: ×1.2
-        {10.0f, 12, 0, 1, 0.018f, 0.01f, 0, 0, 5.0f},  // twice the target: ×0.5
-        {10.0f, 12, 0, 1, 0.5f, 0.01f, 0, 0, 5.0f},    // far above: still only halved
-        {10.0f, 12, 0, 1, 0.001f, 0.01f, 1.5f, 2.0f, 7.5f}, // a step of 2 s with 1.5 s left: 1.5 s next
+        {10.0f, 49, 0, 1, 0, 0, 0, 0, 11.0f},               // not measured, fewer than 50 iterations: ×1.1
+        {10.0f, 50, 0, 1, 0, 0, 0, 0, 10.0f},               // exactly 50: unchanged
+        {10.0f, 51, 0, 1, 0, 0, 0, 0, 9.0f},                // more: ×0.9
+        {195.0f, 10, 0, 1, 0, 0, 0, 0, 200.0f},             // 214.5 capped at 200
+        {0.95f, 80, 0, 1, 0, 0, 0, 0, 0.9f},                // 0.855 raised to 0.9
+        {20.0f, 10, 1, 1, 0, 0, 0, 0, 10.0f},               // MT-SK cap
+        {10.0f, 12, 0, 0, 0, 0, 0, 0, 9.0f},                // not converged in few iterations: ×0.9
+        {10.0f, 12, 0, 0, 0.001f, 0.01f, 0, 0, 9.0f},       // not converged: a small error does not help
+        {10.0f, 12, 0, 1, 0.001f, 0.01f, 0, 0, 15.0f},      // far below the target: at most ×1.5
+        {10.0f, 50, 0, 1, 0.001f, 0.01f, 0, 0, 10.0f},      // 50 iterations: no growth
+        {10.0f, 12, 0, 1, 0.0075f, 0.01f, 0, 0, 12.0f},     // scaled to 0.9 of the target: ×1.2
+        {10.0f, 12, 0, 1, 0.018f, 0.01f, 0, 0, 5.0f},       // twice the target: ×0.5
+        {10.0f, 12, 0, 1, 0.5f, 0.01f, 0, 0, 5.0f},         // far above: still only halved
+        {10.0f, 12, 0, 1, 0.001f, 0.01f, 3.0f, 2.0f, 7.5f}, // a step of 2 s with 3 s left: 1.5 s next
         {10.0f, 12, 0, 1, 0.001f, 0.01f, 100.0f, 2.0f, 15.0f}, // the end far off: no bound
         {1.0f, 12, 0, 1, 0.001f, 0.01f, 0.01f, 1.0f, 0.9f},    // the floor holds at the end too
+        // A step of 2 s with 1.5 s left to the end temperature: 1.53 s next, so the run ends
+        // in it; the nearer of the two ends holds.
+        {10.0f, 12, 0, 1, 0.001f, 0.01f, 0, 2.0f, 7.65f, 1.5f},
+        {10.0f, 12, 0, 1, 0.001f, 0.01f, 2.0f, 2.0f, 5.0f, 3.0f},
+        {10.0f, 12, 0, 1, 0.001f, 0.01f, 0, 2.0f, 15.0f, 100.0f}, // far off: no bound
+        // 1.5 s left to the solidus 1000 s into the run (under 0.2 %): the step past it.
+        {10.0f, 12, 0, 1, 0.001f, 0.01f, 1.5f, 2.0f, 7.65f, 0.0f, 1000.0f},
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(AdaptHeatStepFactor(c.factor, c.iterations, c.mtsk, c.met, c.error, c.target, c.finish, c.step),
+        EXPECT_FLOAT_EQ(AdaptHeatStepFactor(c.factor, c.iterations, c.mtsk, c.met, c.error, c.target,
+                                            c.finish, c.step, c.cooled, c.elapsed),
                         c.want)
-            << c.factor << " " << c.iterations << " met " << c.met << " error " << c.error << " finish " << c.finish;
-    // The target follows the criterion's fourth root: 0.01 at the default 0.01.
-    EXPECT_NEAR(HeatStepErrorTarget(0.01f), 0.01f, 1e-4f);
+            << c.factor << " " << c.iterations << " met " << c.met << " error " << c.error << " finish "
+            << c.finish;
+    // The target follows the criterion's fourth root: 0.015 at the default 0.01.
+    EXPECT_NEAR(HeatStepErrorTarget(0.01f), 0.015f, 1e-4f);
     EXPECT_NEAR(HeatStepErrorTarget(1e-6f) / HeatStepErrorTarget(1e-5f), 0.5623f, 1e-3f);
 }
 

@@ -5,11 +5,13 @@
 
 namespace tn::compute {
 
-// Loops over fewer cells (or heat nodes) run on the calling thread: waking a team (the
-// solver's threads wait passively) costs more than the loop brings. Measured with tn_team_bench (BENCHMARKS.md): on a
-// shared machine a team of four paid only from 32 k to 64 k cells. Each cell's result is the
-// same either way.
-constexpr int32_t kTeamMinCells = 32768;
+// Loops over fewer cells (or heat nodes) run on the calling thread: starting a team costs more
+// than the loop brings. The solver's threads spin briefly before they sleep (threads.h), so a
+// team that is started region after region within that spin costs about a microsecond, not the
+// tens of a futex wake. Measured with tn_team_bench (BENCHMARKS.md): a team of four then pays
+// from about 1 k cells on a free machine; 4 k leaves room for a machine whose cores are shared.
+// Each cell's result is the same either way.
+constexpr int32_t kTeamMinCells = 4096;
 
 // The threshold in force: tests lower it to run their small boxes through a team.
 inline int32_t& TeamMinCells() {

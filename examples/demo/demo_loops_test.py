@@ -800,13 +800,17 @@ class ModuleLaws(unittest.TestCase):
                 last, before = filling[-1], filling[-2]
                 self.assertAlmostEqual(last[1]["filling_ratio"], 1.0, places=3)
                 self.assertLess(pockets(last[2]), air(cavity, 1.3 * self.ATMOSPHERE, cold))
+                # Both graded grids leave cells for the end of filling to fill up (about 20 and
+                # 10 cm3): the check runs on each, and a run whose log no longer says so fails
+                # instead of passing unchecked.
                 added = re.search(r"filled up from the melt around them with (\S+) cm3", log)
-                if added and float(added.group(1)) > 0.05:
-                    added = float(added.group(1))
-                    gained = pockets(last[2]) - pockets(before[2])
-                    swallowed = air(added, self.ATMOSPHERE, hot)
-                    self.assertGreater(gained, 0.7 * swallowed, "%s: pockets grew by %.3g g, the end of filling "
-                                       "swallowed %.3g g of air" % (last[0], gained, swallowed))
+                self.assertIsNotNone(added, "%s: no end-of-filling line in the run log" % name)
+                added = float(added.group(1))
+                self.assertGreater(added, 1.0, "%s: the end of filling closed in no air" % name)
+                gained = pockets(last[2]) - pockets(before[2])
+                swallowed = air(added, self.ATMOSPHERE, hot)
+                self.assertGreater(gained, 0.7 * swallowed, "%s: pockets grew by %.3g g, the end of filling "
+                                   "swallowed %.3g g of air" % (last[0], gained, swallowed))
 
     def test_core_gas_leaves_the_heat_solution_as_it_is(self):
         name, sizes = self.GRIDS[0]
@@ -829,18 +833,74 @@ class ModuleLaws(unittest.TestCase):
         self.assertTrue([f for f in os.listdir(res) if f.lower().startswith("demo0001.aem")], sorted(os.listdir(res)))
 
 
+class MisrunRun(unittest.TestCase):
+    """A real misrun through a whole run: a slow, cold pour (620 C, 5 K above the liquidus, at
+    1 cm/s through the sprue, an alloy with a tenth of its latent heat) into the demo's sand
+    mould, cells of 10, 8 and 9 mm. Its front freezes before the cavity is a quarter full. With the
+    misrun check on, the run records one misrun of type 2 (the front froze) once the cavity is past
+    the check's minimum filling rate (20 %), says so in the run log, ends its filling there (the
+    gate pours no more, the end-of-filling rule fills nothing up) and solidifies what it holds to
+    its end, exit status 0. Without the check the gate goes on pouring onto the frozen front."""
+
+    OPTIONS = ("--cell-sizes", "10,8,9", "--pouring-temperature", "620", "--gate-speed", "1", "--alloy",
+               "latent-heat=40000", "--end-time", "60")
+
+    def test_a_front_that_freezes_ends_the_filling_as_a_misrun(self):
+        folder = make("misrun", "--misrun", *self.OPTIONS, cell="10")
+        status, err = run_headless(folder)
+        self.assertEqual(status, 0, tail(err))
+        res = result_folder(folder)
+        with open(os.path.join(res, "Misrun.dat")) as f:
+            records = [l.split() for l in f.read().splitlines()[1:] if l.strip()]
+        self.assertEqual(len(records), 1, records)
+        cycle, kind, when, fill, solid = records[0]
+        when, fill = float(when), float(fill)
+        self.assertEqual((cycle, kind), ("1", "2"), records)
+        self.assertTrue(20.0 < fill < 100.0, fill)
+        with open(os.path.join(res, "demo.inf"), encoding="utf-8", errors="replace") as f:
+            log = f.read()
+        m = re.search(r"Misrun at ([0-9.]+) s: the melt's front froze, with the cavity ([0-9.]+) % full and "
+                      r"([0-9.]+) % solid; the filling ends here and the cells the melt did not reach stay empty\.", log)
+        self.assertIsNotNone(m, "the run log does not tell the misrun")
+        self.assertAlmostEqual(float(m.group(1)), when, delta=1e-4 * when)
+        self.assertAlmostEqual(float(m.group(2)), fill, delta=1e-3)
+        self.assertNotIn("End of filling at", log, "the end-of-filling rule filled the misrun's cavity up")
+        # Step, time, fill and inflow of every step: after the misrun nothing is poured and the
+        # fill stays where the front froze, to the run's end.
+        rows = [(int(r[0]), float(r[2]), float(r[5]), float(r[12])) for r in step_table(log)]
+        after = [r for r in rows if r[1] > when * (1.0 + 1e-6)]
+        self.assertGreater(len(after), 10, "the run ended at the misrun")
+        self.assertGreaterEqual(after[-1][1], 60.0)
+        self.assertEqual([r for r in after if r[3] != 0.0 or abs(r[2] - fill) > 1e-3], [])
+        # The frames written after the misrun hold the cavity as it froze.
+        results = load_module("tnresults", RESULTS)
+        ncast = len(results.cast_cells(results.read_mesh(os.path.join(folder, "demo.mshx"))))
+        late = [fr for fr in (results.read_frame(os.path.join(res, n), ncast) for n in frame_names(folder))
+                if fr["total_time"] > when * (1.0 + 1e-6)]
+        self.assertTrue(late, "no frame after the misrun")
+        self.assertEqual([fr["filling_ratio"] for fr in late if abs(fr["filling_ratio"] - fill / 100.0) > 1e-4], [])
+
+        plain = make("misrun_unchecked", *self.OPTIONS, cell="10")
+        status, err = run_headless(plain)
+        self.assertEqual(status, 0, tail(err))
+        with open(os.path.join(result_folder(plain), "demo.inf"), encoding="utf-8", errors="replace") as f:
+            rows = [(float(r[2]), float(r[12])) for r in step_table(f.read())]
+        self.assertTrue([r for r in rows if r[0] > when and r[1] > 0.0], "without the check the gate stops too")
+
+
 class ModuleGrids(unittest.TestCase):
     """The modules demo on uniform grids of 10, 7.5 and 5 mm, which all hold the sand core
     (30 x 30 x 20 mm) whole: the share of the core gas given off that reaches the melt agrees
     within 10 % between 10 and 5 mm, every particle source releases its 20 particles on every
     grid, and the table of the quantities that stay indices of the grid (air entrapment, gas
-    pockets, oxide inclusions, sand grains) is printed for the README's table."""
+    pockets, oxide inclusions, sand grains) is printed as the README quotes it, and the README's
+    table must be the one this run prints."""
 
     SIZES = ["10", "7.5", "5"]
 
     def test_core_gas_share_and_the_table(self):
         results = load_module("tnresults", RESULTS)
-        table, shares = [], {}
+        table, shares, closed_in, stress80 = [], {}, {}, {}
         for size in self.SIZES:
             folder = make("grid" + size, "--modules", cell=size)
             status, err = run_headless(folder)
@@ -849,19 +909,30 @@ class ModuleGrids(unittest.TestCase):
                 rows = step_table(f.read())
             given, melt = float(rows[-1][-4]), float(rows[-1][-2])
             shares[size] = melt / given
+            with open(os.path.join(result_folder(folder), "demo.inf"), encoding="utf-8", errors="replace") as f:
+                closed = re.search(r"filled up from the melt around them with (\S+) cm3", f.read())
+            self.assertIsNotNone(closed, "%s mm: no end-of-filling line" % size)
+            closed_in[size] = float(closed.group(1))
             mesh = results.read_mesh(os.path.join(folder, "demo.mshx"))
             cells = results.cast_cells(mesh)
             res = result_folder(folder)
             last_filling = last = None
             air_max = 0.0
+            near80 = (1.0, 0.0)  # distance of the frame's solid fraction from 80 %, its largest stress
             for name in frame_names(folder):
                 if not name.endswith(".tqrx"):
                     continue
-                blocks = dict((s, v) for s, _, v in results.read_frame(os.path.join(res, name), len(cells))["blocks"])
+                frame = results.read_frame(os.path.join(res, name), len(cells))
+                blocks = dict((s, v) for s, _, v in frame["blocks"])
                 if "module1" in blocks:
                     last_filling = blocks
                     air_max = max(air_max, max(blocks["module1"]))
+                elif frame["solidified_ratio"] > 0.0:
+                    # After filling the seven stress fields (dyn/cm2).
+                    stress = max(abs(v) for k, b in blocks.items() if str(k).startswith("module") for v in b)
+                    near80 = min(near80, (abs(frame["solidified_ratio"] - 0.8), stress))
                 last = blocks
+            stress80[size] = near80[1]
 
             def total(values):
                 return sum(v * vol for v, (_, vol) in zip(values, cells))
@@ -871,12 +942,31 @@ class ModuleGrids(unittest.TestCase):
             self.assertEqual(particles[-1][3], 180, "%s mm: 9 sources x 20 releases" % size)
             table.append((size, shares[size], air_max, total(last_filling["module1"]), total(last_filling["module2"]),
                           total(last[16]), total(last[17]), sand[-1][3]))
-        sys.stderr.write("\n| cell | core gas in melt | air max % | air % cm3 | pockets % cm3 | oxide film | "
-                         "inclusions | sand grains |\n")
-        for row in table:
-            sys.stderr.write("| %s mm | %.3f | %.2f | %.1f | %.4f | %.2f | %.3f | %d |\n" % row)
+        # The README's precision: three figures of the inclusions, whose total spans decades.
+        printed = ["| %s mm | %.3f | %.1f | %.0f | %.3f | %.1f | %.3g | %d |" % row for row in table]
+        sys.stderr.write("\n| cell | core gas share in the melt | air max % | air % cm3 | pockets % cm3 | oxide film | "
+                         "inclusions | sand grains |\n" + "\n".join(printed) + "\n")
         a, b = shares["10"], shares["5"]
         self.assertLess(abs(a - b), 0.1 * max(a, b), shares)
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md"),
+                  encoding="utf-8") as f:
+            readme = [" ".join(l.split()) for l in f.read().splitlines()]
+        quoted = [l for l in readme if re.match(r"\| (%s) mm \|" % "|".join(re.escape(x) for x in self.SIZES), l)]
+        self.assertEqual(quoted, printed, "the README's table of the modules demo is not this run's")
+        # The air the end of filling closes in, as the README quotes it.
+        m = re.search(r"\(([0-9.]+) cm3 at 10 mm, next to none at 5 mm\)", " ".join(readme))
+        self.assertIsNotNone(m, "the README's end-of-filling volumes")
+        self.assertEqual(m.group(1), "%.1f" % closed_in["10"])
+        self.assertLess(closed_in["5"], 0.05)
+        # "Between 7.5 and 5 mm the ... oxide film grows by about half", and the stresses are
+        # "about 1 GPa at 80 % solid" (1e10 dyn/cm2) on every grid.
+        text = " ".join(readme)
+        self.assertIn("(and with it the oxide film) grows by about half", text)
+        film = {row[0]: row[5] for row in table}
+        self.assertTrue(1.35 < film["5"] / film["7.5"] < 1.65, film)
+        self.assertIn("about 1 GPa at 80 % solid in the demo", text)
+        for size, value in stress80.items():
+            self.assertTrue(0.7e10 < value < 1.4e10, "%s mm: %.3g dyn/cm2 at 80 %% solid" % (size, value))
 
 
 class StopAndResume(unittest.TestCase):
@@ -1063,6 +1153,15 @@ class Subdivision(unittest.TestCase):
         # ... but the cavity is their cut-cell volume, near the boxes'.
         self.assertAlmostEqual(three["cavity"], three["cut"], delta=1e-4 * three["cut"])
         self.assertAlmostEqual(three["cavity"], self.EXACT, delta=0.03 * self.EXACT)
+        # The README quotes these runs: the cavity, and the cells and their whole volume, with 3.
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md"),
+                  encoding="utf-8") as f:
+            text = " ".join(f.read().split())
+        m = re.search(r"the demo at 7, 6 and 9 mm cells, (\d+) cm3 of cavity for the boxes' 352 cm3 where its "
+                      r"([0-9,]+) cells hold (\d+) cm3 whole", text)
+        self.assertIsNotNone(m, "the README's sentence on these runs")
+        self.assertEqual((int(m.group(1)), int(m.group(2).replace(",", "")), int(m.group(3))),
+                         (round(three["cavity"]), three["cells"], round(three["whole"])))
 
     def test_melt_balance_and_filling_time_follow_the_cavity(self):
         for sub, r in self.runs.items():

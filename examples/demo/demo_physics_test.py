@@ -290,10 +290,14 @@ class HeatStepControl(unittest.TestCase):
         options = ("--cube", "20", "--cube-temperature", "500", "--end-temperature", "200")
         auto = run_ok(self, "cube_no_phase", "4", *options)
         fixed = run_ok(self, "cube_no_phase_fixed", "4", *options, "--max-heat-step", "0.05")
-        # Its end comes at the end of a step: within 2 %.
+        # The step that ends the run ends it near the end temperature; what is left is backward
+        # Euler's lag in the cooling: within 2 %.
         a, b = progress(auto)[-1][2], progress(fixed)[-1][2]
         self.assertLess(abs(a / b - 1.0), 0.02, "%.4g s against %.4g s" % (a, b))
-        self.assertLess(self.steps(auto), self.steps(fixed) / 5)
+        n, earlier = self.steps(auto), EARLIER_STEPS["cooling"]
+        print("\ncooling without phase change: %d steps (earlier control %d, x%.2f), %.2f s against %.2f s in "
+              "%d steps of 0.05 s" % (n, earlier, n / earlier, a, b, self.steps(fixed)), file=sys.stderr)
+        self.assertLessEqual(n, STEP_BOUND * earlier)
 
     def test_centre_solidification_time_does_not_depend_on_the_step(self):
         """With the default criterion (0.01) the step grows to tens of times the explicit
@@ -307,14 +311,27 @@ class HeatStepControl(unittest.TestCase):
             self.assertLess(abs(a / b - 1.0), 0.01, "%s mm cube: %.4g s against %.4g s" % (size, a, b))
             a, b = progress(default)[-1][2], progress(converged)[-1][2]
             self.assertLess(abs(a / b - 1.0), 0.01, "%s mm cube solid: %.4g s against %.4g s" % (size, a, b))
+            n, earlier = self.steps(default), EARLIER_STEPS["cube" + size]
+            print("\n%s mm cube: %d steps (earlier control %d, x%.2f)" % (size, n, earlier, n / earlier),
+                  file=sys.stderr)
+            self.assertLessEqual(n, STEP_BOUND * earlier)
+
+
+# The steps the heat step control before the error control (growth x1.1 after every solve below
+# 50 iterations, whatever its error) took for the same automatic runs (2026-12-17): the control
+# may take at most 1.5 times as many.
+EARLIER_STEPS = {(15, None): 59, (15, "1e5"): 54, (30, None): 56, (30, "1e5"): 54, (60, None): 55, (60, "1e5"): 54,
+                 (120, None): 55, (120, "1e5"): 54, "cube20": 54, "cube40": 52, "cooling": 62}
+STEP_BOUND = 1.5
 
 
 class HeatStepTable(unittest.TestCase):
     """Sand cubes of modulus 2.5 to 20 mm (edges 15 to 120 mm, six cells along each), with the
     default contact and a near-perfect one (1e5 W/m2K), at the automatic step and at fixed
     steps of 0.1 s: the automatic step's solidification time (the run's end, every cell below
-    the solidus) and its centre's passage through 558 C stay within 1 % of the fixed step's.
-    The table with its step counts goes to stderr."""
+    the solidus) and its centre's passage through 558 C stay within 1 % of the fixed step's, in
+    at most 1.5 times the steps the earlier control took. The table with its step counts and the
+    earlier control's goes to stderr."""
 
     def test_solidification_time_at_the_automatic_step(self):
         rows, failures = [], []
@@ -328,13 +345,16 @@ class HeatStepTable(unittest.TestCase):
                                     *(("--max-heat-step", step) if step else ()))
                     found[step] = (len(progress(folder)), progress(folder)[-1][2], centre_crossing(folder, 558.0))
                 (n, end, centre), (nf, endf, centref) = found[None], found["0.1"]
-                rows.append("%4d mm  M %4.1f mm  contact %-7s  auto %4d steps %8.2f s (centre %8.2f s)   "
-                            "0.1 s %6d steps %8.2f s (centre %8.2f s)   %+.2f %%"
-                            % (edge, edge / 6.0, contact or "default", n, end, centre, nf, endf, centref,
-                               100.0 * (end / endf - 1.0)))
+                earlier = EARLIER_STEPS[(edge, contact)]
+                rows.append("%4d mm  M %4.1f mm  contact %-7s  auto %4d steps (earlier control %3d, x%.2f) %8.2f s "
+                            "(centre %8.2f s)   0.1 s %6d steps %8.2f s (centre %8.2f s)   %+.2f %%"
+                            % (edge, edge / 6.0, contact or "default", n, earlier, n / earlier, end, centre, nf, endf,
+                               centref, 100.0 * (end / endf - 1.0)))
                 for what, x, y in (("solid", end, endf), ("centre", centre, centref)):
                     if abs(x / y - 1.0) >= 0.01:
                         failures.append("%d mm, contact %s, %s: %.4g s against %.4g s" % (edge, contact, what, x, y))
+                if n > STEP_BOUND * earlier:
+                    failures.append("%d mm, contact %s: %d steps, the earlier control's %d" % (edge, contact, n, earlier))
         print("\n" + "\n".join(rows), file=sys.stderr)
         self.assertFalse(failures, "\n".join(failures))
 
@@ -405,6 +425,10 @@ class ReadmeFigures(unittest.TestCase):
         self.assertIsNotNone(m, "the README's last status line")
         self.assertEqual(int(m.group(1)), f["last_step"])
         self.assertAlmostEqual(float(m.group(2)), f["solid_end"], delta=0.01)
+        # The earlier heat step control took 481 steps for this run.
+        print("\n5 mm demo: %d steps (earlier control 481, x%.2f)" % (f["last_step"], f["last_step"] / 481.0),
+              file=sys.stderr)
+        self.assertLessEqual(f["last_step"], STEP_BOUND * 481)
 
 
 def centre_crossing(folder, level):

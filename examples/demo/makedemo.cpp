@@ -70,6 +70,9 @@
 //                         in place of the sand-casting default
 //   --end-time S          the gravity demo's run ends S s after the pour starts in place of
 //                         full solidification
+//   --pouring-temperature T  the melt poured (and the cube's start) at T C in place of 700 C
+//   --gate-speed V        the gate pours at V cm/s in place of 50 cm/s (a slow, cold pour whose
+//                         melt freezes before the cavity is full: a misrun with --misrun)
 //   --heat-criterion X    the heat solver's convergence criterion (default 0.01)
 //   --filling-iterations N  the flow solver's iteration limit per solve (default 100)
 //   --max-heat-step S     the heat solver's largest time step, s (default automatic)
@@ -413,7 +416,8 @@ constexpr const char* kUsage =
     "                [--cube-temperature T] [--end-temperature T] [--contact-htc H] [--end-time S]\n"
     "                [--pressure-gate P] [--fixed-face-temperature T] [--basin 1..4] [--basin-fill P]\n"
     "                [--sensors] [--microstructure] [--mtsk] [--air-temperature T] [--vent]\n"
-    "                [--end-filling P] [--parting-gap G] [--kill-at write|flush|rename:N]\n";
+    "                [--end-filling P] [--parting-gap G] [--kill-at write|flush|rename:N]\n"
+    "                [--pouring-temperature T] [--gate-speed V]\n";
 
 bool AnyModule(const DemoModules& m) {
     return m.exotherm || m.shrinkage || m.backPressure || m.stopper || m.stalk || m.centrifugal || m.flowTracing ||
@@ -551,9 +555,11 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
             p.killOp = op == "write" ? tn::fault::Op::Write : op == "flush" ? tn::fault::Op::Flush : tn::fault::Op::Rename;
         } else if (a == "--cube" || a == "--heat-criterion" || a == "--max-heat-step" || a == "--cube-temperature" ||
                    a == "--end-temperature" || a == "--contact-htc" || a == "--end-time" || a == "--end-filling" ||
-                   a == "--parting-gap") {
+                   a == "--parting-gap" || a == "--pouring-temperature" || a == "--gate-speed") {
             const char* v = value("a number");
-            float& target = a == "--cube"               ? p.cube
+            float& target = a == "--cube"                  ? p.cube
+                            : a == "--pouring-temperature" ? p.pouringTemperature
+                            : a == "--gate-speed"          ? p.gateSpeed
                             : a == "--heat-criterion"   ? p.heatCriterion
                             : a == "--max-heat-step"    ? p.maxHeatStep
                             : a == "--cube-temperature" ? p.cubeTemperature

@@ -31,9 +31,10 @@ const std::string kDuplicate =
 struct Recorder : tnbase::IObserver {
     int count = 0;
     tnbase::ISubject* last = nullptr;
-    void update(tnbase::ISubject* s) override {
+    int update(tnbase::ISubject* s) override {
         ++count;
         last = s;
+        return 0;
     }
 };
 

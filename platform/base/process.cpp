@@ -84,7 +84,7 @@ int ExitCodeOf(int status) {
 // when >= 0. Returns 0 or an errno value.
 int Spawn(pid_t& pid, const std::filesystem::path& program, const std::vector<std::string>& args,
           const std::filesystem::path& workDir, const std::vector<std::string>& extraEnv, int stdinFd,
-          int stdoutFd, int stderrFd, bool newSession) {
+          int stdoutFd, int stderrFd, bool newSession, bool closeOthers = false) {
     std::vector<std::string> argStrings;
     argStrings.push_back(program.string());
     argStrings.insert(argStrings.end(), args.begin(), args.end());
@@ -98,6 +98,7 @@ int Spawn(pid_t& pid, const std::filesystem::path& program, const std::vector<st
     if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
     if (stderrFd >= 0) posix_spawn_file_actions_adddup2(&actions, stderrFd, 2);
     if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    if (closeOthers) posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -169,8 +170,9 @@ bool Process::start(const std::filesystem::path& program, const std::vector<std:
         }
     }
     pid_t pid = -1;
+    const int errorFd = options.mergeStderr && options.pipeStdout ? pipes[1][1] : pipes[2][1];
     const int rc = Spawn(pid, program, args, options.workDir, options.extraEnv, pipes[0][0], pipes[1][1],
-                         pipes[2][1], false);
+                         errorFd, false, options.closeOtherFds);
     if (rc != 0) {
         closeAll();
         SetError(error, "Cannot start \"" + program.string() + "\": " + std::strerror(rc));

@@ -16,6 +16,9 @@ struct ProcessOptions {
     bool pipeStdin = false;
     bool pipeStdout = false;
     bool pipeStderr = false;
+    bool mergeStderr = false;            // the child's stderr goes to the stdout pipe (pipeStdout)
+    bool closeOtherFds = false;          // the child gets 0, 1 and 2 only, even descriptors we
+                                         // inherited without close-on-exec
     std::filesystem::path workDir;       // empty: inherit
     std::vector<std::string> extraEnv;   // "NAME=value" entries added to the environment
 };

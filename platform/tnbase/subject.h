@@ -17,7 +17,8 @@ class IObserver {
 public:
     virtual ~IObserver() = default;
     // Called after the subject changed; `subject` tells an observer of several lists which one.
-    virtual void update(ISubject* subject) = 0;
+    // The result is the observer's own (0 when it has nothing to say); the subject ignores it.
+    virtual int update(ISubject* subject) = 0;
 };
 
 class ISubject {

@@ -9,7 +9,10 @@ using namespace tnbase;
 namespace {
 struct Recorder : IObserver {
     std::vector<ISubject*> calls;
-    void update(ISubject* s) override { calls.push_back(s); }
+    int update(ISubject* s) override {
+        calls.push_back(s);
+        return 0;
+    }
 };
 } // namespace
 
@@ -63,7 +66,7 @@ TEST(Subject, ObserverDetachingAnotherDuringNotifyIsSafe) {
     struct Detacher : IObserver {
         CSubjectBase* s;
         IObserver* other;
-        void update(ISubject*) override { s->dettachObserver(other); }
+        int update(ISubject*) override { return s->dettachObserver(other) ? 1 : 0; }
     } d;
     d.s = &s;
     d.other = &b;

@@ -4,6 +4,8 @@
 #include "platform/ui/dialog.h"
 
 #include <QColor>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
@@ -32,11 +34,28 @@ void CColorPicker::SetColor(uint32_t color) {
 bool CColorPicker::Pick() {
     uint32_t c = color_;
     if (!ChooseColorDialog(this, c)) return false;
-    SetColor(c);
+    Take(c);
+    return true;
+}
+
+bool CColorPicker::PickDefault() {
+    if (!hasDefault_) return false;
+    Take(defaultColor_);
+    return true;
+}
+
+void CColorPicker::Take(uint32_t color) {
+    SetColor(color);
     emit colorChanged(color_);
     // Inside a numbered dialog the pick is the control's notification.
     NotifyDialog(this, Notify::SelChange);
-    return true;
+}
+
+void CColorPicker::contextMenuEvent(QContextMenuEvent* event) {
+    if (!hasDefault_ || !isEnabled()) return QToolButton::contextMenuEvent(event);
+    QMenu menu(this);
+    QAction* byDefault = menu.addAction("Default");
+    if (menu.exec(event->globalPos()) == byDefault) PickDefault();
 }
 
 void CColorPicker::paintEvent(QPaintEvent*) {

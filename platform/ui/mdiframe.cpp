@@ -249,15 +249,19 @@ void CMDIFrameWnd::SetCommandIcon(int id, const QIcon& icon) {
 // ---- tabbed workspace ---------------------------------------------------------------------
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const {
-    // The current window stays current while the main window is not the active one.
-    if (auto* c = qobject_cast<CMDIChildWnd*>(mdi_->currentSubWindow())) return c;
-    // A window made before the frame was first shown (the project of the command line) thinks
-    // itself active while the workspace has none: the one activated last is the current one,
-    // or no command would reach a project's document.
-    const QList<QMdiSubWindow*> order = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if (auto* c = qobject_cast<CMDIChildWnd*>(*it); c && !c->isHidden()) return c;
+    // The frame keeps the active child itself: the workspace forgets its current window
+    // whenever the main window is not the active one (a window made before the frame was
+    // shown, another program or a message box holding the focus), and commands must still
+    // reach the document a user sees.
+    if (active_ && IsOpenChild(active_)) return active_;
+    for (auto it = history_.rbegin(); it != history_.rend(); ++it)
+        if (*it && IsOpenChild(*it)) return *it;
     return nullptr;
+}
+
+bool CMDIFrameWnd::IsOpenChild(CMDIChildWnd* child) const {
+    // A closed child is hidden at once; the workspace lists it until it is deleted.
+    return !child->isHidden() && mdi_->subWindowList().contains(child);
 }
 
 std::vector<CMDIChildWnd*> CMDIFrameWnd::ChildFrames() const {
@@ -295,15 +299,26 @@ CMDIChildWnd* CMDIFrameWnd::CreateChildFrame(CDocTemplate* tmpl, CDocument* doc)
     frame->SetView(view);
     frame->setWindowTitle(doc->GetTitle());
     mdi_->addSubWindow(frame);
+    connect(
+        frame, &QObject::destroyed, this, [this] { Activated(nullptr); }, Qt::QueuedConnection);
     frame->showMaximized();
     mdi_->setActiveSubWindow(frame);
     view->OnInitialUpdate();
+    // The new window is the active one from now on, whether or not the workspace says so.
     Activated(frame);
     return frame;
 }
 
-void CMDIFrameWnd::Activated(QMdiSubWindow*) {
+void CMDIFrameWnd::Activated(QMdiSubWindow* window) {
+    // A null window only says that the workspace lost its current one (the main window was
+    // deactivated, or the active child closed): the active child stays while it is open.
+    if (auto* c = qobject_cast<CMDIChildWnd*>(window); c && IsOpenChild(c)) {
+        active_ = c;
+        std::erase_if(history_, [c](const QPointer<CMDIChildWnd>& p) { return !p || p == c; });
+        history_.push_back(c);
+    }
     CMDIChildWnd* child = MDIGetActive();
+    active_ = child;
     if (child == lastActive_) return;
     if (lastActive_ && lastActive_->GetActiveView()) lastActive_->GetActiveView()->OnActivateView(false);
     lastActive_ = child;

@@ -4,8 +4,10 @@
 // docking panes by id, the saved layout, the recent-file list and dropped files.
 //
 // Command route: the active child frame's view, its document, the child frame, the main
-// frame, the application's target. Update rules run when the program falls idle after an
-// event, before a menu shows, and on UpdateCommandUI; a command nobody handles is disabled.
+// frame, the application's target. The active child is the one opened or activated last that
+// is still open, from the moment it opens, whatever window has the focus. Update rules run when the program
+// falls idle after an event, before a menu shows, and on UpdateCommandUI; a command nobody handles is
+// disabled.
 //
 // Menus are tables of MenuEntry: level 0 entries are the menu bar's popups, an entry of
 // level n + 1 belongs to the last entry of level n; id 0 with a text is a popup, id 0 without
@@ -284,6 +286,7 @@ protected:
 
 private:
     void Activated(QMdiSubWindow* window);
+    bool IsOpenChild(CMDIChildWnd* child) const;
     void RunCommand(int id);
     void ApplyState(QAction* action, const CCmdUI& ui);
     void UpdateMenu(QMenu* menu);
@@ -322,6 +325,10 @@ private:
     MessageMap messages_;
     bool idleDirty_ = true;
     QPointer<CMDIChildWnd> lastActive_;
+    // The child that takes the commands, and the order the children were active in (the
+    // latest last): the next active one when it closes.
+    QPointer<CMDIChildWnd> active_;
+    std::vector<QPointer<CMDIChildWnd>> history_;
 };
 
 } // namespace tn::ui

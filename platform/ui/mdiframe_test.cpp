@@ -154,6 +154,31 @@ TEST_F(FrameFixture, WindowMadeBeforeTheFrameIsShownTakesCommands) {
     EXPECT_EQ(log.calls, (std::vector<std::string>{"view"}));
 }
 
+// The workspace forgets its current window while another window has the focus; the frame's
+// route does not: the window opened or activated last takes the commands, and when it closes
+// the one active before it.
+TEST_F(FrameFixture, CommandsReachTheActiveWindowWhateverHasTheFocus) {
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_NE(tmpl->OpenDocumentFile(nullptr), nullptr);
+    CMDIChildWnd* first = frame.MDIGetActive();
+    ASSERT_NE(tmpl->OpenDocumentFile(nullptr), nullptr);
+    CMDIChildWnd* second = frame.MDIGetActive();
+    ASSERT_NE(second, first);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_EQ(frame.MDIGetActive(), second);
+    EXPECT_TRUE(frame.SendCommand(ID_VIEW_CMD));
+    EXPECT_TRUE(frame.QueryCommand(ID_DOC_CMD).enabled_.value_or(false));
+    second->close();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.MDIGetActive(), first);
+    EXPECT_TRUE(frame.SendCommand(ID_DOC_CMD));
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"view", "doc"}));
+}
+
 TEST_F(FrameFixture, MenuFollowsTheActiveChildAndAcceleratorsRunCommands) {
     EXPECT_EQ(frame.CurrentMenu(), 1);
     ASSERT_NE(tmpl->OpenDocumentFile(nullptr), nullptr);
@@ -324,7 +349,8 @@ TEST_F(FrameFixture, ALayoutIsRestoredOnlyForTheVersionThatSavedIt) {
         const char* stored;
         bool restored;
     };
-    for (const Case& c : {Case{"1.2.3.4", true}, Case{"1.2.3.5", false}, Case{"1.2.3.4 ", false}, Case{"", false}}) {
+    for (const Case& c :
+         {Case{"1.2.3.4", true}, Case{"1.2.3.5", false}, Case{"1.2.3.4 ", false}, Case{"", false}}) {
         frame.ShowPane(1);
         frame.ToolBar(11)->show();
         store.setString("Settings", "VersionUI", c.stored);

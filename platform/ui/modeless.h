@@ -6,6 +6,17 @@
 // (SetOwnerPointer), so the owner never holds a dangling pointer. The registry answers which
 // dialog is current (its resource id, -1 for none) and whether the current one is of a
 // given class and open.
+//
+// How a dialog takes part (its kind, fixed at construction):
+//   Current    (the post-processor's tools) Show makes it current; Close hides it.
+//   Exclusive  (the pre-processor's editing dialogs) at most one is open: Show makes it
+//              current and first closes the one that was current.
+//   Beside     (the pre-processor's heat-transfer and transparency dialogs) opens beside the
+//              current one and never becomes current.
+// Exclusive and Beside dialogs lock the main frame's tabs while any of them is open. Close
+// of a dialog whose owner pointer was set with deleteAfterDestroy destroys its window and
+// then the dialog itself (after the current event), clearing the owner's pointer, so the
+// owner's next command makes a fresh one.
 #pragma once
 
 #include <QPointer>
@@ -13,9 +24,11 @@
 
 namespace tn::ui {
 
+enum class ModelessKind { Current, Exclusive, Beside };
+
 class IModelessDialog {
 public:
-    IModelessDialog() = default;
+    explicit IModelessDialog(ModelessKind kind = ModelessKind::Current) : kind_(kind) {}
     virtual ~IModelessDialog();
     IModelessDialog(const IModelessDialog&) = delete;
     IModelessDialog& operator=(const IModelessDialog&) = delete;
@@ -23,14 +36,25 @@ public:
     // Creates the window when it does not exist, shows and focuses it and registers the
     // dialog as the current one.
     virtual void Show();
-    // Closes the window (hides it; the dialog object stays).
+    // Closes the window (hides it; the dialog object stays), or destroys the window and the
+    // dialog (see above).
     virtual void Close();
+    // Makes `dialog` current by this dialog's kind (Show calls it with this dialog).
+    void SetCurrent(IModelessDialog* dialog);
+    ModelessKind Kind() const { return kind_; }
+    // Called before a closing dialog's window goes, and after it has gone.
+    virtual void OnClosing() {}
+    virtual void OnDestroyed() {}
     // The owner's data changed; the default does nothing.
     virtual void Refresh() {}
     // The dialog's resource id.
     virtual int GetDialogId() const = 0;
-    // From now on `*owner` is set to null when this dialog is destroyed.
-    void SetOwnerPointer(IModelessDialog** owner) { owner_ = owner; }
+    // From now on `*owner` is set to null when this dialog is destroyed; with
+    // `deleteAfterDestroy` Close deletes the dialog.
+    void SetOwnerPointer(IModelessDialog** owner, bool deleteAfterDestroy = false) {
+        owner_ = owner;
+        deleteAfterDestroy_ = deleteAfterDestroy;
+    }
 
     // The dialog's window; null until it is made.
     QWidget* GetWindow() const { return window_; }
@@ -41,9 +65,15 @@ protected:
     virtual QWidget* CreateWindow() = 0;
 
 private:
+    void SetLocking(bool open);
+
+    ModelessKind kind_;
     QPointer<QWidget> window_;
     bool ownWindow_ = false; // the dialog object is its window
     IModelessDialog** owner_ = nullptr;
+    bool deleteAfterDestroy_ = false;
+    bool closing_ = false;
+    bool locking_ = false; // counted among the open dialogs that lock the tabs
 };
 
 // The current modeless dialog's resource id; -1 when none is current (or it is gone).

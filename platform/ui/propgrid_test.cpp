@@ -1,11 +1,14 @@
 #include "platform/ui/colorpicker.h"
 #include "platform/ui/commondlg.h"
 #include "platform/ui/fontmgr.h"
+#include "platform/ui/mdiframe.h"
 #include "platform/ui/modeless.h"
+#include "platform/ui/ownermsg.h"
 #include "platform/ui/propgrid.h"
 #include "platform/ui/propsheet.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -106,6 +109,37 @@ TEST(PropertySheet, OnlyShownPagesApplyAndCustomButtonsRunTheirHandlers) {
     EXPECT_EQ(a.applies, 2);
     EXPECT_EQ(b.applies, 0);
     EXPECT_EQ(c.applies, 2);
+}
+
+TEST(PropertySheet, ApplyWaitsForAModifiedPageAppliesAndStaysOpen) {
+    CountingPage a(" A "), b(" B ");
+    CPropertySheet sheet("S");
+    sheet.AddPage(&a);
+    sheet.AddPage(&b);
+    sheet.AddApplyButton("Apply");
+    sheet.Create();
+    QPushButton* apply = sheet.GetButton(ID_APPLY_NOW);
+    ASSERT_TRUE(apply);
+    EXPECT_FALSE(apply->isEnabled());
+    sheet.PressButton(ID_APPLY_NOW); // disabled: nothing applies
+    EXPECT_EQ(a.applies, 0);
+    a.SetModified(false);
+    EXPECT_FALSE(apply->isEnabled());
+    b.EnsureWindow();
+    b.SetModified();
+    EXPECT_TRUE(apply->isEnabled());
+    b.accept = false; // a refusing page keeps Apply available, on that page
+    apply->click();
+    EXPECT_TRUE(apply->isEnabled());
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    b.accept = true;
+    apply->click();
+    EXPECT_FALSE(apply->isEnabled());
+    EXPECT_FALSE(b.IsModified());
+    EXPECT_EQ(a.applies, 2);
+    EXPECT_EQ(b.applies, 2);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(sheet.result(), 0);
 }
 
 TEST(PropertySheet, CancelAppliesNothingAndEscapeInAPageCancelsTheSheet) {
@@ -226,6 +260,64 @@ TEST(ModelessRegistry, CurrentDialogAndOwnerPointer) {
     delete dlg;
     EXPECT_EQ(owner, nullptr);
     EXPECT_EQ(CurrentModelessDialogId(), -1);
+}
+
+// A pre-processor dialog: its kind, its id, made by its owner and deleting itself on Close.
+class EditDlg : public IModelessDialog {
+public:
+    EditDlg(ModelessKind kind, int id, int* alive) : IModelessDialog(kind), id_(id), alive_(alive) { ++*alive_; }
+    ~EditDlg() override { --*alive_; }
+    int GetDialogId() const override { return id_; }
+
+protected:
+    QWidget* CreateWindow() override { return new QWidget; }
+
+private:
+    int id_;
+    int* alive_;
+};
+
+// What the owners do: make the dialog when their pointer is null, then show it.
+void Open(IModelessDialog*& owner, ModelessKind kind, int id, int* alive) {
+    if (!owner) {
+        owner = new EditDlg(kind, id, alive);
+        owner->SetOwnerPointer(&owner, true);
+    }
+    owner->Show();
+}
+
+TEST(ModelessRegistry, ExclusiveDialogsCloseTheCurrentOneBesideOnesLeaveItAndTheTabsLock) {
+    CMDIFrameWnd frame;
+    SetMainWindow(&frame);
+    int alive = 0;
+    IModelessDialog *entity = nullptr, *mould = nullptr, *heat = nullptr;
+    Open(entity, ModelessKind::Exclusive, 129, &alive);
+    EXPECT_EQ(CurrentModelessDialogId(), 129);
+    EXPECT_TRUE(frame.TabsLocked());
+    Open(mould, ModelessKind::Exclusive, 173, &alive); // "Set Mold" closes "Set Entity"
+    QCoreApplication::processEvents();
+    EXPECT_EQ(entity, nullptr);
+    EXPECT_EQ(alive, 1);
+    EXPECT_EQ(CurrentModelessDialogId(), 173);
+    Open(heat, ModelessKind::Beside, 167, &alive); // beside: "Set Mold" stays current
+    EXPECT_EQ(CurrentModelessDialogId(), 173);
+    EXPECT_TRUE(mould->IsOpen());
+    Open(mould, ModelessKind::Exclusive, 173, &alive); // already current: nothing changes
+    EXPECT_EQ(alive, 2);
+    mould->Close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mould, nullptr);
+    EXPECT_EQ(CurrentModelessDialogId(), -1);
+    EXPECT_TRUE(frame.TabsLocked()); // the heat-transfer dialog is still open
+    heat->Close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(frame.TabsLocked());
+    EXPECT_EQ(alive, 0);
+    Open(entity, ModelessKind::Exclusive, 129, &alive); // the next command makes a fresh one
+    EXPECT_EQ(alive, 1);
+    entity->Close();
+    QCoreApplication::processEvents();
+    SetMainWindow(nullptr);
 }
 
 } // namespace

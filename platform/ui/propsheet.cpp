@@ -18,6 +18,13 @@ void CPropertyPage::EnsureWindow() {
     Create();
 }
 
+void CPropertyPage::SetModified(bool modified) {
+    modified_ = modified;
+    if (!modified) return;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* sheet = qobject_cast<CPropertySheet*>(w)) return sheet->OnPageModified();
+}
+
 void CPropertyPage::OnOK() {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
         if (auto* sheet = qobject_cast<CPropertySheet*>(w)) return sheet->PressButton(IDOK);
@@ -95,6 +102,16 @@ QPushButton* CPropertySheet::GetButton(int id) const {
     return it == buttonIds_.end() ? nullptr : it->second;
 }
 
+QPushButton* CPropertySheet::AddApplyButton(const QString& text) {
+    QPushButton* apply = AddButton(text, ID_APPLY_NOW);
+    apply->setEnabled(false);
+    return apply;
+}
+
+void CPropertySheet::OnPageModified() {
+    if (QPushButton* apply = GetButton(ID_APPLY_NOW)) apply->setEnabled(true);
+}
+
 void CPropertySheet::SetDefaultButton(int id) {
     for (auto& [bid, b] : buttonIds_)
         b->setDefault(bid == id);
@@ -107,19 +124,27 @@ void CPropertySheet::PressButton(int id) {
     }
     if (id == IDOK) OnOK();
     if (id == IDCANCEL) OnCancel();
+    if (id == ID_APPLY_NOW) {
+        QPushButton* apply = GetButton(ID_APPLY_NOW);
+        if (apply && apply->isEnabled() && ApplyPages()) apply->setEnabled(false);
+    }
 }
 
-void CPropertySheet::OnOK() {
+bool CPropertySheet::ApplyPages() {
     for (size_t i = 0; i < pages_.size(); ++i) {
         CPropertyPage* p = pages_[i];
         if (!p || !p->HasWindow()) continue;
         if (!p->OnApply()) {
             SetActivePage(int(i));
-            return;
+            return false;
         }
         p->SetModified(false);
     }
-    done(IDOK);
+    return true;
+}
+
+void CPropertySheet::OnOK() {
+    if (ApplyPages()) done(IDOK);
 }
 
 void CPropertySheet::OnCancel() {

@@ -6,6 +6,8 @@
 // then closes the sheet with IDOK. Cancel closes it with IDCANCEL and applies nothing.
 // The sheet's buttons are given by the program (AddButton) after RemoveButtons; a button
 // other than OK and Cancel runs the handler registered for its id (OnButton).
+// Apply (AddApplyButton, command 12321) stays disabled until a page is marked modified; a
+// press applies as OK does but keeps the sheet open, and disables it again.
 #pragma once
 
 #include "platform/ui/dialog.h"
@@ -25,6 +27,8 @@ namespace tn::ui {
 
 class CPropertySheet;
 
+inline constexpr int ID_APPLY_NOW = 12321;
+
 class CPropertyPage : public Dialog {
     Q_OBJECT
 public:
@@ -33,7 +37,8 @@ public:
     // Makes the page's controls and runs OnInitDialog once.
     void EnsureWindow();
     bool HasWindow() const { return hasWindow_; }
-    void SetModified(bool modified = true) { modified_ = modified; }
+    // Marking a page modified enables its sheet's Apply.
+    void SetModified(bool modified = true);
     bool IsModified() const { return modified_; }
 
     // The sheet's OK: take the page's values; false keeps the sheet open.
@@ -70,6 +75,10 @@ public:
     QPushButton* GetButton(int id) const;
     void SetDefaultButton(int id);
     void OnButton(int id, std::function<void()> handler) { handlers_[id] = std::move(handler); }
+    // "Apply" (ID_APPLY_NOW), disabled until a page is modified.
+    QPushButton* AddApplyButton(const QString& text);
+    // A page became modified (CPropertyPage::SetModified).
+    void OnPageModified();
     // Presses button `id` (what a click does).
     void PressButton(int id);
 
@@ -83,6 +92,8 @@ protected:
     virtual bool OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
+    // Every page with a window applies, in page order; false (that page active) when one refuses.
+    bool ApplyPages();
     void reject() override { PressButton(IDCANCEL); }
 
 private:

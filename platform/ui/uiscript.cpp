@@ -3,6 +3,7 @@
 #include "platform/ui/dialog.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTimer>
@@ -78,6 +79,13 @@ int UiScriptBase::Show(const MessageRequest& request) {
     return answer;
 }
 
+bool UiScriptBase::ChooseColor(QWidget*, uint32_t& color) {
+    if (colors_.empty()) return false;
+    color = colors_.front();
+    colors_.pop_front();
+    return true;
+}
+
 QString UiScriptBase::GetFileName(const FileDialogRequest&) {
     if (files_.empty()) return {};
     QString f = files_.front();
@@ -114,6 +122,10 @@ bool UiScriptBase::RunLine(const std::string& line) {
         answers_.push_back(std::atoi(rest.c_str()));
         return true;
     }
+    if (command == "color") {
+        colors_.push_back(uint32_t(std::strtoul(rest.c_str(), nullptr, 0)));
+        return true;
+    }
     if (command == "file") {
         files_.push_back(QString::fromStdString(rest));
         return true;
@@ -130,7 +142,7 @@ bool UiScriptBase::RunLine(const std::string& line) {
 }
 
 bool UiScriptBase::RunDialogCommand(Dialog* dlg, const std::string& command, const std::string& rest, bool& known) {
-    static const char* const kCommands[] = {"wait", "title", "close", "grab", "waitenabled", "click", "check", "text", "key"};
+    static const char* const kCommands[] = {"wait", "title", "close", "grab", "waitenabled", "click", "check", "text", "choose", "key"};
     known = std::find(std::begin(kCommands), std::end(kCommands), command) != std::end(kCommands);
     if (!known) return true;
     if (command == "wait") return dlg && dlg->windowTitle().toStdString() == rest;
@@ -166,6 +178,19 @@ bool UiScriptBase::RunDialogCommand(Dialog* dlg, const std::string& command, con
         int state = 0;
         args >> state;
         if (button && button->isChecked() != (state != 0)) QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+    } else if (command == "choose") {
+        std::string text;
+        std::getline(args >> std::ws, text);
+        auto* combo = qobject_cast<QComboBox*>(control);
+        const int index = combo ? combo->findText(QString::fromStdString(text)) : -1;
+        if (index < 0) {
+            Log("no entry " + text + " in " + std::to_string(id));
+            return true;
+        }
+        QMetaObject::invokeMethod(dlg, [dlg, combo, id, index] {
+            combo->setCurrentIndex(index);
+            dlg->SendNotify(id, Notify::SelChange);
+        }, Qt::QueuedConnection);
     } else if (command == "text") {
         std::string text;
         std::getline(args >> std::ws, text);

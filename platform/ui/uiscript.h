@@ -7,6 +7,7 @@
 // Commands every script knows (a program's script adds its own in Run):
 //   answer <n>     the answer to the next message box (IDOK 1, IDYES 6, IDNO 7)
 //   file <path>    the answer to the next file dialog (none queued: Cancel)
+//   color <value>  the answer to the next colour dialog, 0xBBGGRR (none queued: Cancel)
 //   sleep <ms>
 //   echo <text>    logs the text
 // Commands on the dialog on top that a program's script may hand to RunDialogCommand:
@@ -18,6 +19,7 @@
 //   click <id>              clicks a button (or sends the dialog the click of control <id>)
 //   check <id> 0|1          sets a check box as a click would
 //   text <id> <text>        sets a control's text ("\n" stands for a line break)
+//   choose <id> <text>      chooses the entry of a combo box as the user does
 //   key <id> escape|enter|f1  presses a key in control <id> (0: the dialog's focus)
 // Every message box is logged as "message <text>" (line breaks as "\n"). A command that waits
 // (Run returns false) longer than 30 s logs "timeout <command>" and ends the program with
@@ -56,7 +58,7 @@ public:
     int Show(const MessageRequest& request) override;
     void Beep() override {}
     QString GetFileName(const FileDialogRequest& request) override;
-    bool ChooseColor(QWidget*, uint32_t&) override { return false; }
+    bool ChooseColor(QWidget* parent, uint32_t& color) override;
 
 protected:
     // Runs one of the program's commands: its word and the rest of the line. False while it
@@ -78,6 +80,7 @@ private:
     size_t next_ = 0;
     std::deque<int> answers_;
     std::deque<QString> files_;
+    std::deque<uint32_t> colors_;
     std::unique_ptr<std::ofstream> log_;
     std::unique_ptr<QTimer> timer_;
     long long waitingSince_ = 0;

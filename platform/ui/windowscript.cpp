@@ -4,12 +4,15 @@
 #include "platform/ui/listctrl.h"
 #include "platform/ui/mdiframe.h"
 #include "platform/ui/ownermsg.h"
+#include "platform/ui/propsheet.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QTabBar>
 #include <QTabWidget>
@@ -21,8 +24,14 @@ namespace tn::ui {
 
 namespace {
 
+// The dialog on top; for a property sheet, its active page.
 Dialog* Top() {
-    return qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* sheet = qobject_cast<CPropertySheet*>(modal)) {
+        const int active = sheet->GetActiveIndex();
+        return active < 0 ? nullptr : sheet->GetPage(active);
+    }
+    return qobject_cast<Dialog*>(modal);
 }
 
 // The main window while no modal window is open.
@@ -56,12 +65,51 @@ QString ControlText(QWidget* control) {
 } // namespace
 
 bool WindowScript::Run(const std::string& command, const std::string& rest) {
+    if (auto* sheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget())) {
+        if (RunOnSheet(sheet, command, rest)) return true;
+    }
     Dialog* dlg = Top();
     if (!dlg && command != "wait") return RunOnMain(command, rest);
     bool known = false;
     const bool done = RunDialogCommand(dlg, command, rest, known);
     if (known) return done;
     return RunOnDialog(dlg, command, rest);
+}
+
+// A property sheet on top takes its title, picture, page choice and buttons; the other
+// commands go to its active page.
+bool WindowScript::RunOnSheet(CPropertySheet* sheet, const std::string& command, const std::string& rest) {
+    std::istringstream args(rest);
+    int id = 0;
+    if (command == "wait") return sheet->windowTitle().toStdString() == rest;
+    if (command == "title") {
+        Log("title " + sheet->windowTitle().toStdString());
+    } else if (command == "grab") {
+        sheet->grab().save(QString::fromStdString(rest), "PNG");
+    } else if (command == "page" && (args >> id)) {
+        sheet->SetActivePage(id);
+    } else if (command == "close") {
+        QMetaObject::invokeMethod(sheet, "reject", Qt::QueuedConnection);
+    } else if (command == "geometry" && (args >> id)) {
+        // A control of the active page, in the sheet's coordinates (as its grab pictures it).
+        const int active = sheet->GetActiveIndex();
+        QWidget* control = active < 0 ? nullptr : sheet->GetPage(active)->GetDlgItem(id);
+        if (!control) control = sheet->GetButton(id);
+        if (control)
+            LogGeometry(id, control, sheet);
+        else
+            Log("no control " + std::to_string(id) + " for: geometry");
+    } else if ((command == "click" || command == "state") && (args >> id) && sheet->GetButton(id)) {
+        QAbstractButton* button = sheet->GetButton(id);
+        if (command == "state")
+            Log("state " + std::to_string(id) + " enabled=" + (button->isEnabled() ? "1" : "0") +
+                " checked=0 text=" + OneLine(button->text()));
+        else
+            QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 // The list and state commands on the dialog on top.
@@ -86,7 +134,8 @@ bool WindowScript::RunControlCommand(int id, QWidget* control, QWidget* window, 
     if (command == "rowcheck" && list) {
         int row = 0, state = 0;
         args >> row >> state;
-        if (QTreeWidgetItem* item = list->topLevelItem(row)) item->setCheckState(0, state ? Qt::Checked : Qt::Unchecked);
+        if (QTreeWidgetItem* item = list->topLevelItem(row))
+            item->setCheckState(0, state ? Qt::Checked : Qt::Unchecked);
     } else if (command == "select" && list) {
         int row = 0;
         args >> row;
@@ -98,8 +147,8 @@ bool WindowScript::RunControlCommand(int id, QWidget* control, QWidget* window, 
         LogCells(list);
     } else if (command == "rows" && list) {
         for (int row = 0; row < list->GetItemCount(); ++row)
-            Log("row " + std::to_string(row) + " checked=" +
-                (list->topLevelItem(row)->checkState(0) == Qt::Checked ? "1" : "0") + " " +
+            Log("row " + std::to_string(row) +
+                " checked=" + (list->topLevelItem(row)->checkState(0) == Qt::Checked ? "1" : "0") + " " +
                 OneLine(list->GetItemText(row, 0)) + " | " + OneLine(list->GetItemText(row, 1)));
     } else if (command == "geometry") {
         LogGeometry(id, control, window);
@@ -111,8 +160,8 @@ bool WindowScript::RunControlCommand(int id, QWidget* control, QWidget* window, 
 
 void WindowScript::LogCells(ListCtrl* list) {
     for (int row = 0; row < list->GetItemCount(); ++row) {
-        std::string line = "cells " + std::to_string(row) + " checked=" +
-                           (list->topLevelItem(row)->checkState(0) == Qt::Checked ? "1" : "0");
+        std::string line = "cells " + std::to_string(row) +
+                           " checked=" + (list->topLevelItem(row)->checkState(0) == Qt::Checked ? "1" : "0");
         for (int c = 0; c < list->GetColumnCount(); ++c)
             line += (c ? " | " : " ") + OneLine(list->GetItemText(row, c));
         Log(line);
@@ -125,13 +174,36 @@ void WindowScript::LogGeometry(int id, QWidget* control, QWidget* window) {
         std::to_string(control->width()) + " " + std::to_string(control->height()));
 }
 
+void WindowScript::LogMenuStates(CMDIFrameWnd* frame) {
+    std::vector<QMenu*> pending = frame->MenuPopups(frame->CurrentMenu());
+    while (!pending.empty()) {
+        QMenu* menu = pending.front();
+        pending.erase(pending.begin());
+        // What a user sees: the update rules run as the menu opens.
+        emit menu->aboutToShow();
+        for (QAction* a : menu->actions()) {
+            if (a->menu()) pending.push_back(a->menu());
+            const int id = CmdIdOf(a);
+            if (!id || !a->isVisible()) continue;
+            Log("menu " + std::to_string(id) + " enabled=" + (a->isEnabled() ? "1" : "0") +
+                " checked=" + (a->isChecked() ? "1" : "0") + " " + OneLine(a->text()));
+        }
+    }
+}
+
 bool WindowScript::RunOnMain(const std::string& command, const std::string& rest) {
     QWidget* main = MainTarget();
     if (!main) return false; // not up yet, or a modal window that is not a dialog
-    // The window a user drives is the active one (its workspace then has a current window).
-    if (!main->isActiveWindow()) main->activateWindow();
     const std::string line = command + " " + rest;
     std::istringstream args(rest);
+    // Read as the window is, before anything activates it: commands must reach the active
+    // document whatever has the focus.
+    if (command == "menus") {
+        if (auto* frame = qobject_cast<CMDIFrameWnd*>(main)) LogMenuStates(frame);
+        return true;
+    }
+    // The window a user drives is the active one.
+    if (!main->isActiveWindow()) main->activateWindow();
     if (command == "title") {
         Log("title " + main->windowTitle().toStdString());
         return true;
@@ -216,8 +288,8 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
         const QRect r = item ? list->visualItemRect(item) : QRect();
         const int x = list->header()->sectionViewportPosition(column);
         const QPoint at = list->viewport()->mapTo(main, QPoint(x, r.top()));
-        Log("cellrect " + std::to_string(id) + " " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " " +
-            std::to_string(list->header()->sectionSize(column)) + " " + std::to_string(r.height()));
+        Log("cellrect " + std::to_string(id) + " " + std::to_string(at.x()) + " " + std::to_string(at.y()) +
+            " " + std::to_string(list->header()->sectionSize(column)) + " " + std::to_string(r.height()));
     } else if (auto* plain = qobject_cast<QListWidget*>(control); plain && command == "items") {
         for (int row = 0; row < plain->count(); ++row)
             Log("item " + std::to_string(row) + " " + OneLine(plain->item(row)->text()));
@@ -225,7 +297,8 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
         int row = 0;
         args >> row;
         if (QListWidgetItem* item = plain->item(row))
-            QMetaObject::invokeMethod(plain, [plain, item] { emit plain->itemClicked(item); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                plain, [plain, item] { emit plain->itemClicked(item); }, Qt::QueuedConnection);
     } else {
         Log("unknown command: " + line);
     }

@@ -10,7 +10,15 @@
 //   cells <id>                 logs "cells <i> checked=C <cell 0> | <cell 1> | ..." per row
 //   geometry <id>              logs "geometry <id> <x> <y> <w> <h>" of the control, in the
 //                              coordinates of the dialog or main window (as grab pictures it)
+// On a property sheet (the other commands go to its active page):
+//   page <index>               shows a page
+//   click <id>, state <id>     on the sheet's buttons (OK 1, Cancel 2, Apply 12321)
+//   geometry <id>              of a control of the active page or a button, in the sheet's
+//                              coordinates
 // and on the main window only:
+//   menus                      logs "menu <id> enabled=E checked=C <text>" of every command of
+//                              the menus on the bar, each menu updated as opening it does,
+//                              read without activating the window first
 //   command <id>               sends command <id> to the main window's command route; logs
 //                              "command <id> refused" when it is disabled or nobody handles it
 //   visible <id>               logs "visible <id> 0|1"
@@ -32,6 +40,8 @@ class QWidget;
 
 namespace tn::ui {
 
+class CMDIFrameWnd;
+class CPropertySheet;
 class ListCtrl;
 
 class WindowScript : public UiScriptBase {
@@ -42,13 +52,16 @@ protected:
     bool Run(const std::string& command, const std::string& rest) override;
 
 private:
+    // False when the command is not the sheet's own.
+    bool RunOnSheet(CPropertySheet* sheet, const std::string& command, const std::string& rest);
     bool RunOnDialog(Dialog* dlg, const std::string& command, const std::string& rest);
     bool RunOnMain(const std::string& command, const std::string& rest);
     // The list, state and geometry commands both take on a control of `window`: false when
     // `command` is none of them. `text` is the control's text as that window tells it.
-    bool RunControlCommand(int id, QWidget* control, QWidget* window, const QString& text, const std::string& command,
-                           std::istringstream& args);
+    bool RunControlCommand(int id, QWidget* control, QWidget* window, const QString& text,
+                           const std::string& command, std::istringstream& args);
     void LogCells(ListCtrl* list);
+    void LogMenuStates(CMDIFrameWnd* frame);
     void LogGeometry(int id, QWidget* control, QWidget* window);
 };
 

@@ -1,9 +1,13 @@
 #include "setup/app/geomdoc.h"
 
+#include "platform/ui/commondlg.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/ownermsg.h"
+#include "platform/ui/uithread.h"
 #include "setup/app/menus.h"
 #include "setup/app/progressdlg.h"
+#include "setup/app/strings.h"
+#include "setup/dialogs/meshinfodlg.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/mesh/orthomesh.h"
 #include "setup/model/values/preference.h"
@@ -15,12 +19,6 @@
 #include <filesystem>
 
 namespace tn::setup {
-
-namespace {
-
-std::atomic<bool> g_workerBusy{false};
-
-} // namespace
 
 GeomDocHooks& DocumentHooks() {
     static GeomDocHooks hooks;
@@ -38,8 +36,7 @@ public:
         QCoreApplication* app = QCoreApplication::instance();
         if (app && QThread::currentThread() != app->thread()) {
             int answer = 0;
-            QMetaObject::invokeMethod(
-                app, [&] { answer = MessageBox(text, buttons); }, Qt::BlockingQueuedConnection);
+            tn::ui::CallAndWait(app, [&] { answer = MessageBox(text, buttons); });
             return answer;
         }
         const unsigned type = buttons == DOC_MB_YESNO         ? tn::ui::MB_YESNO | tn::ui::MB_ICONQUESTION
@@ -83,11 +80,11 @@ CGeomDocument::~CGeomDocument() {
 }
 
 bool CGeomDocument::WorkerBusy() {
-    return g_workerBusy.load(std::memory_order_acquire);
+    return WorkerJobsRunning();
 }
 
 void CGeomDocument::SetWorkerBusy(bool busy) {
-    g_workerBusy.store(busy, std::memory_order_release);
+    CountWorkerJob(busy);
 }
 
 bool CGeomDocument::OnNewDocument() {
@@ -135,6 +132,45 @@ void CGeomDocument::RegisterCommands() {
         SetModifiedFlag(true);
     });
     OnUpdate(ID_UNDO_MESHING, [this](tn::ui::CCmdUI& ui) { ui.Enable(doc_->mesh() != nullptr); });
+    OnCommand(ID_FILE_SAVE_AS, [this] {
+        const QString path = tn::ui::GetSaveFileName(tn::ui::MainWindow(), "gscx", ProjectFileFilter());
+        if (path.isEmpty() || !doc_->SaveProject(path.toStdString())) return;
+        SetModifiedFlag(false);
+        SetTitle(QString::fromStdString(std::filesystem::path(path.toStdString()).filename().string()));
+    });
+    OnUpdate(ID_FILE_SAVE_AS, [this](tn::ui::CCmdUI& ui) { ui.Enable(!doc_->entityPool().entities.empty()); });
+    // Import: geometry files become entities; once there is a mesh, a condition template.
+    OnCommand(ID_FILE_IMPORT, [this] {
+        std::vector<std::filesystem::path> files;
+        if (doc_->mesh()) {
+            const QString f = tn::ui::GetOpenFileName(tn::ui::MainWindow(), "*.gst",
+                                                      "tnsetup template files(*.gst)|*.gst|All files(*.*)|*.*||");
+            if (!f.isEmpty()) files.emplace_back(f.toStdString());
+        } else {
+            for (const QString& f : tn::ui::GetOpenFileNames(tn::ui::MainWindow(), "*.stl",
+                                                             "STL File, STEP File (*.stl, *.stp)|*.stl;*.stp||"))
+                files.emplace_back(f.toStdString());
+        }
+        if (files.empty()) return;
+        const size_t before = doc_->entityPool().entities.size();
+        const bool meshed = doc_->mesh() != nullptr;
+        doc_->OnImport(files, doc_->settings);
+        if (meshed) return; // the template import marks the document itself
+        if (doc_->entityPool().entities.size() != before) {
+            doc_->updateAfterModelChange(0);
+            SetModifiedFlag(true);
+        }
+    });
+    OnCommand(ID_IMPORT_MESH, [this] {
+        const QString f = tn::ui::GetOpenFileName(
+            tn::ui::MainWindow(), "mshx",
+            "Advanced mesh file(*.mshx)|*.mshx|Old mesh file(*.msh)|*.msh|All files(*.*)|*.*||",
+            tn::ui::OFN_FILEMUSTEXIST | tn::ui::OFN_HIDEREADONLY);
+        if (!f.isEmpty() && doc_->OnImportMesh(f.toStdString()) == 0) SetModifiedFlag(true);
+    });
+    OnUpdate(ID_IMPORT_MESH, [this](tn::ui::CCmdUI& ui) { ui.Enable(doc_->mesh() != nullptr); });
+    OnCommand(ID_MESH_INFORMATION, [this] { ShowMeshInformation(doc_->mesh(), doc_->entityPool(), tn::ui::MainWindow()); });
+    OnUpdate(ID_MESH_INFORMATION, [this](tn::ui::CCmdUI& ui) { ui.Enable(doc_->mesh() != nullptr); });
 }
 
 } // namespace tn::setup

@@ -39,7 +39,9 @@ public:
     CTQGeomDoc& Doc() { return *doc_; }
     const CTQGeomDoc& Doc() const { return *doc_; }
 
-    // Set while a worker rebuilds the model: refreshes leave the model alone meanwhile.
+    // Set while a worker job runs (every progress dialog's worker, which may rebuild the
+    // model): refreshes of the views and panes leave the model alone meanwhile. Jobs count:
+    // each SetWorkerBusy(true) is ended by one SetWorkerBusy(false).
     static bool WorkerBusy();
     static void SetWorkerBusy(bool busy);
 

@@ -1,9 +1,12 @@
 #include "setup/app/mainframe.h"
 
 #include "platform/base/debuglog.h"
+#include "platform/tnlangsel/mlinterface.h"
+#include "platform/ui/commondlg.h"
 #include "platform/ui/stringtable.h"
 #include "setup/app/geomdoc.h"
 #include "setup/app/menus.h"
+#include "setup/app/prefsheet.h"
 #include "setup/app/propertybar.h"
 #include "setup/app/strings.h"
 #include "setup/app/switchbar.h"
@@ -51,6 +54,7 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     switchBar = new CSwitchBar;
     viewportBar = new QWidget;
     viewportBar->setObjectName(QString::number(ID_PANE_VIEWPOINT));
+    propertyBar->sendCommand = [this](int id) { SendCommand(id); };
     switchBar->documentPopup = [this](int position) { return PopupMenu(IDR_TQGEOMTYPE, position); };
     switchBar->sendCommand = [this](int id) {
         if (!GetActiveDocument()) return false;
@@ -114,8 +118,20 @@ void CMainFrame::RegisterCommands() {
             ui.SetCheck(!fullScreen && !IsPaneClosed(id));
         });
     }
+    OnCommand(ID_PREFERENCE, [this] { OnPreference(); });
+    OnUpdate(ID_PREFERENCE, [](CCmdUI& ui) { ui.Enable(GetActiveGeomDoc() != nullptr); });
     OnCommand(ID_FULLSCREEN, [this] { ToggleFullScreen(); });
+    OnCommand(ID_LANGUAGE, [this] {
+        if (languageChooser) languageChooser->Browse(this, nullptr);
+    });
     OnUpdate(ID_FULLSCREEN, [this](CCmdUI& ui) { ui.SetCheck(fullScreen); });
+    OnCommand(ID_BACKGROUND_COLOR, [this] {
+        CPreference& p = CPreference::Instance();
+        uint32_t color = p.backgroundColor;
+        if (!ChooseColorDialog(this, color)) return;
+        p.backgroundColor = color;
+        if (CDocument* doc = GetActiveDocument()) doc->UpdateAllViews(nullptr);
+    });
     OnCommand(ID_BACKGROUND_GRADIENT, [this] {
         CPreference& p = CPreference::Instance();
         p.gradientBackground = p.gradientBackground ? 0 : 1;
@@ -123,6 +139,21 @@ void CMainFrame::RegisterCommands() {
     });
     OnUpdate(ID_BACKGROUND_GRADIENT,
              [](CCmdUI& ui) { ui.SetCheck(CPreference::Instance().gradientBackground != 0); });
+}
+
+void CMainFrame::OnPreference() {
+    CGeomDocument* doc = GetActiveGeomDoc();
+    if (!doc) return;
+    if (beforeModalSheet) beforeModalSheet(doc);
+    PreferenceHooks hooks;
+    // The active project's view shows the new colours (its background repainted).
+    hooks.redrawActiveView = [this] {
+        if (CView* view = GetActiveView()) view->update();
+    };
+    // The property lists follow the new units (titles and values).
+    hooks.unitsChanged = [this] { propertyBar->RefreshUnitLists(); };
+    CPreferenceSheet sheet(this, hooks);
+    if (sheet.DoModal() == IDOK) doc->UpdateAllViews(nullptr);
 }
 
 void CMainFrame::TogglePane(int id) {
@@ -221,6 +252,18 @@ void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
 
 CGeomDocument* GetActiveGeomDoc() {
     return g_pMainFrame ? dynamic_cast<CGeomDocument*>(g_pMainFrame->GetActiveDocument()) : nullptr;
+}
+
+bool RefreshSetEntityDialog() {
+    if (!g_pMainFrame || !g_pMainFrame->setEntityDialog) return false;
+    g_pMainFrame->setEntityDialog->Refresh();
+    return true;
+}
+
+bool RefreshPinVentList(const CPinVentPool* vents) {
+    if (!g_pMainFrame || !g_pMainFrame->propertyBar) return false;
+    g_pMainFrame->propertyBar->UpdatePinVentList(vents);
+    return true;
 }
 
 } // namespace tn::setup

@@ -18,12 +18,16 @@
 #pragma once
 
 #include "platform/ui/mdiframe.h"
+#include "platform/ui/modeless.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
+class CPinVentPool;
+
 namespace tn {
+class CMLInterface;
 class SettingsStore;
 }
 
@@ -63,6 +67,15 @@ public:
     std::function<CGeomDocument*(const std::string& path)> openProject;
     std::function<CGeomDocument*()> newProject;
 
+    // Called before the preference sheet opens on `doc`: the 3-D view stops its spin here.
+    std::function<void(CGeomDocument* doc)> beforeModalSheet;
+
+    // The entity-setting dialog ("Set Entity", made by its command on first use); its
+    // Refresh refills its entity list.
+    tn::ui::IModelessDialog* setEntityDialog = nullptr;
+
+    // The application's language chooser (command 33141).
+    tn::CMLInterface* languageChooser = nullptr;
     CPropertyBar* propertyBar = nullptr;
     CSwitchBar* switchBar = nullptr;
     QWidget* viewportBar = nullptr;
@@ -80,6 +93,7 @@ protected:
 private:
     void RegisterCommands();
     void TogglePane(int id);
+    void OnPreference();
     tn::SettingsStore* settings_;
 };
 
@@ -88,5 +102,10 @@ extern CMainFrame* g_pMainFrame;
 
 // The document of the main frame's active child frame, or null.
 CGeomDocument* GetActiveGeomDoc();
+
+// Pane integrity beside the main frame (both false without one): the entity-setting dialog
+// refills its list (false when it does not exist), the property bar refills its vent list.
+bool RefreshSetEntityDialog();
+bool RefreshPinVentList(const CPinVentPool* vents);
 
 } // namespace tn::setup

@@ -2,6 +2,7 @@
 
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
+#include "platform/ui/uithread.h"
 #include "setup/model/entity/shapeloader.h"
 
 #include <QAbstractButton>
@@ -16,6 +17,18 @@
 #include <cmath>
 
 namespace tn::setup {
+
+namespace {
+std::atomic<int> g_workerJobs{0};
+} // namespace
+
+bool WorkerJobsRunning() {
+    return g_workerJobs.load(std::memory_order_acquire) > 0;
+}
+
+void CountWorkerJob(bool starts) {
+    g_workerJobs.fetch_add(starts ? 1 : -1, std::memory_order_acq_rel);
+}
 
 namespace {
 
@@ -74,11 +87,14 @@ bool CProgressDlg::OnInitDialog() {
 void CProgressDlg::StartWorker() {
     if (thread_.joinable()) return;
     workerRunning_ = true;
+    CountWorkerJob(true);
     thread_ = std::thread([this] {
         // A cancel request made before the start is forgotten.
         finished_ = false;
         cancel_ = false;
-        result_ = worker_(argument_);
+        const unsigned result = worker_(argument_);
+        CountWorkerJob(false);
+        result_ = result;
         finished_ = true;
         workerRunning_ = false;
     });
@@ -95,11 +111,7 @@ void CProgressDlg::WaitForWorker() {
 }
 
 void CProgressDlg::OnUiThread(const std::function<void()>& f) {
-    if (QThread::currentThread() == thread()) {
-        f();
-        return;
-    }
-    QMetaObject::invokeMethod(this, f, Qt::BlockingQueuedConnection);
+    tn::ui::CallAndWait(this, f);
 }
 
 void CProgressDlg::ShowPercent(int pos) {

@@ -19,6 +19,10 @@ class QProgressBar;
 
 namespace tn::setup {
 
+// Worker jobs running (every progress dialog's worker counts while it runs; jobs may nest).
+bool WorkerJobsRunning();
+void CountWorkerJob(bool starts);
+
 class CProgressDlg : public tn::ui::Dialog, public IProgressDlg {
     Q_OBJECT
 public:

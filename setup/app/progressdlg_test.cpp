@@ -1,6 +1,7 @@
 #include "setup/app/progressdlg.h"
 
 #include "platform/ui/messagebox.h"
+#include "platform/ui/uithread.h"
 #include "setup/app/geomdoc.h"
 #include "setup/document/tqgeomdoc.h"
 #include "setup/model/entity/shapeloader.h"
@@ -30,13 +31,10 @@ struct Shown {
 
 Shown Look(CProgressDlg& dlg) {
     Shown s{};
-    QMetaObject::invokeMethod(
-        &dlg,
-        [&] {
-            s.pos = dlg.GetDlgItemAs<QProgressBar>(CProgressDlg::IDC_PROGRESS)->value();
-            s.percent = dlg.GetDlgItemText(CProgressDlg::IDC_PERCENT).toStdString();
-        },
-        Qt::BlockingQueuedConnection);
+    tn::ui::CallAndWait(&dlg, [&] {
+        s.pos = dlg.GetDlgItemAs<QProgressBar>(CProgressDlg::IDC_PROGRESS)->value();
+        s.percent = dlg.GetDlgItemText(CProgressDlg::IDC_PERCENT).toStdString();
+    });
     return s;
 }
 
@@ -101,6 +99,19 @@ TEST(ProgressDlg, PositionsStepsAndThePercentage) {
     EXPECT_EQ(seen, want);
 }
 
+TEST(ProgressDlg, TheWorkerJobIsBusyUntilItReturns) {
+    using tn::setup::CGeomDocument;
+    bool busyInside = false, busyAfterReturn = true;
+    EXPECT_FALSE(CGeomDocument::WorkerBusy());
+    RunUnderDialog([&](CProgressDlg&) { busyInside = CGeomDocument::WorkerBusy(); }, false, [&](CProgressDlg& d) {
+        busyAfterReturn = CGeomDocument::WorkerBusy(); // the worker is done, the dialog still up
+        d.SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
+    });
+    EXPECT_TRUE(busyInside);
+    EXPECT_FALSE(busyAfterReturn);
+    EXPECT_FALSE(CGeomDocument::WorkerBusy());
+}
+
 TEST(ProgressDlg, FinishDecidesTheResult) {
     struct Case {
         bool success, wait;
@@ -132,8 +143,7 @@ TEST(ProgressDlg, CancelRequestsOnlyWhenCancellableAndOkAlways) {
     for (const Case& c : cases) {
         bool requested = false;
         RunUnderDialog([&](CProgressDlg& d) {
-            QMetaObject::invokeMethod(&d, [&] { d.SendNotify(c.press, tn::ui::Notify::Clicked); },
-                                      Qt::BlockingQueuedConnection);
+            tn::ui::CallAndWait(&d, [&] { d.SendNotify(c.press, tn::ui::Notify::Clicked); });
             requested = d.SetPos(0);
             // The request never closes the dialog: the worker still ends it.
             d.Finish(true, false);
@@ -172,11 +182,11 @@ TEST(ProgressDlg, TheBarIsFilledUpToThePositionInThePicture) {
         d.SetMessage("Reading demo.gscx");
         d.SetRange(0, 100);
         d.SetPos(50);
-        QMetaObject::invokeMethod(&d, [&] {
+        tn::ui::CallAndWait(&d, [&] {
             QWidget* b = d.GetDlgItem(CProgressDlg::IDC_PROGRESS);
             bar = QRect(b->mapTo(&d, QPoint(0, 0)), b->size());
             shot = d.grab().toImage();
-        }, Qt::BlockingQueuedConnection);
+        });
         d.Finish(true, false);
     });
     ASSERT_FALSE(shot.isNull());

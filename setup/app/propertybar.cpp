@@ -17,7 +17,9 @@
 #include "setup/mesh/orthomesh.h"
 #include "setup/persist/prepdata.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -26,6 +28,8 @@
 #include <cstdlib>
 #include <map>
 #include <span>
+#include <type_traits>
+#include <unordered_map>
 
 namespace tn::setup {
 
@@ -139,6 +143,21 @@ struct Suspend {
     QWidget* w_;
 };
 
+// `object` becomes the only one of `selection` (observers told); with `marks`, the selected
+// flag moves from the objects selected before to it.
+template <class T> void SelectOnly(CSelectMngr<T*>& selection, T* object, bool marks) {
+    if constexpr (requires(T* t) { t->selected = 0; }) {
+        if (marks) {
+            for (T* s : selection.items())
+                s->selected = 0;
+            object->selected = 1;
+        }
+    }
+    selection.clear();
+    selection.add(object);
+    selection.notify();
+}
+
 } // namespace
 
 CPropertyBar::CPropertyBar(QWidget* parent) : QWidget(parent) {
@@ -200,7 +219,14 @@ void CPropertyBar::CreateLists() {
             if (!ready_[size_t(which)]) return;
             if (which == kEntity) SelectFromList(false);
             if (which == kContact) SelectFromList(true);
+            if (which == kSensor || which == kVent) OnRowSelected(which);
         });
+        connect(list, &QTreeWidget::itemDoubleClicked, this, [this, which, list](QTreeWidgetItem* item, int column) {
+            OnDoubleClick(which, list->indexOfTopLevelItem(item), column);
+        });
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this, [this, which](const QPoint&) { OnRightClick(which); });
+        list->installEventFilter(this);
         lists_[size_t(i)] = list;
         stack_->addWidget(list);
     }
@@ -422,10 +448,26 @@ void CPropertyBar::UpdateHtcList(const CContactPool* contacts) {
     ready_[kContact] = false;
     list->DeleteAllItems();
     if (contacts) {
+        // The contacts' entities by stamp, looked up once for the whole list (a pool's own
+        // search is linear in the entities, for each of the two entities of every contact).
+        const CSimEntityPool* pool = nullptr;
+        std::unordered_map<int32_t, const CPrepEntity*> byStamp;
+        auto entity = [&](const CBoundary& b, int32_t stamp) -> const CPrepEntity* {
+            if (!b.simEntities) return nullptr;
+            if (b.simEntities != pool) {
+                pool = b.simEntities;
+                byStamp.clear();
+                // The first of equal stamps, as the pool's own search finds it.
+                for (const auto& p : pool->entities)
+                    byStamp.emplace(p->entityId, p.get());
+            }
+            const auto it = byStamp.find(stamp);
+            return it == byStamp.end() ? nullptr : it->second;
+        };
         int row = 0;
         for (const auto& b : contacts->contacts) {
-            const CPrepEntity* a = b->getFirstEntity();
-            const CPrepEntity* c = b->getSecondEntity();
+            const CPrepEntity* a = entity(*b, b->firstStamp);
+            const CPrepEntity* c = entity(*b, b->secondStamp);
             if (!a || !c || a->kind == ENTITY_CHANNEL || c->kind == ENTITY_CHANNEL) continue;
             if (a->kind == ENTITY_CAST && c->kind == ENTITY_CAST) continue;
             auto name = [](const CPrepEntity* p) {
@@ -487,6 +529,15 @@ void CPropertyBar::RefreshAll() {
     }
     UpdateBoundaryList(prep->gatePool.get());
     UpdateSensorList(prep->sensorList.get());
+    UpdateHtcList(prep->contactPool.get());
+    UpdatePinVentList(prep->pinVents.get());
+}
+
+void CPropertyBar::RefreshUnitLists() {
+    UpdateEntityList(0);
+    CPrepData* prep = doc_ && doc_->Doc().model.prepData ? &doc_->Doc().prepData() : nullptr;
+    if (!prep || CGeomDocument::WorkerBusy()) return;
+    UpdateBoundaryList(prep->gatePool.get());
     UpdateHtcList(prep->contactPool.get());
     UpdatePinVentList(prep->pinVents.get());
 }
@@ -573,6 +624,133 @@ void CPropertyBar::OnItemChanged(List which, QTreeWidgetItem* item, int column) 
     doc_->UpdateAllViews(nullptr);
 }
 
+template <class T> T* CPropertyBar::RowObject(List which, int row) const {
+    tn::ui::ListCtrl* list = lists_[size_t(which)];
+    return row < 0 || row >= list->GetItemCount() ? nullptr : reinterpret_cast<T*>(list->GetItemData(row));
+}
+
+void CPropertyBar::Send(int id) {
+    if (sendCommand) sendCommand(id);
+}
+
+bool CPropertyBar::eventFilter(QObject* watched, QEvent* event) {
+    for (int i = 0; i < kListCount; ++i) {
+        if (watched != lists_[size_t(i)]) continue;
+        if (event->type() == QEvent::FocusOut) {
+            // A context menu of the list takes the focus for a moment: that is no leaving.
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) OnFocusLost(List(i));
+        } else if (event->type() == QEvent::KeyPress && i == kEntity) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                tn::ui::ListCtrl* list = lists_[kEntity];
+                OnDoubleClick(kEntity, list->currentItem() ? list->indexOfTopLevelItem(list->currentItem()) : -1, 2);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CPropertyBar::OnRowSelected(List which) {
+    tn::ui::ListCtrl* list = lists_[size_t(which)];
+    QTreeWidgetItem* item = list->currentItem();
+    if (!item || !item->isSelected() || !doc_) return;
+    const int row = list->indexOfTopLevelItem(item);
+    if (which == kSensor) {
+        if (CSensor* sensor = RowObject<CSensor>(kSensor, row)) SelectOnly(CSensorSelection::Instance(), sensor, false);
+    } else if (which == kVent) {
+        if (CPinVent* vent = RowObject<CPinVent>(kVent, row)) SelectOnly(CPinVentSelection::Instance(), vent, true);
+    }
+    doc_->UpdateAllViews(nullptr);
+}
+
+void CPropertyBar::OnFocusLost(List which) {
+    if (which != kEntity && which != kContact && which != kVent) return;
+    tn::ui::ListCtrl* list = lists_[size_t(which)];
+    if (doc_ && which == kVent) {
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            if (CPinVent* v = RowObject<CPinVent>(kVent, row)) v->selected = 0;
+    } else if (doc_) {
+        doc_->Doc().entityPool().clearSelection();
+    }
+    ready_[size_t(which)] = false;
+    list->clearSelection();
+    ready_[size_t(which)] = true;
+}
+
+void CPropertyBar::OnRightClick(List which) {
+    tn::ui::ListCtrl* list = lists_[size_t(which)];
+    std::vector<int> rows;
+    for (QTreeWidgetItem* item : list->selectedItems())
+        rows.push_back(list->indexOfTopLevelItem(item));
+    std::sort(rows.begin(), rows.end());
+    auto replace = [&](auto& selection, auto* sample) {
+        using T = std::remove_pointer_t<decltype(sample)>;
+        selection.clear();
+        for (int row : rows)
+            if (T* object = RowObject<T>(which, row)) selection.add(object);
+        selection.notify();
+    };
+    switch (which) {
+    case kEntity: {
+        auto& selection = CEntitySelection::Instance();
+        for (CEntity* e : selection.items())
+            e->selected = 0;
+        replace(selection, static_cast<CEntity*>(nullptr));
+        for (CEntity* e : selection.items())
+            e->selected = 1;
+        break;
+    }
+    case kSensor: replace(CSensorSelection::Instance(), static_cast<CSensor*>(nullptr)); break;
+    case kContact: replace(CBoundarySelection::Instance(), static_cast<CBoundary*>(nullptr)); break;
+    case kVent: replace(CPinVentSelection::Instance(), static_cast<CPinVent*>(nullptr)); break;
+    default: return;
+    }
+    if (doc_) doc_->UpdateAllViews(nullptr);
+}
+
+void CPropertyBar::OnDoubleClick(List which, int row, int column) {
+    if (!doc_ || row < 0) return;
+    switch (which) {
+    case kEntity:
+        if (column <= 1) return;
+        if (CEntity* e = RowObject<CEntity>(kEntity, row)) {
+            SelectOnly(CEntitySelection::Instance(), e, true);
+            Send(ID_ENTITY_PROPERTIES);
+        }
+        break;
+    case kSensor:
+        if (CSensor* s = RowObject<CSensor>(kSensor, row)) {
+            if (column == 0) {
+                // The check box column toggles the sensor's visibility.
+                QTreeWidgetItem* item = lists_[kSensor]->topLevelItem(row);
+                ready_[kSensor] = false;
+                item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+                ready_[kSensor] = true;
+                s->visible = item->checkState(0) == Qt::Checked ? 1 : 0;
+                doc_->UpdateAllViews(nullptr);
+                return;
+            }
+            SelectOnly(CSensorSelection::Instance(), s, false);
+            Send(ID_SENSOR_PROPERTIES);
+        }
+        break;
+    case kContact:
+        if (CBoundary* b = RowObject<CBoundary>(kContact, row)) {
+            SelectOnly(CBoundarySelection::Instance(), b, false);
+            Send(ID_CONTACT_PROPERTIES);
+        }
+        break;
+    case kVent:
+        if (CPinVent* v = RowObject<CPinVent>(kVent, row)) {
+            SelectOnly(CPinVentSelection::Instance(), v, true);
+            Send(ID_VENT_PROPERTIES);
+        }
+        break;
+    default: break;
+    }
+}
+
 void CPropertyBar::SelectFromList(bool contactMode) {
     tn::ui::ListCtrl* list = lists_[contactMode ? kContact : kEntity];
     const QList<QTreeWidgetItem*> selected = list->selectedItems();
@@ -580,8 +758,7 @@ void CPropertyBar::SelectFromList(bool contactMode) {
     auto& selection = CSelectMngr<CEntity*>::Instance();
     for (CEntity* e : selection.items())
         e->selected = 0;
-    selection.clear();
-    selection.notify();
+    selection.Clear();
     for (QTreeWidgetItem* item : selected) {
         const int row = list->indexOfTopLevelItem(item);
         if (!contactMode) {

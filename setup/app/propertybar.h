@@ -11,6 +11,15 @@
 // ready flag is off and the list's own notifications are ignored, so a refill never changes
 // the selection managers.
 //
+// Selecting rows: entity rows (and a contact's two entities) become the entity selection; a
+// sensor or vent row becomes the sensor or pin-vent selection (the vent marked selected).
+// Leaving the entity or contact list clears the project's entity marks, leaving the vent list
+// the vents' marks; a right click replaces the list's selection manager's selection by the
+// selected rows. A double click opens the properties through the main window's commands:
+// entity 33073 (beyond the second column; also Enter), sensor 33130 (its first column
+// toggles the sensor's visibility instead), contact 33168, vent 33181; the object becomes
+// the only one selected first.
+//
 // Sorting: a header click on a text column (2 to 4) or a number column (6 to 11) cycles its
 // image 0/1 -> 2 (ascending) -> 1 (descending) -> 2 ... (numbers 3/4 -> 5 -> 4 ...) and
 // resets every other column; texts compare code unit by code unit, numbers as numbers.
@@ -19,6 +28,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class CContactPool;
@@ -70,6 +80,9 @@ public:
     void UpdatePinVentList(const CPinVentPool* vents);
     // All five lists from the attached document.
     void RefreshAll();
+    // The lists that show quantities in units (entity, gate, contact, vent), after a change
+    // of the unit preferences.
+    void RefreshUnitLists();
     void SyncEntitySelection();
     void ClearLists();
     void UpdateColumnTitles();
@@ -82,12 +95,27 @@ public:
     // What a header click does.
     void OnColumnClick(List which, int column);
     bool Ready(List which) const { return ready_[size_t(which)]; }
+    // What a double click on a cell, a right click on the list, and leaving the list do.
+    void OnDoubleClick(List which, int row, int column);
+    void OnRightClick(List which);
+    void OnFocusLost(List which);
+
+    enum : int { ID_ENTITY_PROPERTIES = 33073, ID_SENSOR_PROPERTIES = 33130, ID_CONTACT_PROPERTIES = 33168,
+                 ID_VENT_PROPERTIES = 33181 };
+    // Sends a command to the main window (set by the main frame).
+    std::function<void(int id)> sendCommand;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateLists();
     void AddEntityRow(int row, ::CEntity* entity);
     void OnItemChanged(List which, QTreeWidgetItem* item, int column);
     void SelectFromList(bool contactMode);
+    void OnRowSelected(List which);
+    void Send(int id);
+    template <class T> T* RowObject(List which, int row) const;
 
     CGeomDocument* doc_ = nullptr;
     QTabBar* tabs_ = nullptr;

@@ -2,6 +2,11 @@
 
 namespace tn::setup {
 
+QString ProjectFileFilter() {
+    return "All tnsetup files(*.gscx, *.gsc)|*.gscx;*.gsc|tnsetup data file(*.gscx)|*.gscx|"
+           "tnsetup(1-4) data file(*.gsc)|*.gsc|All Files(*.*)|*.*||";
+}
+
 const tn::ui::StringTable& TnsetupStrings() {
     static const tn::ui::StringTable table{
         {32797, "C"},
@@ -19,6 +24,8 @@ const tn::ui::StringTable& TnsetupStrings() {
         {59137, "CAP"},
         {59138, "NUM"},
         {59139, "SCRL"},
+        {59463, "'%s' is not allowed to set as 'User Database'"},
+        {59464, "Database file is incorrect format."},
         {59629, "mm"},
         {59630, "in"},
         {59665, "Sensor"},
@@ -47,6 +54,27 @@ const tn::ui::StringTable& TnsetupStrings() {
         {59798, "Menu Bar"},
         {59812, "Contact"},
         {59823, "HTC"},
+        {61512, "KS"},
+        {61513, "JIS"},
+        {61514, "ASTM"},
+        {61515, "AISI"},
+        {61516, "AA"},
+        {61517, "SAE"},
+        {61518, "DIN"},
+        {61519, "BS"},
+        {61520, "NF"},
+        {61521, "UNI"},
+        {61522, "SIS"},
+        {61523, "UNS"},
+        {61524, "ISO"},
+        {61525, "Commercial Name 1"},
+        {61526, "Commercial Name 2"},
+        {61527, "ACI"},
+        {61538, "MKS"},
+        {61539, "CGS"},
+        {61540, "BTU"},
+        {61541, "mm"},
+        {61542, "inch"},
         {61581, "No help file was found. Install Tarnovalis again."},
         {61582, "No PDF reader was found. Install PDF reader."},
         {61583, "Preference"},

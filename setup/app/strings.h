@@ -51,8 +51,19 @@ enum : unsigned {
     IDS_FOLDER_LAUNCH = 33014,
     IDS_TEMP_LETTER_C = 32797,
     IDS_TEMP_LETTER_F = 32798,
+    IDS_UNIT_MKS = 61538,
+    IDS_UNIT_BTU = 61540,
+    IDS_UNIT_MM = 61541,
+    IDS_UNIT_INCH = 61542,
+    IDS_SPEC_FIRST = 61512,
+    IDS_SPEC_LAST = 61527,
+    IDS_NOT_USER_DATABASE = 59463,
+    IDS_BAD_DATABASE = 59464,
 };
 
 const tn::ui::StringTable& TnsetupStrings();
+
+// The Open and Save As filter: both project kinds first, then each, then all files.
+QString ProjectFileFilter();
 
 } // namespace tn::setup

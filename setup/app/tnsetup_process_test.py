@@ -321,6 +321,85 @@ class Tnsetup(unittest.TestCase):
         self.assertEqual(temperature[2], "Temperature:1292F")
 
 
+    def test_preference_sheet(self):
+        gscx = os.path.join(self.project, "demo.gscx")
+        shot = os.path.join(self.dir, "sheet.png")
+        code, log = self.run_program([gscx, "-ignore_update"], [
+            "sleep 300", "cells 111", "echo before",
+            "command 32778", "wait Preference", "title", "state 12321",
+            # Color: the background swatch pictured; a new highlight colour.
+            "geometry 1103", "grab " + shot,
+            "color 0x00FF00", "click 1150", "sleep 100", "state 12321",
+            # Entity Color: the default colours are a change once, Apply takes them.
+            "page 1", "click 12321", "sleep 100", "state 12321",
+            "click 2073", "sleep 100", "state 12321", "click 12321", "sleep 100", "state 12321",
+            "click 2073", "sleep 100", "state 12321",
+            # Unit: MKS; Misc.: a sensor size out of range keeps the sheet open.
+            "page 2", "choose 1643 MKS", "sleep 100",
+            "page 4", "text 1055 11", "click 1", "sleep 200", "title",
+            "text 1055 4", "click 1", "sleep 300",
+            "echo after", "cells 111", "end"])
+        self.assertEqual(code, 0, log)
+        self.assertIn("title Preference", log)
+        states = [l.split()[2] for l in log if l.startswith("state 12321")]
+        # opened, highlight picked, applied, default colours, applied, default colours again
+        self.assertEqual(states, ["enabled=0", "enabled=1", "enabled=0", "enabled=1", "enabled=0", "enabled=0"], log)
+        # The sensor size 11 was refused with the range message, the sheet stayed.
+        self.assertEqual(log.count("title Preference"), 2, log)
+        self.assertTrue(any(l.startswith("message ") and "10" in l for l in log), log)
+        # The background swatch shows the preference's colour (0x996666: blue 153).
+        x, y, w, h = [int(v) for l in log if l.startswith("geometry 1103") for v in l.split()[2:6]]
+        pixels = Image.open(shot).convert("RGB")
+        self.assertIn((102, 102, 153), {pixels.getpixel((xx, yy)) for xx in range(x + 4, x + w - 4)
+                                        for yy in range(y + 4, y + h - 4)})
+        # The entity list followed the unit system at OK: the plate's weight from g to kg.
+        rows = lambda part: {r[2]: r for r in (l.split(" | ") for l in part
+                                               if l.startswith("cells ") and l.count(" | ") == 11)}
+        cut = log.index("after")
+        before, after = rows(log[:cut])["Plate"], rows(log[cut:])["Plate"]
+        self.assertAlmostEqual(float(before[8]), float(after[8]) * 1000, delta=float(before[8]) * 1e-3)
+        # At exit: the new highlight, default entity colours, MKS, the sensor size not stored.
+        pref = {v.get("name"): v.text for k in self.settings().iter("key") if k.get("name") == "Preference"
+                for v in k.iter("value")}
+        self.assertEqual(int(pref["Pick_color"]), 0x00FF00)
+        self.assertEqual(int(pref["Entity_Cavity_Color"]), 0x6600FF)
+        self.assertEqual(int(pref["Entity_Runner_Color"]), 0x668099)
+        self.assertEqual(int(pref["Entity_Overflow_Color"]), 0x998000)
+        self.assertEqual(int(pref["Unit_System"]), 0)
+
+    def test_menu_commands_of_the_project(self):
+        a = os.path.join(self.dir, "a.stl")
+        cube_stl(a, 0)
+        saved = os.path.join(self.dir, "saved.gscx")
+        # A new project: Save As waits for an entity; Import makes one; Save As writes it.
+        code, log = self.run_program(["-ignore_update"], [
+            "sleep 300", "command 57604", "sleep 100",
+            "file " + a, "command 32818", "sleep 300", "cells 111",
+            "file " + saved, "command 57604", "sleep 500", "title", "command 33048", "command 32985",
+            "color 0x00FF00", "command 33147", "sleep 100", "end"])
+        self.assertEqual(code, 0, log)
+        self.assertEqual(log.count("command 57604 refused"), 1, log)
+        self.assertEqual(entity_names(log), ["a"])
+        self.assertTrue(os.path.exists(saved))
+        # Without a mesh: no Import Mesh, no Mesh Information.
+        self.assertIn("command 33048 refused", log)
+        self.assertIn("command 32985 refused", log)
+        pref = {v.get("name"): v.text for k in self.settings().iter("key") if k.get("name") == "Preference"
+                for v in k.iter("value")}
+        self.assertEqual(int(pref["Background_color"]), 0x00FF00)
+        # The demo project: its mesh information, and its own mesh imported again after the
+        # question (Yes).
+        gscx = os.path.join(self.project, "demo.gscx")
+        code, log = self.run_program([gscx, "-ignore_update"], [
+            "sleep 300", "command 32985", "wait Mesh Information", "title", "close", "sleep 200",
+            "answer 6", "file " + os.path.join(self.project, "demo.mshx"), "command 33048", "sleep 500",
+            "cells 111", "end"])
+        self.assertEqual(code, 0, log)
+        self.assertIn("title Mesh Information", log)
+        self.assertIn("message Gate Conditions will be lost.\\nDo you really want to import?", log)
+        mesh = tnresults.read_mesh(os.path.join(self.project, "demo.mshx"))
+        self.assertEqual(sorted(entity_names(log)), sorted(e["name"] for e in mesh["entities"].values()))
+
     def test_without_a_home_folder_the_program_does_not_start(self):
         """Without HOME and without an entry in the user database there is no home folder: the
         program does not start rather than keep its settings in a folder others share."""

@@ -14,6 +14,7 @@
 #include "setup/app/geomview.h"
 #include "setup/app/mainframe.h"
 #include "setup/app/menus.h"
+#include "setup/app/startup.h"
 #include "setup/app/strings.h"
 #include "setup/app/switchbar.h"
 #include "setup/model/entity/entity.h"
@@ -41,13 +42,10 @@ const char* const kCompressedDocString =
 
 } // namespace
 
-QString ProjectFileFilter() {
-    return "All tnsetup files(*.gscx, *.gsc)|*.gscx;*.gsc|tnsetup data file(*.gscx)|*.gscx|"
-           "tnsetup(1-4) data file(*.gsc)|*.gsc|All Files(*.*)|*.*||";
-}
 
 CTQGeomApp::CTQGeomApp(int& argc, char** argv) : Application(argc, argv, "tnsetup") {
     g_app = this;
+    InitializeProcessTables();
     SetProgramStrings(&TnsetupStrings());
     OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     OnCommand(ID_FILE_OPEN, [this] {
@@ -97,6 +95,8 @@ bool CTQGeomApp::InitInstance() {
                 return;
             }
     };
+    // 4. The language chooser.
+    language_.Init("Tarnovalis", "tnsetup", self);
     // 6. The default heat-transfer table (missing: the built-in values stay).
     LoadDefaultHtcTable(tn::ProgramDir() / "default_htc.xml");
     // 7. The folder the program started in.
@@ -117,6 +117,7 @@ bool CTQGeomApp::InitInstance() {
     plain_->SetHost(frame_.get());
     frame_->SetAppTarget(this);
     frame_->SetRecentFileList(&recent_);
+    frame_->languageChooser = &language_;
     frame_->openDocument = [this](const std::string& path) { return OpenDocumentFile(path) != nullptr; };
     frame_->openProject = [this](const std::string& path) { return OpenDocumentFile(path); };
     frame_->newProject = [this] { return OnFileNew(); };
@@ -147,6 +148,7 @@ int CTQGeomApp::ExitInstance(int loopResult) {
     }
     CSelectMngr<CEntity*>::Instance().clear();
     CSelectMngr<CSensor*>::Instance().clear();
+    language_.Release();
     tnboot::app_uninitialize();
     return Application::ExitInstance(loopResult);
 }

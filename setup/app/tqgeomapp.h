@@ -5,6 +5,7 @@
 //   2 the updater hand-off unless "ignore_update": when the updater was started the program
 //     ends; a missing or refused updater does not stop the start;
 //   3 the settings store ("tnsetup") and the recent files (4);
+//   4 the language chooser (its choice "Settings"/"Language", the main frame's command 33141);
 //   6 the default heat-transfer table "default_htc.xml" beside the program (missing: go on);
 //   7 the current folder as "Settings"/"Folder";
 //   10 the preferences (fifteen values of "Preference");
@@ -13,10 +14,11 @@
 //   15 the window placement, shown; the switch bar's simulation folders; the temperature
 //      letters of the unit labels; the CAD-import layer.
 // ExitInstance: the preferences written in their order, the key "UserViewport" deleted with
-// everything below it, the recent files, the selection managers emptied, the CAD-import layer
-// released.
+// everything below it, the recent files, the selection managers emptied, the language chooser
+// and the CAD-import layer released.
 #pragma once
 
+#include "platform/tnlangsel/mlinterface.h"
 #include "platform/ui/application.h"
 #include "platform/ui/cmdtarget.h"
 #include "platform/ui/recentfiles.h"
@@ -36,10 +38,6 @@ namespace tn::setup {
 
 class CGeomDocument;
 class CMainFrame;
-
-// The combined filter of the Open and Save As dialogs: the projects first, then each template's
-// own entry, then every file.
-QString ProjectFileFilter();
 
 class CTQGeomApp : public tn::ui::Application, public tn::ui::CCmdTarget {
 public:
@@ -69,6 +67,7 @@ public:
     int ExitInstance(int loopResult) override;
 
 private:
+    tn::CMLInterface language_;
     std::unique_ptr<tn::SettingsStore> settings_;
     tn::ui::CRecentFileList recent_{4};
     std::unique_ptr<tn::ui::CDocTemplate> compressed_, plain_;

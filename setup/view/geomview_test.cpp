@@ -398,7 +398,10 @@ TEST(GeomViewEntityCommands, VisibilityRenderBitsMessagesAndReset) {
 // Catches the subject that notifies, as the view's observer part does.
 class LastSubject : public tnbase::IObserver {
 public:
-    void update(tnbase::ISubject* subject) override { last = subject; }
+    int update(tnbase::ISubject* subject) override {
+        last = subject;
+        return 0;
+    }
     tnbase::ISubject* last = nullptr;
 };
 

@@ -398,7 +398,10 @@ QString CMainFrame::HelpFilePath(const QString& programFolder, const QString& la
 }
 
 void CMainFrame::OnHelpContents() {
-    const QString path = HelpFilePath(QString::fromStdString(tn::GetProgramFolder()), UserLanguageName());
+    const QString folder = QString::fromStdString(tn::GetProgramFolder());
+    QString path = HelpFilePath(folder, UserLanguageName());
+    // The English help stands in for a language whose own is not installed.
+    if (!tn::FileExists(path.toStdString())) path = HelpFilePath(folder, "English");
     if (!tn::FileExists(path.toStdString())) {
         AfxMessageBox(IDS_NO_HELP_FILE, MB_OK);
         return;

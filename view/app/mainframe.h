@@ -44,7 +44,10 @@ class CRltABar;
 class CRltBBar;
 class CViewportBar;
 
-class CMainFrame : public tn::ui::CMDIFrameWnd, public IResultHost, public IMessageTarget, public IPostDocFrame {
+class CMainFrame : public tn::ui::CMDIFrameWnd,
+                   public IResultHost,
+                   public IMessageTarget,
+                   public IPostDocFrame {
     Q_OBJECT
 public:
     enum : int {
@@ -206,6 +209,8 @@ private:
     void OnFolderChanged();
     void OnAutoRefresh();
     void OnConvert();
+    // The result set of `project` copied to `folder` and the copy converted and opened.
+    void ConvertIntoCopy(const std::string& project, const std::string& folder, int toPacked);
     void CloseToolWindows();
     std::atomic<bool> folderReportQueued_{false};
     bool refreshing_ = false;
@@ -218,8 +223,8 @@ public:
     // Each: false without an open project or when the dialog is left with Cancel/Exit
     // (nothing changed); true once the project holds the new parameters.
     bool EditQSPSettings();
-    bool SetMechanicalParameters(int tab);      // tabs 0, 1, 2: results 19, 20, 21
-    bool SetMicrostructureParameters(int tab);  // tabs 0, 1: results 15, 22
+    bool SetMechanicalParameters(int tab);     // tabs 0, 1, 2: results 19, 20, 21
+    bool SetMicrostructureParameters(int tab); // tabs 0, 1: results 15, 22
 
 private:
     void RegisterParameterCommands();

@@ -147,9 +147,20 @@ void CMainFrame::OnConvert() {
     if (oldPath.empty()) return;
     const int toPacked = p->IsPacked() ? 0 : 1;
     StopViews();
-    // The conversion rewrites the user's result set in place: No is the button Enter presses.
-    if (AfxMessageBox(toPacked ? IDS_CONVERT_TO_PACKED : IDS_CONVERT_TO_PLAIN, MB_YESNO | MB_DEFBUTTON2) != IDYES)
+    // No is the button Enter presses; and the result set is converted into a copy unless the
+    // user asks for it to be rewritten in place.
+    if (AfxMessageBox(toPacked ? IDS_CONVERT_TO_PACKED : IDS_CONVERT_TO_PLAIN, MB_YESNO | MB_DEFBUTTON2) !=
+        IDYES)
         return;
+    const std::string copyFolder = ResultCopyFolder(oldPath, toPacked);
+    const QString where =
+        QString("The converted result set goes to a copy in %1.\n\nRewrite this result set in place "
+                "instead?")
+            .arg(QString::fromStdString(copyFolder));
+    if (AfxMessageBox(where, MB_YESNO | MB_DEFBUTTON2) != IDYES) {
+        ConvertIntoCopy(oldPath, copyFolder, toPacked);
+        return;
+    }
     std::string report;
     int ok;
     {
@@ -172,6 +183,24 @@ void CMainFrame::OnConvert() {
     }
     AddToRecentFiles(theResultProject ? theResultProject->GetPath() : std::string());
     // Files the conversion could not tidy (old companions it could not remove) are said.
+    if (!report.empty()) AfxMessageBox(QString::fromStdString(report), MB_OK | MB_ICONWARNING);
+}
+
+void CMainFrame::ConvertIntoCopy(const std::string& project, const std::string& folder, int toPacked) {
+    std::string report;
+    std::string copy = CopyResultSet(project, folder, &report);
+    const bool ok = !copy.empty() && ConvertResultSet(copy, toPacked, &report);
+    if (!ok) {
+        // A half-converted copy is no result set: it goes again.
+        std::error_code ec;
+        if (!copy.empty()) std::filesystem::remove_all(folder, ec);
+        AfxMessageBox(LoadString(IDS_CONVERT_FAILED) + "\n\n" + QString::fromStdString(report),
+                      MB_OK | MB_ICONERROR);
+        return;
+    }
+    // The converted copy is opened in place of the original, which stays as it was.
+    copy = ReplaceExtension(copy, toPacked ? "rltx" : "rlt");
+    if (openProject) openProject(copy);
     if (!report.empty()) AfxMessageBox(QString::fromStdString(report), MB_OK | MB_ICONWARNING);
 }
 

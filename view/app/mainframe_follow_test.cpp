@@ -152,14 +152,15 @@ TEST_F(FollowTest, ConvertBothWaysKeepsTheListsAndRenamesTheRecentEntry) {
     recent.Add(upper);
     recent.Add(project);
 
-    // Packed to plain: asked with 61584; a "No" changes nothing.
+    // Packed to plain: asked with 61584; a "No" changes nothing. (The copy that a second "No"
+    // converts into is tested by the process test.)
     messages.Script({tn::ui::IDNO});
     ASSERT_TRUE(f.SendCommand(61585));
     EXPECT_EQ(messages.records.back().text.toStdString(),
               "Do you want to change the format of this file to old format?");
     EXPECT_EQ(tn::ui::DefaultAnswer(messages.records.back().type), tn::ui::IDNO) << "Enter rewrites nothing";
     EXPECT_TRUE(theResultProject->IsPacked());
-    messages.Script({tn::ui::IDYES});
+    messages.Script({tn::ui::IDYES, tn::ui::IDYES}); // converted, and in place (not into a copy)
     ASSERT_TRUE(f.SendCommand(61585));
     const std::string plain = ReplaceExtension(project, "rlt");
     ASSERT_EQ(theResultProject->GetPath(), plain);
@@ -180,7 +181,7 @@ TEST_F(FollowTest, ConvertBothWaysKeepsTheListsAndRenamesTheRecentEntry) {
     std::ofstream(res / "cast.tqfx") << "stray";
     std::ofstream(res / "cast.tqf") << "old final frame";
     const int count = recent.GetCount();
-    messages.Script({tn::ui::IDYES});
+    messages.Script({tn::ui::IDYES, tn::ui::IDYES}); // converted, and in place (not into a copy)
     ASSERT_TRUE(f.SendCommand(61585));
     EXPECT_EQ(theResultProject->GetPath(), plain);
     EXPECT_TRUE(fs::exists(res / "cast0001_001.tqr"));
@@ -192,7 +193,7 @@ TEST_F(FollowTest, ConvertBothWaysKeepsTheListsAndRenamesTheRecentEntry) {
 
     // Without the stray file it goes through.
     fs::remove(res / "cast.tqfx");
-    messages.Script({tn::ui::IDYES});
+    messages.Script({tn::ui::IDYES, tn::ui::IDYES}); // converted, and in place (not into a copy)
     ASSERT_TRUE(f.SendCommand(61585));
     EXPECT_EQ(theResultProject->GetPath(), project);
     EXPECT_TRUE(theResultProject->IsPacked());

@@ -115,10 +115,18 @@ bool CTQPostApp::InitInstance() {
     // The real-surface layer reads and shows RealShape files from here on.
     tn::realshape::InstallRealShape();
     // 7. The user colour maps.
-    if (ReadUserColorMaps(tn::GetProgramFolder() + "colormap.xml") == 1)
+    std::vector<std::string> refusedMaps;
+    if (ReadUserColorMaps(tn::GetProgramFolder() + "colormap.xml", &refusedMaps) == 1)
         tn::DebugOut("User ColorMap file is successfully loaded.\n");
     else
         tn::DebugOut("User ColorMap file is missing or invalid.\n");
+    // A map that cannot be drawn is named; the built-in maps and the file's others are kept.
+    if (!refusedMaps.empty()) {
+        QString text;
+        for (const std::string& line : refusedMaps)
+            text += (text.isEmpty() ? "" : "\n") + QString::fromStdString(line);
+        tn::ui::AfxMessageBox(text);
+    }
     // 8. The result types.
     CResultTypeHelper::GetInstance().Initialize();
     // Messages and progress of the result layer reach the user.

@@ -105,16 +105,16 @@ class CSensorDlg::ReadTarget : public ISensorReadTarget {
 public:
     ReadTarget(CSensorDlg* dlg, int generation) : dlg_(dlg), generation_(generation) {}
     void OnSensorEstimate(int64_t records) override {
-        QMetaObject::invokeMethod(dlg_, [d = dlg_, g = generation_, records] { d->OnEstimate(g, records); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            dlg_, [d = dlg_, g = generation_, records] { d->OnEstimate(g, records); }, Qt::QueuedConnection);
     }
     void OnSensorProgress(int64_t records) override {
-        QMetaObject::invokeMethod(dlg_, [d = dlg_, g = generation_, records] { d->OnProgress(g, records); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            dlg_, [d = dlg_, g = generation_, records] { d->OnProgress(g, records); }, Qt::QueuedConnection);
     }
     void OnSensorDone(bool complete) override {
-        QMetaObject::invokeMethod(dlg_, [d = dlg_, g = generation_, complete] { d->OnDone(g, complete); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            dlg_, [d = dlg_, g = generation_, complete] { d->OnDone(g, complete); }, Qt::QueuedConnection);
     }
 
 private:
@@ -210,7 +210,9 @@ bool CSensorDlg::OnInitDialog() {
     setMinimumSize(QSize(400, 400).expandedTo(size()));
     setMaximumSize(1280, 1024);
     lastClient_ = size();
-    if (!LoadSensorFile(0)) QMetaObject::invokeMethod(this, [this] { OnCancel(); }, Qt::QueuedConnection);
+    if (!LoadSensorFile(0))
+        QMetaObject::invokeMethod(
+            this, [this] { OnCancel(); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -244,6 +246,7 @@ int CSensorDlg::LoadSensorFile(int) {
     slots_.clear();
     std::string path;
     if (theResultProject) path = theResultProject->GetDirectory() + theResultProject->GetName() + ".sen";
+    path_ = path;
     std::string message;
     if (path.empty() || !sensor_->Load(path, &message)) {
         tn::ui::AfxMessageBox(QString::fromStdString(message.empty() ? "There is no sensor file." : message));
@@ -284,6 +287,8 @@ void CSensorDlg::OnDone(int generation, bool complete) {
     }
     FillValueTypes();
     FillRows();
+    // What a damaged file holds is shown as read, and the user told which file it is.
+    if (sensor_ && (sensor_->ExitCode() == 1 || sensor_->ExitCode() == 3)) TellNotCorrectResult(path_);
 }
 
 void CSensorDlg::FillValueTypes() {
@@ -324,7 +329,8 @@ void CSensorDlg::FillRows() {
                 const int32_t e = mesh->EntityAt(s.i - 1, s.j - 1, s.k - 1);
                 if (e > 0 && e <= set->GetCount())
                     if (const CEntity* ent = set->Get(e))
-                        list_->SetItemText(row, 3, QString::fromStdString(GetEntityTypeName(ent->type, ent->kind)));
+                        list_->SetItemText(row, 3,
+                                           QString::fromStdString(GetEntityTypeName(ent->type, ent->kind)));
             }
             list_->SetItemText(row, 4, QString::fromStdString(tn::FormatC("%g, %g, %g", s.x, s.y, s.z)));
             list_->SetItemText(row, 5, QString::fromStdString(tn::FormatC("%4d, %4d, %4d", s.i, s.j, s.k)));
@@ -340,7 +346,8 @@ void CSensorDlg::FillRows() {
 }
 
 void CSensorDlg::SetRowChecked(int row, bool checked) {
-    if (QTreeWidgetItem* item = list_->topLevelItem(row)) item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    if (QTreeWidgetItem* item = list_->topLevelItem(row))
+        item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
 }
 
 bool CSensorDlg::IsRowChecked(int row) const {
@@ -484,8 +491,8 @@ void CSensorDlg::OnExport() {
                 c.points.push_back({p.x, p.y});
         curves.push_back(std::move(c));
     }
-    if (!WriteSensorCsv(path.toStdString(), types->currentText().toStdString(), xNames[xKind], curves, xmin, xmax,
-                        interval))
+    if (!WriteSensorCsv(path.toStdString(), types->currentText().toStdString(), xNames[xKind], curves, xmin,
+                        xmax, interval))
         tn::ui::AfxMessageBox(QString("Failed to open a file."));
 }
 
@@ -516,8 +523,8 @@ void CSensorDlg::OnGraphCommand(int id) {
         if (!BothSelected()) return;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         std::string image;
-        AddReportResult(GetDlgItemAs<QComboBox>(IDC_VALUE_TYPE)->currentText().toStdString(), 0, 0, 0, 2, nullptr,
-                        image);
+        AddReportResult(GetDlgItemAs<QComboBox>(IDC_VALUE_TYPE)->currentText().toStdString(), 0, 0, 0, 2,
+                        nullptr, image);
         const QImage shot = CaptureGraph();
         if (!shot.isNull() && !image.empty()) shot.save(QString::fromStdString(image), "JPG");
         QApplication::restoreOverrideCursor();

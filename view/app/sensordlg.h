@@ -27,7 +27,6 @@ class ListCtrl;
 
 namespace tn::view {
 
-
 class CSensorDlg : public tn::ui::Dialog, public tn::ui::IModelessDialog {
     Q_OBJECT
 public:
@@ -131,6 +130,7 @@ private:
     std::unique_ptr<CSensor> sensor_;
     std::unique_ptr<ReadTarget> target_;
     int generation_ = 0;
+    std::string path_; // the sensor file read last
     QPointer<CProgressDlg> progress_;
     std::vector<std::unique_ptr<CDataPointArray>> slots_; // by list row, while it is checked
     QSize lastClient_;

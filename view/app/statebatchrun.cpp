@@ -71,7 +71,8 @@ int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int ma
                          const std::string* saveAs, MovieSlide* made) {
     CState state;
     if (!LoadStateFile(&state, statePath)) {
-        TellUser("The state " + statePath + " does not load: it is no state file of this program or it is damaged.");
+        TellUser("The state " + statePath +
+                 " does not load: it is no state file of this program or it is damaged.");
         return 0;
     }
     if (const std::string refused = StateMediaRefusal(state, statePath); !refused.empty()) {
@@ -125,8 +126,8 @@ int RunTndossierForState(CMainFrame* frame, const std::string& statePath, int ma
         source = std::filesystem::path(movie).filename().string();
     } else if (recorded == 0 && writer && frames == 0) {
         TellUser("The state " + statePath + " made no movie: its frame range " +
-                 std::to_string(state.m_aniState.frameBegin) + " to " + std::to_string(state.m_aniState.frameEnd) +
-                 " holds none of the result's frames.");
+                 std::to_string(state.m_aniState.frameBegin) + " to " +
+                 std::to_string(state.m_aniState.frameEnd) + " holds none of the result's frames.");
     } else {
         tn::DebugOutF("State %s: no movie (recording gave %d)\n", statePath.c_str(), recorded);
     }
@@ -230,10 +231,6 @@ int RunStateBatchCommandLine(const char* program, const TnviewCommandLine& line)
         app.MainFrame()->resize(1024, 768);
         app.MainFrame()->show();
         QCoreApplication::processEvents();
-        // The project of the command line gets its result window (opened here when start-up
-        // left that to the event loop).
-        if (!app.MainFrame()->GetActiveView()) started = app.OpenDocumentFile(project) != nullptr;
-        QCoreApplication::processEvents();
     }
     if (!started || !theResultProject || !app.MainFrame()->GetActiveView()) {
         std::fprintf(stderr, "cannot open %s: it is no result project that loads\n", project.c_str());
@@ -242,12 +239,14 @@ int RunStateBatchCommandLine(const char* program, const TnviewCommandLine& line)
     }
     std::string saved;
     std::vector<bool> made;
-    const int failed = RunStateBatchwork(app.MainFrame(), states, line.slides, line.slidesPath, &saved, &made);
+    const int failed =
+        RunStateBatchwork(app.MainFrame(), states, line.slides, line.slidesPath, &saved, &made);
     // Each state by what this run made of it: a movie left from an earlier run is no success.
     for (int i = 0; i < states.size(); ++i) {
         const std::string state = states[i].toStdString();
         const bool ok = std::size_t(i) < made.size() && made[std::size_t(i)];
-        std::printf("%s: %s\n", ok ? "movie" : "failed", ok ? MovieBesideState(state).c_str() : state.c_str());
+        std::printf("%s: %s\n", ok ? "movie" : "failed",
+                    ok ? MovieBesideState(state).c_str() : state.c_str());
     }
     if (!saved.empty()) std::printf("slides: %s\n", saved.c_str());
     std::fflush(stdout);

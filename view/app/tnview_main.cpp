@@ -10,6 +10,7 @@
 #include "view/app/reportdlg.h"
 #include "view/app/statebatch.h"
 #include "view/app/tnviewargs.h"
+#include "view/app/tnviewscript.h"
 
 #include <QtGlobal>
 
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
     }
     InstallCrashHandler();
     InstallAnalysisLayer(); // derived results 7, 8, 41, 42, 44 and the eject-pin file
-    if (line.mode == TnviewCommandLine::Mode::StateBatch) return tn::view::RunStateBatchCommandLine(argv[0], line);
+    if (line.mode == TnviewCommandLine::Mode::StateBatch)
+        return tn::view::RunStateBatchCommandLine(argv[0], line);
     if (line.mode == TnviewCommandLine::Mode::Report) {
         // No window is shown, whatever the environment names.
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -52,13 +54,15 @@ int main(int argc, char** argv) {
         tn::view::CTQPostApp app(appArgc, appArgv.data());
         return tn::view::RunHeadlessReport(line.project, line.report);
     }
+    tn::view::TnviewScript script; // a test's script of commands, when TN_UI_SCRIPT names one
     tn::view::CTQPostApp app(argc, argv);
     // Without a screen nobody can answer a question: messages go to the log.
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && std::strcmp(platform, "offscreen") == 0) {
+    if (!script.Active() && platform && std::strcmp(platform, "offscreen") == 0) {
         app.SetInteractive(false);
         app.LogMessagesToConsole();
     }
     app.EndOnTerminationSignals();
+    script.Start();
     return app.Run();
 }

@@ -52,7 +52,22 @@ std::vector<UserColorMap>& UserMaps() {
     return maps;
 }
 
-int ReadMapsFromRoot(const CElem* root) {
+// Why a map cannot be drawn, naming its stop; empty when it can. Its stops must stand at
+// rising positions: a repeated position leaves a band without width, a falling one the colours
+// turned round, and either is taken as a fault of the file rather than guessed at.
+std::string StopOrderFault(const UserColorMap& map) {
+    for (int i = 0; i < map.count; ++i) {
+        const float v = map.values[i];
+        if (!std::isfinite(v)) return "stop " + std::to_string(i + 1) + " has no finite value";
+        if (i > 0 && !(v > map.values[i - 1]))
+            return "stop " + std::to_string(i + 1) + " (value " + tn::FormatC("%g", double(v)) +
+                   ") does not come after stop " + std::to_string(i) + " (value " +
+                   tn::FormatC("%g", double(map.values[i - 1])) + ")";
+    }
+    return {};
+}
+
+int ReadMapsFromRoot(const CElem* root, const std::string& file, std::vector<std::string>* refused) {
     if (!root || !tn::EqualsNoCase(root->GetName(), "TARNOVALIS")) return 0;
     const CElem* mapRoot = nullptr;
     for (const CElem* c : root->GetChildren())
@@ -68,6 +83,12 @@ int ReadMapsFromRoot(const CElem* root) {
         if (ReadColorMap(*record, c) != 1) continue;
         std::string title;
         XmlGetString(title, "title", c);
+        if (const std::string fault = StopOrderFault(*record); !fault.empty()) {
+            if (refused)
+                refused->push_back(file + ": the colour map \"" + title + "\" is left out: its " + fault +
+                                   ".");
+            continue;
+        }
         record->title = tn::Utf8ToUtf16(title);
         if (record->title.size() > size_t(UserColorMap::kMaxTitle))
             record->title.resize(UserColorMap::kMaxTitle);
@@ -109,14 +130,14 @@ int ReadColorMap(UserColorMap& record, const CElem* element) {
     return n > 0 ? 1 : 0;
 }
 
-int ReadUserColorMaps(const std::string& path) {
+int ReadUserColorMaps(const std::string& path, std::vector<std::string>* refused) {
     std::unique_ptr<CElem> root(CElem::Load(path));
-    return ReadMapsFromRoot(root.get());
+    return ReadMapsFromRoot(root.get(), path, refused);
 }
 
-int ReadUserColorMapsFromText(const std::string& xml) {
+int ReadUserColorMapsFromText(const std::string& xml, std::vector<std::string>* refused) {
     std::unique_ptr<CElem> root(CElem::LoadFromString(xml));
-    return ReadMapsFromRoot(root.get());
+    return ReadMapsFromRoot(root.get(), "colormap.xml", refused);
 }
 
 // ---- CLegend --------------------------------------------------------------------------------

@@ -54,10 +54,12 @@ struct UserColorMap {
 // The process-wide list of user maps (empty until a file was read).
 const std::vector<UserColorMap>& UserColorMaps();
 // Reads colormap.xml at `path`; the list is replaced only when at least one map was read
-// (1), otherwise it stays as it was (0). A missing or damaged file is no error.
-int ReadUserColorMaps(const std::string& path);
-// The same from the text of a file (fuzzing, tests).
-int ReadUserColorMapsFromText(const std::string& xml);
+// (1), otherwise it stays as it was (0). A missing or damaged file is no error. A map whose
+// stops do not stand at rising positions is left out, and `refused` (when given) gets a line
+// naming the file, the map and the stop.
+int ReadUserColorMaps(const std::string& path, std::vector<std::string>* refused = nullptr);
+// The same from the text of a file (fuzzing, tests), named "colormap.xml" in `refused`.
+int ReadUserColorMapsFromText(const std::string& xml, std::vector<std::string>* refused = nullptr);
 // One ColorMap element into `record` (its title excepted): 1 when it had at least one
 // ColorValue child. Other children are no stops and are skipped.
 int ReadColorMap(UserColorMap& record, const CElem* element);

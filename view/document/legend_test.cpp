@@ -123,7 +123,7 @@ const char* kTwoMaps = R"(<?xml version="1.0"?>
   <ColorMap title="Sunset"><ColorValue red="255" green="0" blue="0" value="0"/>
     <ColorValue red="0" green="0" blue="255" value="1"/></ColorMap>
   <ColorMap title="Empty"/>
-  <ColorMap title="Partial"><ColorValue green="9" blue="9" value="0.5"/><Other/><ColorValue red="1" green="2" blue="3"/></ColorMap>
+  <ColorMap title="Partial"><ColorValue red="1" green="2" blue="3"/><Other/><ColorValue green="9" blue="9" value="0.5"/></ColorMap>
 </ColorMapRoot><ColorMapRoot><ColorMap title="Second root is ignored"><ColorValue red="1" green="1" blue="1" value="0"/></ColorMap></ColorMapRoot>
 </tarnovalis>)";
 
@@ -138,10 +138,10 @@ TEST(ColorMapFile, ReadsMapsUnderAnyCaseOfTheRootAndKeepsTheListOnFailure) {
     EXPECT_EQ(maps[0].colors[1], 0xFF0000u);
     EXPECT_EQ(maps[1].title, u"Partial");
     ASSERT_EQ(maps[1].count, 2);
-    EXPECT_EQ(maps[1].colors[0], 0u) << "a missing colour attribute gives black";
-    EXPECT_EQ(maps[1].values[0], 0.5f);
-    EXPECT_EQ(maps[1].colors[1], 0x030201u);
-    EXPECT_EQ(maps[1].values[1], 0.0f) << "a missing value sits at 0";
+    EXPECT_EQ(maps[1].colors[0], 0x030201u);
+    EXPECT_EQ(maps[1].values[0], 0.0f) << "a missing value sits at 0";
+    EXPECT_EQ(maps[1].colors[1], 0u) << "a missing colour attribute gives black";
+    EXPECT_EQ(maps[1].values[1], 0.5f);
 
     // Files that hold no readable map leave the list as it was.
     const char* refused[] = {
@@ -162,14 +162,51 @@ TEST(ColorMapFile, ReadsMapsUnderAnyCaseOfTheRootAndKeepsTheListOnFailure) {
     ClearUserColorMaps();
 }
 
-TEST(ColorMapFile, MoreStopsThanTheOldLimitOutOfOrderAndRepeated) {
+// Stops at repeated or falling positions: the map is refused with the file, map and stop
+// named; the file's other maps and the built-in ones stay.
+TEST(ColorMapFile, MapsWhoseStopsDoNotRiseAreRefusedByName) {
     ClearUserColorMaps();
-    // 300 stops written from the minimum's end to the maximum's, position 0.5 twice: the map
-    // keeps 256, sorted, with the first of the repeated position.
+    const std::string xml = R"(<TARNOVALIS><ColorMapRoot>
+      <ColorMap title="Same start"><ColorValue red="255" value="0"/><ColorValue blue="255" value="0"/>
+        <ColorValue green="255" value="1"/></ColorMap>
+      <ColorMap title="Good"><ColorValue red="255" value="0"/><ColorValue blue="255" value="1"/></ColorMap>
+      <ColorMap title="Falling"><ColorValue red="255" value="1"/><ColorValue blue="255" value="0.5"/>
+        <ColorValue green="255" value="0"/></ColorMap>
+    </ColorMapRoot></TARNOVALIS>)";
+    std::vector<std::string> refused;
+    ASSERT_EQ(ReadUserColorMapsFromText(xml, &refused), 1);
+    ASSERT_EQ(UserColorMaps().size(), 1u);
+    EXPECT_EQ(UserColorMaps()[0].title, u"Good");
+    EXPECT_EQ(refused,
+              (std::vector<std::string>{
+                  "colormap.xml: the colour map \"Same start\" is left out: its stop 2 (value 0) does "
+                  "not come after stop 1 (value 0).",
+                  "colormap.xml: the colour map \"Falling\" is left out: its stop 2 (value 0.5) does not "
+                  "come after stop 1 (value 1).",
+              }));
+    CLegend legend;
+    legend.m_nColorMap = 0;
+    legend.SetColorMap();
+    legend.m_bBanded = 0;
+    legend.BuildColorTexture();
+    EXPECT_EQ(MapColorAt(legend, 0.0f), 0xFFFFFFu) << "the built-in map is drawn as before";
+    // A file of refused maps only leaves the list as it was.
+    refused.clear();
+    const std::string onlyBad = R"(<TARNOVALIS><ColorMapRoot><ColorMap title="x"><ColorValue value="0.5"/>
+      <ColorValue value="0.5"/></ColorMap></ColorMapRoot></TARNOVALIS>)";
+    EXPECT_EQ(ReadUserColorMapsFromText(onlyBad, &refused), 0);
+    EXPECT_EQ(refused.size(), 1u);
+    EXPECT_EQ(UserColorMaps().size(), 1u);
+    ClearUserColorMaps();
+}
+
+TEST(ColorMapFile, MoreStopsThanTheOldLimit) {
+    ClearUserColorMaps();
+    // 300 stops written from the maximum's end to the minimum's: the map keeps 256.
     std::string xml = "<TARNOVALIS><ColorMapRoot><ColorMap title=\"Long\">";
     for (int i = 0; i < 300; ++i) {
-        const int r = i < 256 ? 255 - i : 0;
-        const float p = i == 128 ? 0.5f : 1.0f - float(i) / 255.0f;
+        const int r = i < 256 ? i : 255;
+        const float p = float(i) / 255.0f;
         xml += "<ColorValue red=\"" + std::to_string(r) + "\" green=\"0\" blue=\"0\" value=\"" +
                std::to_string(p) + "\"/>";
     }
@@ -187,7 +224,7 @@ TEST(ColorMapFile, MoreStopsThanTheOldLimitOutOfOrderAndRepeated) {
         EXPECT_LT(legend.m_stopPositions[i - 1], legend.m_stopPositions[i]) << i;
     legend.m_bBanded = 0;
     legend.BuildColorTexture();
-    EXPECT_EQ(MapColorAt(legend, 0.0f) & 0xFF, 0u) << "position 0 is the last written stop, red 0";
+    EXPECT_EQ(MapColorAt(legend, 0.0f) & 0xFF, 0u) << "position 0 is the first stop, red 0";
     EXPECT_EQ(MapColorAt(legend, 1.0f) & 0xFF, 255u);
 
     // An index beyond the user maps falls back to map 0.

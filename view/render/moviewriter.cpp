@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -62,6 +63,13 @@ AVCodecContext* MakeEncoder(const AVCodec* codec, int width, int height, int fps
     c->time_base = AVRational{1, std::max(1, fps)};
     c->framerate = AVRational{std::max(1, fps), 1};
     c->pix_fmt = ChoosePixelFormat(codec);
+    // Subsampled chroma (4:2:0) needs sizes its encoders take: a multiple of the subsampling.
+    // The frame's last column or row is left out rather than refused.
+    if (const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(c->pix_fmt)) {
+        const int stepW = 1 << d->log2_chroma_w, stepH = 1 << d->log2_chroma_h;
+        if (width >= stepW) c->width = width - width % stepW;
+        if (height >= stepH) c->height = height - height % stepH;
+    }
     c->gop_size = 20;    // a key frame every 20 frames
     c->max_b_frames = 0; // frames leave the encoder in the order and at the positions given
     // Best quality: a fixed small quantiser where the encoder takes one.
@@ -276,12 +284,14 @@ int CMakeVideoInfo::Open(const FrameFormat& format, const std::string& codecName
     enc_->packet = av_packet_alloc();
     if (!enc_->frame || !enc_->packet) return fail(kInitError, "out of memory");
     enc_->frame->format = enc_->codec->pix_fmt;
-    enc_->frame->width = format.width;
-    enc_->frame->height = format.height;
+    // The encoder's size may be a column or row short of the frames': the rest is left out.
+    enc_->frame->width = enc_->codec->width;
+    enc_->frame->height = enc_->codec->height;
     rc = av_frame_get_buffer(enc_->frame, 0);
     if (rc < 0) return fail(kInitError, "frame buffer: " + AvError(rc));
-    enc_->sws = sws_getContext(format.width, format.height, AV_PIX_FMT_BGR24, format.width, format.height,
-                               enc_->codec->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    enc_->sws =
+        sws_getContext(enc_->codec->width, enc_->codec->height, AV_PIX_FMT_BGR24, enc_->codec->width,
+                       enc_->codec->height, enc_->codec->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!enc_->sws) return fail(kCodecError, "no conversion to the encoder's pixel format");
     m_nWritten = 0;
     return 1;
@@ -308,7 +318,7 @@ int CMakeVideoInfo::WriteFrame(const Dib& frame, int64_t position, std::string* 
     const uint8_t* top = frame.data() + 40 + stride * std::size_t(f.height - 1);
     const uint8_t* src[4] = {top, nullptr, nullptr, nullptr};
     const int srcStride[4] = {-int(stride), 0, 0, 0};
-    sws_scale(enc_->sws, src, srcStride, 0, f.height, enc_->frame->data, enc_->frame->linesize);
+    sws_scale(enc_->sws, src, srcStride, 0, enc_->codec->height, enc_->frame->data, enc_->frame->linesize);
     enc_->frame->pts = position;
     rc = avcodec_send_frame(enc_->codec, enc_->frame);
     if (rc < 0) return fail("encoding: " + AvError(rc));

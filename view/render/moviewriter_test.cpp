@@ -53,16 +53,17 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
     int FilesIn() const { return int(std::distance(fs::directory_iterator(dir_), fs::directory_iterator())); }
-    // Records `frames` frames of 64 x 48 and returns the path.
-    std::string Record(const std::string& name, const std::string& codec, int frames, int fps = 5) {
+    // Records `frames` frames of 64 x 48 (or the size given) and returns the path.
+    std::string Record(const std::string& name, const std::string& codec, int frames, int fps = 5,
+                       int width = 64, int height = 48) {
         CMakeVideoInfo movie(1);
         movie.SetTarget((dir_ / name).string(), false, false);
         movie.m_nFps = fps;
         std::string message, detail;
-        EXPECT_EQ(movie.Open({64, 48, 64 * 48 * 3}, codec, &message, &detail), 1)
+        EXPECT_EQ(movie.Open({width, height, uint32_t(width * height * 3)}, codec, &message, &detail), 1)
             << message << ": " << detail;
         for (int i = 0; i < frames; ++i)
-            EXPECT_EQ(movie.WriteFrame(Frame(64, 48, i % 64), i, &detail), 1) << detail;
+            EXPECT_EQ(movie.WriteFrame(Frame(width, height, i % width), i, &detail), 1) << detail;
         EXPECT_EQ(movie.Close(&detail), 1) << detail;
         return (dir_ / name).string();
     }
@@ -126,6 +127,25 @@ TEST_F(MovieWriter, FramesComeBackUprightWithTheirColours) {
     EXPECT_GT(px(10, 45, 2), 200);
     EXPECT_GT(px(0, 2, 1), 200); // the first frame's bar is at the left
     EXPECT_LT(px(10, 2, 1), 50);
+}
+
+// A window of odd size (645 x 477): the 4:2:0 encoders take it a column and a row short.
+TEST_F(MovieWriter, OddFrameSizesAreRecordedByTheSubsamplingEncoders) {
+    std::set<std::string> even, odd;
+    for (const VideoCodecInfo& c : ListVideoCodecs(640, 480))
+        even.insert(c.handler);
+    for (const VideoCodecInfo& c : ListVideoCodecs(645, 477))
+        odd.insert(c.handler);
+    for (const char* common : {"mpeg4", "libx264", "libxvid", "mjpeg", "mpeg2video"})
+        if (even.count(common)) {
+            EXPECT_EQ(odd.count(common), 1u) << common;
+        }
+    const std::string path = Record("odd.avi", "mpeg4", 4, 5, 65, 47);
+    const std::string probe = Shell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                    "stream=width,height,nb_read_frames -of default=nw=1 '" +
+                                    path + "'");
+    EXPECT_EQ(probe, "width=64\nheight=46\nnb_read_frames=4\n");
+    EXPECT_EQ(Shell("ffmpeg -v error -i '" + path + "' -f null - 2>&1"), "");
 }
 
 TEST_F(MovieWriter, MpgTargetIsAnMpegProgramStream) {

@@ -10,6 +10,7 @@
 #include "view/results/resultproject.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -364,6 +365,60 @@ int ConvertResultSet(const std::string& projectPath, int toPacked, std::string* 
         if (std::remove(j.m_source.c_str()) != 0) note(Errno((j.m_source + ": cannot remove").c_str()));
     }
     return 1;
+}
+
+std::string ResultCopyFolder(const std::string& projectPath, int toPacked) {
+    const fs::path folder =
+        fs::path(projectPath).parent_path().empty() ? fs::path(".") : fs::path(projectPath).parent_path();
+    const std::string base = (folder.filename().empty() ? folder.parent_path() : folder).string() +
+                             (toPacked ? "_packed" : "_plain");
+    std::string target = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(target, ec); ++n)
+        target = base + std::to_string(n);
+    return target;
+}
+
+std::string CopyResultSet(const std::string& projectPath, const std::string& target, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return std::string();
+    };
+    const fs::path project(projectPath);
+    const fs::path folder = project.parent_path().empty() ? fs::path(".") : project.parent_path();
+    const std::string name = Title(projectPath);
+    std::error_code ec;
+    // Filled under a temporary name, renamed to the target when complete.
+    std::string pattern = target + ".part_XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return fail(Errno(("cannot create a folder beside " + folder.string()).c_str()));
+    const fs::path part(pattern);
+    // mkdtemp makes the folder private; the copy gets the permissions of any new folder.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(part.c_str(), 0777 & ~mask);
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+        const std::string file = e.path().filename().string();
+        if (!e.is_regular_file() || file.size() < name.size() ||
+            !tn::EqualsNoCase(file.substr(0, name.size()), name))
+            continue;
+        if (!fs::copy_file(e.path(), part / file, ec)) {
+            fs::remove_all(part, ec);
+            return fail(e.path().string() + ": cannot copy: " + ec.message());
+        }
+    }
+    if (ec) {
+        const std::string why = folder.string() + ": " + ec.message();
+        fs::remove_all(part, ec);
+        return fail(why);
+    }
+    SyncPath(part.string(), O_RDONLY | O_DIRECTORY);
+    if (RenameNoReplace(part.string(), target) != 0) {
+        const std::string why = Errno((part.string() + ": cannot rename to " + target).c_str());
+        fs::remove_all(part, ec);
+        return fail(why);
+    }
+    return (fs::path(target) / project.filename()).string();
 }
 
 int ConvertResultProject(int toPacked, std::string* report) {

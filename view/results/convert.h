@@ -84,6 +84,17 @@ std::string MakeCycleFileName(const std::string& folder, const std::string& name
 // the dot.
 std::string ReplaceExtension(const std::string& path, const std::string& extension);
 
+// The folder a converted copy of the result set of `projectPath` goes to: beside its folder,
+// "<folder>_packed" or "<folder>_plain" after `toPacked`, numbered ("_plain2" ...) when taken.
+std::string ResultCopyFolder(const std::string& projectPath, int toPacked);
+// A copy of the result set of `projectPath` (every file of its folder whose name starts with
+// the project's name) in the new folder `target`. The files are copied into a temporary
+// folder renamed to `target` once complete (an existing `target` is not replaced), so no half
+// copy keeps the name. The copy's project path, or empty on failure (`error` says why; no
+// folder remains).
+std::string CopyResultSet(const std::string& projectPath, const std::string& target,
+                          std::string* error = nullptr);
+
 // The open project converted (the result folder watcher stopped around it): on success the
 // project takes its new path and form. The watcher is restarted on the project's folder and
 // the host refreshes the project in every case. 1 on success.

@@ -84,12 +84,15 @@ int CDirection::Read(const std::string& path) {
         records.push_back(r);
         return true;
     };
+    damaged = 0;
     if (binary) {
-        for (std::size_t pos = 6; pos + 24 <= bytes.size(); pos += 24) {
+        std::size_t pos = 6;
+        for (; pos + 24 <= bytes.size(); pos += 24) {
             float v[6];
             std::memcpy(v, bytes.data() + pos, 24);
             if (!accept(v)) break;
         }
+        damaged = pos != bytes.size() ? 1 : 0;
     } else {
         std::size_t pos = 0;
         for (;;) {
@@ -97,7 +100,11 @@ int CDirection::Read(const std::string& path) {
             int got = 0;
             while (got < 6 && NextNumber(bytes, pos, v[got]))
                 ++got;
-            if (got < 6 || !accept(v)) break;
+            if (got < 6 || !accept(v)) {
+                // Only white space after the last whole record is a complete file.
+                damaged = got > 0 || pos < bytes.size() ? 1 : 0;
+                break;
+            }
         }
     }
     records.shrink_to_fit();

@@ -36,6 +36,9 @@ public:
     static DirectionRecord Interpolate(const DirectionRecord& earlier, const DirectionRecord& later, float x);
 
     std::vector<DirectionRecord> records;
+    // 1 when the last Read stopped before the file's end (a record cut short, text that is no
+    // number, or no direction): the file is damaged, its earlier records are kept.
+    int damaged = 0;
     int angleVaries = 0;
     float axis[3] = {1, 0, 0};
     float reference[3] = {0, 1, 0};

@@ -35,12 +35,6 @@ std::string Title(const std::string& path) {
     return dot == std::string::npos ? file : file.substr(0, dot);
 }
 
-void ReportRejected(const std::string& path) {
-    std::string text = tn::view::LoadViewString(tn::view::IDS_NOT_CORRECT_RESULT);
-    if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
-    tn::ShowUserMessage(tn::view::IDS_NOT_CORRECT_RESULT, text, kIconError);
-}
-
 std::string Existing(const std::string& path) {
     return tn::FindFileNoCase(path).string();
 }
@@ -147,8 +141,7 @@ int CResultProject::LoadFinalFrame(int report) {
         if (ok) {
             finalFrame = std::move(file);
         } else if (report == 1) {
-            ReportRejected(path);
-            rejectedFiles.push_back(path);
+            RejectFile(path);
         }
     }
     ScanSideFiles();
@@ -168,10 +161,7 @@ int CResultProject::BuildProgressFrameList(int report) {
                                   static_cast<int64_t>(mesh->castCells.size()), mesh->nx, mesh->ny, mesh->nz);
         progressSlotListCount = count;
         if (!ok) {
-            if (report == 1) {
-                ReportRejected(path);
-                rejectedFiles.push_back(path);
-            }
+            if (report == 1) RejectFile(path);
             continue;
         }
         std::string title = Title(path);
@@ -270,10 +260,26 @@ void CResultProject::ScanSideFiles() {
     sideFileFlags[kSideReserved] = 0;
 }
 
+void TellNotCorrectResult(const std::string& path) {
+    std::string text = tn::view::LoadViewString(tn::view::IDS_NOT_CORRECT_RESULT);
+    if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+    tn::ShowUserMessage(tn::view::IDS_NOT_CORRECT_RESULT, text, kIconError);
+}
+
+void CResultProject::RejectFile(const std::string& path) {
+    if (std::find(rejectedFiles.begin(), rejectedFiles.end(), path) != rejectedFiles.end()) return;
+    TellNotCorrectResult(path);
+    rejectedFiles.push_back(path);
+}
+
 void CResultProject::LoadDirectionSeries() {
     const std::string base = GetDirectory() + m_name;
-    if (const auto p = tn::FindFileNoCase(base + ".tlt"); !p.empty()) tiltSeries.Read(p.string());
-    if (const auto p = tn::FindFileNoCase(base + ".ctf"); !p.empty()) centrifugalSeries.Read(p.string());
+    for (auto [ext, series] : {std::pair{".tlt", &tiltSeries}, std::pair{".ctf", &centrifugalSeries}}) {
+        const auto p = tn::FindFileNoCase(base + ext);
+        if (p.empty()) continue;
+        // A damaged series keeps the records before the damage; the user is told.
+        if (!series->Read(p.string()) || series->damaged) RejectFile(p.string());
+    }
 }
 
 int CResultProject::ReadProgressLog(std::FILE* file) {

@@ -134,7 +134,12 @@ int64_t CResultProject::CheckMeshHeader(const std::string& path, int packed) {
     }
     const std::size_t slash = path.find_last_of("/\\");
     const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string meshPath = name.empty() ? std::string() : FindMeshFile(dir, name, packed);
+    // A project that ends before its name line is damaged: it is named, not its mesh.
+    if (name.empty()) {
+        TellNotCorrectResult(path);
+        return 0;
+    }
+    const std::string meshPath = FindMeshFile(dir, name, packed);
     if (meshPath.empty()) {
         ShowError(tn::view::IDS_FAILED_TO_OPEN_MESH,
                   tn::view::LoadViewString(tn::view::IDS_FAILED_TO_OPEN_MESH));
@@ -142,9 +147,10 @@ int64_t CResultProject::CheckMeshHeader(const std::string& path, int packed) {
     }
     CMeshFileReader in(meshPath);
     std::string v;
-    if (!in || !in.ReadVersion(v)) return 0;
-    if (v != "010000" && v != "010002" && v != "010003") return 0;
-    return in.ReadHeader() ? in.CellCount() : 0;
+    const bool known = in && in.ReadVersion(v) && (v == "010000" || v == "010002" || v == "010003");
+    const int64_t cells = known && in.ReadHeader() ? in.CellCount() : 0;
+    if (cells <= 0) TellNotCorrectResult(meshPath);
+    return cells;
 }
 
 int CResultProject::OpenProject(const std::string& path) {
@@ -223,7 +229,10 @@ int CResultProject::Load(const std::string& path, int quiet) {
     // A project file that ends before its entity count has no entity set: every cell is air.
     if (!entitySet) entitySet = std::make_unique<CEntitySet>(1);
     mesh = std::make_unique<CMesh>();
-    if (!mesh->Load(meshPath, cutPath, entitySet.get())) return 0;
+    if (!mesh->Load(meshPath, cutPath, entitySet.get())) {
+        TellNotCorrectResult(meshPath);
+        return 0;
+    }
 
     criticalSolidFractions.clear();
     if (const std::string xml = FindSetupXml(GetDirectory(), m_name); !xml.empty()) {

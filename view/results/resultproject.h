@@ -87,6 +87,9 @@ enum SideFileFlag {
     kSideClp = 9,
 };
 
+// Tells the user that the result file `path` is damaged ("<path> is not correct result file.").
+void TellNotCorrectResult(const std::string& path);
+
 class CResultProject {
 public:
     CResultProject();
@@ -108,6 +111,8 @@ public:
     // The frame files the opening refused (told once each when it happened): a batch that
     // shows the project is then short of frames and says so in its exit status.
     std::vector<std::string> rejectedFiles;
+    // Tells the user that `path` did not load (the first time only) and lists it.
+    void RejectFile(const std::string& path);
     // The path up to and including its last '/'.
     std::string GetDirectory() const;
     std::string GetShortTitle() const;

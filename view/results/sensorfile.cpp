@@ -271,7 +271,10 @@ void CSensor::ReadText(std::FILE* f, bool versionInLine2, const std::string& fir
         for (auto& item : items) {
             float buf[CSensorItem::kSlots] = {};
             for (int k = 0; k < item.valueCount; ++k)
-                if (item.flags[k] && !words.NextFloat(buf[k])) buf[k] = 0.0f;
+                if (item.flags[k] && !words.NextFloat(buf[k])) {
+                    buf[k] = 0.0f;
+                    exitCode_ = 3; // the file ends inside a record
+                }
             for (int k = 0; k < item.valueCount; ++k)
                 if (item.flags[k]) item.series[k].push_back(buf[k]);
         }
@@ -300,10 +303,14 @@ void CSensor::ReadBinary(std::FILE* f) {
     std::size_t recordSize = 14;
     for (auto& item : items) {
         unsigned char h[120];
-        if (std::fread(h, 1, sizeof h, f) != sizeof h) std::memset(h, 0, sizeof h);
+        if (std::fread(h, 1, sizeof h, f) != sizeof h) {
+            std::memset(h, 0, sizeof h);
+            exitCode_ = 3;
+        }
         int32_t v[5];
         std::memcpy(v, h, sizeof v);
-        item.sensorIndex = static_cast<int32_t>(int64_t(v[0]) - 1); // as the text form: no overflow at INT_MIN
+        item.sensorIndex =
+            static_cast<int32_t>(int64_t(v[0]) - 1); // as the text form: no overflow at INT_MIN
         for (int a = 0; a < 3; ++a)
             item.cell[a] = v[a + 1];
         item.valueCount = v[4] < 0 ? 0 : (v[4] > CSensorItem::kSlots ? CSensorItem::kSlots : v[4]);
@@ -324,6 +331,7 @@ void CSensor::ReadBinary(std::FILE* f) {
     int64_t records = 0;
     for (;;) {
         const std::size_t got = std::fread(rec.data(), 1, recordSize, f);
+        if (got > 0 && got < recordSize) exitCode_ = 3; // the file ends inside a record
         if (got < 12) break; // no record, or its filling or solidification fraction is missing
         float head[3];
         std::memcpy(head, rec.data(), 12);

@@ -81,8 +81,8 @@ public:
     CSensor(const CSensor&) = delete;
     CSensor& operator=(const CSensor&) = delete;
 
-    // Opens the file, tells its form and starts the worker (or reads a small file). False (and *message, when given,
-    // "There is no sensor file.") only when the file cannot be opened; an unknown version reads
+    // Opens the file, tells its form and starts the worker (or reads a small file). False (and *message, when
+    // given, "There is no sensor file.") only when the file cannot be opened; an unknown version reads
     // nothing, reports nothing and returns true. A worker still running is aborted and joined.
     bool Load(const std::string& path, std::string* message = nullptr);
     // Frees the items and makes n new ones (none for n <= 0).
@@ -96,7 +96,9 @@ public:
     void Abort() { abort_.store(true, std::memory_order_relaxed); }
     // Waits for the worker; nothing when none runs. Call from the owner's thread.
     void Join();
-    // The worker's exit code once joined: 0 read to the end, 1 no sensors, 2 cancelled.
+    // The worker's exit code once joined: 0 read to the end, 1 no sensors, 2 cancelled, 3 read
+    // to the end of a damaged file (a header or the last record cut short: its missing values
+    // read as 0).
     int ExitCode() const { return exitCode_; }
 
     ISensorReadTarget* owner = nullptr; // set by the owner before Load

@@ -61,6 +61,7 @@ TEST(SensorFile, BinaryAndTextFormsReadBack) {
         Recorder r;
         ReadWhole(s, r, c.file);
         EXPECT_EQ(r.done, 1);
+        EXPECT_EQ(s.ExitCode(), 0) << c.file;
         ASSERT_EQ(s.sensorCount, c.sensors);
         ASSERT_EQ(s.timeSeries.size(), std::size_t(c.records));
         EXPECT_EQ(r.progress, c.records);
@@ -142,6 +143,7 @@ TEST(SensorFile, RecordCutInsideItsValuesKeepsZeros) {
     EXPECT_EQ(s.items[2].series[4][4], 0.0f);
     EXPECT_EQ(s.items[2].series[5][4], 0.0f);
     EXPECT_EQ(r.done, 1);
+    EXPECT_EQ(s.ExitCode(), 3); // said to be damaged
 }
 
 TEST(SensorFile, SmallFilesAreReadBeforeLoadReturnsLargeOnesOnTheWorker) {

@@ -159,8 +159,7 @@ int CGeomEntityPool::deleteSelected() {
         sortAndRenumber();
         updateBounds();
     }
-    sel.clear();
-    sel.notify();
+    sel.Clear();
     return 0;
 }
 

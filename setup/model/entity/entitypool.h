@@ -34,8 +34,6 @@
 class CMeshData;
 struct ZIF_FILE;
 
-using CEntitySelection = CSelectMngr<CEntity*>;
-
 // What the pool needs of its project document.
 class IEntityPoolDocument {
 public:

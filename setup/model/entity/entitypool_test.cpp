@@ -301,11 +301,18 @@ TEST_F(EntityPool, DeleteSelectedRenumbersAndEmptiesTheSelection) {
     pool.sortAndRenumber();
     CGeomEntityPool other;
     CEntity* foreign = other.createEntity("foreign", nullptr);
-    int told = 0;
-    const int obs = CEntitySelection::Instance().attach([&] { ++told; });
+    struct Told : tnbase::IObserver {
+        int count = 0;
+        int update(tnbase::ISubject* s) override {
+            count += s == &CEntitySelection::Instance();
+            return 0;
+        }
+    } observer;
+    CEntitySelection::Instance().attachObserver(&observer);
     Select({a, foreign, b});
     EXPECT_EQ(pool.deleteSelected(), 0);
-    CEntitySelection::Instance().detach(obs);
+    CEntitySelection::Instance().dettachObserver(&observer);
+    const int told = observer.count;
     EXPECT_EQ(Names(), (std::vector<std::string>{"c"}));
     EXPECT_EQ(pool.entities[0]->id, 1);
     EXPECT_TRUE(CEntitySelection::Instance().empty());

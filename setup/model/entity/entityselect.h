@@ -1,19 +1,20 @@
-// CSelectMngr<T>: a process-wide selection of model objects (entities, sensors ...), in the
-// order they were selected, with observers told after each change.
+// CSelectMngr<T>: a process-wide selection of model objects (entities, sensors, contact pairs,
+// pin vents), in the order they were selected. It is a subject (tnbase): its observers (the
+// view, the property bar) are told through notify() after a change; Clear() empties the
+// selection and tells them.
 //
 // The manager holds plain pointers and owns nothing: whoever destroys a selected object takes
 // it out first (remove), so the selection never names a dead object. Used on the user-interface
 // thread only, like the rest of the model.
 #pragma once
 
+#include "platform/tnbase/subject.h"
+
 #include <algorithm>
-#include <functional>
 #include <vector>
 
-template <class T> class CSelectMngr {
+template <class T> class CSelectMngr : public tnbase::CSubjectBase {
 public:
-    using Observer = std::function<void()>;
-
     static CSelectMngr& Instance() {
         static CSelectMngr mngr;
         return mngr;
@@ -39,26 +40,26 @@ public:
         items_.erase(it);
         return true;
     }
+    // Empties the selection without telling anyone (the caller notifies).
     void clear() { items_.clear(); }
-
-    // Observers are told after a change through notify(); the id returned detaches one.
-    int attach(Observer o) {
-        observers_.emplace_back(++lastId_, std::move(o));
-        return lastId_;
-    }
-    void detach(int id) {
-        observers_.erase(std::remove_if(observers_.begin(), observers_.end(),
-                                        [id](const auto& p) { return p.first == id; }),
-                         observers_.end());
-    }
-    void notify() {
-        const auto copy = observers_; // an observer may detach itself
-        for (const auto& p : copy)
-            p.second();
+    // Empties the selection and, when it held anything, tells the observers.
+    void Clear() {
+        if (items_.empty()) return;
+        items_.clear();
+        notify();
     }
 
 private:
     std::vector<T> items_;
-    std::vector<std::pair<int, Observer>> observers_;
-    int lastId_ = 0;
 };
+
+class CEntity;
+class CSensor;
+class CBoundary;
+class CPinVent;
+
+// The four selections of the pre-processor.
+using CEntitySelection = CSelectMngr<CEntity*>;
+using CSensorSelection = CSelectMngr<CSensor*>;
+using CBoundarySelection = CSelectMngr<CBoundary*>;
+using CPinVentSelection = CSelectMngr<CPinVent*>;

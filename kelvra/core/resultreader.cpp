@@ -1,0 +1,360 @@
+#include "kelvra/core/resultreader.h"
+
+#include "kelvra/core/datatypes.h"
+#include "platform/base/debuglog.h"
+#include "platform/base/fileio.h"
+#include "platform/base/numfmt.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace kelvra {
+namespace {
+
+// fgets of the table's old reader kept lines to this length and went on with the rest as a
+// line of its own.
+constexpr std::size_t kLineLength = 1279;
+
+bool isEngineSeparator(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+std::string_view trimTail(std::string_view s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The fields of one line; in the outside format an empty cell stays as an empty field so
+// that the later cells keep their columns.
+std::vector<std::string_view> splitLine(std::string_view line, int format, int& filled) {
+    std::vector<std::string_view> fields;
+    filled = 0;
+    if (format == kFormatOutside) {
+        std::size_t at = 0;
+        while (at <= line.size()) {
+            std::size_t tab = line.find('\t', at);
+            if (tab == std::string_view::npos) tab = line.size();
+            fields.push_back(trimTail(line.substr(at, tab - at)));
+            at = tab + 1;
+        }
+        while (!fields.empty() && fields.back().empty())
+            fields.pop_back();
+    } else {
+        std::size_t at = 0;
+        while (at < line.size()) {
+            while (at < line.size() && isEngineSeparator(line[at]))
+                ++at;
+            std::size_t end = at;
+            while (end < line.size() && !isEngineSeparator(line[end]))
+                ++end;
+            if (end > at) fields.push_back(trimTail(line.substr(at, end - at)));
+            at = end;
+        }
+    }
+    for (std::string_view f : fields)
+        filled += f.empty() ? 0 : 1;
+    return fields;
+}
+
+bool isMissing(std::string_view field) {
+    constexpr std::string_view marker = "-123456789";
+    return field.substr(0, marker.size()) == marker &&
+           (field.size() == marker.size() || field[marker.size()] < '0' || field[marker.size()] > '9');
+}
+
+// A table value; false for a gap.
+bool readValue(std::string_view field, float& value) {
+    if (field.empty() || isMissing(field)) return false;
+    double v = 0;
+    if (!tn::ParseDouble(field, v)) return false;
+    const float f = float(v);
+    if (!std::isfinite(f)) return false;
+    value = f;
+    return true;
+}
+
+CMatPropData curveOf(int yType, const char* name) {
+    CMatPropData c;
+    c.xType = TDT_T_C;
+    c.yType = yType;
+    std::snprintf(c.name, sizeof c.name, "%s", name);
+    return c;
+}
+
+void addVolumeChange(CMatProps& set) {
+    const CMatPropData* mv = FindCurve(set, TDT_MV_TOTAL);
+    if (!mv || mv->points.empty()) return;
+    float bound = -999, v0 = 0;
+    bool found = false;
+    for (const CurvePoint& p : mv->points)
+        if (p.x > bound) {
+            bound = p.x;
+            v0 = p.y;
+            found = true;
+        }
+    if (!found || v0 == 0) return; // no reference volume to compare with
+    CMatPropData c = curveOf(TDT_VOLUME_CHANGE, "");
+    for (const CurvePoint& p : mv->points)
+        c.points.push_back({p.x, (p.y - v0) * 100 / v0});
+    set.curves.push_back(std::move(c));
+}
+
+void addLatentHeat(CMatProps& set) {
+    const CMatPropData* lh = FindCurve(set, TDT_LH_WT);
+    if (!lh || lh->points.empty()) return;
+    CMatPropData c = curveOf(TDT_LATENT_HEAT, KELVRAMOD_DataTypeToString(TDT_LATENT_HEAT));
+    c.points.push_back(lh->points.front());
+    set.curves.push_back(std::move(c));
+}
+
+// The crossing between points i-1 and i, their outer neighbours taken at the curve's ends
+// when the pair starts or ends it.
+bool crossing(const std::vector<CurvePoint>& p, std::size_t i, double target, float& t) {
+    const std::size_t last = p.size() - 1;
+    const std::size_t before = i >= 2 ? i - 2 : 0;
+    const std::size_t after = std::min(i + 1, last);
+    return FindFractionTemperature(t, target, p[before], p[i - 1], p[i], p[after]) == 1;
+}
+
+// The solidus temperature; false when none.
+bool addSolidus(CMatProps& set, float& solidus) {
+    const CMatPropData* fl = FindCurve(set, TDT_WT_LIQUID);
+    if (!fl) return false;
+    const std::vector<CurvePoint>& p = fl->points;
+    // The engine's Scheil tables keep a residual liquid of some 1e-9 down to the coldest
+    // row: that is solid, or the solidus would fall at the table's end.
+    std::size_t i = 0;
+    while (i < p.size() && !(p[i].y > kWhollySolid))
+        ++i;
+    if (i == p.size()) return false;
+    CurvePoint point;
+    if (i == 0)
+        point = p[0];
+    else if (p[i].y < 0.01f)
+        point = p[i - 1];
+    else {
+        float t = 0;
+        if (!crossing(p, i, 0.01, t)) return false;
+        point = {t, 0.01f};
+    }
+    CMatPropData c = curveOf(TDT_SOLIDUS, KELVRAMOD_DataTypeToString(TDT_SOLIDUS));
+    c.points.push_back(point);
+    set.curves.push_back(std::move(c));
+    solidus = point.x;
+    return true;
+}
+
+void addDynamicViscosity(CMatProps& set, float solidus) {
+    const CMatPropData* visc = FindCurve(set, TDT_VISC_TOTAL);
+    if (!visc) return;
+    CMatPropData c = curveOf(TDT_DYNAMIC_VISCOSITY, "");
+    for (const CurvePoint& p : visc->points)
+        if (p.x > solidus) c.points.push_back({p.x, p.y * 0.00001f});
+    set.curves.push_back(std::move(c));
+}
+
+void addLiquidus(CMatProps& set) {
+    const CMatPropData* fl = FindCurve(set, TDT_WT_LIQUID);
+    if (!fl) return;
+    const std::vector<CurvePoint>& p = fl->points;
+    std::size_t i = 0;
+    while (i < p.size() && !(p[i].y >= kWhollyLiquid))
+        ++i;
+    if (i == p.size()) return;
+    CurvePoint point;
+    if (i == 0)
+        point = p[0];
+    else if (p[i - 1].y > 0.99f)
+        point = p[i];
+    else {
+        float t = 0;
+        if (!crossing(p, i, 0.99, t)) return;
+        point = {t, 0.99f};
+    }
+    CMatPropData c = curveOf(TDT_LIQUIDUS, KELVRAMOD_DataTypeToString(TDT_LIQUIDUS));
+    c.points.push_back(point);
+    set.curves.push_back(std::move(c));
+}
+
+float nearestY(const std::vector<CurvePoint>& p, float x) {
+    float best = 10000, y = 0;
+    for (const CurvePoint& q : p)
+        if (std::fabs(q.x - x) < best) {
+            best = std::fabs(q.x - x);
+            y = q.y;
+        }
+    return y;
+}
+
+void addShrinkage(CMatProps& set) {
+    const CMatPropData* sol = FindCurve(set, TDT_SOLIDUS);
+    const CMatPropData* liq = FindCurve(set, TDT_LIQUIDUS);
+    const CMatPropData* vc = FindCurve(set, TDT_VOLUME_CHANGE);
+    if (!sol || !liq || !vc || sol->points.size() != 1 || liq->points.size() != 1 || vc->points.size() < 2) return;
+    const float s = std::fabs(nearestY(vc->points, sol->points[0].x)) - std::fabs(nearestY(vc->points, liq->points[0].x));
+    CMatPropData c = curveOf(TDT_SHRINKAGE, KELVRAMOD_DataTypeToString(TDT_SHRINKAGE));
+    c.points.push_back({s, s});
+    set.curves.push_back(std::move(c));
+}
+
+} // namespace
+
+const CMatPropData* FindCurve(const CMatProps& set, int yType) {
+    for (const CMatPropData& c : set.curves)
+        if (c.yType == yType) return &c;
+    return nullptr;
+}
+
+int FindFractionTemperature(float& temperature, double f, const CurvePoint& p0, const CurvePoint& p1,
+                            const CurvePoint& p2, const CurvePoint& p3) {
+    const auto at = [&](double t, double& x, double& y) {
+        const auto c = [t](double a0, double a1, double a2, double a3) {
+            return 0.5 * (2 * a1 + (a2 - a0) * t + (2 * a0 - 5 * a1 + 4 * a2 - a3) * t * t +
+                          (3 * a1 - a0 - 3 * a2 + a3) * t * t * t);
+        };
+        x = c(p0.x, p1.x, p2.x, p3.x);
+        y = c(p0.y, p1.y, p2.y, p3.y);
+    };
+    double x = 0, y = 0;
+    at(0, x, y);
+    if (std::fabs(y - f) < 0.00001) return temperature = float(x), 1;
+    if (y - f > 0) return 0;
+    at(1, x, y);
+    if (std::fabs(y - f) < 0.00001) return temperature = float(x), 1;
+    if (y - f < 0) return 0;
+    double lo = 0, hi = 1, t = 0.5;
+    for (;;) {
+        at(t, x, y);
+        const double d = y - f;
+        if (std::fabs(d) < 0.00001) break;
+        double next;
+        if (d < 0) {
+            lo = t;
+            next = (t + hi) / 2;
+        } else {
+            hi = t;
+            next = (t + lo) / 2;
+        }
+        if (next == t) break;
+        t = next;
+    }
+    temperature = float(x);
+    return 1;
+}
+
+void ReadPropertyResultText(std::string_view text, CMatProps& target, int format) {
+    target.curves.clear();
+    bool header = false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(at, std::min(end - at, kLineLength));
+        at += line.size();
+        if (at == end) ++at;
+        int filled = 0;
+        const std::vector<std::string_view> fields = splitLine(line, format, filled);
+        if (filled < 2) continue;
+        if (!header) {
+            header = true;
+            char name[sizeof(CMatPropData::name)];
+            std::snprintf(name, sizeof name, "%.*s", int(fields[0].size()), fields[0].data());
+            const int xType = KELVRAMOD_TagToDataType(name);
+            for (std::size_t k = 1; k < fields.size(); ++k) {
+                CMatPropData c;
+                c.xType = xType;
+                std::snprintf(c.name, sizeof c.name, "%.*s", int(fields[k].size()), fields[k].data());
+                c.yType = KELVRAMOD_TagToDataType(c.name);
+                target.curves.push_back(std::move(c));
+            }
+            continue;
+        }
+        float x = 0;
+        if (!readValue(fields[0], x)) continue;
+        for (std::size_t k = 1; k < fields.size() && k <= target.curves.size(); ++k) {
+            CMatPropData& c = target.curves[k - 1];
+            float y = 0;
+            if (!readValue(fields[k], y)) continue;
+            ConvertToPropertyUnit(c.yType, &y);
+            if (std::isfinite(y)) c.points.push_back({x, y});
+        }
+    }
+    for (CMatPropData& c : target.curves) {
+        for (CurvePoint& p : c.points)
+            if (c.xType == TDT_T_K)
+                p.x -= 273.15f;
+            else if (c.xType == TDT_T_F)
+                p.x = (p.x - 32) * 5 / 9;
+        c.xType = TDT_T_C;
+        std::stable_sort(c.points.begin(), c.points.end(),
+                         [](const CurvePoint& a, const CurvePoint& b) { return a.x < b.x; });
+    }
+    addVolumeChange(target);
+    addLatentHeat(target);
+    float solidus = 0;
+    if (addSolidus(target, solidus) && solidus > 0) addDynamicViscosity(target, solidus);
+    addLiquidus(target);
+    addShrinkage(target);
+}
+
+int ReadPropertyResultFile(const std::string& path, CMatProps& target, int format) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!tn::ReadFileBytes(path, bytes, &error)) {
+        tn::DebugOut(error + "\n");
+        return 0;
+    }
+    ReadPropertyResultText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), target, format);
+    return 1;
+}
+
+int WriteResultTable(const std::string& path, const CMatProps& source) {
+    std::vector<const CMatPropData*> columns;
+    for (const CMatPropData& c : source.curves)
+        if (c.yType != TDT_UNKNOWN && *KELVRAMOD_DataTypeToTag(KELVRAMOD_DATATYPE(c.yType))) columns.push_back(&c);
+    if (columns.empty()) return 0;
+    const char* xTag = KELVRAMOD_DataTypeToTag(KELVRAMOD_DATATYPE(columns[0]->xType));
+    if (columns[0]->xType < TDT_T_K || columns[0]->xType > TDT_T_F) xTag = "T(C)";
+    std::string text = std::string(xTag) + "\t";
+    for (const CMatPropData* c : columns)
+        text += std::string(KELVRAMOD_DataTypeToTag(KELVRAMOD_DATATYPE(c->yType))) + "\t";
+    text += "\n";
+    // One row per temperature of any column, in ascending order: a column without a point
+    // there gets the gap marker instead of being dropped.
+    std::vector<std::size_t> next(columns.size(), 0);
+    for (;;) {
+        bool any = false;
+        float x = 0;
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            // A point without a finite temperature has no row to go in.
+            while (next[k] < columns[k]->points.size() && !std::isfinite(columns[k]->points[next[k]].x))
+                ++next[k];
+            if (next[k] < columns[k]->points.size() && (!any || columns[k]->points[next[k]].x < x)) {
+                x = columns[k]->points[next[k]].x;
+                any = true;
+            }
+        }
+        if (!any) break;
+        text += tn::FormatC("%g\t", double(x));
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            const std::vector<CurvePoint>& p = columns[k]->points;
+            if (next[k] < p.size() && p[next[k]].x == x)
+                text += tn::FormatC("%g\t", double(ConvertFromPropertyUnit(columns[k]->yType, p[next[k]++].y)));
+            else
+                text += tn::FormatC("%d\t", kMissingValue);
+        }
+        text += "\n";
+    }
+    std::string error;
+    if (!tn::WriteFileAtomic(path, text.data(), text.size(), &error)) {
+        tn::DebugOut(error + "\n");
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace kelvra

@@ -1,0 +1,34 @@
+// The console driver's run: one material file, one calculation of the engine.
+//
+// Exit codes:
+//   0        the engine ran the calculation to its end and left the property table
+//   1        material type outside 0..10, or no element besides the base
+//   2        no argument could be read as a material file (the engine uses 2 itself for a
+//            database it cannot open)
+//   4..255   the engine failed: a database error number n (n itself when it lies in
+//            4..255, else 4 + n % 252); 255 and 254 for runTmxCalc's -1 and -2 (the
+//            8 bits of the result), 253 for a run that left no property table
+#pragma once
+
+#include "kelvra/core/matfile.h"
+
+#include <cstdint>
+#include <filesystem>
+
+namespace kelvra {
+
+inline constexpr int kExitNoTable = 253;
+
+// The engine's database error as an exit status that cannot be mistaken for 0 to 3.
+int DatabaseErrorExit(uint32_t error);
+// runTmxCalc's non-zero result as an exit status.
+int CalculationErrorExit(int32_t result);
+
+// Hands `record` to the engine in the fixed order and runs it. `dataFolder` and
+// `resultFolder` end with '/' and replace the record's own folders.
+int RunFromMaterialFile(MatCalcInput& record, const std::string& dataFolder, const std::string& resultFolder);
+// Passes the used, non-zero entries to the engine, base first; 0 (nothing printed, no
+// engine call) when there is no element besides the base or no base at all.
+int ApplyComposition(const MatCalcInput& record);
+
+} // namespace kelvra

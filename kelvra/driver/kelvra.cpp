@@ -1,0 +1,54 @@
+// kelvra <material file> ...: runs the thermodynamic engine on the first argument that reads
+// as a material file (the program's own path is tried first, as the module's command line
+// always had it). The engine's data comes from the installation (the program's folder, or
+// TARNOVALIS_THERMO_DATA), and its results go to the material file's own folder, whatever
+// folders the file names: a file must not send the engine's writes elsewhere.
+#include "kelvra/driver/driver.h"
+
+#include "platform/base/process.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string folderText(const fs::path& folder) {
+    std::string text = folder.string();
+    if (text.empty() || text.back() != '/') text += '/';
+    return text;
+}
+
+std::string dataFolder() {
+    if (const char* data = std::getenv("TARNOVALIS_THERMO_DATA"); data && *data) return folderText(data);
+    return folderText(tn::ProgramDir());
+}
+
+std::string resultFolder(const fs::path& file, const kelvra::MatCalcInput& record) {
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(fs::absolute(file, ec).parent_path(), ec);
+    const std::string text = folderText(folder);
+    if (record.resPath[0] && folderText(fs::weakly_canonical(record.resPath, ec)) != text)
+        std::fprintf(stderr, "kelvra: the result folder %s is not the material file's; %s is used\n", record.resPath,
+                     text.c_str());
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The module shows each line as it is printed.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    kelvra::MatCalcInput record;
+    for (int i = 0; i < argc; ++i) {
+        if (!kelvra::LoadMaterialFile(argv[i], record)) continue;
+        std::printf(">>> Datafile load success.\n");
+        std::fflush(nullptr);
+        return kelvra::RunFromMaterialFile(record, dataFolder(), resultFolder(argv[i], record));
+    }
+    std::printf(">>> Datafile load failure.\n");
+    std::fflush(nullptr);
+    return 2;
+}

@@ -1,0 +1,223 @@
+// kelvra as a process: its lines, exit codes and the order of its engine calls.
+#include "kelvra/core/matfile.h"
+#include "kelvra/core/resultreader.h"
+
+#include "platform/base/fileio.h"
+#include "platform/base/process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using kelvra::MatCalcInput;
+
+namespace {
+
+MatCalcInput aluminium(std::initializer_list<std::pair<const char*, float>> solutes) {
+    MatCalcInput r;
+    r.materialType = 0;
+    kelvra::GetMaterialTypeDefaults(0, &r.tempStart, &r.tempEnd, &r.tempStep, &r.fractionLimit);
+    kelvra::SetDefaultComposition(0, r.compo);
+    float rest = 100;
+    for (const auto& [symbol, value] : solutes) {
+        r.compo[kelvra::ElementNumber(symbol)].value = value;
+        rest -= value;
+    }
+    r.compo[0].value = rest;
+    return r;
+}
+
+struct DriverRun {
+    int exit = -1;
+    std::string out, err;
+};
+
+// Runs kelvra on `record` written as input.kmf in `folder`, with the engine's calls logged.
+DriverRun runKelvra(const fs::path& folder, const MatCalcInput& record, std::vector<std::string> extra = {},
+           const std::string& data = {}) {
+    fs::create_directories(folder);
+    const fs::path file = folder / "input.kmf";
+    EXPECT_EQ(kelvra::SaveMaterialFile(file, record), 1);
+    // The child inherits these; the debug log names every engine call on stderr.
+    ::setenv("TARNOVALIS_DEBUG", "1", 1);
+    if (data.empty())
+        ::unsetenv("TARNOVALIS_THERMO_DATA");
+    else
+        ::setenv("TARNOVALIS_THERMO_DATA", data.c_str(), 1);
+    std::vector<std::string> args = extra;
+    args.push_back(file.string());
+    const auto r = tn::RunProcess(TN_KELVRA, args, std::chrono::seconds(240), {}, folder);
+    EXPECT_TRUE(r.started) << r.error;
+    EXPECT_FALSE(r.timedOut);
+    return {r.exitCode, r.out, r.err};
+}
+
+std::vector<std::string> engineCalls(const std::string& err) {
+    std::vector<std::string> calls;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("engine: ", 0) == 0) calls.push_back(line.substr(8, line.find(' ', 8) - 8));
+    return calls;
+}
+
+} // namespace
+
+TEST(KelvraProcess, RunsAlSi7Mg03InTheEnginesOrder) {
+    tn::PrivateTempDir dir("kelvra");
+    MatCalcInput r = aluminium({{"Si", 7.0f}, {"Mg", 0.3f}});
+    r.fastInterstitial = 1; // not a steel: never passed on
+    r.allPhases = 0;
+    std::strcpy(r.resPath, "/elsewhere/"); // the file's folder is used instead
+    std::strcpy(r.dataPath, "/nowhere/");  // the installation's data is used instead
+    const DriverRun run = runKelvra(dir.path(), r);
+    ASSERT_EQ(run.exit, 0) << run.out << run.err;
+    // The engine's own lines come between kelvra's.
+    EXPECT_EQ(run.out.rfind(">>> Datafile load success.\n", 0), 0u) << run.out;
+    EXPECT_LT(run.out.find("resultPath:"), run.out.find("Alloy Type: Aluminium Alloy\n")) << run.out;
+    EXPECT_NE(run.out.find("Composition (Total 3)\nAl: 92.7\nMg: 0.3\nSi: 7\n"), std::string::npos) << run.out;
+    const std::vector<std::string> expected = {
+        "setDefaults", "setDataPath", "setResultPath", "setCalcType", "setProgressCallback", "setMatType",
+        "readThermoDatabase", "setPBSearchOn", "setTemperatureBoundsInK", "setScheilFractionLimit", "setAllPhases",
+        "setElements", "setInputCompo", "runTmxCalc"};
+    EXPECT_EQ(engineCalls(run.err), expected) << run.err;
+    EXPECT_NE(run.err.find("engine: setResultPath " + fs::weakly_canonical(dir.path()).string() + "/\n"),
+              std::string::npos);
+    EXPECT_NE(run.err.find("engine: setElements Al=92.7"), std::string::npos);
+    EXPECT_FALSE(fs::exists("/elsewhere"));
+
+    // The table as the module reads it, against what is known of A356 (the engine's own
+    // test holds its liquidus and eutectic to published figures: ASM Handbook vol. 2 gives
+    // the liquidus 615 C, the solidus about 555 C; K. C. Mills, Recommended values of
+    // thermophysical properties for selected commercial alloys, 2002, the rest).
+    CMatProps set;
+    ASSERT_EQ(kelvra::ReadPropertyResultFile((dir.path() / "zidoduzu.out").string(), set, kelvra::kFormatEngine), 1);
+    const auto one = [&](int type) {
+        const CMatPropData* c = kelvra::FindCurve(set, type);
+        EXPECT_TRUE(c && c->points.size() == 1) << type;
+        return c && !c->points.empty() ? c->points[0] : CurvePoint{-1, -1};
+    };
+    const float liquidus = one(TDT_LIQUIDUS).x, solidus = one(TDT_SOLIDUS).x;
+    EXPECT_GT(liquidus, 610);
+    EXPECT_LT(liquidus, 620);
+    EXPECT_GT(solidus, 540);
+    EXPECT_LT(solidus, 580);
+    const float latent = one(TDT_LATENT_HEAT).y;
+    EXPECT_GT(latent, 380e3); // J/kg
+    EXPECT_LT(latent, 500e3);
+    const float shrinkage = one(TDT_SHRINKAGE).y;
+    EXPECT_GT(shrinkage, 3); // %
+    EXPECT_LT(shrinkage, 9);
+    // Column curves outside the freezing range, where no latent heat hides in them (the
+    // last 1 % of liquid, past the solidus at fraction 0.01, freezes within 20 K of it).
+    const struct {
+        int type;
+        float solidLow, solidHigh, liquidLow, liquidHigh;
+    } ranges[] = {
+        {TDT_D_TOTAL, 2550, 2720, 2330, 2430},  // kg/m^3
+        {TDT_CP_WT, 850, 1300, 1000, 1300},     // J/(kg K)
+        {TDT_TC_TOTAL, 140, 240, 60, 110},      // W/(m K)
+    };
+    for (const auto& range : ranges) {
+        const CMatPropData* c = kelvra::FindCurve(set, range.type);
+        ASSERT_NE(c, nullptr) << range.type;
+        int solid = 0, liquid = 0;
+        for (const CurvePoint& p : c->points)
+            if (p.x < solidus - 20) {
+                ++solid;
+                EXPECT_GE(p.y, range.solidLow) << range.type << " at " << p.x;
+                EXPECT_LE(p.y, range.solidHigh) << range.type << " at " << p.x;
+            } else if (p.x > liquidus + 5) {
+                ++liquid;
+                EXPECT_GE(p.y, range.liquidLow) << range.type << " at " << p.x;
+                EXPECT_LE(p.y, range.liquidHigh) << range.type << " at " << p.x;
+            }
+        EXPECT_GT(solid, 50) << range.type;
+        EXPECT_GT(liquid, 10) << range.type;
+    }
+}
+
+TEST(KelvraProcess, ExitCodesOfBadInput) {
+    tn::PrivateTempDir dir("kelvra");
+    // No readable file: the program's own path and a non-file argument are tried and fail.
+    {
+        const auto r = tn::RunProcess(TN_KELVRA, {}, std::chrono::seconds(30));
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, ">>> Datafile load failure.\n");
+        const auto r2 = tn::RunProcess(TN_KELVRA, {(dir.path() / "none.kmf").string()}, std::chrono::seconds(30));
+        EXPECT_EQ(r2.exitCode, 2);
+    }
+    // A material type outside the table: 1, after the paths and before the alloy's line.
+    {
+        MatCalcInput r = aluminium({{"Si", 7.0f}});
+        r.materialType = 11;
+        const DriverRun run = runKelvra(dir.path() / "type", r);
+        EXPECT_EQ(run.exit, 1);
+        EXPECT_EQ(run.out.rfind(">>> Datafile load success.\n", 0), 0u);
+        EXPECT_EQ(run.out.find("Alloy Type"), std::string::npos);
+        EXPECT_EQ(engineCalls(run.err).back(), "setProgressCallback");
+    }
+    // Only the base element (the others used with 0): 1 with no composition lines.
+    {
+        const DriverRun run = runKelvra(dir.path() / "base", aluminium({}), {"not-a-file"});
+        EXPECT_EQ(run.exit, 1);
+        EXPECT_EQ(run.out.find("Composition"), std::string::npos);
+        EXPECT_EQ(engineCalls(run.err).back(), "setAllPhases");
+    }
+    // No base entry: nothing unfilled reaches the engine.
+    {
+        MatCalcInput r = aluminium({{"Si", 7.0f}});
+        r.compo[0].base = 0;
+        const DriverRun run = runKelvra(dir.path() / "nobase", r);
+        EXPECT_EQ(run.exit, 1);
+        EXPECT_EQ(engineCalls(run.err).back(), "setAllPhases");
+    }
+}
+
+TEST(KelvraProcess, CastIronSteelAndEngineFailures) {
+    // A fixture database stands in for the families the installation does not deliver (its
+    // HSER tag must occur in the data folder's path).
+    tn::PrivateTempDir dir("kelvra");
+    const fs::path data = dir.path() / "ALFE";
+    fs::create_directories(data / "dbs/thermo");
+    fs::copy_file(fs::path(TN_THERMO_FIXTURES) / "ALFE.db", data / "dbs/thermo/ci.db");
+    std::ofstream(data / "dbs/thermo/gs.db") << "not enciphered";
+    MatCalcInput iron;
+    iron.materialType = 2;
+    kelvra::GetMaterialTypeDefaults(2, &iron.tempStart, &iron.tempEnd, &iron.tempStep, &iron.fractionLimit);
+    iron.tempEnd = iron.tempStart - 20;
+    kelvra::SetDefaultComposition(2, iron.compo);
+    iron.compo[5].value = 99.0f;
+    iron.compo[0].value = 1.0f;
+    iron.pearlitic = 1;
+    iron.graphiteType = -1;
+    iron.pbSearch = 0;
+    const DriverRun run = runKelvra(dir.path() / "iron", iron, {}, data.string());
+    EXPECT_NE(run.out.find("Alloy Type: Cast Iron\n"), std::string::npos);
+    const std::vector<std::string> expected = {
+        "setDefaults", "setDataPath", "setResultPath", "setCalcType", "setProgressCallback", "setMatType",
+        "readThermoDatabase", "setPearlitic", "setPBSearchOff", "setTemperatureBoundsInK", "setScheilFractionLimit",
+        "setAllPhases", "setElements", "setInputCompo", "runTmxCalc"};
+    EXPECT_EQ(engineCalls(run.err), expected) << run.err;
+    // The cast-iron post-processing finds no iron family in the fixture: runTmxCalc's -2,
+    // which a status of 0 must never hide.
+    EXPECT_EQ(run.exit, 254) << run.err;
+    // Graphite type given: passed by name.
+    iron.graphiteType = 0;
+    const DriverRun graphite = runKelvra(dir.path() / "graphite", iron, {}, data.string());
+    EXPECT_NE(graphite.err.find("engine: setGraphiteType Spheroidal\n"), std::string::npos) << graphite.err;
+    // A steel: fast interstitial passed on; its damaged database ends the process (status 1).
+    MatCalcInput steel = iron;
+    steel.materialType = 9;
+    steel.fastInterstitial = 1;
+    const DriverRun damaged = runKelvra(dir.path() / "steel", steel, {}, data.string());
+    EXPECT_EQ(damaged.exit, 1) << damaged.out << damaged.err;
+    EXPECT_EQ(engineCalls(damaged.err).back(), "readThermoDatabase");
+    // No database at all: the engine's status 2.
+    steel.materialType = 3;
+    const DriverRun missing = runKelvra(dir.path() / "missing", steel, {}, data.string());
+    EXPECT_EQ(missing.exit, 2) << missing.err;
+}

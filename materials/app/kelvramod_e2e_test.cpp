@@ -1,0 +1,156 @@
+// The module end to end in its host tnmaterials, as a process driven by control ids: the
+// property dialog's calculator opens the composition dialog, which loads AlSi7Mg0.3 from a
+// material file and starts the calculation; the console dialog runs kelvra on the delivered
+// data; the property graph window shows the curves and applies them to the host, whose list
+// then holds the single-point liquidus near 615 C and the density curve. Pictures of every
+// dialog are checked.
+#include "materials/core/testdb.h"
+#include "platform/base/fileio.h"
+#include "platform/base/process.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Host {
+    tn::PrivateTempDir tmp{"kelvrae2e"};
+    fs::path bin = tmp.path() / "bin";
+    std::vector<std::string> log;
+    int code = -1;
+
+    Host() {
+        const fs::path from = TN_BIN_DIR;
+        fs::create_directories(bin);
+        fs::create_directories(tmp.path() / "home");
+        fs::create_directories(tmp.path() / "temp");
+        for (const char* f : {"tqmat2.tdb", "STDB.tdb", "tnmatdb.conf", "libtnchrome.so", "tnmaterials",
+                              "libkelvramod.so", "kelvra", "libtnthermo.so", "tnthermo.conf"})
+            fs::copy_file(from / f, bin / f);
+        fs::copy(from / "dbs", bin / "dbs", fs::copy_options::recursive);
+        fs::copy(from / "inits", bin / "inits", fs::copy_options::recursive);
+    }
+    bool Run(const std::vector<std::string>& script) {
+        const fs::path scriptFile = tmp.path() / "script.txt", logFile = tmp.path() / "log.txt";
+        {
+            std::ofstream out(scriptFile);
+            for (const std::string& line : script)
+                out << line << "\n";
+        }
+        tn::ProcessOptions options;
+        options.extraEnv = {"QT_QPA_PLATFORM=offscreen",
+                            "HOME=" + (tmp.path() / "home").string(),
+                            "XDG_CONFIG_HOME=" + (tmp.path() / "config").string(),
+                            "TMPDIR=" + (tmp.path() / "temp").string(),
+                            "TN_UI_SCRIPT=" + scriptFile.string(),
+                            "TN_UI_SCRIPT_LOG=" + logFile.string(),
+                            "TARNOVALIS_MATDB_CONFIG=" + (bin / "tnmatdb.conf").string()};
+        tn::Process p;
+        std::string why;
+        if (!p.start(bin / "tnmaterials", {"-ignore_update"}, options, &why)) {
+            ADD_FAILURE() << why;
+            return false;
+        }
+        if (p.wait(std::chrono::seconds(180), &code) != tn::Process::WaitResult::Exited) {
+            p.kill();
+            ADD_FAILURE() << "tnmaterials did not end";
+        }
+        std::ifstream in(logFile);
+        for (std::string line; std::getline(in, line);)
+            log.push_back(line);
+        return code == 0;
+    }
+    std::string Text() const {
+        std::string t;
+        for (const std::string& l : log)
+            t += l + "\n";
+        return t;
+    }
+    std::string After(const std::string& prefix) const {
+        for (const std::string& l : log)
+            if (l.rfind(prefix, 0) == 0) return l.substr(prefix.size());
+        return "<none: " + prefix + ">";
+    }
+    std::string Picture(const char* name) const { return (tmp.path() / name).string(); }
+};
+
+int countPixels(const QImage& image, bool (*what)(QColor)) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += what(image.pixelColor(x, y));
+    return n;
+}
+
+} // namespace
+
+TEST(KelvraModule, AlSi7Mg03FromTheMaterialsProgramToItsProperties) {
+    Host host;
+    const fs::path kmf = host.tmp.path() / "alsi7mg03.kmf";
+    fs::copy_file(fs::path(TN_KELVRA_TESTDATA) / "alsi7mg03.kmf", kmf);
+    // A user database: only there does the property dialog offer the calculator.
+    const fs::path db = tnmat::test::CopyDelivered("tqmat2.tdb", host.tmp.path() / "user.tdb");
+    tnmat::test::RawSql(db, "INSERT INTO TB_USR VALUES ('o', '_KXVA_', '');");
+    const bool ok = host.Run({
+        "file " + db.string(), "cmd 32779", "wait Authorization", "click 1", "waitmain", "select 1002 7", "select 1001 0", "cmd 32775", "wait Material Property", "state 1036", "click 1036",
+        // The composition dialog: the defaults, then the material file.
+        "wait Kelvra Input Dialog", "state 1003", "state 1005", "state 1007", "grab " + host.Picture("input.png"),
+        "file " + kmf.string(), "click 1001", "sleep 100", "rows 1009", "click 1",
+        // The console: kelvra's lines, then Close.
+        "wait Material Property Calculator", "waitenabled 1", "sleep 200", "state 1034", "state 1035",
+        "grab " + host.Picture("console.png"), "click 1",
+        // The graph window and the apply step.
+        "wait Property Graph", "grab " + host.Picture("graph.png"), "click 1025", "wait Apply...", "rows 1026",
+        "click 1", "wait Material Property", "echo applied", "rows 1007",
+        // The calculator's button now hides the graph window, whose end removes the work folder.
+        "click 1036", "sleep 300", "click 2", "waitmain", "quit"});
+    const std::string log = host.Text();
+    ASSERT_TRUE(ok) << host.code << "\n" << log;
+    // The composition dialog opened on the aluminium defaults and loaded the file.
+    EXPECT_NE(log.find("state 1003 enabled=1 visible=1 text=700"), std::string::npos) << log;
+    EXPECT_NE(log.find("state 1005 enabled=1 visible=1 text=5"), std::string::npos) << log;
+    EXPECT_NE(log.find("state 1007 enabled=0"), std::string::npos) << log;
+    EXPECT_EQ(host.After("row 0 "), "Al | 92.7") << log;
+    EXPECT_NE(log.find("row 2 Si | 7\n"), std::string::npos) << log;
+    // The run ended: Terminate and Pause greyed.
+    EXPECT_NE(log.find("state 1034 enabled=0"), std::string::npos) << log;
+    EXPECT_NE(log.find("state 1035 enabled=0"), std::string::npos) << log;
+    // The apply list offers only what the host takes, the liquidus among it.
+    EXPECT_NE(log.find("Liquidus Temperature | 1"), std::string::npos) << log;
+    // The host's list after the apply: a single-point liquidus near 615 C and a density curve.
+    bool liquidus = false, density = false;
+    for (const std::string& l : host.log) {
+        if (l.find("Liquidus Temperature | 1 | ") != std::string::npos && l.rfind("row ", 0) == 0) {
+            const double t = std::stod(l.substr(l.find("Liquidus Temperature | 1 | ") + 27));
+            liquidus = t > 610 && t < 620;
+        }
+        if (l.rfind("row ", 0) == 0 && l.find("Density | ") != std::string::npos) {
+            const int count = std::stoi(l.substr(l.find("Density | ") + 10));
+            density = count > 2;
+        }
+    }
+    EXPECT_TRUE(liquidus) << log;
+    EXPECT_TRUE(density) << log;
+    // Closing the graph window removed the computed result's work folder.
+    std::error_code ec;
+    const fs::path kelvra = host.tmp.path() / "temp" / "Kelvra";
+    EXPECT_TRUE(fs::is_directory(kelvra)) << log;
+    EXPECT_TRUE(fs::is_empty(kelvra, ec)) << log;
+    // Pictures: the dialogs drawn, the console's text in its edit, the curve in teal.
+    const QImage input(QString::fromStdString(host.Picture("input.png")));
+    const QImage console(QString::fromStdString(host.Picture("console.png")));
+    const QImage graph(QString::fromStdString(host.Picture("graph.png")));
+    ASSERT_FALSE(input.isNull());
+    ASSERT_FALSE(console.isNull());
+    ASSERT_FALSE(graph.isNull());
+    EXPECT_GT(countPixels(console, [](QColor c) { return c.value() < 80; }), 500);
+    EXPECT_GT(countPixels(graph, [](QColor c) { return c.red() < 60 && c.green() > 90 && c.blue() > 90; }), 100);
+    EXPECT_GT(countPixels(input, [](QColor c) { return c.value() < 80; }), 500);
+}

@@ -722,6 +722,24 @@ TEST_F(GeomViewPicture, VertexPickMeasuresDistance) {
     view.measuringMode = 0;
     view.OnKeyDown(32);
     EXPECT_TRUE(view.pickMode);
+    // Translate > Vector (mode 5): the selected entity moves by the second point minus the
+    // first, then the frame is told to end the mode.
+    ASSERT_TRUE(view.pickMode);
+    measure.SetMode(5);
+    view.measuringMode = 5;
+    std::vector<int> sent;
+    view.sendToMainFrame = [&](int id) { sent.push_back(id); };
+    CEntity* cube = pool.entities[0].get();
+    cube->selected = 1;
+    Draw(); // the rotation centre moved: the corners' window points with it
+    Project(-10, -10, 10, ax, ay);
+    Project(10, -10, 10, bx, by);
+    ASSERT_TRUE(view.PickPoint(int(std::lround(ax)), int(std::lround(ay))));
+    EXPECT_TRUE(sent.empty());
+    ASSERT_TRUE(view.PickPoint(int(std::lround(bx)), int(std::lround(by))));
+    EXPECT_EQ(sent, std::vector<int>{32904});
+    EXPECT_NEAR(cube->boxMin.x, 10, 1e-4);
+    EXPECT_NEAR(pool.boxMax.x, 30, 1e-4);
     // Without the pick mode a click measures nothing.
     view.pickMode = false;
     view.measuringMode = 2;
@@ -878,6 +896,49 @@ TEST_F(GeomViewPicture, ReplaceUsesCleanMeshesAndExportReportsFailures) {
     EXPECT_FALSE(view.ExportImage(dir / "no" / "such" / "view.jpg", 1, error));
     EXPECT_FALSE(error.empty());
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(GeomViewPicture, MeshModeSectionCellsInTheEntityColour) {
+    CEntity* e = AddCube(10, 0, 0, 0, 0x2050C0);
+    Show(0x000000, 0);
+    COrthoMesh mesh;
+    ASSERT_EQ(mesh.allocateGrid(4, 4, 4), 1);
+    for (int a = 0; a < 3; ++a)
+        ASSERT_TRUE(mesh.setUniformAxis(a, -10, 5, 4));
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k)
+                mesh.setCell(i, j, k, i < 2 ? e->id : 0);
+    GeomViewModel model = view.Model();
+    model.mesh = &mesh;
+    view.SetModel(model);
+    ASSERT_TRUE(view.OnCommand(32800));
+    EXPECT_EQ(view.viewMode, 2);
+    const float mn[3] = {-10, -10, -10}, mx[3] = {10, 10, 10};
+    CClipPlane* clip = view.Model().clipPlane;
+    clip->OnSectionCommand(32871, mn, mx);
+    clip->OnSectionCommand(32867, mn, mx); // no handle
+    clip->OnSectionCommand(32865, mn, mx); // the z plane
+    clip->offsets[2] = 12;                 // z = 2
+    Draw();
+    double x, y, ex, ey;
+    Project(-2.5f, -2.5f, 2, x, y);  // the middle of a cell of the entity
+    Project(7.5f, -2.5f, 2, ex, ey); // an empty cell
+    const Rgb c = At(int(x), int(y));
+    EXPECT_NEAR(c.r, 0xC0, 2);
+    EXPECT_NEAR(c.g, 0x50, 2);
+    EXPECT_NEAR(c.b, 0x20, 2);
+    const Rgb empty = At(int(ex), int(ey));
+    EXPECT_LT(empty.r + empty.g + empty.b, 10);
+    // The section's grid lines in black between the cells.
+    double gx, gy;
+    Project(-5, -2.5f, 2, gx, gy);
+    bool black = false;
+    for (int d = -1; d <= 1; ++d) {
+        const Rgb p = At(int(std::lround(gx)) + d, int(gy));
+        black = black || (p.r + p.g + p.b < 30);
+    }
+    EXPECT_TRUE(black);
 }
 
 TEST_F(GeomViewPicture, KeptDrawingFollowsChangesOfTheEntity) {

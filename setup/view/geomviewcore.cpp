@@ -8,6 +8,7 @@
 #include "platform/gl/glapi.h"
 #include "setup/dialogs/entitydraw.h"
 #include "setup/dialogs/entitypick.h"
+#include "setup/mesh/meshdraw.h"
 #include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/entity/shapeemit.h"
@@ -300,6 +301,7 @@ void CTQGeomViewCore::DrawModel(int mode) {
     CClipPlane* clip = m_model.clipPlane;
     const bool clipOn = clip && clip->active;
     glDisable(GL_LIGHTING);
+    if (mode == 0 && m_model.pool->meshData) DrawMeshBoxes(*m_model.pool->meshData); // the domain
     if (mode == 0 && sensorMode && m_model.sensors) {
         if (!m_quadric) {
             m_quadric = gluNewQuadric();
@@ -435,10 +437,15 @@ void CTQGeomViewCore::DrawMeshSection() {
         const float tenth = mesh->sizeAt(a, 0) / 10;
         if (clip->offsets[a] < tenth || clip->offsets[a] > (mx[a] - mn[a]) - tenth) layer[a] = -1;
     }
-    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT);
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    // The cells' outlines lie in their quads' plane: the quads are pushed back and the lines
+    // pass where they meet the cells' own faces cut at the plane.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 1.0f);
+    glDepthFunc(GL_LEQUAL);
     if (clip->mode == 1) {
         double eq[4];
         clip->GetFreePlaneEquation(eq);
@@ -590,6 +597,17 @@ void CTQGeomViewCore::ApplyMeasurePoint(float x, float y, float z) {
     if (mode == 6 || mode == 7) {
         camera.centre[0] = x, camera.centre[1] = y, camera.centre[2] = z;
         camera.panX = camera.panY = 0;
+    }
+    if (mode == 5 && m->GetPoints().size() == 2 && m_model.pool) {
+        // Translate by the picked vector: every selected entity moves, then the frame ends the
+        // vector mode (command 32904).
+        const auto& p = m->GetPoints();
+        const Float3 v(p[1].x - p[0].x, p[1].y - p[0].y, p[1].z - p[0].z);
+        for (const auto& e : m_model.pool->entities)
+            if (e->selected) e->translate(v);
+        m_model.pool->updateBounds();
+        if (sendToMainFrame) sendToMainFrame(32904);
+        return;
     }
     const std::string text =
         FormatMeasureText(*m, prefs.measureInch == 1, prefs.measureInch == 1 ? "in" : "mm");

@@ -116,6 +116,8 @@ public:
     // Called after a change of the model that the document must know (reset transformation):
     // the shell marks the document modified and the mesh outdated.
     std::function<void()> onModelChanged;
+    // Commands the view sends to the main frame (32904: the vector translation is done).
+    std::function<void(int command)> sendToMainFrame;
 
     // Commands of the view's table this core carries (camera, display, section, rotation-tool
     // messages 2125-2132); false for an id it does not know.

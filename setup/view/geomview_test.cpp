@@ -15,6 +15,7 @@
 #include "setup/grid/orthogrid.h"
 #include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entitypool.h"
+#include "setup/model/entity/entityselect.h"
 #include "setup/model/gates/gate.h"
 #include "setup/model/simentity/sensor.h"
 #include "setup/model/vents/pinvent.h"
@@ -896,6 +897,34 @@ TEST_F(GeomViewPicture, ReplaceUsesCleanMeshesAndExportReportsFailures) {
     EXPECT_FALSE(view.ExportImage(dir / "no" / "such" / "view.jpg", 1, error));
     EXPECT_FALSE(error.empty());
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(GeomViewPicture, SelectedBoxOutlinedInCyan) {
+    AddCube(10, 0, 0, 0, 0x404040);
+    CEntity* small = AddCube(3, 20, 0, 0, 0x404040);
+    Show(0x000000, 0);
+    view.prefs.showBoundingBox = true;
+    double x, y;
+    Project(20, 3, 3, x, y); // the top edge of the small cube's box, in front
+    auto cyanNear = [&] {
+        bool found = false;
+        for (int d = -1; d <= 1; ++d) {
+            const Rgb p = At(int(std::lround(x)), int(std::lround(y)) + d);
+            found = found || (p.r > 100 && p.r < 160 && p.g > 240 && p.b > 240);
+        }
+        return found;
+    };
+    Draw();
+    EXPECT_FALSE(cyanNear()) << "nothing selected";
+    EXPECT_GE(view.PickEntity(int(x), int(y) + 4), 1);
+    EXPECT_EQ(CEntitySelection::Instance().items(), std::vector<CEntity*>{small});
+    small->highlighted = 0;
+    Draw();
+    EXPECT_TRUE(cyanNear());
+    view.prefs.showBoundingBox = false;
+    Draw();
+    EXPECT_FALSE(cyanNear());
+    CEntitySelection::Instance().clear();
 }
 
 TEST_F(GeomViewPicture, MeshModeSectionCellsInTheEntityColour) {

@@ -176,6 +176,34 @@ bool CGeomCamera::AnimationStep() {
     return false;
 }
 
+bool CGeomCamera::TiltStep(float a0, float a1, const float rc[3], const float mn[3], const float mx[3]) {
+    if (!tiltStarted) {
+        trackball.saved = trackball.rotation;
+        tiltStarted = true;
+    }
+    auto finish = [&] {
+        tiltFrame = 1;
+        tiltStarted = false;
+        UpdateCenter(mn, mx);
+        return false;
+    };
+    const float step = (a1 - a0) / 10.0f;
+    if (std::abs(step) <= 1.0f) return finish();
+    if (tiltFrame == 1) {
+        for (int i = 0; i < 3; ++i)
+            centre[i] = rc[i];
+        panX = panY = savedPanX = savedPanY = 0;
+        trackball.rotateAboutXAxis(a0);
+    } else if (tiltFrame < 10) {
+        trackball.rotateAboutXAxis(step);
+    } else {
+        trackball.rotation = trackball.saved;
+        return finish();
+    }
+    ++tiltFrame;
+    return true;
+}
+
 void CGeomCamera::RotateFixed(float degrees, float ax, float ay, float az) {
     rotationAxis[0] = ax;
     rotationAxis[1] = ay;

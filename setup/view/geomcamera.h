@@ -55,6 +55,13 @@ public:
     bool NextViewpoint(bool animate);
     // One frame of the animation (timer 1028); true when it ended with this frame.
     bool AnimationStep();
+    // One tick of the tilting preview (timer 1029, 100 ms) between the tilting condition's
+    // start and end angles about the model's x axis through its rotation centre: frame 1 turns
+    // by the start angle, frames 2-9 by a tenth of the sweep each, frame 10 puts the saved view
+    // back. A sweep of at most 10 degrees ends at once. False when the preview has ended (the
+    // rotation centre back at the model box's centre).
+    bool TiltStep(float startAngle, float endAngle, const float rotationCentre[3], const float boxMin[3],
+                  const float boxMax[3]);
     // current := R(degrees about axis) x current.
     void RotateFixed(float degrees, float ax, float ay, float az);
 
@@ -81,6 +88,8 @@ public:
     bool animating = false;
     int animFrame = 1;
     int cycleIndex = -1;
+    int tiltFrame = 1;
+    bool tiltStarted = false;
 };
 
 } // namespace tn::setup

@@ -15,6 +15,7 @@
 #include "setup/grid/orthogrid.h"
 #include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entitypool.h"
+#include "setup/model/entity/entityselect.h"
 #include "setup/model/gates/gate.h"
 #include "setup/model/simentity/sensor.h"
 #include "setup/model/vents/pinvent.h"
@@ -196,6 +197,29 @@ TEST(GeomViewCamera, FitZoomWindowAndStandardViews) {
     EXPECT_TRUE(cam.RestorePreviousView());
     EXPECT_FLOAT_EQ(cam.zoom, 3.0f);
     EXPECT_FALSE(cam.RestorePreviousView());
+}
+
+TEST(GeomViewCamera, TiltingPreviewSweepsAndPutsTheViewBack) {
+    CGeomCamera cam;
+    cam.StandardViewpoint(32812, false); // identity
+    cam.panX = 5;
+    const float rc[3] = {1, 2, 3}, mn[3] = {0, 0, 0}, mx[3] = {10, 20, 30};
+    int frames = 0;
+    float angleAfter9 = 0;
+    while (cam.TiltStep(0, 50, rc, mn, mx)) {
+        ++frames;
+        EXPECT_FLOAT_EQ(cam.centre[2], 3.0f);
+        EXPECT_EQ(cam.panX, 0.0f);
+        // The turn about x so far: the angle between the model's y axis and the screen's.
+        angleAfter9 = std::atan2(cam.trackball.rotation.m[6], cam.trackball.rotation.m[5]) * 180 / 3.1415927f;
+    }
+    EXPECT_EQ(frames, 9);
+    EXPECT_NEAR(std::abs(angleAfter9), 40.0f, 1e-3); // start 0, then eight tenths of 50
+    EXPECT_TRUE(cam.trackball.rotation.IsIdentity() || std::abs(cam.trackball.rotation.m[5] - 1) < 1e-6);
+    EXPECT_FLOAT_EQ(cam.centre[2], 15.0f); // back at the model box's centre
+    // A sweep of 10 degrees or less ends at once.
+    EXPECT_FALSE(cam.TiltStep(20, 30, rc, mn, mx));
+    EXPECT_FLOAT_EQ(cam.centre[0], 5.0f);
 }
 
 TEST(GeomViewMeasure, TextsInMillimetresAndInches) {
@@ -699,6 +723,24 @@ TEST_F(GeomViewPicture, VertexPickMeasuresDistance) {
     view.measuringMode = 0;
     view.OnKeyDown(32);
     EXPECT_TRUE(view.pickMode);
+    // Translate > Vector (mode 5): the selected entity moves by the second point minus the
+    // first, then the frame is told to end the mode.
+    ASSERT_TRUE(view.pickMode);
+    measure.SetMode(5);
+    view.measuringMode = 5;
+    std::vector<int> sent;
+    view.sendToMainFrame = [&](int id) { sent.push_back(id); };
+    CEntity* cube = pool.entities[0].get();
+    cube->selected = 1;
+    Draw(); // the rotation centre moved: the corners' window points with it
+    Project(-10, -10, 10, ax, ay);
+    Project(10, -10, 10, bx, by);
+    ASSERT_TRUE(view.PickPoint(int(std::lround(ax)), int(std::lround(ay))));
+    EXPECT_TRUE(sent.empty());
+    ASSERT_TRUE(view.PickPoint(int(std::lround(bx)), int(std::lround(by))));
+    EXPECT_EQ(sent, std::vector<int>{32904});
+    EXPECT_NEAR(cube->boxMin.x, 10, 1e-4);
+    EXPECT_NEAR(pool.boxMax.x, 30, 1e-4);
     // Without the pick mode a click measures nothing.
     view.pickMode = false;
     view.measuringMode = 2;
@@ -855,6 +897,77 @@ TEST_F(GeomViewPicture, ReplaceUsesCleanMeshesAndExportReportsFailures) {
     EXPECT_FALSE(view.ExportImage(dir / "no" / "such" / "view.jpg", 1, error));
     EXPECT_FALSE(error.empty());
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(GeomViewPicture, SelectedBoxOutlinedInCyan) {
+    AddCube(10, 0, 0, 0, 0x404040);
+    CEntity* small = AddCube(3, 20, 0, 0, 0x404040);
+    Show(0x000000, 0);
+    view.prefs.showBoundingBox = true;
+    double x, y;
+    Project(20, 3, 3, x, y); // the top edge of the small cube's box, in front
+    auto cyanNear = [&] {
+        bool found = false;
+        for (int d = -1; d <= 1; ++d) {
+            const Rgb p = At(int(std::lround(x)), int(std::lround(y)) + d);
+            found = found || (p.r > 100 && p.r < 160 && p.g > 240 && p.b > 240);
+        }
+        return found;
+    };
+    Draw();
+    EXPECT_FALSE(cyanNear()) << "nothing selected";
+    EXPECT_GE(view.PickEntity(int(x), int(y) + 4), 1);
+    EXPECT_EQ(CEntitySelection::Instance().items(), std::vector<CEntity*>{small});
+    small->highlighted = 0;
+    Draw();
+    EXPECT_TRUE(cyanNear());
+    view.prefs.showBoundingBox = false;
+    Draw();
+    EXPECT_FALSE(cyanNear());
+    CEntitySelection::Instance().clear();
+}
+
+TEST_F(GeomViewPicture, MeshModeSectionCellsInTheEntityColour) {
+    CEntity* e = AddCube(10, 0, 0, 0, 0x2050C0);
+    Show(0x000000, 0);
+    COrthoMesh mesh;
+    ASSERT_EQ(mesh.allocateGrid(4, 4, 4), 1);
+    for (int a = 0; a < 3; ++a)
+        ASSERT_TRUE(mesh.setUniformAxis(a, -10, 5, 4));
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k)
+                mesh.setCell(i, j, k, i < 2 ? e->id : 0);
+    GeomViewModel model = view.Model();
+    model.mesh = &mesh;
+    view.SetModel(model);
+    ASSERT_TRUE(view.OnCommand(32800));
+    EXPECT_EQ(view.viewMode, 2);
+    const float mn[3] = {-10, -10, -10}, mx[3] = {10, 10, 10};
+    CClipPlane* clip = view.Model().clipPlane;
+    clip->OnSectionCommand(32871, mn, mx);
+    clip->OnSectionCommand(32867, mn, mx); // no handle
+    clip->OnSectionCommand(32865, mn, mx); // the z plane
+    clip->offsets[2] = 12;                 // z = 2
+    Draw();
+    double x, y, ex, ey;
+    Project(-2.5f, -2.5f, 2, x, y);  // the middle of a cell of the entity
+    Project(7.5f, -2.5f, 2, ex, ey); // an empty cell
+    const Rgb c = At(int(x), int(y));
+    EXPECT_NEAR(c.r, 0xC0, 2);
+    EXPECT_NEAR(c.g, 0x50, 2);
+    EXPECT_NEAR(c.b, 0x20, 2);
+    const Rgb empty = At(int(ex), int(ey));
+    EXPECT_LT(empty.r + empty.g + empty.b, 10);
+    // The section's grid lines in black between the cells.
+    double gx, gy;
+    Project(-5, -2.5f, 2, gx, gy);
+    bool black = false;
+    for (int d = -1; d <= 1; ++d) {
+        const Rgb p = At(int(std::lround(gx)) + d, int(gy));
+        black = black || (p.r + p.g + p.b < 30);
+    }
+    EXPECT_TRUE(black);
 }
 
 TEST_F(GeomViewPicture, KeptDrawingFollowsChangesOfTheEntity) {

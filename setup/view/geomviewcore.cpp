@@ -8,8 +8,10 @@
 #include "platform/gl/glapi.h"
 #include "setup/dialogs/entitydraw.h"
 #include "setup/dialogs/entitypick.h"
+#include "setup/mesh/meshdraw.h"
 #include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entitypool.h"
+#include "setup/model/entity/entityselect.h"
 #include "setup/model/entity/shapeemit.h"
 #include "setup/model/entity/trimesh.h"
 #include "setup/model/gates/gate.h"
@@ -300,6 +302,7 @@ void CTQGeomViewCore::DrawModel(int mode) {
     CClipPlane* clip = m_model.clipPlane;
     const bool clipOn = clip && clip->active;
     glDisable(GL_LIGHTING);
+    if (mode == 0 && m_model.pool->meshData) DrawMeshBoxes(*m_model.pool->meshData); // the domain
     if (mode == 0 && sensorMode && m_model.sensors) {
         if (!m_quadric) {
             m_quadric = gluNewQuadric();
@@ -383,6 +386,7 @@ void CTQGeomViewCore::DrawModel(int mode) {
             glDepthMask(GL_TRUE);
         }
     }
+    if (mode == 0 && prefs.showBoundingBox && measuringMode != 5) DrawSelectionBox();
     if (mode == 0 && pinVentMode && m_model.pinVents) {
         glEnable(GL_LIGHTING);
         glEnable(GL_DEPTH_TEST);
@@ -395,6 +399,31 @@ void CTQGeomViewCore::DrawModel(int mode) {
         m_model.measure->draw();
         glEnable(GL_DEPTH_TEST);
     }
+}
+
+void CTQGeomViewCore::DrawSelectionBox() {
+    const std::vector<CEntity*> selected = SelectedEntities();
+    if (selected.empty()) return;
+    Float3 mn = selected.front()->boxMin, mx = selected.front()->boxMax;
+    for (const CEntity* e : selected) {
+        mn = Float3(std::min(mn.x, e->boxMin.x), std::min(mn.y, e->boxMin.y), std::min(mn.z, e->boxMin.z));
+        mx = Float3(std::max(mx.x, e->boxMax.x), std::max(mx.y, e->boxMax.y), std::max(mx.z, e->boxMax.z));
+    }
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
+    glColor3f(0.5f, 1.0f, 1.0f);
+    const float xs[2] = {mn.x, mx.x}, ys[2] = {mn.y, mx.y}, zs[2] = {mn.z, mx.z};
+    glBegin(GL_LINES);
+    for (int axis = 0; axis < 3; ++axis)
+        for (int a = 0; a < 2; ++a)
+            for (int b = 0; b < 2; ++b)
+                for (int end = 0; end < 2; ++end) {
+                    const int i = axis == 0 ? end : a, j = axis == 1 ? end : (axis == 0 ? a : b),
+                              k = axis == 2 ? end : b;
+                    glVertex3f(xs[i], ys[j], zs[k]);
+                }
+    glEnd();
+    glPopAttrib();
 }
 
 void CTQGeomViewCore::DrawSectionLines() {
@@ -435,10 +464,15 @@ void CTQGeomViewCore::DrawMeshSection() {
         const float tenth = mesh->sizeAt(a, 0) / 10;
         if (clip->offsets[a] < tenth || clip->offsets[a] > (mx[a] - mn[a]) - tenth) layer[a] = -1;
     }
-    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT);
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    // The cells' outlines lie in their quads' plane: the quads are pushed back and the lines
+    // pass where they meet the cells' own faces cut at the plane.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 1.0f);
+    glDepthFunc(GL_LEQUAL);
     if (clip->mode == 1) {
         double eq[4];
         clip->GetFreePlaneEquation(eq);
@@ -539,9 +573,14 @@ int CTQGeomViewCore::PickEntity(int x, int y, CEntity** picked) {
     if (!hit.found) return hits;
     CEntity* e = m_model.pool->findById(int32_t(hit.lastName));
     if (!e) return hits;
+    // The picked entity alone in the process-wide selection, its observers told.
+    CEntitySelection& selection = CEntitySelection::Instance();
+    selection.clear();
     for (auto& other : m_model.pool->entities)
         other->selected = 0;
     e->selected = 1;
+    selection.add(e);
+    selection.notify();
     if (picked) *picked = e;
     return hits;
 }
@@ -590,6 +629,17 @@ void CTQGeomViewCore::ApplyMeasurePoint(float x, float y, float z) {
     if (mode == 6 || mode == 7) {
         camera.centre[0] = x, camera.centre[1] = y, camera.centre[2] = z;
         camera.panX = camera.panY = 0;
+    }
+    if (mode == 5 && m->GetPoints().size() == 2 && m_model.pool) {
+        // Translate by the picked vector: every selected entity moves, then the frame ends the
+        // vector mode (command 32904).
+        const auto& p = m->GetPoints();
+        const Float3 v(p[1].x - p[0].x, p[1].y - p[0].y, p[1].z - p[0].z);
+        for (CEntity* e : SelectedEntities())
+            e->translate(v);
+        m_model.pool->updateBounds();
+        if (sendToMainFrame) sendToMainFrame(32904);
+        return;
     }
     const std::string text =
         FormatMeasureText(*m, prefs.measureInch == 1, prefs.measureInch == 1 ? "in" : "mm");
@@ -850,11 +900,21 @@ int CTQGeomViewCore::PlaceSensor(int x, int y) {
     return code;
 }
 
+std::vector<CEntity*> CTQGeomViewCore::SelectedEntities() const {
+    // The selection manager's order (its first is "the first selected entity"); entities only
+    // flagged (a selection made without the manager) follow in pool order.
+    std::vector<CEntity*> out;
+    if (!m_model.pool) return out;
+    for (CEntity* e : CEntitySelection::Instance().items())
+        if (e && e->selected && m_model.pool->contains(e)) out.push_back(e);
+    for (const auto& e : m_model.pool->entities)
+        if (e->selected && std::find(out.begin(), out.end(), e.get()) == out.end()) out.push_back(e.get());
+    return out;
+}
+
 bool CTQGeomViewCore::OnEntityCommand(int id) {
     CGeomEntityPool& pool = *m_model.pool;
-    std::vector<CEntity*> selected;
-    for (const auto& e : pool.entities)
-        if (e->selected) selected.push_back(e.get());
+    const std::vector<CEntity*> selected = SelectedEntities();
     // Visibility by type: Show, Hide, Toggle of types 1 to 6 (and the toolbar's toggles).
     static const int kTypeFirst[6] = {61642, 61645, 61651, 61654, 61648, 61657};
     for (int t = 0; t < 6; ++t) {
@@ -992,13 +1052,8 @@ int CTQGeomViewCore::ReplaceFromStl(const std::vector<std::filesystem::path>& fi
         auto mesh = std::make_unique<CTriMesh>();
         if (CTriMesh::ReadStl(*mesh, path) == 0) meshes.push_back(std::move(mesh));
     }
-    CEntity* target = nullptr;
-    if (m_model.pool)
-        for (const auto& e : m_model.pool->entities)
-            if (e->selected) {
-                target = e.get();
-                break;
-            }
+    const std::vector<CEntity*> selected = SelectedEntities();
+    CEntity* target = selected.empty() ? nullptr : selected.front();
     if (meshes.empty() || !target) return 0;
     const int used = int(meshes.size());
     target->replaceShapes(std::move(meshes));

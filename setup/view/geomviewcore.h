@@ -69,6 +69,7 @@ struct GeomViewPrefs {
     int gradientBackground = 1;
     uint32_t highlightColor = 0x5AF0F7;
     int sectionLineWidth = 1;
+    bool showBoundingBox = false;
     int animateViewpointSwitch = 1;
     int measureInch = 0; // 1: lengths shown in inches
     float sensorSizeFactor = 1.0f;
@@ -116,6 +117,8 @@ public:
     // Called after a change of the model that the document must know (reset transformation):
     // the shell marks the document modified and the mesh outdated.
     std::function<void()> onModelChanged;
+    // Commands the view sends to the main frame (32904: the vector translation is done).
+    std::function<void(int command)> sendToMainFrame;
 
     // Commands of the view's table this core carries (camera, display, section, rotation-tool
     // messages 2125-2132); false for an id it does not know.
@@ -227,11 +230,13 @@ private:
     std::map<const CEntity*, CachedDraw> m_lists;
     void DrawCached(const CEntity& e, bool clipOn);
     bool OnEntityCommand(int id);
+    std::vector<CEntity*> SelectedEntities() const;
     void ReleaseLists();
     unsigned m_frame = 0;
     void PickPass(int mode, int x, int y, int region, SelectBuffer& buffer, int& hits);
     void DrawEntities(int mode);
     void DrawSectionLines();
+    void DrawSelectionBox();
     void DrawTriad();
     bool PoolEmpty() const;
     void PoolBox(float mn[3], float mx[3]) const;

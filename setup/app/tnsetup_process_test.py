@@ -64,6 +64,11 @@ class Tnsetup(unittest.TestCase):
         os.makedirs(self.bin)
         os.makedirs(self.config)
         shutil.copy(TNSETUP, self.bin)
+        # The shared libraries the program finds beside itself (libviewpoint.so).
+        here = os.path.dirname(TNSETUP)
+        for name in os.listdir(here):
+            if name.startswith("lib") and name.endswith(".so"):
+                shutil.copy(os.path.join(here, name), self.bin)
         self.solverArgs = os.path.join(self.dir, "solver.args")
         stub(os.path.join(self.bin, "tncompute"), self.solverArgs)
         self.project = os.path.join(self.dir, "proj")

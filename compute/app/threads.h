@@ -20,9 +20,12 @@
 
 namespace tn::compute {
 
-// How long a waiting thread spins before it sleeps: a few regions or barriers of a step follow
-// one another within it, and a core shared with another process loses at most this per wait.
-constexpr double kSpinMicroseconds = 50.0;
+// How long a waiting thread spins before it sleeps: the loops of a step that follow one another
+// with little serial work between them start their team within it, and a core shared with
+// another process loses at most this per wait. Measured on the shared machine (BENCHMARKS.md):
+// 50 us made a 5 mm demo on four cores that other jobs also used twice as slow, 15 us 15 %
+// slower, 5 us as fast as sleeping at once.
+constexpr double kSpinMicroseconds = 5.0;
 
 // The GOMP_SPINCOUNT (turns of libgomp's pause loop) that spins about `microseconds` here.
 long long SpinCountFor(double microseconds);

@@ -10,7 +10,7 @@
 #include "compute/app/runloops.h"
 #include "compute/app/runwiring.h"
 #include "compute/app/solverthread.h"
-#include "compute/app/threads.h"
+#include "compute/app/benchmain.h"
 #include "compute/app/tncompute_main.h"
 #include "compute/flow/flowfields.h"
 #include "compute/testkit/streamtriad.h"
@@ -117,64 +117,63 @@ int RunInProcess(const std::string& project, double* seconds, int threads = 0) {
     return status;
 }
 
-void BM_DemoRun(benchmark::State& state) {
-    fs::path folder;
-    const std::string project = MakeBenchDemo(state, "tn_demorun_bench_", &folder);
-    if (project.empty()) return;
+// The benchmark's runs of `project` on `threads` threads (0: every core), then its folder
+// removed; false, with the benchmark skipped, when a run did not end with status 0.
+bool TimedRuns(benchmark::State& state, const std::string& project, const fs::path& folder, int threads,
+               double* seconds) {
     int status = -1;
-    double seconds = 0.0;
     for (auto _ : state) {
-        status = RunInProcess(project, &seconds);
-        state.SetIterationTime(seconds);
+        status = RunInProcess(project, seconds, threads);
+        state.SetIterationTime(*seconds);
     }
-    if (status != 0) state.SkipWithError(("the run ended with exit status " + std::to_string(status)).c_str());
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    if (status == 0) return true;
+    state.SkipWithError(("the run ended with exit status " + std::to_string(status)).c_str());
+    return false;
+}
+
+// The figures of a whole run that took `seconds`: steps, sizes and throughput.
+void RunCounters(benchmark::State& state, double seconds) {
+    const double per = seconds > 0 ? 1.0 / seconds : 0.0;
     state.counters["steps"] = static_cast<double>(SolverRun.StepCount);
     state.counters["flow_steps"] = static_cast<double>(g_flowSteps);
     state.counters["heat_steps"] = static_cast<double>(g_heatSteps);
     state.counters["NCELL"] = RunFields.NCELL;
     state.counters["NGRID"] = RunFields.NGRID;
     state.counters["wall_s"] = seconds;
-    state.counters["flow_cell_steps_per_s"] = seconds > 0 ? double(g_flowSteps) * RunFields.NCELL / seconds : 0.0;
-    state.counters["heat_node_steps_per_s"] = seconds > 0 ? double(g_heatSteps) * RunFields.NGRID / seconds : 0.0;
+    state.counters["steps_per_s"] = double(SolverRun.StepCount) * per;
+    state.counters["flow_cell_steps_per_s"] = double(g_flowSteps) * RunFields.NCELL * per;
+    state.counters["heat_node_steps_per_s"] = double(g_heatSteps) * RunFields.NGRID * per;
+    // Flow solves of the run that stopped at their iteration limit.
+    state.counters["pressure_limit_hits"] = double(PressureIter.UnconvergedSolves);
+}
+
+void BM_DemoRun(benchmark::State& state) {
+    fs::path folder;
+    const std::string project = MakeBenchDemo(state, "tn_demorun_bench_", &folder);
+    if (project.empty()) return;
+    double seconds = 0.0;
+    if (!TimedRuns(state, project, folder, 0, &seconds)) return;
+    RunCounters(state, seconds);
     // The steps the heat step control before the error control took (2026-12-17), so a change
     // that costs steps shows beside them.
     state.counters["previous_steps"] = state.range(0) == 50 ? 481.0 : state.range(0) == 25 ? 980.0 : 0.0;
-    std::error_code ec;
-    fs::remove_all(folder, ec);
 }
 BENCHMARK(BM_DemoRun)->Arg(50)->Arg(25)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // The demo's filling phase (run mode 5, the run ending when the cavity is full: the flow and
 // the heat of the whole grid every step) in process. Args: cell size in tenths of a
-// millimetre, threads. The goal of the team is fill_s on 4 threads under 1/2.5 of 1 thread's.
+// millimetre, threads. The goal of the team is wall_s on 4 threads under 1/2.5 of 1 thread's.
 void BM_DemoFilling(benchmark::State& state) {
     fs::path folder;
     const std::string project = MakeBenchDemo(state, "tn_demofill_bench_", &folder, {"--end-filling", "100"});
     if (project.empty()) return;
     const int threads = static_cast<int>(state.range(1));
-    int status = -1;
     double seconds = 0.0;
-    for (auto _ : state) {
-        status = RunInProcess(project, &seconds, threads);
-        state.SetIterationTime(seconds);
-    }
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-    if (status != 0) {
-        state.SkipWithError(("the run ended with exit status " + std::to_string(status)).c_str());
-        return;
-    }
+    if (!TimedRuns(state, project, folder, threads, &seconds)) return;
     state.counters["threads"] = threads;
-    state.counters["fill_s"] = seconds;
-    state.counters["steps"] = static_cast<double>(SolverRun.StepCount);
-    state.counters["steps_per_s"] = seconds > 0 ? double(SolverRun.StepCount) / seconds : 0.0;
-    state.counters["NCELL"] = RunFields.NCELL;
-    state.counters["NGRID"] = RunFields.NGRID;
-    state.counters["flow_cell_steps_per_s"] =
-        seconds > 0 ? double(g_flowSteps) * RunFields.NCELL / seconds : 0.0;
-    state.counters["heat_node_steps_per_s"] =
-        seconds > 0 ? double(g_heatSteps) * RunFields.NGRID / seconds : 0.0;
-    state.counters["pressure_limit_hits"] = double(PressureIter.UnconvergedSolves);
+    RunCounters(state, seconds);
 }
 BENCHMARK(BM_DemoFilling)
     ->ArgNames({"cell", "threads"})
@@ -357,11 +356,5 @@ BENCHMARK(BM_Triad)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    // The same wait policy as tncompute, so the in-process figures are the program's.
-    UseSolverWaitPolicy(argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tn::compute::RunSolverBenchmarks(argc, argv);
 }

@@ -20,6 +20,7 @@
 #include "compute/app/runloops.h"
 #include "compute/app/runwiring.h"
 #include "compute/app/solverthread.h"
+#include "compute/app/benchmain.h"
 #include "compute/app/threads.h"
 #include "compute/app/tncompute_main.h"
 #include "compute/flow/flowfields.h"
@@ -262,11 +263,5 @@ BENCHMARK(BM_Triad)->ArgName("threads")->Arg(1)->Arg(0)->Iterations(1)->Unit(ben
 } // namespace
 
 int main(int argc, char** argv) {
-    // The same wait policy as tncompute, so the figures are the program's.
-    UseSolverWaitPolicy(argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tn::compute::RunSolverBenchmarks(argc, argv);
 }

@@ -4,7 +4,7 @@
 // wait policy (a short spin, then sleep; OMP_WAIT_POLICY=passive alone gives a team that sleeps
 // between regions). The smallest list where the region is faster is the threshold the flow
 // kernels use (kTeamMinCells). Built by CI, run by hand; see compute/app/BENCHMARKS.md.
-#include "compute/app/threads.h"
+#include "compute/app/benchmain.h"
 
 #include <benchmark/benchmark.h>
 #include <omp.h>
@@ -113,11 +113,5 @@ BENCHMARK(BM_SevenPointUpdate)->ArgName("entries")->Arg(0)->Arg(1)->UseRealTime(
 } // namespace
 
 int main(int argc, char** argv) {
-    // The same wait policy as tncompute, so the figures are the program's.
-    tn::compute::UseSolverWaitPolicy(argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tn::compute::RunSolverBenchmarks(argc, argv);
 }

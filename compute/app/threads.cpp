@@ -3,6 +3,7 @@
 #include "compute/app/headless.h"
 #include "platform/base/debuglog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -12,7 +13,10 @@
 #include <cstring>
 #include <fstream>
 #include <sched.h>
+#include <sstream>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace tn::compute {
 namespace {
@@ -44,7 +48,58 @@ inline void SpinTurn(const volatile int* flag) {
 #endif
 }
 
+// Per processor of /proc/stat: the jiffies it was busy and in all.
+struct CpuTimes {
+    std::vector<unsigned long long> busy, total;
+};
+CpuTimes ReadCpuTimes(int count) {
+    CpuTimes t;
+    t.busy.assign(static_cast<std::size_t>(count), 0);
+    t.total.assign(static_cast<std::size_t>(count), 0);
+    std::ifstream stat("/proc/stat");
+    std::string line;
+    while (std::getline(stat, line)) {
+        if (line.rfind("cpu", 0) != 0 || line.size() < 4 || line[3] < '0' || line[3] > '9') continue;
+        std::istringstream in(line.substr(3));
+        int cpu = -1;
+        unsigned long long v[8] = {};
+        in >> cpu;
+        for (unsigned long long& x : v)
+            in >> x;
+        if (cpu < 0 || cpu >= count) continue;
+        // user nice system idle iowait irq softirq steal: idle and iowait are not busy
+        unsigned long long all = 0;
+        for (unsigned long long x : v)
+            all += x;
+        t.total[static_cast<std::size_t>(cpu)] = all;
+        t.busy[static_cast<std::size_t>(cpu)] = all - v[3] - v[4];
+    }
+    return t;
+}
+
 } // namespace
+
+double BusyCoresNow(std::chrono::milliseconds window) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return -1.0;
+    const int count = std::min(CPU_SETSIZE, static_cast<int>(::sysconf(_SC_NPROCESSORS_CONF)));
+    if (count <= 0) return -1.0;
+    const CpuTimes a = ReadCpuTimes(count);
+    std::this_thread::sleep_for(window);
+    const CpuTimes b = ReadCpuTimes(count);
+    double busy = 0.0;
+    bool any = false;
+    for (int c = 0; c < count; ++c) {
+        if (!CPU_ISSET(c, &set)) continue;
+        const auto i = static_cast<std::size_t>(c);
+        const unsigned long long total = b.total[i] - a.total[i];
+        if (b.total[i] < a.total[i] || total == 0) continue;
+        any = true;
+        busy += static_cast<double>(b.busy[i] - a.busy[i]) / static_cast<double>(total);
+    }
+    return any ? busy : -1.0;
+}
 
 long long SpinCountFor(double microseconds) {
     // The pause instruction takes from about 10 to 140 cycles depending on the processor, so
@@ -68,13 +123,16 @@ long long SpinCountFor(double microseconds) {
 
 void UseSolverWaitPolicy(char** argv) {
     if (std::getenv("OMP_WAIT_POLICY") || std::getenv("GOMP_SPINCOUNT")) return;
-    // A thread that waits spins for kSpinMicroseconds, then sleeps: a team woken region after
-    // region within that time starts in about a microsecond instead of a futex wake (tens of
-    // microseconds), and a machine shared with other work loses at most that spin per wait.
-    // With the passive policy libgomp does not spin at all when it runs more threads than the
-    // process has cores.
+    // A thread that waits spins, then sleeps: a team started region after region within the
+    // spin starts in about a microsecond instead of a futex wake (tens of microseconds). The
+    // longer spin only where the cores are free: on cores other work holds, a spinning thread
+    // takes the time the thread it waits for needs. With the passive policy libgomp does not
+    // spin at all when it runs more threads than the process has cores.
+    const double busy = BusyCoresNow(std::chrono::milliseconds(kLoadWindowMs));
+    const bool freeCores = busy >= 0.0 && busy <= kFreeBusyShare * AvailableCores() + 0.25;
     char count[32];
-    std::snprintf(count, sizeof count, "%lld", SpinCountFor(kSpinMicroseconds));
+    std::snprintf(count, sizeof count, "%lld",
+                  SpinCountFor(freeCores ? kSpinMicroseconds : kSharedSpinMicroseconds));
     if (::setenv("OMP_WAIT_POLICY", "passive", 1) != 0 || ::setenv("GOMP_SPINCOUNT", count, 1) != 0) return;
     // A stop signal over the exec stays pending for the new image, which takes it (exec resets
     // the handler, not the mask); one that came before needs no new image: the run ends.

@@ -5,9 +5,9 @@
 // machine shared with other work turns a few seconds of solving into minutes, and the passive
 // policy alone wakes a sleeping team for every region (tens of microseconds each). The program
 // therefore starts itself again, once, when the user has set neither variable, with
-// OMP_WAIT_POLICY=passive and GOMP_SPINCOUNT measured on this processor to spin about
-// kSpinMicroseconds before a thread sleeps (the process keeps its id, so a launcher that waits
-// for it sees no change). A user who owns the machine may set OMP_WAIT_POLICY=active or
+// OMP_WAIT_POLICY=passive and GOMP_SPINCOUNT measured on this processor to spin a few to tens
+// of microseconds before a thread sleeps (below); the process keeps its id, so a launcher that
+// waits for it sees no change. A user who owns the machine may set OMP_WAIT_POLICY=active or
 // GOMP_SPINCOUNT; that choice is kept.
 //
 // Thread count. "-core n" with 1 <= n <= the cores this process may use (its CPU affinity and
@@ -16,13 +16,25 @@
 // default (OMP_NUM_THREADS, else every core) holds, capped the same way.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace tn::compute {
 
-// How long a waiting thread spins before it sleeps: a few regions or barriers of a step follow
-// one another within it, and a core shared with another process loses at most this per wait.
-constexpr double kSpinMicroseconds = 50.0;
+// How long a waiting thread spins before it sleeps. On cores that are free at the start of the
+// run, kSpinMicroseconds: the loops of a step that follow one another with little serial work
+// between them start their team within it. On cores other processes keep busy (more than
+// kFreeBusyShare of each, measured over kLoadWindowMs), kSharedSpinMicroseconds: there a
+// spinning thread takes the time the thread it waits for needs. Measured on the shared machine
+// (BENCHMARKS.md): with 50 us a 5 mm demo on four cores that other jobs also used took twice as
+// long, with 5 us as long as sleeping at once.
+constexpr double kSpinMicroseconds = 50.0, kSharedSpinMicroseconds = 5.0;
+constexpr double kFreeBusyShare = 0.1;
+constexpr int kLoadWindowMs = 50;
+
+// How many of the cores this process may use other work kept busy over `window` (the sum of
+// their busy shares, from /proc/stat); negative when that cannot be read.
+double BusyCoresNow(std::chrono::milliseconds window);
 
 // The GOMP_SPINCOUNT (turns of libgomp's pause loop) that spins about `microseconds` here.
 long long SpinCountFor(double microseconds);

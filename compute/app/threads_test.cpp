@@ -1,6 +1,7 @@
 #include "compute/app/threads.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 namespace tn::compute {
 namespace {
@@ -46,6 +47,17 @@ TEST(SpinCount, ScalesWithTheWaitAndStaysInRange) {
     EXPECT_GT(longSpin, 4 * shortSpin);
     EXPECT_LT(longSpin, 16 * shortSpin);
     EXPECT_EQ(SpinCountFor(0.0), 1);
+}
+
+// What picks the spin: the busy share of the processors this process may run on, never more
+// than there are of them.
+TEST(SpinCount, BusyCoresAreAShareOfTheCoresThisProcessMayUse) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof set, &set), 0);
+    const double busy = BusyCoresNow(std::chrono::milliseconds(20));
+    ASSERT_GE(busy, 0.0) << "/proc/stat unreadable";
+    EXPECT_LE(busy, CPU_COUNT(&set) + 0.01);
 }
 
 } // namespace

@@ -24,22 +24,16 @@ PagePlacement PlaceOnPage(int w, int h, int pageW, int pageH) {
     return p;
 }
 
-CGLView::CGLView() = default;
-CGLView::~CGLView() = default;
-
-void CGLView::InitGL() {
+int InitViewDepthState() {
     glFrontFace(GL_CCW);
     glCullFace(GL_BACK);
     glEnable(GL_DEPTH_TEST);
-    glPolygonOffset(1.0f, 1.0f);
-    glEnable(GL_POLYGON_OFFSET_FILL);
     GLint stencil = 0;
     glGetIntegerv(GL_STENCIL_BITS, &stencil);
-    m_nStencilBits = stencil;
-    InitLighting();
+    return stencil;
 }
 
-void CGLView::InitLighting() {
+void InitViewLight0() {
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
     const GLfloat ambient[] = {0.3f, 0.3f, 0.3f, 1.0f};
@@ -50,6 +44,27 @@ void CGLView::InitLighting() {
     glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
     glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
     glLightfv(GL_LIGHT0, GL_POSITION, position);
+}
+
+std::unique_ptr<OffscreenContext> MakeMemoryTarget(int width, int height) {
+    if (width < 1 || height < 1) return nullptr;
+    auto target = std::make_unique<OffscreenContext>();
+    if (!target->create(width, height)) return nullptr;
+    return target;
+}
+
+CGLView::CGLView() = default;
+CGLView::~CGLView() = default;
+
+void CGLView::InitGL() {
+    m_nStencilBits = InitViewDepthState();
+    glPolygonOffset(1.0f, 1.0f);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    InitLighting();
+}
+
+void CGLView::InitLighting() {
+    InitViewLight0();
     glEnable(GL_COLOR_MATERIAL);
     glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
     const GLfloat matDiffuse[] = {0.8f, 0.8f, 0.8f, 1.0f};
@@ -62,8 +77,8 @@ void CGLView::InitLighting() {
 bool CGLView::BeginOffscreen() {
     const int w = m_nClientWidth / 4 * 4, h = m_nClientHeight;
     if (w < 1 || h < 1) return false;
-    auto target = std::make_unique<OffscreenContext>();
-    if (!target->create(w, h)) {
+    auto target = MakeMemoryTarget(w, h);
+    if (!target) {
         MakeWindowCurrent();
         return false;
     }

@@ -24,6 +24,17 @@ struct PagePlacement {
 };
 PagePlacement PlaceOnPage(int w, int h, int pageW, int pageH);
 
+// What both programs' 3-D views start every context with, the current context's:
+// counter-clockwise front faces, the back as the culling face (culling itself left off), the
+// depth test on. Returns the context's stencil bit count.
+int InitViewDepthState();
+// Lighting on with light 0 alone: directional from (1, 1, 1, 0), ambient 0.3, diffuse 0.7,
+// specular 1. The material and colour-material set-up stay each view's own.
+void InitViewLight0();
+// A memory target of width x height pixels, current on return; null (no context made) when a
+// side is below 1 or the pbuffer cannot be made.
+std::unique_ptr<OffscreenContext> MakeMemoryTarget(int width, int height);
+
 class CGLView {
 public:
     CGLView();

@@ -1,57 +1,21 @@
 #!/usr/bin/env python3
 """tnsetup with the demo project, driven by its window script (TN_UI_SCRIPT) and grabbed off
 screen: the project window shows the 3-D view's picture (the gradient in the view's corners,
-the model over the view's centre). The PNG is read by the small reader below.
+the model over the view's centre). The PNG is read by the tests' small reader (common/gl/pngread.py).
 
 Usage: tnsetup_view_test.py <tnsetup> <makedemo>
 """
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import unittest
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'common', 'gl'))
+import pngread  # noqa: E402
 
 TNSETUP, MAKEDEMO = sys.argv[1], sys.argv[2]
-
-
-def read_png(path):
-    """(width, height, rows of (r, g, b)) of an 8-bit RGB or RGBA, non-interlaced PNG."""
-    with open(path, 'rb') as f:
-        data = f.read()
-    assert data[:8] == b'\x89PNG\r\n\x1a\n'
-    at, idat = 8, b''
-    while at < len(data):
-        n, tag = struct.unpack('>I4s', data[at:at + 8])
-        body = data[at + 8:at + 8 + n]
-        if tag == b'IHDR':
-            w, h, depth, kind, _, _, interlace = struct.unpack('>IIBBBBB', body)
-            assert depth == 8 and kind in (2, 6) and interlace == 0
-        elif tag == b'IDAT':
-            idat += body
-        at += 12 + n
-    bpp = 3 if kind == 2 else 4
-    raw, stride, rows, prev = zlib.decompress(idat), w * bpp, [], bytearray(w * bpp)
-    for y in range(h):
-        ftype, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-            if ftype == 1:
-                line[i] = (line[i] + a) & 255
-            elif ftype == 2:
-                line[i] = (line[i] + b) & 255
-            elif ftype == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif ftype == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(w)])
-        prev = line
-    return w, h, rows
 
 
 class DemoInTnsetup(unittest.TestCase):
@@ -76,7 +40,7 @@ class DemoInTnsetup(unittest.TestCase):
         with open(log) as f:
             geo = {int(l.split()[1]): tuple(map(int, l.split()[2:6])) for l in f if l.startswith('geometry ')}
         modules, prop, viewpoint = geo[59434], geo[59435], geo[59436]
-        w, h, rows = read_png(grab)
+        w, h, rows = pngread.read_png(grab)
         self.assertEqual((w, h), (1200, 800))
         # The view lies between the module and viewpoint panes, above the property pane, below
         # the document's tab: find its top as the first row of the gradient's top colour.

@@ -78,14 +78,6 @@ const DlgItem kParticleItems[] = {
     {Ctl::Custom, CParticleConfigTab::IDC_COLOR, "", 100, 88, 40, 14},
 };
 
-const DlgItem kNavAngleItems[] = {
-    {Ctl::Static, IDC_STATIC, "Step Angle (degree)", 7, 9, 70, 8},
-    {Ctl::Edit, CEditNavAngleDlg::IDC_ANGLE, "", 80, 7, 40, 12, DS_NUMBER | DS_RIGHT},
-    {Ctl::Custom, CEditNavAngleDlg::IDC_SPIN, "", 120, 7, 10, 12},
-    {Ctl::DefButton, IDOK, "OK", 30, 28, 50, 14},
-    {Ctl::Button, IDCANCEL, "Cancel", 85, 28, 50, 14},
-};
-
 const DlgItem kVXEntityItems[] = {
     {Ctl::Static, IDC_STATIC, "tnsetup File", 7, 9, 50, 8},
     {Ctl::Edit, CSetVXEntityDlg::IDC_PATH, "", 60, 7, 170, 12},
@@ -351,25 +343,19 @@ CParticleSheet::CParticleSheet(QWidget* parent) : CPropertySheet("Particle Setti
 
 // ---- CEditNavAngleDlg ------------------------------------------------------------------------
 
-CEditNavAngleDlg::CEditNavAngleDlg(QWidget* parent) : Dialog("Step Angle", 142, 49, kNavAngleItems, parent) {
-    UseControl(IDC_SPIN, new CTnSpinButtonCtrl);
-}
-
-bool CEditNavAngleDlg::OnInitDialog() {
-    if (auto* spin = GetDlgItemAs<CTnSpinButtonCtrl>(IDC_SPIN)) {
-        spin->SetRange(1, 180);
-        spin->SetBuddy(GetDlgItemAs<QLineEdit>(IDC_ANGLE));
-        spin->SetPos(m_nAngle);
-    }
-    UpdateData(false);
-    return true;
-}
-
-void CEditNavAngleDlg::DoDataExchange(DataExchange& dx) {
-    DDX_Text(dx, IDC_ANGLE, m_nAngle);
-    // A step of 0 or beyond half a turn is no step the tool can take.
-    DDV_MinMaxInt(dx, m_nAngle, 1, 180);
-}
+const tn::controls::NavAngleDlgLayout kViewNavAngleLayout = {
+    273,
+    "Step Angle",
+    142,
+    49,
+    CEditNavAngleDlg::IDC_ANGLE,
+    CEditNavAngleDlg::IDC_SPIN,
+    {{{Ctl::Static, IDC_STATIC, "Step Angle (degree)", 7, 9, 70, 8},
+      {Ctl::Edit, CEditNavAngleDlg::IDC_ANGLE, "", 80, 7, 40, 12, DS_NUMBER | DS_RIGHT},
+      {Ctl::Custom, CEditNavAngleDlg::IDC_SPIN, "", 120, 7, 10, 12},
+      {Ctl::DefButton, IDOK, "OK", 30, 28, 50, 14},
+      {Ctl::Button, IDCANCEL, "Cancel", 85, 28, 50, 14}}},
+};
 
 // ---- CSetVXEntityDlg -------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 // the values in before DoModal and out after IDOK.
 #pragma once
 
+#include "common/controls/navangledlg.h"
 #include "platform/ui/dialog.h"
 #include "view/app/prefpages.h"
 
@@ -108,17 +109,14 @@ public:
     CParticleConfigTab m_page;
 };
 
-// The rotation tool's step angle in degrees, 1 to 180.
-class CEditNavAngleDlg : public tn::ui::Dialog {
-    Q_OBJECT
+// The rotation tool's step angle in degrees, 1 to 180: the 3-D views' shared dialog in the
+// result view's layout (dialog 273 "Step Angle", label "Step Angle (degree)", edit 1256, spin 1106).
+extern const tn::controls::NavAngleDlgLayout kViewNavAngleLayout;
+class CEditNavAngleDlg : public tn::controls::CEditNavAngleDlg {
 public:
     enum : int { IDC_ANGLE = 1256, IDC_SPIN = 1106 };
-    explicit CEditNavAngleDlg(QWidget* parent = nullptr);
-    int m_nAngle = 15;
-
-protected:
-    bool OnInitDialog() override;
-    void DoDataExchange(tn::ui::DataExchange& dx) override;
+    explicit CEditNavAngleDlg(QWidget* parent = nullptr)
+        : tn::controls::CEditNavAngleDlg(kViewNavAngleLayout, parent) {}
 };
 
 // "Build RealShape": the model project and the cast entities to build it from.

@@ -9,13 +9,13 @@
 // the undo and redo lists keeps only the last saved camera.
 #include "view/app/postview.h"
 
+#include "common/gl/navmath.h"
 #include "platform/base/debuglog.h"
 #include "platform/gl/glapi.h"
 #include "platform/ui/mdiframe.h"
 #include "view/app/mainframe.h"
 #include "view/app/viewcommands.h"
 #include "view/document/streamseeds.h"
-#include "view/render/navmath.h"
 #include "view/render/operation.h"
 #include "view/results/resultproject.h"
 
@@ -248,8 +248,8 @@ void CTQPostView::OnMouseMove(unsigned flags, CPoint point) {
                                      : m_transform.m_center;
                 double wx = 0, wy = 0, wz = 0;
                 if (gluProject(c.x, c.y, c.z, m_dModelview, m_dProjection, m_nViewport, &wx, &wy, &wz)) {
-                    const float angle = AxialDragAngle(float(wx), float(m_nViewport[3] - wy), m_ptLast.x,
-                                                       m_ptLast.y, point.x, point.y);
+                    const float angle = tn::gl::AxialDragAngle(float(wx), float(m_nViewport[3] - wy),
+                                                               m_ptLast.x, m_ptLast.y, point.x, point.y);
                     CTrackBall& tb = m_transform.m_trackBall;
                     tb.m_axis = Float3(0, 0, 1);
                     tb.m_rotation = MatProduct(RotationMatrix(-angle, Float3(0, 0, 1)), tb.m_rotation);
@@ -427,10 +427,11 @@ void CTQPostView::TurnView(float angle, int axis) {
 }
 
 void CTQPostView::TurnStep() {
-    const Quaternion q = QuaternionSlerp(MatrixToQuaternion(m_turnStart), MatrixToQuaternion(m_turnTarget),
-                                         float(m_nTurnStep) / 10.0f);
+    const tn::gl::Quaternion q =
+        tn::gl::QuaternionSlerp(tn::gl::MatrixToQuaternion(m_turnStart),
+                                tn::gl::MatrixToQuaternion(m_turnTarget), float(m_nTurnStep) / 10.0f);
     float m[16];
-    QuaternionToMatrix(q, m);
+    tn::gl::QuaternionToMatrix(q, m);
     m_transform.m_trackBall.m_rotation.SetArray(m);
     SetProjection();
     Invalidate(false);
@@ -461,7 +462,7 @@ void CTQPostView::AlignToSection() {
         VecNormalize(r);
         const float v[16] = {r.x, r.y, r.z, 0, b.x, b.y, b.z, 0, a.x, a.y, a.z, 0, 0, 0, 0, 1};
         float sInverse[16];
-        InvertMatrix(doc->m_section.m_state.matTransform.m, sInverse);
+        tn::gl::InvertMatrix(doc->m_section.m_state.matTransform.m, sInverse);
         TMatrix V, S;
         V.SetArray(v);
         S.SetArray(sInverse);
@@ -519,7 +520,7 @@ void CTQPostView::RedoView() {
 void CTQPostView::SetAxisView(int view) {
     if (IsCameraLocked()) return;
     float m[16];
-    if (!AxisViewMatrix(view, m)) return;
+    if (!tn::gl::AxisViewMatrix(view, m)) return;
     m_transform.m_metricMode = 1;
     m_transform.m_trackBall.m_rotation.SetArray(m);
     SetProjection();

@@ -3,10 +3,10 @@
 // on a generated result project: events are sent to the view by position.
 #include "view/app/apptest.h"
 
+#include "common/gl/navmath.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
 #include "view/document/anicon.h"
-#include "view/render/navmath.h"
 #include "view/results/resfile.h"
 
 #include <QElapsedTimer>
@@ -94,35 +94,37 @@ TEST(ViewTurnMath, QuaternionsRoundTripAndSlerpHalfway) {
         for (float angle : {90.0f, 179.0f, -120.0f}) {
             const TMatrix m = RotationMatrix(angle, axis);
             float back[16];
-            QuaternionToMatrix(MatrixToQuaternion(m.m), back);
+            tn::gl::QuaternionToMatrix(tn::gl::MatrixToQuaternion(m.m), back);
             ExpectNear(std::vector<float>(back, back + 16), std::vector<float>(m.m, m.m + 16), 1e-5f,
                        "round trip");
         }
     const TMatrix start = RotationMatrix(0.0f, Float3(0, 0, 1)), end = RotationMatrix(90.0f, Float3(0, 0, 1));
     float half[16];
-    QuaternionToMatrix(QuaternionSlerp(MatrixToQuaternion(start.m), MatrixToQuaternion(end.m), 0.5f), half);
+    tn::gl::QuaternionToMatrix(
+        tn::gl::QuaternionSlerp(tn::gl::MatrixToQuaternion(start.m), tn::gl::MatrixToQuaternion(end.m), 0.5f),
+        half);
     const TMatrix expected = RotationMatrix(45.0f, Float3(0, 0, 1));
     ExpectNear(std::vector<float>(half, half + 16), std::vector<float>(expected.m, expected.m + 16), 1e-6f,
                "half");
     // A singular matrix inverts to the identity.
     const float zero[16] = {};
     float inverse[16];
-    InvertMatrix(zero, inverse);
+    tn::gl::InvertMatrix(zero, inverse);
     EXPECT_EQ(inverse[0], 1.0f);
     EXPECT_EQ(inverse[5], 1.0f);
     EXPECT_EQ(inverse[1], 0.0f);
 }
 
 TEST(ViewTurnMath, PlaybackPeriodAndAxialDragAngle) {
-    EXPECT_EQ(PlaybackPeriodMs(25), 40);
-    EXPECT_EQ(PlaybackPeriodMs(3), 333);
-    EXPECT_EQ(PlaybackPeriodMs(0), 1000);
-    EXPECT_EQ(PlaybackPeriodMs(-4), 1000);
+    EXPECT_EQ(tn::gl::PlaybackPeriodMs(25), 40);
+    EXPECT_EQ(tn::gl::PlaybackPeriodMs(3), 333);
+    EXPECT_EQ(tn::gl::PlaybackPeriodMs(0), 1000);
+    EXPECT_EQ(tn::gl::PlaybackPeriodMs(-4), 1000);
     // A quarter turn counter-clockwise on screen (y down) is negative; past 90 degrees none.
-    EXPECT_NEAR(AxialDragAngle(100, 100, 150, 100, 150, 150), 45.0f, 1e-3f);
-    EXPECT_NEAR(AxialDragAngle(100, 100, 150, 100, 150, 50), -45.0f, 1e-3f);
-    EXPECT_EQ(AxialDragAngle(100, 100, 150, 100, 50, 101), 0.0f);
-    EXPECT_EQ(AxialDragAngle(100, 100, 100, 100, 150, 150), 0.0f);
+    EXPECT_NEAR(tn::gl::AxialDragAngle(100, 100, 150, 100, 150, 150), 45.0f, 1e-3f);
+    EXPECT_NEAR(tn::gl::AxialDragAngle(100, 100, 150, 100, 150, 50), -45.0f, 1e-3f);
+    EXPECT_EQ(tn::gl::AxialDragAngle(100, 100, 150, 100, 50, 101), 0.0f);
+    EXPECT_EQ(tn::gl::AxialDragAngle(100, 100, 100, 100, 150, 150), 0.0f);
 }
 
 TEST_F(ViewNavigation, LeftDragTurnsByTheTrackBallsStepAndMiddleDragPans) {
@@ -260,8 +262,8 @@ TEST_F(ViewNavigation, RotationToolTurnsTenDegreesAtOnceAndFifteenInTenTicks) {
 TEST_F(ViewNavigation, AxisViewsCycleAndAreIgnoredWhileGravityIsHeld) {
     ASSERT_TRUE(Open());
     float east[16], west[16];
-    AxisViewMatrix(0, east);
-    AxisViewMatrix(1, west);
+    tn::gl::AxisViewMatrix(0, east);
+    tn::gl::AxisViewMatrix(1, west);
     Frame().SendCommand(144);
     ExpectNear(Rotation(), std::vector<float>(east, east + 16), 0, "first press shows East");
     EXPECT_EQ(view->m_transform.m_metricMode, 1);

@@ -12,13 +12,14 @@ import os
 import re
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import time
 import unittest
 import xml.etree.ElementTree as ET
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common", "gl"))
+import pngread  # noqa: E402
 
 BIN = READBACK = WORK = None
 PROJECT = None  # the result project, absolute
@@ -196,43 +197,6 @@ class Help(unittest.TestCase):
         self.assertIn("-statebatch", text)  # the page the README names for the command line and files
 
 
-def read_png(path):
-    """(width, height, rows of (r, g, b, a) tuples) of an 8-bit RGB or RGBA PNG."""
-    with open(path, "rb") as f:
-        data = f.read()
-    pos, idat, width = 8, b"", 0
-    while pos < len(data):
-        length, tag = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if tag == b"IHDR":
-            width, height, depth, kind = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and kind in (2, 6), (depth, kind)
-            n = 4 if kind == 6 else 3
-        elif tag == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw, rows, prev = zlib.decompress(idat), [], bytearray(width * n)
-    stride = width * n
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - n] if i >= n else 0
-            b, c = prev[i], prev[i - n] if i >= n else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 255
-            elif kind == 2:
-                line[i] = (line[i] + b) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([tuple(line[x * n:x * n + n]) + ((255,) if n == 3 else ()) for x in range(width)])
-        prev = line
-    return width, height, rows
-
-
 class ToolbarPictures(unittest.TestCase):
     def test_the_toolbar_buttons_show_the_pictures_of_our_generator(self):
         # The committed pictures are the generator's (PNGs compared by their pixels: another
@@ -244,7 +208,8 @@ class ToolbarPictures(unittest.TestCase):
         for name in sorted(os.listdir(made)):
             with self.subTest(picture=name):
                 if name.endswith(".png"):
-                    self.assertEqual(read_png(os.path.join(made, name)), read_png(os.path.join(res, name)))
+                    self.assertEqual(pngread.read_png(os.path.join(made, name), alpha=True),
+                                     pngread.read_png(os.path.join(res, name), alpha=True))
                 else:
                     self.assertEqual(read_bytes(os.path.join(made, name)), read_bytes(os.path.join(res, name)))
         sys.path.insert(0, scripts)
@@ -253,7 +218,7 @@ class ToolbarPictures(unittest.TestCase):
         grab = os.path.join(WORK, "toolbars.png")
         r, _ = run_script(["sleep 200", "grab " + grab], PROJECT)
         self.assertEqual(r.returncode, 0, r.stderr)
-        width, height, rows = read_png(grab)
+        width, height, rows = pngread.read_png(grab, alpha=True)
         for name in ("open", "refresh", "zoom-in", "rotate-left"):
             icon = toolbar_pictures.picture(name)
             opaque = [(x, y, tuple(icon.px[y * 16 + x][:3])) for y in range(16) for x in range(16)

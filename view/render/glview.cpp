@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "common/gl/glview.h"
 #include "common/gl/overlaytext.h"
 #include "platform/gl/glapi.h"
 #include "platform/gl/offscreen.h"
@@ -87,23 +88,8 @@ void CGLView::OnDestroy() {
 }
 
 void CGLView::InitGLState() {
-    glFrontFace(GL_CCW);
-    glCullFace(GL_BACK);
-    glEnable(GL_DEPTH_TEST);
-    GLint stencil = 0;
-    glGetIntegerv(GL_STENCIL_BITS, &stencil);
-    m_nStencilBits = stencil;
-
-    glEnable(GL_LIGHTING);
-    const GLfloat ambient[] = {0.3f, 0.3f, 0.3f, 1.0f};
-    const GLfloat diffuse[] = {0.7f, 0.7f, 0.7f, 1.0f};
-    const GLfloat specular[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const GLfloat position[] = {1.0f, 1.0f, 1.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-    glEnable(GL_LIGHT0);
+    m_nStencilBits = tn::gl::InitViewDepthState();
+    tn::gl::InitViewLight0();
     glEnable(GL_COLOR_MATERIAL);
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     glMaterialf(GL_FRONT, GL_SHININESS, 64.0f);
@@ -155,8 +141,8 @@ int CGLView::BeginOffscreen() {
     GetClientSize(w, h);
     if (w < 1 || h < 1) return 0;
     const int row = (w + 3) / 4 * 4;
-    auto target = std::make_unique<tn::gl::OffscreenContext>();
-    if (!target->create(row, h)) {
+    auto target = tn::gl::MakeMemoryTarget(row, h);
+    if (!target) {
         EndOffscreen(0);
         return 0;
     }

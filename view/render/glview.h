@@ -16,6 +16,10 @@
 // runs; the text renderer draws with font 4. The memory target gets fonts of its own, made
 // and released with it, so that no font of one context is ever deleted in the other.
 //
+// The depth state, light 0 and the making of the memory target are the ones both programs'
+// 3-D views share (common/gl/glview.h); the colour material, shininess, the width rounded up
+// and the per-target fonts are this view's own.
+//
 // Not copyable; everything runs on the thread that owns the view.
 #pragma once
 

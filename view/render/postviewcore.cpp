@@ -6,6 +6,7 @@
 #include <cmath>
 #include <new>
 
+#include "common/gl/navmath.h"
 #include "common/gl/tgareader.h"
 #include "platform/base/debuglog.h"
 #include "platform/gl/glapi.h"
@@ -16,7 +17,6 @@
 #include "view/render/drawentity.h"
 #include "view/render/ejectpindraw.h"
 #include "view/render/legenddraw.h"
-#include "view/render/navmath.h"
 #include "view/render/operation.h"
 #include "view/results/mesh.h"
 #include "view/results/resultproject.h"
@@ -172,7 +172,7 @@ int CPostViewCore::TimerPeriod(int id) const {
     switch (id) {
     case kTimerPlay: {
         const CResultProject* p = theResultProject;
-        return PlaybackPeriodMs(p ? p->playbackRate : 0);
+        return tn::gl::PlaybackPeriodMs(p ? p->playbackRate : 0);
     }
     case kTimerSpin:
         return 20;

@@ -17,3 +17,15 @@ std::string FormatScaleLength(float length) {
     if (decimals > 9) decimals = 9;
     return tn::FormatC("%.*fmm", decimals, double(length));
 }
+
+std::string FormatScaleBarLength(float length) {
+    if (!(length > 0.0f) || !std::isfinite(length)) return "0mm";
+    const double l = length;
+    if (l >= 1000.0) return tn::FormatC("%ldcm", std::lround(l / 10.0));
+    if (l >= 10.0) return tn::FormatC("%ldmm", std::lround(l));
+    // Two significant digits: one decimal from 1 to 10, two from 0.1, three from 0.01 ...
+    int decimals = 1 - int(std::floor(std::log10(l)));
+    if (decimals < 1) decimals = 1;
+    if (decimals > 9) decimals = 9;
+    return tn::FormatC("%.*fmm", decimals, l);
+}

@@ -19,6 +19,8 @@
 #include "setup/model/gates/gate.h"
 #include "setup/model/simentity/sensor.h"
 #include "setup/model/vents/pinvent.h"
+#include "setup/model/vents/gravity.h"
+#include "setup/model/vents/tilting.h"
 
 #include <gtest/gtest.h>
 
@@ -1068,6 +1070,180 @@ TEST(GeomViewPrint, MemoryTargetRoundsTheWidthDownToFour) {
     view.OnSize(3, 60); // rounds to no picture: refused, nothing left behind
     EXPECT_FALSE(view.BeginOffscreen());
     EXPECT_FALSE(view.IsOffscreen());
+}
+
+
+// Pixels that differ between two pictures inside a rectangle (rows from the top).
+int Changed(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < y1; ++y)
+        for (int x = std::max(0, x0); x < x1 && x < w; ++x) {
+            const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 4;
+            if (std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 30) ++n;
+        }
+    return n;
+}
+
+TEST_F(GeomViewPicture, ErrorBoxesWorldAxisAndDirectionGlyphs) {
+    AddCube(10, 30, 0, 0, 0x00C000); // the origin left free
+    Show(0x202020, 0);
+    const std::vector<uint8_t> plain = rgba;
+    double ox, oy;
+
+    // Error boxes: the pieces after the largest, yellow (255, 255, 153), line width 4.
+    COrthoMesh mesh;
+    mesh.castParts.resize(2);
+    mesh.castParts[1] = CastPartBox{{16, -14, -14}, {18, 14, 14}};
+    view.Model().mesh = &mesh;
+    Draw();
+    Project(17, 0, 14, ox, oy);
+    int yellow = 0;
+    for (int y = int(oy) - 20; y < int(oy) + 20; ++y)
+        for (int x = int(ox) - 4; x <= int(ox) + 4; ++x) {
+            const Rgb p = At(x, y);
+            if (p.r > 240 && p.g > 240 && std::abs(p.b - 153) < 10) ++yellow;
+        }
+    EXPECT_GT(yellow, 20);
+    view.showErrorBoxes = false; // "&Error" off
+    Draw();
+    EXPECT_EQ(Changed(rgba, plain, kW, 0, 0, kW, kH), 0);
+    view.Model().mesh = nullptr;
+
+    // The world axis: the document's origin, outside the cube, only while its flag is on.
+    COrigin origin;
+    view.Model().worldAxis = &origin;
+    Draw();
+    EXPECT_EQ(Changed(rgba, plain, kW, 0, 0, kW, kH), 0);
+    view.showWorldAxis = true;
+    Draw();
+    Project(0, 0, 0, ox, oy);
+    EXPECT_EQ(Changed(rgba, plain, kW, 0, 0, kW, kH), Changed(rgba, plain, kW, int(ox) - 12, int(oy) - 12, int(ox) + 12, int(oy) + 12));
+    EXPECT_GT(Changed(rgba, plain, kW, 0, 0, kW, kH), 3);
+    view.showWorldAxis = false;
+
+    // Gravity +X: a blue arrow 20 units right of the domain's +x face, pointing away, with its
+    // label "+X" in white at the arrow's origin; every direction code draws its own label.
+    CGravityForce gravity;
+    gravity.setDirection(CGravityForce::PLUS_X);
+    view.Model().gravity = &gravity;
+    view.gravityGlyph = true;
+    Draw();
+    Project(60, 0, 0, ox, oy);
+    int blue = 0, white = 0;
+    for (int y = int(oy) - 14; y < int(oy) + 14; ++y)
+        for (int x = int(ox) - 14; x < int(ox) + 14; ++x) {
+            const Rgb p = At(x, y);
+            if (p.b > p.r + 40 && p.b > 90) ++blue;
+            if (p.r > 240 && p.g > 240 && p.b > 240) ++white;
+        }
+    EXPECT_GT(blue, 3);
+    EXPECT_GT(white, 5) << "the label";
+    gravity.direction = CGravityForce::NONE; // "Unknown": an unturned arrow, a label still
+    Draw();
+    EXPECT_GT(Changed(rgba, plain, kW, 0, 0, kW, kH), 5);
+    view.gravityGlyph = false;
+    Draw();
+    EXPECT_EQ(Changed(rgba, plain, kW, 0, 0, kW, kH), 0);
+
+    // Tilt about z through (0, 0, 0) from 0 to 90 degrees: unlit lines in (79, 129, 189).
+    CRotateForce tilt;
+    tilt.axis = Float3(0, 0, 1);
+    tilt.startAngle = 0;
+    tilt.endAngle = 90;
+    view.Model().tilting = &tilt;
+    view.tiltGlyph = true;
+    Draw();
+    int exact = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const Rgb p = At(x, y);
+            if (std::abs(p.r - 79) < 4 && std::abs(p.g - 129) < 4 && std::abs(p.b - 189) < 4) ++exact;
+        }
+    EXPECT_GT(exact, 40);
+}
+
+TEST_F(GeomViewPicture, LogoTextBlockAndScaleBar) {
+    AddCube(10, 0, 0, 0, 0x00C000);
+    Show(0xFFFFFF, 0);
+    const std::vector<uint8_t> plain = rgba;
+
+    // The logo: a 32-bit TGA of 8 x 8 opaque red at (10, 10) from the lower left.
+    const std::filesystem::path tga = std::filesystem::temp_directory_path() / ("logo" + std::to_string(getpid()) + ".tga");
+    {
+        std::ofstream out(tga, std::ios::binary);
+        const uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 8, 0, 32, 8};
+        out.write(reinterpret_cast<const char*>(header), 18);
+        for (int i = 0; i < 64; ++i)
+            out.put(0).put(0).put(char(255)).put(char(255)); // blue, green, red, alpha
+    }
+    EXPECT_FALSE(view.LoadLogo(tga.string() + ".missing"));
+    ASSERT_TRUE(view.LoadLogo(tga));
+    std::filesystem::remove(tga);
+    Draw();
+    EXPECT_EQ(Changed(rgba, plain, kW, 0, 0, kW, kH), 0) << "the logo flag is off";
+    view.showLogo = true;
+    Draw();
+    const Rgb logo = At(13, kH - 14);
+    EXPECT_EQ(logo.r, 255);
+    EXPECT_LT(logo.g, 10);
+    EXPECT_EQ(Changed(rgba, plain, kW, 0, 0, kW, kH), 64);
+    view.showLogo = false;
+
+    // The measurement text in the upper left, black on the plain white background.
+    view.measureText = "Distance = 25.4(mm)";
+    view.showMeasureText = true;
+    Draw();
+    int white = 0, box = 0; // white letters on a half-black box
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < kW / 2; ++x) {
+            const Rgb p = At(x, y);
+            white += p.r > 240 && p.g > 240;
+            box += std::abs(p.r - 127) < 4;
+        }
+    EXPECT_GT(white, 20);
+    EXPECT_GT(box, 200);
+    EXPECT_EQ(Changed(rgba, plain, kW, 0, 40, kW, kH), 0) << "only the upper left";
+    view.showMeasureText = false;
+    // The model summary, without a box.
+    view.modelSummary = "Entity Number\t1";
+    view.showText = true;
+    Draw();
+    EXPECT_GT(Changed(rgba, plain, kW, 0, 0, kW, 30), 20);
+    view.showText = false;
+
+    // The scale bar: orthographic, 80 pixels centred between y = 14 and 20 from the bottom,
+    // the label over its right end; none in perspective or in a client under 160 pixels.
+    view.showScale = true;
+    view.camera.projection = 1;
+    Draw();
+    const Rgb inBar = At(kW / 2 + 20, kH - 17);
+    EXPECT_NEAR(inBar.r, 255 - (255 - 128) * 64 / 255, 4) << "grey half at alpha 64";
+    EXPECT_EQ(At(kW / 2 - 44, kH - 17).r, 255) << "left of the bar";
+    EXPECT_GT(Changed(rgba, plain, kW, kW / 2, kH - 40, kW / 2 + 41, kH - 21), 5) << "the length label";
+    EXPECT_GT(Changed(rgba, plain, kW, kW / 2 - 41, kH - 40, kW / 2 - 30, kH - 21), 2) << "the 0";
+    view.camera.projection = 0;
+    Draw();
+    EXPECT_EQ(Changed(rgba, plain, kW, 0, kH - 40, kW, kH), 0);
+    view.camera.projection = 1;
+    view.OnSize(150, kH);
+    Draw();
+    EXPECT_EQ(At(75 + 20, kH - 17).r, 255);
+}
+
+TEST(GeomViewMeasure, InfoTextForTheClipboard) {
+    CTQGeomViewCore view;
+    EXPECT_EQ(view.MeasureInfoText(), "") << "no measurement";
+    CMeasure m;
+    GeomViewModel model;
+    model.measure = &m;
+    view.SetModel(model);
+    m.SetMode(2);
+    m.addPoint(MeasurePoint{0, 0, 0});
+    m.addPoint(MeasurePoint{3, 4, 0});
+    EXPECT_EQ(view.MeasureInfoText(), m.FormatResult());
+    EXPECT_EQ(view.MeasureInfoText().rfind("Distance\n", 0), 0u);
+    m.SetMode(0);
+    EXPECT_EQ(view.MeasureInfoText(), "") << "the command is disabled";
 }
 
 } // namespace

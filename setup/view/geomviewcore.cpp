@@ -3,6 +3,7 @@
 #include "libs/viewpoint/viewpoint.h"
 
 #include "common/gl/measure.h"
+#include "common/gl/texfont.h"
 #include "common/gl/tgareader.h"
 #include "platform/base/numfmt.h"
 #include "platform/gl/glapi.h"
@@ -30,11 +31,6 @@ namespace {
 void ClearColorRef(uint32_t c) {
     glClearColor(float(c & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f, float((c >> 16) & 0xFF) / 255.0f,
                  1.0f);
-}
-
-float Luminance(uint32_t c) {
-    return 0.299f * float(c & 0xFF) / 255.0f + 0.587f * float((c >> 8) & 0xFF) / 255.0f +
-           0.114f * float((c >> 16) & 0xFF) / 255.0f;
 }
 
 // Section segments straight into GL lines.
@@ -93,8 +89,13 @@ CTQGeomViewCore::CTQGeomViewCore() : m_ownClipPlane(std::make_unique<CClipPlane>
 }
 
 CTQGeomViewCore::~CTQGeomViewCore() {
+    if ((!m_lists.empty() || m_labelBase >= 0 || m_text) && MakeCurrent()) {
+        ReleaseLists();
+        ReleaseFonts();
+    } else if (m_text) {
+        CTexText::Destroy(m_text); // no context left: the textures went with it
+    }
     if (m_quadric) gluDeleteQuadric(m_quadric);
-    if (!m_lists.empty() && MakeCurrent()) ReleaseLists();
 }
 
 void CTQGeomViewCore::ReleaseLists() {
@@ -233,6 +234,7 @@ void CTQGeomViewCore::RenderScene(int mode) {
     DrawModel(mode);
     glPopMatrix();
     if (mode == 0 && axisShown) DrawTriad();
+    if (mode == 0) DrawOverlays();
     if (mode == 0 && rotationToolShown && navigator.shown) {
         // The label reads grey on a light picture under the tool's centre, else white.
         uint8_t px[3] = {0, 0, 0};
@@ -257,7 +259,7 @@ void CTQGeomViewCore::DrawTriad() {
     glLoadIdentity();
     glTranslatef(0.9f, 0.07f, 0.75f);
     glMultMatrixf(camera.trackball.rotation.m);
-    float lum = Luminance(prefs.backgroundColor);
+    float lum = BackgroundLuminance(prefs.backgroundColor);
     if (prefs.gradientBackground) lum *= 0.3f;
     axis.SetColorMode(lum > 0.5f ? 1 : 2);
     axis.Draw(1.0f, lum > 0.5f ? 0x000000 : 0xFFFFFF);
@@ -322,6 +324,7 @@ void CTQGeomViewCore::DrawModel(int mode) {
             for (int i = 0; i < 3; ++i)
                 if (clip->HasOffset(i)) glEnable(GLenum(GL_CLIP_PLANE0 + i));
     }
+    if (mode == 0 && showErrorBoxes && m_model.mesh) m_model.mesh->drawSegments();
     if (mode == 4) {
         // One name per gate: its faces as quads.
         glEnable(GL_CULL_FACE);
@@ -385,6 +388,13 @@ void CTQGeomViewCore::DrawModel(int mode) {
             clip->DrawHandle(false, clip->pickedPart != 0, false);
             glDepthMask(GL_TRUE);
         }
+    }
+    if (mode == 0) {
+        glDisable(GL_LIGHTING);
+        if (showWorldAxis && m_model.worldAxis) m_model.worldAxis->Draw(2.0f * camera.zoom, 0xFFFFFF);
+        if (gravityGlyph && m_model.gravity) DrawGravityGlyph();
+        if (tiltGlyph && m_model.tilting) DrawTiltGlyph();
+        glEnable(GL_DEPTH_TEST);
     }
     if (mode == 0 && prefs.showBoundingBox && measuringMode != 5) DrawSelectionBox();
     if (mode == 0 && pinVentMode && m_model.pinVents) {

@@ -22,6 +22,7 @@
 #include "common/gl/capture.h"
 #include "common/gl/glview.h"
 #include "common/gl/navigator.h"
+#include "common/gl/overlaytext.h"
 #include "common/gl/zoomrect.h"
 #include "setup/view/clipplane.h"
 #include "setup/view/geomcamera.h"
@@ -49,6 +50,9 @@ namespace tnbase {
 class ISubject;
 }
 class GLUquadric;
+class CGravityForce;
+class CRotateForce;
+class CTexText;
 
 namespace tn::setup {
 
@@ -61,6 +65,10 @@ struct GeomViewModel {
     CSensorList* sensors = nullptr;
     CGatePool* gates = nullptr;
     CPinVentPool* pinVents = nullptr;
+    // Process conditions of the direction glyphs and the document's own origin.
+    const CGravityForce* gravity = nullptr;
+    const CRotateForce* tilting = nullptr;
+    COrigin* worldAxis = nullptr;
 };
 
 // Preference values the frame reads.
@@ -89,6 +97,9 @@ float CrossSectionStep(const COrthoGrid* grid, float g, int axis, bool forward);
 // caption; false for another id or Mesh Number without a mesh.
 bool FormatEntityMessage(int id, const CEntity& entity, const COrthoGrid* mesh, const std::string& unitText,
                          std::string& text, std::string& caption);
+
+// 0.299 R + 0.587 G + 0.114 B of a Windows colour value (bytes / 255).
+float BackgroundLuminance(uint32_t colour);
 
 class CTQGeomViewCore : public tn::gl::CGLView {
 public:
@@ -188,6 +199,21 @@ public:
     // the reason when the capture or the write failed (the user is told, unlike before).
     bool ExportImage(const std::filesystem::path& path, int filter, std::string& error);
 
+    // ---- overlays, direction glyphs and labels (geomoverlays.cpp) ----------------------------
+    // The logo (TGA 374 of the program's pictures), drawn at (10, 10) with blending while
+    // showLogo is on. False, no logo, when the file is missing or is not a 32-bit TGA.
+    bool LoadLogo(const std::filesystem::path& tga);
+    bool HasLogo() const { return m_logoWidth > 0; }
+    // The label font's 96 bitmap lists (Arial, 12 pixels, codes from 32) in the current
+    // context: made on first use, up to ten attempts; -1 once they have all failed (labels are
+    // then left out).
+    int LabelFontBase();
+    // The overlay's text colour: black on a light plain background, else white.
+    uint32_t OverlayTextColor() const;
+    // "Measuring Info To Clipboard" (32940): the text the clipboard gets, the measurement's
+    // result text; empty (the command disabled) when there is none.
+    std::string MeasureInfoText() const;
+
     // The client area as a 24-bit DIB (width rounded down to 4, rows bottom-up).
     Dib CaptureDIB();
 
@@ -214,6 +240,20 @@ public:
     bool wheelBurst = false;
     bool gateMode = false, sensorMode = false, pinVentMode = false;
     int sectionMessage = 0, sectionStep = 0;
+    // Document flags of the frame: the mesh's error boxes ("&Error"), the world axis, the
+    // auxiliary axis, the logo, the model summary, the measurement text and the scale bar.
+    bool showErrorBoxes = true;
+    bool showWorldAxis = false;
+    bool showAuxAxis = false;
+    bool showLogo = false;
+    bool showText = false;
+    bool showMeasureText = false;
+    bool showScale = false;
+    // The view's glyph flags: gravity and tilt directions.
+    bool gravityGlyph = false;
+    bool tiltGlyph = false;
+    // The model summary ("Entity Number\t%d" ...), lines split by line feeds.
+    std::string modelSummary;
     CGLNavigator navigator;
     CMouseActionInterface mouseAction;
     CRBZoomRect zoomRect;
@@ -243,6 +283,23 @@ private:
 
     GeomViewModel m_model;
     std::unique_ptr<CClipPlane> m_ownClipPlane;
+
+    void DrawOverlays();
+    void DrawLogo();
+    void DrawTextBlock();
+    void DrawScaleBar();
+    void DrawGravityGlyph();
+    void DrawTiltGlyph();
+    void DrawLabel(float x, float y, float z, const std::string& text);
+    void ReleaseFonts();
+    GLUquadric* Quadric();
+    std::vector<uint8_t> m_logo;
+    int m_logoWidth = 0, m_logoHeight = 0;
+    int m_labelBase = -1;
+    int m_labelAttempts = 0;
+    CTexText* m_text = nullptr;
+    int m_textFont = -1;
+    COglDT m_textBlock;
 };
 
 } // namespace tn::setup

@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -1244,6 +1245,77 @@ TEST(GeomViewMeasure, InfoTextForTheClipboard) {
     EXPECT_EQ(view.MeasureInfoText().rfind("Distance\n", 0), 0u);
     m.SetMode(0);
     EXPECT_EQ(view.MeasureInfoText(), "") << "the command is disabled";
+}
+
+
+TEST(GeomViewTimers, RatesAndEndConditions) {
+    const struct {
+        int id, ms;
+    } rates[] = {{0, 20}, {2, 500}, {1027, 300}, {1028, 50}, {1029, 100}, {1, 0}};
+    for (const auto& r : rates)
+        EXPECT_EQ(CTQGeomViewCore::TimerInterval(r.id), r.ms) << r.id;
+
+    CTQGeomViewCore view;
+    view.OnSize(200, 160);
+    // Spin: a rotating drag with spinning on keeps turning by the drag's last step, tick by
+    // tick, until the next press or spinning is switched off.
+    EXPECT_FALSE(view.OnTimer(0)) << "nothing spins yet";
+    view.spinningEnabled = true;
+    view.OnLButtonDown(100, 80, false, false);
+    view.OnMouseMove(110, 80, true, false);
+    view.OnLButtonUp(110, 80);
+    ASSERT_TRUE(view.spinningRunning);
+    const float step = view.camera.trackball.angle;
+    ASSERT_NE(step, 0.0f);
+    const TMatrix before = view.camera.trackball.rotation;
+    EXPECT_TRUE(view.OnTimer(0));
+    EXPECT_TRUE(view.OnTimer(0));
+    EXPECT_NE(std::memcmp(view.camera.trackball.rotation.m, before.m, sizeof before.m), 0);
+    view.OnLButtonDown(100, 80, false, false); // the next press stops it
+    EXPECT_FALSE(view.OnTimer(0));
+    view.OnLButtonUp(100, 80);
+
+    // Wheel burst: its first 300 ms tick ends fast moving.
+    view.fastMovingEnabled = true;
+    view.OnMouseWheel(120, 100, 80, false);
+    EXPECT_TRUE(view.fastMovingActive);
+    EXPECT_FALSE(view.OnTimer(1027));
+    EXPECT_FALSE(view.fastMovingActive);
+    EXPECT_FALSE(view.wheelBurst);
+
+    // Animation: ten 50 ms frames, perspective until the tenth, a second switch ignored.
+    view.animateByTimer = true;
+    view.camera.projection = 0;
+    ASSERT_TRUE(view.OnCommand(32808));
+    ASSERT_TRUE(view.camera.animating);
+    EXPECT_FALSE(view.camera.StandardViewpoint(32809, true)) << "ignored while animating";
+    int frames = 0;
+    while (view.OnTimer(1028)) {
+        ++frames;
+        EXPECT_EQ(view.camera.projection, 0);
+        EXPECT_TRUE(view.fastMovingActive);
+        ASSERT_LT(frames, 20);
+    }
+    EXPECT_EQ(frames + 1, 10);
+    EXPECT_EQ(view.camera.projection, 1);
+    EXPECT_FALSE(view.fastMovingActive);
+    EXPECT_FALSE(view.OnTimer(1028));
+
+    // Tilting preview: without a condition it ends at once; 0 to 90 degrees runs ten frames
+    // and puts the view back.
+    EXPECT_FALSE(view.OnTimer(1029));
+    CRotateForce tilt;
+    tilt.startAngle = 0;
+    tilt.endAngle = 90;
+    view.Model().tilting = &tilt;
+    const TMatrix start = view.camera.trackball.rotation;
+    int ticks = 1;
+    while (view.OnTimer(1029))
+        ASSERT_LT(++ticks, 20);
+    EXPECT_EQ(ticks, 10);
+    EXPECT_EQ(std::memcmp(view.camera.trackball.rotation.m, start.m, sizeof start.m), 0);
+    tilt.endAngle = 10; // a sweep of at most 10 degrees ends at once
+    EXPECT_FALSE(view.OnTimer(1029));
 }
 
 } // namespace

@@ -753,6 +753,9 @@ void CTQGeomViewCore::OnMouseMove(int x, int y, bool leftHeld, bool middleOnly) 
         switch (mouseMode) {
         case 1:
             if (!pickMode) camera.trackball.rotateByDrag(now, camera.lastPoint);
+            // A rotating drag with spinning on (re)starts timer 0, which keeps turning after
+            // the release.
+            if (spinningEnabled) spinningRunning = true;
             break;
         case 2:
             camera.ZoomDrag(x, y);
@@ -1167,12 +1170,12 @@ bool CTQGeomViewCore::OnCommand(int id) {
     case 32811:
     case 32812:
     case 32813:
-        if (camera.StandardViewpoint(id, animate) && animate)
+        if (camera.StandardViewpoint(id, animate) && animate && !animateByTimer)
             while (!camera.AnimationStep()) {
             }
         break;
     case 136:
-        if (camera.NextViewpoint(animate) && animate)
+        if (camera.NextViewpoint(animate) && animate && !animateByTimer)
             while (!camera.AnimationStep()) {
             }
         break;

@@ -214,6 +214,21 @@ public:
     // result text; empty (the command disabled) when there is none.
     std::string MeasureInfoText() const;
 
+    // ---- the view's window timers (geomtimers.cpp) -------------------------------------------
+    // The interval in ms of timer 0 (spin, 20), 2 (cyclic-event preview, 500), 1027 (end of a
+    // wheel burst, 300), 1028 (viewpoint animation, 50) and 1029 (tilting preview, 100); 0 for
+    // another id.
+    static int TimerInterval(int id);
+    // One tick of a timer other than 2 (the cyclic preview steps CCyclicPreview): true while
+    // the timer is to keep running. 0 repeats the trackball's last rotation while spinning
+    // runs; 1027 ends fast moving and the burst; 1028 draws one animation frame (the tenth
+    // ends it, orthographic); 1029 one tilting-preview frame about the tilting condition's
+    // origin. The widget redraws after every tick.
+    bool OnTimer(int id);
+    // With it the standard viewpoints' animation is left to timer 1028 (the widget); without
+    // it the command runs all ten frames at once (pictures drawn off screen).
+    bool animateByTimer = false;
+
     // The client area as a 24-bit DIB (width rounded down to 4, rows bottom-up).
     Dib CaptureDIB();
 

@@ -10,6 +10,7 @@
 #include "platform/gl/glapi.h"
 #include "setup/grid/meshdata.h"
 #include "setup/model/entity/entitypool.h"
+#include "setup/model/vents/centrifugal.h"
 #include "setup/model/vents/gravity.h"
 #include "setup/model/vents/tilting.h"
 
@@ -94,10 +95,25 @@ int CTQGeomViewCore::LabelFontBase() {
     return m_labelBase;
 }
 
+int CTQGeomViewCore::PinVentFontBase() {
+    if (m_pinVentBase >= 0 || m_pinVentTried) return m_pinVentBase;
+    m_pinVentTried = true;
+    const GLuint base = glGenLists(96);
+    if (base == 0) return -1;
+    if (UseFontBitmaps(MakeLogFont("Arial", 18, 400), 32, 96, base))
+        m_pinVentBase = int(base);
+    else
+        glDeleteLists(base, 96);
+    return m_pinVentBase;
+}
+
 void CTQGeomViewCore::ReleaseFonts() {
     if (m_labelBase >= 0) glDeleteLists(GLuint(m_labelBase), 96);
     m_labelBase = -1;
     m_labelAttempts = 0;
+    if (m_pinVentBase >= 0) glDeleteLists(GLuint(m_pinVentBase), 96);
+    m_pinVentBase = -1;
+    m_pinVentTried = false;
     if (m_text) CTexText::Destroy(m_text);
     m_text = nullptr;
     m_textFont = -1;
@@ -122,6 +138,20 @@ void CTQGeomViewCore::DrawLabel(float x, float y, float z, const std::string& te
     glListBase(GLuint(base - 32));
     glCallLists(GLsizei(printable.size()), GL_UNSIGNED_BYTE, printable.data());
     glListBase(0);
+}
+
+// The bitmaps advance the raster position by their widths: drawn with colour writes off from
+// the pixel projection's left edge, where they end gives the width.
+float CTQGeomViewCore::LabelWidth(const std::string& text) {
+    if (LabelFontBase() < 0 || text.empty()) return 0;
+    GLboolean mask[4];
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    DrawLabel(1, 1, 0, text); // a pixel inside, where the raster position is valid
+    float pos[4] = {1, 0, 0, 0};
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, pos);
+    glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    return pos[0] - 1;
 }
 
 void CTQGeomViewCore::DrawOverlays() {
@@ -232,8 +262,7 @@ void CTQGeomViewCore::DrawScaleBar() {
     const uint32_t c = OverlayTextColor();
     glColor3ub(GLubyte(c & 0xFF), GLubyte((c >> 8) & 0xFF), GLubyte((c >> 16) & 0xFF));
     DrawLabel(x0, 23, 0, "0");
-    // About 7 pixels a character of the 12-pixel label font: the label ends at the bar's end.
-    DrawLabel(x2 - 7.0f * float(label.size()), 23, 0, label);
+    DrawLabel(x2 - LabelWidth(label), 23, 0, label); // ending at the bar's right end
     PopPixels();
     glPopAttrib();
 }
@@ -362,6 +391,101 @@ void CTQGeomViewCore::DrawTiltGlyph() {
     DrawLabel(e1[0], e1[1], e1[2] + 3, FormatC("Start(%.2f)", t.startAngle));
     DrawLabel(e2[0], e2[1], e2[2] + 3, FormatC("End(%.2f)", t.endAngle));
     DrawLabel(o[0], o[1], o[2], "Origin");
+    glPopAttrib();
+}
+
+namespace {
+// Turns the model-view so that +z runs along the unit vector k.
+void AlignZ(const float k[3]) {
+    const float c = std::max(-1.0f, std::min(1.0f, k[2]));
+    const float ax = -k[1], ay = k[0];
+    if (std::sqrt(ax * ax + ay * ay) < 1e-6f) {
+        if (c < 0) glRotatef(180, 1, 0, 0);
+        return;
+    }
+    glRotatef(float(std::acos(c) * 180.0 / kPi), ax, ay, 0);
+}
+} // namespace
+
+void CTQGeomViewCore::DrawCentrifugalGlyph() {
+    const CRotateForce& r = m_model.centrifugal->rotation;
+    float k[3] = {r.axis.x, r.axis.y, r.axis.z};
+    Normalise(k);
+    if (k[0] == 0 && k[1] == 0 && k[2] == 0) return; // no axis to show
+    float mn[3], mx[3];
+    DomainBox(m_model.pool, mn, mx);
+    float len = 0;
+    for (int i = 0; i < 3; ++i)
+        len = std::max(len, std::abs(mn[i]) + std::abs(mx[i]));
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_LIGHTING_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslatef((mn[0] + mx[0]) / 2, (mn[1] + mx[1]) / 2, (mn[2] + mx[2]) / 2);
+    AlignZ(k);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_COLOR_MATERIAL);
+    glColor3ub(255, 0, 0);
+    glLineWidth(1);
+    GLUquadric* q = Quadric();
+    glPushMatrix();
+    glTranslatef(0, 0, -len / 2);
+    gluCylinder(q, 1, 1, len, 20, 1);
+    gluQuadricOrientation(q, GLU_INSIDE);
+    gluDisk(q, 0, 1, 20, 1);
+    gluQuadricOrientation(q, GLU_OUTSIDE);
+    glTranslatef(0, 0, len);
+    gluDisk(q, 0, 1, 20, 1);
+    glPopMatrix();
+    // The circle of the spin and, on it, a cone pointing the positive sense about the axis.
+    const float rc = len / 10;
+    glLineWidth(2);
+    glBegin(GL_LINE_LOOP);
+    for (int i = 0; i < 100; ++i) {
+        const double a = 2 * kPi * i / 100;
+        glVertex3f(float(rc * std::cos(a)), float(rc * std::sin(a)), 0);
+    }
+    glEnd();
+    glTranslatef(rc, 0, 0);
+    glRotatef(-90, 1, 0, 0);
+    gluCylinder(q, rc / 6, 0, rc / 3, 20, 1);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+void CTQGeomViewCore::DrawCentrifugalCircle() {
+    const CCentrifugal& c = *m_model.centrifugal;
+    if (!c.rotation.enable || c.onRotationAxis == 1) return;
+    float n[3] = {m_model.gravity->vector.x, m_model.gravity->vector.y, m_model.gravity->vector.z};
+    Normalise(n);
+    const float ref[3] = {61, 2, 3};
+    float u[3] = {n[1] * ref[2] - n[2] * ref[1], n[2] * ref[0] - n[0] * ref[2], n[0] * ref[1] - n[1] * ref[0]};
+    Normalise(u);
+    const float v[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+    const float o[3] = {c.gateOrigin.x, c.gateOrigin.y, c.gateOrigin.z};
+    const float R = c.gateRadius;
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+    glDisable(GL_LIGHTING);
+    glColor3ub(255, 255, 0);
+    glLineWidth(2);
+    glBegin(GL_LINE_LOOP);
+    for (int i = 0; i < 36; ++i) {
+        const float a = float(i * 10 * kPi / 180), ca = std::cos(a), sa = std::sin(a);
+        glVertex3f(o[0] + R * (ca * u[0] + sa * v[0]), o[1] + R * (ca * u[1] + sa * v[1]),
+                   o[2] + R * (ca * u[2] + sa * v[2]));
+    }
+    glEnd();
+    const float tip[3] = {o[0] + R * n[0], o[1] + R * n[1], o[2] + R * n[2]};
+    glBegin(GL_LINES);
+    glVertex3fv(o), glVertex3f(o[0] + R * u[0], o[1] + R * u[1], o[2] + R * u[2]); // the radius
+    glVertex3fv(o), glVertex3fv(tip);                                                // gravity
+    glEnd();
+    const float head = 0.012f * camera.zoom;
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslatef(tip[0], tip[1], tip[2]);
+    AlignZ(n);
+    gluCylinder(Quadric(), head / 2, 0, head, 12, 1);
+    glPopMatrix();
     glPopAttrib();
 }
 

@@ -19,6 +19,7 @@
 #include "setup/model/gates/gate.h"
 #include "setup/model/simentity/sensor.h"
 #include "setup/model/vents/pinvent.h"
+#include "setup/model/vents/centrifugal.h"
 #include "setup/model/vents/gravity.h"
 #include "setup/model/vents/tilting.h"
 
@@ -1161,6 +1162,57 @@ TEST_F(GeomViewPicture, ErrorBoxesWorldAxisAndDirectionGlyphs) {
             if (std::abs(p.r - 79) < 4 && std::abs(p.g - 129) < 4 && std::abs(p.b - 189) < 4) ++exact;
         }
     EXPECT_GT(exact, 40);
+    view.tiltGlyph = false;
+
+    // Centrifugal casting about y: a red lit rod through the box centre as long as the
+    // largest |min| + |max| (here x: 20 + 40), and, off the axis under gravity, the gate's
+    // yellow circle of its radius.
+    CCentrifugal spin;
+    spin.rotation.axis = Float3(0, 1, 0);
+    view.Model().centrifugal = &spin;
+    view.centrifugalGlyph = true;
+    Draw();
+    auto count = [&](auto pred, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(kH, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(kW, x1); ++x)
+                n += pred(At(x, y));
+        return n;
+    };
+    auto red = [](Rgb p) { return p.r > 120 && p.g < 40 && p.b < 40; };
+    double tx, ty;
+    Project(30, 25, 0, tx, ty); // above the cube's top, on the rod
+    EXPECT_GT(count(red, int(tx) - 3, int(ty) - 3, int(tx) + 4, int(ty) + 4), 3);
+    view.centrifugalGlyph = false;
+    gravity.setDirection(CGravityForce::MINUS_Z);
+    spin.rotation.enable = 1;
+    spin.onRotationAxis = 0;
+    spin.gateOrigin = Float3(0, 0, 0);
+    spin.gateRadius = 8;
+    Draw();
+    auto yellowPx = [](Rgb p) { return p.r > 240 && p.g > 240 && p.b < 40; };
+    Project(8, 0, 0, tx, ty);
+    EXPECT_GT(count(yellowPx, int(tx) - 3, int(ty) - 3, int(tx) + 4, int(ty) + 4), 2);
+    spin.onRotationAxis = 1; // the gate on the axis: no circle
+    Draw();
+    EXPECT_EQ(count(yellowPx, 0, 0, kW, kH), 0);
+
+    // The auxiliary axis in the middle of the view.
+    view.Model().centrifugal = nullptr;
+    view.Model().gravity = nullptr;
+    Draw();
+    const std::vector<uint8_t> noAux = rgba;
+    view.showAuxAxis = true;
+    Draw();
+    EXPECT_GT(Changed(rgba, noAux, kW, kW / 2 - 15, kH / 2 - 15, kW / 2 + 15, kH / 2 + 15), 3);
+    EXPECT_EQ(Changed(rgba, noAux, kW, 0, 0, kW, kH),
+              Changed(rgba, noAux, kW, kW / 2 - 15, kH / 2 - 15, kW / 2 + 15, kH / 2 + 15));
+
+    // The label fonts: made once in the context, again after they were released.
+    EXPECT_GE(view.LabelFontBase(), 0);
+    EXPECT_GE(view.PinVentFontBase(), 0);
+    view.ReleaseFonts();
+    EXPECT_GE(view.PinVentFontBase(), 0);
 }
 
 TEST_F(GeomViewPicture, LogoTextBlockAndScaleBar) {
@@ -1222,6 +1274,7 @@ TEST_F(GeomViewPicture, LogoTextBlockAndScaleBar) {
     EXPECT_EQ(At(kW / 2 - 44, kH - 17).r, 255) << "left of the bar";
     EXPECT_GT(Changed(rgba, plain, kW, kW / 2, kH - 40, kW / 2 + 41, kH - 21), 5) << "the length label";
     EXPECT_GT(Changed(rgba, plain, kW, kW / 2 - 41, kH - 40, kW / 2 - 30, kH - 21), 2) << "the 0";
+    EXPECT_EQ(Changed(rgba, plain, kW, kW / 2 + 42, kH - 40, kW, kH - 21), 0) << "the label ends at the bar's end";
     view.camera.projection = 0;
     Draw();
     EXPECT_EQ(Changed(rgba, plain, kW, 0, kH - 40, kW, kH), 0);

@@ -89,7 +89,7 @@ CTQGeomViewCore::CTQGeomViewCore() : m_ownClipPlane(std::make_unique<CClipPlane>
 }
 
 CTQGeomViewCore::~CTQGeomViewCore() {
-    if ((!m_lists.empty() || m_labelBase >= 0 || m_text) && MakeCurrent()) {
+    if ((!m_lists.empty() || m_labelBase >= 0 || m_pinVentBase >= 0 || m_text) && MakeCurrent()) {
         ReleaseLists();
         ReleaseFonts();
     } else if (m_text) {
@@ -233,6 +233,7 @@ void CTQGeomViewCore::RenderScene(int mode) {
     camera.ApplyModelView(mode == 0);
     DrawModel(mode);
     glPopMatrix();
+    if (mode == 0 && showAuxAxis && !PoolEmpty()) DrawAuxAxis();
     if (mode == 0 && axisShown) DrawTriad();
     if (mode == 0) DrawOverlays();
     if (mode == 0 && rotationToolShown && navigator.shown) {
@@ -247,7 +248,11 @@ void CTQGeomViewCore::RenderScene(int mode) {
     }
 }
 
-void CTQGeomViewCore::DrawTriad() {
+void CTQGeomViewCore::DrawAuxAxis() {
+    DrawTriad(true);
+}
+
+void CTQGeomViewCore::DrawTriad(bool middle) {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     glDisable(GL_DEPTH_TEST);
     glMatrixMode(GL_PROJECTION);
@@ -257,7 +262,10 @@ void CTQGeomViewCore::DrawTriad() {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glTranslatef(0.9f, 0.07f, 0.75f);
+    if (middle)
+        glTranslatef(0.5f, camera.aspect / 2, 0.0f);
+    else
+        glTranslatef(0.9f, 0.07f, 0.75f);
     glMultMatrixf(camera.trackball.rotation.m);
     float lum = BackgroundLuminance(prefs.backgroundColor);
     if (prefs.gradientBackground) lum *= 0.3f;
@@ -394,6 +402,7 @@ void CTQGeomViewCore::DrawModel(int mode) {
         if (showWorldAxis && m_model.worldAxis) m_model.worldAxis->Draw(2.0f * camera.zoom, 0xFFFFFF);
         if (gravityGlyph && m_model.gravity) DrawGravityGlyph();
         if (tiltGlyph && m_model.tilting) DrawTiltGlyph();
+        if (centrifugalGlyph && m_model.centrifugal) DrawCentrifugalGlyph();
         glEnable(GL_DEPTH_TEST);
     }
     if (mode == 0 && prefs.showBoundingBox && measuringMode != 5) DrawSelectionBox();
@@ -401,7 +410,8 @@ void CTQGeomViewCore::DrawModel(int mode) {
         glEnable(GL_LIGHTING);
         glEnable(GL_DEPTH_TEST);
         if (!m_quadric) m_quadric = gluNewQuadric();
-        m_model.pinVents->draw(0, m_quadric);
+        const int base = PinVentFontBase();
+        m_model.pinVents->draw(base < 0 ? 0u : unsigned(base), m_quadric);
     }
     if (mode == 0 && m_model.measure) {
         glDisable(GL_LIGHTING);
@@ -409,6 +419,7 @@ void CTQGeomViewCore::DrawModel(int mode) {
         m_model.measure->draw();
         glEnable(GL_DEPTH_TEST);
     }
+    if (mode == 0 && m_model.centrifugal && m_model.gravity) DrawCentrifugalCircle();
 }
 
 void CTQGeomViewCore::DrawSelectionBox() {

@@ -52,6 +52,7 @@ class ISubject;
 class GLUquadric;
 class CGravityForce;
 class CRotateForce;
+class CCentrifugal;
 class CTexText;
 
 namespace tn::setup {
@@ -68,6 +69,7 @@ struct GeomViewModel {
     // Process conditions of the direction glyphs and the document's own origin.
     const CGravityForce* gravity = nullptr;
     const CRotateForce* tilting = nullptr;
+    const CCentrifugal* centrifugal = nullptr;
     COrigin* worldAxis = nullptr;
 };
 
@@ -208,6 +210,12 @@ public:
     // context: made on first use, up to ten attempts; -1 once they have all failed (labels are
     // then left out).
     int LabelFontBase();
+    // The pin vents' label lists (Arial, 18 pixels, 96 codes from 32), once per context; -1
+    // when they cannot be made (the vents are then drawn without numbers).
+    int PinVentFontBase();
+    // Fonts and lists of the current context released (the widget calls it before its context
+    // goes, and around printing into the memory target); they are made again on first use.
+    void ReleaseFonts();
     // The overlay's text colour: black on a light plain background, else white.
     uint32_t OverlayTextColor() const;
     // "Measuring Info To Clipboard" (32940): the text the clipboard gets, the measurement's
@@ -264,9 +272,10 @@ public:
     bool showText = false;
     bool showMeasureText = false;
     bool showScale = false;
-    // The view's glyph flags: gravity and tilt directions.
+    // The view's glyph flags: gravity, tilt and centrifugal directions.
     bool gravityGlyph = false;
     bool tiltGlyph = false;
+    bool centrifugalGlyph = false;
     // The model summary ("Entity Number\t%d" ...), lines split by line feeds.
     std::string modelSummary;
     CGLNavigator navigator;
@@ -292,7 +301,7 @@ private:
     void DrawEntities(int mode);
     void DrawSectionLines();
     void DrawSelectionBox();
-    void DrawTriad();
+    void DrawTriad(bool middle = false);
     bool PoolEmpty() const;
     void PoolBox(float mn[3], float mx[3]) const;
 
@@ -305,13 +314,18 @@ private:
     void DrawScaleBar();
     void DrawGravityGlyph();
     void DrawTiltGlyph();
+    void DrawCentrifugalGlyph();
+    void DrawCentrifugalCircle();
+    void DrawAuxAxis();
     void DrawLabel(float x, float y, float z, const std::string& text);
-    void ReleaseFonts();
+    float LabelWidth(const std::string& text);
     GLUquadric* Quadric();
     std::vector<uint8_t> m_logo;
     int m_logoWidth = 0, m_logoHeight = 0;
     int m_labelBase = -1;
     int m_labelAttempts = 0;
+    int m_pinVentBase = -1;
+    bool m_pinVentTried = false;
     CTexText* m_text = nullptr;
     int m_textFont = -1;
     COglDT m_textBlock;

@@ -692,12 +692,14 @@ bool CTQGeomViewCore::InitRotationTool(const std::filesystem::path& looks,
     navigator.stepAngle = stepAngle;
     navigator.target = [this](unsigned message) { m_posted.push_back(message); };
     mouseAction.Bind(&navigator);
-    // 127 pixels square, 20 from the left, its top 20 above the bottom edge; the clamp keeps
-    // it inside the view.
+    // 127 pixels square, 20 from the left, its top 20 above the bottom edge, or, under a
+    // shown logo, its top at the logo's height + 137 so that it sits above the logo; the
+    // clamp keeps it inside the view.
+    const int top = showLogo && HasLogo() ? m_logoHeight + 137 : 20;
     navigator.left = 20;
     navigator.right = 20 + 127;
-    navigator.top = 20;
-    navigator.bottom = 20 - 127;
+    navigator.top = top;
+    navigator.bottom = top - 127;
     navigator.Resize(m_nClientWidth, m_nClientHeight);
     navigator.Clamp();
     navigator.shown = rotationToolShown;

@@ -159,7 +159,8 @@ public:
 
     // ---- mouse and keys (window pixels, y downwards) --------------------------------------
     // The rotation tool's two strips (TGA 410 and 411 of the program's resources): pictures,
-    // textures (context current) and its place, 20 pixels from the left above the bottom edge.
+    // textures (context current) and its place, 20 pixels from the left above the bottom edge
+    // (above the logo when one is shown).
     // False, the tool unusable, when a file is missing or does not decode.
     bool InitRotationTool(const std::filesystem::path& looks, const std::filesystem::path& masks);
     void OnLButtonDown(int x, int y, bool shift, bool ctrl);

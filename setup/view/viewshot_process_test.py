@@ -268,6 +268,14 @@ class ViewShot(unittest.TestCase):
                 self.assertLessEqual(max(abs(p - q) for p, q in zip(got, want)), 3, (x, r))
                 seen += a > 100
         self.assertGreater(seen, 50)
+        # The rotation tool moves up above a shown logo and leaves it as it was.
+        tooled = os.path.join(self.dir, 'tool.bmp')
+        rc, _, err = run(*base, '-logo', '-tool', '-out', tooled)
+        self.assertEqual(rc, 0, err)
+        _, _, tool = read_bmp(tooled)
+        for y in range(h - 1 - 41, h - 10):
+            self.assertEqual(tool[y][10:148], after[y][10:148], y)
+        self.assertNotEqual(tool[h - 1 - 100][20:147], after[h - 1 - 100][20:147])
         rc, _, err = run(*base, '-scale', '-out', shown)
         self.assertEqual(rc, 0, err)
         _, _, after = read_bmp(shown)

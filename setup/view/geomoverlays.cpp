@@ -6,6 +6,7 @@
 #include "common/gl/scalelabel.h"
 #include "common/gl/texfont.h"
 #include "common/gl/tgareader.h"
+#include "common/gl/xorpass.h"
 #include "platform/base/numfmt.h"
 #include "platform/gl/glapi.h"
 #include "setup/grid/meshdata.h"
@@ -160,37 +161,18 @@ void CTQGeomViewCore::DrawOverlays() {
     if (showScale && camera.projection == 1 && m_nClientWidth >= 160) DrawScaleBar();
 }
 
-// Pixel coordinates of the client, y upwards.
-namespace {
-void PushPixels(int w, int h) {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(0, w, 0, h);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-}
-void PopPixels() {
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-}
-} // namespace
-
 void CTQGeomViewCore::DrawLogo() {
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    PushPixels(m_nClientWidth, m_nClientHeight);
+    PushWindowSpace(m_nClientWidth, m_nClientHeight);
     glRasterPos2i(10, 10);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glDrawPixels(m_logoWidth, m_logoHeight, GL_RGBA, GL_UNSIGNED_BYTE, m_logo.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    PopPixels();
+    PopWindowSpace();
     glPopAttrib();
 }
 
@@ -239,31 +221,16 @@ void CTQGeomViewCore::DrawScaleBar() {
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    PushPixels(w, h);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const float x0 = float(xl), x1 = float(xl + 40), x2 = float(xl + 80);
-    glBegin(GL_QUADS);
-    glColor4ub(255, 255, 255, 64);
-    glVertex2f(x0, 14), glVertex2f(x1, 14), glVertex2f(x1, 20), glVertex2f(x0, 20);
-    glColor4ub(128, 128, 128, 64);
-    glVertex2f(x1, 14), glVertex2f(x2, 14), glVertex2f(x2, 20), glVertex2f(x1, 20);
-    glEnd();
-    glColor4ub(0, 0, 0, 128);
-    glBegin(GL_LINE_LOOP);
-    glVertex2f(x0, 14), glVertex2f(x2, 14), glVertex2f(x2, 20), glVertex2f(x0, 20);
-    glEnd();
-    glBegin(GL_LINES);
-    glVertex2f(x1, 20), glVertex2f(x1, 14);
-    glEnd();
-    glDisable(GL_BLEND);
+    PushWindowSpace(w, h);
+    DrawScaleBarBox(float(xl));
+    const float x0 = float(xl), x2 = float(xl + 80);
     // The Part's truncating label could fall short of the bar by half; this one rounds.
     const std::string label = FormatScaleBarLength(float(d));
     const uint32_t c = OverlayTextColor();
     glColor3ub(GLubyte(c & 0xFF), GLubyte((c >> 8) & 0xFF), GLubyte((c >> 16) & 0xFF));
     DrawLabel(x0, 23, 0, "0");
     DrawLabel(x2 - LabelWidth(label), 23, 0, label); // ending at the bar's right end
-    PopPixels();
+    PopWindowSpace();
     glPopAttrib();
 }
 

@@ -24,6 +24,9 @@ bool CTQGeomViewCore::OnTimer(int id) {
         if (!spinningEnabled || !spinningRunning) return false;
         camera.trackball.spinStep();
         return true;
+    case 2:
+        if (!cyclicPreview.Running() || !m_model.cycleEvents || !m_model.pool) return false;
+        return cyclicPreview.Step(*m_model.cycleEvents, *m_model.pool);
     case 1027:
         fastMovingActive = false;
         wheelBurst = false;

@@ -315,6 +315,21 @@ TEST(GeomViewCyclicPreview, FadesTargetsAndRestoresTheProject) {
     EXPECT_EQ(hidden->visible, 0);
     EXPECT_EQ(hidden->opacity, 35.0f);
     EXPECT_FALSE(preview.Running());
+
+    // Through the view's timer 2: five ticks for each fading event, one for the other kind;
+    // the last tick ends the timer.
+    CTQGeomViewCore view;
+    GeomViewModel model;
+    model.pool = &pool;
+    model.cycleEvents = &events;
+    view.SetModel(model);
+    EXPECT_FALSE(view.OnTimer(2)) << "not started";
+    view.cyclicPreview.Start(pool);
+    int ticks = 1;
+    while (view.OnTimer(2))
+        ASSERT_LT(++ticks, 30);
+    EXPECT_EQ(ticks, 5 + 1 + 5);
+    EXPECT_EQ(hidden->opacity, 35.0f);
 }
 
 TEST(GeomViewEntityCommands, VisibilityRenderBitsMessagesAndReset) {

@@ -25,6 +25,7 @@
 #include "common/gl/overlaytext.h"
 #include "common/gl/zoomrect.h"
 #include "setup/view/clipplane.h"
+#include "setup/view/cyclicpreview.h"
 #include "setup/view/geomcamera.h"
 #include "setup/view/selectbuffer.h"
 
@@ -53,6 +54,7 @@ class GLUquadric;
 class CGravityForce;
 class CRotateForce;
 class CCentrifugal;
+class CCycEvt;
 class CTexText;
 
 namespace tn::setup {
@@ -70,6 +72,8 @@ struct GeomViewModel {
     const CGravityForce* gravity = nullptr;
     const CRotateForce* tilting = nullptr;
     const CCentrifugal* centrifugal = nullptr;
+    // The cycle's events in cycle order, for the cyclic-event preview (timer 2).
+    const std::vector<const CCycEvt*>* cycleEvents = nullptr;
     COrigin* worldAxis = nullptr;
 };
 
@@ -228,8 +232,9 @@ public:
     // wheel burst, 300), 1028 (viewpoint animation, 50) and 1029 (tilting preview, 100); 0 for
     // another id.
     static int TimerInterval(int id);
-    // One tick of a timer other than 2 (the cyclic preview steps CCyclicPreview): true while
-    // the timer is to keep running. 0 repeats the trackball's last rotation while spinning
+    // One tick of a timer: true while the timer is to keep running. 2 steps the cyclic-event
+    // preview (cyclicPreview, started by the widget's "Play Cyclic Event" over the model's
+    // cycle events) and ends with it; 0 repeats the trackball's last rotation while spinning
     // runs; 1027 ends fast moving and the burst; 1028 draws one animation frame (the tenth
     // ends it, orthographic); 1029 one tilting-preview frame about the tilting condition's
     // origin. The widget redraws after every tick.
@@ -237,6 +242,7 @@ public:
     // With it the standard viewpoints' animation is left to timer 1028 (the widget); without
     // it the command runs all ten frames at once (pictures drawn off screen).
     bool animateByTimer = false;
+    CCyclicPreview cyclicPreview;
 
     // The client area as a 24-bit DIB (width rounded down to 4, rows bottom-up).
     Dib CaptureDIB();

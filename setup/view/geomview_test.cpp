@@ -6,6 +6,7 @@
 #include "setup/view/cyclicpreview.h"
 #include "setup/view/sectionposition.h"
 
+#include "common/gl/glyphface.h"
 #include "common/gl/measure.h"
 #include "libs/viewpoint/viewpoint.h"
 #include "platform/gl/glapi.h"
@@ -1297,6 +1298,44 @@ TEST_F(GeomViewPicture, LogoTextBlockAndScaleBar) {
     view.OnSize(150, kH);
     Draw();
     EXPECT_EQ(At(75 + 20, kH - 17).r, 255);
+}
+
+int g_faceCalls = 0;
+std::unique_ptr<CGlyphFace> NoFace(const LogFont&) {
+    ++g_faceCalls;
+    return nullptr;
+}
+
+TEST_F(GeomViewPicture, LabelFontGivesUpAfterTenAttempts) {
+    AddCube(10, 0, 0, 0, 0x00C000);
+    Show(0x202020, 0);
+    const GlyphFaceMaker qt = GetGlyphFaceMaker();
+    SetGlyphFaceMaker(&NoFace);
+    EXPECT_EQ(view.LabelFontBase(), -1);
+    const int calls = g_faceCalls;
+    EXPECT_GE(calls, 10);
+    EXPECT_EQ(view.LabelFontBase(), -1);
+    EXPECT_EQ(g_faceCalls, calls) << "no eleventh attempt";
+    // Labels are then left out: the gravity glyph draws its arrow alone.
+    CGravityForce gravity;
+    gravity.setDirection(CGravityForce::PLUS_X); // at x = 30, inside the picture
+    view.Model().gravity = &gravity;
+    view.axisShown = false; // its arms are white too
+    Draw();
+    const std::vector<uint8_t> without = rgba;
+    view.gravityGlyph = true;
+    Draw();
+    int white = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const Rgb p = At(x, y);
+            white += p.r > 240 && p.g > 240 && p.b > 240;
+        }
+    EXPECT_EQ(white, 0);
+    EXPECT_GT(Changed(rgba, without, kW, 0, 0, kW, kH), 0) << "the arrow";
+    SetGlyphFaceMaker(qt);
+    view.ReleaseFonts(); // a new context's fonts try again
+    EXPECT_GE(view.LabelFontBase(), 0);
 }
 
 TEST(GeomViewMeasure, InfoTextForTheClipboard) {

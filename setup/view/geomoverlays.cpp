@@ -193,7 +193,7 @@ void CTQGeomViewCore::DrawTextBlock() {
     m_textBlock.SetLineHeight(line);
     m_textBlock.SetMargin(int(0.3f * float(line)));
     m_textBlock.SetColumnWidth(12 * line);
-    m_textBlock.SetTabWidth(8 * line);
+    m_textBlock.SetTabWidth(8 * line); // the summary's values line up inside the 12-line column
     m_textBlock.SetTextColor(OverlayTextColor());
     m_textBlock.Begin();
     if (measure) {

@@ -1156,6 +1156,20 @@ TEST_F(GeomViewPicture, ErrorBoxesWorldAxisAndDirectionGlyphs) {
         }
     EXPECT_GT(blue, 3);
     EXPECT_GT(white, 5) << "the label";
+    // A general direction: its label "Other(1.00, 0.00, 0.00)" at the vector scaled by twelve
+    // diagonals over the unit vector's distance to the box centre (here inside the cube).
+    gravity.direction = CGravityForce::GENERAL;
+    gravity.vector = Float3(1, 0, 0);
+    Draw();
+    const float diag = std::sqrt(3.0f * 20 * 20), k = 12 * diag / 29.0f;
+    Project(k, 0, 0, ox, oy);
+    white = 0;
+    for (int y = int(oy) - 14; y < int(oy); ++y)
+        for (int x = int(ox); x < int(ox) + 40; ++x) {
+            const Rgb p = At(x, y);
+            white += p.r > 240 && p.g > 240 && p.b > 240;
+        }
+    EXPECT_GT(white, 10) << "the label over the cube";
     gravity.direction = CGravityForce::NONE; // "Unknown": an unturned arrow, a label still
     Draw();
     EXPECT_GT(Changed(rgba, plain, kW, 0, 0, kW, kH), 5);

@@ -6,6 +6,7 @@
 #include "setup/view/cyclicpreview.h"
 #include "setup/view/sectionposition.h"
 
+#include "common/gl/glyphface.h"
 #include "common/gl/measure.h"
 #include "libs/viewpoint/viewpoint.h"
 #include "platform/gl/glapi.h"
@@ -19,11 +20,15 @@
 #include "setup/model/gates/gate.h"
 #include "setup/model/simentity/sensor.h"
 #include "setup/model/vents/pinvent.h"
+#include "setup/model/vents/centrifugal.h"
+#include "setup/model/vents/gravity.h"
+#include "setup/model/vents/tilting.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -311,6 +316,21 @@ TEST(GeomViewCyclicPreview, FadesTargetsAndRestoresTheProject) {
     EXPECT_EQ(hidden->visible, 0);
     EXPECT_EQ(hidden->opacity, 35.0f);
     EXPECT_FALSE(preview.Running());
+
+    // Through the view's timer 2: five ticks for each fading event, one for the other kind;
+    // the last tick ends the timer.
+    CTQGeomViewCore view;
+    GeomViewModel model;
+    model.pool = &pool;
+    model.cycleEvents = &events;
+    view.SetModel(model);
+    EXPECT_FALSE(view.OnTimer(2)) << "not started";
+    view.cyclicPreview.Start(pool);
+    int ticks = 1;
+    while (view.OnTimer(2))
+        ASSERT_LT(++ticks, 30);
+    EXPECT_EQ(ticks, 5 + 1 + 5);
+    EXPECT_EQ(hidden->opacity, 35.0f);
 }
 
 TEST(GeomViewEntityCommands, VisibilityRenderBitsMessagesAndReset) {
@@ -1068,6 +1088,355 @@ TEST(GeomViewPrint, MemoryTargetRoundsTheWidthDownToFour) {
     view.OnSize(3, 60); // rounds to no picture: refused, nothing left behind
     EXPECT_FALSE(view.BeginOffscreen());
     EXPECT_FALSE(view.IsOffscreen());
+}
+
+
+// Pixels that differ between two pictures inside a rectangle (rows from the top).
+int Changed(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < y1; ++y)
+        for (int x = std::max(0, x0); x < x1 && x < w; ++x) {
+            const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 4;
+            if (std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 30) ++n;
+        }
+    return n;
+}
+
+TEST_F(GeomViewPicture, ErrorBoxesWorldAxisAndDirectionGlyphs) {
+    AddCube(10, 30, 0, 0, 0x00C000); // the origin left free
+    Show(0x202020, 0);
+    const std::vector<uint8_t> plain = rgba;
+    double ox, oy;
+
+    // Error boxes: the pieces after the largest, yellow (255, 255, 153), line width 4.
+    COrthoMesh mesh;
+    mesh.castParts.resize(2);
+    mesh.castParts[1] = CastPartBox{{16, -14, -14}, {18, 14, 14}};
+    view.Model().mesh = &mesh;
+    Draw();
+    Project(17, 0, 14, ox, oy);
+    int yellow = 0;
+    for (int y = int(oy) - 20; y < int(oy) + 20; ++y)
+        for (int x = int(ox) - 4; x <= int(ox) + 4; ++x) {
+            const Rgb p = At(x, y);
+            if (p.r > 240 && p.g > 240 && std::abs(p.b - 153) < 10) ++yellow;
+        }
+    EXPECT_GT(yellow, 20);
+    view.showErrorBoxes = false; // "&Error" off
+    Draw();
+    EXPECT_EQ(Changed(rgba, plain, kW, 0, 0, kW, kH), 0);
+    view.Model().mesh = nullptr;
+
+    // The world axis: the document's origin, outside the cube, only while its flag is on.
+    COrigin origin;
+    view.Model().worldAxis = &origin;
+    Draw();
+    EXPECT_EQ(Changed(rgba, plain, kW, 0, 0, kW, kH), 0);
+    view.showWorldAxis = true;
+    Draw();
+    Project(0, 0, 0, ox, oy);
+    EXPECT_EQ(Changed(rgba, plain, kW, 0, 0, kW, kH), Changed(rgba, plain, kW, int(ox) - 12, int(oy) - 12, int(ox) + 12, int(oy) + 12));
+    EXPECT_GT(Changed(rgba, plain, kW, 0, 0, kW, kH), 3);
+    view.showWorldAxis = false;
+
+    // Gravity +X: a blue arrow 20 units right of the domain's +x face, pointing away, with its
+    // label "+X" in white at the arrow's origin; every direction code draws its own label.
+    CGravityForce gravity;
+    gravity.setDirection(CGravityForce::PLUS_X);
+    view.Model().gravity = &gravity;
+    view.gravityGlyph = true;
+    Draw();
+    Project(60, 0, 0, ox, oy);
+    int blue = 0, white = 0;
+    for (int y = int(oy) - 14; y < int(oy) + 14; ++y)
+        for (int x = int(ox) - 14; x < int(ox) + 14; ++x) {
+            const Rgb p = At(x, y);
+            if (p.b > p.r + 40 && p.b > 90) ++blue;
+            if (p.r > 240 && p.g > 240 && p.b > 240) ++white;
+        }
+    EXPECT_GT(blue, 3);
+    EXPECT_GT(white, 5) << "the label";
+    // A general direction: its label "Other(1.00, 0.00, 0.00)" at the vector scaled by twelve
+    // diagonals over the unit vector's distance to the box centre (here inside the cube).
+    gravity.direction = CGravityForce::GENERAL;
+    gravity.vector = Float3(1, 0, 0);
+    Draw();
+    const float diag = std::sqrt(3.0f * 20 * 20), k = 12 * diag / 29.0f;
+    Project(k, 0, 0, ox, oy);
+    white = 0;
+    for (int y = int(oy) - 14; y < int(oy); ++y)
+        for (int x = int(ox); x < int(ox) + 40; ++x) {
+            const Rgb p = At(x, y);
+            white += p.r > 240 && p.g > 240 && p.b > 240;
+        }
+    EXPECT_GT(white, 10) << "the label over the cube";
+    gravity.direction = CGravityForce::NONE; // "Unknown": an unturned arrow, a label still
+    Draw();
+    EXPECT_GT(Changed(rgba, plain, kW, 0, 0, kW, kH), 5);
+    view.gravityGlyph = false;
+    Draw();
+    EXPECT_EQ(Changed(rgba, plain, kW, 0, 0, kW, kH), 0);
+
+    // Tilt about z through (0, 0, 0) from 0 to 90 degrees: unlit lines in (79, 129, 189).
+    CRotateForce tilt;
+    tilt.axis = Float3(0, 0, 1);
+    tilt.startAngle = 0;
+    tilt.endAngle = 90;
+    view.Model().tilting = &tilt;
+    view.tiltGlyph = true;
+    Draw();
+    int exact = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const Rgb p = At(x, y);
+            if (std::abs(p.r - 79) < 4 && std::abs(p.g - 129) < 4 && std::abs(p.b - 189) < 4) ++exact;
+        }
+    EXPECT_GT(exact, 40);
+    view.tiltGlyph = false;
+
+    // Centrifugal casting about y: a red lit rod through the box centre as long as the
+    // largest |min| + |max| (here x: 20 + 40), and, off the axis under gravity, the gate's
+    // yellow circle of its radius.
+    CCentrifugal spin;
+    spin.rotation.axis = Float3(0, 1, 0);
+    view.Model().centrifugal = &spin;
+    view.centrifugalGlyph = true;
+    Draw();
+    auto count = [&](auto pred, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(kH, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(kW, x1); ++x)
+                n += pred(At(x, y));
+        return n;
+    };
+    auto red = [](Rgb p) { return p.r > 120 && p.g < 40 && p.b < 40; };
+    double tx, ty;
+    Project(30, 25, 0, tx, ty); // above the cube's top, on the rod
+    EXPECT_GT(count(red, int(tx) - 3, int(ty) - 3, int(tx) + 4, int(ty) + 4), 3);
+    view.centrifugalGlyph = false;
+    gravity.setDirection(CGravityForce::MINUS_Z);
+    spin.rotation.enable = 1;
+    spin.onRotationAxis = 0;
+    spin.gateOrigin = Float3(0, 0, 0);
+    spin.gateRadius = 8;
+    Draw();
+    auto yellowPx = [](Rgb p) { return p.r > 240 && p.g > 240 && p.b < 40; };
+    Project(8, 0, 0, tx, ty);
+    EXPECT_GT(count(yellowPx, int(tx) - 3, int(ty) - 3, int(tx) + 4, int(ty) + 4), 2);
+    spin.onRotationAxis = 1; // the gate on the axis: no circle
+    Draw();
+    EXPECT_EQ(count(yellowPx, 0, 0, kW, kH), 0);
+
+    // The auxiliary axis in the middle of the view.
+    view.Model().centrifugal = nullptr;
+    view.Model().gravity = nullptr;
+    Draw();
+    const std::vector<uint8_t> noAux = rgba;
+    view.showAuxAxis = true;
+    Draw();
+    EXPECT_GT(Changed(rgba, noAux, kW, kW / 2 - 15, kH / 2 - 15, kW / 2 + 15, kH / 2 + 15), 3);
+    EXPECT_EQ(Changed(rgba, noAux, kW, 0, 0, kW, kH),
+              Changed(rgba, noAux, kW, kW / 2 - 15, kH / 2 - 15, kW / 2 + 15, kH / 2 + 15));
+
+    // The label fonts: made once in the context, again after they were released.
+    EXPECT_GE(view.LabelFontBase(), 0);
+    EXPECT_GE(view.PinVentFontBase(), 0);
+    view.ReleaseFonts();
+    EXPECT_GE(view.PinVentFontBase(), 0);
+}
+
+TEST_F(GeomViewPicture, LogoTextBlockAndScaleBar) {
+    AddCube(10, 0, 0, 0, 0x00C000);
+    Show(0xFFFFFF, 0);
+    const std::vector<uint8_t> plain = rgba;
+
+    // The logo: a 32-bit TGA of 8 x 8 opaque red at (10, 10) from the lower left.
+    const std::filesystem::path tga = std::filesystem::temp_directory_path() / ("logo" + std::to_string(getpid()) + ".tga");
+    {
+        std::ofstream out(tga, std::ios::binary);
+        const uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 8, 0, 32, 8};
+        out.write(reinterpret_cast<const char*>(header), 18);
+        for (int i = 0; i < 64; ++i)
+            out.put(0).put(0).put(char(255)).put(char(255)); // blue, green, red, alpha
+    }
+    EXPECT_FALSE(view.LoadLogo(tga.string() + ".missing"));
+    ASSERT_TRUE(view.LoadLogo(tga));
+    std::filesystem::remove(tga);
+    Draw();
+    EXPECT_EQ(Changed(rgba, plain, kW, 0, 0, kW, kH), 0) << "the logo flag is off";
+    view.showLogo = true;
+    Draw();
+    const Rgb logo = At(13, kH - 14);
+    EXPECT_EQ(logo.r, 255);
+    EXPECT_LT(logo.g, 10);
+    EXPECT_EQ(Changed(rgba, plain, kW, 0, 0, kW, kH), 64);
+    view.showLogo = false;
+
+    // The measurement text in the upper left, black on the plain white background.
+    view.measureText = "Distance = 25.4(mm)";
+    view.showMeasureText = true;
+    Draw();
+    int white = 0, box = 0; // white letters on a half-black box
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < kW / 2; ++x) {
+            const Rgb p = At(x, y);
+            white += p.r > 240 && p.g > 240;
+            box += std::abs(p.r - 127) < 4;
+        }
+    EXPECT_GT(white, 20);
+    EXPECT_GT(box, 200);
+    EXPECT_EQ(Changed(rgba, plain, kW, 0, 40, kW, kH), 0) << "only the upper left";
+    view.showMeasureText = false;
+    // The model summary, without a box.
+    view.modelSummary = "Entity Number\t1";
+    view.showText = true;
+    Draw();
+    EXPECT_GT(Changed(rgba, plain, kW, 0, 0, kW, 30), 20);
+    view.showText = false;
+
+    // The scale bar: orthographic, 80 pixels centred between y = 14 and 20 from the bottom,
+    // the label over its right end; none in perspective or in a client under 160 pixels.
+    view.showScale = true;
+    view.camera.projection = 1;
+    Draw();
+    const Rgb inBar = At(kW / 2 + 20, kH - 17);
+    EXPECT_NEAR(inBar.r, 255 - (255 - 128) * 64 / 255, 4) << "grey half at alpha 64";
+    EXPECT_EQ(At(kW / 2 - 44, kH - 17).r, 255) << "left of the bar";
+    EXPECT_GT(Changed(rgba, plain, kW, kW / 2, kH - 40, kW / 2 + 41, kH - 21), 5) << "the length label";
+    EXPECT_GT(Changed(rgba, plain, kW, kW / 2 - 41, kH - 40, kW / 2 - 30, kH - 21), 2) << "the 0";
+    EXPECT_EQ(Changed(rgba, plain, kW, kW / 2 + 42, kH - 40, kW, kH - 21), 0) << "the label ends at the bar's end";
+    view.camera.projection = 0;
+    Draw();
+    EXPECT_EQ(Changed(rgba, plain, kW, 0, kH - 40, kW, kH), 0);
+    view.camera.projection = 1;
+    view.OnSize(150, kH);
+    Draw();
+    EXPECT_EQ(At(75 + 20, kH - 17).r, 255);
+}
+
+int g_faceCalls = 0;
+std::unique_ptr<CGlyphFace> NoFace(const LogFont&) {
+    ++g_faceCalls;
+    return nullptr;
+}
+
+TEST_F(GeomViewPicture, LabelFontGivesUpAfterTenAttempts) {
+    AddCube(10, 0, 0, 0, 0x00C000);
+    Show(0x202020, 0);
+    const GlyphFaceMaker qt = GetGlyphFaceMaker();
+    SetGlyphFaceMaker(&NoFace);
+    EXPECT_EQ(view.LabelFontBase(), -1);
+    const int calls = g_faceCalls;
+    EXPECT_GE(calls, 10);
+    EXPECT_EQ(view.LabelFontBase(), -1);
+    EXPECT_EQ(g_faceCalls, calls) << "no eleventh attempt";
+    // Labels are then left out: the gravity glyph draws its arrow alone.
+    CGravityForce gravity;
+    gravity.setDirection(CGravityForce::PLUS_X); // at x = 30, inside the picture
+    view.Model().gravity = &gravity;
+    view.axisShown = false; // its arms are white too
+    Draw();
+    const std::vector<uint8_t> without = rgba;
+    view.gravityGlyph = true;
+    Draw();
+    int white = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const Rgb p = At(x, y);
+            white += p.r > 240 && p.g > 240 && p.b > 240;
+        }
+    EXPECT_EQ(white, 0);
+    EXPECT_GT(Changed(rgba, without, kW, 0, 0, kW, kH), 0) << "the arrow";
+    SetGlyphFaceMaker(qt);
+    view.ReleaseFonts(); // a new context's fonts try again
+    EXPECT_GE(view.LabelFontBase(), 0);
+}
+
+TEST(GeomViewMeasure, InfoTextForTheClipboard) {
+    CTQGeomViewCore view;
+    EXPECT_EQ(view.MeasureInfoText(), "") << "no measurement";
+    CMeasure m;
+    GeomViewModel model;
+    model.measure = &m;
+    view.SetModel(model);
+    m.SetMode(2);
+    m.addPoint(MeasurePoint{0, 0, 0});
+    m.addPoint(MeasurePoint{3, 4, 0});
+    EXPECT_EQ(view.MeasureInfoText(), m.FormatResult());
+    EXPECT_EQ(view.MeasureInfoText().rfind("Distance\n", 0), 0u);
+    m.SetMode(0);
+    EXPECT_EQ(view.MeasureInfoText(), "") << "the command is disabled";
+}
+
+
+TEST(GeomViewTimers, RatesAndEndConditions) {
+    const struct {
+        int id, ms;
+    } rates[] = {{0, 20}, {2, 500}, {1027, 300}, {1028, 50}, {1029, 100}, {1, 0}};
+    for (const auto& r : rates)
+        EXPECT_EQ(CTQGeomViewCore::TimerInterval(r.id), r.ms) << r.id;
+
+    CTQGeomViewCore view;
+    view.OnSize(200, 160);
+    // Spin: a rotating drag with spinning on keeps turning by the drag's last step, tick by
+    // tick, until the next press or spinning is switched off.
+    EXPECT_FALSE(view.OnTimer(0)) << "nothing spins yet";
+    view.spinningEnabled = true;
+    view.OnLButtonDown(100, 80, false, false);
+    view.OnMouseMove(110, 80, true, false);
+    view.OnLButtonUp(110, 80);
+    ASSERT_TRUE(view.spinningRunning);
+    const float step = view.camera.trackball.angle;
+    ASSERT_NE(step, 0.0f);
+    const TMatrix before = view.camera.trackball.rotation;
+    EXPECT_TRUE(view.OnTimer(0));
+    EXPECT_TRUE(view.OnTimer(0));
+    EXPECT_NE(std::memcmp(view.camera.trackball.rotation.m, before.m, sizeof before.m), 0);
+    view.OnLButtonDown(100, 80, false, false); // the next press stops it
+    EXPECT_FALSE(view.OnTimer(0));
+    view.OnLButtonUp(100, 80);
+
+    // Wheel burst: its first 300 ms tick ends fast moving.
+    view.fastMovingEnabled = true;
+    view.OnMouseWheel(120, 100, 80, false);
+    EXPECT_TRUE(view.fastMovingActive);
+    EXPECT_FALSE(view.OnTimer(1027));
+    EXPECT_FALSE(view.fastMovingActive);
+    EXPECT_FALSE(view.wheelBurst);
+
+    // Animation: ten 50 ms frames, perspective until the tenth, a second switch ignored.
+    view.animateByTimer = true;
+    view.camera.projection = 0;
+    ASSERT_TRUE(view.OnCommand(32808));
+    ASSERT_TRUE(view.camera.animating);
+    EXPECT_FALSE(view.camera.StandardViewpoint(32809, true)) << "ignored while animating";
+    int frames = 0;
+    while (view.OnTimer(1028)) {
+        ++frames;
+        EXPECT_EQ(view.camera.projection, 0);
+        EXPECT_TRUE(view.fastMovingActive);
+        ASSERT_LT(frames, 20);
+    }
+    EXPECT_EQ(frames + 1, 10);
+    EXPECT_EQ(view.camera.projection, 1);
+    EXPECT_FALSE(view.fastMovingActive);
+    EXPECT_FALSE(view.OnTimer(1028));
+
+    // Tilting preview: without a condition it ends at once; 0 to 90 degrees runs ten frames
+    // and puts the view back.
+    EXPECT_FALSE(view.OnTimer(1029));
+    CRotateForce tilt;
+    tilt.startAngle = 0;
+    tilt.endAngle = 90;
+    view.Model().tilting = &tilt;
+    const TMatrix start = view.camera.trackball.rotation;
+    int ticks = 1;
+    while (view.OnTimer(1029))
+        ASSERT_LT(++ticks, 20);
+    EXPECT_EQ(ticks, 10);
+    EXPECT_EQ(std::memcmp(view.camera.trackball.rotation.m, start.m, sizeof start.m), 0);
+    tilt.endAngle = 10; // a sweep of at most 10 degrees ends at once
+    EXPECT_FALSE(view.OnTimer(1029));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "libs/viewpoint/viewpoint.h"
 
 #include "common/gl/measure.h"
+#include "common/gl/texfont.h"
 #include "common/gl/tgareader.h"
 #include "platform/base/numfmt.h"
 #include "platform/gl/glapi.h"
@@ -30,11 +31,6 @@ namespace {
 void ClearColorRef(uint32_t c) {
     glClearColor(float(c & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f, float((c >> 16) & 0xFF) / 255.0f,
                  1.0f);
-}
-
-float Luminance(uint32_t c) {
-    return 0.299f * float(c & 0xFF) / 255.0f + 0.587f * float((c >> 8) & 0xFF) / 255.0f +
-           0.114f * float((c >> 16) & 0xFF) / 255.0f;
 }
 
 // Section segments straight into GL lines.
@@ -93,8 +89,13 @@ CTQGeomViewCore::CTQGeomViewCore() : m_ownClipPlane(std::make_unique<CClipPlane>
 }
 
 CTQGeomViewCore::~CTQGeomViewCore() {
+    if ((!m_lists.empty() || m_labelBase >= 0 || m_pinVentBase >= 0 || m_text) && MakeCurrent()) {
+        ReleaseLists();
+        ReleaseFonts();
+    } else if (m_text) {
+        CTexText::Destroy(m_text); // no context left: the textures went with it
+    }
     if (m_quadric) gluDeleteQuadric(m_quadric);
-    if (!m_lists.empty() && MakeCurrent()) ReleaseLists();
 }
 
 void CTQGeomViewCore::ReleaseLists() {
@@ -232,7 +233,9 @@ void CTQGeomViewCore::RenderScene(int mode) {
     camera.ApplyModelView(mode == 0);
     DrawModel(mode);
     glPopMatrix();
+    if (mode == 0 && showAuxAxis && !PoolEmpty()) DrawAuxAxis();
     if (mode == 0 && axisShown) DrawTriad();
+    if (mode == 0) DrawOverlays();
     if (mode == 0 && rotationToolShown && navigator.shown) {
         // The label reads grey on a light picture under the tool's centre, else white.
         uint8_t px[3] = {0, 0, 0};
@@ -245,7 +248,11 @@ void CTQGeomViewCore::RenderScene(int mode) {
     }
 }
 
-void CTQGeomViewCore::DrawTriad() {
+void CTQGeomViewCore::DrawAuxAxis() {
+    DrawTriad(true);
+}
+
+void CTQGeomViewCore::DrawTriad(bool middle) {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     glDisable(GL_DEPTH_TEST);
     glMatrixMode(GL_PROJECTION);
@@ -255,9 +262,12 @@ void CTQGeomViewCore::DrawTriad() {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glTranslatef(0.9f, 0.07f, 0.75f);
+    if (middle)
+        glTranslatef(0.5f, camera.aspect / 2, 0.0f);
+    else
+        glTranslatef(0.9f, 0.07f, 0.75f);
     glMultMatrixf(camera.trackball.rotation.m);
-    float lum = Luminance(prefs.backgroundColor);
+    float lum = BackgroundLuminance(prefs.backgroundColor);
     if (prefs.gradientBackground) lum *= 0.3f;
     axis.SetColorMode(lum > 0.5f ? 1 : 2);
     axis.Draw(1.0f, lum > 0.5f ? 0x000000 : 0xFFFFFF);
@@ -322,6 +332,7 @@ void CTQGeomViewCore::DrawModel(int mode) {
             for (int i = 0; i < 3; ++i)
                 if (clip->HasOffset(i)) glEnable(GLenum(GL_CLIP_PLANE0 + i));
     }
+    if (mode == 0 && showErrorBoxes && m_model.mesh) m_model.mesh->drawSegments();
     if (mode == 4) {
         // One name per gate: its faces as quads.
         glEnable(GL_CULL_FACE);
@@ -386,12 +397,21 @@ void CTQGeomViewCore::DrawModel(int mode) {
             glDepthMask(GL_TRUE);
         }
     }
+    if (mode == 0) {
+        glDisable(GL_LIGHTING);
+        if (showWorldAxis && m_model.worldAxis) m_model.worldAxis->Draw(2.0f * camera.zoom, 0xFFFFFF);
+        if (gravityGlyph && m_model.gravity) DrawGravityGlyph();
+        if (tiltGlyph && m_model.tilting) DrawTiltGlyph();
+        if (centrifugalGlyph && m_model.centrifugal) DrawCentrifugalGlyph();
+        glEnable(GL_DEPTH_TEST);
+    }
     if (mode == 0 && prefs.showBoundingBox && measuringMode != 5) DrawSelectionBox();
     if (mode == 0 && pinVentMode && m_model.pinVents) {
         glEnable(GL_LIGHTING);
         glEnable(GL_DEPTH_TEST);
         if (!m_quadric) m_quadric = gluNewQuadric();
-        m_model.pinVents->draw(0, m_quadric);
+        const int base = PinVentFontBase();
+        m_model.pinVents->draw(base < 0 ? 0u : unsigned(base), m_quadric);
     }
     if (mode == 0 && m_model.measure) {
         glDisable(GL_LIGHTING);
@@ -399,6 +419,7 @@ void CTQGeomViewCore::DrawModel(int mode) {
         m_model.measure->draw();
         glEnable(GL_DEPTH_TEST);
     }
+    if (mode == 0 && m_model.centrifugal && m_model.gravity) DrawCentrifugalCircle();
 }
 
 void CTQGeomViewCore::DrawSelectionBox() {
@@ -671,12 +692,14 @@ bool CTQGeomViewCore::InitRotationTool(const std::filesystem::path& looks,
     navigator.stepAngle = stepAngle;
     navigator.target = [this](unsigned message) { m_posted.push_back(message); };
     mouseAction.Bind(&navigator);
-    // 127 pixels square, 20 from the left, its top 20 above the bottom edge; the clamp keeps
-    // it inside the view.
+    // 127 pixels square, 20 from the left, its top 20 above the bottom edge, or, under a
+    // shown logo, its top at the logo's height + 137 so that it sits above the logo; the
+    // clamp keeps it inside the view.
+    const int top = showLogo && HasLogo() ? m_logoHeight + 137 : 20;
     navigator.left = 20;
     navigator.right = 20 + 127;
-    navigator.top = 20;
-    navigator.bottom = 20 - 127;
+    navigator.top = top;
+    navigator.bottom = top - 127;
     navigator.Resize(m_nClientWidth, m_nClientHeight);
     navigator.Clamp();
     navigator.shown = rotationToolShown;
@@ -743,6 +766,9 @@ void CTQGeomViewCore::OnMouseMove(int x, int y, bool leftHeld, bool middleOnly) 
         switch (mouseMode) {
         case 1:
             if (!pickMode) camera.trackball.rotateByDrag(now, camera.lastPoint);
+            // A rotating drag with spinning on (re)starts timer 0, which keeps turning after
+            // the release.
+            if (spinningEnabled) spinningRunning = true;
             break;
         case 2:
             camera.ZoomDrag(x, y);
@@ -1157,12 +1183,12 @@ bool CTQGeomViewCore::OnCommand(int id) {
     case 32811:
     case 32812:
     case 32813:
-        if (camera.StandardViewpoint(id, animate) && animate)
+        if (camera.StandardViewpoint(id, animate) && animate && !animateByTimer)
             while (!camera.AnimationStep()) {
             }
         break;
     case 136:
-        if (camera.NextViewpoint(animate) && animate)
+        if (camera.NextViewpoint(animate) && animate && !animateByTimer)
             while (!camera.AnimationStep()) {
             }
         break;

@@ -22,8 +22,10 @@
 #include "common/gl/capture.h"
 #include "common/gl/glview.h"
 #include "common/gl/navigator.h"
+#include "common/gl/overlaytext.h"
 #include "common/gl/zoomrect.h"
 #include "setup/view/clipplane.h"
+#include "setup/view/cyclicpreview.h"
 #include "setup/view/geomcamera.h"
 #include "setup/view/selectbuffer.h"
 
@@ -49,6 +51,11 @@ namespace tnbase {
 class ISubject;
 }
 class GLUquadric;
+class CGravityForce;
+class CRotateForce;
+class CCentrifugal;
+class CCycEvt;
+class CTexText;
 
 namespace tn::setup {
 
@@ -61,6 +68,13 @@ struct GeomViewModel {
     CSensorList* sensors = nullptr;
     CGatePool* gates = nullptr;
     CPinVentPool* pinVents = nullptr;
+    // Process conditions of the direction glyphs and the document's own origin.
+    const CGravityForce* gravity = nullptr;
+    const CRotateForce* tilting = nullptr;
+    const CCentrifugal* centrifugal = nullptr;
+    // The cycle's events in cycle order, for the cyclic-event preview (timer 2).
+    const std::vector<const CCycEvt*>* cycleEvents = nullptr;
+    COrigin* worldAxis = nullptr;
 };
 
 // Preference values the frame reads.
@@ -89,6 +103,9 @@ float CrossSectionStep(const COrthoGrid* grid, float g, int axis, bool forward);
 // caption; false for another id or Mesh Number without a mesh.
 bool FormatEntityMessage(int id, const CEntity& entity, const COrthoGrid* mesh, const std::string& unitText,
                          std::string& text, std::string& caption);
+
+// 0.299 R + 0.587 G + 0.114 B of a Windows colour value (bytes / 255).
+float BackgroundLuminance(uint32_t colour);
 
 class CTQGeomViewCore : public tn::gl::CGLView {
 public:
@@ -146,7 +163,8 @@ public:
 
     // ---- mouse and keys (window pixels, y downwards) --------------------------------------
     // The rotation tool's two strips (TGA 410 and 411 of the program's resources): pictures,
-    // textures (context current) and its place, 20 pixels from the left above the bottom edge.
+    // textures (context current) and its place, 20 pixels from the left above the bottom edge
+    // (above the logo when one is shown).
     // False, the tool unusable, when a file is missing or does not decode.
     bool InitRotationTool(const std::filesystem::path& looks, const std::filesystem::path& masks);
     void OnLButtonDown(int x, int y, bool shift, bool ctrl);
@@ -188,6 +206,44 @@ public:
     // the reason when the capture or the write failed (the user is told, unlike before).
     bool ExportImage(const std::filesystem::path& path, int filter, std::string& error);
 
+    // ---- overlays, direction glyphs and labels (geomoverlays.cpp) ----------------------------
+    // The logo (TGA 374 of the program's pictures), drawn at (10, 10) with blending while
+    // showLogo is on. False, no logo, when the file is missing or is not a 32-bit TGA.
+    bool LoadLogo(const std::filesystem::path& tga);
+    bool HasLogo() const { return m_logoWidth > 0; }
+    // The label font's 96 bitmap lists (Arial, 12 pixels, codes from 32) in the current
+    // context: made on first use, up to ten attempts; -1 once they have all failed (labels are
+    // then left out).
+    int LabelFontBase();
+    // The pin vents' label lists (Arial, 18 pixels, 96 codes from 32), once per context; -1
+    // when they cannot be made (the vents are then drawn without numbers).
+    int PinVentFontBase();
+    // Fonts and lists of the current context released (the widget calls it before its context
+    // goes, and around printing into the memory target); they are made again on first use.
+    void ReleaseFonts();
+    // The overlay's text colour: black on a light plain background, else white.
+    uint32_t OverlayTextColor() const;
+    // "Measuring Info To Clipboard" (32940): the text the clipboard gets, the measurement's
+    // result text; empty (the command disabled) when there is none.
+    std::string MeasureInfoText() const;
+
+    // ---- the view's window timers (geomtimers.cpp) -------------------------------------------
+    // The interval in ms of timer 0 (spin, 20), 2 (cyclic-event preview, 500), 1027 (end of a
+    // wheel burst, 300), 1028 (viewpoint animation, 50) and 1029 (tilting preview, 100); 0 for
+    // another id.
+    static int TimerInterval(int id);
+    // One tick of a timer: true while the timer is to keep running. 2 steps the cyclic-event
+    // preview (cyclicPreview, started by the widget's "Play Cyclic Event" over the model's
+    // cycle events) and ends with it; 0 repeats the trackball's last rotation while spinning
+    // runs; 1027 ends fast moving and the burst; 1028 draws one animation frame (the tenth
+    // ends it, orthographic); 1029 one tilting-preview frame about the tilting condition's
+    // origin. The widget redraws after every tick.
+    bool OnTimer(int id);
+    // With it the standard viewpoints' animation is left to timer 1028 (the widget); without
+    // it the command runs all ten frames at once (pictures drawn off screen).
+    bool animateByTimer = false;
+    CCyclicPreview cyclicPreview;
+
     // The client area as a 24-bit DIB (width rounded down to 4, rows bottom-up).
     Dib CaptureDIB();
 
@@ -214,6 +270,21 @@ public:
     bool wheelBurst = false;
     bool gateMode = false, sensorMode = false, pinVentMode = false;
     int sectionMessage = 0, sectionStep = 0;
+    // Document flags of the frame: the mesh's error boxes ("&Error"), the world axis, the
+    // auxiliary axis, the logo, the model summary, the measurement text and the scale bar.
+    bool showErrorBoxes = true;
+    bool showWorldAxis = false;
+    bool showAuxAxis = false;
+    bool showLogo = false;
+    bool showText = false;
+    bool showMeasureText = false;
+    bool showScale = false;
+    // The view's glyph flags: gravity, tilt and centrifugal directions.
+    bool gravityGlyph = false;
+    bool tiltGlyph = false;
+    bool centrifugalGlyph = false;
+    // The model summary ("Entity Number\t%d" ...), lines split by line feeds.
+    std::string modelSummary;
     CGLNavigator navigator;
     CMouseActionInterface mouseAction;
     CRBZoomRect zoomRect;
@@ -237,12 +308,34 @@ private:
     void DrawEntities(int mode);
     void DrawSectionLines();
     void DrawSelectionBox();
-    void DrawTriad();
+    void DrawTriad(bool middle = false);
     bool PoolEmpty() const;
     void PoolBox(float mn[3], float mx[3]) const;
 
     GeomViewModel m_model;
     std::unique_ptr<CClipPlane> m_ownClipPlane;
+
+    void DrawOverlays();
+    void DrawLogo();
+    void DrawTextBlock();
+    void DrawScaleBar();
+    void DrawGravityGlyph();
+    void DrawTiltGlyph();
+    void DrawCentrifugalGlyph();
+    void DrawCentrifugalCircle();
+    void DrawAuxAxis();
+    void DrawLabel(float x, float y, float z, const std::string& text);
+    float LabelWidth(const std::string& text);
+    GLUquadric* Quadric();
+    std::vector<uint8_t> m_logo;
+    int m_logoWidth = 0, m_logoHeight = 0;
+    int m_labelBase = -1;
+    int m_labelAttempts = 0;
+    int m_pinVentBase = -1;
+    bool m_pinVentTried = false;
+    CTexText* m_text = nullptr;
+    int m_textFont = -1;
+    COglDT m_textBlock;
 };
 
 } // namespace tn::setup

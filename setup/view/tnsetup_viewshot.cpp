@@ -7,11 +7,12 @@
 //                    [-gradient 0|1] [-inch] [-mesh] then, in order, any of
 //                    [-cmd ID] [-pick X Y] [-measure MODE] [-point X Y] [-offset AXIS FRACTION]
 //                    [-tool] [-click X Y] [-drag X0 Y0 X1 Y1 [shift|ctrl|none]] [-wheel DELTA]
-//                    [-key CODE] [-state] [-out picture.bmp|.jpg]
-// -tool shows the rotation tool from setupres/navigator410.tga and 411 beside the program.
+//                    [-key CODE] [-state] [-logo] [-scale] [-info] [-out picture.bmp|.jpg]
+// -tool shows the rotation tool from setupres/navigator410.tga and 411 beside the program,
+// -logo the logo from setupres/logo374.tga; -scale turns the scale bar on.
 // -offset puts the clip plane's axis at that fraction of the model box (after -cmd 32871).
 // Prints one line per action: "PICK hits id name", "POINT 0|1 text", "CAPTURE width height",
-// "KEY message step", "STATE mode zoom panX panY projection m0 .. m15" (the trackball matrix).
+// "KEY message step", "INFO text" (the measuring info text, line feeds as '|'), "STATE mode zoom panX panY projection m0 .. m15" (the trackball matrix).
 // Exit status 0 when every step succeeded, 1 on a bad argument, a failed open, a failed
 // context or a failed write (the message on stderr).
 #include "common/gl/capture.h"
@@ -22,6 +23,7 @@
 #include "setup/model/entity/entitypool.h"
 #include "setup/view/geomviewcore.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -134,6 +136,17 @@ int main(int argc, char** argv) {
             if (!view.InitRotationTool(res / "navigator410.tga", res / "navigator411.tga"))
                 return Fail("no rotation tool pictures in " + res.string());
             if (!view.rotationToolShown) view.OnCommand(61634);
+        } else if (a == "-logo") {
+            const std::filesystem::path res =
+                std::filesystem::read_symlink("/proc/self/exe").parent_path() / "setupres";
+            if (!view.LoadLogo(res / "logo374.tga")) return Fail("no logo picture in " + res.string());
+            view.showLogo = true;
+        } else if (a == "-scale") {
+            view.showScale = true;
+        } else if (a == "-info") {
+            std::string text = view.MeasureInfoText();
+            std::replace(text.begin(), text.end(), '\n', '|');
+            std::printf("INFO %s\n", text.c_str());
         } else if (a == "-click" && need(2)) {
             const int x = std::atoi(args[++i].c_str()), y = std::atoi(args[++i].c_str());
             view.Render();

@@ -246,6 +246,58 @@ class ViewShot(unittest.TestCase):
         self.assertEqual((kind, bits), (2, 32))
         self.assertEqual(len(tga), 18 + w * h * 4)
 
+    def test_logo_scale_bar_and_measuring_info(self):
+        plain, shown = os.path.join(self.dir, 'plain.bmp'), os.path.join(self.dir, 'overlays.bmp')
+        base = ('-size', 300, 200, '-stl', self.box, '-noanimate', '-cmd', 32812)
+        self.assertEqual(run(*base, '-out', plain)[0], 0)
+        rc, _, err = run(*base, '-logo', '-out', shown)
+        self.assertEqual(rc, 0, err)
+        _, h, before = read_bmp(plain)
+        _, _, after = read_bmp(shown)
+        # The logo of the build's pictures at (10, 10) from the lower left (rows bottom-up in
+        # the TGA too), blended over the frame by its alpha.
+        with open(os.path.join(os.path.dirname(VIEWSHOT), 'setupres', 'logo374.tga'), 'rb') as f:
+            tga = f.read()
+        lw, lh = struct.unpack_from('<HH', tga, 12)
+        seen = 0
+        for r in range(0, lh, 2):
+            for x in range(0, lw, 2):
+                b, g, red, a = tga[18 + (r * lw + x) * 4:22 + (r * lw + x) * 4]
+                got, under = after[h - 1 - (10 + r)][10 + x], before[h - 1 - (10 + r)][10 + x]
+                want = [(c * a + u * (255 - a)) / 255 for c, u in zip((red, g, b), under)]
+                self.assertLessEqual(max(abs(p - q) for p, q in zip(got, want)), 3, (x, r))
+                seen += a > 100
+        self.assertGreater(seen, 50)
+        # The rotation tool moves up above a shown logo and leaves it as it was.
+        tooled = os.path.join(self.dir, 'tool.bmp')
+        rc, _, err = run(*base, '-logo', '-tool', '-out', tooled)
+        self.assertEqual(rc, 0, err)
+        _, _, tool = read_bmp(tooled)
+        for y in range(h - 1 - 41, h - 10):
+            self.assertEqual(tool[y][10:148], after[y][10:148], y)
+        self.assertNotEqual(tool[h - 1 - 100][20:147], after[h - 1 - 100][20:147])
+        rc, _, err = run(*base, '-scale', '-out', shown)
+        self.assertEqual(rc, 0, err)
+        _, _, after = read_bmp(shown)
+        # The scale bar: 80 pixels centred at the bottom between 14 and 20 pixels up, lighter
+        # than the dark gradient there in both halves; nothing outside it along that row.
+        row = h - 1 - 17
+        for x in (150 - 30, 150 + 30):
+            self.assertGreater(sum(after[row][x]), sum(before[row][x]) + 30, x)
+        self.assertEqual(after[row][150 - 45], before[row][150 - 45])
+        self.assertEqual(after[row][150 + 45], before[row][150 + 45])
+        # Perspective (the default after the import) draws no bar.
+        rc, _, err = run('-size', 300, 200, '-stl', self.box, '-scale', '-out', shown)
+        self.assertEqual(rc, 0, err)
+        run('-size', 300, 200, '-stl', self.box, '-out', plain)
+        self.assertEqual(read_bmp(shown)[2][row], read_bmp(plain)[2][row])
+        # The measuring info text that Measuring Info To Clipboard hands over.
+        rc, out, err = run('-size', 200, 200, '-stl', self.box, '-noanimate', '-cmd', 32812, '-info',
+                           '-measure', 1, '-point', 63, 63, '-info')
+        self.assertEqual(rc, 0, err)
+        infos = [line[5:] for line in out.splitlines() if line.startswith('INFO')]
+        self.assertEqual(infos, ['', 'Vertex|A( -10, 10, 10 )'])
+
     def test_demo_project_model_mesh_and_section(self):
         demo = os.path.join(self.dir, 'demo')
         subprocess.run([MAKEDEMO, demo], check=True, capture_output=True, timeout=240)

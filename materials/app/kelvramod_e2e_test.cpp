@@ -150,7 +150,12 @@ TEST(KelvraModule, AlSi7Mg03FromTheMaterialsProgramToItsProperties) {
         "echo saved out", "click 1025", "wait Apply...", "rows 1026",
         "click 1", "wait Material Property", "echo applied", "rows 1007",
         // The calculator's button now hides the graph window, whose end removes the work folder.
-        "click 1036", "sleep 300", "click 2", "waitmain", "quit"});
+        "click 1036", "sleep 300",
+        // A loaded result: no Save; the graph's Close ends the window and keeps the file, so
+        // the button asks for a new composition again.
+        "click 1036", "wait Kelvra Input Dialog", "file " + copy.string(), "click 1027", "wait Property Graph",
+        "state 1008", "echo loaded", "click 2", "wait Material Property", "click 1036", "wait Kelvra Input Dialog",
+        "echo asked again", "click 2", "wait Material Property", "click 2", "waitmain", "quit"});
     const bool ok = host.Run(script);
     fs::permissions(locked.parent_path(), fs::perms::owner_all);
     const std::string log = host.Text();
@@ -192,6 +197,10 @@ TEST(KelvraModule, AlSi7Mg03FromTheMaterialsProgramToItsProperties) {
         EXPECT_NE(outSaves.find("message Failed to copy the output file.(13)\\n"), std::string::npos) << outSaves;
         EXPECT_TRUE(contents(locked) == "old");
     }
+    // The loaded result's window: no Save, and its Close left the file.
+    EXPECT_NE(log.find("state 1008 enabled=0 visible=0 text=Save tip=\nloaded\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("loaded\nasked again\n"), std::string::npos) << log;
+    EXPECT_TRUE(fs::is_regular_file(copy));
     for (const fs::directory_entry& e : fs::directory_iterator(host.tmp.path()))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
     // The apply list offers only what the host takes, the liquidus among it.

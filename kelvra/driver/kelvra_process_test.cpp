@@ -223,4 +223,11 @@ TEST(KelvraProcess, CastIronSteelAndEngineFailures) {
     EXPECT_EQ(missing.exit, 6) << missing.err;
     EXPECT_NE(missing.err.find("during readThermoDatabase (status 2"), std::string::npos) << missing.err;
     EXPECT_EQ(missing.out.find("Composition"), std::string::npos);
+    // The same during the calculation: the aluminium database without the property databases.
+    const fs::path bare = dir.path() / "bare";
+    fs::create_directories(bare / "dbs/thermo");
+    fs::copy_file(fs::path(TN_KELVRA).parent_path() / "dbs/thermo/Al.db", bare / "dbs/thermo/Al.db");
+    const DriverRun noProperties = runKelvra(dir.path() / "noprops", aluminium({{"Si", 7.0f}}), {}, bare.string());
+    EXPECT_EQ(noProperties.exit, 6) << noProperties.err;
+    EXPECT_NE(noProperties.err.find("during runTmxCalc (status 2"), std::string::npos) << noProperties.err;
 }

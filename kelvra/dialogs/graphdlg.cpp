@@ -3,7 +3,9 @@
 #include "kelvra/core/curvesimplify.h"
 #include "kelvra/core/datatypes.h"
 #include "kelvra/dialogs/graphctrl.h"
+#include "kelvra/dialogs/replaceask.h"
 #include "kelvra/dialogs/resource.h"
+#include "platform/base/fileio.h"
 #include "platform/ui/commondlg.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/messagebox.h"
@@ -15,7 +17,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace kelvra {
 namespace {
@@ -226,17 +230,21 @@ void CGraphDlg::OnApply() {
 
 void CGraphDlg::OnSave() {
     if (computedResult != 1 || resultFile.empty()) return;
-    const QString path = GetSaveFileName(this, "out", "Tarnovalis Kelvra Output File(*.out)|*.out||");
-    if (path.isEmpty()) return;
-    std::error_code ec;
-    std::filesystem::copy_file(resultFile, path.toStdString(), std::filesystem::copy_options::overwrite_existing,
-                               ec);
-    if (ec)
-        MessageBox(this,
-                   QString("Failed to copy the output file.(%1)\n%2\n%3")
-                       .arg(ec.value())
-                       .arg(QString::fromStdString(resultFile), path),
-                   {}, MB_OK);
+    const QString path =
+        GetSaveFileName(this, "out", "Tarnovalis Kelvra Output File(*.out)|*.out||", OFN_HIDEREADONLY);
+    if (path.isEmpty() || !MayReplace(this, path.toStdString())) return;
+    // The copy is written beside the target and renamed over it, so a failed copy leaves the
+    // file that was there.
+    errno = 0;
+    std::vector<uint8_t> bytes;
+    if (tn::ReadFileBytes(resultFile, bytes) && tn::WriteFileAtomic(path.toStdString(), bytes.data(), bytes.size()))
+        return;
+    const int code = errno ? errno : EIO;
+    MessageBox(this,
+               QString("Failed to copy the output file.(%1)\n%2\n%3")
+                   .arg(code)
+                   .arg(QString::fromStdString(resultFile), path),
+               {}, MB_OK);
 }
 
 } // namespace kelvra

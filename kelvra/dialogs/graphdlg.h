@@ -48,8 +48,13 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    void OnOK() override { close(); }
-    void OnCancel() override { close(); }
+    // Close, Enter and the title bar's close end the modeless window (a close() here would be
+    // refused: the dialog's own close event asks OnCancel again while it is closing).
+    void OnOK() override { OnCancel(); }
+    void OnCancel() override {
+        hide();
+        deleteLater();
+    }
 
 private:
     void ShowSelectedCurve();

@@ -4,6 +4,7 @@
 #include "kelvra/core/workfolder.h"
 #include "kelvra/dialogs/compolist.h"
 #include "kelvra/dialogs/consoledlg.h"
+#include "kelvra/dialogs/replaceask.h"
 #include "kelvra/dialogs/resource.h"
 #include "platform/base/numfmt.h"
 #include "platform/ui/commondlg.h"
@@ -245,10 +246,13 @@ void CKelvraDlg::OnLoad() {
 }
 
 void CKelvraDlg::OnSave() {
-    const QString path = GetSaveFileName(this, "*.kmf", "Tarnovalis Kelvra Material File(*.kmf)|*.kmf||");
-    if (path.isEmpty()) return;
+    const QString path =
+        GetSaveFileName(this, "*.kmf", "Tarnovalis Kelvra Material File(*.kmf)|*.kmf||", OFN_HIDEREADONLY);
+    if (path.isEmpty() || !MayReplace(this, path.toStdString())) return;
     CollectInput();
-    SaveMaterialFile(path.toStdString(), input_);
+    // Written beside the old file and renamed over it: a failure keeps the old one.
+    if (!SaveMaterialFile(path.toStdString(), input_))
+        MessageBox(this, "Cannot save " + path + ".", {}, MB_OK | MB_ICONERROR);
 }
 
 void CKelvraDlg::OnLoadResult() {
@@ -264,11 +268,7 @@ void CKelvraDlg::OnLoadResult() {
     CMatProps table;
     if (!ReadPropertyResultFile(path.toStdString(), table, kFormatOutside)) return;
     const std::string converted = path.toStdString() + ".out";
-    std::error_code ec;
-    if (std::filesystem::exists(converted, ec) &&
-        MessageBox(this, QString::fromStdString(converted + " exists. Replace it?"), {}, MB_YESNO | MB_ICONQUESTION,
-                   IDYES) != IDYES)
-        return;
+    if (!MayReplace(this, converted)) return;
     if (!WriteResultTable(converted, table)) return;
     resultPath_ = converted;
     computed_ = 0;

@@ -4,8 +4,11 @@
 #include "platform/base/numfmt.h"
 #include "thermo/api/tnthermo.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace kelvra {
@@ -38,7 +41,38 @@ void ApplyGraphiteType(const MatCalcInput& r) {
     setGraphiteType(name);
 }
 
+// The engine ends the process itself on a database it cannot open (2) or read (1), which are
+// the driver's own codes for bad input: the engine call under way when the process ends
+// turns its status into one of the engine's failures.
+std::atomic<const char*> g_engineCall{nullptr};
+
+void onExit(int status, void*) {
+    const char* call = g_engineCall.load();
+    if (!call) return;
+    const int code = EngineExitStatus(status);
+    std::fprintf(stderr, "kelvra: the engine ended the process during %s (status %d, exit code %d)\n", call, status,
+                 code);
+    std::fflush(nullptr);
+    ::_exit(code);
+}
+
+class EngineCall {
+public:
+    explicit EngineCall(const char* name) {
+        static const bool registered = ::on_exit(onExit, nullptr) == 0;
+        (void)registered;
+        g_engineCall.store(name);
+    }
+    ~EngineCall() { g_engineCall.store(nullptr); }
+    EngineCall(const EngineCall&) = delete;
+    EngineCall& operator=(const EngineCall&) = delete;
+};
+
 } // namespace
+
+int EngineExitStatus(int status) {
+    return DatabaseErrorExit(uint32_t(status) & 0xFFu);
+}
 
 int DatabaseErrorExit(uint32_t error) {
     return error >= 4 && error <= 255 ? int(error) : int(4 + error % 252);
@@ -102,7 +136,12 @@ int RunFromMaterialFile(MatCalcInput& r, const std::string& dataFolder, const st
     setProgressCallback(ProgressCallback, &r);
     if (!ApplyMaterialType(r)) return 1;
     logCall("readThermoDatabase");
-    if (const uint32_t error = readThermoDatabase(); error != 0) return DatabaseErrorExit(error);
+    uint32_t error = 0;
+    {
+        const EngineCall call("readThermoDatabase");
+        error = readThermoDatabase();
+    }
+    if (error != 0) return DatabaseErrorExit(error);
     if (r.materialType == 2) {
         logCall("setPearlitic", r.pearlitic == 1 ? "1" : "0");
         setPearlitic(r.pearlitic == 1);
@@ -128,7 +167,11 @@ int RunFromMaterialFile(MatCalcInput& r, const std::string& dataFolder, const st
     setAllPhases();
     if (!ApplyComposition(r)) return 1;
     logCall("runTmxCalc");
-    const int32_t result = runTmxCalc();
+    int32_t result = 0;
+    {
+        const EngineCall call("runTmxCalc");
+        result = runTmxCalc();
+    }
     if (result != 0) {
         std::fprintf(stderr, "kelvra: the calculation failed (%d)\n", int(result));
         return CalculationErrorExit(result);

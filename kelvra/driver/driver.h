@@ -3,11 +3,13 @@
 // Exit codes:
 //   0        the engine ran the calculation to its end and left the property table
 //   1        material type outside 0..10, or no element besides the base
-//   2        no argument could be read as a material file (the engine uses 2 itself for a
-//            database it cannot open)
+//   2        no argument could be read as a material file
 //   4..255   the engine failed: a database error number n (n itself when it lies in
-//            4..255, else 4 + n % 252); 255 and 254 for runTmxCalc's -1 and -2 (the
-//            8 bits of the result), 253 for a run that left no property table
+//            4..255, else 4 + n % 252); the same for a status s with which the engine
+//            ended the process itself during one of its calls, so that its 2 for a database
+//            it cannot open gives 6 and its 1 for a damaged one 5 (its 0 gives 4); 255 and
+//            254 for runTmxCalc's -1 and -2 (the 8 bits of the result), 253 for a run that
+//            left no property table
 #pragma once
 
 #include "kelvra/core/matfile.h"
@@ -23,6 +25,8 @@ inline constexpr int kExitNoTable = 253;
 int DatabaseErrorExit(uint32_t error);
 // runTmxCalc's non-zero result as an exit status.
 int CalculationErrorExit(int32_t result);
+// The exit status of a process that the engine ends with `status` during one of its calls.
+int EngineExitStatus(int status);
 
 // Hands `record` to the engine in the fixed order and runs it. `dataFolder` and
 // `resultFolder` end with '/' and replace the record's own folders.

@@ -209,15 +209,25 @@ TEST(KelvraProcess, CastIronSteelAndEngineFailures) {
     iron.graphiteType = 0;
     const DriverRun graphite = runKelvra(dir.path() / "graphite", iron, {}, data.string());
     EXPECT_NE(graphite.err.find("engine: setGraphiteType Spheroidal\n"), std::string::npos) << graphite.err;
-    // A steel: fast interstitial passed on; its damaged database ends the process (status 1).
+    // A steel: fast interstitial passed on; its damaged database ends the process inside the
+    // engine (its status 1), reported apart from the driver's own 1 for a bad record.
     MatCalcInput steel = iron;
     steel.materialType = 9;
     steel.fastInterstitial = 1;
     const DriverRun damaged = runKelvra(dir.path() / "steel", steel, {}, data.string());
-    EXPECT_EQ(damaged.exit, 1) << damaged.out << damaged.err;
+    EXPECT_EQ(damaged.exit, 5) << damaged.out << damaged.err;
     EXPECT_EQ(engineCalls(damaged.err).back(), "readThermoDatabase");
-    // No database at all: the engine's status 2.
+    // No database at all: the engine's status 2, apart from the driver's 2 for no material file.
     steel.materialType = 3;
     const DriverRun missing = runKelvra(dir.path() / "missing", steel, {}, data.string());
-    EXPECT_EQ(missing.exit, 2) << missing.err;
+    EXPECT_EQ(missing.exit, 6) << missing.err;
+    EXPECT_NE(missing.err.find("during readThermoDatabase (status 2"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.out.find("Composition"), std::string::npos);
+    // The same during the calculation: the aluminium database without the property databases.
+    const fs::path bare = dir.path() / "bare";
+    fs::create_directories(bare / "dbs/thermo");
+    fs::copy_file(fs::path(TN_KELVRA).parent_path() / "dbs/thermo/Al.db", bare / "dbs/thermo/Al.db");
+    const DriverRun noProperties = runKelvra(dir.path() / "noprops", aluminium({{"Si", 7.0f}}), {}, bare.string());
+    EXPECT_EQ(noProperties.exit, 6) << noProperties.err;
+    EXPECT_NE(noProperties.err.find("during runTmxCalc (status 2"), std::string::npos) << noProperties.err;
 }

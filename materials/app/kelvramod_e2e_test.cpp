@@ -2,8 +2,9 @@
 // property dialog's calculator opens the composition dialog, which loads AlSi7Mg0.3 from a
 // material file and starts the calculation; the console dialog runs kelvra on the delivered
 // data; the property graph window shows the curves and applies them to the host, whose list
-// then holds the single-point liquidus near 615 C and the density curve. Pictures of every
-// dialog are checked.
+// then holds the single-point liquidus near 615 C and the density curve. On the way both
+// Save commands write new files, ask before replacing one (and keep it on No), and the graph's
+// copy keeps the old file when it fails. Pictures of every dialog are checked.
 #include "materials/core/testdb.h"
 #include "platform/base/fileio.h"
 #include "platform/base/process.h"
@@ -15,6 +16,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -81,6 +85,13 @@ struct Host {
     std::string Picture(const char* name) const { return (tmp.path() / name).string(); }
 };
 
+std::string contents(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 int countPixels(const QImage& image, bool (*what)(QColor)) {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -98,19 +109,55 @@ TEST(KelvraModule, AlSi7Mg03FromTheMaterialsProgramToItsProperties) {
     // A user database: only there does the property dialog offer the calculator.
     const fs::path db = tnmat::test::CopyDelivered("tqmat2.tdb", host.tmp.path() / "user.tdb");
     tnmat::test::RawSql(db, "INSERT INTO TB_USR VALUES ('o', '_KXVA_', '');");
-    const bool ok = host.Run({
+    // Files the Save commands meet: old ones to keep or replace, and one whose copy cannot be
+    // made beside it (a name too long for the temporary next to it; as another user than
+    // root, a folder that cannot be written too).
+    const fs::path saved = host.tmp.path() / "saved.kmf", keptKmf = host.tmp.path() / "kept.kmf",
+                   oldKmf = host.tmp.path() / "old.kmf";
+    const fs::path copy = host.tmp.path() / "copy.out", keptOut = host.tmp.path() / "kept.out",
+                   oldOut = host.tmp.path() / "old.out";
+    const fs::path longName = host.tmp.path() / (std::string(246, 'k') + ".out");
+    const fs::path locked = host.tmp.path() / "locked" / "kept.out";
+    for (const fs::path& f : {keptKmf, oldKmf, keptOut, oldOut, longName})
+        std::ofstream(f) << "old";
+    fs::create_directories(locked.parent_path());
+    std::ofstream(locked) << "old";
+    const bool root = ::geteuid() == 0;
+    fs::permissions(locked.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    std::vector<std::string> lockedSave;
+    if (!root) lockedSave = {"file " + locked.string(), "answer 6", "click 1008", "sleep 100"};
+    std::vector<std::string> script = {
         "file " + db.string(), "cmd 32779", "wait Authorization", "click 1", "waitmain", "select 1002 7", "select 1001 0", "cmd 32775", "wait Material Property", "state 1036", "click 1036",
         // The composition dialog: the defaults, then the material file.
         "wait Kelvra Input Dialog", "state 1003", "state 1005", "state 1007", "grab " + host.Picture("input.png"),
-        "file " + kmf.string(), "click 1001", "sleep 100", "rows 1009", "click 1",
+        "file " + kmf.string(), "click 1001", "sleep 100", "rows 1009",
+        // Save...: a new file; an old one kept on No, replaced on Yes.
+        "echo save kmf", "file " + saved.string(), "click 1028", "sleep 100",
+        "file " + keptKmf.string(), "answer 7", "click 1028", "sleep 100",
+        "file " + oldKmf.string(), "answer 6", "click 1028", "sleep 100", "echo saved kmf", "click 1",
         // The console: kelvra's lines, then Close.
         "wait Material Property Calculator", "waitenabled 1", "sleep 200", "state 1034", "state 1035",
         "grab " + host.Picture("console.png"), "click 1",
         // The graph window and the apply step.
-        "wait Property Graph", "grab " + host.Picture("graph.png"), "click 1025", "wait Apply...", "rows 1026",
+        "wait Property Graph", "grab " + host.Picture("graph.png"),
+        // Save: the computed table copied, an old file asked for, a copy that fails.
+        "state 1008", "echo save out", "file " + copy.string(), "click 1008", "sleep 100",
+        "file " + keptOut.string(), "answer 7", "click 1008", "sleep 100",
+        "file " + oldOut.string(), "answer 6", "click 1008", "sleep 100",
+        "file " + longName.string(), "answer 6", "click 1008", "sleep 100"};
+    script.insert(script.end(), lockedSave.begin(), lockedSave.end());
+    script.insert(script.end(), {
+        "echo saved out", "click 1025", "wait Apply...", "rows 1026",
         "click 1", "wait Material Property", "echo applied", "rows 1007",
         // The calculator's button now hides the graph window, whose end removes the work folder.
-        "click 1036", "sleep 300", "click 2", "waitmain", "quit"});
+        "click 1036", "sleep 300",
+        // A loaded result: no Save; the graph's Close ends the window and keeps the file, so
+        // the button asks for a new composition again.
+        "click 1036", "wait Kelvra Input Dialog", "file " + copy.string(), "click 1027", "wait Property Graph",
+        "state 1008", "echo loaded", "click 2", "wait Material Property", "click 1036", "wait Kelvra Input Dialog",
+        "echo asked again", "click 2", "wait Material Property", "click 2", "waitmain", "quit"});
+    const bool ok = host.Run(script);
+    fs::permissions(locked.parent_path(), fs::perms::owner_all);
     const std::string log = host.Text();
     ASSERT_TRUE(ok) << host.code << "\n" << log;
     // The composition dialog opened on the aluminium defaults and loaded the file.
@@ -122,6 +169,40 @@ TEST(KelvraModule, AlSi7Mg03FromTheMaterialsProgramToItsProperties) {
     // The run ended: Terminate and Pause greyed.
     EXPECT_NE(log.find("state 1034 enabled=0"), std::string::npos) << log;
     EXPECT_NE(log.find("state 1035 enabled=0"), std::string::npos) << log;
+    // Save... of the composition: the new file written without a question, old ones asked for,
+    // kept on No and replaced on Yes.
+    const std::string kmfSaves = log.substr(log.find("save kmf"), log.find("saved kmf") - log.find("save kmf"));
+    EXPECT_EQ(kmfSaves, "save kmf\nmessage " + keptKmf.string() + " exists. Replace it?\nmessage " + oldKmf.string() +
+                            " exists. Replace it?\n");
+    EXPECT_EQ(contents(keptKmf), "old");
+    for (const fs::path& f : {saved, oldKmf}) {
+        const std::string text = contents(f);
+        EXPECT_NE(text.find("<Tarnovalis>"), std::string::npos) << f;
+        EXPECT_NE(text.find("element=\"12\" base=\"false\" compo=\"7\""), std::string::npos) << f << text;
+    }
+    // Save of the graph: a copy of the table, the old file replaced after the question, and a
+    // failed copy that says why and keeps the file that was there.
+    EXPECT_NE(log.find("state 1008 enabled=1 visible=1"), std::string::npos) << log;
+    const std::string outSaves = log.substr(log.find("save out"), log.find("saved out") - log.find("save out"));
+    EXPECT_EQ(contents(copy).rfind("T(K)", 0), 0u) << contents(copy).substr(0, 80);
+    EXPECT_TRUE(contents(oldOut) == contents(copy));
+    EXPECT_EQ(outSaves.rfind("save out\nmessage " + keptOut.string() + " exists. Replace it?\nmessage " +
+                                 oldOut.string() + " exists. Replace it?\n", 0),
+              0u) << outSaves;
+    EXPECT_TRUE(contents(keptOut) == "old");
+    EXPECT_NE(outSaves.find("message Failed to copy the output file.(36)\\n"), std::string::npos) << outSaves;
+    EXPECT_NE(outSaves.find("/zidoduzu.out\\n" + longName.string() + "\n"), std::string::npos) << outSaves;
+    EXPECT_TRUE(contents(longName) == "old");
+    if (!root) {
+        EXPECT_NE(outSaves.find("message Failed to copy the output file.(13)\\n"), std::string::npos) << outSaves;
+        EXPECT_TRUE(contents(locked) == "old");
+    }
+    // The loaded result's window: no Save, and its Close left the file.
+    EXPECT_NE(log.find("state 1008 enabled=0 visible=0 text=Save tip=\nloaded\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("loaded\nasked again\n"), std::string::npos) << log;
+    EXPECT_TRUE(fs::is_regular_file(copy));
+    for (const fs::directory_entry& e : fs::directory_iterator(host.tmp.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
     // The apply list offers only what the host takes, the liquidus among it.
     EXPECT_NE(log.find("Liquidus Temperature | 1"), std::string::npos) << log;
     // The host's list after the apply: a single-point liquidus near 615 C and a density curve.

@@ -36,7 +36,7 @@ void CGLView::InitGL() {
     GLint stencil = 0;
     glGetIntegerv(GL_STENCIL_BITS, &stencil);
     m_nStencilBits = stencil;
-    InitLighting();
+    if (m_bLit) InitLighting();
 }
 
 void CGLView::InitLighting() {

@@ -885,7 +885,7 @@ void CMEView::DefineCommands() {
         const QString path = GetSaveFileName(this, "jpg", "JPEG file(*.jpg)|*.jpg|Bitmap file(*.bmp)|*.bmp||");
         if (!path.isEmpty()) SaveImage(path);
     });
-    OnCommand(ID_FILE_PRINT, [this] { PrintWithDialog(this, [this](QPrinter& p) { PaintPrintPage(p); }); });
+    OnCommand(ID_FILE_PRINT, [this] { PrintWithDialog(this, [this](QPrinter& p) { PaintPrintPage(p); }, &PrintSetup()); });
     OnCommand(ID_FILE_PRINT_PREVIEW, [this] {
         CMDIFrameWnd* frame = Frame();
         if (!frame) return;
@@ -894,7 +894,7 @@ void CMEView::DefineCommands() {
         QPointer<CMEView> self(this);
         if (!ShowPrintPreview(frame, [self](QPrinter& p) {
                 if (self) self->PaintPrintPage(p);
-            }, nullptr, [frame, panes] {
+            }, &PrintSetup(), [frame, panes] {
                 if (panes) frame->SetPanesPreviewMode(false);
             }) && panes)
             frame->SetPanesPreviewMode(false);

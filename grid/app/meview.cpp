@@ -885,7 +885,15 @@ void CMEView::DefineCommands() {
         const QString path = GetSaveFileName(this, "jpg", "JPEG file(*.jpg)|*.jpg|Bitmap file(*.bmp)|*.bmp||");
         if (!path.isEmpty()) SaveImage(path);
     });
-    OnCommand(ID_FILE_PRINT, [this] { PrintWithDialog(this, [this](QPrinter& p) { PaintPrintPage(p); }, &PrintSetup()); });
+    OnCommand(ID_FILE_PRINT, [this] {
+        // The panes step aside while printing, as for the preview (once: full screen has them
+        // aside already).
+        CMDIFrameWnd* frame = Frame();
+        const bool panes = frame && !frame->PanesPreviewMode();
+        if (panes) frame->SetPanesPreviewMode(true);
+        PrintWithDialog(this, [this](QPrinter& p) { PaintPrintPage(p); }, &PrintSetup());
+        if (panes) frame->SetPanesPreviewMode(false);
+    });
     OnCommand(ID_FILE_PRINT_PREVIEW, [this] {
         CMDIFrameWnd* frame = Frame();
         if (!frame) return;

@@ -17,6 +17,7 @@ import time
 import unittest
 import zlib
 
+import numpy
 from PIL import Image
 
 TNGRID, MAKEDEMO, INPUTCHECK, WORK = (os.path.abspath(a) for a in sys.argv[1:5])
@@ -393,33 +394,29 @@ class Tngrid(unittest.TestCase):
                 # own aspect; the header's text and line above it.
                 subprocess.run(['pdftoppm', '-r', '72', '-png', '-singlefile', pdf, os.path.join(self.dir, 'page')],
                                check=True)
-                page = Image.open(os.path.join(self.dir, 'page.png')).convert('RGB')
-                pw, ph = page.size
-                px = page.load()
-                hair = lambda x, y: near(px[x, y], (128, 128, 128), 24) and max(px[x, y]) - min(px[x, y]) < 12
+                page = numpy.asarray(Image.open(os.path.join(self.dir, 'page.png')).convert('RGB')).astype(int)
+                ph, pw = page.shape[:2]
+                hair = (numpy.abs(page - 128).max(axis=2) <= 24) & (page.max(axis=2) - page.min(axis=2) < 12)
                 band = int(250 * 72 / 600) + 1  # the header's text lies above
-                column = max(range(pw), key=lambda x: sum(hair(x, y) for y in range(band, ph)))
-                row = max(range(band, ph), key=lambda y: sum(hair(x, y) for x in range(pw)))
-                across, down = [x for x in range(pw) if hair(x, row)], [y for y in range(band, ph) if hair(column, y)]
-                left, right, top, bottom = min(across), max(across), min(down), max(down)
+                below = hair[band:]
+                column, row = int(below.sum(axis=0).argmax()), band + int(below.sum(axis=1).argmax())
+                across, down = numpy.flatnonzero(hair[row]), band + numpy.flatnonzero(below[:, column])
+                left, right, top, bottom = across.min(), across.max(), down.min(), down.max()
                 self.assertLessEqual(abs(left - (pw - 1 - right)), 3)
                 self.assertAlmostEqual((right - left + 1) / (bottom - top + 1), w4 / h, delta=0.02)
                 # The page's margins are even; the 250 dots (30 points) of the header band come on top.
                 self.assertLessEqual(abs(top - (ph - 1 - bottom) - 30), 2)
                 scale = (right - left + 1) / w4
                 x, y = at[(3, 3)]
-                self.assertTrue(near(px[left + int((x + 0.5) * w4 / w * scale), top + int((y + 0.5) * scale)], plate, 20))
+                self.assertTrue(near(page[top + int((y + 0.5) * scale), left + int((x + 0.5) * w4 / w * scale)], plate, 20))
                 # The header at the printer's own resolution (its line is one dot thick): the
                 # title's text, then a line across the page.
                 subprocess.run(['pdftoppm', '-r', '600', '-x', '0', '-y', '0', '-W', str(pw * 600 // 72), '-H', '400',
                                 '-png', '-singlefile', pdf, os.path.join(self.dir, 'header')], check=True)
-                header = Image.open(os.path.join(self.dir, 'header.png')).convert('L')
-                hw, hh = header.size
-                hp = header.load()
-                inked = [sum(1 for x in range(hw) if hp[x, y] < 250) for y in range(hh)]
-                line = [y for y in range(hh) if inked[y] > 0.8 * hw]
-                self.assertTrue(line, 'no header line')
-                self.assertTrue(any(hp[x, y] < 100 for y in range(line[0]) for x in range(hw)), 'no header text')
+                header = numpy.asarray(Image.open(os.path.join(self.dir, 'header.png')).convert('L'))
+                line = numpy.flatnonzero((header < 250).sum(axis=1) > 0.8 * header.shape[1])
+                self.assertTrue(line.size, 'no header line')
+                self.assertTrue((header[:line[0]] < 100).any(), 'no header text')
 
     def test_about_box_and_help(self):
         code, log = self.run_tngrid([], ['command 57664', 'modal title', 'modal 1003', 'modal 1005', 'modal close',

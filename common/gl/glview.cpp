@@ -60,7 +60,7 @@ void CGLView::InitGL() {
     m_nStencilBits = InitViewDepthState();
     glPolygonOffset(1.0f, 1.0f);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    InitLighting();
+    if (m_bLit) InitLighting();
 }
 
 void CGLView::InitLighting() {

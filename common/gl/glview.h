@@ -43,7 +43,8 @@ public:
     CGLView& operator=(const CGLView&) = delete;
 
     // Face order, back-face culling face (not enabled), depth test, polygon offset (1, 1) on
-    // filled polygons, the stencil-bit count, then InitLighting. Runs on every new context.
+    // filled polygons, the stencil-bit count, then InitLighting unless the view is unlit. Runs
+    // on every new context.
     void InitGL();
     // Light 0 directional from (1, 1, 1, 0): ambient 0.3, diffuse 0.7, specular 1; colour
     // material on front ambient and diffuse; material diffuse 0.8 both sides, front specular 1,
@@ -71,6 +72,9 @@ public:
 protected:
     int m_nClientWidth = 1;
     int m_nClientHeight = 0;
+    // False for a flat view that draws without light (the mesh editor's sections): InitGL then
+    // leaves lighting as a new context has it, off.
+    bool m_bLit = true;
 
 private:
     int m_nStencilBits = 0;

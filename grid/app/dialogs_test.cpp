@@ -1,19 +1,42 @@
-// The preference sheet and the extrude dialog as a user works them.
+// The preference sheet and the extrude dialog as a user works them; the section view's GL base.
 #include "grid/app/extrudedlg.h"
+#include "grid/app/meview.h"
 #include "grid/app/prefsheet.h"
 #include "grid/core/preference.h"
 #include "platform/ui/colorpicker.h"
+#include "platform/gl/glapi.h"
+#include "platform/gl/offscreen.h"
 #include "platform/ui/commondlg.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace tn::grid::test {
 namespace {
+
+TEST(SectionViewBase, PrintTargetIsCutToFourUnlitAndTheWidthsCoverCode255) {
+    CMEView view;
+    view.resize(1001, 60);
+    QResizeEvent resized(QSize(1001, 60), QSize());
+    QCoreApplication::sendEvent(&view, &resized);
+    ASSERT_TRUE(view.BeginOffscreen());
+    ASSERT_NE(view.OffscreenTarget(), nullptr);
+    EXPECT_EQ(view.OffscreenTarget()->width(), 1000);
+    EXPECT_EQ(view.OffscreenTarget()->height(), 60);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING)); // the flat variant sets up no light
+    view.EndOffscreen();
+    EXPECT_FALSE(view.IsOffscreen());
+    EXPECT_GT(view.CharWidth(255), 0);
+    EXPECT_GT(view.CharWidth('W'), view.CharWidth('i'));
+    EXPECT_GT(view.TextHeight(), view.TextDescent());
+    EXPECT_GT(view.TextDescent(), 0);
+}
 
 TEST(PreferenceSheet, CancelKeepsApplyWaitsForAChangeOkStores) {
     CPreference& p = CPreference::Instance();

@@ -3,10 +3,17 @@
 #include "platform/ui/fonts.h"
 
 #include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
 
 namespace tn::grid {
 
 namespace {
+
+#ifndef TN_VERSION
+#define TN_VERSION "0"
+#endif
 
 QImage& Logo() {
     static QImage logo;
@@ -52,6 +59,19 @@ QFont LargeFont() {
     QFont f = tn::ui::DialogFont(12);
     f.setPixelSize(100);
     return f;
+}
+
+std::string GetFileVersionText() {
+    // Four numbers as a version block has them, the build's own first.
+    std::string v = TN_VERSION;
+    for (size_t dots = size_t(std::count(v.begin(), v.end(), '.')); dots < 3; ++dots)
+        v += ".0";
+    return v;
+}
+
+QPrinter& PrintSetup() {
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
 }
 
 } // namespace tn::grid

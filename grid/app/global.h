@@ -4,6 +4,10 @@
 #include <QFont>
 #include <QImage>
 
+#include <string>
+
+class QPrinter;
+
 namespace tn::grid {
 
 // The logo: RGBA pixels, the bottom row first (as GL draws them); null until made.
@@ -17,5 +21,12 @@ void ReleaseLogoImage();
 QFont NormalFont();
 QFont BoldFont();
 QFont LargeFont();
+
+// The program's file version as text, dots only ("1.0.0.0"): the about box shows it and the
+// saved layout carries it as "VersionUI".
+std::string GetFileVersionText();
+
+// The page set-up the print commands start from (page layout, printer or PDF file).
+QPrinter& PrintSetup();
 
 } // namespace tn::grid

@@ -35,6 +35,7 @@ const MenuEntry kMenu128[] = {
     {1, 0, nullptr},
     {1, ID_FILE_PRINT, "&Print...\tCtrl+P"},
     {1, ID_FILE_PRINT_PREVIEW, "Print Pre&view"},
+    {1, ID_FILE_PRINT_SETUP, "P&rint Setup..."},
     {1, 0, nullptr},
     {1, ID_FILE_MRU_FILE1, "Recent File"},
     {1, 0, nullptr},
@@ -136,10 +137,6 @@ const Accelerator kAccelerators[] = {
 
 const int kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
-#ifndef TN_VERSION
-#define TN_VERSION "0"
-#endif
-
 } // namespace
 
 IGridFrame* IGridFrame::Instance() {
@@ -154,7 +151,7 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     SetInstance(this);
     setObjectName("tngrid");
     // The interface version: the program's own file version, dots only.
-    SetLayoutStore(settings, std::string(TN_VERSION) + ".0", {"TnMeshCommandBar", "TnMeshDockingPane", "WindowPos"});
+    SetLayoutStore(settings, GetFileVersionText(), {"TnMeshCommandBar", "TnMeshDockingPane", "WindowPos"});
     DefineCommands();
     OnMessage(WM_LAYER_SPIN, [this](intptr_t delta, intptr_t) -> intptr_t {
         if (CMEView* view = ActiveMEView()) view->MoveSection(int32_t(delta) * CPreference::Instance().sectionStep);

@@ -17,6 +17,7 @@
 #include "platform/ui/stringtable.h"
 
 #include <QDir>
+#include <QPageSetupDialog>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QLocale>
@@ -63,10 +64,18 @@ CMEApp::CMEApp(int& argc, char** argv) : Application(argc, argv, "tngrid") {
     OnCommand(ID_APP_EXIT, [this] {
         if (frame_) frame_->close();
     });
+    // The about box shows the running program's version when it is given the program's path.
+    QCoreApplication::setApplicationVersion(QString::fromStdString(GetFileVersionText()));
     OnCommand(ID_APP_ABOUT, [this] {
-        TNCHROME_OpenAboutDlg(about_, u"tngrid", u"tngrid", nullptr, nullptr, nullptr, nullptr, nullptr);
+        const std::u16string self = QCoreApplication::applicationFilePath().toStdU16String();
+        TNCHROME_OpenAboutDlg(about_, self.c_str(), u"tngrid", nullptr, nullptr, nullptr, nullptr, nullptr);
     });
     OnCommand(ID_HELP_CONTENTS, [this] { OnHelpContents(); });
+    OnCommand(ID_FILE_PRINT_SETUP, [this] {
+        if (!Interactive()) return;
+        QPageSetupDialog dialog(&PrintSetup(), frame_.get());
+        dialog.exec();
+    });
 }
 
 CMEApp::~CMEApp() {

@@ -26,12 +26,15 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
 #include <QWheelEvent>
 
+#include <cstring>
 #include <ctime>
 
 namespace tn::grid {
@@ -61,6 +64,16 @@ CMEView::CMEView() : selectionMode(ID_SELECT_POINT) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(50, 50);
     setObjectName("section");
+    // The flat variant of the view base: no light on any of its contexts.
+    m_bLit = false;
+    // The bitmap font's measures: advance widths of all 256 codes, height and descent.
+    QFont arial("Arial");
+    arial.setPixelSize(14);
+    const QFontMetrics metrics(arial);
+    for (int c = 0; c < 256; ++c)
+        charWidths_[c] = metrics.horizontalAdvance(QChar(c));
+    textHeight_ = metrics.height();
+    textDescent_ = metrics.descent();
     DefineCommands();
 }
 
@@ -78,34 +91,7 @@ bool CMEView::HasGrid() const {
 
 // ---- the GL context and the frame ---------------------------------------------------------
 
-void CMEView::DropContext() {
-    if (!gl_) return;
-    if (gl_->makeCurrent()) {
-        axis_.reset();
-        CTexText::Destroy(texText_);
-        if (textLists_) glDeleteLists(textLists_, 256);
-    } else {
-        // Without its context the objects cannot free what they own there; drop them all the same.
-        axis_.release();
-    }
-    texText_ = nullptr;
-    textLists_ = 0;
-    fontId_ = -1;
-    gl_->destroy();
-    gl_.reset();
-}
-
-bool CMEView::EnsureContext() {
-    const int w = std::max(width(), 1), h = std::max(height(), 1);
-    if (gl_ && gl_->width() == w && gl_->height() == h) return gl_->makeCurrent();
-    DropContext();
-    auto gl = std::make_unique<tn::gl::OffscreenContext>();
-    std::string why;
-    if (!gl->create(w, h, &why)) {
-        DebugOutF("tngrid: the section view has no off-screen context: %s\n", why.c_str());
-        return false;
-    }
-    gl_ = std::move(gl);
+void CMEView::CreateTextObjects() {
     // The bitmap text of the view base: codes 0 to 254 in 256 lists.
     textLists_ = glGenLists(256);
     if (textLists_ && !UseFontBitmaps(MakeLogFont("Arial", 14), 0, 255, textLists_)) {
@@ -118,22 +104,61 @@ bool CMEView::EnsureContext() {
         fontId_ = texText_->CreateFont(font);
     }
     axis_ = std::make_unique<CAxis>();
+}
+
+void CMEView::DropTextObjects() {
+    axis_.reset();
+    CTexText::Destroy(texText_);
+    if (textLists_) glDeleteLists(textLists_, 256);
+    texText_ = nullptr;
+    textLists_ = 0;
+    fontId_ = -1;
+}
+
+int CMEView::MakeWindowCurrent() {
+    return gl_ && gl_->makeCurrent() ? 1 : 0;
+}
+
+void CMEView::DropContext() {
+    if (!gl_) return;
+    EndOffscreen();
+    if (gl_->makeCurrent()) {
+        DropTextObjects();
+    } else {
+        // Without its context the objects cannot free what they own there; drop them all the same.
+        (void)axis_.release();
+        texText_ = nullptr;
+        textLists_ = 0;
+        fontId_ = -1;
+    }
+    gl_->destroy();
+    gl_.reset();
+}
+
+bool CMEView::EnsureContext() {
+    const int w = std::max(width(), 1), h = std::max(height(), 1);
+    m_nClientWidth = w;
+    m_nClientHeight = h;
+    if (gl_ && gl_->width() == w && gl_->height() == h) return gl_->makeCurrent();
+    DropContext();
+    auto gl = std::make_unique<tn::gl::OffscreenContext>();
+    std::string why;
+    if (!gl->create(w, h, &why)) {
+        DebugOutF("tngrid: the section view has no off-screen context: %s\n", why.c_str());
+        return false;
+    }
+    gl_ = std::move(gl);
+    // The base's state on the window's context, with the depth test off: sections are flat.
+    InitGL();
+    glDisable(GL_DEPTH_TEST);
+    CreateTextObjects();
     return true;
 }
 
-void CMEView::Render() {
-    dirty_ = false;
-    const int w = std::max(width(), 1), h = std::max(height(), 1);
-    CMEDoc* doc = GetDocument();
-    if (!doc || !EnsureContext()) {
-        frame_ = QImage(w, h, QImage::Format_RGB32);
-        frame_.fill(QColor(0xC0, 0xC0, 0xC0));
-        return;
-    }
-    camera.Resize(w, h);
+QImage CMEView::RenderScene(tn::gl::OffscreenContext& target) {
     const CPreference& pref = CPreference::Instance();
     SectionScene scene;
-    scene.doc = &doc->core;
+    scene.doc = &GetDocument()->core;
     scene.section = &section;
     scene.camera = &camera;
     scene.selection = &selection;
@@ -147,7 +172,7 @@ void CMEView::Render() {
     scene.texText = fontId_ > 0 ? texText_ : nullptr;
     scene.fontId = fontId_;
     scene.textListBase = textLists_ ? int(textLists_) : -1;
-    scene.textHeight = 14;
+    scene.textHeight = textHeight_;
     const QImage& logo = LogoImage();
     if (!logo.isNull()) {
         scene.logo = logo.constBits();
@@ -156,8 +181,21 @@ void CMEView::Render() {
     }
     DrawScene(scene);
     glFinish();
-    const std::vector<uint8_t> rgba = gl_->readRGBA();
-    frame_ = QImage(rgba.data(), gl_->width(), gl_->height(), QImage::Format_RGBA8888).convertToFormat(QImage::Format_RGB32);
+    const std::vector<uint8_t> rgba = target.readRGBA();
+    return QImage(rgba.data(), target.width(), target.height(), QImage::Format_RGBA8888).convertToFormat(QImage::Format_RGB32);
+}
+
+void CMEView::Render() {
+    dirty_ = false;
+    const int w = std::max(width(), 1), h = std::max(height(), 1);
+    CMEDoc* doc = GetDocument();
+    if (!doc || !EnsureContext()) {
+        frame_ = QImage(w, h, QImage::Format_RGB32);
+        frame_.fill(QColor(0xC0, 0xC0, 0xC0));
+        return;
+    }
+    camera.Resize(w, h);
+    frame_ = RenderScene(*gl_);
 }
 
 void CMEView::Redraw() {
@@ -204,6 +242,8 @@ void CMEView::paintEvent(QPaintEvent*) {
 }
 
 void CMEView::resizeEvent(QResizeEvent*) {
+    m_nClientWidth = std::max(width(), 1);
+    m_nClientHeight = height();
     camera.Resize(std::max(width(), 1), std::max(height(), 1));
     dirty_ = true;
 }
@@ -318,18 +358,12 @@ QString CMEView::GetNormalAxisName() const {
 
 // ---- pictures -----------------------------------------------------------------------------
 
-void CMEView::CopyToClipboard() {
-    QImage picture = Picture();
-    const int w = picture.width() / 4 * 4;
-    if (w < 1) return;
-    QApplication::clipboard()->setImage(picture.copy(0, 0, w, picture.height()).convertToFormat(QImage::Format_RGB888));
-}
-
-bool CMEView::SaveImage(const QString& path) {
+std::vector<uint8_t> CMEView::PictureDib() {
     const QImage picture = Picture().convertToFormat(QImage::Format_RGB888);
     const int w = picture.width() / 4 * 4, h = picture.height();
+    if (w < 1 || h < 1) return {};
     Dib dib = MakeDib(w, h, 24);
-    if (dib.size() < 40 + size_t(w) * 3 * size_t(h)) return false;
+    if (dib.size() < 40 + size_t(w) * 3 * size_t(h)) return {};
     for (int y = 0; y < h; ++y) {
         const uchar* src = picture.constScanLine(h - 1 - y); // rows bottom-up
         uint8_t* dst = dib.data() + 40 + size_t(y) * size_t(w) * 3;
@@ -339,37 +373,79 @@ bool CMEView::SaveImage(const QString& path) {
             dst[3 * x + 2] = src[3 * x];
         }
     }
+    return dib;
+}
+
+void CMEView::CopyToClipboard() {
+    const Dib dib = PictureDib();
+    if (dib.empty()) return;
+    int32_t w = 0, h = 0;
+    std::memcpy(&w, dib.data() + 4, 4);
+    std::memcpy(&h, dib.data() + 8, 4);
+    // A BMP file is the DIB behind a 14-byte file header: what other programs paste.
+    QByteArray bmp(14, '\0');
+    const uint32_t fileSize = uint32_t(14 + dib.size()), offset = 14 + 40;
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    std::memcpy(bmp.data() + 2, &fileSize, 4);
+    std::memcpy(bmp.data() + 10, &offset, 4);
+    bmp.append(reinterpret_cast<const char*>(dib.data()), qsizetype(dib.size()));
+    auto* mime = new QMimeData;
+    mime->setData("image/bmp", bmp);
+    mime->setImageData(QImage(dib.data() + 40, w, h, w * 3, QImage::Format_BGR888).mirrored(false, true));
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+bool CMEView::SaveImage(const QString& path) {
+    const Dib dib = PictureDib();
     CTQImageConv conv;
-    std::string why;
+    std::string why = "The view has no picture";
     const bool bmp = path.endsWith(".bmp", Qt::CaseInsensitive);
-    const int ok = bmp ? conv.SaveDIBFile(dib, path.toStdString(), &why) : conv.SaveDibAsJpeg(dib, path.toStdString(), &why);
+    const int ok = dib.empty() ? 0
+                   : bmp       ? conv.SaveDIBFile(dib, path.toStdString(), &why)
+                               : conv.SaveDibAsJpeg(dib, path.toStdString(), &why);
     if (!ok) AfxMessageBox(QString::fromStdString(why), MB_OK | MB_ICONERROR);
     return ok != 0;
 }
 
+QImage CMEView::PrintPicture() {
+    if (!GetDocument() || !EnsureContext()) return {};
+    // The text objects belong to a context: the memory target gets its own, and the window's
+    // are made again afterwards.
+    DropTextObjects();
+    QImage picture;
+    if (BeginOffscreen()) {
+        CreateTextObjects();
+        picture = RenderScene(*OffscreenTarget());
+        DropTextObjects();
+        EndOffscreen();
+    }
+    CreateTextObjects();
+    return picture;
+}
+
 void CMEView::PaintPrintPage(QPrinter& printer) {
+    const QImage picture = PrintPicture();
     QPainter p(&printer);
     const QRect page = p.viewport();
+    if (!picture.isNull()) {
+        const tn::gl::PagePlacement at = tn::gl::PlaceOnPage(picture.width(), picture.height(), page.width(), page.height());
+        if (at.width > 0)
+            p.drawImage(QRect(at.x, at.y, at.width, at.height), picture);
+        else
+            DebugOutF("Failed in StretchDIBits()\n");
+    }
+    // The header: the title and the time (day and month names in English whatever the
+    // user's language), a line below it.
     const int L = std::max(page.width(), page.height());
-    // The header: the title and the time, a line below it.
     QFont font("Tahoma");
     font.setPixelSize(100);
     p.setFont(font);
     const int fh = p.fontMetrics().height();
-    QString when = QDateTime::currentDateTime().toString("ddd, MMM dd, yyyy HH:mm:ss");
+    const QString when = QLocale::c().toString(QDateTime::currentDateTime(), "ddd, MMM dd, yyyy HH:mm:ss");
     const QString title = GetDocument() ? GetDocument()->GetTitle() : QString();
     p.drawText(QRect(0, 30, L, fh), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, title + "  " + when);
     p.drawLine(0, fh + 70, L, fh + 70);
-    // The picture, as large as it fits below a margin of 250, centred.
-    const QImage picture = Picture();
-    const int w = picture.width() / 4 * 4;
-    if (w < 1) return;
-    const QImage cut = picture.copy(0, 0, w, picture.height());
-    const QRect area(0, 250, page.width(), page.height() - 250);
-    QSize fit = cut.size().scaled(area.size(), Qt::KeepAspectRatio);
-    p.drawImage(QRect(area.x() + (area.width() - fit.width()) / 2, area.y() + (area.height() - fit.height()) / 2,
-                      fit.width(), fit.height()),
-                cut);
 }
 
 // ---- cells under the mouse ------------------------------------------------------------------
@@ -809,7 +885,15 @@ void CMEView::DefineCommands() {
         const QString path = GetSaveFileName(this, "jpg", "JPEG file(*.jpg)|*.jpg|Bitmap file(*.bmp)|*.bmp||");
         if (!path.isEmpty()) SaveImage(path);
     });
-    OnCommand(ID_FILE_PRINT, [this] { PrintWithDialog(this, [this](QPrinter& p) { PaintPrintPage(p); }); });
+    OnCommand(ID_FILE_PRINT, [this] {
+        // The panes step aside while printing, as for the preview (once: full screen has them
+        // aside already).
+        CMDIFrameWnd* frame = Frame();
+        const bool panes = frame && !frame->PanesPreviewMode();
+        if (panes) frame->SetPanesPreviewMode(true);
+        PrintWithDialog(this, [this](QPrinter& p) { PaintPrintPage(p); }, &PrintSetup());
+        if (panes) frame->SetPanesPreviewMode(false);
+    });
     OnCommand(ID_FILE_PRINT_PREVIEW, [this] {
         CMDIFrameWnd* frame = Frame();
         if (!frame) return;
@@ -818,7 +902,7 @@ void CMEView::DefineCommands() {
         QPointer<CMEView> self(this);
         if (!ShowPrintPreview(frame, [self](QPrinter& p) {
                 if (self) self->PaintPrintPage(p);
-            }, nullptr, [frame, panes] {
+            }, &PrintSetup(), [frame, panes] {
                 if (panes) frame->SetPanesPreviewMode(false);
             }) && panes)
             frame->SetPanesPreviewMode(false);

@@ -1,8 +1,11 @@
 // CMEView: tngrid's one view, a section of the cell grid seen from one of six directions.
 //
-// Each frame is drawn off screen (an EGL pbuffer of the view's size, platform/gl/offscreen.h)
-// by the Qt-free scene (grid/core/sectionscene.h) and shown as a picture, so the view draws
-// the same on any display and without one. What follows the mouse (the rectangle and ellipse
+// Each frame is drawn off screen (an EGL pbuffer of the view's size, platform/gl/offscreen.h,
+// standing in for the window's context of the GL view base common/gl/glview.h) by the Qt-free
+// scene (grid/core/sectionscene.h) and shown as a picture, so the view draws the same on any
+// display and without one. The view base's flat variant: no light, no depth test on the
+// window's context, bitmap text for the codes 0 to 254; printing renders into the base's
+// memory target and places the picture on the page by the base's rule. What follows the mouse (the rectangle and ellipse
 // bands, the polygon's segments, the zoom band) is painted over the last frame as an overlay
 // of the next paint, never into a front buffer.
 //
@@ -24,6 +27,7 @@
 
 #include "grid/core/sectioncamera.h"
 #include "grid/core/sectionstate.h"
+#include "common/gl/glview.h"
 #include "grid/core/selection.h"
 #include "platform/ui/document.h"
 
@@ -41,15 +45,11 @@ class QMenu;
 class QPainter;
 class QPrinter;
 
-namespace tn::gl {
-class OffscreenContext;
-}
-
 namespace tn::grid {
 
 class CMEDoc;
 
-class CMEView : public tn::ui::CView {
+class CMEView : public tn::ui::CView, public tn::gl::CGLView {
     Q_OBJECT
 public:
     CMEView();
@@ -76,11 +76,24 @@ public:
     // The frame as the window shows it now (with the overlays).
     QImage Picture();
     void Redraw();
+    // The picture as a 24-bit DIB (40-byte header, rows bottom-up, width cut down to a
+    // multiple of 4); empty when the view is narrower than 4 pixels.
+    std::vector<uint8_t> PictureDib();
+    // The DIB on the clipboard as "image/bmp" (with the file header) beside the image itself.
     void CopyToClipboard();
     // The image export: JPEG unless the name ends in ".bmp"; false with a message on failure.
     bool SaveImage(const QString& path);
     void PaintPrintPage(QPrinter& printer);
+    // The printed picture: the scene drawn into the view base's memory target (client size,
+    // width cut down to a multiple of 4) with text objects of its own; null when it cannot be
+    // made.
+    QImage PrintPicture();
 
+    // ---- the view base's bitmap text ----
+    int TextHeight() const { return textHeight_; }
+    int TextDescent() const { return textDescent_; }
+    int CharWidth(int code) const { return code >= 0 && code < 256 ? charWidths_[code] : 0; }
+    int MakeWindowCurrent() override;
     // ---- the cells under the mouse ----
     bool WindowPointToCell(QPoint p, int32_t& h, int32_t& v) const;
     // The window pixel of the middle of cell (h, v) of the section.
@@ -118,8 +131,14 @@ private:
     void DefineCommands();
     bool HasGrid() const;
     void Render();
+    // The scene into the current target, read back from `target`.
+    QImage RenderScene(tn::gl::OffscreenContext& target);
     bool EnsureContext();
     void DropContext();
+    // The objects that live in a GL context (text lists, texture text, triad), for the
+    // current one.
+    void CreateTextObjects();
+    void DropTextObjects();
     void PaintOverlay(QPainter& p);
     void ClearPolygon();
     void SetCurrentCell(int32_t h, int32_t v);
@@ -136,6 +155,8 @@ private:
     CTexText* texText_ = nullptr;
     int fontId_ = -1;
     unsigned textLists_ = 0;
+    int textHeight_ = 14, textDescent_ = 3;
+    int charWidths_[256] = {};
     QImage frame_;
     bool dirty_ = true;
     bool captured_ = false;

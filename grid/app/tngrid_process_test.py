@@ -8,6 +8,7 @@ checked at chosen cells.
   tngrid_process_test.py <tngrid> <makedemo> <demo_inputcheck> <work folder>
 """
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -16,6 +17,7 @@ import time
 import unittest
 import zlib
 
+import numpy
 from PIL import Image
 
 TNGRID, MAKEDEMO, INPUTCHECK, WORK = (os.path.abspath(a) for a in sys.argv[1:5])
@@ -115,7 +117,7 @@ class Tngrid(unittest.TestCase):
             shutil.copy(os.path.join(self.demo, name), self.dir)
         return os.path.join(self.dir, 'demo.mshx')
 
-    def run_tngrid(self, args, script, display=None, timeout=120):
+    def run_tngrid(self, args, script, display=None, timeout=120, program=TNGRID, extra_env=None):
         """Runs the program with the script; returns (exit code, log lines)."""
         script_path = os.path.join(self.dir, 'script.txt')
         log_path = os.path.join(self.dir, 'log.txt')
@@ -127,10 +129,11 @@ class Tngrid(unittest.TestCase):
                    XDG_CONFIG_HOME=os.path.join(self.dir, 'config'), TN_UI_SCRIPT=script_path,
                    TN_UI_SCRIPT_LOG=log_path, XDG_RUNTIME_DIR=self.dir)
         env.pop('DISPLAY', None)
+        env.update(extra_env or {})
         if display:
             env.pop('QT_QPA_PLATFORM')
             env['DISPLAY'] = display
-        proc = subprocess.run([TNGRID, *args], env=env, timeout=timeout, cwd=self.dir,
+        proc = subprocess.run([program, *args], env=env, timeout=timeout, cwd=self.dir,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         lines = []
         if os.path.exists(log_path):
@@ -330,6 +333,146 @@ class Tngrid(unittest.TestCase):
         image = Image.open(bmp)
         self.assertEqual(image.format, 'BMP')
         self.assertEqual(image.width % 4, 0)
+
+    def test_clipboard_print_and_print_preview_pictures(self):
+        mesh = self.copy_demo()
+        clip, copy = os.path.join(self.dir, 'clip.bmp'), os.path.join(self.dir, 'copy.bmp')
+        printed, previewed = os.path.join(self.dir, 'print.pdf'), os.path.join(self.dir, 'preview.pdf')
+        code, log = self.run_tngrid([mesh], [
+            'layer 12', 'view size', 'view cellat 3 3', 'view cellat 1 1',
+            'command 32838', 'view clipboard ' + clip,            # Clipboard
+            'printer ' + printed, 'command 57607',                # Print..., to the page set-up's file
+            'printer ' + previewed, 'command 57609', 'preview pages', 'preview print', 'preview pages',
+            'command 32793', 'command 57634', 'view clipboard ' + copy,  # Copy, without the cross-hair
+            'end',
+        ])
+        self.assertEqual(code, 0, log)
+        self.assertEqual([l for l in log if l.startswith(('message', 'command', 'timeout', 'unknown', 'clipboard'))],
+                         [], log)
+        w, h = (int(v) for v in [l for l in log if l.startswith('size ')][0].split()[1:])
+        at = {tuple(map(int, l.split()[1:3])): tuple(map(int, l.split()[3:5])) for l in log if l.startswith('cellat')}
+        saved = Mesh(self.read(mesh))
+        rgb = lambda c: (c & 0xFF, (c >> 8) & 0xFF, c >> 16)
+        plate, sand = rgb(saved.records[0][4]), rgb(saved.records[saved.cell(11, 1, 1) - 1][4])
+        self.assertNotEqual(plate, sand)
+        w4 = w // 4 * 4
+        self.assertNotEqual(w, w4)  # the cut to a multiple of 4 shows
+
+        # The clipboard's picture: a BMP file around the 40-byte header, decoded by PIL.
+        grey = {}
+        for path in (clip, copy):
+            data = self.read(path)
+            magic, size, offset = struct.unpack('<2sI4xI', data[:14])
+            header = struct.unpack('<IiiHHIIiiII', data[14:54])
+            self.assertEqual((magic, size, offset), (b'BM', len(data), 54))
+            self.assertEqual(header, (40, w4, h, 1, 24, 0, w4 * h * 3, 0, 0, 0, 0))
+            image = Image.open(path).convert('RGB')
+            self.assertEqual(image.size, (w4, h))
+            self.assertEqual(image.getpixel(at[(3, 3)]), plate)
+            self.assertEqual(image.getpixel(at[(1, 1)]), sand)
+            grey[path] = sum(1 for p in image.getdata() if p == (128, 128, 128))
+        self.assertGreater(grey[clip], h)    # the cross-hair runs over the whole picture ...
+        self.assertEqual(grey[copy], 0)      # ... and Copy took the picture without it
+
+        # The preview showed one page and closed after printing it.
+        self.assertIn('preview pages=1 current=1', log)
+        self.assertIn('no preview', log)
+        near = lambda a, b, tol=12: all(abs(x - y) <= tol for x, y in zip(a, b))  # JPEG in the PDF
+        for pdf in (printed, previewed):
+            with self.subTest(pdf=os.path.basename(pdf)):
+                # The page's one picture: the view's, width cut to a multiple of 4.
+                listing = subprocess.run(['pdfimages', '-list', pdf], capture_output=True, text=True, check=True)
+                rows = [l.split() for l in listing.stdout.splitlines()[2:]]
+                self.assertEqual([(int(r[3]), int(r[4])) for r in rows], [(w4, h)])
+                subprocess.run(['pdfimages', '-png', pdf, os.path.join(self.dir, 'embedded')], check=True)
+                picture = Image.open(os.path.join(self.dir, 'embedded-000.png')).convert('RGB')
+                for cell, colour in (((3, 3), plate), ((1, 1), sand)):
+                    x, y = at[cell]
+                    self.assertTrue(near(picture.getpixel((x * w4 // w, y)), colour), cell)
+                # The page as a printer puts it down (72 dots an inch: points): the picture,
+                # found by its cross-hair, centred across the page below the header band, at its
+                # own aspect; the header's text and line above it.
+                subprocess.run(['pdftoppm', '-r', '72', '-png', '-singlefile', pdf, os.path.join(self.dir, 'page')],
+                               check=True)
+                page = numpy.asarray(Image.open(os.path.join(self.dir, 'page.png')).convert('RGB')).astype(int)
+                ph, pw = page.shape[:2]
+                hair = (numpy.abs(page - 128).max(axis=2) <= 24) & (page.max(axis=2) - page.min(axis=2) < 12)
+                band = int(250 * 72 / 600) + 1  # the header's text lies above
+                below = hair[band:]
+                column, row = int(below.sum(axis=0).argmax()), band + int(below.sum(axis=1).argmax())
+                across, down = numpy.flatnonzero(hair[row]), band + numpy.flatnonzero(below[:, column])
+                left, right, top, bottom = across.min(), across.max(), down.min(), down.max()
+                self.assertLessEqual(abs(left - (pw - 1 - right)), 3)
+                self.assertAlmostEqual((right - left + 1) / (bottom - top + 1), w4 / h, delta=0.02)
+                # The page's margins are even; the 250 dots (30 points) of the header band come on top.
+                self.assertLessEqual(abs(top - (ph - 1 - bottom) - 30), 2)
+                scale = (right - left + 1) / w4
+                x, y = at[(3, 3)]
+                self.assertTrue(near(page[top + int((y + 0.5) * scale), left + int((x + 0.5) * w4 / w * scale)], plate, 20))
+                # The header at the printer's own resolution (its line is one dot thick): the
+                # title's text, then a line across the page.
+                subprocess.run(['pdftoppm', '-r', '600', '-x', '0', '-y', '0', '-W', str(pw * 600 // 72), '-H', '400',
+                                '-png', '-singlefile', pdf, os.path.join(self.dir, 'header')], check=True)
+                header = numpy.asarray(Image.open(os.path.join(self.dir, 'header.png')).convert('L'))
+                line = numpy.flatnonzero((header < 250).sum(axis=1) > 0.8 * header.shape[1])
+                self.assertTrue(line.size, 'no header line')
+                self.assertTrue((header[:line[0]] < 100).any(), 'no header text')
+
+    def test_about_box_and_help(self):
+        code, log = self.run_tngrid([], ['command 57664', 'modal title', 'modal 1003', 'modal 1005', 'modal close',
+                                         'echo closed', 'end'])
+        self.assertEqual(code, 0, log)
+        with open(os.path.join(self.dir, 'config', 'Tarnovalis', 'tngrid.xml')) as f:
+            version = re.search(r'"VersionUI"[^>]*>([^<]*)<', f.read()).group(1)
+        self.assertRegex(version, r'^\d+\.\d+\.\d+\.\d+$')
+        self.assertEqual(log, ['modal title About tngrid...', 'modal 1003 ' + version, 'modal 1005 tngrid', 'closed'])
+
+        # Help from a program folder of its own, with the help files beside it or not and a
+        # desktop opener that notes what it was asked to open, or none.
+        folder = os.path.join(self.dir, 'suite')
+        bin_dir = os.path.join(folder, 'bin')
+        os.makedirs(bin_dir)
+        built = os.path.dirname(TNGRID)
+        for name in ['tngrid'] + [n for n in os.listdir(built) if n.endswith('.so')]:
+            shutil.copy2(os.path.join(built, name), bin_dir)
+        opener_dir = os.path.join(self.dir, 'opener')
+        os.makedirs(opener_dir)
+        opened = os.path.join(self.dir, 'opened.txt')
+        with open(os.path.join(opener_dir, 'xdg-open'), 'w') as f:
+            f.write('#!/bin/sh\necho "$1" > %s\n' % opened)
+        os.chmod(os.path.join(opener_dir, 'xdg-open'), 0o755)
+        no_help = 'message No help file was found. Install Tarnovalis again.'
+        no_reader = 'message No PDF reader was found. Install PDF reader.'
+        cases = [  # locale, help files present, an opener on the path, message, file opened
+            ('C.UTF-8', (), True, no_help, None),
+            ('C.UTF-8', ('eng', 'kor'), True, None, 'eng'),
+            ('ko_KR.UTF-8', ('eng', 'kor'), True, None, 'kor'),
+            ('ko_KR.UTF-8', ('eng',), True, no_help, None),
+            ('C.UTF-8', ('eng',), False, no_reader, None),
+        ]
+        for locale, present, opener, message, chosen in cases:
+            with self.subTest(locale=locale, present=present, opener=opener):
+                shutil.rmtree(os.path.join(folder, 'help'), ignore_errors=True)
+                for lang in present:
+                    os.makedirs(os.path.join(folder, 'help', lang))
+                    with open(os.path.join(folder, 'help', lang, 'tngrid.pdf'), 'wb') as f:
+                        f.write(b'%PDF-1.4\n')
+                if os.path.exists(opened):
+                    os.remove(opened)
+                code, log = self.run_tngrid([], ['command 32794', 'sleep 300', 'end'], program=os.path.join(bin_dir, 'tngrid'),
+                                            extra_env={'LC_ALL': locale, 'LANG': locale,
+                                                       'PATH': opener_dir if opener else self.dir})
+                self.assertEqual(code, 0, log)
+                self.assertEqual(log, [message] if message else [])
+                for _ in range(50):
+                    if chosen is None or os.path.exists(opened):
+                        break
+                    time.sleep(0.1)
+                if chosen:
+                    with open(opened) as f:
+                        self.assertEqual(f.read().strip(), os.path.join(folder, 'help', chosen, 'tngrid.pdf'))
+                else:
+                    self.assertFalse(os.path.exists(opened))
 
     def test_damaged_meshes_and_nothing_to_save(self):
         bad = os.path.join(self.dir, 'bad.msh')

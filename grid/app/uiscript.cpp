@@ -2,18 +2,26 @@
 
 #include "common/controls/spinctrl.h"
 #include "grid/app/entitybar.h"
+#include "grid/app/global.h"
 #include "grid/app/mainframe.h"
 #include "grid/app/medoc.h"
 #include "grid/app/meview.h"
 #include "grid/app/resource.h"
 #include "grid/core/sectionscene.h"
+#include "platform/ui/printpreview.h"
 #include "platform/ui/propgrid.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QAction>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QTreeWidget>
 #include <QWheelEvent>
 
@@ -140,6 +148,17 @@ bool GridScript::RunView(std::istringstream& args) {
         std::string file;
         std::getline(args >> std::ws, file);
         view->Picture().save(QString::fromStdString(file), "PNG");
+    } else if (what == "size") {
+        Log("size " + std::to_string(view->width()) + " " + std::to_string(view->height()));
+    } else if (what == "clipboard") {
+        // What another program pastes: the clipboard's BMP bytes as they are.
+        std::string file;
+        std::getline(args >> std::ws, file);
+        const QMimeData* mime = QApplication::clipboard()->mimeData();
+        const QByteArray bmp = mime ? mime->data("image/bmp") : QByteArray();
+        QFile out(QString::fromStdString(file));
+        if (bmp.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(bmp) != bmp.size())
+            Log("clipboard empty");
     } else if (what == "cellat" && cell(h, v)) {
         const QPoint at = view->CellCentre(h, v);
         Log("cellat " + std::to_string(h) + " " + std::to_string(v) + " " + std::to_string(at.x()) + " " +
@@ -170,10 +189,33 @@ bool GridScript::RunView(std::istringstream& args) {
     return true;
 }
 
+bool GridScript::RunModal(std::istringstream& args) {
+    // A modal window that is not one of the program's dialogs (the about box): wait for it,
+    // then read its controls by their numbered names.
+    QWidget* top = QApplication::activeModalWidget();
+    if (!top) return false;
+    std::string what;
+    args >> what;
+    if (what == "title") {
+        Log("modal title " + top->windowTitle().toStdString());
+    } else if (what == "close") {
+        QMetaObject::invokeMethod(top, "reject", Qt::QueuedConnection);
+    } else if (what == "grab") {
+        std::string file;
+        std::getline(args >> std::ws, file);
+        top->grab().save(QString::fromStdString(file), "PNG");
+    } else {
+        auto* label = top->findChild<QLabel*>(QString::fromStdString(what));
+        Log("modal " + what + " " + (label ? OneLine(label->text()) : std::string("none")));
+    }
+    return true;
+}
+
 bool GridScript::Run(const std::string& command, const std::string& rest) {
     std::istringstream args(rest);
     // The program's own commands act on the main window; while a dialog is open they wait.
-    static const char* const kOwn[] = {"view", "cell", "entities", "paint", "tree", "prop", "props", "layer", "spin", "colour"};
+    static const char* const kOwn[] = {"view",  "cell", "entities", "paint",  "tree",   "prop",
+                                       "props", "layer", "spin",    "colour", "printer", "preview", "modal"};
     bool own = false;
     for (const char* c : kOwn)
         own = own || command == c;
@@ -182,7 +224,29 @@ bool GridScript::Run(const std::string& command, const std::string& rest) {
         colours_.push_back(uint32_t(std::stoul(rest, nullptr, 0)));
         return true;
     }
+    if (command == "printer") {
+        // The page set-up prints to this PDF file from now on.
+        PrintSetup().setOutputFormat(QPrinter::PdfFormat);
+        PrintSetup().setOutputFileName(QString::fromStdString(rest));
+        return true;
+    }
+    if (command == "modal") return RunModal(args);
     if (QApplication::activeModalWidget() || !Frame()) return false;
+    if (command == "preview") {
+        auto* preview = Frame()->findChild<tn::ui::CPrintPreview*>();
+        std::string what;
+        args >> what;
+        if (!preview) {
+            Log("no preview");
+        } else if (what == "pages") {
+            Log("preview pages=" + std::to_string(preview->PageCount()) + " current=" + std::to_string(preview->CurrentPage()));
+        } else if (what == "print") {
+            preview->Action(tn::ui::CPrintPreview::kPrint)->trigger();
+        } else if (what == "close") {
+            preview->Action(tn::ui::CPrintPreview::kClose)->trigger();
+        }
+        return true;
+    }
     CMEDoc* doc = CMEDoc::Active();
     if (command == "view") return RunView(args);
     if (command == "cell") {

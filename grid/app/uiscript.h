@@ -18,6 +18,9 @@
 //   view selection                    logs "selection h,v h,v ..."
 //   view menu <h> <v>                 logs "menu <title>" of the context menu on the cell
 //   view status                       logs "status <text>" of the status line
+//   view size                         logs "size <w> <h>" of the view's client area
+//   view clipboard <file>             writes the clipboard's "image/bmp" bytes ("clipboard empty"
+//                                     when it has none)
 //   cell <i> <j> <k>                  logs "cell i j k <entity number>"
 //   entities                          logs "entity <n> <name> colour=<0xBBGGRR> visible= locked="
 //   paint <number>                    chooses the paint entity in the entity bar's combo box
@@ -27,6 +30,14 @@
 //   layer <text>                      types a layer number into the layer box and Enter
 //   spin <delta>                      a click of the layer spin
 //   colour <0xBBGGRR>                 the answer to the next colour dialog (none: Cancel)
+//   printer <file.pdf>                the page set-up prints to this PDF file (the print
+//                                     commands then print without a dialog)
+//   preview pages|print|close         on the print preview: logs "preview pages=N current=C",
+//                                     its Print button, its Close button
+//   modal title|close|grab <file>|<id>  on a modal window that is not a dialog of the program
+//                                     (the about box), waiting for one: logs "modal title <t>",
+//                                     closes it, saves its picture, logs "modal <id> <text>" of
+//                                     its label <id> ("none" without one)
 #pragma once
 
 #include "platform/ui/windowscript.h"
@@ -44,6 +55,7 @@ protected:
 
 private:
     bool RunView(std::istringstream& args);
+    bool RunModal(std::istringstream& args);
     std::deque<uint32_t> colours_;
 };
 

@@ -30,6 +30,11 @@ std::unique_ptr<QPrinter> MakePrinter(const QPrinter* settings) {
         if (settings->outputFormat() == QPrinter::NativeFormat && !settings->printerName().isEmpty())
             printer->setPrinterName(settings->printerName());
         printer->setPageLayout(settings->pageLayout());
+        // A page set-up that prints to a PDF file keeps doing so.
+        if (settings->outputFormat() == QPrinter::PdfFormat && !settings->outputFileName().isEmpty()) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(settings->outputFileName());
+        }
     }
     printer->setResolution(kPrintDpi);
     return printer;
@@ -41,10 +46,14 @@ constexpr double kZoomSteps[] = {1.0, 2.0, 4.0};
 } // namespace
 
 int PrintWithDialog(QWidget* parent, const PaintPages& paint, const QPrinter* settings) {
-    if (!Interactive()) return 0;
     std::unique_ptr<QPrinter> printer = MakePrinter(settings);
-    QPrintDialog dialog(printer.get(), parent);
-    if (dialog.exec() != QDialog::Accepted) return 0;
+    if (Interactive()) {
+        QPrintDialog dialog(printer.get(), parent);
+        if (dialog.exec() != QDialog::Accepted) return 0;
+    } else if (printer->outputFileName().isEmpty()) {
+        return 0;
+    }
+    printer->setResolution(kPrintDpi);
     paint(*printer);
     return 1;
 }

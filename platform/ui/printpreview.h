@@ -25,8 +25,8 @@ using PaintPages = std::function<void(QPrinter& printer)>;
 constexpr int kPrintDpi = 600;
 
 // The print dialog, then the pages. `settings` (may be null): the program's page set-up, whose
-// page layout and printer the pages start from. 1 when they were printed; 0 for Cancel or a
-// run without a user (nothing is printed then).
+// page layout and printer (or PDF file) the pages start from. 1 when they were printed; 0 for
+// Cancel or a run without a user, which prints only to the PDF file the set-up names.
 int PrintWithDialog(QWidget* parent, const PaintPages& paint, const QPrinter* settings = nullptr);
 
 // The print preview view: the pages with a toolbar of its own ("&Print...", "&Next Page",

@@ -10,6 +10,8 @@
 #include "kelvra/core/curvesimplify.h"
 #include "kelvra/core/resultreader.h"
 
+#include "platform/base/benchtriad.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -21,16 +23,7 @@
 
 namespace {
 
-void Triad(benchmark::State& state) {
-    const std::size_t n = 8u << 20;
-    std::vector<double> a(n), b(n, 1.0), c(n, 2.0);
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < n; ++i)
-            a[i] = b[i] + 3.0 * c[i];
-        benchmark::DoNotOptimize(a.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 3 * n * sizeof(double));
-}
+void Triad(benchmark::State& state) { tn::bench::TriadOneThread(state); }
 BENCHMARK(Triad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A table as the engine writes it: 10,000 rows from 973 K down, a Scheil liquid fraction.

@@ -7,6 +7,8 @@
 #include "setup/app/propertybar.h"
 #include "setup/app/propertybar_model.h"
 
+#include "platform/base/benchtriad.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,17 +19,7 @@
 
 namespace {
 
-void Triad(benchmark::State& state) {
-    const std::size_t n = 8u << 20;
-    std::vector<double> a(n), b(n, 1.0), c(n, 2.0);
-    for (auto _ : state) {
-#pragma omp parallel for schedule(static)
-        for (long i = 0; i < static_cast<long>(n); ++i)
-            a[i] = b[i] + 3.0 * c[i];
-        benchmark::DoNotOptimize(a.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 3 * n * sizeof(double));
-}
+using tn::bench::Triad;
 BENCHMARK(Triad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A project of `entities` entities, CAST and MOLD in turn, each touching its `perEntity`

@@ -9,6 +9,8 @@
 #include "setup/model/entity/trimesh.h"
 #include "setup/view/geomviewcore.h"
 
+#include "platform/base/benchtriad.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -133,17 +135,7 @@ void BM_DrawMeshSection(benchmark::State& state) {
 BENCHMARK(BM_DrawMeshSection)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The machine's memory bandwidth in the same run (the STREAM triad).
-void Triad(benchmark::State& state) {
-    const std::size_t n = 8u << 20;
-    std::vector<double> a(n), b(n, 1.0), c(n, 2.0);
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < n; ++i)
-            a[i] = b[i] + 3.0 * c[i];
-        benchmark::DoNotOptimize(a.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 3 * int64_t(n) *
-                            int64_t(sizeof(double)));
-}
+void Triad(benchmark::State& state) { tn::bench::TriadOneThread(state); }
 BENCHMARK(Triad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

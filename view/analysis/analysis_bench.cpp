@@ -5,6 +5,8 @@
 // behind the plots: the cumulative distribution of
 // a field and the quantitative statistics of a box. Built, not run
 // as a test: tn_view_analysis_bench [--benchmark_filter=...].
+#include "platform/base/benchtriad.h"
+
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -56,17 +58,7 @@ struct Field {
     }
 } gField;
 
-void Triad(benchmark::State& state) {
-    const std::size_t n = 8u << 20;
-    std::vector<double> a(n), b(n, 1.0), c(n, 2.0);
-    for (auto _ : state) {
-#pragma omp parallel for schedule(static)
-        for (long i = 0; i < static_cast<long>(n); ++i)
-            a[i] = b[i] + 3.0 * c[i];
-        benchmark::DoNotOptimize(a.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 3 * n * sizeof(double));
-}
+using tn::bench::Triad;
 BENCHMARK(Triad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Arguments: cells, threads (0 = all).

@@ -4,6 +4,8 @@
 // a test: tn_view_graph_bench [--benchmark_filter=...] (offscreen unless QT_QPA_PLATFORM is set).
 #include "view/app/postgraph.h"
 
+#include "platform/base/benchtriad.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,17 +18,7 @@
 
 namespace {
 
-void Triad(benchmark::State& state) {
-    const std::size_t n = 8u << 20;
-    std::vector<double> a(n), b(n, 1.0), c(n, 2.0);
-    for (auto _ : state) {
-#pragma omp parallel for schedule(static)
-        for (long i = 0; i < static_cast<long>(n); ++i)
-            a[i] = b[i] + 3.0 * c[i];
-        benchmark::DoNotOptimize(a.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 3 * n * sizeof(double));
-}
+using tn::bench::Triad;
 BENCHMARK(Triad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Arguments: points, markers (0 or 1). A cooling-like curve with noise, so the polyline turns

@@ -9,6 +9,8 @@
 #include "view/results/resulttypes.h"
 #include "view/results/sensorfile.h"
 
+#include "platform/base/benchtriad.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -127,17 +129,7 @@ int Side(int64_t cells) {
     return cells >= 8000000 ? 200 : 100;
 }
 
-void Triad(benchmark::State& state) {
-    const std::size_t n = 8u << 20;
-    std::vector<double> a(n), b(n, 1.0), c(n, 2.0);
-    for (auto _ : state) {
-#pragma omp parallel for schedule(static)
-        for (long i = 0; i < static_cast<long>(n); ++i)
-            a[i] = b[i] + 3.0 * c[i];
-        benchmark::DoNotOptimize(a.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 3 * n * sizeof(double));
-}
+using tn::bench::Triad;
 BENCHMARK(Triad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void MeshLoadAndIndex(benchmark::State& state) {

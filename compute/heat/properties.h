@@ -19,6 +19,16 @@ float Lookup(const float* x, const float* v, int32_t n, float value);
 inline float Lookup(const PropertyTable& t, float value) {
     return t.x.empty() ? 0.0f : Lookup(t.x.data(), t.y.data(), t.count, value);
 }
+// Lookup at a and at b, each value with the same bits as its own Lookup; b searches the
+// table only when it lies outside a's interval (a node's values a degree apart mostly share it).
+void LookupPair(const float* x, const float* v, int32_t n, float a, float b, float& va, float& vb);
+inline void LookupPair(const PropertyTable& t, float a, float b, float& va, float& vb) {
+    if (t.x.empty()) {
+        va = vb = 0.0f;
+        return;
+    }
+    LookupPair(t.x.data(), t.y.data(), t.count, a, b, va, vb);
+}
 
 // Checks the solid-fraction model and sets its eutectic fraction. Refuses (false, `error`
 // says why, for the caller to name the material) an unknown model code, SCHEIL or LEVER with

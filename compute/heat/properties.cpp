@@ -50,46 +50,6 @@ inline float SolidCapacity(const HeatEntity& e, float tAbs, float old) {
 
 } // namespace
 
-namespace {
-
-// Lookup's interval at `value` (above x[0], more than one point): the first m in 1..n + 1 with
-// x[m] >= value; the guard x[n + 1] = 1e10 ends the search.
-inline int Interval(const float* x, int32_t n, float value) {
-    int lo = 1, hi = n + 1;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (value > x[mid])
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
-inline float Between(const float* x, const float* v, int m, float value) {
-    return v[m - 1] + (value - x[m - 1]) / (x[m] + 1e-10f - x[m - 1]) * (v[m] - v[m - 1]);
-}
-
-} // namespace
-
-float Lookup(const float* x, const float* v, int32_t n, float value) {
-    if (n == 1) return v[1];
-    if (n < 1) return v[0];
-    if (!(value > x[0])) return v[0];
-    return Between(x, v, Interval(x, n, value), value);
-}
-
-void LookupPair(const float* x, const float* v, int32_t n, float a, float b, float& va, float& vb) {
-    if (n <= 1 || !(a > x[0]) || !(b > x[0])) {
-        va = Lookup(x, v, n, a);
-        vb = Lookup(x, v, n, b);
-        return;
-    }
-    const int m = Interval(x, n, a);
-    va = Between(x, v, m, a);
-    // With x nondecreasing, x[m − 1] < b <= x[m] makes m the first index at or above b as well.
-    vb = Between(x, v, x[m - 1] < b && b <= x[m] ? m : Interval(x, n, b), b);
-}
 
 bool PrepareSolidFractionModel(SolidFractionModel& sf, std::string* error) {
     static const char* const kNames[4] = {"LINEAR", "SCHEIL", "LEVER", "GRAPH"};

@@ -145,8 +145,9 @@ void RunCounters(benchmark::State& state, double seconds) {
     state.counters["steps_per_s"] = double(SolverRun.StepCount) * per;
     state.counters["flow_cell_steps_per_s"] = double(g_flowSteps) * RunFields.NCELL * per;
     state.counters["heat_node_steps_per_s"] = double(g_heatSteps) * RunFields.NGRID * per;
-    // Flow solves of the run that stopped at their iteration limit.
+    // Flow solves of the run that stopped at their iteration limit, and those while filling.
     state.counters["pressure_limit_hits"] = double(PressureIter.UnconvergedSolves);
+    state.counters["pressure_limit_hits_filling"] = double(PressureIter.UnconvergedFilling);
 }
 
 void BM_DemoRun(benchmark::State& state) {

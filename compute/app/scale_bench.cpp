@@ -10,6 +10,7 @@
 //   heat_node_steps_per_s   grid nodes x steps / s over the timed steps (solidification)
 //   pressure_it_per_step, heat_it_per_step   solver iterations per step
 //   pressure_limit_hits     flow solves of the run that stopped at their iteration limit
+//   pressure_limit_hits_filling  those of them while filling (the run log splits them alike)
 //   min_bytes_per_step_node the bytes a step must move at least (model below), per grid node
 //   kernel_GBs, triad_share that traffic per second, and its share of the triad bandwidth
 //   peak_rss_per_cell       peak resident memory of the run / grid nodes, bytes
@@ -228,6 +229,7 @@ void BM_Scale(benchmark::State& state) {
         state.counters["pressure_it_per_step"] = pressureIt;
         // Solves of the run so far that stopped at the iteration limit before converging.
         state.counters["pressure_limit_hits"] = double(PressureIter.UnconvergedSolves);
+        state.counters["pressure_limit_hits_filling"] = double(PressureIter.UnconvergedFilling);
         state.counters["fill_from"] = g_window.fill0, state.counters["fill_to"] = g_window.fill1;
     }
     const double gbs = bytesPerSecond / 1e9;

@@ -134,7 +134,9 @@ inline float MushySlope(const HeatModel& m, float h) {
 inline float CurveSlope(const HeatEntity& e, float tref, float t, bool above) {
     if (e.CurveTwoPoint != 0 || e.Curve.count < 1) return 0.0f;
     const float a = above ? t : t - 1.0f, b = above ? t + 1.0f : t;
-    const float c = (Lookup(e.Curve, b + tref) * b - Lookup(e.Curve, a + tref) * a) / (b - a);
+    float la = 0.0f, lb = 0.0f;
+    LookupPair(e.Curve, a + tref, b + tref, la, lb);
+    const float c = (lb * b - la * a) / (b - a);
     return std::isfinite(c) && c > 0.0f ? 1.0f / c : 0.0f;
 }
 

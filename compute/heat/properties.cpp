@@ -50,22 +50,6 @@ inline float SolidCapacity(const HeatEntity& e, float tAbs, float old) {
 
 } // namespace
 
-float Lookup(const float* x, const float* v, int32_t n, float value) {
-    if (n == 1) return v[1];
-    if (n < 1) return v[0];
-    if (!(value > x[0])) return v[0];
-    // First m in 1..n+1 with x[m] >= value; the guard x[n+1] = 1e10 ends the search.
-    int lo = 1, hi = n + 1;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (value > x[mid])
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    const int m = lo;
-    return v[m - 1] + (value - x[m - 1]) / (x[m] + 1e-10f - x[m - 1]) * (v[m] - v[m - 1]);
-}
 
 bool PrepareSolidFractionModel(SolidFractionModel& sf, std::string* error) {
     static const char* const kNames[4] = {"LINEAR", "SCHEIL", "LEVER", "GRAPH"};

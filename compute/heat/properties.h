@@ -12,12 +12,60 @@
 
 namespace tn::compute {
 
+namespace lookup {
+
+// Lookup's interval at `value` (above x[0], more than one point): the first m in 1..n + 1 with
+// x[m] >= value; the guard x[n + 1] = 1e10 ends the search.
+inline int Interval(const float* x, int32_t n, float value) {
+    int lo = 1, hi = n + 1;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (value > x[mid])
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+inline float Between(const float* x, const float* v, int m, float value) {
+    return v[m - 1] + (value - x[m - 1]) / (x[m] + 1e-10f - x[m - 1]) * (v[m] - v[m - 1]);
+}
+
+} // namespace lookup
+
 // Table value at `value`: a one-point table gives its value; otherwise the first m >= 1 with
 // x[m] >= value (m = n + 1 when none), linear between m − 1 and m with 1e-10 added to the
 // width. At or below x[0] the result is v[0] (= v[1] for a property table). Bisects in place.
-float Lookup(const float* x, const float* v, int32_t n, float value);
+// Inline: the property pass and the sweeps call it per node.
+inline float Lookup(const float* x, const float* v, int32_t n, float value) {
+    if (n == 1) return v[1];
+    if (n < 1) return v[0];
+    if (!(value > x[0])) return v[0];
+    return lookup::Between(x, v, lookup::Interval(x, n, value), value);
+}
 inline float Lookup(const PropertyTable& t, float value) {
     return t.x.empty() ? 0.0f : Lookup(t.x.data(), t.y.data(), t.count, value);
+}
+// Lookup at a and at b, each value with the same bits as its own Lookup; b searches the
+// table only when it lies outside a's interval (a node's values a degree apart mostly share it).
+inline void LookupPair(const float* x, const float* v, int32_t n, float a, float b, float& va, float& vb) {
+    if (n <= 1 || !(a > x[0]) || !(b > x[0])) {
+        va = Lookup(x, v, n, a);
+        vb = Lookup(x, v, n, b);
+        return;
+    }
+    const int m = lookup::Interval(x, n, a);
+    va = lookup::Between(x, v, m, a);
+    // With x nondecreasing, x[m − 1] < b <= x[m] makes m the first index at or above b as well.
+    vb = lookup::Between(x, v, x[m - 1] < b && b <= x[m] ? m : lookup::Interval(x, n, b), b);
+}
+inline void LookupPair(const PropertyTable& t, float a, float b, float& va, float& vb) {
+    if (t.x.empty()) {
+        va = vb = 0.0f;
+        return;
+    }
+    LookupPair(t.x.data(), t.y.data(), t.count, a, b, va, vb);
 }
 
 // Checks the solid-fraction model and sets its eutectic fraction. Refuses (false, `error`

@@ -336,28 +336,39 @@ class MaterialGuards(unittest.TestCase):
 
 
 class IterationLimit(unittest.TestCase):
-    """A flow solver held to ten iterations a solve: the run log warns at the first solve that
-    stopped at the limit and, as the warning says, gives their count at the end of the run,
-    split by phase. Before, the count was kept but never written."""
+    """The run log warns at the first flow solve that stopped at its iteration limit and, as the
+    warning says, gives their count at the end of the run, split by phase. The 9 mm demo is the
+    coarsest that reaches the default limit (once, while filling, as the 2.5 mm demo does more
+    often); the two held limits put the hits in filling and in the feeding flow after it."""
 
     WARNING = re.compile(r"Warning: (\w+) stopped at its iteration limit before converging \(time (\S+) s\)")
     COUNT = re.compile(r"Pressure solves stopped at their iteration limit before converging: (\d+) "
                        r"\((\d+) while filling, (\d+) after filling\)\.")
 
-    def test_the_run_log_counts_the_solves_that_hit_the_limit(self):
-        folder = make("iteration_limit", "--run-mode", "2", "--filling-iterations", "10")
-        status, err = run_headless(folder)
-        self.assertEqual(status, 0, "exit status %d\n%s" % (status, tail(err)))
-        with open(os.path.join(result_folder(folder), "demo.inf"), encoding="utf-8", errors="replace") as f:
-            log = f.read()
-        self.assertEqual(len(self.WARNING.findall(log)), 1, tail(log))
-        counts = self.COUNT.findall(log)
-        self.assertEqual(len(counts), 1, tail(log))
-        total, filling, after = (int(c) for c in counts[0])
-        self.assertGreater(total, 1)
-        self.assertEqual((filling, after), (total, 0))
-        # The count is the run's, written once at its end, after the warning.
-        self.assertGreater(log.rfind("Pressure solves stopped"), log.rfind("Warning:"))
+    CASES = (
+        # name, cell, options, the phase the hits fall in
+        ("demo_default_limit", "9", (), "filling"),
+        ("filling_held", "15", ("--run-mode", "2", "--filling-iterations", "10"), "filling"),
+        ("feeding_held", "15", ("--run-mode", "4", "--feeding-flow", "--filling-iterations", "3"), "after"),
+    )
+
+    def test_the_run_log_counts_the_solves_that_hit_the_limit_per_phase(self):
+        for name, cell, options, phase in self.CASES:
+            with self.subTest(name):
+                folder = make("iteration_limit_" + name, *options, cell=cell)
+                status, err = run_headless(folder)
+                self.assertEqual(status, 0, "exit status %d\n%s" % (status, tail(err)))
+                with open(os.path.join(result_folder(folder), "demo.inf"), encoding="utf-8",
+                          errors="replace") as f:
+                    log = f.read()
+                self.assertEqual(len(self.WARNING.findall(log)), 1, tail(log))
+                counts = self.COUNT.findall(log)
+                self.assertEqual(len(counts), 1, tail(log))
+                total, filling, after = (int(c) for c in counts[0])
+                self.assertGreaterEqual(total, 1)
+                self.assertEqual((filling, after), (total, 0) if phase == "filling" else (0, total))
+                # The count is the run's, written once at its end, after the warning.
+                self.assertGreater(log.rfind("Pressure solves stopped"), log.rfind("Warning:"))
 
 
 class ModuleSetUps(unittest.TestCase):

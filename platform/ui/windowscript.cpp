@@ -7,6 +7,12 @@
 #include "platform/ui/propsheet.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QApplication>
 #include <QDropEvent>
@@ -158,6 +164,76 @@ bool WindowScript::RunControlCommand(int id, QWidget* control, QWidget* window, 
     return true;
 }
 
+bool WindowScript::RunInputCommand(QWidget* control, const std::string& command, std::istringstream& args) {
+    if (command == "mouse") {
+        std::string action, buttonName, modifier;
+        int x = 0, y = 0;
+        args >> action >> buttonName >> x >> y >> modifier;
+        const Qt::MouseButton button = buttonName == "middle" ? Qt::MiddleButton
+                                       : buttonName == "right" ? Qt::RightButton
+                                       : buttonName == "none"  ? Qt::NoButton
+                                                               : Qt::LeftButton;
+        const Qt::KeyboardModifiers mods = modifier == "shift"  ? Qt::ShiftModifier
+                                           : modifier == "ctrl" ? Qt::ControlModifier
+                                                                : Qt::NoModifier;
+        const QPointF at(x, y);
+        const QPointF global = control->mapToGlobal(at);
+        if (action == "context") {
+            QCoreApplication::postEvent(control, new QContextMenuEvent(QContextMenuEvent::Mouse, at.toPoint(),
+                                                                       global.toPoint(), mods));
+            return true;
+        }
+        QEvent::Type type = QEvent::MouseMove;
+        Qt::MouseButtons held = button;
+        if (action == "press") type = QEvent::MouseButtonPress;
+        if (action == "dblclick") type = QEvent::MouseButtonDblClick;
+        if (action == "release") {
+            type = QEvent::MouseButtonRelease;
+            held = Qt::NoButton;
+        }
+        QCoreApplication::postEvent(control, new QMouseEvent(type, at, global, type == QEvent::MouseMove ? Qt::NoButton : button,
+                                                             held, mods));
+        return true;
+    }
+    if (command == "wheel") {
+        int delta = 0, x = 0, y = 0;
+        args >> delta >> x >> y;
+        const QPointF at(x, y);
+        QCoreApplication::postEvent(control, new QWheelEvent(at, control->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                                                             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+        return true;
+    }
+    if (command == "keypress") {
+        std::string name;
+        args >> name;
+        int key = 0;
+        QString text;
+        if (name == "escape") key = Qt::Key_Escape;
+        else if (name == "enter") key = Qt::Key_Return, text = "\r";
+        else if (name == "space") key = Qt::Key_Space, text = " ";
+        else if (name.size() == 1) key = Qt::Key_A + (std::toupper(name[0]) - 'A'), text = QString::fromStdString(name);
+        if (!key) return false;
+        QCoreApplication::postEvent(control, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(control, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+        return true;
+    }
+    if (command == "text") {
+        auto* edit = qobject_cast<QLineEdit*>(control);
+        if (!edit) return false;
+        std::string text;
+        std::getline(args >> std::ws, text);
+        edit->setText(QString::fromStdString(text));
+        return true;
+    }
+    if (command == "grabcontrol") {
+        std::string path;
+        args >> path;
+        control->grab().save(QString::fromStdString(path), "PNG");
+        return true;
+    }
+    return false;
+}
+
 void WindowScript::LogCells(ListCtrl* list) {
     for (int row = 0; row < list->GetItemCount(); ++row) {
         std::string line = "cells " + std::to_string(row) +
@@ -222,6 +298,47 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
         main->resize(w, h);
         return true;
     }
+    if (command == "popup" || command == "popupcommand") {
+        // The pop-up menu open at the moment (a context menu): its items as "menu" lines, or
+        // the item of a command chosen.
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return false; // not open yet
+        int wanted = 0;
+        std::istringstream(rest) >> wanted;
+        std::vector<QMenu*> pending{menu};
+        while (!pending.empty()) {
+            QMenu* m = pending.front();
+            pending.erase(pending.begin());
+            emit m->aboutToShow();
+            for (QAction* a : m->actions()) {
+                if (a->menu()) pending.push_back(a->menu());
+                const int id = CmdIdOf(a);
+                if (command == "popupcommand") {
+                    if (id == wanted) {
+                        menu->close();
+                        QMetaObject::invokeMethod(a, "trigger", Qt::QueuedConnection);
+                        return true;
+                    }
+                    continue;
+                }
+                if (a->isSeparator()) continue;
+                Log("popup " + std::to_string(id) + " enabled=" + (a->isEnabled() ? "1" : "0") + " checked=" +
+                    (a->isChecked() ? "1" : "0") + " bold=" + (a->font().bold() ? "1" : "0") + " " + OneLine(a->text()));
+            }
+        }
+        if (command == "popupcommand") Log("popup has no command " + std::to_string(wanted));
+        menu->close();
+        return true;
+    }
+    if (command == "clipboard") {
+        // The clipboard's text on one line, its picture (when it holds one) into the file.
+        const QClipboard* clip = QApplication::clipboard();
+        const QImage image = clip->image();
+        if (!rest.empty() && !image.isNull()) image.save(QString::fromStdString(rest), "PNG");
+        Log("clipboard image=" + std::to_string(image.width()) + "x" + std::to_string(image.height()) +
+            " text=" + OneLine(clip->text()));
+        return true;
+    }
     if (command == "drop") {
         QList<QUrl> urls;
         for (std::string path; args >> path;)
@@ -270,6 +387,7 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
         return true;
     }
     if (RunControlCommand(id, control, main, ControlText(control), command, args)) return true;
+    if (RunInputCommand(control, command, args)) return true;
     auto* button = qobject_cast<QAbstractButton*>(control);
     auto* list = qobject_cast<ListCtrl*>(control);
     if (command == "click" && button) {

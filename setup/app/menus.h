@@ -31,10 +31,18 @@ enum : int {
     ID_IMPORT_MESH = 33048,
     ID_MESH_INFORMATION = 32985,
     ID_RUN = 32934,
+    IDR_SECTION_BAR = 127,
+    ID_SECTION_POSITION = 32872,
+    ID_SECTION_POSITION_SPIN = 110,
+    ID_SECTION_CELL = 32873,
+    ID_SECTION_CELL_SPIN = 109,
+    ID_SECTION_COUNT = 32879,
 };
 
 std::span<const tn::ui::MenuEntry> MainMenu();
 std::span<const tn::ui::MenuEntry> DocumentMenu();
+std::span<const tn::ui::MenuEntry> ViewContextMenu();   // menu 368
+std::span<const tn::ui::MenuEntry> EntityContextMenu(); // menu 201
 
 struct ToolBarSpec {
     int id;         // toolbar resource

@@ -578,7 +578,8 @@ void CTQGeomView::DeleteEntities() {
     std::string names;
     for (CEntity* e : selected)
         names += "'" + e->name + "' ";
-    const QString text = QString("Do you really want to delete %1? ").arg(QString::fromStdString(names));
+    // String 59480 around the joined names, as the program has always put it.
+    const QString text = QString("Do you really want to delete '%1'? ").arg(QString::fromStdString(names));
     if (MessageBox(this, text, "tnsetup", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
     CEntitySelection::Instance().Clear();
     for (CEntity* e : selected)

@@ -52,11 +52,12 @@ CTQGeomViewCore* CGeomViewPainter::Prepare(CTQGeomDoc& doc, int width, int heigh
         if (fresh) {
             m_target->doc = &doc;
             m_target->OnInitialUpdate();
-            // The rotation tool's pictures lie beside the program (drawn at build time).
-            std::error_code ec;
-            const auto res = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "setupres";
-            if (!ec) m_target->InitRotationTool(res / "navigator410.tga", res / "navigator411.tga");
         }
+        // The rotation tool's textures belong to the context, so every new target loads its
+        // pictures again; they lie beside the program (drawn at build time).
+        std::error_code ec;
+        const auto res = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "setupres";
+        if (!ec) m_target->InitRotationTool(res / "navigator410.tga", res / "navigator411.tga");
     }
     m_target->Model().mesh = doc.mesh();
     return m_target.get();

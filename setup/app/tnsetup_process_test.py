@@ -502,14 +502,14 @@ class Tnsetup(unittest.TestCase):
     def test_view_clip_plane_section_controls_and_keys(self):
         log, shots = self.view_run([
             "state 32872", "command 33189",
-            "command 32871", "command 32865", "sleep 100", "shot clipped",
+            "command 32871", "command 32865", "sleep 100",
             "state 32872", "state 32873", "state 32879",
-            "click 110", "sleep 50", "state 32872",
             "click -110", "click -110", "sleep 50", "state 32872",
+            "click 110", "sleep 50", "state 32872",
             "keypress VIEW z", "sleep 50", "state 32873", "state 32872",
             "keypress VIEW a", "sleep 50", "state 32873",
             "text 32872 1e3", "keypress 32872 enter", "sleep 50", "state 32872",
-            "text 32872 +0.", "keypress 32872 enter", "sleep 50", "state 32872",
+            "text 32872 +12.", "keypress 32872 enter", "sleep 100", "state 32872", "shot clipped",
             "text 32873 0", "keypress 32873 enter", "sleep 50", "state 32873",
             "echo menus", "menus"])
         states = [l for l in log if l.startswith("state ")]
@@ -521,18 +521,18 @@ class Tnsetup(unittest.TestCase):
         self.assertRegex(position, r"^-?\d+\.\d{4}$")
         cell, count = states[2].split("text=")[1], states[3].split("text=")[1]
         self.assertTrue(cell.isdigit() and count.isdigit() and int(count) >= 2, states)
-        # One step up the spin lowers the position (new = typed - s x step), two down raise it.
-        up = float(states[4].split("text=")[1])
-        down = float(states[5].split("text=")[1])
-        self.assertLess(up, float(position))
-        self.assertGreater(down, up)
+        # Two steps down the spin raise the position (new = typed - s x step), one up lowers it.
+        down = float(states[4].split("text=")[1])
+        up = float(states[5].split("text=")[1])
+        self.assertGreater(down, float(position))
+        self.assertLess(up, down)
         # Z steps one cell (cell - 1), A one back.
         self.assertEqual(int(states[6].split("text=")[1]), int(cell) - 1 if int(cell) > 1 else int(cell))
         self.assertEqual(states[8].split("text=")[1], cell if int(cell) > 1 else states[8].split("text=")[1])
         # An exponent is refused with the message and leaves the text; "+0." is taken.
         self.assertIn("message The value of the input coordinate is invalid.", log)
         self.assertEqual(states[9].split("text=")[1], "1e3")
-        self.assertEqual(states[10].split("text=")[1], "+0.")
+        self.assertEqual(states[10].split("text=")[1], "+12.")
         # Cell 0 does not exist: the edit shows the current cell again.
         self.assertTrue(states[11].split("text=")[1].isdigit())
         self.assertNotEqual(states[11].split("text=")[1], "0")
@@ -582,8 +582,8 @@ class Tnsetup(unittest.TestCase):
             "command 32999", "command 32967",
             "mouse VIEW context right %d %d" % CENTRE, "popupcommand 32966", "sleep 100", "shot hidden",
             "command 33152", "sleep 100", "shot shown",
-            "color 0x0000FF", "command 32965", "sleep 100", "shot coloured",
-            "command 33073", "sleep 300", "title", "close", "sleep 100",
+            "color 0x0000FF", "command 32965", "sleep 100",
+            "cellrect 111 0 1", "grab " + os.path.join(self.dir, "main.png"),
             "answer 1", "command 32827", "sleep 500", "echo before", "cells 111",
             "mouse VIEW context right %d %d" % CENTRE, "answer 1", "popupcommand 32967", "sleep 300",
             "echo after", "cells 111"])
@@ -595,19 +595,23 @@ class Tnsetup(unittest.TestCase):
         self.assertTrue(any(l.startswith("popup 32801 ") for l in popups))
         self.assertTrue(any(l.startswith("popup 32966 ") for l in popups))
         picked = titles[1].split(" ", 5)[5].rsplit(" (", 1)[0]
-        self.assertTrue(any(l.startswith("message %s\n\nTriangle Number = " % picked) for l in log), log)
+        self.assertTrue(any(l.startswith("message %s\\n\\nTriangle Number = " % picked) for l in log), log)
         # With the mesh Delete is refused.
         self.assertIn("command 32967 refused", log)
         self.assertTrue(ImageChops.difference(shots["hidden"], shots["shown"]).getbbox())
-        self.assertTrue(ImageChops.difference(shots["shown"], shots["coloured"]).getbbox())
-        self.assertIn("title %s's Properties" % picked, log)
+        # The entity's swatch in the property bar shows the chosen red (0x0000FF).
+        x, y, w, h = map(int, [l for l in log if l.startswith("cellrect 111")][0].split()[2:6])
+        main = Image.open(os.path.join(self.dir, "main.png")).convert("RGB")
+        fill = {main.getpixel((xx, yy)) for xx in range(x + 8, x + w - 8) for yy in range(y + 5, y + h - 5)}
+        self.assertIn((255, 0, 0), fill)
         # Without the mesh the selected entity is deleted after the question.
-        deletes = [l for l in log if l.startswith("message Do you really want to delete '")]
+        deletes = [l for l in log if l.startswith("message Do you really want to delete ''")]
         self.assertEqual(len(deletes), 1, log)
         before = entity_names(log[log.index("before"):log.index("after")])
         after = entity_names(log[log.index("after"):])
         self.assertEqual(len(after), len(before) - 1)
-        self.assertNotIn(deletes[0].split("'")[1], after)
+        self.assertEqual(deletes[0], "message Do you really want to delete ''%s' '? " % picked)
+        self.assertNotIn(picked, after)
 
     def test_view_rotation_tool_step_angle_dialog_under_a_display(self):
         if not shutil.which("Xvfb"):

@@ -9,8 +9,6 @@
 #include "setup/app/childfrm.h"
 #include "setup/app/geomdoc.h"
 #include "setup/app/geomviewpaint.h"
-#include "setup/app/mainframe.h"
-#include "setup/app/propertybar.h"
 #include "setup/dialogs/entitypropdlg.h"
 #include "setup/document/tqgeomdoc.h"
 #include "setup/model/entity/entitypool.h"
@@ -83,6 +81,11 @@ Qt::CursorShape CursorShape(int id) {
 
 } // namespace
 
+GeomViewHooks& ViewHooks() {
+    static GeomViewHooks hooks;
+    return hooks;
+}
+
 CTQGeomView::CTQGeomView(QWidget* parent) : CView(parent) {
     setFocusPolicy(Qt::ClickFocus);
     setMinimumSize(10, 10);
@@ -133,7 +136,7 @@ CTQGeomViewCore* CTQGeomView::Core() {
             }
         };
         core->sendToMainFrame = [](int id) {
-            if (g_pMainFrame) g_pMainFrame->SendCommand(id);
+            if (ViewHooks().sendCommand) ViewHooks().sendCommand(id);
         };
     }
     return core;
@@ -268,7 +271,7 @@ void CTQGeomView::keyPressEvent(QKeyEvent* event) {
     }
     if (core && key) {
         const int message = core->OnKeyDown(key);
-        if (message && g_pMainFrame) g_pMainFrame->OnSectionMessage(message, core->sectionStep);
+        if (message && ViewHooks().sectionMessage) ViewHooks().sectionMessage(message, core->sectionStep);
         RefreshCursor();
         Redraw();
     }
@@ -358,7 +361,7 @@ void CTQGeomView::RunViewCommand(int id) {
         (id >= 413 && id <= 418) || id == 32966 || (id >= 33086 && id <= 33089))
         AfterEntityChange(false);
     if (id == 33189 || id == 33190 || (id >= kSectionFirst && id <= kSectionLast))
-        if (g_pMainFrame) g_pMainFrame->OnSectionMessage(1126, 0);
+        if (ViewHooks().sectionMessage) ViewHooks().sectionMessage(1126, 0);
     RefreshCursor();
     Redraw();
 }
@@ -506,10 +509,10 @@ void CTQGeomView::ExportImage() {
 
 void CTQGeomView::contextMenuEvent(QContextMenuEvent* event) {
     CTQGeomViewCore* core = Core();
-    if (!core || !g_pMainFrame) return;
+    if (!core || !ViewHooks().popupMenu) return;
     CEntity* picked = nullptr;
     core->PickEntity(event->pos().x(), event->pos().y(), &picked);
-    QMenu* source = g_pMainFrame->PopupMenu(picked ? IDR_ENTITY_MENU : IDR_VIEW_MENU);
+    QMenu* source = ViewHooks().popupMenu(picked ? IDR_ENTITY_MENU : IDR_VIEW_MENU);
     if (!source) return;
     QMenu menu(this);
     // A bold title above a separator: the entity's name and type, or "View".
@@ -521,7 +524,7 @@ void CTQGeomView::contextMenuEvent(QContextMenuEvent* event) {
     menu.setDefaultAction(title);
     menu.addSeparator();
     menu.addActions(source->actions());
-    g_pMainFrame->UpdateCommandUI();
+    if (ViewHooks().updateCommandUI) ViewHooks().updateCommandUI();
     Redraw();
     menu.exec(event->globalPos());
     Redraw();
@@ -561,10 +564,7 @@ void CTQGeomView::AfterEntityChange(bool geometry) {
             if (auto* g = dynamic_cast<CTQGeomView*>(v); g && g->painter_ && g->painter_->Core())
                 g->painter_->Core()->OnInitialUpdate();
     }
-    if (g_pMainFrame) {
-        g_pMainFrame->RefreshPanes(doc);
-        RefreshSetEntityDialog();
-    }
+    if (ViewHooks().refreshPanes) ViewHooks().refreshPanes(doc);
     doc->UpdateAllViews(nullptr);
 }
 

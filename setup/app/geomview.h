@@ -14,8 +14,11 @@
 
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
+
+class QMenu;
 
 namespace tn::setup {
 
@@ -25,6 +28,17 @@ class CTQGeomViewCore;
 
 // The view's menus: the view context menu (368) and the entity context menu (201).
 enum : int { IDR_VIEW_MENU = 368, IDR_ENTITY_MENU = 201 };
+
+// What the views ask of the main frame, which fills these when it is made (empty: nothing
+// happens, as without a main frame).
+struct GeomViewHooks {
+    std::function<void(int message, int w)> sectionMessage; // 1126-1129 (the section controls)
+    std::function<void(int id)> sendCommand;
+    std::function<QMenu*(int menuId)> popupMenu;
+    std::function<void()> updateCommandUI;
+    std::function<void(CGeomDocument* doc)> refreshPanes; // the property bar and "Set Entity"
+};
+GeomViewHooks& ViewHooks();
 
 class CTQGeomView : public tn::ui::CView {
     Q_OBJECT

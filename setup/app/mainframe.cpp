@@ -70,6 +70,20 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
         return true;
     };
     RegisterCommands();
+    GeomViewHooks& view = ViewHooks();
+    view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };
+    view.sendCommand = [this](int id) { SendCommand(id); };
+    view.popupMenu = [this](int menuId) { return PopupMenu(menuId); };
+    view.updateCommandUI = [this] { UpdateCommandUI(); };
+    // The views of the project stop spinning before a modal sheet opens on it.
+    beforeModalSheet = [](CGeomDocument* doc) {
+        for (CView* v : doc->GetViews())
+            if (auto* g = dynamic_cast<CTQGeomView*>(v)) g->StopMotion();
+    };
+    view.refreshPanes = [this](CGeomDocument* doc) {
+        RefreshPanes(doc);
+        RefreshSetEntityDialog();
+    };
 }
 
 CMainFrame::~CMainFrame() {
@@ -79,6 +93,7 @@ CMainFrame::~CMainFrame() {
     attachedDoc = nullptr;
     DocumentHooks().modelChanged = nullptr;
     DocumentHooks().going = nullptr;
+    ViewHooks() = GeomViewHooks{};
     g_pMainFrame = nullptr;
     if (MainWindow() == this) SetMainWindow(nullptr);
 }

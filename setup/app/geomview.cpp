@@ -6,6 +6,8 @@
 #include "platform/ui/commondlg.h"
 #include "platform/ui/mdiframe.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/printpreview.h"
+#include "setup/dialogs/viewprint.h"
 #include "setup/app/childfrm.h"
 #include "setup/app/geomdoc.h"
 #include "setup/app/geomviewpaint.h"
@@ -30,10 +32,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolBar>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 namespace tn::setup {
 
@@ -477,6 +481,42 @@ void CTQGeomView::RegisterCommands() {
     OnCommand(32940, [this] { QApplication::clipboard()->setText(QString::fromStdString(MeasuringInfo())); });
     OnUpdate(32940, [this](CCmdUI& ui) { ui.Enable(!MeasuringInfo().empty()); });
     OnCommand(32982, [this] { ExportImage(); });
+    OnCommand(57607, [this] { Print(); });
+    OnCommand(57608, [this] { Print(); });
+    OnCommand(57609, [this] { PrintPreview(); });
+}
+
+tn::ui::PaintPages CTQGeomView::PagePainter() {
+    // The picture is taken now, before a dialog or the preview covers the view.
+    CTQGeomViewCore* core = Core();
+    std::vector<uint8_t> dib;
+    if (core) {
+        core->Render();
+        dib = core->CaptureDIB();
+    }
+    CGeomDocument* doc = GetDocument();
+    const std::string title = doc ? doc->GetTitle().toStdString() : std::string();
+    return [dib, title](QPrinter& printer) { PrintViewPicture(printer, dib, title, std::time(nullptr)); };
+}
+
+void CTQGeomView::Print() {
+    PrintWithDialog(this, PagePainter());
+}
+
+void CTQGeomView::PrintPreview() {
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(window());
+    if (!frame || frame->WorkspaceReplacement()) return;
+    CPrintPreview* preview = ShowPrintPreview(frame, PagePainter(), nullptr, {});
+    if (!preview) return;
+    // One page: the toolbar keeps Print, Zoom In, Zoom Out and Close, each by the framework's
+    // preview command number.
+    for (CPrintPreview::Button b : {CPrintPreview::kNextPage, CPrintPreview::kPrevPage, CPrintPreview::kTwoPage})
+        preview->Action(b)->setVisible(false);
+    const std::pair<CPrintPreview::Button, int> ids[] = {
+        {CPrintPreview::kPrint, 0xE309}, {CPrintPreview::kZoomIn, 0xE307}, {CPrintPreview::kZoomOut, 0xE308},
+        {CPrintPreview::kClose, 0xE300}};
+    for (const auto& [b, id] : ids)
+        if (QWidget* w = preview->ToolBar()->widgetForAction(preview->Action(b))) w->setObjectName(QString::number(id));
 }
 
 std::string CTQGeomView::MeasuringInfo() {

@@ -19,6 +19,7 @@
 #include <string>
 
 class QMenu;
+class QPrinter;
 
 namespace tn::setup {
 
@@ -79,6 +80,10 @@ private:
     void OnTiltTick();
     void CopyToClipboard();
     void ExportImage();
+    // The page painter of the view's picture as it is now (print and preview).
+    std::function<void(QPrinter&)> PagePainter();
+    void Print();
+    void PrintPreview();
     void DeleteEntities();
     void SmashEntity();
     void ColourEntities();

@@ -553,7 +553,10 @@ class Tnsetup(unittest.TestCase):
         log, shots = self.view_run([
             "shot view", "command 32940", "command 32819", "sleep 50", "clipboard " + os.path.join(self.dir, "clip.png"),
             "file " + bmp, "command 32982", "sleep 100", "file " + jpg, "command 32982", "sleep 100",
-            "file /nonexistent/dir/x.bmp", "command 32982", "sleep 100"])
+            "file /nonexistent/dir/x.bmp", "command 32982", "sleep 100",
+            "command 57609", "sleep 300", "echo preview", "visible %d" % VIEW, "visible 58112", "visible 58119",
+            "visible 58120", "visible 58121", "grab " + os.path.join(self.dir, "preview.png"),
+            "click 58112", "sleep 200", "echo closed", "visible %d" % VIEW, "visible 58112"])
         # Nothing measured: "Measuring Info To Clipboard" is disabled.
         self.assertIn("command 32940 refused", log)
         geo = [l for l in log if l.startswith("geometry %d " % VIEW)][0].split()
@@ -571,6 +574,17 @@ class Tnsetup(unittest.TestCase):
             self.assertEqual(img.format, "BMP" if path.endswith(".bmp") else "JPEG")
             c = img.convert("RGB").getpixel((3, 3))
             self.assertLess(sum(abs(p - q) for p, q in zip(c, view.getpixel((3, 3)))), 24)
+        # The print preview in place of the workspace, its toolbar Print, Zoom In, Zoom Out and
+        # Close; the page: the header band white above the view's picture.
+        at = log.index("preview")
+        self.assertEqual(log[at + 1:at + 6], ["visible %d 0" % VIEW, "visible 58112 1", "visible 58119 1",
+                                              "visible 58120 1", "visible 58121 1"])
+        at = log.index("closed")
+        self.assertEqual(log[at + 1:at + 3], ["visible %d 1" % VIEW, "visible 58112 0"])
+        page = Image.open(os.path.join(self.dir, "preview.png")).convert("RGB")
+        x0, y0 = int(geo[2]), int(geo[3])
+        self.assertNotEqual(page.getpixel((x0 + vw // 2, y0 + vh // 2)), (255, 255, 255))
+        self.assertEqual(page.getpixel((x0 + vw // 2, y0 + 45)), (255, 255, 255))
         # A picture that cannot be written is reported, not passed over.
         self.assertTrue([l for l in log if l.startswith("message ") and "x.bmp" in l], log)
 

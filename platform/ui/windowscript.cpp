@@ -7,6 +7,7 @@
 #include "platform/ui/propsheet.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QImage>
@@ -176,6 +177,8 @@ bool WindowScript::RunInputCommand(QWidget* control, const std::string& command,
         const Qt::KeyboardModifiers mods = modifier == "shift"  ? Qt::ShiftModifier
                                            : modifier == "ctrl" ? Qt::ControlModifier
                                                                 : Qt::NoModifier;
+        // A list's mouse goes to its viewport, in the viewport's coordinates.
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(control)) control = area->viewport();
         const QPointF at(x, y);
         const QPointF global = control->mapToGlobal(at);
         if (action == "context") {

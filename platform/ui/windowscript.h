@@ -29,7 +29,8 @@
 //   clickitem <id> <row>       clicks an item of a plain list
 //   resize <w> <h>             resizes the main window
 //   mouse <id> press|release|move|dblclick|context left|middle|right|none <x> <y> [shift|ctrl]
-//                              a mouse event at a point of control <id> (its own coordinates)
+//                              a mouse event at a point of control <id> (its own coordinates;
+//                              a list's are its viewport's)
 //   wheel <id> <delta> <x> <y> a wheel turn (120 a notch) over control <id>
 //   keypress <id> escape|enter|space|<letter>   a key pressed and released in control <id>
 //   text <id> <text>           sets the text of an edit of the main window

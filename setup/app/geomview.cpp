@@ -11,6 +11,7 @@
 #include "setup/app/childfrm.h"
 #include "setup/app/geomdoc.h"
 #include "setup/app/geomviewpaint.h"
+#include "setup/app/menus.h"
 #include "setup/dialogs/entitypropdlg.h"
 #include "setup/document/tqgeomdoc.h"
 #include "setup/model/entity/entitypool.h"
@@ -553,20 +554,14 @@ void CTQGeomView::contextMenuEvent(QContextMenuEvent* event) {
     CEntity* picked = nullptr;
     core->PickEntity(event->pos().x(), event->pos().y(), &picked);
     QMenu* source = ViewHooks().popupMenu(picked ? IDR_ENTITY_MENU : IDR_VIEW_MENU);
-    if (!source) return;
-    QMenu menu(this);
-    // A bold title above a separator: the entity's name and type, or "View".
-    QAction* title = menu.addAction(picked ? QString::fromStdString(picked->name + " (" + CEntityTypeNames::instance().getName(picked->type, picked->part) + ")")
-                                           : QString("View"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    menu.setDefaultAction(title);
-    menu.addSeparator();
-    menu.addActions(source->actions());
     if (ViewHooks().updateCommandUI) ViewHooks().updateCommandUI();
     Redraw();
-    menu.exec(event->globalPos());
+    // A bold title above a separator: the entity's name and type, or "View".
+    const QString title =
+        picked ? QString::fromStdString(picked->name + " (" +
+                                        CEntityTypeNames::instance().getName(picked->type, picked->part) + ")")
+               : QString("View");
+    ExecTitledMenu(source, title, true, event->globalPos(), this);
     Redraw();
 }
 

@@ -20,6 +20,7 @@
 #include "setup/model/values/preference.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -63,6 +64,9 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     viewportBar = new QWidget;
     viewportBar->setObjectName(QString::number(ID_PANE_VIEWPOINT));
     propertyBar->sendCommand = [this](int id) { SendCommand(id); };
+    propertyBar->showMenu = [this](int menuId, const QString& title) {
+        ExecTitledMenu(PopupMenu(menuId), title, false, QCursor::pos(), this);
+    };
     switchBar->documentPopup = [this](int position) { return PopupMenu(IDR_TQGEOMTYPE, position); };
     switchBar->sendCommand = [this](int id) {
         if (!GetActiveDocument()) return false;
@@ -108,6 +112,8 @@ bool CMainFrame::LoadFrame() {
     DefineMenu(IDR_TQGEOMTYPE, DocumentMenu());
     DefineMenu(IDR_VIEW_MENU, ViewContextMenu());
     DefineMenu(IDR_ENTITY_MENU, EntityContextMenu());
+    for (const MenuTable& m : PropertyBarMenus())
+        DefineMenu(m.id, m.entries);
     SetDefaultMenu(IDR_MAINFRAME);
     ShowMenu(IDR_MAINFRAME);
     // The panes: property and viewpoint windows first, then the switch bar's.

@@ -1,5 +1,7 @@
 #include "setup/app/menus.h"
 
+#include <QMenu>
+
 namespace tn::setup {
 
 using tn::ui::MenuEntry;
@@ -150,6 +152,30 @@ const MenuEntry kEntityContextMenu[] = {
     {1, 33002, "&Mesh Number"},
 };
 
+const MenuEntry kEntitiesMenu[] = {
+    {0, 0, "Entities"},
+    {1, 0, "Render Mode"},
+    {2, 33086, "&Surface"},
+    {2, 33087, "&Edge"},
+    {2, 33088, "Edge &All"},
+    {2, 33089, "&Vertex"},
+    {1, 32965, "&Color"},
+    {1, 32966, "Toggle &Visibility"},
+    {1, 32967, "&Delete"},
+    {1, 0, nullptr},
+    {1, 33152, "Show All"},
+    {1, 33153, "Hide All"},
+    {1, 33154, "Invert"},
+};
+const MenuEntry kNoEntityMenu[] = {
+    {0, 0, "Entity"}, {1, 33152, "Show All"}, {1, 33153, "Hide All"}, {1, 33154, "Invert"}};
+const MenuEntry kSensorMenu[] = {{0, 0, "Sensor"}, {1, 33130, "&Properties..."}};
+const MenuEntry kContactMenu[] = {{0, 0, "Contact"}, {1, 33168, "&Properties..."}};
+const MenuEntry kVentMenu[] = {{0, 0, "Vent"}, {1, 33181, "&Properties..."}};
+
+const MenuTable kPropertyBarMenus[] = {
+    {361, kEntitiesMenu}, {373, kNoEntityMenu}, {363, kSensorMenu}, {377, kContactMenu}, {394, kVentMenu}};
+
 #undef TN_VIEW3D_ITEMS
 #undef TN_VIEW3D_MENU
 #undef TN_FILE_MENU
@@ -186,6 +212,29 @@ std::span<const MenuEntry> ViewContextMenu() {
 
 std::span<const MenuEntry> EntityContextMenu() {
     return kEntityContextMenu;
+}
+
+std::span<const MenuTable> PropertyBarMenus() {
+    return kPropertyBarMenus;
+}
+
+void ExecTitledMenu(QMenu* source, const QString& title, bool titleEnabled, const QPoint& globalPos,
+                    QWidget* parent) {
+    if (!source) return;
+    QMenu menu(parent);
+    if (!title.isEmpty()) {
+        QAction* head = menu.addAction(title);
+        QFont bold = head->font();
+        bold.setBold(true);
+        head->setFont(bold);
+        head->setEnabled(titleEnabled);
+        menu.setDefaultAction(head);
+        menu.addSeparator();
+    }
+    // The items are the frame's own actions: their update rules run as the source opens.
+    emit source->aboutToShow();
+    menu.addActions(source->actions());
+    menu.exec(globalPos);
 }
 
 std::span<const ToolBarSpec> ToolBars() {

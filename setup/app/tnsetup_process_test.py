@@ -627,6 +627,26 @@ class Tnsetup(unittest.TestCase):
         self.assertEqual(deletes[0], "message Do you really want to delete ''%s' '? " % picked)
         self.assertNotIn(picked, after)
 
+    def test_property_bar_context_menus(self):
+        log, _ = self.view_run([
+            "select 111 0", "mouse 111 context right 300 30", "echo one", "popup",
+            "select 111 1", "mouse 111 context right 300 30", "echo several", "popup",
+            "tab 113 2", "sleep 100", "select 119 0", "mouse 119 context right 200 30", "echo sensor", "popup"])
+
+        def menu(mark):
+            at = log.index(mark) + 1
+            end = next((i for i in range(at, len(log)) if not log[i].startswith("popup ")), len(log))
+            return log[at:end]
+        one, several, sensor = menu("one"), menu("several"), menu("sensor")
+        # One entity: menu 201 under its name and type, a disabled bold title.
+        self.assertEqual(one[0], "popup 0 enabled=0 checked=0 bold=1 Plate (CAST(CAVITY))")
+        self.assertTrue(any(l.startswith("popup 33073 ") for l in one))
+        # Several: menu 361 without a title; a sensor: 363 under the sensor's name.
+        self.assertFalse(any("bold=1" in l for l in several))
+        self.assertTrue(any(l.startswith("popup 32966 ") for l in several))
+        self.assertFalse(any(l.startswith("popup 33073 ") for l in several))
+        self.assertEqual(sensor[0], "popup 0 enabled=0 checked=0 bold=1 Sensor01")
+
     def test_view_rotation_tool_step_angle_dialog_under_a_display(self):
         if not shutil.which("Xvfb"):
             self.skipTest("no Xvfb")

@@ -32,6 +32,15 @@ namespace {
         {l, 32814, "&Fit to Window\tF"}, {l, 32815, "Pre&vious View\tV"}, {l, 32816, "R&eset View\tR"},          \
         {l, 32845, "&Spining"}, {l, 32951, "Fast Moving"}
 
+// The entity commands the menus share.
+#define TN_ENTITY_LOOK_ITEMS                                                                                     \
+    {1, 0, "Render Mode"}, {2, 33086, "&Surface"}, {2, 33087, "&Edge"}, {2, 33088, "Edge &All"},                 \
+        {2, 33089, "&Vertex"}, {1, 32965, "&Color"}, {1, 32966, "Toggle &Visibility"}
+#define TN_VISIBILITY_ITEMS(l) {l, 33152, "Show All"}, {l, 33153, "Hide All"}, {l, 33154, "Invert"}
+#define TN_ENTITY_INFO_ITEMS(l)                                                                                  \
+    {l, 32968, "&Volume"}, {l, 32969, "&Surface Area"}, {l, 32970, "M&odulus"}, {l, 32999, "&Triangle Number"},  \
+        {l, 33002, "&Mesh Number"}
+
 #define TN_VIEW3D_MENU                                                                                           \
     {1, 0, nullptr}, {1, 0, "3D View"}, TN_VIEW3D_ITEMS(2), {2, 33158, "Reset Rotation Ce&nter\tW"},              \
         {2, 61634, "&Rotation Tool"}, {2, 32821, "&Axis"}, {2, 61620, "Section &Only"}, {2, 0, nullptr},           \
@@ -40,8 +49,7 @@ namespace {
         {3, 32867, "Section &Plane"}, {3, 32868, "Section &Grid"}, {3, 32869, "&Reset"},                         \
         {3, 32870, "&Free Mode"}, {2, 33189, "Move &Backward"}, {2, 33190, "Move &Forward"}, {2, 0, nullptr},                              \
         {2, 32940, "Measuring &Info To Clipboard"}, {2, 32819, "&Copy to Clipboard\tCtrl+C"},                      \
-        {2, 32982, "To &Image..."}, {2, 57609, "Print Pre&view"}, {2, 0, nullptr}, {2, 33152, "Show All"},        \
-        {2, 33153, "Hide All"}, {2, 33154, "Invert"}
+        {2, 32982, "To &Image..."}, {2, 57609, "Print Pre&view"}, {2, 0, nullptr}, TN_VISIBILITY_ITEMS(2)
 
 #define TN_HELP_MENU                                                                                             \
     {0, 0, "&Help"}, {1, ID_HELP_CONTENTS, "&Help Contents"}, {1, tn::ui::ID_APP_ABOUT, "&About tnsetup..."}
@@ -88,23 +96,13 @@ const MenuEntry kDocumentMenu[] = {
     {2, 32889, "&End/Output Condition..."},
     {2, ID_RUN, "&Run"},
     {0, 0, "&Entity"},
-    {1, 32965, "&Color"},
-    {1, 32966, "Toggle &Visibility"},
-    {1, 0, "Render Mode"},
-    {2, 33086, "&Surface"},
-    {2, 33087, "&Edge"},
-    {2, 33088, "Edge &All"},
-    {2, 33089, "&Vertex"},
+    TN_ENTITY_LOOK_ITEMS,
     {1, 32976, "&Reset"},
     {1, 33043, "&Smash"},
     {1, 32967, "&Delete"},
     {1, 33073, "&Properties..."},
     {1, 0, "Properties"},
-    {2, 32968, "&Volume"},
-    {2, 32969, "&Surface Area"},
-    {2, 32970, "M&odulus"},
-    {2, 32999, "&Triangle Number"},
-    {2, 33002, "&Mesh Number"},
+    TN_ENTITY_INFO_ITEMS(2),
     {0, 0, "&Window"},
     {1, tn::ui::ID_WINDOW_TILE_VERT, "Tile &Vertical"},
     {0, 0, "Dev"},
@@ -127,48 +125,28 @@ const MenuEntry kViewContextMenu[] = {
 
 const MenuEntry kEntityContextMenu[] = {
     {0, 0, "Entity"},
-    {1, 0, "Render Mode"},
-    {2, 33086, "&Surface"},
-    {2, 33087, "&Edge"},
-    {2, 33088, "Edge &All"},
-    {2, 33089, "&Vertex"},
-    {1, 32965, "&Color"},
-    {1, 32966, "Toggle &Visibility"},
+    TN_ENTITY_LOOK_ITEMS,
     {1, 0, "Transform"},
     {2, 32976, "&Undo"},
     {1, 33043, "&Smash"},
     {1, 32967, "&Delete"},
     {1, 0, nullptr},
-    {1, 33152, "Show All"},
-    {1, 33153, "Hide All"},
-    {1, 33154, "Invert"},
+    TN_VISIBILITY_ITEMS(1),
     {1, 0, nullptr},
     {1, 33073, "&Properties..."},
     {0, 0, "Properties"},
-    {1, 32968, "&Volume"},
-    {1, 32969, "&Surface Area"},
-    {1, 32970, "M&odulus"},
-    {1, 32999, "&Triangle Number"},
-    {1, 33002, "&Mesh Number"},
+    TN_ENTITY_INFO_ITEMS(1),
 };
 
 const MenuEntry kEntitiesMenu[] = {
     {0, 0, "Entities"},
-    {1, 0, "Render Mode"},
-    {2, 33086, "&Surface"},
-    {2, 33087, "&Edge"},
-    {2, 33088, "Edge &All"},
-    {2, 33089, "&Vertex"},
-    {1, 32965, "&Color"},
-    {1, 32966, "Toggle &Visibility"},
+    TN_ENTITY_LOOK_ITEMS,
     {1, 32967, "&Delete"},
     {1, 0, nullptr},
-    {1, 33152, "Show All"},
-    {1, 33153, "Hide All"},
-    {1, 33154, "Invert"},
+    TN_VISIBILITY_ITEMS(1),
 };
 const MenuEntry kNoEntityMenu[] = {
-    {0, 0, "Entity"}, {1, 33152, "Show All"}, {1, 33153, "Hide All"}, {1, 33154, "Invert"}};
+    {0, 0, "Entity"}, TN_VISIBILITY_ITEMS(1)};
 const MenuEntry kSensorMenu[] = {{0, 0, "Sensor"}, {1, 33130, "&Properties..."}};
 const MenuEntry kContactMenu[] = {{0, 0, "Contact"}, {1, 33168, "&Properties..."}};
 const MenuEntry kVentMenu[] = {{0, 0, "Vent"}, {1, 33181, "&Properties..."}};
@@ -177,6 +155,9 @@ const MenuTable kPropertyBarMenus[] = {
     {361, kEntitiesMenu}, {373, kNoEntityMenu}, {363, kSensorMenu}, {377, kContactMenu}, {394, kVentMenu}};
 
 #undef TN_VIEW3D_ITEMS
+#undef TN_ENTITY_LOOK_ITEMS
+#undef TN_VISIBILITY_ITEMS
+#undef TN_ENTITY_INFO_ITEMS
 #undef TN_VIEW3D_MENU
 #undef TN_FILE_MENU
 #undef TN_VIEW_MENU

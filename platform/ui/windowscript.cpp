@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QUrl>
 
+#include <functional>
 #include <sstream>
 
 namespace tn::ui {
@@ -253,21 +254,28 @@ void WindowScript::LogGeometry(int id, QWidget* control, QWidget* window) {
         std::to_string(control->width()) + " " + std::to_string(control->height()));
 }
 
-void WindowScript::LogMenuStates(CMDIFrameWnd* frame) {
-    std::vector<QMenu*> pending = frame->MenuPopups(frame->CurrentMenu());
+// Every item of the menus and their sub-menus, each menu opened first as a user sees it (its
+// update rules run); `visit` returns false to stop.
+static void ForEachMenuItem(std::vector<QMenu*> pending, const std::function<bool(QAction*)>& visit) {
     while (!pending.empty()) {
         QMenu* menu = pending.front();
         pending.erase(pending.begin());
-        // What a user sees: the update rules run as the menu opens.
         emit menu->aboutToShow();
         for (QAction* a : menu->actions()) {
             if (a->menu()) pending.push_back(a->menu());
-            const int id = CmdIdOf(a);
-            if (!id || !a->isVisible()) continue;
-            Log("menu " + std::to_string(id) + " enabled=" + (a->isEnabled() ? "1" : "0") +
-                " checked=" + (a->isChecked() ? "1" : "0") + " " + OneLine(a->text()));
+            if (!visit(a)) return;
         }
     }
+}
+
+void WindowScript::LogMenuStates(CMDIFrameWnd* frame) {
+    ForEachMenuItem(frame->MenuPopups(frame->CurrentMenu()), [this](QAction* a) {
+        const int id = CmdIdOf(a);
+        if (id && a->isVisible())
+            Log("menu " + std::to_string(id) + " enabled=" + (a->isEnabled() ? "1" : "0") +
+                " checked=" + (a->isChecked() ? "1" : "0") + " " + OneLine(a->text()));
+        return true;
+    });
 }
 
 bool WindowScript::RunOnMain(const std::string& command, const std::string& rest) {
@@ -308,26 +316,22 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
         if (!menu) return false; // not open yet
         int wanted = 0;
         std::istringstream(rest) >> wanted;
-        std::vector<QMenu*> pending{menu};
-        while (!pending.empty()) {
-            QMenu* m = pending.front();
-            pending.erase(pending.begin());
-            emit m->aboutToShow();
-            for (QAction* a : m->actions()) {
-                if (a->menu()) pending.push_back(a->menu());
-                const int id = CmdIdOf(a);
-                if (command == "popupcommand") {
-                    if (id == wanted) {
-                        menu->close();
-                        QMetaObject::invokeMethod(a, "trigger", Qt::QueuedConnection);
-                        return true;
-                    }
-                    continue;
-                }
-                if (a->isSeparator()) continue;
+        QAction* chosen = nullptr;
+        ForEachMenuItem({menu}, [&](QAction* a) {
+            const int id = CmdIdOf(a);
+            if (command == "popupcommand") {
+                if (id == wanted) chosen = a;
+                return chosen == nullptr;
+            }
+            if (!a->isSeparator())
                 Log("popup " + std::to_string(id) + " enabled=" + (a->isEnabled() ? "1" : "0") + " checked=" +
                     (a->isChecked() ? "1" : "0") + " bold=" + (a->font().bold() ? "1" : "0") + " " + OneLine(a->text()));
-            }
+            return true;
+        });
+        if (chosen) {
+            menu->close();
+            QMetaObject::invokeMethod(chosen, "trigger", Qt::QueuedConnection);
+            return true;
         }
         if (command == "popupcommand") Log("popup has no command " + std::to_string(wanted));
         menu->close();

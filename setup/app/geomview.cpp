@@ -33,11 +33,14 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QToolBar>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <ctime>
 
 namespace tn::setup {
@@ -157,7 +160,22 @@ void CTQGeomView::Redraw() {
 }
 
 void CTQGeomView::RefreshCursor() {
-    if (CTQGeomViewCore* core = painter_ ? painter_->Core() : nullptr) setCursor(CursorShape(core->CursorId()));
+    CTQGeomViewCore* core = painter_ ? painter_->Core() : nullptr;
+    if (!core) return;
+    const int id = core->CursorId();
+    // The cursors drawn at build time beside the program (hot spot at their centre); the
+    // toolkit's nearest shape when one is missing.
+    auto it = cursors_.find(id);
+    if (it == cursors_.end()) {
+        QCursor c(CursorShape(id));
+        std::error_code ec;
+        const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        const QPixmap pixmap(QString::fromStdString(
+            (exe.parent_path() / "setupres" / ("cursor" + std::to_string(id) + ".png")).string()));
+        if (id && !ec && !pixmap.isNull()) c = QCursor(pixmap, 16, 16);
+        it = cursors_.emplace(id, c).first;
+    }
+    setCursor(it->second);
 }
 
 void CTQGeomView::paintEvent(QPaintEvent*) {

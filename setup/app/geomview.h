@@ -12,9 +12,11 @@
 
 #include "platform/ui/document.h"
 
+#include <QCursor>
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -94,6 +96,7 @@ private:
     std::unique_ptr<CGeomViewPainter> painter_; // the 3-D view's picture (geomviewpaint.h)
     QTimer spinTimer_, animationTimer_, wheelTimer_, tiltTimer_;
     int spinMoves_ = 0;
+    std::map<int, QCursor> cursors_; // by cursor resource, made on first use
 };
 
 } // namespace tn::setup

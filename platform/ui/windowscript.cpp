@@ -7,6 +7,13 @@
 #include "platform/ui/propsheet.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QApplication>
 #include <QDropEvent>
@@ -18,6 +25,7 @@
 #include <QTabWidget>
 #include <QUrl>
 
+#include <functional>
 #include <sstream>
 
 namespace tn::ui {
@@ -158,6 +166,78 @@ bool WindowScript::RunControlCommand(int id, QWidget* control, QWidget* window, 
     return true;
 }
 
+bool WindowScript::RunInputCommand(QWidget* control, const std::string& command, std::istringstream& args) {
+    if (command == "mouse") {
+        std::string action, buttonName, modifier;
+        int x = 0, y = 0;
+        args >> action >> buttonName >> x >> y >> modifier;
+        const Qt::MouseButton button = buttonName == "middle" ? Qt::MiddleButton
+                                       : buttonName == "right" ? Qt::RightButton
+                                       : buttonName == "none"  ? Qt::NoButton
+                                                               : Qt::LeftButton;
+        const Qt::KeyboardModifiers mods = modifier == "shift"  ? Qt::ShiftModifier
+                                           : modifier == "ctrl" ? Qt::ControlModifier
+                                                                : Qt::NoModifier;
+        // A list's mouse goes to its viewport, in the viewport's coordinates.
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(control)) control = area->viewport();
+        const QPointF at(x, y);
+        const QPointF global = control->mapToGlobal(at);
+        if (action == "context") {
+            QCoreApplication::postEvent(control, new QContextMenuEvent(QContextMenuEvent::Mouse, at.toPoint(),
+                                                                       global.toPoint(), mods));
+            return true;
+        }
+        QEvent::Type type = QEvent::MouseMove;
+        Qt::MouseButtons held = button;
+        if (action == "press") type = QEvent::MouseButtonPress;
+        if (action == "dblclick") type = QEvent::MouseButtonDblClick;
+        if (action == "release") {
+            type = QEvent::MouseButtonRelease;
+            held = Qt::NoButton;
+        }
+        QCoreApplication::postEvent(control, new QMouseEvent(type, at, global, type == QEvent::MouseMove ? Qt::NoButton : button,
+                                                             held, mods));
+        return true;
+    }
+    if (command == "wheel") {
+        int delta = 0, x = 0, y = 0;
+        args >> delta >> x >> y;
+        const QPointF at(x, y);
+        QCoreApplication::postEvent(control, new QWheelEvent(at, control->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                                                             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+        return true;
+    }
+    if (command == "keypress") {
+        std::string name;
+        args >> name;
+        int key = 0;
+        QString text;
+        if (name == "escape") key = Qt::Key_Escape;
+        else if (name == "enter") key = Qt::Key_Return, text = "\r";
+        else if (name == "space") key = Qt::Key_Space, text = " ";
+        else if (name.size() == 1) key = Qt::Key_A + (std::toupper(name[0]) - 'A'), text = QString::fromStdString(name);
+        if (!key) return false;
+        QCoreApplication::postEvent(control, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(control, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+        return true;
+    }
+    if (command == "text") {
+        auto* edit = qobject_cast<QLineEdit*>(control);
+        if (!edit) return false;
+        std::string text;
+        std::getline(args >> std::ws, text);
+        edit->setText(QString::fromStdString(text));
+        return true;
+    }
+    if (command == "grabcontrol") {
+        std::string path;
+        args >> path;
+        control->grab().save(QString::fromStdString(path), "PNG");
+        return true;
+    }
+    return false;
+}
+
 void WindowScript::LogCells(ListCtrl* list) {
     for (int row = 0; row < list->GetItemCount(); ++row) {
         std::string line = "cells " + std::to_string(row) +
@@ -174,21 +254,28 @@ void WindowScript::LogGeometry(int id, QWidget* control, QWidget* window) {
         std::to_string(control->width()) + " " + std::to_string(control->height()));
 }
 
-void WindowScript::LogMenuStates(CMDIFrameWnd* frame) {
-    std::vector<QMenu*> pending = frame->MenuPopups(frame->CurrentMenu());
+// Every item of the menus and their sub-menus, each menu opened first as a user sees it (its
+// update rules run); `visit` returns false to stop.
+static void ForEachMenuItem(std::vector<QMenu*> pending, const std::function<bool(QAction*)>& visit) {
     while (!pending.empty()) {
         QMenu* menu = pending.front();
         pending.erase(pending.begin());
-        // What a user sees: the update rules run as the menu opens.
         emit menu->aboutToShow();
         for (QAction* a : menu->actions()) {
             if (a->menu()) pending.push_back(a->menu());
-            const int id = CmdIdOf(a);
-            if (!id || !a->isVisible()) continue;
-            Log("menu " + std::to_string(id) + " enabled=" + (a->isEnabled() ? "1" : "0") +
-                " checked=" + (a->isChecked() ? "1" : "0") + " " + OneLine(a->text()));
+            if (!visit(a)) return;
         }
     }
+}
+
+void WindowScript::LogMenuStates(CMDIFrameWnd* frame) {
+    ForEachMenuItem(frame->MenuPopups(frame->CurrentMenu()), [this](QAction* a) {
+        const int id = CmdIdOf(a);
+        if (id && a->isVisible())
+            Log("menu " + std::to_string(id) + " enabled=" + (a->isEnabled() ? "1" : "0") +
+                " checked=" + (a->isChecked() ? "1" : "0") + " " + OneLine(a->text()));
+        return true;
+    });
 }
 
 bool WindowScript::RunOnMain(const std::string& command, const std::string& rest) {
@@ -220,6 +307,43 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
         int w = 0, h = 0;
         args >> w >> h;
         main->resize(w, h);
+        return true;
+    }
+    if (command == "popup" || command == "popupcommand") {
+        // The pop-up menu open at the moment (a context menu): its items as "menu" lines, or
+        // the item of a command chosen.
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return false; // not open yet
+        int wanted = 0;
+        std::istringstream(rest) >> wanted;
+        QAction* chosen = nullptr;
+        ForEachMenuItem({menu}, [&](QAction* a) {
+            const int id = CmdIdOf(a);
+            if (command == "popupcommand") {
+                if (id == wanted) chosen = a;
+                return chosen == nullptr;
+            }
+            if (!a->isSeparator())
+                Log("popup " + std::to_string(id) + " enabled=" + (a->isEnabled() ? "1" : "0") + " checked=" +
+                    (a->isChecked() ? "1" : "0") + " bold=" + (a->font().bold() ? "1" : "0") + " " + OneLine(a->text()));
+            return true;
+        });
+        if (chosen) {
+            menu->close();
+            QMetaObject::invokeMethod(chosen, "trigger", Qt::QueuedConnection);
+            return true;
+        }
+        if (command == "popupcommand") Log("popup has no command " + std::to_string(wanted));
+        menu->close();
+        return true;
+    }
+    if (command == "clipboard") {
+        // The clipboard's text on one line, its picture (when it holds one) into the file.
+        const QClipboard* clip = QApplication::clipboard();
+        const QImage image = clip->image();
+        if (!rest.empty() && !image.isNull()) image.save(QString::fromStdString(rest), "PNG");
+        Log("clipboard image=" + std::to_string(image.width()) + "x" + std::to_string(image.height()) +
+            " text=" + OneLine(clip->text()));
         return true;
     }
     if (command == "drop") {
@@ -270,6 +394,7 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
         return true;
     }
     if (RunControlCommand(id, control, main, ControlText(control), command, args)) return true;
+    if (RunInputCommand(control, command, args)) return true;
     auto* button = qobject_cast<QAbstractButton*>(control);
     auto* list = qobject_cast<ListCtrl*>(control);
     if (command == "click" && button) {

@@ -28,6 +28,18 @@
 //   items <id>                 logs "item <i> <text>" per item of a plain list
 //   clickitem <id> <row>       clicks an item of a plain list
 //   resize <w> <h>             resizes the main window
+//   mouse <id> press|release|move|dblclick|context left|middle|right|none <x> <y> [shift|ctrl]
+//                              a mouse event at a point of control <id> (its own coordinates;
+//                              a list's are its viewport's)
+//   wheel <id> <delta> <x> <y> a wheel turn (120 a notch) over control <id>
+//   keypress <id> escape|enter|space|<letter>   a key pressed and released in control <id>
+//   text <id> <text>           sets the text of an edit of the main window
+//   grabcontrol <id> <file>    saves the picture of control <id> as PNG
+//   popup                      waits for a pop-up menu, logs "popup <id> enabled=E checked=C
+//                              bold=B <text>" of its items and closes it
+//   popupcommand <id>          waits for a pop-up menu and chooses the item of command <id>
+//   clipboard [<file>]         logs "clipboard image=<w>x<h> text=<text>" and saves the
+//                              clipboard's picture, when it holds one, into the file
 //   drop <path> [<path> ...]   drops files on the main window as a file manager does
 //   end                        closes the main window (the program ends as closing it does)
 #pragma once
@@ -60,6 +72,9 @@ private:
     // `command` is none of them. `text` is the control's text as that window tells it.
     bool RunControlCommand(int id, QWidget* control, QWidget* window, const QString& text,
                            const std::string& command, std::istringstream& args);
+    // The mouse, wheel, key, text and picture commands on a control of the main window:
+    // false when `command` is none of them.
+    bool RunInputCommand(QWidget* control, const std::string& command, std::istringstream& args);
     void LogCells(ListCtrl* list);
     void LogMenuStates(CMDIFrameWnd* frame);
     void LogGeometry(int id, QWidget* control, QWidget* window);

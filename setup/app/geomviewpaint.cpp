@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <cstring>
+#include <filesystem>
 
 namespace tn::setup {
 
@@ -24,8 +25,13 @@ CGeomViewPainter::~CGeomViewPainter() {
     if (m_target) m_target->InvalidateGeometry();
 }
 
-bool CGeomViewPainter::Paint(QPainter& painter, CTQGeomDoc& doc, int width, int height) {
-    if (doc.entityPool().entities.empty() || width < 4 || height < 1) return false;
+CTQGeomViewCore* CGeomViewPainter::Core() const {
+    return m_target.get();
+}
+
+CTQGeomViewCore* CGeomViewPainter::Prepare(CTQGeomDoc& doc, int width, int height) {
+    width = std::max(width, 4);
+    height = std::max(height, 1);
     // A pbuffer has one size: a resized window gets a new one (and new display lists).
     if (!m_target || m_target->doc != &doc || m_target->window.width() != width ||
         m_target->window.height() != height) {
@@ -35,10 +41,10 @@ bool CGeomViewPainter::Paint(QPainter& painter, CTQGeomDoc& doc, int width, int 
         m_target->window.destroy();
         if (!m_target->window.create(width, height)) {
             m_target.reset();
-            return false;
+            return nullptr;
         }
         m_target->InitGL();
-        GeomViewModel model;
+        GeomViewModel model = m_target->Model();
         model.pool = &doc.entityPool();
         model.mesh = doc.mesh();
         m_target->SetModel(model);
@@ -47,13 +53,24 @@ bool CGeomViewPainter::Paint(QPainter& painter, CTQGeomDoc& doc, int width, int 
             m_target->doc = &doc;
             m_target->OnInitialUpdate();
         }
+        // The rotation tool's textures belong to the context, so every new target loads its
+        // pictures again; they lie beside the program (drawn at build time).
+        std::error_code ec;
+        const auto res = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "setupres";
+        if (!ec) m_target->InitRotationTool(res / "navigator410.tga", res / "navigator411.tga");
     }
+    m_target->Model().mesh = doc.mesh();
+    return m_target.get();
+}
+
+bool CGeomViewPainter::Paint(QPainter& painter, CTQGeomDoc& doc, int width, int height) {
+    if (doc.entityPool().entities.empty() || width < 4 || height < 1) return false;
+    if (!Prepare(doc, width, height)) return false;
     const CPreference& prefs = CPreference::Instance();
     m_target->prefs.backgroundColor = prefs.backgroundColor;
     m_target->prefs.gradientBackground = prefs.gradientBackground;
     m_target->prefs.highlightColor = prefs.highlightColor;
     m_target->prefs.sectionLineWidth = prefs.sectionLineWidth;
-    m_target->Model().mesh = doc.mesh();
     m_target->Render();
     const Dib dib = m_target->CaptureDIB();
     if (dib.size() <= 40) return false;

@@ -5,6 +5,7 @@
 #include "platform/ui/commondlg.h"
 #include "platform/ui/stringtable.h"
 #include "setup/app/geomdoc.h"
+#include "setup/app/geomview.h"
 #include "setup/app/menus.h"
 #include "setup/app/prefsheet.h"
 #include "setup/app/propertybar.h"
@@ -12,9 +13,17 @@
 #include "setup/app/switchbar.h"
 #include "setup/app/version.h"
 #include "setup/model/entity/entitypool.h"
+#include "setup/mesh/orthomesh.h"
+#include "setup/view/clipplane.h"
+#include "setup/view/geomviewcore.h"
+#include "setup/view/sectionposition.h"
 #include "setup/model/values/preference.h"
 
 #include <QCloseEvent>
+#include <QCursor>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QStatusBar>
@@ -55,6 +64,9 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     viewportBar = new QWidget;
     viewportBar->setObjectName(QString::number(ID_PANE_VIEWPOINT));
     propertyBar->sendCommand = [this](int id) { SendCommand(id); };
+    propertyBar->showMenu = [this](int menuId, const QString& title) {
+        ExecTitledMenu(PopupMenu(menuId), title, false, QCursor::pos(), this);
+    };
     switchBar->documentPopup = [this](int position) { return PopupMenu(IDR_TQGEOMTYPE, position); };
     switchBar->sendCommand = [this](int id) {
         if (!GetActiveDocument()) return false;
@@ -62,6 +74,20 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
         return true;
     };
     RegisterCommands();
+    GeomViewHooks& view = ViewHooks();
+    view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };
+    view.sendCommand = [this](int id) { SendCommand(id); };
+    view.popupMenu = [this](int menuId) { return PopupMenu(menuId); };
+    view.updateCommandUI = [this] { UpdateCommandUI(); };
+    // The views of the project stop spinning before a modal sheet opens on it.
+    beforeModalSheet = [](CGeomDocument* doc) {
+        for (CView* v : doc->GetViews())
+            if (auto* g = dynamic_cast<CTQGeomView*>(v)) g->StopMotion();
+    };
+    view.refreshPanes = [this](CGeomDocument* doc) {
+        RefreshPanes(doc);
+        RefreshSetEntityDialog();
+    };
 }
 
 CMainFrame::~CMainFrame() {
@@ -71,6 +97,7 @@ CMainFrame::~CMainFrame() {
     attachedDoc = nullptr;
     DocumentHooks().modelChanged = nullptr;
     DocumentHooks().going = nullptr;
+    ViewHooks() = GeomViewHooks{};
     g_pMainFrame = nullptr;
     if (MainWindow() == this) SetMainWindow(nullptr);
 }
@@ -83,6 +110,10 @@ bool CMainFrame::LoadFrame() {
     MdiClient()->setFont(QFont("Tahoma"));
     DefineMenu(IDR_MAINFRAME, MainMenu());
     DefineMenu(IDR_TQGEOMTYPE, DocumentMenu());
+    DefineMenu(IDR_VIEW_MENU, ViewContextMenu());
+    DefineMenu(IDR_ENTITY_MENU, EntityContextMenu());
+    for (const MenuTable& m : PropertyBarMenus())
+        DefineMenu(m.id, m.entries);
     SetDefaultMenu(IDR_MAINFRAME);
     ShowMenu(IDR_MAINFRAME);
     // The panes: property and viewpoint windows first, then the switch bar's.
@@ -108,6 +139,111 @@ QWidget* CMainFrame::OnCreatePaneWindow(int id) {
     case ID_PANE_VIEWPOINT: return viewportBar;
     default: return nullptr;
     }
+}
+
+QWidget* CMainFrame::OnCreateControl(int toolbarId, int id) {
+    if (toolbarId != IDR_SECTION_BAR) return nullptr;
+    auto edit = [](int cid, int width, Qt::Alignment align) {
+        auto* e = new QLineEdit;
+        e->setObjectName(QString::number(cid));
+        e->setFixedSize(width, 23);
+        e->setAlignment(align);
+        e->setEnabled(false);
+        return e;
+    };
+    // A spin: two arrows whose delta (+1 up, -1 down) goes with the message.
+    auto spin = [this](int cid, int message) {
+        auto* box = new QWidget;
+        auto* layout = new QVBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        for (int delta : {1, -1}) {
+            auto* b = new QToolButton(box);
+            // The up arrow carries the spin's number, the down arrow its negative.
+            b->setObjectName(QString::number(delta > 0 ? cid : -cid));
+            b->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
+            b->setFixedSize(12, 11);
+            connect(b, &QToolButton::clicked, this, [this, message, delta] { OnSectionMessage(message, delta); });
+            layout->addWidget(b);
+        }
+        return box;
+    };
+    switch (id) {
+    case ID_SECTION_POSITION:
+        positionEdit = edit(id, 100, Qt::AlignRight | Qt::AlignVCenter);
+        connect(positionEdit, &QLineEdit::returnPressed, this, [this] { OnSectionMessage(1128, 0); });
+        return positionEdit;
+    case ID_SECTION_POSITION_SPIN: return spin(id, 1126);
+    case ID_SECTION_CELL:
+        cellEdit = edit(id, 60, Qt::AlignRight | Qt::AlignVCenter);
+        connect(cellEdit, &QLineEdit::returnPressed, this, [this] { OnSectionMessage(1129, 0); });
+        return cellEdit;
+    case ID_SECTION_CELL_SPIN: return spin(id, 1127);
+    case ID_SECTION_COUNT:
+        countEdit = edit(id, 50, Qt::AlignCenter);
+        countEdit->setReadOnly(true);
+        return countEdit;
+    default: return nullptr;
+    }
+}
+
+void CMainFrame::OnSectionMessage(int message, int w) {
+    if (!positionEdit || !cellEdit || !countEdit) return;
+    auto* view = dynamic_cast<CTQGeomView*>(GetActiveView());
+    CGeomDocument* doc = GetActiveGeomDoc();
+    CTQGeomViewCore* core = view ? view->Core() : nullptr;
+    if (!doc || !core || !core->Model().clipPlane) {
+        // Without an active view the controls are emptied and disabled.
+        for (QLineEdit* e : {positionEdit, cellEdit, countEdit}) {
+            e->clear();
+            e->setEnabled(false);
+        }
+        return;
+    }
+    CClipPlane& clip = *core->Model().clipPlane;
+    const CGeomEntityPool& pool = doc->Doc().entityPool();
+    const float mn[3] = {pool.boxMin.x, pool.boxMin.y, pool.boxMin.z};
+    const float mx[3] = {pool.boxMax.x, pool.boxMax.y, pool.boxMax.z};
+    const COrthoGrid* mesh = doc->Doc().mesh() && doc->Doc().mesh()->hasCells() ? doc->Doc().mesh() : nullptr;
+    CSectionPosition section(clip, mn, mx, mesh);
+    SectionFields f;
+    f.position = positionEdit->text().toStdString();
+    f.cell = cellEdit->text().toStdString();
+    f.count = countEdit->text().toStdString();
+    bool moved = false;
+    switch (message) {
+    case 1126: moved = section.Step(w, core->camera.zoom, f) && w != 0; break;
+    case 1127: moved = !pool.entities.empty() && section.CellStep(w, f); break;
+    case 1128:
+        switch (section.TypedPosition(f)) {
+        case CSectionPosition::kInvalid: tn::ui::AfxMessageBox(LoadString(IDS_INVALID_COORDINATE)); return;
+        case CSectionPosition::kTaken: moved = true; break;
+        default: break;
+        }
+        break;
+    case 1129:
+        if (!mesh) {
+            cellEdit->clear();
+            cellEdit->setEnabled(false);
+            return;
+        }
+        moved = section.TypedCell(f) == CSectionPosition::kTaken;
+        break;
+    default: return;
+    }
+    // The view's update rules: the position with the plane active and not free, the cell and
+    // count with a mesh as well; disabled controls show nothing.
+    const bool on = clip.active && clip.mode != 1;
+    const bool cells = on && mesh;
+    auto show = [](QLineEdit* e, const std::string& text, bool enabled) {
+        const QString t = enabled ? QString::fromStdString(text) : QString();
+        if (e->text() != t) e->setText(t);
+        e->setEnabled(enabled);
+    };
+    show(positionEdit, f.position, on);
+    show(cellEdit, f.cell, cells);
+    show(countEdit, f.count, cells);
+    if (moved) doc->UpdateAllViews(nullptr);
 }
 
 void CMainFrame::RegisterCommands() {
@@ -219,6 +355,7 @@ void CMainFrame::LastProjectWindowClosed() {
 void CMainFrame::OnActiveChildChanged(CMDIChildWnd* child) {
     if (auto* doc = child ? dynamic_cast<CGeomDocument*>(child->GetActiveDocument()) : nullptr)
         AttachActiveDocument(doc);
+    StepSectionPosition(0);
 }
 
 // ---- dropped files ----------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include <vector>
 
 class CPinVentPool;
+class QLineEdit;
 
 namespace tn {
 class CMLInterface;
@@ -60,6 +61,15 @@ public:
     // What a drop of these paths does (the window's drop event calls it).
     void OnDropFiles(const std::vector<std::string>& paths);
 
+    // The cross-section position controls of the "Section" toolbar: messages 1126 (step by
+    // `w`, 0 refreshes: StepSectionPosition), 1127 (cell step by `w`), 1128 (the typed
+    // position), 1129 (the typed cell) on the active project window's section.
+    void OnSectionMessage(int message, int w);
+    void StepSectionPosition(int step) { OnSectionMessage(1126, step); }
+    QLineEdit* positionEdit = nullptr; // 32872
+    QLineEdit* cellEdit = nullptr;     // 32873
+    QLineEdit* countEdit = nullptr;    // 32879
+
     void ToggleFullScreen();
     bool IsFullScreen() const { return fullScreen; }
 
@@ -88,6 +98,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     QWidget* OnCreatePaneWindow(int id) override;
+    QWidget* OnCreateControl(int toolbarId, int id) override;
     void OnActiveChildChanged(tn::ui::CMDIChildWnd* child) override;
 
 private:

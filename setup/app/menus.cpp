@@ -1,5 +1,7 @@
 #include "setup/app/menus.h"
 
+#include <QMenu>
+
 namespace tn::setup {
 
 using tn::ui::MenuEntry;
@@ -19,6 +21,36 @@ namespace {
         {1, ID_FULLSCREEN, "Fullscreen"}, {1, 0, "Background"}, {2, ID_BACKGROUND_COLOR, "&Color"},               \
         {2, ID_BACKGROUND_GRADIENT, "&Gradient"}, {1, ID_LANGUAGE, "La&nguage"}
 
+// The 3-D view's commands (they reach the active project window's view).
+#define TN_VIEW3D_ITEMS(l)                                                                                       \
+    {l, 32801, "&Perspective\tAlt+P"}, {l, 32802, "&Isometric\tAlt+I"}, {l, 0, "View Point"},                    \
+        {l + 1, 32808, "&North (+y)"}, {l + 1, 32809, "&West (-x)"}, {l + 1, 32810, "&South (-y)"},               \
+        {l + 1, 32811, "&East (+x)"}, {l + 1, 32812, "&Forward (+z)"}, {l + 1, 32813, "&Backward (-z)"},          \
+        {l, 32990, "Rotate &Left\tAlt+L"}, {l, 32989, "Rotate &Right\tAlt+R"}, {l, 32991, "&Axial Rotate"},      \
+        {l, 0, "View Mode"}, {l + 1, 32822, "Geometry\tShift+G"}, {l + 1, 32800, "Mesh\tShift+M"},                \
+        {l, 33187, "Zoom &In\tPgDn"}, {l, 33188, "Zoom &Out\tPgUp"}, {l, 32806, "Zoom &Window\tC"},              \
+        {l, 32814, "&Fit to Window\tF"}, {l, 32815, "Pre&vious View\tV"}, {l, 32816, "R&eset View\tR"},          \
+        {l, 32845, "&Spining"}, {l, 32951, "Fast Moving"}
+
+// The entity commands the menus share.
+#define TN_ENTITY_LOOK_ITEMS                                                                                     \
+    {1, 0, "Render Mode"}, {2, 33086, "&Surface"}, {2, 33087, "&Edge"}, {2, 33088, "Edge &All"},                 \
+        {2, 33089, "&Vertex"}, {1, 32965, "&Color"}, {1, 32966, "Toggle &Visibility"}
+#define TN_VISIBILITY_ITEMS(l) {l, 33152, "Show All"}, {l, 33153, "Hide All"}, {l, 33154, "Invert"}
+#define TN_ENTITY_INFO_ITEMS(l)                                                                                  \
+    {l, 32968, "&Volume"}, {l, 32969, "&Surface Area"}, {l, 32970, "M&odulus"}, {l, 32999, "&Triangle Number"},  \
+        {l, 33002, "&Mesh Number"}
+
+#define TN_VIEW3D_MENU                                                                                           \
+    {1, 0, nullptr}, {1, 0, "3D View"}, TN_VIEW3D_ITEMS(2), {2, 33158, "Reset Rotation Ce&nter\tW"},              \
+        {2, 61634, "&Rotation Tool"}, {2, 32821, "&Axis"}, {2, 61620, "Section &Only"}, {2, 0, nullptr},           \
+        {2, 0, "Cross Section"}, {3, 32871, "&Active"}, {3, 32863, "Cross-Section &YZ"},                        \
+        {3, 32864, "Cross-Section X&Z"}, {3, 32865, "Cross-Section &XY"}, {3, 32866, "&Flip"},                   \
+        {3, 32867, "Section &Plane"}, {3, 32868, "Section &Grid"}, {3, 32869, "&Reset"},                         \
+        {3, 32870, "&Free Mode"}, {2, 33189, "Move &Backward"}, {2, 33190, "Move &Forward"}, {2, 0, nullptr},                              \
+        {2, 32940, "Measuring &Info To Clipboard"}, {2, 32819, "&Copy to Clipboard\tCtrl+C"},                      \
+        {2, 32982, "To &Image..."}, {2, 57609, "Print Pre&view"}, {2, 0, nullptr}, TN_VISIBILITY_ITEMS(2)
+
 #define TN_HELP_MENU                                                                                             \
     {0, 0, "&Help"}, {1, ID_HELP_CONTENTS, "&Help Contents"}, {1, tn::ui::ID_APP_ABOUT, "&About tnsetup..."}
 
@@ -29,6 +61,7 @@ const MenuEntry kMainMenu[] = {TN_FILE_MENU(false), TN_VIEW_MENU, TN_HELP_MENU};
 const MenuEntry kDocumentMenu[] = {
     TN_FILE_MENU(true),
     TN_VIEW_MENU,
+    TN_VIEW3D_MENU,
     {0, 0, "&Mesh"},
     {1, 32820, "Set &Entity..."},
     {1, 32823, "Set &Mold..."},
@@ -62,6 +95,14 @@ const MenuEntry kDocumentMenu[] = {
     {2, 32888, "S&olution Method..."},
     {2, 32889, "&End/Output Condition..."},
     {2, ID_RUN, "&Run"},
+    {0, 0, "&Entity"},
+    TN_ENTITY_LOOK_ITEMS,
+    {1, 32976, "&Reset"},
+    {1, 33043, "&Smash"},
+    {1, 32967, "&Delete"},
+    {1, 33073, "&Properties..."},
+    {1, 0, "Properties"},
+    TN_ENTITY_INFO_ITEMS(2),
     {0, 0, "&Window"},
     {1, tn::ui::ID_WINDOW_TILE_VERT, "Tile &Vertical"},
     {0, 0, "Dev"},
@@ -72,6 +113,52 @@ const MenuEntry kDocumentMenu[] = {
     TN_HELP_MENU,
 };
 
+// The view's context menu (368, "VIEW MENU") and the entity's (201, "Entity"): their first
+// popups are shown at the cursor under a bold title.
+const MenuEntry kViewContextMenu[] = {
+    {0, 0, "VIEW MENU"},
+    TN_VIEW3D_ITEMS(1),
+    {1, 0, "Background"},
+    {2, ID_BACKGROUND_COLOR, "&Color"},
+    {2, ID_BACKGROUND_GRADIENT, "&Gradient"},
+};
+
+const MenuEntry kEntityContextMenu[] = {
+    {0, 0, "Entity"},
+    TN_ENTITY_LOOK_ITEMS,
+    {1, 0, "Transform"},
+    {2, 32976, "&Undo"},
+    {1, 33043, "&Smash"},
+    {1, 32967, "&Delete"},
+    {1, 0, nullptr},
+    TN_VISIBILITY_ITEMS(1),
+    {1, 0, nullptr},
+    {1, 33073, "&Properties..."},
+    {0, 0, "Properties"},
+    TN_ENTITY_INFO_ITEMS(1),
+};
+
+const MenuEntry kEntitiesMenu[] = {
+    {0, 0, "Entities"},
+    TN_ENTITY_LOOK_ITEMS,
+    {1, 32967, "&Delete"},
+    {1, 0, nullptr},
+    TN_VISIBILITY_ITEMS(1),
+};
+const MenuEntry kNoEntityMenu[] = {
+    {0, 0, "Entity"}, TN_VISIBILITY_ITEMS(1)};
+const MenuEntry kSensorMenu[] = {{0, 0, "Sensor"}, {1, 33130, "&Properties..."}};
+const MenuEntry kContactMenu[] = {{0, 0, "Contact"}, {1, 33168, "&Properties..."}};
+const MenuEntry kVentMenu[] = {{0, 0, "Vent"}, {1, 33181, "&Properties..."}};
+
+const MenuTable kPropertyBarMenus[] = {
+    {361, kEntitiesMenu}, {373, kNoEntityMenu}, {363, kSensorMenu}, {377, kContactMenu}, {394, kVentMenu}};
+
+#undef TN_VIEW3D_ITEMS
+#undef TN_ENTITY_LOOK_ITEMS
+#undef TN_VISIBILITY_ITEMS
+#undef TN_ENTITY_INFO_ITEMS
+#undef TN_VIEW3D_MENU
 #undef TN_FILE_MENU
 #undef TN_VIEW_MENU
 #undef TN_HELP_MENU
@@ -79,11 +166,15 @@ const MenuEntry kDocumentMenu[] = {
 const int kStandard[] = {tn::ui::ID_FILE_NEW, tn::ui::ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_ALL, 0,
                          ID_FILE_IMPORT, 0, ID_PANE_MODULES, ID_PANE_PROPERTY, ID_PANE_VIEWPOINT, ID_FULLSCREEN, 0,
                          tn::ui::ID_APP_ABOUT};
+const int kSection[] = {32871, 32863, 32864, 32865, 32866, 32870, 0, 33189, 33190, 0,
+                        ID_SECTION_POSITION, ID_SECTION_POSITION_SPIN, ID_SECTION_CELL, ID_SECTION_CELL_SPIN,
+                        ID_SECTION_COUNT};
 const int kBuild[] = {32820, 32823, 32954, 32953, 32849, ID_IMPORT_MESH, ID_UNDO_MESHING};
 
 const ToolBarSpec kToolBars[] = {
     {121, 59720, kStandard, false},
     {126, 59721, kBuild, false},
+    {IDR_SECTION_BAR, 59725, kSection, false},
 };
 
 } // namespace
@@ -94,6 +185,37 @@ std::span<const MenuEntry> MainMenu() {
 
 std::span<const MenuEntry> DocumentMenu() {
     return kDocumentMenu;
+}
+
+std::span<const MenuEntry> ViewContextMenu() {
+    return kViewContextMenu;
+}
+
+std::span<const MenuEntry> EntityContextMenu() {
+    return kEntityContextMenu;
+}
+
+std::span<const MenuTable> PropertyBarMenus() {
+    return kPropertyBarMenus;
+}
+
+void ExecTitledMenu(QMenu* source, const QString& title, bool titleEnabled, const QPoint& globalPos,
+                    QWidget* parent) {
+    if (!source) return;
+    QMenu menu(parent);
+    if (!title.isEmpty()) {
+        QAction* head = menu.addAction(title);
+        QFont bold = head->font();
+        bold.setBold(true);
+        head->setFont(bold);
+        head->setEnabled(titleEnabled);
+        menu.setDefaultAction(head);
+        menu.addSeparator();
+    }
+    // The items are the frame's own actions: their update rules run as the source opens.
+    emit source->aboutToShow();
+    menu.addActions(source->actions());
+    menu.exec(globalPos);
 }
 
 std::span<const ToolBarSpec> ToolBars() {

@@ -31,10 +31,30 @@ enum : int {
     ID_IMPORT_MESH = 33048,
     ID_MESH_INFORMATION = 32985,
     ID_RUN = 32934,
+    IDR_SECTION_BAR = 127,
+    ID_SECTION_POSITION = 32872,
+    ID_SECTION_POSITION_SPIN = 110,
+    ID_SECTION_CELL = 32873,
+    ID_SECTION_CELL_SPIN = 109,
+    ID_SECTION_COUNT = 32879,
 };
 
 std::span<const tn::ui::MenuEntry> MainMenu();
 std::span<const tn::ui::MenuEntry> DocumentMenu();
+std::span<const tn::ui::MenuEntry> ViewContextMenu();   // menu 368
+std::span<const tn::ui::MenuEntry> EntityContextMenu(); // menu 201
+// The property bar's menus: 361 (several entities), 373 (no entity), 363 (sensors), 377
+// (contacts), 394 (pin vents); each table's first popup is the menu.
+struct MenuTable {
+    int id;
+    std::span<const tn::ui::MenuEntry> entries;
+};
+std::span<const MenuTable> PropertyBarMenus();
+
+// Shows the items of `source` at `globalPos` below `title` (empty: none), a bold default item
+// above a separator, enabled or not, and runs what is chosen.
+void ExecTitledMenu(QMenu* source, const QString& title, bool titleEnabled, const QPoint& globalPos,
+                    QWidget* parent);
 
 struct ToolBarSpec {
     int id;         // toolbar resource

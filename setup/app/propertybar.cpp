@@ -225,7 +225,9 @@ void CPropertyBar::CreateLists() {
             OnDoubleClick(which, list->indexOfTopLevelItem(item), column);
         });
         list->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(list, &QWidget::customContextMenuRequested, this, [this, which](const QPoint&) { OnRightClick(which); });
+        connect(list, &QWidget::customContextMenuRequested, this, [this, which, list](const QPoint& at) {
+            OnRightClick(which, list->itemAt(at) && list->columnAt(at.x()) == 0);
+        });
         list->installEventFilter(this);
         lists_[size_t(i)] = list;
         stack_->addWidget(list);
@@ -678,7 +680,7 @@ void CPropertyBar::OnFocusLost(List which) {
     ready_[size_t(which)] = true;
 }
 
-void CPropertyBar::OnRightClick(List which) {
+void CPropertyBar::OnRightClick(List which, bool onFirstColumn) {
     tn::ui::ListCtrl* list = lists_[size_t(which)];
     std::vector<int> rows;
     for (QTreeWidgetItem* item : list->selectedItems())
@@ -707,6 +709,40 @@ void CPropertyBar::OnRightClick(List which) {
     default: return;
     }
     if (doc_) doc_->UpdateAllViews(nullptr);
+    if (!showMenu) return;
+    const auto name = [](const std::string& text) { return QString::fromStdString(text); };
+    switch (which) {
+    case kEntity: {
+        if (onFirstColumn) return;
+        const auto& items = CEntitySelection::Instance().items();
+        if (items.empty())
+            showMenu(373, {});
+        else if (items.size() == 1)
+            showMenu(201, name(items.front()->name + " (" +
+                               CEntityTypeNames::instance().getName(items.front()->type, items.front()->part) + ")"));
+        else
+            showMenu(361, {});
+        break;
+    }
+    case kSensor: {
+        if (onFirstColumn) return;
+        const auto& items = CSensorSelection::Instance().items();
+        showMenu(363, items.size() == 1 ? name(items.front()->name) : QString());
+        break;
+    }
+    case kContact: {
+        const auto& items = CBoundarySelection::Instance().items();
+        if (doc_ && !items.empty()) showMenu(377, name(items.back()->getPairName()));
+        break;
+    }
+    case kVent: {
+        if (onFirstColumn) return;
+        const auto& items = CPinVentSelection::Instance().items();
+        showMenu(394, items.size() == 1 ? name(items.front()->name) : items.empty() ? QString("Vent") : QString("Multi-Vents"));
+        break;
+    }
+    default: break;
+    }
 }
 
 void CPropertyBar::OnDoubleClick(List which, int row, int column) {

@@ -97,13 +97,17 @@ public:
     bool Ready(List which) const { return ready_[size_t(which)]; }
     // What a double click on a cell, a right click on the list, and leaving the list do.
     void OnDoubleClick(List which, int row, int column);
-    void OnRightClick(List which);
+    // `onFirstColumn`: the click was on a row's first column (the check box), which shows no
+    // menu.
+    void OnRightClick(List which, bool onFirstColumn = false);
     void OnFocusLost(List which);
 
     enum : int { ID_ENTITY_PROPERTIES = 33073, ID_SENSOR_PROPERTIES = 33130, ID_CONTACT_PROPERTIES = 33168,
                  ID_VENT_PROPERTIES = 33181 };
     // Sends a command to the main window (set by the main frame).
     std::function<void(int id)> sendCommand;
+    // Shows menu `menuId` at the cursor under `title` (set by the main frame).
+    std::function<void(int menuId, const QString& title)> showMenu;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -35,6 +35,7 @@ const tn::ui::StringTable& TnsetupStrings() {
         {59713, "Temperature"},
         {59720, "Standard"},
         {59721, "Build"},
+        {61601, "The value of the input coordinate is invalid."},
         {59722, "Display"},
         {59723, "Measure"},
         {59724, "View"},

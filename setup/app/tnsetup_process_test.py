@@ -17,7 +17,7 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ET
 
-from PIL import Image
+from PIL import Image, ImageChops
 
 TNSETUP = os.path.abspath(sys.argv[1])
 MAKEDEMO = os.path.abspath(sys.argv[2])
@@ -28,6 +28,10 @@ PREFERENCE_ORDER = ["SectionLineSize", "Unit_System", "Unit_Measure", "Unit_Impo
                     "Default_Mat_Spec", "Background_color", "Background_gradient", "Pick_color",
                     "Pick_color_entity", "Entity_Cavity_Color", "Entity_Runner_Color",
                     "Entity_Overflow_Color", "Enable_Entity_Color", "Enable_Core_Adv"]
+
+
+VIEW = 0xE900  # the first pane of a project window
+CENTRE = (380, 270)  # a point on the demo model in the 1200 x 800 window's view
 
 
 def stub(path, record):
@@ -75,6 +79,10 @@ class Tnsetup(unittest.TestCase):
         # The program finds its own shared libraries beside itself ($ORIGIN).
         for lib in needed_own_libraries(TNSETUP):
             shutil.copy(lib, self.bin)
+        # The view's pictures (the rotation tool) lie beside the program.
+        res = os.path.join(os.path.dirname(TNSETUP), "setupres")
+        if os.path.isdir(res):
+            shutil.copytree(res, os.path.join(self.bin, "setupres"))
         self.solverArgs = os.path.join(self.dir, "solver.args")
         stub(os.path.join(self.bin, "tncompute"), self.solverArgs)
         self.project = os.path.join(self.dir, "proj")
@@ -410,6 +418,261 @@ class Tnsetup(unittest.TestCase):
         self.assertIn("message Gate Conditions will be lost.\\nDo you really want to import?", log)
         mesh = tnresults.read_mesh(os.path.join(self.project, "demo.mshx"))
         self.assertEqual(sorted(entity_names(log)), sorted(e["name"] for e in mesh["entities"].values()))
+
+    # ---- the 3-D view in the project window --------------------------------------------------
+
+    def view_run(self, steps, env=None):
+        """The demo project at 1200 x 800, `steps` run on its view (VIEW in a step is the view's
+        control id); the log and the pictures grabbed (name -> image) back."""
+        gscx = os.path.join(self.project, "demo.gscx")
+        script = ["sleep 300", "resize 1200 800", "sleep 300", "geometry %d" % VIEW]
+        pictures = []
+        for step in steps:
+            if step.startswith("shot "):
+                name = step.split()[1]
+                pictures.append(name)
+                step = "grabcontrol %d %s" % (VIEW, os.path.join(self.dir, name + ".png"))
+            script.append(step.replace("VIEW", str(VIEW)))
+        code, log = self.run_program([gscx, "-IGNORE_UPDATE"], script + ["end"], env=env)
+        self.assertEqual(code, 0, log)
+        shots = {n: Image.open(os.path.join(self.dir, n + ".png")).convert("RGB") for n in pictures}
+        return log, shots
+
+    def test_view_camera_commands_mouse_wheel_and_timers(self):
+        log, shots = self.view_run([
+            "shot start",
+            "command 32810", "sleep 220", "shot mid", "sleep 900", "shot south",
+            "command 32802", "echo iso", "menus",
+            "mouse VIEW press left 300 200", "mouse VIEW move left 360 230", "mouse VIEW release left 360 230",
+            "sleep 100", "shot dragged", "echo dragged", "menus",
+            "wheel VIEW -480 300 200", "sleep 100", "shot wheeled",
+            "command 32815", "sleep 100", "shot previous",
+            "command 32845",
+            "mouse VIEW press left 300 200", "mouse VIEW move left 320 200", "mouse VIEW release left 320 200",
+            "sleep 150", "shot spin1", "sleep 150", "shot spin2",
+            "mouse VIEW press left 300 200", "mouse VIEW release left 300 200",
+            "sleep 100", "shot still1", "sleep 150", "shot still2",
+            "command 32806", "echo window", "menus",
+            "keypress VIEW escape", "command 32801", "echo persp", "menus"])
+        marks = {}
+        mark = None
+        for l in log:
+            if l.startswith("echo ") or l in ("iso", "dragged", "window", "persp"):
+                mark = l.split()[-1]
+            elif l.startswith("menu ") and mark:
+                marks.setdefault(mark, {})[int(l.split()[1])] = l
+        self.assertIn("checked=1", marks["iso"][32802])
+        self.assertIn("checked=0", marks["iso"][32801])
+        self.assertIn("enabled=0", marks["iso"][32815])  # the standard view saves no previous view
+        self.assertIn("enabled=1", marks["dragged"][32815])  # a drag does
+        self.assertIn("checked=1", marks["window"][32806])
+        self.assertIn("checked=1", marks["persp"][32801])
+
+        def differs(a, b):
+            return ImageChops.difference(shots[a], shots[b]).getbbox() is not None
+
+        # The standard view's switch is animated: half-way differs from both ends.
+        self.assertTrue(differs("start", "mid") and differs("mid", "south"))
+        self.assertTrue(differs("south", "dragged"))
+        # Wheel forward (negative) zooms in: the model covers more of the picture.
+        self.assertGreater(self.model_pixels(shots["wheeled"]), 1.3 * self.model_pixels(shots["dragged"]))
+        # Previous View goes back one step (the view before the drag's... wheel keeps none).
+        self.assertTrue(differs("wheeled", "previous"))
+        # Spinning goes on after the release and stops at the next press.
+        self.assertTrue(differs("spin1", "spin2"))
+        self.assertFalse(differs("still1", "still2"))
+        w, h = shots["start"].size
+        # Corners against the gradient: lighter at the top than at the bottom.
+        self.assertGreater(sum(shots["start"].getpixel((2, 2))), sum(shots["start"].getpixel((2, h - 3))) + 60)
+
+    @staticmethod
+    def model_pixels(img):
+        """Pixels that are not the vertical gradient of the background (the corner column's)."""
+        w, h = img.size
+        px = img.load()
+        count = 0
+        for y in range(0, h, 2):
+            back = px[2, y]
+            for x in range(0, int(w * 0.8), 2):  # the triad lies at the lower right
+                p = px[x, y]
+                if abs(p[0] - back[0]) + abs(p[1] - back[1]) + abs(p[2] - back[2]) > 30:
+                    count += 1
+        return count
+
+    def test_view_clip_plane_section_controls_and_keys(self):
+        log, shots = self.view_run([
+            "state 32872", "command 33189",
+            "command 32871", "command 32865", "sleep 100",
+            "state 32872", "state 32873", "state 32879",
+            "click -110", "click -110", "sleep 50", "state 32872",
+            "click 110", "sleep 50", "state 32872",
+            "keypress VIEW z", "sleep 50", "state 32873", "state 32872",
+            "keypress VIEW a", "sleep 50", "state 32873",
+            "text 32872 1e3", "keypress 32872 enter", "sleep 50", "state 32872",
+            "text 32872 +12.", "keypress 32872 enter", "sleep 100", "state 32872", "shot clipped",
+            "text 32873 0", "keypress 32873 enter", "sleep 50", "state 32873",
+            "echo menus", "menus"])
+        states = [l for l in log if l.startswith("state ")]
+        # Before sectioning: the position field empty and disabled, Move Backward refused.
+        self.assertEqual(states[0], "state 32872 enabled=0 checked=0 text=")
+        self.assertIn("command 33189 refused", log)
+        position = states[1].split("text=")[1]
+        self.assertIn("enabled=1", states[1])
+        self.assertRegex(position, r"^-?\d+\.\d{4}$")
+        cell, count = states[2].split("text=")[1], states[3].split("text=")[1]
+        self.assertTrue(cell.isdigit() and count.isdigit() and int(count) >= 2, states)
+        # Two steps down the spin raise the position (new = typed - s x step), one up lowers it.
+        down = float(states[4].split("text=")[1])
+        up = float(states[5].split("text=")[1])
+        self.assertGreater(down, float(position))
+        self.assertLess(up, down)
+        # Z steps one cell (cell - 1), A one back.
+        self.assertEqual(int(states[6].split("text=")[1]), int(cell) - 1 if int(cell) > 1 else int(cell))
+        self.assertEqual(states[8].split("text=")[1], cell if int(cell) > 1 else states[8].split("text=")[1])
+        # An exponent is refused with the message and leaves the text; "+0." is taken.
+        self.assertIn("message The value of the input coordinate is invalid.", log)
+        self.assertEqual(states[9].split("text=")[1], "1e3")
+        self.assertEqual(states[10].split("text=")[1], "+12.")
+        # Cell 0 does not exist: the edit shows the current cell again.
+        self.assertTrue(states[11].split("text=")[1].isdigit())
+        self.assertNotEqual(states[11].split("text=")[1], "0")
+        menus = {int(l.split()[1]): l for l in log[log.index("menus"):]
+                 if l.startswith("menu ")}
+        self.assertIn("checked=1", menus[32871])
+        self.assertIn("checked=1", menus[32865])
+        self.assertIn("enabled=1", menus[33189])
+        # The section's red lines where the plane cuts the model.
+        px = shots["clipped"].load()
+        w, h = shots["clipped"].size
+        red = sum(1 for x in range(w) for y in range(h) if px[x, y][0] > 180 and px[x, y][1] < 60 and px[x, y][2] < 60)
+        self.assertGreater(red, 20)
+
+    def test_view_clipboard_and_image_export(self):
+        bmp = os.path.join(self.dir, "view.bmp")
+        jpg = os.path.join(self.dir, "view.jpg")
+        log, shots = self.view_run([
+            "shot view", "command 32940", "command 32819", "sleep 50", "clipboard " + os.path.join(self.dir, "clip.png"),
+            "file " + bmp, "command 32982", "sleep 100", "file " + jpg, "command 32982", "sleep 100",
+            "file /nonexistent/dir/x.bmp", "command 32982", "sleep 100",
+            "command 57609", "sleep 300", "echo preview", "visible %d" % VIEW, "visible 58112", "visible 58119",
+            "visible 58120", "visible 58121", "grab " + os.path.join(self.dir, "preview.png"),
+            "click 58112", "sleep 200", "echo closed", "visible %d" % VIEW, "visible 58112"])
+        # Nothing measured: "Measuring Info To Clipboard" is disabled.
+        self.assertIn("command 32940 refused", log)
+        geo = [l for l in log if l.startswith("geometry %d " % VIEW)][0].split()
+        vw, vh = int(geo[4]), int(geo[5])
+        clip_line = [l for l in log if l.startswith("clipboard ")][0]
+        self.assertIn("image=%dx%d" % (vw // 4 * 4, vh), clip_line)
+        clip = Image.open(os.path.join(self.dir, "clip.png")).convert("RGB")
+        view = shots["view"]
+        for at in ((3, 3), (3, vh - 4), (vw // 2, vh // 2)):
+            a, b = clip.getpixel(at), view.getpixel(at)
+            self.assertLess(sum(abs(p - q) for p, q in zip(a, b)), 12, at)
+        for path in (bmp, jpg):
+            img = Image.open(path)
+            self.assertEqual(img.size, (vw // 4 * 4, vh), path)
+            self.assertEqual(img.format, "BMP" if path.endswith(".bmp") else "JPEG")
+            c = img.convert("RGB").getpixel((3, 3))
+            self.assertLess(sum(abs(p - q) for p, q in zip(c, view.getpixel((3, 3)))), 24)
+        # The print preview in place of the workspace, its toolbar Print, Zoom In, Zoom Out and
+        # Close; the page: the header band white above the view's picture.
+        at = log.index("preview")
+        self.assertEqual(log[at + 1:at + 6], ["visible %d 0" % VIEW, "visible 58112 1", "visible 58119 1",
+                                              "visible 58120 1", "visible 58121 1"])
+        at = log.index("closed")
+        self.assertEqual(log[at + 1:at + 3], ["visible %d 1" % VIEW, "visible 58112 0"])
+        page = Image.open(os.path.join(self.dir, "preview.png")).convert("RGB")
+        x0, y0 = int(geo[2]), int(geo[3])
+        self.assertNotEqual(page.getpixel((x0 + vw // 2, y0 + vh // 2)), (255, 255, 255))
+        self.assertEqual(page.getpixel((x0 + vw // 2, y0 + 45)), (255, 255, 255))
+        # A picture that cannot be written is reported, not passed over.
+        self.assertTrue([l for l in log if l.startswith("message ") and "x.bmp" in l], log)
+
+    def test_view_entity_commands_and_context_menus(self):
+        log, shots = self.view_run([
+            "mouse VIEW context right 5 5", "popup",
+            "mouse VIEW context right %d %d" % CENTRE, "popup",
+            "cells 111",
+            "command 32999", "command 32967",
+            "mouse VIEW context right %d %d" % CENTRE, "popupcommand 32966", "sleep 100", "shot hidden",
+            "command 33152", "sleep 100", "shot shown",
+            "color 0x0000FF", "command 32965", "sleep 100",
+            "cellrect 111 0 1", "grab " + os.path.join(self.dir, "main.png"),
+            "answer 1", "command 32827", "sleep 500", "echo before", "cells 111",
+            "mouse VIEW context right %d %d" % CENTRE, "answer 1", "popupcommand 32967", "sleep 300",
+            "echo after", "cells 111"])
+        popups = [l for l in log if l.startswith("popup ")]
+        # Empty space: the view menu under the bold "View"; an entity: its own under its name.
+        titles = [l for l in popups if "bold=1" in l]
+        self.assertEqual(titles[0].split(" ", 5)[5], "View")
+        self.assertRegex(titles[1].split(" ", 5)[5], r"^\S.* \(.+\)$")
+        self.assertTrue(any(l.startswith("popup 32801 ") for l in popups))
+        self.assertTrue(any(l.startswith("popup 32966 ") for l in popups))
+        picked = titles[1].split(" ", 5)[5].rsplit(" (", 1)[0]
+        self.assertTrue(any(l.startswith("message %s\\n\\nTriangle Number = " % picked) for l in log), log)
+        # With the mesh Delete is refused.
+        self.assertIn("command 32967 refused", log)
+        self.assertTrue(ImageChops.difference(shots["hidden"], shots["shown"]).getbbox())
+        # The entity's swatch in the property bar shows the chosen red (0x0000FF).
+        x, y, w, h = map(int, [l for l in log if l.startswith("cellrect 111")][0].split()[2:6])
+        main = Image.open(os.path.join(self.dir, "main.png")).convert("RGB")
+        fill = {main.getpixel((xx, yy)) for xx in range(x + 8, x + w - 8) for yy in range(y + 5, y + h - 5)}
+        self.assertIn((255, 0, 0), fill)
+        # Without the mesh the selected entity is deleted after the question.
+        deletes = [l for l in log if l.startswith("message Do you really want to delete ''")]
+        self.assertEqual(len(deletes), 1, log)
+        before = entity_names(log[log.index("before"):log.index("after")])
+        after = entity_names(log[log.index("after"):])
+        self.assertEqual(len(after), len(before) - 1)
+        self.assertEqual(deletes[0], "message Do you really want to delete ''%s' '? " % picked)
+        self.assertNotIn(picked, after)
+
+    def test_property_bar_context_menus(self):
+        log, _ = self.view_run([
+            "select 111 0", "mouse 111 context right 300 30", "echo one", "popup",
+            "select 111 1", "mouse 111 context right 300 30", "echo several", "popup",
+            "tab 113 2", "sleep 100", "select 119 0", "mouse 119 context right 200 30", "echo sensor", "popup"])
+
+        def menu(mark):
+            at = log.index(mark) + 1
+            end = next((i for i in range(at, len(log)) if not log[i].startswith("popup ")), len(log))
+            return log[at:end]
+        one, several, sensor = menu("one"), menu("several"), menu("sensor")
+        # One entity: menu 201 under its name and type, a disabled bold title.
+        self.assertEqual(one[0], "popup 0 enabled=0 checked=0 bold=1 Plate (CAST(CAVITY))")
+        self.assertTrue(any(l.startswith("popup 33073 ") for l in one))
+        # Several: menu 361 without a title; a sensor: 363 under the sensor's name.
+        self.assertFalse(any("bold=1" in l for l in several))
+        self.assertTrue(any(l.startswith("popup 32966 ") for l in several))
+        self.assertFalse(any(l.startswith("popup 33073 ") for l in several))
+        self.assertEqual(sensor[0], "popup 0 enabled=0 checked=0 bold=1 Sensor01")
+
+    def test_view_rotation_tool_step_angle_dialog_under_a_display(self):
+        if not shutil.which("Xvfb"):
+            self.skipTest("no Xvfb")
+        display = ":%d" % (90 + os.getpid() % 50)
+        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1400x1000x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            import time
+            time.sleep(1.0)
+            steps = ["shot without", "command 61634", "sleep 100", "shot with"]
+            log, shots = self.view_run(steps, env={"DISPLAY": display})
+            box = ImageChops.difference(shots["without"], shots["with"]).getbbox()
+            self.assertIsNotNone(box, "the rotation tool is not drawn")
+            # Lower left, 20 pixels in.
+            self.assertLess(box[0], 40)
+            self.assertGreater(box[3], shots["with"].size[1] - 60)
+            cx, cy = (box[0] + box[2]) // 2, (box[1] + box[3]) // 2
+            log, shots = self.view_run(steps + [
+                "mouse VIEW dblclick left %d %d" % (cx, cy), "wait Edit Angle Step", "text 1052 181",
+                "click 1", "sleep 100", "title", "text 1052 90", "click 1", "sleep 100",
+                "echo menus", "menus"], env={"DISPLAY": display})
+            self.assertIn("title Edit Angle Step", log)  # 181 refused, the dialog stays
+            self.assertTrue(any("61634 enabled=1 checked=1" in l for l in log), log)
+        finally:
+            xvfb.terminate()
+            xvfb.wait()
 
     def test_without_a_home_folder_the_program_does_not_start(self):
         """Without HOME and without an entry in the user database there is no home folder: the

@@ -171,6 +171,9 @@ void CGeomDocument::RegisterCommands() {
     OnUpdate(ID_IMPORT_MESH, [this](tn::ui::CCmdUI& ui) { ui.Enable(doc_->mesh() != nullptr); });
     OnCommand(ID_MESH_INFORMATION, [this] { ShowMeshInformation(doc_->mesh(), doc_->entityPool(), tn::ui::MainWindow()); });
     OnUpdate(ID_MESH_INFORMATION, [this](tn::ui::CCmdUI& ui) { ui.Enable(doc_->mesh() != nullptr); });
+    // The mesh editor repairs the saved mesh file, so it needs a mesh to open.
+    OnCommand(ID_MESH_EDITOR, [this] { doc_->OnMeshEditor(); });
+    OnUpdate(ID_MESH_EDITOR, [this](tn::ui::CCmdUI& ui) { ui.Enable(doc_->mesh() != nullptr); });
 }
 
 } // namespace tn::setup

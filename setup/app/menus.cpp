@@ -73,6 +73,7 @@ const MenuEntry kDocumentMenu[] = {
     {1, ID_UNDO_MESHING, "&Undo Meshing"},
     {1, 0, nullptr},
     {1, ID_MESH_INFORMATION, "Mesh Information"},
+    {1, ID_MESH_EDITOR, "Mesh E&ditor..."},
     {0, 0, "&Simulation"},
     {1, 0, "&Basic Procedure"},
     {2, 32918, "&Task Design..."},

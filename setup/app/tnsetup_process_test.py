@@ -394,7 +394,7 @@ class Tnsetup(unittest.TestCase):
         code, log = self.run_program(["-ignore_update"], [
             "sleep 300", "command 57604", "sleep 100",
             "file " + a, "command 32818", "sleep 300", "cells 111",
-            "file " + saved, "command 57604", "sleep 500", "title", "command 33048", "command 32985",
+            "file " + saved, "command 57604", "sleep 500", "title", "command 33048", "command 32985", "command 33171",
             "color 0x00FF00", "command 33147", "sleep 100", "end"])
         self.assertEqual(code, 0, log)
         self.assertEqual(log.count("command 57604 refused"), 1, log)
@@ -403,18 +403,24 @@ class Tnsetup(unittest.TestCase):
         # Without a mesh: no Import Mesh, no Mesh Information.
         self.assertIn("command 33048 refused", log)
         self.assertIn("command 32985 refused", log)
+        self.assertIn("command 33171 refused", log)
         pref = {v.get("name"): v.text for k in self.settings().iter("key") if k.get("name") == "Preference"
                 for v in k.iter("value")}
         self.assertEqual(int(pref["Background_color"]), 0x00FF00)
         # The demo project: its mesh information, and its own mesh imported again after the
         # question (Yes).
         gscx = os.path.join(self.project, "demo.gscx")
+        editorArgs = os.path.join(self.dir, "tngrid.args")
+        stub(os.path.join(self.bin, "tngrid"), editorArgs)
         code, log = self.run_program([gscx, "-ignore_update"], [
-            "sleep 300", "command 32985", "wait Mesh Information", "title", "close", "sleep 200",
+            "sleep 300", "command 33171", "sleep 300",
+            "command 32985", "wait Mesh Information", "title", "close", "sleep 200",
             "answer 6", "file " + os.path.join(self.project, "demo.mshx"), "command 33048", "sleep 500",
             "cells 111", "end"])
         self.assertEqual(code, 0, log)
         self.assertIn("title Mesh Information", log)
+        # The mesh editor was started on the project's mesh file.
+        self.assertEqual(open(editorArgs).read().split(), [os.path.join(self.project, "demo.mshx")])
         self.assertIn("message Gate Conditions will be lost.\\nDo you really want to import?", log)
         mesh = tnresults.read_mesh(os.path.join(self.project, "demo.mshx"))
         self.assertEqual(sorted(entity_names(log)), sorted(e["name"] for e in mesh["entities"].values()))

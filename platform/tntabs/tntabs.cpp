@@ -1,5 +1,7 @@
 #include "platform/tntabs/tntabs.h"
 
+#include "platform/ui/mdiframe.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -139,7 +141,12 @@ void CBaseWithTntabs::Create() {
 }
 
 void CBaseWithTntabs::OnOK() {
-    if (!tabs_->UpdatePages() || !tabs_->ApplyPages()) return;
+    if (!tabs_->UpdatePages()) return;
+    const bool stored = tabs_->ApplyPages();
+    // A refusing page may follow pages that stored already.
+    if (writesModel_)
+        if (tn::ui::CDocument* doc = document_ ? document_.data() : tn::ui::ActiveDocument()) doc->SetModifiedFlag(true);
+    if (!stored) return;
     result_ = tn::ui::IDOK;
     done(tn::ui::IDOK);
 }

@@ -8,9 +8,12 @@
 // every page's values first and stores nothing while one refuses (that page is shown); then
 // each page stores in tab order, and a page that refuses keeps the dialog open on that page.
 // Cancel stores nothing. Enter and Escape inside a page are the host's OK and Cancel.
+// The pages write the model, so an OK that stored marks the document modified (the main
+// frame's active one unless the host was given another; SetWritesModel(false) for none).
 #pragma once
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/document.h"
 #include "platform/ui/ownermsg.h"
 
 #include <QDialog>
@@ -92,6 +95,10 @@ public:
     int GetPageCount() const { return tabs_->GetPageCount(); }
     tn::ui::Dialog* GetPage(int index) const { return tabs_->GetPage(index); }
     QPushButton* GetButton(int id) const;
+    void SetWritesModel(bool writes, tn::ui::CDocument* document = nullptr) {
+        writesModel_ = writes;
+        document_ = document;
+    }
 
     // Runs the dialog: IDOK after every page stored, else IDCANCEL.
     int DoModal();
@@ -111,6 +118,8 @@ private:
     QPushButton* ok_;
     QPushButton* cancel_;
     int result_ = tn::ui::IDCANCEL;
+    bool writesModel_ = true;
+    QPointer<tn::ui::CDocument> document_;
 };
 
 } // namespace tn::tntabs

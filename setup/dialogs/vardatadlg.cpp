@@ -111,11 +111,24 @@ float CVarDataEditor::xFromSI(float x) const {
     return x;
 }
 
-float CVarDataEditor::xToSI(float x) const {
-    if (x >= 1e10f) return x;
-    if (dependencyKind_ == 3) return unit_.toSI(QTY_TEMPERATURE, x);
-    if (dependencyKind_ == 6) return unit_.toSI(QTY_HEIGHT, x);
-    return x;
+CVarDataDlg CVarDataEditor::Logic() const {
+    CVarDataDlg logic(unit_);
+    logic.quantity = propertyKind_;
+    logic.dependency = dependencyKind_;
+    logic.original = initialCurve_;
+    logic.constantMode = constantMode();
+    logic.constant = constant;
+    if (logic.constantMode)
+        logic.rows = {Float2(0.0f, constant)};
+    else
+        for (const CDataPoint& p : points_.points)
+            logic.rows.emplace_back(p.x, p.y);
+    logic.limitFlags = limitFlags;
+    logic.xMin = xMin;
+    logic.xMax = xMax;
+    logic.yMin = yMin;
+    logic.yMax = yMax;
+    return logic;
 }
 
 void CVarDataEditor::setData(int dependencyKind, int propertyKind, std::vector<Float2>* target) {
@@ -136,19 +149,15 @@ void CVarDataEditor::setData(int dependencyKind, int propertyKind, std::vector<F
 }
 
 std::vector<Float2> CVarDataEditor::curveSI() const {
-    if (constantMode()) return {Float2(0.0f, unit_.toSI(propertyKind_, constant))};
+    const CVarDataDlg logic = Logic();
     std::vector<Float2> curve;
-    for (const CDataPoint& p : points_.points)
-        curve.emplace_back(xToSI(p.x), unit_.toSI(propertyKind_, p.y));
+    for (const Float2& r : logic.rows)
+        curve.emplace_back(logic.xToSI(r.x), unit_.toSI(propertyKind_, r.y));
     return curve;
 }
 
 bool CVarDataEditor::isModified() const {
-    const std::vector<Float2> curve = curveSI();
-    if (curve.size() != initialCurve_.size()) return true;
-    for (size_t i = 0; i < curve.size(); ++i)
-        if (curve[i].x != initialCurve_[i].x || curve[i].y != initialCurve_[i].y) return true;
-    return false;
+    return Logic().getProperty().first;
 }
 
 bool CVarDataEditor::OnInitDialog() {
@@ -257,24 +266,13 @@ void CVarDataEditor::Highlight(int row) {
 
 void CVarDataEditor::OnOK() {
     if (!UpdateData(true)) return;
-    int bits = 0;
-    if (constantMode()) {
-        if ((limitFlags & Y_BELOW) && constant < yMin) bits |= Y_BELOW;
-        if ((limitFlags & Y_ABOVE) && constant > yMax) bits |= Y_ABOVE;
-    } else {
-        for (const CDataPoint& p : points_.points) {
-            if ((limitFlags & X_BELOW) && p.x < xMin) bits |= X_BELOW;
-            if ((limitFlags & X_ABOVE) && p.x > xMax) bits |= X_ABOVE;
-            if ((limitFlags & Y_BELOW) && p.y < yMin) bits |= Y_BELOW;
-            if ((limitFlags & Y_ABOVE) && p.y > yMax) bits |= Y_ABOVE;
-        }
-    }
+    const int bits = Logic().checkRange();
     if (bits) {
         QString text = "Out of range.";
-        if (bits & X_BELOW) text += QString::asprintf("\n X below %g", double(xMin));
-        if (bits & Y_BELOW) text += QString::asprintf("\n Y below %g", double(yMin));
-        if (bits & X_ABOVE) text += QString::asprintf("\n X above %g", double(xMax));
-        if (bits & Y_ABOVE) text += QString::asprintf("\n Y above %g", double(yMax));
+        if (bits & CVarDataDlg::X_BELOW) text += QString::asprintf("\n X below %g", double(xMin));
+        if (bits & CVarDataDlg::Y_BELOW) text += QString::asprintf("\n Y below %g", double(yMin));
+        if (bits & CVarDataDlg::X_ABOVE) text += QString::asprintf("\n X above %g", double(xMax));
+        if (bits & CVarDataDlg::Y_ABOVE) text += QString::asprintf("\n Y above %g", double(yMax));
         tn::ui::AfxMessageBox(text, tn::ui::MB_OK);
         return;
     }

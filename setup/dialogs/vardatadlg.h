@@ -20,6 +20,7 @@
 #include "common/controls/listctrl.h"
 #include "common/math/vecmath.h"
 #include "platform/ui/dialog.h"
+#include "setup/model/values/vardata.h"
 
 #include <vector>
 
@@ -44,8 +45,6 @@ enum : int {
 class CVarDataEditor : public tn::ui::Dialog {
     Q_OBJECT
 public:
-    enum LimitBit { X_BELOW = 1, X_ABOVE = 2, Y_BELOW = 4, Y_ABOVE = 8 };
-
     // `valueMode` true: "Constant" or "By Temperature"; false: a table against the dependency.
     CVarDataEditor(bool valueMode, const CUnit& unit, QWidget* parent = nullptr);
 
@@ -53,6 +52,8 @@ public:
     void setData(int dependencyKind, int propertyKind, std::vector<Float2>* target);
     // True when the edited curve in model units differs from the one handed in (exactly).
     bool isModified() const;
+    // (modified, the edited pairs in model units when modified).
+    std::pair<bool, CProperty> getProperty() const { return Logic().getProperty(); }
     // The edited curve in model units.
     std::vector<Float2> curveSI() const;
 
@@ -65,7 +66,7 @@ public:
     QString caption;
     int readOnly = 0;
     int fewPointsAllowed = 0;
-    int limitFlags = 0;
+    int limitFlags = 0; // CVarDataDlg::LimitBit
     float xMin = 0, xMax = 0, yMin = 0, yMax = 0;
 
 protected:
@@ -75,8 +76,9 @@ protected:
 
 private:
     bool constantMode() const { return valueMode_ && mode == 0; }
+    // The unit logic over the dialog's present state.
+    CVarDataDlg Logic() const;
     float xFromSI(float x) const;
-    float xToSI(float x) const;
     void EnableByMode();
     // One empty row at the end, no other row with both cells empty.
     void TidyRows();

@@ -96,7 +96,7 @@ TEST_F(CurveEditorTest, RefusalsAndCancelWriteNothing) {
     };
     const std::vector<Float2> two = {Float2(0.0f, 1.0f), Float2(1.0f, -2.0f)};
     const Case cases[] = {
-        {"a negative Y under a minimum of 0", two, CVarDataEditor::Y_BELOW, IDOK, "Out of range.\n Y below 0", true},
+        {"a negative Y under a minimum of 0", two, CVarDataDlg::Y_BELOW, IDOK, "Out of range.\n Y below 0", true},
         {"one pair opens an empty table", {Float2(5.0f, 7.0f)}, 0, IDOK, "Input more than 2 points.", true},
         {"Cancel", two, 0, IDCANCEL, "", false},
     };

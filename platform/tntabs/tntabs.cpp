@@ -84,15 +84,21 @@ bool CXTabCtrl::UpdatePages() {
     return true;
 }
 
-bool CXTabCtrl::ApplyPages() {
+bool CXTabCtrl::ApplyPages(int* stored) {
+    int count = 0;
+    bool refused = false;
     for (const QPointer<tn::ui::Dialog>& p : pages_) {
         auto* tab = qobject_cast<CBaseTntabs*>(p.data());
-        if (tab && tab->Apply() != 0) {
+        if (!tab) continue;
+        if (tab->Apply() != 0) {
             setCurrentWidget(tab);
-            return false;
+            refused = true;
+            break;
         }
+        ++count;
     }
-    return true;
+    if (stored) *stored = count;
+    return !refused;
 }
 
 intptr_t CXTabCtrl::QueryPages(intptr_t wParam, intptr_t lParam) const {
@@ -142,9 +148,10 @@ void CBaseWithTntabs::Create() {
 
 void CBaseWithTntabs::OnOK() {
     if (!tabs_->UpdatePages()) return;
-    const bool stored = tabs_->ApplyPages();
+    int storedPages = 0;
+    const bool stored = tabs_->ApplyPages(&storedPages);
     // A refusing page may follow pages that stored already.
-    if (writesModel_)
+    if (writesModel_ && storedPages > 0)
         if (tn::ui::CDocument* doc = document_ ? document_.data() : tn::ui::ActiveDocument()) doc->SetModifiedFlag(true);
     if (!stored) return;
     result_ = tn::ui::IDOK;

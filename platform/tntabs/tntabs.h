@@ -71,8 +71,9 @@ public:
     void InitPages();
     // Every page's values taken (the first refusing page made current: false).
     bool UpdatePages();
-    // Every page stores in tab order (the refusing page made current: false).
-    bool ApplyPages();
+    // Every page stores in tab order (the refusing page made current: false); `stored`
+    // counts the pages that stored.
+    bool ApplyPages(int* stored = nullptr);
     // Asks every CBaseTntabs page in tab order; the first non-zero answer.
     intptr_t QueryPages(intptr_t wParam, intptr_t lParam) const;
 

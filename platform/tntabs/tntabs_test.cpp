@@ -48,11 +48,13 @@ QLineEdit* Edit(tn::ui::Dialog* page) {
 
 struct Host {
     std::string log;
+    tn::ui::CDocument doc;
     CBaseWithTntabs dlg;
     NumberTab* first = new NumberTab(310, 1, log);
     NumberTab* second = new NumberTab(311, 2, log);
     Host() {
         dlg.SetTitle("Shot");
+        dlg.SetWritesModel(true, &doc);
         dlg.AddTab(first, "Charge");
         dlg.AddTab(second, "Shot");
         dlg.Create();
@@ -87,6 +89,7 @@ TEST(Tntabs, OkStoresEveryPageOnlyWhenAllTakeTheirValues) {
         EXPECT_EQ(h.dlg.isVisible(), !c.closes);
         EXPECT_EQ(h.dlg.Result(), c.closes ? tn::ui::IDOK : tn::ui::IDCANCEL);
         EXPECT_EQ(h.log, c.stored);
+        EXPECT_EQ(h.doc.IsModified(), !c.stored.empty()); // whatever was stored counts
         EXPECT_EQ(h.dlg.Tabs()->currentIndex(), c.currentAfter);
     }
 }
@@ -97,6 +100,7 @@ TEST(Tntabs, CancelEscapeAndEnterActOnTheHost) {
         Edit(h.first)->setText("5");
         h.dlg.GetButton(tn::ui::IDCANCEL)->click();
         EXPECT_EQ(h.log, "");
+        EXPECT_FALSE(h.doc.IsModified());
         EXPECT_EQ(h.dlg.Result(), tn::ui::IDCANCEL);
     }
     {

@@ -148,6 +148,29 @@ void CVarDataEditor::setData(int dependencyKind, int propertyKind, std::vector<F
     initialCurve_ = target ? *target : std::vector<Float2>{};
 }
 
+CVarDataEditor::CVarDataEditor(const CProperty& property, const CUnit& unit, QWidget* parent)
+    : CVarDataEditor(false, unit, parent) {
+    setKinds(property.dependency, GetQuantityId(property.name));
+    std::vector<Float2> pairs;
+    for (const boost::any& v : property.values)
+        if (const auto* pair = boost::any_cast<PropertyPair>(&v)) pairs.emplace_back(pair->first, pair->second);
+    loadModelArray(pairs);
+}
+
+void CVarDataEditor::setKinds(int dependencyKind, int propertyKind) {
+    dependencyKind_ = dependencyKind;
+    propertyKind_ = propertyKind;
+}
+
+void CVarDataEditor::loadModelArray(const std::vector<Float2>& pairs) {
+    initialCurve_ = pairs;
+    points_.points.clear();
+    for (const Float2& p : pairs)
+        points_.points.push_back({xFromSI(p.x), unit_.fromSI(propertyKind_, p.y)});
+    points_.count = int(points_.points.size());
+    mode = 1;
+}
+
 std::vector<Float2> CVarDataEditor::curveSI() const {
     const CVarDataDlg logic = Logic();
     std::vector<Float2> curve;

@@ -50,6 +50,14 @@ public:
 
     // The list form: kinds and the caller's pairs (model units), rewritten on OK.
     void setData(int dependencyKind, int propertyKind, std::vector<Float2>* target);
+    // The array form: the kinds, then the caller's pairs (model units) as a table; after OK
+    // getData gives the edited pairs in model units.
+    void setKinds(int dependencyKind, int propertyKind);
+    void loadModelArray(const std::vector<Float2>& pairs);
+    std::vector<Float2> getData() const { return curveSI(); }
+    // The property form: dependency and quantity of the property, its (x, y) values as a table;
+    // values that are no pair are left out.
+    CVarDataEditor(const CProperty& property, const CUnit& unit, QWidget* parent = nullptr);
     // True when the edited curve in model units differs from the one handed in (exactly).
     bool isModified() const;
     // (modified, the edited pairs in model units when modified).

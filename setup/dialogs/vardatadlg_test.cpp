@@ -162,4 +162,24 @@ TEST_F(CurveEditorTest, GraphPointsOnThePixelsOfTheAxisMapping) {
     EXPECT_EQ(QColor(shot.pixel(midAir)), QColor(Qt::white));
 }
 
+TEST_F(CurveEditorTest, PropertyAndArrayFormsGiveTheEditedPairsInModelUnits) {
+    unit.setUnitSystem(CUnit::SYSTEM_SI);
+    CProperty property;
+    property.name = "DENSITY"; // the quantity's name in the set-up file
+    property.dependency = kByTemperature;
+    property.values = {boost::any(PropertyPair(600.0f, 7000.0f)), boost::any(PropertyPair(700.0f, 6900.0f))};
+    CVarDataEditor dlg(property, unit);
+    dlg.Create();
+    ASSERT_EQ(dlg.List()->GetItemCount(), 3);
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_VARDATA_NAME), "Density");
+    EXPECT_FALSE(dlg.getProperty().first);
+    Type(dlg, 1, 1, "6950");
+    dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+    const auto [modified, edited] = dlg.getProperty();
+    EXPECT_TRUE(modified);
+    ASSERT_EQ(edited.values.size(), 2u);
+    EXPECT_EQ(boost::any_cast<PropertyPair>(edited.values[1]), PropertyPair(700.0f, 6950.0f));
+    EXPECT_TRUE(Same(dlg.getData(), {Float2(600.0f, 7000.0f), Float2(700.0f, 6950.0f)}));
+}
+
 } // namespace

@@ -160,6 +160,46 @@ TEST_F(CurveEditorTest, GraphPointsOnThePixelsOfTheAxisMapping) {
     // Between the markers, away from the line, the plot is white.
     const QPoint midAir(graph->X(2.5f), graph->Y(2.9f));
     EXPECT_EQ(QColor(shot.pixel(midAir)), QColor(Qt::white));
+
+    // A point clicked in the graph selects its row; Delete removes that row and its point.
+    dlg.OnOwnerMessage(MSG_GRAPH_POINT_PICKED, 2, 0);
+    EXPECT_EQ(dlg.List()->GetSelectedRow(), 2);
+    EXPECT_EQ(graph->selectedIndex, 2);
+    dlg.SendNotify(IDC_VARDATA_DELETE, tn::ui::Notify::Clicked);
+    ASSERT_EQ(dlg.List()->GetItemCount(), 3);
+    EXPECT_EQ(dlg.List()->GetSelectedRow(), 2); // the nearest row: the empty one
+    ASSERT_EQ(dlg.Points().count, 2);
+    EXPECT_EQ(dlg.Points().points[1].x, 5.0f);
+    EXPECT_TRUE(dlg.isModified());
+}
+
+TEST_F(CurveEditorTest, ValueModeEnablingByKindModeAndReadOnly) {
+    struct Case {
+        int propertyKind;
+        int readOnly;
+        bool comboEnabled;
+        bool tableAfterPick; // the list enabled once "By Temperature" is chosen
+    };
+    const Case cases[] = {{0, 0, true, true}, {3, 0, false, false}, {9, 0, false, false}, {0, 1, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.propertyKind * 10 + c.readOnly);
+        std::vector<Float2> curve = {Float2(0.0f, 1.0f)};
+        CVarDataEditor dlg(true, unit);
+        dlg.setData(kByTemperature, c.propertyKind, &curve);
+        dlg.readOnly = c.readOnly;
+        dlg.Create();
+        auto* combo = dlg.GetDlgItemAs<QComboBox>(IDC_VARDATA_MODE);
+        EXPECT_EQ(combo->isEnabled(), c.comboEnabled);
+        EXPECT_TRUE(dlg.GetDlgItem(IDC_VARDATA_VALUE)->isEnabled());
+        EXPECT_FALSE(dlg.GetDlgItem(IDC_VARDATA_DEPENDENCY)->isVisible());
+        if (combo->isEnabled()) {
+            combo->setCurrentIndex(1);
+            emit combo->activated(1);
+        }
+        EXPECT_EQ(dlg.GetDlgItem(IDC_VARDATA_LIST)->isEnabled(), c.tableAfterPick);
+        EXPECT_EQ(dlg.GetDlgItem(IDC_VARDATA_ADD)->isEnabled(), c.tableAfterPick);
+        EXPECT_EQ(dlg.GetDlgItem(IDC_VARDATA_VALUE)->isEnabled(), !c.comboEnabled);
+    }
 }
 
 TEST_F(CurveEditorTest, PropertyAndArrayFormsGiveTheEditedPairsInModelUnits) {

@@ -63,7 +63,20 @@ int CmdIdOf(const QAction* a) {
 
 // ---- CMDIFrameWnd: route and update -------------------------------------------------------
 
+namespace {
+CMDIFrameWnd* g_mainFrame = nullptr;
+} // namespace
+
+CMDIFrameWnd* CMDIFrameWnd::MainFrame() {
+    return g_mainFrame;
+}
+
+CDocument* ActiveDocument() {
+    return g_mainFrame ? g_mainFrame->GetActiveDocument() : nullptr;
+}
+
 CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : QMainWindow(parent) {
+    if (!g_mainFrame) g_mainFrame = this;
     // The workspace sits in a stack so that a preview can take its place without reparenting
     // the document windows (their GL surfaces would be made anew).
     centre_ = new QStackedWidget(this);
@@ -144,6 +157,7 @@ CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : QMainWindow(parent) {
 }
 
 CMDIFrameWnd::~CMDIFrameWnd() {
+    if (g_mainFrame == this) g_mainFrame = nullptr;
     qApp->removeEventFilter(this);
 }
 

@@ -129,6 +129,8 @@ class CMDIFrameWnd : public QMainWindow, public CCmdTarget, public MessageTarget
 public:
     explicit CMDIFrameWnd(QWidget* parent = nullptr);
     ~CMDIFrameWnd() override;
+    // The program's main frame: the first frame made that still exists (null when none).
+    static CMDIFrameWnd* MainFrame();
 
     // ---- command route ----
     void SetAppTarget(CCmdTarget* app) { app_ = app; }
@@ -330,5 +332,8 @@ private:
     QPointer<CMDIChildWnd> active_;
     std::vector<QPointer<CMDIChildWnd>> history_;
 };
+
+// The main frame's active document (main frame -> active child -> its document), or null.
+CDocument* ActiveDocument();
 
 } // namespace tn::ui

@@ -1,5 +1,7 @@
 #include "platform/ui/propsheet.h"
 
+#include "platform/ui/mdiframe.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
@@ -131,16 +133,29 @@ void CPropertySheet::PressButton(int id) {
 }
 
 bool CPropertySheet::ApplyPages() {
-    for (size_t i = 0; i < pages_.size(); ++i) {
+    // The active page's read comes first: a value it refuses stops the apply before any page writes.
+    const int active = GetActiveIndex();
+    if (active >= 0 && active < int(pages_.size())) {
+        CPropertyPage* p = pages_[size_t(active)];
+        if (p && p->HasWindow() && !p->UpdateData(true)) return false;
+    }
+    bool applied = false;
+    bool refused = false;
+    for (size_t i = 0; i < pages_.size() && !refused; ++i) {
         CPropertyPage* p = pages_[i];
         if (!p || !p->HasWindow()) continue;
         if (!p->OnApply()) {
             SetActivePage(int(i));
-            return false;
+            refused = true;
+            break;
         }
+        applied = true;
         p->SetModified(false);
     }
-    return true;
+    // Pages applied before a refusal have written the model too.
+    if (applied && writesModel_)
+        if (CDocument* doc = document_ ? document_.data() : ActiveDocument()) doc->SetModifiedFlag(true);
+    return !refused;
 }
 
 void CPropertySheet::OnOK() {

@@ -8,9 +8,13 @@
 // other than OK and Cancel runs the handler registered for its id (OnButton).
 // Apply (AddApplyButton, command 12321) stays disabled until a page is marked modified; a
 // press applies as OK does but keeps the sheet open, and disables it again.
+// Before any page applies, the active page takes its controls' values (a failed read keeps
+// the sheet open on it). A sheet that writes the model (SetWritesModel) marks its document
+// modified whenever OK or Apply applied a page, so closing the project asks to save them.
 #pragma once
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/document.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -81,6 +85,12 @@ public:
     void OnPageModified();
     // Presses button `id` (what a click does).
     void PressButton(int id);
+    // The document whose modified flag an applying OK or Apply sets; null: the main frame's
+    // active document at that moment. Off until asked for (preference sheets write no model).
+    void SetWritesModel(bool writes, CDocument* document = nullptr) {
+        writesModel_ = writes;
+        document_ = document;
+    }
 
     // Builds the sheet and runs it; returns IDOK or IDCANCEL.
     int DoModal();
@@ -102,6 +112,8 @@ private:
     std::vector<QPointer<CPropertyPage>> pages_;
     std::map<int, QPushButton*> buttonIds_;
     std::map<int, std::function<void()>> handlers_;
+    bool writesModel_ = false;
+    QPointer<CDocument> document_;
 };
 
 } // namespace tn::ui

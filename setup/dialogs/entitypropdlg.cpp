@@ -6,10 +6,6 @@
 #include "setup/model/entity/entity.h"
 #include "common/units/unit.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 using tn::ui::Ctl;
 using tn::ui::DlgItem;
@@ -56,85 +52,13 @@ constexpr int kPageCy = 120;
 
 // ---------------------------------------------------------------------------------------------
 
-CEntityTabPage::CEntityTabPage(const QString& title, int cx, int cy, std::span<const DlgItem> items,
-                               CEntityTabSheet* sheet)
-    : tn::ui::Dialog(title, cx, cy, items, sheet), sheet_(sheet) {
-    // Lives inside the sheet's tab, not as a window of its own.
-    setWindowFlags(Qt::Widget);
-}
-
-void CEntityTabPage::OnOK() {
-    sheet_->onOk();
-}
-
-void CEntityTabPage::OnCancel() {
-    sheet_->onCancel();
-}
-
-CEntityTabSheet::CEntityTabSheet(const QString& title, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(title);
-    tabs_ = new QTabWidget(this);
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    ok_->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs_);
-    layout->addLayout(buttons);
-    connect(ok_, &QPushButton::clicked, this, [this] { onOk(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { onCancel(); });
-}
-
-void CEntityTabSheet::addPage(CEntityTabPage* page) {
-    pages_.push_back(page);
-    page->setMinimumSize(page->MapDialogRect(0, 0, kPageCx, kPageCy).size());
-    tabs_->addTab(page, page->windowTitle());
-}
-
-void CEntityTabSheet::initPages() {
-    if (initialised_) return;
-    initialised_ = true;
-    for (CEntityTabPage* p : pages_)
-        p->initPage();
-}
-
-int CEntityTabSheet::DoModal() {
-    initPages();
-    result_ = tn::ui::IDCANCEL;
-    exec();
-    return result_;
-}
-
-void CEntityTabSheet::Create() {
-    initPages();
-    show();
-}
-
-void CEntityTabSheet::onOk() {
-    for (CEntityTabPage* p : pages_) {
-        if (!p->UpdateData(true)) {
-            tabs_->setCurrentWidget(p);
-            return;
-        }
-    }
-    for (CEntityTabPage* p : pages_)
-        p->apply();
-    result_ = tn::ui::IDOK;
-    done(tn::ui::IDOK);
-}
-
-void CEntityTabSheet::onCancel() {
-    result_ = tn::ui::IDCANCEL;
-    done(tn::ui::IDCANCEL);
-}
+CEntityTabPage::CEntityTabPage(int templateId, const QString& title, std::span<const DlgItem> items)
+    : CBaseTntabs(templateId, title, kPageCx, kPageCy, items) {}
 
 // ---------------------------------------------------------------------------------------------
 
-CEntityGeneralTab::CEntityGeneralTab(CEntity& entity, CEntityTabSheet* sheet)
-    : CEntityTabPage(QStringLiteral("General"), kPageCx, kPageCy, kGeneralItems, sheet), entity_(entity) {
+CEntityGeneralTab::CEntityGeneralTab(CEntity& entity)
+    : CEntityTabPage(IDD_ENTITY_GENERAL, QStringLiteral("General"), kGeneralItems), entity_(entity) {
     name = QString::fromStdString(entity.name);
     typeName = CEntityTypeNames::instance().getName(entity.type, entity.part);
     const float vol = entity.getVolume();
@@ -146,7 +70,7 @@ CEntityGeneralTab::CEntityGeneralTab(CEntity& entity, CEntityTabSheet* sheet)
     const bool dense = entity.material.assigned && !entity.material.curves[CMaterialInfo::kDensityCurve].empty();
     weight = dense ? vol / 1e9f * PropertyCurve_Evaluate(entity.material, entity.initialCondition.temperature) : 0.0f;
     On(tn::ui::Notify::EditChange, IDC_ENTITY_NAME,
-       [this] { sheet_->setWindowTitle(propertiesTitle(GetDlgItemText(IDC_ENTITY_NAME))); });
+       [this] { window()->setWindowTitle(propertiesTitle(GetDlgItemText(IDC_ENTITY_NAME))); });
 }
 
 void CEntityGeneralTab::DoDataExchange(tn::ui::DataExchange& dx) {
@@ -163,8 +87,8 @@ void CEntityGeneralTab::apply() {
     entity_.name = name.toStdString();
 }
 
-CEntityICTab::CEntityICTab(CEntity& entity, CEntityTabSheet* sheet)
-    : CEntityTabPage(QStringLiteral("IC"), kPageCx, kPageCy, kICItems, sheet), entity_(entity) {
+CEntityICTab::CEntityICTab(CEntity& entity)
+    : CEntityTabPage(IDD_ENTITY_IC, QStringLiteral("IC"), kICItems), entity_(entity) {
     temperature = entity.initialCondition.temperature;
 }
 
@@ -176,8 +100,8 @@ void CEntityICTab::apply() {
     entity_.initialCondition.temperature = temperature;
 }
 
-CEntityRepairTab::CEntityRepairTab(CEntity& entity, CEntityTabSheet* sheet)
-    : CEntityTabPage(QStringLiteral("Repair"), kPageCx, kPageCy, kRepairItems, sheet), entity_(entity) {}
+CEntityRepairTab::CEntityRepairTab(CEntity& entity)
+    : CEntityTabPage(IDD_ENTITY_REPAIR, QStringLiteral("Repair"), kRepairItems), entity_(entity) {}
 
 void CEntityRepairTab::DoDataExchange(tn::ui::DataExchange& dx) {
     tn::ui::DDX_Check(dx, IDC_REPAIR_AUTO, autoRepair);
@@ -202,28 +126,30 @@ void CEntityRepairTab::apply() {
 
 // ---------------------------------------------------------------------------------------------
 
-CEntityTabPage* createTab(CEntity& entity, int index, CEntityTabSheet* sheet) {
+CEntityTabPage* createTab(CEntity& entity, int index) {
     switch (index) {
     case 0:
-        return new CEntityGeneralTab(entity, sheet);
+        return new CEntityGeneralTab(entity);
     case 1:
-        return new CEntityICTab(entity, sheet);
+        return new CEntityICTab(entity);
     default:
         return nullptr;
     }
 }
 
 CEntityTabSheet* CreatePropertiesSheet(CEntity& entity, QWidget* parent) {
-    auto* sheet = new CEntityTabSheet(propertiesTitle(QString::fromStdString(entity.name)), parent);
+    auto* sheet = new CEntityTabSheet(parent);
+    sheet->SetTitle(propertiesTitle(QString::fromStdString(entity.name)));
     for (int i = 0; i < entity.getTabCount(); ++i)
-        if (CEntityTabPage* page = createTab(entity, i, sheet)) sheet->addPage(page);
+        if (CEntityTabPage* page = createTab(entity, i)) sheet->AddTab(page, page->TabTitle());
     return sheet;
 }
 
 CEntityTabSheet* CreateRepairSheet(CEntity& entity, QWidget* parent) {
-    auto* sheet = new CEntityTabSheet(
-        QStringLiteral("Repair %1's Surface").arg(QString::fromStdString(entity.name)), parent);
-    sheet->addPage(new CEntityRepairTab(entity, sheet));
+    auto* sheet = new CEntityTabSheet(parent);
+    sheet->SetTitle(QStringLiteral("Repair %1's Surface").arg(QString::fromStdString(entity.name)));
+    auto* page = new CEntityRepairTab(entity);
+    sheet->AddTab(page, page->TabTitle());
     return sheet;
 }
 

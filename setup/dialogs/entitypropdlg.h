@@ -1,8 +1,9 @@
 // The entity's tabbed dialogs: properties ("General" and "IC" tabs) and surface repair.
 //
-// Each dialog is a CEntityTabSheet holding pages of numbered controls. The pages exchange
-// with their own copies of the values; OK validates every page first and changes the entity
-// only when all of them accept, so a refused value never leaves the entity half edited.
+// Each dialog is a tabbed dialog (CBaseWithTntabs) holding pages of numbered controls. The
+// pages exchange with their own copies of the values; OK validates every page first and
+// changes the entity only when all of them accept, so a refused value never leaves the entity
+// half edited.
 //
 // "General" (dialog 334):
 //   | id   | shows                                   | taken back on OK |
@@ -18,7 +19,7 @@
 // 2380 "Auto-Repair", 2383 "Crack Repair" and 2384 reference face index.
 #pragma once
 
-#include "platform/ui/dialog.h"
+#include "platform/tntabs/tntabs.h"
 
 #include <QDialog>
 #include <QString>
@@ -27,8 +28,6 @@
 #include <vector>
 
 class CEntity;
-class QTabWidget;
-class QPushButton;
 
 enum : int {
     IDD_ENTITY_GENERAL = 334,
@@ -49,67 +48,26 @@ enum : int {
     IDC_REPAIR_REFFACE = 2384,
 };
 
-class CEntityTabSheet;
+// The entity's dialogs are tabbed dialogs of the tab layer.
+using CEntityTabSheet = tn::tntabs::CBaseWithTntabs;
 
-// A page of a CEntityTabSheet. Enter and Escape inside a page act on the whole sheet.
-class CEntityTabPage : public tn::ui::Dialog {
+// A page of the entity's dialogs: OK takes every page's values before any page applies.
+class CEntityTabPage : public tn::tntabs::CBaseTntabs {
     Q_OBJECT
 public:
-    CEntityTabPage(const QString& title, int cx, int cy, std::span<const tn::ui::DlgItem> items,
-                   CEntityTabSheet* sheet);
-    // Builds the controls and loads them from the page's values.
-    void initPage() { OnInitDialog(); }
-    // Writes the page's values (already validated) into the entity.
+    CEntityTabPage(int templateId, const QString& title, std::span<const tn::ui::DlgItem> items);
+    // Writes the page's values (already taken) into the entity.
     virtual void apply() = 0;
-
-protected:
-    void OnOK() override;
-    void OnCancel() override;
-    CEntityTabSheet* sheet_;
-};
-
-class CEntityTabSheet : public QDialog {
-    Q_OBJECT
-public:
-    CEntityTabSheet(const QString& title, QWidget* parent = nullptr);
-
-    // Takes ownership of the page and adds it as the next tab.
-    void addPage(CEntityTabPage* page);
-    int pageCount() const { return static_cast<int>(pages_.size()); }
-    CEntityTabPage* page(int index) const { return pages_.at(index); }
-    QTabWidget* tabs() const { return tabs_; }
-    QPushButton* okButton() const { return ok_; }
-    QPushButton* cancelButton() const { return cancel_; }
-
-    // Runs the dialog: IDOK after the pages were applied, else IDCANCEL.
-    int DoModal();
-    // Shows it without blocking (modeless use and tests).
-    void Create();
-    int result() const { return result_; }
-
-    // Validates every page (the first refusing page is shown with its message) and applies
-    // them all; closes with IDOK. Nothing is applied when a page refuses.
-    void onOk();
-    void onCancel();
-
-protected:
-    void reject() override { onCancel(); }
-
-private:
-    void initPages();
-
-    QTabWidget* tabs_;
-    QPushButton* ok_;
-    QPushButton* cancel_;
-    std::vector<CEntityTabPage*> pages_;
-    bool initialised_ = false;
-    int result_ = tn::ui::IDCANCEL;
+    int Apply() override {
+        apply();
+        return 0;
+    }
 };
 
 class CEntityGeneralTab : public CEntityTabPage {
     Q_OBJECT
 public:
-    CEntityGeneralTab(CEntity& entity, CEntityTabSheet* sheet);
+    explicit CEntityGeneralTab(CEntity& entity);
     void apply() override;
 
     QString name;
@@ -129,7 +87,7 @@ private:
 class CEntityICTab : public CEntityTabPage {
     Q_OBJECT
 public:
-    CEntityICTab(CEntity& entity, CEntityTabSheet* sheet);
+    explicit CEntityICTab(CEntity& entity);
     void apply() override;
 
     float temperature = 25.0f;
@@ -144,7 +102,7 @@ private:
 class CEntityRepairTab : public CEntityTabPage {
     Q_OBJECT
 public:
-    CEntityRepairTab(CEntity& entity, CEntityTabSheet* sheet);
+    explicit CEntityRepairTab(CEntity& entity);
     // Repairs every shape with the ticked flags, sets `modified` and recomputes the entity.
     void apply() override;
     // "Auto-Repair" 1, "Reverse Normal" 2, "Reverse Winding Direction" 4, "Crack Repair" 8.
@@ -164,7 +122,7 @@ private:
 };
 
 // Tab `index` of the entity's properties dialog: 0 "General", 1 "IC"; null for other indexes.
-CEntityTabPage* createTab(CEntity& entity, int index, CEntityTabSheet* sheet);
+CEntityTabPage* createTab(CEntity& entity, int index);
 
 // The properties dialog, titled "<name>'s Properties", unshown (for modeless use and tests).
 CEntityTabSheet* CreatePropertiesSheet(CEntity& entity, QWidget* parent = nullptr);

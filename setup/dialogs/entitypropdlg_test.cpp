@@ -54,17 +54,17 @@ TEST_F(EntityDialogTest, GeneralTabShowsTheEntityInDisplayUnits) {
     std::unique_ptr<CEntityTabSheet> sheet(CreatePropertiesSheet(*e));
     sheet->Create();
     EXPECT_EQ(sheet->windowTitle(), "Box's Properties");
-    ASSERT_EQ(sheet->tabs()->count(), 2);
-    EXPECT_EQ(sheet->tabs()->tabText(0), "General");
-    EXPECT_EQ(sheet->tabs()->tabText(1), "IC");
-    tn::ui::Dialog* general = sheet->page(0);
+    ASSERT_EQ(sheet->Tabs()->count(), 2);
+    EXPECT_EQ(sheet->Tabs()->tabText(0), "General");
+    EXPECT_EQ(sheet->Tabs()->tabText(1), "IC");
+    tn::ui::Dialog* general = sheet->GetPage(0);
     EXPECT_EQ(Edit(general, IDC_ENTITY_NAME)->text(), "Box");
     EXPECT_EQ(Edit(general, IDC_ENTITY_TYPE)->text(), "CAST(RUNNER)");
     EXPECT_EQ(Edit(general, IDC_ENTITY_VOLUME)->text().toDouble(), 1.0); // cm^3
     EXPECT_EQ(Edit(general, IDC_ENTITY_AREA)->text().toDouble(), 6.0);   // cm^2
     EXPECT_NEAR(Edit(general, IDC_ENTITY_VA)->text().toDouble(), 1000.0 / 600.0, 1e-5);
     EXPECT_NEAR(Edit(general, IDC_ENTITY_WEIGHT)->text().toDouble(), 7.0, 1e-5); // g
-    EXPECT_EQ(Edit(sheet->page(1), IDC_ENTITY_INIT_TEMP)->text().toDouble(), 25.0);
+    EXPECT_EQ(Edit(sheet->GetPage(1), IDC_ENTITY_INIT_TEMP)->text().toDouble(), 25.0);
 }
 
 TEST_F(EntityDialogTest, ZeroAreaAndNoMaterialShowZero) {
@@ -72,22 +72,22 @@ TEST_F(EntityDialogTest, ZeroAreaAndNoMaterialShowZero) {
     e.name = "Empty";
     std::unique_ptr<CEntityTabSheet> sheet(CreatePropertiesSheet(e));
     sheet->Create();
-    EXPECT_EQ(Edit(sheet->page(0), IDC_ENTITY_VA)->text().toDouble(), 0.0);
-    EXPECT_EQ(Edit(sheet->page(0), IDC_ENTITY_WEIGHT)->text().toDouble(), 0.0);
-    EXPECT_EQ(Edit(sheet->page(0), IDC_ENTITY_TYPE)->text(), "NOTYPE");
+    EXPECT_EQ(Edit(sheet->GetPage(0), IDC_ENTITY_VA)->text().toDouble(), 0.0);
+    EXPECT_EQ(Edit(sheet->GetPage(0), IDC_ENTITY_WEIGHT)->text().toDouble(), 0.0);
+    EXPECT_EQ(Edit(sheet->GetPage(0), IDC_ENTITY_TYPE)->text(), "NOTYPE");
 }
 
 TEST_F(EntityDialogTest, TypingRetitlesAndOkTakesNameAndTemperature) {
     auto e = Runner();
     std::unique_ptr<CEntityTabSheet> sheet(CreatePropertiesSheet(*e));
     sheet->Create();
-    TypeInto(Edit(sheet->page(0), IDC_ENTITY_NAME), "Runner 2");
+    TypeInto(Edit(sheet->GetPage(0), IDC_ENTITY_NAME), "Runner 2");
     EXPECT_EQ(sheet->windowTitle(), "Runner 2's Properties");
     EXPECT_EQ(e->name, "Box"); // nothing taken before OK
-    sheet->tabs()->setCurrentIndex(1);
-    TypeInto(Edit(sheet->page(1), IDC_ENTITY_INIT_TEMP), "680.5");
-    QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
-    EXPECT_EQ(sheet->result(), IDOK);
+    sheet->Tabs()->setCurrentIndex(1);
+    TypeInto(Edit(sheet->GetPage(1), IDC_ENTITY_INIT_TEMP), "680.5");
+    QTest::mouseClick(sheet->GetButton(IDOK), Qt::LeftButton);
+    EXPECT_EQ(sheet->Result(), IDOK);
     EXPECT_EQ(e->name, "Runner 2");
     EXPECT_FLOAT_EQ(e->initialCondition.temperature, 680.5f);
     EXPECT_FLOAT_EQ(e->volume, 1000.0f); // shown values are never written back
@@ -98,15 +98,15 @@ TEST_F(EntityDialogTest, RefusedValueChangesNothingAndCancelKeepsAll) {
     {
         std::unique_ptr<CEntityTabSheet> sheet(CreatePropertiesSheet(*e));
         sheet->Create();
-        TypeInto(Edit(sheet->page(0), IDC_ENTITY_NAME), "Renamed");
-        TypeInto(Edit(sheet->page(1), IDC_ENTITY_INIT_TEMP), "hot");
-        QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+        TypeInto(Edit(sheet->GetPage(0), IDC_ENTITY_NAME), "Renamed");
+        TypeInto(Edit(sheet->GetPage(1), IDC_ENTITY_INIT_TEMP), "hot");
+        QTest::mouseClick(sheet->GetButton(IDOK), Qt::LeftButton);
         EXPECT_TRUE(sheet->isVisible());
         EXPECT_EQ(recorder_.records.size(), 1u);
-        EXPECT_EQ(sheet->tabs()->currentIndex(), 1);
+        EXPECT_EQ(sheet->Tabs()->currentIndex(), 1);
         EXPECT_EQ(e->name, "Box");
-        QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
-        EXPECT_EQ(sheet->result(), IDCANCEL);
+        QTest::mouseClick(sheet->GetButton(IDCANCEL), Qt::LeftButton);
+        EXPECT_EQ(sheet->Result(), IDCANCEL);
     }
     EXPECT_EQ(e->name, "Box");
     EXPECT_FLOAT_EQ(e->initialCondition.temperature, 25.0f);
@@ -117,8 +117,8 @@ TEST_F(EntityDialogTest, ModalPropertiesDialogReturnsItsResult) {
     QTimer::singleShot(0, [] {
         auto* sheet = qobject_cast<CEntityTabSheet*>(QApplication::activeModalWidget());
         ASSERT_NE(sheet, nullptr);
-        TypeInto(Edit(sheet->page(0), IDC_ENTITY_NAME), "Modal");
-        QTest::keyClick(Edit(sheet->page(0), IDC_ENTITY_NAME), Qt::Key_Return); // Enter means OK
+        TypeInto(Edit(sheet->GetPage(0), IDC_ENTITY_NAME), "Modal");
+        QTest::keyClick(Edit(sheet->GetPage(0), IDC_ENTITY_NAME), Qt::Key_Return); // Enter means OK
     });
     EXPECT_EQ(openPropertiesDialog(*e), IDOK);
     EXPECT_EQ(e->name, "Modal");
@@ -126,7 +126,7 @@ TEST_F(EntityDialogTest, ModalPropertiesDialogReturnsItsResult) {
     QTimer::singleShot(0, [] {
         auto* sheet = qobject_cast<CEntityTabSheet*>(QApplication::activeModalWidget());
         ASSERT_NE(sheet, nullptr);
-        TypeInto(Edit(sheet->page(0), IDC_ENTITY_NAME), "Lost");
+        TypeInto(Edit(sheet->GetPage(0), IDC_ENTITY_NAME), "Lost");
         QTest::keyClick(sheet, Qt::Key_Escape);
     });
     EXPECT_EQ(openPropertiesDialog(*e), IDCANCEL);
@@ -139,9 +139,9 @@ TEST_F(EntityDialogTest, RepairDialogShowsTwoChoicesAndRebuildsShapes) {
     std::unique_ptr<CEntityTabSheet> sheet(CreateRepairSheet(*e));
     sheet->Create();
     EXPECT_EQ(sheet->windowTitle(), "Repair Box's Surface");
-    ASSERT_EQ(sheet->tabs()->count(), 1);
-    EXPECT_EQ(sheet->tabs()->tabText(0), "Repair");
-    tn::ui::Dialog* page = sheet->page(0);
+    ASSERT_EQ(sheet->Tabs()->count(), 1);
+    EXPECT_EQ(sheet->Tabs()->tabText(0), "Repair");
+    tn::ui::Dialog* page = sheet->GetPage(0);
     auto* winding = page->GetDlgItemAs<QCheckBox>(IDC_REPAIR_WINDING);
     auto* normal = page->GetDlgItemAs<QCheckBox>(IDC_REPAIR_NORMAL);
     ASSERT_TRUE(winding && normal);
@@ -156,9 +156,9 @@ TEST_F(EntityDialogTest, RepairDialogShowsTwoChoicesAndRebuildsShapes) {
     // On the box itself: the label ends well before the control's right edge.
     QTest::mouseClick(normal, Qt::LeftButton, {}, QPoint(6, normal->height() / 2));
     EXPECT_TRUE(normal->isChecked());
-    QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
-    EXPECT_EQ(sheet->result(), IDOK);
-    EXPECT_EQ(static_cast<CEntityRepairTab*>(sheet->page(0))->repairFlags(), 2);
+    QTest::mouseClick(sheet->GetButton(IDOK), Qt::LeftButton);
+    EXPECT_EQ(sheet->Result(), IDOK);
+    EXPECT_EQ(static_cast<CEntityRepairTab*>(sheet->GetPage(0))->repairFlags(), 2);
     EXPECT_EQ(dynamic_cast<CTriMesh&>(*e->shapes[0]).triangles[0].normal.z, -nz);
     EXPECT_EQ(e->modified, 1);
 }

@@ -1,5 +1,6 @@
 #include "setup/dialogs/prpsheet.h"
 
+#include "platform/ui/mdiframe.h"
 #include "platform/ui/stringtable.h"
 
 #include <QPushButton>
@@ -51,9 +52,10 @@ bool CPrpPageBase::OnInitDialog() {
     return true;
 }
 
-CPrpSheetBase::CPrpSheetBase(const QString& caption, bool withApply, QWidget* parent)
+CPrpSheetBase::CPrpSheetBase(const QString& caption, bool withApply, QWidget* parent, tn::ui::CDocument* document)
     : CPropertySheet(caption, parent), withApply_(withApply) {
     AddSheetStrings();
+    SetWritesModel(true, document);
 }
 
 bool CPrpSheetBase::OnInitDialog() {
@@ -63,6 +65,19 @@ bool CPrpSheetBase::OnInitDialog() {
     if (withApply_) AddApplyButton(tn::ui::LoadString(IDS_SHEET_APPLY));
     SetDefaultButton(tn::ui::IDOK);
     return CPropertySheet::OnInitDialog();
+}
+
+void CBaseDlgEx::OnOK() {
+    if (UpdateData(true)) EndOK();
+}
+
+void CBaseDlgEx::EndOK() {
+    if (tn::ui::CDocument* doc = document_ ? document_.data() : tn::ui::ActiveDocument()) doc->SetModifiedFlag(true);
+    EndDialog(tn::ui::IDOK);
+}
+
+QString FormatG(float value) {
+    return QString::asprintf("%g", double(value));
 }
 
 } // namespace tn::setup

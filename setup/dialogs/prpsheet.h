@@ -1,4 +1,12 @@
-// The property sheet and page bases of the pre-processor's sheets (preferences, conditions).
+// The frame of the pre-processor's condition dialogs. Five families reach the model:
+//   | family                  | base                              | model written          | modified flag     |
+//   | (a) tab pages           | tn::tntabs::CBaseTntabs           | the host's OK (Apply)  | host's OK         |
+//   | (b) property pages      | CPrpPageBase in a CPrpSheetBase   | OK or Apply, per page  | OK or Apply       |
+//   | (c) modeless dialogs    | tn::ui::Dialog + IModelessDialog  | per dialog             | per write         |
+//   | (d) modal conditions    | CBaseDlgEx                        | OK: the working copy   | OK (CBaseDlgEx)   |
+//   | (e) plain dialogs       | tn::ui::Dialog                    | per dialog             | per dialog        |
+// Every dialog that writes the model sets the document's modified flag, so closing the project
+// never drops an edit silently (property sheets and tab dialogs included).
 //
 // A page keeps its own copies of the values it edits and moves them to and from the model in
 // exchange(save). Its window loads them once (exchange(false), then the controls); while it
@@ -26,6 +34,10 @@ public:
     bool OnApply() override;
     // A change the user made: the page is modified unless it is still loading.
     void MarkModified();
+    // A combo's new selection: modified only when it differs from the stored index.
+    void MarkModifiedIfChanged(int selected, int stored) {
+        if (selected != stored) MarkModified();
+    }
     bool IsLoading() const { return loading_; }
 
 protected:
@@ -37,10 +49,13 @@ private:
     bool loading_ = true;
 };
 
+// The condition sheets write the model: an applying OK or Apply marks the document modified
+// (the main frame's active one, or `document`).
 class CPrpSheetBase : public tn::ui::CPropertySheet {
     Q_OBJECT
 public:
-    CPrpSheetBase(const QString& caption, bool withApply, QWidget* parent = nullptr);
+    CPrpSheetBase(const QString& caption, bool withApply, QWidget* parent = nullptr,
+                  tn::ui::CDocument* document = nullptr);
 
 protected:
     bool OnInitDialog() override;
@@ -48,5 +63,27 @@ protected:
 private:
     bool withApply_;
 };
+
+// The modal condition dialogs (family (d)). A dialog's own OnOK reads and validates its
+// controls and writes its working copy, then calls EndOK; the base OnOK reads the controls
+// (a refused value keeps the dialog open) and ends with EndOK.
+class CBaseDlgEx : public tn::ui::Dialog {
+    Q_OBJECT
+public:
+    using Dialog::Dialog;
+    // The document EndOK marks; null: the main frame's active document.
+    void SetDocument(tn::ui::CDocument* document) { document_ = document; }
+
+protected:
+    void OnOK() override;
+    // Marks the document modified and ends the dialog with IDOK.
+    void EndOK();
+
+private:
+    QPointer<tn::ui::CDocument> document_;
+};
+
+// "%g" of a float (list cells, read-only fields).
+QString FormatG(float value);
 
 } // namespace tn::setup

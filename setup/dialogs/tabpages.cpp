@@ -1,5 +1,9 @@
 #include "setup/dialogs/tabpages.h"
 
+#include "platform/ui/stringtable.h"
+
+#include <algorithm>
+
 namespace tn::setup {
 
 TabPageRegistry& TabPageRegistry::Instance() {
@@ -24,6 +28,22 @@ std::vector<int> TabPageRegistry::Kinds() const {
     for (const auto& [kind, creator] : creators_)
         kinds.push_back(kind);
     return kinds;
+}
+
+std::unique_ptr<tn::tntabs::CBaseWithTntabs> MakeTabbedDialog(const QString& title, std::span<const unsigned> titleIds,
+                                                              std::span<const int> kinds, QWidget* parent) {
+    auto dlg = std::make_unique<tn::tntabs::CBaseWithTntabs>(parent);
+    dlg->SetTitle(title);
+    const size_t count = std::min(titleIds.size(), kinds.size());
+    for (size_t i = 0; i < count; ++i)
+        if (std::unique_ptr<tn::ui::Dialog> page = TabPageRegistry::Instance().Create(kinds[i]))
+            dlg->AddTab(std::move(page), tn::ui::LoadString(titleIds[i]));
+    return dlg;
+}
+
+int ShowTabbedDialog(const QString& title, std::span<const unsigned> titleIds, std::span<const int> kinds,
+                     QWidget* parent) {
+    return MakeTabbedDialog(title, titleIds, kinds, parent)->DoModal();
 }
 
 } // namespace tn::setup

@@ -4,11 +4,13 @@
 // built; the registry is made on first use.
 #pragma once
 
+#include "platform/tntabs/tntabs.h"
 #include "platform/ui/dialog.h"
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace tn::setup {
@@ -31,5 +33,14 @@ public:
 private:
     std::map<int, Creator> creators_;
 };
+
+// The document's tabbed dialog: a CBaseWithTntabs titled `title` with, for each index, the
+// page the registry makes for kinds[i], titled with string titleIds[i] (a kind without a
+// creator gives no tab). Unshown, for the caller to run (ShowTabbedDialog) or drive.
+std::unique_ptr<tn::tntabs::CBaseWithTntabs> MakeTabbedDialog(const QString& title, std::span<const unsigned> titleIds,
+                                                              std::span<const int> kinds, QWidget* parent = nullptr);
+// Runs it modally: IDOK (1) or IDCANCEL.
+int ShowTabbedDialog(const QString& title, std::span<const unsigned> titleIds, std::span<const int> kinds,
+                     QWidget* parent = nullptr);
 
 } // namespace tn::setup

@@ -1,0 +1,225 @@
+#include "setup/dialogs/vardatadlg.h"
+
+#include "common/units/unit.h"
+#include "platform/ui/messagebox.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tn::ui::IDCANCEL;
+using tn::ui::IDOK;
+
+constexpr int kDensity = 0, kTemperature = 25, kByTemperature = 3, kTime = 0;
+
+class CurveEditorTest : public testing::Test {
+protected:
+    CUnit unit;
+    tn::ui::MessageRecorder recorder;
+    tn::ui::ScopedMessageService service{&recorder};
+};
+
+bool Same(const std::vector<Float2>& a, const std::vector<Float2>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
+    return true;
+}
+
+QString Cell(CVarDataEditor& dlg, int row, int column) {
+    return dlg.List()->GetItemText(row, column);
+}
+
+// What the user's finished cell edit does (the list re-sorts and tells the dialog).
+void Type(CVarDataEditor& dlg, int row, int column, const QString& text) {
+    dlg.List()->OnEndLabelEdit(row, column, &text);
+}
+
+TEST_F(CurveEditorTest, EnglishTemperaturesShownAndTheUnsetValueKept) {
+    unit.setUnitSystem(CUnit::SYSTEM_ENGLISH);
+    std::vector<Float2> curve = {Float2(100.0f, 1e10f), Float2(200.0f, 5.0f)};
+    CVarDataEditor dlg(false, unit);
+    dlg.setData(kByTemperature, kTemperature, &curve);
+    dlg.Create();
+    ASSERT_EQ(dlg.List()->GetItemCount(), 3); // the two pairs and the empty row to type into
+    EXPECT_EQ(Cell(dlg, 0, 0), "212");
+    EXPECT_EQ(Cell(dlg, 0, 1), "1e+10");
+    EXPECT_EQ(Cell(dlg, 1, 0), "392");
+    EXPECT_EQ(Cell(dlg, 2, 0), "");
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_VARDATA_DEPENDENCY), "Temperature");
+    EXPECT_EQ(dlg.Graph()->xTitle, "Temperature (F)");
+    EXPECT_FALSE(dlg.GetDlgItem(IDC_VARDATA_MODE)->isVisible());
+    dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+    EXPECT_EQ(dlg.result(), IDOK);
+    ASSERT_EQ(curve.size(), 2u);
+    EXPECT_EQ(curve[0].y, 1e10f); // never converted
+    EXPECT_NEAR(curve[0].x, 100.0f, 1e-4f);
+    EXPECT_NEAR(curve[1].y, unit.toSI(kTemperature, unit.fromSI(kTemperature, 5.0f)), 1e-6f);
+}
+
+TEST_F(CurveEditorTest, TypedRowsComeOutSortedAndTidied) {
+    std::vector<Float2> curve;
+    CVarDataEditor dlg(false, unit);
+    dlg.setData(kTime, kDensity, &curve);
+    dlg.Create();
+    ASSERT_EQ(dlg.List()->GetItemCount(), 1); // only the empty row
+    for (const char* x : {"3", "1", "2"}) {
+        const int last = dlg.List()->GetItemCount() - 1;
+        Type(dlg, last, 0, x);
+    }
+    // Each edit sorted the rows and left one empty row at the end.
+    ASSERT_EQ(dlg.List()->GetItemCount(), 4);
+    EXPECT_EQ(Cell(dlg, 0, 0), "1");
+    EXPECT_EQ(Cell(dlg, 1, 0), "2");
+    EXPECT_EQ(Cell(dlg, 2, 0), "3");
+    EXPECT_EQ(Cell(dlg, 3, 0), "");
+    ASSERT_EQ(dlg.Points().count, 3);
+    EXPECT_EQ(dlg.Points().points[0].x, 1.0f);
+    EXPECT_EQ(dlg.Points().points[2].x, 3.0f);
+    EXPECT_EQ(dlg.Points().points[1].y, 0.0f); // an untouched Y reads 0
+    dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+    ASSERT_EQ(curve.size(), 3u);
+    EXPECT_EQ(curve[2].x, 3.0f);
+}
+
+TEST_F(CurveEditorTest, RefusalsAndCancelWriteNothing) {
+    struct Case {
+        const char* name;
+        std::vector<Float2> curve;
+        int limitFlags;
+        int button;
+        const char* message; // empty: none
+        bool open;
+    };
+    const std::vector<Float2> two = {Float2(0.0f, 1.0f), Float2(1.0f, -2.0f)};
+    const Case cases[] = {
+        {"a negative Y under a minimum of 0", two, CVarDataDlg::Y_BELOW, IDOK, "Out of range.\n Y below 0", true},
+        {"one pair opens an empty table", {Float2(5.0f, 7.0f)}, 0, IDOK, "Input more than 2 points.", true},
+        {"Cancel", two, 0, IDCANCEL, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.records.clear();
+        std::vector<Float2> curve = c.curve;
+        CVarDataEditor dlg(false, unit);
+        dlg.setData(kTime, kDensity, &curve);
+        dlg.limitFlags = c.limitFlags;
+        dlg.yMin = 0.0f;
+        dlg.Create();
+        dlg.SendNotify(c.button, tn::ui::Notify::Clicked);
+        EXPECT_EQ(dlg.isVisible(), c.open);
+        EXPECT_TRUE(Same(curve, c.curve));
+        if (*c.message) {
+            ASSERT_EQ(recorder.records.size(), 1u);
+            EXPECT_EQ(recorder.records[0].text, c.message);
+        } else {
+            EXPECT_TRUE(recorder.records.empty());
+        }
+    }
+}
+
+TEST_F(CurveEditorTest, ValueModeConstantWritesOnePairAtZero) {
+    unit.setUnitSystem(CUnit::SYSTEM_SI); // six digits come back exactly
+    std::vector<Float2> curve = {Float2(5.0f, 7000.0f)};
+    CVarDataEditor dlg(true, unit);
+    dlg.setData(kByTemperature, kDensity, &curve);
+    dlg.Create();
+    EXPECT_EQ(dlg.GetDlgItemAs<QComboBox>(IDC_VARDATA_MODE)->currentIndex(), 0);
+    EXPECT_FALSE(dlg.GetDlgItem(IDC_VARDATA_LIST)->isEnabled());
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_VARDATA_VALUE), "7000");
+    dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+    ASSERT_EQ(curve.size(), 1u);
+    EXPECT_EQ(curve[0].x, 0.0f);
+    EXPECT_EQ(curve[0].y, 7000.0f);
+    EXPECT_TRUE(dlg.isModified()); // x 5 became 0
+}
+
+TEST_F(CurveEditorTest, GraphPointsOnThePixelsOfTheAxisMapping) {
+    unit.setUnitSystem(CUnit::SYSTEM_SI);
+    std::vector<Float2> curve = {Float2(0.0f, 1.0f), Float2(5.0f, 3.0f), Float2(10.0f, 2.0f)};
+    CVarDataEditor dlg(false, unit);
+    dlg.setData(kTime, kDensity, &curve);
+    dlg.Create();
+    dlg.List()->SetItemState(1, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+    dlg.OnOwnerMessage(MSG_LIST_SELECTION_CHANGED, 0, 0);
+    EXPECT_FALSE(dlg.isModified()); // in SI, six digits come back exactly
+    CGraphCtrl* graph = dlg.Graph();
+    const QImage shot = graph->PrintToImage();
+    const QColor series = QColor(0x80, 0, 0); // the series' dark red
+    const QColor highlight = QColor(0xFF, 0xFF, 0); // the selected point's yellow
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QPoint at(graph->X(dlg.Points().points[size_t(i)].x), graph->Y(dlg.Points().points[size_t(i)].y));
+        ASSERT_TRUE(graph->plotRect.adjusted(-1, -1, 1, 1).contains(at));
+        // Inside the marker square, off its centre line.
+        EXPECT_EQ(QColor(shot.pixel(at + QPoint(2, 2))), i == 1 ? highlight : series);
+    }
+    // Between the markers, away from the line, the plot is white.
+    const QPoint midAir(graph->X(2.5f), graph->Y(2.9f));
+    EXPECT_EQ(QColor(shot.pixel(midAir)), QColor(Qt::white));
+
+    // A point clicked in the graph selects its row; Delete removes that row and its point.
+    dlg.OnOwnerMessage(MSG_GRAPH_POINT_PICKED, 2, 0);
+    EXPECT_EQ(dlg.List()->GetSelectedRow(), 2);
+    EXPECT_EQ(graph->selectedIndex, 2);
+    dlg.SendNotify(IDC_VARDATA_DELETE, tn::ui::Notify::Clicked);
+    ASSERT_EQ(dlg.List()->GetItemCount(), 3);
+    EXPECT_EQ(dlg.List()->GetSelectedRow(), 2); // the nearest row: the empty one
+    ASSERT_EQ(dlg.Points().count, 2);
+    EXPECT_EQ(dlg.Points().points[1].x, 5.0f);
+    EXPECT_TRUE(dlg.isModified());
+}
+
+TEST_F(CurveEditorTest, ValueModeEnablingByKindModeAndReadOnly) {
+    struct Case {
+        int propertyKind;
+        int readOnly;
+        bool comboEnabled;
+        bool tableAfterPick; // the list enabled once "By Temperature" is chosen
+    };
+    const Case cases[] = {{0, 0, true, true}, {3, 0, false, false}, {9, 0, false, false}, {0, 1, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.propertyKind * 10 + c.readOnly);
+        std::vector<Float2> curve = {Float2(0.0f, 1.0f)};
+        CVarDataEditor dlg(true, unit);
+        dlg.setData(kByTemperature, c.propertyKind, &curve);
+        dlg.readOnly = c.readOnly;
+        dlg.Create();
+        auto* combo = dlg.GetDlgItemAs<QComboBox>(IDC_VARDATA_MODE);
+        EXPECT_EQ(combo->isEnabled(), c.comboEnabled);
+        EXPECT_TRUE(dlg.GetDlgItem(IDC_VARDATA_VALUE)->isEnabled());
+        EXPECT_FALSE(dlg.GetDlgItem(IDC_VARDATA_DEPENDENCY)->isVisible());
+        if (combo->isEnabled()) {
+            combo->setCurrentIndex(1);
+            emit combo->activated(1);
+        }
+        EXPECT_EQ(dlg.GetDlgItem(IDC_VARDATA_LIST)->isEnabled(), c.tableAfterPick);
+        EXPECT_EQ(dlg.GetDlgItem(IDC_VARDATA_ADD)->isEnabled(), c.tableAfterPick);
+        EXPECT_EQ(dlg.GetDlgItem(IDC_VARDATA_VALUE)->isEnabled(), !c.comboEnabled);
+    }
+}
+
+TEST_F(CurveEditorTest, PropertyAndArrayFormsGiveTheEditedPairsInModelUnits) {
+    unit.setUnitSystem(CUnit::SYSTEM_SI);
+    CProperty property;
+    property.name = "DENSITY"; // the quantity's name in the set-up file
+    property.dependency = kByTemperature;
+    property.values = {boost::any(PropertyPair(600.0f, 7000.0f)), boost::any(PropertyPair(700.0f, 6900.0f))};
+    CVarDataEditor dlg(property, unit);
+    dlg.Create();
+    ASSERT_EQ(dlg.List()->GetItemCount(), 3);
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_VARDATA_NAME), "Density");
+    EXPECT_FALSE(dlg.getProperty().first);
+    Type(dlg, 1, 1, "6950");
+    dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+    const auto [modified, edited] = dlg.getProperty();
+    EXPECT_TRUE(modified);
+    ASSERT_EQ(edited.values.size(), 2u);
+    EXPECT_EQ(boost::any_cast<PropertyPair>(edited.values[1]), PropertyPair(700.0f, 6950.0f));
+    EXPECT_TRUE(Same(dlg.getData(), {Float2(600.0f, 7000.0f), Float2(700.0f, 6950.0f)}));
+}
+
+} // namespace

@@ -7,7 +7,11 @@
 #include "platform/ui/mdiframe.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/printpreview.h"
+#include "setup/dialogs/addviewdlg.h"
 #include "setup/dialogs/viewprint.h"
+#include "libs/viewpoint/viewpoint.h"
+#include "platform/tnbase/subject.h"
+#include "platform/ui/ownermsg.h"
 #include "setup/app/childfrm.h"
 #include "setup/app/geomdoc.h"
 #include "setup/app/geomviewpaint.h"
@@ -118,7 +122,65 @@ CGeomDocument* CTQGeomView::GetDocument() const {
     return dynamic_cast<CGeomDocument*>(CView::GetDocument());
 }
 
-CTQGeomView::~CTQGeomView() = default;
+// The view as an observer of its document's viewpoint list.
+class CTQGeomView::ViewpointObserver : public tnbase::IObserver {
+public:
+    explicit ViewpointObserver(CTQGeomView* view) : view_(view) {}
+    int update(tnbase::ISubject* subject) override {
+        view_->OnViewpointsChanged(subject);
+        return 0;
+    }
+
+private:
+    CTQGeomView* view_;
+};
+
+CTQGeomView::~CTQGeomView() {
+    if (observedDoc_ && observedDoc_->Viewpoints() && vpObserver_)
+        observedDoc_->Viewpoints()->Detach(vpObserver_.get());
+}
+
+void CTQGeomView::OnViewpointsChanged(void* subject) {
+    CGeomDocument* doc = GetDocument();
+    CTQGeomViewCore* core = painter_ ? painter_->Core() : nullptr;
+    if (!doc || !core || !doc->Viewpoints()) return;
+    // Only the view that has the main frame's commands follows the pane.
+    auto* frame = dynamic_cast<tn::ui::CMDIFrameWnd*>(tn::ui::MainWindow());
+    const bool active = !frame || frame->GetActiveView() == this;
+    if (core->OnViewpointUpdate(*doc->Viewpoints(), static_cast<tnbase::ISubject*>(subject), active)) Redraw();
+}
+
+void CTQGeomView::AddUserViewpoint() {
+    CGeomDocument* doc = GetDocument();
+    CTQGeomViewCore* core = Core();
+    if (!doc || !core || !doc->Viewpoints()) return;
+    CAddViewDlg dlg(this);
+    if (dlg.DoModal() != IDOK) return;
+    const std::u16string name = dlg.m_strName.toStdU16String();
+    if (core->AddUserViewpoint(*doc->Viewpoints(), name.c_str()) == 1) doc->SetModifiedFlag(true);
+}
+
+void CTQGeomView::DeleteViewpoint() {
+    CGeomDocument* doc = GetDocument();
+    if (doc && doc->Viewpoints() && doc->Viewpoints()->DelCurrent()) doc->SetModifiedFlag(true);
+}
+
+void CTQGeomView::SaveUserViewpoints() {
+    CGeomDocument* doc = GetDocument();
+    if (!doc || !doc->Viewpoints()) return;
+    const QString path = GetSaveFileName(this, "xml", "xml files(*.xml)|*.xml||");
+    if (path.isEmpty()) return;
+    if (doc->Viewpoints()->SaveFile(path.toStdU16String().c_str()) != 1)
+        AfxMessageBox("Failed to save the viewpoints to " + path, MB_OK | MB_ICONERROR);
+}
+
+void CTQGeomView::LoadUserViewpoints() {
+    CGeomDocument* doc = GetDocument();
+    if (!doc || !doc->Viewpoints()) return;
+    const QString path = GetOpenFileName(this, "xml", "xml files(*.xml)|*.xml||");
+    if (path.isEmpty()) return;
+    if (doc->Viewpoints()->LoadFile(path.toStdU16String().c_str()) == 1) doc->SetModifiedFlag(true);
+}
 
 CTQGeomViewCore* CTQGeomView::Core() {
     CGeomDocument* doc = GetDocument();
@@ -146,6 +208,11 @@ CTQGeomViewCore* CTQGeomView::Core() {
         core->sendToMainFrame = [](int id) {
             if (ViewHooks().sendCommand) ViewHooks().sendCommand(id);
         };
+        if (!vpObserver_) vpObserver_ = std::make_unique<ViewpointObserver>(this);
+        if (observedDoc_ != doc && doc->Viewpoints()) {
+            observedDoc_ = doc;
+            doc->Viewpoints()->Attach(vpObserver_.get());
+        }
     }
     return core;
 }
@@ -398,6 +465,10 @@ void CTQGeomView::RegisterCommands() {
     OnCommandRange(kSectionFirst, kSectionLast, [this](int id) { RunViewCommand(id); });
     OnCommandRange(kTypeVisibilityFirst, kTypeVisibilityLast, [this](int id) { RunViewCommand(id); });
     OnCommand(2131, [this] { OnStepAngle(); });
+    OnCommand(32980, [this] { AddUserViewpoint(); });
+    OnCommand(33149, [this] { DeleteViewpoint(); });
+    OnCommand(33145, [this] { SaveUserViewpoints(); });
+    OnCommand(33146, [this] { LoadUserViewpoints(); });
     OnCommand(33138, [this] {
         if (Core()) tiltTimer_.start();
     });

@@ -22,6 +22,7 @@
 #include "setup/model/entity/entityselect.h"
 #include "setup/model/entity/shape.h"
 #include "setup/model/values/preference.h"
+#include "setup/model/vents/centrifugal.h"
 #include "setup/model/vents/tilting.h"
 #include "setup/persist/prepdata.h"
 #include "setup/mesh/orthomesh.h"
@@ -189,6 +190,14 @@ CTQGeomViewCore* CTQGeomView::Core() {
     const bool fresh = painter_->Core() == nullptr;
     CTQGeomViewCore* core = painter_->Prepare(doc->Doc(), width(), height());
     if (!core) return nullptr;
+    // The direction glyphs' conditions, read afresh: a model change may rebuild the set-up data.
+    if (CPrepData* prep = doc->Doc().model.prepData.get()) {
+        GeomViewModel model = core->Model();
+        model.gravity = prep->gravity.get();
+        model.tilting = prep->gravityTilting.get();
+        model.centrifugal = prep->centrifugal.get();
+        core->SetModel(model);
+    }
     if (fresh) {
         static_assert(sizeof(CMeasure) > 0);
         GeomViewModel model = core->Model();
@@ -465,6 +474,31 @@ void CTQGeomView::RegisterCommands() {
     OnCommandRange(kSectionFirst, kSectionLast, [this](int id) { RunViewCommand(id); });
     OnCommandRange(kTypeVisibilityFirst, kTypeVisibilityLast, [this](int id) { RunViewCommand(id); });
     OnCommand(2131, [this] { OnStepAngle(); });
+    // The direction glyphs: each needs its condition (gravity's record, tilting and
+    // centrifugal casting switched on); without one the flag is cleared.
+    struct Glyph {
+        int id;
+        bool CTQGeomViewCore::*flag;
+        bool (*defined)(const GeomViewModel&);
+    };
+    static const Glyph kGlyphs[] = {
+        {61668, &CTQGeomViewCore::gravityGlyph, [](const GeomViewModel& m) { return m.gravity != nullptr; }},
+        {61669, &CTQGeomViewCore::tiltGlyph, [](const GeomViewModel& m) { return m.tilting && m.tilting->enable; }},
+        {61670, &CTQGeomViewCore::centrifugalGlyph, [](const GeomViewModel& m) { return m.centrifugal && m.centrifugal->rotation.enable; }},
+    };
+    for (const Glyph& g : kGlyphs) {
+        OnCommand(g.id, [this, g] {
+            if (CTQGeomViewCore* c = Core(); c && g.defined(c->Model())) c->*g.flag = !(c->*g.flag);
+            Redraw();
+        });
+        OnUpdate(g.id, [core, g](CCmdUI& ui) {
+            CTQGeomViewCore* c = core();
+            const bool defined = c && g.defined(c->Model());
+            if (c && !defined) c->*g.flag = false;
+            ui.Enable(defined);
+            ui.SetCheck(defined && c->*g.flag);
+        });
+    }
     OnCommand(32980, [this] { AddUserViewpoint(); });
     OnCommand(33149, [this] { DeleteViewpoint(); });
     OnCommand(33145, [this] { SaveUserViewpoints(); });

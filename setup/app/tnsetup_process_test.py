@@ -547,6 +547,23 @@ class Tnsetup(unittest.TestCase):
         with open(os.path.join(self.project, "demo.vpx"), encoding="utf-8", errors="replace") as f:
             self.assertIn("Gate north", f.read())
 
+    def test_view_direction_glyphs_follow_their_conditions(self):
+        log, shots = self.view_run([
+            "shot plain", "command 61668", "sleep 100", "shot gravity", "command 61668", "sleep 100", "shot off",
+            "command 61669", "command 61670", "sleep 100", "shot others"])
+        refused = {int(l.split()[1]) for l in log if l.endswith(" refused")}
+
+        def differs(a, b):
+            return ImageChops.difference(shots[a], shots[b]).getbbox() is not None
+
+        # The demo project defines gravity: its arrow comes and goes with the toggle.
+        self.assertNotIn(61668, refused)
+        self.assertTrue(differs("plain", "gravity"))
+        self.assertFalse(differs("plain", "off"))
+        # Tilting and centrifugal casting are not defined there: their toggles are disabled.
+        self.assertEqual(refused & {61669, 61670}, {61669, 61670})
+        self.assertFalse(differs("plain", "others"))
+
     @staticmethod
     def model_pixels(img):
         """Pixels that are not the vertical gradient of the background (the corner column's)."""

@@ -1,5 +1,6 @@
 #include "setup/app/geomdoc.h"
 
+#include "common/gl/axistriad.h"
 #include "libs/viewpoint/viewpoint.h"
 
 #include "platform/ui/commondlg.h"
@@ -75,6 +76,7 @@ CGeomDocument::CGeomDocument()
     doc_->settings = DocumentHooks().settings;
     doc_->unitSystem = CPreference::Instance().unit().getUnitSystem();
     viewpoints_.reset(Create_ViewpointManager());
+    worldAxis_ = std::make_unique<COrigin>();
     doc_->setup.loadViewpoints = [this](const std::filesystem::path& path) {
         return viewpoints_->LoadFile(path.u16string().c_str()) == 1;
     };

@@ -198,6 +198,14 @@ CTQGeomViewCore* CTQGeomView::Core() {
         model.centrifugal = prep->centrifugal.get();
         core->SetModel(model);
     }
+    if (core->Model().worldAxis != doc->WorldAxis()) {
+        GeomViewModel model = core->Model();
+        model.worldAxis = doc->WorldAxis();
+        core->SetModel(model);
+    }
+    core->showWorldAxis = doc->showWorldAxis;
+    core->showText = doc->showText;
+    if (core->showText) core->modelSummary = doc->Doc().getModelInfoText();
     if (fresh) {
         static_assert(sizeof(CMeasure) > 0);
         GeomViewModel model = core->Model();
@@ -260,7 +268,7 @@ void CTQGeomView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (CGeomDocument* doc = GetDocument(); doc && !CGeomDocument::WorkerBusy()) {
         if (!painter_) painter_ = std::make_unique<CGeomViewPainter>();
-        if (!painter_->Core()) Core();
+        Core(); // the document's flags and conditions reach the core before each picture
         if (painter_->Paint(p, doc->Doc(), width(), height())) return;
     }
     if (prefs.gradientBackground) {
@@ -499,6 +507,24 @@ void CTQGeomView::RegisterCommands() {
             ui.SetCheck(defined && c->*g.flag);
         });
     }
+    // The project's display flags.
+    OnCommand(33045, [this] {
+        if (CGeomDocument* d = GetDocument()) d->showWorldAxis = !d->showWorldAxis;
+        Redraw();
+    });
+    OnUpdate(33045, [this](CCmdUI& ui) {
+        CGeomDocument* d = GetDocument();
+        ui.Enable(d && !d->Doc().entityPool().entities.empty());
+        ui.SetCheck(d && d->showWorldAxis);
+    });
+    OnCommand(33162, [this] {
+        if (CGeomDocument* d = GetDocument()) d->showText = !d->showText;
+        Redraw();
+    });
+    OnUpdate(33162, [this](CCmdUI& ui) {
+        CGeomDocument* d = GetDocument();
+        ui.SetCheck(d && d->showText);
+    });
     OnCommand(32980, [this] { AddUserViewpoint(); });
     OnCommand(33149, [this] { DeleteViewpoint(); });
     OnCommand(33145, [this] { SaveUserViewpoints(); });

@@ -564,6 +564,18 @@ class Tnsetup(unittest.TestCase):
         self.assertEqual(refused & {61669, 61670}, {61669, 61670})
         self.assertFalse(differs("plain", "others"))
 
+    def test_view_world_axis_toggle(self):
+        log, shots = self.view_run([
+            "shot plain", "command 33045", "sleep 100", "shot axis", "command 33045", "sleep 100", "shot back"])
+        self.assertFalse([l for l in log if l.endswith(" refused")])
+
+        def box(a, b):
+            return ImageChops.difference(shots[a], shots[b]).getbbox()
+
+        # The project's origin axes come and go with the toggle (drawn at the model origin).
+        self.assertIsNotNone(box("plain", "axis"))
+        self.assertIsNone(box("plain", "back"))
+
     @staticmethod
     def model_pixels(img):
         """Pixels that are not the vertical gradient of the background (the corner column's)."""

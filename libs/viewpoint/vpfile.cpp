@@ -228,7 +228,11 @@ bool CViewportPool::loadFile(const std::filesystem::path& path) {
         VIEWPOINTITEM item;
         // A name that is taken already (a standard view's, or repeated in the file) is
         // skipped: two records of one name could only be deleted together.
-        if (ParseViewport(e, item) && !findItem(NameOf(item.name))) items_.push_back(item);
+        // Each record read counts as an add: the lock's release tells the observers once.
+        if (ParseViewport(e, item) && !findItem(NameOf(item.name))) {
+            items_.push_back(item);
+            notify();
+        }
     });
 }
 
@@ -238,7 +242,10 @@ bool CCrossSectionPool::loadFile(const std::filesystem::path& path) {
         CROSSSECTION s;
         // Sections are appended to those present; one of a name present already is skipped,
         // so loading a file twice does not double them.
-        if (ParseSection(e, s) && !findItem(NameOf(s.name))) items_.push_back(s);
+        if (ParseSection(e, s) && !findItem(NameOf(s.name))) {
+            items_.push_back(s);
+            notify();
+        }
     });
 }
 

@@ -215,6 +215,7 @@ bool WindowScript::RunInputCommand(QWidget* control, const std::string& command,
         if (name == "escape") key = Qt::Key_Escape;
         else if (name == "enter") key = Qt::Key_Return, text = "\r";
         else if (name == "space") key = Qt::Key_Space, text = " ";
+        else if (name == "delete") key = Qt::Key_Delete;
         else if (name.size() == 1) key = Qt::Key_A + (std::toupper(name[0]) - 'A'), text = QString::fromStdString(name);
         if (!key) return false;
         QCoreApplication::postEvent(control, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
@@ -418,6 +419,22 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
     } else if (auto* plain = qobject_cast<QListWidget*>(control); plain && command == "items") {
         for (int row = 0; row < plain->count(); ++row)
             Log("item " + std::to_string(row) + " " + OneLine(plain->item(row)->text()));
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(control); tree && command == "treeitems") {
+        // Every item in display order: its depth, its data and its text.
+        std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
+            Log("treeitem " + std::to_string(depth) + " data=" + item->data(0, Qt::UserRole).toString().toStdString() +
+                " bold=" + (item->font(0).bold() ? "1" : "0") + " " + OneLine(item->text(0)));
+            for (int i = 0; i < item->childCount(); ++i)
+                walk(item->child(i), depth + 1);
+        };
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            walk(tree->topLevelItem(i), 0);
+    } else if (tree && command == "treeselect") {
+        // Makes the first item of this text current, as a click does.
+        std::string text;
+        std::getline(args >> std::ws, text);
+        const auto found = tree->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
+        if (!found.isEmpty()) tree->setCurrentItem(found.front());
     } else if (plain && command == "clickitem") {
         int row = 0;
         args >> row;

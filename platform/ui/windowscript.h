@@ -27,12 +27,15 @@
 //   tab <id> <index>           selects a tab of a tab strip or tab widget
 //   items <id>                 logs "item <i> <text>" per item of a plain list
 //   clickitem <id> <row>       clicks an item of a plain list
+//   treeitems <id>             logs "treeitem <depth> data=<D> bold=B <text>" per item of a
+//                              tree, in display order
+//   treeselect <id> <text>     makes the first tree item of this text current (as a click)
 //   resize <w> <h>             resizes the main window
 //   mouse <id> press|release|move|dblclick|context left|middle|right|none <x> <y> [shift|ctrl]
 //                              a mouse event at a point of control <id> (its own coordinates;
 //                              a list's are its viewport's)
 //   wheel <id> <delta> <x> <y> a wheel turn (120 a notch) over control <id>
-//   keypress <id> escape|enter|space|<letter>   a key pressed and released in control <id>
+//   keypress <id> escape|enter|space|delete|<letter>   a key pressed and released in control <id>
 //   text <id> <text>           sets the text of an edit of the main window
 //   grabcontrol <id> <file>    saves the picture of control <id> as PNG
 //   popup                      waits for a pop-up menu, logs "popup <id> enabled=E checked=C

@@ -1,5 +1,8 @@
 #include "setup/app/geomdoc.h"
 
+#include "common/gl/axistriad.h"
+#include "libs/viewpoint/viewpoint.h"
+
 #include "platform/ui/commondlg.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/ownermsg.h"
@@ -72,11 +75,25 @@ CGeomDocument::CGeomDocument()
     : services_(std::make_unique<Services>(this)), doc_(std::make_unique<CTQGeomDoc>(services_.get())) {
     doc_->settings = DocumentHooks().settings;
     doc_->unitSystem = CPreference::Instance().unit().getUnitSystem();
+    viewpoints_.reset(Create_ViewpointManager());
+    worldAxis_ = std::make_unique<COrigin>();
+    doc_->setup.loadViewpoints = [this](const std::filesystem::path& path) {
+        return viewpoints_->LoadFile(path.u16string().c_str()) == 1;
+    };
+    doc_->setup.saveViewpoints = [this](const std::filesystem::path& path) {
+        return viewpoints_->SaveFile(path.u16string().c_str()) == 1;
+    };
     RegisterCommands();
+}
+
+void CGeomDocument::ManagerDeleter::operator()(CViewportManager* m) const {
+    Destroy_ViewpointManager(m);
 }
 
 CGeomDocument::~CGeomDocument() {
     if (DocumentHooks().going) DocumentHooks().going(this);
+    // Views destroyed after this point find no manager to detach from.
+    viewpoints_.reset();
 }
 
 bool CGeomDocument::WorkerBusy() {

@@ -10,6 +10,9 @@
 #include <functional>
 #include <memory>
 
+class COrigin;
+class CViewportManager;
+
 namespace tn::setup {
 
 class CGeomDocument;
@@ -38,6 +41,15 @@ public:
 
     CTQGeomDoc& Doc() { return *doc_; }
     const CTQGeomDoc& Doc() const { return *doc_; }
+    // The project's viewpoints (the viewpoint library's manager, read from and written to
+    // the project's ".vpx" file); observed by the viewport pane and the views.
+    CViewportManager* Viewpoints() const { return viewpoints_.get(); }
+
+    // Display flags of the project's views: the world axis (33045, drawn with the project's
+    // origin) and the model summary text (33162).
+    bool showWorldAxis = false;
+    bool showText = true;
+    COrigin* WorldAxis() const { return worldAxis_.get(); }
 
     // Set while a worker job runs (every progress dialog's worker, which may rebuild the
     // model): refreshes of the views and panes leave the model alone meanwhile. Jobs count:
@@ -49,6 +61,11 @@ private:
     class Services;
     void RegisterCommands();
     std::unique_ptr<Services> services_;
+    struct ManagerDeleter {
+        void operator()(CViewportManager* m) const;
+    };
+    std::unique_ptr<CViewportManager, ManagerDeleter> viewpoints_;
+    std::unique_ptr<COrigin> worldAxis_;
     std::unique_ptr<CTQGeomDoc> doc_;
 };
 

@@ -7,7 +7,11 @@
 #include "platform/ui/mdiframe.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/printpreview.h"
+#include "setup/dialogs/addviewdlg.h"
 #include "setup/dialogs/viewprint.h"
+#include "libs/viewpoint/viewpoint.h"
+#include "platform/tnbase/subject.h"
+#include "platform/ui/ownermsg.h"
 #include "setup/app/childfrm.h"
 #include "setup/app/geomdoc.h"
 #include "setup/app/geomviewpaint.h"
@@ -18,6 +22,7 @@
 #include "setup/model/entity/entityselect.h"
 #include "setup/model/entity/shape.h"
 #include "setup/model/values/preference.h"
+#include "setup/model/vents/centrifugal.h"
 #include "setup/model/vents/tilting.h"
 #include "setup/persist/prepdata.h"
 #include "setup/mesh/orthomesh.h"
@@ -118,7 +123,65 @@ CGeomDocument* CTQGeomView::GetDocument() const {
     return dynamic_cast<CGeomDocument*>(CView::GetDocument());
 }
 
-CTQGeomView::~CTQGeomView() = default;
+// The view as an observer of its document's viewpoint list.
+class CTQGeomView::ViewpointObserver : public tnbase::IObserver {
+public:
+    explicit ViewpointObserver(CTQGeomView* view) : view_(view) {}
+    int update(tnbase::ISubject* subject) override {
+        view_->OnViewpointsChanged(subject);
+        return 0;
+    }
+
+private:
+    CTQGeomView* view_;
+};
+
+CTQGeomView::~CTQGeomView() {
+    if (observedDoc_ && observedDoc_->Viewpoints() && vpObserver_)
+        observedDoc_->Viewpoints()->Detach(vpObserver_.get());
+}
+
+void CTQGeomView::OnViewpointsChanged(void* subject) {
+    CGeomDocument* doc = GetDocument();
+    CTQGeomViewCore* core = painter_ ? painter_->Core() : nullptr;
+    if (!doc || !core || !doc->Viewpoints()) return;
+    // Only the view that has the main frame's commands follows the pane.
+    auto* frame = dynamic_cast<tn::ui::CMDIFrameWnd*>(tn::ui::MainWindow());
+    const bool active = !frame || frame->GetActiveView() == this;
+    if (core->OnViewpointUpdate(*doc->Viewpoints(), static_cast<tnbase::ISubject*>(subject), active)) Redraw();
+}
+
+void CTQGeomView::AddUserViewpoint() {
+    CGeomDocument* doc = GetDocument();
+    CTQGeomViewCore* core = Core();
+    if (!doc || !core || !doc->Viewpoints()) return;
+    CAddViewDlg dlg(this);
+    if (dlg.DoModal() != IDOK) return;
+    const std::u16string name = dlg.m_strName.toStdU16String();
+    if (core->AddUserViewpoint(*doc->Viewpoints(), name.c_str()) == 1) doc->SetModifiedFlag(true);
+}
+
+void CTQGeomView::DeleteViewpoint() {
+    CGeomDocument* doc = GetDocument();
+    if (doc && doc->Viewpoints() && doc->Viewpoints()->DelCurrent()) doc->SetModifiedFlag(true);
+}
+
+void CTQGeomView::SaveUserViewpoints() {
+    CGeomDocument* doc = GetDocument();
+    if (!doc || !doc->Viewpoints()) return;
+    const QString path = GetSaveFileName(this, "xml", "xml files(*.xml)|*.xml||");
+    if (path.isEmpty()) return;
+    if (doc->Viewpoints()->SaveFile(path.toStdU16String().c_str()) != 1)
+        AfxMessageBox("Failed to save the viewpoints to " + path, MB_OK | MB_ICONERROR);
+}
+
+void CTQGeomView::LoadUserViewpoints() {
+    CGeomDocument* doc = GetDocument();
+    if (!doc || !doc->Viewpoints()) return;
+    const QString path = GetOpenFileName(this, "xml", "xml files(*.xml)|*.xml||");
+    if (path.isEmpty()) return;
+    if (doc->Viewpoints()->LoadFile(path.toStdU16String().c_str()) == 1) doc->SetModifiedFlag(true);
+}
 
 CTQGeomViewCore* CTQGeomView::Core() {
     CGeomDocument* doc = GetDocument();
@@ -127,6 +190,22 @@ CTQGeomViewCore* CTQGeomView::Core() {
     const bool fresh = painter_->Core() == nullptr;
     CTQGeomViewCore* core = painter_->Prepare(doc->Doc(), width(), height());
     if (!core) return nullptr;
+    // The direction glyphs' conditions, read afresh: a model change may rebuild the set-up data.
+    if (CPrepData* prep = doc->Doc().model.prepData.get()) {
+        GeomViewModel model = core->Model();
+        model.gravity = prep->gravity.get();
+        model.tilting = prep->gravityTilting.get();
+        model.centrifugal = prep->centrifugal.get();
+        core->SetModel(model);
+    }
+    if (core->Model().worldAxis != doc->WorldAxis()) {
+        GeomViewModel model = core->Model();
+        model.worldAxis = doc->WorldAxis();
+        core->SetModel(model);
+    }
+    core->showWorldAxis = doc->showWorldAxis;
+    core->showText = doc->showText;
+    if (core->showText) core->modelSummary = doc->Doc().getModelInfoText();
     if (fresh) {
         static_assert(sizeof(CMeasure) > 0);
         GeomViewModel model = core->Model();
@@ -146,6 +225,11 @@ CTQGeomViewCore* CTQGeomView::Core() {
         core->sendToMainFrame = [](int id) {
             if (ViewHooks().sendCommand) ViewHooks().sendCommand(id);
         };
+        if (!vpObserver_) vpObserver_ = std::make_unique<ViewpointObserver>(this);
+        if (observedDoc_ != doc && doc->Viewpoints()) {
+            observedDoc_ = doc;
+            doc->Viewpoints()->Attach(vpObserver_.get());
+        }
     }
     return core;
 }
@@ -184,7 +268,7 @@ void CTQGeomView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (CGeomDocument* doc = GetDocument(); doc && !CGeomDocument::WorkerBusy()) {
         if (!painter_) painter_ = std::make_unique<CGeomViewPainter>();
-        if (!painter_->Core()) Core();
+        Core(); // the document's flags and conditions reach the core before each picture
         if (painter_->Paint(p, doc->Doc(), width(), height())) return;
     }
     if (prefs.gradientBackground) {
@@ -398,6 +482,53 @@ void CTQGeomView::RegisterCommands() {
     OnCommandRange(kSectionFirst, kSectionLast, [this](int id) { RunViewCommand(id); });
     OnCommandRange(kTypeVisibilityFirst, kTypeVisibilityLast, [this](int id) { RunViewCommand(id); });
     OnCommand(2131, [this] { OnStepAngle(); });
+    // The direction glyphs: each needs its condition (gravity's record, tilting and
+    // centrifugal casting switched on); without one the flag is cleared.
+    struct Glyph {
+        int id;
+        bool CTQGeomViewCore::*flag;
+        bool (*defined)(const GeomViewModel&);
+    };
+    static const Glyph kGlyphs[] = {
+        {61668, &CTQGeomViewCore::gravityGlyph, [](const GeomViewModel& m) { return m.gravity != nullptr; }},
+        {61669, &CTQGeomViewCore::tiltGlyph, [](const GeomViewModel& m) { return m.tilting && m.tilting->enable; }},
+        {61670, &CTQGeomViewCore::centrifugalGlyph, [](const GeomViewModel& m) { return m.centrifugal && m.centrifugal->rotation.enable; }},
+    };
+    for (const Glyph& g : kGlyphs) {
+        OnCommand(g.id, [this, g] {
+            if (CTQGeomViewCore* c = Core(); c && g.defined(c->Model())) c->*g.flag = !(c->*g.flag);
+            Redraw();
+        });
+        OnUpdate(g.id, [core, g](CCmdUI& ui) {
+            CTQGeomViewCore* c = core();
+            const bool defined = c && g.defined(c->Model());
+            if (c && !defined) c->*g.flag = false;
+            ui.Enable(defined);
+            ui.SetCheck(defined && c->*g.flag);
+        });
+    }
+    // The project's display flags.
+    OnCommand(33045, [this] {
+        if (CGeomDocument* d = GetDocument()) d->showWorldAxis = !d->showWorldAxis;
+        Redraw();
+    });
+    OnUpdate(33045, [this](CCmdUI& ui) {
+        CGeomDocument* d = GetDocument();
+        ui.Enable(d && !d->Doc().entityPool().entities.empty());
+        ui.SetCheck(d && d->showWorldAxis);
+    });
+    OnCommand(33162, [this] {
+        if (CGeomDocument* d = GetDocument()) d->showText = !d->showText;
+        Redraw();
+    });
+    OnUpdate(33162, [this](CCmdUI& ui) {
+        CGeomDocument* d = GetDocument();
+        ui.SetCheck(d && d->showText);
+    });
+    OnCommand(32980, [this] { AddUserViewpoint(); });
+    OnCommand(33149, [this] { DeleteViewpoint(); });
+    OnCommand(33145, [this] { SaveUserViewpoints(); });
+    OnCommand(33146, [this] { LoadUserViewpoints(); });
     OnCommand(33138, [this] {
         if (Core()) tiltTimer_.start();
     });

@@ -13,6 +13,7 @@
 #include "platform/ui/document.h"
 
 #include <QCursor>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -92,11 +93,21 @@ private:
     void EntityProperties();
     void EntityMessage(int id);
     void AfterEntityChange(bool geometry);
+    // User viewpoints: Add (32980), Delete (33149), Save (33145), Load (33146).
+    void AddUserViewpoint();
+    void DeleteViewpoint();
+    void SaveUserViewpoints();
+    void LoadUserViewpoints();
+    // The document's viewpoint manager tells of a new current viewpoint.
+    void OnViewpointsChanged(void* subject);
 
     std::unique_ptr<CGeomViewPainter> painter_; // the 3-D view's picture (geomviewpaint.h)
     QTimer spinTimer_, animationTimer_, wheelTimer_, tiltTimer_;
     int spinMoves_ = 0;
     std::map<int, QCursor> cursors_; // by cursor resource, made on first use
+    class ViewpointObserver;
+    std::unique_ptr<ViewpointObserver> vpObserver_;
+    QPointer<CGeomDocument> observedDoc_; // whose viewpoint manager vpObserver_ is attached to
 };
 
 } // namespace tn::setup

@@ -1,4 +1,5 @@
 #include "setup/app/mainframe.h"
+#include "setup/app/viewportbar.h"
 
 #include "platform/base/debuglog.h"
 #include "platform/tnlangsel/mlinterface.h"
@@ -61,8 +62,10 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     DocumentHooks().going = [this](CGeomDocument* doc) { DocumentGoing(doc); };
     propertyBar = new CPropertyBar;
     switchBar = new CSwitchBar;
-    viewportBar = new QWidget;
+    viewportBar = new CViewportBar;
     viewportBar->setObjectName(QString::number(ID_PANE_VIEWPOINT));
+    viewportBar->postToView = [this](int id) { SendCommand(id); };
+    viewportBar->hasActiveView = [this] { return GetActiveView() && GetActiveDocument(); };
     propertyBar->sendCommand = [this](int id) { SendCommand(id); };
     propertyBar->showMenu = [this](int menuId, const QString& title) {
         ExecTitledMenu(PopupMenu(menuId), title, false, QCursor::pos(), this);
@@ -326,6 +329,7 @@ void CMainFrame::AttachActiveDocument(CGeomDocument* doc) {
     attachedDoc = doc;
     propertyBar->SetDocument(doc);
     propertyBar->RefreshAll();
+    viewportBar->AttachDocument(doc);
     tn::DebugOut("\n------------Attach------------\n");
 }
 
@@ -336,6 +340,7 @@ void CMainFrame::DetachActiveDocument(CGeomDocument* doc) {
         e->highlighted = 0;
     attachedDoc = nullptr;
     propertyBar->SetDocument(nullptr);
+    viewportBar->DetachDocument();
     tn::DebugOut("\n------------Detach------------\n");
 }
 
@@ -356,6 +361,7 @@ void CMainFrame::OnActiveChildChanged(CMDIChildWnd* child) {
     if (auto* doc = child ? dynamic_cast<CGeomDocument*>(child->GetActiveDocument()) : nullptr)
         AttachActiveDocument(doc);
     StepSectionPosition(0);
+    viewportBar->UpdateToolbar();
 }
 
 // ---- dropped files ----------------------------------------------------------------------------

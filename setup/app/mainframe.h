@@ -2,8 +2,7 @@
 // with its menus, toolbars, status bar and three docking panes:
 //   59435 "Property"  (CPropertyBar)  docked at the bottom, 150 x 150
 //   59434 "Modules"   (CSwitchBar)    docked at the left,   225 x 100
-//   59436 "Viewpoint"                 docked at the right,  200 x 120 (empty until the view has
-//                                     viewpoints)
+//   59436 "Viewpoint" (CViewportBar)  docked at the right,  200 x 120
 // The layout (command bars, panes, window placement) is kept in "Settings" under the
 // interface version's rule of the MDI frame; a close in full-screen mode or while printing
 // keeps only the placement.
@@ -38,6 +37,7 @@ class CChildFrame;
 class CGeomDocument;
 class CPropertyBar;
 class CSwitchBar;
+class CViewportBar;
 
 class CMainFrame : public tn::ui::CMDIFrameWnd {
     Q_OBJECT
@@ -88,7 +88,7 @@ public:
     tn::CMLInterface* languageChooser = nullptr;
     CPropertyBar* propertyBar = nullptr;
     CSwitchBar* switchBar = nullptr;
-    QWidget* viewportBar = nullptr;
+    CViewportBar* viewportBar = nullptr;
     std::vector<CChildFrame*> childFrames;
     CGeomDocument* attachedDoc = nullptr;
     bool fullScreen = false;

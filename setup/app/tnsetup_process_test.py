@@ -491,6 +491,97 @@ class Tnsetup(unittest.TestCase):
         # Corners against the gradient: lighter at the top than at the bottom.
         self.assertGreater(sum(shots["start"].getpixel((2, 2))), sum(shots["start"].getpixel((2, h - 3))) + 60)
 
+    def test_viewpoint_pane_add_apply_save_load_delete_and_rename(self):
+        vp = os.path.join(self.dir, "vp.xml")
+        tree = "treeitems 241"
+        log, shots = self.view_run([
+            "echo @fresh", tree, "state 32980", "state 33149",
+            "mouse VIEW press left 300 200", "mouse VIEW move left 380 240", "mouse VIEW release left 380 240",
+            "sleep 100", "shot user",
+            "command 32980", "wait Add User View Point", "text 1639 Gate side", "click 1", "sleep 100",
+            "echo @added", tree,
+            "command 32810", "sleep 1300", "shot south",
+            "treeselect 241 Gate side", "sleep 200", "shot back", "echo @chosen", "state 33149",
+            "treeselect 241 West(-x)", "sleep 1300", "shot west", "echo @builtin", "state 33149",
+            "mouse 241 context right 5 5", "popup",
+            "file " + vp, "command 33145", "sleep 100",
+            "treeselect 241 Gate side", "keypress 241 delete", "sleep 100", "echo @deleted", tree,
+            "file " + vp, "command 33146", "sleep 100", "echo @loaded", tree,
+            "treeselect 241 Gate side", "mouse 241 context right 5 2000", "popupcommand 61623", "wait",
+            "text 1639 Gate north", "click 1", "sleep 100", "echo @renamed", tree,
+            "command %d" % 57603, "sleep 300"])
+        sections, mark = {}, None
+        for l in log:
+            if l.startswith("@"):
+                mark = l[1:]
+            elif mark:
+                sections.setdefault(mark, []).append(l)
+
+        def items(mark):
+            return [l.split(" ", 4)[1:] for l in sections[mark] if l.startswith("treeitem ")]
+
+        general = ["West(-x)", "East(+x)", "South(-y)", "North(+y)", "Backward(-z)", "Forward(+z)"]
+        fresh = items("fresh")
+        self.assertEqual(fresh[0], ["0", "data=0", "bold=1", "General Viewpoint"])
+        self.assertEqual([i[3] for i in fresh[1:7]], general)
+        self.assertTrue(all(i[:2] == ["1", "data=0"] for i in fresh[1:7]))
+        self.assertEqual(fresh[7], ["0", "data=0", "bold=1", "User Viewpoint"])
+        self.assertEqual(len(fresh), 8)
+        self.assertTrue(any(l.startswith("state 32980 enabled=1") for l in sections["fresh"]))
+        self.assertTrue(any(l.startswith("state 33149 enabled=0") for l in sections["fresh"]))
+        self.assertEqual(items("added")[8], ["1", "data=1", "bold=0", "Gate side"])
+        self.assertTrue(any(l.startswith("state 33149 enabled=1") for l in sections["chosen"]))
+        self.assertTrue(any(l.startswith("state 33149 enabled=0") for l in sections["builtin"]))
+        # The context menu over the root: Edit and Delete off.
+        popup = [l for l in sections["builtin"] if l.startswith("popup ")]
+        self.assertEqual([l.split()[1] for l in popup], ["32980", "33149", "61623"])
+        self.assertIn("enabled=0", popup[2])
+
+        def diff(a, b):
+            d = ImageChops.difference(shots[a], shots[b])
+            return sum(sum(p) for p in d.getdata()) / (d.size[0] * d.size[1])
+
+        # Choosing the user viewpoint turns the view back to where it was added.
+        self.assertGreater(diff("user", "south"), 1.0)
+        self.assertLess(diff("user", "back"), 0.05)
+        self.assertGreater(diff("back", "west"), 1.0)
+        # Saved, deleted with the Delete key, loaded back, renamed; the project keeps it.
+        self.assertEqual([v.findtext("name") for v in ET.parse(vp).getroot().iter("viewport")], ["Gate side"])
+        self.assertEqual(len(items("deleted")), 8)
+        self.assertEqual([i[3] for i in items("loaded")[8:]], ["Gate side"])
+        self.assertEqual([i[3] for i in items("renamed")[8:]], ["Gate north"])
+        with open(os.path.join(self.project, "demo.vpx"), encoding="utf-8", errors="replace") as f:
+            self.assertIn("Gate north", f.read())
+
+    def test_view_direction_glyphs_follow_their_conditions(self):
+        log, shots = self.view_run([
+            "shot plain", "command 61668", "sleep 100", "shot gravity", "command 61668", "sleep 100", "shot off",
+            "command 61669", "command 61670", "sleep 100", "shot others"])
+        refused = {int(l.split()[1]) for l in log if l.endswith(" refused")}
+
+        def differs(a, b):
+            return ImageChops.difference(shots[a], shots[b]).getbbox() is not None
+
+        # The demo project defines gravity: its arrow comes and goes with the toggle.
+        self.assertNotIn(61668, refused)
+        self.assertTrue(differs("plain", "gravity"))
+        self.assertFalse(differs("plain", "off"))
+        # Tilting and centrifugal casting are not defined there: their toggles are disabled.
+        self.assertEqual(refused & {61669, 61670}, {61669, 61670})
+        self.assertFalse(differs("plain", "others"))
+
+    def test_view_world_axis_toggle(self):
+        log, shots = self.view_run([
+            "shot plain", "command 33045", "sleep 100", "shot axis", "command 33045", "sleep 100", "shot back"])
+        self.assertFalse([l for l in log if l.endswith(" refused")])
+
+        def box(a, b):
+            return ImageChops.difference(shots[a], shots[b]).getbbox()
+
+        # The project's origin axes come and go with the toggle (drawn at the model origin).
+        self.assertIsNotNone(box("plain", "axis"))
+        self.assertIsNone(box("plain", "back"))
+
     @staticmethod
     def model_pixels(img):
         """Pixels that are not the vertical gradient of the background (the corner column's)."""

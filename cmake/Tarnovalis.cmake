@@ -32,6 +32,10 @@ set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES ${
 # that make the headers. Test programs are given their header once every folder has been read,
 # when it is known which of them link Qt Widgets.
 option(TN_TEST_PCH "Test programs share precompiled headers" ON)
+# Test programs are compiled at -O1: a good part of CI's time goes into optimising their many
+# short test bodies, while the code they test is in the libraries, built at -O2 (with SSE2 and
+# no -ffast-math the floating-point results are the same at either level).
+set(TN_TEST_OPT -O1)
 set(TN_TEST_PCH_STD <gtest/gtest.h> <algorithm> <array> <chrono> <cstdint> <cstring> <filesystem>
     <fstream> <functional> <map> <memory> <set> <sstream> <string> <thread> <vector>)
 # Qt Widgets only: QtTest's headers read a macro whose value differs from one test program to
@@ -48,7 +52,7 @@ function(_tn_pch_target pch headers libs)
   file(WRITE ${CMAKE_BINARY_DIR}/${pch}.cpp "int main() { return 0; }\n")
   add_executable(${pch} EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/${pch}.cpp)
   target_link_libraries(${pch} PRIVATE ${libs} GTest::gtest Threads::Threads OpenMP::OpenMP_CXX)
-  target_compile_options(${pch} PRIVATE -fPIC)
+  target_compile_options(${pch} PRIVATE -fPIC ${TN_TEST_OPT})
   target_precompile_headers(${pch} PRIVATE ${headers})
 endfunction()
 
@@ -107,7 +111,7 @@ function(_tn_use_test_pchs)
     # GCC 12 loses the standard headers' system-header status when they come from a
     # precompiled header, and then reports its own inlined string copies as out of bounds (the
     # libraries and programs keep these warnings).
-    target_compile_options(${name} PRIVATE -fPIC)
+    target_compile_options(${name} PRIVATE -fPIC ${TN_TEST_OPT})
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
       # ccache caches a compile that uses a GCC precompiled header only with this option.

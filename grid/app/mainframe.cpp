@@ -23,6 +23,16 @@ namespace {
 
 IGridFrame* g_frame = nullptr;
 
+// Items the main menu shares with a context menu (the six viewing directions, the entity
+// commands), written once.
+#define TNGRID_DIRECTION_ITEMS                                                                    \
+    {1, ID_DIR_WEST, "&West (-x)"}, {1, ID_DIR_WEST + 1, "&East (+x)"},                           \
+        {1, ID_DIR_WEST + 2, "&South (-y)"}, {1, ID_DIR_WEST + 3, "&North (+y)"},                 \
+        {1, ID_DIR_WEST + 4, "&Backward (-z)"}, {1, ID_DIR_FORWARD, "&Forward (+z)"}
+#define TNGRID_ENTITY_ITEMS                                                                       \
+    {1, ID_ENTITY_INVISIBLE, "&Invisible"}, {1, ID_ENTITY_COLOR, "&Color"},                       \
+        {1, ID_ENTITY_LOCK, "&Lock"}, {1, ID_ENTITY_SET_PAINT, "Set as &Paint"}
+
 const MenuEntry kMenu128[] = {
     {0, 0, "&File"},
     {1, ID_FILE_NEW, "&New\tCtrl+N"},
@@ -60,12 +70,7 @@ const MenuEntry kMenu128[] = {
     {1, ID_ZOOM_IN, "Zoom &In\tPgDn"},
     {1, ID_ZOOM_OUT, "Zoom &Out\tPgUp"},
     {1, 0, nullptr},
-    {1, ID_DIR_WEST, "&West (-x)"},
-    {1, ID_DIR_WEST + 1, "&East (+x)"},
-    {1, ID_DIR_WEST + 2, "&South (-y)"},
-    {1, ID_DIR_WEST + 3, "&North (+y)"},
-    {1, ID_DIR_WEST + 4, "&Backward (-z)"},
-    {1, ID_DIR_FORWARD, "&Forward (+z)"},
+    TNGRID_DIRECTION_ITEMS,
     {1, 0, nullptr},
     {1, ID_ROTATE_RIGHT, "Rotate &Right\tCtrl+W"},
     {1, ID_ROTATE_LEFT, "Rotate &Left\tCtrl+Q"},
@@ -84,10 +89,7 @@ const MenuEntry kMenu128[] = {
     {1, ID_PANE_PROPERTIES, "Properties"},
     {1, ID_FULLSCREEN, "Fullscreen\tAlt+Enter"},
     {0, 0, "&Entity"},
-    {1, ID_ENTITY_INVISIBLE, "&Invisible"},
-    {1, ID_ENTITY_COLOR, "&Color"},
-    {1, ID_ENTITY_LOCK, "&Lock"},
-    {1, ID_ENTITY_SET_PAINT, "Set as &Paint"},
+    TNGRID_ENTITY_ITEMS,
     {1, 0, nullptr},
     {1, ID_UNLOCK_ALL, "U&nlock All"},
     {0, 0, "&Tool"},
@@ -100,20 +102,12 @@ const MenuEntry kMenu128[] = {
 
 const MenuEntry kMenu135[] = {
     {0, 0, "ENTITY"},
-    {1, ID_ENTITY_INVISIBLE, "&Invisible"},
-    {1, ID_ENTITY_COLOR, "&Color"},
-    {1, ID_ENTITY_LOCK, "&Lock"},
-    {1, ID_ENTITY_SET_PAINT, "Set as &Paint"},
+    TNGRID_ENTITY_ITEMS,
 };
 
 const MenuEntry kMenu132[] = {
     {0, 0, "Viewport"},
-    {1, ID_DIR_WEST, "&West (-x)"},
-    {1, ID_DIR_WEST + 1, "&East (+x)"},
-    {1, ID_DIR_WEST + 2, "&South (-y)"},
-    {1, ID_DIR_WEST + 3, "&North (+y)"},
-    {1, ID_DIR_WEST + 4, "&Backward (-z)"},
-    {1, ID_DIR_FORWARD, "&Forward (+z)"},
+    TNGRID_DIRECTION_ITEMS,
 };
 
 const int kToolbarMain[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_UNDO, ID_EDIT_COPY, ID_FILE_PRINT};

@@ -3,6 +3,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/mdiframe.h"
+#include "platform/ui/modeless.h"
 #include "platform/ui/ownermsg.h"
 #include "platform/ui/propsheet.h"
 
@@ -73,6 +74,7 @@ QString ControlText(QWidget* control) {
 } // namespace
 
 bool WindowScript::Run(const std::string& command, const std::string& rest) {
+    if (command == "modeless") return RunOnModeless(rest);
     if (auto* sheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget())) {
         if (RunOnSheet(sheet, command, rest)) return true;
     }
@@ -81,6 +83,34 @@ bool WindowScript::Run(const std::string& command, const std::string& rest) {
     bool known = false;
     const bool done = RunDialogCommand(dlg, command, rest, known);
     if (known) return done;
+    return RunOnDialog(dlg, command, rest);
+}
+
+// "modeless <dialog id> <command> ...": the dialog and input commands on an open modeless
+// dialog, found by its resource id, whatever window is active or modal.
+bool WindowScript::RunOnModeless(const std::string& line) {
+    std::istringstream in(line);
+    int dialogId = 0;
+    std::string command, rest;
+    in >> dialogId >> command;
+    std::getline(in >> std::ws, rest);
+    Dialog* dlg = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* m = dynamic_cast<IModelessDialog*>(w);
+        if (m && w->isVisible() && m->GetDialogId() == dialogId) dlg = qobject_cast<Dialog*>(w);
+    }
+    if (!dlg) {
+        Log("no modeless " + std::to_string(dialogId));
+        return true;
+    }
+    bool known = false;
+    const bool done = RunDialogCommand(dlg, command, rest, known);
+    if (known) return done;
+    std::istringstream args(rest);
+    int id = 0;
+    args >> id;
+    if (QWidget* control = id ? dlg->GetDlgItem(id) : dlg; control && RunInputCommand(control, command, args))
+        return true;
     return RunOnDialog(dlg, command, rest);
 }
 

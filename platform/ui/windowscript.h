@@ -45,6 +45,10 @@
 //                              clipboard's picture, when it holds one, into the file
 //   drop <path> [<path> ...]   drops files on the main window as a file manager does
 //   end                        closes the main window (the program ends as closing it does)
+// and on an open modeless dialog, whatever else is on top:
+//   modeless <dialog id> <command> ...   a dialog, list, state or input command (mouse,
+//                              keypress, text) on the modeless dialog of that resource id;
+//                              logs "no modeless <dialog id>" when none is open
 #pragma once
 
 #include "platform/ui/uiscript.h"
@@ -70,6 +74,7 @@ private:
     // False when the command is not the sheet's own.
     bool RunOnSheet(CPropertySheet* sheet, const std::string& command, const std::string& rest);
     bool RunOnDialog(Dialog* dlg, const std::string& command, const std::string& rest);
+    bool RunOnModeless(const std::string& line);
     bool RunOnMain(const std::string& command, const std::string& rest);
     // The list, state and geometry commands both take on a control of `window`: false when
     // `command` is none of them. `text` is the control's text as that window tells it.

@@ -8,6 +8,7 @@
 #include "setup/app/geomdoc.h"
 #include "setup/app/geomview.h"
 #include "setup/app/menus.h"
+#include "setup/app/modelesscmds.h"
 #include "setup/app/prefsheet.h"
 #include "setup/app/propertybar.h"
 #include "setup/app/strings.h"
@@ -278,6 +279,7 @@ void CMainFrame::RegisterCommands() {
     });
     OnUpdate(ID_BACKGROUND_GRADIENT,
              [](CCmdUI& ui) { ui.SetCheck(CPreference::Instance().gradientBackground != 0); });
+    RegisterModelessCommands(*this);
 }
 
 void CMainFrame::OnPreference() {

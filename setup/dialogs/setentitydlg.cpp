@@ -132,10 +132,14 @@ tn::ui::CColorPicker* CSetEntityDialog::picker() {
 
 std::vector<CEntity*> CSetEntityDialog::selectedEntities() {
     std::vector<CEntity*> out;
+    // Rows of a project that is no longer the active one name nothing.
+    CTQGeomDoc* doc = ActiveProject();
+    if (!doc) return out;
+    const CGeomEntityPool& pool = doc->entityPool();
     tn::ui::ListCtrl* l = list();
     for (int row = 0; row < l->GetItemCount(); ++row)
         if (l->GetItemState(row, tn::ui::LVIS_SELECTED))
-            if (auto* e = reinterpret_cast<CEntity*>(l->GetItemData(row))) out.push_back(e);
+            if (auto* e = reinterpret_cast<CEntity*>(l->GetItemData(row)); e && pool.contains(e)) out.push_back(e);
     return out;
 }
 
@@ -230,18 +234,18 @@ void CSetEntityDialog::updateControls(bool enable) {
 
 void CSetEntityDialog::updateList(bool textsOnly) {
     tn::ui::ListCtrl* l = list();
+    CTQGeomDoc* doc = ActiveProject();
     if (textsOnly) {
-        for (int row = 0; row < l->GetItemCount(); ++row) {
+        for (int row = 0; doc && row < l->GetItemCount(); ++row) {
             if (!l->GetItemState(row, tn::ui::LVIS_SELECTED)) continue;
-            if (const auto* e = reinterpret_cast<const CEntity*>(l->GetItemData(row))) {
-                l->SetItemText(row, 0, QString::fromStdString(e->name));
-                l->SetItemText(row, 1, TypeText(*e));
-            }
+            const auto* e = reinterpret_cast<const CEntity*>(l->GetItemData(row));
+            if (!doc->entityPool().contains(e)) continue;
+            l->SetItemText(row, 0, QString::fromStdString(e->name));
+            l->SetItemText(row, 1, TypeText(*e));
         }
         l->viewport()->update();
         return;
     }
-    CTQGeomDoc* doc = ActiveProject();
     if (!doc) {
         updateControls(false);
         return;
@@ -388,12 +392,10 @@ bool CSetEntityDialog::onPartChosen() {
         // when it would go to several entities at once.
         const std::vector<CEntity*> rows = selectedEntities();
         bool taken = rows.size() > 1;
-        tn::ui::ListCtrl* l = list();
-        for (int row = 0; row < l->GetItemCount() && !taken; ++row) {
-            const auto* e = reinterpret_cast<const CEntity*>(l->GetItemData(row));
-            taken = e && e->type == ENTITY_CAST && e->part == chosen &&
-                    std::find(rows.begin(), rows.end(), e) == rows.end();
-        }
+        if (CTQGeomDoc* doc = ActiveProject())
+            for (const auto& e : doc->entityPool().entities)
+                taken = taken || (e->type == ENTITY_CAST && e->part == chosen &&
+                                  std::find(rows.begin(), rows.end(), e.get()) == rows.end());
         if (taken) {
             tn::ui::AfxMessageBox(tn::ui::LoadString(IDS_ONE_SLEEVE_BASIN));
             return false;

@@ -8,6 +8,7 @@
 #include "setup/model/entity/entitypool.h"
 
 #include <QCursor>
+#include <QTimer>
 
 namespace tn::setup {
 
@@ -35,6 +36,12 @@ void RegisterModelessCommands(CMainFrame& frame) {
     };
     hooks.updateEntityList = [] {
         if (CPropertyBar* bar = PropertyBar()) bar->UpdateEntityList();
+    };
+    // Once a project has gone the entity dialog lists the project active then (or nothing).
+    GeomDocHooks& docs = DocumentHooks();
+    docs.going = [previous = docs.going](CGeomDocument* doc) {
+        if (previous) previous(doc);
+        QTimer::singleShot(0, [] { RefreshSetEntityDialog(); });
     };
     frame.OnCommand(ID_SET_ENTITY, [&frame] {
         if (!frame.setEntityDialog) {

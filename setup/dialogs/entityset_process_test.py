@@ -132,6 +132,8 @@ class EntitySetup(unittest.TestCase):
         self.assertEqual(entity_rows(log).get("Ingate"), "MOLD", log)
         self.assertEqual(states(log, 1134)[0], "state 1134 enabled=0 checked=0 text=")
         self.assertIn("title Set Entity", log)
+        # With no project left its controls are disabled.
+        self.assertEqual(states(log, 1034)[-1], "state 1034 enabled=0 checked=0 text=")
 
     def test_transparency_popup_changes_both_selected_entities_only_when_moved(self):
         popup = os.path.join(self.dir, "popup.png")

@@ -406,6 +406,41 @@ TEST_F(ModelessTest, EntityDialogWithoutAProjectDisablesItsControls) {
     EXPECT_EQ(d->list()->GetItemCount(), 3); // the rows stay as they were
 }
 
+TEST_F(ModelessTest, EntityDialogListsTheProjectThatIsActiveWhenClicked) {
+    CSetEntityDialog* d = OpenEntityDialog();
+    CTQGeomDoc other;
+    other.entityPool().createEntity("x", testmesh::Cube(1));
+    tn::setup::ModelessDialogHooks().activeProject = [&other] { return &other; };
+    // A click on a row of the project no longer active writes and selects nothing of it.
+    SelectRows(d, {2});
+    EXPECT_EQ(entity(2)->selected, 0);
+    ASSERT_EQ(d->list()->GetItemCount(), 1);
+    EXPECT_EQ(d->list()->GetItemText(0, 0), "x");
+    tn::setup::ModelessDialogHooks().activeProject = [this] { return &doc; };
+}
+
+TEST_F(ModelessTest, SpaceRuleActivatesTheMainWindowAndIsConsumed) {
+    class Gate : public Probe {
+    public:
+        using Probe::Probe;
+        bool preTranslateKey(QWidget*, QKeyEvent* event) override { return activateMainOnSpace(event); }
+    };
+    QWidget main;
+    main.show();
+    tn::ui::SetMainWindow(&main);
+    auto* g = new Gate(171, ModelessKind::Exclusive, &log);
+    slot = g;
+    g->setOwnerSlot(&slot);
+    g->Show();
+    g->activateWindow();
+    QCoreApplication::processEvents();
+    QTest::keyClick(g->GetDlgItem(tn::ui::IDOK), Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log.empty() || log.back() != "apply 171"); // the focused OK button took no click
+    EXPECT_TRUE(main.isActiveWindow());
+    tn::ui::SetMainWindow(nullptr);
+}
+
 // ---- the transparency pop-up -------------------------------------------------------------------
 
 TEST_F(ModelessTest, TransparencyPopupStartsAtTheOnlySelectedEntityElse100) {
@@ -443,6 +478,16 @@ TEST_F(ModelessTest, TransparencyPopupWritesTheUsersMoveIntoEverySelectedEntity)
     EXPECT_EQ(entity(2)->opacity, 90.0f);
     EXPECT_EQ(entity(1)->opacity, 60.0f);
     EXPECT_TRUE(doc.IsModified());
+    // Another window becoming active closes it.
+    QWidget other;
+    other.show();
+    pop->activateWindow();
+    QCoreApplication::processEvents();
+    other.activateWindow();
+    Settle();
+    EXPECT_EQ(beside, nullptr);
+    tn::setup::ShowTransparencyDlg(&beside, QPoint(0, 0));
+    pop = dynamic_cast<CTransparencyDlg*>(beside);
     // Enter closes it through OK.
     QTest::keyClick(pop->slider(), Qt::Key_Return);
     Settle();

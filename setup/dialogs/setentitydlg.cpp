@@ -251,6 +251,7 @@ void CSetEntityDialog::updateList(bool textsOnly) {
         return;
     }
     if (!doc->model.entityPool) return;
+    listedProject_ = doc;
     const CGeomEntityPool& pool = doc->entityPool();
     busy_ = true;
     const int top = l->verticalScrollBar()->value();
@@ -331,6 +332,11 @@ void CSetEntityDialog::readSelection() {
 }
 
 void CSetEntityDialog::onListChanged() {
+    // Another project became active since the list was filled: it lists that one first.
+    if (ActiveProject() != listedProject_) {
+        updateList(false);
+        return;
+    }
     readSelection();
     EnableDlgItem(kName, selectedEntities().size() == 1);
     RedrawActiveViews();
@@ -479,7 +485,11 @@ bool CSetEntityDialog::preTranslateKey(QWidget* target, QKeyEvent* event) {
 
 void CSetEntityDialog::changeEvent(QEvent* event) {
     CModelessDialog::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible()) return;
+    if (event->type() != QEvent::ActivationChange || !isVisible()) return;
+    if (isActiveWindow()) {
+        if (ActiveProject() != listedProject_) updateList(false);
+        return;
+    }
     // Inactive: the entities stay selected but lose their highlight until the list changes.
     if (CTQGeomDoc* doc = ActiveProject()) {
         doc->entityPool().clearSelection();

@@ -107,6 +107,8 @@ private:
     tn::ui::CColorPicker* picker();
 
     bool busy_ = false; // the list is being filled: its selection notifications are silent
+    // The project the rows were filled from (compared only: it may be gone).
+    const CTQGeomDoc* listedProject_ = nullptr;
 };
 
 } // namespace tn::setup

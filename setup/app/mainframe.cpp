@@ -8,7 +8,6 @@
 #include "setup/app/geomdoc.h"
 #include "setup/app/geomview.h"
 #include "setup/app/menus.h"
-#include "setup/app/modelesscmds.h"
 #include "setup/app/prefsheet.h"
 #include "setup/app/propertybar.h"
 #include "setup/app/strings.h"

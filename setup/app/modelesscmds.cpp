@@ -1,7 +1,6 @@
-#include "setup/app/modelesscmds.h"
+#include "setup/app/mainframe.h"
 
 #include "setup/app/geomdoc.h"
-#include "setup/app/mainframe.h"
 #include "setup/app/propertybar.h"
 #include "setup/dialogs/setentitydlg.h"
 #include "setup/dialogs/transparencydlg.h"

@@ -11,7 +11,24 @@
 namespace tn::setup {
 
 namespace {
+
 bool g_setupMode = false;
+
+// The gate and sensor modes of the active project follow whether their dialog is open (the
+// document recomputes them, its property bar's tab counting too); the views show the change.
+void SetEditingDialogOpen(EditingMode mode, bool open) {
+    CTQGeomDoc* doc = ActiveProject();
+    if (!doc || (mode != EditingMode::Gate && mode != EditingMode::Sensor)) return;
+    if (mode == EditingMode::Gate) {
+        doc->gateDialogOpen = open;
+        doc->UpdateGateEditMode();
+    } else {
+        doc->sensorDialogOpen = open;
+        doc->UpdateSensorEditMode();
+    }
+    RedrawActiveViews();
+}
+
 } // namespace
 
 ModelessHooks& ModelessDialogHooks() {
@@ -53,8 +70,9 @@ void CloseExclusiveOnViewGone() {
         current->Close();
 }
 
-CModelessDialog::CModelessDialog(int dialogId, tn::ui::ModelessKind kind, const QString& caption, int cx, int cy,
-                                 std::span<const tn::ui::DlgItem> items, SetupMode setupMode, EditingMode editing)
+CModelessDialog::CModelessDialog(int dialogId, tn::ui::ModelessKind kind, const QString& caption, int cx,
+                                 int cy, std::span<const tn::ui::DlgItem> items, SetupMode setupMode,
+                                 EditingMode editing)
     : Dialog(caption, cx, cy, items, tn::ui::MainWindow()), IModelessDialog(kind), dialogId_(dialogId),
       setupMode_(setupMode), editing_(editing) {
     setModal(false);
@@ -79,21 +97,7 @@ bool CModelessDialog::OnInitDialog() {
         inSetupMode_ = true;
         SetSetupMode(true);
     }
-    if (CTQGeomDoc* doc = ActiveProject()) {
-        switch (editing_) {
-        case EditingMode::Gate:
-            doc->gateDialogOpen = true;
-            doc->UpdateGateEditMode();
-            RedrawActiveViews();
-            break;
-        case EditingMode::Sensor:
-            doc->sensorDialogOpen = true;
-            doc->UpdateSensorEditMode();
-            RedrawActiveViews();
-            break;
-        default: break;
-        }
-    }
+    SetEditingDialogOpen(editing_, true);
     return true;
 }
 
@@ -123,21 +127,7 @@ void CModelessDialog::OnClosing() {
 void CModelessDialog::OnDestroyed() {
     if (setupMode_ == SetupMode::UntilAfterDestroy) LeaveSetupMode();
     // The window is gone: the document recomputes the modes from what is still open.
-    if (CTQGeomDoc* doc = ActiveProject()) {
-        switch (editing_) {
-        case EditingMode::Gate:
-            doc->gateDialogOpen = false;
-            doc->UpdateGateEditMode();
-            RedrawActiveViews();
-            break;
-        case EditingMode::Sensor:
-            doc->sensorDialogOpen = false;
-            doc->UpdateSensorEditMode();
-            RedrawActiveViews();
-            break;
-        default: break;
-        }
-    }
+    SetEditingDialogOpen(editing_, false);
     onAfterDestroy();
 }
 

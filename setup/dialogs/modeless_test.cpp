@@ -57,6 +57,16 @@ private:
     std::vector<std::string>* log_;
 };
 
+// A member that switches the document into an editing mode.
+class Editing : public CModelessDialog {
+public:
+    explicit Editing(tn::setup::EditingMode mode)
+        : CModelessDialog(171, ModelessKind::Exclusive, "Editing", 60, 30, kItems, SetupMode::None, mode) {}
+
+private:
+    static constexpr tn::ui::DlgItem kItems[] = {{tn::ui::Ctl::Button, tn::ui::IDOK, "OK", 5, 10, 50, 14}};
+};
+
 // A project of three cubes (NOTYPE "a", CAST "b" as runner, MOLD "c") as the active one.
 class ModelessTest : public testing::Test {
 protected:
@@ -125,7 +135,7 @@ TEST_F(ModelessTest, ExclusiveDialogsReplaceEachOtherBesideOnesStayApart) {
     pop->setOwnerSlot(&beside);
     pop->Show();
     EXPECT_EQ(tn::ui::CurrentModelessDialogId(), 175); // a beside dialog never becomes current
-    a->Show();                                          // again: only activated
+    a->Show();                                         // again: only activated
     auto* b = new Probe(173, ModelessKind::Exclusive, &log);
     second = b;
     b->setOwnerSlot(&second);
@@ -171,7 +181,8 @@ TEST_F(ModelessTest, SetupModeDisablesTheFrameBarsUntilItsMemberCloses) {
     tn::ui::CMDIFrameWnd frame;
     tn::ui::SetMainWindow(&frame);
     QToolBar* bar = frame.AddToolBar(1, "Bar", {}, Qt::TopToolBarArea, false);
-    for (auto mode : {CModelessDialog::SetupMode::UntilBeforeDestroy, CModelessDialog::SetupMode::UntilAfterDestroy}) {
+    for (auto mode :
+         {CModelessDialog::SetupMode::UntilBeforeDestroy, CModelessDialog::SetupMode::UntilAfterDestroy}) {
         log.clear();
         auto* p = new Probe(268, ModelessKind::Exclusive, &log, mode);
         slot = p;
@@ -185,6 +196,29 @@ TEST_F(ModelessTest, SetupModeDisablesTheFrameBarsUntilItsMemberCloses) {
         EXPECT_TRUE(bar->isEnabled());
     }
     tn::ui::SetMainWindow(nullptr);
+}
+
+TEST_F(ModelessTest, GateAndSensorModesFollowTheirDialogAndThePropertyBarTab) {
+    struct Case {
+        tn::setup::EditingMode mode;
+        int tab; // the property bar's tab that keeps the mode on
+        bool CTQGeomDoc::*flag;
+    };
+    for (const Case c : {Case{tn::setup::EditingMode::Gate, 1, &CTQGeomDoc::m_bGateEditing},
+                         Case{tn::setup::EditingMode::Sensor, 2, &CTQGeomDoc::m_bSensorEditing}}) {
+        for (int tab : {-1, c.tab}) {
+            doc.propertyBarTab = tab;
+            auto* d = new Editing(c.mode);
+            slot = d;
+            d->setOwnerSlot(&slot);
+            d->Show();
+            EXPECT_TRUE(doc.*c.flag);
+            d->Close();
+            Settle();
+            EXPECT_EQ(doc.*c.flag, tab == c.tab) << tab;
+        }
+    }
+    doc.propertyBarTab = -1;
 }
 
 TEST_F(ModelessTest, ViewGoingClosesTheCurrentExclusiveDialogButTheEntityDialog) {
@@ -235,9 +269,15 @@ TEST_F(ModelessTest, TypeChoiceWritesEverySelectedEntity) {
     };
     const Case cases[] = {
         // Two entities made CAST: both CAVITY, the one with a part keeps none of it.
-        {{0, 2}, ENTITY_CAST, {{ENTITY_CAST, PART_CAVITY}, {ENTITY_CAST, PART_RUNNER}, {ENTITY_CAST, PART_CAVITY}}, true},
+        {{0, 2},
+         ENTITY_CAST,
+         {{ENTITY_CAST, PART_CAVITY}, {ENTITY_CAST, PART_RUNNER}, {ENTITY_CAST, PART_CAVITY}},
+         true},
         // MOLD for the CAST entity clears its part.
-        {{1}, ENTITY_MOLD, {{ENTITY_NOTYPE, PART_NONE}, {ENTITY_MOLD, PART_NONE}, {ENTITY_MOLD, PART_NONE}}, false},
+        {{1},
+         ENTITY_MOLD,
+         {{ENTITY_NOTYPE, PART_NONE}, {ENTITY_MOLD, PART_NONE}, {ENTITY_MOLD, PART_NONE}},
+         false},
     };
     for (const Case& c : cases) {
         doc.entityPool().deleteAll();

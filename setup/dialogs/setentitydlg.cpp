@@ -68,23 +68,29 @@ const DlgItem kItems[] = {
 const char* const kDrawModes[] = {"Edge All",     "Surface with Edge", "Surface with Edge All",
                                   "Surface Only", "Edge Only",         "Vertex Only"};
 
-const int kEnablingList[] = {CSetEntityDialog::kList,     CSetEntityDialog::kSlider,  CSetEntityDialog::kDrawMode,
-                             CSetEntityDialog::kName,     CSetEntityDialog::kType,    CSetEntityDialog::kPart,
-                             CSetEntityDialog::kColor,    CSetEntityDialog::kTransparency, CSetEntityDialog::kDelete,
-                             CSetEntityDialog::kApply,    CSetEntityDialog::kApplyAll, CSetEntityDialog::kVisible};
+const int kEnablingList[] = {
+    CSetEntityDialog::kList,  CSetEntityDialog::kSlider,       CSetEntityDialog::kDrawMode,
+    CSetEntityDialog::kName,  CSetEntityDialog::kType,         CSetEntityDialog::kPart,
+    CSetEntityDialog::kColor, CSetEntityDialog::kTransparency, CSetEntityDialog::kDelete,
+    CSetEntityDialog::kApply, CSetEntityDialog::kApplyAll,     CSetEntityDialog::kVisible};
 // What a hidden entity cannot show.
-const int kVisibleDependent[] = {CSetEntityDialog::kSlider, CSetEntityDialog::kDrawMode, CSetEntityDialog::kColor,
-                                 CSetEntityDialog::kTransparency, CSetEntityDialog::kApplyAll};
+const int kVisibleDependent[] = {CSetEntityDialog::kSlider, CSetEntityDialog::kDrawMode,
+                                 CSetEntityDialog::kColor, CSetEntityDialog::kTransparency,
+                                 CSetEntityDialog::kApplyAll};
 
 // The part's preference colour; `fallback` for the parts that have none.
 uint32_t PartColor(int part, uint32_t fallback) {
     const CPreference& p = CPreference::Instance();
     switch (part) {
     case PART_NONE:
-    case PART_CAVITY: return p.cavityColor;
-    case PART_RUNNER: return p.runnerColor;
-    case PART_OVERFLOW: return p.overflowColor;
-    default: return fallback;
+    case PART_CAVITY:
+        return p.cavityColor;
+    case PART_RUNNER:
+        return p.runnerColor;
+    case PART_OVERFLOW:
+        return p.overflowColor;
+    default:
+        return fallback;
     }
 }
 
@@ -95,8 +101,8 @@ QString TypeText(const CEntity& e) {
 } // namespace
 
 CSetEntityDialog::CSetEntityDialog()
-    : CModelessDialog(IDD, tn::ui::ModelessKind::Exclusive, "Set Entity", 250, 233, kItems,
-                      SetupMode::None, EditingMode::Entity) {
+    : CModelessDialog(IDD, tn::ui::ModelessKind::Exclusive, "Set Entity", 250, 233, kItems, SetupMode::None,
+                      EditingMode::Entity) {
     AddEntityStrings();
     auto* l = new tn::ui::ListCtrl;
     l->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -139,7 +145,8 @@ std::vector<CEntity*> CSetEntityDialog::selectedEntities() {
     tn::ui::ListCtrl* l = list();
     for (int row = 0; row < l->GetItemCount(); ++row)
         if (l->GetItemState(row, tn::ui::LVIS_SELECTED))
-            if (auto* e = reinterpret_cast<CEntity*>(l->GetItemData(row)); e && pool.contains(e)) out.push_back(e);
+            if (auto* e = reinterpret_cast<CEntity*>(l->GetItemData(row)); e && pool.contains(e))
+                out.push_back(e);
     return out;
 }
 
@@ -190,7 +197,8 @@ bool CSetEntityDialog::OnInitDialog() {
     if (l->GetItemCount() > 0) {
         busy_ = true;
         if (selection.empty()) {
-            l->SetItemState(0, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
+            l->SetItemState(0, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED,
+                            tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
             selection.clear();
             selection.add(reinterpret_cast<CEntity*>(l->GetItemData(0)));
             selection.notify(this);
@@ -287,10 +295,10 @@ void CSetEntityDialog::loadFrom(const CEntity& e) {
     slider()->setValue(transparency);
     visible = e.visible;
     tn::ui::CColorPicker* p = picker();
-    p->SetDefaultColor(e.type == ENTITY_CAST ? PartColor(e.part == PART_RUNNER || e.part == PART_OVERFLOW ? e.part
-                                                                                                          : PART_CAVITY,
-                                                         e.color)
-                                             : e.color);
+    p->SetDefaultColor(
+        e.type == ENTITY_CAST
+            ? PartColor(e.part == PART_RUNNER || e.part == PART_OVERFLOW ? e.part : PART_CAVITY, e.color)
+            : e.color);
     p->SetColor(e.color);
     auto* partBox = GetDlgItemAs<QComboBox>(kPart);
     if (e.type == ENTITY_CAST) {
@@ -372,6 +380,7 @@ void CSetEntityDialog::writeSelection() {
         e->color = color;
         e->visible = visible;
     }
+    if (auto* nameBox = GetDlgItemAs<QLineEdit>(kName)) nameBox->setModified(false);
     updateList(true);
     MarkActiveDocumentModified();
     RedrawActiveViews();
@@ -425,8 +434,9 @@ void CSetEntityDialog::onDelete() {
     bool removed = false;
     bool stopped = false;
     for (CEntity* e : selectedEntities()) {
-        const int answer = tn::ui::MessageBox(this, tn::ui::LoadString(IDS_DELETE_ENTITY), tn::ui::LoadString(IDS_CONFIRM),
-                                              tn::ui::MB_YESNO | tn::ui::MB_ICONQUESTION);
+        const int answer =
+            tn::ui::MessageBox(this, tn::ui::LoadString(IDS_DELETE_ENTITY), tn::ui::LoadString(IDS_CONFIRM),
+                               tn::ui::MB_YESNO | tn::ui::MB_ICONQUESTION);
         if (answer != tn::ui::IDYES) {
             stopped = true;
             break;

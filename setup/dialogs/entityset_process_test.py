@@ -146,7 +146,7 @@ class EntitySetup(unittest.TestCase):
         for row in (PLATE, SPRUE, RUNNER):
             read_back += row_click(row) + ["modeless 129 state 1048"]
         log = self.run_program(
-            ["command 32820", "sleep 200"] + shown + both +
+            ["menus", "command 32820", "sleep 200"] + shown + both +
             # Opened and repainted without a move: nothing changes.
             ["command 32973", "sleep 300", "modeless 202 grab " + popup, "modeless 202 key 1638 escape",
              "sleep 200"] + read_back + row_click(SPRUE) + both +
@@ -154,6 +154,9 @@ class EntitySetup(unittest.TestCase):
             ["command 32973", "sleep 300", "modeless 202 geometry 1638",
              "modeless 202 mouse 1638 press left 3 7", "modeless 202 mouse 1638 release left 3 7", "sleep 200",
              "modeless 202 key 1638 escape", "sleep 200"] + read_back)
+        # The Entity menu offers the pop-up (and Set Entity, with entities in the project).
+        self.assertTrue(any(l.startswith("menu 32973 enabled=1") and l.endswith("&Transparency") for l in log), log)
+        self.assertTrue(any(l.startswith("menu 32820 enabled=1") for l in log), log)
         values = [l.split("text=")[1] for l in states(log, 1048)]
         self.assertEqual(values, ["30", "60", "100", "90", "90", "100"], log)
         self.assertEqual([l for l in log if l.startswith("no modeless")], [])

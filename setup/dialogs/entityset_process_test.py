@@ -137,6 +137,7 @@ class EntitySetup(unittest.TestCase):
 
     def test_transparency_popup_changes_both_selected_entities_only_when_moved(self):
         popup = os.path.join(self.dir, "popup.png")
+        before, after = os.path.join(self.dir, "before.png"), os.path.join(self.dir, "after.png")
         shown = []
         for row, value in ((PLATE, 30), (SPRUE, 60)):
             shown += row_click(row) + ["modeless 129 text 1048 %d" % value, "modeless 129 key 1048 enter",
@@ -149,17 +150,26 @@ class EntitySetup(unittest.TestCase):
             ["menus", "command 32820", "sleep 200"] + shown + both +
             # Opened and repainted without a move: nothing changes.
             ["command 32973", "sleep 300", "modeless 202 grab " + popup, "modeless 202 key 1638 escape",
-             "sleep 200"] + read_back + row_click(SPRUE) + both +
+             "sleep 200"] + read_back +
+            # The view's picture with neither entity selected (a highlight hides transparency),
+            # taken again once the main window is active (its activation closes the pop-up).
+            row_click(MOLD) + ["grab " + before, "sleep 200", "grab " + before] + row_click(SPRUE) + both +
             # A click on the slider's groove left of the handle: one page down from 100.
-            ["command 32973", "sleep 300", "modeless 202 geometry 1638",
-             "modeless 202 mouse 1638 press left 3 7", "modeless 202 mouse 1638 release left 3 7", "sleep 200",
-             "modeless 202 key 1638 escape", "sleep 200"] + read_back)
+            ["command 32973", "sleep 300",
+             "modeless 202 mouse 1638 press left 3 7", "modeless 202 mouse 1638 release left 3 7", "sleep 200"] +
+            row_click(MOLD) + ["grab " + after, "sleep 200", "grab " + after, "modeless 202 title"] + read_back)
         # The Entity menu offers the pop-up (and Set Entity, with entities in the project).
         self.assertTrue(any(l.startswith("menu 32973 enabled=1") and l.endswith("&Transparency") for l in log), log)
         self.assertTrue(any(l.startswith("menu 32820 enabled=1") for l in log), log)
         values = [l.split("text=")[1] for l in states(log, 1048)]
         self.assertEqual(values, ["30", "60", "100", "90", "90", "100"], log)
-        self.assertEqual([l for l in log if l.startswith("no modeless")], [])
+        self.assertEqual([l for l in log if l.startswith("no modeless")], ["no modeless 202"])
+        # The plate (30 %) and the sprue (60 %) are drawn at 90 % now: the view's middle changed.
+        _, _, brows = pngread.read_png(before)
+        _, _, arows = pngread.read_png(after)
+        changed = sum(1 for y in range(150, 550) for x in range(300, 950)
+                      if sum(abs(a - b) for a, b in zip(brows[y][x], arows[y][x])) > 30)
+        self.assertGreater(changed, 3000)
         w, h, prows = pngread.read_png(popup)
         self.assertGreater(w, 50)
         self.assertLess(h, 60)  # a one-slider strip without a caption

@@ -128,6 +128,7 @@ void CEntityDlg::OnDelete() {
     project.doc->ValidateCycleEvents();
     project.MarkModified();
     project.doc->updateAfterModelChange(0);
+    if (project.recentreViews) project.recentreViews();
     fillList();
 }
 
@@ -148,6 +149,7 @@ void CEntityDlg::OnDeleteAll() {
     p->updateBounds();
     project.doc->ValidateCycleEvents();
     project.doc->updateAfterModelChange(0);
+    if (project.recentreViews) project.recentreViews();
     project.MarkModified();
     list()->DeleteAllItems();
     EndOK();

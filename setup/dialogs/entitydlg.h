@@ -35,6 +35,8 @@ namespace tn::setup {
 struct EntityProject {
     CTQGeomDoc* doc = nullptr; // null: no project is active
     tn::ui::CDocument* shellDoc = nullptr;
+    // The project's views look at the model's box again (after entities went); may be empty.
+    std::function<void()> recentreViews;
     // Marks both documents modified.
     void MarkModified() const;
 };

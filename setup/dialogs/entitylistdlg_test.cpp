@@ -47,7 +47,7 @@ protected:
     }
     CGeomEntityPool& pool() { return doc_->entityPool(); }
     EntityProjectAccess access() {
-        return [this] { return EntityProject{doc_.get(), &shell_}; };
+        return [this] { return EntityProject{doc_.get(), &shell_, [this] { ++recentred_; }}; };
     }
     void Mesh() { doc_->model.mesh = std::make_unique<COrthoMesh>(&pool()); }
     std::vector<std::string> names() {
@@ -76,6 +76,7 @@ protected:
     DocServices services_;
     std::unique_ptr<CTQGeomDoc> doc_;
     tn::ui::CDocument shell_;
+    int recentred_ = 0;
     tn::ui::MessageRecorder recorder_;
     tn::ui::ScopedMessageService service_{&recorder_};
 };
@@ -126,6 +127,7 @@ TEST_F(EntityListDialogs, DeleteAsksAndRefusesOnAMeshedModel) {
     for (const Case& c : cases) {
         SetUp();
         recorder_.records.clear();
+        recentred_ = 0;
         shell_.SetModifiedFlag(false);
         if (c.meshed) Mesh();
         CEntityDlg dlg(access());
@@ -137,6 +139,7 @@ TEST_F(EntityListDialogs, DeleteAsksAndRefusesOnAMeshedModel) {
         EXPECT_EQ(std::find(left.begin(), left.end(), "Cavity") == left.end(), c.removed) << c.what;
         EXPECT_EQ(dlg.list()->GetItemCount(), int(left.size())) << c.what;
         EXPECT_EQ(shell_.IsModified(), c.removed) << c.what;
+        EXPECT_EQ(recentred_, c.removed ? 1 : 0) << c.what; // the views look at what is left
         ASSERT_EQ(recorder_.records.size(), 1u) << c.what;
         EXPECT_EQ(recorder_.records[0].text,
                   c.asked ? QString("Do you want to delete 'Cavity'") : UndoMeshingFirstText()) << c.what;
@@ -179,6 +182,7 @@ TEST_F(EntityListDialogs, DeleteAllAsksOnlyWithEntitiesAndNeverOnAMeshedModel) {
         else
             SetUp();
         recorder_.records.clear();
+        recentred_ = 0;
         shell_.SetModifiedFlag(false);
         if (c.meshed) Mesh();
         CEntityDlg dlg(access());
@@ -190,6 +194,7 @@ TEST_F(EntityListDialogs, DeleteAllAsksOnlyWithEntitiesAndNeverOnAMeshedModel) {
         EXPECT_EQ(messages(), c.message ? std::vector<QString>{c.message} : std::vector<QString>{}) << c.what;
         EXPECT_EQ(!dlg.isVisible() && dlg.result() == IDOK, c.ended) << c.what;
         EXPECT_EQ(shell_.IsModified(), c.ended) << c.what;
+        EXPECT_EQ(recentred_, c.ended ? 1 : 0) << c.what;
         doc_->model.mesh.reset();
     }
 }

@@ -109,7 +109,14 @@ CEntity* CEntityDlg::selectedEntity() {
 void CEntityDlg::OnProperties() {
     CEntity* e = selectedEntity();
     if (!e || !showProperties) return;
-    if (showProperties(*e, this) == tn::ui::IDOK) fillList();
+    if (showProperties(*e, this) != tn::ui::IDOK) return;
+    // The tabs wrote the entity: the project is changed and its lists show the new name.
+    EntityProject project;
+    if (pool(project)) {
+        project.MarkModified();
+        project.doc->updateAfterModelChange(0);
+    }
+    fillList();
 }
 
 void CEntityDlg::OnDelete() {

@@ -199,7 +199,7 @@ TEST_F(EntityListDialogs, DeleteAllAsksOnlyWithEntitiesAndNeverOnAMeshedModel) {
     }
 }
 
-TEST_F(EntityListDialogs, PropertiesRefillOnlyAfterOkAndCloseMarksModified) {
+TEST_F(EntityListDialogs, PropertiesRefillAndMarkOnlyAfterOkAndCloseMarksModified) {
     CEntityDlg dlg(access());
     dlg.SetDocument(&shell_);
     int answer = IDCANCEL;
@@ -211,10 +211,12 @@ TEST_F(EntityListDialogs, PropertiesRefillOnlyAfterOkAndCloseMarksModified) {
     select(dlg.list(), 1);
     click(dlg, IDC_ENTITY_LIST_PROPERTIES);
     EXPECT_EQ(dlg.list()->GetItemText(1, 1), "Cavity"); // no refill after Cancel
+    EXPECT_FALSE(shell_.IsModified());
     answer = IDOK;
     click(dlg, IDC_ENTITY_LIST_PROPERTIES);
     EXPECT_EQ(dlg.list()->GetItemText(1, 1), "Renamed");
-    EXPECT_FALSE(shell_.IsModified());
+    EXPECT_TRUE(shell_.IsModified()); // the tabs wrote the entity
+    shell_.SetModifiedFlag(false);
     click(dlg, IDOK);
     EXPECT_EQ(dlg.result(), IDOK);
     EXPECT_TRUE(shell_.IsModified());

@@ -8,29 +8,16 @@ pixel by pixel.
   entitylist_process_test.py <tnsetup> <makedemo> <tnresults.py>
 """
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 import unittest
 
 from PIL import Image, ImageChops
 
-TNSETUP = os.path.abspath(sys.argv[1])
-MAKEDEMO = os.path.abspath(sys.argv[2])
-sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[3])))
-import tnresults  # noqa: E402
+import tnsetup_process_test as shell  # reads the same three arguments
+import tnresults  # noqa: E402  (found through the path the shell's test adds)
 
 UNDO_MESHING_FIRST = "message Please undo meshing first, before you change the domain."
 ENTITY_LIST, PRIORITY, MERGE, ROTATE = 33111, 33046, 32817, 33074
-
-
-def needed_own_libraries(program):
-    """The shared libraries of the build that `program` names, found beside it."""
-    out = subprocess.run(["readelf", "-d", program], check=True, capture_output=True, text=True).stdout
-    here = os.path.dirname(program)
-    names = [l.split("[", 1)[1].split("]", 1)[0] for l in out.splitlines() if "(NEEDED)" in l]
-    return [os.path.join(here, n) for n in names if os.path.exists(os.path.join(here, n))]
 
 
 def property_rows(lines):
@@ -63,43 +50,24 @@ def text_rows(path, box, header=20):
 
 
 class EntityListDialogs(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="tn_entitylist_")
-        self.bin = os.path.join(self.dir, "bin")
-        self.config = os.path.join(self.dir, "config")
-        os.makedirs(self.bin)
-        os.makedirs(self.config)
-        shutil.copy(TNSETUP, self.bin)
-        for lib in needed_own_libraries(TNSETUP):
-            shutil.copy(lib, self.bin)
-        res = os.path.join(os.path.dirname(TNSETUP), "setupres")
-        if os.path.isdir(res):
-            shutil.copytree(res, os.path.join(self.bin, "setupres"))
-        self.project = os.path.join(self.dir, "proj")
-        subprocess.run([MAKEDEMO, self.project, "10"], check=True, capture_output=True)
-        self.gscx = os.path.join(self.project, "demo.gscx")
-        mesh = tnresults.read_mesh(os.path.join(self.project, "demo.mshx"))
-        self.colours = {e["name"]: e["colour"] for e in mesh["entities"].values()}
-
-    def tearDown(self):
-        if not os.environ.get("TN_KEEP_TEST_DIR"):
-            shutil.rmtree(self.dir)
+    # The program copied into a folder of its own beside a makedemo project, as the shell's
+    # own process test sets it up.
+    setUp = shell.Tnsetup.setUp
+    tearDown = shell.Tnsetup.tearDown
 
     def run_program(self, args, script, timeout=90):
-        script_file = os.path.join(self.dir, "script.txt")
-        log = os.path.join(self.dir, "script.log")
-        if os.path.exists(log):
-            os.remove(log)
-        with open(script_file, "w") as f:
-            f.write("\n".join(script) + "\n")
-        e = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=self.config,
-                 TN_UI_SCRIPT=script_file, TN_UI_SCRIPT_LOG=log)
-        r = subprocess.run([os.path.join(self.bin, "tnsetup")] + args + ["-ignore_update"], env=e,
-                           timeout=timeout, capture_output=True, text=True)
-        with open(log) as f:
-            lines = f.read().splitlines()
-        self.assertEqual(r.returncode, 0, lines)
+        code, lines = shell.Tnsetup.run_program(self, args + ["-ignore_update"], script, timeout=timeout)
+        self.assertEqual(code, 0, lines)
         return lines
+
+    @property
+    def gscx(self):
+        return os.path.join(self.project, "demo.gscx")
+
+    def colours(self):
+        """Each demo entity's colour (0xBBGGRR) as the mesh file holds it."""
+        mesh = tnresults.read_mesh(os.path.join(self.project, "demo.mshx"))
+        return {e["name"]: e["colour"] for e in mesh["entities"].values()}
 
     def shot(self, name):
         return os.path.join(self.dir, name + ".png")
@@ -169,12 +137,13 @@ class EntityListDialogs(unittest.TestCase):
         self.assertEqual([r[0] for r in property_rows(after("@sorted"))[:4]], ["Plate", "Ingate", "Sprue", "Runner"])
 
         # The merge dialog's colour column shows each entity's colour.
+        colours = self.colours()
         shot = Image.open(self.shot("merge")).convert("RGB")
         x, y, w, h = geometry([l for l in log[:log.index("@merged")] if l.startswith("geometry 1096")], 1096)
         seen = {shot.getpixel((xx, yy)) for xx in range(x, x + 60) for yy in range(y, y + h)}
         # (The current row, the first, is drawn under the highlight's tint.)
         for name in ("Ingate", "Runner", "Sprue"):
-            c = self.colours[name]
+            c = colours[name]
             self.assertIn((c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF), seen, name)
         self.assertIn("message Do you really want to 1 selected entity to 'Sprue'?", log)
         merged = property_rows(after("@merged"))[:3]

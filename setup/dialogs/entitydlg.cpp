@@ -36,17 +36,20 @@ QString UndoMeshingFirstText() {
     return "Please undo meshing first, before you change the domain.";
 }
 
+tn::ui::ListCtrl* SingleRowList(tn::ui::ListCtrl* list) {
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->header()->setSectionsClickable(false);
+    return list;
+}
+
 CEntityDlg::CEntityDlg(EntityProjectAccess project, QWidget* parent)
     : CBaseDlgEx("Entity", 300, 194, kItems, parent), project_(std::move(project)) {
     showProperties = [](CEntity& e, QWidget* owner) { return openPropertiesDialog(e, owner); };
     auto* tabs = new QTabBar();
     tabs->addTab("Entity"); // string 59680
     UseControl(IDC_ENTITY_LIST_TAB, tabs);
-    auto* l = new tn::ui::ListCtrl();
-    l->setSelectionMode(QAbstractItemView::SingleSelection);
-    l->setSelectionBehavior(QAbstractItemView::SelectRows);
-    l->header()->setSectionsClickable(false);
-    UseControl(IDC_ENTITY_LIST, l);
+    UseControl(IDC_ENTITY_LIST, SingleRowList(new tn::ui::ListCtrl()));
     On(tn::ui::Notify::Clicked, IDC_ENTITY_LIST_PROPERTIES, [this] { OnProperties(); });
     On(tn::ui::Notify::Clicked, IDC_ENTITY_LIST_DELETE, [this] { OnDelete(); });
     On(tn::ui::Notify::Clicked, IDC_ENTITY_LIST_DELETE_ALL, [this] { OnDeleteAll(); });

@@ -45,6 +45,10 @@ using EntityProjectAccess = std::function<EntityProject()>;
 // Message 59603, shown when a meshed model is asked to change.
 QString UndoMeshingFirstText();
 
+// The entity dialogs' report lists: one selected row at a time, selected whole, a header that
+// does not sort. Returns the list.
+tn::ui::ListCtrl* SingleRowList(tn::ui::ListCtrl* list);
+
 enum : int {
     IDD_ENTITY_LIST = 360,
     IDC_ENTITY_LIST_TAB = 1429,

@@ -4,7 +4,6 @@
 #include "setup/document/tqgeomdoc.h"
 #include "setup/model/entity/entitypool.h"
 
-#include <QHeaderView>
 #include <QTabBar>
 
 #include <algorithm>
@@ -36,11 +35,7 @@ CEntityPriorDlg::CEntityPriorDlg(EntityProjectAccess project, QWidget* parent)
     for (const char* title : {"MAIN", "CAST", "MOLD", "INSERTED", "ATTACHED", "CHANNEL"})
         tabs->addTab(title);
     UseControl(IDC_PRIORITY_TAB, tabs);
-    auto* l = new tn::ui::ListCtrl();
-    l->setSelectionMode(QAbstractItemView::SingleSelection);
-    l->setSelectionBehavior(QAbstractItemView::SelectRows);
-    l->header()->setSectionsClickable(false);
-    UseControl(IDC_PRIORITY_LIST, l);
+    UseControl(IDC_PRIORITY_LIST, SingleRowList(new tn::ui::ListCtrl()));
     On(tn::ui::Notify::Clicked, IDC_PRIORITY_UP, [this] { moveUp(); });
     On(tn::ui::Notify::Clicked, IDC_PRIORITY_DOWN, [this] { moveDown(); });
 }

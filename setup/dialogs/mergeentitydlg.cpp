@@ -28,8 +28,7 @@ QColor EntityColour(intptr_t data) {
 CMergeEntityDlg::CMergeEntityDlg(EntityProjectAccess project, QWidget* parent)
     : tn::ui::Dialog("Merge Entity", 230, 162, kItems, parent), project_(std::move(project)) {
     auto* l = new CColorListCtrl();
-    l->setSelectionMode(QAbstractItemView::SingleSelection);
-    l->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SingleRowList(l);
     l->colorColumn = 1;
     l->colorOf = EntityColour;
     UseControl(IDC_MERGE_LIST, l);

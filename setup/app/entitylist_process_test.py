@@ -74,7 +74,7 @@ class EntityListDialogs(unittest.TestCase):
 
     def test_a_meshed_model_keeps_its_entities(self):
         log = self.run_program([self.gscx], [
-            "sleep 300", "cells 111", "echo @list",
+            "sleep 300", "menus", "cells 111", "echo @list",
             "command %d" % MERGE, "command %d" % PRIORITY, "command %d" % ROTATE,
             "command %d" % ENTITY_LIST, "wait Entity", "cells 1096", "grab " + self.shot("meshed"), "geometry 1096",
             # Delete and Delete All show 59603 and ask nothing.
@@ -85,6 +85,11 @@ class EntityListDialogs(unittest.TestCase):
         self.assertEqual([r[0] for r in demo], ["Plate", "Ingate", "Runner", "Sprue", "Mold(Generated)"])
         for c in (MERGE, PRIORITY, ROTATE):
             self.assertIn("command %d refused" % c, log)
+        # On the menu bar: Merge Entity and Priority in the Entity menu, greyed with a mesh.
+        menu = {int(l.split()[1]): l for l in log if l.startswith("menu ")}
+        self.assertTrue(menu[MERGE].startswith("menu %d enabled=0" % MERGE), menu[MERGE])
+        self.assertTrue(menu[PRIORITY].startswith("menu %d enabled=0" % PRIORITY), menu[PRIORITY])
+        self.assertTrue(menu[ENTITY_LIST].startswith("menu %d enabled=1" % ENTITY_LIST), menu[ENTITY_LIST])
         self.assertEqual(log.count(UNDO_MESHING_FIRST), 2, log)
         self.assertNotIn("message Do you want to delete 'Ingate'", log)
         listed = [l for l in log[log.index("@list"):log.index("@after")] if l.startswith("cells ")]
@@ -98,7 +103,7 @@ class EntityListDialogs(unittest.TestCase):
     def test_priority_merge_delete_and_rotate_without_a_mesh(self):
         saved = os.path.join(self.dir, "saved.gscx")
         log = self.run_program([self.gscx], [
-            "sleep 300", "resize 1200 800", "command 32827", "sleep 200",
+            "sleep 300", "resize 1200 800", "command 32827", "sleep 200", "menus",
             # Priority: Sprue above Runner on the CAST tab.
             "command %d" % PRIORITY, "wait Entity Priority", "echo @main", "cells 1614",
             "tab 1855 1", "echo @cast", "cells 1614", "select 1614 3", "geometry 1614",
@@ -119,6 +124,9 @@ class EntityListDialogs(unittest.TestCase):
             "file " + saved, "command 57604", "sleep 300", "end"])
         def after(mark):
             return log[log.index(mark) + 1:]
+        menu = {int(l.split()[1]): l for l in log if l.startswith("menu ")}
+        for c in (MERGE, PRIORITY):
+            self.assertTrue(menu[c].startswith("menu %d enabled=1" % c), menu[c])
         main = [l for l in after("@main") if l.startswith("cells ")][:6]
         self.assertEqual([l.split(" ", 3)[3].split(" | ")[0] for l in main],
                          ["INSERTED", "CAST", "CHANNEL", "EXOTHERMIC", "ATTACHED", "MOLD"])

@@ -1,4 +1,5 @@
 #include "setup/dialogs/setdomaindlg.h"
+#include "setup/dialogs/setmoulddlg.h"
 
 #include "common/controls/ddxunits.h"
 #include "common/units/unit.h"
@@ -46,11 +47,7 @@ protected:
     // The dialog as the main frame opens it (it deletes itself when it closes).
     CSetDomainDlg* Open() {
         slot_ = nullptr;
-        auto* dlg = new CSetDomainDlg;
-        slot_ = dlg;
-        dlg->SetOwnerPointer(&slot_, true);
-        dlg->Show();
-        return dlg;
+        return tn::setup::OpenDomainDialog(&slot_);
     }
     bool IsOpen() {
         QCoreApplication::processEvents();

@@ -17,6 +17,7 @@ namespace {
 using tn::setup::CSetMouldDlg;
 
 // A project of one CAST entity whose box is 0..100 x 0..50 x 0..25 mm, its mould not set yet.
+// (The test's entities have no shapes: the pool's box is set by hand.)
 class MouldDialogTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -38,13 +39,12 @@ protected:
         doc_.entityPool().addEntity(std::move(e));
     }
     CMeshData& MeshData() { return doc_.meshData(); }
+    // The dialog as the main frame's command opens it; the command hands the pool's box over.
     CSetMouldDlg* Open() {
+        doc_.entityPool().boxMin = Float3(0, 0, 0);
+        doc_.entityPool().boxMax = Float3(100, 50, 25);
         slot_ = nullptr;
-        auto* dlg = new CSetMouldDlg;
-        slot_ = dlg;
-        dlg->SetOwnerPointer(&slot_, true);
-        dlg->Show();
-        return dlg;
+        return tn::setup::OpenMouldDialog(&slot_);
     }
     bool IsOpen() {
         QCoreApplication::processEvents();

@@ -145,6 +145,20 @@ TEST_F(DomainDialogTest, SymmetryHighlightsAndWritesTheFaceAtOnceAndCancelTakesI
     EXPECT_FALSE(doc_.IsModified());
 }
 
+// Opening another exclusive dialog closes this one as Cancel does.
+TEST_F(DomainDialogTest, MouldDialogOpeningTakesTheSymmetryPreviewBack) {
+    CSetDomainDlg* dlg = Open();
+    dlg->CheckDlgButton(1522, 1);
+    Click(dlg, 1522);
+    EXPECT_EQ(Face(1).symmetry, 1);
+    tn::ui::IModelessDialog* mould = nullptr;
+    ASSERT_NE(tn::setup::OpenMouldDialog(&mould), nullptr);
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(Face(1).symmetry, 0);
+    EXPECT_EQ(MeshData().previewDomain.planeSet[1], 0);
+    mould->Close();
+}
+
 TEST_F(DomainDialogTest, SymmetryKeptOnOk) {
     CSetDomainDlg* dlg = Open();
     dlg->CheckDlgButton(1521, 1);

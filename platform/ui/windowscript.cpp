@@ -3,6 +3,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/mdiframe.h"
+#include "platform/ui/modeless.h"
 #include "platform/ui/ownermsg.h"
 #include "platform/ui/propsheet.h"
 
@@ -73,11 +74,31 @@ QString ControlText(QWidget* control) {
 } // namespace
 
 bool WindowScript::Run(const std::string& command, const std::string& rest) {
+    if (command == "modeless") return RunOnModeless(rest);
     if (auto* sheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget())) {
         if (RunOnSheet(sheet, command, rest)) return true;
     }
     Dialog* dlg = Top();
     if (!dlg && command != "wait") return RunOnMain(command, rest);
+    bool known = false;
+    const bool done = RunDialogCommand(dlg, command, rest, known);
+    if (known) return done;
+    return RunOnDialog(dlg, command, rest);
+}
+
+// A dialog command on the current modeless dialog (its window open), as on a dialog on top.
+bool WindowScript::RunOnModeless(const std::string& line) {
+    std::istringstream args(line);
+    std::string command, rest;
+    args >> command;
+    std::getline(args >> std::ws, rest);
+    IModelessDialog* current = CurrentModelessDialog();
+    auto* dlg = current && current->IsOpen() ? dynamic_cast<Dialog*>(current->GetWindow()) : nullptr;
+    if (!dlg) {
+        if (command == "wait") return false;
+        Log("no modeless dialog for: " + command);
+        return true;
+    }
     bool known = false;
     const bool done = RunDialogCommand(dlg, command, rest, known);
     if (known) return done;

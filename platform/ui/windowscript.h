@@ -45,6 +45,9 @@
 //                              clipboard's picture, when it holds one, into the file
 //   drop <path> [<path> ...]   drops files on the main window as a file manager does
 //   end                        closes the main window (the program ends as closing it does)
+// and on the current modeless dialog (platform/ui/modeless.h), while its window is open:
+//   modeless <command> ...     a dialog command or one of the list and state commands above
+//                              ("modeless wait <title>" waits for it to open)
 #pragma once
 
 #include "platform/ui/uiscript.h"
@@ -70,6 +73,7 @@ private:
     // False when the command is not the sheet's own.
     bool RunOnSheet(CPropertySheet* sheet, const std::string& command, const std::string& rest);
     bool RunOnDialog(Dialog* dlg, const std::string& command, const std::string& rest);
+    bool RunOnModeless(const std::string& line);
     bool RunOnMain(const std::string& command, const std::string& rest);
     // The list, state and geometry commands both take on a control of `window`: false when
     // `command` is none of them. `text` is the control's text as that window tells it.

@@ -24,7 +24,12 @@ namespace tn::setup {
 
 namespace {
 
-enum : int { ID_ENTITY_LIST = 33111, ID_ENTITY_PRIORITY = 33046, ID_MERGE_ENTITY = 32817, ID_ROTATE_ENTITY = 33074 };
+enum : int {
+    ID_ENTITY_LIST = 33111,
+    ID_ENTITY_PRIORITY = 33046,
+    ID_MERGE_ENTITY = 32817,
+    ID_ROTATE_ENTITY = 33074
+};
 
 // Every view of the project looks at the model's box again (after its geometry moved).
 void RecentreViews(CGeomDocument& doc) {

@@ -151,7 +151,8 @@ void CEntityDlg::OnDeleteAll() {
         tn::ui::AfxMessageBox(UndoMeshingFirstText(), tn::ui::MB_OK | tn::ui::MB_ICONEXCLAMATION);
         return;
     }
-    if (tn::ui::AfxMessageBox("Do you really want to delete all entities?", tn::ui::MB_OKCANCEL) != tn::ui::IDOK)
+    if (tn::ui::AfxMessageBox("Do you really want to delete all entities?", tn::ui::MB_OKCANCEL) !=
+        tn::ui::IDOK)
         return; // 59551
     p->deleteAll();
     // The empty pool renumbers (telling the document) and takes an empty box, as one delete does.

@@ -26,7 +26,7 @@ class CTQGeomDoc;
 namespace tn::ui {
 class CDocument;
 class ListCtrl;
-}
+} // namespace tn::ui
 
 namespace tn::setup {
 

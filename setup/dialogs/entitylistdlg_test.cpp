@@ -33,8 +33,12 @@ struct Spec {
 class EntityListDialogs : public testing::Test {
 protected:
     // Four entities: two CAST, a MOLD and an untyped one, in pool order after the sort.
-    void SetUp() override { Make({{"Cavity", ENTITY_CAST, PART_CAVITY}, {"Runner", ENTITY_CAST, PART_RUNNER},
-                                  {"Sand", ENTITY_MOLD, -1}, {"Loose", ENTITY_NOTYPE, -1}}); }
+    void SetUp() override {
+        Make({{"Cavity", ENTITY_CAST, PART_CAVITY},
+              {"Runner", ENTITY_CAST, PART_RUNNER},
+              {"Sand", ENTITY_MOLD, -1},
+              {"Loose", ENTITY_NOTYPE, -1}});
+    }
 
     void Make(std::initializer_list<Spec> specs) {
         doc_ = std::make_unique<CTQGeomDoc>(&services_);
@@ -69,7 +73,8 @@ protected:
         return out;
     }
     static void select(tn::ui::ListCtrl* l, int row) {
-        l->SetItemState(row, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
+        l->SetItemState(row, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED,
+                        tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
     }
     static void click(tn::ui::Dialog& d, int id) { d.SendNotify(id, tn::ui::Notify::Clicked); }
 
@@ -142,7 +147,8 @@ TEST_F(EntityListDialogs, DeleteAsksAndRefusesOnAMeshedModel) {
         EXPECT_EQ(recentred_, c.removed ? 1 : 0) << c.what; // the views look at what is left
         ASSERT_EQ(recorder_.records.size(), 1u) << c.what;
         EXPECT_EQ(recorder_.records[0].text,
-                  c.asked ? QString("Do you want to delete 'Cavity'") : UndoMeshingFirstText()) << c.what;
+                  c.asked ? QString("Do you want to delete 'Cavity'") : UndoMeshingFirstText())
+            << c.what;
         EXPECT_TRUE(dlg.isVisible()) << c.what;
         doc_->model.mesh.reset();
     }
@@ -174,7 +180,8 @@ TEST_F(EntityListDialogs, DeleteAllAsksOnlyWithEntitiesAndNeverOnAMeshedModel) {
         {"confirmed", false, false, IDOK, 0, "Do you really want to delete all entities?", true},
         {"cancelled", false, false, IDCANCEL, 4, "Do you really want to delete all entities?", false},
         {"empty pool", true, false, IDOK, 0, nullptr, false},
-        {"meshed model", false, true, IDOK, 4, "Please undo meshing first, before you change the domain.", false},
+        {"meshed model", false, true, IDOK, 4, "Please undo meshing first, before you change the domain.",
+         false},
     };
     for (const Case& c : cases) {
         if (c.empty)
@@ -308,18 +315,28 @@ TEST_F(EntityListDialogs, PriorityCancelPutsThePrioritiesBack) {
 TEST_F(EntityListDialogs, MergeNeedsACheckedMasterAndAsksWithTheCount) {
     struct Case {
         const char* what;
-        int master;                 // selected row, -1 none
-        std::vector<int> checked;   // checked rows
+        int master;               // selected row, -1 none
+        std::vector<int> checked; // checked rows
         int answer;
-        const char* message;        // null: none
+        const char* message; // null: none
         bool merged;
     } cases[] = {
         {"no master", -1, {0, 1}, IDOK, "Please select a master entity among the checked items.", false},
-        {"master unchecked", 0, {1, 2}, IDOK, "Please select a master entity among the checked items.", false},
+        {"master unchecked",
+         0,
+         {1, 2},
+         IDOK,
+         "Please select a master entity among the checked items.",
+         false},
         {"only the master", 0, {0}, IDOK, nullptr, false},
         {"three more", 1, {0, 1, 2, 3}, IDOK, "Do you really want to 3 selected entities to 'Cavity'?", true},
         {"one more", 1, {1, 3}, IDOK, "Do you really want to 1 selected entity to 'Cavity'?", true},
-        {"question cancelled", 1, {1, 3}, IDCANCEL, "Do you really want to 1 selected entity to 'Cavity'?", false},
+        {"question cancelled",
+         1,
+         {1, 3},
+         IDCANCEL,
+         "Do you really want to 1 selected entity to 'Cavity'?",
+         false},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -387,7 +404,7 @@ TEST(RotateDlg, TakesAxisOriginAndAngleAndRefusesBadNumbers) {
     } cases[] = {
         {IDC_ROTATE_Y, "1,2.5,-3", "90", true, 1, {1, 2.5f, -3}, 90},
         {IDC_ROTATE_Z, "0,0,0", "-45", true, 2, {0, 0, 0}, -45},
-        {IDC_ROTATE_X, "1,2", "10", false, 0, {0, 0, 0}, 0},   // two numbers: 59554
+        {IDC_ROTATE_X, "1,2", "10", false, 0, {0, 0, 0}, 0},    // two numbers: 59554
         {IDC_ROTATE_X, "1,2,3", "nan", false, 0, {0, 0, 0}, 0}, // no finite angle
         {IDC_ROTATE_X, "1,2,3", "", false, 0, {0, 0, 0}, 0},
     };

@@ -84,8 +84,9 @@ void CEntityPriorDlg::showTab(int tab) {
             // gives every type one row: ties go by type.
             std::vector<int> types(kEntityTypeCount - 1);
             std::iota(types.begin(), types.end(), 1);
-            std::stable_sort(types.begin(), types.end(),
-                             [this](int a, int b) { return pool_->priorityTable[a] < pool_->priorityTable[b]; });
+            std::stable_sort(types.begin(), types.end(), [this](int a, int b) {
+                return pool_->priorityTable[a] < pool_->priorityTable[b];
+            });
             for (int t : types) {
                 const int row = l->InsertItem(l->GetItemCount(), QString::fromStdString(names.typeAt(t)));
                 l->SetItemData(row, t);
@@ -123,7 +124,8 @@ void CEntityPriorDlg::move(int step) {
     l->SetItemData(row, l->GetItemData(other));
     l->SetItemData(other, data);
     l->SetItemState(row, 0, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
-    l->SetItemState(other, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
+    l->SetItemState(other, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED,
+                    tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
     storeOrder();
     updateButtons();
 }

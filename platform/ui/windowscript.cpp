@@ -181,6 +181,13 @@ bool WindowScript::RunControlCommand(int id, QWidget* control, QWidget* window, 
                 OneLine(list->GetItemText(row, 0)) + " | " + OneLine(list->GetItemText(row, 1)));
     } else if (command == "geometry") {
         LogGeometry(id, control, window);
+    } else if (command == "tab") {
+        int index = 0;
+        args >> index;
+        if (auto* tabs = qobject_cast<QTabWidget*>(control))
+            tabs->setCurrentIndex(index);
+        else if (auto* bar = qobject_cast<QTabBar*>(control))
+            bar->setCurrentIndex(index);
     } else {
         return false;
     }
@@ -421,13 +428,6 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
     auto* list = qobject_cast<ListCtrl*>(control);
     if (command == "click" && button) {
         QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
-    } else if (command == "tab") {
-        int index = 0;
-        args >> index;
-        if (auto* tabs = qobject_cast<QTabWidget*>(control))
-            tabs->setCurrentIndex(index);
-        else if (auto* bar = qobject_cast<QTabBar*>(control))
-            bar->setCurrentIndex(index);
     } else if (command == "cellrect" && list) {
         int row = 0, column = 0;
         args >> row >> column;

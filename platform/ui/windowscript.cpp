@@ -26,6 +26,8 @@
 #include <QTabWidget>
 #include <QUrl>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <sstream>
 
@@ -86,31 +88,48 @@ bool WindowScript::Run(const std::string& command, const std::string& rest) {
     return RunOnDialog(dlg, command, rest);
 }
 
-// "modeless <dialog id> <command> ...": the dialog and input commands on an open modeless
-// dialog, found by its resource id, whatever window is active or modal.
+// A dialog command on the current modeless dialog (its window open), as on a dialog on top;
+// with a resource id first, on the open modeless dialog of that id (current or beside it),
+// which also takes the input commands.
 bool WindowScript::RunOnModeless(const std::string& line) {
-    std::istringstream in(line);
-    int dialogId = 0;
+    std::istringstream args(line);
     std::string command, rest;
-    in >> dialogId >> command;
-    std::getline(in >> std::ws, rest);
+    args >> command;
+    std::getline(args >> std::ws, rest);
     Dialog* dlg = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* m = dynamic_cast<IModelessDialog*>(w);
-        if (m && w->isVisible() && m->GetDialogId() == dialogId) dlg = qobject_cast<Dialog*>(w);
+    const bool byId = !command.empty() && std::all_of(command.begin(), command.end(), ::isdigit);
+    if (byId) {
+        const int dialogId = std::stoi(command);
+        std::istringstream more(rest);
+        more >> command;
+        std::getline(more >> std::ws, rest);
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* m = dynamic_cast<IModelessDialog*>(w);
+            if (m && w->isVisible() && m->GetDialogId() == dialogId) dlg = qobject_cast<Dialog*>(w);
+        }
+        if (!dlg) {
+            Log("no modeless " + std::to_string(dialogId));
+            return true;
+        }
+    } else {
+        IModelessDialog* current = CurrentModelessDialog();
+        dlg = current && current->IsOpen() ? dynamic_cast<Dialog*>(current->GetWindow()) : nullptr;
     }
     if (!dlg) {
-        Log("no modeless " + std::to_string(dialogId));
+        if (command == "wait") return false;
+        Log("no modeless dialog for: " + command);
         return true;
     }
     bool known = false;
     const bool done = RunDialogCommand(dlg, command, rest, known);
     if (known) return done;
-    std::istringstream args(rest);
-    int id = 0;
-    args >> id;
-    if (QWidget* control = id ? dlg->GetDlgItem(id) : dlg; control && RunInputCommand(control, command, args))
-        return true;
+    if (byId) {
+        std::istringstream input(rest);
+        int id = 0;
+        input >> id;
+        if (QWidget* control = id ? dlg->GetDlgItem(id) : dlg; control && RunInputCommand(control, command, input))
+            return true;
+    }
     return RunOnDialog(dlg, command, rest);
 }
 
@@ -190,6 +209,13 @@ bool WindowScript::RunControlCommand(int id, QWidget* control, QWidget* window, 
                 OneLine(list->GetItemText(row, 0)) + " | " + OneLine(list->GetItemText(row, 1)));
     } else if (command == "geometry") {
         LogGeometry(id, control, window);
+    } else if (command == "tab") {
+        int index = 0;
+        args >> index;
+        if (auto* tabs = qobject_cast<QTabWidget*>(control))
+            tabs->setCurrentIndex(index);
+        else if (auto* bar = qobject_cast<QTabBar*>(control))
+            bar->setCurrentIndex(index);
     } else {
         return false;
     }
@@ -430,13 +456,6 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
     auto* list = qobject_cast<ListCtrl*>(control);
     if (command == "click" && button) {
         QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
-    } else if (command == "tab") {
-        int index = 0;
-        args >> index;
-        if (auto* tabs = qobject_cast<QTabWidget*>(control))
-            tabs->setCurrentIndex(index);
-        else if (auto* bar = qobject_cast<QTabBar*>(control))
-            bar->setCurrentIndex(index);
     } else if (command == "cellrect" && list) {
         int row = 0, column = 0;
         args >> row >> column;

@@ -17,6 +17,7 @@
 #include "setup/app/geomviewpaint.h"
 #include "setup/app/menus.h"
 #include "setup/dialogs/entitypropdlg.h"
+#include "setup/dialogs/modeless.h"
 #include "setup/document/tqgeomdoc.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/entity/entityselect.h"
@@ -137,6 +138,7 @@ private:
 };
 
 CTQGeomView::~CTQGeomView() {
+    CloseExclusiveOnViewGone();
     if (observedDoc_ && observedDoc_->Viewpoints() && vpObserver_)
         observedDoc_->Viewpoints()->Detach(vpObserver_.get());
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/ownermsg.h"
 #include "platform/ui/uithread.h"
 #include "setup/app/menus.h"
+#include "setup/app/meshcommands.h"
 #include "setup/app/progressdlg.h"
 #include "setup/app/strings.h"
 #include "setup/dialogs/meshinfodlg.h"
@@ -191,6 +192,7 @@ void CGeomDocument::RegisterCommands() {
     // The mesh editor repairs the saved mesh file, so it needs a mesh to open.
     OnCommand(ID_MESH_EDITOR, [this] { doc_->OnMeshEditor(); });
     OnUpdate(ID_MESH_EDITOR, [this](tn::ui::CCmdUI& ui) { ui.Enable(doc_->mesh() != nullptr); });
+    RegisterMeshDialogCommands(*this);
 }
 
 } // namespace tn::setup

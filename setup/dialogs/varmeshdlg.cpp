@@ -31,13 +31,13 @@ using D = CVarMeshDlg;
 namespace {
 
 const DlgItem kItems[] = {
-    {Ctl::Static, IDC_STATIC, "Sub-Division Number :", 7, 9, 75, 8},
-    {Ctl::Edit, D::IDC_SUBDIVISION, "", 85, 7, 40, 12, tn::ui::DS_NUMBER},
+    {Ctl::Static, IDC_STATIC, "Sub-Division Number :", 7, 9, 90, 8},
+    {Ctl::Edit, D::IDC_SUBDIVISION, "", 100, 7, 40, 12, tn::ui::DS_NUMBER},
     {Ctl::Radio, D::IDC_AXIS_X, "X (YZ)", 7, 26, 45, 10, tn::ui::DS_GROUP},
     {Ctl::Radio, D::IDC_AXIS_Y, "Y (XZ)", 55, 26, 45, 10},
     {Ctl::Radio, D::IDC_AXIS_Z, "Z (XY)", 103, 26, 45, 10},
     {Ctl::Static, IDC_STATIC, "Blocks", 7, 41, 40, 8, tn::ui::DS_GROUP},
-    {Ctl::Custom, D::IDC_BLOCKS, "", 7, 51, 170, 110},
+    {Ctl::Custom, D::IDC_BLOCKS, "", 7, 51, 175, 110},
     {Ctl::Static, IDC_STATIC, "Block Start", 185, 51, 60, 8},
     {Ctl::Edit, D::IDC_START, "", 185, 61, 70, 12},
     {Ctl::Static, IDC_STATIC, "Block End", 185, 77, 60, 8},
@@ -50,17 +50,17 @@ const DlgItem kItems[] = {
     {Ctl::Edit, D::IDC_SMOOTH, "", 65, 168, 40, 12},
     {Ctl::Static, IDC_STATIC, "Max. Size Ratio", 110, 170, 55, 8},
     {Ctl::Edit, D::IDC_MAX_RATIO, "", 168, 168, 40, 12},
-    {Ctl::Button, D::IDC_AUTO_BLOCK, "&Auto-Block", 212, 167, 43, 14},
+    {Ctl::Button, D::IDC_AUTO_BLOCK, "&Auto-Block", 212, 167, 55, 14},
     {Ctl::Static, IDC_STATIC, "Min. Size", 7, 188, 55, 8},
     {Ctl::Edit, D::IDC_MIN_SIZE, "", 65, 186, 40, 12},
     {Ctl::Static, IDC_STATIC, "Max. Size", 110, 188, 55, 8},
     {Ctl::Edit, D::IDC_MAX_SIZE, "", 168, 186, 40, 12},
-    {Ctl::Button, D::IDC_AUTO_MESH, "Auto Meshing", 212, 185, 43, 14},
+    {Ctl::Button, D::IDC_AUTO_MESH, "Auto Meshing", 212, 185, 55, 14},
     {Ctl::Check, D::IDC_SHOW_GRID, "Show Grid", 7, 208, 60, 10},
     {Ctl::Check, D::IDC_MDRT, "Enable MDRT", 70, 208, 60, 10, tn::ui::DS_HIDDEN},
     {Ctl::Button, D::IDC_THIN_PART, "Check Thin Part", 130, 206, 60, 14, tn::ui::DS_HIDDEN},
-    {Ctl::Button, tn::ui::IDOK, "OK", 151, 226, 50, 14},
-    {Ctl::Button, tn::ui::IDCANCEL, "Close", 205, 226, 50, 14},
+    {Ctl::Button, tn::ui::IDOK, "OK", 163, 226, 50, 14},
+    {Ctl::Button, tn::ui::IDCANCEL, "Close", 217, 226, 50, 14},
 };
 
 // Menu 182 "Reset".
@@ -92,7 +92,7 @@ bool Ask(QWidget* parent, const QString& text, const QString& caption, unsigned 
 } // namespace
 
 CVarMeshDlg::CVarMeshDlg(VarMeshHooks hooks, QWidget* parent)
-    : Dialog("Build Variable Mesh", 262, 247, kItems, parent), IModelessDialog(tn::ui::ModelessKind::Exclusive),
+    : Dialog("Build Variable Mesh", 274, 247, kItems, parent), IModelessDialog(tn::ui::ModelessKind::Exclusive),
       hooks_(std::move(hooks)) {
     setFont(QFont("Tahoma", 9));
     setModal(false);
@@ -161,6 +161,11 @@ bool CVarMeshDlg::OnInitDialog() {
     list_->InsertColumn(3, "DivNum", 45);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    // A modeless dialog beside the main window: its controls answer to their numbers there
+    // (the window script finds the main window's controls by name).
+    for (const DlgItem& item : kItems)
+        if (item.id != IDC_STATIC) GetDlgItem(item.id)->setObjectName(QString::number(item.id));
+    setObjectName(QString::number(IDD));
     CTQGeomDoc* doc = document();
     if (doc == nullptr) return true;
     opened_ = true;

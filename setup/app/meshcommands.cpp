@@ -68,6 +68,9 @@ void OpenVariableMesh(CGeomDocument& owner) {
         d.CheckMeshSize();
         ShowMeshInformation(d.mesh(), d.entityPool(), tn::ui::MainWindow());
     };
+    hooks.modified = [doc] {
+        if (doc) doc->SetModifiedFlag(true);
+    };
     hooks.activateMainWindow = [] {
         if (QWidget* main = tn::ui::MainWindow()) main->activateWindow();
     };
@@ -122,6 +125,7 @@ void RegisterMeshDialogCommands(CGeomDocument& doc) {
         if (!*uniform)
             *uniform = std::make_unique<CSetSchemeDlg>([&doc] { return &doc.Doc(); },
                                                        [&doc] { doc.UpdateAllViews(nullptr); });
+        (*uniform)->modified = [&doc] { doc.SetModifiedFlag(true); };
         RunUniformMeshDialog(**uniform, doc.Doc());
         doc.UpdateAllViews(nullptr);
     });

@@ -340,6 +340,7 @@ void CSetSchemeDlg::store() {
     doc->scheme.subdivision = subDivisions;
     doc->scheme.enableMdrt = mdrt;
     doc->SetModifiedFlag(true);
+    if (modified) modified();
 }
 
 void CSetSchemeDlg::onApply() {

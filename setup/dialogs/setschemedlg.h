@@ -78,6 +78,8 @@ public:
 
     // 0 ready; 1 an entity without a type (59507 shown); 2 a stored spacing is not positive.
     int CheckBeforeOK();
+    // Told after the dialog stored its values (the framework's document is marked modified).
+    std::function<void()> modified;
 
     int scheme = 0;
     float unitCellSize = 0.0f;

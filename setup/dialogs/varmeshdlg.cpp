@@ -226,8 +226,13 @@ void CVarMeshDlg::OnCancel() {
 
 void CVarMeshDlg::OnOK() {
     if (apply() != 1) return;
-    if (CTQGeomDoc* doc = document()) doc->SetModifiedFlag(true);
+    touched();
     Close();
+}
+
+void CVarMeshDlg::touched() {
+    if (CTQGeomDoc* doc = document()) doc->SetModifiedFlag(true);
+    if (hooks_.modified) hooks_.modified();
 }
 
 void CVarMeshDlg::fillList() {
@@ -342,6 +347,7 @@ void CVarMeshDlg::onSet() {
         std::copy(&pickedPoints[0][0], &pickedPoints[0][0] + 8, &block->pickedPoints[0][0]);
     }
     block->buildCells(true);
+    touched();
     fillList();
     redraw();
 }
@@ -355,6 +361,8 @@ void CVarMeshDlg::removeCurrent() {
     if (!Ask(this, "Do you want to delete the current block?", "Confirm", tn::ui::MB_ICONQUESTION)) return;
     if (blocks.removeBlock(block) == 0)
         Tell(this, "Fail to delete the current BLOCK.");
+    else
+        touched();
     fillList();
 }
 
@@ -367,10 +375,14 @@ void CVarMeshDlg::OnRemoveCommand(int command) {
     case ID_REMOVE_CURRENT: removeCurrent(); break;
     case ID_REMOVE_AUTO:
         blocks.removeUnfixedBlocks(axis);
+        touched();
         fillList();
         break;
     case ID_REMOVE_ALL:
-        if (Ask(this, "Do you want to delete all block?", "Confirm", tn::ui::MB_ICONQUESTION)) blocks.clearAxis(axis);
+        if (Ask(this, "Do you want to delete all block?", "Confirm", tn::ui::MB_ICONQUESTION)) {
+            blocks.clearAxis(axis);
+            touched();
+        }
         fillList();
         break;
     default: return;
@@ -422,6 +434,7 @@ void CVarMeshDlg::onAutoBlock() {
         for (auto& l : blocks.axisBlocks)
             for (auto& b : l)
                 b->showCells = uint8_t(showGrid != 0);
+        touched();
         redraw();
     }
     fillList();
@@ -439,6 +452,7 @@ void CVarMeshDlg::onAutoMeshing() {
     builder.parameters[7] = minSize;
     builder.parameters[8] = maxSize;
     builder.build();
+    touched();
     redraw();
     fillList();
 }

@@ -61,6 +61,9 @@ struct VarMeshHooks {
     std::function<void(CTQGeomDoc& doc)> meshReport;
     // The space bar: the main window becomes active.
     std::function<void()> activateMainWindow;
+    // The dialog wrote the model (blocks set, removed or built): the framework's document is
+    // marked modified too, so closing the project asks before the blocks are lost.
+    std::function<void()> modified;
 };
 
 class CVarMeshDlg : public tn::ui::Dialog, public tn::ui::IModelessDialog {
@@ -148,6 +151,7 @@ private:
     void showOutOfDomain(const CMeshBlock* block, int blockAxis);
     // Puts the document back as it was before opening (once).
     void restoreDocument();
+    void touched();
 
     VarMeshHooks hooks_;
     tn::ui::ListCtrl* list_ = nullptr;

@@ -19,6 +19,7 @@ struct MeshRun {
     tn::ui::ScopedMessageService scope{&rec};
     std::vector<bool> editing;
     int redraws = 0;
+    int modified = 0;
     CVarMeshDlg* dlg = nullptr;
     explicit MeshRun(float lx = 100, float ly = 50, float lz = 25) : p(lx, ly, lz) {}
     ~MeshRun() { delete dlg; }
@@ -27,6 +28,7 @@ struct MeshRun {
         hooks.activeDocument = [this] { return &p.doc; };
         hooks.redrawViews = [this] { ++redraws; };
         hooks.editing = [this](bool open) { editing.push_back(open); };
+        hooks.modified = [this] { ++modified; };
         dlg = new CVarMeshDlg(hooks);
         dlg->Show();
     }
@@ -102,6 +104,8 @@ TEST(VarMeshDlg, SetCreatesRecountsAndRefuses) {
     EXPECT_EQ(x[1]->cellSizes.size(), 8u);
     EXPECT_EQ(r.Rows(), (std::vector<std::string>{"1 0.000000 5.000000 2", "2 10.000000 60.000000 8",
                                                   "Sub Total 10", "Total 10"}));
+    EXPECT_EQ(r.modified, 3); // the three accepted steps
+    EXPECT_TRUE(r.p.doc.IsModified());
 }
 
 // The summary rows: none on an empty axis; "Total" multiplies the axes, an empty one counting 1.
@@ -180,7 +184,28 @@ TEST(VarMeshDlg, OkRefusesUnusableBlocks) {
         std::function<void(MeshRun&)> spoil;
         const char* message;
     };
+    // Cells of 1e-4 beside cells of 10: below a thousandth of the mean size.
+    const auto tiny = [](MeshRun& r) {
+        r.Blocks().clearAxis(0);
+        for (const auto& [start, end] : {std::pair{0.0f, 0.001f}, std::pair{0.001f, 100.0f}}) {
+            auto* b = new CMeshBlock(0);
+            b->start = start;
+            b->end = end;
+            b->cellCount = 10;
+            b->fixed = 1;
+            b->buildCells(true);
+            r.Blocks().addBlock(b);
+        }
+    };
+    const auto failedChoice = [](MeshRun& r) {
+        r.Blocks().axisBlocks[0][0]->fixed = 0;
+        r.Blocks().axisBlocks[0][0]->state = 0;
+    };
+    // The two questions are answered No.
     const Case cases[] = {
+        {"cells too small", tiny, "There are too small blocks in the mesh.\nCheck the X direction, No1 block."},
+        {"a block without cells", failedChoice,
+         "There is an error BLOCK(Red Colored) and mesh number is one\nProceed It?"},
         {"a gap", [](MeshRun& r) { r.Blocks().axisBlocks[1][0]->end = 20.0f; }, "You must set whole DOMAIN."},
         {"out of the domain", [](MeshRun& r) { r.Blocks().axisBlocks[2][0]->start = -1.0f; },
          "Z-Direction, No 1 Block is out of the domain range. Please adjust it."},
@@ -192,6 +217,7 @@ TEST(VarMeshDlg, OkRefusesUnusableBlocks) {
         r.p.WholeBlocks(10);
         c.spoil(r);
         r.Open();
+        r.rec.Script({tn::ui::IDNO});
         r.dlg->SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
         EXPECT_EQ(r.Messages(), std::vector<QString>{c.message}) << c.what;
         EXPECT_TRUE(r.dlg->isVisible()) << c.what;

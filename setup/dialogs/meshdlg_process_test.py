@@ -30,6 +30,7 @@ BUILD_UNIFORM = 32953
 # each axis: two blocks on x, one on y, two on z.
 BLOCKS = [(0, -90, 0, 9), (0, 0, 180, 24), (1, -30, 130, 16), (2, -30, 40, 10), (2, 40, 100, 5)]
 AXIS_RADIOS = (1013, 1020, 1026)
+VIEW = 0xE900  # the first pane of a project window
 
 
 def needed_own_libraries(program):
@@ -106,11 +107,15 @@ class MeshDialogs(unittest.TestCase):
         os.makedirs(os.path.dirname(out))
         png = os.path.join(self.dir, "blocks.png")
         empty = os.path.join(self.dir, "empty.png")
+        view_before = os.path.join(self.dir, "view0.png")
+        view_after = os.path.join(self.dir, "view1.png")
         log = self.run_program(
-            ["sleep 300", "command %d" % BUILD_VARIABLE, "sleep 300", "state 1100", "text 2046 2",
+            ["sleep 300", "grabcontrol %d %s" % (VIEW, view_before),
+             "command %d" % BUILD_VARIABLE, "sleep 300", "state 1100", "text 2046 2",
              "click 1026", "answer 6", "click 1091", "popupcommand 32945", "grabcontrol 1113 " + empty]
             + block_steps(BLOCKS)
-            + ["click 1026", "cells 1113", "grabcontrol 1113 " + png,
+            + ["click 1026", "cells 1113", "grabcontrol 1113 " + png, "sleep 300",
+               "grabcontrol %d %s" % (VIEW, view_after),
                # The demo has a mesh: the question first; then the report of the new one.
                "answer 6", "click 1", "wait Mesh Information", "click 1", "sleep 200",
                "visible 1100", "file " + out, "command %d" % SAVE_AS, "sleep 500", "end"])
@@ -159,6 +164,16 @@ class MeshDialogs(unittest.TestCase):
         self.assertEqual(highlighted(empty), 0)
         self.assertGreater(highlighted(png), 200)
 
+        # The view draws the axis's blocks while the dialog is open: the user block that is not
+        # the current one in its blue-grey (90, 120, 176).
+        def block_blue(path):
+            img = Image.open(path).convert("RGB")
+            return sum(1 for p in img.getdata() if abs(p[0] - 90) < 16 and abs(p[1] - 120) < 16 and abs(p[2] - 176) < 16)
+
+        self.assertEqual(Image.open(view_before).size, Image.open(view_after).size)
+        self.assertGreater(block_blue(view_after), block_blue(view_before) + 50,
+                           (block_blue(view_before), block_blue(view_after)))
+
     def test_failed_generation_keeps_the_old_mesh_and_the_dialog(self):
         before = mesh_of(os.path.join(self.project, "demo.mshx"))
         out = os.path.join(self.dir, "gui", "f.gscx")
@@ -166,7 +181,8 @@ class MeshDialogs(unittest.TestCase):
         # 1.4 million cells on each axis: a grid no allocation can hold.
         huge = [(0, -90, 180, 1400000), (1, -30, 130, 1400000), (2, -30, 100, 1400000)]
         log = self.run_program(
-            ["sleep 300", "command %d" % BUILD_VARIABLE, "sleep 300"] + block_steps(huge)
+            # Without the grid drawn: the view would draw every one of the cells' lines.
+            ["sleep 300", "command %d" % BUILD_VARIABLE, "sleep 300", "click 1114"] + block_steps(huge)
             + ["answer 6", "click 1", "sleep 1000", "visible 1100", "state 1113", "click 2", "sleep 200",
                "file " + out, "command %d" % SAVE_AS, "sleep 1000", "end"])
         self.assertIn("message Failed to generate mesh.", log)

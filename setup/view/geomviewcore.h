@@ -55,6 +55,7 @@ class CGravityForce;
 class CRotateForce;
 class CCentrifugal;
 class CCycEvt;
+class CTnBlock;
 class CTexText;
 
 namespace tn::setup {
@@ -75,6 +76,8 @@ struct GeomViewModel {
     // The cycle's events in cycle order, for the cyclic-event preview (timer 2).
     const std::vector<const CCycEvt*>* cycleEvents = nullptr;
     COrigin* worldAxis = nullptr;
+    // The mesh blocks, drawn while their display is on (the variable-mesh dialog is open).
+    const CTnBlock* blocks = nullptr;
 };
 
 // Preference values the frame reads.

@@ -4,6 +4,7 @@
 #include "platform/ui/messagebox.h"
 #include "setup/app/childfrm.h"
 #include "setup/app/geomdoc.h"
+#include "setup/app/geomview.h"
 #include "setup/app/mainframe.h"
 #include "setup/app/progressdlg.h"
 #include "setup/dialogs/meshinfodlg.h"
@@ -11,6 +12,7 @@
 #include "setup/dialogs/varmeshdlg.h"
 #include "setup/grid/meshdata.h"
 #include "setup/model/values/progress.h"
+#include "setup/view/geomviewcore.h"
 
 #include <QPointer>
 
@@ -60,7 +62,14 @@ void OpenVariableMesh(CGeomDocument& owner) {
     hooks.redrawViews = [doc] {
         if (doc) doc->UpdateAllViews(nullptr);
     };
-    hooks.editing = [](bool open) { EnableOtherChildFrames(!open); };
+    hooks.editing = [doc](bool open) {
+        EnableOtherChildFrames(!open);
+        if (!doc) return;
+        // The auxiliary axis while the blocks are laid out, and the geometry the blocks cut.
+        for (tn::ui::CView* v : doc->GetViews())
+            if (auto* view = dynamic_cast<CTQGeomView*>(v); view && view->Core()) view->Core()->showAuxAxis = open;
+        if (open && g_pMainFrame) g_pMainFrame->SendCommand(32822);
+    };
     hooks.generate = [doc](CTQGeomDoc&, int subdivisions, int mdrt) {
         return doc ? GenerateMeshUnderProgress(*doc, 1, mdrt, 0, 0.0f, subdivisions) : int(tn::ui::IDCANCEL);
     };

@@ -8,7 +8,6 @@
 #include "platform/ui/ownermsg.h"
 #include "platform/ui/uithread.h"
 #include "setup/app/menus.h"
-#include "setup/app/meshcommands.h"
 #include "setup/app/progressdlg.h"
 #include "setup/app/strings.h"
 #include "setup/dialogs/meshinfodlg.h"
@@ -23,6 +22,8 @@
 #include <filesystem>
 
 namespace tn::setup {
+
+void RegisterMeshDialogCommands(CGeomDocument& doc); // meshcommands.cpp
 
 GeomDocHooks& DocumentHooks() {
     static GeomDocHooks hooks;
@@ -123,6 +124,7 @@ void CGeomDocument::OnCloseDocument() {
 }
 
 void CGeomDocument::RegisterCommands() {
+    RegisterMeshDialogCommands(*this);
     OnCommand(ID_RUN, [this] { doc_->Run(); });
     OnUpdate(ID_RUN, [this](tn::ui::CCmdUI& ui) {
         ui.Enable(doc_->mesh() != nullptr && (doc_->model.setupFlags & SETUP_COMPLETE) != 0);
@@ -192,7 +194,6 @@ void CGeomDocument::RegisterCommands() {
     // The mesh editor repairs the saved mesh file, so it needs a mesh to open.
     OnCommand(ID_MESH_EDITOR, [this] { doc_->OnMeshEditor(); });
     OnUpdate(ID_MESH_EDITOR, [this](tn::ui::CCmdUI& ui) { ui.Enable(doc_->mesh() != nullptr); });
-    RegisterMeshDialogCommands(*this);
 }
 
 } // namespace tn::setup

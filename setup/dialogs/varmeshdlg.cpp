@@ -212,8 +212,13 @@ void CVarMeshDlg::restoreDocument() {
 }
 
 void CVarMeshDlg::Close() {
+    // Closing the window comes back here through reject and OnCancel.
+    if (closing_) return;
+    closing_ = true;
     restoreDocument();
+    hide();
     IModelessDialog::Close();
+    closing_ = false;
 }
 
 void CVarMeshDlg::OnClosing() {

@@ -157,6 +157,7 @@ private:
     tn::ui::ListCtrl* list_ = nullptr;
     bool filling_ = false;
     bool opened_ = false;
+    bool closing_ = false;
 };
 
 } // namespace tn::setup

@@ -124,6 +124,13 @@ TEST(VarMeshDlg, SummaryRowsAndTotal) {
     r.dlg->list()->SetItemState(0, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
     EXPECT_EQ(r.dlg->GetDlgItemText(D::IDC_END), "100.000000");
     EXPECT_EQ(r.dlg->GetDlgItemText(D::IDC_DIVISIONS), "5");
+    // "Close" keeps the blocks set, without a mesh.
+    r.dlg->SendNotify(tn::ui::IDCANCEL, tn::ui::Notify::Clicked);
+    EXPECT_FALSE(r.dlg->isVisible());
+    EXPECT_EQ(r.Blocks().axisBlocks[0].size(), 1u);
+    EXPECT_EQ(r.Blocks().axisBlocks[2].size(), 1u);
+    EXPECT_EQ(r.p.doc.mesh(), nullptr);
+    EXPECT_EQ(r.editing, (std::vector<bool>{true, false}));
 }
 
 // Auto-Block needs a user block; with one it fills the axis around it and keeps it.

@@ -25,7 +25,7 @@ using D = CSetSchemeDlg;
 namespace {
 
 const DlgItem kItems[] = {
-    {Ctl::Group, IDC_STATIC, "Meshing Scheme", 7, 7, 196, 222},
+    {Ctl::Group, IDC_STATIC, "Meshing Scheme", 7, 7, 216, 222},
     {Ctl::Static, IDC_STATIC, "Sub-Division Number = ", 15, 21, 80, 8},
     {Ctl::Edit, D::IDC_SUBDIVISION, "", 100, 19, 40, 12, tn::ui::DS_NUMBER},
     {Ctl::Radio, D::IDC_BY_TOTAL, "Total Number of Cell", 15, 38, 90, 10, tn::ui::DS_GROUP},
@@ -52,19 +52,19 @@ const DlgItem kItems[] = {
     {Ctl::Static, IDC_STATIC, "Spacing Along Z (dz)", 25, 177, 90, 8},
     {Ctl::Edit, D::IDC_DZ, "", 120, 175, 60, 12},
     {Ctl::Static, IDC_STATIC, "Domain Size", 15, 194, 60, 8},
-    {Ctl::Static, IDC_STATIC, "Lx (West/East)", 15, 205, 60, 8, tn::ui::DS_CENTER},
-    {Ctl::Static, IDC_STATIC, "Ly (South/North)", 77, 205, 60, 8, tn::ui::DS_CENTER},
-    {Ctl::Static, IDC_STATIC, "Lz (Back/Forward)", 139, 205, 60, 8, tn::ui::DS_CENTER},
-    {Ctl::Static, D::IDC_LX, "", 15, 215, 45, 8, tn::ui::DS_CENTER},
-    {Ctl::Static, D::IDC_LX_UNIT, "mm", 60, 215, 12, 8},
-    {Ctl::Static, D::IDC_LY, "", 77, 215, 45, 8, tn::ui::DS_CENTER},
-    {Ctl::Static, D::IDC_LY_UNIT, "mm", 122, 215, 12, 8},
-    {Ctl::Static, D::IDC_LZ, "", 139, 215, 45, 8, tn::ui::DS_CENTER},
-    {Ctl::Static, D::IDC_LZ_UNIT, "mm", 184, 215, 12, 8},
+    {Ctl::Static, IDC_STATIC, "Lx (West/East)", 11, 205, 68, 8, tn::ui::DS_CENTER},
+    {Ctl::Static, IDC_STATIC, "Ly (South/North)", 82, 205, 68, 8, tn::ui::DS_CENTER},
+    {Ctl::Static, IDC_STATIC, "Lz (Back/Forward)", 153, 205, 68, 8, tn::ui::DS_CENTER},
+    {Ctl::Static, D::IDC_LX, "", 11, 215, 52, 8, tn::ui::DS_RIGHT},
+    {Ctl::Static, D::IDC_LX_UNIT, "mm", 65, 215, 14, 8},
+    {Ctl::Static, D::IDC_LY, "", 82, 215, 52, 8, tn::ui::DS_RIGHT},
+    {Ctl::Static, D::IDC_LY_UNIT, "mm", 136, 215, 14, 8},
+    {Ctl::Static, D::IDC_LZ, "", 153, 215, 52, 8, tn::ui::DS_RIGHT},
+    {Ctl::Static, D::IDC_LZ_UNIT, "mm", 207, 215, 14, 8},
     {Ctl::Check, D::IDC_MDRT, "Enable MDRT", 15, 236, 60, 10, tn::ui::DS_HIDDEN | tn::ui::DS_GROUP},
-    {Ctl::Button, tn::ui::IDOK, "OK", 37, 236, 50, 14},
-    {Ctl::Button, tn::ui::IDCANCEL, "Cancel", 95, 236, 50, 14},
-    {Ctl::DefButton, D::IDC_APPLY, "Apply", 153, 236, 50, 14},
+    {Ctl::Button, tn::ui::IDOK, "OK", 57, 236, 50, 14},
+    {Ctl::Button, tn::ui::IDCANCEL, "Cancel", 115, 236, 50, 14},
+    {Ctl::DefButton, D::IDC_APPLY, "Apply", 173, 236, 50, 14},
 };
 
 const int kSchemeRadios[4] = {D::IDC_BY_TOTAL, D::IDC_BY_AXIS, D::IDC_BY_UNIT, D::IDC_BY_SIZE};
@@ -119,7 +119,7 @@ bool SpacingsOfTotal(const float length[3], int total, float h[3]) {
 
 CSetSchemeDlg::CSetSchemeDlg(std::function<CTQGeomDoc*()> activeDocument, std::function<void()> redraw,
                              QWidget* parent)
-    : Dialog("Build Uniform Mesh", 210, 257, kItems, parent), activeDocument_(std::move(activeDocument)),
+    : Dialog("Build Uniform Mesh", 230, 257, kItems, parent), activeDocument_(std::move(activeDocument)),
       redraw_(std::move(redraw)) {
     setFont(QFont("Tahoma", 9));
     auto* slider = new QSlider(Qt::Vertical);

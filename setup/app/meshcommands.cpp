@@ -12,6 +12,7 @@
 #include "setup/dialogs/varmeshdlg.h"
 #include "setup/grid/meshdata.h"
 #include "setup/model/values/progress.h"
+#include "common/gl/measure.h"
 #include "setup/view/geomviewcore.h"
 
 #include <QPointer>
@@ -51,6 +52,35 @@ void EnableOtherChildFrames(bool enable) {
         if (f != active) f->setEnabled(enable);
 }
 
+// While the dialog is open a view shows the auxiliary axis and picks vertices for a distance
+// (measuring mode 2): two picked vertices become the block's start and end.
+void PickBlockEnds(CTQGeomViewCore& core, bool open) {
+    static CMeasure measure;
+    core.showAuxAxis = open;
+    GeomViewModel model = core.Model();
+    if (open) {
+        if (!model.measure) model.measure = &measure;
+        model.measure->SetMode(2);
+        core.measuringMode = 2;
+        core.pickMode = true;
+        core.onMeasured = [](const CMeasure& m) {
+            const auto& p = m.GetPoints();
+            CVarMeshDlg* dlg = OpenVarMeshDialog();
+            if (m.GetMode() != 2 || p.size() != 2 || !dlg) return;
+            const float a[4] = {p[0].x, p[0].y, p[0].z, float(p[0].tag)};
+            const float b[4] = {p[1].x, p[1].y, p[1].z, float(p[1].tag)};
+            dlg->setPickedPoints(a, b);
+        };
+    } else {
+        if (model.measure) model.measure->SetMode(0);
+        if (model.measure == &measure) model.measure = nullptr;
+        core.measuringMode = 0;
+        core.pickMode = false;
+        core.onMeasured = nullptr;
+    }
+    core.SetModel(model);
+}
+
 void OpenVariableMesh(CGeomDocument& owner) {
     if (g_varMeshDialog) {
         g_varMeshDialog->Show();
@@ -65,9 +95,8 @@ void OpenVariableMesh(CGeomDocument& owner) {
     hooks.editing = [doc](bool open) {
         EnableOtherChildFrames(!open);
         if (!doc) return;
-        // The auxiliary axis while the blocks are laid out, and the geometry the blocks cut.
         for (tn::ui::CView* v : doc->GetViews())
-            if (auto* view = dynamic_cast<CTQGeomView*>(v); view && view->Core()) view->Core()->showAuxAxis = open;
+            if (auto* view = dynamic_cast<CTQGeomView*>(v); view && view->Core()) PickBlockEnds(*view->Core(), open);
         if (open && g_pMainFrame) g_pMainFrame->SendCommand(32822);
     };
     hooks.generate = [doc](CTQGeomDoc&, int subdivisions, int mdrt) {

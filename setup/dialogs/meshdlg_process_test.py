@@ -174,6 +174,31 @@ class MeshDialogs(unittest.TestCase):
         self.assertGreater(block_blue(view_after), block_blue(view_before) + 50,
                            (block_blue(view_before), block_blue(view_after)))
 
+    def test_two_picked_vertices_fill_start_and_end(self):
+        # The sprue (x -60..-40 in the demo) as the view shows it while the dialog is open: the
+        # leftmost and the rightmost pixel of its silhouette are two of its box's vertices.
+        shot = os.path.join(self.dir, "view.png")
+        self.run_program(["sleep 300", "command %d" % BUILD_VARIABLE, "sleep 400",
+                          "grabcontrol %d %s" % (VIEW, shot), "end"])
+        img = Image.open(shot).convert("RGB")
+        w, h = img.size
+        px = img.load()
+
+        def sprue(p):
+            return any(all(abs(p[i] - c[i]) < 12 for i in range(3)) for c in ((207, 168, 233), (152, 123, 171)))
+
+        pts = [(x, y) for y in range(h) for x in range(w) if sprue(px[x, y])]
+        self.assertGreater(len(pts), 100)
+        picks = []
+        for x, y in (max(pts), min(pts)):  # right first: the order of picking does not matter
+            picks += ["mouse %d press left %d %d" % (VIEW, x, y), "mouse %d release left %d %d" % (VIEW, x, y),
+                      "sleep 100"]
+        log = self.run_program(["sleep 300", "command %d" % BUILD_VARIABLE, "sleep 400", "click 1013"] + picks
+                               + ["state 1109", "state 1110", "text 1111 4", "click 1100", "cells 1113", "end"])
+        self.assertIn("state 1109 enabled=1 checked=0 text=-60.000000", log)
+        self.assertIn("state 1110 enabled=1 checked=0 text=-40.000000", log)
+        self.assertIn("cells 0 checked=0 1 | -60.000000 | -40.000000 | 4", log)
+
     def test_failed_generation_keeps_the_old_mesh_and_the_dialog(self):
         before = mesh_of(os.path.join(self.project, "demo.mshx"))
         out = os.path.join(self.dir, "gui", "f.gscx")

@@ -667,6 +667,7 @@ void CTQGeomViewCore::ApplyMeasurePoint(float x, float y, float z) {
     const std::string text =
         FormatMeasureText(*m, prefs.measureInch == 1, prefs.measureInch == 1 ? "in" : "mm");
     if (!text.empty() || (mode >= 1 && mode <= 4)) measureText = text;
+    if (onMeasured) onMeasured(*m);
 }
 
 namespace {

@@ -139,6 +139,9 @@ public:
     std::function<void()> onModelChanged;
     // Commands the view sends to the main frame (32904: the vector translation is done).
     std::function<void(int command)> sendToMainFrame;
+    // Told after every measured point with the measure as it then is (the variable-mesh
+    // dialog takes a distance between two vertices as a block's start and end).
+    std::function<void(const CMeasure&)> onMeasured;
 
     // Commands of the view's table this core carries (camera, display, section, rotation-tool
     // messages 2125-2132); false for an id it does not know.

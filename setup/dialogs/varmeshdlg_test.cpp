@@ -6,6 +6,9 @@
 #include "setup/dialogs/meshdlgtestkit.h"
 #include "setup/mesh/orthomesh.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using tn::setup::CVarMeshDlg;
@@ -164,6 +167,14 @@ TEST(VarMeshDlg, AutoBlockFillsAroundTheUserBlocks) {
     r.dlg->OnRemoveCommand(D::ID_REMOVE_ALL);
     EXPECT_TRUE(x.empty());
     EXPECT_TRUE(r.Rows().empty());
+
+    // Auto Meshing proposes the axis's blocks from the cast box (20..60 on x) over the domain.
+    r.dlg->SendNotify(D::IDC_AUTO_MESH, tn::ui::Notify::Clicked);
+    ASSERT_GE(x.size(), 2u);
+    EXPECT_EQ(x.front()->start, 0.0f);
+    EXPECT_NEAR(x.back()->end, 100.0f, 1e-4f);
+    EXPECT_TRUE(std::any_of(x.begin(), x.end(), [](const auto& b) { return std::fabs(b->start - 20.0f) < 1e-4f; }));
+    EXPECT_EQ(r.Rows().size(), x.size() + 2);
 }
 
 // The view's two vertices fill Start and End in either order, on the current axis.

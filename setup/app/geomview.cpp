@@ -198,6 +198,7 @@ CTQGeomViewCore* CTQGeomView::Core() {
         model.gravity = prep->gravity.get();
         model.tilting = prep->gravityTilting.get();
         model.centrifugal = prep->centrifugal.get();
+        model.blocks = doc->Doc().model.blocks.get();
         core->SetModel(model);
     }
     if (core->Model().worldAxis != doc->WorldAxis()) {

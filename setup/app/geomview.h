@@ -71,11 +71,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
+public:
+    // The cursor of the view's current tool and mode, taken afresh.
+    void RefreshCursor();
+
 private:
     void RegisterCommands();
     void RegisterEntityCommands();
     void Redraw();
-    void RefreshCursor();
     void RunViewCommand(int id);
     void OnStepAngle();
     void OnSpinTick();

@@ -1,7 +1,6 @@
 #include "setup/app/domainmouldcmds.h"
 
 #include "setup/app/geomdoc.h"
-#include "setup/app/mainframe.h"
 #include "platform/ui/mdiframe.h"
 #include "setup/dialogs/setmoulddlg.h"
 #include "setup/grid/meshdata.h"
@@ -15,6 +14,11 @@ namespace {
 tn::ui::IModelessDialog* g_mouldDialog = nullptr;
 tn::ui::IModelessDialog* g_domainDialog = nullptr;
 
+// The document of the main frame's active child frame, or null.
+CGeomDocument* ActiveGeomDocument() {
+    return dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
+}
+
 bool HasEntities(const CGeomDocument* doc) {
     return doc && doc->Doc().model.entityPool && !doc->Doc().model.entityPool->entities.empty();
 }
@@ -23,10 +27,10 @@ bool HasEntities(const CGeomDocument* doc) {
 
 void RegisterDomainMouldCommands(tn::ui::CMDIFrameWnd& frame) {
     frame.OnCommand(32823, [] { OpenMouldDialog(&g_mouldDialog); });
-    frame.OnUpdate(32823, [](tn::ui::CCmdUI& ui) { ui.Enable(HasEntities(GetActiveGeomDoc())); });
+    frame.OnUpdate(32823, [](tn::ui::CCmdUI& ui) { ui.Enable(HasEntities(ActiveGeomDocument())); });
     frame.OnCommand(32954, [] { OpenDomainDialog(&g_domainDialog); });
     frame.OnUpdate(32954, [](tn::ui::CCmdUI& ui) {
-        CGeomDocument* doc = GetActiveGeomDoc();
+        CGeomDocument* doc = ActiveGeomDocument();
         ui.Enable(HasEntities(doc) && doc->Doc().model.meshData && doc->Doc().model.meshData->moldDefined != 0);
     });
 }

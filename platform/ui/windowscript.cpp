@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QClipboard>
+#include <QDialog>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QLineEdit>
@@ -32,12 +33,25 @@ namespace tn::ui {
 
 namespace {
 
-// The dialog on top; for a property sheet, its active page.
+// A modal host of tabbed pages that is neither a Dialog nor a property sheet (the tabbed
+// dialogs of platform/tntabs): a QDialog with a tab widget of Dialog pages.
+QTabWidget* HostTabs(QWidget* modal) {
+    if (!qobject_cast<QDialog*>(modal) || qobject_cast<Dialog*>(modal) || qobject_cast<CPropertySheet*>(modal))
+        return nullptr;
+    return modal->findChild<QTabWidget*>();
+}
+
+// The dialog on top; for a property sheet or a tabbed host, its current page.
 Dialog* Top() {
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* sheet = qobject_cast<CPropertySheet*>(modal)) {
         const int active = sheet->GetActiveIndex();
         return active < 0 ? nullptr : sheet->GetPage(active);
+    }
+    if (QTabWidget* tabs = HostTabs(modal)) {
+        for (QWidget* w = tabs->currentWidget(); w; w = w->findChild<QWidget*>())
+            if (auto* page = qobject_cast<Dialog*>(w)) return page;
+        return nullptr;
     }
     return qobject_cast<Dialog*>(modal);
 }
@@ -76,6 +90,9 @@ bool WindowScript::Run(const std::string& command, const std::string& rest) {
     if (auto* sheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget())) {
         if (RunOnSheet(sheet, command, rest)) return true;
     }
+    if (QTabWidget* tabs = HostTabs(QApplication::activeModalWidget())) {
+        if (RunOnHost(static_cast<QDialog*>(QApplication::activeModalWidget()), tabs, command, rest)) return true;
+    }
     Dialog* dlg = Top();
     if (!dlg && command != "wait") return RunOnMain(command, rest);
     bool known = false;
@@ -109,6 +126,34 @@ bool WindowScript::RunOnSheet(CPropertySheet* sheet, const std::string& command,
             Log("no control " + std::to_string(id) + " for: geometry");
     } else if ((command == "click" || command == "state") && (args >> id) && sheet->GetButton(id)) {
         QAbstractButton* button = sheet->GetButton(id);
+        if (command == "state")
+            Log("state " + std::to_string(id) + " enabled=" + (button->isEnabled() ? "1" : "0") +
+                " checked=0 text=" + OneLine(button->text()));
+        else
+            QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A tabbed host takes its title, picture, close box, tab choice and its own buttons (OK 1,
+// Cancel 2, by their numbered names); the other commands go to its current page.
+bool WindowScript::RunOnHost(QDialog* host, QTabWidget* tabs, const std::string& command, const std::string& rest) {
+    std::istringstream args(rest);
+    int id = 0;
+    if (command == "wait") return host->windowTitle().toStdString() == rest;
+    if (command == "title") {
+        Log("title " + host->windowTitle().toStdString());
+    } else if (command == "grab") {
+        host->grab().save(QString::fromStdString(rest), "PNG");
+    } else if (command == "page" && (args >> id)) {
+        tabs->setCurrentIndex(id);
+    } else if (command == "close") {
+        QMetaObject::invokeMethod(host, "reject", Qt::QueuedConnection);
+    } else if ((command == "click" || command == "state") && (args >> id) &&
+               host->findChild<QAbstractButton*>(QString::number(id), Qt::FindDirectChildrenOnly)) {
+        auto* button = host->findChild<QAbstractButton*>(QString::number(id), Qt::FindDirectChildrenOnly);
         if (command == "state")
             Log("state " + std::to_string(id) + " enabled=" + (button->isEnabled() ? "1" : "0") +
                 " checked=0 text=" + OneLine(button->text()));

@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QUrl>
 
+#include <cstring>
 #include <functional>
 #include <sstream>
 
@@ -255,16 +256,27 @@ bool WindowScript::RunInputCommand(QWidget* control, const std::string& command,
     if (command == "keypress") {
         std::string name;
         args >> name;
+        // Modifiers lead the key's name: "alt+p", "shift+g", "ctrl+c".
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        for (auto [prefix, modifier] : {std::pair{"alt+", Qt::AltModifier}, std::pair{"shift+", Qt::ShiftModifier},
+                                        std::pair{"ctrl+", Qt::ControlModifier}})
+            if (name.rfind(prefix, 0) == 0 && name.size() > std::strlen(prefix)) {
+                modifiers |= modifier;
+                name.erase(0, std::strlen(prefix));
+            }
         int key = 0;
         QString text;
-        if (name == "escape") key = Qt::Key_Escape;
+        if (name == "pageup") key = Qt::Key_PageUp;
+        else if (name == "pagedown") key = Qt::Key_PageDown;
+        else if (name == "escape") key = Qt::Key_Escape;
         else if (name == "enter") key = Qt::Key_Return, text = "\r";
         else if (name == "space") key = Qt::Key_Space, text = " ";
         else if (name == "delete") key = Qt::Key_Delete;
         else if (name.size() == 1) key = Qt::Key_A + (std::toupper(name[0]) - 'A'), text = QString::fromStdString(name);
         if (!key) return false;
-        QCoreApplication::postEvent(control, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
-        QCoreApplication::postEvent(control, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+        if (modifiers != Qt::NoModifier) text.clear();
+        QCoreApplication::postEvent(control, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+        QCoreApplication::postEvent(control, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
         return true;
     }
     if (command == "text") {

@@ -35,7 +35,8 @@
 //                              a mouse event at a point of control <id> (its own coordinates;
 //                              a list's are its viewport's)
 //   wheel <id> <delta> <x> <y> a wheel turn (120 a notch) over control <id>
-//   keypress <id> escape|enter|space|delete|<letter>   a key pressed and released in control <id>
+//   keypress <id> [alt+][shift+][ctrl+]escape|enter|space|delete|pageup|pagedown|<letter>
+//                              a key pressed and released in control <id>
 //   text <id> <text>           sets the text of an edit of the main window
 //   grabcontrol <id> <file>    saves the picture of control <id> as PNG
 //   popup                      waits for a pop-up menu, logs "popup <id> enabled=E checked=C

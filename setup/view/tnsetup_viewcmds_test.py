@@ -68,12 +68,20 @@ class ViewCommands(unittest.TestCase):
         log, shots = self.view_run([
             "shot plain", "command 33187", "command 33187", "sleep 100", "shot zoomed",
             "keypress VIEW f", "sleep 100", "shot fitted",
-            "command 32990", "sleep 100", "shot turned", "keypress VIEW r", "sleep 100", "shot reset"])
+            "command 32990", "sleep 100", "shot turned", "keypress VIEW r", "sleep 100", "shot reset",
+            "keypress VIEW pagedown", "sleep 100", "shot pagedown", "keypress VIEW alt+i", "sleep 100",
+            "keypress VIEW shift+g", "echo keys", "menus"])
         self.assertIsNotNone(changed(shots, "plain", "zoomed"))
         # F fits the model again; R resets the rotation too.
         self.assertIsNotNone(changed(shots, "zoomed", "fitted"))
         self.assertIsNotNone(changed(shots, "fitted", "turned"))
         self.assertIsNone(changed(shots, "plain", "reset"))
+        # PgDn zooms in as Zoom In does; Alt+I turns to the isometric projection.
+        self.assertIsNotNone(changed(shots, "reset", "pagedown"))
+        after = log[log.index("keys"):]
+        self.assertTrue(any(l.startswith("menu 32802 enabled=1 checked=1 ") for l in after), after)
+        self.assertTrue(any(l.startswith("menu 32801 enabled=1 checked=0 ") for l in after), after)
+        self.assertTrue(any(l.startswith("menu 32822 enabled=1 checked=1 ") for l in after), after)
 
     def test_repair_face_and_properties_dialogs(self):
         log, shots = self.view_run([
@@ -98,12 +106,15 @@ class ViewCommands(unittest.TestCase):
         shutil.rmtree(self.project)
         subprocess.run([base.MAKEDEMO, self.project, "10", "--cycles", "1"], check=True, capture_output=True)
         log, shots = self.view_run([
-            "shot before", "command 33081", "sleep 4300", "shot fading", "sleep 6000", "shot after"])
+            "shot before", "command 33081", "sleep 4300", "shot fading", "sleep 6000", "shot after",
+            "command 33081", "sleep 4300", "command 32778", "sleep 300", "close", "sleep 300", "shot stopped"])
         self.assertNotIn(33081, self.refused(log))
         # The cast entities fade while "Remove" plays (after "Die Open" of the hidden die), and
         # every entity stands as it was at the end.
         self.assertIsNotNone(changed(shots, "before", "fading"))
         self.assertIsNone(changed(shots, "before", "after"))
+        # A sheet opened over the view stops the preview midway, the entities given back.
+        self.assertIsNone(changed(shots, "before", "stopped"))
 
 
 if __name__ == "__main__":

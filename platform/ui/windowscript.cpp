@@ -92,7 +92,7 @@ bool WindowScript::Run(const std::string& command, const std::string& rest) {
         if (RunOnSheet(sheet, command, rest)) return true;
     }
     if (QTabWidget* tabs = HostTabs(QApplication::activeModalWidget())) {
-        if (RunOnHost(static_cast<QDialog*>(QApplication::activeModalWidget()), tabs, command, rest)) return true;
+        if (RunOnTabbed(static_cast<QDialog*>(QApplication::activeModalWidget()), tabs, command, rest)) return true;
     }
     Dialog* dlg = Top();
     if (!dlg && command != "wait") return RunOnMain(command, rest);
@@ -107,16 +107,7 @@ bool WindowScript::Run(const std::string& command, const std::string& rest) {
 bool WindowScript::RunOnSheet(CPropertySheet* sheet, const std::string& command, const std::string& rest) {
     std::istringstream args(rest);
     int id = 0;
-    if (command == "wait") return sheet->windowTitle().toStdString() == rest;
-    if (command == "title") {
-        Log("title " + sheet->windowTitle().toStdString());
-    } else if (command == "grab") {
-        sheet->grab().save(QString::fromStdString(rest), "PNG");
-    } else if (command == "page" && (args >> id)) {
-        sheet->SetActivePage(id);
-    } else if (command == "close") {
-        QMetaObject::invokeMethod(sheet, "reject", Qt::QueuedConnection);
-    } else if (command == "geometry" && (args >> id)) {
+    if (command == "geometry" && (args >> id)) {
         // A control of the active page, in the sheet's coordinates (as its grab pictures it).
         const int active = sheet->GetActiveIndex();
         QWidget* control = active < 0 ? nullptr : sheet->GetPage(active)->GetDlgItem(id);
@@ -125,22 +116,26 @@ bool WindowScript::RunOnSheet(CPropertySheet* sheet, const std::string& command,
             LogGeometry(id, control, sheet);
         else
             Log("no control " + std::to_string(id) + " for: geometry");
-    } else if ((command == "click" || command == "state") && (args >> id) && sheet->GetButton(id)) {
-        QAbstractButton* button = sheet->GetButton(id);
-        if (command == "state")
-            Log("state " + std::to_string(id) + " enabled=" + (button->isEnabled() ? "1" : "0") +
-                " checked=0 text=" + OneLine(button->text()));
-        else
-            QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
-    } else {
-        return false;
+        return true;
     }
-    return true;
+    return RunOnHost(
+        sheet, [sheet](int index) { sheet->SetActivePage(index); },
+        [sheet](int button) -> QAbstractButton* { return sheet->GetButton(button); }, command, rest);
 }
 
-// A tabbed host takes its title, picture, close box, tab choice and its own buttons (OK 1,
-// Cancel 2, by their numbered names); the other commands go to its current page.
-bool WindowScript::RunOnHost(QDialog* host, QTabWidget* tabs, const std::string& command, const std::string& rest) {
+// A tabbed dialog of platform/tntabs: its buttons (OK 1, Cancel 2) by their numbered names.
+bool WindowScript::RunOnTabbed(QDialog* host, QTabWidget* tabs, const std::string& command, const std::string& rest) {
+    return RunOnHost(
+        host, [tabs](int index) { tabs->setCurrentIndex(index); },
+        [host](int button) {
+            return host->findChild<QAbstractButton*>(QString::number(button), Qt::FindDirectChildrenOnly);
+        },
+        command, rest);
+}
+
+bool WindowScript::RunOnHost(QDialog* host, const std::function<void(int)>& showPage,
+                             const std::function<QAbstractButton*(int)>& button, const std::string& command,
+                             const std::string& rest) {
     std::istringstream args(rest);
     int id = 0;
     if (command == "wait") return host->windowTitle().toStdString() == rest;
@@ -149,17 +144,16 @@ bool WindowScript::RunOnHost(QDialog* host, QTabWidget* tabs, const std::string&
     } else if (command == "grab") {
         host->grab().save(QString::fromStdString(rest), "PNG");
     } else if (command == "page" && (args >> id)) {
-        tabs->setCurrentIndex(id);
+        showPage(id);
     } else if (command == "close") {
         QMetaObject::invokeMethod(host, "reject", Qt::QueuedConnection);
-    } else if ((command == "click" || command == "state") && (args >> id) &&
-               host->findChild<QAbstractButton*>(QString::number(id), Qt::FindDirectChildrenOnly)) {
-        auto* button = host->findChild<QAbstractButton*>(QString::number(id), Qt::FindDirectChildrenOnly);
+    } else if ((command == "click" || command == "state") && (args >> id) && button(id)) {
+        QAbstractButton* b = button(id);
         if (command == "state")
-            Log("state " + std::to_string(id) + " enabled=" + (button->isEnabled() ? "1" : "0") +
-                " checked=0 text=" + OneLine(button->text()));
+            Log("state " + std::to_string(id) + " enabled=" + (b->isEnabled() ? "1" : "0") +
+                " checked=0 text=" + OneLine(b->text()));
         else
-            QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
     } else {
         return false;
     }

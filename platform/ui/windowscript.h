@@ -50,8 +50,10 @@
 
 #include "platform/ui/uiscript.h"
 
+#include <functional>
 #include <sstream>
 
+class QAbstractButton;
 class QDialog;
 class QTabWidget;
 class QWidget;
@@ -72,7 +74,11 @@ protected:
 private:
     // False when the command is not the sheet's own.
     bool RunOnSheet(CPropertySheet* sheet, const std::string& command, const std::string& rest);
-    bool RunOnHost(QDialog* host, QTabWidget* tabs, const std::string& command, const std::string& rest);
+    bool RunOnTabbed(QDialog* host, QTabWidget* tabs, const std::string& command, const std::string& rest);
+    // What a sheet and a tabbed dialog share: title, picture, page, close box and their buttons.
+    bool RunOnHost(QDialog* host, const std::function<void(int)>& showPage,
+                   const std::function<QAbstractButton*(int)>& button, const std::string& command,
+                   const std::string& rest);
     bool RunOnDialog(Dialog* dlg, const std::string& command, const std::string& rest);
     bool RunOnMain(const std::string& command, const std::string& rest);
     // The list, state and geometry commands both take on a control of `window`: false when

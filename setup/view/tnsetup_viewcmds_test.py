@@ -64,6 +64,21 @@ class ViewCommands(unittest.TestCase):
         self.assertIsNotNone(changed(shots, "type0", "type1"))
         self.assertIsNone(changed(shots, "scale", "type1"))
 
+    def test_section_fields_follow_the_clip_plane_modes(self):
+        log, shots = self.view_run([
+            "command 32871", "sleep 100", "state 32872", "state 32873", "state 32879",
+            "command 32870", "sleep 100", "state 32872", "state 32873", "state 32879",
+            "command 32870", "sleep 100", "state 32872"])
+        states = [l for l in log if l.startswith("state ")]
+        # Sectioning: the position, the cell and the cell count on show.
+        for line in states[0:3]:
+            self.assertIn("enabled=1", line)
+            self.assertNotEqual(line.split("text=")[1], "")
+        # Free mode: all three empty and disabled; back out of it, the position again.
+        for line, cid in zip(states[3:6], (32872, 32873, 32879)):
+            self.assertEqual(line, "state %d enabled=0 checked=0 text=" % cid)
+        self.assertEqual(states[6], states[0])
+
     def test_view_keys_of_the_menu_items(self):
         log, shots = self.view_run([
             "shot plain", "command 33187", "command 33187", "sleep 100", "shot zoomed",

@@ -117,6 +117,31 @@ class ViewCommands(unittest.TestCase):
         # Properties empties the selection: Repair Face is refused afterwards.
         self.assertEqual(log[-1], "command 33134 refused")
 
+    def test_smash_splits_a_merged_entity(self):
+        names = lambda part: base.entity_names(part)  # noqa: E731
+        log, shots = self.view_run([
+            "select 111 2", "sleep 100", "command 33043",
+            "command 32827", "sleep 200",
+            "command 32817", "wait Merge Entity", "rowcheck 1096 2 1", "rowcheck 1096 3 1", "select 1096 2",
+            "answer 1", "click 1097", "sleep 100", "echo @merged", "cells 111", "shot merged",
+            "select 111 2", "sleep 100", "answer 7", "command 33043", "sleep 200", "echo @kept", "cells 111",
+            "select 111 2", "sleep 100", "answer 6", "command 33043", "sleep 300", "echo @smashed", "cells 111",
+            "shot smashed"])
+        # With the mesh, Smash is refused.
+        self.assertEqual(log[1], "command 33043 refused")
+        merged = names(log[log.index("@merged"):log.index("@kept")])
+        kept = names(log[log.index("@kept"):log.index("@smashed")])
+        smashed = names(log[log.index("@smashed"):])
+        self.assertTrue(merged[2].endswith("(Merged)"), merged)
+        asked = [l for l in log if l.startswith("message Do you want to smash ")]
+        self.assertEqual(asked, ["message Do you want to smash %s ?  " % merged[2]] * 2)
+        # No keeps the merged entity; Yes gives back the two it was merged from.
+        self.assertEqual(kept, merged)
+        self.assertEqual(len(smashed), len(merged) + 1)
+        self.assertNotIn(merged[2], smashed)
+        self.assertTrue({"Runner", "Sprue"} <= set(smashed), smashed)
+        self.assertIsNotNone(changed(shots, "merged", "smashed"))
+
     def test_cyclic_event_preview_fades_and_restores(self):
         shutil.rmtree(self.project)
         subprocess.run([base.MAKEDEMO, self.project, "10", "--cycles", "1"], check=True, capture_output=True)

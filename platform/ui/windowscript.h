@@ -11,7 +11,7 @@
 //   geometry <id>              logs "geometry <id> <x> <y> <w> <h>" of the control, in the
 //                              coordinates of the dialog or main window (as grab pictures it)
 //   tab <id> <index>           selects a tab of a tab strip or tab widget
-// On a property sheet (the other commands go to its active page):
+// On a property sheet or a tabbed dialog (the other commands go to its active page):
 //   page <index>               shows a page
 //   click <id>, state <id>     on the sheet's buttons (OK 1, Cancel 2, Apply 12321)
 //   geometry <id>              of a control of the active page or a button, in the sheet's
@@ -35,7 +35,8 @@
 //                              a mouse event at a point of control <id> (its own coordinates;
 //                              a list's are its viewport's)
 //   wheel <id> <delta> <x> <y> a wheel turn (120 a notch) over control <id>
-//   keypress <id> escape|enter|space|delete|<letter>   a key pressed and released in control <id>
+//   keypress <id> [alt+][shift+][ctrl+]escape|enter|space|delete|pageup|pagedown|<letter>
+//                              a key pressed and released in control <id>
 //   text <id> <text>           sets the text of an edit of the main window
 //   grabcontrol <id> <file>    saves the picture of control <id> as PNG
 //   popup                      waits for a pop-up menu, logs "popup <id> enabled=E checked=C
@@ -56,8 +57,12 @@
 
 #include "platform/ui/uiscript.h"
 
+#include <functional>
 #include <sstream>
 
+class QAbstractButton;
+class QDialog;
+class QTabWidget;
 class QWidget;
 
 namespace tn::ui {
@@ -76,6 +81,11 @@ protected:
 private:
     // False when the command is not the sheet's own.
     bool RunOnSheet(CPropertySheet* sheet, const std::string& command, const std::string& rest);
+    bool RunOnTabbed(QDialog* host, QTabWidget* tabs, const std::string& command, const std::string& rest);
+    // What a sheet and a tabbed dialog share: title, picture, page, close box and their buttons.
+    bool RunOnHost(QDialog* host, const std::function<void(int)>& showPage,
+                   const std::function<QAbstractButton*(int)>& button, const std::string& command,
+                   const std::string& rest);
     bool RunOnDialog(Dialog* dlg, const std::string& command, const std::string& rest);
     bool RunOnModeless(const std::string& line);
     bool RunOnMain(const std::string& command, const std::string& rest);

@@ -49,6 +49,10 @@ public:
     // origin) and the model summary text (33162).
     bool showWorldAxis = false;
     bool showText = true;
+    // The auxiliary axis (32906), the logo (32944) and the scale bar (33184).
+    bool showAuxAxis = false;
+    bool showLogo = true;
+    bool showScale = false;
     COrigin* WorldAxis() const { return worldAxis_.get(); }
 
     // Set while a worker job runs (every progress dialog's worker, which may rebuild the

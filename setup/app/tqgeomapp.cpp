@@ -97,6 +97,7 @@ bool CTQGeomApp::InitInstance() {
     };
     // 4. The language chooser.
     language_.Init("Tarnovalis", "tnsetup", self);
+    language_.ShareStore(settings_.get());
     // 6. The default heat-transfer table (missing: the built-in values stay).
     LoadDefaultHtcTable(tn::ProgramDir() / "default_htc.xml");
     // 7. The folder the program started in.

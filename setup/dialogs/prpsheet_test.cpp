@@ -1,4 +1,5 @@
 #include "setup/dialogs/prpsheet.h"
+#include "setup/document/tqgeomdoc.h"
 
 #include "common/controls/ddxunits.h"
 #include "common/units/unit.h"
@@ -56,7 +57,6 @@ public:
         ++model_.writes;
         return 1;
     }
-    bool OnApply() override { return CPrpPageBase::OnApply() && !refuse; }
     float temperature = 0.0f;
     int kind = 0;
     bool refuse = false;
@@ -230,6 +230,21 @@ TEST_F(FrameTest, ModalConditionDialogMarksTheDocumentOnOkOnly) {
     }
     EXPECT_EQ(tn::setup::FormatG(0.5e-6f), "5e-07");
     EXPECT_EQ(tn::setup::FormatG(2.5f), "2.5");
+}
+
+CTQGeomDoc* g_testDoc = nullptr;
+
+TEST_F(FrameTest, PagesFindTheActiveProjectsSetUpData) {
+    EXPECT_EQ(tn::setup::GetActiveGeomDoc(), nullptr); // no look-up installed
+    EXPECT_EQ(tn::setup::GetActivePrepData(), nullptr);
+    tn::setup::SetActiveGeomDocLookup([] { return g_testDoc; });
+    EXPECT_EQ(tn::setup::GetActivePrepData(), nullptr); // no document active
+    CTQGeomDoc doc;
+    g_testDoc = &doc;
+    EXPECT_EQ(tn::setup::GetActiveGeomDoc(), &doc);
+    EXPECT_EQ(tn::setup::GetActivePrepData(), &doc.prepData());
+    g_testDoc = nullptr;
+    tn::setup::SetActiveGeomDocLookup(nullptr);
 }
 
 } // namespace

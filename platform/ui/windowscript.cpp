@@ -32,13 +32,24 @@ namespace tn::ui {
 
 namespace {
 
-// The dialog on top; for a property sheet, its active page.
+// A tabbed dialog on top that is neither a Dialog nor a property sheet (the tab layer's host):
+// its tab widget of pages, null for any other window.
+QTabWidget* TabHostTabs(QWidget* modal) {
+    if (!qobject_cast<QDialog*>(modal) || qobject_cast<Dialog*>(modal) || qobject_cast<CPropertySheet*>(modal))
+        return nullptr;
+    for (QTabWidget* tabs : modal->findChildren<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        return tabs;
+    return nullptr;
+}
+
+// The dialog on top; for a property sheet or a tabbed dialog, its active page.
 Dialog* Top() {
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* sheet = qobject_cast<CPropertySheet*>(modal)) {
         const int active = sheet->GetActiveIndex();
         return active < 0 ? nullptr : sheet->GetPage(active);
     }
+    if (QTabWidget* tabs = TabHostTabs(modal)) return qobject_cast<Dialog*>(tabs->currentWidget());
     return qobject_cast<Dialog*>(modal);
 }
 
@@ -76,6 +87,8 @@ bool WindowScript::Run(const std::string& command, const std::string& rest) {
     if (auto* sheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget())) {
         if (RunOnSheet(sheet, command, rest)) return true;
     }
+    if (QTabWidget* tabs = TabHostTabs(QApplication::activeModalWidget()))
+        if (RunOnTabHost(static_cast<QDialog*>(QApplication::activeModalWidget()), tabs, command, rest)) return true;
     Dialog* dlg = Top();
     if (!dlg && command != "wait") return RunOnMain(command, rest);
     bool known = false;
@@ -109,6 +122,44 @@ bool WindowScript::RunOnSheet(CPropertySheet* sheet, const std::string& command,
             Log("no control " + std::to_string(id) + " for: geometry");
     } else if ((command == "click" || command == "state") && (args >> id) && sheet->GetButton(id)) {
         QAbstractButton* button = sheet->GetButton(id);
+        if (command == "state")
+            Log("state " + std::to_string(id) + " enabled=" + (button->isEnabled() ? "1" : "0") +
+                " checked=0 text=" + OneLine(button->text()));
+        else
+            QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A tabbed dialog on top takes its title, picture, tab choice, close box and its own numbered
+// buttons (OK 1, Cancel 2); the other commands go to its current page.
+bool WindowScript::RunOnTabHost(QDialog* host, QTabWidget* tabs, const std::string& command, const std::string& rest) {
+    std::istringstream args(rest);
+    int id = 0;
+    auto hostButton = [host](int id) {
+        return host->findChild<QAbstractButton*>(QString::number(id), Qt::FindDirectChildrenOnly);
+    };
+    if (command == "wait") return host->windowTitle().toStdString() == rest;
+    if (command == "title") {
+        Log("title " + host->windowTitle().toStdString());
+    } else if (command == "grab") {
+        host->grab().save(QString::fromStdString(rest), "PNG");
+    } else if (command == "page" && (args >> id)) {
+        tabs->setCurrentIndex(id);
+    } else if (command == "close") {
+        QMetaObject::invokeMethod(host, "reject", Qt::QueuedConnection);
+    } else if (command == "geometry" && (args >> id)) {
+        auto* page = qobject_cast<Dialog*>(tabs->currentWidget());
+        QWidget* control = page ? page->GetDlgItem(id) : nullptr;
+        if (!control) control = hostButton(id);
+        if (control)
+            LogGeometry(id, control, host);
+        else
+            Log("no control " + std::to_string(id) + " for: geometry");
+    } else if ((command == "click" || command == "state") && (args >> id) && hostButton(id)) {
+        QAbstractButton* button = hostButton(id);
         if (command == "state")
             Log("state " + std::to_string(id) + " enabled=" + (button->isEnabled() ? "1" : "0") +
                 " checked=0 text=" + OneLine(button->text()));

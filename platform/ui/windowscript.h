@@ -10,9 +10,10 @@
 //   cells <id>                 logs "cells <i> checked=C <cell 0> | <cell 1> | ..." per row
 //   geometry <id>              logs "geometry <id> <x> <y> <w> <h>" of the control, in the
 //                              coordinates of the dialog or main window (as grab pictures it)
-// On a property sheet (the other commands go to its active page):
+// On a property sheet, or a tabbed dialog of pages (the other commands go to its active page):
 //   page <index>               shows a page
-//   click <id>, state <id>     on the sheet's buttons (OK 1, Cancel 2, Apply 12321)
+//   click <id>, state <id>     on the sheet's buttons (OK 1, Cancel 2, Apply 12321); on a
+//                              tabbed dialog, its buttons named by number
 //   geometry <id>              of a control of the active page or a button, in the sheet's
 //                              coordinates
 // and on the main window only:
@@ -51,6 +52,8 @@
 
 #include <sstream>
 
+class QDialog;
+class QTabWidget;
 class QWidget;
 
 namespace tn::ui {
@@ -69,6 +72,9 @@ protected:
 private:
     // False when the command is not the sheet's own.
     bool RunOnSheet(CPropertySheet* sheet, const std::string& command, const std::string& rest);
+    // A tabbed dialog that is no property sheet (a QDialog over a tab widget of pages): false
+    // when the command is not the host's own.
+    bool RunOnTabHost(QDialog* host, QTabWidget* tabs, const std::string& command, const std::string& rest);
     bool RunOnDialog(Dialog* dlg, const std::string& command, const std::string& rest);
     bool RunOnMain(const std::string& command, const std::string& rest);
     // The list, state and geometry commands both take on a control of `window`: false when

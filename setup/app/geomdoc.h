@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 class COrigin;
 class CViewportManager;
@@ -56,6 +57,11 @@ public:
     // each SetWorkerBusy(true) is ended by one SetWorkerBusy(false).
     static bool WorkerBusy();
     static void SetWorkerBusy(bool busy);
+
+    // The condition commands' tabbed dialog over the main window: for each index the page of
+    // kinds[i] (TabPageRegistry) titled with string titleIds[i]; its OK marks this document
+    // modified. IDOK (1) or IDCANCEL. (dialogframe.cpp)
+    int ShowTabbedDialog(const QString& title, std::span<const unsigned> titleIds, std::span<const int> kinds);
 
 private:
     class Services;

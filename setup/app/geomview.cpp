@@ -797,7 +797,7 @@ void CTQGeomView::ColourEntities() {
 void CTQGeomView::EntityProperties() {
     const auto sel = CEntitySelection::Instance().items();
     if (sel.empty() || !sel.front()) return;
-    openPropertiesDialog(*sel.front(), this);
+    sel.front()->showPropertyTabs();
     if (!CEntitySelection::Instance().empty()) {
         for (CEntity* e : CEntitySelection::Instance().items())
             if (e) e->highlighted = 0;

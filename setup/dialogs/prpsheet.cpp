@@ -26,16 +26,16 @@ CTQGeomDoc* (*g_activeDocLookup)() = nullptr;
 
 } // namespace
 
-void SetActiveGeomDocLookup(CTQGeomDoc* (*lookup)()) {
+void SetActiveModelDocLookup(CTQGeomDoc* (*lookup)()) {
     g_activeDocLookup = lookup;
 }
 
-CTQGeomDoc* GetActiveGeomDoc() {
+CTQGeomDoc* GetActiveModelDoc() {
     return g_activeDocLookup ? g_activeDocLookup() : nullptr;
 }
 
 CPrepData* GetActivePrepData() {
-    CTQGeomDoc* doc = GetActiveGeomDoc();
+    CTQGeomDoc* doc = GetActiveModelDoc();
     return doc ? doc->model.prepData.get() : nullptr;
 }
 

@@ -25,14 +25,15 @@ class CTQGeomDoc;
 
 namespace tn::setup {
 
-// The project document of the main frame's active child and its set-up data; null when no
-// document is active (or the program installed no look-up, as in tests of a lone dialog).
+// The Qt-free project document of the main frame's active child (the program's
+// GetActiveGeomDoc, seen from below the shell) and its set-up data; null when no document is
+// active (or the program installed no look-up, as in tests of a lone dialog).
 // The pages look the model up on every exchange, so a project closed meanwhile is never
 // written through a stale pointer.
-CTQGeomDoc* GetActiveGeomDoc();
+CTQGeomDoc* GetActiveModelDoc();
 CPrepData* GetActivePrepData();
 // The program's look-up of the active document (null: none).
-void SetActiveGeomDocLookup(CTQGeomDoc* (*lookup)());
+void SetActiveModelDocLookup(CTQGeomDoc* (*lookup)());
 
 class CPrpPageBase : public tn::ui::CPropertyPage {
     Q_OBJECT

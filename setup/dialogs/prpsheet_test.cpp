@@ -235,16 +235,16 @@ TEST_F(FrameTest, ModalConditionDialogMarksTheDocumentOnOkOnly) {
 CTQGeomDoc* g_testDoc = nullptr;
 
 TEST_F(FrameTest, PagesFindTheActiveProjectsSetUpData) {
-    EXPECT_EQ(tn::setup::GetActiveGeomDoc(), nullptr); // no look-up installed
+    EXPECT_EQ(tn::setup::GetActiveModelDoc(), nullptr); // no look-up installed
     EXPECT_EQ(tn::setup::GetActivePrepData(), nullptr);
-    tn::setup::SetActiveGeomDocLookup([] { return g_testDoc; });
+    tn::setup::SetActiveModelDocLookup([] { return g_testDoc; });
     EXPECT_EQ(tn::setup::GetActivePrepData(), nullptr); // no document active
     CTQGeomDoc doc;
     g_testDoc = &doc;
-    EXPECT_EQ(tn::setup::GetActiveGeomDoc(), &doc);
+    EXPECT_EQ(tn::setup::GetActiveModelDoc(), &doc);
     EXPECT_EQ(tn::setup::GetActivePrepData(), &doc.prepData());
     g_testDoc = nullptr;
-    tn::setup::SetActiveGeomDocLookup(nullptr);
+    tn::setup::SetActiveModelDocLookup(nullptr);
 }
 
 } // namespace

@@ -28,4 +28,13 @@ int CGeomDocument::ShowTabbedDialog(const QString& title, std::span<const unsign
     return tn::setup::ShowTabbedDialog(title, titleIds, kinds, g_pMainFrame, this);
 }
 
+bool CGeomDocument::IsModified() const {
+    return CDocument::IsModified() || doc_->IsModified();
+}
+
+void CGeomDocument::SetModifiedFlag(bool modified) {
+    CDocument::SetModifiedFlag(modified);
+    doc_->SetModifiedFlag(modified);
+}
+
 } // namespace tn::setup

@@ -62,6 +62,10 @@ public:
     // kinds[i] (TabPageRegistry) titled with string titleIds[i]; its OK marks this document
     // modified. IDOK (1) or IDCANCEL. (dialogframe.cpp)
     int ShowTabbedDialog(const QString& title, std::span<const unsigned> titleIds, std::span<const int> kinds);
+    // One flag with the project's own, which running the solver and Save All read: a dialog's
+    // write marks both, a save clears both. (dialogframe.cpp)
+    bool IsModified() const override;
+    void SetModifiedFlag(bool modified = true) override;
 
 private:
     class Services;

@@ -791,6 +791,8 @@ void CTQGeomView::ColourEntities() {
     if (!ChooseColorDialog(this, colour)) return;
     for (CEntity* e : sel)
         if (e) e->color = colour;
+    // The colour is saved with the project.
+    if (CGeomDocument* doc = GetDocument()) doc->SetModifiedFlag(true);
     AfterEntityChange(false);
 }
 

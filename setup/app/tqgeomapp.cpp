@@ -195,8 +195,8 @@ void CTQGeomApp::OnHelpContents() {
 void CTQGeomApp::OnFileSaveAll() {
     for (CDocTemplate* t : {compressed_.get(), plain_.get()})
         for (CDocument* d : t->GetDocuments())
-            if (auto* g = dynamic_cast<CGeomDocument*>(d); g && g->Doc().IsModified() && !g->Doc().GetPathName().empty())
-                g->Doc().SaveProject(g->Doc().GetPathName());
+            if (auto* g = dynamic_cast<CGeomDocument*>(d); g && g->IsModified() && !g->Doc().GetPathName().empty())
+                if (g->Doc().SaveProject(g->Doc().GetPathName())) g->SetModifiedFlag(false);
 }
 
 } // namespace tn::setup

@@ -3,7 +3,7 @@
 started offscreen on the demo project that makedemo writes, opened by its command (33073) on
 the entity selected in the property bar, driven by control ids through a script
 (TN_UI_SCRIPT), its picture checked, and the document's modified flag seen through the close
-question.
+question and Save All.
 
   dialogframe_process_test.py <tnsetup> <makedemo>
 """
@@ -19,6 +19,7 @@ from PIL import Image
 TNSETUP = os.path.abspath(sys.argv[1])
 MAKEDEMO = os.path.abspath(sys.argv[2])
 ID_FILE_CLOSE = 57602
+ID_FILE_SAVE_ALL = 32774
 
 
 def dark_columns(picture, rect):
@@ -38,6 +39,9 @@ class EntityPropertyTabs(unittest.TestCase):
             f.write('<?xml version="1.0"?>\n<TarnovalisSettings version="1">\n<key name="Preference">'
                     '<value name="Unit_System" type="dword">2</value></key>\n</TarnovalisSettings>\n')
         self.project = os.path.join(self.dir, "proj")
+
+    def make_project(self):
+        shutil.rmtree(self.project, ignore_errors=True)
         subprocess.run([MAKEDEMO, "--sensors", self.project, "10"], check=True, capture_output=True)
 
     def tearDown(self):
@@ -62,8 +66,12 @@ class EntityPropertyTabs(unittest.TestCase):
             (1, "Renamed", True),
             (2, "Plate", False),
         ]
+        gscx = os.path.join(self.project, "demo.gscx")
         for button, name, asked in cases:
             with self.subTest(button=button):
+                self.make_project()
+                with open(gscx, "rb") as f:
+                    stored = f.read()
                 before = os.path.join(self.dir, "before%d.png" % button)
                 after = os.path.join(self.dir, "after%d.png" % button)
                 code, log = self.run_program([
@@ -74,7 +82,10 @@ class EntityPropertyTabs(unittest.TestCase):
                     "echo @list", "cells 111",
                     # Opened again: the temperature as stored, in the same units.
                     "select 111 0", "command 33073", "sleep 300", "page 1", "state 1309", "click 2", "sleep 300",
-                    "answer 7", "command %d" % ID_FILE_CLOSE, "sleep 300", "echo @closed", "end"])
+                    # Close asks about a modified project (Cancel keeps it open); Save All saves it,
+                    # after which close asks nothing.
+                    "answer 2", "command %d" % ID_FILE_CLOSE, "sleep 300", "command %d" % ID_FILE_SAVE_ALL,
+                    "sleep 500", "answer 7", "command %d" % ID_FILE_CLOSE, "sleep 300", "end"])
                 self.assertEqual(code, 0, log)
                 self.assertIn("state 1566 enabled=1 checked=0 text=Plate", log)
                 self.assertIn("state 1953 enabled=1 checked=0 text=CAST(CAVITY)", log)
@@ -87,6 +98,8 @@ class EntityPropertyTabs(unittest.TestCase):
                 self.assertEqual(rows[0][2], name)
                 questions = [l for l in log if l.startswith("message Save changes to")]
                 self.assertEqual(len(questions), 1 if asked else 0, log)
+                with open(gscx, "rb") as f:
+                    self.assertEqual(f.read() != stored, asked)
                 # The name field pictured: the text at its left on white, longer once retyped.
                 rect = [int(v) for l in log if l.startswith("geometry 1566") for v in l.split()[2:6]]
                 one, two = (Image.open(p).convert("RGB") for p in (before, after))

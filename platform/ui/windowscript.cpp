@@ -100,71 +100,50 @@ bool WindowScript::Run(const std::string& command, const std::string& rest) {
 // A property sheet on top takes its title, picture, page choice and buttons; the other
 // commands go to its active page.
 bool WindowScript::RunOnSheet(CPropertySheet* sheet, const std::string& command, const std::string& rest) {
-    std::istringstream args(rest);
-    int id = 0;
-    if (command == "wait") return sheet->windowTitle().toStdString() == rest;
-    if (command == "title") {
-        Log("title " + sheet->windowTitle().toStdString());
-    } else if (command == "grab") {
-        sheet->grab().save(QString::fromStdString(rest), "PNG");
-    } else if (command == "page" && (args >> id)) {
-        sheet->SetActivePage(id);
-    } else if (command == "close") {
-        QMetaObject::invokeMethod(sheet, "reject", Qt::QueuedConnection);
-    } else if (command == "geometry" && (args >> id)) {
-        // A control of the active page, in the sheet's coordinates (as its grab pictures it).
-        const int active = sheet->GetActiveIndex();
-        QWidget* control = active < 0 ? nullptr : sheet->GetPage(active)->GetDlgItem(id);
-        if (!control) control = sheet->GetButton(id);
-        if (control)
-            LogGeometry(id, control, sheet);
-        else
-            Log("no control " + std::to_string(id) + " for: geometry");
-    } else if ((command == "click" || command == "state") && (args >> id) && sheet->GetButton(id)) {
-        QAbstractButton* button = sheet->GetButton(id);
-        if (command == "state")
-            Log("state " + std::to_string(id) + " enabled=" + (button->isEnabled() ? "1" : "0") +
-                " checked=0 text=" + OneLine(button->text()));
-        else
-            QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
-    } else {
-        return false;
-    }
-    return true;
+    const int active = sheet->GetActiveIndex();
+    return RunOnPageHost(sheet, active < 0 ? nullptr : sheet->GetPage(active),
+                         [sheet](int id) -> QAbstractButton* { return sheet->GetButton(id); },
+                         [sheet](int index) { sheet->SetActivePage(index); }, command, rest);
 }
 
-// A tabbed dialog on top takes its title, picture, tab choice, close box and its own numbered
-// buttons (OK 1, Cancel 2); the other commands go to its current page.
+// A tabbed dialog on top takes the same, its buttons being its own numbered ones (OK 1,
+// Cancel 2); the other commands go to its current page.
 bool WindowScript::RunOnTabHost(QDialog* host, QTabWidget* tabs, const std::string& command, const std::string& rest) {
+    return RunOnPageHost(
+        host, qobject_cast<Dialog*>(tabs->currentWidget()),
+        [host](int id) { return host->findChild<QAbstractButton*>(QString::number(id), Qt::FindDirectChildrenOnly); },
+        [tabs](int index) { tabs->setCurrentIndex(index); }, command, rest);
+}
+
+bool WindowScript::RunOnPageHost(QDialog* host, Dialog* page, const std::function<QAbstractButton*(int)>& button,
+                                 const std::function<void(int)>& showPage, const std::string& command,
+                                 const std::string& rest) {
     std::istringstream args(rest);
     int id = 0;
-    auto hostButton = [host](int id) {
-        return host->findChild<QAbstractButton*>(QString::number(id), Qt::FindDirectChildrenOnly);
-    };
     if (command == "wait") return host->windowTitle().toStdString() == rest;
     if (command == "title") {
         Log("title " + host->windowTitle().toStdString());
     } else if (command == "grab") {
         host->grab().save(QString::fromStdString(rest), "PNG");
     } else if (command == "page" && (args >> id)) {
-        tabs->setCurrentIndex(id);
+        showPage(id);
     } else if (command == "close") {
         QMetaObject::invokeMethod(host, "reject", Qt::QueuedConnection);
     } else if (command == "geometry" && (args >> id)) {
-        auto* page = qobject_cast<Dialog*>(tabs->currentWidget());
+        // A control of the active page, in the host's coordinates (as its grab pictures it).
         QWidget* control = page ? page->GetDlgItem(id) : nullptr;
-        if (!control) control = hostButton(id);
+        if (!control) control = button(id);
         if (control)
             LogGeometry(id, control, host);
         else
             Log("no control " + std::to_string(id) + " for: geometry");
-    } else if ((command == "click" || command == "state") && (args >> id) && hostButton(id)) {
-        QAbstractButton* button = hostButton(id);
+    } else if ((command == "click" || command == "state") && (args >> id) && button(id)) {
+        QAbstractButton* b = button(id);
         if (command == "state")
-            Log("state " + std::to_string(id) + " enabled=" + (button->isEnabled() ? "1" : "0") +
-                " checked=0 text=" + OneLine(button->text()));
+            Log("state " + std::to_string(id) + " enabled=" + (b->isEnabled() ? "1" : "0") +
+                " checked=0 text=" + OneLine(b->text()));
         else
-            QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
     } else {
         return false;
     }

@@ -50,8 +50,10 @@
 
 #include "platform/ui/uiscript.h"
 
+#include <functional>
 #include <sstream>
 
+class QAbstractButton;
 class QDialog;
 class QTabWidget;
 class QWidget;
@@ -75,6 +77,10 @@ private:
     // A tabbed dialog that is no property sheet (a QDialog over a tab widget of pages): false
     // when the command is not the host's own.
     bool RunOnTabHost(QDialog* host, QTabWidget* tabs, const std::string& command, const std::string& rest);
+    // What both hosts of pages take: `button` finds a host button by id (null: none), `showPage`
+    // shows a page by index.
+    bool RunOnPageHost(QDialog* host, Dialog* page, const std::function<QAbstractButton*(int)>& button,
+                       const std::function<void(int)>& showPage, const std::string& command, const std::string& rest);
     bool RunOnDialog(Dialog* dlg, const std::string& command, const std::string& rest);
     bool RunOnMain(const std::string& command, const std::string& rest);
     // The list, state and geometry commands both take on a control of `window`: false when

@@ -123,7 +123,10 @@ CVarDataEditor::CVarDataEditor(bool valueMode, const CUnit& unit, QWidget* paren
         ReadPoints();
         return intptr_t(0);
     });
-    OnMessage(MSG_LIST_SELECTION_CHANGED, [this](intptr_t, intptr_t) {
+    // Without a record the rows themselves changed (the list's own menu added, deleted or
+    // opened one): the points follow, or OK would write a row the user deleted.
+    OnMessage(MSG_LIST_SELECTION_CHANGED, [this](intptr_t, intptr_t record) {
+        if (!record) ReadPoints();
         Highlight(list_->GetSelectedRow());
         return intptr_t(0);
     });
@@ -268,7 +271,7 @@ bool CVarDataEditor::OnInitDialog() {
     combo->setCurrentIndex(mode);
     for (int id : {IDC_VARDATA_ADD, IDC_VARDATA_DELETE, IDC_VARDATA_EDIT}) {
         auto* button = GetDlgItemAs<QPushButton>(id);
-        // The picture stands for the text, which stays as the tip (and the mnemonic's name).
+        // The picture stands for the text, which stays as the tip.
         button->setToolTip(button->text().remove('&'));
         button->setIcon(QIcon(ButtonBitmap(id == IDC_VARDATA_ADD ? 215 : id == IDC_VARDATA_DELETE ? 216 : 217)));
         button->setText(QString());

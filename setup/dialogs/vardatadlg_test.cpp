@@ -86,9 +86,20 @@ TEST_F(CurveEditorTest, TypedRowsComeOutSortedAndTidied) {
     EXPECT_EQ(dlg.Points().points[0].x, 1.0f);
     EXPECT_EQ(dlg.Points().points[2].x, 3.0f);
     EXPECT_EQ(dlg.Points().points[1].y, 0.0f); // an untouched Y reads 0
+    // A row left with both cells empty between filled ones goes at the next tidy.
+    dlg.List()->InsertItem(1, QString());
+    Type(dlg, 0, 1, "5");
+    ASSERT_EQ(dlg.List()->GetItemCount(), 4);
+    EXPECT_EQ(Cell(dlg, 1, 0), "2");
+    // The list's own Delete (its context menu) takes the point with the row.
+    dlg.List()->SetItemState(0, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+    dlg.List()->OnMenuCommand(ID_LIST_DELETE);
+    ASSERT_EQ(dlg.Points().count, 2);
+    EXPECT_EQ(dlg.Points().points[0].x, 2.0f);
     dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
-    ASSERT_EQ(curve.size(), 3u);
-    EXPECT_EQ(curve[2].x, 3.0f);
+    ASSERT_EQ(curve.size(), 2u);
+    EXPECT_EQ(curve[0].x, 2.0f);
+    EXPECT_EQ(curve[1].x, 3.0f);
 }
 
 TEST_F(CurveEditorTest, RefusalsAndCancelWriteNothing) {

@@ -1,4 +1,3 @@
-#include "setup/app/dialogframe.h"
 #include "setup/app/mainframe.h"
 #include "setup/app/viewportbar.h"
 
@@ -54,7 +53,6 @@ bool HasExtension(const std::string& path, const char* ext) {
 
 CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     g_pMainFrame = this;
-    InstallDialogFrame();
     setObjectName("CMainFrame");
     setWindowTitle(LoadString(IDS_APP_NAME));
     resize(1024, 768);

@@ -1,3 +1,4 @@
+#include "setup/app/dialogframe.h"
 #include "setup/app/tqgeomapp.h"
 
 #include "common/units/unit.h"
@@ -113,6 +114,7 @@ bool CTQGeomApp::InitInstance() {
     plain_ = std::make_unique<CDocTemplate>(IDR_TQGEOMTYPE, LoadString(IDS_PLAIN_DOC_STRING), doc, frame, view);
     // 13. The main frame.
     frame_ = std::make_unique<CMainFrame>(settings_.get());
+    InstallDialogFrame();
     compressed_->SetHost(frame_.get());
     plain_->SetHost(frame_.get());
     frame_->SetAppTarget(this);

@@ -3,6 +3,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/mdiframe.h"
+#include "platform/ui/modeless.h"
 #include "platform/ui/ownermsg.h"
 #include "platform/ui/propsheet.h"
 
@@ -84,6 +85,7 @@ QString ControlText(QWidget* control) {
 } // namespace
 
 bool WindowScript::Run(const std::string& command, const std::string& rest) {
+    if (command == "modeless") return RunOnModeless(rest);
     if (auto* sheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget())) {
         if (RunOnSheet(sheet, command, rest)) return true;
     }
@@ -91,6 +93,25 @@ bool WindowScript::Run(const std::string& command, const std::string& rest) {
         if (RunOnTabHost(static_cast<QDialog*>(QApplication::activeModalWidget()), tabs, command, rest)) return true;
     Dialog* dlg = Top();
     if (!dlg && command != "wait") return RunOnMain(command, rest);
+    bool known = false;
+    const bool done = RunDialogCommand(dlg, command, rest, known);
+    if (known) return done;
+    return RunOnDialog(dlg, command, rest);
+}
+
+// A dialog command on the current modeless dialog (its window open), as on a dialog on top.
+bool WindowScript::RunOnModeless(const std::string& line) {
+    std::istringstream args(line);
+    std::string command, rest;
+    args >> command;
+    std::getline(args >> std::ws, rest);
+    IModelessDialog* current = CurrentModelessDialog();
+    auto* dlg = current && current->IsOpen() ? dynamic_cast<Dialog*>(current->GetWindow()) : nullptr;
+    if (!dlg) {
+        if (command == "wait") return false;
+        Log("no modeless dialog for: " + command);
+        return true;
+    }
     bool known = false;
     const bool done = RunDialogCommand(dlg, command, rest, known);
     if (known) return done;
@@ -190,6 +211,13 @@ bool WindowScript::RunControlCommand(int id, QWidget* control, QWidget* window, 
                 OneLine(list->GetItemText(row, 0)) + " | " + OneLine(list->GetItemText(row, 1)));
     } else if (command == "geometry") {
         LogGeometry(id, control, window);
+    } else if (command == "tab") {
+        int index = 0;
+        args >> index;
+        if (auto* tabs = qobject_cast<QTabWidget*>(control))
+            tabs->setCurrentIndex(index);
+        else if (auto* bar = qobject_cast<QTabBar*>(control))
+            bar->setCurrentIndex(index);
     } else {
         return false;
     }
@@ -430,13 +458,6 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
     auto* list = qobject_cast<ListCtrl*>(control);
     if (command == "click" && button) {
         QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
-    } else if (command == "tab") {
-        int index = 0;
-        args >> index;
-        if (auto* tabs = qobject_cast<QTabWidget*>(control))
-            tabs->setCurrentIndex(index);
-        else if (auto* bar = qobject_cast<QTabBar*>(control))
-            bar->setCurrentIndex(index);
     } else if (command == "cellrect" && list) {
         int row = 0, column = 0;
         args >> row >> column;

@@ -10,6 +10,7 @@
 //   cells <id>                 logs "cells <i> checked=C <cell 0> | <cell 1> | ..." per row
 //   geometry <id>              logs "geometry <id> <x> <y> <w> <h>" of the control, in the
 //                              coordinates of the dialog or main window (as grab pictures it)
+//   tab <id> <index>           selects a tab of a tab strip or tab widget
 // On a property sheet, or a tabbed dialog of pages (the other commands go to its active page):
 //   page <index>               shows a page
 //   click <id>, state <id>     on the sheet's buttons (OK 1, Cancel 2, Apply 12321); on a
@@ -25,7 +26,6 @@
 //   visible <id>               logs "visible <id> 0|1"
 //   cellrect <id> <row> <col>  logs "cellrect <id> <x> <y> <w> <h>" of a list cell, in the
 //                              main window's coordinates
-//   tab <id> <index>           selects a tab of a tab strip or tab widget
 //   items <id>                 logs "item <i> <text>" per item of a plain list
 //   clickitem <id> <row>       clicks an item of a plain list
 //   treeitems <id>             logs "treeitem <depth> data=<D> bold=B <text>" per item of a
@@ -46,6 +46,9 @@
 //                              clipboard's picture, when it holds one, into the file
 //   drop <path> [<path> ...]   drops files on the main window as a file manager does
 //   end                        closes the main window (the program ends as closing it does)
+// and on the current modeless dialog (platform/ui/modeless.h), while its window is open:
+//   modeless <command> ...     a dialog command or one of the list and state commands above
+//                              ("modeless wait <title>" waits for it to open)
 #pragma once
 
 #include "platform/ui/uiscript.h"
@@ -82,6 +85,7 @@ private:
     bool RunOnPageHost(QDialog* host, Dialog* page, const std::function<QAbstractButton*(int)>& button,
                        const std::function<void(int)>& showPage, const std::string& command, const std::string& rest);
     bool RunOnDialog(Dialog* dlg, const std::string& command, const std::string& rest);
+    bool RunOnModeless(const std::string& line);
     bool RunOnMain(const std::string& command, const std::string& rest);
     // The list, state and geometry commands both take on a control of `window`: false when
     // `command` is none of them. `text` is the control's text as that window tells it.

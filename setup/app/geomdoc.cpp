@@ -191,6 +191,7 @@ void CGeomDocument::RegisterCommands() {
     // The mesh editor repairs the saved mesh file, so it needs a mesh to open.
     OnCommand(ID_MESH_EDITOR, [this] { doc_->OnMeshEditor(); });
     OnUpdate(ID_MESH_EDITOR, [this](tn::ui::CCmdUI& ui) { ui.Enable(doc_->mesh() != nullptr); });
+    RegisterEntityListCommands(*this);
 }
 
 } // namespace tn::setup

@@ -79,4 +79,7 @@ private:
     std::unique_ptr<CTQGeomDoc> doc_;
 };
 
+// The commands of the dialogs over the project's entities as a whole (entitylistcmds.cpp).
+void RegisterEntityListCommands(CGeomDocument& doc);
+
 } // namespace tn::setup

@@ -1,5 +1,6 @@
 #include "setup/app/mainframe.h"
 #include "setup/app/viewportbar.h"
+#include "setup/app/domainmouldcmds.h"
 
 #include "platform/base/debuglog.h"
 #include "platform/tnlangsel/mlinterface.h"
@@ -77,6 +78,7 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
         return true;
     };
     RegisterCommands();
+    RegisterDomainMouldCommands(*this);
     GeomViewHooks& view = ViewHooks();
     view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };
     view.sendCommand = [this](int id) { SendCommand(id); };

@@ -102,6 +102,8 @@ const MenuEntry kDocumentMenu[] = {
     {1, 33043, "&Smash"},
     {1, 32967, "&Delete"},
     {1, 33073, "&Properties..."},
+    {1, 32817, "&Merge Entity..."},
+    {1, 33046, "&Priority..."},
     {1, 0, "Properties"},
     TN_ENTITY_INFO_ITEMS(2),
     {0, 0, "&Window"},
@@ -111,6 +113,7 @@ const MenuEntry kDocumentMenu[] = {
     {2, ID_SPLIT_4, "4"},
     {2, ID_SPLIT_2, "2"},
     {2, ID_SPLIT_1, "1"},
+    {1, 33111, "Entity"},
     TN_HELP_MENU,
 };
 
@@ -129,6 +132,7 @@ const MenuEntry kEntityContextMenu[] = {
     TN_ENTITY_LOOK_ITEMS,
     {1, 0, "Transform"},
     {2, 32976, "&Undo"},
+    {2, 33074, "&Rotate..."},
     {1, 33043, "&Smash"},
     {1, 32967, "&Delete"},
     {1, 0, nullptr},

@@ -158,6 +158,16 @@ TEST_F(FrameTest, SheetButtonsAndTheirWrites) {
              s.sheet.PressButton(IDOK);
          },
          1e10f, 1, true, false, true},
+        // Shown again from the model and taken back untouched, a tiny value stays (not 0).
+        {"a value under 5e-6 survives a reload", CUnit::SYSTEM_CGS,
+         [](Sheet& s) {
+             Temp(s.page1)->setText("5e-7");
+             s.sheet.PressButton(ID_APPLY_NOW);
+             s.page1.refresh();
+             s.page1.MarkModified();
+             s.sheet.PressButton(IDOK);
+         },
+         5e-7f, 2, true, false, true},
         {"the active page's refused read stops everything", CUnit::SYSTEM_CGS,
          [](Sheet& s) {
              Temp(s.page1)->setText("hot");

@@ -118,6 +118,9 @@ CBaseWithTntabs::CBaseWithTntabs(QWidget* parent) : QDialog(parent) {
     ok_->setObjectName(QString::number(tn::ui::IDOK));
     cancel_->setObjectName(QString::number(tn::ui::IDCANCEL));
     ok_->setDefault(true);
+    // Numbered as a dialog's controls are, for the scripts that drive a program.
+    ok_->setObjectName(QString::number(tn::ui::IDOK));
+    cancel_->setObjectName(QString::number(tn::ui::IDCANCEL));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok_);

@@ -37,26 +37,31 @@ namespace tn::ui {
 
 namespace {
 
-// A modal host of tabbed pages that is neither a Dialog nor a property sheet (the tabbed
-// dialogs of platform/tntabs): a QDialog with a tab widget of Dialog pages.
-QTabWidget* HostTabs(QWidget* modal) {
+// A tabbed dialog on top that is neither a Dialog nor a property sheet (the tab layer's host):
+// its tab widget of pages, null for any other window.
+QTabWidget* TabHostTabs(QWidget* modal) {
     if (!qobject_cast<QDialog*>(modal) || qobject_cast<Dialog*>(modal) || qobject_cast<CPropertySheet*>(modal))
         return nullptr;
-    return modal->findChild<QTabWidget*>();
+    for (QTabWidget* tabs : modal->findChildren<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        return tabs;
+    return nullptr;
 }
 
-// The dialog on top; for a property sheet or a tabbed host, its current page.
+// The page a tab shows (a page may sit inside a container of the tab).
+Dialog* CurrentPage(QTabWidget* tabs) {
+    for (QWidget* w = tabs->currentWidget(); w; w = w->findChild<QWidget*>())
+        if (auto* page = qobject_cast<Dialog*>(w)) return page;
+    return nullptr;
+}
+
+// The dialog on top; for a property sheet or a tabbed dialog, its active page.
 Dialog* Top() {
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* sheet = qobject_cast<CPropertySheet*>(modal)) {
         const int active = sheet->GetActiveIndex();
         return active < 0 ? nullptr : sheet->GetPage(active);
     }
-    if (QTabWidget* tabs = HostTabs(modal)) {
-        for (QWidget* w = tabs->currentWidget(); w; w = w->findChild<QWidget*>())
-            if (auto* page = qobject_cast<Dialog*>(w)) return page;
-        return nullptr;
-    }
+    if (QTabWidget* tabs = TabHostTabs(modal)) return CurrentPage(tabs);
     return qobject_cast<Dialog*>(modal);
 }
 
@@ -95,9 +100,8 @@ bool WindowScript::Run(const std::string& command, const std::string& rest) {
     if (auto* sheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget())) {
         if (RunOnSheet(sheet, command, rest)) return true;
     }
-    if (QTabWidget* tabs = HostTabs(QApplication::activeModalWidget())) {
-        if (RunOnTabbed(static_cast<QDialog*>(QApplication::activeModalWidget()), tabs, command, rest)) return true;
-    }
+    if (QTabWidget* tabs = TabHostTabs(QApplication::activeModalWidget()))
+        if (RunOnTabHost(static_cast<QDialog*>(QApplication::activeModalWidget()), tabs, command, rest)) return true;
     Dialog* dlg = Top();
     if (!dlg && command != "wait") return RunOnMain(command, rest);
     bool known = false;
@@ -154,37 +158,24 @@ bool WindowScript::RunOnModeless(const std::string& line) {
 // A property sheet on top takes its title, picture, page choice and buttons; the other
 // commands go to its active page.
 bool WindowScript::RunOnSheet(CPropertySheet* sheet, const std::string& command, const std::string& rest) {
-    std::istringstream args(rest);
-    int id = 0;
-    if (command == "geometry" && (args >> id)) {
-        // A control of the active page, in the sheet's coordinates (as its grab pictures it).
-        const int active = sheet->GetActiveIndex();
-        QWidget* control = active < 0 ? nullptr : sheet->GetPage(active)->GetDlgItem(id);
-        if (!control) control = sheet->GetButton(id);
-        if (control)
-            LogGeometry(id, control, sheet);
-        else
-            Log("no control " + std::to_string(id) + " for: geometry");
-        return true;
-    }
-    return RunOnHost(
-        sheet, [sheet](int index) { sheet->SetActivePage(index); },
-        [sheet](int button) -> QAbstractButton* { return sheet->GetButton(button); }, command, rest);
+    const int active = sheet->GetActiveIndex();
+    return RunOnPageHost(sheet, active < 0 ? nullptr : sheet->GetPage(active),
+                         [sheet](int id) -> QAbstractButton* { return sheet->GetButton(id); },
+                         [sheet](int index) { sheet->SetActivePage(index); }, command, rest);
 }
 
-// A tabbed dialog of platform/tntabs: its buttons (OK 1, Cancel 2) by their numbered names.
-bool WindowScript::RunOnTabbed(QDialog* host, QTabWidget* tabs, const std::string& command, const std::string& rest) {
-    return RunOnHost(
-        host, [tabs](int index) { tabs->setCurrentIndex(index); },
-        [host](int button) {
-            return host->findChild<QAbstractButton*>(QString::number(button), Qt::FindDirectChildrenOnly);
-        },
-        command, rest);
+// A tabbed dialog on top takes the same, its buttons being its own numbered ones (OK 1,
+// Cancel 2); the other commands go to its current page.
+bool WindowScript::RunOnTabHost(QDialog* host, QTabWidget* tabs, const std::string& command, const std::string& rest) {
+    return RunOnPageHost(
+        host, CurrentPage(tabs),
+        [host](int id) { return host->findChild<QAbstractButton*>(QString::number(id), Qt::FindDirectChildrenOnly); },
+        [tabs](int index) { tabs->setCurrentIndex(index); }, command, rest);
 }
 
-bool WindowScript::RunOnHost(QDialog* host, const std::function<void(int)>& showPage,
-                             const std::function<QAbstractButton*(int)>& button, const std::string& command,
-                             const std::string& rest) {
+bool WindowScript::RunOnPageHost(QDialog* host, Dialog* page, const std::function<QAbstractButton*(int)>& button,
+                                 const std::function<void(int)>& showPage, const std::string& command,
+                                 const std::string& rest) {
     std::istringstream args(rest);
     int id = 0;
     if (command == "wait") return host->windowTitle().toStdString() == rest;
@@ -196,6 +187,14 @@ bool WindowScript::RunOnHost(QDialog* host, const std::function<void(int)>& show
         showPage(id);
     } else if (command == "close") {
         QMetaObject::invokeMethod(host, "reject", Qt::QueuedConnection);
+    } else if (command == "geometry" && (args >> id)) {
+        // A control of the active page, in the host's coordinates (as its grab pictures it).
+        QWidget* control = page ? page->GetDlgItem(id) : nullptr;
+        if (!control) control = button(id);
+        if (control)
+            LogGeometry(id, control, host);
+        else
+            Log("no control " + std::to_string(id) + " for: geometry");
     } else if ((command == "click" || command == "state") && (args >> id) && button(id)) {
         QAbstractButton* b = button(id);
         if (command == "state")

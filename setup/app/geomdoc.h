@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 class COrigin;
 class CViewportManager;
@@ -60,6 +61,15 @@ public:
     // each SetWorkerBusy(true) is ended by one SetWorkerBusy(false).
     static bool WorkerBusy();
     static void SetWorkerBusy(bool busy);
+
+    // The condition commands' tabbed dialog over the main window: for each index the page of
+    // kinds[i] (TabPageRegistry) titled with string titleIds[i]; its OK marks this document
+    // modified. IDOK (1) or IDCANCEL. (dialogframe.cpp)
+    int ShowTabbedDialog(const QString& title, std::span<const unsigned> titleIds, std::span<const int> kinds);
+    // One flag with the project's own, which running the solver and Save All read: a dialog's
+    // write marks both, a save clears both. (dialogframe.cpp)
+    bool IsModified() const override;
+    void SetModifiedFlag(bool modified = true) override;
 
 private:
     class Services;

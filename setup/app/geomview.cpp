@@ -801,13 +801,15 @@ void CTQGeomView::ColourEntities() {
     if (!ChooseColorDialog(this, colour)) return;
     for (CEntity* e : sel)
         if (e) e->color = colour;
+    // The colour is saved with the project.
+    if (CGeomDocument* doc = GetDocument()) doc->SetModifiedFlag(true);
     AfterEntityChange(false);
 }
 
 void CTQGeomView::EntityProperties() {
     const auto sel = CEntitySelection::Instance().items();
     if (sel.empty() || !sel.front()) return;
-    openPropertiesDialog(*sel.front(), this);
+    sel.front()->showPropertyTabs();
     if (!CEntitySelection::Instance().empty()) {
         for (CEntity* e : CEntitySelection::Instance().items())
             if (e) e->highlighted = 0;

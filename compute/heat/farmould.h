@@ -1,0 +1,45 @@
+// The mould far from the cast during filling.
+//
+// A filling step is short against the sand's heat diffusion (a Fourier number of about 1e-4 a
+// step), so most of the mould barely moves from one step to the next while the Jacobi solve
+// pays for every node every iteration. The cast nodes and the mould next to them are solved
+// every filling step; the rest of the mould (the far nodes) is held and solved every
+// FarInterval steps over the time it was held (backward Euler over that time, as stable as a
+// step). What the solved nodes miss meanwhile is the far nodes' change over the interval, so
+// that change is the error the control bounds:
+//  - a far node is one whose change per step, times the next interval, stays below half of
+//    FarMouldTolerance (K), and whose six neighbours are such nodes too; mould that touches a
+//    cast, channel, gate, exotherm or empty node is never far, so the band around the cast is
+//    at least two nodes thick;
+//  - the interval doubles (to kFarMaxInterval) after a solve of the far nodes in which none
+//    moved more than half the tolerance, and halves when one moved more than the tolerance.
+// The last filling step and the first one after filling solve every node; without a
+// tolerance, in cyclic runs, with directional solidification or floating exotherms every node
+// is solved every step, as before.
+#pragma once
+
+#include "compute/heat/heatfields.h"
+
+#include <string>
+
+namespace tn::compute {
+
+inline constexpr int32_t kFarMaxInterval = 32;
+
+// Before the properties of a step: whether it holds the far nodes (a Jacobi filling step
+// within the interval). `jacobi`: the step is a Jacobi step.
+void PlanFarMould(HeatModel& m, bool jacobi);
+// How this step's Jacobi solve treats the far nodes.
+FarMouldStep FarMouldOf(const HeatModel& m);
+// After the Jacobi solve: on a step that solved the far nodes, the interval and the far nodes
+// of the next ones.
+void UpdateFarMould(HeatModel& m);
+// The run log's line on the far mould ("" when no node was held): the share of the filling
+// steps' node-steps held and the far nodes at the last solve of them.
+std::string FarMouldSummary(const HeatWork& w);
+// Whether the node is held this step (the property pass leaves it as it is).
+inline bool FarHeld(const HeatWork& w, int32_t n) {
+    return w.FarHold && w.FarNode[static_cast<std::size_t>(n)] != 0;
+}
+
+} // namespace tn::compute

@@ -47,6 +47,13 @@ void PlanFarMould(HeatModel& m, bool jacobi) {
     if (w.FarHold) w.FarHeldNodeSteps += w.FarCount;
 }
 
+void StartFarMould(HeatWork& w) {
+    Reset(w);
+    w.FarCount = 0;
+    w.FarHeldNodeSteps = 0;
+    w.FarNodeSteps = 0;
+}
+
 FarMouldStep FarMouldOf(const HeatModel& m) {
     const HeatWork& w = m.W;
     FarMouldStep far;
@@ -75,8 +82,9 @@ void UpdateFarMould(HeatModel& m) {
         w.FarNode.assign(count, 0);
         w.FarReady = false;
     }
+    // The nodes outside the interior (the domain's faces, which no solve moves) count as quiet.
     std::vector<uint8_t>& quiet = w.FarQuiet;
-    if (quiet.size() != count) quiet.assign(count, 0);
+    quiet.assign(count, 1);
     std::vector<uint8_t> exotherm(m.Entities.size(), 0);
     for (const ExothermEntity& x : m.Exotherms)
         if (x.Entity >= 0 && static_cast<std::size_t>(x.Entity) < exotherm.size())
@@ -109,18 +117,19 @@ void UpdateFarMould(HeatModel& m) {
         interval = std::min(kFarMaxInterval, 2 * interval);
     const float limit = 0.5f * tol / static_cast<float>(interval);
 
-    // A quiet node: mould, with mould on every side, moving less than `limit` a step.
+    // A quiet node: mould moving less than `limit` a step, with mould (or the domain's face)
+    // on every side.
     const int32_t sx = 1, sy = g.IMAX, sz = g.IJMAX;
 #pragma omp parallel for schedule(static) if (RunParallel(g.NGRID))
     for (int k = 2; k <= g.KMAX - 1; ++k)
         for (int j = 2; j <= g.JMAX - 1; ++j)
             for (int i = 2; i <= g.IMAX - 1; ++i) {
                 const int32_t n = g.Node(i, j, k);
-                bool q = MouldNode(m, exotherm, n) && change(n) / (ready && far[n] != 0 ? held : 1.0f) <= limit;
-                for (int32_t d : {sx, sy, sz}) {
-                    if (!q) break;
-                    q = MouldNode(m, exotherm, n - d) && MouldNode(m, exotherm, n + d);
-                }
+                auto side = [&](int32_t nb, bool face) { return face || MouldNode(m, exotherm, nb); };
+                const bool q = MouldNode(m, exotherm, n) &&
+                               change(n) / (ready && far[n] != 0 ? held : 1.0f) <= limit &&
+                               side(n - sx, i == 2) && side(n + sx, i == g.IMAX - 1) && side(n - sy, j == 2) &&
+                               side(n + sy, j == g.JMAX - 1) && side(n - sz, k == 2) && side(n + sz, k == g.KMAX - 1);
                 quiet[static_cast<std::size_t>(n)] = q ? 1 : 0;
             }
     int64_t farCount = 0;

@@ -8,9 +8,9 @@
 // step). What the solved nodes miss meanwhile is the far nodes' change over the interval, so
 // that change is the error the control bounds:
 //  - a far node is one whose change per step, times the next interval, stays below half of
-//    FarMouldTolerance (K), and whose six neighbours are such nodes too; mould that touches a
-//    cast, channel, gate, exotherm or empty node is never far, so the band around the cast is
-//    at least two nodes thick;
+//    FarMouldTolerance (K), and whose six neighbours are such nodes too (or the domain's
+//    faces); mould that touches a cast, channel, gate, exotherm or empty node is never far, so
+//    the band around the cast is at least two nodes thick;
 //  - the interval doubles (to kFarMaxInterval) after a solve of the far nodes in which none
 //    moved more than half the tolerance, and halves when one moved more than the tolerance.
 // The last filling step and the first one after filling solve every node; without a
@@ -26,6 +26,8 @@ namespace tn::compute {
 
 inline constexpr int32_t kFarMaxInterval = 32;
 
+// A new run: nothing held, the counts at zero.
+void StartFarMould(HeatWork& w);
 // Before the properties of a step: whether it holds the far nodes (a Jacobi filling step
 // within the interval). `jacobi`: the step is a Jacobi step.
 void PlanFarMould(HeatModel& m, bool jacobi);

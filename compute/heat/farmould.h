@@ -20,6 +20,8 @@
 
 #include "compute/heat/heatfields.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace tn::compute {
@@ -39,9 +41,21 @@ void UpdateFarMould(HeatModel& m);
 // The run log's line on the far mould ("" when no node was held): the share of the filling
 // steps' node-steps held and the far nodes at the last solve of them.
 std::string FarMouldSummary(const HeatWork& w);
-// Whether the node is held this step (the property pass leaves it as it is).
-inline bool FarHeld(const HeatWork& w, int32_t n) {
-    return w.FarHold && w.FarNode[static_cast<std::size_t>(n)] != 0;
+// How many nodes from `flags` on, at most `left`, are far (at least 1 when the first is): eight
+// at a time while a whole word of them is, so a pass steps over the held mould at a byte a
+// node or less.
+inline int FarSpan(const uint8_t* flags, int left) {
+    constexpr uint64_t kAllFar = 0x0101010101010101ull;
+    int span = 0;
+    while (span + 8 <= left) {
+        uint64_t word;
+        std::memcpy(&word, flags + span, sizeof word);
+        if (word != kAllFar) break;
+        span += 8;
+    }
+    while (span < left && flags[span] != 0)
+        ++span;
+    return span;
 }
 
 } // namespace tn::compute

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "compute/heat/boundary.h"
+#include "compute/heat/farmould.h"
 #include "compute/heat/heatkernel.h"
 #include "compute/heat/properties.h"
 
@@ -820,7 +821,10 @@ void JacobiIterate(HeatModel& m, const Terms& terms, const FarMouldStep& far = F
                     for (int i = 2; i <= g.IMAX - 1; ++i) {
                         const int32_t n = g.Node(i, j, k);
                         const bool farNode = far.flags != nullptr && far.flags[n] != 0;
-                        if (farNode && far.hold) continue;
+                        if (farNode && far.hold) {
+                            i += FarSpan(far.flags + n, g.IMAX - 1 - i + 1) - 1;
+                            continue;
+                        }
                         const float dtn = farNode ? far.dt : dt;
                         const int32_t c = g.GridToCell[n];
                         const int32_t e = g.EntityOfNode[n];

@@ -1,5 +1,6 @@
 #include "compute/heat/properties.h"
 
+#include "compute/heat/farmould.h"
 #include "compute/heat/heatkernel.h"
 #include "compute/state/solidfraction.h"
 #include "platform/base/numfmt.h"
@@ -298,7 +299,10 @@ void SetProperties(HeatModel& m) {
                 for (int i = 1; i <= g.IMAX; ++i) {
                     const int32_t n = g.Node(i, j, k);
                     // A held far mould node keeps its temperature, so its properties stand.
-                    if (farHold && far[n] != 0) continue;
+                    if (farHold && far[n] != 0) {
+                        i += FarSpan(far + n, g.IMAX - i + 1) - 1;
+                        continue;
+                    }
                     const int32_t c = g.GridToCell[n];
                     const int32_t e = g.EntityOfNode[n];
                     const int32_t mat = m.Entities[e].Material;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace tn::compute {
 
@@ -149,6 +150,49 @@ void UpdateFarMould(HeatModel& m) {
     w.FarReady = true;
     w.FarPendingSteps = 0;
     w.FarPendingTime = 0.0;
+}
+
+namespace {
+
+// The scalars of the state, then one byte a node.
+struct FarScalars {
+    int32_t interval, pendingSteps;
+    double pendingTime;
+    int64_t count, heldNodeSteps, nodeSteps;
+};
+
+} // namespace
+
+std::vector<unsigned char> SaveFarMould(const HeatWork& w) {
+    std::vector<unsigned char> out;
+    if (!w.FarReady) return out;
+    const FarScalars f{w.FarInterval, w.FarPendingSteps, w.FarPendingTime, w.FarCount, w.FarHeldNodeSteps,
+                       w.FarNodeSteps};
+    out.resize(sizeof f + w.FarNode.size());
+    std::memcpy(out.data(), &f, sizeof f);
+    std::memcpy(out.data() + sizeof f, w.FarNode.data(), w.FarNode.size());
+    return out;
+}
+
+bool LoadFarMould(HeatWork& w, const std::vector<unsigned char>& bytes, std::size_t nodes) {
+    FarScalars f;
+    if (bytes.size() != sizeof f + nodes) return false;
+    std::memcpy(&f, bytes.data(), sizeof f);
+    if (f.interval < 1 || f.interval > kFarMaxInterval || f.pendingSteps < 0 || f.pendingSteps >= f.interval ||
+        !(f.pendingTime >= 0.0) || f.count < 0 || f.heldNodeSteps < 0 || f.nodeSteps < f.heldNodeSteps)
+        return false;
+    for (std::size_t n = 0; n < nodes; ++n)
+        if (bytes[sizeof f + n] > 1) return false;
+    StartFarMould(w);
+    w.FarNode.assign(bytes.begin() + static_cast<std::ptrdiff_t>(sizeof f), bytes.end());
+    w.FarInterval = f.interval;
+    w.FarPendingSteps = f.pendingSteps;
+    w.FarPendingTime = f.pendingTime;
+    w.FarCount = f.count;
+    w.FarHeldNodeSteps = f.heldNodeSteps;
+    w.FarNodeSteps = f.nodeSteps;
+    w.FarReady = true;
+    return true;
 }
 
 std::string FarMouldSummary(const HeatWork& w) {

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace tn::compute {
 
@@ -38,6 +39,11 @@ FarMouldStep FarMouldOf(const HeatModel& m);
 // After the Jacobi solve: on a step that solved the far nodes, the interval and the far nodes
 // of the next ones.
 void UpdateFarMould(HeatModel& m);
+// The state a resumed run needs to go on as an uninterrupted one (for the restart file): empty
+// while nothing is held; LoadFarMould takes it back for a grid of `nodes` entries (false when it
+// does not fit).
+std::vector<unsigned char> SaveFarMould(const HeatWork& w);
+bool LoadFarMould(HeatWork& w, const std::vector<unsigned char>& bytes, std::size_t nodes);
 // The run log's line on the far mould ("" when no node was held): the share of the filling
 // steps' node-steps held and the far nodes at the last solve of them.
 std::string FarMouldSummary(const HeatWork& w);

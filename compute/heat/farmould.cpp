@@ -58,7 +58,7 @@ void StartFarMould(HeatWork& w) {
 FarMouldStep FarMouldOf(const HeatModel& m) {
     const HeatWork& w = m.W;
     FarMouldStep far;
-    if (!w.FarReady) return far;
+    if (!w.FarReady || w.FarPendingSteps == 0) return far; // a solve PlanFarMould did not plan
     far.flags = w.FarNode.data();
     far.hold = w.FarHold;
     far.dt = static_cast<float>(w.FarPendingTime);

@@ -120,6 +120,57 @@ function(_tn_use_test_pchs)
   endforeach()
 endfunction()
 
+# The libraries that link Qt Widgets parse its headers once too, from a header of their own
+# (built with the libraries' options: -O2 and -fPIC); about a fifth of a cold build went into
+# those libraries, most of it into Qt's headers. GCC only: it falls back to the plain headers,
+# with a warning, should a library's options ever differ.
+option(TN_LIB_PCH "Qt libraries share a precompiled header" ON)
+set(TN_LIB_PCH_QT <QApplication> <QComboBox> <QHeaderView> <QImage> <QKeyEvent> <QLabel> <QLineEdit>
+    <QMenu> <QMouseEvent> <QPainter> <QPointer> <QPushButton> <QString> <QTimer> <QTreeWidget>
+    <QVBoxLayout> <QWidget> <algorithm> <functional> <map> <memory> <string> <vector>)
+
+function(_tn_collect_libs dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _tn_collect_libs(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(_tn_use_lib_pchs)
+  if(NOT TN_LIB_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  _tn_collect_libs(${CMAKE_SOURCE_DIR} targets)
+  set(pch tn_lib_pch_qt)
+  file(WRITE ${CMAKE_BINARY_DIR}/${pch}.cpp "")
+  add_library(${pch} STATIC EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/${pch}.cpp)
+  target_link_libraries(${pch} PRIVATE Qt6::Widgets)
+  target_precompile_headers(${pch} PRIVATE ${TN_LIB_PCH_QT})
+  get_target_property(pch_vis ${pch} CXX_VISIBILITY_PRESET)
+  get_target_property(pch_inl ${pch} VISIBILITY_INLINES_HIDDEN)
+  foreach(name IN LISTS targets)
+    get_target_property(type ${name} TYPE)
+    if(NOT type STREQUAL "STATIC_LIBRARY" OR name STREQUAL pch)
+      continue()
+    endif()
+    # A header serves only compiles of the same symbol visibility (platform/ui keeps the default).
+    get_target_property(vis ${name} CXX_VISIBILITY_PRESET)
+    get_target_property(inl ${name} VISIBILITY_INLINES_HIDDEN)
+    if(NOT vis STREQUAL pch_vis OR NOT inl STREQUAL pch_inl)
+      continue()
+    endif()
+    _tn_links_qt(${name} qt)
+    if(qt)
+      target_precompile_headers(${name} REUSE_FROM ${pch})
+      # ccache caches a compile that uses a GCC precompiled header only with this option.
+      target_compile_options(${name} PRIVATE -fpch-preprocess)
+    endif()
+  endforeach()
+endfunction()
+
 # tn_add_tests(<name> SOURCES a_test.cpp ... LIBS lib ... [ENV VAR=value ...])
 # Builds one test executable per library and registers its cases with CTest, one test per
 # case under its own name ("Suite.Case"). ENV values may hold generator expressions.
@@ -203,6 +254,7 @@ endfunction()
 function(_tn_finish_tests)
   _tn_write_test_envs()
   _tn_use_test_pchs()
+  _tn_use_lib_pchs()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _tn_finish_tests)
 

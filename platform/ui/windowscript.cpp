@@ -26,6 +26,8 @@
 #include <QTabWidget>
 #include <QUrl>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <sstream>
 
@@ -86,14 +88,33 @@ bool WindowScript::Run(const std::string& command, const std::string& rest) {
     return RunOnDialog(dlg, command, rest);
 }
 
-// A dialog command on the current modeless dialog (its window open), as on a dialog on top.
+// A dialog command on the current modeless dialog (its window open), as on a dialog on top;
+// with a resource id first, on the open modeless dialog of that id (current or beside it),
+// which also takes the input commands.
 bool WindowScript::RunOnModeless(const std::string& line) {
     std::istringstream args(line);
     std::string command, rest;
     args >> command;
     std::getline(args >> std::ws, rest);
-    IModelessDialog* current = CurrentModelessDialog();
-    auto* dlg = current && current->IsOpen() ? dynamic_cast<Dialog*>(current->GetWindow()) : nullptr;
+    Dialog* dlg = nullptr;
+    const bool byId = !command.empty() && std::all_of(command.begin(), command.end(), ::isdigit);
+    if (byId) {
+        const int dialogId = std::stoi(command);
+        std::istringstream more(rest);
+        more >> command;
+        std::getline(more >> std::ws, rest);
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* m = dynamic_cast<IModelessDialog*>(w);
+            if (m && w->isVisible() && m->GetDialogId() == dialogId) dlg = qobject_cast<Dialog*>(w);
+        }
+        if (!dlg) {
+            Log("no modeless " + std::to_string(dialogId));
+            return true;
+        }
+    } else {
+        IModelessDialog* current = CurrentModelessDialog();
+        dlg = current && current->IsOpen() ? dynamic_cast<Dialog*>(current->GetWindow()) : nullptr;
+    }
     if (!dlg) {
         if (command == "wait") return false;
         Log("no modeless dialog for: " + command);
@@ -102,6 +123,13 @@ bool WindowScript::RunOnModeless(const std::string& line) {
     bool known = false;
     const bool done = RunDialogCommand(dlg, command, rest, known);
     if (known) return done;
+    if (byId) {
+        std::istringstream input(rest);
+        int id = 0;
+        input >> id;
+        if (QWidget* control = id ? dlg->GetDlgItem(id) : dlg; control && RunInputCommand(control, command, input))
+            return true;
+    }
     return RunOnDialog(dlg, command, rest);
 }
 

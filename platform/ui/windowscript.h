@@ -48,6 +48,10 @@
 // and on the current modeless dialog (platform/ui/modeless.h), while its window is open:
 //   modeless <command> ...     a dialog command or one of the list and state commands above
 //                              ("modeless wait <title>" waits for it to open)
+//   modeless <dialog id> <command> ...   the same, and the input commands (mouse, keypress),
+//                              on the open modeless dialog of that resource id, current or not
+//                              (a pop-up beside the current one); logs "no modeless <dialog
+//                              id>" when none is open
 #pragma once
 
 #include "platform/ui/uiscript.h"

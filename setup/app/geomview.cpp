@@ -17,6 +17,7 @@
 #include "setup/app/geomviewpaint.h"
 #include "setup/app/menus.h"
 #include "setup/dialogs/entitypropdlg.h"
+#include "setup/dialogs/modeless.h"
 #include "setup/document/tqgeomdoc.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/entity/entityselect.h"
@@ -137,6 +138,7 @@ private:
 };
 
 CTQGeomView::~CTQGeomView() {
+    CloseExclusiveOnViewGone();
     if (observedDoc_ && observedDoc_->Viewpoints() && vpObserver_)
         observedDoc_->Viewpoints()->Detach(vpObserver_.get());
 }
@@ -196,6 +198,7 @@ CTQGeomViewCore* CTQGeomView::Core() {
         model.gravity = prep->gravity.get();
         model.tilting = prep->gravityTilting.get();
         model.centrifugal = prep->centrifugal.get();
+        model.blocks = doc->Doc().model.blocks.get();
         core->SetModel(model);
     }
     if (core->Model().worldAxis != doc->WorldAxis()) {

@@ -75,11 +75,10 @@ const tn::ui::MenuEntry kAddMenu[] = {
     {1, CEOOutputTab::ID_ADD_SERIES, "Se&ries"},
 };
 
-// Edit fields of the end kinds by radio index, and the end type each radio stands for.
+// Edit fields of the end kinds by radio index; the radio index is the model's end type (the
+// set-up file's writer maps it to the solver's numbering).
 constexpr int kKindEdits[4] = {CEOEndTab::IDC_FILL, CEOEndTab::IDC_SOLID, CEOEndTab::IDC_TIME,
                                CEOEndTab::IDC_TEMPERATURE};
-constexpr int kKindEndType[4] = {1, 2, 0, 3};
-constexpr int kEndTypeKind[4] = {2, 0, 1, 3};
 
 void SetModified() {
     if (SetupDialogs().activeDoc && SetupDialogs().activeDoc() && SetupDialogs().setModified)
@@ -111,7 +110,7 @@ bool CEOEndTab::OnInitDialog() {
     fillingRatio = 100, solidFraction = 100;
     time = 0, maxTemperature = 0;
     if (working.type >= 0 && working.type <= 3) {
-        kind = kEndTypeKind[working.type];
+        kind = working.type;
         float* fields[4] = {&fillingRatio, &solidFraction, &time, &maxTemperature};
         *fields[kind] = working.value;
     }
@@ -139,7 +138,7 @@ int CEOEndTab::Apply() {
     if (!UpdateData(true)) return 1;
     if (kind >= 0 && kind <= 3) {
         const float values[4] = {fillingRatio, solidFraction, time, maxTemperature};
-        working.type = kKindEndType[kind];
+        working.type = kind;
         working.value = values[kind];
     }
     if (CPrepData* prep = GetActivePrepData(); prep && prep->ending && prep->ending.get() != &working) {

@@ -8,8 +8,8 @@
 // CEOEndTab (279): radios 1801 "Filling Rate", 1806 "Solid Fraction", 1911 "Time", 1912
 // "Max. Temperature" (the kind; only its edit is enabled), edits 1449 filling %, 1450 solid
 // fraction % (0..100), 1451 time s, 1452 temperature (display unit), label 1691 its unit.
-//   | end type | 0 time | 1 filling ratio | 2 solid fraction | 3 max. temperature |
-//   | radio    | 2      | 0               | 1                | 3                  |
+// The radio index is the model's end type (0 filling, 1 solid fraction, 2 time, 3 maximum
+// temperature; the set-up file carries the solver's numbers for them).
 //
 // CEOOutputTab (280; mode 0 output, 1 shortened output of the intermediate cycles): three
 // lists stacked under the tab strip 1429 (1453 filling %, 1458 solid fraction %, 1459 time s),

@@ -27,15 +27,16 @@ struct Recommendation {
     int endType;
     const char* question;
 };
-// Per analysis type: the recommended ending (1 filling rate, 2 solid fraction) and its question.
+// Per analysis type: the recommended ending (model end types 0 filling rate, 1 solid fraction)
+// and its question.
 const Recommendation kRecommended[4] = {
-    {1, "For 'Mold Filling(No Heat)', Recommended Ending Condition is 'Filling Rate'.\n"
+    {0, "For 'Mold Filling(No Heat)', Recommended Ending Condition is 'Filling Rate'.\n"
         "Do you want to change The Ending Condition to 'Filling Rate'?"}, // 59589
-    {2, "For 'Heat/Solidification(No Fluid)', Recommended Ending Condition is 'Solid Fraction'.\n"
+    {1, "For 'Heat/Solidification(No Fluid)', Recommended Ending Condition is 'Solid Fraction'.\n"
         "Do you want to change The Ending Condition to 'Solid Fraction'?"}, // 59588
-    {1, "For 'Mold Filling and Heat During Filling', Recommended Ending Condition is 'Filling Rate'.\n"
+    {0, "For 'Mold Filling and Heat During Filling', Recommended Ending Condition is 'Filling Rate'.\n"
         "Do you want to change The Ending Condition to 'Filling Rate'?"}, // 59587
-    {2, "For 'Mold Filling and Heat/Solidification During and After Filling', Recommended Ending Condition is "
+    {1, "For 'Mold Filling and Heat/Solidification During and After Filling', Recommended Ending Condition is "
         "'Solid Fraction'.\nDo you want to change The Ending Condition to 'Solid Fraction'?"}, // 59586
 };
 

@@ -5,8 +5,8 @@ ids (TN_UI_SCRIPT): "Sensor" (32908) adds a sensor after a place outside the dom
 sets Jacobi, the hybrid convection weight and a limited time step, "End/Output Condition"
 (32889) ends at a time; OK, the project is saved (57603). The saved binary set-up file is read
 back by the reader below (its header, solver-control block, ending, output lists and the new
-sensor's record, as the set-up file's sections lay them out) and the grabbed window shows the
-new sensor drawn in the current sensor's colour.
+sensor's record, as the set-up file's sections lay them out) and the grabbed sensor dialog shows
+the new sensor's row selected in its list.
 
   conddlg_process_test.py <tnsetup> <makedemo>
 """
@@ -77,11 +77,12 @@ class ConditionDialogs(unittest.TestCase):
         cls.pics = [os.path.join(cls.dir, n + '.png') for n in ('before', 'after')]
         script = [
             'sleep 300', 'resize 1200 800',
-            'command 32908', 'modeless wait Sensor', 'sleep 300', 'grab ' + cls.pics[0], 'modeless rows 1180',
+            'command 32908', 'modeless wait Sensor', 'sleep 300', 'modeless grab ' + cls.pics[0], 'modeless geometry 1180',
+            'modeless rows 1180',
             'modeless click 1152', 'wait Sensor Properties', 'state 1566', 'state 1812',
             'text 1810 500,0,0', 'click 1', 'sleep 100',
             'text 1810 75,50,10', 'click 1', 'sleep 300',
-            'modeless rows 1180', 'modeless state 1566', 'modeless state 1183', 'sleep 300', 'grab ' + cls.pics[1],
+            'modeless rows 1180', 'modeless state 1566', 'modeless state 1183', 'sleep 300', 'modeless grab ' + cls.pics[1],
             'modeless click 1', 'sleep 200',
             'command 32918', 'wait Task Design', 'choose 1259 Group3 ( Pressurized )', 'sleep 100',
             'select 1260 2', 'sleep 100', 'page 1', 'click 1589', 'sleep 100', 'state 1593',
@@ -143,16 +144,29 @@ class ConditionDialogs(unittest.TestCase):
         # 5 mm cells from the mould box's corner 30 mm out: one-based cells of the plate.
         self.assertTrue(all(c >= 1 for c in cell), cell)
 
-    def test_new_sensor_drawn_in_the_current_colour(self):
-        (w, h, before), (_, _, after) = (pngread.read_png(p) for p in self.pics)
-        self.assertEqual((w, h), (1200, 800))
+    def test_new_sensor_row_selected_in_the_picture(self):
+        (w, h, before), (w2, h2, after) = (pngread.read_png(p) for p in self.pics)
+        self.assertEqual((w, h), (w2, h2))
+        g = [l for l in self.log if l.startswith('geometry 1180 ')]
+        self.assertEqual(len(g), 1, self.log)
+        x0, y0, lw, lh = (int(v) for v in g[0].split()[2:6])
+        self.assertTrue(0 <= x0 and x0 + lw <= w and 0 <= y0 and y0 + lh <= h, g)
 
-        def near(px, rgb):
-            return all(abs(a - b) <= 40 for a, b in zip(px[:3], rgb))
-        changed = [(x, y) for y in range(h) for x in range(w) if before[y][x] != after[y][x]]
-        self.assertGreater(len(changed), 10)
-        yellow = sum(1 for x, y in changed if near(after[y][x], (247, 240, 90)))
-        self.assertGreater(yellow, 10, (yellow, len(changed)))
+        def highlighted(rows):
+            """Rows of the list's area where a run of the selection's colour crosses the list."""
+            found = []
+            for y in range(y0, y0 + lh):
+                run = sum(1 for x in range(x0, x0 + lw) if rows[y][x][2] - rows[y][x][0] > 60)
+                if run > lw // 2:
+                    found.append(y)
+            return found
+        self.assertEqual(highlighted(before), [])
+        band = highlighted(after)
+        # One row high (a text line), near the top of the list below its header.
+        self.assertGreater(len(band), 8, band)
+        self.assertLess(len(band), 40, band)
+        self.assertEqual(band, list(range(band[0], band[0] + len(band))))
+        self.assertLess(band[0] - y0, lh // 3)
 
 
 if __name__ == '__main__':

@@ -2,8 +2,7 @@
 
 #include "setup/app/geomdoc.h"
 #include "setup/app/geomview.h"
-#include "setup/app/mainframe.h"
-#include "setup/app/propertybar.h"
+#include "platform/ui/mdiframe.h"
 #include "setup/dialogs/endoutputdlg.h"
 #include "setup/dialogs/sensordlg.h"
 #include "setup/dialogs/taskpages.h"
@@ -17,6 +16,7 @@ namespace tn::setup {
 namespace {
 
 tn::ui::IModelessDialog* g_sensorDialog = nullptr;
+ConditionFrameHooks g_frame;
 
 CGeomDocument* ActiveProject() {
     return dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
@@ -37,7 +37,7 @@ void ForEachCore(CGeomDocument* doc, const std::function<void(CTQGeomViewCore&)>
 }
 
 // Sensor editing on; the clip plane, when off, comes on along the entity box.
-void StartSensorEditing(CMainFrame& frame, CGeomDocument* doc) {
+void StartSensorEditing(CGeomDocument* doc) {
     CTQGeomDoc& d = doc->Doc();
     d.sensorDialogOpen = true;
     if (d.m_bSensorEditing)
@@ -54,7 +54,7 @@ void StartSensorEditing(CMainFrame& frame, CGeomDocument* doc) {
             clip->Set(mn, mx);
         }
     });
-    frame.StepSectionPosition(0);
+    if (g_frame.refreshSection) g_frame.refreshSection();
     doc->UpdateAllViews(nullptr);
 }
 
@@ -82,18 +82,19 @@ template <class Run> void RunModal(Run run) {
 
 } // namespace
 
-void RegisterConditionCommands(CMainFrame& frame) {
-    SensorDialogHooks& hooks = SensorDialogs();
-    hooks.sensorsChanged = [&frame] {
+void RegisterConditionCommands(tn::ui::CMDIFrameWnd& frame, ConditionFrameHooks hooks) {
+    g_frame = std::move(hooks);
+    SensorDialogHooks& sensorHooks = SensorDialogs();
+    sensorHooks.sensorsChanged = [] {
         CGeomDocument* doc = ActiveProject();
-        if (frame.propertyBar && HasSetup(doc)) frame.propertyBar->UpdateSensorList(doc->Doc().prepData().sensorList.get());
+        if (g_frame.sensorsChanged && HasSetup(doc)) g_frame.sensorsChanged(doc->Doc().prepData().sensorList.get());
     };
-    hooks.closed = [] { StopSensorEditing(); };
+    sensorHooks.closed = [] { StopSensorEditing(); };
 
-    frame.OnCommand(32908, [&frame] {
+    frame.OnCommand(32908, [] {
         CGeomDocument* doc = ActiveProject();
         if (!HasMesh(doc)) return;
-        StartSensorEditing(frame, doc);
+        StartSensorEditing(doc);
         OpenSensorDialog(&g_sensorDialog);
     });
     frame.OnUpdate(32908, [](tn::ui::CCmdUI& ui) {

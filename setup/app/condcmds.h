@@ -8,10 +8,24 @@
 // Call after RegisterDomainMouldCommands, whose hooks reach the active project.
 #pragma once
 
+#include <functional>
+
+class CSensorList;
+
+namespace tn::ui {
+class CMDIFrameWnd;
+}
+
 namespace tn::setup {
 
-class CMainFrame;
+// What the commands need of the main frame beyond its command route.
+struct ConditionFrameHooks {
+    // The property bar's sensor list refilled from these sensors.
+    std::function<void(const CSensorList*)> sensorsChanged;
+    // The section controls refreshed (the clip plane moved or came on).
+    std::function<void()> refreshSection;
+};
 
-void RegisterConditionCommands(CMainFrame& frame);
+void RegisterConditionCommands(tn::ui::CMDIFrameWnd& frame, ConditionFrameHooks hooks);
 
 } // namespace tn::setup

@@ -80,7 +80,8 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     };
     RegisterCommands();
     RegisterDomainMouldCommands(*this);
-    RegisterConditionCommands(*this);
+    RegisterConditionCommands(*this, {[this](const CSensorList* s) { propertyBar->UpdateSensorList(s); },
+                                      [this] { StepSectionPosition(0); }});
     GeomViewHooks& view = ViewHooks();
     view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };
     view.sendCommand = [this](int id) { SendCommand(id); };

@@ -229,6 +229,8 @@ tn::ui::ListCtrl* CSensorDlg::list() {
 
 bool CSensorDlg::OnInitDialog() {
     CSetupModelessDlg::OnInitDialog();
+    // Sensors are placed on the clip plane; the family's auxiliary axis would only hide it.
+    if (SetupDialogs().auxiliaryAxis) SetupDialogs().auxiliaryAxis(false);
     tn::ui::ListCtrl* l = list();
     l->InsertColumn(0, "No", 30);
     l->InsertColumn(1, "Sensor", 85);

@@ -78,7 +78,7 @@ class ConditionDialogs(unittest.TestCase):
         cls.pics = [os.path.join(cls.dir, n + '.png') for n in ('before', 'after')]
         script = [
             'sleep 300', 'resize 1200 800',
-            'command 32908', 'modeless wait Sensor', 'sleep 300', 'modeless grab ' + cls.pics[0], 'modeless geometry 1180',
+            'menus', 'command 32908', 'modeless wait Sensor', 'sleep 300', 'menus', 'modeless grab ' + cls.pics[0], 'modeless geometry 1180',
             'modeless rows 1180',
             'modeless click 1152', 'wait Sensor Properties', 'state 1566', 'state 1812',
             'text 1810 500,0,0', 'click 1', 'sleep 100',
@@ -120,6 +120,16 @@ class ConditionDialogs(unittest.TestCase):
         self.assertIn('state 1451 enabled=1 checked=0 text=0', self.log)
         rows = [l for l in self.log if l.startswith('row ')]
         self.assertEqual(rows, ['row 0 checked=0 1 | Sensor_1'])
+
+    def test_commands_enabled_on_the_meshed_demo(self):
+        menus = [l for l in self.log if l.startswith('menu ')]
+        half = len(menus) // 2
+        before, during = menus[:half], menus[half:]
+        for command, text in ((32908, '&Sensor...'), (32918, '&Task Design...'), (32888, 'S&olution Method...'),
+                              (32889, '&End/Output Condition...')):
+            self.assertIn('menu %d enabled=1 checked=0 %s' % (command, text), before)
+        # Sensor editing is on while the sensor dialog is open.
+        self.assertIn('menu 32908 enabled=1 checked=1 &Sensor...', during)
 
     def test_saved_setup_holds_the_choices(self):
         saved = read_head(self.prpx)

@@ -48,9 +48,13 @@ protected:
         doc_.meshData().domainMax = Float3(30, 20, 20);
         auto& hooks = SetupDialogs();
         hooks.activeDoc = [this] { return &doc_; };
+        active_ = &doc_;
+        SetActiveModelDocLookup([] { return active_; });
         hooks.setModified = [this] { doc_.SetModifiedFlag(true); };
     }
     void TearDown() override {
+        SetActiveModelDocLookup(nullptr);
+        active_ = nullptr;
         SetupDialogs() = {};
         SensorDialogs() = {};
         CEOOutputTab::RunAddSeries() = {};
@@ -76,6 +80,7 @@ protected:
     }
     bool Modified() { return doc_.IsModified(); }
 
+    static inline CTQGeomDoc* active_ = nullptr;
     CTQGeomDoc doc_;
     tn::ui::MessageRecorder recorder_;
     tn::ui::ScopedMessageService service_{&recorder_};

@@ -114,11 +114,6 @@ bool Ask(const char* text) {
 
 } // namespace
 
-CPrepData* GetActivePrepData() {
-    CTQGeomDoc* doc = SetupDialogs().activeDoc ? SetupDialogs().activeDoc() : nullptr;
-    return doc ? doc->model.prepData.get() : nullptr;
-}
-
 // ---- target process --------------------------------------------------------------------------------
 
 int CTaskTargetTab::FirstType(int group) {

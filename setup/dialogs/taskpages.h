@@ -34,9 +34,6 @@ class ListCtrl;
 
 namespace tn::setup {
 
-// The set-up data of the active project (null without one).
-CPrepData* GetActivePrepData();
-
 class CTaskTargetTab : public CPrpPageBase {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "setup/app/mainframe.h"
 #include "setup/app/viewportbar.h"
+#include "setup/app/condcmds.h"
 #include "setup/app/domainmouldcmds.h"
 
 #include "platform/base/debuglog.h"
@@ -79,6 +80,8 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     };
     RegisterCommands();
     RegisterDomainMouldCommands(*this);
+    RegisterConditionCommands(*this, {[this](const CSensorList* s) { propertyBar->UpdateSensorList(s); },
+                                      [this] { StepSectionPosition(0); }});
     GeomViewHooks& view = ViewHooks();
     view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };
     view.sendCommand = [this](int id) { SendCommand(id); };

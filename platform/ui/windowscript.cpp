@@ -26,6 +26,8 @@
 #include <QTabWidget>
 #include <QUrl>
 
+#include <cctype>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 
@@ -94,6 +96,21 @@ bool WindowScript::RunOnModeless(const std::string& line) {
     std::getline(args >> std::ws, rest);
     IModelessDialog* current = CurrentModelessDialog();
     auto* dlg = current && current->IsOpen() ? dynamic_cast<Dialog*>(current->GetWindow()) : nullptr;
+    // A dialog that opens beside the others is never current: the last one opened that is
+    // still shown stands for it.
+    if (!dlg)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<Dialog*>(w); d && d->isVisible() && dynamic_cast<IModelessDialog*>(d)) dlg = d;
+    // A control the dialog lacks may be one of the page shown in its tab control.
+    if (dlg && !rest.empty() && std::isdigit(static_cast<unsigned char>(rest[0]))) {
+        const int id = std::atoi(rest.c_str());
+        if (!dlg->GetDlgItem(id))
+            for (QTabWidget* tabs : dlg->findChildren<QTabWidget*>())
+                if (auto* page = dynamic_cast<Dialog*>(tabs->currentWidget()); page && page->GetDlgItem(id)) {
+                    dlg = page;
+                    break;
+                }
+    }
     if (!dlg) {
         if (command == "wait") return false;
         Log("no modeless dialog for: " + command);

@@ -1,0 +1,23 @@
+#include "setup/app/heattranscmds.h"
+
+#include "common/controls/ddxunits.h"
+#include "platform/ui/mdiframe.h"
+#include "setup/app/geomdoc.h"
+#include "setup/dialogs/heattransdlg.h"
+#include "setup/model/entity/entitypool.h"
+#include "setup/model/values/preference.h"
+
+namespace tn::setup {
+
+void RegisterHeatTransferCommands(tn::ui::CMDIFrameWnd& frame) {
+    // The dialogs' unit exchange shows the preferences' unit system (until now nothing
+    // installed it, so every dialog showed the default system whatever the preferences said).
+    SetDisplayUnit(&CPreference::Instance().unit());
+    frame.OnCommand(32927, [] { OpenHeatTransferDialog(); });
+    frame.OnUpdate(32927, [](tn::ui::CCmdUI& ui) {
+        auto* doc = dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
+        ui.Enable(doc && doc->Doc().model.entityPool && !doc->Doc().model.entityPool->entities.empty());
+    });
+}
+
+} // namespace tn::setup

@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""tnsetup started offscreen on the demo project (makedemo) and driven by command and control
+ids (TN_UI_SCRIPT): "Heat Transfer Model" (32927) lists the contacts, the first listed one is
+set to a user constant of 5000 W/m^2K on the coefficient page, OK, the project is saved
+(57603). The saved project is read back by the readers below: the text summary's contact
+list and, in the compressed project file, the contact's coefficient record (int32 constant
+flag, float32 value, int32 type). The grabbed dialog shows the change inside its tab control.
+
+  heattrans_process_test.py <tnsetup> <makedemo>
+"""
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'common', 'gl'))
+import pngread  # noqa: E402
+
+TNSETUP, MAKEDEMO = (os.path.abspath(a) for a in sys.argv[1:3])
+
+
+def zif_stream(path):
+    """The byte stream of a compressed container (or of a plain file)."""
+    with open(path, 'rb') as f:
+        data = f.read()
+    if len(data) < 24 or data[:8] != b'_zifile_' or data[16:24] != b'_zifile_':
+        return data
+    out, at = [], 24
+    while at + 24 <= len(data) and data[at:at + 8] == b'_z_head_':
+        usize, csize, _ = struct.unpack('<IIq', data[at + 8:at + 24])
+        block = zlib.decompress(data[at + 24:at + 24 + csize])
+        assert len(block) == usize
+        out.append(block)
+        at += 24 + csize + 24
+    return b''.join(out)
+
+
+def summary_contacts(path):
+    """(constant, value, status) of every contact of the text summary, in pool order."""
+    with open(path, encoding='utf-8', errors='replace') as f:
+        text = f.read()
+    block = text.split('[Boundary Setting]', 1)[1]
+    out = []
+    for part in block.split('[Boundary]')[1:]:
+        htc = part.split('[Heat Transfer Coeff]', 1)[1]
+        field = lambda name: re.search(r'^\s*%s : (.*)$' % name, htc, re.M).group(1).strip()  # noqa: E731
+        out.append((field('Constant'), float(field('Constant HTC Value')), int(field('Status'))))
+    return out
+
+
+class HeatTransferDialog(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix='tn_heattrans_')
+        cls.project = os.path.join(cls.dir, 'demo')
+        subprocess.run([MAKEDEMO, cls.project], check=True, capture_output=True, timeout=240)
+        cls.gscx = os.path.join(cls.project, 'demo.gscx')
+        cls.before = summary_contacts(os.path.join(cls.project, 'demo.txt'))
+        cls.before_stream = zif_stream(cls.gscx)
+        cls.pics = [os.path.join(cls.dir, n + '.png') for n in ('before', 'after')]
+        script = [
+            'sleep 300', 'resize 1200 800',
+            'command 32927', 'modeless wait Heat Transfer Model', 'modeless title',
+            'modeless geometry 1394', 'modeless cells 1393', 'modeless state 1831', 'modeless state 1405',
+            'sleep 200', 'modeless grab ' + cls.pics[0],
+            'modeless choose 1831 User define', 'modeless choose 1832 Constant',
+            'modeless text 1405 5000', 'modeless click 1051', 'sleep 200',
+            'modeless cells 1393', 'modeless state 1405', 'sleep 200', 'modeless grab ' + cls.pics[1],
+            # Variable(Time) without a table is refused without a message: OK keeps it open.
+            'modeless choose 1832 Variable(Time)', 'modeless click 1', 'sleep 200', 'modeless title',
+            'modeless choose 1832 Constant', 'modeless text 1405 5000', 'modeless click 1', 'sleep 300',
+            'command 57603', 'sleep 500', 'end',
+        ]
+        path, cls.logpath = os.path.join(cls.dir, 'script.txt'), os.path.join(cls.dir, 'log.txt')
+        with open(path, 'w') as f:
+            f.write('\n'.join(script) + '\n')
+        # The values are typed and listed in SI.
+        folder = os.path.join(cls.dir, 'config', 'Tarnovalis')
+        os.makedirs(folder)
+        with open(os.path.join(folder, 'tnsetup.xml'), 'w') as f:
+            f.write('<?xml version="1.0"?>\n<TarnovalisSettings version="1">\n<key name="Preference">'
+                    '<value name="Unit_System" type="dword">0</value></key>\n</TarnovalisSettings>\n')
+        env = dict(os.environ, QT_QPA_PLATFORM='offscreen', XDG_CONFIG_HOME=os.path.join(cls.dir, 'config'),
+                   TN_UI_SCRIPT=path, TN_UI_SCRIPT_LOG=cls.logpath)
+        cls.run_ = subprocess.run([TNSETUP, cls.gscx, '-IGNORE_UPDATE'], env=env, capture_output=True, text=True,
+                                  timeout=180)
+        with open(cls.logpath) as f:
+            cls.log = f.read().splitlines()
+        cls.after = summary_contacts(os.path.join(cls.project, 'demo.txt'))
+
+    @classmethod
+    def tearDownClass(cls):
+        if not os.environ.get('TN_KEEP'): shutil.rmtree(cls.dir)
+
+    def cells(self, index):
+        """The contact list's rows as the index-th "cells 1393" logged them."""
+        runs, rows = [], None
+        for line in self.log:
+            if line.startswith('cells '):
+                if line.startswith('cells 0 '):
+                    rows = []
+                    runs.append(rows)
+                rows.append([c.strip() for c in line.split(' ', 3)[3].split('|')])
+        return runs[index]
+
+    def test_the_run_and_the_dialog(self):
+        self.assertEqual(self.run_.returncode, 0, self.run_.stderr)
+        self.assertEqual([l for l in self.log if l.startswith('message ')], [])
+        # Still open after the refused OK, then closed by the second.
+        self.assertEqual(self.log.count('title Heat Transfer Model'), 2, self.log)
+
+    def test_the_list_leaves_out_cast_cast_contacts(self):
+        rows = self.cells(0)
+        cast_cast = sum(1 for c in self.before if c[1] >= 1e10)
+        self.assertGreater(cast_cast, 0)
+        self.assertEqual(len(rows), len(self.before) - cast_cast)
+        self.assertEqual([r[0] for r in rows], [str(i + 1) for i in range(len(rows))])
+        # SI display: "%.5f" of the constant.
+        listed = [c for c in self.before if c[1] < 1e10]
+        self.assertEqual([r[4] for r in rows], ['%.5f' % c[1] for c in listed])
+        self.assertTrue(all(r[3] == 'User,Constant' for r in rows))
+
+    def test_the_saved_contact_has_the_typed_coefficient(self):
+        rows = self.cells(1)
+        self.assertEqual(rows[0][3:], ['User,Constant', '5000.00000'])
+        listed = [i for i, c in enumerate(self.before) if c[1] < 1e10]
+        changed = [i for i, (a, b) in enumerate(zip(self.before, self.after)) if a != b]
+        self.assertEqual(changed, [listed[0]])
+        self.assertEqual(self.after[listed[0]], ('TRUE', 5000.0, 3))
+        # The project file holds the coefficient record once more than before.
+        record = struct.pack('<ifi', 1, 5000.0, 3)
+        self.assertEqual(zif_stream(self.gscx).count(record), self.before_stream.count(record) + 1)
+
+    def test_the_change_is_drawn_inside_the_tab_control(self):
+        (w, h, before), (w2, h2, after) = (pngread.read_png(p) for p in self.pics)
+        self.assertEqual((w, h), (w2, h2))
+        g = [l for l in self.log if l.startswith('geometry 1394 ')][0].split()
+        x, y, gw, gh = (int(v) for v in g[2:6])
+        diff = {(px, py) for py in range(h) for px in range(w) if before[py][px] != after[py][px]}
+        self.assertGreater(len(diff), 20)
+        inside = sum(1 for px, py in diff if x <= px < x + gw and y <= py < y + gh)
+        self.assertEqual(inside, len(diff))
+
+
+if __name__ == '__main__':
+    unittest.main(argv=sys.argv[:1], verbosity=2)

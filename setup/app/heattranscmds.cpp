@@ -4,6 +4,7 @@
 #include "platform/ui/mdiframe.h"
 #include "setup/app/geomdoc.h"
 #include "setup/dialogs/heattransdlg.h"
+#include "setup/dialogs/initplanedlg.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/values/preference.h"
 
@@ -13,11 +14,17 @@ void RegisterHeatTransferCommands(tn::ui::CMDIFrameWnd& frame) {
     // The dialogs' unit exchange shows the preferences' unit system (until now nothing
     // installed it, so every dialog showed the default system whatever the preferences said).
     SetDisplayUnit(&CPreference::Instance().unit());
-    frame.OnCommand(32927, [] { OpenHeatTransferDialog(); });
-    frame.OnUpdate(32927, [](tn::ui::CCmdUI& ui) {
+    auto hasEntities = [](tn::ui::CCmdUI& ui) {
         auto* doc = dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
         ui.Enable(doc && doc->Doc().model.entityPool && !doc->Doc().model.entityPool->entities.empty());
+    };
+    frame.OnCommand(32927, [] { OpenHeatTransferDialog(); });
+    frame.OnUpdate(32927, hasEntities);
+    frame.OnCommand(32926, [&frame] {
+        CInitPlaneDlg dlg(&frame);
+        dlg.DoModal();
     });
+    frame.OnUpdate(32926, hasEntities);
 }
 
 } // namespace tn::setup

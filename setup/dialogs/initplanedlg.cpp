@@ -239,7 +239,8 @@ bool CIPInitTab::probe(const std::string& path) {
     CTQGeomDoc* doc = ActiveDoc();
     const COrthoMesh* mesh = doc ? doc->mesh() : nullptr;
     const int32_t cells[3] = {mesh ? mesh->n[0] : 0, mesh ? mesh->n[1] : 0, mesh ? mesh->n[2] : 0};
-    return trial.setInputRef(path, mesh ? cells : nullptr);
+    // Without a mesh no earlier result can match it: the counts 0 refuse every file.
+    return trial.setInputRef(path, cells);
 }
 
 bool CIPInitTab::check() {
@@ -262,7 +263,7 @@ int CIPInitTab::store() {
             CTQGeomDoc* doc = ActiveDoc();
             const COrthoMesh* mesh = doc ? doc->mesh() : nullptr;
             const int32_t cells[3] = {mesh ? mesh->n[0] : 0, mesh ? mesh->n[1] : 0, mesh ? mesh->n[2] : 0};
-            ic->setInputRef(path_, mesh ? cells : nullptr);
+            ic->setInputRef(path_, cells);
         }
         ic->enable = distribution_ != 0;
     }

@@ -3,6 +3,7 @@
 #include "common/controls/ddxunits.h"
 #include "platform/ui/mdiframe.h"
 #include "setup/app/geomdoc.h"
+#include "setup/dialogs/contacttabs.h"
 #include "setup/dialogs/heattransdlg.h"
 #include "setup/dialogs/initplanedlg.h"
 #include "setup/model/entity/entitypool.h"
@@ -14,6 +15,8 @@ void RegisterHeatTransferCommands(tn::ui::CMDIFrameWnd& frame) {
     // The dialogs' unit exchange shows the preferences' unit system (until now nothing
     // installed it, so every dialog showed the default system whatever the preferences said).
     SetDisplayUnit(&CPreference::Instance().unit());
+    // The contact properties dialog builds its tabs by kind.
+    RegisterContactTabs();
     auto hasEntities = [](tn::ui::CCmdUI& ui) {
         auto* doc = dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
         ui.Enable(doc && doc->Doc().model.entityPool && !doc->Doc().model.entityPool->entities.empty());

@@ -1,4 +1,7 @@
 #include "setup/dialogs/heattransdlg.h"
+#include "setup/dialogs/contacttabs.h"
+#include "setup/dialogs/tabpages.h"
+#include "setup/model/entity/entityselect.h"
 
 #include "common/controls/ddxunits.h"
 #include "common/units/unit.h"
@@ -66,6 +69,7 @@ protected:
                 std::make_unique<CBoundary>(stamps_[size_t(a)], stamps_[size_t(b)], 0, prep.simEntityPool.get()));
     }
     void TearDown() override {
+        CSelectMngr<CBoundary*>::Instance().clear();
         delete dlg_;
         tn::setup::SetupDialogs() = {};
         SetGeneralDatabasePathSource(nullptr);
@@ -319,6 +323,145 @@ TEST_F(HeatTransferPages, TheFrameKeepsItsSizeBetweenTheInitialAndTheLimitAndFol
     EXPECT_EQ(ok->geometry().topLeft(), okBefore.topLeft() + QPoint(100, 60));
     EXPECT_EQ(list->width(), listWidth + 100);
     EXPECT_EQ(List(dlg->coatingPage())->width(), listWidth + 100);
+}
+
+// The contact properties dialog as the document builds it: tab kinds 0 and 1.
+class ContactTabs : public HeatTransferPages {
+protected:
+    void SetUp() override {
+        HeatTransferPages::SetUp();
+        tn::setup::RegisterContactTabs();
+    }
+    tn::tntabs::CBaseWithTntabs* Properties(std::initializer_list<int> contacts) {
+        auto& selection = CSelectMngr<CBoundary*>::Instance();
+        selection.clear();
+        for (int c : contacts)
+            selection.add(&Contact(c));
+        const unsigned titles[] = {59823, 59802};
+        const int kinds[] = {0, 1};
+        host_ = tn::setup::MakeTabbedDialog("Properties", titles, kinds);
+        host_->Create();
+        return host_.get();
+    }
+    tn::setup::CContactPropertyTab* Htc() { return dynamic_cast<tn::setup::CContactPropertyTab*>(host_->GetPage(0)); }
+    tn::setup::CContactCoatingTab* Coating() { return dynamic_cast<tn::setup::CContactCoatingTab*>(host_->GetPage(1)); }
+    void TearDown() override {
+        host_.reset();
+        HeatTransferPages::TearDown();
+    }
+    std::unique_ptr<tn::tntabs::CBaseWithTntabs> host_;
+};
+
+TEST_F(ContactTabs, OpeningForcesUserDefineWhereTheDatabaseCannotServeTheSelection) {
+    const struct {
+        std::initializer_list<int> selection;
+        bool categoryEnabled;
+        int category;
+    } cases[] = {
+        {{0}, true, 1},        // A356 in resin sand: a gravity table exists
+        {{2, 0}, false, 1},    // with two castings of one material: mixed
+        {{4}, false, 1},       // two light alloys: no table for any process
+    };
+    for (const auto& k : cases) {
+        Properties(k.selection);
+        ASSERT_NE(Htc(), nullptr);
+        SCOPED_TRACE(Htc()->GetDlgItemText(1566).toStdString());
+        EXPECT_EQ(Htc()->GetDlgItem(2044)->isEnabled(), k.categoryEnabled);
+        EXPECT_EQ(Htc()->GetDlgItemAs<QComboBox>(2044)->currentIndex(), k.category);
+        if (!k.categoryEnabled) {
+            EXPECT_FALSE(Htc()->GetDlgItem(2045)->isVisibleTo(Htc()));
+        }
+    }
+    EXPECT_EQ(Htc()->GetDlgItemText(1566).toStdString(), "Cast1-Chill");
+}
+
+TEST_F(ContactTabs, StoresGiveEverySelectedContactTheDefinitionOrRefuseWithoutChange) {
+    Properties({0, 1, 4});
+    tn::setup::CContactPropertyTab* page = Htc();
+    // Constant against a variable type swaps the value and its label against "Graph...".
+    Choose(page, 2047, 1);
+    EXPECT_TRUE(page->GetDlgItem(1477)->isVisibleTo(page));
+    EXPECT_FALSE(page->GetDlgItem(2046)->isVisibleTo(page));
+    Choose(page, 2047, 0);
+    EXPECT_TRUE(page->GetDlgItem(2046)->isVisibleTo(page));
+    EXPECT_TRUE(page->GetDlgItem(1700)->isVisibleTo(page));
+    page->SetDlgItemText(2046, "5000");
+    Coating()->CheckDlgButton(1990, 1);
+    Coating()->SetDlgItemText(1412, "1.5");
+    Coating()->SetDlgItemText(1413, "40");
+    host_->OnOK();
+    EXPECT_EQ(host_->Result(), tn::ui::IDOK);
+    for (int c : {0, 1, 4}) {
+        EXPECT_EQ(Contact(c).htc->type, HTC_USER_CONSTANT);
+        EXPECT_EQ(Contact(c).htc->constantValue, 5000.0f);
+        EXPECT_EQ(Contact(c).coating->enabled, 1);
+        EXPECT_EQ(Contact(c).coating->thickness, 40.0f);
+    }
+    EXPECT_EQ(Contact(2).htc->constantValue, kCastCastHtc);
+    // Gravity from the database for a pair that has it; refused (61586) for one that has not.
+    Properties({0});
+    Choose(Htc(), 2044, 0);
+    Htc()->GetDlgItemAs<QComboBox>(2045)->setCurrentIndex(0);
+    host_->OnOK();
+    EXPECT_EQ(Contact(0).htc->type, HTC_DB_GRAVITY);
+    EXPECT_FALSE(Contact(0).effectiveTable.empty());
+    Properties({1, 0});
+    Choose(Htc(), 2044, 0);
+    Htc()->GetDlgItemAs<QComboBox>(2045)->setCurrentIndex(2); // High Pressure: not in the database
+    host_->OnOK();
+    EXPECT_NE(host_->Result(), tn::ui::IDOK);
+    EXPECT_EQ(Texts().back(), "There is no HTC value in the Database.");
+    EXPECT_EQ(Contact(1).htc->type, HTC_USER_CONSTANT);
+    EXPECT_EQ(Contact(0).htc->type, HTC_DB_GRAVITY);
+    // The tab is reloaded from the last selected contact.
+    EXPECT_EQ(Htc()->GetDlgItemAs<QComboBox>(2045)->currentIndex(), 0);
+}
+
+TEST_F(ContactTabs, TheGraphTakesATableOfTheChosenDependencyOnly) {
+    Contact(0).htc->type = HTC_USER_FS;
+    Contact(0).htc->isConstant = 0;
+    Contact(0).htc->table.dependency = 2;
+    Contact(0).htc->table.setPoints(std::vector<Float2>{Float2(0, 10), Float2(1, 20)});
+    Properties({0});
+    std::vector<Float2> handed;
+    Htc()->editTable = [&](int, std::vector<Float2>& points) {
+        handed = points;
+        points = {Float2(0, 1), Float2(5, 2), Float2(9, 3)};
+        return true;
+    };
+    Htc()->SendNotify(1477, tn::ui::Notify::Clicked);
+    EXPECT_EQ(handed.size(), 2u);
+    Choose(Htc(), 2047, 1); // Variable(Time): the Fs table is not shown
+    Htc()->SendNotify(1477, tn::ui::Notify::Clicked);
+    EXPECT_TRUE(handed.empty());
+    host_->OnOK();
+    EXPECT_EQ(Contact(0).htc->type, HTC_USER_TIME);
+    EXPECT_EQ(Contact(0).htc->table.dependency, 0);
+    EXPECT_EQ(Contact(0).htc->table.getCount(), 3);
+}
+
+TEST_F(ContactTabs, WithoutASelectedContactTheCoatingTabShowsAndWritesNothing) {
+    Properties({});
+    EXPECT_EQ(Coating()->GetDlgItemText(1414).toStdString(), "");
+    EXPECT_FALSE(Coating()->GetDlgItem(1412)->isEnabled());
+    Coating()->CheckDlgButton(1990, 1);
+    Coating()->SendNotify(1990, tn::ui::Notify::Clicked);
+    EXPECT_TRUE(Coating()->GetDlgItem(1412)->isEnabled());
+    Coating()->SetDlgItemText(1413, "30");
+    host_->OnOK();
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(Contact(c).coating->enabled, 0);
+    CMaterialInfo m;
+    m.name = "Zircon wash";
+    m.alloySystemName = "Coating";
+    m.curves[CMaterialInfo::kConductivityCurve] = {Float2(20, 0.8f)};
+    Properties({1});
+    EXPECT_TRUE(Coating()->applyMaterial(m));
+    EXPECT_EQ(Coating()->GetDlgItemText(1414).toStdString(), "Zircon wash");
+    EXPECT_FLOAT_EQ(Coating()->GetDlgItemText(1412).toFloat(), 0.8f);
+    m.curves[CMaterialInfo::kConductivityCurve].push_back(Float2(600, 1.0f));
+    EXPECT_TRUE(Coating()->applyMaterial(m));
+    EXPECT_EQ(Coating()->GetDlgItemText(1412).toFloat(), 0.0f);
 }
 
 } // namespace

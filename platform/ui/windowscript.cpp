@@ -73,6 +73,17 @@ QString ControlText(QWidget* control) {
     return text.isValid() ? text.toString() : control->windowTitle();
 }
 
+// A control the dialog lacks may be one of the page shown in its tab control: the command
+// (its first argument a control id) goes to that page.
+Dialog* PageOf(Dialog* dlg, const std::string& rest) {
+    if (!dlg || rest.empty() || !std::isdigit(static_cast<unsigned char>(rest[0]))) return dlg;
+    const int id = std::atoi(rest.c_str());
+    if (dlg->GetDlgItem(id)) return dlg;
+    for (QTabWidget* tabs : dlg->findChildren<QTabWidget*>())
+        if (auto* page = dynamic_cast<Dialog*>(tabs->currentWidget()); page && page->GetDlgItem(id)) return page;
+    return dlg;
+}
+
 } // namespace
 
 bool WindowScript::Run(const std::string& command, const std::string& rest) {
@@ -82,6 +93,7 @@ bool WindowScript::Run(const std::string& command, const std::string& rest) {
     }
     Dialog* dlg = Top();
     if (!dlg && command != "wait") return RunOnMain(command, rest);
+    dlg = PageOf(dlg, rest);
     bool known = false;
     const bool done = RunDialogCommand(dlg, command, rest, known);
     if (known) return done;
@@ -101,16 +113,7 @@ bool WindowScript::RunOnModeless(const std::string& line) {
     if (!dlg)
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = dynamic_cast<Dialog*>(w); d && d->isVisible() && dynamic_cast<IModelessDialog*>(d)) dlg = d;
-    // A control the dialog lacks may be one of the page shown in its tab control.
-    if (dlg && !rest.empty() && std::isdigit(static_cast<unsigned char>(rest[0]))) {
-        const int id = std::atoi(rest.c_str());
-        if (!dlg->GetDlgItem(id))
-            for (QTabWidget* tabs : dlg->findChildren<QTabWidget*>())
-                if (auto* page = dynamic_cast<Dialog*>(tabs->currentWidget()); page && page->GetDlgItem(id)) {
-                    dlg = page;
-                    break;
-                }
-    }
+    dlg = PageOf(dlg, rest);
     if (!dlg) {
         if (command == "wait") return false;
         Log("no modeless dialog for: " + command);

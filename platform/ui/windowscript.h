@@ -11,6 +11,8 @@
 //   geometry <id>              logs "geometry <id> <x> <y> <w> <h>" of the control, in the
 //                              coordinates of the dialog or main window (as grab pictures it)
 //   tab <id> <index>           selects a tab of a tab strip or tab widget
+// A command whose control the dialog lacks goes to the page shown in the dialog's tab control
+// when that page has it.
 // On a property sheet (the other commands go to its active page):
 //   page <index>               shows a page
 //   click <id>, state <id>     on the sheet's buttons (OK 1, Cancel 2, Apply 12321)
@@ -47,7 +49,8 @@
 //   end                        closes the main window (the program ends as closing it does)
 // and on the current modeless dialog (platform/ui/modeless.h), while its window is open:
 //   modeless <command> ...     a dialog command or one of the list and state commands above
-//                              ("modeless wait <title>" waits for it to open)
+//                              ("modeless wait <title>" waits for it to open); while none
+//                              is current, the last open dialog that opened beside it
 #pragma once
 
 #include "platform/ui/uiscript.h"

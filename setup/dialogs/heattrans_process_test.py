@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
 """tnsetup started offscreen on the demo project (makedemo) and driven by command and control
-ids (TN_UI_SCRIPT): "Heat Transfer Model" (32927) lists the contacts, the first listed one is
-set to a user constant of 5000 W/m^2K on the coefficient page, OK, the project is saved
-(57603). The saved project is read back by the readers below: the text summary's contact
-list and, in the compressed project file, the contact's coefficient record (int32 constant
-flag, float32 value, int32 type). The grabbed dialog shows the change inside its tab control.
+ids (TN_UI_SCRIPT):
+- "Heat Transfer Model" (32927, SI units) lists the contacts, the first listed one is set to
+  a user constant of 5000 W/m^2K on the coefficient page, OK, the project is saved (57603);
+- "Initial and Domain Boundary Condition" (32926, English units): 212 F typed for every
+  entity, the West face made adiabatic, then West and East together a constant 212 F, OK,
+  saved.
+The saved project is read back by the readers below: the text summary's contact and domain
+face lists, the companion XML's initial temperatures and, in the compressed project file, the
+contact's coefficient record (int32 constant flag, float32 value, int32 type). The grabbed
+dialogs show each change inside their tab controls.
 
   heattrans_process_test.py <tnsetup> <makedemo>
 """
@@ -16,6 +21,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import xml.etree.ElementTree as ET
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'common', 'gl'))
@@ -53,6 +59,99 @@ def summary_contacts(path):
     return out
 
 
+def summary_faces(path):
+    """The six domain faces of the text summary: {field: value} each."""
+    with open(path, encoding='utf-8', errors='replace') as f:
+        text = f.read()
+    faces = []
+    for part in text.split('[PlaneBC]')[1:7]:
+        fields = {}
+        for line in part.splitlines():
+            key, sep, value = line.strip().partition(' :')
+            if sep:
+                fields.setdefault(key, []).append(value.strip())
+        faces.append(fields)
+    return faces
+
+
+def run_tnsetup(folder, gscx, system, script):
+    """Runs tnsetup on the project with the script in the unit system; its exit status, stderr
+    and the script's log lines."""
+    prefs = os.path.join(folder, 'config', 'Tarnovalis')
+    os.makedirs(prefs)
+    with open(os.path.join(prefs, 'tnsetup.xml'), 'w') as f:
+        f.write('<?xml version="1.0"?>\n<TarnovalisSettings version="1">\n<key name="Preference">'
+                '<value name="Unit_System" type="dword">%d</value></key>\n</TarnovalisSettings>\n' % system)
+    path, logpath = os.path.join(folder, 'script.txt'), os.path.join(folder, 'log.txt')
+    with open(path, 'w') as f:
+        f.write('\n'.join(script) + '\n')
+    env = dict(os.environ, QT_QPA_PLATFORM='offscreen', XDG_CONFIG_HOME=os.path.join(folder, 'config'),
+               TN_UI_SCRIPT=path, TN_UI_SCRIPT_LOG=logpath)
+    run = subprocess.run([TNSETUP, gscx, '-IGNORE_UPDATE'], env=env, capture_output=True, text=True, timeout=180)
+    with open(logpath) as f:
+        return run.returncode, run.stderr, f.read().splitlines()
+
+
+def changed_inside(pics, log, control):
+    """How many pixels differ between the two pictures, and how many of them lie inside the
+    logged geometry of the control."""
+    (w, h, before), (w2, h2, after) = (pngread.read_png(p) for p in pics)
+    assert (w, h) == (w2, h2)
+    g = [l for l in log if l.startswith('geometry %d ' % control)][0].split()
+    x, y, gw, gh = (int(v) for v in g[2:6])
+    diff = {(px, py) for py in range(h) for px in range(w) if before[py][px] != after[py][px]}
+    return len(diff), sum(1 for px, py in diff if x <= px < x + gw and y <= py < y + gh)
+
+
+class InitialAndDomainDialog(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix='tn_initplane_')
+        project = os.path.join(cls.dir, 'demo')
+        subprocess.run([MAKEDEMO, project], check=True, capture_output=True, timeout=240)
+        cls.project = project
+        cls.pics = [os.path.join(cls.dir, n + '.png') for n in ('before', 'after')]
+        script = ['sleep 300', 'command 32926', 'wait Initial and Domain Boundary Condition', 'title',
+                  'geometry 1324', 'cells 1769', 'state 1691']
+        script += ['select 1769 %d' % r for r in range(6)]
+        script += ['text 1662 212', 'click 1051', 'tab 1324 1', 'sleep 100', 'select 1828 0', 'sleep 100',
+                   'grab ' + cls.pics[0], 'choose 1336 Adiabatic', 'sleep 100', 'grab ' + cls.pics[1],
+                   'select 1828 1', 'choose 1336 Constant Temp.', 'text 1662 212', 'click 1', 'sleep 300',
+                   'command 57603', 'sleep 500', 'end']
+        cls.code, cls.stderr, cls.log = run_tnsetup(cls.dir, os.path.join(project, 'demo.gscx'), 2, script)
+
+    @classmethod
+    def tearDownClass(cls):
+        if not os.environ.get('TN_KEEP'):
+            shutil.rmtree(cls.dir)
+
+    def test_the_run(self):
+        self.assertEqual(self.code, 0, self.stderr)
+        self.assertIn('title Initial and Domain Boundary Condition', self.log)
+        self.assertEqual([l for l in self.log if l.startswith('message ')], [])
+        self.assertEqual(len([l for l in self.log if l.startswith('cells ')]), 6)
+
+    def test_212_fahrenheit_typed_is_kept_as_100_celsius(self):
+        root = ET.parse(os.path.join(self.project, 'demo.xml')).getroot()
+        temps = [(e.get('NAME'), e.find('INIT_TEMP').get('VALUE')) for e in root.iter('ENTITY')
+                 if e.find('INIT_TEMP') is not None]
+        self.assertEqual(len(temps), 6, temps)
+        for name, value in temps:
+            self.assertAlmostEqual(float(value), 100.0, places=3, msg=name)
+        faces = summary_faces(os.path.join(self.project, 'demo.txt'))
+        # West (made adiabatic first) and East, selected together, took the constant 212 F.
+        for face in faces[:2]:
+            self.assertEqual(face['Thermal Type'], ['2'])
+            self.assertEqual(face['Constant Temperature'][0], 'TRUE')
+            self.assertAlmostEqual(float(face['Constant Temperature'][1]), 100.0, places=3)
+        self.assertEqual([f['Thermal Type'] for f in faces[2:]], [['0']] * 4)
+
+    def test_the_status_change_is_drawn_inside_the_tab_control(self):
+        total, inside = changed_inside(self.pics, self.log, 1324)
+        self.assertGreater(total, 20)
+        self.assertEqual(inside, total)
+
+
 class HeatTransferDialog(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -76,21 +175,7 @@ class HeatTransferDialog(unittest.TestCase):
             'modeless choose 1832 Constant', 'modeless text 1405 5000', 'modeless click 1', 'sleep 300',
             'command 57603', 'sleep 500', 'end',
         ]
-        path, cls.logpath = os.path.join(cls.dir, 'script.txt'), os.path.join(cls.dir, 'log.txt')
-        with open(path, 'w') as f:
-            f.write('\n'.join(script) + '\n')
-        # The values are typed and listed in SI.
-        folder = os.path.join(cls.dir, 'config', 'Tarnovalis')
-        os.makedirs(folder)
-        with open(os.path.join(folder, 'tnsetup.xml'), 'w') as f:
-            f.write('<?xml version="1.0"?>\n<TarnovalisSettings version="1">\n<key name="Preference">'
-                    '<value name="Unit_System" type="dword">0</value></key>\n</TarnovalisSettings>\n')
-        env = dict(os.environ, QT_QPA_PLATFORM='offscreen', XDG_CONFIG_HOME=os.path.join(cls.dir, 'config'),
-                   TN_UI_SCRIPT=path, TN_UI_SCRIPT_LOG=cls.logpath)
-        cls.run_ = subprocess.run([TNSETUP, cls.gscx, '-IGNORE_UPDATE'], env=env, capture_output=True, text=True,
-                                  timeout=180)
-        with open(cls.logpath) as f:
-            cls.log = f.read().splitlines()
+        cls.code, cls.stderr, cls.log = run_tnsetup(cls.dir, cls.gscx, 0, script)
         cls.after = summary_contacts(os.path.join(cls.project, 'demo.txt'))
 
     @classmethod
@@ -109,7 +194,7 @@ class HeatTransferDialog(unittest.TestCase):
         return runs[index]
 
     def test_the_run_and_the_dialog(self):
-        self.assertEqual(self.run_.returncode, 0, self.run_.stderr)
+        self.assertEqual(self.code, 0, self.stderr)
         self.assertEqual([l for l in self.log if l.startswith('message ')], [])
         # Still open after the refused OK, then closed by the second.
         self.assertEqual(self.log.count('title Heat Transfer Model'), 2, self.log)
@@ -137,15 +222,9 @@ class HeatTransferDialog(unittest.TestCase):
         self.assertEqual(zif_stream(self.gscx).count(record), self.before_stream.count(record) + 1)
 
     def test_the_change_is_drawn_inside_the_tab_control(self):
-        (w, h, before), (w2, h2, after) = (pngread.read_png(p) for p in self.pics)
-        self.assertEqual((w, h), (w2, h2))
-        g = [l for l in self.log if l.startswith('geometry 1394 ')][0].split()
-        x, y, gw, gh = (int(v) for v in g[2:6])
-        diff = {(px, py) for py in range(h) for px in range(w) if before[py][px] != after[py][px]}
-        self.assertGreater(len(diff), 20)
-        inside = sum(1 for px, py in diff if x <= px < x + gw and y <= py < y + gh)
-        self.assertEqual(inside, len(diff))
-
+        total, inside = changed_inside(self.pics, self.log, 1394)
+        self.assertGreater(total, 20)
+        self.assertEqual(inside, total)
 
 if __name__ == '__main__':
     unittest.main(argv=sys.argv[:1], verbosity=2)

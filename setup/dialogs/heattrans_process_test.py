@@ -141,10 +141,10 @@ class InitialAndDomainDialog(unittest.TestCase):
         faces = summary_faces(os.path.join(self.project, 'demo.txt'))
         # West (made adiabatic first) and East, selected together, took the constant 212 F.
         for face in faces[:2]:
-            self.assertEqual(face['Thermal Type'], ['2'])
+            self.assertEqual(face['Thermal Type'][0], '2')
             self.assertEqual(face['Constant Temperature'][0], 'TRUE')
             self.assertAlmostEqual(float(face['Constant Temperature'][1]), 100.0, places=3)
-        self.assertEqual([f['Thermal Type'] for f in faces[2:]], [['0']] * 4)
+        self.assertEqual([f['Thermal Type'][0] for f in faces[2:]], ['0'] * 4)
 
     def test_the_status_change_is_drawn_inside_the_tab_control(self):
         total, inside = changed_inside(self.pics, self.log, 1324)

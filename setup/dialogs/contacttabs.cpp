@@ -6,7 +6,7 @@
 #include "platform/ui/messagebox.h"
 #include "setup/dialogs/setdomaindlg.h"
 #include "setup/dialogs/tabpages.h"
-#include "setup/dialogs/vardatadlg.h"
+#include "setup/dialogs/thermalpages.h"
 #include "setup/model/contacts/boundary.h"
 #include "setup/model/entity/entityselect.h"
 #include "setup/model/material/materialinfo.h"
@@ -84,12 +84,7 @@ CContactPropertyTab::CContactPropertyTab(QWidget* parent)
         });
     On(tn::ui::Notify::Clicked, IDC_HTC_GRAPH, [this] { onGraph(); });
     editTable = [this](int dependency, std::vector<Float2>& points) {
-        CVarDataEditor editor(false, DisplayUnit(), this);
-        editor.setKinds(dependency, kHtcQuantity);
-        if (!points.empty()) editor.loadModelArray(points);
-        if (editor.DoModal() != tn::ui::IDOK) return false;
-        points = editor.getData();
-        return true;
+        return EditCurveTable(this, dependency, kHtcQuantity, points);
     };
 }
 

@@ -22,28 +22,14 @@ import sys
 import tempfile
 import unittest
 import xml.etree.ElementTree as ET
-import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'common', 'gl'))
 import pngread  # noqa: E402
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from domainmould_process_test import zif_stream  # noqa: E402
+
 TNSETUP, MAKEDEMO = (os.path.abspath(a) for a in sys.argv[1:3])
-
-
-def zif_stream(path):
-    """The byte stream of a compressed container (or of a plain file)."""
-    with open(path, 'rb') as f:
-        data = f.read()
-    if len(data) < 24 or data[:8] != b'_zifile_' or data[16:24] != b'_zifile_':
-        return data
-    out, at = [], 24
-    while at + 24 <= len(data) and data[at:at + 8] == b'_z_head_':
-        usize, csize, _ = struct.unpack('<IIq', data[at + 8:at + 24])
-        block = zlib.decompress(data[at + 24:at + 24 + csize])
-        assert len(block) == usize
-        out.append(block)
-        at += 24 + csize + 24
-    return b''.join(out)
 
 
 def summary_contacts(path):

@@ -6,6 +6,7 @@
 #include "platform/ui/listctrl.h"
 #include "platform/ui/messagebox.h"
 #include "setup/dialogs/setdomaindlg.h"
+#include "setup/dialogs/thermalpages.h"
 #include "setup/dialogs/vardatadlg.h"
 #include "setup/document/tqgeomdoc.h"
 #include "setup/model/conditions/solverconfig.h"
@@ -93,20 +94,15 @@ const DlgItem kHostItems[] = {
 enum : int { kL = 1, kR = 2, kT = 4, kB = 8 };
 
 CTQGeomDoc* ActiveDoc() {
-    return SetupDialogs().activeDoc ? SetupDialogs().activeDoc() : nullptr;
+    return ThermalActiveDoc();
 }
 
 CPrepData* ActivePrep() {
-    CTQGeomDoc* doc = ActiveDoc();
-    return doc && doc->model.prepData ? doc->model.prepData.get() : nullptr;
+    return ThermalActivePrep();
 }
 
 tn::ui::ListCtrl* MakeList(bool multi) {
-    auto* l = new tn::ui::ListCtrl();
-    l->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::NoSelection);
-    l->setSelectionBehavior(QAbstractItemView::SelectRows);
-    l->setRootIsDecorated(false);
-    return l;
+    return MakeThermalList(multi);
 }
 
 QString EntityName(const CPrepEntity* e) {
@@ -140,10 +136,7 @@ int CastingType() {
 }
 
 std::vector<int> SelectedRowsOf(tn::ui::ListCtrl* list) {
-    std::vector<int> rows;
-    for (int r = 0; r < list->GetItemCount(); ++r)
-        if (list->GetItemState(r, tn::ui::LVIS_SELECTED)) rows.push_back(r);
-    return rows;
+    return SelectedListRows(list);
 }
 
 // The rows of a contact list and its entities' list, as both pages show them.
@@ -167,6 +160,39 @@ QString GroupCaption(const CBoundary* contact) {
 }
 
 } // namespace
+
+CTQGeomDoc* ThermalActiveDoc() {
+    return SetupDialogs().activeDoc ? SetupDialogs().activeDoc() : nullptr;
+}
+
+CPrepData* ThermalActivePrep() {
+    CTQGeomDoc* doc = ThermalActiveDoc();
+    return doc && doc->model.prepData ? doc->model.prepData.get() : nullptr;
+}
+
+tn::ui::ListCtrl* MakeThermalList(bool multi) {
+    auto* l = new tn::ui::ListCtrl();
+    l->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::NoSelection);
+    l->setSelectionBehavior(QAbstractItemView::SelectRows);
+    l->setRootIsDecorated(false);
+    return l;
+}
+
+std::vector<int> SelectedListRows(tn::ui::ListCtrl* list) {
+    std::vector<int> rows;
+    for (int r = 0; r < list->GetItemCount(); ++r)
+        if (list->GetItemState(r, tn::ui::LVIS_SELECTED)) rows.push_back(r);
+    return rows;
+}
+
+bool EditCurveTable(QWidget* parent, int dependency, int quantity, std::vector<Float2>& points) {
+    CVarDataEditor editor(false, DisplayUnit(), parent);
+    editor.setKinds(dependency, quantity);
+    if (!points.empty()) editor.loadModelArray(points);
+    if (editor.DoModal() != tn::ui::IDOK) return false;
+    points = editor.getData();
+    return true;
+}
 
 std::vector<CBoundary*> ListedContacts(const CPrepData& prep) {
     std::vector<CBoundary*> out;
@@ -212,12 +238,7 @@ CHTCoeffTab::CHTCoeffTab(QWidget* parent)
     On(tn::ui::Notify::KillFocus, IDC_VALUE, [this] { UpdateData(true); });
     On(tn::ui::Notify::Clicked, IDC_TABLE, [this] { onTable(); });
     editTable = [this](int dependency, std::vector<Float2>& points) {
-        CVarDataEditor editor(false, DisplayUnit(), this);
-        editor.setKinds(dependency, kHtcQuantity);
-        if (!points.empty()) editor.loadModelArray(points);
-        if (editor.DoModal() != tn::ui::IDOK) return false;
-        points = editor.getData();
-        return true;
+        return EditCurveTable(this, dependency, kHtcQuantity, points);
     };
 }
 

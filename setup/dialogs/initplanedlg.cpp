@@ -7,7 +7,7 @@
 #include "platform/ui/listctrl.h"
 #include "platform/ui/messagebox.h"
 #include "setup/dialogs/setdomaindlg.h"
-#include "setup/dialogs/vardatadlg.h"
+#include "setup/dialogs/thermalpages.h"
 #include "setup/document/tqgeomdoc.h"
 #include "setup/mesh/orthomesh.h"
 #include "setup/model/devices/initdist.h"
@@ -70,27 +70,19 @@ const DlgItem kFrameItems[] = {
 // clang-format on
 
 CTQGeomDoc* ActiveDoc() {
-    return SetupDialogs().activeDoc ? SetupDialogs().activeDoc() : nullptr;
+    return ThermalActiveDoc();
 }
 
 CPrepData* ActivePrep() {
-    CTQGeomDoc* doc = ActiveDoc();
-    return doc && doc->model.prepData ? doc->model.prepData.get() : nullptr;
+    return ThermalActivePrep();
 }
 
 tn::ui::ListCtrl* MakeList() {
-    auto* l = new tn::ui::ListCtrl();
-    l->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    l->setSelectionBehavior(QAbstractItemView::SelectRows);
-    l->setRootIsDecorated(false);
-    return l;
+    return MakeThermalList(true);
 }
 
 std::vector<int> SelectedRows(tn::ui::ListCtrl* list) {
-    std::vector<int> rows;
-    for (int r = 0; r < list->GetItemCount(); ++r)
-        if (list->GetItemState(r, tn::ui::LVIS_SELECTED)) rows.push_back(r);
-    return rows;
+    return SelectedListRows(list);
 }
 
 // The row the page shows: the focused one when selected, else the last selected.
@@ -285,12 +277,7 @@ CIPPlaneTab::CIPPlaneTab(QWidget* parent)
     On(tn::ui::Notify::KillFocus, IDC_FLUX, [this] { collect(SelectedRows(list())); });
     On(tn::ui::Notify::Clicked, IDC_TABLE, [this] { onTable(); });
     editTable = [this](int quantity, std::vector<Float2>& points) {
-        CVarDataEditor editor(false, DisplayUnit(), this);
-        editor.setKinds(0, quantity);
-        if (!points.empty()) editor.loadModelArray(points);
-        if (editor.DoModal() != tn::ui::IDOK) return false;
-        points = editor.getData();
-        return true;
+        return EditCurveTable(this, 0, quantity, points);
     };
 }
 

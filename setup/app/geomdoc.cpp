@@ -23,6 +23,8 @@
 
 namespace tn::setup {
 
+void RegisterMeshDialogCommands(CGeomDocument& doc); // meshcommands.cpp
+
 GeomDocHooks& DocumentHooks() {
     static GeomDocHooks hooks;
     return hooks;
@@ -122,6 +124,7 @@ void CGeomDocument::OnCloseDocument() {
 }
 
 void CGeomDocument::RegisterCommands() {
+    RegisterMeshDialogCommands(*this);
     OnCommand(ID_RUN, [this] { doc_->Run(); });
     OnUpdate(ID_RUN, [this](tn::ui::CCmdUI& ui) {
         ui.Enable(doc_->mesh() != nullptr && (doc_->model.setupFlags & SETUP_COMPLETE) != 0);

@@ -35,7 +35,8 @@ namespace {
 // The entity commands the menus share.
 #define TN_ENTITY_LOOK_ITEMS                                                                                     \
     {1, 0, "Render Mode"}, {2, 33086, "&Surface"}, {2, 33087, "&Edge"}, {2, 33088, "Edge &All"},                 \
-        {2, 33089, "&Vertex"}, {1, 32965, "&Color"}, {1, 32966, "Toggle &Visibility"}
+        {2, 33089, "&Vertex"}, {1, 32965, "&Color"}, {1, 32973, "&Transparency"},                                \
+        {1, 32966, "Toggle &Visibility"}
 #define TN_VISIBILITY_ITEMS(l) {l, 33152, "Show All"}, {l, 33153, "Hide All"}, {l, 33154, "Invert"}
 #define TN_ENTITY_INFO_ITEMS(l)                                                                                  \
     {l, 32968, "&Volume"}, {l, 32969, "&Surface Area"}, {l, 32970, "M&odulus"}, {l, 32999, "&Triangle Number"},  \

@@ -150,15 +150,15 @@ class HeatTransferDialog(unittest.TestCase):
         cls.pics = [os.path.join(cls.dir, n + '.png') for n in ('before', 'after')]
         script = [
             'sleep 300', 'resize 1200 800',
-            'command 32927', 'modeless wait Heat Transfer Model', 'modeless title',
-            'modeless geometry 1394', 'modeless cells 1393', 'modeless state 1831', 'modeless state 1405',
-            'sleep 200', 'modeless grab ' + cls.pics[0],
-            'modeless choose 1831 User define', 'modeless choose 1832 Constant',
-            'modeless text 1405 5000', 'modeless click 1051', 'sleep 200',
-            'modeless cells 1393', 'modeless state 1405', 'sleep 200', 'modeless grab ' + cls.pics[1],
+            'command 32927', 'modeless 167 wait Heat Transfer Model', 'modeless 167 title',
+            'modeless 167 geometry 1394', 'modeless 167 cells 1393', 'modeless 167 state 1831', 'modeless 167 state 1405',
+            'sleep 200', 'modeless 167 grab ' + cls.pics[0],
+            'modeless 167 choose 1831 User define', 'modeless 167 choose 1832 Constant',
+            'modeless 167 text 1405 5000', 'modeless 167 click 1051', 'sleep 200',
+            'modeless 167 cells 1393', 'modeless 167 state 1405', 'sleep 200', 'modeless 167 grab ' + cls.pics[1],
             # Variable(Time) without a table is refused without a message: OK keeps it open.
-            'modeless choose 1832 Variable(Time)', 'modeless click 1', 'sleep 200', 'modeless title',
-            'modeless choose 1832 Constant', 'modeless text 1405 5000', 'modeless click 1', 'sleep 300',
+            'modeless 167 choose 1832 Variable(Time)', 'modeless 167 click 1', 'sleep 200', 'modeless 167 title',
+            'modeless 167 choose 1832 Constant', 'modeless 167 text 1405 5000', 'modeless 167 click 1', 'sleep 300',
             'command 57603', 'sleep 500', 'end',
         ]
         cls.code, cls.stderr, cls.log = run_tnsetup(cls.dir, cls.gscx, 0, script)

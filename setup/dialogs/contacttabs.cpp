@@ -126,8 +126,8 @@ bool CContactPropertyTab::OnInitDialog() {
                 found = false;
                 for (int kind = 0; kind < 3 && !found; ++kind) {
                     std::vector<Float2> scratch;
-                    found = LookupDefaultHTC(scratch, kind, c->getFirstEntity(), c->getSecondEntity(), nullptr,
-                                             false) == 0;
+                    found = LookupDefaultHTC(scratch, kind, c->getFirstEntity(), c->getSecondEntity(),
+                                             nullptr, false) == 0;
                 }
             }
             if (!forcing_ && !found) forcing_ = true;
@@ -290,8 +290,10 @@ bool CContactCoatingTab::applyMaterial(const CMaterialInfo& material) {
 
 void RegisterContactTabs() {
     TabPageRegistry& registry = TabPageRegistry::Instance();
-    registry.Register(TabPageRegistry::kContactProperty, [] { return std::make_unique<CContactPropertyTab>(); });
-    registry.Register(TabPageRegistry::kContactCoating, [] { return std::make_unique<CContactCoatingTab>(); });
+    registry.Register(TabPageRegistry::kContactProperty,
+                      [] { return std::make_unique<CContactPropertyTab>(); });
+    registry.Register(TabPageRegistry::kContactCoating,
+                      [] { return std::make_unique<CContactCoatingTab>(); });
 }
 
 } // namespace tn::setup

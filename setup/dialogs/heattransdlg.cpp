@@ -123,10 +123,14 @@ int DatabaseKind(const CPrepEntity* e) {
 
 QString DatabaseName(const CPrepEntity* e) {
     switch (DatabaseKind(e)) {
-    case 0: return "General DB";
-    case 1: return "User DB";
-    case 2: return "KELVRA module";
-    default: return "Unknown";
+    case 0:
+        return "General DB";
+    case 1:
+        return "User DB";
+    case 2:
+        return "KELVRA module";
+    default:
+        return "Unknown";
     }
 }
 
@@ -156,7 +160,8 @@ void ShowEntities(tn::ui::ListCtrl* list, const CBoundary* contact, bool withDat
 
 QString GroupCaption(const CBoundary* contact) {
     if (!contact) return "Set";
-    return QString("Set %1-%2").arg(EntityName(contact->getFirstEntity()), EntityName(contact->getSecondEntity()));
+    return QString("Set %1-%2")
+        .arg(EntityName(contact->getFirstEntity()), EntityName(contact->getSecondEntity()));
 }
 
 } // namespace
@@ -213,9 +218,14 @@ QString HtcValueText(const CHeatTransCoeff& c) {
     float v = c.constantValue;
     if (v < kUnsetHtc) {
         switch (DisplayUnit().getUnitSystem()) {
-        case CUnit::SYSTEM_CGS: v *= 2.388345e-5f; break;
-        case CUnit::SYSTEM_ENGLISH: v *= 0.17611836f; break;
-        default: break;
+        case CUnit::SYSTEM_CGS:
+            v *= 2.388345e-5f;
+            break;
+        case CUnit::SYSTEM_ENGLISH:
+            v *= 0.17611836f;
+            break;
+        default:
+            break;
         }
     }
     return QString::asprintf("%.5f", double(v));
@@ -305,9 +315,9 @@ void CHTCoeffTab::fill() {
         if (a && b && LookupDefaultHTC(scratch, HTC_DB_GRAVITY, a, b, nullptr, true) == 0) {
             const CMaterialInfo& ma = ContactMaterial(*a);
             const CMaterialInfo& mb = ContactMaterial(*b);
-            const auto key = std::make_tuple(std::max(ma.materialId, mb.materialId),
-                                             std::min(ma.materialId, mb.materialId), ma.userDatabase,
-                                             mb.userDatabase);
+            const auto key =
+                std::make_tuple(std::max(ma.materialId, mb.materialId),
+                                std::min(ma.materialId, mb.materialId), ma.userDatabase, mb.userDatabase);
             if (auto it = known.find(key); it != known.end()) {
                 bits = it->second;
                 qDebug("FOUND and USED");
@@ -411,8 +421,10 @@ void CHTCoeffTab::onTable() {
     if (working_.empty() || current_ < 0) return;
     const CHeatTransCoeff& w = working_[size_t(current_)];
     const int type = typeFromCombos();
-    const int dependency = type == HTC_USER_TIME ? 0 : type == HTC_USER_FS ? 2 : type == HTC_USER_TEMPERATURE ? 3
-                                                                                                         : w.table.dependency;
+    const int dependency = type == HTC_USER_TIME          ? 0
+                           : type == HTC_USER_FS          ? 2
+                           : type == HTC_USER_TEMPERATURE ? 3
+                                                          : w.table.dependency;
     std::vector<Float2> points;
     if (w.table.getCount() >= 2 && w.table.dependency == dependency) points = w.table.getPoints();
     if (!editTable || !editTable(dependency, points)) return;
@@ -496,7 +508,8 @@ void CHTCoeffTab::resetToDefault() {
 
 void CHTCoeffTab::showEvent(QShowEvent* event) {
     CBaseTntabs::showEvent(event);
-    if (auto* host = qobject_cast<CHeatTransDlg*>(window())) host->ShowDlgItem(CHeatTransDlg::IDC_RESET, true);
+    if (auto* host = qobject_cast<CHeatTransDlg*>(window()))
+        host->ShowDlgItem(CHeatTransDlg::IDC_RESET, true);
 }
 
 void CHTCoeffTab::hideEvent(QHideEvent* event) {
@@ -507,7 +520,8 @@ void CHTCoeffTab::hideEvent(QHideEvent* event) {
 
 // ---- coating layer page -------------------------------------------------------------------------
 
-CHTCoatTab::CHTCoatTab(QWidget* parent) : CBaseTntabs(kDialogId, "Coating Layer", 300, 212, kCoatItems, parent) {
+CHTCoatTab::CHTCoatTab(QWidget* parent)
+    : CBaseTntabs(kDialogId, "Coating Layer", 300, 212, kCoatItems, parent) {
     UseControl(IDC_CONTACTS, MakeList(true));
     UseControl(IDC_ENTITIES, MakeList(false));
     On(tn::ui::Notify::Clicked, IDC_ENABLE, [this] { collect(selectedRows()); });
@@ -561,7 +575,8 @@ void CHTCoatTab::fill() {
         const int row = list->InsertItem(int(i), QString::asprintf("%d", int(i) + 1));
         list->SetItemText(row, 1, EntityName(c->getFirstEntity()));
         list->SetItemText(row, 2, EntityName(c->getSecondEntity()));
-        list->SetItemText(row, 3, c->coating->enabled ? QString::fromStdString(c->coating->name) : kNoCoating);
+        list->SetItemText(row, 3,
+                          c->coating->enabled ? QString::fromStdString(c->coating->name) : kNoCoating);
     }
     if (!rows_.empty()) {
         list->SetItemState(0, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED, 3);
@@ -615,7 +630,8 @@ void CHTCoatTab::onSelection() {
     if (!lastSelected_.empty()) {
         tn::ui::ListCtrl* list = contacts();
         const int focused = list->currentIndex().isValid() ? list->currentIndex().row() : -1;
-        current_ = std::count(lastSelected_.begin(), lastSelected_.end(), focused) ? focused : lastSelected_.back();
+        current_ =
+            std::count(lastSelected_.begin(), lastSelected_.end(), focused) ? focused : lastSelected_.back();
         load();
     }
 }
@@ -676,8 +692,8 @@ void CHTCoatTab::onDatabase() {
 // ---- the frame -----------------------------------------------------------------------------------
 
 CHeatTransDlg::CHeatTransDlg(QWidget* parent)
-    : tn::ui::Dialog("Heat Transfer Model", 312, 258, kHostItems, parent),
-      tn::ui::IModelessDialog(tn::ui::ModelessKind::Beside) {
+    : tn::ui::Dialog("Heat Transfer Model", 312, 258, kHostItems, parent), tn::ui::IModelessDialog(
+                                                                               tn::ui::ModelessKind::Beside) {
     UseControl(IDC_TABS, new tn::tntabs::CXTabCtrl());
     On(tn::ui::Notify::Clicked, IDC_APPLY, [this] { onApply(); });
     On(tn::ui::Notify::Clicked, IDC_RESET, [this] {
@@ -732,16 +748,20 @@ void CHeatTransDlg::resizeEvent(QResizeEvent* event) {
     const QSize d = event->size() - lastClient_;
     lastClient_ = event->size();
     if (d.isNull()) return;
-    moveByAnchors(this, {{IDC_TABS, kR | kB}, {IDC_RESET, kT | kB}, {1, kL | kR | kT | kB},
-                         {2, kL | kR | kT | kB}, {IDC_APPLY, kL | kR | kT | kB}},
+    moveByAnchors(this,
+                  {{IDC_TABS, kR | kB},
+                   {IDC_RESET, kT | kB},
+                   {1, kL | kR | kT | kB},
+                   {2, kL | kR | kT | kB},
+                   {IDC_APPLY, kL | kR | kT | kB}},
                   d);
-    const std::vector<std::pair<int, int>> shared = {{1393, kR | kB}, {1325, kR | kT | kB}, {1563, kR | kT | kB},
-                                                     {1118, kR | kT | kB}};
+    const std::vector<std::pair<int, int>> shared = {
+        {1393, kR | kB}, {1325, kR | kT | kB}, {1563, kR | kT | kB}, {1118, kR | kT | kB}};
     std::vector<std::pair<int, int>> coeff = shared, coat = shared;
     for (int id : {1713, 1420, 1421, 1831, 1832, 1405, 1833, 1359, 1700})
         coeff.push_back({id, kT | kB});
-    for (int id : {1119, 1120, 1121, 2107, 2108, 2109, 1420, 1396, 1417, 1196, 1415, 1414, 1412, 1413, 1699, 1834,
-                   1124})
+    for (int id : {1119, 1120, 1121, 2107, 2108, 2109, 1420, 1396, 1417, 1196, 1415, 1414, 1412, 1413, 1699,
+                   1834, 1124})
         coat.push_back({id, kT | kB});
     moveByAnchors(coeff_, coeff, d);
     moveByAnchors(coat_, coat, d);

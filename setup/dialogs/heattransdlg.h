@@ -32,8 +32,8 @@
 
 #include "platform/tntabs/tntabs.h"
 #include "platform/ui/modeless.h"
-#include "setup/model/material/materialinfo.h"
 #include "setup/model/contacts/heattrans.h"
+#include "setup/model/material/materialinfo.h"
 
 #include <functional>
 #include <map>

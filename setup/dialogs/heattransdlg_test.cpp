@@ -1,5 +1,5 @@
-#include "setup/dialogs/heattransdlg.h"
 #include "setup/dialogs/contacttabs.h"
+#include "setup/dialogs/heattransdlg.h"
 #include "setup/dialogs/tabpages.h"
 #include "setup/model/entity/entityselect.h"
 
@@ -53,20 +53,24 @@ protected:
             const char* name;
             int32_t type;
             int material;
-        } entities[] = {{"Cast1", ENTITY_CAST, 1}, {"Cast2", ENTITY_CAST, 1}, {"Mold", ENTITY_MOLD, 12},
-                        {"Channel", ENTITY_CHANNEL, 12}, {"Chill", ENTITY_INSERTED, 3}};
+        } entities[] = {{"Cast1", ENTITY_CAST, 1},
+                        {"Cast2", ENTITY_CAST, 1},
+                        {"Mold", ENTITY_MOLD, 12},
+                        {"Channel", ENTITY_CHANNEL, 12},
+                        {"Chill", ENTITY_INSERTED, 3}};
         for (const auto& d : entities) {
             CEntity* e = doc_.entityPool().createEntity(d.name, nullptr);
             e->type = d.type;
             e->part = d.type == ENTITY_CAST ? PART_CAVITY : PART_NONE;
-            ASSERT_TRUE(e->material.MIAI_GetConnection(d.material, "Commercial Name", kData / "tqmat2.tdb")) << d.name;
+            ASSERT_TRUE(e->material.MIAI_GetConnection(d.material, "Commercial Name", kData / "tqmat2.tdb"))
+                << d.name;
             stamps_.push_back(e->stamp);
         }
         CPrepData& prep = doc_.prepData();
         prep.simEntityPool->updateEntities(&doc_.entityPool(), &prep.links, 0, false);
         for (auto [a, b] : {std::pair{0, 2}, {1, 2}, {0, 1}, {0, 3}, {0, 4}})
-            prep.contactPool->contacts.push_back(
-                std::make_unique<CBoundary>(stamps_[size_t(a)], stamps_[size_t(b)], 0, prep.simEntityPool.get()));
+            prep.contactPool->contacts.push_back(std::make_unique<CBoundary>(
+                stamps_[size_t(a)], stamps_[size_t(b)], 0, prep.simEntityPool.get()));
     }
     void TearDown() override {
         CSelectMngr<CBoundary*>::Instance().clear();
@@ -114,7 +118,8 @@ TEST_F(HeatTransferPages, ListsContactsWithoutCastCastAndChannelAndLooksEachMate
     CHTCoeffTab* page = Open()->coefficientPage();
     tn::ui::ListCtrl* l = List(page);
     ASSERT_EQ(l->GetItemCount(), 3);
-    const char* const expected[3][3] = {{"1", "Cast1", "Mold"}, {"2", "Cast2", "Mold"}, {"3", "Cast1", "Chill"}};
+    const char* const expected[3][3] = {
+        {"1", "Cast1", "Mold"}, {"2", "Cast2", "Mold"}, {"3", "Cast1", "Chill"}};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(l->GetItemText(r, c).toStdString(), expected[r][c]);
@@ -343,8 +348,12 @@ protected:
         host_->Create();
         return host_.get();
     }
-    tn::setup::CContactPropertyTab* Htc() { return dynamic_cast<tn::setup::CContactPropertyTab*>(host_->GetPage(0)); }
-    tn::setup::CContactCoatingTab* Coating() { return dynamic_cast<tn::setup::CContactCoatingTab*>(host_->GetPage(1)); }
+    tn::setup::CContactPropertyTab* Htc() {
+        return dynamic_cast<tn::setup::CContactPropertyTab*>(host_->GetPage(0));
+    }
+    tn::setup::CContactCoatingTab* Coating() {
+        return dynamic_cast<tn::setup::CContactCoatingTab*>(host_->GetPage(1));
+    }
     void TearDown() override {
         host_.reset();
         HeatTransferPages::TearDown();
@@ -358,9 +367,9 @@ TEST_F(ContactTabs, OpeningForcesUserDefineWhereTheDatabaseCannotServeTheSelecti
         bool categoryEnabled;
         int category;
     } cases[] = {
-        {{0}, true, 1},        // A356 in resin sand: a gravity table exists
-        {{2, 0}, false, 1},    // with two castings of one material: mixed
-        {{4}, false, 1},       // two light alloys: no table for any process
+        {{0}, true, 1},     // A356 in resin sand: a gravity table exists
+        {{2, 0}, false, 1}, // with two castings of one material: mixed
+        {{4}, false, 1},    // two light alloys: no table for any process
     };
     for (const auto& k : cases) {
         Properties(k.selection);

@@ -173,7 +173,8 @@ bool CIPInitTab::OnInitDialog() {
         for (const auto& e : prep->simEntityPool->entities) {
             const int row = l->InsertItem(int(rows_.size()), QString::asprintf("%d", int(rows_.size()) + 1));
             l->SetItemText(row, 1, QString::fromStdString(e->name));
-            l->SetItemText(row, 2, QString::fromStdString(CEntityTypeNames::instance().getName(e->kind, e->part)));
+            l->SetItemText(row, 2,
+                           QString::fromStdString(CEntityTypeNames::instance().getName(e->kind, e->part)));
             l->SetItemText(row, 3, QString::fromStdString(e->getMaterialInfo().name));
             rows_.push_back(e.get());
             working_.push_back(e->getInit());
@@ -295,8 +296,12 @@ bool CIPPlaneTab::OnInitDialog() {
     CBaseTntabs::OnInitDialog();
     FillCombo(this, IDC_ITEM, {{"Temperature", 0}, {"Ux", 1}, {"Uy", 2}, {"Uz", 3}});
     FillCombo(this, IDC_TYPE,
-              {{"Normal", 0}, {"Adiabatic", 1}, {"Constant Temp.", 2}, {"Variable Temp.(Time)", 3},
-               {"Constant Flux", 4}, {"Variable Flux(Time)", 5}});
+              {{"Normal", 0},
+               {"Adiabatic", 1},
+               {"Constant Temp.", 2},
+               {"Variable Temp.(Time)", 3},
+               {"Constant Flux", 4},
+               {"Variable Flux(Time)", 5}});
     tn::ui::ListCtrl* l = list();
     l->InsertColumn(0, "No", 30);
     l->InsertColumn(1, "Domain Boundary", 150);
@@ -365,14 +370,22 @@ void CIPPlaneTab::onType() {
 void CIPPlaneTab::showByType() {
     bool temp = false, flux = false, table = false;
     switch (type_) {
-    case CPlaneBC::CONSTANT_TEMP: temp = true; break;
-    case CPlaneBC::CONSTANT_FLUX: flux = true; break;
+    case CPlaneBC::CONSTANT_TEMP:
+        temp = true;
+        break;
+    case CPlaneBC::CONSTANT_FLUX:
+        flux = true;
+        break;
     case CPlaneBC::VARIABLE_TEMP:
-    case CPlaneBC::VARIABLE_FLUX: table = true; break;
+    case CPlaneBC::VARIABLE_FLUX:
+        table = true;
+        break;
     case CPlaneBC::NORMAL:
     case CPlaneBC::ADIABATIC:
-    case CPlaneBC::INNER_MOLD: break;
-    default: return;
+    case CPlaneBC::INNER_MOLD:
+        break;
+    default:
+        return;
     }
     ShowDlgItem(IDC_TEMPERATURE, temp);
     ShowDlgItem(IDC_TEMP_UNIT, temp);

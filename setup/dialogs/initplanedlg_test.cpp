@@ -33,7 +33,8 @@ protected:
         auto& hooks = tn::setup::SetupDialogs();
         hooks.activeDoc = [this] { return &doc_; };
         hooks.setModified = [this] { ++modified_; };
-        for (auto [name, type] : {std::pair{"Plate", ENTITY_CAST}, {"Mold", ENTITY_MOLD}, {"Core", ENTITY_INSERTED}}) {
+        for (auto [name, type] :
+             {std::pair{"Plate", ENTITY_CAST}, {"Mold", ENTITY_MOLD}, {"Core", ENTITY_INSERTED}}) {
             CEntity* e = doc_.entityPool().createEntity(name, nullptr);
             e->type = type;
             e->part = type == ENTITY_CAST ? PART_CAVITY : PART_NONE;
@@ -60,7 +61,9 @@ protected:
             out.push_back(e.get());
         return out;
     }
-    static tn::ui::ListCtrl* List(tn::ui::Dialog* page, int id) { return page->GetDlgItemAs<tn::ui::ListCtrl>(id); }
+    static tn::ui::ListCtrl* List(tn::ui::Dialog* page, int id) {
+        return page->GetDlgItemAs<tn::ui::ListCtrl>(id);
+    }
     static void Select(tn::ui::ListCtrl* l, std::vector<int> rows) {
         l->clearSelection();
         for (int r : rows)
@@ -155,7 +158,8 @@ TEST_F(InitPlaneDialog, DomainFacesTakeTypesValuesAndTablesAndTheSymmetryFaceSta
     CIPPlaneTab* page = dlg->planePage();
     dlg->tabs()->setCurrentIndex(1);
     tn::ui::ListCtrl* l = List(page, 1828);
-    const char* const names[6] = {"West(X-)", "East(X+)", "South(Y-)", "North(Y+)", "Backward(Z-)", "Forward(Z+)"};
+    const char* const names[6] = {"West(X-)",  "East(X+)",     "South(Y-)",
+                                  "North(Y+)", "Backward(Z-)", "Forward(Z+)"};
     for (int f = 0; f < 6; ++f)
         EXPECT_EQ(l->GetItemText(f, 1).toStdString(), names[f]);
     EXPECT_EQ(l->GetItemText(3, 2).toStdString(), "Symmetry");

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -328,6 +329,29 @@ TEST_F(HeatTransferPages, TheFrameKeepsItsSizeBetweenTheInitialAndTheLimitAndFol
     EXPECT_EQ(ok->geometry().topLeft(), okBefore.topLeft() + QPoint(100, 60));
     EXPECT_EQ(list->width(), listWidth + 100);
     EXPECT_EQ(List(dlg->coatingPage())->width(), listWidth + 100);
+    // "Reset To Default" belongs to the coefficient page: it goes with it.
+    EXPECT_TRUE(dlg->GetDlgItem(1091)->isVisible());
+    dlg->tabs()->setCurrentIndex(1);
+    EXPECT_FALSE(dlg->GetDlgItem(1091)->isVisible());
+    dlg->tabs()->setCurrentIndex(0);
+    EXPECT_TRUE(dlg->GetDlgItem(1091)->isVisible());
+}
+
+TEST_F(HeatTransferPages, EveryCommandOpensADialogOfItsOwnThatGoesWhenClosed) {
+    QPointer<CHeatTransDlg> first = tn::setup::OpenHeatTransferDialog();
+    QPointer<CHeatTransDlg> second = tn::setup::OpenHeatTransferDialog();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.data(), second.data());
+    EXPECT_TRUE(first->isVisible() && second->isVisible());
+    first->SendNotify(2, tn::ui::Notify::Clicked);
+    QApplication::processEvents();
+    EXPECT_TRUE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    EXPECT_TRUE(second->isVisible());
+    second->SendNotify(1, tn::ui::Notify::Clicked);
+    QApplication::processEvents();
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(modified_, 1);
 }
 
 // The contact properties dialog as the document builds it: tab kinds 0 and 1.

@@ -1,6 +1,7 @@
 #include "setup/dialogs/contacttabs.h"
 #include "setup/dialogs/heattransdlg.h"
 #include "setup/dialogs/tabpages.h"
+#include "setup/dialogs/thermaltest.h"
 #include "setup/model/entity/entityselect.h"
 
 #include "common/controls/ddxunits.h"
@@ -89,22 +90,10 @@ protected:
     CBoundary& Contact(int i) { return *doc_.prepData().contactPool->at(size_t(i)); }
     static tn::ui::ListCtrl* List(tn::ui::Dialog* page) { return page->GetDlgItemAs<tn::ui::ListCtrl>(1393); }
     static void Select(tn::ui::Dialog* page, std::initializer_list<int> rows) {
-        tn::ui::ListCtrl* l = List(page);
-        l->clearSelection();
-        for (int r : rows)
-            l->SetItemState(r, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+        thermaltest::SelectRows(List(page), rows);
     }
-    static void Choose(tn::ui::Dialog* page, int id, int index) {
-        page->GetDlgItemAs<QComboBox>(id)->setCurrentIndex(index);
-        page->SendNotify(id, tn::ui::Notify::SelChange);
-    }
-
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> out;
-        for (const auto& r : recorder_.records)
-            out.push_back(r.text.toStdString());
-        return out;
-    }
+    static void Choose(tn::ui::Dialog* page, int id, int index) { thermaltest::Choose(page, id, index); }
+    std::vector<std::string> Texts() const { return thermaltest::Texts(recorder_); }
 
     CUnit unit_;
     CTQGeomDoc doc_;

@@ -5,6 +5,7 @@
 #include "platform/ui/listctrl.h"
 #include "platform/ui/messagebox.h"
 #include "setup/dialogs/setdomaindlg.h"
+#include "setup/dialogs/thermaltest.h"
 #include "setup/document/tqgeomdoc.h"
 #include "setup/model/devices/initdist.h"
 #include "setup/model/entity/entity.h"
@@ -64,21 +65,11 @@ protected:
     static tn::ui::ListCtrl* List(tn::ui::Dialog* page, int id) {
         return page->GetDlgItemAs<tn::ui::ListCtrl>(id);
     }
-    static void Select(tn::ui::ListCtrl* l, std::vector<int> rows) {
-        l->clearSelection();
-        for (int r : rows)
-            l->SetItemState(r, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+    static void Select(tn::ui::ListCtrl* l, const std::vector<int>& rows) {
+        thermaltest::SelectRows(l, rows);
     }
-    static void Choose(tn::ui::Dialog* page, int id, int index) {
-        page->GetDlgItemAs<QComboBox>(id)->setCurrentIndex(index);
-        page->SendNotify(id, tn::ui::Notify::SelChange);
-    }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> out;
-        for (const auto& r : recorder_.records)
-            out.push_back(r.text.toStdString());
-        return out;
-    }
+    static void Choose(tn::ui::Dialog* page, int id, int index) { thermaltest::Choose(page, id, index); }
+    std::vector<std::string> Texts() const { return thermaltest::Texts(recorder_); }
 
     CUnit unit_;
     CTQGeomDoc doc_;

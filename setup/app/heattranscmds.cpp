@@ -1,20 +1,15 @@
 #include "setup/app/heattranscmds.h"
 
-#include "common/controls/ddxunits.h"
 #include "platform/ui/mdiframe.h"
 #include "setup/app/geomdoc.h"
 #include "setup/dialogs/contacttabs.h"
 #include "setup/dialogs/heattransdlg.h"
 #include "setup/dialogs/initplanedlg.h"
 #include "setup/model/entity/entitypool.h"
-#include "setup/model/values/preference.h"
 
 namespace tn::setup {
 
 void RegisterHeatTransferCommands(tn::ui::CMDIFrameWnd& frame) {
-    // The dialogs' unit exchange shows the preferences' unit system (until now nothing
-    // installed it, so every dialog showed the default system whatever the preferences said).
-    SetDisplayUnit(&CPreference::Instance().unit());
     // The contact properties dialog builds its tabs by kind.
     RegisterContactTabs();
     auto hasEntities = [](tn::ui::CCmdUI& ui) {

@@ -52,6 +52,7 @@ void RedrawActiveViews() {
 void MarkActiveDocumentModified() {
     if (tn::ui::CDocument* doc = tn::ui::ActiveDocument()) doc->SetModifiedFlag(true);
     if (CTQGeomDoc* project = ActiveProject()) project->SetModifiedFlag(true);
+    if (ModelessDialogHooks().modified) ModelessDialogHooks().modified();
 }
 
 void SetSetupMode(bool on) {

@@ -46,6 +46,8 @@ struct ModelessHooks {
     // The active document's views take their cursor afresh (the main window has just become
     // active again under the mouse).
     std::function<void()> refreshViewCursors;
+    // Told after the active document has been marked modified.
+    std::function<void()> modified;
 };
 ModelessHooks& ModelessDialogHooks();
 

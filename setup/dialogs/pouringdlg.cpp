@@ -21,8 +21,6 @@ using tn::ui::Ctl;
 using tn::ui::DlgItem;
 using tn::ui::IDC_STATIC;
 
-const char* const kTooSmallRadius = "Too small radius. Pouring paths must have 4 cells or more.";
-
 namespace {
 
 // clang-format off
@@ -213,7 +211,7 @@ void CDirectPourDlg::OnOK() {
     radius = float(r);
     const Float3 point(centre[0], centre[1], centre[2]);
     if (!gate_.acceptsPouringRadius(radius, point)) {
-        tn::ui::AfxMessageBox(kTooSmallRadius, tn::ui::MB_OK | tn::ui::MB_ICONEXCLAMATION);
+        tn::ui::AfxMessageBox(CGate::kTooSmallRadius, tn::ui::MB_OK | tn::ui::MB_ICONEXCLAMATION);
         return;
     }
     gate_.pourRadius = radius;

@@ -14,7 +14,7 @@
 // CDirectPourDlg "Direct Pouring" (dialog 181): the pouring path of one boundary gate, a
 // centre "x,y,z" (1595) and a radius in mm (1596). OK accepts the path only when at least
 // four of the gate's cell centres lie within the radius (a centre on the radius counts),
-// else message 59457 and the dialog stays open.
+// else message 59457 (CGate::kTooSmallRadius) and the dialog stays open.
 #pragma once
 
 #include "platform/ui/dialog.h"
@@ -29,9 +29,6 @@ class ListCtrl;
 class CTnListCtrl;
 
 namespace tn::setup {
-
-// Message 59457.
-extern const char* const kTooSmallRadius;
 
 // Entries 1 .. events of every species' concentration list put in the order of the events'
 // times: an entry goes to the event whose time it carries (an entry with no matching event

@@ -601,7 +601,11 @@ void CSetGateDlg::onTable(int group) {
 }
 
 bool CSetGateDlg::storeGate() {
-    if (!UpdateData(true)) return false;
+    // Without a gate the emptied, disabled edits hold nothing to take: only the switch counts.
+    if (!current_)
+        backFlow = IsDlgButtonChecked(IDC_BACK_FLOW) == 1 ? 1 : 0;
+    else if (!UpdateData(true))
+        return false;
     CTQGeomDoc* doc = ActiveDoc();
     if (doc && doc->model.prepData && doc->prepData().lowPressure) {
         int32_t& type = doc->prepData().lowPressure->backFlow.type;

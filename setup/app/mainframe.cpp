@@ -1,6 +1,7 @@
 #include "setup/app/mainframe.h"
 #include "setup/app/viewportbar.h"
 #include "setup/app/domainmouldcmds.h"
+#include "setup/app/setupcmds.h"
 
 #include "platform/base/debuglog.h"
 #include "platform/tnlangsel/mlinterface.h"
@@ -79,6 +80,7 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     };
     RegisterCommands();
     RegisterDomainMouldCommands(*this);
+    RegisterSetupCommands(*this);
     GeomViewHooks& view = ViewHooks();
     view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };
     view.sendCommand = [this](int id) { SendCommand(id); };

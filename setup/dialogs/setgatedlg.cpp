@@ -326,7 +326,12 @@ void CSetGateDlg::updateList() {
                 if (g->status == kGateInletPicked) currentRow_ = row;
             }
     }
-    if (currentRow_ < 0 && !rows_.empty()) currentRow_ = 0;
+    if (currentRow_ < 0 && !rows_.empty()) {
+        currentRow_ = 0;
+        // The gate being edited shows highlighted in the view, as a picked one does (and as
+        // the first outlet of the vacuum dialog does).
+        if (rows_[0]->getClassKind() == kGateClassBoundary) static_cast<CGate*>(rows_[0])->status = kGateInletPicked;
+    }
     if (currentRow_ >= 0) {
         current_ = rows_[size_t(currentRow_)];
         list_->SetItemState(currentRow_, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED,

@@ -1,0 +1,78 @@
+#include "setup/app/setupcmds.h"
+
+#include "platform/ui/mdiframe.h"
+#include "setup/app/geomdoc.h"
+#include "setup/app/geomview.h"
+#include "setup/app/mainframe.h"
+#include "setup/app/propertybar.h"
+#include "setup/dialogs/outletdlg.h"
+#include "setup/dialogs/setgatedlg.h"
+#include "setup/view/geomviewcore.h"
+
+namespace tn::setup {
+
+namespace {
+
+enum : int {
+    ID_GATE_CONDITION = 32897,
+    ID_VACUUM_AIR_VENT = 33099,
+    ID_FILTER = 32893,
+    ID_FILTER2 = 32894,
+    ID_DIE_CASTING_PARAMETERS = 32947,
+    ID_SWITCH_TAB1 = 33100,
+    ID_SWITCH_TAB3 = 33102,
+};
+
+// The frame's one dialog of each kind; a dialog clears its slot when it goes.
+tn::ui::IModelessDialog* g_gateDialog = nullptr;
+tn::ui::IModelessDialog* g_outletDialog = nullptr;
+
+CGeomDocument* ActiveProject() {
+    return dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
+}
+
+bool HasMeshSettingsAndMesh(CGeomDocument* doc) {
+    return doc && doc->Doc().model.meshData && doc->Doc().mesh();
+}
+
+// The views of the active project pick gates while the gate dialog is open.
+void SetGatePicking(bool on) {
+    CGeomDocument* doc = ActiveProject();
+    if (!doc) return;
+    for (tn::ui::CView* v : doc->GetViews())
+        if (auto* view = dynamic_cast<CTQGeomView*>(v))
+            if (CTQGeomViewCore* core = view->Core()) {
+                core->gateMode = on;
+                if (!on) core->pickMode = false;
+            }
+    doc->UpdateAllViews(nullptr);
+}
+
+void InstallHooks() {
+    OpeningDialogHooks& hooks = OpeningDialogs();
+    hooks.boundaryListChanged = [](const CGatePool* gates) {
+        if (g_pMainFrame && g_pMainFrame->propertyBar) g_pMainFrame->propertyBar->UpdateBoundaryList(gates);
+    };
+    hooks.gateEditing = SetGatePicking;
+    hooks.outletEditing = [](bool) {
+        if (CGeomDocument* doc = ActiveProject()) doc->UpdateAllViews(nullptr);
+    };
+}
+
+} // namespace
+
+void RegisterSetupCommands(tn::ui::CMDIFrameWnd& frame) {
+    InstallHooks();
+    auto needsMesh = [](tn::ui::CCmdUI& ui) { ui.Enable(HasMeshSettingsAndMesh(ActiveProject())); };
+    frame.OnCommand(ID_GATE_CONDITION, [] { OpenGateDialog(&g_gateDialog); });
+    frame.OnUpdate(ID_GATE_CONDITION, needsMesh);
+    frame.OnCommand(ID_VACUUM_AIR_VENT, [] { OpenOutletDialog(&g_outletDialog); });
+    frame.OnUpdate(ID_VACUUM_AIR_VENT, needsMesh);
+    frame.OnUpdate(ID_FILTER, needsMesh);
+    frame.OnUpdate(ID_FILTER2, needsMesh);
+    for (int id = ID_SWITCH_TAB1; id <= ID_SWITCH_TAB3; ++id)
+        frame.OnCommand(id, [] {});
+    frame.OnCommand(ID_DIE_CASTING_PARAMETERS, [] {});
+}
+
+} // namespace tn::setup

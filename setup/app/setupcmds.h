@@ -1,0 +1,20 @@
+// The main frame's own set-up commands of the "Mesh" and "Simulation" menus, and their update
+// rules over the active project (no project: every command below is disabled):
+//   | id             | text                      | action                          | enabled when       |
+//   | 32897          | "&Gate Condition..."      | gate editing on, gate dialog    | mesh settings, mesh|
+//   | 33099          | "&Vacuum/Air-Vent..."     | vacuum/air-vent dialog          | mesh settings, mesh|
+//   | 32893, 32894   | "Filter...", (none)       | update only                     | mesh settings, mesh|
+//   | 32947          | "Set Die-Casting Parameters" | nothing                      | always             |
+//   | 33100 .. 33102 | "Switch Tab1" .. "Tab3"   | nothing                         | always             |
+// The modeless dialogs are made on first use; each clears the frame's pointer to it when it goes.
+#pragma once
+
+namespace tn::ui {
+class CMDIFrameWnd;
+}
+
+namespace tn::setup {
+
+void RegisterSetupCommands(tn::ui::CMDIFrameWnd& frame);
+
+} // namespace tn::setup

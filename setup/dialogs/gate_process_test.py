@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""tnsetup started offscreen on the demo project (makedemo) and driven by command and control
+ids (TN_UI_SCRIPT): "Gate Condition" (32897) turns the top gate into a constant pressure gate
+(a pressure out of range refused first), OK, the project is saved (57603). The saved set-up
+(.prpx), its companion (.pxm) and the mesh file equal, but for the save's stamp, what makedemo
+writes headless for the same pressure gate; the independent set-up reader checks that twin and
+finds the pressure in its gate section. The window's picture shows the current gate in the
+highlight colour while the dialog is open, and not before or after.
+
+  gate_process_test.py <tnsetup> <makedemo> <decode_setup.py>
+"""
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'common', 'gl'))
+import pngread  # noqa: E402
+
+TNSETUP, MAKEDEMO, DECODE = (os.path.abspath(a) for a in sys.argv[1:4])
+PASCAL = 250000  # the gate's pressure; the demo's preferences show dyne/cm^2 (x 10)
+
+
+def zif_stream(path):
+    """The byte stream of a compressed container (or of a plain file)."""
+    with open(path, 'rb') as f:
+        data = f.read()
+    if len(data) < 24 or data[:8] != b'_zifile_' or data[16:24] != b'_zifile_':
+        return data
+    out, at = [], 24
+    while at + 24 <= len(data) and data[at:at + 8] == b'_z_head_':
+        usize, csize, _ = struct.unpack('<IIq', data[at + 8:at + 24])
+        block = zlib.decompress(data[at + 24:at + 24 + csize])
+        assert len(block) == usize
+        out.append(block)
+        at += 24 + csize + 24
+    return b''.join(out)
+
+
+def unstamped(path):
+    return re.sub(rb'SAVE_STAMP=("?)[^\x00"\s]*', rb'SAVE_STAMP=\1', zif_stream(path))
+
+
+def highlighted(path):
+    """The pixels of the highlight colour (yellow) in a picture."""
+    w, h, rows = pngread.read_png(path)
+    return {(x, y) for y in range(h) for x in range(w) if rows[y][x][0] >= 230 and rows[y][x][1] >= 230
+            and rows[y][x][2] < 60}
+
+
+class GateDialog(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix='tn_gate_')
+        cls.project = os.path.join(cls.dir, 'gui', 'demo')
+        cls.headless = os.path.join(cls.dir, 'headless', 'demo')
+        subprocess.run([MAKEDEMO, cls.project], check=True, capture_output=True, timeout=240)
+        subprocess.run([MAKEDEMO, cls.headless, '--pressure-gate', str(PASCAL), '--text-setup'], check=True,
+                       capture_output=True, timeout=240)
+        cls.pics = {n: os.path.join(cls.dir, n + '.png') for n in ('before', 'open', 'after')}
+        script = [
+            'sleep 300', 'resize 1200 800', 'treeselect 241 Forward(+z)', 'command 32800', 'sleep 300',
+            'grab ' + cls.pics['before'],
+            'command 32897', 'modeless wait Gate Condition', 'modeless title', 'modeless cells 1466',
+            'modeless state 1481', 'modeless state 1597', 'sleep 300', 'grab ' + cls.pics['open'],
+            'modeless choose 1728 Pressure', 'modeless choose 1470 Constant', 'modeless state 1735',
+            'modeless state 1718', 'modeless state 1734',
+            'modeless text 1735 200000000', 'modeless click 1051', 'echo @refused',
+            'modeless text 1735 %d' % (PASCAL * 10), 'modeless click 1051', 'modeless state 1735',
+            'modeless click 1', 'sleep 300', 'grab ' + cls.pics['after'],
+            'command 57603', 'sleep 800', 'end',
+        ]
+        path, cls.logpath = os.path.join(cls.dir, 'script.txt'), os.path.join(cls.dir, 'log.txt')
+        with open(path, 'w') as f:
+            f.write('\n'.join(script) + '\n')
+        env = dict(os.environ, QT_QPA_PLATFORM='offscreen', XDG_CONFIG_HOME=os.path.join(cls.dir, 'config'),
+                   TN_UI_SCRIPT=path, TN_UI_SCRIPT_LOG=cls.logpath)
+        cls.run_ = subprocess.run([TNSETUP, os.path.join(cls.project, 'demo.gscx'), '-IGNORE_UPDATE'], env=env,
+                                  capture_output=True, text=True, timeout=180)
+        with open(cls.logpath) as f:
+            cls.log = f.read().splitlines()
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir)
+
+    def test_the_dialog_driven_by_its_ids(self):
+        self.assertEqual(self.run_.returncode, 0, self.run_.stderr)
+        log = self.log
+        self.assertIn('title Gate Condition', log)
+        self.assertIn('cells 0 checked=0 1 | Sprue top | z+ | 400.000000 | -', log)
+        self.assertIn('state 1481 enabled=1 checked=0 text=Sprue top', log)
+        self.assertIn('state 1597 enabled=1 checked=0 text=Direct Pouring', log)  # sand casting
+        self.assertIn('state 1718 enabled=1 checked=0 text=dyne/cm^2', log)
+        # The pressure out of 1 .. 10132500 Pa: one message before the marker, and nothing written.
+        at = log.index('echo @refused') if 'echo @refused' in log else log.index('@refused')
+        before = [l for l in log[:at] if l.startswith('message ')]
+        self.assertEqual(len(before), 1, log)
+        self.assertIn('state 1735 enabled=1 checked=0 text=%d.00000' % (PASCAL * 10), log)
+        self.assertEqual([l for l in log[at:] if l.startswith('message ')], [])
+
+    def test_saved_files_equal_the_headless_pressure_gate(self):
+        for ext in ('prpx', 'pxm', 'mshx'):
+            with self.subTest(ext):
+                gui = unstamped(os.path.join(self.project, 'demo.' + ext))
+                headless = unstamped(os.path.join(self.headless, 'demo.' + ext))
+                self.assertEqual(gui, headless)
+
+    def test_independent_reader_finds_the_pressure(self):
+        folder = os.path.dirname(os.path.join(self.headless, 'demo.prpx'))
+        checked = subprocess.run([sys.executable, DECODE, folder], capture_output=True, text=True, timeout=120)
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        dump = subprocess.run([sys.executable, DECODE, '--dump', os.path.join(folder, 'demo.prpx')],
+                              capture_output=True, text=True, timeout=120, check=True).stdout
+        gate = [l.split() for l in dump.splitlines() if l.startswith('[GATE]')]
+        self.assertEqual(len(gate), 1, dump)
+        tokens = gate[0]
+        self.assertEqual(tokens[1], '1')  # one inlet
+        self.assertEqual(tokens[7], '1')  # its fluid type: pressure
+        # The flow record: three components, the z one carrying the pressure (dyne/cm^2 in the file).
+        self.assertIn(str(float(PASCAL * 10)), tokens)
+
+    def test_current_gate_highlighted_while_the_dialog_is_open(self):
+        before, opened, after = (highlighted(self.pics[n]) for n in ('before', 'open', 'after'))
+        self.assertEqual(before, set())
+        self.assertEqual(after, set())
+        self.assertGreater(len(opened), 100)
+        xs, ys = [p[0] for p in opened], [p[1] for p in opened]
+        # The sprue's square top, seen from above: as wide as high, left of the plate's centre.
+        w, h = max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+        self.assertLessEqual(abs(w - h), 2, (w, h))
+        self.assertGreater(len(opened), 0.8 * w * h)
+        self.assertLess(max(xs), 600)
+
+
+if __name__ == '__main__':
+    unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -23,6 +23,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -539,6 +541,24 @@ TEST_F(OpeningDialogTest, OutletApplyToThreeAndTableByMode) {
         EXPECT_EQ(outs[size_t(r)]->outlet.pressure.getConstant(), 90000.0f);
         EXPECT_EQ(dlg->List()->GetItemText(r, 2), "Pressure");
     }
+}
+
+} // namespace
+
+namespace {
+
+// Space goes to the main window (the user picks on in the view), except in the edits.
+TEST_F(OpeningDialogTest, GateSpaceLeavesForTheViewOutsideEdits) {
+    AddGate(5, kGateInletPicked, "Top", 100.0f);
+    CSetGateDlg* dlg = OpenGate();
+    QWidget* apply = dlg->GetDlgItem(CSetGateDlg::IDC_APPLY);
+    QTest::keyClick(apply, Qt::Key_Space);
+    EXPECT_EQ(boundaryRefills_, 0) << "the focused Apply button is not pressed";
+    auto* name = dlg->GetDlgItemAs<QLineEdit>(CSetGateDlg::IDC_NAME);
+    name->setText("Top");
+    name->setCursorPosition(3);
+    QTest::keyClicks(name, " gate");
+    EXPECT_EQ(name->text(), "Top gate");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "setup/persist/prepdata.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -255,8 +256,20 @@ bool CSetGateDlg::OnInitDialog() {
         doc->UpdateGateEditMode();
     }
     if (OpeningDialogs().gateEditing) OpeningDialogs().gateEditing(true);
+    for (QWidget* w : findChildren<QWidget*>())
+        if (!qobject_cast<QLineEdit*>(w)) w->installEventFilter(this);
     loadGate();
     return true;
+}
+
+bool CSetGateDlg::eventFilter(QObject* watched, QEvent* event) {
+    // A name may hold spaces: the edits keep the key.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+        !qobject_cast<QLineEdit*>(watched)) {
+        if (QWidget* main = tn::ui::MainWindow()) main->activateWindow();
+        return true;
+    }
+    return CSetupModelessDlg::eventFilter(watched, event);
 }
 
 void CSetGateDlg::onBeforeDestroy() {

@@ -124,6 +124,8 @@ protected:
     bool OnInitDialog() override;
     void DoDataExchange(tn::ui::DataExchange& dx) override;
     void onBeforeDestroy() override;
+    // Space outside the edits activates the main window: the user goes on picking in the view.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum Group { kThermal = 0, kFlow = 1, kAfter = 2 };

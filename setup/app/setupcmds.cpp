@@ -3,7 +3,6 @@
 #include "platform/ui/mdiframe.h"
 #include "setup/app/geomdoc.h"
 #include "setup/app/geomview.h"
-#include "setup/app/mainframe.h"
 #include "setup/app/propertybar.h"
 #include "setup/dialogs/outletdlg.h"
 #include "setup/dialogs/setgatedlg.h"
@@ -48,10 +47,10 @@ void SetGatePicking(bool on) {
     doc->UpdateAllViews(nullptr);
 }
 
-void InstallHooks() {
+void InstallHooks(tn::ui::CMDIFrameWnd& frame) {
     OpeningDialogHooks& hooks = OpeningDialogs();
-    hooks.boundaryListChanged = [](const CGatePool* gates) {
-        if (g_pMainFrame && g_pMainFrame->propertyBar) g_pMainFrame->propertyBar->UpdateBoundaryList(gates);
+    hooks.boundaryListChanged = [&frame](const CGatePool* gates) {
+        if (auto* bar = frame.findChild<CPropertyBar*>()) bar->UpdateBoundaryList(gates);
     };
     hooks.gateEditing = SetGatePicking;
     hooks.outletEditing = [](bool) {
@@ -62,7 +61,7 @@ void InstallHooks() {
 } // namespace
 
 void RegisterSetupCommands(tn::ui::CMDIFrameWnd& frame) {
-    InstallHooks();
+    InstallHooks(frame);
     auto needsMesh = [](tn::ui::CCmdUI& ui) { ui.Enable(HasMeshSettingsAndMesh(ActiveProject())); };
     frame.OnCommand(ID_GATE_CONDITION, [] { OpenGateDialog(&g_gateDialog); });
     frame.OnUpdate(ID_GATE_CONDITION, needsMesh);

@@ -7,43 +7,27 @@ writes headless for the same pressure gate; the independent set-up reader checks
 finds the pressure in its gate section. The window's picture shows the current gate in the
 highlight colour while the dialog is open, and not before or after.
 
-  gate_process_test.py <tnsetup> <makedemo> <decode_setup.py>
+  gate_process_test.py <tnsetup> <makedemo> <decode_setup.py> <tnresults.py>
 """
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import unittest
-import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'common', 'gl'))
 import pngread  # noqa: E402
 
-TNSETUP, MAKEDEMO, DECODE = (os.path.abspath(a) for a in sys.argv[1:4])
+TNSETUP, MAKEDEMO, DECODE, TNRESULTS = (os.path.abspath(a) for a in sys.argv[1:5])
+sys.path.insert(0, os.path.dirname(TNRESULTS))
+import tnresults  # noqa: E402
 PASCAL = 250000  # the gate's pressure; the demo's preferences show dyne/cm^2 (x 10)
 
 
-def zif_stream(path):
-    """The byte stream of a compressed container (or of a plain file)."""
-    with open(path, 'rb') as f:
-        data = f.read()
-    if len(data) < 24 or data[:8] != b'_zifile_' or data[16:24] != b'_zifile_':
-        return data
-    out, at = [], 24
-    while at + 24 <= len(data) and data[at:at + 8] == b'_z_head_':
-        usize, csize, _ = struct.unpack('<IIq', data[at + 8:at + 24])
-        block = zlib.decompress(data[at + 24:at + 24 + csize])
-        assert len(block) == usize
-        out.append(block)
-        at += 24 + csize + 24
-    return b''.join(out)
-
-
 def unstamped(path):
-    return re.sub(rb'SAVE_STAMP=("?)[^\x00"\s]*', rb'SAVE_STAMP=\1', zif_stream(path))
+    return re.sub(rb'SAVE_STAMP=("?)[^\x00"\s]*', rb'SAVE_STAMP=\1', tnresults.read_container(path))
 
 
 def highlighted(path):

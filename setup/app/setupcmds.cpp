@@ -8,6 +8,10 @@
 #include "setup/dialogs/setgatedlg.h"
 #include "setup/view/geomviewcore.h"
 
+#include <QEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
 namespace tn::setup {
 
 namespace {
@@ -34,16 +38,39 @@ bool HasMeshSettingsAndMesh(CGeomDocument* doc) {
     return doc && doc->Doc().model.meshData && doc->Doc().mesh();
 }
 
+// A pick in a view (the left button, handled on press) changes the gates' roles: the open
+// gate dialog lists them afresh once the view is done with the click.
+class GatePickWatcher : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            QTimer::singleShot(0, this, [] {
+                if (auto* dlg = dynamic_cast<CSetGateDlg*>(g_gateDialog); dlg && dlg->IsOpen()) dlg->updateList();
+            });
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+GatePickWatcher& PickWatcher() {
+    static GatePickWatcher watcher;
+    return watcher;
+}
+
 // The views of the active project pick gates while the gate dialog is open.
 void SetGatePicking(bool on) {
     CGeomDocument* doc = ActiveProject();
     if (!doc) return;
     for (tn::ui::CView* v : doc->GetViews())
-        if (auto* view = dynamic_cast<CTQGeomView*>(v))
+        if (auto* view = dynamic_cast<CTQGeomView*>(v)) {
             if (CTQGeomViewCore* core = view->Core()) {
                 core->gateMode = on;
                 if (!on) core->pickMode = false;
             }
+            if (on)
+                view->installEventFilter(&PickWatcher());
+            else
+                view->removeEventFilter(&PickWatcher());
+        }
     doc->UpdateAllViews(nullptr);
 }
 

@@ -24,6 +24,8 @@ TNSETUP, MAKEDEMO, DECODE, TNRESULTS = (os.path.abspath(a) for a in sys.argv[1:5
 sys.path.insert(0, os.path.dirname(TNRESULTS))
 import tnresults  # noqa: E402
 PASCAL = 250000  # the gate's pressure; the demo's preferences show dyne/cm^2 (x 10)
+VIEW = 0xE900  # the project window's view
+CLICK = 'mouse %d %%s left 287 269' % VIEW  # the sprue's top seen from above, in the view
 
 
 def unstamped(path):
@@ -52,6 +54,11 @@ class GateDialog(unittest.TestCase):
             'grab ' + cls.pics['before'],
             'command 32897', 'modeless wait Gate Condition', 'modeless title', 'modeless cells 1466',
             'modeless state 1481', 'modeless state 1597', 'sleep 300', 'grab ' + cls.pics['open'],
+            # Space in the view switches picking on; a click on the picked gate lets it go, the
+            # next one picks it again, and the dialog's list follows each pick.
+            'keypress %d space' % VIEW, CLICK % 'press', CLICK % 'release', 'sleep 300', 'echo @deselected',
+            'modeless cells 1466', CLICK % 'press', CLICK % 'release', 'sleep 300', 'echo @picked',
+            'modeless cells 1466',
             'modeless choose 1728 Pressure', 'modeless choose 1470 Constant', 'modeless state 1735',
             'modeless state 1718', 'modeless state 1734',
             'modeless text 1735 200000000', 'modeless click 1051', 'echo @refused',
@@ -81,8 +88,12 @@ class GateDialog(unittest.TestCase):
         self.assertIn('state 1481 enabled=1 checked=0 text=Sprue top', log)
         self.assertIn('state 1597 enabled=1 checked=0 text=Direct Pouring', log)  # sand casting
         self.assertIn('state 1718 enabled=1 checked=0 text=dyne/cm^2', log)
+        row = 'cells 0 checked=0 1 | Sprue top | z+ | 400.000000 | -'
+        deselected, picked = log.index('@deselected'), log.index('@picked')
+        self.assertNotIn(row, log[deselected:picked])
+        self.assertEqual(log[picked + 1], row)
         # The pressure out of 1 .. 10132500 Pa: one message before the marker, and nothing written.
-        at = log.index('echo @refused') if 'echo @refused' in log else log.index('@refused')
+        at = log.index('@refused')
         before = [l for l in log[:at] if l.startswith('message ')]
         self.assertEqual(len(before), 1, log)
         self.assertIn('state 1735 enabled=1 checked=0 text=%d.00000' % (PASCAL * 10), log)

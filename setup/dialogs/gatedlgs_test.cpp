@@ -562,3 +562,35 @@ TEST_F(OpeningDialogTest, GateSpaceLeavesForTheViewOutsideEdits) {
 }
 
 } // namespace
+
+namespace {
+
+// A gate entity keeps its inputs by dependency: the choices write its flow and after-filling
+// kinds, its direction and the constants; a multi-row Apply from an opening leaves it alone.
+TEST_F(OpeningDialogTest, GateEntityStoresDirectionKindsAndConstants) {
+    CXGate* xg = AddGateEntity("Runner gate");
+    CGate* g = AddGate(5, kGateInlet, "Top", 100.0f);
+    CSetGateDlg* dlg = OpenGate();
+    ASSERT_EQ(dlg->currentGate(), xg);
+    EXPECT_EQ(dlg->GetDlgItemText(CSetGateDlg::IDC_DIRECTION), "1,0,0");
+    dlg->SetDlgItemText(CSetGateDlg::IDC_DIRECTION, "0,0,-1");
+    dlg->SetDlgItemText(CSetGateDlg::IDC_PRESSURE, "300000");
+    Choose(dlg, CSetGateDlg::IDC_FLOW, 1);
+    Choose(dlg, 1470, 0);
+    EXPECT_EQ(xg->flowKind, 1);
+    EXPECT_EQ(xg->pressure.getConstant(), 300000.0f);
+    EXPECT_EQ(xg->direction.z, -1.0f);
+    // Over filling ratio: the editor starts empty (the input is constant) and its table replaces it.
+    Choose(dlg, 1470, 2);
+    AcceptNextModal({{"0", "100000"}, {"50", "200000"}});
+    Click(dlg, CSetGateDlg::IDC_FLOW_TABLE);
+    EXPECT_EQ(xg->pressure.dependency, 1);
+    ASSERT_EQ(xg->pressure.points.size(), 2u);
+    SelectRows(dlg->List(), {0, 1});
+    ASSERT_EQ(dlg->currentGate(), g);
+    Click(dlg, CSetGateDlg::IDC_APPLY);
+    EXPECT_EQ(xg->flowKind, 1) << "a boundary gate's condition is not an entity's";
+    EXPECT_EQ(xg->pressure.dependency, 1);
+}
+
+} // namespace

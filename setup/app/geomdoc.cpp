@@ -23,6 +23,8 @@
 
 namespace tn::setup {
 
+void RegisterMeshDialogCommands(CGeomDocument& doc); // meshcommands.cpp
+
 GeomDocHooks& DocumentHooks() {
     static GeomDocHooks hooks;
     return hooks;
@@ -122,6 +124,7 @@ void CGeomDocument::OnCloseDocument() {
 }
 
 void CGeomDocument::RegisterCommands() {
+    RegisterMeshDialogCommands(*this);
     OnCommand(ID_RUN, [this] { doc_->Run(); });
     OnUpdate(ID_RUN, [this](tn::ui::CCmdUI& ui) {
         ui.Enable(doc_->mesh() != nullptr && (doc_->model.setupFlags & SETUP_COMPLETE) != 0);
@@ -191,6 +194,7 @@ void CGeomDocument::RegisterCommands() {
     // The mesh editor repairs the saved mesh file, so it needs a mesh to open.
     OnCommand(ID_MESH_EDITOR, [this] { doc_->OnMeshEditor(); });
     OnUpdate(ID_MESH_EDITOR, [this](tn::ui::CCmdUI& ui) { ui.Enable(doc_->mesh() != nullptr); });
+    RegisterEntityListCommands(*this);
 }
 
 } // namespace tn::setup

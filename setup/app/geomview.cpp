@@ -2,6 +2,7 @@
 
 #include "common/controls/navangledlg.h"
 #include "common/gl/measure.h"
+#include "common/gl/qtglyphs.h"
 #include "platform/ui/colorpicker.h"
 #include "platform/ui/commondlg.h"
 #include "platform/ui/mdiframe.h"
@@ -17,6 +18,7 @@
 #include "setup/app/geomviewpaint.h"
 #include "setup/app/menus.h"
 #include "setup/dialogs/entitypropdlg.h"
+#include "setup/dialogs/modeless.h"
 #include "setup/document/tqgeomdoc.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/entity/entityselect.h"
@@ -117,6 +119,9 @@ CTQGeomView::CTQGeomView(QWidget* parent) : CView(parent) {
     connect(&tiltTimer_, &QTimer::timeout, this, [this] { OnTiltTick(); });
     RegisterCommands();
     RegisterEntityCommands();
+    RegisterDisplayCommands();
+    // The view's texts (the summary, the triad's letters, labels) are drawn with Qt's font engine.
+    InstallQtGlyphs();
 }
 
 CGeomDocument* CTQGeomView::GetDocument() const {
@@ -137,6 +142,7 @@ private:
 };
 
 CTQGeomView::~CTQGeomView() {
+    CloseExclusiveOnViewGone();
     if (observedDoc_ && observedDoc_->Viewpoints() && vpObserver_)
         observedDoc_->Viewpoints()->Detach(vpObserver_.get());
 }
@@ -196,6 +202,7 @@ CTQGeomViewCore* CTQGeomView::Core() {
         model.gravity = prep->gravity.get();
         model.tilting = prep->gravityTilting.get();
         model.centrifugal = prep->centrifugal.get();
+        model.blocks = doc->Doc().model.blocks.get();
         core->SetModel(model);
     }
     if (core->Model().worldAxis != doc->WorldAxis()) {
@@ -206,6 +213,7 @@ CTQGeomViewCore* CTQGeomView::Core() {
     core->showWorldAxis = doc->showWorldAxis;
     core->showText = doc->showText;
     if (core->showText) core->modelSummary = doc->Doc().getModelInfoText();
+    ApplyDisplayFlags(*core, fresh);
     if (fresh) {
         static_assert(sizeof(CMeasure) > 0);
         GeomViewModel model = core->Model();
@@ -367,6 +375,7 @@ void CTQGeomView::wheelEvent(QWheelEvent* event) {
 }
 
 void CTQGeomView::keyPressEvent(QKeyEvent* event) {
+    if (RunViewKey(*event)) return;
     CTQGeomViewCore* core = Core();
     int key = 0;
     switch (event->key()) {
@@ -441,6 +450,7 @@ void CTQGeomView::OnTiltTick() {
 }
 
 void CTQGeomView::StopMotion() {
+    StopCyclicPreview();
     spinTimer_.stop();
     if (CTQGeomViewCore* core = painter_ ? painter_->Core() : nullptr) core->spinningRunning = false;
 }
@@ -791,13 +801,15 @@ void CTQGeomView::ColourEntities() {
     if (!ChooseColorDialog(this, colour)) return;
     for (CEntity* e : sel)
         if (e) e->color = colour;
+    // The colour is saved with the project.
+    if (CGeomDocument* doc = GetDocument()) doc->SetModifiedFlag(true);
     AfterEntityChange(false);
 }
 
 void CTQGeomView::EntityProperties() {
     const auto sel = CEntitySelection::Instance().items();
     if (sel.empty() || !sel.front()) return;
-    openPropertiesDialog(*sel.front(), this);
+    sel.front()->showPropertyTabs();
     if (!CEntitySelection::Instance().empty()) {
         for (CEntity* e : CEntitySelection::Instance().items())
             if (e) e->highlighted = 0;

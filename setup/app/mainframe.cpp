@@ -282,6 +282,7 @@ void CMainFrame::RegisterCommands() {
     });
     OnUpdate(ID_BACKGROUND_GRADIENT,
              [](CCmdUI& ui) { ui.SetCheck(CPreference::Instance().gradientBackground != 0); });
+    RegisterModelessCommands(*this);
 }
 
 void CMainFrame::OnPreference() {

@@ -119,4 +119,9 @@ CGeomDocument* GetActiveGeomDoc();
 bool RefreshSetEntityDialog();
 bool RefreshPinVentList(const CPinVentPool* vents);
 
+// The frame's commands that open the modeless set-up dialogs it keeps (modelesscmds.cpp):
+// 32820 "Set &Entity..." (enabled while the active project has an entity) and 32973
+// "&Transparency" (the pop-up at the mouse cursor); and what that family needs of the shell.
+void RegisterModelessCommands(CMainFrame& frame);
+
 } // namespace tn::setup

@@ -35,7 +35,8 @@ namespace {
 // The entity commands the menus share.
 #define TN_ENTITY_LOOK_ITEMS                                                                                     \
     {1, 0, "Render Mode"}, {2, 33086, "&Surface"}, {2, 33087, "&Edge"}, {2, 33088, "Edge &All"},                 \
-        {2, 33089, "&Vertex"}, {1, 32965, "&Color"}, {1, 32966, "Toggle &Visibility"}
+        {2, 33089, "&Vertex"}, {1, 32965, "&Color"}, {1, 32973, "&Transparency"},                                \
+        {1, 32966, "Toggle &Visibility"}
 #define TN_VISIBILITY_ITEMS(l) {l, 33152, "Show All"}, {l, 33153, "Hide All"}, {l, 33154, "Invert"}
 #define TN_ENTITY_INFO_ITEMS(l)                                                                                  \
     {l, 32968, "&Volume"}, {l, 32969, "&Surface Area"}, {l, 32970, "M&odulus"}, {l, 32999, "&Triangle Number"},  \
@@ -102,6 +103,8 @@ const MenuEntry kDocumentMenu[] = {
     {1, 33043, "&Smash"},
     {1, 32967, "&Delete"},
     {1, 33073, "&Properties..."},
+    {1, 32817, "&Merge Entity..."},
+    {1, 33046, "&Priority..."},
     {1, 0, "Properties"},
     TN_ENTITY_INFO_ITEMS(2),
     {0, 0, "&Window"},
@@ -111,6 +114,7 @@ const MenuEntry kDocumentMenu[] = {
     {2, ID_SPLIT_4, "4"},
     {2, ID_SPLIT_2, "2"},
     {2, ID_SPLIT_1, "1"},
+    {1, 33111, "Entity"},
     TN_HELP_MENU,
 };
 
@@ -129,6 +133,7 @@ const MenuEntry kEntityContextMenu[] = {
     TN_ENTITY_LOOK_ITEMS,
     {1, 0, "Transform"},
     {2, 32976, "&Undo"},
+    {2, 33074, "&Rotate..."},
     {1, 33043, "&Smash"},
     {1, 32967, "&Delete"},
     {1, 0, nullptr},

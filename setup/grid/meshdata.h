@@ -33,11 +33,11 @@ struct ZIF_FILE;
 
 #pragma pack(push, 1)
 struct MeshSizeRecord {
-    int32_t reserved0 = 0;
+    int32_t scheme = 0; // uniform mesh: 0 total, 1 along axis, 2 unit cell, 3 size of cell
     int32_t totalCells = 0;
     int32_t counts[3] = {0, 0, 0};
     float uniformSize[3] = {0, 0, 0};
-    int32_t reserved1 = 0;
+    float unitCellSize = 0; // the cubic cell size of scheme 2
 };
 struct DomainPlaneRecord {
     int32_t planeSet[6] = {0, 0, 0, 0, 0, 0};

@@ -394,10 +394,14 @@ std::string findUnmeshableCast(const CGeomEntityPool* pool) {
 
 int GenerateDocumentMesh(MeshDocument& doc, int gridMode, int threeDirections, int advancedMesh, float ratio,
                          int subdivision) {
-    DeleteDocumentMesh(doc);
+    // The new grid is made before the old mesh goes: a refusal that can be told up front (an
+    // unmeshable cast, a sub-division outside 1..100, a grid that cannot be allocated) keeps
+    // the old mesh and the conditions that point into it.
     int result = 0;
     doc.error = findUnmeshableCast(doc.entityPool);
-    if (doc.error.empty() && doc.meshData != nullptr && (gridMode == 0 || gridMode == 1)) {
+    std::unique_ptr<COrthoMesh> fresh;
+    if (doc.error.empty() && doc.meshData != nullptr && (gridMode == 0 || (gridMode == 1 && doc.blocks != nullptr)) &&
+        subdivision >= 1 && subdivision <= 100) {
         CMeshData& md = *doc.meshData;
         const float origin[3] = {md.domainMin.x, md.domainMin.y, md.domainMin.z};
         const float ext[3] = {md.domainMax.x - md.domainMin.x, md.domainMax.y - md.domainMin.y,
@@ -405,31 +409,35 @@ int GenerateDocumentMesh(MeshDocument& doc, int gridMode, int threeDirections, i
         int32_t counts[3] = {1, 1, 1};
         std::vector<float> sizes[3];
         if (gridMode == 1) {
-            for (int a = 0; a < 3 && doc.blocks != nullptr; ++a) {
+            for (int a = 0; a < 3; ++a) {
                 counts[a] = doc.blocks->axisCellCount(a);
                 if (counts[a] == 0) counts[a] = 1;
                 sizes[a] = doc.blocks->collectCellSizes(a);
                 sizes[a].resize(size_t(counts[a]), 0.0f);
             }
-            md.previewMould = md.liveMould;
         }
-        doc.mesh = std::make_unique<COrthoMesh>(doc.entityPool);
-        doc.mesh->advancedMeshEnabled = advancedMesh;
-        doc.mesh->thresholdRatio = ratio;
+        fresh = std::make_unique<COrthoMesh>(doc.entityPool);
+        fresh->advancedMeshEnabled = advancedMesh;
+        fresh->thresholdRatio = ratio;
         const int built = gridMode == 0
-                              ? doc.mesh->buildUniformGrid(origin, ext, md.sizes.uniformSize)
-                              : doc.mesh->buildVariableGrid(origin, ext, counts[0], counts[1], counts[2],
-                                                            sizes[0].data(), sizes[1].data(), sizes[2].data());
-        if (built != 0 && (doc.blocks != nullptr || gridMode == 0)) {
-            result = doc.mesh->generate(md.liveMould.domainType + md.liveMould.mouldType,
-                                        md.liveMould.shellThickness, threeDirections, subdivision);
-        }
+                              ? fresh->buildUniformGrid(origin, ext, md.sizes.uniformSize)
+                              : fresh->buildVariableGrid(origin, ext, counts[0], counts[1], counts[2], sizes[0].data(),
+                                                         sizes[1].data(), sizes[2].data());
+        if (built == 0) fresh.reset();
     }
-    if (result != 0) {
-        doc.meshOutdated = false;
-    } else {
-        doc.mesh.reset();
+    if (fresh) {
         DeleteDocumentMesh(doc);
+        CMeshData& md = *doc.meshData;
+        if (gridMode == 1) md.previewMould = md.liveMould;
+        doc.mesh = std::move(fresh);
+        result = doc.mesh->generate(md.liveMould.domainType + md.liveMould.mouldType, md.liveMould.shellThickness,
+                                    threeDirections, subdivision);
+        if (result != 0) {
+            doc.meshOutdated = false;
+        } else {
+            doc.mesh.reset();
+            DeleteDocumentMesh(doc);
+        }
     }
     if (doc.updateAfterModelChange) doc.updateAfterModelChange(true);
     doc.modified = true;

@@ -7,9 +7,10 @@
 // Run order under the progress dialog: GenerateMeshCallback installs the request's progress
 // interface as the current one, runs the driver and clears it again; the driver ends with
 // updateAfterModelChange(true), marks the document modified and tells the progress interface
-// Finish(success, no wait). A failed run (grid allocation, a subdivision outside 1..100, a
-// failed voxelisation) leaves the document without a mesh and finishes with failure, on which
-// the frame shows 61599 "Failed to generate mesh.".
+// Finish(success, no wait). A run refused before the new grid exists (an unmeshable cast, a
+// subdivision outside 1..100, a grid that cannot be allocated) keeps the old mesh; a failed
+// voxelisation leaves the document without a mesh. Either finishes with failure, on which the
+// frame shows 61599 "Failed to generate mesh.".
 #pragma once
 
 #include "setup/mesh/orthomesh.h"

@@ -249,8 +249,11 @@ TEST(MeshGeneration, VariableGridComesFromTheBlocks) {
     EXPECT_EQ(d.doc.mesh->nx(), 4);
     EXPECT_EQ(d.doc.mesh->size[0][0], 2.0f);
     EXPECT_EQ(d.doc.mesh->ny(), 8);
-    EXPECT_EQ(GenerateDocumentMesh(d.doc, 2, 0, 0, 0.02f, 1), 0); // no such grid mode
-    EXPECT_EQ(d.doc.mesh, nullptr);
+    const COrthoMesh* built = d.doc.mesh.get();
+    // No such grid mode, a sub-division out of range: refused before a new grid, the old mesh stays.
+    EXPECT_EQ(GenerateDocumentMesh(d.doc, 2, 0, 0, 0.02f, 1), 0);
+    EXPECT_EQ(GenerateDocumentMesh(d.doc, 1, 0, 0, 0.02f, 101), 0);
+    EXPECT_EQ(d.doc.mesh.get(), built);
 }
 
 TEST(ProgressRunner, StepsPositionsAndAWorkerWithoutFinish) {

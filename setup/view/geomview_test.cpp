@@ -1368,6 +1368,20 @@ TEST(GeomViewMeasure, InfoTextForTheClipboard) {
     EXPECT_EQ(view.MeasureInfoText(), "") << "the command is disabled";
 }
 
+TEST(GeomViewMeasure, EveryPointReachesTheListener) {
+    CTQGeomViewCore view;
+    CMeasure m;
+    GeomViewModel model;
+    model.measure = &m;
+    view.SetModel(model);
+    m.SetMode(2);
+    std::vector<size_t> seen;
+    view.onMeasured = [&seen](const CMeasure& measure) { seen.push_back(measure.GetPoints().size()); };
+    view.ApplyMeasurePoint(1, 2, 3);
+    view.ApplyMeasurePoint(4, 5, 6);
+    EXPECT_EQ(seen, (std::vector<size_t>{1, 2}));
+}
+
 
 TEST(GeomViewTimers, RatesAndEndConditions) {
     const struct {

@@ -9,6 +9,7 @@
 #include "platform/gl/glapi.h"
 #include "setup/dialogs/entitydraw.h"
 #include "setup/dialogs/entitypick.h"
+#include "setup/mesh/meshblock.h"
 #include "setup/mesh/meshdraw.h"
 #include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entitypool.h"
@@ -313,6 +314,7 @@ void CTQGeomViewCore::DrawModel(int mode) {
     const bool clipOn = clip && clip->active;
     glDisable(GL_LIGHTING);
     if (mode == 0 && m_model.pool->meshData) DrawMeshBoxes(*m_model.pool->meshData); // the domain
+    if (mode == 0 && m_model.blocks) m_model.blocks->drawCurrentBlock();
     if (mode == 0 && sensorMode && m_model.sensors) {
         if (!m_quadric) {
             m_quadric = gluNewQuadric();
@@ -665,6 +667,7 @@ void CTQGeomViewCore::ApplyMeasurePoint(float x, float y, float z) {
     const std::string text =
         FormatMeasureText(*m, prefs.measureInch == 1, prefs.measureInch == 1 ? "in" : "mm");
     if (!text.empty() || (mode >= 1 && mode <= 4)) measureText = text;
+    if (onMeasured) onMeasured(*m);
 }
 
 namespace {

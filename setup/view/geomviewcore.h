@@ -55,6 +55,7 @@ class CGravityForce;
 class CRotateForce;
 class CCentrifugal;
 class CCycEvt;
+class CTnBlock;
 class CTexText;
 
 namespace tn::setup {
@@ -75,6 +76,8 @@ struct GeomViewModel {
     // The cycle's events in cycle order, for the cyclic-event preview (timer 2).
     const std::vector<const CCycEvt*>* cycleEvents = nullptr;
     COrigin* worldAxis = nullptr;
+    // The mesh blocks, drawn while their display is on (the variable-mesh dialog is open).
+    const CTnBlock* blocks = nullptr;
 };
 
 // Preference values the frame reads.
@@ -136,6 +139,9 @@ public:
     std::function<void()> onModelChanged;
     // Commands the view sends to the main frame (32904: the vector translation is done).
     std::function<void(int command)> sendToMainFrame;
+    // Told after every measured point with the measure as it then is (the variable-mesh
+    // dialog takes a distance between two vertices as a block's start and end).
+    std::function<void(const CMeasure&)> onMeasured;
 
     // Commands of the view's table this core carries (camera, display, section, rotation-tool
     // messages 2125-2132); false for an id it does not know.

@@ -1,11 +1,16 @@
 #include "setup/app/setupcmds.h"
 
 #include "platform/ui/mdiframe.h"
+#include "platform/ui/messagebox.h"
 #include "setup/app/geomdoc.h"
 #include "setup/app/geomview.h"
+#include "setup/app/meshcommands.h"
 #include "setup/app/propertybar.h"
+#include "setup/dialogs/meshinfodlg.h"
 #include "setup/dialogs/outletdlg.h"
 #include "setup/dialogs/setgatedlg.h"
+#include "setup/mesh/meshgen.h"
+#include "setup/model/values/preference.h"
 #include "setup/view/geomviewcore.h"
 
 #include <QEvent>
@@ -86,6 +91,21 @@ void InstallHooks(tn::ui::CMDIFrameWnd& frame) {
 }
 
 } // namespace
+
+int BuildUniformMesh(CGeomDocument& doc) {
+    const MeshSchemeSettings& s = doc.Doc().scheme;
+    const int result = GenerateMeshUnderProgress(doc, 0, s.enableMdrt, s.advancedMesh, s.thresholdRatio, s.subdivision);
+    if (result != tn::ui::IDOK) {
+        tn::ui::AfxMessageBox(kMeshGenerationFailed, tn::ui::MB_OK | tn::ui::MB_ICONEXCLAMATION);
+        return result;
+    }
+    if (CPreference::Instance().showMeshReport) {
+        CTQGeomDoc& d = doc.Doc();
+        d.CheckMeshSize();
+        ShowMeshInformation(d.mesh(), d.entityPool(), tn::ui::MainWindow());
+    }
+    return result;
+}
 
 void RegisterSetupCommands(tn::ui::CMDIFrameWnd& frame) {
     InstallHooks(frame);

@@ -7,6 +7,12 @@
 //   | 32947          | "Set Die-Casting Parameters" | nothing                      | always             |
 //   | 33100 .. 33102 | "Switch Tab1" .. "Tab3"   | nothing                         | always             |
 // The modeless dialogs are made on first use; each clears the frame's pointer to it when it goes.
+//
+// Build Uniform Mesh (32953, the project window's command) ends here once its dialog said OK:
+// the mesh is generated under the progress dialog from the project's uniform-mesh settings;
+// a generation that does not end with OK shows 61599 "Failed to generate mesh."; one that does
+// runs, when the preferences' showMeshReport is on, the mesh-volume check and then "Mesh
+// Information".
 #pragma once
 
 namespace tn::ui {
@@ -15,6 +21,10 @@ class CMDIFrameWnd;
 
 namespace tn::setup {
 
+class CGeomDocument;
+
 void RegisterSetupCommands(tn::ui::CMDIFrameWnd& frame);
+// The uniform mesh of `doc` after its dialog's OK; IDOK when a mesh was built.
+int BuildUniformMesh(CGeomDocument& doc);
 
 } // namespace tn::setup

@@ -118,5 +118,47 @@ class SetupCommandRules(unittest.TestCase):
         self.assertNotIn('timeout', ' '.join(self.log))
 
 
+
+class BuildUniformMesh(unittest.TestCase):
+    """On the demo after Undo Meshing: Build Uniform Mesh cancelled changes nothing; with the
+    preferences' mesh report off, OK builds the mesh and no report follows."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix='tn_uniform_')
+        project = os.path.join(cls.dir, 'demo')
+        subprocess.run([MAKEDEMO, project], check=True, capture_output=True, timeout=240)
+        script = [
+            'sleep 300', 'command 32827', 'sleep 300',
+            'command 32953', 'wait Build Uniform Mesh', 'click 2', 'sleep 300', 'echo @cancelled', 'menus',
+            'command 32778', 'wait Preference', 'page 4', 'check 1745 0', 'click 1', 'sleep 300',
+            'command 32953', 'wait Build Uniform Mesh', 'click 1', 'sleep 3000', 'echo @built', 'menus', 'end',
+        ]
+        path, logpath = os.path.join(cls.dir, 'script.txt'), os.path.join(cls.dir, 'log.txt')
+        with open(path, 'w') as f:
+            f.write('\n'.join(script) + '\n')
+        env = dict(os.environ, QT_QPA_PLATFORM='offscreen', XDG_CONFIG_HOME=os.path.join(cls.dir, 'config'),
+                   TN_UI_SCRIPT=path, TN_UI_SCRIPT_LOG=logpath)
+        cls.run_ = subprocess.run([TNSETUP, os.path.join(project, 'demo.gscx'), '-IGNORE_UPDATE'], env=env,
+                                  capture_output=True, text=True, timeout=180)
+        with open(logpath) as f:
+            cls.log = f.read().splitlines()
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir)
+
+    def gate_enabled(self, after):
+        lines = self.log[self.log.index(after):]
+        return [l for l in lines if l.startswith('menu 32897 ')][0].split()[2] == 'enabled=1'
+
+    def test_cancel_builds_nothing_and_ok_builds_without_report(self):
+        # A report (the modal "Mesh Information") would hold the script: it would time out (3).
+        self.assertEqual(self.run_.returncode, 0, self.run_.stderr)
+        self.assertFalse(self.gate_enabled('@cancelled'), 'no mesh after Cancel')
+        self.assertTrue(self.gate_enabled('@built'), 'a mesh after OK')
+        self.assertEqual([l for l in self.log if l.startswith('message ')], [], self.log)
+
+
 if __name__ == '__main__':
     unittest.main(argv=sys.argv[:1], verbosity=2)

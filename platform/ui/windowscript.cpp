@@ -65,6 +65,17 @@ Dialog* Top() {
     return qobject_cast<Dialog*>(modal);
 }
 
+// A dialog whose tab widget holds page dialogs: a control id the dialog itself lacks is
+// looked for on the page shown (the end/output dialog's tabs).
+Dialog* PageTarget(Dialog* dlg, const std::string& rest) {
+    std::istringstream args(rest);
+    int id = 0;
+    if (!dlg || !(args >> id) || id == 0 || dlg->GetDlgItem(id)) return dlg;
+    for (QTabWidget* tabs : dlg->findChildren<QTabWidget*>())
+        if (Dialog* page = CurrentPage(tabs); page && page->GetDlgItem(id)) return page;
+    return dlg;
+}
+
 // The main window while no modal window is open.
 QWidget* MainTarget() {
     if (QApplication::activeModalWidget()) return nullptr;
@@ -102,7 +113,7 @@ bool WindowScript::Run(const std::string& command, const std::string& rest) {
     }
     if (QTabWidget* tabs = TabHostTabs(QApplication::activeModalWidget()))
         if (RunOnTabHost(static_cast<QDialog*>(QApplication::activeModalWidget()), tabs, command, rest)) return true;
-    Dialog* dlg = Top();
+    Dialog* dlg = PageTarget(Top(), rest);
     if (!dlg && command != "wait") return RunOnMain(command, rest);
     bool known = false;
     const bool done = RunDialogCommand(dlg, command, rest, known);

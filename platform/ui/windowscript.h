@@ -1,7 +1,8 @@
 // The script of the programs with a main window (tnsetup, tnmailer): the commands of every
 // script (platform/ui/uiscript.h), each run on the dialog on top (the active modal dialog) or,
 // while no modal dialog is open, on the main window (its controls found by their numbered
-// names). Beyond the dialog commands of the base:
+// names). A control a dialog on top does not have is looked for on the page its tab widget
+// shows. Beyond the dialog commands of the base:
 //
 //   rowcheck <id> <row> 0|1    ticks a row of a list
 //   select <id> <row>          selects a row of a list

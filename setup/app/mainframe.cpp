@@ -1,5 +1,6 @@
 #include "setup/app/mainframe.h"
 #include "setup/app/viewportbar.h"
+#include "setup/app/condcmds.h"
 #include "setup/app/domainmouldcmds.h"
 #include "setup/app/setupcmds.h"
 
@@ -80,6 +81,8 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     };
     RegisterCommands();
     RegisterDomainMouldCommands(*this);
+    RegisterConditionCommands(*this, {[this](const CSensorList* s) { propertyBar->UpdateSensorList(s); },
+                                      [this] { StepSectionPosition(0); }});
     RegisterSetupCommands(*this);
     GeomViewHooks& view = ViewHooks();
     view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };

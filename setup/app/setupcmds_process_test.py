@@ -25,15 +25,11 @@ MENU_RULES = {
     32849: (1, 1, 0, 0),  # Build Variable Mesh: the same
     32897: (1, 0, 0, 0),  # Gate Condition: mesh settings and a mesh
     33099: (1, 0, 0, 0),  # Vacuum/Air-Vent: the same
-}
-# The commands of the sensor and condition dialogs, which come with those dialogs.
-CONDITION_RULES = {
-    32908: (1, 0, 0, 0),  # Sensor: mesh settings and a mesh
+    32908: (1, 0, 0, 0),  # Sensor: the same
     32918: (1, 1, 1, 1),  # Task Design, Solution Method, End/Output Condition: no rule
     32888: (1, 1, 1, 1),
     32889: (1, 1, 1, 1),
 }
-CONDITION_DIALOGS_LANDED = False
 # Commands without a menu item: refused where disabled, handled (doing nothing) where enabled.
 ALWAYS_HANDLED = (32947, 33100, 33101, 33102)
 
@@ -90,13 +86,6 @@ class SetupCommandRules(unittest.TestCase):
         shutil.rmtree(cls.dir)
 
     def test_menu_commands_follow_their_rules(self):
-        self.check_rules(MENU_RULES)
-
-    @unittest.skipUnless(CONDITION_DIALOGS_LANDED, 'the sensor and condition dialogs are not in this tree yet')
-    def test_condition_commands_follow_their_rules(self):
-        self.check_rules(CONDITION_RULES)
-
-    def check_rules(self, rules):
         self.assertEqual(self.run_.returncode, 0, self.run_.stderr)
         for k, state in enumerate(STATES):
             menu = {}
@@ -104,7 +93,7 @@ class SetupCommandRules(unittest.TestCase):
                 if line.startswith('menu '):
                     words = line.split()
                     menu[int(words[1])] = int(words[2] == 'enabled=1')
-            for command, rule in rules.items():
+            for command, rule in MENU_RULES.items():
                 with self.subTest(state=state, command=command):
                     self.assertEqual(menu.get(command), rule[k])
 

@@ -20,6 +20,7 @@ import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'common', 'gl'))
 import pngread  # noqa: E402
+from tnsetup_script import run_tnsetup  # noqa: E402
 
 TNSETUP, MAKEDEMO = (os.path.abspath(a) for a in sys.argv[1:3])
 RECORD = 508
@@ -143,15 +144,7 @@ class DomainAndMouldDialogs(unittest.TestCase):
             'modeless check 1524 1', 'sleep 600', 'grab ' + pics[1],
             'modeless click 1', 'sleep 300', 'command 57603', 'sleep 500', 'end',
         ]
-        path, cls.logpath = os.path.join(cls.dir, 'script.txt'), os.path.join(cls.dir, 'log.txt')
-        with open(path, 'w') as f:
-            f.write('\n'.join(script) + '\n')
-        env = dict(os.environ, QT_QPA_PLATFORM='offscreen', XDG_CONFIG_HOME=os.path.join(cls.dir, 'config'),
-                   TN_UI_SCRIPT=path, TN_UI_SCRIPT_LOG=cls.logpath)
-        cls.run_ = subprocess.run([TNSETUP, cls.gscx, '-IGNORE_UPDATE'], env=env, capture_output=True, text=True,
-                                  timeout=180)
-        with open(cls.logpath) as f:
-            cls.log = f.read().splitlines()
+        cls.run_, cls.log = run_tnsetup(TNSETUP, cls.gscx, cls.dir, script)
 
     @classmethod
     def tearDownClass(cls):

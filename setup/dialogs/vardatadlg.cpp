@@ -165,15 +165,6 @@ CVarDataDlg CVarDataEditor::Logic() const {
     return logic;
 }
 
-bool CVarDataEditor::xConverts() const {
-    const CVarDataDlg logic = Logic();
-    return logic.xToSI(0.0f) != 0.0f || logic.xToSI(1.0f) != 1.0f;
-}
-
-bool CVarDataEditor::yConverts() const {
-    return unit_.toSI(propertyKind_, 0.0f) != 0.0f || unit_.toSI(propertyKind_, 1.0f) != 1.0f;
-}
-
 void CVarDataEditor::setData(int dependencyKind, int propertyKind, std::vector<Float2>* target) {
     dependencyKind_ = dependencyKind;
     propertyKind_ = propertyKind;
@@ -215,20 +206,19 @@ void CVarDataEditor::loadModelArray(const std::vector<Float2>& pairs) {
 }
 
 // A display unit other than the model's turns a value into a float that rarely comes back
-// bit for bit (7000 kg/m^3 -> 7 g/cm^3 -> 7000.0005). A cell that still shows what the
-// editor wrote into it therefore gives back the handed-in model value, so an untouched curve
-// stays exactly as it was and counts as unmodified in every unit system. Where display and
-// model unit are one, the cell's own number is taken, as typed or as "%g" shortened it.
+// bit for bit (7000 kg/m^3 -> 7 g/cm^3 -> 7000.0005), and the table's "%g" text keeps six
+// digits of a seventh-digit value. A cell that still shows what the editor wrote into it
+// therefore gives back the handed-in model value, so an untouched curve stays exactly as it
+// was and counts as unmodified in every unit system.
 std::vector<Float2> CVarDataEditor::curveSI() const {
     const CVarDataDlg logic = Logic();
-    const bool keepX = xConverts(), keepY = yConverts();
     auto shows = [this](float cell, float model, bool isX) {
         const float display = isX ? xFromSI(model) : (model >= 1e10f ? model : unit_.fromSI(propertyKind_, model));
         return cell == display || cell == float(list_->FormatValue(display).toDouble());
     };
     std::vector<Float2> curve;
     if (constantMode()) {
-        const bool kept = keepY && initialCurve_.size() == 1 && shows(constant, initialCurve_[0].y, false);
+        const bool kept = initialCurve_.size() == 1 && shows(constant, initialCurve_[0].y, false);
         curve.emplace_back(0.0f, kept ? initialCurve_[0].y : unit_.toSI(propertyKind_, constant));
         return curve;
     }
@@ -238,8 +228,8 @@ std::vector<Float2> CVarDataEditor::curveSI() const {
         for (size_t i = 0; i < initialCurve_.size(); ++i) {
             if (used[i] || !shows(r.x, initialCurve_[i].x, true)) continue;
             used[i] = true;
-            if (keepX) si.x = initialCurve_[i].x;
-            if (keepY && shows(r.y, initialCurve_[i].y, false)) si.y = initialCurve_[i].y;
+            si.x = initialCurve_[i].x;
+            if (shows(r.y, initialCurve_[i].y, false)) si.y = initialCurve_[i].y;
             break;
         }
         curve.push_back(si);

@@ -88,9 +88,6 @@ private:
     // The unit logic over the dialog's present state.
     CVarDataDlg Logic() const;
     float xFromSI(float x) const;
-    // The axis's display unit differs from its model unit.
-    bool xConverts() const;
-    bool yConverts() const;
     void EnableByMode();
     // One empty row at the end, no other row with both cells empty.
     void TidyRows();

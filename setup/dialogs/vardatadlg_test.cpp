@@ -260,9 +260,11 @@ TEST_F(CurveEditorTest, UntouchedCellsKeepTheirModelValuesInEveryUnitSystem) {
         // Re-typing the same text is no change.
         {"English, X re-typed as shown", CUnit::SYSTEM_ENGLISH, steel,
          [](CVarDataEditor& d) { Type(d, 0, 0, d.List()->GetItemText(0, 0)); }, false, {}},
-        // In SI the cell is the value: more than six digits come back shortened.
-        {"SI, seven digits", CUnit::SYSTEM_SI, {Float2(1.0f, 1.234567f), Float2(2.0f, 3.0f)},
-         [](CVarDataEditor& d) { Type(d, 1, 1, "3"); }, true, {Float2(1.0f, 1.23457f), Float2(2.0f, 3.0f)}},
+        // The table shows six digits, but an untouched seventh is not lost on OK.
+        {"SI, seven digits untouched", CUnit::SYSTEM_SI, {Float2(1.0f, 1.234567f), Float2(2.0f, 3.0f)}, none,
+         false, {}},
+        {"SI, seven digits, the other Y changed", CUnit::SYSTEM_SI, {Float2(1.0f, 1.234567f), Float2(2.0f, 3.0f)},
+         [](CVarDataEditor& d) { Type(d, 1, 1, "4"); }, true, {Float2(1.0f, 1.234567f), Float2(2.0f, 4.0f)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

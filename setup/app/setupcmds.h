@@ -7,6 +7,10 @@
 //   | 32947          | "Set Die-Casting Parameters" | nothing                      | always             |
 //   | 33100 .. 33102 | "Switch Tab1" .. "Tab3"   | nothing                         | always             |
 // The modeless dialogs are made on first use; each clears the frame's pointer to it when it goes.
+// The rest of the menus' set-up commands sit with their dialogs: Set Entity and Transparency in
+// modelesscmds.cpp, Set Mold and Set Domain in domainmouldcmds.h, Build Uniform and Variable
+// Mesh in meshcommands.h (the project window's), Sensor, Task Design, Solution Method and
+// End/Output Condition in condcmds.h; setupcmds_process_test.py checks the whole update table.
 //
 // Build Uniform Mesh (32953, the project window's command) ends here once its dialog said OK:
 // the mesh is generated under the progress dialog from the project's uniform-mesh settings;

@@ -4,7 +4,6 @@
 #include "platform/ui/messagebox.h"
 #include "setup/app/geomdoc.h"
 #include "setup/app/geomview.h"
-#include "setup/app/meshcommands.h"
 #include "setup/app/propertybar.h"
 #include "setup/dialogs/meshinfodlg.h"
 #include "setup/dialogs/outletdlg.h"
@@ -92,9 +91,9 @@ void InstallHooks(tn::ui::CMDIFrameWnd& frame) {
 
 } // namespace
 
-int BuildUniformMesh(CGeomDocument& doc) {
+int BuildUniformMesh(CGeomDocument& doc, const GenerateUnderProgress& generate) {
     const MeshSchemeSettings& s = doc.Doc().scheme;
-    const int result = GenerateMeshUnderProgress(doc, 0, s.enableMdrt, s.advancedMesh, s.thresholdRatio, s.subdivision);
+    const int result = generate(doc, 0, s.enableMdrt, s.advancedMesh, s.thresholdRatio, s.subdivision);
     if (result != tn::ui::IDOK) {
         tn::ui::AfxMessageBox(kMeshGenerationFailed, tn::ui::MB_OK | tn::ui::MB_ICONEXCLAMATION);
         return result;

@@ -19,6 +19,8 @@
 // Information".
 #pragma once
 
+#include <functional>
+
 namespace tn::ui {
 class CMDIFrameWnd;
 }
@@ -28,7 +30,10 @@ namespace tn::setup {
 class CGeomDocument;
 
 void RegisterSetupCommands(tn::ui::CMDIFrameWnd& frame);
+// The generation under the progress dialog (doc, grid mode, three-direction voting, advanced
+// mesh, threshold ratio, subdivision): IDOK when a mesh was built.
+using GenerateUnderProgress = std::function<int(CGeomDocument&, int, int, int, float, int)>;
 // The uniform mesh of `doc` after its dialog's OK; IDOK when a mesh was built.
-int BuildUniformMesh(CGeomDocument& doc);
+int BuildUniformMesh(CGeomDocument& doc, const GenerateUnderProgress& generate);
 
 } // namespace tn::setup

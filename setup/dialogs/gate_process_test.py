@@ -5,7 +5,8 @@ ids (TN_UI_SCRIPT): "Gate Condition" (32897) turns the top gate into a constant 
 (.prpx), its companion (.pxm) and the mesh file equal, but for the save's stamp, what makedemo
 writes headless for the same pressure gate; the independent set-up reader checks that twin and
 finds the pressure in its gate section. The window's picture shows the current gate in the
-highlight colour while the dialog is open, and not before or after.
+highlight colour while the dialog is open, and not before or after. "Vacuum/Air-Vent" on the
+demo with a vent: its rules, the applied kind and its picture.
 
   gate_process_test.py <tnsetup> <makedemo> <decode_setup.py> <tnresults.py>
 """
@@ -131,6 +132,61 @@ class GateDialog(unittest.TestCase):
         self.assertLessEqual(abs(w - h), 2, (w, h))
         self.assertGreater(len(opened), 0.8 * w * h)
         self.assertLess(max(xs), 600)
+
+
+
+class OutletDialog(unittest.TestCase):
+    """"Vacuum/Air-Vent" (33099) on the demo with its top vent: the pressure bound and the
+    back-pressure rule refuse, "Exposed to Environment" is applied; the dialog's picture shows
+    the current outlet's row selected."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix='tn_outlet_')
+        project = os.path.join(cls.dir, 'demo')
+        subprocess.run([MAKEDEMO, project, '--vent'], check=True, capture_output=True, timeout=240)
+        cls.png = os.path.join(cls.dir, 'outlet.png')
+        script = [
+            'sleep 300', 'command 33099', 'modeless wait Vacuum/Air-Vent', 'modeless title', 'modeless cells 1816',
+            'modeless state 1821', 'modeless click 1817', 'modeless choose 1350 Constant',
+            # 10132500 Pa exactly (dyne/cm^2 shown), then a pressure the demo's back pressure (off) refuses.
+            'modeless text 1820 101325000', 'modeless click 1051', 'modeless text 1820 500000', 'modeless click 1051',
+            'modeless click 1818', 'modeless click 1051', 'modeless cells 1816', 'modeless geometry 1816',
+            'modeless grab ' + cls.png, 'modeless click 1', 'sleep 300', 'end',
+        ]
+        path, logpath = os.path.join(cls.dir, 'script.txt'), os.path.join(cls.dir, 'log.txt')
+        with open(path, 'w') as f:
+            f.write('\n'.join(script) + '\n')
+        env = dict(os.environ, QT_QPA_PLATFORM='offscreen', XDG_CONFIG_HOME=os.path.join(cls.dir, 'config'),
+                   TN_UI_SCRIPT=path, TN_UI_SCRIPT_LOG=logpath)
+        cls.run_ = subprocess.run([TNSETUP, os.path.join(project, 'demo.gscx'), '-IGNORE_UPDATE'], env=env,
+                                  capture_output=True, text=True, timeout=180)
+        with open(logpath) as f:
+            cls.log = f.read().splitlines()
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir)
+
+    def test_rules_and_the_applied_kind(self):
+        self.assertEqual(self.run_.returncode, 0, self.run_.stderr)
+        self.assertIn('title Vacuum/Air-Vent', self.log)
+        self.assertIn('state 1821 enabled=1 checked=0 text=Vent top', self.log)  # a name of its own kept
+        self.assertEqual([l for l in self.log if l.startswith('message ')], [
+            'message Vaccum Pressure must be larger than or equal to 0, less than 10132500.',
+            'message Back Pressure option must be enabled.'])
+        rows = [l for l in self.log if l.startswith('cells ')]
+        self.assertEqual(rows, ['cells 0 checked=0 1 | Vent top | Flow-Out', 'cells 0 checked=0 1 | Vent top | Environment'])
+
+    def test_current_row_selected_in_the_picture(self):
+        x, y, w, h = [int(v) for v in [l for l in self.log if l.startswith('geometry 1816 ')][0].split()[2:]]
+        _, _, rows = pngread.read_png(self.png)
+        selected = [(px, py) for py in range(y, y + h) for px in range(x, x + w)
+                    if rows[py][px][2] > rows[py][px][0] + 60]  # the selection's blue
+        self.assertGreater(len(selected), 200)
+        top = min(py for _, py in selected)
+        # One row: the selection lies in a band the height of a row, under the header.
+        self.assertLess(max(py for _, py in selected) - top, 25)
 
 
 if __name__ == '__main__':

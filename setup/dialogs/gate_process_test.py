@@ -40,6 +40,19 @@ def highlighted(path):
             and rows[y][x][2] < 60}
 
 
+def run_script(folder, project, script):
+    """tnsetup on the project in `project` driven by `script`: the run and its log lines."""
+    path, logpath = os.path.join(folder, 'script.txt'), os.path.join(folder, 'log.txt')
+    with open(path, 'w') as f:
+        f.write('\n'.join(script) + '\n')
+    env = dict(os.environ, QT_QPA_PLATFORM='offscreen', XDG_CONFIG_HOME=os.path.join(folder, 'config'),
+               TN_UI_SCRIPT=path, TN_UI_SCRIPT_LOG=logpath)
+    run = subprocess.run([TNSETUP, os.path.join(project, 'demo.gscx'), '-IGNORE_UPDATE'], env=env,
+                         capture_output=True, text=True, timeout=180)
+    with open(logpath) as f:
+        return run, f.read().splitlines()
+
+
 class GateDialog(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -67,15 +80,7 @@ class GateDialog(unittest.TestCase):
             'modeless click 1', 'sleep 300', 'grab ' + cls.pics['after'],
             'command 57603', 'sleep 800', 'end',
         ]
-        path, cls.logpath = os.path.join(cls.dir, 'script.txt'), os.path.join(cls.dir, 'log.txt')
-        with open(path, 'w') as f:
-            f.write('\n'.join(script) + '\n')
-        env = dict(os.environ, QT_QPA_PLATFORM='offscreen', XDG_CONFIG_HOME=os.path.join(cls.dir, 'config'),
-                   TN_UI_SCRIPT=path, TN_UI_SCRIPT_LOG=cls.logpath)
-        cls.run_ = subprocess.run([TNSETUP, os.path.join(cls.project, 'demo.gscx'), '-IGNORE_UPDATE'], env=env,
-                                  capture_output=True, text=True, timeout=180)
-        with open(cls.logpath) as f:
-            cls.log = f.read().splitlines()
+        cls.run_, cls.log = run_script(cls.dir, cls.project, script)
 
     @classmethod
     def tearDownClass(cls):
@@ -154,15 +159,7 @@ class OutletDialog(unittest.TestCase):
             'modeless click 1818', 'modeless click 1051', 'modeless cells 1816', 'modeless geometry 1816',
             'modeless grab ' + cls.png, 'modeless click 1', 'sleep 300', 'end',
         ]
-        path, logpath = os.path.join(cls.dir, 'script.txt'), os.path.join(cls.dir, 'log.txt')
-        with open(path, 'w') as f:
-            f.write('\n'.join(script) + '\n')
-        env = dict(os.environ, QT_QPA_PLATFORM='offscreen', XDG_CONFIG_HOME=os.path.join(cls.dir, 'config'),
-                   TN_UI_SCRIPT=path, TN_UI_SCRIPT_LOG=logpath)
-        cls.run_ = subprocess.run([TNSETUP, os.path.join(project, 'demo.gscx'), '-IGNORE_UPDATE'], env=env,
-                                  capture_output=True, text=True, timeout=180)
-        with open(logpath) as f:
-            cls.log = f.read().splitlines()
+        cls.run_, cls.log = run_script(cls.dir, project, script)
 
     @classmethod
     def tearDownClass(cls):

@@ -14,6 +14,8 @@ import tempfile
 import unittest
 
 TNSETUP, MAKEDEMO = (os.path.abspath(a) for a in sys.argv[1:3])
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tnsetup_script import run_script  # noqa: E402
 STATES = ('mesh', 'settings', 'empty', 'entities')
 
 # Enabled (1) or not (0) per state, in the order of STATES.
@@ -48,19 +50,6 @@ def cube_stl(path):
         f.write('endsolid c\n')
 
 
-def run_script(folder, project, script):
-    """tnsetup on the demo project in `project` driven by `script`: the run and its log lines."""
-    path, logpath = os.path.join(folder, 'script.txt'), os.path.join(folder, 'log.txt')
-    with open(path, 'w') as f:
-        f.write('\n'.join(script) + '\n')
-    env = dict(os.environ, QT_QPA_PLATFORM='offscreen', XDG_CONFIG_HOME=os.path.join(folder, 'config'),
-               TN_UI_SCRIPT=path, TN_UI_SCRIPT_LOG=logpath)
-    run = subprocess.run([TNSETUP, os.path.join(project, 'demo.gscx'), '-IGNORE_UPDATE'], env=env,
-                         capture_output=True, text=True, timeout=180)
-    with open(logpath) as f:
-        return run, f.read().splitlines()
-
-
 class SetupCommandRules(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -79,7 +68,7 @@ class SetupCommandRules(unittest.TestCase):
         script = ['sleep 300'] + probe('mesh') + ['command 32827', 'sleep 300'] + probe('settings')
         script += ['command 57600', 'sleep 300'] + probe('empty') + ['drop ' + stl, 'sleep 500'] + probe('entities')
         script += ['echo @end', 'end']
-        cls.run_, cls.log = run_script(cls.dir, project, script)
+        cls.run_, cls.log = run_script(TNSETUP, cls.dir, project, script)
         log = cls.log
         cls.sections = {}
         for i, state in enumerate(STATES):
@@ -128,7 +117,7 @@ class BuildUniformMesh(unittest.TestCase):
             'command 32778', 'wait Preference', 'page 4', 'check 1745 0', 'click 1', 'sleep 300',
             'command 32953', 'wait Build Uniform Mesh', 'click 1', 'sleep 3000', 'echo @built', 'menus', 'end',
         ]
-        cls.run_, cls.log = run_script(cls.dir, project, script)
+        cls.run_, cls.log = run_script(TNSETUP, cls.dir, project, script)
 
     @classmethod
     def tearDownClass(cls):

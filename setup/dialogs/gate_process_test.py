@@ -22,6 +22,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 import pngread  # noqa: E402
 
 TNSETUP, MAKEDEMO, DECODE, TNRESULTS = (os.path.abspath(a) for a in sys.argv[1:5])
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'app'))
+from tnsetup_script import run_script  # noqa: E402
 sys.path.insert(0, os.path.dirname(TNRESULTS))
 import tnresults  # noqa: E402
 PASCAL = 250000  # the gate's pressure; the demo's preferences show dyne/cm^2 (x 10)
@@ -38,19 +40,6 @@ def highlighted(path):
     w, h, rows = pngread.read_png(path)
     return {(x, y) for y in range(h) for x in range(w) if rows[y][x][0] >= 230 and rows[y][x][1] >= 230
             and rows[y][x][2] < 60}
-
-
-def run_script(folder, project, script):
-    """tnsetup on the project in `project` driven by `script`: the run and its log lines."""
-    path, logpath = os.path.join(folder, 'script.txt'), os.path.join(folder, 'log.txt')
-    with open(path, 'w') as f:
-        f.write('\n'.join(script) + '\n')
-    env = dict(os.environ, QT_QPA_PLATFORM='offscreen', XDG_CONFIG_HOME=os.path.join(folder, 'config'),
-               TN_UI_SCRIPT=path, TN_UI_SCRIPT_LOG=logpath)
-    run = subprocess.run([TNSETUP, os.path.join(project, 'demo.gscx'), '-IGNORE_UPDATE'], env=env,
-                         capture_output=True, text=True, timeout=180)
-    with open(logpath) as f:
-        return run, f.read().splitlines()
 
 
 class GateDialog(unittest.TestCase):
@@ -80,7 +69,7 @@ class GateDialog(unittest.TestCase):
             'modeless click 1', 'sleep 300', 'grab ' + cls.pics['after'],
             'command 57603', 'sleep 800', 'end',
         ]
-        cls.run_, cls.log = run_script(cls.dir, cls.project, script)
+        cls.run_, cls.log = run_script(TNSETUP, cls.dir, cls.project, script)
 
     @classmethod
     def tearDownClass(cls):
@@ -159,7 +148,7 @@ class OutletDialog(unittest.TestCase):
             'modeless click 1818', 'modeless click 1051', 'modeless cells 1816', 'modeless geometry 1816',
             'modeless grab ' + cls.png, 'modeless click 1', 'sleep 300', 'end',
         ]
-        cls.run_, cls.log = run_script(cls.dir, project, script)
+        cls.run_, cls.log = run_script(TNSETUP, cls.dir, project, script)
 
     @classmethod
     def tearDownClass(cls):

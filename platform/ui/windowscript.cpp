@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -104,6 +105,17 @@ QString ControlText(QWidget* control) {
     return text.isValid() ? text.toString() : control->windowTitle();
 }
 
+// A control the dialog lacks may be one of the page shown in its tab control: the command
+// (its first argument a control id) goes to that page.
+Dialog* PageOf(Dialog* dlg, const std::string& rest) {
+    if (!dlg || rest.empty() || !std::isdigit(static_cast<unsigned char>(rest[0]))) return dlg;
+    const int id = std::atoi(rest.c_str());
+    if (dlg->GetDlgItem(id)) return dlg;
+    for (QTabWidget* tabs : dlg->findChildren<QTabWidget*>())
+        if (auto* page = dynamic_cast<Dialog*>(tabs->currentWidget()); page && page->GetDlgItem(id)) return page;
+    return dlg;
+}
+
 } // namespace
 
 bool WindowScript::Run(const std::string& command, const std::string& rest) {
@@ -115,6 +127,7 @@ bool WindowScript::Run(const std::string& command, const std::string& rest) {
         if (RunOnTabHost(static_cast<QDialog*>(QApplication::activeModalWidget()), tabs, command, rest)) return true;
     Dialog* dlg = PageTarget(Top(), rest);
     if (!dlg && command != "wait") return RunOnMain(command, rest);
+    dlg = PageOf(dlg, rest);
     bool known = false;
     const bool done = RunDialogCommand(dlg, command, rest, known);
     if (known) return done;
@@ -153,6 +166,7 @@ bool WindowScript::RunOnModeless(const std::string& line) {
         Log("no modeless dialog for: " + command);
         return true;
     }
+    dlg = PageOf(dlg, rest);
     bool known = false;
     const bool done = RunDialogCommand(dlg, command, rest, known);
     if (known) return done;

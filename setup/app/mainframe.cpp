@@ -3,6 +3,7 @@
 #include "setup/app/condcmds.h"
 #include "setup/app/domainmouldcmds.h"
 #include "setup/app/setupcmds.h"
+#include "setup/app/heattranscmds.h"
 
 #include "platform/base/debuglog.h"
 #include "platform/tnlangsel/mlinterface.h"
@@ -84,6 +85,7 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     RegisterConditionCommands(*this, {[this](const CSensorList* s) { propertyBar->UpdateSensorList(s); },
                                       [this] { StepSectionPosition(0); }});
     RegisterSetupCommands(*this);
+    RegisterHeatTransferCommands(*this);
     GeomViewHooks& view = ViewHooks();
     view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };
     view.sendCommand = [this](int id) { SendCommand(id); };

@@ -33,8 +33,8 @@ void DDX_FloatTriple(tn::ui::DataExchange& dx, int id, float value[3]) {
     if (!dx.PrepareEditCtrl(id)) return;
     tn::ui::Dialog* dlg = dx.m_pDlgWnd;
     if (!dx.m_bSaveAndValidate) {
-        dlg->SetDlgItemText(id, QString::fromStdString(tn::FormatC("%g,%g,%g", double(value[0]), double(value[1]),
-                                                                   double(value[2]))));
+        dlg->SetDlgItemText(id, QString::fromStdString(tn::FormatC("%g,%g,%g", double(value[0]),
+                                                                   double(value[1]), double(value[2]))));
         return;
     }
     const QStringList parts = dlg->GetDlgItemText(id).split(',');

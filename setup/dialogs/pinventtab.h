@@ -17,7 +17,13 @@
 class CPinVentGeneralTab : public tn::tntabs::CBaseTntabs {
     Q_OBJECT
 public:
-    enum : int { kTemplateId = 395, IDC_NAME = 1054, IDC_COORDINATE = 1052, IDC_RADIUS = 1053, IDC_AREA = 2046 };
+    enum : int {
+        kTemplateId = 395,
+        IDC_NAME = 1054,
+        IDC_COORDINATE = 1052,
+        IDC_RADIUS = 1053,
+        IDC_AREA = 2046
+    };
 
     explicit CPinVentGeneralTab(QWidget* parent = nullptr);
 

@@ -48,7 +48,9 @@ protected:
         return tn::setup::ShowTabbedDialog("Pin-Vent's Properties", titles, kinds);
     }
     static QString Text(CPinVentGeneralTab& p, int id) { return p.GetDlgItemAs<QLineEdit>(id)->text(); }
-    static void Type(CPinVentGeneralTab& p, int id, const QString& t) { p.GetDlgItemAs<QLineEdit>(id)->setText(t); }
+    static void Type(CPinVentGeneralTab& p, int id, const QString& t) {
+        p.GetDlgItemAs<QLineEdit>(id)->setText(t);
+    }
 
     CPinVentPool pool;
     tn::ui::MessageRecorder messages;
@@ -90,17 +92,19 @@ TEST_F(PinVentTabTest, BadCoordinatesAreRefusedAndNothingSelectedChangesNothing)
                           Case{false, "7,7,7", tn::ui::IDOK}}) {
         CPinVentSelection::Instance().clear();
         if (c.select) CPinVentSelection::Instance().add(pool.at(1));
-        const int result = Run([&](CPinVentGeneralTab& p) {
-            EXPECT_EQ(Text(p, CPinVentGeneralTab::IDC_NAME), c.select ? "Pin-Vent02" : "");
-            Type(p, CPinVentGeneralTab::IDC_COORDINATE, c.coordinate);
-            Type(p, CPinVentGeneralTab::IDC_RADIUS, "3");
-            if (c.select) {
-                // The refusal keeps the dialog open (its message answered by the recorder); then Cancel.
-                auto* dlg = qobject_cast<tn::tntabs::CBaseWithTntabs*>(QApplication::activeModalWidget());
-                dlg->GetButton(tn::ui::IDOK)->click();
-                EXPECT_TRUE(dlg->isVisible()) << c.coordinate;
-            }
-        }, c.select ? tn::ui::IDCANCEL : tn::ui::IDOK);
+        const int result = Run(
+            [&](CPinVentGeneralTab& p) {
+                EXPECT_EQ(Text(p, CPinVentGeneralTab::IDC_NAME), c.select ? "Pin-Vent02" : "");
+                Type(p, CPinVentGeneralTab::IDC_COORDINATE, c.coordinate);
+                Type(p, CPinVentGeneralTab::IDC_RADIUS, "3");
+                if (c.select) {
+                    // The refusal keeps the dialog open (its message answered by the recorder); then Cancel.
+                    auto* dlg = qobject_cast<tn::tntabs::CBaseWithTntabs*>(QApplication::activeModalWidget());
+                    dlg->GetButton(tn::ui::IDOK)->click();
+                    EXPECT_TRUE(dlg->isVisible()) << c.coordinate;
+                }
+            },
+            c.select ? tn::ui::IDCANCEL : tn::ui::IDOK);
         EXPECT_EQ(result, c.result) << c.coordinate;
         EXPECT_EQ(messages.records.size(), c.select ? 1u : 0u) << c.coordinate;
         messages.records.clear();

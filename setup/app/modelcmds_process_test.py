@@ -17,7 +17,7 @@ import tnsetup_process_test as shell  # reads the same three arguments
 
 VIEW = shell.VIEW
 TYPE_CHANNEL, TYPE_MOLD, TYPE_SLEEVE = 33116, 33113, 33120
-VENT_IMPORT, VENT_EXPORT, VENT_ADD = 33179, 33180, 33177
+VENT_IMPORT, VENT_EXPORT, VENT_ADD, VENT_PROPERTIES = 33179, 33180, 33177, 33181
 SENSOR_IMPORT, SENSOR_EXPORT = 33131, 33132
 ONE_SLEEVE = "message SLEEVE/BASIN type entity must exist only one."
 
@@ -68,6 +68,12 @@ class ModelCommands(unittest.TestCase):
             "file " + self.path("in.csv"), "command %d" % VENT_IMPORT, "sleep 100", "echo @vents", "cells 376",
             "file " + out, "answer 7", "command %d" % VENT_EXPORT,
             "answer 2", "command %d" % VENT_IMPORT, "echo @kept", "cells 376",
+            # The first vent's page (the script's two selects leave the first vent selected): it
+            # stores the area of the typed radius.
+            "select 376 0", "select 376 1", "command %d" % VENT_PROPERTIES, "wait Pin-Vent's Properties",
+            "grab " + self.path("ventpage.png"), "text 1054 Top", "text 1052 10,20,30", "text 1053 2",
+            "click 1", "sleep 100", "echo @edited", "cells 376",
+            "file " + self.path("edited.csv"), "answer 7", "command %d" % VENT_EXPORT,
             # Without the mesh: Sprue becomes a CHANNEL, then a MOLD; a second SLEEVE is refused.
             "answer 1", "command 32827", "sleep 300",
             "select 111 3", "sleep 50", "command %d" % TYPE_CHANNEL, "sleep 50", "echo @channel", "cells 111",
@@ -99,8 +105,17 @@ class ModelCommands(unittest.TestCase):
                                  "%.6f" % (3 * i + 3), "0.785398"] for i in range(3)])
         # Importing again asks first; Cancel keeps the vents.
         self.assertIn("message All vents will be deleted before importing\\nAre your really want to import?", log)
-        self.assertEqual([l for l in between(log, "@kept", "@channel") if l.startswith("cells ")][:3],
+        self.assertEqual([l for l in between(log, "@kept", "@edited") if l.startswith("cells ")][:3],
                          vents[:3])
+        # The vent page, then the vent as the page stored it (the list and the file written after).
+        edited = [l for l in between(log, "@edited", "@channel") if l.startswith("cells ")]
+        self.assertEqual(edited[0].split(" | ")[2:], ["Top", "10, 20, 30", "12.5664", "2"], edited)
+        self.assertEqual(edited[1].split(" | ")[2:], ["Pin-Vent02", "4, 5, 6", "0.785398", "0.5"], edited)
+        with open(self.path("edited.csv")) as f:
+            self.assertEqual(f.read().splitlines()[0], "Top,10.000000,20.000000,30.000000,12.566371")
+        page = Image.open(self.path("ventpage.png")).convert("RGB")
+        self.assertGreater(page.width, 100)
+        self.assertGreater(sum(1 for p in page.getdata() if sum(p) < 150), 200)  # its labels and texts
 
         # The type commands on the property list's selection.
         self.assertEqual(entity_rows(between(log, "@channel", "@types"))["Sprue"], "CHANNEL")

@@ -114,9 +114,6 @@ CBaseWithTntabs::CBaseWithTntabs(QWidget* parent) : QDialog(parent) {
     tabs_ = new CXTabCtrl(this);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    // Named by their ids, as the numbered controls are (scripts click them by id).
-    ok_->setObjectName(QStringLiteral("1"));
-    cancel_->setObjectName(QStringLiteral("2"));
     ok_->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -155,8 +152,7 @@ void CBaseWithTntabs::OnOK() {
     const bool stored = tabs_->ApplyPages(&storedPages);
     // A refusing page may follow pages that stored already.
     if (writesModel_ && storedPages > 0)
-        if (tn::ui::CDocument* doc = document_ ? document_.data() : tn::ui::ActiveDocument())
-            doc->SetModifiedFlag(true);
+        if (tn::ui::CDocument* doc = document_ ? document_.data() : tn::ui::ActiveDocument()) doc->SetModifiedFlag(true);
     if (!stored) return;
     result_ = tn::ui::IDOK;
     done(tn::ui::IDOK);

@@ -9,22 +9,22 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
-#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDropEvent>
-#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QPushButton>
+#include <QApplication>
+#include <QDropEvent>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
-#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QUrl>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <cctype>
@@ -35,22 +35,13 @@ namespace tn::ui {
 
 namespace {
 
-// A tabbed dialog on top: a plain modal dialog whose tab control holds numbered-control
-// pages (its buttons named by their ids); null for any other window.
-QTabWidget* TabHostTabs(QWidget* modal) {
-    if (!modal || qobject_cast<Dialog*>(modal) || qobject_cast<CPropertySheet*>(modal)) return nullptr;
-    auto* tabs = modal->findChild<QTabWidget*>();
-    return tabs && qobject_cast<Dialog*>(tabs->currentWidget()) ? tabs : nullptr;
-}
-
-// The dialog on top; for a property sheet or a tabbed dialog, its active page.
+// The dialog on top; for a property sheet, its active page.
 Dialog* Top() {
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* sheet = qobject_cast<CPropertySheet*>(modal)) {
         const int active = sheet->GetActiveIndex();
         return active < 0 ? nullptr : sheet->GetPage(active);
     }
-    if (QTabWidget* tabs = TabHostTabs(modal)) return qobject_cast<Dialog*>(tabs->currentWidget());
     return qobject_cast<Dialog*>(modal);
 }
 
@@ -88,9 +79,6 @@ bool WindowScript::Run(const std::string& command, const std::string& rest) {
     if (command == "modeless") return RunOnModeless(rest);
     if (auto* sheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget())) {
         if (RunOnSheet(sheet, command, rest)) return true;
-    }
-    if (QTabWidget* tabs = TabHostTabs(QApplication::activeModalWidget())) {
-        if (RunOnTabHost(tabs, command, rest)) return true;
     }
     Dialog* dlg = Top();
     if (!dlg && command != "wait") return RunOnMain(command, rest);
@@ -139,8 +127,7 @@ bool WindowScript::RunOnModeless(const std::string& line) {
         std::istringstream input(rest);
         int id = 0;
         input >> id;
-        if (QWidget* control = id ? dlg->GetDlgItem(id) : dlg;
-            control && RunInputCommand(control, command, input))
+        if (QWidget* control = id ? dlg->GetDlgItem(id) : dlg; control && RunInputCommand(control, command, input))
             return true;
     }
     return RunOnDialog(dlg, command, rest);
@@ -176,31 +163,6 @@ bool WindowScript::RunOnSheet(CPropertySheet* sheet, const std::string& command,
                 " checked=0 text=" + OneLine(button->text()));
         else
             QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-// A tabbed dialog on top takes its title, picture, tab choice ("page") and its buttons; the
-// other commands go to its current page.
-bool WindowScript::RunOnTabHost(QTabWidget* tabs, const std::string& command, const std::string& rest) {
-    QWidget* host = tabs->window();
-    std::istringstream args(rest);
-    int id = 0;
-    if (command == "wait") return host->windowTitle().toStdString() == rest;
-    if (command == "title") {
-        Log("title " + host->windowTitle().toStdString());
-    } else if (command == "grab") {
-        host->grab().save(QString::fromStdString(rest), "PNG");
-    } else if (command == "page" && (args >> id)) {
-        tabs->setCurrentIndex(id);
-    } else if (command == "close") {
-        QMetaObject::invokeMethod(host, "reject", Qt::QueuedConnection);
-    } else if (command == "click" && (args >> id)) {
-        auto* button = host->findChild<QAbstractButton*>(QString::number(id), Qt::FindDirectChildrenOnly);
-        if (!button) return false;
-        QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
     } else {
         return false;
     }
@@ -265,7 +227,7 @@ bool WindowScript::RunInputCommand(QWidget* control, const std::string& command,
         std::string action, buttonName, modifier;
         int x = 0, y = 0;
         args >> action >> buttonName >> x >> y >> modifier;
-        const Qt::MouseButton button = buttonName == "middle"  ? Qt::MiddleButton
+        const Qt::MouseButton button = buttonName == "middle" ? Qt::MiddleButton
                                        : buttonName == "right" ? Qt::RightButton
                                        : buttonName == "none"  ? Qt::NoButton
                                                                : Qt::LeftButton;
@@ -289,18 +251,16 @@ bool WindowScript::RunInputCommand(QWidget* control, const std::string& command,
             type = QEvent::MouseButtonRelease;
             held = Qt::NoButton;
         }
-        QCoreApplication::postEvent(
-            control,
-            new QMouseEvent(type, at, global, type == QEvent::MouseMove ? Qt::NoButton : button, held, mods));
+        QCoreApplication::postEvent(control, new QMouseEvent(type, at, global, type == QEvent::MouseMove ? Qt::NoButton : button,
+                                                             held, mods));
         return true;
     }
     if (command == "wheel") {
         int delta = 0, x = 0, y = 0;
         args >> delta >> x >> y;
         const QPointF at(x, y);
-        QCoreApplication::postEvent(control,
-                                    new QWheelEvent(at, control->mapToGlobal(at), QPoint(), QPoint(0, delta),
-                                                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+        QCoreApplication::postEvent(control, new QWheelEvent(at, control->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                                                             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
         return true;
     }
     if (command == "keypress") {
@@ -308,16 +268,11 @@ bool WindowScript::RunInputCommand(QWidget* control, const std::string& command,
         args >> name;
         int key = 0;
         QString text;
-        if (name == "escape")
-            key = Qt::Key_Escape;
-        else if (name == "enter")
-            key = Qt::Key_Return, text = "\r";
-        else if (name == "space")
-            key = Qt::Key_Space, text = " ";
-        else if (name == "delete")
-            key = Qt::Key_Delete;
-        else if (name.size() == 1)
-            key = Qt::Key_A + (std::toupper(name[0]) - 'A'), text = QString::fromStdString(name);
+        if (name == "escape") key = Qt::Key_Escape;
+        else if (name == "enter") key = Qt::Key_Return, text = "\r";
+        else if (name == "space") key = Qt::Key_Space, text = " ";
+        else if (name == "delete") key = Qt::Key_Delete;
+        else if (name.size() == 1) key = Qt::Key_A + (std::toupper(name[0]) - 'A'), text = QString::fromStdString(name);
         if (!key) return false;
         QCoreApplication::postEvent(control, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
         QCoreApplication::postEvent(control, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
@@ -426,9 +381,8 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
                 return chosen == nullptr;
             }
             if (!a->isSeparator())
-                Log("popup " + std::to_string(id) + " enabled=" + (a->isEnabled() ? "1" : "0") +
-                    " checked=" + (a->isChecked() ? "1" : "0") + " bold=" + (a->font().bold() ? "1" : "0") +
-                    " " + OneLine(a->text()));
+                Log("popup " + std::to_string(id) + " enabled=" + (a->isEnabled() ? "1" : "0") + " checked=" +
+                    (a->isChecked() ? "1" : "0") + " bold=" + (a->font().bold() ? "1" : "0") + " " + OneLine(a->text()));
             return true;
         });
         if (chosen) {
@@ -517,8 +471,7 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
     } else if (auto* tree = qobject_cast<QTreeWidget*>(control); tree && command == "treeitems") {
         // Every item in display order: its depth, its data and its text.
         std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
-            Log("treeitem " + std::to_string(depth) +
-                " data=" + item->data(0, Qt::UserRole).toString().toStdString() +
+            Log("treeitem " + std::to_string(depth) + " data=" + item->data(0, Qt::UserRole).toString().toStdString() +
                 " bold=" + (item->font(0).bold() ? "1" : "0") + " " + OneLine(item->text(0)));
             for (int i = 0; i < item->childCount(); ++i)
                 walk(item->child(i), depth + 1);
@@ -529,8 +482,7 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
         // Makes the first item of this text current, as a click does.
         std::string text;
         std::getline(args >> std::ws, text);
-        const auto found =
-            tree->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
+        const auto found = tree->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
         if (!found.isEmpty()) tree->setCurrentItem(found.front());
     } else if (plain && command == "clickitem") {
         int row = 0;

@@ -11,9 +11,6 @@
 //   geometry <id>              logs "geometry <id> <x> <y> <w> <h>" of the control, in the
 //                              coordinates of the dialog or main window (as grab pictures it)
 //   tab <id> <index>           selects a tab of a tab strip or tab widget
-// On a tabbed dialog (a plain dialog whose tab control holds numbered-control pages), the
-// same as on a property sheet but for geometry and state: wait, title, grab, close,
-// page <index>, click <button id>; the other commands go to its current page.
 // On a property sheet (the other commands go to its active page):
 //   page <index>               shows a page
 //   click <id>, state <id>     on the sheet's buttons (OK 1, Cancel 2, Apply 12321)
@@ -61,7 +58,6 @@
 
 #include <sstream>
 
-class QTabWidget;
 class QWidget;
 
 namespace tn::ui {
@@ -80,7 +76,6 @@ protected:
 private:
     // False when the command is not the sheet's own.
     bool RunOnSheet(CPropertySheet* sheet, const std::string& command, const std::string& rest);
-    bool RunOnTabHost(QTabWidget* tabs, const std::string& command, const std::string& rest);
     bool RunOnDialog(Dialog* dlg, const std::string& command, const std::string& rest);
     bool RunOnModeless(const std::string& line);
     bool RunOnMain(const std::string& command, const std::string& rest);

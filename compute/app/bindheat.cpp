@@ -9,6 +9,7 @@
 #include "compute/heat/boundary.h"
 #include "compute/heat/cycleheat.h"
 #include "compute/heat/enthalpy.h"
+#include "compute/heat/farmould.h"
 #include "compute/heat/heatstep.h"
 #include "compute/heat/properties.h"
 #include "compute/init/flowinit.h"
@@ -23,6 +24,7 @@
 #include "compute/state/runfault.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -690,6 +692,13 @@ void BindHeatModel(InputState& s) {
     BindEntities(b, s, ne);
     BindSolidFractionModel(b, s, cast);
     BindScalars(b, s, cast);
+    StartFarMould(m.W);
+    // The far mould's tolerance (K); 0 solves every node of every filling step (the reference).
+    if (const char* far = std::getenv("TARNOVALIS_FAR_MOULD_TOLERANCE"); far != nullptr && *far != '\0') {
+        char* end = nullptr;
+        const float tol = std::strtof(far, &end);
+        if (end != far && *end == '\0' && tol >= 0.0f) m.S.FarMouldTolerance = tol;
+    }
 
     HeatGrid& g = m.G;
     g = HeatGrid{};

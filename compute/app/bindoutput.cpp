@@ -23,6 +23,7 @@
 #include "compute/fill/fillstate.h"
 #include "compute/flow/flowstage.h"
 #include "compute/heat/cycleheat.h"
+#include "compute/heat/farmould.h"
 #include "compute/init/flowinit.h"
 #include "compute/input/flowcells.h"
 #include "compute/input/inputstate.h"
@@ -806,6 +807,7 @@ void InstallOutputCalls() {
     // The warning at the first unconverged solve promised the count at the end.
     Hooks.writeEndOfRunNotes = [] {
         if (const std::string count = UnconvergedSummary(); !count.empty()) RunLogLine(("\n" + count).c_str());
+        if (const std::string far = FarMouldSummary(RunHeatModel().W); !far.empty()) RunLogLine(("\n" + far).c_str());
     };
 }
 

@@ -44,6 +44,7 @@
 #include "compute/flow/flowfields.h"
 #include "compute/flow/flowstage.h"
 #include "compute/heat/cycleheat.h"
+#include "compute/heat/farmould.h"
 #include "compute/init/flowinit.h"
 #include "compute/init/flowtracing.h"
 #include "compute/init/pourinit.h"
@@ -62,6 +63,8 @@
 namespace tn::compute {
 
 namespace {
+
+constexpr char kFarMouldTag[4] = {'F', 'A', 'R', 'M'};
 
 std::size_t Slots(int n) {
     return static_cast<std::size_t>(std::max(n, 0)) + 1;
@@ -677,6 +680,9 @@ void SaveRestartRecords() {
                        " module; no restart file was written.");
         b.save();
     });
+    // The far mould of the filling steps: what it holds, so the resumed run holds the same.
+    if (const std::vector<unsigned char> far = SaveFarMould(RunHeatModel().W); !far.empty())
+        PutRestartSection(kFarMouldTag, far);
 }
 
 void PrepareRestartRecords() {
@@ -691,6 +697,14 @@ void PrepareRestartRecords() {
 
 void RestoreRestartRecords() {
     ForRecordsInUse([](RestartRecord, const Binding& b) { b.restore(); });
+    // A file without the far mould's section held nothing (or was written before it existed):
+    // the resumed run starts holding afresh.
+    struct HeatWork& w = RunHeatModel().W; // the heat model's, not the field store's array of that name
+    StartFarMould(w);
+    std::vector<unsigned char> far;
+    const int found = FindRestartSection(kFarMouldTag, far);
+    if (found < 0 || (found == 1 && !LoadFarMould(w, far, static_cast<std::size_t>(FieldSizes.NGRID) + 1)))
+        OutputFail("Restart file: the state of the far mould cannot be read from this restart file; the run does not resume.");
 }
 
 }  // namespace tn::compute

@@ -907,16 +907,7 @@ void PutSection(SectionIndex q) {
     SyncStep();
     Section s;
     m.save(s);
-    std::vector<unsigned char>& out = Out.R.ModuleState;
-    if (out.empty()) {
-        out.assign(kStateMagic, kStateMagic + 8);
-        out.insert(out.end(), reinterpret_cast<const unsigned char*>(&kStateVersion),
-                   reinterpret_cast<const unsigned char*>(&kStateVersion) + 4);
-    }
-    const int64_t n = static_cast<int64_t>(s.bytes.size());
-    out.insert(out.end(), m.tag, m.tag + 4);
-    out.insert(out.end(), reinterpret_cast<const unsigned char*>(&n), reinterpret_cast<const unsigned char*>(&n) + 8);
-    out.insert(out.end(), s.bytes.begin(), s.bytes.end());
+    PutRestartSection(m.tag, s.bytes);
 }
 
 // Puts the module's section back when the module is on; refuses the resume, naming the
@@ -925,29 +916,11 @@ void TakeSection(SectionIndex q) {
     const ModuleSection& m = kSections[q];
     if (G.input == nullptr || !m.on()) return;
     SyncStep();
-    const std::vector<unsigned char>& bytes = Out.R.ModuleState;
-    if (bytes.empty()) Refuse(m.module, "is not in this restart file");
-    int32_t version = 0;
-    if (bytes.size() >= 12) std::memcpy(&version, bytes.data() + 8, 4);
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), kStateMagic, 8) != 0 || version != kStateVersion)
-        Refuse(m.module, "cannot be read from this restart file");
-    std::size_t at = 12;
-    while (at + 12 <= bytes.size()) {
-        int64_t n = 0;
-        std::memcpy(&n, bytes.data() + at + 4, 8);
-        const bool mine = std::memcmp(bytes.data() + at, m.tag, 4) == 0;
-        at += 12;
-        if (n < 0 || static_cast<uint64_t>(n) > bytes.size() - at) break;
-        if (mine) {
-            Section s;
-            s.bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                           bytes.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(n)));
-            if (!m.load(s) || s.at != s.bytes.size()) Refuse(m.module, "does not fit the set-up");
-            return;
-        }
-        at += static_cast<std::size_t>(n);
-    }
-    Refuse(m.module, "is not in this restart file");
+    Section s;
+    const int found = FindRestartSection(m.tag, s.bytes);
+    if (found < 0) Refuse(m.module, "cannot be read from this restart file");
+    if (found == 0) Refuse(m.module, "is not in this restart file");
+    if (!m.load(s) || s.at != s.bytes.size()) Refuse(m.module, "does not fit the set-up");
 }
 
 void CoreGasRecordFields() {
@@ -961,6 +934,42 @@ void CoreGasRecordFields() {
 }
 
 } // namespace
+
+void PutRestartSection(const char (&tag)[4], const std::vector<unsigned char>& bytes) {
+    std::vector<unsigned char>& out = Out.R.ModuleState;
+    if (out.empty()) {
+        out.assign(kStateMagic, kStateMagic + 8);
+        out.insert(out.end(), reinterpret_cast<const unsigned char*>(&kStateVersion),
+                   reinterpret_cast<const unsigned char*>(&kStateVersion) + 4);
+    }
+    const int64_t n = static_cast<int64_t>(bytes.size());
+    out.insert(out.end(), tag, tag + 4);
+    out.insert(out.end(), reinterpret_cast<const unsigned char*>(&n), reinterpret_cast<const unsigned char*>(&n) + 8);
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+int FindRestartSection(const char (&tag)[4], std::vector<unsigned char>& bytes) {
+    const std::vector<unsigned char>& all = Out.R.ModuleState;
+    if (all.empty()) return 0;
+    int32_t version = 0;
+    if (all.size() >= 12) std::memcpy(&version, all.data() + 8, 4);
+    if (all.size() < 12 || std::memcmp(all.data(), kStateMagic, 8) != 0 || version != kStateVersion) return -1;
+    std::size_t at = 12;
+    while (at + 12 <= all.size()) {
+        int64_t n = 0;
+        std::memcpy(&n, all.data() + at + 4, 8);
+        const bool mine = std::memcmp(all.data() + at, tag, 4) == 0;
+        at += 12;
+        if (n < 0 || static_cast<uint64_t>(n) > all.size() - at) break;
+        if (mine) {
+            bytes.assign(all.begin() + static_cast<std::ptrdiff_t>(at),
+                         all.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(n)));
+            return 1;
+        }
+        at += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
 
 void SaveOxideRecord() {
     Out.OxideInclusionField1 = Oxide.OxideFilm;

@@ -20,12 +20,18 @@
 #include "compute/output/restart.h"
 
 #include <string>
+#include <vector>
 
 namespace tn::compute {
 
 struct InputState;
 
 void BindSecondaryRun(InputState& input);
+// A tagged section of the restart file's state segment (Out.R.ModuleState), for state outside
+// the module table too: appended (the segment's header first); found by its tag, 1 with its
+// bytes, 0 when the segment has none, -1 when the segment cannot be read.
+void PutRestartSection(const char (&tag)[4], const std::vector<unsigned char>& bytes);
+int FindRestartSection(const char (&tag)[4], std::vector<unsigned char>& bytes);
 // Fills the secondary-physics entries of RunCalls, ProcessSteps and the air-pocket hooks
 // (after the other areas have installed theirs).
 void InstallSecondaryCalls();

@@ -1,9 +1,11 @@
 #include "compute/heat/conductance.h"
 
 #include "compute/heat/channels.h"
+#include "compute/heat/farmould.h"
 #include "compute/heat/heatkernel.h"
 #include "compute/heat/properties.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tn::compute {
@@ -188,11 +190,21 @@ template <Kernel K> void LowerFaces(HeatModel& m) {
     const HeatGrid& g = m.G;
     HeatLinks& l = m.L;
     const FaceInputs in = InputsOf(m);
+    // On a step that holds the far mould, the faces between far nodes are read by no solve
+    // (the next solve of those nodes comes with this pass in full).
+    const uint8_t* far = K == Kernel::Plain && m.W.FarHold && m.W.FarReady ? m.W.FarNode.data() : nullptr;
 #pragma omp parallel for schedule(static) if (RunParallel(g.NGRID))
     for (int k = 2; k <= g.KMAX; ++k) {
         for (int j = 2; j <= g.JMAX; ++j) {
             for (int i = 2; i <= g.IMAX; ++i) {
                 const int32_t n = g.Node(i, j, k);
+                if (far != nullptr && far[n] != 0 && far[n - 1] != 0 && far[n - g.IMAX] != 0 && far[n - g.IJMAX] != 0) {
+                    const int left = g.IMAX - i + 1;
+                    i += std::min({FarSpan(far + n, left), FarSpan(far + n - 1, left), FarSpan(far + n - g.IMAX, left),
+                                   FarSpan(far + n - g.IJMAX, left)}) -
+                         1;
+                    continue;
+                }
                 const float gx = Face<K>(in, n, n - 1, g.DX[i], g.DX[i - 1]);
                 const float gy = Face<K>(in, n, n - g.IMAX, g.DY[j], g.DY[j - 1]);
                 const float gz = Face<K>(in, n, n - g.IJMAX, g.DZ[k], g.DZ[k - 1]);

@@ -115,6 +115,9 @@ struct HeatScalars {
     // (StepErrorRatio); 0 when it was not measured.
     float HeatStepError = 0.0f;
     float AirResidualReference = 1e-10f;
+    // The filling steps' far mould (farmould.cpp): the most a held mould node may move over
+    // the interval it is held (K); 0 solves every node every step.
+    float FarMouldTolerance = 0.01f;
     // Fast flow: in force this step, its level (5, or 2147483647 when off) and the jump (s).
     int32_t FastFlowActive = 0, FastFlowLevel = 2147483647;
     float FastFlowTimeJump = 0.0f;
@@ -316,6 +319,15 @@ struct SweepEntry {
 
 // Scratch of the solves, grown when needed (never in a node loop) and kept between steps, so
 // that a step allocates nothing.
+// How a filling step treats the far mould (FarMouldSolve): `flags` per node (1: far), `hold`
+// on a step that leaves those nodes as they are, `dt` the time they were held on one that
+// solves them.
+struct FarMouldStep {
+    const uint8_t* flags = nullptr;
+    bool hold = false;
+    float dt = 0.0f;
+};
+
 struct HeatWork {
     std::vector<double> Block;
     std::vector<int32_t> LatentNodeList, AirNodesEven, AirNodesOdd;
@@ -333,6 +345,15 @@ struct HeatWork {
     bool PerNodeSweeps = false; // sweep node by node even over lists in plane order (the reference)
     std::vector<float> ExplicitChange; // per node, the heat change at the step's starting rates
     bool ExplicitChangeReady = false;  // set by SetHeatWS, taken by StepErrorRatio
+    // The far mould of the filling steps (farmould.cpp): per node 1 where the mould is solved
+    // every FarInterval steps only; the steps and time since it was last solved; FarReady once
+    // the flags belong to the run's last solve of the far nodes, FarHold on a step that holds them.
+    std::vector<uint8_t> FarNode, FarQuiet;
+    int32_t FarInterval = 1, FarPendingSteps = 0;
+    double FarPendingTime = 0.0;
+    bool FarReady = false, FarHold = false;
+    int64_t FarCount = 0;                           // far nodes
+    int64_t FarHeldNodeSteps = 0, FarNodeSteps = 0; // node-steps held, node-steps of the filling solves
 };
 
 // Everything the heat stages share.

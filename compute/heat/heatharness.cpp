@@ -1,5 +1,7 @@
 #include "compute/heat/heatharness.h"
 
+#include "compute/heat/farmould.h"
+
 #include "compute/heat/enthalpy.h"
 #include "compute/heat/properties.h"
 
@@ -253,6 +255,7 @@ void HeatHarness::SetFace(int side, int type, float value) {
 }
 
 void HeatHarness::SetTemperatures(float cast, float mould, float air) {
+    StartFarMould(model.W); // a new thermal state: nothing held from an earlier one
     const HeatGrid& g = model.G;
     const float tref = model.S.ReferenceTemperature;
     for (int32_t n = 1; n <= g.NGRID; ++n) {

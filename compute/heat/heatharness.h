@@ -34,7 +34,8 @@ public:
     // and fluid lists, the coordinates and the interface table, and binds every array.
     void Rebuild();
 
-    // Sets every node's temperature (°C) by entity, the cast full and liquid.
+    // Sets every node's temperature (°C) by entity, the cast full and liquid; nothing held
+    // of the far mould (farmould.h).
     void SetTemperatures(float cast, float mould, float air);
     // Rebuilds the fluid-node list from the fluid fractions.
     void RefreshFluidList();

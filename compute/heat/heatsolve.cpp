@@ -2,6 +2,7 @@
 
 #include "compute/heat/boundary.h"
 #include "compute/heat/exotherm.h"
+#include "compute/heat/farmould.h"
 #include "compute/heat/heatsweep.h"
 #include "compute/heat/properties.h"
 #include "compute/state/runfault.h"
@@ -295,7 +296,8 @@ void CalHeatWS_Jap(HeatModel& m) {
     for (bool& a : r.dirAxis)
         a = true; // every held neighbour counts here
     heatkernel::StartOfStepCellTemperature(m.G);
-    heatkernel::JacobiIterate<FaceLayout>(m, TermsOf<true>(m, r));
+    heatkernel::JacobiIterate<FaceLayout>(m, TermsOf<true>(m, r), FarMouldOf(m));
+    UpdateFarMould(m);
 }
 
 void SetHeatAir(HeatModel& m) {

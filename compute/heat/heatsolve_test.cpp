@@ -3,6 +3,7 @@
 // cast in its mould, and the same bits on 1 and 8 threads.
 #include "compute/heat/boundary.h"
 #include "compute/heat/enthalpy.h"
+#include "compute/heat/farmould.h"
 #include "compute/heat/heatharness.h"
 #include "compute/heat/heatkernel.h"
 #include "compute/heat/heatsolve.h"
@@ -712,6 +713,72 @@ TEST(HeatSolve, StopRules) {
     std::fill(h.wetFlag.begin(), h.wetFlag.end(), int16_t{0});
     Steps(h, 1);
     EXPECT_EQ(h.model.S.HeatIterations, 1);
+}
+
+// Filling steps of a liquid cast block in a much larger sand mould (Fourier number about 1e-3 a
+// step in the sand), graded differently along x, y and z: the far mould is held and solved at
+// an interval, and every node ends within a few times the tolerance of a run that solves
+// every node every step, with the heat kept.
+TEST(FarMould, HeldMouldStaysWithinItsToleranceOfSolvingEveryNode) {
+    auto run = [](float tolerance, int steps, std::vector<float>& temperature, double& heat, HeatWork& work) {
+        HeatHarness h{28, 25, 23, 0.5f, 10, 14};
+        for (std::size_t i = 0; i < h.dx.size(); ++i)
+            h.dx[i] = 0.45f + 0.01f * static_cast<float>(i);
+        for (std::size_t j = 0; j < h.dy.size(); ++j)
+            h.dy[j] = 0.6f - 0.008f * static_cast<float>(j);
+        for (std::size_t k = 0; k < h.dz.size(); ++k)
+            h.dz[k] = 0.5f + 0.03f * static_cast<float>(k % 4);
+        h.Rebuild();
+        h.model.Entities[2] = Solid(1.6f, 0.25f, 0.0025f); // sand
+        h.SetHtc(1, 2, 0.05f);
+        Start(h, 700.0f, 25.0f, 20.0f, 0.004f, 1e-4f, 100);
+        HeatScalars& s = h.model.S;
+        s.SolidificationOnly = 0;
+        s.RunMode = 3;
+        s.FillingFinished = 0;
+        s.FarMouldTolerance = tolerance;
+        StartFarMould(h.model.W);
+        Steps(h, steps);
+        temperature = h.temperature;
+        heat = h.TotalHeat();
+        work = h.model.W;
+    };
+    // 191 steps end on a solve of the far nodes (intervals 2, 4, ..., 32 from the second step).
+    constexpr int kSteps = 1 + 2 + 4 + 8 + 16 + 32 * 5;
+    std::vector<float> every, held;
+    double heatEvery = 0.0, heatHeld = 0.0;
+    HeatWork wEvery, wHeld;
+    run(0.0f, kSteps, every, heatEvery, wEvery);
+    run(0.01f, kSteps, held, heatHeld, wHeld);
+    EXPECT_EQ(wEvery.FarHeldNodeSteps, 0);
+    EXPECT_EQ(wHeld.FarInterval, kFarMaxInterval);
+    ASSERT_GT(wHeld.FarNodeSteps, 0);
+    EXPECT_GT(static_cast<double>(wHeld.FarHeldNodeSteps) / static_cast<double>(wHeld.FarNodeSteps), 0.4);
+    float worst = 0.0f;
+    for (std::size_t n = 1; n < every.size(); ++n)
+        worst = std::max(worst, std::fabs(held[n] - every[n]));
+    EXPECT_LT(worst, 0.05f);
+    EXPECT_NEAR(heatHeld / heatEvery, 1.0, 1e-6);
+    // A far node touches only mould and the domain's faces.
+    HeatHarness probe{28, 25, 23, 0.5f, 10, 14};
+    const HeatGrid& g = probe.model.G;
+    int64_t far = 0, atFace = 0;
+    for (int k = 2; k <= g.KMAX - 1; ++k)
+        for (int j = 2; j <= g.JMAX - 1; ++j)
+            for (int i = 2; i <= g.IMAX - 1; ++i) {
+                const int32_t n = g.Node(i, j, k);
+                if (wHeld.FarNode[static_cast<std::size_t>(n)] == 0) continue;
+                ++far;
+                const bool face = i == 2 || j == 2 || k == 2 || i == g.IMAX - 1 || j == g.JMAX - 1 || k == g.KMAX - 1;
+                atFace += face ? 1 : 0;
+                if (face) continue;
+                for (int32_t d : {1, g.IMAX, g.IJMAX})
+                    for (int32_t nb : {n - d, n + d})
+                        EXPECT_EQ(probe.entityOfNode[static_cast<std::size_t>(nb)], 2) << "far node " << n;
+            }
+    EXPECT_GT(atFace, 0);
+    EXPECT_EQ(far, wHeld.FarCount);
+    EXPECT_GT(far, 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "compute/heat/heatstep.h"
 
 #include "compute/heat/boundary.h"
+#include "compute/heat/farmould.h"
 #include "compute/heat/heatsolve.h"
 #include "compute/heat/properties.h"
 #include "compute/state/runfault.h"
@@ -113,6 +114,7 @@ void HeatStepFrame(HeatModel& m, bool implicit, int32_t mtsk, const HeatStepSolv
     const int32_t passes = FastFlowPassCount(s);
     HeatStepMeasure measure; // not measured: a fast-flow or filling step, or a cycle's own solve
     if (passes > 0) {
+        PlanFarMould(m, false);
         int32_t total = 0;
         for (int32_t p = 0; p < passes; ++p) {
             SetProperties(m);
@@ -123,6 +125,7 @@ void HeatStepFrame(HeatModel& m, bool implicit, int32_t mtsk, const HeatStepSolv
         s.HeatIterations = total;
         m.W.ExplicitChangeReady = false;
     } else {
+        PlanFarMould(m, !implicit);
         SetProperties(m);
         SetFD(m);
         if (implicit) {

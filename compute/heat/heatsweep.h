@@ -13,6 +13,7 @@
 #pragma once
 
 #include "compute/heat/boundary.h"
+#include "compute/heat/farmould.h"
 #include "compute/heat/heatkernel.h"
 #include "compute/heat/properties.h"
 
@@ -773,7 +774,10 @@ template <class Listable, class Node> void SequentialIterate(HeatModel& m, Lista
 // of its neighbours, all terms at the new level, no relaxation; judged on the wetted cast
 // nodes, stopping when sqrt(count·ΣΔT²) <= HeatTolerance·0.001·Σ|T + Tref|, on a stall, after
 // more than five turns of direction or beyond HeatMaxIterations. Fixed nodes are held first.
-template <class Layout, class Terms> void JacobiIterate(HeatModel& m, const Terms& terms) {
+// With `far` (FarMould), the far mould nodes are left as they are on a holding step and solved
+// over the time they were held (`far.dt`) otherwise; without it every node steps by TimeStep.
+template <class Layout, class Terms>
+void JacobiIterate(HeatModel& m, const Terms& terms, const FarMouldStep& far = FarMouldStep{}) {
     HeatGrid& g = m.G;
     HeatScalars& s = m.S;
     HoldFixedNodes(m, false);
@@ -816,6 +820,12 @@ template <class Layout, class Terms> void JacobiIterate(HeatModel& m, const Term
                 for (int j = 2; j <= g.JMAX - 1; ++j) {
                     for (int i = 2; i <= g.IMAX - 1; ++i) {
                         const int32_t n = g.Node(i, j, k);
+                        const bool farNode = far.flags != nullptr && far.flags[n] != 0;
+                        if (farNode && far.hold) {
+                            i += FarSpan(far.flags + n, g.IMAX - 1 - i + 1) - 1;
+                            continue;
+                        }
+                        const float dtn = farNode ? far.dt : dt;
                         const int32_t c = g.GridToCell[n];
                         const int32_t e = g.EntityOfNode[n];
                         const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
@@ -831,8 +841,8 @@ template <class Layout, class Terms> void JacobiIterate(HeatModel& m, const Term
                         // J starts at +0, so it never becomes −0 and adding a zero charge keeps its bits.
                         J += Qs;
                         const float tnew =
-                            (local.Weighted(st, Told, t) * dt + (g.HeatSource[n] - J) * dt + g.OldEnthalpy[n]) /
-                            (g.EffectiveHeatCapacity[n] - D * dt);
+                            (local.Weighted(st, Told, t) * dtn + (g.HeatSource[n] - J) * dtn + g.OldEnthalpy[n]) /
+                            (g.EffectiveHeatCapacity[n] - D * dtn);
                         T[n] = tnew;
                         if (mat == 1 && c != 0 && m.L.WetFlag[c] == 1) {
                             cnt += 1.0;

@@ -1,5 +1,6 @@
 #include "compute/heat/properties.h"
 
+#include "compute/heat/farmould.h"
 #include "compute/heat/heatkernel.h"
 #include "compute/state/solidfraction.h"
 #include "platform/base/numfmt.h"
@@ -290,11 +291,18 @@ void SetProperties(HeatModel& m) {
         const float fc = s.GravityCriticalFs;
         const bool feeding = s.FillingFinished == 1 && s.FeedingFlow == 1;
         const bool airCm = s.AirInCastTemperature == 1 && m.Entities[0].SpecificHeat.count > 1;
+        const bool farHold = m.W.FarHold && m.W.FarReady;
+        const uint8_t* far = m.W.FarNode.data();
 #pragma omp parallel for schedule(static) if (RunParallel(g.NGRID))
         for (int k = 1; k <= g.KMAX; ++k) {
             for (int j = 1; j <= g.JMAX; ++j) {
                 for (int i = 1; i <= g.IMAX; ++i) {
                     const int32_t n = g.Node(i, j, k);
+                    // A held far mould node keeps its temperature, so its properties stand.
+                    if (farHold && far[n] != 0) {
+                        i += FarSpan(far + n, g.IMAX - i + 1) - 1;
+                        continue;
+                    }
                     const int32_t c = g.GridToCell[n];
                     const int32_t e = g.EntityOfNode[n];
                     const int32_t mat = m.Entities[e].Material;

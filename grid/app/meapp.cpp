@@ -95,6 +95,7 @@ bool CMEApp::InitInstance() {
     settings_->load();
     recent_.ReadList(*settings_);
     language_.Init("Tarnovalis", "tngrid", self);
+    language_.ShareStore(settings_.get());
     CPreference::Instance().Load(*settings_);
     LoadLogoImage();
     settings_->setString("Settings", "Work Folder", QDir::currentPath().left(512).toStdString());

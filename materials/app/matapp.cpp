@@ -112,6 +112,7 @@ bool CTQDBaseApp::InitInstance() {
     // 3, 4. The language chooser and the current naming standard.
     language_.Init("Tarnovalis", "tnmaterials", self);
     settings_ = std::make_unique<tn::SettingsStore>(tn::SettingsStore::DefaultPath("tnmaterials"));
+    language_.ShareStore(settings_.get());
     settings_->load();
     uint32_t item = 1;
     settings_->getDword("Standard", "Item", item);

@@ -1,8 +1,9 @@
 #include "platform/tnlangsel/mlinterface.h"
 
 #include "platform/base/settings.h"
+#include "platform/tnlangsel/languagedlg.h"
+#include "platform/ui/messagebox.h"
 
-#include <QInputDialog>
 #include <QStringList>
 
 #include <algorithm>
@@ -32,6 +33,10 @@ std::vector<std::string> CMLInterface::Languages() const {
 std::string CMLInterface::Chosen() const {
     std::string chosen = "English";
     if (!ready_) return chosen;
+    if (shared_) {
+        shared_->getString("Settings", "Language", chosen);
+        return chosen;
+    }
     SettingsStore store(SettingsStore::DefaultPath(profile_));
     store.load();
     store.getString("Settings", "Language", chosen);
@@ -42,6 +47,10 @@ int CMLInterface::Choose(const std::string& language) {
     if (!ready_) return 0;
     auto offered = Languages();
     if (std::find(offered.begin(), offered.end(), language) == offered.end()) return 0;
+    if (shared_) {
+        shared_->setString("Settings", "Language", language);
+        return shared_->save() ? 1 : 0;
+    }
     SettingsStore store(SettingsStore::DefaultPath(profile_));
     if (store.load() == SettingsStore::LoadStatus::Damaged) return 0;
     store.setString("Settings", "Language", language);
@@ -51,18 +60,18 @@ int CMLInterface::Choose(const std::string& language) {
 int CMLInterface::Browse(QWidget* parent, const char* text) {
     if (!ready_) return 0;
     QStringList items;
-    auto offered = Languages();
+    const auto offered = Languages();
     for (const auto& l : offered) items << QString::fromStdString(l);
-    int current = static_cast<int>(std::find(offered.begin(), offered.end(), Chosen()) - offered.begin());
-    bool ok = false;
-    QString picked = QInputDialog::getItem(parent, "Language", text ? QString::fromUtf8(text) : "Language of the program:",
-                                           items, current < items.size() ? current : 0, false, &ok);
-    if (!ok) return 0;
-    return Choose(picked.toStdString());
+    CLanguageDlg dlg(items, text ? QString::fromUtf8(text) : QString(), parent);
+    dlg.m_nLanguage = static_cast<int>(std::find(offered.begin(), offered.end(), Chosen()) - offered.begin());
+    if (dlg.DoModal() != tn::ui::IDOK) return 0;
+    if (dlg.m_nLanguage < 0 || dlg.m_nLanguage >= static_cast<int>(offered.size())) return 0;
+    return Choose(offered[static_cast<size_t>(dlg.m_nLanguage)]);
 }
 
 int CMLInterface::Release() {
     ready_ = false;
+    shared_ = nullptr;
     profile_.clear();
     langDir_.clear();
     return 1;

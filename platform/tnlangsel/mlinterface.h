@@ -15,6 +15,8 @@ class QWidget;
 
 namespace tn {
 
+class SettingsStore;
+
 class CMLInterface {
 public:
     // registryKey: the suite key ("Tarnovalis"); profileName: the program's name; modulePath:
@@ -23,6 +25,10 @@ public:
     // Offers the languages in a list; `text` is the prompt (null: the default one).
     int Browse(QWidget* parent, const char* text);
     int Release();
+    // A program that keeps its settings store open for its whole run (and saves it at exit)
+    // hands it over here, so that a choice made meanwhile is not overwritten by that save.
+    // Null: the chooser reads and writes the program's settings file itself.
+    void ShareStore(SettingsStore* store) { shared_ = store; }
 
     // The languages offered: "English" first, then the language files' names.
     std::vector<std::string> Languages() const;
@@ -34,6 +40,7 @@ public:
 private:
     std::string profile_;
     std::filesystem::path langDir_;
+    SettingsStore* shared_ = nullptr;
     bool ready_ = false;
 };
 

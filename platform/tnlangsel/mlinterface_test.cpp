@@ -1,5 +1,7 @@
 #include "platform/tnlangsel/mlinterface.h"
 
+#include "platform/base/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,6 +35,15 @@ TEST(LanguageChooser, OffersTheLanguageFilesAndStoresTheChoice) {
     CMLInterface again;
     again.Init("Tarnovalis", "tncompute", root / "bin" / "tncompute");
     EXPECT_EQ(again.Chosen(), "Korean");
+    // A program's own open store takes the choice, so its save at exit keeps it.
+    SettingsStore programStore(SettingsStore::DefaultPath("tncompute"));
+    programStore.load();
+    ml.ShareStore(&programStore);
+    EXPECT_EQ(ml.Chosen(), "Korean");
+    EXPECT_EQ(ml.Choose("English"), 1);
+    EXPECT_EQ(again.Chosen(), "English");
+    EXPECT_EQ(programStore.save(), true);
+    EXPECT_EQ(again.Chosen(), "English");
     EXPECT_EQ(ml.Release(), 1);
     EXPECT_EQ(ml.Browse(nullptr, nullptr), 0);
     if (saved)

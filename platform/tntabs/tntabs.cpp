@@ -114,7 +114,13 @@ CBaseWithTntabs::CBaseWithTntabs(QWidget* parent) : QDialog(parent) {
     tabs_ = new CXTabCtrl(this);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    // Numbered as the buttons of every dialog (the window scripts click them by id).
+    ok_->setObjectName(QString::number(tn::ui::IDOK));
+    cancel_->setObjectName(QString::number(tn::ui::IDCANCEL));
     ok_->setDefault(true);
+    // Numbered as a dialog's controls are, for the scripts that drive a program.
+    ok_->setObjectName(QString::number(tn::ui::IDOK));
+    cancel_->setObjectName(QString::number(tn::ui::IDCANCEL));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok_);

@@ -87,8 +87,9 @@ public:
     const QString& GetTitle() const { return title_; }
     void SetTitle(const QString& title);
     CDocTemplate* GetDocTemplate() const { return template_; }
-    bool IsModified() const { return modified_; }
-    void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+    // Virtual: a document whose model keeps a flag of its own keeps the two as one.
+    virtual bool IsModified() const { return modified_; }
+    virtual void SetModifiedFlag(bool modified = true) { modified_ = modified; }
 
 private:
     friend class CDocTemplate;

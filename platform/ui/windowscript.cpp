@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QClipboard>
+#include <QDialog>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <functional>
 #include <sstream>
 
@@ -35,13 +37,31 @@ namespace tn::ui {
 
 namespace {
 
-// The dialog on top; for a property sheet, its active page.
+// A tabbed dialog on top that is neither a Dialog nor a property sheet (the tab layer's host):
+// its tab widget of pages, null for any other window.
+QTabWidget* TabHostTabs(QWidget* modal) {
+    if (!qobject_cast<QDialog*>(modal) || qobject_cast<Dialog*>(modal) || qobject_cast<CPropertySheet*>(modal))
+        return nullptr;
+    for (QTabWidget* tabs : modal->findChildren<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        return tabs;
+    return nullptr;
+}
+
+// The page a tab shows (a page may sit inside a container of the tab).
+Dialog* CurrentPage(QTabWidget* tabs) {
+    for (QWidget* w = tabs->currentWidget(); w; w = w->findChild<QWidget*>())
+        if (auto* page = qobject_cast<Dialog*>(w)) return page;
+    return nullptr;
+}
+
+// The dialog on top; for a property sheet or a tabbed dialog, its active page.
 Dialog* Top() {
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* sheet = qobject_cast<CPropertySheet*>(modal)) {
         const int active = sheet->GetActiveIndex();
         return active < 0 ? nullptr : sheet->GetPage(active);
     }
+    if (QTabWidget* tabs = TabHostTabs(modal)) return CurrentPage(tabs);
     return qobject_cast<Dialog*>(modal);
 }
 
@@ -80,6 +100,8 @@ bool WindowScript::Run(const std::string& command, const std::string& rest) {
     if (auto* sheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget())) {
         if (RunOnSheet(sheet, command, rest)) return true;
     }
+    if (QTabWidget* tabs = TabHostTabs(QApplication::activeModalWidget()))
+        if (RunOnTabHost(static_cast<QDialog*>(QApplication::activeModalWidget()), tabs, command, rest)) return true;
     Dialog* dlg = Top();
     if (!dlg && command != "wait") return RunOnMain(command, rest);
     bool known = false;
@@ -136,33 +158,50 @@ bool WindowScript::RunOnModeless(const std::string& line) {
 // A property sheet on top takes its title, picture, page choice and buttons; the other
 // commands go to its active page.
 bool WindowScript::RunOnSheet(CPropertySheet* sheet, const std::string& command, const std::string& rest) {
+    const int active = sheet->GetActiveIndex();
+    return RunOnPageHost(sheet, active < 0 ? nullptr : sheet->GetPage(active),
+                         [sheet](int id) -> QAbstractButton* { return sheet->GetButton(id); },
+                         [sheet](int index) { sheet->SetActivePage(index); }, command, rest);
+}
+
+// A tabbed dialog on top takes the same, its buttons being its own numbered ones (OK 1,
+// Cancel 2); the other commands go to its current page.
+bool WindowScript::RunOnTabHost(QDialog* host, QTabWidget* tabs, const std::string& command, const std::string& rest) {
+    return RunOnPageHost(
+        host, CurrentPage(tabs),
+        [host](int id) { return host->findChild<QAbstractButton*>(QString::number(id), Qt::FindDirectChildrenOnly); },
+        [tabs](int index) { tabs->setCurrentIndex(index); }, command, rest);
+}
+
+bool WindowScript::RunOnPageHost(QDialog* host, Dialog* page, const std::function<QAbstractButton*(int)>& button,
+                                 const std::function<void(int)>& showPage, const std::string& command,
+                                 const std::string& rest) {
     std::istringstream args(rest);
     int id = 0;
-    if (command == "wait") return sheet->windowTitle().toStdString() == rest;
+    if (command == "wait") return host->windowTitle().toStdString() == rest;
     if (command == "title") {
-        Log("title " + sheet->windowTitle().toStdString());
+        Log("title " + host->windowTitle().toStdString());
     } else if (command == "grab") {
-        sheet->grab().save(QString::fromStdString(rest), "PNG");
+        host->grab().save(QString::fromStdString(rest), "PNG");
     } else if (command == "page" && (args >> id)) {
-        sheet->SetActivePage(id);
+        showPage(id);
     } else if (command == "close") {
-        QMetaObject::invokeMethod(sheet, "reject", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(host, "reject", Qt::QueuedConnection);
     } else if (command == "geometry" && (args >> id)) {
-        // A control of the active page, in the sheet's coordinates (as its grab pictures it).
-        const int active = sheet->GetActiveIndex();
-        QWidget* control = active < 0 ? nullptr : sheet->GetPage(active)->GetDlgItem(id);
-        if (!control) control = sheet->GetButton(id);
+        // A control of the active page, in the host's coordinates (as its grab pictures it).
+        QWidget* control = page ? page->GetDlgItem(id) : nullptr;
+        if (!control) control = button(id);
         if (control)
-            LogGeometry(id, control, sheet);
+            LogGeometry(id, control, host);
         else
             Log("no control " + std::to_string(id) + " for: geometry");
-    } else if ((command == "click" || command == "state") && (args >> id) && sheet->GetButton(id)) {
-        QAbstractButton* button = sheet->GetButton(id);
+    } else if ((command == "click" || command == "state") && (args >> id) && button(id)) {
+        QAbstractButton* b = button(id);
         if (command == "state")
-            Log("state " + std::to_string(id) + " enabled=" + (button->isEnabled() ? "1" : "0") +
-                " checked=0 text=" + OneLine(button->text()));
+            Log("state " + std::to_string(id) + " enabled=" + (b->isEnabled() ? "1" : "0") +
+                " checked=0 text=" + OneLine(b->text()));
         else
-            QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
     } else {
         return false;
     }
@@ -266,16 +305,27 @@ bool WindowScript::RunInputCommand(QWidget* control, const std::string& command,
     if (command == "keypress") {
         std::string name;
         args >> name;
+        // Modifiers lead the key's name: "alt+p", "shift+g", "ctrl+c".
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        for (auto [prefix, modifier] : {std::pair{"alt+", Qt::AltModifier}, std::pair{"shift+", Qt::ShiftModifier},
+                                        std::pair{"ctrl+", Qt::ControlModifier}})
+            if (name.rfind(prefix, 0) == 0 && name.size() > std::strlen(prefix)) {
+                modifiers |= modifier;
+                name.erase(0, std::strlen(prefix));
+            }
         int key = 0;
         QString text;
-        if (name == "escape") key = Qt::Key_Escape;
+        if (name == "pageup") key = Qt::Key_PageUp;
+        else if (name == "pagedown") key = Qt::Key_PageDown;
+        else if (name == "escape") key = Qt::Key_Escape;
         else if (name == "enter") key = Qt::Key_Return, text = "\r";
         else if (name == "space") key = Qt::Key_Space, text = " ";
         else if (name == "delete") key = Qt::Key_Delete;
         else if (name.size() == 1) key = Qt::Key_A + (std::toupper(name[0]) - 'A'), text = QString::fromStdString(name);
         if (!key) return false;
-        QCoreApplication::postEvent(control, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
-        QCoreApplication::postEvent(control, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+        if (modifiers != Qt::NoModifier) text.clear();
+        QCoreApplication::postEvent(control, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+        QCoreApplication::postEvent(control, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
         return true;
     }
     if (command == "text") {

@@ -11,9 +11,10 @@
 //   geometry <id>              logs "geometry <id> <x> <y> <w> <h>" of the control, in the
 //                              coordinates of the dialog or main window (as grab pictures it)
 //   tab <id> <index>           selects a tab of a tab strip or tab widget
-// On a property sheet (the other commands go to its active page):
+// On a property sheet, or a tabbed dialog of pages (the other commands go to its active page):
 //   page <index>               shows a page
-//   click <id>, state <id>     on the sheet's buttons (OK 1, Cancel 2, Apply 12321)
+//   click <id>, state <id>     on the sheet's buttons (OK 1, Cancel 2, Apply 12321); on a
+//                              tabbed dialog, its buttons named by number
 //   geometry <id>              of a control of the active page or a button, in the sheet's
 //                              coordinates
 // and on the main window only:
@@ -35,7 +36,8 @@
 //                              a mouse event at a point of control <id> (its own coordinates;
 //                              a list's are its viewport's)
 //   wheel <id> <delta> <x> <y> a wheel turn (120 a notch) over control <id>
-//   keypress <id> escape|enter|space|delete|<letter>   a key pressed and released in control <id>
+//   keypress <id> [alt+][shift+][ctrl+]escape|enter|space|delete|pageup|pagedown|<letter>
+//                              a key pressed and released in control <id>
 //   text <id> <text>           sets the text of an edit of the main window
 //   grabcontrol <id> <file>    saves the picture of control <id> as PNG
 //   popup                      waits for a pop-up menu, logs "popup <id> enabled=E checked=C
@@ -56,8 +58,12 @@
 
 #include "platform/ui/uiscript.h"
 
+#include <functional>
 #include <sstream>
 
+class QAbstractButton;
+class QDialog;
+class QTabWidget;
 class QWidget;
 
 namespace tn::ui {
@@ -76,6 +82,13 @@ protected:
 private:
     // False when the command is not the sheet's own.
     bool RunOnSheet(CPropertySheet* sheet, const std::string& command, const std::string& rest);
+    // A tabbed dialog that is no property sheet (a QDialog over a tab widget of pages): false
+    // when the command is not the host's own.
+    bool RunOnTabHost(QDialog* host, QTabWidget* tabs, const std::string& command, const std::string& rest);
+    // What both hosts of pages take: `button` finds a host button by id (null: none), `showPage`
+    // shows a page by index.
+    bool RunOnPageHost(QDialog* host, Dialog* page, const std::function<QAbstractButton*(int)>& button,
+                       const std::function<void(int)>& showPage, const std::string& command, const std::string& rest);
     bool RunOnDialog(Dialog* dlg, const std::string& command, const std::string& rest);
     bool RunOnModeless(const std::string& line);
     bool RunOnMain(const std::string& command, const std::string& rest);

@@ -147,6 +147,7 @@ bool CSolCntrApp::InitInstance() {
     settings_->load();
     // 7. Language.
     language_.Init("Tarnovalis", "tnqueue", self);
+    language_.ShareStore(settings_.get());
     // 9. Processors.
     CSystemInfo::Instance().Refresh();
     theQueueGlobals().processorCount = CSystemInfo::Instance().ProcessorCount();

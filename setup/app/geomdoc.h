@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 class COrigin;
 class CViewportManager;
@@ -49,6 +50,10 @@ public:
     // origin) and the model summary text (33162).
     bool showWorldAxis = false;
     bool showText = true;
+    // The auxiliary axis (32906), the logo (32944) and the scale bar (33184).
+    bool showAuxAxis = false;
+    bool showLogo = true;
+    bool showScale = false;
     COrigin* WorldAxis() const { return worldAxis_.get(); }
 
     // Set while a worker job runs (every progress dialog's worker, which may rebuild the
@@ -56,6 +61,15 @@ public:
     // each SetWorkerBusy(true) is ended by one SetWorkerBusy(false).
     static bool WorkerBusy();
     static void SetWorkerBusy(bool busy);
+
+    // The condition commands' tabbed dialog over the main window: for each index the page of
+    // kinds[i] (TabPageRegistry) titled with string titleIds[i]; its OK marks this document
+    // modified. IDOK (1) or IDCANCEL. (dialogframe.cpp)
+    int ShowTabbedDialog(const QString& title, std::span<const unsigned> titleIds, std::span<const int> kinds);
+    // One flag with the project's own, which running the solver and Save All read: a dialog's
+    // write marks both, a save clears both. (dialogframe.cpp)
+    bool IsModified() const override;
+    void SetModifiedFlag(bool modified = true) override;
 
 private:
     class Services;

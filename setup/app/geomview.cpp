@@ -2,6 +2,7 @@
 
 #include "common/controls/navangledlg.h"
 #include "common/gl/measure.h"
+#include "common/gl/qtglyphs.h"
 #include "platform/ui/colorpicker.h"
 #include "platform/ui/commondlg.h"
 #include "platform/ui/mdiframe.h"
@@ -118,6 +119,9 @@ CTQGeomView::CTQGeomView(QWidget* parent) : CView(parent) {
     connect(&tiltTimer_, &QTimer::timeout, this, [this] { OnTiltTick(); });
     RegisterCommands();
     RegisterEntityCommands();
+    RegisterDisplayCommands();
+    // The view's texts (the summary, the triad's letters, labels) are drawn with Qt's font engine.
+    InstallQtGlyphs();
 }
 
 CGeomDocument* CTQGeomView::GetDocument() const {
@@ -209,6 +213,7 @@ CTQGeomViewCore* CTQGeomView::Core() {
     core->showWorldAxis = doc->showWorldAxis;
     core->showText = doc->showText;
     if (core->showText) core->modelSummary = doc->Doc().getModelInfoText();
+    ApplyDisplayFlags(*core, fresh);
     if (fresh) {
         static_assert(sizeof(CMeasure) > 0);
         GeomViewModel model = core->Model();
@@ -370,6 +375,7 @@ void CTQGeomView::wheelEvent(QWheelEvent* event) {
 }
 
 void CTQGeomView::keyPressEvent(QKeyEvent* event) {
+    if (RunViewKey(*event)) return;
     CTQGeomViewCore* core = Core();
     int key = 0;
     switch (event->key()) {
@@ -444,6 +450,7 @@ void CTQGeomView::OnTiltTick() {
 }
 
 void CTQGeomView::StopMotion() {
+    StopCyclicPreview();
     spinTimer_.stop();
     if (CTQGeomViewCore* core = painter_ ? painter_->Core() : nullptr) core->spinningRunning = false;
 }
@@ -794,13 +801,15 @@ void CTQGeomView::ColourEntities() {
     if (!ChooseColorDialog(this, colour)) return;
     for (CEntity* e : sel)
         if (e) e->color = colour;
+    // The colour is saved with the project.
+    if (CGeomDocument* doc = GetDocument()) doc->SetModifiedFlag(true);
     AfterEntityChange(false);
 }
 
 void CTQGeomView::EntityProperties() {
     const auto sel = CEntitySelection::Instance().items();
     if (sel.empty() || !sel.front()) return;
-    openPropertiesDialog(*sel.front(), this);
+    sel.front()->showPropertyTabs();
     if (!CEntitySelection::Instance().empty()) {
         for (CEntity* e : CEntitySelection::Instance().items())
             if (e) e->highlighted = 0;

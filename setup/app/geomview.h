@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+class QKeyEvent;
 class QMenu;
 class QPrinter;
 
@@ -74,6 +75,13 @@ protected:
 private:
     void RegisterCommands();
     void RegisterEntityCommands();
+    // geomviewdisplay.cpp: the logo, auxiliary axis, scale bar, axis type, repair face and
+    // cyclic-event preview commands; the project's display flags handed to the core before a
+    // picture; the view's keys of its menu items (true when the key was one).
+    void RegisterDisplayCommands();
+    void ApplyDisplayFlags(CTQGeomViewCore& core, bool fresh);
+    void StopCyclicPreview();
+    bool RunViewKey(const QKeyEvent& event);
     void Redraw();
     void RefreshCursor();
     void RunViewCommand(int id);

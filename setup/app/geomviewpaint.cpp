@@ -37,6 +37,8 @@ CTQGeomViewCore* CGeomViewPainter::Prepare(CTQGeomDoc& doc, int width, int heigh
         m_target->window.height() != height) {
         const bool fresh = !m_target || m_target->doc != &doc;
         if (m_target) m_target->InvalidateGeometry();
+        // The fonts' lists and textures go with the old pbuffer's context too.
+        if (m_target && m_target->MakeCurrent()) m_target->ReleaseFonts();
         if (fresh) m_target = std::make_unique<Target>();
         m_target->window.destroy();
         if (!m_target->window.create(width, height)) {

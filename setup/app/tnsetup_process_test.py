@@ -584,13 +584,14 @@ class Tnsetup(unittest.TestCase):
 
     @staticmethod
     def model_pixels(img):
-        """Pixels that are not the vertical gradient of the background (the corner column's)."""
+        """Pixels that are not the vertical gradient of the background (the corner column's),
+        outside the overlays: the summary text at the top, the logo at the lower left."""
         w, h = img.size
         px = img.load()
         count = 0
-        for y in range(0, h, 2):
-            back = px[2, y]
-            for x in range(0, int(w * 0.8), 2):  # the triad lies at the lower right
+        for y in range(50, h, 2):
+            back = px[w - 2, y]
+            for x in range(150 if y >= h - 50 else 0, int(w * 0.8), 2):  # the triad lies at the lower right
                 p = px[x, y]
                 if abs(p[0] - back[0]) + abs(p[1] - back[1]) + abs(p[2] - back[2]) > 30:
                     count += 1

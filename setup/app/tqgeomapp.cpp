@@ -1,3 +1,4 @@
+#include "setup/app/dialogframe.h"
 #include "setup/app/tqgeomapp.h"
 
 #include "common/units/unit.h"
@@ -99,6 +100,7 @@ bool CTQGeomApp::InitInstance() {
     };
     // 4. The language chooser.
     language_.Init("Tarnovalis", "tnsetup", self);
+    language_.ShareStore(settings_.get());
     // 6. The default heat-transfer table (missing: the built-in values stay).
     LoadDefaultHtcTable(tn::ProgramDir() / "default_htc.xml");
     // 7. The folder the program started in.
@@ -115,6 +117,7 @@ bool CTQGeomApp::InitInstance() {
     plain_ = std::make_unique<CDocTemplate>(IDR_TQGEOMTYPE, LoadString(IDS_PLAIN_DOC_STRING), doc, frame, view);
     // 13. The main frame.
     frame_ = std::make_unique<CMainFrame>(settings_.get());
+    InstallDialogFrame();
     compressed_->SetHost(frame_.get());
     plain_->SetHost(frame_.get());
     frame_->SetAppTarget(this);
@@ -197,8 +200,8 @@ void CTQGeomApp::OnHelpContents() {
 void CTQGeomApp::OnFileSaveAll() {
     for (CDocTemplate* t : {compressed_.get(), plain_.get()})
         for (CDocument* d : t->GetDocuments())
-            if (auto* g = dynamic_cast<CGeomDocument*>(d); g && g->Doc().IsModified() && !g->Doc().GetPathName().empty())
-                g->Doc().SaveProject(g->Doc().GetPathName());
+            if (auto* g = dynamic_cast<CGeomDocument*>(d); g && g->IsModified() && !g->Doc().GetPathName().empty())
+                if (g->Doc().SaveProject(g->Doc().GetPathName())) g->SetModifiedFlag(false);
 }
 
 } // namespace tn::setup

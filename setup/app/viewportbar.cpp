@@ -4,13 +4,9 @@
 #include "setup/app/geomdoc.h"
 #include "setup/dialogs/addviewdlg.h"
 
-#include <QContextMenuEvent>
-#include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QPixmap>
-#include <QToolBar>
 
 #include <filesystem>
 
@@ -56,13 +52,27 @@ CViewportManager* ManagerOf(CGeomDocument* doc) {
 }
 
 QTreeWidgetItem* Root(QTreeWidget* tree, const QString& text) {
-    auto* root = new QTreeWidgetItem(tree, QStringList(text));
-    QFont bold = root->font(0);
-    bold.setBold(true);
-    root->setFont(0, bold);
-    root->setIcon(0, Image(kRootImage));
-    root->setData(0, Qt::UserRole, 0);
-    return root;
+    return tn::vp::CViewportBar::AddRoot(tree, text, Image(kRootImage), 0);
+}
+
+// Toolbar 136 and the first pop-up of menu 407.
+const tn::vp::CViewportBar::Button kButtons[] = {{CViewportBar::ID_ADD, 0, "Add User Viewpoint"},
+                                                 {CViewportBar::ID_DELETE, 1, "Delete Viewpoint"},
+                                                 {CViewportBar::ID_LOAD, 2, "Load User Viewpoint"},
+                                                 {CViewportBar::ID_SAVE, 3, "Save User Viewpoint"}};
+const tn::vp::CViewportBar::MenuItem kMenu[] = {
+    {CViewportBar::ID_ADD, "&Add"}, {CViewportBar::ID_DELETE, "&Delete"}, {CViewportBar::ID_EDIT, "&Edit"}};
+
+tn::vp::CViewportBar::Shape BarShape() {
+    tn::vp::CViewportBar::Shape shape;
+    // Without the images the bar has no toolbar; the tree still works.
+    if (!Images().empty()) shape.buttons = kButtons;
+    shape.image = Image;
+    shape.toolbarId = CViewportBar::IDR_TOOLBAR;
+    shape.menu = kMenu;
+    shape.menuId = CViewportBar::IDR_MENU;
+    shape.treeTop = 22;
+    return shape;
 }
 
 } // namespace
@@ -138,7 +148,9 @@ void CViewportTreeCtrl::keyPressEvent(QKeyEvent* event) {
 
 // ---- the bar ----------------------------------------------------------------------------------
 
-CViewportBar::CViewportBar(QWidget* parent) : QWidget(parent), tree_(new CViewportTreeCtrl(this)) {
+CViewportBar::CViewportBar(QWidget* parent)
+    : tn::vp::CViewportBar(new CViewportTreeCtrl, BarShape(), parent),
+      tree_(static_cast<CViewportTreeCtrl*>(tn::vp::CViewportBar::Tree())) {
     tree_->activeDocument = [this] { return document_; };
     askName = [this](const QString& oldName) {
         CAddViewDlg dlg(this);
@@ -146,26 +158,6 @@ CViewportBar::CViewportBar(QWidget* parent) : QWidget(parent), tree_(new CViewpo
         dlg.m_strName = oldName;
         return dlg.DoModal() == tn::ui::IDOK ? dlg.m_strName : QString();
     };
-    // Without the images the bar has no toolbar; the tree still works.
-    if (!Images().empty()) {
-        toolbar_ = new QToolBar(this);
-        toolbar_->setObjectName(QString::number(IDR_TOOLBAR));
-        toolbar_->setIconSize(QSize(16, 16));
-        const struct {
-            int id, image;
-            const char* tip;
-        } kButtons[] = {{ID_ADD, 0, "Add User Viewpoint"},
-                        {ID_DELETE, 1, "Delete Viewpoint"},
-                        {ID_LOAD, 2, "Load User Viewpoint"},
-                        {ID_SAVE, 3, "Save User Viewpoint"}};
-        for (const auto& b : kButtons) {
-            QAction* a = toolbar_->addAction(Image(b.image), b.tip);
-            a->setObjectName(QString::number(b.id));
-            toolbar_->widgetForAction(a)->setObjectName(QString::number(b.id));
-            connect(a, &QAction::triggered, this, [this, id = b.id] { OnCommand(id); });
-        }
-    }
-    connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { UpdateToolbar(); });
     UpdateToolbar();
 }
 
@@ -197,14 +189,7 @@ bool CViewportBar::IsCommandEnabled(int id) const {
     }
 }
 
-void CViewportBar::UpdateToolbar() {
-    if (!toolbar_) return;
-    for (QAction* a : toolbar_->actions())
-        a->setEnabled(IsCommandEnabled(a->objectName().toInt()));
-}
-
-void CViewportBar::OnCommand(int id) {
-    if (!IsCommandEnabled(id)) return;
+void CViewportBar::RunCommand(int id) {
     switch (id) {
     case ID_ADD:
         // With a root selected no viewpoint stays current ("General Viewpoint" names none).
@@ -230,38 +215,6 @@ void CViewportBar::Rename() {
     const std::u16string from = oldName.toStdU16String(), to = newName.toStdU16String();
     manager->EditName(from.c_str(), to.c_str());
     document_->SetModifiedFlag(true);
-}
-
-void CViewportBar::contextMenuEvent(QContextMenuEvent* event) {
-    if (event->reason() == QContextMenuEvent::Mouse) {
-        const QPoint at = tree_->viewport()->mapFrom(this, event->pos());
-        if (QTreeWidgetItem* item = tree_->itemAt(at)) tree_->setCurrentItem(item);
-    }
-    // The menu outlives its run: an item chosen by a queued trigger still finds its action.
-    if (!menu_) {
-        menu_ = new QMenu(this);
-        menu_->setObjectName(QString::number(IDR_MENU));
-        const struct {
-            int id;
-            const char* text;
-        } kItems[] = {{ID_ADD, "&Add"}, {ID_DELETE, "&Delete"}, {ID_EDIT, "&Edit"}};
-        for (const auto& it : kItems) {
-            QAction* a = menu_->addAction(it.text);
-            a->setProperty("tnCmdId", it.id); // the command id the frame's scripts read
-            connect(a, &QAction::triggered, this, [this, id = it.id] { OnCommand(id); });
-        }
-    }
-    for (QAction* a : menu_->actions())
-        a->setEnabled(IsCommandEnabled(a->property("tnCmdId").toInt()));
-    menu_->exec(event->globalPos());
-}
-
-void CViewportBar::resizeEvent(QResizeEvent*) {
-    int top = 22;
-    if (toolbar_) {
-        toolbar_->setGeometry(0, 0, width(), toolbar_->sizeHint().height());
-    }
-    tree_->setGeometry(0, top, width(), std::max(0, height() - top));
 }
 
 } // namespace tn::setup

@@ -9,6 +9,7 @@
 // viewpoint and 0 for the roots and the built-in viewpoints.
 #pragma once
 
+#include "libs/viewpoint/viewportbar.h"
 #include "platform/tnbase/subject.h"
 
 #include <QPointer>
@@ -18,8 +19,6 @@
 #include <functional>
 
 class CViewportManager;
-class QMenu;
-class QToolBar;
 
 namespace tn::setup {
 
@@ -51,7 +50,8 @@ private:
     bool rebuilding_ = false;
 };
 
-class CViewportBar : public QWidget {
+// The shared viewpoint pane bound to the attached project's manager.
+class CViewportBar : public tn::vp::CViewportBar {
     Q_OBJECT
 public:
     enum : int {
@@ -71,29 +71,22 @@ public:
     void DetachDocument();
     CGeomDocument* Document() const { return document_; }
 
-    void OnCommand(int id);
-    bool IsCommandEnabled(int id) const;
-    void UpdateToolbar();
+    bool IsCommandEnabled(int id) const override;
 
     CViewportTreeCtrl* Tree() const { return tree_; }
-    QToolBar* ToolBar() const { return toolbar_; }
 
     // Posts a command to the active view (the main frame's route); set by the main frame.
     std::function<void(int id)> postToView;
     // Whether there is an active frame with an active view and document.
     std::function<bool()> hasActiveView;
-    // The rename dialog (dialog 203 out of add mode); empty for Cancel. Tests replace it.
-    std::function<QString(const QString& oldName)> askName;
+    // askName (the base's): the rename dialog, dialog 203 out of add mode.
 
 protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void RunCommand(int id) override;
 
 private:
     void Rename();
     CViewportTreeCtrl* tree_;
-    QToolBar* toolbar_ = nullptr;
-    QMenu* menu_ = nullptr; // 407
     QPointer<CGeomDocument> document_;
 };
 

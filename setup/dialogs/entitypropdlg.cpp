@@ -6,6 +6,7 @@
 #include "setup/model/entity/entity.h"
 #include "common/units/unit.h"
 
+#include <QApplication>
 
 using tn::ui::Ctl;
 using tn::ui::DlgItem;
@@ -161,4 +162,8 @@ int openPropertiesDialog(CEntity& entity, QWidget* parent) {
 int openRepairDialog(CEntity& entity, QWidget* parent) {
     std::unique_ptr<CEntityTabSheet> sheet(CreateRepairSheet(entity, parent));
     return sheet->DoModal();
+}
+
+void InstallEntityPropertyTabs() {
+    CEntity::propertyTabsRunner = [](CEntity& entity) { return openPropertiesDialog(entity, QApplication::activeWindow()); };
 }

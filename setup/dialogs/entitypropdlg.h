@@ -132,3 +132,5 @@ CEntityTabSheet* CreateRepairSheet(CEntity& entity, QWidget* parent = nullptr);
 // Run the dialogs modally; the dialog result (IDOK or IDCANCEL).
 int openPropertiesDialog(CEntity& entity, QWidget* parent = nullptr);
 int openRepairDialog(CEntity& entity, QWidget* parent = nullptr);
+// Makes CEntity::showPropertyTabs run the properties dialog over the active window.
+void InstallEntityPropertyTabs();

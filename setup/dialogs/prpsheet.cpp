@@ -2,6 +2,7 @@
 
 #include "platform/ui/mdiframe.h"
 #include "platform/ui/stringtable.h"
+#include "setup/document/tqgeomdoc.h"
 
 #include <QPushButton>
 
@@ -21,7 +22,22 @@ void AddSheetStrings() {
     (void)added;
 }
 
+CTQGeomDoc* (*g_activeDocLookup)() = nullptr;
+
 } // namespace
+
+void SetActiveModelDocLookup(CTQGeomDoc* (*lookup)()) {
+    g_activeDocLookup = lookup;
+}
+
+CTQGeomDoc* GetActiveModelDoc() {
+    return g_activeDocLookup ? g_activeDocLookup() : nullptr;
+}
+
+CPrepData* GetActivePrepData() {
+    CTQGeomDoc* doc = GetActiveModelDoc();
+    return doc ? doc->model.prepData.get() : nullptr;
+}
 
 CPrpPageBase::CPrpPageBase(const QString& title, int cx, int cy, std::span<const tn::ui::DlgItem> items)
     : CPropertyPage(title, cx, cy, items) {}
@@ -37,8 +53,7 @@ void CPrpPageBase::refresh() {
 
 bool CPrpPageBase::OnApply() {
     if (HasWindow() && !UpdateData(true)) return false;
-    exchange(true);
-    return true;
+    return exchange(true) != 0;
 }
 
 void CPrpPageBase::MarkModified() {

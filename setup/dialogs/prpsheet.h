@@ -20,14 +20,28 @@
 
 #include "platform/ui/propsheet.h"
 
+class CPrepData;
+class CTQGeomDoc;
+
 namespace tn::setup {
+
+// The Qt-free project document of the main frame's active child (the program's
+// GetActiveGeomDoc, seen from below the shell) and its set-up data; null when no document is
+// active (or the program installed no look-up, as in tests of a lone dialog).
+// The pages look the model up on every exchange, so a project closed meanwhile is never
+// written through a stale pointer.
+CTQGeomDoc* GetActiveModelDoc();
+CPrepData* GetActivePrepData();
+// The program's look-up of the active document (null: none).
+void SetActiveModelDocLookup(CTQGeomDoc* (*lookup)());
 
 class CPrpPageBase : public tn::ui::CPropertyPage {
     Q_OBJECT
 public:
     CPrpPageBase(const QString& title, int cx, int cy, std::span<const tn::ui::DlgItem> items);
 
-    // Load (false): the model into the page's copies; save (true): the copies into the model. 1.
+    // Load (false): the model into the page's copies; save (true): the copies into the model.
+    // 1, or 0 when a saving page refuses its values (it has shown why; the sheet stays open).
     virtual int exchange(bool save);
     // exchange(false), then the copies into the controls of a page with a window.
     void refresh();

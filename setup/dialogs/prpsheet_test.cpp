@@ -1,4 +1,5 @@
 #include "setup/dialogs/prpsheet.h"
+#include "setup/document/tqgeomdoc.h"
 
 #include "common/controls/ddxunits.h"
 #include "common/units/unit.h"
@@ -56,7 +57,6 @@ public:
         ++model_.writes;
         return 1;
     }
-    bool OnApply() override { return CPrpPageBase::OnApply() && !refuse; }
     float temperature = 0.0f;
     int kind = 0;
     bool refuse = false;
@@ -158,6 +158,16 @@ TEST_F(FrameTest, SheetButtonsAndTheirWrites) {
              s.sheet.PressButton(IDOK);
          },
          1e10f, 1, true, false, true},
+        // Shown again from the model and taken back untouched, a tiny value stays (not 0).
+        {"a value under 5e-6 survives a reload", CUnit::SYSTEM_CGS,
+         [](Sheet& s) {
+             Temp(s.page1)->setText("5e-7");
+             s.sheet.PressButton(ID_APPLY_NOW);
+             s.page1.refresh();
+             s.page1.MarkModified();
+             s.sheet.PressButton(IDOK);
+         },
+         5e-7f, 2, true, false, true},
         {"the active page's refused read stops everything", CUnit::SYSTEM_CGS,
          [](Sheet& s) {
              Temp(s.page1)->setText("hot");
@@ -230,6 +240,21 @@ TEST_F(FrameTest, ModalConditionDialogMarksTheDocumentOnOkOnly) {
     }
     EXPECT_EQ(tn::setup::FormatG(0.5e-6f), "5e-07");
     EXPECT_EQ(tn::setup::FormatG(2.5f), "2.5");
+}
+
+CTQGeomDoc* g_testDoc = nullptr;
+
+TEST_F(FrameTest, PagesFindTheActiveProjectsSetUpData) {
+    EXPECT_EQ(tn::setup::GetActiveModelDoc(), nullptr); // no look-up installed
+    EXPECT_EQ(tn::setup::GetActivePrepData(), nullptr);
+    tn::setup::SetActiveModelDocLookup([] { return g_testDoc; });
+    EXPECT_EQ(tn::setup::GetActivePrepData(), nullptr); // no document active
+    CTQGeomDoc doc;
+    g_testDoc = &doc;
+    EXPECT_EQ(tn::setup::GetActiveModelDoc(), &doc);
+    EXPECT_EQ(tn::setup::GetActivePrepData(), &doc.prepData());
+    g_testDoc = nullptr;
+    tn::setup::SetActiveModelDocLookup(nullptr);
 }
 
 } // namespace

@@ -31,9 +31,11 @@ std::vector<int> TabPageRegistry::Kinds() const {
 }
 
 std::unique_ptr<tn::tntabs::CBaseWithTntabs> MakeTabbedDialog(const QString& title, std::span<const unsigned> titleIds,
-                                                              std::span<const int> kinds, QWidget* parent) {
+                                                              std::span<const int> kinds, QWidget* parent,
+                                                              tn::ui::CDocument* document) {
     auto dlg = std::make_unique<tn::tntabs::CBaseWithTntabs>(parent);
     dlg->SetTitle(title);
+    dlg->SetWritesModel(true, document);
     const size_t count = std::min(titleIds.size(), kinds.size());
     for (size_t i = 0; i < count; ++i)
         if (std::unique_ptr<tn::ui::Dialog> page = TabPageRegistry::Instance().Create(kinds[i]))
@@ -42,8 +44,8 @@ std::unique_ptr<tn::tntabs::CBaseWithTntabs> MakeTabbedDialog(const QString& tit
 }
 
 int ShowTabbedDialog(const QString& title, std::span<const unsigned> titleIds, std::span<const int> kinds,
-                     QWidget* parent) {
-    return MakeTabbedDialog(title, titleIds, kinds, parent)->DoModal();
+                     QWidget* parent, tn::ui::CDocument* document) {
+    return MakeTabbedDialog(title, titleIds, kinds, parent, document)->DoModal();
 }
 
 } // namespace tn::setup

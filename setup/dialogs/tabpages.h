@@ -36,11 +36,13 @@ private:
 
 // The document's tabbed dialog: a CBaseWithTntabs titled `title` with, for each index, the
 // page the registry makes for kinds[i], titled with string titleIds[i] (a kind without a
-// creator gives no tab). Unshown, for the caller to run (ShowTabbedDialog) or drive.
+// creator gives no tab). Unshown, for the caller to run (ShowTabbedDialog) or drive. Its OK
+// marks `document` modified (null: the main frame's active document).
 std::unique_ptr<tn::tntabs::CBaseWithTntabs> MakeTabbedDialog(const QString& title, std::span<const unsigned> titleIds,
-                                                              std::span<const int> kinds, QWidget* parent = nullptr);
+                                                              std::span<const int> kinds, QWidget* parent = nullptr,
+                                                              tn::ui::CDocument* document = nullptr);
 // Runs it modally: IDOK (1) or IDCANCEL.
 int ShowTabbedDialog(const QString& title, std::span<const unsigned> titleIds, std::span<const int> kinds,
-                     QWidget* parent = nullptr);
+                     QWidget* parent = nullptr, tn::ui::CDocument* document = nullptr);
 
 } // namespace tn::setup

@@ -73,6 +73,7 @@ TEST_F(TabbedDialogTest, ModalRunStoresOnOkAndNothingOnCancel) {
     };
     for (const Case& c : {Case{tn::ui::IDOK, 1, 7}, Case{tn::ui::IDCANCEL, tn::ui::IDCANCEL, 0}}) {
         g_stored = 0;
+        tn::ui::CDocument doc;
         QTimer::singleShot(0, [&c] {
             auto* dlg = qobject_cast<tn::tntabs::CBaseWithTntabs*>(QApplication::activeModalWidget());
             ASSERT_NE(dlg, nullptr);
@@ -82,8 +83,9 @@ TEST_F(TabbedDialogTest, ModalRunStoresOnOkAndNothingOnCancel) {
             page->GetDlgItemAs<QLineEdit>(IDC_RADIUS)->setText("7");
             dlg->GetButton(c.button)->click();
         });
-        EXPECT_EQ(tn::setup::ShowTabbedDialog("Pin-Vent's Properties", titles, kinds), c.result);
+        EXPECT_EQ(tn::setup::ShowTabbedDialog("Pin-Vent's Properties", titles, kinds, nullptr, &doc), c.result);
         EXPECT_EQ(g_stored, c.stored);
+        EXPECT_EQ(doc.IsModified(), c.button == tn::ui::IDOK); // the pages wrote the model
     }
 }
 

@@ -7,6 +7,10 @@
 #include "platform/ui/stringtable.h"
 
 #include <QComboBox>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -53,6 +57,33 @@ const DlgItem kItems[] = {
     {Ctl::Button, tn::ui::IDCANCEL, "Cancel", 332, 216, 50, 14},
 };
 
+// The pictures of the Add (215), Delete (216) and Edit (217) buttons: a plus, a cross and a
+// pencil, 16 pixels square, drawn here so the editor needs no picture files.
+QPixmap ButtonBitmap(int id) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    switch (id) {
+    case 215:
+        p.fillRect(7, 2, 2, 12, QColor(0, 128, 0));
+        p.fillRect(2, 7, 12, 2, QColor(0, 128, 0));
+        break;
+    case 216:
+        p.setPen(QPen(QColor(192, 0, 0), 2));
+        p.drawLine(3, 3, 12, 12);
+        p.drawLine(12, 3, 3, 12);
+        break;
+    default:
+        p.setPen(QPen(QColor(0, 0, 160), 2));
+        p.drawLine(3, 12, 12, 3);
+        p.setPen(QPen(QColor(0, 0, 0), 1));
+        p.drawLine(2, 13, 4, 13);
+        break;
+    }
+    return pixmap;
+}
+
 bool IsEmptyRow(const CTnListCtrl& list, int row) {
     return list.GetItemText(row, 0).isEmpty() && list.GetItemText(row, 1).isEmpty();
 }
@@ -92,7 +123,10 @@ CVarDataEditor::CVarDataEditor(bool valueMode, const CUnit& unit, QWidget* paren
         ReadPoints();
         return intptr_t(0);
     });
-    OnMessage(MSG_LIST_SELECTION_CHANGED, [this](intptr_t, intptr_t) {
+    // Without a record the rows themselves changed (the list's own menu added, deleted or
+    // opened one): the points follow, or OK would write a row the user deleted.
+    OnMessage(MSG_LIST_SELECTION_CHANGED, [this](intptr_t, intptr_t record) {
+        if (!record) ReadPoints();
         Highlight(list_->GetSelectedRow());
         return intptr_t(0);
     });
@@ -171,22 +205,67 @@ void CVarDataEditor::loadModelArray(const std::vector<Float2>& pairs) {
     mode = 1;
 }
 
+// A display unit other than the model's turns a value into a float that rarely comes back
+// bit for bit (7000 kg/m^3 -> 7 g/cm^3 -> 7000.0005), and the table's "%g" text keeps six
+// digits of a seventh-digit value. A cell that still shows what the editor wrote into it
+// therefore gives back the handed-in model value, so an untouched curve stays exactly as it
+// was and counts as unmodified in every unit system.
 std::vector<Float2> CVarDataEditor::curveSI() const {
     const CVarDataDlg logic = Logic();
+    auto shows = [this](float cell, float model, bool isX) {
+        const float display = isX ? xFromSI(model) : (model >= 1e10f ? model : unit_.fromSI(propertyKind_, model));
+        return cell == display || cell == float(list_->FormatValue(display).toDouble());
+    };
     std::vector<Float2> curve;
-    for (const Float2& r : logic.rows)
-        curve.emplace_back(logic.xToSI(r.x), unit_.toSI(propertyKind_, r.y));
+    if (constantMode()) {
+        const bool kept = initialCurve_.size() == 1 && shows(constant, initialCurve_[0].y, false);
+        curve.emplace_back(0.0f, kept ? initialCurve_[0].y : unit_.toSI(propertyKind_, constant));
+        return curve;
+    }
+    std::vector<bool> used(initialCurve_.size(), false);
+    for (const Float2& r : logic.rows) {
+        Float2 si(logic.xToSI(r.x), unit_.toSI(propertyKind_, r.y));
+        for (size_t i = 0; i < initialCurve_.size(); ++i) {
+            if (used[i] || !shows(r.x, initialCurve_[i].x, true)) continue;
+            used[i] = true;
+            si.x = initialCurve_[i].x;
+            if (shows(r.y, initialCurve_[i].y, false)) si.y = initialCurve_[i].y;
+            break;
+        }
+        curve.push_back(si);
+    }
     return curve;
 }
 
 bool CVarDataEditor::isModified() const {
-    return Logic().getProperty().first;
+    const std::vector<Float2> curve = curveSI();
+    if (curve.size() != initialCurve_.size()) return true;
+    for (size_t i = 0; i < curve.size(); ++i)
+        if (curve[i].x != initialCurve_[i].x || curve[i].y != initialCurve_[i].y) return true;
+    return false;
+}
+
+std::pair<bool, CProperty> CVarDataEditor::getProperty() const {
+    std::pair<bool, CProperty> result{isModified(), CProperty()};
+    if (result.first) {
+        result.second.values.clear();
+        for (const Float2& v : curveSI())
+            result.second.values.emplace_back(PropertyPair(v.x, v.y));
+    }
+    return result;
 }
 
 bool CVarDataEditor::OnInitDialog() {
     auto* combo = GetDlgItemAs<QComboBox>(IDC_VARDATA_MODE);
     combo->addItems({"Constant", "By Temperature"});
     combo->setCurrentIndex(mode);
+    for (int id : {IDC_VARDATA_ADD, IDC_VARDATA_DELETE, IDC_VARDATA_EDIT}) {
+        auto* button = GetDlgItemAs<QPushButton>(id);
+        // The picture stands for the text, which stays as the tip.
+        button->setToolTip(button->text().remove('&'));
+        button->setIcon(QIcon(ButtonBitmap(id == IDC_VARDATA_ADD ? 215 : id == IDC_VARDATA_DELETE ? 216 : 217)));
+        button->setText(QString());
+    }
     const QString dependency = Name(kDependencyNames, std::size(kDependencyNames), dependencyKind_);
     const QString property = Name(kPropertyNames, std::size(kPropertyNames), propertyKind_);
     list_->InsertColumn(0, dependency, 103);

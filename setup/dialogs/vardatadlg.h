@@ -61,8 +61,9 @@ public:
     // True when the edited curve in model units differs from the one handed in (exactly).
     bool isModified() const;
     // (modified, the edited pairs in model units when modified).
-    std::pair<bool, CProperty> getProperty() const { return Logic().getProperty(); }
-    // The edited curve in model units.
+    std::pair<bool, CProperty> getProperty() const;
+    // The edited curve in model units; a cell still showing what the editor wrote gives back
+    // the handed-in model value.
     std::vector<Float2> curveSI() const;
 
     CTnListCtrl* List() const { return list_; }

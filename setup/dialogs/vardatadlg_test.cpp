@@ -1,10 +1,14 @@
 #include "setup/dialogs/vardatadlg.h"
 
+#include "common/controls/ddxunits.h"
 #include "common/units/unit.h"
 #include "platform/ui/messagebox.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -56,8 +60,10 @@ TEST_F(CurveEditorTest, EnglishTemperaturesShownAndTheUnsetValueKept) {
     EXPECT_EQ(dlg.result(), IDOK);
     ASSERT_EQ(curve.size(), 2u);
     EXPECT_EQ(curve[0].y, 1e10f); // never converted
-    EXPECT_NEAR(curve[0].x, 100.0f, 1e-4f);
-    EXPECT_NEAR(curve[1].y, unit.toSI(kTemperature, unit.fromSI(kTemperature, 5.0f)), 1e-6f);
+    // Untouched cells give back the stored values, not 100.00001 through 212 F.
+    EXPECT_EQ(curve[0].x, 100.0f);
+    EXPECT_EQ(curve[1].y, 5.0f);
+    EXPECT_FALSE(dlg.isModified());
 }
 
 TEST_F(CurveEditorTest, TypedRowsComeOutSortedAndTidied) {
@@ -80,9 +86,20 @@ TEST_F(CurveEditorTest, TypedRowsComeOutSortedAndTidied) {
     EXPECT_EQ(dlg.Points().points[0].x, 1.0f);
     EXPECT_EQ(dlg.Points().points[2].x, 3.0f);
     EXPECT_EQ(dlg.Points().points[1].y, 0.0f); // an untouched Y reads 0
+    // A row left with both cells empty between filled ones goes at the next tidy.
+    dlg.List()->InsertItem(1, QString());
+    Type(dlg, 0, 1, "5");
+    ASSERT_EQ(dlg.List()->GetItemCount(), 4);
+    EXPECT_EQ(Cell(dlg, 1, 0), "2");
+    // The list's own Delete (its context menu) takes the point with the row.
+    dlg.List()->SetItemState(0, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+    dlg.List()->OnMenuCommand(ID_LIST_DELETE);
+    ASSERT_EQ(dlg.Points().count, 2);
+    EXPECT_EQ(dlg.Points().points[0].x, 2.0f);
     dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
-    ASSERT_EQ(curve.size(), 3u);
-    EXPECT_EQ(curve[2].x, 3.0f);
+    ASSERT_EQ(curve.size(), 2u);
+    EXPECT_EQ(curve[0].x, 2.0f);
+    EXPECT_EQ(curve[1].x, 3.0f);
 }
 
 TEST_F(CurveEditorTest, RefusalsAndCancelWriteNothing) {
@@ -220,6 +237,93 @@ TEST_F(CurveEditorTest, PropertyAndArrayFormsGiveTheEditedPairsInModelUnits) {
     ASSERT_EQ(edited.values.size(), 2u);
     EXPECT_EQ(boost::any_cast<PropertyPair>(edited.values[1]), PropertyPair(700.0f, 6950.0f));
     EXPECT_TRUE(Same(dlg.getData(), {Float2(600.0f, 7000.0f), Float2(700.0f, 6950.0f)}));
+}
+
+TEST_F(CurveEditorTest, UntouchedCellsKeepTheirModelValuesInEveryUnitSystem) {
+    struct Case {
+        const char* name;
+        int system;
+        std::vector<Float2> curve;
+        std::function<void(CVarDataEditor&)> act;
+        bool modified;
+        std::vector<Float2> written; // empty: the curve as handed in
+    };
+    const std::vector<Float2> steel = {Float2(600.0f, 7000.0f), Float2(700.0f, 6900.5f)};
+    const auto none = [](CVarDataEditor&) {};
+    const Case cases[] = {
+        {"SI, untouched", CUnit::SYSTEM_SI, steel, none, false, {}},
+        {"CGS, untouched", CUnit::SYSTEM_CGS, steel, none, false, {}},
+        {"English, untouched", CUnit::SYSTEM_ENGLISH, steel, none, false, {}},
+        // One digit changed: that value converted, the other pair exactly as it was.
+        {"CGS, one Y changed", CUnit::SYSTEM_CGS, steel, [](CVarDataEditor& d) { Type(d, 1, 1, "6.8"); }, true,
+         {Float2(600.0f, 7000.0f), Float2(700.0f, 6.8f * 1000.0f)}},
+        // Re-typing the same text is no change.
+        {"English, X re-typed as shown", CUnit::SYSTEM_ENGLISH, steel,
+         [](CVarDataEditor& d) { Type(d, 0, 0, d.List()->GetItemText(0, 0)); }, false, {}},
+        // The table shows six digits, but an untouched seventh is not lost on OK.
+        {"SI, seven digits untouched", CUnit::SYSTEM_SI, {Float2(1.0f, 1.234567f), Float2(2.0f, 3.0f)}, none,
+         false, {}},
+        {"SI, seven digits, the other Y changed", CUnit::SYSTEM_SI, {Float2(1.0f, 1.234567f), Float2(2.0f, 3.0f)},
+         [](CVarDataEditor& d) { Type(d, 1, 1, "4"); }, true, {Float2(1.0f, 1.234567f), Float2(2.0f, 4.0f)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unit.setUnitSystem(c.system);
+        std::vector<Float2> curve = c.curve;
+        CVarDataEditor dlg(false, unit);
+        dlg.setData(kByTemperature, kDensity, &curve);
+        dlg.Create();
+        c.act(dlg);
+        EXPECT_EQ(dlg.isModified(), c.modified);
+        EXPECT_EQ(dlg.getProperty().first, c.modified);
+        dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+        const std::vector<Float2>& expected = c.written.empty() ? c.curve : c.written;
+        ASSERT_EQ(curve.size(), expected.size());
+        for (size_t i = 0; i < curve.size(); ++i) {
+            EXPECT_EQ(curve[i].x, expected[i].x) << i;
+            EXPECT_FLOAT_EQ(curve[i].y, expected[i].y) << i;
+            if (i == 0) {
+                EXPECT_EQ(curve[i].y, expected[i].y); // bit for bit where untouched
+            }
+        }
+    }
+    // The constant of a one-pair value-mode curve, untouched in CGS, comes back exactly too.
+    unit.setUnitSystem(CUnit::SYSTEM_CGS);
+    std::vector<Float2> one = {Float2(0.0f, 7000.0f)};
+    CVarDataEditor dlg(true, unit);
+    dlg.setData(kByTemperature, kDensity, &one);
+    dlg.Create();
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_VARDATA_VALUE), "7");
+    EXPECT_FALSE(dlg.isModified());
+    dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+    EXPECT_EQ(one[0].y, 7000.0f);
+}
+
+TEST_F(CurveEditorTest, ColumnClampAndButtonPictures) {
+    SetDisplayUnit(&unit);
+    unit.setUnitSystem(CUnit::SYSTEM_CGS);
+    std::vector<Float2> curve;
+    CVarDataEditor dlg(false, unit);
+    dlg.setData(kTime, kDensity, &curve);
+    // Density at most 8000 kg/m^3, at least 1000 (model units): 8 and 1 g/cm^3 shown.
+    dlg.List()->limits.push_back({1, kDensity, 8000.0f, 1000.0f});
+    dlg.Create();
+    Type(dlg, 0, 0, "0");
+    Type(dlg, 0, 1, "9.5");
+    Type(dlg, 1, 0, "1");
+    Type(dlg, 1, 1, "0.2");
+    Type(dlg, 2, 0, "2");
+    Type(dlg, 2, 1, "7.5");
+    EXPECT_EQ(Cell(dlg, 0, 1), "8");
+    EXPECT_EQ(Cell(dlg, 1, 1), "1");
+    EXPECT_EQ(Cell(dlg, 2, 1), "7.5");
+    for (int id : {IDC_VARDATA_ADD, IDC_VARDATA_DELETE, IDC_VARDATA_EDIT}) {
+        auto* button = dlg.GetDlgItemAs<QPushButton>(id);
+        EXPECT_FALSE(button->icon().isNull()) << id;
+        EXPECT_TRUE(button->text().isEmpty()) << id;
+    }
+    EXPECT_EQ(dlg.GetDlgItemAs<QPushButton>(IDC_VARDATA_DELETE)->toolTip(), "Delete");
+    SetDisplayUnit(nullptr);
 }
 
 } // namespace

@@ -45,21 +45,24 @@ class DemoInTnsetup(unittest.TestCase):
         # The view lies between the module and viewpoint panes, above the property pane, below
         # the document's tab: find its top as the first row of the gradient's top colour.
         left, right = modules[0] + modules[2] + 10, viewpoint[0] - 10
-        x = left + 5
+        # Rows are searched near the view's right edge, clear of the summary text at the upper
+        # left, the logo at the lower left and the triad at the lower right.
+        x = right - 5
         top = next(y for y in range(modules[1], prop[1]) if abs(rows[y][x][2] - 0x99) <= 4 and
                    abs(rows[y][x][0] - 0x66) <= 4)
         # The gradient darkens smoothly down to the view's lower edge, where the frame begins.
         bottom = next(y for y in range(top + 1, h) if sum(rows[y][x]) - sum(rows[y - 1][x]) > 60) - 1
-        # Corners: the preferences' background (0x996666) at the top, dark grey at the bottom.
-        for cx in (left + 5, right - 5):
+        # The top corners show the preferences' background (0x996666); the bottom is dark grey (at
+        # the right corner, and in the middle for the left, where the logo sits).
+        for cx, cx_low in ((left + 5, (left + right) // 2), (right - 5, right - 5)):
             r0, g0, b0 = rows[top + 2][cx]
             self.assertTrue(abs(r0 - 0x66) <= 6 and abs(g0 - 0x66) <= 6 and abs(b0 - 0x99) <= 6, (cx, rows[top + 2][cx]))
-            r1, g1, b1 = rows[bottom - 5][cx]
+            r1, g1, b1 = rows[bottom - 5][cx_low]
             self.assertLess(max(r1, g1, b1), 60)
             self.assertLessEqual(abs(r1 - g1), 6)
         # The model at the view's centre (the model box's centre), not the gradient at that row.
         cy, cx = (top + bottom) // 2, (left - 10 + right + 10) // 2
-        background = rows[cy][left + 5]
+        background = rows[cy][x]
         centre = rows[cy][cx]
         self.assertGreater(sum(abs(a - b) for a, b in zip(centre, background)), 40, (centre, background))
 

@@ -109,6 +109,7 @@ bool CTQPostApp::InitInstance() {
     recent_.ReadList(*settings_);
     // 5. The language chooser.
     language_.Init("Tarnovalis", "tnview", self);
+    language_.ShareStore(settings_.get());
     // 6. The processors that size the parallel passes.
     tn::CSystemInfo::Instance().Refresh();
     SetLogicalProcessorCount(tn::CSystemInfo::Instance().ProcessorCount());

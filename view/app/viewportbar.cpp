@@ -13,11 +13,8 @@
 #include "view/app/viewcommands.h"
 #include "view/results/resultproject.h"
 
-#include <QContextMenuEvent>
 #include <QFileInfo>
-#include <QMenu>
 #include <QPixmap>
-#include <QToolBar>
 #include <QTreeWidget>
 
 namespace tn::view {
@@ -71,10 +68,28 @@ const DlgItem kSaveVPItems[] = {
     {Ctl::Button, IDCANCEL, "Cancel", 107, 38, 50, 14},
 };
 
-const int kPaneButtons[] = {CViewportBar::ID_ADD, CViewportBar::ID_DELETE, CViewportBar::ID_LOAD,
-                            CViewportBar::ID_SAVE, CViewportBar::ID_SAVE_IN_PROJECT};
-const char* const kPaneTips[] = {"Add user viewpoint", "Delete user viewpoint", "Load user viewpoint",
-                                 "Save user viewpoint", "Save user viewpoint in this project"};
+// Toolbar 228 and the context menu 270.
+const tn::vp::CViewportBar::Button kPaneButtons[] = {
+    {CViewportBar::ID_ADD, 0, "Add user viewpoint"},
+    {CViewportBar::ID_DELETE, 1, "Delete user viewpoint"},
+    {CViewportBar::ID_LOAD, 2, "Load user viewpoint"},
+    {CViewportBar::ID_SAVE, 3, "Save user viewpoint"},
+    {CViewportBar::ID_SAVE_IN_PROJECT, 4, "Save user viewpoint in this project"}};
+const tn::vp::CViewportBar::MenuItem kPaneMenu[] = {
+    {CViewportBar::ID_ADD, "&Add"}, {CViewportBar::ID_DELETE, "&Delete"}, {CViewportBar::ID_EDIT, "&Edit"}};
+
+QIcon ToolbarImage(int index) {
+    static const QPixmap strip(":/tnview/toolbar228.png");
+    return QIcon(strip.copy(16 * index, 0, 16, 16));
+}
+
+tn::vp::CViewportBar::Shape PaneShape() {
+    tn::vp::CViewportBar::Shape shape;
+    shape.buttons = kPaneButtons;
+    shape.image = ToolbarImage;
+    shape.menu = kPaneMenu;
+    return shape;
+}
 
 } // namespace
 
@@ -111,27 +126,15 @@ void CSaveVPDlg::OnOK() {
 
 // ---- CViewportBar -------------------------------------------------------------------------
 
-CViewportBar::CViewportBar(QWidget* parent) : QWidget(parent) {
+CViewportBar::CViewportBar(QWidget* parent)
+    : tn::vp::CViewportBar(new QTreeWidget, PaneShape(), parent), tree_(tn::vp::CViewportBar::Tree()) {
     setObjectName(QString::number(kPaneId));
     setFont(Global().NormalFont());
-    toolbar_ = new QToolBar(this);
-    toolbar_->setIconSize(QSize(16, 16));
-    const QPixmap strip(":/tnview/toolbar228.png");
-    for (size_t i = 0; i < std::size(kPaneButtons); ++i) {
-        const int id = kPaneButtons[i];
-        QAction* a = toolbar_->addAction(QIcon(strip.copy(16 * int(i), 0, 16, 16)), kPaneTips[i]);
-        a->setData(id);
-        connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    }
-    tree_ = new QTreeWidget(this);
     tree_->setObjectName(QString::number(kTreeId));
     tree_->setHeaderHidden(true);
     tree_->setRootIsDecorated(true);
     tree_->setIconSize(QSize(16, 16));
-    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        ChooseItem(item);
-        UpdateToolbar();
-    });
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { ChooseItem(item); });
     connect(tree_, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { ChooseItem(item); });
     askName = [this](const QString& old) {
@@ -149,15 +152,9 @@ CMDIFrameWnd* CViewportBar::Frame() const {
 void CViewportBar::FillTree() {
     QSignalBlocker block(tree_);
     tree_->clear();
-    general_ = Item(nullptr, kGeneral, 0, kGroupData);
-    user_ = Item(nullptr, kUser, 0, kGroupData);
-    tree_->addTopLevelItem(general_);
-    tree_->addTopLevelItem(user_);
-    for (QTreeWidgetItem* group : {general_, user_}) {
-        QFont bold = group->font(0);
-        bold.setBold(true);
-        group->setFont(0, bold);
-    }
+    general_ = AddRoot(tree_, kGeneral, Image(0), kGroupData);
+    user_ = AddRoot(tree_, kUser, Image(0), kGroupData);
+    for (QTreeWidgetItem* group : {general_, user_}) group->setData(0, Qt::UserRole + 1, 0);
     for (const Direction& d : kDirections)
         Item(general_, d.text, d.image, d.data);
     if (Viewpoint_BeginIteration()) {
@@ -168,11 +165,6 @@ void CViewportBar::FillTree() {
     general_->setExpanded(true);
     user_->setExpanded(true);
     UpdateToolbar();
-}
-
-void CViewportBar::UpdateToolbar() {
-    for (QAction* a : toolbar_->actions())
-        if (a->data().isValid()) a->setEnabled(IsCommandEnabled(a->data().toInt()));
 }
 
 int CViewportBar::HasUserViewpoint(const QString& name) const {
@@ -236,8 +228,7 @@ void CViewportBar::StopViews() {
             if (CDocument* doc = child->GetActiveDocument()) doc->UpdateAllViews(nullptr, MakeHint(9));
 }
 
-void CViewportBar::OnCommand(int id) {
-    if (!IsCommandEnabled(id)) return;
+void CViewportBar::RunCommand(int id) {
     switch (id) {
     case ID_ADD:
         if (CMDIFrameWnd* frame = Frame()) frame->SendCommand(ID_ADD_USER_VIEWPOINT);
@@ -283,29 +274,6 @@ void CViewportBar::OnCommand(int id) {
     default:
         break;
     }
-}
-
-void CViewportBar::contextMenuEvent(QContextMenuEvent* event) {
-    // Opened by the mouse, the item under the cursor is chosen first.
-    if (event->reason() == QContextMenuEvent::Mouse) {
-        const QPoint inTree = tree_->viewport()->mapFromGlobal(event->globalPos());
-        if (QTreeWidgetItem* item = tree_->itemAt(inTree)) tree_->setCurrentItem(item);
-    }
-    QMenu menu(this);
-    const std::pair<const char*, int> items[] = {
-        {"&Add", ID_ADD}, {"&Delete", ID_DELETE}, {"&Edit", ID_EDIT}};
-    for (auto [text, id] : items) {
-        QAction* a = menu.addAction(text, this, [this, id = id] { OnCommand(id); });
-        a->setEnabled(IsCommandEnabled(id));
-    }
-    menu.exec(event->globalPos());
-}
-
-void CViewportBar::resizeEvent(QResizeEvent* event) {
-    const int barHeight = toolbar_->sizeHint().height();
-    toolbar_->setGeometry(0, 0, width(), barHeight);
-    tree_->setGeometry(0, barHeight + 3, width(), std::max(0, height() - barHeight - 3));
-    QWidget::resizeEvent(event);
 }
 
 } // namespace tn::view

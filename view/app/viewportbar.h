@@ -9,6 +9,7 @@
 // view); user viewpoints 0 (message 32901 to the view with the name).
 #pragma once
 
+#include "libs/viewpoint/viewportbar.h"
 #include "platform/ui/dialog.h"
 
 #include <QString>
@@ -16,7 +17,6 @@
 
 #include <functional>
 
-class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -43,7 +43,8 @@ protected:
     void OnOK() override;
 };
 
-class CViewportBar : public QWidget {
+// The shared viewpoint pane bound to the viewpoint library's process-wide list.
+class CViewportBar : public tn::vp::CViewportBar {
     Q_OBJECT
 public:
     enum : int {
@@ -67,26 +68,17 @@ public:
     // Lists a user viewpoint the view has just added (once).
     void AddUserViewpointItem(const QString& name);
 
-    // The pane's commands (its toolbar and context menu) and their enabled states.
-    void OnCommand(int id);
-    bool IsCommandEnabled(int id) const;
-    // The toolbar's buttons take their enabled states.
-    void UpdateToolbar();
+    // The enabled states of the pane's commands (its toolbar and context menu).
+    bool IsCommandEnabled(int id) const override;
     // What choosing an item does (a click, a double click, a selection change).
     void ChooseItem(QTreeWidgetItem* item);
 
-    QTreeWidget* Tree() const { return tree_; }
-    QToolBar* ToolBar() const { return toolbar_; }
     QTreeWidgetItem* GeneralGroup() const { return general_; }
     QTreeWidgetItem* UserGroup() const { return user_; }
     const QString& LastChosenName() const { return lastName_; }
 
-    // The dialog that asks for a new name (tests replace it); empty for Cancel.
-    std::function<QString(const QString& oldName)> askName;
-
 protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void RunCommand(int id) override;
 
 private:
     QTreeWidgetItem* SelectedUserItem() const;
@@ -94,7 +86,6 @@ private:
     tn::ui::CMDIFrameWnd* Frame() const;
 
     QTreeWidget* tree_;
-    QToolBar* toolbar_;
     QTreeWidgetItem* general_ = nullptr;
     QTreeWidgetItem* user_ = nullptr;
     QString lastName_;

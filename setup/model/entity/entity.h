@@ -215,6 +215,12 @@ public:
     void writeSummaryItems(CTextXML* item) override;
 
     virtual int getTabCount() const { return 2; }
+    int getPropertyTabCount() const { return getTabCount(); }
+    // The entity's property dialog (its tabs 0 .. getPropertyTabCount() - 1 under the title
+    // "<name>'s Properties"), run modally: its result. The dialogs belong to the program, which
+    // installs them in propertyTabsRunner; without it (no windows) 0, as a cancelled dialog.
+    int showPropertyTabs() { return propertyTabsRunner ? propertyTabsRunner(*this) : 0; }
+    static inline int (*propertyTabsRunner)(CEntity& entity) = nullptr;
     // `transform` becomes the identity and is copied into every shape.
     virtual void resetMatrix();
     // `transform` becomes modelView x transform and is copied into every shape.

@@ -248,8 +248,10 @@ TEST_F(MatDbDlgTest, PropertyValuesTheCurvePopupAndOk) {
               QString("Temperature(%1)").arg(QString::fromStdString(unit.getUnitLabel(QTY_TEMPERATURE))));
     EXPECT_TRUE(graph->yTitle.startsWith(props->GetItemText(variableRow, 0) + " ("));
 
-    // The end points are drawn where the graph maps them: the series' dark red within a pixel or two.
-    const QImage picture = graph->PrintToImage();
+    // The end points are drawn where the graph maps them: the series' dark red within a pixel
+    // or two of the grabbed picture.
+    const QImage picture = graph->grab().toImage();
+    ASSERT_EQ(picture.size(), graph->size());
     for (const CDataPoint* p : {&s.points.front(), &s.points.back()}) {
         const int px = graph->X(p->x), py = graph->Y(p->y);
         bool found = false;

@@ -7,6 +7,7 @@
 #include "setup/app/strings.h"
 #include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entityselect.h"
+#include "setup/model/entity/trimesh.h"
 #include "setup/model/vents/pinvent.h"
 
 #include <QDir>
@@ -187,6 +188,7 @@ TEST_F(ModelCommandsTest, RenderPresetsAndReverseNormalMarksTheProject) {
 }
 
 TEST_F(ModelCommandsTest, ContinuityReportsOnlyWhenSwitchedOn) {
+    EXPECT_EQ(Update(33135).enabled_, false); // no entity
     AddEntities(doc, 1, {ENTITY_CAST});
     EXPECT_EQ(Update(33135).enabled_, true);
     Send(33135);
@@ -200,6 +202,18 @@ TEST_F(ModelCommandsTest, ContinuityReportsOnlyWhenSwitchedOn) {
     EXPECT_EQ(Update(33139).check_, 1);
     Send(33139);
     EXPECT_EQ(Update(33139).check_, 0);
+
+    // Two triangles sharing one edge leave four open edges.
+    auto open = std::make_unique<CTriMesh>();
+    open->SetGeometry(
+        {{Float3(0, 0, 0), 0}, {Float3(1, 0, 0), 0}, {Float3(0.5f, 1, 0), 0}, {Float3(0.5f, -1, 0), 0}},
+        {TriFace{{}, {0, 1, 2}, {}, 0}, TriFace{{}, {1, 0, 3}, {}, 0}});
+    open->BuildTopology();
+    Pool().createEntity("Open", std::move(open));
+    Send(33135);
+    EXPECT_EQ(Texts(),
+              std::vector<QString>{"Purple-Colored edges(4) shows error.\n\nIt has 0 ~ 1 or more than "
+                                   "three neighbor face."});
 }
 
 // ---- pin vents --------------------------------------------------------------------------

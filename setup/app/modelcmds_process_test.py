@@ -63,7 +63,8 @@ class ModelCommands(unittest.TestCase):
             "echo @menus0", "menus",
             "grabcontrol %d %s" % (VIEW, self.path("plain.png")),
             "command 33169", "sleep 200", "grabcontrol %d %s" % (VIEW, self.path("oriented.png")),
-            "command 33169", "command 33139", "echo @menus1", "menus",
+            "command 33169", "command 33139", "command 33135", "echo @continuity", "command 33135",
+            "echo @menus1", "menus",
             # Pin vents: no question while there are none; the written file read back below.
             "file " + self.path("in.csv"), "command %d" % VENT_IMPORT, "sleep 100", "echo @vents", "cells 376",
             "file " + out, "answer 7", "command %d" % VENT_EXPORT,
@@ -83,7 +84,11 @@ class ModelCommands(unittest.TestCase):
         ])
         for c in (TYPE_CHANNEL, VENT_EXPORT, VENT_ADD):
             self.assertIn("command %d refused" % c, log[:log.index("@menus0")])
-        menus0 = {l.split()[1]: l for l in between(log, "@menus0", "@menus1") if l.startswith("menu ")}
+        # The demo's closed surfaces: the continuity check finds nothing, and switching it off says nothing.
+        self.assertEqual([l for l in log if l.startswith("message ") and "continuity" in l],
+                         ["message There is no error of surface continuity."])
+        self.assertEqual([l for l in between(log, "@continuity", "@menus1") if l.startswith("message ")], [])
+        menus0 = {l.split()[1]: l for l in between(log, "@menus0", "@continuity") if l.startswith("menu ")}
         menus1 = {l.split()[1]: l for l in between(log, "@menus1", "@vents") if l.startswith("menu ")}
         self.assertTrue(menus0["33139"].startswith("menu 33139 enabled=1 checked=1"), menus0["33139"])
         self.assertTrue(menus1["33139"].startswith("menu 33139 enabled=1 checked=0"), menus1["33139"])

@@ -11,7 +11,7 @@ import os
 import sys
 import unittest
 
-from PIL import Image
+from PIL import Image, ImageChops
 
 import tnsetup_process_test as shell  # reads the same three arguments
 
@@ -19,6 +19,7 @@ VIEW = shell.VIEW
 TYPE_CHANNEL, TYPE_MOLD, TYPE_SLEEVE = 33116, 33113, 33120
 VENT_IMPORT, VENT_EXPORT, VENT_ADD, VENT_PROPERTIES = 33179, 33180, 33177, 33181
 SENSOR_IMPORT, SENSOR_EXPORT = 33131, 33132
+MIRROR_YZ, MERGE = 33142, 33163
 ONE_SLEEVE = "message SLEEVE/BASIN type entity must exist only one."
 
 
@@ -60,6 +61,7 @@ class ModelCommands(unittest.TestCase):
         log = self.run_program([
             # With the mesh the type items and Export (no vents yet) are refused.
             "select 111 3", "command %d" % TYPE_CHANNEL, "command %d" % VENT_EXPORT, "command %d" % VENT_ADD,
+            "command %d" % MIRROR_YZ, "command %d" % MERGE,
             "echo @menus0", "menus",
             "grabcontrol %d %s" % (VIEW, self.path("plain.png")),
             "command 33169", "sleep 200", "grabcontrol %d %s" % (VIEW, self.path("oriented.png")),
@@ -81,8 +83,11 @@ class ModelCommands(unittest.TestCase):
             "select 111 3", "sleep 50", "command %d" % TYPE_MOLD, "sleep 50",
             "select 111 0", "sleep 50", "command %d" % TYPE_SLEEVE,
             "select 111 1", "sleep 50", "command %d" % TYPE_SLEEVE, "sleep 50", "echo @types", "cells 111",
+            # Mirroring the plate on the YZ plane moves it in the picture.
+            "select 111 0", "sleep 100", "grabcontrol %d %s" % (VIEW, self.path("unmirrored.png")),
+            "command %d" % MIRROR_YZ, "sleep 200", "grabcontrol %d %s" % (VIEW, self.path("mirrored.png")),
         ])
-        for c in (TYPE_CHANNEL, VENT_EXPORT, VENT_ADD):
+        for c in (TYPE_CHANNEL, VENT_EXPORT, VENT_ADD, MIRROR_YZ, MERGE):
             self.assertIn("command %d refused" % c, log[:log.index("@menus0")])
         # The demo's closed surfaces: the continuity check finds nothing, and switching it off says nothing.
         self.assertEqual([l for l in log if l.startswith("message ") and "continuity" in l],
@@ -127,6 +132,10 @@ class ModelCommands(unittest.TestCase):
         types = entity_rows(between(log, "@types"))
         self.assertEqual((types["Sprue"], types["Plate"], types["Ingate"]), ("MOLD", "CAST(SLEEVE)", "CAST(INGATE)"))
         self.assertEqual(log.count(ONE_SLEEVE), 1, log)
+        self.assertNotIn("command %d refused" % MIRROR_YZ, log[log.index("@types"):])
+        before = Image.open(self.path("unmirrored.png")).convert("RGB")
+        after = Image.open(self.path("mirrored.png")).convert("RGB")
+        self.assertIsNotNone(ImageChops.difference(before, after).getbbox())
 
     def test_sensor_import_refuses_two_of_five(self):
         exported = self.path("sensors.csv")

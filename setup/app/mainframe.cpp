@@ -2,6 +2,7 @@
 #include "setup/app/viewportbar.h"
 #include "setup/app/condcmds.h"
 #include "setup/app/domainmouldcmds.h"
+#include "setup/app/setupcmds.h"
 #include "setup/app/heattranscmds.h"
 
 #include "platform/base/debuglog.h"
@@ -83,6 +84,7 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     RegisterDomainMouldCommands(*this);
     RegisterConditionCommands(*this, {[this](const CSensorList* s) { propertyBar->UpdateSensorList(s); },
                                       [this] { StepSectionPosition(0); }});
+    RegisterSetupCommands(*this);
     RegisterHeatTransferCommands(*this);
     GeomViewHooks& view = ViewHooks();
     view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };

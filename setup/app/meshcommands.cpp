@@ -1,4 +1,5 @@
 #include "setup/app/meshcommands.h"
+#include "setup/app/setupcmds.h"
 
 #include "platform/ui/mdiframe.h"
 #include "platform/ui/messagebox.h"
@@ -160,7 +161,7 @@ void RegisterMeshDialogCommands(CGeomDocument& doc) {
             *uniform = std::make_unique<CSetSchemeDlg>([&doc] { return &doc.Doc(); },
                                                        [&doc] { doc.UpdateAllViews(nullptr); });
         (*uniform)->modified = [&doc] { doc.SetModifiedFlag(true); };
-        RunUniformMeshDialog(**uniform, doc.Doc());
+        if (RunUniformMeshDialog(**uniform, doc.Doc()) == tn::ui::IDOK) BuildUniformMesh(doc, GenerateMeshUnderProgress);
         doc.UpdateAllViews(nullptr);
     });
     doc.OnUpdate(ID_BUILD_UNIFORM, [&doc](tn::ui::CCmdUI& ui) { ui.Enable(MeshCommandEnabled(doc)); });

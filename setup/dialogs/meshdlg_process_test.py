@@ -263,8 +263,10 @@ class MeshDialogs(unittest.TestCase):
             ["sleep 300", "command %d" % BUILD_UNIFORM, "wait Build Uniform Mesh", "title",
              "click 2021", "text 2023 4", "text 2024 5", "text 2025 6.25", "click 1051",
              "state 1039", "state 1012", "state 2023", "geometry 1012", "geometry 2023", "grab " + png,
-             "answer 6", "click 1", "sleep 300", "file " + out, "command %d" % SAVE_AS, "sleep 500", "end"])
+             "answer 6", "click 1", "wait Mesh Information", "title", "click 1", "sleep 300",
+             "file " + out, "command %d" % SAVE_AS, "sleep 500", "end"])
         self.assertIn("title Build Uniform Mesh", log)
+        self.assertIn("title Mesh Information", log)  # the mesh built, the report after it
         self.assertIn("state 1039 enabled=0 checked=0 text=68", log)
         self.assertIn("state 2023 enabled=1 checked=0 text=3.97059", log)
         self.assertIn("message Heat-Transfer and Gate Conditions will be lost.\\nDo you really want to undo?", log)

@@ -34,7 +34,7 @@ enum : int {
 tn::ui::IModelessDialog* g_gateDialog = nullptr;
 tn::ui::IModelessDialog* g_outletDialog = nullptr;
 
-CGeomDocument* ActiveProject() {
+CGeomDocument* ActiveGeomProject() {
     return dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
 }
 
@@ -62,7 +62,7 @@ GatePickWatcher& PickWatcher() {
 
 // The views of the active project pick gates while the gate dialog is open.
 void SetGatePicking(bool on) {
-    CGeomDocument* doc = ActiveProject();
+    CGeomDocument* doc = ActiveGeomProject();
     if (!doc) return;
     for (tn::ui::CView* v : doc->GetViews())
         if (auto* view = dynamic_cast<CTQGeomView*>(v)) {
@@ -85,7 +85,7 @@ void InstallHooks(tn::ui::CMDIFrameWnd& frame) {
     };
     hooks.gateEditing = SetGatePicking;
     hooks.outletEditing = [](bool) {
-        if (CGeomDocument* doc = ActiveProject()) doc->UpdateAllViews(nullptr);
+        if (CGeomDocument* doc = ActiveGeomProject()) doc->UpdateAllViews(nullptr);
     };
 }
 
@@ -108,7 +108,7 @@ int BuildUniformMesh(CGeomDocument& doc, const GenerateUnderProgress& generate) 
 
 void RegisterSetupCommands(tn::ui::CMDIFrameWnd& frame) {
     InstallHooks(frame);
-    auto needsMesh = [](tn::ui::CCmdUI& ui) { ui.Enable(HasMeshSettingsAndMesh(ActiveProject())); };
+    auto needsMesh = [](tn::ui::CCmdUI& ui) { ui.Enable(HasMeshSettingsAndMesh(ActiveGeomProject())); };
     frame.OnCommand(ID_GATE_CONDITION, [] { OpenGateDialog(&g_gateDialog); });
     frame.OnUpdate(ID_GATE_CONDITION, needsMesh);
     frame.OnCommand(ID_VACUUM_AIR_VENT, [] { OpenOutletDialog(&g_outletDialog); });

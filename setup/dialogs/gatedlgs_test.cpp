@@ -81,16 +81,16 @@ protected:
     void SetUp() override {
         si_.setUnitSystem(CUnit::SYSTEM_SI);
         SetDisplayUnit(&si_);
-        auto& hooks = tn::setup::SetupDialogs();
-        hooks.activeDoc = [this] { return &doc_; };
-        hooks.setModified = [this] { ++modified_; };
-        hooks.updateAllViews = [this] { ++redraws_; };
+        auto& hooks = tn::setup::ModelessDialogHooks();
+        hooks.activeProject = [this] { return &doc_; };
+        hooks.modified = [this] { ++modified_; };
+        hooks.redrawViews = [this] { ++redraws_; };
         tn::setup::OpeningDialogs().boundaryListChanged = [this](const CGatePool*) { ++boundaryRefills_; };
     }
     void TearDown() override {
         if (slot_) slot_->Close();
         QCoreApplication::processEvents();
-        tn::setup::SetupDialogs() = {};
+        tn::setup::ModelessDialogHooks() = {};
         tn::setup::OpeningDialogs() = {};
         QCoreApplication::processEvents();
         SetDisplayUnit(nullptr);

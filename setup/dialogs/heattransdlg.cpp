@@ -167,7 +167,7 @@ QString GroupCaption(const CBoundary* contact) {
 } // namespace
 
 CTQGeomDoc* ThermalActiveDoc() {
-    return SetupDialogs().activeDoc ? SetupDialogs().activeDoc() : nullptr;
+    return ActiveProject();
 }
 
 CPrepData* ThermalActivePrep() {
@@ -788,7 +788,7 @@ int CHeatTransDlg::apply() {
 
 void CHeatTransDlg::OnOK() {
     if (apply() != 1) return;
-    if (ActiveDoc() && SetupDialogs().setModified) SetupDialogs().setModified();
+    if (ActiveDoc()) MarkActiveDocumentModified();
     Close();
 }
 

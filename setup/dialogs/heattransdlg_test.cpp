@@ -48,9 +48,9 @@ protected:
         SetGeneralDatabasePathSource([] { return kData / "tqmat2.tdb"; });
         ResetDefaultHtcTable();
         ASSERT_EQ(LoadDefaultHtcTable(TN_HTC_TABLE), 1);
-        auto& hooks = tn::setup::SetupDialogs();
-        hooks.activeDoc = [this] { return &doc_; };
-        hooks.setModified = [this] { ++modified_; };
+        auto& hooks = tn::setup::ModelessDialogHooks();
+        hooks.activeProject = [this] { return &doc_; };
+        hooks.modified = [this] { ++modified_; };
         const struct {
             const char* name;
             int32_t type;
@@ -77,7 +77,7 @@ protected:
     void TearDown() override {
         CSelectMngr<CBoundary*>::Instance().clear();
         delete dlg_;
-        tn::setup::SetupDialogs() = {};
+        tn::setup::ModelessDialogHooks() = {};
         SetGeneralDatabasePathSource(nullptr);
         ResetDefaultHtcTable();
         SetDisplayUnit(nullptr);

@@ -451,7 +451,7 @@ void CInitPlaneDlg::OnOK() {
     }
     if (init_) init_->store();
     if (plane_) plane_->store();
-    if (ActiveDoc() && SetupDialogs().setModified) SetupDialogs().setModified();
+    if (ActiveDoc()) MarkActiveDocumentModified();
     EndDialog(tn::ui::IDOK);
 }
 

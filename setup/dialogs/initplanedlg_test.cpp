@@ -31,9 +31,9 @@ protected:
     void SetUp() override {
         unit_.setUnitSystem(CUnit::SYSTEM_SI);
         SetDisplayUnit(&unit_);
-        auto& hooks = tn::setup::SetupDialogs();
-        hooks.activeDoc = [this] { return &doc_; };
-        hooks.setModified = [this] { ++modified_; };
+        auto& hooks = tn::setup::ModelessDialogHooks();
+        hooks.activeProject = [this] { return &doc_; };
+        hooks.modified = [this] { ++modified_; };
         for (auto [name, type] :
              {std::pair{"Plate", ENTITY_CAST}, {"Mold", ENTITY_MOLD}, {"Core", ENTITY_INSERTED}}) {
             CEntity* e = doc_.entityPool().createEntity(name, nullptr);
@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override {
         delete dlg_;
-        tn::setup::SetupDialogs() = {};
+        tn::setup::ModelessDialogHooks() = {};
         SetDisplayUnit(nullptr);
     }
     CInitPlaneDlg* Open() {

@@ -69,8 +69,10 @@ bool Unnamed(const CGate& g) {
 
 } // namespace
 
-COutletDlg::COutletDlg(QWidget* parent)
-    : CSetupModelessDlg("Vacuum/Air-Vent", 214, 204, kOutletItems, kDialogId, parent), list_(new tn::ui::ListCtrl) {
+COutletDlg::COutletDlg()
+    : CModelessDialog(kDialogId, tn::ui::ModelessKind::Exclusive, "Vacuum/Air-Vent", 214, 204, kOutletItems,
+                      SetupMode::UntilBeforeDestroy),
+      list_(new tn::ui::ListCtrl) {
     UseControl(IDC_LIST, list_);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -93,7 +95,7 @@ void COutletDlg::DoDataExchange(tn::ui::DataExchange& dx) {
 }
 
 bool COutletDlg::OnInitDialog() {
-    CSetupModelessDlg::OnInitDialog();
+    CModelessDialog::OnInitDialog();
     if (auto* c = GetDlgItemAs<QComboBox>(IDC_MODE))
         for (const char* t : {"Constant", "Time", "Filling Rate", "Displacement"})
             c->addItem(t);
@@ -104,7 +106,7 @@ bool COutletDlg::OnInitDialog() {
     UpdateData(false);
     updateList();
     if (OpeningDialogs().outletEditing) OpeningDialogs().outletEditing(true);
-    UpdateAllViews();
+    RedrawActiveViews();
     return true;
 }
 
@@ -115,7 +117,7 @@ void COutletDlg::onBeforeDestroy() {
 }
 
 void COutletDlg::setModified() {
-    if (SetupDialogs().setModified) SetupDialogs().setModified();
+    MarkActiveDocumentModified();
 }
 
 CGate* COutletDlg::currentOutlet() const {
@@ -134,7 +136,7 @@ void COutletDlg::writeStatus(int row) {
 }
 
 void COutletDlg::updateList() {
-    CTQGeomDoc* doc = ActiveDoc();
+    CTQGeomDoc* doc = ActiveProject();
     if (!doc || !doc->model.prepData) return;
     refilling_ = true;
     list_->DeleteAllItems();
@@ -171,7 +173,7 @@ void COutletDlg::onSelected(int row) {
     for (CGate* g : rows_)
         if (g->status == kGateOutletPicked) g->status = kGateOutlet;
     rows_[size_t(row)]->status = kGateOutletPicked;
-    UpdateAllViews();
+    RedrawActiveViews();
     loadOutlet();
 }
 
@@ -211,7 +213,7 @@ void COutletDlg::onMode() {
 int COutletDlg::storeOutlet() {
     if (!currentOutlet()) return 1;
     if (!UpdateData(true)) return 0;
-    CTQGeomDoc* doc = ActiveDoc();
+    CTQGeomDoc* doc = ActiveProject();
     if (!doc || !doc->model.prepData) return 0;
     if (outletKind == 2) {
         if (pressureMode == 0 && !(pressure >= 0.0f && pressure < kMaxPressure)) {
@@ -262,12 +264,12 @@ void COutletDlg::onTable() {
 }
 
 COutletDlg* OpenOutletDialog(tn::ui::IModelessDialog** slot) {
-    CTQGeomDoc* doc = SetupDialogs().activeDoc ? SetupDialogs().activeDoc() : nullptr;
+    CTQGeomDoc* doc = ActiveProject();
     if (!doc) return nullptr;
     if (!*slot) {
-        auto* dlg = new COutletDlg(tn::ui::MainWindow());
+        auto* dlg = new COutletDlg;
         *slot = dlg;
-        dlg->SetOwnerPointer(slot, true);
+        dlg->setOwnerSlot(slot);
     }
     (*slot)->Show();
     return dynamic_cast<COutletDlg*>(*slot);

@@ -33,7 +33,7 @@ namespace tn::setup {
 QString VacuumPressureMessage();
 extern const char* const kBackPressureNeeded;
 
-class COutletDlg : public CSetupModelessDlg {
+class COutletDlg : public CModelessDialog {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 268;
@@ -51,7 +51,7 @@ public:
         IDC_APPLY = 1051,
     };
 
-    explicit COutletDlg(QWidget* parent = nullptr);
+    COutletDlg();
 
     void updateList();
     void loadOutlet();

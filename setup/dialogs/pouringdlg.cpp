@@ -47,7 +47,7 @@ const DlgItem kDirectPourItems[] = {
 // clang-format on
 
 CTQGeomDoc* ActiveDocument() {
-    return SetupDialogs().activeDoc ? SetupDialogs().activeDoc() : nullptr;
+    return ActiveProject();
 }
 
 CPrepData* ActivePrep() {
@@ -173,7 +173,7 @@ void CAuxPourPropertyDlg::OnOK() {
         }
     if (CTQGeomDoc* doc = ActiveDocument()) {
         doc->SetModifiedFlag(true);
-        if (SetupDialogs().setModified) SetupDialogs().setModified();
+        MarkActiveDocumentModified();
     }
     EndDialog(tn::ui::IDOK);
 }

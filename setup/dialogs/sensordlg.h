@@ -67,7 +67,7 @@ protected:
     void OnOK() override;
 };
 
-class CSensorDlg : public CSetupModelessDlg {
+class CSensorDlg : public CModelessDialog {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 151;
@@ -84,7 +84,7 @@ public:
         IDC_DELETE_ALL = 1889,
     };
 
-    explicit CSensorDlg(QWidget* parent = nullptr);
+    CSensorDlg();
 
     void updateList();
     QString newSensorName() const;

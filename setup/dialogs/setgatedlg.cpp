@@ -174,8 +174,10 @@ bool CopyGateCondition(CXGate& to, const CXGate& from) {
     return &to != &from && to.assign(from);
 }
 
-CSetGateDlg::CSetGateDlg(QWidget* parent)
-    : CSetupModelessDlg("Gate Condition", 320, 270, kGateItems, kDialogId, parent), list_(new tn::ui::ListCtrl) {
+CSetGateDlg::CSetGateDlg()
+    : CModelessDialog(kDialogId, tn::ui::ModelessKind::Exclusive, "Gate Condition", 320, 270, kGateItems,
+                      SetupMode::UntilAfterDestroy),
+      list_(new tn::ui::ListCtrl) {
     UseControl(IDC_LIST, list_);
     auto* direction = new CNumEdit;
     direction->mode = 0; // a list: commas besides the number characters
@@ -226,7 +228,7 @@ void CSetGateDlg::DoDataExchange(tn::ui::DataExchange& dx) {
 }
 
 bool CSetGateDlg::OnInitDialog() {
-    CSetupModelessDlg::OnInitDialog();
+    CModelessDialog::OnInitDialog();
     FillCombo(*this, IDC_THERMAL, kTableChoices);
     FillCombo(*this, IDC_FLOW, kFlowChoices);
     for (int id : {IDC_VELOCITY_CHOICE, IDC_PRESSURE_CHOICE, IDC_HEIGHT_CHOICE})
@@ -251,7 +253,7 @@ bool CSetGateDlg::OnInitDialog() {
     SetDlgItemText(1718, Unit(kQtyPressure));
     SetDlgItemText(1719, Unit(kQtyHeight));
     UpdateData(false);
-    if (CTQGeomDoc* doc = ActiveDoc()) {
+    if (CTQGeomDoc* doc = ActiveProject()) {
         doc->gateDialogOpen = true;
         doc->UpdateGateEditMode();
     }
@@ -269,11 +271,11 @@ bool CSetGateDlg::eventFilter(QObject* watched, QEvent* event) {
         if (QWidget* main = tn::ui::MainWindow()) main->activateWindow();
         return true;
     }
-    return CSetupModelessDlg::eventFilter(watched, event);
+    return CModelessDialog::eventFilter(watched, event);
 }
 
 void CSetGateDlg::onBeforeDestroy() {
-    if (CTQGeomDoc* doc = ActiveDoc()) {
+    if (CTQGeomDoc* doc = ActiveProject()) {
         doc->gateDialogOpen = false;
         doc->UpdateGateEditMode();
     }
@@ -291,18 +293,18 @@ CXGate* CSetGateDlg::currentEntityGate() const {
 }
 
 bool CSetGateDlg::directPouringAllowed() const {
-    CTQGeomDoc* doc = ActiveDoc();
+    CTQGeomDoc* doc = ActiveProject();
     if (!doc || !doc->model.prepData || !doc->prepData().task) return false;
     const int type = doc->prepData().task->processType;
     return (type >= 0 && type <= 3) || type == 9;
 }
 
 void CSetGateDlg::setModified() {
-    if (SetupDialogs().setModified) SetupDialogs().setModified();
+    MarkActiveDocumentModified();
 }
 
 void CSetGateDlg::updateList() {
-    CTQGeomDoc* doc = ActiveDoc();
+    CTQGeomDoc* doc = ActiveProject();
     refilling_ = true;
     list_->DeleteAllItems();
     rows_.clear();
@@ -368,7 +370,7 @@ void CSetGateDlg::onSelected(int row) {
             }
         picked->status = kGateInletPicked;
     }
-    UpdateAllViews();
+    RedrawActiveViews();
     loadGate();
 }
 
@@ -397,7 +399,7 @@ void CSetGateDlg::showKinds() {
 }
 
 void CSetGateDlg::refreshEstimate() {
-    CTQGeomDoc* doc = ActiveDoc();
+    CTQGeomDoc* doc = ActiveProject();
     const float t = doc && doc->model.prepData ? doc->prepData().estimateFillingTime() : 0.0f;
     SetDlgItemText(IDC_ESTIMATE, t > 0 ? QString::fromStdString(tn::FormatC("%f", double(t))) : QString("-"));
 }
@@ -423,7 +425,7 @@ void CSetGateDlg::enableInputs() {
 }
 
 void CSetGateDlg::loadGate() {
-    CTQGeomDoc* doc = ActiveDoc();
+    CTQGeomDoc* doc = ActiveProject();
     CPrepData* prep = doc && doc->model.prepData ? doc->model.prepData.get() : nullptr;
     backFlow = prep && prep->lowPressure && prep->lowPressure->backFlow.type != 0 ? 1 : 0;
     loading_ = true;
@@ -535,7 +537,7 @@ void CSetGateDlg::onGroupChanged(int group) {
         if (group == kFlow) refreshEstimate();
     }
     setModified();
-    UpdateAllViews();
+    RedrawActiveViews();
 }
 
 void CSetGateDlg::onDirectPouring() {
@@ -545,7 +547,7 @@ void CSetGateDlg::onDirectPouring() {
         if (g->directPour != directPouring) setModified();
         g->directPour = directPouring;
     }
-    UpdateAllViews();
+    RedrawActiveViews();
 }
 
 void CSetGateDlg::onDirectPouringPath() {
@@ -554,7 +556,7 @@ void CSetGateDlg::onDirectPouringPath() {
     CDirectPourDlg dlg(*g, this);
     if (dlg.DoModal() == tn::ui::IDOK) {
         setModified();
-        UpdateAllViews();
+        RedrawActiveViews();
     }
 }
 
@@ -624,7 +626,7 @@ bool CSetGateDlg::storeGate() {
         backFlow = IsDlgButtonChecked(IDC_BACK_FLOW) == 1 ? 1 : 0;
     else if (!UpdateData(true))
         return false;
-    CTQGeomDoc* doc = ActiveDoc();
+    CTQGeomDoc* doc = ActiveProject();
     if (doc && doc->model.prepData && doc->prepData().lowPressure) {
         int32_t& type = doc->prepData().lowPressure->backFlow.type;
         // A gate-controlled back flow stays so while the box is ticked.
@@ -655,7 +657,7 @@ int CSetGateDlg::apply() {
                 if (CGateObj* o = rows_[size_t(r)]; o->getClassKind() == kGateClassInside)
                     CopyGateCondition(*static_cast<CXGate*>(o), *xg);
     }
-    CTQGeomDoc* doc = ActiveDoc();
+    CTQGeomDoc* doc = ActiveProject();
     if (doc && OpeningDialogs().boundaryListChanged && doc->model.prepData)
         OpeningDialogs().boundaryListChanged(doc->prepData().gatePool.get());
     loadGate();
@@ -664,15 +666,15 @@ int CSetGateDlg::apply() {
 }
 
 CSetGateDlg* OpenGateDialog(tn::ui::IModelessDialog** slot) {
-    CTQGeomDoc* doc = SetupDialogs().activeDoc ? SetupDialogs().activeDoc() : nullptr;
+    CTQGeomDoc* doc = ActiveProject();
     if (!doc) return nullptr;
     doc->gateDialogOpen = true;
     doc->UpdateGateEditMode();
-    if (SetupDialogs().updateAllViews) SetupDialogs().updateAllViews();
+    RedrawActiveViews();
     if (!*slot) {
-        auto* dlg = new CSetGateDlg(tn::ui::MainWindow());
+        auto* dlg = new CSetGateDlg;
         *slot = dlg;
-        dlg->SetOwnerPointer(slot, true);
+        dlg->setOwnerSlot(slot);
     }
     (*slot)->Show();
     auto* dlg = dynamic_cast<CSetGateDlg*>(*slot);

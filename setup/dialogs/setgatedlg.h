@@ -66,7 +66,7 @@ int GateAfterKind(int afterChoice, int temperatureChoice, int fluxChoice);
 bool CopyGateCondition(CGate& to, const CGate& from);
 bool CopyGateCondition(CXGate& to, const CXGate& from);
 
-class CSetGateDlg : public CSetupModelessDlg {
+class CSetGateDlg : public CModelessDialog {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 171;
@@ -100,7 +100,7 @@ public:
         IDC_APPLY = 1051,
     };
 
-    explicit CSetGateDlg(QWidget* parent = nullptr);
+    CSetGateDlg();
 
     // Refills the list from the active set-up (gate entities, then the picked openings).
     void updateList();

@@ -17,7 +17,7 @@ class ListCtrl;
 
 namespace tn::setup {
 
-// The active project (SetupDialogs().activeDoc) and its set-up data; null without either.
+// The active project (ActiveProject, modeless.h) and its set-up data; null without either.
 CTQGeomDoc* ThermalActiveDoc();
 CPrepData* ThermalActivePrep();
 // A report list with full-row, extended (or, without `multi`, no) selection.

@@ -8,8 +8,9 @@
 //   | 61587 / 61588 | reverse the normals of all / the first   | always                          |
 //   | 33135 / 33169 | continuity / face-orientation display    | entities / always; checked      |
 //   | 33139         | the mesh's error boxes                   | always; checked                 |
-//   | 33128-33132   | sensors: delete, visibility, import,     | see SensorUpdate                |
-//   |               | export                                   |                                 |
+//   | 33128-33133   | sensors: delete, visibility, properties, | one sensor for properties; a    |
+//   |               | import, export, add                      | mesh to import and add; else    |
+//   |               |                                          | some sensor selected            |
 //   | 33164-33168   | contacts: show only, properties          | 33165-33167 never               |
 //   | 33176-33181   | pin vents                                | see the vent rules              |
 // Every retype, mirror, merge and normal reversal marks the project modified, so that closing
@@ -25,6 +26,7 @@
 #include "setup/app/propertybar.h"
 #include "setup/dialogs/entityrepair.h"
 #include "setup/dialogs/pinventtab.h"
+#include "setup/dialogs/sensordlg.h"
 #include "setup/dialogs/tabpages.h"
 #include "setup/model/contacts/boundary.h"
 #include "setup/model/contacts/contactpool.h"
@@ -46,8 +48,10 @@ namespace {
 enum : int {
     ID_SENSOR_DELETE = 33128,
     ID_SENSOR_VISIBILITY = 33129,
+    ID_SENSOR_PROPERTIES = 33130,
     ID_SENSOR_IMPORT = 33131,
     ID_SENSOR_EXPORT = 33132,
+    ID_SENSOR_ADD = 33133,
     ID_CONTINUITY = 33135,
     ID_SHOW_ERRORS = 33139,
     ID_MIRROR_YZ = 33142,
@@ -319,6 +323,33 @@ void RegisterSensorCommands(CGeomDocument& doc) {
         done();
     });
     doc.OnUpdate(ID_SENSOR_EXPORT, anySelected);
+    doc.OnCommand(ID_SENSOR_PROPERTIES, [d, done] {
+        const auto sel = CSensorSelection::Instance().items();
+        if (sel.size() != 1 || !d->Doc().mesh()) return;
+        CSensor* s = sel.front();
+        if (EditSensorProperties(*s, QString::fromStdString(s->name) + " Properties", tn::ui::MainWindow())) {
+            RefreshSensorList(*d);
+            d->SetModifiedFlag(true);
+            d->UpdateAllViews(nullptr);
+        }
+        done();
+    });
+    doc.OnUpdate(ID_SENSOR_PROPERTIES,
+                 [](tn::ui::CCmdUI& ui) { ui.Enable(CSensorSelection::Instance().items().size() == 1); });
+    // A new sensor goes through the properties dialog; only one confirmed changes the project.
+    doc.OnCommand(ID_SENSOR_ADD, [d, sensors, done] {
+        if (!d->Doc().mesh()) return;
+        const CSensor* added = sensors().addNewSensor([](CSensor& s, const std::string& title) {
+            return EditSensorProperties(s, QString::fromStdString(title), tn::ui::MainWindow());
+        });
+        if (added) {
+            RefreshSensorList(*d);
+            d->SetModifiedFlag(true);
+            d->UpdateAllViews(nullptr);
+        }
+        done();
+    });
+    doc.OnUpdate(ID_SENSOR_ADD, [d](tn::ui::CCmdUI& ui) { ui.Enable(d->Doc().mesh() != nullptr); });
 }
 
 // ---- contacts -----------------------------------------------------------------------------

@@ -19,6 +19,8 @@ VIEW = shell.VIEW
 TYPE_CHANNEL, TYPE_MOLD, TYPE_SLEEVE = 33116, 33113, 33120
 VENT_IMPORT, VENT_EXPORT, VENT_ADD, VENT_PROPERTIES = 33179, 33180, 33177, 33181
 SENSOR_IMPORT, SENSOR_EXPORT = 33131, 33132
+SENSOR_PROPERTIES, SENSOR_ADD = 33130, 33133
+SENSOR_NAME, SENSOR_POSITION = 1566, 1810
 MIRROR_YZ, MERGE = 33142, 33163
 ONE_SLEEVE = "message SLEEVE/BASIN type entity must exist only one."
 
@@ -157,6 +159,33 @@ class ModelCommands(unittest.TestCase):
         self.assertIn("message 2/5 sensor(s) have been overlapped or out-of-ranged.", log)
         listed = [l.split(" | ")[2] for l in log if l.startswith("cells ")]
         self.assertEqual(listed, ["Sensor01", "Sensor02", "Sensor03", "S0", "S1", "S2"])
+
+    def test_sensor_properties_and_add(self):
+        log = self.run_program([
+            "command %d" % SENSOR_PROPERTIES,  # no sensor selected: refused
+            "select 119 1", "select 119 0", "command %d" % SENSOR_PROPERTIES, "wait Sensor Properties",
+            "state %d" % SENSOR_NAME, "grab " + self.path("props.png"), "text %d Renamed" % SENSOR_NAME, "click 1", "sleep 100",
+            "echo @renamed", "cells 119",
+            # Add, cancelled: nothing is added.
+            "command %d" % SENSOR_ADD, "wait Sensor Properties", "state %d" % SENSOR_NAME, "close", "sleep 100",
+            "echo @cancelled",
+            "cells 119",
+            "command %d" % SENSOR_ADD, "wait Sensor Properties", "state %d" % SENSOR_POSITION,
+            "click 1", "sleep 100", "echo @added", "cells 119", "answer 7", "command 57602",
+            "sleep 100"])
+        self.assertIn("command %d refused" % SENSOR_PROPERTIES, log)
+        # The dialog opens on the selected sensor, and on "Sensor%02d" with the next number for Add.
+        self.assertIn("state %d enabled=1 checked=0 text=Sensor02" % SENSOR_NAME, log)
+        self.assertIn("state %d enabled=1 checked=0 text=Sensor04" % SENSOR_NAME, log)
+        names = lambda part: [l.split(" | ")[2] for l in part if l.startswith("cells ")]
+        self.assertEqual(names(between(log, "@renamed", "@cancelled")),
+                         ["Sensor01", "Renamed", "Sensor03"])
+        self.assertEqual(names(between(log, "@cancelled", "@added")), ["Sensor01", "Renamed", "Sensor03"])
+        self.assertIn("Sensor04", names(between(log, "@added")))
+        # The dialog's picture: its name field shows the sensor's name on a white edit.
+        img = Image.open(self.path("props.png")).convert("RGB")
+        self.assertGreater(sum(1 for p in img.getdata() if p == (255, 255, 255)), 100)
+        self.assertTrue(any(l.startswith("message Save changes") for l in log), log[-5:])
 
 
 if __name__ == "__main__":

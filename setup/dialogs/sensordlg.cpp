@@ -125,6 +125,11 @@ int RunProperties(CSensorNewDlg& dlg) {
 
 } // namespace
 
+bool EditSensorProperties(CSensor& sensor, const QString& title, QWidget* parent) {
+    CSensorNewDlg dlg(&sensor, title, parent);
+    return RunProperties(dlg) == tn::ui::IDOK;
+}
+
 SensorDialogHooks& SensorDialogs() {
     static SensorDialogHooks hooks;
     return hooks;
@@ -313,6 +318,8 @@ void CSensorDlg::onAdd() {
     x = sensor->position.x, y = sensor->position.y, z = sensor->position.z;
     sensors->addSensor(std::move(sensor), false);
     updateList();
+    SensorsChanged();
+    SetModified();
     RedrawActiveViews();
 }
 
@@ -323,6 +330,8 @@ void CSensorDlg::onProperties() {
     CSensorNewDlg dlg(sensor, QString::fromStdString(sensor->name) + " Properties", this);
     if (RunProperties(dlg) != tn::ui::IDOK) return;
     updateList();
+    SensorsChanged();
+    SetModified();
     RedrawActiveViews();
 }
 

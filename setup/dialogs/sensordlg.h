@@ -110,6 +110,10 @@ private:
     bool busy_ = false;
 };
 
+// The sensor properties dialog on `sensor`, titled `title`, run as the sensor dialog runs it
+// (through the hooks when a test set them); true on OK.
+bool EditSensorProperties(CSensor& sensor, const QString& title, QWidget* parent = nullptr);
+
 // Opens the frame's sensor dialog (null without a project), its list filled.
 CSensorDlg* OpenSensorDialog(tn::ui::IModelessDialog** slot);
 

@@ -1,8 +1,10 @@
 #include "setup/app/geomview.h"
 
 #include "common/controls/navangledlg.h"
+#include "common/gl/axistriad.h"
 #include "common/gl/measure.h"
 #include "common/gl/qtglyphs.h"
+#include "common/gl/texfont.h"
 #include "platform/ui/colorpicker.h"
 #include "platform/ui/commondlg.h"
 #include "platform/ui/mdiframe.h"
@@ -122,6 +124,9 @@ CTQGeomView::CTQGeomView(QWidget* parent) : CView(parent) {
     RegisterDisplayCommands();
     // The view's texts (the summary, the triad's letters, labels) are drawn with Qt's font engine.
     InstallQtGlyphs();
+    // The triads' letters are bitmap lists of the same glyphs; each view target makes its own
+    // (released with the target, see geomviewpaint.cpp).
+    CAxis::SetLabelFontBuilder(&UseFontBitmaps);
 }
 
 CGeomDocument* CTQGeomView::GetDocument() const {

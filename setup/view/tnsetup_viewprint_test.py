@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The 3-D view's triad letters and its printing in tnsetup as a process: the demo project
+"""The 3-D view's triad letters, sensor spheres and its printing in tnsetup as a process: the demo project
 (makedemo) at 1200 x 800, driven by command and control ids through the window script; the
 view's pictures checked pixel by pixel, the printed PDF files read back by poppler's pdftotext
 and pdfimages.
@@ -35,6 +35,31 @@ def letter_pixels(img, beyond):
     return sum(1 for x in range(box[0], box[2]) for y in range(box[1], box[3]) if min(px[x, y]) > 200)
 
 
+def sensor_blobs(img):
+    """The sensors' spheres: orange (255, 153, 51) or yellow (247, 240, 90) pixels, lit, grouped
+    by their columns, away from the logo (lower left) and the triad (lower right); each
+    as (kind, mean x, mean y, pixels)."""
+    w, h = img.size
+    px = img.load()
+    found = []
+    for x in range(60, int(w * 0.8)):
+        for y in range(h):
+            r, g, b = px[x, y]
+            if r > 180 and b < 120 and g > 180:
+                found.append((x, y, "yellow"))
+            elif r > 180 and b < 110 and 90 < g < 200 and r - g > 50:
+                found.append((x, y, "orange"))
+    blobs = []
+    for x, y, kind in found:
+        if blobs and x - blobs[-1][-1][0] <= 3:
+            blobs[-1].append((x, y, kind))
+        else:
+            blobs.append([(x, y, kind)])
+    # A sphere's light spot runs towards white: its kind is that of most of its pixels.
+    kind = lambda b: max(("orange", "yellow"), key=lambda k: sum(1 for p in b if p[2] == k))  # noqa: E731
+    return [(kind(b), sum(p[0] for p in b) / len(b), sum(p[1] for p in b) / len(b), len(b)) for b in blobs]
+
+
 class ViewLettersAndPrinting(unittest.TestCase):
     setUp = base.Tnsetup.setUp
     tearDown = base.Tnsetup.tearDown
@@ -59,6 +84,25 @@ class ViewLettersAndPrinting(unittest.TestCase):
         # drawn again from lists of the new context, pixel for pixel as before.
         self.assertIsNotNone(ImageChops.difference(shots["xy"], shots["world"]).getbbox())
         self.assertIsNone(ImageChops.difference(shots["world"], shots["again"]).getbbox())
+
+    def test_sensor_spheres_on_the_section_in_their_colours(self):
+        # makedemo's three sensors stand half-way up the plate (z = 10), 45 mm apart along x; the
+        # section at z = 10 seen from its cut side (32813, along +z) shows their halves there.
+        log, shots = self.view_run([
+            "command 32871", "command 32865", "sleep 100", "text 32872 10.", "keypress 32872 enter",
+            "sleep 100", "command 32813", "sleep 800", "shot plain", "command 32908", "sleep 500", "shot sensors"])
+        self.assertFalse([l for l in log if l.endswith(" refused") or l.startswith("message ")], log)
+        self.assertEqual(sensor_blobs(shots["plain"]), [])
+        blobs = sensor_blobs(shots["sensors"])
+        # Lit spheres in their own colours: the current sensor yellow, the others orange, each a
+        # dot of 0.012 of the view's half height in radius (a few pixels across), on one line.
+        self.assertEqual(sorted(b[0] for b in blobs), ["orange", "orange", "yellow"], blobs)
+        for kind, x, y, n in blobs:
+            self.assertGreaterEqual(n, 6, blobs)
+            self.assertLess(n, 80, blobs)
+            self.assertLess(abs(y - blobs[0][2]), 2, blobs)
+        xs = sorted(b[1] for b in blobs)
+        self.assertLess(abs((xs[1] - xs[0]) - (xs[2] - xs[1])), 3, blobs)
 
     def pdf_page(self, pdf):
         """The PDF's text and its one picture."""

@@ -1484,7 +1484,7 @@ TEST_F(GeomViewPicture, SensorSpheresInTheirColours) {
     EXPECT_GT(yellow.r, 200);
     EXPECT_GT(yellow.g, 190);
     EXPECT_LT(yellow.b, yellow.g / 2);
-    // Radius 0.012 x the zoom's half height x 8: about a sixth of the half height in pixels.
+    // Radius 0.012 x the zoom's half height x 8: about a tenth of the half height in pixels.
     const int r = int(0.012 * 8 * kH / 2);
     EXPECT_NEAR(At(int(x) + r - 2, int(y)).g, At(int(x), int(y)).g, 80);
     const Rgb beside = At(int(x) + r + 4, int(y));

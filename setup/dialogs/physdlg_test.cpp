@@ -1,0 +1,341 @@
+#include "setup/dialogs/castironpages.h"
+#include "setup/dialogs/coregaspages.h"
+#include "setup/dialogs/switchpages.h"
+
+#include "common/controls/ddxunits.h"
+#include "common/controls/listctrl.h"
+#include "common/units/unit.h"
+#include "platform/ui/messagebox.h"
+#include "setup/document/tqgeomdoc.h"
+#include "setup/model/castproc/fluidset.h"
+#include "setup/model/conditions/coregas.h"
+#include "setup/model/conditions/switchconds.h"
+#include "setup/model/devices/particletrace.h"
+#include "setup/model/pouring/castiron.h"
+#include "setup/persist/prepdata.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tn::setup;
+using tn::ui::IDCANCEL;
+using tn::ui::IDOK;
+
+class PhysDialogs : public testing::Test {
+protected:
+    void SetUp() override {
+        SetDisplayUnit(nullptr);
+        active_ = &doc_;
+        SetActiveModelDocLookup([] { return active_; });
+    }
+    void TearDown() override {
+        SetActiveModelDocLookup(nullptr);
+        SetDisplayUnit(nullptr);
+        CoreGasEntityPick() = {};
+        active_ = nullptr;
+        QCoreApplication::processEvents();
+    }
+    CPrepData& Prep() { return doc_.prepData(); }
+    std::vector<QString> Texts() {
+        std::vector<QString> t;
+        for (const auto& r : recorder_.records)
+            t.push_back(r.text);
+        recorder_.records.clear();
+        return t;
+    }
+    static void Click(tn::ui::Dialog* d, int id) { d->GetDlgItemAs<QAbstractButton>(id)->click(); }
+    static bool ApplyEnabled(tn::ui::CPropertySheet& s) { return s.GetButton(tn::ui::ID_APPLY_NOW)->isEnabled(); }
+
+    static inline CTQGeomDoc* active_ = nullptr;
+    CTQGeomDoc doc_;
+    tn::ui::MessageRecorder recorder_;
+    tn::ui::ScopedMessageService service_{&recorder_};
+};
+
+float Pool(const CCastIron& c, const char* name) {
+    float v = -1;
+    c.values.getFloat(name, v);
+    return v;
+}
+
+// Types a cell of the composition list as the in-place editor's end does.
+void TypeCell(CTnListCtrl* l, int row, const QString& text) {
+    l->OnEndLabelEdit(row, 1, &text);
+}
+
+// ---- cast iron -------------------------------------------------------------------------------------
+
+TEST_F(PhysDialogs, CastIronDerivesLiveAndStores) {
+    CCastIron& ci = *Prep().castIron;
+    struct Case {
+        float c, si, mn, p, mg;
+        const char* ce;
+        const char* graphite;
+    } cases[] = {
+        {3.5f, 2.4f, 0.3f, 0.03f, 0.004f, "4.3600", "Flake"},
+        {3.5f, 2.4f, 0.3f, 0.03f, 0.01f, "4.3600", "Vermicular"},
+        {3.5f, 2.4f, 0.3f, 0.03f, 0.04f, "4.3600", "Globular"},
+        {3.0f, 0.0f, 0.0f, 0.0f, -0.01f, "3.0000", "Globular"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mg);
+        auto sheet = MakeCastIronSheet(&ci);
+        sheet->Create();
+        auto* page = dynamic_cast<CPrpPageCastIronComposition*>(sheet->GetPage(0));
+        auto* l = page->GetDlgItemAs<CTnListCtrl>(CPrpPageCastIronComposition::IDC_LIST);
+        ASSERT_EQ(l->GetItemCount(), 9);
+        EXPECT_EQ(l->GetItemText(1, 0), "Si");
+        EXPECT_EQ(l->GetItemText(8, 0), "Fe Base");
+        EXPECT_FALSE(ApplyEnabled(*sheet));
+        const float v[5] = {c.c, c.si, c.mn, c.p, c.mg};
+        for (int r = 0; r < 5; ++r)
+            TypeCell(l, r, QString::number(double(v[r])));
+        EXPECT_EQ(page->GetDlgItemText(CPrpPageCastIronComposition::IDC_CE), c.ce);
+        EXPECT_EQ(page->GetDlgItemText(CPrpPageCastIronComposition::IDC_GRAPHITE), c.graphite);
+        EXPECT_TRUE(ApplyEnabled(*sheet));
+        sheet->PressButton(IDOK);
+        EXPECT_FLOAT_EQ(Pool(ci, "SI"), c.si);
+        EXPECT_FLOAT_EQ(Pool(ci, "MG"), c.mg);
+    }
+}
+
+TEST_F(PhysDialogs, CastIronBalanceEnableAndBadCells) {
+    CCastIron& ci = *Prep().castIron;
+    const char* names[8] = {"C", "SI", "MN", "P", "MG", "CU", "CR", "MO"};
+    const float wt[8] = {3.0f, 2.0f, 0.5f, 0.25f, 0.25f, 0.25f, 0.25f, 0.0f}; // 6.5
+    for (int i = 0; i < 8; ++i)
+        ci.values.setFloat(names[i], wt[i]);
+    auto sheet = MakeCastIronSheet(&ci);
+    sheet->Create();
+    auto* page = dynamic_cast<CPrpPageCastIronComposition*>(sheet->GetPage(0));
+    auto* l = page->GetDlgItemAs<CTnListCtrl>(CPrpPageCastIronComposition::IDC_LIST);
+    EXPECT_EQ(l->GetItemText(0, 1), "3.0000");
+    EXPECT_EQ(l->GetItemText(8, 1), "93.500");
+    EXPECT_FALSE(l->isEnabled());
+    Click(page, CPrpPageCastIronComposition::IDC_ENABLE);
+    EXPECT_TRUE(l->isEnabled());
+    EXPECT_TRUE(ApplyEnabled(*sheet));
+
+    // A cell that is not a number is refused with the number message, nothing stored.
+    l->SetItemText(5, 1, "abc");
+    sheet->PressButton(IDOK);
+    EXPECT_EQ(Texts(), std::vector<QString>{"Please enter a number."});
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(ci.enable, 0);
+    l->SetItemText(5, 1, "1.5");
+    sheet->PressButton(IDOK);
+    EXPECT_EQ(ci.enable, 1);
+    EXPECT_FLOAT_EQ(Pool(ci, "CU"), 1.5f);
+}
+
+TEST_F(PhysDialogs, CastIronInoculationRangeAndNames) {
+    CCastIron& ci = *Prep().castIron;
+    auto sheet = MakeCastIronSheet(&ci);
+    sheet->Create();
+    sheet->SetActivePage(1);
+    auto* page = dynamic_cast<CPrpPageCastIronInoculation*>(sheet->GetPage(1));
+    EXPECT_EQ(page->GetDlgItemText(CPrpPageCastIronInoculation::IDC_OS), "70");
+    EXPECT_FALSE(ApplyEnabled(*sheet));
+    page->SetDlgItemText(CPrpPageCastIronInoculation::IDC_DENSITY, "70000");
+    EXPECT_TRUE(ApplyEnabled(*sheet));
+    sheet->PressButton(IDOK);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_FLOAT_EQ(Pool(ci, "NR"), 1.0f);
+    page->SetDlgItemText(CPrpPageCastIronInoculation::IDC_DENSITY, "65535");
+    page->SetDlgItemText(CPrpPageCastIronInoculation::IDC_KINETIC, "0.02");
+    sheet->PressButton(IDOK);
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_FLOAT_EQ(Pool(ci, "NR"), 65535.0f);
+    EXPECT_FLOAT_EQ(Pool(ci, "K1"), 0.02f);
+}
+
+// ---- core gas --------------------------------------------------------------------------------------
+
+TEST_F(PhysDialogs, CoreGasRefusesEnabledWithoutCores) {
+    for (bool advanced : {false, true}) {
+        SCOPED_TRACE(advanced);
+        CCoreGas g;
+        g.enable = 0;
+        g.coreEntities.clear();
+        g.ventingEntities = {};
+        auto sheet = MakeCoreGasSheet(&g, advanced);
+        sheet->Create();
+        auto* page = dynamic_cast<CPrpPageCoreGasRel*>(sheet->GetPage(0));
+        EXPECT_EQ(advanced, dynamic_cast<CPrpPageCoreGas*>(page) != nullptr);
+        EXPECT_EQ(page->GetDlgItem(CPrpPageCoreGasRel::IDC_PERMEABILITY) != nullptr, advanced);
+        EXPECT_FALSE(page->GetDlgItem(CPrpPageCoreGasRel::IDC_POROSITY)->isEnabled());
+        EXPECT_EQ(page->GetDlgItemText(CPrpPageCoreGasRel::IDC_BINDER), "3");
+        Click(page, CPrpPageCoreGasRel::IDC_ENABLE);
+        EXPECT_TRUE(page->GetDlgItem(CPrpPageCoreGasRel::IDC_POROSITY)->isEnabled());
+        page->SetDlgItemText(CPrpPageCoreGasRel::IDC_BINDER, "5");
+        sheet->PressButton(IDOK);
+        EXPECT_EQ(Texts(), std::vector<QString>{
+                               "If you want to enable the core gas module, you must select one or more core entity."});
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_FLOAT_EQ(g.weightFraction, 0.05f); // the values are written before the refusal
+        EXPECT_EQ(g.enable, 1);
+        // The release page carries the values it does not show.
+        EXPECT_FLOAT_EQ(g.decompositionRate, 4.25e10f);
+        EXPECT_FLOAT_EQ(g.gasConstant, 4.94e6f);
+
+        // Picking cores: the same list again does not mark the page; lists stored once each.
+        std::vector<int> next = {4, 7, 4};
+        CoreGasEntityPick() = [&](int id, std::vector<int>& list) {
+            EXPECT_TRUE(id == 403 || id == 400);
+            list = next;
+            return IDOK;
+        };
+        Click(page, CPrpPageCoreGasRel::IDC_CORE_ENTITY);
+        if (advanced) Click(page, CPrpPageCoreGasRel::IDC_VENT_ENTITY);
+        EXPECT_TRUE(g.coreEntities.empty()); // only on apply
+        sheet->PressButton(IDOK);
+        EXPECT_TRUE(Texts().empty());
+        EXPECT_EQ(g.coreEntities, (std::vector<int>{4, 7}));
+        EXPECT_EQ(g.ventingEntities, advanced ? (std::vector<int>{4, 7}) : std::vector<int>{});
+    }
+}
+
+TEST_F(PhysDialogs, CoreGasSameCoresLeaveThePageUnmodified) {
+    CCoreGas g;
+    g.enable = 1;
+    g.coreEntities = {3, 5};
+    auto sheet = MakeCoreGasSheet(&g, true);
+    sheet->Create();
+    auto* page = dynamic_cast<CPrpPageCoreGasRel*>(sheet->GetPage(0));
+    CoreGasEntityPick() = [](int, std::vector<int>& list) {
+        list = {3, 5};
+        return IDOK;
+    };
+    Click(page, CPrpPageCoreGasRel::IDC_CORE_ENTITY);
+    EXPECT_FALSE(page->IsModified());
+    CoreGasEntityPick() = [](int, std::vector<int>& list) {
+        list = {5, 3};
+        return IDOK;
+    };
+    Click(page, CPrpPageCoreGasRel::IDC_CORE_ENTITY);
+    EXPECT_TRUE(page->IsModified());
+}
+
+// ---- particle tracing, flow tracking, mould erosion, gas entrapment, misrun ----------------------
+
+TEST_F(PhysDialogs, ParticleRangesAndSourceNumber) {
+    struct Case {
+        const char* what;
+        int storedSource;
+        bool byFill;
+        const char* range;
+        const char* source;
+        bool accepted;
+        int type;
+        float begin, end;
+        int source2;
+    } cases[] = {
+        {"source 3 opens as 6", 3, false, "1-4", "", true, 0, 1, 4, 6},
+        {"filling 20-80", 6, true, "20-80", "", true, 1, 0.2f, 0.8f, 6},
+        {"filling end 100.5 refused", 6, true, "10-100.5", "", false, 0, 0, 0.6f, 6},
+        {"filling end 100", 6, true, "10-100", "", true, 1, 0.1f, 1.0f, 6},
+        {"a reversed range", 6, false, "5-2", "", false, 0, 0, 0.6f, 6},
+        {"source 101", 6, false, "1-2", "101", false, 0, 0, 0.6f, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CParticleTrace& p = *Prep().particleTracing;
+        p = CParticleTrace();
+        p.enable = 1;
+        p.sourceDensity = c.storedSource;
+        p.setRange(0, 0, 0.6f);
+        auto sheet = MakeParticleTracingSheet();
+        sheet->Create();
+        auto* page = dynamic_cast<CParticleTab*>(sheet->GetPage(0));
+        EXPECT_EQ(page->GetDlgItemText(CParticleTab::IDC_SOURCE), "6");
+        EXPECT_FALSE(page->GetDlgItem(CParticleTab::IDC_FILL_RANGE)->isEnabled());
+        if (c.byFill) {
+            Click(page, CParticleTab::IDC_BY_FILL);
+            EXPECT_TRUE(page->GetDlgItem(CParticleTab::IDC_FILL_RANGE)->isEnabled());
+            EXPECT_FALSE(page->GetDlgItem(CParticleTab::IDC_TIME_RANGE)->isEnabled());
+        }
+        page->SetDlgItemText(c.byFill ? CParticleTab::IDC_FILL_RANGE : CParticleTab::IDC_TIME_RANGE, c.range);
+        if (*c.source) page->SetDlgItemText(CParticleTab::IDC_SOURCE, c.source);
+        sheet->PressButton(IDOK);
+        EXPECT_EQ(Texts().empty(), c.accepted);
+        EXPECT_EQ(sheet->isVisible(), !c.accepted);
+        EXPECT_EQ(p.rangeType(), c.type);
+        EXPECT_FLOAT_EQ(p.rangeBegin(), c.begin);
+        EXPECT_FLOAT_EQ(p.rangeEnd(), c.end);
+        EXPECT_EQ(p.sourceDensity, c.accepted ? c.source2 : c.storedSource);
+    }
+}
+
+TEST_F(PhysDialogs, ParticleDisabledKeepsTheLoadedValues) {
+    CParticleTrace& p = *Prep().particleTracing;
+    p.enable = 0;
+    p.setRange(1, 0.25f, 0.5f);
+    p.writePeriod = 9;
+    auto sheet = MakeParticleTracingSheet();
+    sheet->Create();
+    auto* page = dynamic_cast<CParticleTab*>(sheet->GetPage(0));
+    EXPECT_EQ(page->GetDlgItemText(CParticleTab::IDC_FILL_RANGE), "25-50");
+    for (int id : {CParticleTab::IDC_SOURCE, CParticleTab::IDC_SOURCE_SPIN, CParticleTab::IDC_TOTAL_STEP,
+                   CParticleTab::IDC_BY_TIME, CParticleTab::IDC_BY_FILL, CParticleTab::IDC_TIME_RANGE,
+                   CParticleTab::IDC_FILL_RANGE, CParticleTab::IDC_WRITE_SKIP})
+        EXPECT_FALSE(page->GetDlgItem(id)->isEnabled()) << id;
+    sheet->PressButton(IDOK);
+    EXPECT_EQ(p.rangeType(), 1);
+    EXPECT_FLOAT_EQ(p.rangeEnd(), 0.5f);
+    EXPECT_EQ(p.writePeriod, 9);
+}
+
+TEST_F(PhysDialogs, OneCheckPagesStoreTheirFlag) {
+    struct Case {
+        const char* what;
+        std::unique_ptr<CPrpSheetBase> (*make)(QWidget*);
+        int check;
+        bool* (*flag)(CPrepData&);
+    } cases[] = {
+        {"flow tracking", MakeFlowTrackingSheet, 1990, [](CPrepData& p) { return &p.flowTracing->enable; }},
+        {"mould erosion", MakeMoldErosionSheet, 1990, [](CPrepData& p) { return &p.moldErosion->enable; }},
+        {"misrun", MakeMisrunSheet, 1847, [](CPrepData& p) { return &p.misrun->enable; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool& flag = *c.flag(Prep());
+        flag = false;
+        auto sheet = c.make(nullptr);
+        sheet->Create();
+        auto* page = sheet->GetPage(0);
+        EXPECT_FALSE(ApplyEnabled(*sheet));
+        Click(page, c.check);
+        EXPECT_TRUE(ApplyEnabled(*sheet));
+        sheet->PressButton(tn::ui::ID_APPLY_NOW);
+        EXPECT_TRUE(flag);
+        Click(page, c.check);
+        sheet->PressButton(IDCANCEL);
+        EXPECT_TRUE(flag); // Cancel after Apply keeps the applied value
+    }
+}
+
+TEST_F(PhysDialogs, GasEntrapmentDefaultsAndKeptValues) {
+    auto sheet = MakeGasEntrapmentSheet();
+    sheet->Create();
+    auto* page = sheet->GetPage(0);
+    EXPECT_EQ(page->GetDlgItemText(CPrpPageGasEntrapment::IDC_C0), "0.6");
+    EXPECT_EQ(page->GetDlgItemText(CPrpPageGasEntrapment::IDC_PRESSURE), "40000");
+    EXPECT_FALSE(page->GetDlgItem(CPrpPageGasEntrapment::IDC_C0)->isEnabled());
+    EXPECT_FALSE(page->GetDlgItem(CPrpPageGasEntrapment::IDC_PRESSURE)->isEnabled());
+    Click(page, CPrpPageGasEntrapment::IDC_ENABLE);
+    EXPECT_TRUE(page->GetDlgItem(CPrpPageGasEntrapment::IDC_C0)->isEnabled());
+    page->SetDlgItemText(CPrpPageGasEntrapment::IDC_C0, "0.8");
+    Click(page, CPrpPageGasEntrapment::IDC_ENABLE);
+    sheet->PressButton(IDOK);
+    const CGasEntrapment& g = *Prep().gasEntrapment;
+    EXPECT_EQ(g.enable, 0);
+    EXPECT_FLOAT_EQ(g.c0, 0.8f);
+    EXPECT_FLOAT_EQ(g.criticalPressure, 40000.0f);
+}
+
+} // namespace

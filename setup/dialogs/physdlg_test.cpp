@@ -1,11 +1,18 @@
 #include "setup/dialogs/castironpages.h"
 #include "setup/dialogs/coregaspages.h"
+#include "setup/dialogs/stopperdlg.h"
 #include "setup/dialogs/switchpages.h"
 
 #include "common/controls/ddxunits.h"
 #include "common/controls/listctrl.h"
 #include "common/units/unit.h"
+#include "platform/ui/document.h"
+#include "platform/ui/listctrl.h"
 #include "platform/ui/messagebox.h"
+#include "setup/model/entity/entity.h"
+#include "setup/model/entity/entitypool.h"
+#include "setup/model/simentity/prepentity.h"
+#include "setup/model/simentity/simentity.h"
 #include "setup/document/tqgeomdoc.h"
 #include "setup/model/castproc/fluidset.h"
 #include "setup/model/conditions/coregas.h"
@@ -41,6 +48,21 @@ protected:
         QCoreApplication::processEvents();
     }
     CPrepData& Prep() { return doc_.prepData(); }
+    // A model entity and its set-up twin of type CAST and `part`.
+    CPrepEntity* AddCast(int id, const char* name, int part, float volume = 0) {
+        auto e = std::make_unique<CEntity>();
+        e->id = id;
+        e->name = name;
+        e->type = ENTITY_CAST;
+        e->part = part;
+        e->volume = volume;
+        CEntity* model = e.get();
+        doc_.model.entityPool->entities.push_back(std::move(e));
+        auto p = std::make_unique<CPrepEntity>(id, ENTITY_CAST, part, name, nullptr, nullptr, model);
+        CPrepEntity* twin = p.get();
+        Prep().simEntityPool->addEntity(std::move(p));
+        return twin;
+    }
     std::vector<QString> Texts() {
         std::vector<QString> t;
         for (const auto& r : recorder_.records)
@@ -53,6 +75,7 @@ protected:
 
     static inline CTQGeomDoc* active_ = nullptr;
     CTQGeomDoc doc_;
+    tn::ui::CDocument uiDoc_;
     tn::ui::MessageRecorder recorder_;
     tn::ui::ScopedMessageService service_{&recorder_};
 };
@@ -336,6 +359,91 @@ TEST_F(PhysDialogs, GasEntrapmentDefaultsAndKeptValues) {
     EXPECT_EQ(g.enable, 0);
     EXPECT_FLOAT_EQ(g.c0, 0.8f);
     EXPECT_FLOAT_EQ(g.criticalPressure, 40000.0f);
+}
+
+// ---- stoppers --------------------------------------------------------------------------------------
+
+TEST_F(PhysDialogs, StopperRowsKeepTheirCopiesUntilOk) {
+    CStopper& a = *AddCast(3, "StopA", PART_STOPPER)->devices.stopper;
+    CStopper& b = *AddCast(5, "StopB", PART_STOPPER)->devices.stopper;
+    AddCast(7, "Cavity", PART_CAVITY, 125);
+    AddCast(8, "Runner", PART_RUNNER, 2.5f);
+    a.mode = 0;
+    b.mode = 1;
+    b.holdingTime = 4;
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        CStopperDlg dlg;
+        dlg.SetDocument(&uiDoc_);
+        dlg.Create();
+        tn::ui::ListCtrl* l = dlg.list();
+        ASSERT_EQ(l->GetItemCount(), 2);
+        EXPECT_EQ(l->GetItemText(1, 1), "StopB");
+        EXPECT_EQ(l->GetItemText(0, 2), "Off"); // the first pass was cancelled
+        // Type 0: no visible radio checked, every setting disabled.
+        EXPECT_FALSE(dlg.IsDlgButtonChecked(CStopperDlg::IDC_HOLDING));
+        EXPECT_FALSE(dlg.IsDlgButtonChecked(CStopperDlg::IDC_VOLUME));
+        for (int id : {CStopperDlg::IDC_HOLD_TIME, CStopperDlg::IDC_FRACTION, CStopperDlg::IDC_SELECT})
+            EXPECT_FALSE(dlg.GetDlgItem(id)->isEnabled()) << id;
+        Click(&dlg, CStopperDlg::IDC_HOLDING);
+        dlg.SetDlgItemText(CStopperDlg::IDC_HOLD_TIME, "12");
+        EXPECT_EQ(l->GetItemText(0, 2), "Time");
+        // Out of range: the message at once, the copy keeps its value.
+        dlg.SetDlgItemText(CStopperDlg::IDC_HOLD_TIME, "10001");
+        EXPECT_EQ(Texts().size(), 1u);
+        EXPECT_EQ(dlg.workingCopies[0].holdingTime, 12.0f);
+        dlg.SetDlgItemText(CStopperDlg::IDC_HOLD_TIME, "12");
+        // Row 2 to volume fraction: OK refuses until reference entities are chosen.
+        l->SetItemState(1, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+        EXPECT_EQ(dlg.currentRow, 1);
+        EXPECT_EQ(dlg.GetDlgItemText(CStopperDlg::IDC_HOLD_TIME), "4");
+        Click(&dlg, CStopperDlg::IDC_VOLUME);
+        EXPECT_TRUE(dlg.GetDlgItem(CStopperDlg::IDC_SELECT)->isEnabled());
+        dlg.SetDlgItemText(CStopperDlg::IDC_FRACTION, "40");
+        l->SetItemState(0, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+        dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+        EXPECT_EQ(Texts(), std::vector<QString>{"Select Entity for the Reference Volume."});
+        EXPECT_TRUE(dlg.isVisible());
+        l->SetItemState(1, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+        dlg.runReference = [](CStopperRefVolDlg& ref) {
+            ref.Create();
+            tn::ui::ListCtrl* r = ref.list();
+            EXPECT_EQ(r->GetItemCount(), 2); // never the stoppers
+            EXPECT_EQ(r->headerItem()->text(2), "Volume(mm^3)");
+            EXPECT_EQ(r->GetItemText(0, 2), "125");
+            r->topLevelItem(1)->setCheckState(0, Qt::Checked);
+            ref.SendNotify(IDOK, tn::ui::Notify::Clicked);
+            return IDOK;
+        };
+        Click(&dlg, CStopperDlg::IDC_SELECT);
+        EXPECT_EQ(dlg.workingCopies[1].targets, std::vector<int32_t>{8});
+        if (!ok) {
+            dlg.SendNotify(IDCANCEL, tn::ui::Notify::Clicked);
+            EXPECT_EQ(a.mode, 0);
+            EXPECT_EQ(b.mode, 1);
+            EXPECT_FALSE(uiDoc_.IsModified());
+            continue;
+        }
+        dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+        EXPECT_TRUE(Texts().empty());
+        EXPECT_EQ(a.mode, 1);
+        EXPECT_EQ(a.holdingTime, 12.0f);
+        EXPECT_EQ(b.mode, 2);
+        EXPECT_EQ(b.volumeFraction, 40.0f);
+        EXPECT_EQ(b.targets, std::vector<int32_t>{8});
+        EXPECT_TRUE(uiDoc_.IsModified());
+    }
+}
+
+TEST_F(PhysDialogs, StopperWithoutStoppersStaysOpen) {
+    CStopperDlg dlg;
+    dlg.SetDocument(&uiDoc_);
+    dlg.Create();
+    EXPECT_EQ(dlg.list()->GetItemCount(), 0);
+    EXPECT_EQ(dlg.currentRow, -1);
+    dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_FALSE(uiDoc_.IsModified());
 }
 
 } // namespace

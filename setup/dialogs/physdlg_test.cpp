@@ -1,6 +1,8 @@
 #include "setup/dialogs/castironpages.h"
 #include "setup/dialogs/coregaspages.h"
+#include "setup/dialogs/pourbasindlg.h"
 #include "setup/dialogs/stopperdlg.h"
+#include "setup/dialogs/vardatadlg.h"
 #include "setup/dialogs/switchpages.h"
 
 #include "common/controls/ddxunits.h"
@@ -22,10 +24,16 @@
 #include "setup/persist/prepdata.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+// Messages read as text in failures.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -36,7 +44,8 @@ using tn::ui::IDOK;
 class PhysDialogs : public testing::Test {
 protected:
     void SetUp() override {
-        SetDisplayUnit(nullptr);
+        si_.setUnitSystem(0);
+        SetDisplayUnit(&si_);
         active_ = &doc_;
         SetActiveModelDocLookup([] { return active_; });
     }
@@ -74,6 +83,7 @@ protected:
     static bool ApplyEnabled(tn::ui::CPropertySheet& s) { return s.GetButton(tn::ui::ID_APPLY_NOW)->isEnabled(); }
 
     static inline CTQGeomDoc* active_ = nullptr;
+    CUnit si_;
     CTQGeomDoc doc_;
     tn::ui::CDocument uiDoc_;
     tn::ui::MessageRecorder recorder_;
@@ -444,6 +454,139 @@ TEST_F(PhysDialogs, StopperWithoutStoppersStaysOpen) {
     dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_FALSE(uiDoc_.IsModified());
+}
+
+// ---- pouring basin ---------------------------------------------------------------------------------
+
+class PourBasin : public PhysDialogs {
+protected:
+    void SetUp() override {
+        PhysDialogs::SetUp();
+        basin_ = AddCast(2, "Basin", PART_BASIN);
+        CMaterialInfo& m = basin_->getMaterialInfo();
+        m.name = "AC4C";
+        m.curves[3] = {Float2(1e10f, 610.0f)}; // liquidus
+        basin_->init.temperature = 700;
+        Record().meltAmount = 50;
+    }
+    CPourBasin& Record() { return *basin_->devices.basin; }
+    CPrepEntity* basin_ = nullptr;
+};
+
+TEST_F(PourBasin, EveryFailureInOneMessage) {
+    struct Case {
+        const char* what;
+        int gates;
+        const char* amount;
+        const char* temperature;
+        int radio; // 0: none clicked
+        const char* message;
+    } cases[] = {
+        {"below the liquidus with no amount", 1, "0", "600", 0,
+         "Invalid Input Data :\n- - Feeding Volume\n- Melt Temperature must be higher than 610? (AC4C's Liquidus "
+         "Temperature)\n"},
+        {"a ladle without a single gate", 2, "50", "700", 0,
+         "Invalid Input Data :\n- - You can not select 'Feeding from Ladle', because there is no gate or more than "
+         "two gates are exist.\n"},
+        {"accepted", 1, "60", "650", CPourBasinDlg::IDC_ONCE, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Prep().simEntityPool->clear();
+        doc_.model.entityPool->entities.clear();
+        basin_ = AddCast(2, "Basin", PART_BASIN);
+        basin_->getMaterialInfo().name = "AC4C";
+        basin_->getMaterialInfo().curves[3] = {Float2(1e10f, 610.0f)};
+        for (int g = 0; g < c.gates; ++g)
+            AddCast(10 + g, "Gate", PART_GATE);
+        if (c.gates != 1) Record().feedingKind = 2; // stored before the second gate came
+        CPourBasinDlg dlg(basin_);
+        dlg.SetDocument(&uiDoc_);
+        dlg.Create();
+        EXPECT_EQ(dlg.GetDlgItemText(CPourBasinDlg::IDC_NAME), "Basin");
+        EXPECT_EQ(dlg.GetDlgItem(CPourBasinDlg::IDC_LADLE)->isEnabled(), c.gates == 1);
+        dlg.SetDlgItemText(CPourBasinDlg::IDC_AMOUNT, c.amount);
+        dlg.SetDlgItemText(CPourBasinDlg::IDC_TEMPERATURE, c.temperature);
+        if (c.radio) Click(&dlg, c.radio);
+        dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+        const std::vector<QString> t = Texts();
+        if (*c.message) {
+            EXPECT_EQ(t, std::vector<QString>{c.message});
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_FALSE(uiDoc_.IsModified());
+        } else {
+            EXPECT_TRUE(t.empty());
+            EXPECT_EQ(Record().feedingKind, 1);
+            EXPECT_EQ(Record().meltAmount, 60.0f);
+            EXPECT_EQ(basin_->getInit().temperature, 650.0f);
+            EXPECT_TRUE(uiDoc_.IsModified());
+        }
+    }
+}
+
+TEST_F(PourBasin, PressureKindAndCurveOnlyOnOk) {
+    Record().pressureMode = 1;
+    Record().addPressure.setConstant(5000);
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        CPourBasinDlg dlg(basin_);
+        dlg.SetDocument(&uiDoc_);
+        dlg.Create();
+        EXPECT_EQ(dlg.GetDlgItemText(CPourBasinDlg::IDC_PRESSURE), "5000.00000");
+        EXPECT_FALSE(dlg.GetDlgItem(CPourBasinDlg::IDC_PRESSURE)->isHidden());
+        EXPECT_TRUE(dlg.GetDlgItem(CPourBasinDlg::IDC_CURVE)->isHidden());
+        dlg.GetDlgItemAs<QComboBox>(CPourBasinDlg::IDC_PRESSURE_KIND)->setCurrentIndex(3);
+        dlg.SendNotify(CPourBasinDlg::IDC_PRESSURE_KIND, tn::ui::Notify::SelChange);
+        EXPECT_TRUE(dlg.GetDlgItem(CPourBasinDlg::IDC_PRESSURE)->isHidden());
+        EXPECT_FALSE(dlg.GetDlgItem(CPourBasinDlg::IDC_CURVE)->isHidden());
+        // A new kind starts from an empty table; one point is refused on OK.
+        std::vector<Float2> typed = {Float2(0, 100)};
+        dlg.runCurve = [&](CVarDataEditor& e) {
+            EXPECT_TRUE(e.getData().empty());
+            e.loadModelArray(typed);
+            return IDOK;
+        };
+        Click(&dlg, CPourBasinDlg::IDC_CURVE);
+        EXPECT_EQ(Record().pressureMode, 1); // the record waits for OK
+        dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+        EXPECT_EQ(Texts(), std::vector<QString>{"Input more than 2 points."});
+        typed = {Float2(0, 100), Float2(1, 300)};
+        dlg.runCurve = [&](CVarDataEditor& e) {
+            EXPECT_EQ(e.getData().size(), 1u); // the working curve of this kind
+            e.loadModelArray(typed);
+            return IDOK;
+        };
+        Click(&dlg, CPourBasinDlg::IDC_CURVE);
+        if (!ok) {
+            dlg.SendNotify(IDCANCEL, tn::ui::Notify::Clicked);
+            EXPECT_EQ(Record().pressureMode, 1);
+            EXPECT_EQ(Record().addPressure.getConstant(), 5000.0f);
+            continue;
+        }
+        dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+        EXPECT_TRUE(Texts().empty());
+        EXPECT_EQ(Record().pressureMode, 3);
+        EXPECT_EQ(Record().addPressure.dependency, 1);
+        ASSERT_EQ(Record().addPressure.points.size(), 2u);
+        EXPECT_EQ(Record().addPressure.points[1].y, 300.0f);
+    }
+}
+
+TEST_F(PourBasin, TemperatureAndPressureFollowTheUnitSystem) {
+    CUnit unit;
+    unit.setUnitSystem(2);
+    SetDisplayUnit(&unit);
+    Record().pressureMode = 1;
+    Record().addPressure.setConstant(1e10f);
+    CPourBasinDlg dlg(basin_);
+    dlg.SetDocument(&uiDoc_);
+    dlg.Create();
+    EXPECT_EQ(dlg.GetDlgItemText(CPourBasinDlg::IDC_PRESSURE), "10000000000.00000");
+    dlg.SetDlgItemText(CPourBasinDlg::IDC_TEMPERATURE, "1292");
+    dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_NEAR(basin_->getInit().temperature, 700.0f, 1e-3);
+    EXPECT_EQ(Record().addPressure.getConstant(), 1e10f);
 }
 
 } // namespace

@@ -179,6 +179,8 @@ void CStopperDlg::selectRow(int row) {
     holdingTime = c.holdingTime;
     volumeFraction = c.volumeFraction;
     busy_ = true;
+    GetDlgItemAs<CTnSpinButtonCtrl>(IDC_HOLD_SPIN)->SetPos(int(holdingTime));
+    GetDlgItemAs<CTnSpinButtonCtrl>(IDC_FRACTION_SPIN)->SetPos(int(volumeFraction));
     UpdateData(false);
     busy_ = false;
     applyEnabling();

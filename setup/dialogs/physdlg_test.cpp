@@ -1,6 +1,8 @@
 #include "setup/dialogs/castironpages.h"
 #include "setup/dialogs/coregaspages.h"
+#include "setup/dialogs/masstransferdlg.h"
 #include "setup/dialogs/pourbasindlg.h"
+#include "setup/dialogs/sensordlg.h"
 #include "setup/dialogs/stopperdlg.h"
 #include "setup/dialogs/vardatadlg.h"
 #include "setup/dialogs/switchpages.h"
@@ -21,6 +23,7 @@
 #include "setup/model/conditions/switchconds.h"
 #include "setup/model/devices/particletrace.h"
 #include "setup/model/pouring/castiron.h"
+#include "setup/model/pouring/segregation.h"
 #include "setup/persist/prepdata.h"
 
 #include <QAbstractButton>
@@ -587,6 +590,93 @@ TEST_F(PourBasin, TemperatureAndPressureFollowTheUnitSystem) {
     EXPECT_TRUE(Texts().empty());
     EXPECT_NEAR(basin_->getInit().temperature, 700.0f, 1e-3);
     EXPECT_EQ(Record().addPressure.getConstant(), 1e10f);
+}
+
+// ---- segregation -----------------------------------------------------------------------------------
+
+TEST_F(PhysDialogs, SegregationDiffusivitiesInEachUnitSystem) {
+    auto cu = std::make_unique<CSpecies>();
+    cu->name = "Cu";
+    cu->setValues(4.5f, 0.17f, 1e-9f, 1e10f);
+    Prep().segregation->addSpecies(std::move(cu));
+    struct Case {
+        int system;
+        const char* ds;
+        const char* dl;
+    } cases[] = {{0, "1e-09", "1e+10"}, {1, "1e-05", "1e+10"}, {2, "3.87447e-05", "1e+10"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system);
+        CUnit unit;
+        unit.setUnitSystem(c.system);
+        SetDisplayUnit(&unit);
+        CMassTransferDlg dlg;
+        dlg.Create();
+        CTnListCtrl* l = dlg.list();
+        ASSERT_EQ(l->GetItemCount(), 1);
+        EXPECT_EQ(l->GetItemText(0, 1), "Cu");
+        EXPECT_EQ(l->GetItemText(0, 4), c.ds);
+        EXPECT_EQ(l->GetItemText(0, 5), c.dl);
+        dlg.SendNotify(IDCANCEL, tn::ui::Notify::Clicked);
+    }
+}
+
+TEST_F(PhysDialogs, SegregationEditsACopyUntilClose) {
+    Prep().segregation->enable = 0;
+    for (bool close : {false, true}) {
+        SCOPED_TRACE(close);
+        CMassTransferDlg dlg;
+        dlg.SetDocument(&uiDoc_);
+        dlg.Create();
+        // Nothing to delete: no question; no selected row: no species dialog.
+        Click(&dlg, CMassTransferDlg::IDC_DELETE_ALL);
+        int runs = 0;
+        dlg.runSpecies = [&](CSpeciesDlg& s) {
+            ++runs;
+            EXPECT_EQ(s.captionText, "Add New Species");
+            s.speciesName = "Si";
+            s.initialConcentration = 7;
+            s.partitionCoefficient = 0.1f;
+            s.solidDiffusivity = 1e-12f;
+            s.liquidDiffusivity = 1e-9f;
+            s.solutalExpansion = -0.5f;
+            return IDOK;
+        };
+        Click(&dlg, CMassTransferDlg::IDC_PROPERTIES);
+        EXPECT_EQ(runs, 0);
+        Click(&dlg, CMassTransferDlg::IDC_ADD);
+        Click(&dlg, CMassTransferDlg::IDC_ADD);
+        EXPECT_EQ(dlg.list()->GetItemCount(), 2);
+        dlg.list()->SetItemState(1, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+        dlg.runSpecies = [&](CSpeciesDlg& s) {
+            EXPECT_EQ(s.captionText, "Si's Properties");
+            EXPECT_EQ(s.solidDiffusivity, 1e-12f);
+            s.speciesName = "Mg";
+            return IDOK;
+        };
+        Click(&dlg, CMassTransferDlg::IDC_PROPERTIES);
+        EXPECT_EQ(dlg.list()->GetItemText(1, 1), "Mg");
+        dlg.list()->SetItemState(0, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+        dlg.list()->SetItemState(1, 0, tn::ui::LVIS_SELECTED);
+        Click(&dlg, CMassTransferDlg::IDC_DELETE);
+        Click(&dlg, CMassTransferDlg::IDC_ENABLE);
+        dlg.SetDlgItemText(CMassTransferDlg::IDC_SDAS, "0.00005");
+        EXPECT_TRUE(Prep().segregation->species().empty()); // the model waits for Close
+        dlg.SendNotify(close ? IDOK : IDCANCEL, tn::ui::Notify::Clicked);
+        EXPECT_TRUE(Texts().empty());
+        if (!close) {
+            EXPECT_TRUE(Prep().segregation->species().empty());
+            EXPECT_EQ(Prep().segregation->enable, 0);
+            EXPECT_FALSE(uiDoc_.IsModified());
+            continue;
+        }
+        ASSERT_EQ(Prep().segregation->speciesCount(), 1);
+        const CSpecies& mg = *Prep().segregation->species()[0];
+        EXPECT_EQ(mg.name, "Mg");
+        EXPECT_EQ(mg.solutalExpansion, -0.5f);
+        EXPECT_EQ(Prep().segregation->enable, 1);
+        EXPECT_FLOAT_EQ(Prep().segregation->SDAS, 5e-5f);
+        EXPECT_TRUE(uiDoc_.IsModified());
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "setup/dialogs/castironpages.h"
 #include "setup/dialogs/coregaspages.h"
+#include "setup/dialogs/feederfilterdlg.h"
 #include "setup/dialogs/masstransferdlg.h"
 #include "setup/dialogs/pourbasindlg.h"
 #include "setup/dialogs/sensordlg.h"
@@ -22,6 +23,7 @@
 #include "setup/model/conditions/coregas.h"
 #include "setup/model/conditions/switchconds.h"
 #include "setup/model/devices/particletrace.h"
+#include "setup/model/material/materialinfo.h"
 #include "setup/model/pouring/castiron.h"
 #include "setup/model/pouring/segregation.h"
 #include "setup/persist/prepdata.h"
@@ -56,6 +58,7 @@ protected:
         SetActiveModelDocLookup(nullptr);
         SetDisplayUnit(nullptr);
         CoreGasEntityPick() = {};
+        FilterMaterialChoice() = {};
         active_ = nullptr;
         QCoreApplication::processEvents();
     }
@@ -677,6 +680,100 @@ TEST_F(PhysDialogs, SegregationEditsACopyUntilClose) {
         EXPECT_FLOAT_EQ(Prep().segregation->SDAS, 5e-5f);
         EXPECT_TRUE(uiDoc_.IsModified());
     }
+}
+
+// ---- stalks and filters ----------------------------------------------------------------------------
+
+TEST_F(PhysDialogs, StalkDefaultsRowsAndCancel) {
+    CFeeder& s1 = *AddCast(4, "Stalk1", PART_STALK)->devices.stalk;
+    CFeeder& s2 = *AddCast(6, "Stalk2", PART_STALK)->devices.stalk;
+    CUnit english;
+    english.setUnitSystem(2);
+    SetDisplayUnit(&english);
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        CFeederDlg dlg;
+        dlg.SetDocument(&uiDoc_);
+        dlg.Create();
+        ASSERT_EQ(dlg.list()->GetItemCount(), 2);
+        EXPECT_EQ(dlg.GetDlgItemText(CFeederDlg::IDC_AIR_UNIT), QString::fromStdString(english.getUnitLabel(25)));
+        EXPECT_EQ(dlg.GetDlgItemText(CFeederDlg::IDC_SOLID), "0.5");
+        EXPECT_EQ(dlg.GetDlgItemText(CFeederDlg::IDC_STALK_OUT), "0");
+        dlg.SetDlgItemText(CFeederDlg::IDC_SOLID, "1.5"); // refused at once, the copy kept
+        EXPECT_EQ(Texts().size(), 1u);
+        dlg.SetDlgItemText(CFeederDlg::IDC_SOLID, "0.7");
+        dlg.list()->SetItemState(1, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+        EXPECT_EQ(dlg.GetDlgItemText(CFeederDlg::IDC_SOLID), "0.5");
+        dlg.SetDlgItemText(CFeederDlg::IDC_STALK_OUT, "3");
+        dlg.SetDlgItemText(CFeederDlg::IDC_AIR, "212"); // degrees Fahrenheit
+        dlg.SendNotify(ok ? IDOK : IDCANCEL, tn::ui::Notify::Clicked);
+        EXPECT_TRUE(Texts().empty());
+        EXPECT_EQ(s1.solidFraction, ok ? 0.7f : 0.5f);
+        EXPECT_EQ(s2.stalkOutTime, ok ? 3.0f : 0.0f);
+        if (ok) EXPECT_NEAR(s2.airTemperature, 100.0f, 1e-3);
+        EXPECT_EQ(uiDoc_.IsModified(), ok);
+    }
+}
+
+TEST_F(PhysDialogs, FilterApplyToSelectedRowsAndThePermeabilityQuestion) {
+    CFilter& f1 = *AddCast(4, "F1", PART_FILTER)->devices.filter;
+    CFilter& f2 = *AddCast(6, "F2", PART_FILTER)->devices.filter;
+    f1.permeability = 1e-9f;
+    CFilterDlg dlg;
+    dlg.SetDocument(&uiDoc_);
+    dlg.Create();
+    tn::ui::ListCtrl* l = dlg.list();
+    ASSERT_EQ(l->GetItemCount(), 2);
+    EXPECT_EQ(l->GetItemText(0, 2), "Filter");
+    EXPECT_FALSE(dlg.GetDlgItem(CFilterDlg::IDC_TYPE)->isEnabled());
+    EXPECT_EQ(dlg.GetDlgItemAs<QComboBox>(CFilterDlg::IDC_TYPE)->currentText(), "Ceramic Form");
+    EXPECT_EQ(dlg.GetDlgItemText(CFilterDlg::IDC_PERM_UNIT), "m^2");
+
+    // Both rows selected (the fields show the first); a material of another group is refused,
+    // one of "Filter" brings its permeability.
+    l->SetItemState(1, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+    FilterMaterialChoice() = [](CMaterialInfo& m) {
+        m.name = "AC4C";
+        m.alloySystemName = "Aluminum";
+        return IDOK;
+    };
+    Click(&dlg, CFilterDlg::IDC_DATABASE);
+    EXPECT_EQ(Texts(), std::vector<QString>{"\"AC4C\" could not be set as filter.\nPlease select one of \"Filter\" Group."});
+    FilterMaterialChoice() = [](CMaterialInfo& m) {
+        m.name = "Foam20";
+        m.alloySystemName = "Filter";
+        m.permeability = {Float2(1e10f, 1.1e-10f)};
+        return IDOK;
+    };
+    Click(&dlg, CFilterDlg::IDC_DATABASE);
+    EXPECT_EQ(dlg.GetDlgItemText(CFilterDlg::IDC_MATERIAL), "Foam20");
+
+    // Apply writes both, 1.1e-10 asks nothing.
+    Click(&dlg, CFilterDlg::IDC_APPLY);
+    EXPECT_TRUE(Texts().empty());
+    for (const CFilter* f : {&f1, &f2}) {
+        EXPECT_EQ(f->name, "Foam20");
+        EXPECT_FLOAT_EQ(f->permeability, 1.1e-10f);
+    }
+    EXPECT_EQ(l->GetItemText(1, 2), "Foam20");
+    EXPECT_TRUE(uiDoc_.IsModified());
+    uiDoc_.SetModifiedFlag(false);
+
+    // Exactly 1e-10 asks; declining keeps the dialog open with nothing written.
+    dlg.SetDlgItemText(CFilterDlg::IDC_PERMEABILITY, "1e-10");
+    dlg.SetDlgItemText(CFilterDlg::IDC_MATERIAL, "Other");
+    recorder_.Script({IDCANCEL});
+    dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+    EXPECT_EQ(Texts(), std::vector<QString>{"The permeability is too low.\nThe recommened value is higher than "
+                                            "1.000000e-10 m^2\nDo you want to continue?"});
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(f1.name, "Foam20");
+    EXPECT_FALSE(uiDoc_.IsModified());
+    recorder_.Script({IDOK});
+    dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+    EXPECT_EQ(f2.name, "Other");
+    EXPECT_FLOAT_EQ(f2.permeability, 1e-10f);
+    EXPECT_TRUE(uiDoc_.IsModified());
 }
 
 } // namespace

@@ -33,6 +33,8 @@
 #include <QCoreApplication>
 #include <QPushButton>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 // Messages read as text in failures.
@@ -774,6 +776,81 @@ TEST_F(PhysDialogs, FilterApplyToSelectedRowsAndThePermeabilityQuestion) {
     EXPECT_EQ(f2.name, "Other");
     EXPECT_FLOAT_EQ(f2.permeability, 1e-10f);
     EXPECT_TRUE(uiDoc_.IsModified());
+}
+
+// ---- every page in the three unit systems: an unset value passes unconverted -----------------------
+
+TEST_F(PhysDialogs, UnsetValueUnconvertedInEveryUnitSystem) {
+    constexpr float kUnset = 1e10f;
+    CPrepEntity* basin = AddCast(2, "Basin", PART_BASIN);
+    CPrepEntity* stalk = AddCast(4, "Stalk", PART_STALK);
+    CPrepEntity* filter = AddCast(6, "Filter", PART_FILTER);
+    basin->devices.basin->meltAmount = 50;
+    CCastIron& ci = *Prep().castIron;
+    CCoreGas& gas = *Prep().coreGas;
+    struct Case {
+        const char* what;
+        std::function<float&()> value;
+        std::function<void()> openAndOk;
+    } cases[] = {
+        {"cast iron", [&]() -> float& { static float v; ci.values.getFloat("CU", v); return v; },
+         [&] {
+             auto sheet = MakeCastIronSheet(&ci);
+             sheet->Create();
+             sheet->PressButton(IDOK);
+         }},
+        {"core gas", [&]() -> float& { return gas.permeability; },
+         [&] {
+             auto sheet = MakeCoreGasSheet(&gas, true);
+             sheet->Create();
+             sheet->PressButton(IDOK);
+         }},
+        {"gas entrapment", [&]() -> float& { return Prep().gasEntrapment->criticalPressure; },
+         [&] {
+             auto sheet = MakeGasEntrapmentSheet();
+             sheet->Create();
+             sheet->PressButton(IDOK);
+         }},
+        {"pouring basin", [&]() -> float& { return basin->init.temperature; },
+         [&] {
+             CPourBasinDlg dlg(basin);
+             dlg.Create();
+             dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+         }},
+        {"stalk", [&]() -> float& { return stalk->devices.stalk->airTemperature; },
+         [&] {
+             CFeederDlg dlg;
+             dlg.Create();
+             dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+         }},
+        {"filter", [&]() -> float& { return filter->devices.filter->permeability; },
+         [&] {
+             CFilterDlg dlg;
+             dlg.Create();
+             dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+         }},
+        {"segregation", [&]() -> float& { return Prep().segregation->SDAS; },
+         [&] {
+             CMassTransferDlg dlg;
+             dlg.Create();
+             dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+         }},
+    };
+    for (int system : {0, 1, 2}) {
+        CUnit unit;
+        unit.setUnitSystem(system);
+        SetDisplayUnit(&unit);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " in system " + std::to_string(system));
+            if (std::string(c.what) == "cast iron")
+                ci.values.setFloat("CU", kUnset);
+            else
+                c.value() = kUnset;
+            c.openAndOk();
+            EXPECT_TRUE(Texts().empty());
+            EXPECT_EQ(c.value(), kUnset);
+        }
+    }
 }
 
 } // namespace

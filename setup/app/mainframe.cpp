@@ -2,6 +2,7 @@
 #include "setup/app/viewportbar.h"
 #include "setup/app/condcmds.h"
 #include "setup/app/domainmouldcmds.h"
+#include "setup/app/physcondcmds.h"
 
 #include "platform/base/debuglog.h"
 #include "platform/tnlangsel/mlinterface.h"
@@ -82,6 +83,7 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     RegisterDomainMouldCommands(*this);
     RegisterConditionCommands(*this, {[this](const CSensorList* s) { propertyBar->UpdateSensorList(s); },
                                       [this] { StepSectionPosition(0); }});
+    RegisterPhysicsConditionCommands(*this);
     GeomViewHooks& view = ViewHooks();
     view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };
     view.sendCommand = [this](int id) { SendCommand(id); };

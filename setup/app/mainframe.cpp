@@ -5,6 +5,8 @@
 #include "setup/app/setupcmds.h"
 #include "setup/app/heattranscmds.h"
 
+#include "setup/app/physcondcmds.h"
+
 #include "platform/base/debuglog.h"
 #include "platform/tnlangsel/mlinterface.h"
 #include "platform/ui/commondlg.h"
@@ -86,6 +88,8 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
                                       [this] { StepSectionPosition(0); }});
     RegisterSetupCommands(*this);
     RegisterHeatTransferCommands(*this);
+
+    RegisterPhysicsConditionCommands(*this);
     GeomViewHooks& view = ViewHooks();
     view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };
     view.sendCommand = [this](int id) { SendCommand(id); };

@@ -712,7 +712,9 @@ TEST_F(PhysDialogs, StalkDefaultsRowsAndCancel) {
         EXPECT_TRUE(Texts().empty());
         EXPECT_EQ(s1.solidFraction, ok ? 0.7f : 0.5f);
         EXPECT_EQ(s2.stalkOutTime, ok ? 3.0f : 0.0f);
-        if (ok) EXPECT_NEAR(s2.airTemperature, 100.0f, 1e-3);
+        if (ok) {
+            EXPECT_NEAR(s2.airTemperature, 100.0f, 1e-3);
+        }
         EXPECT_EQ(uiDoc_.IsModified(), ok);
     }
 }

@@ -319,7 +319,8 @@ bool CVarDataEditor::OnInitDialog() {
         for (int id : {IDC_VARDATA_ADD, IDC_VARDATA_DELETE, IDC_VARDATA_EDIT, IDC_VARDATA_LIST})
             EnableDlgItem(id, false);
     list_->setFocus();
-    return false;
+    // The focus is set; true, since a false start ends a modal run at once here.
+    return true;
 }
 
 void CVarDataEditor::DoDataExchange(tn::ui::DataExchange& dx) {

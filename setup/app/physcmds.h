@@ -1,0 +1,16 @@
+// The Simulation menu's commands of the optional physics' condition sheets:
+//   33029 "&Gravity Force..."     the "Gravity Force" sheet
+//   33030 "&Gravity Tilting..."   the "Gravity Tilting" sheet
+// each enabled while a project with set-up data is active; an applying OK or Apply marks it
+// modified.
+#pragma once
+
+namespace tn::ui {
+class CMDIFrameWnd;
+}
+
+namespace tn::setup {
+
+void RegisterPhysicsCommands(tn::ui::CMDIFrameWnd& frame);
+
+} // namespace tn::setup

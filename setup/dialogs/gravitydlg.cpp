@@ -178,9 +178,13 @@ void CGravityDlg::onDirection() {
 
 // ---- gravity tilting -------------------------------------------------------------------------------
 
-std::function<int(CVarDataEditor&)>& CRotateForceDlg::RunCurveEditor() {
+std::function<int(CVarDataEditor&)>& CurveEditorHook() {
     static std::function<int(CVarDataEditor&)> run;
     return run;
+}
+
+int RunCurveEditor(CVarDataEditor& dlg) {
+    return CurveEditorHook() ? CurveEditorHook()(dlg) : dlg.DoModal();
 }
 
 CRotateForceDlg::CRotateForceDlg() : CPrpPageBase("Settings", 260, 156, kTiltingItems) {
@@ -279,7 +283,7 @@ void CRotateForceDlg::onSetting() {
     dlg.loadModelArray(table);
     dlg.limitFlags = CVarDataDlg::Y_BELOW;
     dlg.yMin = DisplayUnit().fromSI(kAngle, 0.0f);
-    const int result = RunCurveEditor() ? RunCurveEditor()(dlg) : dlg.DoModal();
+    const int result = RunCurveEditor(dlg);
     if (result != tn::ui::IDOK) return;
     std::vector<Float2> edited = dlg.getData();
     if (edited.empty()) edited.emplace_back(0.0f, 0.0f);

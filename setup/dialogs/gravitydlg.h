@@ -63,8 +63,6 @@ public:
     int exchange(bool save) override;
     bool OnApply() override;
 
-    // How "Setting..." runs the curve editor (tests replace it); DoModal when empty.
-    static std::function<int(CVarDataEditor&)>& RunCurveEditor();
 
     int enable = 0;
     Float3 origin, axis;
@@ -81,6 +79,11 @@ private:
     void show();
     bool showing_ = false;
 };
+
+// How the pages' "Setting..." buttons run the curve editor: the hook when one is set (tests),
+// else DoModal.
+std::function<int(CVarDataEditor&)>& CurveEditorHook();
+int RunCurveEditor(CVarDataEditor& dlg);
 
 // "x,y,z" of three "%g" numbers, and its reading: false (and (0, 0, 0)) unless the text is
 // exactly three comma-separated numbers.

@@ -1,4 +1,6 @@
+#include "setup/dialogs/fluidpages.h"
 #include "setup/dialogs/gravitydlg.h"
+#include "setup/dialogs/modelparamdlg.h"
 
 #include "common/controls/ddxunits.h"
 #include "common/units/unit.h"
@@ -6,11 +8,16 @@
 #include "platform/ui/propsheet.h"
 #include "setup/dialogs/vardatadlg.h"
 #include "setup/document/tqgeomdoc.h"
+#include "setup/model/castproc/fluidset.h"
+#include "setup/model/entity/entity.h"
+#include "setup/model/simentity/prepentity.h"
+#include "setup/model/simentity/simentity.h"
 #include "setup/model/vents/gravity.h"
 #include "setup/model/vents/tilting.h"
 #include "setup/persist/prepdata.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,7 +41,8 @@ protected:
         SetActiveModelDocLookup(nullptr);
         SetDisplayUnit(nullptr);
         active_ = nullptr;
-        CRotateForceDlg::RunCurveEditor() = {};
+        CurveEditorHook() = {};
+        ParamDialogHook() = {};
         QCoreApplication::processEvents();
     }
     CPrepData& Prep() { return doc_.prepData(); }
@@ -55,6 +63,18 @@ protected:
     }
     static bool ReadOnly(tn::ui::Dialog* page, int id) { return page->GetDlgItemAs<QLineEdit>(id)->isReadOnly(); }
     bool ApplyLit(CPrpSheetBase& sheet) { return sheet.GetButton(tn::ui::ID_APPLY_NOW)->isEnabled(); }
+    // A CAST entity whose material's surface tension is `curve` (user-set or from the database).
+    CPrepEntity* AddCast(const char* name, std::vector<Float2> curve, int userSet) {
+        auto e = std::make_unique<CPrepEntity>(int(Prep().simEntityPool->entities.size()) + 1, ENTITY_CAST, PART_CAVITY,
+                                               name, nullptr, nullptr, nullptr);
+        CMaterialInfo& m = e->getMaterialInfo();
+        m.assigned = 1;
+        m.name = "AC4C";
+        m.curves[10] = std::move(curve);
+        m.userSet[10] = userSet;
+        Prep().simEntityPool->entities.push_back(std::move(e));
+        return Prep().simEntityPool->entities.back().get();
+    }
 
     static inline CTQGeomDoc* active_ = nullptr;
     CTQGeomDoc doc_;
@@ -171,7 +191,7 @@ TEST_F(PhysPages, TiltingTableStoredAsSpeedsAndShownAgain) {
     CRotateForce& r = *Prep().gravityTilting;
     r.axis = Float3(1, 0, 0);
     QString caption;
-    CRotateForceDlg::RunCurveEditor() = [&](CVarDataEditor& dlg) -> int {
+    CurveEditorHook() = [&](CVarDataEditor& dlg) -> int {
         TypeRows(dlg, {{"0", "0"}, {"10", "90"}});
         caption = dlg.windowTitle();
         dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
@@ -241,7 +261,7 @@ TEST_F(PhysPages, TiltingEditorResultsAndTheZeroAxis) {
         const Float2 pts[3] = {Float2(0, 0), Float2(0.001f, 1.5f), Float2(10, 1.5f)};
         r.angleTable.setPoints(pts, 3);
         r.enable = 1;
-        CRotateForceDlg::RunCurveEditor() = [&](CVarDataEditor& dlg) -> int {
+        CurveEditorHook() = [&](CVarDataEditor& dlg) -> int {
             if (c.editorResult == IDCANCEL) return IDCANCEL;
             // The editor refuses fewer than two rows; its caller still copes with none.
             dlg.fewPointsAllowed = 1;
@@ -265,6 +285,227 @@ TEST_F(PhysPages, TiltingEditorResultsAndTheZeroAxis) {
         EXPECT_EQ(size_t(r.angleTable.getCount()), want);
         EXPECT_EQ(r.endAngle, c.editorResult == IDCANCEL ? 90.0f : 0.0f);
     }
+}
+
+} // namespace
+
+namespace {
+
+// ---- fluid flow ---------------------------------------------------------------------------------------
+
+TEST_F(PhysPages, BackPressureLightsApplyAtOnceAndTheGapFollowsBothChecks) {
+    CFluid& f = *Prep().fluid;
+    auto sheet = MakeBackPressureSheet();
+    auto* page = Open<CFluidBPTab>(sheet);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(ApplyLit(*sheet));
+    EXPECT_EQ(page->GetDlgItemAs<QComboBox>(CFluidBPTab::IDC_MODEL)->currentText(), "Simple Back-Presssure");
+    EXPECT_FALSE(page->GetDlgItem(CFluidBPTab::IDC_PRESSURE)->isEnabled());
+    struct Step {
+        int click;
+        bool pressure, parting, gap;
+    } steps[] = {
+        {CFluidBPTab::IDC_ENABLE, true, true, false},
+        {CFluidBPTab::IDC_PARTING, true, true, true},
+        {CFluidBPTab::IDC_ENABLE, false, false, false}, // Parting-Line stays ticked, the gap closes
+        {CFluidBPTab::IDC_ENABLE, true, true, true},
+    };
+    for (const Step& s : steps) {
+        page->GetDlgItemAs<QAbstractButton>(s.click)->click();
+        EXPECT_EQ(page->GetDlgItem(CFluidBPTab::IDC_PRESSURE)->isEnabled(), s.pressure);
+        EXPECT_EQ(page->GetDlgItem(CFluidBPTab::IDC_PARTING)->isEnabled(), s.parting);
+        EXPECT_EQ(page->GetDlgItem(CFluidBPTab::IDC_GAP)->isEnabled(), s.gap);
+    }
+    page->SetDlgItemText(CFluidBPTab::IDC_GAP, "0.25");
+    page->SetDlgItemText(CFluidBPTab::IDC_PRESSURE, "2e6"); // dyn/cm^2 in CGS
+    sheet->PressButton(IDOK);
+    EXPECT_EQ(f.backPressure.enable, 1);
+    EXPECT_EQ(f.partingLine, 1);
+    EXPECT_EQ(f.gapThickness, 0.25f);
+    EXPECT_FLOAT_EQ(f.backPressure.initialPressure, 2e5f);
+}
+
+TEST_F(PhysPages, ViscosityLawsEditTheirParametersAndCancelDropsThem) {
+    CViscoMdl& v = Prep().fluid->viscosity;
+    struct Case {
+        int radio;
+        int dialogId;
+        std::function<void(CModelParamDlg&)> type; // what the user changes
+        std::function<float()> stored;             // the changed parameter in the model
+        float typed;
+    } cases[] = {
+        {0, 218, [](CModelParamDlg& d) { static_cast<CViscoEffectiveDlg&>(d).c2 = 0.7f; }, [&] { return v.effectiveC2; },
+         0.7f},
+        {1, 210, [](CModelParamDlg& d) { static_cast<CViscoBinghamDlg&>(d).tauY = 3.0f; }, [&] { return v.binghamTau; },
+         3.0f},
+        {2, 211, [](CModelParamDlg& d) { static_cast<CViscoCarreauDlg&>(d).muInf = 0.02f; },
+         [&] { return v.carreauNuInf; }, 0.02f},
+        {3, 212, [](CModelParamDlg& d) { static_cast<CViscoPowerDlg&>(d).n = 0.6f; }, [&] { return v.powerN; }, 0.6f},
+        {4, 213, [](CModelParamDlg& d) { static_cast<CViscoEllisDlg&>(d).tau0 = 5.0f; }, [&] { return v.ellisTau; },
+         5.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialogId);
+        for (int button : {IDCANCEL, IDOK}) {
+            v = CViscoMdl();
+            const float before = c.stored();
+            int opened = 0;
+            ParamDialogHook() = [&](CModelParamDlg& d) {
+                opened = d.DialogId();
+                c.type(d);
+                return IDOK;
+            };
+            auto sheet = MakeDynamicViscositySheet();
+            auto* page = Open<CFluidViscTab>(sheet);
+            EXPECT_EQ(page->GetDlgItem(CFluidViscTab::IDC_SETTINGS)->isEnabled(), false); // model 0: Enable off
+            page->GetDlgItemAs<QAbstractButton>(CFluidViscTab::IDC_ENABLE)->click();
+            const int radios[] = {CFluidViscTab::IDC_EFFECTIVE, CFluidViscTab::IDC_BINGHAM, CFluidViscTab::IDC_CARREAU,
+                                  CFluidViscTab::IDC_POWER, CFluidViscTab::IDC_ELLIS};
+            page->GetDlgItemAs<QAbstractButton>(radios[c.radio])->click();
+            page->SendNotify(CFluidViscTab::IDC_SETTINGS, tn::ui::Notify::Clicked);
+            EXPECT_EQ(opened, c.dialogId);
+            EXPECT_EQ(c.stored(), before); // nothing reaches the model before OK
+            sheet->PressButton(button);
+            EXPECT_EQ(c.stored(), button == IDOK ? c.typed : before);
+            EXPECT_EQ(v.model, button == IDOK ? c.radio + 1 : 0);
+        }
+    }
+    // A model of code 0 opens with Enable off and the page's radio; saving so stores 0.
+    v.model = CViscoMdl::CARREAU;
+    auto sheet = MakeDynamicViscositySheet();
+    auto* page = Open<CFluidViscTab>(sheet);
+    EXPECT_EQ(page->IsDlgButtonChecked(CFluidViscTab::IDC_CARREAU), 1);
+    page->GetDlgItemAs<QAbstractButton>(CFluidViscTab::IDC_ENABLE)->click();
+    sheet->PressButton(IDOK);
+    EXPECT_EQ(v.model, 0);
+}
+
+TEST_F(PhysPages, SurfaceTensionFollowsTheMaterialAndWritesEveryCastingOnApply) {
+    // No casting entity: the lists stay unselected.
+    {
+        auto sheet = MakeFluidFlowSheet();
+        auto* page = Open<CFluidSurfTab>(sheet);
+        EXPECT_EQ(page->GetDlgItemAs<QComboBox>(CFluidSurfTab::IDC_CATEGORY)->currentIndex(), -1);
+        EXPECT_EQ(page->GetDlgItemAs<QComboBox>(CFluidSurfTab::IDC_TYPE)->currentIndex(), -1);
+        EXPECT_EQ(page->GetDlgItemAs<QComboBox>(CFluidSurfTab::IDC_MODEL)->currentText(), "Standard CSF Model");
+    }
+    Prep().fluid->surfaceTension.enable = 1;
+    CPrepEntity* a = AddCast("A", {Float2(600, 0.9f), Float2(700, 0.85f)}, 0);
+    CPrepEntity* b = AddCast("B", {Float2(600, 0.9f), Float2(700, 0.85f)}, 0);
+    auto sheet = MakeFluidFlowSheet();
+    auto* page = Open<CFluidSurfTab>(sheet);
+    // A database table: "Variable Temp." and "Setting..." in place of the value.
+    EXPECT_EQ(page->GetDlgItemAs<QComboBox>(CFluidSurfTab::IDC_CATEGORY)->currentText(), "Database");
+    EXPECT_EQ(page->GetDlgItemAs<QComboBox>(CFluidSurfTab::IDC_TYPE)->currentText(), "Variable Temp.");
+    EXPECT_TRUE(page->GetDlgItem(CFluidSurfTab::IDC_SETTING)->isVisibleTo(page));
+    EXPECT_FALSE(page->GetDlgItem(CFluidSurfTab::IDC_VALUE)->isVisibleTo(page));
+    bool readOnly = false;
+    CurveEditorHook() = [&](CVarDataEditor& dlg) {
+        readOnly = dlg.readOnly != 0;
+        return IDCANCEL;
+    };
+    page->SendNotify(CFluidSurfTab::IDC_SETTING, tn::ui::Notify::Clicked);
+    EXPECT_TRUE(readOnly);
+    // "User define" and "Constant": the value is typed; nothing reaches the entities before Apply.
+    Choose(page, CFluidSurfTab::IDC_CATEGORY, 1);
+    Choose(page, CFluidSurfTab::IDC_TYPE, 0);
+    EXPECT_FALSE(ReadOnly(page, CFluidSurfTab::IDC_VALUE));
+    page->SetDlgItemText(CFluidSurfTab::IDC_VALUE, "1200"); // dyn/cm in CGS
+    EXPECT_EQ(a->getMaterialInfo().curves[10].size(), 2u);
+    sheet->PressButton(tn::ui::ID_APPLY_NOW);
+    for (CPrepEntity* e : {a, b}) {
+        ASSERT_EQ(e->getMaterialInfo().curves[10].size(), 1u);
+        EXPECT_FLOAT_EQ(e->getMaterialInfo().curves[10][0].y, 1.2f);
+        EXPECT_EQ(e->getMaterialInfo().userSet[10], 1);
+    }
+    // A further change cancelled leaves the applied one.
+    page->SetDlgItemText(CFluidSurfTab::IDC_VALUE, "500");
+    page->GetDlgItemAs<QAbstractButton>(CFluidSurfTab::IDC_WALL)->click();
+    sheet->PressButton(IDCANCEL);
+    EXPECT_FLOAT_EQ(b->getMaterialInfo().curves[10][0].y, 1.2f);
+    EXPECT_EQ(Prep().fluid->surfaceTension.wallAdhesion, 0);
+}
+
+TEST_F(PhysPages, TurbulenceModelStoredAndTheConstantsStayOriginal) {
+    auto sheet = MakeFluidFlowSheet();
+    sheet->Create();
+    sheet->SetActivePage(1);
+    auto* page = dynamic_cast<CFluidTurbTab*>(sheet->GetPage(1));
+    ASSERT_TRUE(page);
+    auto* constants = page->GetDlgItemAs<QComboBox>(CFluidTurbTab::IDC_CONSTANTS);
+    EXPECT_EQ(constants->currentText(), "Original");
+    Choose(page, CFluidTurbTab::IDC_CONSTANTS, 1);
+    EXPECT_EQ(constants->currentText(), "Original");
+    EXPECT_FALSE(page->GetDlgItem(CFluidTurbTab::IDC_MODEL)->isEnabled());
+    page->GetDlgItemAs<QAbstractButton>(CFluidTurbTab::IDC_ENABLE)->click();
+    Choose(page, CFluidTurbTab::IDC_MODEL, 2);
+    EXPECT_TRUE(page->IsModified());
+    sheet->PressButton(IDOK);
+    EXPECT_EQ(Prep().fluid->turbulence.enable, 1);
+    EXPECT_EQ(Prep().fluid->turbulence.modelType, CTurbulMdl::WILCOX_K_E);
+}
+
+// ---- model parameter dialogs ----------------------------------------------------------------------
+
+TEST_F(PhysPages, ParameterDialogsShowTheirFormulaAndRefuseWhatIsNoNumber) {
+    struct Case {
+        std::function<std::unique_ptr<CModelParamDlg>()> make;
+        const char* caption;
+        std::vector<int> edits; // in member order
+    } cases[] = {
+        {[] { return std::make_unique<CMSNucleationHyperbolicDlg>(); }, "Nucleation Kinetics", {1986, 1987, 1988}},
+        {[] { return std::make_unique<CMSNucleationGaussianDlg>(); }, "Nucleation Kinetics - Thevoz Model", {1986, 1987, 1988}},
+        {[] { return std::make_unique<CMSNucleationPowerDlg>(); }, "Nucleation Kinetics - Oldfield Model", {1986, 1987}},
+        {[] { return std::make_unique<CMSGrowthPowerDlg>(); }, "Growth Kinetics - Oldfield Model", {1986, 1987}},
+        {[] { return std::make_unique<CMSGrowthPolynomialDlg>(); }, "Growth Kinetics - Thevoz Model", {1986, 1987}},
+        {[] { return std::make_unique<CViscoBinghamDlg>(); }, "Bingham Model", {1666, 1668, 1669, 1667}},
+        {[] { return std::make_unique<CViscoCarreauDlg>(); }, "Carreau Model", {1671, 1673, 1670, 1672, 1668, 1669}},
+        {[] { return std::make_unique<CViscoPowerDlg>(); }, "PowerLaw Model", {1673, 1672, 1668, 1669}},
+        {[] { return std::make_unique<CViscoEllisDlg>(); }, "Ellis Model", {1672, 1674, 1668, 1669, 1675}},
+        {[] { return std::make_unique<CViscoEffectiveDlg>(); }, "Effective Viscosity Model", {1672, 1673}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        auto dlg = c.make();
+        dlg->Create();
+        EXPECT_EQ(dlg->windowTitle(), c.caption);
+        // The formula is drawn: dark text on the white picture.
+        const QImage picture = dlg->Picture()->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                dark += qGray(picture.pixel(x, y)) < 100;
+        EXPECT_GT(dark, 30);
+        for (int id : c.edits)
+            EXPECT_EQ(dlg->GetDlgItemText(id), "0") << id;
+        // The last field typed wrong: the number message, the dialog stays open.
+        dlg->SetDlgItemText(c.edits.front(), "2.5");
+        dlg->SetDlgItemText(c.edits.back(), "abc");
+        dlg->SendNotify(IDOK, tn::ui::Notify::Clicked);
+        EXPECT_EQ(Texts().size(), 1u);
+        EXPECT_TRUE(dlg->isVisible());
+        dlg->SetDlgItemText(c.edits.back(), "4");
+        dlg->SendNotify(IDOK, tn::ui::Notify::Clicked);
+        EXPECT_EQ(dlg->result(), IDOK);
+        EXPECT_TRUE(Texts().empty());
+    }
+    CViscoBinghamDlg bingham;
+    bingham.mu0 = 1.5f;
+    bingham.Create();
+    bingham.SetDlgItemText(1666, "9");
+    bingham.SendNotify(IDCANCEL, tn::ui::Notify::Clicked);
+    EXPECT_EQ(bingham.mu0, 1.5f);
+    EXPECT_EQ(bingham.result(), IDCANCEL);
+    CMSGrowthPowerDlg shown;
+    shown.a = 2.0f;
+    shown.readOnly = 1;
+    shown.Create();
+    EXPECT_TRUE(ReadOnly(&shown, 1986));
+    EXPECT_TRUE(ReadOnly(&shown, 1987));
+    EXPECT_EQ(shown.GetDlgItemText(1986), "2");
+    shown.SendNotify(IDOK, tn::ui::Notify::Clicked);
+    EXPECT_EQ(shown.result(), IDOK);
+    EXPECT_EQ(shown.a, 2.0f);
 }
 
 } // namespace

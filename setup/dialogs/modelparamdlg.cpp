@@ -1,0 +1,211 @@
+#include "setup/dialogs/modelparamdlg.h"
+
+#include "platform/ui/ddx.h"
+
+#include <QLineEdit>
+#include <QPainter>
+
+#include <map>
+
+namespace tn::setup {
+
+using tn::ui::Ctl;
+using tn::ui::DlgItem;
+using tn::ui::IDC_STATIC;
+using P = CModelParamDlg;
+
+namespace {
+
+struct Row {
+    int id;
+    const char* label;
+    const char* hint; // beside the edit; null: none
+    int toId = 0;     // a range: the upper bound's edit after "--"
+};
+
+struct Layout {
+    int dialogId;
+    const char* caption;
+    const char* heading;
+    int pictureId;
+    std::vector<const char*> formula;
+    std::vector<Row> rows;
+};
+
+// The formulas are the laws the solver evaluates (D the deformation rate, fs the solid
+// fraction, dT the undercooling).
+const Layout kLayouts[] = {
+    {337, "Nucleation Kinetics", "Hyperbolic Function", 336,
+     {"n(dT) = a/2 [ 1 + tanh( (dT - b) / c ) ]"},
+     {{P::IDC_A, "a :", "(Maximum Nuclei Density)"}, {P::IDC_B, "b :", "(Mean Undercooling)"},
+      {P::IDC_C, "c :", "(Standard Deviation)"}}},
+    {338, "Nucleation Kinetics - Thevoz Model", "Gaussian Function", 342,
+     {"dn/d(dT) = a / ( c sqrt(2 pi) ) exp( -(dT - b)^2 / (2 c^2) )"},
+     {{P::IDC_A, "a :", "(Maximum Nuclei Density)"}, {P::IDC_B, "b :", "(Mean Undercooling)"},
+      {P::IDC_C, "c :", "(Standard Deviation)"}}},
+    {339, "Nucleation Kinetics - Oldfield Model", "Power Function", 345,
+     {"n(dT) = a dT^b"},
+     {{P::IDC_A, "a :", nullptr}, {P::IDC_B, "b :", nullptr}}},
+    {340, "Growth Kinetics - Oldfield Model", "Power Function", 343,
+     {"v(dT) = a dT^b"},
+     {{P::IDC_A, "a :", nullptr}, {P::IDC_B, "b :", nullptr}}},
+    {341, "Growth Kinetics - Thevoz Model", "Polynomial Function", 344,
+     {"v(dT) = a dT^2 + b dT^3"},
+     {{P::IDC_A, "a :", nullptr}, {P::IDC_B, "b :", nullptr}}},
+    {210, "Bingham Model", "Variables", 219,
+     {"mu = mu_0 + tau_y / D", "(D within the deformation rate's range)"},
+     {{P::IDC_BINGHAM_MU_0, "Viscosity(mu_0) :", nullptr},
+      {P::IDC_D_FROM, "Deformation Rate(D) :", nullptr, P::IDC_D_TO},
+      {P::IDC_TAU_Y, "Yield Stress(tau_y) :", nullptr}}},
+    {211, "Carreau Model", "Variables", 221,
+     {"mu = mu_inf + (mu_0 - mu_inf) [ 1 + (lambda D)^2 ]^((n - 1) / 2)"},
+     {{P::IDC_LAMBDA, "Constant(lambda) :", nullptr}, {P::IDC_N, "Power(n) :", nullptr},
+      {P::IDC_MU_INF, "Viscosity(mu_inf) :", nullptr}, {P::IDC_MU_0, "Viscosity(mu_0) :", nullptr},
+      {P::IDC_D_FROM, "Deformation Rate(D) :", nullptr, P::IDC_D_TO}}},
+    {212, "PowerLaw Model", "Variables", 220,
+     {"mu = mu_0 D^(n - 1)"},
+     {{P::IDC_N, "Power(n) :", nullptr}, {P::IDC_MU_0, "Viscosity(mu_0) :", nullptr},
+      {P::IDC_D_FROM, "Deformation Rate(D) :", nullptr, P::IDC_D_TO}}},
+    {213, "Ellis Model", "Variables", 222,
+     {"mu = mu_0 / [ 1 + (tau / tau_0)^(alpha - 1) ],  tau = mu D"},
+     {{P::IDC_MU_0, "Viscosity(mu_0) :", nullptr}, {P::IDC_ALPHA, "Constant(alpha) :", nullptr},
+      {P::IDC_D_FROM, "Deformation Rate(D) :", nullptr, P::IDC_D_TO},
+      {P::IDC_TAU_0, "Shear Rate(tau_0) :", nullptr}}},
+    {218, "Effective Viscosity Model", "Variables", 223,
+     {"mu = mu_L { 1 + C1 [ 1/2 + atan( 100 (fs - C2) ) / pi ] }"},
+     {{P::IDC_MU_0, "C1 :", nullptr}, {P::IDC_N, "C2 :", nullptr}}},
+};
+
+const Layout& LayoutOf(int dialogId) {
+    for (const Layout& l : kLayouts)
+        if (l.dialogId == dialogId) return l;
+    return kLayouts[0];
+}
+
+constexpr int kWidth = 250, kTop = 56, kRowStep = 16;
+
+int HeightOf(const Layout& l) {
+    return kTop + 14 + int(l.rows.size()) * kRowStep + 28;
+}
+
+// The control table of a dialog, made once and kept for the program's life (dialogs keep a
+// view of it).
+std::span<const DlgItem> ItemsOf(int dialogId) {
+    static std::map<int, std::vector<DlgItem>> tables;
+    auto [it, fresh] = tables.try_emplace(dialogId);
+    if (!fresh) return it->second;
+    const Layout& l = LayoutOf(dialogId);
+    std::vector<DlgItem>& t = it->second;
+    t.push_back({Ctl::Custom, l.pictureId, "", 7, 7, kWidth - 14, 42});
+    const int groupHeight = 14 + int(l.rows.size()) * kRowStep;
+    t.push_back({Ctl::Group, IDC_STATIC, l.heading, 7, kTop - 4, kWidth - 14, groupHeight});
+    int y = kTop + 10;
+    for (const Row& r : l.rows) {
+        t.push_back({Ctl::Static, IDC_STATIC, r.label, 14, y + 2, 88, 8});
+        if (r.toId) {
+            t.push_back({Ctl::Edit, r.id, "", 104, y, 56, 12});
+            t.push_back({Ctl::Static, IDC_STATIC, "--", 164, y + 2, 10, 8});
+            t.push_back({Ctl::Edit, r.toId, "", 176, y, 56, 12});
+        } else {
+            t.push_back({Ctl::Edit, r.id, "", 104, y, 56, 12});
+            if (r.hint) t.push_back({Ctl::Static, IDC_STATIC, r.hint, 164, y + 2, kWidth - 172, 8});
+        }
+        y += kRowStep;
+    }
+    const int buttons = HeightOf(l) - 20;
+    t.push_back({Ctl::DefButton, tn::ui::IDOK, "OK", kWidth - 118, buttons, 50, 14});
+    t.push_back({Ctl::Button, tn::ui::IDCANCEL, "Cancel", kWidth - 62, buttons, 50, 14});
+    return t;
+}
+
+} // namespace
+
+std::function<int(CModelParamDlg&)>& ParamDialogHook() {
+    static std::function<int(CModelParamDlg&)> run;
+    return run;
+}
+
+int RunParamDialog(CModelParamDlg& dlg) {
+    return ParamDialogHook() ? ParamDialogHook()(dlg) : dlg.DoModal();
+}
+
+CFormulaPicture::CFormulaPicture(QStringList lines, QWidget* parent) : QWidget(parent), lines_(std::move(lines)) {}
+
+void CFormulaPicture::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    QFont f("Serif");
+    f.setItalic(true);
+    f.setPixelSize(std::max(9, std::min(14, height() / std::max<int>(2, int(lines_.size()) + 1))));
+    p.setFont(f);
+    p.setPen(Qt::black);
+    const int lineHeight = QFontMetrics(f).height();
+    int y = (height() - lineHeight * int(lines_.size())) / 2;
+    for (const QString& line : lines_) {
+        p.drawText(QRect(4, y, width() - 8, lineHeight), Qt::AlignCenter, line);
+        y += lineHeight;
+    }
+}
+
+CModelParamDlg::CModelParamDlg(int dialogId, QWidget* parent)
+    : Dialog(LayoutOf(dialogId).caption, kWidth, HeightOf(LayoutOf(dialogId)), ItemsOf(dialogId), parent),
+      dialogId_(dialogId), pictureId_(LayoutOf(dialogId).pictureId) {
+    QStringList lines;
+    for (const char* s : LayoutOf(dialogId).formula)
+        lines << QString::fromUtf8(s);
+    UseControl(pictureId_, new CFormulaPicture(lines));
+}
+
+CFormulaPicture* CModelParamDlg::Picture() {
+    return GetDlgItemAs<CFormulaPicture>(pictureId_);
+}
+
+void CModelParamDlg::DoDataExchange(tn::ui::DataExchange& dx) {
+    for (auto& [id, member] : fields_)
+        tn::ui::DDX_Text(dx, id, *member);
+}
+
+bool CModelParamDlg::OnInitDialog() {
+    Dialog::OnInitDialog();
+    if (readOnly)
+        for (const auto& field : fields_)
+            if (auto* e = GetDlgItemAs<QLineEdit>(field.first)) e->setReadOnly(true);
+    return true;
+}
+
+CMSNucleationHyperbolicDlg::CMSNucleationHyperbolicDlg(QWidget* parent) : CModelParamDlg(337, parent) {
+    Bind(IDC_A, a), Bind(IDC_B, b), Bind(IDC_C, c);
+}
+CMSNucleationGaussianDlg::CMSNucleationGaussianDlg(QWidget* parent) : CModelParamDlg(338, parent) {
+    Bind(IDC_A, a), Bind(IDC_B, b), Bind(IDC_C, c);
+}
+CMSNucleationPowerDlg::CMSNucleationPowerDlg(QWidget* parent) : CModelParamDlg(339, parent) {
+    Bind(IDC_A, a), Bind(IDC_B, b);
+}
+CMSGrowthPowerDlg::CMSGrowthPowerDlg(QWidget* parent) : CModelParamDlg(340, parent) {
+    Bind(IDC_A, a), Bind(IDC_B, b);
+}
+CMSGrowthPolynomialDlg::CMSGrowthPolynomialDlg(QWidget* parent) : CModelParamDlg(341, parent) {
+    Bind(IDC_A, a), Bind(IDC_B, b);
+}
+CViscoBinghamDlg::CViscoBinghamDlg(QWidget* parent) : CModelParamDlg(210, parent) {
+    Bind(IDC_BINGHAM_MU_0, mu0), Bind(IDC_D_FROM, rateFrom), Bind(IDC_D_TO, rateTo), Bind(IDC_TAU_Y, tauY);
+}
+CViscoCarreauDlg::CViscoCarreauDlg(QWidget* parent) : CModelParamDlg(211, parent) {
+    Bind(IDC_LAMBDA, lambda), Bind(IDC_N, n), Bind(IDC_MU_INF, muInf), Bind(IDC_MU_0, mu0);
+    Bind(IDC_D_FROM, rateFrom), Bind(IDC_D_TO, rateTo);
+}
+CViscoPowerDlg::CViscoPowerDlg(QWidget* parent) : CModelParamDlg(212, parent) {
+    Bind(IDC_N, n), Bind(IDC_MU_0, mu0), Bind(IDC_D_FROM, rateFrom), Bind(IDC_D_TO, rateTo);
+}
+CViscoEllisDlg::CViscoEllisDlg(QWidget* parent) : CModelParamDlg(213, parent) {
+    Bind(IDC_MU_0, mu0), Bind(IDC_ALPHA, alpha), Bind(IDC_D_FROM, rateFrom), Bind(IDC_D_TO, rateTo);
+    Bind(IDC_TAU_0, tau0);
+}
+CViscoEffectiveDlg::CViscoEffectiveDlg(QWidget* parent) : CModelParamDlg(218, parent) {
+    Bind(IDC_MU_0, c1), Bind(IDC_N, c2);
+}
+
+} // namespace tn::setup

@@ -1,5 +1,6 @@
 #include "setup/dialogs/fluidpages.h"
 #include "setup/dialogs/gravitydlg.h"
+#include "setup/dialogs/micropages.h"
 #include "setup/dialogs/modelparamdlg.h"
 
 #include "common/controls/ddxunits.h"
@@ -9,6 +10,7 @@
 #include "setup/dialogs/vardatadlg.h"
 #include "setup/document/tqgeomdoc.h"
 #include "setup/model/castproc/fluidset.h"
+#include "setup/model/castproc/microstructure.h"
 #include "setup/model/entity/entity.h"
 #include "setup/model/simentity/prepentity.h"
 #include "setup/model/simentity/simentity.h"
@@ -506,6 +508,181 @@ TEST_F(PhysPages, ParameterDialogsShowTheirFormulaAndRefuseWhatIsNoNumber) {
     shown.SendNotify(IDOK, tn::ui::Notify::Clicked);
     EXPECT_EQ(shown.result(), IDOK);
     EXPECT_EQ(shown.a, 2.0f);
+}
+
+} // namespace
+
+namespace {
+
+// ---- microstructure -------------------------------------------------------------------------------
+
+TEST_F(PhysPages, ParametricPresetsShownAndTheUserRecordKept) {
+    CUnit si;
+    si.setUnitSystem(CUnit::SYSTEM_SI);
+    SetDisplayUnit(&si);
+    CMicParam& model = Prep().microstructure->param;
+    model.enable = 1;
+    const QStringList iron = {"1.9e-05", "4.36", "0.00002", "-92.57", "0.45", "2.5e-08"};
+    auto texts = [](tn::ui::Dialog* page) {
+        QStringList t;
+        for (int id = 1309; id <= 1314; ++id)
+            t << page->GetDlgItemText(id);
+        return t;
+    };
+    {
+        auto sheet = MakeMicrostructureSheet();
+        sheet->Create();
+        sheet->SetActivePage(1);
+        auto* page = dynamic_cast<CMicroParamTab*>(sheet->GetPage(1));
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->GetDlgItemText(1684), "C/wt%");
+        Choose(page, CMicroParamTab::IDC_ALLOY, 1); // the stored one again
+        EXPECT_FALSE(page->IsModified());
+        Choose(page, CMicroParamTab::IDC_ALLOY, 2);
+        EXPECT_EQ(texts(page), iron) << texts(page).join(' ').toStdString();
+        EXPECT_TRUE(ReadOnly(page, 1309));
+        Choose(page, CMicroParamTab::IDC_ALLOY, 4);
+        EXPECT_EQ(texts(page), iron);
+        EXPECT_FALSE(ReadOnly(page, 1312));
+        sheet->PressButton(IDOK);
+    }
+    EXPECT_EQ(model.useDefaults, 0);
+    EXPECT_EQ(model.alloySystem, 4);
+    EXPECT_EQ(model.current.gibbsThomson, 1.9e-5f);
+    EXPECT_EQ(model.current.liquidusSlope, -92.57f);
+    EXPECT_EQ(model.current.sdasCoarsening, 0.0f);
+    // From now on a preset is only shown: the user record stays.
+    auto sheet = MakeMicrostructureSheet();
+    sheet->Create();
+    sheet->SetActivePage(1);
+    auto* page = dynamic_cast<CMicroParamTab*>(sheet->GetPage(1));
+    Choose(page, CMicroParamTab::IDC_ALLOY, 1);
+    EXPECT_EQ(page->GetDlgItemText(1310), "7");
+    sheet->PressButton(IDOK);
+    EXPECT_EQ(model.alloySystem, 1);
+    EXPECT_EQ(model.current.initialConcentration, 4.36f);
+}
+
+TEST_F(PhysPages, DeterministicKineticsFollowTheAlloyAndTheirSettings) {
+    CMicDetermin& model = Prep().microstructure->determin;
+    model.enable = 1;
+    int opened = 0, readOnly = -1;
+    float typed = 0.0f;
+    ParamDialogHook() = [&](CModelParamDlg& d) {
+        opened = d.DialogId();
+        readOnly = d.readOnly;
+        d.Create();
+        d.SetDlgItemText(CModelParamDlg::IDC_A, QString::number(typed));
+        d.SendNotify(IDOK, tn::ui::Notify::Clicked);
+        return d.result();
+    };
+    auto sheet = MakeMicrostructureSheet();
+    auto* page = Open<CMicroDeterTab>(sheet);
+    ASSERT_TRUE(page);
+    // The Al-Si preset: hyperbolic nucleation, polynomial growth, both lists off, settings read-only.
+    EXPECT_EQ(page->GetDlgItemAs<QComboBox>(CMicroDeterTab::IDC_NUCLEATION)->currentText(), "Hyperbolic");
+    EXPECT_EQ(page->GetDlgItemAs<QComboBox>(CMicroDeterTab::IDC_GROWTH)->currentText(), "Polynomial");
+    EXPECT_FALSE(page->GetDlgItem(CMicroDeterTab::IDC_NUCLEATION)->isEnabled());
+    typed = 99.0f;
+    page->SendNotify(CMicroDeterTab::IDC_NUCLEATION_SET, tn::ui::Notify::Clicked);
+    EXPECT_EQ(opened, 337);
+    EXPECT_EQ(readOnly, 1);
+    EXPECT_EQ(page->copy.current.nMax, 5.0e6f);
+    EXPECT_FALSE(page->IsModified());
+    // "User defined": the lists open; each kinetics opens its own coefficients.
+    Choose(page, CMicroDeterTab::IDC_ALLOY, 4);
+    EXPECT_TRUE(page->GetDlgItem(CMicroDeterTab::IDC_GROWTH)->isEnabled());
+    struct Case {
+        int list, index, button, dialog;
+    } cases[] = {
+        {CMicroDeterTab::IDC_NUCLEATION, 0, CMicroDeterTab::IDC_NUCLEATION_SET, 339},
+        {CMicroDeterTab::IDC_NUCLEATION, 2, CMicroDeterTab::IDC_NUCLEATION_SET, 337},
+        {CMicroDeterTab::IDC_NUCLEATION, 1, CMicroDeterTab::IDC_NUCLEATION_SET, 338},
+        {CMicroDeterTab::IDC_GROWTH, 1, CMicroDeterTab::IDC_GROWTH_SET, 341},
+        {CMicroDeterTab::IDC_GROWTH, 0, CMicroDeterTab::IDC_GROWTH_SET, 340},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        Choose(page, c.list, c.index);
+        typed = float(c.dialog);
+        page->SendNotify(c.button, tn::ui::Notify::Clicked);
+        EXPECT_EQ(opened, c.dialog);
+        EXPECT_EQ(readOnly, 0);
+    }
+    EXPECT_EQ(model.current.nMax, 5.0e6f); // nothing before OK
+    sheet->PressButton(IDOK);
+    EXPECT_EQ(model.useDefaults, 0);
+    EXPECT_EQ(model.alloySystem, 4);
+    EXPECT_EQ(model.current.nucleation, 1);
+    EXPECT_EQ(model.current.growth, 0);
+    EXPECT_EQ(model.current.nMax, 338.0f);
+    EXPECT_EQ(model.current.k, 340.0f);
+}
+
+// ---- units ------------------------------------------------------------------------------------------
+
+// Every page's unit field in the three unit systems: the model value shown converted, a typed
+// value stored in SI, and the unset 1e10 passed through both ways unchanged.
+TEST_F(PhysPages, UnitFieldsInEverySystemAndTheUnsetValuePassesUnconverted) {
+    AddCast("A", {Float2(0, 0.8f)}, 1);
+    struct Field {
+        const char* what;
+        std::function<std::unique_ptr<CPrpSheetBase>()> sheet;
+        int pageIndex, id, quantity;
+        std::function<float&()> model;
+    } fields[] = {
+        {"gravity magnitude", [] { return MakeGravityForceSheet(); }, 0, CGravityDlg::IDC_MAGNITUDE, 17,
+         [&]() -> float& { return Prep().gravity->magnitude; }},
+        {"initial pressure", [] { return MakeBackPressureSheet(); }, 0, CFluidBPTab::IDC_PRESSURE, 18,
+         [&]() -> float& { return Prep().fluid->backPressure.initialPressure; }},
+        {"surface tension", [] { return MakeFluidFlowSheet(); }, 0, CFluidSurfTab::IDC_VALUE, 10,
+         [&]() -> float& { return Prep().simEntityPool->entities[0]->getMaterialInfo().curves[10][0].y; }},
+        {"Gibbs-Thomson coefficient", [] { return MakeMicrostructureSheet(); }, 1, 1309, 19,
+         [&]() -> float& { return Prep().microstructure->param.current.gibbsThomson; }},
+        {"liquidus slope", [] { return MakeMicrostructureSheet(); }, 1, 1312, -25,
+         [&]() -> float& { return Prep().microstructure->param.current.liquidusSlope; }},
+    };
+    Prep().gravity->enable = 1;
+    Prep().gravity->direction = 4;
+    Prep().gravity->vector = Float3(0, 0, -1);
+    Prep().fluid->backPressure.enable = 1;
+    Prep().fluid->surfaceTension.enable = 1;
+    CMicParam& param = Prep().microstructure->param;
+    param.enable = 1;
+    param.alloySystem = 4;
+    param.useDefaults = 0;
+    for (int system : {CUnit::SYSTEM_SI, CUnit::SYSTEM_CGS, CUnit::SYSTEM_ENGLISH}) {
+        CUnit unit;
+        unit.setUnitSystem(system);
+        SetDisplayUnit(&unit);
+        for (const Field& f : fields) {
+            SCOPED_TRACE(std::string(f.what) + " in system " + std::to_string(system));
+            auto shown = [&](float si) {
+                if (si >= 1e10f) return si;
+                if (f.quantity >= 0) return unit.fromSI(f.quantity, si);
+                return system == CUnit::SYSTEM_ENGLISH ? si * 1.8f : si; // a temperature difference
+            };
+            for (float value : {2.5f, 1e10f}) {
+                f.model() = value;
+                auto sheet = f.sheet();
+                sheet->Create();
+                sheet->SetActivePage(f.pageIndex);
+                auto* page = dynamic_cast<tn::ui::Dialog*>(sheet->GetPage(f.pageIndex));
+                const float onScreen = page->GetDlgItemText(f.id).toFloat();
+                EXPECT_NEAR(onScreen, shown(value), std::abs(shown(value)) * 1e-5f);
+                if (value >= 1e10f) {
+                    EXPECT_EQ(onScreen, 1e10f);
+                    sheet->PressButton(IDOK);
+                    EXPECT_EQ(f.model(), 1e10f);
+                } else {
+                    page->SetDlgItemText(f.id, QString::number(double(shown(4.0f)), 'g', 9));
+                    sheet->PressButton(IDOK);
+                    EXPECT_NEAR(f.model(), 4.0f, 4e-5f);
+                }
+                EXPECT_FALSE(sheet->isVisible());
+            }
+        }
+    }
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "platform/ui/mdiframe.h"
 #include "setup/app/geomdoc.h"
+#include "setup/dialogs/fluidpages.h"
 #include "setup/dialogs/gravitydlg.h"
+#include "setup/dialogs/micropages.h"
 
 #include <functional>
 #include <memory>
@@ -39,6 +41,10 @@ void RegisterPhysicsCommands(tn::ui::CMDIFrameWnd& frame) {
     } sheets[] = {
         {33029, MakeGravityForceSheet},
         {33030, MakeGravityTiltingSheet},
+        {32922, MakeFluidFlowSheet},
+        {33096, MakeDynamicViscositySheet},
+        {33098, MakeBackPressureSheet},
+        {32924, MakeMicrostructureSheet},
     };
     for (const auto& s : sheets) {
         frame.OnCommand(s.id, [&frame, make = s.make] { RunSheet(frame, make); });

@@ -4,8 +4,10 @@
 
 #include <QLineEdit>
 #include <QPainter>
+#include <QTextDocument>
 
 #include <map>
+#include <memory>
 
 namespace tn::setup {
 
@@ -32,47 +34,47 @@ struct Layout {
     std::vector<Row> rows;
 };
 
-// The formulas are the laws the solver evaluates (D the deformation rate, fs the solid
-// fraction, dT the undercooling).
+// The formulas (rich text) are the laws the solver evaluates (D the deformation rate, fs the
+// solid fraction, ΔT the undercooling).
 const Layout kLayouts[] = {
     {337, "Nucleation Kinetics", "Hyperbolic Function", 336,
-     {"n(dT) = a/2 [ 1 + tanh( (dT - b) / c ) ]"},
+     {"n(ΔT) = <sup>a</sup>&frasl;<sub>2</sub> [ 1 + tanh( (ΔT − b) / c ) ]"},
      {{P::IDC_A, "a :", "(Maximum Nuclei Density)"}, {P::IDC_B, "b :", "(Mean Undercooling)"},
       {P::IDC_C, "c :", "(Standard Deviation)"}}},
     {338, "Nucleation Kinetics - Thevoz Model", "Gaussian Function", 342,
-     {"dn/d(dT) = a / ( c sqrt(2 pi) ) exp( -(dT - b)^2 / (2 c^2) )"},
+     {"dn/d(ΔT) = a / ( c √(2π) ) · exp( −(ΔT − b)<sup>2</sup> / 2c<sup>2</sup> )"},
      {{P::IDC_A, "a :", "(Maximum Nuclei Density)"}, {P::IDC_B, "b :", "(Mean Undercooling)"},
       {P::IDC_C, "c :", "(Standard Deviation)"}}},
     {339, "Nucleation Kinetics - Oldfield Model", "Power Function", 345,
-     {"n(dT) = a dT^b"},
+     {"n(ΔT) = a · ΔT<sup>b</sup>"},
      {{P::IDC_A, "a :", nullptr}, {P::IDC_B, "b :", nullptr}}},
     {340, "Growth Kinetics - Oldfield Model", "Power Function", 343,
-     {"v(dT) = a dT^b"},
+     {"v(ΔT) = a · ΔT<sup>b</sup>"},
      {{P::IDC_A, "a :", nullptr}, {P::IDC_B, "b :", nullptr}}},
     {341, "Growth Kinetics - Thevoz Model", "Polynomial Function", 344,
-     {"v(dT) = a dT^2 + b dT^3"},
+     {"v(ΔT) = a · ΔT<sup>2</sup> + b · ΔT<sup>3</sup>"},
      {{P::IDC_A, "a :", nullptr}, {P::IDC_B, "b :", nullptr}}},
     {210, "Bingham Model", "Variables", 219,
-     {"mu = mu_0 + tau_y / D", "(D within the deformation rate's range)"},
+     {"μ = μ<sub>0</sub> + τ<sub>y</sub> / D", "(D within the deformation rate's range)"},
      {{P::IDC_BINGHAM_MU_0, "Viscosity(mu_0) :", nullptr},
       {P::IDC_D_FROM, "Deformation Rate(D) :", nullptr, P::IDC_D_TO},
       {P::IDC_TAU_Y, "Yield Stress(tau_y) :", nullptr}}},
     {211, "Carreau Model", "Variables", 221,
-     {"mu = mu_inf + (mu_0 - mu_inf) [ 1 + (lambda D)^2 ]^((n - 1) / 2)"},
+     {"μ = μ<sub>∞</sub> + (μ<sub>0</sub> − μ<sub>∞</sub>) [ 1 + (λD)<sup>2</sup> ]<sup>(n − 1)/2</sup>"},
      {{P::IDC_LAMBDA, "Constant(lambda) :", nullptr}, {P::IDC_N, "Power(n) :", nullptr},
       {P::IDC_MU_INF, "Viscosity(mu_inf) :", nullptr}, {P::IDC_MU_0, "Viscosity(mu_0) :", nullptr},
       {P::IDC_D_FROM, "Deformation Rate(D) :", nullptr, P::IDC_D_TO}}},
     {212, "PowerLaw Model", "Variables", 220,
-     {"mu = mu_0 D^(n - 1)"},
+     {"μ = μ<sub>0</sub> · D<sup>n − 1</sup>"},
      {{P::IDC_N, "Power(n) :", nullptr}, {P::IDC_MU_0, "Viscosity(mu_0) :", nullptr},
       {P::IDC_D_FROM, "Deformation Rate(D) :", nullptr, P::IDC_D_TO}}},
     {213, "Ellis Model", "Variables", 222,
-     {"mu = mu_0 / [ 1 + (tau / tau_0)^(alpha - 1) ],  tau = mu D"},
+     {"μ = μ<sub>0</sub> / [ 1 + (τ / τ<sub>0</sub>)<sup>α − 1</sup> ],   τ = μD"},
      {{P::IDC_MU_0, "Viscosity(mu_0) :", nullptr}, {P::IDC_ALPHA, "Constant(alpha) :", nullptr},
       {P::IDC_D_FROM, "Deformation Rate(D) :", nullptr, P::IDC_D_TO},
       {P::IDC_TAU_0, "Shear Rate(tau_0) :", nullptr}}},
     {218, "Effective Viscosity Model", "Variables", 223,
-     {"mu = mu_L { 1 + C1 [ 1/2 + atan( 100 (fs - C2) ) / pi ] }"},
+     {"μ = μ<sub>L</sub> { 1 + C1 [ ½ + atan( 100 (f<sub>s</sub> − C2) ) / π ] }"},
      {{P::IDC_MU_0, "C1 :", nullptr}, {P::IDC_N, "C2 :", nullptr}}},
 };
 
@@ -141,11 +143,24 @@ void CFormulaPicture::paintEvent(QPaintEvent*) {
     f.setPixelSize(std::max(9, std::min(14, height() / std::max<int>(2, int(lines_.size()) + 1))));
     p.setFont(f);
     p.setPen(Qt::black);
-    const int lineHeight = QFontMetrics(f).height();
-    int y = (height() - lineHeight * int(lines_.size())) / 2;
+    std::vector<std::unique_ptr<QTextDocument>> docs;
+    double total = 0.0;
     for (const QString& line : lines_) {
-        p.drawText(QRect(4, y, width() - 8, lineHeight), Qt::AlignCenter, line);
-        y += lineHeight;
+        auto doc = std::make_unique<QTextDocument>();
+        doc->setDefaultFont(f);
+        doc->setDocumentMargin(0);
+        doc->setHtml(line);
+        total += doc->size().height();
+        docs.push_back(std::move(doc));
+    }
+    double y = (height() - total) / 2.0;
+    for (const auto& doc : docs) {
+        const QSizeF size = doc->size();
+        p.save();
+        p.translate((width() - size.width()) / 2.0, y);
+        doc->drawContents(&p);
+        p.restore();
+        y += size.height();
     }
 }
 

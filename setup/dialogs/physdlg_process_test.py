@@ -51,7 +51,7 @@ class PhysicsPages(unittest.TestCase):
         subprocess.run([MAKEDEMO, cls.project], check=True, capture_output=True, timeout=240)
         cls.gscx = os.path.join(cls.project, 'demo.gscx')
         cls.prpx = os.path.join(cls.project, 'demo.prpx')
-        cls.pics = [os.path.join(cls.dir, n + '.png') for n in ('opened', 'changed')]
+        cls.pics = [os.path.join(cls.dir, n + '.png') for n in ('opened', 'changed', 'bingham')]
         script = [
             'sleep 300', 'resize 1200 800', 'menus',
             'command 33029', 'wait Gravity Force', 'sleep 100', 'state 1990', 'state 1903', 'state 1904', 'state 1645',
@@ -62,13 +62,22 @@ class PhysicsPages(unittest.TestCase):
             'command 33030', 'wait Gravity Tilting', 'sleep 100', 'state 2008', 'check 1990 1', 'sleep 100',
             'state 2008', 'state 1581', 'text 1580 1,2,3', 'click 2008', 'wait Time vs Angle', 'click 2', 'sleep 200',
             'text 1066 0,0,0', 'click 1', 'sleep 200', 'title', 'text 1066 0,1,0', 'click 1', 'sleep 300',
+            # Thixo: a Bingham mu_0 typed and the sheet cancelled, then the real values.
+            'command 33096', 'wait Dynamic Viscosity', 'check 1990 1', 'sleep 100', 'click 1805', 'sleep 100',
+            'click 1144', 'wait Bingham Model', 'text 1666 9', 'click 1', 'sleep 200', 'click 2', 'sleep 300',
+            'command 33096', 'wait Dynamic Viscosity', 'check 1990 1', 'sleep 100', 'click 1805', 'sleep 100',
+            'click 1144', 'wait Bingham Model', 'text 1666 0.125', 'text 1668 0.5', 'text 1669 800', 'text 1667 4.5',
+            'geometry 219', 'grab ' + cls.pics[2], 'click 1', 'sleep 200', 'click 1', 'sleep 300',
+            'command 32924', 'wait Microstructure Model', 'page 1', 'sleep 100', 'check 1990 1', 'sleep 100',
+            'choose 1307 Ductile Cast Iron', 'sleep 100', 'state 1312', 'click 1', 'sleep 300',
             'command 57603', 'sleep 500', 'end',
         ]
         cls.run_, cls.log = run_tnsetup(TNSETUP, cls.gscx, cls.dir, script)
 
     @classmethod
     def tearDownClass(cls):
-        if not os.environ.get("KEEP"): shutil.rmtree(cls.dir)
+        if not os.environ.get("KEEP"):
+            shutil.rmtree(cls.dir)
 
     def test_the_run_its_states_and_messages(self):
         self.assertEqual(self.run_.returncode, 0, self.run_.stderr)
@@ -104,8 +113,37 @@ class PhysicsPages(unittest.TestCase):
         # The untouched table: the single point (0, 0), with the axis on each row.
         self.assertEqual(rows, [(0.0, 0.0, 0.0, 1.0, 0.0)])
 
+    def test_saved_setup_holds_viscosity_and_microstructure(self):
+        with open(self.prpx, 'rb') as f:
+            data = f.read()
+        # Bingham (2): the range, then mu_0 and tau_y; the cancelled 9 never reached the model.
+        bingham = struct.pack('<i2f', 2, 0.5, 800.0)
+        at = data.find(bingham)
+        self.assertGreaterEqual(at, 0)
+        self.assertEqual(struct.unpack_from('<2f', data, at + 12), (f32(0.125), 4.5))
+        # The ductile iron preset became the parametric model's record: C0 4.36 after G x 100.
+        c0 = data.find(struct.pack('<f', 4.36))
+        self.assertGreaterEqual(c0, 8)
+        enable, g = struct.unpack_from('<if', data, c0 - 8)
+        self.assertEqual(enable, 1)
+        self.assertAlmostEqual(g, 1.9e-3, delta=1e-9)
+        self.assertEqual(struct.unpack_from('<f', data, c0 + 8)[0], f32(-92.57))
+        self.assertIn('state 1312 enabled=1 checked=0 text=-92.57', self.log)
+
+    def test_the_formula_drawn_in_the_parameter_dialog(self):
+        w, h, rows = pngread.read_png(self.pics[2])
+        g = [l for l in self.log if l.startswith('geometry 219 ')]
+        self.assertEqual(len(g), 1, self.log)
+        x0, y0, bw, bh = (int(v) for v in g[0].split()[2:6])
+        self.assertTrue(0 <= x0 and x0 + bw <= w and 0 <= y0 and y0 + bh <= h, g)
+        inner = [rows[y][x][:3] for y in range(y0 + 2, y0 + bh - 2) for x in range(x0 + 2, x0 + bw - 2)]
+        white = sum(1 for p in inner if min(p) > 240)
+        dark = sum(1 for p in inner if max(p) < 100)
+        self.assertGreater(white, len(inner) // 2)  # the picture's white ground
+        self.assertGreater(dark, 40)  # and the formula's text on it
+
     def test_apply_lit_in_the_picture_after_the_change(self):
-        (w, h, opened), (w2, h2, changed) = (pngread.read_png(p) for p in self.pics)
+        (w, h, opened), (w2, h2, changed) = (pngread.read_png(p) for p in self.pics[:2])
         self.assertEqual((w, h), (w2, h2))
 
         def box(id_):

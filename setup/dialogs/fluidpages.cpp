@@ -100,20 +100,6 @@ void DisplayOnly(tn::ui::Dialog* page, int id, std::initializer_list<const char*
     page->On(tn::ui::Notify::SelChange, id, [combo] { combo->setCurrentIndex(0); });
 }
 
-// Runs a law's dialog on the page's values: after IDOK the changed ones are taken and true
-// is returned.
-bool EditParams(CModelParamDlg& dlg, std::initializer_list<std::pair<float*, float*>> fields) {
-    for (const auto& [shown, kept] : fields)
-        *shown = *kept;
-    if (RunParamDialog(dlg) != tn::ui::IDOK) return false;
-    bool changed = false;
-    for (const auto& [shown, kept] : fields) {
-        changed = changed || *shown != *kept;
-        *kept = *shown;
-    }
-    return changed;
-}
-
 } // namespace
 
 // ---- back pressure ---------------------------------------------------------------------------------

@@ -9,7 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include <initializer_list>
+#include <vector>
 
 namespace tn::setup {
 
@@ -166,7 +166,6 @@ void CMicroDeterTab::onEnable() {
 
 void CMicroDeterTab::onNucleationSetting() {
     UpdateData(true);
-    const int readOnly = alloy != kUserDefined;
     MicDeterminSet& u = copy.current;
     std::unique_ptr<CModelParamDlg> dlg;
     std::vector<std::pair<float*, float*>> fields; // (dialog member, user record word)
@@ -174,53 +173,41 @@ void CMicroDeterTab::onNucleationSetting() {
         auto d = std::make_unique<CMSNucleationPowerDlg>(this);
         fields = {{&d->a, &u.nMax}, {&d->b, &u.meanUndercooling}};
         dlg = std::move(d);
-    } else if (nucleation == 1) {
-        auto d = std::make_unique<CMSNucleationGaussianDlg>(this);
-        fields = {{&d->a, &u.nMax}, {&d->b, &u.meanUndercooling}, {&d->c, &u.stdDeviation}};
-        dlg = std::move(d);
-    } else if (nucleation == 2) {
-        auto d = std::make_unique<CMSNucleationHyperbolicDlg>(this);
-        fields = {{&d->a, &u.nMax}, {&d->b, &u.meanUndercooling}, {&d->c, &u.stdDeviation}};
-        dlg = std::move(d);
+    } else if (nucleation == 1 || nucleation == 2) {
+        std::unique_ptr<CModelParamDlg> made;
+        float *a, *b, *c;
+        if (nucleation == 1) {
+            auto d = std::make_unique<CMSNucleationGaussianDlg>(this);
+            a = &d->a, b = &d->b, c = &d->c, made = std::move(d);
+        } else {
+            auto d = std::make_unique<CMSNucleationHyperbolicDlg>(this);
+            a = &d->a, b = &d->b, c = &d->c, made = std::move(d);
+        }
+        fields = {{a, &u.nMax}, {b, &u.meanUndercooling}, {c, &u.stdDeviation}};
+        dlg = std::move(made);
     } else {
         return;
     }
-    for (auto& [shown, kept] : fields)
-        *shown = *kept;
-    dlg->readOnly = readOnly;
-    if (RunParamDialog(*dlg) != tn::ui::IDOK || readOnly) return;
-    bool changed = false;
-    for (auto& [shown, kept] : fields) {
-        changed = changed || *shown != *kept;
-        *kept = *shown;
-    }
+    dlg->readOnly = alloy != kUserDefined;
     // Marked even while opening, as the kinetics' dialogs always did.
-    if (changed) SetModified(true);
+    if (EditParams(*dlg, fields)) SetModified(true);
 }
 
 void CMicroDeterTab::onGrowthSetting() {
     UpdateData(true);
-    const int readOnly = alloy != kUserDefined;
-    MicDeterminSet& u = copy.current;
     std::unique_ptr<CModelParamDlg> dlg;
     float *a = nullptr, *b = nullptr;
     if (growth == 0) {
         auto d = std::make_unique<CMSGrowthPowerDlg>(this);
-        a = &d->a, b = &d->b;
-        dlg = std::move(d);
+        a = &d->a, b = &d->b, dlg = std::move(d);
     } else if (growth == 1) {
         auto d = std::make_unique<CMSGrowthPolynomialDlg>(this);
-        a = &d->a, b = &d->b;
-        dlg = std::move(d);
+        a = &d->a, b = &d->b, dlg = std::move(d);
     } else {
         return;
     }
-    *a = u.k, *b = u.n;
-    dlg->readOnly = readOnly;
-    if (RunParamDialog(*dlg) != tn::ui::IDOK || readOnly) return;
-    const bool changed = *a != u.k || *b != u.n;
-    u.k = *a, u.n = *b;
-    if (changed) SetModified(true);
+    dlg->readOnly = alloy != kUserDefined;
+    if (EditParams(*dlg, {{a, &copy.current.k}, {b, &copy.current.n}})) SetModified(true);
 }
 
 // ---- parametric ------------------------------------------------------------------------------------

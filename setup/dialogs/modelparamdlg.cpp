@@ -131,6 +131,18 @@ int RunParamDialog(CModelParamDlg& dlg) {
     return ParamDialogHook() ? ParamDialogHook()(dlg) : dlg.DoModal();
 }
 
+bool EditParams(CModelParamDlg& dlg, const std::vector<std::pair<float*, float*>>& fields) {
+    for (const auto& [shown, kept] : fields)
+        *shown = *kept;
+    if (RunParamDialog(dlg) != tn::ui::IDOK || dlg.readOnly) return false;
+    bool changed = false;
+    for (const auto& [shown, kept] : fields) {
+        changed = changed || *shown != *kept;
+        *kept = *shown;
+    }
+    return changed;
+}
+
 CFormulaPicture::CFormulaPicture(QStringList lines, QWidget* parent) : QWidget(parent), lines_(std::move(lines)) {}
 
 void CFormulaPicture::paintEvent(QPaintEvent*) {

@@ -77,6 +77,10 @@ private:
 // How the pages open these dialogs: the hook when one is set (tests), else DoModal.
 std::function<int(CModelParamDlg&)>& ParamDialogHook();
 int RunParamDialog(CModelParamDlg& dlg);
+// Runs `dlg` on the opener's values, each pair (the dialog's member, the opener's value): the
+// members are filled, and after IDOK (unless the dialog was only shown) the values taken back.
+// True when a value changed.
+bool EditParams(CModelParamDlg& dlg, const std::vector<std::pair<float*, float*>>& fields);
 
 class CMSNucleationHyperbolicDlg : public CModelParamDlg {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "setup/app/mainframe.h"
 #include "setup/app/viewportbar.h"
 #include "setup/app/condcmds.h"
+#include "setup/app/physcmds.h"
 #include "setup/app/domainmouldcmds.h"
 #include "setup/app/setupcmds.h"
 #include "setup/app/heattranscmds.h"
@@ -90,6 +91,8 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     RegisterHeatTransferCommands(*this);
 
     RegisterPhysicsConditionCommands(*this);
+
+    RegisterPhysicsCommands(*this);
     GeomViewHooks& view = ViewHooks();
     view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };
     view.sendCommand = [this](int id) { SendCommand(id); };

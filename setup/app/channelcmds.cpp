@@ -17,7 +17,7 @@ void RegisterChannelCommands(CMainFrame& frame) {
     frame.OnUpdate(33051, [](tn::ui::CCmdUI& ui) {
         auto* doc = dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
         ui.Enable(doc && doc->Doc().model.meshData && doc->Doc().mesh() &&
-                  (doc->Doc().modelFlags & MODEL_HAS_CHANNEL) != 0);
+                  (doc->Doc().model.modelFlags & MODEL_HAS_CHANNEL) != 0);
     });
 }
 

@@ -2,15 +2,19 @@
 
 #include "common/controls/ddxunits.h"
 #include "common/controls/menubutton.h"
+#include "common/io/xmlelem.h"
 #include "common/units/unit.h"
 #include "platform/base/numfmt.h"
 #include "platform/ui/ddx.h"
+#include "platform/ui/commondlg.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/mdiframe.h"
 #include "platform/ui/messagebox.h"
+#include "setup/dialogs/chlimportdlg.h"
 #include "setup/dialogs/setdomaindlg.h"
 #include "setup/document/tqgeomdoc.h"
 #include "setup/model/channels/channel.h"
+#include "setup/model/channels/chlexport.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/simentity/prepentity.h"
 #include "setup/model/simentity/sensor.h"
@@ -170,8 +174,8 @@ const DlgItem kChlItems[] = {
     {Ctl::Custom, CChlDlg::IDC_MODEL, "", 213, 39, 60, 14},
     {Ctl::Button, CChlDlg::IDC_SETTINGS, "&Settings", 213, 57, 60, 14},
     {Ctl::Button, CChlDlg::IDC_CLONE, "&Clone", 213, 75, 60, 14},
-    {Ctl::Button, CChlDlg::IDC_IMPORT, "Import...", 213, 99, 60, 14, tn::ui::DS_DISABLED},
-    {Ctl::Button, CChlDlg::IDC_EXPORT, "Export...", 213, 117, 60, 14, tn::ui::DS_DISABLED},
+    {Ctl::Button, CChlDlg::IDC_IMPORT, "Import...", 213, 99, 60, 14},
+    {Ctl::Button, CChlDlg::IDC_EXPORT, "Export...", 213, 117, 60, 14},
     {Ctl::Check, CChlDlg::IDC_CLONE_CYCLES, "Clone CHANNEL conditions for the cyclic casting", 7, 146, 200, 10},
     {Ctl::Static, CChlDlg::IDC_SEPARATOR, "", 7, 159, 266, 1},
     {Ctl::DefButton, tn::ui::IDOK, "&Close", 223, 164, 50, 14},
@@ -539,6 +543,8 @@ CChlDlg::CChlDlg(QWidget* parent) : CBaseDlgEx("Channel", 280, 184, kChlItems, p
     On(tn::ui::Notify::Clicked, IDC_PROPERTIES, [this] { onProperties(); });
     On(tn::ui::Notify::Clicked, IDC_SETTINGS, [this] { onSettings(); });
     On(tn::ui::Notify::Clicked, IDC_CLONE, [this] { onClone(); });
+    On(tn::ui::Notify::Clicked, IDC_EXPORT, [this] { onExport(); });
+    On(tn::ui::Notify::Clicked, IDC_IMPORT, [this] { onImport(); });
     On(tn::ui::Notify::Clicked, IDC_CLONE_CYCLES, [this] {
         if (CPrepData* prep = Prep()) prep->cloneChannelsForCycles = IsDlgButtonChecked(IDC_CLONE_CYCLES) ? 1 : 0;
     });
@@ -655,6 +661,52 @@ void CChlDlg::onClone() {
     const int row = currentRow;
     fillList();
     reselect(row);
+}
+
+const char* const kChlFileFilter = "cxm Files(*.cxm)|*.cxm||";
+
+void CChlDlg::onExport() {
+    const QString path = tn::ui::GetSaveFileName(this, "*.cxm", kChlFileFilter, tn::ui::OFN_HIDEREADONLY);
+    CPrepData* prep = Prep();
+    if (path.isEmpty() || !prep) return;
+    CSafePtr<CElem> root(XmlAddElement("TARNOVALIS", nullptr));
+    prep->writeAdvancedChannelXml(root.get());
+    // A file that was not written is said so rather than taken for an export.
+    if (!root->Save(path.toStdString()))
+        tn::ui::AfxMessageBox(Q(tn::FormatC("The channel settings could not be written to %s.", path.toStdString().c_str())));
+}
+
+void CChlDlg::onImport() {
+    CPrepData* prep = Prep();
+    std::vector<ChannelEntitySlot> channelSlots;
+    if (prep && prep->simEntityPool)
+        for (auto& e : prep->simEntityPool->entities)
+            if (e && e->kind == ENTITY_CHANNEL) channelSlots.push_back({e->number, &e->channel});
+    if (channelSlots.empty()) return;
+    const QString path = tn::ui::GetOpenFileName(this, "*.cxm", kChlFileFilter);
+    if (path.isEmpty()) return;
+    std::vector<std::unique_ptr<CChannel>> imported;
+    static const std::vector<std::unique_ptr<CSensor>> kNone;
+    const auto& sensors = prep->sensorList ? prep->sensorList->sensors() : kNone;
+    if (ReadChannelImport(path.toStdString(), int32_t(sensors.size()), imported) != ChannelImportStatus::Ok) return;
+    // The reference sensor must be one of this set-up's sensors; otherwise none, so that the
+    // set-up stays incomplete until the user picks one (a stale id would write a short record).
+    for (auto& c : imported) {
+        if (c->refSensorId < 0) continue;
+        bool known = false;
+        for (const auto& s : sensors) known = known || s->ID == c->refSensorId;
+        if (!known) c->refSensorId = -1;
+    }
+    std::vector<CChannel*> list;
+    for (auto& c : imported) list.push_back(c.get());
+    CImportChannelDlg dlg(list, this);
+    if (RunChild(dlg) != tn::ui::IDOK) return;
+    if (ApplyChannelImport(channelSlots, imported, dlg.assignment) > 0) {
+        const int row = currentRow;
+        fillList();
+        reselect(row);
+        if (SetupDialogs().setModified) SetupDialogs().setModified();
+    }
 }
 
 void CChlDlg::onModelCommand(int command) {

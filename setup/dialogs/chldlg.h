@@ -190,6 +190,8 @@ public:
     void onProperties();
     void onSettings();
     void onClone();
+    void onExport();
+    void onImport();
     // Sets the channel model as the menu's commands do (33053: 0, 33052: 1).
     void onModelCommand(int command);
 

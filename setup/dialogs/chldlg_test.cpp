@@ -1,7 +1,9 @@
 #include "setup/dialogs/chldlg.h"
+#include "setup/dialogs/chlimportdlg.h"
 
 #include "common/controls/ddxunits.h"
 #include "common/units/unit.h"
+#include "platform/ui/commondlg.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/messagebox.h"
 #include "setup/dialogs/setdomaindlg.h"
@@ -15,6 +17,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
@@ -295,6 +298,115 @@ TEST_F(ChannelDialogTest, SensorDialogRangeAndReference) {
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
     EXPECT_FLOAT_EQ(dlg.range, 10);
     EXPECT_EQ(e->channel->refSensorId, Prep().sensorList->sensors()[0]->ID);
+}
+
+// The import dialog: "Copy From" of several current rows from one imported row, "&Clear",
+// and the pop-up states of both lists.
+TEST_F(ChannelDialogTest, ImportDialogAssignsAndClears) {
+    CChannel first, second;
+    first.entityName = "inA";
+    first.entityNumber = 5;
+    second.entityName = "inB";
+    {
+        CImportChannelDlg empty({&first});
+        empty.Create();
+        EXPECT_EQ(empty.currentList()->GetItemCount(), 0);
+        bool canImport = true, canClear = true;
+        empty.popupStates(CImportChannelDlg::IDC_IMPORTED, canImport, canClear);
+        EXPECT_FALSE(canImport);
+        empty.close();
+    }
+    for (const char* n : {"c1", "c2", "c3", "c4"}) AddChannel(n, 2, 100, 10);
+    CImportChannelDlg dlg({&first, &second});
+    dlg.Create();
+    ASSERT_EQ(dlg.currentList()->GetItemCount(), 4);
+    EXPECT_EQ(dlg.importedList()->GetItemText(0, 1), "inA");
+    EXPECT_EQ(dlg.importedList()->GetItemText(0, 2), "5");
+    auto states = [&] {
+        std::vector<std::pair<bool, bool>> out;
+        for (int id : {int(CImportChannelDlg::IDC_CURRENT), int(CImportChannelDlg::IDC_IMPORTED)}) {
+            bool i = false, c = false;
+            dlg.popupStates(id, i, c);
+            out.push_back({i, c});
+        }
+        return out;
+    };
+    using P = std::vector<std::pair<bool, bool>>;
+    EXPECT_EQ(states(), (P{{false, false}, {false, false}}));
+    for (int r : {0, 1, 3}) dlg.currentList()->SetItemState(r, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+    EXPECT_EQ(states(), (P{{false, true}, {false, false}}));
+    dlg.importedList()->SetItemState(0, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+    EXPECT_EQ(states(), (P{{false, true}, {true, false}}));
+    dlg.onImport();
+    EXPECT_EQ(dlg.assignment, (std::vector<int32_t>{0, 0, -1, 0}));
+    EXPECT_EQ(dlg.currentList()->GetItemText(0, 3), "0 - inA");
+    EXPECT_EQ(dlg.currentList()->GetItemText(2, 3), "");
+    dlg.currentList()->clearSelection();
+    for (int r : {1, 2}) dlg.currentList()->SetItemState(r, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+    dlg.onClear();
+    EXPECT_EQ(dlg.assignment, (std::vector<int32_t>{0, -1, -1, 0}));
+    EXPECT_EQ(dlg.currentList()->GetItemText(2, 3), "");
+    dlg.close();
+}
+
+// Export, then import onto both channels: the first exported channel's settings reach both;
+// a sensor-controlled channel's reference that names no sensor of this set-up becomes -1;
+// Cancel changes nothing; without channel entities no file dialog opens.
+TEST_F(ChannelDialogTest, ExportImportRoundTrip) {
+    tn::ui::CommonDialogRecorder files;
+    tn::ui::ScopedCommonDialogService scoped(&files);
+    {
+        CChlDlg dlg;
+        dlg.Create();
+        dlg.onImport();
+        EXPECT_TRUE(files.fileRequests.empty());
+        dlg.close();
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto s = std::make_unique<CSensor>();
+        Prep().sensorList->addSensor(std::move(s), true);
+    }
+    CPrepEntity* a = AddChannel("a", 2, 100, 10);
+    CPrepEntity* b = AddChannel("b", 3, 100, 10);
+    a->channel->enabled = 1;
+    a->channel->controlType = 1;
+    auto sw = CChlSwitchFactory::instance().create(CChlSwitch::kKindSensor);
+    sw->setTimeOn(300);
+    sw->setRange(50);
+    sw->setFlux(1e-4f);
+    sw->setInletTemperature(20);
+    sw->setOutletTemperature(30);
+    a->channel->controller.addSwitch(std::move(sw));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ch.cxm");
+    CChlDlg dlg;
+    dlg.Create();
+    files.ScriptFile(path);
+    dlg.onExport();
+    ASSERT_TRUE(QFile::exists(path));
+    // The first sensor (id 0) goes: the file's reference no longer names one.
+    Prep().sensorList->removeSensor(Prep().sensorList->sensors()[0].get());
+    a->channel->controller.clear();
+    for (bool ok : {false, true}) {
+        OnChild([ok](tn::ui::Dialog& d) {
+            auto& imp = dynamic_cast<CImportChannelDlg&>(d);
+            for (int r = 0; r < 2; ++r) imp.currentList()->SetItemState(r, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+            imp.importedList()->SetItemState(0, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+            imp.onImport();
+            d.SendNotify(ok ? tn::ui::IDOK : tn::ui::IDCANCEL, tn::ui::Notify::Clicked);
+        });
+        files.ScriptFile(path);
+        dlg.onImport();
+        EXPECT_EQ(b->channel->controller.countOfKind(CChlSwitch::kKindSensor), ok ? 1 : 0);
+    }
+    for (CPrepEntity* e : {a, b}) {
+        EXPECT_EQ(e->channel->controlType, 1);
+        EXPECT_EQ(e->channel->refSensorId, -1);
+        ASSERT_EQ(e->channel->controller.size(), 1u);
+        EXPECT_FLOAT_EQ(e->channel->controller.first()->getRange(), 50);
+    }
+    EXPECT_EQ(dlg.list()->GetItemText(1, 3), "Sensor");
+    dlg.close();
 }
 
 } // namespace

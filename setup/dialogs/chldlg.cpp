@@ -579,7 +579,25 @@ bool CChlDlg::OnInitDialog() {
     EnableDlgItem(IDC_CLONE_CYCLES, cycles);
     setMinimumSize(size());
     setMaximumSize(1280, 1024);
+    lastSize_ = size();
     return true;
+}
+
+void CChlDlg::resizeEvent(QResizeEvent* event) {
+    CBaseDlgEx::resizeEvent(event);
+    if (!lastSize_.isValid()) return;
+    const int dx = width() - lastSize_.width(), dy = height() - lastSize_.height();
+    lastSize_ = size();
+    auto move = [this](int id, int mx, int my, int gx, int gy) {
+        if (QWidget* w = GetDlgItem(id)) w->setGeometry(w->x() + mx, w->y() + my, w->width() + gx, w->height() + gy);
+    };
+    for (int id : {IDC_PROPERTIES, IDC_MODEL, IDC_CLONE, IDC_SETTINGS, IDC_IMPORT, IDC_EXPORT})
+        move(id, dx, 0, 0, 0);
+    move(IDC_TAB, 0, 0, dx, 0);
+    move(IDC_LIST, 0, 0, dx, dy);
+    move(IDC_CLONE_CYCLES, 0, dy, 0, 0);
+    move(tn::ui::IDOK, dx, dy, 0, 0);
+    move(IDC_SEPARATOR, 0, dy, dx, 0);
 }
 
 void CChlDlg::fillList() {

@@ -22,6 +22,7 @@
 
 #include "setup/dialogs/prpsheet.h"
 
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -203,8 +204,11 @@ protected:
     void DoDataExchange(tn::ui::DataExchange& dx) override;
     void OnOK() override;
     void OnCancel() override;
+    // Buttons follow the right edge, the list grows, the check box and Close follow the bottom.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QSize lastSize_;
     CPrepEntity* currentEntity() const;
     void writeChecks();
     void highlightRows();

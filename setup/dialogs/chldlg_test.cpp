@@ -220,6 +220,14 @@ TEST_F(ChannelDialogTest, ChannelListChecksAndClose) {
         EXPECT_EQ(dlg.list()->GetItemText(0, 3), "Time");
         EXPECT_EQ(dlg.list()->headerItem()->text(2), measure ? "Length(in)" : "Length(mm)");
         EXPECT_FALSE(dlg.GetDlgItem(CChlDlg::IDC_CLONE_CYCLES)->isEnabled());
+        // Growing by (40, 30): the buttons go right, the list grows, Close goes both ways.
+        const QRect list = dlg.GetDlgItem(CChlDlg::IDC_LIST)->geometry();
+        const QRect props = dlg.GetDlgItem(CChlDlg::IDC_PROPERTIES)->geometry();
+        const QRect close = dlg.GetDlgItem(tn::ui::IDOK)->geometry();
+        dlg.resize(dlg.size() + QSize(40, 30));
+        EXPECT_EQ(dlg.GetDlgItem(CChlDlg::IDC_LIST)->geometry(), list.adjusted(0, 0, 40, 30));
+        EXPECT_EQ(dlg.GetDlgItem(CChlDlg::IDC_PROPERTIES)->geometry(), props.translated(40, 0));
+        EXPECT_EQ(dlg.GetDlgItem(tn::ui::IDOK)->geometry(), close.translated(40, 30));
         dlg.close();
     }
     for (bool close : {false, true}) {

@@ -12,6 +12,7 @@
 #include "platform/ui/messagebox.h"
 #include "setup/dialogs/chlimportdlg.h"
 #include "setup/dialogs/setdomaindlg.h"
+#include "setup/dialogs/vardatadlg.h"
 #include "setup/document/tqgeomdoc.h"
 #include "setup/model/channels/channel.h"
 #include "setup/model/channels/chlexport.h"
@@ -98,6 +99,36 @@ void RedrawViews() {
 }
 
 // clang-format off
+const DlgItem kMediaItems[] = {
+    {Ctl::Static, IDC_STATIC, "Type", 7, 9, 60, 9},
+    {Ctl::DropList, CChlMediaDlg::IDC_TYPE, "", 92, 7, 100, 90},
+    {Ctl::Static, IDC_STATIC, "Density(rho) :", 7, 27, 84, 9},
+    {Ctl::Edit, CChlMediaDlg::IDC_DENSITY, "", 92, 25, 60, 13, tn::ui::DS_READONLY},
+    {Ctl::Button, CChlMediaDlg::IDC_DENSITY_EDIT, "...", 154, 25, 14, 13},
+    {Ctl::Static, CChlMediaDlg::IDC_DENSITY_UNIT, "", 170, 27, 50, 9},
+    {Ctl::Static, IDC_STATIC, "Specific Heat (Cp) :", 7, 43, 84, 9},
+    {Ctl::Edit, CChlMediaDlg::IDC_SPECIFIC_HEAT, "", 92, 41, 60, 13, tn::ui::DS_READONLY},
+    {Ctl::Button, CChlMediaDlg::IDC_SPECIFIC_HEAT_EDIT, "...", 154, 41, 14, 13},
+    {Ctl::Static, CChlMediaDlg::IDC_SPECIFIC_HEAT_UNIT, "", 170, 43, 50, 9},
+    {Ctl::Static, IDC_STATIC, "Conductivity (k) :", 7, 59, 84, 9},
+    {Ctl::Edit, CChlMediaDlg::IDC_CONDUCTIVITY, "", 92, 57, 60, 13, tn::ui::DS_READONLY},
+    {Ctl::Button, CChlMediaDlg::IDC_CONDUCTIVITY_EDIT, "...", 154, 57, 14, 13},
+    {Ctl::Static, CChlMediaDlg::IDC_CONDUCTIVITY_UNIT, "", 170, 59, 50, 9},
+    {Ctl::Static, IDC_STATIC, "Dynamic Viscosity :", 7, 75, 84, 9},
+    {Ctl::Edit, CChlMediaDlg::IDC_VISCOSITY, "", 92, 73, 60, 13, tn::ui::DS_READONLY},
+    {Ctl::Button, CChlMediaDlg::IDC_VISCOSITY_EDIT, "...", 154, 73, 14, 13},
+    {Ctl::Static, CChlMediaDlg::IDC_VISCOSITY_UNIT, "", 170, 75, 50, 9},
+    {Ctl::Static, CChlMediaDlg::IDC_DIR_LABEL, "Channel Direction :", 7, 27, 84, 9},
+    {Ctl::Edit, CChlMediaDlg::IDC_DIR_X, "", 92, 25, 30, 13},
+    {Ctl::Edit, CChlMediaDlg::IDC_DIR_Y, "", 124, 25, 30, 13},
+    {Ctl::Edit, CChlMediaDlg::IDC_DIR_Z, "", 156, 25, 30, 13},
+    {Ctl::Static, CChlMediaDlg::IDC_HTC_LABEL, "HTC :", 7, 27, 84, 9},
+    {Ctl::Edit, CChlMediaDlg::IDC_HTC, "", 92, 25, 60, 13},
+    {Ctl::Static, CChlMediaDlg::IDC_HTC_UNIT, "", 156, 27, 60, 9},
+    {Ctl::Button, CChlMediaDlg::IDC_SETTINGS, "Settings...", 7, 94, 50, 14, tn::ui::DS_DISABLED},
+    {Ctl::DefButton, tn::ui::IDOK, "OK", 116, 94, 50, 14},
+    {Ctl::Button, tn::ui::IDCANCEL, "Cancel", 170, 94, 50, 14},
+};
 const DlgItem kTimePropItems[] = {
     {Ctl::Static, IDC_STATIC, "Flow-On Time", 7, 9, 80, 9},
     {Ctl::Edit, CChlTimePropertyDlg::IDC_ON, "", 92, 7, 60, 13},
@@ -115,7 +146,7 @@ const DlgItem kTimePropItems[] = {
     {Ctl::Edit, CChlTimePropertyDlg::IDC_OUTLET, "", 92, 71, 60, 13},
     {Ctl::Static, CChlTimePropertyDlg::IDC_OUTLET_UNIT, "C", 156, 73, 40, 9},
     {Ctl::Static, CChlTimePropertyDlg::IDC_MEDIUM, "", 7, 91, 140, 9},
-    {Ctl::Button, CChlTimePropertyDlg::IDC_SETTINGS, "Settings...", 150, 88, 50, 14, tn::ui::DS_DISABLED},
+    {Ctl::Button, CChlTimePropertyDlg::IDC_SETTINGS, "Settings...", 150, 88, 50, 14},
     {Ctl::DefButton, tn::ui::IDOK, "OK", 96, 110, 50, 14},
     {Ctl::Button, tn::ui::IDCANCEL, "Cancel", 150, 110, 50, 14},
 };
@@ -144,7 +175,7 @@ const DlgItem kSensorItems[] = {
     {Ctl::Edit, CChlSensorDlg::IDC_OUTLET, "", 94, 89, 60, 13},
     {Ctl::Static, CChlSensorDlg::IDC_OUTLET_UNIT, "C", 158, 91, 40, 9},
     {Ctl::Static, CChlSensorDlg::IDC_MEDIUM, "", 7, 109, 140, 9},
-    {Ctl::Button, CChlSensorDlg::IDC_SETTINGS, "Settings...", 150, 106, 50, 14, tn::ui::DS_DISABLED},
+    {Ctl::Button, CChlSensorDlg::IDC_SETTINGS, "Settings...", 150, 106, 50, 14},
     {Ctl::DefButton, tn::ui::IDOK, "OK", 96, 128, 50, 14},
     {Ctl::Button, tn::ui::IDCANCEL, "Cancel", 150, 128, 50, 14},
 };
@@ -253,11 +284,139 @@ int RunSensorSettings(CPrepEntity& entity, QWidget* parent) {
 
 } // namespace
 
+// ---- medium ----
+
+namespace {
+
+constexpr int kQtyHtc = 11;
+constexpr int kDependencyTemperature = 3;
+constexpr int kDependencyPosition = 7;
+constexpr int kPropertyEdits[4] = {CChlMediaDlg::IDC_DENSITY, CChlMediaDlg::IDC_SPECIFIC_HEAT,
+                                   CChlMediaDlg::IDC_CONDUCTIVITY, CChlMediaDlg::IDC_VISCOSITY};
+constexpr int kPropertyUnits[4] = {CChlMediaDlg::IDC_DENSITY_UNIT, CChlMediaDlg::IDC_SPECIFIC_HEAT_UNIT,
+                                   CChlMediaDlg::IDC_CONDUCTIVITY_UNIT, CChlMediaDlg::IDC_VISCOSITY_UNIT};
+constexpr int kPropertyButtons[4] = {CChlMediaDlg::IDC_DENSITY_EDIT, CChlMediaDlg::IDC_SPECIFIC_HEAT_EDIT,
+                                     CChlMediaDlg::IDC_CONDUCTIVITY_EDIT, CChlMediaDlg::IDC_VISCOSITY_EDIT};
+constexpr int kPropertyQuantity[4] = {CHL_PROP_DENSITY, CHL_PROP_SPECIFIC_HEAT, CHL_PROP_CONDUCTIVITY,
+                                      CHL_PROP_VISCOSITY};
+
+CChlProperty& PropertyOf(CChlMedia& m, int which) {
+    switch (which) {
+    case 0:
+        return m.density;
+    case 1:
+        return m.specificHeat;
+    case 2:
+        return m.conductivity;
+    default:
+        return m.viscosity;
+    }
+}
+
+// The medium dialog on a copy of `medium`, taken back on OK; true then.
+bool EditMedium(CChlMedia& medium, QWidget* parent) {
+    CChlMedia copy(medium);
+    CChlMediaDlg dlg(copy, parent);
+    if (RunChild(dlg) != tn::ui::IDOK) return false;
+    medium.assign(copy);
+    return true;
+}
+
+} // namespace
+
+CChlMediaDlg::CChlMediaDlg(CChlMedia& medium, QWidget* parent)
+    : CBaseDlgEx("User-Defined Media Properties", 227, 114, kMediaItems, parent), medium_(medium) {
+    On(tn::ui::Notify::SelChange, IDC_TYPE, [this] { onType(); });
+    for (int i = 0; i < 4; ++i)
+        On(tn::ui::Notify::Clicked, kPropertyButtons[i], [this, i] { onProperty(i); });
+    On(tn::ui::Notify::Clicked, IDC_SETTINGS, [this] { onSettings(); });
+}
+
+bool CChlMediaDlg::OnInitDialog() {
+    auto* combo = GetDlgItemAs<QComboBox>(IDC_TYPE);
+    for (const char* t : {"Water", "Oil", "Air", "User-Defined", "Constant HTC", "Variable HTC"})
+        combo->addItem(t);
+    type_ = std::clamp(medium_.type, 0, 5);
+    for (int i = 0; i < 4; ++i) SetDlgItemText(kPropertyUnits[i], Q(DisplayUnit().getUnitLabel(kPropertyQuantity[i])));
+    SetDlgItemText(IDC_HTC_UNIT, Q(DisplayUnit().getUnitLabel(kQtyHtc)));
+    CBaseDlgEx::OnInitDialog();
+    onType();
+    return true;
+}
+
+void CChlMediaDlg::DoDataExchange(tn::ui::DataExchange& dx) {
+    tn::ui::DDX_CBIndex(dx, IDC_TYPE, type_);
+    tn::ui::DDX_Text(dx, IDC_DIR_X, medium_.direction[0]);
+    tn::ui::DDX_Text(dx, IDC_DIR_Y, medium_.direction[1]);
+    tn::ui::DDX_Text(dx, IDC_DIR_Z, medium_.direction[2]);
+    DDX_UnitFloat(dx, IDC_HTC, medium_.constantHtc, kQtyHtc);
+}
+
+void CChlMediaDlg::showProperties() {
+    for (int i = 0; i < 4; ++i) {
+        const CChlProperty& p = PropertyOf(medium_, i);
+        SetDlgItemText(kPropertyEdits[i], p.isConstant ? FormatG(DisplayUnit().fromSI(kPropertyQuantity[i], p.value))
+                                                       : QString("Variable"));
+    }
+}
+
+void CChlMediaDlg::onType() {
+    if (!UpdateData(true)) return;
+    // The user's values of every type stay in the medium while the type changes.
+    medium_.setType(type_);
+    showProperties();
+    const bool user = type_ == CChlMedia::kTypeUserDefined;
+    for (int i = 0; i < 4; ++i) {
+        ShowDlgItem(kPropertyEdits[i], user);
+        ShowDlgItem(kPropertyUnits[i], user);
+        ShowDlgItem(kPropertyButtons[i], user);
+    }
+    const bool constHtc = type_ == CChlMedia::kTypeConstantHtc, varHtc = type_ == CChlMedia::kTypeVariableHtc;
+    for (int id : {IDC_HTC, IDC_HTC_LABEL, IDC_HTC_UNIT}) ShowDlgItem(id, constHtc);
+    for (int id : {IDC_DIR_X, IDC_DIR_Y, IDC_DIR_Z, IDC_DIR_LABEL}) ShowDlgItem(id, varHtc);
+    EnableDlgItem(IDC_SETTINGS, varHtc);
+}
+
+void CChlMediaDlg::onProperty(int which) {
+    CChlProperty& p = PropertyOf(medium_, which);
+    std::vector<Float2> points = p.isConstant ? std::vector<Float2>{Float2(0.0f, p.value)} : p.table;
+    CVarDataEditor editor(true, DisplayUnit(), this);
+    editor.setData(kDependencyTemperature, kPropertyQuantity[which], &points);
+    if (RunChild(editor) != tn::ui::IDOK || points.empty()) return;
+    if (editor.mode == 0) {
+        p.isConstant = 1;
+        p.value = points.front().y;
+    } else {
+        p.isConstant = 0;
+        p.table = points;
+    }
+    showProperties();
+}
+
+void CChlMediaDlg::onSettings() {
+    if (type_ != CChlMedia::kTypeVariableHtc) return;
+    std::vector<Float2> points = medium_.htcTable;
+    CVarDataEditor editor(false, DisplayUnit(), this);
+    editor.setData(kDependencyPosition, kQtyHtc, &points);
+    if (RunChild(editor) == tn::ui::IDOK) medium_.htcTable = points;
+}
+
+void CChlMediaDlg::OnOK() {
+    if (!UpdateData(true)) return;
+    medium_.setType(type_);
+    EndOK();
+}
+
 // ---- time switch property ----
 
 CChlTimePropertyDlg::CChlTimePropertyDlg(CChlController& controller, CChlSwitch* edited, const QString& caption,
                                          QWidget* parent)
-    : CBaseDlgEx(caption, 206, 130, kTimePropItems, parent), controller_(controller), edited_(edited) {}
+    : CBaseDlgEx(caption, 206, 130, kTimePropItems, parent), controller_(controller), edited_(edited) {
+    On(tn::ui::Notify::Clicked, IDC_SETTINGS, [this] {
+        if (copy_ && EditMedium(copy_->medium, this))
+            SetDlgItemText(IDC_MEDIUM, Q(CChlMedia::getTypeLabel(copy_->medium.type, true)));
+    });
+}
 
 CChlTimePropertyDlg::~CChlTimePropertyDlg() = default;
 
@@ -380,7 +539,11 @@ void CChlTimeDlg::OnOK() {
 CChlSensorDlg::CChlSensorDlg(CPrepEntity& entity, QWidget* parent)
     : CBaseDlgEx(Q(tn::FormatC("%s's Flow Control by Sensor Temperature ", entity.name.c_str())), 206, 148,
                  kSensorItems, parent),
-      medium(std::make_unique<CChlMedia>()), entity_(entity) {}
+      medium(std::make_unique<CChlMedia>()), entity_(entity) {
+    On(tn::ui::Notify::Clicked, IDC_SETTINGS, [this] {
+        if (EditMedium(*medium, this)) SetDlgItemText(IDC_MEDIUM, Q(CChlMedia::getTypeLabel(medium->type, true)));
+    });
+}
 
 CChlSensorDlg::~CChlSensorDlg() = default;
 

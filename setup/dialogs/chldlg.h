@@ -62,6 +62,35 @@ struct ChannelDialogHooks {
 };
 ChannelDialogHooks& ChannelDialogs();
 
+class CChlMediaDlg : public CBaseDlgEx {
+    Q_OBJECT
+public:
+    static constexpr int kDialogId = 356;
+    enum {
+        IDC_TYPE = 1128, IDC_DENSITY = 1980, IDC_SPECIFIC_HEAT = 1981, IDC_CONDUCTIVITY = 1982, IDC_VISCOSITY = 1629,
+        IDC_DENSITY_UNIT = 1977, IDC_SPECIFIC_HEAT_UNIT = 1978, IDC_CONDUCTIVITY_UNIT = 1979, IDC_VISCOSITY_UNIT = 1628,
+        IDC_DENSITY_EDIT = 2101, IDC_SPECIFIC_HEAT_EDIT = 2100, IDC_CONDUCTIVITY_EDIT = 1230, IDC_VISCOSITY_EDIT = 1231,
+        IDC_DIR_X = 1052, IDC_DIR_Y = 1053, IDC_DIR_Z = 1054, IDC_DIR_LABEL = 1620, IDC_HTC = 1056, IDC_HTC_LABEL = 1625,
+        IDC_HTC_UNIT = 1626, IDC_SETTINGS = 1976,
+    };
+    // Edits `medium` in place (the opener hands a copy and takes it back on OK).
+    explicit CChlMediaDlg(CChlMedia& medium, QWidget* parent = nullptr);
+    void onType();
+    // The curve editor on property `which` (0 density, 1 specific heat, 2 conductivity, 3 viscosity).
+    void onProperty(int which);
+    void onSettings();
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(tn::ui::DataExchange& dx) override;
+    void OnOK() override;
+
+private:
+    void showProperties();
+    CChlMedia& medium_;
+    int type_ = 0;
+};
+
 class CChlTimePropertyDlg : public CBaseDlgEx {
     Q_OBJECT
 public:

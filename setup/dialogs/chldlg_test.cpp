@@ -417,4 +417,52 @@ TEST_F(ChannelDialogTest, ExportImportRoundTrip) {
     dlg.close();
 }
 
+// The medium dialog: what each type shows, user values kept across a switch to water and
+// back, a table shown as "Variable", the coefficient in CGS and an unset one passed as it is.
+TEST_F(ChannelDialogTest, MediaDialogTypesAndValues) {
+    CChlMedia m;
+    m.setType(CChlMedia::kTypeUserDefined);
+    m.density.isConstant = 1;
+    m.density.value = 998;
+    m.viscosity.isConstant = 0;
+    m.viscosity.table = {Float2(20, 1e-3f), Float2(80, 4e-4f)};
+    CChlMediaDlg dlg(m);
+    dlg.Create();
+    auto shown = [&](int id) { return !dlg.GetDlgItem(id)->isHidden(); };
+    struct Case {
+        int type;
+        bool props, htc, direction, settings;
+    };
+    const Case cases[] = {{0, false, false, false, false}, {2, false, false, false, false}, {3, true, false, false, false},
+                          {4, false, true, false, false},  {5, false, false, true, true},  {3, true, false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        dlg.GetDlgItemAs<QComboBox>(CChlMediaDlg::IDC_TYPE)->setCurrentIndex(c.type);
+        dlg.SendNotify(CChlMediaDlg::IDC_TYPE, tn::ui::Notify::SelChange);
+        EXPECT_EQ(shown(CChlMediaDlg::IDC_DENSITY), c.props);
+        EXPECT_EQ(shown(CChlMediaDlg::IDC_VISCOSITY_EDIT), c.props);
+        EXPECT_EQ(shown(CChlMediaDlg::IDC_HTC), c.htc);
+        EXPECT_EQ(shown(CChlMediaDlg::IDC_DIR_Z), c.direction);
+        EXPECT_EQ(dlg.GetDlgItem(CChlMediaDlg::IDC_SETTINGS)->isEnabled(), c.settings);
+    }
+    EXPECT_EQ(dlg.GetDlgItemText(CChlMediaDlg::IDC_DENSITY), "998");
+    EXPECT_EQ(dlg.GetDlgItemText(CChlMediaDlg::IDC_VISCOSITY), "Variable");
+    dlg.SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
+    EXPECT_EQ(m.type, CChlMedia::kTypeUserDefined);
+    EXPECT_FLOAT_EQ(m.density.value, 998);
+
+    for (float htc : {41870.f, 1e10f}) {
+        unit_.setUnitSystem(CUnit::SYSTEM_CGS);
+        CChlMedia h;
+        h.setType(CChlMedia::kTypeConstantHtc);
+        h.constantHtc = htc;
+        CChlMediaDlg d(h);
+        d.Create();
+        EXPECT_FLOAT_EQ(d.GetDlgItemText(CChlMediaDlg::IDC_HTC).toFloat(), htc < 1e10f ? 1.0f : 1e10f);
+        d.SetDlgItemText(CChlMediaDlg::IDC_HTC, htc < 1e10f ? "2" : "1e10");
+        d.SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
+        EXPECT_FLOAT_EQ(h.constantHtc, htc < 1e10f ? 83740.f : 1e10f);
+    }
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "setup/dialogs/chldlg.h"
 #include "setup/dialogs/chlimportdlg.h"
+#include "setup/dialogs/sensorcontroldlg.h"
 
 #include "common/controls/ddxunits.h"
 #include "common/units/unit.h"
@@ -463,6 +464,54 @@ TEST_F(ChannelDialogTest, MediaDialogTypesAndValues) {
         d.SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
         EXPECT_FLOAT_EQ(h.constantHtc, htc < 1e10f ? 83740.f : 1e10f);
     }
+}
+
+// The sensor-control dialog: the comparison selected by its item data, the controls
+// disabled with the check off (OK still returns them), a threshold below 0 C kept open
+// silently, 0 accepted, and the threshold converted as a temperature in each system.
+TEST_F(ChannelDialogTest, SensorControlDialog) {
+    struct Case {
+        int system;
+        int comparison;
+        const char* typed;
+        bool accepted;
+        float stored;
+        const char* selected;
+    };
+    const Case cases[] = {
+        {CUnit::SYSTEM_SI, 1, "0", true, 0, "ABOVE_THAN"},
+        {CUnit::SYSTEM_SI, 7, "-1", false, -1, "BELOW_THAN"},
+        {CUnit::SYSTEM_CGS, 0, "300", true, 300, "BELOW_THAN"},
+        {CUnit::SYSTEM_ENGLISH, 1, "212", true, 100, "ABOVE_THAN"},
+        {CUnit::SYSTEM_ENGLISH, 0, "20", false, -6.6666665f, "BELOW_THAN"},
+        {CUnit::SYSTEM_ENGLISH, 0, "1e10", true, 1e10f, "BELOW_THAN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        unit_.setUnitSystem(c.system);
+        CSensorControlDlg dlg;
+        dlg.comparison = c.comparison;
+        dlg.temperature = 50;
+        dlg.Create();
+        EXPECT_EQ(dlg.GetDlgItemAs<QComboBox>(CSensorControlDlg::IDC_SETTING)->currentText(), c.selected);
+        EXPECT_FALSE(dlg.GetDlgItem(CSensorControlDlg::IDC_TEMPERATURE)->isEnabled());
+        EXPECT_FALSE(dlg.GetDlgItem(CSensorControlDlg::IDC_SETTING)->isEnabled());
+        dlg.SetDlgItemText(CSensorControlDlg::IDC_TEMPERATURE, c.typed);
+        recorder_.records.clear();
+        dlg.SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
+        EXPECT_TRUE(recorder_.records.empty());
+        EXPECT_EQ(dlg.isVisible(), !c.accepted);
+        EXPECT_FLOAT_EQ(dlg.temperature, c.stored);
+        EXPECT_EQ(dlg.comparison, c.comparison == 1 ? 1 : 0);
+        dlg.close();
+    }
+    CSensorControlDlg dlg;
+    dlg.Create();
+    dlg.CheckDlgButton(CSensorControlDlg::IDC_ENABLE, 1);
+    dlg.SendNotify(CSensorControlDlg::IDC_ENABLE, tn::ui::Notify::Clicked);
+    EXPECT_TRUE(dlg.GetDlgItem(CSensorControlDlg::IDC_TEMPERATURE)->isEnabled());
+    EXPECT_EQ(dlg.enable, 1);
+    dlg.close();
 }
 
 } // namespace

@@ -1,18 +1,17 @@
 // The document's "&Channel..." command (33051): enabled with a mesh and a CHANNEL entity; on
 // OK the property bar's entity list is refilled.
+#include "setup/app/channelcmds.h"
+
 #include "platform/ui/mdiframe.h"
 #include "setup/app/geomdoc.h"
-#include "setup/app/channelcmds.h"
-#include "setup/app/mainframe.h"
-#include "setup/app/propertybar.h"
 #include "setup/dialogs/chldlg.h"
 #include "setup/document/tqgeomdoc.h"
 
 namespace tn::setup {
 
-void RegisterChannelCommands(CMainFrame& frame) {
-    frame.OnCommand(33051, [&frame] {
-        if (OpenChannelDialog(&frame) == tn::ui::IDOK && frame.propertyBar) frame.propertyBar->UpdateEntityList(0);
+void RegisterChannelCommands(tn::ui::CMDIFrameWnd& frame, std::function<void()> entitiesChanged) {
+    frame.OnCommand(33051, [&frame, entitiesChanged] {
+        if (OpenChannelDialog(&frame) == tn::ui::IDOK && entitiesChanged) entitiesChanged();
     });
     frame.OnUpdate(33051, [](tn::ui::CCmdUI& ui) {
         auto* doc = dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());

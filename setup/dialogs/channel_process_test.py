@@ -5,7 +5,8 @@ by command and control ids (TN_UI_SCRIPT):
 - "&Channel..." (33051) lists the channel; its properties (1857) are refused without a
   cross-section, then take 50 mm^2;
 - "&Settings" (1871) opens the timer dialog, whose switch gets the off time 60 s and 6 L/min;
-- the row's check box is cleared, "&Close", the project saved (57603).
+- the row's check box is cleared, the settings exported ("Export...", 2100), "&Close", the
+  project saved (57603).
 The saved condition XML file and the set-up's XML companion are read back; the dialog's
 picture before and after differs only inside the channel list (length and check box).
 
@@ -40,6 +41,7 @@ class ChannelDialog(unittest.TestCase):
         cls.dir = tempfile.mkdtemp(prefix='tn_channel_')
         cls.project = os.path.join(cls.dir, 'demo')
         subprocess.run([MAKEDEMO, cls.project, '--plunger'], check=True, capture_output=True, timeout=240)
+        cls.cxm = os.path.join(cls.dir, 'channels.cxm')
         cls.pics = [os.path.join(cls.dir, n + '.png') for n in ('before', 'after')]
         script = ['sleep 300', 'command 33051', 'wait Channel', 'title', 'geometry 1770', 'cells 1770',
                   'select 1770 0', 'sleep 100', 'grab ' + cls.pics[0],
@@ -47,7 +49,8 @@ class ChannelDialog(unittest.TestCase):
                   'click 1871', "wait Cooling's Properties", 'cells 1459', 'select 1459 0', 'click 1857',
                   'wait No 1 Time-Temperature Condition', 'text 1873 60', 'text 1489 6', 'click 1',
                   "wait Cooling's Properties", 'cells 1459', 'click 1', 'wait Channel',
-                  'rowcheck 1770 0 0', 'sleep 100', 'cells 1770', 'grab ' + cls.pics[1], 'click 1', 'sleep 300',
+                  'rowcheck 1770 0 0', 'sleep 100', 'cells 1770', 'grab ' + cls.pics[1],
+                  'file ' + cls.cxm, 'click 2100', 'sleep 100', 'click 1', 'sleep 300',
                   'command 57603', 'sleep 500', 'end']
         cls.proc, cls.log = run_tnsetup(TNSETUP, os.path.join(cls.project, 'demo.gscx'), cls.dir, script)
 
@@ -77,6 +80,16 @@ class ChannelDialog(unittest.TestCase):
                 self.assertEqual(len(switches), 1)
                 self.assertAlmostEqual(float(switches[0]['TIME_OFF']), 60)
                 self.assertAlmostEqual(float(switches[0]['FLUX']), 1e-4, places=9)
+
+    def test_export_writes_the_channel_before_its_check_state_is_taken(self):
+        root = ET.parse(self.cxm).getroot()
+        self.assertEqual(root.tag, 'TARNOVALIS')
+        self.assertEqual(root.find('ADVANCED_CHANNEL_INFO').get('VERSION'), '2')
+        (chan, switches), = channels(self.cxm)
+        # The cleared check box reaches the channel only when the dialog closes.
+        self.assertEqual(chan['ENABLE'], '1')
+        self.assertAlmostEqual(float(chan['SECTION_AREA']), 50)
+        self.assertAlmostEqual(float(switches[0]['TIME_OFF']), 60)
 
     def test_picture_changes_inside_the_list_only(self):
         (w, h, before), (w2, h2, after) = (pngread.read_png(p) for p in self.pics)

@@ -5,8 +5,8 @@
 #include "common/io/xmlelem.h"
 #include "common/units/unit.h"
 #include "platform/base/numfmt.h"
-#include "platform/ui/ddx.h"
 #include "platform/ui/commondlg.h"
+#include "platform/ui/ddx.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/mdiframe.h"
 #include "platform/ui/messagebox.h"
@@ -227,7 +227,8 @@ tn::ui::ListCtrl* MakeList() {
 }
 
 void SetRowCheck(tn::ui::ListCtrl* list, int row, bool on) {
-    if (QTreeWidgetItem* item = list->topLevelItem(row)) item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    if (QTreeWidgetItem* item = list->topLevelItem(row))
+        item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
 }
 
 bool RowChecked(tn::ui::ListCtrl* list, int row) {
@@ -240,7 +241,8 @@ std::vector<CPrepEntity*> ChannelEntities(bool withChannelOnly) {
     CPrepData* prep = Prep();
     if (!prep || !prep->simEntityPool) return out;
     for (const auto& e : prep->simEntityPool->entities)
-        if (e && (withChannelOnly ? e->channel != nullptr : e->kind == ENTITY_CHANNEL)) out.push_back(e.get());
+        if (e && (withChannelOnly ? e->channel != nullptr : e->kind == ENTITY_CHANNEL))
+            out.push_back(e.get());
     return out;
 }
 
@@ -337,7 +339,8 @@ bool CChlMediaDlg::OnInitDialog() {
     for (const char* t : {"Water", "Oil", "Air", "User-Defined", "Constant HTC", "Variable HTC"})
         combo->addItem(t);
     type_ = std::clamp(medium_.type, 0, 5);
-    for (int i = 0; i < 4; ++i) SetDlgItemText(kPropertyUnits[i], Q(DisplayUnit().getUnitLabel(kPropertyQuantity[i])));
+    for (int i = 0; i < 4; ++i)
+        SetDlgItemText(kPropertyUnits[i], Q(DisplayUnit().getUnitLabel(kPropertyQuantity[i])));
     SetDlgItemText(IDC_HTC_UNIT, Q(DisplayUnit().getUnitLabel(kQtyHtc)));
     CBaseDlgEx::OnInitDialog();
     onType();
@@ -355,8 +358,9 @@ void CChlMediaDlg::DoDataExchange(tn::ui::DataExchange& dx) {
 void CChlMediaDlg::showProperties() {
     for (int i = 0; i < 4; ++i) {
         const CChlProperty& p = PropertyOf(medium_, i);
-        SetDlgItemText(kPropertyEdits[i], p.isConstant ? FormatG(DisplayUnit().fromSI(kPropertyQuantity[i], p.value))
-                                                       : QString("Variable"));
+        SetDlgItemText(kPropertyEdits[i], p.isConstant
+                                              ? FormatG(DisplayUnit().fromSI(kPropertyQuantity[i], p.value))
+                                              : QString("Variable"));
     }
 }
 
@@ -372,8 +376,10 @@ void CChlMediaDlg::onType() {
         ShowDlgItem(kPropertyButtons[i], user);
     }
     const bool constHtc = type_ == CChlMedia::kTypeConstantHtc, varHtc = type_ == CChlMedia::kTypeVariableHtc;
-    for (int id : {IDC_HTC, IDC_HTC_LABEL, IDC_HTC_UNIT}) ShowDlgItem(id, constHtc);
-    for (int id : {IDC_DIR_X, IDC_DIR_Y, IDC_DIR_Z, IDC_DIR_LABEL}) ShowDlgItem(id, varHtc);
+    for (int id : {IDC_HTC, IDC_HTC_LABEL, IDC_HTC_UNIT})
+        ShowDlgItem(id, constHtc);
+    for (int id : {IDC_DIR_X, IDC_DIR_Y, IDC_DIR_Z, IDC_DIR_LABEL})
+        ShowDlgItem(id, varHtc);
     EnableDlgItem(IDC_SETTINGS, varHtc);
 }
 
@@ -409,8 +415,8 @@ void CChlMediaDlg::OnOK() {
 
 // ---- time switch property ----
 
-CChlTimePropertyDlg::CChlTimePropertyDlg(CChlController& controller, CChlSwitch* edited, const QString& caption,
-                                         QWidget* parent)
+CChlTimePropertyDlg::CChlTimePropertyDlg(CChlController& controller, CChlSwitch* edited,
+                                         const QString& caption, QWidget* parent)
     : CBaseDlgEx(caption, 206, 130, kTimePropItems, parent), controller_(controller), edited_(edited) {
     On(tn::ui::Notify::Clicked, IDC_SETTINGS, [this] {
         if (copy_ && EditMedium(copy_->medium, this))
@@ -451,8 +457,10 @@ void CChlTimePropertyDlg::OnOK() {
     if (inlet_ == outlet_) return void(tn::ui::AfxMessageBox(kChlTemperatureDifference));
     for (const auto& sw : controller_.switches()) {
         if (sw->getKind() != CChlSwitch::kKindTime || sw.get() == edited_) continue;
-        const float a = std::min(sw->getTimeOn(), sw->getTimeOff()), b = std::max(sw->getTimeOn(), sw->getTimeOff());
-        if (a < off_ && on_ < b) return void(tn::ui::AfxMessageBox(ChlOverlapMessage(sw->getTimeOn(), sw->getTimeOff())));
+        const float a = std::min(sw->getTimeOn(), sw->getTimeOff()),
+                    b = std::max(sw->getTimeOn(), sw->getTimeOff());
+        if (a < off_ && on_ < b)
+            return void(tn::ui::AfxMessageBox(ChlOverlapMessage(sw->getTimeOn(), sw->getTimeOff())));
     }
     copy_->setTimeOn(on_);
     copy_->setTimeOff(off_);
@@ -523,7 +531,8 @@ void CChlTimeDlg::onProperties() {
     const int row = list_->GetSelectedRow();
     if (row < 0 || size_t(row) >= rows_.size()) return;
     CChlSwitch* sw = rows_[size_t(row)];
-    CChlTimePropertyDlg dlg(controller_, sw, Q(tn::FormatC("No %d Time-Temperature Condition", row + 1)), this);
+    CChlTimePropertyDlg dlg(controller_, sw, Q(tn::FormatC("No %d Time-Temperature Condition", row + 1)),
+                            this);
     if (RunChild(dlg) != tn::ui::IDOK) return;
     sw->assign(dlg.workingCopy());
     fillRows();
@@ -541,7 +550,8 @@ CChlSensorDlg::CChlSensorDlg(CPrepEntity& entity, QWidget* parent)
                  kSensorItems, parent),
       medium(std::make_unique<CChlMedia>()), entity_(entity) {
     On(tn::ui::Notify::Clicked, IDC_SETTINGS, [this] {
-        if (EditMedium(*medium, this)) SetDlgItemText(IDC_MEDIUM, Q(CChlMedia::getTypeLabel(medium->type, true)));
+        if (EditMedium(*medium, this))
+            SetDlgItemText(IDC_MEDIUM, Q(CChlMedia::getTypeLabel(medium->type, true)));
     });
 }
 
@@ -652,11 +662,13 @@ void CChlPropertyDlg::OnCancel() {
 // ---- clone ----
 
 CChlCloneDlg::CChlCloneDlg(CPrepEntity& source, QWidget* parent)
-    : CBaseDlgEx("Clone Channel Settings", 184, 158, kCloneItems, parent), source_(source), list_(MakeList()) {
+    : CBaseDlgEx("Clone Channel Settings", 184, 158, kCloneItems, parent), source_(source),
+      list_(MakeList()) {
     UseControl(IDC_LIST, list_);
     On(tn::ui::Notify::Clicked, IDC_ALL, [this] {
         const bool on = IsDlgButtonChecked(IDC_ALL) != 0;
-        for (int r = 0; r < list_->GetItemCount(); ++r) SetRowCheck(list_, r, on);
+        for (int r = 0; r < list_->GetItemCount(); ++r)
+            SetRowCheck(list_, r, on);
     });
 }
 
@@ -709,7 +721,8 @@ CChlDlg::CChlDlg(QWidget* parent) : CBaseDlgEx("Channel", 280, 184, kChlItems, p
     On(tn::ui::Notify::Clicked, IDC_EXPORT, [this] { onExport(); });
     On(tn::ui::Notify::Clicked, IDC_IMPORT, [this] { onImport(); });
     On(tn::ui::Notify::Clicked, IDC_CLONE_CYCLES, [this] {
-        if (CPrepData* prep = Prep()) prep->cloneChannelsForCycles = IsDlgButtonChecked(IDC_CLONE_CYCLES) ? 1 : 0;
+        if (CPrepData* prep = Prep())
+            prep->cloneChannelsForCycles = IsDlgButtonChecked(IDC_CLONE_CYCLES) ? 1 : 0;
     });
     connect(list_, &QTreeWidget::itemChanged, this, [this] {
         if (!filling_) highlightRows();
@@ -738,7 +751,8 @@ bool CChlDlg::OnInitDialog() {
     CPrepData* prep = Prep();
     if (prep) cloneForCycles = prep->cloneChannelsForCycles;
     CBaseDlgEx::OnInitDialog();
-    const bool cycles = prep && prep->cycle && prep->cycle->getCycleTime() * float(prep->cycle->cycleCount()) > 0;
+    const bool cycles =
+        prep && prep->cycle && prep->cycle->getCycleTime() * float(prep->cycle->cycleCount()) > 0;
     EnableDlgItem(IDC_CLONE_CYCLES, cycles);
     setMinimumSize(size());
     setMaximumSize(1280, 1024);
@@ -752,7 +766,8 @@ void CChlDlg::resizeEvent(QResizeEvent* event) {
     const int dx = width() - lastSize_.width(), dy = height() - lastSize_.height();
     lastSize_ = size();
     auto move = [this](int id, int mx, int my, int gx, int gy) {
-        if (QWidget* w = GetDlgItem(id)) w->setGeometry(w->x() + mx, w->y() + my, w->width() + gx, w->height() + gy);
+        if (QWidget* w = GetDlgItem(id))
+            w->setGeometry(w->x() + mx, w->y() + my, w->width() + gx, w->height() + gy);
     };
     for (int id : {IDC_PROPERTIES, IDC_MODEL, IDC_CLONE, IDC_SETTINGS, IDC_IMPORT, IDC_EXPORT})
         move(id, dx, 0, 0, 0);
@@ -787,23 +802,27 @@ CPrepEntity* CChlDlg::currentEntity() const {
 }
 
 void CChlDlg::writeChecks() {
-    for (size_t r = 0; r < rows_.size(); ++r) rows_[r]->channel->enabled = RowChecked(list_, int(r)) ? 1 : 0;
+    for (size_t r = 0; r < rows_.size(); ++r)
+        rows_[r]->channel->enabled = RowChecked(list_, int(r)) ? 1 : 0;
 }
 
 void CChlDlg::highlightRows() {
-    for (size_t r = 0; r < rows_.size(); ++r) MarkEntityHighlight(rows_[r]->entityId, RowChecked(list_, int(r)) ? 1 : 0);
+    for (size_t r = 0; r < rows_.size(); ++r)
+        MarkEntityHighlight(rows_[r]->entityId, RowChecked(list_, int(r)) ? 1 : 0);
     RedrawViews();
 }
 
 void CChlDlg::clearHighlights() {
-    for (CPrepEntity* e : rows_) MarkEntityHighlight(e->entityId, 0);
+    for (CPrepEntity* e : rows_)
+        MarkEntityHighlight(e->entityId, 0);
     RedrawViews();
 }
 
 void CChlDlg::reselect(int row) {
     if (row < 0 || row >= list_->GetItemCount()) return;
     filling_ = true;
-    list_->SetItemState(row, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
+    list_->SetItemState(row, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED,
+                        tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
     filling_ = false;
     currentRow = row;
 }
@@ -854,7 +873,8 @@ void CChlDlg::onExport() {
     prep->writeAdvancedChannelXml(root.get());
     // A file that was not written is said so rather than taken for an export.
     if (!root->Save(path.toStdString()))
-        tn::ui::AfxMessageBox(Q(tn::FormatC("The channel settings could not be written to %s.", path.toStdString().c_str())));
+        tn::ui::AfxMessageBox(
+            Q(tn::FormatC("The channel settings could not be written to %s.", path.toStdString().c_str())));
 }
 
 void CChlDlg::onImport() {
@@ -869,17 +889,20 @@ void CChlDlg::onImport() {
     std::vector<std::unique_ptr<CChannel>> imported;
     static const std::vector<std::unique_ptr<CSensor>> kNone;
     const auto& sensors = prep->sensorList ? prep->sensorList->sensors() : kNone;
-    if (ReadChannelImport(path.toStdString(), int32_t(sensors.size()), imported) != ChannelImportStatus::Ok) return;
+    if (ReadChannelImport(path.toStdString(), int32_t(sensors.size()), imported) != ChannelImportStatus::Ok)
+        return;
     // The reference sensor must be one of this set-up's sensors; otherwise none, so that the
     // set-up stays incomplete until the user picks one (a stale id would write a short record).
     for (auto& c : imported) {
         if (c->refSensorId < 0) continue;
         bool known = false;
-        for (const auto& s : sensors) known = known || s->ID == c->refSensorId;
+        for (const auto& s : sensors)
+            known = known || s->ID == c->refSensorId;
         if (!known) c->refSensorId = -1;
     }
     std::vector<CChannel*> list;
-    for (auto& c : imported) list.push_back(c.get());
+    for (auto& c : imported)
+        list.push_back(c.get());
     CImportChannelDlg dlg(list, this);
     if (RunChild(dlg) != tn::ui::IDOK) return;
     if (ApplyChannelImport(channelSlots, imported, dlg.assignment) > 0) {

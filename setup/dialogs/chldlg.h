@@ -67,11 +67,27 @@ class CChlMediaDlg : public CBaseDlgEx {
 public:
     static constexpr int kDialogId = 356;
     enum {
-        IDC_TYPE = 1128, IDC_DENSITY = 1980, IDC_SPECIFIC_HEAT = 1981, IDC_CONDUCTIVITY = 1982, IDC_VISCOSITY = 1629,
-        IDC_DENSITY_UNIT = 1977, IDC_SPECIFIC_HEAT_UNIT = 1978, IDC_CONDUCTIVITY_UNIT = 1979, IDC_VISCOSITY_UNIT = 1628,
-        IDC_DENSITY_EDIT = 2101, IDC_SPECIFIC_HEAT_EDIT = 2100, IDC_CONDUCTIVITY_EDIT = 1230, IDC_VISCOSITY_EDIT = 1231,
-        IDC_DIR_X = 1052, IDC_DIR_Y = 1053, IDC_DIR_Z = 1054, IDC_DIR_LABEL = 1620, IDC_HTC = 1056, IDC_HTC_LABEL = 1625,
-        IDC_HTC_UNIT = 1626, IDC_SETTINGS = 1976,
+        IDC_TYPE = 1128,
+        IDC_DENSITY = 1980,
+        IDC_SPECIFIC_HEAT = 1981,
+        IDC_CONDUCTIVITY = 1982,
+        IDC_VISCOSITY = 1629,
+        IDC_DENSITY_UNIT = 1977,
+        IDC_SPECIFIC_HEAT_UNIT = 1978,
+        IDC_CONDUCTIVITY_UNIT = 1979,
+        IDC_VISCOSITY_UNIT = 1628,
+        IDC_DENSITY_EDIT = 2101,
+        IDC_SPECIFIC_HEAT_EDIT = 2100,
+        IDC_CONDUCTIVITY_EDIT = 1230,
+        IDC_VISCOSITY_EDIT = 1231,
+        IDC_DIR_X = 1052,
+        IDC_DIR_Y = 1053,
+        IDC_DIR_Z = 1054,
+        IDC_DIR_LABEL = 1620,
+        IDC_HTC = 1056,
+        IDC_HTC_LABEL = 1625,
+        IDC_HTC_UNIT = 1626,
+        IDC_SETTINGS = 1976,
     };
     // Edits `medium` in place (the opener hands a copy and takes it back on OK).
     explicit CChlMediaDlg(CChlMedia& medium, QWidget* parent = nullptr);
@@ -96,8 +112,16 @@ class CChlTimePropertyDlg : public CBaseDlgEx {
 public:
     static constexpr int kDialogId = 291;
     enum {
-        IDC_ON = 1872, IDC_OFF = 1873, IDC_FLUX = 1489, IDC_FLUX_UNIT = 1910, IDC_INLET = 1299, IDC_OUTLET = 1304,
-        IDC_INLET_UNIT = 1874, IDC_OUTLET_UNIT = 1693, IDC_MEDIUM = 1620, IDC_SETTINGS = 1976,
+        IDC_ON = 1872,
+        IDC_OFF = 1873,
+        IDC_FLUX = 1489,
+        IDC_FLUX_UNIT = 1910,
+        IDC_INLET = 1299,
+        IDC_OUTLET = 1304,
+        IDC_INLET_UNIT = 1874,
+        IDC_OUTLET_UNIT = 1693,
+        IDC_MEDIUM = 1620,
+        IDC_SETTINGS = 1976,
     };
     // `edited` null when adding.
     CChlTimePropertyDlg(CChlController& controller, CChlSwitch* edited, const QString& caption,
@@ -144,9 +168,19 @@ class CChlSensorDlg : public CBaseDlgEx {
 public:
     static constexpr int kDialogId = 287;
     enum {
-        IDC_SENSOR = 1863, IDC_WORKING = 1868, IDC_RANGE = 1869, IDC_WORKING_UNIT = 1864, IDC_RANGE_UNIT = 1865,
-        IDC_FLUX = 1870, IDC_FLUX_UNIT = 1910, IDC_INLET = 1061, IDC_OUTLET = 1067, IDC_INLET_UNIT = 1866,
-        IDC_OUTLET_UNIT = 1867, IDC_MEDIUM = 1620, IDC_SETTINGS = 1976,
+        IDC_SENSOR = 1863,
+        IDC_WORKING = 1868,
+        IDC_RANGE = 1869,
+        IDC_WORKING_UNIT = 1864,
+        IDC_RANGE_UNIT = 1865,
+        IDC_FLUX = 1870,
+        IDC_FLUX_UNIT = 1910,
+        IDC_INLET = 1061,
+        IDC_OUTLET = 1067,
+        IDC_INLET_UNIT = 1866,
+        IDC_OUTLET_UNIT = 1867,
+        IDC_MEDIUM = 1620,
+        IDC_SETTINGS = 1976,
     };
     CChlSensorDlg(CPrepEntity& entity, QWidget* parent = nullptr);
     ~CChlSensorDlg() override;
@@ -168,8 +202,14 @@ class CChlPropertyDlg : public CBaseDlgEx {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 285;
-    enum { IDC_AREA = 1781, IDC_AREA_UNIT = 1851, IDC_BY_TIME = 1852, IDC_BY_SENSOR = 1853, IDC_TIME_SET = 1164,
-           IDC_SENSOR_SET = 1858 };
+    enum {
+        IDC_AREA = 1781,
+        IDC_AREA_UNIT = 1851,
+        IDC_BY_TIME = 1852,
+        IDC_BY_SENSOR = 1853,
+        IDC_TIME_SET = 1164,
+        IDC_SENSOR_SET = 1858
+    };
     CChlPropertyDlg(CPrepEntity& entity, QWidget* parent = nullptr);
 
     float sectionArea = 0; // mm^2
@@ -210,8 +250,16 @@ class CChlDlg : public CBaseDlgEx {
 public:
     static constexpr int kDialogId = 264;
     enum {
-        IDC_TAB = 1429, IDC_LIST = 1770, IDC_PROPERTIES = 1857, IDC_MODEL = 1799, IDC_SETTINGS = 1871,
-        IDC_CLONE = 1859, IDC_IMPORT = 2101, IDC_EXPORT = 2100, IDC_CLONE_CYCLES = 1850, IDC_SEPARATOR = 1118,
+        IDC_TAB = 1429,
+        IDC_LIST = 1770,
+        IDC_PROPERTIES = 1857,
+        IDC_MODEL = 1799,
+        IDC_SETTINGS = 1871,
+        IDC_CLONE = 1859,
+        IDC_IMPORT = 2101,
+        IDC_EXPORT = 2100,
+        IDC_CLONE_CYCLES = 1850,
+        IDC_SEPARATOR = 1118,
     };
     explicit CChlDlg(QWidget* parent = nullptr);
     tn::ui::ListCtrl* list() { return list_; }

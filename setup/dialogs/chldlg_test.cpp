@@ -81,7 +81,8 @@ protected:
     }
     QStringList Messages() const {
         QStringList out;
-        for (const auto& r : recorder_.records) out << r.text;
+        for (const auto& r : recorder_.records)
+            out << r.text;
         return out;
     }
 
@@ -257,7 +258,8 @@ TEST_F(ChannelDialogTest, CloneCopiesSwitchesAndSettings) {
     CPrepEntity* src = AddChannel("src", 2, 100, 10);
     CPrepEntity* x = AddChannel("x", 3, 100, 10);
     CPrepEntity* y = AddChannel("y", 4, 100, 10);
-    for (float t : {0.f, 20.f, 40.f}) src->channel->controller.addSwitch(TimeSwitch(t, t + 10));
+    for (float t : {0.f, 20.f, 40.f})
+        src->channel->controller.addSwitch(TimeSwitch(t, t + 10));
     src->channel->enabled = 1;
     src->channel->refSensorId = 7;
     CChlCloneDlg dlg(*src);
@@ -325,7 +327,8 @@ TEST_F(ChannelDialogTest, ImportDialogAssignsAndClears) {
         EXPECT_FALSE(canImport);
         empty.close();
     }
-    for (const char* n : {"c1", "c2", "c3", "c4"}) AddChannel(n, 2, 100, 10);
+    for (const char* n : {"c1", "c2", "c3", "c4"})
+        AddChannel(n, 2, 100, 10);
     CImportChannelDlg dlg({&first, &second});
     dlg.Create();
     ASSERT_EQ(dlg.currentList()->GetItemCount(), 4);
@@ -342,7 +345,8 @@ TEST_F(ChannelDialogTest, ImportDialogAssignsAndClears) {
     };
     using P = std::vector<std::pair<bool, bool>>;
     EXPECT_EQ(states(), (P{{false, false}, {false, false}}));
-    for (int r : {0, 1, 3}) dlg.currentList()->SetItemState(r, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+    for (int r : {0, 1, 3})
+        dlg.currentList()->SetItemState(r, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
     EXPECT_EQ(states(), (P{{false, true}, {false, false}}));
     dlg.importedList()->SetItemState(0, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
     EXPECT_EQ(states(), (P{{false, true}, {true, false}}));
@@ -351,7 +355,8 @@ TEST_F(ChannelDialogTest, ImportDialogAssignsAndClears) {
     EXPECT_EQ(dlg.currentList()->GetItemText(0, 3), "0 - inA");
     EXPECT_EQ(dlg.currentList()->GetItemText(2, 3), "");
     dlg.currentList()->clearSelection();
-    for (int r : {1, 2}) dlg.currentList()->SetItemState(r, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+    for (int r : {1, 2})
+        dlg.currentList()->SetItemState(r, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
     dlg.onClear();
     EXPECT_EQ(dlg.assignment, (std::vector<int32_t>{0, -1, -1, 0}));
     EXPECT_EQ(dlg.currentList()->GetItemText(2, 3), "");
@@ -399,7 +404,8 @@ TEST_F(ChannelDialogTest, ExportImportRoundTrip) {
     for (bool ok : {false, true}) {
         OnChild([ok](tn::ui::Dialog& d) {
             auto& imp = dynamic_cast<CImportChannelDlg&>(d);
-            for (int r = 0; r < 2; ++r) imp.currentList()->SetItemState(r, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+            for (int r = 0; r < 2; ++r)
+                imp.currentList()->SetItemState(r, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
             imp.importedList()->SetItemState(0, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
             imp.onImport();
             d.SendNotify(ok ? tn::ui::IDOK : tn::ui::IDCANCEL, tn::ui::Notify::Clicked);
@@ -434,8 +440,9 @@ TEST_F(ChannelDialogTest, MediaDialogTypesAndValues) {
         int type;
         bool props, htc, direction, settings;
     };
-    const Case cases[] = {{0, false, false, false, false}, {2, false, false, false, false}, {3, true, false, false, false},
-                          {4, false, true, false, false},  {5, false, false, true, true},  {3, true, false, false, false}};
+    const Case cases[] = {{0, false, false, false, false}, {2, false, false, false, false},
+                          {3, true, false, false, false},  {4, false, true, false, false},
+                          {5, false, false, true, true},   {3, true, false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         dlg.GetDlgItemAs<QComboBox>(CChlMediaDlg::IDC_TYPE)->setCurrentIndex(c.type);

@@ -4,9 +4,9 @@
 #include "platform/ui/listctrl.h"
 #include "setup/dialogs/prpsheet.h"
 #include "setup/model/channels/channel.h"
+#include "setup/model/entity/entity.h"
 #include "setup/model/simentity/prepentity.h"
 #include "setup/model/simentity/simentity.h"
-#include "setup/model/entity/entity.h"
 #include "setup/persist/prepdata.h"
 
 #include <QCursor>
@@ -57,7 +57,8 @@ int RestWidth(const tn::ui::ListCtrl* list, int used, int fallback) {
 
 CImportChannelDlg::CImportChannelDlg(std::vector<CChannel*> imported, QWidget* parent)
     : Dialog("Import Channels", 361, 164, kItems, parent), channels_(std::move(imported)),
-      current_(MakeList(QAbstractItemView::ExtendedSelection)), imported_(MakeList(QAbstractItemView::SingleSelection)) {
+      current_(MakeList(QAbstractItemView::ExtendedSelection)),
+      imported_(MakeList(QAbstractItemView::SingleSelection)) {
     UseControl(IDC_CURRENT, current_);
     UseControl(IDC_IMPORTED, imported_);
     connect(current_, &QWidget::customContextMenuRequested, this, [this] { showPopup(IDC_CURRENT); });
@@ -81,7 +82,8 @@ bool CImportChannelDlg::OnInitDialog() {
     if (prep && prep->simEntityPool)
         for (const auto& e : prep->simEntityPool->entities) {
             if (!e || e->kind != ENTITY_CHANNEL) continue;
-            const int row = current_->InsertItem(int(entities_.size()), QString::number(entities_.size() + 1));
+            const int row =
+                current_->InsertItem(int(entities_.size()), QString::number(entities_.size() + 1));
             current_->SetItemText(row, 1, QString::fromStdString(e->name));
             current_->SetItemText(row, 2, QString::number(e->number));
             entities_.push_back(e.get());
@@ -101,9 +103,10 @@ bool CImportChannelDlg::OnInitDialog() {
 void CImportChannelDlg::writeCopyFrom() {
     for (int r = 0; r < current_->GetItemCount() && size_t(r) < assignment.size(); ++r) {
         const int32_t k = assignment[size_t(r)];
-        current_->SetItemText(r, 3, k < 0 ? QString()
-                                          : QString::fromStdString(tn::FormatC(
-                                                "%d - %s", k, imported_->GetItemText(k, 1).toStdString().c_str())));
+        current_->SetItemText(r, 3,
+                              k < 0 ? QString()
+                                    : QString::fromStdString(tn::FormatC(
+                                          "%d - %s", k, imported_->GetItemText(k, 1).toStdString().c_str())));
     }
 }
 

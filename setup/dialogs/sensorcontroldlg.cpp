@@ -31,7 +31,8 @@ const DlgItem kItems[] = {
 
 } // namespace
 
-CSensorControlDlg::CSensorControlDlg(QWidget* parent) : CBaseDlgEx("Sensor Control", 147, 82, kItems, parent) {
+CSensorControlDlg::CSensorControlDlg(QWidget* parent)
+    : CBaseDlgEx("Sensor Control", 147, 82, kItems, parent) {
     On(tn::ui::Notify::Clicked, IDC_ENABLE, [this] {
         UpdateData(true);
         enableControls(enable != 0);

@@ -262,6 +262,9 @@ TEST_F(ChannelDialogTest, CloneCopiesSwitchesAndSettings) {
         src->channel->controller.addSwitch(TimeSwitch(t, t + 10));
     src->channel->enabled = 1;
     src->channel->refSensorId = 7;
+    src->getMaterialInfo().assigned = 1;
+    src->getMaterialInfo().name = "Oil";
+    src->getMaterialInfo().materialId = 27;
     CChlCloneDlg dlg(*src);
     dlg.Create();
     ASSERT_EQ(dlg.list()->GetItemCount(), 2);
@@ -274,6 +277,8 @@ TEST_F(ChannelDialogTest, CloneCopiesSwitchesAndSettings) {
         EXPECT_NE(e->channel->controller.first(), src->channel->controller.first());
         EXPECT_EQ(e->channel->refSensorId, 7);
         EXPECT_EQ(e->channel->enabled, 1);
+        EXPECT_EQ(e->getMaterialInfo().name, "Oil");
+        EXPECT_EQ(e->getMaterialInfo().materialId, 27);
     }
 }
 
@@ -519,6 +524,32 @@ TEST_F(ChannelDialogTest, SensorControlDialog) {
     EXPECT_TRUE(dlg.GetDlgItem(CSensorControlDlg::IDC_TEMPERATURE)->isEnabled());
     EXPECT_EQ(dlg.enable, 1);
     dlg.close();
+}
+
+// The time switch's temperatures in each unit system, an unset value of 1e10 passed as it is.
+TEST_F(ChannelDialogTest, TimeSwitchTemperaturesInEachSystem) {
+    struct Case {
+        int system;
+        float shown; // 100 C as displayed
+    };
+    const Case cases[] = {{CUnit::SYSTEM_SI, 100}, {CUnit::SYSTEM_CGS, 100}, {CUnit::SYSTEM_ENGLISH, 212}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system);
+        unit_.setUnitSystem(c.system);
+        CChlController controller;
+        auto sw = TimeSwitch(0, 10);
+        sw->setInletTemperature(1e10f);
+        sw->setOutletTemperature(100);
+        CChlTimePropertyDlg dlg(controller, sw.get(), "t");
+        dlg.Create();
+        EXPECT_FLOAT_EQ(dlg.GetDlgItemText(CChlTimePropertyDlg::IDC_INLET).toFloat(), 1e10f);
+        EXPECT_FLOAT_EQ(dlg.GetDlgItemText(CChlTimePropertyDlg::IDC_OUTLET).toFloat(), c.shown);
+        EXPECT_EQ(dlg.GetDlgItemText(CChlTimePropertyDlg::IDC_OUTLET_UNIT).toStdString(),
+                  unit_.getUnitLabel(25));
+        dlg.SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
+        EXPECT_FLOAT_EQ(dlg.workingCopy().getInletTemperature(), 1e10f);
+        EXPECT_NEAR(dlg.workingCopy().getOutletTemperature(), 100, 1e-3);
+    }
 }
 
 } // namespace

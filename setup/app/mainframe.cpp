@@ -4,6 +4,7 @@
 #include "setup/app/physcmds.h"
 #include "setup/app/domainmouldcmds.h"
 #include "setup/app/setupcmds.h"
+#include "setup/app/channelcmds.h"
 #include "setup/app/heattranscmds.h"
 
 #include "setup/app/physcondcmds.h"
@@ -93,6 +94,8 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     RegisterPhysicsConditionCommands(*this);
 
     RegisterPhysicsCommands(*this);
+
+    RegisterChannelCommands(*this, [this] { propertyBar->UpdateEntityList(0); });
     GeomViewHooks& view = ViewHooks();
     view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };
     view.sendCommand = [this](int id) { SendCommand(id); };

@@ -95,7 +95,7 @@ void MarkEntityHighlight(int32_t stamp, int on) {
 }
 
 void RedrawViews() {
-    if (SetupDialogs().updateAllViews) SetupDialogs().updateAllViews();
+    RedrawActiveViews();
 }
 
 // clang-format off
@@ -909,7 +909,7 @@ void CChlDlg::onImport() {
         const int row = currentRow;
         fillList();
         reselect(row);
-        if (SetupDialogs().setModified) SetupDialogs().setModified();
+        MarkActiveDocumentModified();
     }
 }
 

@@ -49,11 +49,11 @@ protected:
         SetDisplayUnit(&unit_);
         g_doc = &doc_;
         SetActiveModelDocLookup(&ActiveDoc);
-        SetupDialogs().activeDoc = [this] { return &doc_; };
+        ModelessDialogHooks().activeProject = [this] { return &doc_; };
     }
     void TearDown() override {
         ChannelDialogs() = {};
-        SetupDialogs() = {};
+        ModelessDialogHooks() = {};
         SetActiveModelDocLookup(nullptr);
         g_doc = nullptr;
         SetDisplayUnit(nullptr);

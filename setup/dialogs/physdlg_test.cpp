@@ -1,0 +1,474 @@
+#include "setup/dialogs/largecastpages.h"
+#include "setup/dialogs/oxidedlg.h"
+#include "setup/dialogs/physrun.h"
+#include "setup/dialogs/shrinkpage.h"
+#include "setup/dialogs/vardatadlg.h"
+
+#include "common/controls/ddxunits.h"
+#include "common/units/unit.h"
+#include "platform/ui/listctrl.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/propsheet.h"
+#include "setup/document/tqgeomdoc.h"
+#include "setup/model/castproc/largecasting.h"
+#include "setup/model/castproc/shrinkage.h"
+#include "setup/model/entity/entity.h"
+#include "setup/model/gates/gate.h"
+#include "setup/model/simentity/prepentity.h"
+#include "setup/model/simentity/simentity.h"
+#include "setup/model/values/property.h"
+#include "setup/persist/prepdata.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tn::setup;
+using tn::ui::IDCANCEL;
+using tn::ui::IDOK;
+using tn::ui::ID_APPLY_NOW;
+
+// A set-up with one CAST entity (solidus 550, shrinkage 4 % and feedability 0.3 set by the
+// user) and, on request, an inlet at a given temperature.
+class PhysPages : public testing::Test {
+protected:
+    void SetUp() override {
+        SetDisplayUnit(nullptr);
+        active_ = &doc_;
+        SetActiveModelDocLookup([] { return active_; });
+    }
+    void TearDown() override {
+        SetActiveModelDocLookup(nullptr);
+        PhysDialogRunner() = {};
+        SetDisplayUnit(nullptr);
+        QCoreApplication::processEvents();
+    }
+    CPrepData& Prep() { return doc_.prepData(); }
+    CPrepEntity* AddCast(const char* name, float shrinkage = 4.0f) {
+        auto e = std::make_unique<CPrepEntity>(int(Prep().simEntityPool->entities.size()) + 1, ENTITY_CAST, PART_CAVITY,
+                                               name, nullptr, nullptr, nullptr);
+        CMaterialInfo& m = e->getMaterialInfo();
+        m.assigned = 1;
+        m.name = "AC4C";
+        m.curves[CMaterialInfo::kSolidusCurve] = {Float2(1e10f, 550.0f)};
+        m.curves[8] = {Float2(1e10f, shrinkage)};
+        m.userSet[8] = 1;
+        m.curves[9] = {Float2(1e10f, 0.3f)};
+        m.userSet[9] = 1;
+        Prep().simEntityPool->entities.push_back(std::move(e));
+        return Prep().simEntityPool->entities.back().get();
+    }
+    void AddInlet(float temperature) {
+        auto g = std::make_unique<CGate>(Prep().gatePool->size() + 1, 0);
+        g->status = kGateInlet;
+        g->thermalType = 0;
+        g->tempConst = temperature;
+        Prep().gatePool->add(std::move(g));
+    }
+    std::vector<QString> Texts() {
+        std::vector<QString> t;
+        for (const auto& r : recorder_.records)
+            t.push_back(r.text);
+        recorder_.records.clear();
+        return t;
+    }
+
+    static inline CTQGeomDoc* active_ = nullptr;
+    CTQGeomDoc doc_;
+    tn::ui::MessageRecorder recorder_;
+    tn::ui::ScopedMessageService service_{&recorder_};
+};
+
+std::vector<std::pair<float, float>> Pairs(const std::vector<Float2>& points) {
+    std::vector<std::pair<float, float>> out;
+    for (const Float2& p : points)
+        out.emplace_back(p.x, p.y);
+    return out;
+}
+
+// A sheet around one page, shown without blocking.
+struct Sheet {
+    explicit Sheet(CPrpPageBase* page) : sheet("Sheet", true) {
+        sheet.AddPage(page);
+        sheet.Create();
+    }
+    QPushButton* Apply() { return sheet.GetButton(ID_APPLY_NOW); }
+    CPrpSheetBase sheet;
+};
+
+// The curve editor's runner: replaces the table with `rows` (display units) and presses OK.
+void EditorTypes(std::vector<std::pair<QString, QString>> rows) {
+    PhysDialogRunner() = [rows](tn::ui::Dialog& d) {
+        auto& editor = dynamic_cast<CVarDataEditor&>(d);
+        editor.Create();
+        CTnListCtrl* l = editor.List();
+        while (l->GetItemCount() > 1)
+            l->DeleteItem(0);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const int r = l->GetItemCount() - 1;
+            QString x = rows[i].first, y = rows[i].second;
+            l->OnEndLabelEdit(r, 0, &x);
+            l->OnEndLabelEdit(r, 1, &y);
+        }
+        editor.SendNotify(IDOK, tn::ui::Notify::Clicked);
+        return editor.result();
+    };
+}
+
+// ---- oxide inclusion -------------------------------------------------------------------------------
+
+TEST_F(PhysPages, OxideDefaultTableOnlyWhileTheAmountIsUnset) {
+    struct Case {
+        const char* what;
+        bool inlet;
+        bool loaded;
+        int index;                  // amount shown
+        std::vector<Float2> points; // the page's amount
+    } cases[] = {
+        {"a new model proposes solidus to inlet", true, false, 1, {Float2(550, 0), Float2(700, 1)}},
+        {"a model read from a project keeps its amount", true, true, 0, {Float2(1e10f, 1.0f)}},
+        {"no inlet, no default", false, false, 0, {Float2(1e10f, 1.0f)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Prep().simEntityPool->entities.clear();
+        Prep().gatePool->clear();
+        *Prep().oxideInclusion = CSurfaceDefect();
+        AddCast("Cast");
+        if (c.inlet) AddInlet(700.0f);
+        Prep().oxideInclusion->loaded = c.loaded;
+        auto* page = new CSurfaceDefectDlg();
+        Sheet s(page);
+        EXPECT_EQ(page->GetDlgItemAs<QComboBox>(CSurfaceDefectDlg::IDC_AMOUNT)->currentIndex(), c.index);
+        EXPECT_EQ(Pairs(page->amount.points), Pairs(c.points));
+        EXPECT_EQ(page->GetDlgItem(CSurfaceDefectDlg::IDC_SETTING)->isVisibleTo(page), c.index == 1);
+        EXPECT_EQ(page->GetDlgItem(CSurfaceDefectDlg::IDC_CONSTANT)->isVisibleTo(page), c.index == 0);
+        EXPECT_FALSE(s.Apply()->isEnabled());
+        // Opening writes nothing: Cancel leaves the constructed amount.
+        s.sheet.PressButton(IDCANCEL);
+        EXPECT_EQ(Pairs(Prep().oxideInclusion->amount.points), Pairs({Float2(1e10f, 1.0f)}));
+    }
+}
+
+TEST_F(PhysPages, OxideTableEditsReachTheModelOnlyOnApply) {
+    AddCast("Cast");
+    AddInlet(700.0f);
+    CSurfaceDefect& model = *Prep().oxideInclusion;
+    {
+        // The editor's table, then Cancel: the model keeps its amount.
+        auto* page = new CSurfaceDefectDlg();
+        Sheet s(page);
+        page->CheckDlgButton(CSurfaceDefectDlg::IDC_ENABLE, 1);
+        page->SendNotify(CSurfaceDefectDlg::IDC_ENABLE, tn::ui::Notify::Clicked);
+        EXPECT_TRUE(page->GetDlgItem(CSurfaceDefectDlg::IDC_SETTING)->isEnabled());
+        EditorTypes({{"600", "0"}, {"650", "0.5"}, {"720", "1"}});
+        page->SendNotify(CSurfaceDefectDlg::IDC_SETTING, tn::ui::Notify::Clicked);
+        EXPECT_EQ(page->amount.points.size(), 3u);
+        EXPECT_TRUE(s.Apply()->isEnabled());
+        s.sheet.PressButton(IDCANCEL);
+        EXPECT_EQ(model.amount.dependency, -1);
+        EXPECT_EQ(model.enable, 0);
+    }
+    {
+        // The same with OK: stored; the next opening shows the user's table, not the default.
+        auto* page = new CSurfaceDefectDlg();
+        Sheet s(page);
+        page->CheckDlgButton(CSurfaceDefectDlg::IDC_ENABLE, 1);
+        page->SendNotify(CSurfaceDefectDlg::IDC_ENABLE, tn::ui::Notify::Clicked);
+        page->SetDlgItemText(CSurfaceDefectDlg::IDC_CRITICAL, "0.25");
+        page->SendNotify(CSurfaceDefectDlg::IDC_SETTING, tn::ui::Notify::Clicked);
+        s.sheet.PressButton(IDOK);
+        EXPECT_EQ(model.enable, 1);
+        EXPECT_EQ(model.amount.dependency, 3);
+        EXPECT_EQ(Pairs(model.amount.points), Pairs({Float2(600, 0), Float2(650, 0.5f), Float2(720, 1)}));
+        EXPECT_FLOAT_EQ(model.aux[1], 0.25f);
+    }
+    {
+        auto* page = new CSurfaceDefectDlg();
+        Sheet s(page);
+        EXPECT_EQ(page->amount.points.size(), 3u);
+        // "Constant" and OK: the constant is stored and the table dropped.
+        auto* combo = page->GetDlgItemAs<QComboBox>(CSurfaceDefectDlg::IDC_AMOUNT);
+        combo->setCurrentIndex(0);
+        page->SendNotify(CSurfaceDefectDlg::IDC_AMOUNT, tn::ui::Notify::SelChange);
+        EXPECT_TRUE(page->GetDlgItem(CSurfaceDefectDlg::IDC_CONSTANT)->isVisibleTo(page));
+        page->SetDlgItemText(CSurfaceDefectDlg::IDC_CONSTANT, "0.75");
+        s.sheet.PressButton(IDOK);
+        EXPECT_EQ(model.amount.dependency, -1);
+        EXPECT_EQ(Pairs(model.amount.points), Pairs({Float2(1e10f, 0.75f)}));
+    }
+}
+
+TEST_F(PhysPages, OxideComboReselectedDoesNotMarkModified) {
+    auto* page = new CSurfaceDefectDlg();
+    Sheet s(page);
+    page->CheckDlgButton(CSurfaceDefectDlg::IDC_ENABLE, 1);
+    page->SendNotify(CSurfaceDefectDlg::IDC_ENABLE, tn::ui::Notify::Clicked);
+    page->SetModified(false);
+    page->SendNotify(CSurfaceDefectDlg::IDC_AMOUNT, tn::ui::Notify::SelChange);
+    EXPECT_FALSE(page->IsModified());
+}
+
+// ---- shrinkage -------------------------------------------------------------------------------------
+
+TEST_F(PhysPages, ShrinkageWithoutCastingLoadsNothing) {
+    auto* page = new CShrinkageTab();
+    Sheet s(page);
+    EXPECT_FALSE(page->GetDlgItem(CShrinkageTab::IDC_SHRINK_SOURCE)->isEnabled());
+    EXPECT_EQ(page->GetDlgItemText(CShrinkageTab::IDC_MATERIAL), "");
+    s.sheet.PressButton(IDOK);
+    EXPECT_FALSE(s.sheet.isVisible());
+    EXPECT_EQ(Prep().shrinkage->mode, 0);
+}
+
+TEST_F(PhysPages, ShrinkageWritesModeAndEveryCastingsProperties) {
+    struct Case {
+        const char* what;
+        bool gravity;
+        const char* shrinkage;
+        const char* feedability;
+        int mode;
+        float storedShrinkage;
+        float storedFeedability;
+    } cases[] = {
+        {"with gravity shrinkage", true, "5.5", "0.6", 1, 5.5f, 0.6f},
+        {"without: feedability untouched", false, "6", "0.9", 2, 6.0f, 0.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Prep().simEntityPool->entities.clear();
+        *Prep().shrinkage = CShrinkageMdl();
+        AddCast("Cavity");
+        AddCast("Riser");
+        auto* page = new CShrinkageTab();
+        Sheet s(page);
+        EXPECT_EQ(page->GetDlgItemText(CShrinkageTab::IDC_MATERIAL), "AC4C");
+        EXPECT_EQ(page->GetDlgItemAs<QComboBox>(CShrinkageTab::IDC_SHRINK_SOURCE)->currentIndex(), 1);
+        EXPECT_EQ(page->GetDlgItemText(CShrinkageTab::IDC_SHRINKAGE), "4");
+        EXPECT_FALSE(s.Apply()->isEnabled());
+        page->CheckDlgButton(CShrinkageTab::IDC_ENABLE, 1);
+        page->SendNotify(CShrinkageTab::IDC_ENABLE, tn::ui::Notify::Clicked);
+        page->CheckDlgButton(CShrinkageTab::IDC_GRAVITY, c.gravity);
+        page->SendNotify(CShrinkageTab::IDC_GRAVITY, tn::ui::Notify::Clicked);
+        EXPECT_EQ(page->GetDlgItem(CShrinkageTab::IDC_FEEDABILITY)->isEnabled(), c.gravity);
+        page->SetDlgItemText(CShrinkageTab::IDC_SHRINKAGE, c.shrinkage);
+        page->SetDlgItemText(CShrinkageTab::IDC_FEEDABILITY, c.feedability);
+        page->SetDlgItemText(CShrinkageTab::IDC_FRACTION, "0.4");
+        s.sheet.PressButton(IDOK);
+        EXPECT_EQ(Prep().shrinkage->mode, c.mode);
+        EXPECT_FLOAT_EQ(Prep().shrinkage->criticalFraction, 0.4f);
+        for (const auto& e : Prep().simEntityPool->entities) {
+            EXPECT_FLOAT_EQ(e->getMaterialInfo().curves[8].front().y, c.storedShrinkage) << e->name;
+            EXPECT_FLOAT_EQ(e->getMaterialInfo().curves[9].front().y, c.storedFeedability) << e->name;
+        }
+    }
+}
+
+TEST_F(PhysPages, ShrinkageOutOfRangeRefusedAndPutBack) {
+    AddCast("Cast");
+    auto* page = new CShrinkageTab();
+    Sheet s(page);
+    page->CheckDlgButton(CShrinkageTab::IDC_ENABLE, 1);
+    page->SendNotify(CShrinkageTab::IDC_ENABLE, tn::ui::Notify::Clicked);
+    page->SetDlgItemText(CShrinkageTab::IDC_SHRINKAGE, "150");
+    s.sheet.PressButton(IDOK);
+    EXPECT_EQ(Texts().size(), 1u);
+    EXPECT_TRUE(s.sheet.isVisible());
+    EXPECT_EQ(page->GetDlgItemText(CShrinkageTab::IDC_SHRINKAGE), "4");
+    EXPECT_EQ(Prep().shrinkage->mode, 0);
+    // A source change edits the page's copy only: Cancel leaves the material as it was.
+    auto* source = page->GetDlgItemAs<QComboBox>(CShrinkageTab::IDC_SHRINK_SOURCE);
+    source->setCurrentIndex(0);
+    page->SendNotify(CShrinkageTab::IDC_SHRINK_SOURCE, tn::ui::Notify::SelChange);
+    EXPECT_TRUE(page->GetDlgItemAs<QLineEdit>(CShrinkageTab::IDC_SHRINKAGE)->isReadOnly());
+    s.sheet.PressButton(IDCANCEL);
+    EXPECT_EQ(Prep().simEntityPool->entities[0]->getMaterialInfo().userSet[8], 1);
+}
+
+// ---- large casting ---------------------------------------------------------------------------------
+
+TEST_F(PhysPages, FastFlowRanges) {
+    struct Case {
+        const char* what;
+        int radio;
+        const char* range;
+        const char* message; // empty: stored
+        int kind;
+        float begin, end;
+    } cases[] = {
+        {"filling rate in percent", 1, "20-80", "", 1, 0.2f, 0.8f},
+        {"time in seconds", 0, "10-25", "", 0, 10.0f, 25.0f},
+        {"a backward range", 0, "10-5", "The input value is not valid or have no hypoon(-) to set the range.", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        *Prep().largeCasting = CLargeCasting();
+        auto* page = new CFastFlowTab();
+        Sheet s(page);
+        page->CheckDlgButton(CFastFlowTab::IDC_ENABLE, 1);
+        page->SendNotify(CFastFlowTab::IDC_ENABLE, tn::ui::Notify::Clicked);
+        const int radio = c.radio ? CFastFlowTab::IDC_BY_FILL : CFastFlowTab::IDC_BY_TIME;
+        page->CheckRadioButton(CFastFlowTab::IDC_BY_TIME, CFastFlowTab::IDC_BY_FILL, radio);
+        page->SendNotify(radio, tn::ui::Notify::Clicked);
+        EXPECT_EQ(page->GetDlgItem(CFastFlowTab::IDC_FILL)->isEnabled(), c.radio == 1);
+        page->SetDlgItemText(c.radio ? CFastFlowTab::IDC_FILL : CFastFlowTab::IDC_TIME, c.range);
+        page->SetDlgItemText(CFastFlowTab::IDC_RATE, "150");
+        s.sheet.PressButton(IDOK);
+        if (*c.message) {
+            EXPECT_EQ(Texts(), std::vector<QString>{c.message});
+            EXPECT_TRUE(s.sheet.isVisible());
+            EXPECT_FALSE(Prep().largeCasting->fastFlowEnable);
+            continue;
+        }
+        EXPECT_TRUE(Prep().largeCasting->fastFlowEnable);
+        EXPECT_FLOAT_EQ(Prep().largeCasting->step, 1.5f);
+        EXPECT_EQ(Prep().largeCasting->rangeType(), c.kind);
+        EXPECT_FLOAT_EQ(Prep().largeCasting->rangeBegin(), c.begin);
+        EXPECT_FLOAT_EQ(Prep().largeCasting->rangeEnd(), c.end);
+        auto* again = new CFastFlowTab();
+        Sheet t(again);
+        EXPECT_EQ(again->GetDlgItemText(c.radio ? CFastFlowTab::IDC_FILL : CFastFlowTab::IDC_TIME), c.range);
+        EXPECT_EQ(again->IsDlgButtonChecked(radio), 1);
+    }
+}
+
+TEST_F(PhysPages, AdditionalPouringListOnACopy) {
+    auto* page = new CAuxPourTab();
+    Sheet s(page);
+    float typed = 0;
+    PhysDialogRunner() = [&typed](tn::ui::Dialog& d) {
+        d.Create();
+        d.SetDlgItemText(CAuxPourPropertyDlg::IDC_TIME, FormatG(typed));
+        d.SendNotify(IDOK, tn::ui::Notify::Clicked);
+        return d.result();
+    };
+    page->CheckDlgButton(CAuxPourTab::IDC_ENABLE, 1);
+    page->SendNotify(CAuxPourTab::IDC_ENABLE, tn::ui::Notify::Clicked);
+    for (int i = 12; i >= 1; --i) {
+        typed = float(i * 10);
+        page->onAdd();
+    }
+    // Eleven rows; the twelfth is refused; times sorted and numbered.
+    tn::ui::ListCtrl* l = page->list();
+    ASSERT_EQ(l->GetItemCount(), 11);
+    EXPECT_EQ(l->GetItemText(0, 0), "1");
+    EXPECT_EQ(l->GetItemText(0, 1), "20");
+    EXPECT_EQ(l->GetItemText(10, 1), "120");
+    // Cancel leaves the model's list empty.
+    EXPECT_TRUE(Prep().additionalPouring->pouringTimes.empty());
+
+    // A time that exists changes nothing; an edit below an earlier time re-sorts.
+    l->DeleteItem(10), page->working.pouringTimes.pop_back();
+    typed = 50;
+    page->onAdd();
+    EXPECT_EQ(l->GetItemCount(), 10);
+    l->SetItemState(9, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+    typed = 5;
+    page->onEdit();
+    EXPECT_EQ(l->GetItemText(0, 1), "5");
+    EXPECT_EQ(l->GetItemText(0, 0), "1");
+    EXPECT_EQ(page->working.pouringTimes[0].index, 0);
+    // An edit onto another pouring's time keeps the row.
+    l->SetItemState(0, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+    typed = 30;
+    page->onEdit();
+    EXPECT_EQ(l->GetItemText(0, 1), "5");
+    s.sheet.PressButton(ID_APPLY_NOW);
+    EXPECT_EQ(Prep().additionalPouring->enable, 1);
+    ASSERT_EQ(Prep().additionalPouring->pouringTimes.size(), 10u);
+    EXPECT_EQ(Prep().additionalPouring->pouringTimes[0].time, 5.0f);
+
+    // Delete All asks; Cancel keeps; OK empties; on an empty list nothing is asked.
+    recorder_.Script({IDCANCEL});
+    page->onDeleteAll();
+    EXPECT_EQ(Texts(), std::vector<QString>{"Do you really want to delete all values?"});
+    EXPECT_EQ(l->GetItemCount(), 10);
+    recorder_.Script({IDOK});
+    page->onDeleteAll();
+    EXPECT_EQ(l->GetItemCount(), 0);
+    Texts();
+    page->onDeleteAll();
+    EXPECT_TRUE(Texts().empty());
+    s.sheet.PressButton(IDCANCEL);
+    EXPECT_EQ(Prep().additionalPouring->pouringTimes.size(), 10u);
+}
+
+TEST_F(PhysPages, ExothermicPageCurveByType) {
+    struct Case {
+        int type;
+        bool curveButton;
+    } cases[] = {{0, true}, {1, true}, {2, false}, {7, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto* page = new CExothermicTab();
+        page->working.type = c.type;
+        page->working.enable = true;
+        Sheet s(page);
+        EXPECT_EQ(page->GetDlgItem(CExothermicTab::IDC_CURVE)->isEnabled(), c.curveButton);
+    }
+    auto* page = new CExothermicTab();
+    page->working.enable = true;
+    page->working.startTime = 2.5f;
+    Sheet s(page);
+    EXPECT_EQ(page->GetDlgItemText(CExothermicTab::IDC_START), "2.5");
+    EditorTypes({{"0", "5000"}, {"10", "2000"}});
+    page->onCurve();
+    EXPECT_EQ(page->working.heatFlux->values.size(), 2u);
+    EXPECT_TRUE(s.Apply()->isEnabled());
+    auto* combo = page->GetDlgItemAs<QComboBox>(CExothermicTab::IDC_TYPE);
+    combo->setCurrentIndex(2);
+    page->SendNotify(CExothermicTab::IDC_TYPE, tn::ui::Notify::SelChange);
+    EXPECT_FALSE(page->GetDlgItem(CExothermicTab::IDC_CURVE)->isEnabled());
+    page->SetDlgItemText(CExothermicTab::IDC_START, "4");
+    s.sheet.PressButton(IDOK);
+    EXPECT_EQ(page->working.type, 2);
+    EXPECT_EQ(page->working.startTime, 4.0f);
+}
+
+// ---- every page in every unit system -----------------------------------------------------------------
+
+TEST_F(PhysPages, UnsetValuePassesEveryUnitSystem) {
+    AddCast("Cast");
+    struct Page {
+        const char* what;
+        std::function<CPrpPageBase*()> make;
+        int id;
+        std::function<float()> stored;
+        bool refused; // out of the field's range: the range message, nothing stored
+    };
+    const Page pages[] = {
+        {"oxide critical value", [] { return new CSurfaceDefectDlg(); }, CSurfaceDefectDlg::IDC_CRITICAL,
+         [this] { return Prep().oxideInclusion->aux[1]; }, false},
+        {"shrinkage solid fraction", [] { return new CShrinkageTab(); }, CShrinkageTab::IDC_FRACTION,
+         [this] { return Prep().shrinkage->criticalFraction; }, true},
+        {"fast-flow rate (percent)", [] { return new CFastFlowTab(); }, CFastFlowTab::IDC_RATE,
+         [this] { return Prep().largeCasting->step * 100.0f; }, false},
+    };
+    for (int system : {CUnit::SYSTEM_SI, CUnit::SYSTEM_CGS, CUnit::SYSTEM_ENGLISH}) {
+        CUnit unit;
+        unit.setUnitSystem(system);
+        SetDisplayUnit(&unit);
+        for (const Page& p : pages) {
+            SCOPED_TRACE(testing::Message() << p.what << " in system " << system);
+            CPrpPageBase* page = p.make();
+            Sheet s(page);
+            page->SetDlgItemText(p.id, "1e10");
+            s.sheet.PressButton(IDOK);
+            EXPECT_EQ(Texts().size(), p.refused ? 1u : 0u);
+            EXPECT_EQ(p.stored(), p.refused ? 0.5f : 1e10f);
+        }
+        auto* exo = new CExothermicTab();
+        Sheet s(exo);
+        exo->SetDlgItemText(CExothermicTab::IDC_START, "1e10");
+        s.sheet.PressButton(IDOK);
+        EXPECT_EQ(exo->working.startTime, 1e10f);
+        SetDisplayUnit(nullptr);
+    }
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+// How the optional-physics pages run the modal dialogs they open (the curve editor, the
+// pouring-time dialog, the pick lists, the property dialogs): DoModal, unless a test or a
+// script installed a runner that drives the dialog and returns its result.
+#pragma once
+
+#include <functional>
+
+class CPrepData;
+class CPrepEntity;
+
+namespace tn::ui {
+class Dialog;
+}
+
+namespace tn::setup {
+
+std::function<int(tn::ui::Dialog&)>& PhysDialogRunner();
+// The runner's result, or DoModal's.
+int RunPhysDialog(tn::ui::Dialog& dialog);
+
+// The first simulation entity of kind CAST (its material is the casting material), or null.
+CPrepEntity* FirstCastEntity(const CPrepData& prep);
+
+} // namespace tn::setup

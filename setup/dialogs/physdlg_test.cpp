@@ -1,3 +1,4 @@
+#include "setup/dialogs/exodlg.h"
 #include "setup/dialogs/largecastpages.h"
 #include "setup/dialogs/oxidedlg.h"
 #include "setup/dialogs/physrun.h"
@@ -7,6 +8,7 @@
 #include "common/controls/ddxunits.h"
 #include "common/units/unit.h"
 #include "platform/ui/listctrl.h"
+#include "platform/ui/document.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/propsheet.h"
 #include "setup/document/tqgeomdoc.h"
@@ -45,6 +47,7 @@ protected:
     void TearDown() override {
         SetActiveModelDocLookup(nullptr);
         PhysDialogRunner() = {};
+        PhysSheetRunner() = {};
         SetDisplayUnit(nullptr);
         QCoreApplication::processEvents();
     }
@@ -61,6 +64,11 @@ protected:
         m.curves[9] = {Float2(1e10f, 0.3f)};
         m.userSet[9] = 1;
         Prep().simEntityPool->entities.push_back(std::move(e));
+        return Prep().simEntityPool->entities.back().get();
+    }
+    CPrepEntity* AddEntity(int number, int kind, int part, const char* name) {
+        Prep().simEntityPool->entities.push_back(
+            std::make_unique<CPrepEntity>(number, kind, part, name, nullptr, nullptr, nullptr));
         return Prep().simEntityPool->entities.back().get();
     }
     void AddInlet(float temperature) {
@@ -468,6 +476,169 @@ TEST_F(PhysPages, UnsetValuePassesEveryUnitSystem) {
         s.sheet.PressButton(IDOK);
         EXPECT_EQ(exo->working.startTime, 1e10f);
         SetDisplayUnit(nullptr);
+    }
+}
+
+// ---- exothermic sleeves and powder ---------------------------------------------------------------
+
+TEST_F(PhysPages, SleeveListAndPresets) {
+    AddEntity(4, ENTITY_EXOTHERMIC, PART_NONE, "Sleeve");
+    AddEntity(5, ENTITY_MOLD, PART_NONE, "Sand");
+    CExothermicCondition& exo = *Prep().exotherm;
+    exo.enable = 0;
+    tn::ui::CDocument uidoc;
+    CExothermicDlg dlg;
+    dlg.SetDocument(&uidoc);
+    dlg.Create();
+    tn::ui::ListCtrl* l = dlg.list();
+    ASSERT_EQ(l->GetItemCount(), 1);
+    EXPECT_EQ(l->GetItemText(0, 1), "4");
+    EXPECT_EQ(l->GetItemText(0, 2), "500");
+    EXPECT_EQ(l->GetItemText(0, 3), "150");
+    EXPECT_EQ(l->GetItemText(0, 4), "2.4");
+    EXPECT_EQ(l->GetItemText(0, 5), "User defined");
+    ASSERT_EQ(exo.definitions.size(), 1u);
+    EXPECT_EQ(exo.definitions[0].id, 4);
+
+    struct Step {
+        const char* what;
+        int group;  // -1: keep
+        int preset; // -1: keep
+        bool dependency;
+        bool editsOn, tableOn;
+        float burn, heat;
+    } steps[] = {
+        {"the group's first preset", 0, -1, false, false, false, 144.0f, 2.604f},
+        {"another preset of the group", -1, 3, false, false, false, 160.0f, 2.343f},
+        {"Open's first", 2, -1, false, false, false, 210.0f, 1.904f},
+        {"User defined keeps the values", 3, -1, true, true, true, 210.0f, 1.904f},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        PhysDialogRunner() = [&](tn::ui::Dialog& d) {
+            auto& p = dynamic_cast<CExothermicPropDlg&>(d);
+            p.Create();
+            EXPECT_EQ(p.GetDlgItemText(CExothermicPropDlg::IDC_NAME), "Sleeve");
+            auto* groups = p.GetDlgItemAs<QComboBox>(CExothermicPropDlg::IDC_GROUP);
+            auto* presets = p.GetDlgItemAs<QComboBox>(CExothermicPropDlg::IDC_PRESET);
+            if (st.group >= 0) {
+                groups->setCurrentIndex(st.group);
+                p.SendNotify(CExothermicPropDlg::IDC_GROUP, tn::ui::Notify::SelChange);
+            }
+            if (st.preset >= 0) {
+                presets->setCurrentIndex(presets->findData(st.preset));
+                p.SendNotify(CExothermicPropDlg::IDC_PRESET, tn::ui::Notify::SelChange);
+            }
+            p.CheckDlgButton(CExothermicPropDlg::IDC_DEPENDENCY, st.dependency);
+            p.SendNotify(CExothermicPropDlg::IDC_DEPENDENCY, tn::ui::Notify::Clicked);
+            EXPECT_EQ(p.GetDlgItem(CExothermicPropDlg::IDC_BURN)->isEnabled(), st.editsOn);
+            EXPECT_EQ(p.GetDlgItem(CExothermicPropDlg::IDC_TABLE)->isEnabled(), st.tableOn);
+            p.SendNotify(IDOK, tn::ui::Notify::Clicked);
+            return p.result();
+        };
+        dlg.editRow(0);
+        EXPECT_FLOAT_EQ(exo.definitions[0].burnTime, st.burn);
+        EXPECT_FLOAT_EQ(exo.definitions[0].heatRate, st.heat);
+        EXPECT_EQ(l->GetItemText(0, 3), FormatG(st.burn));
+    }
+    EXPECT_EQ(exo.definitions[0].presetType, 0);
+    EXPECT_EQ(exo.definitions[0].dependency, 1);
+    // Cancel in the property dialog changes nothing.
+    PhysDialogRunner() = [](tn::ui::Dialog& d) {
+        d.Create();
+        d.SetDlgItemText(CExothermicPropDlg::IDC_BURN, "999");
+        d.SendNotify(tn::ui::IDCANCEL, tn::ui::Notify::Clicked);
+        return d.result();
+    };
+    dlg.editRow(0);
+    EXPECT_FLOAT_EQ(exo.definitions[0].burnTime, 210.0f);
+    // Close stores Enable and marks the document modified.
+    dlg.CheckDlgButton(CExothermicDlg::IDC_ENABLE, 1);
+    dlg.SendNotify(CExothermicDlg::IDC_ENABLE, tn::ui::Notify::Clicked);
+    dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+    EXPECT_EQ(exo.enable, 1);
+    EXPECT_TRUE(uidoc.IsModified());
+}
+
+TEST_F(PhysPages, SleevePropertyValuesInTheUnitSystem) {
+    struct Case {
+        int system;
+        const char* ignition; // typed
+        float stored;
+    } cases[] = {
+        {CUnit::SYSTEM_SI, "600", 600.0f},
+        {CUnit::SYSTEM_CGS, "600", 600.0f},
+        {CUnit::SYSTEM_ENGLISH, "932", 500.0f},
+        {CUnit::SYSTEM_ENGLISH, "1e10", 1e10f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ignition);
+        CUnit unit;
+        unit.setUnitSystem(c.system);
+        SetDisplayUnit(&unit);
+        tn::ui::CDocument uidoc;
+        CExothermicPropDlg p;
+        p.SetDocument(&uidoc);
+        p.heatRate = 1e10f;
+        p.Create();
+        EXPECT_EQ(p.GetDlgItemText(CExothermicPropDlg::IDC_IGNITION_UNIT),
+                  QString::fromStdString(unit.getUnitLabel(QTY_TEMPERATURE)));
+        p.SetDlgItemText(CExothermicPropDlg::IDC_IGNITION, c.ignition);
+        p.SendNotify(IDOK, tn::ui::Notify::Clicked);
+        EXPECT_FLOAT_EQ(p.ignitionTemperature, c.stored);
+        EXPECT_EQ(p.heatRate, 1e10f);
+        SetDisplayUnit(nullptr);
+    }
+}
+
+TEST_F(PhysPages, PowderEditsAWorkingCopy) {
+    AddEntity(3, ENTITY_CAST, PART_OVERFLOW, "Riser");
+    AddEntity(6, ENTITY_CAST, PART_OVERFLOW, "New riser");
+    AddEntity(7, ENTITY_CAST, PART_CAVITY, "Cavity");
+    CFloatExothermCondition& model = *Prep().floatExotherm;
+    model.getExotherm(3).enable = true;
+    model.getExotherm(3).startTime = 2.5f;
+    model.getExotherm(9).enable = true; // a riser that is gone
+    model.enable = true;
+    struct Case {
+        const char* what;
+        int answer;
+    } cases[] = {{"Cancel discards", tn::ui::IDCANCEL}, {"OK writes", IDOK}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysSheetRunner() = [](tn::ui::CPropertySheet& sheet) {
+            sheet.Create();
+            auto* page = dynamic_cast<CExothermicTab*>(sheet.GetPage(0));
+            EXPECT_FALSE(sheet.GetButton(ID_APPLY_NOW));
+            page->SetDlgItemText(CExothermicTab::IDC_START, "7");
+            page->CheckDlgButton(CExothermicTab::IDC_ENABLE, 1);
+            sheet.PressButton(IDOK);
+            return sheet.result();
+        };
+        PhysDialogRunner() = [&](tn::ui::Dialog& d) {
+            auto& dlg = dynamic_cast<CFloatingExothermDlg&>(d);
+            dlg.Create();
+            tn::ui::ListCtrl* l = dlg.list();
+            EXPECT_EQ(l->GetItemCount(), 2);
+            EXPECT_EQ(l->GetItemText(0, 2), "2.5");
+            EXPECT_EQ(l->topLevelItem(0)->checkState(0), Qt::Checked);
+            EXPECT_EQ(l->GetItemText(1, 1), "New riser");
+            EXPECT_EQ(l->GetItemText(1, 2), "0");
+            EXPECT_EQ(l->topLevelItem(1)->checkState(0), Qt::Unchecked);
+            l->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+            l->SetItemState(1, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+            dlg.onEdit();
+            EXPECT_EQ(l->GetItemText(1, 2), "7");
+            EXPECT_EQ(l->topLevelItem(1)->checkState(0), Qt::Checked);
+            dlg.SendNotify(c.answer, tn::ui::Notify::Clicked);
+            return dlg.result();
+        };
+        EXPECT_EQ(RunExothermicPowder(Prep()), c.answer);
+        EXPECT_EQ(model.records.count(9), 0u);
+        const bool ok = c.answer == IDOK;
+        EXPECT_EQ(model.records.at(3).enable, !ok);
+        EXPECT_EQ(model.records.at(6).enable, ok);
+        EXPECT_EQ(model.records.at(6).startTime, ok ? 7.0f : 0.0f);
     }
 }
 

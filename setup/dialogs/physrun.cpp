@@ -1,6 +1,7 @@
 #include "setup/dialogs/physrun.h"
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/propsheet.h"
 #include "setup/model/entity/entity.h"
 #include "setup/model/simentity/prepentity.h"
 #include "setup/model/simentity/simentity.h"
@@ -15,6 +16,15 @@ std::function<int(tn::ui::Dialog&)>& PhysDialogRunner() {
 
 int RunPhysDialog(tn::ui::Dialog& dialog) {
     return PhysDialogRunner() ? PhysDialogRunner()(dialog) : dialog.DoModal();
+}
+
+std::function<int(tn::ui::CPropertySheet&)>& PhysSheetRunner() {
+    static std::function<int(tn::ui::CPropertySheet&)> run;
+    return run;
+}
+
+int RunPhysSheet(tn::ui::CPropertySheet& sheet) {
+    return PhysSheetRunner() ? PhysSheetRunner()(sheet) : sheet.DoModal();
 }
 
 CPrepEntity* FirstCastEntity(const CPrepData& prep) {

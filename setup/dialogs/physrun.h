@@ -10,6 +10,7 @@ class CPrepEntity;
 
 namespace tn::ui {
 class Dialog;
+class CPropertySheet;
 }
 
 namespace tn::setup {
@@ -17,6 +18,9 @@ namespace tn::setup {
 std::function<int(tn::ui::Dialog&)>& PhysDialogRunner();
 // The runner's result, or DoModal's.
 int RunPhysDialog(tn::ui::Dialog& dialog);
+// The same for the property sheets they open.
+std::function<int(tn::ui::CPropertySheet&)>& PhysSheetRunner();
+int RunPhysSheet(tn::ui::CPropertySheet& sheet);
 
 // The first simulation entity of kind CAST (its material is the casting material), or null.
 CPrepEntity* FirstCastEntity(const CPrepData& prep);

@@ -1,3 +1,4 @@
+#include "setup/dialogs/dirsoliddlg.h"
 #include "setup/dialogs/exodlg.h"
 #include "setup/dialogs/largecastpages.h"
 #include "setup/dialogs/oxidedlg.h"
@@ -639,6 +640,126 @@ TEST_F(PhysPages, PowderEditsAWorkingCopy) {
         EXPECT_EQ(model.records.at(3).enable, !ok);
         EXPECT_EQ(model.records.at(6).enable, ok);
         EXPECT_EQ(model.records.at(6).startTime, ok ? 7.0f : 0.0f);
+    }
+}
+
+// ---- directional solidification and chill tracing ----------------------------------------------------
+
+TEST_F(PhysPages, DirSolidHeaterMarkAndConstants) {
+    AddEntity(2, ENTITY_MOLD, PART_NONE, "Sand");
+    AddEntity(3, ENTITY_CAST, PART_CAVITY, "Cast");
+    AddEntity(4, ENTITY_ATTACHED, PART_NONE, "Heater");
+    CDirSolidCond& model = *Prep().directionalSolidification;
+    model.heatingEntities = {4, 2};
+    model.direction = 5;
+    SetPropertyPoints(model.temperature, {Float2(0, 1500), Float2(100, 1400)});
+    PhysDialogRunner() = [&](tn::ui::Dialog& d) {
+        auto& dlg = dynamic_cast<CDirSolidDlg&>(d);
+        dlg.Create();
+        tn::ui::ListCtrl* l = dlg.list();
+        EXPECT_EQ(l->GetItemCount(), 2);
+        EXPECT_EQ(dlg.GetDlgItemAs<QComboBox>(CDirSolidDlg::IDC_DIRECTION)->currentText(), "+z");
+        // Only the first stored heater is shown; a checked row cannot be cleared.
+        EXPECT_EQ(l->topLevelItem(1)->checkState(0), Qt::Checked);
+        EXPECT_EQ(l->topLevelItem(0)->checkState(0), Qt::Unchecked);
+        l->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        EXPECT_EQ(l->topLevelItem(1)->checkState(0), Qt::Checked);
+        // With Enable off everything but Enable, OK and Cancel is disabled.
+        for (int id : {CDirSolidDlg::IDC_DIRECTION, CDirSolidDlg::IDC_MODE, CDirSolidDlg::IDC_MOVE_KIND,
+                       CDirSolidDlg::IDC_MOVE, CDirSolidDlg::IDC_ENTITIES})
+            EXPECT_FALSE(dlg.GetDlgItem(id)->isEnabled()) << id;
+        dlg.CheckDlgButton(CDirSolidDlg::IDC_ENABLE, 1);
+        dlg.SendNotify(CDirSolidDlg::IDC_ENABLE, tn::ui::Notify::Clicked);
+        EXPECT_TRUE(dlg.GetDlgItem(CDirSolidDlg::IDC_ENTITIES)->isEnabled());
+        EXPECT_FALSE(dlg.GetDlgItem(CDirSolidDlg::IDC_MODE)->isEnabled());
+        // Checking another row moves the mark.
+        l->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        EXPECT_EQ(l->topLevelItem(1)->checkState(0), Qt::Unchecked);
+        // "Variable" swaps the edit and its unit against "...".
+        auto* kind = dlg.GetDlgItemAs<QComboBox>(CDirSolidDlg::IDC_MOVE_KIND);
+        kind->setCurrentIndex(1);
+        dlg.SendNotify(CDirSolidDlg::IDC_MOVE_KIND, tn::ui::Notify::SelChange);
+        EXPECT_FALSE(dlg.GetDlgItem(CDirSolidDlg::IDC_MOVE)->isVisibleTo(&dlg));
+        EXPECT_FALSE(dlg.GetDlgItem(CDirSolidDlg::IDC_MOVE_UNIT)->isVisibleTo(&dlg));
+        EXPECT_TRUE(dlg.GetDlgItem(CDirSolidDlg::IDC_MOVE_TABLE)->isVisibleTo(&dlg));
+        // A text that is no number is refused.
+        dlg.SetDlgItemText(CDirSolidDlg::IDC_TEMP, "hot");
+        dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+        EXPECT_EQ(Texts().size(), 1u);
+        EXPECT_TRUE(dlg.isVisible());
+        dlg.SetDlgItemText(CDirSolidDlg::IDC_TEMP, "212");
+        dlg.SetDlgItemText(CDirSolidDlg::IDC_HTC, "1e10");
+        dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
+        return dlg.result();
+    };
+    CUnit unit;
+    unit.setUnitSystem(CUnit::SYSTEM_ENGLISH);
+    SetDisplayUnit(&unit);
+    EXPECT_EQ(RunDirectionalSolidification(Prep()), IDOK);
+    EXPECT_TRUE(model.enable);
+    EXPECT_EQ(model.heatingEntities, std::vector<int>{2});
+    EXPECT_FALSE(model.velocityConstant);
+    EXPECT_TRUE(model.temperatureConstant);
+    EXPECT_FLOAT_EQ(model.temperatureValue, 100.0f);
+    EXPECT_EQ(model.htcValue, 1e10f);
+    EXPECT_EQ(model.direction, 5);
+}
+
+TEST_F(PhysPages, DirSolidCancelKeepsTablesAndAnEmptyListStoresNoHeater) {
+    CDirSolidCond& model = *Prep().directionalSolidification;
+    model.heatingEntities = {9};
+    SetPropertyPoints(model.velocity, {Float2(0, 1), Float2(10, 2)});
+    for (int answer : {int(tn::ui::IDCANCEL), int(IDOK)}) {
+        SCOPED_TRACE(answer);
+        PhysDialogRunner() = [answer](tn::ui::Dialog& d) {
+            if (auto* editor = dynamic_cast<CVarDataEditor*>(&d)) {
+                // The velocity's first value becomes 5 (shown in CGS: cm/s).
+                editor->Create();
+                QString y = "5";
+                editor->List()->OnEndLabelEdit(0, 1, &y);
+                editor->SendNotify(IDOK, tn::ui::Notify::Clicked);
+                return editor->result();
+            }
+            auto& dlg = dynamic_cast<CDirSolidDlg&>(d);
+            dlg.Create();
+            EXPECT_EQ(dlg.list()->GetItemCount(), 0);
+            dlg.onTable(0);
+            EXPECT_FLOAT_EQ(PropertyPoints(dlg.working.velocity)[0].y, 0.05f);
+            dlg.SendNotify(answer, tn::ui::Notify::Clicked);
+            return dlg.result();
+        };
+        RunDirectionalSolidification(Prep());
+        EXPECT_FLOAT_EQ(PropertyPoints(model.velocity)[0].y, answer == IDOK ? 0.05f : 1.0f);
+        EXPECT_EQ(model.heatingEntities, answer == IDOK ? std::vector<int>{} : std::vector<int>{9});
+    }
+}
+
+TEST_F(PhysPages, ChillTracingFilmRange) {
+    struct Case {
+        float storedFilm;
+        bool closes;
+    } cases[] = {{0.3f, true}, {0.05f, false}, {1.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storedFilm);
+        *Prep().chillTracing = CChillTracingCondition();
+        Prep().chillTracing->solidificationToFilm = c.storedFilm;
+        PhysDialogRunner() = [&](tn::ui::Dialog& d) {
+            d.Create();
+            EXPECT_FALSE(d.GetDlgItem(CChillTracingDlg::IDC_GAP)->isEnabled());
+            EXPECT_FALSE(d.GetDlgItem(CChillTracingDlg::IDC_FILM)->isVisibleTo(&d));
+            d.CheckDlgButton(CChillTracingDlg::IDC_ENABLE, 1);
+            d.SendNotify(CChillTracingDlg::IDC_ENABLE, tn::ui::Notify::Clicked);
+            EXPECT_TRUE(d.GetDlgItem(CChillTracingDlg::IDC_GAP)->isEnabled());
+            d.SetDlgItemText(CChillTracingDlg::IDC_GAP, "0.2");
+            d.SendNotify(IDOK, tn::ui::Notify::Clicked);
+            EXPECT_EQ(d.isVisible(), !c.closes);
+            if (!c.closes) d.SendNotify(tn::ui::IDCANCEL, tn::ui::Notify::Clicked);
+            return d.result();
+        };
+        RunChillTracing(Prep());
+        Texts();
+        EXPECT_EQ(Prep().chillTracing->enable, c.closes ? 1 : 0);
+        EXPECT_FLOAT_EQ(Prep().chillTracing->criticalGap, c.closes ? 0.2f : 0.1f);
     }
 }
 

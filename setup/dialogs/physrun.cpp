@@ -5,6 +5,7 @@
 #include "setup/model/entity/entity.h"
 #include "setup/model/simentity/prepentity.h"
 #include "setup/model/simentity/simentity.h"
+#include "setup/model/values/property.h"
 #include "setup/persist/prepdata.h"
 
 namespace tn::setup {
@@ -25,6 +26,19 @@ std::function<int(tn::ui::CPropertySheet&)>& PhysSheetRunner() {
 
 int RunPhysSheet(tn::ui::CPropertySheet& sheet) {
     return PhysSheetRunner() ? PhysSheetRunner()(sheet) : sheet.DoModal();
+}
+
+std::vector<Float2> PropertyPoints(const CProperty& property) {
+    std::vector<Float2> out;
+    for (const boost::any& v : property.values)
+        if (const auto* p = boost::any_cast<PropertyPair>(&v)) out.emplace_back(p->first, p->second);
+    return out;
+}
+
+void SetPropertyPoints(CProperty& property, const std::vector<Float2>& points) {
+    property.values.clear();
+    for (const Float2& p : points)
+        property.values.emplace_back(PropertyPair(p.x, p.y));
 }
 
 CPrepEntity* FirstCastEntity(const CPrepData& prep) {

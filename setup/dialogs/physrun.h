@@ -5,8 +5,13 @@
 
 #include <functional>
 
+#include "common/math/vecmath.h"
+
+#include <vector>
+
 class CPrepData;
 class CPrepEntity;
+class CProperty;
 
 namespace tn::ui {
 class Dialog;
@@ -21,6 +26,11 @@ int RunPhysDialog(tn::ui::Dialog& dialog);
 // The same for the property sheets they open.
 std::function<int(tn::ui::CPropertySheet&)>& PhysSheetRunner();
 int RunPhysSheet(tn::ui::CPropertySheet& sheet);
+
+// A property's (x, y) pairs (values that are no pair left out), and the property made a
+// table of `points`.
+std::vector<Float2> PropertyPoints(const CProperty& property);
+void SetPropertyPoints(CProperty& property, const std::vector<Float2>& points);
 
 // The first simulation entity of kind CAST (its material is the casting material), or null.
 CPrepEntity* FirstCastEntity(const CPrepData& prep);

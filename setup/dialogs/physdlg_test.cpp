@@ -1,9 +1,11 @@
+#include "setup/dialogs/centrifugaldlg.h"
 #include "setup/dialogs/dirsoliddlg.h"
 #include "setup/dialogs/exodlg.h"
 #include "setup/dialogs/largecastpages.h"
 #include "setup/dialogs/oxidedlg.h"
 #include "setup/dialogs/physrun.h"
 #include "setup/dialogs/shrinkpage.h"
+#include "setup/dialogs/testmesh.h"
 #include "setup/dialogs/vardatadlg.h"
 
 #include "common/controls/ddxunits.h"
@@ -16,6 +18,8 @@
 #include "setup/model/castproc/largecasting.h"
 #include "setup/model/castproc/shrinkage.h"
 #include "setup/model/entity/entity.h"
+#include "setup/model/entity/entitypool.h"
+#include "setup/model/vents/centrifugal.h"
 #include "setup/model/gates/gate.h"
 #include "setup/model/simentity/prepentity.h"
 #include "setup/model/simentity/simentity.h"
@@ -28,6 +32,8 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -760,6 +766,185 @@ TEST_F(PhysPages, ChillTracingFilmRange) {
         Texts();
         EXPECT_EQ(Prep().chillTracing->enable, c.closes ? 1 : 0);
         EXPECT_FLOAT_EQ(Prep().chillTracing->criticalGap, c.closes ? 0.2f : 0.1f);
+    }
+}
+
+// ---- centrifugal casting ---------------------------------------------------------------------------
+
+struct CentrifugalSheet {
+    CentrifugalSheet() : sheet("Centrifugal Casting", true) {
+        sheet.AddPage(general);
+        sheet.AddPage(advanced);
+        sheet.Create();
+        sheet.SetActivePage(1);
+        sheet.SetActivePage(0);
+    }
+    void Kind(int index) {
+        general->GetDlgItemAs<QComboBox>(CCentrifugalCastingDlg::IDC_KIND)->setCurrentIndex(index);
+        general->SendNotify(CCentrifugalCastingDlg::IDC_KIND, tn::ui::Notify::SelChange);
+    }
+    CCentrifugalCastingDlg* general = new CCentrifugalCastingDlg();
+    CCentrifugalCastingAdvDlg* advanced = new CCentrifugalCastingAdvDlg();
+    CPrpSheetBase sheet;
+};
+
+TEST_F(PhysPages, CentrifugalSpeedTableAndAxis) {
+    CCentrifugal& model = *Prep().centrifugal;
+    model.rotation.axis = Float3(0, 1, 0);
+    model.rotation.dataType = CRotateForce::BY_TIME;
+    model.rotation.startAngle = 30.0f;
+    model.rotation.angleTable.dependency = 0;
+    model.rotation.angleTable.setPoints(std::vector<Float2>{Float2(0, 100), Float2(10, 300)});
+    CentrifugalSheet s;
+    CCentrifugalCastingDlg* g = s.general;
+    // Enable off: everything of the page but Enable is disabled.
+    for (int id : {CCentrifugalCastingDlg::IDC_ORIGIN, CCentrifugalCastingDlg::IDC_AXIS, CCentrifugalCastingDlg::IDC_KIND,
+                   CCentrifugalCastingDlg::IDC_SETTING, CCentrifugalCastingDlg::IDC_ENTITIES})
+        EXPECT_FALSE(g->GetDlgItem(id)->isEnabled()) << id;
+    EXPECT_TRUE(g->GetDlgItem(CCentrifugalCastingDlg::IDC_SETTING)->isVisibleTo(g));
+    EXPECT_EQ(g->GetDlgItemText(CCentrifugalCastingDlg::IDC_AXIS), "0,1,0");
+    EXPECT_FALSE(s.sheet.GetButton(ID_APPLY_NOW)->isEnabled());
+    g->CheckDlgButton(CCentrifugalCastingDlg::IDC_ENABLE, 1);
+    g->SendNotify(CCentrifugalCastingDlg::IDC_ENABLE, tn::ui::Notify::Clicked);
+
+    // The same points confirmed again do not mark the page.
+    std::vector<std::pair<QString, QString>> rows = {{"0", "100"}, {"10", "300"}};
+    int handedIn = -1;
+    PhysDialogRunner() = [&](tn::ui::Dialog& d) {
+        auto& editor = dynamic_cast<CVarDataEditor&>(d);
+        editor.Create();
+        CTnListCtrl* l = editor.List();
+        handedIn = l->GetItemCount() - 1;
+        while (l->GetItemCount() > 1)
+            l->DeleteItem(0);
+        for (auto& [x, y] : rows) {
+            QString a = x, b = y;
+            const int r = l->GetItemCount() - 1;
+            l->OnEndLabelEdit(r, 0, &a);
+            l->OnEndLabelEdit(r, 1, &b);
+        }
+        editor.SendNotify(IDOK, tn::ui::Notify::Clicked);
+        return editor.result();
+    };
+    g->SetModified(false);
+    g->onSetting();
+    EXPECT_EQ(handedIn, 2);
+    EXPECT_FALSE(g->IsModified());
+    // Another kind: the stored table is not handed in; confirming replaces it.
+    s.Kind(1);
+    EXPECT_TRUE(g->IsModified());
+    rows = {{"0", "50"}, {"90", "60"}, {"180", "70"}};
+    g->onSetting();
+    EXPECT_EQ(handedIn, 0);
+    EXPECT_EQ(model.rotation.angleTable.getCount(), 2); // the model waits for Apply
+
+    // A zero axis, then junk, is refused; a good axis applies.
+    g->SetDlgItemText(CCentrifugalCastingDlg::IDC_AXIS, "0,0,0");
+    s.sheet.PressButton(ID_APPLY_NOW);
+    EXPECT_EQ(Texts(), std::vector<QString>{"Rotation Axis cannot be the vector(0, 0, 0)."});
+    g->SetDlgItemText(CCentrifugalCastingDlg::IDC_AXIS, "1,x,0");
+    s.sheet.PressButton(ID_APPLY_NOW);
+    EXPECT_EQ(Texts(), std::vector<QString>{"Input format is 'X,Y,Z'"});
+    EXPECT_EQ(model.rotation.angleTable.getCount(), 2);
+    g->SetDlgItemText(CCentrifugalCastingDlg::IDC_AXIS, "0,0,1");
+    s.sheet.PressButton(ID_APPLY_NOW);
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_EQ(model.rotation.enable, 1);
+    EXPECT_EQ(model.rotation.dataType, CRotateForce::BY_ANGLE);
+    EXPECT_EQ(model.rotation.angleTable.dependency, 4);
+    EXPECT_EQ(model.rotation.angleTable.getCount(), 3);
+    EXPECT_EQ(model.rotation.angleInput.points.size(), 3u);
+    EXPECT_EQ(model.rotation.startAngle, 0.0f);
+    EXPECT_EQ(model.rotation.axis.z, 1.0f);
+
+    // "Constant" empties the table and makes the speed the constant.
+    s.Kind(0);
+    EXPECT_TRUE(g->GetDlgItem(CCentrifugalCastingDlg::IDC_SPEED)->isVisibleTo(g));
+    g->SetDlgItemText(CCentrifugalCastingDlg::IDC_SPEED, "250");
+    s.sheet.PressButton(IDOK);
+    EXPECT_EQ(model.rotation.angleTable.getCount(), 0);
+    EXPECT_TRUE(model.rotation.angleInput.isConstant());
+    EXPECT_FLOAT_EQ(model.rotation.angleInput.getConstant(), 250.0f);
+    EXPECT_FLOAT_EQ(model.rotation.angleVelocity, 250.0f);
+}
+
+TEST_F(PhysPages, CentrifugalGateOnAxisKeepsItsValues) {
+    CCentrifugal& model = *Prep().centrifugal;
+    model.rotation.axis = Float3(0, 0, 1);
+    model.gateOrigin = Float3(1, 2, 3);
+    CentrifugalSheet s;
+    CCentrifugalCastingAdvDlg* a = s.advanced;
+    EXPECT_FALSE(a->GetDlgItem(CCentrifugalCastingAdvDlg::IDC_CENTER)->isEnabled());
+    EXPECT_EQ(a->GetDlgItemText(CCentrifugalCastingAdvDlg::IDC_CENTER), "1,2,3");
+    a->CheckDlgButton(CCentrifugalCastingAdvDlg::IDC_ON_AXIS, 0);
+    a->SendNotify(CCentrifugalCastingAdvDlg::IDC_ON_AXIS, tn::ui::Notify::Clicked);
+    EXPECT_TRUE(a->GetDlgItem(CCentrifugalCastingAdvDlg::IDC_RADIUS)->isEnabled());
+    a->SetDlgItemText(CCentrifugalCastingAdvDlg::IDC_RADIUS, "25");
+    s.sheet.PressButton(IDCANCEL);
+    EXPECT_EQ(model.onRotationAxis, 1);
+    EXPECT_EQ(model.gateRadius, 10.0f);
+}
+
+TEST_F(PhysPages, EntityPickLists) {
+    struct Spec {
+        const char* name;
+        int type;
+    } specs[] = {{"Cast", ENTITY_CAST}, {"Sand", ENTITY_MOLD}, {"Core", ENTITY_INSERTED},
+                 {"Vent", ENTITY_ATTACHED}, {"Cool", ENTITY_CHANNEL}};
+    for (const Spec& sp : specs)
+        doc_.entityPool().createEntity(sp.name, testmesh::Cube(5))->type = sp.type;
+    doc_.entityPool().sortAndRenumber();
+    auto names = [](CEntityPickDlg& d) {
+        std::vector<QString> out;
+        for (int r = 0; r < d.list()->GetItemCount(); ++r)
+            out.push_back(d.list()->GetItemText(r, 0));
+        return out;
+    };
+    int32_t coreId = -1;
+    for (const auto& e : doc_.entityPool().entities)
+        if (e->name == "Core") coreId = e->id;
+    {
+        std::vector<int32_t> picked = {coreId};
+        CCGCoreEntityDlg d;
+        d.values = &picked;
+        d.Create();
+        const std::vector<QString> shown = names(d); // pool order, without CAST and CHANNEL
+        EXPECT_EQ(std::set<QString>(shown.begin(), shown.end()), (std::set<QString>{"Sand", "Core", "Vent"}));
+        for (int r = 0; r < d.list()->GetItemCount(); ++r)
+            EXPECT_EQ(d.list()->topLevelItem(r)->checkState(0), shown[size_t(r)] == "Core" ? Qt::Checked : Qt::Unchecked);
+        EXPECT_EQ(d.IsDlgButtonChecked(CEntityPickDlg::IDC_ALL), 0);
+        d.CheckDlgButton(CEntityPickDlg::IDC_ALL, 1);
+        d.SendNotify(CEntityPickDlg::IDC_ALL, tn::ui::Notify::Clicked);
+        d.list()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        EXPECT_EQ(d.IsDlgButtonChecked(CEntityPickDlg::IDC_ALL), 0); // follows the rows
+        d.SendNotify(tn::ui::IDCANCEL, tn::ui::Notify::Clicked);
+        EXPECT_EQ(picked, std::vector<int32_t>{coreId});
+    }
+    {
+        std::vector<int32_t> picked = {coreId};
+        CCGVentEntityDlg d;
+        d.values = &picked;
+        d.Create();
+        EXPECT_EQ(names(d), std::vector<QString>{"Vent"});
+        d.SendNotify(IDOK, tn::ui::Notify::Clicked);
+        EXPECT_TRUE(picked.empty());
+    }
+    {
+        // The rotating list shows every entity and keeps stamps; through the page, Cancel of
+        // the sheet leaves the model's list.
+        CentrifugalSheet s;
+        PhysDialogRunner() = [](tn::ui::Dialog& d) {
+            auto& pick = dynamic_cast<CCentrifugalEntityDlg&>(d);
+            pick.Create();
+            EXPECT_EQ(pick.list()->GetItemCount(), 5);
+            pick.list()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+            pick.SendNotify(IDOK, tn::ui::Notify::Clicked);
+            return pick.result();
+        };
+        s.general->onEntities();
+        EXPECT_EQ(s.general->entities, std::vector<int32_t>{doc_.entityPool().entities[0]->stamp});
+        s.sheet.PressButton(IDCANCEL);
+        EXPECT_TRUE(Prep().centrifugal->entities.empty());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "setup/app/mainframe.h"
 #include "setup/app/viewportbar.h"
 #include "setup/app/condcmds.h"
+#include "setup/app/physcmds.h"
 #include "setup/app/domainmouldcmds.h"
 
 #include "platform/base/debuglog.h"
@@ -82,6 +83,7 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     RegisterDomainMouldCommands(*this);
     RegisterConditionCommands(*this, {[this](const CSensorList* s) { propertyBar->UpdateSensorList(s); },
                                       [this] { StepSectionPosition(0); }});
+    RegisterCastingModuleCommands(*this);
     GeomViewHooks& view = ViewHooks();
     view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };
     view.sendCommand = [this](int id) { SendCommand(id); };

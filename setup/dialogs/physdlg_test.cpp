@@ -449,6 +449,7 @@ TEST_F(PhysPages, ExothermicPageCurveByType) {
 
 TEST_F(PhysPages, UnsetValuePassesEveryUnitSystem) {
     AddCast("Cast");
+    Prep().centrifugal->rotation.axis = Float3(0, 0, 1);
     struct Page {
         const char* what;
         std::function<CPrpPageBase*()> make;
@@ -463,6 +464,10 @@ TEST_F(PhysPages, UnsetValuePassesEveryUnitSystem) {
          [this] { return Prep().shrinkage->criticalFraction; }, true},
         {"fast-flow rate (percent)", [] { return new CFastFlowTab(); }, CFastFlowTab::IDC_RATE,
          [this] { return Prep().largeCasting->step * 100.0f; }, false},
+        {"centrifugal speed (r.p.m.)", [] { return new CCentrifugalCastingDlg(); }, CCentrifugalCastingDlg::IDC_SPEED,
+         [this] { return Prep().centrifugal->rotation.angleVelocity; }, false},
+        {"centrifugal gate radius", [] { return new CCentrifugalCastingAdvDlg(); },
+         CCentrifugalCastingAdvDlg::IDC_RADIUS, [this] { return Prep().centrifugal->gateRadius; }, false},
     };
     for (int system : {CUnit::SYSTEM_SI, CUnit::SYSTEM_CGS, CUnit::SYSTEM_ENGLISH}) {
         CUnit unit;
@@ -477,6 +482,21 @@ TEST_F(PhysPages, UnsetValuePassesEveryUnitSystem) {
             EXPECT_EQ(Texts().size(), p.refused ? 1u : 0u);
             EXPECT_EQ(p.stored(), p.refused ? 0.5f : 1e10f);
         }
+        // The dialogs: the pouring time and the cold flake's gap.
+        CAuxPourPropertyDlg pour(0, 0.0f);
+        pour.Create();
+        pour.SetDlgItemText(CAuxPourPropertyDlg::IDC_TIME, "1e10");
+        pour.SendNotify(IDOK, tn::ui::Notify::Clicked);
+        EXPECT_EQ(pour.time, 1e10f);
+        PhysDialogRunner() = [](tn::ui::Dialog& d) {
+            d.Create();
+            d.SetDlgItemText(CChillTracingDlg::IDC_GAP, "1e10");
+            d.SendNotify(IDOK, tn::ui::Notify::Clicked);
+            return d.result();
+        };
+        RunChillTracing(Prep());
+        EXPECT_EQ(Prep().chillTracing->criticalGap, 1e10f);
+        PhysDialogRunner() = {};
         auto* exo = new CExothermicTab();
         Sheet s(exo);
         exo->SetDlgItemText(CExothermicTab::IDC_START, "1e10");

@@ -38,8 +38,11 @@ void RegisterCastingModuleCommands(tn::ui::CMDIFrameWnd& frame) {
     const std::pair<int, Sheet> sheets[] = {
         {33082, &MakeOxideInclusionSheet}, {32909, &MakeShrinkageSheet}, {33103, &MakeLargeCastingSheet}};
     for (const auto& [id, make] : sheets)
-        frame.OnCommand(id, [&frame, make = make] { RunOnSetup([&](CPrepData&) { make(&frame)->DoModal(); }); });
-    frame.OnCommand(32911, [&frame] { RunOnSetup([&](CPrepData& prep) { RunDirectionalSolidification(prep, &frame); }); });
+        frame.OnCommand(id,
+                        [&frame, make = make] { RunOnSetup([&](CPrepData&) { make(&frame)->DoModal(); }); });
+    frame.OnCommand(32911, [&frame] {
+        RunOnSetup([&](CPrepData& prep) { RunDirectionalSolidification(prep, &frame); });
+    });
     for (int id : {33082, 32909, 33103, 32911})
         frame.OnUpdate(id, [](tn::ui::CCmdUI& ui) { ui.Enable(ActiveSetup() != nullptr); });
 }

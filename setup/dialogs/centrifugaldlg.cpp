@@ -31,8 +31,10 @@ struct SpeedKind {
     const char* name;
     int dependency;
 };
-const SpeedKind kSpeedKinds[4] = {
-    {"Constant", -1}, {"Variable(Angle)", 4}, {"Variable(Time)", 0}, {"Variable(Fill)", 1}}; // 61482, 61511, 61487, 61490
+const SpeedKind kSpeedKinds[4] = {{"Constant", -1},
+                                  {"Variable(Angle)", 4},
+                                  {"Variable(Time)", 0},
+                                  {"Variable(Fill)", 1}}; // 61482, 61511, 61487, 61490
 
 const DlgItem kGeneralItems[] = {
     {Ctl::Group, IDC_STATIC, "General", 7, 4, 246, 26},
@@ -154,13 +156,15 @@ void CEntityPickDlg::OnOK() {
         values->clear();
         tn::ui::ListCtrl* l = list();
         for (int r = 0; r < l->GetItemCount(); ++r)
-            if (l->topLevelItem(r)->checkState(0) == Qt::Checked) values->push_back(int32_t(l->GetItemData(r)));
+            if (l->topLevelItem(r)->checkState(0) == Qt::Checked)
+                values->push_back(int32_t(l->GetItemData(r)));
     }
     EndDialog(tn::ui::IDOK);
 }
 
 CCentrifugalEntityDlg::CCentrifugalEntityDlg(QWidget* parent)
-    : CEntityPickDlg("Rotating Entity", "Selected ENTITY from below list is set as 'Rotate'", false, parent) {}
+    : CEntityPickDlg("Rotating Entity", "Selected ENTITY from below list is set as 'Rotate'", false, parent) {
+}
 
 int32_t CCentrifugalEntityDlg::valueOf(const CEntity& e) const {
     return e.stamp;
@@ -178,7 +182,8 @@ int32_t CCGCoreEntityDlg::valueOf(const CEntity& e) const {
 }
 
 CCGVentEntityDlg::CCGVentEntityDlg(QWidget* parent)
-    : CEntityPickDlg("Attatched Entity", "Selected ENTITY from below list is set as 'Venting'", true, parent) {}
+    : CEntityPickDlg("Attatched Entity", "Selected ENTITY from below list is set as 'Venting'", true,
+                     parent) {}
 
 bool CCGVentEntityDlg::accepts(const CEntity& e) const {
     return e.type == ENTITY_ATTACHED;

@@ -94,8 +94,15 @@ class CCentrifugalCastingDlg : public CPrpPageBase {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 370;
-    enum { IDC_ENABLE = 1990, IDC_ORIGIN = 1580, IDC_AXIS = 1066, IDC_KIND = 1574, IDC_SPEED = 1405,
-           IDC_SETTING = 1477, IDC_ENTITIES = 1136 };
+    enum {
+        IDC_ENABLE = 1990,
+        IDC_ORIGIN = 1580,
+        IDC_AXIS = 1066,
+        IDC_KIND = 1574,
+        IDC_SPEED = 1405,
+        IDC_SETTING = 1477,
+        IDC_ENTITIES = 1136
+    };
     static constexpr int kRotationSpeed = 21;
 
     CCentrifugalCastingDlg();
@@ -109,8 +116,8 @@ public:
     float axis[3] = {0, 0, 0};
     int kind = -1;
     float speed = 0.0f;
-    CPolyData table;                // copy of the speed table
-    std::vector<int32_t> entities;  // copy of the rotating entities
+    CPolyData table;               // copy of the speed table
+    std::vector<int32_t> entities; // copy of the rotating entities
 
 protected:
     bool OnInitDialog() override;

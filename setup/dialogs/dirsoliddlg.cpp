@@ -32,12 +32,12 @@ struct Quantity {
     int kind, edit, unit, table, quantity;
 };
 const Quantity kQuantities[3] = {
-    {CDirSolidDlg::IDC_MOVE_KIND, CDirSolidDlg::IDC_MOVE, CDirSolidDlg::IDC_MOVE_UNIT, CDirSolidDlg::IDC_MOVE_TABLE,
-     QTY_VELOCITY},
-    {CDirSolidDlg::IDC_TEMP_KIND, CDirSolidDlg::IDC_TEMP, CDirSolidDlg::IDC_TEMP_UNIT, CDirSolidDlg::IDC_TEMP_TABLE,
-     QTY_TEMPERATURE},
-    {CDirSolidDlg::IDC_HTC_KIND, CDirSolidDlg::IDC_HTC, CDirSolidDlg::IDC_HTC_UNIT, CDirSolidDlg::IDC_HTC_TABLE,
-     QTY_HTC},
+    {CDirSolidDlg::IDC_MOVE_KIND, CDirSolidDlg::IDC_MOVE, CDirSolidDlg::IDC_MOVE_UNIT,
+     CDirSolidDlg::IDC_MOVE_TABLE, QTY_VELOCITY},
+    {CDirSolidDlg::IDC_TEMP_KIND, CDirSolidDlg::IDC_TEMP, CDirSolidDlg::IDC_TEMP_UNIT,
+     CDirSolidDlg::IDC_TEMP_TABLE, QTY_TEMPERATURE},
+    {CDirSolidDlg::IDC_HTC_KIND, CDirSolidDlg::IDC_HTC, CDirSolidDlg::IDC_HTC_UNIT,
+     CDirSolidDlg::IDC_HTC_TABLE, QTY_HTC},
 };
 
 const char* const kDirections[6] = {"-x", "+x", "-y", "+y", "-z", "+z"}; // 61504, 61597, 61598, 61507..61509
@@ -105,7 +105,8 @@ int SelectByData(QComboBox* combo, int data) {
 
 // ---- directional solidification --------------------------------------------------------------------
 
-CDirSolidDlg::CDirSolidDlg(QWidget* parent) : CBaseDlgEx("Directional Solidification", 290, 260, kDirSolidItems, parent) {
+CDirSolidDlg::CDirSolidDlg(QWidget* parent)
+    : CBaseDlgEx("Directional Solidification", 290, 260, kDirSolidItems, parent) {
     auto* l = new tn::ui::ListCtrl();
     l->setRootIsDecorated(false);
     l->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -114,7 +115,8 @@ CDirSolidDlg::CDirSolidDlg(QWidget* parent) : CBaseDlgEx("Directional Solidifica
         UpdateData(true);
         updateControls();
     });
-    for (int id : {int(IDC_DIRECTION), int(IDC_MODE), int(IDC_MOVE_KIND), int(IDC_TEMP_KIND), int(IDC_HTC_KIND)})
+    for (int id :
+         {int(IDC_DIRECTION), int(IDC_MODE), int(IDC_MOVE_KIND), int(IDC_TEMP_KIND), int(IDC_HTC_KIND)})
         On(tn::ui::Notify::SelChange, id, [this] {
             UpdateData(true);
             updateControls();
@@ -177,7 +179,8 @@ void CDirSolidDlg::fillList() {
             const int row = l->InsertItem(l->GetItemCount(), QString());
             l->SetItemText(row, 1, QString::asprintf("%d", id));
             l->SetItemText(row, 2, QString::fromStdString(s->name));
-            l->SetItemText(row, 3, QString::fromStdString(CEntityTypeNames::instance().getName(s->kind, s->part)));
+            l->SetItemText(row, 3,
+                           QString::fromStdString(CEntityTypeNames::instance().getName(s->kind, s->part)));
             l->SetItemData(row, id);
             const bool heater = !working.heatingEntities.empty() && working.heatingEntities.front() == id;
             l->topLevelItem(row)->setCheckState(0, heater ? Qt::Checked : Qt::Unchecked);
@@ -241,7 +244,8 @@ void CDirSolidDlg::OnOK() {
     working.heatingEntities.clear();
     tn::ui::ListCtrl* l = list();
     for (int r = 0; r < l->GetItemCount(); ++r)
-        if (l->topLevelItem(r)->checkState(0) == Qt::Checked) working.heatingEntities.push_back(int(l->GetItemData(r)));
+        if (l->topLevelItem(r)->checkState(0) == Qt::Checked)
+            working.heatingEntities.push_back(int(l->GetItemData(r)));
     busy_ = false;
     EndOK();
 }

@@ -35,11 +35,22 @@ class CDirSolidDlg : public CBaseDlgEx {
 public:
     static constexpr int kDialogId = 124;
     enum {
-        IDC_ENABLE = 1847, IDC_DIRECTION = 1560, IDC_MODE = 1561, IDC_MOVE_LABEL = 1118,
-        IDC_MOVE_KIND = 1562, IDC_TEMP_KIND = 1564, IDC_HTC_KIND = 1565,
-        IDC_MOVE = 1052, IDC_TEMP = 1053, IDC_HTC = 1054,
-        IDC_MOVE_TABLE = 2101, IDC_TEMP_TABLE = 2100, IDC_HTC_TABLE = 1230,
-        IDC_MOVE_UNIT = 1119, IDC_TEMP_UNIT = 1120, IDC_HTC_UNIT = 1121,
+        IDC_ENABLE = 1847,
+        IDC_DIRECTION = 1560,
+        IDC_MODE = 1561,
+        IDC_MOVE_LABEL = 1118,
+        IDC_MOVE_KIND = 1562,
+        IDC_TEMP_KIND = 1564,
+        IDC_HTC_KIND = 1565,
+        IDC_MOVE = 1052,
+        IDC_TEMP = 1053,
+        IDC_HTC = 1054,
+        IDC_MOVE_TABLE = 2101,
+        IDC_TEMP_TABLE = 2100,
+        IDC_HTC_TABLE = 1230,
+        IDC_MOVE_UNIT = 1119,
+        IDC_TEMP_UNIT = 1120,
+        IDC_HTC_UNIT = 1121,
         IDC_ENTITIES = 1563,
     };
     explicit CDirSolidDlg(QWidget* parent = nullptr);

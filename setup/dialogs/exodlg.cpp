@@ -103,7 +103,8 @@ void CExothermicPropDlg::DoDataExchange(tn::ui::DataExchange& dx) {
 bool CExothermicPropDlg::OnInitDialog() {
     SetDlgItemText(IDC_IGNITION_UNIT, QString::fromStdString(DisplayUnit().getUnitLabel(QTY_TEMPERATURE)));
     SetDlgItemText(IDC_BURN_UNIT, "sec"); // 59627
-    SetDlgItemText(IDC_HEAT_UNIT, QString::fromStdString(DisplayUnit().getUnitLabel(QTY_VOLUMETRIC_HEAT_RATE)));
+    SetDlgItemText(IDC_HEAT_UNIT,
+                   QString::fromStdString(DisplayUnit().getUnitLabel(QTY_VOLUMETRIC_HEAT_RATE)));
     auto* groups = GetDlgItemAs<QComboBox>(IDC_GROUP);
     for (int g = 0; g < 4; ++g)
         groups->addItem(kGroupNames[g], g);
@@ -120,7 +121,8 @@ void CExothermicPropDlg::fillPresets(int group) {
     const int select = presets->count() == 0 ? preset : 0;
     presets->clear();
     for (int i = 0; i < kExothermPresetCount; ++i)
-        if (ExothermPresetShapeGroup(i) == group) presets->addItem(QString::fromStdString(ExothermPresetName(i)), i);
+        if (ExothermPresetShapeGroup(i) == group)
+            presets->addItem(QString::fromStdString(ExothermPresetName(i)), i);
     const int at = presets->findData(select);
     presets->setCurrentIndex(at >= 0 ? at : 0);
     filling_ = false;
@@ -173,7 +175,8 @@ void CExothermicPropDlg::OnOK() {
 
 // ---- sleeve dialog ---------------------------------------------------------------------------------
 
-CExothermicDlg::CExothermicDlg(QWidget* parent) : CBaseDlgEx("Exothermic Sleeve", 460, 182, kSleeveItems, parent) {
+CExothermicDlg::CExothermicDlg(QWidget* parent)
+    : CBaseDlgEx("Exothermic Sleeve", 460, 182, kSleeveItems, parent) {
     UseControl(IDC_LIST, ReportList());
     On(tn::ui::Notify::DblClick, IDC_LIST, [this] {
         if (list()->GetSelectedRow() >= 0) editRow();
@@ -195,10 +198,10 @@ void CExothermicDlg::DoDataExchange(tn::ui::DataExchange& dx) {
 bool CExothermicDlg::OnInitDialog() {
     tn::ui::ListCtrl* l = list();
     l->InsertColumn(0, "Name", 100);
-    l->InsertColumn(1, "Entity", 50);          // 59680
-    l->InsertColumn(2, "Ignition Temp.", 100); // 61625
-    l->InsertColumn(3, "Burn Time", 70);       // 61626
-    l->InsertColumn(4, "Heat Rate", 70);       // 61627
+    l->InsertColumn(1, "Entity", 50);                                       // 59680
+    l->InsertColumn(2, "Ignition Temp.", 100);                              // 61625
+    l->InsertColumn(3, "Burn Time", 70);                                    // 61626
+    l->InsertColumn(4, "Heat Rate", 70);                                    // 61627
     l->InsertColumn(5, "Type", std::max(20, l->viewport()->width() - 390)); // 59765
     connect(l, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (const int row = list()->GetSelectedRow(); row >= 0) selected = row;
@@ -218,7 +221,8 @@ void CExothermicDlg::fillList() {
     if (prep && prep->exotherm && prep->simEntityPool) {
         for (const auto& s : prep->simEntityPool->entities) {
             if (s->kind != ENTITY_EXOTHERMIC) continue;
-            const CExothermDef& d = prep->exotherm->definitions[size_t(prep->exotherm->findOrAddDef(s->number))];
+            const CExothermDef& d =
+                prep->exotherm->definitions[size_t(prep->exotherm->findOrAddDef(s->number))];
             const int row = l->InsertItem(l->GetItemCount(), QString::fromStdString(s->name));
             l->SetItemText(row, 1, QString::asprintf("%d", s->number));
             l->SetItemText(row, 2, FormatG(d.ignitionTemperature));
@@ -245,7 +249,8 @@ void CExothermicDlg::editRow(int row) {
     dlg.heatRate = copy.heatRate;
     dlg.dependency = copy.dependency;
     dlg.table = copy.heatTable;
-    if (const CPrepEntity* e = prep->simEntityPool->findByNumber(copy.id)) dlg.name = QString::fromStdString(e->name);
+    if (const CPrepEntity* e = prep->simEntityPool->findByNumber(copy.id))
+        dlg.name = QString::fromStdString(e->name);
     if (RunPhysDialog(dlg) != tn::ui::IDOK) return;
     CExothermDef& d = prep->exotherm->definitions[size_t(prep->exotherm->findOrAddDef(number))];
     d.type = 1;
@@ -257,7 +262,8 @@ void CExothermicDlg::editRow(int row) {
     d.dependency = dlg.dependency;
     d.heatTable = dlg.table;
     fillList();
-    list()->SetItemState(row, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
+    list()->SetItemState(row, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED,
+                         tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
 }
 
 void CExothermicDlg::clearHighlights() {
@@ -373,7 +379,8 @@ int RunExothermicSleeve(CPrepData& prep, QWidget* parent) {
 int RunExothermicPowder(CPrepData& prep, QWidget* parent) {
     if (!prep.floatExotherm) return tn::ui::IDCANCEL;
     CFloatExothermCondition& model = *prep.floatExotherm;
-    if (model.syncEntities(prep.simEntityPool.get()) && SetupDialogs().setModified) SetupDialogs().setModified();
+    if (model.syncEntities(prep.simEntityPool.get()) && SetupDialogs().setModified)
+        SetupDialogs().setModified();
     CFloatingExothermDlg dlg(parent);
     dlg.working.enable = model.enable;
     dlg.working.records = model.records;

@@ -38,8 +38,17 @@ class CExothermicPropDlg : public CBaseDlgEx {
 public:
     static constexpr int kDialogId = 118;
     enum {
-        IDC_NAME = 1052, IDC_GROUP = 1561, IDC_PRESET = 1560, IDC_IGNITION = 1053, IDC_BURN = 1054, IDC_HEAT = 1056,
-        IDC_DEPENDENCY = 1847, IDC_TABLE = 2101, IDC_IGNITION_UNIT = 1620, IDC_BURN_UNIT = 1621, IDC_HEAT_UNIT = 1622,
+        IDC_NAME = 1052,
+        IDC_GROUP = 1561,
+        IDC_PRESET = 1560,
+        IDC_IGNITION = 1053,
+        IDC_BURN = 1054,
+        IDC_HEAT = 1056,
+        IDC_DEPENDENCY = 1847,
+        IDC_TABLE = 2101,
+        IDC_IGNITION_UNIT = 1620,
+        IDC_BURN_UNIT = 1621,
+        IDC_HEAT_UNIT = 1622,
     };
     explicit CExothermicPropDlg(QWidget* parent = nullptr);
 

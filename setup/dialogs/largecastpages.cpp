@@ -76,7 +76,8 @@ struct CombustionType {
     const char* name;
     int data;
 };
-const CombustionType kCombustionTypes[] = {{"Flux", 0}, {"Temperature", 1}, {"Adiabatic", 2}}; // 61628, 59713, 59726
+const CombustionType kCombustionTypes[] = {
+    {"Flux", 0}, {"Temperature", 1}, {"Adiabatic", 2}}; // 61628, 59713, 59726
 
 } // namespace
 
@@ -157,7 +158,8 @@ CAuxPourPropertyDlg::CAuxPourPropertyDlg(int i, float t, QWidget* parent)
 
 bool CAuxPourPropertyDlg::OnInitDialog() {
     const CPrepData* prep = GetActivePrepData();
-    const bool species = prep && prep->segregation && prep->segregation->enable && prep->segregation->speciesCount() > 0;
+    const bool species =
+        prep && prep->segregation && prep->segregation->enable && prep->segregation->speciesCount() > 0;
     if (!species) solute = 0;
     EnableDlgItem(IDC_SOLUTE, species);
     return CBaseDlgEx::OnInitDialog();
@@ -232,7 +234,8 @@ void CAuxPourTab::fillList() {
         l->SetItemText(row, 1, FormatG(working.pouringTimes[i].time));
     }
     if (keep >= 0 && keep < l->GetItemCount())
-        l->SetItemState(keep, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
+        l->SetItemState(keep, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED,
+                        tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
 }
 
 bool CAuxPourTab::OnInitDialog() {
@@ -254,7 +257,8 @@ void CAuxPourTab::onAdd() {
     CAuxPourPropertyDlg dlg(rows, 0.0f, this);
     if (RunPhysDialog(dlg) != tn::ui::IDOK) return;
     if (working.addPouringTime(dlg.time) == 0) {
-        if (auto it = working.findPouringTime(dlg.time); it != working.pouringTimes.end()) it->soluteChange = dlg.solute;
+        if (auto it = working.findPouringTime(dlg.time); it != working.pouringTimes.end())
+            it->soluteChange = dlg.solute;
     }
     fillList();
     if (list()->GetItemCount() != rows) MarkModified();
@@ -269,7 +273,8 @@ void CAuxPourTab::onEdit() {
     if (RunPhysDialog(dlg) != tn::ui::IDOK) return;
     // A time that another pouring already has would make two pourings of one: it stays.
     auto same = working.findPouringTime(dlg.time);
-    if (!std::isfinite(dlg.time) || (same != working.pouringTimes.end() && same - working.pouringTimes.begin() != row))
+    if (!std::isfinite(dlg.time) ||
+        (same != working.pouringTimes.end() && same - working.pouringTimes.begin() != row))
         return;
     if (dlg.time != p.time || dlg.solute != p.soluteChange) MarkModified();
     p.time = dlg.time;
@@ -291,7 +296,8 @@ void CAuxPourTab::onDelete() {
 
 void CAuxPourTab::onDeleteAll() {
     if (list()->GetItemCount() == 0) return;
-    if (tn::ui::AfxMessageBox(kDeleteAllQuestion, tn::ui::MB_OKCANCEL | tn::ui::MB_ICONQUESTION) != tn::ui::IDOK)
+    if (tn::ui::AfxMessageBox(kDeleteAllQuestion, tn::ui::MB_OKCANCEL | tn::ui::MB_ICONQUESTION) !=
+        tn::ui::IDOK)
         return;
     working.clearPouringTimes();
     fillList();
@@ -359,7 +365,9 @@ void CExothermicTab::onType() {
 }
 
 void CExothermicTab::onCurve() {
-    std::unique_ptr<CProperty>* curve = type == 0 ? &working.heatFlux : type == 1 ? &working.temperature : nullptr;
+    std::unique_ptr<CProperty>* curve = type == 0   ? &working.heatFlux
+                                        : type == 1 ? &working.temperature
+                                                    : nullptr;
     if (curve == nullptr || !*curve) return;
     CVarDataEditor editor(**curve, DisplayUnit(), this);
     if (RunPhysDialog(editor) != tn::ui::IDOK || !editor.isModified()) return;

@@ -35,7 +35,14 @@ class CFastFlowTab : public CPrpPageBase {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 383;
-    enum { IDC_ENABLE = 1990, IDC_RATE = 2051, IDC_BY_TIME = 2052, IDC_BY_FILL = 2053, IDC_TIME = 2057, IDC_FILL = 2056 };
+    enum {
+        IDC_ENABLE = 1990,
+        IDC_RATE = 2051,
+        IDC_BY_TIME = 2052,
+        IDC_BY_FILL = 2053,
+        IDC_TIME = 2057,
+        IDC_FILL = 2056
+    };
 
     CFastFlowTab();
     int exchange(bool save) override;
@@ -75,7 +82,14 @@ class CAuxPourTab : public CPrpPageBase {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 386;
-    enum { IDC_ENABLE = 1990, IDC_LIST = 1459, IDC_ADD = 1099, IDC_EDIT = 1456, IDC_DELETE = 1455, IDC_DELETE_ALL = 1889 };
+    enum {
+        IDC_ENABLE = 1990,
+        IDC_LIST = 1459,
+        IDC_ADD = 1099,
+        IDC_EDIT = 1456,
+        IDC_DELETE = 1455,
+        IDC_DELETE_ALL = 1889
+    };
     static constexpr int kMaxRows = 11;
 
     CAuxPourTab();

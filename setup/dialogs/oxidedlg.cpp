@@ -52,7 +52,8 @@ float MaxGateTemperature(const CPrepData& prep, bool& found) {
             if (const CGate* g = prep.gatePool->at(i); g->isInlet()) count(*g);
     if (prep.simEntityPool)
         for (const auto& s : prep.simEntityPool->entities)
-            if (s->kind == ENTITY_CAST && s->part == PART_GATE && s->devices.insideGate) count(*s->devices.insideGate);
+            if (s->kind == ENTITY_CAST && s->part == PART_GATE && s->devices.insideGate)
+                count(*s->devices.insideGate);
     return highest;
 }
 
@@ -87,7 +88,8 @@ int CSurfaceDefectDlg::exchange(bool save) {
             const auto& curve = cast->getMaterialInfo().curves[CMaterialInfo::kSolidusCurve];
             if (curve.size() == 1) solidus = curve.front().y;
         }
-        amount.setTable(kTemperatureDependency, model.amount.quantity, {Float2(solidus, 0.0f), Float2(highest, 1.0f)});
+        amount.setTable(kTemperatureDependency, model.amount.quantity,
+                        {Float2(solidus, 0.0f), Float2(highest, 1.0f)});
     }
     enable = model.enable;
     if (amount.dependency == kTemperatureDependency) {
@@ -109,7 +111,7 @@ void CSurfaceDefectDlg::DoDataExchange(tn::ui::DataExchange& dx) {
 
 bool CSurfaceDefectDlg::OnInitDialog() {
     auto* list = GetDlgItemAs<QComboBox>(IDC_AMOUNT);
-    list->addItem("Constant", -1);             // 61482
+    list->addItem("Constant", -1);                           // 61482
     list->addItem("Variable Temp.", kTemperatureDependency); // 59730
     CPrpPageBase::OnInitDialog();
     showAmount();

@@ -31,7 +31,13 @@ class CSurfaceDefectDlg : public CPrpPageBase {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 351;
-    enum { IDC_ENABLE = 1990, IDC_AMOUNT = 1354, IDC_CONSTANT = 1971, IDC_SETTING = 1969, IDC_CRITICAL = 2010 };
+    enum {
+        IDC_ENABLE = 1990,
+        IDC_AMOUNT = 1354,
+        IDC_CONSTANT = 1971,
+        IDC_SETTING = 1969,
+        IDC_CRITICAL = 2010
+    };
     // The curve editor's property kind of the amount (dimensionless).
     static constexpr int kAmountKind = 30;
 

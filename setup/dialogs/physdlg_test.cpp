@@ -10,8 +10,8 @@
 
 #include "common/controls/ddxunits.h"
 #include "common/units/unit.h"
-#include "platform/ui/listctrl.h"
 #include "platform/ui/document.h"
+#include "platform/ui/listctrl.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/propsheet.h"
 #include "setup/document/tqgeomdoc.h"
@@ -19,11 +19,11 @@
 #include "setup/model/castproc/shrinkage.h"
 #include "setup/model/entity/entity.h"
 #include "setup/model/entity/entitypool.h"
-#include "setup/model/vents/centrifugal.h"
 #include "setup/model/gates/gate.h"
 #include "setup/model/simentity/prepentity.h"
 #include "setup/model/simentity/simentity.h"
 #include "setup/model/values/property.h"
+#include "setup/model/vents/centrifugal.h"
 #include "setup/persist/prepdata.h"
 
 #include <QComboBox>
@@ -38,9 +38,9 @@
 namespace {
 
 using namespace tn::setup;
+using tn::ui::ID_APPLY_NOW;
 using tn::ui::IDCANCEL;
 using tn::ui::IDOK;
-using tn::ui::ID_APPLY_NOW;
 
 // A set-up with one CAST entity (solidus 550, shrinkage 4 % and feedability 0.3 set by the
 // user) and, on request, an inlet at a given temperature.
@@ -60,8 +60,8 @@ protected:
     }
     CPrepData& Prep() { return doc_.prepData(); }
     CPrepEntity* AddCast(const char* name, float shrinkage = 4.0f) {
-        auto e = std::make_unique<CPrepEntity>(int(Prep().simEntityPool->entities.size()) + 1, ENTITY_CAST, PART_CAVITY,
-                                               name, nullptr, nullptr, nullptr);
+        auto e = std::make_unique<CPrepEntity>(int(Prep().simEntityPool->entities.size()) + 1, ENTITY_CAST,
+                                               PART_CAVITY, name, nullptr, nullptr, nullptr);
         CMaterialInfo& m = e->getMaterialInfo();
         m.assigned = 1;
         m.name = "AC4C";
@@ -318,7 +318,8 @@ TEST_F(PhysPages, FastFlowRanges) {
     } cases[] = {
         {"filling rate in percent", 1, "20-80", "", 1, 0.2f, 0.8f},
         {"time in seconds", 0, "10-25", "", 0, 10.0f, 25.0f},
-        {"a backward range", 0, "10-5", "The input value is not valid or have no hypoon(-) to set the range.", 0, 0, 0},
+        {"a backward range", 0, "10-5", "The input value is not valid or have no hypoon(-) to set the range.",
+         0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -464,8 +465,9 @@ TEST_F(PhysPages, UnsetValuePassesEveryUnitSystem) {
          [this] { return Prep().shrinkage->criticalFraction; }, true},
         {"fast-flow rate (percent)", [] { return new CFastFlowTab(); }, CFastFlowTab::IDC_RATE,
          [this] { return Prep().largeCasting->step * 100.0f; }, false},
-        {"centrifugal speed (r.p.m.)", [] { return new CCentrifugalCastingDlg(); }, CCentrifugalCastingDlg::IDC_SPEED,
-         [this] { return Prep().centrifugal->rotation.angleVelocity; }, false},
+        {"centrifugal speed (r.p.m.)", [] { return new CCentrifugalCastingDlg(); },
+         CCentrifugalCastingDlg::IDC_SPEED, [this] { return Prep().centrifugal->rotation.angleVelocity; },
+         false},
         {"centrifugal gate radius", [] { return new CCentrifugalCastingAdvDlg(); },
          CCentrifugalCastingAdvDlg::IDC_RADIUS, [this] { return Prep().centrifugal->gateRadius; }, false},
     };
@@ -818,8 +820,9 @@ TEST_F(PhysPages, CentrifugalSpeedTableAndAxis) {
     CentrifugalSheet s;
     CCentrifugalCastingDlg* g = s.general;
     // Enable off: everything of the page but Enable is disabled.
-    for (int id : {CCentrifugalCastingDlg::IDC_ORIGIN, CCentrifugalCastingDlg::IDC_AXIS, CCentrifugalCastingDlg::IDC_KIND,
-                   CCentrifugalCastingDlg::IDC_SETTING, CCentrifugalCastingDlg::IDC_ENTITIES})
+    for (int id : {CCentrifugalCastingDlg::IDC_ORIGIN, CCentrifugalCastingDlg::IDC_AXIS,
+                   CCentrifugalCastingDlg::IDC_KIND, CCentrifugalCastingDlg::IDC_SETTING,
+                   CCentrifugalCastingDlg::IDC_ENTITIES})
         EXPECT_FALSE(g->GetDlgItem(id)->isEnabled()) << id;
     EXPECT_TRUE(g->GetDlgItem(CCentrifugalCastingDlg::IDC_SETTING)->isVisibleTo(g));
     EXPECT_EQ(g->GetDlgItemText(CCentrifugalCastingDlg::IDC_AXIS), "0,1,0");
@@ -909,8 +912,11 @@ TEST_F(PhysPages, EntityPickLists) {
     struct Spec {
         const char* name;
         int type;
-    } specs[] = {{"Cast", ENTITY_CAST}, {"Sand", ENTITY_MOLD}, {"Core", ENTITY_INSERTED},
-                 {"Vent", ENTITY_ATTACHED}, {"Cool", ENTITY_CHANNEL}};
+    } specs[] = {{"Cast", ENTITY_CAST},
+                 {"Sand", ENTITY_MOLD},
+                 {"Core", ENTITY_INSERTED},
+                 {"Vent", ENTITY_ATTACHED},
+                 {"Cool", ENTITY_CHANNEL}};
     for (const Spec& sp : specs)
         doc_.entityPool().createEntity(sp.name, testmesh::Cube(5))->type = sp.type;
     doc_.entityPool().sortAndRenumber();
@@ -931,7 +937,8 @@ TEST_F(PhysPages, EntityPickLists) {
         const std::vector<QString> shown = names(d); // pool order, without CAST and CHANNEL
         EXPECT_EQ(std::set<QString>(shown.begin(), shown.end()), (std::set<QString>{"Sand", "Core", "Vent"}));
         for (int r = 0; r < d.list()->GetItemCount(); ++r)
-            EXPECT_EQ(d.list()->topLevelItem(r)->checkState(0), shown[size_t(r)] == "Core" ? Qt::Checked : Qt::Unchecked);
+            EXPECT_EQ(d.list()->topLevelItem(r)->checkState(0),
+                      shown[size_t(r)] == "Core" ? Qt::Checked : Qt::Unchecked);
         EXPECT_EQ(d.IsDlgButtonChecked(CEntityPickDlg::IDC_ALL), 0);
         d.CheckDlgButton(CEntityPickDlg::IDC_ALL, 1);
         d.SendNotify(CEntityPickDlg::IDC_ALL, tn::ui::Notify::Clicked);

@@ -16,7 +16,7 @@ class CProperty;
 namespace tn::ui {
 class Dialog;
 class CPropertySheet;
-}
+} // namespace tn::ui
 
 namespace tn::setup {
 

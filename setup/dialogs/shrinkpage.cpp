@@ -46,8 +46,10 @@ float SinglePoint(const CMaterialInfo& m, int kind) {
 // "Database" (0) or "User define" (1) for a single-point property; a table leaves `source`.
 void SourceOf(const CMaterialInfo& m, int kind, int& source) {
     if (m.curves[size_t(kind)].size() != 1) return;
-    if (m.userSet[size_t(kind)] == 0) source = 0;
-    else if (m.userSet[size_t(kind)] == 1) source = 1;
+    if (m.userSet[size_t(kind)] == 0)
+        source = 0;
+    else if (m.userSet[size_t(kind)] == 1)
+        source = 1;
 }
 
 bool InRange(float v, float lo, float hi) {
@@ -89,7 +91,8 @@ void CShrinkageTab::DoDataExchange(tn::ui::DataExchange& dx) {
 void CShrinkageTab::restoreFields() {
     bool ok = false;
     const float s = GetDlgItemText(IDC_SHRINKAGE).toFloat(&ok);
-    if (!ok || !InRange(s, 0.0f, 100.0f)) SetDlgItemText(IDC_SHRINKAGE, FormatG(SinglePoint(material, kShrinkageKind)));
+    if (!ok || !InRange(s, 0.0f, 100.0f))
+        SetDlgItemText(IDC_SHRINKAGE, FormatG(SinglePoint(material, kShrinkageKind)));
     const float f = GetDlgItemText(IDC_FEEDABILITY).toFloat(&ok);
     if (!ok || !InRange(f, 0.0f, 1.0f))
         SetDlgItemText(IDC_FEEDABILITY, FormatG(SinglePoint(material, kFeedabilityKind)));
@@ -138,7 +141,9 @@ int CShrinkageTab::exchange(bool save) {
     // A page that found no casting entity edits nothing.
     if (!hasCasting) return 1;
     if (!collect()) return 0;
-    model.mode = !enable ? CShrinkageMdl::OFF : gravity ? CShrinkageMdl::ON : CShrinkageMdl::ON_WITHOUT_GRAVITY;
+    model.mode = !enable   ? CShrinkageMdl::OFF
+                 : gravity ? CShrinkageMdl::ON
+                           : CShrinkageMdl::ON_WITHOUT_GRAVITY;
     model.criticalFraction = solidFraction;
     prep->applyCastProperty(material, kShrinkageKind);
     if (gravity) prep->applyCastProperty(material, kFeedabilityKind);
@@ -195,8 +200,8 @@ void CShrinkageTab::onEnable(bool mark) {
     if (!hasCasting) return;
     UpdateData(true);
     enable = IsDlgButtonChecked(IDC_ENABLE);
-    for (int id : {IDC_SHRINK_SOURCE, IDC_SHRINKAGE, IDC_FRACTION, IDC_GRAVITY, IDC_FEED_SOURCE, IDC_FEEDABILITY,
-                   IDC_MATERIAL})
+    for (int id : {IDC_SHRINK_SOURCE, IDC_SHRINKAGE, IDC_FRACTION, IDC_GRAVITY, IDC_FEED_SOURCE,
+                   IDC_FEEDABILITY, IDC_MATERIAL})
         EnableDlgItem(id, enable != 0);
     if (enable) onGravity(false);
     if (mark) MarkModified();

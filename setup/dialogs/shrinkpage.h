@@ -29,8 +29,14 @@ class CShrinkageTab : public CPrpPageBase {
 public:
     static constexpr int kDialogId = 245;
     enum {
-        IDC_ENABLE = 1990, IDC_MATERIAL = 1487, IDC_SHRINK_SOURCE = 1379, IDC_SHRINKAGE = 1380,
-        IDC_GRAVITY = 1768, IDC_FEED_SOURCE = 1381, IDC_FEEDABILITY = 1382, IDC_FRACTION = 1383,
+        IDC_ENABLE = 1990,
+        IDC_MATERIAL = 1487,
+        IDC_SHRINK_SOURCE = 1379,
+        IDC_SHRINKAGE = 1380,
+        IDC_GRAVITY = 1768,
+        IDC_FEED_SOURCE = 1381,
+        IDC_FEEDABILITY = 1382,
+        IDC_FRACTION = 1383,
     };
     static constexpr int kShrinkageKind = 8;
     static constexpr int kFeedabilityKind = 9;

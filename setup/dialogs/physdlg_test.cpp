@@ -4,6 +4,7 @@
 #include "setup/dialogs/largecastpages.h"
 #include "setup/dialogs/oxidedlg.h"
 #include "setup/dialogs/physrun.h"
+#include "setup/dialogs/setdomaindlg.h"
 #include "setup/dialogs/shrinkpage.h"
 #include "setup/dialogs/testmesh.h"
 #include "setup/dialogs/vardatadlg.h"
@@ -587,6 +588,40 @@ TEST_F(PhysPages, SleeveListAndPresets) {
     dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);
     EXPECT_EQ(exo.enable, 1);
     EXPECT_TRUE(uidoc.IsModified());
+}
+
+TEST_F(PhysPages, SleeveEscapeStoresNothingTheCloseBoxStoresEnable) {
+    CEntity* model = doc_.entityPool().createEntity("Sleeve", testmesh::Cube(5));
+    model->type = ENTITY_EXOTHERMIC;
+    model->highlighted = 1;
+    Prep().simEntityPool->entities.push_back(
+        std::make_unique<CPrepEntity>(4, ENTITY_EXOTHERMIC, PART_NONE, "Sleeve", nullptr, nullptr, model));
+    Prep().exotherm->enable = 0;
+    int viewUpdates = 0;
+    SetupDialogs().updateAllViews = [&viewUpdates] { ++viewUpdates; };
+    for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox);
+        tn::ui::CDocument uidoc;
+        CExothermicDlg dlg;
+        dlg.SetDocument(&uidoc);
+        dlg.Create();
+        // Selecting a row clears the sleeves' highlight and redraws the views.
+        dlg.list()->SetItemState(0, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
+        EXPECT_EQ(model->highlighted, 0);
+        EXPECT_GT(viewUpdates, 0);
+        dlg.CheckDlgButton(CExothermicDlg::IDC_ENABLE, 1);
+        dlg.SendNotify(CExothermicDlg::IDC_ENABLE, tn::ui::Notify::Clicked);
+        if (closeBox)
+            dlg.close();
+        else
+            dlg.SendNotify(tn::ui::IDCANCEL, tn::ui::Notify::Clicked);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(Prep().exotherm->enable, closeBox ? 1 : 0);
+        EXPECT_EQ(uidoc.IsModified(), closeBox);
+        // The listed sleeve got its default definition either way.
+        EXPECT_EQ(Prep().exotherm->definitions.size(), 1u);
+    }
+    SetupDialogs() = {};
 }
 
 TEST_F(PhysPages, SleevePropertyValuesInTheUnitSystem) {

@@ -1,7 +1,7 @@
 #include "setup/app/mainframe.h"
 #include "setup/app/viewportbar.h"
 #include "setup/app/condcmds.h"
-#include "setup/app/physcmds.h"
+#include "setup/app/castmodcmds.h"
 #include "setup/app/domainmouldcmds.h"
 
 #include "platform/base/debuglog.h"

@@ -6,7 +6,7 @@ range of 20-80 % and adds a pouring at 12 s; a second "Large Casting" is cancell
 The project is saved (57603) and the condition XML read back with python; the grabbed dialog
 shows the heater list white and ticked once enabled, grey before.
 
-  physdlg_process_test.py <tnsetup> <makedemo>
+  castmoddlg_process_test.py <tnsetup> <makedemo>
 """
 import os
 import shutil
@@ -26,7 +26,7 @@ TNSETUP, MAKEDEMO = (os.path.abspath(a) for a in sys.argv[1:3])
 class CastingModuleDialogs(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.dir = tempfile.mkdtemp(prefix='tn_physdlg_')
+        cls.dir = tempfile.mkdtemp(prefix='tn_castmoddlg_')
         cls.project = os.path.join(cls.dir, 'demo')
         subprocess.run([MAKEDEMO, cls.project], check=True, capture_output=True, timeout=240)
         cls.gscx = os.path.join(cls.project, 'demo.gscx')

@@ -1,4 +1,4 @@
-#include "setup/app/physcmds.h"
+#include "setup/app/castmodcmds.h"
 
 #include "platform/ui/mdiframe.h"
 #include "setup/app/geomdoc.h"

@@ -25,6 +25,11 @@ CAxis::~CAxis() {
     if (fontListBase >= 0) glDeleteLists(GLuint(fontListBase), kCharCount);
 }
 
+void CAxis::ReleaseFont() {
+    if (fontListBase >= 0) glDeleteLists(GLuint(fontListBase), kCharCount);
+    fontListBase = -1;
+}
+
 void CAxis::BuildFont() {
     const FontBitmapBuilder builder = g_builder;
     if (!builder) return; // nothing can make the lists: draw without letters

@@ -42,6 +42,9 @@ public:
 
     // The builder of the label font for all triads of the process; null removes it.
     static void SetLabelFontBuilder(FontBitmapBuilder builder);
+    // Deletes the label lists (their context current) and forgets them: the next Draw builds
+    // them again, in the context current then. A view calls it before its context goes.
+    void ReleaseFont();
 
     float length = 0.05f;
     int32_t colorMode = 0;

@@ -153,6 +153,7 @@ bool WindowScript::RunOnModeless(const std::string& line) {
         Log("no modeless dialog for: " + command);
         return true;
     }
+    dlg = PageTarget(dlg, rest);
     bool known = false;
     const bool done = RunDialogCommand(dlg, command, rest, known);
     if (known) return done;

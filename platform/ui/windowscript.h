@@ -12,6 +12,8 @@
 //   geometry <id>              logs "geometry <id> <x> <y> <w> <h>" of the control, in the
 //                              coordinates of the dialog or main window (as grab pictures it)
 //   tab <id> <index>           selects a tab of a tab strip or tab widget
+// A command whose control the dialog lacks goes to the page shown in the dialog's tab control
+// when that page has it.
 // On a property sheet, or a tabbed dialog of pages (the other commands go to its active page):
 //   page <index>               shows a page
 //   click <id>, state <id>     on the sheet's buttons (OK 1, Cancel 2, Apply 12321); on a

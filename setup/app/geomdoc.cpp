@@ -195,6 +195,7 @@ void CGeomDocument::RegisterCommands() {
     OnCommand(ID_MESH_EDITOR, [this] { doc_->OnMeshEditor(); });
     OnUpdate(ID_MESH_EDITOR, [this](tn::ui::CCmdUI& ui) { ui.Enable(doc_->mesh() != nullptr); });
     RegisterEntityListCommands(*this);
+    RegisterModelCommands(*this);
 }
 
 } // namespace tn::setup

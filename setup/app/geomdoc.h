@@ -85,5 +85,7 @@ private:
 
 // The commands of the dialogs over the project's entities as a whole (entitylistcmds.cpp).
 void RegisterEntityListCommands(CGeomDocument& doc);
+// The commands on the model and the context menus' selections (entitycmds.cpp).
+void RegisterModelCommands(CGeomDocument& doc);
 
 } // namespace tn::setup

@@ -1,8 +1,10 @@
 #include "setup/app/geomview.h"
 
 #include "common/controls/navangledlg.h"
+#include "common/gl/axistriad.h"
 #include "common/gl/measure.h"
 #include "common/gl/qtglyphs.h"
+#include "common/gl/texfont.h"
 #include "platform/ui/colorpicker.h"
 #include "platform/ui/commondlg.h"
 #include "platform/ui/mdiframe.h"
@@ -31,6 +33,7 @@
 #include "setup/view/clipplane.h"
 #include "setup/view/geomviewcore.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -40,6 +43,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrinter>
 #include <QPixmap>
 #include <QToolBar>
 #include <QWheelEvent>
@@ -122,6 +126,9 @@ CTQGeomView::CTQGeomView(QWidget* parent) : CView(parent) {
     RegisterDisplayCommands();
     // The view's texts (the summary, the triad's letters, labels) are drawn with Qt's font engine.
     InstallQtGlyphs();
+    // The triads' letters are bitmap lists of the same glyphs; each view target makes its own
+    // (released with the target, see geomviewpaint.cpp).
+    CAxis::SetLabelFontBuilder(&UseFontBitmaps);
 }
 
 CGeomDocument* CTQGeomView::GetDocument() const {
@@ -656,27 +663,72 @@ tn::ui::PaintPages CTQGeomView::PagePainter() {
     }
     CGeomDocument* doc = GetDocument();
     const std::string title = doc ? doc->GetTitle().toStdString() : std::string();
-    return [dib, title](QPrinter& printer) { PrintViewPicture(printer, dib, title, std::time(nullptr)); };
+    return [dib, title](QPrinter& printer) {
+        bool opened = true;
+        PrintViewPicture(printer, dib, title, std::time(nullptr), &opened);
+        // A printer or file that refuses the page is said so, not passed over as printed.
+        if (!opened) {
+            const QString to = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+            AfxMessageBox("Failed to print to " + to + ".", MB_OK | MB_ICONERROR);
+        }
+    };
 }
 
+namespace {
+
+// A run whose questions no user answers (a script, a batch) shows no print dialog: the file
+// dialog's answer stands in for its "print to file", a PDF of that name; no answer prints
+// nothing.
+bool NoPrintDialog() {
+    return dynamic_cast<QtMessageService*>(&Messages()) == nullptr;
+}
+
+bool PrintToAnsweredPdf(QWidget* parent, QPrinter& printer, const PaintPages& paint) {
+    const QString file = GetSaveFileName(parent, "pdf", "PDF Files (*.pdf)|*.pdf||");
+    if (file.isEmpty()) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setResolution(kPrintDpi);
+    paint(printer);
+    return true;
+}
+
+} // namespace
+
 void CTQGeomView::Print() {
-    PrintWithDialog(this, PagePainter());
+    const PaintPages paint = PagePainter();
+    if (!NoPrintDialog()) {
+        PrintWithDialog(this, paint);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    PrintToAnsweredPdf(this, printer, paint);
 }
 
 void CTQGeomView::PrintPreview() {
     auto* frame = dynamic_cast<CMDIFrameWnd*>(window());
     if (!frame || frame->WorkspaceReplacement()) return;
-    CPrintPreview* preview = ShowPrintPreview(frame, PagePainter(), nullptr, {});
+    const PaintPages paint = PagePainter();
+    CPrintPreview* preview = ShowPrintPreview(frame, paint, nullptr, {});
     if (!preview) return;
     // One page: the toolbar keeps Print, Zoom In, Zoom Out and Close, each by the framework's
     // preview command number.
     for (CPrintPreview::Button b : {CPrintPreview::kNextPage, CPrintPreview::kPrevPage, CPrintPreview::kTwoPage})
         preview->Action(b)->setVisible(false);
     const std::pair<CPrintPreview::Button, int> ids[] = {
-        {CPrintPreview::kPrint, 0xE309}, {CPrintPreview::kZoomIn, 0xE307}, {CPrintPreview::kZoomOut, 0xE308},
+        {CPrintPreview::kPrint, 0xE304}, {CPrintPreview::kZoomIn, 0xE305}, {CPrintPreview::kZoomOut, 0xE306},
         {CPrintPreview::kClose, 0xE300}};
     for (const auto& [b, id] : ids)
         if (QWidget* w = preview->ToolBar()->widgetForAction(preview->Action(b))) w->setObjectName(QString::number(id));
+    if (NoPrintDialog()) {
+        // Print... without a user: the same page to the PDF file the file dialog's answer
+        // names, then the preview closes as after printing.
+        QAction* print = preview->Action(CPrintPreview::kPrint);
+        QObject::disconnect(print, &QAction::triggered, preview, nullptr);
+        QObject::connect(print, &QAction::triggered, preview, [preview, paint] {
+            if (PrintToAnsweredPdf(preview, preview->Printer(), paint)) preview->Close();
+        });
+    }
 }
 
 std::string CTQGeomView::MeasuringInfo() {

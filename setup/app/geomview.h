@@ -72,6 +72,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
+public:
+    // The cursor of the view's current tool and mode, taken afresh.
+    void RefreshCursor();
+
 private:
     void RegisterCommands();
     void RegisterEntityCommands();
@@ -83,7 +87,6 @@ private:
     void StopCyclicPreview();
     bool RunViewKey(const QKeyEvent& event);
     void Redraw();
-    void RefreshCursor();
     void RunViewCommand(int id);
     void OnStepAngle();
     void OnSpinTick();

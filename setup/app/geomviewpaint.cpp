@@ -22,7 +22,11 @@ struct CGeomViewPainter::Target : CTQGeomViewCore {
 
 CGeomViewPainter::CGeomViewPainter() = default;
 CGeomViewPainter::~CGeomViewPainter() {
-    if (m_target) m_target->InvalidateGeometry();
+    if (!m_target) return;
+    m_target->InvalidateGeometry();
+    // While the target's context still stands: its font lists go with it, not with whichever
+    // context is current when the core's members go.
+    if (m_target->MakeCurrent()) m_target->ReleaseFonts();
 }
 
 CTQGeomViewCore* CGeomViewPainter::Core() const {

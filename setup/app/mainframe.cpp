@@ -1,8 +1,13 @@
 #include "setup/app/mainframe.h"
 #include "setup/app/viewportbar.h"
 #include "setup/app/condcmds.h"
+#include "setup/app/physcmds.h"
 #include "setup/app/castmodcmds.h"
 #include "setup/app/domainmouldcmds.h"
+#include "setup/app/setupcmds.h"
+#include "setup/app/heattranscmds.h"
+
+#include "setup/app/physcondcmds.h"
 
 #include "platform/base/debuglog.h"
 #include "platform/tnlangsel/mlinterface.h"
@@ -83,6 +88,12 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     RegisterDomainMouldCommands(*this);
     RegisterConditionCommands(*this, {[this](const CSensorList* s) { propertyBar->UpdateSensorList(s); },
                                       [this] { StepSectionPosition(0); }});
+    RegisterSetupCommands(*this);
+    RegisterHeatTransferCommands(*this);
+
+    RegisterPhysicsConditionCommands(*this);
+
+    RegisterPhysicsCommands(*this);
     RegisterCastingModuleCommands(*this);
     GeomViewHooks& view = ViewHooks();
     view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };

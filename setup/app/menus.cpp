@@ -28,9 +28,24 @@ namespace {
         {l + 1, 32811, "&East (+x)"}, {l + 1, 32812, "&Forward (+z)"}, {l + 1, 32813, "&Backward (-z)"},          \
         {l, 32990, "Rotate &Left\tAlt+L"}, {l, 32989, "Rotate &Right\tAlt+R"}, {l, 32991, "&Axial Rotate"},      \
         {l, 0, "View Mode"}, {l + 1, 32822, "Geometry\tShift+G"}, {l + 1, 32800, "Mesh\tShift+M"},                \
+        TN_RENDER_MODE_ITEMS(l),                                                                                 \
         {l, 33187, "Zoom &In\tPgDn"}, {l, 33188, "Zoom &Out\tPgUp"}, {l, 32806, "Zoom &Window\tC"},              \
         {l, 32814, "&Fit to Window\tF"}, {l, 32815, "Pre&vious View\tV"}, {l, 32816, "R&eset View\tR"},          \
         {l, 32845, "&Spining"}, {l, 32951, "Fast Moving"}
+
+// The render-mode presets of every entity (handled by the document).
+#define TN_RENDER_MODE_ITEMS(l)                                                                                  \
+    {l, 0, "Re&nder Mode"}, {l + 1, 33105, "&1 Surface with Edge"}, {l + 1, 33106, "&2 Surface Only"},           \
+        {l + 1, 33107, "&3 Surface with Edge All"}, {l + 1, 33108, "&4 Edge Only"}, {l + 1, 33110, "&5 Edge All"}, \
+        {l + 1, 33109, "&6 Vertex Only"}
+// The entity context menu's type items (handled by the document).
+#define TN_ENTITY_TYPE_ITEMS(l)                                                                                  \
+    {l, 0, "&Type"}, {l + 1, 0, "CAST"}, {l + 2, 33117, "&CAVITY"}, {l + 2, 33118, "&INGATE"},                   \
+        {l + 2, 33119, "&RUNNER"}, {l + 2, 33120, "&SLEEVE"}, {l + 2, 33121, "&BASIN"},                            \
+        {l + 2, 33122, "&OVERFLOW"}, {l + 2, 33123, "&STOPPER"}, {l + 2, 33124, "STAL&K"},                         \
+        {l + 2, 33125, "&GATE"}, {l + 2, 33126, "&FILTER"}, {l + 1, 33113, "&MOLD"}, {l + 1, 33114, "&INSERTED"},  \
+        {l + 1, 33115, "&ATTACHED"}, {l + 1, 33116, "C&HANNEL"}, {l + 1, 33127, "&EXOTHERMIC"},                    \
+        {l + 1, 33112, "&None"}
 
 // The entity commands the menus share.
 #define TN_ENTITY_LOOK_ITEMS                                                                                     \
@@ -105,8 +120,11 @@ const MenuEntry kDocumentMenu[] = {
     {1, 33073, "&Properties..."},
     {1, 32817, "&Merge Entity..."},
     {1, 33046, "&Priority..."},
+    {1, 61587, "Reverse &Normal (All Entities)"},
     {1, 0, "Properties"},
     TN_ENTITY_INFO_ITEMS(2),
+    {0, 0, "&Display"},
+    {1, 33139, "&Error"},
     {0, 0, "&Window"},
     {1, tn::ui::ID_WINDOW_TILE_VERT, "Tile &Vertical"},
     {0, 0, "Dev"},
@@ -131,9 +149,16 @@ const MenuEntry kViewContextMenu[] = {
 const MenuEntry kEntityContextMenu[] = {
     {0, 0, "Entity"},
     TN_ENTITY_LOOK_ITEMS,
+    TN_ENTITY_TYPE_ITEMS(1),
     {1, 0, "Transform"},
     {2, 32976, "&Undo"},
     {2, 33074, "&Rotate..."},
+    {2, 0, "Mirror"},
+    {3, 33142, "&YZ Plane"},
+    {3, 33143, "X&Z Plane"},
+    {3, 33144, "&XY Plane"},
+    {2, 61588, "Reverse &Normal"},
+    {1, 33163, "&Merge"},
     {1, 33043, "&Smash"},
     {1, 32967, "&Delete"},
     {1, 0, nullptr},
@@ -153,14 +178,21 @@ const MenuEntry kEntitiesMenu[] = {
 };
 const MenuEntry kNoEntityMenu[] = {
     {0, 0, "Entity"}, TN_VISIBILITY_ITEMS(1)};
-const MenuEntry kSensorMenu[] = {{0, 0, "Sensor"}, {1, 33130, "&Properties..."}};
-const MenuEntry kContactMenu[] = {{0, 0, "Contact"}, {1, 33168, "&Properties..."}};
-const MenuEntry kVentMenu[] = {{0, 0, "Vent"}, {1, 33181, "&Properties..."}};
+const MenuEntry kSensorMenu[] = {{0, 0, "Sensor"},       {1, 33128, "&Delete"}, {1, 33129, "Toggle &Visibility"},
+                                 {1, 33130, "&Properties..."}, {1, 33131, "&Import"}, {1, 33132, "&Export"},
+                                 {1, 33133, "&Add"}};
+const MenuEntry kContactMenu[] = {{0, 0, "Contact"},          {1, 33164, "&Show Only"}, {1, 33165, "&Contact Area"},
+                                  {1, 33166, "&Stitch"},      {1, 33167, "&Verify"},    {1, 33168, "&Properties..."}};
+const MenuEntry kVentMenu[] = {{0, 0, "Vent"},        {1, 33176, "Toggle &Visibility"}, {1, 33177, "&Add"},
+                               {1, 33178, "&Delete"}, {1, 33179, "&Import"},            {1, 33180, "&Export"},
+                               {1, 33181, "&Properties..."}};
 
 const MenuTable kPropertyBarMenus[] = {
     {361, kEntitiesMenu}, {373, kNoEntityMenu}, {363, kSensorMenu}, {377, kContactMenu}, {394, kVentMenu}};
 
 #undef TN_VIEW3D_ITEMS
+#undef TN_RENDER_MODE_ITEMS
+#undef TN_ENTITY_TYPE_ITEMS
 #undef TN_ENTITY_LOOK_ITEMS
 #undef TN_VISIBILITY_ITEMS
 #undef TN_ENTITY_INFO_ITEMS

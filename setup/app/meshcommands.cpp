@@ -1,4 +1,5 @@
 #include "setup/app/meshcommands.h"
+#include "setup/app/setupcmds.h"
 
 #include "platform/ui/mdiframe.h"
 #include "platform/ui/messagebox.h"
@@ -52,11 +53,10 @@ void EnableOtherChildFrames(bool enable) {
         if (f != active) f->setEnabled(enable);
 }
 
-// While the dialog is open a view shows the auxiliary axis and picks vertices for a distance
-// (measuring mode 2): two picked vertices become the block's start and end.
+// While the dialog is open a view picks vertices for a distance (measuring mode 2): two picked
+// vertices become the block's start and end.
 void PickBlockEnds(CTQGeomViewCore& core, bool open) {
     static CMeasure measure;
-    core.showAuxAxis = open;
     GeomViewModel model = core.Model();
     if (open) {
         if (!model.measure) model.measure = &measure;
@@ -109,12 +109,9 @@ void OpenVariableMesh(CGeomDocument& owner) {
     hooks.modified = [doc] {
         if (doc) doc->SetModifiedFlag(true);
     };
-    hooks.activateMainWindow = [] {
-        if (QWidget* main = tn::ui::MainWindow()) main->activateWindow();
-    };
-    auto* dlg = new CVarMeshDlg(hooks, tn::ui::MainWindow());
+    auto* dlg = new CVarMeshDlg(hooks);
     g_varMeshDialog = dlg;
-    dlg->SetOwnerPointer(&g_varMeshDialog, true);
+    dlg->setOwnerSlot(&g_varMeshDialog);
     dlg->Show();
     owner.UpdateAllViews(nullptr);
 }
@@ -164,7 +161,7 @@ void RegisterMeshDialogCommands(CGeomDocument& doc) {
             *uniform = std::make_unique<CSetSchemeDlg>([&doc] { return &doc.Doc(); },
                                                        [&doc] { doc.UpdateAllViews(nullptr); });
         (*uniform)->modified = [&doc] { doc.SetModifiedFlag(true); };
-        RunUniformMeshDialog(**uniform, doc.Doc());
+        if (RunUniformMeshDialog(**uniform, doc.Doc()) == tn::ui::IDOK) BuildUniformMesh(doc, GenerateMeshUnderProgress);
         doc.UpdateAllViews(nullptr);
     });
     doc.OnUpdate(ID_BUILD_UNIFORM, [&doc](tn::ui::CCmdUI& ui) { ui.Enable(MeshCommandEnabled(doc)); });

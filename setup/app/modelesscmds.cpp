@@ -1,13 +1,17 @@
 #include "setup/app/mainframe.h"
 
 #include "setup/app/geomdoc.h"
+#include "setup/app/geomview.h"
 #include "setup/app/propertybar.h"
 #include "setup/dialogs/setentitydlg.h"
 #include "setup/dialogs/transparencydlg.h"
 #include "setup/model/entity/entitypool.h"
+#include "setup/view/geomviewcore.h"
 
 #include <QCursor>
 #include <QTimer>
+
+#include <vector>
 
 namespace tn::setup {
 
@@ -17,6 +21,15 @@ enum : int { ID_SET_ENTITY = 32820, ID_ENTITY_TRANSPARENCY = 32973 };
 
 // The transparency pop-up of the one main frame (it clears this when it goes).
 tn::ui::IModelessDialog* g_transparencyDlg = nullptr;
+
+// The project views of the active document.
+std::vector<CTQGeomView*> ActiveViews() {
+    std::vector<CTQGeomView*> views;
+    if (CGeomDocument* doc = GetActiveGeomDoc())
+        for (tn::ui::CView* v : doc->GetViews())
+            if (auto* view = dynamic_cast<CTQGeomView*>(v)) views.push_back(view);
+    return views;
+}
 
 CPropertyBar* PropertyBar() {
     return g_pMainFrame ? g_pMainFrame->propertyBar : nullptr;
@@ -35,6 +48,14 @@ void RegisterModelessCommands(CMainFrame& frame) {
     };
     hooks.updateEntityList = [] {
         if (CPropertyBar* bar = PropertyBar()) bar->UpdateEntityList();
+    };
+    hooks.auxiliaryAxis = [](bool on) {
+        for (CTQGeomView* view : ActiveViews())
+            if (CTQGeomViewCore* core = view->Core()) core->showAuxAxis = on;
+    };
+    hooks.refreshViewCursors = [] {
+        for (CTQGeomView* view : ActiveViews())
+            view->RefreshCursor();
     };
     // Once a project has gone the entity dialog lists the project active then (or nothing).
     GeomDocHooks& docs = DocumentHooks();

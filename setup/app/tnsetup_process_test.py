@@ -652,8 +652,8 @@ class Tnsetup(unittest.TestCase):
             "shot view", "command 32940", "command 32819", "sleep 50", "clipboard " + os.path.join(self.dir, "clip.png"),
             "file " + bmp, "command 32982", "sleep 100", "file " + jpg, "command 32982", "sleep 100",
             "file /nonexistent/dir/x.bmp", "command 32982", "sleep 100",
-            "command 57609", "sleep 300", "echo preview", "visible %d" % VIEW, "visible 58112", "visible 58119",
-            "visible 58120", "visible 58121", "grab " + os.path.join(self.dir, "preview.png"),
+            "command 57609", "sleep 300", "echo preview", "visible %d" % VIEW, "visible 58112", "visible 58116",
+            "visible 58117", "visible 58118", "grab " + os.path.join(self.dir, "preview.png"),
             "click 58112", "sleep 200", "echo closed", "visible %d" % VIEW, "visible 58112"])
         # Nothing measured: "Measuring Info To Clipboard" is disabled.
         self.assertIn("command 32940 refused", log)
@@ -675,8 +675,8 @@ class Tnsetup(unittest.TestCase):
         # The print preview in place of the workspace, its toolbar Print, Zoom In, Zoom Out and
         # Close; the page: the header band white above the view's picture.
         at = log.index("preview")
-        self.assertEqual(log[at + 1:at + 6], ["visible %d 0" % VIEW, "visible 58112 1", "visible 58119 1",
-                                              "visible 58120 1", "visible 58121 1"])
+        self.assertEqual(log[at + 1:at + 6], ["visible %d 0" % VIEW, "visible 58112 1", "visible 58116 1",
+                                              "visible 58117 1", "visible 58118 1"])
         at = log.index("closed")
         self.assertEqual(log[at + 1:at + 3], ["visible %d 1" % VIEW, "visible 58112 0"])
         page = Image.open(os.path.join(self.dir, "preview.png")).convert("RGB")

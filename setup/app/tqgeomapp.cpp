@@ -18,6 +18,7 @@
 #include "setup/app/startup.h"
 #include "setup/app/strings.h"
 #include "setup/app/switchbar.h"
+#include "setup/dialogs/matdbdlg.h"
 #include "setup/model/entity/entity.h"
 #include "setup/model/entity/entityselect.h"
 #include "setup/model/fluid/defaulthtc.h"
@@ -88,6 +89,7 @@ bool CTQGeomApp::InitInstance() {
     settings_->load();
     recent_.ReadList(*settings_);
     DocumentHooks().settings = settings_.get();
+    InstallMaterialBrowser(settings_.get()); // the material selection runs the browser
     DocumentHooks().addRecentFile = [this](const std::string& path) { recent_.Add(path); };
     DocumentHooks().removeRecentFile = [this](const std::string& path) {
         for (int i = 0; i < recent_.GetCount(); ++i)

@@ -2,9 +2,10 @@
 #include "setup/dialogs/dirsoliddlg.h"
 #include "setup/dialogs/exodlg.h"
 #include "setup/dialogs/largecastpages.h"
+#include "setup/dialogs/modeless.h"
 #include "setup/dialogs/oxidedlg.h"
 #include "setup/dialogs/physrun.h"
-#include "setup/dialogs/setdomaindlg.h"
+#include "setup/dialogs/pouringdlg.h"
 #include "setup/dialogs/shrinkpage.h"
 #include "setup/dialogs/testmesh.h"
 #include "setup/dialogs/vardatadlg.h"
@@ -45,7 +46,7 @@ using tn::ui::IDOK;
 
 // A set-up with one CAST entity (solidus 550, shrinkage 4 % and feedability 0.3 set by the
 // user) and, on request, an inlet at a given temperature.
-class PhysPages : public testing::Test {
+class CastModulePages : public testing::Test {
 protected:
     void SetUp() override {
         SetDisplayUnit(nullptr);
@@ -138,7 +139,7 @@ void EditorTypes(std::vector<std::pair<QString, QString>> rows) {
 
 // ---- oxide inclusion -------------------------------------------------------------------------------
 
-TEST_F(PhysPages, OxideDefaultTableOnlyWhileTheAmountIsUnset) {
+TEST_F(CastModulePages, OxideDefaultTableOnlyWhileTheAmountIsUnset) {
     struct Case {
         const char* what;
         bool inlet;
@@ -171,7 +172,7 @@ TEST_F(PhysPages, OxideDefaultTableOnlyWhileTheAmountIsUnset) {
     }
 }
 
-TEST_F(PhysPages, OxideTableEditsReachTheModelOnlyOnApply) {
+TEST_F(CastModulePages, OxideTableEditsReachTheModelOnlyOnApply) {
     AddCast("Cast");
     AddInlet(700.0f);
     CSurfaceDefect& model = *Prep().oxideInclusion;
@@ -220,7 +221,7 @@ TEST_F(PhysPages, OxideTableEditsReachTheModelOnlyOnApply) {
     }
 }
 
-TEST_F(PhysPages, OxideComboReselectedDoesNotMarkModified) {
+TEST_F(CastModulePages, OxideComboReselectedDoesNotMarkModified) {
     auto* page = new CSurfaceDefectDlg();
     Sheet s(page);
     page->CheckDlgButton(CSurfaceDefectDlg::IDC_ENABLE, 1);
@@ -232,7 +233,7 @@ TEST_F(PhysPages, OxideComboReselectedDoesNotMarkModified) {
 
 // ---- shrinkage -------------------------------------------------------------------------------------
 
-TEST_F(PhysPages, ShrinkageWithoutCastingLoadsNothing) {
+TEST_F(CastModulePages, ShrinkageWithoutCastingLoadsNothing) {
     auto* page = new CShrinkageTab();
     Sheet s(page);
     EXPECT_FALSE(page->GetDlgItem(CShrinkageTab::IDC_SHRINK_SOURCE)->isEnabled());
@@ -242,7 +243,7 @@ TEST_F(PhysPages, ShrinkageWithoutCastingLoadsNothing) {
     EXPECT_EQ(Prep().shrinkage->mode, 0);
 }
 
-TEST_F(PhysPages, ShrinkageWritesModeAndEveryCastingsProperties) {
+TEST_F(CastModulePages, ShrinkageWritesModeAndEveryCastingsProperties) {
     struct Case {
         const char* what;
         bool gravity;
@@ -285,7 +286,7 @@ TEST_F(PhysPages, ShrinkageWritesModeAndEveryCastingsProperties) {
     }
 }
 
-TEST_F(PhysPages, ShrinkageOutOfRangeRefusedAndPutBack) {
+TEST_F(CastModulePages, ShrinkageOutOfRangeRefusedAndPutBack) {
     AddCast("Cast");
     auto* page = new CShrinkageTab();
     Sheet s(page);
@@ -308,7 +309,7 @@ TEST_F(PhysPages, ShrinkageOutOfRangeRefusedAndPutBack) {
 
 // ---- large casting ---------------------------------------------------------------------------------
 
-TEST_F(PhysPages, FastFlowRanges) {
+TEST_F(CastModulePages, FastFlowRanges) {
     struct Case {
         const char* what;
         int radio;
@@ -354,7 +355,7 @@ TEST_F(PhysPages, FastFlowRanges) {
     }
 }
 
-TEST_F(PhysPages, AdditionalPouringListOnACopy) {
+TEST_F(CastModulePages, AdditionalPouringListOnACopy) {
     auto* page = new CAuxPourTab();
     Sheet s(page);
     float typed = 0;
@@ -415,7 +416,7 @@ TEST_F(PhysPages, AdditionalPouringListOnACopy) {
     EXPECT_EQ(Prep().additionalPouring->pouringTimes.size(), 10u);
 }
 
-TEST_F(PhysPages, ExothermicPageCurveByType) {
+TEST_F(CastModulePages, ExothermicPageCurveByType) {
     struct Case {
         int type;
         bool curveButton;
@@ -449,7 +450,7 @@ TEST_F(PhysPages, ExothermicPageCurveByType) {
 
 // ---- every page in every unit system -----------------------------------------------------------------
 
-TEST_F(PhysPages, UnsetValuePassesEveryUnitSystem) {
+TEST_F(CastModulePages, UnsetValuePassesEveryUnitSystem) {
     AddCast("Cast");
     Prep().centrifugal->rotation.axis = Float3(0, 0, 1);
     struct Page {
@@ -486,7 +487,7 @@ TEST_F(PhysPages, UnsetValuePassesEveryUnitSystem) {
             EXPECT_EQ(p.stored(), p.refused ? 0.5f : 1e10f);
         }
         // The dialogs: the pouring time and the cold flake's gap.
-        CAuxPourPropertyDlg pour(0, 0.0f);
+        CAuxPourPropertyDlg pour(0, 0.0f, 0);
         pour.Create();
         pour.SetDlgItemText(CAuxPourPropertyDlg::IDC_TIME, "1e10");
         pour.SendNotify(IDOK, tn::ui::Notify::Clicked);
@@ -511,7 +512,7 @@ TEST_F(PhysPages, UnsetValuePassesEveryUnitSystem) {
 
 // ---- exothermic sleeves and powder ---------------------------------------------------------------
 
-TEST_F(PhysPages, SleeveListAndPresets) {
+TEST_F(CastModulePages, SleeveListAndPresets) {
     AddEntity(4, ENTITY_EXOTHERMIC, PART_NONE, "Sleeve");
     AddEntity(5, ENTITY_MOLD, PART_NONE, "Sand");
     CExothermicCondition& exo = *Prep().exotherm;
@@ -590,7 +591,7 @@ TEST_F(PhysPages, SleeveListAndPresets) {
     EXPECT_TRUE(uidoc.IsModified());
 }
 
-TEST_F(PhysPages, SleeveEscapeStoresNothingTheCloseBoxStoresEnable) {
+TEST_F(CastModulePages, SleeveEscapeStoresNothingTheCloseBoxStoresEnable) {
     CEntity* model = doc_.entityPool().createEntity("Sleeve", testmesh::Cube(5));
     model->type = ENTITY_EXOTHERMIC;
     model->highlighted = 1;
@@ -598,7 +599,7 @@ TEST_F(PhysPages, SleeveEscapeStoresNothingTheCloseBoxStoresEnable) {
         std::make_unique<CPrepEntity>(4, ENTITY_EXOTHERMIC, PART_NONE, "Sleeve", nullptr, nullptr, model));
     Prep().exotherm->enable = 0;
     int viewUpdates = 0;
-    SetupDialogs().updateAllViews = [&viewUpdates] { ++viewUpdates; };
+    ModelessDialogHooks().redrawViews = [&viewUpdates] { ++viewUpdates; };
     for (bool closeBox : {false, true}) {
         SCOPED_TRACE(closeBox);
         tn::ui::CDocument uidoc;
@@ -621,10 +622,10 @@ TEST_F(PhysPages, SleeveEscapeStoresNothingTheCloseBoxStoresEnable) {
         // The listed sleeve got its default definition either way.
         EXPECT_EQ(Prep().exotherm->definitions.size(), 1u);
     }
-    SetupDialogs() = {};
+    ModelessDialogHooks() = {};
 }
 
-TEST_F(PhysPages, SleevePropertyValuesInTheUnitSystem) {
+TEST_F(CastModulePages, SleevePropertyValuesInTheUnitSystem) {
     struct Case {
         int system;
         const char* ignition; // typed
@@ -655,7 +656,7 @@ TEST_F(PhysPages, SleevePropertyValuesInTheUnitSystem) {
     }
 }
 
-TEST_F(PhysPages, PowderEditsAWorkingCopy) {
+TEST_F(CastModulePages, PowderEditsAWorkingCopy) {
     AddEntity(3, ENTITY_CAST, PART_OVERFLOW, "Riser");
     AddEntity(6, ENTITY_CAST, PART_OVERFLOW, "New riser");
     AddEntity(7, ENTITY_CAST, PART_CAVITY, "Cavity");
@@ -708,7 +709,7 @@ TEST_F(PhysPages, PowderEditsAWorkingCopy) {
 
 // ---- directional solidification and chill tracing ----------------------------------------------------
 
-TEST_F(PhysPages, DirSolidHeaterMarkAndConstants) {
+TEST_F(CastModulePages, DirSolidHeaterMarkAndConstants) {
     AddEntity(2, ENTITY_MOLD, PART_NONE, "Sand");
     AddEntity(3, ENTITY_CAST, PART_CAVITY, "Cast");
     AddEntity(4, ENTITY_ATTACHED, PART_NONE, "Heater");
@@ -768,7 +769,7 @@ TEST_F(PhysPages, DirSolidHeaterMarkAndConstants) {
     EXPECT_EQ(model.direction, 5);
 }
 
-TEST_F(PhysPages, DirSolidCancelKeepsTablesAndAnEmptyListStoresNoHeater) {
+TEST_F(CastModulePages, DirSolidCancelKeepsTablesAndAnEmptyListStoresNoHeater) {
     CDirSolidCond& model = *Prep().directionalSolidification;
     model.heatingEntities = {9};
     SetPropertyPoints(model.velocity, {Float2(0, 1), Float2(10, 2)});
@@ -797,7 +798,7 @@ TEST_F(PhysPages, DirSolidCancelKeepsTablesAndAnEmptyListStoresNoHeater) {
     }
 }
 
-TEST_F(PhysPages, ChillTracingFilmRange) {
+TEST_F(CastModulePages, ChillTracingFilmRange) {
     struct Case {
         float storedFilm;
         bool closes;
@@ -845,7 +846,7 @@ struct CentrifugalSheet {
     CPrpSheetBase sheet;
 };
 
-TEST_F(PhysPages, CentrifugalSpeedTableAndAxis) {
+TEST_F(CastModulePages, CentrifugalSpeedTableAndAxis) {
     CCentrifugal& model = *Prep().centrifugal;
     model.rotation.axis = Float3(0, 1, 0);
     model.rotation.dataType = CRotateForce::BY_TIME;
@@ -926,7 +927,7 @@ TEST_F(PhysPages, CentrifugalSpeedTableAndAxis) {
     EXPECT_FLOAT_EQ(model.rotation.angleVelocity, 250.0f);
 }
 
-TEST_F(PhysPages, CentrifugalGateOnAxisKeepsItsValues) {
+TEST_F(CastModulePages, CentrifugalGateOnAxisKeepsItsValues) {
     CCentrifugal& model = *Prep().centrifugal;
     model.rotation.axis = Float3(0, 0, 1);
     model.gateOrigin = Float3(1, 2, 3);
@@ -943,7 +944,7 @@ TEST_F(PhysPages, CentrifugalGateOnAxisKeepsItsValues) {
     EXPECT_EQ(model.gateRadius, 10.0f);
 }
 
-TEST_F(PhysPages, EntityPickLists) {
+TEST_F(CastModulePages, EntityPickLists) {
     struct Spec {
         const char* name;
         int type;

@@ -4,8 +4,8 @@
 #include "common/controls/numedit.h"
 #include "platform/ui/ddx.h"
 #include "platform/ui/listctrl.h"
+#include "setup/dialogs/modeless.h"
 #include "setup/dialogs/physrun.h"
-#include "setup/dialogs/setdomaindlg.h"
 #include "setup/dialogs/vardatadlg.h"
 #include "setup/document/tqgeomdoc.h"
 #include "setup/model/entity/entity.h"
@@ -348,7 +348,7 @@ void CCentrifugalCastingAdvDlg::DoDataExchange(tn::ui::DataExchange& dx) {
 
 bool CCentrifugalCastingAdvDlg::OnApply() {
     if (!CPrpPageBase::OnApply()) return false;
-    if (SetupDialogs().updateAllViews) SetupDialogs().updateAllViews();
+    RedrawActiveViews();
     return true;
 }
 

@@ -46,16 +46,15 @@ protected:
         Sensors().setMesh(doc_.model.mesh.get());
         doc_.meshData().domainMin = Float3(0, 0, 0);
         doc_.meshData().domainMax = Float3(30, 20, 20);
-        auto& hooks = SetupDialogs();
-        hooks.activeDoc = [this] { return &doc_; };
+        auto& hooks = ModelessDialogHooks();
+        hooks.activeProject = [this] { return &doc_; };
         active_ = &doc_;
         SetActiveModelDocLookup([] { return active_; });
-        hooks.setModified = [this] { doc_.SetModifiedFlag(true); };
     }
     void TearDown() override {
         SetActiveModelDocLookup(nullptr);
         active_ = nullptr;
-        SetupDialogs() = {};
+        ModelessDialogHooks() = {};
         SensorDialogs() = {};
         CEOOutputTab::RunAddSeries() = {};
         QCoreApplication::processEvents();

@@ -81,8 +81,7 @@ constexpr int kKindEdits[4] = {CEOEndTab::IDC_FILL, CEOEndTab::IDC_SOLID, CEOEnd
                                CEOEndTab::IDC_TEMPERATURE};
 
 void SetModified() {
-    if (SetupDialogs().activeDoc && SetupDialogs().activeDoc() && SetupDialogs().setModified)
-        SetupDialogs().setModified();
+    if (ActiveProject()) MarkActiveDocumentModified();
 }
 
 float ParseRow(CTnListCtrl* list, int row) {

@@ -45,7 +45,8 @@ tn::ui::ListCtrl* SingleRowList(tn::ui::ListCtrl* list) {
 
 CEntityDlg::CEntityDlg(EntityProjectAccess project, QWidget* parent)
     : CBaseDlgEx("Entity", 300, 194, kItems, parent), project_(std::move(project)) {
-    showProperties = [](CEntity& e, QWidget* owner) { return openPropertiesDialog(e, owner); };
+    // The entity's property tabs as every other caller opens them (the program installs the runner).
+    showProperties = [](CEntity& e, QWidget*) { return e.showPropertyTabs(); };
     auto* tabs = new QTabBar();
     tabs->addTab("Entity"); // string 59680
     UseControl(IDC_ENTITY_LIST_TAB, tabs);

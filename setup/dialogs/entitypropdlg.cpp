@@ -39,11 +39,13 @@ const DlgItem kICItems[] = {
 };
 
 const DlgItem kRepairItems[] = {
-    {Ctl::Check, IDC_REPAIR_WINDING, "Reverse Winding Direction", 7, 10, 180, 10},
-    {Ctl::Check, IDC_REPAIR_NORMAL, "Reverse Normal", 7, 26, 180, 10},
-    {Ctl::Check, IDC_REPAIR_AUTO, "Auto-Repair", 7, 42, 180, 10, tn::ui::DS_HIDDEN},
-    {Ctl::Check, IDC_REPAIR_CRACK, "Crack Repair", 7, 58, 180, 10, tn::ui::DS_HIDDEN},
-    {Ctl::Edit, IDC_REPAIR_REFFACE, "", 7, 74, 60, 12, tn::ui::DS_HIDDEN | tn::ui::DS_NUMBER},
+    {Ctl::Static, tn::ui::IDC_STATIC, "Repair Surface", 7, 6, 180, 8},
+    {Ctl::Check, IDC_REPAIR_WINDING, "Reverse Winding Direction", 14, 18, 180, 10},
+    {Ctl::Check, IDC_REPAIR_NORMAL, "Reverse Normal", 14, 34, 180, 10},
+    {Ctl::Check, IDC_REPAIR_AUTO, "Auto-Repair", 14, 50, 180, 10, tn::ui::DS_HIDDEN},
+    {Ctl::Check, IDC_REPAIR_CRACK, "Crack Repair", 14, 66, 180, 10, tn::ui::DS_HIDDEN},
+    {Ctl::Edit, IDC_REPAIR_REFFACE, "", 14, 82, 60, 12, tn::ui::DS_HIDDEN | tn::ui::DS_NUMBER},
+    {Ctl::Static, IDC_REPAIR_REFFACE_SPIN, "", 74, 82, 10, 12, tn::ui::DS_HIDDEN},
 };
 
 constexpr int kPageCx = 200;
@@ -101,10 +103,10 @@ void CEntityICTab::apply() {
     entity_.initialCondition.temperature = temperature;
 }
 
-CEntityRepairTab::CEntityRepairTab(CEntity& entity)
+CFaceRepairTab::CFaceRepairTab(CEntity& entity)
     : CEntityTabPage(IDD_ENTITY_REPAIR, QStringLiteral("Repair"), kRepairItems), entity_(entity) {}
 
-void CEntityRepairTab::DoDataExchange(tn::ui::DataExchange& dx) {
+void CFaceRepairTab::DoDataExchange(tn::ui::DataExchange& dx) {
     tn::ui::DDX_Check(dx, IDC_REPAIR_AUTO, autoRepair);
     tn::ui::DDX_Check(dx, IDC_REPAIR_NORMAL, reverseNormal);
     tn::ui::DDX_Check(dx, IDC_REPAIR_WINDING, reverseWinding);
@@ -112,7 +114,7 @@ void CEntityRepairTab::DoDataExchange(tn::ui::DataExchange& dx) {
     tn::ui::DDX_Text(dx, IDC_REPAIR_REFFACE, referenceFace);
 }
 
-int32_t CEntityRepairTab::repairFlags() const {
+int32_t CFaceRepairTab::repairFlags() const {
     int32_t flags = 0;
     if (autoRepair) flags |= entityrepair::kRepairAuto;
     if (reverseNormal) flags |= entityrepair::kRepairReverseNormal;
@@ -121,7 +123,7 @@ int32_t CEntityRepairTab::repairFlags() const {
     return flags;
 }
 
-void CEntityRepairTab::apply() {
+void CFaceRepairTab::apply() {
     entityrepair::reverseNormals(entity_, repairFlags());
 }
 
@@ -149,7 +151,7 @@ CEntityTabSheet* CreatePropertiesSheet(CEntity& entity, QWidget* parent) {
 CEntityTabSheet* CreateRepairSheet(CEntity& entity, QWidget* parent) {
     auto* sheet = new CEntityTabSheet(parent);
     sheet->SetTitle(QStringLiteral("Repair %1's Surface").arg(QString::fromStdString(entity.name)));
-    auto* page = new CEntityRepairTab(entity);
+    auto* page = new CFaceRepairTab(entity);
     sheet->AddTab(page, page->TabTitle());
     return sheet;
 }

@@ -15,8 +15,9 @@
 //   | 1302 | weight: volume/1e9 x density (0 without | no               |
 //   |      | a material), display unit system        |                  |
 // "IC" (dialog 335): 1309 initial temperature of the entity's initial condition.
-// "Repair" (dialog 364): 2381 "Reverse Winding Direction", 2382 "Reverse Normal"; the hidden
-// 2380 "Auto-Repair", 2383 "Crack Repair" and 2384 reference face index.
+// "Repair" (dialog 364, CFaceRepairTab): under "Repair Surface", 1997 "Reverse Winding
+// Direction" and 1927 "Reverse Normal"; the hidden 1998 "Auto-Repair", 2007 "Crack Repair" and
+// 1999 reference face index (spin 1767), exchanged but kept 0.
 #pragma once
 
 #include "platform/tntabs/tntabs.h"
@@ -41,11 +42,12 @@ enum : int {
     IDC_ENTITY_VA = 1956,
     IDC_ENTITY_WEIGHT = 1302,
     IDC_ENTITY_INIT_TEMP = 1309,
-    IDC_REPAIR_AUTO = 2380,
-    IDC_REPAIR_WINDING = 2381,
-    IDC_REPAIR_NORMAL = 2382,
-    IDC_REPAIR_CRACK = 2383,
-    IDC_REPAIR_REFFACE = 2384,
+    IDC_REPAIR_AUTO = 1998,
+    IDC_REPAIR_WINDING = 1997,
+    IDC_REPAIR_NORMAL = 1927,
+    IDC_REPAIR_CRACK = 2007,
+    IDC_REPAIR_REFFACE = 1999,
+    IDC_REPAIR_REFFACE_SPIN = 1767,
 };
 
 // The entity's dialogs are tabbed dialogs of the tab layer.
@@ -99,10 +101,10 @@ private:
     CEntity& entity_;
 };
 
-class CEntityRepairTab : public CEntityTabPage {
+class CFaceRepairTab : public CEntityTabPage {
     Q_OBJECT
 public:
-    explicit CEntityRepairTab(CEntity& entity);
+    explicit CFaceRepairTab(CEntity& entity);
     // Repairs every shape with the ticked flags, sets `modified` and recomputes the entity.
     void apply() override;
     // "Auto-Repair" 1, "Reverse Normal" 2, "Reverse Winding Direction" 4, "Crack Repair" 8.

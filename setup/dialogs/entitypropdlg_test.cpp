@@ -149,7 +149,7 @@ TEST_F(EntityDialogTest, RepairDialogShowsTwoChoicesAndRebuildsShapes) {
     EXPECT_EQ(normal->text(), "Reverse Normal");
     EXPECT_TRUE(winding->isVisible());
     EXPECT_TRUE(normal->isVisible());
-    for (int hidden : {IDC_REPAIR_AUTO, IDC_REPAIR_CRACK, IDC_REPAIR_REFFACE}) {
+    for (int hidden : {IDC_REPAIR_AUTO, IDC_REPAIR_CRACK, IDC_REPAIR_REFFACE, IDC_REPAIR_REFFACE_SPIN}) {
         ASSERT_NE(page->GetDlgItem(hidden), nullptr) << hidden;
         EXPECT_FALSE(page->GetDlgItem(hidden)->isVisible()) << hidden;
     }
@@ -158,9 +158,17 @@ TEST_F(EntityDialogTest, RepairDialogShowsTwoChoicesAndRebuildsShapes) {
     EXPECT_TRUE(normal->isChecked());
     QTest::mouseClick(sheet->GetButton(IDOK), Qt::LeftButton);
     EXPECT_EQ(sheet->Result(), IDOK);
-    EXPECT_EQ(static_cast<CEntityRepairTab*>(sheet->GetPage(0))->repairFlags(), 2);
+    EXPECT_EQ(static_cast<CFaceRepairTab*>(sheet->GetPage(0))->repairFlags(), 2);
     EXPECT_EQ(dynamic_cast<CTriMesh&>(*e->shapes[0]).triangles[0].normal.z, -nz);
     EXPECT_EQ(e->modified, 1);
+
+    // Both reversals: 4 + 2.
+    std::unique_ptr<CEntityTabSheet> both(CreateRepairSheet(*e));
+    both->Create();
+    for (int id : {IDC_REPAIR_WINDING, IDC_REPAIR_NORMAL})
+        both->GetPage(0)->GetDlgItemAs<QCheckBox>(id)->setChecked(true);
+    QTest::mouseClick(both->GetButton(IDOK), Qt::LeftButton);
+    EXPECT_EQ(static_cast<CFaceRepairTab*>(both->GetPage(0))->repairFlags(), 6);
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 #include "platform/ui/ddx.h"
 #include "platform/ui/listctrl.h"
 #include "setup/dialogs/largecastpages.h"
+#include "setup/dialogs/modeless.h"
 #include "setup/dialogs/physrun.h"
-#include "setup/dialogs/setdomaindlg.h"
 #include "setup/dialogs/vardatadlg.h"
 #include "setup/model/entity/entity.h"
 #include "setup/model/simentity/prepentity.h"
@@ -271,7 +271,7 @@ void CExothermicDlg::clearHighlights() {
     if (!prep || !prep->simEntityPool) return;
     for (const auto& s : prep->simEntityPool->entities)
         if (s->kind == ENTITY_EXOTHERMIC && s->entity) s->entity->highlighted = 0;
-    if (SetupDialogs().updateAllViews) SetupDialogs().updateAllViews();
+    RedrawActiveViews();
 }
 
 void CExothermicDlg::OnOK() {
@@ -379,8 +379,7 @@ int RunExothermicSleeve(CPrepData& prep, QWidget* parent) {
 int RunExothermicPowder(CPrepData& prep, QWidget* parent) {
     if (!prep.floatExotherm) return tn::ui::IDCANCEL;
     CFloatExothermCondition& model = *prep.floatExotherm;
-    if (model.syncEntities(prep.simEntityPool.get()) && SetupDialogs().setModified)
-        SetupDialogs().setModified();
+    if (model.syncEntities(prep.simEntityPool.get())) MarkActiveDocumentModified();
     CFloatingExothermDlg dlg(parent);
     dlg.working.enable = model.enable;
     dlg.working.records = model.records;

@@ -5,6 +5,7 @@
 #include "platform/ui/listctrl.h"
 #include "platform/ui/messagebox.h"
 #include "setup/dialogs/physrun.h"
+#include "setup/dialogs/pouringdlg.h"
 #include "setup/dialogs/vardatadlg.h"
 #include "setup/model/castproc/largecasting.h"
 #include "setup/model/pouring/segregation.h"
@@ -50,16 +51,6 @@ const DlgItem kAuxPourItems[] = {
     {Ctl::Button, CAuxPourTab::IDC_EDIT, "&Edit", 190, 52, 56, 14},
     {Ctl::Button, CAuxPourTab::IDC_DELETE, "&Delete", 190, 70, 56, 14},
     {Ctl::Button, CAuxPourTab::IDC_DELETE_ALL, "D&elete All", 190, 88, 56, 14},
-};
-
-const DlgItem kPourTimeItems[] = {
-    {Ctl::Group, IDC_STATIC, "General", 7, 4, 186, 44},
-    {Ctl::Static, IDC_STATIC, "Time :", 14, 18, 40, 8},
-    {Ctl::Edit, CAuxPourPropertyDlg::IDC_TIME, "", 60, 16, 80, 12},
-    {Ctl::Static, IDC_STATIC, "sec.", 144, 18, 30, 8},
-    {Ctl::Check, CAuxPourPropertyDlg::IDC_SOLUTE, "Solute concentration is changed.", 14, 32, 170, 10},
-    {Ctl::DefButton, tn::ui::IDOK, "OK", 60, 54, 60, 14},
-    {Ctl::Button, tn::ui::IDCANCEL, "Cancel", 126, 54, 60, 14},
 };
 
 const DlgItem kExothermicItems[] = {
@@ -151,31 +142,6 @@ bool CFastFlowTab::OnInitDialog() {
     return true;
 }
 
-// ---- pouring time ----------------------------------------------------------------------------------
-
-CAuxPourPropertyDlg::CAuxPourPropertyDlg(int i, float t, QWidget* parent)
-    : CBaseDlgEx("Addtional Pouring Condition", 200, 74, kPourTimeItems, parent), index(i), time(t) {}
-
-bool CAuxPourPropertyDlg::OnInitDialog() {
-    const CPrepData* prep = GetActivePrepData();
-    const bool species =
-        prep && prep->segregation && prep->segregation->enable && prep->segregation->speciesCount() > 0;
-    if (!species) solute = 0;
-    EnableDlgItem(IDC_SOLUTE, species);
-    return CBaseDlgEx::OnInitDialog();
-}
-
-void CAuxPourPropertyDlg::DoDataExchange(tn::ui::DataExchange& dx) {
-    tn::ui::DDX_Text(dx, IDC_TIME, time);
-    tn::ui::DDX_Check(dx, IDC_SOLUTE, solute);
-}
-
-void CAuxPourPropertyDlg::OnOK() {
-    // The page that opened it writes the time into its copy; the document is marked when the
-    // sheet applies.
-    if (UpdateData(true)) EndDialog(tn::ui::IDOK);
-}
-
 // ---- additional pouring ----------------------------------------------------------------------------
 
 CAuxPourTab::CAuxPourTab() : CPrpPageBase("Additional Pouring", 254, 150, kAuxPourItems) {
@@ -254,7 +220,7 @@ bool CAuxPourTab::OnInitDialog() {
 void CAuxPourTab::onAdd() {
     const int rows = list()->GetItemCount();
     if (rows >= kMaxRows) return;
-    CAuxPourPropertyDlg dlg(rows, 0.0f, this);
+    CAuxPourPropertyDlg dlg(rows, 0.0f, 0, this);
     if (RunPhysDialog(dlg) != tn::ui::IDOK) return;
     if (working.addPouringTime(dlg.time) == 0) {
         if (auto it = working.findPouringTime(dlg.time); it != working.pouringTimes.end())
@@ -268,8 +234,7 @@ void CAuxPourTab::onEdit() {
     const int row = list()->GetSelectedRow() >= 0 ? list()->GetSelectedRow() : lastSelected_;
     if (row < 0 || row >= int(working.pouringTimes.size())) return;
     CAdvPouring::PouringTime& p = working.pouringTimes[size_t(row)];
-    CAuxPourPropertyDlg dlg(p.index, p.time, this);
-    dlg.solute = p.soluteChange;
+    CAuxPourPropertyDlg dlg(p.index, p.time, p.soluteChange, this);
     if (RunPhysDialog(dlg) != tn::ui::IDOK) return;
     // A time that another pouring already has would make two pourings of one: it stays.
     auto same = working.findPouringTime(dlg.time);

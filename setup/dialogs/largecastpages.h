@@ -14,9 +14,7 @@
 // powder record: 1990 "Enable", 2066 start time (s), 1560 combustion type "Flux" (0),
 // "Temperature" (1), "Adiabatic" (2), 2055 "..." the curve of the type (none for
 // "Adiabatic"). The caller fills `working` before the run and reads it after OK.
-//
-// CAuxPourPropertyDlg "Addtional Pouring Condition" (dialog 388): one pouring's time (2057,
-// s) and whether its solute concentration changes (1990, only with segregation species).
+// "&Add" and "&Edit" open the pouring event dialog (CAuxPourPropertyDlg, pouringdlg.h).
 #pragma once
 
 #include "setup/dialogs/prpsheet.h"
@@ -59,23 +57,6 @@ protected:
 
 private:
     void enableControls();
-};
-
-class CAuxPourPropertyDlg : public CBaseDlgEx {
-    Q_OBJECT
-public:
-    static constexpr int kDialogId = 388;
-    enum { IDC_TIME = 2057, IDC_SOLUTE = 1990 };
-    CAuxPourPropertyDlg(int index, float time, QWidget* parent = nullptr);
-
-    int index;
-    float time;
-    int solute = 0;
-
-protected:
-    bool OnInitDialog() override;
-    void DoDataExchange(tn::ui::DataExchange& dx) override;
-    void OnOK() override;
 };
 
 class CAuxPourTab : public CPrpPageBase {

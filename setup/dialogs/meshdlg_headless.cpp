@@ -6,7 +6,7 @@
 //       takes them), the mesh generated from them and the project saved as <out>
 //   meshdlg_headless uniform <project> <out> <scheme 3> <dx> <dy> <dz>
 //       the uniform sizes of cells dx, dy, dz kept consistent as the dialog keeps them,
-//       stored, and the project saved as <out>
+//       stored, the uniform mesh generated from them and the project saved as <out>
 //   meshdlg_headless record <project>
 //       prints the project's uniform-mesh record
 // Exit status 0 when done, 1 on bad arguments or a project that cannot be read or written,
@@ -89,6 +89,9 @@ int Uniform(CTQGeomDoc& doc, int argc, char** argv) {
     tn::setup::uniformscheme::CountsOf(length, s.uniformSize, s.counts);
     s.scheme = 3;
     s.totalCells = s.counts[0] * s.counts[1] * s.counts[2];
+    // The command builds the mesh once the dialog said OK, from the same settings.
+    const MeshSchemeSettings& m = doc.scheme;
+    if (doc.generateMesh(0, m.enableMdrt, m.advancedMesh, m.thresholdRatio, m.subdivision) == 0) return 2;
     return Save(doc, argv[3]) ? 0 : 1;
 }
 

@@ -214,6 +214,47 @@ class MeshDialogs(unittest.TestCase):
         self.assertIn("visible 1100 1", log)  # the dialog stays for the user to change the blocks
         self.assertEqual(mesh_of(os.path.join(self.dir, "gui", "f.mshx")), before)
 
+    def test_setup_mode_space_and_the_project_closed_while_open(self):
+        # The section bar's up arrow (110) and the viewpoint pane (59436) stand for the main
+        # frame's control bars: disabled while the dialog is open, enabled again after.
+        shots = [os.path.join(self.dir, "spin%d.png" % i) for i in range(3)]
+        log = self.run_program(
+            ["sleep 300", "echo @before", "state 110", "state 59436", "grabcontrol 110 " + shots[0],
+             "command %d" % BUILD_VARIABLE, "sleep 300", "echo @open", "state 110", "state 59436",
+             "grabcontrol 110 " + shots[1],
+             # Space in an edit of the dialog goes to the main window, not into the text.
+             "text 1109 -90", "modeless 133 keypress 1109 space", "sleep 100", "state 1109", "visible 1100",
+             "text 1110 0", "text 1111 9", "click 1100", "cells 1113",
+             # The project goes (its changes not saved): the dialog with it.
+             "answer 7", "command 57602", "sleep 300", "echo @closed", "visible 1100", "state 110", "state 59436",
+             "grabcontrol 110 " + shots[2], "end"])
+
+        def section(mark):
+            i = log.index("echo " + mark) if ("echo " + mark) in log else log.index(mark)
+            out = []
+            for l in log[i + 1:]:
+                if l.startswith("echo ") or l.startswith("@"):
+                    break
+                out.append(l)
+            return out
+
+        before, opened, closed = section("@before"), section("@open"), section("@closed")
+        self.assertIn("state 110 enabled=1 checked=0 text=", before, log)
+        self.assertIn("state 59436 enabled=1 checked=0 text=", before, log)
+        self.assertIn("state 110 enabled=0 checked=0 text=", opened, log)
+        self.assertIn("state 59436 enabled=0 checked=0 text=", opened, log)
+        self.assertIn("state 1109 enabled=1 checked=0 text=-90", opened, log)
+        self.assertIn("visible 1100 1", opened, log)
+        self.assertIn("cells 0 checked=0 1 | -90.000000 | 0.000000 | 9", opened, log)
+        self.assertIn("message Save changes to demo.gscx?", opened, log)  # the block set marked it
+        self.assertIn("visible 1100 0", closed, log)
+        self.assertIn("state 110 enabled=1 checked=0 text=", closed, log)
+        self.assertIn("state 59436 enabled=1 checked=0 text=", closed, log)
+        # The arrow pictured: greyed while the dialog is open, as before once it has gone.
+        pix = [list(Image.open(p).convert("RGB").getdata()) for p in shots]
+        self.assertNotEqual(pix[0], pix[1])
+        self.assertEqual(pix[0], pix[2])
+
     def test_uniform_mesh_records_equal_the_headless_ones(self):
         out = os.path.join(self.dir, "gui", "u.gscx")
         os.makedirs(os.path.dirname(out))
@@ -222,8 +263,10 @@ class MeshDialogs(unittest.TestCase):
             ["sleep 300", "command %d" % BUILD_UNIFORM, "wait Build Uniform Mesh", "title",
              "click 2021", "text 2023 4", "text 2024 5", "text 2025 6.25", "click 1051",
              "state 1039", "state 1012", "state 2023", "geometry 1012", "geometry 2023", "grab " + png,
-             "answer 6", "click 1", "sleep 300", "file " + out, "command %d" % SAVE_AS, "sleep 500", "end"])
+             "answer 6", "click 1", "wait Mesh Information", "title", "click 1", "sleep 300",
+             "file " + out, "command %d" % SAVE_AS, "sleep 500", "end"])
         self.assertIn("title Build Uniform Mesh", log)
+        self.assertIn("title Mesh Information", log)  # the mesh built, the report after it
         self.assertIn("state 1039 enabled=0 checked=0 text=68", log)
         self.assertIn("state 2023 enabled=1 checked=0 text=3.97059", log)
         self.assertIn("message Heat-Transfer and Gate Conditions will be lost.\\nDo you really want to undo?", log)

@@ -3,6 +3,7 @@
 #include "platform/ui/document.h"
 #include "platform/ui/mdiframe.h"
 #include "setup/document/tqgeomdoc.h"
+#include "setup/grid/meshdata.h"
 
 #include <QDockWidget>
 #include <QKeyEvent>
@@ -42,12 +43,16 @@ CTQGeomDoc* ActiveProject() {
 }
 
 void RedrawActiveViews() {
-    if (tn::ui::CDocument* doc = tn::ui::ActiveDocument()) doc->UpdateAllViews(nullptr);
+    if (const ModelessHooks& h = ModelessDialogHooks(); h.redrawViews)
+        h.redrawViews();
+    else if (tn::ui::CDocument* doc = tn::ui::ActiveDocument())
+        doc->UpdateAllViews(nullptr);
 }
 
 void MarkActiveDocumentModified() {
     if (tn::ui::CDocument* doc = tn::ui::ActiveDocument()) doc->SetModifiedFlag(true);
     if (CTQGeomDoc* project = ActiveProject()) project->SetModifiedFlag(true);
+    if (ModelessDialogHooks().modified) ModelessDialogHooks().modified();
 }
 
 void SetSetupMode(bool on) {
@@ -72,9 +77,9 @@ void CloseExclusiveOnViewGone() {
 
 CModelessDialog::CModelessDialog(int dialogId, tn::ui::ModelessKind kind, const QString& caption, int cx,
                                  int cy, std::span<const tn::ui::DlgItem> items, SetupMode setupMode,
-                                 EditingMode editing)
+                                 EditingMode editing, bool auxiliaryAxis)
     : Dialog(caption, cx, cy, items, tn::ui::MainWindow()), IModelessDialog(kind), dialogId_(dialogId),
-      setupMode_(setupMode), editing_(editing) {
+      setupMode_(setupMode), editing_(editing), auxiliaryAxis_(auxiliaryAxis) {
     setModal(false);
 }
 
@@ -98,6 +103,10 @@ bool CModelessDialog::OnInitDialog() {
         SetSetupMode(true);
     }
     SetEditingDialogOpen(editing_, true);
+    if (auxiliaryAxis_ && !axisShown_) {
+        axisShown_ = true;
+        if (ModelessDialogHooks().auxiliaryAxis) ModelessDialogHooks().auxiliaryAxis(true);
+    }
     return true;
 }
 
@@ -120,6 +129,11 @@ void CModelessDialog::LeaveSetupMode() {
 void CModelessDialog::OnClosing() {
     onBeforeDestroy();
     if (setupMode_ == SetupMode::UntilBeforeDestroy) LeaveSetupMode();
+    if (axisShown_) {
+        axisShown_ = false;
+        if (ModelessDialogHooks().auxiliaryAxis) ModelessDialogHooks().auxiliaryAxis(false);
+        RedrawActiveViews();
+    }
     if (editing_ == EditingMode::Entity && ModelessDialogHooks().syncEntitySelection)
         ModelessDialogHooks().syncEntitySelection();
 }
@@ -135,10 +149,20 @@ bool CModelessDialog::preTranslateKey(QWidget*, QKeyEvent*) {
     return false;
 }
 
-bool CModelessDialog::activateMainOnSpace(QKeyEvent* event) {
+bool CModelessDialog::activateMainOnSpace(QKeyEvent* event, bool refreshCursors) {
     if (event->key() != Qt::Key_Space) return false;
     if (QWidget* main = tn::ui::MainWindow()) main->activateWindow();
+    if (refreshCursors && ModelessDialogHooks().refreshViewCursors) ModelessDialogHooks().refreshViewCursors();
     return true;
+}
+
+CMeshData* CModelessDialog::ActiveMeshData() {
+    CTQGeomDoc* doc = ActiveProject();
+    return doc && doc->model.meshData ? doc->model.meshData.get() : nullptr;
+}
+
+void CModelessDialog::SetDrawFlags(CMeshData& md, int clear, int set) {
+    md.displayFlags = (md.displayFlags & ~clear) | set;
 }
 
 bool CModelessDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -26,6 +26,7 @@
 
 #include <functional>
 
+class CMeshData;
 class CTQGeomDoc;
 class QKeyEvent;
 
@@ -38,6 +39,15 @@ struct ModelessHooks {
     // The property bar re-marks its entity rows from the selection / refills its entity list.
     std::function<void()> syncEntitySelection;
     std::function<void()> updateEntityList;
+    // Every view of the active document redraws; empty: the framework's active document's.
+    std::function<void()> redrawViews;
+    // The active document's auxiliary axis shown (true) or hidden in its views.
+    std::function<void(bool on)> auxiliaryAxis;
+    // The active document's views take their cursor afresh (the main window has just become
+    // active again under the mouse).
+    std::function<void()> refreshViewCursors;
+    // Told after the active document has been marked modified.
+    std::function<void()> modified;
 };
 ModelessHooks& ModelessDialogHooks();
 
@@ -65,9 +75,11 @@ public:
     // When the set-up mode a member asks for ends.
     enum class SetupMode { None, UntilBeforeDestroy, UntilAfterDestroy };
 
+    // `auxiliaryAxis`: the active document shows its auxiliary axis while the member is open
+    // (off again, and the views redrawn, once onBeforeDestroy has run).
     CModelessDialog(int dialogId, tn::ui::ModelessKind kind, const QString& caption, int cx, int cy,
                     std::span<const tn::ui::DlgItem> items, SetupMode setupMode = SetupMode::None,
-                    EditingMode editing = EditingMode::None);
+                    EditingMode editing = EditingMode::None, bool auxiliaryAxis = false);
     ~CModelessDialog() override;
 
     int GetDialogId() const override { return dialogId_; }
@@ -91,9 +103,14 @@ protected:
     virtual bool preTranslateKey(QWidget* target, QKeyEvent* event);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // The gate dialog's rule: Space activates the main window (the user goes on in the view)
-    // and is consumed. True when `event` was that key.
-    static bool activateMainOnSpace(QKeyEvent* event);
+    // Space activates the main window (the user goes on in the view) and is consumed: the gate
+    // dialog's rule; with `refreshCursors` (the variable-mesh dialog) the active document's
+    // views also take their cursor afresh. True when `event` was that key.
+    static bool activateMainOnSpace(QKeyEvent* event, bool refreshCursors = false);
+    // The active document's mesh data, or null.
+    static CMeshData* ActiveMeshData();
+    // Clears the mesh data's drawing flags `clear`, then sets `set`.
+    static void SetDrawFlags(CMeshData& md, int clear, int set);
 
 private:
     void OnClosing() final;
@@ -103,7 +120,9 @@ private:
     int dialogId_;
     SetupMode setupMode_;
     EditingMode editing_;
+    bool auxiliaryAxis_;
     bool inSetupMode_ = false;
+    bool axisShown_ = false;
 };
 
 } // namespace tn::setup

@@ -87,8 +87,12 @@ void CBaseDlgEx::OnOK() {
 }
 
 void CBaseDlgEx::EndOK() {
-    if (tn::ui::CDocument* doc = document_ ? document_.data() : tn::ui::ActiveDocument()) doc->SetModifiedFlag(true);
+    MarkDocumentModified();
     EndDialog(tn::ui::IDOK);
+}
+
+void CBaseDlgEx::MarkDocumentModified() {
+    if (tn::ui::CDocument* doc = document_ ? document_.data() : tn::ui::ActiveDocument()) doc->SetModifiedFlag(true);
 }
 
 QString FormatG(float value) {

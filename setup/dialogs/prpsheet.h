@@ -92,6 +92,8 @@ protected:
     void OnOK() override;
     // Marks the document modified and ends the dialog with IDOK.
     void EndOK();
+    // Marks the document modified (a dialog's own Apply that wrote the model).
+    void MarkDocumentModified();
 
 private:
     QPointer<tn::ui::CDocument> document_;

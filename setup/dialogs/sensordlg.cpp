@@ -86,10 +86,6 @@ const DlgItem kSpeciesItems[] = {
     {Ctl::Button, tn::ui::IDCANCEL, "Cancel", 126, 118, 50, 14},
 };
 
-CTQGeomDoc* ActiveProject() {
-    return SetupDialogs().activeDoc ? SetupDialogs().activeDoc() : nullptr;
-}
-
 CSensorList* ActiveSensors() {
     CTQGeomDoc* doc = ActiveProject();
     return doc && doc->model.prepData ? doc->model.prepData->sensorList.get() : nullptr;
@@ -101,12 +97,12 @@ bool HasMesh() {
 }
 
 void SetModified() {
-    if (ActiveProject() && SetupDialogs().setModified) SetupDialogs().setModified();
+    if (ActiveProject()) MarkActiveDocumentModified();
 }
 
 void SensorsChanged() {
     if (SensorDialogs().sensorsChanged) SensorDialogs().sensorsChanged();
-    if (SetupDialogs().updateAllViews) SetupDialogs().updateAllViews();
+    RedrawActiveViews();
 }
 
 void Warn(const QString& text) {
@@ -128,6 +124,11 @@ int RunProperties(CSensorNewDlg& dlg) {
 }
 
 } // namespace
+
+bool EditSensorProperties(CSensor& sensor, const QString& title, QWidget* parent) {
+    CSensorNewDlg dlg(&sensor, title, parent);
+    return RunProperties(dlg) == tn::ui::IDOK;
+}
 
 SensorDialogHooks& SensorDialogs() {
     static SensorDialogHooks hooks;
@@ -211,8 +212,9 @@ void CSensorNewDlg::OnOK() {
 
 // ---- the sensor list -----------------------------------------------------------------------------
 
-CSensorDlg::CSensorDlg(QWidget* parent)
-    : CSetupModelessDlg("Sensor", 283, 154, kSensorItems, kDialogId, parent) {
+CSensorDlg::CSensorDlg()
+    : CModelessDialog(kDialogId, tn::ui::ModelessKind::Exclusive, "Sensor", 283, 154, kSensorItems,
+                      SetupMode::UntilAfterDestroy) {
     setFont(QFont("Tahoma", 9));
     auto* l = new tn::ui::ListCtrl();
     l->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -228,9 +230,7 @@ tn::ui::ListCtrl* CSensorDlg::list() {
 }
 
 bool CSensorDlg::OnInitDialog() {
-    CSetupModelessDlg::OnInitDialog();
-    // Sensors are placed on the clip plane; the family's auxiliary axis would only hide it.
-    if (SetupDialogs().auxiliaryAxis) SetupDialogs().auxiliaryAxis(false);
+    CModelessDialog::OnInitDialog();
     tn::ui::ListCtrl* l = list();
     l->InsertColumn(0, "No", 30);
     l->InsertColumn(1, "Sensor", 85);
@@ -303,7 +303,7 @@ void CSensorDlg::onSelectionChanged() {
     name = current->name;
     parentName = current->parentText;
     x = current->position.x, y = current->position.y, z = current->position.z;
-    if (SetupDialogs().updateAllViews) SetupDialogs().updateAllViews();
+    RedrawActiveViews();
     UpdateData(false);
 }
 
@@ -318,7 +318,9 @@ void CSensorDlg::onAdd() {
     x = sensor->position.x, y = sensor->position.y, z = sensor->position.z;
     sensors->addSensor(std::move(sensor), false);
     updateList();
-    if (SetupDialogs().updateAllViews) SetupDialogs().updateAllViews();
+    SensorsChanged();
+    SetModified();
+    RedrawActiveViews();
 }
 
 void CSensorDlg::onProperties() {
@@ -328,7 +330,9 @@ void CSensorDlg::onProperties() {
     CSensorNewDlg dlg(sensor, QString::fromStdString(sensor->name) + " Properties", this);
     if (RunProperties(dlg) != tn::ui::IDOK) return;
     updateList();
-    if (SetupDialogs().updateAllViews) SetupDialogs().updateAllViews();
+    SensorsChanged();
+    SetModified();
+    RedrawActiveViews();
 }
 
 void CSensorDlg::afterChange(bool deleted) {
@@ -379,9 +383,9 @@ void CSensorDlg::onBeforeDestroy() {
 CSensorDlg* OpenSensorDialog(tn::ui::IModelessDialog** slot) {
     if (!ActiveProject()) return nullptr;
     if (!*slot) {
-        auto* dlg = new CSensorDlg(tn::ui::MainWindow());
+        auto* dlg = new CSensorDlg;
         *slot = dlg;
-        dlg->SetOwnerPointer(slot, true);
+        dlg->setOwnerSlot(slot);
     }
     (*slot)->Show();
     auto* dlg = dynamic_cast<CSensorDlg*>(*slot);

@@ -67,7 +67,7 @@ protected:
     void OnOK() override;
 };
 
-class CSensorDlg : public CSetupModelessDlg {
+class CSensorDlg : public CModelessDialog {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 151;
@@ -84,7 +84,7 @@ public:
         IDC_DELETE_ALL = 1889,
     };
 
-    explicit CSensorDlg(QWidget* parent = nullptr);
+    CSensorDlg();
 
     void updateList();
     QString newSensorName() const;
@@ -109,6 +109,10 @@ private:
     void afterChange(bool deleted);
     bool busy_ = false;
 };
+
+// The sensor properties dialog on `sensor`, titled `title`, run as the sensor dialog runs it
+// (through the hooks when a test set them); true on OK.
+bool EditSensorProperties(CSensor& sensor, const QString& title, QWidget* parent = nullptr);
 
 // Opens the frame's sensor dialog (null without a project), its list filled.
 CSensorDlg* OpenSensorDialog(tn::ui::IModelessDialog** slot);

@@ -22,69 +22,7 @@ using tn::ui::Ctl;
 using tn::ui::DlgItem;
 using tn::ui::IDC_STATIC;
 
-SetupDialogHooks& SetupDialogs() {
-    static SetupDialogHooks hooks;
-    return hooks;
-}
-
 const char* const kUndoMeshingFirst = "Please undo meshing first, before you change the domain.";
-
-// ---- the modeless set-up family ---------------------------------------------------------------
-
-CSetupModelessDlg::CSetupModelessDlg(const QString& caption, int cx, int cy, std::span<const DlgItem> items,
-                                     int dialogId, QWidget* parent)
-    : tn::ui::Dialog(caption, cx, cy, items, parent), tn::ui::IModelessDialog(tn::ui::ModelessKind::Exclusive),
-      dialogId_(dialogId) {}
-
-QWidget* CSetupModelessDlg::CreateWindow() {
-    Create();
-    return this;
-}
-
-bool CSetupModelessDlg::OnInitDialog() {
-    open_ = true;
-    if (SetupDialogs().setupMode) SetupDialogs().setupMode(true);
-    if (SetupDialogs().auxiliaryAxis) SetupDialogs().auxiliaryAxis(true);
-    return tn::ui::Dialog::OnInitDialog();
-}
-
-void CSetupModelessDlg::Close() {
-    if (open_) {
-        open_ = false;
-        onBeforeDestroy();
-        if (SetupDialogs().setupMode) SetupDialogs().setupMode(false);
-        if (SetupDialogs().auxiliaryAxis) SetupDialogs().auxiliaryAxis(false);
-        UpdateAllViews();
-    }
-    tn::ui::IModelessDialog::Close();
-}
-
-void CSetupModelessDlg::OnOK() {
-    if (apply() != 1) return;
-    if (ActiveDoc() && SetupDialogs().setModified) SetupDialogs().setModified();
-    Close();
-}
-
-void CSetupModelessDlg::OnCancel() {
-    Close();
-}
-
-CTQGeomDoc* CSetupModelessDlg::ActiveDoc() {
-    return SetupDialogs().activeDoc ? SetupDialogs().activeDoc() : nullptr;
-}
-
-CMeshData* CSetupModelessDlg::ActiveMeshData() {
-    CTQGeomDoc* doc = ActiveDoc();
-    return doc && doc->model.meshData ? doc->model.meshData.get() : nullptr;
-}
-
-void CSetupModelessDlg::UpdateAllViews() {
-    if (SetupDialogs().updateAllViews) SetupDialogs().updateAllViews();
-}
-
-void CSetupModelessDlg::SetDrawFlags(CMeshData& md, int clear, int set) {
-    md.displayFlags = (md.displayFlags & ~clear) | set;
-}
 
 // ---- shared exchange and labels -----------------------------------------------------------------
 
@@ -181,8 +119,9 @@ CPlaneBC* Faces(CTQGeomDoc& doc) {
 
 } // namespace
 
-CSetDomainDlg::CSetDomainDlg(QWidget* parent)
-    : CSetupModelessDlg("Set Domain", 222, 200, kDomainItems, kDialogId, parent) {
+CSetDomainDlg::CSetDomainDlg()
+    : CModelessDialog(kDialogId, tn::ui::ModelessKind::Exclusive, "Set Domain", 222, 200, kDomainItems,
+                      SetupMode::UntilBeforeDestroy, EditingMode::None, true) {
     for (int f = 0; f < 6; ++f) {
         On(tn::ui::Notify::EditUpdate, kCoordIds[f], [this, f] { onTyped(f, false); });
         On(tn::ui::Notify::EditUpdate, kRatioIds[f], [this, f] { onTyped(f, true); });
@@ -192,7 +131,7 @@ CSetDomainDlg::CSetDomainDlg(QWidget* parent)
     }
     On(tn::ui::Notify::Clicked, IDC_PREVIEW, [this] {
         exchange(true, 1);
-        UpdateAllViews();
+        RedrawActiveViews();
     });
     On(tn::ui::Notify::Clicked, IDC_DEFAULT, [this] { onDefault(); });
 }
@@ -214,8 +153,8 @@ void CSetDomainDlg::DoDataExchange(tn::ui::DataExchange& dx) {
 }
 
 bool CSetDomainDlg::OnInitDialog() {
-    CSetupModelessDlg::OnInitDialog();
-    CTQGeomDoc* doc = ActiveDoc();
+    CModelessDialog::OnInitDialog();
+    CTQGeomDoc* doc = ActiveProject();
     CMeshData* md = ActiveMeshData();
     if (md) {
         const Float3 size = VecSub(md->moldMax, md->moldMin);
@@ -242,7 +181,7 @@ bool CSetDomainDlg::OnInitDialog() {
         SetDlgItemText(1577, FormatLength(mould.y));
         SetDlgItemText(1579, FormatLength(mould.z));
     }
-    UpdateAllViews();
+    RedrawActiveViews();
     for (int id : {2032, 2033, 2034})
         SetDlgItemText(id, LengthUnitLabel());
     return true;
@@ -265,7 +204,7 @@ bool CSetDomainDlg::exchange(bool store, int mode) {
     for (int f = 0; f < 6; ++f)
         rec.planeSet[f] = symmetry[f], rec.plane[f] = coord[f], rec.fraction[f] = ratio[f];
     md->setDomainRecord(rec, mode);
-    if (CTQGeomDoc* doc = ActiveDoc(); doc && !doc->mesh()) writeFaceConditions(*doc);
+    if (CTQGeomDoc* doc = ActiveProject(); doc && !doc->mesh()) writeFaceConditions(*doc);
     return true;
 }
 
@@ -299,7 +238,7 @@ void CSetDomainDlg::onFocus(int face) {
     CMeshData* md = ActiveMeshData();
     if (!md) return;
     SetDrawFlags(*md, kAllFaces, kFaceBit[face]);
-    UpdateAllViews();
+    RedrawActiveViews();
 }
 
 void CSetDomainDlg::showSymmetry() {
@@ -312,7 +251,7 @@ void CSetDomainDlg::showSymmetry() {
 }
 
 void CSetDomainDlg::onSymmetryClicked(int face) {
-    CTQGeomDoc* doc = ActiveDoc();
+    CTQGeomDoc* doc = ActiveProject();
     if (doc && doc->mesh()) {
         // The face conditions belong to the mesh now: the box goes back as it was.
         CheckDlgButton(kSymmetryIds[face], symmetry[face] != 0 ? 1 : 0);
@@ -321,7 +260,7 @@ void CSetDomainDlg::onSymmetryClicked(int face) {
     }
     showSymmetry();
     exchange(true, 1);
-    UpdateAllViews();
+    RedrawActiveViews();
 }
 
 void CSetDomainDlg::onDefault() {
@@ -338,12 +277,12 @@ void CSetDomainDlg::onDefault() {
     setTexts([this] { UpdateData(false); });
     showSymmetry();
     exchange(true, 1);
-    UpdateAllViews();
+    RedrawActiveViews();
 }
 
 int CSetDomainDlg::apply() {
     if (!UpdateData(true)) return 0;
-    CTQGeomDoc* doc = ActiveDoc();
+    CTQGeomDoc* doc = ActiveProject();
     if (doc && doc->mesh()) {
         tn::ui::AfxMessageBox(kUndoMeshingFirst, tn::ui::MB_OK | tn::ui::MB_ICONINFORMATION);
         return 0;
@@ -355,7 +294,7 @@ int CSetDomainDlg::apply() {
 }
 
 void CSetDomainDlg::onBeforeDestroy() {
-    CTQGeomDoc* doc = ActiveDoc();
+    CTQGeomDoc* doc = ActiveProject();
     CMeshData* md = ActiveMeshData();
     if (!applied_ && doc) {
         // A close without OK takes back what the previews wrote.

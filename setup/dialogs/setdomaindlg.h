@@ -1,9 +1,9 @@
 // The modeless dialogs that bound the model before it is meshed, and what they share.
 //
-// CSetupModelessDlg: the base of the exclusive set-up dialogs that stay open beside the 3-D
-// view. OK (1) runs apply(); only a 1 marks the active document modified and closes. Cancel
-// (2, Escape, the close box) closes. onBeforeDestroy runs once, while the window still exists,
-// whichever way the dialog closes (OK, Cancel, another exclusive dialog opening).
+// Both are exclusive members of the modeless set-up family (modeless.h): set-up mode until
+// onBeforeDestroy, the auxiliary axis shown while open. onBeforeDestroy runs once, while the
+// window still exists, whichever way the dialog closes (OK, Cancel, another exclusive dialog
+// opening, the project's view going).
 //
 // CSetDomainDlg: "Set Domain" (dialog 175). The six planes of the computational domain inside
 // the mould box, each by coordinate (mm) or by ratio of the mould box, and the symmetry planes.
@@ -26,64 +26,18 @@
 // as OK is (the preview box still follows the planes).
 #pragma once
 
-#include "platform/ui/dialog.h"
-#include "platform/ui/modeless.h"
+#include "setup/dialogs/modeless.h"
 
 #include <functional>
-#include <span>
 
-class CMeshData;
 class CPrepData;
-class CTQGeomDoc;
 
 namespace tn::setup {
-
-// What the set-up dialogs need of the program around them (the main frame sets it; empty
-// hooks do nothing: no document, no views).
-struct SetupDialogHooks {
-    std::function<CTQGeomDoc*()> activeDoc;
-    std::function<void()> updateAllViews;
-    // The main frame's set-up mode: control bars disabled while on.
-    std::function<void(bool on)> setupMode;
-    // The document's auxiliary-axis flag.
-    std::function<void(bool on)> auxiliaryAxis;
-    // Marks the active document modified.
-    std::function<void()> setModified;
-};
-SetupDialogHooks& SetupDialogs();
 
 // Message 59603.
 extern const char* const kUndoMeshingFirst;
 
-class CSetupModelessDlg : public tn::ui::Dialog, public tn::ui::IModelessDialog {
-    Q_OBJECT
-public:
-    CSetupModelessDlg(const QString& caption, int cx, int cy, std::span<const tn::ui::DlgItem> items, int dialogId,
-                      QWidget* parent = nullptr);
-    int GetDialogId() const override { return dialogId_; }
-    void Close() override;
-    // Takes the values into the model: 1 done, 0 refused (the dialog stays open).
-    virtual int apply() { return 1; }
-
-protected:
-    QWidget* CreateWindow() override;
-    bool OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
-    virtual void onBeforeDestroy() {}
-
-    static CTQGeomDoc* ActiveDoc();
-    static CMeshData* ActiveMeshData();
-    static void UpdateAllViews();
-    // Clears the drawing flags `clear` and sets `set`.
-    static void SetDrawFlags(CMeshData& md, int clear, int set);
-
-private:
-    int dialogId_;
-    bool open_ = false;
-};
-
-class CSetDomainDlg : public CSetupModelessDlg {
+class CSetDomainDlg : public CModelessDialog {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 175;
@@ -92,7 +46,7 @@ public:
     static constexpr int kSymmetryIds[6] = {1521, 1522, 1523, 1524, 1525, 1526};
     enum { IDC_PREVIEW = 1051, IDC_DEFAULT = 2000 };
 
-    explicit CSetDomainDlg(QWidget* parent = nullptr);
+    CSetDomainDlg();
 
     // store false: the applied record into the members and the controls, then the symmetry
     // handler. store true: the controls into a record handed to the mesh data with `mode`

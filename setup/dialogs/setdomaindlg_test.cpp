@@ -32,14 +32,13 @@ protected:
         for (float& t : mould.wallThickness)
             t = 10.0f;
         MeshData().setMouldRecord(mould, 2);
-        auto& hooks = tn::setup::SetupDialogs();
-        hooks.activeDoc = [this] { return &doc_; };
-        hooks.updateAllViews = [this] { ++redraws_; };
-        hooks.setModified = [this] { doc_.SetModifiedFlag(true); };
-        hooks.setupMode = [this](bool on) { setupMode_ = on; };
+        auto& hooks = tn::setup::ModelessDialogHooks();
+        hooks.activeProject = [this] { return &doc_; };
+        hooks.redrawViews = [this] { ++redraws_; };
+        hooks.auxiliaryAxis = [this](bool on) { axis_.push_back(on); };
     }
     void TearDown() override {
-        tn::setup::SetupDialogs() = {};
+        tn::setup::ModelessDialogHooks() = {};
         QCoreApplication::processEvents(); // closed dialogs delete themselves
     }
     CMeshData& MeshData() { return doc_.meshData(); }
@@ -64,7 +63,7 @@ protected:
     CTQGeomDoc doc_;
     tn::ui::IModelessDialog* slot_ = nullptr;
     int redraws_ = 0;
-    bool setupMode_ = false;
+    std::vector<bool> axis_;
     tn::ui::MessageRecorder recorder_;
     tn::ui::ScopedMessageService service_{&recorder_};
 };
@@ -73,7 +72,8 @@ TEST_F(DomainDialogTest, OpensOnTheAppliedPlanesAndPreviewsTheDomain) {
     CSetDomainDlg* dlg = Open();
     EXPECT_EQ(dlg->windowTitle(), "Set Domain");
     EXPECT_EQ(dlg->GetDialogId(), 175);
-    EXPECT_TRUE(setupMode_);
+    EXPECT_TRUE(tn::setup::InSetupMode());
+    EXPECT_EQ(axis_, std::vector<bool>{true});
     const char* planes[6] = {"-10", "110", "-10", "60", "-10", "35"};
     for (int f = 0; f < 6; ++f)
         EXPECT_EQ(dlg->GetDlgItemText(CSetDomainDlg::kCoordIds[f]), planes[f]) << f;
@@ -85,7 +85,8 @@ TEST_F(DomainDialogTest, OpensOnTheAppliedPlanesAndPreviewsTheDomain) {
     EXPECT_EQ(dlg->GetDlgItemText(2032), "mm");
     Click(dlg, tn::ui::IDCANCEL);
     EXPECT_FALSE(IsOpen());
-    EXPECT_FALSE(setupMode_);
+    EXPECT_FALSE(tn::setup::InSetupMode());
+    EXPECT_EQ(axis_, (std::vector<bool>{true, false}));
     EXPECT_EQ(MeshData().displayFlags & (1 | 4 | 8 | 16 | 0x3f00), 0);
 }
 

@@ -84,8 +84,9 @@ bool AnyEntityOfType(const CTQGeomDoc& doc, int32_t type) {
 
 } // namespace
 
-CSetMouldDlg::CSetMouldDlg(QWidget* parent)
-    : CSetupModelessDlg("Set Mold", 240, 228, kMouldItems, kDialogId, parent) {
+CSetMouldDlg::CSetMouldDlg()
+    : CModelessDialog(kDialogId, tn::ui::ModelessKind::Exclusive, "Set Mold", 240, 228, kMouldItems,
+                      SetupMode::UntilBeforeDestroy, EditingMode::None, true) {
     On(tn::ui::Notify::Clicked, IDC_CASTING_ONLY, [this] { onDomainType(); });
     On(tn::ui::Notify::Clicked, IDC_CASTING_MOULD, [this] { onDomainType(); });
     for (int id : {IDC_BOX, IDC_SHELL, IDC_MOULD_ENTITY})
@@ -99,7 +100,7 @@ CSetMouldDlg::CSetMouldDlg(QWidget* parent)
     On(tn::ui::Notify::Clicked, IDC_APPLY, [this] {
         if (validate() != 0) return;
         exchange(true, 1);
-        UpdateAllViews();
+        RedrawActiveViews();
     });
 }
 
@@ -115,7 +116,7 @@ void CSetMouldDlg::DoDataExchange(tn::ui::DataExchange& dx) {
 }
 
 bool CSetMouldDlg::hasUsableMouldEntity() const {
-    CTQGeomDoc* doc = ActiveDoc();
+    CTQGeomDoc* doc = ActiveProject();
     if (!doc || !doc->model.entityPool) return false;
     // The mould the last generation made is the mesh's, not the user's.
     const int32_t generated = doc->mesh() ? doc->mesh()->getGeneratedMouldNumber() : -1;
@@ -125,7 +126,7 @@ bool CSetMouldDlg::hasUsableMouldEntity() const {
 }
 
 bool CSetMouldDlg::OnInitDialog() {
-    CSetupModelessDlg::OnInitDialog();
+    CModelessDialog::OnInitDialog();
     for (int id : kGateTextIds)
         SetDlgItemText(id, "Gate Plane");
     exchange(false, 0);
@@ -134,7 +135,7 @@ bool CSetMouldDlg::OnInitDialog() {
         const bool boxOn = box && box->isEnabled() && IsDlgButtonChecked(IDC_BOX) == 1;
         SetDrawFlags(*md, 1 | 2, boxOn ? 4 : 0);
     }
-    UpdateAllViews();
+    RedrawActiveViews();
     for (int id : {2032, 2033, 2034, 2035, 2036, 1647, 1648, 1649})
         SetDlgItemText(id, LengthUnitLabel());
     return true;
@@ -198,7 +199,7 @@ void CSetMouldDlg::onDomainType() {
     if (IsDlgButtonChecked(IDC_CASTING_ONLY) == 1) {
         enableMouldControls(false);
         if (CMeshData* md = ActiveMeshData()) SetDrawFlags(*md, 4 | kFaceBits, 16);
-        UpdateAllViews();
+        RedrawActiveViews();
         return;
     }
     EnableDlgItem(IDC_MOULD_ENTITY, hasUsableMouldEntity());
@@ -239,7 +240,7 @@ void CSetMouldDlg::onMouldType() {
             EnableDlgItem(id, false);
         if (md) SetDrawFlags(*md, 0, type == IDC_SHELL ? 4 : 16);
     }
-    UpdateAllViews();
+    RedrawActiveViews();
 }
 
 void CSetMouldDlg::onGatePlane() {
@@ -254,7 +255,7 @@ void CSetMouldDlg::onGatePlane() {
         if (CMeshData* md = ActiveMeshData()) SetDrawFlags(*md, kFaceBits, bits);
     }
     exchange(true, 1);
-    UpdateAllViews();
+    RedrawActiveViews();
 }
 
 void CSetMouldDlg::onWallTyped() {
@@ -275,12 +276,12 @@ void CSetMouldDlg::onFocus(int bits) {
     CMeshData* md = ActiveMeshData();
     if (!md) return;
     SetDrawFlags(*md, kFaceBits, bits);
-    UpdateAllViews();
+    RedrawActiveViews();
 }
 
 int CSetMouldDlg::validate() {
     if (!UpdateData(true)) return -1;
-    CTQGeomDoc* doc = ActiveDoc();
+    CTQGeomDoc* doc = ActiveProject();
     auto refuse = [](const char* text, int rule) {
         tn::ui::AfxMessageBox(text, tn::ui::MB_OK | tn::ui::MB_ICONEXCLAMATION);
         return rule;
@@ -326,9 +327,9 @@ void CSetMouldDlg::onBeforeDestroy() {
 namespace {
 template <class T> T* ShowInSlot(tn::ui::IModelessDialog** slot) {
     if (!*slot) {
-        auto* dlg = new T(tn::ui::MainWindow());
+        auto* dlg = new T;
         *slot = dlg;
-        dlg->SetOwnerPointer(slot, true);
+        dlg->setOwnerSlot(slot);
     }
     (*slot)->Show();
     return dynamic_cast<T*>(*slot);
@@ -336,7 +337,7 @@ template <class T> T* ShowInSlot(tn::ui::IModelessDialog** slot) {
 } // namespace
 
 CSetMouldDlg* OpenMouldDialog(tn::ui::IModelessDialog** slot) {
-    CTQGeomDoc* doc = SetupDialogs().activeDoc ? SetupDialogs().activeDoc() : nullptr;
+    CTQGeomDoc* doc = ActiveProject();
     if (!doc || !doc->model.meshData) return nullptr;
     if (doc->model.entityPool)
         for (const auto& e : doc->model.entityPool->entities)
@@ -352,7 +353,7 @@ CSetMouldDlg* OpenMouldDialog(tn::ui::IModelessDialog** slot) {
 }
 
 CSetDomainDlg* OpenDomainDialog(tn::ui::IModelessDialog** slot) {
-    CTQGeomDoc* doc = SetupDialogs().activeDoc ? SetupDialogs().activeDoc() : nullptr;
+    CTQGeomDoc* doc = ActiveProject();
     if (!doc) return nullptr;
     return ShowInSlot<CSetDomainDlg>(slot);
 }

@@ -26,7 +26,7 @@
 
 namespace tn::setup {
 
-class CSetMouldDlg : public CSetupModelessDlg {
+class CSetMouldDlg : public CModelessDialog {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 173;
@@ -45,7 +45,7 @@ public:
         IDC_APPLY = 12321,
     };
 
-    explicit CSetMouldDlg(QWidget* parent = nullptr);
+    CSetMouldDlg();
 
     // load: the applied record (also copied into the preview) into the members and controls;
     // store: the controls into a record kept as lastRecord and handed to the mesh data with

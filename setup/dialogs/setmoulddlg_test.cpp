@@ -24,12 +24,10 @@ protected:
         SetDisplayUnit(nullptr);
         AddEntity(ENTITY_CAST);
         doc_.meshData().setModelBox(Float3(0, 0, 0), Float3(100, 50, 25));
-        auto& hooks = tn::setup::SetupDialogs();
-        hooks.activeDoc = [this] { return &doc_; };
-        hooks.setModified = [this] { doc_.SetModifiedFlag(true); };
+        tn::setup::ModelessDialogHooks().activeProject = [this] { return &doc_; };
     }
     void TearDown() override {
-        tn::setup::SetupDialogs() = {};
+        tn::setup::ModelessDialogHooks() = {};
         QCoreApplication::processEvents();
     }
     void AddEntity(int32_t type) {

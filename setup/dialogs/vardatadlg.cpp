@@ -319,7 +319,8 @@ bool CVarDataEditor::OnInitDialog() {
         for (int id : {IDC_VARDATA_ADD, IDC_VARDATA_DELETE, IDC_VARDATA_EDIT, IDC_VARDATA_LIST})
             EnableDlgItem(id, false);
     list_->setFocus();
-    return false;
+    // The focus is set above; false would make DoModal end the editor before it shows.
+    return true;
 }
 
 void CVarDataEditor::DoDataExchange(tn::ui::DataExchange& dx) {

@@ -91,11 +91,11 @@ bool Ask(QWidget* parent, const QString& text, const QString& caption, unsigned 
 
 } // namespace
 
-CVarMeshDlg::CVarMeshDlg(VarMeshHooks hooks, QWidget* parent)
-    : Dialog("Build Variable Mesh", 274, 247, kItems, parent), IModelessDialog(tn::ui::ModelessKind::Exclusive),
+CVarMeshDlg::CVarMeshDlg(VarMeshHooks hooks)
+    : CModelessDialog(IDD, tn::ui::ModelessKind::Exclusive, "Build Variable Mesh", 274, 247, kItems,
+                      SetupMode::UntilBeforeDestroy, EditingMode::None, true),
       hooks_(std::move(hooks)) {
     setFont(QFont("Tahoma", 9));
-    setModal(false);
     list_ = new tn::ui::ListCtrl();
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -111,7 +111,6 @@ CVarMeshDlg::CVarMeshDlg(VarMeshHooks hooks, QWidget* parent)
     connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (!filling_) onSelectRow();
     });
-    list_->installEventFilter(this);
     for (int id : kAxisRadios)
         On(Notify::Clicked, id, [this] { onAxis(); });
     On(Notify::Clicked, IDC_SHOW_GRID, [this] { onShowGrid(); });
@@ -125,16 +124,14 @@ CVarMeshDlg::~CVarMeshDlg() {
 }
 
 CTQGeomDoc* CVarMeshDlg::document() const {
-    return hooks_.activeDocument ? hooks_.activeDocument() : nullptr;
+    return hooks_.activeDocument ? hooks_.activeDocument() : ActiveProject();
 }
 
 void CVarMeshDlg::redraw() {
-    if (hooks_.redrawViews) hooks_.redrawViews();
-}
-
-QWidget* CVarMeshDlg::CreateWindow() {
-    Create();
-    return this;
+    if (hooks_.redrawViews)
+        hooks_.redrawViews();
+    else
+        RedrawActiveViews();
 }
 
 void CVarMeshDlg::DoDataExchange(tn::ui::DataExchange& dx) {
@@ -154,13 +151,11 @@ void CVarMeshDlg::DoDataExchange(tn::ui::DataExchange& dx) {
 }
 
 bool CVarMeshDlg::OnInitDialog() {
-    Dialog::OnInitDialog();
+    CModelessDialog::OnInitDialog();
     list_->InsertColumn(0, "No", 25);
     list_->InsertColumn(1, "Start", 100);
     list_->InsertColumn(2, "End", 100);
     list_->InsertColumn(3, "DivNum", 45);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
     // A modeless dialog beside the main window: its controls answer to their numbers there
     // (the window script finds the main window's controls by name).
     for (const DlgItem& item : kItems)
@@ -211,28 +206,8 @@ void CVarMeshDlg::restoreDocument() {
     }
 }
 
-void CVarMeshDlg::Close() {
-    // Closing the window comes back here through reject and OnCancel.
-    if (closing_) return;
-    closing_ = true;
+void CVarMeshDlg::onBeforeDestroy() {
     restoreDocument();
-    hide();
-    IModelessDialog::Close();
-    closing_ = false;
-}
-
-void CVarMeshDlg::OnClosing() {
-    restoreDocument();
-}
-
-void CVarMeshDlg::OnCancel() {
-    Close();
-}
-
-void CVarMeshDlg::OnOK() {
-    if (apply() != 1) return;
-    touched();
-    Close();
 }
 
 void CVarMeshDlg::touched() {
@@ -508,6 +483,8 @@ int CVarMeshDlg::apply() {
         fillList();
         return 0;
     }
+    // The dialog's own project, whichever the frame calls active (the family's OK marks that).
+    touched();
     if (CPreference::Instance().showMeshReport != 0 && hooks_.meshReport) hooks_.meshReport(*doc);
     return 1;
 }
@@ -521,20 +498,13 @@ void CVarMeshDlg::setPickedPoints(const float first[4], const float second[4]) {
     SetDlgItemText(IDC_END, Text(tn::FormatC("%.6f", double(blockEnd))));
 }
 
-bool CVarMeshDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Delete && watched == list_) {
-            removeCurrent();
-            redraw();
-            return true;
-        }
-        if (key->key() == Qt::Key_Space) {
-            if (hooks_.activateMainWindow) hooks_.activateMainWindow();
-            return true;
-        }
+bool CVarMeshDlg::preTranslateKey(QWidget* target, QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete && target == list_) {
+        removeCurrent();
+        redraw();
+        return true;
     }
-    return Dialog::eventFilter(watched, event);
+    return activateMainOnSpace(event, true);
 }
 
 } // namespace tn::setup

@@ -24,14 +24,17 @@
 // then the mesh is built; the old mesh goes only once the new grid exists (GenerateDocumentMesh),
 // and a generation that fails shows 61599 and leaves the dialog open with its blocks.
 //
+// An exclusive member of the modeless set-up family (modeless.h): the main frame's set-up mode
+// and the auxiliary axis while open; the space bar activates the main window and has the
+// views take their cursor afresh; the project's view going closes it (as any close does).
+//
 // States:  closed -Show-> open (set-up mode, auxiliary axis, domain box and blocks drawn,
 //          geometry display) -OK with a mesh built, or Close-> closed (all of it undone, the
 //          mesh data's display flags restored). Blocks set or removed stay in the document
 //          either way.
 #pragma once
 
-#include "platform/ui/dialog.h"
-#include "platform/ui/modeless.h"
+#include "setup/dialogs/modeless.h"
 
 #include <cstdint>
 #include <functional>
@@ -45,13 +48,16 @@ class ListCtrl;
 
 namespace tn::setup {
 
-// What the dialog needs of the program around it; empty members do nothing (headless).
+// What the dialog needs of the program around it beyond the family's hooks; empty members do
+// nothing (headless).
 struct VarMeshHooks {
+    // The project the dialog edits; empty: the family's active project.
     std::function<CTQGeomDoc*()> activeDocument;
+    // Its views redraw; empty: the active document's.
     std::function<void()> redrawViews;
-    // Opening (true) and closing (false) in the shell: the main frame's set-up mode, the
-    // auxiliary axis, the active view's geometry display and, on closing, the measuring
-    // selection and flags cleared.
+    // Opening (true) and closing (false) in the shell: the other project windows disabled,
+    // the views' vertex picking for a distance, the active view's geometry display and, on
+    // closing, the measuring selection and flags cleared.
     std::function<void(bool open)> editing;
     // The document's generation in the variable mode under the progress dialog: IDOK when a
     // mesh was built. Empty: the document's generation on this thread.
@@ -59,14 +65,12 @@ struct VarMeshHooks {
     // After a successful generation with the preference "Show the report after building
     // mesh" on: the meshed-volume check and "Mesh Information".
     std::function<void(CTQGeomDoc& doc)> meshReport;
-    // The space bar: the main window becomes active.
-    std::function<void()> activateMainWindow;
     // The dialog wrote the model (blocks set, removed or built): the framework's document is
     // marked modified too, so closing the project asks before the blocks are lost.
     std::function<void()> modified;
 };
 
-class CVarMeshDlg : public tn::ui::Dialog, public tn::ui::IModelessDialog {
+class CVarMeshDlg : public CModelessDialog {
     Q_OBJECT
 public:
     enum : int {
@@ -95,13 +99,11 @@ public:
         ID_REMOVE_ALL = 32945,
     };
 
-    explicit CVarMeshDlg(VarMeshHooks hooks, QWidget* parent = nullptr);
+    explicit CVarMeshDlg(VarMeshHooks hooks);
     ~CVarMeshDlg() override;
 
-    int GetDialogId() const override { return IDD; }
-    void Close() override;
     // Generates the mesh: 1 done (the dialog then closes), 0 refused or failed (it stays open).
-    int apply();
+    int apply() override;
     // The view's distance between two vertices: Block Start and End become the smaller and
     // the larger coordinate on the current axis.
     void setPickedPoints(const float first[4], const float second[4]);
@@ -127,13 +129,10 @@ public:
     int32_t savedMeshDataFlags = 0;
 
 protected:
-    QWidget* CreateWindow() override;
     bool OnInitDialog() override;
     void DoDataExchange(tn::ui::DataExchange& dx) override;
-    void OnOK() override;
-    void OnCancel() override;
-    void OnClosing() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void onBeforeDestroy() override;
+    bool preTranslateKey(QWidget* target, QKeyEvent* event) override;
 
 private:
     CTQGeomDoc* document() const;
@@ -157,7 +156,6 @@ private:
     tn::ui::ListCtrl* list_ = nullptr;
     bool filling_ = false;
     bool opened_ = false;
-    bool closing_ = false;
 };
 
 } // namespace tn::setup

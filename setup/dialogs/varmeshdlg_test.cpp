@@ -4,7 +4,12 @@
 #include "platform/ui/listctrl.h"
 #include "platform/ui/messagebox.h"
 #include "setup/dialogs/meshdlgtestkit.h"
+#include "setup/dialogs/modeless.h"
 #include "setup/mesh/orthomesh.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +29,13 @@ struct MeshRun {
     int redraws = 0;
     int modified = 0;
     CVarMeshDlg* dlg = nullptr;
+    // The dialog as the main frame keeps it: it deletes itself once closed, clearing this.
+    tn::ui::IModelessDialog* slot = nullptr;
     explicit MeshRun(float lx = 100, float ly = 50, float lz = 25) : p(lx, ly, lz) {}
-    ~MeshRun() { delete dlg; }
+    ~MeshRun() {
+        QCoreApplication::processEvents();
+        delete slot;
+    }
     void Open() {
         tn::setup::VarMeshHooks hooks;
         hooks.activeDocument = [this] { return &p.doc; };
@@ -33,6 +43,8 @@ struct MeshRun {
         hooks.editing = [this](bool open) { editing.push_back(open); };
         hooks.modified = [this] { ++modified; };
         dlg = new CVarMeshDlg(hooks);
+        slot = dlg;
+        dlg->setOwnerSlot(&slot);
         dlg->Show();
     }
     void Axis(int radio) {
@@ -290,4 +302,52 @@ TEST(VarMeshDlg, FailedGenerationKeepsTheOldMeshAndStaysOpen) {
     EXPECT_EQ(r.p.cast->meshGenerated, 1);
     EXPECT_TRUE(r.dlg->isVisible());
     EXPECT_EQ(r.editing, (std::vector<bool>{true}));
+}
+
+// While open the main frame is in set-up mode and the auxiliary axis shows; the keys: Space
+// activates the main window, has the views take their cursor afresh and types nothing; Delete
+// in the block list deletes the current block. The project's view going closes the dialog and
+// puts the document back, as Close does.
+TEST(VarMeshDlg, SetupModeKeysAndTheViewGoing) {
+    auto& family = tn::setup::ModelessDialogHooks();
+    std::vector<bool> axis;
+    int cursors = 0;
+    family.auxiliaryAxis = [&](bool on) { axis.push_back(on); };
+    family.refreshViewCursors = [&] { ++cursors; };
+    struct Reset {
+        ~Reset() { tn::setup::ModelessDialogHooks() = {}; }
+    } reset;
+    MeshRun r;
+    r.p.doc.meshData().displayFlags = 16;
+    r.Open();
+    EXPECT_TRUE(tn::setup::InSetupMode());
+    EXPECT_EQ(axis, std::vector<bool>{true});
+
+    auto* start = r.dlg->GetDlgItemAs<QLineEdit>(D::IDC_START);
+    r.dlg->SetDlgItemText(D::IDC_START, "7");
+    QTest::keyClick(start, Qt::Key_Space);
+    EXPECT_EQ(cursors, 1);
+    EXPECT_EQ(r.dlg->GetDlgItemText(D::IDC_START), "7");
+    QTest::keyClick(start, Qt::Key_A);
+    EXPECT_EQ(cursors, 1); // any other key is the edit's
+    EXPECT_EQ(r.dlg->GetDlgItemText(D::IDC_START), "7a");
+
+    r.Set("0", "50", "5");
+    r.Set("50", "100", "5");
+    ASSERT_EQ(r.Blocks().axisBlocks[0].size(), 2u);
+    r.rec.Script({tn::ui::IDYES});
+    QTest::keyClick(r.dlg->list(), Qt::Key_Delete);
+    EXPECT_EQ(r.Messages().back(), "Do you want to delete the current block?");
+    EXPECT_EQ(r.Blocks().axisBlocks[0].size(), 1u);
+
+    tn::setup::CloseExclusiveOnViewGone();
+    EXPECT_FALSE(r.dlg->isVisible());
+    EXPECT_FALSE(tn::setup::InSetupMode());
+    EXPECT_EQ(axis, (std::vector<bool>{true, false}));
+    EXPECT_EQ(r.editing, (std::vector<bool>{true, false}));
+    EXPECT_EQ(r.p.doc.meshData().displayFlags, 16);
+    EXPECT_EQ(r.Blocks().displayOn, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r.slot, nullptr);
+    EXPECT_EQ(r.Blocks().axisBlocks[0].size(), 1u); // the blocks stay with the document
 }

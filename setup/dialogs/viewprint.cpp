@@ -48,7 +48,7 @@ void PrintHeader(QPainter& painter, int e, const std::string& text) {
 }
 
 bool PrintViewPicture(QPrinter& printer, const std::vector<uint8_t>& dib, const std::string& title,
-                      std::time_t when) {
+                      std::time_t when, bool* opened) {
     int32_t w = 0, h = 0, bits = 0;
     if (dib.size() >= 40) {
         std::memcpy(&w, dib.data() + 4, 4);
@@ -58,6 +58,8 @@ bool PrintViewPicture(QPrinter& printer, const std::vector<uint8_t>& dib, const 
     const bool usable =
         w > 0 && h > 0 && w % 4 == 0 && bits == 24 && dib.size() >= 40 + size_t(w) * size_t(h) * 3;
     QPainter painter(&printer);
+    if (opened) *opened = painter.isActive();
+    if (!painter.isActive()) return false;
     const QRect page = painter.viewport();
     if (usable) {
         // Bottom-up blue-green-red rows without padding (the width is a multiple of 4).

@@ -24,8 +24,9 @@ std::string PrintHeaderText(const std::string& title, std::time_t when);
 void PrintHeader(QPainter& painter, int e, const std::string& text);
 // One page of the view's picture (a 24-bit bottom-up DIB the view drew into its memory target,
 // CTQGeomViewCore::BeginOffscreen, Render, CaptureDIB, EndOffscreen) and the header. False
-// when the picture is empty or damaged (the header is printed alone).
+// when the picture is empty or damaged (the header is printed alone). `opened` (may be null)
+// tells whether the page could be started at all (a PDF file that cannot be written: false).
 bool PrintViewPicture(QPrinter& printer, const std::vector<uint8_t>& dib, const std::string& title,
-                      std::time_t when);
+                      std::time_t when, bool* opened = nullptr);
 
 } // namespace tn::setup

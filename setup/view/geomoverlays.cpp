@@ -118,6 +118,10 @@ void CTQGeomViewCore::ReleaseFonts() {
     if (m_text) CTexText::Destroy(m_text);
     m_text = nullptr;
     m_textFont = -1;
+    // The triads' letters: made again in the next context they are drawn in.
+    axis.ReleaseFont();
+    if (m_worldAxisFont >= 0) glDeleteLists(GLuint(m_worldAxisFont), 96);
+    m_worldAxisFont = -1;
 }
 
 GLUquadric* CTQGeomViewCore::Quadric() {

@@ -1453,4 +1453,47 @@ TEST(GeomViewTimers, RatesAndEndConditions) {
     EXPECT_FALSE(view.OnTimer(1029));
 }
 
+// In sensor mode the sensors stand in front of the model as lit spheres of their own colours:
+// orange, the current one yellow; out of sensor mode they are not drawn.
+TEST_F(GeomViewPicture, SensorSpheresInTheirColours) {
+    AddCube(10, 0, 0, -10, 0x808080);
+    Show(0x000000, 0);
+    CSensorList sensors;
+    for (float x : {-5.0f, 5.0f}) {
+        auto s = std::make_unique<CSensor>();
+        s->position = Float3(x, 0, 5);
+        s->current = x > 0 ? 1 : 0;
+        sensors.addSensor(std::move(s), false);
+    }
+    GeomViewModel model = view.Model();
+    model.sensors = &sensors;
+    view.SetModel(model);
+    view.prefs.sensorSizeFactor = 8;
+    Draw();
+    double x, y, cx, cy;
+    Project(-5, 0, 5, x, y);
+    Project(5, 0, 5, cx, cy);
+    const Rgb cube = At(int(x), int(y));
+    view.sensorMode = true;
+    Draw();
+    // The sphere's middle faces the light's half-way direction: lit near its full colour.
+    const Rgb orange = At(int(x), int(y)), yellow = At(int(cx), int(cy));
+    EXPECT_GT(orange.r, 200);
+    EXPECT_NEAR(orange.g, orange.r * 153 / 255, 25);
+    EXPECT_NEAR(orange.b, orange.r * 51 / 255, 25);
+    EXPECT_GT(yellow.r, 200);
+    EXPECT_GT(yellow.g, 190);
+    EXPECT_LT(yellow.b, yellow.g / 2);
+    // Radius 0.012 x the zoom's half height x 8: about a tenth of the half height in pixels.
+    const int r = int(0.012 * 8 * kH / 2);
+    EXPECT_NEAR(At(int(x) + r - 2, int(y)).g, At(int(x), int(y)).g, 80);
+    const Rgb beside = At(int(x) + r + 4, int(y));
+    EXPECT_EQ(beside.r, beside.g) << "grey cube beside the sphere";
+    view.sensorMode = false;
+    Draw();
+    const Rgb gone = At(int(x), int(y));
+    EXPECT_EQ(gone.r, cube.r);
+    EXPECT_EQ(gone.g, cube.g);
+}
+
 } // namespace

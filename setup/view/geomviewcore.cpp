@@ -90,11 +90,15 @@ CTQGeomViewCore::CTQGeomViewCore() : m_ownClipPlane(std::make_unique<CClipPlane>
 }
 
 CTQGeomViewCore::~CTQGeomViewCore() {
-    if ((!m_lists.empty() || m_labelBase >= 0 || m_pinVentBase >= 0 || m_text) && MakeCurrent()) {
+    const bool fonts = m_labelBase >= 0 || m_pinVentBase >= 0 || m_text || axis.fontListBase >= 0 || m_worldAxisFont >= 0;
+    if ((!m_lists.empty() || fonts) && MakeCurrent()) {
         ReleaseLists();
         ReleaseFonts();
-    } else if (m_text) {
-        CTexText::Destroy(m_text); // no context left: the textures went with it
+    } else {
+        // No context left: its lists and textures went with it, and another context's lists
+        // of the same numbers must not be deleted.
+        if (m_text) CTexText::Destroy(m_text);
+        axis.fontListBase = -1;
     }
     if (m_quadric) gluDeleteQuadric(m_quadric);
 }
@@ -401,7 +405,13 @@ void CTQGeomViewCore::DrawModel(int mode) {
     }
     if (mode == 0) {
         glDisable(GL_LIGHTING);
-        if (showWorldAxis && m_model.worldAxis) m_model.worldAxis->Draw(2.0f * camera.zoom, 0xFFFFFF);
+        if (showWorldAxis && m_model.worldAxis) {
+            COrigin& origin = *m_model.worldAxis;
+            origin.fontListBase = m_worldAxisFont;
+            origin.Draw(2.0f * camera.zoom, 0xFFFFFF);
+            m_worldAxisFont = origin.fontListBase;
+            origin.fontListBase = -1;
+        }
         if (gravityGlyph && m_model.gravity) DrawGravityGlyph();
         if (tiltGlyph && m_model.tilting) DrawTiltGlyph();
         if (centrifugalGlyph && m_model.centrifugal) DrawCentrifugalGlyph();

@@ -337,6 +337,9 @@ private:
     int m_logoWidth = 0, m_logoHeight = 0;
     int m_labelBase = -1;
     int m_labelAttempts = 0;
+    // The letters of the document's world axis in this view's context: the axis object is the
+    // document's and may be drawn by views of other contexts, so it never keeps lists itself.
+    int m_worldAxisFont = -1;
     int m_pinVentBase = -1;
     bool m_pinVentTried = false;
     CTexText* m_text = nullptr;

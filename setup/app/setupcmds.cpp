@@ -1,0 +1,123 @@
+#include "setup/app/setupcmds.h"
+
+#include "platform/ui/mdiframe.h"
+#include "platform/ui/messagebox.h"
+#include "setup/app/geomdoc.h"
+#include "setup/app/geomview.h"
+#include "setup/app/propertybar.h"
+#include "setup/dialogs/meshinfodlg.h"
+#include "setup/dialogs/outletdlg.h"
+#include "setup/dialogs/setgatedlg.h"
+#include "setup/mesh/meshgen.h"
+#include "setup/model/values/preference.h"
+#include "setup/view/geomviewcore.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace tn::setup {
+
+namespace {
+
+enum : int {
+    ID_GATE_CONDITION = 32897,
+    ID_VACUUM_AIR_VENT = 33099,
+    ID_FILTER = 32893,
+    ID_FILTER2 = 32894,
+    ID_DIE_CASTING_PARAMETERS = 32947,
+    ID_SWITCH_TAB1 = 33100,
+    ID_SWITCH_TAB3 = 33102,
+};
+
+// The frame's one dialog of each kind; a dialog clears its slot when it goes.
+tn::ui::IModelessDialog* g_gateDialog = nullptr;
+tn::ui::IModelessDialog* g_outletDialog = nullptr;
+
+CGeomDocument* ActiveGeomProject() {
+    return dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
+}
+
+bool HasMeshSettingsAndMesh(CGeomDocument* doc) {
+    return doc && doc->Doc().model.meshData && doc->Doc().mesh();
+}
+
+// A pick in a view (the left button, handled on press) changes the gates' roles: the open
+// gate dialog lists them afresh once the view is done with the click.
+class GatePickWatcher : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            QTimer::singleShot(0, this, [] {
+                if (auto* dlg = dynamic_cast<CSetGateDlg*>(g_gateDialog); dlg && dlg->IsOpen()) dlg->updateList();
+            });
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+GatePickWatcher& PickWatcher() {
+    static GatePickWatcher watcher;
+    return watcher;
+}
+
+// The views of the active project pick gates while the gate dialog is open.
+void SetGatePicking(bool on) {
+    CGeomDocument* doc = ActiveGeomProject();
+    if (!doc) return;
+    for (tn::ui::CView* v : doc->GetViews())
+        if (auto* view = dynamic_cast<CTQGeomView*>(v)) {
+            if (CTQGeomViewCore* core = view->Core()) {
+                core->gateMode = on;
+                if (!on) core->pickMode = false;
+            }
+            if (on)
+                view->installEventFilter(&PickWatcher());
+            else
+                view->removeEventFilter(&PickWatcher());
+        }
+    doc->UpdateAllViews(nullptr);
+}
+
+void InstallHooks(tn::ui::CMDIFrameWnd& frame) {
+    OpeningDialogHooks& hooks = OpeningDialogs();
+    hooks.boundaryListChanged = [&frame](const CGatePool* gates) {
+        if (auto* bar = frame.findChild<CPropertyBar*>()) bar->UpdateBoundaryList(gates);
+    };
+    hooks.gateEditing = SetGatePicking;
+    hooks.outletEditing = [](bool) {
+        if (CGeomDocument* doc = ActiveGeomProject()) doc->UpdateAllViews(nullptr);
+    };
+}
+
+} // namespace
+
+int BuildUniformMesh(CGeomDocument& doc, const GenerateUnderProgress& generate) {
+    const MeshSchemeSettings& s = doc.Doc().scheme;
+    const int result = generate(doc, 0, s.enableMdrt, s.advancedMesh, s.thresholdRatio, s.subdivision);
+    if (result != tn::ui::IDOK) {
+        tn::ui::AfxMessageBox(kMeshGenerationFailed, tn::ui::MB_OK | tn::ui::MB_ICONEXCLAMATION);
+        return result;
+    }
+    if (CPreference::Instance().showMeshReport) {
+        CTQGeomDoc& d = doc.Doc();
+        d.CheckMeshSize();
+        ShowMeshInformation(d.mesh(), d.entityPool(), tn::ui::MainWindow());
+    }
+    return result;
+}
+
+void RegisterSetupCommands(tn::ui::CMDIFrameWnd& frame) {
+    InstallHooks(frame);
+    auto needsMesh = [](tn::ui::CCmdUI& ui) { ui.Enable(HasMeshSettingsAndMesh(ActiveGeomProject())); };
+    frame.OnCommand(ID_GATE_CONDITION, [] { OpenGateDialog(&g_gateDialog); });
+    frame.OnUpdate(ID_GATE_CONDITION, needsMesh);
+    frame.OnCommand(ID_VACUUM_AIR_VENT, [] { OpenOutletDialog(&g_outletDialog); });
+    frame.OnUpdate(ID_VACUUM_AIR_VENT, needsMesh);
+    frame.OnUpdate(ID_FILTER, needsMesh);
+    frame.OnUpdate(ID_FILTER2, needsMesh);
+    for (int id = ID_SWITCH_TAB1; id <= ID_SWITCH_TAB3; ++id)
+        frame.OnCommand(id, [] {});
+    frame.OnCommand(ID_DIE_CASTING_PARAMETERS, [] {});
+}
+
+} // namespace tn::setup

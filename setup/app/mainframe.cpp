@@ -2,6 +2,7 @@
 #include "setup/app/viewportbar.h"
 #include "setup/app/condcmds.h"
 #include "setup/app/physcmds.h"
+#include "setup/app/castmodcmds.h"
 #include "setup/app/domainmouldcmds.h"
 #include "setup/app/setupcmds.h"
 #include "setup/app/channelcmds.h"
@@ -96,6 +97,8 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     RegisterPhysicsCommands(*this);
 
     RegisterChannelCommands(*this, [this] { propertyBar->UpdateEntityList(0); });
+
+    RegisterCastingModuleCommands(*this);
     GeomViewHooks& view = ViewHooks();
     view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };
     view.sendCommand = [this](int id) { SendCommand(id); };

@@ -2,24 +2,38 @@
 
 #include "platform/ui/mdiframe.h"
 #include "setup/app/geomdoc.h"
+#include "setup/dialogs/centrifugaldlg.h"
+#include "setup/dialogs/coregaspages.h"
 #include "setup/dialogs/switchpages.h"
+
+#include <memory>
 
 namespace tn::setup {
 
 namespace {
 
-CGeomDocument* ActiveProject() {
+CGeomDocument* ActiveGeomProject() {
     return dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
 }
 
 bool HasSetup() {
-    CGeomDocument* doc = ActiveProject();
+    CGeomDocument* doc = ActiveGeomProject();
     return doc && doc->Doc().model.prepData;
 }
 
 } // namespace
 
 void RegisterPhysicsConditionCommands(tn::ui::CMDIFrameWnd& frame) {
+    // The core-gas pages pick their core and vent entities with the centrifugal pages' lists.
+    CoreGasEntityPick() = [&frame](int dialogId, std::vector<int>& entities) {
+        std::unique_ptr<CEntityPickDlg> dlg;
+        if (dialogId == CCGCoreEntityDlg::kDialogId)
+            dlg = std::make_unique<CCGCoreEntityDlg>(&frame);
+        else
+            dlg = std::make_unique<CCGVentEntityDlg>(&frame);
+        dlg->values = &entities;
+        return dlg->DoModal();
+    };
     struct Sheet {
         int command;
         std::unique_ptr<CPrpSheetBase> (*make)(QWidget*);
@@ -29,7 +43,7 @@ void RegisterPhysicsConditionCommands(tn::ui::CMDIFrameWnd& frame) {
         frame.OnCommand(s.command, [&frame, make = s.make] {
             if (!HasSetup()) return;
             make(&frame)->DoModal();
-            if (CGeomDocument* doc = ActiveProject()) doc->UpdateAllViews(nullptr);
+            if (CGeomDocument* doc = ActiveGeomProject()) doc->UpdateAllViews(nullptr);
         });
         frame.OnUpdate(s.command, [](tn::ui::CCmdUI& ui) { ui.Enable(HasSetup()); });
     }

@@ -260,21 +260,6 @@ void CopyWrittenToF(int32_t n) {
         if (w[e] != 0) F[w[e]] = PN[w[e]];
 }
 
-// to[0..count) = from[0..count), or zeros without `from`, in pieces shared by the team of the
-// region it is called in; no barrier at its end.
-void SharedCopy(float* to, const float* from, std::size_t count) {
-    constexpr std::size_t kPiece = 16384;
-    const int64_t pieces = static_cast<int64_t>((count + kPiece - 1) / kPiece);
-#pragma omp for schedule(static) nowait
-    for (int64_t p = 0; p < pieces; ++p) {
-        const std::size_t lo = static_cast<std::size_t>(p) * kPiece, n = std::min(count - lo, kPiece);
-        if (from != nullptr)
-            std::memcpy(to + lo, from + lo, sizeof(float) * n);
-        else
-            std::memset(to + lo, 0, sizeof(float) * n);
-    }
-}
-
 inline bool CastCandidate(int32_t m, int32_t c) {
     const int32_t e = EntityOfNode[m];
     if (EntityMaterial[e] != 1 || EntityType[e] == 16) return false;
@@ -316,10 +301,10 @@ void VfConvJ() {
 #pragma omp parallel if (RunParallel(std::max({nopenall, ncast, nborder, nblocked, faceNodes})))
     {
         // 1
-        SharedCopy(VelocityUOld, nullptr, cells);
-        SharedCopy(VelocityVOld, nullptr, cells);
-        SharedCopy(VelocityWOld, nullptr, cells);
-        SharedCopy(FluidFractionOld, F, cells);
+        TeamCopy(VelocityUOld, nullptr, cells);
+        TeamCopy(VelocityVOld, nullptr, cells);
+        TeamCopy(VelocityWOld, nullptr, cells);
+        TeamCopy(FluidFractionOld, F, cells);
 #pragma omp barrier
         lap(1);
         // 2, 3, 4
@@ -345,7 +330,7 @@ void VfConvJ() {
         // never a neighbour that gives or takes (those lie strictly between the limits), so the
         // clips and the plans of their hand-overs run on the team; only the hand-overs keep list
         // order.
-        SharedCopy(PN, F, cells);
+        TeamCopy(PN, F, cells);
 #pragma omp barrier
 #pragma omp for schedule(static) reduction(+ : handOvers)
         for (int32_t e = 1; e <= nopen; ++e) {

@@ -408,18 +408,11 @@ inline void StartOfStepCellTemperature(HeatGrid& g) {
 }
 
 // Zeroes arrays of `count` floats in pieces shared among the threads of the region it is called
-// in (every thread calls it): a serial fill of the node arrays would be a serial section of
-// every step. No barrier at its end: the caller puts one before the arrays are read.
+// in (TeamCopy): a serial fill of the node arrays would be a serial section of every step. No
+// barrier at its end.
 inline void ZeroFillShared(std::initializer_list<float*> arrays, std::size_t count) {
-    constexpr std::size_t kPiece = 16384;
-    const int64_t pieces = static_cast<int64_t>((count + kPiece - 1) / kPiece);
-    for (float* a : arrays) {
-#pragma omp for schedule(static) nowait
-        for (int64_t p = 0; p < pieces; ++p) {
-            const std::size_t lo = static_cast<std::size_t>(p) * kPiece;
-            std::fill(a + lo, a + std::min(count, lo + kPiece), 0.0f);
-        }
-    }
+    for (float* a : arrays)
+        TeamCopy(a, nullptr, count);
 }
 
 // body(n) for every interior node, k planes in parallel; for updates that touch only node n.

@@ -43,9 +43,10 @@ static inline float DonorAcceptor(float vabs, int32_t D, int32_t A, int32_t DM, 
     return std::max(flux, 0.0f);
 }
 
+// Shared by the team of the region it is called in; the loop's barrier ends it.
 static void FaceFluxes(const Grid& g, int32_t nopenall) {
     const float dt = FlowSet.TimeStep;
-#pragma omp parallel for schedule(static) if (RunParallel(nopenall))
+#pragma omp for schedule(static)
     for (int32_t e = 1; e <= nopenall; ++e) {
         const int i = CastCellI[e], j = CastCellJ[e], k = CastCellK[e];
         const int32_t m = g.Node(i, j, k), c = GridToCell[m];
@@ -277,77 +278,93 @@ void VfConvJ() {
     const float* vol = Fill.CellVolume;
     double* pass = Fill.PassSeconds;
     double mark = pass ? omp_get_wtime() : 0.0;
-    // Adds the time since the last mark to pass p (only while a benchmark asks).
+    // Adds the time since the last mark to pass p (only while a benchmark asks), on the first
+    // thread of the team after the barrier that ends the pass.
     const auto lap = [&](int p) {
-        if (!pass) return;
+        if (!pass || omp_get_thread_num() != 0) return;
         const double now = omp_get_wtime();
         pass[p] += now - mark;
         mark = now;
     };
-
-    // 1
-    std::memset(VelocityUOld, 0, sizeof(float) * size_t(ncell + 1));
-    std::memset(VelocityVOld, 0, sizeof(float) * size_t(ncell + 1));
-    std::memset(VelocityWOld, 0, sizeof(float) * size_t(ncell + 1));
-    std::memcpy(FluidFractionOld, F, sizeof(float) * size_t(ncell + 1));
-    lap(1);
-    // 2, 3, 4
-    FaceFluxes(g, nopenall);
-    lap(2);
-    if (Fill.Plunger.NPLUNGER > 0) PlungerFluxes(g);
-    if (FlowSet.VolumeGateCount > 0) VolumeGateFluxes(g);
-    lap(4);
-    // 5
-#pragma omp parallel for schedule(static) if (RunParallel(nopen))
-    for (int32_t e = 1; e <= nopen; ++e) {
-        const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
-        const float net = VelocityUOld[c] - VelocityUOld[GridToCell[m - 1]] + VelocityVOld[c] -
-                          VelocityVOld[GridToCell[m - g.imax]] + VelocityWOld[c] -
-                          VelocityWOld[GridToCell[m - g.ij]];
-        F[c] = fold[c] - net / vol[c];
-    }
-    lap(5);
-    // 6: sequential, one cell's clip updates its neighbours' working copy. A clipped cell is never
-    // a neighbour that gives or takes (those lie strictly between the limits), so the clips and
-    // the plans of their hand-overs run on the team; only the hand-overs keep list order.
-    std::memcpy(PN, F, sizeof(float) * size_t(ncell + 1));
+    const int32_t ncast = FlowLists.NCASTCELL;
+    const int32_t nborder = FlowLists.WallCellCount, nblocked = Fill.BlockedCount;
+    const int32_t faceNodes = 2 * (g.jmax * g.kmax + g.imax * g.kmax + g.imax * g.jmax);
     gPass.Reserve(std::max({nopen, FlowLists.NCASTCELL, FlowLists.WallCellCount, Fill.BlockedCount}));
     uint8_t* flag = gPass.flag.data();
     int32_t* wrote = gPass.wrote.data();
     HandOver* plan = gPass.plan.data();
-    int32_t handOvers = 0;
-#pragma omp parallel for schedule(static) if (RunParallel(nopen)) reduction(+ : handOvers)
-    for (int32_t e = 1; e <= nopen; ++e) {
-        const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
-        float ex = 0.0f;
-        wrote[e] = 0, flag[e] = 0;
-        if (F[c] >= FFULL) {
-            PN[c] = 1.0f, ex = F[c] - 1.0f, wrote[e] = c;
-        } else if (F[c] < FMIN) {
-            PN[c] = 0.0f, ex = F[c], wrote[e] = c;
-        }
-        if (ex == 0.0f) continue;
-        const Neighbours nb(g, m, c);
-        HandOver h;
-        if (ex < 0.0f)
-            PlanTake(nb, ex * vol[c], F, h);
-        else
-            PlanGive(nb, ex * vol[c], F, h);
-        // No wet surface neighbour to give to or take from: nothing to store.
-        if (h.n == 0) continue;
-        plan[e] = h, flag[e] = 1;
-        ++handOvers;
-    }
-    for (int32_t e = 1; e <= nopen && handOvers > 0; ++e)
-        if (flag[e]) ApplyHandOver(plan[e], F, PN);
-    // The neighbours that gave or took; the clipped cells are copied at the start of 7.
-    for (int32_t e = 1; e <= nopen && handOvers > 0; ++e)
-        if (flag[e])
-            for (int q = 0; q < plan[e].n; ++q) F[plan[e].cell[q]] = PN[plan[e].cell[q]];
-    lap(6);
-    // 7, in one region with the copy of 6's clipped cells and of its own.
-#pragma omp parallel if (RunParallel(nopen))
+    const std::size_t cells = std::size_t(ncell) + 1;
+    int32_t handOvers = 0, packs = 0;
+
+    // One parallel region for the passes 1 to 12, their loops in the order they ran one region
+    // each; what must keep list order runs on one thread between the same barriers.
+#pragma omp parallel if (RunParallel(std::max({nopenall, ncast, nborder, nblocked, faceNodes})))
     {
+        // 1
+        TeamCopy(VelocityUOld, nullptr, cells);
+        TeamCopy(VelocityVOld, nullptr, cells);
+        TeamCopy(VelocityWOld, nullptr, cells);
+        TeamCopy(FluidFractionOld, F, cells);
+#pragma omp barrier
+        lap(1);
+        // 2, 3, 4
+        FaceFluxes(g, nopenall);
+        lap(2);
+#pragma omp single
+        {
+            if (Fill.Plunger.NPLUNGER > 0) PlungerFluxes(g);
+            if (FlowSet.VolumeGateCount > 0) VolumeGateFluxes(g);
+            lap(4);
+        }
+        // 5
+#pragma omp for schedule(static)
+        for (int32_t e = 1; e <= nopen; ++e) {
+            const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
+            const float net = VelocityUOld[c] - VelocityUOld[GridToCell[m - 1]] + VelocityVOld[c] -
+                              VelocityVOld[GridToCell[m - g.imax]] + VelocityWOld[c] -
+                              VelocityWOld[GridToCell[m - g.ij]];
+            F[c] = fold[c] - net / vol[c];
+        }
+        lap(5);
+        // 6: sequential, one cell's clip updates its neighbours' working copy. A clipped cell is
+        // never a neighbour that gives or takes (those lie strictly between the limits), so the
+        // clips and the plans of their hand-overs run on the team; only the hand-overs keep list
+        // order.
+        TeamCopy(PN, F, cells);
+#pragma omp barrier
+#pragma omp for schedule(static) reduction(+ : handOvers)
+        for (int32_t e = 1; e <= nopen; ++e) {
+            const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
+            float ex = 0.0f;
+            wrote[e] = 0, flag[e] = 0;
+            if (F[c] >= FFULL) {
+                PN[c] = 1.0f, ex = F[c] - 1.0f, wrote[e] = c;
+            } else if (F[c] < FMIN) {
+                PN[c] = 0.0f, ex = F[c], wrote[e] = c;
+            }
+            if (ex == 0.0f) continue;
+            const Neighbours nb(g, m, c);
+            HandOver h;
+            if (ex < 0.0f)
+                PlanTake(nb, ex * vol[c], F, h);
+            else
+                PlanGive(nb, ex * vol[c], F, h);
+            // No wet surface neighbour to give to or take from: nothing to store.
+            if (h.n == 0) continue;
+            plan[e] = h, flag[e] = 1;
+            ++handOvers;
+        }
+#pragma omp single
+        {
+            for (int32_t e = 1; e <= nopen && handOvers > 0; ++e)
+                if (flag[e]) ApplyHandOver(plan[e], F, PN);
+            // The neighbours that gave or took; the clipped cells are copied at the start of 7.
+            for (int32_t e = 1; e <= nopen && handOvers > 0; ++e)
+                if (flag[e])
+                    for (int q = 0; q < plan[e].n; ++q) F[plan[e].cell[q]] = PN[plan[e].cell[q]];
+            lap(6);
+        }
+        // 7, with the copy of 6's clipped cells and of its own.
         CopyWrittenToF(nopen);
 #pragma omp for schedule(static)
         for (int32_t e = 1; e <= nopen; ++e) {
@@ -374,48 +391,43 @@ void VfConvJ() {
             }
         }
         CopyWrittenToF(nopen);
-    }
-    lap(7);
-    // 8: sequential, as 6; which cells pack and from whom depends on F, Fold and the flags, not
-    // on PN: planned by the team, applied in list order.
-    const int32_t ncast = FlowLists.NCASTCELL;
-    if (Fill.VofPacking == 0 || Fill.VofPacking == 1) {
-        const int packing = Fill.VofPacking;
-        int32_t packs = 0;
-#pragma omp parallel for schedule(static) if (RunParallel(ncast)) reduction(+ : packs)
-        for (int32_t e = 1; e <= ncast; ++e) {
-            const int32_t m = g.Node(CastCellListI[e], CastCellListJ[e], CastCellListK[e]), c = GridToCell[m];
-            flag[e] = 0;
-            if (F[c] >= FFULL || (packing == 0 ? fold[c] < FMIN : SurfaceFlag[c] != 0) || !CastCandidate(m, c))
-                continue;
-            const Neighbours nb(g, m, c);
-            bool reachesEmpty = false;
-            for (int q = 0; q < 6; ++q) {
-                const int32_t x = nb.cell[q];
-                reachesEmpty = reachesEmpty || (nb.area[q] > kFaceOpen && F[x] < FMIN && CellState[x] >= 0);
+        lap(7);
+        // 8: sequential, as 6; which cells pack and from whom depends on F, Fold and the flags,
+        // not on PN: planned by the team, applied in list order.
+        if (Fill.VofPacking == 0 || Fill.VofPacking == 1) {
+            const int packing = Fill.VofPacking;
+#pragma omp for schedule(static) reduction(+ : packs)
+            for (int32_t e = 1; e <= ncast; ++e) {
+                const int32_t m = g.Node(CastCellListI[e], CastCellListJ[e], CastCellListK[e]), c = GridToCell[m];
+                flag[e] = 0;
+                if (F[c] >= FFULL || (packing == 0 ? fold[c] < FMIN : SurfaceFlag[c] != 0) || !CastCandidate(m, c))
+                    continue;
+                const Neighbours nb(g, m, c);
+                bool reachesEmpty = false;
+                for (int q = 0; q < 6; ++q) {
+                    const int32_t x = nb.cell[q];
+                    reachesEmpty = reachesEmpty || (nb.area[q] > kFaceOpen && F[x] < FMIN && CellState[x] >= 0);
+                }
+                if (reachesEmpty) continue;
+                PlanTake(nb, (1.0f - F[c]) * vol[c], F, plan[e]);
+                wrote[e] = c, flag[e] = 1;
+                ++packs;
             }
-            if (reachesEmpty) continue;
-            PlanTake(nb, (1.0f - F[c]) * vol[c], F, plan[e]);
-            wrote[e] = c, flag[e] = 1;
-            ++packs;
+#pragma omp single
+            {
+                for (int32_t e = 1; e <= ncast && packs > 0; ++e) {
+                    if (!flag[e]) continue;
+                    ApplyHandOver(plan[e], F, PN);
+                    PN[wrote[e]] = 1.0f;
+                }
+                for (int32_t e = 1; e <= ncast && packs > 0; ++e) {
+                    if (!flag[e]) continue;
+                    F[wrote[e]] = PN[wrote[e]];
+                    for (int q = 0; q < plan[e].n; ++q) F[plan[e].cell[q]] = PN[plan[e].cell[q]];
+                }
+            }
         }
-        for (int32_t e = 1; e <= ncast && packs > 0; ++e) {
-            if (!flag[e]) continue;
-            ApplyHandOver(plan[e], F, PN);
-            PN[wrote[e]] = 1.0f;
-        }
-        for (int32_t e = 1; e <= ncast && packs > 0; ++e) {
-            if (!flag[e]) continue;
-            F[wrote[e]] = PN[wrote[e]];
-            for (int q = 0; q < plan[e].n; ++q) F[plan[e].cell[q]] = PN[plan[e].cell[q]];
-        }
-    }
-    lap(8);
-    // 9 to 12 in one region, a loop each.
-    const int32_t nborder = FlowLists.WallCellCount, nblocked = Fill.BlockedCount;
-    const int32_t faceNodes = 2 * (g.jmax * g.kmax + g.imax * g.kmax + g.imax * g.jmax);
-#pragma omp parallel if (RunParallel(std::max({ncast, nborder, nblocked, faceNodes})))
-    {
+        lap(8);
         // 9
 #pragma omp for schedule(static)
         for (int32_t e = 1; e <= ncast; ++e) {
@@ -493,8 +505,8 @@ void VfConvJ() {
                 const int32_t c = GridToCell[g.Node(i, j, g.kmax)], d = GridToCell[g.Node(i, j, g.kmax - 1)];
                 if (c > 0 && d > 0) F[c] = F[d];
             }
+        lap(12);
     }
-    lap(12);
     // 13
     for (int32_t n = 1; n <= Fill.GateCellCount; ++n)
         F[Fill.GateCellList[n]] = 1.0f;

@@ -100,13 +100,19 @@ inline float WeightedMean(const Carried& x, int32_t e) {
 }
 
 // Writes the weighted means of the fields into the cells of the scratch list 1..count, each
-// computed from the values before the pass.
+// computed from the values before the pass. One region for all the fields, and none for the
+// few cells a step usually newly covers.
 void CarryInto(const FieldList& list, int32_t count, bool parallel) {
+    float* value = gScratch.value.data();
+#pragma omp parallel if (parallel && RunParallel(count))
     for (int f = 0; f < list.n; ++f) {
         const Carried x = list.f[f];
-        float* value = gScratch.value.data();
-#pragma omp parallel for schedule(static) if (parallel)
-        for (int32_t e = 1; e <= count; ++e) value[e] = WeightedMean(x, e);
+#pragma omp for schedule(static)
+        for (int32_t e = 1; e <= count; ++e) {
+            value[e] = WeightedMean(x, e);
+        }
+        // In list order, as before; its barrier keeps `value` until it is written back.
+#pragma omp single
         for (int32_t e = 1; e <= count; ++e) {
             const int32_t n = gScratch.node[e];
             x.field[x.perNode ? n : GridToCell[n]] = value[e];

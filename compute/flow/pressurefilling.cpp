@@ -335,40 +335,47 @@ void CalP_SOR() {
     FlowLists.EvenCastCount = ne;
     FlowLists.OddCastCount = no;
 
-    // 3. Assembly.
+    // 3 to 5 in one region: the assembly, the boundary adjustments on one thread, the reciprocal
+    // diagonal.
     const int32_t nf = FlowLists.FluidCellCount;
-#pragma omp parallel for schedule(static) if (RunParallel(nf))
-    for (int32_t l = 1; l <= nf; ++l) {
-        const int i = FluidCellI[l], j = FluidCellJ[l], k = FluidCellK[l];
-        const int32_t n = NodeOf(i, j, k), c = GridToCell[n];
-        CoefSource[c] = 0.0f;
-        if (F[c] < ff) continue;
-        const int32_t W = GridToCell[n - 1], S = GridToCell[n - imax], B = GridToCell[n - ijmax];
-        CoefSource[c] = -((AreaFractionX[c] * VelocityU[c] - AreaFractionX[W] * VelocityU[W]) / CellWidthX[i] +
-                          (AreaFractionY[c] * VelocityV[c] - AreaFractionY[S] * VelocityV[S]) / CellWidthY[j] +
-                          (AreaFractionZ[c] * VelocityW[c] - AreaFractionZ[B] * VelocityW[B]) / CellWidthZ[k]) *
-                        Density[n] / (dt + 1.0e-10f);
-        auto coef = [gatePressure](float lap, float area, int32_t nb) {
-            const int16_t st = CellState[nb];
-            if ((st < 0 && st != -4) || area < 1.0e-6f) return 0.0f;
-            if (!gatePressure && st == 4) return 0.0f;
-            return lap * area;
-        };
-        CoefEast[c] = coef(LaplaceCoefXPlus[i], AreaFractionX[c], GridToCell[n + 1]);
-        CoefWest[c] = coef(LaplaceCoefXMinus[i], AreaFractionX[W], W);
-        CoefNorth[c] = coef(LaplaceCoefYPlus[j], AreaFractionY[c], GridToCell[n + imax]);
-        CoefSouth[c] = coef(LaplaceCoefYMinus[j], AreaFractionY[S], S);
-        CoefTop[c] = coef(LaplaceCoefZPlus[k], AreaFractionZ[c], GridToCell[n + ijmax]);
-        CoefBottom[c] = coef(LaplaceCoefZMinus[k], AreaFractionZ[B], B);
-        CoefCentre[c] = CoefEast[c] + CoefWest[c] + CoefNorth[c] + CoefSouth[c] + CoefTop[c] + CoefBottom[c];
-    }
+#pragma omp parallel if (RunParallel(nf))
+    {
+#pragma omp for schedule(static)
+        for (int32_t l = 1; l <= nf; ++l) {
+            const int i = FluidCellI[l], j = FluidCellJ[l], k = FluidCellK[l];
+            const int32_t n = NodeOf(i, j, k), c = GridToCell[n];
+            CoefSource[c] = 0.0f;
+            if (F[c] < ff) continue;
+            const int32_t W = GridToCell[n - 1], S = GridToCell[n - imax], B = GridToCell[n - ijmax];
+            CoefSource[c] =
+                -((AreaFractionX[c] * VelocityU[c] - AreaFractionX[W] * VelocityU[W]) / CellWidthX[i] +
+                  (AreaFractionY[c] * VelocityV[c] - AreaFractionY[S] * VelocityV[S]) / CellWidthY[j] +
+                  (AreaFractionZ[c] * VelocityW[c] - AreaFractionZ[B] * VelocityW[B]) / CellWidthZ[k]) *
+                Density[n] / (dt + 1.0e-10f);
+            auto coef = [gatePressure](float lap, float area, int32_t nb) {
+                const int16_t st = CellState[nb];
+                if ((st < 0 && st != -4) || area < 1.0e-6f) return 0.0f;
+                if (!gatePressure && st == 4) return 0.0f;
+                return lap * area;
+            };
+            CoefEast[c] = coef(LaplaceCoefXPlus[i], AreaFractionX[c], GridToCell[n + 1]);
+            CoefWest[c] = coef(LaplaceCoefXMinus[i], AreaFractionX[W], W);
+            CoefNorth[c] = coef(LaplaceCoefYPlus[j], AreaFractionY[c], GridToCell[n + imax]);
+            CoefSouth[c] = coef(LaplaceCoefYMinus[j], AreaFractionY[S], S);
+            CoefTop[c] = coef(LaplaceCoefZPlus[k], AreaFractionZ[c], GridToCell[n + ijmax]);
+            CoefBottom[c] = coef(LaplaceCoefZMinus[k], AreaFractionZ[B], B);
+            CoefCentre[c] =
+                CoefEast[c] + CoefWest[c] + CoefNorth[c] + CoefSouth[c] + CoefTop[c] + CoefBottom[c];
+        }
 
-    // 4, 5. Boundary adjustments, then the reciprocal diagonal.
-    SetPressureCoefficients();
-#pragma omp parallel for schedule(static) if (RunParallel(m))
-    for (int32_t l = 1; l <= m; ++l) {
-        const int32_t c = GridToCell[WorkIndexList[l]];
-        CoefCentre[c] = 1.0f / (CoefCentre[c] + 1.0e-10f);
+        // 4, 5. Boundary adjustments, then the reciprocal diagonal.
+#pragma omp single
+        SetPressureCoefficients();
+#pragma omp for schedule(static)
+        for (int32_t l = 1; l <= m; ++l) {
+            const int32_t c = GridToCell[WorkIndexList[l]];
+            CoefCentre[c] = 1.0f / (CoefCentre[c] + 1.0e-10f);
+        }
     }
 
     // 6, 7. Sweeps.
@@ -393,8 +400,12 @@ void CalP_SOR() {
     float* const PN = WorkField;
 
     // 11. Surface-cell pressures between the free surface and the melt-side neighbour. The
-    // whole copy stays (later passes may read WorkField), shared by the team step 11 wakes.
+    // whole copy stays (later passes may read WorkField). Steps 11 to 17 in one region, what
+    // ran between their loops on one thread between the same barriers.
     const int32_t nopen = FlowLists.CastCellCount, ncell = FieldSizes.NCELL;
+    const AxisCorrection corr{P, F, fe, dt, {im1, jm1, km1}};
+    const int32_t ns = FlowLists.PartialCellCount;
+    const std::size_t cells = static_cast<std::size_t>(ncell) + 1;
 #pragma omp parallel if (RunParallel(nopen))
     {
 #pragma omp for schedule(static)
@@ -415,71 +426,73 @@ void CalP_SOR() {
             const float g = PN[GridToCell[n + (plus ? stride[axis] : -stride[axis])]];
             P[c] = g - f / (0.5f * e + f) * (g - P[c]);
         }
-    }
 
     // 12.
-    SetGhostPressures();
+#pragma omp single
+        SetGhostPressures();
 
-    // 13. Velocity correction.
-    const AxisCorrection corr{P, F, fe, dt, {im1, jm1, km1}};
-#pragma omp parallel for schedule(static) if (RunParallel(nf))
-    for (int32_t l = 1; l <= nf; ++l) {
-        const int32_t idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
-        const int32_t n = NodeOf(idx[0], idx[1], idx[2]), c = GridToCell[n];
-        const float rhoP = Density[n], pP = P[c];
-        corr.FaceVelocity<0>(idx, n, c, rhoP, pP);
-        corr.FaceVelocity<1>(idx, n, c, rhoP, pP);
-        corr.FaceVelocity<2>(idx, n, c, rhoP, pP);
-        if (SurfaceFlag[c] == 8) continue;
-        const float grad[3] = {corr.Gradient<0>(idx, n, c, pP), corr.Gradient<1>(idx, n, c, pP),
-                               corr.Gradient<2>(idx, n, c, pP)};
-        CellCenterU[c] -= dt / rhoP * grad[0];
-        CellCenterV[c] -= dt / rhoP * grad[1];
-        CellCenterW[c] -= dt / rhoP * grad[2];
-    }
-
-    // 14. Courant check.
-    if (gatePressure) CourantCheck();
-
-    // 15, 16. Surface cells take the mean cell-centred velocity of their wet neighbours.
-    CopyCells(WorkA, CellCenterU);
-    CopyCells(WorkB, CellCenterV);
-    CopyCells(WorkC, CellCenterW);
-    const int32_t ns = FlowLists.PartialCellCount;
-#pragma omp parallel for schedule(static) if (RunParallel(ns))
-    for (int32_t l = 1; l <= ns; ++l) {
-        const int i = PartialCellI[l], j = PartialCellJ[l], k = PartialCellK[l];
-        const int32_t n = NodeOf(i, j, k), c = GridToCell[n];
-        const int32_t nb[6] = {n - 1, n + 1, n - imax, n + imax, n - ijmax, n + ijmax};
-        const bool inner[6] = {i != 2, i != im1, j != 2, j != jm1, k != 2, k != km1};
-        const float area[6] = {AreaFractionX[GridToCell[nb[0]]], AreaFractionX[c], AreaFractionY[GridToCell[nb[2]]],
-                               AreaFractionY[c], AreaFractionZ[GridToCell[nb[4]]], AreaFractionZ[c]};
-        float su = 0.0f, sv = 0.0f, sw = 0.0f;
-        int count = 0;
-        for (int s = 0; s < 6; ++s) {
-            const int32_t q = GridToCell[nb[s]];
-            if (!inner[s] || CellState[q] < 1 || F[q] < fe || area[s] <= 1.0e-6f) continue;
-            su += WorkA[q];
-            sv += WorkB[q];
-            sw += WorkC[q];
-            ++count;
+        // 13. Velocity correction.
+#pragma omp for schedule(static)
+        for (int32_t l = 1; l <= nf; ++l) {
+            const int32_t idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
+            const int32_t n = NodeOf(idx[0], idx[1], idx[2]), c = GridToCell[n];
+            const float rhoP = Density[n], pP = P[c];
+            corr.FaceVelocity<0>(idx, n, c, rhoP, pP);
+            corr.FaceVelocity<1>(idx, n, c, rhoP, pP);
+            corr.FaceVelocity<2>(idx, n, c, rhoP, pP);
+            if (SurfaceFlag[c] == 8) continue;
+            const float grad[3] = {corr.Gradient<0>(idx, n, c, pP), corr.Gradient<1>(idx, n, c, pP),
+                                   corr.Gradient<2>(idx, n, c, pP)};
+            CellCenterU[c] -= dt / rhoP * grad[0];
+            CellCenterV[c] -= dt / rhoP * grad[1];
+            CellCenterW[c] -= dt / rhoP * grad[2];
         }
-        if (count > 0) {
-            CellCenterU[c] = su / float(count);
-            CellCenterV[c] = sv / float(count);
-            CellCenterW[c] = sw / float(count);
-        }
-    }
 
-    // 17. Empty cells.
-#pragma omp parallel for schedule(static) if (RunParallel(nopen))
-    for (int32_t l = 1; l <= nopen; ++l) {
-        const int32_t n = NodeOf(CastCellI[l], CastCellJ[l], CastCellK[l]), c = GridToCell[n];
-        if (F[c] >= fe) continue;
-        if (F[GridToCell[n + 1]] < fe) VelocityU[c] = 0.0f;
-        if (F[GridToCell[n + imax]] < fe) VelocityV[c] = 0.0f;
-        if (F[GridToCell[n + ijmax]] < fe) VelocityW[c] = 0.0f;
-        CellCenterU[c] = CellCenterV[c] = CellCenterW[c] = 0.0f;
+        // 14. Courant check.
+#pragma omp single
+        if (gatePressure) CourantCheck();
+
+        // 15, 16. Surface cells take the mean cell-centred velocity of their wet neighbours.
+        TeamCopy(WorkA, CellCenterU, cells);
+        TeamCopy(WorkB, CellCenterV, cells);
+        TeamCopy(WorkC, CellCenterW, cells);
+#pragma omp barrier
+#pragma omp for schedule(static)
+        for (int32_t l = 1; l <= ns; ++l) {
+            const int i = PartialCellI[l], j = PartialCellJ[l], k = PartialCellK[l];
+            const int32_t n = NodeOf(i, j, k), c = GridToCell[n];
+            const int32_t nb[6] = {n - 1, n + 1, n - imax, n + imax, n - ijmax, n + ijmax};
+            const bool inner[6] = {i != 2, i != im1, j != 2, j != jm1, k != 2, k != km1};
+            const float area[6] = {AreaFractionX[GridToCell[nb[0]]], AreaFractionX[c],
+                                   AreaFractionY[GridToCell[nb[2]]], AreaFractionY[c],
+                                   AreaFractionZ[GridToCell[nb[4]]], AreaFractionZ[c]};
+            float su = 0.0f, sv = 0.0f, sw = 0.0f;
+            int count = 0;
+            for (int s = 0; s < 6; ++s) {
+                const int32_t q = GridToCell[nb[s]];
+                if (!inner[s] || CellState[q] < 1 || F[q] < fe || area[s] <= 1.0e-6f) continue;
+                su += WorkA[q];
+                sv += WorkB[q];
+                sw += WorkC[q];
+                ++count;
+            }
+            if (count > 0) {
+                CellCenterU[c] = su / float(count);
+                CellCenterV[c] = sv / float(count);
+                CellCenterW[c] = sw / float(count);
+            }
+        }
+
+        // 17. Empty cells.
+#pragma omp for schedule(static)
+        for (int32_t l = 1; l <= nopen; ++l) {
+            const int32_t n = NodeOf(CastCellI[l], CastCellJ[l], CastCellK[l]), c = GridToCell[n];
+            if (F[c] >= fe) continue;
+            if (F[GridToCell[n + 1]] < fe) VelocityU[c] = 0.0f;
+            if (F[GridToCell[n + imax]] < fe) VelocityV[c] = 0.0f;
+            if (F[GridToCell[n + ijmax]] < fe) VelocityW[c] = 0.0f;
+            CellCenterU[c] = CellCenterV[c] = CellCenterW[c] = 0.0f;
+        }
     }
 }
 

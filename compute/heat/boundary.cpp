@@ -317,44 +317,55 @@ void SetFD(HeatModel& m) {
     }
 
     const bool cyclic = s.CyclicRun != 0;
-    if (!cyclic)
-        CalResist(m);
-    else if (l.StageKind == nullptr || l.StageKind[l.CurrentStage] == 0)
-        CalResistC(m);
-    else
-        CalResistCEvent(m);
-
-    heatkernel::ZeroFill({g.HeatSource, g.HeatDiagonal}, static_cast<std::size_t>(g.NGRID) + 1,
-                         RunParallel(g.NGRID));
-
-    if (cyclic)
-        ApplyThermalFaceConditions(m);
-    else
-        ApplyThermalDomainBC(m);
-
-    if (!FlowActive(s)) return;
-    heatkernel::ZeroFill({g.CoefWest, g.CoefEast, g.CoefSouth, g.CoefNorth, g.CoefBottom, g.CoefTop},
-                         static_cast<std::size_t>(g.NCELL) + 1, RunParallel(g.NGRID));
-
+    const bool event = cyclic && l.StageKind != nullptr && l.StageKind[l.CurrentStage] != 0;
+    const bool flow = FlowActive(s);
     const float* C = g.EffectiveHeatCapacity;
     const bool central = s.ConvectionScheme < 0.5f;
     const bool plunger = s.PlungerCount > 0;
-#pragma omp parallel for schedule(static) if (RunParallel(g.NGRID))
-    for (int32_t q = 1; q <= g.NFLUIDNODE; ++q) {
-        const int i = g.FluidNodeI[q], j = g.FluidNodeJ[q], k = g.FluidNodeK[q];
-        const int32_t n = g.Node(i, j, k);
-        float coef[6];
-        const int32_t w =
-            heatkernel::ConvectionCoefficients(g, i, j, k, [C](int32_t v) { return C[v]; }, central, plunger, coef);
-        if (!cyclic) {
-            heatkernel::StoreConvection(g, w, coef);
-        } else {
-            l.FaceHtcX[n] += coef[0];
-            l.FaceHtcXPlus[n] += coef[1];
-            l.FaceHtcY[n] += coef[2];
-            l.FaceHtcYPlus[n] += coef[3];
-            l.FaceHtcZ[n] += coef[4];
-            l.FaceHtcZPlus[n] += coef[5];
+    // One parallel region for the pass, its loops in the order they ran one region each; the
+    // domain faces stay on one thread, between the same barriers.
+#pragma omp parallel if (RunParallel(g.NGRID))
+    {
+        if (!cyclic)
+            CalResistShared(m);
+        else if (!event)
+            CalResistCShared(m);
+        else
+            CalResistCEventShared(m);
+
+        heatkernel::ZeroFillShared({g.HeatSource, g.HeatDiagonal}, static_cast<std::size_t>(g.NGRID) + 1);
+#pragma omp barrier
+
+#pragma omp single
+        {
+            if (cyclic)
+                ApplyThermalFaceConditions(m);
+            else
+                ApplyThermalDomainBC(m);
+        }
+
+        if (flow) {
+            heatkernel::ZeroFillShared({g.CoefWest, g.CoefEast, g.CoefSouth, g.CoefNorth, g.CoefBottom, g.CoefTop},
+                                       static_cast<std::size_t>(g.NCELL) + 1);
+#pragma omp barrier
+#pragma omp for schedule(static)
+            for (int32_t q = 1; q <= g.NFLUIDNODE; ++q) {
+                const int i = g.FluidNodeI[q], j = g.FluidNodeJ[q], k = g.FluidNodeK[q];
+                const int32_t n = g.Node(i, j, k);
+                float coef[6];
+                const int32_t w = heatkernel::ConvectionCoefficients(
+                    g, i, j, k, [C](int32_t v) { return C[v]; }, central, plunger, coef);
+                if (!cyclic) {
+                    heatkernel::StoreConvection(g, w, coef);
+                } else {
+                    l.FaceHtcX[n] += coef[0];
+                    l.FaceHtcXPlus[n] += coef[1];
+                    l.FaceHtcY[n] += coef[2];
+                    l.FaceHtcYPlus[n] += coef[3];
+                    l.FaceHtcZ[n] += coef[4];
+                    l.FaceHtcZPlus[n] += coef[5];
+                }
+            }
         }
     }
 }

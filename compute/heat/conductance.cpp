@@ -186,6 +186,8 @@ FaceInputs InputsOf(const HeatModel& m) {
                       m.L.TurbulenceModel != 0 && m.S.FillingFinished == 0};
 }
 
+// The k planes are shared among the threads of the region it is called in (all on the calling
+// thread outside one); the loop's barrier ends it.
 template <Kernel K> void LowerFaces(HeatModel& m) {
     const HeatGrid& g = m.G;
     HeatLinks& l = m.L;
@@ -193,7 +195,7 @@ template <Kernel K> void LowerFaces(HeatModel& m) {
     // On a step that holds the far mould, the faces between far nodes are read by no solve
     // (the next solve of those nodes comes with this pass in full).
     const uint8_t* far = K == Kernel::Plain && m.W.FarHold && m.W.FarReady ? m.W.FarNode.data() : nullptr;
-#pragma omp parallel for schedule(static) if (RunParallel(g.NGRID))
+#pragma omp for schedule(static)
     for (int k = 2; k <= g.KMAX; ++k) {
         for (int j = 2; j <= g.JMAX; ++j) {
             for (int i = 2; i <= g.IMAX; ++i) {
@@ -228,17 +230,25 @@ template <Kernel K> void LowerFaces(HeatModel& m) {
 } // namespace
 
 void CalResist(HeatModel& m) {
+#pragma omp parallel if (RunParallel(m.G.NGRID))
     LowerFaces<Kernel::Plain>(m);
 }
 void CalResistC(HeatModel& m) {
+#pragma omp parallel if (RunParallel(m.G.NGRID))
+    LowerFaces<Kernel::Cycle>(m);
+}
+void CalResistShared(HeatModel& m) {
+    LowerFaces<Kernel::Plain>(m);
+}
+void CalResistCShared(HeatModel& m) {
     LowerFaces<Kernel::Cycle>(m);
 }
 
-void CalResistCEvent(HeatModel& m) {
+void CalResistCEventShared(HeatModel& m) {
     const HeatGrid& g = m.G;
     HeatLinks& l = m.L;
     const FaceInputs in = InputsOf(m);
-#pragma omp parallel for schedule(static) if (RunParallel(g.NGRID))
+#pragma omp for schedule(static)
     for (int k = 2; k <= g.KMAX - 1; ++k) {
         for (int j = 2; j <= g.JMAX - 1; ++j) {
             for (int i = 2; i <= g.IMAX - 1; ++i) {
@@ -252,6 +262,11 @@ void CalResistCEvent(HeatModel& m) {
             }
         }
     }
+}
+
+void CalResistCEvent(HeatModel& m) {
+#pragma omp parallel if (RunParallel(m.G.NGRID))
+    CalResistCEventShared(m);
 }
 
 } // namespace tn::compute

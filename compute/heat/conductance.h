@@ -27,5 +27,10 @@ namespace tn::compute {
 void CalResist(HeatModel& m);
 void CalResistC(HeatModel& m);
 void CalResistCEvent(HeatModel& m);
+// The same, work-shared among the threads of the parallel region they are called in (by every
+// thread of it); each ends on its loop's barrier.
+void CalResistShared(HeatModel& m);
+void CalResistCShared(HeatModel& m);
+void CalResistCEventShared(HeatModel& m);
 
 } // namespace tn::compute

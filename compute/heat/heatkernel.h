@@ -399,25 +399,20 @@ template <int N, class Body> void PlaneSums(HeatWork& w, const HeatGrid& g, cons
 
 // The cast temperature before a solve is the start-of-step temperature.
 inline void StartOfStepCellTemperature(HeatGrid& g) {
+    // Each cast node has a cell of its own: a serial pass of every filling step otherwise.
+#pragma omp parallel for schedule(static) if (RunParallel(g.NCAST))
     for (int32_t q = 1; q <= g.NCAST; ++q) {
         const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
         g.CellTemperature[g.GridToCell[n]] = g.Temperature[n];
     }
 }
 
-// Zeroes arrays of `count` floats, in pieces a thread each once the grid is large enough for a
-// team: a serial fill of the node arrays would be a serial section of every step.
-inline void ZeroFill(std::initializer_list<float*> arrays, std::size_t count, bool team) {
-    constexpr std::size_t kPiece = 16384;
-    const int64_t pieces = static_cast<int64_t>((count + kPiece - 1) / kPiece);
-#pragma omp parallel if (team)
-    for (float* a : arrays) {
-#pragma omp for schedule(static) nowait
-        for (int64_t p = 0; p < pieces; ++p) {
-            const std::size_t lo = static_cast<std::size_t>(p) * kPiece;
-            std::fill(a + lo, a + std::min(count, lo + kPiece), 0.0f);
-        }
-    }
+// Zeroes arrays of `count` floats in pieces shared among the threads of the region it is called
+// in (TeamCopy): a serial fill of the node arrays would be a serial section of every step. No
+// barrier at its end.
+inline void ZeroFillShared(std::initializer_list<float*> arrays, std::size_t count) {
+    for (float* a : arrays)
+        TeamCopy(a, nullptr, count);
 }
 
 // body(n) for every interior node, k planes in parallel; for updates that touch only node n.

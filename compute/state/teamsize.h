@@ -1,7 +1,10 @@
 // The smallest loop a team of threads is woken for in the solver's kernels (flow and heat).
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace tn::compute {
 
@@ -19,6 +22,22 @@ inline int32_t& TeamMinCells() {
     return cells;
 }
 inline bool RunParallel(int32_t cells) { return cells > TeamMinCells(); }
+
+// to[0..count) = from[0..count), or zeros without `from`, in pieces shared among the threads of
+// the parallel region it is called in (every thread calls it; on the calling thread outside
+// one). No barrier at its end: the caller puts one before the copy is read.
+inline void TeamCopy(float* to, const float* from, std::size_t count) {
+    constexpr std::size_t kPiece = 16384;
+    const int64_t pieces = static_cast<int64_t>((count + kPiece - 1) / kPiece);
+#pragma omp for schedule(static) nowait
+    for (int64_t p = 0; p < pieces; ++p) {
+        const std::size_t lo = static_cast<std::size_t>(p) * kPiece, n = std::min(count - lo, kPiece);
+        if (from != nullptr)
+            std::memcpy(to + lo, from + lo, sizeof(float) * n);
+        else
+            std::memset(to + lo, 0, sizeof(float) * n);
+    }
+}
 
 // Sets the threshold for its lifetime.
 struct ScopedTeamMinCells {

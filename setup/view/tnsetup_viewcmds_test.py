@@ -102,7 +102,7 @@ class ViewCommands(unittest.TestCase):
         log, shots = self.view_run([
             "command 33134", "select 111 0", "sleep 100", "shot plain",
             "command 33134", "sleep 300", "title", "close", "sleep 300", "shot cancelled",
-            "command 33134", "sleep 300", "check 2382 1", "click 1", "sleep 300", "shot reversed",
+            "command 33134", "sleep 300", "check 1927 1", "click 1", "sleep 300", "shot reversed",
             "select 111 0", "sleep 100", "command 33073", "sleep 300", "title", "click 2", "sleep 300",
             "command 33134"])
         titles = [l for l in log if l.startswith("title ")]

@@ -4,6 +4,7 @@
 #include "setup/app/domainmouldcmds.h"
 #include "setup/app/setupcmds.h"
 #include "setup/app/heattranscmds.h"
+#include "setup/app/materialcmds.h"
 
 #include "platform/base/debuglog.h"
 #include "platform/tnlangsel/mlinterface.h"
@@ -86,6 +87,7 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
                                       [this] { StepSectionPosition(0); }});
     RegisterSetupCommands(*this);
     RegisterHeatTransferCommands(*this);
+    RegisterMaterialCommands(*this);
     GeomViewHooks& view = ViewHooks();
     view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };
     view.sendCommand = [this](int id) { SendCommand(id); };

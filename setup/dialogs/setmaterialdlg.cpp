@@ -165,7 +165,8 @@ std::function<void()>& CSetMaterialDlg::AfterApply() {
 }
 
 CSetMaterialDlg::CSetMaterialDlg(QWidget* parent)
-    : tn::ui::Dialog("Material Setting", 434, 297, kItems, parent), module_(CreateKelvraModule()) {
+    : tn::ui::Dialog("Material Setting", 434, 297, kItems, parent), module_(CreateKelvraModule()),
+      general_(std::make_unique<GeneralConnectionScope>()) {
     UseControl(IDC_TAB, new QTabBar());
     UseControl(IDC_ENTITIES, new tn::ui::ListCtrl());
     UseControl(IDC_PROPERTIES, new tn::ui::ListCtrl());

@@ -127,6 +127,9 @@ private:
     bool CheckContacts();
 
     KelvraModulePtr module_;
+    // The general database's connection that the browser and the material loads borrow while
+    // the dialog runs, unless the shell lends one of its own.
+    std::unique_ptr<GeneralConnectionScope> general_;
     bool filling_ = false;
 };
 

@@ -258,7 +258,6 @@ TEST_F(SetMaterialDlgTest, DatabaseButtonRunsTheSelectionAndOkGivesAllThreeCasti
         return 1;
     });
     recorder_.Script({tn::ui::IDOK, tn::ui::IDYES});
-    GeneralConnectionScope general; // the general database's connection, as an open project has
     Open();
     Select({0});
     dlg_->SendNotify(CSetMaterialDlg::IDC_DATABASE, tn::ui::Notify::Clicked);

@@ -1,0 +1,16 @@
+// The document command of the material setting dialog:
+//   32882 "&Material Setting..."  the modal material setting dialog, run and deleted (its
+//                                 property module goes with it); enabled when the active
+//                                 project has a mesh. After OK the property bar's material
+//                                 column and contact list are refilled.
+#pragma once
+
+namespace tn::ui {
+class CMDIFrameWnd;
+}
+
+namespace tn::setup {
+
+void RegisterMaterialCommands(tn::ui::CMDIFrameWnd& frame);
+
+} // namespace tn::setup

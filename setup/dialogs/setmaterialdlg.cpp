@@ -2,8 +2,6 @@
 
 #include "common/db/dbconvert.h"
 #include "platform/base/numfmt.h"
-#include "platform/base/process.h"
-#include "platform/tnplugins/pluginmgr.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/messagebox.h"
 #include "setup/dialogs/matdbdlg.h"
@@ -78,53 +76,7 @@ bool IsConductivityType(int type) {
     return type >= TDT_TC_TOTAL && type <= TDT_TC_COMPACTED;
 }
 
-// ---- the module library ----------------------------------------------------------------------
-
-struct ModuleLibrary {
-    std::unique_ptr<CTQNamedLibrary> library;
-    KelvraModCreateFn create = nullptr;
-    KelvraModReleaseFn release = nullptr;
-    std::string problem;
-    bool tried = false;
-};
-
-ModuleLibrary& Library() {
-    static ModuleLibrary l;
-    if (l.tried) return l;
-    l.tried = true;
-    l.library = LoadNamedLibrary(tn::ProgramDir().string(), kKelvraModLibrary, &l.problem);
-    if (!l.library) return l;
-    l.create = reinterpret_cast<KelvraModCreateFn>(l.library->Symbol(kKelvraModCreate));
-    l.release = reinterpret_cast<KelvraModReleaseFn>(l.library->Symbol(kKelvraModRelease));
-    if (!l.create || !l.release) {
-        l.problem = l.library->GetPath() + " lacks KELVRAMOD_Create or KELVRAMOD_Release";
-        l = ModuleLibrary{nullptr, nullptr, nullptr, l.problem, true};
-    }
-    return l;
-}
-
 } // namespace
-
-void KelvraModuleDeleter::operator()(CKelvraMod* module) const {
-    if (module && Library().release) Library().release(module);
-}
-
-KelvraModulePtr CreateKelvraModule() {
-    ModuleLibrary& l = Library();
-    if (!l.create) return nullptr;
-    std::string folder = tn::ProgramDir().string();
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return KelvraModulePtr(l.create(folder.c_str()));
-}
-
-std::string KelvraModuleProblem() {
-    return Library().problem;
-}
-
-void ForgetKelvraModuleLibrary() {
-    ModuleLibrary& l = Library();
-    l = ModuleLibrary{};
-}
 
 // ---- the legacy database ---------------------------------------------------------------------
 
@@ -165,7 +117,7 @@ std::function<void()>& CSetMaterialDlg::AfterApply() {
 }
 
 CSetMaterialDlg::CSetMaterialDlg(QWidget* parent)
-    : tn::ui::Dialog("Material Setting", 434, 297, kItems, parent), module_(CreateKelvraModule()),
+    : tn::ui::Dialog("Material Setting", 434, 297, kItems, parent), module_(tn::kelvra::CreateKelvraModule()),
       general_(std::make_unique<GeneralConnectionScope>()) {
     UseControl(IDC_TAB, new QTabBar());
     UseControl(IDC_ENTITIES, new tn::ui::ListCtrl());
@@ -261,7 +213,7 @@ bool CSetMaterialDlg::OnInitDialog() {
     On(tn::ui::Notify::Clicked, IDC_DATABASE, [this] { OnDatabase(); });
     if (!module_)
         GetDlgItem(IDC_DATABASE)->setToolTip(
-            QString("The KELVRA module is not available: %1").arg(QString::fromStdString(KelvraModuleProblem())));
+            QString("The KELVRA module is not available: %1").arg(QString::fromStdString(tn::kelvra::KelvraModuleProblem())));
     return true;
 }
 

@@ -26,6 +26,7 @@
 // modified and the shell's hook refreshes the property bar.
 #pragma once
 
+#include "kelvra/module/kelvraload.h"
 #include "kelvra/module/kelvramod.h"
 #include "platform/ui/dialog.h"
 #include "setup/model/material/materialinfo.h"
@@ -43,19 +44,6 @@ class ListCtrl;
 }
 
 namespace tn::setup {
-
-// The property module of this program: libkelvramod.so from the program's own folder only,
-// loaded once (platform/tnplugins) and kept for the program's life.
-struct KelvraModuleDeleter {
-    void operator()(CKelvraMod* module) const;
-};
-using KelvraModulePtr = std::unique_ptr<CKelvraMod, KelvraModuleDeleter>;
-// A new module; null when the library is missing, refused or lacks its entry points.
-KelvraModulePtr CreateKelvraModule();
-// Why the last load found no module library (empty when it did).
-std::string KelvraModuleProblem();
-// The next CreateKelvraModule looks for the library again (tests; no module alive).
-void ForgetKelvraModuleLibrary();
 
 // The ".tdb" path of a legacy ".mdb" database (same folder and name; letter case of the
 // extension not significant); empty for any other path.
@@ -126,7 +114,7 @@ private:
     std::filesystem::path ResolveDatabasePath(int source);
     bool CheckContacts();
 
-    KelvraModulePtr module_;
+    tn::kelvra::KelvraModPtr module_;
     // The general database's connection that the browser and the material loads borrow while
     // the dialog runs, unless the shell lends one of its own.
     std::unique_ptr<GeneralConnectionScope> general_;

@@ -49,7 +49,7 @@ protected:
         fs::copy_file(tn::ProgramDir() / "tnmatdb.conf", tmp_ / "bin" / "tnmatdb.conf",
                       fs::copy_options::overwrite_existing);
         tn::SetProgramDirForTests(tmp_ / "bin");
-        tn::setup::ForgetKelvraModuleLibrary();
+        tn::kelvra::ForgetKelvraModuleLibrary();
         CPreference::Instance().unit().setUnitSystem(CUnit::SYSTEM_SI);
         CPreference::Instance().userDatabasePath.clear();
         SetGeneralDatabasePathSource([] { return kData / "tqmat2.tdb"; });
@@ -87,7 +87,7 @@ protected:
         SetMaterialSelectionDialog(nullptr);
         SetGeneralDatabasePathSource(nullptr);
         ResetDefaultHtcTable();
-        tn::setup::ForgetKelvraModuleLibrary();
+        tn::kelvra::ForgetKelvraModuleLibrary();
         tn::SetProgramDirForTests({});
         ::unsetenv("KELVRAMOD_FAKE_CURVES");
         CPreference::Instance().userDatabasePath.clear();
@@ -144,7 +144,7 @@ TEST_F(SetMaterialDlgTest, ListsEntitiesButChannelsWithTheFirstRowsPropertiesAnd
     ASSERT_EQ(combo->count(), 3);
     EXPECT_EQ(combo->itemText(2).toStdString(), "KELVRA Module");
     EXPECT_TRUE(dlg_->GetDlgItem(tn::ui::IDOK)->isEnabled());
-    EXPECT_NE(dlg_->Module(), nullptr) << tn::setup::KelvraModuleProblem();
+    EXPECT_NE(dlg_->Module(), nullptr) << tn::kelvra::KelvraModuleProblem();
 }
 
 TEST_F(SetMaterialDlgTest, ValueTextsAreNoneConvertedConstantOrVariableAndChangedRowsRed) {
@@ -380,7 +380,7 @@ TEST_F(SetMaterialDlgTest, ModuleCurvesAppliedThroughTheLibrary) {
         recorder_.records.clear();
         ModuleCurves(c.curves);
         Open();
-        ASSERT_NE(dlg_->Module(), nullptr) << tn::setup::KelvraModuleProblem();
+        ASSERT_NE(dlg_->Module(), nullptr) << tn::kelvra::KelvraModuleProblem();
         Select({1});
         dlg_->SetSource(2);
         EXPECT_TRUE(dlg_->GetDlgItem(CSetMaterialDlg::IDC_DATABASE)->isEnabled());

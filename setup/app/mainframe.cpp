@@ -87,7 +87,7 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
                                       [this] { StepSectionPosition(0); }});
     RegisterSetupCommands(*this);
     RegisterHeatTransferCommands(*this);
-    RegisterMaterialCommands(*this);
+    RegisterMaterialCommands(*this, [this] { return propertyBar; });
     GeomViewHooks& view = ViewHooks();
     view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };
     view.sendCommand = [this](int id) { SendCommand(id); };

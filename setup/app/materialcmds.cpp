@@ -2,16 +2,15 @@
 
 #include "platform/ui/mdiframe.h"
 #include "setup/app/geomdoc.h"
-#include "setup/app/mainframe.h"
 #include "setup/app/propertybar.h"
 #include "setup/dialogs/setmaterialdlg.h"
 #include "setup/persist/prepdata.h"
 
 namespace tn::setup {
 
-void RegisterMaterialCommands(tn::ui::CMDIFrameWnd& frame) {
-    CSetMaterialDlg::AfterApply() = [] {
-        CPropertyBar* bar = g_pMainFrame ? g_pMainFrame->propertyBar : nullptr;
+void RegisterMaterialCommands(tn::ui::CMDIFrameWnd& frame, std::function<CPropertyBar*()> propertyBar) {
+    CSetMaterialDlg::AfterApply() = [propertyBar = std::move(propertyBar)] {
+        CPropertyBar* bar = propertyBar ? propertyBar() : nullptr;
         auto* doc = dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
         if (!bar || !doc || !doc->Doc().model.prepData) return;
         bar->UpdateEntityMaterials();

@@ -5,12 +5,17 @@
 //                                 column and contact list are refilled.
 #pragma once
 
+#include <functional>
+
+class CPropertyBar;
+
 namespace tn::ui {
 class CMDIFrameWnd;
 }
 
 namespace tn::setup {
 
-void RegisterMaterialCommands(tn::ui::CMDIFrameWnd& frame);
+// `bar`: the main frame's property bar (null while it has none).
+void RegisterMaterialCommands(tn::ui::CMDIFrameWnd& frame, std::function<CPropertyBar*()> bar);
 
 } // namespace tn::setup

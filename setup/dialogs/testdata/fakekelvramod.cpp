@@ -12,14 +12,7 @@
 #include <sstream>
 #include <string>
 
-CMatPropData::CMatPropData() : selected(0), xType(TDT_NULL), yType(TDT_NULL), name{} {}
-CMatPropData::CMatPropData(const CMatPropData&) = default;
-CMatPropData& CMatPropData::operator=(const CMatPropData&) = default;
-CMatPropData::~CMatPropData() = default;
-CMatProps::CMatProps() = default;
-CMatProps::CMatProps(const CMatProps&) = default;
-CMatProps& CMatProps::operator=(const CMatProps&) = default;
-CMatProps::~CMatProps() = default;
+// The curve records come from the module's own data types (kelvra/core/datatypes.cpp).
 CKelvraMod::CKelvraMod() = default;
 CKelvraMod::CKelvraMod(const CKelvraMod&) = default;
 CKelvraMod& CKelvraMod::operator=(const CKelvraMod&) = default;

@@ -12,6 +12,9 @@ and keeps the mould's; the binary set-up file (.prpx) holds the casting material
 times. The popup's markers lie where that density curve puts them: their centres are spaced
 along x and y as the curve's temperatures and densities are, end to end.
 
+A second run takes the source "KELVRA Module" with the program's own libkelvramod.so: its
+composition dialog opens over the dialog and, closed, changes nothing.
+
   setmaterial_process_test.py <tnsetup> <makedemo>
 """
 import os
@@ -179,6 +182,29 @@ class MaterialSettingDialog(unittest.TestCase):
         for (cx, cy), (t, d) in zip(centres, density):
             self.assertAlmostEqual(cx, x0 + (x1 - x0) * (t - t0) / (t1 - t0), delta=1.5)
             self.assertAlmostEqual(cy, y0 + (y1 - y0) * (d - d0) / (d1 - d0), delta=1.5)
+
+
+class ModuleSource(unittest.TestCase):
+    """Source 2 with the program's own libkelvramod.so: "&Database" runs the module's
+    composition dialog; closing it applies nothing."""
+
+    def test_the_module_dialog_opens_and_cancel_changes_nothing(self):
+        folder = tempfile.mkdtemp(prefix='tn_setmaterial_module_')
+        try:
+            project = os.path.join(folder, 'demo')
+            subprocess.run([MAKEDEMO, project], check=True, capture_output=True, timeout=240)
+            script = ['sleep 300', 'command 32882', 'wait Material Setting', 'select 1096 0',
+                      'choose 1747 KELVRA Module', 'state 1137', 'click 1137', 'wait Kelvra Input Dialog', 'title',
+                      'close', 'sleep 300', 'title', 'cells 1322', 'click 2', 'sleep 200', 'end']
+            proc, log = run_tnsetup(TNSETUP, os.path.join(project, 'demo.gscx'), folder, script)
+            self.assertEqual(proc.returncode, 0, proc.stderr)
+            self.assertIn('state 1137 enabled=1 checked=0 text=&Database', log)
+            self.assertEqual([l for l in log if l.startswith('title ')],
+                             ['title Kelvra Input Dialog', 'title Material Setting'], log)
+            self.assertEqual([l for l in log if l.startswith('message ')], [])
+        finally:
+            if not os.environ.get('TN_KEEP'):
+                shutil.rmtree(folder)
 
 
 if __name__ == '__main__':

@@ -267,6 +267,12 @@ bool WindowScript::RunControlCommand(int id, QWidget* control, QWidget* window, 
             tabs->setCurrentIndex(index);
         else if (auto* bar = qobject_cast<QTabBar*>(control))
             bar->setCurrentIndex(index);
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(control); tree && command == "treeselect") {
+        // Makes the first item of this text current, as a click does (a dialog's tree too).
+        std::string text;
+        std::getline(args >> std::ws, text);
+        const auto found = tree->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
+        if (!found.isEmpty()) tree->setCurrentItem(found.front());
     } else {
         return false;
     }
@@ -540,12 +546,6 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
         };
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             walk(tree->topLevelItem(i), 0);
-    } else if (tree && command == "treeselect") {
-        // Makes the first item of this text current, as a click does.
-        std::string text;
-        std::getline(args >> std::ws, text);
-        const auto found = tree->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
-        if (!found.isEmpty()) tree->setCurrentItem(found.front());
     } else if (plain && command == "clickitem") {
         int row = 0;
         args >> row;

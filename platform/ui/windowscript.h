@@ -12,6 +12,7 @@
 //   geometry <id>              logs "geometry <id> <x> <y> <w> <h>" of the control, in the
 //                              coordinates of the dialog or main window (as grab pictures it)
 //   tab <id> <index>           selects a tab of a tab strip or tab widget
+//   treeselect <id> <text>     makes the first tree item of this text current (as a click)
 // A command whose control the dialog lacks goes to the page shown in the dialog's tab control
 // when that page has it.
 // On a property sheet, or a tabbed dialog of pages (the other commands go to its active page):
@@ -33,7 +34,6 @@
 //   clickitem <id> <row>       clicks an item of a plain list
 //   treeitems <id>             logs "treeitem <depth> data=<D> bold=B <text>" per item of a
 //                              tree, in display order
-//   treeselect <id> <text>     makes the first tree item of this text current (as a click)
 //   resize <w> <h>             resizes the main window
 //   mouse <id> press|release|move|dblclick|context left|middle|right|none <x> <y> [shift|ctrl]
 //                              a mouse event at a point of control <id> (its own coordinates;

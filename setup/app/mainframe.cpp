@@ -7,6 +7,7 @@
 #include "setup/app/setupcmds.h"
 #include "setup/app/channelcmds.h"
 #include "setup/app/heattranscmds.h"
+#include "setup/app/materialcmds.h"
 
 #include "setup/app/physcondcmds.h"
 
@@ -99,6 +100,8 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     RegisterChannelCommands(*this, [this] { propertyBar->UpdateEntityList(0); });
 
     RegisterCastingModuleCommands(*this);
+
+    RegisterMaterialCommands(*this, [this] { return propertyBar; });
     GeomViewHooks& view = ViewHooks();
     view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };
     view.sendCommand = [this](int id) { SendCommand(id); };

@@ -150,6 +150,9 @@ CMatGraphDlg::CMatGraphDlg(tn::ui::Dialog* owner)
     : tn::ui::Dialog("", 240, 160, kGraphItems, owner), owner_(owner),
       data_(std::make_unique<CDataPointArray>()) {
     setWindowFlags(Qt::Popup);
+    // Nothing else of the program takes input while it is up (it closes on the first click
+    // outside), and a script finds it as the window on top.
+    setWindowModality(Qt::ApplicationModal);
     UseControl(IDC_GRAPH, new CGraphCtrl());
 }
 
@@ -267,6 +270,7 @@ bool CMatDBDlg::OnInitDialog() {
     }
     Tree()->setHeaderHidden(true);
     GetDlgItem(IDC_SEARCH_TEXT)->installEventFilter(this);
+    p->installEventFilter(this);
     FillStandards();
     FillTree();
 
@@ -455,6 +459,13 @@ void CMatDBDlg::keyPressEvent(QKeyEvent* event) {
 bool CMatDBDlg::eventFilter(QObject* watched, QEvent* event) {
     if (IsEnter(event) && watched == GetDlgItem(IDC_SEARCH_TEXT)) {
         ListByName();
+        return true;
+    }
+    // Enter on a property row does what a double-click does: the keyboard's way to the curve.
+    if (IsEnter(event) && watched == GetDlgItem(IDC_PROPERTIES)) {
+        tn::ui::ListCtrl* p = Properties();
+        const int row = p->GetSelectedRow();
+        if (row >= 0) OpenPropertyGraph(row, p->viewport()->mapToGlobal(p->GetItemRect(row).center()));
         return true;
     }
     return tn::ui::Dialog::eventFilter(watched, event);

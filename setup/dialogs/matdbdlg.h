@@ -1,7 +1,8 @@
 // The material browser "Material Selection" (326): a category tree (1001), a naming standard
 // (1010), the materials of a category or of a name search (1003, 1004, "&Search" 1008), the
 // chosen material's name, group and date (1044, 1047, 1049) and its property values (1040).
-// A double-click on a property that reads "Variable" pops up its curve (CMatGraphDlg, 327).
+// A double-click on a property that reads "Variable" (or Enter on it) pops up its curve
+// (CMatGraphDlg, 327).
 // Every text from the user or the database reaches the queries as a bound parameter (the
 // name search matches '%' and '_' literally). Enter never closes the dialog.
 //

@@ -1,9 +1,9 @@
-#include "materials/app/kelvraload.h"
+#include "kelvra/module/kelvraload.h"
 
 #include "platform/base/process.h"
 #include "platform/tnplugins/pluginmgr.h"
 
-namespace tnmat {
+namespace tn::kelvra {
 
 namespace {
 
@@ -59,4 +59,4 @@ void ForgetKelvraModuleLibrary() {
     State() = Loaded{};
 }
 
-} // namespace tnmat
+} // namespace tn::kelvra

@@ -519,8 +519,10 @@ void CSetMaterialDlg::OnOK() {
     if (!CheckContacts()) return;
     CTQGeomDoc* doc = ThermalActiveDoc();
     CPrepData* prep = ThermalActivePrep();
-    for (size_t r = 0; r < entities.size(); ++r)
+    for (size_t r = 0; r < entities.size(); ++r) {
+        entities[r]->materialMark = 1;
         entities[r]->getMaterialInfo() = materials[r];
+    }
     if (prep) {
         for (size_t r = 0; r < entities.size(); ++r)
             if (entities[r]->kind == ENTITY_CAST && materials[r].assigned)

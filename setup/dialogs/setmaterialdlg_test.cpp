@@ -266,8 +266,10 @@ TEST_F(SetMaterialDlgTest, DatabaseButtonRunsTheSelectionAndOkGivesAllThreeCasti
     EXPECT_EQ(Prep(1)->getMaterialInfo().materialId, 1);
     dlg_->SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
     EXPECT_EQ(dlg_->result(), tn::ui::IDOK);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Prep(i)->getMaterialInfo().materialId, 3) << i;
+        EXPECT_EQ(Prep(i)->materialMark, 1) << i;
+    }
     EXPECT_EQ(Prep(3)->getMaterialInfo().materialId, 12);
     EXPECT_GE(modified_, 1);
 }

@@ -124,6 +124,8 @@ public:
     int32_t part = -1;
     int32_t entityId = 0;
     CMaterialInfo material;
+    // Set by the material setting dialog's OK for every entity it listed (held in memory only).
+    int32_t materialMark = 0;
     CInit init;
     CInit* initSource = nullptr;
     CEntity* entity = nullptr;

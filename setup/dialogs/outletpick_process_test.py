@@ -6,7 +6,8 @@ Space switches picking on and clicks on that point let the vent go (the dialog's
 empty, the saved set-up has no outlet) and pick it again (the list shows it under its own name,
 the saved set-up, read back by the independent set-up reader, has the one outlet where the
 vent opens). A click on the sprue's
-top, an inlet, changes nothing.
+top, an inlet, changes nothing. The small table buttons of the outlet and gate dialogs show
+bitmap 163 (drawn by the program) in place of their "..." text.
 
   outletpick_process_test.py <tnsetup> <makedemo> <decode_setup.py>
 """
@@ -65,9 +66,15 @@ class OutletPicking(unittest.TestCase):
         cls.project = os.path.join(cls.dir, 'demo')
         subprocess.run([MAKEDEMO, cls.project, '--vent', '--text-setup'], check=True, capture_output=True, timeout=240)
         cls.png = os.path.join(cls.dir, 'open.png')
-        run, _ = run_script(TNSETUP, cls.dir, cls.project, TOP_VIEW + [
+        cls.buttons = {n: os.path.join(cls.dir, n + '.png') for n in ('outlet', 'gate')}
+        # The small table buttons pictured too: the outlet's (shown for a pressure table) and the
+        # gate dialog's direct-pouring one (enabled by its check box); both dialogs cancelled.
+        run, cls.first_log = run_script(TNSETUP, cls.dir, cls.project, TOP_VIEW + [
             'command 33099', 'modeless wait Vacuum/Air-Vent', 'sleep 300', 'grabcontrol %d %s' % (VIEW, cls.png),
-            'modeless click 2', 'end'])
+            'modeless click 1817', 'modeless choose 1350 Time', 'modeless state 1477', 'modeless geometry 1477',
+            'modeless grab ' + cls.buttons['outlet'], 'modeless click 2', 'sleep 300',
+            'command 32897', 'modeless wait Gate Condition', 'modeless click 1597', 'modeless state 1154', 'modeless geometry 1154',
+            'modeless grab ' + cls.buttons['gate'], 'modeless click 2', 'sleep 300', 'end'])
         assert run.returncode == 0, run.stderr
         cls.vent = highlighted(cls.png)
         xs, ys = [p[0] for p in cls.vent] or [0], [p[1] for p in cls.vent] or [0]
@@ -91,6 +98,20 @@ class OutletPicking(unittest.TestCase):
         self.assertGreater(len(self.vent), 30, 'the current outlet drawn in the highlight colour')
         # Right of the sprue's top (x -60 .. -40), where the vent opens (x 140 .. 150).
         self.assertGreater(min(p[0] for p in self.vent), SPRUE_TOP[0] + 150)
+
+    def test_table_buttons_show_the_table_bitmap(self):
+        for name, id in (('outlet', 1477), ('gate', 1154)):
+            with self.subTest(name):
+                self.assertIn('state %d enabled=1 checked=0 text=' % id, self.first_log)  # no "..."
+                geo = [l for l in self.first_log if l.startswith('geometry %d ' % id)][0]
+                x, y, w, h = [int(v) for v in geo.split()[2:]]
+                _, _, rows = pngread.read_png(self.buttons[name])
+                px = [rows[py][px_] for py in range(y, y + h) for px_ in range(x, x + w)]
+                header = [p for p in px if p[0] < 40 and p[1] < 40 and 130 < p[2] < 190]
+                white = [p for p in px if min(p[:3]) > 250]
+                # The bitmap's header row (14 x 3) and its white cells are on the button.
+                self.assertGreaterEqual(len(header), 20, (name, len(header)))
+                self.assertGreaterEqual(len(white), 40, (name, len(white)))
 
     def test_picks_in_the_view_mark_the_outlet(self):
         self.assertEqual(self.run_.returncode, 0, self.run_.stderr)

@@ -25,7 +25,7 @@ import unittest
 
 TNSETUP, MAKEDEMO, TNCOMPUTE, TNRESULTS = (os.path.abspath(a) for a in sys.argv[1:5])
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tnsetup_script import run_script  # noqa: E402
+from tnsetup_script import program_copy, run_script  # noqa: E402
 sys.path.insert(0, os.path.dirname(TNRESULTS))
 import tnresults  # noqa: E402
 
@@ -37,14 +37,6 @@ SAVE_AS, RUN = 57604, 32934
 
 def unstamped(path):
     return re.sub(rb'SAVE_STAMP=("?)[^\x00"\s]*', rb'SAVE_STAMP=\1', tnresults.read_container(path))
-
-
-def needed_own_libraries(program):
-    """The shared libraries of the build that `program` names, found beside it."""
-    out = subprocess.run(['readelf', '-d', program], check=True, capture_output=True, text=True).stdout
-    here = os.path.dirname(program)
-    names = [l.split('[', 1)[1].split(']', 1)[0] for l in out.splitlines() if '(NEEDED)' in l]
-    return [os.path.join(here, n) for n in names if os.path.exists(os.path.join(here, n))]
 
 
 def solver_stub(path, record, real=None):
@@ -91,23 +83,7 @@ class BasicProcedure(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.dir = tempfile.mkdtemp(prefix='tn_procedure_')
-        cls.bin = os.path.join(cls.dir, 'bin')
-        os.makedirs(cls.bin)
-        shutil.copy(TNSETUP, cls.bin)
-        for lib in needed_own_libraries(TNSETUP):
-            shutil.copy(lib, cls.bin)
-        res = os.path.join(os.path.dirname(TNSETUP), 'setupres')
-        if os.path.isdir(res):
-            shutil.copytree(res, os.path.join(cls.bin, 'setupres'))
-        # The files the program reads beside itself (the default heat-transfer coefficients, the
-        # materials databases) and the delivered data beside its folder, as in the build.
-        here = os.path.dirname(TNSETUP)
-        for name in ('default_htc.xml', 'tnmatdb.conf', 'STDB.tdb', 'tqmat2.tdb', 'tnthermo.conf'):
-            if os.path.exists(os.path.join(here, name)):
-                shutil.copy(os.path.join(here, name), cls.bin)
-        data = os.path.join(os.path.dirname(here), 'data')
-        if os.path.isdir(data):
-            os.symlink(data, os.path.join(cls.dir, 'data'))
+        cls.bin = program_copy(TNSETUP, cls.dir)
         cls.project = os.path.join(cls.dir, 'demo')
         cls.headless = os.path.join(cls.dir, 'headless')
         subprocess.run([MAKEDEMO, cls.project, '10'], check=True, capture_output=True, timeout=240)

@@ -10,6 +10,7 @@
 #include "setup/dialogs/setgatedlg.h"
 #include "setup/mesh/meshgen.h"
 #include "setup/model/values/preference.h"
+#include "setup/persist/prepdata.h"
 #include "setup/view/geomviewcore.h"
 
 #include <QEvent>
@@ -42,16 +43,25 @@ bool HasMeshSettingsAndMesh(CGeomDocument* doc) {
     return doc && doc->Doc().model.meshData && doc->Doc().mesh();
 }
 
-// A pick in a view (the left button, handled on press) changes the gates' roles: the open
-// gate dialog lists them afresh once the view is done with the click.
+// A pick in a view (the left button, handled on press) changes the openings' roles: once the
+// view is done with the click, the open gate and outlet dialogs and the property bar list them
+// afresh.
 class GatePickWatcher : public QObject {
 public:
+    tn::ui::CMDIFrameWnd* frame = nullptr;
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            QTimer::singleShot(0, this, [] {
-                if (auto* dlg = dynamic_cast<CSetGateDlg*>(g_gateDialog); dlg && dlg->IsOpen()) dlg->updateList();
-            });
+            QTimer::singleShot(0, this, [this] { RefillOpeningLists(); });
         return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void RefillOpeningLists() {
+        if (auto* dlg = dynamic_cast<CSetGateDlg*>(g_gateDialog); dlg && dlg->IsOpen()) dlg->updateList();
+        if (auto* dlg = dynamic_cast<COutletDlg*>(g_outletDialog); dlg && dlg->IsOpen()) dlg->updateList();
+        CGeomDocument* doc = ActiveGeomProject();
+        if (!frame || !doc || !doc->Doc().model.prepData) return;
+        if (auto* bar = frame->findChild<CPropertyBar*>()) bar->UpdateBoundaryList(doc->Doc().prepData().gatePool.get());
     }
 };
 
@@ -60,19 +70,21 @@ GatePickWatcher& PickWatcher() {
     return watcher;
 }
 
-// The views of the active project pick gates while the gate dialog is open.
-void SetGatePicking(bool on) {
+// The views of the active project pick gates while the gate dialog is open, and outlets while
+// the outlet dialog is.
+void SetOpeningPicking(bool CTQGeomViewCore::*mode, bool on) {
     CGeomDocument* doc = ActiveGeomProject();
     if (!doc) return;
     for (tn::ui::CView* v : doc->GetViews())
         if (auto* view = dynamic_cast<CTQGeomView*>(v)) {
-            if (CTQGeomViewCore* core = view->Core()) {
-                core->gateMode = on;
+            CTQGeomViewCore* core = view->Core();
+            if (core) {
+                core->*mode = on;
                 if (!on) core->pickMode = false;
             }
             if (on)
                 view->installEventFilter(&PickWatcher());
-            else
+            else if (!core || (!core->gateMode && !core->outletMode))
                 view->removeEventFilter(&PickWatcher());
         }
     doc->UpdateAllViews(nullptr);
@@ -83,10 +95,9 @@ void InstallHooks(tn::ui::CMDIFrameWnd& frame) {
     hooks.boundaryListChanged = [&frame](const CGatePool* gates) {
         if (auto* bar = frame.findChild<CPropertyBar*>()) bar->UpdateBoundaryList(gates);
     };
-    hooks.gateEditing = SetGatePicking;
-    hooks.outletEditing = [](bool) {
-        if (CGeomDocument* doc = ActiveGeomProject()) doc->UpdateAllViews(nullptr);
-    };
+    hooks.gateEditing = [](bool on) { SetOpeningPicking(&CTQGeomViewCore::gateMode, on); };
+    hooks.outletEditing = [](bool on) { SetOpeningPicking(&CTQGeomViewCore::outletMode, on); };
+    PickWatcher().frame = &frame;
 }
 
 } // namespace

@@ -100,6 +100,7 @@ bool COutletDlg::OnInitDialog() {
         for (const char* t : {"Constant", "Time", "Filling Rate", "Displacement"})
             c->addItem(t);
     SetDlgItemText(IDC_UNIT, QString::fromStdString(DisplayUnit().getUnitLabel(kQtyPressure)));
+    SetTableButtonBitmap(GetDlgItem(IDC_TABLE));
     list_->InsertColumn(0, "No", 30);
     list_->InsertColumn(1, "Vent", 110);
     list_->InsertColumn(2, "Status", 110);

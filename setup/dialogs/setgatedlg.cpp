@@ -241,6 +241,8 @@ bool CSetGateDlg::OnInitDialog() {
         if (label->lineEdit()) label->lineEdit()->setReadOnly(true);
     }
     SetDlgItemText(IDC_DIRECTION, "1,0,0");
+    for (int id : {IDC_THERMAL_TABLE, IDC_FLOW_TABLE, IDC_AFTER_TABLE, IDC_DIRECT_POURING_PATH})
+        SetTableButtonBitmap(GetDlgItem(id));
     list_->InsertColumn(0, "No", 30);
     list_->InsertColumn(1, "Gate", 95);
     list_->InsertColumn(2, "Dir.", 40);

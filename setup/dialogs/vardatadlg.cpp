@@ -58,7 +58,10 @@ const DlgItem kItems[] = {
 };
 
 // The pictures of the Add (215), Delete (216) and Edit (217) buttons: a plus, a cross and a
-// pencil, 16 pixels square, drawn here so the editor needs no picture files.
+// pencil, 16 pixels square, drawn here so the editor needs no picture files. 163 is the small
+// table of the buttons that open this editor from the condition dialogs.
+const QColor kTableHeader(0, 0, 160);
+
 QPixmap ButtonBitmap(int id) {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
@@ -68,6 +71,16 @@ QPixmap ButtonBitmap(int id) {
     case 215:
         p.fillRect(7, 2, 2, 12, QColor(0, 128, 0));
         p.fillRect(2, 7, 12, 2, QColor(0, 128, 0));
+        break;
+    case 163:
+        // Two columns of values under a header row.
+        p.fillRect(1, 2, 14, 12, Qt::white);
+        p.fillRect(1, 2, 14, 3, kTableHeader);
+        p.setPen(QColor(96, 96, 96));
+        p.drawRect(1, 2, 13, 11);
+        p.drawLine(7, 5, 7, 13);
+        p.drawLine(1, 8, 14, 8);
+        p.drawLine(1, 11, 14, 11);
         break;
     case 216:
         p.setPen(QPen(QColor(192, 0, 0), 2));
@@ -83,6 +96,17 @@ QPixmap ButtonBitmap(int id) {
     }
     return pixmap;
 }
+
+} // namespace
+
+void SetTableButtonBitmap(QWidget* button) {
+    auto* b = qobject_cast<QPushButton*>(button);
+    if (!b) return;
+    b->setIcon(QIcon(ButtonBitmap(163)));
+    b->setText(QString());
+}
+
+namespace {
 
 bool IsEmptyRow(const CTnListCtrl& list, int row) {
     return list.GetItemText(row, 0).isEmpty() && list.GetItemText(row, 1).isEmpty();

@@ -42,6 +42,10 @@ enum : int {
     IDC_VARDATA_EDIT = 1332,
 };
 
+// Bitmap 163 on a small push button of a condition dialog, in place of its "..." text: the
+// table the button opens in this editor. Nothing for a widget that is not a push button.
+void SetTableButtonBitmap(QWidget* button);
+
 class CVarDataEditor : public tn::ui::Dialog {
     Q_OBJECT
 public:

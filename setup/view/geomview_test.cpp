@@ -857,6 +857,25 @@ TEST_F(GeomViewPicture, GateStatesByPicksAndPinVentsByDepth) {
     EXPECT_EQ(view.PickGate(int(bx), int(by)), 0);
     EXPECT_EQ(b->status, kGateOutlet);
 
+    // Outlet mode: a click marks an opening as the current outlet (4) or lets it go; the other
+    // current outlet becomes 3, and inlets are not shown.
+    view.outletMode = true;
+    a->status = kGateInlet;
+    EXPECT_EQ(view.PickOutlet(int(ax), int(ay)), 0) << "an inlet is not an outlet's to pick";
+    EXPECT_EQ(a->status, kGateInlet);
+    a->status = kGateUnused;
+    const Step outletSteps[] = {
+        {ax, ay, kGateOutletPicked, kGateOutlet}, // picked; the current outlet becomes 3
+        {bx, by, kGateOutlet, kGateOutletPicked},
+        {bx, by, kGateOutlet, kGateUnused}, // picked again: no longer an outlet
+    };
+    for (const Step& s : outletSteps) {
+        view.PickOutlet(int(s.x), int(s.y));
+        EXPECT_EQ(a->status, s.a);
+        EXPECT_EQ(b->status, s.b);
+    }
+    view.outletMode = false;
+
     // A pin vent on the cube's face where the depth puts it; none on the background.
     double cx, cy;
     Project(3, -4, 10, cx, cy);

@@ -346,7 +346,7 @@ void CTQGeomViewCore::DrawModel(int mode) {
         if (m_model.gates)
             for (int i = 0; i < m_model.gates->size(); ++i) {
                 const CGate* g = m_model.gates->at(i);
-                if (g && g->status != kGateOutlet && g->status != kGateOutletPicked) g->drawForPicking();
+                if (g && OpeningShown(g->status)) g->drawForPicking();
             }
         glPopName();
         glDisable(GL_CULL_FACE);
@@ -375,11 +375,10 @@ void CTQGeomViewCore::DrawModel(int mode) {
             glEnd();
             glPointSize(1);
         }
-        if (mode == 0 && viewMode == 2 && gateMode && m_model.mesh && m_model.gates)
+        if (mode == 0 && viewMode == 2 && (gateMode || outletMode) && m_model.mesh && m_model.gates)
             for (int i = 0; i < m_model.gates->size(); ++i) {
                 const CGate* g = m_model.gates->at(i);
-                if (g && g->status != kGateOutlet && g->status != kGateOutletPicked)
-                    g->draw(axis, camera.zoom);
+                if (g && OpeningShown(g->status)) g->draw(axis, camera.zoom);
             }
         glEnable(GL_LIGHTING);
         if (mode == 5) glPushName(uint32_t(-1));
@@ -755,7 +754,10 @@ void CTQGeomViewCore::OnLButtonDown(int x, int y, bool shift, bool ctrl) {
         }
     }
     fastMovingActive = fastMovingEnabled && !pickMode;
-    if (gateMode && leftDown) PickGate(x, y);
+    if (outletMode && leftDown)
+        PickOutlet(x, y);
+    else if (gateMode && leftDown)
+        PickGate(x, y);
     if (sensorMode)
         PlaceSensor(x, y);
     else if (pinVentMode && pickMode)
@@ -871,7 +873,7 @@ int CTQGeomViewCore::OnKeyDown(int key) {
         }
         return 0;
     case 32:
-        if (measuringMode != 0 || sensorMode || gateMode || pinVentMode) pickMode = !pickMode;
+        if (measuringMode != 0 || sensorMode || gateMode || outletMode || pinVentMode) pickMode = !pickMode;
         return 0;
     case 65:
     case 90:
@@ -899,7 +901,7 @@ int CTQGeomViewCore::CursorId() const {
     }
     if (pickMode) {
         if (measuringMode != 0 || sensorMode) return 193;
-        if (gateMode || pinVentMode) return 195;
+        if (gateMode || outletMode || pinVentMode) return 195;
     }
     if (overHandle) return planeDrag ? 230 : 229;
     return 0;
@@ -1006,7 +1008,12 @@ bool CTQGeomViewCore::OnEntityCommand(int id) {
     }
 }
 
-int CTQGeomViewCore::PickGate(int x, int y) {
+bool CTQGeomViewCore::OpeningShown(int32_t status) const {
+    if (outletMode) return status != kGateInlet && status != kGateInletPicked;
+    return status != kGateOutlet && status != kGateOutletPicked;
+}
+
+int CTQGeomViewCore::PickOpening(int x, int y, int32_t picked, int32_t listed) {
     if (!pickMode || !m_model.gates) return 0;
     SelectBuffer buffer;
     int hits = 0;
@@ -1017,11 +1024,19 @@ int CTQGeomViewCore::PickGate(int x, int y) {
         CGate* g = m_model.gates->at(i);
         if (!g) continue;
         if (found && uint32_t(g->number) == hit.lastName)
-            g->status = g->status == kGateInletPicked ? kGateUnused : kGateInletPicked;
-        else if (g->status == kGateInletPicked)
-            g->status = kGateInlet;
+            g->status = g->status == picked ? kGateUnused : picked;
+        else if (g->status == picked)
+            g->status = listed;
     }
     return hits;
+}
+
+int CTQGeomViewCore::PickGate(int x, int y) {
+    return PickOpening(x, y, kGateInletPicked, kGateInlet);
+}
+
+int CTQGeomViewCore::PickOutlet(int x, int y) {
+    return PickOpening(x, y, kGateOutletPicked, kGateOutlet);
 }
 
 bool CTQGeomViewCore::PlacePinVent(int x, int y) {

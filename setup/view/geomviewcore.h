@@ -162,6 +162,9 @@ public:
     // Gate mode click (pick mode on): the gate under the point toggles between picked (2) and
     // 0, every other picked gate becomes 1; gates in states 3 and 4 are not shown. The hits.
     int PickGate(int x, int y);
+    // Outlet mode click (pick mode on): the same over the outlets, picked (4) and 0, every other
+    // picked outlet becoming 3; inlets (1 and 2) are not shown. The hits.
+    int PickOutlet(int x, int y);
     // Pin-vent mode click (pick mode on, a mesh): the depth under the point, read from the
     // frame just drawn, unprojected; a depth not strictly between 0.1 and 0.9 (background,
     // the near and far ends) places nothing. True when a vent "Pin-VentNN" was added.
@@ -275,6 +278,7 @@ public:
     bool spinningRunning = false;
     bool wheelBurst = false;
     bool gateMode = false, sensorMode = false, pinVentMode = false;
+    bool outletMode = false; // the outlet dialog is open: picks mark vents
     int sectionMessage = 0, sectionStep = 0;
     // Document flags of the frame: the mesh's error boxes ("&Error"), the world axis, the
     // auxiliary axis, the logo, the model summary, the measurement text and the scale bar.
@@ -297,6 +301,11 @@ public:
     RBPoint bandAnchor, bandEnd;
 
 private:
+    // The opening under the point toggles between `picked` and 0; the other `picked` ones
+    // become `listed`. Only the openings of the current mode's family are drawn for the pick.
+    int PickOpening(int x, int y, int32_t picked, int32_t listed);
+    // True when an opening in `status` belongs to the family the current mode shows.
+    bool OpeningShown(int32_t status) const;
     std::vector<unsigned> m_posted;
     GLUquadric* m_quadric = nullptr;
     struct CachedDraw {

@@ -187,6 +187,24 @@ class ModelCommands(unittest.TestCase):
         self.assertGreater(sum(1 for p in img.getdata() if p == (255, 255, 255)), 100)
         self.assertTrue(any(l.startswith("message Save changes") for l in log), log[-5:])
 
+    def test_contact_properties_tabs(self):
+        log = self.run_program([
+            "command 33168",  # no contact selected: nothing opens
+            "tab 113 3", "sleep 100", "select 120 0", "mouse 120 context right 200 30", "popupcommand 33168",
+            "sleep 300", "title", "grab " + self.path("htc.png"),
+            "page 1", "sleep 200", "grab " + self.path("coating.png"), "click 2", "sleep 200", "echo @closed"])
+        titles = [l for l in log if l.startswith("title ")]
+        self.assertEqual(len(titles), 1, log)
+        self.assertRegex(titles[0], r"^title .+'s Properties$", log)
+        self.assertIn("@closed", log)
+        # The two pages draw differently, each on the dialog's light face.
+        htc = Image.open(self.path("htc.png")).convert("RGB")
+        coating = Image.open(self.path("coating.png")).convert("RGB")
+        self.assertEqual(htc.size, coating.size)
+        self.assertIsNotNone(ImageChops.difference(htc, coating).getbbox())
+        light = sum(1 for r, g, b in htc.getdata() if min(r, g, b) > 200)
+        self.assertGreater(light, htc.size[0] * htc.size[1] // 4)
+
 
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]])

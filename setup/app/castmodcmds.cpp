@@ -14,12 +14,8 @@ namespace tn::setup {
 
 namespace {
 
-CGeomDocument* ActiveProject() {
-    return dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
-}
-
 CPrepData* ActiveSetup() {
-    CGeomDocument* doc = ActiveProject();
+    CGeomDocument* doc = ActiveGeomDocument();
     return doc && doc->Doc().model.prepData ? doc->Doc().model.prepData.get() : nullptr;
 }
 
@@ -28,7 +24,7 @@ void RunOnSetup(const std::function<void(CPrepData&)>& run) {
     CPrepData* prep = ActiveSetup();
     if (!prep) return;
     run(*prep);
-    if (CGeomDocument* doc = ActiveProject()) doc->UpdateAllViews(nullptr);
+    if (CGeomDocument* doc = ActiveGeomDocument()) doc->UpdateAllViews(nullptr);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ void RegisterChannelCommands(tn::ui::CMDIFrameWnd& frame, std::function<void()> 
         if (OpenChannelDialog(&frame) == tn::ui::IDOK && entitiesChanged) entitiesChanged();
     });
     frame.OnUpdate(33051, [](tn::ui::CCmdUI& ui) {
-        auto* doc = dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
+        auto* doc = ActiveGeomDocument();
         ui.Enable(doc && doc->Doc().model.meshData && doc->Doc().mesh() &&
                   (doc->Doc().model.modelFlags & MODEL_HAS_CHANNEL) != 0);
     });

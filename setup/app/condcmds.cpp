@@ -18,10 +18,6 @@ namespace {
 tn::ui::IModelessDialog* g_sensorDialog = nullptr;
 ConditionFrameHooks g_frame;
 
-CGeomDocument* ActiveGeomProject() {
-    return dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
-}
-
 bool HasSetup(const CGeomDocument* doc) {
     return doc && doc->Doc().model.prepData;
 }
@@ -59,7 +55,7 @@ void StartSensorEditing(CGeomDocument* doc) {
 }
 
 void StopSensorEditing() {
-    CGeomDocument* doc = ActiveGeomProject();
+    CGeomDocument* doc = ActiveGeomDocument();
     if (!doc) return;
     CTQGeomDoc& d = doc->Doc();
     d.sensorDialogOpen = false;
@@ -74,7 +70,7 @@ void StopSensorEditing() {
 
 // A modal condition sheet or dialog on the active project; its OK marks the project modified.
 template <class Run> void RunModal(Run run) {
-    CGeomDocument* doc = ActiveGeomProject();
+    CGeomDocument* doc = ActiveGeomDocument();
     if (!HasSetup(doc)) return;
     if (run() == tn::ui::IDOK) MarkActiveDocumentModified();
     doc->UpdateAllViews(nullptr);
@@ -86,19 +82,19 @@ void RegisterConditionCommands(tn::ui::CMDIFrameWnd& frame, ConditionFrameHooks 
     g_frame = std::move(hooks);
     SensorDialogHooks& sensorHooks = SensorDialogs();
     sensorHooks.sensorsChanged = [] {
-        CGeomDocument* doc = ActiveGeomProject();
+        CGeomDocument* doc = ActiveGeomDocument();
         if (g_frame.sensorsChanged && HasSetup(doc)) g_frame.sensorsChanged(doc->Doc().prepData().sensorList.get());
     };
     sensorHooks.closed = [] { StopSensorEditing(); };
 
     frame.OnCommand(32908, [] {
-        CGeomDocument* doc = ActiveGeomProject();
+        CGeomDocument* doc = ActiveGeomDocument();
         if (!HasMesh(doc)) return;
         StartSensorEditing(doc);
         OpenSensorDialog(&g_sensorDialog);
     });
     frame.OnUpdate(32908, [](tn::ui::CCmdUI& ui) {
-        CGeomDocument* doc = ActiveGeomProject();
+        CGeomDocument* doc = ActiveGeomDocument();
         ui.Enable(HasMesh(doc));
         ui.SetCheck(doc && doc->Doc().m_bSensorEditing);
     });
@@ -111,7 +107,7 @@ void RegisterConditionCommands(tn::ui::CMDIFrameWnd& frame, ConditionFrameHooks 
         });
     });
     for (int id : {32918, 32888, 32889})
-        frame.OnUpdate(id, [](tn::ui::CCmdUI& ui) { ui.Enable(HasSetup(ActiveGeomProject())); });
+        frame.OnUpdate(id, [](tn::ui::CCmdUI& ui) { ui.Enable(HasSetup(ActiveGeomDocument())); });
 }
 
 } // namespace tn::setup

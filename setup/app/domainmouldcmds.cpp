@@ -14,11 +14,6 @@ namespace {
 tn::ui::IModelessDialog* g_mouldDialog = nullptr;
 tn::ui::IModelessDialog* g_domainDialog = nullptr;
 
-// The document of the main frame's active child frame, or null.
-CGeomDocument* ActiveGeomDocument() {
-    return dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
-}
-
 bool HasEntities(const CGeomDocument* doc) {
     return doc && doc->Doc().model.entityPool && !doc->Doc().model.entityPool->entities.empty();
 }

@@ -123,6 +123,10 @@ void CGeomDocument::OnCloseDocument() {
     CDocument::OnCloseDocument();
 }
 
+CGeomDocument* ActiveGeomDocument() {
+    return dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
+}
+
 void CGeomDocument::RegisterCommands() {
     RegisterMeshDialogCommands(*this);
     OnCommand(ID_RUN, [this] { doc_->Run(); });

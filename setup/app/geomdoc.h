@@ -83,6 +83,9 @@ private:
     std::unique_ptr<CTQGeomDoc> doc_;
 };
 
+// The project document of the main frame's active child frame, or null.
+CGeomDocument* ActiveGeomDocument();
+
 // The commands of the dialogs over the project's entities as a whole (entitylistcmds.cpp).
 void RegisterEntityListCommands(CGeomDocument& doc);
 // The commands on the model and the context menus' selections (entitycmds.cpp).

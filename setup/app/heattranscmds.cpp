@@ -13,7 +13,7 @@ void RegisterHeatTransferCommands(tn::ui::CMDIFrameWnd& frame) {
     // The contact properties dialog builds its tabs by kind.
     RegisterContactTabs();
     auto hasEntities = [](tn::ui::CCmdUI& ui) {
-        auto* doc = dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
+        auto* doc = ActiveGeomDocument();
         ui.Enable(doc && doc->Doc().model.entityPool && !doc->Doc().model.entityPool->entities.empty());
     };
     frame.OnCommand(32927, [] { OpenHeatTransferDialog(); });

@@ -11,7 +11,7 @@ namespace tn::setup {
 void RegisterMaterialCommands(tn::ui::CMDIFrameWnd& frame, std::function<CPropertyBar*()> propertyBar) {
     CSetMaterialDlg::AfterApply() = [propertyBar = std::move(propertyBar)] {
         CPropertyBar* bar = propertyBar ? propertyBar() : nullptr;
-        auto* doc = dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
+        auto* doc = ActiveGeomDocument();
         if (!bar || !doc || !doc->Doc().model.prepData) return;
         bar->UpdateEntityMaterials();
         bar->UpdateHtcList(doc->Doc().prepData().contactPool.get());
@@ -22,7 +22,7 @@ void RegisterMaterialCommands(tn::ui::CMDIFrameWnd& frame, std::function<CProper
         dlg->DoModal();
     });
     frame.OnUpdate(32882, [](tn::ui::CCmdUI& ui) {
-        auto* doc = dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
+        auto* doc = ActiveGeomDocument();
         ui.Enable(doc && doc->Doc().model.prepData && doc->Doc().model.meshData && doc->Doc().mesh());
     });
 }

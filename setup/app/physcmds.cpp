@@ -13,19 +13,15 @@ namespace tn::setup {
 
 namespace {
 
-CGeomDocument* ActiveProject() {
-    return dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
-}
-
 bool HasSetup() {
-    const CGeomDocument* doc = ActiveProject();
+    const CGeomDocument* doc = ActiveGeomDocument();
     return doc && doc->Doc().model.prepData;
 }
 
 using SheetMaker = std::unique_ptr<CPrpSheetBase> (*)(QWidget*);
 
 void RunSheet(tn::ui::CMDIFrameWnd& frame, SheetMaker make) {
-    CGeomDocument* doc = ActiveProject();
+    CGeomDocument* doc = ActiveGeomDocument();
     if (!HasSetup()) return;
     make(&frame)->DoModal();
     // The view shows the gravity direction and the tilting axis.

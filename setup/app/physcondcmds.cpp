@@ -12,12 +12,8 @@ namespace tn::setup {
 
 namespace {
 
-CGeomDocument* ActiveGeomProject() {
-    return dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
-}
-
 bool HasSetup() {
-    CGeomDocument* doc = ActiveGeomProject();
+    CGeomDocument* doc = ActiveGeomDocument();
     return doc && doc->Doc().model.prepData;
 }
 
@@ -43,7 +39,7 @@ void RegisterPhysicsConditionCommands(tn::ui::CMDIFrameWnd& frame) {
         frame.OnCommand(s.command, [&frame, make = s.make] {
             if (!HasSetup()) return;
             make(&frame)->DoModal();
-            if (CGeomDocument* doc = ActiveGeomProject()) doc->UpdateAllViews(nullptr);
+            if (CGeomDocument* doc = ActiveGeomDocument()) doc->UpdateAllViews(nullptr);
         });
         frame.OnUpdate(s.command, [](tn::ui::CCmdUI& ui) { ui.Enable(HasSetup()); });
     }

@@ -35,10 +35,6 @@ enum : int {
 tn::ui::IModelessDialog* g_gateDialog = nullptr;
 tn::ui::IModelessDialog* g_outletDialog = nullptr;
 
-CGeomDocument* ActiveGeomProject() {
-    return dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
-}
-
 bool HasMeshSettingsAndMesh(CGeomDocument* doc) {
     return doc && doc->Doc().model.meshData && doc->Doc().mesh();
 }
@@ -59,7 +55,7 @@ private:
     void RefillOpeningLists() {
         if (auto* dlg = dynamic_cast<CSetGateDlg*>(g_gateDialog); dlg && dlg->IsOpen()) dlg->updateList();
         if (auto* dlg = dynamic_cast<COutletDlg*>(g_outletDialog); dlg && dlg->IsOpen()) dlg->updateList();
-        CGeomDocument* doc = ActiveGeomProject();
+        CGeomDocument* doc = ActiveGeomDocument();
         if (!frame || !doc || !doc->Doc().model.prepData) return;
         if (auto* bar = frame->findChild<CPropertyBar*>()) bar->UpdateBoundaryList(doc->Doc().prepData().gatePool.get());
     }
@@ -73,7 +69,7 @@ GatePickWatcher& PickWatcher() {
 // The views of the active project pick gates while the gate dialog is open, and outlets while
 // the outlet dialog is.
 void SetOpeningPicking(bool CTQGeomViewCore::*mode, bool on) {
-    CGeomDocument* doc = ActiveGeomProject();
+    CGeomDocument* doc = ActiveGeomDocument();
     if (!doc) return;
     for (tn::ui::CView* v : doc->GetViews())
         if (auto* view = dynamic_cast<CTQGeomView*>(v)) {
@@ -119,7 +115,7 @@ int BuildUniformMesh(CGeomDocument& doc, const GenerateUnderProgress& generate) 
 
 void RegisterSetupCommands(tn::ui::CMDIFrameWnd& frame) {
     InstallHooks(frame);
-    auto needsMesh = [](tn::ui::CCmdUI& ui) { ui.Enable(HasMeshSettingsAndMesh(ActiveGeomProject())); };
+    auto needsMesh = [](tn::ui::CCmdUI& ui) { ui.Enable(HasMeshSettingsAndMesh(ActiveGeomDocument())); };
     frame.OnCommand(ID_GATE_CONDITION, [] { OpenGateDialog(&g_gateDialog); });
     frame.OnUpdate(ID_GATE_CONDITION, needsMesh);
     frame.OnCommand(ID_VACUUM_AIR_VENT, [] { OpenOutletDialog(&g_outletDialog); });

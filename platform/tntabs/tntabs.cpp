@@ -39,7 +39,10 @@ void CBaseTntabs::SetTabTitle(const QString& title) {
 }
 
 intptr_t CBaseTntabs::QuerySiblings(intptr_t wParam, intptr_t lParam) {
-    return tn::ui::SendOwnerMessage(HostOf(this), kQuerySiblingsMessage, wParam, lParam);
+    if (CBaseWithTntabs* host = HostOf(this))
+        return tn::ui::SendOwnerMessage(host, kQuerySiblingsMessage, wParam, lParam);
+    // A tab control placed in a dialog of its own: that dialog is the pages' parent.
+    return tn::ui::SendToOwner(TabCtrlOf(this), kQuerySiblingsMessage, wParam, lParam);
 }
 
 void CBaseTntabs::OnOK() {

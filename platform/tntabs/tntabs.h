@@ -45,7 +45,8 @@ public:
     // The page's tab title (also the tab's text once the page is in a tab control).
     void SetTabTitle(const QString& title);
     QString TabTitle() const { return windowTitle(); }
-    // Asks the pages of the host (message 1132); 0 when none answered or there is no host.
+    // Asks the pages of the host (message 1132); 0 when none answered or there is no host. A
+    // page whose tab control sits in a plain dialog sends the message to that dialog.
     intptr_t QuerySiblings(intptr_t wParam, intptr_t lParam);
     // A page's query; 0 = not answered.
     virtual intptr_t OnQuerySiblings(intptr_t, intptr_t) { return 0; }

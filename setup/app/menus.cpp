@@ -101,6 +101,7 @@ const MenuEntry kDocumentMenu[] = {
     {1, 0, "&Optional Modules"},
     {2, 32922, "&Fluid Flow Model..."},
     {2, 32909, "&Shrinkage Model..."},
+    {2, 33069, "&Shot-Sleeve..."},
     {2, 32924, "&Microstructure Model..."},
     {2, 33082, "&Oxide/Inclusion Model..."},
     {2, 33191, "Gas Entrapmen&t"},

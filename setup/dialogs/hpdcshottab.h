@@ -17,11 +17,16 @@
 //   | 1331 | button "Setting..."              | the multi-step profile in the curve editor |
 //
 // Apply stores the page into the model and recalculates the shot (inlet inflow) over the
-// document's mesh; it returns 0.
+// document's mesh, showing the calculation's messages; it returns 0.
+//
+// "&Reference..." proposes a high speed (CRamSpeedDlg, its inputs remembered for the run of
+// the program), "&Optimizing..." a low-speed length (CHPDCVolumeDlg, then the model's optimal
+// transition position), "Setting..." edits the multi-step profile with positions in mm.
 #pragma once
 
 #include "platform/tntabs/tntabs.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +34,13 @@
 class CEntity;
 
 namespace tn::setup {
+
+// How the page runs its child dialogs (the high speed, transition-volume and curve-editor
+// dialogs): modally unless a test installs its own runner, which returns the dialog's result.
+struct HPDCShotChildRunner {
+    std::function<int(tn::ui::Dialog&)> run;
+};
+HPDCShotChildRunner& HPDCShotChildDialogs();
 
 class CHPDCShotTab : public tn::tntabs::CBaseTntabs {
     Q_OBJECT
@@ -62,6 +74,12 @@ public:
     // The velocity unit of the current unit system into 2032 and 2033.
     void SetUnitLabels();
 
+    // The buttons' handlers.
+    void OnReference();
+    void OnOptimizing();
+    void OnMultiStep();
+    void OnMultiStepSetting();
+
     float lowSpeed = 0.0f;         // m/s
     float highSpeed = 0.0f;        // m/s
     float transitionFactor = 0.0f;
@@ -76,6 +94,9 @@ public:
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(tn::ui::DataExchange& dx) override;
+
+private:
+    bool initialised_ = false;
 };
 
 } // namespace tn::setup

@@ -218,6 +218,9 @@ int CHPDCShotTab::Apply() {
         context.showMessage = [](int32_t, const std::string& text) {
             tn::ui::AfxMessageBox(QString::fromStdString(text));
         };
+        // The calculation's log goes beside the project, not into whatever folder is current.
+        const std::filesystem::path project = doc->GetPathName();
+        context.logPath = (project.empty() ? std::filesystem::temp_directory_path() : project.parent_path()) / "hpdc.log";
         doc->prepData().hpdc->calculateShot(context, planes);
     }
     LoadFromModel();

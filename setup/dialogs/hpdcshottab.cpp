@@ -2,19 +2,19 @@
 
 #include "common/controls/ddxunits.h"
 #include "common/units/unit.h"
+#include "platform/base/numfmt.h"
 #include "platform/ui/ddx.h"
 #include "platform/ui/messagebox.h"
-#include "platform/base/numfmt.h"
 #include "setup/dialogs/hpdcvolumedlg.h"
 #include "setup/dialogs/prpsheet.h"
 #include "setup/dialogs/ramspeeddlg.h"
 #include "setup/dialogs/vardatadlg.h"
-#include "setup/model/entity/entity.h"
-#include "setup/model/simentity/prepentity.h"
-#include "setup/model/simentity/simentity.h"
 #include "setup/document/tqgeomdoc.h"
 #include "setup/grid/meshdata.h"
 #include "setup/mesh/orthomesh.h"
+#include "setup/model/entity/entity.h"
+#include "setup/model/simentity/prepentity.h"
+#include "setup/model/simentity/simentity.h"
 #include "setup/persist/prepdata.h"
 #include "setup/process/hpdc.h"
 
@@ -47,11 +47,12 @@ const DlgItem kItems[] = {
 };
 
 // Texts of the string table (59561, 59562, 59563, 59433), spelled as there.
-constexpr const char* kTextReferenceSpeed = "Reference speed is %gm/s\nDo you want to set this value as 'High Speed'?";
-constexpr const char* kTextNeedTransitionEntities =
-    "To optimize the transition position,\nCAVITY, OVERFLOW, RUNNER, INGATE type Entity must exist more than two";
-constexpr const char* kTextOptimizedTransition =
-    "Optimized transition position in the shot-sleeve is %g mm\nDo you want to set this value as 'Low Speed Length'?";
+constexpr const char* kTextReferenceSpeed =
+    "Reference speed is %gm/s\nDo you want to set this value as 'High Speed'?";
+constexpr const char* kTextNeedTransitionEntities = "To optimize the transition position,\nCAVITY, OVERFLOW, "
+                                                    "RUNNER, INGATE type Entity must exist more than two";
+constexpr const char* kTextOptimizedTransition = "Optimized transition position in the shot-sleeve is %g "
+                                                 "mm\nDo you want to set this value as 'Low Speed Length'?";
 constexpr const char* kTextMultiStepInjection = "Multi-Step Injection";
 // The curve editor's dependency kind of a plunger position.
 constexpr int kPositionDependency = 7;
@@ -78,11 +79,6 @@ struct RamSpeedInputs {
 };
 RamSpeedInputs g_ramSpeedInputs;
 
-bool CountsForTransition(int32_t kind, int32_t part) {
-    return kind == ENTITY_CAST &&
-           (part == PART_CAVITY || part == PART_INGATE || part == PART_RUNNER || part == PART_OVERFLOW);
-}
-
 } // namespace
 
 void CHPDCShotTab::OnReference() {
@@ -108,7 +104,7 @@ void CHPDCShotTab::OnOptimizing() {
     int eligible = 0;
     if (prep->simEntityPool)
         for (const auto& s : prep->simEntityPool->entities)
-            eligible += s && CountsForTransition(s->kind, s->part);
+            eligible += s && IsLowSpeedEntity(s->kind, s->part);
     if (eligible < 2) {
         tn::ui::AfxMessageBox(kTextNeedTransitionEntities, tn::ui::MB_OK);
         return;
@@ -220,7 +216,8 @@ int CHPDCShotTab::Apply() {
         };
         // The calculation's log goes beside the project, not into whatever folder is current.
         const std::filesystem::path project = doc->GetPathName();
-        context.logPath = (project.empty() ? std::filesystem::temp_directory_path() : project.parent_path()) / "hpdc.log";
+        context.logPath =
+            (project.empty() ? std::filesystem::temp_directory_path() : project.parent_path()) / "hpdc.log";
         doc->prepData().hpdc->calculateShot(context, planes);
     }
     LoadFromModel();
@@ -229,8 +226,8 @@ int CHPDCShotTab::Apply() {
 }
 
 void CHPDCShotTab::EnableMultiStep(int flag) {
-    for (int id : {IDC_HIGH_SPEED, IDC_LOW_SPEED, IDC_TRANSITION_FACTOR, IDC_LOW_SPEED_LENGTH, IDC_HIGH_SPEED_LENGTH,
-                   IDC_REFERENCE, IDC_OPTIMIZING})
+    for (int id : {IDC_HIGH_SPEED, IDC_LOW_SPEED, IDC_TRANSITION_FACTOR, IDC_LOW_SPEED_LENGTH,
+                   IDC_HIGH_SPEED_LENGTH, IDC_REFERENCE, IDC_OPTIMIZING})
         if (GetDlgItem(id)) EnableDlgItem(id, flag != 1);
     if (GetDlgItem(IDC_MULTI_STEP_SETTING)) EnableDlgItem(IDC_MULTI_STEP_SETTING, flag == 1);
 }

@@ -80,11 +80,11 @@ public:
     void OnMultiStep();
     void OnMultiStepSetting();
 
-    float lowSpeed = 0.0f;         // m/s
-    float highSpeed = 0.0f;        // m/s
+    float lowSpeed = 0.0f;  // m/s
+    float highSpeed = 0.0f; // m/s
     float transitionFactor = 0.0f;
-    float lowSpeedLength = 0.0f;   // mm
-    float highSpeedLength = 0.0f;  // mm
+    float lowSpeedLength = 0.0f;  // mm
+    float highSpeedLength = 0.0f; // mm
     int multiStep = 0;
     std::vector<std::pair<float, float>> multiStepPoints; // (position m, speed m/s)
     // What the transition-volume dialog last worked on, kept while the page exists.

@@ -15,8 +15,8 @@
 #include "setup/model/material/materialinfo.h"
 #include "setup/model/simentity/prepentity.h"
 #include "setup/model/simentity/simentity.h"
-#include "setup/persist/prepdata.h"
 #include "setup/model/values/ramspeed.h"
+#include "setup/persist/prepdata.h"
 #include "setup/process/hpdc.h"
 
 #include <QApplication>
@@ -134,7 +134,8 @@ TEST_F(HpdcShotTest, TransitionVolumeLessBiscuitNeverNegative) {
         CHPDCVolumeDlg dlg(c.ticked, c.ratios);
         dlg.Create();
         EXPECT_NEAR(dlg.volume, c.volume, 0.05f);
-        EXPECT_EQ(dlg.GetDlgItemText(CHPDCVolumeDlg::IDC_VOLUME), QString::asprintf("%g", double(dlg.volume)));
+        EXPECT_EQ(dlg.GetDlgItemText(CHPDCVolumeDlg::IDC_VOLUME),
+                  QString::asprintf("%g", double(dlg.volume)));
         EXPECT_EQ(dlg.selectedEntities, c.ticked);
         EXPECT_EQ(dlg.selectedRatios.size(), c.ratios.size());
         dlg.close();
@@ -158,7 +159,8 @@ TEST_F(HpdcShotTest, TransitionVolumeRowsDefaultsAndApply) {
         EXPECT_EQ(l->GetItemText(row, 2), ratios[row]);
         EXPECT_EQ(l->topLevelItem(row)->checkState(0), row == 1 ? Qt::Checked : Qt::Unchecked);
     }
-    EXPECT_EQ(l->GetItemText(0, 1), QString::fromStdString(CEntityTypeNames::instance().getName(ENTITY_CAST, PART_CAVITY)));
+    EXPECT_EQ(l->GetItemText(0, 1),
+              QString::fromStdString(CEntityTypeNames::instance().getName(ENTITY_CAST, PART_CAVITY)));
     EXPECT_EQ(dlg.volume, 0.0f); // 10000 less the biscuit
     EXPECT_EQ(l->columnEditors, (std::vector<int>{0, 0, 1}));
 
@@ -194,8 +196,10 @@ TEST_F(HpdcShotTest, RamSpeedProposals) {
     const float aluminium1000 = GetAlloyRamSpeedValue("Aluminum Alloy", 0, 1000.0f);
     const Case cases[] = {
         {"weight 0 gives nothing", 1963.5f, "Aluminum Alloy", 0, "0", "3.5", "100", 0.0f, 0.0f},
-        {"no plunger area: in-gate speed only", 0.0f, "Aluminum Alloy", 0, "1000", "0", "100", aluminium1000, 0.0f},
-        {"equal areas: equal speeds", 100.0f, "Aluminum Alloy", 0, "1000", "0", "100", aluminium1000, aluminium1000},
+        {"no plunger area: in-gate speed only", 0.0f, "Aluminum Alloy", 0, "1000", "0", "100", aluminium1000,
+         0.0f},
+        {"equal areas: equal speeds", 100.0f, "Aluminum Alloy", 0, "1000", "0", "100", aluminium1000,
+         aluminium1000},
         {"thickness basis", 200.0f, "Zinc Alloy", 1, "1000", "5", "100", 65.0f, 32.5f},
         {"unknown family", 100.0f, "Cast Iron", 0, "1000", "0", "100", 0.0f, 0.0f},
     };
@@ -212,8 +216,10 @@ TEST_F(HpdcShotTest, RamSpeedProposals) {
         Click(dlg, CRamSpeedDlg::IDC_APPLY);
         EXPECT_FLOAT_EQ(dlg.ingateSpeed, c.ingateSpeed);
         EXPECT_FLOAT_EQ(dlg.highSpeed, c.highSpeed);
-        EXPECT_EQ(dlg.GetDlgItemText(CRamSpeedDlg::IDC_INGATE_SPEED), QString::asprintf("%g", double(c.ingateSpeed)));
-        EXPECT_EQ(dlg.GetDlgItemText(CRamSpeedDlg::IDC_HIGH_SPEED), QString::asprintf("%g", double(c.highSpeed)));
+        EXPECT_EQ(dlg.GetDlgItemText(CRamSpeedDlg::IDC_INGATE_SPEED),
+                  QString::asprintf("%g", double(c.ingateSpeed)));
+        EXPECT_EQ(dlg.GetDlgItemText(CRamSpeedDlg::IDC_HIGH_SPEED),
+                  QString::asprintf("%g", double(c.highSpeed)));
         dlg.close();
     }
 }
@@ -259,8 +265,10 @@ TEST_F(HpdcShotTest, ShotPageInThreeUnitSystems) {
         const QString label = QString::fromStdString(unit_.getUnitLabel(kHpdcVelocityQuantity));
         EXPECT_EQ(page.GetDlgItemText(T::IDC_LOW_SPEED_UNIT), label);
         EXPECT_EQ(page.GetDlgItemText(T::IDC_HIGH_SPEED_UNIT), label);
-        EXPECT_FLOAT_EQ(page.GetDlgItemText(T::IDC_LOW_SPEED).toFloat(), unit_.fromSI(kHpdcVelocityQuantity, 0.3f));
-        EXPECT_FLOAT_EQ(page.GetDlgItemText(T::IDC_HIGH_SPEED).toFloat(), unit_.fromSI(kHpdcVelocityQuantity, 4.0f));
+        EXPECT_FLOAT_EQ(page.GetDlgItemText(T::IDC_LOW_SPEED).toFloat(),
+                        unit_.fromSI(kHpdcVelocityQuantity, 0.3f));
+        EXPECT_FLOAT_EQ(page.GetDlgItemText(T::IDC_HIGH_SPEED).toFloat(),
+                        unit_.fromSI(kHpdcVelocityQuantity, 4.0f));
         EXPECT_EQ(page.GetDlgItemText(T::IDC_LOW_SPEED_LENGTH), "150");
         EXPECT_EQ(page.GetDlgItemText(T::IDC_HIGH_SPEED_LENGTH), "230"); // 400 - 150 - 20
         EXPECT_EQ(page.GetDlgItemText(T::IDC_TRANSITION_FACTOR), "0.05");
@@ -268,7 +276,8 @@ TEST_F(HpdcShotTest, ShotPageInThreeUnitSystems) {
             EXPECT_FLOAT_EQ(page.GetDlgItemText(T::IDC_HIGH_SPEED).toFloat(), 400.0f);
         }
 
-        page.SetDlgItemText(T::IDC_HIGH_SPEED, QString::asprintf("%g", double(unit_.fromSI(kHpdcVelocityQuantity, 2.5f))));
+        page.SetDlgItemText(T::IDC_HIGH_SPEED,
+                            QString::asprintf("%g", double(unit_.fromSI(kHpdcVelocityQuantity, 2.5f))));
         page.SetDlgItemText(T::IDC_LOW_SPEED_LENGTH, "180");
         ASSERT_EQ(page.Apply(), 0);
         float lo, hi, len, f;
@@ -336,8 +345,9 @@ TEST_F(HpdcShotTest, MultiStepCheckSwitchesControls) {
     using T = CHPDCShotTab;
     T page;
     page.Create();
-    const int twoStage[] = {T::IDC_HIGH_SPEED,        T::IDC_LOW_SPEED, T::IDC_TRANSITION_FACTOR, T::IDC_LOW_SPEED_LENGTH,
-                            T::IDC_HIGH_SPEED_LENGTH, T::IDC_REFERENCE, T::IDC_OPTIMIZING};
+    const int twoStage[] = {T::IDC_HIGH_SPEED,       T::IDC_LOW_SPEED,         T::IDC_TRANSITION_FACTOR,
+                            T::IDC_LOW_SPEED_LENGTH, T::IDC_HIGH_SPEED_LENGTH, T::IDC_REFERENCE,
+                            T::IDC_OPTIMIZING};
     for (int on : {1, 0}) {
         SCOPED_TRACE(on);
         page.SetDlgItemText(T::IDC_LOW_SPEED, on ? "0.4" : "0.2");
@@ -420,9 +430,12 @@ TEST_F(HpdcShotTest, ReferenceProposesTheHighSpeed) {
     EXPECT_EQ(family, "Aluminum Alloy");
     EXPECT_EQ(name, "ADC12");
     EXPECT_FLOAT_EQ(weight, 1200.0f);
-    const float speed = 200.0f / (25.0f * kHpdcPi * 25.0f) * GetAlloyRamSpeedValue("Aluminum Alloy", 0, 1200.0f);
+    const float speed =
+        200.0f / (25.0f * kHpdcPi * 25.0f) * GetAlloyRamSpeedValue("Aluminum Alloy", 0, 1200.0f);
     ASSERT_EQ(Messages().size(), 1);
-    EXPECT_EQ(Messages()[0], QString::asprintf("Reference speed is %gm/s\nDo you want to set this value as 'High Speed'?", double(speed)));
+    EXPECT_EQ(Messages()[0],
+              QString::asprintf("Reference speed is %gm/s\nDo you want to set this value as 'High Speed'?",
+                                double(speed)));
     EXPECT_EQ(recorder_.records[0].type & 0xF, unsigned(tn::ui::MB_YESNO));
     EXPECT_EQ(page.GetDlgItemText(CHPDCShotTab::IDC_HIGH_SPEED), QString::asprintf("%g", double(speed)));
 
@@ -453,8 +466,9 @@ TEST_F(HpdcShotTest, OptimizingTheTransitionPoint) {
     Click(page, CHPDCShotTab::IDC_OPTIMIZING);
     EXPECT_FALSE(opened);
     ASSERT_EQ(Messages().size(), 1);
-    EXPECT_EQ(Messages()[0], "To optimize the transition position,\nCAVITY, OVERFLOW, RUNNER, INGATE type Entity must "
-                             "exist more than two");
+    EXPECT_EQ(Messages()[0],
+              "To optimize the transition position,\nCAVITY, OVERFLOW, RUNNER, INGATE type Entity must "
+              "exist more than two");
 
     runner_ = AddEntity("runner", ENTITY_CAST, PART_RUNNER, 60000.0f);
     Hpdc().sleeve->biscuitLength = 0.0f;
@@ -473,11 +487,13 @@ TEST_F(HpdcShotTest, OptimizingTheTransitionPoint) {
     EXPECT_TRUE(handed.empty());
     const float p = Hpdc().optimalTransitionPosition(60000.0f);
     ASSERT_EQ(Messages().size(), 1);
-    EXPECT_EQ(Messages()[0], QString::asprintf("Optimized transition position in the shot-sleeve is %g mm\nDo you want "
-                                               "to set this value as 'Low Speed Length'?",
-                                               double(p)));
+    EXPECT_EQ(Messages()[0],
+              QString::asprintf("Optimized transition position in the shot-sleeve is %g mm\nDo you want "
+                                "to set this value as 'Low Speed Length'?",
+                                double(p)));
     EXPECT_EQ(page.GetDlgItemText(CHPDCShotTab::IDC_LOW_SPEED_LENGTH), QString::asprintf("%g", double(p)));
-    EXPECT_EQ(page.GetDlgItemText(CHPDCShotTab::IDC_HIGH_SPEED_LENGTH), QString::asprintf("%g", double(400.0f - p)));
+    EXPECT_EQ(page.GetDlgItemText(CHPDCShotTab::IDC_HIGH_SPEED_LENGTH),
+              QString::asprintf("%g", double(400.0f - p)));
     EXPECT_EQ(page.volumeEntities, std::vector<CEntity*>{runner_});
 
     // Cancel on the question keeps the length; the last choice is handed in again.

@@ -28,11 +28,6 @@ const DlgItem kItems[] = {
     {Ctl::Button, D::IDC_APPLY, "&Apply", 182, 160, 50, 14},
 };
 
-bool Eligible(const CEntity& e) {
-    return e.type == ENTITY_CAST &&
-           (e.part == PART_CAVITY || e.part == PART_INGATE || e.part == PART_RUNNER || e.part == PART_OVERFLOW);
-}
-
 float DefaultRatioPercent(int part) {
     if (part == PART_CAVITY) return 3.0f;
     if (part == PART_OVERFLOW) return 0.0f;
@@ -40,6 +35,11 @@ float DefaultRatioPercent(int part) {
 }
 
 } // namespace
+
+bool IsLowSpeedEntity(int type, int part) {
+    return type == ENTITY_CAST &&
+           (part == PART_CAVITY || part == PART_INGATE || part == PART_RUNNER || part == PART_OVERFLOW);
+}
 
 CHPDCVolumeDlg::CHPDCVolumeDlg(std::vector<CEntity*> entities, std::vector<float> ratios, QWidget* parent)
     : CBaseDlgEx("Optimization of Transition Point", 240, 180, kItems, parent),
@@ -60,9 +60,9 @@ CTnListCtrl* CHPDCVolumeDlg::List() {
 
 bool CHPDCVolumeDlg::OnInitDialog() {
     CTnListCtrl* l = List();
-    l->InsertColumn(kColName, "Name", 110);      // 59754
-    l->InsertColumn(kColType, "Type", 120);      // 59765
-    l->InsertColumn(kColRatio, "Ratio(%)", 80);  // 59706
+    l->InsertColumn(kColName, "Name", 110);     // 59754
+    l->InsertColumn(kColType, "Type", 120);     // 59765
+    l->InsertColumn(kColRatio, "Ratio(%)", 80); // 59706
     CBaseDlgEx::OnInitDialog();
     Fill();
     Compute();
@@ -80,7 +80,7 @@ void CHPDCVolumeDlg::Fill() {
     if (!doc || !doc->model.entityPool) return;
     for (const auto& owned : doc->entityPool().entities) {
         CEntity* e = owned.get();
-        if (!e || !Eligible(*e)) continue;
+        if (!e || !IsLowSpeedEntity(e->type, e->part)) continue;
         float percent = DefaultRatioPercent(e->part);
         const auto at = std::find(selectedEntities.begin(), selectedEntities.end(), e);
         const bool ticked = at != selectedEntities.end();
@@ -89,7 +89,8 @@ void CHPDCVolumeDlg::Fill() {
             if (i < selectedRatios.size()) percent = selectedRatios[i] * 100.0f;
         }
         const int row = l->InsertItem(l->GetItemCount(), QString::fromStdString(e->name));
-        l->SetItemText(row, kColType, QString::fromStdString(CEntityTypeNames::instance().getName(e->type, e->part)));
+        l->SetItemText(row, kColType,
+                       QString::fromStdString(CEntityTypeNames::instance().getName(e->type, e->part)));
         l->SetItemText(row, kColRatio, FormatG(percent));
         l->SetItemData(row, reinterpret_cast<intptr_t>(e));
         l->topLevelItem(row)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);

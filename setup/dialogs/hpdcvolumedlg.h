@@ -20,6 +20,10 @@ class CTnListCtrl;
 
 namespace tn::setup {
 
+// The entities whose volume the plunger may push at low speed: CAST of part CAVITY, INGATE,
+// RUNNER or OVERFLOW.
+bool IsLowSpeedEntity(int type, int part);
+
 class CHPDCVolumeDlg : public CBaseDlgEx {
     Q_OBJECT
 public:

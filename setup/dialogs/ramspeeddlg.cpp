@@ -43,7 +43,8 @@ const DlgItem kItems[] = {
 } // namespace
 
 CRamSpeedDlg::CRamSpeedDlg(float area, std::string family, QWidget* parent)
-    : Dialog("High Speed Optimization", 216, 184, kItems, parent), plungerArea(area), alloyFamily(std::move(family)) {
+    : Dialog("High Speed Optimization", 216, 184, kItems, parent), plungerArea(area),
+      alloyFamily(std::move(family)) {
     On(tn::ui::Notify::Clicked, IDC_APPLY, [this] { ReadAndCompute(); });
     On(tn::ui::Notify::Clicked, IDC_BASIS_WEIGHT, [this] {
         UpdateData(true);

@@ -4,6 +4,7 @@
 #include "platform/ui/listctrl.h"
 #include "setup/dialogs/hpdcchargetab.h"
 #include "setup/dialogs/hpdcplungertab.h"
+#include "setup/dialogs/hpdcshottab.h"
 #include "setup/dialogs/hpdcsleevetab.h"
 
 #include <QPainter>
@@ -104,9 +105,11 @@ bool CHPDCDlg::OnInitDialog() {
     CBaseDlgEx::OnInitDialog();
     sleeve_ = new CHPDCSleeveTab();
     charge_ = new CHPDCChargeTab();
+    shot_ = new tn::setup::CHPDCShotTab();
     plunger_ = new CHPDCPlungerTab();
     tabs()->AddTab(sleeve_, TabTitle("Sleeve"));
     tabs()->AddTab(charge_, TabTitle("Melt-Charging"));
+    tabs()->AddTab(shot_, TabTitle("Shot"));
     tabs()->AddTab(plunger_, TabTitle("Plunger"));
     tabs()->setCurrentIndex(0);
     tabs()->InitPages();

@@ -1,6 +1,7 @@
 #include "setup/dialogs/hpdcdlg.h"
 #include "setup/dialogs/hpdcchargetab.h"
 #include "setup/dialogs/hpdcplungertab.h"
+#include "setup/dialogs/hpdcshottab.h"
 #include "setup/dialogs/hpdcsleevetab.h"
 
 #include "common/controls/ddxunits.h"
@@ -139,13 +140,25 @@ TEST_F(HpdcDialogTest, DialogTabsAndOkAppliesOnlyThePageShown) {
     dlg.Create();
     EXPECT_EQ(dlg.windowTitle(), "Shot-Sleeve");
     tn::tntabs::CXTabCtrl& tabs = *dlg.tabs();
-    ASSERT_EQ(tabs.count(), 3);
+    ASSERT_EQ(tabs.count(), 4);
     EXPECT_EQ(tabs.tabText(0), " Sleeve ");
     EXPECT_EQ(tabs.tabText(1), " Melt-Charging ");
-    EXPECT_EQ(tabs.tabText(2), " Plunger ");
+    EXPECT_EQ(tabs.tabText(2), " Shot ");
+    EXPECT_EQ(tabs.tabText(3), " Plunger ");
+    EXPECT_EQ(dynamic_cast<tn::tntabs::CBaseTntabs*>(tabs.widget(2))->TemplateId(), 310);
     EXPECT_EQ(dlg.sleevePage()->TemplateId(), 308);
     EXPECT_EQ(dlg.chargePage()->TemplateId(), 311);
     EXPECT_EQ(dlg.plungerPage()->TemplateId(), 312);
+    // Apply on the shot page stores the shot (and recalculates it).
+    tabs.setCurrentIndex(2);
+    auto* shot = dynamic_cast<tn::ui::Dialog*>(tabs.widget(2));
+    shot->SetDlgItemText(tn::setup::CHPDCShotTab::IDC_LOW_SPEED, "0.25");
+    dlg.SendNotify(CHPDCDlg::IDC_APPLY, tn::ui::Notify::Clicked);
+    float low = 0, high = 0, length = 0, factor = 0;
+    Hpdc().shot->getTwoStageProfile(low, high, length, factor);
+    EXPECT_FLOAT_EQ(low, 0.25f);
+    EXPECT_TRUE(uidoc.IsModified());
+    uidoc.SetModifiedFlag(false);
     // An edit on the sleeve page is not stored by OK on the plunger page.
     dlg.sleevePage()->SetDlgItemText(CHPDCSleeveTab::IDC_LENGTH, "333");
     tabs.setCurrentWidget(dlg.plungerPage());

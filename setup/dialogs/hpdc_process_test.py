@@ -7,7 +7,7 @@ driven by command and control ids (TN_UI_SCRIPT):
 - the melt-charging page follows the new sleeve (ratio 1449) and shows the mesh-based ratio;
 - on the plunger page the holding time becomes 5 s, stored by "OK" (only the page shown);
 - the work condition list (33021) opens with its dead buttons disabled and closes;
-- the project is saved (57603).
+- the project is saved (57603); after "&Undo Meshing" the command is disabled.
 The saved set-up's summary is read back; the dialog's picture shows the sleeve illustration
 (309) in its colours and the page's controls.
 
@@ -60,7 +60,9 @@ class ShotSleeveDialog(unittest.TestCase):
                   'geometry 309', 'geometry 1429', 'grab ' + cls.pic,
                   'tab 1429 3', 'sleep 100', 'state 1917', 'text 2013 5', 'click 1', 'sleep 300',
                   'command 33021', 'wait HPDC Work Condition', 'title', 'state 1099', 'state 2100', 'click 2',
-                  'sleep 200', 'command 57603', 'sleep 500', 'end']
+                  'sleep 200', 'command 57603', 'sleep 500',
+                  # Without a mesh the command is disabled.
+                  'command 32827', 'sleep 100', 'echo without a mesh', 'menus', 'command 33069', 'answer 7', 'end']
         cls.proc, cls.log = run_tnsetup(TNSETUP, os.path.join(cls.project, 'demo.gscx'), cls.dir, script)
 
     @classmethod
@@ -77,7 +79,10 @@ class ShotSleeveDialog(unittest.TestCase):
         self.assertIn('menu 33069 enabled=1 checked=0 &Shot-Sleeve...', self.log)
         self.assertIn('title Shot-Sleeve', self.log)
         self.assertIn('title HPDC Work Condition', self.log)
-        self.assertEqual([l for l in self.log if l.startswith('message ')], [])
+        cut = self.log.index('without a mesh')
+        self.assertEqual([l for l in self.log[:cut] if l.startswith('message ')], [])
+        self.assertIn('menu 33069 enabled=0 checked=0 &Shot-Sleeve...', self.log[cut:])
+        self.assertIn('command 33069 refused', self.log[cut:])
         self.assertEqual(self.state(1599)[2], '80')
         self.assertEqual(self.state(1917)[:2], ('1', '1'))
         # The list's buttons do nothing, so they are not offered.

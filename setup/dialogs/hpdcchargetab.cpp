@@ -134,6 +134,7 @@ void CHPDCChargeTab::storeIntoModel(float t, float w) {
     if (!h) return;
     h->shot->meltWeight = w;
     h->setPouringTemperature(t);
+    if (onModelWritten) onModelWritten();
 }
 
 bool CHPDCChargeTab::OnInitDialog() {

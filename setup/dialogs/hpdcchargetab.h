@@ -25,6 +25,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class CHPDC;
 class CMaterialInfo;
 
@@ -73,6 +75,10 @@ public:
     float sleeveVolume() const { return vs_; }
     float castingVolume() const { return vc_; }
     float meshSleeveVolume() const { return vm_; }
+
+    // Told whenever the page writes the model outside Apply's success (a melt corrected on
+    // loading, by the reset or by a refused Apply), so the document can be marked modified.
+    std::function<void()> onModelWritten;
 
     // The page's values (SI; ratio as a fraction).
     float temperature = 0.0f;

@@ -105,6 +105,8 @@ bool CHPDCDlg::OnInitDialog() {
     CBaseDlgEx::OnInitDialog();
     sleeve_ = new CHPDCSleeveTab();
     charge_ = new CHPDCChargeTab();
+    // The melt check may correct the model as the page loads: a later Cancel keeps that.
+    charge_->onModelWritten = [this] { MarkDocumentModified(); };
     shot_ = new tn::setup::CHPDCShotTab();
     plunger_ = new CHPDCPlungerTab();
     tabs()->AddTab(sleeve_, TabTitle("Sleeve"));

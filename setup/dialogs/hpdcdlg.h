@@ -5,7 +5,8 @@
 // each titled " %s "; the sleeve picture (309); "OK" 1, "Cancel" 2 and the default button
 // "&Apply" 1051. Apply and OK apply only the page shown (its values taken, then stored);
 // OK closes when that page stored and marks the document modified, and so does an Apply that
-// stored (a later Cancel must not leave an edited model looking unsaved). The sibling query
+// stored (a later Cancel must not leave an edited model looking unsaved), and so does the
+// melt-charging page whenever its melt check corrects the model. The sibling query
 // of a page (message 1132) goes to the melt-charging page, which follows the new sleeve.
 //
 // CHPDCListDlg "HPDC Work Condition" (253): tabs " Shot ", " Sleeve ", " Machine " (1429)

@@ -134,11 +134,26 @@ TEST_F(HpdcDialogTest, SleeveStoreWritesTheRecordAndAsksItsSiblings) {
 }
 
 TEST_F(HpdcDialogTest, DialogTabsAndOkAppliesOnlyThePageShown) {
+    Hpdc().shot->meltWeight = 0.5f;
+    Hpdc().setPouringTemperature(700.0f);
+    {
+        // A melt corrected while the dialog opens is an edit of the model: Cancel keeps it.
+        Hpdc().shot->meltWeight = 0.0f;
+        CHPDCDlg opened;
+        tn::ui::CDocument opening;
+        opened.SetDocument(&opening);
+        opened.Create();
+        opened.SendNotify(tn::ui::IDCANCEL, tn::ui::Notify::Clicked);
+        EXPECT_NEAR(Hpdc().shot->meltWeight, 0.3f, 1e-6);
+        EXPECT_TRUE(opening.IsModified());
+    }
     CHPDCDlg dlg;
     tn::ui::CDocument uidoc;
     dlg.SetDocument(&uidoc);
     dlg.Create();
     EXPECT_EQ(dlg.windowTitle(), "Shot-Sleeve");
+    // The demo-like model holds a melt: opening changes nothing, so nothing is marked.
+    EXPECT_FALSE(uidoc.IsModified());
     tn::tntabs::CXTabCtrl& tabs = *dlg.tabs();
     ASSERT_EQ(tabs.count(), 4);
     EXPECT_EQ(tabs.tabText(0), " Sleeve ");

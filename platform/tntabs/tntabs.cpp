@@ -161,7 +161,8 @@ void CBaseWithTntabs::OnOK() {
     const bool stored = tabs_->ApplyPages(&storedPages);
     // A refusing page may follow pages that stored already.
     if (writesModel_ && storedPages > 0)
-        if (tn::ui::CDocument* doc = document_ ? document_.data() : tn::ui::ActiveDocument()) doc->SetModifiedFlag(true);
+        if (tn::ui::CDocument* doc = document_ ? document_.data() : tn::ui::ActiveDocument())
+            doc->SetModifiedFlag(true);
     if (!stored) return;
     result_ = tn::ui::IDOK;
     done(tn::ui::IDOK);

@@ -138,7 +138,8 @@ void CHPDCChargeTab::storeIntoModel(float t, float w) {
 }
 
 bool CHPDCChargeTab::OnInitDialog() {
-    SetDlgItemText(IDC_TEMPERATURE_UNIT, QString::fromStdString(DisplayUnit().getUnitLabel(kTemperatureQuantity)));
+    SetDlgItemText(IDC_TEMPERATURE_UNIT,
+                   QString::fromStdString(DisplayUnit().getUnitLabel(kTemperatureQuantity)));
     computeVolumes();
     loadFromModel();
     return true;

@@ -30,16 +30,19 @@ public:
         const double left = r.left() + r.width() * 0.05, right = r.left() + r.width() * 0.82;
         const double plungerEnd = left + (right - left) * 0.25, biscuit = right - (right - left) * 0.14;
         // Melt in the lower half of the bore, ahead of the plunger, and the biscuit at the die.
-        p.fillRect(QRectF(plungerEnd, (top + bottom) / 2, biscuit - plungerEnd, bottom - wall - (top + bottom) / 2),
-                   QColor(235, 120, 30));
-        p.fillRect(QRectF(biscuit, top + wall, right - biscuit, bottom - top - 2 * wall), QColor(250, 170, 60));
+        p.fillRect(
+            QRectF(plungerEnd, (top + bottom) / 2, biscuit - plungerEnd, bottom - wall - (top + bottom) / 2),
+            QColor(235, 120, 30));
+        p.fillRect(QRectF(biscuit, top + wall, right - biscuit, bottom - top - 2 * wall),
+                   QColor(250, 170, 60));
         // Sleeve walls and the die face.
         p.fillRect(QRectF(left, top, right - left, wall), QColor(128, 128, 128));
         p.fillRect(QRectF(left, bottom - wall, right - left, wall), QColor(128, 128, 128));
         p.fillRect(QRectF(right, r.top(), r.right() - right, r.height() * 0.8), QColor(90, 90, 110));
         // Plunger tip and rod.
         p.fillRect(QRectF(plungerEnd - 14, top + wall, 14, bottom - top - 2 * wall), QColor(40, 70, 160));
-        p.fillRect(QRectF(r.left(), (top + bottom) / 2 - 3, plungerEnd - 14 - r.left(), 6), QColor(40, 70, 160));
+        p.fillRect(QRectF(r.left(), (top + bottom) / 2 - 3, plungerEnd - 14 - r.left(), 6),
+                   QColor(40, 70, 160));
         p.setPen(QColor(0, 0, 0));
         const double dimY = bottom + 10;
         p.drawLine(QPointF(left, dimY), QPointF(right, dimY));
@@ -131,7 +134,8 @@ void CHPDCDlg::OnOK() {
 
 // ---- the work condition list -----------------------------------------------------------------
 
-CHPDCListDlg::CHPDCListDlg(QWidget* parent) : tn::ui::Dialog("HPDC Work Condition", 322, 158, kListItems, parent) {
+CHPDCListDlg::CHPDCListDlg(QWidget* parent)
+    : tn::ui::Dialog("HPDC Work Condition", 322, 158, kListItems, parent) {
     UseControl(IDC_TABS, new QTabBar());
     UseControl(IDC_LIST, new tn::ui::ListCtrl());
 }

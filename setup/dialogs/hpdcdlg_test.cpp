@@ -1,5 +1,5 @@
-#include "setup/dialogs/hpdcdlg.h"
 #include "setup/dialogs/hpdcchargetab.h"
+#include "setup/dialogs/hpdcdlg.h"
 #include "setup/dialogs/hpdcplungertab.h"
 #include "setup/dialogs/hpdcshottab.h"
 #include "setup/dialogs/hpdcsleevetab.h"
@@ -351,8 +351,8 @@ TEST_F(HpdcDialogTest, PlungerPageLoadsStoresAndFollowsTheInlet) {
         // Unticking disables the settings and stores only the switch.
         page->CheckDlgButton(CHPDCPlungerTab::IDC_ENABLE, 0);
         page->SendNotify(CHPDCPlungerTab::IDC_ENABLE, tn::ui::Notify::Clicked);
-        for (int id : {CHPDCPlungerTab::IDC_PLUNGER, CHPDCPlungerTab::IDC_DIRECTION, CHPDCPlungerTab::IDC_FILLED,
-                       CHPDCPlungerTab::IDC_HOLD_TIME})
+        for (int id : {CHPDCPlungerTab::IDC_PLUNGER, CHPDCPlungerTab::IDC_DIRECTION,
+                       CHPDCPlungerTab::IDC_FILLED, CHPDCPlungerTab::IDC_HOLD_TIME})
             EXPECT_FALSE(page->GetDlgItem(id)->isEnabled()) << id;
         page->SetDlgItemText(CHPDCPlungerTab::IDC_HOLD_TIME, "40");
         ASSERT_TRUE(page->UpdateValues(true));

@@ -48,7 +48,8 @@ CHPDC* Model() {
 
 } // namespace
 
-CHPDCPlungerTab::CHPDCPlungerTab(QWidget* parent) : CBaseTntabs(kTemplateId, "Plunger", 220, 130, kItems, parent) {
+CHPDCPlungerTab::CHPDCPlungerTab(QWidget* parent)
+    : CBaseTntabs(kTemplateId, "Plunger", 220, 130, kItems, parent) {
     UseControl(IDC_HOLD_SPIN, new CTnSpinButtonCtrl());
     On(tn::ui::Notify::Clicked, IDC_ENABLE, [this] { enableControls(); });
 }
@@ -89,7 +90,8 @@ void CHPDCPlungerTab::load() {
     const CHPDC* h = Model();
     if (!h) return;
     enable = h->plunger->enable;
-    direction = h->plunger->movingDirection >= 0 && h->plunger->movingDirection < 6 ? h->plunger->movingDirection : 0;
+    direction =
+        h->plunger->movingDirection >= 0 && h->plunger->movingDirection < 6 ? h->plunger->movingDirection : 0;
     initialState = h->plunger->sleeveInitialState == 1 ? 1 : 0;
     holdTime = h->shot->holdTime;
     UpdateData(false);
@@ -105,7 +107,8 @@ void CHPDCPlungerTab::load() {
 
 void CHPDCPlungerTab::enableControls() {
     const bool on = IsDlgButtonChecked(IDC_ENABLE) == 1;
-    for (int id : {int(IDC_PLUNGER), int(IDC_DIRECTION), int(IDC_FILLED), int(IDC_HOLD_TIME), int(IDC_HOLD_SPIN)})
+    for (int id :
+         {int(IDC_PLUNGER), int(IDC_DIRECTION), int(IDC_FILLED), int(IDC_HOLD_TIME), int(IDC_HOLD_SPIN)})
         EnableDlgItem(id, on);
     if (hasUniqueGate()) {
         EnableDlgItem(IDC_EMPTY, on);

@@ -30,7 +30,8 @@ const DlgItem kItems[] = {
 
 } // namespace
 
-CHPDCSleeveTab::CHPDCSleeveTab(QWidget* parent) : CBaseTntabs(kTemplateId, "Sleeve", 220, 110, kItems, parent) {}
+CHPDCSleeveTab::CHPDCSleeveTab(QWidget* parent)
+    : CBaseTntabs(kTemplateId, "Sleeve", 220, 110, kItems, parent) {}
 
 bool CHPDCSleeveTab::OnInitDialog() {
     load();

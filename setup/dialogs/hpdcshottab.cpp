@@ -84,7 +84,9 @@ RamSpeedInputs g_ramSpeedInputs;
 void CHPDCShotTab::OnReference() {
     CPrepData* prep = GetActivePrepData();
     if (!prep || !prep->hpdc) return;
-    CRamSpeedDlg dlg(prep->hpdc->sleeve->area(), prep->getCastAlloySystemName(), this);
+    // The delivered materials database names element systems ("Al-Si-Mg"), the speed table
+    // alloy families: the family of the system, so that its materials get a proposal.
+    CRamSpeedDlg dlg(prep->hpdc->sleeve->area(), RamSpeedAlloyFamily(prep->getCastAlloySystemName()), this);
     dlg.alloyName = prep->getCastMaterialName();
     dlg.averageThickness = g_ramSpeedInputs.averageThickness;
     dlg.ingateArea = g_ramSpeedInputs.ingateArea;

@@ -7,8 +7,10 @@ control ids (TN_UI_SCRIPT), in two runs:
   (cm/s: the default CGS system) and lengths are typed and applied; "&Reference..." proposes a
   high speed for 100 mm^2 of in-gate, taken by Yes; "&Optimizing..." is refused with one
   casting entity; OK and the project is saved;
-- on the gravity demo (an inlet, no sleeve): the sleeve page gets a sleeve, the shot page's
-  Apply calculates the shot: the inlet gets the two speeds and the log lies beside the project.
+- on the gravity demo (an inlet, no sleeve, four casting entities): the sleeve page gets a
+  sleeve; "&Optimizing..." lists the casting entities, the runner and sprue are ticked and the
+  proposed transition position taken as the low-speed length; the shot page's Apply calculates
+  the shot: the inlet gets the two speeds and the log lies beside the project.
 The saved summaries and the condition XML are read back; the dialog's pictures before and
 after unticking differ inside the page only, where the edits were enabled and filled.
 
@@ -65,6 +67,7 @@ class ShotPage(unittest.TestCase):
     def setUpClass(cls):
         cls.dir = tempfile.mkdtemp(prefix='tn_hpdcshot_')
         cls.pics = [os.path.join(cls.dir, n + '.png') for n in ('multistep', 'twostage')]
+        cls.volumePic = os.path.join(cls.dir, 'volume.png')
         cls.plunger = os.path.join(cls.dir, 'plunger')
         cls.gravity = os.path.join(cls.dir, 'gravity')
         subprocess.run([MAKEDEMO, cls.plunger, '--plunger'], check=True, capture_output=True, timeout=240)
@@ -84,8 +87,12 @@ class ShotPage(unittest.TestCase):
         cls.proc, cls.log = run_tnsetup(TNSETUP, os.path.join(cls.plunger, 'demo.gscx'), work, script)
         script = ['sleep 300', 'command 33069', 'wait Shot-Sleeve',
                   'text 1599 200', 'text 1600 50', 'text 1635 10', 'click 1051', 'sleep 100',
-                  'tab 1429 2', 'sleep 100', 'text 1603 30', 'text 1605 300', 'text 1301 150', 'click 1051',
-                  'sleep 100', 'state 2014', 'click 1', 'sleep 200', 'command 57603', 'sleep 500', 'end']
+                  'tab 1429 2', 'sleep 100', 'text 1603 30', 'text 1605 300', 'text 1301 150',
+                  'click 1915', 'wait Optimization of Transition Point', 'cells 1614', 'state 1633',
+                  'rowcheck 1614 2 1', 'rowcheck 1614 3 1', 'click 1051', 'state 1633', 'geometry 1614',
+                  'grab ' + cls.volumePic, 'answer 1', 'click 1', 'sleep 200', 'wait Shot-Sleeve', 'state 1301',
+                  'click 1051', 'sleep 100', 'state 2014', 'click 1', 'sleep 200', 'command 57603', 'sleep 500',
+                  'end']
         work = os.path.join(cls.dir, 'run2')
         os.makedirs(work)
         cls.proc2, cls.log2 = run_tnsetup(TNSETUP, os.path.join(cls.gravity, 'demo.gscx'), work, script)
@@ -137,10 +144,25 @@ class ShotPage(unittest.TestCase):
         self.assertEqual(speed.get('ENABLE'), 'FALSE')
         self.assertEqual([(float(p.get('X')), float(p.get('Y'))) for p in speed], [(0, 0.2), (0.03, 0.5)])
 
-    def test_apply_calculates_the_inlet_inflow(self):
+    def test_transition_point_and_apply_calculates_the_inlet_inflow(self):
         self.assertEqual(self.proc2.returncode, 0, self.proc2.stderr)
-        self.assertEqual([l for l in self.log2 if l.startswith('message ')], [])
-        self.assertEqual(self.state(2014, self.log2)[2], '40')  # 200 - 150 - 10
+        # The casting's entities unticked with their default ratios, nothing chosen yet.
+        self.assertEqual([l for l in self.log2 if l.startswith('cells ')],
+                         ['cells 0 checked=0 Plate | CAST(CAVITY) | 3', 'cells 1 checked=0 Ingate | CAST(INGATE) | 100',
+                          'cells 2 checked=0 Runner | CAST(RUNNER) | 100',
+                          'cells 3 checked=0 Sprue | CAST(RUNNER) | 100'])
+        self.assertEqual(self.state(1633, self.log2)[2], '0')
+        volume = float(self.state(1633, self.log2, 1)[2])
+        self.assertGreater(volume, 0)
+        # The proposed position becomes the low-speed length: 200 - p - 10 at high speed.
+        messages = [l for l in self.log2 if l.startswith('message ')]
+        self.assertEqual(len(messages), 1, messages)
+        m = re.fullmatch(r"message Optimized transition position in the shot-sleeve is ([-0-9.e+]+) mm\\nDo you "
+                         r"want to set this value as 'Low Speed Length'\?", messages[0])
+        self.assertIsNotNone(m, messages[0])
+        p = float(m.group(1))
+        self.assertEqual(float(self.state(1301, self.log2)[2]), p)
+        self.assertEqual(float(self.state(2014, self.log2)[2]), 200 - p - 10)
         gate = section_lines(os.path.join(self.gravity, 'demo.txt'), 'Gate Velocity', 'Gate Temperature')
         self.assertIn('Const : FALSE', gate)
         (t0, v0), (t1, v1) = pairs(gate)
@@ -150,7 +172,18 @@ class ShotPage(unittest.TestCase):
         with open(os.path.join(self.gravity, 'hpdc.log')) as f:
             log = f.read()
         self.assertIn('Low Speed = ', log)
-        self.assertIn('Transition Time in Simulation = %f sec' % t0, log)
+        logged = re.search(r'Transition Time in Simulation = ([0-9.]+) sec', log)
+        self.assertIsNotNone(logged, log)
+        self.assertAlmostEqual(float(logged.group(1)), t0, places=5)
+
+    def test_volume_dialog_picture_shows_the_ticked_rows(self):
+        w, h, rows = pngread.read_png(self.volumePic)
+        g = [l for l in self.log2 if l.startswith('geometry 1614 ')][0].split()
+        x, y, gw, gh = (int(v) for v in g[2:6])
+        self.assertLessEqual(x + gw, w)
+        self.assertLessEqual(y + gh, h)
+        dark = sum(1 for py in range(y, y + gh) for px in range(x, x + gw) if sum(rows[py][px][:3]) < 200)
+        self.assertGreater(dark, 300)  # four rows of names, types, ratios and two check marks
 
     def test_pictures_change_inside_the_page_only(self):
         (w, h, before), (w2, h2, after) = (pngread.read_png(p) for p in self.pics)

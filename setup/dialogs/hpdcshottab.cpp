@@ -26,24 +26,24 @@ using tn::ui::DlgItem;
 using T = CHPDCShotTab;
 
 const DlgItem kItems[] = {
-    {Ctl::Static, tn::ui::IDC_STATIC, "Low Speed :", 10, 12, 80, 8},
-    {Ctl::Edit, T::IDC_LOW_SPEED, "", 95, 10, 60, 12},
-    {Ctl::Static, T::IDC_LOW_SPEED_UNIT, "m/sec", 160, 12, 40, 8},
-    {Ctl::Static, tn::ui::IDC_STATIC, "High Speed :", 10, 30, 80, 8},
-    {Ctl::Edit, T::IDC_HIGH_SPEED, "", 95, 28, 60, 12},
-    {Ctl::Static, T::IDC_HIGH_SPEED_UNIT, "m/sec", 160, 30, 40, 8},
-    {Ctl::Button, T::IDC_REFERENCE, "&Reference...", 200, 28, 60, 14},
-    {Ctl::Static, tn::ui::IDC_STATIC, "Low Speed Length :", 10, 48, 80, 8},
-    {Ctl::Edit, T::IDC_LOW_SPEED_LENGTH, "", 95, 46, 60, 12},
-    {Ctl::Static, tn::ui::IDC_STATIC, "mm", 160, 48, 30, 8},
-    {Ctl::Button, T::IDC_OPTIMIZING, "&Optimizing...", 200, 46, 60, 14},
-    {Ctl::Static, tn::ui::IDC_STATIC, "High Speed Length :", 10, 66, 80, 8},
-    {Ctl::Edit, T::IDC_HIGH_SPEED_LENGTH, "", 95, 64, 60, 12, tn::ui::DS_READONLY},
-    {Ctl::Static, tn::ui::IDC_STATIC, "mm", 160, 66, 30, 8},
-    {Ctl::Static, tn::ui::IDC_STATIC, "Transition Factor :", 10, 84, 80, 8},
-    {Ctl::Edit, T::IDC_TRANSITION_FACTOR, "", 95, 82, 60, 12},
-    {Ctl::Check, T::IDC_MULTI_STEP, "Multi-Step Injection", 10, 106, 100, 10},
-    {Ctl::Button, T::IDC_MULTI_STEP_SETTING, "Setting...", 120, 104, 60, 14},
+    {Ctl::Static, tn::ui::IDC_STATIC, "Low Speed :", 8, 12, 68, 8},
+    {Ctl::Edit, T::IDC_LOW_SPEED, "", 78, 10, 52, 12},
+    {Ctl::Static, T::IDC_LOW_SPEED_UNIT, "m/sec", 133, 12, 26, 8},
+    {Ctl::Static, tn::ui::IDC_STATIC, "High Speed :", 8, 30, 68, 8},
+    {Ctl::Edit, T::IDC_HIGH_SPEED, "", 78, 28, 52, 12},
+    {Ctl::Static, T::IDC_HIGH_SPEED_UNIT, "m/sec", 133, 30, 26, 8},
+    {Ctl::Button, T::IDC_REFERENCE, "&Reference...", 160, 27, 54, 14},
+    {Ctl::Static, tn::ui::IDC_STATIC, "Low Speed Length :", 8, 48, 68, 8},
+    {Ctl::Edit, T::IDC_LOW_SPEED_LENGTH, "", 78, 46, 52, 12},
+    {Ctl::Static, tn::ui::IDC_STATIC, "mm", 133, 48, 26, 8},
+    {Ctl::Button, T::IDC_OPTIMIZING, "&Optimizing...", 160, 45, 54, 14},
+    {Ctl::Static, tn::ui::IDC_STATIC, "High Speed Length :", 8, 66, 68, 8},
+    {Ctl::Edit, T::IDC_HIGH_SPEED_LENGTH, "", 78, 64, 52, 12, tn::ui::DS_READONLY},
+    {Ctl::Static, tn::ui::IDC_STATIC, "mm", 133, 66, 26, 8},
+    {Ctl::Static, tn::ui::IDC_STATIC, "Transition Factor :", 8, 84, 68, 8},
+    {Ctl::Edit, T::IDC_TRANSITION_FACTOR, "", 78, 82, 52, 12},
+    {Ctl::Check, T::IDC_MULTI_STEP, "Multi-Step Injection", 8, 106, 90, 10},
+    {Ctl::Button, T::IDC_MULTI_STEP_SETTING, "Setting...", 106, 104, 54, 14},
 };
 
 // Texts of the string table (59561, 59562, 59563, 59433), spelled as there.
@@ -84,7 +84,9 @@ RamSpeedInputs g_ramSpeedInputs;
 void CHPDCShotTab::OnReference() {
     CPrepData* prep = GetActivePrepData();
     if (!prep || !prep->hpdc) return;
-    CRamSpeedDlg dlg(prep->hpdc->sleeve->area(), prep->getCastAlloySystemName(), this);
+    // The delivered materials database names element systems ("Al-Si-Mg"), the speed table
+    // alloy families: the family of the system, so that its materials get a proposal.
+    CRamSpeedDlg dlg(prep->hpdc->sleeve->area(), RamSpeedAlloyFamily(prep->getCastAlloySystemName()), this);
     dlg.alloyName = prep->getCastMaterialName();
     dlg.averageThickness = g_ramSpeedInputs.averageThickness;
     dlg.ingateArea = g_ramSpeedInputs.ingateArea;
@@ -152,7 +154,7 @@ void CHPDCShotTab::OnMultiStepSetting() {
         multiStepPoints.emplace_back(p.x * 0.001f, p.y);
 }
 
-CHPDCShotTab::CHPDCShotTab(QWidget* parent) : CBaseTntabs(kTemplateId, "Shot", 270, 125, kItems, parent) {
+CHPDCShotTab::CHPDCShotTab(QWidget* parent) : CBaseTntabs(kTemplateId, "Shot", 220, 125, kItems, parent) {
     On(tn::ui::Notify::Clicked, IDC_REFERENCE, [this] { OnReference(); });
     On(tn::ui::Notify::Clicked, IDC_OPTIMIZING, [this] { OnOptimizing(); });
     On(tn::ui::Notify::Clicked, IDC_MULTI_STEP, [this] { OnMultiStep(); });

@@ -68,7 +68,7 @@ protected:
         if (type == ENTITY_CAST) {
             e->material.assigned = 1;
             e->material.name = "ADC12";
-            e->material.alloySystemName = "Aluminum Alloy";
+            e->material.alloySystemName = "Al-Si-Cu";
         }
         CEntity* raw = e.get();
         doc_.entityPool().addEntity(std::move(e));
@@ -222,6 +222,27 @@ TEST_F(HpdcShotTest, RamSpeedProposals) {
                   QString::asprintf("%g", double(c.highSpeed)));
         dlg.close();
     }
+}
+
+// The family of a material's alloy system: the table's own names, or the base metal of an
+// element system as the delivered database writes them.
+TEST_F(HpdcShotTest, RamSpeedFamilyOfAnAlloySystem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Aluminum Alloy", "Aluminum Alloy"},
+        {"Zinc Alloy", "Zinc Alloy"},
+        {"Al-Si-Mg", "Aluminum Alloy"},
+        {"Al-Si", "Aluminum Alloy"},
+        {"Mg-Al-Zn", "Magnesium Alloy"},
+        {"Zn-Al", "Zinc Alloy"},
+        {"Cu", "Copper Alloy"},
+        {"Cu-Zn", "Copper Alloy"},
+        {"Fe-C-Si (grey iron)", ""},
+        {"Alloy", ""},
+        {"", ""},
+        {"Non-metallic", ""},
+    };
+    for (const auto& [system, family] : cases)
+        EXPECT_EQ(RamSpeedAlloyFamily(system), family) << system;
 }
 
 // Enter in an edit computes and keeps the dialog open; the radios switch the edits; OK closes

@@ -42,6 +42,17 @@ const DlgItem kItems[] = {
 
 } // namespace
 
+std::string RamSpeedAlloyFamily(const std::string& alloySystem) {
+    static const char* const kFamilies[][2] = {
+        {"Al", "Aluminum Alloy"}, {"Mg", "Magnesium Alloy"}, {"Cu", "Copper Alloy"}, {"Zn", "Zinc Alloy"}};
+    for (const auto& f : kFamilies)
+        if (alloySystem == f[1]) return f[1];
+    const std::string base = alloySystem.substr(0, alloySystem.find('-'));
+    for (const auto& f : kFamilies)
+        if (base == f[0]) return f[1];
+    return {};
+}
+
 CRamSpeedDlg::CRamSpeedDlg(float area, std::string family, QWidget* parent)
     : Dialog("High Speed Optimization", 216, 184, kItems, parent), plungerArea(area),
       alloyFamily(std::move(family)) {

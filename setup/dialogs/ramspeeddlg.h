@@ -24,6 +24,11 @@
 
 namespace tn::setup {
 
+// The alloy family of the speed table for a material's alloy system: one of the four family
+// names as it is; otherwise an element system ("Al-Si-Mg", "Zn-Al", "Cu") by its base metal
+// (Al, Mg, Zn, Cu), as the delivered materials database names them; "" for any other.
+std::string RamSpeedAlloyFamily(const std::string& alloySystem);
+
 class CRamSpeedDlg : public tn::ui::Dialog {
     Q_OBJECT
 public:

@@ -12,7 +12,7 @@ namespace tn::compute {
 // than the loop brings. The solver's threads spin briefly before they sleep (threads.h), so a
 // team that is started region after region within that spin costs about a microsecond, not the
 // tens of a futex wake. Measured with tn_team_bench (BENCHMARKS.md): a team of four then pays
-// from about 1 k cells on a free machine; 4 k leaves room for a machine whose cores are shared.
+// from about 1 k cells on a free machine; 4 k leaves room for the loops' own imbalance.
 // Each cell's result is the same either way.
 constexpr int32_t kTeamMinCells = 4096;
 // Where the cores are shared the waiting threads sleep almost at once (threads.h), and every

@@ -484,4 +484,46 @@ TEST_F(CycleEventDialogTest, SurfacePicker) {
     EXPECT_EQ(dlg.result(), tn::ui::IDOK);
 }
 
+// The spray dialog drawn offscreen in both models: only the swapped rows and the model list
+// change, the medium list and flux edit show something in the media model and plain
+// background in the HTC model, and the coefficient edit the reverse.
+TEST_F(CycleEventDialogTest, SprayPictureFollowsTheModel) {
+    CCycEvtSprayDlg dlg(Prep(), nullptr);
+    dlg.Create();
+    const QImage media = dlg.grab().toImage();
+    auto* model = dlg.GetDlgItemAs<QComboBox>(CCycEvtSprayDlg::IDC_MODEL);
+    model->setCurrentIndex(1);
+    dlg.SendNotify(CCycEvtSprayDlg::IDC_MODEL, tn::ui::Notify::SelChange);
+    const QImage htc = dlg.grab().toImage();
+    ASSERT_EQ(media.size(), htc.size());
+    auto rect = [&](int id) { return dlg.GetDlgItem(id)->geometry(); };
+    const QRgb background = media.pixel(1, 1);
+    auto plain = [&](const QImage& picture, const QRect& r) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (picture.pixel(x, y) != background) return false;
+        return true;
+    };
+    // The flux and coefficient rows share one spot; the medium row is empty in the HTC model.
+    for (int id : {int(CCycEvtSprayDlg::IDC_MEDIUM), int(CCycEvtSprayDlg::IDC_MEDIUM_LABEL), int(CCycEvtSprayDlg::IDC_FLUX)})
+        EXPECT_FALSE(plain(media, rect(id))) << id;
+    EXPECT_TRUE(plain(htc, rect(CCycEvtSprayDlg::IDC_MEDIUM_LABEL)));
+    EXPECT_TRUE(plain(htc, rect(CCycEvtSprayDlg::IDC_MEDIUM)));
+    EXPECT_FALSE(plain(htc, rect(CCycEvtSprayDlg::IDC_HTC)));
+    EXPECT_FALSE(plain(htc, rect(CCycEvtSprayDlg::IDC_HTC_LABEL)));
+    QRegion changing;
+    for (int id : {int(CCycEvtSprayDlg::IDC_MODEL), int(CCycEvtSprayDlg::IDC_MEDIUM), int(CCycEvtSprayDlg::IDC_MEDIUM_LABEL),
+                   int(CCycEvtSprayDlg::IDC_FLUX), int(CCycEvtSprayDlg::IDC_FLUX_LABEL), int(CCycEvtSprayDlg::IDC_FLUX_UNIT),
+                   int(CCycEvtSprayDlg::IDC_HTC), int(CCycEvtSprayDlg::IDC_HTC_LABEL), int(CCycEvtSprayDlg::IDC_HTC_UNIT)})
+        changing += rect(id).adjusted(-2, -2, 2, 2);
+    int changed = 0;
+    for (int y = 0; y < media.height(); ++y)
+        for (int x = 0; x < media.width(); ++x)
+            if (media.pixel(x, y) != htc.pixel(x, y)) {
+                ++changed;
+                EXPECT_TRUE(changing.contains(QPoint(x, y))) << x << "," << y;
+            }
+    EXPECT_GT(changed, 0);
+}
+
 } // namespace

@@ -198,7 +198,8 @@ bool CCycEvtEntityDlg::OnInitDialog() {
     std::set<int32_t> taken; // targets of the other events of this kind
     if (prep_.cycle)
         for (const auto& e : prep_.cycle->events)
-            if (e.get() != event_ && e->kind == kind_.kind) taken.insert(e->targets.begin(), e->targets.end());
+            if (e.get() != event_ && e->kind == kind_.kind)
+                taken.insert(e->targets.begin(), e->targets.end());
     const CSimEntityPool* pool = prep_.simEntityPool.get();
     for (std::size_t i = 0; pool && i < pool->size(); ++i) {
         CPrepEntity* e = pool->at(i);
@@ -292,7 +293,8 @@ void CCycEvtDieCloseDlg::onResetTemperature() {
 void CCycEvtDieCloseDlg::onWritten() {
     if (!prep_.cycle) return;
     for (auto& e : prep_.cycle->events)
-        if (const auto held = pending_.find(e.get()); held != pending_.end()) e->resetTempTargets = held->second;
+        if (const auto held = pending_.find(e.get()); held != pending_.end())
+            e->resetTempTargets = held->second;
 }
 
 // ---- spraying ----
@@ -327,7 +329,8 @@ bool CCycEvtSprayDlg::OnInitDialog() {
     CBaseDlgEx::OnInitDialog();
     medium->setCurrentIndex(0);
     SetDlgItemText(IDC_TEMPERATURE_UNIT, UnitLabel(kQtyTemperature));
-    SetDlgItemText(IDC_FLUX_UNIT, QString::fromStdString(tn::FormatC("%s/s", DisplayUnit().getUnitLabel(kQtyVolume).c_str())));
+    SetDlgItemText(IDC_FLUX_UNIT, QString::fromStdString(
+                                      tn::FormatC("%s/s", DisplayUnit().getUnitLabel(kQtyVolume).c_str())));
     SetDlgItemText(IDC_HTC_UNIT, UnitLabel(kQtyHtc));
     showModel();
     return true;
@@ -335,7 +338,8 @@ bool CCycEvtSprayDlg::OnInitDialog() {
 
 void CCycEvtSprayDlg::showModel() {
     const bool media = GetDlgItemAs<QComboBox>(IDC_MODEL)->currentIndex() != 1;
-    for (int id : {int(IDC_MEDIUM_LABEL), int(IDC_MEDIUM), int(IDC_FLUX_LABEL), int(IDC_FLUX), int(IDC_FLUX_UNIT)})
+    for (int id :
+         {int(IDC_MEDIUM_LABEL), int(IDC_MEDIUM), int(IDC_FLUX_LABEL), int(IDC_FLUX), int(IDC_FLUX_UNIT)})
         ShowDlgItem(id, media);
     for (int id : {int(IDC_HTC_LABEL), int(IDC_HTC), int(IDC_HTC_UNIT)})
         ShowDlgItem(id, !media);
@@ -363,11 +367,11 @@ void CCycEvtSprayDlg::OnOK() {
     // Negative times, fluxes or coefficients would reach the solver as they are; the value
     // the chosen model hides is written back unchecked, as it was.
     const bool htcModel = model_ == 1;
-    const char* refused = start_ < 0                ? kCycSprayStartPositive
-                          : duration_ < 0           ? kCycSprayTimePositive
+    const char* refused = start_ < 0               ? kCycSprayStartPositive
+                          : duration_ < 0          ? kCycSprayTimePositive
                           : !htcModel && flux_ < 0 ? kCycSprayFluxPositive
                           : htcModel && htc_ < 0   ? kCycSprayHtcPositive
-                                                    : nullptr;
+                                                   : nullptr;
     if (refused) return void(tn::ui::AfxMessageBox(refused));
     if (!prep_.cycle) return;
     const tagSPRAY_DATA record{kWaterId, temperature_, flux_};
@@ -470,14 +474,22 @@ namespace {
 
 std::unique_ptr<CBaseDlgEx> MakeEventDialog(int kind, CPrepData& prep, CCycEvt* event, QWidget* parent) {
     switch (kind) {
-    case CYCEVT_DISASSEMBLE: return std::make_unique<CCycEvtDisassembleDlg>(prep, event, parent);
-    case CYCEVT_DIE_OPEN: return std::make_unique<CCycEvtDieOpenDlg>(prep, event, parent);
-    case CYCEVT_REMOVE: return std::make_unique<CCycEvtEjectDlg>(prep, event, parent);
-    case CYCEVT_SPRAY: return std::make_unique<CCycEvtSprayDlg>(prep, event, parent);
-    case CYCEVT_DIE_CLOSE: return std::make_unique<CCycEvtDieCloseDlg>(prep, event, parent);
-    case CYCEVT_AIR_BLOW: return std::make_unique<CCycEvtBlowDlg>(prep, event, parent);
-    case CYCEVT_LEAD_TIME: return std::make_unique<CCycEvtLeadTimeDlg>(prep, event, parent);
-    default: return nullptr;
+    case CYCEVT_DISASSEMBLE:
+        return std::make_unique<CCycEvtDisassembleDlg>(prep, event, parent);
+    case CYCEVT_DIE_OPEN:
+        return std::make_unique<CCycEvtDieOpenDlg>(prep, event, parent);
+    case CYCEVT_REMOVE:
+        return std::make_unique<CCycEvtEjectDlg>(prep, event, parent);
+    case CYCEVT_SPRAY:
+        return std::make_unique<CCycEvtSprayDlg>(prep, event, parent);
+    case CYCEVT_DIE_CLOSE:
+        return std::make_unique<CCycEvtDieCloseDlg>(prep, event, parent);
+    case CYCEVT_AIR_BLOW:
+        return std::make_unique<CCycEvtBlowDlg>(prep, event, parent);
+    case CYCEVT_LEAD_TIME:
+        return std::make_unique<CCycEvtLeadTimeDlg>(prep, event, parent);
+    default:
+        return nullptr;
     }
 }
 

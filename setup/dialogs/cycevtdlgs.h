@@ -39,7 +39,7 @@ class CPrepEntity;
 namespace tn::ui {
 class Dialog;
 class ListCtrl;
-}
+} // namespace tn::ui
 
 namespace tn::setup {
 
@@ -80,8 +80,9 @@ public:
 
 protected:
     // `event` null: a new event of the kind is made on OK.
-    CCycEvtEntityDlg(const Kind& kind, const QString& caption, int cx, int cy, std::span<const tn::ui::DlgItem> items,
-                     CPrepData& prep, CCycEvt* event, QWidget* parent);
+    CCycEvtEntityDlg(const Kind& kind, const QString& caption, int cx, int cy,
+                     std::span<const tn::ui::DlgItem> items, CPrepData& prep, CCycEvt* event,
+                     QWidget* parent);
     bool OnInitDialog() override;
     void DoDataExchange(tn::ui::DataExchange& dx) override;
     void OnOK() override;

@@ -37,13 +37,17 @@ protected:
             int32_t number, kind, part;
             const char* name;
         } entities[] = {
-            {kCasting, ENTITY_CAST, PART_CAVITY, "Casting"}, {kMoldA, ENTITY_MOLD, -1, "MoldA"},
-            {kMoldB, ENTITY_MOLD, -1, "MoldB"},              {kInsert, ENTITY_INSERTED, -1, "Insert"},
-            {kAttach, ENTITY_ATTACHED, -1, "Attach"},        {kCool, ENTITY_CHANNEL, -1, "Cool"},
+            {kCasting, ENTITY_CAST, PART_CAVITY, "Casting"},
+            {kMoldA, ENTITY_MOLD, -1, "MoldA"},
+            {kMoldB, ENTITY_MOLD, -1, "MoldB"},
+            {kInsert, ENTITY_INSERTED, -1, "Insert"},
+            {kAttach, ENTITY_ATTACHED, -1, "Attach"},
+            {kCool, ENTITY_CHANNEL, -1, "Cool"},
             {kRunner, ENTITY_CAST, PART_RUNNER, "Runner"},
         };
         for (const auto& e : entities) {
-            auto pe = std::make_unique<CPrepEntity>(e.number, e.kind, e.part, e.name, nullptr, nullptr, nullptr);
+            auto pe =
+                std::make_unique<CPrepEntity>(e.number, e.kind, e.part, e.name, nullptr, nullptr, nullptr);
             pe->entityId = 100 + e.number;
             Prep().simEntityPool->addEntity(std::move(pe));
         }
@@ -120,15 +124,50 @@ TEST_F(CycleEventDialogTest, EntityDialogsListRefuseAndMakeEvents) {
     };
     const Case cases[] = {
         {"disassemble", CYCEVT_DISASSEMBLE, {"Insert", "Attach"}, "0", 1, ""},
-        {"disassemble below 0", CYCEVT_DISASSEMBLE, {"Insert", "Attach"}, "-1", 1, "Disassemble Time must be greater than zero."},
-        {"disassemble empty", CYCEVT_DISASSEMBLE, {"Insert", "Attach"}, "3", -1, "You must select at least one Entity to eject."},
+        {"disassemble below 0",
+         CYCEVT_DISASSEMBLE,
+         {"Insert", "Attach"},
+         "-1",
+         1,
+         "Disassemble Time must be greater than zero."},
+        {"disassemble empty",
+         CYCEVT_DISASSEMBLE,
+         {"Insert", "Attach"},
+         "3",
+         -1,
+         "You must select at least one Entity to eject."},
         {"die open at 0", CYCEVT_DIE_OPEN, {"MoldA", "MoldB"}, "0", 0, ""},
-        {"die open below 0", CYCEVT_DIE_OPEN, {"MoldA", "MoldB"}, "-0.5", 0, "Die-Open Time must be greater than zero."},
-        {"die open empty", CYCEVT_DIE_OPEN, {"MoldA", "MoldB"}, "2", -1, "Moving-Die must exist at least one."},
+        {"die open below 0",
+         CYCEVT_DIE_OPEN,
+         {"MoldA", "MoldB"},
+         "-0.5",
+         0,
+         "Die-Open Time must be greater than zero."},
+        {"die open empty",
+         CYCEVT_DIE_OPEN,
+         {"MoldA", "MoldB"},
+         "2",
+         -1,
+         "Moving-Die must exist at least one."},
         {"remove at 0", CYCEVT_REMOVE, {"Casting", "Insert", "Attach", "Runner"}, "0", 3, ""},
-        {"remove below 0", CYCEVT_REMOVE, {"Casting", "Insert", "Attach", "Runner"}, "-2", 0, "Ejection Time must be greater than zero."},
-        {"die close at 0", CYCEVT_DIE_CLOSE, {"MoldA", "MoldB", "Insert", "Attach"}, "0", 0, "Die-Close Time must be greater than zero."},
-        {"die close empty", CYCEVT_DIE_CLOSE, {"MoldA", "MoldB", "Insert", "Attach"}, "4", -1, "Moving-Die must exist at least one."},
+        {"remove below 0",
+         CYCEVT_REMOVE,
+         {"Casting", "Insert", "Attach", "Runner"},
+         "-2",
+         0,
+         "Ejection Time must be greater than zero."},
+        {"die close at 0",
+         CYCEVT_DIE_CLOSE,
+         {"MoldA", "MoldB", "Insert", "Attach"},
+         "0",
+         0,
+         "Die-Close Time must be greater than zero."},
+        {"die close empty",
+         CYCEVT_DIE_CLOSE,
+         {"MoldA", "MoldB", "Insert", "Attach"},
+         "4",
+         -1,
+         "Moving-Die must exist at least one."},
         {"die close", CYCEVT_DIE_CLOSE, {"MoldA", "MoldB", "Insert", "Attach"}, "4", 2, ""},
     };
     for (const Case& c : cases) {
@@ -164,7 +203,8 @@ TEST_F(CycleEventDialogTest, EntityDialogsListRefuseAndMakeEvents) {
         EXPECT_EQ(e.duration, 0.0f);
         EXPECT_EQ(e.entityPool, Prep().simEntityPool.get());
         ASSERT_EQ(e.targets.size(), 1u);
-        EXPECT_EQ(QString::fromStdString(Prep().simEntityPool->findByNumber(e.targets[0])->name), c.rows[c.check]);
+        EXPECT_EQ(QString::fromStdString(Prep().simEntityPool->findByNumber(e.targets[0])->name),
+                  c.rows[c.check]);
     }
 }
 
@@ -222,7 +262,8 @@ TEST_F(CycleEventDialogTest, NothingToEditAnswersCancel) {
     CCycEvt cooling(CYCEVT_COOLING, 1, 2);
     EXPECT_EQ(EditCycleEvent(&cooling), 2);
     EXPECT_EQ(*runs, 0);
-    for (int kind : {1, 2, 3, 4, 6, 7, 8}) EXPECT_EQ(AddCycleEvent(kind), 2) << kind;
+    for (int kind : {1, 2, 3, 4, 6, 7, 8})
+        EXPECT_EQ(AddCycleEvent(kind), 2) << kind;
     EXPECT_EQ(*runs, 7);
     EXPECT_TRUE(Cycle().events.empty());
     EXPECT_EQ(Cycle().nextEventId, 0);
@@ -263,7 +304,7 @@ TEST_F(CycleEventDialogTest, ResetTemperatureCommittedOnOkOnly) {
         OnModal([&](tn::ui::Dialog& d) {
             auto& picker = dynamic_cast<CResetTempDlg&>(d);
             rows = Rows(picker.list());
-            CheckRow(picker.list(), 1, true); // the first Insert row
+            CheckRow(picker.list(), 1, true);  // the first Insert row
             CheckRow(picker.list(), 3, false); // Attach
             Click(d, tn::ui::IDOK);
         });
@@ -358,7 +399,8 @@ TEST_F(CycleEventDialogTest, SprayDialog) {
     EXPECT_EQ(e->sprayGlobal, 1);
     EXPECT_EQ(e->sprayHtc, 0.0f);
     EXPECT_EQ(*e->spray, (tagSPRAY_DATA{26, 30, 2e-5f}));
-    EXPECT_EQ(e->targets, (std::vector<int32_t>{PackEntityPair(kMoldA, kCasting), PackEntityPair(kMoldA, kMoldB)}));
+    EXPECT_EQ(e->targets,
+              (std::vector<int32_t>{PackEntityPair(kMoldA, kCasting), PackEntityPair(kMoldA, kMoldB)}));
     EXPECT_EQ(Cycle().events.size(), 1u);
 }
 
@@ -472,7 +514,8 @@ TEST_F(CycleEventDialogTest, SurfacePicker) {
     EXPECT_EQ(Rows(dlg.secondary()), (QStringList{"MoldA", "Insert*"}));
     EXPECT_EQ(dlg.secondary()->GetItemText(0, 1), "MOLD");
     CheckRow(dlg.secondary(), 0, true);
-    EXPECT_EQ(dlg.surfacePairs, (std::vector<int32_t>{kInsert * 65536 + kCasting, kMoldA * 65536 + kCasting}));
+    EXPECT_EQ(dlg.surfacePairs,
+              (std::vector<int32_t>{kInsert * 65536 + kCasting, kMoldA * 65536 + kCasting}));
     dlg.primary()->SetItemState(1, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
     EXPECT_EQ(Rows(dlg.secondary()), QStringList{"Casting"});
     CheckRow(dlg.secondary(), 0, true);
@@ -505,16 +548,19 @@ TEST_F(CycleEventDialogTest, SprayPictureFollowsTheModel) {
         return true;
     };
     // The flux and coefficient rows share one spot; the medium row is empty in the HTC model.
-    for (int id : {int(CCycEvtSprayDlg::IDC_MEDIUM), int(CCycEvtSprayDlg::IDC_MEDIUM_LABEL), int(CCycEvtSprayDlg::IDC_FLUX)})
+    for (int id : {int(CCycEvtSprayDlg::IDC_MEDIUM), int(CCycEvtSprayDlg::IDC_MEDIUM_LABEL),
+                   int(CCycEvtSprayDlg::IDC_FLUX)})
         EXPECT_FALSE(plain(media, rect(id))) << id;
     EXPECT_TRUE(plain(htc, rect(CCycEvtSprayDlg::IDC_MEDIUM_LABEL)));
     EXPECT_TRUE(plain(htc, rect(CCycEvtSprayDlg::IDC_MEDIUM)));
     EXPECT_FALSE(plain(htc, rect(CCycEvtSprayDlg::IDC_HTC)));
     EXPECT_FALSE(plain(htc, rect(CCycEvtSprayDlg::IDC_HTC_LABEL)));
     QRegion changing;
-    for (int id : {int(CCycEvtSprayDlg::IDC_MODEL), int(CCycEvtSprayDlg::IDC_MEDIUM), int(CCycEvtSprayDlg::IDC_MEDIUM_LABEL),
-                   int(CCycEvtSprayDlg::IDC_FLUX), int(CCycEvtSprayDlg::IDC_FLUX_LABEL), int(CCycEvtSprayDlg::IDC_FLUX_UNIT),
-                   int(CCycEvtSprayDlg::IDC_HTC), int(CCycEvtSprayDlg::IDC_HTC_LABEL), int(CCycEvtSprayDlg::IDC_HTC_UNIT)})
+    for (int id : {int(CCycEvtSprayDlg::IDC_MODEL), int(CCycEvtSprayDlg::IDC_MEDIUM),
+                   int(CCycEvtSprayDlg::IDC_MEDIUM_LABEL), int(CCycEvtSprayDlg::IDC_FLUX),
+                   int(CCycEvtSprayDlg::IDC_FLUX_LABEL), int(CCycEvtSprayDlg::IDC_FLUX_UNIT),
+                   int(CCycEvtSprayDlg::IDC_HTC), int(CCycEvtSprayDlg::IDC_HTC_LABEL),
+                   int(CCycEvtSprayDlg::IDC_HTC_UNIT)})
         changing += rect(id).adjusted(-2, -2, 2, 2);
     int changed = 0;
     for (int y = 0; y < media.height(); ++y)

@@ -27,7 +27,8 @@ const DlgItem kItems[] = {
 } // namespace
 
 CResetTempDlg::CResetTempDlg(const CSimEntityPool* pool, QWidget* parent)
-    : CBaseDlgEx("Reset Temperature Dialog", 224, 155, kItems, parent), pool_(pool), list_(new tn::ui::ListCtrl) {
+    : CBaseDlgEx("Reset Temperature Dialog", 224, 155, kItems, parent), pool_(pool),
+      list_(new tn::ui::ListCtrl) {
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setHeaderHidden(true);
@@ -42,7 +43,8 @@ bool CResetTempDlg::OnInitDialog() {
         const CPrepEntity* e = pool_ ? pool_->findByNumber(id) : nullptr;
         if (!e) continue;
         const int row = list_->InsertItem(list_->GetItemCount(), QString::fromStdString(e->name));
-        list_->SetItemText(row, 1, QString::fromStdString(CEntityTypeNames::instance().getName(e->kind, e->part)));
+        list_->SetItemText(row, 1,
+                           QString::fromStdString(CEntityTypeNames::instance().getName(e->kind, e->part)));
         list_->SetItemData(row, reinterpret_cast<intptr_t>(e));
         const bool on = std::find(targetIds.begin(), targetIds.end(), id) != targetIds.end();
         list_->topLevelItem(row)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);

@@ -49,13 +49,15 @@ int AddRow(tn::ui::ListCtrl* list, CPrepEntity* e) {
 
 } // namespace
 
-CSurfaceBrowseDlg::CSurfaceBrowseDlg(const CSimEntityPool* pool, const CContactPool* contacts, QWidget* parent)
+CSurfaceBrowseDlg::CSurfaceBrowseDlg(const CSimEntityPool* pool, const CContactPool* contacts,
+                                     QWidget* parent)
     : CBaseDlgEx("Surface Browse Dialog", 302, 165, kItems, parent), pool_(pool), contacts_(contacts),
       primary_(MakeList()), secondary_(MakeList()) {
     UseControl(IDC_PRIMARY, primary_);
     UseControl(IDC_SECONDARY, secondary_);
     connect(primary_, &QTreeWidget::itemSelectionChanged, this, [this] { fillSecondary(); });
-    connect(secondary_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { onSecondaryChanged(item); });
+    connect(secondary_, &QTreeWidget::itemChanged, this,
+            [this](QTreeWidgetItem* item) { onSecondaryChanged(item); });
 }
 
 bool CSurfaceBrowseDlg::OnInitDialog() {
@@ -73,7 +75,8 @@ bool CSurfaceBrowseDlg::OnInitDialog() {
     }
     refilling_ = false;
     if (!primaryRows_.empty())
-        primary_->SetItemState(0, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
+        primary_->SetItemState(0, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED,
+                               tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
     fillSecondary();
     return true;
 }

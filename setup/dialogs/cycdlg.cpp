@@ -51,7 +51,8 @@ int RunChild(tn::ui::Dialog& dlg) {
 }
 
 int RunEditEvent(CCycEvt* event, QWidget* parent) {
-    return CyclicDialogs().editEvent ? CyclicDialogs().editEvent(event, parent) : EditCycleEvent(event, parent);
+    return CyclicDialogs().editEvent ? CyclicDialogs().editEvent(event, parent)
+                                     : EditCycleEvent(event, parent);
 }
 
 int RunAddEvent(int kind, QWidget* parent) {
@@ -189,8 +190,8 @@ void CCycPropertyDlg::OnOK() {
 // ---- cyclic casting ----
 
 CCycDlg::CCycDlg(QWidget* parent)
-    : CBaseDlgEx("Cyclic Casting", 330, 185, kCycItems, parent), tabs_(new QTabBar),
-      lists_{MakeList(), MakeList(), MakeList()} {
+    : CBaseDlgEx("Cyclic Casting", 330, 185, kCycItems, parent),
+      tabs_(new QTabBar), lists_{MakeList(), MakeList(), MakeList()} {
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     tabs_->addTab("Cycle");
     tabs_->addTab("Event");
@@ -225,7 +226,8 @@ void CCycDlg::DoDataExchange(tn::ui::DataExchange& dx) {
 }
 
 bool CCycDlg::OnInitDialog() {
-    AddColumns(lists_[kTabCycle], {{"No", 30}, {"Heat/Solidification", 100}, {"Fluid Flow", 100}, {"Shortened Output", 0}});
+    AddColumns(lists_[kTabCycle],
+               {{"No", 30}, {"Heat/Solidification", 100}, {"Fluid Flow", 100}, {"Shortened Output", 0}});
     AddColumns(lists_[kTabEvent], {{"No", 30}, {"Event", 105}, {"Time", 60}, {"Duration", 60}, {"State", 0}});
     AddColumns(lists_[kTabSensor], {{"No", 30}, {"Sensor", 75}, {"State", 105}, {"Temp.", 50}, {"Type", 0}});
     if (CTQGeomDoc* doc = GetActiveModelDoc(); doc && doc->model.entityPool)
@@ -269,8 +271,8 @@ void CCycDlg::resizeEvent(QResizeEvent* event) {
         if (QWidget* w = GetDlgItem(id))
             w->setGeometry(w->x() + mx, w->y() + my, w->width() + gx, w->height() + gy);
     };
-    for (int id : {IDC_ADD, IDC_ADD_MENU, IDC_PROPERTIES, IDC_DELETE, IDC_DELETE_ALL, IDC_ADD_DEFAULT, IDC_ENABLE,
-                   IDC_LEAD_TIME_LAST})
+    for (int id : {IDC_ADD, IDC_ADD_MENU, IDC_PROPERTIES, IDC_DELETE, IDC_DELETE_ALL, IDC_ADD_DEFAULT,
+                   IDC_ENABLE, IDC_LEAD_TIME_LAST})
         move(id, dx, 0, 0, 0);
     move(IDC_TAB, 0, 0, dx, 0);
     for (int id : {IDC_CYCLES, IDC_EVENTS, IDC_SENSORS})
@@ -305,7 +307,8 @@ void CCycDlg::fillEvents() {
         CCycEvt* e = ev.get();
         if (!e || e->kind == CYCEVT_NONE || e->kind == CYCEVT_COOLING) continue;
         const int row = l->InsertItem(int(eventRows_.size()), QString::number(eventRows_.size() + 1));
-        const bool withDuration = e->kind == CYCEVT_SPRAY || e->kind == CYCEVT_AIR_BLOW || e->kind == CYCEVT_LEAD_TIME;
+        const bool withDuration =
+            e->kind == CYCEVT_SPRAY || e->kind == CYCEVT_AIR_BLOW || e->kind == CYCEVT_LEAD_TIME;
         l->SetItemText(row, 1, Q(e->getKindName()));
         l->SetItemText(row, 2, e->kind == CYCEVT_LEAD_TIME ? "-" : FormatG(e->time));
         l->SetItemText(row, 3, withDuration ? FormatG(e->duration) : "-");
@@ -342,7 +345,8 @@ void CCycDlg::fillSensors() {
 void CCycDlg::select(int tab, int row) {
     tn::ui::ListCtrl* l = lists_[tab];
     if (row < 0 || row >= l->GetItemCount()) return;
-    l->SetItemState(row, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
+    l->SetItemState(row, tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED,
+                    tn::ui::LVIS_SELECTED | tn::ui::LVIS_FOCUSED);
 }
 
 void CCycDlg::modelChanged() {
@@ -372,7 +376,8 @@ void CCycDlg::onAddEventCommand(int command) {
         for (const auto& e : m->events)
             if (e && e->kind == CYCEVT_LEAD_TIME) {
                 const CCycEvt lead(CYCEVT_LEAD_TIME);
-                return void(tn::ui::AfxMessageBox(CycOnlyOnceMessage(Q(lead.getKindName())), tn::ui::MB_ICONWARNING));
+                return void(
+                    tn::ui::AfxMessageBox(CycOnlyOnceMessage(Q(lead.getKindName())), tn::ui::MB_ICONWARNING));
             }
     if (RunAddEvent(kind, this) != tn::ui::IDOK) return;
     modelChanged();
@@ -511,7 +516,8 @@ void CCycDlg::OnOK() {
             return void(tn::ui::AfxMessageBox(kCycNoCycle, tn::ui::MB_ICONWARNING));
         for (const auto& e : m->events)
             if (e && e->kind == CYCEVT_DIE_OPEN) {
-                if (e->targets.empty()) return void(tn::ui::AfxMessageBox(kCycDieOpenMould, tn::ui::MB_ICONERROR));
+                if (e->targets.empty())
+                    return void(tn::ui::AfxMessageBox(kCycDieOpenMould, tn::ui::MB_ICONERROR));
                 break;
             }
     }

@@ -54,7 +54,7 @@ QString CycOnlyOnceMessage(const QString& kindName);
 
 // The dialogs the cyclic dialog opens (tests answer them); empty: the real ones.
 struct CyclicDialogHooks {
-    std::function<int(tn::ui::Dialog&)> runChild;          // cycle properties, sensor control
+    std::function<int(tn::ui::Dialog&)> runChild;           // cycle properties, sensor control
     std::function<int(CCycEvt* event, QWidget*)> editEvent; // EditCycleEvent
     std::function<int(int kind, QWidget*)> addEvent;        // AddCycleEvent
 };

@@ -130,7 +130,8 @@ TEST_F(CyclicDialogTest, AddEventByMenu) {
     CyclicDialogs().addEvent = [&](int kind, QWidget*) {
         asked.push_back(kind);
         if (kind == CYCEVT_REMOVE) return IDCANCEL;
-        Model().addEvent(std::make_unique<CCycEvt>(kind, kind == CYCEVT_LEAD_TIME ? 1e10f : 1.0f * kind, 0.0f));
+        Model().addEvent(
+            std::make_unique<CCycEvt>(kind, kind == CYCEVT_LEAD_TIME ? 1e10f : 1.0f * kind, 0.0f));
         return IDOK;
     };
     tn::ui::CDocument uidoc;
@@ -200,7 +201,8 @@ TEST_F(CyclicDialogTest, CyclesAddAndProperties) {
         Click(dlg, CCycDlg::IDC_PROPERTIES);
         EXPECT_EQ(caption, "No 2 Cycle");
         EXPECT_EQ(Messages(), c.accepted ? QStringList{} : QStringList{kCycSelectOne});
-        EXPECT_EQ(Model().runModes[1], (tagRUN_MODE{c.accepted ? 0 : 1, c.accepted ? 1 : 0, c.accepted ? 1 : 0}));
+        EXPECT_EQ(Model().runModes[1],
+                  (tagRUN_MODE{c.accepted ? 0 : 1, c.accepted ? 1 : 0, c.accepted ? 1 : 0}));
     }
     EXPECT_EQ(Row(l, 1), (QStringList{"2", "No", "Yes", "Yes"}));
     EXPECT_EQ(l->GetSelectedRow(), 1);

@@ -7,8 +7,9 @@ by command and control ids (TN_UI_SCRIPT):
 - on the Event tab, "&Add >>" (1165) "&6  Lead Time" is refused (the demo has one), "Add
   De&fault" (1347) replaces the events after its question;
 - on the Control By Sensor tab the first sensor gets the die-close control at 300 C;
-- "&Close" is refused while the default Die Open has no mould; with that event deleted it
-  closes, and the project is saved (57603).
+- "&Close" is refused while the default Die Open has no mould; its event dialog (1857) gives
+  it the die and 5 s, the list is sorted again, and "&Close" ends the dialog; the project is
+  saved (57603).
 The saved condition XML file, the set-up's XML companion and the project summary are read
 back; the dialog's picture before and after "&Add" differs only inside the cycle list.
 
@@ -60,7 +61,9 @@ class CyclicDialog(unittest.TestCase):
                   'tab 1429 2', 'sleep 100', 'cells 1180', 'select 1180 0', 'click 1857', 'wait Sensor Control',
                   'check 1847 1', 'text 1052 300', 'click 1', 'wait ' + TITLE, 'cells 1180',
                   'click 1', 'sleep 100', 'wait ' + TITLE,
-                  'tab 1429 1', 'sleep 100', 'select 1876 0', 'click 1455', 'sleep 100', 'cells 1876',
+                  'tab 1429 1', 'sleep 100', 'select 1876 0', 'click 1857', 'wait Die-Open', 'rows 1879',
+                  'rowcheck 1879 0 1', 'text 1880 5', 'click 1', 'wait ' + TITLE, 'sleep 100', 'cells 1876',
+                  'state 1651',
                   'grab ' + cls.pics[2], 'geometry 1876',
                   'click 1', 'sleep 300', 'command 57603', 'sleep 500', 'end']
         cls.proc, cls.log = run_tnsetup(TNSETUP, os.path.join(cls.project, 'demo.gscx'), cls.dir, script)
@@ -94,11 +97,10 @@ class CyclicDialog(unittest.TestCase):
         # The sensor row with its control.
         self.assertTrue(any(l.startswith('cells 0 checked=0 1 | Sensor01 | ') and l.endswith('| 300 | BELOW_THAN')
                             for l in cells), cells)
-        times = [l for l in self.log if l.startswith('state 1651 ')]
-        self.assertEqual(len(times), 3)
-        self.assertTrue(times[0].endswith('text=87'), times)
-        self.assertTrue(times[1].endswith('text=87'), times)
-        self.assertTrue(times[2].endswith('text=0'), times)
+        # The Die Open edited through its dialog comes after the events at 0 s.
+        self.assertIn('cells 3 checked=0 4 | Die Open | 5 | - | Mold(Generated)', cells)
+        times = [l.split('text=')[1] for l in self.log if l.startswith('state 1651 ')]
+        self.assertEqual(times, ['87', '87', '0', '5'])
 
     def test_saved_cyclic_model(self):
         for name in ('demo.xml', 'demo.pxm'):
@@ -107,7 +109,7 @@ class CyclicDialog(unittest.TestCase):
                 self.assertEqual(attrib['ENABLE'], 'TRUE')
                 self.assertEqual(flags, ['0', '0', '0'])
                 kinds = [e['TYPE'] for e, _ in events if e['TYPE'] != 'COOLING']
-                self.assertEqual(kinds, ['EJECT', 'SPRAY', 'DIE_CLOSE', 'LEADTIME'])
+                self.assertEqual(kinds, ['EJECT', 'SPRAY', 'DIE_CLOSE', 'DIE_OPEN', 'LEADTIME'])
                 (close, controls), = [(e, c) for e, c in events if e['TYPE'] == 'DIE_CLOSE']
                 self.assertEqual(len(controls), 1)
                 self.assertAlmostEqual(float(controls[0]['TARGET_VALUE']), 300)

@@ -481,6 +481,29 @@ TEST_F(CycleEventDialogTest, NewTimedEvents) {
     EXPECT_EQ(Cycle().events.back()->duration, 0.0f);
 }
 
+// An existing blowing event in English units: the air temperature shown in Fahrenheit and
+// stored back in Celsius; the event changed in place, no id taken.
+TEST_F(CycleEventDialogTest, BlowDialogEditsInUserUnits) {
+    unit_.setUnitSystem(CUnit::SYSTEM_ENGLISH);
+    auto blow = std::make_unique<CCycEvt>(CYCEVT_AIR_BLOW, 3, 4, tagBLOW_DATA{2, 10, 30, 7});
+    CCycEvt* e = blow.get();
+    Cycle().events.push_back(std::move(blow));
+    OnModal([](tn::ui::Dialog& d) {
+        EXPECT_EQ(d.GetDlgItemText(CCycEvtBlowDlg::IDC_TEMPERATURE).toDouble(), 86.0);
+        EXPECT_EQ(d.GetDlgItemText(CCycEvtBlowDlg::IDC_START), "3");
+        d.SetDlgItemText(CCycEvtBlowDlg::IDC_TEMPERATURE, "212");
+        d.SetDlgItemText(CCycEvtBlowDlg::IDC_DURATION, "6");
+        Click(d, tn::ui::IDOK);
+    });
+    EXPECT_EQ(EditCycleEvent(e), tn::ui::IDOK);
+    EXPECT_FLOAT_EQ(e->blow->temperature, 100);
+    EXPECT_FLOAT_EQ(e->blow->htc, 10);
+    EXPECT_EQ(e->blow->type, 2);
+    EXPECT_EQ(e->duration, 6.0f);
+    EXPECT_EQ(Cycle().nextEventId, 0);
+    EXPECT_EQ(Cycle().events.size(), 1u);
+}
+
 // The reset-temperature picker on its own: a candidate that is a target opens checked;
 // clearing it and OK takes it out; candidates without an entity are not listed.
 TEST_F(CycleEventDialogTest, ResetTempPicker) {

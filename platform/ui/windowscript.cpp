@@ -113,6 +113,7 @@ bool WindowScript::Run(const std::string& command, const std::string& rest) {
     }
     if (QTabWidget* tabs = TabHostTabs(QApplication::activeModalWidget()))
         if (RunOnTabHost(static_cast<QDialog*>(QApplication::activeModalWidget()), tabs, command, rest)) return true;
+    if (command == "popup" || command == "popupcommand") return RunOnPopup(command, rest);
     Dialog* dlg = PageTarget(Top(), rest);
     if (!dlg && command != "wait") return RunOnMain(command, rest);
     bool known = false;
@@ -403,6 +404,44 @@ void WindowScript::LogMenuStates(CMDIFrameWnd* frame) {
     });
 }
 
+// The pop-up menu open at the moment (a context menu, or a dialog's drop-down): its items as
+// "popup" lines, or the item of a command chosen.
+bool WindowScript::RunOnPopup(const std::string& command, const std::string& rest) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return false; // not open yet
+    int wanted = 0;
+    std::istringstream(rest) >> wanted;
+    QAction* chosen = nullptr;
+    // A dialog's drop-down (TrackPopupMenuFromResource) keeps its commands as the items' data.
+    auto idOf = [](const QAction* a) { return CmdIdOf(a) ? CmdIdOf(a) : a->data().toInt(); };
+    ForEachMenuItem({menu}, [&](QAction* a) {
+        const int id = idOf(a);
+        if (command == "popupcommand") {
+            if (id == wanted) chosen = a;
+            return chosen == nullptr;
+        }
+        if (!a->isSeparator())
+            Log("popup " + std::to_string(id) + " enabled=" + (a->isEnabled() ? "1" : "0") + " checked=" +
+                (a->isChecked() ? "1" : "0") + " bold=" + (a->font().bold() ? "1" : "0") + " " + OneLine(a->text()));
+        return true;
+    });
+    if (chosen && CmdIdOf(chosen) == 0) {
+        // Its caller waits for the menu's answer: the item is chosen as the keyboard does.
+        menu->setActiveAction(chosen);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(menu, &press);
+        return true;
+    }
+    if (chosen) {
+        menu->close();
+        QMetaObject::invokeMethod(chosen, "trigger", Qt::QueuedConnection);
+        return true;
+    }
+    if (command == "popupcommand") Log("popup has no command " + std::to_string(wanted));
+    menu->close();
+    return true;
+}
+
 bool WindowScript::RunOnMain(const std::string& command, const std::string& rest) {
     QWidget* main = MainTarget();
     if (!main) return false; // not up yet, or a modal window that is not a dialog
@@ -434,34 +473,7 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
         main->resize(w, h);
         return true;
     }
-    if (command == "popup" || command == "popupcommand") {
-        // The pop-up menu open at the moment (a context menu): its items as "menu" lines, or
-        // the item of a command chosen.
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return false; // not open yet
-        int wanted = 0;
-        std::istringstream(rest) >> wanted;
-        QAction* chosen = nullptr;
-        ForEachMenuItem({menu}, [&](QAction* a) {
-            const int id = CmdIdOf(a);
-            if (command == "popupcommand") {
-                if (id == wanted) chosen = a;
-                return chosen == nullptr;
-            }
-            if (!a->isSeparator())
-                Log("popup " + std::to_string(id) + " enabled=" + (a->isEnabled() ? "1" : "0") + " checked=" +
-                    (a->isChecked() ? "1" : "0") + " bold=" + (a->font().bold() ? "1" : "0") + " " + OneLine(a->text()));
-            return true;
-        });
-        if (chosen) {
-            menu->close();
-            QMetaObject::invokeMethod(chosen, "trigger", Qt::QueuedConnection);
-            return true;
-        }
-        if (command == "popupcommand") Log("popup has no command " + std::to_string(wanted));
-        menu->close();
-        return true;
-    }
+    if (command == "popup" || command == "popupcommand") return RunOnPopup(command, rest);
     if (command == "clipboard") {
         // The clipboard's text on one line, its picture (when it holds one) into the file.
         const QClipboard* clip = QApplication::clipboard();

@@ -95,6 +95,9 @@ private:
     bool RunOnDialog(Dialog* dlg, const std::string& command, const std::string& rest);
     bool RunOnModeless(const std::string& line);
     bool RunOnMain(const std::string& command, const std::string& rest);
+    // popup / popupcommand on the pop-up menu open now (a context menu, or one a dialog's
+    // menu button dropped down).
+    bool RunOnPopup(const std::string& command, const std::string& rest);
     // The list, state and geometry commands both take on a control of `window`: false when
     // `command` is none of them. `text` is the control's text as that window tells it.
     bool RunControlCommand(int id, QWidget* control, QWidget* window, const QString& text,

@@ -6,6 +6,7 @@
 #include "setup/app/domainmouldcmds.h"
 #include "setup/app/setupcmds.h"
 #include "setup/app/channelcmds.h"
+#include "setup/app/cycliccmds.h"
 #include "setup/app/heattranscmds.h"
 #include "setup/app/materialcmds.h"
 
@@ -98,6 +99,7 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     RegisterPhysicsCommands(*this);
 
     RegisterChannelCommands(*this, [this] { propertyBar->UpdateEntityList(0); });
+    RegisterCyclicCommands(*this);
 
     RegisterCastingModuleCommands(*this);
 

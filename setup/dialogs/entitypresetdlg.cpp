@@ -748,6 +748,17 @@ void CPresetTempChart::Render(QPainter& p) {
             p.drawText(box, Qt::AlignCenter, text);
         }
     }
+    // The markers stay on top of a neighbour's label.
+    for (const CDataPointArray* s : series) {
+        const int n = s ? std::min<int>(s->count, int(s->points.size())) : 0;
+        const QColor c = Color(s ? s->color : 0);
+        p.setPen(QPen(c, 1));
+        p.setBrush(c);
+        for (int i = 0; i < n; ++i) {
+            const int x = X(s->points[size_t(i)].x), y = Y(s->points[size_t(i)].y);
+            p.drawRect(QRect(QPoint(x - markerSize, y - markerSize), QPoint(x + markerSize, y + markerSize)));
+        }
+    }
     p.restore();
 }
 

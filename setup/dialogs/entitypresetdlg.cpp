@@ -259,6 +259,10 @@ QString GetRunModeText(const tagRUN_MODE& mode) {
     return parts.join('/');
 }
 
+int GetSelectedItemNumber(const tn::ui::ListCtrl& list) {
+    return list.GetSelectedRow() + 1;
+}
+
 EntityPresetDialogHooks& EntityPresetDialogs() {
     static EntityPresetDialogHooks hooks;
     return hooks;
@@ -715,7 +719,7 @@ bool CDlgPresetCycleClone::OnInitDialog() {
 }
 
 void CDlgPresetCycleClone::OnOK() {
-    const int row = list_->GetSelectedRow();
+    const int row = GetSelectedItemNumber(*list_) - 1;
     if (row < 0) {
         tn::ui::AfxMessageBox("Please select a source cycle.", tn::ui::MB_OK);
         return;
@@ -730,7 +734,8 @@ void CPresetTempChart::Render(QPainter& p) {
     CGraphCtrl::Render(p);
     if (!showDataLabels) return;
     p.save();
-    p.setClipRect(plotRect);
+    // A label may reach into the top margin (kept wide for it); never past the control.
+    p.setClipRect(rect());
     const QFontMetrics fm(p.font());
     for (const CDataPointArray* s : series) {
         const int n = s ? std::min<int>(s->count, int(s->points.size())) : 0;
@@ -782,6 +787,7 @@ bool CDlgDispTempDyn::OnInitDialog() {
     chart_->stopAtEnds = 1;
     chart_->showMarkers = 1;
     chart_->markerSize = 5;
+    chart_->marginTop = 40;
     // One red series per dynamic temperature, its points as stored (s, °C).
     for (const CPropInitTempDyn* t : temps_) {
         auto s = std::make_unique<CDataPointArray>();

@@ -51,6 +51,9 @@ class EntityPresetDialog(unittest.TestCase):
         subprocess.run([MAKEDEMO, cls.project, '--cycles', '2'], check=True, capture_output=True, timeout=240)
         cls.pic = os.path.join(cls.dir, 'tree.png')
         script = (['sleep 300', 'command 32916', 'wait Entity Preset', 'check 1847 1', 'sleep 50']
+                  + on_row(0, 32914) + ['click 2', 'sleep 100', 'echo cancelled',
+                                        'command 32916', 'wait Entity Preset', 'treeitems 2094', 'state 1847',
+                                        'echo reopened', 'check 1847 1', 'sleep 50']
                   + on_row(0, 32914) + ['click 1', 'sleep 100', 'title']
                   + on_row(1, 32915, 'Cycle')
                   + on_row(1, 32914)
@@ -68,8 +71,16 @@ class EntityPresetDialog(unittest.TestCase):
         if not os.environ.get('TN_KEEP'):
             shutil.rmtree(cls.dir)
 
-    def items(self):
-        return [l.split(' ', 3)[1] + ' ' + l.split(' ', 4)[4] for l in self.log if l.startswith('treeitem ')]
+    def items(self, after='reopened'):
+        """The tree's items logged after the echo `after`: depth and label."""
+        lines = self.log[self.log.index(after) + 1:] if after else self.log
+        return [l.split(' ', 3)[1] + ' ' + l.split(' ', 4)[4] for l in lines if l.startswith('treeitem ')]
+
+    def test_cancel_keeps_the_presets(self):
+        reopened = self.log[self.log.index('cancelled'):self.log.index('reopened')]
+        self.assertEqual([l for l in reopened if l.startswith('treeitem ')], ['treeitem 0 data= bold=0 Cyclic Casting'])
+        # Still switched off, its tree disabled.
+        self.assertIn('state 1847 enabled=1 checked=0 text=Enable', reopened)
 
     def test_the_run_and_the_refused_ok(self):
         self.assertEqual(self.proc.returncode, 0, self.proc.stderr)

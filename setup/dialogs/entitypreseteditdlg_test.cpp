@@ -1,10 +1,10 @@
 #include "setup/dialogs/entitypreseteditdlg.h"
 
 #include "common/controls/ddxunits.h"
-#include "common/controls/listctrl.h"
 #include "common/units/unit.h"
 #include "platform/ui/messagebox.h"
 #include "setup/dialogs/vardatadlg.h"
+#include "setup/dialogs/vardatatestkit.h"
 #include "setup/document/tqgeomdoc.h"
 #include "setup/model/contacts/boundary.h"
 #include "setup/model/contacts/contactpool.h"
@@ -188,21 +188,6 @@ protected:
     tn::ui::MessageRecorder recorder_;
     tn::ui::ScopedMessageService service_{&recorder_};
 };
-
-// The curve editor's run as the user would do it: rows typed, then OK.
-void TypeRows(CVarDataEditor& dlg, const std::vector<std::pair<const char*, const char*>>& rows) {
-    while (dlg.List()->GetItemCount() > 1) {
-        dlg.List()->SetItemState(0, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
-        dlg.List()->OnMenuCommand(ID_LIST_DELETE);
-    }
-    for (const auto& [x, y] : rows) {
-        const int last = dlg.List()->GetItemCount() - 1;
-        const QString tx = x, ty = y;
-        dlg.List()->OnEndLabelEdit(last, 0, &tx);
-        for (int r = 0; r < dlg.List()->GetItemCount(); ++r)
-            if (dlg.List()->GetItemText(r, 0) == tx) dlg.List()->OnEndLabelEdit(r, 1, &ty);
-    }
-}
 
 // Every kind in every unit system: caption, the controls shown, the value shown in display
 // units and what OK stores in SI, untouched and after typing.
@@ -469,7 +454,7 @@ TEST_F(PresetEditTest, TableEditor) {
             editor.Create();
             dependencyName = editor.GetDlgItemText(IDC_VARDATA_DEPENDENCY);
             rowsShown = editor.List()->GetItemCount() - 1; // less the empty last row
-            TypeRows(editor, c.rows);
+            TypeVarDataRows(editor, c.rows);
             editor.SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
             const int r = editor.isVisible() ? tn::ui::IDCANCEL : editor.result();
             editor.close();

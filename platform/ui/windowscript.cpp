@@ -108,6 +108,7 @@ QString ControlText(QWidget* control) {
 
 bool WindowScript::Run(const std::string& command, const std::string& rest) {
     if (command == "modeless") return RunOnModeless(rest);
+    if (command == "popup" || command == "popupcommand") return RunPopup(command, rest);
     if (auto* sheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget())) {
         if (RunOnSheet(sheet, command, rest)) return true;
     }
@@ -230,7 +231,8 @@ bool WindowScript::RunOnDialog(Dialog* dlg, const std::string& command, const st
         Log("no control " + std::to_string(id) + " for: " + command + " " + rest);
         return true;
     }
-    if (!RunControlCommand(id, control, dlg, dlg->GetDlgItemText(id), command, args))
+    if (!RunControlCommand(id, control, dlg, dlg->GetDlgItemText(id), command, args) &&
+        !RunInputCommand(control, command, args))
         Log("unknown command: " + command + " " + rest);
     return true;
 }
@@ -403,6 +405,37 @@ void WindowScript::LogMenuStates(CMDIFrameWnd* frame) {
     });
 }
 
+// The pop-up menu open at the moment (a context menu, over the main window or a dialog): its
+// items as "popup" lines, or the item of a command chosen. False while none is open.
+bool WindowScript::RunPopup(const std::string& command, const std::string& rest) {
+    // The pop-up menu open at the moment (a context menu): its items as "menu" lines, or
+    // the item of a command chosen.
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return false; // not open yet
+    int wanted = 0;
+    std::istringstream(rest) >> wanted;
+    QAction* chosen = nullptr;
+    ForEachMenuItem({menu}, [&](QAction* a) {
+        const int id = CmdIdOf(a);
+        if (command == "popupcommand") {
+            if (id == wanted) chosen = a;
+            return chosen == nullptr;
+        }
+        if (!a->isSeparator())
+            Log("popup " + std::to_string(id) + " enabled=" + (a->isEnabled() ? "1" : "0") + " checked=" +
+                (a->isChecked() ? "1" : "0") + " bold=" + (a->font().bold() ? "1" : "0") + " " + OneLine(a->text()));
+        return true;
+    });
+    if (chosen) {
+        menu->close();
+        QMetaObject::invokeMethod(chosen, "trigger", Qt::QueuedConnection);
+        return true;
+    }
+    if (command == "popupcommand") Log("popup has no command " + std::to_string(wanted));
+    menu->close();
+    return true;
+}
+
 bool WindowScript::RunOnMain(const std::string& command, const std::string& rest) {
     QWidget* main = MainTarget();
     if (!main) return false; // not up yet, or a modal window that is not a dialog
@@ -432,34 +465,6 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
         int w = 0, h = 0;
         args >> w >> h;
         main->resize(w, h);
-        return true;
-    }
-    if (command == "popup" || command == "popupcommand") {
-        // The pop-up menu open at the moment (a context menu): its items as "menu" lines, or
-        // the item of a command chosen.
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return false; // not open yet
-        int wanted = 0;
-        std::istringstream(rest) >> wanted;
-        QAction* chosen = nullptr;
-        ForEachMenuItem({menu}, [&](QAction* a) {
-            const int id = CmdIdOf(a);
-            if (command == "popupcommand") {
-                if (id == wanted) chosen = a;
-                return chosen == nullptr;
-            }
-            if (!a->isSeparator())
-                Log("popup " + std::to_string(id) + " enabled=" + (a->isEnabled() ? "1" : "0") + " checked=" +
-                    (a->isChecked() ? "1" : "0") + " bold=" + (a->font().bold() ? "1" : "0") + " " + OneLine(a->text()));
-            return true;
-        });
-        if (chosen) {
-            menu->close();
-            QMetaObject::invokeMethod(chosen, "trigger", Qt::QueuedConnection);
-            return true;
-        }
-        if (command == "popupcommand") Log("popup has no command " + std::to_string(wanted));
-        menu->close();
         return true;
     }
     if (command == "clipboard") {

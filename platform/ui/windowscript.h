@@ -43,6 +43,7 @@
 //                              a key pressed and released in control <id>
 //   text <id> <text>           sets the text of an edit of the main window
 //   grabcontrol <id> <file>    saves the picture of control <id> as PNG
+// and, on the main window or the dialog on top (the input commands on a dialog's controls):
 //   popup                      waits for a pop-up menu, logs "popup <id> enabled=E checked=C
 //                              bold=B <text>" of its items and closes it
 //   popupcommand <id>          waits for a pop-up menu and chooses the item of command <id>
@@ -95,6 +96,7 @@ private:
     bool RunOnDialog(Dialog* dlg, const std::string& command, const std::string& rest);
     bool RunOnModeless(const std::string& line);
     bool RunOnMain(const std::string& command, const std::string& rest);
+    bool RunPopup(const std::string& command, const std::string& rest);
     // The list, state and geometry commands both take on a control of `window`: false when
     // `command` is none of them. `text` is the control's text as that window tells it.
     bool RunControlCommand(int id, QWidget* control, QWidget* window, const QString& text,

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QContextMenuEvent>
+#include <QFont>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
@@ -273,6 +274,7 @@ EntityPresetDialogHooks& EntityPresetDialogs() {
 CEntityPresetDlg::CEntityPresetDlg(QWidget* parent)
     : CBaseDlgEx("Entity Preset", 260, 218, kPresetItems, parent),
       working_(std::make_unique<CEntityPresetCondition>()), tree_(new QTreeWidget) {
+    setFont(QFont("Tahoma", 9));
     tree_->setHeaderHidden(true);
     tree_->setColumnCount(1);
     tree_->setIconSize(QSize(16, 16));

@@ -17,6 +17,7 @@
 #include "setup/process/cyclic.h"
 
 #include <QComboBox>
+#include <QFont>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -147,6 +148,7 @@ void GetContactNeighbourIds(const CPrepData& data, int32_t entityId, std::vector
 CEntityPresetEditDlg::CEntityPresetEditDlg(QTreeWidgetItem* item, QTreeWidget* treeCtrl, QWidget* parent)
     : CBaseDlgEx("Entity Preset Detail", 224, 92, kItems, parent), tree(treeCtrl), treeItem(item),
       kind_(PresetNodeKind(item)) {
+    setFont(QFont("Tahoma", 9));
     On(tn::ui::Notify::SelChange, IDC_CYCLE, [this] { OnCycleChange(); });
     On(tn::ui::Notify::SelChange, IDC_ENTITY, [this] { OnEntityChange(); });
     On(tn::ui::Notify::SelChange, IDC_VALUE_TYPE, [this] { OnValueTypeChange(); });

@@ -21,6 +21,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
+
+// Readable failures of label comparisons.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -310,6 +316,58 @@ TEST_F(PresetDialogTest, MenuStates) {
     for (QAction* a : dlg.contextMenu()->actions())
         if (dlg.OnUpdatePresetCommand(tn::ui::CmdIdOf(a))) enabled << a->text();
     EXPECT_EQ(enabled, (QStringList{"&Add", "&Edit", "&Delete", "&Clone Cycle"}));
+}
+
+// Labels in the display units; dynamic windows "%f" when the tree is built, "%.2f" after an edit.
+TEST_F(PresetDialogTest, LabelsInTheDisplayUnits) {
+    struct Case {
+        int system;
+        const char *temperature, *htc;
+    };
+    const Case cases[] = {
+        {CUnit::SYSTEM_SI, "100", "41870"},
+        {CUnit::SYSTEM_CGS, "100", "1"},
+        {CUnit::SYSTEM_ENGLISH, "212", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system);
+        unit_.setUnitSystem(c.system);
+        CEntityPresetDlg dlg;
+        auto cycle = std::make_unique<CEntityPresetCycle>();
+        cycle->cycleNo = 5; // beyond the model's three cycles: no run mode text
+        for (int entity : {1, 2}) {
+            auto p = std::make_unique<CEntityPreset>();
+            p->entityId = entity;
+            if (entity == 1) {
+                p->hasInitTemp = true;
+                p->initTemp.value = 100;
+                p->htcs.push_back(std::make_unique<CPropHTC>());
+                p->htcs[0]->neighbourId = 2;
+                p->htcs[0]->value = 41870;
+            } else {
+                p->hasInitTempDyn = true;
+                p->initTempDyns.push_back(Dyn({{1.5f, 300}, {12.25f, 200}}));
+                p->initTempDyns.push_back(Dyn({}));
+            }
+            cycle->presets.push_back(std::move(p));
+        }
+        dlg.working().cycles.push_back(std::move(cycle));
+        dlg.Create();
+        const QString t = QString::fromStdString(unit_.getUnitLabel(25));
+        const QString h = QString::fromStdString(unit_.getUnitLabel(11));
+        const QStringList labels = Labels(dlg);
+        ASSERT_EQ(labels.size(), 8);
+        EXPECT_EQ(labels[1], " Cycle  5");
+        EXPECT_EQ(labels[3], QString("   Init Temp : %1 %2").arg(c.temperature, t));
+        if (c.htc) {
+            EXPECT_EQ(labels[4], QString("   HTC with Die(2) : %1 %2").arg(c.htc, h));
+        }
+        EXPECT_EQ(labels[6], "   Init Temp. Dynamic(1.500000~12.250000 sec.)");
+        EXPECT_EQ(labels[7], "   Init Temp. Dynamic(var)");
+        OnEdit([](CEntityPresetEditDlg& p) { p.table = {{0.5f, 300}, {20, 250}}; });
+        ASSERT_TRUE(Run(dlg, "Init Temp. Dynamic(var)", CEntityPresetDlg::ID_PRESET_EDIT));
+        EXPECT_EQ(Labels(dlg)[7], "   Init Temp. Dynamic(0.50~20.00 sec.)");
+    }
 }
 
 // Removing the fixed initial temperature keeps its value for a later add; Cancel of the

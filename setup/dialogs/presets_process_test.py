@@ -152,6 +152,9 @@ class EntityPresetDialog(unittest.TestCase):
         self.assertEqual(band(1, red) + band(2, red), 0)
         self.assertGreater(band(1, cycle_green), 10)
         self.assertEqual(band(3, cycle_green), 0)
+        # The strip's mask colour stays transparent (a broken mask shows 16-pixel grey squares).
+        grey = sum(band(r, lambda c: tuple(c[:3]) == (128, 128, 128)) for r in range(5))
+        self.assertLess(grey, 30)
 
 
 if __name__ == '__main__':

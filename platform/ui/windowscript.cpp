@@ -108,12 +108,12 @@ QString ControlText(QWidget* control) {
 
 bool WindowScript::Run(const std::string& command, const std::string& rest) {
     if (command == "modeless") return RunOnModeless(rest);
+    if (command == "popup" || command == "popupcommand") return RunOnPopup(command, rest);
     if (auto* sheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget())) {
         if (RunOnSheet(sheet, command, rest)) return true;
     }
     if (QTabWidget* tabs = TabHostTabs(QApplication::activeModalWidget()))
         if (RunOnTabHost(static_cast<QDialog*>(QApplication::activeModalWidget()), tabs, command, rest)) return true;
-    if (command == "popup" || command == "popupcommand") return RunOnPopup(command, rest);
     Dialog* dlg = PageTarget(Top(), rest);
     if (!dlg && command != "wait") return RunOnMain(command, rest);
     bool known = false;
@@ -231,7 +231,8 @@ bool WindowScript::RunOnDialog(Dialog* dlg, const std::string& command, const st
         Log("no control " + std::to_string(id) + " for: " + command + " " + rest);
         return true;
     }
-    if (!RunControlCommand(id, control, dlg, dlg->GetDlgItemText(id), command, args))
+    if (!RunControlCommand(id, control, dlg, dlg->GetDlgItemText(id), command, args) &&
+        !RunInputCommand(control, command, args))
         Log("unknown command: " + command + " " + rest);
     return true;
 }
@@ -274,6 +275,16 @@ bool WindowScript::RunControlCommand(int id, QWidget* control, QWidget* window, 
         std::getline(args >> std::ws, text);
         const auto found = tree->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
         if (!found.isEmpty()) tree->setCurrentItem(found.front());
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(control); tree && command == "treeitems") {
+        // Every item in display order: its depth, its data and its text.
+        std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
+            Log("treeitem " + std::to_string(depth) + " data=" + item->data(0, Qt::UserRole).toString().toStdString() +
+                " bold=" + (item->font(0).bold() ? "1" : "0") + " " + OneLine(item->text(0)));
+            for (int i = 0; i < item->childCount(); ++i)
+                walk(item->child(i), depth + 1);
+        };
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            walk(tree->topLevelItem(i), 0);
     } else {
         return false;
     }
@@ -473,7 +484,6 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
         main->resize(w, h);
         return true;
     }
-    if (command == "popup" || command == "popupcommand") return RunOnPopup(command, rest);
     if (command == "clipboard") {
         // The clipboard's text on one line, its picture (when it holds one) into the file.
         const QClipboard* clip = QApplication::clipboard();
@@ -548,16 +558,6 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
     } else if (auto* plain = qobject_cast<QListWidget*>(control); plain && command == "items") {
         for (int row = 0; row < plain->count(); ++row)
             Log("item " + std::to_string(row) + " " + OneLine(plain->item(row)->text()));
-    } else if (auto* tree = qobject_cast<QTreeWidget*>(control); tree && command == "treeitems") {
-        // Every item in display order: its depth, its data and its text.
-        std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
-            Log("treeitem " + std::to_string(depth) + " data=" + item->data(0, Qt::UserRole).toString().toStdString() +
-                " bold=" + (item->font(0).bold() ? "1" : "0") + " " + OneLine(item->text(0)));
-            for (int i = 0; i < item->childCount(); ++i)
-                walk(item->child(i), depth + 1);
-        };
-        for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            walk(tree->topLevelItem(i), 0);
     } else if (plain && command == "clickitem") {
         int row = 0;
         args >> row;

@@ -11,6 +11,7 @@
 #include "setup/app/materialcmds.h"
 
 #include "setup/app/physcondcmds.h"
+#include "setup/app/presetcmds.h"
 
 #include "platform/base/debuglog.h"
 #include "platform/tnlangsel/mlinterface.h"
@@ -104,6 +105,7 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     RegisterCastingModuleCommands(*this);
 
     RegisterMaterialCommands(*this, [this] { return propertyBar; });
+    RegisterPresetCommands(*this);
     GeomViewHooks& view = ViewHooks();
     view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };
     view.sendCommand = [this](int id) { SendCommand(id); };

@@ -275,6 +275,16 @@ bool WindowScript::RunControlCommand(int id, QWidget* control, QWidget* window, 
         std::getline(args >> std::ws, text);
         const auto found = tree->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
         if (!found.isEmpty()) tree->setCurrentItem(found.front());
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(control); tree && command == "treeitems") {
+        // Every item in display order: its depth, its data and its text.
+        std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
+            Log("treeitem " + std::to_string(depth) + " data=" + item->data(0, Qt::UserRole).toString().toStdString() +
+                " bold=" + (item->font(0).bold() ? "1" : "0") + " " + OneLine(item->text(0)));
+            for (int i = 0; i < item->childCount(); ++i)
+                walk(item->child(i), depth + 1);
+        };
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            walk(tree->topLevelItem(i), 0);
     } else {
         return false;
     }
@@ -541,16 +551,6 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
     } else if (auto* plain = qobject_cast<QListWidget*>(control); plain && command == "items") {
         for (int row = 0; row < plain->count(); ++row)
             Log("item " + std::to_string(row) + " " + OneLine(plain->item(row)->text()));
-    } else if (auto* tree = qobject_cast<QTreeWidget*>(control); tree && command == "treeitems") {
-        // Every item in display order: its depth, its data and its text.
-        std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
-            Log("treeitem " + std::to_string(depth) + " data=" + item->data(0, Qt::UserRole).toString().toStdString() +
-                " bold=" + (item->font(0).bold() ? "1" : "0") + " " + OneLine(item->text(0)));
-            for (int i = 0; i < item->childCount(); ++i)
-                walk(item->child(i), depth + 1);
-        };
-        for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            walk(tree->topLevelItem(i), 0);
     } else if (plain && command == "clickitem") {
         int row = 0;
         args >> row;

@@ -13,6 +13,8 @@
 //                              coordinates of the dialog or main window (as grab pictures it)
 //   tab <id> <index>           selects a tab of a tab strip or tab widget
 //   treeselect <id> <text>     makes the first tree item of this text current (as a click)
+//   treeitems <id>             logs "treeitem <depth> data=<D> bold=B <text>" per item of a
+//                              tree, in display order
 // A command whose control the dialog lacks goes to the page shown in the dialog's tab control
 // when that page has it.
 // On a property sheet, or a tabbed dialog of pages (the other commands go to its active page):
@@ -32,8 +34,6 @@
 //                              main window's coordinates
 //   items <id>                 logs "item <i> <text>" per item of a plain list
 //   clickitem <id> <row>       clicks an item of a plain list
-//   treeitems <id>             logs "treeitem <depth> data=<D> bold=B <text>" per item of a
-//                              tree, in display order
 //   resize <w> <h>             resizes the main window
 //   mouse <id> press|release|move|dblclick|context left|middle|right|none <x> <y> [shift|ctrl]
 //                              a mouse event at a point of control <id> (its own coordinates;

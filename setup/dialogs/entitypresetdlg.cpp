@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QContextMenuEvent>
+#include <QFont>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
@@ -259,6 +260,10 @@ QString GetRunModeText(const tagRUN_MODE& mode) {
     return parts.join('/');
 }
 
+int GetSelectedItemNumber(const tn::ui::ListCtrl& list) {
+    return list.GetSelectedRow() + 1;
+}
+
 EntityPresetDialogHooks& EntityPresetDialogs() {
     static EntityPresetDialogHooks hooks;
     return hooks;
@@ -269,6 +274,7 @@ EntityPresetDialogHooks& EntityPresetDialogs() {
 CEntityPresetDlg::CEntityPresetDlg(QWidget* parent)
     : CBaseDlgEx("Entity Preset", 260, 218, kPresetItems, parent),
       working_(std::make_unique<CEntityPresetCondition>()), tree_(new QTreeWidget) {
+    setFont(QFont("Tahoma", 9));
     tree_->setHeaderHidden(true);
     tree_->setColumnCount(1);
     tree_->setIconSize(QSize(16, 16));
@@ -715,7 +721,7 @@ bool CDlgPresetCycleClone::OnInitDialog() {
 }
 
 void CDlgPresetCycleClone::OnOK() {
-    const int row = list_->GetSelectedRow();
+    const int row = GetSelectedItemNumber(*list_) - 1;
     if (row < 0) {
         tn::ui::AfxMessageBox("Please select a source cycle.", tn::ui::MB_OK);
         return;
@@ -730,7 +736,8 @@ void CPresetTempChart::Render(QPainter& p) {
     CGraphCtrl::Render(p);
     if (!showDataLabels) return;
     p.save();
-    p.setClipRect(plotRect);
+    // A label may reach into the top margin (kept wide for it); never past the control.
+    p.setClipRect(rect());
     const QFontMetrics fm(p.font());
     for (const CDataPointArray* s : series) {
         const int n = s ? std::min<int>(s->count, int(s->points.size())) : 0;
@@ -746,6 +753,17 @@ void CPresetTempChart::Render(QPainter& p) {
             p.fillRect(box, Qt::white);
             p.drawRect(box);
             p.drawText(box, Qt::AlignCenter, text);
+        }
+    }
+    // The markers stay on top of a neighbour's label.
+    for (const CDataPointArray* s : series) {
+        const int n = s ? std::min<int>(s->count, int(s->points.size())) : 0;
+        const QColor c = Color(s ? s->color : 0);
+        p.setPen(QPen(c, 1));
+        p.setBrush(c);
+        for (int i = 0; i < n; ++i) {
+            const int x = X(s->points[size_t(i)].x), y = Y(s->points[size_t(i)].y);
+            p.drawRect(QRect(QPoint(x - markerSize, y - markerSize), QPoint(x + markerSize, y + markerSize)));
         }
     }
     p.restore();
@@ -771,6 +789,7 @@ bool CDlgDispTempDyn::OnInitDialog() {
     chart_->stopAtEnds = 1;
     chart_->showMarkers = 1;
     chart_->markerSize = 5;
+    chart_->marginTop = 40;
     // One red series per dynamic temperature, its points as stored (s, °C).
     for (const CPropInitTempDyn* t : temps_) {
         auto s = std::make_unique<CDataPointArray>();

@@ -55,6 +55,9 @@ int CheckPresets(const CEntityPresetCondition& presets);
 // "Flow", "Solidification", "Intermediate" joined by "/" (flags compared with 1).
 QString GetRunModeText(const tagRUN_MODE& mode);
 
+// One more than the index of the first selected row; 0 when no row is selected.
+int GetSelectedItemNumber(const tn::ui::ListCtrl& list);
+
 // Modal runs of the preset dialogs' children (tests replace them): the edit page, the clone
 // and chart dialogs. DoModal when empty.
 struct EntityPresetDialogHooks {

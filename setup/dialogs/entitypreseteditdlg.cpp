@@ -307,7 +307,7 @@ void CEntityPresetEditDlg::SetupControls() {
         const QTreeWidgetItem* presetNode = treeItem->parent();
         const auto* preset = PresetNodeKind(presetNode) == kPresetNodePreset ? ObjectOf<CEntityPreset>(presetNode) : nullptr;
         auto* list = GetDlgItemAs<QComboBox>(IDC_ENTITY);
-        if (data && preset) {
+        if (data && data->simEntityPool && preset) {
             std::vector<int32_t> ids;
             GetContactNeighbourIds(*data, preset->entityId, ids);
             for (int32_t id : ids) {

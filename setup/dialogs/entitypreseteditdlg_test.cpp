@@ -2,6 +2,7 @@
 
 #include "common/controls/ddxunits.h"
 #include "common/units/unit.h"
+#include "platform/ui/document.h"
 #include "platform/ui/messagebox.h"
 #include "setup/dialogs/vardatadlg.h"
 #include "setup/dialogs/vardatatestkit.h"
@@ -477,12 +478,17 @@ TEST_F(PresetEditTest, TableEditor) {
     }
 }
 
-// A value that is no number is refused and the page stays open; Cancel leaves everything.
+// A value that is no number is refused and the page stays open; OK marks the document
+// modified, Cancel leaves everything.
 TEST_F(PresetEditTest, RefusesNonNumber) {
-    auto dlg = Open(ChildOf(cast_, kPresetNodeInitTemp));
+    tn::ui::CDocument uidoc;
+    auto dlg = std::make_unique<D>(ChildOf(cast_, kPresetNodeInitTemp), &tree_);
+    dlg->SetDocument(&uidoc);
+    dlg->Create();
     dlg->SetDlgItemText(D::IDC_VALUE, "2O0");
     dlg->SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
     EXPECT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(uidoc.IsModified());
     ASSERT_EQ(recorder_.records.size(), 1u);
     EXPECT_EQ(recorder_.records[0].text, tn::ui::FrameworkString(tn::ui::AFX_IDP_PARSE_REAL));
     dlg->SetDlgItemText(D::IDC_VALUE, "200");
@@ -490,11 +496,16 @@ TEST_F(PresetEditTest, RefusesNonNumber) {
     EXPECT_EQ(dlg->result(), tn::ui::IDOK);
     EXPECT_EQ(dlg->value, 200.0f);
     EXPECT_EQ(cast_->initTemp.value, 20.0f);
+    EXPECT_TRUE(uidoc.IsModified());
 
-    auto cancelled = Open(ChildOf(cast_, kPresetNodeInitTemp));
+    tn::ui::CDocument untouched;
+    auto cancelled = std::make_unique<D>(ChildOf(cast_, kPresetNodeInitTemp), &tree_);
+    cancelled->SetDocument(&untouched);
+    cancelled->Create();
     cancelled->SetDlgItemText(D::IDC_VALUE, "abc");
     cancelled->SendNotify(tn::ui::IDCANCEL, tn::ui::Notify::Clicked);
     EXPECT_EQ(cancelled->result(), tn::ui::IDCANCEL);
+    EXPECT_FALSE(untouched.IsModified());
     EXPECT_EQ(recorder_.records.size(), 1u);
 }
 

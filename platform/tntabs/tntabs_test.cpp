@@ -25,13 +25,16 @@ const DlgItem kItems[] = {{Ctl::Edit, IDC_VALUE, "", 7, 7, 60, 12}};
 // A page editing one whole number; it logs its stores and refuses to store `refused`.
 class NumberTab : public CBaseTntabs {
 public:
-    NumberTab(int id, int value, std::string& log) : CBaseTntabs(id, "", 100, 40, kItems), value(value), log_(log) {}
+    NumberTab(int id, int value, std::string& log)
+        : CBaseTntabs(id, "", 100, 40, kItems), value(value), log_(log) {}
     int Apply() override {
         if (value == refused) return 1;
         log_ += std::to_string(TemplateId()) + "=" + std::to_string(value) + ";";
         return 0;
     }
-    intptr_t OnQuerySiblings(intptr_t wParam, intptr_t) override { return wParam == TemplateId() ? value : 0; }
+    intptr_t OnQuerySiblings(intptr_t wParam, intptr_t) override {
+        return wParam == TemplateId() ? value : 0;
+    }
     int value;
     int refused = -1;
 
@@ -139,6 +142,26 @@ TEST(Tntabs, TitlesSiblingsAndPlainPages) {
     EXPECT_EQ(plain.GetPageCount(), 1);
     plain.GetButton(tn::ui::IDOK)->click();
     EXPECT_EQ(plain.Result(), tn::ui::IDOK);
+}
+
+// A tab control placed in a plain dialog: the pages' query goes to that dialog.
+TEST(Tntabs, SiblingQueryInAPlainDialogGoesToTheDialog) {
+    const DlgItem items[] = {{Ctl::Custom, 1429, "", 7, 7, 120, 60}};
+    tn::ui::Dialog dlg("Shot-Sleeve", 140, 80, items);
+    auto* tabs = new tn::tntabs::CXTabCtrl();
+    dlg.UseControl(1429, tabs);
+    std::string log;
+    auto* page = new NumberTab(308, 1, log);
+    tabs->AddTab(page, "Sleeve");
+    intptr_t asked = 0;
+    dlg.OnMessage(tn::tntabs::kQuerySiblingsMessage, [&asked](intptr_t wParam, intptr_t) -> intptr_t {
+        asked = wParam;
+        return 7;
+    });
+    dlg.Create();
+    tabs->InitPages();
+    EXPECT_EQ(page->QuerySiblings(308, 0), 7);
+    EXPECT_EQ(asked, 308);
 }
 
 TEST(Tntabs, TheCurrentPageIsDrawnInsideTheHost) {

@@ -7,7 +7,9 @@
 #include "setup/dialogs/hpdcshottab.h"
 #include "setup/dialogs/hpdcsleevetab.h"
 
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QTabBar>
 
 namespace {
@@ -118,7 +120,24 @@ bool CHPDCDlg::OnInitDialog() {
     tabs()->AddTab(plunger_, TabTitle("Plunger"));
     tabs()->setCurrentIndex(0);
     tabs()->InitPages();
+    for (int i = 0; i < tabs()->GetPageCount(); ++i)
+        if (tn::ui::Dialog* page = tabs()->GetPage(i)) page->installEventFilter(this);
     return true;
+}
+
+bool CHPDCDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched != this && watched->parent() &&
+        qobject_cast<tn::tntabs::CBaseTntabs*>(watched)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (plain &&
+            (key->key() == Qt::Key_Escape || (enter && !qobject_cast<QPushButton*>(focusWidget())))) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return CBaseDlgEx::eventFilter(watched, event);
 }
 
 int CHPDCDlg::applyShownPage() {

@@ -46,6 +46,9 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
+    // Enter and Escape inside a page are this dialog's: "&Apply" (the default button) and
+    // Cancel, as in any dialog; a push button of the page keeps its own Enter.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     CHPDCSleeveTab* sleeve_ = nullptr;

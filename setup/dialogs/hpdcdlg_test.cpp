@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -125,12 +126,23 @@ TEST_F(HpdcDialogTest, SleeveStoreWritesTheRecordAndAsksItsSiblings) {
     // The melt-charging page heard of it: half the sleeve, twice the ratio.
     EXPECT_FLOAT_EQ(charge.sleeveVolume(), 30.0f * kHpdcPi * 30.0f * 200.0f);
     EXPECT_NEAR(Shown(charge, CHPDCChargeTab::IDC_RATIO), 2.0f * ratioBefore.toFloat(), 1e-3);
+    // Enter in a page's edit is the dialog's "&Apply"; the dialog stays open.
+    uidoc.SetModifiedFlag(false);
+    sleeve.SetDlgItemText(CHPDCSleeveTab::IDC_LENGTH, "210");
+    QTest::keyClick(sleeve.GetDlgItem(CHPDCSleeveTab::IDC_LENGTH), Qt::Key_Return);
+    EXPECT_FLOAT_EQ(Hpdc().sleeve->length, 210.0f);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(uidoc.IsModified());
     // A non-numeric entry is refused by the exchange and stores nothing.
     sleeve.SetDlgItemText(CHPDCSleeveTab::IDC_LENGTH, "abc");
     dlg.SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_FLOAT_EQ(Hpdc().sleeve->length, 200.0f);
+    EXPECT_FLOAT_EQ(Hpdc().sleeve->length, 210.0f);
     EXPECT_EQ(Messages().back(), "Please enter a number.");
+    // Escape in a page cancels the dialog.
+    QTest::keyClick(sleeve.GetDlgItem(CHPDCSleeveTab::IDC_DIAMETER), Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), tn::ui::IDCANCEL);
 }
 
 TEST_F(HpdcDialogTest, DialogTabsAndOkAppliesOnlyThePageShown) {

@@ -17,7 +17,9 @@
 //   | 1331 | button "Setting..."              | the multi-step profile in the curve editor |
 //
 // Apply stores the page into the model and recalculates the shot (inlet inflow) over the
-// document's mesh, showing the calculation's messages; it returns 0.
+// document's mesh, showing the calculation's messages and writing its log "hpdc.log" beside
+// the project; it returns 0, or 1 when an edit holds no number (nothing stored). Ticking
+// "Multi-Step Injection" stores the page at once.
 //
 // "&Reference..." proposes a high speed (CRamSpeedDlg, its inputs remembered for the run of
 // the program), "&Optimizing..." a low-speed length (CHPDCVolumeDlg, then the model's optimal

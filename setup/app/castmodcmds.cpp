@@ -1,6 +1,7 @@
 #include "setup/app/castmodcmds.h"
 
 #include "platform/ui/mdiframe.h"
+#include "setup/app/condrules.h"
 #include "setup/app/geomdoc.h"
 #include "setup/dialogs/dirsoliddlg.h"
 #include "setup/dialogs/largecastpages.h"
@@ -39,8 +40,10 @@ void RegisterCastingModuleCommands(tn::ui::CMDIFrameWnd& frame) {
     frame.OnCommand(32911, [&frame] {
         RunOnSetup([&](CPrepData& prep) { RunDirectionalSolidification(prep, &frame); });
     });
-    for (int id : {33082, 32909, 33103, 32911})
-        frame.OnUpdate(id, [](tn::ui::CCmdUI& ui) { ui.Enable(ActiveSetup() != nullptr); });
+    const std::pair<int, CondRule> rules[] = {
+        {33082, CondRule::Open}, {32909, CondRule::C}, {33103, CondRule::F}, {32911, CondRule::C}};
+    for (const auto& [id, rule] : rules)
+        frame.OnUpdate(id, [rule = rule](tn::ui::CCmdUI& ui) { EnableByRule(ui, rule); });
 }
 
 } // namespace tn::setup

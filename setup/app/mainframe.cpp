@@ -9,6 +9,7 @@
 #include "setup/app/heattranscmds.h"
 #include "setup/app/materialcmds.h"
 #include "setup/app/optcondcmds.h"
+#include "setup/app/testrunner.h"
 
 #include "setup/app/physcondcmds.h"
 
@@ -159,6 +160,7 @@ bool CMainFrame::LoadFrame() {
         if (!AddToolBar(t.id, LoadString(t.title), t.buttons, Qt::TopToolBarArea, t.newRow)) return false;
     LoadLayout(kLayoutCommandBars);
     DragAcceptFiles(true);
+    OpenTestRunnerIfDeveloper(settings_);
     return true;
 }
 

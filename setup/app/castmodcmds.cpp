@@ -4,6 +4,7 @@
 #include "setup/app/condrules.h"
 #include "setup/app/geomdoc.h"
 #include "setup/dialogs/dirsoliddlg.h"
+#include "setup/dialogs/modeless.h"
 #include "setup/dialogs/largecastpages.h"
 #include "setup/dialogs/oxidedlg.h"
 #include "setup/dialogs/shrinkpage.h"
@@ -38,7 +39,9 @@ void RegisterCastingModuleCommands(tn::ui::CMDIFrameWnd& frame) {
         frame.OnCommand(id,
                         [&frame, make = make] { RunOnSetup([&](CPrepData&) { make(&frame)->DoModal(); }); });
     frame.OnCommand(32911, [&frame] {
-        RunOnSetup([&](CPrepData& prep) { RunDirectionalSolidification(prep, &frame); });
+        RunOnSetup([&](CPrepData& prep) {
+            if (RunDirectionalSolidification(prep, &frame) == tn::ui::IDOK) MarkActiveDocumentModified();
+        });
     });
     const std::pair<int, CondRule> rules[] = {
         {33082, CondRule::Open}, {32909, CondRule::C}, {33103, CondRule::F}, {32911, CondRule::C}};

@@ -15,6 +15,7 @@
 #include "setup/app/physcmds.h"
 #include "setup/app/physcondcmds.h"
 #include "setup/dialogs/coregaspages.h"
+#include "setup/dialogs/dirsoliddlg.h"
 #include "setup/dialogs/exodlg.h"
 #include "setup/dialogs/physrun.h"
 #include "setup/dialogs/pourbasindlg.h"
@@ -24,6 +25,7 @@
 #include "setup/model/simentity/floatexo.h"
 #include "setup/model/simentity/simentity.h"
 #include "setup/model/values/preference.h"
+#include "setup/model/conditions/switchconds.h"
 #include "setup/model/vents/gravity.h"
 #include "setup/persist/prepdata.h"
 
@@ -206,6 +208,39 @@ TEST_F(ConditionCommandsTest, ExothermicPowderSyncsTheOverflowEntitiesEvenOnCanc
     doc->SetModifiedFlag(false);
     EXPECT_TRUE(frame.SendCommand(33097));
     EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(ConditionCommandsTest, ColdFlakeWritesItsThreeValuesBackOnOkOnly) {
+    CChillTracingCondition& c = *Prep().chillTracing;
+    c.enable = 0;
+    c.criticalGap = 0.1f;
+    c.solidificationToFilm = 0.3f;
+    struct Case {
+        int answer;
+        int enable;
+        float gap, film;
+        bool modified;
+    };
+    const Case cases[] = {{tn::ui::IDCANCEL, 0, 0.1f, 0.3f, false}, {tn::ui::IDOK, 1, 0.25f, 0.5f, true}};
+    for (const Case& k : cases) {
+        std::vector<float> shown;
+        PhysDialogRunner() = [&](tn::ui::Dialog& dlg) {
+            auto* d = dynamic_cast<CChillTracingDlg*>(&dlg);
+            if (!d) return int(tn::ui::IDCANCEL);
+            shown = {float(d->enable), d->criticalGap, d->solidificationToFilm};
+            d->enable = 1;
+            d->criticalGap = 0.25f;
+            d->solidificationToFilm = 0.5f;
+            return k.answer;
+        };
+        doc->SetModifiedFlag(false);
+        EXPECT_TRUE(frame.SendCommand(33170));
+        EXPECT_EQ(shown, (std::vector<float>{0.0f, 0.1f, 0.3f}));
+        EXPECT_EQ(c.enable, k.enable);
+        EXPECT_FLOAT_EQ(c.criticalGap, k.gap);
+        EXPECT_FLOAT_EQ(c.solidificationToFilm, k.film);
+        EXPECT_EQ(doc->IsModified(), k.modified);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "setup/dialogs/exodlg.h"
 #include "setup/dialogs/feederfilterdlg.h"
 #include "setup/dialogs/masstransferdlg.h"
+#include "setup/dialogs/modeless.h"
 #include "setup/dialogs/physrun.h"
 #include "setup/dialogs/pourbasindlg.h"
 #include "setup/dialogs/stopperdlg.h"
@@ -87,7 +88,9 @@ void RegisterOptionalConditionCommands(tn::ui::CMDIFrameWnd& frame) {
     Command(frame, 33027, R::D, PART_STALK, &RunPlain<CFeederDlg>);
     Command(frame, 32893, R::D, PART_FILTER, &RunPlain<CFilterDlg>);
     Command(frame, 33097, R::F, -1, [](CPrepData& prep, QWidget* parent) { RunExothermicPowder(prep, parent); });
-    Command(frame, 33170, R::Open, -1, [](CPrepData& prep, QWidget* parent) { RunChillTracing(prep, parent); });
+    Command(frame, 33170, R::Open, -1, [](CPrepData& prep, QWidget* parent) {
+        if (RunChillTracing(prep, parent) == tn::ui::IDOK) MarkActiveDocumentModified();
+    });
     Command(frame, 33023, R::B, -1, [](CPrepData& prep, QWidget* parent) { RunExothermicSleeve(prep, parent); });
     // Shares the channel command's rule; it has no menu item and does nothing.
     frame.OnCommand(32910, [] {});

@@ -73,7 +73,8 @@ bool DeveloperSetting(const tn::SettingsStore* settings) {
 void OpenTestRunnerIfDeveloper(const tn::SettingsStore* settings) {
     if (!DeveloperSetting(settings)) return;
     // After the frame has been placed and shown: the runner opens at its lower right corner.
-    QTimer::singleShot(0, [] { CTestDlg::Instance().Show(); });
+    if (tn::ui::CMDIFrameWnd* frame = tn::ui::CMDIFrameWnd::MainFrame())
+        QTimer::singleShot(0, frame, [] { CTestDlg::Instance().Show(); });
 }
 
 } // namespace tn::setup

@@ -17,6 +17,7 @@
 #include "setup/dialogs/coregaspages.h"
 #include "setup/dialogs/dirsoliddlg.h"
 #include "setup/dialogs/exodlg.h"
+#include "setup/dialogs/heattransdlg.h"
 #include "setup/dialogs/physrun.h"
 #include "setup/dialogs/pourbasindlg.h"
 #include "setup/mesh/orthomesh.h"
@@ -28,6 +29,8 @@
 #include "setup/model/conditions/switchconds.h"
 #include "setup/model/vents/gravity.h"
 #include "setup/persist/prepdata.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -208,6 +211,26 @@ TEST_F(ConditionCommandsTest, ExothermicPowderSyncsTheOverflowEntitiesEvenOnCanc
     doc->SetModifiedFlag(false);
     EXPECT_TRUE(frame.SendCommand(33097));
     EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(ConditionCommandsTest, HeatTransferOpensANewDialogEachTime) {
+    Add(ENTITY_CAST, PART_CAVITY);
+    Mesh();
+    Doc().model.setupFlags |= SETUP_COMPLETE;
+    auto open = [] {
+        std::vector<CHeatTransDlg*> dialogs;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<CHeatTransDlg*>(w); d && d->isVisible()) dialogs.push_back(d);
+        return dialogs;
+    };
+    EXPECT_TRUE(frame.SendCommand(32927));
+    EXPECT_TRUE(frame.SendCommand(32927));
+    const std::vector<CHeatTransDlg*> dialogs = open();
+    EXPECT_EQ(dialogs.size(), 2u);
+    for (CHeatTransDlg* d : dialogs)
+        d->Close();
+    QApplication::processEvents();
+    EXPECT_TRUE(open().empty());
 }
 
 TEST_F(ConditionCommandsTest, ColdFlakeWritesItsThreeValuesBackOnOkOnly) {

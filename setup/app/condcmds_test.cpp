@@ -21,12 +21,12 @@
 #include "setup/dialogs/physrun.h"
 #include "setup/dialogs/pourbasindlg.h"
 #include "setup/mesh/orthomesh.h"
+#include "setup/model/conditions/switchconds.h"
 #include "setup/model/entity/entity.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/simentity/floatexo.h"
 #include "setup/model/simentity/simentity.h"
 #include "setup/model/values/preference.h"
-#include "setup/model/conditions/switchconds.h"
 #include "setup/model/vents/gravity.h"
 #include "setup/persist/prepdata.h"
 
@@ -140,11 +140,11 @@ TEST_F(ConditionCommandsTest, CastIronNeedsEveryCastEntityOfCastIronExactly) {
         bool enabled;
     };
     const Case cases[] = {
-        {{}, false},                                                     // no simulation entity but the air
+        {{}, false}, // no simulation entity but the air
         {{{ENTITY_CAST, "Cast Iron"}}, true},
-        {{{ENTITY_CAST, "cast iron"}}, false},                           // letter case counts
+        {{{ENTITY_CAST, "cast iron"}}, false}, // letter case counts
         {{{ENTITY_CAST, "Cast Iron"}, {ENTITY_CAST, "Aluminum"}}, false},
-        {{{ENTITY_MOLD, "Steel"}}, true},                                // no CAST entity at all
+        {{{ENTITY_MOLD, "Steel"}}, true}, // no CAST entity at all
     };
     for (const Case& c : cases) {
         tmpl->CloseAllDocuments();
@@ -199,7 +199,8 @@ TEST_F(ConditionCommandsTest, ExothermicPowderSyncsTheOverflowEntitiesEvenOnCanc
     CEntity* overflow = Add(ENTITY_CAST, PART_OVERFLOW);
     int shownRecords = -1;
     PhysDialogRunner() = [&](tn::ui::Dialog& dlg) {
-        if (auto* d = dynamic_cast<CFloatingExothermDlg*>(&dlg)) shownRecords = int(d->working.records.size());
+        if (auto* d = dynamic_cast<CFloatingExothermDlg*>(&dlg))
+            shownRecords = int(d->working.records.size());
         return tn::ui::IDCANCEL;
     };
     doc->SetModifiedFlag(false);

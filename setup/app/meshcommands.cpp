@@ -103,7 +103,8 @@ void OpenVariableMesh(CGeomDocument& owner) {
         auto* dlg = dynamic_cast<CVarMeshDlg*>(g_varMeshDialog);
         const int advanced = dlg ? dlg->advancedMesh : 0;
         const float ratio = dlg ? dlg->thresholdRatio : 0.0f;
-        return doc ? GenerateMeshUnderProgress(*doc, 1, mdrt, advanced, ratio, subdivisions) : int(tn::ui::IDCANCEL);
+        if (!doc) return int(tn::ui::IDCANCEL);
+        return GenerateMeshUnderProgress(*doc, 1, mdrt, advanced, ratio, subdivisions);
     };
     hooks.meshReport = [](CTQGeomDoc& d) {
         d.CheckMeshSize();

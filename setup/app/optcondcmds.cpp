@@ -27,7 +27,8 @@
 
 namespace tn::setup {
 
-const char* const kPouringBasinNeedsGravity = "Before setting [Pouring Basin]\nYou must turn on [Gravity force]";
+const char* const kPouringBasinNeedsGravity =
+    "Before setting [Pouring Basin]\nYou must turn on [Gravity force]";
 
 namespace {
 
@@ -44,7 +45,8 @@ void OnSetup(const std::function<void(CPrepData&)>& run) {
 
 void Command(tn::ui::CMDIFrameWnd& frame, int id, CondRule rule, int32_t part,
              std::function<void(CPrepData&, QWidget*)> run) {
-    frame.OnCommand(id, [&frame, run = std::move(run)] { OnSetup([&](CPrepData& prep) { run(prep, &frame); }); });
+    frame.OnCommand(id,
+                    [&frame, run = std::move(run)] { OnSetup([&](CPrepData& prep) { run(prep, &frame); }); });
     frame.OnUpdate(id, [rule, part](tn::ui::CCmdUI& ui) { EnableByRule(ui, rule, part); });
 }
 
@@ -87,11 +89,13 @@ void RegisterOptionalConditionCommands(tn::ui::CMDIFrameWnd& frame) {
     Command(frame, 33018, R::D, PART_STOPPER, &RunPlain<CStopperDlg>);
     Command(frame, 33027, R::D, PART_STALK, &RunPlain<CFeederDlg>);
     Command(frame, 32893, R::D, PART_FILTER, &RunPlain<CFilterDlg>);
-    Command(frame, 33097, R::F, -1, [](CPrepData& prep, QWidget* parent) { RunExothermicPowder(prep, parent); });
+    Command(frame, 33097, R::F, -1,
+            [](CPrepData& prep, QWidget* parent) { RunExothermicPowder(prep, parent); });
     Command(frame, 33170, R::Open, -1, [](CPrepData& prep, QWidget* parent) {
         if (RunChillTracing(prep, parent) == tn::ui::IDOK) MarkActiveDocumentModified();
     });
-    Command(frame, 33023, R::B, -1, [](CPrepData& prep, QWidget* parent) { RunExothermicSleeve(prep, parent); });
+    Command(frame, 33023, R::B, -1,
+            [](CPrepData& prep, QWidget* parent) { RunExothermicSleeve(prep, parent); });
     // Shares the channel command's rule; it has no menu item and does nothing.
     frame.OnCommand(32910, [] {});
     frame.OnUpdate(32910, [](tn::ui::CCmdUI& ui) { EnableByRule(ui, CondRule::E); });

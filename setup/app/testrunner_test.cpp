@@ -26,7 +26,9 @@ TEST(TestItemFactory, TextsComeBackWholeUpToTheirFieldsAndOutOfRangeIsEmpty) {
     const QString name(255, u'n'), param(1023, u'p');
     int runs = 0;
     QString ran;
-    EXPECT_EQ(factory.addItem(name, [&](QString p) { ++runs, ran = p; }, param), 1);
+    EXPECT_EQ(factory.addItem(
+                  name, [&](QString p) { ++runs, ran = p; }, param),
+              1);
     EXPECT_EQ(factory.addItem(name + "x", nullptr, param + "y"), 1); // cut at the field's end
     EXPECT_EQ(factory.addItem("Same", nullptr, ""), 1);
     EXPECT_EQ(factory.GetItemName(0, 0), name);
@@ -47,8 +49,12 @@ TEST(TestItemFactory, TextsComeBackWholeUpToTheirFieldsAndOutOfRangeIsEmpty) {
 
 TEST(TestItemFactory, ArgumentsSplitAtCommasTabsAndBlanks) {
     const std::pair<const char*, QStringList> cases[] = {
-        {"1,0.02", {"1", "0.02"}},       {"1 0.02", {"1", "0.02"}}, {"1\t0.02", {"1", "0.02"}},
-        {" 1 ,,\t 0.02 ", {"1", "0.02"}}, {"", {}},                  {"1 2 3 4 5", {"1", "2", "3", "4", "5"}},
+        {"1,0.02", {"1", "0.02"}},
+        {"1 0.02", {"1", "0.02"}},
+        {"1\t0.02", {"1", "0.02"}},
+        {" 1 ,,\t 0.02 ", {"1", "0.02"}},
+        {"", {}},
+        {"1 2 3 4 5", {"1", "2", "3", "4", "5"}},
     };
     for (const auto& [text, want] : cases) {
         QStringList fields{"kept"};

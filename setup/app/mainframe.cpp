@@ -6,12 +6,14 @@
 #include "setup/app/domainmouldcmds.h"
 #include "setup/app/setupcmds.h"
 #include "setup/app/channelcmds.h"
+#include "setup/app/cycliccmds.h"
 #include "setup/app/heattranscmds.h"
 #include "setup/app/materialcmds.h"
 #include "setup/app/optcondcmds.h"
 #include "setup/app/testrunner.h"
 
 #include "setup/app/physcondcmds.h"
+#include "setup/app/presetcmds.h"
 
 #include "platform/base/debuglog.h"
 #include "platform/tnlangsel/mlinterface.h"
@@ -100,11 +102,13 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     RegisterPhysicsCommands(*this);
 
     RegisterChannelCommands(*this, [this] { propertyBar->UpdateEntityList(0); });
+    RegisterCyclicCommands(*this);
 
     RegisterCastingModuleCommands(*this);
 
     RegisterMaterialCommands(*this, [this] { return propertyBar; });
     RegisterOptionalConditionCommands(*this);
+    RegisterPresetCommands(*this);
     GeomViewHooks& view = ViewHooks();
     view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };
     view.sendCommand = [this](int id) { SendCommand(id); };

@@ -1,9 +1,11 @@
 #include "setup/app/castmodcmds.h"
 
 #include "platform/ui/mdiframe.h"
+#include "setup/app/condrules.h"
 #include "setup/app/geomdoc.h"
 #include "setup/dialogs/dirsoliddlg.h"
 #include "setup/dialogs/largecastpages.h"
+#include "setup/dialogs/modeless.h"
 #include "setup/dialogs/oxidedlg.h"
 #include "setup/dialogs/shrinkpage.h"
 #include "setup/persist/prepdata.h"
@@ -37,10 +39,14 @@ void RegisterCastingModuleCommands(tn::ui::CMDIFrameWnd& frame) {
         frame.OnCommand(id,
                         [&frame, make = make] { RunOnSetup([&](CPrepData&) { make(&frame)->DoModal(); }); });
     frame.OnCommand(32911, [&frame] {
-        RunOnSetup([&](CPrepData& prep) { RunDirectionalSolidification(prep, &frame); });
+        RunOnSetup([&](CPrepData& prep) {
+            if (RunDirectionalSolidification(prep, &frame) == tn::ui::IDOK) MarkActiveDocumentModified();
+        });
     });
-    for (int id : {33082, 32909, 33103, 32911})
-        frame.OnUpdate(id, [](tn::ui::CCmdUI& ui) { ui.Enable(ActiveSetup() != nullptr); });
+    const std::pair<int, CondRule> rules[] = {
+        {33082, CondRule::Open}, {32909, CondRule::C}, {33103, CondRule::F}, {32911, CondRule::C}};
+    for (const auto& [id, rule] : rules)
+        frame.OnUpdate(id, [rule = rule](tn::ui::CCmdUI& ui) { EnableByRule(ui, rule); });
 }
 
 } // namespace tn::setup

@@ -1,6 +1,7 @@
 #include "setup/app/heattranscmds.h"
 
 #include "platform/ui/mdiframe.h"
+#include "setup/app/condrules.h"
 #include "setup/app/geomdoc.h"
 #include "setup/dialogs/contacttabs.h"
 #include "setup/dialogs/heattransdlg.h"
@@ -12,17 +13,15 @@ namespace tn::setup {
 void RegisterHeatTransferCommands(tn::ui::CMDIFrameWnd& frame) {
     // The contact properties dialog builds its tabs by kind.
     RegisterContactTabs();
-    auto hasEntities = [](tn::ui::CCmdUI& ui) {
-        auto* doc = ActiveGeomDocument();
-        ui.Enable(doc && doc->Doc().model.entityPool && !doc->Doc().model.entityPool->entities.empty());
-    };
+    // Both need a mesh and every simulation entity's material.
+    auto setupComplete = [](tn::ui::CCmdUI& ui) { EnableByRule(ui, CondRule::C); };
     frame.OnCommand(32927, [] { OpenHeatTransferDialog(); });
-    frame.OnUpdate(32927, hasEntities);
+    frame.OnUpdate(32927, setupComplete);
     frame.OnCommand(32926, [&frame] {
         CInitPlaneDlg dlg(&frame);
         dlg.DoModal();
     });
-    frame.OnUpdate(32926, hasEntities);
+    frame.OnUpdate(32926, setupComplete);
 }
 
 } // namespace tn::setup

@@ -11,6 +11,9 @@
 #include "setup/app/materialcmds.h"
 #include "setup/app/hpdccmds.h"
 
+#include "setup/app/optcondcmds.h"
+#include "setup/app/testrunner.h"
+
 #include "setup/app/physcondcmds.h"
 #include "setup/app/presetcmds.h"
 
@@ -106,6 +109,7 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     RegisterCastingModuleCommands(*this);
 
     RegisterMaterialCommands(*this, [this] { return propertyBar; });
+    RegisterOptionalConditionCommands(*this);
     RegisterPresetCommands(*this);
     RegisterHpdcCommands(*this);
     GeomViewHooks& view = ViewHooks();
@@ -163,6 +167,7 @@ bool CMainFrame::LoadFrame() {
         if (!AddToolBar(t.id, LoadString(t.title), t.buttons, Qt::TopToolBarArea, t.newRow)) return false;
     LoadLayout(kLayoutCommandBars);
     DragAcceptFiles(true);
+    OpenTestRunnerIfDeveloper(settings_);
     return true;
 }
 

@@ -7,13 +7,13 @@
 
 #include <functional>
 
-class CPropertyBar;
-
 namespace tn::ui {
 class CMDIFrameWnd;
 }
 
 namespace tn::setup {
+
+class CPropertyBar;
 
 // `bar`: the main frame's property bar (null while it has none).
 void RegisterMaterialCommands(tn::ui::CMDIFrameWnd& frame, std::function<CPropertyBar*()> bar);

@@ -100,7 +100,11 @@ void OpenVariableMesh(CGeomDocument& owner) {
         if (open && g_pMainFrame) g_pMainFrame->SendCommand(32822);
     };
     hooks.generate = [doc](CTQGeomDoc&, int subdivisions, int mdrt) {
-        return doc ? GenerateMeshUnderProgress(*doc, 1, mdrt, 0, 0.0f, subdivisions) : int(tn::ui::IDCANCEL);
+        auto* dlg = dynamic_cast<CVarMeshDlg*>(g_varMeshDialog);
+        const int advanced = dlg ? dlg->advancedMesh : 0;
+        const float ratio = dlg ? dlg->thresholdRatio : 0.0f;
+        if (!doc) return int(tn::ui::IDCANCEL);
+        return GenerateMeshUnderProgress(*doc, 1, mdrt, advanced, ratio, subdivisions);
     };
     hooks.meshReport = [](CTQGeomDoc& d) {
         d.CheckMeshSize();

@@ -1,6 +1,7 @@
 #include "setup/app/physcmds.h"
 
 #include "platform/ui/mdiframe.h"
+#include "setup/app/condrules.h"
 #include "setup/app/geomdoc.h"
 #include "setup/dialogs/fluidpages.h"
 #include "setup/dialogs/gravitydlg.h"
@@ -34,17 +35,18 @@ void RegisterPhysicsCommands(tn::ui::CMDIFrameWnd& frame) {
     const struct {
         int id;
         SheetMaker make;
+        CondRule rule;
     } sheets[] = {
-        {33029, MakeGravityForceSheet},
-        {33030, MakeGravityTiltingSheet},
-        {32922, MakeFluidFlowSheet},
-        {33096, MakeDynamicViscositySheet},
-        {33098, MakeBackPressureSheet},
-        {32924, MakeMicrostructureSheet},
+        {33029, MakeGravityForceSheet, CondRule::Open},
+        {33030, MakeGravityTiltingSheet, CondRule::Open},
+        {32922, MakeFluidFlowSheet, CondRule::C},
+        {33096, MakeDynamicViscositySheet, CondRule::C},
+        {33098, MakeBackPressureSheet, CondRule::Open},
+        {32924, MakeMicrostructureSheet, CondRule::Open},
     };
     for (const auto& s : sheets) {
         frame.OnCommand(s.id, [&frame, make = s.make] { RunSheet(frame, make); });
-        frame.OnUpdate(s.id, [](tn::ui::CCmdUI& ui) { ui.Enable(HasSetup()); });
+        frame.OnUpdate(s.id, [rule = s.rule](tn::ui::CCmdUI& ui) { EnableByRule(ui, rule); });
     }
 }
 

@@ -24,7 +24,6 @@ namespace {
 enum : int {
     ID_GATE_CONDITION = 32897,
     ID_VACUUM_AIR_VENT = 33099,
-    ID_FILTER = 32893,
     ID_FILTER2 = 32894,
     ID_DIE_CASTING_PARAMETERS = 32947,
     ID_SWITCH_TAB1 = 33100,
@@ -120,7 +119,6 @@ void RegisterSetupCommands(tn::ui::CMDIFrameWnd& frame) {
     frame.OnUpdate(ID_GATE_CONDITION, needsMesh);
     frame.OnCommand(ID_VACUUM_AIR_VENT, [] { OpenOutletDialog(&g_outletDialog); });
     frame.OnUpdate(ID_VACUUM_AIR_VENT, needsMesh);
-    frame.OnUpdate(ID_FILTER, needsMesh);
     frame.OnUpdate(ID_FILTER2, needsMesh);
     for (int id = ID_SWITCH_TAB1; id <= ID_SWITCH_TAB3; ++id)
         frame.OnCommand(id, [] {});

@@ -6,30 +6,14 @@
 // the start-up (InitUnitTemperatureLabels).
 #pragma once
 
+#include "setup/dialogs/testdlg.h"
+
 #include <QFont>
 
 #include <string>
 #include <vector>
 
 namespace tn::setup {
-
-// The built-in test items the developer's test runner offers: a name and its argument text.
-class CTestItemFactory {
-public:
-    struct Item {
-        std::string name;
-        std::string arguments;
-    };
-    static CTestItemFactory& Instance();
-    // A name registered again keeps its place and takes the new arguments.
-    void Register(const std::string& name, const std::string& arguments);
-    const std::vector<Item>& Items() const { return items_; }
-    // Null when no item has this name.
-    const Item* Find(const std::string& name) const;
-
-private:
-    std::vector<Item> items_;
-};
 
 // The panes' font (Tahoma, 12 pixels), its bold form and the large Tahoma of 100-pixel cells.
 struct SharedFonts {

@@ -34,14 +34,15 @@ TEST(ProcessTables, TabPagesByKindTestItemsInOrderAndTheFonts) {
     pages.Register(0, nullptr);
     EXPECT_FALSE(pages.IsRegistered(20));
 
-    const auto& items = CTestItemFactory::Instance().Items();
-    ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[0].name, "Test Guide");
-    EXPECT_EQ(items[0].arguments, "1 2 3 4 5");
-    EXPECT_EQ(items[1].name, "Test Advanced Variable Mesh");
-    EXPECT_EQ(items[2].name, "Test Advanced Uniform Mesh");
-    EXPECT_EQ(items[2].arguments, "1 0.02");
-    EXPECT_EQ(CTestItemFactory::Instance().Find("Test"), nullptr);
+    const CTestItemFactory& items = CTestItemFactory::Instance();
+    ASSERT_EQ(items.GetItemCount(0), 3);
+    EXPECT_EQ(items.GetItemName(0, 0), "Test Guide");
+    EXPECT_EQ(items.GetItemParam(0, 0), "1 2 3 4 5");
+    EXPECT_EQ(items.GetItemName(0, 1), "Test Advanced Variable Mesh");
+    EXPECT_EQ(items.GetItemName(0, 2), "Test Advanced Uniform Mesh");
+    EXPECT_EQ(items.GetItemParam(0, 2), "1 0.02");
+    EXPECT_EQ(items.GetItemCount(1), 0);
+    EXPECT_EQ(items.GetItemName(0, 3), "");
 
     const SharedFonts& f = Fonts();
     EXPECT_EQ(f.normal.pixelSize(), 12);

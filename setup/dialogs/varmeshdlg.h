@@ -123,6 +123,10 @@ public:
     float smoothFactor = 1.1f;
     int mdrt = 0;
     int subDivisions = 3;
+    // The advanced sub-cell voxelisation switch and its cast threshold ratio (the developer's
+    // test runner sets them; 0 otherwise).
+    int advancedMesh = 0;
+    float thresholdRatio = 0.0f;
     float pickedPoints[2][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
     float domainMin[3] = {0, 0, 0}, domainMax[3] = {0, 0, 0};
     float minSize = 1.0f, maxSize = 2.0f;

@@ -8,6 +8,7 @@
 #include "setup/app/channelcmds.h"
 #include "setup/app/heattranscmds.h"
 #include "setup/app/materialcmds.h"
+#include "setup/app/displaycmds.h"
 
 #include "setup/app/physcondcmds.h"
 
@@ -102,6 +103,7 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     RegisterCastingModuleCommands(*this);
 
     RegisterMaterialCommands(*this, [this] { return propertyBar; });
+    RegisterDocumentDisplayCommands(*this);
     GeomViewHooks& view = ViewHooks();
     view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };
     view.sendCommand = [this](int id) { SendCommand(id); };

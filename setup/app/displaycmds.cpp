@@ -189,6 +189,7 @@ void TranslateRelative(CGeomDocument& doc) {
     doc.UpdateAllViews(nullptr);
 }
 
+// Every entity goes back to its shapes before their last transformation.
 void UndoTransformations(CGeomDocument& doc) {
     for (const auto& e : doc.Doc().entityPool().entities)
         e->resetTransformation();

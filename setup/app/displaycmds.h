@@ -9,7 +9,7 @@
 // | 32876 ...     | the seven measuring modes        | entities (ticked while the mode is on)|
 // | 32905         | "&Relative" (CTransDlg)          | a selection and no mesh               |
 // | 32904         | "&Vector" (measuring mode 5)     | a selection and no mesh (ticked)      |
-// | 33137         | "&Undo" (all transformations)    | after a transformation, no mesh       |
+// | 33137         | "&Undo" (the last transformation)| after a transformation, no mesh      |
 // | 32857, 32941, 32942 | triangles, area, volume    | always; entities; entities            |
 // | 33004         | "Mesh Size(Min, Max)"            | with a mesh                           |
 // | 32828         | "Ascii Mesh File"                | with a mesh                           |

@@ -17,6 +17,7 @@ import unittest
 
 from PIL import Image, ImageChops
 
+import entitylist_process_test as entitylist
 import tnsetup_process_test as shell  # reads the same three arguments
 import tnresults  # noqa: E402  (found through the path the shell's test adds)
 
@@ -86,13 +87,10 @@ def summary_box(path, name):
 
 
 class DisplayCommands(unittest.TestCase):
+    # The program beside a makedemo project, run as the entity-list dialogs' test runs it.
     setUp = shell.Tnsetup.setUp
     tearDown = shell.Tnsetup.tearDown
-
-    def run_program(self, args, script, timeout=90):
-        code, lines = shell.Tnsetup.run_program(self, args + ["-ignore_update"], script, timeout=timeout)
-        self.assertEqual(code, 0, lines)
-        return lines
+    run_program = entitylist.EntityListDialogs.run_program
 
     def shot(self, name):
         return os.path.join(self.dir, name + ".png")

@@ -2,6 +2,7 @@
 // a main frame holding one project window, the dialogs answered by their control ids.
 #include "setup/app/displaycmds.h"
 
+#include "platform/ui/commondlg.h"
 #include "platform/ui/mdiframe.h"
 #include "platform/ui/messagebox.h"
 #include "setup/app/geomdoc.h"
@@ -9,6 +10,8 @@
 #include "setup/dialogs/rotatedlg.h"
 #include "setup/dialogs/testmesh.h"
 #include "setup/dialogs/transdlg.h"
+#include "setup/grid/meshdata.h"
+#include "setup/persist/prepdata.h"
 #include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/entity/entityselect.h"
@@ -16,10 +19,13 @@
 #include "setup/view/geomviewcore.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace tn::setup {
@@ -257,6 +263,72 @@ TEST_F(DisplayCommands, MeasuringModesToggleAndNeedEntities) {
     CEntitySelection::Instance().clear();
     for (int id : {int(ID_DISTANCE), int(ID_VERTEX), 32877, 32878, 33159, 33161, 33041, int(ID_AREA), int(ID_VOLUME)})
         EXPECT_FALSE(Enabled(id)) << id;
+}
+
+TEST_F(DisplayCommands, AsciiMeshFileWritesThePlainMeshAndPointsTheSetupAtIt) {
+    constexpr int ID_ASCII_MESH = 32828;
+    EXPECT_FALSE(Enabled(ID_ASCII_MESH));
+    doc.Doc().model.mesh = std::make_unique<COrthoMesh>(&doc.Doc().entityPool());
+    EXPECT_TRUE(Enabled(ID_ASCII_MESH));
+    QTemporaryDir dir;
+    const std::string good = dir.filePath("plain.msh").toStdString();
+    struct Case {
+        QString answer; // empty: the dialog cancelled
+        const char* message;
+        const char* meshFile; // the set-up's mesh file name afterwards
+    } cases[] = {
+        {"", nullptr, "before.mshx"},
+        {dir.filePath("missing/plain.msh"), "Fail to open file", "before.mshx"},
+        {QString::fromStdString(good), nullptr, "plain.msh"},
+    };
+    tn::ui::CommonDialogRecorder files;
+    tn::ui::ScopedCommonDialogService scopedFiles{&files};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        doc.Doc().prepData().meshFileName = "before.mshx";
+        files.ScriptFile(c.answer);
+        messages.records.clear();
+        frame.SendCommand(ID_ASCII_MESH);
+        ASSERT_EQ(messages.records.size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(messages.records[0].text, c.message);
+        }
+        EXPECT_EQ(doc.Doc().prepData().meshFileName, c.meshFile);
+    }
+    ASSERT_FALSE(files.fileRequests.empty());
+    EXPECT_EQ(files.fileRequests[0].filter, "Mesh Files(*.msh)|*.msh||");
+    EXPECT_NE(files.fileRequests[0].flags & tn::ui::OFN_OVERWRITEPROMPT, 0u);
+    // The plain form: the tag at the start, not a compressed container.
+    std::ifstream in(good, std::ios::binary);
+    char tag[6] = {};
+    in.read(tag, 6);
+    EXPECT_EQ(std::string(tag, 6), "010003");
+    doc.Doc().model.mesh.reset();
+}
+
+TEST_F(DisplayCommands, ExtentsToggleTheirBitsAndTheMouldOnesWaitForAnAppliedMould) {
+    constexpr int ID_ENTITY_EXTENT = 32952, ID_MOLD_EXTENT = 32959, ID_DOMAIN_EXTENT = 32960;
+    CMeshData& data = doc.Doc().meshData();
+    data.moldDefined = 0;
+    data.displayFlags = 0;
+    EXPECT_FALSE(Enabled(ID_MOLD_EXTENT));
+    EXPECT_FALSE(Enabled(ID_DOMAIN_EXTENT));
+    frame.SendCommand(ID_ENTITY_EXTENT);
+    EXPECT_EQ(data.displayFlags, 0x10);
+    EXPECT_TRUE(Checked(ID_ENTITY_EXTENT));
+    // The entity box is the model's, and the mould box follows it while no mould is applied.
+    ExpectNear(data.modelMin, Float3(-12.7f, -12.7f, -12.7f));
+    ExpectNear(data.modelMax, Float3(12.7f, 12.7f, 12.7f));
+    ExpectNear(data.moldMin, data.modelMin);
+    data.moldDefined = 1;
+    frame.SendCommand(ID_MOLD_EXTENT);
+    frame.SendCommand(ID_DOMAIN_EXTENT);
+    EXPECT_EQ(data.displayFlags, 0x10 | 1 | 2);
+    frame.SendCommand(ID_ENTITY_EXTENT);
+    frame.SendCommand(ID_MOLD_EXTENT);
+    EXPECT_EQ(data.displayFlags, 2);
+    EXPECT_FALSE(Checked(ID_MOLD_EXTENT));
+    EXPECT_TRUE(Checked(ID_DOMAIN_EXTENT));
 }
 
 } // namespace

@@ -248,6 +248,9 @@ void RegisterToggle(CMDIFrameWnd& frame, int id, bool DocumentDisplay::*flag, bo
         if (CGeomDocument* doc = ActiveDoc()) {
             DocumentDisplay& d = DisplayOf(*doc);
             d.*flag = !(d.*flag);
+            // "Filter Position" is the views' pin-vent mode: the vents drawn, picks place them.
+            if (flag == &DocumentDisplay::showFilterPositions)
+                ForEachCore(*doc, [&d](CTQGeomView&, CTQGeomViewCore& core) { core.pinVentMode = d.showFilterPositions; });
             doc->UpdateAllViews(nullptr);
         }
     });

@@ -4,6 +4,7 @@
 // | id            | command                          | enabled                               |
 // | 32825, 32826  | "All Geometry", "Mesh Mode"      | always; with a mesh                   |
 // | 32907, 32943  | display switch, filter positions | with a mesh; always (ticked)          |
+// |               | (32943 is the views' pin-vent mode)|                                     |
 // | 32952         | "&Entity Extent"                 | entities (ticked by bit 0x10)         |
 // | 32959, 32960  | "&Mold Extent", "&Domain Extent" | mould applied (ticked by bits 1, 2)   |
 // | 32876 ...     | the seven measuring modes        | entities (ticked while the mode is on)|

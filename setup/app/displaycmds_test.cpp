@@ -306,6 +306,18 @@ TEST_F(DisplayCommands, AsciiMeshFileWritesThePlainMeshAndPointsTheSetupAtIt) {
     doc.Doc().model.mesh.reset();
 }
 
+TEST_F(DisplayCommands, FilterPositionIsThePinVentModeOfTheViews) {
+    constexpr int ID_FILTER_POSITION = 32943;
+    CTQGeomViewCore* core = view->Core();
+    ASSERT_NE(core, nullptr);
+    EXPECT_TRUE(Enabled(ID_FILTER_POSITION));
+    for (bool on : {true, false}) {
+        frame.SendCommand(ID_FILTER_POSITION);
+        EXPECT_EQ(Checked(ID_FILTER_POSITION), on);
+        EXPECT_EQ(core->pinVentMode, on);
+    }
+}
+
 TEST_F(DisplayCommands, ExtentsToggleTheirBitsAndTheMouldOnesWaitForAnAppliedMould) {
     constexpr int ID_ENTITY_EXTENT = 32952, ID_MOLD_EXTENT = 32959, ID_DOMAIN_EXTENT = 32960;
     CMeshData& data = doc.Doc().meshData();

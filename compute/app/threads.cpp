@@ -1,10 +1,13 @@
 #include "compute/app/threads.h"
 
 #include "compute/app/headless.h"
+#include "compute/state/teamsize.h"
 #include "platform/base/debuglog.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -121,7 +124,21 @@ long long SpinCountFor(double microseconds) {
     return count < 1.0 ? 1 : count > 1e7 ? 10000000LL : static_cast<long long>(count);
 }
 
+int32_t TeamThresholdFor(bool freeCores) { return freeCores ? kTeamMinCells : kSharedTeamMinCells; }
+
+bool TakeTeamThresholdFromEnvironment() {
+    const char* v = std::getenv("TARNOVALIS_TEAM_MIN_CELLS");
+    if (v == nullptr || *v == '\0') return false;
+    char* end = nullptr;
+    errno = 0;
+    const long cells = std::strtol(v, &end, 10);
+    if (errno != 0 || *end != '\0' || cells < 0 || cells > INT32_MAX) return false;
+    TeamMinCells() = static_cast<int32_t>(cells);
+    return true;
+}
+
 void UseSolverWaitPolicy(char** argv) {
+    TakeTeamThresholdFromEnvironment();
     if (std::getenv("OMP_WAIT_POLICY") || std::getenv("GOMP_SPINCOUNT")) return;
     // A thread that waits spins, then sleeps: a team started region after region within the
     // spin starts in about a microsecond instead of a futex wake (tens of microseconds). The
@@ -133,6 +150,10 @@ void UseSolverWaitPolicy(char** argv) {
     char count[32];
     std::snprintf(count, sizeof count, "%lld",
                   SpinCountFor(freeCores ? kSpinMicroseconds : kSharedSpinMicroseconds));
+    char cells[16];
+    std::snprintf(cells, sizeof cells, "%d", static_cast<int>(TeamThresholdFor(freeCores)));
+    // A threshold the user set stays.
+    if (::setenv("TARNOVALIS_TEAM_MIN_CELLS", cells, 0) != 0) return;
     if (::setenv("OMP_WAIT_POLICY", "passive", 1) != 0 || ::setenv("GOMP_SPINCOUNT", count, 1) != 0) return;
     // A stop signal over the exec stays pending for the new image, which takes it (exec resets
     // the handler, not the mask); one that came before needs no new image: the run ends.

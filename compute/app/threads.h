@@ -17,6 +17,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace tn::compute {
@@ -44,6 +45,14 @@ long long SpinCountFor(double microseconds);
 // needed or the re-execution failed, or when a stop signal came first. Call first thing in
 // main after InstallStopSignals, before any thread exists.
 void UseSolverWaitPolicy(char** argv);
+
+// The team threshold (compute/state/teamsize.h) that goes with the wait policy: the smaller
+// one where waiting threads spin, the larger where they sleep at once. UseSolverWaitPolicy
+// hands it to the new image in TARNOVALIS_TEAM_MIN_CELLS, which a user may also set.
+int32_t TeamThresholdFor(bool freeCores);
+// TeamMinCells() from TARNOVALIS_TEAM_MIN_CELLS (a whole number of cells from 0); false, and
+// the threshold left as it was, when the variable is unset or not such a number.
+bool TakeTeamThresholdFromEnvironment();
 
 // The cores this process may use: its CPU affinity, capped by a cgroup CPU quota; at least 1.
 int AvailableCores();

@@ -1,7 +1,9 @@
 #include "compute/app/threads.h"
+#include "compute/state/teamsize.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <cstdlib>
 
 namespace tn::compute {
 namespace {
@@ -62,3 +64,29 @@ TEST(SpinCount, BusyCoresAreAShareOfTheCoresThisProcessMayUse) {
 
 } // namespace
 } // namespace tn::compute
+
+TEST(TeamThreshold, SleepingThreadsNeedLargerLoopsAndTheEnvironmentMaySayOtherwise) {
+    EXPECT_EQ(tn::compute::TeamThresholdFor(true), tn::compute::kTeamMinCells);
+    EXPECT_EQ(tn::compute::TeamThresholdFor(false), tn::compute::kSharedTeamMinCells);
+    EXPECT_LT(tn::compute::kTeamMinCells, tn::compute::kSharedTeamMinCells);
+
+    const tn::compute::ScopedTeamMinCells keep(123);
+    const struct {
+        const char* value; // null: unset
+        bool taken;
+        int32_t cells;
+    } cases[] = {
+        {nullptr, false, 123}, {"", false, 123},      {"32768", true, 32768}, {"0", true, 0},
+        {"-1", false, 123},    {"4k", false, 123},    {"99999999999", false, 123},
+    };
+    for (const auto& c : cases) {
+        tn::compute::TeamMinCells() = 123;
+        if (c.value)
+            ::setenv("TARNOVALIS_TEAM_MIN_CELLS", c.value, 1);
+        else
+            ::unsetenv("TARNOVALIS_TEAM_MIN_CELLS");
+        EXPECT_EQ(tn::compute::TakeTeamThresholdFromEnvironment(), c.taken) << (c.value ? c.value : "unset");
+        EXPECT_EQ(tn::compute::TeamMinCells(), c.cells) << (c.value ? c.value : "unset");
+    }
+    ::unsetenv("TARNOVALIS_TEAM_MIN_CELLS");
+}

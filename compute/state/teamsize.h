@@ -12,9 +12,14 @@ namespace tn::compute {
 // than the loop brings. The solver's threads spin briefly before they sleep (threads.h), so a
 // team that is started region after region within that spin costs about a microsecond, not the
 // tens of a futex wake. Measured with tn_team_bench (BENCHMARKS.md): a team of four then pays
-// from about 1 k cells on a free machine; 4 k leaves room for a machine whose cores are shared.
+// from about 1 k cells on a free machine; 4 k leaves room for the loops' own imbalance.
 // Each cell's result is the same either way.
 constexpr int32_t kTeamMinCells = 4096;
+// Where the cores are shared the waiting threads sleep almost at once (threads.h), and every
+// region and barrier then costs a futex wake, tens of microseconds: a heat solve of 8000 nodes
+// (about thirty barriers a step) ran two to five times slower on two threads than on one, and
+// took twice the processor time. From about 32 k a team pays even so.
+constexpr int32_t kSharedTeamMinCells = 32768;
 
 // The threshold in force: tests lower it to run their small boxes through a team.
 inline int32_t& TeamMinCells() {

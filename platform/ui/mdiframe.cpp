@@ -61,6 +61,10 @@ int CmdIdOf(const QAction* a) {
     return v.isValid() ? v.toInt() : 0;
 }
 
+void SetCmdIdOf(QAction* a, int id) {
+    if (a) a->setProperty(kCmdId, id);
+}
+
 // ---- CMDIFrameWnd: route and update -------------------------------------------------------
 
 namespace {

@@ -91,6 +91,8 @@ enum : int {
 
 // The command id of a menu item or toolbar action made from a menu table; 0 for none.
 int CmdIdOf(const QAction* action);
+// Gives an action of a menu built by hand (a dialog's context menu) its command id.
+void SetCmdIdOf(QAction* action, int id);
 
 class CMDIChildWnd : public QMdiSubWindow, public CCmdTarget {
     Q_OBJECT

@@ -108,6 +108,7 @@ QString ControlText(QWidget* control) {
 
 bool WindowScript::Run(const std::string& command, const std::string& rest) {
     if (command == "modeless") return RunOnModeless(rest);
+    if (command == "popup" || command == "popupcommand") return RunOnPopup(command, rest);
     if (auto* sheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget())) {
         if (RunOnSheet(sheet, command, rest)) return true;
     }
@@ -230,7 +231,8 @@ bool WindowScript::RunOnDialog(Dialog* dlg, const std::string& command, const st
         Log("no control " + std::to_string(id) + " for: " + command + " " + rest);
         return true;
     }
-    if (!RunControlCommand(id, control, dlg, dlg->GetDlgItemText(id), command, args))
+    if (!RunControlCommand(id, control, dlg, dlg->GetDlgItemText(id), command, args) &&
+        !RunInputCommand(control, command, args))
         Log("unknown command: " + command + " " + rest);
     return true;
 }
@@ -273,6 +275,16 @@ bool WindowScript::RunControlCommand(int id, QWidget* control, QWidget* window, 
         std::getline(args >> std::ws, text);
         const auto found = tree->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
         if (!found.isEmpty()) tree->setCurrentItem(found.front());
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(control); tree && command == "treeitems") {
+        // Every item in display order: its depth, its data and its text.
+        std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
+            Log("treeitem " + std::to_string(depth) + " data=" + item->data(0, Qt::UserRole).toString().toStdString() +
+                " bold=" + (item->font(0).bold() ? "1" : "0") + " " + OneLine(item->text(0)));
+            for (int i = 0; i < item->childCount(); ++i)
+                walk(item->child(i), depth + 1);
+        };
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            walk(tree->topLevelItem(i), 0);
     } else {
         return false;
     }
@@ -403,6 +415,44 @@ void WindowScript::LogMenuStates(CMDIFrameWnd* frame) {
     });
 }
 
+// The pop-up menu open at the moment (a context menu, or a dialog's drop-down): its items as
+// "popup" lines, or the item of a command chosen.
+bool WindowScript::RunOnPopup(const std::string& command, const std::string& rest) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return false; // not open yet
+    int wanted = 0;
+    std::istringstream(rest) >> wanted;
+    QAction* chosen = nullptr;
+    // A dialog's drop-down (TrackPopupMenuFromResource) keeps its commands as the items' data.
+    auto idOf = [](const QAction* a) { return CmdIdOf(a) ? CmdIdOf(a) : a->data().toInt(); };
+    ForEachMenuItem({menu}, [&](QAction* a) {
+        const int id = idOf(a);
+        if (command == "popupcommand") {
+            if (id == wanted) chosen = a;
+            return chosen == nullptr;
+        }
+        if (!a->isSeparator())
+            Log("popup " + std::to_string(id) + " enabled=" + (a->isEnabled() ? "1" : "0") + " checked=" +
+                (a->isChecked() ? "1" : "0") + " bold=" + (a->font().bold() ? "1" : "0") + " " + OneLine(a->text()));
+        return true;
+    });
+    if (chosen && CmdIdOf(chosen) == 0) {
+        // Its caller waits for the menu's answer: the item is chosen as the keyboard does.
+        menu->setActiveAction(chosen);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(menu, &press);
+        return true;
+    }
+    if (chosen) {
+        menu->close();
+        QMetaObject::invokeMethod(chosen, "trigger", Qt::QueuedConnection);
+        return true;
+    }
+    if (command == "popupcommand") Log("popup has no command " + std::to_string(wanted));
+    menu->close();
+    return true;
+}
+
 bool WindowScript::RunOnMain(const std::string& command, const std::string& rest) {
     QWidget* main = MainTarget();
     if (!main) return false; // not up yet, or a modal window that is not a dialog
@@ -432,34 +482,6 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
         int w = 0, h = 0;
         args >> w >> h;
         main->resize(w, h);
-        return true;
-    }
-    if (command == "popup" || command == "popupcommand") {
-        // The pop-up menu open at the moment (a context menu): its items as "menu" lines, or
-        // the item of a command chosen.
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return false; // not open yet
-        int wanted = 0;
-        std::istringstream(rest) >> wanted;
-        QAction* chosen = nullptr;
-        ForEachMenuItem({menu}, [&](QAction* a) {
-            const int id = CmdIdOf(a);
-            if (command == "popupcommand") {
-                if (id == wanted) chosen = a;
-                return chosen == nullptr;
-            }
-            if (!a->isSeparator())
-                Log("popup " + std::to_string(id) + " enabled=" + (a->isEnabled() ? "1" : "0") + " checked=" +
-                    (a->isChecked() ? "1" : "0") + " bold=" + (a->font().bold() ? "1" : "0") + " " + OneLine(a->text()));
-            return true;
-        });
-        if (chosen) {
-            menu->close();
-            QMetaObject::invokeMethod(chosen, "trigger", Qt::QueuedConnection);
-            return true;
-        }
-        if (command == "popupcommand") Log("popup has no command " + std::to_string(wanted));
-        menu->close();
         return true;
     }
     if (command == "clipboard") {
@@ -536,16 +558,6 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
     } else if (auto* plain = qobject_cast<QListWidget*>(control); plain && command == "items") {
         for (int row = 0; row < plain->count(); ++row)
             Log("item " + std::to_string(row) + " " + OneLine(plain->item(row)->text()));
-    } else if (auto* tree = qobject_cast<QTreeWidget*>(control); tree && command == "treeitems") {
-        // Every item in display order: its depth, its data and its text.
-        std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
-            Log("treeitem " + std::to_string(depth) + " data=" + item->data(0, Qt::UserRole).toString().toStdString() +
-                " bold=" + (item->font(0).bold() ? "1" : "0") + " " + OneLine(item->text(0)));
-            for (int i = 0; i < item->childCount(); ++i)
-                walk(item->child(i), depth + 1);
-        };
-        for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            walk(tree->topLevelItem(i), 0);
     } else if (plain && command == "clickitem") {
         int row = 0;
         args >> row;

@@ -13,6 +13,8 @@
 //                              coordinates of the dialog or main window (as grab pictures it)
 //   tab <id> <index>           selects a tab of a tab strip or tab widget
 //   treeselect <id> <text>     makes the first tree item of this text current (as a click)
+//   treeitems <id>             logs "treeitem <depth> data=<D> bold=B <text>" per item of a
+//                              tree, in display order
 // A command whose control the dialog lacks goes to the page shown in the dialog's tab control
 // when that page has it.
 // On a property sheet, or a tabbed dialog of pages (the other commands go to its active page):
@@ -32,8 +34,6 @@
 //                              main window's coordinates
 //   items <id>                 logs "item <i> <text>" per item of a plain list
 //   clickitem <id> <row>       clicks an item of a plain list
-//   treeitems <id>             logs "treeitem <depth> data=<D> bold=B <text>" per item of a
-//                              tree, in display order
 //   resize <w> <h>             resizes the main window
 //   mouse <id> press|release|move|dblclick|context left|middle|right|none <x> <y> [shift|ctrl]
 //                              a mouse event at a point of control <id> (its own coordinates;
@@ -43,6 +43,7 @@
 //                              a key pressed and released in control <id>
 //   text <id> <text>           sets the text of an edit of the main window
 //   grabcontrol <id> <file>    saves the picture of control <id> as PNG
+// and, on the main window or the dialog on top (the input commands on a dialog's controls):
 //   popup                      waits for a pop-up menu, logs "popup <id> enabled=E checked=C
 //                              bold=B <text>" of its items and closes it
 //   popupcommand <id>          waits for a pop-up menu and chooses the item of command <id>
@@ -95,6 +96,9 @@ private:
     bool RunOnDialog(Dialog* dlg, const std::string& command, const std::string& rest);
     bool RunOnModeless(const std::string& line);
     bool RunOnMain(const std::string& command, const std::string& rest);
+    // popup / popupcommand on the pop-up menu open now (a context menu, or one a dialog's
+    // menu button dropped down).
+    bool RunOnPopup(const std::string& command, const std::string& rest);
     // The list, state and geometry commands both take on a control of `window`: false when
     // `command` is none of them. `text` is the control's text as that window tells it.
     bool RunControlCommand(int id, QWidget* control, QWidget* window, const QString& text,

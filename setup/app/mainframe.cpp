@@ -6,11 +6,13 @@
 #include "setup/app/domainmouldcmds.h"
 #include "setup/app/setupcmds.h"
 #include "setup/app/channelcmds.h"
+#include "setup/app/cycliccmds.h"
 #include "setup/app/heattranscmds.h"
 #include "setup/app/materialcmds.h"
 #include "setup/app/displaycmds.h"
 
 #include "setup/app/physcondcmds.h"
+#include "setup/app/presetcmds.h"
 
 #include "platform/base/debuglog.h"
 #include "platform/tnlangsel/mlinterface.h"
@@ -99,10 +101,12 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     RegisterPhysicsCommands(*this);
 
     RegisterChannelCommands(*this, [this] { propertyBar->UpdateEntityList(0); });
+    RegisterCyclicCommands(*this);
 
     RegisterCastingModuleCommands(*this);
 
     RegisterMaterialCommands(*this, [this] { return propertyBar; });
+    RegisterPresetCommands(*this);
     RegisterDocumentDisplayCommands(*this);
     GeomViewHooks& view = ViewHooks();
     view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };

@@ -8,6 +8,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/propsheet.h"
 #include "setup/dialogs/vardatadlg.h"
+#include "setup/dialogs/vardatatestkit.h"
 #include "setup/document/tqgeomdoc.h"
 #include "setup/model/castproc/fluidset.h"
 #include "setup/model/castproc/microstructure.h"
@@ -176,17 +177,7 @@ TEST_F(PhysPages, GravityEnableAndTheRefusals) {
 // The curve editor's run as the user would do it: rows typed, then OK.
 void TypeRows(CVarDataEditor& dlg, const std::vector<std::pair<const char*, const char*>>& rows) {
     dlg.Create();
-    while (dlg.List()->GetItemCount() > 1) {
-        dlg.List()->SetItemState(0, tn::ui::LVIS_SELECTED, tn::ui::LVIS_SELECTED);
-        dlg.List()->OnMenuCommand(ID_LIST_DELETE);
-    }
-    for (const auto& [x, y] : rows) {
-        const int last = dlg.List()->GetItemCount() - 1;
-        const QString tx = x, ty = y;
-        dlg.List()->OnEndLabelEdit(last, 0, &tx);
-        for (int r = 0; r < dlg.List()->GetItemCount(); ++r)
-            if (dlg.List()->GetItemText(r, 0) == tx) dlg.List()->OnEndLabelEdit(r, 1, &ty);
-    }
+    TypeVarDataRows(dlg, rows);
 }
 
 TEST_F(PhysPages, TiltingTableStoredAsSpeedsAndShownAgain) {

@@ -6,8 +6,10 @@
 //   | 32817 | "&Merge Entity..."   | two entities or more, no mesh    | modified, lists refilled,      |
 //   |       |                      |                                  | redrawn                        |
 //   | 33074 | "&Rotate..."         | without a mesh                   | the selected entities rotated, |
-//   |       |                      |                                  | bounds, modified, re-centred   |
+//   |       |                      |                                  | bounds, modified, mesh outdated|
+//   |       |                      |                                  | re-centred, Undo available     |
 #include "platform/ui/mdiframe.h"
+#include "setup/app/displaycmds.h"
 #include "setup/app/geomdoc.h"
 #include "setup/app/geomview.h"
 #include "setup/app/mainframe.h"
@@ -51,16 +53,19 @@ EntityProjectAccess AccessOf(CGeomDocument& doc) {
 void RotateSelected(CGeomDocument& doc) {
     RotateResult result;
     CRotateDlg dlg(result, tn::ui::MainWindow());
-    if (dlg.DoModal() != tn::ui::IDOK) return;
+    DocumentDisplay& display = DisplayOf(doc);
+    display.transformDisplay = true;
+    const int answer = dlg.DoModal();
+    display.transformDisplay = false;
+    if (answer != tn::ui::IDOK) {
+        doc.UpdateAllViews(nullptr);
+        return;
+    }
     CGeomEntityPool& pool = doc.Doc().entityPool();
     const Float3 origin(result.origin[0], result.origin[1], result.origin[2]);
     for (CEntity* e : CEntitySelection::Instance().items())
         if (pool.contains(e)) e->rotate(dlg.rotationAxis, origin, dlg.rotationAngle);
-    pool.updateBounds();
-    doc.SetModifiedFlag(true);
-    doc.Doc().updateAfterModelChange(0);
-    RecentreViews(doc);
-    doc.UpdateAllViews(nullptr);
+    AfterEntityTransform(doc, true, true);
 }
 
 } // namespace

@@ -234,6 +234,7 @@ CTQGeomViewCore* CTQGeomView::Core() {
         core->onModelChanged = [this] {
             if (CGeomDocument* d = GetDocument()) {
                 d->SetModifiedFlag(true);
+                d->Doc().model.meshOutdated = true;
                 d->Doc().updateAfterModelChange(0);
             }
         };

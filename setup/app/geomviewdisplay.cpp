@@ -50,6 +50,7 @@ const ViewKey kViewKeys[] = {
     {Qt::Key_F, Qt::NoModifier, 32814},      {Qt::Key_V, Qt::NoModifier, 32815},
     {Qt::Key_R, Qt::NoModifier, 32816},      {Qt::Key_W, Qt::NoModifier, 33158},
     {Qt::Key_C, Qt::ControlModifier, 32819}, {Qt::Key_P, Qt::ControlModifier, 57607},
+    {Qt::Key_Q, Qt::NoModifier, 33161},
 };
 
 } // namespace

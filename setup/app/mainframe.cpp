@@ -10,9 +10,9 @@
 #include "setup/app/heattranscmds.h"
 #include "setup/app/materialcmds.h"
 #include "setup/app/hpdccmds.h"
-
 #include "setup/app/optcondcmds.h"
 #include "setup/app/testrunner.h"
+#include "setup/app/displaycmds.h"
 
 #include "setup/app/physcondcmds.h"
 #include "setup/app/presetcmds.h"
@@ -112,6 +112,7 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     RegisterOptionalConditionCommands(*this);
     RegisterPresetCommands(*this);
     RegisterHpdcCommands(*this);
+    RegisterDocumentDisplayCommands(*this);
     GeomViewHooks& view = ViewHooks();
     view.sectionMessage = [this](int message, int w) { OnSectionMessage(message, w); };
     view.sendCommand = [this](int id) { SendCommand(id); };

@@ -297,9 +297,9 @@ int CTQGeomDoc::WriteSummary(const fs::path& path, float version, const std::str
     return 1;
 }
 
-bool CTQGeomDoc::WriteMeshFile(const fs::path& path) {
+bool CTQGeomDoc::WriteMeshFile(const fs::path& path, bool plain) {
     if (!model.mesh) return false;
-    return ::WriteMeshFile(path, m_bCompressed, *model.mesh, *model.entityPool, *model.meshData, unitSystem);
+    return ::WriteMeshFile(path, plain ? 0 : m_bCompressed, *model.mesh, *model.entityPool, *model.meshData, unitSystem);
 }
 
 bool CTQGeomDoc::SaveProject(const fs::path& path) {

@@ -242,7 +242,8 @@ public:
     int WriteSummary(const std::filesystem::path& path, float version);
     int WriteSummary(const std::filesystem::path& path, float version, const std::string& name,
                      const std::string& stamp);
-    bool WriteMeshFile(const std::filesystem::path& path);
+    // The mesh file of the project's format, or uncompressed when `plain` ("Ascii Mesh File").
+    bool WriteMeshFile(const std::filesystem::path& path, bool plain = false);
 
     // ---- condition templates (setuphooks.cpp) ---------------------------------------------
     // Command 32988 with the path the user chose: nothing (-1) without a mesh; else the

@@ -1,0 +1,54 @@
+// The project's display, measuring, transformation and statistics commands on the main frame
+// (displaycmds.cpp), and the per-project state they keep.
+//
+// | id            | command                          | enabled                               |
+// | 32825, 32826  | "All Geometry", "Mesh Mode"      | always; with a mesh                   |
+// | 32907, 32943  | display switch, filter positions | with a mesh; always (ticked)          |
+// |               | (32943 is the views' pin-vent mode)|                                     |
+// | 32952         | "&Entity Extent"                 | entities (ticked by bit 0x10)         |
+// | 32959, 32960  | "&Mold Extent", "&Domain Extent" | mould applied (ticked by bits 1, 2)   |
+// | 32876 ...     | the seven measuring modes        | entities (ticked while the mode is on)|
+// | 32905         | "&Relative" (CTransDlg)          | a selection and no mesh               |
+// | 32904         | "&Vector" (measuring mode 5)     | a selection and no mesh (ticked)      |
+// | 33137         | "&Undo" (the last transformation)| after a transformation, no mesh      |
+// | 32857, 32941, 32942 | triangles, area, volume    | always; entities; entities            |
+// | 33004         | "Mesh Size(Min, Max)"            | with a mesh                           |
+// | 32828         | "Ascii Mesh File"                | with a mesh                           |
+// | 32919-32921   | (update only)                    | one entity selected and no mesh       |
+#pragma once
+
+#include "common/gl/measure.h"
+
+#include <string>
+
+namespace tn::ui {
+class CMDIFrameWnd;
+}
+
+namespace tn::setup {
+
+class CGeomDocument;
+
+// What one project keeps for these commands (all off at first).
+struct DocumentDisplay {
+    bool displaySwitch = false;       // 32907
+    bool showFilterPositions = false; // 32943
+    bool transformDisplay = false;    // while an entity is moved or rotated; 32904 ticked by it
+    bool undoAvailable = false;       // 33137 enabled by it
+    bool measuring = false;
+    bool vertexPicking = false;
+    bool promptShown = false;
+    std::string prompt;
+    CMeasure measure;
+};
+// The project's state (made with it, gone with it).
+DocumentDisplay& DisplayOf(CGeomDocument& doc);
+
+// After the selected entities moved or turned (or went back): the pool's box again, the
+// project modified and its mesh outdated, the lists refreshed, the views re-centred when asked
+// and redrawn; Undo becomes available when `undoable`.
+void AfterEntityTransform(CGeomDocument& doc, bool undoable, bool recentre);
+
+void RegisterDocumentDisplayCommands(tn::ui::CMDIFrameWnd& frame);
+
+} // namespace tn::setup

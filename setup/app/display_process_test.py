@@ -147,7 +147,7 @@ class DisplayCommands(unittest.TestCase):
     def test_translate_by_relative_and_undo_then_save(self):
         saved = os.path.join(self.dir, "saved.gscx")
         log = self.run_program([os.path.join(self.project, "demo.gscx")], [
-            "sleep 300", "resize 1000 700", "command %d" % UNDO_MESHING, "sleep 300",
+            "sleep 300", "resize 1000 700", "answer 6", "command %d" % UNDO_MESHING, "sleep 300",
             "select 111 0", "sleep 200", "menus", "echo @selected", "grabcontrol %d %s" % (shell.VIEW, self.shot("t0")),
             "command %d" % RELATIVE, "wait Translate Entity",
             "state 1270", "state 1052", "state 1053", "grab " + self.shot("dialog"),
@@ -163,7 +163,7 @@ class DisplayCommands(unittest.TestCase):
         # The dialog opens at 0 in its three fields; a letter is refused and the dialog stays.
         for cid in (1270, 1052, 1053):
             self.assertIn("state %d enabled=1 checked=0 text=0" % cid, log)
-        self.assertEqual(len([l for l in log if l.startswith("message ")]), 1, log)
+        self.assertEqual(len([l for l in log if l.startswith("message ")]), 2, log)  # Undo Meshing's question, the refusal
         self.assertTrue(menus(between(log, "@selected", "@moved"))[UNDO][0])
         self.assertFalse(menus(between(log, "@moved", "@undone"))[UNDO][0])
         # The yellow plate moved away from the violet sprue in the picture and came back (Undo

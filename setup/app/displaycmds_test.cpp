@@ -18,6 +18,8 @@
 #include "setup/model/values/preference.h"
 #include "setup/view/geomviewcore.h"
 
+#include "setup/app/menus.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -341,6 +343,34 @@ TEST_F(DisplayCommands, ExtentsToggleTheirBitsAndTheMouldOnesWaitForAnAppliedMou
     EXPECT_EQ(data.displayFlags, 2);
     EXPECT_FALSE(Checked(ID_MOLD_EXTENT));
     EXPECT_TRUE(Checked(ID_DOMAIN_EXTENT));
+}
+
+} // namespace
+} // namespace tn::setup
+
+namespace tn::setup {
+namespace {
+
+// Undo Meshing gives the mesh up only when the question is answered Yes.
+TEST_F(DisplayCommands, UndoMeshingAsksBeforeItGivesTheMeshUp) {
+    const struct {
+        int answer;
+        bool meshKept;
+    } cases[] = {{tn::ui::IDNO, true}, {tn::ui::IDYES, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        doc.Doc().model.mesh = std::make_unique<COrthoMesh>(&doc.Doc().entityPool());
+        doc.SetModifiedFlag(false);
+        messages.records.clear();
+        messages.Script({c.answer});
+        ASSERT_TRUE(Enabled(ID_UNDO_MESHING));
+        frame.SendCommand(ID_UNDO_MESHING);
+        ASSERT_EQ(messages.records.size(), 1u);
+        EXPECT_EQ(messages.records[0].text, "Heat-Transfer and Gate Conditions will be lost.\nDo you really want to undo?");
+        EXPECT_EQ(messages.records[0].type & 0xF, unsigned(tn::ui::MB_YESNO));
+        EXPECT_EQ(doc.Doc().model.mesh != nullptr, c.meshKept);
+        EXPECT_EQ(doc.IsModified(), !c.meshKept);
+    }
 }
 
 } // namespace

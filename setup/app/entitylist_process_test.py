@@ -103,7 +103,7 @@ class EntityListDialogs(unittest.TestCase):
     def test_priority_merge_delete_and_rotate_without_a_mesh(self):
         saved = os.path.join(self.dir, "saved.gscx")
         log = self.run_program([self.gscx], [
-            "sleep 300", "resize 1200 800", "command 32827", "sleep 200", "menus",
+            "sleep 300", "resize 1200 800", "answer 6", "command 32827", "sleep 200", "menus",
             # Priority: Sprue above Runner on the CAST tab.
             "command %d" % PRIORITY, "wait Entity Priority", "echo @main", "cells 1614",
             "tab 1855 1", "echo @cast", "cells 1614", "select 1614 3", "geometry 1614",

@@ -151,8 +151,11 @@ void CGeomDocument::RegisterCommands() {
     });
     OnUpdate(ID_FILE_SAVE, [this](tn::ui::CCmdUI& ui) { ui.Enable(!doc_->entityPool().entities.empty()); });
     OnCommand(ID_UNDO_MESHING, [this] {
+        if (tn::ui::AfxMessageBox("Heat-Transfer and Gate Conditions will be lost.\nDo you really want to undo?",
+                                  tn::ui::MB_YESNO | tn::ui::MB_ICONEXCLAMATION) != tn::ui::IDYES)
+            return;
         doc_->deleteMesh();
-        doc_->updateAfterModelChange(0);
+        doc_->updateAfterModelChange(1); // as after meshing: the set-up follows the model without a mesh
         SetModifiedFlag(true);
     });
     OnUpdate(ID_UNDO_MESHING, [this](tn::ui::CCmdUI& ui) { ui.Enable(doc_->mesh() != nullptr); });

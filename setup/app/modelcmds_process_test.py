@@ -80,7 +80,7 @@ class ModelCommands(unittest.TestCase):
             "click 1", "sleep 100", "echo @edited", "cells 376",
             "file " + self.path("edited.csv"), "answer 7", "command %d" % VENT_EXPORT,
             # Without the mesh: Sprue becomes a CHANNEL, then a MOLD; a second SLEEVE is refused.
-            "answer 1", "command 32827", "sleep 300",
+            "answer 6", "command 32827", "sleep 300",
             "select 111 3", "sleep 50", "command %d" % TYPE_CHANNEL, "sleep 50", "echo @channel", "cells 111",
             "select 111 3", "sleep 50", "command %d" % TYPE_MOLD, "sleep 50",
             "select 111 0", "sleep 50", "command %d" % TYPE_SLEEVE,

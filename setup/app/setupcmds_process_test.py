@@ -65,7 +65,7 @@ class SetupCommandRules(unittest.TestCase):
             if state in ('empty', 'entities'):
                 lines.append('command 32838')
             return lines
-        script = ['sleep 300'] + probe('mesh') + ['command 32827', 'sleep 300'] + probe('settings')
+        script = ['sleep 300'] + probe('mesh') + ['answer 6', 'command 32827', 'sleep 300'] + probe('settings')
         script += ['command 57600', 'sleep 300'] + probe('empty') + ['drop ' + stl, 'sleep 500'] + probe('entities')
         script += ['echo @end', 'end']
         cls.run_, cls.log = run_script(TNSETUP, cls.dir, project, script)
@@ -112,7 +112,7 @@ class BuildUniformMesh(unittest.TestCase):
         project = os.path.join(cls.dir, 'demo')
         subprocess.run([MAKEDEMO, project], check=True, capture_output=True, timeout=240)
         script = [
-            'sleep 300', 'command 32827', 'sleep 300',
+            'sleep 300', 'answer 6', 'command 32827', 'sleep 300',
             'command 32953', 'wait Build Uniform Mesh', 'click 2', 'sleep 300', 'echo @cancelled', 'menus',
             'command 32778', 'wait Preference', 'page 4', 'check 1745 0', 'click 1', 'sleep 300',
             'command 32953', 'wait Build Uniform Mesh', 'click 1', 'sleep 3000', 'echo @built', 'menus', 'end',
@@ -132,7 +132,8 @@ class BuildUniformMesh(unittest.TestCase):
         self.assertEqual(self.run_.returncode, 0, self.run_.stderr)
         self.assertFalse(self.gate_enabled('@cancelled'), 'no mesh after Cancel')
         self.assertTrue(self.gate_enabled('@built'), 'a mesh after OK')
-        self.assertEqual([l for l in self.log if l.startswith('message ')], [], self.log)
+        # Only Undo Meshing's question.
+        self.assertEqual([l for l in self.log if l.startswith('message ')], ['message Heat-Transfer and Gate Conditions will be lost.\\nDo you really want to undo?'], self.log)
 
 
 if __name__ == '__main__':

@@ -696,7 +696,7 @@ class Tnsetup(unittest.TestCase):
             "command 33152", "sleep 100", "shot shown",
             "color 0x0000FF", "command 32965", "sleep 100",
             "cellrect 111 0 1", "grab " + os.path.join(self.dir, "main.png"),
-            "answer 1", "command 32827", "sleep 500", "echo before", "cells 111",
+            "answer 6", "command 32827", "sleep 500", "echo before", "cells 111",
             "mouse VIEW context right %d %d" % CENTRE, "answer 1", "popupcommand 32967", "sleep 300",
             "echo after", "cells 111"])
         popups = [l for l in log if l.startswith("popup ")]

@@ -133,7 +133,7 @@ class DomainAndMouldDialogs(unittest.TestCase):
             # On the meshed demo the domain stays as it is.
             'command 32954', 'modeless wait Set Domain', 'modeless click 1', 'sleep 200',
             'modeless title', 'modeless click 2', 'sleep 200',
-            'command 32827', 'sleep 300',
+            'answer 6', 'command 32827', 'sleep 300',
             'command 32823', 'modeless wait Set Mold', 'modeless click 1515', 'modeless click 1516',
             'modeless text 1527 20', 'modeless check 1524 1', 'sleep 100',
             'modeless text 1530 -5', 'modeless click 12321', 'sleep 100',
@@ -155,6 +155,7 @@ class DomainAndMouldDialogs(unittest.TestCase):
         messages = [l for l in self.log if l.startswith('message ')]
         self.assertEqual(messages, [
             'message Please undo meshing first, before you change the domain.',
+            'message Heat-Transfer and Gate Conditions will be lost.\\nDo you really want to undo?',
             'message Input data is not valid',
             'message Domain extent will be adjusted automatically according to the mold extent.\\n'
             'Do you want to change the domain extent?'])

@@ -125,7 +125,7 @@ class EntitySetup(unittest.TestCase):
 
     def test_type_change_after_undo_meshing_and_the_dialog_outlives_the_view(self):
         log = self.run_program(
-            ["command 32827", "sleep 300", "command 32820", "sleep 200"] + row_click(INGATE) +
+            ["answer 6", "command 32827", "sleep 300", "command 32820", "sleep 200"] + row_click(INGATE) +
             ["modeless 129 choose 1036 MOLD", "sleep 200", "modeless 129 state 1134", "cells 111",
              # The project window goes (its changes not saved): the entity dialog stays open.
              "answer 7", "command 57602", "sleep 400", "modeless 129 title", "modeless 129 state 1034"])

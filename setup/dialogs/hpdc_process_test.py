@@ -62,7 +62,7 @@ class ShotSleeveDialog(unittest.TestCase):
                   'command 33021', 'wait HPDC Work Condition', 'title', 'state 1099', 'state 2100', 'click 2',
                   'sleep 200', 'command 57603', 'sleep 500',
                   # Without a mesh the command is disabled.
-                  'command 32827', 'sleep 100', 'echo without a mesh', 'menus', 'command 33069', 'answer 7', 'end']
+                  'answer 6', 'command 32827', 'sleep 100', 'echo without a mesh', 'menus', 'command 33069', 'answer 7', 'end']
         cls.proc, cls.log = run_tnsetup(TNSETUP, os.path.join(cls.project, 'demo.gscx'), cls.dir, script)
 
     @classmethod
@@ -80,7 +80,8 @@ class ShotSleeveDialog(unittest.TestCase):
         self.assertIn('title Shot-Sleeve', self.log)
         self.assertIn('title HPDC Work Condition', self.log)
         cut = self.log.index('without a mesh')
-        self.assertEqual([l for l in self.log[:cut] if l.startswith('message ')], [])
+        # Only Undo Meshing's question.
+        self.assertEqual([l for l in self.log[:cut] if l.startswith('message ')], ['message Heat-Transfer and Gate Conditions will be lost.\\nDo you really want to undo?'])
         self.assertIn('menu 33069 enabled=0 checked=0 &Shot-Sleeve...', self.log[cut:])
         self.assertIn('command 33069 refused', self.log[cut:])
         self.assertEqual(self.state(1599)[2], '80')

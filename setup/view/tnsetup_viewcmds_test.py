@@ -121,7 +121,7 @@ class ViewCommands(unittest.TestCase):
         names = lambda part: base.entity_names(part)  # noqa: E731
         log, shots = self.view_run([
             "select 111 2", "sleep 100", "command 33043",
-            "command 32827", "sleep 200",
+            "answer 6", "command 32827", "sleep 200",
             "command 32817", "wait Merge Entity", "rowcheck 1096 2 1", "rowcheck 1096 3 1", "select 1096 2",
             "answer 1", "click 1097", "sleep 100", "echo @merged", "cells 111", "shot merged",
             "select 111 2", "sleep 100", "answer 7", "command 33043", "sleep 200", "echo @kept", "cells 111",

@@ -7,6 +7,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/ownermsg.h"
 #include "platform/ui/uithread.h"
+#include "setup/app/geomview.h"
 #include "setup/app/menus.h"
 #include "setup/app/progressdlg.h"
 #include "setup/app/strings.h"
@@ -183,6 +184,8 @@ void CGeomDocument::RegisterCommands() {
         if (doc_->entityPool().entities.size() != before) {
             doc_->updateAfterModelChange(0);
             SetModifiedFlag(true);
+            ResetGeomViews(*this);
+            UpdateAllViews(nullptr);
         }
     });
     OnCommand(ID_IMPORT_MESH, [this] {

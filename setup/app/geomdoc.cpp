@@ -7,7 +7,6 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/ownermsg.h"
 #include "platform/ui/uithread.h"
-#include "setup/app/geomview.h"
 #include "setup/app/menus.h"
 #include "setup/app/progressdlg.h"
 #include "setup/app/strings.h"

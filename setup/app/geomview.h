@@ -45,11 +45,6 @@ struct GeomViewHooks {
 };
 GeomViewHooks& ViewHooks();
 
-// Every project view of `doc` back in the geometry mode and fitted to the model, as its first
-// update left it: after entities came in or changed shape (a new project's views were fitted to
-// nothing).
-void ResetGeomViews(CGeomDocument& doc);
-
 class CTQGeomView : public tn::ui::CView {
     Q_OBJECT
 public:

@@ -248,7 +248,10 @@ bool WindowScript::RunControlCommand(int id, QWidget* control, QWidget* window, 
             item->setCheckState(0, state ? Qt::Checked : Qt::Unchecked);
     } else if (command == "select" && list) {
         int row = 0;
-        args >> row;
+        std::string only;
+        args >> row >> only;
+        // "only": the row alone, as a plain click leaves a multiple-selection list.
+        if (only == "only") list->clearSelection();
         list->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     } else if (command == "state") {
         Log("state " + std::to_string(id) + " enabled=" + (control->isEnabled() ? "1" : "0") +

@@ -5,7 +5,8 @@
 // shows. Beyond the dialog commands of the base:
 //
 //   rowcheck <id> <row> 0|1    ticks a row of a list
-//   select <id> <row>          selects a row of a list
+//   select <id> <row> [only]   selects a row of a list ("only": that row alone, the others
+//                              deselected, as a plain click)
 //   state <id>                 logs "state <id> enabled=E checked=C text=T"
 //   rows <id>                  logs "row <i> checked=C <cell 0> | <cell 1>" per row
 //   cells <id>                 logs "cells <i> checked=C <cell 0> | <cell 1> | ..." per row

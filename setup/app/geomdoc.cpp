@@ -186,6 +186,8 @@ void CGeomDocument::RegisterCommands() {
         if (doc_->entityPool().entities.size() != before) {
             doc_->updateAfterModelChange(0);
             SetModifiedFlag(true);
+            ResetGeomViews(*this);
+            UpdateAllViews(nullptr);
         }
     });
     OnCommand(ID_IMPORT_MESH, [this] {

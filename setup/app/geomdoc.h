@@ -90,5 +90,9 @@ CGeomDocument* ActiveGeomDocument();
 void RegisterEntityListCommands(CGeomDocument& doc);
 // The commands on the model and the context menus' selections (entitycmds.cpp).
 void RegisterModelCommands(CGeomDocument& doc);
+// Every project view of `doc` back in the geometry mode and fitted to the model, as its first
+// update left it: after entities came in or changed shape (a new project's views were fitted to
+// nothing). With the views (geomview.cpp).
+void ResetGeomViews(CGeomDocument& doc);
 
 } // namespace tn::setup

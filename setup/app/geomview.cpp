@@ -801,15 +801,19 @@ void CTQGeomView::RegisterEntityCommands() {
     });
 }
 
+void ResetGeomViews(CGeomDocument& doc) {
+    for (tn::ui::CView* v : doc.GetViews())
+        if (auto* g = dynamic_cast<CTQGeomView*>(v); g && g->painter_ && g->painter_->Core())
+            g->painter_->Core()->OnInitialUpdate();
+}
+
 void CTQGeomView::AfterEntityChange(bool geometry) {
     CGeomDocument* doc = GetDocument();
     if (!doc) return;
     if (geometry) {
         doc->SetModifiedFlag(true);
         doc->Doc().updateAfterModelChange(0);
-        for (CView* v : doc->GetViews())
-            if (auto* g = dynamic_cast<CTQGeomView*>(v); g && g->painter_ && g->painter_->Core())
-                g->painter_->Core()->OnInitialUpdate();
+        ResetGeomViews(*doc);
     }
     if (ViewHooks().refreshPanes) ViewHooks().refreshPanes(doc);
     doc->UpdateAllViews(nullptr);

@@ -77,6 +77,7 @@ public:
     void RefreshCursor();
 
 private:
+    friend void ResetGeomViews(CGeomDocument& doc);
     void RegisterCommands();
     void RegisterEntityCommands();
     // geomviewdisplay.cpp: the logo, auxiliary axis, scale bar, axis type, repair face and

@@ -425,6 +425,8 @@ void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
             doc->Doc().ImportGeometryFile(p);
         doc->Doc().updateAfterModelChange(0);
         doc->SetModifiedFlag(true);
+        ResetGeomViews(*doc);
+        doc->UpdateAllViews(nullptr);
         return;
     }
     for (const std::string& p : paths)

@@ -92,7 +92,12 @@ int CDirection::Read(const std::string& path) {
             std::memcpy(v, bytes.data() + pos, 24);
             if (!accept(v)) break;
         }
-        damaged = pos != bytes.size() ? 1 : 0;
+        // A run without gravity writes records of no direction (zeros) from its first step on:
+        // a complete file of them is no series, not a damaged one.
+        float rest[6] = {1, 1, 1, 1, 1, 1};
+        if (pos == 6 && pos + 24 <= bytes.size()) std::memcpy(rest, bytes.data() + pos, 24);
+        const bool noDirection = rest[3] == 0.0f && rest[4] == 0.0f && rest[5] == 0.0f;
+        damaged = pos != bytes.size() && !(noDirection && (bytes.size() - pos) % 24 == 0) ? 1 : 0;
     } else {
         std::size_t pos = 0;
         for (;;) {

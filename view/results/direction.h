@@ -37,7 +37,8 @@ public:
 
     std::vector<DirectionRecord> records;
     // 1 when the last Read stopped before the file's end (a record cut short, text that is no
-    // number, or no direction): the file is damaged, its earlier records are kept.
+    // number, or no direction): the file is damaged, its earlier records are kept. A binary
+    // file of nothing but records without a direction (zeros: a run without gravity) is not.
     int damaged = 0;
     int angleVaries = 0;
     float axis[3] = {1, 0, 0};

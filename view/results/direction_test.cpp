@@ -40,20 +40,25 @@ TEST(DirectionSeries, FileForms) {
         const char* what;
         std::string bytes;
         std::size_t records;
+        int damaged;
     } cases[] = {
-        {"text", "0.0 0.0 0.0 0 0 1\n1.0 1.0 0.5 0 1 0\n", 2},
-        {"text with an incomplete record", "0.0 0.0 0.0 0 0 1\n1.0 1.0 0.5 0 1\n", 1},
-        {"two binary records", Binary({{0, 0, 0, 0, 0, 1}, {1, 1, 0.5f, 0, 1, 0}}), 2},
-        {"binary and 12 bytes", Binary({{0, 0, 0, 0, 0, 1}, {1, 1, 0.5f, 0, 1, 0}}, 12), 2},
+        {"text", "0.0 0.0 0.0 0 0 1\n1.0 1.0 0.5 0 1 0\n", 2, 0},
+        {"text with an incomplete record", "0.0 0.0 0.0 0 0 1\n1.0 1.0 0.5 0 1\n", 1, 1},
+        {"two binary records", Binary({{0, 0, 0, 0, 0, 1}, {1, 1, 0.5f, 0, 1, 0}}), 2, 0},
+        {"binary and 12 bytes", Binary({{0, 0, 0, 0, 0, 1}, {1, 1, 0.5f, 0, 1, 0}}, 12), 2, 1},
         {"a direction of length 2 stops",
-         Binary({{0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 2}, {2, 0, 0, 1, 0, 0}}), 1},
-        {"any six digits", "999999" + Binary({{0, 0, 0, 1, 0, 0}}).substr(6), 1},
+         Binary({{0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 2}, {2, 0, 0, 1, 0, 0}}), 1, 1},
+        {"any six digits", "999999" + Binary({{0, 0, 0, 1, 0, 0}}).substr(6), 1, 0},
+        // A run without gravity: the solver's records carry no direction; complete, no series.
+        {"zero directions throughout", Binary({{0.01f, 0.01f, 0, 0, 0, 0}, {0.02f, 0.01f, 0, 0, 0, 0}}), 0, 0},
+        {"zero directions cut short", Binary({{0.01f, 0.01f, 0, 0, 0, 0}}, 12), 0, 1},
     };
     for (const Case& c : cases) {
         const fs::path p = Write("form", c.bytes);
         CDirection d;
         EXPECT_EQ(d.Read(p.string()), 1) << c.what;
         EXPECT_EQ(d.records.size(), c.records) << c.what;
+        EXPECT_EQ(d.damaged, c.damaged) << c.what;
         fs::remove(p);
     }
     CDirection kept;

@@ -444,11 +444,12 @@ enum SweepClass : uint8_t { kUnlisted = 0, kIdleNode = 1, kPlainNode = 2, kEntry
 // nothing written, unless the entries run in grid order, all of one parity (i + j + k) and
 // inside the interior rows; `parity` then takes that parity. The plain nodes are classed only;
 // the rest take prepared entries as PreparePlane gives them (slots a.., groups ends[0..2]).
-// `plain` counts the plain nodes. The plane's classes must be kUnlisted before the call.
+// `plain` counts the plain nodes; rows[j] is 1 where every node of the parity in row j is plain.
+// The plane's classes must be kUnlisted before the call.
 template <class Prep>
 bool PrepareGridPlane(const HeatGrid& g, const Prep& prep, const uint8_t* active, const int32_t* li,
                       const int32_t* lj, int32_t a, int32_t b, int k, float thdt, SweepEntry* out, float* change,
-                      int32_t* ends, uint8_t* cls, int& parity, int32_t& plain) {
+                      int32_t* ends, uint8_t* cls, uint8_t* rows, int& parity, int32_t& plain) {
     parity = a < b ? (li[a] + lj[a] + k) & 1 : 0;
     int32_t last = 0;
     for (int32_t q = a; q < b; ++q) {
@@ -477,6 +478,13 @@ bool PrepareGridPlane(const HeatGrid& g, const Prep& prep, const uint8_t* active
         cls[n] = kEntryNode;
         ++count[static_cast<int>(kind)];
     }
+    for (int j = 2; j <= g.JMAX - 1; ++j) {
+        const int32_t row = g.Node(0, j, k);
+        bool all = true;
+        for (int i = 2 + ((j + k + parity) & 1); i <= g.IMAX - 1 && all; i += 2)
+            all = cls[row + i] == kPlainNode;
+        rows[j] = all ? 1 : 0;
+    }
     int32_t slot[3] = {a, a + count[0], a + count[0] + count[1]};
     ends[0] = slot[1];
     ends[1] = slot[2];
@@ -502,10 +510,12 @@ bool PrepareGridPlane(const HeatGrid& g, const Prep& prep, const uint8_t* active
 // The plain nodes of plane k of one colour (nodes of `parity`), in grid order, their changes
 // into the list entries from q on (one entry per listed node, in grid order): the update of
 // RelaxNode with the links of ScaledFaces and the sum of FaceLayout, the same operations in
-// the same order on the same operands.
+// the same order on the same operands. A row whose nodes are all plain (rows[j], as
+// PrepareGridPlane gives it) has no branch and no class to read: it is vectorised, each lane
+// with the scalar operations (no fused multiply-add on this target, so the bits are the same).
 [[gnu::noinline]] inline void GridPlainPlane(const HeatGrid& g, const HeatLinks& l, const InverseWidths& inv,
-                                             const uint8_t* cls, int k, int parity, int32_t q, float* change,
-                                             float thdt, float omega) {
+                                             const uint8_t* cls, const uint8_t* rows, int k, int parity, int32_t q,
+                                             float* change, float thdt, float omega) {
     float* T = g.Temperature;
     const float* src = g.HeatSource;
     const float* cm = g.EffectiveHeatCapacity;
@@ -519,7 +529,36 @@ bool PrepareGridPlane(const HeatGrid& g, const Prep& prep, const uint8_t* active
     for (int j = 2; j <= g.JMAX - 1; ++j) {
         const float ry = inv.y[j];
         const int32_t row = g.Node(0, j, k);
-        for (int i = 2 + ((j + k + parity) & 1); i <= imax - 1; i += 2) {
+        const int first = 2 + ((j + k + parity) & 1);
+        if (rows[j] != 0) {
+            const int count = first <= imax - 1 ? (imax - 1 - first) / 2 + 1 : 0;
+            const float* rx = inv.x + first;
+            float* ch = change + q;
+            float* t0 = T + row + first;
+            const float* s0 = src + row + first;
+            const float* c0 = cm + row + first;
+            const float* d0 = dg + row + first;
+            const float* x0 = fx + row + first;
+            const float* y0 = fy + row + first;
+            const float* z0 = fz + row + first;
+            // A node reads only the other colour, so the lanes do not depend on each other.
+#pragma omp simd
+            for (int x = 0; x < count; ++x) {
+                const std::ptrdiff_t o = 2 * static_cast<std::ptrdiff_t>(x);
+                float* t = t0 + o;
+                const float r = rx[o];
+                const float a0 = x0[o] * r, a1 = x0[o + 1] * r, a2 = y0[o] * ry, a3 = y0[o + im] * ry,
+                            a4 = z0[o] * rz, a5 = z0[o + ij] * rz;
+                const float sigma =
+                    a1 * t[1] + a5 * t[ij] + a0 * t[-1] + a4 * t[-ij] + a3 * t[im] + a2 * t[-im];
+                const float dT = (sigma * thdt + s0[o]) / (c0[o] - d0[o] * thdt) - *t;
+                *t += omega * dT;
+                ch[x] = std::fabs(dT);
+            }
+            q += count;
+            continue;
+        }
+        for (int i = first; i <= imax - 1; i += 2) {
             const int32_t n = row + i;
             const uint8_t c = cls[n];
             if (c == kUnlisted) continue;
@@ -673,7 +712,13 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
                 w.SweepClass.resize(static_cast<std::size_t>(g.NGRID) + 1);
             w.RedGridPlane.assign(static_cast<std::size_t>(kmax) + 2, 0);
             w.BlackGridPlane.assign(static_cast<std::size_t>(kmax) + 2, 0);
+            const std::size_t rowCount = (static_cast<std::size_t>(kmax) + 2) * (static_cast<std::size_t>(g.JMAX) + 1);
+            if (w.RedGridRows.size() < rowCount) w.RedGridRows.resize(rowCount);
+            if (w.BlackGridRows.size() < rowCount) w.BlackGridRows.resize(rowCount);
         }
+        const std::size_t rowStride = static_cast<std::size_t>(g.JMAX) + 1;
+        uint8_t* rrow = w.RedGridRows.data();
+        uint8_t* brow = w.BlackGridRows.data();
         uint8_t* cls = w.SweepClass.data();
         uint8_t* rgp = w.RedGridPlane.data();
         uint8_t* bgp = w.BlackGridPlane.data();
@@ -721,22 +766,23 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
             // Plane k of one colour list, prepared or node by node.
             auto plane = [&](const int32_t* li, const int32_t* lj, const int32_t* lk, const int32_t* starts,
                              const SweepEntry* entries, const int32_t* ends, const uint8_t* gridPlane,
-                             float* change, int k) {
+                             const uint8_t* rows, float* change, int k) {
                 if (!prepared) {
                     span(li, lj, lk, change, starts[k], starts[k + 1]);
                     return;
                 }
                 if constexpr (kGridPrep) {
                     if (grid && gridPlane[k] != 0)
-                        GridPlainPlane(g, m.L, prep.inv, cls, k, gridPlane[k] - 1, starts[k], change, thdt, omega);
+                        GridPlainPlane(g, m.L, prep.inv, cls, rows + static_cast<std::size_t>(k) * rowStride, k,
+                                       gridPlane[k] - 1, starts[k], change, thdt, omega);
                 }
                 const int32_t* end = ends + 3 * k;
                 FixedSpan<Layout>(entries + starts[k], entries + end[0], g.Temperature, change, im, ij, thdt, omega);
                 if (end[0] < end[2])
                     CastSpan<Layout>(m, g, entries + end[0], entries + end[1], entries + end[2], change, thdt, omega);
             };
-            auto redPlane = [&](int k) { plane(ri, rj, rk, rs, re, rg, rgp, rc, k); };
-            auto blackPlane = [&](int k) { plane(bi, bj, bk, bs, be, bg, bgp, bc, k); };
+            auto redPlane = [&](int k) { plane(ri, rj, rk, rs, re, rg, rgp, rrow, rc, k); };
+            auto blackPlane = [&](int k) { plane(bi, bj, bk, bs, be, bg, bgp, brow, bc, k); };
             int team = 1, me = 0;
 #ifdef _OPENMP
             team = omp_get_num_threads();
@@ -755,10 +801,12 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
                             std::fill(cls + g.Node(1, 1, k), cls + g.Node(1, 1, k) + g.IJMAX, uint8_t{kUnlisted});
                             int parity = 0;
                             gridPlanes[0] = PrepareGridPlane(g, localPrep, active, ri, rj, rs[k], rs[k + 1], k, thdt,
-                                                             re, rc, rg + 3 * k, cls, parity, plain[0]);
+                                                             re, rc, rg + 3 * k, cls, rrow + k * rowStride, parity,
+                                                             plain[0]);
                             rgp[k] = gridPlanes[0] ? static_cast<uint8_t>(1 + parity) : uint8_t{0};
                             gridPlanes[1] = PrepareGridPlane(g, localPrep, active, bi, bj, bs[k], bs[k + 1], k, thdt,
-                                                             be, bc, bg + 3 * k, cls, parity, plain[1]);
+                                                             be, bc, bg + 3 * k, cls, brow + k * rowStride, parity,
+                                                             plain[1]);
                             bgp[k] = gridPlanes[1] ? static_cast<uint8_t>(1 + parity) : uint8_t{0};
                         }
                     }

@@ -365,6 +365,34 @@ struct NoPrep {
     void Links(int, int, int, int32_t, float (&)[6]) const {}
 };
 
+// The entries of the nodes `take(n)` names among list entries a..b − 1, grouped by kind into
+// the slots a.. (count[] of each kind), ends[0..2] the ends of the groups; the source and
+// denominator of a Fixed node formed as RelaxNode forms them.
+template <class Prep, class Take>
+void GroupEntries(const HeatGrid& g, const Prep& prep, const int32_t* li, const int32_t* lj, const int32_t* lk,
+                  int32_t a, int32_t b, float thdt, const int32_t (&count)[3], SweepEntry* out, int32_t* ends,
+                  const Take& take) {
+    int32_t slot[3] = {a, a + count[0], a + count[0] + count[1]};
+    ends[0] = slot[1];
+    ends[1] = slot[2];
+    ends[2] = slot[2] + count[2];
+    if (ends[2] == a) return;
+    for (int32_t q = a; q < b; ++q) {
+        const int i = li[q], j = lj[q], k = lk[q];
+        const int32_t n = g.Node(i, j, k);
+        if (!take(n)) continue;
+        const SweepKind kind = prep.Kind(n);
+        SweepEntry& e = out[slot[static_cast<int>(kind)]++];
+        e.n = n;
+        e.q = q;
+        prep.Links(i, j, k, n, e.a);
+        if (kind == SweepKind::Fixed) {
+            e.src = g.HeatSource[n];
+            e.den = g.EffectiveHeatCapacity[n] - g.HeatDiagonal[n] * thdt;
+        }
+    }
+}
+
 // Prepares the entries a..b − 1 of one colour list (one plane) for the solve: the slots a..
 // take the Fixed nodes, then the Wet, then the Live ones (within a colour the order of the
 // updates does not matter: a node reads only the other colour); an idle entry keeps a change
@@ -383,24 +411,7 @@ void PreparePlane(const HeatGrid& g, const Prep& prep, const uint8_t* active, co
         }
         ++count[static_cast<int>(prep.Kind(n))];
     }
-    int32_t slot[3] = {a, a + count[0], a + count[0] + count[1]};
-    ends[0] = slot[1];
-    ends[1] = slot[2];
-    ends[2] = slot[2] + count[2];
-    for (int32_t q = a; q < b; ++q) {
-        const int i = li[q], j = lj[q], k = lk[q];
-        const int32_t n = g.Node(i, j, k);
-        if (active[n] != 1) continue;
-        const SweepKind kind = prep.Kind(n);
-        SweepEntry& e = out[slot[static_cast<int>(kind)]++];
-        e.n = n;
-        e.q = q;
-        prep.Links(i, j, k, n, e.a);
-        if (kind == SweepKind::Fixed) {
-            e.src = g.HeatSource[n];
-            e.den = g.EffectiveHeatCapacity[n] - g.HeatDiagonal[n] * thdt;
-        }
-    }
+    GroupEntries(g, prep, li, lj, lk, a, b, thdt, count, out, ends, [active](int32_t n) { return active[n] == 1; });
 }
 
 // The relaxed update of RelaxNode over prepared Fixed entries: the same operations in the same
@@ -448,8 +459,8 @@ enum SweepClass : uint8_t { kUnlisted = 0, kIdleNode = 1, kPlainNode = 2, kEntry
 // The plane's classes must be kUnlisted before the call.
 template <class Prep>
 bool PrepareGridPlane(const HeatGrid& g, const Prep& prep, const uint8_t* active, const int32_t* li,
-                      const int32_t* lj, int32_t a, int32_t b, int k, float thdt, SweepEntry* out, float* change,
-                      int32_t* ends, uint8_t* cls, uint8_t* rows, int& parity, int32_t& plain) {
+                      const int32_t* lj, const int32_t* lk, int32_t a, int32_t b, int k, float thdt, SweepEntry* out,
+                      float* change, int32_t* ends, uint8_t* cls, uint8_t* rows, int& parity, int32_t& plain) {
     parity = a < b ? (li[a] + lj[a] + k) & 1 : 0;
     int32_t last = 0;
     for (int32_t q = a; q < b; ++q) {
@@ -485,25 +496,7 @@ bool PrepareGridPlane(const HeatGrid& g, const Prep& prep, const uint8_t* active
             all = cls[row + i] == kPlainNode;
         rows[j] = all ? 1 : 0;
     }
-    int32_t slot[3] = {a, a + count[0], a + count[0] + count[1]};
-    ends[0] = slot[1];
-    ends[1] = slot[2];
-    ends[2] = slot[2] + count[2];
-    if (ends[2] == a) return true;
-    for (int32_t q = a; q < b; ++q) {
-        const int i = li[q], j = lj[q];
-        const int32_t n = g.Node(i, j, k);
-        if (cls[n] != kEntryNode) continue;
-        const SweepKind kind = prep.Kind(n);
-        SweepEntry& e = out[slot[static_cast<int>(kind)]++];
-        e.n = n;
-        e.q = q;
-        prep.Links(i, j, k, n, e.a);
-        if (kind == SweepKind::Fixed) {
-            e.src = g.HeatSource[n];
-            e.den = g.EffectiveHeatCapacity[n] - g.HeatDiagonal[n] * thdt;
-        }
-    }
+    GroupEntries(g, prep, li, lj, lk, a, b, thdt, count, out, ends, [cls](int32_t n) { return cls[n] == kEntryNode; });
     return true;
 }
 
@@ -800,13 +793,13 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
                         if (grid) {
                             std::fill(cls + g.Node(1, 1, k), cls + g.Node(1, 1, k) + g.IJMAX, uint8_t{kUnlisted});
                             int parity = 0;
-                            gridPlanes[0] = PrepareGridPlane(g, localPrep, active, ri, rj, rs[k], rs[k + 1], k, thdt,
-                                                             re, rc, rg + 3 * k, cls, rrow + k * rowStride, parity,
-                                                             plain[0]);
+                            gridPlanes[0] = PrepareGridPlane(g, localPrep, active, ri, rj, rk, rs[k], rs[k + 1], k,
+                                                             thdt, re, rc, rg + 3 * k, cls, rrow + k * rowStride,
+                                                             parity, plain[0]);
                             rgp[k] = gridPlanes[0] ? static_cast<uint8_t>(1 + parity) : uint8_t{0};
-                            gridPlanes[1] = PrepareGridPlane(g, localPrep, active, bi, bj, bs[k], bs[k + 1], k, thdt,
-                                                             be, bc, bg + 3 * k, cls, brow + k * rowStride, parity,
-                                                             plain[1]);
+                            gridPlanes[1] = PrepareGridPlane(g, localPrep, active, bi, bj, bk, bs[k], bs[k + 1], k,
+                                                             thdt, be, bc, bg + 3 * k, cls, brow + k * rowStride,
+                                                             parity, plain[1]);
                             bgp[k] = gridPlanes[1] ? static_cast<uint8_t>(1 + parity) : uint8_t{0};
                         }
                     }

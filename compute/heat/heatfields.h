@@ -340,6 +340,10 @@ struct HeatWork {
     // and per plane the ends of its groups (fixed, wet cast, other cast; idle entries after).
     std::vector<SweepEntry> RedEntries, BlackEntries;
     std::vector<int32_t> RedGroupEnd, BlackGroupEnd;
+    // The grid-order sweeps: per node its class (SweepClass in heatsweep.h), per plane of each
+    // colour list 0 when the plane takes the entries above, else 1 + the parity of its nodes.
+    std::vector<uint8_t> SweepClass, RedGridPlane, BlackGridPlane;
+    std::vector<uint8_t> RedGridRows, BlackGridRows; // per plane and row: 1 where the row is all plain
     std::vector<int32_t> LatentNode; // per cast cell, its node when the latent rule applies (else 0)
     std::vector<double> PlaneCost, NextPlaneCost; // per plane, the sweep cost of the last prepared solve
     bool PerNodeSweeps = false; // sweep node by node even over lists in plane order (the reference)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tn::compute {
 
@@ -120,6 +121,18 @@ template <bool Kinetics> struct SweepLinks {
         Stencil st;
         Load(i, j, k, n, st);
         std::copy(st.a, st.a + 6, a);
+    }
+    // Whether the links of Fixed node n are its face conductances over its widths as they are
+    // (the grid-order sweep forms them so): no advection, channel or held-neighbour rule
+    // changed them. Compared bit for bit where a rule might have.
+    bool Plain(int i, int j, int k, int32_t n) const {
+        // A Fixed node of the plain solve is not cast, so it takes no advection.
+        const bool melt = Kinetics && flow && Melt(n, m->G.GridToCell[n]);
+        if (!melt && !channels && (Kinetics || !dirsol)) return true;
+        Stencil st, plain;
+        Load(i, j, k, n, st);
+        heatkernel::FaceCoefficients(*m, inv, i, j, k, n, plain);
+        return std::memcmp(st.a, plain.a, sizeof st.a) == 0;
     }
 };
 

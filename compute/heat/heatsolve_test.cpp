@@ -575,47 +575,110 @@ INSTANTIATE_TEST_SUITE_P(Solves, MovingMeltSolve, ::testing::Values(true, false)
                              return i.param ? "Implicit" : "Jacobi";
                          });
 
-// The red/black sweeps over lists in plane order run on entries prepared once per solve; node
-// by node they must give the same bits. Melt carried by the flow, a mould, mushy cast nodes
-// and an empty cast node whose air is solved with the rest, in the plain and the kinetics
-// solve, on a team of three.
+// The red/black sweeps over lists in plane order run in grid order from the grid's arrays
+// where the links are plain and on entries prepared once per solve elsewhere; node by node they
+// must give the same bits. Melt carried by the flow, a mould, mushy cast nodes and an empty cast
+// node whose air is solved with the rest, in the plain and the kinetics solve, on a team of
+// three; with the lists in grid order, and reversed within each plane (no grid-order sweep:
+// every node on prepared entries).
 TEST_F(MovingMelt, PreparedSweepsGiveTheBitsOfTheNodeByNodeSweeps) {
     const int threads = omp_get_max_threads();
     const ScopedTeamMinCells team(0);
     omp_set_num_threads(3);
-    for (int32_t mtsk : {0, 1}) {
-        std::vector<float> t[2], cm[2], fs[2];
-        int32_t iterations[2] = {0, 0};
-        for (int perNode : {0, 1}) {
-            Start(3.0f, -2.0f, 4.0f);
-            HeatGrid& g = h.model.G;
-            for (int i = 2; i <= 4; ++i)
-                h.temperature[g.Node(i, 3, 4)] = 590.0f - h.model.S.ReferenceTemperature;
-            const int32_t empty = g.Node(3, 5, 3);
-            h.fluidFraction[h.gridToCell[empty]] = 0.0f;
-            h.wetFlag[h.gridToCell[empty]] = 0;
-            h.temperature[empty] = 100.0f - h.model.S.ReferenceTemperature;
-            SetIniProperties(h.model);
-            HeatScalars& s = h.model.S;
-            s.FillingFinished = 1;
-            s.AirInCastTemperature = 1;
-            s.MtskModel = mtsk;
-            s.HeatTolerance = 1e-6f;
-            s.HeatIterationTotal = 0;
-            h.model.Hooks.CalMicroStructure = [](HeatModel&) {};
-            h.model.W.PerNodeSweeps = perNode == 1;
-            Steps(h, 3);
-            t[perNode] = h.temperature;
-            cm[perNode] = h.capacity;
-            fs[perNode] = h.solidFraction;
-            iterations[perNode] = s.HeatIterationTotal;
+    // Each plane's entries in reverse order (the lists run in plane order either way).
+    auto reverseWithinPlanes = [](std::vector<int32_t>& li, std::vector<int32_t>& lj, const std::vector<int32_t>& lk) {
+        std::size_t a = 1;
+        while (a < lk.size()) {
+            std::size_t b = a;
+            while (b < lk.size() && lk[b] == lk[a])
+                ++b;
+            std::reverse(li.begin() + std::ptrdiff_t(a), li.begin() + std::ptrdiff_t(b));
+            std::reverse(lj.begin() + std::ptrdiff_t(a), lj.begin() + std::ptrdiff_t(b));
+            a = b;
         }
-        EXPECT_EQ(t[0], t[1]) << "mtsk " << mtsk;
-        EXPECT_EQ(cm[0], cm[1]) << "mtsk " << mtsk;
-        EXPECT_EQ(fs[0], fs[1]) << "mtsk " << mtsk;
-        EXPECT_EQ(iterations[0], iterations[1]) << "mtsk " << mtsk;
-        EXPECT_GT(iterations[0], 3) << "mtsk " << mtsk;
+    };
+    for (bool reversed : {false, true})
+        for (int32_t mtsk : {0, 1}) {
+            std::vector<float> t[2], cm[2], fs[2];
+            int32_t iterations[2] = {0, 0};
+            for (int perNode : {0, 1}) {
+                Start(3.0f, -2.0f, 4.0f);
+                if (reversed) {
+                    reverseWithinPlanes(h.redI, h.redJ, h.redK);
+                    reverseWithinPlanes(h.blackI, h.blackJ, h.blackK);
+                }
+                HeatGrid& g = h.model.G;
+                for (int i = 2; i <= 4; ++i)
+                    h.temperature[g.Node(i, 3, 4)] = 590.0f - h.model.S.ReferenceTemperature;
+                const int32_t empty = g.Node(3, 5, 3);
+                h.fluidFraction[h.gridToCell[empty]] = 0.0f;
+                h.wetFlag[h.gridToCell[empty]] = 0;
+                h.temperature[empty] = 100.0f - h.model.S.ReferenceTemperature;
+                SetIniProperties(h.model);
+                HeatScalars& s = h.model.S;
+                s.FillingFinished = 1;
+                s.AirInCastTemperature = 1;
+                s.MtskModel = mtsk;
+                s.HeatTolerance = 1e-6f;
+                s.HeatIterationTotal = 0;
+                h.model.Hooks.CalMicroStructure = [](HeatModel&) {};
+                h.model.W.PerNodeSweeps = perNode == 1;
+                Steps(h, 3);
+                t[perNode] = h.temperature;
+                cm[perNode] = h.capacity;
+                fs[perNode] = h.solidFraction;
+                iterations[perNode] = s.HeatIterationTotal;
+                if (perNode == 0) {
+                    const std::vector<uint8_t>& planes = h.model.W.RedGridPlane;
+                    const bool grid = std::any_of(planes.begin(), planes.end(), [](uint8_t p) { return p != 0; });
+                    EXPECT_EQ(grid, !reversed) << "mtsk " << mtsk;
+                }
+            }
+            const std::string where = std::string(reversed ? "reversed" : "grid order") + ", mtsk " +
+                                      std::to_string(mtsk);
+            EXPECT_EQ(t[0], t[1]) << where;
+            EXPECT_EQ(cm[0], cm[1]) << where;
+            EXPECT_EQ(fs[0], fs[1]) << where;
+            EXPECT_EQ(iterations[0], iterations[1]) << where;
+            EXPECT_GT(iterations[0], 3) << where;
+        }
+    omp_set_num_threads(threads);
+}
+
+// A cast block in a sand mould, graded along x, y and z, cooling from a field of many
+// temperatures: most of the mould's rows are swept whole in grid order (vectorised), the rest
+// of the nodes on prepared entries; node by node the steps must give the same bits.
+TEST(HeatSolve, GridOrderSweepsGiveTheBitsOfTheNodeByNodeSweeps) {
+    const int threads = omp_get_max_threads();
+    const ScopedTeamMinCells team(0);
+    omp_set_num_threads(3);
+    std::vector<float> t[2], cm[2];
+    int32_t iterations[2] = {0, 0};
+    for (int perNode : {0, 1}) {
+        auto h = BenchBlock(12);
+        for (std::size_t a = 1; a + 1 < h->dx.size(); ++a)
+            h->dx[a] = 0.15f + 0.02f * float(a % 5);
+        for (std::size_t a = 1; a + 1 < h->dy.size(); ++a)
+            h->dy[a] = 0.3f - 0.015f * float(a % 7);
+        for (std::size_t a = 1; a + 1 < h->dz.size(); ++a)
+            h->dz[a] = 0.2f + 0.03f * float(a % 3);
+        HeatModel& m = h->model;
+        for (int32_t n = 1; n <= m.G.NGRID; ++n)
+            h->temperature[std::size_t(n)] += float((37 * n) % 101);
+        SetIniProperties(m);
+        m.S.HeatMaxIterations = 8;
+        m.W.PerNodeSweeps = perNode == 1;
+        for (int step = 0; step < 3; ++step) {
+            m.S.HeatStepFactor = 10.0f;
+            HeatWS(m);
+            iterations[perNode] += m.S.HeatIterations;
+        }
+        t[perNode] = h->temperature;
+        cm[perNode] = h->capacity;
     }
+    EXPECT_EQ(t[0], t[1]);
+    EXPECT_EQ(cm[0], cm[1]);
+    EXPECT_EQ(iterations[0], iterations[1]);
     omp_set_num_threads(threads);
 }
 

@@ -365,6 +365,34 @@ struct NoPrep {
     void Links(int, int, int, int32_t, float (&)[6]) const {}
 };
 
+// The entries of the nodes `take(n)` names among list entries a..b − 1, grouped by kind into
+// the slots a.. (count[] of each kind), ends[0..2] the ends of the groups; the source and
+// denominator of a Fixed node formed as RelaxNode forms them.
+template <class Prep, class Take>
+void GroupEntries(const HeatGrid& g, const Prep& prep, const int32_t* li, const int32_t* lj, const int32_t* lk,
+                  int32_t a, int32_t b, float thdt, const int32_t (&count)[3], SweepEntry* out, int32_t* ends,
+                  const Take& take) {
+    int32_t slot[3] = {a, a + count[0], a + count[0] + count[1]};
+    ends[0] = slot[1];
+    ends[1] = slot[2];
+    ends[2] = slot[2] + count[2];
+    if (ends[2] == a) return;
+    for (int32_t q = a; q < b; ++q) {
+        const int i = li[q], j = lj[q], k = lk[q];
+        const int32_t n = g.Node(i, j, k);
+        if (!take(n)) continue;
+        const SweepKind kind = prep.Kind(n);
+        SweepEntry& e = out[slot[static_cast<int>(kind)]++];
+        e.n = n;
+        e.q = q;
+        prep.Links(i, j, k, n, e.a);
+        if (kind == SweepKind::Fixed) {
+            e.src = g.HeatSource[n];
+            e.den = g.EffectiveHeatCapacity[n] - g.HeatDiagonal[n] * thdt;
+        }
+    }
+}
+
 // Prepares the entries a..b − 1 of one colour list (one plane) for the solve: the slots a..
 // take the Fixed nodes, then the Wet, then the Live ones (within a colour the order of the
 // updates does not matter: a node reads only the other colour); an idle entry keeps a change
@@ -383,24 +411,7 @@ void PreparePlane(const HeatGrid& g, const Prep& prep, const uint8_t* active, co
         }
         ++count[static_cast<int>(prep.Kind(n))];
     }
-    int32_t slot[3] = {a, a + count[0], a + count[0] + count[1]};
-    ends[0] = slot[1];
-    ends[1] = slot[2];
-    ends[2] = slot[2] + count[2];
-    for (int32_t q = a; q < b; ++q) {
-        const int i = li[q], j = lj[q], k = lk[q];
-        const int32_t n = g.Node(i, j, k);
-        if (active[n] != 1) continue;
-        const SweepKind kind = prep.Kind(n);
-        SweepEntry& e = out[slot[static_cast<int>(kind)]++];
-        e.n = n;
-        e.q = q;
-        prep.Links(i, j, k, n, e.a);
-        if (kind == SweepKind::Fixed) {
-            e.src = g.HeatSource[n];
-            e.den = g.EffectiveHeatCapacity[n] - g.HeatDiagonal[n] * thdt;
-        }
-    }
+    GroupEntries(g, prep, li, lj, lk, a, b, thdt, count, out, ends, [active](int32_t n) { return active[n] == 1; });
 }
 
 // The relaxed update of RelaxNode over prepared Fixed entries: the same operations in the same
@@ -430,6 +441,132 @@ template <class Layout>
     for (; e != end; ++e) {
         const float sigma = Layout::Weighted(e->a, T + e->n, im, ij);
         change[e->q] = std::fabs(RelaxNode(g, e->n, sigma, thdt, omega));
+    }
+}
+
+// The grid-order sweeps. A node whose links are its plain face conductances over its widths
+// and whose capacity no sweep changes (most of the mould) is swept straight from the grid
+// arrays: links, source, capacity and diagonal read at the node, no entry prepared. Per node
+// one class byte says how: not in the colour list, in it but idle (its change stays 0), plain,
+// or through a prepared entry (every other active node).
+enum SweepClass : uint8_t { kUnlisted = 0, kIdleNode = 1, kPlainNode = 2, kEntryNode = 3 };
+
+// Prepares plane k of one colour list (entries a..b − 1) for the grid-order sweep: false, with
+// nothing written, unless the entries run in grid order, all of one parity (i + j + k) and
+// inside the interior rows; `parity` then takes that parity. The plain nodes are classed only;
+// the rest take prepared entries as PreparePlane gives them (slots a.., groups ends[0..2]).
+// `plain` counts the plain nodes; rows[j] is 1 where every node of the parity in row j is plain.
+// The plane's classes must be kUnlisted before the call.
+template <class Prep>
+bool PrepareGridPlane(const HeatGrid& g, const Prep& prep, const uint8_t* active, const int32_t* li,
+                      const int32_t* lj, const int32_t* lk, int32_t a, int32_t b, int k, float thdt, SweepEntry* out,
+                      float* change, int32_t* ends, uint8_t* cls, uint8_t* rows, int& parity, int32_t& plain) {
+    parity = a < b ? (li[a] + lj[a] + k) & 1 : 0;
+    int32_t last = 0;
+    for (int32_t q = a; q < b; ++q) {
+        const int i = li[q], j = lj[q];
+        const int32_t n = g.Node(i, j, k);
+        if (((i + j + k) & 1) != parity || i < 2 || i > g.IMAX - 1 || j < 2 || j > g.JMAX - 1 || n <= last)
+            return false;
+        last = n;
+    }
+    int32_t count[3] = {0, 0, 0};
+    plain = 0;
+    for (int32_t q = a; q < b; ++q) {
+        const int i = li[q], j = lj[q];
+        const int32_t n = g.Node(i, j, k);
+        if (active[n] != 1) {
+            change[q] = 0.0f;
+            cls[n] = kIdleNode;
+            continue;
+        }
+        const SweepKind kind = prep.Kind(n);
+        if (kind == SweepKind::Fixed && prep.Plain(i, j, k, n)) {
+            cls[n] = kPlainNode;
+            ++plain;
+            continue;
+        }
+        cls[n] = kEntryNode;
+        ++count[static_cast<int>(kind)];
+    }
+    for (int j = 2; j <= g.JMAX - 1; ++j) {
+        const int32_t row = g.Node(0, j, k);
+        bool all = true;
+        for (int i = 2 + ((j + k + parity) & 1); i <= g.IMAX - 1 && all; i += 2)
+            all = cls[row + i] == kPlainNode;
+        rows[j] = all ? 1 : 0;
+    }
+    GroupEntries(g, prep, li, lj, lk, a, b, thdt, count, out, ends, [cls](int32_t n) { return cls[n] == kEntryNode; });
+    return true;
+}
+
+// The plain nodes of plane k of one colour (nodes of `parity`), in grid order, their changes
+// into the list entries from q on (one entry per listed node, in grid order): the update of
+// RelaxNode with the links of ScaledFaces and the sum of FaceLayout, the same operations in
+// the same order on the same operands. A row whose nodes are all plain (rows[j], as
+// PrepareGridPlane gives it) has no branch and no class to read: it is vectorised, each lane
+// with the scalar operations (no fused multiply-add on this target, so the bits are the same).
+[[gnu::noinline]] inline void GridPlainPlane(const HeatGrid& g, const HeatLinks& l, const InverseWidths& inv,
+                                             const uint8_t* cls, const uint8_t* rows, int k, int parity, int32_t q,
+                                             float* change, float thdt, float omega) {
+    float* T = g.Temperature;
+    const float* src = g.HeatSource;
+    const float* cm = g.EffectiveHeatCapacity;
+    const float* dg = g.HeatDiagonal;
+    const float* fx = l.FaceHtcX;
+    const float* fy = l.FaceHtcY;
+    const float* fz = l.FaceHtcZ;
+    const std::ptrdiff_t im = g.IMAX, ij = g.IJMAX;
+    const float rz = inv.z[k];
+    const int imax = g.IMAX;
+    for (int j = 2; j <= g.JMAX - 1; ++j) {
+        const float ry = inv.y[j];
+        const int32_t row = g.Node(0, j, k);
+        const int first = 2 + ((j + k + parity) & 1);
+        if (rows[j] != 0) {
+            const int count = first <= imax - 1 ? (imax - 1 - first) / 2 + 1 : 0;
+            const float* rx = inv.x + first;
+            float* ch = change + q;
+            float* t0 = T + row + first;
+            const float* s0 = src + row + first;
+            const float* c0 = cm + row + first;
+            const float* d0 = dg + row + first;
+            const float* x0 = fx + row + first;
+            const float* y0 = fy + row + first;
+            const float* z0 = fz + row + first;
+            // A node reads only the other colour, so the lanes do not depend on each other.
+#pragma omp simd
+            for (int x = 0; x < count; ++x) {
+                const std::ptrdiff_t o = 2 * static_cast<std::ptrdiff_t>(x);
+                float* t = t0 + o;
+                const float r = rx[o];
+                const float a0 = x0[o] * r, a1 = x0[o + 1] * r, a2 = y0[o] * ry, a3 = y0[o + im] * ry,
+                            a4 = z0[o] * rz, a5 = z0[o + ij] * rz;
+                const float sigma =
+                    a1 * t[1] + a5 * t[ij] + a0 * t[-1] + a4 * t[-ij] + a3 * t[im] + a2 * t[-im];
+                const float dT = (sigma * thdt + s0[o]) / (c0[o] - d0[o] * thdt) - *t;
+                *t += omega * dT;
+                ch[x] = std::fabs(dT);
+            }
+            q += count;
+            continue;
+        }
+        for (int i = first; i <= imax - 1; i += 2) {
+            const int32_t n = row + i;
+            const uint8_t c = cls[n];
+            if (c == kUnlisted) continue;
+            if (c == kPlainNode) {
+                const float rx = inv.x[i];
+                const float a0 = fx[n] * rx, a1 = fx[n + 1] * rx, a2 = fy[n] * ry, a3 = fy[n + im] * ry,
+                            a4 = fz[n] * rz, a5 = fz[n + ij] * rz;
+                const float sigma = a1 * T[n + 1] + a5 * T[n + ij] + a0 * T[n - 1] + a4 * T[n - ij] +
+                                    a3 * T[n + im] + a2 * T[n - im];
+                const float dT = (sigma * thdt + src[n]) / (cm[n] - dg[n] * thdt) - T[n];
+                T[n] += omega * dT;
+                change[q] = std::fabs(dT);
+            }
+            ++q;
+        }
     }
 }
 
@@ -557,6 +694,27 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
         const int kmax = g.KMAX;
         const bool slabs = PlaneStarts(rk, nr, kmax, w.RedPlaneStart) && PlaneStarts(bk, nb, kmax, w.BlackPlaneStart);
         const bool prepared = Prep::kPrepared && slabs && !w.PerNodeSweeps;
+        // A Prep that tells plain nodes (Plain) and gives the widths (inv) sweeps them in grid order.
+        constexpr bool kGridPrep = requires(const Prep& p) {
+            p.Plain(0, 0, 0, int32_t{0});
+            p.inv;
+        };
+        const bool grid = kGridPrep && prepared;
+        if (grid) {
+            if (w.SweepClass.size() < static_cast<std::size_t>(g.NGRID) + 1)
+                w.SweepClass.resize(static_cast<std::size_t>(g.NGRID) + 1);
+            w.RedGridPlane.assign(static_cast<std::size_t>(kmax) + 2, 0);
+            w.BlackGridPlane.assign(static_cast<std::size_t>(kmax) + 2, 0);
+            const std::size_t rowCount = (static_cast<std::size_t>(kmax) + 2) * (static_cast<std::size_t>(g.JMAX) + 1);
+            if (w.RedGridRows.size() < rowCount) w.RedGridRows.resize(rowCount);
+            if (w.BlackGridRows.size() < rowCount) w.BlackGridRows.resize(rowCount);
+        }
+        const std::size_t rowStride = static_cast<std::size_t>(g.JMAX) + 1;
+        uint8_t* rrow = w.RedGridRows.data();
+        uint8_t* brow = w.BlackGridRows.data();
+        uint8_t* cls = w.SweepClass.data();
+        uint8_t* rgp = w.RedGridPlane.data();
+        uint8_t* bgp = w.BlackGridPlane.data();
         for (auto* v : {&w.RedChange, &w.BlackChange})
             if (v->size() < static_cast<std::size_t>(std::max(nr, nb)) + 1)
                 v->resize(static_cast<std::size_t>(std::max(nr, nb)) + 1);
@@ -600,18 +758,24 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
             using Layout = typename Prep::Layout;
             // Plane k of one colour list, prepared or node by node.
             auto plane = [&](const int32_t* li, const int32_t* lj, const int32_t* lk, const int32_t* starts,
-                             const SweepEntry* entries, const int32_t* ends, float* change, int k) {
+                             const SweepEntry* entries, const int32_t* ends, const uint8_t* gridPlane,
+                             const uint8_t* rows, float* change, int k) {
                 if (!prepared) {
                     span(li, lj, lk, change, starts[k], starts[k + 1]);
                     return;
+                }
+                if constexpr (kGridPrep) {
+                    if (grid && gridPlane[k] != 0)
+                        GridPlainPlane(g, m.L, prep.inv, cls, rows + static_cast<std::size_t>(k) * rowStride, k,
+                                       gridPlane[k] - 1, starts[k], change, thdt, omega);
                 }
                 const int32_t* end = ends + 3 * k;
                 FixedSpan<Layout>(entries + starts[k], entries + end[0], g.Temperature, change, im, ij, thdt, omega);
                 if (end[0] < end[2])
                     CastSpan<Layout>(m, g, entries + end[0], entries + end[1], entries + end[2], change, thdt, omega);
             };
-            auto redPlane = [&](int k) { plane(ri, rj, rk, rs, re, rg, rc, k); };
-            auto blackPlane = [&](int k) { plane(bi, bj, bk, bs, be, bg, bc, k); };
+            auto redPlane = [&](int k) { plane(ri, rj, rk, rs, re, rg, rgp, rrow, rc, k); };
+            auto blackPlane = [&](int k) { plane(bi, bj, bk, bs, be, bg, bgp, brow, bc, k); };
             int team = 1, me = 0;
 #ifdef _OPENMP
             team = omp_get_num_threads();
@@ -623,9 +787,28 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
             if (prepared) {
                 const Prep localPrep = prep;
                 for (int k = k0; k <= k1; ++k) {
-                    PreparePlane(g, localPrep, active, ri, rj, rk, rs[k], rs[k + 1], thdt, re, rc, rg + 3 * k);
-                    PreparePlane(g, localPrep, active, bi, bj, bk, bs[k], bs[k + 1], thdt, be, bc, bg + 3 * k);
-                    nextCost[k] = PlaneCost(rs[k], rg + 3 * k) + PlaneCost(bs[k], bg + 3 * k);
+                    int32_t plain[2] = {0, 0};
+                    bool gridPlanes[2] = {false, false};
+                    if constexpr (kGridPrep) {
+                        if (grid) {
+                            std::fill(cls + g.Node(1, 1, k), cls + g.Node(1, 1, k) + g.IJMAX, uint8_t{kUnlisted});
+                            int parity = 0;
+                            gridPlanes[0] = PrepareGridPlane(g, localPrep, active, ri, rj, rk, rs[k], rs[k + 1], k,
+                                                             thdt, re, rc, rg + 3 * k, cls, rrow + k * rowStride,
+                                                             parity, plain[0]);
+                            rgp[k] = gridPlanes[0] ? static_cast<uint8_t>(1 + parity) : uint8_t{0};
+                            gridPlanes[1] = PrepareGridPlane(g, localPrep, active, bi, bj, bk, bs[k], bs[k + 1], k,
+                                                             thdt, be, bc, bg + 3 * k, cls, brow + k * rowStride,
+                                                             parity, plain[1]);
+                            bgp[k] = gridPlanes[1] ? static_cast<uint8_t>(1 + parity) : uint8_t{0};
+                        }
+                    }
+                    if (!gridPlanes[0])
+                        PreparePlane(g, localPrep, active, ri, rj, rk, rs[k], rs[k + 1], thdt, re, rc, rg + 3 * k);
+                    if (!gridPlanes[1])
+                        PreparePlane(g, localPrep, active, bi, bj, bk, bs[k], bs[k + 1], thdt, be, bc, bg + 3 * k);
+                    nextCost[k] = PlaneCost(rs[k], rg + 3 * k) + PlaneCost(bs[k], bg + 3 * k) +
+                                  static_cast<double>(plain[0] + plain[1]);
                 }
             }
             if (latent) LatentNodeList(m, latentNode);

@@ -544,6 +544,8 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
                 " enabled=" + (act->isEnabled() ? "1" : "0") + " checked=" + (act->isChecked() ? "1" : "0") +
                 " text=" + OneLine(act->text()));
             if (click == "click") QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+            // The drop-down of a split button, for a following "popup" or "popupcommand".
+            if (click == "menu" && b->menu()) QMetaObject::invokeMethod(b, "showMenu", Qt::QueuedConnection);
             return true;
         }
         Log("no toolbutton " + std::to_string(barId) + " " + std::to_string(cmd));

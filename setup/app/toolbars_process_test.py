@@ -2,7 +2,7 @@
 """tnsetup's command bars as a program shows them, offscreen on a makedemo project (TN_UI_SCRIPT):
 the six toolbars in their order, the View bar opening a second row with Section beside it; the
 Display bar's "Entity Extent" button ticks itself and draws the extent box in the view; the View
-bar's "Cast" split button hides the cast entities. The grabbed pictures show the bars' buttons.
+bar's "Cast" split button hides the cast entities and its drop-down's "Show" brings them back. The grabbed pictures show the bars' buttons.
 
   toolbars_process_test.py <tnsetup> <makedemo>
 """
@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tnsetup_script import run_script  # noqa: E402
 
 ORDER = [121, 126, 187, 185, 186, 140]  # Standard, Build, Display, Measure, View, Section
-ENTITY_EXTENT, CAST = 32952, 413
+ENTITY_EXTENT, CAST, CAST_SHOW = 32952, 413, 61642
 VIEW = 0xE900
 
 
@@ -57,7 +57,7 @@ class ToolBars(unittest.TestCase):
         shutil.rmtree(self.dir)
 
     def test_bars_in_order_and_buttons_run_their_commands(self):
-        shots = [os.path.join(self.dir, n + ".png") for n in ("before", "extent", "cast")]
+        shots = [os.path.join(self.dir, n + ".png") for n in ("before", "extent", "cast", "shown")]
         run, log = run_script(TNSETUP, self.dir, self.project, [
             "sleep 300", "resize 1400 800", "sleep 300",
             "toolbars", "geometry %d" % VIEW,
@@ -66,6 +66,8 @@ class ToolBars(unittest.TestCase):
             "toolbutton 187 %d" % ENTITY_EXTENT, "grab " + shots[1],
             "toolbutton 186 %d click" % CAST, "sleep 300", "grab " + shots[2],
             "toolbutton 186 %d" % CAST,
+            # The Cast drop-down's "Show" brings them back.
+            "toolbutton 186 %d menu" % CAST, "popupcommand %d" % CAST_SHOW, "sleep 300", "grab " + shots[3],
             "end"])
         self.assertEqual(run.returncode, 0, run.stderr)
 
@@ -94,8 +96,9 @@ class ToolBars(unittest.TestCase):
         self.assertEqual(" ".join(extent[0][9:]), "text=Entity Extent")
         self.assertEqual(" ".join(cast[-1][9:]), "text=Cast")
 
-        with Image.open(shots[0]) as f0, Image.open(shots[1]) as f1, Image.open(shots[2]) as f2:
-            before, after, cast = f0.convert("RGB"), f1.convert("RGB"), f2.convert("RGB")
+        with Image.open(shots[0]) as f0, Image.open(shots[1]) as f1, Image.open(shots[2]) as f2, \
+                Image.open(shots[3]) as f3:
+            before, after, cast, shown = (f.convert("RGB") for f in (f0, f1, f2, f3))
         # Every bar shows its buttons' texts.
         for i in ORDER:
             self.assertGreater(drawn_pixels(before, rects[i]), 150, i)
@@ -106,6 +109,7 @@ class ToolBars(unittest.TestCase):
         self.assertEqual(changed(before, after, rects[121]), 0)
         # The cast entities go from the view (the Cast button toggles their visibility).
         self.assertGreater(changed(after, cast, view), 1000)
+        self.assertLess(changed(after, shown, view), 50)
 
 
 if __name__ == "__main__":

@@ -25,6 +25,8 @@
 #include <QMimeData>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 #include <algorithm>
@@ -514,6 +516,42 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
                 delete mime;
             },
             Qt::QueuedConnection);
+        return true;
+    }
+    if (command == "toolbars" || command == "toolbutton") {
+        auto* frame = qobject_cast<CMDIFrameWnd*>(main);
+        if (!frame) {
+            Log("no command bars for: " + line);
+            return true;
+        }
+        auto rect = [main](QWidget* w) {
+            const QPoint at = w->mapTo(main, QPoint(0, 0));
+            return std::to_string(at.x()) + " " + std::to_string(at.y()) + " " + std::to_string(w->width()) + " " +
+                   std::to_string(w->height());
+        };
+        if (command == "toolbars") {
+            for (QToolBar* bar : frame->ToolBars())
+                Log("toolbar " + bar->objectName().mid(7).toStdString() + " " + rect(bar) +
+                    " visible=" + (bar->isVisible() ? "1" : "0"));
+            return true;
+        }
+        int barId = 0, cmd = 0;
+        std::string click;
+        args >> barId >> cmd >> click;
+        QToolBar* bar = frame->ToolBar(barId);
+        for (QAction* a : bar ? bar->actions() : QList<QAction*>()) {
+            auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+            QAction* act = b && b->defaultAction() ? b->defaultAction() : a;
+            if (!b || CmdIdOf(act) != cmd) continue;
+            Log("toolbutton " + std::to_string(barId) + " " + std::to_string(cmd) + " " + rect(b) +
+                " enabled=" + (act->isEnabled() ? "1" : "0") + " checked=" + (act->isChecked() ? "1" : "0") +
+                " text=" + OneLine(act->text()));
+            if (click == "click") QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+            // The drop-down of a split button, for a following "popup" or "popupcommand".
+            if (click == "menu" && b->menu()) QMetaObject::invokeMethod(b, "showMenu", Qt::QueuedConnection);
+            return true;
+        }
+        Log("no toolbutton " + std::to_string(barId) + " " + std::to_string(cmd));
         return true;
     }
     int id = 0;

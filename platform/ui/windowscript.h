@@ -44,6 +44,11 @@
 //                              a key pressed and released in control <id>
 //   text <id> <text>           sets the text of an edit of the main window
 //   grabcontrol <id> <file>    saves the picture of control <id> as PNG
+//   toolbars                   logs "toolbar <id> <x> <y> <w> <h> visible=V" per toolbar, in
+//                              the order they were added
+//   toolbutton <bar> <id> [click|menu]  logs "toolbutton <bar> <id> <x> <y> <w> <h> enabled=E
+//                              checked=C text=T" of the button of command <id> on toolbar
+//                              <bar>, then clicks it or opens its split button's drop-down
 // and, on the main window or the dialog on top (the input commands on a dialog's controls):
 //   popup                      waits for a pop-up menu, logs "popup <id> enabled=E checked=C
 //                              bold=B <text>" of its items and closes it

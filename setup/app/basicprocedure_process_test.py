@@ -30,7 +30,7 @@ sys.path.insert(0, os.path.dirname(TNRESULTS))
 import tnresults  # noqa: E402
 
 VIEW = 0xE900  # the project window's view
-SPRUE_TOP = (287, 269)  # the sprue's top seen from above in the 1200 x 800 window
+SPRUE_TOP = (293, 255)  # the sprue's top seen from above in the 1200 x 800 window (two toolbar rows)
 SENSORS = ('30,50,10', '75,50,10', '120,50,10')  # makedemo --sensors: along the plate's middle
 SAVE_AS, RUN = 57604, 32934
 

@@ -164,6 +164,10 @@ bool CMainFrame::LoadFrame() {
         ShowPane(id);
     switchBar->FillMeshFolder();
     LoadLayout(kLayoutPanes);
+    for (const MenuTable& m : ToolBarMenus())
+        DefineMenu(m.id, m.entries);
+    for (const ToolBarLabel& l : ToolBarLabels())
+        CommandAction(l.id)->setText(QString::fromUtf8(l.text));
     for (const ToolBarSpec& t : tn::setup::ToolBars())
         if (!AddToolBar(t.id, LoadString(t.title), t.buttons, Qt::TopToolBarArea, t.newRow)) return false;
     LoadLayout(kLayoutCommandBars);
@@ -225,6 +229,12 @@ QWidget* CMainFrame::OnCreateControl(int toolbarId, int id) {
         return countEdit;
     default: return nullptr;
     }
+}
+
+QMenu* CMainFrame::OnCreateSplitMenu(int toolbarId, int id) {
+    if (toolbarId != IDR_VIEW_BAR) return nullptr;
+    if (id != IDR_VIEWPOINT_MENU && id != IDR_PROJECTION_MENU && (id < 413 || id > 418)) return nullptr;
+    return PopupMenu(id);
 }
 
 void CMainFrame::OnSectionMessage(int message, int w) {

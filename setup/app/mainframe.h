@@ -99,6 +99,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     QWidget* OnCreatePaneWindow(int id) override;
     QWidget* OnCreateControl(int toolbarId, int id) override;
+    QMenu* OnCreateSplitMenu(int toolbarId, int id) override;
     void OnActiveChildChanged(tn::ui::CMDIChildWnd* child) override;
 
 private:

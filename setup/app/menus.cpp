@@ -255,18 +255,51 @@ const MenuTable kPropertyBarMenus[] = {
 #undef TN_HELP_MENU
 
 const int kStandard[] = {tn::ui::ID_FILE_NEW, tn::ui::ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_ALL, 0,
-                         ID_FILE_IMPORT, 0, ID_PANE_MODULES, ID_PANE_PROPERTY, ID_PANE_VIEWPOINT, ID_FULLSCREEN, 0,
-                         tn::ui::ID_APP_ABOUT};
-const int kSection[] = {32871, 32863, 32864, 32865, 32866, 32870, 0, 33189, 33190, 0,
+                         ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, 0, ID_FILE_IMPORT, ID_EXPORT_IMAGE,
+                         ID_COPY_CLIPBOARD, 0, ID_PANE_MODULES, ID_PANE_PROPERTY, ID_PANE_VIEWPOINT, ID_FULLSCREEN,
+                         ID_SHOW_TEXT, 0, tn::ui::ID_APP_ABOUT};
+const int kBuild[] = {32817, 32820, 32823, 32954, 0, 32953, 32849, ID_IMPORT_MESH, ID_UNDO_MESHING};
+// Entity, mould and domain extent, world and auxiliary axis, rotation tool, the gravity, tilt
+// and centrifugal glyphs.
+const int kDisplay[] = {32952, 32959, 32960, 0, 33045, 32906, 61634, 0, 61668, 61669, 61670};
+const int kMeasure[] = {32876, 32875, 33041, 32877, 32878};
+const int kView[] = {33187, 33188, 32806, 32814, 32815, 32816, 0,   32845, 32991, 32989, 32990, 0,   IDR_VIEWPOINT_MENU,
+                     IDR_PROJECTION_MENU, 0, 32822, 32800, 32951, 0, 413, 414, 415, 416, 417, 418};
+const int kSection[] = {32871, 33189, 33190, 0, 32863, 32864, 32865, 32867, 61620, 32868, 32866, 32869, 32870, 0,
                         ID_SECTION_POSITION, ID_SECTION_POSITION_SPIN, ID_SECTION_CELL, ID_SECTION_CELL_SPIN,
                         ID_SECTION_COUNT};
-const int kBuild[] = {32820, 32823, 32954, 32953, 32849, ID_IMPORT_MESH, ID_UNDO_MESHING};
 
 const ToolBarSpec kToolBars[] = {
-    {121, 59720, kStandard, false},
-    {126, 59721, kBuild, false},
-    {IDR_SECTION_BAR, 59725, kSection, false},
+    {IDR_MAINFRAME, 59720, kStandard, false}, {126, 59721, kBuild, false},
+    {187, 59722, kDisplay, false},           {185, 59723, kMeasure, false},
+    {IDR_VIEW_BAR, 59724, kView, true},      {IDR_SECTION_BAR, 59725, kSection, false},
 };
+
+// The View bar's split buttons show these menus (same numbers as their buttons).
+const MenuEntry kViewpointMenu[] = {{0, 0, "Viewpoint"},       {1, 32808, "&North (+y)"},   {1, 32809, "&West (-x)"},
+                                    {1, 32810, "&South (-y)"},  {1, 32811, "&East (+x)"},    {1, 32812, "&Forward (+z)"},
+                                    {1, 32813, "&Backward (-z)"}};
+const MenuEntry kProjectionMenu[] = {
+    {0, 0, "Projection Mode"}, {1, 32801, "&Perspective\tAlt+P"}, {1, 32802, "&Isometric\tAlt+I"}};
+#define TN_KIND_MENU(name, first)                                                                                \
+    {{0, 0, name}, {1, first, "Show"}, {1, first + 1, "Hide"}, {1, first + 2, "Toggle"}}
+const MenuEntry kKindMenus[6][4] = {TN_KIND_MENU("Cast", 61642),     TN_KIND_MENU("Mold", 61645),
+                                    TN_KIND_MENU("Inserted", 61651), TN_KIND_MENU("Attached", 61654),
+                                    TN_KIND_MENU("Channel", 61648),  TN_KIND_MENU("Exothermic", 61657)};
+#undef TN_KIND_MENU
+const MenuTable kToolBarMenus[] = {{IDR_VIEWPOINT_MENU, kViewpointMenu}, {IDR_PROJECTION_MENU, kProjectionMenu},
+                                   {413, kKindMenus[0]},                 {414, kKindMenus[1]},
+                                   {415, kKindMenus[2]},                 {416, kKindMenus[3]},
+                                   {417, kKindMenus[4]},                 {418, kKindMenus[5]}};
+
+// Buttons whose command has no menu item to take its text from.
+const ToolBarLabel kToolBarLabels[] = {{ID_FILE_PRINT, "Print"},       {IDR_VIEWPOINT_MENU, "Viewpoint"},
+                                       {IDR_PROJECTION_MENU, "Projection Mode"},
+                                       {413, "Cast"},                   {414, "Mold"},
+                                       {415, "Inserted"},               {416, "Attached"},
+                                       {417, "Channel"},                {418, "Exothermic"},
+                                       {61668, "Gravity Direction"},    {61669, "Tilt Direction"},
+                                       {61670, "Centrifugal Direction"}};
 
 } // namespace
 
@@ -311,6 +344,14 @@ void ExecTitledMenu(QMenu* source, const QString& title, bool titleEnabled, cons
 
 std::span<const ToolBarSpec> ToolBars() {
     return kToolBars;
+}
+
+std::span<const MenuTable> ToolBarMenus() {
+    return kToolBarMenus;
+}
+
+std::span<const ToolBarLabel> ToolBarLabels() {
+    return kToolBarLabels;
 }
 
 } // namespace tn::setup

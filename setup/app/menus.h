@@ -32,7 +32,15 @@ enum : int {
     ID_MESH_INFORMATION = 32985,
     ID_MESH_EDITOR = 33171,
     ID_RUN = 32934,
-    IDR_SECTION_BAR = 127,
+    IDR_SECTION_BAR = 140,
+    IDR_VIEW_BAR = 186,
+    IDR_VIEWPOINT_MENU = 136,  // split button and menu: the standard viewpoints
+    IDR_PROJECTION_MENU = 138, // split button and menu: perspective or isometric
+    ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_PREVIEW = 57609,
+    ID_EXPORT_IMAGE = 32982,
+    ID_COPY_CLIPBOARD = 32819,
+    ID_SHOW_TEXT = 33162,
     ID_SECTION_POSITION = 32872,
     ID_SECTION_POSITION_SPIN = 110,
     ID_SECTION_CELL = 32873,
@@ -63,6 +71,16 @@ struct ToolBarSpec {
     std::span<const int> buttons;
     bool newRow;
 };
+// The six toolbars in the order they are added: Standard, Build, Display, Measure, View (a new
+// row) and Section.
 std::span<const ToolBarSpec> ToolBars();
+// The menus of the View bar's split buttons: 136 (viewpoints), 138 (projection) and 413-418 (the
+// entity kinds' Show, Hide and Toggle); each table's first popup is the menu.
+std::span<const MenuTable> ToolBarMenus();
+struct ToolBarLabel {
+    int id;
+    const char* text;
+};
+std::span<const ToolBarLabel> ToolBarLabels();
 
 } // namespace tn::setup

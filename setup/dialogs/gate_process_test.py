@@ -28,7 +28,7 @@ sys.path.insert(0, os.path.dirname(TNRESULTS))
 import tnresults  # noqa: E402
 PASCAL = 250000  # the gate's pressure; the demo's preferences show dyne/cm^2 (x 10)
 VIEW = 0xE900  # the project window's view
-CLICK = 'mouse %d %%s left 287 269' % VIEW  # the sprue's top seen from above, in the view
+CLICK = 'mouse %d %%s left 293 255' % VIEW  # the sprue's top seen from above, in the view (below two toolbar rows)
 
 
 def unstamped(path):

@@ -261,7 +261,7 @@ const int kStandard[] = {tn::ui::ID_FILE_NEW, tn::ui::ID_FILE_OPEN, ID_FILE_SAVE
 const int kBuild[] = {32817, 32820, 32823, 32954, 0, 32953, 32849, ID_IMPORT_MESH, ID_UNDO_MESHING};
 // Entity, mould and domain extent, world and auxiliary axis, rotation tool, the gravity, tilt
 // and centrifugal glyphs.
-const int kDisplay[] = {32952, 32959, 32960, 0, 33045, 32906, 61634, 0, 61668, 61669, 61670};
+const int kDisplay[] = {32952, 32959, 32960, 0, 32821, 32906, 61634, 0, 61668, 61669, 61670};
 const int kMeasure[] = {32876, 32875, 33041, 32877, 32878};
 const int kView[] = {33187, 33188, 32806, 32814, 32815, 32816, 0,   32845, 32991, 32989, 32990, 0,   IDR_VIEWPOINT_MENU,
                      IDR_PROJECTION_MENU, 0, 32822, 32800, 32951, 0, 413, 414, 415, 416, 417, 418};

@@ -37,6 +37,10 @@ void ApplyGatePressureBC();
 void SetPropV();
 // Wall and empty-cell velocity conditions before a momentum predictor.
 void SlipWall();
+// The same two, called by every thread of a parallel region the caller opened (on the calling
+// thread alone outside one); each ends with a barrier.
+void SetPropVTeam();
+void SlipWallTeam();
 
 // The cell-centred pressure stage after filling: assembles and iterates the pressure equation
 // over the cells holding melt, fixes the level, and corrects face and cell-centred velocities.

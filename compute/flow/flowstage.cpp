@@ -13,6 +13,7 @@
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -101,23 +102,55 @@ void StaggeredStage() {
     }
 }
 
-void CellCentredStage() {
-    const int32_t ncell = FieldSizes.NCELL;
-    CopyCells(CellCenterSavedU, CellCenterU);
-    CopyCells(CellCenterSavedV, CellCenterV);
-    CopyCells(CellCenterSavedW, CellCenterW);
-    if (FlowSet.AnalysisRunMode != 1) SetPropV();
-    if (FlowStage.SurfaceTensionOn == 1) Need(FlowHooks.SurfTension, "SurfTension")();
+// The cell-centred stage's passes before its momentum solves, in two parts around the surface
+// tension; every thread of a region calls them (the calling thread alone outside one).
+// The saved cell-centred velocities and the properties of the cells short of melt.
+void SaveAndProperties(bool properties, size_t cells) {
+    TeamCopy(CellCenterSavedU, CellCenterU, cells);
+    TeamCopy(CellCenterSavedV, CellCenterV, cells);
+    TeamCopy(CellCenterSavedW, CellCenterW, cells);
+    // SetPropV touches none of the copied fields; the barrier ending it ends the copies too.
+    if (properties) SetPropVTeam();
+    else {
+#pragma omp barrier
+    }
+}
+
+// The effective viscosity, the wall conditions and the velocities saved for a repeated pass.
+void ViscosityAndWalls(size_t cells) {
+    // SlipWall reads neither viscosity: no barrier before it.
     if (FlowStage.TurbulenceOn == 1) {
+        const int32_t ncell = FieldSizes.NCELL;
+#pragma omp for schedule(static) nowait
         for (int32_t c = 0; c <= ncell; ++c)
             EffectiveViscosity[c] = CellState[c] < 0 ? 0.0f : Viscosity[c] + TurbulentViscosity[c];
     } else if (EffectiveViscosity != Viscosity) {
-        CopyCells(EffectiveViscosity, Viscosity);
+        TeamCopy(EffectiveViscosity, Viscosity, cells);
     }
-    SlipWall();
-    CopyCells(VelocityUOld, VelocityU);
-    CopyCells(VelocityVOld, VelocityV);
-    CopyCells(VelocityWOld, VelocityW);
+    SlipWallTeam();
+    TeamCopy(VelocityUOld, VelocityU, cells);
+    TeamCopy(VelocityVOld, VelocityV, cells);
+    TeamCopy(VelocityWOld, VelocityW, cells);
+}
+
+void CellCentredStage() {
+    const size_t cells = static_cast<size_t>(FieldSizes.NCELL) + 1;
+    const bool properties = FlowSet.AnalysisRunMode != 1;
+    const bool team = RunParallel(std::max({properties ? FlowLists.NCASTCELL : 0,
+                                            FlowSet.Filled == 1 ? FlowLists.CastCellCount : 0, FlowLists.WallCellCount}));
+    if (FlowStage.SurfaceTensionOn == 1) {
+#pragma omp parallel if (team)
+        SaveAndProperties(properties, cells);
+        Need(FlowHooks.SurfTension, "SurfTension")();
+#pragma omp parallel if (team)
+        ViscosityAndWalls(cells);
+    } else {
+#pragma omp parallel if (team)
+        {
+            SaveAndProperties(properties, cells);
+            ViscosityAndWalls(cells);
+        }
+    }
     FlowStage.FlowRepeatCount = 0;
     for (;;) {
         FlowStage.FlowStepRejected = 0;

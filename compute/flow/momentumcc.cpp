@@ -97,7 +97,32 @@ struct Face {
     }
 };
 
-void Assemble(int comp, const float* phi, const float* phi0, bool feed) {
+// How a component's system is assembled, decided on the calling thread before the solve's
+// region: components 2 and 3 copy component 1's neighbour coefficients (`copy`), component 1
+// keeps them (`keep`); the feeding terms need the diffusion parts as well and are assembled in
+// full.
+struct Assembly {
+    bool copy = false;
+    float* keep = nullptr;
+};
+
+Assembly PrepareAssembly(int comp, bool feed) {
+    const int32_t nfluid = FlowLists.FluidCellCount;
+    const bool shared = gShared.on && !feed;
+    Assembly how;
+    if (shared && comp == 1) {
+        if (gShared.coef.size() < 6 * (static_cast<size_t>(nfluid) + 1))
+            gShared.coef.resize(6 * (static_cast<size_t>(std::max(nfluid, FieldSizes.NCELL)) + 1));
+        gShared.stored = true;
+        how.keep = gShared.coef.data();
+    } else if (shared && gShared.stored) {
+        how.copy = true;
+    }
+    return how;
+}
+
+// Called by every thread of the solve's region (its loops shared, a barrier at their end).
+void Assemble(int comp, const float* phi, const float* phi0, bool feed, const Assembly& how) {
     const int a = comp - 1;
     const int32_t* g = GridToCell;
     const float dt = FlowSet.TimeStep, fe = EmptyFractionLimit;
@@ -106,16 +131,9 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed) {
     const bool surfaceRule = FlowSet.Filled == 0;
     const CoefSet coef;
     const int32_t nfluid = FlowLists.FluidCellCount;
-    // Components 2 and 3 copy component 1's neighbour coefficients; the feeding terms need the
-    // diffusion parts as well and are assembled in full.
-    const bool shared = gShared.on && !feed;
-    if (shared && comp == 1) {
-        if (gShared.coef.size() < 6 * (static_cast<size_t>(nfluid) + 1))
-            gShared.coef.resize(6 * (static_cast<size_t>(std::max(nfluid, FieldSizes.NCELL)) + 1));
-        gShared.stored = true;
-    } else if (shared && gShared.stored) {
+    if (how.copy) {
         const float* saved = gShared.coef.data();
-#pragma omp parallel for schedule(static) if (RunParallel(nfluid))
+#pragma omp for schedule(static)
         for (int32_t l = 1; l <= nfluid; ++l) {
             const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
             const float rho = Density[o], V = m.CellVolume[P];
@@ -131,8 +149,8 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed) {
         }
         return;
     }
-    float* const keep = shared && comp == 1 ? gShared.coef.data() : nullptr;
-#pragma omp parallel for schedule(static) if (RunParallel(nfluid))
+    float* const keep = how.keep;
+#pragma omp for schedule(static)
     for (int32_t l = 1; l <= nfluid; ++l) {
         const int idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
         const int32_t o = NodeOf(idx[0], idx[1], idx[2]), P = g[o];
@@ -186,8 +204,7 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed) {
 }
 
 void Solve(int comp, float* phi, float* phi0, bool feed) {
-    Assemble(comp, phi, phi0, feed);
-    PhiPreBound(comp);
+    const Assembly how = PrepareAssembly(comp, feed);
     const int32_t* g = GridToCell;
     const int32_t nfluid = FlowLists.FluidCellCount, ncell = FieldSizes.NCELL;
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
@@ -215,10 +232,13 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
     Entry* const entries = gEntries.data.get();
     int sweeps = 0, latest = 0;
     bool met = false, diverged = false;
-    // One team for the whole solve, a barrier per sweep: every thread adds the block sums in
-    // block order itself, so all take the same decision and the sums are those of one thread.
+    // One team for the whole solve (assembly, boundary terms and sweeps), a barrier per sweep:
+    // every thread adds the block sums in block order itself, so all take the same decision and
+    // the sums are those of one thread.
 #pragma omp parallel if (momentum::RunParallel(nfluid) && FlowSet.UseOmpReduction != 0)
     {
+        Assemble(comp, phi, phi0, feed, how);
+        PhiPreBound(comp);
 #pragma omp for schedule(static) nowait
         for (int32_t c = 0; c <= ncell; ++c) WorkField[c] = phi[c];
         // Initial residual (and the diagonal turned into its inverse), gathering the entries.
@@ -362,7 +382,7 @@ void PhiPreBound(int component) {
     if (filters || rotation || wallLaw || tension || centrifugal) {
         const float cmu4 = std::pow(m.TurbCmu, 0.25f);
         const float* force = a == 0 ? SurfaceTensionForceX : a == 1 ? SurfaceTensionForceY : SurfaceTensionForceZ;
-#pragma omp parallel for schedule(static) if (nfluid > momentum::kParallelMin)
+#pragma omp for schedule(static)
         for (int32_t l = 1; l <= nfluid; ++l) {
             const int idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
             const int32_t o = NodeOf(idx[0], idx[1], idx[2]), P = g[o];
@@ -407,6 +427,8 @@ void PhiPreBound(int component) {
     // the uncovered share of the cell.
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
     if (Piston.PlungerCount > 0 && Piston.Moving == 1 && Piston.FaceDirection >= 1 && Piston.FaceDirection <= 6) {
+#pragma omp single
+      {
         const int axis = (Piston.FaceDirection - 1) / 2;
         for (int32_t e = 1; e <= Piston.ColumnCount; ++e) {
             const int32_t index = Piston.ColumnIndex[e];
@@ -419,12 +441,13 @@ void PhiPreBound(int component) {
                 if (dir / 2 != axis) coef[dir][P] *= f;
             CoefSource[P] *= f;
         }
+      }
     }
 
     // 7. Misrun porous medium: Darcy and Forchheimer resistance of the mush while filling.
     if (misrun) {
         const float sdas2 = m.MisrunSdas * m.MisrunSdas, crit = m.GravityCriticalSolidFraction;
-#pragma omp parallel for schedule(static) if (nfluid > momentum::kParallelMin)
+#pragma omp for schedule(static)
         for (int32_t l = 1; l <= nfluid; ++l) {
             const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
             const float fs = SolidFraction[P];
@@ -437,7 +460,11 @@ void PhiPreBound(int component) {
     }
 
     // 8. Symmetry sides: no coupling toward the face, except at gate-inflow nodes.
+    bool symmetry = false;
+    for (int dir = 0; dir < 6; ++dir) symmetry = symmetry || FlowSet.FaceSymmetry[dir] == 1;
+    if (!symmetry) return;
     const int dims[3] = {FieldSizes.IMAX, FieldSizes.JMAX, FieldSizes.KMAX};
+#pragma omp single
     for (int dir = 0; dir < 6; ++dir) {
         if (FlowSet.FaceSymmetry[dir] != 1) continue;
         const int b = dir / 2;

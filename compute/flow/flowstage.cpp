@@ -162,9 +162,15 @@ void CellCentredStage() {
                 Shared() { ShareMomentumCoefficients(true); }
                 ~Shared() { ShareMomentumCoefficients(false); }
             } shared;
-            phi(1, CellCenterU, CellCenterSavedU);
-            phi(2, CellCenterV, CellCenterSavedV);
-            phi(3, CellCenterW, CellCenterSavedW);
+            if (phi == &CalPhi || phi == &CalPhi_Feed) {
+                float* const velocity[3] = {CellCenterU, CellCenterV, CellCenterW};
+                float* const saved[3] = {CellCenterSavedU, CellCenterSavedV, CellCenterSavedW};
+                CalPhiComponents(phi == &CalPhi_Feed, velocity, saved);
+            } else {
+                phi(1, CellCenterU, CellCenterSavedU);
+                phi(2, CellCenterV, CellCenterSavedV);
+                phi(3, CellCenterW, CellCenterSavedW);
+            }
         }
         InterpolateFaceVelocities();
         BoundaryVelocities();

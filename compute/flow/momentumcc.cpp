@@ -203,8 +203,30 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed, const As
     }
 }
 
-void Solve(int comp, float* phi, float* phi0, bool feed) {
-    const Assembly how = PrepareAssembly(comp, feed);
+// What one component's sweeps came to, set by one thread of the solve's team.
+struct Outcome {
+    int sweeps = 0, latest = 0;
+    bool met = false, diverged = false;
+};
+
+// Room for the block sums and the entries of every cell, so a growing melt allocates nothing
+// further (on the calling thread, before the region).
+void ReserveSolve() {
+    const int32_t nfluid = FlowLists.FluidCellCount, ncell = FieldSizes.NCELL;
+    const size_t half = static_cast<size_t>((std::max(nfluid, ncell) + momentum::kSumBlock - 1) / momentum::kSumBlock) + 1;
+    if (gPartial.size() < 2 * half) gPartial.resize(2 * half);
+    if (gEntries.capacity < static_cast<size_t>(std::max(nfluid, ncell)) + 1) {
+        gEntries.capacity = static_cast<size_t>(std::max(nfluid, ncell)) + 1;
+        gEntries.data.reset(new Entry[gEntries.capacity]);
+    }
+}
+
+bool SolveTeamRuns() { return momentum::RunParallel(FlowLists.FluidCellCount) && FlowSet.UseOmpReduction != 0; }
+
+// One component's assembly, boundary terms and sweeps, called by every thread of the solve's
+// region (a barrier per sweep and one at the end): every thread adds the block sums in block
+// order itself, so all take the same decision and the sums are those of one thread.
+void SolveTeam(int comp, float* phi, const float* phi0, bool feed, const Assembly& how, Outcome& out) {
     const int32_t* g = GridToCell;
     const int32_t nfluid = FlowLists.FluidCellCount, ncell = FieldSizes.NCELL;
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
@@ -213,7 +235,6 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
     // Two sets of block sums: a sweep writes one while a slower thread may still add the other.
     // Sized for every cell at once, so a growing melt allocates nothing further.
     const size_t half = static_cast<size_t>((std::max(nfluid, ncell) + momentum::kSumBlock - 1) / momentum::kSumBlock) + 1;
-    if (gPartial.size() < 2 * half) gPartial.resize(2 * half);
     double* const sums[2] = {gPartial.data(), gPartial.data() + half};
     const bool closedMean = comp >= 1 && comp <= 3;
     const int a = comp - 1;
@@ -224,18 +245,7 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
     // Jacobi sweeps alternate between phi and WorkField: each reads one and writes the other, so
     // no copy is made per sweep. Both hold the same values outside the fluid cells.
     float* const buffer[2] = {phi, WorkField};
-    // Room for every cell, so a growing melt allocates nothing further.
-    if (gEntries.capacity < static_cast<size_t>(std::max(nfluid, ncell)) + 1) {
-        gEntries.capacity = static_cast<size_t>(std::max(nfluid, ncell)) + 1;
-        gEntries.data.reset(new Entry[gEntries.capacity]);
-    }
     Entry* const entries = gEntries.data.get();
-    int sweeps = 0, latest = 0;
-    bool met = false, diverged = false;
-    // One team for the whole solve (assembly, boundary terms and sweeps), a barrier per sweep:
-    // every thread adds the block sums in block order itself, so all take the same decision and
-    // the sums are those of one thread.
-#pragma omp parallel if (momentum::RunParallel(nfluid) && FlowSet.UseOmpReduction != 0)
     {
         Assemble(comp, phi, phi0, feed, how);
         PhiPreBound(comp);
@@ -321,10 +331,10 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
         }
 #pragma omp single
         {
-            sweeps = done;
-            latest = from;
-            diverged = stop;
-            met = conv;
+            out.sweeps = done;
+            out.latest = from;
+            out.diverged = stop;
+            out.met = conv;
         }
         // The result back in phi where the last sweep left it in WorkField; a cell closed on both
         // sides along the axis takes the mean of those two face velocities.
@@ -344,16 +354,31 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
             }
         }
     }
-    if (diverged) {
-        if (latest == 1) std::memcpy(phi, WorkField, sizeof(float) * (static_cast<size_t>(ncell) + 1));
+}
+
+// After the region, on the calling thread: a diverged solve ends the run; the sweep count.
+void FinishSolve(int comp, float* phi, bool feed, const Outcome& out) {
+    const int32_t ncell = FieldSizes.NCELL;
+    const int M = FlowSet.FillingMaxIterations;
+    if (out.diverged) {
+        if (out.latest == 1) std::memcpy(phi, WorkField, sizeof(float) * (static_cast<size_t>(ncell) + 1));
         SolveDivergedOnFluidCells(MomentumQuantity(comp), {phi, "velocity"}, {EffectiveViscosity, "viscosity"});
     }
     if (M < 1) MomentumIter.MomentumIterations += 1;
-    else if (met) MomentumIter.MomentumIterations += sweeps;
+    else if (out.met) MomentumIter.MomentumIterations += out.sweeps;
     else {
         MomentumIter.MomentumIterations += M + 1;
         NoteUnconvergedSolve(feed ? "CalPhi_Feed" : "CalPhi");
     }
+}
+
+void Solve(int comp, float* phi, float* phi0, bool feed) {
+    const Assembly how = PrepareAssembly(comp, feed);
+    ReserveSolve();
+    Outcome out;
+#pragma omp parallel if (SolveTeamRuns())
+    SolveTeam(comp, phi, phi0, feed, how, out);
+    FinishSolve(comp, phi, feed, out);
 }
 
 }  // namespace
@@ -364,6 +389,21 @@ void ShareMomentumCoefficients(bool on) {
     gShared.stored = false;
 }
 void CalPhi_Feed(int component, float* phi, float* phi0) { Solve(component, phi, phi0, true); }
+
+void CalPhiComponents(bool feed, float* const phi[3], float* const phi0[3]) {
+    Assembly how[3];
+    for (int c = 0; c < 3; ++c) how[c] = PrepareAssembly(c + 1, feed);
+    ReserveSolve();
+    Outcome out[3];
+    // The three solves in one region, in component order as three calls would take them; a
+    // component that diverges ends the region, and the run, before the next.
+#pragma omp parallel if (SolveTeamRuns())
+    for (int c = 0; c < 3; ++c) {
+        SolveTeam(c + 1, phi[c], phi0[c], feed, how[c], out[c]);
+        if (out[c].diverged) break;
+    }
+    for (int c = 0; c < 3; ++c) FinishSolve(c + 1, phi[c], feed, out[c]);
+}
 
 void PhiPreBound(int component) {
     const MomentumSettings& m = MomentumSet;

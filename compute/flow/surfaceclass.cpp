@@ -6,6 +6,7 @@
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -24,10 +25,16 @@ void PetaCal() {
     const float fe = EmptyFractionLimit, ff = FullFractionLimit;
     const float* F = FluidFraction;
     int8_t* flag = SurfaceFlag;
+    const bool obstacle = FlowSet.SolidCellObstacle == 1;
+    const int32_t np = FlowLists.PartialCellCount;
 
-    if (FlowSet.SolidCellObstacle == 1) {
+    // One region for both passes; the partial cells are classified after every cast cell's flag
+    // is reset (the barrier ending the first loop).
+#pragma omp parallel if (RunParallel(std::max(obstacle ? FlowLists.NCASTCELL : FlowLists.CastCellCount, np)))
+  {
+    if (obstacle) {
         const int32_t n = FlowLists.NCASTCELL;
-#pragma omp parallel for schedule(static) if (RunParallel(n))
+#pragma omp for schedule(static)
         for (int32_t l = 1; l <= n; ++l) {
             const int32_t ijk = NodeOf(CastCellListI[l], CastCellListJ[l], CastCellListK[l], imax, ijmax);
             if (EntityMaterial[EntityOfNode[ijk]] != 1) continue;
@@ -36,7 +43,7 @@ void PetaCal() {
         }
     } else {
         const int32_t n = FlowLists.CastCellCount;
-#pragma omp parallel for schedule(static) if (RunParallel(n))
+#pragma omp for schedule(static)
         for (int32_t l = 1; l <= n; ++l) {
             const int32_t c = GridToCell[NodeOf(CastCellI[l], CastCellJ[l], CastCellK[l], imax, ijmax)];
             if (CellState[c] < 0) continue;
@@ -44,8 +51,7 @@ void PetaCal() {
         }
     }
 
-    const int32_t np = FlowLists.PartialCellCount;
-#pragma omp parallel for schedule(static) if (RunParallel(np))
+#pragma omp for schedule(static) nowait
     for (int32_t l = 1; l <= np; ++l) {
         const int32_t ijk = NodeOf(PartialCellI[l], PartialCellJ[l], PartialCellK[l], imax, ijmax);
         const int32_t p = GridToCell[ijk];
@@ -111,6 +117,7 @@ void PetaCal() {
             if (v[d] > v[best]) best = d;
         flag[p] = static_cast<int8_t>(best + 1);
     }
+  }
 }
 
 }  // namespace tn::compute

@@ -41,10 +41,16 @@ inline void CopyCells(float* to, const float* from) {
     std::memcpy(to, from, sizeof(float) * (static_cast<size_t>(FieldSizes.NCELL) + 1));
 }
 
-// The surface-velocity condition of the run's scheme, then the domain faces.
+// The surface-velocity condition of the run's scheme, then the domain faces, in one region.
 void BoundaryVelocities() {
-    ApplySurfaceVelocityCondition();
-    BC_D();
+    const int32_t surface = PrepareSurfaceVelocityCondition();
+    const int32_t faces = PrepareBC_D();
+    int32_t zeroWrites[6] = {}, outlets[6] = {};
+#pragma omp parallel if (RunParallel(std::max(surface, faces)))
+    {
+        ApplySurfaceVelocityConditionTeam();
+        BC_DTeam(zeroWrites, outlets);
+    }
 }
 
 bool GateStageEachPass() { return FlowSet.Filled == 0 && FlowStage.GatePressureFlag == 1; }

@@ -41,13 +41,16 @@ inline void CopyCells(float* to, const float* from) {
     std::memcpy(to, from, sizeof(float) * (static_cast<size_t>(FieldSizes.NCELL) + 1));
 }
 
-// The surface-velocity condition of the run's scheme, then the domain faces, in one region.
-void BoundaryVelocities() {
+// The surface-velocity condition of the run's scheme, then the domain faces, in one region;
+// with `interpolated` the face velocities from the cell-centred ones before them.
+void BoundaryVelocities(bool interpolated = false) {
     const int32_t surface = PrepareSurfaceVelocityCondition();
     const int32_t faces = PrepareBC_D();
+    const int32_t cast = interpolated ? FlowLists.CastCellCount : 0;
     int32_t zeroWrites[6] = {}, outlets[6] = {};
-#pragma omp parallel if (RunParallel(std::max(surface, faces)))
+#pragma omp parallel if (RunParallel(std::max({surface, faces, cast})))
     {
+        if (interpolated) InterpolateFaceVelocitiesTeam();
         ApplySurfaceVelocityConditionTeam();
         BC_DTeam(zeroWrites, outlets);
     }
@@ -178,8 +181,7 @@ void CellCentredStage() {
                 phi(3, CellCenterW, CellCenterSavedW);
             }
         }
-        InterpolateFaceVelocities();
-        BoundaryVelocities();
+        BoundaryVelocities(true);
         if (FlowSet.Filled == 1) {
             CalP_SOR_Fend();
         } else if (FlowStage.GatePressureFlag == 1) {
@@ -206,10 +208,15 @@ void CellCentredStage() {
 }  // namespace
 
 void InterpolateFaceVelocities() {
+#pragma omp parallel if (RunParallel(FlowLists.CastCellCount))
+    InterpolateFaceVelocitiesTeam();
+}
+
+void InterpolateFaceVelocitiesTeam() {
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
     const int32_t im1 = imax - 1, jm1 = FieldSizes.JMAX - 1, km1 = FieldSizes.KMAX - 1;
     const int32_t n = FlowLists.CastCellCount;
-#pragma omp parallel for schedule(static) if (RunParallel(n))
+#pragma omp for schedule(static)
     for (int32_t l = 1; l <= n; ++l) {
         const int i = CastCellI[l], j = CastCellJ[l], k = CastCellK[l];
         const int32_t ijk = i + imax * (j - 1) + ijmax * (k - 1);

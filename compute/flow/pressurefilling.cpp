@@ -335,9 +335,23 @@ void CalP_SOR() {
     FlowLists.EvenCastCount = ne;
     FlowLists.OddCastCount = no;
 
-    // 3 to 5 in one region: the assembly, the boundary adjustments on one thread, the reciprocal
-    // diagonal.
+    // 3 to 7 in one region: the assembly, the boundary adjustments on one thread, the reciprocal
+    // diagonal, the gate pressures on one thread and the sweeps (whose residual is the same on
+    // any number of threads). Without the parallel option the Jacobi sweeps keep a region of
+    // their own, on the calling thread.
     const int32_t nf = FlowLists.FluidCellCount;
+    PressureIter.IterationCount = 0;
+    const int minimum = m > 0 ? 5 : 1;
+    const int scheme = FlowSet.SolvingScheme;
+    const bool sweeps = scheme == 0 || scheme == 1;
+    const float omega = scheme == 1 ? FlowSet.FillingRelaxation : std::min(FlowSet.FillingRelaxation, 1.0f);
+    const SweepLists lists{scheme == 1, WorkIndexList, m, EvenCastList, ne, OddCastList, no};
+    const bool parallelSweeps = scheme == 1 || FlowSet.UseOmpReduction == 1;
+    const bool gateEntities = !gatePressure && FlowSet.VolumeGateCount >= 1;
+    const bool fused = sweeps && parallelSweeps;
+    IterationRoom room;
+    if (fused) room = ReserveIteration(lists);
+    IterationResult it;
 #pragma omp parallel if (RunParallel(nf))
     {
 #pragma omp for schedule(static)
@@ -376,19 +390,24 @@ void CalP_SOR() {
             const int32_t c = GridToCell[WorkIndexList[l]];
             CoefCentre[c] = 1.0f / (CoefCentre[c] + 1.0e-10f);
         }
-    }
 
-    // 6, 7. Sweeps.
-    PressureIter.IterationCount = 0;
-    const int minimum = m > 0 ? 5 : 1;
-    if (gatePressure) SetGateCellPressure();
-    const int scheme = FlowSet.SolvingScheme;
-    if (scheme == 0 || scheme == 1) {
-        const float omega = scheme == 1 ? FlowSet.FillingRelaxation : std::min(FlowSet.FillingRelaxation, 1.0f);
-        const SweepLists lists{scheme == 1, WorkIndexList, m, EvenCastList, ne, OddCastList, no};
-        const IterationResult it =
-            Iterate(lists, omega, scheme == 1 || FlowSet.UseOmpReduction == 1, FlowStage.FillingTolerance, minimum,
-                    FlowSet.FillingMaxIterations, !gatePressure && FlowSet.VolumeGateCount >= 1);
+        // 6, 7. Sweeps.
+        if (fused) {
+            if (gatePressure) {
+#pragma omp single
+                SetGateCellPressure();
+            }
+            IterateTeam(lists, room, omega, FlowStage.FillingTolerance, minimum, FlowSet.FillingMaxIterations,
+                        gateEntities, it);
+        }
+    }
+    if (!fused) {
+        if (gatePressure) SetGateCellPressure();
+        if (sweeps)
+            it = Iterate(lists, omega, parallelSweeps, FlowStage.FillingTolerance, minimum, FlowSet.FillingMaxIterations,
+                         gateEntities);
+    }
+    if (sweeps) {
         PressureIter.IterationCount = it.count;
         if (it.diverged) SolveDiverged("pressure solve residual", WorkIndexList, m, {P, "pressure"});
         if (!it.converged && m > 0) NoteUnconvergedSolve("CalP_SOR");

@@ -142,18 +142,31 @@ void ViscosityAndWalls(size_t cells) {
     TeamCopy(VelocityWOld, VelocityW, cells);
 }
 
+// Both, for the region of the momentum solves.
+void MomentumPreparation() {
+    const size_t cells = static_cast<size_t>(FieldSizes.NCELL) + 1;
+    SaveAndProperties(FlowSet.AnalysisRunMode != 1, cells);
+    ViscosityAndWalls(cells);
+}
+
 void CellCentredStage() {
     const size_t cells = static_cast<size_t>(FieldSizes.NCELL) + 1;
     const bool properties = FlowSet.AnalysisRunMode != 1;
     const bool team = RunParallel(std::max({properties ? FlowLists.NCASTCELL : 0,
                                             FlowSet.Filled == 1 ? FlowLists.CastCellCount : 0, FlowLists.WallCellCount}));
+    const bool feed = FlowStage.FeedingFlowOn == 1 && FlowSet.Filled == 1;
+    auto* const hook = feed ? FlowHooks.CalPhi_Feed : FlowHooks.CalPhi;
+    // These passes join the first pass's momentum solves in their region where nothing runs
+    // between them and the solves share their loops.
+    const bool joined = FlowStage.SurfaceTensionOn != 1 && (hook == &CalPhi || hook == &CalPhi_Feed) &&
+                        FlowSet.UseOmpReduction != 0;
     if (FlowStage.SurfaceTensionOn == 1) {
 #pragma omp parallel if (team)
         SaveAndProperties(properties, cells);
         Need(FlowHooks.SurfTension, "SurfTension")();
 #pragma omp parallel if (team)
         ViscosityAndWalls(cells);
-    } else {
+    } else if (!joined) {
 #pragma omp parallel if (team)
         {
             SaveAndProperties(properties, cells);
@@ -161,9 +174,9 @@ void CellCentredStage() {
         }
     }
     FlowStage.FlowRepeatCount = 0;
+    bool firstPass = true;
     for (;;) {
         FlowStage.FlowStepRejected = 0;
-        const bool feed = FlowStage.FeedingFlowOn == 1 && FlowSet.Filled == 1;
         auto* phi = feed ? Need(FlowHooks.CalPhi_Feed, "CalPhi_Feed") : Need(FlowHooks.CalPhi, "CalPhi");
         {
             // Off again however the solves end (a diverged solve throws).
@@ -174,13 +187,20 @@ void CellCentredStage() {
             if (phi == &CalPhi || phi == &CalPhi_Feed) {
                 float* const velocity[3] = {CellCenterU, CellCenterV, CellCenterW};
                 float* const saved[3] = {CellCenterSavedU, CellCenterSavedV, CellCenterSavedW};
-                CalPhiComponents(phi == &CalPhi_Feed, velocity, saved);
+                const bool before = joined && firstPass;
+                const int32_t beforeCells =
+                    before ? std::max({properties ? FlowLists.NCASTCELL : 0,
+                                       FlowSet.Filled == 1 ? FlowLists.CastCellCount : 0, FlowLists.WallCellCount})
+                           : 0;
+                CalPhiComponents(phi == &CalPhi_Feed, velocity, saved, before ? &MomentumPreparation : nullptr,
+                                 beforeCells);
             } else {
                 phi(1, CellCenterU, CellCenterSavedU);
                 phi(2, CellCenterV, CellCenterSavedV);
                 phi(3, CellCenterW, CellCenterSavedW);
             }
         }
+        firstPass = false;
         BoundaryVelocities(true);
         if (FlowSet.Filled == 1) {
             CalP_SOR_Fend();

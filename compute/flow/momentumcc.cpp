@@ -390,17 +390,25 @@ void ShareMomentumCoefficients(bool on) {
 }
 void CalPhi_Feed(int component, float* phi, float* phi0) { Solve(component, phi, phi0, true); }
 
-void CalPhiComponents(bool feed, float* const phi[3], float* const phi0[3]) {
+void CalPhiComponents(bool feed, float* const phi[3], float* const phi0[3], void (*before)(), int32_t beforeCells) {
     Assembly how[3];
     for (int c = 0; c < 3; ++c) how[c] = PrepareAssembly(c + 1, feed);
     ReserveSolve();
     Outcome out[3];
     // The three solves in one region, in component order as three calls would take them; a
     // component that diverges ends the region, and the run, before the next.
-#pragma omp parallel if (SolveTeamRuns())
-    for (int c = 0; c < 3; ++c) {
-        SolveTeam(c + 1, phi[c], phi0[c], feed, how[c], out[c]);
-        if (out[c].diverged) break;
+    const bool team = momentum::RunParallel(std::max(FlowLists.FluidCellCount, beforeCells)) &&
+                      FlowSet.UseOmpReduction != 0;
+#pragma omp parallel if (team)
+    {
+        if (before) {
+            before();
+#pragma omp barrier
+        }
+        for (int c = 0; c < 3; ++c) {
+            SolveTeam(c + 1, phi[c], phi0[c], feed, how[c], out[c]);
+            if (out[c].diverged) break;
+        }
     }
     for (int c = 0; c < 3; ++c) FinishSolve(c + 1, phi[c], feed, out[c]);
 }

@@ -18,6 +18,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
+
+#include <omp.h>
 
 namespace tn::compute {
 
@@ -309,6 +312,9 @@ struct AxisCorrection {
     }
 };
 
+// Each thread's counts of the lists' entries in its block of the fluid list, kept between steps.
+std::vector<int32_t> gListCounts;
+
 }  // namespace
 
 void CalP_SOR() {
@@ -319,41 +325,65 @@ void CalP_SOR() {
     float* F = FluidFraction;
     float* P = Pressure;
 
-    // 1, 2. Backup and the lists of the equation's cells.
-    if (gatePressure) CopyCells(PressureWork, P);
-    int32_t m = 0, ne = 0, no = 0;
-    for (int32_t l = 1; l <= FlowLists.FluidCellCount; ++l) {
-        const int i = FluidCellI[l], j = FluidCellJ[l], k = FluidCellK[l];
-        const int32_t n = NodeOf(i, j, k);
-        if (F[GridToCell[n]] < ff) continue;
-        WorkIndexList[++m] = n;
-        if ((i + j + k) % 2 != 0)
-            OddCastList[++no] = n;
-        else
-            EvenCastList[++ne] = n;
-    }
-    FlowLists.EvenCastCount = ne;
-    FlowLists.OddCastCount = no;
-
-    // 3 to 7 in one region: the assembly, the boundary adjustments on one thread, the reciprocal
-    // diagonal, the gate pressures on one thread and the sweeps (whose residual is the same on
-    // any number of threads). Without the parallel option the Jacobi sweeps keep a region of
-    // their own, on the calling thread.
+    // 1 to 7 in one region: the backup, the lists of the equation's cells, the assembly, the
+    // boundary adjustments on one thread, the reciprocal diagonal, the gate pressures on one
+    // thread and the sweeps (whose residual is the same on any number of threads). Without the
+    // parallel option the Jacobi sweeps keep a region of their own, on the calling thread.
     const int32_t nf = FlowLists.FluidCellCount;
+    const bool team = RunParallel(nf);
+    const std::size_t threads = team ? std::size_t(std::max(omp_get_max_threads(), 1)) : 1;
+    if (gListCounts.size() < 3 * threads) gListCounts.resize(3 * threads);
+    int32_t* const counts = gListCounts.data();
     PressureIter.IterationCount = 0;
-    const int minimum = m > 0 ? 5 : 1;
     const int scheme = FlowSet.SolvingScheme;
     const bool sweeps = scheme == 0 || scheme == 1;
     const float omega = scheme == 1 ? FlowSet.FillingRelaxation : std::min(FlowSet.FillingRelaxation, 1.0f);
-    const SweepLists lists{scheme == 1, WorkIndexList, m, EvenCastList, ne, OddCastList, no};
+    SweepLists lists{scheme == 1, WorkIndexList, 0, EvenCastList, 0, OddCastList, 0};
     const bool parallelSweeps = scheme == 1 || FlowSet.UseOmpReduction == 1;
     const bool gateEntities = !gatePressure && FlowSet.VolumeGateCount >= 1;
     const bool fused = sweeps && parallelSweeps;
     IterationRoom room;
-    if (fused) room = ReserveIteration(lists);
     IterationResult it;
-#pragma omp parallel if (RunParallel(nf))
+    int32_t m = 0;
+#pragma omp parallel if (team)
     {
+        // 1, 2. The lists in fluid-list order: each thread takes a contiguous block of the fluid
+        // list and writes its entries after those of the blocks before it.
+        if (gatePressure) TeamCopy(PressureWork, P, static_cast<std::size_t>(FieldSizes.NCELL) + 1);
+        const int nt = omp_get_num_threads(), t = omp_get_thread_num();
+        const int32_t lo = int32_t(1 + int64_t(nf) * t / nt), hi = int32_t(int64_t(nf) * (t + 1) / nt);
+        int32_t tm = 0, te = 0, to = 0;
+        for (int32_t l = lo; l <= hi; ++l) {
+            const int32_t n = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]);
+            if (F[GridToCell[n]] < ff) continue;
+            ++tm;
+            if ((FluidCellI[l] + FluidCellJ[l] + FluidCellK[l]) % 2 != 0) ++to;
+            else ++te;
+        }
+        counts[3 * t] = tm, counts[3 * t + 1] = te, counts[3 * t + 2] = to;
+#pragma omp barrier
+        int32_t am = 0, ae = 0, ao = 0;
+        for (int u = 0; u < t; ++u) am += counts[3 * u], ae += counts[3 * u + 1], ao += counts[3 * u + 2];
+        for (int32_t l = lo; l <= hi; ++l) {
+            const int i = FluidCellI[l], j = FluidCellJ[l], k = FluidCellK[l];
+            const int32_t n = NodeOf(i, j, k);
+            if (F[GridToCell[n]] < ff) continue;
+            WorkIndexList[++am] = n;
+            if ((i + j + k) % 2 != 0)
+                OddCastList[++ao] = n;
+            else
+                EvenCastList[++ae] = n;
+        }
+#pragma omp single
+        {
+            int32_t ne = 0, no = 0;
+            for (int u = 0; u < nt; ++u) m += counts[3 * u], ne += counts[3 * u + 1], no += counts[3 * u + 2];
+            FlowLists.EvenCastCount = ne;
+            FlowLists.OddCastCount = no;
+            lists.allCount = m, lists.evenCount = ne, lists.oddCount = no;
+            if (fused) room = ReserveIteration(lists);
+        }
+
 #pragma omp for schedule(static)
         for (int32_t l = 1; l <= nf; ++l) {
             const int i = FluidCellI[l], j = FluidCellJ[l], k = FluidCellK[l];
@@ -397,15 +427,15 @@ void CalP_SOR() {
 #pragma omp single
                 SetGateCellPressure();
             }
-            IterateTeam(lists, room, omega, FlowStage.FillingTolerance, minimum, FlowSet.FillingMaxIterations,
+            IterateTeam(lists, room, omega, FlowStage.FillingTolerance, m > 0 ? 5 : 1, FlowSet.FillingMaxIterations,
                         gateEntities, it);
         }
     }
     if (!fused) {
         if (gatePressure) SetGateCellPressure();
         if (sweeps)
-            it = Iterate(lists, omega, parallelSweeps, FlowStage.FillingTolerance, minimum, FlowSet.FillingMaxIterations,
-                         gateEntities);
+            it = Iterate(lists, omega, parallelSweeps, FlowStage.FillingTolerance, m > 0 ? 5 : 1,
+                         FlowSet.FillingMaxIterations, gateEntities);
     }
     if (sweeps) {
         PressureIter.IterationCount = it.count;

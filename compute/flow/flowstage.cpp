@@ -41,19 +41,25 @@ inline void CopyCells(float* to, const float* from) {
     std::memcpy(to, from, sizeof(float) * (static_cast<size_t>(FieldSizes.NCELL) + 1));
 }
 
-// The surface-velocity condition of the run's scheme, then the domain faces, in one region;
-// with `interpolated` the face velocities from the cell-centred ones before them.
+// The surface-velocity condition of the run's scheme, then the domain faces; with
+// `interpolated` the face velocities from the cell-centred ones before them. Those of them on a
+// team share one region.
 void BoundaryVelocities(bool interpolated = false) {
     const int32_t surface = PrepareSurfaceVelocityCondition();
     const int32_t faces = PrepareBC_D();
-    const int32_t cast = interpolated ? FlowLists.CastCellCount : 0;
     int32_t zeroWrites[6] = {}, outlets[6] = {};
-#pragma omp parallel if (RunParallel(std::max({surface, faces, cast})))
-    {
-        if (interpolated) InterpolateFaceVelocitiesTeam();
-        ApplySurfaceVelocityConditionTeam();
-        BC_DTeam(zeroWrites, outlets);
-    }
+    int passes[3], n = 0;
+    bool team[3];
+    if (interpolated) passes[n] = 0, team[n++] = RunParallel(FlowLists.CastCellCount);
+    if (surface > 0) passes[n] = 1, team[n++] = RunParallel(surface);
+    passes[n] = 2, team[n++] = RunParallel(faces);
+    RunPasses(team, n, [&](int p) {
+        switch (passes[p]) {
+        case 0: InterpolateFaceVelocitiesTeam(); break;
+        case 1: ApplySurfaceVelocityConditionTeam(); break;
+        default: BC_DTeam(zeroWrites, outlets); break;
+        }
+    });
 }
 
 bool GateStageEachPass() { return FlowSet.Filled == 0 && FlowStage.GatePressureFlag == 1; }
@@ -142,6 +148,12 @@ void ViscosityAndWalls(size_t cells) {
     TeamCopy(VelocityWOld, VelocityW, cells);
 }
 
+// The longest list those passes share among a team.
+int32_t PreparationCells(bool properties) {
+    return std::max({properties ? FlowLists.NCASTCELL : 0, FlowSet.Filled == 1 ? FlowLists.CastCellCount : 0,
+                     FlowLists.WallCellCount});
+}
+
 // Both, for the region of the momentum solves.
 void MomentumPreparation() {
     const size_t cells = static_cast<size_t>(FieldSizes.NCELL) + 1;
@@ -152,14 +164,14 @@ void MomentumPreparation() {
 void CellCentredStage() {
     const size_t cells = static_cast<size_t>(FieldSizes.NCELL) + 1;
     const bool properties = FlowSet.AnalysisRunMode != 1;
-    const bool team = RunParallel(std::max({properties ? FlowLists.NCASTCELL : 0,
-                                            FlowSet.Filled == 1 ? FlowLists.CastCellCount : 0, FlowLists.WallCellCount}));
+    const int32_t preparation = PreparationCells(properties);
+    const bool team = RunParallel(preparation);
     const bool feed = FlowStage.FeedingFlowOn == 1 && FlowSet.Filled == 1;
     auto* const hook = feed ? FlowHooks.CalPhi_Feed : FlowHooks.CalPhi;
     // These passes join the first pass's momentum solves in their region where nothing runs
     // between them and the solves share their loops.
     const bool joined = FlowStage.SurfaceTensionOn != 1 && (hook == &CalPhi || hook == &CalPhi_Feed) &&
-                        FlowSet.UseOmpReduction != 0;
+                        FlowSet.UseOmpReduction != 0 && team == RunParallel(FlowLists.FluidCellCount);
     if (FlowStage.SurfaceTensionOn == 1) {
 #pragma omp parallel if (team)
         SaveAndProperties(properties, cells);
@@ -188,12 +200,8 @@ void CellCentredStage() {
                 float* const velocity[3] = {CellCenterU, CellCenterV, CellCenterW};
                 float* const saved[3] = {CellCenterSavedU, CellCenterSavedV, CellCenterSavedW};
                 const bool before = joined && firstPass;
-                const int32_t beforeCells =
-                    before ? std::max({properties ? FlowLists.NCASTCELL : 0,
-                                       FlowSet.Filled == 1 ? FlowLists.CastCellCount : 0, FlowLists.WallCellCount})
-                           : 0;
                 CalPhiComponents(phi == &CalPhi_Feed, velocity, saved, before ? &MomentumPreparation : nullptr,
-                                 beforeCells);
+                                 before ? preparation : 0);
             } else {
                 phi(1, CellCenterU, CellCenterSavedU);
                 phi(2, CellCenterV, CellCenterSavedV);

@@ -327,8 +327,9 @@ void CalP_SOR() {
 
     // 1 to 7 in one region: the backup, the lists of the equation's cells, the assembly, the
     // boundary adjustments on one thread, the reciprocal diagonal, the gate pressures on one
-    // thread and the sweeps (whose residual is the same on any number of threads). Without the
-    // parallel option the Jacobi sweeps keep a region of their own, on the calling thread.
+    // thread and the sweeps. The sweeps (whose residual is the same on any number of threads)
+    // keep a region of their own where their list alone decides otherwise, or the Jacobi sweeps
+    // are kept on the calling thread by the parallel option.
     const int32_t nf = FlowLists.FluidCellCount;
     const bool team = RunParallel(nf);
     const std::size_t threads = team ? std::size_t(std::max(omp_get_max_threads(), 1)) : 1;
@@ -341,7 +342,8 @@ void CalP_SOR() {
     SweepLists lists{scheme == 1, WorkIndexList, 0, EvenCastList, 0, OddCastList, 0};
     const bool parallelSweeps = scheme == 1 || FlowSet.UseOmpReduction == 1;
     const bool gateEntities = !gatePressure && FlowSet.VolumeGateCount >= 1;
-    const bool fused = sweeps && parallelSweeps;
+    // The sweeps join the region where they would be on a team of their own exactly when it is.
+    bool fused = false;
     IterationRoom room;
     IterationResult it;
     int32_t m = 0;
@@ -381,6 +383,7 @@ void CalP_SOR() {
             FlowLists.EvenCastCount = ne;
             FlowLists.OddCastCount = no;
             lists.allCount = m, lists.evenCount = ne, lists.oddCount = no;
+            fused = sweeps && parallelSweeps && RunParallel(m) == team;
             if (fused) room = ReserveIteration(lists);
         }
 

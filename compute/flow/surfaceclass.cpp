@@ -18,20 +18,13 @@ inline int32_t NodeOf(int i, int j, int k, int32_t imax, int32_t ijmax) {
     return i + imax * (j - 1) + ijmax * (k - 1);
 }
 
-}  // namespace
-
-void PetaCal() {
+// Pass 1: the cast cells' flags reset (0 holding melt, 8 empty).
+void ResetFlags() {
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
-    const float fe = EmptyFractionLimit, ff = FullFractionLimit;
+    const float fe = EmptyFractionLimit;
     const float* F = FluidFraction;
     int8_t* flag = SurfaceFlag;
     const bool obstacle = FlowSet.SolidCellObstacle == 1;
-    const int32_t np = FlowLists.PartialCellCount;
-
-    // One region for both passes; the partial cells are classified after every cast cell's flag
-    // is reset (the barrier ending the first loop).
-#pragma omp parallel if (RunParallel(std::max(obstacle ? FlowLists.NCASTCELL : FlowLists.CastCellCount, np)))
-  {
     if (obstacle) {
         const int32_t n = FlowLists.NCASTCELL;
 #pragma omp for schedule(static)
@@ -50,8 +43,16 @@ void PetaCal() {
             flag[c] = F[c] >= fe ? 0 : 8;
         }
     }
+}
 
-#pragma omp for schedule(static) nowait
+// Pass 2: the partial cells' directions.
+void ClassifyPartialCells() {
+    const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
+    const float fe = EmptyFractionLimit, ff = FullFractionLimit;
+    const float* F = FluidFraction;
+    int8_t* flag = SurfaceFlag;
+    const int32_t np = FlowLists.PartialCellCount;
+#pragma omp for schedule(static)
     for (int32_t l = 1; l <= np; ++l) {
         const int32_t ijk = NodeOf(PartialCellI[l], PartialCellJ[l], PartialCellK[l], imax, ijmax);
         const int32_t p = GridToCell[ijk];
@@ -117,7 +118,17 @@ void PetaCal() {
             if (v[d] > v[best]) best = d;
         flag[p] = static_cast<int8_t>(best + 1);
     }
-  }
+}
+
+}  // namespace
+
+void PetaCal() {
+    // One region for both passes where both are on a team; the partial cells are classified
+    // after every cast cell's flag is reset (the barrier ending the first loop).
+    const bool obstacle = FlowSet.SolidCellObstacle == 1;
+    const bool team[2] = {RunParallel(obstacle ? FlowLists.NCASTCELL : FlowLists.CastCellCount),
+                          RunParallel(FlowLists.PartialCellCount)};
+    RunPasses(team, 2, [](int pass) { pass == 0 ? ResetFlags() : ClassifyPartialCells(); });
 }
 
 }  // namespace tn::compute

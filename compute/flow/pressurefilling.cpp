@@ -354,18 +354,21 @@ void CalP_SOR() {
         if (gatePressure) TeamCopy(PressureWork, P, static_cast<std::size_t>(FieldSizes.NCELL) + 1);
         const int nt = omp_get_num_threads(), t = omp_get_thread_num();
         const int32_t lo = int32_t(1 + int64_t(nf) * t / nt), hi = int32_t(int64_t(nf) * (t + 1) / nt);
-        int32_t tm = 0, te = 0, to = 0;
-        for (int32_t l = lo; l <= hi; ++l) {
-            const int32_t n = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]);
-            if (F[GridToCell[n]] < ff) continue;
-            ++tm;
-            if ((FluidCellI[l] + FluidCellJ[l] + FluidCellK[l]) % 2 != 0) ++to;
-            else ++te;
-        }
-        counts[3 * t] = tm, counts[3 * t + 1] = te, counts[3 * t + 2] = to;
-#pragma omp barrier
         int32_t am = 0, ae = 0, ao = 0;
-        for (int u = 0; u < t; ++u) am += counts[3 * u], ae += counts[3 * u + 1], ao += counts[3 * u + 2];
+        if (nt > 1) {
+            // Where each block's entries start: the counts of the blocks before it.
+            int32_t tm = 0, te = 0, to = 0;
+            for (int32_t l = lo; l <= hi; ++l) {
+                const int32_t n = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]);
+                if (F[GridToCell[n]] < ff) continue;
+                ++tm;
+                if ((FluidCellI[l] + FluidCellJ[l] + FluidCellK[l]) % 2 != 0) ++to;
+                else ++te;
+            }
+            counts[3 * t] = tm, counts[3 * t + 1] = te, counts[3 * t + 2] = to;
+#pragma omp barrier
+            for (int u = 0; u < t; ++u) am += counts[3 * u], ae += counts[3 * u + 1], ao += counts[3 * u + 2];
+        }
         for (int32_t l = lo; l <= hi; ++l) {
             const int i = FluidCellI[l], j = FluidCellJ[l], k = FluidCellK[l];
             const int32_t n = NodeOf(i, j, k);
@@ -376,6 +379,7 @@ void CalP_SOR() {
             else
                 EvenCastList[++ae] = n;
         }
+        if (nt == 1) counts[0] = am, counts[1] = ae, counts[2] = ao;
 #pragma omp single
         {
             int32_t ne = 0, no = 0;

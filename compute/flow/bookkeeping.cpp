@@ -100,11 +100,10 @@ inline float WeightedMean(const Carried& x, int32_t e) {
 }
 
 // Writes the weighted means of the fields into the cells of the scratch list 1..count, each
-// computed from the values before the pass. One region for all the fields, and none for the
-// few cells a step usually newly covers.
-void CarryInto(const FieldList& list, int32_t count, bool parallel) {
+// computed from the values before the pass. Every thread of a region calls it (the calling
+// thread alone outside one).
+void CarryIntoTeam(const FieldList& list, int32_t count) {
     float* value = gScratch.value.data();
-#pragma omp parallel if (parallel && RunParallel(count))
     for (int f = 0; f < list.n; ++f) {
         const Carried x = list.f[f];
 #pragma omp for schedule(static)
@@ -117,6 +116,17 @@ void CarryInto(const FieldList& list, int32_t count, bool parallel) {
             const int32_t n = gScratch.node[e];
             x.field[x.perNode ? n : GridToCell[n]] = value[e];
         }
+    }
+}
+
+// One region for all the fields, and none at all for the few cells a step usually newly
+// covers (entering a region whose team does not start costs as well).
+void CarryInto(const FieldList& list, int32_t count, bool parallel) {
+    if (parallel && RunParallel(count)) {
+#pragma omp parallel
+        CarryIntoTeam(list, count);
+    } else {
+        CarryIntoTeam(list, count);
     }
 }
 
@@ -153,8 +163,8 @@ int32_t CollectOpenCells() {
         gScratch.node[++count] = n;
     }
     const float* PN = WorkField;
-#pragma omp parallel for schedule(static) if (RunParallel(count))
-    for (int32_t e = 1; e <= count; ++e) {
+    // A region only where its team starts: the newly wet cells of a step are usually few.
+    const auto weights = [PN](int32_t e) {
         const int32_t n = gScratch.node[e];
         float* w = &gScratch.weight[6 * e];
         InflowWeights(n, w);
@@ -175,6 +185,12 @@ int32_t CollectOpenCells() {
                 const int32_t q = GridToCell[nb[s]];
                 w[s] = (FluidFraction[q] >= EmptyFractionLimit && q != 0) ? 1.0f : 0.0f;
             }
+    };
+    if (RunParallel(count)) {
+#pragma omp parallel for schedule(static)
+        for (int32_t e = 1; e <= count; ++e) weights(e);
+    } else {
+        for (int32_t e = 1; e <= count; ++e) weights(e);
     }
     // A cell with no weight at all keeps its values: drop it from the list.
     int32_t kept = 0;

@@ -248,23 +248,27 @@ std::vector<float> gWallF, gWallP;
 
 }  // namespace
 
-void BC_D() {
+int32_t PrepareBC_D() {
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
     const int32_t n = FlowLists.WallCellCount;
     if (int32_t(gWallF.size()) < n + 1) {
         gWallCell.resize(std::size_t(n) + 1);
         gWallF.resize(std::size_t(n) + 1), gWallP.resize(std::size_t(n) + 1);
     }
+    const bool centred = FlowSet.CellCenteredSolver == 1;
+    const int32_t faceNodes = 2 * (FieldSizes.JMAX * FieldSizes.KMAX + imax * FieldSizes.KMAX + ijmax);
+    return std::max(n, centred ? 2 * faceNodes : faceNodes);
+}
+
+void BC_DTeam(int32_t* zeroWrites, int32_t* outlets) {
+    const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
+    const int32_t n = FlowLists.WallCellCount;
     int32_t* cell = gWallCell.data();
     float* newF = gWallF.data();
     float* newP = gWallP.data();
     const bool centred = FlowSet.CellCenteredSolver == 1;
-    const int32_t faceNodes = 2 * (FieldSizes.JMAX * FieldSizes.KMAX + imax * FieldSizes.KMAX + ijmax);
-    // What each upper face left out, counted by the team.
-    int32_t zeroWrites[6] = {}, outlets[6] = {};
     // Every wall cell's values come from the fields as they were on entry: all are computed
     // first and written after (in place of a copy of both whole fields). Then the faces.
-#pragma omp parallel if (RunParallel(std::max(n, centred ? 2 * faceNodes : faceNodes)))
     {
 #pragma omp for schedule(static)
         for (int32_t l = 1; l <= n; ++l) {
@@ -297,6 +301,14 @@ void BC_D() {
         }
         AllFaces(centred, zeroWrites, outlets);
     }
+}
+
+void BC_D() {
+    const int32_t team = PrepareBC_D();
+    // What each upper face left out, counted by the team.
+    int32_t zeroWrites[6] = {}, outlets[6] = {};
+#pragma omp parallel if (RunParallel(team))
+    BC_DTeam(zeroWrites, outlets);
 }
 
 }  // namespace tn::compute

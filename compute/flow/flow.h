@@ -1,6 +1,9 @@
 // The flow kernels. Plain routines over the field store and the flow fields (flowfields.h);
-// none takes arguments, each opens its own OpenMP loops.
+// none takes arguments, each opens its own OpenMP loops (the "Team" forms share the loops of a
+// region their caller opened).
 #pragma once
+
+#include <cstdint>
 
 namespace tn::compute {
 
@@ -14,9 +17,18 @@ void BC_S();
 void BC_S_MIX();
 // Runs the scheme FlowSet.SurfScheme selects (the non-conserved one only while filling).
 void ApplySurfaceVelocityCondition();
+// The same in two parts, for a region that also runs other passes: the room it needs, on the
+// calling thread before the region (returns its list's length, 0 when no scheme runs), then
+// the pass, called by every thread of the region (a barrier at its end).
+int32_t PrepareSurfaceVelocityCondition();
+void ApplySurfaceVelocityConditionTeam();
 
 // Ghost-layer values of the six domain faces and the border cells' extrapolated F and P.
 void BC_D();
+// BC_D in two parts as above: the preparation returns the count the team threshold is taken
+// from; zeroWrites and outlets, six each, are zero and shared by the team.
+int32_t PrepareBC_D();
+void BC_DTeam(int32_t* zeroWrites, int32_t* outlets);
 
 // Conditions of the assembled pressure equation that its cells do not see: the piston's mass
 // source, zero gradient across symmetry faces and at the one treated outlet. Runs on the
@@ -37,6 +49,10 @@ void ApplyGatePressureBC();
 void SetPropV();
 // Wall and empty-cell velocity conditions before a momentum predictor.
 void SlipWall();
+// The same two, called by every thread of a parallel region the caller opened (on the calling
+// thread alone outside one); each ends with a barrier.
+void SetPropVTeam();
+void SlipWallTeam();
 
 // The cell-centred pressure stage after filling: assembles and iterates the pressure equation
 // over the cells holding melt, fixes the level, and corrects face and cell-centred velocities.

@@ -13,6 +13,7 @@
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -40,10 +41,25 @@ inline void CopyCells(float* to, const float* from) {
     std::memcpy(to, from, sizeof(float) * (static_cast<size_t>(FieldSizes.NCELL) + 1));
 }
 
-// The surface-velocity condition of the run's scheme, then the domain faces.
-void BoundaryVelocities() {
-    ApplySurfaceVelocityCondition();
-    BC_D();
+// The surface-velocity condition of the run's scheme, then the domain faces; with
+// `interpolated` the face velocities from the cell-centred ones before them. Those of them on a
+// team share one region.
+void BoundaryVelocities(bool interpolated = false) {
+    const int32_t surface = PrepareSurfaceVelocityCondition();
+    const int32_t faces = PrepareBC_D();
+    int32_t zeroWrites[6] = {}, outlets[6] = {};
+    int passes[3], n = 0;
+    bool team[3];
+    if (interpolated) passes[n] = 0, team[n++] = RunParallel(FlowLists.CastCellCount);
+    if (surface > 0) passes[n] = 1, team[n++] = RunParallel(surface);
+    passes[n] = 2, team[n++] = RunParallel(faces);
+    RunPasses(team, n, [&](int p) {
+        switch (passes[p]) {
+        case 0: InterpolateFaceVelocitiesTeam(); break;
+        case 1: ApplySurfaceVelocityConditionTeam(); break;
+        default: BC_DTeam(zeroWrites, outlets); break;
+        }
+    });
 }
 
 bool GateStageEachPass() { return FlowSet.Filled == 0 && FlowStage.GatePressureFlag == 1; }
@@ -101,27 +117,78 @@ void StaggeredStage() {
     }
 }
 
-void CellCentredStage() {
-    const int32_t ncell = FieldSizes.NCELL;
-    CopyCells(CellCenterSavedU, CellCenterU);
-    CopyCells(CellCenterSavedV, CellCenterV);
-    CopyCells(CellCenterSavedW, CellCenterW);
-    if (FlowSet.AnalysisRunMode != 1) SetPropV();
-    if (FlowStage.SurfaceTensionOn == 1) Need(FlowHooks.SurfTension, "SurfTension")();
+// The cell-centred stage's passes before its momentum solves, in two parts around the surface
+// tension; every thread of a region calls them (the calling thread alone outside one).
+// The saved cell-centred velocities and the properties of the cells short of melt.
+void SaveAndProperties(bool properties, size_t cells) {
+    TeamCopy(CellCenterSavedU, CellCenterU, cells);
+    TeamCopy(CellCenterSavedV, CellCenterV, cells);
+    TeamCopy(CellCenterSavedW, CellCenterW, cells);
+    // SetPropV touches none of the copied fields; the barrier ending it ends the copies too.
+    if (properties) SetPropVTeam();
+    else {
+#pragma omp barrier
+    }
+}
+
+// The effective viscosity, the wall conditions and the velocities saved for a repeated pass.
+void ViscosityAndWalls(size_t cells) {
+    // SlipWall reads neither viscosity: no barrier before it.
     if (FlowStage.TurbulenceOn == 1) {
+        const int32_t ncell = FieldSizes.NCELL;
+#pragma omp for schedule(static) nowait
         for (int32_t c = 0; c <= ncell; ++c)
             EffectiveViscosity[c] = CellState[c] < 0 ? 0.0f : Viscosity[c] + TurbulentViscosity[c];
     } else if (EffectiveViscosity != Viscosity) {
-        CopyCells(EffectiveViscosity, Viscosity);
+        TeamCopy(EffectiveViscosity, Viscosity, cells);
     }
-    SlipWall();
-    CopyCells(VelocityUOld, VelocityU);
-    CopyCells(VelocityVOld, VelocityV);
-    CopyCells(VelocityWOld, VelocityW);
+    SlipWallTeam();
+    TeamCopy(VelocityUOld, VelocityU, cells);
+    TeamCopy(VelocityVOld, VelocityV, cells);
+    TeamCopy(VelocityWOld, VelocityW, cells);
+}
+
+// The longest list those passes share among a team.
+int32_t PreparationCells(bool properties) {
+    return std::max({properties ? FlowLists.NCASTCELL : 0, FlowSet.Filled == 1 ? FlowLists.CastCellCount : 0,
+                     FlowLists.WallCellCount});
+}
+
+// Both, for the region of the momentum solves.
+void MomentumPreparation() {
+    const size_t cells = static_cast<size_t>(FieldSizes.NCELL) + 1;
+    SaveAndProperties(FlowSet.AnalysisRunMode != 1, cells);
+    ViscosityAndWalls(cells);
+}
+
+void CellCentredStage() {
+    const size_t cells = static_cast<size_t>(FieldSizes.NCELL) + 1;
+    const bool properties = FlowSet.AnalysisRunMode != 1;
+    const int32_t preparation = PreparationCells(properties);
+    const bool team = RunParallel(preparation);
+    const bool feed = FlowStage.FeedingFlowOn == 1 && FlowSet.Filled == 1;
+    auto* const hook = feed ? FlowHooks.CalPhi_Feed : FlowHooks.CalPhi;
+    // These passes join the first pass's momentum solves in their region where nothing runs
+    // between them and the solves share their loops.
+    const bool joined = FlowStage.SurfaceTensionOn != 1 && (hook == &CalPhi || hook == &CalPhi_Feed) &&
+                        FlowSet.UseOmpReduction != 0 && team == RunParallel(FlowLists.FluidCellCount);
+    if (FlowStage.SurfaceTensionOn == 1) {
+#pragma omp parallel if (team)
+        SaveAndProperties(properties, cells);
+        Need(FlowHooks.SurfTension, "SurfTension")();
+#pragma omp parallel if (team)
+        ViscosityAndWalls(cells);
+    } else if (!joined) {
+#pragma omp parallel if (team)
+        {
+            SaveAndProperties(properties, cells);
+            ViscosityAndWalls(cells);
+        }
+    }
     FlowStage.FlowRepeatCount = 0;
+    bool firstPass = true;
     for (;;) {
         FlowStage.FlowStepRejected = 0;
-        const bool feed = FlowStage.FeedingFlowOn == 1 && FlowSet.Filled == 1;
         auto* phi = feed ? Need(FlowHooks.CalPhi_Feed, "CalPhi_Feed") : Need(FlowHooks.CalPhi, "CalPhi");
         {
             // Off again however the solves end (a diverged solve throws).
@@ -129,12 +196,20 @@ void CellCentredStage() {
                 Shared() { ShareMomentumCoefficients(true); }
                 ~Shared() { ShareMomentumCoefficients(false); }
             } shared;
-            phi(1, CellCenterU, CellCenterSavedU);
-            phi(2, CellCenterV, CellCenterSavedV);
-            phi(3, CellCenterW, CellCenterSavedW);
+            if (phi == &CalPhi || phi == &CalPhi_Feed) {
+                float* const velocity[3] = {CellCenterU, CellCenterV, CellCenterW};
+                float* const saved[3] = {CellCenterSavedU, CellCenterSavedV, CellCenterSavedW};
+                const bool before = joined && firstPass;
+                CalPhiComponents(phi == &CalPhi_Feed, velocity, saved, before ? &MomentumPreparation : nullptr,
+                                 before ? preparation : 0);
+            } else {
+                phi(1, CellCenterU, CellCenterSavedU);
+                phi(2, CellCenterV, CellCenterSavedV);
+                phi(3, CellCenterW, CellCenterSavedW);
+            }
         }
-        InterpolateFaceVelocities();
-        BoundaryVelocities();
+        firstPass = false;
+        BoundaryVelocities(true);
         if (FlowSet.Filled == 1) {
             CalP_SOR_Fend();
         } else if (FlowStage.GatePressureFlag == 1) {
@@ -161,10 +236,15 @@ void CellCentredStage() {
 }  // namespace
 
 void InterpolateFaceVelocities() {
+#pragma omp parallel if (RunParallel(FlowLists.CastCellCount))
+    InterpolateFaceVelocitiesTeam();
+}
+
+void InterpolateFaceVelocitiesTeam() {
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
     const int32_t im1 = imax - 1, jm1 = FieldSizes.JMAX - 1, km1 = FieldSizes.KMAX - 1;
     const int32_t n = FlowLists.CastCellCount;
-#pragma omp parallel for schedule(static) if (RunParallel(n))
+#pragma omp for schedule(static)
     for (int32_t l = 1; l <= n; ++l) {
         const int i = CastCellI[l], j = CastCellJ[l], k = CastCellK[l];
         const int32_t ijk = i + imax * (j - 1) + ijmax * (k - 1);

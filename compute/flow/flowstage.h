@@ -184,8 +184,10 @@ extern BetanState Betan;
 // ---- Operations -------------------------------------------------------------------------------
 // The flow stage of one time step (no arguments; see FlowStage for its counters).
 void CalFlow();
-// Face velocities of the open cast cells from the cell-centred ones.
+// Face velocities of the open cast cells from the cell-centred ones; the Team form is called by
+// every thread of a region its caller opened (a barrier at its end).
 void InterpolateFaceVelocities();
+void InterpolateFaceVelocitiesTeam();
 
 // Pressure iterations: staggered while filling (Jacobi, SOR) and after filling; cell-centred
 // while filling.

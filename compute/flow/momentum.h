@@ -128,7 +128,13 @@ int PredictMomentumTurbulent();
 // Cell-centred momentum of one component (1 x, 2 y, 3 z): phi solved in place from phi0.
 void CalPhi(int component, float* phi, float* phi0);
 void CalPhi_Feed(int component, float* phi, float* phi0);
-// Boundary terms and body forces of that component's assembled system.
+// The three components' CalPhi (CalPhi_Feed with `feed`) in order, in one parallel region;
+// `before`, when given, is called by every thread of that region first (the team threshold
+// taken from the larger of the fluid cells and beforeCells).
+void CalPhiComponents(bool feed, float* const phi[3], float* const phi0[3], void (*before)() = nullptr,
+                      int32_t beforeCells = 0);
+// Boundary terms and body forces of that component's assembled system. Called by every thread
+// of a parallel region (the solve's own), or outside one on the calling thread alone.
 void PhiPreBound(int component);
 // While on, CalPhi of components 2 and 3 take the neighbour coefficients component 1 assembled
 // (they depend on no component); the stage turns it on around its three solves of one pass.

@@ -1096,6 +1096,17 @@ struct BigBox : MomentumBox {
             CalPhi(2, CellCenterV, CellCenterSavedV);
             CalPhi(3, CellCenterW, CellCenterSavedW);
             break;
+        case 3: {
+            // The three solves in one region, as the cell-centred stage takes them.
+            FlowSet.CellCenteredSolver = 1;
+            SurfTension();
+            FillEffectiveViscosity();
+            ucs = uc, vcs = vc, wcs = wc;
+            float* const phi[3] = {CellCenterU, CellCenterV, CellCenterW};
+            float* const phi0[3] = {CellCenterSavedU, CellCenterSavedV, CellCenterSavedW};
+            CalPhiComponents(false, phi, phi0);
+            break;
+        }
         default:
             PredictMomentumTurbulent();
             break;
@@ -1144,6 +1155,32 @@ TEST(MomentumDeterminism, OneAndEightThreadsAndTheSerialSumsGiveTheSameBits) {
             EXPECT_EQ(iterations[0], iterations[t]) << t;
         }
     }
+}
+
+// The three solves in one region give the bits and sweep counts of three calls, on one thread
+// and on a team, with and without the shared neighbour coefficients.
+TEST(MomentumDeterminism, OneRegionForTheThreeComponentsGivesTheBitsOfThreeCalls) {
+    const ScopedTeamMinCells team(0);
+    for (int shared : {0, 1})
+        for (int threads : {1, 8}) {
+            SCOPED_TRACE(::testing::Message() << "shared " << shared << ", threads " << threads);
+            std::vector<float> results[2];
+            int iterations[2];
+            for (int fused : {0, 1}) {
+                omp_set_num_threads(fused == 1 ? threads : 1);
+                BigBox box;
+                MomentumIter.MomentumIterations = 0;
+                ShareMomentumCoefficients(shared == 1);
+                results[fused] = box.Run(fused == 1 ? 3 : 1);
+                ShareMomentumCoefficients(false);
+                iterations[fused] = MomentumIter.MomentumIterations;
+            }
+            omp_set_num_threads(1);
+            ASSERT_EQ(results[0].size(), results[1].size());
+            EXPECT_EQ(0, std::memcmp(results[0].data(), results[1].data(), results[0].size() * sizeof(float)));
+            EXPECT_EQ(iterations[0], iterations[1]);
+            EXPECT_GT(iterations[0], 3);
+        }
 }
 
 }  // namespace

@@ -97,7 +97,32 @@ struct Face {
     }
 };
 
-void Assemble(int comp, const float* phi, const float* phi0, bool feed) {
+// How a component's system is assembled, decided on the calling thread before the solve's
+// region: components 2 and 3 copy component 1's neighbour coefficients (`copy`), component 1
+// keeps them (`keep`); the feeding terms need the diffusion parts as well and are assembled in
+// full.
+struct Assembly {
+    bool copy = false;
+    float* keep = nullptr;
+};
+
+Assembly PrepareAssembly(int comp, bool feed) {
+    const int32_t nfluid = FlowLists.FluidCellCount;
+    const bool shared = gShared.on && !feed;
+    Assembly how;
+    if (shared && comp == 1) {
+        if (gShared.coef.size() < 6 * (static_cast<size_t>(nfluid) + 1))
+            gShared.coef.resize(6 * (static_cast<size_t>(std::max(nfluid, FieldSizes.NCELL)) + 1));
+        gShared.stored = true;
+        how.keep = gShared.coef.data();
+    } else if (shared && gShared.stored) {
+        how.copy = true;
+    }
+    return how;
+}
+
+// Called by every thread of the solve's region (its loops shared, a barrier at their end).
+void Assemble(int comp, const float* phi, const float* phi0, bool feed, const Assembly& how) {
     const int a = comp - 1;
     const int32_t* g = GridToCell;
     const float dt = FlowSet.TimeStep, fe = EmptyFractionLimit;
@@ -106,16 +131,9 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed) {
     const bool surfaceRule = FlowSet.Filled == 0;
     const CoefSet coef;
     const int32_t nfluid = FlowLists.FluidCellCount;
-    // Components 2 and 3 copy component 1's neighbour coefficients; the feeding terms need the
-    // diffusion parts as well and are assembled in full.
-    const bool shared = gShared.on && !feed;
-    if (shared && comp == 1) {
-        if (gShared.coef.size() < 6 * (static_cast<size_t>(nfluid) + 1))
-            gShared.coef.resize(6 * (static_cast<size_t>(std::max(nfluid, FieldSizes.NCELL)) + 1));
-        gShared.stored = true;
-    } else if (shared && gShared.stored) {
+    if (how.copy) {
         const float* saved = gShared.coef.data();
-#pragma omp parallel for schedule(static) if (RunParallel(nfluid))
+#pragma omp for schedule(static)
         for (int32_t l = 1; l <= nfluid; ++l) {
             const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
             const float rho = Density[o], V = m.CellVolume[P];
@@ -131,8 +149,8 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed) {
         }
         return;
     }
-    float* const keep = shared && comp == 1 ? gShared.coef.data() : nullptr;
-#pragma omp parallel for schedule(static) if (RunParallel(nfluid))
+    float* const keep = how.keep;
+#pragma omp for schedule(static)
     for (int32_t l = 1; l <= nfluid; ++l) {
         const int idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
         const int32_t o = NodeOf(idx[0], idx[1], idx[2]), P = g[o];
@@ -185,9 +203,30 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed) {
     }
 }
 
-void Solve(int comp, float* phi, float* phi0, bool feed) {
-    Assemble(comp, phi, phi0, feed);
-    PhiPreBound(comp);
+// What one component's sweeps came to, set by one thread of the solve's team.
+struct Outcome {
+    int sweeps = 0, latest = 0;
+    bool met = false, diverged = false;
+};
+
+// Room for the block sums and the entries of every cell, so a growing melt allocates nothing
+// further (on the calling thread, before the region).
+void ReserveSolve() {
+    const int32_t nfluid = FlowLists.FluidCellCount, ncell = FieldSizes.NCELL;
+    const size_t half = static_cast<size_t>((std::max(nfluid, ncell) + momentum::kSumBlock - 1) / momentum::kSumBlock) + 1;
+    if (gPartial.size() < 2 * half) gPartial.resize(2 * half);
+    if (gEntries.capacity < static_cast<size_t>(std::max(nfluid, ncell)) + 1) {
+        gEntries.capacity = static_cast<size_t>(std::max(nfluid, ncell)) + 1;
+        gEntries.data.reset(new Entry[gEntries.capacity]);
+    }
+}
+
+bool SolveTeamRuns() { return momentum::RunParallel(FlowLists.FluidCellCount) && FlowSet.UseOmpReduction != 0; }
+
+// One component's assembly, boundary terms and sweeps, called by every thread of the solve's
+// region (a barrier per sweep and one at the end): every thread adds the block sums in block
+// order itself, so all take the same decision and the sums are those of one thread.
+void SolveTeam(int comp, float* phi, const float* phi0, bool feed, const Assembly& how, Outcome& out) {
     const int32_t* g = GridToCell;
     const int32_t nfluid = FlowLists.FluidCellCount, ncell = FieldSizes.NCELL;
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
@@ -196,7 +235,6 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
     // Two sets of block sums: a sweep writes one while a slower thread may still add the other.
     // Sized for every cell at once, so a growing melt allocates nothing further.
     const size_t half = static_cast<size_t>((std::max(nfluid, ncell) + momentum::kSumBlock - 1) / momentum::kSumBlock) + 1;
-    if (gPartial.size() < 2 * half) gPartial.resize(2 * half);
     double* const sums[2] = {gPartial.data(), gPartial.data() + half};
     const bool closedMean = comp >= 1 && comp <= 3;
     const int a = comp - 1;
@@ -207,18 +245,10 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
     // Jacobi sweeps alternate between phi and WorkField: each reads one and writes the other, so
     // no copy is made per sweep. Both hold the same values outside the fluid cells.
     float* const buffer[2] = {phi, WorkField};
-    // Room for every cell, so a growing melt allocates nothing further.
-    if (gEntries.capacity < static_cast<size_t>(std::max(nfluid, ncell)) + 1) {
-        gEntries.capacity = static_cast<size_t>(std::max(nfluid, ncell)) + 1;
-        gEntries.data.reset(new Entry[gEntries.capacity]);
-    }
     Entry* const entries = gEntries.data.get();
-    int sweeps = 0, latest = 0;
-    bool met = false, diverged = false;
-    // One team for the whole solve, a barrier per sweep: every thread adds the block sums in
-    // block order itself, so all take the same decision and the sums are those of one thread.
-#pragma omp parallel if (momentum::RunParallel(nfluid) && FlowSet.UseOmpReduction != 0)
     {
+        Assemble(comp, phi, phi0, feed, how);
+        PhiPreBound(comp);
 #pragma omp for schedule(static) nowait
         for (int32_t c = 0; c <= ncell; ++c) WorkField[c] = phi[c];
         // Initial residual (and the diagonal turned into its inverse), gathering the entries.
@@ -301,10 +331,10 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
         }
 #pragma omp single
         {
-            sweeps = done;
-            latest = from;
-            diverged = stop;
-            met = conv;
+            out.sweeps = done;
+            out.latest = from;
+            out.diverged = stop;
+            out.met = conv;
         }
         // The result back in phi where the last sweep left it in WorkField; a cell closed on both
         // sides along the axis takes the mean of those two face velocities.
@@ -324,16 +354,31 @@ void Solve(int comp, float* phi, float* phi0, bool feed) {
             }
         }
     }
-    if (diverged) {
-        if (latest == 1) std::memcpy(phi, WorkField, sizeof(float) * (static_cast<size_t>(ncell) + 1));
+}
+
+// After the region, on the calling thread: a diverged solve ends the run; the sweep count.
+void FinishSolve(int comp, float* phi, bool feed, const Outcome& out) {
+    const int32_t ncell = FieldSizes.NCELL;
+    const int M = FlowSet.FillingMaxIterations;
+    if (out.diverged) {
+        if (out.latest == 1) std::memcpy(phi, WorkField, sizeof(float) * (static_cast<size_t>(ncell) + 1));
         SolveDivergedOnFluidCells(MomentumQuantity(comp), {phi, "velocity"}, {EffectiveViscosity, "viscosity"});
     }
     if (M < 1) MomentumIter.MomentumIterations += 1;
-    else if (met) MomentumIter.MomentumIterations += sweeps;
+    else if (out.met) MomentumIter.MomentumIterations += out.sweeps;
     else {
         MomentumIter.MomentumIterations += M + 1;
         NoteUnconvergedSolve(feed ? "CalPhi_Feed" : "CalPhi");
     }
+}
+
+void Solve(int comp, float* phi, float* phi0, bool feed) {
+    const Assembly how = PrepareAssembly(comp, feed);
+    ReserveSolve();
+    Outcome out;
+#pragma omp parallel if (SolveTeamRuns())
+    SolveTeam(comp, phi, phi0, feed, how, out);
+    FinishSolve(comp, phi, feed, out);
 }
 
 }  // namespace
@@ -344,6 +389,29 @@ void ShareMomentumCoefficients(bool on) {
     gShared.stored = false;
 }
 void CalPhi_Feed(int component, float* phi, float* phi0) { Solve(component, phi, phi0, true); }
+
+void CalPhiComponents(bool feed, float* const phi[3], float* const phi0[3], void (*before)(), int32_t beforeCells) {
+    Assembly how[3];
+    for (int c = 0; c < 3; ++c) how[c] = PrepareAssembly(c + 1, feed);
+    ReserveSolve();
+    Outcome out[3];
+    // The three solves in one region, in component order as three calls would take them; a
+    // component that diverges ends the region, and the run, before the next.
+    const bool team = momentum::RunParallel(std::max(FlowLists.FluidCellCount, beforeCells)) &&
+                      FlowSet.UseOmpReduction != 0;
+#pragma omp parallel if (team)
+    {
+        if (before) {
+            before();
+#pragma omp barrier
+        }
+        for (int c = 0; c < 3; ++c) {
+            SolveTeam(c + 1, phi[c], phi0[c], feed, how[c], out[c]);
+            if (out[c].diverged) break;
+        }
+    }
+    for (int c = 0; c < 3; ++c) FinishSolve(c + 1, phi[c], feed, out[c]);
+}
 
 void PhiPreBound(int component) {
     const MomentumSettings& m = MomentumSet;
@@ -362,7 +430,7 @@ void PhiPreBound(int component) {
     if (filters || rotation || wallLaw || tension || centrifugal) {
         const float cmu4 = std::pow(m.TurbCmu, 0.25f);
         const float* force = a == 0 ? SurfaceTensionForceX : a == 1 ? SurfaceTensionForceY : SurfaceTensionForceZ;
-#pragma omp parallel for schedule(static) if (nfluid > momentum::kParallelMin)
+#pragma omp for schedule(static)
         for (int32_t l = 1; l <= nfluid; ++l) {
             const int idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
             const int32_t o = NodeOf(idx[0], idx[1], idx[2]), P = g[o];
@@ -407,6 +475,8 @@ void PhiPreBound(int component) {
     // the uncovered share of the cell.
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
     if (Piston.PlungerCount > 0 && Piston.Moving == 1 && Piston.FaceDirection >= 1 && Piston.FaceDirection <= 6) {
+#pragma omp single
+      {
         const int axis = (Piston.FaceDirection - 1) / 2;
         for (int32_t e = 1; e <= Piston.ColumnCount; ++e) {
             const int32_t index = Piston.ColumnIndex[e];
@@ -419,12 +489,13 @@ void PhiPreBound(int component) {
                 if (dir / 2 != axis) coef[dir][P] *= f;
             CoefSource[P] *= f;
         }
+      }
     }
 
     // 7. Misrun porous medium: Darcy and Forchheimer resistance of the mush while filling.
     if (misrun) {
         const float sdas2 = m.MisrunSdas * m.MisrunSdas, crit = m.GravityCriticalSolidFraction;
-#pragma omp parallel for schedule(static) if (nfluid > momentum::kParallelMin)
+#pragma omp for schedule(static)
         for (int32_t l = 1; l <= nfluid; ++l) {
             const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
             const float fs = SolidFraction[P];
@@ -437,7 +508,11 @@ void PhiPreBound(int component) {
     }
 
     // 8. Symmetry sides: no coupling toward the face, except at gate-inflow nodes.
+    bool symmetry = false;
+    for (int dir = 0; dir < 6; ++dir) symmetry = symmetry || FlowSet.FaceSymmetry[dir] == 1;
+    if (!symmetry) return;
     const int dims[3] = {FieldSizes.IMAX, FieldSizes.JMAX, FieldSizes.KMAX};
+#pragma omp single
     for (int dir = 0; dir < 6; ++dir) {
         if (FlowSet.FaceSymmetry[dir] != 1) continue;
         const int b = dir / 2;

@@ -5,6 +5,7 @@
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tn::compute {
@@ -23,10 +24,15 @@ inline void ZeroFaces(int32_t c, int32_t ijk, int32_t imax, int32_t ijmax) {
 }  // namespace
 
 void SetPropV() {
+#pragma omp parallel if (RunParallel(FlowLists.NCASTCELL))
+    SetPropVTeam();
+}
+
+void SetPropVTeam() {
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
     const float fe = EmptyFractionLimit;
     const int32_t n = FlowLists.NCASTCELL;
-#pragma omp parallel for schedule(static) if (RunParallel(n))
+#pragma omp for schedule(static)
     for (int32_t l = 1; l <= n; ++l) {
         const int32_t ijk = CastCellListI[l] + imax * (CastCellListJ[l] - 1) + ijmax * (CastCellListK[l] - 1);
         const int32_t c = GridToCell[ijk];
@@ -53,11 +59,16 @@ void SetPropV() {
 }
 
 void SlipWall() {
+#pragma omp parallel if (RunParallel(std::max(FlowSet.Filled == 1 ? FlowLists.CastCellCount : 0, FlowLists.WallCellCount)))
+    SlipWallTeam();
+}
+
+void SlipWallTeam() {
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
     const float fe = EmptyFractionLimit, beta = FlowSet.SlipFactor;
     if (FlowSet.Filled == 1) {
         const int32_t n = FlowLists.CastCellCount;
-#pragma omp parallel for schedule(static) if (RunParallel(n))
+#pragma omp for schedule(static)
         for (int32_t l = 1; l <= n; ++l) {
             const int32_t ijk = CastCellI[l] + imax * (CastCellJ[l] - 1) + ijmax * (CastCellK[l] - 1);
             const int32_t c = GridToCell[ijk];
@@ -67,7 +78,7 @@ void SlipWall() {
     const int32_t nw = FlowLists.WallCellCount;
     // All wall faces are zeroed before any tangential value is set, so the result does not
     // depend on the order of the wall cells.
-#pragma omp parallel for schedule(static) if (RunParallel(nw))
+#pragma omp for schedule(static)
     for (int32_t l = 1; l <= nw; ++l) {
         const int32_t ijk = WallCellI[l] + imax * (WallCellJ[l] - 1) + ijmax * (WallCellK[l] - 1);
         const int32_t e = EntityOfNode[ijk];
@@ -82,7 +93,7 @@ void SlipWall() {
     const bool centred = FlowSet.CellCenteredSolver == 1;
     const float* width[3] = {CellWidthX, CellWidthY, CellWidthZ};
     const int32_t stride[3] = {1, imax, ijmax};
-#pragma omp parallel for schedule(static) if (RunParallel(nw))
+#pragma omp for schedule(static)
     for (int32_t l = 1; l <= nw; ++l) {
         const int32_t idx[3] = {WallCellI[l], WallCellJ[l], WallCellK[l]};
         const int32_t ijk = idx[0] + imax * (idx[1] - 1) + ijmax * (idx[2] - 1);

@@ -18,6 +18,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
+
+#include <omp.h>
 
 namespace tn::compute {
 
@@ -309,6 +312,9 @@ struct AxisCorrection {
     }
 };
 
+// Each thread's counts of the lists' entries in its block of the fluid list, kept between steps.
+std::vector<int32_t> gListCounts;
+
 }  // namespace
 
 void CalP_SOR() {
@@ -319,27 +325,72 @@ void CalP_SOR() {
     float* F = FluidFraction;
     float* P = Pressure;
 
-    // 1, 2. Backup and the lists of the equation's cells.
-    if (gatePressure) CopyCells(PressureWork, P);
-    int32_t m = 0, ne = 0, no = 0;
-    for (int32_t l = 1; l <= FlowLists.FluidCellCount; ++l) {
-        const int i = FluidCellI[l], j = FluidCellJ[l], k = FluidCellK[l];
-        const int32_t n = NodeOf(i, j, k);
-        if (F[GridToCell[n]] < ff) continue;
-        WorkIndexList[++m] = n;
-        if ((i + j + k) % 2 != 0)
-            OddCastList[++no] = n;
-        else
-            EvenCastList[++ne] = n;
-    }
-    FlowLists.EvenCastCount = ne;
-    FlowLists.OddCastCount = no;
-
-    // 3 to 5 in one region: the assembly, the boundary adjustments on one thread, the reciprocal
-    // diagonal.
+    // 1 to 7 in one region: the backup, the lists of the equation's cells, the assembly, the
+    // boundary adjustments on one thread, the reciprocal diagonal, the gate pressures on one
+    // thread and the sweeps. The sweeps (whose residual is the same on any number of threads)
+    // keep a region of their own where their list alone decides otherwise, or the Jacobi sweeps
+    // are kept on the calling thread by the parallel option.
     const int32_t nf = FlowLists.FluidCellCount;
-#pragma omp parallel if (RunParallel(nf))
+    const bool team = RunParallel(nf);
+    const std::size_t threads = team ? std::size_t(std::max(omp_get_max_threads(), 1)) : 1;
+    if (gListCounts.size() < 3 * threads) gListCounts.resize(3 * threads);
+    int32_t* const counts = gListCounts.data();
+    PressureIter.IterationCount = 0;
+    const int scheme = FlowSet.SolvingScheme;
+    const bool sweeps = scheme == 0 || scheme == 1;
+    const float omega = scheme == 1 ? FlowSet.FillingRelaxation : std::min(FlowSet.FillingRelaxation, 1.0f);
+    SweepLists lists{scheme == 1, WorkIndexList, 0, EvenCastList, 0, OddCastList, 0};
+    const bool parallelSweeps = scheme == 1 || FlowSet.UseOmpReduction == 1;
+    const bool gateEntities = !gatePressure && FlowSet.VolumeGateCount >= 1;
+    // The sweeps join the region where they would be on a team of their own exactly when it is.
+    bool fused = false;
+    IterationRoom room;
+    IterationResult it;
+    int32_t m = 0;
+#pragma omp parallel if (team)
     {
+        // 1, 2. The lists in fluid-list order: each thread takes a contiguous block of the fluid
+        // list and writes its entries after those of the blocks before it.
+        if (gatePressure) TeamCopy(PressureWork, P, static_cast<std::size_t>(FieldSizes.NCELL) + 1);
+        const int nt = omp_get_num_threads(), t = omp_get_thread_num();
+        const int32_t lo = int32_t(1 + int64_t(nf) * t / nt), hi = int32_t(int64_t(nf) * (t + 1) / nt);
+        int32_t am = 0, ae = 0, ao = 0;
+        if (nt > 1) {
+            // Where each block's entries start: the counts of the blocks before it.
+            int32_t tm = 0, te = 0, to = 0;
+            for (int32_t l = lo; l <= hi; ++l) {
+                const int32_t n = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]);
+                if (F[GridToCell[n]] < ff) continue;
+                ++tm;
+                if ((FluidCellI[l] + FluidCellJ[l] + FluidCellK[l]) % 2 != 0) ++to;
+                else ++te;
+            }
+            counts[3 * t] = tm, counts[3 * t + 1] = te, counts[3 * t + 2] = to;
+#pragma omp barrier
+            for (int u = 0; u < t; ++u) am += counts[3 * u], ae += counts[3 * u + 1], ao += counts[3 * u + 2];
+        }
+        for (int32_t l = lo; l <= hi; ++l) {
+            const int i = FluidCellI[l], j = FluidCellJ[l], k = FluidCellK[l];
+            const int32_t n = NodeOf(i, j, k);
+            if (F[GridToCell[n]] < ff) continue;
+            WorkIndexList[++am] = n;
+            if ((i + j + k) % 2 != 0)
+                OddCastList[++ao] = n;
+            else
+                EvenCastList[++ae] = n;
+        }
+        if (nt == 1) counts[0] = am, counts[1] = ae, counts[2] = ao;
+#pragma omp single
+        {
+            int32_t ne = 0, no = 0;
+            for (int u = 0; u < nt; ++u) m += counts[3 * u], ne += counts[3 * u + 1], no += counts[3 * u + 2];
+            FlowLists.EvenCastCount = ne;
+            FlowLists.OddCastCount = no;
+            lists.allCount = m, lists.evenCount = ne, lists.oddCount = no;
+            fused = sweeps && parallelSweeps && RunParallel(m) == team;
+            if (fused) room = ReserveIteration(lists);
+        }
+
 #pragma omp for schedule(static)
         for (int32_t l = 1; l <= nf; ++l) {
             const int i = FluidCellI[l], j = FluidCellJ[l], k = FluidCellK[l];
@@ -376,19 +427,24 @@ void CalP_SOR() {
             const int32_t c = GridToCell[WorkIndexList[l]];
             CoefCentre[c] = 1.0f / (CoefCentre[c] + 1.0e-10f);
         }
-    }
 
-    // 6, 7. Sweeps.
-    PressureIter.IterationCount = 0;
-    const int minimum = m > 0 ? 5 : 1;
-    if (gatePressure) SetGateCellPressure();
-    const int scheme = FlowSet.SolvingScheme;
-    if (scheme == 0 || scheme == 1) {
-        const float omega = scheme == 1 ? FlowSet.FillingRelaxation : std::min(FlowSet.FillingRelaxation, 1.0f);
-        const SweepLists lists{scheme == 1, WorkIndexList, m, EvenCastList, ne, OddCastList, no};
-        const IterationResult it =
-            Iterate(lists, omega, scheme == 1 || FlowSet.UseOmpReduction == 1, FlowStage.FillingTolerance, minimum,
-                    FlowSet.FillingMaxIterations, !gatePressure && FlowSet.VolumeGateCount >= 1);
+        // 6, 7. Sweeps.
+        if (fused) {
+            if (gatePressure) {
+#pragma omp single
+                SetGateCellPressure();
+            }
+            IterateTeam(lists, room, omega, FlowStage.FillingTolerance, m > 0 ? 5 : 1, FlowSet.FillingMaxIterations,
+                        gateEntities, it);
+        }
+    }
+    if (!fused) {
+        if (gatePressure) SetGateCellPressure();
+        if (sweeps)
+            it = Iterate(lists, omega, parallelSweeps, FlowStage.FillingTolerance, m > 0 ? 5 : 1,
+                         FlowSet.FillingMaxIterations, gateEntities);
+    }
+    if (sweeps) {
         PressureIter.IterationCount = it.count;
         if (it.diverged) SolveDiverged("pressure solve residual", WorkIndexList, m, {P, "pressure"});
         if (!it.converged && m > 0) NoteUnconvergedSolve("CalP_SOR");

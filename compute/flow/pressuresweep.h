@@ -141,27 +141,46 @@ struct IterationResult {
     bool converged = false, diverged = false;
 };
 
-// Sweeps until the relative change falls below tol after at least `minimum` sweeps, or maxIt
-// sweeps (at least one). One team for the whole iteration and a barrier per sweep (and colour):
-// each thread adds the block sums in block order itself (even blocks, then odd), so all take
-// the same decision and the residual is that of one thread. gateEntities applies the
-// volume-gate pressures after each sweep, on one thread. A non-finite residual stops the
-// iteration with `diverged` set; the caller reports it.
-inline IterationResult Iterate(const SweepLists& L, float omega, bool parallel, float tol, int minimum, int maxIt,
-                               bool gateEntities) {
-    const int32_t be = BlocksOf(L.sor ? L.evenCount : L.allCount), bo = L.sor ? BlocksOf(L.oddCount) : 0;
-    const int32_t total = be + bo;
+// The block sums and entries of one iteration, reserved on the calling thread before its
+// region.
+struct IterationRoom {
+    int32_t be = 0, total = 0, work = 0;
+    double* sd[2] = {};
+    double* sp[2] = {};
+    Entry* first = nullptr;
+    Entry* second = nullptr;
+};
+
+inline IterationRoom ReserveIteration(const SweepLists& L) {
+    IterationRoom r;
+    r.be = BlocksOf(L.sor ? L.evenCount : L.allCount);
+    const int32_t bo = L.sor ? BlocksOf(L.oddCount) : 0;
+    r.total = r.be + bo;
     const int32_t ncell = FieldSizes.NCELL;
     // Two sets of block sums: a sweep writes one while a slower thread may still add the other.
     // Sized for every cell at once (two colours), so a growing melt allocates nothing further.
-    const size_t half = Sums().ReserveBlocks(std::max(total, BlocksOf(ncell) + 1));
-    double* const sd[2] = {Sums().delta.data(), Sums().delta.data() + half};
-    double* const sp[2] = {Sums().value.data(), Sums().value.data() + half};
-    const int32_t work = L.sor ? L.evenCount + L.oddCount : L.allCount;
-    Entry* const first = Entries().Room(static_cast<size_t>(std::max(work, ncell)) + 1);
-    Entry* const second = first + (L.sor ? L.evenCount : 0);
-    IterationResult out;
-#pragma omp parallel if (parallel && RunParallel(work))
+    const size_t half = Sums().ReserveBlocks(std::max(r.total, BlocksOf(ncell) + 1));
+    r.sd[0] = Sums().delta.data(), r.sd[1] = Sums().delta.data() + half;
+    r.sp[0] = Sums().value.data(), r.sp[1] = Sums().value.data() + half;
+    r.work = L.sor ? L.evenCount + L.oddCount : L.allCount;
+    r.first = Entries().Room(static_cast<size_t>(std::max(r.work, ncell)) + 1);
+    r.second = r.first + (L.sor ? L.evenCount : 0);
+    return r;
+}
+
+// Sweeps until the relative change falls below tol after at least `minimum` sweeps, or maxIt
+// sweeps (at least one). Called by every thread of a region, a barrier per sweep (and colour):
+// each thread adds the block sums in block order itself (even blocks, then odd), so all take
+// the same decision and the residual is that of one thread, on any number of threads.
+// gateEntities applies the volume-gate pressures after each sweep, on one thread. A
+// non-finite residual stops the iteration with `diverged` set; the caller reports it. One
+// thread writes `out` at the end, without a barrier: the region's end is the caller's.
+inline void IterateTeam(const SweepLists& L, const IterationRoom& room, float omega, float tol, int minimum,
+                        int maxIt, bool gateEntities, IterationResult& out) {
+    const int32_t be = room.be, total = room.total;
+    const int32_t ncell = FieldSizes.NCELL;
+    Entry* const first = room.first;
+    Entry* const second = room.second;
     {
         if (L.sor) {
             Gather(L.even, L.evenCount, first);
@@ -173,8 +192,8 @@ inline IterationResult Iterate(const SweepLists& L, float omega, bool parallel, 
         int count = 0;
         bool converged = false, diverged = false;
         for (;;) {
-            double* bd = sd[count & 1];
-            double* bp = sp[count & 1];
+            double* bd = room.sd[count & 1];
+            double* bp = room.sp[count & 1];
             if (L.sor) {
                 SweepBlocks(first, L.evenCount, Pressure, omega, bd, bp);
                 SweepBlocks(second, L.oddCount, Pressure, omega, bd + be, bp + be);
@@ -211,6 +230,15 @@ inline IterationResult Iterate(const SweepLists& L, float omega, bool parallel, 
             out.diverged = diverged;
         }
     }
+}
+
+// The iteration in a region of its own.
+inline IterationResult Iterate(const SweepLists& L, float omega, bool parallel, float tol, int minimum, int maxIt,
+                               bool gateEntities) {
+    const IterationRoom room = ReserveIteration(L);
+    IterationResult out;
+#pragma omp parallel if (parallel && RunParallel(room.work))
+    IterateTeam(L, room, omega, tol, minimum, maxIt, gateEntities, out);
     return out;
 }
 

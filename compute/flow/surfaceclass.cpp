@@ -6,6 +6,7 @@
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -17,17 +18,16 @@ inline int32_t NodeOf(int i, int j, int k, int32_t imax, int32_t ijmax) {
     return i + imax * (j - 1) + ijmax * (k - 1);
 }
 
-}  // namespace
-
-void PetaCal() {
+// Pass 1: the cast cells' flags reset (0 holding melt, 8 empty).
+void ResetFlags() {
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
-    const float fe = EmptyFractionLimit, ff = FullFractionLimit;
+    const float fe = EmptyFractionLimit;
     const float* F = FluidFraction;
     int8_t* flag = SurfaceFlag;
-
-    if (FlowSet.SolidCellObstacle == 1) {
+    const bool obstacle = FlowSet.SolidCellObstacle == 1;
+    if (obstacle) {
         const int32_t n = FlowLists.NCASTCELL;
-#pragma omp parallel for schedule(static) if (RunParallel(n))
+#pragma omp for schedule(static)
         for (int32_t l = 1; l <= n; ++l) {
             const int32_t ijk = NodeOf(CastCellListI[l], CastCellListJ[l], CastCellListK[l], imax, ijmax);
             if (EntityMaterial[EntityOfNode[ijk]] != 1) continue;
@@ -36,16 +36,23 @@ void PetaCal() {
         }
     } else {
         const int32_t n = FlowLists.CastCellCount;
-#pragma omp parallel for schedule(static) if (RunParallel(n))
+#pragma omp for schedule(static)
         for (int32_t l = 1; l <= n; ++l) {
             const int32_t c = GridToCell[NodeOf(CastCellI[l], CastCellJ[l], CastCellK[l], imax, ijmax)];
             if (CellState[c] < 0) continue;
             flag[c] = F[c] >= fe ? 0 : 8;
         }
     }
+}
 
+// Pass 2: the partial cells' directions.
+void ClassifyPartialCells() {
+    const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
+    const float fe = EmptyFractionLimit, ff = FullFractionLimit;
+    const float* F = FluidFraction;
+    int8_t* flag = SurfaceFlag;
     const int32_t np = FlowLists.PartialCellCount;
-#pragma omp parallel for schedule(static) if (RunParallel(np))
+#pragma omp for schedule(static)
     for (int32_t l = 1; l <= np; ++l) {
         const int32_t ijk = NodeOf(PartialCellI[l], PartialCellJ[l], PartialCellK[l], imax, ijmax);
         const int32_t p = GridToCell[ijk];
@@ -111,6 +118,17 @@ void PetaCal() {
             if (v[d] > v[best]) best = d;
         flag[p] = static_cast<int8_t>(best + 1);
     }
+}
+
+}  // namespace
+
+void PetaCal() {
+    // One region for both passes where both are on a team; the partial cells are classified
+    // after every cast cell's flag is reset (the barrier ending the first loop).
+    const bool obstacle = FlowSet.SolidCellObstacle == 1;
+    const bool team[2] = {RunParallel(obstacle ? FlowLists.NCASTCELL : FlowLists.CastCellCount),
+                          RunParallel(FlowLists.PartialCellCount)};
+    RunPasses(team, 2, [](int pass) { pass == 0 ? ResetFlags() : ClassifyPartialCells(); });
 }
 
 }  // namespace tn::compute

@@ -23,21 +23,27 @@ enum Scheme { kConserved, kNonConserved, kMixed };
 // Face order used below: 0 x+, 1 x-, 2 y+, 3 y-, 4 z+, 5 z- (f ^ 1 is the opposite face);
 // the masks use the same order as bits.
 
+// Room for the entry values (on the calling thread, before the region); the list's length.
+int32_t PrepareEntries() {
+    const int32_t n = FlowLists.PartialCellCount;
+    if (int32_t(gEntry.size()) < 6 * (n + 1)) gEntry.resize(6 * (std::size_t(n) + 1));
+    return n;
+}
+
+// Called by every thread of a region (after PrepareEntries); ends with a barrier.
 template <Scheme scheme>
-void SurfaceCondition() {
+void SurfaceConditionTeam() {
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
     const int32_t im1 = FieldSizes.IMAX - 1, jm1 = FieldSizes.JMAX - 1, km1 = FieldSizes.KMAX - 1;
     float* U = VelocityU;
     float* V = VelocityV;
     float* W = VelocityW;
     const int32_t n = FlowLists.PartialCellCount;
-    if (int32_t(gEntry.size()) < 6 * (n + 1)) gEntry.resize(6 * (std::size_t(n) + 1));
     float* const entryAll = gEntry.data();
     const float* F = FluidFraction;
     const float fmin = EmptyFractionLimit, ffull = FullFractionLimit;
     const bool volumeGates = scheme != kNonConserved || FlowSet.VolumeGateCount >= 1;
 
-#pragma omp parallel if (RunParallel(n))
     {
         // The entry values of each cell's six faces, taken before any cell writes.
 #pragma omp for schedule(static)
@@ -145,6 +151,22 @@ void SurfaceCondition() {
     }
 }
 
+template <Scheme scheme>
+void SurfaceCondition() {
+#pragma omp parallel if (RunParallel(PrepareEntries()))
+    SurfaceConditionTeam<scheme>();
+}
+
+// The scheme of the run, or none (0).
+int ActiveScheme() {
+    switch (FlowSet.SurfScheme) {
+    case 1: return 1;
+    case 2: return FlowSet.Filled == 0 ? 2 : 0;
+    case 3: return 3;
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 void BC_S_SMAC() { SurfaceCondition<kConserved>(); }
@@ -152,12 +174,21 @@ void BC_S() { SurfaceCondition<kNonConserved>(); }
 void BC_S_MIX() { SurfaceCondition<kMixed>(); }
 
 void ApplySurfaceVelocityCondition() {
-    switch (FlowSet.SurfScheme) {
+    switch (ActiveScheme()) {
     case 1: BC_S_SMAC(); break;
-    case 2:
-        if (FlowSet.Filled == 0) BC_S();
-        break;
+    case 2: BC_S(); break;
     case 3: BC_S_MIX(); break;
+    default: break;
+    }
+}
+
+int32_t PrepareSurfaceVelocityCondition() { return ActiveScheme() != 0 ? PrepareEntries() : 0; }
+
+void ApplySurfaceVelocityConditionTeam() {
+    switch (ActiveScheme()) {
+    case 1: SurfaceConditionTeam<kConserved>(); break;
+    case 2: SurfaceConditionTeam<kNonConserved>(); break;
+    case 3: SurfaceConditionTeam<kMixed>(); break;
     default: break;
     }
 }

@@ -44,6 +44,24 @@ inline void TeamCopy(float* to, const float* from, std::size_t count) {
     }
 }
 
+// Runs pass(0), ..., pass(n - 1) in order, each on a team only where team[i] says its own loop
+// passes the threshold (as in a region of its own), so every pass is shared as it was; passes
+// next to each other on a team share one region, the others run on the calling thread without
+// one. Every pass is called by every thread of its region and ends with a barrier.
+template <class Pass> void RunPasses(const bool* team, int n, Pass&& pass) {
+    for (int p = 0; p < n;) {
+        int q = p + 1;
+        while (q < n && team[q] == team[p]) ++q;
+        if (team[p]) {
+#pragma omp parallel
+            for (int r = p; r < q; ++r) pass(r);
+        } else {
+            for (int r = p; r < q; ++r) pass(r);
+        }
+        p = q;
+    }
+}
+
 // Sets the threshold for its lifetime.
 struct ScopedTeamMinCells {
     int32_t saved;

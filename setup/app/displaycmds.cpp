@@ -63,12 +63,6 @@ const MeasureCommand kMeasureCommands[] = {
     {33041, 8, kSelectTwoVertices},
 };
 
-class DisplayHolder : public QObject {
-public:
-    explicit DisplayHolder(QObject* parent) : QObject(parent) { setObjectName("tnDocumentDisplay"); }
-    DocumentDisplay state;
-};
-
 template <class F>
 void ForEachCore(CGeomDocument& doc, F f) {
     for (tn::ui::CView* v : doc.GetViews())
@@ -78,7 +72,7 @@ void ForEachCore(CGeomDocument& doc, F f) {
 
 // The project's measuring state reaches every view of it (the tool is the project's).
 void ApplyMeasuring(CGeomDocument& doc, bool refreshCursor) {
-    DocumentDisplay& d = DisplayOf(doc);
+    DocumentDisplay& d = doc.display;
     ForEachCore(doc, [&](CTQGeomView& view, CTQGeomViewCore& core) {
         GeomViewModel model = core.Model();
         model.measure = &d.measure;
@@ -137,7 +131,7 @@ void SetViewModes(CGeomDocument& doc, int mode) {
 void ToggleMeasureMode(CMDIFrameWnd& frame, const MeasureCommand& c) {
     CGeomDocument* doc = ActiveDoc();
     if (!doc) return;
-    DocumentDisplay& d = DisplayOf(*doc);
+    DocumentDisplay& d = doc->display;
     if (d.measure.GetMode() == c.mode) {
         StopMeasuring(d);
         ApplyMeasuring(*doc, c.id == 33161);
@@ -153,7 +147,7 @@ void ToggleMeasureMode(CMDIFrameWnd& frame, const MeasureCommand& c) {
 // "&Vector": on, two picked vertices move the selection (the view does it and sends 32904
 // again); off, the tool is cleared. A move that happened is undoable like the others.
 void ToggleVector(CGeomDocument& doc) {
-    DocumentDisplay& d = DisplayOf(doc);
+    DocumentDisplay& d = doc.display;
     if (!d.transformDisplay) {
         d.transformDisplay = true;
         StartMeasuring(d, 5, kSelectTwoVertices);
@@ -172,7 +166,7 @@ void ToggleVector(CGeomDocument& doc) {
 }
 
 void TranslateRelative(CGeomDocument& doc) {
-    DocumentDisplay& d = DisplayOf(doc);
+    DocumentDisplay& d = doc.display;
     CTransDlg dlg(tn::ui::MainWindow());
     dlg.offset[0] = dlg.offset[1] = dlg.offset[2] = 0.0f;
     d.transformDisplay = true;
@@ -194,7 +188,7 @@ void UndoTransformations(CGeomDocument& doc) {
     for (const auto& e : doc.Doc().entityPool().entities)
         e->resetTransformation();
     AfterEntityTransform(doc, false, true);
-    DisplayOf(doc).undoAvailable = false;
+    doc.display.undoAvailable = false;
 }
 
 void ShowSurfaceArea(CGeomDocument& doc) {
@@ -246,7 +240,7 @@ void WriteAsciiMesh(CGeomDocument& doc) {
 void RegisterToggle(CMDIFrameWnd& frame, int id, bool DocumentDisplay::*flag, bool needsMesh) {
     frame.OnCommand(id, [flag] {
         if (CGeomDocument* doc = ActiveDoc()) {
-            DocumentDisplay& d = DisplayOf(*doc);
+            DocumentDisplay& d = doc->display;
             d.*flag = !(d.*flag);
             // "Filter Position" is the views' pin-vent mode: the vents drawn, picks place them.
             if (flag == &DocumentDisplay::showFilterPositions)
@@ -257,7 +251,7 @@ void RegisterToggle(CMDIFrameWnd& frame, int id, bool DocumentDisplay::*flag, bo
     frame.OnUpdate(id, [flag, needsMesh](CCmdUI& ui) {
         CGeomDocument* doc = ActiveDoc();
         ui.Enable(doc && (!needsMesh || HasMesh(doc)));
-        ui.SetCheck(doc && DisplayOf(*doc).*flag);
+        ui.SetCheck(doc && doc->display.*flag);
     });
 }
 
@@ -286,14 +280,8 @@ void RegisterExtent(CMDIFrameWnd& frame, int id, int32_t bit) {
 
 } // namespace
 
-DocumentDisplay& DisplayOf(CGeomDocument& doc) {
-    auto* holder = doc.findChild<DisplayHolder*>("tnDocumentDisplay", Qt::FindDirectChildrenOnly);
-    if (!holder) holder = new DisplayHolder(&doc);
-    return holder->state;
-}
-
 void AfterEntityTransform(CGeomDocument& doc, bool undoable, bool recentre) {
-    if (undoable) DisplayOf(doc).undoAvailable = true;
+    if (undoable) doc.display.undoAvailable = true;
     doc.Doc().entityPool().updateBounds();
     doc.SetModifiedFlag(true);
     doc.Doc().model.meshOutdated = true;
@@ -322,7 +310,7 @@ void RegisterDocumentDisplayCommands(CMDIFrameWnd& frame) {
         frame.OnUpdate(c.id, [&c](CCmdUI& ui) {
             CGeomDocument* doc = ActiveDoc();
             ui.Enable(HasEntities(doc));
-            ui.SetCheck(doc && DisplayOf(*doc).measure.GetMode() == c.mode);
+            ui.SetCheck(doc && doc->display.measure.GetMode() == c.mode);
         });
     }
 
@@ -332,7 +320,7 @@ void RegisterDocumentDisplayCommands(CMDIFrameWnd& frame) {
     frame.OnUpdate(ID_VECTOR, [](CCmdUI& ui) {
         CGeomDocument* doc = ActiveDoc();
         ui.Enable(SelectionWithoutMesh(doc));
-        ui.SetCheck(doc && DisplayOf(*doc).transformDisplay);
+        ui.SetCheck(doc && doc->display.transformDisplay);
     });
     frame.OnCommand(ID_RELATIVE, [] {
         if (CGeomDocument* doc = ActiveDoc(); SelectionWithoutMesh(doc)) TranslateRelative(*doc);
@@ -341,11 +329,11 @@ void RegisterDocumentDisplayCommands(CMDIFrameWnd& frame) {
     // A mesh made from the geometry keeps it where it is: no undo once meshed.
     frame.OnCommand(ID_UNDO_TRANSFORM, [] {
         CGeomDocument* doc = ActiveDoc();
-        if (doc && !HasMesh(doc) && DisplayOf(*doc).undoAvailable) UndoTransformations(*doc);
+        if (doc && !HasMesh(doc) && doc->display.undoAvailable) UndoTransformations(*doc);
     });
     frame.OnUpdate(ID_UNDO_TRANSFORM, [](CCmdUI& ui) {
         CGeomDocument* doc = ActiveDoc();
-        ui.Enable(doc && !HasMesh(doc) && DisplayOf(*doc).undoAvailable);
+        ui.Enable(doc && !HasMesh(doc) && doc->display.undoAvailable);
     });
 
     frame.OnCommand(ID_TRIANGLE_NUMBER, [] {

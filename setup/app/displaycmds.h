@@ -1,5 +1,5 @@
 // The project's display, measuring, transformation and statistics commands on the main frame
-// (displaycmds.cpp), and the per-project state they keep.
+// (displaycmds.cpp); the state they keep per project is the document's `display` (geomdoc.h).
 //
 // | id            | command                          | enabled                               |
 // | 32825, 32826  | "All Geometry", "Mesh Mode"      | always; with a mesh                   |
@@ -17,8 +17,6 @@
 // | 32919-32921   | (update only)                    | one entity selected and no mesh       |
 #pragma once
 
-#include "common/gl/measure.h"
-
 #include <string>
 
 namespace tn::ui {
@@ -29,20 +27,6 @@ namespace tn::setup {
 
 class CGeomDocument;
 
-// What one project keeps for these commands (all off at first).
-struct DocumentDisplay {
-    bool displaySwitch = false;       // 32907
-    bool showFilterPositions = false; // 32943
-    bool transformDisplay = false;    // while an entity is moved or rotated; 32904 ticked by it
-    bool undoAvailable = false;       // 33137 enabled by it
-    bool measuring = false;
-    bool vertexPicking = false;
-    bool promptShown = false;
-    std::string prompt;
-    CMeasure measure;
-};
-// The project's state (made with it, gone with it).
-DocumentDisplay& DisplayOf(CGeomDocument& doc);
 
 // After the selected entities moved or turned (or went back): the pool's box again, the
 // project modified and its mesh outdated, the lists refreshed, the views re-centred when asked

@@ -53,7 +53,7 @@ EntityProjectAccess AccessOf(CGeomDocument& doc) {
 void RotateSelected(CGeomDocument& doc) {
     RotateResult result;
     CRotateDlg dlg(result, tn::ui::MainWindow());
-    DocumentDisplay& display = DisplayOf(doc);
+    DocumentDisplay& display = doc.display;
     display.transformDisplay = true;
     const int answer = dlg.DoModal();
     display.transformDisplay = false;

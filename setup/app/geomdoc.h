@@ -4,6 +4,7 @@
 // panes after a change of the model.
 #pragma once
 
+#include "common/gl/measure.h"
 #include "platform/ui/document.h"
 #include "setup/document/tqgeomdoc.h"
 
@@ -30,6 +31,19 @@ struct GeomDocHooks {
 };
 GeomDocHooks& DocumentHooks();
 
+// What one project keeps for its display, measuring and transformation commands
+// (displaycmds.cpp; all off at first).
+struct DocumentDisplay {
+    bool displaySwitch = false;       // 32907
+    bool showFilterPositions = false; // 32943
+    bool transformDisplay = false;    // while an entity is moved or rotated; 32904 ticked by it
+    bool undoAvailable = false;       // 33137 enabled by it
+    bool measuring = false;
+    bool vertexPicking = false;
+    bool promptShown = false;
+    std::string prompt;
+    CMeasure measure;
+};
 class CGeomDocument : public tn::ui::CDocument {
     Q_OBJECT
 public:
@@ -55,6 +69,7 @@ public:
     bool showLogo = true;
     bool showScale = false;
     COrigin* WorldAxis() const { return worldAxis_.get(); }
+    DocumentDisplay display;
 
     // Set while a worker job runs (every progress dialog's worker, which may rebuild the
     // model): refreshes of the views and panes leave the model alone meanwhile. Jobs count:

@@ -286,7 +286,7 @@ void AfterEntityTransform(CGeomDocument& doc, bool undoable, bool recentre) {
     doc.SetModifiedFlag(true);
     doc.Doc().model.meshOutdated = true;
     doc.Doc().updateAfterModelChange(0);
-    if (recentre) ForEachCore(doc, [](CTQGeomView&, CTQGeomViewCore& core) { core.OnInitialUpdate(); });
+    if (recentre) ResetGeomViews(doc);
     doc.UpdateAllViews(nullptr);
 }
 

@@ -33,20 +33,13 @@ enum : int {
     ID_ROTATE_ENTITY = 33074
 };
 
-// Every view of the project looks at the model's box again (after its geometry moved).
-void RecentreViews(CGeomDocument& doc) {
-    for (tn::ui::CView* v : doc.GetViews())
-        if (auto* g = dynamic_cast<CTQGeomView*>(v))
-            if (CTQGeomViewCore* core = g->Core()) core->OnInitialUpdate();
-}
-
 // The dialogs reach the project each time they act, and find nothing once it has gone.
 EntityProjectAccess AccessOf(CGeomDocument& doc) {
     QPointer<CGeomDocument> p(&doc);
     return [p] {
         if (!p) return EntityProject{};
         CGeomDocument* d = p.data();
-        return EntityProject{&d->Doc(), d, [d] { RecentreViews(*d); }};
+        return EntityProject{&d->Doc(), d, [d] { ResetGeomViews(*d); }};
     };
 }
 

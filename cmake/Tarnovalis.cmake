@@ -299,3 +299,11 @@ function(tn_find_python_sci var)
   set(TN_PYTHON_SCI ${found} CACHE FILEPATH "Python 3 with numpy and scipy, for tests")
   set(${var} ${found} PARENT_SCOPE)
 endfunction()
+
+# tn_compile_alone(<source> ...): these sources of the folder's targets are each compiled in a
+# translation unit of their own, not batched with their neighbours (a private helper, or a
+# header they include, shares a name with a neighbour's).
+function(tn_compile_alone)
+  set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+                              PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()

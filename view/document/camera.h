@@ -21,13 +21,10 @@
 // Both records read without resetting first: absent values keep the current ones.
 #pragma once
 
+#include "view/document/globalhelpers.h" // CPoint
 #include "view/document/store.h"
 
 namespace tn::view {
-
-struct CPoint {
-    int32_t x = 0, y = 0;
-};
 
 // R(angle°, axis): OpenGL's rotation matrix about the normalised axis (a zero axis stays 0);
 // from a cosine and a sine it is MakeRotationMatrixCS (common/math/vecmath.h).

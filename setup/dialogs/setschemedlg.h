@@ -71,6 +71,8 @@ public:
         IDC_MDRT = 2061,
     };
     static constexpr int kSliderBase = 1001000;
+    // The total of cells proposed for a project whose mesh was never sized.
+    static constexpr int kProposedTotal = 100000;
 
     // `activeDocument` reaches the document when the dialog acts; `redraw` redraws its views.
     explicit CSetSchemeDlg(std::function<CTQGeomDoc*()> activeDocument, std::function<void()> redraw = {},

@@ -223,3 +223,30 @@ TEST(SetSchemeDlg, SliderSetsTheTotal) {
     EXPECT_EQ(r.dlg.GetDlgItemText(D::IDC_NX), "25");
     EXPECT_EQ(r.dlg.GetDlgItemText(D::IDC_DZ), "4.16667");
 }
+
+// A project whose mesh was never sized opens with a proposed total, not zeros; it is stored only
+// by OK (or Apply), and stored sizes open as they were.
+TEST(SetSchemeDlg, AProjectNeverSizedOpensWithAProposal) {
+    SchemeRun r;
+    r.Open();
+    EXPECT_TRUE(r.dlg.IsDlgButtonChecked(D::IDC_BY_TOTAL));
+    // 100 x 50 x 25 mm: about 92.8 cells along the longest side.
+    EXPECT_EQ(r.dlg.GetDlgItemText(D::IDC_TOTAL), "98394");
+    EXPECT_EQ(r.dlg.GetDlgItemText(D::IDC_NX), "93");
+    EXPECT_EQ(r.dlg.GetDlgItemText(D::IDC_NY), "46");
+    EXPECT_EQ(r.dlg.GetDlgItemText(D::IDC_NZ), "23");
+    EXPECT_EQ(r.Stored().uniformSize[0], 0.0f);
+    r.Click(D::IDC_APPLY);
+    const MeshSizeRecord& s = r.Stored();
+    EXPECT_EQ(s.totalCells, s.counts[0] * s.counts[1] * s.counts[2]);
+    EXPECT_GT(s.totalCells, 90000);
+    EXPECT_FLOAT_EQ(s.uniformSize[2] * float(s.counts[2]), 25.0f);
+
+    SchemeRun sized;
+    for (int a = 0; a < 3; ++a)
+        sized.p.doc.meshData().sizes.uniformSize[a] = 5.0f;
+    sized.p.doc.meshData().sizes.scheme = 3;
+    sized.Open();
+    EXPECT_TRUE(sized.dlg.IsDlgButtonChecked(D::IDC_BY_SIZE));
+    EXPECT_EQ(sized.dlg.GetDlgItemText(D::IDC_TOTAL), "1000");
+}

@@ -2,6 +2,8 @@
 
 #include <typeinfo>
 
+namespace tn::view {
+
 CProperty::CProperty() = default;
 CProperty::~CProperty() = default;
 
@@ -42,3 +44,5 @@ float CProperty::FloatOr(const std::string& key, float fallback) const {
     if (const float* f = std::get_if<float>(&it->second)) return *f;
     return static_cast<float>(std::get<int32_t>(it->second));
 }
+
+} // namespace tn::view

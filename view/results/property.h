@@ -11,6 +11,9 @@
 #include <string>
 #include <variant>
 
+// In a namespace: the set-up has a CProperty of its own, and a program may link both.
+namespace tn::view {
+
 class CProperty {
 public:
     CProperty();
@@ -31,3 +34,7 @@ public:
 private:
     std::map<std::string, std::variant<float, int32_t>> m_entries;
 };
+
+} // namespace tn::view
+
+using tn::view::CProperty;

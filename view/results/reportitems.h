@@ -5,7 +5,10 @@
 #include <string>
 
 class CEntitySet;
+namespace tn::view {
 class CProperty;
+}
+using tn::view::CProperty;
 
 // Resets the pool and fills it from a result project's entities and properties: the root
 // path from the project file, one entity record per entity (ids 1..N), a "CONDITION" item (GATE_VELOCITY

@@ -14,7 +14,10 @@
 #include "view/analysis/report/textarray.h"
 
 class CEntitySet;
+namespace tn::view {
 class CProperty;
+}
+using tn::view::CProperty;
 
 namespace tn::view {
 

@@ -7,7 +7,10 @@
 #include <vector>
 
 class CMesh;
+namespace tn::view {
 class CEntitySet;
+}
+using tn::view::CEntitySet;
 
 struct AnalysisGrid {
     int32_t nx = 0, ny = 0, nz = 0;

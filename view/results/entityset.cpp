@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace tn::view {
+
 CEntitySet::CEntitySet(int32_t count) {
     m_count = std::max<int32_t>(count, 0);
     m_entities.assign(static_cast<std::size_t>(m_count) + 1, CEntity(0));
@@ -92,3 +94,5 @@ std::string GetEntityTypeName(int32_t type, int32_t kind) {
     if (type >= 0 && type <= 7) return LoadViewString(typeIds[type]);
     return {};
 }
+
+} // namespace tn::view

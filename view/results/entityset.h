@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// In a namespace: the set-up has a CEntity of its own, and a program may link both.
+namespace tn::view {
+
 // An axis-aligned box: lower x, y, z and upper x, y, z.
 class CBox {
 public:
@@ -72,3 +75,10 @@ private:
 
 // "CAST(CAVITY)", "MOLD", ... from the string table; empty for an unknown type.
 std::string GetEntityTypeName(int32_t type, int32_t kind);
+
+} // namespace tn::view
+
+using tn::view::CBox;
+using tn::view::CEntity;
+using tn::view::CEntitySet;
+using tn::view::GetEntityTypeName;

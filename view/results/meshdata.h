@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace tn::view {
 class CEntitySet;
+}
+using tn::view::CEntitySet;
 class CMesh;
 
 class CMeshBasedData {

@@ -4,10 +4,11 @@
 
 #include <string>
 
-class CEntitySet;
 namespace tn::view {
+class CEntitySet;
 class CProperty;
-}
+} // namespace tn::view
+using tn::view::CEntitySet;
 using tn::view::CProperty;
 
 // Resets the pool and fills it from a result project's entities and properties: the root

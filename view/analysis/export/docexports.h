@@ -30,7 +30,10 @@
 #include <vector>
 
 class CMesh;
+namespace tn::view {
 class CEntitySet;
+}
+using tn::view::CEntitySet;
 
 namespace tn::view {
 

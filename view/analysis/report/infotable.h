@@ -13,10 +13,11 @@
 #include "view/analysis/report/layoutpage.h"
 #include "view/analysis/report/textarray.h"
 
-class CEntitySet;
 namespace tn::view {
+class CEntitySet;
 class CProperty;
-}
+} // namespace tn::view
+using tn::view::CEntitySet;
 using tn::view::CProperty;
 
 namespace tn::view {

@@ -17,7 +17,10 @@
 
 class CVXManager;
 class CMesh;
+namespace tn::view {
 class CEntitySet;
+}
+using tn::view::CEntitySet;
 class IEntityPool;
 
 namespace tn::realshape {

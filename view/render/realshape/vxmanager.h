@@ -28,7 +28,10 @@
 #include "view/render/realshape/vxmesh.h"
 
 class CMesh;
+namespace tn::view {
 class CEntitySet;
+}
+using tn::view::CEntitySet;
 class IEntityBase;
 
 // The geometry manager lives in this namespace: the result project's own CVXManager (its

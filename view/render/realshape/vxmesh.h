@@ -20,7 +20,10 @@
 #include "view/render/realshape/vxio.h"
 
 class CMesh;
+namespace tn::view {
 class CEntitySet;
+}
+using tn::view::CEntitySet;
 
 class CVXMesh {
 public:

@@ -19,20 +19,23 @@ struct Box {
     static constexpr int32_t kI = 64, kIJ = 64 * 64;
     int32_t count;
     std::vector<int32_t> list, cell;
-    std::vector<float> p, ce, cw, cn, cs, ct, cb, src, inv;
+    std::vector<float> p, out, ce, cw, cn, cs, ct, cb, src, inv;
     explicit Box(int32_t n) : count(n) {
         const int32_t nodes = n + 2 * kIJ + 2;
         cell.resize(nodes);
         for (int32_t i = 0; i < nodes; ++i) cell[i] = i;
         list.resize(n + 1);
         for (int32_t l = 1; l <= n; ++l) list[l] = kIJ + l;
-        for (auto* v : {&p, &ce, &cw, &cn, &cs, &ct, &cb, &src, &inv}) v->assign(nodes, 0.1f);
+        for (auto* v : {&p, &out, &ce, &cw, &cn, &cs, &ct, &cb, &src, &inv}) v->assign(nodes, 0.1f);
     }
     void Update(int32_t l) {
         const int32_t n = list[l], c = cell[n];
         const float s = ce[c] * p[cell[n + 1]] + cw[c] * p[cell[n - 1]] + cn[c] * p[cell[n + kI]] +
                         cs[c] * p[cell[n - kI]] + ct[c] * p[cell[n + kIJ]] + cb[c] * p[cell[n - kIJ]];
-        p[c] += 0.5f * ((s + src[c]) * inv[c] - p[c]);
+        // Into a second array: an update in place would have a thread write the lines that the
+        // next thread's cells read a plane away (64 x 64 cells), and at 8 k to 16 k cells, slabs
+        // of a plane or less, the cores would trade those lines instead of computing.
+        out[c] = p[c] + 0.5f * ((s + src[c]) * inv[c] - p[c]);
     }
 };
 

@@ -203,10 +203,8 @@ bool CSetSchemeDlg::OnInitDialog() {
     applySpacings(spacingX, spacingY, spacingZ);
     // A project whose mesh was never sized would open at zero everywhere, and OK would then mesh
     // the domain as one cell: propose a total instead. Nothing is stored before Apply or OK.
-    const MeshSizeRecord& stored = md.sizes;
-    const bool neverSized = stored.totalCells <= 0 && stored.unitCellSize <= 0 &&
-                            std::none_of(stored.counts, stored.counts + 3, [](int32_t n) { return n > 0; }) &&
-                            std::none_of(stored.uniformSize, stored.uniformSize + 3, [](float h) { return h > 0; });
+    const bool neverSized = totalCells <= 0 && unitCellSize <= 0 && cellsX <= 0 && cellsY <= 0 && cellsZ <= 0 &&
+                            spacingX <= 0 && spacingY <= 0 && spacingZ <= 0;
     if (neverSized && lengthX > 0 && lengthY > 0 && lengthZ > 0) {
         scheme = 0;
         CheckRadioButton(IDC_BY_TOTAL, IDC_BY_SIZE, IDC_BY_TOTAL);

@@ -5,12 +5,9 @@
 
 #include <cstdint>
 #include <vector>
+#include "view/results/resultsfwd.h"
 
 class CMesh;
-namespace tn::view {
-class CEntitySet;
-}
-using tn::view::CEntitySet;
 
 struct AnalysisGrid {
     int32_t nx = 0, ny = 0, nz = 0;

@@ -13,11 +13,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "view/results/resultsfwd.h"
 
-namespace tn::view {
-class CEntitySet;
-}
-using tn::view::CEntitySet;
 class CMesh;
 
 class CMeshBasedData {

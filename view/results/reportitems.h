@@ -3,13 +3,8 @@
 #pragma once
 
 #include <string>
+#include "view/results/resultsfwd.h"
 
-namespace tn::view {
-class CEntitySet;
-class CProperty;
-} // namespace tn::view
-using tn::view::CEntitySet;
-using tn::view::CProperty;
 
 // Resets the pool and fills it from a result project's entities and properties: the root
 // path from the project file, one entity record per entity (ids 1..N), a "CONDITION" item (GATE_VELOCITY

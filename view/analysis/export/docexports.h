@@ -28,12 +28,9 @@
 #include <ctime>
 #include <string>
 #include <vector>
+#include "view/results/resultsfwd.h"
 
 class CMesh;
-namespace tn::view {
-class CEntitySet;
-}
-using tn::view::CEntitySet;
 
 namespace tn::view {
 

@@ -12,13 +12,8 @@
 
 #include "view/analysis/report/layoutpage.h"
 #include "view/analysis/report/textarray.h"
+#include "view/results/resultsfwd.h"
 
-namespace tn::view {
-class CEntitySet;
-class CProperty;
-} // namespace tn::view
-using tn::view::CEntitySet;
-using tn::view::CProperty;
 
 namespace tn::view {
 

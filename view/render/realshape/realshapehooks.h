@@ -14,13 +14,10 @@
 
 #include "view/document/realshapeif.h"
 #include "view/render/realshape/vxdata.h"
+#include "view/results/resultsfwd.h"
 
 class CVXManager;
 class CMesh;
-namespace tn::view {
-class CEntitySet;
-}
-using tn::view::CEntitySet;
 class IEntityPool;
 
 namespace tn::realshape {

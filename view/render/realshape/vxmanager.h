@@ -26,12 +26,9 @@
 
 #include "view/render/realshape/vxentity.h"
 #include "view/render/realshape/vxmesh.h"
+#include "view/results/resultsfwd.h"
 
 class CMesh;
-namespace tn::view {
-class CEntitySet;
-}
-using tn::view::CEntitySet;
 class IEntityBase;
 
 // The geometry manager lives in this namespace: the result project's own CVXManager (its

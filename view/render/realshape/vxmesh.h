@@ -18,12 +18,9 @@
 #include <vector>
 
 #include "view/render/realshape/vxio.h"
+#include "view/results/resultsfwd.h"
 
 class CMesh;
-namespace tn::view {
-class CEntitySet;
-}
-using tn::view::CEntitySet;
 
 class CVXMesh {
 public:

@@ -4,6 +4,10 @@
 
 #include <string>
 #include "view/results/resultsfwd.h"
+namespace tn::view {
+class CProperty;
+}
+using tn::view::CProperty;
 
 
 // Resets the pool and fills it from a result project's entities and properties: the root

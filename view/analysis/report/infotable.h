@@ -13,6 +13,10 @@
 #include "view/analysis/report/layoutpage.h"
 #include "view/analysis/report/textarray.h"
 #include "view/results/resultsfwd.h"
+namespace tn::view {
+class CProperty;
+}
+using tn::view::CProperty;
 
 
 namespace tn::view {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include "view/results/resultsfwd.h"
+
 namespace tn::view {
 class CProperty;
 }

@@ -13,6 +13,7 @@
 #include "view/analysis/report/layoutpage.h"
 #include "view/analysis/report/textarray.h"
 #include "view/results/resultsfwd.h"
+
 namespace tn::view {
 class CProperty;
 }

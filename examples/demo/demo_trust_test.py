@@ -23,6 +23,7 @@ on coarse makedemo projects, one table of cases per behaviour.
 Usage: demo_trust_test.py <bin folder> <tncompute_process_test.py> <tnresults.py> <work folder>
                           [unittest arguments]
 """
+import fcntl
 import importlib.util
 import os
 import re
@@ -104,6 +105,9 @@ def run_until_step(folder, step, sig, *switches):
     `sig` and lets it go on: the signal lands a few steps later however loaded the machine."""
     proc = subprocess.Popen(solver(folder, *switches), env=env_for(folder), cwd=folder, stderr=subprocess.PIPE,
                             text=True)
+    # A pipe of one page holds about a dozen status lines: a solver that runs ahead of a
+    # starved reader blocks there, so the signal cannot land after the run's end.
+    fcntl.fcntl(proc.stderr.fileno(), fcntl.F_SETPIPE_SZ, 4096)
     seen = []
     pattern = re.compile(r"^Iteration : (\d+),")
     for line in proc.stderr:
@@ -325,8 +329,14 @@ class OneSolver(Base):
         code, err = run_until_step(folder, 5, signal.SIGTERM)
         self.assertEqual(code, 2, err[-2000:])
         self.assertFalse(lock(folder), "a stopped run left its lock file")
-        code, err = run(folder, "-restart")  # refused after the lock was taken: no restart file
+        # The frames' automatic restart save may stand if the signal landed after the first frame
+        # on a loaded machine; without it the resume is refused after the lock was taken.
+        mid = os.path.join(folder, "demo_Res", "demo.mid")
+        if os.path.exists(mid):
+            os.remove(mid)
+        code, err = run(folder, "-restart")
         self.assertEqual(code, 1, err[-2000:])
+        self.assertIn("there is no restart file", err)
         self.assertFalse(lock(folder), "a refused run left its lock file")
         code, err = run_until_step(folder, 5, signal.SIGKILL)
         self.assertEqual(code, -signal.SIGKILL)

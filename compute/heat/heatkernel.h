@@ -358,7 +358,7 @@ template <class Body> double PlaneSum(HeatWork& w, const HeatGrid& g, const Body
     {
         // A copy per thread: its captured values stay in registers across the node stores.
         const Body local = body;
-#pragma omp for schedule(static)
+#pragma omp for schedule(static, 1)
         for (int k = 2; k <= kmax - 1; ++k) {
             double sum = 0.0;
             for (int j = 2; j <= jmax - 1; ++j)
@@ -380,7 +380,7 @@ template <int N, class Body> void PlaneSums(HeatWork& w, const HeatGrid& g, cons
 #pragma omp parallel if (RunParallel(g.NGRID))
     {
         const Body local = body;
-#pragma omp for schedule(static)
+#pragma omp for schedule(static, 1)
         for (int k = 2; k <= kmax - 1; ++k) {
             double sum[N] = {};
             for (int j = 2; j <= jmax - 1; ++j)
@@ -417,7 +417,7 @@ inline void ZeroFillShared(std::initializer_list<float*> arrays, std::size_t cou
 
 // body(n) for every interior node, k planes in parallel; for updates that touch only node n.
 template <class Body> void ForInteriorNodes(const HeatGrid& g, const Body& body) {
-#pragma omp parallel for schedule(static) if (RunParallel(g.NGRID))
+#pragma omp parallel for schedule(static, 1) if (RunParallel(g.NGRID))
     for (int k = 2; k <= g.KMAX - 1; ++k)
         for (int j = 2; j <= g.JMAX - 1; ++j)
             for (int i = 2; i <= g.IMAX - 1; ++i)

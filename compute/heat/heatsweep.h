@@ -997,7 +997,7 @@ void JacobiIterate(HeatModel& m, const Terms& terms, const FarMouldStep& far = F
                 const std::size_t hi = std::min(count, lo + kCopyPiece);
                 std::copy(T + lo, T + hi, Told + lo);
             }
-#pragma omp for schedule(static)
+#pragma omp for schedule(static, 1)
             for (int k = 2; k <= g.KMAX - 1; ++k) {
                 double cnt = 0.0, sum2 = 0.0, ref = 0.0;
                 for (int j = 2; j <= g.JMAX - 1; ++j) {

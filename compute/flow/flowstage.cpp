@@ -51,7 +51,7 @@ void BoundaryVelocities(bool interpolated = false) {
     int passes[3], n = 0;
     bool team[3];
     if (interpolated) passes[n] = 0, team[n++] = RunParallel(FlowLists.CastCellCount);
-    if (surface > 0) passes[n] = 1, team[n++] = RunParallel(surface);
+    if (surface > 0) passes[n] = 1, team[n++] = RunParallelSurface(surface);
     passes[n] = 2, team[n++] = RunParallel(faces);
     RunPasses(team, n, [&](int p) {
         switch (passes[p]) {

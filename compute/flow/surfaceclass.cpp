@@ -127,7 +127,7 @@ void PetaCal() {
     // after every cast cell's flag is reset (the barrier ending the first loop).
     const bool obstacle = FlowSet.SolidCellObstacle == 1;
     const bool team[2] = {RunParallel(obstacle ? FlowLists.NCASTCELL : FlowLists.CastCellCount),
-                          RunParallel(FlowLists.PartialCellCount)};
+                          RunParallelSurface(FlowLists.PartialCellCount)};
     RunPasses(team, 2, [](int pass) { pass == 0 ? ResetFlags() : ClassifyPartialCells(); });
 }
 

@@ -153,7 +153,7 @@ void SurfaceConditionTeam() {
 
 template <Scheme scheme>
 void SurfaceCondition() {
-#pragma omp parallel if (RunParallel(PrepareEntries()))
+#pragma omp parallel if (RunParallelSurface(PrepareEntries()))
     SurfaceConditionTeam<scheme>();
 }
 

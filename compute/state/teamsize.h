@@ -27,6 +27,13 @@ inline int32_t& TeamMinCells() {
     return cells;
 }
 inline bool RunParallel(int32_t cells) { return cells > TeamMinCells(); }
+// For loops whose every item costs several of the simple cell updates the threshold was measured
+// with: the free-surface cells read their six neighbours through the cell map and take a branchy
+// rule, about forty nanoseconds a cell against six or seven, so a team pays at a sixth of the count.
+constexpr int32_t kSurfaceCellWeight = 6;
+inline bool RunParallelSurface(int32_t cells) {
+    return static_cast<int64_t>(cells) * kSurfaceCellWeight > TeamMinCells();
+}
 
 // to[0..count) = from[0..count), or zeros without `from`, in pieces shared among the threads of
 // the parallel region it is called in (every thread calls it; on the calling thread outside

@@ -252,7 +252,8 @@ void SolveTeam(int comp, float* phi, const float* phi0, bool feed, const Assembl
 #pragma omp for schedule(static) nowait
         for (int32_t c = 0; c <= ncell; ++c) WorkField[c] = phi[c];
         // Initial residual (and the diagonal turned into its inverse), gathering the entries.
-#pragma omp for schedule(static)
+        // Blocks go to threads as they come free: a block's sum is the same whichever takes it.
+#pragma omp for schedule(dynamic, 1)
         for (int32_t b = 0; b < blocks; ++b) {
             double s = 0.0;
             const int32_t hi = std::min(nfluid, (b + 1) * momentum::kSumBlock);
@@ -299,7 +300,7 @@ void SolveTeam(int comp, float* phi, const float* phi0, bool feed, const Assembl
             const float* src = buffer[from];
             float* dst = buffer[1 - from];
             double* part = sums[done & 1];
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, 1)
             for (int32_t b = 0; b < blocks; ++b) {
                 double s = 0.0;
                 const int32_t hi = std::min(nfluid, (b + 1) * momentum::kSumBlock);

@@ -116,7 +116,9 @@ inline int32_t BlocksOf(int32_t n) { return n > 0 ? (n + kBlock - 1) / kBlock : 
 inline void SweepBlocks(const Entry* entries, int32_t n, const float* from, float omega, double* bd, double* bp) {
     const int32_t blocks = BlocksOf(n);
     float* const p = Pressure;
-#pragma omp for schedule(static)
+    // Blocks go to threads as they come free (a colour has a few): a block's sums are the same
+    // whichever thread takes it.
+#pragma omp for schedule(dynamic, 1)
     for (int32_t b = 0; b < blocks; ++b) {
         double d = 0.0, s = 0.0;
         const int32_t hi = std::min(n, (b + 1) * kBlock);

@@ -195,7 +195,8 @@ template <Kernel K> void LowerFaces(HeatModel& m) {
     // On a step that holds the far mould, the faces between far nodes are read by no solve
     // (the next solve of those nodes comes with this pass in full).
     const uint8_t* far = K == Kernel::Plain && m.W.FarHold && m.W.FarReady ? m.W.FarNode.data() : nullptr;
-#pragma omp for schedule(static, 1)
+    // Planes as threads come free (as PlaneSum deals them).
+#pragma omp for schedule(dynamic, 1)
     for (int k = 2; k <= g.KMAX; ++k) {
         for (int j = 2; j <= g.JMAX; ++j) {
             for (int i = 2; i <= g.IMAX; ++i) {
@@ -248,7 +249,8 @@ void CalResistCEventShared(HeatModel& m) {
     const HeatGrid& g = m.G;
     HeatLinks& l = m.L;
     const FaceInputs in = InputsOf(m);
-#pragma omp for schedule(static, 1)
+    // Planes as threads come free (as PlaneSum deals them).
+#pragma omp for schedule(dynamic, 1)
     for (int k = 2; k <= g.KMAX - 1; ++k) {
         for (int j = 2; j <= g.JMAX - 1; ++j) {
             for (int i = 2; i <= g.IMAX - 1; ++i) {

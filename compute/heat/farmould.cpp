@@ -102,7 +102,8 @@ void UpdateFarMould(HeatModel& m) {
 
     float worst = 0.0f;
     if (ready) {
-#pragma omp parallel for schedule(static, 1) reduction(max : worst) if (RunParallel(g.NGRID))
+        // Planes as threads come free (as PlaneSum deals them).
+#pragma omp parallel for schedule(dynamic, 1) reduction(max : worst) if (RunParallel(g.NGRID))
         for (int k = 2; k <= g.KMAX - 1; ++k)
             for (int j = 2; j <= g.JMAX - 1; ++j)
                 for (int i = 2; i <= g.IMAX - 1; ++i) {
@@ -121,7 +122,8 @@ void UpdateFarMould(HeatModel& m) {
     // A quiet node: mould moving less than `limit` a step, with mould (or the domain's face)
     // on every side.
     const int32_t sx = 1, sy = g.IMAX, sz = g.IJMAX;
-#pragma omp parallel for schedule(static, 1) if (RunParallel(g.NGRID))
+    // Planes as threads come free (as PlaneSum deals them).
+#pragma omp parallel for schedule(dynamic, 1) if (RunParallel(g.NGRID))
     for (int k = 2; k <= g.KMAX - 1; ++k)
         for (int j = 2; j <= g.JMAX - 1; ++j)
             for (int i = 2; i <= g.IMAX - 1; ++i) {
@@ -134,7 +136,8 @@ void UpdateFarMould(HeatModel& m) {
                 quiet[static_cast<std::size_t>(n)] = q ? 1 : 0;
             }
     int64_t farCount = 0;
-#pragma omp parallel for schedule(static, 1) reduction(+ : farCount) if (RunParallel(g.NGRID))
+    // Planes as threads come free (as PlaneSum deals them).
+#pragma omp parallel for schedule(dynamic, 1) reduction(+ : farCount) if (RunParallel(g.NGRID))
     for (int k = 2; k <= g.KMAX - 1; ++k)
         for (int j = 2; j <= g.JMAX - 1; ++j)
             for (int i = 2; i <= g.IMAX - 1; ++i) {

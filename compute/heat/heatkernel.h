@@ -358,7 +358,10 @@ template <class Body> double PlaneSum(HeatWork& w, const HeatGrid& g, const Body
     {
         // A copy per thread: its captured values stay in registers across the node stores.
         const Body local = body;
-#pragma omp for schedule(static, 1)
+        // Planes go to threads as they come free: the held far mould leaves the outer planes
+        // nearly idle, a thread woken late or sharing its core takes fewer, and each plane's
+        // result and sum are the same whichever thread takes it.
+#pragma omp for schedule(dynamic, 1)
         for (int k = 2; k <= kmax - 1; ++k) {
             double sum = 0.0;
             for (int j = 2; j <= jmax - 1; ++j)
@@ -380,7 +383,8 @@ template <int N, class Body> void PlaneSums(HeatWork& w, const HeatGrid& g, cons
 #pragma omp parallel if (RunParallel(g.NGRID))
     {
         const Body local = body;
-#pragma omp for schedule(static, 1)
+        // Planes as threads come free (as PlaneSum deals them).
+#pragma omp for schedule(dynamic, 1)
         for (int k = 2; k <= kmax - 1; ++k) {
             double sum[N] = {};
             for (int j = 2; j <= jmax - 1; ++j)
@@ -417,7 +421,8 @@ inline void ZeroFillShared(std::initializer_list<float*> arrays, std::size_t cou
 
 // body(n) for every interior node, k planes in parallel; for updates that touch only node n.
 template <class Body> void ForInteriorNodes(const HeatGrid& g, const Body& body) {
-#pragma omp parallel for schedule(static, 1) if (RunParallel(g.NGRID))
+    // Planes as threads come free (as PlaneSum deals them).
+#pragma omp parallel for schedule(dynamic, 1) if (RunParallel(g.NGRID))
     for (int k = 2; k <= g.KMAX - 1; ++k)
         for (int j = 2; j <= g.JMAX - 1; ++j)
             for (int i = 2; i <= g.IMAX - 1; ++i)

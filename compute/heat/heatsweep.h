@@ -53,7 +53,8 @@ inline double AddBlocks(const double* part, int32_t blocks) {
 // over the entries of block b, in order. Ends with the loop's barrier.
 template <class Body> inline void BlockSums(int32_t n, const Body& body, double* part) {
     const int32_t blocks = BlockCount(n);
-#pragma omp for schedule(static)
+    // Blocks as threads come free: a block's sum is the same whichever thread takes it.
+#pragma omp for schedule(dynamic, 1)
     for (int32_t b = 0; b < blocks; ++b) {
         double sum = 0.0;
         const int32_t hi = std::min(n, (b + 1) * kBlock);
@@ -997,7 +998,8 @@ void JacobiIterate(HeatModel& m, const Terms& terms, const FarMouldStep& far = F
                 const std::size_t hi = std::min(count, lo + kCopyPiece);
                 std::copy(T + lo, T + hi, Told + lo);
             }
-#pragma omp for schedule(static, 1)
+            // Planes as threads come free (as PlaneSum deals them).
+#pragma omp for schedule(dynamic, 1)
             for (int k = 2; k <= g.KMAX - 1; ++k) {
                 double cnt = 0.0, sum2 = 0.0, ref = 0.0;
                 for (int j = 2; j <= g.JMAX - 1; ++j) {

@@ -169,7 +169,8 @@ void SetIniProperties(HeatModel& m) {
     const HeatGrid& g = m.G;
     const float tref = m.S.ReferenceTemperature;
     const bool heat = m.S.RunMode != 1;
-#pragma omp parallel for schedule(static, 1)
+    // Planes as threads come free (as PlaneSum deals them).
+#pragma omp parallel for schedule(dynamic, 1)
     for (int k = 1; k <= g.KMAX; ++k) {
         for (int j = 1; j <= g.JMAX; ++j) {
             for (int i = 1; i <= g.IMAX; ++i) {
@@ -293,7 +294,8 @@ void SetProperties(HeatModel& m) {
         const bool airCm = s.AirInCastTemperature == 1 && m.Entities[0].SpecificHeat.count > 1;
         const bool farHold = m.W.FarHold && m.W.FarReady;
         const uint8_t* far = m.W.FarNode.data();
-#pragma omp parallel for schedule(static, 1) if (RunParallel(g.NGRID))
+        // Planes as threads come free (as PlaneSum deals them).
+#pragma omp parallel for schedule(dynamic, 1) if (RunParallel(g.NGRID))
         for (int k = 1; k <= g.KMAX; ++k) {
             for (int j = 1; j <= g.JMAX; ++j) {
                 for (int i = 1; i <= g.IMAX; ++i) {

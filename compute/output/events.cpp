@@ -3,6 +3,7 @@
 #include "compute/output/outputstate.h"
 #include "compute/output/resultnames.h"
 #include "compute/output/steprecords.h"
+#include "compute/state/teamsize.h"
 #include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 
@@ -12,6 +13,10 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 namespace tn::compute {
 
@@ -178,6 +183,61 @@ std::vector<Rec36> FillRecords;
 std::vector<Rec20> SeqRecords;
 std::vector<Rec16> EventRecords[6]; // ttl, tts, tmp, tms, tme, tgr
 
+// The cast cells 1..NCAST in one contiguous piece a thread, and each thread's records apart,
+// joined in thread order: the files get the records in cast-cell order, as one thread writes
+// them. These passes run every step over every cast cell, a serial stretch of the step otherwise.
+struct CastPieces {
+    int threads = 1;
+    void Start(bool team) {
+#ifdef _OPENMP
+        threads = team ? omp_get_max_threads() : 1;
+#else
+        (void)team;
+        threads = 1;
+#endif
+    }
+    // The piece [lo, hi) of the calling thread of the region.
+    static void Piece(int ncast, int& lo, int& hi) {
+#ifdef _OPENMP
+        const int64_t t = omp_get_thread_num(), nt = omp_get_num_threads();
+#else
+        const int64_t t = 0, nt = 1;
+#endif
+        lo = 1 + static_cast<int>(ncast * t / nt);
+        hi = 1 + static_cast<int>(ncast * (t + 1) / nt);
+    }
+    static int Thread() {
+#ifdef _OPENMP
+        return omp_get_thread_num();
+#else
+        return 0;
+#endif
+    }
+};
+
+// Per-thread record lists, kept between steps.
+template <class R> struct ThreadRecords {
+    std::vector<std::vector<R>> part;
+    void Start(int threads) {
+        if (static_cast<int>(part.size()) < threads) part.resize(static_cast<std::size_t>(threads));
+        for (auto& p : part)
+            p.clear();
+    }
+    void Join(std::vector<R>& out) const {
+        out.clear();
+        for (const auto& p : part)
+            out.insert(out.end(), p.begin(), p.end());
+    }
+};
+
+ThreadRecords<Rec36> FillParts;
+ThreadRecords<Rec20> SeqParts;
+ThreadRecords<Rec16> EventParts[6];
+// The cast cells' melt volumes and solidified volumes for the ratio, summed afterwards in cell
+// order (the bits of one thread's sum); `Taken` marks the cells the sum counts.
+std::vector<double> MeltVolume, SolidVolume;
+std::vector<uint8_t> Taken;
+
 template <class R> void Append(int code, int number, const std::vector<R>& recs) {
     const std::string name = AuxName(code, number);
     AppendRecords f(OpenAuxResultFileMarked(code, "ab", Out.WrittenFiles, number), name);
@@ -195,35 +255,50 @@ void write_filling_event(float* previous, const float* current) {
         BuildFrameFillBuffer(current);
         now = FrameFillBuffer();
     }
-    FillRecords.clear();
     const float wet = Out.WetThreshold;
     const int imax = Out.IMAX, ijmax = Out.IMAX * Out.JMAX;
-    for (int m = 1; m <= Out.NCAST; ++m) {
-        const int n = CastCellNode(m);
-        const int c = CellOfNode(n);
-        const float t = now ? now[c] : 0.0f, v = previous ? previous[c] : 0.0f;
-        if (t < wet) {
-            // Most empty cells' faces are zero already: those skip the neighbour look-up.
-            if (Out.VelocityU && !IsPlusZero(Out.VelocityU[c]) && At(Out.FluidFraction, CellOfNode(n + 1)) < wet)
-                Out.VelocityU[c] = 0;
-            if (Out.VelocityV && !IsPlusZero(Out.VelocityV[c]) && At(Out.FluidFraction, CellOfNode(n + imax)) < wet)
-                Out.VelocityV[c] = 0;
-            if (Out.VelocityW && !IsPlusZero(Out.VelocityW[c]) && At(Out.FluidFraction, CellOfNode(n + ijmax)) < wet)
-                Out.VelocityW[c] = 0;
-        }
-        Rec36 r{Out.TotalTime, Out.CastCellI[m], Out.CastCellJ[m], Out.CastCellK[m], 1, {}};
-        if (t >= 0.5f && v <= 0.5f) {
-            FillRecords.push_back(r);
-        } else if (v >= 0.5f && t < 0.5f) {
-            r.flag = 0;
-            FillRecords.push_back(r);
-        }
-        if (Out.StepNumber == 1 && Out.PouringCupCount > 0 && Out.EntityType &&
-            Out.EntityType[Out.EntityOfNode[n]] == Out.PouringCupEntityType && t >= 0.5f) {
-            r.flag = 1;
-            FillRecords.push_back(r);
+    const int ncast = Out.NCAST;
+    const bool team = RunParallel(ncast);
+    CastPieces pieces;
+    pieces.Start(team);
+    FillParts.Start(pieces.threads);
+#pragma omp parallel if (team)
+    {
+        int lo, hi;
+        CastPieces::Piece(ncast, lo, hi);
+        std::vector<Rec36>& records = FillParts.part[static_cast<std::size_t>(CastPieces::Thread())];
+        // Each cell writes only its own faces.
+        for (int m = lo; m < hi; ++m) {
+            const int n = CastCellNode(m);
+            const int c = CellOfNode(n);
+            const float t = now ? now[c] : 0.0f, v = previous ? previous[c] : 0.0f;
+            if (t < wet) {
+                // Most empty cells' faces are zero already: those skip the neighbour look-up.
+                if (Out.VelocityU && !IsPlusZero(Out.VelocityU[c]) &&
+                    At(Out.FluidFraction, CellOfNode(n + 1)) < wet)
+                    Out.VelocityU[c] = 0;
+                if (Out.VelocityV && !IsPlusZero(Out.VelocityV[c]) &&
+                    At(Out.FluidFraction, CellOfNode(n + imax)) < wet)
+                    Out.VelocityV[c] = 0;
+                if (Out.VelocityW && !IsPlusZero(Out.VelocityW[c]) &&
+                    At(Out.FluidFraction, CellOfNode(n + ijmax)) < wet)
+                    Out.VelocityW[c] = 0;
+            }
+            Rec36 r{Out.TotalTime, Out.CastCellI[m], Out.CastCellJ[m], Out.CastCellK[m], 1, {}};
+            if (t >= 0.5f && v <= 0.5f) {
+                records.push_back(r);
+            } else if (v >= 0.5f && t < 0.5f) {
+                r.flag = 0;
+                records.push_back(r);
+            }
+            if (Out.StepNumber == 1 && Out.PouringCupCount > 0 && Out.EntityType &&
+                Out.EntityType[Out.EntityOfNode[n]] == Out.PouringCupEntityType && t >= 0.5f) {
+                r.flag = 1;
+                records.push_back(r);
+            }
         }
     }
+    FillParts.Join(FillRecords);
     Append(70, Out.CurrentCycle, FillRecords);
     if (previous && previous != now && Out.NCELL >= 0) {
         const std::size_t bytes = sizeof(float) * (static_cast<std::size_t>(Out.NCELL) + 1);
@@ -258,57 +333,90 @@ float CellTemperatureGradient(int n, int i, int j, int k) {
 
 void WriteCellEventRecords() {
     if (Out.SolidificationOnly == 1) Out.SolidificationComplete = 1;
-    SeqRecords.clear();
-    for (auto& e : EventRecords)
-        e.clear();
-    double S = 0.0, V = 0.0;
     const float wet = Out.WetThreshold, crit = Out.CriticalSolidFraction;
     const bool crossings = Out.ShrinkageModel == 1 || Out.MicrostructureModel == 1;
     const bool drains = Out.GravityShrinkageOn == 1 && Out.FillingFinished == 1;
     auto melt = [](float f, float s) { return (1 - s) * f / (1 - f * s); };
-    for (int m = 1; m <= Out.NCAST; ++m) {
-        const int n = CastCellNode(m);
-        const int c = CellOfNode(n);
-        const int e = Out.EntityOfNode[n];
-        const float F = At(Out.FluidFraction, c);
-        if (Out.EntityMaterial[e] != 1 || F < wet) continue;
-        const int type = Out.EntityType ? Out.EntityType[e] : 0;
-        if (type == 4) continue;
-        const float H = Out.Temperature[n] * At(Out.EffectiveHeatCapacity, n);
-        const float sf = At(Out.SolidFraction, c);
-        const Rec16 at{Out.TotalTime, Out.CastCellI[m], Out.CastCellJ[m], Out.CastCellK[m]};
-        if (type != 5 && type != 16) {
-            const double mv = static_cast<double>(At(Out.CellVolume, c)) * F;
-            V += mv;
-            if (H > Out.SolidusEnthalpy) {
-                Out.SolidificationComplete = 0;
-                S += sf * mv;
-            } else {
-                S += mv;
+    const int ncast = Out.NCAST;
+    const std::size_t cells = static_cast<std::size_t>(std::max(ncast, 0)) + 1;
+    if (Taken.size() < cells) {
+        Taken.resize(cells);
+        MeltVolume.resize(cells);
+        SolidVolume.resize(cells);
+    }
+    const bool team = RunParallel(ncast);
+    CastPieces pieces;
+    pieces.Start(team);
+    SeqParts.Start(pieces.threads);
+    for (auto& e : EventParts)
+        e.Start(pieces.threads);
+    bool liquidLeft = false;
+#pragma omp parallel if (team) reduction(|| : liquidLeft)
+    {
+        int lo, hi;
+        CastPieces::Piece(ncast, lo, hi);
+        const std::size_t me = static_cast<std::size_t>(CastPieces::Thread());
+        std::vector<Rec20>& seq = SeqParts.part[me];
+        std::vector<Rec16>* events[6];
+        for (int k = 0; k < 6; ++k)
+            events[k] = &EventParts[k].part[me];
+        // Each cell writes only its own entries.
+        for (int m = lo; m < hi; ++m) {
+            Taken[static_cast<std::size_t>(m)] = 0;
+            const int n = CastCellNode(m);
+            const int c = CellOfNode(n);
+            const int e = Out.EntityOfNode[n];
+            const float F = At(Out.FluidFraction, c);
+            if (Out.EntityMaterial[e] != 1 || F < wet) continue;
+            const int type = Out.EntityType ? Out.EntityType[e] : 0;
+            if (type == 4) continue;
+            const float H = Out.Temperature[n] * At(Out.EffectiveHeatCapacity, n);
+            const float sf = At(Out.SolidFraction, c);
+            const Rec16 at{Out.TotalTime, Out.CastCellI[m], Out.CastCellJ[m], Out.CastCellK[m]};
+            if (type != 5 && type != 16) {
+                const double mv = static_cast<double>(At(Out.CellVolume, c)) * F;
+                Taken[static_cast<std::size_t>(m)] = 1;
+                MeltVolume[static_cast<std::size_t>(m)] = mv;
+                if (H > Out.SolidusEnthalpy) {
+                    liquidLeft = true;
+                    SolidVolume[static_cast<std::size_t>(m)] = sf * mv;
+                } else {
+                    SolidVolume[static_cast<std::size_t>(m)] = mv;
+                }
+            }
+            const float Hold = At(Out.OldEnthalpy, n);
+            if (crossings) {
+                if (Hold >= Out.LiquidusEnthalpy && H < Out.LiquidusEnthalpy) events[0]->push_back(at);
+                if (Hold >= Out.SolidusEnthalpy && H < Out.SolidusEnthalpy) events[1]->push_back(at);
+            }
+            const float p = At(Out.PreviousSolidFraction, c);
+            if (drains && F < Out.FullThreshold) {
+                const float Mo = melt(At(Out.FluidFractionOld, c), p), Mn = melt(F, sf);
+                if (Mo >= 0.5f && Mn < 0.5f) events[2]->push_back(at);
+                if (Mo >= 1.0f && Mn < 1.0f) events[3]->push_back(at);
+                if (Mo > 0.0f && Mn <= 0.0f) events[4]->push_back(at);
+                if (Out.FluidFractionOld) Out.FluidFractionOld[c] = F;
+            }
+            if (p <= crit && crit < sf) {
+                if (Out.ShrinkageModel == 1)
+                    events[5]->push_back(
+                        Rec16{CellTemperatureGradient(n, at.i, at.j, at.k), at.i, at.j, at.k});
+                seq.push_back(Rec20{Out.TotalTime, at.i, at.j, at.k, 1});
+            } else if (sf <= crit && crit < p) {
+                seq.push_back(Rec20{Out.TotalTime, at.i, at.j, at.k, 0});
             }
         }
-        const float Hold = At(Out.OldEnthalpy, n);
-        if (crossings) {
-            if (Hold >= Out.LiquidusEnthalpy && H < Out.LiquidusEnthalpy) EventRecords[0].push_back(at);
-            if (Hold >= Out.SolidusEnthalpy && H < Out.SolidusEnthalpy) EventRecords[1].push_back(at);
-        }
-        const float p = At(Out.PreviousSolidFraction, c);
-        if (drains && F < Out.FullThreshold) {
-            const float Mo = melt(At(Out.FluidFractionOld, c), p), Mn = melt(F, sf);
-            if (Mo >= 0.5f && Mn < 0.5f) EventRecords[2].push_back(at);
-            if (Mo >= 1.0f && Mn < 1.0f) EventRecords[3].push_back(at);
-            if (Mo > 0.0f && Mn <= 0.0f) EventRecords[4].push_back(at);
-            if (Out.FluidFractionOld) Out.FluidFractionOld[c] = F;
-        }
-        if (p <= crit && crit < sf) {
-            if (Out.ShrinkageModel == 1)
-                EventRecords[5].push_back(
-                    Rec16{CellTemperatureGradient(n, at.i, at.j, at.k), at.i, at.j, at.k});
-            SeqRecords.push_back(Rec20{Out.TotalTime, at.i, at.j, at.k, 1});
-        } else if (sf <= crit && crit < p) {
-            SeqRecords.push_back(Rec20{Out.TotalTime, at.i, at.j, at.k, 0});
-        }
     }
+    if (liquidLeft) Out.SolidificationComplete = 0;
+    double S = 0.0, V = 0.0;
+    for (int m = 1; m <= ncast; ++m) {
+        if (Taken[static_cast<std::size_t>(m)] == 0) continue;
+        V += MeltVolume[static_cast<std::size_t>(m)];
+        S += SolidVolume[static_cast<std::size_t>(m)];
+    }
+    SeqParts.Join(SeqRecords);
+    for (int k = 0; k < 6; ++k)
+        EventParts[k].Join(EventRecords[k]);
     Append(71, Out.CurrentCycle, SeqRecords);
     for (int k = 0; k < 6; ++k)
         Append(4 + k, -1, EventRecords[k]);

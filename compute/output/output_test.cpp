@@ -6,6 +6,7 @@
 #include "compute/output/packjobs.h"
 #include "compute/output/restart.h"
 #include "compute/output/steprecords.h"
+#include "compute/state/teamsize.h"
 #include "platform/base/numfmt.h"
 #include "platform/base/process.h"
 
@@ -13,10 +14,13 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <tuple>
 
 using namespace tn::compute;
 using tn::compute::test::OutputFixture;
@@ -584,6 +588,58 @@ TEST_F(OutputFixture, OneAndEightThreadsWriteTheSameFrame) {
     std::filesystem::rename(Res("case0001_001.tqr"), Res("one.tqr"));
     PrintTQRVer010002(1);
     EXPECT_EQ(Bytes(Res("one.tqr")), Bytes(Res("case0001_001.tqr")));
+}
+
+// The per-step event passes split the cast cells among the threads: the records must reach the
+// files in cast-cell order and the solidified ratio keep its bits, as one thread writes them.
+TEST_F(OutputFixture, OneAndEightThreadsWriteTheSameEvents) {
+    const ScopedTeamMinCells team(0);
+    Randomise(11);
+    Out.WetThreshold = 0.2f;
+    Out.FullThreshold = 0.9f;
+    Out.ShrinkageModel = 1;
+    Out.GravityShrinkageOn = 1;
+    Out.FillingFinished = 1;
+    Out.CriticalSolidFraction = 0.5f;
+    Out.LiquidusEnthalpy = 5e5f;
+    Out.SolidusEnthalpy = 3e5f;
+    Out.TotalTime = 2.5f;
+    for (int n = 0; n <= Out.NGRID; ++n)
+        Out.OldEnthalpy[n] = 1e6f; // every cell that is below an enthalpy now crossed it
+    const auto cells = cellFields;
+    const auto nodes = nodeFields;
+    auto run = [&](int threads) {
+        cellFields = cells; // same storage: the Out pointers stay valid
+        nodeFields = nodes;
+        std::filesystem::remove_all(dir / "case_Res");
+        std::filesystem::create_directories(dir / "case_Res");
+        omp_set_num_threads(threads);
+        CreateFillFrontFile();
+        InitCellEventFiles();
+        for (int step = 0; step < 2; ++step) {
+            write_filling_event(Out.FillFrontFraction, Out.FluidFraction);
+            WriteCellEventRecords();
+            Out.FluidFraction[4] = 0.1f; // a drain and a fill-front record on the second step
+            Out.SolidFraction[9] = 0.95f;
+        }
+        std::map<std::string, std::vector<uint8_t>> files;
+        for (const auto& e : std::filesystem::directory_iterator(dir / "case_Res"))
+            files[e.path().filename().string()] = Bytes(e.path());
+        return std::make_tuple(files, std::bit_cast<uint32_t>(Out.SolidifiedRatio), Out.SolidificationComplete,
+                               cellFields);
+    };
+    const auto one = run(1);
+    const auto eight = run(8);
+    omp_set_num_threads(omp_get_num_procs());
+    const auto& files = std::get<0>(one);
+    for (const char* name : {"case0001.tvf", "case0001.tcs", "case.tgr", "case.ttl", "case.tts", "case.tmp"}) {
+        ASSERT_TRUE(files.count(name)) << name;
+        EXPECT_GT(files.at(name).size(), 6u) << name << " holds no record, so it shows nothing";
+    }
+    EXPECT_EQ(std::get<0>(eight), files);
+    EXPECT_EQ(std::get<1>(eight), std::get<1>(one));
+    EXPECT_EQ(std::get<2>(eight), std::get<2>(one));
+    EXPECT_EQ(std::get<3>(eight), std::get<3>(one)); // the old fractions and faces each cell writes
 }
 
 TEST_F(OutputFixture, AirPressureResultPackedUnderItsPackedName) {

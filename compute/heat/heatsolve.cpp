@@ -317,7 +317,10 @@ void SetHeatAir(HeatModel& m) {
     HeatGrid& g = m.G;
     HeatScalars& s = m.S;
     HeatWork& w = m.W;
-    std::fill(g.HeatSource, g.HeatSource + g.NGRID + 1, 0.0f);
+    // Shared among a team: on one thread this fill of the whole grid is a serial stretch of
+    // every filling step.
+#pragma omp parallel if (RunParallel(g.NGRID))
+    heatkernel::ZeroFillShared({g.HeatSource}, static_cast<std::size_t>(g.NGRID) + 1);
     const std::size_t cap = static_cast<std::size_t>(g.NCAST) + 1;
     if (w.LatentNodeList.size() < cap) w.LatentNodeList.resize(cap);
     if (w.AirNodesEven.size() < cap) w.AirNodesEven.resize(cap);

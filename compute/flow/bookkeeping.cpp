@@ -280,7 +280,8 @@ void RebuildFluidLists() {
 #pragma omp parallel if (team)
     {
         const int nt = omp_get_num_threads(), t = omp_get_thread_num();
-        const int32_t lo = int32_t(1 + int64_t(ncast) * t / nt), hi = int32_t(int64_t(ncast) * (t + 1) / nt);
+        int32_t lo, hi;
+        TeamBlock(ncast, t, nt, lo, hi);
         int32_t kept = 0;
         for (int32_t l = lo; l <= hi; ++l) {
             const int32_t n = NodeOf(CastCellListI[l], CastCellListJ[l], CastCellListK[l]), c = GridToCell[n];

@@ -353,7 +353,8 @@ void CalP_SOR() {
         // list and writes its entries after those of the blocks before it.
         if (gatePressure) TeamCopy(PressureWork, P, static_cast<std::size_t>(FieldSizes.NCELL) + 1);
         const int nt = omp_get_num_threads(), t = omp_get_thread_num();
-        const int32_t lo = int32_t(1 + int64_t(nf) * t / nt), hi = int32_t(int64_t(nf) * (t + 1) / nt);
+        int32_t lo, hi;
+        TeamBlock(nf, t, nt, lo, hi);
         int32_t am = 0, ae = 0, ao = 0;
         if (nt > 1) {
             // Where each block's entries start: the counts of the blocks before it.

@@ -12,11 +12,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <vector>
-
-#ifdef _OPENMP
 #include <omp.h>
-#endif
+#include <vector>
 
 namespace tn::compute {
 
@@ -183,46 +180,19 @@ std::vector<Rec36> FillRecords;
 std::vector<Rec20> SeqRecords;
 std::vector<Rec16> EventRecords[6]; // ttl, tts, tmp, tms, tme, tgr
 
-// The cast cells 1..NCAST in one contiguous piece a thread, and each thread's records apart,
-// joined in thread order: the files get the records in cast-cell order, as one thread writes
-// them. These passes run every step over every cast cell, a serial stretch of the step otherwise.
-struct CastPieces {
-    int threads = 1;
-    void Start(bool team) {
-#ifdef _OPENMP
-        threads = team ? omp_get_max_threads() : 1;
-#else
-        (void)team;
-        threads = 1;
-#endif
-    }
-    // The piece [lo, hi) of the calling thread of the region.
-    static void Piece(int ncast, int& lo, int& hi) {
-#ifdef _OPENMP
-        const int64_t t = omp_get_thread_num(), nt = omp_get_num_threads();
-#else
-        const int64_t t = 0, nt = 1;
-#endif
-        lo = 1 + static_cast<int>(ncast * t / nt);
-        hi = 1 + static_cast<int>(ncast * (t + 1) / nt);
-    }
-    static int Thread() {
-#ifdef _OPENMP
-        return omp_get_thread_num();
-#else
-        return 0;
-#endif
-    }
-};
-
-// Per-thread record lists, kept between steps.
+// The per-step passes over every cast cell run on a team, each thread over one block of the
+// cast cells (TeamBlock) with record lists of its own, joined in thread order: the files get the
+// records in cast-cell order, as one thread writes them. Kept between steps.
 template <class R> struct ThreadRecords {
     std::vector<std::vector<R>> part;
-    void Start(int threads) {
-        if (static_cast<int>(part.size()) < threads) part.resize(static_cast<std::size_t>(threads));
+    // Room for the threads of a region `if (team)`, every list empty.
+    void Start(bool team) {
+        const std::size_t threads = team ? static_cast<std::size_t>(std::max(omp_get_max_threads(), 1)) : 1;
+        if (part.size() < threads) part.resize(threads);
         for (auto& p : part)
             p.clear();
     }
+    std::vector<R>& Mine() { return part[static_cast<std::size_t>(omp_get_thread_num())]; }
     void Join(std::vector<R>& out) const {
         out.clear();
         for (const auto& p : part)
@@ -259,16 +229,14 @@ void write_filling_event(float* previous, const float* current) {
     const int imax = Out.IMAX, ijmax = Out.IMAX * Out.JMAX;
     const int ncast = Out.NCAST;
     const bool team = RunParallel(ncast);
-    CastPieces pieces;
-    pieces.Start(team);
-    FillParts.Start(pieces.threads);
+    FillParts.Start(team);
 #pragma omp parallel if (team)
     {
-        int lo, hi;
-        CastPieces::Piece(ncast, lo, hi);
-        std::vector<Rec36>& records = FillParts.part[static_cast<std::size_t>(CastPieces::Thread())];
+        int32_t lo, hi;
+        TeamBlock(ncast, omp_get_thread_num(), omp_get_num_threads(), lo, hi);
+        std::vector<Rec36>& records = FillParts.Mine();
         // Each cell writes only its own faces.
-        for (int m = lo; m < hi; ++m) {
+        for (int m = lo; m <= hi; ++m) {
             const int n = CastCellNode(m);
             const int c = CellOfNode(n);
             const float t = now ? now[c] : 0.0f, v = previous ? previous[c] : 0.0f;
@@ -345,23 +313,20 @@ void WriteCellEventRecords() {
         SolidVolume.resize(cells);
     }
     const bool team = RunParallel(ncast);
-    CastPieces pieces;
-    pieces.Start(team);
-    SeqParts.Start(pieces.threads);
+    SeqParts.Start(team);
     for (auto& e : EventParts)
-        e.Start(pieces.threads);
+        e.Start(team);
     bool liquidLeft = false;
 #pragma omp parallel if (team) reduction(|| : liquidLeft)
     {
-        int lo, hi;
-        CastPieces::Piece(ncast, lo, hi);
-        const std::size_t me = static_cast<std::size_t>(CastPieces::Thread());
-        std::vector<Rec20>& seq = SeqParts.part[me];
+        int32_t lo, hi;
+        TeamBlock(ncast, omp_get_thread_num(), omp_get_num_threads(), lo, hi);
+        std::vector<Rec20>& seq = SeqParts.Mine();
         std::vector<Rec16>* events[6];
         for (int k = 0; k < 6; ++k)
-            events[k] = &EventParts[k].part[me];
+            events[k] = &EventParts[k].Mine();
         // Each cell writes only its own entries.
-        for (int m = lo; m < hi; ++m) {
+        for (int m = lo; m <= hi; ++m) {
             Taken[static_cast<std::size_t>(m)] = 0;
             const int n = CastCellNode(m);
             const int c = CellOfNode(n);

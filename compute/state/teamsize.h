@@ -35,6 +35,14 @@ inline bool RunParallelSurface(int32_t cells) {
     return static_cast<int64_t>(cells) * kSurfaceCellWeight > TeamMinCells();
 }
 
+// Entries 1..n in one contiguous block for each of nt threads: thread t takes lo..hi (empty when
+// lo > hi). Passes that must keep list order write each block's results after those of the
+// blocks before it.
+inline void TeamBlock(int32_t n, int t, int nt, int32_t& lo, int32_t& hi) {
+    lo = static_cast<int32_t>(1 + static_cast<int64_t>(n) * t / nt);
+    hi = static_cast<int32_t>(static_cast<int64_t>(n) * (t + 1) / nt);
+}
+
 // to[0..count) = from[0..count), or zeros without `from`, in pieces shared among the threads of
 // the parallel region it is called in (every thread calls it; on the calling thread outside
 // one). No barrier at its end: the caller puts one before the copy is read.

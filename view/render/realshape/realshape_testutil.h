@@ -24,6 +24,25 @@ namespace rstest {
 
 using P3 = std::array<float, 3>;
 
+// A folder of this test process's own in the temporary folder, removed with everything in it
+// when the process ends: CTest runs the tests of one executable as parallel processes, and
+// their files would otherwise pile up there.
+inline const std::filesystem::path& ProcessTempDir() {
+    struct Folder {
+        std::filesystem::path path;
+        Folder() {
+            path = std::filesystem::path(testing::TempDir()) / ("tn_realshape_" + std::to_string(::getpid()));
+            std::filesystem::create_directories(path);
+        }
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
+}
+
 // x sizes, y sizes, z sizes: each axis graded its own way, so a stride or width taken from
 // the wrong axis shows.
 inline const std::vector<float> kSizesX = {1.0f, 1.25f, 1.5f, 1.0f, 0.75f, 1.25f};
@@ -37,8 +56,7 @@ inline std::unique_ptr<CMesh> MakeMesh(const std::string& name, const CEntitySet
                                        const std::vector<float>& sx = kSizesX,
                                        const std::vector<float>& sy = kSizesY,
                                        const std::vector<float>& sz = kSizesZ) {
-    // CTest runs the tests of one executable as parallel processes: names are per process.
-    const auto path = std::filesystem::path(testing::TempDir()) / (std::to_string(::getpid()) + "_" + name);
+    const auto path = ProcessTempDir() / name;
     std::ofstream f(path, std::ios::binary);
     auto i32 = [&](int32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
     auto f32 = [&](float v) { f.write(reinterpret_cast<const char*>(&v), 4); };

@@ -68,7 +68,7 @@ TEST(RealShapeHooks, BuildWritesTheFileAndTheRecordReadsItBack) {
     tn::realshape::InstallRealShape();
     Model m;
     const std::string path =
-        (fs::path(testing::TempDir()) / (std::to_string(::getpid()) + "hooks.fsx")).string();
+        (rstest::ProcessTempDir() / "hooks.fsx").string();
     fs::remove(path);
     ::CVXManager record;
     ASSERT_EQ(tn::realshape::BuildRealShape(record, m.pool, {1}, m.mesh.get(), &m.set, path, 1), 1);
@@ -119,7 +119,7 @@ TEST(RealShapeHooks, MetalFrontIsDrawnOnTheFilledSideOnly) {
     Model m;
     ::CVXManager record;
     const std::string path =
-        (fs::path(testing::TempDir()) / (std::to_string(::getpid()) + "front.fse")).string();
+        (rstest::ProcessTempDir() / "front.fse").string();
     ASSERT_EQ(tn::realshape::BuildRealShape(record, m.pool, {1}, m.mesh.get(), &m.set, path, 0), 1);
     tn::view::CVXSection section;
     auto made = tn::view::GetRealShapeFactory()(record, section);

@@ -7,8 +7,6 @@
 #include <iterator>
 #include <vector>
 
-#include <unistd.h>
-
 #include "libs/tnshapes/tnshapes.h"
 #include "platform/base/fileio.h"
 #include "view/render/realshape/realshape_testutil.h"
@@ -19,10 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Per process: CTest runs these tests as parallel processes sharing the temporary folder.
-fs::path Temp(const char* name) {
-    return fs::path(testing::TempDir()) / (std::to_string(::getpid()) + "_" + name);
-}
+fs::path Temp(const char* name) { return rstest::ProcessTempDir() / name; }
 
 // A plain mesh file of nx x ny x nz cells graded differently on each axis; cells of
 // entity 1 where k >= 1, else entity 2.

@@ -330,6 +330,10 @@ struct FarMouldStep {
 
 struct HeatWork {
     std::vector<double> Block;
+    // The assembly's rows of plain mould nodes: per entity 1 where its nodes may take them, and
+    // per thread two rows of scratch (each node's change and its explicit change).
+    std::vector<uint8_t> AssemblyPlainEntity;
+    std::vector<float> AssemblyRows;
     std::vector<int32_t> LatentNodeList, AirNodesEven, AirNodesOdd;
     int32_t AirNodeCount = 0, AirNodesEvenCount = 0, AirNodesOddCount = 0;
     std::vector<uint8_t> Flux;                // per entity: a flux-limited channel (FluxChannels)
@@ -346,7 +350,7 @@ struct HeatWork {
     std::vector<uint8_t> RedGridRows, BlackGridRows; // per plane and row: 1 where the row is all plain
     std::vector<int32_t> LatentNode; // per cast cell, its node when the latent rule applies (else 0)
     std::vector<double> PlaneCost, NextPlaneCost; // per plane, the sweep cost of the last prepared solve
-    bool PerNodeSweeps = false; // sweep node by node even over lists in plane order (the reference)
+    bool PerNodeSweeps = false; // assemble and sweep node by node even where rows would do (the reference)
     std::vector<float> ExplicitChange; // per node, the heat change at the step's starting rates
     bool ExplicitChangeReady = false;  // set by SetHeatWS, taken by StepErrorRatio
     // The far mould of the filling steps (farmould.cpp): per node 1 where the mould is solved

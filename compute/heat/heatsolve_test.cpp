@@ -646,8 +646,9 @@ TEST_F(MovingMelt, PreparedSweepsGiveTheBitsOfTheNodeByNodeSweeps) {
 }
 
 // A cast block in a sand mould, graded along x, y and z, cooling from a field of many
-// temperatures: most of the mould's rows are swept whole in grid order (vectorised), the rest
-// of the nodes on prepared entries; node by node the steps must give the same bits.
+// temperatures: most of the mould's rows are assembled and swept whole in grid order
+// (vectorised), the rest of the nodes one by one and on prepared entries; node by node the
+// steps must give the same bits.
 TEST(HeatSolve, GridOrderSweepsGiveTheBitsOfTheNodeByNodeSweeps) {
     const int threads = omp_get_max_threads();
     const ScopedTeamMinCells team(0);

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #ifdef _OPENMP
@@ -269,6 +270,115 @@ inline void NodeEquation(const HeatModel& m, const Terms& terms, int i, int j, i
 // rates of the step's start (explicit Euler), for the step's error estimate (StepErrorRatio).
 inline constexpr double kResidualFloorUlps = 4.0;
 
+// The assembly of a run of plain mould nodes i0..i1 − 1 of row j, plane k: a node of an entity
+// that is not cast, in a solve with no channel rule, no held neighbours and the widths' inverses
+// formed, so its stencil is ScaledFaces and nothing else. The operations of the node-by-node
+// body in the same order on the same operands (J and Qs are 0 there, and x − 0 is x), lanes
+// independent: vectorised, with each node's change and explicit change into the scratch rows
+// `dT` and `ex` at index i. No fused multiply-add on this target, so the bits are the same.
+inline void AssemblePlainRun(HeatGrid& g, const HeatLinks& l, const InverseWidths& inv, int i0, int i1, int j,
+                             int k, float theta, float dt, float* dTRow, float* exRow) {
+    const int32_t row = g.Node(0, j, k);
+    const std::ptrdiff_t im = g.IMAX, ij = g.IJMAX;
+    const float ry = inv.y[j], rz = inv.z[k];
+    const float* T = g.Temperature + row;
+    float* dg = g.HeatDiagonal + row;
+    float* src = g.HeatSource + row;
+    const float* cm = g.EffectiveHeatCapacity + row;
+    const float* h0 = g.OldEnthalpy + row;
+    const float* fx = l.FaceHtcX + row;
+    const float* fy = l.FaceHtcY + row;
+    const float* fz = l.FaceHtcZ + row;
+    const float* rx = inv.x;
+#pragma omp simd
+    for (int i = i0; i < i1; ++i) {
+        const float a0 = fx[i] * rx[i], a1 = fx[i + 1] * rx[i], a2 = fy[i] * ry, a3 = fy[i + im] * ry,
+                    a4 = fz[i] * rz, a5 = fz[i + ij] * rz;
+        const float D = dg[i] - (a1 + a3 + a5 + a0 + a2 + a4);
+        dg[i] = D;
+        const float t = T[i];
+        const float sigma =
+            a1 * T[i + 1] + a5 * T[i + ij] + a0 * T[i - 1] + a4 * T[i - ij] + a3 * T[i + im] + a2 * T[i - im];
+        const float source = src[i];
+        const float b = ((1.0f - theta) * (D * t + sigma) + source) * dt + h0[i];
+        src[i] = b;
+        dTRow[i] = (sigma * theta * dt + b) / (cm[i] - D * theta * dt) - t;
+        exRow[i] = (D * t + sigma + source) * dt;
+    }
+}
+
+// AssembleImplicit over the interior nodes with the rows of plain mould nodes in one pass each
+// (AssemblePlainRun) and every other node through `node`. The sums still take each node's terms
+// in grid order, and the planes' sums in plane order.
+template <class Node>
+void AssembleByRows(HeatModel& m, const InverseWidths& inv, const ActiveRule& activeRule, const Node& node,
+                    float theta, float dt, float wetThreshold, float* explicitChange, double (&sums)[2]) {
+    HeatGrid& g = m.G;
+    const float* T = g.Temperature;
+    HeatWork& w = m.W;
+    w.AssemblyPlainEntity.resize(m.Entities.size());
+    for (std::size_t e = 0; e < m.Entities.size(); ++e)
+        w.AssemblyPlainEntity[e] = m.Entities[e].Material != 1 ? 1 : 0;
+    const std::size_t rowLength = static_cast<std::size_t>(g.IMAX) + 1;
+    int threads = 1;
+#ifdef _OPENMP
+    threads = omp_get_max_threads();
+#endif
+    if (w.AssemblyRows.size() < 2 * rowLength * static_cast<std::size_t>(threads))
+        w.AssemblyRows.resize(2 * rowLength * static_cast<std::size_t>(threads));
+    double* plane = PlaneSlots(w, g.KMAX, 2);
+    const uint8_t* plainEntity = w.AssemblyPlainEntity.data();
+    const int32_t* entityOf = g.EntityOfNode;
+    const int imax = g.IMAX, jmax = g.JMAX, kmax = g.KMAX;
+#pragma omp parallel if (RunParallel(g.NGRID))
+    {
+        const auto local = node;
+        int me = 0;
+#ifdef _OPENMP
+        me = omp_get_thread_num();
+#endif
+        float* dTRow = w.AssemblyRows.data() + 2 * rowLength * static_cast<std::size_t>(me);
+        float* exRow = dTRow + rowLength;
+#pragma omp for schedule(dynamic, 1)
+        for (int k = 2; k <= kmax - 1; ++k) {
+            double sum[2] = {0.0, 0.0};
+            for (int j = 2; j <= jmax - 1; ++j) {
+                const int32_t row = g.Node(0, j, k);
+                int i = 2;
+                while (i <= imax - 1) {
+                    if (plainEntity[entityOf[row + i]] == 0) {
+                        local(i, j, k, row + i, sum);
+                        ++i;
+                        continue;
+                    }
+                    int end = i + 1;
+                    while (end <= imax - 1 && plainEntity[entityOf[row + end]] != 0)
+                        ++end;
+                    AssemblePlainRun(g, m.L, inv, i, end, j, k, theta, dt, dTRow, exRow);
+                    for (; i < end; ++i) {
+                        const int32_t n = row + i;
+                        const int32_t e = entityOf[n];
+                        const bool wet = g.FluidFraction[g.GridToCell[n]] >= wetThreshold;
+                        const bool active = activeRule(e, m.Entities[static_cast<std::size_t>(e)], wet);
+                        g.HeatActive[n] = active ? 1 : 0;
+                        if (!active) continue;
+                        if (explicitChange != nullptr) explicitChange[n] = exRow[i];
+                        sum[1] += static_cast<double>(std::fabs(T[n]));
+                        sum[0] += static_cast<double>(std::fabs(dTRow[i]));
+                    }
+                }
+            }
+            plane[2 * k] = sum[0];
+            plane[2 * k + 1] = sum[1];
+        }
+    }
+    for (int q = 0; q < 2; ++q) {
+        sums[q] = 0.0;
+        for (int k = 2; k <= kmax - 1; ++k)
+            sums[q] += plane[2 * k + q];
+    }
+}
+
 template <class Layout, class Terms>
 void AssembleImplicit(HeatModel& m, const Terms& terms, float* explicitChange = nullptr) {
     HeatGrid& g = m.G;
@@ -280,8 +390,7 @@ void AssembleImplicit(HeatModel& m, const Terms& terms, float* explicitChange = 
     float* T = g.Temperature;
     const ActiveRule activeRule(m);
     double sums[2];
-    PlaneSums<2>(
-        m.W, g,
+    const auto node =
         [&m, &g, terms, activeRule, al, T, theta, dt, omega, wetThreshold, explicitChange](int i, int j, int k,
                                                                                           int32_t n, double(&sum)[2]) {
             const int32_t c = g.GridToCell[n];
@@ -314,8 +423,13 @@ void AssembleImplicit(HeatModel& m, const Terms& terms, float* explicitChange = 
                 }
             }
             sum[0] += static_cast<double>(std::fabs(dT));
-        },
-        sums);
+        };
+    bool rows = false;
+    if constexpr (std::is_same_v<Layout, FaceLayout> && std::is_same_v<Terms, FaceTerms<false>>) {
+        rows = !m.W.PerNodeSweeps && terms.inv.x != nullptr && terms.dirAxis == nullptr && !terms.channels;
+        if (rows) AssembleByRows(m, terms.inv, activeRule, node, theta, dt, wetThreshold, explicitChange, sums);
+    }
+    if (!rows) PlaneSums<2>(m.W, g, node, sums);
     const double total = sums[0], magnitude = sums[1];
     if (!std::isfinite(total)) TemperatureDiverged(g);
     s.HeatResidualReference = std::max(total, 1e-10);

@@ -186,6 +186,32 @@ FaceInputs InputsOf(const HeatModel& m) {
                       m.L.TurbulenceModel != 0 && m.S.FillingFinished == 0};
 }
 
+// The three lower faces of the nodes i0..i1 − 1 of row j, plane k whose faces all lie inside one
+// entity that is not the cast alloy (with no turbulence): Face's first rule for each, the same
+// operations in the same order, lanes independent, so vectorised with the same bits (no fused
+// multiply-add on this target).
+void PlainLowerFaces(const HeatGrid& g, HeatLinks& l, int i0, int i1, int j, int k) {
+    const int32_t row = g.Node(0, j, k);
+    const std::ptrdiff_t im = g.IMAX, ij = g.IJMAX;
+    const float* kc = g.Conductivity + row;
+    const float* dx = g.DX;
+    const float wy = g.DY[j], wys = g.DY[j - 1], wz = g.DZ[k], wzs = g.DZ[k - 1];
+    float* fx = l.FaceHtcX + row;
+    float* fy = l.FaceHtcY + row;
+    float* fz = l.FaceHtcZ + row;
+#pragma omp simd
+    for (int i = i0; i < i1; ++i) {
+        const float ka = kc[i] + 0.0f;
+        const float kx = kc[i - 1] + 0.0f, ky = kc[i - im] + 0.0f, kz = kc[i - ij] + 0.0f;
+        const float sx = 0.5f * dx[i] / ka + 0.5f * dx[i - 1] / kx + 0.0f;
+        const float sy = 0.5f * wy / ka + 0.5f * wys / ky + 0.0f;
+        const float sz = 0.5f * wz / ka + 0.5f * wzs / kz + 0.0f;
+        fx[i] = sx > 0.0f ? 1.0f / sx : 0.0f;
+        fy[i] = sy > 0.0f ? 1.0f / sy : 0.0f;
+        fz[i] = sz > 0.0f ? 1.0f / sz : 0.0f;
+    }
+}
+
 // The k planes are shared among the threads of the region it is called in (all on the calling
 // thread outside one); the loop's barrier ends it.
 template <Kernel K> void LowerFaces(HeatModel& m) {
@@ -195,6 +221,12 @@ template <Kernel K> void LowerFaces(HeatModel& m) {
     // On a step that holds the far mould, the faces between far nodes are read by no solve
     // (the next solve of those nodes comes with this pass in full).
     const uint8_t* far = K == Kernel::Plain && m.W.FarHold && m.W.FarReady ? m.W.FarNode.data() : nullptr;
+    const int32_t* entity = g.EntityOfNode;
+    // All three lower faces inside one entity that is not the cast alloy.
+    const auto plainNode = [&m, entity, im = g.IMAX, ij = g.IJMAX](int32_t n) {
+        const int32_t e = entity[n];
+        return e == entity[n - 1] && e == entity[n - im] && e == entity[n - ij] && MaterialOf(m, e) != 1;
+    };
     // Planes as threads come free (as PlaneSum deals them).
 #pragma omp for schedule(dynamic, 1)
     for (int k = 2; k <= g.KMAX; ++k) {
@@ -207,6 +239,21 @@ template <Kernel K> void LowerFaces(HeatModel& m) {
                                    FarSpan(far + n - g.IJMAX, left)}) -
                          1;
                     continue;
+                }
+                if constexpr (K == Kernel::Plain) {
+                    if (!in.turb && plainNode(n)) {
+                        // A run of such nodes up to the next one that is not, or that the far
+                        // mould's rule above skips.
+                        int end = i + 1;
+                        for (int32_t e = n + 1; end <= g.IMAX && plainNode(e) &&
+                                                !(far != nullptr && far[e] != 0 && far[e - 1] != 0 &&
+                                                  far[e - g.IMAX] != 0 && far[e - g.IJMAX] != 0);
+                             ++e)
+                            ++end;
+                        PlainLowerFaces(g, l, i, end, j, k);
+                        i = end - 1;
+                        continue;
+                    }
                 }
                 const float gx = Face<K>(in, n, n - 1, g.DX[i], g.DX[i - 1]);
                 const float gy = Face<K>(in, n, n - g.IMAX, g.DY[j], g.DY[j - 1]);

@@ -49,6 +49,48 @@ TEST_F(Faces, SeriesResistanceByCase) {
     EXPECT_FLOAT_EQ(Gx(4, 4, 4), 1.0f / (0.5f / ka + 0.5f / ka));
 }
 
+// Inside the mould every face is the series rule of its two half-cells, bit for bit, on a grid
+// graded differently along x, y and z with a conductivity of each node's own: the faces of
+// whole runs of such nodes are formed together, and a width or neighbour from the wrong axis
+// shows here.
+TEST(FacesGraded, MouldFacesAreTheSeriesRuleOnAGradedGrid) {
+    HeatHarness h{16, 12, 10, 1.0f, 6, 8};
+    std::string log;
+    SetupEnthalpyCurves(h.model, log);
+    h.SetTemperatures(700.0f, 200.0f, 20.0f);
+    SetIniProperties(h.model);
+    for (std::size_t a = 1; a < h.dx.size(); ++a)
+        h.dx[a] = 0.7f + 0.11f * float(a % 4);
+    for (std::size_t a = 1; a < h.dy.size(); ++a)
+        h.dy[a] = 1.3f - 0.07f * float(a % 5);
+    for (std::size_t a = 1; a < h.dz.size(); ++a)
+        h.dz[a] = 0.9f + 0.05f * float(a % 3);
+    const HeatGrid& g = h.model.G;
+    for (int32_t n = 1; n <= g.NGRID; ++n)
+        h.conductivity[std::size_t(n)] = 0.05f + 0.001f * float((13 * n) % 29);
+    CalResist(h.model);
+    const float* kc = g.Conductivity;
+    auto series = [](float wa, float ka, float wb, float kb) {
+        const float sum = 0.5f * wa / (ka + 0.0f) + 0.5f * wb / (kb + 0.0f) + 0.0f;
+        return sum > 0.0f ? 1.0f / sum : 0.0f;
+    };
+    int checked = 0;
+    for (int k = 2; k <= g.KMAX; ++k)
+        for (int j = 2; j <= g.JMAX; ++j)
+            for (int i = 2; i <= g.IMAX; ++i) {
+                const int32_t n = g.Node(i, j, k), e = h.entityOfNode[std::size_t(n)];
+                if (e != 2 || h.entityOfNode[std::size_t(n - 1)] != 2 ||
+                    h.entityOfNode[std::size_t(n - g.IMAX)] != 2 || h.entityOfNode[std::size_t(n - g.IJMAX)] != 2)
+                    continue;
+                ++checked;
+                SCOPED_TRACE(testing::Message() << "node " << i << ", " << j << ", " << k);
+                ASSERT_EQ(h.htcX[std::size_t(n)], series(g.DX[i], kc[n], g.DX[i - 1], kc[n - 1]));
+                ASSERT_EQ(h.htcY[std::size_t(n)], series(g.DY[j], kc[n], g.DY[j - 1], kc[n - g.IMAX]));
+                ASSERT_EQ(h.htcZ[std::size_t(n)], series(g.DZ[k], kc[n], g.DZ[k - 1], kc[n - g.IJMAX]));
+            }
+    EXPECT_GT(checked, 500);
+}
+
 TEST_F(Faces, WallLawFromItsThresholdAndOnlyWhileFilling) {
     HeatLinks& l = h.model.L;
     std::vector<float> eddy(h.viscosity.size(), 0.0f), k(h.viscosity.size(), 4.0f), yplus(h.viscosity.size());

@@ -330,9 +330,10 @@ struct FarMouldStep {
 
 struct HeatWork {
     std::vector<double> Block;
-    // The assembly's rows of plain mould nodes: per entity 1 where its nodes may take them, and
-    // per thread two rows of scratch (each node's change and its explicit change).
-    std::vector<uint8_t> AssemblyPlainEntity;
+    // The row passes over plain mould nodes (assembly, filling-step Jacobi): per entity 1 where
+    // its nodes take them (each pass fills it with its own rule before it starts), and per
+    // thread two rows of the assembly's scratch (each node's change and its explicit change).
+    std::vector<uint8_t> PlainEntity;
     std::vector<float> AssemblyRows;
     std::vector<int32_t> LatentNodeList, AirNodesEven, AirNodesOdd;
     int32_t AirNodeCount = 0, AirNodesEvenCount = 0, AirNodesOddCount = 0;

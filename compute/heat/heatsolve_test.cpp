@@ -648,38 +648,47 @@ TEST_F(MovingMelt, PreparedSweepsGiveTheBitsOfTheNodeByNodeSweeps) {
 // A cast block in a sand mould, graded along x, y and z, cooling from a field of many
 // temperatures: most of the mould's rows are assembled and swept whole in grid order
 // (vectorised), the rest of the nodes one by one and on prepared entries; node by node the
-// steps must give the same bits.
+// steps must give the same bits, in the implicit solve and in the Jacobi solve of the filling
+// steps.
 TEST(HeatSolve, GridOrderSweepsGiveTheBitsOfTheNodeByNodeSweeps) {
     const int threads = omp_get_max_threads();
     const ScopedTeamMinCells team(0);
     omp_set_num_threads(3);
-    std::vector<float> t[2], cm[2];
-    int32_t iterations[2] = {0, 0};
-    for (int perNode : {0, 1}) {
-        auto h = BenchBlock(12);
-        for (std::size_t a = 1; a + 1 < h->dx.size(); ++a)
-            h->dx[a] = 0.15f + 0.02f * float(a % 5);
-        for (std::size_t a = 1; a + 1 < h->dy.size(); ++a)
-            h->dy[a] = 0.3f - 0.015f * float(a % 7);
-        for (std::size_t a = 1; a + 1 < h->dz.size(); ++a)
-            h->dz[a] = 0.2f + 0.03f * float(a % 3);
-        HeatModel& m = h->model;
-        for (int32_t n = 1; n <= m.G.NGRID; ++n)
-            h->temperature[std::size_t(n)] += float((37 * n) % 101);
-        SetIniProperties(m);
-        m.S.HeatMaxIterations = 8;
-        m.W.PerNodeSweeps = perNode == 1;
-        for (int step = 0; step < 3; ++step) {
-            m.S.HeatStepFactor = 10.0f;
-            HeatWS(m);
-            iterations[perNode] += m.S.HeatIterations;
+    for (bool jacobi : {false, true}) {
+        SCOPED_TRACE(jacobi ? "Jacobi" : "implicit");
+        std::vector<float> t[2], cm[2];
+        int32_t iterations[2] = {0, 0};
+        for (int perNode : {0, 1}) {
+            auto h = BenchBlock(12);
+            for (std::size_t a = 1; a + 1 < h->dx.size(); ++a)
+                h->dx[a] = 0.15f + 0.02f * float(a % 5);
+            for (std::size_t a = 1; a + 1 < h->dy.size(); ++a)
+                h->dy[a] = 0.3f - 0.015f * float(a % 7);
+            for (std::size_t a = 1; a + 1 < h->dz.size(); ++a)
+                h->dz[a] = 0.2f + 0.03f * float(a % 3);
+            HeatModel& m = h->model;
+            for (int32_t n = 1; n <= m.G.NGRID; ++n)
+                h->temperature[std::size_t(n)] += float((37 * n) % 101);
+            SetIniProperties(m);
+            m.S.HeatMaxIterations = 8;
+            m.W.PerNodeSweeps = perNode == 1;
+            if (jacobi) {
+                m.S.SolidificationOnly = 0;
+                m.S.RunMode = 3;
+                m.S.FillingFinished = 0;
+            }
+            for (int step = 0; step < 3; ++step) {
+                m.S.HeatStepFactor = 10.0f;
+                HeatWS(m);
+                iterations[perNode] += m.S.HeatIterations;
+            }
+            t[perNode] = h->temperature;
+            cm[perNode] = h->capacity;
         }
-        t[perNode] = h->temperature;
-        cm[perNode] = h->capacity;
+        EXPECT_EQ(t[0], t[1]);
+        EXPECT_EQ(cm[0], cm[1]);
+        EXPECT_EQ(iterations[0], iterations[1]);
     }
-    EXPECT_EQ(t[0], t[1]);
-    EXPECT_EQ(cm[0], cm[1]);
-    EXPECT_EQ(iterations[0], iterations[1]);
     omp_set_num_threads(threads);
 }
 

@@ -316,9 +316,9 @@ void AssembleByRows(HeatModel& m, const InverseWidths& inv, const ActiveRule& ac
     HeatGrid& g = m.G;
     const float* T = g.Temperature;
     HeatWork& w = m.W;
-    w.AssemblyPlainEntity.resize(m.Entities.size());
+    w.PlainEntity.resize(m.Entities.size());
     for (std::size_t e = 0; e < m.Entities.size(); ++e)
-        w.AssemblyPlainEntity[e] = m.Entities[e].Material != 1 ? 1 : 0;
+        w.PlainEntity[e] = m.Entities[e].Material != 1 ? 1 : 0;
     const std::size_t rowLength = static_cast<std::size_t>(g.IMAX) + 1;
     int threads = 1;
 #ifdef _OPENMP
@@ -327,7 +327,7 @@ void AssembleByRows(HeatModel& m, const InverseWidths& inv, const ActiveRule& ac
     if (w.AssemblyRows.size() < 2 * rowLength * static_cast<std::size_t>(threads))
         w.AssemblyRows.resize(2 * rowLength * static_cast<std::size_t>(threads));
     double* plane = PlaneSlots(w, g.KMAX, 2);
-    const uint8_t* plainEntity = w.AssemblyPlainEntity.data();
+    const uint8_t* plainEntity = w.PlainEntity.data();
     const int32_t* entityOf = g.EntityOfNode;
     const int imax = g.IMAX, jmax = g.JMAX, kmax = g.KMAX;
 #pragma omp parallel if (RunParallel(g.NGRID))
@@ -1074,6 +1074,43 @@ template <class Listable, class Node> void SequentialIterate(HeatModel& m, Lista
 // more than five turns of direction or beyond HeatMaxIterations. Fixed nodes are held first.
 // With `far` (FarMould), the far mould nodes are left as they are on a holding step and solved
 // over the time they were held (`far.dt`) otherwise; without it every node steps by TimeStep.
+// One Jacobi update of the active plain mould nodes i0..i1 − 1 of row j, plane k (a node of an
+// entity that is not cast, in a solve with no channel rule, no held neighbours and the widths'
+// inverses formed): the node-by-node update's operations in the same order on the same operands
+// (J is +0 there, and x − 0 is x), lanes independent, so vectorised with the same bits. With
+// `farFlags`, a far mould node steps by `farDt`.
+template <bool Far>
+inline void JacobiPlainRun(HeatGrid& g, const HeatLinks& l, const InverseWidths& inv, const uint8_t* farFlags,
+                           int i0, int i1, int j, int k, float dt, float farDt) {
+    const int32_t row = g.Node(0, j, k);
+    const std::ptrdiff_t im = g.IMAX, ij = g.IJMAX;
+    const float ry = inv.y[j], rz = inv.z[k];
+    const float* Told = g.OldTemperature + row;
+    float* T = g.Temperature + row;
+    const float* dg = g.HeatDiagonal + row;
+    const float* src = g.HeatSource + row;
+    const float* cm = g.EffectiveHeatCapacity + row;
+    const float* h0 = g.OldEnthalpy + row;
+    const float* fx = l.FaceHtcX + row;
+    const float* fy = l.FaceHtcY + row;
+    const float* fz = l.FaceHtcZ + row;
+    const uint8_t* fl = Far ? farFlags + row : nullptr;
+    uint8_t* act = g.HeatActive + row;
+    const float* rx = inv.x;
+#pragma omp simd
+    for (int i = i0; i < i1; ++i) {
+        float dtn = dt;
+        if constexpr (Far) dtn = fl[i] != 0 ? farDt : dt;
+        act[i] = 1;
+        const float a0 = fx[i] * rx[i], a1 = fx[i + 1] * rx[i], a2 = fy[i] * ry, a3 = fy[i + im] * ry,
+                    a4 = fz[i] * rz, a5 = fz[i + ij] * rz;
+        const float D = dg[i] - (a1 + a3 + a5 + a0 + a2 + a4);
+        const float sigma = a1 * Told[i + 1] + a5 * Told[i + ij] + a0 * Told[i - 1] + a4 * Told[i - ij] +
+                            a3 * Told[i + im] + a2 * Told[i - im];
+        T[i] = (sigma * dtn + src[i] * dtn + h0[i]) / (cm[i] - D * dtn);
+    }
+}
+
 template <class Layout, class Terms>
 void JacobiIterate(HeatModel& m, const Terms& terms, const FarMouldStep& far = FarMouldStep{}) {
     HeatGrid& g = m.G;
@@ -1092,6 +1129,24 @@ void JacobiIterate(HeatModel& m, const Terms& terms, const FarMouldStep& far = F
     int32_t iterations = 1;
     double reference = s.HeatResidualReference;
     bool diverged = false;
+    // Per entity 1 where its nodes are active plain mould nodes (JacobiPlainRun), when the solve
+    // allows those at all.
+    const uint8_t* plainActive = nullptr;
+    InverseWidths inv{nullptr, nullptr, nullptr};
+    if constexpr (std::is_same_v<Layout, FaceLayout> && std::is_same_v<Terms, FaceTerms<true>>) {
+        if (!m.W.PerNodeSweeps && terms.inv.x != nullptr && terms.dirAxis == nullptr && !terms.channels) {
+            std::vector<uint8_t>& flags = m.W.PlainEntity;
+            flags.resize(m.Entities.size());
+            for (std::size_t e = 0; e < m.Entities.size(); ++e) {
+                const HeatEntity& ent = m.Entities[e];
+                // Gate entities (their activity follows the melt) and the channel rule's own go
+                // node by node.
+                flags[e] = e != 0 && ent.Material != 1 && !(channels && ent.Material == 5) && ent.Type != 16;
+            }
+            plainActive = flags.data();
+            inv = terms.inv;
+        }
+    }
 
     // One parallel region for the whole solve; every thread adds the plane sums in k order, so
     // all take the same decisions and the result has the same bits on any thread count.
@@ -1122,6 +1177,20 @@ void JacobiIterate(HeatModel& m, const Terms& terms, const FarMouldStep& far = F
                         const bool farNode = far.flags != nullptr && far.flags[n] != 0;
                         if (farNode && far.hold) {
                             i += FarSpan(far.flags + n, g.IMAX - 1 - i + 1) - 1;
+                            continue;
+                        }
+                        if (plainActive != nullptr && plainActive[g.EntityOfNode[n]] != 0) {
+                            // A run of such nodes up to one that is not, or that a holding step skips.
+                            int end = i + 1;
+                            for (int32_t q = n + 1; end <= g.IMAX - 1 && plainActive[g.EntityOfNode[q]] != 0 &&
+                                                    !(far.hold && far.flags != nullptr && far.flags[q] != 0);
+                                 ++q)
+                                ++end;
+                            if (far.flags != nullptr)
+                                JacobiPlainRun<true>(g, m.L, inv, far.flags, i, end, j, k, dt, far.dt);
+                            else
+                                JacobiPlainRun<false>(g, m.L, inv, nullptr, i, end, j, k, dt, far.dt);
+                            i = end - 1;
                             continue;
                         }
                         const float dtn = farNode ? far.dt : dt;

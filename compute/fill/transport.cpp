@@ -43,10 +43,15 @@ static inline float DonorAcceptor(float vabs, int32_t D, int32_t A, int32_t DM, 
     return std::max(flux, 0.0f);
 }
 
+// The pieces of the cast lists that the passes with uneven work (the free surface's cells do
+// most of it, and they lie together) deal to the threads as they come free. Each entry writes
+// only its own slots, so the result does not depend on who takes a piece.
+constexpr int32_t kListPiece = 256;
+
 // Shared by the team of the region it is called in; the loop's barrier ends it.
 static void FaceFluxes(const Grid& g, int32_t nopenall) {
     const float dt = FlowSet.TimeStep;
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, kListPiece)
     for (int32_t e = 1; e <= nopenall; ++e) {
         const int i = CastCellI[e], j = CastCellJ[e], k = CastCellK[e];
         const int32_t m = g.Node(i, j, k), c = GridToCell[m];
@@ -317,7 +322,7 @@ void VfConvJ() {
             lap(4);
         }
         // 5
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, kListPiece)
         for (int32_t e = 1; e <= nopen; ++e) {
             const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
             const float net = VelocityUOld[c] - VelocityUOld[GridToCell[m - 1]] + VelocityVOld[c] -
@@ -332,7 +337,7 @@ void VfConvJ() {
         // order.
         TeamCopy(PN, F, cells);
 #pragma omp barrier
-#pragma omp for schedule(static) reduction(+ : handOvers)
+#pragma omp for schedule(dynamic, kListPiece) reduction(+ : handOvers)
         for (int32_t e = 1; e <= nopen; ++e) {
             const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
             float ex = 0.0f;
@@ -366,7 +371,7 @@ void VfConvJ() {
         }
         // 7, with the copy of 6's clipped cells and of its own.
         CopyWrittenToF(nopen);
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, kListPiece)
         for (int32_t e = 1; e <= nopen; ++e) {
             const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
             wrote[e] = 0;
@@ -396,7 +401,7 @@ void VfConvJ() {
         // not on PN: planned by the team, applied in list order.
         if (Fill.VofPacking == 0 || Fill.VofPacking == 1) {
             const int packing = Fill.VofPacking;
-#pragma omp for schedule(static) reduction(+ : packs)
+#pragma omp for schedule(dynamic, kListPiece) reduction(+ : packs)
             for (int32_t e = 1; e <= ncast; ++e) {
                 const int32_t m = g.Node(CastCellListI[e], CastCellListJ[e], CastCellListK[e]), c = GridToCell[m];
                 flag[e] = 0;
@@ -429,7 +434,7 @@ void VfConvJ() {
         }
         lap(8);
         // 9
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, kListPiece)
         for (int32_t e = 1; e <= ncast; ++e) {
             const int32_t m = g.Node(CastCellListI[e], CastCellListJ[e], CastCellListK[e]), c = GridToCell[m];
             wrote[e] = 0;
@@ -444,7 +449,7 @@ void VfConvJ() {
         }
         CopyWrittenToF(ncast);
         // 10
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, kListPiece)
         for (int32_t e = 1; e <= nborder; ++e) {
             const int32_t m = g.Node(WallCellI[e], WallCellJ[e], WallCellK[e]), c = GridToCell[m];
             wrote[e] = 0;

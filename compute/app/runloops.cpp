@@ -10,6 +10,7 @@
 #include "compute/output/projectfile.h"
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
+#include "compute/state/teamsize.h"
 #include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 
@@ -18,6 +19,8 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <vector>
+#include <omp.h>
 
 namespace tn::compute {
 
@@ -65,6 +68,11 @@ using runsteps::NowStamp;
 // ---------------------------------------------------------------------------------------------
 // Shared pieces
 
+namespace {
+// Per thread, the partial cells of its block of the cast list: kept between steps.
+std::vector<int32_t> InterfaceCellCounts;
+} // namespace
+
 void RebuildInterfaceCellList() {
     const RunFieldViews& f = RunFields;
     InterfaceList& l = InterfaceCellList;
@@ -75,19 +83,46 @@ void RebuildInterfaceCellList() {
     }
     const int32_t imax = f.IMAX, ijmax = f.IMAX * f.JMAX;
     const float lo = EmptyFractionLimit, hi = FullFractionLimit;
-    int32_t count = 0;
-    for (int32_t c = 1; c <= f.CastCount; ++c) {
-        const int32_t i = f.CastI[c], j = f.CastJ[c], k = f.CastK[c];
-        const int32_t m = f.GridToCell[i + imax * (j - 1) + ijmax * (k - 1)];
+    const auto partial = [&f, imax, ijmax, lo, hi](int32_t c) {
+        const int32_t m = f.GridToCell[f.CastI[c] + imax * (f.CastJ[c] - 1) + ijmax * (f.CastK[c] - 1)];
         const float F = f.FluidFraction[m];
-        if (f.CellState[m] >= 0 && F >= lo && F < hi) {
-            ++count;
-            l.I[count] = static_cast<int16_t>(i);
-            l.J[count] = static_cast<int16_t>(j);
-            l.K[count] = static_cast<int16_t>(k);
+        return f.CellState[m] >= 0 && F >= lo && F < hi;
+    };
+    // Each thread counts the partial cells of its block of the cast list, then writes them after
+    // those of the blocks before it: the list keeps cast-list order on any thread count.
+    const bool team = RunParallel(f.CastCount);
+    std::vector<int32_t>& counts = InterfaceCellCounts;
+    const std::size_t threads = team ? static_cast<std::size_t>(std::max(omp_get_max_threads(), 1)) : 1;
+    if (counts.size() < threads + 1) counts.resize(threads + 1);
+    int32_t* count = counts.data();
+#pragma omp parallel if (team)
+    {
+        const int nt = omp_get_num_threads(), t = omp_get_thread_num();
+        int32_t first, last;
+        TeamBlock(f.CastCount, t, nt, first, last);
+        int32_t mine = 0;
+        for (int32_t c = first; c <= last; ++c)
+            mine += partial(c) ? 1 : 0;
+        count[t + 1] = mine;
+#pragma omp barrier
+        int32_t at = 0;
+        for (int q = 1; q <= t; ++q)
+            at += count[q];
+        for (int32_t c = first; c <= last; ++c) {
+            if (!partial(c)) continue;
+            ++at;
+            l.I[at] = static_cast<int16_t>(f.CastI[c]);
+            l.J[at] = static_cast<int16_t>(f.CastJ[c]);
+            l.K[at] = static_cast<int16_t>(f.CastK[c]);
+        }
+#pragma omp single
+        {
+            int32_t total = 0;
+            for (int q = 1; q <= nt; ++q)
+                total += count[q];
+            l.Count = total;
         }
     }
-    l.Count = count;
 }
 
 void PrepareTurbulenceStep() {

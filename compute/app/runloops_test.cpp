@@ -7,6 +7,7 @@
 #include "compute/app/solverthread.h"
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
+#include "compute/state/teamsize.h"
 #include "platform/base/process.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <omp.h>
 #include <unistd.h>
 
 namespace tn::compute {
@@ -611,6 +613,26 @@ TEST_F(RunLoops, InterfaceListHoldsPartlyFilledOpenCastCells) {
     ASSERT_EQ(InterfaceCellList.Count, 2);
     EXPECT_EQ(InterfaceCellList.I[1], 2);
     EXPECT_EQ(InterfaceCellList.J[2], 3);
+}
+
+// On a team each thread lists the partial cells of its own block of the cast list: the list is
+// the one thread's, in cast-list order, whatever the blocks.
+TEST_F(RunLoops, InterfaceListOnATeamIsTheOneThreadList) {
+    const float fractions[8] = {0.5f, 1.0f, 0.2f, 0.7f, 1.0f, 0.3f, 0.0f, 0.9f};
+    for (int q = 1; q <= 8; ++q)
+        grid.F[grid.Node(grid.castI[q], grid.castJ[q], grid.castK[q])] = fractions[q - 1];
+    const int threads = omp_get_max_threads();
+    std::vector<std::array<int16_t, 3>> lists[2];
+    for (int team : {0, 1}) {
+        const ScopedTeamMinCells min(team == 1 ? 0 : 1 << 30);
+        omp_set_num_threads(team == 1 ? 3 : 1);
+        RebuildInterfaceCellList();
+        for (int32_t e = 1; e <= InterfaceCellList.Count; ++e)
+            lists[team].push_back({InterfaceCellList.I[e], InterfaceCellList.J[e], InterfaceCellList.K[e]});
+    }
+    omp_set_num_threads(threads);
+    EXPECT_EQ(lists[0].size(), 5u);
+    EXPECT_EQ(lists[0], lists[1]);
 }
 
 TEST_F(RunLoops, PrepareTurbulenceStepResetsEmptyCells) {

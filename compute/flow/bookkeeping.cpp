@@ -250,7 +250,8 @@ void CarryBlock(const FieldList& list, bool heat) {
 void Mark(bool strict) {
     const int32_t ncell = FieldSizes.NCELL;
     const float fe = EmptyFractionLimit;
-    // One streaming pass: a team costs more to wake than it saves here.
+    // One streaming pass, each cell its own: on the team where one starts quickly.
+#pragma omp parallel for schedule(static) if (RunParallel(ncell))
     for (int32_t c = 1; c <= ncell; ++c)
         WorkField[c] = (CellState[c] > 0 && (strict ? FluidFractionOld[c] > fe : FluidFractionOld[c] >= fe)) ? 1.0f : 0.0f;
     WorkField[0] = 0.0f;

@@ -232,8 +232,10 @@ void UpdateFillingRate() {
             f.CAVITY_VOLUME = cav;
         }
         // 3
-        f.NFILLED = 0;
-        f.MELT_VOLUME = 0.0f;
+        // Summed in locals, in list order as before: the state's fields would be stored and
+        // read back every cell, since the compiler cannot tell them from the fields read here.
+        int32_t filled = 0;
+        float melt = 0.0f;
         const bool overCast = FlowSet.SolidCellObstacle == 1;
         const int32_t count = overCast ? FlowLists.NCASTCELL : FlowLists.CastCellCount;
         for (int32_t e = 1; e <= count; ++e) {
@@ -242,9 +244,11 @@ void UpdateFillingRate() {
             const int32_t n = GridToCell[m];
             if (overCast ? EntityMaterial[EntityOfNode[m]] != 1 : CellState[n] < 0) continue;
             if (F[n] < FMIN) continue;
-            ++f.NFILLED;
-            if (!DeviceEntity(TypeOfNode(m))) f.MELT_VOLUME += vol[n] * F[n];
+            ++filled;
+            if (!DeviceEntity(TypeOfNode(m))) melt += vol[n] * F[n];
         }
+        f.NFILLED = filled;
+        f.MELT_VOLUME = melt;
         // 4
         if (f.MELT_VOLUME < 1e-10f) f.MELT_VOLUME = 0.0f;
         f.FILL_RATE = f.MELT_VOLUME / (f.CAVITY_VOLUME + kGuard);

@@ -88,41 +88,12 @@ void RebuildInterfaceCellList() {
         const float F = f.FluidFraction[m];
         return f.CellState[m] >= 0 && F >= lo && F < hi;
     };
-    // Each thread counts the partial cells of its block of the cast list, then writes them after
-    // those of the blocks before it: the list keeps cast-list order on any thread count.
-    const bool team = RunParallel(f.CastCount);
-    std::vector<int32_t>& counts = InterfaceCellCounts;
-    const std::size_t threads = team ? static_cast<std::size_t>(std::max(omp_get_max_threads(), 1)) : 1;
-    if (counts.size() < threads + 1) counts.resize(threads + 1);
-    int32_t* count = counts.data();
-#pragma omp parallel if (team)
-    {
-        const int nt = omp_get_num_threads(), t = omp_get_thread_num();
-        int32_t first, last;
-        TeamBlock(f.CastCount, t, nt, first, last);
-        int32_t mine = 0;
-        for (int32_t c = first; c <= last; ++c)
-            mine += partial(c) ? 1 : 0;
-        count[t + 1] = mine;
-#pragma omp barrier
-        int32_t at = 0;
-        for (int q = 1; q <= t; ++q)
-            at += count[q];
-        for (int32_t c = first; c <= last; ++c) {
-            if (!partial(c)) continue;
-            ++at;
-            l.I[at] = static_cast<int16_t>(f.CastI[c]);
-            l.J[at] = static_cast<int16_t>(f.CastJ[c]);
-            l.K[at] = static_cast<int16_t>(f.CastK[c]);
-        }
-#pragma omp single
-        {
-            int32_t total = 0;
-            for (int q = 1; q <= nt; ++q)
-                total += count[q];
-            l.Count = total;
-        }
-    }
+    // On a team each thread lists its block of the cast list: the list keeps cast-list order.
+    l.Count = TeamCompact(f.CastCount, InterfaceCellCounts, partial, [&f, &l](int32_t at, int32_t c) {
+        l.I[at] = static_cast<int16_t>(f.CastI[c]);
+        l.J[at] = static_cast<int16_t>(f.CastJ[c]);
+        l.K[at] = static_cast<int16_t>(f.CastK[c]);
+    });
 }
 
 void PrepareTurbulenceStep() {

@@ -53,6 +53,7 @@ struct Scratch {
     std::vector<float> weight;  // 6 per cell: -x, +x, -y, +y, -z, +z
     std::vector<float> value;
     std::vector<uint8_t> mark;
+    std::vector<int32_t> counts; // per thread, for TeamCompact
     void Reserve(size_t cells) {
         if (node.size() < cells + 1) {
             node.resize(cells + 1);
@@ -156,12 +157,11 @@ void HeatFields(FieldList& l) {
 int32_t CollectOpenCells() {
     const int32_t nopen = FlowLists.CastCellCount;
     gScratch.Reserve(static_cast<size_t>(nopen));
-    int32_t count = 0;
-    for (int32_t l = 1; l <= nopen; ++l) {
-        const int32_t n = NodeOf(CastCellI[l], CastCellJ[l], CastCellK[l]);
-        if (!NewlyWet(GridToCell[n])) continue;
-        gScratch.node[++count] = n;
-    }
+    // In list order on any thread count.
+    const auto node = [](int32_t l) { return NodeOf(CastCellI[l], CastCellJ[l], CastCellK[l]); };
+    const int32_t count = TeamCompact(
+        nopen, gScratch.counts, [node](int32_t l) { return NewlyWet(GridToCell[node(l)]); },
+        [node](int32_t at, int32_t l) { gScratch.node[at] = node(l); });
     const float* PN = WorkField;
     // A region only where its team starts: the newly wet cells of a step are usually few.
     const auto weights = [PN](int32_t e) {

@@ -50,7 +50,9 @@ inline void TeamBlock(int32_t n, int t, int nt, int32_t& lo, int32_t& hi) {
 // the parallel region it is called in (every thread calls it; on the calling thread outside
 // one). No barrier at its end: the caller puts one before the copy is read.
 inline void TeamCopy(float* to, const float* from, std::size_t count) {
-    constexpr std::size_t kPiece = 16384;
+    // 16 KB pieces: the fields of a flow list a little over the team threshold still make a
+    // piece for every thread (with 64 KB pieces a 31 k-cell field went to two threads of four).
+    constexpr std::size_t kPiece = 4096;
     const int64_t pieces = static_cast<int64_t>((count + kPiece - 1) / kPiece);
 #pragma omp for schedule(static) nowait
     for (int64_t p = 0; p < pieces; ++p) {

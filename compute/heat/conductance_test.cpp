@@ -55,16 +55,16 @@ TEST_F(Faces, SeriesResistanceByCase) {
 // shows here.
 TEST(FacesGraded, MouldFacesAreTheSeriesRuleOnAGradedGrid) {
     HeatHarness h{16, 12, 10, 1.0f, 6, 8};
-    std::string log;
-    SetupEnthalpyCurves(h.model, log);
-    h.SetTemperatures(700.0f, 200.0f, 20.0f);
-    SetIniProperties(h.model);
     for (std::size_t a = 1; a < h.dx.size(); ++a)
         h.dx[a] = 0.7f + 0.11f * float(a % 4);
     for (std::size_t a = 1; a < h.dy.size(); ++a)
         h.dy[a] = 1.3f - 0.07f * float(a % 5);
     for (std::size_t a = 1; a < h.dz.size(); ++a)
         h.dz[a] = 0.9f + 0.05f * float(a % 3);
+    std::string log;
+    SetupEnthalpyCurves(h.model, log);
+    h.SetTemperatures(700.0f, 200.0f, 20.0f);
+    SetIniProperties(h.model);
     const HeatGrid& g = h.model.G;
     for (int32_t n = 1; n <= g.NGRID; ++n)
         h.conductivity[std::size_t(n)] = 0.05f + 0.001f * float((13 * n) % 29);

@@ -276,20 +276,48 @@ inline constexpr double kResidualFloorUlps = 4.0;
 // body in the same order on the same operands (J and Qs are 0 there, and x − 0 is x), lanes
 // independent: vectorised, with each node's change and explicit change into the scratch rows
 // `dT` and `ex` at index i. No fused multiply-add on this target, so the bits are the same.
+// The node arrays of row j, plane k from its node 0, for the row passes over plain mould nodes.
+struct PlainRow {
+    std::ptrdiff_t im, ij;
+    float ry, rz;
+    const float* rx;
+    float* T;
+    float* Told;
+    float* dg;
+    float* src;
+    const float* cm;
+    const float* h0;
+    const float* fx;
+    const float* fy;
+    const float* fz;
+    PlainRow(HeatGrid& g, const HeatLinks& l, const InverseWidths& inv, int j, int k) {
+        const int32_t row = g.Node(0, j, k);
+        im = g.IMAX;
+        ij = g.IJMAX;
+        ry = inv.y[j];
+        rz = inv.z[k];
+        rx = inv.x;
+        T = g.Temperature + row;
+        Told = g.OldTemperature + row;
+        dg = g.HeatDiagonal + row;
+        src = g.HeatSource + row;
+        cm = g.EffectiveHeatCapacity + row;
+        h0 = g.OldEnthalpy + row;
+        fx = l.FaceHtcX + row;
+        fy = l.FaceHtcY + row;
+        fz = l.FaceHtcZ + row;
+    }
+};
+
 inline void AssemblePlainRun(HeatGrid& g, const HeatLinks& l, const InverseWidths& inv, int i0, int i1, int j,
                              int k, float theta, float dt, float* dTRow, float* exRow) {
-    const int32_t row = g.Node(0, j, k);
-    const std::ptrdiff_t im = g.IMAX, ij = g.IJMAX;
-    const float ry = inv.y[j], rz = inv.z[k];
-    const float* T = g.Temperature + row;
-    float* dg = g.HeatDiagonal + row;
-    float* src = g.HeatSource + row;
-    const float* cm = g.EffectiveHeatCapacity + row;
-    const float* h0 = g.OldEnthalpy + row;
-    const float* fx = l.FaceHtcX + row;
-    const float* fy = l.FaceHtcY + row;
-    const float* fz = l.FaceHtcZ + row;
-    const float* rx = inv.x;
+    const PlainRow r(g, l, inv, j, k);
+    const std::ptrdiff_t im = r.im, ij = r.ij;
+    const float ry = r.ry, rz = r.rz;
+    const float* T = r.T;
+    float* dg = r.dg;
+    float* src = r.src;
+    const float *cm = r.cm, *h0 = r.h0, *fx = r.fx, *fy = r.fy, *fz = r.fz, *rx = r.rx;
 #pragma omp simd
     for (int i = i0; i < i1; ++i) {
         const float a0 = fx[i] * rx[i], a1 = fx[i + 1] * rx[i], a2 = fy[i] * ry, a3 = fy[i + im] * ry,
@@ -1082,21 +1110,15 @@ template <class Listable, class Node> void SequentialIterate(HeatModel& m, Lista
 template <bool Far>
 inline void JacobiPlainRun(HeatGrid& g, const HeatLinks& l, const InverseWidths& inv, const uint8_t* farFlags,
                            int i0, int i1, int j, int k, float dt, float farDt) {
+    const PlainRow r(g, l, inv, j, k);
     const int32_t row = g.Node(0, j, k);
-    const std::ptrdiff_t im = g.IMAX, ij = g.IJMAX;
-    const float ry = inv.y[j], rz = inv.z[k];
-    const float* Told = g.OldTemperature + row;
-    float* T = g.Temperature + row;
-    const float* dg = g.HeatDiagonal + row;
-    const float* src = g.HeatSource + row;
-    const float* cm = g.EffectiveHeatCapacity + row;
-    const float* h0 = g.OldEnthalpy + row;
-    const float* fx = l.FaceHtcX + row;
-    const float* fy = l.FaceHtcY + row;
-    const float* fz = l.FaceHtcZ + row;
+    const std::ptrdiff_t im = r.im, ij = r.ij;
+    const float ry = r.ry, rz = r.rz;
+    const float* Told = r.Told;
+    float* T = r.T;
+    const float *dg = r.dg, *src = r.src, *cm = r.cm, *h0 = r.h0, *fx = r.fx, *fy = r.fy, *fz = r.fz, *rx = r.rx;
     const uint8_t* fl = Far ? farFlags + row : nullptr;
     uint8_t* act = g.HeatActive + row;
-    const float* rx = inv.x;
 #pragma omp simd
     for (int i = i0; i < i1; ++i) {
         float dtn = dt;

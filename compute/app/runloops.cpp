@@ -83,16 +83,21 @@ void RebuildInterfaceCellList() {
     }
     const int32_t imax = f.IMAX, ijmax = f.IMAX * f.JMAX;
     const float lo = EmptyFractionLimit, hi = FullFractionLimit;
-    const auto partial = [&f, imax, ijmax, lo, hi](int32_t c) {
-        const int32_t m = f.GridToCell[f.CastI[c] + imax * (f.CastJ[c] - 1) + ijmax * (f.CastK[c] - 1)];
-        const float F = f.FluidFraction[m];
-        return f.CellState[m] >= 0 && F >= lo && F < hi;
+    const int16_t *ci = f.CastI, *cj = f.CastJ, *ck = f.CastK;
+    const int32_t* gridToCell = f.GridToCell;
+    const float* fraction = f.FluidFraction;
+    const int16_t* state = f.CellState;
+    const auto partial = [=](int32_t c) {
+        const int32_t m = gridToCell[ci[c] + imax * (cj[c] - 1) + ijmax * (ck[c] - 1)];
+        const float F = fraction[m];
+        return state[m] >= 0 && F >= lo && F < hi;
     };
+    int16_t *li = l.I.data(), *lj = l.J.data(), *lk = l.K.data();
     // On a team each thread lists its block of the cast list: the list keeps cast-list order.
-    l.Count = TeamCompact(f.CastCount, InterfaceCellCounts, partial, [&f, &l](int32_t at, int32_t c) {
-        l.I[at] = static_cast<int16_t>(f.CastI[c]);
-        l.J[at] = static_cast<int16_t>(f.CastJ[c]);
-        l.K[at] = static_cast<int16_t>(f.CastK[c]);
+    l.Count = TeamCompact(f.CastCount, InterfaceCellCounts, partial, [=](int32_t at, int32_t c) {
+        li[at] = ci[c];
+        lj[at] = cj[c];
+        lk[at] = ck[c];
     });
 }
 

@@ -42,6 +42,14 @@ inline float CastCurveOr(const HeatEntity& e, float tAbs, float fallback) {
     return e.CurveTwoPoint != 0 ? fallback : CurveOr(e, tAbs, fallback);
 }
 
+// The same through a hinted look-up (the property pass over rows).
+inline float CurveOr(const HeatEntity& e, float tAbs, float fallback, HintedLookup& look) {
+    return e.Curve.count > 0 ? look(e.Curve, tAbs) : fallback;
+}
+inline float CastCurveOr(const HeatEntity& e, float tAbs, float fallback, HintedLookup& look) {
+    return e.CurveTwoPoint != 0 ? fallback : CurveOr(e, tAbs, fallback, look);
+}
+
 // Heat capacity of a node of a solid (or air) entity, as the initial and single-node
 // evaluations give it: a one-point specific heat gives ρ1·cp1, else the curve.
 inline float SolidCapacity(const HeatEntity& e, float tAbs, float old) {
@@ -297,6 +305,8 @@ void SetProperties(HeatModel& m) {
         // Planes as threads come free (as PlaneSum deals them).
 #pragma omp parallel for schedule(dynamic, 1) if (RunParallel(g.NGRID))
         for (int k = 1; k <= g.KMAX; ++k) {
+            // One hint per table kind: a node's look-ups start from its row neighbour's intervals.
+            HintedLookup viscosity, density, specificHeat, conductivity, curve;
             for (int j = 1; j <= g.JMAX; ++j) {
                 for (int i = 1; i <= g.IMAX; ++i) {
                     const int32_t n = g.Node(i, j, k);
@@ -325,21 +335,21 @@ void SetProperties(HeatModel& m) {
                                 mu = mu / (b * b);
                             }
                         } else {
-                            mu = Lookup(pe.Viscosity, tAbs);
+                            mu = viscosity(pe.Viscosity, tAbs);
                         }
                         g.Viscosity[c] = mu;
                     }
-                    g.Density[n] = Lookup(pe.Density, tAbs);
-                    g.SpecificHeat[n] = Lookup(pe.SpecificHeat, tAbs);
-                    g.Conductivity[n] = Lookup(pe.Conductivity, tAbs);
+                    g.Density[n] = density(pe.Density, tAbs);
+                    g.SpecificHeat[n] = specificHeat(pe.SpecificHeat, tAbs);
+                    g.Conductivity[n] = conductivity(pe.Conductivity, tAbs);
                     float cm = g.EffectiveHeatCapacity[n];
                     if (mat == 1 && !empty) {
                         cm = MushyCapacity(m, fs, t * cm);
-                        if (fs * (1.0f - fs) <= 0.0f) cm = CastCurveOr(pe, tAbs, cm);
+                        if (fs * (1.0f - fs) <= 0.0f) cm = CastCurveOr(pe, tAbs, cm, curve);
                     } else if (mat == 1) {
-                        if (airCm) cm = CurveOr(m.Entities[0], tAbs, cm);
+                        if (airCm) cm = CurveOr(m.Entities[0], tAbs, cm, curve);
                     } else if (mat > 1 && pe.SpecificHeat.count > 1) {
-                        cm = CurveOr(pe, tAbs, cm);
+                        cm = CurveOr(pe, tAbs, cm, curve);
                     }
                     g.EffectiveHeatCapacity[n] = cm;
                     g.OldEnthalpy[n] = cm * t;

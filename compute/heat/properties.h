@@ -47,6 +47,26 @@ inline float Lookup(const float* x, const float* v, int32_t n, float value) {
 inline float Lookup(const PropertyTable& t, float value) {
     return t.x.empty() ? 0.0f : Lookup(t.x.data(), t.y.data(), t.count, value);
 }
+
+// Lookup that first tries the interval of its last call on the same table: the nodes of a row
+// lie a fraction of a degree apart and mostly share it. With x nondecreasing,
+// x[m − 1] < value <= x[m] makes m the first index at or above value, the interval Lookup's
+// search finds, so every value has the bits of its own Lookup.
+struct HintedLookup {
+    const PropertyTable* table = nullptr;
+    int m = 1;
+    float operator()(const PropertyTable& t, float value) {
+        if (t.x.empty()) return 0.0f;
+        const float* x = t.x.data();
+        const int32_t n = t.count;
+        if (n <= 1 || !(value > x[0])) return Lookup(x, t.y.data(), n, value);
+        if (table != &t || !(x[m - 1] < value && value <= x[m])) {
+            table = &t;
+            m = lookup::Interval(x, n, value);
+        }
+        return lookup::Between(x, t.y.data(), m, value);
+    }
+};
 // Lookup at a and at b, each value with the same bits as its own Lookup; b searches the
 // table only when it lies outside a's interval (a node's values a degree apart mostly share it).
 inline void LookupPair(const float* x, const float* v, int32_t n, float a, float b, float& va, float& vb) {

@@ -57,6 +57,25 @@ TEST(Lookup, PairKeepsEachLookupsBits) {
         }
 }
 
+// A run of look-ups through one hint, up and down, across repeated points, outside the table,
+// through NaN and from one table to another: each value has its own Lookup's bits.
+TEST(Lookup, HintedKeepsEachLookupsBits) {
+    const std::vector<float> x = {100.0f, 200.0f, 200.0f, 400.0f, 700.0f}, y = {1.0f, 3.0f, 4.0f, 2.0f, 5.0f};
+    const PropertyTable t = MakeTable(x, y), u = MakeTable({0.0f, 300.0f}, {2.0f, 8.0f}),
+                        one = MakeTable({50.0f}, {7.0f});
+    const float nan = std::nanf("");
+    // 200 after 200.5 and 400 after 650: a value on the lower end of the hinted interval.
+    const float values[] = {150.0f, 151.0f, 199.5f, 200.0f, 200.5f, 200.0f, 399.0f, 400.0f, 400.5f,
+                            650.0f, 400.0f, 700.0f, 700.5f, 800.0f, 150.0f, 99.5f,  100.0f, 100.5f,
+                            nan,    150.0f, -1e9f,  1e9f};
+    HintedLookup hinted;
+    for (const PropertyTable* table : {&t, &u, &t, &one, &t})
+        for (float v : values) {
+            const float a = hinted(*table, v), b = Lookup(*table, v);
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << v;
+        }
+}
+
 HeatModel ModelWithAlloy(int code) {
     HeatModel m;
     m.Alloy.SolidusCapacity = 0.6f;

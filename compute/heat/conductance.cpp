@@ -187,10 +187,12 @@ FaceInputs InputsOf(const HeatModel& m) {
 }
 
 // The three lower faces of the nodes i0..i1 − 1 of row j, plane k whose faces all lie inside one
-// entity that is not the cast alloy (with no turbulence): Face's first rule for each, the same
-// operations in the same order, lanes independent, so vectorised with the same bits (no fused
-// multiply-add on this target).
-void PlainLowerFaces(const HeatGrid& g, HeatLinks& l, int i0, int i1, int j, int k) {
+// entity with no turbulence, as Face's rules give them when neither half-cell changes: with
+// `Air`, inside the cast with all four nodes dry (both half-cells take the air's conductivity
+// `airK`), else inside one entity that is not the cast alloy or inside the cast with all four
+// wet (the series rule of the two conductivities). The same operations in the same order, lanes
+// independent, so vectorised with the same bits (no fused multiply-add on this target).
+template <bool Air> void PlainLowerFaces(const HeatGrid& g, HeatLinks& l, int i0, int i1, int j, int k, float airK) {
     const int32_t row = g.Node(0, j, k);
     const std::ptrdiff_t im = g.IMAX, ij = g.IJMAX;
     const float* kc = g.Conductivity + row;
@@ -201,8 +203,13 @@ void PlainLowerFaces(const HeatGrid& g, HeatLinks& l, int i0, int i1, int j, int
     float* fz = l.FaceHtcZ + row;
 #pragma omp simd
     for (int i = i0; i < i1; ++i) {
-        const float ka = kc[i] + 0.0f;
-        const float kx = kc[i - 1] + 0.0f, ky = kc[i - im] + 0.0f, kz = kc[i - ij] + 0.0f;
+        float ka = airK, kx = airK, ky = airK, kz = airK;
+        if constexpr (!Air) {
+            ka = kc[i] + 0.0f;
+            kx = kc[i - 1] + 0.0f;
+            ky = kc[i - im] + 0.0f;
+            kz = kc[i - ij] + 0.0f;
+        }
         const float sx = 0.5f * dx[i] / ka + 0.5f * dx[i - 1] / kx + 0.0f;
         const float sy = 0.5f * wy / ka + 0.5f * wys / ky + 0.0f;
         const float sz = 0.5f * wz / ka + 0.5f * wzs / kz + 0.0f;
@@ -222,10 +229,18 @@ template <Kernel K> void LowerFaces(HeatModel& m) {
     // (the next solve of those nodes comes with this pass in full).
     const uint8_t* far = K == Kernel::Plain && m.W.FarHold && m.W.FarReady ? m.W.FarNode.data() : nullptr;
     const int32_t* entity = g.EntityOfNode;
-    // All three lower faces inside one entity that is not the cast alloy.
-    const auto plainNode = [&m, entity, im = g.IMAX, ij = g.IJMAX](int32_t n) {
+    // How PlainLowerFaces takes the node's three lower faces: 1, all inside one entity that is
+    // not the cast alloy, or inside the cast with the node and its three lower neighbours wet;
+    // 2, inside the cast with all four dry; 0, through Face one by one.
+    const auto faceClass = [&m, entity, cell = g.GridToCell, wet = l.WetFlag, im = g.IMAX,
+                            ij = g.IJMAX](int32_t n) {
         const int32_t e = entity[n];
-        return e == entity[n - 1] && e == entity[n - im] && e == entity[n - ij] && MaterialOf(m, e) != 1;
+        if (e != entity[n - 1] || e != entity[n - im] || e != entity[n - ij]) return 0;
+        if (MaterialOf(m, e) != 1) return 1;
+        const int16_t w = wet[cell[n]];
+        if ((w != 0 && w != 1) || wet[cell[n - 1]] != w || wet[cell[n - im]] != w || wet[cell[n - ij]] != w)
+            return 0;
+        return w == 1 ? 1 : 2;
     };
     // Planes as threads come free (as PlaneSum deals them).
 #pragma omp for schedule(dynamic, 1)
@@ -241,16 +256,20 @@ template <Kernel K> void LowerFaces(HeatModel& m) {
                     continue;
                 }
                 if constexpr (K == Kernel::Plain) {
-                    if (!in.turb && plainNode(n)) {
-                        // A run of such nodes up to the next one that is not, or that the far
-                        // mould's rule above skips.
+                    const int kind = in.turb ? 0 : faceClass(n);
+                    if (kind != 0) {
+                        // A run of nodes of the same class up to the next one that is not, or
+                        // that the far mould's rule above skips.
                         int end = i + 1;
-                        for (int32_t e = n + 1; end <= g.IMAX && plainNode(e) &&
+                        for (int32_t e = n + 1; end <= g.IMAX && faceClass(e) == kind &&
                                                 !(far != nullptr && far[e] != 0 && far[e - 1] != 0 &&
                                                   far[e - g.IMAX] != 0 && far[e - g.IJMAX] != 0);
                              ++e)
                             ++end;
-                        PlainLowerFaces(g, l, i, end, j, k);
+                        if (kind == 1)
+                            PlainLowerFaces<false>(g, l, i, end, j, k, in.airK);
+                        else
+                            PlainLowerFaces<true>(g, l, i, end, j, k, in.airK);
                         i = end - 1;
                         continue;
                     }

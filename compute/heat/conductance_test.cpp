@@ -49,12 +49,12 @@ TEST_F(Faces, SeriesResistanceByCase) {
     EXPECT_FLOAT_EQ(Gx(4, 4, 4), 1.0f / (0.5f / ka + 0.5f / ka));
 }
 
-// Inside the mould every face is the series rule of its two half-cells, bit for bit, on a grid
-// graded differently along x, y and z with a conductivity of each node's own: the faces of
-// whole runs of such nodes are formed together, and a width or neighbour from the wrong axis
-// shows here.
-TEST(FacesGraded, MouldFacesAreTheSeriesRuleOnAGradedGrid) {
-    HeatHarness h{16, 12, 10, 1.0f, 6, 8};
+// Inside the mould, and inside the cast where the melt is on both sides, every face is the series
+// rule of its two half-cells; inside the dry cast both half-cells are air. Bit for bit, on a grid
+// graded differently along x, y and z with a conductivity of each node's own: the faces of whole
+// runs of such nodes are formed together, and a width or neighbour from the wrong axis shows.
+TEST(FacesGraded, FacesInsideOneEntityAreTheSeriesRuleOnAGradedGrid) {
+    HeatHarness h{16, 12, 10, 1.0f, 4, 8};
     for (std::size_t a = 1; a < h.dx.size(); ++a)
         h.dx[a] = 0.7f + 0.11f * float(a % 4);
     for (std::size_t a = 1; a < h.dy.size(); ++a)
@@ -68,27 +68,37 @@ TEST(FacesGraded, MouldFacesAreTheSeriesRuleOnAGradedGrid) {
     const HeatGrid& g = h.model.G;
     for (int32_t n = 1; n <= g.NGRID; ++n)
         h.conductivity[std::size_t(n)] = 0.05f + 0.001f * float((13 * n) % 29);
-    CalResist(h.model);
-    const float* kc = g.Conductivity;
+    const float air = h.model.Entities[0].Conductivity.y[1];
     auto series = [](float wa, float ka, float wb, float kb) {
-        const float sum = 0.5f * wa / (ka + 0.0f) + 0.5f * wb / (kb + 0.0f) + 0.0f;
+        const float sum = 0.5f * wa / ka + 0.5f * wb / kb + 0.0f;
         return sum > 0.0f ? 1.0f / sum : 0.0f;
     };
-    int checked = 0;
-    for (int k = 2; k <= g.KMAX; ++k)
-        for (int j = 2; j <= g.JMAX; ++j)
-            for (int i = 2; i <= g.IMAX; ++i) {
-                const int32_t n = g.Node(i, j, k), e = h.entityOfNode[std::size_t(n)];
-                if (e != 2 || h.entityOfNode[std::size_t(n - 1)] != 2 ||
-                    h.entityOfNode[std::size_t(n - g.IMAX)] != 2 || h.entityOfNode[std::size_t(n - g.IJMAX)] != 2)
-                    continue;
-                ++checked;
-                SCOPED_TRACE(testing::Message() << "node " << i << ", " << j << ", " << k);
-                ASSERT_EQ(h.htcX[std::size_t(n)], series(g.DX[i], kc[n], g.DX[i - 1], kc[n - 1]));
-                ASSERT_EQ(h.htcY[std::size_t(n)], series(g.DY[j], kc[n], g.DY[j - 1], kc[n - g.IMAX]));
-                ASSERT_EQ(h.htcZ[std::size_t(n)], series(g.DZ[k], kc[n], g.DZ[k - 1], kc[n - g.IJMAX]));
-            }
-    EXPECT_GT(checked, 500);
+    // Wet cast, then dry cast (the mould alike in both).
+    for (int16_t wet : {1, 0}) {
+        SCOPED_TRACE(wet ? "wet cast" : "dry cast");
+        for (int32_t n = 1; n <= g.NGRID; ++n)
+            if (h.gridToCell[std::size_t(n)] != 0) h.wetFlag[std::size_t(h.gridToCell[std::size_t(n)])] = wet;
+        CalResist(h.model);
+        const float* kc = g.Conductivity;
+        int checked[3] = {0, 0, 0};
+        for (int k = 2; k <= g.KMAX; ++k)
+            for (int j = 2; j <= g.JMAX; ++j)
+                for (int i = 2; i <= g.IMAX; ++i) {
+                    const int32_t n = g.Node(i, j, k), e = h.entityOfNode[std::size_t(n)];
+                    if (e == 0 || h.entityOfNode[std::size_t(n - 1)] != e ||
+                        h.entityOfNode[std::size_t(n - g.IMAX)] != e || h.entityOfNode[std::size_t(n - g.IJMAX)] != e)
+                        continue;
+                    ++checked[e];
+                    SCOPED_TRACE(testing::Message() << "node " << i << ", " << j << ", " << k);
+                    const bool asAir = e == 1 && wet == 0;
+                    auto kOf = [&](int32_t q) { return asAir ? air : kc[q] + 0.0f; };
+                    ASSERT_EQ(h.htcX[std::size_t(n)], series(g.DX[i], kOf(n), g.DX[i - 1], kOf(n - 1)));
+                    ASSERT_EQ(h.htcY[std::size_t(n)], series(g.DY[j], kOf(n), g.DY[j - 1], kOf(n - g.IMAX)));
+                    ASSERT_EQ(h.htcZ[std::size_t(n)], series(g.DZ[k], kOf(n), g.DZ[k - 1], kOf(n - g.IJMAX)));
+                }
+        EXPECT_GT(checked[1], 50);
+        EXPECT_GT(checked[2], 500);
+    }
 }
 
 TEST_F(Faces, WallLawFromItsThresholdAndOnlyWhileFilling) {

@@ -270,12 +270,6 @@ inline void NodeEquation(const HeatModel& m, const Terms& terms, int i, int j, i
 // rates of the step's start (explicit Euler), for the step's error estimate (StepErrorRatio).
 inline constexpr double kResidualFloorUlps = 4.0;
 
-// The assembly of a run of plain mould nodes i0..i1 − 1 of row j, plane k: a node of an entity
-// that is not cast, in a solve with no channel rule, no held neighbours and the widths' inverses
-// formed, so its stencil is ScaledFaces and nothing else. The operations of the node-by-node
-// body in the same order on the same operands (J and Qs are 0 there, and x − 0 is x), lanes
-// independent: vectorised, with each node's change and explicit change into the scratch rows
-// `dT` and `ex` at index i. No fused multiply-add on this target, so the bits are the same.
 // The node arrays of row j, plane k from its node 0, for the row passes over plain mould nodes.
 struct PlainRow {
     std::ptrdiff_t im, ij;
@@ -309,6 +303,12 @@ struct PlainRow {
     }
 };
 
+// The assembly of a run of plain mould nodes i0..i1 − 1 of row j, plane k: a node of an entity
+// that is not cast, in a solve with no channel rule, no held neighbours and the widths' inverses
+// formed, so its stencil is ScaledFaces and nothing else. The operations of the node-by-node
+// body in the same order on the same operands (J and Qs are 0 there, and x − 0 is x), lanes
+// independent: vectorised, with each node's change and explicit change into the scratch rows
+// `dTRow` and `exRow` at index i. No fused multiply-add on this target, so the bits are the same.
 inline void AssemblePlainRun(HeatGrid& g, const HeatLinks& l, const InverseWidths& inv, int i0, int i1, int j,
                              int k, float theta, float dt, float* dTRow, float* exRow) {
     const PlainRow r(g, l, inv, j, k);

@@ -69,23 +69,10 @@ struct HintedLookup {
 };
 // Lookup at a and at b, each value with the same bits as its own Lookup; b searches the
 // table only when it lies outside a's interval (a node's values a degree apart mostly share it).
-inline void LookupPair(const float* x, const float* v, int32_t n, float a, float b, float& va, float& vb) {
-    if (n <= 1 || !(a > x[0]) || !(b > x[0])) {
-        va = Lookup(x, v, n, a);
-        vb = Lookup(x, v, n, b);
-        return;
-    }
-    const int m = lookup::Interval(x, n, a);
-    va = lookup::Between(x, v, m, a);
-    // With x nondecreasing, x[m − 1] < b <= x[m] makes m the first index at or above b as well.
-    vb = lookup::Between(x, v, x[m - 1] < b && b <= x[m] ? m : lookup::Interval(x, n, b), b);
-}
 inline void LookupPair(const PropertyTable& t, float a, float b, float& va, float& vb) {
-    if (t.x.empty()) {
-        va = vb = 0.0f;
-        return;
-    }
-    LookupPair(t.x.data(), t.y.data(), t.count, a, b, va, vb);
+    HintedLookup look;
+    va = look(t, a);
+    vb = look(t, b);
 }
 
 // Checks the solid-fraction model and sets its eutectic fraction. Refuses (false, `error`

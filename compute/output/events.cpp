@@ -203,10 +203,9 @@ template <class R> struct ThreadRecords {
 ThreadRecords<Rec36> FillParts;
 ThreadRecords<Rec20> SeqParts;
 ThreadRecords<Rec16> EventParts[6];
-// The cast cells' melt volumes and solidified volumes for the ratio, summed afterwards in cell
-// order (the bits of one thread's sum); `Taken` marks the cells the sum counts.
+// The cast cells' melt volumes and solidified volumes for the ratio (0 for a cell the ratio does
+// not count), summed afterwards in cell order: the bits of one thread's sum.
 std::vector<double> MeltVolume, SolidVolume;
-std::vector<uint8_t> Taken;
 
 template <class R> void Append(int code, int number, const std::vector<R>& recs) {
     const std::string name = AuxName(code, number);
@@ -307,8 +306,7 @@ void WriteCellEventRecords() {
     auto melt = [](float f, float s) { return (1 - s) * f / (1 - f * s); };
     const int ncast = Out.NCAST;
     const std::size_t cells = static_cast<std::size_t>(std::max(ncast, 0)) + 1;
-    if (Taken.size() < cells) {
-        Taken.resize(cells);
+    if (MeltVolume.size() < cells) {
         MeltVolume.resize(cells);
         SolidVolume.resize(cells);
     }
@@ -327,7 +325,8 @@ void WriteCellEventRecords() {
             events[k] = &EventParts[k].Mine();
         // Each cell writes only its own entries.
         for (int m = lo; m <= hi; ++m) {
-            Taken[static_cast<std::size_t>(m)] = 0;
+            MeltVolume[static_cast<std::size_t>(m)] = 0.0;
+            SolidVolume[static_cast<std::size_t>(m)] = 0.0;
             const int n = CastCellNode(m);
             const int c = CellOfNode(n);
             const int e = Out.EntityOfNode[n];
@@ -340,7 +339,6 @@ void WriteCellEventRecords() {
             const Rec16 at{Out.TotalTime, Out.CastCellI[m], Out.CastCellJ[m], Out.CastCellK[m]};
             if (type != 5 && type != 16) {
                 const double mv = static_cast<double>(At(Out.CellVolume, c)) * F;
-                Taken[static_cast<std::size_t>(m)] = 1;
                 MeltVolume[static_cast<std::size_t>(m)] = mv;
                 if (H > Out.SolidusEnthalpy) {
                     liquidLeft = true;
@@ -374,8 +372,8 @@ void WriteCellEventRecords() {
     }
     if (liquidLeft) Out.SolidificationComplete = 0;
     double S = 0.0, V = 0.0;
+    // A cell left out adds +0, which leaves a sum that starts at +0 as it was.
     for (int m = 1; m <= ncast; ++m) {
-        if (Taken[static_cast<std::size_t>(m)] == 0) continue;
         V += MeltVolume[static_cast<std::size_t>(m)];
         S += SolidVolume[static_cast<std::size_t>(m)];
     }
